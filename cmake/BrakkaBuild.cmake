@@ -1,0 +1,37 @@
+# Build settings shared by every target of ours: warnings, sanitizers, ccache and the
+# glob-per-folder convention (a module is added by dropping its .cpp into its folder).
+
+find_program(BRAKKA_CCACHE ccache)
+if(BRAKKA_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${BRAKKA_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${BRAKKA_CCACHE})
+endif()
+
+if(BRAKKA_SANITIZE AND BRAKKA_TSAN)
+  message(FATAL_ERROR "BRAKKA_SANITIZE and BRAKKA_TSAN cannot be combined")
+endif()
+
+set(BRAKKA_SANITIZER_FLAGS "")
+if(BRAKKA_SANITIZE)
+  set(BRAKKA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(BRAKKA_TSAN)
+  set(BRAKKA_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+
+# Applies our warning level and the sanitizers to one of our own targets.
+function(brakka_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${BRAKKA_SANITIZER_FLAGS})
+  if(BRAKKA_SANITIZER_FLAGS)
+    target_link_options(${target} PRIVATE ${BRAKKA_SANITIZER_FLAGS})
+  endif()
+endfunction()
+
+# Sources of a module folder: every .cpp directly inside each given folder.
+function(brakka_glob_sources out)
+  set(result "")
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

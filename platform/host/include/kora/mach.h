@@ -1,0 +1,19 @@
+// Machine and run-time environment of the host.
+#pragma once
+
+#include <string>
+
+int MACH_ask_number_of_processors();
+// Sets what MACH_ask_number_of_processors answers (0 restores the machine's own count).
+void MACH_set_number_of_processors(int count);
+std::string MACH_ask_nodename();
+std::string MACH_ask_username();
+std::string MACH_ask_os_name();
+
+// Whether the data-management integration is active (false unless switched on).
+bool RTENV_ask_qkmanager_active();
+void RTENV_set_qkmanager_active(bool active);
+
+// Command-line switches of the host program ("JOU", ...): whether the switch was given.
+bool ARG_get_switch(const char* name);
+void ARG_set_switch(const char* name, bool given);

@@ -1,0 +1,23 @@
+// The host's system log and listing window: in-memory sinks that tests read and that the host
+// program echoes to a stream.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+void SYSLOG_write(const char* text);
+std::string SYSLOG_ask_contents();
+void SYSLOG_clear();
+// Every later write is also copied to `stream` (nullptr stops the echo).
+void SYSLOG_set_echo(FILE* stream);
+
+void LISTING_WINDOW_open();
+void LISTING_WINDOW_close();
+bool LISTING_WINDOW_is_open();
+// Writes a text to the listing window, opening it when it is closed.
+void LISTING_WINDOW_write(const char* text);
+// Writes a text and a line break.
+void LISTING_WINDOW_write_line(const char* text);
+std::string LISTING_WINDOW_ask_contents();
+void LISTING_WINDOW_clear();
+void LISTING_WINDOW_set_echo(FILE* stream);

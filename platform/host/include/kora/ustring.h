@@ -1,0 +1,51 @@
+// Kora::UString, the host's UTF-8 text class, and TEXT_s, its plain text record.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Kora {
+
+class UString {
+ public:
+  UString() = default;
+  UString(const char* utf8) : text_(utf8 ? utf8 : "") {}
+  UString(std::string utf8) : text_(std::move(utf8)) {}
+  UString(std::string_view utf8) : text_(utf8) {}
+
+  const char* utf8_str() const { return text_.c_str(); }
+  const char* c_str() const { return text_.c_str(); }
+  const std::string& str() const { return text_; }
+  size_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  // Number of Unicode code points.
+  size_t length() const;
+
+  static UString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  bool EqualsNoCase(const UString& other) const;
+
+  UString& operator+=(const UString& other) {
+    text_ += other.text_;
+    return *this;
+  }
+  friend UString operator+(UString a, const UString& b) { return a += b; }
+  friend bool operator==(const UString& a, const UString& b) { return a.text_ == b.text_; }
+  friend auto operator<=>(const UString& a, const UString& b) { return a.text_ <=> b.text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace Kora
+
+// Plain text record crossing C-style interfaces; owns its bytes (freed by TEXT_free).
+struct TEXT_s {
+  char* str = nullptr;
+  size_t length = 0;
+};
+
+void TEXT_init_string(TEXT_s* text, const char* utf8);
+void TEXT_copy(TEXT_s* to, const TEXT_s* from);
+void TEXT_free(TEXT_s* text);
+int TEXT_compare(const TEXT_s* a, const TEXT_s* b);

@@ -1,0 +1,91 @@
+// Customer defaults: a key=value file named by QK_CUSTOMER_DEFAULTS over built-in values.
+#include <kora/pman.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+
+namespace {
+
+std::map<std::string, std::string>& builtins() {
+  static std::map<std::string, std::string> values;
+  return values;
+}
+
+std::optional<std::map<std::string, std::string>>& file_values() {
+  static std::optional<std::map<std::string, std::string>> values;
+  return values;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+const std::map<std::string, std::string>& loaded() {
+  auto& values = file_values();
+  if (!values) {
+    values.emplace();
+    if (const char* path = std::getenv("QK_CUSTOMER_DEFAULTS")) {
+      std::ifstream in(path);
+      std::string line;
+      while (std::getline(in, line)) {
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#' || t[0] == '!') continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        (*values)[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+      }
+    }
+  }
+  return *values;
+}
+
+std::optional<std::string> lookup(const char* name) {
+  const auto& f = loaded();
+  if (auto it = f.find(name); it != f.end()) return it->second;
+  if (auto it = builtins().find(name); it != builtins().end()) return it->second;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int PMAN_ask_logical(const char* name, bool* value) {
+  auto v = lookup(name);
+  if (!v) return PMAN_NOT_FOUND;
+  const std::string& s = *v;
+  *value = s == "1" || s == "true" || s == "TRUE" || s == "True" || s == "yes" || s == "Yes" || s == "on";
+  return 0;
+}
+
+int PMAN_ask_int(const char* name, int* value) {
+  auto v = lookup(name);
+  if (!v) return PMAN_NOT_FOUND;
+  *value = std::atoi(v->c_str());
+  return 0;
+}
+
+int PMAN_ask_real(const char* name, double* value) {
+  auto v = lookup(name);
+  if (!v) return PMAN_NOT_FOUND;
+  *value = std::atof(v->c_str());
+  return 0;
+}
+
+int PMAN_get_string(const char* name, std::string* value) {
+  auto v = lookup(name);
+  if (!v) {
+    value->clear();
+    return PMAN_NOT_FOUND;
+  }
+  *value = *v;
+  return 0;
+}
+
+bool PMAN_is_pman_error(int code) { return code != 0; }
+
+void PMAN_set_builtin(const char* name, const char* value) { builtins()[name] = value; }
+void PMAN_reload() { file_values().reset(); }

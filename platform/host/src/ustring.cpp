@@ -1,0 +1,64 @@
+// UString and TEXT_s.
+#include <kora/l10n.h>
+#include <kora/ustring.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Kora {
+
+size_t UString::length() const {
+  size_t n = 0;
+  for (unsigned char c : text_) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+UString UString::Format(const char* format, ...) {
+  va_list args, copy;
+  va_start(args, format);
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  va_end(args);
+  return UString(std::move(out));
+}
+
+bool UString::EqualsNoCase(const UString& other) const {
+  if (text_.size() != other.text_.size()) return false;
+  for (size_t i = 0; i < text_.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text_[i])) != std::tolower(static_cast<unsigned char>(other.text_[i])))
+      return false;
+  }
+  return true;
+}
+
+namespace System::L10N {
+UString Localize(const char*, const char*, const char* default_text, const char*, LocalizeCallback) {
+  return UString(default_text);
+}
+}  // namespace System::L10N
+
+}  // namespace Kora
+
+void TEXT_init_string(TEXT_s* text, const char* utf8) {
+  size_t n = utf8 ? std::strlen(utf8) : 0;
+  text->str = static_cast<char*>(std::malloc(n + 1));
+  if (n) std::memcpy(text->str, utf8, n);
+  text->str[n] = '\0';
+  text->length = n;
+}
+
+void TEXT_copy(TEXT_s* to, const TEXT_s* from) { TEXT_init_string(to, from->str); }
+
+void TEXT_free(TEXT_s* text) {
+  std::free(text->str);
+  text->str = nullptr;
+  text->length = 0;
+}
+
+int TEXT_compare(const TEXT_s* a, const TEXT_s* b) { return std::strcmp(a->str ? a->str : "", b->str ? b->str : ""); }

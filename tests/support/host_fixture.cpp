@@ -1,0 +1,2 @@
+// Shared test support.
+#include <support/host_fixture.h>
