@@ -24,24 +24,22 @@ enum QW_FRU_status_e {
   QW_FRU_failure = 99
 };
 
-// File guises: what a kernel file holds. Guise n is served by file record n (1..12).
+// File guises: what a kernel file holds. Guise n is served by file record n (1..12); guises
+// 1, 7 and 12 have no name.
 enum QW_FRU_guise_e {
-  QW_FRU_guise_transmit = 1,
   QW_FRU_guise_snapshot = 2,
   QW_FRU_guise_journal = 3,
-  QW_FRU_guise_partition = 4,
-  QW_FRU_guise_schema = 5,
-  QW_FRU_guise_license = 6,
-  QW_FRU_guise_lib = 7,
-  QW_FRU_guise_delta = 8,
-  QW_FRU_guise_partition_delta = 9,
+  QW_FRU_guise_transmit = 4,
+  QW_FRU_guise_xmo = 5,
+  QW_FRU_guise_schema = 6,
+  QW_FRU_guise_partition = 8,
+  QW_FRU_guise_delta = 9,
   QW_FRU_guise_debug = 10,
-  QW_FRU_guise_mesh = 11,
-  QW_FRU_guise_xml = 12
+  QW_FRU_guise_mesh = 11
 };
 
 // File formats.
-enum QW_FRU_format_e { QW_FRU_format_binary = 1, QW_FRU_format_text = 2, QW_FRU_format_xml = 3 };
+enum QW_FRU_format_e { QW_FRU_format_binary = 1, QW_FRU_format_text = 2, QW_FRU_format_xml = 4 };
 
 // Close actions.
 enum QW_FRU_close_e { QW_FRU_close_normal = 1, QW_FRU_close_abort = 2 };

@@ -1,0 +1,88 @@
+// Bodies: primitive solids, booleans, transforms, body topology lists, mass properties, the
+// body check and boxes. Lengths are metres.
+#pragma once
+
+#include <gemkor/qw_types.h>
+
+struct QW_BODY_boolean_o_s {
+  int o_t_version = 1;
+  int function = QW_boolean_unite_c;  // QW_boolean_function_e
+};
+
+// Mass properties asked of QW_TOPOL_eval_mass_props.
+struct QW_TOPOL_eval_mass_props_o_s {
+  int o_t_version = 1;
+  double density = 1.0;                         // mass = amount * density
+  QW_LOGICAL_t want_inertia = QW_LOGICAL_true;  // fill m_of_i
+  QW_LOGICAL_t want_periphery = QW_LOGICAL_true;
+};
+
+struct QW_TOPOL_mass_props_s {
+  // Volume of solid bodies and regions, area of sheet bodies and faces, length of wire bodies
+  // and edges; the topols must all be of one dimension.
+  double amount;
+  double mass;
+  double c_of_g[3];
+  // Inertia tensor about the centre of gravity, by rows (mass-weighted).
+  double m_of_i[9];
+  // Boundary area of solids, boundary length of sheets and faces, 0 for edges.
+  double periphery;
+};
+
+// One fault found by QW_BODY_check.
+struct QW_BODY_check_fault_s {
+  int state;  // QW_CHECK_fault_e
+  int entity;
+  int entity_2;
+};
+
+extern "C" {
+
+// A block of x by y by z centred on the frame's origin in x and y, from its origin along its axis
+// in z.
+QW_ERROR_code_t QW_BODY_create_solid_block(double x, double y, double z, const QW_AXIS2_sf_s* basis_set, int* body);
+// A cylinder of the radius from the frame's origin along its axis for the height.
+QW_ERROR_code_t QW_BODY_create_solid_cyl(double radius, double height, const QW_AXIS2_sf_s* basis_set, int* body);
+// A sphere of the radius centred on the frame's origin.
+QW_ERROR_code_t QW_BODY_create_solid_sphere(double radius, const QW_AXIS2_sf_s* basis_set, int* body);
+// A cone from the base radius at the origin along the axis with the half angle (radians).
+QW_ERROR_code_t QW_BODY_create_solid_cone(double radius, double height, double semi_angle,
+                                          const QW_AXIS2_sf_s* basis_set, int* body);
+// A torus about the frame's axis.
+QW_ERROR_code_t QW_BODY_create_solid_torus(double major_radius, double minor_radius, const QW_AXIS2_sf_s* basis_set,
+                                           int* body);
+
+// Combines the target with the tools; the target keeps its tag (and the tags and identifiers of
+// its faces, edges and vertices that survive), the tools are deleted. The result is one body
+// (possibly of several disjoint regions): n_bodies is 1 and bodies[0] the target. A result
+// without any volume fails with QW_ERROR_boolean_empty and changes nothing. Tools must lie in
+// the target's partition.
+QW_ERROR_code_t QW_BODY_boolean(int target, int n_tools, const int* tools, const QW_BODY_boolean_o_s* options,
+                                int* n_bodies, int** bodies);
+// Applies a transform to the body in place; every tag and identifier of the body is kept.
+QW_ERROR_code_t QW_BODY_transform(int body, int transf);
+// Moves a body with its topology, geometry and attributes into another partition.
+QW_ERROR_code_t QW_BODY_change_partition(int body, int partition);
+
+QW_ERROR_code_t QW_BODY_ask_type(int body, int* body_type);
+// Topology lists, in the body's stable order (kept by transmit and receive and by copies).
+// Degenerate edges (poles of spheres and cones) are not topology of their own.
+QW_ERROR_code_t QW_BODY_ask_faces(int body, int* n_faces, int** faces);
+QW_ERROR_code_t QW_BODY_ask_edges(int body, int* n_edges, int** edges);
+QW_ERROR_code_t QW_BODY_ask_vertices(int body, int* n_vertices, int** vertices);
+QW_ERROR_code_t QW_BODY_ask_shells(int body, int* n_shells, int** shells);
+QW_ERROR_code_t QW_BODY_ask_loops(int body, int* n_loops, int** loops);
+QW_ERROR_code_t QW_BODY_ask_fins(int body, int* n_fins, int** fins);
+// Solid regions (one per solid piece of the body).
+QW_ERROR_code_t QW_BODY_ask_regions(int body, int* n_regions, int** regions);
+QW_ERROR_code_t QW_BODY_ask_first_edge(int body, int* edge);
+
+// Mass properties of one or more topols (bodies, faces or edges) together.
+QW_ERROR_code_t QW_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
+                                         const QW_TOPOL_eval_mass_props_o_s* options, QW_TOPOL_mass_props_s* props);
+// A box enclosing the topol (body, face, edge or vertex), tight to its geometry.
+QW_ERROR_code_t QW_TOPOL_find_box(int topol, QW_BOX_s* box);
+// Checks the body; no faults means n_faults 0 and faults null.
+QW_ERROR_code_t QW_BODY_check(int body, int* n_faults, QW_BODY_check_fault_s** faults);
+
+}  // extern "C"

@@ -1,0 +1,48 @@
+// Parts (bodies) as units of exchange: transmit and receive through the frustrum, the
+// attributes of a whole part, and identifier repair.
+//
+// Transmit writes through the registered frustrum: open for write (QW_PART_transmit with guise 4
+// "transmit", QW_PARTITION_transmit with guise 8 "partition"), writes, close. Receive opens for
+// read with skip-header 1, reads to the end, closes. Text format writes text lines; binary
+// writes bytes. The stream carries every body with its topology identifiers, its attributes
+// and their definitions, and a checksum; received entities get new tags (in stream order), keep
+// their identifiers and attributes. A stream that is damaged or not one of ours fails with
+// QW_ERROR_bad_data and makes nothing.
+#pragma once
+
+#include <gemkor/qw_types.h>
+
+// Frustrum guises the kernel uses.
+constexpr int QW_PART_transmit_guise = 4;
+constexpr int QW_PARTITION_transmit_guise = 8;
+constexpr int QW_SESSION_journal_guise = 3;
+
+struct QW_PART_transmit_o_s {
+  int o_t_version = 1;
+  int transmit_format = QW_transmit_format_binary_c;  // QW_transmit_format_e
+};
+
+struct QW_PART_receive_o_s {
+  int o_t_version = 1;
+  int transmit_format = QW_transmit_format_binary_c;
+};
+
+extern "C" {
+
+// Writes the bodies under the key (the name handed to the frustrum's open-for-write).
+QW_ERROR_code_t QW_PART_transmit(int n_parts, const int* parts, const char* key, const QW_PART_transmit_o_s* options);
+// Reads bodies from the key into the current partition.
+QW_ERROR_code_t QW_PART_receive(const char* key, const QW_PART_receive_o_s* options, int* n_parts, int** parts);
+// The same for all bodies of a partition; receive makes a new partition (not current).
+QW_ERROR_code_t QW_PARTITION_transmit(int partition, const char* key, const QW_PART_transmit_o_s* options);
+QW_ERROR_code_t QW_PARTITION_receive(const char* key, const QW_PART_receive_o_s* options, int* partition);
+
+// Every attribute of the definition on the part and on every entity in it (attdef 0: all).
+QW_ERROR_code_t QW_PART_ask_all_attribs(int part, int attdef, int* n_attribs, int** attribs);
+QW_ERROR_code_t QW_PART_ask_partition(int part, int* partition);
+// Gives new identifiers to entities of the part whose identifier another entity of the part
+// already has (the first holder keeps it). Answers the entities changed and their former
+// identifiers (both arrays n_changed long, kernel memory; null when nothing changed).
+QW_ERROR_code_t QW_PART_rectify_identifiers(int part, int* n_changed, int** entities, int** old_identifiers);
+
+}  // extern "C"

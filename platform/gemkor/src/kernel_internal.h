@@ -1,0 +1,363 @@
+// Internal state of the kernel: the entity table (tags to records), bodies held as OCCT shapes
+// with their topology maps, partitions and marks, kernel memory, and the call wrapper that turns
+// failures into codes or, through the installed error handler, into raised host errors.
+#pragma once
+
+#include <gemkor/qw_frustrum.h>
+#include <gemkor/qw_types.h>
+
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
+#include <TopAbs_Orientation.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <gp_Pnt.hxx>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace gemkor {
+
+enum class Kind : uint8_t {
+  partition,
+  pmark,
+  mark,
+  body,
+  face,
+  edge,
+  vertex,
+  shell,
+  region,
+  loop,
+  fin,
+  surf,
+  curve,
+  point,
+  transf,
+  attdef,
+  attrib,
+  list
+};
+
+// Topology inside a body, in the order of BodyData::tags.
+enum TopolKind { kFace = 0, kEdge, kVertex, kShell, kRegion, kLoop, kFin, kTopolKinds };
+
+Kind kind_of_topol(TopolKind k);
+int class_of_topol(TopolKind k);
+// -1 when the kind is not topology inside a body.
+int topol_of_kind(Kind k);
+
+struct LoopInfo {
+  int face = 0;  // 0-based index into faces
+  TopoDS_Wire wire;
+  int first_fin = 0;
+  int n_fins = 0;
+};
+
+struct FinInfo {
+  int loop = 0;
+  int edge = 0;                               // 0-based index into edges
+  TopAbs_Orientation sense = TopAbs_FORWARD;  // FORWARD: runs with its edge
+};
+
+// Adjacency of a body's topology, built on first need. Indices are 0-based.
+struct Adjacency {
+  std::vector<std::vector<int>> face_edges, face_vertices, face_shells, edge_faces, edge_fins, vertex_edges,
+      vertex_faces, shell_faces, region_shells;
+  std::vector<int> shell_region;
+};
+
+// A body's shape and topology maps. Immutable once built, so marks share it.
+struct BodyData {
+  TopoDS_Shape shape;
+  int type = QW_BODY_type_empty_c;
+  TopTools_IndexedMapOfShape faces, edges, vertices, shells, regions;
+  std::vector<int> face_first_loop, face_n_loops;
+  std::vector<LoopInfo> loops;
+  std::vector<FinInfo> fins;
+  std::array<std::vector<int>, kTopolKinds> tags;
+
+  int count(TopolKind k) const;
+  // The shape of a face, edge, vertex, shell or region (1-based maps, 0-based index).
+  const TopoDS_Shape& shape_of(TopolKind k, int index) const;
+  const Adjacency& adjacency() const;
+
+ private:
+  mutable std::shared_ptr<Adjacency> adjacency_;
+};
+
+std::shared_ptr<BodyData> build_body_data(const TopoDS_Shape& shape);
+
+struct GeomData {
+  Handle(Geom_Surface) surface;
+  Handle(Geom_Curve) curve;
+  double first = 0.0, last = 0.0;  // curve interval over its edge
+  double uvbox[4] = {0, 0, 0, 0};  // surface box over its face
+  gp_Pnt point;
+};
+
+struct AttdefData {
+  std::string name;
+  int attdef_class = QW_ATTDEF_class_01_c;
+  std::vector<int> owner_types;
+  std::vector<int> field_types;
+};
+
+struct AttribField {
+  std::vector<int> ints;
+  std::vector<double> reals;
+  std::string text;
+};
+
+struct PartitionState;
+struct MarkData;
+
+struct PartitionData {
+  std::vector<int> bodies;
+  std::unordered_set<int> members;
+  std::vector<int> pmarks;
+  int current_pmark = 0;
+  bool at_pmark = false;
+};
+
+struct Record {
+  Kind kind = Kind::body;
+  int cls = 0;
+  int partition = 0;        // holder of bodies, their topology, geometry and attributes; 0 session-level
+  int body = 0;             // owning body (itself for a body)
+  int index = -1;           // index in the body's arrays (topology)
+  int owner = 0;            // attribute: owner; attached geometry: its topology; pmark: partition
+  int identifier = 0;       // bodies and topology
+  int geometry = 0;         // topology: attached geometry, made on first ask
+  int attdef = 0;           // attribute: its definition
+  int next_identifier = 0;  // body: next identifier to give
+  std::vector<int> attribs;
+  std::shared_ptr<const BodyData> body_data;
+  std::shared_ptr<const GeomData> geom;
+  std::shared_ptr<const AttdefData> attdef_data;
+  std::vector<AttribField> fields;
+  std::shared_ptr<PartitionData> partition_data;
+  std::shared_ptr<const MarkData> mark_data;
+  std::array<double, 16> matrix{};  // transform, by rows
+  std::vector<int> ints;            // lists
+  std::vector<double> reals;
+};
+
+// The state of a partition that marks keep: its bodies and the records of everything in it.
+struct PartitionState {
+  std::vector<int> bodies;
+  std::vector<std::pair<int, Record>> members;
+};
+
+struct MarkData {
+  // Partition marks: the one partition. Session marks: every partition.
+  std::vector<std::pair<int, std::shared_ptr<const PartitionState>>> partitions;
+  int current_partition = 0;
+};
+
+struct Allocation {
+  size_t bytes = 0;
+  bool from_frustrum = false;
+};
+
+struct LastError {
+  int code = 0;
+  int severity = 0;
+  const char* function = "";
+  const char* routine = "";
+  int entity = 0;
+};
+
+struct Frustrum {
+  bool registered = false;
+  QW_FRU_status_f* fstart = nullptr;
+  QW_FRU_status_f* fstop = nullptr;
+  QW_FRU_malloc_f* fmallo = nullptr;
+  QW_FRU_mfree_f* fmfree = nullptr;
+  QW_FRU_open_read_f* ffoprd = nullptr;
+  QW_FRU_open_write_f* ffopwr = nullptr;
+  QW_FRU_close_f* ffclos = nullptr;
+  QW_FRU_read_f* ffread = nullptr;
+  QW_FRU_write_f* ffwrit = nullptr;
+  QW_FRU_seek_f* ffseek = nullptr;
+};
+
+struct Kernel {
+  bool running = false;
+  int next_tag = 1;  // never reset: tags are not reused within the process
+  std::unordered_map<int, Record> records;
+  std::vector<int> partitions;
+  int current_partition = 0;
+  std::unordered_map<std::string, int> attdefs_by_name;
+
+  Frustrum fru;
+  bool indexio_registered = false;
+  QW_INDEXIO_table_s indexio{};
+
+  bool roll_forward = false;
+  bool check_self_int = true;
+  bool check_continuity = true;
+  int block_size = 0;
+  int behaviour = 0;
+  int smp_mode = QW_SESSION_smp_off_c;
+  int smp_threads = 0;
+  int smp_capacity = 0;  // 0: the host's processor count
+
+  bool journalling = false;
+  int journal_channel = 0;
+  std::string journal_line;
+
+  bool handler_installed = false;
+  bool handler_enabled = true;
+  bool ignore_mild = false;
+  std::vector<int> hit_list;
+  LastError last;
+  int depth = 0;
+
+  std::array<int, 21> int_params{};
+  std::array<double, 21> real_params{};
+
+  std::unordered_map<void*, Allocation> allocations;
+  int64_t allocated_bytes = 0;
+};
+
+Kernel& K();
+
+// A failure inside a call: unwinds to the call wrapper, which answers the code.
+struct Failure {
+  int code;
+  int entity;
+};
+[[noreturn]] inline void fail(int code, int entity = 0) { throw Failure{code, entity}; }
+
+int severity_of(int code);
+const char* error_text(int code);
+const char* error_name(int code);
+
+enum CallFlags : unsigned { kNeedsSession = 1u, kLegacy = 2u, kNoJournal = 4u };
+
+// Bookkeeping of one kernel call: depth, journal, hit list, last error and the handler.
+class CallScope {
+ public:
+  CallScope(const char* function, const char* routine, unsigned flags);
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+  void enter();
+  // Records the outcome; raises the host error when the handler asks for it.
+  int finish(int code, int entity, const char* detail);
+
+ private:
+  const char* function_;
+  const char* routine_;
+  unsigned flags_;
+  std::vector<int> hits_;
+  bool open_ = true;
+};
+
+template <class F>
+int call(const char* function, const char* routine, F&& body, unsigned flags = kNeedsSession) {
+  CallScope scope(function, routine, flags);
+  int code = 0;
+  int entity = 0;
+  std::string detail;
+  try {
+    scope.enter();
+    body();
+  } catch (const Failure& f) {
+    code = f.code;
+    entity = f.entity;
+  } catch (const Standard_Failure& e) {
+    code = QW_ERROR_internal;
+    detail = e.GetMessageString() ? e.GetMessageString() : "";
+  } catch (const std::bad_alloc&) {
+    code = QW_ERROR_no_memory;
+  }
+  return scope.finish(code, entity, detail.c_str());
+}
+
+// Entity table.
+int new_tag();
+Record* find(int tag);
+Record& need(int tag);
+Record& need(int tag, Kind kind);
+Record& need_body(int tag);
+// A topological entity inside a body and the body's data.
+struct TopolRef {
+  Record* record;
+  const BodyData* data;
+  TopolKind kind;
+  int index;
+};
+TopolRef need_topol(int tag, Kind kind);
+// Any topological entity (body included: kind -1, index -1).
+TopolRef need_any_topol(int tag);
+Record& add_record(int tag, Record record);
+void add_member(int partition, int tag);
+void remove_member(int partition, int tag);
+// Deletes an entity with its attributes and attached geometry (not the topology of a body).
+void kill(int tag);
+void kill_body(int body);
+void touch(int partition);
+Record& partition_record(int partition);
+
+// Bodies.
+int make_body(const TopoDS_Shape& shape, int partition);
+// A body from topology maps already built (their tags are filled in here).
+int make_body_from(std::shared_ptr<BodyData> data, int partition);
+// Where an old sub-shape went: its images in the new shape (empty: deleted).
+using HistoryFn = std::function<void(const TopoDS_Shape& old_shape, std::vector<TopoDS_Shape>& images)>;
+// Replaces the body's shape. Entities of `sources` (the body first, then tools) whose shapes
+// have an image keep their tags (the body's own also their identifiers).
+void replace_body_shape(int body, const TopoDS_Shape& shape, const std::vector<int>& sources, const HistoryFn& history);
+int copy_body(int body, int partition);
+void check_size_box(const TopoDS_Shape& shape);
+
+// Geometry attached to topology, made on first ask.
+int attached_geometry(int topol_tag);
+int classify_surface(const Handle(Geom_Surface) & surface);
+int classify_curve(const Handle(Geom_Curve) & curve);
+
+// Attributes.
+void define_system_attdefs();
+int create_attdef(const AttdefData& data);
+int find_attdef(const std::string& name);
+bool attdef_allows(const AttdefData& def, int owner_class);
+int create_attrib(int owner, int attdef);
+
+// Kernel memory handed to callers.
+void* kernel_alloc(size_t bytes);
+template <class T>
+T* kernel_array(const std::vector<T>& values) {
+  if (values.empty()) return nullptr;
+  T* out = static_cast<T*>(kernel_alloc(values.size() * sizeof(T)));
+  std::memcpy(out, values.data(), values.size() * sizeof(T));
+  return out;
+}
+char* kernel_string(const std::string& text);
+// Writes a count and an array of tags to out-arguments (either may be null).
+void answer_tags(const std::vector<int>& tags, int* n, int** out);
+void release_all_kernel_memory_records();
+
+// Journal.
+void journal_write_line(const std::string& line);
+void journal_open(const char* name);
+void journal_close();
+
+// Partitions and marks.
+int create_partition();
+void delete_partition(int partition);
+std::shared_ptr<const PartitionState> capture_partition(int partition);
+void restore_partition(int partition, const PartitionState& state);
+
+}  // namespace gemkor
