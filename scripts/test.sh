@@ -11,7 +11,5 @@ scripts/build.sh test
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 scripts/build.sh tsan
-if [ -n "$(ctest --test-dir build/tsan -N -L tsan | grep -E '^ +Test +#')" ]; then
-  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
-    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L tsan
-fi
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs"

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,17 @@ std::string MACH_ask_username() {
   return u ? u : "unknown";
 }
 std::string MACH_ask_os_name() { return "Linux"; }
+std::string MACH_ask_machine_name() {
+  struct utsname u {};
+  if (uname(&u) != 0) return "unknown";
+  return u.machine;
+}
+std::string MACH_ask_machine() { return "pc"; }
+std::string MACH_ask_os_version() {
+  struct utsname u {};
+  if (uname(&u) != 0) return "unknown";
+  return u.release;
+}
 
 bool RTENV_ask_qkmanager_active() { return g_qkmanager_active; }
 void RTENV_set_qkmanager_active(bool active) { g_qkmanager_active = active; }

@@ -9,6 +9,11 @@ void MACH_set_number_of_processors(int count);
 std::string MACH_ask_nodename();
 std::string MACH_ask_username();
 std::string MACH_ask_os_name();
+// The machine's name (its hardware name, "x86_64" and the like), its type ("pc" for this
+// host's machines) and the operating system's release.
+std::string MACH_ask_machine_name();
+std::string MACH_ask_machine();
+std::string MACH_ask_os_version();
 
 // Whether the data-management integration is active (false unless switched on).
 bool RTENV_ask_qkmanager_active();

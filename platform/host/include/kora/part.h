@@ -1,6 +1,61 @@
-// Parts of the host: part objects, their names, units and the work part.
+// Parts of the host: part objects, their names, units and the loaded-part list; the part library's
+// multiple-revision support and its common undo module.
 #pragma once
+
+#include <kora/om.h>
+
+#include <vector>
 
 void PART_init_multiple_revisions();
 // How often multiple-revision support was initialised (tests of the start-up order read it).
 int PART_ask_multiple_revision_inits();
+
+// Error codes of the part library.
+constexpr int PART_ERR_BAD_NAME = 645001;     // a null or empty part name
+constexpr int PART_ERR_NAME_IN_USE = 645002;  // a loaded part already has the name
+constexpr int PART_ERR_BAD_UNITS = 645003;    // units other than millimetres or inches
+constexpr int PART_ERR_NOT_A_PART = 645004;   // the tag names no live part
+
+// Model units of a part (the unit code that PART_ask_units answers).
+enum PART_units_t { PART_UNITS_MM = 0, PART_UNITS_INCH = 1 };
+
+namespace Kora {
+
+// A part: a tagged object that owns the objects created in it. Its owning part is itself.
+class PART_part : public OM::TaggedObject {
+ public:
+  PART_part(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+
+  char* m_name = nullptr;      // text
+  char* m_fileName = nullptr;  // text, "" until the part is saved or opened from a file
+  int32_t m_units = PART_UNITS_MM;
+  static OM::AttributeId m_nameAttId;
+  static OM::AttributeId m_fileNameAttId;
+  static OM::AttributeId m_unitsAttId;
+};
+
+extern OM::ClassIdentifier PART_partClassId;
+
+}  // namespace Kora
+
+// Creates a loaded part and makes it the work part (and the display part when there is none).
+// Raises PART_ERR_BAD_NAME, PART_ERR_NAME_IN_USE or PART_ERR_BAD_UNITS.
+tag_t PART_create(const char* name, PART_units_t units);
+// Raise PART_ERR_NOT_A_PART for a tag that names no live part.
+const char* PART_ask_name(tag_t part);
+int PART_ask_units(tag_t part);
+const char* PART_ask_filename_of_part(tag_t part);
+void PART_set_filename_of_part(tag_t part, const char* file_name);
+// Deletes the part with every object it owns. A closed work part leaves the display part as the
+// work part (none when that was closed too).
+void PART_close(tag_t part);
+// Every loaded part, in creation order.
+std::vector<tag_t> PART_ask_parts();
+// The loaded part of that name, NULL_TAG when none.
+tag_t PART_find_part(const char* name);
+bool PART_is_part(tag_t tag);
+// The part that owns the object (the part itself for a part); NULL_TAG for an object of no part.
+// Raises the object manager's tag errors for a null or dead tag.
+tag_t PART_ask_part_of_object(tag_t object);
+// Registers the part library's common undo module; answers 0 and its identifier.
+int PART_log_common_undo_module(int* module_id);

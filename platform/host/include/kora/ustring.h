@@ -49,3 +49,8 @@ void TEXT_init_string(TEXT_s* text, const char* utf8);
 void TEXT_copy(TEXT_s* to, const TEXT_s* from);
 void TEXT_free(TEXT_s* text);
 int TEXT_compare(const TEXT_s* a, const TEXT_s* b);
+
+// Checks the text manager's freed memory; raises an internal error when it finds damage.
+void TEXT_mm_validate_freed();
+// Makes the next checks find damage (tests of the world check).
+void TEXT_mm_set_validate_failure(bool fail);

@@ -1,0 +1,82 @@
+// The solid entity classes and their registration with the object manager, and es7011.
+#include <entity/solid_topol.h>
+#include <kora/error.h>
+#include <kora/part_structure.h>
+#include <kora/tag.h>
+
+namespace Kora::Solid {
+
+OM::ClassIdentifier TopolClassId = 0;
+OM::ClassIdentifier BodyClassId = 0;
+OM::ClassIdentifier SubBodyClassId = 0;
+OM::ClassIdentifier FaceClassId = 0;
+OM::ClassIdentifier EdgeClassId = 0;
+OM::AttributeId Topol::gemkor_tagAttId;
+OM::AttributeId Topol::entity_formAttId;
+OM::AttributeId SubBody::parentAttId;
+
+namespace {
+
+constexpr const char* kSchemaModule = "Kora::Solid";
+const char* const kBodyClassName = "Kora::Solid::Body";
+
+template <class T>
+size_t SizeOf() {
+  return sizeof(T);
+}
+template <class T>
+OM::Object* Create(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<T>(memory, class_id, argument);
+}
+
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* super, unsigned number,
+                                   OM::CreateCallback create, OM::SizeFunction size, int count = 0,
+                                   const OM::AttributeDescriptor* attributes = nullptr, unsigned flags = 0) {
+  OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = number;
+  r.flags = flags;
+  r.attribute_count = count;
+  r.attributes = attributes;
+  r.superclass = super;
+  r.schema_module = kSchemaModule;
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
+const OM::AttributeDescriptor kTopolAttributes[] = {
+    {&TopolClassId, &Topol::gemkor_tagAttId, "gemkor_tag", nullptr, nullptr, 1, OM_ATT_KI_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Topol::gemkor_tag>},
+    {&TopolClassId, &Topol::entity_formAttId, "entity_form", nullptr, nullptr, 2, OM_ATT_SHORT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Topol::entity_form>},
+};
+const OM::AttributeDescriptor kSubBodyAttributes[] = {
+    {&SubBodyClassId, &SubBody::parentAttId, "parent", nullptr, &kBodyClassName, 3, OM_ATT_REFERENCE, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&SubBody::parent>},
+};
+
+OM::ClassRegistrant g_topol(Registration("Kora::Solid::Topol", &TopolClassId, "Kora::RM_displayable_entity", 1, nullptr,
+                                         nullptr, 2, kTopolAttributes, OM_CLASS_FLAG_ABSTRACT));
+OM::ClassRegistrant g_body(Registration("Kora::Solid::Body", &BodyClassId, "Kora::Solid::Topol", 1, Create<Body>,
+                                        SizeOf<Body>));
+OM::ClassRegistrant g_sub_body(Registration("Kora::Solid::SubBody", &SubBodyClassId, "Kora::Solid::Topol", 1, nullptr,
+                                            nullptr, 1, kSubBodyAttributes, OM_CLASS_FLAG_ABSTRACT));
+OM::ClassRegistrant g_face(Registration("Kora::Solid::Face", &FaceClassId, "Kora::Solid::SubBody", 1, Create<Face>,
+                                        SizeOf<Face>));
+OM::ClassRegistrant g_edge(Registration("Kora::Solid::Edge", &EdgeClassId, "Kora::Solid::SubBody", 1, Create<Edge>,
+                                        SizeOf<Edge>));
+
+}  // namespace
+}  // namespace Kora::Solid
+
+void es7011(const unsigned int* entity, const int* kernel_tag) {
+  if (OCC_is_occurrence(*entity)) {
+    throw Kora::Error::Severe(Kora::Solid::SOLID_ERR_ES7011_OCCURRENCE, "ES7011 (assign gemkor tag) passed occurrence",
+                              __FILE__, __LINE__);
+  }
+  Kora::OM::Object* object = OM_ask_object_of_tag(*entity);
+  KORA_ASSERT(object->IsOfClass(Kora::Solid::TopolClassId));
+  OM_set_ki_tag(object, Kora::Solid::Topol::gemkor_tagAttId, *kernel_tag);
+}

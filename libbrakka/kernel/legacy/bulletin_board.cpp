@@ -1,0 +1,80 @@
+// The bulletin board of the older kernel interface: which entity classes and events the kernel
+// records during a run of kernel operations.
+#include <gemkor/ki.h>
+#include <kernel/legacy/legacy_session.h>
+#include <kora/undo_qg.h>
+#include <qxerr.h>
+
+#include <cstddef>
+
+namespace {
+
+constexpr int kIntegerList = 10001;
+constexpr int kClassCount = 4;
+constexpr int kClasses[kClassCount] = {5006, 5004, 5002, 6005};
+constexpr int kBodyEvents[] = {14401, 14402};
+constexpr int kTopolEvents[] = {14401, 14402, 14403, 14406, 14409};
+constexpr int kGroupEvents[] = {14403, 14402};
+
+void Check(int status) {
+  if (status != 0) qxerr(&status);
+}
+
+template <size_t N>
+void PutEvents(int list, const int (&events)[N]) {
+  const int position = 0;
+  const int count = 1;
+  for (int event : events) {
+    int status = 0;
+    ptinli(&list, &position, &count, &event, &status);
+    Check(status);
+  }
+}
+
+}  // namespace
+
+void qxsbul(int* flag) {
+  const int current = UNDO_QG_ask_current_partition();
+  UNDO_QG_set_current_partition(UNDO_QG_ask_default_partition());
+
+  int lists[kClassCount] = {};
+  for (int& list : lists) {
+    int status = 0;
+    crlist(&kIntegerList, &list, &status);
+    Check(status);
+  }
+  PutEvents(lists[0], kBodyEvents);
+  PutEvents(lists[1], kTopolEvents);
+  PutEvents(lists[2], kTopolEvents);
+  PutEvents(lists[3], kGroupEvents);
+
+  const int parameter = 3;
+  int parameter_value = 0;
+  double real_value = 0.0;
+  int status = 0;
+  KI_ouintp(&parameter, &parameter_value, &real_value, &status);
+  Check(status);
+  const int both_infos[] = {14501, 14502};
+  const int one_info[] = {14502};
+  const int n_info = parameter_value != 0 ? 2 : 1;
+  const int* infos = parameter_value != 0 ? both_infos : one_info;
+
+  const int mode = *flag == 1 ? 4 : 3;
+  status = 0;
+  sebbco(&mode, &kClassCount, kClasses, lists, &n_info, infos, &status);
+  Check(status);
+
+  for (int list : lists) {
+    status = 0;
+    delent(&list, &status);
+    Check(status);
+  }
+  UNDO_QG_set_current_partition(current);
+}
+
+void qxebul(int* flag) { qxsbul(flag); }
+
+void qxibul() {
+  int flag = 0;
+  qxsbul(&flag);
+}

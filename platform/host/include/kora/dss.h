@@ -1,0 +1,19 @@
+// The host display library as the library calls it: regeneration of an object's display, the
+// end of a series of attribute changes and the clearing of attention highlighting.
+#pragma once
+
+#include <kora/tag.h>
+
+void DSS_REGEN_regen_object(tag_t object);
+void DSS_ATTR_end_series_of_changes();
+void DSS_ATTN_clear_all();
+
+// How often each was called, and the last regenerated object (tests).
+struct DSS_calls_s {
+  int regen = 0;
+  tag_t last_regen = NULL_TAG;
+  int end_series = 0;
+  int clear_attention = 0;
+};
+const DSS_calls_s& DSS_ask_calls();
+void DSS_reset_calls();

@@ -1,0 +1,81 @@
+// Part structure queries of the host as the part-type tests and the save traverser ask them:
+// entities of a part by type, cyclable entities, feature records with rule-based parameters, the
+// knowledge instance manager, load and subset states, the sparse assembly structure, simulation
+// source parts, linked child parts, temporary file names and occurrence prototypes. The host
+// keeps the facts that its other libraries would give here; tests and the host's loaders set them.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kora {
+
+// Parameters of a feature record; rule-based features carry QF_feature_parms.
+class QF_feature_parms_base {
+ public:
+  virtual ~QF_feature_parms_base() = default;
+};
+
+class QF_feature_parms : public QF_feature_parms_base {
+ public:
+  // The knowledge link of the feature and the name of its rule instance ("" when it has none).
+  bool has_knowledge_link = false;
+  std::string rule_instance_name;
+};
+
+}  // namespace Kora
+
+// ---- Entities of a part ------------------------------------------------------------------------
+// The record-manager entities of a part with the type, in tag order.
+std::vector<tag_t> PART_ask_entities_of_type(tag_t part, int type);
+// The first cyclable entity of the type and subtype, NULL_TAG when none.
+tag_t PART_cycle_by_type_and_subtype(tag_t part, int type, int subtype);
+// A live entity is cyclable unless marked otherwise (entities being deleted, internal ones).
+bool PART_is_entity_cyclable(tag_t entity);
+void PART_set_entity_cyclable(tag_t entity, bool cyclable);
+
+// ---- Features and knowledge ---------------------------------------------------------------------
+std::vector<std::shared_ptr<Kora::QF_feature_parms_base>> PART_ask_feature_records(tag_t part);
+void PART_add_feature_record(tag_t part, std::shared_ptr<Kora::QF_feature_parms_base> parms);
+// The class name of a rule instance in the part's instance manager; "" when unknown.
+std::string KF_ask_class_of_instance(tag_t part, const char* instance_name);
+void KF_set_class_of_instance(tag_t part, const char* instance_name, const char* class_name);
+
+// ---- Load states -------------------------------------------------------------------------------
+// A live part is fully loaded unless marked otherwise.
+bool PART_is_fully_loaded(tag_t part);
+void PART_set_fully_loaded(tag_t part, bool loaded);
+bool PART_is_subset_part(tag_t part);
+void PART_set_subset_part(tag_t part, bool subset);
+
+// ---- Sparse assembly structure ------------------------------------------------------------------
+// Occurrences are numbered handles of the structure (0: none).
+using ASSY_occurrence_t = unsigned;
+ASSY_occurrence_t ASSY_ask_root_occurrence(tag_t part);
+// Adds a component (an occurrence of child_part, NULL_TAG: one whose part is not known) to the
+// part's structure, making its root occurrence when it has none.
+ASSY_occurrence_t ASSY_add_component(tag_t part, tag_t child_part);
+// The next-level children of an occurrence, one per distinct child part, in the order added.
+std::vector<ASSY_occurrence_t> ASSY_ask_next_level_distinct_children(ASSY_occurrence_t occurrence);
+tag_t ASSY_ask_part_of_occurrence(ASSY_occurrence_t occurrence);
+
+// ---- Simulation and links -----------------------------------------------------------------------
+// The source part of a finite-element model part, NULL_TAG for other parts.
+tag_t SIM_ask_fem_source_part(tag_t part);
+void SIM_set_fem_source_part(tag_t fem_part, tag_t source_part);
+std::vector<tag_t> LINKS_ask_child_linked_parts(tag_t part);
+void LINKS_add_child_linked_part(tag_t part, tag_t child);
+// A file name of the host's temporary files: its leaf begins "_tmp_" or it ends in ".tmp".
+bool PART_is_temporary_file_name(const char* file_name);
+
+// ---- Occurrences of objects ---------------------------------------------------------------------
+bool OCC_is_occurrence(tag_t object);
+// The prototype of an occurrence, NULL_TAG for an object that is none.
+tag_t OCC_ask_prototype(tag_t occurrence);
+void OCC_set_prototype(tag_t occurrence, tag_t prototype);
+
+// Forgets every fact set here (tests).
+void PART_STRUCTURE_reset();

@@ -1,0 +1,60 @@
+// The host record manager's entities: Kora::RM_entity, entity types and subtypes, and the mapping of
+// (type, subtype) to object-manager classes. Records of entities (numbered record calls) come later.
+#pragma once
+
+#include <kora/om.h>
+
+// Error codes of the record manager.
+constexpr int RM_ERR_NOT_ENTITY = 656001;   // the object is not a Kora::RM_entity
+constexpr int RM_ERR_BAD_MAPPING = 656002;  // a null or empty class name in a type mapping
+constexpr int RM_ERR_NOT_A_PART = 656003;   // an entity was to be entered in a tag that is no part
+
+namespace Kora {
+
+// A legacy entity of a part: a tagged object with an entity type and subtype.
+class RM_entity : public OM::TaggedObject {
+ public:
+  RM_entity(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  int askEntityType() const { return m_entityType; }
+  int askEntitySubtype() const { return m_entitySubtype; }
+
+  int32_t m_entityType = 0;
+  int32_t m_entitySubtype = 0;
+  static OM::AttributeId m_entityTypeAttId;
+  static OM::AttributeId m_entitySubtypeAttId;
+};
+
+// An entity with display data.
+class RM_displayable_entity : public RM_entity {
+ public:
+  RM_displayable_entity(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+};
+
+extern OM::ClassIdentifier RM_entityClassId;
+extern OM::ClassIdentifier RM_displayable_entityClassId;
+
+}  // namespace Kora
+
+// Maps an entity type and subtype to a class (by full or alias name; the class may register
+// later). A later mapping of the same pair replaces the earlier one. Answers 0.
+int RM_set_type_class_mapping(int type, int subtype, const char* class_name);
+// The class for every subtype of the type that has no mapping of its own.
+int RM_set_ambiguous_subtype_mapping(int type, const char* class_name);
+// The class of a type and subtype (the type's ambiguous-subtype class when the pair has none);
+// 0 when there is none or the class is not registered.
+Kora::OM::ClassIdentifier RM_ask_class_of_type(int type, int subtype);
+
+// Enters a new entity in a part (NULL_TAG: the work part) and answers its tag. The type and subtype
+// come from the mapping of the entity's class (the first pair that maps to it; with a subtype, the
+// pair of that subtype); an unmapped class has type 0.
+tag_t RM_init_entity(Kora::OM::Object* entity, tag_t part);
+tag_t RM_init_entity_with_subtype(Kora::OM::Object* entity, tag_t part, int subtype);
+
+// Type and subtype of an object: an entity's own; for any other object those of the first mapping
+// of its class, else 0 and 0. A null, dead or unknown tag raises the object manager's tag errors.
+void RM_ask_type_subtype_of_object(tag_t object, int* type, int* subtype);
+void RM_ask_entity_type_and_subtype(tag_t object, int* type, int* subtype);
+int RM_ask_entity_type(tag_t object);
+int RM_ask_entity_subtype(tag_t object);
+// True when the tag names a live Kora::RM_entity.
+bool RM_is_entity(tag_t object);

@@ -1,0 +1,64 @@
+// The host context: the work part and the display part, saved for undo whenever they change.
+#include <kora/callback.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/part.h>
+#include <kora/syslog.h>
+#include <kora/undo.h>
+
+#include <string>
+
+namespace {
+
+struct ContextState {
+  tag_t work_part = NULL_TAG;
+  tag_t display_part = NULL_TAG;
+};
+ContextState g_context;  // process-wide and trivially initialised: valid before any initialiser runs
+
+void CheckPart(tag_t part) {
+  if (part != NULL_TAG && !PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  }
+}
+
+void SetWorkPart(tag_t part, bool notify) {
+  CheckPart(part);
+  if (g_context.work_part == part) return;
+  UNDO_save_bytes(&g_context, sizeof g_context);
+  g_context.work_part = part;
+  if (notify) {
+    static int reason = CALLBACK_add_reason(CONTEXT_WORK_PART_CHANGED_REASON);
+    CALLBACK_call_list(reason, &part);
+  }
+}
+
+}  // namespace
+
+tag_t CONTEXT_ask_work_part() { return g_context.work_part; }
+void CONTEXT_set_work_part(tag_t part) { SetWorkPart(part, true); }
+void CONTEXT_set_work_part_quiet(tag_t part) { SetWorkPart(part, false); }
+tag_t CONTEXT_ask_display_part() { return g_context.display_part; }
+
+void CONTEXT_set_display_part(tag_t part) {
+  CheckPart(part);
+  if (g_context.display_part == part) return;
+  UNDO_save_bytes(&g_context, sizeof g_context);
+  g_context.display_part = part;
+}
+
+tag_t CONTEXT_ask_root_part() { return g_context.display_part; }
+
+void CONTEXT_check_world() {
+  int faults = 0;
+  auto check = [&](tag_t part, const char* what) {
+    if (part == NULL_TAG || PART_is_part(part)) return;
+    SYSLOG_write(
+        ("CONTEXT_check_world: the " + std::string(what) + " " + std::to_string(part) + " is not a loaded part\n")
+            .c_str());
+    ++faults;
+  };
+  check(g_context.work_part, "work part");
+  check(g_context.display_part, "display part");
+  if (faults > 0) ERROR_internal(__FILE__, __LINE__, "CONTEXT_check_world found %d faults", faults);
+}

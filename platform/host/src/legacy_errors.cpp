@@ -1,0 +1,88 @@
+// The host's legacy error handling: run modes, message translation, the legacy error report and
+// the errors of a Scriptor run.
+#include <kora/error.h>
+#include <kora/legacy_errors.h>
+#include <kora/syslog.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+struct LegacyErrorState {
+  int env = 0;
+  bool scriptor = false;
+  const APP_application_s* application = nullptr;
+  std::map<std::string, std::string> translations;
+  std::vector<LEGACY_ERROR_event_s> events;
+  int pending_script_code = 0;
+  int cmerr_inits = 0;
+};
+LegacyErrorState& State() {
+  static LegacyErrorState state;
+  return state;
+}
+}  // namespace
+
+int RTENV_ask_env() { return State().env; }
+void RTENV_set_env(int env) { State().env = env; }
+int inscriptor() { return State().scriptor ? 1 : 0; }
+void SCRIPTOR_set_running(bool running) { State().scriptor = running; }
+const APP_application_s* APP_ask_current_application() { return State().application; }
+void APP_set_current_application(const APP_application_s* application) { State().application = application; }
+
+void nat110(const char* text, char* out, int capacity) {
+  if (out == nullptr || capacity <= 0) return;
+  const char* source = text != nullptr ? text : "";
+  auto found = State().translations.find(source);
+  if (found != State().translations.end()) source = found->second.c_str();
+  size_t n = std::strlen(source);
+  if (n > static_cast<size_t>(capacity - 1)) n = static_cast<size_t>(capacity - 1);
+  std::memmove(out, source, n);
+  out[n] = '\0';
+}
+
+void NAT_set_translation(const std::string& text, const std::string& translation) {
+  if (!text.empty()) State().translations[text] = translation;
+}
+void NAT_clear_translations() { State().translations.clear(); }
+
+namespace {
+// The first `length` characters of a message (fewer when the text ends before).
+std::string Counted(const char* message, const int* length) {
+  if (message == nullptr || length == nullptr || *length <= 0) return "";
+  return std::string(message, strnlen(message, static_cast<size_t>(*length)));
+}
+}  // namespace
+
+void tserr(const int* severity, const int* length, const char* message, const int* /*mode*/) {
+  std::string text = Counted(message, length);
+  State().events.push_back({"tserr", severity != nullptr ? *severity : 0, text});
+  LISTING_WINDOW_write_line(text.c_str());
+}
+
+void g512(const char* message, const int* length, int* result) {
+  State().events.push_back({"g512", 0, Counted(message, length)});
+  if (result != nullptr) *result = 0;
+}
+
+void cmerr(const int* code) {
+  int value = code != nullptr ? *code : 0;
+  State().pending_script_code = value;
+  State().events.push_back({"cmerr", value, ""});
+}
+
+void SCX_raise_error_message(const char* message, int flags, const int* /*status*/) {
+  LegacyErrorState& s = State();
+  int code = s.pending_script_code != 0 ? s.pending_script_code : CMERR_DEFAULT_SCRIPT_CODE;
+  s.pending_script_code = 0;
+  std::string text = message != nullptr ? message : "";
+  s.events.push_back({"SCX_raise_error_message", flags, text});
+  ERROR_raise(__FILE__, __LINE__, code, "%s", text.c_str());
+}
+
+void CMERR_init() { ++State().cmerr_inits; }
+int CMERR_ask_init_calls() { return State().cmerr_inits; }
+
+const std::vector<LEGACY_ERROR_event_s>& LEGACY_ERROR_ask_events() { return State().events; }
+void LEGACY_ERROR_clear_events() { State().events.clear(); }
+void LEGACY_ERROR_reset() { State() = LegacyErrorState{}; }

@@ -1,0 +1,557 @@
+// The attribute codec of the object manager: deep snapshots of objects for undo, and the filing of
+// a part's objects into bytes and back (tags as file-local numbers, references re-linked).
+#include <kora/part.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "om_internal.h"
+
+struct OM_filing_stream_s {
+  bool undo = true;
+  std::vector<uint8_t>* out = nullptr;
+  const uint8_t* in = nullptr;
+  size_t size = 0;
+  size_t pos = 0;
+  tag_t part = NULL_TAG;
+  const std::unordered_map<tag_t, uint32_t>* local_of_tag = nullptr;  // filing out: tag -> number
+  const std::vector<tag_t>* tag_of_local = nullptr;                   // filing in: number -> tag
+
+  void Put(const void* bytes, size_t count) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    out->insert(out->end(), p, p + count);
+  }
+  void Take(void* bytes, size_t count) {
+    if (count > size - pos) {
+      Kora::OM::detail::Raise(OM_ERR_BAD_FILE, "Filed object data end early (%zu bytes wanted at %zu of %zu)", count,
+                              pos, size);
+    }
+    std::memcpy(bytes, in + pos, count);
+    pos += count;
+  }
+  size_t Remaining() const { return size - pos; }
+};
+
+namespace Kora::OM::detail {
+
+namespace {
+
+uint64_t g_restore_generation = 0;
+
+// File-form tag markers.
+constexpr uint8_t kTagNull = 0;
+constexpr uint8_t kTagLocal = 1;
+constexpr uint8_t kTagPart = 2;
+constexpr uint8_t kTagExternal = 3;
+constexpr uint32_t kNoText = 0xFFFFFFFFu;
+constexpr uint32_t kNoArray = 0xFFFFFFFFu;
+constexpr char kMagic[4] = {'K', 'O', 'M', 'F'};
+constexpr uint16_t kVersion = 1;
+
+template <class T>
+void Put(OM_filing_stream_s* s, T value) {
+  s->Put(&value, sizeof value);
+}
+template <class T>
+T Take(OM_filing_stream_s* s) {
+  T value;
+  s->Take(&value, sizeof value);
+  return value;
+}
+
+void PutText(OM_filing_stream_s* s, const std::string& text) {
+  Put<uint32_t>(s, static_cast<uint32_t>(text.size()));
+  s->Put(text.data(), text.size());
+}
+
+std::string TakeText(OM_filing_stream_s* s) {
+  uint32_t length = Take<uint32_t>(s);
+  if (length > s->Remaining()) Raise(OM_ERR_BAD_FILE, "A filed name of %u bytes runs past the data", length);
+  std::string text(length, '\0');
+  s->Take(text.data(), length);
+  return text;
+}
+
+void WriteElement(OM_filing_stream_s* s, const AttributeDef& def, const Object* object, const void* element) {
+  Manager& m = Manager::Get();
+  switch (def.kind) {
+    case OM_ATT_LOGICAL:
+      Put<uint8_t>(s, *static_cast<const bool*>(element) ? 1 : 0);
+      return;
+    case OM_ATT_BYTE:
+      Put<uint8_t>(s, *static_cast<const uint8_t*>(element));
+      return;
+    case OM_ATT_SHORT:
+      Put<int16_t>(s, *static_cast<const int16_t*>(element));
+      return;
+    case OM_ATT_INT:
+      Put<int32_t>(s, *static_cast<const int32_t*>(element));
+      return;
+    case OM_ATT_REAL:
+      Put<double>(s, *static_cast<const double*>(element));
+      return;
+    case OM_ATT_TAG:
+      OM_filing_write_tag(s, *static_cast<const tag_t*>(element));
+      return;
+    case OM_ATT_REFERENCE: {
+      Entry* target = ReferencedEntry(def, element);
+      OM_filing_write_tag(s, target ? target->tag : NULL_TAG);
+      return;
+    }
+    case OM_ATT_STRING:
+    case OM_ATT_TEXT: {
+      const char* text = *static_cast<char* const*>(element);
+      if (text == nullptr) {
+        Put<uint32_t>(s, kNoText);
+      } else {
+        size_t length = std::strlen(text);
+        Put<uint32_t>(s, static_cast<uint32_t>(length));
+        s->Put(text, length);
+      }
+      return;
+    }
+    case OM_ATT_POINTER:
+      Put<uint64_t>(s, reinterpret_cast<uint64_t>(*static_cast<void* const*>(element)));
+      return;
+    case OM_ATT_KI_TAG: {
+      auto fns = m.filing_fns.find(OM_ATT_KI_TAG);
+      if (!s->undo && fns != m.filing_fns.end() && fns->second.first != nullptr) {
+        fns->second.first(s, object, element);
+      } else {
+        Put<int32_t>(s, *static_cast<const int32_t*>(element));
+      }
+      return;
+    }
+    default: {
+      auto kind = m.custom_kinds.find(def.kind);
+      if (kind == m.custom_kinds.end() || kind->second.write == nullptr) {
+        Raise(OM_ERR_BAD_ATTRIBUTE, "Kind %u of %s has no write function", def.kind, def.name.c_str());
+      }
+      kind->second.write(s, object, element);
+    }
+  }
+}
+
+// Reads one element over the one in place (a text or custom value held there is released first).
+void ReadElement(OM_filing_stream_s* s, const AttributeDef& def, Object* object, void* element) {
+  Manager& m = Manager::Get();
+  switch (def.kind) {
+    case OM_ATT_LOGICAL:
+      *static_cast<bool*>(element) = Take<uint8_t>(s) != 0;
+      return;
+    case OM_ATT_BYTE:
+      *static_cast<uint8_t*>(element) = Take<uint8_t>(s);
+      return;
+    case OM_ATT_SHORT:
+      *static_cast<int16_t*>(element) = Take<int16_t>(s);
+      return;
+    case OM_ATT_INT:
+      *static_cast<int32_t*>(element) = Take<int32_t>(s);
+      return;
+    case OM_ATT_REAL:
+      *static_cast<double*>(element) = Take<double>(s);
+      return;
+    case OM_ATT_TAG:
+      *static_cast<tag_t*>(element) = OM_filing_read_tag(s);
+      return;
+    case OM_ATT_REFERENCE: {
+      Entry* target = m.EntryOfTag(OM_filing_read_tag(s));
+      *static_cast<Object**>(element) = target ? target->object : nullptr;
+      return;
+    }
+    case OM_ATT_STRING:
+    case OM_ATT_TEXT: {
+      uint32_t length = Take<uint32_t>(s);
+      ReleaseElement(nullptr, def, element);
+      if (length == kNoText) return;
+      if (length > s->Remaining()) Raise(OM_ERR_BAD_FILE, "A filed text of %u bytes runs past the data", length);
+      std::string text(length, '\0');
+      s->Take(text.data(), length);
+      *static_cast<char**>(element) = m.CreateText(text.c_str());
+      return;
+    }
+    case OM_ATT_POINTER:
+      *static_cast<void**>(element) = reinterpret_cast<void*>(Take<uint64_t>(s));
+      return;
+    case OM_ATT_KI_TAG: {
+      auto fns = m.filing_fns.find(OM_ATT_KI_TAG);
+      if (!s->undo && fns != m.filing_fns.end() && fns->second.second != nullptr) {
+        size_t offset = static_cast<size_t>(static_cast<char*>(element) - reinterpret_cast<char*>(object));
+        fns->second.second(s, object, offset, element);
+      } else {
+        *static_cast<int32_t*>(element) = Take<int32_t>(s);
+      }
+      return;
+    }
+    default: {
+      auto kind = m.custom_kinds.find(def.kind);
+      if (kind == m.custom_kinds.end() || kind->second.read == nullptr) {
+        Raise(OM_ERR_BAD_ATTRIBUTE, "Kind %u of %s has no read function", def.kind, def.name.c_str());
+      }
+      kind->second.read(s, object, element);
+    }
+  }
+}
+
+void WriteAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* object) {
+  void* address = AttributeAddress(object, def);
+  if (def.IsVariable()) {
+    auto* array = static_cast<VariableObject*>(address);
+    if (!Access::Allocated(array)) {
+      Put<uint32_t>(s, kNoArray);
+      return;
+    }
+    Put<uint32_t>(s, static_cast<uint32_t>(Access::Length(array)));
+    char* data = static_cast<char*>(Access::Data(array));
+    for (int i = 0; i < Access::Length(array); ++i) WriteElement(s, def, object, data + i * def.element_size);
+    return;
+  }
+  for (int i = 0; i < def.Elements(); ++i) {
+    WriteElement(s, def, object, static_cast<char*>(address) + i * def.element_size);
+  }
+}
+
+// Reads an attribute over the one in place; references are written raw (the caller links them).
+void ReadAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* object) {
+  void* address = AttributeAddress(object, def);
+  if (def.IsVariable()) {
+    auto* array = static_cast<VariableObject*>(address);
+    uint32_t length = Take<uint32_t>(s);
+    if (length == kNoArray) {
+      ResizeArray(nullptr, array, 0);
+      FreeArrayStorage(array);
+      return;
+    }
+    // Every element takes at least one byte, so a length past the data is malformed.
+    if (length > s->Remaining() || length > 0x7FFFFFFFu) {
+      Raise(OM_ERR_BAD_FILE, "A filed array of %u elements runs past the data", length);
+    }
+    ResizeArray(nullptr, array, static_cast<int>(length));
+    char* data = static_cast<char*>(Access::Data(array));
+    for (uint32_t i = 0; i < length; ++i) ReadElement(s, def, object, data + i * def.element_size);
+    return;
+  }
+  for (int i = 0; i < def.Elements(); ++i) {
+    ReadElement(s, def, object, static_cast<char*>(address) + i * def.element_size);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> Snapshot(Entry* entry) {
+  std::vector<uint8_t> state;
+  OM_filing_stream_s s;
+  s.out = &state;
+  Put<int32_t>(&s, entry->cls->id);
+  Put<uint32_t>(&s, entry->part);
+  Put<uint32_t>(&s, entry->owner);
+  for (const AttributeDef* def : entry->cls->all) {
+    if (def->IsLogged()) WriteAttribute(&s, *def, entry->object);
+  }
+  state.shrink_to_fit();
+  return state;
+}
+
+ClassIdentifier SnapshotClass(const std::vector<uint8_t>& state) {
+  OM_filing_stream_s s;
+  s.in = state.data();
+  s.size = state.size();
+  return Take<int32_t>(&s);
+}
+
+void Restore(Entry* entry, const std::vector<uint8_t>& state) {
+  OM_filing_stream_s s;
+  s.in = state.data();
+  s.size = state.size();
+  ClassIdentifier class_id = Take<int32_t>(&s);
+  if (class_id != entry->cls->id) {
+    ERROR_internal(__FILE__, __LINE__, "OM: undo snapshot of class %d restored into %s %u", class_id,
+                   entry->cls->name.c_str(), entry->tag);
+  }
+  entry->part = Take<uint32_t>(&s);
+  Manager::Get().SetOwner(entry, Take<uint32_t>(&s));
+  UnlinkOutgoing(entry);
+  for (const AttributeDef* def : entry->cls->all) {
+    if (def->IsLogged()) ReadAttribute(&s, *def, entry->object);
+  }
+  LinkOutgoing(entry);
+  NoteWatched(entry, "restored by undo");
+}
+
+void RestoreFinished() { ++g_restore_generation; }
+uint64_t RestoreGeneration() { return g_restore_generation; }
+
+}  // namespace Kora::OM::detail
+
+using namespace Kora::OM::detail;  // NOLINT: this file implements the manager's codec
+
+// ---- the stream functions of filing callbacks ---------------------------------------------------
+
+void OM_filing_write_int32(OM_filing_stream_s* stream, int32_t value) { Put<int32_t>(stream, value); }
+void OM_filing_write_int16(OM_filing_stream_s* stream, int16_t value) { Put<int16_t>(stream, value); }
+void OM_filing_write_bytes(OM_filing_stream_s* stream, const void* bytes, size_t count) { stream->Put(bytes, count); }
+
+void OM_filing_write_tag(OM_filing_stream_s* stream, tag_t tag) {
+  if (stream->undo) {
+    Put<uint32_t>(stream, tag);
+    return;
+  }
+  if (tag == NULL_TAG) {
+    Put<uint8_t>(stream, kTagNull);
+  } else if (tag == stream->part) {
+    Put<uint8_t>(stream, kTagPart);
+  } else if (auto it = stream->local_of_tag->find(tag); it != stream->local_of_tag->end()) {
+    Put<uint8_t>(stream, kTagLocal);
+    Put<uint32_t>(stream, it->second);
+  } else {
+    Put<uint8_t>(stream, kTagExternal);
+    Put<uint32_t>(stream, tag);
+  }
+}
+
+int32_t OM_filing_read_int32(OM_filing_stream_s* stream) { return Take<int32_t>(stream); }
+int16_t OM_filing_read_int16(OM_filing_stream_s* stream) { return Take<int16_t>(stream); }
+void OM_filing_read_bytes(OM_filing_stream_s* stream, void* bytes, size_t count) { stream->Take(bytes, count); }
+
+tag_t OM_filing_read_tag(OM_filing_stream_s* stream) {
+  if (stream->undo) return Take<uint32_t>(stream);
+  uint8_t marker = Take<uint8_t>(stream);
+  switch (marker) {
+    case kTagNull:
+      return NULL_TAG;
+    case kTagPart:
+      return stream->part;
+    case kTagLocal: {
+      uint32_t number = Take<uint32_t>(stream);
+      if (number == 0 || number >= stream->tag_of_local->size()) {
+        Raise(OM_ERR_BAD_FILE, "Filed object number %u is not in the data", number);
+      }
+      return (*stream->tag_of_local)[number];
+    }
+    case kTagExternal: {
+      // An object outside the filed part keeps its reference only while it is alive here.
+      tag_t tag = Take<uint32_t>(stream);
+      return Manager::Get().EntryOfTag(tag) ? tag : NULL_TAG;
+    }
+    default:
+      Raise(OM_ERR_BAD_FILE, "Bad tag marker %u in filed data", marker);
+  }
+}
+
+tag_t OM_filing_ask_part(const OM_filing_stream_s* stream) { return stream->part; }
+bool OM_filing_is_undo(const OM_filing_stream_s* stream) { return stream->undo; }
+
+void OM_set_filing_fns_of_type(int kind, OM_file_write_fn_t write, OM_file_read_fn_t read) {
+  if (kind != OM_ATT_KI_TAG) Raise(OM_ERR_BAD_ARGUMENT, "Filing functions are taken for kind %d only", OM_ATT_KI_TAG);
+  Manager::Get().filing_fns[kind] = {write, read};
+}
+
+void OM_set_attribute_value_checker(int kind, OM_attribute_value_checker_t checker) {
+  Manager::Get().value_checkers[kind] = checker;
+}
+
+void OM_register_attribute_kind(int kind, const OM_attribute_kind_s& handlers) {
+  if (kind < OM_ATT_FIRST_CUSTOM || kind > 0xFFFF || handlers.size == 0 || handlers.write == nullptr ||
+      handlers.read == nullptr) {
+    Raise(OM_ERR_BAD_ARGUMENT, "Bad custom attribute kind %d", kind);
+  }
+  Manager::Get().custom_kinds[kind] = handlers;
+}
+
+// ---- filing of a part's objects -------------------------------------------------------------------
+
+namespace {
+
+bool IsFiledObject(const Entry* e, tag_t part) {
+  return e != nullptr && e->part == part && e->tag != part && e->cls->id != Kora::OM::StubClassId &&
+         (e->cls->all_flags & OM_CLASS_FLAG_TRANSIENT) == 0;
+}
+
+}  // namespace
+
+int OM_file_objects(tag_t part, std::vector<unsigned char>* bytes) {
+  OM_check_tag_class(part, Kora::PART_partClassId);
+  if (bytes == nullptr) Raise(OM_ERR_BAD_ARGUMENT, "OM_file_objects needs an output buffer");
+  Manager& m = Manager::Get();
+  std::vector<Entry*> objects;
+  for (Entry* e : m.Tags()) {
+    if (IsFiledObject(e, part)) objects.push_back(e);
+  }
+  std::unordered_map<tag_t, uint32_t> local_of_tag;
+  std::vector<ClassDef*> classes;
+  std::unordered_map<ClassDef*, uint32_t> class_index;
+  for (Entry* e : objects) {
+    local_of_tag[e->tag] = static_cast<uint32_t>(local_of_tag.size() + 1);
+    if (class_index.emplace(e->cls, static_cast<uint32_t>(classes.size())).second) classes.push_back(e->cls);
+  }
+
+  std::vector<uint8_t> out;
+  OM_filing_stream_s s;
+  s.undo = false;
+  s.out = &out;
+  s.part = part;
+  s.local_of_tag = &local_of_tag;
+  s.Put(kMagic, sizeof kMagic);
+  Put<uint16_t>(&s, kVersion);
+  Put<uint16_t>(&s, 0);
+  Put<uint32_t>(&s, static_cast<uint32_t>(classes.size()));
+  for (ClassDef* cls : classes) {
+    PutText(&s, cls->name);
+    uint32_t filed = 0;
+    for (const AttributeDef* def : cls->all) filed += def->IsFiled() ? 1 : 0;
+    Put<uint32_t>(&s, filed);
+    for (const AttributeDef* def : cls->all) {
+      if (!def->IsFiled()) continue;
+      Put<uint32_t>(&s, def->number);
+      Put<uint16_t>(&s, def->kind);
+      Put<uint16_t>(&s, def->count);
+      PutText(&s, def->name);
+      PutText(&s, def->owner->name);
+    }
+  }
+  Put<uint32_t>(&s, static_cast<uint32_t>(objects.size()));
+  for (Entry* e : objects) {
+    Put<uint32_t>(&s, class_index[e->cls]);
+    Put<uint32_t>(&s, e->tag);
+    OM_filing_write_tag(&s, e->owner);
+    for (const AttributeDef* def : e->cls->all) {
+      if (!def->IsFiled()) continue;
+      size_t at = out.size();
+      Put<uint32_t>(&s, 0);
+      WriteAttribute(&s, *def, e->object);
+      auto length = static_cast<uint32_t>(out.size() - at - sizeof(uint32_t));
+      std::memcpy(out.data() + at, &length, sizeof length);
+    }
+  }
+  bytes->assign(out.begin(), out.end());
+  return static_cast<int>(objects.size());
+}
+
+std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char* bytes, size_t size) {
+  OM_check_tag_class(part, Kora::PART_partClassId);
+  if (bytes == nullptr && size != 0) Raise(OM_ERR_BAD_ARGUMENT, "OM_unfile_objects of a null buffer");
+  Manager& m = Manager::Get();
+  std::vector<tag_t> tag_of_local{NULL_TAG};
+  OM_filing_stream_s s;
+  s.undo = false;
+  s.in = bytes;
+  s.size = size;
+  s.part = part;
+  s.tag_of_local = &tag_of_local;
+
+  char magic[4];
+  s.Take(magic, sizeof magic);
+  if (std::memcmp(magic, kMagic, sizeof magic) != 0) Raise(OM_ERR_BAD_FILE, "The data are not filed objects");
+  uint16_t version = Take<uint16_t>(&s);
+  Take<uint16_t>(&s);
+  if (version != kVersion) Raise(OM_ERR_BAD_FILE, "Filed objects of version %u cannot be read", version);
+
+  struct FileClass {
+    ClassDef* cls;
+    std::vector<const AttributeDef*> attributes;  // per filed attribute: where it goes (null: skipped)
+  };
+  std::vector<FileClass> classes;
+  uint32_t class_count = Take<uint32_t>(&s);
+  if (class_count > s.Remaining()) Raise(OM_ERR_BAD_FILE, "Bad class count %u", class_count);
+  for (uint32_t c = 0; c < class_count; ++c) {
+    std::string name = TakeText(&s);
+    ClassDef* cls = m.ClassByName(name.c_str());
+    if (cls == nullptr || !m.Resolve(cls)) Raise(OM_ERR_BAD_FILE, "Filed class %s is not registered", name.c_str());
+    FileClass fc{cls, {}};
+    uint32_t count = Take<uint32_t>(&s);
+    if (count > s.Remaining()) Raise(OM_ERR_BAD_FILE, "Bad attribute count %u of %s", count, name.c_str());
+    for (uint32_t a = 0; a < count; ++a) {
+      uint32_t number = Take<uint32_t>(&s);
+      uint16_t kind = Take<uint16_t>(&s);
+      uint16_t elements = Take<uint16_t>(&s);
+      TakeText(&s);
+      ClassDef* owner = m.ClassByName(TakeText(&s).c_str());
+      const AttributeDef* match = nullptr;
+      for (const AttributeDef* def : cls->all) {
+        if (def->owner == owner && def->number == number && def->kind == kind && def->count == elements &&
+            def->IsFiled()) {
+          match = def;
+        }
+      }
+      fc.attributes.push_back(match);
+    }
+    classes.push_back(std::move(fc));
+  }
+
+  struct FileObject {
+    uint32_t cls;
+    size_t owner_at;  // where the owner's tag starts
+    size_t body_at;
+  };
+  uint32_t object_count = Take<uint32_t>(&s);
+  if (object_count > s.Remaining()) Raise(OM_ERR_BAD_FILE, "Bad object count %u", object_count);
+  std::vector<FileObject> records;
+  // First pass: the layout of every object, so that all can be made before any reference is read.
+  for (uint32_t i = 0; i < object_count; ++i) {
+    FileObject record{Take<uint32_t>(&s), 0, 0};
+    if (record.cls >= classes.size()) Raise(OM_ERR_BAD_FILE, "Filed object %u has a bad class", i + 1);
+    Take<uint32_t>(&s);  // the tag it had
+    record.owner_at = s.pos;
+    uint8_t marker = Take<uint8_t>(&s);
+    if (marker == kTagLocal || marker == kTagExternal) Take<uint32_t>(&s);
+    record.body_at = s.pos;
+    for (size_t a = 0; a < classes[record.cls].attributes.size(); ++a) {
+      uint32_t length = Take<uint32_t>(&s);
+      if (length > s.Remaining()) Raise(OM_ERR_BAD_FILE, "Filed attribute of %u bytes runs past the data", length);
+      s.pos += length;
+    }
+    records.push_back(record);
+  }
+
+  std::vector<Entry*> created;
+  try {
+    for (const FileObject& record : records) {
+      Entry* e = m.Construct(classes[record.cls].cls, 1, nullptr, NULL_TAG);
+      e->part = part;
+      if (UndoRecording()) {
+        e->created_serial = UndoSerial();
+        UndoRecordCreated(e->tag);
+      }
+      created.push_back(e);
+      tag_of_local.push_back(e->tag);
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+      Entry* e = created[i];
+      const FileClass& fc = classes[records[i].cls];
+      s.pos = records[i].owner_at;
+      tag_t owner = OM_filing_read_tag(&s);
+      if (owner != NULL_TAG && owner != e->tag) m.SetOwner(e, owner);
+      s.pos = records[i].body_at;
+      for (const AttributeDef* def : fc.attributes) {
+        uint32_t length = Take<uint32_t>(&s);
+        size_t end = s.pos + length;
+        if (def != nullptr) {
+          OM_filing_stream_s sub = s;
+          sub.size = end;
+          ReadAttribute(&sub, *def, e->object);
+          if (sub.pos != end)
+            Raise(OM_ERR_BAD_FILE, "Filed attribute %s of %s is malformed", def->name.c_str(), e->cls->name.c_str());
+        }
+        s.pos = end;
+      }
+      LinkOutgoing(e);
+    }
+    for (Entry* e : created) {
+      size_t steps = 0;
+      for (Entry* o = m.EntryOfTag(e->owner); o != nullptr; o = m.EntryOfTag(o->owner)) {
+        if (++steps > m.LiveCount()) Raise(OM_ERR_BAD_FILE, "Filed owners form a cycle");
+      }
+    }
+  } catch (...) {
+    for (auto it = created.rbegin(); it != created.rend(); ++it) m.RemoveSilently(*it);
+    throw;
+  }
+  RestoreFinished();
+  std::vector<Kora::OM::Object*> result;
+  for (Entry* e : created) result.push_back(e->object);
+  for (Kora::OM::Object* object : result) {
+    if (auto* methodic = dynamic_cast<Kora::OM::MethodicObject*>(object)) methodic->post_load();
+  }
+  return result;
+}

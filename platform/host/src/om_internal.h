@@ -1,0 +1,244 @@
+// Internals of the object manager shared by its sources and by the undo log: class definitions,
+// object entries, the manager singleton, reference bookkeeping and the snapshot codec.
+#pragma once
+
+#include <kora/error.h>
+#include <kora/om.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Kora::OM::detail {
+
+struct ClassDef;
+
+struct AttributeDef {
+  std::string name;
+  unsigned number = 0;
+  uint16_t kind = 0;
+  uint16_t count = 0;  // element count field
+  unsigned flags = 0;
+  uint32_t offset = 0;
+  AttributeAccessor accessor = nullptr;
+  bool has_default = false;
+  uint64_t default_bits = 0;
+  std::string element_class;
+  ClassDef* owner = nullptr;
+  size_t element_size = 0;
+
+  bool IsVariable() const { return count == OM_ELEMENTS_VARIABLE; }
+  int Elements() const { return count == OM_ELEMENTS_ONE ? 1 : count; }
+  bool IsReferenceKind() const { return kind == OM_ATT_REFERENCE || kind == OM_ATT_TAG; }
+  bool IsTextKind() const { return kind == OM_ATT_STRING || kind == OM_ATT_TEXT; }
+  bool IsLogged() const { return kind != OM_ATT_NON_UNDOABLE; }
+  bool IsFiled() const {
+    return (flags & OM_ATT_FLAG_TRANSIENT) == 0 && kind != OM_ATT_POINTER && kind != OM_ATT_NON_UNDOABLE;
+  }
+};
+
+struct ClassDef {
+  ClassIdentifier id = 0;
+  std::string name;
+  std::vector<std::string> aliases;
+  unsigned number = 0;
+  unsigned flags = 0;
+  std::string superclass_name;
+  std::string schema_module;
+  std::vector<std::string> module_names;
+  int module_version = 0;
+  CreateCallback create = nullptr;
+  SizeFunction size = nullptr;
+  unsigned checksum = 0;
+  std::vector<std::unique_ptr<AttributeDef>> own;
+  int registrants = 0;     // live registrants of the class
+  bool withdrawn = false;  // every registrant is gone: no new objects
+  // Filled in when the superclass chain is first resolved.
+  bool resolved = false;
+  ClassDef* super = nullptr;
+  std::vector<const AttributeDef*> all;  // inherited first, then own
+  unsigned all_flags = 0;                // flags of the class and its bases
+};
+
+// The manager's record of one live object.
+struct Entry {
+  Object* object = nullptr;
+  void* memory = nullptr;
+  size_t memory_bytes = 0;
+  ClassDef* cls = nullptr;
+  tag_t tag = NULL_TAG;
+  tag_t part = NULL_TAG;
+  tag_t owner = NULL_TAG;
+  int memory_type = 1;
+  uint64_t logged_serial = 0;
+  uint64_t created_serial = 0;
+  bool watched = false;
+  bool dying = false;
+  // Objects whose reference or tag attributes name this one, with the number of such elements.
+  std::unordered_map<Entry*, int> referrers;
+};
+
+// Friend access to the private parts of the public classes.
+struct Access {
+  static Entry* EntryOf(const Object* object) { return object->om_entry_; }
+  static void SetEntry(Object* object, Entry* entry) { object->om_entry_ = entry; }
+  static const AttributeDef* Def(const AttributeId& id) { return id.def_; }
+  static void Bind(AttributeId* id, const AttributeDef* def) { id->def_ = def; }
+  static AttributeId IdOf(const AttributeDef* def) {
+    AttributeId id;
+    id.def_ = def;
+    return id;
+  }
+  static void*& Data(VariableObject* vla) { return vla->data_; }
+  static int& Length(VariableObject* vla) { return vla->length_; }
+  static int& Capacity(VariableObject* vla) { return vla->capacity_; }
+  static bool& Allocated(VariableObject* vla) { return vla->allocated_; }
+  static Object*& Owner(VariableObject* vla) { return vla->owner_; }
+  static const AttributeDef*& Def(VariableObject* vla) { return vla->def_; }
+};
+
+struct Statistics {
+  uint64_t om_in_use = 0;
+  uint64_t om_max = 0;
+  uint64_t undo_in_use = 0;
+  uint64_t undo_max = 0;
+};
+
+class Manager {
+ public:
+  static Manager& Get();
+
+  // ---- classes (om_registry.cpp)
+  ClassIdentifier Register(const ClassRegistration& registration, ClassIdentifier fixed_id);
+  void Withdraw(ClassIdentifier id);
+  ClassDef* Class(ClassIdentifier id) const;
+  ClassDef* ClassByName(const char* name) const;
+  // Resolves the superclass chain; false when a superclass is not registered (yet).
+  bool Resolve(ClassDef* cls);
+  // The class ready for use: resolved, else OM_ERR_UNKNOWN_CLASS.
+  ClassDef* ResolvedClass(ClassIdentifier id);
+  bool IsSubclass(ClassDef* sub, ClassIdentifier super);
+  const std::vector<std::unique_ptr<ClassDef>>& Classes() const { return classes_; }
+
+  // ---- objects (om_objects.cpp)
+  Entry* EntryOfPointer(const void* pointer) const;
+  // The live entry of an object; OM_ERR_BAD_POINTER otherwise.
+  Entry* LiveEntry(const Object* object) const;
+  Entry* EntryOfTag(tag_t tag) const;
+  // Allocates, constructs and enters an object; `tag` NULL_TAG gives a new tag.
+  Entry* Construct(ClassDef* cls, int memory_type, void* argument, tag_t tag);
+  // Removes an object without hooks or undo logging (references to it are cleared raw).
+  void RemoveSilently(Entry* entry);
+  void Delete(Entry* entry);
+  // Releases the attributes, runs the destructor and frees the object (references already handled).
+  void Destroy(Entry* entry);
+  // Owners are kept in an index so that an object's owned objects are found without a scan.
+  void SetOwner(Entry* entry, tag_t owner);
+  std::vector<tag_t> OwnedBy(tag_t owner) const;
+  tag_t AllocateTag();
+  tag_t LastTag() const { return static_cast<tag_t>(tags_.size() - 1); }
+  const std::vector<Entry*>& Tags() const { return tags_; }
+  size_t LiveCount() const { return by_pointer_.size(); }
+  bool Constructing() const { return constructing_ > 0; }
+
+  // ---- memory accounting
+  void* AllocateBytes(size_t bytes);
+  void FreeBytes(void* memory, size_t bytes);
+  void CountOm(int64_t delta);
+  void CountUndo(int64_t delta);
+  Statistics& Stats() { return stats_; }
+  char* CreateText(const char* text);
+  void DeleteText(char* text);
+  bool IsManagedText(const char* text) const { return texts_.count(text) != 0; }
+  size_t TextBytes(const char* text) const;
+
+  // ---- tag watching
+  OM_tag_watch_fn_t tag_watch_fn = nullptr;
+
+  // ---- custom kinds and filing functions
+  std::unordered_map<int, OM_attribute_kind_s> custom_kinds;
+  std::unordered_map<int, std::pair<OM_file_write_fn_t, OM_file_read_fn_t>> filing_fns;
+  std::unordered_map<int, OM_attribute_value_checker_t> value_checkers;
+
+ private:
+  Manager();
+  friend struct Access;
+  std::vector<std::unique_ptr<ClassDef>> classes_;  // index id - 1 for fixed, else appended
+  std::unordered_map<ClassIdentifier, ClassDef*> by_id_;
+  std::unordered_map<std::string, ClassDef*> by_name_;
+  ClassIdentifier next_id_ = 100;
+  std::vector<Entry*> tags_;  // index is the tag; null for the null tag and dead objects
+  std::unordered_map<const void*, Entry*> by_pointer_;
+  std::unordered_map<const char*, size_t> texts_;
+  std::unordered_map<tag_t, std::unordered_set<tag_t>> owned_;
+  Statistics stats_;
+  int constructing_ = 0;
+};
+
+// Registers the host's own classes and the message tables of the object manager, undo, part and
+// record-manager codes (om_builtin.cpp); called once by the manager's constructor.
+void RegisterBuiltInClasses(Manager& manager);
+void RegisterMessageTables();
+// Raises an object-manager error.
+[[noreturn]] void Raise(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// ---- attribute storage (om_attributes.cpp)
+size_t ElementSize(uint16_t kind);
+void* AttributeAddress(Object* object, const AttributeDef& def);
+const void* AttributeAddress(const Object* object, const AttributeDef& def);
+// The element storage of an attribute: (first element, element count).
+std::pair<void*, int> Elements(Object* object, const AttributeDef& def);
+// Releases one element's value (texts, custom kinds) and zeroes it; references are unlinked when
+// `from` is given.
+void ReleaseElement(Entry* from, const AttributeDef& def, void* element);
+// Releases every attribute value of the object (arrays emptied and freed).
+void ReleaseAttributes(Entry* entry);
+// Frees an emptied array's storage; the array reads as never allocated.
+void FreeArrayStorage(VariableObject* array);
+// Sets the length of a variable array; removed elements released (unlinked when `from` is given).
+void ResizeArray(Entry* from, VariableObject* array, int length);
+// Binds the object's arrays and applies descriptor defaults (after construction).
+void PrepareAttributes(Entry* entry);
+// The attribute definition for an object, checked: OM_ERR_BAD_ATTRIBUTE otherwise.
+const AttributeDef& CheckedDef(const Object* object, const AttributeId& attribute);
+
+// ---- references (om_objects.cpp)
+// The entry an element of a reference or tag attribute names (null when none is live).
+Entry* ReferencedEntry(const AttributeDef& def, const void* element);
+void LinkReference(Entry* from, Entry* to);
+void UnlinkReference(Entry* from, Entry* to);
+void LinkOutgoing(Entry* entry);
+void UnlinkOutgoing(Entry* entry);
+// Calls fn(def, element) for each element of the object's reference and tag attributes.
+template <class Fn>
+void ForEachReferenceElement(Entry* entry, Fn&& fn) {
+  for (const AttributeDef* def : entry->cls->all) {
+    if (!def->IsReferenceKind()) continue;
+    auto [first, count] = Elements(entry->object, *def);
+    for (int i = 0; i < count; ++i) fn(*def, static_cast<char*>(first) + i * def->element_size);
+  }
+}
+
+// ---- undo (undo_log.cpp)
+bool UndoRecording();
+bool UndoRunning();
+uint64_t UndoSerial();
+void UndoRecordCreated(tag_t tag);
+void UndoRecordSnapshot(tag_t tag, std::vector<uint8_t> state);
+// Logs the entry's snapshot when the step needs it (the body of OM__log).
+void LogEntry(Entry* entry);
+void NoteWatched(const Entry* entry, const char* what);
+
+// ---- snapshots (om_codec.cpp)
+std::vector<uint8_t> Snapshot(Entry* entry);
+ClassIdentifier SnapshotClass(const std::vector<uint8_t>& state);
+// Brings the object's header and attributes back to the snapshot (references re-linked).
+void Restore(Entry* entry, const std::vector<uint8_t>& state);
+// Called when an undo has restored objects (hash indexes are rebuilt on next use).
+void RestoreFinished();
+uint64_t RestoreGeneration();
+
+}  // namespace Kora::OM::detail

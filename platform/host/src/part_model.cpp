@@ -1,0 +1,91 @@
+// Parts: part objects with their names, units and file names, the loaded-part list, closing a part
+// with its objects, and the part library's common undo module.
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/part.h>
+#include <kora/undo.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Kora {
+OM::AttributeId PART_part::m_nameAttId;
+OM::AttributeId PART_part::m_fileNameAttId;
+OM::AttributeId PART_part::m_unitsAttId;
+}  // namespace Kora
+
+namespace {
+
+Kora::PART_part* Part(tag_t part) {
+  auto* object = Kora::OM::TagToTypedPointer<Kora::PART_part>(part, Kora::PART_partClassId);
+  if (object == nullptr) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  return object;
+}
+
+}  // namespace
+
+tag_t PART_create(const char* name, PART_units_t units) {
+  if (name == nullptr || name[0] == '\0') ERROR_raise(__FILE__, __LINE__, PART_ERR_BAD_NAME, "A part needs a name");
+  if (units != PART_UNITS_MM && units != PART_UNITS_INCH) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_BAD_UNITS, "Part units %d are neither millimetres nor inches",
+                static_cast<int>(units));
+  }
+  if (PART_find_part(name) != NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NAME_IN_USE, "A part named \"%s\" is already loaded", name);
+  }
+  auto* part = static_cast<Kora::PART_part*>(OM_create_object(Kora::PART_partClassId));
+  tag_t tag = part->GetTag();
+  OM_set_owning_part(part, tag);
+  OM_set_text(part, Kora::PART_part::m_nameAttId, name);
+  OM_set_text(part, Kora::PART_part::m_fileNameAttId, "");
+  OM_set_int(part, Kora::PART_part::m_unitsAttId, units);
+  CONTEXT_set_work_part(tag);
+  if (CONTEXT_ask_display_part() == NULL_TAG) CONTEXT_set_display_part(tag);
+  return tag;
+}
+
+const char* PART_ask_name(tag_t part) { return OM_ask_text(Part(part), Kora::PART_part::m_nameAttId); }
+int PART_ask_units(tag_t part) { return OM_ask_int(Part(part), Kora::PART_part::m_unitsAttId); }
+const char* PART_ask_filename_of_part(tag_t part) { return OM_ask_text(Part(part), Kora::PART_part::m_fileNameAttId); }
+void PART_set_filename_of_part(tag_t part, const char* file_name) {
+  OM_set_text(Part(part), Kora::PART_part::m_fileNameAttId, file_name ? file_name : "");
+}
+
+void PART_close(tag_t part) {
+  Kora::PART_part* object = Part(part);
+  // The context first, so that no call made while the objects go sees a closed part as current.
+  if (CONTEXT_ask_display_part() == part) CONTEXT_set_display_part(NULL_TAG);
+  if (CONTEXT_ask_work_part() == part) CONTEXT_set_work_part(CONTEXT_ask_display_part());
+  std::vector<Kora::OM::Object*> objects = OM_ask_objects_of_part(part);
+  std::vector<tag_t> tags;
+  for (Kora::OM::Object* o : objects) {
+    if (o != object) tags.push_back(o->askTag());
+  }
+  // Newest first: later objects tend to depend on earlier ones.
+  for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
+    if (Kora::OM::Object* o = TAG_ask_pointer_of_tag(*it)) OM_delete_object(o);
+  }
+  OM_delete_object(object);
+}
+
+std::vector<tag_t> PART_ask_parts() {
+  std::vector<tag_t> parts;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::PART_partClassId, true)) parts.push_back(o->askTag());
+  return parts;
+}
+
+tag_t PART_find_part(const char* name) {
+  if (name == nullptr) return NULL_TAG;
+  for (tag_t part : PART_ask_parts()) {
+    if (std::strcmp(PART_ask_name(part), name) == 0) return part;
+  }
+  return NULL_TAG;
+}
+
+bool PART_is_part(tag_t tag) {
+  return Kora::OM::TagToTypedPointer<Kora::PART_part>(tag, Kora::PART_partClassId) != nullptr;
+}
+
+tag_t PART_ask_part_of_object(tag_t object) { return OM_ask_owning_part(OM_ask_object_of_tag(object)); }
+
+int PART_log_common_undo_module(int* module_id) { return UNDO_QK_log_om_module(2, module_id); }

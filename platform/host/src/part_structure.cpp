@@ -1,0 +1,160 @@
+// The host's part structure facts and queries.
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/rm.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+struct Structure {
+  std::set<tag_t> not_cyclable;
+  std::map<tag_t, std::vector<std::shared_ptr<Kora::QF_feature_parms_base>>> features;
+  std::map<std::pair<tag_t, std::string>, std::string> instance_classes;
+  std::set<tag_t> not_loaded;
+  std::set<tag_t> subsets;
+  std::map<tag_t, ASSY_occurrence_t> roots;
+  std::map<ASSY_occurrence_t, std::vector<ASSY_occurrence_t>> children;
+  std::map<ASSY_occurrence_t, tag_t> occurrence_parts;
+  ASSY_occurrence_t next_occurrence = 1;
+  std::map<tag_t, tag_t> fem_sources;
+  std::map<tag_t, std::vector<tag_t>> linked_children;
+  std::map<tag_t, tag_t> prototypes;
+};
+
+Structure& structure() {
+  static Structure s;
+  return s;
+}
+
+bool is_live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+}  // namespace
+
+std::vector<tag_t> PART_ask_entities_of_type(tag_t part, int type) {
+  std::vector<tag_t> result;
+  if (!PART_is_part(part)) return result;
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    auto* entity = dynamic_cast<Kora::RM_entity*>(object);
+    if (entity != nullptr && entity->askEntityType() == type) result.push_back(entity->askTag());
+  }
+  return result;
+}
+
+tag_t PART_cycle_by_type_and_subtype(tag_t part, int type, int subtype) {
+  for (tag_t entity : PART_ask_entities_of_type(part, type)) {
+    if (PART_is_entity_cyclable(entity) && RM_ask_entity_subtype(entity) == subtype) return entity;
+  }
+  return NULL_TAG;
+}
+
+bool PART_is_entity_cyclable(tag_t entity) { return is_live(entity) && structure().not_cyclable.count(entity) == 0; }
+void PART_set_entity_cyclable(tag_t entity, bool cyclable) {
+  if (cyclable) {
+    structure().not_cyclable.erase(entity);
+  } else {
+    structure().not_cyclable.insert(entity);
+  }
+}
+
+std::vector<std::shared_ptr<Kora::QF_feature_parms_base>> PART_ask_feature_records(tag_t part) {
+  auto it = structure().features.find(part);
+  return it != structure().features.end() ? it->second : std::vector<std::shared_ptr<Kora::QF_feature_parms_base>>{};
+}
+void PART_add_feature_record(tag_t part, std::shared_ptr<Kora::QF_feature_parms_base> parms) {
+  structure().features[part].push_back(std::move(parms));
+}
+
+std::string KF_ask_class_of_instance(tag_t part, const char* instance_name) {
+  auto it = structure().instance_classes.find({part, instance_name ? instance_name : ""});
+  return it != structure().instance_classes.end() ? it->second : std::string();
+}
+void KF_set_class_of_instance(tag_t part, const char* instance_name, const char* class_name) {
+  structure().instance_classes[{part, instance_name ? instance_name : ""}] = class_name ? class_name : "";
+}
+
+bool PART_is_fully_loaded(tag_t part) { return PART_is_part(part) && structure().not_loaded.count(part) == 0; }
+void PART_set_fully_loaded(tag_t part, bool loaded) {
+  if (loaded) {
+    structure().not_loaded.erase(part);
+  } else {
+    structure().not_loaded.insert(part);
+  }
+}
+bool PART_is_subset_part(tag_t part) { return structure().subsets.count(part) != 0; }
+void PART_set_subset_part(tag_t part, bool subset) {
+  if (subset) {
+    structure().subsets.insert(part);
+  } else {
+    structure().subsets.erase(part);
+  }
+}
+
+ASSY_occurrence_t ASSY_ask_root_occurrence(tag_t part) {
+  auto it = structure().roots.find(part);
+  return it != structure().roots.end() ? it->second : 0;
+}
+
+ASSY_occurrence_t ASSY_add_component(tag_t part, tag_t child_part) {
+  Structure& s = structure();
+  ASSY_occurrence_t& root = s.roots[part];
+  if (root == 0) {
+    root = s.next_occurrence++;
+    s.occurrence_parts[root] = part;
+  }
+  ASSY_occurrence_t child = s.next_occurrence++;
+  s.occurrence_parts[child] = child_part;
+  s.children[root].push_back(child);
+  return child;
+}
+
+std::vector<ASSY_occurrence_t> ASSY_ask_next_level_distinct_children(ASSY_occurrence_t occurrence) {
+  Structure& s = structure();
+  std::vector<ASSY_occurrence_t> result;
+  std::set<tag_t> seen;
+  auto it = s.children.find(occurrence);
+  if (it == s.children.end()) return result;
+  for (ASSY_occurrence_t child : it->second) {
+    tag_t part = s.occurrence_parts[child];
+    if (part != NULL_TAG && !seen.insert(part).second) continue;
+    result.push_back(child);
+  }
+  return result;
+}
+
+tag_t ASSY_ask_part_of_occurrence(ASSY_occurrence_t occurrence) {
+  auto it = structure().occurrence_parts.find(occurrence);
+  return it != structure().occurrence_parts.end() ? it->second : NULL_TAG;
+}
+
+tag_t SIM_ask_fem_source_part(tag_t part) {
+  auto it = structure().fem_sources.find(part);
+  return it != structure().fem_sources.end() ? it->second : NULL_TAG;
+}
+void SIM_set_fem_source_part(tag_t fem_part, tag_t source_part) { structure().fem_sources[fem_part] = source_part; }
+
+std::vector<tag_t> LINKS_ask_child_linked_parts(tag_t part) {
+  auto it = structure().linked_children.find(part);
+  return it != structure().linked_children.end() ? it->second : std::vector<tag_t>{};
+}
+void LINKS_add_child_linked_part(tag_t part, tag_t child) { structure().linked_children[part].push_back(child); }
+
+bool PART_is_temporary_file_name(const char* file_name) {
+  if (file_name == nullptr) return false;
+  std::string name = file_name;
+  size_t cut = name.find_last_of("/\\");
+  std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+  return leaf.rfind("_tmp_", 0) == 0 || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0);
+}
+
+bool OCC_is_occurrence(tag_t object) { return structure().prototypes.count(object) != 0; }
+tag_t OCC_ask_prototype(tag_t occurrence) {
+  auto it = structure().prototypes.find(occurrence);
+  return it != structure().prototypes.end() ? it->second : NULL_TAG;
+}
+void OCC_set_prototype(tag_t occurrence, tag_t prototype) { structure().prototypes[occurrence] = prototype; }
+
+void PART_STRUCTURE_reset() { structure() = Structure{}; }

@@ -1,0 +1,39 @@
+// Feature toggles and their manager.
+#include <kora/env.h>
+#include <kora/toggles.h>
+
+namespace Kora::Toggles {
+
+FeatureToggle::FeatureToggle(const char* name, const char* type) : name_(name), type_(type) {}
+
+UString FeatureToggle::GetState() const { return FeatureToggleManager::GetInstance().AskState(name_.c_str()); }
+
+FeatureToggleManager& FeatureToggleManager::GetInstance() {
+  static FeatureToggleManager manager;
+  return manager;
+}
+
+void FeatureToggleManager::RegisterToggle(const FeatureToggle& toggle) {
+  types_.emplace(toggle.GetName().str(), toggle.GetType().str());
+}
+
+bool FeatureToggleManager::IsToggleRegistered(const char* name) const { return types_.count(name ? name : "") != 0; }
+
+UString FeatureToggleManager::AskState(const char* name) const {
+  std::string key = name ? name : "";
+  if (auto it = states_.find(key); it != states_.end()) return UString(it->second);
+  Kora::System::EnvironmentVariable env("QK_TOGGLE_" + key);
+  if (env.IsSet()) return UString(env.GetValue());
+  return UString("Off");
+}
+
+void FeatureToggleManager::SetState(const char* name, const char* state) {
+  states_[name ? name : ""] = state ? state : "";
+}
+
+void FeatureToggleManager::Reset() {
+  types_.clear();
+  states_.clear();
+}
+
+}  // namespace Kora::Toggles

@@ -1,0 +1,175 @@
+// Part-type tests, the save traverser, the face-division toggle and the prototype routine.
+#include <gtest/gtest.h>
+#include <kora/context.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/rm.h>
+#include <kora/toggles.h>
+#include <part_type.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PartTypeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PART_STRUCTURE_reset(); }
+  void TearDown() override {
+    for (tag_t part : parts_) PART_close(part);
+    PART_STRUCTURE_reset();
+  }
+  tag_t NewPart(const std::string& name) {
+    tag_t part = PART_create(name.c_str(), PART_UNITS_MM);
+    parts_.push_back(part);
+    return part;
+  }
+  static const Kora::PART_part* Ptr(tag_t part) {
+    return dynamic_cast<const Kora::PART_part*>(OM_ask_object_of_tag(part));
+  }
+  // A legacy entity of the type and subtype in the part.
+  static tag_t NewEntity(tag_t part, int type, int subtype) {
+    auto* entity = dynamic_cast<Kora::RM_entity*>(OM_create_object(Kora::RM_entityClassId));
+    tag_t tag = RM_init_entity(entity, part);
+    entity->m_entityType = type;
+    entity->m_entitySubtype = subtype;
+    return tag;
+  }
+  std::vector<tag_t> parts_;
+};
+
+TEST_F(PartTypeTest, CamAndMultiBodyParts) {
+  EXPECT_FALSE(Kora::Part::IsCamPart(nullptr));
+  EXPECT_FALSE(Kora::Part::IsMtbPart(nullptr));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> entities;
+    bool cam;
+    bool mtb;
+  } cases[] = {
+      {"empty", {}, false, false},
+      {"type 107", {{107, 3}}, true, false},
+      {"first 122 of subtype 0", {{122, 0}, {122, 4}}, true, false},
+      {"first 122 of another subtype", {{122, 4}, {122, 0}}, false, false},
+      {"type 111", {{111, 1}}, true, false},
+      {"type 106 subtype 15", {{106, 2}, {106, 15}}, false, true},
+      {"type 106 other subtype", {{106, 14}}, false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tag_t part = NewPart("cam" + std::to_string(n++));
+    for (auto [type, subtype] : c.entities) NewEntity(part, type, subtype);
+    EXPECT_EQ(Kora::Part::IsCamPart(Ptr(part)), c.cam);
+    EXPECT_EQ(Kora::Part::IsMtbPart(Ptr(part)), c.mtb);
+  }
+  // An entity the host does not cycle does not count.
+  tag_t part = NewPart("hidden");
+  PART_set_entity_cyclable(NewEntity(part, 107, 0), false);
+  EXPECT_FALSE(Kora::Part::IsCamPart(Ptr(part)));
+}
+
+TEST_F(PartTypeTest, ShipPartTestsTheGivenPart) {
+  tag_t ship = NewPart("ship");
+  tag_t other = NewPart("other");
+  NewEntity(ship, 53, 80);
+  CONTEXT_set_work_part(ship);
+  // The work part being a ship part says nothing about another part.
+  EXPECT_FALSE(Kora::Part::IsShipPart(Ptr(other)));
+  EXPECT_TRUE(Kora::Part::IsShipPart(Ptr(ship)));
+  CONTEXT_set_work_part(other);
+  EXPECT_TRUE(Kora::Part::IsShipPart(Ptr(ship)));
+  EXPECT_FALSE(Kora::Part::IsShipPart(nullptr));
+}
+
+TEST_F(PartTypeTest, ShipPartByRuleClass) {
+  struct Case {
+    const char* class_name;
+    bool link;
+    bool ship;
+  } cases[] = {{"qv_ship_decks_01", true, true},
+               {"QV_SHIP_INSERTLONGITUDINALZFRAMES", true, true},
+               {"qv_ship_decks_02", true, false},
+               {"qv_ship_decks", false, false},
+               {"qv_car_body", true, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.class_name);
+    tag_t part = NewPart("rule" + std::to_string(n++));
+    PART_add_feature_record(part, std::make_shared<Kora::QF_feature_parms_base>());  // not rule based
+    auto rule = std::make_shared<Kora::QF_feature_parms>();
+    rule->has_knowledge_link = c.link;
+    rule->rule_instance_name = "instance1";
+    PART_add_feature_record(part, rule);
+    KF_set_class_of_instance(part, "instance1", c.class_name);
+    EXPECT_EQ(Kora::Part::IsShipPart(Ptr(part)), c.ship);
+  }
+}
+
+TEST_F(PartTypeTest, TraverserReportsDependenciesFirstAndEachOnce) {
+  tag_t root = NewPart("root");
+  tag_t a = NewPart("a");
+  tag_t b = NewPart("b");
+  tag_t shared = NewPart("shared");
+  tag_t component = NewPart("component");
+  tag_t source = NewPart("source");
+  tag_t unloaded = NewPart("unloaded");
+  tag_t subset = NewPart("subset");
+  tag_t temporary = NewPart("temporary");
+  LINKS_add_child_linked_part(root, a);
+  LINKS_add_child_linked_part(root, b);
+  LINKS_add_child_linked_part(a, shared);
+  LINKS_add_child_linked_part(b, shared);
+  LINKS_add_child_linked_part(shared, root);  // back to an ancestor: no loop
+  ASSY_add_component(root, component);
+  ASSY_add_component(root, component);  // a second occurrence of the same part
+  ASSY_add_component(root, NULL_TAG);   // an occurrence without a part
+  ASSY_add_component(root, unloaded);
+  ASSY_add_component(root, subset);
+  PART_set_fully_loaded(unloaded, false);
+  PART_set_subset_part(subset, true);
+  SIM_set_fem_source_part(root, source);
+  PART_set_filename_of_part(temporary, "/work/_tmp_123.prt");
+  LINKS_add_child_linked_part(root, temporary);
+
+  std::vector<tag_t> reported;
+  Kora::Part::Save::Traverser traverser(root, [&](uint32_t part) { reported.push_back(part); });
+  Kora::Part::Save::Traverser copy = traverser;
+  copy.TraversePart();
+  std::vector<tag_t> expected = {component, source, shared, a, b, root};
+  EXPECT_EQ(reported, expected);
+
+  Kora::Part::Save::Traverser without_callback(root, nullptr);
+  EXPECT_THROW(without_callback.TraversePart(), std::bad_function_call);
+}
+
+TEST_F(PartTypeTest, DivideFaceToggleAnswersOnOnly) {
+  auto& manager = Kora::Toggles::FeatureToggleManager::GetInstance();
+  for (auto [state, enabled] : {std::pair{"On", true}, {"on", false}, {"Off", false}}) {
+    manager.SetState("DivideFace_AvoidLaminarEdgeMerge", state);
+    EXPECT_EQ(Kora::Toggles::DivideFace_AvoidLaminarEdgeMerge::IsEnabled(), enabled) << state;
+  }
+  EXPECT_TRUE(manager.IsToggleRegistered("DivideFace_AvoidLaminarEdgeMerge"));
+  manager.SetState("DivideFace_AvoidLaminarEdgeMerge", "Off");
+}
+
+TEST_F(PartTypeTest, PrototypeInWorkPart) {
+  tag_t work = NewPart("work");
+  tag_t elsewhere = NewPart("elsewhere");
+  tag_t in_work = NewEntity(work, 70, 0);
+  tag_t other = NewEntity(elsewhere, 70, 0);
+  tag_t occurrence = NewEntity(elsewhere, 70, 0);
+  OCC_set_prototype(occurrence, in_work);
+  CONTEXT_set_work_part(work);
+  uint32_t result = 99;
+  qk_misc_ftn_proto_in_work_part(&in_work, &result);
+  EXPECT_EQ(result, in_work);
+  qk_misc_ftn_proto_in_work_part(&occurrence, &result);
+  EXPECT_EQ(result, in_work);
+  qk_misc_ftn_proto_in_work_part(&other, &result);
+  EXPECT_EQ(result, NULL_TAG);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Tests of the host file layer, memory streams and the part-file common.
+#include <kora/cfi.h>
+#include <kora/memstream.h>
+#include <kora/part_file.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class CfiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("cfi_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    CFI_fail_nth_write(0, 0);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(CfiTest, BinaryFileWritesReadsAndRepositions) {
+  std::string path = Path("data.bin");
+  int ch = 0;
+  ASSERT_EQ(CFI_open(path.c_str(), CFI_MODE_WRITE, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, 0, &ch), 0);
+  EXPECT_GT(ch, 0);
+  ASSERT_EQ(CFI_WRITE_BYTES(ch, 6, "abcdef"), 0);
+  int64_t pos = 0;
+  EXPECT_EQ(CFI_get_position(ch, &pos), 0);
+  EXPECT_EQ(pos, 6);
+  ASSERT_EQ(CFI_close(ch, false), 0);
+
+  ASSERT_EQ(CFI_open(path.c_str(), CFI_MODE_READ, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, 0, &ch), 0);
+  int64_t size = 0;
+  EXPECT_EQ(CFI_INQUIRE(ch, &size), 0);
+  EXPECT_EQ(size, 6);
+  ASSERT_EQ(CFI_set_position(ch, 2), 0);
+  char buf[16] = {};
+  int64_t got = 0;
+  EXPECT_EQ(CFI_READ_BYTES(ch, 3, buf, &got), 0);
+  EXPECT_EQ(std::string(buf, 3), "cde");
+  // Asking for more than is left delivers the rest and reports the end of the file.
+  EXPECT_EQ(CFI_READ_BYTES(ch, 10, buf, &got), CFI_ERR_END_OF_FILE);
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(buf[0], 'f');
+  EXPECT_EQ(CFI_WRITE_BYTES(ch, 1, "x"), CFI_ERR_BAD_CHANNEL);
+  EXPECT_EQ(CFI_close(ch, false), 0);
+  EXPECT_EQ(CFI_close(ch, false), CFI_ERR_BAD_CHANNEL);
+}
+
+TEST_F(CfiTest, OpenFailuresGiveTheirCodes) {
+  int ch = 0;
+  EXPECT_EQ(CFI_open(Path("missing").c_str(), CFI_MODE_READ, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, 0, &ch),
+            CFI_ERR_NOT_FOUND);
+  EXPECT_EQ(CFI_open(Path("nodir/x").c_str(), CFI_MODE_WRITE, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, 0, &ch),
+            CFI_ERR_NO_DIRECTORY);
+  EXPECT_EQ(CFI_open("", CFI_MODE_READ, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, 0, &ch), CFI_ERR_BAD_NAME);
+  EXPECT_EQ(CFI_open(Path("a*b").c_str(), CFI_MODE_WRITE, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, 0, &ch),
+            CFI_ERR_BAD_NAME);
+  EXPECT_EQ(ch, 0);
+  // Interpreted as the negative host numbers.
+  EXPECT_EQ(CFI_ERR_BASE - CFI_ERR_END_OF_FILE, -23);
+  EXPECT_EQ(CFI_ERR_BASE - CFI_ERR_DISK_FULL, -120);
+  EXPECT_EQ(CFI_ERR_BASE - CFI_ERR_NO_DIRECTORY, -42);
+  EXPECT_EQ(CFI_ERR_BASE - CFI_ERR_LINE_TOO_LONG, -181);
+  EXPECT_EQ(CFI_ERR_BASE - CFI_ERR_DECOMPRESSION, -59);
+}
+
+TEST_F(CfiTest, AbortedCloseDeletesAFileBeingWrittenButKeepsAnAppendedOne) {
+  std::string path = Path("aborted");
+  int ch = 0;
+  ASSERT_EQ(CFI_open(path.c_str(), CFI_MODE_WRITE, CFI_TYPE_TEXT, CFI_FORMAT_TEXT, 3, &ch), 0);
+  CFI_write_line(ch, "x", 1);
+  EXPECT_EQ(CFI_close(ch, true), 0);
+  bool exists = true;
+  EXPECT_EQ(CFI_file_exists(path.c_str(), &exists), 0);
+  EXPECT_FALSE(exists);
+
+  std::ofstream(path) << "kept\n";
+  ASSERT_EQ(CFI_open(path.c_str(), CFI_MODE_APPEND, CFI_TYPE_TEXT, CFI_FORMAT_TEXT, 3, &ch), 0);
+  CFI_write_line(ch, "more", 4);
+  EXPECT_EQ(CFI_close(ch, true), 0);
+  std::ifstream in(path);
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(all, "kept\nmore\n");
+}
+
+TEST_F(CfiTest, TextLinesDropLineEndsSkipAByteOrderMarkAndRefuseOverlongLines) {
+  std::string path = Path("text.txt");
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << "first\r\n\nthird is long\nlast";
+  int ch = 0;
+  ASSERT_EQ(CFI_open(path.c_str(), CFI_MODE_READ, CFI_TYPE_TEXT, CFI_FORMAT_TEXT, CFI_BOM_UTF8_SKIP, &ch), 0);
+  char line[8];
+  int len = -1;
+  EXPECT_EQ(CFI_read_line(ch, sizeof line, line, &len), 0);
+  EXPECT_EQ(std::string(line, len), "first");
+  EXPECT_EQ(CFI_read_line(ch, sizeof line, line, &len), 0);
+  EXPECT_EQ(len, 0);
+  EXPECT_EQ(CFI_read_line(ch, sizeof line, line, &len), CFI_ERR_LINE_TOO_LONG);
+  EXPECT_EQ(CFI_read_line(ch, sizeof line, line, &len), 0);
+  EXPECT_EQ(std::string(line, len), "last");
+  EXPECT_EQ(CFI_read_line(ch, sizeof line, line, &len), CFI_ERR_END_OF_FILE);
+  CFI_close(ch, false);
+}
+
+TEST_F(CfiTest, MemoryChannelsReadWriteAndAppendTheHoldersBuffer) {
+  auto buf = std::make_shared<CFI_memory_t>();
+  int w = 0;
+  ASSERT_EQ(CFI_open_memory(buf, CFI_MODE_WRITE, &w), 0);
+  CFI_WRITE_BYTES(w, 3, "abc");
+  CFI_set_position(w, 5);
+  CFI_WRITE_BYTES(w, 1, "z");
+  CFI_close(w, false);
+  ASSERT_EQ(buf->size(), 6u);
+  EXPECT_EQ((*buf)[3], 0);
+  EXPECT_EQ((*buf)[5], 'z');
+
+  ASSERT_EQ(CFI_open_memory(buf, CFI_MODE_APPEND, &w), 0);
+  CFI_write_line(w, "L", 1);
+  CFI_close(w, false);
+  EXPECT_EQ(buf->size(), 8u);
+
+  int r = 0;
+  ASSERT_EQ(CFI_open_memory(buf, CFI_MODE_READ, &r), 0);
+  char out[8];
+  int64_t got = 0;
+  EXPECT_EQ(CFI_READ_BYTES(r, 8, out, &got), 0);
+  EXPECT_EQ(std::string(out, 8), std::string("abc\0\0zL\n", 8));
+  EXPECT_EQ(CFI_READ_BYTES(r, 1, out, &got), CFI_ERR_END_OF_FILE);
+  CFI_close(r, false);
+}
+
+TEST_F(CfiTest, NthWriteFailsOnceWithTheChosenCode) {
+  auto buf = std::make_shared<CFI_memory_t>();
+  int w = 0;
+  ASSERT_EQ(CFI_open_memory(buf, CFI_MODE_WRITE, &w), 0);
+  CFI_fail_nth_write(2, CFI_ERR_DISK_FULL);
+  EXPECT_EQ(CFI_WRITE_BYTES(w, 1, "a"), 0);
+  EXPECT_EQ(CFI_write_line(w, "b", 1), CFI_ERR_DISK_FULL);
+  EXPECT_EQ(CFI_WRITE_BYTES(w, 1, "c"), 0);
+  EXPECT_EQ(CFI_ask_write_count(), 3);
+  CFI_close(w, false);
+  EXPECT_EQ(std::string(buf->begin(), buf->end()), "ac");
+}
+
+TEST_F(CfiTest, PermanentChannelsSurviveTheCloseOfTemporaryOnes) {
+  auto buf = std::make_shared<CFI_memory_t>();
+  int a = 0, b = 0;
+  CFI_open_memory(buf, CFI_MODE_READ, &a);
+  CFI_open_memory(buf, CFI_MODE_READ, &b);
+  EXPECT_EQ(CFI_MARK_PERMANENT(a), 0);
+  CFI_close_temporary_channels();
+  EXPECT_TRUE(CFI_is_permanent(a));
+  int64_t pos;
+  EXPECT_EQ(CFI_get_position(b, &pos), CFI_ERR_BAD_CHANNEL);
+  EXPECT_EQ(CFI_close(a, false), 0);
+}
+
+TEST_F(CfiTest, FileSpecificationsSplitMergeExpandAndCheckCharacters) {
+  std::string dir, name, out;
+  CFI_split_fspec("/a/b/c.k_b", &dir, &name);
+  EXPECT_EQ(dir, "/a/b");
+  EXPECT_EQ(name, "c.k_b");
+  CFI_split_fspec("plain", &dir, &name);
+  EXPECT_EQ(dir, "");
+  EXPECT_EQ(CFI_merge_fspec("/tmp/", "x", &out), 0);
+  EXPECT_EQ(out, "/tmp/x");
+  EXPECT_EQ(CFI_merge_fspec("/tmp", "a?b", &out), CFI_ERR_BAD_NAME);
+  bool was = CFI_set_char_checking(false);
+  EXPECT_EQ(CFI_merge_fspec("/tmp", "a?b", &out), 0);
+  CFI_set_char_checking(was);
+  ::setenv("CFI_TEST_DIR", "/data", 1);
+  EXPECT_EQ(CFI_expand_fspec("${CFI_TEST_DIR}/x_$CFI_TEST_DIR", &out), 0);
+  EXPECT_EQ(out, "/data/x_/data");
+  EXPECT_EQ(CFI_expand_fspec(std::string(CFI_MAX_FSPEC + 1, 'a').c_str(), &out), CFI_ERR_NAME_TOO_LONG);
+  std::string u1, u2;
+  EXPECT_EQ(CFI_create_unique_filename(&u1), 0);
+  EXPECT_EQ(CFI_create_unique_filename(&u2), 0);
+  EXPECT_NE(u1, u2);
+  EXPECT_EQ(u1.size(), 14u);
+}
+
+TEST(MemoryStreamTest, NamesResolveOnlyThroughTheRegistryOfLiveStreams) {
+  auto s = Kora::System::MemoryStream::Create("line one\r\nrest");
+  std::string name = s->Name();
+  EXPECT_EQ(Kora::System::MEMSTREAM_find_by_name(name.c_str(), static_cast<int>(name.size())), s);
+  EXPECT_EQ(Kora::System::MEMSTREAM_find_by_name("stream:zz", 9), nullptr);
+  EXPECT_EQ(Kora::System::MEMSTREAM_find_by_name("stream:", 7), nullptr);
+  EXPECT_EQ(Kora::System::MEMSTREAM_find_by_name("stream:1234", 11), nullptr);
+  char line[64];
+  int len = 0;
+  EXPECT_EQ(s->ReadLine(line, sizeof line, &len), 0);
+  EXPECT_EQ(std::string(line, len), "line one\r\n");
+  uint64_t address = s->Address();
+  s.reset();
+  EXPECT_EQ(Kora::System::MEMSTREAM_find(address), nullptr);
+}
+
+TEST(PartFileTest, QyStreamsBecomeReadOnlyChannelsAndForeignTypesGoByExtension) {
+  QY_register_foreign_file_type("FRN", 7, false);
+  QY_register_foreign_file_type("kfx", 8, true);
+  EXPECT_EQ(QY_ask_foreign_file_type("/d/model.frn"), 7);
+  EXPECT_EQ(QY_ask_foreign_file_type("/d.frn/model"), 0);
+  EXPECT_FALSE(QY_is_kernel_file_type(7));
+  EXPECT_TRUE(QY_is_kernel_file_type(8));
+  auto stream = std::make_shared<Kora::QY::Stream>(std::vector<unsigned char>{'h', 'i'});
+  int ch = 0;
+  ASSERT_EQ(QY_stream_to_channel(stream, 7, &ch), 0);
+  char two[2];
+  int64_t got = 0;
+  EXPECT_EQ(CFI_READ_BYTES(ch, 2, two, &got), 0);
+  EXPECT_EQ(CFI_WRITE_BYTES(ch, 1, "x"), CFI_ERR_BAD_CHANNEL);
+  EXPECT_EQ(QY_release_channel(ch), 0);
+  QY_clear_foreign_file_types();
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Filing of a part's objects: the round trip through bytes with references re-linked, per-kind
+// filing functions of kernel tags, and malformed data refused without leaving objects behind.
+#include <cstring>
+
+#include "om_test_support.h"
+
+namespace omtest {
+namespace {
+
+class OmFiling : public OmFixture {};
+
+TEST_F(OmFiling, ObjectsOfAPartRoundTripThroughBytes) {
+  tag_t elsewhere_part = PART_create("om_filing_elsewhere", PART_UNITS_INCH);
+  Widget* elsewhere = NewWidget();
+  CONTEXT_set_work_part(part_);
+
+  Widget* a = NewWidget();
+  Widget* b = NewWidget();
+  auto* g = static_cast<Gadget*>(OM_create_object(GadgetClassId));
+  Widget* owned = NewWidget();
+  Kora::OM::Set* set = OM_create_tag_set();
+  OM_set_logical(a, Widget::flagAttId, true);
+  OM_set_int(a, Widget::countAttId, -5);
+  OM_set_int(a, Widget::smallAttId, 1234);
+  OM_set_int(a, Widget::byteAttId, 255);
+  OM_set_real(a, Widget::sizeAttId, 0.1);
+  OM_set_text(a, Widget::labelAttId, "label \xE2\x9C\x93");
+  OM_set_pointer(a, Widget::buddyAttId, b);
+  OM_set_tag(a, Widget::mateAttId, g->GetTag());
+  OM_set_ki_tag(a, Widget::bodyAttId, 4242);
+  int scratch = 0;
+  OM_set_plain_pointer(a, Widget::scratchAttId, &scratch);  // never filed
+  OM_set_logical(a, Widget::transientAttId, true);          // transient: never filed
+  for (int i = 0; i < 3; ++i) OM_set_int_elem(a, Widget::tripleAttId, i, 10 * i);
+  const double values[] = {1.25, -2.5};
+  OM_set_reals(a, Widget::valuesAttId, 0, 2, values);
+  a->names.SetLength(2);
+  a->names.SetValue(0, "first");  // element 1 holds no text
+  a->links.SetLength(3);
+  a->links.SetValue(0, b);
+  a->links.SetValue(1, g);
+  const tag_t tags[] = {b->GetTag(), part_, elsewhere->GetTag()};
+  OM_set_tags(a, Widget::tagsAttId, 0, 3, tags);
+  OM_set_pointer(a, Widget::partOfAttId, owned);
+  OM_set_object_owner(b, a);
+  OM_set_int(g, Gadget::extraAttId, 99);
+  OM_set_int(g, Widget::countAttId, 3);  // same attribute number as "extra", in the base class
+  set->Insert(a->GetTag());
+  set->Insert(g->GetTag());
+
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(OM_file_objects(part_, &bytes), 5);  // a, b, g, owned, set: not the part itself
+  EXPECT_EQ(std::memcmp(bytes.data(), "KOMF", 4), 0);
+  OM_delete_object(set);
+  OM_delete_object(g);
+  OM_delete_object(a);  // b (owned by a) and owned (a's part_of) go with it
+  ASSERT_EQ(OM_ask_objects_of_part(part_).size(), 1u);
+
+  std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 5u);
+  auto* a2 = dynamic_cast<Widget*>(read[0]);
+  auto* b2 = dynamic_cast<Widget*>(read[1]);
+  auto* g2 = dynamic_cast<Gadget*>(read[2]);
+  auto* set2 = dynamic_cast<Kora::OM::Set*>(read[4]);
+  ASSERT_TRUE(a2 && b2 && g2 && set2);
+  EXPECT_EQ(OM_ask_owning_part(a2), part_);
+  EXPECT_TRUE(a2->flag);
+  EXPECT_EQ(a2->count, -5);
+  EXPECT_EQ(a2->small, 1234);
+  EXPECT_EQ(a2->byte, 255);
+  EXPECT_EQ(a2->size, 0.1);
+  EXPECT_STREQ(a2->label, "label \xE2\x9C\x93");
+  EXPECT_EQ(a2->code, nullptr);
+  EXPECT_EQ(a2->body, 4242);
+  EXPECT_EQ(a2->scratch, nullptr);
+  EXPECT_FALSE(a2->transient_flag);
+  EXPECT_EQ(a2->triple[2], 20);
+  EXPECT_EQ(OM_ask_reals(a2, Widget::valuesAttId), (std::vector<double>{1.25, -2.5}));
+  EXPECT_STREQ(a2->names.GetText(0), "first");
+  EXPECT_EQ(a2->names.Get(1), nullptr);
+  // References point at the new objects, with back references.
+  EXPECT_EQ(a2->buddy, b2);
+  EXPECT_EQ(a2->mate, g2->GetTag());
+  EXPECT_EQ(a2->links.Get(0), b2);
+  EXPECT_EQ(a2->links.Get(1), g2);
+  EXPECT_EQ(a2->links.Get(2), nullptr);
+  EXPECT_EQ(OM_ask_tags(a2, Widget::tagsAttId), (std::vector<tag_t>{b2->GetTag(), part_, elsewhere->GetTag()}));
+  EXPECT_EQ(a2->part_of, read[3]);
+  EXPECT_EQ(OM_ask_owner(b2), a2);
+  EXPECT_EQ(g2->extra, 99);
+  EXPECT_EQ(g2->count, 3);
+  EXPECT_EQ(set2->Members(), (std::vector<tag_t>{a2->GetTag(), g2->GetTag()}));
+  EXPECT_EQ(OM_ask_referencing_objects(b2), (std::vector<Kora::OM::Object*>{a2}));
+  EXPECT_EQ(Widget::post_loads, 4);  // every widget, gadget included
+  EXPECT_NO_THROW(OM_check_world());
+  PART_close(elsewhere_part);
+}
+
+int g_writes = 0;
+int g_reads = 0;
+size_t g_read_offset = 0;
+
+void WriteKernelTag(OM_filing_stream_s* stream, const Kora::OM::Object*, const void* value) {
+  ++g_writes;
+  OM_filing_write_int32(stream, *static_cast<const int32_t*>(value) + 1000);
+  OM_filing_write_int16(stream, 5006);
+}
+void ReadKernelTag(OM_filing_stream_s* stream, Kora::OM::Object*, size_t offset, void* value) {
+  ++g_reads;
+  g_read_offset = offset;
+  int32_t stored = OM_filing_read_int32(stream);
+  EXPECT_EQ(OM_filing_read_int16(stream), 5006);
+  *static_cast<int32_t*>(value) = stored == 1000 ? 0 : -2;  // "not loaded yet"
+}
+
+TEST_F(OmFiling, KernelTagsGoThroughTheirFilingFunctionsButNotThroughUndo) {
+  OM_set_filing_fns_of_type(OM_ATT_KI_TAG, WriteKernelTag, ReadKernelTag);
+  g_writes = g_reads = 0;
+  Widget* w = NewWidget();
+  OM_set_ki_tag(w, Widget::bodyAttId, 31);
+  int mark = UNDO_QK_set_mark(UNDO_QK_visible, "kernel");
+  OM_set_ki_tag(w, Widget::bodyAttId, 32);
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(w->body, 31);
+  EXPECT_EQ(g_writes + g_reads, 0);
+
+  std::vector<unsigned char> bytes;
+  OM_file_objects(part_, &bytes);
+  EXPECT_EQ(g_writes, 1);
+  OM_delete_object(w);
+  std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(g_reads, 1);
+  EXPECT_EQ(static_cast<Widget*>(read[0])->body, -2);
+  EXPECT_EQ(g_read_offset, OM_ask_attribute_offset(read[0], Widget::bodyAttId));
+  OM_set_filing_fns_of_type(OM_ATT_KI_TAG, nullptr, nullptr);
+  OM_EXPECT_CODE(OM_set_filing_fns_of_type(OM_ATT_INT, WriteKernelTag, ReadKernelTag), OM_ERR_BAD_ARGUMENT);
+}
+
+TEST_F(OmFiling, MalformedDataAreRefusedAndLeaveNothingBehind) {
+  Widget* a = NewWidget();
+  Widget* b = NewWidget();
+  OM_set_text(a, Widget::labelAttId, "some text");
+  OM_set_pointer(a, Widget::buddyAttId, b);
+  a->links.SetLength(2);
+  a->links.SetValue(1, b);
+  std::vector<unsigned char> bytes;
+  OM_file_objects(part_, &bytes);
+  OM_delete_object(a);
+  OM_delete_object(b);
+  const int objects = OM_ask_object_count();
+  uint64_t om_bytes = 0;
+  OM_ask_statistics(&om_bytes, nullptr, nullptr, nullptr);
+
+  // Every truncation is refused.
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    OM_EXPECT_CODE(OM_unfile_objects(part_, bytes.data(), length), OM_ERR_BAD_FILE);
+    ASSERT_EQ(OM_ask_object_count(), objects) << length;
+  }
+  // Every damaged byte is refused or read into sound objects; nothing half-made stays.
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::vector<unsigned char> damaged = bytes;
+    damaged[at] ^= 0xA5;
+    try {
+      for (Kora::OM::Object* o : OM_unfile_objects(part_, damaged.data(), damaged.size())) {
+        if (OM_is_valid_pointer(o)) OM_delete_object(o);
+      }
+    } catch (const Kora::Error::Exception& e) {
+      ASSERT_EQ(e.askCode(), OM_ERR_BAD_FILE) << at << ": " << e.askMessage();
+    }
+    ASSERT_EQ(OM_ask_object_count(), objects) << at;
+  }
+  uint64_t after = 0;
+  OM_ask_statistics(&after, nullptr, nullptr, nullptr);
+  EXPECT_EQ(after, om_bytes);
+  EXPECT_NO_THROW(OM_check_world());
+  OM_EXPECT_CODE(OM_unfile_objects(part_, nullptr, 10), OM_ERR_BAD_ARGUMENT);
+  OM_EXPECT_CODE(OM_file_objects(part_, nullptr), OM_ERR_BAD_ARGUMENT);
+  OM_EXPECT_CODE(OM_file_objects(TAG_ask_last_allocated_tag() + 1000, &bytes), OM_ERR_STALE_TAG);
+}
+
+}  // namespace
+}  // namespace omtest
