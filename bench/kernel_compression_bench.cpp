@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,41 +66,54 @@ class KernelData {
     out_ += ' ';
   }
 
+  void Bin(const void* p, size_t n) { out_.append(static_cast<const char*>(p), n); }
+
+  // One body: a text block of topology and geometry records (as a text transmit has them) and a
+  // binary block of the same kind of data (as a binary transmit has them). Directions are mostly
+  // exact axis values, positions are placed by the body's own origin and size.
   void AppendBody(uint64_t body) {
-    double ox = Unit() * 2 - 1, oy = Unit() * 2 - 1, oz = Unit() * 2 - 1;
-    double scale = 0.001 + Unit() * 0.1;
+    double origin[3] = {Unit() * 2 - 1, Unit() * 2 - 1, Unit() * 2 - 1};
+    double size = 0.001 + Unit() * 0.1;
     int faces = 6 + static_cast<int>(Next() % 40);
+    static const int kClasses[] = {12, 13, 14, 15, 16, 17, 18, 19, 29, 30, 31, 50, 51, 81};
+    static const double kAxes[] = {0.0, 1.0, -1.0, 0.0, 0.0, 0.5};
     out_ += "**BODY ";
     Int(static_cast<long>(body));
     out_ += "\n";
-    long tag = static_cast<long>(body * 1000);
+    long index = 1;
     for (int f = 0; f < faces; ++f) {
-      // Topology records: face, loop, fins, edges, vertices with their tags.
-      for (int r = 0; r < 8; ++r) {
-        Int(tag++);
-        Int(static_cast<long>(Next() % 80) + 10);
-        Int(tag + static_cast<long>(Next() % 50));
-        Int(tag + static_cast<long>(Next() % 50));
-        Int(static_cast<long>(Next() % 3) - 1);
+      for (int r = 0; r < 10; ++r) {
+        Int(kClasses[Next() % 14]);
+        Int(index);
+        Int(static_cast<long>(Next() % 3));
+        for (int k = 0; k < 4; ++k) Int(index + 1 + static_cast<long>(Next() % 12));
         out_ += "+\n";
+        ++index;
       }
-      // Geometry records: points and surfaces with placed coordinates.
-      for (int p = 0; p < 6; ++p) {
-        Int(tag++);
-        Int(29 + p % 3);
-        Real(ox + scale * (Unit() - 0.5));
-        Real(oy + scale * (Unit() - 0.5));
-        Real(oz + scale * (Unit() - 0.5));
+      for (int g = 0; g < 3; ++g) {
+        Int(kClasses[8 + Next() % 3]);
+        Int(index++);
+        for (double& c : origin) Real(c + size * std::floor((Unit() - 0.5) * 1e6) * 1e-6);
+        for (int k = 0; k < 3; ++k) Real(kAxes[Next() % 6]);
+        Real(size * (1 + static_cast<double>(Next() % 100)) * 0.01);
         out_ += "?\n";
       }
-      // A binary run of doubles: control points of a curve on the face.
-      int n = 16 + static_cast<int>(Next() % 48);
-      for (int i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / n;
-        double v[3] = {ox + scale * t, oy + scale * t * t, oz + scale * (Unit() * 0.01)};
-        out_.append(reinterpret_cast<const char*>(v), sizeof v);
+    }
+    // The binary block: records of a class, an index and references, then coordinates.
+    for (int f = 0; f < faces; ++f) {
+      for (int r = 0; r < 10; ++r) {
+        int32_t record[4] = {kClasses[Next() % 14], static_cast<int32_t>(index), static_cast<int32_t>(index + 1 + Next() % 12),
+                             static_cast<int32_t>(Next() % 3)};
+        Bin(record, sizeof record);
+        ++index;
       }
-      out_ += "\n";
+      for (int g = 0; g < 3; ++g) {
+        double point[7];
+        for (int k = 0; k < 3; ++k) point[k] = origin[k] + size * std::floor((Unit() - 0.5) * 1e6) * 1e-6;
+        for (int k = 3; k < 6; ++k) point[k] = kAxes[Next() % 6];
+        point[6] = size;
+        Bin(point, sizeof point);
+      }
     }
   }
 

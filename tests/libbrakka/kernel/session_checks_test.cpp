@@ -1,4 +1,5 @@
 // The leak check of kernel bodies and the guard that switches the kernel error handler off.
+#include <debug_tracing.h>
 #include <entity/solid_topol.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
@@ -53,6 +54,17 @@ TEST_F(SessionCheckWorldTest, LeakedBodiesFailWithTheirCount) {
     EXPECT_EQ(error.askSourcePlaces().front().line, 208);
   }
   EXPECT_EQ(FR_QGMARK_ask_state().last_printed, (std::vector<int>{first, second}));
+}
+
+TEST_F(SessionCheckWorldTest, TheLibraryWorldCheckRunsTheLeakCheck) {
+  MakeBlock();
+  try {
+    DEBUG_do_all_world_checks();
+    ADD_FAILURE() << "no leak reported";
+  } catch (const Kora::Error::Exception& error) {
+    EXPECT_NE(error.askMessage().find(" [1] Gemkor bodies are not referenced by QV."), std::string::npos)
+        << error.askMessage();
+  }
 }
 
 TEST_F(SessionCheckWorldTest, BodiesHeldByHostObjectsOrClientsAreNoLeak) {
