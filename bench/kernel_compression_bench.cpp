@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -232,6 +233,33 @@ void BM_RawDeflate64KiB(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(data.size()) / static_cast<double>(compressed);
 }
 
+// The same raw deflate on N plain threads, each taking every Nth block: what the machine gives
+// N independent deflating cores, with nothing shared between them.
+void BM_RawDeflate64KiBParallel(benchmark::State& state) {
+  const std::string& data = Data();
+  int n = static_cast<int>(state.range(0));
+  auto work = [&data, n](int first) {
+    z_stream zs{};
+    deflateInit2(&zs, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(deflateBound(&zs, kBlockSize) + 64);
+    for (size_t pos = static_cast<size_t>(first) * kBlockSize; pos < data.size(); pos += n * size_t{kBlockSize}) {
+      deflateReset(&zs);
+      zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + pos));
+      zs.avail_in = static_cast<uInt>(std::min<size_t>(kBlockSize, data.size() - pos));
+      zs.next_out = out.data();
+      zs.avail_out = static_cast<uInt>(out.size());
+      deflate(&zs, Z_SYNC_FLUSH);
+    }
+    deflateEnd(&zs);
+  };
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) threads.emplace_back(work, i);
+    for (auto& t : threads) t.join();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
 void BM_ThreadedWrite(benchmark::State& state) {
   Configure(static_cast<int>(state.range(0)), true, true);
   for (auto _ : state) {
@@ -277,6 +305,7 @@ void BM_Pigz(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawDeflate64KiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RawDeflate64KiBParallel)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ThreadedWrite)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Read)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Pigz)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -312,6 +341,10 @@ int main(int argc, char** argv) {
   double per_core = Rate(reporter, "BM_RawDeflate64KiB");
   if (per_core > 0) {
     std::printf("\nper-core limit (raw deflate, 64 KiB blocks, level 1): %.0f MiB/s\n", per_core / MiB);
+    double parallel = Rate(reporter, "BM_RawDeflate64KiBParallel/8/");
+    if (parallel > 0)
+      std::printf("8 independent raw-deflate threads: %.0f MiB/s = %.2f of 8 x per-core\n", parallel / MiB,
+                  parallel / (8 * per_core));
     for (int n : {1, 2, 4, 8}) {
       double ours = Rate(reporter, "BM_ThreadedWrite/" + std::to_string(n) + "/");
       double pigz = Rate(reporter, "BM_Pigz/" + std::to_string(n) + "/");

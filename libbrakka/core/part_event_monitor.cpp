@@ -303,4 +303,10 @@ void PART_EVENT_MONITOR_register_with_host() {
 
 void PART_EVENT_MONITOR_forget_sound_player() { g_sound = SoundPlayer{}; }
 
+namespace {
+// The host's event sites reach the monitor from the moment the library is loaded, as they
+// would through the exported class in a host that links the library.
+const bool g_registered_with_host = (PART_EVENT_MONITOR_register_with_host(), true);
+}  // namespace
+
 }  // namespace Kora::Part
