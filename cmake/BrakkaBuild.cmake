@@ -18,9 +18,19 @@ elseif(BRAKKA_TSAN)
   set(BRAKKA_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()
 
+# GCC 12 reports -Wrestrict and -Wstringop-overflow inside libstdc++'s own inlined string and
+# vector code when optimising (false positives fixed in GCC 13); in optimised builds of that
+# compiler they stay warnings rather than errors. Debug builds, which the tests use, keep them.
+set(BRAKKA_OPTIMISED_WARNING_EXCEPTIONS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(BRAKKA_OPTIMISED_WARNING_EXCEPTIONS
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict -Wno-error=stringop-overflow>)
+endif()
+
 # Applies our warning level and the sanitizers to one of our own targets.
 function(brakka_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${BRAKKA_SANITIZER_FLAGS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${BRAKKA_OPTIMISED_WARNING_EXCEPTIONS}
+    ${BRAKKA_SANITIZER_FLAGS})
   if(BRAKKA_SANITIZER_FLAGS)
     target_link_options(${target} PRIVATE ${BRAKKA_SANITIZER_FLAGS})
   endif()
