@@ -7,6 +7,7 @@
 #include <kora/sm.h>
 #include <kora/stat_printers.h>
 #include <kora/syslog.h>
+#include <kora/ustring.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -179,12 +180,7 @@ int PerformanceManager::PrintToDevice(const char* format, ...) {
   if (m_OutputDevice == JA_PERFORMANCE_MANAGER_OUTPUT_NONE || format == nullptr) return 0;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  std::string text = UString::VFormat(format, args).str();
   va_end(args);
   if (text.empty()) return 0;
   switch (m_OutputDevice) {

@@ -1,6 +1,7 @@
 // Host error system: exceptions with codes and source places, message tables, notes.
 #include <kora/error.h>
 #include <kora/syslog.h>
+#include <kora/ustring.h>
 
 #include <cstdio>
 #include <map>
@@ -10,16 +11,7 @@ int MACH__checking_level = 0;
 
 namespace {
 
-std::string vformat(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  std::vsnprintf(out.data(), out.size() + 1, format, args);
-  return out;
-}
+std::string vformat(const char* format, va_list args) { return Kora::UString::VFormat(format, args).str(); }
 
 struct Decoder {
   int span;

@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
+#include <kora/ustring.h>
 
 #include <algorithm>
 #include <atomic>
@@ -253,17 +254,9 @@ char* copy_text(const char* text, SM_area_t area, Part part) {
 }
 
 char* format_text(const char* format, va_list args, SM_area_t area, Part part) {
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  size_t size = n > 0 ? static_cast<size_t>(n) : 0;
-  auto* out = static_cast<char*>(allocate(area_or_fail(area), part, size + 1, false));
-  if (n > 0) {
-    std::vsnprintf(out, size + 1, format, args);
-  } else {
-    out[0] = '\0';
-  }
+  Kora::UString text = Kora::UString::VFormat(format, args);
+  auto* out = static_cast<char*>(allocate(area_or_fail(area), part, text.size() + 1, false));
+  std::memcpy(out, text.c_str(), text.size() + 1);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Host output streams: the system log as a stream, C streams, formatted writes.
 #include <kora/syslog.h>
 #include <kora/syss.h>
+#include <kora/ustring.h>
 
 #include <cstdarg>
 #include <map>
@@ -34,16 +35,8 @@ void SYSS_fprintf(SYSS_stream_s* stream, const char* format, ...) {
   if (stream->file != nullptr) {
     std::vfprintf(stream->file, format, args);
   } else {
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-      std::string text(static_cast<size_t>(n) + 1, '\0');
-      std::vsnprintf(text.data(), text.size(), format, args);
-      text.resize(static_cast<size_t>(n));
-      SYSLOG_write(text.c_str());
-    }
+    Kora::UString text = Kora::UString::VFormat(format, args);
+    if (!text.empty()) SYSLOG_write(text.c_str());
   }
   va_end(args);
 }

@@ -16,16 +16,22 @@ size_t UString::length() const {
   return n;
 }
 
-UString UString::Format(const char* format, ...) {
-  va_list args, copy;
-  va_start(args, format);
+UString UString::VFormat(const char* format, va_list args) {
+  va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
   if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
   return UString(std::move(out));
+}
+
+UString UString::Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  UString out = VFormat(format, args);
+  va_end(args);
+  return out;
 }
 
 bool UString::EqualsNoCase(const UString& other) const {

@@ -1,6 +1,7 @@
 // Kora::UString, the host's UTF-8 text class, and TEXT_s, its plain text record.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class UString {
   size_t length() const;
 
   static UString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // The text a printf-style format and its arguments make, of any length.
+  static UString VFormat(const char* format, va_list args);
   bool EqualsNoCase(const UString& other) const;
 
   UString& operator+=(const UString& other) {
