@@ -18,13 +18,13 @@ elseif(BRAKKA_TSAN)
   set(BRAKKA_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()
 
-# GCC 12 reports -Wrestrict and -Wstringop-overflow inside libstdc++'s own inlined string and
+# GCC 12 reports -Wrestrict, -Wstringop-overflow and -Wfree-nonheap-object inside libstdc++'s own inlined string and
 # vector code when optimising (false positives fixed in GCC 13); in optimised builds of that
 # compiler they stay warnings rather than errors. Debug builds, which the tests use, keep them.
 set(BRAKKA_OPTIMISED_WARNING_EXCEPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(BRAKKA_OPTIMISED_WARNING_EXCEPTIONS
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict -Wno-error=stringop-overflow>)
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=free-nonheap-object>)
 endif()
 
 # Applies our warning level and the sanitizers to one of our own targets.
