@@ -2,13 +2,10 @@
 // and 8 compression threads, the read back with and without threaded decompression, the
 // single-thread raw deflate of 64 KiB blocks (the per-core limit) and pigz on the same bytes.
 // BRAKKA_BENCH_MIB sets the amount of data (default 256).
-#include "kernel/block_compression.h"
-#include "kernel/frustrum_internal.h"
-
+#include <benchmark/benchmark.h>
 #include <kora/cfi.h>
 #include <kora/part_file.h>
-
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <charconv>
@@ -21,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
+#include "kernel/block_compression.h"
+#include "kernel/frustrum_internal.h"
 
 namespace {
 
@@ -103,8 +101,8 @@ class KernelData {
     // The binary block: records of a class, an index and references, then coordinates.
     for (int f = 0; f < faces; ++f) {
       for (int r = 0; r < 10; ++r) {
-        int32_t record[4] = {kClasses[Next() % 14], static_cast<int32_t>(index), static_cast<int32_t>(index + 1 + Next() % 12),
-                             static_cast<int32_t>(Next() % 3)};
+        int32_t record[4] = {kClasses[Next() % 14], static_cast<int32_t>(index),
+                             static_cast<int32_t>(index + 1 + Next() % 12), static_cast<int32_t>(Next() % 3)};
         Bin(record, sizeof record);
         ++index;
       }
@@ -199,7 +197,8 @@ size_t ReadAll(bool check) {
     int count = 0;
     QK_FFREAD(&guise, &channel, &max, nullptr, buffer.data(), &count, &ifail);
     if (ifail != 0) break;
-    if (check) same = same && total + count <= data.size() && std::memcmp(data.data() + total, buffer.data(), count) == 0;
+    if (check)
+      same = same && total + count <= data.size() && std::memcmp(data.data() + total, buffer.data(), count) == 0;
     total += static_cast<size_t>(count);
   }
   int action = 1, close = 0;
@@ -305,8 +304,21 @@ void BM_Pigz(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawDeflate64KiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RawDeflate64KiBParallel)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ThreadedWrite)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RawDeflate64KiBParallel)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_ThreadedWrite)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_Read)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Pigz)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -341,16 +353,15 @@ int main(int argc, char** argv) {
   double per_core = Rate(reporter, "BM_RawDeflate64KiB");
   if (per_core > 0) {
     std::printf("\nper-core limit (raw deflate, 64 KiB blocks, level 1): %.0f MiB/s\n", per_core / MiB);
-    double parallel = Rate(reporter, "BM_RawDeflate64KiBParallel/8/");
-    if (parallel > 0)
-      std::printf("8 independent raw-deflate threads: %.0f MiB/s = %.2f of 8 x per-core\n", parallel / MiB,
-                  parallel / (8 * per_core));
     for (int n : {1, 2, 4, 8}) {
       double ours = Rate(reporter, "BM_ThreadedWrite/" + std::to_string(n) + "/");
       double pigz = Rate(reporter, "BM_Pigz/" + std::to_string(n) + "/");
+      double plain = n == 1 ? per_core : Rate(reporter, "BM_RawDeflate64KiBParallel/" + std::to_string(n) + "/");
       if (ours <= 0) continue;
       std::printf("threads %d: %.0f MiB/s = %.2f x per-core (%.2f of %d x per-core)", n, ours / MiB, ours / per_core,
                   ours / (n * per_core), n);
+      if (plain > 0)
+        std::printf("; %d plain deflating threads %.0f MiB/s, ours / plain = %.2f", n, plain / MiB, ours / plain);
       if (pigz > 0) std::printf("; pigz -1 -p %d %.0f MiB/s, ours / pigz = %.2f", n, pigz / MiB, ours / pigz);
       std::printf("\n");
     }
@@ -358,8 +369,8 @@ int main(int argc, char** argv) {
   double threaded = Rate(reporter, "BM_Read/1/");
   double plain = Rate(reporter, "BM_Read/0/");
   if (threaded > 0 && plain > 0)
-    std::printf("read: threaded decompression %.0f MiB/s, on the reading thread %.0f MiB/s (%.2f x)\n",
-                threaded / MiB, plain / MiB, threaded / plain);
+    std::printf("read: threaded decompression %.0f MiB/s, on the reading thread %.0f MiB/s (%.2f x)\n", threaded / MiB,
+                plain / MiB, threaded / plain);
   FRUST__reset_compression_pool();
   std::remove(DataFile().c_str());
   benchmark::Shutdown();

@@ -11,17 +11,23 @@
 #include <debug_memory.h>
 #include <debug_tracing.h>
 #include <libbrakka.h>
+#include <qx_queries.h>
 
+#include <es_solids.h>
 #include <kernel/kernel_session.h>
 #include <kernel/undo_modules.h>
 
 #include <kora/mach.h>
 #include <kora/part.h>
+#include <qgload.h>
 
 void LIBBRAKKA_init_qkufun() {
   if (!RTENV_ask_qkmanager_active()) PART_init_multiple_revisions();
+  ES__solids_init();
   DEBUG_install_tag_watch_fn();
   DEBUG_set_enabled(false);
+  QX_register_error_decoder();
   SYS_start_gemkor_session();
+  QGLOAD_init_module();
   QX_init_undo_modules();
 }

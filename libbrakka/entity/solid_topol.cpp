@@ -14,6 +14,19 @@ OM::ClassIdentifier EdgeClassId = 0;
 OM::AttributeId Topol::gemkor_tagAttId;
 OM::AttributeId Topol::entity_formAttId;
 OM::AttributeId SubBody::parentAttId;
+OM::AttributeId Body::element_setAttId;
+OM::AttributeId Body::sleepy_element_setAttId;
+OM::AttributeId Body::extra_element_setAttId;
+OM::AttributeId Body::gemkor_body_idAttId;
+OM::AttributeId Body::m_mayCreateOccurrencesAttId;
+OM::AttributeId Body::m_hasCachedBodyBoxAttId;
+OM::AttributeId Body::m_cachedBodyBoxAttId;
+
+bool Body::AskCachedBodyBox(double box[6]) const {
+  if (!m_hasCachedBodyBox) return false;
+  for (int i = 0; i < 6; ++i) box[i] = m_cachedBodyBox[i];
+  return true;
+}
 
 namespace {
 
@@ -52,6 +65,24 @@ const OM::AttributeDescriptor kTopolAttributes[] = {
     {&TopolClassId, &Topol::entity_formAttId, "entity_form", nullptr, nullptr, 2, OM_ATT_SHORT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Topol::entity_form>},
 };
+const char* const kOsetClassName = "Kora::OM::Oset";
+constexpr uint64_t kTrue = 1;
+const OM::AttributeDescriptor kBodyAttributes[] = {
+    {&BodyClassId, &Body::element_setAttId, "element_set", nullptr, &kOsetClassName, 4, OM_ATT_REFERENCE,
+     OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::element_set>},
+    {&BodyClassId, &Body::sleepy_element_setAttId, "sleepy_element_set", nullptr, &kOsetClassName, 5,
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::sleepy_element_set>},
+    {&BodyClassId, &Body::extra_element_setAttId, "extra_element_set", nullptr, &kOsetClassName, 6,
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::extra_element_set>},
+    {&BodyClassId, &Body::gemkor_body_idAttId, "gemkor_body_id", nullptr, nullptr, 7, OM_ATT_INT, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&Body::gemkor_body_id>},
+    {&BodyClassId, &Body::m_mayCreateOccurrencesAttId, "m_mayCreateOccurrences", &kTrue, nullptr, 8, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Body::m_mayCreateOccurrences>},
+    {&BodyClassId, &Body::m_hasCachedBodyBoxAttId, "m_hasCachedBodyBox", nullptr, nullptr, 9, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Body::m_hasCachedBodyBox>},
+    {&BodyClassId, &Body::m_cachedBodyBoxAttId, "m_cachedBodyBox", nullptr, nullptr, 10, OM_ATT_REAL, 6, 0, 0,
+     OM::AccessMember<&Body::m_cachedBodyBox>},
+};
 const OM::AttributeDescriptor kSubBodyAttributes[] = {
     {&SubBodyClassId, &SubBody::parentAttId, "parent", nullptr, &kBodyClassName, 3, OM_ATT_REFERENCE, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&SubBody::parent>},
@@ -60,7 +91,7 @@ const OM::AttributeDescriptor kSubBodyAttributes[] = {
 OM::ClassRegistrant g_topol(Registration("Kora::Solid::Topol", &TopolClassId, "Kora::RM_displayable_entity", 1, nullptr,
                                          nullptr, 2, kTopolAttributes, OM_CLASS_FLAG_ABSTRACT));
 OM::ClassRegistrant g_body(Registration("Kora::Solid::Body", &BodyClassId, "Kora::Solid::Topol", 1, Create<Body>,
-                                        SizeOf<Body>));
+                                        SizeOf<Body>, 7, kBodyAttributes));
 OM::ClassRegistrant g_sub_body(Registration("Kora::Solid::SubBody", &SubBodyClassId, "Kora::Solid::Topol", 1, nullptr,
                                             nullptr, 1, kSubBodyAttributes, OM_CLASS_FLAG_ABSTRACT));
 OM::ClassRegistrant g_face(Registration("Kora::Solid::Face", &FaceClassId, "Kora::Solid::SubBody", 1, Create<Face>,

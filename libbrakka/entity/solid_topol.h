@@ -29,9 +29,32 @@ class Topol : public Kora::RM_displayable_entity {
   static OM::AttributeId entity_formAttId;
 };
 
+// A body. Its elements stand in `element_set` while awake and in `sleepy_element_set` while
+// asleep; `extra_element_set` holds further objects attached to the body.
 class Body : public Topol {
  public:
   Body(OM::ClassIdentifier class_id, void* argument) : Topol(class_id, argument) {}
+  OM::Oset* ElementSet() const { return static_cast<OM::Oset*>(element_set); }
+  OM::Oset* SleepyElementSet() const { return static_cast<OM::Oset*>(sleepy_element_set); }
+  OM::Oset* ExtraElementSet() const { return static_cast<OM::Oset*>(extra_element_set); }
+  // The cached box (two corners); false when none is cached.
+  bool AskCachedBodyBox(double box[6]) const;
+
+  OM::Object* element_set = nullptr;
+  OM::Object* sleepy_element_set = nullptr;
+  OM::Object* extra_element_set = nullptr;
+  // The id of the body in stored kernel data; 0 when none is stored.
+  int32_t gemkor_body_id = 0;
+  bool m_mayCreateOccurrences = true;
+  bool m_hasCachedBodyBox = false;
+  double m_cachedBodyBox[6] = {0, 0, 0, 0, 0, 0};
+  static OM::AttributeId element_setAttId;
+  static OM::AttributeId sleepy_element_setAttId;
+  static OM::AttributeId extra_element_setAttId;
+  static OM::AttributeId gemkor_body_idAttId;
+  static OM::AttributeId m_mayCreateOccurrencesAttId;
+  static OM::AttributeId m_hasCachedBodyBoxAttId;
+  static OM::AttributeId m_cachedBodyBoxAttId;
 };
 
 // An element of a body (a face or an edge); `parent` names the body (null when none).

@@ -509,7 +509,8 @@ void CompressionThread::CompressBlock(QueueElement& e) {
   out.buffer = std::move(out_);
   out.sequence = e.sequence;
   out.raw_size = e.size;
-  out.raw_adler = static_cast<uint32_t>(adler32(1, e.buffer.get(), e.size));
+  out.raw_adler =
+      static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(e.buffer.get()), static_cast<uInt>(e.size)));
   e.buffer.reset();
   zip_time += seconds_now() - t0;
   writer_queue_->Push(std::move(out));
@@ -593,7 +594,8 @@ void CompressionThread::DecompressBuffer() {
 
 bool WriterThread::Write(QueueElement& e, uint32_t* write_sequence) {
   if (e.raw_size > 0) raw_adler = static_cast<uint32_t>(adler32_combine(raw_adler, e.raw_adler, e.raw_size));
-  adler = static_cast<uint32_t>(adler32(adler, e.buffer.get(), e.size));
+  adler =
+      static_cast<uint32_t>(adler32(adler, reinterpret_cast<const Bytef*>(e.buffer.get()), static_cast<uInt>(e.size)));
   unsigned limit = g_disk_full_limit.load();
   int err = 0;
   if (limit != 0 && static_cast<uint64_t>(bytes_written) + e.size > limit)
@@ -710,7 +712,8 @@ int FRUST__ask_pool_size() {
 
 int FRUST__ask_live_pool_threads() {
   T::MutexGuard g(pool().mutex);
-  return static_cast<int>(std::count_if(pool().slots.begin(), pool().slots.end(), [](const auto& s) { return s != nullptr; }));
+  return static_cast<int>(
+      std::count_if(pool().slots.begin(), pool().slots.end(), [](const auto& s) { return s != nullptr; }));
 }
 
 bool FRUST__writer_exists() {
@@ -989,13 +992,15 @@ int FRUST__compressed_write(FileRecord* record, int channel, const char* buffer,
     }
     st->used = kInlineSize - zs.avail_out;
     if (st->used == kInlineSize) {
-      st->adler_compressed = static_cast<uint32_t>(adler32(st->adler_compressed, st->inline_buffer, st->used));
+      st->adler_compressed = static_cast<uint32_t>(adler32(
+          st->adler_compressed, reinterpret_cast<const Bytef*>(st->inline_buffer), static_cast<uInt>(st->used)));
       if (int status = write_bytes(channel, st->inline_buffer, st->used, &record->body_length); status != kOk)
         return status;
       st->used = 0;
     }
   }
-  st->adler_uncompressed = static_cast<uint32_t>(adler32(st->adler_uncompressed, p, count > 0 ? count : 0));
+  st->adler_uncompressed = static_cast<uint32_t>(
+      adler32(st->adler_uncompressed, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(count > 0 ? count : 0)));
   st->count += static_cast<uint32_t>(count > 0 ? count : 0);
   return kOk;
 }
@@ -1025,7 +1030,8 @@ int FRUST__finish_compressed_write(FileRecord* record, int channel) {
     int64_t body = record->body_length + writer->bytes_written;
     if (int rc = CFI_WRITE_BYTES(channel, 4, adler); rc != 0)
       return FRUST__host_code(rc) == kCodeDiskFull ? kDiskFull : kFailure;
-    st->adler_compressed = static_cast<uint32_t>(adler32(writer->adler, adler, 4));
+    st->adler_compressed =
+        static_cast<uint32_t>(adler32(writer->adler, reinterpret_cast<const Bytef*>(adler), static_cast<uInt>(4)));
     record->body_length = body + 4;
   } else {
     z_stream& zs = st->zs;
@@ -1041,7 +1047,8 @@ int FRUST__finish_compressed_write(FileRecord* record, int channel) {
       }
       st->used = kInlineSize - zs.avail_out;
       if (st->used == kInlineSize || rc == Z_STREAM_END) {
-        st->adler_compressed = static_cast<uint32_t>(adler32(st->adler_compressed, st->inline_buffer, st->used));
+        st->adler_compressed = static_cast<uint32_t>(adler32(
+            st->adler_compressed, reinterpret_cast<const Bytef*>(st->inline_buffer), static_cast<uInt>(st->used)));
         if (CFI_WRITE_BYTES(channel, st->used, st->inline_buffer) != 0) return kFailure;
         record->body_length += st->used;
         st->used = 0;

@@ -2,11 +2,8 @@
 // block buffers, the buffer queues, the pool of compression threads and the writer thread.
 #pragma once
 
-#include "kernel/frustrum_internal.h"
-
 #include <kora/sm.h>
 #include <kora/threads.h>
-
 #include <zlib.h>
 
 #include <atomic>
@@ -14,11 +11,13 @@
 #include <deque>
 #include <memory>
 
+#include "kernel/frustrum_internal.h"
+
 namespace Kora::Frustrum {
 
-constexpr uint32_t kBlockSize = 65536;        // uncompressed bytes per block when writing with threads
-constexpr uint32_t kInlineSize = 16384;       // inline buffer of a compression state; read size
-constexpr uint32_t kReadOutputSize = 32768;   // decompressed buffer handed to the reader
+constexpr uint32_t kBlockSize = 65536;       // uncompressed bytes per block when writing with threads
+constexpr uint32_t kInlineSize = 16384;      // inline buffer of a compression state; read size
+constexpr uint32_t kReadOutputSize = 32768;  // decompressed buffer handed to the reader
 constexpr uint32_t kTrailerSize = 12;
 constexpr int kIdleTimeoutMs = 10000;
 constexpr int kTerminationWaitMs = 5000;

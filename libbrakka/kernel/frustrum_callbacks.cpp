@@ -1,10 +1,6 @@
 // Registration of the kernel's callback tables, the start and stop callbacks with the file
 // records, the memory callbacks, the last host file-layer error, and the shared helpers of the
 // file callbacks (tracing, host codes, the records).
-#include "kernel/block_compression.h"
-#include "kernel/frustrum_internal.h"
-#include "kernel/kernel_file_names.h"
-
 #include <gemkor/qw_session.h>
 #include <kora/cfi.h>
 #include <kora/error.h>
@@ -18,6 +14,10 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "kernel/block_compression.h"
+#include "kernel/frustrum_internal.h"
+#include "kernel/kernel_file_names.h"
 
 namespace Kora::Frustrum {
 namespace {
@@ -219,8 +219,8 @@ void FMALLO(int* nbytes, char** memory, int* ifail) {
     make_memory_areas();
     size_t n = *nbytes > 0 ? static_cast<size_t>(*nbytes) : 0;
     SM_area_t area = n <= static_cast<size_t>(kSmallRequest) ? g_area_small
-                     : g_rend_pool                              ? g_area_rendering
-                                                                : g_area_gemkor;
+                     : g_rend_pool                           ? g_area_rendering
+                                                             : g_area_gemkor;
     *memory = static_cast<char*>(SM_alloc_in_area(area, n));
   } catch (const std::exception& e) {
     Kora::Error::Severe severe = Kora::Error::Severe::Convert(e);
@@ -247,13 +247,6 @@ void FMFREE(int* /*nbytes*/, char** memory, int* ifail) {
 
 using namespace Kora::Frustrum;
 
-namespace {
-
-const uint32_t* preamble_for_host() { return FRUST_get_preamble(); }
-void preamble_from_host(const uint32_t* values) { FRUST_set_preamble(values); }
-
-}  // namespace
-
 extern "C" {
 
 void FRUST_register_callbacks() {
@@ -271,8 +264,6 @@ void FRUST_register_callbacks() {
     RDEBUG_register_token("FRUST_DEBUG");
     token_registered = true;
   }
-  // The host reaches the preamble of the kernel data it files through these.
-  PART_register_kernel_preamble_fns(&preamble_for_host, &preamble_from_host);
   size_t block = BSM_ask_block_size();
   QW_MEMORY_set_block_size(static_cast<int>(block / 4) - 32);
   FRUST__read_compression_settings();

@@ -1,10 +1,6 @@
 // The kernel file callbacks: open for read and write by guise and format (files, the host part
 // file's channel, host memory streams and QY streams), the transmit header, binary and text
 // reads and writes, seek and close.
-#include "kernel/block_compression.h"
-#include "kernel/frustrum_internal.h"
-#include "kernel/kernel_file_names.h"
-
 #include <kora/cfi.h>
 #include <kora/error.h>
 #include <kora/frustrum_host.h>
@@ -15,6 +11,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "kernel/block_compression.h"
+#include "kernel/frustrum_internal.h"
+#include "kernel/kernel_file_names.h"
 
 namespace Kora::Frustrum {
 namespace {
@@ -53,12 +53,12 @@ int caught_unknown(const char* file, int line) {
   return kFailure;
 }
 
-#define FRUST_GUARD(ifail, body)                \
-  try {                                         \
-    *(ifail) = (body);                          \
-  } catch (const std::exception& error) {       \
-    *(ifail) = caught(error, __FILE__, __LINE__); \
-  } catch (...) {                               \
+#define FRUST_GUARD(ifail, body)                   \
+  try {                                            \
+    *(ifail) = (body);                             \
+  } catch (const std::exception& error) {          \
+    *(ifail) = caught(error, __FILE__, __LINE__);  \
+  } catch (...) {                                  \
     *(ifail) = caught_unknown(__FILE__, __LINE__); \
   }
 
@@ -383,8 +383,8 @@ int protected_ffoprd(int guise, int format, const std::string& name, int skip_he
 
 // ---- Open for write -----------------------------------------------------------------------
 
-int protected_ffopwr(int guise, int format, const std::string& name, const char* part2, int part2_length,
-                     bool indexed, int* channel_out) {
+int protected_ffopwr(int guise, int format, const std::string& name, const char* part2, int part2_length, bool indexed,
+                     int* channel_out) {
   FileRecord* rec = FRUST__record(guise);
   if (rec == nullptr) {
     FRUST__log("protected_ffopwr: no file record for guise %d\n", guise);
@@ -395,8 +395,7 @@ int protected_ffopwr(int guise, int format, const std::string& name, const char*
   rec->Reset();
   rec->access = kAccessWrite;
   rec->format = format;
-  if (int status = FRUST__build_file_header_entries(format, guise, simple, fspec, part2, part2_length);
-      status != kOk) {
+  if (int status = FRUST__build_file_header_entries(format, guise, simple, fspec, part2, part2_length); status != kOk) {
     rec->Reset();
     return status;
   }
@@ -435,16 +434,16 @@ int protected_ffopwr(int guise, int format, const std::string& name, const char*
       FRUST__record_error(code);
     } else if (format == kFormatBinary) {
       int mode = indexed ? CFI_MODE_READ_WRITE : CFI_MODE_WRITE;
-      code = FRUST__host_code(
-          CFI_open(fspec.c_str(), mode, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, CFI_BOM_NONE, &channel));
+      code =
+          FRUST__host_code(CFI_open(fspec.c_str(), mode, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, CFI_BOM_NONE, &channel));
     } else {
       int mode = CFI_MODE_WRITE;
       bool exists = false;
       CFI_file_exists(fspec.c_str(), &exists);
       if (exists && guise == 3) mode = CFI_MODE_APPEND;
       if (exists && guise == 10) CFI_delete_file(fspec.c_str());
-      code = FRUST__host_code(
-          CFI_open(fspec.c_str(), mode, CFI_TYPE_TEXT, CFI_FORMAT_TEXT, CFI_BOM_UTF8_SKIP, &channel));
+      code =
+          FRUST__host_code(CFI_open(fspec.c_str(), mode, CFI_TYPE_TEXT, CFI_FORMAT_TEXT, CFI_BOM_UTF8_SKIP, &channel));
     }
     if (code < 0) return open_write_status(code);
     opened_here = true;
@@ -769,8 +768,8 @@ void QK_FFOPRD(const int* guise, const int* format, const char* name, const int*
   FileOperationScope scope;
   *channel = 0;
   *start_position = 0;
-  FRUST_GUARD(ifail, protected_ffoprd(*guise, *format, name_text(name, name_length), *skip_header, channel,
-                                      start_position));
+  FRUST_GUARD(ifail,
+              protected_ffoprd(*guise, *format, name_text(name, name_length), *skip_header, channel, start_position));
 }
 
 void QK_FFOPWR(const int* guise, const int* format, const char* name, const int* name_length, const char* part2_text,
@@ -783,8 +782,9 @@ void QK_FFOPWR(const int* guise, const int* format, const char* name, const int*
 void QK_FFREAD(const int* guise, const int* channel, const int* max_count, void* indexed_context, char* buffer,
                int* count, int* ifail) {
   *count = 0;
-  FRUST_GUARD(ifail, protected_ffread(*guise, *channel, *max_count,
-                                      static_cast<Kora::Part::GemkorIndexedIOContext*>(indexed_context), buffer, count));
+  FRUST_GUARD(ifail,
+              protected_ffread(*guise, *channel, *max_count,
+                               static_cast<Kora::Part::GemkorIndexedIOContext*>(indexed_context), buffer, count));
 }
 
 void qk_ffwrit_impl(const int* guise, const int* channel, const int* count, const char* buffer,
@@ -798,8 +798,7 @@ void QK_FFWRIT(const int* guise, const int* channel, const int* count, const cha
 
 int FFSEEK(int guise, int channel, uint32_t position_high, uint32_t position_low) {
   int status = kFailure;
-  FRUST_GUARD(&status, protected_ffseek(guise, channel,
-                                        (static_cast<uint64_t>(position_high) << 32) | position_low));
+  FRUST_GUARD(&status, protected_ffseek(guise, channel, (static_cast<uint64_t>(position_high) << 32) | position_low));
   return status;
 }
 

@@ -1,13 +1,13 @@
 // Indexed (random-access) input and output of kernel data through the host's indexed-I/O
 // context, optionally through a temporary file that holds the decompressed data.
-#include "kernel/frustrum_internal.h"
-
 #include <kora/cfi.h>
 #include <kora/error.h>
 #include <kora/part_file.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "kernel/frustrum_internal.h"
 
 namespace Kora::Frustrum {
 namespace {

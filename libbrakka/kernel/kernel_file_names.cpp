@@ -1,11 +1,11 @@
 // Kernel file names by guise and format, unique and journal names, the six transmit-header
 // entries, the naming defaults and the kernel-data preamble of part files.
-#include "kernel/frustrum_internal.h"
 #include "kernel/kernel_file_names.h"
 
 #include <kora/cfi.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/ustring.h>
 #include <kora/fr_qgmark.h>
 #include <kora/mach.h>
 #include <kora/part_file.h>
@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/frustrum_internal.h"
+
 namespace Kora::Frustrum {
 namespace {
 
@@ -28,9 +30,9 @@ struct GuiseInfo {
   const char* extension;    // first part of the extension
 };
 constexpr GuiseInfo kGuises[] = {
-    {2, "snapshot", "snp"}, {3, "journal", "jnl"},        {4, "transmit", "k"},    {5, "", "xmo"},
-    {6, "schema", "sch"},   {8, "partition", "p"},        {9, "delta", "d"},       {10, "debug_report", "xml"},
-    {11, "mesh", "xmm"},
+    {2, "snapshot", "snp"}, {3, "journal", "jnl"},       {4, "transmit", "k"},
+    {5, "", "xmo"},         {6, "schema", "sch"},        {8, "partition", "p"},
+    {9, "delta", "d"},      {10, "debug_report", "xml"}, {11, "mesh", "xmm"},
 };
 
 const GuiseInfo* guise_info(int guise) {
@@ -64,12 +66,7 @@ std::string format_text(const char* format, ...) __attribute__((format(printf, 1
 std::string format_text(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  std::string out = Kora::UString::VFormat(format, args).str();
   va_end(args);
   return out;
 }

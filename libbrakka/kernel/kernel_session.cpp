@@ -25,6 +25,7 @@
 #include <kora/pman.h>
 #include <kora/sys_memory.h>
 #include <kora/undo_qg.h>
+#include <qgload.h>
 #include <qxerr.h>
 
 #include <algorithm>
@@ -373,6 +374,7 @@ void SYS_restart_gemkor_session() {
   SYS_start_gemkor_session();
   qxerr(&status);
   UNDO_QG_init_default_partition();
+  QGLOAD_init_module();
 }
 
 void SYS__reset_session_state_for_tests() {

@@ -1,6 +1,9 @@
 // The host file layer: channels over files (POSIX descriptors) and memory buffers, binary and
 // text transfer, positions, and the write fault-injection hook.
+#include <fcntl.h>
 #include <kora/cfi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,17 +15,13 @@
 #include <map>
 #include <mutex>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kMaxChannels = 4096;
 
 struct Channel {
   std::mutex mutex;
-  int fd = -1;                             // file channels
+  int fd = -1;                           // file channels
   std::shared_ptr<CFI_memory_t> memory;  // memory channels
   std::string fspec;
   int mode = 0;
@@ -474,9 +473,7 @@ int CFI_merge_fspec(const char* directory, const char* name, std::string* fspec)
   return 0;
 }
 
-bool CFI_set_char_checking(bool on) {
-  return g_char_checking.exchange(on);
-}
+bool CFI_set_char_checking(bool on) { return g_char_checking.exchange(on); }
 
 int CFI_file_exists(const char* fspec, bool* exists) {
   *exists = false;

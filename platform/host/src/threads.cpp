@@ -1,7 +1,6 @@
 // Host threading objects on the C++ standard library: named threads, mutexes, semaphores,
 // auto-reset events, condition variables and the logical main thread.
 #include <kora/threads.h>
-
 #include <pthread.h>
 
 namespace Kora::System::Threading {

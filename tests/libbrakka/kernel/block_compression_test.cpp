@@ -1,14 +1,13 @@
 // Tests of compressed kernel data: the stream byte for byte, the settings and their clamps, the
 // pool and writer threads, failures inside threads, corrupt input and fault injection.
-#include "frustrum_fixture.h"
-
 #include <kora/mach.h>
-
 #include <zlib.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "frustrum_fixture.h"
 
 namespace frust_test {
 namespace {
@@ -153,8 +152,8 @@ TEST_F(CompressionTest, SettingsClampAsTheEnvironmentAsks) {
     const char* value;
     int processors;
     int pool;
-  } threads[] = {{"0", 16, 1}, {"text", 16, 1}, {"20", 16, 8}, {"-3", 16, 1}, {"3", 16, 3},
-                 {nullptr, 4, 3},  {nullptr, 1, 1},   {nullptr, 32, 8}};
+  } threads[] = {{"0", 16, 1}, {"text", 16, 1}, {"20", 16, 8},   {"-3", 16, 1},
+                 {"3", 16, 3}, {nullptr, 4, 3}, {nullptr, 1, 1}, {nullptr, 32, 8}};
   for (const ThreadCase& c : threads) {
     SetEnv("QKII_N_COMPRESS_THREADS", c.value);
     MACH_set_number_of_processors(c.processors);
@@ -245,8 +244,8 @@ TEST_F(CompressionTest, CorruptOrTruncatedStreamsFailTheReadWithMinus59) {
     std::string good = PartBytes();
     struct Damage {
       const char* what;
-      size_t at;          // byte flipped (0: none)
-      uint32_t shorter;   // bytes taken off the body length
+      size_t at;         // byte flipped (0: none)
+      uint32_t shorter;  // bytes taken off the body length
     } damages[] = {{"flipped", good.size() / 3, 0}, {"truncated", 0, saved[1] / 2}, {"header", 1, 0}};
     for (const Damage& d : damages) {
       for (bool threaded_read : {true, false}) {

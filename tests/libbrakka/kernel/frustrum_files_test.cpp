@@ -1,7 +1,5 @@
 // Tests of the kernel file callbacks: registration, memory callbacks, the transmit header and
 // preamble in part files, text and binary files, memory and QY streams, names and journals.
-#include "frustrum_fixture.h"
-
 #include <gemkor/qw_session.h>
 #include <kora/memstream.h>
 #include <kora/rdebug.h>
@@ -9,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include "frustrum_fixture.h"
 
 namespace frust_test {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(FrustrumFilesTest, RegistrationHandsTheKernelBothTablesAndAQuarterOfTheBl
   QW_MEMORY_ask_block_size(&block);
   EXPECT_EQ(block, static_cast<int>(BSM_ask_block_size() / 4) - 32);
   EXPECT_TRUE(RDEBUG_is_token_registered("FRUST_DEBUG"));
-  // The host reaches the preamble through what the registration gave it.
+  // The host reaches the preamble through what the library registered at load.
   uint32_t values[3] = {5, 6, 7};
   EXPECT_TRUE(PART_set_kernel_preamble(values));
   EXPECT_EQ(FRUST_get_preamble()[1], 6u);

@@ -2,10 +2,7 @@
 // memory channel, helpers that save and load one piece of kernel data through the callbacks.
 #pragma once
 
-#include "kernel/block_compression.h"
-#include "kernel/frustrum_internal.h"
-#include "kernel/kernel_file_names.h"
-
+#include <gtest/gtest.h>
 #include <kora/cfi.h>
 #include <kora/error.h>
 #include <kora/frustrum_host.h>
@@ -13,13 +10,15 @@
 #include <kora/sm.h>
 #include <kora/syslog.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "kernel/block_compression.h"
+#include "kernel/frustrum_internal.h"
+#include "kernel/kernel_file_names.h"
 
 namespace frust_test {
 

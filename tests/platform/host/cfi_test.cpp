@@ -1,9 +1,8 @@
 // Tests of the host file layer, memory streams and the part-file common.
+#include <gtest/gtest.h>
 #include <kora/cfi.h>
 #include <kora/memstream.h>
 #include <kora/part_file.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,9 +14,8 @@ namespace {
 class CfiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cfi_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("cfi_test_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
@@ -96,7 +94,8 @@ TEST_F(CfiTest, AbortedCloseDeletesAFileBeingWrittenButKeepsAnAppendedOne) {
 
 TEST_F(CfiTest, TextLinesDropLineEndsSkipAByteOrderMarkAndRefuseOverlongLines) {
   std::string path = Path("text.txt");
-  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << "first\r\n\nthird is long\nlast";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF"
+                                        << "first\r\n\nthird is long\nlast";
   int ch = 0;
   ASSERT_EQ(CFI_open(path.c_str(), CFI_MODE_READ, CFI_TYPE_TEXT, CFI_FORMAT_TEXT, CFI_BOM_UTF8_SKIP, &ch), 0);
   char line[8];

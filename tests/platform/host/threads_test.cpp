@@ -1,8 +1,7 @@
 // Tests of the host threading objects: named and self-owning threads, events, semaphores,
 // condition variables and the logical main thread.
-#include <kora/threads.h>
-
 #include <gtest/gtest.h>
+#include <kora/threads.h>
 
 #include <atomic>
 #include <stdexcept>

@@ -47,7 +47,7 @@ namespace Kora::Part {
 
 // What the host keeps for one piece of kernel data read or written at random positions.
 struct GemkorIndexedIOContext {
-  int open_mode = 0;           // 1 write, anything else read
+  int open_mode = 0;  // 1 write, anything else read
   int guise = 0;
   int channel = 0;             // the kernel-data channel
   int format = 1;              // 1 binary, 2 text

@@ -1,0 +1,490 @@
+// Enquiries of the kernel's older interface over topology and geometry: transforms, copies,
+// owners, edge, curve and surface descriptions, parameterisations, boxes and evaluations.
+#include <gemkor/ki.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_query_body.h>
+#include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_topol.h>
+
+#include <BRepBndLib.hxx>
+#include <BRepTools.hxx>
+#include <Bnd_Box.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <cmath>
+#include <gp_Circ.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Elips.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
+
+#include "kernel_internal.h"
+
+namespace gemkor {
+
+bool transf_as_trsf(const std::array<double, 16>& m, gp_Trsf& trsf);
+void surface_params(const Handle(Geom_Surface) & surface, double ranges[4], int kinds[4]);
+void curve_params(const GeomData& g, double range[2], int kinds[2]);
+int wire_body_of_curve(int curve, double t0, double t1);
+int sheet_body_of_faces(int n_faces, const int* faces);
+
+namespace {
+
+const unsigned kKiAsk = kNeedsSession | kLegacy | kNoJournal;
+const unsigned kKiMake = kNeedsSession | kLegacy;
+
+template <class F>
+void legacy(const char* function, const char* routine, int* ifail, unsigned flags, F&& body) {
+  int code = call(function, routine, std::forward<F>(body), flags);
+  if (ifail) *ifail = code;
+}
+
+void must(const void* p) {
+  if (!p) fail(QW_ERROR_bad_value);
+}
+
+void put3(double* out, const gp_XYZ& v) {
+  if (!out) return;
+  out[0] = v.X();
+  out[1] = v.Y();
+  out[2] = v.Z();
+}
+
+gp_Pnt pnt3(const double* p) { return gp_Pnt(p[0], p[1], p[2]); }
+
+const GeomData& geom_of(int tag, Kind kind) { return *need(tag, kind).geom; }
+
+Handle(Geom_Curve) basis(Handle(Geom_Curve) c) {
+  while (c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+  return c;
+}
+
+Handle(Geom_Surface) basis(Handle(Geom_Surface) s) {
+  while (s->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {
+    s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
+  }
+  return s;
+}
+
+// The edge tag of an edge or fin, with the entity's sense along the edge's curve.
+int edge_of(const TopolRef& t, int tag, int* sense) {
+  if (t.kind == kEdge) {
+    *sense = 1;
+    return tag;
+  }
+  if (t.kind == kFin) {
+    const FinInfo& f = t.data->fins[t.index];
+    *sense = f.sense == TopAbs_REVERSED ? -1 : 1;
+    return t.data->tags[kEdge][f.edge];
+  }
+  fail(QW_ERROR_wrong_class, tag);
+}
+
+}  // namespace
+}  // namespace gemkor
+
+using namespace gemkor;
+
+extern "C" {
+
+void KI_cretfm(const double* matrix, int* transf, int* ifail) {
+  legacy("KI_cretfm", "CRETFM", ifail, kKiMake, [&] {
+    must(matrix);
+    must(transf);
+    *transf = 0;
+    std::array<double, 16> m;
+    for (int i = 0; i < 16; ++i) {
+      if (!std::isfinite(matrix[i])) fail(QW_ERROR_bad_value);
+      m[i] = matrix[i];
+    }
+    if (m[12] != 0.0 || m[13] != 0.0 || m[14] != 0.0 || m[15] == 0.0) fail(QW_ERROR_bad_value);
+    Record r;
+    r.kind = Kind::transf;
+    r.cls = QW_CLASS_transf;
+    r.matrix = m;
+    int tag = new_tag();
+    add_record(tag, std::move(r));
+    *transf = tag;
+  });
+}
+
+void KI_apptra(const int* entity, const int* transf, int* ifail) {
+  must(entity);
+  must(transf);
+  const Record* r = find(*entity);
+  int code;
+  // The handler must not raise from a legacy routine: the QW_ calls run with it switched off.
+  bool enabled = KI_is_qw_error_handler_enabled();
+  KI_disable_qw_error_handler();
+  if (r && r->kind == Kind::body) {
+    code = QW_BODY_transform(*entity, *transf);
+  } else {
+    code = QW_GEOM_transform(*entity, *transf);
+  }
+  if (enabled) KI_enable_qw_error_handler();
+  if (ifail) *ifail = code;
+}
+
+void KI_copyen(const int* entity, int* copy, int* ifail) {
+  must(entity);
+  must(copy);
+  bool enabled = KI_is_qw_error_handler_enabled();
+  KI_disable_qw_error_handler();
+  int code = QW_ENTITY_copy(*entity, copy);
+  if (enabled) KI_enable_qw_error_handler();
+  if (ifail) *ifail = code;
+}
+
+void KI_idscen(const int* entity, const int* entity_class, int* found, int* ifail) {
+  legacy("KI_idscen", "IDSCEN", ifail, kKiAsk, [&] {
+    must(entity);
+    must(entity_class);
+    must(found);
+    *found = 0;
+    Record& r = need(*entity);
+    switch (*entity_class) {
+      case QW_CLASS_body:
+        if (r.body == 0) fail(QW_ERROR_wrong_class, *entity);
+        *found = r.body;
+        return;
+      case QW_CLASS_face: {
+        TopolRef t = need_any_topol(*entity);
+        if (t.kind == kFin) {
+          *found = t.data->tags[kFace][t.data->loops[t.data->fins[t.index].loop].face];
+        } else if (t.kind == kLoop) {
+          *found = t.data->tags[kFace][t.data->loops[t.index].face];
+        } else {
+          fail(QW_ERROR_wrong_class, *entity);
+        }
+        return;
+      }
+      case QW_CLASS_edge: {
+        TopolRef t = need_topol(*entity, Kind::fin);
+        *found = t.data->tags[kEdge][t.data->fins[t.index].edge];
+        return;
+      }
+      case QW_CLASS_surf:
+        need_topol(*entity, Kind::face);
+        *found = attached_geometry(*entity);
+        return;
+      case QW_CLASS_curve: {
+        TopolRef t = need_any_topol(*entity);
+        int sense = 1;
+        *found = attached_geometry(edge_of(t, *entity, &sense));
+        return;
+      }
+      default:
+        fail(QW_ERROR_bad_value, *entity);
+    }
+  });
+}
+
+void KI_crshfa(const int* face, int* body, int* ifail) {
+  legacy("KI_crshfa", "CRSHFA", ifail, kKiMake, [&] {
+    must(face);
+    must(body);
+    *body = 0;
+    *body = sheet_body_of_faces(1, face);
+  });
+}
+
+void KI_ougeef(const int* entity, const int* option, int* curve, int* curve_type, double* start, double* end,
+               double* params, int* sense, int* ifail) {
+  legacy("KI_ougeef", "OUGEEF", ifail, kKiAsk, [&] {
+    must(entity);
+    TopolRef t = need_any_topol(*entity);
+    int s = 1;
+    int edge = edge_of(t, *entity, &s);
+    int c = attached_geometry(edge);
+    if (curve) *curve = c;
+    if (sense) *sense = s;
+    if (!c) {
+      if (curve_type) *curve_type = 3000;
+      return;
+    }
+    const Record& g = need(c, Kind::curve);
+    if (curve_type) *curve_type = g.cls;
+    put3(start, g.geom->curve->Value(g.geom->first).XYZ());
+    put3(end, g.geom->curve->Value(g.geom->last).XYZ());
+    if (params && option && *option == 1) {
+      params[0] = g.geom->first;
+      params[1] = g.geom->last;
+    }
+  });
+}
+
+void KI_outcur(const int* curve, int* type, double* vector_1, double* vector_2, double* vector_3, double* value_1,
+               double* value_2, int* ifail) {
+  legacy("KI_outcur", "OUTCUR", ifail, kKiAsk, [&] {
+    must(curve);
+    const Record& r = need(*curve, Kind::curve);
+    if (type) *type = r.cls;
+    GeomAdaptor_Curve a(basis(r.geom->curve));
+    switch (r.cls) {
+      case QW_CLASS_line: {
+        gp_Lin l = a.Line();
+        put3(vector_1, l.Location().XYZ());
+        put3(vector_2, l.Direction().XYZ());
+        return;
+      }
+      case QW_CLASS_circle: {
+        gp_Circ c = a.Circle();
+        put3(vector_1, c.Location().XYZ());
+        put3(vector_2, c.Axis().Direction().XYZ());
+        put3(vector_3, c.XAxis().Direction().XYZ());
+        if (value_1) *value_1 = c.Radius();
+        return;
+      }
+      case QW_CLASS_ellipse: {
+        gp_Elips e = a.Ellipse();
+        put3(vector_1, e.Location().XYZ());
+        put3(vector_2, e.Axis().Direction().XYZ());
+        put3(vector_3, e.XAxis().Direction().XYZ());
+        if (value_1) *value_1 = e.MajorRadius();
+        if (value_2) *value_2 = e.MinorRadius();
+        return;
+      }
+      default:
+        return;
+    }
+  });
+}
+
+void KI_outsur(const int* surf, int* type, double* point, double* direction, double* value_1, double* value_2,
+               int* sense, int* ifail) {
+  legacy("KI_outsur", "OUTSUR", ifail, kKiAsk, [&] {
+    must(surf);
+    const Record& r = need(*surf, Kind::surf);
+    if (type) *type = r.cls;
+    if (sense) *sense = 1;
+    GeomAdaptor_Surface a(basis(r.geom->surface));
+    switch (r.cls) {
+      case QW_CLASS_plane: {
+        gp_Ax3 p = a.Plane().Position();
+        put3(point, p.Location().XYZ());
+        put3(direction, p.Direction().XYZ());
+        return;
+      }
+      case QW_CLASS_cyl: {
+        gp_Cylinder c = a.Cylinder();
+        put3(point, c.Location().XYZ());
+        put3(direction, c.Axis().Direction().XYZ());
+        if (value_1) *value_1 = c.Radius();
+        return;
+      }
+      case QW_CLASS_cone: {
+        gp_Cone c = a.Cone();
+        put3(point, c.Location().XYZ());
+        put3(direction, c.Axis().Direction().XYZ());
+        if (value_1) *value_1 = c.RefRadius();
+        if (value_2) *value_2 = c.SemiAngle();
+        return;
+      }
+      case QW_CLASS_sphere: {
+        gp_Sphere s = a.Sphere();
+        put3(point, s.Location().XYZ());
+        put3(direction, s.Position().Direction().XYZ());
+        if (value_1) *value_1 = s.Radius();
+        return;
+      }
+      case QW_CLASS_torus: {
+        gp_Torus t = a.Torus();
+        put3(point, t.Location().XYZ());
+        put3(direction, t.Axis().Direction().XYZ());
+        if (value_1) *value_1 = t.MajorRadius();
+        if (value_2) *value_2 = t.MinorRadius();
+        return;
+      }
+      default:
+        return;
+    }
+  });
+}
+
+void KI_idsoff(const int* face, int* surf, int* reversed, int* ifail) {
+  legacy("KI_idsoff", "IDSOFF", ifail, kKiAsk, [&] {
+    must(face);
+    TopolRef t = need_topol(*face, Kind::face);
+    if (reversed) *reversed = t.data->faces(t.index + 1).Orientation() == TopAbs_REVERSED ? 1 : 0;
+    if (surf) *surf = attached_geometry(*face);
+  });
+}
+
+void KI_enbxen(const int* entity, double* box, int* ifail) {
+  legacy("KI_enbxen", "ENBXEN", ifail, kKiAsk, [&] {
+    must(entity);
+    must(box);
+    TopolRef t = need_any_topol(*entity);
+    Bnd_Box b;
+    if (t.kind == kTopolKinds) {
+      BRepBndLib::AddOptimal(t.data->shape, b, false, false);
+    } else if (t.kind == kFin) {
+      BRepBndLib::AddOptimal(t.data->edges(t.data->fins[t.index].edge + 1), b, false, false);
+    } else if (t.kind == kLoop) {
+      BRepBndLib::AddOptimal(t.data->loops[t.index].wire, b, false, false);
+    } else {
+      BRepBndLib::AddOptimal(t.data->shape_of(t.kind, t.index), b, false, false);
+    }
+    if (b.IsVoid()) fail(QW_ERROR_bad_value, *entity);
+    b.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
+  });
+}
+
+void KI_enbyty(const int* body, int* body_type, int* ifail) {
+  legacy("KI_enbyty", "ENBYTY", ifail, kKiAsk, [&] {
+    must(body);
+    must(body_type);
+    *body_type = need_body(*body).body_data->type;
+  });
+}
+
+void KI_enedty(const int* edge, int* edge_kind, int* ifail) {
+  legacy("KI_enedty", "ENEDTY", ifail, kKiAsk, [&] {
+    must(edge);
+    must(edge_kind);
+    TopolRef t = need_topol(*edge, Kind::edge);
+    const Adjacency& adj = t.data->adjacency();
+    TopoDS_Edge e = TopoDS::Edge(t.data->edges(t.index + 1).Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex v1, v2;
+    TopExp::Vertices(e, v1, v2);
+    const size_t n_faces = adj.edge_faces[t.index].size();
+    if (v1.IsNull() && v2.IsNull()) {
+      *edge_kind = KI_EDGE_ring_c;
+    } else if (v1.IsSame(v2)) {
+      *edge_kind = KI_EDGE_closed_c;
+    } else if (n_faces == 0) {
+      *edge_kind = KI_EDGE_wire_c;
+    } else if (n_faces == 1) {
+      *edge_kind = KI_EDGE_laminar_c;
+    } else {
+      *edge_kind = KI_EDGE_open_c;
+    }
+  });
+}
+
+void KI_enloty(const int* loop, int* loop_kind, int* ifail) {
+  must(loop);
+  bool enabled = KI_is_qw_error_handler_enabled();
+  KI_disable_qw_error_handler();
+  int code = QW_LOOP_ask_type(*loop, loop_kind);
+  if (enabled) KI_enable_qw_error_handler();
+  if (ifail) *ifail = code;
+}
+
+void KI_enpben(const int* face, double* ranges, int* ifail) {
+  legacy("KI_enpben", "ENPBEN", ifail, kKiAsk, [&] {
+    must(face);
+    must(ranges);
+    TopolRef t = need_topol(*face, Kind::face);
+    BRepTools::UVBounds(TopoDS::Face(t.data->faces(t.index + 1)), ranges[0], ranges[1], ranges[2], ranges[3]);
+  });
+}
+
+void KI_ensupa(const int* surf, double* ranges, int* bound_kinds, int* ifail) {
+  legacy("KI_ensupa", "ENSUPA", ifail, kKiAsk, [&] {
+    must(surf);
+    must(ranges);
+    must(bound_kinds);
+    surface_params(geom_of(*surf, Kind::surf).surface, ranges, bound_kinds);
+  });
+}
+
+void KI_encupa(const int* curve, double* range, int* bound_kinds, int* ifail) {
+  legacy("KI_encupa", "ENCUPA", ifail, kKiAsk, [&] {
+    must(curve);
+    must(range);
+    must(bound_kinds);
+    curve_params(geom_of(*curve, Kind::curve), range, bound_kinds);
+  });
+}
+
+void KI_enpopc(const int* curve, const double* t, const int* n_derivs, double* results, int* ifail) {
+  legacy("KI_enpopc", "ENPOPC", ifail, kKiAsk, [&] {
+    must(curve);
+    must(t);
+    must(n_derivs);
+    must(results);
+    if (*n_derivs < 0 || *n_derivs > 2 || !std::isfinite(*t)) fail(QW_ERROR_bad_value);
+    const GeomData& g = geom_of(*curve, Kind::curve);
+    gp_Pnt p;
+    gp_Vec d1, d2;
+    g.curve->D2(*t, p, d1, d2);
+    put3(results, p.XYZ());
+    if (*n_derivs >= 1) put3(results + 3, d1.XYZ());
+    if (*n_derivs >= 2) put3(results + 6, d2.XYZ());
+  });
+}
+
+void KI_enpops(const int* surf, const double* uv, const int* want_normal, double* point, double* normal, int* ifail) {
+  legacy("KI_enpops", "ENPOPS", ifail, kKiAsk, [&] {
+    must(surf);
+    must(uv);
+    if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) fail(QW_ERROR_bad_value);
+    const GeomData& g = geom_of(*surf, Kind::surf);
+    GeomLProp_SLProps props(g.surface, uv[0], uv[1], 1, 1e-10);
+    put3(point, props.Value().XYZ());
+    if (want_normal && *want_normal && normal) {
+      if (!props.IsNormalDefined()) fail(QW_ERROR_bad_value, *surf);
+      put3(normal, props.Normal().XYZ());
+    }
+  });
+}
+
+void KI_enpaps(const int* surf, const double* point, double* uv, int* ifail) {
+  legacy("KI_enpaps", "ENPAPS", ifail, kKiAsk, [&] {
+    must(surf);
+    must(point);
+    must(uv);
+    GeomAPI_ProjectPointOnSurf proj(pnt3(point), geom_of(*surf, Kind::surf).surface);
+    if (!proj.IsDone() || proj.NbPoints() == 0 || proj.LowerDistance() > 1e-6) fail(QW_ERROR_not_on_surface, *surf);
+    proj.LowerDistanceParameters(uv[0], uv[1]);
+  });
+}
+
+void KI_enpapc(const int* curve, const double* point, double* t, int* ifail) {
+  legacy("KI_enpapc", "ENPAPC", ifail, kKiAsk, [&] {
+    must(curve);
+    must(point);
+    must(t);
+    GeomAPI_ProjectPointOnCurve proj(pnt3(point), geom_of(*curve, Kind::curve).curve);
+    if (proj.NbPoints() == 0) fail(QW_ERROR_internal, *curve);
+    *t = proj.LowerDistanceParameter();
+  });
+}
+
+void KI_clpten(const int* surf, const double* point, double* uv, double* closest, int* ifail) {
+  legacy("KI_clpten", "CLPTEN", ifail, kKiAsk, [&] {
+    must(surf);
+    must(point);
+    must(uv);
+    GeomAPI_ProjectPointOnSurf proj(pnt3(point), geom_of(*surf, Kind::surf).surface);
+    if (!proj.IsDone() || proj.NbPoints() == 0) fail(QW_ERROR_internal, *surf);
+    proj.LowerDistanceParameters(uv[0], uv[1]);
+    put3(closest, proj.NearestPoint().XYZ());
+  });
+}
+
+void KI_crbyge(const int* curve, const double* bounds, int* body, int* ifail) {
+  legacy("KI_crbyge", "CRBYGE", ifail, kKiMake, [&] {
+    must(curve);
+    must(bounds);
+    must(body);
+    *body = 0;
+    *body = wire_body_of_curve(*curve, bounds[0], bounds[1]);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,145 @@
+// Records of record-manager entities: numbered sequences of fixed-width items stored on an entity
+// under a record key, with back references of tag records under companion keys, text records,
+// the sleep and condemned states of entities, cycles of a part's entities by type, and the
+// occurrence rules (reads go to the prototype, writes to an occurrence are refused).
+//
+// A record key is opaque except for: bits 5-15 the record type number, bits 16-23 the width of
+// one item in units (an integer or a tag is 1 unit, a double 4 units), bits 0-4 equal to 1 for a
+// record of tags, and bit 29 (RM_COMPANION_BIT) set in a companion key. Items are numbered from 1;
+// positions inside an item are unit positions from 1. A record never written has 0 items.
+// Records belong to a store object owned by the entity, so undo and part files carry them.
+// All numbered calls take every argument by address, entity first and key second.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <cstdint>
+#include <string>
+
+constexpr int RM_ERR_OCCURRENCE_WRITE = 660002;  // "Attempt to write illegally to occurrence tag %x"
+constexpr int RM_ERR_BAD_ITEM = 656010;          // an item, position or count outside the record or item
+constexpr int RM_ERR_BAD_RECORD_KEY = 656011;    // a key with no item width for an item operation
+constexpr int RM_COMPANION_BIT = 0x20000000;
+
+// Record type number and item width (units) of a key.
+inline int RM_record_type_of_key(int key) { return (key >> 5) & 0x7FF; }
+inline int RM_item_width_of_key(int key) { return (key >> 16) & 0xFF; }
+
+// Pairs {key, companion key} by record type number (0 where this host knows no record).
+extern int RM__record_type_codes[2048][2];
+
+// ---- Appending ---------------------------------------------------------------------------------
+// Appends count whole items given as values (integers: width values per item; doubles: width/4).
+void rm202(const tag_t* entity, const int* key, const int* count, const int* values);
+void rm203(const tag_t* entity, const int* key, const int* count, const double* values);
+// Appends count tag items (width tags each) and their back references under the companion key.
+void rm204(const tag_t* entity, const int* key, const int* companion, const int* count, const tag_t* tags);
+// Appends one zero item and answers its number.
+void rm206(const tag_t* entity, const int* key, int* item);
+// Appends count zero items.
+void rm207(const tag_t* entity, const int* key, const int* count);
+void rm241(const tag_t* entity, const int* key, const int* companion, const int* count, const tag_t* tags,
+           int* first_item);
+// Appends count whole items from raw item data (width 32-bit units per item, a double in the first
+// two units of its four).
+void rm232(const tag_t* entity, const int* key, const int* count, const void* data, int* first_item);
+
+// ---- Deleting ----------------------------------------------------------------------------------
+void rm221(const tag_t* entity, const int* key);
+void rm222(const tag_t* entity, const int* key, const int* first, const int* count);
+// Removes one item of a tag record with its back reference (rm311: the caller disposes of the
+// referenced entity itself; rm312: an item of a link record).
+void rm310(const tag_t* entity, const int* key, const int* item);
+void rm311(const tag_t* entity, const int* key, const int* item);
+void rm312(const tag_t* entity, const int* key, const int* item);
+
+// ---- Reading and rewriting whole items -----------------------------------------------------------
+void rm402(const tag_t* entity, const int* key, const int* first, const int* count, int* values);
+void rm403(const tag_t* entity, const int* key, const int* first, const int* count, double* values);
+void rm404(const tag_t* entity, const int* key, const int* first, const int* count, tag_t* tags);
+void rm407(const tag_t* entity, const int* key, const int* first, const int* count, tag_t* tags);
+void rm406(const tag_t* entity, const int* key, const int* first, const int* count, void* data);
+void rm412(const tag_t* entity, const int* key, const int* first, const int* count, const int* values);
+void rm413(const tag_t* entity, const int* key, const int* first, const int* count, const double* values);
+void rm414(const tag_t* entity, const int* key, const int* companion, const int* first, const int* count,
+           const tag_t* tags);
+void rm417(const tag_t* entity, const int* key, const int* companion, const int* first, const int* count,
+           const tag_t* tags);
+
+// ---- Values inside one item ------------------------------------------------------------------------
+// Positions in units from 1; counts are counts of values.
+void rm422(const tag_t* entity, const int* key, const int* item, const int* position, const int* count, int* values);
+void rm423(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
+           double* values);
+// The tag at position 1 of the item.
+void rm424(const tag_t* entity, const int* key, const int* item, tag_t* tag);
+void rm432(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
+           const int* values);
+void rm433(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
+           const double* values);
+// Tags with back references under the companion key (0: none).
+void rm434(const tag_t* entity, const int* key, const int* companion, const int* item, const int* position,
+           const int* count, const tag_t* tags);
+
+// ---- Counting and types ------------------------------------------------------------------------------
+int rm503(const tag_t* entity, const int* key);
+void rm515(const tag_t* entity, int* type, int* subtype);
+
+// One existing item of a mixed record as raw units (as rm406 lays them out); valid until the
+// record changes. Writing access refuses occurrences and logs the entity's records for undo.
+enum RM_access_means_e { RM_access_write = 0, RM_access_read = 1 };
+void* RM_ask_complex_record(tag_t entity, int key, int item, RM_access_means_e means);
+
+// Deletes the record with the back references it holds (a tag record's relationships).
+void RM_delete_all_relationships(tag_t entity, int key);
+// Whether the entity has any record (items or text elements).
+bool RM_has_records(tag_t entity);
+
+// ---- Text records ------------------------------------------------------------------------------------
+// A text record is a list of elements, numbered from 1.
+int RM_ask_string_element_count(tag_t entity, int key);
+void RM_append_string_element(tag_t entity, int key, const char* text);
+// "" past the last element.
+std::string RM_read_string_element(tag_t entity, int key, int element);
+// Rewrites an existing element (RM_ERR_BAD_ITEM past the last).
+void RM_rewrite_string_element(tag_t entity, int key, int element, const char* text);
+// The record as characters: the first count characters of its elements joined, blank-filled.
+void RM_read_string_record(tag_t entity, int key, int count, char* characters);
+// Replaces the record by one element of `count` characters.
+void RM_write_string_record(tag_t entity, int key, int count, const char* characters);
+// Legacy forms: append an element of `length` characters; read element `element` (at most max
+// characters, not terminated) and its length.
+void RM_ftn_allocate_string_record(const tag_t* entity, const int* key, const int* length, const char* text);
+void RM_ftn_read_string_record(const tag_t* entity, const int* key, const int* element, const int* max, char* text,
+                               int* length);
+
+// ---- States ----------------------------------------------------------------------------------------------
+// An asleep entity stays in its part but is left out of what is shown and cycled as awake.
+void RM_set_sleep_state(tag_t entity, bool asleep);
+bool RM_ask_sleep_state(tag_t entity);
+// A condemned entity is marked for deletion at the end of the operation that made it, unless the
+// operation keeps it (RM_reprieve_entity). RM_delete_condemned_entities deletes the part's.
+void RM_condemn_entity(tag_t entity);
+void RM_reprieve_entity(tag_t entity);
+bool RM_is_condemned(tag_t entity);
+// A live entity that is not condemned.
+bool RM_is_alive(tag_t entity);
+int RM_delete_condemned_entities(tag_t part);
+
+// ---- Cycles --------------------------------------------------------------------------------------------
+// The part's entities of a type in tag order: the first (NULL_TAG when none), then the one after
+// `entity` of the same type in the same part.
+tag_t RM_cycle_entities_by_type(tag_t part, int type);
+tag_t RM_next_entity_of_type(tag_t entity);
+// The entity after `previous` (NULL_TAG: the first) of the type and subtype; NULL_TAG at the end.
+tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t previous);
+// The current part of the record manager: the work part.
+tag_t RM_ask_current_part();
+
+// ---- Occurrences -------------------------------------------------------------------------------------
+// The prototype of an occurrence; any other tag unchanged.
+void es__ftn_find_prototype_of_occ(tag_t* tag);
+tag_t ES__find_prototype_of_occ(tag_t tag);
+// Raise the host's occurrence error (ASSY_ERR_OCCURRENCE_WRITE, <kora/assy.h>) for an occurrence.
+void es__ftn_reject_occurrence(const tag_t* tag);
+void ES__reject_occurrence(tag_t tag);

@@ -1,0 +1,770 @@
+// Assemblies of the host: components, part and entity occurrences with their transforms,
+// reference sets and the work occurrence of the context.
+#include <kora/assy.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/occ.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/refset.h>
+#include <kora/rm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace Kora::Assy {
+
+OM::ClassIdentifier ComponentClassId = 0;
+OM::ClassIdentifier PartOccClassId = 0;
+OM::ClassIdentifier EntityOccClassId = 0;
+OM::ClassIdentifier RefSetClassId = 0;
+
+// A child part placed in a parent part. Filed with the parent.
+class Component : public OM::TaggedObject {
+ public:
+  Component(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  // A closed child part leaves the tag stale: the component finds the part again by name.
+  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_clear;
+  }
+  char* name = nullptr;
+  char* child_name = nullptr;
+  char* child_file = nullptr;
+  char* ref_set = nullptr;
+  tag_t child = NULL_TAG;
+  double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  static inline OM::AttributeId nameAttId, childNameAttId, childFileAttId, refSetAttId, childAttId, placementAttId;
+};
+
+// A part seen through a chain of components under a root part. Never filed.
+class PartOcc : public OM::TaggedObject {
+ public:
+  PartOcc(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  // Without its component or its part the occurrence has no meaning.
+  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_delete_referencer;
+  }
+  tag_t component = NULL_TAG;
+  tag_t part = NULL_TAG;
+  tag_t parent = NULL_TAG;
+  static inline OM::AttributeId componentAttId, partAttId, parentAttId;
+};
+
+// An entity of a part occurrence's part seen in the root's frame. Never filed.
+class EntityOcc : public OM::TaggedObject {
+ public:
+  EntityOcc(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_delete_referencer;
+  }
+  tag_t prototype = NULL_TAG;
+  tag_t part_occ = NULL_TAG;
+  static inline OM::AttributeId prototypeAttId, partOccAttId;
+};
+
+// A named set of a part's entities. Filed with the part.
+class RefSet : public OM::TaggedObject {
+ public:
+  RefSet(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_remove_element;
+  }
+  char* name = nullptr;
+  OM::TagVla members;
+  static inline OM::AttributeId nameAttId, membersAttId;
+};
+
+namespace {
+
+template <class T>
+size_t SizeOf() {
+  return sizeof(T);
+}
+
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, int count,
+                                   const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
+                                   OM::SizeFunction size, unsigned flags) {
+  OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = 1000;
+  r.flags = flags;
+  r.attribute_count = count;
+  r.attributes = attributes;
+  r.superclass = "Kora::OM::TaggedObject";
+  r.schema_module = "Kora::Assy";
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
+const OM::AttributeDescriptor kComponentAttributes[] = {
+    {&ComponentClassId, &Component::nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Component::name>},
+    {&ComponentClassId, &Component::childNameAttId, "child_name", nullptr, nullptr, 2, OM_ATT_TEXT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&Component::child_name>},
+    {&ComponentClassId, &Component::childFileAttId, "child_file", nullptr, nullptr, 3, OM_ATT_TEXT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&Component::child_file>},
+    {&ComponentClassId, &Component::refSetAttId, "ref_set", nullptr, nullptr, 4, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Component::ref_set>},
+    {&ComponentClassId, &Component::childAttId, "child", nullptr, nullptr, 5, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&Component::child>},
+    {&ComponentClassId, &Component::placementAttId, "placement", nullptr, nullptr, 6, OM_ATT_REAL, 16, 0, 0,
+     OM::AccessMember<&Component::placement>},
+};
+const OM::AttributeDescriptor kPartOccAttributes[] = {
+    {&PartOccClassId, &PartOcc::componentAttId, "component", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&PartOcc::component>},
+    {&PartOccClassId, &PartOcc::partAttId, "part", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&PartOcc::part>},
+    {&PartOccClassId, &PartOcc::parentAttId, "parent", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&PartOcc::parent>},
+};
+const OM::AttributeDescriptor kEntityOccAttributes[] = {
+    {&EntityOccClassId, &EntityOcc::prototypeAttId, "prototype", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&EntityOcc::prototype>},
+    {&EntityOccClassId, &EntityOcc::partOccAttId, "part_occ", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&EntityOcc::part_occ>},
+};
+const OM::AttributeDescriptor kRefSetAttributes[] = {
+    {&RefSetClassId, &RefSet::nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&RefSet::name>},
+    {&RefSetClassId, &RefSet::membersAttId, "members", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0,
+     OM::AccessMember<&RefSet::members>},
+};
+
+OM::ClassRegistrant g_component(Registration("Kora::ASSY_component", &ComponentClassId, 6, kComponentAttributes,
+                                             OM::Object::CustomConstructObjectFunction<Component>,
+                                             SizeOf<Component>, 0));
+OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 3, kPartOccAttributes,
+                                            OM::Object::CustomConstructObjectFunction<PartOcc>, SizeOf<PartOcc>,
+                                            OM_CLASS_FLAG_TRANSIENT));
+OM::ClassRegistrant g_entity_occ(Registration("Kora::ASSY_entity_occurrence", &EntityOccClassId, 2,
+                                              kEntityOccAttributes,
+                                              OM::Object::CustomConstructObjectFunction<EntityOcc>,
+                                              SizeOf<EntityOcc>, OM_CLASS_FLAG_TRANSIENT));
+OM::ClassRegistrant g_ref_set(Registration("Kora::ASSY_reference_set", &RefSetClassId, 2, kRefSetAttributes,
+                                           OM::Object::CustomConstructObjectFunction<RefSet>, SizeOf<RefSet>, 0));
+
+ASSY_part_loader_fn_t g_loader = nullptr;
+OCC_elements_of_body_fn_t g_elements_of_body = nullptr;
+std::vector<std::string>& ModelRefSets() {
+  static std::vector<std::string> names{"MODEL"};
+  return names;
+}
+tag_t g_work_occ = NULL_TAG;
+
+template <class T>
+T* Typed(tag_t tag, OM::ClassIdentifier id) {
+  return OM::TagToTypedPointer<T>(tag, id);
+}
+
+Component* AskComponent(tag_t tag) {
+  auto* c = Typed<Component>(tag, ComponentClassId);
+  if (c == nullptr) ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_COMPONENT, "Tag %u is not a component", tag);
+  return c;
+}
+
+PartOcc* AskPartOcc(tag_t tag) {
+  auto* p = Typed<PartOcc>(tag, PartOccClassId);
+  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not a part occurrence", tag);
+  return p;
+}
+
+RefSet* AskRefSet(tag_t tag) {
+  auto* r = Typed<RefSet>(tag, RefSetClassId);
+  if (r == nullptr) ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_REF_SET, "Tag %u is not a reference set", tag);
+  return r;
+}
+
+void CheckPart(tag_t part) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+}
+
+// The part occurrence of an entity or part occurrence (the part occurrence itself for one).
+PartOcc* PartOccOf(tag_t occurrence) {
+  if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return p;
+  if (auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) return AskPartOcc(e->part_occ);
+  ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not an occurrence", occurrence);
+}
+
+void CheckRigid(const double m[16]) {
+  bool ok = m[12] == 0.0 && m[13] == 0.0 && m[14] == 0.0 && m[15] == 1.0;
+  for (int i = 0; ok && i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double dot = 0.0;
+      for (int k = 0; k < 3; ++k) dot += m[4 * k + i] * m[4 * k + j];
+      if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 1e-9) ok = false;
+    }
+  }
+  for (int i = 0; i < 16; ++i) ok = ok && std::isfinite(m[i]);
+  if (!ok) ERROR_raise(__FILE__, __LINE__, ASSY_ERR_BAD_PLACEMENT, "Component placement is not a rigid motion");
+}
+
+double KernelFactor(tag_t part) { return PART_ask_units(part) == PART_UNITS_INCH ? 0.0254 : 0.001; }
+
+void Multiply(const double a[16], const double b[16], double r[16]) {
+  double out[16];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      double s = 0.0;
+      for (int k = 0; k < 4; ++k) s += a[4 * i + k] * b[4 * k + j];
+      out[4 * i + j] = s;
+    }
+  }
+  std::memcpy(r, out, sizeof out);
+}
+
+void Identity(double m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+void ApplyPoint(const double m[16], const double p[3], double r[3]) {
+  double out[3];
+  for (int i = 0; i < 3; ++i) out[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
+  std::memcpy(r, out, sizeof out);
+}
+
+void ApplyDirection(const double m[16], const double d[3], double r[3]) {
+  double out[3];
+  for (int i = 0; i < 3; ++i) out[i] = m[4 * i] * d[0] + m[4 * i + 1] * d[1] + m[4 * i + 2] * d[2];
+  std::memcpy(r, out, sizeof out);
+}
+
+void ApplyBox(const double m[16], const double box[6], double result[6]) {
+  double out[6] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int corner = 0; corner < 8; ++corner) {
+    const double p[3] = {box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2]};
+    double q[3];
+    ApplyPoint(m, p, q);
+    for (int i = 0; i < 3; ++i) {
+      out[i] = std::min(out[i], q[i]);
+      out[i + 3] = std::max(out[i + 3], q[i]);
+    }
+  }
+  std::memcpy(result, out, sizeof out);
+}
+
+tag_t RootPartOf(PartOcc* p) {
+  while (p->parent != NULL_TAG) p = AskPartOcc(p->parent);
+  return p->part;
+}
+
+PartOcc* NewPartOcc(tag_t root_part, tag_t component, tag_t part, tag_t parent) {
+  auto* p = static_cast<PartOcc*>(OM_create_object(PartOccClassId));
+  OM_set_owning_part(p, root_part);
+  OM_set_tag(p, PartOcc::componentAttId, component);
+  OM_set_tag(p, PartOcc::partAttId, part);
+  OM_set_tag(p, PartOcc::parentAttId, parent);
+  if (parent != NULL_TAG) OM_set_object_owner(p, OM_ask_object_of_tag(parent));
+  OCC_set_prototype(p->GetTag(), part);
+  return p;
+}
+
+}  // namespace
+
+// The kernel-form placement of a part occurrence in its root part.
+void KernelPlacement(PartOcc* p, double m[16]) {
+  Identity(m);
+  while (p->parent != NULL_TAG) {
+    Component* c = AskComponent(p->component);
+    PartOcc* parent = AskPartOcc(p->parent);
+    double k[16];
+    std::memcpy(k, c->placement, sizeof k);
+    const double f = KernelFactor(parent->part);
+    k[3] *= f;
+    k[7] *= f;
+    k[11] *= f;
+    Multiply(k, m, m);
+    p = parent;
+  }
+}
+
+}  // namespace Kora::Assy
+
+using namespace Kora::Assy;
+
+// ---- Components ---------------------------------------------------------------------------------
+
+tag_t ASSY_create_component(tag_t parent_part, tag_t child_part, const char* name, const double placement[16],
+                            const char* ref_set) {
+  CheckPart(parent_part);
+  CheckPart(child_part);
+  // The child must not contain the parent anywhere below it.
+  std::vector<tag_t> pending{child_part};
+  while (!pending.empty()) {
+    tag_t part = pending.back();
+    pending.pop_back();
+    if (part == parent_part) {
+      ERROR_raise(__FILE__, __LINE__, ASSY_ERR_CYCLE, "Part %s cannot be a component of part %s",
+                  PART_ask_name(child_part), PART_ask_name(parent_part));
+    }
+    for (tag_t c : ASSY_ask_components_of_part(part)) {
+      if (tag_t child = ASSY_ask_child_part_of_component(c); child != NULL_TAG) pending.push_back(child);
+    }
+  }
+  double m[16];
+  if (placement != nullptr) {
+    std::memcpy(m, placement, sizeof m);
+  } else {
+    Identity(m);
+  }
+  CheckRigid(m);
+  auto* c = static_cast<Component*>(OM_create_object(ComponentClassId));
+  OM_set_owning_part(c, parent_part);
+  OM_set_text(c, Component::nameAttId, name ? name : "");
+  OM_set_text(c, Component::childNameAttId, PART_ask_name(child_part));
+  OM_set_text(c, Component::childFileAttId, PART_ask_filename_of_part(child_part));
+  OM_set_text(c, Component::refSetAttId, ref_set ? ref_set : "");
+  OM_set_tag(c, Component::childAttId, child_part);
+  for (int i = 0; i < 16; ++i) OM_set_real_elem(c, Component::placementAttId, i, m[i]);
+  return c->GetTag();
+}
+
+void ASSY_delete_component(tag_t component) { OM_delete_object(AskComponent(component)); }
+
+bool ASSY_is_component(tag_t tag) { return Typed<Component>(tag, ComponentClassId) != nullptr; }
+
+std::vector<tag_t> ASSY_ask_components_of_part(tag_t part) {
+  CheckPart(part);
+  std::vector<tag_t> out;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+    if (o->IsOfClass(ComponentClassId)) out.push_back(o->askTag());
+  }
+  return out;
+}
+
+tag_t ASSY_ask_parent_part_of_component(tag_t component) { return OM_ask_owning_part(AskComponent(component)); }
+
+tag_t ASSY_ask_child_part_of_component(tag_t component) {
+  Component* c = AskComponent(component);
+  if (c->child != NULL_TAG && PART_is_part(c->child)) return c->child;
+  const char* name = c->child_name ? c->child_name : "";
+  tag_t part = name[0] ? PART_find_part(name) : NULL_TAG;
+  if (part == NULL_TAG && g_loader != nullptr && name[0]) part = g_loader(name, c->child_file ? c->child_file : "");
+  if (part != NULL_TAG && PART_is_part(part)) {
+    OM_set_tag(c, Component::childAttId, part);
+    return part;
+  }
+  return NULL_TAG;
+}
+
+const char* ASSY_ask_component_name(tag_t component) { return OM_ask_text(AskComponent(component), Component::nameAttId); }
+const char* ASSY_ask_component_child_name(tag_t component) {
+  return OM_ask_text(AskComponent(component), Component::childNameAttId);
+}
+
+void ASSY_ask_component_placement(tag_t component, double placement[16]) {
+  std::memcpy(placement, AskComponent(component)->placement, 16 * sizeof(double));
+}
+
+void ASSY_set_component_placement(tag_t component, const double placement[16]) {
+  Component* c = AskComponent(component);
+  CheckRigid(placement);
+  for (int i = 0; i < 16; ++i) OM_set_real_elem(c, Component::placementAttId, i, placement[i]);
+}
+
+const char* ASSY_ask_component_ref_set(tag_t component) {
+  return OM_ask_text(AskComponent(component), Component::refSetAttId);
+}
+
+void ASSY_set_component_ref_set(tag_t component, const char* ref_set) {
+  OM_set_text(AskComponent(component), Component::refSetAttId, ref_set ? ref_set : "");
+}
+
+ASSY_part_loader_fn_t ASSY_register_part_loader(ASSY_part_loader_fn_t loader) {
+  ASSY_part_loader_fn_t old = g_loader;
+  g_loader = loader;
+  return old;
+}
+
+std::vector<std::string> ASSY_ask_model_reference_sets() { return ModelRefSets(); }
+void ASSY_set_model_reference_sets(const std::vector<std::string>& names) { ModelRefSets() = names; }
+
+// ---- Part occurrences -------------------------------------------------------------------------
+
+tag_t OCC_ask_root_part_occ(tag_t part) {
+  CheckPart(part);
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(part))) {
+    auto* p = dynamic_cast<PartOcc*>(o);
+    if (p != nullptr && p->parent == NULL_TAG && p->part == part) return p->GetTag();
+  }
+  return NewPartOcc(part, NULL_TAG, part, NULL_TAG)->GetTag();
+}
+
+bool OCC_is_part_occurrence(tag_t tag) { return Typed<PartOcc>(tag, PartOccClassId) != nullptr; }
+
+std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ) {
+  PartOcc* p = AskPartOcc(part_occ);
+  std::vector<tag_t> out;
+  const tag_t root = RootPartOf(p);
+  for (tag_t c : ASSY_ask_components_of_part(p->part)) {
+    tag_t child_part = ASSY_ask_child_part_of_component(c);
+    if (child_part == NULL_TAG) continue;
+    tag_t found = NULL_TAG;
+    for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(c))) {
+      auto* q = dynamic_cast<PartOcc*>(o);
+      if (q != nullptr && q->parent == part_occ) found = q->GetTag();
+    }
+    if (found != NULL_TAG && AskPartOcc(found)->part != child_part) {
+      OM_delete_object_of_tag(found);  // the child part was replaced since
+      found = NULL_TAG;
+    }
+    if (found == NULL_TAG) found = NewPartOcc(root, c, child_part, part_occ)->GetTag();
+    out.push_back(found);
+  }
+  return out;
+}
+
+tag_t OCC_ask_part_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->part; }
+tag_t OCC_ask_component_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->component; }
+tag_t OCC_ask_parent_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->parent; }
+tag_t OCC_ask_root_part_of_part_occ(tag_t part_occ) { return RootPartOf(AskPartOcc(part_occ)); }
+
+std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part) {
+  std::vector<tag_t> out;
+  std::vector<tag_t> pending{OCC_ask_root_part_occ(root_part)};
+  while (!pending.empty()) {
+    tag_t po = pending.back();
+    pending.pop_back();
+    if (AskPartOcc(po)->part == part) out.push_back(po);
+    std::vector<tag_t> children = OCC_ask_children_of_part_occ(po);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return out;
+}
+
+// ---- Entity occurrences -----------------------------------------------------------------------
+
+tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
+  PartOcc* p = AskPartOcc(part_occ);
+  Kora::OM::Object* proto = TAG_ask_pointer_of_tag(prototype);
+  if (proto == nullptr || OM_ask_owning_part(proto) != p->part || prototype == p->part) return NULL_TAG;
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(proto)) {
+    auto* e = dynamic_cast<EntityOcc*>(o);
+    if (e != nullptr && e->part_occ == part_occ && e->prototype == prototype) return e->GetTag();
+  }
+  if (!create) return NULL_TAG;
+  auto* e = static_cast<EntityOcc*>(OM_create_object(EntityOccClassId));
+  OM_set_owning_part(e, RootPartOf(p));
+  OM_set_tag(e, EntityOcc::prototypeAttId, prototype);
+  OM_set_tag(e, EntityOcc::partOccAttId, part_occ);
+  OM_set_object_owner(e, p);
+  OCC_set_prototype(e->GetTag(), prototype);
+  return e->GetTag();
+}
+
+tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {
+  if (auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) return e->prototype;
+  if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return p->part;
+  ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not an occurrence", occurrence);
+}
+
+tag_t OCC_ask_part_occurrence(tag_t occurrence) {
+  if (auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) return e->part_occ;
+  if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return p->parent;
+  ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not an occurrence", occurrence);
+}
+
+std::vector<tag_t> OCC_ask_occurrences_of(tag_t prototype) {
+  std::vector<tag_t> out;
+  Kora::OM::Object* proto = TAG_ask_pointer_of_tag(prototype);
+  if (proto == nullptr) return out;
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(proto)) {
+    auto* e = dynamic_cast<EntityOcc*>(o);
+    if (e != nullptr && e->prototype == prototype) out.push_back(e->GetTag());
+  }
+  return out;
+}
+
+void OCC_delete_occurrences(tag_t prototype) {
+  for (tag_t occ : OCC_ask_occurrences_of(prototype)) {
+    if (TAG_ask_pointer_of_tag(occ) != nullptr) OM_delete_object_of_tag(occ);
+  }
+}
+
+void OCC_find_occurrences_of_solid_sub_bodies(tag_t part_occ, tag_t body, int count, const tag_t* tags, tag_t* out) {
+  (void)body;
+  for (int i = 0; i < count; ++i) out[i] = OCC_find_occurrence(part_occ, tags[i], true);
+}
+
+std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type) {
+  PartOcc* p = AskPartOcc(part_occ);
+  tag_t ref_set = NULL_TAG;
+  if (p->component != NULL_TAG) {
+    const std::string name = ASSY_ask_component_ref_set(p->component);
+    if (!name.empty() && name != ASSY_ENTIRE_PART) {
+      ref_set = OCC_find_ref_set_by_name(p->part, name.c_str());
+      if (ref_set == NULL_TAG) return {};  // a reference set the part lacks shows nothing
+    }
+  }
+  std::vector<tag_t> prototypes;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(p->part)) {
+    if (!RM_is_entity(o->askTag())) continue;
+    if (type >= 0 && RM_ask_entity_type(o->askTag()) != type) continue;
+    if (ref_set != NULL_TAG && !OCC_ref_set_member(ref_set, o->askTag())) continue;
+    prototypes.push_back(o->askTag());
+  }
+  std::vector<tag_t> out;
+  for (tag_t proto : prototypes) out.push_back(OCC_find_occurrence(part_occ, proto, true));
+  return out;
+}
+
+void OCC_reject_occurrence(tag_t tag) {
+  if (tag != NULL_TAG && OCC_is_occurrence(tag)) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_OCCURRENCE_WRITE, "Attempt to write illegally to occurrence tag %x", tag);
+  }
+}
+
+// ---- Transforms -------------------------------------------------------------------------------
+
+void OCC_ask_qg_transform_of_occ(tag_t occurrence, double matrix[16]) { KernelPlacement(PartOccOf(occurrence), matrix); }
+
+void OCC_ask_qg_xform_of_part_occ(tag_t part_occ, double matrix[16]) { KernelPlacement(AskPartOcc(part_occ), matrix); }
+
+void OCC_ask_transform_of_occurrence(tag_t occurrence, double matrix[16]) {
+  PartOcc* p = PartOccOf(occurrence);
+  KernelPlacement(p, matrix);
+  const double f = KernelFactor(RootPartOf(p));
+  matrix[3] /= f;
+  matrix[7] /= f;
+  matrix[11] /= f;
+}
+
+bool OCC_invert_transform(const double m[16], double result[16]) {
+  // Gauss-Jordan on the 4x4 matrix.
+  double a[4][8];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      a[i][j] = m[4 * i + j];
+      a[i][j + 4] = i == j ? 1.0 : 0.0;
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r) {
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    }
+    if (std::fabs(a[pivot][col]) < 1e-300) return false;
+    for (int j = 0; j < 8; ++j) std::swap(a[col][j], a[pivot][j]);
+    const double d = a[col][col];
+    for (int j = 0; j < 8; ++j) a[col][j] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double f = a[r][col];
+      for (int j = 0; j < 8; ++j) a[r][j] -= f * a[col][j];
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) result[4 * i + j] = a[i][j + 4];
+  }
+  return true;
+}
+
+void OCC_compose_transforms(const double first[16], const double second[16], double result[16]) {
+  Multiply(first, second, result);
+}
+
+bool OCC_is_occurrence_reflected(tag_t occurrence) {
+  double m[16];
+  OCC_ask_qg_transform_of_occ(occurrence, m);
+  const double det = m[0] * (m[5] * m[10] - m[6] * m[9]) - m[1] * (m[4] * m[10] - m[6] * m[8]) +
+                     m[2] * (m[4] * m[9] - m[5] * m[8]);
+  return det < 0.0;
+}
+
+void OCC_transform_point(tag_t occurrence, const double point[3], double result[3]) {
+  double m[16];
+  OCC_ask_transform_of_occurrence(occurrence, m);
+  ApplyPoint(m, point, result);
+}
+
+void OCC_untransform_point(tag_t occurrence, const double point[3], double result[3]) {
+  double m[16], inverse[16];
+  OCC_ask_transform_of_occurrence(occurrence, m);
+  OCC_invert_transform(m, inverse);
+  ApplyPoint(inverse, point, result);
+}
+
+void OCC_transform_qg_point(tag_t occurrence, const double point[3], double result[3]) {
+  double m[16];
+  OCC_ask_qg_transform_of_occ(occurrence, m);
+  ApplyPoint(m, point, result);
+}
+
+void OCC_untransform_qg_point(tag_t occurrence, const double point[3], double result[3]) {
+  double m[16], inverse[16];
+  OCC_ask_qg_transform_of_occ(occurrence, m);
+  OCC_invert_transform(m, inverse);
+  ApplyPoint(inverse, point, result);
+}
+
+void OCC_transform_gemkor_point(const double point[3], tag_t occurrence, double model_to_kernel, double result[3]) {
+  const double k[3] = {point[0] * model_to_kernel, point[1] * model_to_kernel, point[2] * model_to_kernel};
+  double q[3];
+  OCC_transform_qg_point(occurrence, k, q);
+  for (int i = 0; i < 3; ++i) result[i] = q[i] / model_to_kernel;
+}
+
+void OCC_transform_direction(tag_t occurrence, const double direction[3], double result[3]) {
+  double m[16];
+  OCC_ask_qg_transform_of_occ(occurrence, m);
+  ApplyDirection(m, direction, result);
+}
+
+void OCC_untransform_direction(tag_t occurrence, const double direction[3], double result[3]) {
+  double m[16], inverse[16];
+  OCC_ask_qg_transform_of_occ(occurrence, m);
+  OCC_invert_transform(m, inverse);
+  ApplyDirection(inverse, direction, result);
+}
+
+double OCC_transform_length(tag_t occurrence, double length) {
+  PartOccOf(occurrence);  // placements are rigid: lengths keep their value
+  return length;
+}
+
+double OCC_untransform_length(tag_t occurrence, double length) { return OCC_transform_length(occurrence, length); }
+
+void OCC_transform_homogen_pt(const double point[4], tag_t occurrence, double result[4]) {
+  double m[16];
+  OCC_ask_transform_of_occurrence(occurrence, m);
+  double out[4];
+  for (int i = 0; i < 3; ++i) {
+    out[i] = m[4 * i] * point[0] + m[4 * i + 1] * point[1] + m[4 * i + 2] * point[2] + m[4 * i + 3] * point[3];
+  }
+  out[3] = point[3];
+  std::memcpy(result, out, sizeof out);
+}
+
+void OCC_transform_para_box(tag_t occurrence, const double box[6], double result[6]) {
+  double m[16];
+  OCC_ask_qg_transform_of_occ(occurrence, m);
+  ApplyBox(m, box, result);
+}
+
+void OCC_transform_body_box(tag_t occurrence, const double box[6], double result[6]) {
+  double m[16];
+  OCC_ask_transform_of_occurrence(occurrence, m);
+  ApplyBox(m, box, result);
+}
+
+void OCC_transform_face_box(tag_t occurrence, const double box[6], double result[6]) {
+  OCC_transform_body_box(occurrence, box, result);
+}
+
+// ---- Reference sets ---------------------------------------------------------------------------
+
+tag_t OCC_create_ref_set(tag_t part, const char* name) {
+  CheckPart(part);
+  if (name == nullptr || name[0] == '\0') {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_REF_SET, "A reference set needs a name");
+  }
+  if (OCC_find_ref_set_by_name(part, name) != NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_REF_SET_EXISTS, "Part %s has a reference set %s already",
+                PART_ask_name(part), name);
+  }
+  auto* r = static_cast<RefSet*>(OM_create_object(RefSetClassId));
+  OM_set_owning_part(r, part);
+  OM_set_text(r, RefSet::nameAttId, name);
+  return r->GetTag();
+}
+
+tag_t OCC_find_ref_set_by_name(tag_t part, const char* name) {
+  if (name == nullptr) return NULL_TAG;
+  for (tag_t r : OCC_ask_ref_sets_of_part(part)) {
+    if (std::strcmp(OCC_ask_ref_set_name(r), name) == 0) return r;
+  }
+  return NULL_TAG;
+}
+
+std::vector<tag_t> OCC_ask_ref_sets_of_part(tag_t part) {
+  CheckPart(part);
+  std::vector<tag_t> out;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+    if (o->IsOfClass(RefSetClassId)) out.push_back(o->askTag());
+  }
+  return out;
+}
+
+const char* OCC_ask_ref_set_name(tag_t ref_set) { return OM_ask_text(AskRefSet(ref_set), RefSet::nameAttId); }
+
+namespace {
+tag_t StoredMember(tag_t member) {
+  return (member != NULL_TAG && OCC_is_occurrence(member)) ? OCC_ask_prototype(member) : member;
+}
+bool AddOne(RefSet* r, tag_t member) {
+  if (member == NULL_TAG || OCC_ref_set_member(r->GetTag(), member)) return false;
+  const int n = OM_ask_array_length(r, RefSet::membersAttId);
+  OM_set_tags(r, RefSet::membersAttId, n, 1, &member);
+  return true;
+}
+}  // namespace
+
+bool OCC_add_to_reference_set(tag_t ref_set, tag_t member, bool with_elements) {
+  RefSet* r = AskRefSet(ref_set);
+  member = StoredMember(member);
+  OM_ask_object_of_tag(member);  // a null or dead member raises
+  bool added = AddOne(r, member);
+  if (with_elements && g_elements_of_body != nullptr) {
+    for (tag_t element : g_elements_of_body(member)) AddOne(r, element);
+  }
+  return added;
+}
+
+bool OCC_delete_from_ref_set(tag_t ref_set, tag_t member) {
+  RefSet* r = AskRefSet(ref_set);
+  member = StoredMember(member);
+  std::vector<tag_t> tags = OM_ask_tags(r, RefSet::membersAttId);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i] == member) {
+      OM_vremove_elems(r, RefSet::membersAttId, static_cast<int>(i), 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OCC_ref_set_member(tag_t ref_set, tag_t member) {
+  std::vector<tag_t> tags = OM_ask_tags(AskRefSet(ref_set), RefSet::membersAttId);
+  return std::find(tags.begin(), tags.end(), StoredMember(member)) != tags.end();
+}
+
+std::vector<tag_t> OCC_ask_ref_set_members(tag_t ref_set) { return OM_ask_tags(AskRefSet(ref_set), RefSet::membersAttId); }
+
+std::vector<tag_t> OCC_ask_ref_sets_of_member(tag_t member) {
+  std::vector<tag_t> out;
+  Kora::OM::Object* o = TAG_ask_pointer_of_tag(StoredMember(member));
+  if (o == nullptr) return out;
+  for (Kora::OM::Object* holder : OM_ask_referencing_objects(o)) {
+    if (holder->IsOfClass(RefSetClassId)) out.push_back(holder->askTag());
+  }
+  return out;
+}
+
+void OCC_delete_ref_set(tag_t ref_set) { OM_delete_object(AskRefSet(ref_set)); }
+
+void OCC_register_elements_of_body_fn(OCC_elements_of_body_fn_t fn) { g_elements_of_body = fn; }
+
+// ---- Work occurrence --------------------------------------------------------------------------
+
+tag_t CONTEXT_ask_work_occ() {
+  const tag_t work = CONTEXT_ask_work_part();
+  const tag_t display = CONTEXT_ask_display_part();
+  if (work == NULL_TAG || display == NULL_TAG || work == display) return NULL_TAG;
+  if (auto* p = Typed<PartOcc>(g_work_occ, PartOccClassId); p != nullptr && p->part == work &&
+                                                             RootPartOf(p) == display) {
+    return g_work_occ;
+  }
+  std::vector<tag_t> occs = OCC_ask_part_occs_in_part(work, display);
+  return occs.empty() ? NULL_TAG : occs.front();
+}
+
+void CONTEXT_set_work_occ(tag_t part_occ) {
+  PartOcc* p = AskPartOcc(part_occ);
+  g_work_occ = part_occ;
+  CONTEXT_set_work_part_quiet(p->part);
+}

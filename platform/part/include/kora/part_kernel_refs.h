@@ -1,0 +1,22 @@
+// Stored references of a part's objects to its kernel entities: once a part's objects are read
+// and its kernel data received, the part library asks the library that keeps the references to
+// turn them into kernel tags; and the kernel scale factors of a part's model units.
+#pragma once
+
+#include <kora/tag.h>
+
+// What the library that files kernel-tag attributes registers (when it is loaded).
+struct PART_kernel_refs_fns_s {
+  // The part's objects are read and its bodies are in `partition` (0: the part has no kernel
+  // data): resolve the references read with the objects.
+  void (*resolve)(tag_t part, int partition);
+};
+// Registers (null: removes) the functions; the host keeps a copy.
+void PART_register_kernel_refs_fns(const PART_kernel_refs_fns_s* fns);
+// Called by the part library after it has read a part's objects and received its kernel data.
+// Without registered functions it does nothing. Calling it again for the same part does no harm.
+void PART_resolve_kernel_references(tag_t part, int partition);
+
+// Length factors between the part's model units and the kernel's metres: [0] model to kernel
+// (0.001 for millimetres, 0.0254 for inches), [1] kernel to model. Raises PART_ERR_NOT_A_PART.
+void PART_ask_qg_scale_factors(tag_t part, double factors[2]);

@@ -1,0 +1,580 @@
+// Part files: the container of a part (header, filed objects, kernel data segment with its preamble)
+// and the save and open that write and read it, with the kernel transmitting and receiving the
+// part's kernel partition through the part file's channel.
+#include <gemkor/gemkor.h>
+#include <kora/cfi.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_events.h>
+#include <kora/part_file.h>
+#include <kora/part_files.h>
+#include <kora/syslog.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "part_internal.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'O', 'R', 'A', 'P', 'A', 'R', 'T'};
+constexpr char kEndMagic[8] = {'K', 'P', 'A', 'R', 'T', 'E', 'N', 'D'};
+constexpr uint16_t kVersion = 1;
+constexpr uint32_t kMaxNameLength = 4096;
+// The preamble (three u32) and the segment length (u64) in front of the kernel data.
+constexpr size_t kSegmentHeadSize = 20;
+constexpr int kKernelErrorBase = 820000;
+
+const ERROR_message_s kMessages[] = {
+    {PART_FILE_ERR_BAD_NAME, "A part file needs a file name"},
+    {PART_FILE_ERR_CANNOT_OPEN, "The part file cannot be opened"},
+    {PART_FILE_ERR_WRITE, "The part file could not be written"},
+    {PART_FILE_ERR_READ, "The part file could not be read"},
+    {PART_FILE_ERR_NOT_PART_FILE, "The file is not a part file"},
+    {PART_FILE_ERR_VERSION, "The part file is of a version this system cannot read"},
+    {PART_FILE_ERR_CORRUPT, "The part file is damaged"},
+    {PART_FILE_ERR_KERNEL_SAVE, "The kernel data of the part could not be saved"},
+    {PART_FILE_ERR_KERNEL_LOAD, "The kernel data of the part could not be loaded"},
+    {PART_FILE_ERR_NO_KERNEL_LIBRARY, "No library serves the kernel data of part files"},
+    {PART_FILE_ERR_OBJECTS, "The objects of the part could not be filed"},
+    {PART_FILE_ERR_FAILED, "The part file operation failed"},
+    {0, nullptr}};
+[[maybe_unused]] const int g_messages_registered =
+    ERROR_register_decoder_fn(645100, 100, ERROR_decode_in_table, kMessages);
+
+PART_FILE_failure_s& LastFailure() {
+  static PART_FILE_failure_s failure;
+  return failure;
+}
+
+// A failure on the way through a save or an open: what the call answers.
+class PartFileFailure : public std::exception {
+ public:
+  PartFileFailure(int code, int cause, std::string message) : code(code), cause(cause), message(std::move(message)) {}
+  const char* what() const noexcept override { return message.c_str(); }
+  int code;
+  int cause;
+  std::string message;
+};
+
+[[noreturn]] __attribute__((format(printf, 3, 4))) void Fail(int code, int cause, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  throw PartFileFailure(code, cause, text);
+}
+
+std::string HostText(int code) { return ERROR_decode(code); }
+
+bool IsKernelError(int code) { return code > kKernelErrorBase && code < kKernelErrorBase + 100000; }
+bool IsPartError(int code) { return code > 645000 && code < 645200; }
+
+// Runs a save or an open: every failure becomes the answered status and the last failure, logged.
+// Internal errors and failed assertions pass on once everything is released.
+int Boundary(const char* operation, const char* file_name, const std::function<void()>& work) {
+  PART_FILE_failure_s failure;
+  try {
+    work();
+    LastFailure() = PART_FILE_failure_s{};
+    return 0;
+  } catch (const PartFileFailure& f) {
+    failure = {f.code, f.cause, f.message};
+  } catch (const Kora::Error::Exception& e) {
+    if (e.ShouldRethrow()) throw;
+    failure.code = IsPartError(e.askCode()) ? e.askCode() : PART_FILE_ERR_FAILED;
+    failure.cause = e.askCode();
+    failure.message = e.askMessage();
+  } catch (const std::exception& e) {
+    failure = {PART_FILE_ERR_FAILED, ERROR_CODE_STANDARD_EXCEPTION, e.what()};
+  }
+  ERROR_lprintf("%s: %s failed (%d, cause %d): %s\n", operation, file_name ? file_name : "", failure.code,
+                failure.cause, failure.message.c_str());
+  LastFailure() = failure;
+  return failure.code;
+}
+
+// ---- Little-endian values -----------------------------------------------------------------
+
+void PutBytes(std::vector<unsigned char>* out, const void* bytes, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  out->insert(out->end(), p, p + n);
+}
+void PutU16(std::vector<unsigned char>* out, uint16_t v) {
+  for (int i = 0; i < 2; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+void PutU32(std::vector<unsigned char>* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+void PutU64(std::vector<unsigned char>* out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+uint64_t GetLE(const unsigned char* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  return v;
+}
+
+// The segment head: the preamble and the segment length.
+std::vector<unsigned char> SegmentHead(const uint32_t preamble[3], uint64_t length) {
+  std::vector<unsigned char> head;
+  for (int i = 0; i < 3; ++i) PutU32(&head, preamble[i]);
+  PutU64(&head, length);
+  return head;
+}
+
+// The preamble describes a piece that lies inside the segment.
+bool PreambleFits(const uint32_t preamble[3], uint64_t segment) {
+  uint64_t start = preamble[0] & ~PART_PREAMBLE_COMPRESSED_BIT;
+  return start + preamble[1] <= segment && preamble[2] <= segment;
+}
+
+// The name the kernel's file callbacks record for the kernel data: the file's simple name without
+// its extension, kept to letters, digits, "_", "-" and "." so that nothing in it is taken as a path
+// or expanded.
+std::string KernelKey(const char* file_name) {
+  std::string directory, name;
+  CFI_split_fspec(file_name, &directory, &name);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char& c : name) {
+    bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    if (!plain) c = '_';
+  }
+  if (name.empty() || name[0] == '.') name.insert(0, "part");
+  if (name.size() > 200) name.resize(200);
+  return name;
+}
+
+// ---- The part file's channel while the kernel uses it -------------------------------------
+
+// Sets the part-file common (channel, part) and the library's operation code to 8 for the kernel's
+// transmit or receive; restores all three afterwards.
+class PartFileScope {
+ public:
+  PartFileScope(int channel, tag_t part)
+      : code_(PART_ask_kernel_operation_code()), channel_(PART_FILE_ask_channel()), part_(PART_FILE_ask_part()) {
+    saved_code_ = *code_;
+    *code_ = PART_KERNEL_OPERATION_PART_FILE;
+    PART_FILE_set_channel(channel);
+    PART_FILE_set_part(part);
+  }
+  ~PartFileScope() {
+    PART_FILE_set_part(part_);
+    PART_FILE_set_channel(channel_);
+    *code_ = saved_code_;
+  }
+  PartFileScope(const PartFileScope&) = delete;
+  PartFileScope& operator=(const PartFileScope&) = delete;
+
+ private:
+  int* code_;
+  int saved_code_ = 0;
+  int channel_;
+  tag_t part_;
+};
+
+void RequireKernelLibrary() {
+  uint32_t values[3];
+  if (PART_ask_kernel_operation_code() == nullptr || !PART_ask_kernel_preamble(values)) {
+    Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library has registered the kernel-data operation code and preamble");
+  }
+}
+
+// Runs a kernel call that may answer a code or, with the kernel's error handler on, raise
+// 820000 + code; answers the host error (0 when it succeeded).
+int KernelCall(const std::function<int()>& call) {
+  try {
+    int code = call();
+    return code == 0 ? 0 : kKernelErrorBase + code;
+  } catch (const Kora::Error::Exception& e) {
+    if (e.ShouldRethrow()) throw;
+    return e.askCode();
+  }
+}
+
+std::string CauseText(int cause) {
+  if (IsKernelError(cause)) {
+    int code = cause - kKernelErrorBase;
+    return "Gemkor ifail " + std::to_string(code) + " (" + QW_ERROR_ask_text(code) + ")";
+  }
+  return HostText(cause) + " (" + std::to_string(cause) + ")";
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+// The file being written, under a temporary name beside its target: removed unless committed.
+class TempFile {
+ public:
+  explicit TempFile(const char* target) {
+    std::string directory, name;
+    CFI_split_fspec(target, &directory, &name);
+    for (int attempt = 0; attempt < 100 && channel_ == 0; ++attempt) {
+      std::string unique;
+      if (int rc = CFI_create_unique_filename(&unique); rc != 0) {
+        Fail(PART_FILE_ERR_CANNOT_OPEN, rc, "No temporary name for %s: %s", target, CauseText(rc).c_str());
+      }
+      std::string temp_name = "." + name + "." + unique + ".tmp";
+      if (int rc = CFI_merge_fspec(directory.c_str(), temp_name.c_str(), &path_); rc != 0) {
+        Fail(PART_FILE_ERR_CANNOT_OPEN, rc, "The part file %s cannot be created: %s", target, CauseText(rc).c_str());
+      }
+      bool exists = false;
+      if (CFI_file_exists(path_.c_str(), &exists) == 0 && exists) continue;
+      if (int rc = CFI_open(path_.c_str(), CFI_MODE_WRITE, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, CFI_BOM_NONE, &channel_);
+          rc != 0) {
+        channel_ = 0;
+        Fail(PART_FILE_ERR_CANNOT_OPEN, rc, "The part file %s cannot be created: %s", target, CauseText(rc).c_str());
+      }
+    }
+    if (channel_ == 0) Fail(PART_FILE_ERR_CANNOT_OPEN, 0, "No temporary file for %s", target);
+  }
+  ~TempFile() {
+    if (channel_ != 0) CFI_close(channel_, true);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  int Channel() const { return channel_; }
+  void Write(const std::vector<unsigned char>& bytes) {
+    if (int rc = CFI_WRITE_BYTES(channel_, static_cast<int64_t>(bytes.size()), bytes.data()); rc != 0) {
+      Fail(PART_FILE_ERR_WRITE, rc, "Writing %s failed: %s", path_.c_str(), CauseText(rc).c_str());
+    }
+  }
+  int64_t Position() {
+    int64_t position = 0;
+    if (int rc = CFI_get_position(channel_, &position); rc != 0) {
+      Fail(PART_FILE_ERR_WRITE, rc, "Writing %s failed: %s", path_.c_str(), CauseText(rc).c_str());
+    }
+    return position;
+  }
+  void WriteAt(int64_t position, const std::vector<unsigned char>& bytes) {
+    if (int rc = CFI_set_position(channel_, position); rc != 0) {
+      Fail(PART_FILE_ERR_WRITE, rc, "Writing %s failed: %s", path_.c_str(), CauseText(rc).c_str());
+    }
+    Write(bytes);
+  }
+  // Closes the file and gives it the target's name (replacing a former file of that name).
+  void Commit(const char* target) {
+    int channel = channel_;
+    channel_ = 0;
+    if (int rc = CFI_close(channel, false); rc != 0) {
+      CFI_delete_file(path_.c_str());
+      Fail(PART_FILE_ERR_WRITE, rc, "Closing %s failed: %s", path_.c_str(), CauseText(rc).c_str());
+    }
+    std::error_code ec;
+    std::filesystem::rename(path_, target, ec);
+    if (ec) {
+      CFI_delete_file(path_.c_str());
+      Fail(PART_FILE_ERR_WRITE, CFI_ERR_IO, "The part file %s cannot replace %s: %s", path_.c_str(), target,
+           ec.message().c_str());
+    }
+  }
+
+ private:
+  std::string path_;
+  int channel_ = 0;
+};
+
+void TransmitKernelData(tag_t part, int partition, int channel, const std::string& key, uint32_t preamble[3]) {
+  // The library's close sets the preamble; a stale one must never pass for this piece.
+  const uint32_t zero[3] = {0, 0, 0};
+  PART_set_kernel_preamble(zero);
+  int cause = 0;
+  {
+    PartFileScope scope(channel, part);
+    QW_PART_transmit_o_s options;
+    options.transmit_format = QW_transmit_format_binary_c;
+    cause = KernelCall([&] { return QW_PARTITION_transmit(partition, key.c_str(), &options); });
+  }
+  if (cause != 0) {
+    Fail(PART_FILE_ERR_KERNEL_SAVE, cause, "The kernel could not write the kernel data of part \"%s\": %s",
+         PART_ask_name(part), CauseText(cause).c_str());
+  }
+  if (!PART_ask_kernel_preamble(preamble)) {
+    Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "The kernel-data library gave no preamble");
+  }
+}
+
+void WritePartFile(tag_t part, const char* file_name) {
+  std::vector<unsigned char> front;
+  PutBytes(&front, kMagic, sizeof kMagic);
+  PutU16(&front, kVersion);
+  PutU16(&front, 0);
+  PutU32(&front, PART_ask_compression_flags(part));
+  PutU32(&front, static_cast<uint32_t>(PART_ask_units(part)));
+  const std::string name = PART_ask_name(part);
+  PutU32(&front, static_cast<uint32_t>(name.size()));
+  PutBytes(&front, name.data(), name.size());
+
+  std::vector<unsigned char> objects;
+  try {
+    OM_file_objects(part, &objects);
+  } catch (const Kora::Error::Exception& e) {
+    if (e.ShouldRethrow()) throw;
+    Fail(PART_FILE_ERR_OBJECTS, e.askCode(), "The objects of part \"%s\" could not be filed: %s", name.c_str(),
+         e.askMessage().c_str());
+  }
+  PutU64(&front, objects.size());
+  front.insert(front.end(), objects.begin(), objects.end());
+  objects.clear();
+
+  const int partition = PART_find_kernel_partition(part);
+  if (partition != 0) RequireKernelLibrary();
+
+  TempFile out(file_name);
+  out.Write(front);
+  const int64_t head_at = out.Position();
+  uint32_t preamble[3] = {0, 0, 0};
+  uint64_t segment = 0;
+  out.Write(SegmentHead(preamble, 0));
+  if (partition != 0) {
+    const int64_t start = out.Position();
+    TransmitKernelData(part, partition, out.Channel(), KernelKey(file_name), preamble);
+    segment = static_cast<uint64_t>(out.Position() - start);
+    if (!PreambleFits(preamble, segment)) {
+      Fail(PART_FILE_ERR_KERNEL_SAVE, 0, "The kernel data of part \"%s\" (%llu bytes) do not match their preamble",
+           name.c_str(), static_cast<unsigned long long>(segment));
+    }
+  }
+  out.Write(std::vector<unsigned char>(kEndMagic, kEndMagic + sizeof kEndMagic));
+  out.WriteAt(head_at, SegmentHead(preamble, segment));
+  out.Commit(file_name);
+  PART_set_filename_of_part(part, file_name);
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+class InFile {
+ public:
+  explicit InFile(const char* file_name) : name_(file_name) {
+    if (int rc = CFI_open(file_name, CFI_MODE_READ, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, CFI_BOM_NONE, &channel_);
+        rc != 0) {
+      channel_ = 0;
+      Fail(PART_FILE_ERR_CANNOT_OPEN, rc, "The part file %s cannot be opened: %s", file_name, CauseText(rc).c_str());
+    }
+    if (int rc = CFI_INQUIRE(channel_, &size_); rc != 0) {
+      Fail(PART_FILE_ERR_READ, rc, "Reading %s failed: %s", file_name, CauseText(rc).c_str());
+    }
+  }
+  ~InFile() {
+    if (channel_ != 0) CFI_close(channel_, false);
+  }
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+
+  int Channel() const { return channel_; }
+  uint64_t Size() const { return static_cast<uint64_t>(size_); }
+  uint64_t Position() const { return position_; }
+  uint64_t Left() const { return Size() - position_; }
+  // Exactly n bytes; a file that ends first fails with `short_code`.
+  void Read(void* buffer, uint64_t n, int short_code) {
+    if (n > Left()) Fail(short_code, CFI_ERR_END_OF_FILE, "The part file %s ends early", name_);
+    int64_t got = 0;
+    int rc = CFI_READ_BYTES(channel_, static_cast<int64_t>(n), buffer, &got);
+    if (rc != 0 || static_cast<uint64_t>(got) != n) {
+      Fail(PART_FILE_ERR_READ, rc, "Reading %s failed: %s", name_, CauseText(rc).c_str());
+    }
+    position_ += n;
+  }
+  uint64_t ReadLE(int n, int short_code) {
+    unsigned char bytes[8];
+    Read(bytes, static_cast<uint64_t>(n), short_code);
+    return GetLE(bytes, n);
+  }
+  void Seek(uint64_t position) {
+    if (int rc = CFI_set_position(channel_, static_cast<int64_t>(position)); rc != 0) {
+      Fail(PART_FILE_ERR_READ, rc, "Reading %s failed: %s", name_, CauseText(rc).c_str());
+    }
+    position_ = position;
+  }
+
+ private:
+  const char* name_;
+  int channel_ = 0;
+  int64_t size_ = 0;
+  uint64_t position_ = 0;
+};
+
+// What a part file holds, read and checked before anything is made.
+struct Contents {
+  uint32_t flags = 0;
+  uint32_t units = 0;
+  std::string name;
+  std::vector<unsigned char> objects;
+  uint32_t preamble[3] = {0, 0, 0};
+  uint64_t segment_start = 0;
+  uint64_t segment = 0;
+};
+
+Contents ReadContents(InFile& in, const char* file_name) {
+  Contents c;
+  char magic[8];
+  in.Read(magic, sizeof magic, PART_FILE_ERR_NOT_PART_FILE);
+  if (std::memcmp(magic, kMagic, sizeof magic) != 0) {
+    Fail(PART_FILE_ERR_NOT_PART_FILE, 0, "%s is not a part file", file_name);
+  }
+  const auto version = static_cast<uint16_t>(in.ReadLE(2, PART_FILE_ERR_CORRUPT));
+  in.ReadLE(2, PART_FILE_ERR_CORRUPT);
+  if (version != kVersion) {
+    Fail(PART_FILE_ERR_VERSION, 0, "The part file %s is of version %u; this system reads version %u", file_name,
+         version, kVersion);
+  }
+  c.flags = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+  c.units = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+  const auto name_length = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+  if (c.units != PART_UNITS_MM && c.units != PART_UNITS_INCH) {
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s has units %u", file_name, c.units);
+  }
+  if (name_length == 0 || name_length > kMaxNameLength) {
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s has a part name of %u bytes", file_name, name_length);
+  }
+  c.name.resize(name_length);
+  in.Read(c.name.data(), name_length, PART_FILE_ERR_CORRUPT);
+  if (c.name.find('\0') != std::string::npos)
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The part name in %s is damaged", file_name);
+  const uint64_t objects = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
+  if (objects > in.Left()) Fail(PART_FILE_ERR_CORRUPT, 0, "The objects of %s run past its end", file_name);
+  c.objects.resize(objects);
+  in.Read(c.objects.data(), objects, PART_FILE_ERR_CORRUPT);
+  for (uint32_t& value : c.preamble) value = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+  c.segment = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
+  c.segment_start = in.Position();
+  if (c.segment > in.Left() || in.Left() - c.segment != sizeof kEndMagic) {
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The kernel data of %s do not end where the file ends", file_name);
+  }
+  if (c.segment > 0 && !PreambleFits(c.preamble, c.segment)) {
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The kernel data of %s do not match their preamble", file_name);
+  }
+  in.Seek(c.segment_start + c.segment);
+  char end[8];
+  in.Read(end, sizeof end, PART_FILE_ERR_CORRUPT);
+  if (std::memcmp(end, kEndMagic, sizeof end) != 0)
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s has no end", file_name);
+  return c;
+}
+
+// A part made by an open: closed again, with the work and display parts as they were, unless the
+// open completes.
+class OpenedPart {
+ public:
+  OpenedPart() : work_(CONTEXT_ask_work_part()), display_(CONTEXT_ask_display_part()) {}
+  ~OpenedPart() {
+    if (part_ == NULL_TAG) return;
+    try {
+      PART_set_compression_flags(part_, 0);
+      PART_close(part_);
+      if (display_ == NULL_TAG || PART_is_part(display_)) CONTEXT_set_display_part(display_);
+      if (work_ == NULL_TAG || PART_is_part(work_)) CONTEXT_set_work_part(work_);
+    } catch (const std::exception& e) {
+      ERROR_lprintf("PART_open: the part of a failed open could not be closed: %s\n", e.what());
+    }
+  }
+  OpenedPart(const OpenedPart&) = delete;
+  OpenedPart& operator=(const OpenedPart&) = delete;
+  void Set(tag_t part) { part_ = part; }
+  tag_t Keep() {
+    tag_t part = part_;
+    part_ = NULL_TAG;
+    return part;
+  }
+
+ private:
+  tag_t work_;
+  tag_t display_;
+  tag_t part_ = NULL_TAG;
+};
+
+int ReceiveKernelData(InFile& in, const Contents& c, tag_t part, const std::string& key) {
+  if (!PART_set_kernel_preamble(c.preamble)) {
+    Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
+  }
+  in.Seek(c.segment_start);
+  int partition = 0;
+  int cause = 0;
+  {
+    PartFileScope scope(in.Channel(), part);
+    QW_PART_receive_o_s options;
+    options.transmit_format = QW_transmit_format_binary_c;
+    cause = KernelCall([&] { return QW_PARTITION_receive(key.c_str(), &options, &partition); });
+  }
+  if (cause != 0) {
+    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read the kernel data of part \"%s\": %s",
+         c.name.c_str(), CauseText(cause).c_str());
+  }
+  return partition;
+}
+
+tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
+  OpenedPart opened;
+  tag_t part = PART_create(c.name.c_str(), static_cast<PART_units_t>(c.units));
+  opened.Set(part);
+  try {
+    OM_unfile_objects(part, c.objects.data(), c.objects.size());
+  } catch (const Kora::Error::Exception& e) {
+    if (e.ShouldRethrow()) throw;
+    Fail(PART_FILE_ERR_CORRUPT, e.askCode(), "The objects in %s are damaged: %s", file_name, e.askMessage().c_str());
+  }
+  PART_set_compression_flags(part, c.flags);
+  if (c.segment > 0) {
+    const int partition = ReceiveKernelData(in, c, part, KernelKey(file_name));
+    try {
+      Kora::Part::AttachKernelPartition(part, partition);
+    } catch (...) {
+      Kora::Part::KernelCodesScope codes;
+      QW_PARTITION_delete(partition);
+      throw;
+    }
+  }
+  PART_set_filename_of_part(part, file_name);
+  return opened.Keep();
+}
+
+tag_t OpenPartFile(const char* file_name) {
+  InFile in(file_name);
+  Contents contents = ReadContents(in, file_name);
+  if (contents.segment > 0) RequireKernelLibrary();
+  tag_t part = NULL_TAG;
+  PART_EVENTS_run_event(PART_EVENT_OPEN, NULL_TAG, [&] { part = LoadPart(in, contents, file_name); });
+  return part;
+}
+
+}  // namespace
+
+PART_FILE_failure_s PART_FILES_ask_last_failure() { return LastFailure(); }
+
+int PART_save(tag_t part, const char* file_name) {
+  return Boundary("PART_save", file_name, [&] {
+    if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
+    if (!PART_is_part(part)) Fail(PART_ERR_NOT_A_PART, 0, "Tag %u is not a loaded part", part);
+    PART_EVENTS_run_event(PART_EVENT_SAVE, part, [&] { WritePartFile(part, file_name); });
+  });
+}
+
+int PART_open(const char* file_name, tag_t* part) {
+  if (part != nullptr) *part = NULL_TAG;
+  return Boundary("PART_open", file_name, [&] {
+    if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
+    if (part == nullptr) Fail(PART_FILE_ERR_FAILED, 0, "PART_open needs a place for the part");
+    *part = OpenPartFile(file_name);
+  });
+}
+
+void PART_set_compress_kernel_data(tag_t part, bool compress) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  unsigned flags = PART_ask_compression_flags(part);
+  flags = compress ? (flags | PART_COMPRESS_KERNEL_DATA) : (flags & ~PART_COMPRESS_KERNEL_DATA);
+  PART_set_compression_flags(part, flags);
+}
+
+bool PART_ask_compress_kernel_data(tag_t part) {
+  return (PART_ask_compression_flags(part) & PART_COMPRESS_KERNEL_DATA) != 0;
+}

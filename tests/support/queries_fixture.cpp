@@ -1,0 +1,83 @@
+// The kernel session and solid-body parts of the kernel query tests.
+#include "queries_fixture.h"
+
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_session.h>
+#include <kora/error.h>
+#include <kora/om.h>
+#include <qx_table.h>
+
+void QueriesFixture::SetUp() {
+  saved_level_ = MACH__checking_level;
+  MACH__checking_level = 1;
+  QW_LOGICAL_t running = QW_LOGICAL_false;
+  QW_SESSION_is_running(&running);
+  if (!running) SYS_start_gemkor_session();
+}
+
+void QueriesFixture::TearDown() {
+  for (tag_t part : parts_) PART_close(part);
+  parts_.clear();
+  for (int body : kernel_bodies_) {
+    QW_LOGICAL_t alive = QW_LOGICAL_false;
+    QW_ENTITY_is(body, &alive);
+    if (alive) QW_ENTITY_delete(1, &body);
+  }
+  kernel_bodies_.clear();
+  MACH__checking_level = saved_level_;
+}
+
+tag_t QueriesFixture::MakePart(PART_units_t units) {
+  static int count = 0;
+  tag_t part = PART_create(("queries_part_" + std::to_string(++count)).c_str(), units);
+  CONTEXT_set_work_part_quiet(part);
+  parts_.push_back(part);
+  return part;
+}
+
+QueriesSolid QueriesFixture::MakeSolid(tag_t part, int kernel_body) {
+  CONTEXT_set_work_part_quiet(part);
+  QueriesSolid solid;
+  solid.kernel_body = kernel_body;
+  kernel_bodies_.push_back(kernel_body);
+  auto make = [&](Kora::OM::ClassIdentifier class_id, int kernel_tag) {
+    Kora::OM::Object* entity = OM_create_object(class_id);
+    OM_set_ki_tag(entity, Kora::Solid::Topol::gemkor_tagAttId, kernel_tag);
+    const tag_t host = entity->askTag();
+    qxadtb(&kernel_tag, &host);
+    solid.by_kernel_tag[kernel_tag] = host;
+    return host;
+  };
+  solid.body = make(Kora::Solid::BodyClassId, kernel_body);
+  int n = 0;
+  int* tags = nullptr;
+  EXPECT_EQ(QW_BODY_ask_faces(kernel_body, &n, &tags), 0);
+  for (int i = 0; i < n; ++i) solid.faces.push_back(make(Kora::Solid::FaceClassId, tags[i]));
+  QW_MEMORY_free(tags);
+  EXPECT_EQ(QW_BODY_ask_edges(kernel_body, &n, &tags), 0);
+  for (int i = 0; i < n; ++i) solid.edges.push_back(make(Kora::Solid::EdgeClassId, tags[i]));
+  QW_MEMORY_free(tags);
+  return solid;
+}
+
+int QueriesFixture::KernelBlock(double x, double y, double z, double ox, double oy, double oz) {
+  QW_AXIS2_sf_s frame{{{ox, oy, oz}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  int body = 0;
+  EXPECT_EQ(QW_BODY_create_solid_block(x, y, z, &frame, &body), 0);
+  return body;
+}
+
+int QueriesFixture::KernelCylinder(double r, double h, double ox, double oy, double oz) {
+  QW_AXIS2_sf_s frame{{{ox, oy, oz}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  int body = 0;
+  EXPECT_EQ(QW_BODY_create_solid_cyl(r, h, &frame, &body), 0);
+  return body;
+}
+
+int QueriesFixture::KernelSphere(double r) {
+  QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  int body = 0;
+  EXPECT_EQ(QW_BODY_create_solid_sphere(r, &frame, &body), 0);
+  return body;
+}
