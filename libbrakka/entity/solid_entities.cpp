@@ -4,16 +4,23 @@
 #include <entity/solid_topol.h>
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
+#include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/part_kernel_refs.h>
 #include <kora/part_structure.h>
 #include <kora/rdebug.h>
+#include <kora/refset.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <qx_table.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -47,7 +54,9 @@ Object* ReadEntity(unsigned int tag) {
   return OM_ask_object_of_tag(tag);
 }
 
-Topol* AsTopol(Object* object) { return object != nullptr && object->IsOfClass(Kora::Solid::TopolClassId) ? static_cast<Topol*>(object) : nullptr; }
+Topol* AsTopol(Object* object) {
+  return object != nullptr && object->IsOfClass(Kora::Solid::TopolClassId) ? static_cast<Topol*>(object) : nullptr;
+}
 
 Body* BodyOfTag(unsigned int tag) {
   Object* object = OM_ask_object_of_tag(tag);
@@ -91,20 +100,38 @@ void AskSubBodies(unsigned int tag, bool include_sleeping, Kora::OM::ClassIdenti
   *count = 0;
   *array = nullptr;
   unsigned int body_tag = tag;
+  unsigned int part_occ = NULL_TAG;
   if (OCC_is_occurrence(tag)) {
     body_tag = OCC_ask_prototype(tag);
     if (!TAG_ask_tag_loaded(body_tag)) return;
-    // The element occurrences of a body occurrence come from the assembly library, which maps the
-    // prototype's elements into the part occurrence; without it no element has an occurrence.
-    ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY,
-                "Elements of body occurrence %u cannot be listed: no element occurrences", tag);
+    part_occ = OCC_ask_part_occurrence(tag);
   }
   Object* object = OM_ask_object_of_tag(body_tag);
   if (!object->IsOfClass(Kora::Solid::BodyClassId)) return;
   auto* body = static_cast<Body*>(object);
+  std::vector<unsigned int> awake;
+  std::vector<unsigned int> asleep;
+  CollectMembers(body->ElementSet(), class_id, &awake);
+  if (include_sleeping) CollectMembers(body->SleepyElementSet(), class_id, &asleep);
+  // An occurrence answers the occurrences of the prototype's elements in its part occurrence.
+  auto as_occurrences = [&](std::vector<unsigned int>* tags) {
+    if (part_occ == NULL_TAG || tags->empty()) return;
+    std::vector<unsigned int> occs(tags->size(), NULL_TAG);
+    OCC_find_occurrences_of_solid_sub_bodies(part_occ, body_tag, static_cast<int>(tags->size()), tags->data(),
+                                             occs.data());
+    *tags = std::move(occs);
+  };
   std::vector<unsigned int> tags;
-  CollectMembers(body->ElementSet(), class_id, &tags);
-  if (include_sleeping) CollectMembers(body->SleepyElementSet(), class_id, &tags);
+  if (class_id == Kora::Solid::EdgeClassId) {
+    as_occurrences(&awake);
+    as_occurrences(&asleep);
+    tags = awake;
+    tags.insert(tags.end(), asleep.begin(), asleep.end());
+  } else {
+    tags = awake;
+    tags.insert(tags.end(), asleep.begin(), asleep.end());
+    as_occurrences(&tags);
+  }
   *count = static_cast<int>(tags.size());
   *array = ToArray(tags, persistent);
 }
@@ -138,6 +165,19 @@ bool IsOfSolidClass(unsigned int tag, Kora::OM::ClassIdentifier class_id) {
     object = TAG_ask_pointer_of_tag(tag);
   }
   return object != nullptr && object->IsOfClass(class_id);
+}
+
+// The body occurrence of an occurrence of a body or of one of its elements: the occurrence of
+// the prototype's body in the same part occurrence.
+unsigned int BodyOccurrence(unsigned int occurrence) {
+  const unsigned int prototype = OCC_ask_prototype(occurrence);
+  Object* object = TAG_ask_pointer_of_tag(prototype);
+  if (object == nullptr) return NULL_TAG;
+  if (object->IsOfClass(Kora::Solid::BodyClassId)) return occurrence;
+  if (!object->IsOfClass(Kora::Solid::SubBodyClassId)) return NULL_TAG;
+  Body* parent = static_cast<SubBody*>(object)->GetParent();
+  if (parent == nullptr) return NULL_TAG;
+  return OCC_find_occurrence(OCC_ask_part_occurrence(occurrence), parent->askTag(), true);
 }
 
 Body* ExtraElementBody(unsigned int body_tag, unsigned int element) {
@@ -198,7 +238,8 @@ void es7010_occ(const unsigned int* tag, int* kernel_tag) {
   Object* entity = ReadEntity(*tag);
   if (MACH__checking_level > 0 && entity == nullptr) ERROR_assertion_failed(__FILE__, __LINE__, "solid_entity != NULL");
   Topol* solid = AsTopol(entity);
-  if (solid == nullptr) ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Tag %u is not a QK gemkor entity", *tag);
+  if (solid == nullptr)
+    ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Tag %u is not a QK gemkor entity", *tag);
   *kernel_tag = solid->GetGemkorTag();
 }
 
@@ -228,8 +269,8 @@ void es_solid_store_gemkor_tag(Kora::Solid::Topol* entity, int kernel_tag) {
 void ES_solid_ask_body(unsigned int tag, unsigned int* body) {
   *body = NULL_TAG;
   if (OCC_is_occurrence(tag)) {
-    // The body occurrence of an element occurrence comes from the assembly library.
-    ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "No body occurrence is known for occurrence %u", tag);
+    *body = BodyOccurrence(tag);
+    return;
   }
   Object* object = OM_ask_object_of_tag(tag);
   if (object->IsOfClass(Kora::Solid::BodyClassId)) {
@@ -255,16 +296,21 @@ void es7009(const unsigned int* tag, unsigned int* body) {
   if (*tag == NULL_TAG) return;
   int type = 0;
   int subtype = 0;
-  RM_ask_entity_type_and_subtype(*tag, &type, &subtype);
+  // An occurrence has no type of its own: its prototype's tells.
+  RM_ask_entity_type_and_subtype(OCC_is_occurrence(*tag) ? OCC_ask_prototype(*tag) : *tag, &type, &subtype);
   if (type != Kora::Solid::SOLID_ENTITY_TYPE || subtype == ES_SOLID_SUBTYPE_BODY) return;
   if (OCC_is_occurrence(*tag)) {
-    ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "No body occurrence is known for occurrence %u", *tag);
+    if (!TAG_ask_tag_loaded(OCC_ask_prototype(*tag))) {
+      PART_load_on_demand(PART_ask_part_of_object(OCC_ask_prototype(*tag)), 0);
+    }
+    *body = BodyOccurrence(*tag);
+    return;
   }
   Topol* solid = AsTopol(OM_ask_object_of_tag(*tag));
   if (solid == nullptr || solid->GetGemkorTag() == 0) return;
   int kernel_body = 0;
   const int code = subtype == ES_SOLID_SUBTYPE_FACE ? QW_FACE_ask_body(solid->GetGemkorTag(), &kernel_body)
-                                                     : QW_EDGE_ask_body(solid->GetGemkorTag(), &kernel_body);
+                                                    : QW_EDGE_ask_body(solid->GetGemkorTag(), &kernel_body);
   if (code != 0 || kernel_body == 0) return;
   qxlook(&kernel_body, body);
 }
@@ -424,4 +470,20 @@ bool ES_solid_is_sheet_body_closed(unsigned int tag) {
 void copy_tag_vector_to_persistent_array(const std::vector<unsigned int>& tags, int* count, unsigned int** array) {
   *count = static_cast<int>(tags.size());
   if (array != nullptr) *array = ToArray(tags, true);
+}
+
+void ES_solid_ask_model_bodies(unsigned int part, int* count, unsigned int** bodies) {
+  // Each body once, in the order met; this host has no view-dependent bodies.
+  std::vector<unsigned int> kept;
+  for (const std::string& name : ASSY_ask_model_reference_sets()) {
+    const unsigned int ref_set = OCC_find_ref_set_by_name(part, name.c_str());
+    if (ref_set == NULL_TAG) continue;
+    for (unsigned int entity : PART_ask_entities_of_type(part, Kora::Solid::SOLID_ENTITY_TYPE)) {
+      if (!TAG_ask_tag_loaded(entity) || RM_ask_entity_subtype(entity) != ES_SOLID_SUBTYPE_BODY) continue;
+      if (RM_ask_sleep_state(entity) || !OCC_ref_set_member(ref_set, entity)) continue;
+      if (std::find(kept.begin(), kept.end(), entity) == kept.end()) kept.push_back(entity);
+    }
+  }
+  *count = static_cast<int>(kept.size());
+  *bodies = ToArray(kept, false);
 }

@@ -9,7 +9,7 @@
 namespace Kora::Solid {
 class Topol;
 class Body;
-}
+}  // namespace Kora::Solid
 namespace Kora {
 class VIEW_base;
 }
@@ -85,6 +85,9 @@ BRAKKA_EXPORT bool ES_solid_ask_alternate_algorithm_body_box(unsigned int tag, K
 BRAKKA_EXPORT bool ES_solid_ask_alternate_algorithm_body_box_p(Kora::Solid::Body* body, Kora::VIEW_base* view,
                                                                Kora::Math::TransformMatrix* transform, BOX3_s* box);
 BRAKKA_EXTERN_C bool ES_solid_ask_cached_body_box(unsigned int tag, double box[6]);
+// The loaded bodies of the part that a model reference set holds, each once (SM array, the
+// caller frees it).
+BRAKKA_EXTERN_C void ES_solid_ask_model_bodies(unsigned int part, int* count, unsigned int** bodies);
 // A sheet body whose kernel body has no laminar edges.
 BRAKKA_EXTERN_C bool ES_solid_is_sheet_body_closed(unsigned int tag);
 

@@ -113,8 +113,7 @@ BRAKKA_EXPORT bool QGLOAD_has_referenced_solids(const Kora::QGLOAD_data* data);
 BRAKKA_EXPORT bool QGLOAD_fixup_required(const Kora::QGLOAD_data* data);
 using QGLOAD_body_fn_t = void (*)(int kernel_body, void* context);
 BRAKKA_EXPORT void QGLOAD_for_all_bodies(const Kora::QGLOAD_data* data, QGLOAD_body_fn_t fn, void* context);
-BRAKKA_EXPORT void QGLOAD_for_all_established_bodies(const Kora::QGLOAD_data* data, QGLOAD_body_fn_t fn,
-                                                     void* context);
+BRAKKA_EXPORT void QGLOAD_for_all_established_bodies(const Kora::QGLOAD_data* data, QGLOAD_body_fn_t fn, void* context);
 BRAKKA_EXPORT Kora::Solid::Body* QGLOAD_get_body(const Kora::QGLOAD_data* data, int body_id);
 BRAKKA_EXPORT bool QGLOAD_get_identifier_for_entity(const Kora::QGLOAD_data* data, const Kora::Solid::Body* body,
                                                     const Kora::OM::Object* sub_body, int* node_id);

@@ -75,9 +75,8 @@ const OM::AttributeDescriptor kTableAttributes[] = {
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&QGLOAD_table::ref_ptrs>},
     {&QGLOAD_tableClassId, &QGLOAD_table::ref_offsetsAttId, "ref_offsets", nullptr, nullptr, 4, OM_ATT_INT,
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&QGLOAD_table::ref_offsets>},
-    {&QGLOAD_tableClassId, &QGLOAD_table::m_replacementNodeIdsAttId, "m_replacementNodeIds", nullptr,
-     &kIntMapClassName, 5, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
-     OM::AccessMember<&QGLOAD_table::m_replacementNodeIds>},
+    {&QGLOAD_tableClassId, &QGLOAD_table::m_replacementNodeIdsAttId, "m_replacementNodeIds", nullptr, &kIntMapClassName,
+     5, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&QGLOAD_table::m_replacementNodeIds>},
     {&QGLOAD_tableClassId, &QGLOAD_table::body_idAttId, "body_id", nullptr, nullptr, 6, OM_ATT_INT, OM_ELEMENTS_ONE, 0,
      0, OM::AccessMember<&QGLOAD_table::body_id>},
     {&QGLOAD_tableClassId, &QGLOAD_table::qg_tagAttId, "qg_tag", nullptr, nullptr, 7, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
@@ -91,8 +90,8 @@ const OM::AttributeDescriptor kTableAttributes[] = {
     // A plain number: the table must not keep the body alive or follow it through deletion.
     {&QGLOAD_tableClassId, &QGLOAD_table::m_solidBodyAttId, "m_solidBody", nullptr, nullptr, 11, OM_ATT_INT,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&QGLOAD_table::m_solidBody>},
-    {&QGLOAD_tableClassId, &QGLOAD_table::old_style_body_idAttId, "old_style_body_id", nullptr, nullptr, 12, OM_ATT_BYTE,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&QGLOAD_table::old_style_body_id>},
+    {&QGLOAD_tableClassId, &QGLOAD_table::old_style_body_idAttId, "old_style_body_id", nullptr, nullptr, 12,
+     OM_ATT_BYTE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&QGLOAD_table::old_style_body_id>},
 };
 
 const OM::AttributeDescriptor kDataAttributes[] = {
@@ -124,12 +123,10 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
   return r;
 }
 
-OM::ClassRegistrant g_table_registrant(Registration(kTableClassName, &QGLOAD_tableClassId,
-                                                    "Kora::OM::MethodicObject", Create<QGLOAD_table>,
-                                                    SizeOf<QGLOAD_table>, 12, kTableAttributes));
-OM::ClassRegistrant g_data_registrant(Registration("Kora::QGLOAD_data", &QGLOAD_dataClassId,
-                                                   "Kora::OM::MethodicObject", Create<QGLOAD_data>,
-                                                   SizeOf<QGLOAD_data>, 4, kDataAttributes));
+OM::ClassRegistrant g_table_registrant(Registration(kTableClassName, &QGLOAD_tableClassId, "Kora::OM::MethodicObject",
+                                                    Create<QGLOAD_table>, SizeOf<QGLOAD_table>, 12, kTableAttributes));
+OM::ClassRegistrant g_data_registrant(Registration("Kora::QGLOAD_data", &QGLOAD_dataClassId, "Kora::OM::MethodicObject",
+                                                   Create<QGLOAD_data>, SizeOf<QGLOAD_data>, 4, kDataAttributes));
 
 }  // namespace
 
@@ -137,8 +134,8 @@ OM::ClassIdentifier QGLOAD_body_id_setClassId = 0;
 OM::ClassIdentifier QGLOAD_solid_body_setClassId = 0;
 namespace {
 OM::ClassRegistrant g_body_id_set_registrant(Registration("Kora::QGLOAD_body_id_set", &QGLOAD_body_id_setClassId,
-                                                          "Kora::OM::HashSet", Create<BodyIdSet>, SizeOf<BodyIdSet>,
-                                                          0, nullptr));
+                                                          "Kora::OM::HashSet", Create<BodyIdSet>, SizeOf<BodyIdSet>, 0,
+                                                          nullptr));
 OM::ClassRegistrant g_solid_body_set_registrant(Registration("Kora::QGLOAD_solid_body_set",
                                                              &QGLOAD_solid_body_setClassId, "Kora::OM::HashSet",
                                                              Create<SolidBodySet>, SizeOf<SolidBodySet>, 0, nullptr));
@@ -344,7 +341,6 @@ int OwningBody(int entity) {
   QW_ENTITY_ask_owning_body(entity, &body);
   return body;
 }
-
 
 void StampBodyId(int kernel_body, int body_id) {
   KernelCodes codes;
@@ -744,7 +740,8 @@ Kora::Solid::Body* QGLOAD_get_body(const QGLOAD_data* data, int body_id) {
   if (table == nullptr) return nullptr;
   for (int i = 0; i < table->GetRefPointersCount() && i < table->length_used; ++i) {
     Object* object = table->ref_ptrs.Get(i);
-    if (object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId)) return static_cast<Kora::Solid::Body*>(object);
+    if (object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId))
+      return static_cast<Kora::Solid::Body*>(object);
   }
   return nullptr;
 }
@@ -819,7 +816,8 @@ void QGLOAD_write_back_tags(QGLOAD_data* data, bool delete_unused, int argument)
   (void)argument;
   if (data == nullptr || data->ask_set() == nullptr) return;
   std::vector<QGLOAD_table*> tables;
-  for (int i = 0; i < data->ask_set()->Count(); ++i) tables.push_back(static_cast<QGLOAD_table*>(data->ask_set()->Member(i)));
+  for (int i = 0; i < data->ask_set()->Count(); ++i)
+    tables.push_back(static_cast<QGLOAD_table*>(data->ask_set()->Member(i)));
   for (QGLOAD_table* table : tables) WriteBackTable(data, table);
   if (!delete_unused) return;
   for (QGLOAD_table* table : tables) {

@@ -88,11 +88,11 @@ void SolidsTest::SetUp() {
   SYS_start_gemkor_session();
   ES__solids_init();
   QGLOAD_init_module();
-  part_ = PART_create(("solids_part_" + std::to_string(getpid()) + "_" + std::to_string(++counter)).c_str(),
-                      PART_UNITS_MM);
-  dir_ = (std::filesystem::temp_directory_path() / ("solids_" + std::to_string(getpid()) + "_" +
-                                                     std::to_string(counter)))
-             .string();
+  part_ =
+      PART_create(("solids_part_" + std::to_string(getpid()) + "_" + std::to_string(++counter)).c_str(), PART_UNITS_MM);
+  dir_ =
+      (std::filesystem::temp_directory_path() / ("solids_" + std::to_string(getpid()) + "_" + std::to_string(counter)))
+          .string();
   std::filesystem::create_directories(dir_);
 }
 

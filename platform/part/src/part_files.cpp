@@ -10,6 +10,7 @@
 #include <kora/part_events.h>
 #include <kora/part_file.h>
 #include <kora/part_files.h>
+#include <kora/part_kernel_refs.h>
 #include <kora/syslog.h>
 
 #include <cstdarg>
@@ -524,8 +525,9 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
     Fail(PART_FILE_ERR_CORRUPT, e.askCode(), "The objects in %s are damaged: %s", file_name, e.askMessage().c_str());
   }
   PART_set_compression_flags(part, c.flags);
+  int partition = 0;
   if (c.segment > 0) {
-    const int partition = ReceiveKernelData(in, c, part, KernelKey(file_name));
+    partition = ReceiveKernelData(in, c, part, KernelKey(file_name));
     try {
       Kora::Part::AttachKernelPartition(part, partition);
     } catch (...) {
@@ -534,6 +536,8 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
       throw;
     }
   }
+  // The objects' stored references to kernel entities resolve now that the bodies are in.
+  PART_resolve_kernel_references(part, partition);
   PART_set_filename_of_part(part, file_name);
   return opened.Keep();
 }

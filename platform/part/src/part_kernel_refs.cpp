@@ -22,3 +22,8 @@ void PART_ask_qg_scale_factors(tag_t part, double factors[2]) {
   factors[0] = model_to_kernel;
   factors[1] = 1.0 / model_to_kernel;
 }
+
+int PART_load_on_demand(tag_t part, int mode) {
+  (void)mode;
+  return PART_is_part(part) ? 0 : PART_ERR_NOT_A_PART;
+}

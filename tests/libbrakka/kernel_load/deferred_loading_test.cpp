@@ -2,8 +2,10 @@
 // manager, collected per body, written back once the body is there (identifiers, deleted faces,
 // duplicates, growth), saved again before their body loads, and the body ids of kernel bodies.
 #include <gemkor/gemkor.h>
+#include <kernel/kernel_session.h>
 #include <kora/error.h>
 #include <kora/part.h>
+#include <kora/rdebug.h>
 #include <kora/syslog.h>
 #include <qgload.h>
 #include <support/solids_fixture.h>
@@ -236,10 +238,22 @@ TEST_F(DeferredLoadingTest, EstablishedBodyResolvesByIdentifierIndexAndAgainAfte
       OM_set_ki_tag(OM_ask_object_of_tag(t), Kora::Solid::Topol::gemkor_tagAttId, QGLOAD_UNLOADED_TAG);
     }
     QGLOAD_resolve_gemkor_references_for_body(data, body, solids.kernel_body);
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(ES_solid_ask_gemkor_tag(all[i]), expected[i]) << round << " " << i;
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_EQ(ES_solid_ask_gemkor_tag(all[i]), expected[i]) << round << " " << i;
     QGLOAD_set_established_body_unloaded(data, body);
   }
   QGLOAD_delete_data(data);
+}
+
+TEST_F(DeferredLoadingTest, ModuleStartAndSessionRestartDefineTheBodyIdAttribute) {
+  EXPECT_TRUE(RDEBUG_is_token_registered("QGLOAD_DEBUG"));
+  int attdef = 0;
+  ASSERT_EQ(QW_ATTDEF_find("body_id", &attdef), 0);
+  EXPECT_NE(attdef, 0);
+  SYS_restart_gemkor_session();
+  attdef = 0;
+  ASSERT_EQ(QW_ATTDEF_find("body_id", &attdef), 0);
+  EXPECT_NE(attdef, 0) << "the restarted session knows the definition at once";
 }
 
 }  // namespace

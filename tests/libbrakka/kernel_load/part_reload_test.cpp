@@ -94,8 +94,6 @@ TEST_F(PartReloadTest, StoredReferencesAndTheTagTableSurviveSaveAndOpen) {
 
   tag_t part = NULL_TAG;
   ASSERT_EQ(PART_open(file.c_str(), &part), 0) << PART_FILES_ask_last_failure().message;
-  // What the host's part load does once objects and kernel data are in (again does no harm).
-  PART_resolve_kernel_references(part, PART_find_kernel_partition(part));
 
   std::vector<TestRef*> refs = RefsOf(part);
   ASSERT_EQ(refs.size(), before.size());
@@ -118,8 +116,8 @@ TEST_F(PartReloadTest, StoredReferencesAndTheTagTableSurviveSaveAndOpen) {
     EXPECT_EQ(Look(kernel_tag), entity);
     ++solids;
   }
-  EXPECT_EQ(solids, 2 + static_cast<int>(block_faces.size() + block_edges.size() + cyl_faces.size() +
-                                         cyl_edges.size()));
+  EXPECT_EQ(solids,
+            2 + static_cast<int>(block_faces.size() + block_edges.size() + cyl_faces.size() + cyl_edges.size()));
   EXPECT_EQ(QGLOAD_ask_data_of_part(part, false), nullptr) << "the loading data went once all resolved";
 
   // A second save and open of the reopened part gives the same again.
@@ -127,7 +125,6 @@ TEST_F(PartReloadTest, StoredReferencesAndTheTagTableSurviveSaveAndOpen) {
   ASSERT_EQ(PART_save(part, second.c_str()), 0) << PART_FILES_ask_last_failure().message;
   PART_close(part);
   ASSERT_EQ(PART_open(second.c_str(), &part), 0) << PART_FILES_ask_last_failure().message;
-  PART_resolve_kernel_references(part, PART_find_kernel_partition(part));
   refs = RefsOf(part);
   ASSERT_EQ(refs.size(), before.size());
   for (size_t i = 0; i < refs.size(); ++i) {

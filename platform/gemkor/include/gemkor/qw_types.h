@@ -137,15 +137,17 @@ struct QW_TRANSF_sf_s {
   double matrix[4][4];
 };
 
-// Body types (QW_BODY_ask_type).
+// Body types (QW_BODY_ask_type, KI_enbyty).
 enum QW_BODY_type_e {
-  QW_BODY_type_empty_c = 5600,
-  QW_BODY_type_minimum_c = 5601,
-  QW_BODY_type_acorn_c = 5602,
-  QW_BODY_type_wire_c = 5603,
-  QW_BODY_type_sheet_c = 5604,
-  QW_BODY_type_solid_c = 5605,
-  QW_BODY_type_general_c = 5606
+  QW_BODY_type_solid_c = 5601,
+  QW_BODY_type_sheet_c = 5602,
+  QW_BODY_type_minimum_c = 5603,
+  QW_BODY_type_wire_c = 5604,
+  QW_BODY_type_general_c = 5605,
+  QW_BODY_type_acorn_c = 5606,
+  QW_BODY_type_unspecified_c = 5607,
+  QW_BODY_type_empty_c = 5608,
+  QW_BODY_type_compound_c = 5609
 };
 
 // Loop types (QW_LOOP_ask_type).

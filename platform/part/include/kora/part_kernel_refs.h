@@ -20,3 +20,8 @@ void PART_resolve_kernel_references(tag_t part, int partition);
 // Length factors between the part's model units and the kernel's metres: [0] model to kernel
 // (0.001 for millimetres, 0.0254 for inches), [1] kernel to model. Raises PART_ERR_NOT_A_PART.
 void PART_ask_qg_scale_factors(tag_t part, double factors[2]);
+
+// Loads what a reader needs of a part that is not fully loaded (mode 0: the whole part). Parts of
+// this host are always read whole, so a loaded part needs nothing; answers 0, or
+// PART_ERR_NOT_A_PART for a tag that names no loaded part.
+int PART_load_on_demand(tag_t part, int mode);

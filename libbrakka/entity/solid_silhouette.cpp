@@ -1,0 +1,60 @@
+// The silhouette entity class and its registration with the object manager.
+#include <entity/solid_silhouette.h>
+#include <kora/display_update.h>
+#include <kora/error.h>
+
+namespace Kora {
+
+OM::ClassIdentifier ES_silhouetteClassId = 0;
+
+namespace {
+
+OM::Object* CreateES_silhouetteCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<ES_silhouette>(memory, class_id, argument);
+}
+size_t SilhouetteSize() { return sizeof(ES_silhouette); }
+
+const char* const kAliases[] = {"ES_silhouette"};
+
+OM::ClassRegistration SilhouetteRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::ES_silhouette";
+  r.alias_count = 1;
+  r.aliases = kAliases;
+  r.class_id = &ES_silhouetteClassId;
+  r.class_number = 1;
+  // The host has no transient record-manager entity class: silhouettes derive from the
+  // displayable entity directly.
+  r.superclass = "Kora::RM_displayable_entity";
+  r.schema_module = "Kora::ES_solids";
+  r.create = CreateES_silhouetteCallback;
+  r.size = SilhouetteSize;
+  return r;
+}
+
+OM::ClassRegistrant g_silhouette_registrant(SilhouetteRegistration());
+
+}  // namespace
+
+void ES_silhouette::condemn() {
+  ERROR_internal(__FILE__, __LINE__, "Attempt to condemn object of class %s", OM_ask_class_name(askClassId()));
+}
+
+void ES_silhouette::CanMoveLayer(int layer, int* answer) const {
+  (void)layer;
+  *answer = ES_SILHOUETTE_CANNOT_MOVE_LAYER;
+}
+
+void ES_silhouette::implement_notify_on_update(int referencer_record_code, tag_t referenced, bool major_change,
+                                               bool* propagate) {
+  if (!major_change || !*propagate) return;
+  if (referencer_record_code == ES_SILHOUETTE_REFERENCER_TAG_729) {
+    *propagate = false;
+  } else if (referencer_record_code == ES_SILHOUETTE_REFERENCER_TAG_561) {
+    const tag_t silhouette = askTag();
+    du538(&referenced, &silhouette);
+    *propagate = false;
+  }
+}
+
+}  // namespace Kora

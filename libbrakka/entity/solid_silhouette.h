@@ -1,0 +1,33 @@
+// Silhouette entities (entity type 70, subtype 4): display-only entities of a solid body that
+// are never condemned, report deletion more strongly, stay on their layer and bring themselves up
+// to date when the object they outline changes.
+#pragma once
+
+#include <brakka_export.h>
+#include <kora/rm.h>
+
+namespace Kora {
+
+class BRAKKA_EXPORT ES_silhouette : public RM_displayable_entity {
+ public:
+  ES_silhouette(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
+
+  // The record manager's answer for an entity, `rm_answer`, made stronger: 1 becomes 2.
+  static int can_delete(int rm_answer) { return rm_answer == 1 ? 2 : rm_answer; }
+  // A silhouette is never condemned: an internal error.
+  void condemn();
+  // The layer manager's question: the answer is 3515012 whatever the layer.
+  void CanMoveLayer(int layer, int* answer) const;
+  // After a referencing object changed: with a major change and propagation on, a referencer of
+  // record code 0x4015b21 stops the propagation, one of 0x8014621 updates the silhouette's display
+  // (du538) and stops it; others leave it on.
+  void implement_notify_on_update(int referencer_record_code, tag_t referenced, bool major_change, bool* propagate);
+};
+
+extern BRAKKA_EXPORT OM::ClassIdentifier ES_silhouetteClassId;
+
+constexpr int ES_SILHOUETTE_CANNOT_MOVE_LAYER = 3515012;
+constexpr int ES_SILHOUETTE_REFERENCER_TAG_729 = 0x4015b21;
+constexpr int ES_SILHOUETTE_REFERENCER_TAG_561 = 0x8014621;
+
+}  // namespace Kora

@@ -1,0 +1,104 @@
+// The host's legacy common blocks (acom, TOLCOM, srfc1, cmpute, lfdcom, cdcom, cdfcmi, qxsfac and
+// the pattern flag) as plain process-wide data addressed by word, double and byte positions; the
+// base class of the part-stored parameter objects that mirror them; and the small host services
+// those objects call (work coordinate system tags, number tolerance, expressions, the part's file
+// head, the calculator's register processing).
+#pragma once
+
+#include <kora/rm.h>
+#include <kora/tag.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A block of `Bytes` bytes: word w is the 32-bit integer at byte 4w, double d the 8-byte value at
+// byte 8d, byte b the byte at offset b. Positions outside the block are an internal error.
+template <size_t Bytes>
+struct LEGACY_common_s {
+  alignas(8) unsigned char bytes[Bytes];
+
+  int32_t& word(int w) { return *reinterpret_cast<int32_t*>(At(4 * static_cast<size_t>(w), 4)); }
+  double& real(int d) { return *reinterpret_cast<double*>(At(8 * static_cast<size_t>(d), 8)); }
+  char* text(int b, size_t length) { return reinterpret_cast<char*>(At(static_cast<size_t>(b), length)); }
+  void Clear() { std::memset(bytes, 0, Bytes); }
+  static constexpr size_t size() { return Bytes; }
+
+ private:
+  unsigned char* At(size_t offset, size_t length);
+};
+void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size);
+template <size_t Bytes>
+unsigned char* LEGACY_common_s<Bytes>::At(size_t offset, size_t length) {
+  if (offset + length > Bytes) LEGACY_common_out_of_range(offset, length, Bytes);
+  return bytes + offset;
+}
+
+// General modelling settings: words 420-423, 1120-1209; doubles 5, 117-143, 183-186.
+extern LEGACY_common_s<4864> acom;
+// Tolerances: doubles 0-49, words 101-280, a 40-character text at bytes 1124-1163.
+extern LEGACY_common_s<1168> TOLCOM;
+// Approximation tolerances: doubles 0 (distance) and 1 (angle).
+extern LEGACY_common_s<64> srfc1;
+// Calculator register names: twelve names of three characters, bytes 0-35.
+extern LEGACY_common_s<40> cmpute;
+// User line fonts (bytes 21204-29943).
+extern LEGACY_common_s<32768> lfdcom;
+// Customer defaults: word 197 and others; cdfcmi holds the default line-font text.
+extern LEGACY_common_s<2048> cdcom;
+extern LEGACY_common_s<8192> cdfcmi;
+// Process-wide kernel scale factors: kernel lengths to model lengths, and back.
+struct QXSFAC_common_s {
+  double kernel_to_model = 1000.0;
+  double model_to_kernel = 0.001;
+};
+extern QXSFAC_common_s qxsfac;
+// Non-zero in pattern mode.
+extern int patflg;
+// Resets every block to its state at load (zeros; qxsfac millimetres).
+void LEGACY_commons_reset();
+
+// ---- Parameter objects -----------------------------------------------------------------------
+namespace Kora {
+// A part-stored parameter object (entity type 53): copies between its records and a common block.
+class ES_base_parameter : public RM_entity {
+ public:
+  ES_base_parameter(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+  // Part to block, when the part becomes current.
+  virtual void UpdateCommonFromEntity() {}
+  // Block to part, before the part is saved.
+  virtual void UpdateEntityFromCommon() {}
+};
+extern OM::ClassIdentifier ES_base_parameterClassId;
+}  // namespace Kora
+
+// ---- Host services the parameter objects use -----------------------------------------------------
+// The work coordinate system and its matrix (NULL_TAG when none).
+tag_t WCS_ask_tag();
+void WCS_set_tag(tag_t wcs);
+tag_t WCS__ask_matrix_tag();
+void WCS__set_matrix_tag(tag_t matrix);
+// The host's number tolerance (1e-10 unless set).
+double EQ_ask_number_tolerance();
+void EQ_set_number_tolerance(double tolerance);
+// The character conversion of a packed word (mode 3 packs for writing; any other mode unpacks).
+// This host keeps words as they are.
+void mbtcl(int* word, const int* mode);
+// The check of the global common block behind a parameter object: 0 when sound.
+int ES__check_global_common(tag_t parameter);
+
+// Expressions: `EXP_create_exp` creates "name=value" texts in a part (0, or 1 for a text that is no
+// assignment of a name); `EXP_ask_exps` answers a part's texts in creation order.
+int EXP_create_exp(tag_t part, const char* text, tag_t* expression);
+std::vector<std::string> EXP_ask_exps(tag_t part);
+void EXP_reset();
+// A value as the expression library writes numbers ("%.15g").
+std::string EXP_format_value(double value);
+// The calculator's processing of register names read into cmpute (counted).
+void ca53();
+int CA53_ask_calls();
+// The last-application text of a part's file head ("" when unset).
+void PART_HEAD_set_last_application(tag_t part, const char* text);
+std::string PART_HEAD_ask_last_application(tag_t part);

@@ -1,0 +1,113 @@
+// The legacy common blocks of the host, the parameter-object base class and the small host
+// services the parameter objects call.
+#include <kora/error.h>
+#include <kora/legacy_commons.h>
+#include <kora/om.h>
+#include <kora/part.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+LEGACY_common_s<4864> acom = {};
+LEGACY_common_s<1168> TOLCOM = {};
+LEGACY_common_s<64> srfc1 = {};
+LEGACY_common_s<40> cmpute = {};
+LEGACY_common_s<32768> lfdcom = {};
+LEGACY_common_s<2048> cdcom = {};
+LEGACY_common_s<8192> cdfcmi = {};
+QXSFAC_common_s qxsfac;
+int patflg = 0;
+
+void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size) {
+  ERROR_internal(__FILE__, __LINE__, "Common block position %zu (+%zu) outside a block of %zu bytes", offset, length,
+                 size);
+}
+
+void LEGACY_commons_reset() {
+  acom.Clear();
+  TOLCOM.Clear();
+  srfc1.Clear();
+  cmpute.Clear();
+  lfdcom.Clear();
+  cdcom.Clear();
+  cdfcmi.Clear();
+  qxsfac = QXSFAC_common_s{};
+  patflg = 0;
+}
+
+namespace Kora {
+OM::ClassIdentifier ES_base_parameterClassId = 0;
+namespace {
+OM::ClassRegistration BaseRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::ES_base_parameter";
+  r.class_id = &ES_base_parameterClassId;
+  r.class_number = 1000;
+  r.flags = OM_CLASS_FLAG_ABSTRACT;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::ES";
+  return r;
+}
+OM::ClassRegistrant g_base(BaseRegistration());
+}  // namespace
+}  // namespace Kora
+
+namespace {
+tag_t g_wcs = NULL_TAG;
+tag_t g_wcs_matrix = NULL_TAG;
+double g_tolerance = 1e-10;
+int g_ca53_calls = 0;
+std::vector<std::pair<tag_t, std::string>>& Expressions() {
+  static std::vector<std::pair<tag_t, std::string>> expressions;
+  return expressions;
+}
+std::map<tag_t, std::string>& LastApplications() {
+  static std::map<tag_t, std::string> texts;
+  return texts;
+}
+}  // namespace
+
+tag_t WCS_ask_tag() { return g_wcs; }
+void WCS_set_tag(tag_t wcs) { g_wcs = wcs; }
+tag_t WCS__ask_matrix_tag() { return g_wcs_matrix; }
+void WCS__set_matrix_tag(tag_t matrix) { g_wcs_matrix = matrix; }
+double EQ_ask_number_tolerance() { return g_tolerance; }
+void EQ_set_number_tolerance(double tolerance) { g_tolerance = tolerance; }
+void mbtcl(int*, const int*) {}
+int ES__check_global_common(tag_t) { return 0; }
+
+int EXP_create_exp(tag_t part, const char* text, tag_t* expression) {
+  if (expression != nullptr) *expression = NULL_TAG;
+  if (text == nullptr) return 1;
+  const char* eq = std::strchr(text, '=');
+  if (eq == nullptr || eq == text || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return 1;
+  if (!PART_is_part(part)) return 1;
+  Expressions().emplace_back(part, text);
+  return 0;
+}
+
+std::vector<std::string> EXP_ask_exps(tag_t part) {
+  std::vector<std::string> out;
+  for (const auto& [p, text] : Expressions()) {
+    if (p == part) out.push_back(text);
+  }
+  return out;
+}
+
+void EXP_reset() { Expressions().clear(); }
+
+std::string EXP_format_value(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  return buffer;
+}
+
+void ca53() { ++g_ca53_calls; }
+int CA53_ask_calls() { return g_ca53_calls; }
+
+void PART_HEAD_set_last_application(tag_t part, const char* text) { LastApplications()[part] = text ? text : ""; }
+std::string PART_HEAD_ask_last_application(tag_t part) {
+  auto it = LastApplications().find(part);
+  return it == LastApplications().end() ? "" : it->second;
+}

@@ -1,0 +1,706 @@
+// Records of record-manager entities: the store object that holds an entity's records, the
+// numbered record calls, text records, sleep and condemned states, type cycles and the
+// occurrence rules.
+#include <kora/assy.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+int RM__record_type_codes[2048][2] = {};
+
+namespace {
+
+constexpr uint16_t kRecordsKind = 41;
+constexpr int kStateAsleep = 1;
+constexpr int kStateCondemned = 2;
+
+struct Record {
+  int companion = 0;
+  std::vector<uint32_t> units;
+  std::vector<uint8_t> is_tag;  // per unit
+  std::vector<std::string> texts;
+};
+using RecordMap = std::map<int, Record>;
+
+// ---- The custom attribute kind holding an entity's records -----------------------------------------
+
+RecordMap*& MapOf(void* value) { return *static_cast<RecordMap**>(value); }
+const RecordMap* MapOf(const void* value) { return *static_cast<RecordMap* const*>(value); }
+
+void WriteRecords(OM_filing_stream_s* s, const Kora::OM::Object*, const void* value) {
+  const RecordMap* map = MapOf(value);
+  OM_filing_write_int32(s, map ? static_cast<int32_t>(map->size()) : 0);
+  if (map == nullptr) return;
+  for (const auto& [key, r] : *map) {
+    OM_filing_write_int32(s, key);
+    OM_filing_write_int32(s, r.companion);
+    OM_filing_write_int32(s, static_cast<int32_t>(r.units.size()));
+    for (size_t i = 0; i < r.units.size(); ++i) {
+      OM_filing_write_int16(s, r.is_tag[i]);
+      if (r.is_tag[i]) {
+        OM_filing_write_tag(s, r.units[i]);
+      } else {
+        OM_filing_write_int32(s, static_cast<int32_t>(r.units[i]));
+      }
+    }
+    OM_filing_write_int32(s, static_cast<int32_t>(r.texts.size()));
+    for (const std::string& t : r.texts) {
+      OM_filing_write_int32(s, static_cast<int32_t>(t.size()));
+      OM_filing_write_bytes(s, t.data(), t.size());
+    }
+  }
+}
+
+void ReleaseRecords(void* value) {
+  delete MapOf(value);
+  MapOf(value) = nullptr;
+}
+
+void ReadRecords(OM_filing_stream_s* s, Kora::OM::Object*, void* value) {
+  auto map = std::make_unique<RecordMap>();
+  const int32_t n = OM_filing_read_int32(s);
+  if (n < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_FILE, "Bad record count %d", n);
+  for (int32_t i = 0; i < n; ++i) {
+    const int key = OM_filing_read_int32(s);
+    Record& r = (*map)[key];
+    r.companion = OM_filing_read_int32(s);
+    const int32_t units = OM_filing_read_int32(s);
+    if (units < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_FILE, "Bad record length %d", units);
+    for (int32_t u = 0; u < units; ++u) {
+      const bool tag = OM_filing_read_int16(s) != 0;
+      r.is_tag.push_back(tag);
+      r.units.push_back(tag ? OM_filing_read_tag(s) : static_cast<uint32_t>(OM_filing_read_int32(s)));
+    }
+    const int32_t texts = OM_filing_read_int32(s);
+    if (texts < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_FILE, "Bad text count %d", texts);
+    for (int32_t t = 0; t < texts; ++t) {
+      const int32_t len = OM_filing_read_int32(s);
+      if (len < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_FILE, "Bad text length %d", len);
+      std::string text(static_cast<size_t>(len), '\0');
+      OM_filing_read_bytes(s, text.data(), text.size());
+      r.texts.push_back(std::move(text));
+    }
+  }
+  ReleaseRecords(value);
+  MapOf(value) = map.release();
+}
+
+size_t RecordBytes(const void* value) {
+  const RecordMap* map = MapOf(value);
+  size_t bytes = 0;
+  if (map == nullptr) return 0;
+  for (const auto& entry : *map) {
+    bytes += sizeof(Record) + entry.second.units.size() * 5;
+    for (const std::string& t : entry.second.texts) bytes += t.size();
+  }
+  return bytes;
+}
+
+struct KindRegistration {
+  KindRegistration() {
+    OM_attribute_kind_s kind;
+    kind.size = sizeof(RecordMap*);
+    kind.write = WriteRecords;
+    kind.read = ReadRecords;
+    kind.release = ReleaseRecords;
+    kind.bytes = RecordBytes;
+    OM_register_attribute_kind(kRecordsKind, kind);
+  }
+} g_kind_registration;
+
+// The records and states of one entity; owned by the entity.
+class Store : public Kora::OM::TaggedObject {
+ public:
+  Store(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::OM::TaggedObject(class_id, argument) {}
+  tag_t entity = NULL_TAG;
+  RecordMap* records = nullptr;
+  int32_t state = 0;
+  static inline Kora::OM::AttributeId entityAttId, recordsAttId, stateAttId;
+};
+Kora::OM::ClassIdentifier StoreClassId = 0;
+
+const Kora::OM::AttributeDescriptor kStoreAttributes[] = {
+    {&StoreClassId, &Store::entityAttId, "entity", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&Store::entity>},
+    {&StoreClassId, &Store::recordsAttId, "records", nullptr, nullptr, 2, kRecordsKind, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&Store::records>},
+    {&StoreClassId, &Store::stateAttId, "state", nullptr, nullptr, 3, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&Store::state>},
+};
+
+Kora::OM::ClassRegistration StoreRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::RM_record_store";
+  r.class_id = &StoreClassId;
+  r.class_number = 1000;
+  r.attribute_count = 3;
+  r.attributes = kStoreAttributes;
+  r.superclass = "Kora::OM::TaggedObject";
+  r.schema_module = "Kora::RM";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<Store>;
+  r.size = [] { return sizeof(Store); };
+  return r;
+}
+Kora::OM::ClassRegistrant g_store(StoreRegistration());
+
+// Record type codes the host knows: {type, key}, the companion key following for tag records.
+struct TypeCodes {
+  TypeCodes() {
+    const int keys[] = {0xc040020, 0x10040,  0x40010581, 0x605a4,  0xc080700, 0xc0c0720, 0x20740,  0xc0c0760,
+                        0x10780,   0x107a1,  0xc0407c0,  0xc0407e0, 0x10820,  0x10840,   0x10861,  0x10881,
+                        0xc0408a0, 0xc0408c0, 0x1c08e2,  0x11ee0,  0x53540,  0xc043580, 0xc0435a0, 0xc1035c0,
+                        0xc043a20, 0x33560,  0xc141700,  0x8065d03, 0x8023ec3, 0x480f3c03, 0x48094163, 0xc015ca1};
+    for (int key : keys) {
+      int* entry = RM__record_type_codes[RM_record_type_of_key(key)];
+      entry[0] = key;
+      entry[1] = (key & 0x1F) == 1 ? (key | RM_COMPANION_BIT) : 0;
+    }
+    RM__record_type_codes[RM_record_type_of_key(0x8065d03)][1] = 0x28015d01;
+  }
+} g_type_codes;
+
+// ---- Finding the store -----------------------------------------------------------------------------
+
+std::unordered_map<tag_t, tag_t>& StoreCache() {
+  static std::unordered_map<tag_t, tag_t> cache;
+  return cache;
+}
+
+Store* FindStore(tag_t entity) {
+  auto& cache = StoreCache();
+  if (auto it = cache.find(entity); it != cache.end()) {
+    auto* s = Kora::OM::TagToTypedPointer<Store>(it->second, StoreClassId);
+    if (s != nullptr && s->entity == entity) return s;
+    cache.erase(it);
+  }
+  Kora::OM::Object* o = TAG_ask_pointer_of_tag(entity);
+  if (o == nullptr) return nullptr;
+  for (Kora::OM::Object* holder : OM_ask_referencing_objects(o)) {
+    auto* s = dynamic_cast<Store*>(holder);
+    if (s != nullptr && s->entity == entity) {
+      cache[entity] = s->GetTag();
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+tag_t CheckEntity(tag_t entity) {
+  if (!RM_is_entity(entity)) {
+    OM_ask_object_of_tag(entity);  // null and dead tags raise the object manager's errors
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_NOT_ENTITY, "Tag %u is not a record-manager entity", entity);
+  }
+  return entity;
+}
+
+// The entity whose records a read sees: the prototype of an occurrence.
+tag_t ReadEntity(tag_t entity) {
+  if (entity != NULL_TAG && OCC_is_occurrence(entity)) entity = OCC_ask_prototype(entity);
+  return CheckEntity(entity);
+}
+
+tag_t WriteEntity(tag_t entity) {
+  if (entity != NULL_TAG && OCC_is_occurrence(entity)) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_OCCURRENCE_WRITE, "Attempt to write illegally to occurrence tag %x", entity);
+  }
+  return CheckEntity(entity);
+}
+
+Store* StoreForWrite(tag_t entity) {
+  Store* s = FindStore(entity);
+  if (s == nullptr) {
+    Kora::OM::Object* e = OM_ask_object_of_tag(entity);
+    s = static_cast<Store*>(OM_create_object(StoreClassId));
+    OM_set_owning_part(s, OM_ask_owning_part(e));
+    OM_set_tag(s, Store::entityAttId, entity);
+    OM_set_object_owner(s, e);
+    StoreCache()[entity] = s->GetTag();
+  } else {
+    Kora::OM::OM__log(s);
+  }
+  if (s->records == nullptr) s->records = new RecordMap;
+  return s;
+}
+
+const Record* ReadRecord(tag_t entity, int key) {
+  Store* s = FindStore(ReadEntity(entity));
+  if (s == nullptr || s->records == nullptr) return nullptr;
+  auto it = s->records->find(key);
+  return it == s->records->end() ? nullptr : &it->second;
+}
+
+Record& WriteRecord(tag_t entity, int key) { return (*StoreForWrite(WriteEntity(entity))->records)[key]; }
+
+int Width(int key) {
+  const int w = RM_item_width_of_key(key);
+  if (w <= 0) ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_RECORD_KEY, "Record key 0x%x has no item width", key);
+  return w;
+}
+
+int ItemCount(const Record* r, int key) {
+  return r == nullptr ? 0 : static_cast<int>(r->units.size()) / Width(key);
+}
+
+void CheckRange(const Record* r, int key, int first, int count) {
+  if (count < 0 || first < 1 || first + count - 1 > ItemCount(r, key)) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Items %d to %d outside record 0x%x of %d items", first,
+                first + count - 1, key, ItemCount(r, key));
+  }
+}
+
+void CheckPosition(const Record* r, int key, int item, int position, int span) {
+  CheckRange(r, key, item, 1);
+  if (position < 1 || span < 0 || position + span - 1 > Width(key)) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Positions %d to %d outside an item of record 0x%x (width %d)",
+                position, position + span - 1, key, Width(key));
+  }
+}
+
+size_t UnitIndex(int key, int item, int position) {
+  return static_cast<size_t>(item - 1) * static_cast<size_t>(Width(key)) + static_cast<size_t>(position - 1);
+}
+
+void PutDouble(Record& r, size_t at, double v) {
+  uint32_t u[2];
+  std::memcpy(u, &v, sizeof v);
+  r.units[at] = u[0];
+  r.units[at + 1] = u[1];
+  r.units[at + 2] = 0;
+  r.units[at + 3] = 0;
+  std::fill(r.is_tag.begin() + static_cast<long>(at), r.is_tag.begin() + static_cast<long>(at + 4), 0);
+}
+
+double GetDouble(const Record& r, size_t at) {
+  uint32_t u[2] = {r.units[at], r.units[at + 1]};
+  double v;
+  std::memcpy(&v, u, sizeof v);
+  return v;
+}
+
+size_t Grow(Record& r, int key, int items) {
+  const size_t at = r.units.size();
+  r.units.resize(at + static_cast<size_t>(items) * static_cast<size_t>(Width(key)), 0);
+  r.is_tag.resize(r.units.size(), (key & 0x1F) == 1 ? 1 : 0);
+  return at;
+}
+
+// Back references: the referencing entity's tag in the companion record of the referenced one.
+void AddBackReference(tag_t from, tag_t to, int companion) {
+  if (companion == 0 || to == NULL_TAG || !RM_is_entity(to) || OCC_is_occurrence(to)) return;
+  Record& back = (*StoreForWrite(to)->records)[companion];
+  const size_t at = back.units.size();
+  back.units.resize(at + static_cast<size_t>(std::max(1, RM_item_width_of_key(companion))), 0);
+  back.is_tag.resize(back.units.size(), 1);
+  back.units[at] = from;
+}
+
+void RemoveBackReference(tag_t from, tag_t to, int companion) {
+  if (companion == 0 || to == NULL_TAG || !RM_is_entity(to)) return;
+  Store* s = FindStore(to);
+  if (s == nullptr || s->records == nullptr) return;
+  auto it = s->records->find(companion);
+  if (it == s->records->end()) return;
+  const size_t width = static_cast<size_t>(std::max(1, RM_item_width_of_key(companion)));
+  Record& back = it->second;
+  for (size_t at = 0; at + width <= back.units.size(); at += width) {
+    if (back.units[at] == from) {
+      Kora::OM::OM__log(s);
+      back.units.erase(back.units.begin() + static_cast<long>(at), back.units.begin() + static_cast<long>(at + width));
+      back.is_tag.erase(back.is_tag.begin() + static_cast<long>(at), back.is_tag.begin() + static_cast<long>(at + width));
+      if (back.units.empty() && back.texts.empty()) s->records->erase(it);
+      return;
+    }
+  }
+}
+
+void DropBackReferences(tag_t entity, const Record& r, size_t from, size_t to) {
+  if (r.companion == 0) return;
+  for (size_t i = from; i < to; ++i) {
+    if (r.is_tag[i]) RemoveBackReference(entity, r.units[i], r.companion);
+  }
+}
+
+void DeleteItems(tag_t entity, int key, int first, int count) {
+  entity = WriteEntity(entity);
+  CheckRange(ReadRecord(entity, key), key, first, count);
+  Record& r = WriteRecord(entity, key);
+  const size_t from = UnitIndex(key, first, 1);
+  const size_t to = from + static_cast<size_t>(count) * static_cast<size_t>(Width(key));
+  DropBackReferences(entity, r, from, to);
+  r.units.erase(r.units.begin() + static_cast<long>(from), r.units.begin() + static_cast<long>(to));
+  r.is_tag.erase(r.is_tag.begin() + static_cast<long>(from), r.is_tag.begin() + static_cast<long>(to));
+}
+
+// Writes tags at unit positions (with back references under `companion`, replacing those of the
+// units overwritten).
+void PutTags(tag_t entity, Record& r, size_t at, int count, const tag_t* tags, int companion) {
+  if (companion != 0) r.companion = companion;
+  for (int i = 0; i < count; ++i) {
+    const size_t u = at + static_cast<size_t>(i);
+    if (r.is_tag[u] && r.units[u] != NULL_TAG && r.companion != 0) RemoveBackReference(entity, r.units[u], r.companion);
+    r.units[u] = tags[i];
+    r.is_tag[u] = 1;
+    AddBackReference(entity, tags[i], companion);
+  }
+}
+
+}  // namespace
+
+// ---- Appending ---------------------------------------------------------------------------------
+
+void rm202(const tag_t* entity, const int* key, const int* count, const int* values) {
+  Record& r = WriteRecord(*entity, *key);
+  const size_t at = Grow(r, *key, *count);
+  for (size_t i = 0; i < static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)); ++i) {
+    r.units[at + i] = static_cast<uint32_t>(values[i]);
+    r.is_tag[at + i] = 0;
+  }
+}
+
+void rm203(const tag_t* entity, const int* key, const int* count, const double* values) {
+  Record& r = WriteRecord(*entity, *key);
+  const size_t at = Grow(r, *key, *count);
+  const int per_item = std::max(1, Width(*key) / 4);
+  for (int i = 0; i < *count * per_item; ++i) PutDouble(r, at + 4 * static_cast<size_t>(i), values[i]);
+}
+
+void rm204(const tag_t* entity, const int* key, const int* companion, const int* count, const tag_t* tags) {
+  const tag_t e = WriteEntity(*entity);
+  Record& r = WriteRecord(e, *key);
+  const size_t at = Grow(r, *key, *count);
+  PutTags(e, r, at, *count * Width(*key), tags, *companion);
+}
+
+void rm206(const tag_t* entity, const int* key, int* item) {
+  Record& r = WriteRecord(*entity, *key);
+  Grow(r, *key, 1);
+  *item = ItemCount(&r, *key);
+}
+
+void rm207(const tag_t* entity, const int* key, const int* count) {
+  Record& r = WriteRecord(*entity, *key);
+  Grow(r, *key, std::max(0, *count));
+}
+
+void rm241(const tag_t* entity, const int* key, const int* companion, const int* count, const tag_t* tags,
+           int* first_item) {
+  *first_item = rm503(entity, key) + 1;
+  rm204(entity, key, companion, count, tags);
+}
+
+void rm232(const tag_t* entity, const int* key, const int* count, const void* data, int* first_item) {
+  Record& r = WriteRecord(*entity, *key);
+  *first_item = ItemCount(&r, *key) + 1;
+  const size_t at = Grow(r, *key, *count);
+  std::memcpy(r.units.data() + at, data, static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)) * 4);
+}
+
+// ---- Deleting ----------------------------------------------------------------------------------
+
+void rm221(const tag_t* entity, const int* key) { RM_delete_all_relationships(*entity, *key); }
+
+void rm222(const tag_t* entity, const int* key, const int* first, const int* count) {
+  DeleteItems(*entity, *key, *first, *count);
+}
+
+void rm310(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
+void rm311(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
+void rm312(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
+
+void RM_delete_all_relationships(tag_t entity, int key) {
+  entity = WriteEntity(entity);
+  if (ReadRecord(entity, key) == nullptr) return;
+  Store* s = StoreForWrite(entity);
+  auto it = s->records->find(key);
+  DropBackReferences(entity, it->second, 0, it->second.units.size());
+  s->records->erase(it);
+}
+
+bool RM_has_records(tag_t entity) {
+  Store* s = FindStore(ReadEntity(entity));
+  return s != nullptr && s->records != nullptr && !s->records->empty();
+}
+
+// ---- Whole items -----------------------------------------------------------------------------------
+
+void rm402(const tag_t* entity, const int* key, const int* first, const int* count, int* values) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckRange(r, *key, *first, *count);
+  const size_t at = UnitIndex(*key, *first, 1);
+  for (size_t i = 0; i < static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)); ++i) {
+    values[i] = static_cast<int>(r->units[at + i]);
+  }
+}
+
+void rm403(const tag_t* entity, const int* key, const int* first, const int* count, double* values) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckRange(r, *key, *first, *count);
+  const size_t at = UnitIndex(*key, *first, 1);
+  const int per_item = std::max(1, Width(*key) / 4);
+  for (int i = 0; i < *count * per_item; ++i) values[i] = GetDouble(*r, at + 4 * static_cast<size_t>(i));
+}
+
+void rm404(const tag_t* entity, const int* key, const int* first, const int* count, tag_t* tags) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckRange(r, *key, *first, *count);
+  const size_t at = UnitIndex(*key, *first, 1);
+  for (size_t i = 0; i < static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)); ++i) tags[i] = r->units[at + i];
+}
+
+void rm407(const tag_t* entity, const int* key, const int* first, const int* count, tag_t* tags) {
+  rm404(entity, key, first, count, tags);
+}
+
+void rm406(const tag_t* entity, const int* key, const int* first, const int* count, void* data) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckRange(r, *key, *first, *count);
+  std::memcpy(data, r->units.data() + UnitIndex(*key, *first, 1),
+              static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)) * 4);
+}
+
+void rm412(const tag_t* entity, const int* key, const int* first, const int* count, const int* values) {
+  CheckRange(ReadRecord(WriteEntity(*entity), *key), *key, *first, *count);
+  Record& r = WriteRecord(*entity, *key);
+  const size_t at = UnitIndex(*key, *first, 1);
+  const size_t n = static_cast<size_t>(*count) * static_cast<size_t>(Width(*key));
+  DropBackReferences(*entity, r, at, at + n);
+  for (size_t i = 0; i < n; ++i) {
+    r.units[at + i] = static_cast<uint32_t>(values[i]);
+    r.is_tag[at + i] = 0;
+  }
+}
+
+void rm413(const tag_t* entity, const int* key, const int* first, const int* count, const double* values) {
+  CheckRange(ReadRecord(WriteEntity(*entity), *key), *key, *first, *count);
+  Record& r = WriteRecord(*entity, *key);
+  const size_t at = UnitIndex(*key, *first, 1);
+  const int per_item = std::max(1, Width(*key) / 4);
+  for (int i = 0; i < *count * per_item; ++i) PutDouble(r, at + 4 * static_cast<size_t>(i), values[i]);
+}
+
+void rm414(const tag_t* entity, const int* key, const int* companion, const int* first, const int* count,
+           const tag_t* tags) {
+  const tag_t e = WriteEntity(*entity);
+  CheckRange(ReadRecord(e, *key), *key, *first, *count);
+  Record& r = WriteRecord(e, *key);
+  PutTags(e, r, UnitIndex(*key, *first, 1), *count * Width(*key), tags, *companion);
+}
+
+void rm417(const tag_t* entity, const int* key, const int* companion, const int* first, const int* count,
+           const tag_t* tags) {
+  rm414(entity, key, companion, first, count, tags);
+}
+
+// ---- Inside one item ---------------------------------------------------------------------------
+
+void rm422(const tag_t* entity, const int* key, const int* item, const int* position, const int* count, int* values) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckPosition(r, *key, *item, *position, *count);
+  const size_t at = UnitIndex(*key, *item, *position);
+  for (int i = 0; i < *count; ++i) values[i] = static_cast<int>(r->units[at + static_cast<size_t>(i)]);
+}
+
+void rm423(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
+           double* values) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckPosition(r, *key, *item, *position, *count * 4);
+  const size_t at = UnitIndex(*key, *item, *position);
+  for (int i = 0; i < *count; ++i) values[i] = GetDouble(*r, at + 4 * static_cast<size_t>(i));
+}
+
+void rm424(const tag_t* entity, const int* key, const int* item, tag_t* tag) {
+  const Record* r = ReadRecord(*entity, *key);
+  CheckPosition(r, *key, *item, 1, 1);
+  *tag = r->units[UnitIndex(*key, *item, 1)];
+}
+
+void rm432(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
+           const int* values) {
+  CheckPosition(ReadRecord(WriteEntity(*entity), *key), *key, *item, *position, *count);
+  Record& r = WriteRecord(*entity, *key);
+  const size_t at = UnitIndex(*key, *item, *position);
+  DropBackReferences(*entity, r, at, at + static_cast<size_t>(*count));
+  for (int i = 0; i < *count; ++i) {
+    r.units[at + static_cast<size_t>(i)] = static_cast<uint32_t>(values[i]);
+    r.is_tag[at + static_cast<size_t>(i)] = 0;
+  }
+}
+
+void rm433(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
+           const double* values) {
+  CheckPosition(ReadRecord(WriteEntity(*entity), *key), *key, *item, *position, *count * 4);
+  Record& r = WriteRecord(*entity, *key);
+  const size_t at = UnitIndex(*key, *item, *position);
+  for (int i = 0; i < *count; ++i) PutDouble(r, at + 4 * static_cast<size_t>(i), values[i]);
+}
+
+void rm434(const tag_t* entity, const int* key, const int* companion, const int* item, const int* position,
+           const int* count, const tag_t* tags) {
+  const tag_t e = WriteEntity(*entity);
+  CheckPosition(ReadRecord(e, *key), *key, *item, *position, *count);
+  Record& r = WriteRecord(e, *key);
+  PutTags(e, r, UnitIndex(*key, *item, *position), *count, tags, *companion);
+}
+
+// ---- Counting and types ------------------------------------------------------------------------------
+
+int rm503(const tag_t* entity, const int* key) {
+  const Record* r = ReadRecord(*entity, *key);
+  if (r == nullptr) return 0;
+  const int w = RM_item_width_of_key(*key);
+  return w > 0 ? static_cast<int>(r->units.size()) / w : static_cast<int>(r->texts.size());
+}
+
+void rm515(const tag_t* entity, int* type, int* subtype) {
+  RM_ask_type_subtype_of_object(ReadEntity(*entity), type, subtype);
+}
+
+void* RM_ask_complex_record(tag_t entity, int key, int item, RM_access_means_e means) {
+  if (means == RM_access_read) {
+    const Record* r = ReadRecord(entity, key);
+    CheckRange(r, key, item, 1);
+    return const_cast<uint32_t*>(r->units.data() + UnitIndex(key, item, 1));
+  }
+  const tag_t e = WriteEntity(entity);
+  CheckRange(ReadRecord(e, key), key, item, 1);
+  Record& r = WriteRecord(e, key);
+  return r.units.data() + UnitIndex(key, item, 1);
+}
+
+// ---- Text records ------------------------------------------------------------------------------------
+
+int RM_ask_string_element_count(tag_t entity, int key) {
+  const Record* r = ReadRecord(entity, key);
+  return r == nullptr ? 0 : static_cast<int>(r->texts.size());
+}
+
+void RM_append_string_element(tag_t entity, int key, const char* text) {
+  WriteRecord(entity, key).texts.emplace_back(text ? text : "");
+}
+
+std::string RM_read_string_element(tag_t entity, int key, int element) {
+  const Record* r = ReadRecord(entity, key);
+  if (r == nullptr || element < 1 || element > static_cast<int>(r->texts.size())) return "";
+  return r->texts[static_cast<size_t>(element - 1)];
+}
+
+void RM_rewrite_string_element(tag_t entity, int key, int element, const char* text) {
+  if (element < 1 || element > RM_ask_string_element_count(WriteEntity(entity), key)) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "No text element %d in record 0x%x", element, key);
+  }
+  WriteRecord(entity, key).texts[static_cast<size_t>(element - 1)] = text ? text : "";
+}
+
+void RM_read_string_record(tag_t entity, int key, int count, char* characters) {
+  std::string all;
+  if (const Record* r = ReadRecord(entity, key)) {
+    for (const std::string& t : r->texts) all += t;
+  }
+  for (int i = 0; i < count; ++i) characters[i] = static_cast<size_t>(i) < all.size() ? all[static_cast<size_t>(i)] : ' ';
+}
+
+void RM_write_string_record(tag_t entity, int key, int count, const char* characters) {
+  Record& r = WriteRecord(entity, key);
+  r.texts.assign(1, std::string(characters, static_cast<size_t>(std::max(0, count))));
+}
+
+void RM_ftn_allocate_string_record(const tag_t* entity, const int* key, const int* length, const char* text) {
+  WriteRecord(*entity, *key).texts.emplace_back(text, static_cast<size_t>(std::max(0, *length)));
+}
+
+void RM_ftn_read_string_record(const tag_t* entity, const int* key, const int* element, const int* max, char* text,
+                               int* length) {
+  const std::string t = RM_read_string_element(*entity, *key, *element);
+  const int n = std::min(*max, static_cast<int>(t.size()));
+  std::memcpy(text, t.data(), static_cast<size_t>(std::max(0, n)));
+  *length = std::max(0, n);
+}
+
+// ---- States ----------------------------------------------------------------------------------------------
+
+namespace {
+int StateOf(tag_t entity) {
+  Store* s = FindStore(ReadEntity(entity));
+  return s == nullptr ? 0 : s->state;
+}
+void SetStateBit(tag_t entity, int bit, bool on) {
+  const int state = StateOf(WriteEntity(entity));
+  const int next = on ? (state | bit) : (state & ~bit);
+  if (next != state) OM_set_int(StoreForWrite(entity), Store::stateAttId, next);
+}
+}  // namespace
+
+void RM_set_sleep_state(tag_t entity, bool asleep) { SetStateBit(entity, kStateAsleep, asleep); }
+bool RM_ask_sleep_state(tag_t entity) { return (StateOf(entity) & kStateAsleep) != 0; }
+void RM_condemn_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, true); }
+void RM_reprieve_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, false); }
+bool RM_is_condemned(tag_t entity) { return (StateOf(entity) & kStateCondemned) != 0; }
+bool RM_is_alive(tag_t entity) { return RM_is_entity(entity) && !RM_is_condemned(entity); }
+
+int RM_delete_condemned_entities(tag_t part) {
+  int n = 0;
+  std::vector<tag_t> tags;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) tags.push_back(o->askTag());
+  for (tag_t tag : tags) {
+    if (TAG_ask_pointer_of_tag(tag) != nullptr && RM_is_entity(tag) && RM_is_condemned(tag)) {
+      OM_delete_object_of_tag(tag);
+      ++n;
+    }
+  }
+  return n;
+}
+
+// ---- Cycles --------------------------------------------------------------------------------------------
+
+namespace {
+tag_t NextOfType(tag_t part, int type, int subtype, tag_t previous) {
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+    const tag_t tag = o->askTag();
+    if (tag <= previous || !RM_is_entity(tag)) continue;
+    int t = 0, s = 0;
+    RM_ask_type_subtype_of_object(tag, &t, &s);
+    if (t == type && (subtype < 0 || s == subtype)) return tag;
+  }
+  return NULL_TAG;
+}
+}  // namespace
+
+tag_t RM_cycle_entities_by_type(tag_t part, int type) { return NextOfType(part, type, -1, NULL_TAG); }
+
+tag_t RM_next_entity_of_type(tag_t entity) {
+  CheckEntity(entity);
+  return NextOfType(PART_ask_part_of_object(entity), RM_ask_entity_type(entity), -1, entity);
+}
+
+tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t previous) {
+  return NextOfType(part, type, subtype, previous);
+}
+
+tag_t RM_ask_current_part() { return CONTEXT_ask_work_part(); }
+
+// ---- Occurrences -------------------------------------------------------------------------------------
+
+void es__ftn_find_prototype_of_occ(tag_t* tag) { *tag = ES__find_prototype_of_occ(*tag); }
+
+tag_t ES__find_prototype_of_occ(tag_t tag) {
+  return (tag != NULL_TAG && OCC_is_occurrence(tag)) ? OCC_ask_prototype(tag) : tag;
+}
+
+void es__ftn_reject_occurrence(const tag_t* tag) { ES__reject_occurrence(*tag); }
+
+void ES__reject_occurrence(tag_t tag) {
+  if (tag != NULL_TAG && OCC_is_occurrence(tag)) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_OCCURRENCE_WRITE, "Attempt to write illegally to occurrence tag %x", tag);
+  }
+}

@@ -1,0 +1,105 @@
+// Object bags, extract-list elements in their set, and the history class mapping.
+#include <kora/om.h>
+#include <kora/rm.h>
+#include <kora/sm.h>
+#include <object_bag.h>
+
+#include <support/records_fixture.h>
+
+#include <vector>
+
+namespace records_test {
+namespace {
+
+class Bags : public RecordsFixture {
+ protected:
+  std::vector<tag_t> Tags(const Kora::OBJECT_BAG* bag) {
+    int count = -1;
+    tag_t* tags = nullptr;
+    bag->getObjectTags(&count, &tags);
+    std::vector<tag_t> out(tags, tags + count);
+    if (tags) SM_free(tags);
+    return out;
+  }
+};
+
+TEST_F(Bags, AddAndRemoveKeepOrderAndDefaults) {
+  auto* part = static_cast<Kora::OM::TaggedObject*>(OM_ask_object_of_tag(part_));
+  Kora::OBJECT_BAG* bag = Kora::OBJECT_BAGFactory::object(part);
+  EXPECT_EQ(bag->getType(), 1);
+  EXPECT_EQ(bag->getSubType(), 1);
+  EXPECT_EQ(bag->getID(), 0);
+  EXPECT_EQ(bag->getObjectCount(), 0);
+  int count = -1;
+  tag_t* tags = reinterpret_cast<tag_t*>(1);
+  bag->getObjectTags(&count, &tags);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(tags, nullptr);
+  bag->getObjectTags(nullptr, nullptr);
+
+  const tag_t five[] = {5};
+  const tag_t sevens[] = {7, 7};
+  bag->addObjectTags(1, five);
+  bag->addObjectTags(2, sevens);
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{5, 7, 7}));
+  bag->addObjectTags(1, five);
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{5, 7, 7}));
+
+  bag->removeAllObjectTags();
+  const tag_t four[] = {1, 2, 3, 2};
+  const tag_t two[] = {2};
+  bag->addObjectTags(4, four);  // 2 twice: it was not in the bag before the call
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{1, 2, 3, 2}));
+  bag->removeObjectTags(1, two);
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{1, 3}));
+
+  bag->setName("group");
+  bag->setType(4);
+  bag->setID(9);
+  std::vector<unsigned char> bytes;
+  OM_file_objects(part_, &bytes);
+  const tag_t copy = NewPart("bags_copy", PART_UNITS_MM);
+  std::vector<Kora::OM::Object*> objects = OM_unfile_objects(copy, bytes.data(), bytes.size());
+  ASSERT_EQ(objects.size(), 1u);
+  auto* back = dynamic_cast<Kora::OBJECT_BAG*>(objects[0]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(back->getName(), "group");
+  EXPECT_EQ(back->getType(), 4);
+  EXPECT_EQ(back->getSubType(), 1);
+  EXPECT_EQ(back->getID(), 9);
+  EXPECT_EQ(Tags(back), (std::vector<tag_t>{1, 3}));
+}
+
+TEST_F(Bags, ExtractListsFindEqualExtractions) {
+  Kora::OM::Set* a = OM_create_tag_set();
+  Kora::OM::Set* b = OM_create_tag_set();
+  Kora::OM::Set* c = OM_create_tag_set();
+  for (tag_t t : {3u, 1u, 2u}) OM_insert_into_tag_set(a, t);
+  for (tag_t t : {1u, 2u, 3u}) OM_insert_into_tag_set(b, t);
+  for (tag_t t : {1u, 2u}) OM_insert_into_tag_set(c, t);
+  Kora::EXTRACT_LIST_set_elem* ea = EXTRACT_create_list_elem(NULL_TAG, a);
+  Kora::EXTRACT_LIST_set_elem* eb = EXTRACT_create_list_elem(NULL_TAG, b);
+  Kora::EXTRACT_LIST_set_elem* ec = EXTRACT_create_list_elem(NULL_TAG, c);
+  EXPECT_EQ(EXTRACT_hash_list_elem(ea), EXTRACT_hash_list_elem(eb));
+  Kora::OM::HashSet* set = EXTRACT_create_list_set();
+  EXPECT_TRUE(set->Insert(ea));
+  EXPECT_EQ(set->FindEqual(eb), ea);  // same sources in another order
+  EXPECT_FALSE(set->Insert(eb));
+  EXPECT_EQ(set->FindEqual(ec), nullptr);
+  EXPECT_TRUE(set->Insert(ec));
+  const tag_t ta = ea->askTag(), tc = ec->askTag();
+  EXTRACT_delete_list_set(set);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(ta), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(tc), nullptr);
+  OM_delete_object(eb);
+}
+
+TEST_F(Bags, HistoryEntitiesMapToType74) {
+  HISTORY_init_class_mapping();
+  EXPECT_EQ(RM_ask_class_of_type(74, 0), Kora::HISTORYClassId);
+  const tag_t h = RM_init_entity(OM_create_object(Kora::HISTORYClassId), part_);
+  EXPECT_EQ(RM_ask_entity_type(h), 74);
+}
+
+}  // namespace
+}  // namespace records_test

@@ -1,0 +1,68 @@
+// Silhouettes: mapped as solid subtype 4, never condemned, stronger deletion answer, fixed layer,
+// and their reaction to updates of the objects that refer to them.
+#include <entity/solid_silhouette.h>
+#include <es_solids.h>
+#include <gtest/gtest.h>
+#include <kora/display_update.h>
+#include <kora/error.h>
+#include <kora/part.h>
+#include <kora/rm.h>
+
+namespace {
+
+class SilhouetteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ES__solids_init();
+    DU_reset();
+    part_ = PART_create("silhouette_part", PART_UNITS_MM);
+    silhouette_ = static_cast<Kora::ES_silhouette*>(OM_create_object(Kora::ES_silhouetteClassId));
+    RM_init_entity_with_subtype(silhouette_, part_, ES_SOLID_SUBTYPE_SILHOUETTE);
+  }
+  void TearDown() override { PART_close(part_); }
+  tag_t part_ = NULL_TAG;
+  Kora::ES_silhouette* silhouette_ = nullptr;
+};
+
+TEST_F(SilhouetteTest, IsTheSolidSubtypeFourAndNeverCondemned) {
+  EXPECT_EQ(RM_ask_class_of_type(70, 4), Kora::ES_silhouetteClassId);
+  EXPECT_EQ(RM_ask_entity_type(silhouette_->askTag()), 70);
+  EXPECT_EQ(RM_ask_entity_subtype(silhouette_->askTag()), 4);
+  try {
+    silhouette_->condemn();
+    ADD_FAILURE() << "condemned";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askMessage(), "Attempt to condemn object of class Kora::ES_silhouette");
+  }
+  for (auto [answer, expected] : {std::pair{1, 2}, {0, 0}, {3, 3}}) {
+    EXPECT_EQ(Kora::ES_silhouette::can_delete(answer), expected) << answer;
+  }
+  for (int layer : {0, 1, 256}) {
+    int answer = 0;
+    silhouette_->CanMoveLayer(layer, &answer);
+    EXPECT_EQ(answer, 3515012) << layer;
+  }
+}
+
+TEST_F(SilhouetteTest, UpdatesStopOrUpdateTheDisplayByReferencerRecord) {
+  const struct {
+    int code;
+    bool major;
+    bool propagate_after;
+    int updates;
+  } cases[] = {
+      {0x4015b21, true, false, 0}, {0x8014621, true, false, 1}, {0x1234, true, true, 0}, {0x8014621, false, true, 0}};
+  for (const auto& c : cases) {
+    DU_reset();
+    bool propagate = true;
+    silhouette_->implement_notify_on_update(c.code, 77, c.major, &propagate);
+    EXPECT_EQ(propagate, c.propagate_after) << std::hex << c.code;
+    ASSERT_EQ(DU_ask_update_count(), c.updates) << std::hex << c.code;
+    if (c.updates == 1) {
+      EXPECT_EQ(DU_ask_update(0).changed, 77u);
+      EXPECT_EQ(DU_ask_update(0).dependent, silhouette_->askTag());
+    }
+  }
+}
+
+}  // namespace

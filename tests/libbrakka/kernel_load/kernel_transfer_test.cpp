@@ -1,0 +1,158 @@
+// Transfer of kernel bodies: recording bodies and partitions once, the foreign-surface entities
+// that travel with them, and the copies with the tag map from old to new tags.
+#include <gemkor/gemkor.h>
+#include <kora/error.h>
+#include <kora/part_files.h>
+#include <kora/rm.h>
+#include <kora/xfer.h>
+#include <qx_transfer.h>
+#include <support/solids_fixture.h>
+
+#include <functional>
+
+namespace {
+
+int RaisedCodeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Kora::Error::Exception& error) {
+    return error.askCode();
+  }
+  return 0;
+}
+
+// An entity of the foreign-surface type (67).
+class ForeignSurfaceEntity : public Kora::RM_entity {
+ public:
+  ForeignSurfaceEntity(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
+};
+Kora::OM::ClassIdentifier g_foreign_class = 0;
+size_t ForeignSize() { return sizeof(ForeignSurfaceEntity); }
+Kora::OM::ClassRegistration ForeignRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::TransferTestForeignSurface";
+  r.class_id = &g_foreign_class;
+  r.class_number = 1;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::SolidsTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<ForeignSurfaceEntity>;
+  r.size = ForeignSize;
+  return r;
+}
+Kora::OM::ClassRegistrant g_foreign_registrant(ForeignRegistration());
+
+class KernelTransferTest : public solids_fixture::SolidsTest {
+ protected:
+  void SetUp() override {
+    SolidsTest::SetUp();
+    XFER_create_data(part_, &xfer_, &record_);
+  }
+  void TearDown() override {
+    XFER_delete_data(&xfer_);
+    SolidsTest::TearDown();
+  }
+  int Mapped(int old_tag) {
+    int value = 0;
+    return xfer_.tag_map->Lookup(old_tag, &value) ? value : 0;
+  }
+  static int PartitionOf(int entity) {
+    int partition = 0;
+    EXPECT_EQ(QW_ENTITY_ask_partition(entity, &partition), 0);
+    return partition;
+  }
+  static int MarkCount(int partition) {
+    int n = 0;
+    int* marks = nullptr;
+    EXPECT_EQ(QW_PARTITION_ask_pmarks(partition, &n, &marks), 0);
+    QW_MEMORY_free(marks);
+    return n;
+  }
+  void ExpectBodyMapped(int body) {
+    const int copy = Mapped(body);
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(copy, body);
+    const std::vector<int> faces = KernelFaces(body);
+    const std::vector<int> copied_faces = KernelFaces(copy);
+    ASSERT_EQ(faces.size(), copied_faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(Mapped(faces[i]), copied_faces[i]) << i;
+    const std::vector<int> edges = KernelEdges(body);
+    const std::vector<int> copied_edges = KernelEdges(copy);
+    for (size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(Mapped(edges[i]), copied_edges[i]) << i;
+  }
+
+  OM_xfer_data_s xfer_;
+  OM_xfer_kernel_record_s record_;
+};
+
+TEST_F(KernelTransferTest, BodiesAndPartitionsAreRecordedOnce) {
+  const int block = MakeBlock();
+  QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
+  QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
+  QX_prexfer_body_ki_tag(0, nullptr, &xfer_);
+  EXPECT_EQ(record_.body_map->Count(), 1);
+  int value = 0;
+  ASSERT_TRUE(record_.body_map->Lookup(block, &value));
+  EXPECT_EQ(value, block);
+  EXPECT_EQ(record_.foreign_surfaces_pending, 0) << "a part without foreign-surface entities needs no test";
+
+  const int partition = PartitionOf(block);
+  QX_prexfer_partition_ki_tag(partition, nullptr, &xfer_);
+  QX_prexfer_partition_ki_tag(partition, nullptr, &xfer_);
+  QX_prexfer_partition_ki_tag(0, nullptr, &xfer_);
+  EXPECT_EQ(record_.partition_map->Count(), 1);
+
+  EXPECT_NE(RaisedCodeOf([&] { QX_prexfer_body_ki_tag(KernelFaces(block)[0], nullptr, &xfer_); }), 0)
+      << "a face is no body";
+}
+
+TEST_F(KernelTransferTest, ABodyWithoutForeignSurfacesLeavesTheTestPending) {
+  Kora::OM::Object* foreign = OM_create_object(g_foreign_class);
+  RM_set_type_class_mapping(67, 0, "Kora::TransferTestForeignSurface");
+  RM_init_entity_with_subtype(foreign, part_, 0);
+  QX_prexfer_body_ki_tag(MakeBlock(), nullptr, &xfer_);
+  EXPECT_EQ(record_.foreign_surfaces_pending, 1);
+  EXPECT_TRUE(xfer_.dependents.empty());
+}
+
+TEST_F(KernelTransferTest, TwoBodiesOfOnePartitionShareOneNewPartition) {
+  const int block = MakeBlock();
+  const int cylinder = MakeCylinder();
+  QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
+  QX_prexfer_body_ki_tag(cylinder, nullptr, &xfer_);
+  QX_copy_gemkor_bodies(record_.body_map, &xfer_);
+  ExpectBodyMapped(block);
+  ExpectBodyMapped(cylinder);
+  const int new_partition = Mapped(PartitionOf(block));
+  ASSERT_NE(new_partition, 0);
+  EXPECT_EQ(PartitionOf(Mapped(block)), new_partition);
+  EXPECT_EQ(PartitionOf(Mapped(cylinder)), new_partition);
+  // A second copy finds everything mapped and copies nothing.
+  const int copy = Mapped(block);
+  QX_copy_gemkor_bodies(record_.body_map, &xfer_);
+  EXPECT_EQ(Mapped(block), copy);
+}
+
+TEST_F(KernelTransferTest, APartitionWithoutMarksGetsOneAndIsCopied) {
+  const int block = MakeBlock();
+  const int partition = PartitionOf(block);
+  ASSERT_EQ(MarkCount(partition), 0);
+  QX_prexfer_partition_ki_tag(partition, nullptr, &xfer_);
+  QX_copy_gemkor_partitions(record_.partition_map, &xfer_);
+  EXPECT_EQ(MarkCount(partition), 1);
+  ASSERT_NE(Mapped(partition), 0) << "no tag of the source part may be left behind";
+  ExpectBodyMapped(block);
+  EXPECT_EQ(PartitionOf(Mapped(block)), Mapped(partition));
+}
+
+TEST_F(KernelTransferTest, APartitionAtItsMarkIsCopiedWithoutANewMark) {
+  const int block = MakeBlock();
+  const int partition = PartitionOf(block);
+  int pmark = 0;
+  ASSERT_EQ(QW_PARTITION_make_pmark(partition, &pmark), 0);
+  QX_prexfer_partition_ki_tag(partition, nullptr, &xfer_);
+  QX_copy_gemkor_partitions(record_.partition_map, &xfer_);
+  EXPECT_EQ(MarkCount(partition), 1);
+  ExpectBodyMapped(block);
+}
+
+}  // namespace
