@@ -13,12 +13,14 @@
 #include <libbrakka.h>
 #include <qx_queries.h>
 
+#include <es_parameters.h>
 #include <es_solids.h>
 #include <kernel/kernel_session.h>
 #include <kernel/undo_modules.h>
 
 #include <kora/mach.h>
 #include <kora/part.h>
+#include <object_bag.h>
 #include <qgload.h>
 
 void LIBBRAKKA_init_qkufun() {
@@ -26,7 +28,11 @@ void LIBBRAKKA_init_qkufun() {
   ES__solids_init();
   DEBUG_install_tag_watch_fn();
   DEBUG_set_enabled(false);
+  MTABLE_parameter_register_class();
+  CALCULATOR_parameter_register_class();
+  HISTORY_init_class_mapping();
   QX_register_error_decoder();
+  ACOM_parameter_register_class();
   SYS_start_gemkor_session();
   QGLOAD_init_module();
   QX_init_undo_modules();

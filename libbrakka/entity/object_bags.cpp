@@ -31,9 +31,7 @@ class ExtractListSet : public OM::HashSet {
     return Differ(static_cast<const OM::Object*>(key), member);
   }
   int CompareMembers(const OM::Object* a, const OM::Object* b) const override { return Differ(a, b); }
-  unsigned HashMember(const OM::Object* member) const override {
-    return EXTRACT_hash_list_elem(Element(member));
-  }
+  unsigned HashMember(const OM::Object* member) const override { return EXTRACT_hash_list_elem(Element(member)); }
   unsigned HashKey(const void* key) const override {
     return EXTRACT_hash_list_elem(Element(static_cast<const OM::Object*>(key)));
   }
@@ -70,12 +68,12 @@ const OM::AttributeDescriptor kBagAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OBJECT_BAG::group_name>},
     {&OBJECT_BAGClassId, &OBJECT_BAG::object_tagsAttId, "object_tags", nullptr, nullptr, 1002, OM_ATT_TAG,
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&OBJECT_BAG::object_tags>},
-    {&OBJECT_BAGClassId, &OBJECT_BAG::group_typeAttId, "group_type", &kOne, nullptr, 1003, OM_ATT_INT,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OBJECT_BAG::group_type>},
+    {&OBJECT_BAGClassId, &OBJECT_BAG::group_typeAttId, "group_type", &kOne, nullptr, 1003, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&OBJECT_BAG::group_type>},
     {&OBJECT_BAGClassId, &OBJECT_BAG::group_sub_typeAttId, "group_sub_type", &kOne, nullptr, 1004, OM_ATT_INT,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OBJECT_BAG::group_sub_type>},
-    {&OBJECT_BAGClassId, &OBJECT_BAG::group_idAttId, "group_id", nullptr, nullptr, 1005, OM_ATT_INT,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OBJECT_BAG::group_id>},
+    {&OBJECT_BAGClassId, &OBJECT_BAG::group_idAttId, "group_id", nullptr, nullptr, 1005, OM_ATT_INT, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&OBJECT_BAG::group_id>},
 };
 const OM::AttributeDescriptor kElemAttributes[] = {
     {&EXTRACT_LIST_set_elemClassId, &EXTRACT_LIST_set_elem::sourcesAttId, "sources", nullptr, nullptr, 1, OM_ATT_INT,
@@ -109,16 +107,16 @@ OM::ClassRegistration Registration(const char* name, int alias_count, const char
   return r;
 }
 
-OM::ClassRegistrant g_bag(Registration("Kora::OBJECT_BAG", 2, kBagAliases, &OBJECT_BAGClassId,
-                                       "Kora::OM::TaggedObject", 1000, 0, 5, kBagAttributes,
+OM::ClassRegistrant g_bag(Registration("Kora::OBJECT_BAG", 2, kBagAliases, &OBJECT_BAGClassId, "Kora::OM::TaggedObject",
+                                       1000, 0, 5, kBagAttributes,
                                        OM::Object::CustomConstructObjectFunction<OBJECT_BAG>, SizeOf<OBJECT_BAG>,
                                        2115475441u));
 OM::ClassRegistrant g_elem(Registration("Kora::EXTRACT_LIST_set_elem", 3, kElemAliases, &EXTRACT_LIST_set_elemClassId,
                                         "Kora::OM::Object", 0x80000002u, OM_CLASS_FLAG_TRANSIENT, 2, kElemAttributes,
                                         OM::Object::CustomConstructObjectFunction<EXTRACT_LIST_set_elem>,
                                         SizeOf<EXTRACT_LIST_set_elem>, 0));
-OM::ClassRegistrant g_set(Registration("Kora::EXTRACT_LIST_set", 0, nullptr, &ExtractSetClassId, "Kora::OM::HashSet",
-                                       1, OM_CLASS_FLAG_TRANSIENT, 0, nullptr,
+OM::ClassRegistrant g_set(Registration("Kora::EXTRACT_LIST_set", 0, nullptr, &ExtractSetClassId, "Kora::OM::HashSet", 1,
+                                       OM_CLASS_FLAG_TRANSIENT, 0, nullptr,
                                        OM::Object::CustomConstructObjectFunction<ExtractListSet>,
                                        SizeOf<ExtractListSet>, 0));
 OM::ClassRegistrant g_history(Registration("Kora::HISTORY", 1, kHistoryAliases, &HISTORYClassId, "Kora::RM_entity",

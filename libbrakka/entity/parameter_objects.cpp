@@ -31,10 +31,10 @@ OM::AttributeId ACOM_parameter::last_applicationAttId;
 namespace {
 
 constexpr int kParameterType = 53;
-constexpr int kIntKey = 0x10040;      // record 2, one integer per item
-constexpr int kRealKey = 0xc040020;   // record 1, one double per item
-constexpr int kTagKey = 0x40010581;   // record 44, one tag per item
-constexpr int kTextKey = 0x605a4;     // record 45, text elements
+constexpr int kIntKey = 0x10040;     // record 2, one integer per item
+constexpr int kRealKey = 0xc040020;  // record 1, one double per item
+constexpr int kTagKey = 0x40010581;  // record 44, one tag per item
+constexpr int kTextKey = 0x605a4;    // record 45, text elements
 constexpr unsigned kEmptyClassChecksum = 46947589;
 
 template <class T>
@@ -324,30 +324,54 @@ namespace {
 
 const char* ClassOfSubtype(int subtype) {
   switch (subtype) {
-    case 13: return "Kora::Solid::Parameter";
-    case 14: return "Kora::Solid::ColorParameter";
-    case 16: return "Kora::Annot::DimensionParameter";
-    case 17: return "libkanji";
-    case 19: return "Kora::MTABLE_parameter";
-    case 20: return "Kora::ACOM_parameter";
-    case 22: return "Kora::LAYER_parameter";
-    case 25: return "Kora::MDL_BND_parameter";
-    case 30: return "FPPARM_parameter";
-    case 32: return "Kora::CALCULATOR_parameter";
-    case 33: return "Kora::DWG_member_view_parameter";
-    case 34: return "Kora::TOLCOM_parameter";
-    case 35: return "HIDL_hidl_parameter";
-    case 36: return "Kora::QKFONT_table_parameter";
-    case 37: return "HIDL_rpi_parameter";
-    case 38: return "Kora::DWG_control_parameter";
-    case 39: return "Kora::SX_parameter";
-    case 40: return "Kora::ANNOT_retain_parameter";
-    case 41: return "SFEM_main";
-    case 42: return "Kora::Annot::Root";
-    case 43: return "Kora::CRV_COMB_parameter";
-    case 44: return "Kora::DRAWINGS_root";
-    case 45: return "Kora::MODELING";
-    default: return nullptr;
+    case 13:
+      return "Kora::Solid::Parameter";
+    case 14:
+      return "Kora::Solid::ColorParameter";
+    case 16:
+      return "Kora::Annot::DimensionParameter";
+    case 17:
+      return "libkanji";
+    case 19:
+      return "Kora::MTABLE_parameter";
+    case 20:
+      return "Kora::ACOM_parameter";
+    case 22:
+      return "Kora::LAYER_parameter";
+    case 25:
+      return "Kora::MDL_BND_parameter";
+    case 30:
+      return "FPPARM_parameter";
+    case 32:
+      return "Kora::CALCULATOR_parameter";
+    case 33:
+      return "Kora::DWG_member_view_parameter";
+    case 34:
+      return "Kora::TOLCOM_parameter";
+    case 35:
+      return "HIDL_hidl_parameter";
+    case 36:
+      return "Kora::QKFONT_table_parameter";
+    case 37:
+      return "HIDL_rpi_parameter";
+    case 38:
+      return "Kora::DWG_control_parameter";
+    case 39:
+      return "Kora::SX_parameter";
+    case 40:
+      return "Kora::ANNOT_retain_parameter";
+    case 41:
+      return "SFEM_main";
+    case 42:
+      return "Kora::Annot::Root";
+    case 43:
+      return "Kora::CRV_COMB_parameter";
+    case 44:
+      return "Kora::DRAWINGS_root";
+    case 45:
+      return "Kora::MODELING";
+    default:
+      return nullptr;
   }
 }
 

@@ -12,7 +12,10 @@
 #include <kernel/occurrences.h>
 #include <kora/error.h>
 #include <kora/mtx4.h>
+#include <kora/occ.h>
+#include <kora/occ_solids.h>
 #include <kora/part.h>
+#include <kora/part_kernel_refs.h>
 #include <kora/part_structure.h>
 #include <qx_occurrences.h>
 #include <qx_queries.h>
@@ -28,26 +31,22 @@ namespace Kora::QX {
 
 bool IsOccurrence(tag_t object) { return object != NULL_TAG && OCC_is_occurrence(object); }
 
-tag_t PrototypeOf(tag_t object) { return IsOccurrence(object) ? OCC_ask_prototype(object) : object; }
+tag_t PrototypeOf(tag_t object) { return IsOccurrence(object) ? OCC_ask_prototype_of_occ(object) : object; }
 
 ScaleFactors FactorsOf(tag_t object) {
   ScaleFactors f;
   const tag_t part = object == NULL_TAG ? NULL_TAG : PART_ask_part_of_object(object);
-  if (part != NULL_TAG && PART_ask_units(part) == PART_UNITS_INCH) {
-    f.to_model = 1.0 / 0.0254;
-    f.to_kernel = 0.0254;
-  }
+  if (part == NULL_TAG) return f;
+  double factors[2];
+  PART_ask_qg_scale_factors(part, factors);
+  f.to_kernel = factors[0];
+  f.to_model = factors[1];
   return f;
 }
 
 ScaleFactors PrototypeFactorsOf(tag_t object) { return FactorsOf(PrototypeOf(object)); }
 
-void PlacementOf(tag_t occurrence, double matrix[16]) {
-  // The host's assemblies do not place occurrences yet: every occurrence stands where its
-  // prototype stands.
-  (void)occurrence;
-  MTX4_identity(matrix);
-}
+void PlacementOf(tag_t occurrence, double matrix[16]) { OCC_ask_qg_transform_of_occ(occurrence, matrix); }
 
 bool IsReflected(tag_t occurrence) {
   double m[16];
@@ -96,13 +95,25 @@ void TransformKernelBox(tag_t occurrence, double box[6]) {
   std::memcpy(box, out, sizeof(out));
 }
 
-tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context) {
+namespace {
+
+tag_t SolidOfKernelTag(int kernel_tag) {
   unsigned int host = NULL_TAG;
   qxlook(&kernel_tag, &host);
-  // Occurrences of solid entities are not kept by the host's assemblies yet: the prototype
-  // entity stands for itself in every context.
-  (void)context;
   return host;
+}
+
+}  // namespace
+
+tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context) {
+  // The host resolves kernel tags through the library's table; the lookup is registered once, on
+  // the first ask, so that no start-up step is needed for it.
+  static const bool registered = [] {
+    OCC_register_solid_of_ptag_fn(SolidOfKernelTag);
+    return true;
+  }();
+  (void)registered;
+  return OCC_solid_occ_of_ptag_no_checking(kernel_tag, context);
 }
 
 void CheckKernel(int code) {

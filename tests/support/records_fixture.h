@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <kora/om.h>
+#include <kora/part.h>
 #include <kora/rm.h>
 #include <kora/tag.h>
 

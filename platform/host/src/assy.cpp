@@ -104,10 +104,10 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, in
 const OM::AttributeDescriptor kComponentAttributes[] = {
     {&ComponentClassId, &Component::nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Component::name>},
-    {&ComponentClassId, &Component::childNameAttId, "child_name", nullptr, nullptr, 2, OM_ATT_TEXT, OM_ELEMENTS_ONE,
-     0, 0, OM::AccessMember<&Component::child_name>},
-    {&ComponentClassId, &Component::childFileAttId, "child_file", nullptr, nullptr, 3, OM_ATT_TEXT, OM_ELEMENTS_ONE,
-     0, 0, OM::AccessMember<&Component::child_file>},
+    {&ComponentClassId, &Component::childNameAttId, "child_name", nullptr, nullptr, 2, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&Component::child_name>},
+    {&ComponentClassId, &Component::childFileAttId, "child_file", nullptr, nullptr, 3, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&Component::child_file>},
     {&ComponentClassId, &Component::refSetAttId, "ref_set", nullptr, nullptr, 4, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Component::ref_set>},
     {&ComponentClassId, &Component::childAttId, "child", nullptr, nullptr, 5, OM_ATT_TAG, OM_ELEMENTS_ONE,
@@ -124,8 +124,8 @@ const OM::AttributeDescriptor kPartOccAttributes[] = {
      OM::AccessMember<&PartOcc::parent>},
 };
 const OM::AttributeDescriptor kEntityOccAttributes[] = {
-    {&EntityOccClassId, &EntityOcc::prototypeAttId, "prototype", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
-     0, OM::AccessMember<&EntityOcc::prototype>},
+    {&EntityOccClassId, &EntityOcc::prototypeAttId, "prototype", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&EntityOcc::prototype>},
     {&EntityOccClassId, &EntityOcc::partOccAttId, "part_occ", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&EntityOcc::part_occ>},
 };
@@ -137,15 +137,15 @@ const OM::AttributeDescriptor kRefSetAttributes[] = {
 };
 
 OM::ClassRegistrant g_component(Registration("Kora::ASSY_component", &ComponentClassId, 6, kComponentAttributes,
-                                             OM::Object::CustomConstructObjectFunction<Component>,
-                                             SizeOf<Component>, 0));
+                                             OM::Object::CustomConstructObjectFunction<Component>, SizeOf<Component>,
+                                             0));
 OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 3, kPartOccAttributes,
                                             OM::Object::CustomConstructObjectFunction<PartOcc>, SizeOf<PartOcc>,
                                             OM_CLASS_FLAG_TRANSIENT));
 OM::ClassRegistrant g_entity_occ(Registration("Kora::ASSY_entity_occurrence", &EntityOccClassId, 2,
                                               kEntityOccAttributes,
-                                              OM::Object::CustomConstructObjectFunction<EntityOcc>,
-                                              SizeOf<EntityOcc>, OM_CLASS_FLAG_TRANSIENT));
+                                              OM::Object::CustomConstructObjectFunction<EntityOcc>, SizeOf<EntityOcc>,
+                                              OM_CLASS_FLAG_TRANSIENT));
 OM::ClassRegistrant g_ref_set(Registration("Kora::ASSY_reference_set", &RefSetClassId, 2, kRefSetAttributes,
                                            OM::Object::CustomConstructObjectFunction<RefSet>, SizeOf<RefSet>, 0));
 
@@ -352,7 +352,9 @@ tag_t ASSY_ask_child_part_of_component(tag_t component) {
   return NULL_TAG;
 }
 
-const char* ASSY_ask_component_name(tag_t component) { return OM_ask_text(AskComponent(component), Component::nameAttId); }
+const char* ASSY_ask_component_name(tag_t component) {
+  return OM_ask_text(AskComponent(component), Component::nameAttId);
+}
 const char* ASSY_ask_component_child_name(tag_t component) {
   return OM_ask_text(AskComponent(component), Component::childNameAttId);
 }
@@ -521,7 +523,9 @@ void OCC_reject_occurrence(tag_t tag) {
 
 // ---- Transforms -------------------------------------------------------------------------------
 
-void OCC_ask_qg_transform_of_occ(tag_t occurrence, double matrix[16]) { KernelPlacement(PartOccOf(occurrence), matrix); }
+void OCC_ask_qg_transform_of_occ(tag_t occurrence, double matrix[16]) {
+  KernelPlacement(PartOccOf(occurrence), matrix);
+}
 
 void OCC_ask_qg_xform_of_part_occ(tag_t part_occ, double matrix[16]) { KernelPlacement(AskPartOcc(part_occ), matrix); }
 
@@ -571,8 +575,8 @@ void OCC_compose_transforms(const double first[16], const double second[16], dou
 bool OCC_is_occurrence_reflected(tag_t occurrence) {
   double m[16];
   OCC_ask_qg_transform_of_occ(occurrence, m);
-  const double det = m[0] * (m[5] * m[10] - m[6] * m[9]) - m[1] * (m[4] * m[10] - m[6] * m[8]) +
-                     m[2] * (m[4] * m[9] - m[5] * m[8]);
+  const double det =
+      m[0] * (m[5] * m[10] - m[6] * m[9]) - m[1] * (m[4] * m[10] - m[6] * m[8]) + m[2] * (m[4] * m[9] - m[5] * m[8]);
   return det < 0.0;
 }
 
@@ -733,7 +737,9 @@ bool OCC_ref_set_member(tag_t ref_set, tag_t member) {
   return std::find(tags.begin(), tags.end(), StoredMember(member)) != tags.end();
 }
 
-std::vector<tag_t> OCC_ask_ref_set_members(tag_t ref_set) { return OM_ask_tags(AskRefSet(ref_set), RefSet::membersAttId); }
+std::vector<tag_t> OCC_ask_ref_set_members(tag_t ref_set) {
+  return OM_ask_tags(AskRefSet(ref_set), RefSet::membersAttId);
+}
 
 std::vector<tag_t> OCC_ask_ref_sets_of_member(tag_t member) {
   std::vector<tag_t> out;
@@ -755,8 +761,8 @@ tag_t CONTEXT_ask_work_occ() {
   const tag_t work = CONTEXT_ask_work_part();
   const tag_t display = CONTEXT_ask_display_part();
   if (work == NULL_TAG || display == NULL_TAG || work == display) return NULL_TAG;
-  if (auto* p = Typed<PartOcc>(g_work_occ, PartOccClassId); p != nullptr && p->part == work &&
-                                                             RootPartOf(p) == display) {
+  if (auto* p = Typed<PartOcc>(g_work_occ, PartOccClassId);
+      p != nullptr && p->part == work && RootPartOf(p) == display) {
     return g_work_occ;
   }
   std::vector<tag_t> occs = OCC_ask_part_occs_in_part(work, display);

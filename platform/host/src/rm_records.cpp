@@ -157,10 +157,10 @@ Kora::OM::ClassRegistrant g_store(StoreRegistration());
 // Record type codes the host knows: {type, key}, the companion key following for tag records.
 struct TypeCodes {
   TypeCodes() {
-    const int keys[] = {0xc040020, 0x10040,  0x40010581, 0x605a4,  0xc080700, 0xc0c0720, 0x20740,  0xc0c0760,
-                        0x10780,   0x107a1,  0xc0407c0,  0xc0407e0, 0x10820,  0x10840,   0x10861,  0x10881,
-                        0xc0408a0, 0xc0408c0, 0x1c08e2,  0x11ee0,  0x53540,  0xc043580, 0xc0435a0, 0xc1035c0,
-                        0xc043a20, 0x33560,  0xc141700,  0x8065d03, 0x8023ec3, 0x480f3c03, 0x48094163, 0xc015ca1};
+    const int keys[] = {0xc040020, 0x10040,   0x40010581, 0x605a4,   0xc080700, 0xc0c0720,  0x20740,    0xc0c0760,
+                        0x10780,   0x107a1,   0xc0407c0,  0xc0407e0, 0x10820,   0x10840,    0x10861,    0x10881,
+                        0xc0408a0, 0xc0408c0, 0x1c08e2,   0x11ee0,   0x53540,   0xc043580,  0xc0435a0,  0xc1035c0,
+                        0xc043a20, 0x33560,   0xc141700,  0x8065d03, 0x8023ec3, 0x480f3c03, 0x48094163, 0xc015ca1};
     for (int key : keys) {
       int* entry = RM__record_type_codes[RM_record_type_of_key(key)];
       entry[0] = key;
@@ -248,9 +248,7 @@ int Width(int key) {
   return w;
 }
 
-int ItemCount(const Record* r, int key) {
-  return r == nullptr ? 0 : static_cast<int>(r->units.size()) / Width(key);
-}
+int ItemCount(const Record* r, int key) { return r == nullptr ? 0 : static_cast<int>(r->units.size()) / Width(key); }
 
 void CheckRange(const Record* r, int key, int first, int count) {
   if (count < 0 || first < 1 || first + count - 1 > ItemCount(r, key)) {
@@ -317,7 +315,8 @@ void RemoveBackReference(tag_t from, tag_t to, int companion) {
     if (back.units[at] == from) {
       Kora::OM::OM__log(s);
       back.units.erase(back.units.begin() + static_cast<long>(at), back.units.begin() + static_cast<long>(at + width));
-      back.is_tag.erase(back.is_tag.begin() + static_cast<long>(at), back.is_tag.begin() + static_cast<long>(at + width));
+      back.is_tag.erase(back.is_tag.begin() + static_cast<long>(at),
+                        back.is_tag.begin() + static_cast<long>(at + width));
       if (back.units.empty() && back.texts.empty()) s->records->erase(it);
       return;
     }
@@ -455,7 +454,8 @@ void rm404(const tag_t* entity, const int* key, const int* first, const int* cou
   const Record* r = ReadRecord(*entity, *key);
   CheckRange(r, *key, *first, *count);
   const size_t at = UnitIndex(*key, *first, 1);
-  for (size_t i = 0; i < static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)); ++i) tags[i] = r->units[at + i];
+  for (size_t i = 0; i < static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)); ++i)
+    tags[i] = r->units[at + i];
 }
 
 void rm407(const tag_t* entity, const int* key, const int* first, const int* count, tag_t* tags) {
@@ -607,7 +607,8 @@ void RM_read_string_record(tag_t entity, int key, int count, char* characters) {
   if (const Record* r = ReadRecord(entity, key)) {
     for (const std::string& t : r->texts) all += t;
   }
-  for (int i = 0; i < count; ++i) characters[i] = static_cast<size_t>(i) < all.size() ? all[static_cast<size_t>(i)] : ' ';
+  for (int i = 0; i < count; ++i)
+    characters[i] = static_cast<size_t>(i) < all.size() ? all[static_cast<size_t>(i)] : ' ';
 }
 
 void RM_write_string_record(tag_t entity, int key, int count, const char* characters) {

@@ -3,7 +3,6 @@
 #include <kora/rm.h>
 #include <kora/sm.h>
 #include <object_bag.h>
-
 #include <support/records_fixture.h>
 
 #include <vector>
@@ -37,21 +36,25 @@ TEST_F(Bags, AddAndRemoveKeepOrderAndDefaults) {
   EXPECT_EQ(tags, nullptr);
   bag->getObjectTags(nullptr, nullptr);
 
-  const tag_t five[] = {5};
-  const tag_t sevens[] = {7, 7};
+  // Tags of live objects stand for the numbers of the cases: t[n] for n.
+  tag_t t[8];
+  for (tag_t& tag : t) tag = NewEntity();
+  const tag_t five[] = {t[5]};
+  const tag_t sevens[] = {t[7], t[7]};
   bag->addObjectTags(1, five);
   bag->addObjectTags(2, sevens);
-  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{5, 7, 7}));
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{t[5], t[7], t[7]}));
   bag->addObjectTags(1, five);
-  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{5, 7, 7}));
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{t[5], t[7], t[7]}));
 
   bag->removeAllObjectTags();
-  const tag_t four[] = {1, 2, 3, 2};
-  const tag_t two[] = {2};
-  bag->addObjectTags(4, four);  // 2 twice: it was not in the bag before the call
-  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{1, 2, 3, 2}));
+  EXPECT_EQ(bag->getObjectCount(), 0);
+  const tag_t four[] = {t[1], t[2], t[3], t[2]};
+  const tag_t two[] = {t[2]};
+  bag->addObjectTags(4, four);  // t2 twice: it was not in the bag before the call
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{t[1], t[2], t[3], t[2]}));
   bag->removeObjectTags(1, two);
-  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{1, 3}));
+  EXPECT_EQ(Tags(bag), (std::vector<tag_t>{t[1], t[3]}));
 
   bag->setName("group");
   bag->setType(4);
@@ -60,14 +63,19 @@ TEST_F(Bags, AddAndRemoveKeepOrderAndDefaults) {
   OM_file_objects(part_, &bytes);
   const tag_t copy = NewPart("bags_copy", PART_UNITS_MM);
   std::vector<Kora::OM::Object*> objects = OM_unfile_objects(copy, bytes.data(), bytes.size());
-  ASSERT_EQ(objects.size(), 1u);
-  auto* back = dynamic_cast<Kora::OBJECT_BAG*>(objects[0]);
+  Kora::OBJECT_BAG* back = nullptr;
+  std::vector<tag_t> copied_entities;
+  for (Kora::OM::Object* o : objects) {
+    if (auto* b = dynamic_cast<Kora::OBJECT_BAG*>(o)) back = b;
+    if (RM_is_entity(o->askTag())) copied_entities.push_back(o->askTag());
+  }
   ASSERT_NE(back, nullptr);
   EXPECT_STREQ(back->getName(), "group");
   EXPECT_EQ(back->getType(), 4);
   EXPECT_EQ(back->getSubType(), 1);
   EXPECT_EQ(back->getID(), 9);
-  EXPECT_EQ(Tags(back), (std::vector<tag_t>{1, 3}));
+  ASSERT_EQ(copied_entities.size(), 8u);
+  EXPECT_EQ(Tags(back), (std::vector<tag_t>{copied_entities[1], copied_entities[3]}));
 }
 
 TEST_F(Bags, ExtractListsFindEqualExtractions) {

@@ -7,7 +7,6 @@
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
-
 #include <support/records_fixture.h>
 
 #include <cstring>
@@ -72,8 +71,8 @@ TEST_F(Parameters, SubtypesMakeTheirClassesOrAreRefused) {
     }
   }
   EXPECT_EQ(RM_ask_class_of_type(53, 20), Kora::ACOM_parameterClassId);
-  EXPECT_TRUE(dynamic_cast<Kora::CALCULATOR_parameter*>(TAG_ask_pointer_of_tag(Create(32)))
-                  ->IsIgnoredByWorldCheckIfLogged());
+  EXPECT_TRUE(
+      dynamic_cast<Kora::CALCULATOR_parameter*>(TAG_ask_pointer_of_tag(Create(32)))->IsIgnoredByWorldCheckIfLogged());
 }
 
 TEST_F(Parameters, AcomRoundTripsItsBlockThroughThePart) {

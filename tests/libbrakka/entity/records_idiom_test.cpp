@@ -4,13 +4,12 @@
 #include <kora/assy.h>
 #include <kora/occ.h>
 #include <kora/rm_records.h>
-
 #include <support/records_fixture.h>
 
 namespace records_test {
 namespace {
 
-constexpr int kHeader = 0x53540;  // record 426, five integers
+constexpr int kHeader = 0x53540;   // record 426, five integers
 constexpr int kPoles = 0xc1035c0;  // record 430, four doubles
 
 class EntityRecords : public RecordsFixture {};

@@ -8,7 +8,6 @@
 #include <kora/part.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
-
 #include <support/records_fixture.h>
 
 #include <cmath>

@@ -7,7 +7,6 @@
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/undo.h>
-
 #include <support/records_fixture.h>
 
 #include <vector>
@@ -15,9 +14,9 @@
 namespace records_test {
 namespace {
 
-constexpr int kInts3 = 0x33560;        // record 427, three integers per item
-constexpr int kDoubles1 = 0xc040020;   // record 1, one double
-constexpr int kTags1 = 0x107a1;        // record 61, one tag
+constexpr int kInts3 = 0x33560;       // record 427, three integers per item
+constexpr int kDoubles1 = 0xc040020;  // record 1, one double
+constexpr int kTags1 = 0x107a1;       // record 61, one tag
 constexpr int kTags1Back = 0x200107a1;
 constexpr int kSevenDoubles = 0x1c08e2;  // record 71, seven doubles (width 28)
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 // Error codes of the assembly library (components, occurrences, reference sets).
-constexpr int ASSY_ERR_NOT_COMPONENT = 657001;      // the tag names no component
-constexpr int ASSY_ERR_CYCLE = 657002;              // the child part is the parent or one of its ancestors
-constexpr int ASSY_ERR_BAD_PLACEMENT = 657003;      // a placement that is not a rigid motion
-constexpr int ASSY_ERR_NOT_OCCURRENCE = 657004;     // the tag names no occurrence (or no part occurrence)
-constexpr int ASSY_ERR_REF_SET_EXISTS = 657005;     // a reference set of that name is in the part already
-constexpr int ASSY_ERR_NOT_REF_SET = 657006;        // the tag names no reference set
-constexpr int ASSY_ERR_OCCURRENCE_WRITE = 657007;   // a change asked of an occurrence
+constexpr int ASSY_ERR_NOT_COMPONENT = 657001;     // the tag names no component
+constexpr int ASSY_ERR_CYCLE = 657002;             // the child part is the parent or one of its ancestors
+constexpr int ASSY_ERR_BAD_PLACEMENT = 657003;     // a placement that is not a rigid motion
+constexpr int ASSY_ERR_NOT_OCCURRENCE = 657004;    // the tag names no occurrence (or no part occurrence)
+constexpr int ASSY_ERR_REF_SET_EXISTS = 657005;    // a reference set of that name is in the part already
+constexpr int ASSY_ERR_NOT_REF_SET = 657006;       // the tag names no reference set
+constexpr int ASSY_ERR_OCCURRENCE_WRITE = 657007;  // a change asked of an occurrence
 
 // The name that stands for the whole part: a component under it shows every entity.
 constexpr const char* ASSY_ENTIRE_PART = "Entire Part";

@@ -69,8 +69,7 @@ void rm417(const tag_t* entity, const int* key, const int* companion, const int*
 // ---- Values inside one item ------------------------------------------------------------------------
 // Positions in units from 1; counts are counts of values.
 void rm422(const tag_t* entity, const int* key, const int* item, const int* position, const int* count, int* values);
-void rm423(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
-           double* values);
+void rm423(const tag_t* entity, const int* key, const int* item, const int* position, const int* count, double* values);
 // The tag at position 1 of the item.
 void rm424(const tag_t* entity, const int* key, const int* item, tag_t* tag);
 void rm432(const tag_t* entity, const int* key, const int* item, const int* position, const int* count,
