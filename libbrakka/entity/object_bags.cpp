@@ -56,11 +56,6 @@ class ExtractListSet : public OM::HashSet {
   }
 };
 
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
-
 const int64_t kOne = 1;
 
 const OM::AttributeDescriptor kBagAttributes[] = {
@@ -109,19 +104,19 @@ OM::ClassRegistration Registration(const char* name, int alias_count, const char
 
 OM::ClassRegistrant g_bag(Registration("Kora::OBJECT_BAG", 2, kBagAliases, &OBJECT_BAGClassId, "Kora::OM::TaggedObject",
                                        1000, 0, 5, kBagAttributes,
-                                       OM::Object::CustomConstructObjectFunction<OBJECT_BAG>, SizeOf<OBJECT_BAG>,
-                                       2115475441u));
+                                       OM::Object::CustomConstructObjectFunction<OBJECT_BAG>,
+                                       OM::Object::SizeOfObjectFunction<OBJECT_BAG>, 2115475441u));
 OM::ClassRegistrant g_elem(Registration("Kora::EXTRACT_LIST_set_elem", 3, kElemAliases, &EXTRACT_LIST_set_elemClassId,
                                         "Kora::OM::Object", 0x80000002u, OM_CLASS_FLAG_TRANSIENT, 2, kElemAttributes,
                                         OM::Object::CustomConstructObjectFunction<EXTRACT_LIST_set_elem>,
-                                        SizeOf<EXTRACT_LIST_set_elem>, 0));
+                                        OM::Object::SizeOfObjectFunction<EXTRACT_LIST_set_elem>, 0));
 OM::ClassRegistrant g_set(Registration("Kora::EXTRACT_LIST_set", 0, nullptr, &ExtractSetClassId, "Kora::OM::HashSet", 1,
                                        OM_CLASS_FLAG_TRANSIENT, 0, nullptr,
                                        OM::Object::CustomConstructObjectFunction<ExtractListSet>,
-                                       SizeOf<ExtractListSet>, 0));
+                                       OM::Object::SizeOfObjectFunction<ExtractListSet>, 0));
 OM::ClassRegistrant g_history(Registration("Kora::HISTORY", 1, kHistoryAliases, &HISTORYClassId, "Kora::RM_entity",
                                            1000, 0, 0, nullptr, OM::Object::CustomConstructObjectFunction<HISTORY>,
-                                           SizeOf<HISTORY>, 46947589u));
+                                           OM::Object::SizeOfObjectFunction<HISTORY>, 46947589u));
 
 }  // namespace
 

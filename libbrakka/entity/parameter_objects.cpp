@@ -37,11 +37,6 @@ constexpr int kTagKey = 0x40010581;  // record 44, one tag per item
 constexpr int kTextKey = 0x605a4;    // record 45, text elements
 constexpr unsigned kEmptyClassChecksum = 46947589;
 
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
-
 OM::ClassRegistration Registration(const char* name, const char* const* aliases, OM::ClassIdentifier* id,
                                    OM::CreateCallback create, OM::SizeFunction size, unsigned checksum, int count,
                                    const OM::AttributeDescriptor* attributes, int module_count) {
@@ -76,17 +71,21 @@ const OM::AttributeDescriptor kAcomAttributes[] = {
 
 OM::ClassRegistrant g_acom(Registration("Kora::ACOM_parameter", kAcomAliases, &ACOM_parameterClassId,
                                         OM::Object::CustomConstructObjectFunction<ACOM_parameter>,
-                                        SizeOf<ACOM_parameter>, 1999026314u, 2, kAcomAttributes, 4));
+                                        OM::Object::SizeOfObjectFunction<ACOM_parameter>, 1999026314u, 2,
+                                        kAcomAttributes, 4));
 OM::ClassRegistrant g_tolcom(Registration("Kora::TOLCOM_parameter", kTolcomAliases, &TOLCOM_parameterClassId,
                                           OM::Object::CustomConstructObjectFunction<TOLCOM_parameter>,
-                                          SizeOf<TOLCOM_parameter>, kEmptyClassChecksum, 0, nullptr, 1));
+                                          OM::Object::SizeOfObjectFunction<TOLCOM_parameter>, kEmptyClassChecksum, 0,
+                                          nullptr, 1));
 OM::ClassRegistrant g_calculator(Registration("Kora::CALCULATOR_parameter", kCalculatorAliases,
                                               &CALCULATOR_parameterClassId,
                                               OM::Object::CustomConstructObjectFunction<CALCULATOR_parameter>,
-                                              SizeOf<CALCULATOR_parameter>, kEmptyClassChecksum, 0, nullptr, 1));
+                                              OM::Object::SizeOfObjectFunction<CALCULATOR_parameter>,
+                                              kEmptyClassChecksum, 0, nullptr, 1));
 OM::ClassRegistrant g_mtable(Registration("Kora::MTABLE_parameter", kMtableAliases, &MTABLE_parameterClassId,
                                           OM::Object::CustomConstructObjectFunction<MTABLE_parameter>,
-                                          SizeOf<MTABLE_parameter>, kEmptyClassChecksum, 0, nullptr, 1));
+                                          OM::Object::SizeOfObjectFunction<MTABLE_parameter>, kEmptyClassChecksum, 0,
+                                          nullptr, 1));
 
 // ---- Record helpers over one entity ------------------------------------------------------------
 

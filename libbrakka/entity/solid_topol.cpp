@@ -33,15 +33,6 @@ namespace {
 constexpr const char* kSchemaModule = "Kora::Solid";
 const char* const kBodyClassName = "Kora::Solid::Body";
 
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
-template <class T>
-OM::Object* Create(void* memory, OM::ClassIdentifier class_id, void* argument) {
-  return OM::Object::CustomConstructObjectFunction<T>(memory, class_id, argument);
-}
-
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* super, unsigned number,
                                    OM::CreateCallback create, OM::SizeFunction size, int count = 0,
                                    const OM::AttributeDescriptor* attributes = nullptr, unsigned flags = 0) {
@@ -90,14 +81,17 @@ const OM::AttributeDescriptor kSubBodyAttributes[] = {
 
 OM::ClassRegistrant g_topol(Registration("Kora::Solid::Topol", &TopolClassId, "Kora::RM_displayable_entity", 1, nullptr,
                                          nullptr, 2, kTopolAttributes, OM_CLASS_FLAG_ABSTRACT));
-OM::ClassRegistrant g_body(Registration("Kora::Solid::Body", &BodyClassId, "Kora::Solid::Topol", 1, Create<Body>,
-                                        SizeOf<Body>, 7, kBodyAttributes));
+OM::ClassRegistrant g_body(Registration("Kora::Solid::Body", &BodyClassId, "Kora::Solid::Topol", 1,
+                                        OM::Object::CustomConstructObjectFunction<Body>,
+                                        OM::Object::SizeOfObjectFunction<Body>, 7, kBodyAttributes));
 OM::ClassRegistrant g_sub_body(Registration("Kora::Solid::SubBody", &SubBodyClassId, "Kora::Solid::Topol", 1, nullptr,
                                             nullptr, 1, kSubBodyAttributes, OM_CLASS_FLAG_ABSTRACT));
-OM::ClassRegistrant g_face(Registration("Kora::Solid::Face", &FaceClassId, "Kora::Solid::SubBody", 1, Create<Face>,
-                                        SizeOf<Face>));
-OM::ClassRegistrant g_edge(Registration("Kora::Solid::Edge", &EdgeClassId, "Kora::Solid::SubBody", 1, Create<Edge>,
-                                        SizeOf<Edge>));
+OM::ClassRegistrant g_face(Registration("Kora::Solid::Face", &FaceClassId, "Kora::Solid::SubBody", 1,
+                                        OM::Object::CustomConstructObjectFunction<Face>,
+                                        OM::Object::SizeOfObjectFunction<Face>));
+OM::ClassRegistrant g_edge(Registration("Kora::Solid::Edge", &EdgeClassId, "Kora::Solid::SubBody", 1,
+                                        OM::Object::CustomConstructObjectFunction<Edge>,
+                                        OM::Object::SizeOfObjectFunction<Edge>));
 
 }  // namespace
 }  // namespace Kora::Solid

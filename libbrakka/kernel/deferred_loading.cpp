@@ -57,15 +57,6 @@ const char* const kIntMapClassName = "Kora::OM_int_map";
 const char* const kObjectClassName = "Kora::OM::Object";
 const char* const kHashSetClassName = "Kora::OM::HashSet";
 
-template <class T>
-OM::Object* Create(void* memory, OM::ClassIdentifier class_id, void* argument) {
-  return OM::Object::CustomConstructObjectFunction<T>(memory, class_id, argument);
-}
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
-
 const OM::AttributeDescriptor kTableAttributes[] = {
     {&QGLOAD_tableClassId, &QGLOAD_table::node_idsAttId, "node_ids", nullptr, nullptr, 1, OM_ATT_INT,
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&QGLOAD_table::node_ids>},
@@ -124,9 +115,12 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
 }
 
 OM::ClassRegistrant g_table_registrant(Registration(kTableClassName, &QGLOAD_tableClassId, "Kora::OM::MethodicObject",
-                                                    Create<QGLOAD_table>, SizeOf<QGLOAD_table>, 12, kTableAttributes));
+                                                    OM::Object::CustomConstructObjectFunction<QGLOAD_table>,
+                                                    OM::Object::SizeOfObjectFunction<QGLOAD_table>, 12,
+                                                    kTableAttributes));
 OM::ClassRegistrant g_data_registrant(Registration("Kora::QGLOAD_data", &QGLOAD_dataClassId, "Kora::OM::MethodicObject",
-                                                   Create<QGLOAD_data>, SizeOf<QGLOAD_data>, 4, kDataAttributes));
+                                                   OM::Object::CustomConstructObjectFunction<QGLOAD_data>,
+                                                   OM::Object::SizeOfObjectFunction<QGLOAD_data>, 4, kDataAttributes));
 
 }  // namespace
 
@@ -134,11 +128,14 @@ OM::ClassIdentifier QGLOAD_body_id_setClassId = 0;
 OM::ClassIdentifier QGLOAD_solid_body_setClassId = 0;
 namespace {
 OM::ClassRegistrant g_body_id_set_registrant(Registration("Kora::QGLOAD_body_id_set", &QGLOAD_body_id_setClassId,
-                                                          "Kora::OM::HashSet", Create<BodyIdSet>, SizeOf<BodyIdSet>, 0,
-                                                          nullptr));
+                                                          "Kora::OM::HashSet",
+                                                          OM::Object::CustomConstructObjectFunction<BodyIdSet>,
+                                                          OM::Object::SizeOfObjectFunction<BodyIdSet>, 0, nullptr));
 OM::ClassRegistrant g_solid_body_set_registrant(Registration("Kora::QGLOAD_solid_body_set",
                                                              &QGLOAD_solid_body_setClassId, "Kora::OM::HashSet",
-                                                             Create<SolidBodySet>, SizeOf<SolidBodySet>, 0, nullptr));
+                                                             OM::Object::CustomConstructObjectFunction<SolidBodySet>,
+                                                             OM::Object::SizeOfObjectFunction<SolidBodySet>, 0,
+                                                             nullptr));
 }  // namespace
 
 void QGLOAD__log(OM::Object* object) {

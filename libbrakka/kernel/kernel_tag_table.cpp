@@ -34,15 +34,6 @@ void AssertTagged(const Solid::Topol* entity) {
   }
 }
 
-template <class T>
-OM::Object* Create(void* memory, OM::ClassIdentifier class_id, void* argument) {
-  return OM::Object::CustomConstructObjectFunction<T>(memory, class_id, argument);
-}
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
-
 OM::ClassRegistration HashTableRegistration() {
   OM::ClassRegistration r;
   r.name = kHashTableClassName;
@@ -52,8 +43,8 @@ OM::ClassRegistration HashTableRegistration() {
   r.class_number = 1;
   r.superclass = "Kora::OM::HashSet";
   r.schema_module = "Kora::QX_table";
-  r.create = Create<QX_hash_table>;
-  r.size = SizeOf<QX_hash_table>;
+  r.create = OM::Object::CustomConstructObjectFunction<QX_hash_table>;
+  r.size = OM::Object::SizeOfObjectFunction<QX_hash_table>;
   return r;
 }
 
@@ -73,8 +64,8 @@ OM::ClassRegistration GemkorTableRegistration() {
   r.attributes = kGemkorTableAttributes;
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::QX_table";
-  r.create = Create<QX_gemkor_table>;
-  r.size = SizeOf<QX_gemkor_table>;
+  r.create = OM::Object::CustomConstructObjectFunction<QX_gemkor_table>;
+  r.size = OM::Object::SizeOfObjectFunction<QX_gemkor_table>;
   return r;
 }
 

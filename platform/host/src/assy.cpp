@@ -79,11 +79,6 @@ class RefSet : public OM::TaggedObject {
 
 namespace {
 
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
-
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, int count,
                                    const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
                                    OM::SizeFunction size, unsigned flags) {
@@ -137,17 +132,18 @@ const OM::AttributeDescriptor kRefSetAttributes[] = {
 };
 
 OM::ClassRegistrant g_component(Registration("Kora::ASSY_component", &ComponentClassId, 6, kComponentAttributes,
-                                             OM::Object::CustomConstructObjectFunction<Component>, SizeOf<Component>,
-                                             0));
+                                             OM::Object::CustomConstructObjectFunction<Component>,
+                                             OM::Object::SizeOfObjectFunction<Component>, 0));
 OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 3, kPartOccAttributes,
-                                            OM::Object::CustomConstructObjectFunction<PartOcc>, SizeOf<PartOcc>,
-                                            OM_CLASS_FLAG_TRANSIENT));
+                                            OM::Object::CustomConstructObjectFunction<PartOcc>,
+                                            OM::Object::SizeOfObjectFunction<PartOcc>, OM_CLASS_FLAG_TRANSIENT));
 OM::ClassRegistrant g_entity_occ(Registration("Kora::ASSY_entity_occurrence", &EntityOccClassId, 2,
                                               kEntityOccAttributes,
-                                              OM::Object::CustomConstructObjectFunction<EntityOcc>, SizeOf<EntityOcc>,
-                                              OM_CLASS_FLAG_TRANSIENT));
+                                              OM::Object::CustomConstructObjectFunction<EntityOcc>,
+                                              OM::Object::SizeOfObjectFunction<EntityOcc>, OM_CLASS_FLAG_TRANSIENT));
 OM::ClassRegistrant g_ref_set(Registration("Kora::ASSY_reference_set", &RefSetClassId, 2, kRefSetAttributes,
-                                           OM::Object::CustomConstructObjectFunction<RefSet>, SizeOf<RefSet>, 0));
+                                           OM::Object::CustomConstructObjectFunction<RefSet>,
+                                           OM::Object::SizeOfObjectFunction<RefSet>, 0));
 
 ASSY_part_loader_fn_t g_loader = nullptr;
 OCC_elements_of_body_fn_t g_elements_of_body = nullptr;

@@ -33,14 +33,6 @@ namespace {
 constexpr unsigned kBuiltInNumber = 0x7F000000;
 
 // A concrete class whose objects are T(class_id, argument).
-template <class T>
-Object* Create(void* memory, ClassIdentifier class_id, void* argument) {
-  return Object::CustomConstructObjectFunction<T>(memory, class_id, argument);
-}
-template <class T>
-size_t SizeOf() {
-  return sizeof(T);
-}
 
 // The root class: a concrete Object with nothing of its own.
 class PlainObject final : public Object {
@@ -87,29 +79,32 @@ ClassRegistration Record(const char* name, ClassIdentifier* id, const char* supe
 }  // namespace
 
 void RegisterBuiltInClasses(Manager& m) {
-  m.Register(Record("Kora::OM::Object", &ObjectClassId, nullptr, Create<PlainObject>, SizeOf<PlainObject>),
+  m.Register(Record("Kora::OM::Object", &ObjectClassId, nullptr, Object::CustomConstructObjectFunction<PlainObject>,
+                    Object::SizeOfObjectFunction<PlainObject>),
              ObjectClassId);
-  m.Register(Record("Kora::OM::MethodicObject", &MethodicObjectClassId, "Kora::OM::Object", Create<PlainMethodic>,
-                    SizeOf<PlainMethodic>),
+  m.Register(Record("Kora::OM::MethodicObject", &MethodicObjectClassId, "Kora::OM::Object",
+                    Object::CustomConstructObjectFunction<PlainMethodic>, Object::SizeOfObjectFunction<PlainMethodic>),
              MethodicObjectClassId);
   m.Register(Record("Kora::OM::StorableObject", &StorableObjectClassId, "Kora::OM::MethodicObject",
-                    Create<PlainStorable>, SizeOf<PlainStorable>),
+                    Object::CustomConstructObjectFunction<PlainStorable>, Object::SizeOfObjectFunction<PlainStorable>),
              StorableObjectClassId);
-  m.Register(Record("Kora::OM::TaggedObject", &TaggedObjectClassId, "Kora::OM::StorableObject", Create<PlainTagged>,
-                    SizeOf<PlainTagged>),
+  m.Register(Record("Kora::OM::TaggedObject", &TaggedObjectClassId, "Kora::OM::StorableObject",
+                    Object::CustomConstructObjectFunction<PlainTagged>, Object::SizeOfObjectFunction<PlainTagged>),
              TaggedObjectClassId);
-  m.Register(Record("Kora::OM::Stub", &StubClassId, "Kora::OM::Object", Create<Stub>, SizeOf<Stub>, 0, nullptr,
-                    OM_CLASS_FLAG_TRANSIENT),
+  m.Register(Record("Kora::OM::Stub", &StubClassId, "Kora::OM::Object", Object::CustomConstructObjectFunction<Stub>,
+                    Object::SizeOfObjectFunction<Stub>, 0, nullptr, OM_CLASS_FLAG_TRANSIENT),
              StubClassId);
 
   static const AttributeDescriptor set_attributes[] = {
       {&SetClassId, &Set::membersAttId, "members", nullptr, nullptr, kBuiltInNumber + 1, OM_ATT_TAG,
        OM_ELEMENTS_VARIABLE, OM_ATT_FLAG_OWN_STORAGE, 0, AccessMember<&Set::members>},
   };
-  m.Register(
-      Record("Kora::OM::Set", &SetClassId, "Kora::OM::StorableObject", Create<Set>, SizeOf<Set>, 1, set_attributes),
-      SetClassId);
-  m.Register(Record("Kora::OM::Oset", &OsetClassId, "Kora::OM::Set", Create<Oset>, SizeOf<Oset>), OsetClassId);
+  m.Register(Record("Kora::OM::Set", &SetClassId, "Kora::OM::StorableObject",
+                    Object::CustomConstructObjectFunction<Set>, Object::SizeOfObjectFunction<Set>, 1, set_attributes),
+             SetClassId);
+  m.Register(Record("Kora::OM::Oset", &OsetClassId, "Kora::OM::Set", Object::CustomConstructObjectFunction<Oset>,
+                    Object::SizeOfObjectFunction<Oset>),
+             OsetClassId);
 
   static const AttributeDescriptor hash_set_attributes[] = {
       {&HashSetClassId, &HashSet::membersAttId, "members", nullptr, nullptr, kBuiltInNumber + 1, OM_ATT_REFERENCE,
@@ -125,8 +120,9 @@ void RegisterBuiltInClasses(Manager& m) {
       {&OM_int_mapClassId, &OM_int_map::valuesAttId, "values", nullptr, nullptr, kBuiltInNumber + 2, OM_ATT_INT,
        OM_ELEMENTS_VARIABLE, OM_ATT_FLAG_OWN_STORAGE, 0, AccessMember<&OM_int_map::values>},
   };
-  m.Register(Record("Kora::OM_int_map", &OM_int_mapClassId, "Kora::OM::StorableObject", Create<OM_int_map>,
-                    SizeOf<OM_int_map>, 2, int_map_attributes),
+  m.Register(Record("Kora::OM_int_map", &OM_int_mapClassId, "Kora::OM::StorableObject",
+                    Object::CustomConstructObjectFunction<OM_int_map>, Object::SizeOfObjectFunction<OM_int_map>, 2,
+                    int_map_attributes),
              OM_int_mapClassId);
 
   static const AttributeDescriptor entity_attributes[] = {
@@ -135,12 +131,14 @@ void RegisterBuiltInClasses(Manager& m) {
       {&RM_entityClassId, &RM_entity::m_entitySubtypeAttId, "entity_subtype", nullptr, nullptr, kBuiltInNumber + 2,
        OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, AccessMember<&RM_entity::m_entitySubtype>},
   };
-  m.Register(Record("Kora::RM_entity", &RM_entityClassId, "Kora::OM::TaggedObject", Create<PlainEntity>,
-                    SizeOf<PlainEntity>, 2, entity_attributes),
+  m.Register(Record("Kora::RM_entity", &RM_entityClassId, "Kora::OM::TaggedObject",
+                    Object::CustomConstructObjectFunction<PlainEntity>, Object::SizeOfObjectFunction<PlainEntity>, 2,
+                    entity_attributes),
              RM_entityClassId);
-  m.Register(Record("Kora::RM_displayable_entity", &RM_displayable_entityClassId, "Kora::RM_entity",
-                    Create<PlainDisplayable>, SizeOf<PlainDisplayable>),
-             RM_displayable_entityClassId);
+  m.Register(
+      Record("Kora::RM_displayable_entity", &RM_displayable_entityClassId, "Kora::RM_entity",
+             Object::CustomConstructObjectFunction<PlainDisplayable>, Object::SizeOfObjectFunction<PlainDisplayable>),
+      RM_displayable_entityClassId);
 
   static const AttributeDescriptor part_attributes[] = {
       {&PART_partClassId, &PART_part::m_nameAttId, "name", nullptr, nullptr, kBuiltInNumber + 1, OM_ATT_TEXT,
@@ -150,8 +148,9 @@ void RegisterBuiltInClasses(Manager& m) {
       {&PART_partClassId, &PART_part::m_unitsAttId, "units", nullptr, nullptr, kBuiltInNumber + 3, OM_ATT_INT,
        OM_ELEMENTS_ONE, 0, 0, AccessMember<&PART_part::m_units>},
   };
-  m.Register(Record("Kora::PART_part", &PART_partClassId, "Kora::OM::TaggedObject", Create<PART_part>,
-                    SizeOf<PART_part>, 3, part_attributes),
+  m.Register(Record("Kora::PART_part", &PART_partClassId, "Kora::OM::TaggedObject",
+                    Object::CustomConstructObjectFunction<PART_part>, Object::SizeOfObjectFunction<PART_part>, 3,
+                    part_attributes),
              PART_partClassId);
 }
 

@@ -219,6 +219,11 @@ class Object {
   static Object* CustomConstructObjectFunction(void* memory, ClassIdentifier class_id, void* argument) {
     return memory == nullptr ? nullptr : ::new (memory) T(class_id, argument);
   }
+  // The usual size function of a registration: SizeOfObjectFunction<MyClass>.
+  template <class T>
+  static size_t SizeOfObjectFunction() {
+    return sizeof(T);
+  }
 
  protected:
   Object(ClassIdentifier class_id, void* argument);
