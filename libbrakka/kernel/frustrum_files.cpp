@@ -221,6 +221,18 @@ int measure_part_file_piece(int channel, uint32_t* start, int64_t* length) {
 
 // ---- Open for read ------------------------------------------------------------------------
 
+// Kernel data inside the host's part file: the record reads or writes the part file's channel.
+bool use_part_file_channel(FileRecord* rec, int* channel) {
+  *channel = PART_FILE_ask_channel();
+  if (*channel <= 0) {
+    FRUST__record_error(kCodeBadChannel);
+    return false;
+  }
+  rec->part_file = true;
+  rec->format = kFormatBinary;
+  return true;
+}
+
 int protected_ffoprd(int guise, int format, const std::string& name, int skip_header, int* channel_out,
                      int64_t* start_out) {
   FileRecord* rec = FRUST__record(guise);
@@ -274,13 +286,7 @@ int protected_ffoprd(int guise, int format, const std::string& name, int skip_he
   }
 
   if (FRUST__uses_part_file(guise)) {
-    channel = PART_FILE_ask_channel();
-    if (channel <= 0) {
-      FRUST__record_error(kCodeBadChannel);
-      return kOpenFailure;
-    }
-    rec->part_file = true;
-    rec->format = kFormatBinary;
+    if (!use_part_file_channel(rec, &channel)) return kOpenFailure;
   } else {
     std::string fspec, simple;
     if (int status = FRUST__ffname(guise, format, name, &fspec, &simple); status != kOk) return status;
@@ -415,13 +421,7 @@ int protected_ffopwr(int guise, int format, const std::string& name, const char*
   } undo{rec, &channel, &opened_here};
 
   if (FRUST__uses_part_file(guise)) {
-    channel = PART_FILE_ask_channel();
-    if (channel <= 0) {
-      FRUST__record_error(kCodeBadChannel);
-      return kOpenFailure;
-    }
-    rec->part_file = true;
-    rec->format = kFormatBinary;
+    if (!use_part_file_channel(rec, &channel)) return kOpenFailure;
     if ((PART_FILE_ask_compression_flags() & PART_COMPRESS_KERNEL_DATA) != 0 &&
         FRUST__setup_compress(rec, channel, true) != Z_OK) {
       FRUST__log("QK_FFOPWR: setup compress data failed\n");
