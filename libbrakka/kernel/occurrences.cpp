@@ -159,7 +159,7 @@ void ApplyAndDelete(int entity, int transform) {
 }
 
 void InvertOrRaise(const double m[16], double out[16]) {
-  if (!MTX4_invert(m, out)) ERROR_internal(__FILE__, __LINE__, "singular occurrence placement");
+  if (!OCC_invert_transform(m, out)) ERROR_internal(__FILE__, __LINE__, "singular occurrence placement");
 }
 
 // The occurrence's transform into a kernel copy; the copy is deleted when this raises.
@@ -220,12 +220,12 @@ void QX_transform_of_occ_in_wkpt(tag_t tag, tag_t part_occ, int* transform, int*
   double t[16];
   if (part_occ != NULL_TAG) {
     double p[16], p_inverse[16];
-    PlacementOf(part_occ, p);
+    OCC_ask_qg_xform_of_part_occ(part_occ, p);
     InvertOrRaise(p, p_inverse);
     if (is_occ) {
       double o[16];
       PlacementOf(tag, o);
-      MTX4_multiply(p_inverse, o, t);
+      OCC_compose_transforms(p_inverse, o, t);
     } else {
       std::memcpy(t, p_inverse, sizeof(t));
     }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "assembly_demo.h"
+
 namespace {
 
 // Kernel lengths are metres; the part is in millimetres.
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "brakka-host: %s\n", e.what());
   }
+  BRAKKA_HOST_run_assembly_demo();
   std::printf("=== listing window ===\n%s", LISTING_WINDOW_ask_contents().c_str());
   std::printf("=== system log ===\n%s", SYSLOG_ask_contents().c_str());
   SYS_run_termination_fns();

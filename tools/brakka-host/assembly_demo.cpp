@@ -1,0 +1,183 @@
+// The host program's assembly demo: an inch bracket and a millimetre pin, each saved to a part
+// file, placed twice with different transforms in a millimetre assembly; the assembly is saved and
+// reopened (its components find their parts again through the part loader), then each occurrence's
+// bodies are listed with their face counts and bounding boxes in the assembly's model units.
+#include "assembly_demo.h"
+
+#include <gemkor/gemkor.h>
+#include <kora/assy.h>
+#include <kora/occ.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/part_kernel_refs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kInch = 0.0254;  // metres
+constexpr double kMm = 0.001;
+
+// The part files of this run, removed at the end.
+std::map<std::string, std::string>& FilesByPart() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+
+std::string DemoFile(const std::string& leaf) {
+  const char* tmp = std::getenv("QKII_TMP_DIR");
+  std::filesystem::path dir = tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string();
+  return (dir / ("brakka_assy_" + std::to_string(::getpid()) + "_" + leaf + ".kprt")).string();
+}
+
+bool Check(int ifail, const char* call) {
+  if (ifail == 0) return true;
+  std::fprintf(stderr, "brakka-host: assembly demo: %s failed with Gemkor ifail %d (%s)\n", call, ifail,
+               QW_ERROR_ask_text(ifail));
+  return false;
+}
+
+bool Report(int status, const char* what) {
+  if (status == 0) return true;
+  std::fprintf(stderr, "brakka-host: assembly demo: %s failed (%d): %s\n", what, status,
+               PART_FILES_ask_last_failure().message.c_str());
+  return false;
+}
+
+QW_AXIS2_sf_s Frame(double x, double y, double z) { return QW_AXIS2_sf_s{{{x, y, z}}, {{0, 0, 1}}, {{1, 0, 0}}}; }
+
+// An inch part: a bracket plate 3 x 2 x 0.25 inch with a boss r 0.5 h 1 inch on it.
+bool MakeBracket(tag_t part) {
+  Kora::Part::KernelPartitionScope scope(part);
+  int plate = 0, boss = 0;
+  QW_AXIS2_sf_s frame = Frame(0, 0, 0);
+  if (!Check(QW_BODY_create_solid_block(3 * kInch, 2 * kInch, 0.25 * kInch, &frame, &plate), "bracket plate")) {
+    return false;
+  }
+  frame = Frame(0, 0, 0.25 * kInch);
+  return Check(QW_BODY_create_solid_cyl(0.5 * kInch, 1 * kInch, &frame, &boss), "bracket boss");
+}
+
+// A millimetre part: a pin r 4 h 30 mm.
+bool MakePin(tag_t part) {
+  Kora::Part::KernelPartitionScope scope(part);
+  int pin = 0;
+  QW_AXIS2_sf_s frame = Frame(0, 0, 0);
+  return Check(QW_BODY_create_solid_cyl(4 * kMm, 30 * kMm, &frame, &pin), "pin");
+}
+
+// Components of a reopened assembly name their parts; the loader opens this run's files.
+tag_t LoadPart(const char* part_name, const char* file_name) {
+  std::string file = file_name != nullptr ? file_name : "";
+  auto it = FilesByPart().find(part_name != nullptr ? part_name : "");
+  if (file.empty() && it != FilesByPart().end()) file = it->second;
+  if (file.empty()) return NULL_TAG;
+  tag_t part = NULL_TAG;
+  return PART_open(file.c_str(), &part) == 0 ? part : NULL_TAG;
+}
+
+bool SavePart(tag_t part, const char* leaf) {
+  const std::string file = DemoFile(leaf);
+  FilesByPart()[PART_ask_name(part)] = file;
+  return Report(PART_save(part, file.c_str()), (std::string("saving ") + PART_ask_name(part)).c_str());
+}
+
+// Lists the bodies of every occurrence below the part occurrence, depth first.
+void ListOccurrence(tag_t part_occ, double to_model, int depth, int* n_occurrences) {
+  const tag_t part = OCC_ask_part_of_part_occ(part_occ);
+  const tag_t component = OCC_ask_component_of_part_occ(part_occ);
+  std::printf("%*s%s %s (%s)\n", 2 * depth, "", component == NULL_TAG ? "assembly" : "occurrence",
+              component == NULL_TAG ? PART_ask_name(part) : ASSY_ask_component_name(component),
+              PART_ask_units(part) == PART_UNITS_INCH ? "inch part" : "millimetre part");
+  const int partition = PART_find_kernel_partition(part);
+  int n = 0;
+  int* bodies = nullptr;
+  if (partition != 0 && Check(QW_PARTITION_ask_bodies(partition, &n, &bodies), "bodies of a part")) {
+    for (int i = 0; i < n; ++i) {
+      int n_faces = 0;
+      int* faces = nullptr;
+      if (!Check(QW_BODY_ask_faces(bodies[i], &n_faces, &faces), "faces of a body")) continue;
+      QW_MEMORY_free(faces);
+      QW_BOX_s box{};
+      if (!Check(QW_TOPOL_find_box(bodies[i], &box), "box of a body")) continue;
+      // The kernel box in the root's frame (metres), then in the root's model units.
+      double placed[6];
+      OCC_transform_para_box(part_occ, box.coord, placed);
+      for (double& v : placed) v *= to_model;
+      std::printf("%*s  body %d: %d faces, box (%.3f, %.3f, %.3f) to (%.3f, %.3f, %.3f) mm\n", 2 * depth, "", i + 1,
+                  n_faces, placed[0], placed[1], placed[2], placed[3], placed[4], placed[5]);
+    }
+    QW_MEMORY_free(bodies);
+  }
+  if (component != NULL_TAG) ++*n_occurrences;
+  for (tag_t child : OCC_ask_children_of_part_occ(part_occ)) ListOccurrence(child, to_model, depth + 1, n_occurrences);
+}
+
+void CloseAll(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const tag_t part = PART_find_part(name.c_str());
+    if (part != NULL_TAG) PART_close(part);
+  }
+}
+
+// Rows, millimetres: the first bracket as drawn, the second turned a quarter about z and moved; the
+// first pin standing on the boss of the first bracket, the second turned half about x and moved.
+constexpr double kBracketA[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr double kBracketB[16] = {0, -1, 0, 150, 1, 0, 0, 40, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr double kPinA[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 31.75, 0, 0, 0, 1};
+constexpr double kPinB[16] = {1, 0, 0, -60, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+
+int RunAssemblyDemo() {
+  const std::vector<std::string> names{"brakka_assy_demo", "brakka_bracket", "brakka_pin"};
+  tag_t bracket = PART_create("brakka_bracket", PART_UNITS_INCH);
+  tag_t pin = PART_create("brakka_pin", PART_UNITS_MM);
+  tag_t assembly = PART_create("brakka_assy_demo", PART_UNITS_MM);
+  if (!MakeBracket(bracket) || !MakePin(pin)) return 1;
+  if (!SavePart(bracket, "bracket") || !SavePart(pin, "pin")) return 1;
+  ASSY_create_component(assembly, bracket, "BRACKET_1", kBracketA, "");
+  ASSY_create_component(assembly, bracket, "BRACKET_2", kBracketB, "");
+  ASSY_create_component(assembly, pin, "PIN_1", kPinA, "");
+  ASSY_create_component(assembly, pin, "PIN_2", kPinB, "");
+  if (!SavePart(assembly, "assembly")) return 1;
+  std::printf("brakka-host: assembly brakka_assy_demo saved with 4 components of 2 part files\n");
+  CloseAll(names);
+
+  const ASSY_part_loader_fn_t former = ASSY_register_part_loader(LoadPart);
+  tag_t reopened = NULL_TAG;
+  if (!Report(PART_open(FilesByPart()["brakka_assy_demo"].c_str(), &reopened), "reopening the assembly")) {
+    ASSY_register_part_loader(former);
+    return 1;
+  }
+  const size_t n_components = ASSY_ask_components_of_part(reopened).size();
+  std::printf("brakka-host: assembly reopened: %zu components\n", n_components);
+  double factors[2];
+  PART_ask_qg_scale_factors(reopened, factors);
+  int n_occurrences = 0;
+  ListOccurrence(OCC_ask_root_part_occ(reopened), factors[1], 0, &n_occurrences);
+  ASSY_register_part_loader(former);
+  CloseAll(names);
+  const bool complete = n_components == 4 && n_occurrences == 4;
+  std::printf("brakka-host: assembly demo %s\n", complete ? "listed every occurrence" : "MISSED occurrences");
+  return complete ? 0 : 1;
+}
+
+}  // namespace
+
+void BRAKKA_HOST_run_assembly_demo() {
+  std::printf("brakka-host: assembly demo\n");
+  try {
+    if (RunAssemblyDemo() != 0) std::fprintf(stderr, "brakka-host: assembly demo failed\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brakka-host: assembly demo: %s\n", e.what());
+  }
+  std::error_code ec;
+  for (const auto& [name, file] : FilesByPart()) std::filesystem::remove(file, ec);
+  FilesByPart().clear();
+}
