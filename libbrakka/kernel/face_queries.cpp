@@ -29,15 +29,6 @@ bool IsSolidFace(tag_t face) {
   return object != nullptr && Kora::OM::IsSubClass(object->askClassId(), Kora::Solid::FaceClassId);
 }
 
-template <class F>
-std::vector<int> KernelList(F&& ask) {
-  int n = 0;
-  int* items = nullptr;
-  CheckKernel(ask(&n, &items));
-  KernelArrayGuard guard(items);
-  return std::vector<int>(items, items + n);
-}
-
 void AppendToList(int list, const std::vector<tag_t>& tags) {
   if (tags.empty()) return;
   std::vector<int> values(tags.begin(), tags.end());

@@ -4,6 +4,8 @@
 // kernel entities the queries make for themselves.
 #pragma once
 
+#include <vector>
+
 #include <kora/tag.h>
 
 namespace Kora::QX {
@@ -67,5 +69,16 @@ class KernelArrayGuard {
  private:
   void* memory_;
 };
+
+// The kernel tags a listing query answers (ask(&count, &array)), with the kernel's array freed
+// and a failure raised through CheckKernel.
+template <class F>
+std::vector<int> KernelList(F&& ask) {
+  int n = 0;
+  int* items = nullptr;
+  CheckKernel(ask(&n, &items));
+  KernelArrayGuard guard(items);
+  return std::vector<int>(items, items + n);
+}
 
 }  // namespace Kora::QX

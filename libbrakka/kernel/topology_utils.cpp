@@ -20,15 +20,7 @@ namespace {
 
 using Kora::QX::CheckKernel;
 using Kora::QX::KernelArrayGuard;
-
-template <class F>
-std::vector<int> KernelList(F&& ask) {
-  int n = 0;
-  int* items = nullptr;
-  CheckKernel(ask(&n, &items));
-  KernelArrayGuard guard(items);
-  return std::vector<int>(items, items + n);
-}
+using Kora::QX::KernelList;
 
 struct EdgeGeometry {
   int curve = 0, type = 0, sense = 1;
