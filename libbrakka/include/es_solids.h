@@ -14,7 +14,7 @@ namespace Kora {
 class VIEW_base;
 }
 namespace Kora::Math {
-class TransformMatrix;
+struct TransformMatrix;
 }
 struct BOX3_s;
 

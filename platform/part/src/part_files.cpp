@@ -30,8 +30,6 @@ constexpr char kMagic[8] = {'K', 'O', 'R', 'A', 'P', 'A', 'R', 'T'};
 constexpr char kEndMagic[8] = {'K', 'P', 'A', 'R', 'T', 'E', 'N', 'D'};
 constexpr uint16_t kVersion = 1;
 constexpr uint32_t kMaxNameLength = 4096;
-// The preamble (three u32) and the segment length (u64) in front of the kernel data.
-constexpr size_t kSegmentHeadSize = 20;
 constexpr int kKernelErrorBase = 820000;
 
 const ERROR_message_s kMessages[] = {
