@@ -1,0 +1,97 @@
+// LIBBRAKKA_init_qkufun: the steps built so far run, with their guards, and a failing step ends
+// the start-up with the steps before it done.
+#include <debug_tracing.h>
+#include <gemkor_session.h>
+#include <libbrakka.h>
+
+#include <gemkor/qw_session.h>
+#include <kora/callback.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/rm.h>
+#include <kora/syslog.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class LibraryStartup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QKII_SMP_ENABLE", "0", 1);
+    RTENV_set_qkmanager_active(false);
+  }
+  void TearDown() override {
+    QW_LOGICAL_t running = QW_LOGICAL_false;
+    QW_SESSION_is_running(&running);
+    if (running == QW_LOGICAL_true) sys61();
+    SYS_run_termination_fns();
+    RTENV_set_qkmanager_active(false);
+    unsetenv("QKII_SMP_ENABLE");
+  }
+};
+
+bool IsMapped(int type, int subtype, const char* class_name) {
+  return RM_ask_class_of_type(type, subtype) == OM_lookup_class(class_name);
+}
+
+TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
+  DEBUG_set_enabled(true);
+  const int revisions = PART_ask_multiple_revision_inits();
+
+  LIBBRAKKA_init_qkufun();
+
+  EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);                   // 0
+  EXPECT_TRUE(IsMapped(70, 2, "Kora::Solid::Face"));                              // 1
+  EXPECT_TRUE(IsMapped(53, 19, "Kora::MTABLE_parameter"));                        // 4
+  EXPECT_TRUE(IsMapped(53, 32, "Kora::CALCULATOR_parameter"));                    // 6
+  EXPECT_TRUE(IsMapped(74, 0, "Kora::HISTORY"));                                  // 7
+  EXPECT_EQ(ERROR_decode(610004), "Cannot find QV object from Gemkor tag");       // 11
+  EXPECT_TRUE(IsMapped(53, 20, "Kora::ACOM_parameter"));                          // 15
+  QW_LOGICAL_t running = QW_LOGICAL_false;                                        // 17
+  QW_SESSION_is_running(&running);
+  EXPECT_EQ(running, QW_LOGICAL_true);
+  EXPECT_GT(SYS_ask_gemkor_processors(), 0);
+
+  // Step 3 switched the untested-routine notes off.
+  SYSLOG_clear();
+  qk_misc_untested("owner");
+  EXPECT_EQ(SYSLOG_ask_contents().find("previously been tested"), std::string::npos);
+
+  // Step 2 installed the tag-watch callback: the host's watch command reaches the object manager.
+  tag_t part = PART_create("startup_watch", PART_UNITS_MM);
+  OM_debug_watch_tag(part, true);
+  EXPECT_TRUE(OM_is_object_watched(TAG_ask_pointer_of_tag(part)));
+  OM_debug_watch_tag(part, false);
+  EXPECT_FALSE(OM_is_object_watched(TAG_ask_pointer_of_tag(part)));
+  PART_close(part);
+}
+
+TEST_F(LibraryStartup, DataManagementSkipsMultipleRevisions) {
+  RTENV_set_qkmanager_active(true);
+  const int revisions = PART_ask_multiple_revision_inits();
+  LIBBRAKKA_init_qkufun();
+  EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions);
+  EXPECT_TRUE(IsMapped(70, 2, "Kora::Solid::Face"));
+}
+
+// The kernel session start repeats on every call, so a second call fails at step 17: the
+// steps before it have run again, the exception reaches the caller.
+TEST_F(LibraryStartup, AFailingStepEndsTheStartUpWithTheEarlierStepsDone) {
+  LIBBRAKKA_init_qkufun();
+  const int revisions = PART_ask_multiple_revision_inits();
+  try {
+    LIBBRAKKA_init_qkufun();
+    FAIL() << "the second session start must fail";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 820000 + 1100);
+  }
+  EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);
+}
+
+}  // namespace
