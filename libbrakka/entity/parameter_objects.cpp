@@ -5,17 +5,20 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
+#include <kora/lfd.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/solid_parameter.h>
 #include <kora/syslog.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -424,8 +427,23 @@ void es5301() {
   for (tag_t e = RM_cycle_entities_by_type(part, kParameterType); e != NULL_TAG; e = RM_next_entity_of_type(e)) {
     parameters.push_back(e);
   }
+  std::set<int> subtypes;
   for (tag_t e : parameters) {
+    subtypes.insert(RM_ask_entity_subtype(e));
     if (auto* p = dynamic_cast<ES_base_parameter*>(TAG_ask_pointer_of_tag(e))) p->UpdateCommonFromEntity();
+  }
+  // A part without a line-font table starts from the default line fonts.
+  if (subtypes.count(36) == 0) {
+    LFD_make_qk_dflt_line_font_def_current(true);
+    tag_t line_fonts = NULL_TAG;
+    es5383(&line_fonts);
+  }
+  // A part without solid-modelling parameters gets them from the modelling library's tolerances.
+  if (subtypes.count(13) == 0) {
+    MODL_ask_aprox_tols(&srfc1.real(0), &srfc1.real(1));
+    tag_t solid_parameters = NULL_TAG;
+    es5356(&solid_parameters);
+    es5358(&solid_parameters);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
+#include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <qx_table.h>
@@ -399,6 +400,7 @@ void ES_solid_set_body_id(unsigned int body_tag, int id) {
 
 void ES_add_extra_element(unsigned int body_tag, unsigned int element) {
   Body* body = ExtraElementBody(body_tag, element);
+  RM_set_modified(body_tag);
   Object* object = TAG_ask_pointer_of_tag(element);
   if (object == nullptr) ERROR_assertion_failed(__FILE__, __LINE__, "element != NULL");
   if (body->extra_element_set == nullptr) OM_set_pointer(body, Body::extra_element_setAttId, NewSetOf(body));
@@ -409,7 +411,10 @@ void ES_remove_extra_element(unsigned int body_tag, unsigned int element) {
   Body* body = ExtraElementBody(body_tag, element);
   Object* object = TAG_ask_pointer_of_tag(element);
   if (object == nullptr) ERROR_assertion_failed(__FILE__, __LINE__, "element != NULL");
-  if (body->ExtraElementSet() != nullptr) body->ExtraElementSet()->Remove(object);
+  if (body->ExtraElementSet() != nullptr && body->ExtraElementSet()->Contains(object)) {
+    RM_set_modified(body_tag);
+    body->ExtraElementSet()->Remove(object);
+  }
 }
 
 bool ES_is_extra_element_set(unsigned int body_tag) { return BodyOfTag(body_tag)->extra_element_set != nullptr; }

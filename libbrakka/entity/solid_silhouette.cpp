@@ -2,6 +2,7 @@
 #include <entity/solid_silhouette.h>
 #include <kora/display_update.h>
 #include <kora/error.h>
+#include <kora/rm_entity_ops.h>
 
 namespace Kora {
 
@@ -38,6 +39,13 @@ OM::ClassRegistrant g_silhouette_registrant(SilhouetteRegistration());
 
 void ES_silhouette::condemn() {
   ERROR_internal(__FILE__, __LINE__, "Attempt to condemn object of class %s", OM_ask_class_name(askClassId()));
+}
+
+void ES_silhouette::notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced,
+                                     unsigned changed_flags, bool* propagate) {
+  RM_displayable_entity::notify_on_update(referencer, record_code, referenced, changed_flags, propagate);
+  implement_notify_on_update(record_code, referenced != nullptr ? referenced->askTag() : NULL_TAG,
+                             RM_update_has_any_major_flags(changed_flags), propagate);
 }
 
 void ES_silhouette::CanMoveLayer(int layer, int* answer) const {

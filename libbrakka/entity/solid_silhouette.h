@@ -14,8 +14,13 @@ class BRAKKA_EXPORT ES_silhouette : public RM_displayable_entity {
 
   // The record manager's answer for an entity, `rm_answer`, made stronger: 1 becomes 2.
   static int can_delete(int rm_answer) { return rm_answer == 1 ? 2 : rm_answer; }
+  // The record manager's deletion question: the entity's answer made stronger.
+  int can_delete() override { return can_delete(RM_displayable_entity::can_delete()); }
   // A silhouette is never condemned: an internal error.
-  void condemn();
+  void condemn() override;
+  // The record manager's update notice: the entity's own handling, then the silhouette's.
+  void notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced, unsigned changed_flags,
+                        bool* propagate) override;
   // The layer manager's question: the answer is 3515012 whatever the layer.
   void CanMoveLayer(int layer, int* answer) const;
   // After a referencing object changed: with a major change and propagation on, a referencer of

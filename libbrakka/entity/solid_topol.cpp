@@ -2,6 +2,7 @@
 #include <entity/solid_topol.h>
 #include <kora/error.h>
 #include <kora/part_structure.h>
+#include <kora/rm_modified.h>
 #include <kora/tag.h>
 
 namespace Kora::Solid {
@@ -103,5 +104,6 @@ void es7011(const unsigned int* entity, const int* kernel_tag) {
   }
   Kora::OM::Object* object = OM_ask_object_of_tag(*entity);
   KORA_ASSERT(object->IsOfClass(Kora::Solid::TopolClassId));
+  RM_set_modified(*entity);
   OM_set_ki_tag(object, Kora::Solid::Topol::gemkor_tagAttId, *kernel_tag);
 }

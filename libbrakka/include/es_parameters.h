@@ -71,3 +71,16 @@ BRAKKA_EXTERN_C void es5355(const tag_t* calculator);
 BRAKKA_EXTERN_C void cal_fnct_to_exp(const char* text, const int* length);
 // The solid-modelling parameter object (type 53, subtype 13) of the part, NULL_TAG when none.
 BRAKKA_EXPORT tag_t ES_ask_solid_parameter_entity(tag_t part);
+// Creates the solid-modelling parameter object (subtype 13) of the current part from the blocks,
+// the density and the customer defaults (facet tolerances by the part's units, curve optimisation).
+BRAKKA_EXTERN_C void es5356(tag_t* tag);
+// Blocks to object: srfc1 tolerances, the density, word 2 of the kernel world record. Null: nothing.
+BRAKKA_EXTERN_C void es5357(const tag_t* tag);
+// Object to blocks: srfc1 tolerances, the density; word 2 of the kernel world record is 1 unless
+// word 197 of cdcom is 2.
+BRAKKA_EXTERN_C void es5358(const tag_t* tag);
+// The line-font table parameter (subtype 36) against lfdcom: create it (the symbol font file goes
+// to sbf30), rewrite its records, and read them back, installing the ten user line fonts.
+BRAKKA_EXTERN_C void es5383(tag_t* tag);
+BRAKKA_EXTERN_C void es5384(const tag_t* tag);
+BRAKKA_EXTERN_C void es5385(const tag_t* tag);

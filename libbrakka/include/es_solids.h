@@ -17,8 +17,12 @@ namespace Kora::Math {
 struct TransformMatrix;
 }
 struct BOX3_s;
+namespace Kora {
+class UString;
+}
 
 // Entity subtypes of solid entities.
+constexpr int ES_SOLID_ENTITY_TYPE = 70;
 constexpr int ES_SOLID_SUBTYPE_BODY = 0;
 constexpr int ES_SOLID_SUBTYPE_OLD_BODY = 1;
 constexpr int ES_SOLID_SUBTYPE_FACE = 2;
@@ -94,3 +98,16 @@ BRAKKA_EXTERN_C bool ES_solid_is_sheet_body_closed(unsigned int tag);
 // Hands out a vector of tags: the count, and (when asked) null for none or a persistent SM array.
 BRAKKA_EXPORT void copy_tag_vector_to_persistent_array(const std::vector<unsigned int>& tags, int* count,
                                                        unsigned int** array);
+
+// ---- Names and flatness -----------------------------------------------------------------------
+// The part's solid entities of the subtype whose user name is exactly `name` (SM array, the
+// caller's whenever the part has entities of the subtype, also when none matched); answers
+// whether any matched.
+BRAKKA_EXPORT bool ES_solid_find_solid_entity_from_name(unsigned int part, const Kora::UString& name, int subtype,
+                                                        unsigned int** entities, int* count);
+// The bodies of that name; an empty name answers false without searching.
+BRAKKA_EXPORT bool ES_solid_get_body_from_name(unsigned int part, const Kora::UString& name, unsigned int** bodies,
+                                               int* count);
+// Whether every face of the sheet body lies flat, all in parallel planes: tolerances[0] is a
+// length, tolerances[1] an angular tolerance as 1 - cos. Status 1 when the kernel gives no faces.
+BRAKKA_EXTERN_C bool ES_solid_is_sheet_body_flat(unsigned int tag, const double tolerances[2], int* status);

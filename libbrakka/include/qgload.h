@@ -118,6 +118,9 @@ BRAKKA_EXPORT Kora::Solid::Body* QGLOAD_get_body(const Kora::QGLOAD_data* data, 
 BRAKKA_EXPORT bool QGLOAD_get_identifier_for_entity(const Kora::QGLOAD_data* data, const Kora::Solid::Body* body,
                                                     const Kora::OM::Object* sub_body, int* node_id);
 BRAKKA_EXPORT void QGLOAD_set_body_loaded(Kora::QGLOAD_data* data, int body_id, int kernel_tag);
+// The bodies of a kernel assembly's instances are the loaded bodies of their tables: instance i
+// (from 1) is body id i in `old_style`, otherwise the body's stored body id.
+BRAKKA_EXPORT void QGLOAD_establish_from_assy(Kora::QGLOAD_data* data, int assembly, bool old_style);
 BRAKKA_EXPORT Kora::QGLOAD_table* QGLOAD_establish_table_for_body(Kora::QGLOAD_data* data, Kora::Solid::Body* body,
                                                                   int n_faces, Kora::OM::Object* const* faces,
                                                                   int n_edges, Kora::OM::Object* const* edges);

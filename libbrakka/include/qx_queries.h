@@ -6,6 +6,7 @@
 #include <brakka_export.h>
 #include <kora/mtx4.h>
 
+#include <string>
 #include <vector>
 
 using tag_t = unsigned int;
@@ -64,6 +65,12 @@ BRAKKA_EXPORT void QX_edge_ask_body_sm(tag_t edge, tag_t* body);
 BRAKKA_EXPORT double QX_edge_ask_length(tag_t edge);
 BRAKKA_EXPORT int QX_ask_closest_edge_vertex(tag_t edge, const double point[3]);
 BRAKKA_EXTERN_C void qx_tag_to_eid_list(const int* kernel_list, const int* host_list);
+// The point of a kernel vertex of the edge (or other object) in model units and in the frame the
+// object is seen in: an occurrence's, or the display part's while designing in context.
+BRAKKA_EXPORT void QX_AskEdgeVertexPoint(tag_t object, int vertex, double point[3]);
+// Position i of the tag list gets the kernel tag of the host tag at position i of the integer
+// list (occurrences through their prototypes; entities outside the work part are refused).
+BRAKKA_EXTERN_C void qx_proto_eid_to_tag_list(const int* host_list, const int* tag_list);
 
 // ---- Face queries ------------------------------------------------------------------------------
 BRAKKA_EXPORT int QX_face_ask_type(tag_t face);
@@ -99,6 +106,47 @@ BRAKKA_EXPORT int QX_face_ask_centroid(tag_t face, double centroid[3]);
 // and the first inertia value again as the kernel gives them (area units, length units).
 BRAKKA_EXPORT int QX_face_ask_properties(tag_t face, double accuracy, int* n_edges, double* area, double* perimeter,
                                          double centroid[3], double further[3]);
+// The surface data of the base surface of an offset face; type 0 when the face lies on no
+// offset surface. The base surface is a standalone kernel surface the caller deletes.
+BRAKKA_EXPORT void QX_ofs_face_ask_base_data(tag_t face, int* type, double point[3], double direction[3],
+                                             double* radius, double* radius_2, bool* sense, int* base_surface);
+// Swept surfaces: the class of the profile curve, the sweep direction, whether the profile is closed.
+BRAKKA_EXPORT void QX_se_face_ask_data(tag_t face, int* type, double direction[3], bool* flag);
+BRAKKA_EXPORT void QX_se_surface_ask_data(tag_t face, int surface, int* type, double direction[3], bool* flag);
+// Swung surfaces: the class of the profile curve, a point on the axis, the axis, whether the
+// profile is closed, and for each end of the profile whether it lies on the axis.
+BRAKKA_EXPORT void QX_su_face_ask_data(tag_t face, int* type, double point[3], double axis[3], bool* flag, int ends[2]);
+BRAKKA_EXPORT void QX_su_surface_ask_data(tag_t face, int surface, int* type, double point[3], double axis[3],
+                                          bool* flag, int ends[2]);
+// The kernel faces that meet the face's loop through the first edge of `edge_list` at its
+// vertices, appended to the tag list `result_list`; the first is a face across that edge.
+BRAKKA_EXPORT void QX_face_ask_vert_adjacent_faces(tag_t face, int edge_list, int result_list);
+// At most two smallest radii of curvature over the face (model units), their positions (three
+// doubles each, in the face's frame), their u, v pairs, and the uv box they were sought in.
+BRAKKA_EXPORT void QX_face_ask_min_radii(tag_t face, int* count, double radii[2], double positions[6], double params[4],
+                                         double uvbox[4]);
+
+// The host's class code of a mesh surface.
+constexpr int QX_MESH_SURFACE_TYPE = 100001;
+
+// Parameter description of one direction of a surface.
+constexpr int QX_PARAM_bound_closed = 18001;
+constexpr int QX_PARAM_bound_infinite = 18002;
+constexpr int QX_PARAM_bound_degenerate = 18003;
+constexpr int QX_PARAM_form_unset = 18020;
+constexpr int QX_PARAM_form_closed = 18021;
+constexpr int QX_PARAM_not_periodic = 18040;
+constexpr int QX_PARAM_periodic = 18041;
+struct QX_surface_param_s {
+  double range[2] = {0.0, 1.0};
+  int bound[2] = {QX_PARAM_bound_closed, QX_PARAM_bound_closed};
+  int form = QX_PARAM_form_unset;
+  int periodicity = QX_PARAM_not_periodic;
+  bool is_set = true;
+};
+// The parameter descriptions of a kernel surface; 0, or 820000 plus the kernel's failure code
+// (the descriptions then keep their defaults).
+BRAKKA_EXPORT int QX_AskSurfaceParams(int surface, QX_surface_param_s* u, QX_surface_param_s* v);
 // Registers the error table of the kernel exchange layer (610001 to 610005), once.
 BRAKKA_EXPORT void QX_register_error_decoder();
 
@@ -130,5 +178,9 @@ BRAKKA_EXPORT void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const K
                                        const Kora::Math::Vector3& direction,
                                        const Kora::QX_BODY_pick_topols_options_t& options,
                                        Kora::QX_BODY_pick_topols_output_t& output);
+// Checksum text of the edges, faces and bodies among the tags (others are ignored); a body that
+// cannot be checksummed raises 3850008. The body form gives "" when the body cannot be.
+BRAKKA_EXPORT std::string QX_BODY_get_checksum(const std::vector<tag_t>& tags);
+BRAKKA_EXPORT std::string QX_BODY_get_checksum(tag_t body);
 BRAKKA_EXPORT void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const double* direction,
                                                     int* count, tag_t** faces);

@@ -1,21 +1,39 @@
 // Body queries: boxes of bodies, faces and edges, body types, faces and edges as legacy lists,
 // faces picked by a ray over bodies with their distances, and faces of one body pierced by a ray.
 #include <entity/solid_topol.h>
+#include <es_solids.h>
 #include <gemkor/ki.h>
+#include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_session.h>
+#include <gemkor/qw_topol.h>
+#include <gemkor/qwp_checksum.h>
 #include <kernel/occurrences.h>
+#include <kora/checksum_stream.h>
+#include <kora/env.h>
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <kora/tag.h>
+#include <kora/timer.h>
+#include <qx_body_cycle.h>
 #include <qx_queries.h>
+#include <qx_table.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,4 +216,333 @@ void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const do
     severe.AddSourcePlace(__FILE__, __LINE__);
     if (severe.ShouldRethrow()) throw;
   }
+}
+
+// ---- Checksums ---------------------------------------------------------------------------------
+
+namespace {
+
+using Kora::Topology::Checksum::Options;
+using Kora::Topology::Checksum::State;
+
+constexpr int kBodyChecksumFailed = 3850008;
+
+void SortBySubFile(std::vector<tag_t>& tags) {
+  std::sort(tags.begin(), tags.end(),
+            [](tag_t a, tag_t b) { return TAG_ask_sub_file_id_of_tag(a) < TAG_ask_sub_file_id_of_tag(b); });
+}
+
+// A face that is one half of a closed surface split by a single ring edge.
+bool IsSplitRingFace(int face) {
+  std::vector<int> edges = KernelList([&](int* n, int** a) { return QW_FACE_ask_edges(face, n, a); });
+  if (edges.size() != 1) return false;
+  std::vector<int> adjacent = KernelList([&](int* n, int** a) { return QW_FACE_ask_faces_adjacent(face, n, a); });
+  if (adjacent.size() != 1) return false;
+  if (KernelList([&](int* n, int** a) { return QW_FACE_ask_edges(adjacent[0], n, a); }).size() != 1) return false;
+  int surf = 0, other = 0;
+  CheckKernel(QW_FACE_ask_surf(face, &surf));
+  CheckKernel(QW_FACE_ask_surf(adjacent[0], &other));
+  return surf == other;
+}
+
+void EdgeLists(const std::vector<tag_t>& edges, std::vector<int>& all, std::vector<int>& closed) {
+  for (tag_t e : edges) {
+    const int k = ES_solid_ask_gemkor_tag(e);
+    all.push_back(k);
+    QW_EDGE_type_s type{};
+    CheckKernel(QW_EDGE_ask_type(k, &type));
+    if (type.ends != QW_EDGE_type_open_c) closed.push_back(k);
+  }
+}
+
+std::vector<int> FaceList(const std::vector<tag_t>& faces) {
+  std::vector<int> out;
+  for (tag_t f : faces) {
+    const int k = ES_solid_ask_gemkor_tag(f);
+    if (!IsSplitRingFace(k)) out.push_back(k);
+  }
+  return out;
+}
+
+// Runs one entity's part of a checksum with the traceback off; a failure is reported when it
+// is the kernel's or the checksum's own and then dismissed, unless it must go on, in which case
+// it goes on once the traceback is back as it was.
+template <class F>
+void OneEntity(F&& body) {
+  const bool traceback = ERROR_set_traceback(false);
+  std::unique_ptr<Kora::Error::Exception> pending;
+  try {
+    body();
+  } catch (Kora::Error::Exception& error) {
+    error.AddSourcePlace(__FILE__, __LINE__);
+    if (error.ShouldRethrow()) {
+      pending = error.Clone();
+    } else if (KI_is_gemkor_error(error.askCode()) || error.askCode() == QWP_ERR_CHECKSUM_BAD_TOPOL) {
+      error.Report();
+    }
+  }
+  ERROR_set_traceback(traceback);
+  if (pending) pending->Rethrow();
+}
+
+void EntityChecksum(const std::vector<int>& list, const std::vector<int>& second, State& state,
+                    Kora::OM::ChecksumStream& stream) {
+  const int attdef = Kora::CM::StateTracker::EstablishStateAttributeDefinition();
+  auto host_of = [](int entity) {
+    unsigned int host = NULL_TAG;
+    qxlook(&entity, &host);
+    return host;
+  };
+  auto cached = [&](int entity) {
+    int attrib = 0;
+    CheckKernel(QW_ENTITY_ask_first_attrib(entity, attdef, &attrib));
+    return attrib;
+  };
+  auto store = [&](int entity, const std::string& text) {
+    int attrib = 0;
+    CheckKernel(QW_ATTRIB_create_empty(entity, attdef, &attrib));
+    QX_ATT_set_checksum(attrib, text);
+  };
+  for (int entity : second) {
+    OneEntity([&] {
+      if (host_of(entity) == NULL_TAG || cached(entity) != 0) return;
+      const std::string text = QWP_TOPOL_checksum(entity, stream.askOptions(), Options(0, false, false, false), state);
+      store(entity, text);
+      state.AddState(entity, text);
+    });
+  }
+  for (int entity : list) {
+    OneEntity([&] {
+      const tag_t host = host_of(entity);
+      if (host == NULL_TAG) return;
+      const int attrib = cached(entity);
+      if (attrib != 0) {
+        const std::string text = QX_ATT_get_checksum(attrib);
+        state.AddState(entity, text);
+        stream.Write(text);
+        stream.Write(TAG_ask_sub_file_id_of_tag(host));
+        return;
+      }
+      const std::string text = QWP_TOPOL_checksum(entity, stream.askOptions(), Options(0, true, false, true), state);
+      stream.Write(text);
+      stream.Write(TAG_ask_sub_file_id_of_tag(host));
+      store(entity, text);
+    });
+  }
+}
+
+std::vector<tag_t> Taken(void (*ask)(tag_t, int*, tag_t**), tag_t body) {
+  int n = 0;
+  tag_t* tags = nullptr;
+  ask(body, &n, &tags);
+  std::vector<tag_t> out(tags, tags + n);
+  SM_free(tags);
+  return out;
+}
+
+bool BodyChecksum(tag_t body, Kora::OM::ChecksumStream& stream) {
+  try {
+    State state;
+    std::vector<tag_t> edges = Taken(QX_body_ask_edges_sm, body);
+    SortBySubFile(edges);
+    std::vector<int> all, closed;
+    EdgeLists(edges, all, closed);
+    EntityChecksum(all, closed, state, stream);
+    std::vector<tag_t> faces = Taken(QX_body_ask_faces_sm, body);
+    SortBySubFile(faces);
+    EntityChecksum(FaceList(faces), {}, state, stream);
+    return true;
+  } catch (Kora::Error::Exception& error) {
+    error.AddSourcePlace(__FILE__, __LINE__);
+    if (error.ShouldRethrow()) throw;
+    if (error.askCode() == kBodyChecksumFailed) error.Report();
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string QX_BODY_get_checksum(const std::vector<tag_t>& tags) {
+  std::vector<tag_t> edges, faces, bodies;
+  for (tag_t t : tags) {
+    if (ES_solid_is_a_edge(t)) {
+      edges.push_back(t);
+    } else if (ES_solid_is_a_face(t)) {
+      faces.push_back(t);
+    } else if (ES_solid_is_a_body(t)) {
+      bodies.push_back(t);
+    }
+  }
+  SortBySubFile(edges);
+  SortBySubFile(faces);
+  SortBySubFile(bodies);
+  Kora::OM::ChecksumStream stream(Kora::OM::ChecksumStreamOptions(2, 6));
+  State state;
+  std::vector<int> all, closed;
+  EdgeLists(edges, all, closed);
+  EntityChecksum(all, closed, state, stream);
+  EntityChecksum(FaceList(faces), {}, state, stream);
+  for (tag_t body : bodies) {
+    if (!BodyChecksum(body, stream)) {
+      ERROR_raise(__FILE__, __LINE__, kBodyChecksumFailed, "%s", ERROR_decode(kBodyChecksumFailed).c_str());
+    }
+  }
+  return stream.GetChecksum().ToString();
+}
+
+std::string QX_BODY_get_checksum(tag_t body) {
+  Kora::OM::ChecksumStream stream(Kora::OM::ChecksumStreamOptions(2, 6));
+  return BodyChecksum(body, stream) ? stream.GetChecksum().ToString() : std::string();
+}
+
+// ---- Body walk ---------------------------------------------------------------------------------
+
+namespace Kora::Part {
+
+tag_t PartCycleStrategy::MapOccurrence(tag_t tag) const {
+  // The host keeps no shadow occurrences: an occurrence is reported as it is.
+  return tag;
+}
+
+// Hidden: asleep, as its prototype says for an occurrence.
+bool PartCycleStrategy::SkipBodyOccurrence(tag_t tag) const {
+  return tag == 0 || RM_ask_sleep_state(Kora::QX::PrototypeOf(tag));
+}
+
+ViewCycleStrategy::ViewCycleStrategy(tag_t view) : view_(view) {
+  // The host has no drafting section views, so no view needs hidden bodies and none has a shadow.
+}
+
+bool ViewCycleStrategy::SkipBodyOccurrence(tag_t tag) const {
+  return tag == 0 || (!needs_hidden_bodies_ && RM_ask_sleep_state(Kora::QX::PrototypeOf(tag)));
+}
+
+}  // namespace Kora::Part
+
+namespace {
+
+int SubtypeOf(tag_t tag) {
+  const auto* entity = dynamic_cast<const Kora::RM_entity*>(TAG_ask_pointer_of_tag(tag));
+  return entity != nullptr ? entity->askEntitySubtype() : 0;
+}
+
+// A body's promotion source is the body itself: the host makes no promoted bodies.
+bool SourceTest(tag_t body, bool include) {
+  if (body == NULL_TAG || !TAG_ask_tag_loaded(body)) return false;
+  return include || SubtypeOf(body) == 0;
+}
+
+// An occurrence lives while its prototype does.
+bool IsAlive(tag_t tag) { return RM_is_alive(PrototypeOf(tag)); }
+
+std::vector<tag_t> BodiesOfPart(tag_t part) {
+  std::vector<tag_t> bodies;
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    const tag_t tag = object->askTag();
+    if (ES_solid_is_a_body(tag)) bodies.push_back(tag);
+  }
+  std::sort(bodies.begin(), bodies.end());
+  return bodies;
+}
+
+}  // namespace
+
+void QX_for_all_bodies_in_part(tag_t part, bool include, QX_body_visit_fn visit, void* data,
+                               const Kora::Part::IBodyCycleStrategy& strategy) {
+  if (part == NULL_TAG || !PART_is_part(part)) return;
+  for (tag_t body : BodiesOfPart(part)) {
+    if (SourceTest(body, include) && RM_is_alive(body) && visit(body, 70, 0, data)) return;
+  }
+  const tag_t root = OCC_ask_root_part_occ(part);
+  if (root == NULL_TAG || !strategy.LookIntoOtherParts()) return;
+  for (tag_t other : PART_ask_parts()) {
+    if (other == part) continue;
+    const std::vector<tag_t> bodies = BodiesOfPart(other);
+    if (bodies.empty()) continue;
+    for (tag_t occ : OCC_ask_part_occs_in_part(other, part)) {
+      for (tag_t body : bodies) {
+        const tag_t body_occ = OCC_find_occurrence(occ, body, true);
+        if (body_occ == NULL_TAG || !SourceTest(body, include) || !IsAlive(body_occ)) continue;
+        const tag_t mapped = strategy.MapOccurrence(body_occ);
+        if (strategy.SkipBodyOccurrence(mapped)) continue;
+        if (visit(mapped, 70, 0, data)) return;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The older walk over the kernel's partitions, kept to check the body walk against.
+void PartitionWalk(tag_t part, bool include, QX_body_visit_fn visit, void* data,
+                   const Kora::Part::IBodyCycleStrategy& strategy) {
+  for (int partition : KernelList([](int*n, int**a) { return QW_SESSION_ask_partitions(n, a); })) {
+    for (int kernel : KernelList([&](int*n, int**a) { return QW_PARTITION_ask_bodies(partition, n, a); })) {
+      unsigned int body = NULL_TAG;
+      qxlook(&kernel, &body);
+      if (body == NULL_TAG || !SourceTest(body, include)) continue;
+      const tag_t source_part = PART_ask_part_of_object(body);
+      if (source_part == part) {
+        if (IsAlive(body) && visit(body, 70, 0, data)) return;
+        continue;
+      }
+      if (!strategy.LookIntoOtherParts() || OCC_ask_root_part_occ(part) == NULL_TAG) continue;
+      for (tag_t occ : OCC_ask_part_occs_in_part(source_part, part)) {
+        const tag_t body_occ = OCC_find_occurrence(occ, body, true);
+        if (body_occ == NULL_TAG || !IsAlive(body_occ)) continue;
+        const tag_t mapped = strategy.MapOccurrence(body_occ);
+        if (strategy.SkipBodyOccurrence(mapped)) continue;
+        if (visit(mapped, 70, 0, data)) return;
+      }
+    }
+  }
+}
+
+bool CollectInto(tag_t body, int, int, void* data) {
+  static_cast<std::set<tag_t>*>(data)->insert(body);
+  return false;
+}
+
+void Discrepancy(const char* text) {
+  if (MACH__checking_level >= 1) ERROR_assertion_failed(__FILE__, __LINE__, text);
+  ERROR_note(__FILE__, __LINE__, "%s", text);
+}
+
+void CompareWalks(tag_t part, bool include, tag_t view) {
+  const Kora::Part::ViewCycleStrategy strategy(view);
+  std::set<tag_t> old_set, new_set;
+  SYS_TIMER_t old_timer = SYS_TIMER_create(), new_timer = SYS_TIMER_create();
+  SYS_TIMER_start(old_timer);
+  PartitionWalk(part, include, CollectInto, &old_set, strategy);
+  SYS_TIMER_stop(old_timer);
+  SYS_TIMER_start(new_timer);
+  QX_for_all_bodies_in_part(part, include, CollectInto, &new_set, strategy);
+  SYS_TIMER_stop(new_timer);
+  const double old_time = SYS_TIMER_ask_cpu(old_timer), new_time = SYS_TIMER_ask_cpu(new_timer);
+  SYS_TIMER_delete(old_timer);
+  SYS_TIMER_delete(new_timer);
+  if (old_set.size() == new_set.size()) {
+    if (new_time - old_time > 0.5) {
+      char text[128];
+      std::snprintf(text, sizeof text, "The new algorithms is slower than the old one by %.5g cpu seconds",
+                    new_time - old_time);
+      Discrepancy(text);
+    }
+    return;
+  }
+  ERROR_lprintf("\nPrinting contents of old algo set:");
+  for (tag_t t : old_set) ERROR_lprintf("\n%u", t);
+  ERROR_lprintf("\n\nPrinting contents of new algo set:");
+  for (tag_t t : new_set) ERROR_lprintf("\n%u", t);
+  ERROR_lprintf("\n");
+  Discrepancy("The two algorithms are giving different results");
+}
+
+}  // namespace
+
+void QX_for_all_bodies_in_part(tag_t part, bool include, QX_body_visit_fn visit, void* data, tag_t view) {
+  static const Kora::System::EnvironmentVariable compare("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");
+  if (compare.IsEnabled()) CompareWalks(part, include, view);
+  const Kora::Part::ViewCycleStrategy strategy(view);
+  QX_for_all_bodies_in_part(part, include, visit, data, strategy);
 }

@@ -4,6 +4,8 @@
 #include <entity/solid_topol.h>
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
+#include <gemkor/qw_assembly.h>
+#include <kora/cm_gemkor.h>
 #include <kora/error.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/rdebug.h>
@@ -772,6 +774,41 @@ void QGLOAD_set_body_loaded(QGLOAD_data* data, int body_id, int kernel_tag) {
   }
 }
 
+void QGLOAD_establish_from_assy(QGLOAD_data* data, int assembly, bool old_style) {
+  std::vector<int> instances;
+  {
+    KernelCodes codes;
+    int n = 0;
+    int* tags = nullptr;
+    if (int code = QW_ASSEMBLY_ask_instances(assembly, &n, &tags); code != 0) {
+      ERROR_raise(__FILE__, __LINE__, 820000 + code, "Gemkor ifail %d asking the instances of assembly %d", code,
+                  assembly);
+    }
+    instances.assign(tags, tags + n);
+    QW_MEMORY_free(tags);
+  }
+  for (size_t i = 0; i < instances.size(); ++i) {
+    int body = 0;
+    {
+      KernelCodes codes;
+      if (int code = QW_INSTANCE_ask_part(instances[i], &body); code != 0) {
+        ERROR_raise(__FILE__, __LINE__, 820000 + code, "Gemkor ifail %d asking the body of instance %d", code,
+                    instances[i]);
+      }
+    }
+    int body_id = static_cast<int>(i) + 1;
+    if (!old_style) {
+      body_id = QGLOAD_get_body_id(body);
+      KernelCodes codes;
+      DeleteAttribs(body, EnsureBodyIdAttdef());
+    }
+    QGLOAD_table* table = FindOrCreateTable(data, body_id);
+    QGLOAD__log(table);
+    table->old_style_body_id = 1;
+    table->qg_tag = body;
+  }
+}
+
 QGLOAD_table* QGLOAD_establish_table_for_body(QGLOAD_data* data, Kora::Solid::Body* body, int n_faces,
                                               Object* const* faces, int n_edges, Object* const* edges) {
   KORA_ASSERT(body->IsLightweight());
@@ -810,7 +847,6 @@ void QGLOAD_set_established_body_unloaded(QGLOAD_data* data, Kora::Solid::Body* 
 }
 
 void QGLOAD_write_back_tags(QGLOAD_data* data, bool delete_unused, int argument) {
-  (void)argument;
   if (data == nullptr || data->ask_set() == nullptr) return;
   std::vector<QGLOAD_table*> tables;
   for (int i = 0; i < data->ask_set()->Count(); ++i)
@@ -819,6 +855,10 @@ void QGLOAD_write_back_tags(QGLOAD_data* data, bool delete_unused, int argument)
   if (!delete_unused) return;
   for (QGLOAD_table* table : tables) {
     if (table->qg_tag == 0 || table->IsCMConversionDoneFlagSet()) continue;
+    if (int deleted = CM_gemkor_delete_unused_attrs(table->qg_tag, argument); deleted < 0) {
+      ERROR_raise(__FILE__, __LINE__, 820000 - deleted, "Gemkor ifail %d deleting the load attributes of body %d",
+                  -deleted, table->qg_tag);
+    }
     QGLOAD__log(table);
     table->flags |= QGLOAD_table::kCMConversionDone;
     SizeArrays(table, 0);

@@ -2,6 +2,7 @@
 // body, length and nearest vertex of host edges, in model units and the occurrence's frame;
 // and the conversion of kernel tag lists to host tags.
 #include <entity/solid_topol.h>
+#include <es_solids.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
@@ -10,6 +11,8 @@
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_topol.h>
 #include <kernel/occurrences.h>
+#include <kora/context.h>
+#include <kora/context_dic.h>
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/sm.h>
@@ -227,4 +230,46 @@ void qx_tag_to_eid_list(const int* kernel_list, const int* host_list) {
   int n = static_cast<int>(hosts.size());
   KI_ptinli(host_list, &first, &n, hosts.data(), &ifail);
   CheckKernel(ifail);
+}
+
+void QX_AskEdgeVertexPoint(tag_t object, int vertex, double point[3]) {
+  int p = 0;
+  CheckKernel(QW_VERTEX_ask_point(vertex, &p));
+  QW_VECTOR_s position;
+  CheckKernel(QW_POINT_ask(p, &position));
+  for (int i = 0; i < 3; ++i) point[i] = position.coord[i];
+  if (CONTEXT_IsDesignInContext(object) && !CONTEXT_IsDownHierarchy(object)) {
+    // Shown inside the display part: its frame, and so its units.
+    OCC_adjust_design_in_context_point(object, point, point);
+    const ScaleFactors f = FactorsOf(CONTEXT_ask_display_part());
+    for (int i = 0; i < 3; ++i) point[i] *= f.to_model;
+    return;
+  }
+  if (IsOccurrence(object)) {
+    TransformKernelPoint(object, point);
+    const ScaleFactors f = FactorsOf(object);
+    for (int i = 0; i < 3; ++i) point[i] *= f.to_model;
+    return;
+  }
+  const ScaleFactors f = PrototypeFactorsOf(object);
+  for (int i = 0; i < 3; ++i) point[i] *= f.to_model;
+}
+
+void qx_proto_eid_to_tag_list(const int* host_list, const int* tag_list) {
+  int count = 0, ifail = 0;
+  KI_colist(host_list, &count, &ifail);
+  CheckKernel(ifail);
+  if (count == 0) return;
+  std::vector<int> hosts(static_cast<size_t>(count));
+  const int first = 1, one = 1;
+  KI_gtinli(host_list, &first, &count, hosts.data(), &ifail);
+  CheckKernel(ifail);
+  for (int i = 0; i < count; ++i) {
+    const unsigned int host = static_cast<unsigned int>(hosts[static_cast<size_t>(i)]);
+    int kernel = 0;
+    es7010_no_occ(&host, &kernel);
+    const int position = i + 1;
+    KI_pttgli(tag_list, &position, &one, &kernel, &ifail);
+    CheckKernel(ifail);
+  }
 }

@@ -5,13 +5,19 @@
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/qw_geom.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_query_surf.h>
+#include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
 #include <kernel/occurrences.h>
+#include <kora/dss_rend.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/rdebug.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <qx_queries.h>
 #include <qx_table.h>
 
@@ -177,7 +183,9 @@ int QX_face_ask_type(tag_t face) {
 
 int qx_ftn_face_ask_type(const tag_t* face) { return QX_face_ask_type(*face); }
 
-int QX_face_ask_base_type(tag_t face) { return QX_face_ask_type(face); }
+static int QX_face_ask_base_type_of(tag_t face, int type);
+
+int QX_face_ask_base_type(tag_t face) { return QX_face_ask_base_type_of(face, QX_face_ask_type(face)); }
 
 void QX_face_ask_surface_data(tag_t face, int surface, int* type, double point[3], double direction[3], double* radius,
                               double* radius_2, bool* sense) {
@@ -446,4 +454,300 @@ int QX_face_ask_properties(tag_t face, double accuracy, int* n_edges, double* ar
   } catch (const Kora::Error::Exception& error) {
     return error.askCode();
   }
+}
+
+// ---- Offset, swept and swung surfaces ---------------------------------------------------------
+
+static int QX_face_ask_base_type_of(tag_t face, int type) {
+  if (type != QW_CLASS_offset) return type;
+  int surf = 0, ifail = 0;
+  CheckKernel(QW_FACE_ask_surf(QX_ask_ptag_of_qk_eid(face), &surf));
+  int base = 0;
+  double offset = 0.0;
+  KI_ouofsu(&surf, &base, &offset, &ifail);
+  CheckKernel(ifail);
+  KernelEntityGuard guard(base);
+  int base_type = 0;
+  KI_outsur(&base, &base_type, nullptr, nullptr, nullptr, nullptr, nullptr, &ifail);
+  CheckKernel(ifail);
+  return base_type;
+}
+
+void QX_ofs_face_ask_base_data(tag_t face, int* type, double point[3], double direction[3], double* radius,
+                               double* radius_2, bool* sense, int* base_surface) {
+  *type = 0;
+  *base_surface = 0;
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  if (qg_face == 0) return;
+  int surf = 0, cls = 0;
+  CheckKernel(QW_FACE_ask_surf(qg_face, &surf));
+  if (surf == 0) return;
+  CheckKernel(QW_ENTITY_ask_class(surf, &cls));
+  if (cls != QW_CLASS_offset) return;
+  int base = 0, ifail = 0;
+  double offset = 0.0;
+  KI_ouofsu(&surf, &base, &offset, &ifail);
+  CheckKernel(ifail);
+  if (base == 0) return;
+  KernelEntityGuard guard(base);
+  QX_face_ask_surface_data(face, base, type, point, direction, radius, radius_2, sense);
+  *base_surface = guard.Release();
+}
+
+namespace {
+
+int SurfaceOfFace(tag_t face) {
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  if (qg_face == 0) return 0;
+  int surf = 0, ifail = 0;
+  const int surf_class = QW_CLASS_surf;
+  KI_idscen(&qg_face, &surf_class, &surf, &ifail);
+  CheckKernel(ifail);
+  return surf;
+}
+
+}  // namespace
+
+void QX_se_surface_ask_data(tag_t face, int surface, int* type, double direction[3], bool* flag) {
+  int closed = 0, ifail = 0;
+  KI_ouexsu(&surface, type, direction, &closed, &ifail);
+  CheckKernel(ifail);
+  if (IsOccurrence(face)) TransformDirection(face, direction);
+  *flag = closed != 0;
+}
+
+void QX_se_face_ask_data(tag_t face, int* type, double direction[3], bool* flag) {
+  QX_se_surface_ask_data(face, SurfaceOfFace(face), type, direction, flag);
+}
+
+void QX_su_surface_ask_data(tag_t face, int surface, int* type, double point[3], double axis[3], bool* flag,
+                            int ends[2]) {
+  int closed = 0, ifail = 0;
+  KI_ourvsu(&surface, type, point, axis, &closed, ends, &ifail);
+  CheckKernel(ifail);
+  if (IsOccurrence(face)) {
+    TransformKernelPoint(face, point);
+    TransformDirection(face, axis);
+  }
+  const ScaleFactors f = FactorsOf(face);
+  for (int i = 0; i < 3; ++i) point[i] *= f.to_model;
+  *flag = closed != 0;
+}
+
+void QX_su_face_ask_data(tag_t face, int* type, double point[3], double axis[3], bool* flag, int ends[2]) {
+  QX_su_surface_ask_data(face, SurfaceOfFace(face), type, point, axis, flag, ends);
+}
+
+// ---- Faces meeting a loop at its vertices ------------------------------------------------------
+
+void QX_face_ask_vert_adjacent_faces(tag_t face, int edge_list, int result_list) {
+  int n_edges = 0, ifail = 0;
+  KI_colist(&edge_list, &n_edges, &ifail);
+  CheckKernel(ifail);
+  if (n_edges == 0) return;
+  std::vector<int> input(static_cast<size_t>(n_edges));
+  const int first = 1;
+  KI_gtinli(&edge_list, &first, &n_edges, input.data(), &ifail);
+  CheckKernel(ifail);
+  const tag_t edge = static_cast<tag_t>(input[0]);
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
+  if (MACH__checking_level >= 1 && (qg_face == 0 || qg_edge == 0)) {
+    ERROR_internal(__FILE__, __LINE__, "QX_face_ask_vertex_adjacent_faces received null qg entity for %u",
+                   qg_face == 0 ? face : edge);
+  }
+  int loop = 0;
+  for (int fin : KernelList([&](int*n, int**a) { return QW_EDGE_ask_fins(qg_edge, n, a); })) {
+    int fin_loop = 0, loop_face = 0;
+    CheckKernel(QW_FIN_ask_loop(fin, &fin_loop));
+    CheckKernel(QW_LOOP_ask_face(fin_loop, &loop_face));
+    if (loop_face == qg_face) {
+      loop = fin_loop;
+      break;
+    }
+  }
+  if (loop == 0) return;
+
+  std::vector<int> result;
+  int existing = 0;
+  KI_colist(&result_list, &existing, &ifail);
+  CheckKernel(ifail);
+  if (existing > 0) {
+    result.resize(static_cast<size_t>(existing));
+    KI_gttgli(&result_list, &first, &existing, result.data(), &ifail);
+    CheckKernel(ifail);
+  }
+  const size_t already = result.size();
+  auto has = [&](int f) { return std::find(result.begin(), result.end(), f) != result.end(); };
+
+  const std::vector<int> vertices = KernelList([&](int* n, int** a) { return QW_LOOP_ask_vertices(loop, n, a); });
+  if (!vertices.empty()) {
+    for (int vertex : vertices) {
+      for (int f : KernelList([&](int*n, int**a) { return QW_VERTEX_ask_faces(vertex, n, a); })) {
+        if (f != qg_face && !has(f)) result.push_back(f);
+      }
+    }
+    // The first face named must be one across the given edge.
+    if (result.size() >= 2) {
+      const std::vector<int> edge_faces = KernelList([&](int* n, int** a) { return QW_EDGE_ask_faces(qg_edge, n, a); });
+      auto across = [&](int f) { return std::find(edge_faces.begin(), edge_faces.end(), f) != edge_faces.end(); };
+      if (!across(result[0])) {
+        std::swap(result[0], result[1]);
+        // When the loop's vertices start away from the edge neither of the first two is across
+        // it: the face across it is brought to the front.
+        auto it = std::find_if(result.begin() + 2, result.end(), across);
+        if (!across(result[0]) && it != result.end()) std::iter_swap(result.begin(), it);
+      }
+    }
+  } else {
+    // A ring loop: the faces across those of the face's edges that the caller listed.
+    for (tag_t e : FaceEdges(face)) {
+      if (std::find(input.begin(), input.end(), static_cast<int>(e)) == input.end()) continue;
+      int count = 0;
+      tag_t* faces = nullptr;
+      QX_edge_ask_faces_sm(e, &count, &faces);
+      std::vector<tag_t> edge_faces(faces, faces + count);
+      SM_free(faces);
+      if (count < 2) ERROR_internal(__FILE__, __LINE__, "Edge has more than two faces!");
+      if (count > 2) {
+        // A non-manifold edge: noted, and every face across it other than this one is taken.
+        ERROR_note(__FILE__, __LINE__, "Edge has more than two faces! (edge %u of face %u)", e, face);
+      }
+      for (tag_t other : edge_faces) {
+        if (other == face) continue;
+        const int qg_other = QX_ask_ptag_of_qk_eid(other);
+        if (MACH__checking_level >= 1 && qg_other == 0) {
+          ERROR_internal(__FILE__, __LINE__,
+                         "QX_face_ask_vertex_adjacent_faces: received null qg entity for %u qk entity", other);
+        }
+        result.push_back(qg_other);
+        if (count == 2) break;
+      }
+    }
+  }
+  if (result.size() == already) return;
+  // The list is written whole: the exchange of the first two entries may reach entries already there.
+  int n = static_cast<int>(result.size());
+  KI_pttgli(&result_list, &first, &n, result.data(), &ifail);
+  CheckKernel(ifail);
+}
+
+// ---- Minimum radii -----------------------------------------------------------------------------
+
+void QX_face_ask_min_radii(tag_t face, int* count, double radii[2], double positions[6], double params[4],
+                           double uvbox[4]) {
+  *count = 0;
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  if (qg_face == 0) return;
+  int surf = 0, cls = 0;
+  CheckKernel(QW_FACE_ask_surf(qg_face, &surf));
+  CheckKernel(QW_ENTITY_ask_class(surf, &cls));
+  if (cls == QX_MESH_SURFACE_TYPE) return;
+  double face_box[4], surf_box[4];
+  CheckKernel(QW_FACE_find_uvbox(qg_face, face_box));
+  CheckKernel(QW_SURF_ask_uvbox(surf, surf_box));
+  double box[4];
+  for (int d = 0; d < 2; ++d) {
+    box[2 * d] = std::max(face_box[2 * d], surf_box[2 * d]);
+    box[2 * d + 1] = std::min(face_box[2 * d + 1], surf_box[2 * d + 1]);
+  }
+  int n = 0;
+  double r[2] = {0, 0}, p[4] = {0, 0, 0, 0};
+  QW_VECTOR_s at[2];
+  CheckKernel(QW_SURF_find_min_radii(surf, box, &n, r, at, p));
+  const ScaleFactors f = FactorsOf(face);
+  for (int i = 0; i < n; ++i) {
+    radii[i] = r[i] * f.to_model;
+    double q[3] = {at[i].coord[0], at[i].coord[1], at[i].coord[2]};
+    if (IsOccurrence(face)) {
+      // Evaluated again at its parameters, in the occurrence's frame.
+      QW_VECTOR_s eval[3];
+      CheckKernel(QW_SURF_eval(surf, p[2 * i], p[2 * i + 1], eval));
+      for (int k = 0; k < 3; ++k) q[k] = eval[0].coord[k];
+      TransformKernelPoint(face, q);
+    }
+    for (int k = 0; k < 3; ++k) positions[3 * i + k] = q[k] * f.to_model;
+  }
+  for (int i = 0; i < 4; ++i) {
+    params[i] = p[i];
+    uvbox[i] = box[i];
+  }
+  *count = n;
+}
+
+// ---- Surface parameters ------------------------------------------------------------------------
+
+namespace {
+
+int g_surface_param_failures = 0;
+
+const char* KernelFailureText(int code) {
+  if (code == 0) return "<no error>";
+  return QW_ERROR_ask_text(code);
+}
+
+int BoundToken(int kind) {
+  switch (kind) {
+    case QW_PARAM_bound_degenerate_c:
+      return QX_PARAM_bound_degenerate;
+    case QW_PARAM_bound_infinite_c:
+      return QX_PARAM_bound_infinite;
+    default:
+      return QX_PARAM_bound_closed;
+  }
+}
+
+void Describe(const double* range, const int* kinds, QX_surface_param_s* out) {
+  out->range[0] = range[0];
+  out->range[1] = range[1];
+  out->bound[0] = BoundToken(kinds[0]);
+  out->bound[1] = BoundToken(kinds[1]);
+  const bool periodic = IsPeriodic(kinds[0]) || IsPeriodic(kinds[1]);
+  out->periodicity = periodic ? QX_PARAM_periodic : QX_PARAM_not_periodic;
+  out->form = periodic ? QX_PARAM_form_closed : QX_PARAM_form_unset;
+}
+
+}  // namespace
+
+int QX_AskSurfaceParams(int surface, QX_surface_param_s* u, QX_surface_param_s* v) {
+  for (QX_surface_param_s* d : {u, v}) *d = QX_surface_param_s{};
+  DSS_REND_StartGemkorXmlGeneration(10);
+  KI__set_ignore_mild_errors(true);
+  double ranges[4];
+  int kinds[4];
+  int code = 0;
+  try {
+    code = QW_SURF_ask_params(surface, ranges, kinds);
+  } catch (const Kora::Error::Exception& error) {
+    KI__set_ignore_mild_errors(false);
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    DSS_REND_StopGemkorXmlGeneration();
+    if (RDEBUG_ask_flag("DSS_SOLID", 1)) {
+      char line[256];
+      std::snprintf(line, sizeof line, "Error from QW_SURF_ask_params: %d [%s]: ERROR_reraise()", severe.askCode(),
+                    severe.askMessage().c_str());
+      SYSLOG_write(line);
+    }
+    severe.Rethrow();
+  }
+  KI__set_ignore_mild_errors(false);
+  DSS_REND_StopGemkorXmlGeneration();
+  if (code != 0) {
+    if (MACH__checking_level >= 1) {
+      const int n = ++g_surface_param_failures;
+      if (n <= 5) {
+        ERROR_lprintf("Mild error #%d of QW_SURF_ask_params: %d [%s]\n", n, code, KernelFailureText(code));
+      } else if (RDEBUG_ask_flag("DSS_SOLID", 1)) {
+        char line[256];
+        std::snprintf(line, sizeof line, "askSurfaceparams: Mild error #%d of QW_SURF_ask_params: %d [%s]", n, code,
+                      KernelFailureText(code));
+        SYSLOG_write(line);
+      }
+    }
+    return 820000 + code;
+  }
+  Describe(ranges, kinds, u);
+  Describe(ranges + 2, kinds + 2, v);
+  return 0;
 }

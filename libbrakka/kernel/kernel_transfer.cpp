@@ -2,6 +2,7 @@
 // partitions met while the objects are walked (with the host objects they depend on), and
 // copying them so that the transfer's tag map leads every old kernel tag to its copy.
 #include <gemkor/gemkor.h>
+#include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/part_structure.h>
 #include <kora/undo_qg_kernel.h>
@@ -32,6 +33,18 @@ bool HasForeignSurface(int face) {
   int surf_class = 0;
   return QW_FACE_ask_surf(face, &surf) == 0 && surf != 0 && QW_ENTITY_ask_class(surf, &surf_class) == 0 &&
          surf_class == kClassForeignSurface;
+}
+
+// A body made by a feature travels with the feature's body references: its top references and
+// every reference below each of them.
+void PrepareFeatureReferences(int body, OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) {
+  if (!xfer->kernel->prepare_feature_refs) return;
+  const tag_t bref = BREF_ask_bref_of_target(body);
+  if (bref == NULL_TAG) return;
+  for (tag_t top : BREF_ask_top_brefs(BREF_ask_root_feature(bref))) {
+    XFER_prepare_dependent(traversal, xfer, top);
+    for (tag_t below : BREF_ask_all_brefs_of_bref(top)) XFER_prepare_dependent(traversal, xfer, below);
+  }
 }
 
 // The foreign-surface entities of the part travel once some body of the transfer uses foreign
@@ -149,6 +162,7 @@ void QX_prexfer_body_ki_tag(int body, OM_traverse_data_s* traversal, OM_xfer_dat
   int ignored = 0;
   if (bodies->Lookup(body, &ignored)) return;
   bodies->Insert(body, body);
+  PrepareFeatureReferences(body, traversal, xfer);
   PrepareForeignSurfaces(body, traversal, xfer);
 }
 

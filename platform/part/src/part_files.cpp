@@ -11,8 +11,10 @@
 #include <kora/part_file.h>
 #include <kora/part_files.h>
 #include <kora/part_kernel_refs.h>
+#include <kora/part_partitions.h>
 #include <kora/syslog.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +30,11 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'O', 'R', 'A', 'P', 'A', 'R', 'T'};
 constexpr char kEndMagic[8] = {'K', 'P', 'A', 'R', 'T', 'E', 'N', 'D'};
+// Version 2 adds, after the main kernel segment, the partitions of the part kept in pieces of their
+// own; a part without them is still written as version 1.
 constexpr uint16_t kVersion = 1;
+constexpr uint16_t kVersionWithPartitions = 2;
+constexpr uint32_t kMaxPartitions = 1u << 20;
 constexpr uint32_t kMaxNameLength = 4096;
 constexpr int kKernelErrorBase = 820000;
 
@@ -255,10 +261,13 @@ class TempFile {
     }
     return position;
   }
-  void WriteAt(int64_t position, const std::vector<unsigned char>& bytes) {
+  void Seek(int64_t position) {
     if (int rc = CFI_set_position(channel_, position); rc != 0) {
       Fail(PART_FILE_ERR_WRITE, rc, "Writing %s failed: %s", path_.c_str(), CauseText(rc).c_str());
     }
+  }
+  void WriteAt(int64_t position, const std::vector<unsigned char>& bytes) {
+    Seek(position);
     Write(bytes);
   }
   // Closes the file and gives it the target's name (replacing a former file of that name).
@@ -303,10 +312,44 @@ void TransmitKernelData(tag_t part, int partition, int channel, const std::strin
   }
 }
 
+// Bytes of a piece of a part file read again (the file must be the one the piece was stored in).
+std::vector<unsigned char> ReadStoredPiece(const Kora::Part::StoredCopy& copy, int code);
+
+// One stored partition: id, type, preamble, length, the kernel data. A loaded partition is
+// transmitted by the kernel; one not loaded is copied from the file it was read from.
+Kora::Part::StoredCopy WriteStoredPartition(tag_t part, const Kora::Part::PartitionInfo& info, TempFile& out,
+                                            const char* file_name) {
+  Kora::Part::StoredCopy copy;
+  std::vector<unsigned char> head;
+  PutU32(&head, static_cast<uint32_t>(info.id));
+  PutU32(&head, static_cast<uint32_t>(info.type));
+  const int64_t head_at = out.Position();
+  out.Write(head);
+  out.Write(SegmentHead(copy.preamble, 0));
+  copy.start = static_cast<uint64_t>(out.Position());
+  if (info.kernel_partition != 0) {
+    TransmitKernelData(part, info.kernel_partition, out.Channel(), KernelKey(file_name), copy.preamble);
+    copy.length = static_cast<uint64_t>(out.Position()) - copy.start;
+    if (!PreambleFits(copy.preamble, copy.length)) {
+      Fail(PART_FILE_ERR_KERNEL_SAVE, 0, "The kernel data of partition %d of part \"%s\" do not match their preamble",
+           info.id, PART_ask_name(part));
+    }
+  } else if (info.has_copy) {
+    out.Write(ReadStoredPiece(info.copy, PART_FILE_ERR_WRITE));
+    copy.length = info.copy.length;
+    std::copy(info.copy.preamble, info.copy.preamble + 3, copy.preamble);
+  }
+  // A partition neither loaded nor stored is empty: its piece has no kernel data.
+  out.WriteAt(head_at + static_cast<int64_t>(head.size()), SegmentHead(copy.preamble, copy.length));
+  out.Seek(static_cast<int64_t>(copy.start + copy.length));
+  return copy;
+}
+
 void WritePartFile(tag_t part, const char* file_name) {
   std::vector<unsigned char> front;
+  const std::vector<Kora::Part::PartitionInfo> stored = Kora::Part::ListPartitions(part);
   PutBytes(&front, kMagic, sizeof kMagic);
-  PutU16(&front, kVersion);
+  PutU16(&front, stored.empty() ? kVersion : kVersionWithPartitions);
   PutU16(&front, 0);
   PutU32(&front, PART_ask_compression_flags(part));
   PutU32(&front, static_cast<uint32_t>(PART_ask_units(part)));
@@ -344,10 +387,28 @@ void WritePartFile(tag_t part, const char* file_name) {
            name.c_str(), static_cast<unsigned long long>(segment));
     }
   }
+  std::vector<std::pair<int, Kora::Part::StoredCopy>> written;
+  if (!stored.empty()) {
+    std::vector<unsigned char> count;
+    PutU32(&count, static_cast<uint32_t>(stored.size()));
+    out.Write(count);
+    for (const Kora::Part::PartitionInfo& info : stored) {
+      written.emplace_back(info.id, WriteStoredPartition(part, info, out, file_name));
+    }
+  }
   out.Write(std::vector<unsigned char>(kEndMagic, kEndMagic + sizeof kEndMagic));
+  const auto size = static_cast<uint64_t>(out.Position());
   out.WriteAt(head_at, SegmentHead(preamble, segment));
   out.Commit(file_name);
   PART_set_filename_of_part(part, file_name);
+  // The pieces now lie in the new file (a former file of the name is gone).
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(file_name, ec).string();
+  for (auto& [id, copy] : written) {
+    copy.file = ec ? std::string(file_name) : absolute;
+    copy.file_size = size;
+    Kora::Part::SetStoredCopy(part, id, copy);
+  }
 }
 
 // ---- Reading ------------------------------------------------------------------------------
@@ -403,6 +464,13 @@ class InFile {
   uint64_t position_ = 0;
 };
 
+// A partition kept in a piece of its own.
+struct StoredPiece {
+  int id = 0;
+  int type = 0;
+  Kora::Part::StoredCopy copy;
+};
+
 // What a part file holds, read and checked before anything is made.
 struct Contents {
   uint32_t flags = 0;
@@ -412,7 +480,29 @@ struct Contents {
   uint32_t preamble[3] = {0, 0, 0};
   uint64_t segment_start = 0;
   uint64_t segment = 0;
+  std::vector<StoredPiece> pieces;
 };
+
+void ReadStoredPartitions(InFile& in, Contents* c, const char* file_name) {
+  const auto count = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+  if (count > kMaxPartitions) Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s lists %u partitions", file_name, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    StoredPiece piece;
+    piece.id = static_cast<int>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+    piece.type = static_cast<int>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+    for (uint32_t& value : piece.copy.preamble) value = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+    piece.copy.length = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
+    piece.copy.start = in.Position();
+    const bool known = std::any_of(c->pieces.begin(), c->pieces.end(), [&](auto& p) { return p.id == piece.id; });
+    if (piece.id <= 0 || known || piece.copy.length > in.Left() ||
+        (piece.copy.length > 0 && !PreambleFits(piece.copy.preamble, piece.copy.length))) {
+      Fail(PART_FILE_ERR_CORRUPT, 0, "Partition %u of the part file %s is damaged", i + 1, file_name);
+    }
+    in.Seek(piece.copy.start + piece.copy.length);
+    piece.copy.file_size = in.Size();
+    c->pieces.push_back(piece);
+  }
+}
 
 Contents ReadContents(InFile& in, const char* file_name) {
   Contents c;
@@ -423,7 +513,7 @@ Contents ReadContents(InFile& in, const char* file_name) {
   }
   const auto version = static_cast<uint16_t>(in.ReadLE(2, PART_FILE_ERR_CORRUPT));
   in.ReadLE(2, PART_FILE_ERR_CORRUPT);
-  if (version != kVersion) {
+  if (version != kVersion && version != kVersionWithPartitions) {
     Fail(PART_FILE_ERR_VERSION, 0, "The part file %s is of version %u; this system reads version %u", file_name,
          version, kVersion);
   }
@@ -447,13 +537,16 @@ Contents ReadContents(InFile& in, const char* file_name) {
   for (uint32_t& value : c.preamble) value = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
   c.segment = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
   c.segment_start = in.Position();
-  if (c.segment > in.Left() || in.Left() - c.segment != sizeof kEndMagic) {
+  const bool plain_end = version == kVersion;
+  if (c.segment > in.Left() || (plain_end && in.Left() - c.segment != sizeof kEndMagic)) {
     Fail(PART_FILE_ERR_CORRUPT, 0, "The kernel data of %s do not end where the file ends", file_name);
   }
   if (c.segment > 0 && !PreambleFits(c.preamble, c.segment)) {
     Fail(PART_FILE_ERR_CORRUPT, 0, "The kernel data of %s do not match their preamble", file_name);
   }
   in.Seek(c.segment_start + c.segment);
+  if (!plain_end) ReadStoredPartitions(in, &c, file_name);
+  if (in.Left() != sizeof kEndMagic) Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s has no end", file_name);
   char end[8];
   in.Read(end, sizeof end, PART_FILE_ERR_CORRUPT);
   if (std::memcmp(end, kEndMagic, sizeof end) != 0)
@@ -492,11 +585,12 @@ class OpenedPart {
   tag_t part_ = NULL_TAG;
 };
 
-int ReceiveKernelData(InFile& in, const Contents& c, tag_t part, const std::string& key) {
-  if (!PART_set_kernel_preamble(c.preamble)) {
+int ReceiveKernelData(InFile& in, const uint32_t preamble[3], uint64_t start, tag_t part, const char* part_name,
+                      const std::string& key) {
+  if (!PART_set_kernel_preamble(preamble)) {
     Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
   }
-  in.Seek(c.segment_start);
+  in.Seek(start);
   int partition = 0;
   int cause = 0;
   {
@@ -506,8 +600,8 @@ int ReceiveKernelData(InFile& in, const Contents& c, tag_t part, const std::stri
     cause = KernelCall([&] { return QW_PARTITION_receive(key.c_str(), &options, &partition); });
   }
   if (cause != 0) {
-    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read the kernel data of part \"%s\": %s",
-         c.name.c_str(), CauseText(cause).c_str());
+    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read the kernel data of part \"%s\": %s", part_name,
+         CauseText(cause).c_str());
   }
   return partition;
 }
@@ -525,7 +619,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   PART_set_compression_flags(part, c.flags);
   int partition = 0;
   if (c.segment > 0) {
-    partition = ReceiveKernelData(in, c, part, KernelKey(file_name));
+    partition = ReceiveKernelData(in, c.preamble, c.segment_start, part, c.name.c_str(), KernelKey(file_name));
     try {
       Kora::Part::AttachKernelPartition(part, partition);
     } catch (...) {
@@ -533,6 +627,12 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
       QW_PARTITION_delete(partition);
       throw;
     }
+  }
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(file_name, ec).string();
+  for (StoredPiece piece : c.pieces) {
+    piece.copy.file = ec ? std::string(file_name) : absolute;
+    Kora::Part::AddStoredPartition(part, piece.id, piece.type, piece.copy);
   }
   // The objects' stored references to kernel entities resolve now that the bodies are in.
   PART_resolve_kernel_references(part, partition);
@@ -549,7 +649,91 @@ tag_t OpenPartFile(const char* file_name) {
   return part;
 }
 
+std::vector<unsigned char> ReadStoredPiece(const Kora::Part::StoredCopy& copy, int code) {
+  InFile in(copy.file.c_str());
+  if (in.Size() != copy.file_size || copy.start + copy.length > in.Size()) {
+    Fail(code, 0, "The part file %s was replaced since partition data were read from it", copy.file.c_str());
+  }
+  std::vector<unsigned char> bytes(copy.length);
+  in.Seek(copy.start);
+  in.Read(bytes.data(), copy.length, code);
+  return bytes;
+}
+
+// Receives one stored partition from the channel (at the piece) into a new kernel partition.
+int ReceiveStoredPartition(int channel, const Kora::Part::StoredCopy& copy, tag_t part) {
+  if (!PART_set_kernel_preamble(copy.preamble)) {
+    Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
+  }
+  if (int rc = CFI_set_position(channel, static_cast<int64_t>(copy.start)); rc != 0) {
+    Fail(PART_FILE_ERR_READ, rc, "Reading %s failed: %s", copy.file.c_str(), CauseText(rc).c_str());
+  }
+  int partition = 0;
+  int cause = 0;
+  {
+    PartFileScope scope(channel, part);
+    QW_PART_receive_o_s options;
+    options.transmit_format = QW_transmit_format_binary_c;
+    cause =
+        KernelCall([&] { return QW_PARTITION_receive(KernelKey(copy.file.c_str()).c_str(), &options, &partition); });
+  }
+  if (cause != 0) {
+    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read a partition of part \"%s\": %s",
+         PART_ask_name(part), CauseText(cause).c_str());
+  }
+  return partition;
+}
+
+int FirstBody(int partition) {
+  Kora::Part::KernelCodesScope codes;
+  int n = 0;
+  int* bodies = nullptr;
+  int body = 0;
+  if (QW_PARTITION_ask_bodies(partition, &n, &bodies) == 0 && n > 0) body = bodies[0];
+  QW_MEMORY_free(bodies);
+  return body;
+}
+
+void LoadStoredPartition(tag_t part, int id, int type, int channel, int* body) {
+  *body = 0;
+  const std::vector<Kora::Part::PartitionInfo> list = Kora::Part::ListPartitions(part);
+  auto info = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.id == id && p.type == type; });
+  if (info == list.end()) Fail(PART_FILE_ERR_FAILED, 0, "Part \"%s\" has no partition %d", PART_ask_name(part), id);
+  if (info->kernel_partition != 0) {
+    *body = FirstBody(info->kernel_partition);
+    return;
+  }
+  int partition = 0;
+  if (!info->has_copy || info->copy.length == 0) {
+    // Never stored, or stored empty: an empty partition.
+    Kora::Part::KernelCodesScope codes;
+    if (int code = QW_PARTITION_create(&partition); code != 0) {
+      Fail(PART_FILE_ERR_KERNEL_LOAD, kKernelErrorBase + code, "No kernel partition for partition %d", id);
+    }
+  } else if (channel != 0) {
+    partition = ReceiveStoredPartition(channel, info->copy, part);
+  } else {
+    RequireKernelLibrary();
+    InFile in(info->copy.file.c_str());
+    if (in.Size() != info->copy.file_size) {
+      Fail(PART_FILE_ERR_READ, 0, "The part file %s was replaced since partition %d was read from it",
+           info->copy.file.c_str(), id);
+    }
+    partition = ReceiveStoredPartition(in.Channel(), info->copy, part);
+  }
+  Kora::Part::SetLoaded(part, id, partition);
+  *body = FirstBody(partition);
+}
+
 }  // namespace
+
+int PART_load_gemkor_partitions(tag_t part, int n, const int* ids, int type, int channel, int* bodies) {
+  if (!PART_is_part(part)) return PART_ERR_NOT_A_PART;
+  for (int i = 0; i < n; ++i) bodies[i] = 0;
+  return Boundary("PART_load_gemkor_partitions", PART_ask_name(part), [&] {
+    for (int i = 0; i < n; ++i) LoadStoredPartition(part, ids[i], type, channel, &bodies[i]);
+  });
+}
 
 PART_FILE_failure_s PART_FILES_ask_last_failure() { return LastFailure(); }
 

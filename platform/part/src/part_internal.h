@@ -3,6 +3,10 @@
 
 #include <kora/tag.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace Kora::Part {
 
 // Switches the kernel's error handler off for its scope, so kernel calls answer codes; switches it
@@ -20,5 +24,33 @@ class KernelCodesScope {
 
 // Makes `partition` the part's kernel partition (the part gets its kernel-data object if needed).
 void AttachKernelPartition(tag_t part, int partition);
+
+// Where a stored partition lies in a part file: the file (with its size when the piece was
+// written or read, so that a file replaced since is noticed), the piece and its preamble.
+struct StoredCopy {
+  std::string file;
+  uint64_t file_size = 0;
+  uint64_t start = 0;
+  uint64_t length = 0;
+  uint32_t preamble[3] = {0, 0, 0};
+};
+
+// A stored partition of a part besides its main one (see <kora/part_partitions.h>).
+struct PartitionInfo {
+  int id = 0;
+  int type = 0;
+  int kernel_partition = 0;  // 0 while not loaded
+  bool has_copy = false;
+  StoredCopy copy;
+};
+
+// The part's stored partitions in id order.
+std::vector<PartitionInfo> ListPartitions(tag_t part);
+// Enters a stored partition read from a part file (not loaded).
+void AddStoredPartition(tag_t part, int id, int type, const StoredCopy& copy);
+// Where the partition now lies in a part file; a loaded one is marked unchanged from here on.
+void SetStoredCopy(tag_t part, int id, const StoredCopy& copy);
+// The partition has been loaded into the kernel partition (marked unchanged from here on).
+void SetLoaded(tag_t part, int id, int kernel_partition);
 
 }  // namespace Kora::Part

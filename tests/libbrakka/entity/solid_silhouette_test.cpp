@@ -1,12 +1,16 @@
 // Silhouettes: mapped as solid subtype 4, never condemned, stronger deletion answer, fixed layer,
 // and their reaction to updates of the objects that refer to them.
 #include <entity/solid_silhouette.h>
+#include <entity/solid_topol.h>
 #include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/display_update.h>
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
+#include <kora/rm_records.h>
+#include <kora/tag.h>
 
 namespace {
 
@@ -63,6 +67,33 @@ TEST_F(SilhouetteTest, UpdatesStopOrUpdateTheDisplayByReferencerRecord) {
       EXPECT_EQ(DU_ask_update(0).dependent, silhouette_->askTag());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The host's generic operations reach the silhouette's own answers.
+TEST_F(SilhouetteTest, GenericRecordManagerOperationsAskTheSilhouette) {
+  const tag_t tag = silhouette_->askTag();
+  EXPECT_EQ(RM_ask_can_delete(tag), 2);
+  try {
+    RM_condemn(tag);
+    ADD_FAILURE() << "condemned";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askMessage(), "Attempt to condemn object of class Kora::ES_silhouette");
+  }
+  EXPECT_FALSE(RM_is_condemned(tag));
+  const tag_t body = RM_init_entity_with_subtype(OM_create_object(Kora::Solid::BodyClassId), part_, 0);
+  EXPECT_FALSE(RM_notify_update(tag, 0x8014621, body, 1u));
+  ASSERT_EQ(DU_ask_update_count(), 1);
+  EXPECT_EQ(DU_ask_update(0).changed, body);
+  EXPECT_EQ(DU_ask_update(0).dependent, tag);
+  EXPECT_TRUE(RM_notify_update(tag, 0x8014621, body, RM_UPDATE_MINOR_FLAGS)) << "minor changes pass on";
+  EXPECT_FALSE(RM_notify_update(tag, 0x4015b21, body, 1u));
+  EXPECT_EQ(DU_ask_update_count(), 1);
+  EXPECT_EQ(RM_delete_entity(tag), 2);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
 }
 
 }  // namespace

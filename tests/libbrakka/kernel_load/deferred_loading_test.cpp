@@ -2,6 +2,7 @@
 // manager, collected per body, written back once the body is there (identifiers, deleted faces,
 // duplicates, growth), saved again before their body loads, and the body ids of kernel bodies.
 #include <gemkor/gemkor.h>
+#include <gemkor/qw_assembly.h>
 #include <kernel/kernel_session.h>
 #include <kora/error.h>
 #include <kora/part.h>
@@ -254,6 +255,89 @@ TEST_F(DeferredLoadingTest, ModuleStartAndSessionRestartDefineTheBodyIdAttribute
   attdef = 0;
   ASSERT_EQ(QW_ATTDEF_find("body_id", &attdef), 0);
   EXPECT_NE(attdef, 0) << "the restarted session knows the definition at once";
+}
+
+TEST_F(DeferredLoadingTest, WriteBackDeletesLoadOnlyAttributesOnlyWhenAsked) {
+  const int block = MakeBlock();
+  QGLOAD_create_body_id_attribute(0, block, 6);
+  MakeRef(KernelFaces(block)[0], 0);
+  tag_t copy = CopyObjectsToNewPart(part_);
+  int attdef = 0;
+  ASSERT_EQ(QW_ATTDEF_find("KDL/ZOVA_DELETED_FACES", &attdef), 0);
+  int attrib = 0;
+  const int lost_id = 4242;
+  ASSERT_EQ(QW_ATTRIB_create_empty(block, attdef, &attrib), 0);
+  ASSERT_EQ(QW_ATTRIB_set_ints(attrib, 0, 1, &lost_id), 0);
+  auto deleted_face_attribs = [&] {
+    int n = 0;
+    int* attribs = nullptr;
+    EXPECT_EQ(QW_ENTITY_ask_attribs(block, attdef, &n, &attribs), 0);
+    QW_MEMORY_free(attribs);
+    return n;
+  };
+
+  Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(copy, false);
+  QGLOAD_set_body_loaded(data, 6, block);
+  QGLOAD_write_back_tags(data, false, 0);
+  EXPECT_EQ(deleted_face_attribs(), 1);
+  EXPECT_EQ(RefsOf(copy).at(0)->face_ref, KernelFaces(block)[0]);
+
+  QGLOAD_write_back_tags(data, true, 0);
+  EXPECT_EQ(deleted_face_attribs(), 0);
+  const int body_id = 6;
+  auto* table = static_cast<Kora::QGLOAD_table*>(data->ask_set()->Find(&body_id));
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->IsCMConversionDoneFlagSet());
+  EXPECT_EQ(table->GetLengthUsed(), 0);
+  EXPECT_EQ(table->GetNodeIdsCount(), 0);
+  QGLOAD_delete_data(data);
+}
+
+TEST_F(DeferredLoadingTest, AKernelAssemblyEstablishesTheTablesOfItsInstances) {
+  const int block = MakeBlock();
+  const int cylinder = MakeCylinder();
+  QGLOAD_create_body_id_attribute(0, block, 21);
+  QGLOAD_create_body_id_attribute(0, cylinder, 22);
+  int assembly = 0;
+  int instance = 0;
+  ASSERT_EQ(QW_ASSEMBLY_create(&assembly), 0);
+  ASSERT_EQ(QW_INSTANCE_create(assembly, cylinder, &instance), 0);
+  ASSERT_EQ(QW_INSTANCE_create(assembly, block, &instance), 0);
+  auto has_body_id = [](int body) {
+    int attdef = 0;
+    int attrib = 0;
+    EXPECT_EQ(QW_ATTDEF_find("body_id", &attdef), 0);
+    EXPECT_EQ(QW_ENTITY_ask_first_attrib(body, attdef, &attrib), 0);
+    return attrib != 0;
+  };
+  auto table_of = [](Kora::QGLOAD_data* data, int body_id) {
+    return static_cast<Kora::QGLOAD_table*>(data->ask_set()->Find(&body_id));
+  };
+
+  // Old style: the instance's position is its body id, and the bodies keep their attributes.
+  Kora::QGLOAD_data* old_data = QGLOAD_create_table_set();
+  QGLOAD_establish_from_assy(old_data, assembly, true);
+  EXPECT_EQ(QGLOAD_ask_body_count(old_data), 2);
+  EXPECT_EQ(QGLOAD_ask_ki_tag_of_body_id(old_data, 1), cylinder);
+  EXPECT_EQ(QGLOAD_ask_ki_tag_of_body_id(old_data, 2), block);
+  ASSERT_NE(table_of(old_data, 1), nullptr);
+  EXPECT_TRUE(table_of(old_data, 1)->HasOldStyleBodyId());
+  EXPECT_TRUE(has_body_id(block));
+  QGLOAD_delete_data(old_data);
+
+  // Otherwise the stored body ids, whose attributes are then no longer needed.
+  Kora::QGLOAD_data* data = QGLOAD_create_table_set();
+  QGLOAD_establish_from_assy(data, assembly, false);
+  EXPECT_EQ(QGLOAD_ask_ki_tag_of_body_id(data, 21), block);
+  EXPECT_EQ(QGLOAD_ask_ki_tag_of_body_id(data, 22), cylinder);
+  ASSERT_NE(table_of(data, 22), nullptr);
+  EXPECT_TRUE(table_of(data, 22)->HasOldStyleBodyId());
+  EXPECT_FALSE(has_body_id(block));
+  EXPECT_FALSE(has_body_id(cylinder));
+  QGLOAD_delete_data(data);
+
+  EXPECT_NE(RaisedCode([&] { QGLOAD_establish_from_assy(QGLOAD_create_table_set(), block, true); }), 0)
+      << "a body is no assembly";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Transfer of kernel bodies: recording bodies and partitions once, the foreign-surface entities
 // that travel with them, and the copies with the tag map from old to new tags.
 #include <gemkor/gemkor.h>
+#include <gemkor/qw_foreign.h>
+#include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/part_files.h>
 #include <kora/rm.h>
@@ -8,6 +10,7 @@
 #include <qx_transfer.h>
 #include <support/solids_fixture.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -112,6 +115,57 @@ TEST_F(KernelTransferTest, ABodyWithoutForeignSurfacesLeavesTheTestPending) {
   QX_prexfer_body_ki_tag(MakeBlock(), nullptr, &xfer_);
   EXPECT_EQ(record_.foreign_surfaces_pending, 1);
   EXPECT_TRUE(xfer_.dependents.empty());
+}
+
+TEST_F(KernelTransferTest, TheFirstBodyWithAForeignSurfaceMakesTheEntitiesTravelOnce) {
+  RM_set_type_class_mapping(67, 0, "Kora::TransferTestForeignSurface");
+  std::vector<tag_t> entities;
+  for (int i = 0; i < 2; ++i) {
+    Kora::OM::Object* foreign = OM_create_object(g_foreign_class);
+    RM_init_entity_with_subtype(foreign, part_, 0);
+    entities.push_back(foreign->askTag());
+  }
+  QX_prexfer_body_ki_tag(MakeBlock(), nullptr, &xfer_);
+  ASSERT_EQ(record_.foreign_surfaces_pending, 1);
+
+  const int cylinder = MakeCylinder();
+  int surf = 0;
+  ASSERT_EQ(QW_FACE__make_surf_foreign(KernelFaces(cylinder).back(), &surf), 0);
+  int surf_class = 0;
+  ASSERT_EQ(QW_ENTITY_ask_class(surf, &surf_class), 0);
+  ASSERT_EQ(surf_class, 4011);
+  QX_prexfer_body_ki_tag(cylinder, nullptr, &xfer_);
+  EXPECT_EQ(record_.foreign_surfaces_pending, 0);
+  std::vector<tag_t> travelled = xfer_.dependents;
+  std::sort(travelled.begin(), travelled.end());
+  std::sort(entities.begin(), entities.end());
+  EXPECT_EQ(travelled, entities);
+
+  // Later bodies with foreign surfaces add nothing more.
+  const int other = MakeCylinder();
+  ASSERT_EQ(QW_FACE__make_surf_foreign(KernelFaces(other)[0], &surf), 0);
+  QX_prexfer_body_ki_tag(other, nullptr, &xfer_);
+  EXPECT_EQ(xfer_.dependents.size(), entities.size());
+}
+
+TEST_F(KernelTransferTest, FeatureReferencesOfABodyTravelWhenAsked) {
+  const int block = MakeBlock();
+  const int cylinder = MakeCylinder();
+  const tag_t feature = 7001;
+  const tag_t top = BREF_create_bref(feature, NULL_TAG, cylinder);
+  const tag_t below = BREF_create_bref(feature, top, block);
+  const tag_t second_top = BREF_create_bref(feature, NULL_TAG, 0);
+  BREF_create_bref(7002, NULL_TAG, block);  // another feature's reference stays behind
+
+  QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
+  EXPECT_TRUE(xfer_.dependents.empty()) << "the switch is off";
+
+  XFER_delete_data(&xfer_);
+  XFER_create_data(part_, &xfer_, &record_);
+  record_.prepare_feature_refs = true;
+  QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
+  QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
+  EXPECT_EQ(xfer_.dependents, (std::vector<tag_t>{top, below, second_top}));
 }
 
 TEST_F(KernelTransferTest, TwoBodiesOfOnePartitionShareOneNewPartition) {

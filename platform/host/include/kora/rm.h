@@ -18,6 +18,16 @@ class RM_entity : public OM::TaggedObject {
   int askEntityType() const { return m_entityType; }
   int askEntitySubtype() const { return m_entitySubtype; }
 
+  // Hooks of the generic record-manager operations (kora/rm_entity_ops.h); defined there.
+  // Whether the entity may be deleted: 0 keeps it, 1 allows it, larger answers are the class's.
+  virtual int can_delete();
+  // Marks the entity for deletion at the end of the operation (the condemned state).
+  virtual void condemn();
+  // The entity refers to `referenced` through its record `record_code`, and `referenced` changed
+  // (`changed_flags`, RM_UPDATE_* bits). Clearing `propagate` ends the update there.
+  virtual void notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced, unsigned changed_flags,
+                                bool* propagate);
+
   int32_t m_entityType = 0;
   int32_t m_entitySubtype = 0;
   static OM::AttributeId m_entityTypeAttId;

@@ -1,0 +1,24 @@
+// Feature body references: host objects through which a feature record refers to a kernel body
+// it made or uses. The references of a feature form trees: a reference may have references below
+// it (made from it), and the feature's top references have none above.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <vector>
+
+// Makes a reference of the feature to the kernel body (`parent`: the reference it is made from, or
+// NULL_TAG for a top reference; it must belong to the same feature). Answers its tag; raises
+// BREF_ERR_BAD_PARENT for a parent that is no reference of the feature.
+tag_t BREF_create_bref(tag_t feature, tag_t parent, int target);
+constexpr int BREF_ERR_BAD_PARENT = 646001;
+
+// The first reference (in order of creation) whose target is the kernel body; NULL_TAG for none.
+tag_t BREF_ask_bref_of_target(int target);
+int BREF_ask_target(tag_t bref);
+// The feature record the reference belongs to (NULL_TAG for a tag that is no reference).
+tag_t BREF_ask_root_feature(tag_t bref);
+// The feature's references that have none above them, in order of creation.
+std::vector<tag_t> BREF_ask_top_brefs(tag_t feature);
+// Every reference below the reference (depth first, each once), without the reference itself.
+std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref);

@@ -1,0 +1,28 @@
+// User names of host objects: the name a user gives an entity (a body, a face, a view...), asked
+// and set through Kora::OM::UserObjectName or the OM_*_object_name calls.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/ustring.h>
+
+#include <vector>
+
+namespace Kora::OM {
+
+class UserObjectName {
+ public:
+  // The object's user name; empty for a null object or one that was never named.
+  static Kora::UString Get(const Object* object);
+  // Gives the object a name; an empty name removes it.
+  static void Set(Object* object, const Kora::UString& name);
+};
+
+}  // namespace Kora::OM
+
+// The same by tag. A null, dead or unknown tag has no name and takes none.
+void OM_set_object_name(tag_t object, const char* name);
+// The name (empty when none); valid until the object's name changes.
+const char* OM_ask_object_name(tag_t object);
+// The live objects of the part (NULL_TAG: every part) whose name is exactly the given one, in the
+// order they were named.
+std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name);

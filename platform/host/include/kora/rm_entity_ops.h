@@ -1,0 +1,24 @@
+// Generic record-manager operations on entities that ask the entity's own class first: delete,
+// condemn and the update notice sent along references (the Kora::RM_entity hooks).
+#pragma once
+
+#include <kora/tag.h>
+
+constexpr int RM_ERR_CANNOT_DELETE = 656020;  // the entity's class refused the deletion
+
+// Changed flags of an update: the low 16 bits are major changes (geometry, topology, deletion),
+// the high 16 bits minor ones (display, names).
+constexpr unsigned RM_UPDATE_MAJOR_FLAGS = 0x0000FFFFu;
+constexpr unsigned RM_UPDATE_MINOR_FLAGS = 0xFFFF0000u;
+inline bool RM_update_has_any_major_flags(unsigned flags) { return (flags & RM_UPDATE_MAJOR_FLAGS) != 0; }
+
+// The entity's deletion answer (its class's can_delete); 0 for a tag that is no live entity.
+int RM_ask_can_delete(tag_t entity);
+// Deletes the entity when its class allows it and answers the class's answer; an answer of 0
+// raises RM_ERR_CANNOT_DELETE and keeps the entity.
+int RM_delete_entity(tag_t entity);
+// Condemns the entity through its class (a class may refuse with an error).
+void RM_condemn(tag_t entity);
+// Tells `referencer`, which holds `referenced` in its record `record_code`, that `referenced`
+// changed. Answers whether the update goes on past the referencer.
+bool RM_notify_update(tag_t referencer, int record_code, tag_t referenced, unsigned changed_flags);

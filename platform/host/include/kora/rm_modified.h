@@ -1,0 +1,19 @@
+// The record manager's modified marks: entities changed since their part was last saved, and the
+// parts that hold such entities.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <vector>
+
+// Marks the entity modified and its owning part as holding modified entities. A null or dead
+// tag is ignored.
+void RM_set_modified(tag_t entity);
+// True when the entity was marked since its part's marks were last cleared.
+bool RM_is_modified(tag_t entity);
+// True when the part holds a live entity marked modified.
+bool RM_ask_part_modified(tag_t part);
+// The part's live modified entities, in the order they were first marked.
+std::vector<tag_t> RM_ask_modified_entities(tag_t part);
+// Clears the marks of the part's entities (after the part is saved).
+void RM_clear_modified(tag_t part);

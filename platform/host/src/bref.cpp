@@ -1,0 +1,127 @@
+// Feature body references, one transient object each holding its feature, the reference above it
+// and its target kernel body.
+#include <kora/bref.h>
+#include <kora/error.h>
+#include <kora/om.h>
+#include <kora/tag.h>
+
+#include <algorithm>
+
+namespace Kora {
+
+class BREF_body_ref : public OM::StorableObject {
+ public:
+  BREF_body_ref(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
+  int32_t m_feature = 0;
+  int32_t m_parent = 0;
+  int32_t m_target = 0;
+  static OM::AttributeId m_featureAttId, m_parentAttId, m_targetAttId;
+};
+
+OM::AttributeId BREF_body_ref::m_featureAttId, BREF_body_ref::m_parentAttId, BREF_body_ref::m_targetAttId;
+OM::ClassIdentifier BREF_body_refClassId = 0;
+
+namespace {
+
+const OM::AttributeDescriptor kAttributes[] = {
+    {&BREF_body_refClassId, &BREF_body_ref::m_featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&BREF_body_ref::m_feature>},
+    {&BREF_body_refClassId, &BREF_body_ref::m_parentAttId, "parent", nullptr, nullptr, 2, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&BREF_body_ref::m_parent>},
+    {&BREF_body_refClassId, &BREF_body_ref::m_targetAttId, "target", nullptr, nullptr, 3, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&BREF_body_ref::m_target>},
+};
+
+size_t RefSize() { return sizeof(BREF_body_ref); }
+
+OM::ClassRegistration RefRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::BREF_body_ref";
+  r.class_id = &BREF_body_refClassId;
+  r.class_number = 1;
+  r.flags = OM_CLASS_FLAG_TRANSIENT;
+  r.attribute_count = 3;
+  r.attributes = kAttributes;
+  r.superclass = "Kora::OM::StorableObject";
+  r.schema_module = "Kora::BREF";
+  r.create = OM::Object::CustomConstructObjectFunction<BREF_body_ref>;
+  r.size = RefSize;
+  return r;
+}
+
+OM::ClassRegistrant g_registrant(RefRegistration());
+
+// All references in order of creation (tags grow).
+std::vector<BREF_body_ref*> AllRefs() {
+  std::vector<BREF_body_ref*> refs;
+  for (OM::Object* o : OM_ask_objects_of_class(BREF_body_refClassId, true))
+    refs.push_back(static_cast<BREF_body_ref*>(o));
+  std::sort(refs.begin(), refs.end(), [](auto* a, auto* b) { return a->askTag() < b->askTag(); });
+  return refs;
+}
+
+BREF_body_ref* RefOf(tag_t tag) {
+  OM::Object* o = tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag);
+  return o != nullptr && o->IsOfClass(BREF_body_refClassId) ? static_cast<BREF_body_ref*>(o) : nullptr;
+}
+
+void Below(const std::vector<BREF_body_ref*>& all, tag_t bref, std::vector<tag_t>* out) {
+  for (BREF_body_ref* r : all) {
+    if (static_cast<tag_t>(r->m_parent) != bref) continue;
+    out->push_back(r->askTag());
+    Below(all, r->askTag(), out);
+  }
+}
+
+}  // namespace
+
+}  // namespace Kora
+
+tag_t BREF_create_bref(tag_t feature, tag_t parent, int target) {
+  if (parent != NULL_TAG) {
+    Kora::BREF_body_ref* above = Kora::RefOf(parent);
+    if (above == nullptr || static_cast<tag_t>(above->m_feature) != feature) {
+      ERROR_raise(__FILE__, __LINE__, BREF_ERR_BAD_PARENT, "Tag %u is no body reference of feature %u", parent,
+                  feature);
+    }
+  }
+  auto* ref = static_cast<Kora::BREF_body_ref*>(OM_create_object(Kora::BREF_body_refClassId));
+  Kora::OM::Object* owner = feature == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(feature);
+  if (owner != nullptr) OM_set_owning_part(ref, OM_ask_owning_part(owner));
+  OM_set_int(ref, Kora::BREF_body_ref::m_featureAttId, static_cast<int>(feature));
+  OM_set_int(ref, Kora::BREF_body_ref::m_parentAttId, static_cast<int>(parent));
+  OM_set_int(ref, Kora::BREF_body_ref::m_targetAttId, target);
+  return ref->askTag();
+}
+
+tag_t BREF_ask_bref_of_target(int target) {
+  if (target == 0) return NULL_TAG;
+  for (Kora::BREF_body_ref* r : Kora::AllRefs()) {
+    if (r->m_target == target) return r->askTag();
+  }
+  return NULL_TAG;
+}
+
+int BREF_ask_target(tag_t bref) {
+  Kora::BREF_body_ref* r = Kora::RefOf(bref);
+  return r != nullptr ? r->m_target : 0;
+}
+
+tag_t BREF_ask_root_feature(tag_t bref) {
+  Kora::BREF_body_ref* r = Kora::RefOf(bref);
+  return r != nullptr ? static_cast<tag_t>(r->m_feature) : NULL_TAG;
+}
+
+std::vector<tag_t> BREF_ask_top_brefs(tag_t feature) {
+  std::vector<tag_t> top;
+  for (Kora::BREF_body_ref* r : Kora::AllRefs()) {
+    if (static_cast<tag_t>(r->m_feature) == feature && r->m_parent == 0) top.push_back(r->askTag());
+  }
+  return top;
+}
+
+std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref) {
+  std::vector<tag_t> out;
+  if (Kora::RefOf(bref) != nullptr) Kora::Below(Kora::AllRefs(), bref, &out);
+  return out;
+}

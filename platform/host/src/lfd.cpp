@@ -1,0 +1,86 @@
+// The line-font library's stand-in: the table parameter class, the symbol font file in use and
+// the installed user line fonts.
+#include <kora/lfd.h>
+#include <kora/pman.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+const char* const LFD_DEFAULT_DEFINITION_TEXT =
+    "SOLID;DASHED 6 -3;PHANTOM 12 -3 3 -3;CENTERLINE 12 -3 1 -3;DOTTED 0.5 -2";
+
+namespace Kora {
+OM::ClassIdentifier QKFONT_table_parameterClassId = 0;
+namespace {
+OM::ClassRegistration TableRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::QKFONT_table_parameter";
+  r.class_id = &QKFONT_table_parameterClassId;
+  r.class_number = 1000;
+  r.superclass = "Kora::ES_base_parameter";
+  r.schema_module = "Kora::LFD";
+  r.create = OM::Object::CustomConstructObjectFunction<QKFONT_table_parameter>;
+  r.size = OM::Object::SizeOfObjectFunction<QKFONT_table_parameter>;
+  return r;
+}
+OM::ClassRegistrant g_table(TableRegistration());
+}  // namespace
+}  // namespace Kora
+
+namespace {
+std::string g_symbol_file;
+std::array<std::string, LFD_FONT_COUNT> g_fonts;
+int g_installs = 0;
+}  // namespace
+
+void LFD_make_qk_dflt_line_font_def_current(bool work_part_set) {
+  (void)work_part_set;
+  const int length = static_cast<int>(std::strlen(LFD_DEFAULT_DEFINITION_TEXT));
+  std::memcpy(lfdcom.text(LFD_DEFINITION_TEXT_BYTE, length), LFD_DEFAULT_DEFINITION_TEXT, length);
+  lfdcom.word(LFD_DEFINITION_TEXT_LENGTH / 4) = length;
+}
+
+void LFD_load_symbol_file_name_from_cust_dflts() {
+  std::string name = "symbol.fnt";
+  PMAN_get_string("LFD_SymbolFontFile", &name);
+  if (name.empty()) name = "symbol.fnt";
+  const int length = static_cast<int>(std::min<size_t>(name.size(), LFD_SYMBOL_FILE_MAX));
+  std::memcpy(lfdcom.text(LFD_SYMBOL_FILE_BYTE, length), name.data(), length);
+  lfdcom.word(LFD_SYMBOL_FILE_LENGTH / 4) = length;
+}
+
+void sbf30(const char* name, int* status) {
+  const size_t length = name != nullptr ? std::strlen(name) : 0;
+  if (length == 0 || length > static_cast<size_t>(LFD_SYMBOL_FILE_MAX)) {
+    *status = 1;
+    return;
+  }
+  g_symbol_file = name;
+  *status = 0;
+}
+
+std::string LFD_ask_symbol_file() { return g_symbol_file; }
+
+void lfd021(const int* index, const int* length, const char* definition, const bool* parts_set, int* status) {
+  (void)parts_set;
+  ++g_installs;
+  if (*index < 1 || *index > LFD_FONT_COUNT || *length < 0 || *length > LFD_FONT_DEFINITION_MAX) {
+    *status = 1;
+    return;
+  }
+  g_fonts[*index - 1].assign(definition, static_cast<size_t>(*length));
+  *status = 0;
+}
+
+std::string LFD_ask_installed_font(int index) {
+  return index >= 1 && index <= LFD_FONT_COUNT ? g_fonts[index - 1] : std::string();
+}
+
+int LFD_ask_install_count() { return g_installs; }
+
+void LFD_reset() {
+  g_symbol_file.clear();
+  g_fonts.fill(std::string());
+  g_installs = 0;
+}

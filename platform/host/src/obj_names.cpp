@@ -1,0 +1,83 @@
+// The name service of host objects: user names kept by tag for the objects that have one.
+#include <kora/obj_names.h>
+#include <kora/tag.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NamedObject {
+  unsigned long order = 0;
+  std::string name;
+};
+
+// Tags are never given twice, so a name left behind by a deleted object never lands on another.
+std::map<tag_t, NamedObject>& Names() {
+  static std::map<tag_t, NamedObject> names;
+  return names;
+}
+unsigned long g_next_order = 0;
+
+bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+const std::string& NameOf(tag_t tag) {
+  static const std::string empty;
+  if (!IsLive(tag)) {
+    Names().erase(tag);
+    return empty;
+  }
+  auto it = Names().find(tag);
+  return it == Names().end() ? empty : it->second.name;
+}
+
+void SetName(tag_t tag, const char* name) {
+  if (!IsLive(tag)) return;
+  if (name == nullptr || *name == '\0') {
+    Names().erase(tag);
+    return;
+  }
+  NamedObject& entry = Names()[tag];
+  if (entry.name != name) entry.order = ++g_next_order;
+  entry.name = name;
+}
+
+}  // namespace
+
+namespace Kora::OM {
+
+Kora::UString UserObjectName::Get(const Object* object) {
+  if (object == nullptr) return {};
+  return Kora::UString(NameOf(object->askTag()));
+}
+
+void UserObjectName::Set(Object* object, const Kora::UString& name) {
+  if (object != nullptr) SetName(object->askTag(), name.utf8_str());
+}
+
+}  // namespace Kora::OM
+
+void OM_set_object_name(tag_t object, const char* name) { SetName(object, name); }
+
+const char* OM_ask_object_name(tag_t object) { return NameOf(object).c_str(); }
+
+std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name) {
+  std::vector<std::pair<unsigned long, tag_t>> found;
+  for (auto it = Names().begin(); it != Names().end();) {
+    if (!IsLive(it->first)) {
+      it = Names().erase(it);
+      continue;
+    }
+    if (it->second.name == name.str() &&
+        (part == NULL_TAG || OM_ask_owning_part(TAG_ask_pointer_of_tag(it->first)) == part)) {
+      found.emplace_back(it->second.order, it->first);
+    }
+    ++it;
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<tag_t> tags;
+  for (const auto& entry : found) tags.push_back(entry.second);
+  return tags;
+}

@@ -1,0 +1,68 @@
+// The record-manager entity hooks' default answers and the generic operations that call them.
+#include <kora/error.h>
+#include <kora/om.h>
+#include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
+#include <kora/rm_records.h>
+
+#include <string>
+
+namespace Kora {
+
+int RM_entity::can_delete() { return 1; }
+
+void RM_entity::condemn() { RM_condemn_entity(askTag()); }
+
+void RM_entity::notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced,
+                                 unsigned changed_flags, bool* propagate) {
+  (void)referencer;
+  (void)record_code;
+  (void)referenced;
+  (void)changed_flags;
+  (void)propagate;
+}
+
+}  // namespace Kora
+
+namespace {
+
+Kora::RM_entity* EntityOf(tag_t tag) {
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  if (object == nullptr || !object->IsOfClass(Kora::RM_entityClassId)) return nullptr;
+  return static_cast<Kora::RM_entity*>(object);
+}
+
+Kora::RM_entity* CheckedEntityOf(tag_t tag) {
+  Kora::RM_entity* entity = EntityOf(tag);
+  if (entity == nullptr) {
+    throw Kora::Error::Exception(RM_ERR_NOT_ENTITY, "Tag " + std::to_string(tag) + " is not a record-manager entity",
+                                 __FILE__, __LINE__);
+  }
+  return entity;
+}
+
+}  // namespace
+
+int RM_ask_can_delete(tag_t entity) {
+  Kora::RM_entity* object = EntityOf(entity);
+  return object != nullptr ? object->can_delete() : 0;
+}
+
+int RM_delete_entity(tag_t entity) {
+  const int answer = CheckedEntityOf(entity)->can_delete();
+  if (answer == 0) {
+    throw Kora::Error::Exception(RM_ERR_CANNOT_DELETE, "Entity " + std::to_string(entity) + " cannot be deleted",
+                                 __FILE__, __LINE__);
+  }
+  OM_delete_object_of_tag(entity);
+  return answer;
+}
+
+void RM_condemn(tag_t entity) { CheckedEntityOf(entity)->condemn(); }
+
+bool RM_notify_update(tag_t referencer, int record_code, tag_t referenced, unsigned changed_flags) {
+  Kora::RM_entity* object = CheckedEntityOf(referencer);
+  bool propagate = true;
+  object->notify_on_update(object, record_code, TAG_ask_pointer_of_tag(referenced), changed_flags, &propagate);
+  return propagate;
+}

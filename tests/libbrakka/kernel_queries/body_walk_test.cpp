@@ -1,0 +1,86 @@
+// The walk over the bodies of a part: its own bodies in record order, the body occurrences of
+// other parts in its tree when the strategy looks there, and a stop asked by the visitor.
+#include <kora/assy.h>
+#include <kora/occ.h>
+#include <kora/part_structure.h>
+#include <kora/rm_records.h>
+#include <qx_body_cycle.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+struct Visits {
+  std::vector<tag_t> tags;
+  size_t stop_after = 0;  // 0: never
+};
+
+bool Collect(tag_t body, int type, int subtype, void* data) {
+  auto* visits = static_cast<Visits*>(data);
+  EXPECT_EQ(type, 70);
+  EXPECT_EQ(subtype, 0);
+  visits->tags.push_back(body);
+  return visits->stop_after != 0 && visits->tags.size() >= visits->stop_after;
+}
+
+class BodyWalkTest : public QueriesFixture {};
+
+TEST_F(BodyWalkTest, OwnBodiesThenOccurrencesOfOtherPartsInTheTree) {
+  const tag_t part = MakePart(PART_UNITS_MM);
+  const QueriesSolid a = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid b = MakeSolid(part, KernelCylinder(0.05, 0.1));
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double moved[16] = {1, 0, 0, 100, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, part, "ONE", identity, "");
+  ASSY_create_component(root, part, "TWO", moved, "");
+  const std::vector<tag_t> occs = OCC_ask_part_occs_in_part(part, root);
+  ASSERT_EQ(occs.size(), 2u);
+
+  Visits own;
+  QX_for_all_bodies_in_part(part, false, Collect, &own, NULL_TAG);
+  EXPECT_EQ(own.tags, (std::vector<tag_t>{a.body, b.body}));
+
+  // Seen from the root without a view the walk stays in the root, which holds no bodies.
+  Visits view;
+  QX_for_all_bodies_in_part(root, false, Collect, &view, NULL_TAG);
+  EXPECT_TRUE(view.tags.empty());
+
+  Visits tree;
+  QX_for_all_bodies_in_part(root, true, Collect, &tree, Kora::Part::PartCycleStrategy());
+  const std::vector<tag_t> expected = {
+      OCC_find_occurrence(occs[0], a.body, false), OCC_find_occurrence(occs[0], b.body, false),
+      OCC_find_occurrence(occs[1], a.body, false), OCC_find_occurrence(occs[1], b.body, false)};
+  EXPECT_EQ(tree.tags, expected);
+  for (tag_t t : tree.tags) EXPECT_TRUE(OCC_is_occurrence(t));
+
+  Visits stopped;
+  stopped.stop_after = 3;
+  QX_for_all_bodies_in_part(root, true, Collect, &stopped, Kora::Part::PartCycleStrategy());
+  EXPECT_EQ(stopped.tags, std::vector<tag_t>(expected.begin(), expected.begin() + 3));
+
+  // A hidden (asleep) body is still the part's own, but its occurrences are passed over.
+  RM_set_sleep_state(b.body, true);
+  Visits hidden;
+  QX_for_all_bodies_in_part(root, true, Collect, &hidden, Kora::Part::PartCycleStrategy());
+  EXPECT_EQ(hidden.tags, (std::vector<tag_t>{expected[0], expected[2]}));
+  Visits own_again;
+  QX_for_all_bodies_in_part(part, false, Collect, &own_again, NULL_TAG);
+  EXPECT_EQ(own_again.tags, own.tags);
+  RM_set_sleep_state(b.body, false);
+
+  // The older partition walk, compared on request, finds the same bodies: no discrepancy is
+  // asserted (the checking level is 1 here) and the walk itself answers as before.
+  setenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS", "1", 1);
+  Visits compared, compared_view;
+  EXPECT_NO_THROW(QX_for_all_bodies_in_part(part, false, Collect, &compared, NULL_TAG));
+  EXPECT_EQ(compared.tags, own.tags);
+  EXPECT_NO_THROW(QX_for_all_bodies_in_part(root, true, Collect, &compared_view, root));
+  EXPECT_EQ(compared_view.tags, expected);
+  unsetenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");
+}
+
+}  // namespace
