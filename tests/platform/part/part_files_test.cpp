@@ -9,6 +9,7 @@
 #include <kora/part_events.h>
 #include <kora/part_file.h>
 #include <kora/part_files.h>
+#include <kora/rm_modified.h>
 #include <support/kernel_bodies.h>
 #include <unistd.h>
 
@@ -398,6 +399,21 @@ TEST_F(PartFilesTest, APartWithoutKernelDataNeedsNoKernelLibrary) {
   part = MakePart("solid");
   EXPECT_EQ(PART_save(part, Path("solid.kprt").c_str()), PART_FILE_ERR_NO_KERNEL_LIBRARY);
   EXPECT_EQ(Files(), std::vector<std::string>{"empty.kprt"});
+}
+
+TEST_F(PartFilesTest, ASavedPartHoldsNoModifiedEntities) {
+  PART_register_kernel_operation_code(nullptr);
+  tag_t part = PART_create("marks", PART_UNITS_MM);
+  RM_set_modified(part);
+  ASSERT_TRUE(RM_ask_part_modified(part));
+  ASSERT_EQ(PART_save(part, Path("marks.kprt").c_str()), 0);
+  EXPECT_FALSE(RM_ask_part_modified(part));
+
+  // A failed save keeps the marks: the file does not hold the changes.
+  RM_set_modified(part);
+  EXPECT_NE(PART_save(part, ""), 0);
+  EXPECT_TRUE(RM_ask_part_modified(part));
+  PART_close(part);
 }
 
 TEST_F(PartFilesTest, ClosingAPartDeletesItsPartitionEvenWhenCurrent) {
