@@ -5,6 +5,7 @@
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_assembly.h>
+#include <gemkor/qw_group.h>
 #include <kora/cm_gemkor.h>
 #include <kora/error.h>
 #include <kora/part_kernel_refs.h>
@@ -329,9 +330,15 @@ struct StoredRef {
   int node_type = 0;
 };
 
+// Groups carry identifiers of their own, unique within their part like those of its topology.
 int IdentifierOf(int entity) {
   int id = 0;
-  QW_ENTITY_ask_identifier(entity, &id);
+  int entity_class = 0;
+  if (QW_ENTITY_ask_class(entity, &entity_class) == 0 && entity_class == kClassGroup) {
+    QW_GROUP_ask_identifier(entity, &id);
+  } else {
+    QW_ENTITY_ask_identifier(entity, &id);
+  }
   return id;
 }
 
@@ -425,6 +432,7 @@ StoredRef StoredFormOfLoaded(int t, unsigned int host) {
       return {QGLOAD_get_body_id(t), 0, kClassBody};
     case kClassEdge:
     case kClassFace:
+    case kClassGroup:  // its owning body is the part that holds the group
       return {QGLOAD_get_body_id(OwningBody(t)), IdentifierOf(t), entity_class};
     default:
       ERROR_internal(__FILE__, __LINE__, "bad type %d", entity_class);
@@ -486,8 +494,8 @@ struct IdentifierCache {
 void FillCache(IdentifierCache* cache) {
   cache->filled = true;
   bool rectified = false;
-  const std::pair<int, QW_ERROR_code_t (*)(int, int*, int**)> kinds[] = {{kClassEdge, QW_BODY_ask_edges},
-                                                                         {kClassFace, QW_BODY_ask_faces}};
+  const std::pair<int, QW_ERROR_code_t (*)(int, int*, int**)> kinds[] = {
+      {kClassEdge, QW_BODY_ask_edges}, {kClassFace, QW_BODY_ask_faces}, {kClassGroup, QW_PART_ask_groups}};
   for (const auto& [entity_class, ask] : kinds) {
     for (int entity : KernelList(ask, cache->body)) {
       const int id = IdentifierOf(entity);

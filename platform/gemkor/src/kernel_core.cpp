@@ -220,6 +220,15 @@ void kill_body(int body) {
   for (int k = 0; k < kTopolKinds; ++k) {
     for (int t : data->tags[k]) kill(t);
   }
+  // Groups of the part die with it.
+  if (Record* p = find(partition); p && p->partition_data) {
+    std::vector<int> groups;
+    for (int t : p->partition_data->members) {
+      const Record* r = find(t);
+      if (r && r->kind == Kind::list && r->cls == QW_CLASS_group && r->body == body) groups.push_back(t);
+    }
+    for (int g : groups) kill(g);
+  }
   kill(body);
   if (Record* p = find(partition); p && p->partition_data) {
     auto& bodies = p->partition_data->bodies;

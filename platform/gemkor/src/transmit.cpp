@@ -1,5 +1,5 @@
 // Transmit and receive of bodies through the frustrum. The stream: a header, the attribute
-// definitions used, each body's identifiers and attributes, all body shapes as one OCCT
+// definitions used, each body's identifiers, attributes and groups, all body shapes as one OCCT
 // compound (BinTools in binary, BRepTools text in text), and a CRC-32 trailer checked before
 // anything is parsed. Text streams are lines of at most 2001 characters; binary streams are
 // little-endian. Receive builds everything aside and commits only a stream that checks out.
@@ -27,7 +27,9 @@
 namespace gemkor {
 namespace {
 
-constexpr uint32_t kStreamVersion = 1;
+// Version 2 adds each body's groups; version 1 streams (no groups) are still received.
+constexpr uint32_t kStreamVersion = 2;
+constexpr uint32_t kFirstVersionWithGroups = 2;
 constexpr char kBinaryMagic[] = "GKX1";
 constexpr char kBinaryEnd[] = "GKXE";
 constexpr char kTextMagic[] = "GEMKOR_TRANSMIT";
@@ -323,12 +325,46 @@ struct StreamAttrib {
   std::vector<AttribField> fields;
 };
 
+// A group of a body: its identifier, member class and members as (topology kind, index).
+struct StreamGroup {
+  int identifier = 0;
+  int member_class = 0;
+  std::vector<std::pair<int, int>> members;
+};
+
 struct StreamBody {
   int identifier = 0;
   int next_identifier = 0;
   std::array<std::vector<int>, kTopolKinds> ids;
   std::vector<StreamAttrib> attribs;
+  std::vector<StreamGroup> groups;
 };
+
+// The body's groups in creation order, with the members still alive in it.
+std::vector<StreamGroup> groups_of(int body) {
+  const Record& b = need_body(body);
+  std::vector<int> tags;
+  if (const Record* p = find(b.partition); p && p->partition_data) {
+    for (int t : p->partition_data->members) {
+      const Record* r = find(t);
+      if (r && r->kind == Kind::list && r->cls == QW_CLASS_group && r->body == body) tags.push_back(t);
+    }
+  }
+  std::sort(tags.begin(), tags.end());
+  std::vector<StreamGroup> out;
+  for (int t : tags) {
+    const Record& g = need(t);
+    StreamGroup sg{g.identifier, g.owner, {}};
+    for (int m : g.ints) {
+      const Record* r = find(m);
+      if (r && r->body == body && topol_of_kind(r->kind) >= 0) {
+        sg.members.emplace_back(topol_of_kind(r->kind), r->index);
+      }
+    }
+    out.push_back(std::move(sg));
+  }
+  return out;
+}
 
 bool text_format(int token) {
   if (token == QW_transmit_format_text_c) return true;
@@ -422,6 +458,20 @@ std::string encode(const std::vector<int>& bodies, bool text) {
       }
       w.end_line();
     }
+    const std::vector<StreamGroup> groups = groups_of(bodies[i]);
+    w.word("GROUPS");
+    w.u32(static_cast<uint32_t>(groups.size()));
+    w.end_line();
+    for (const StreamGroup& g : groups) {
+      w.i32(g.identifier);
+      w.i32(g.member_class);
+      w.u32(static_cast<uint32_t>(g.members.size()));
+      for (auto [kind, index] : g.members) {
+        w.u32(static_cast<uint32_t>(kind));
+        w.u32(static_cast<uint32_t>(index));
+      }
+      w.end_line();
+    }
   }
   std::ostringstream shape_stream;
   if (text) {
@@ -491,7 +541,8 @@ Decoded decode(const std::string& bytes, bool text) {
   In in(bytes, end, text);
   Decoded out;
   in.magic();
-  if (in.u32() != kStreamVersion) fail(QW_ERROR_bad_data);
+  const uint32_t version = in.u32();
+  if (version < 1 || version > kStreamVersion) fail(QW_ERROR_bad_data);
   in.word("ATTDEFS");
   uint32_t n_attdefs = in.count(8);
   for (uint32_t i = 0; i < n_attdefs; ++i) {
@@ -537,6 +588,22 @@ Decoded decode(const std::string& bytes, bool text) {
         a.fields.push_back(std::move(field));
       }
       b.attribs.push_back(std::move(a));
+    }
+    if (version >= kFirstVersionWithGroups) {
+      in.word("GROUPS");
+      uint32_t n_groups = in.count(3);
+      for (uint32_t j = 0; j < n_groups; ++j) {
+        StreamGroup g;
+        g.identifier = in.i32();
+        g.member_class = in.i32();
+        uint32_t n_members = in.count(4);
+        for (uint32_t m = 0; m < n_members; ++m) {
+          const int kind = static_cast<int>(in.u32());
+          const int index = static_cast<int>(in.u32());
+          g.members.emplace_back(kind, index);
+        }
+        b.groups.push_back(std::move(g));
+      }
     }
     out.bodies.push_back(std::move(b));
   }
@@ -585,6 +652,14 @@ Decoded decode(const std::string& bytes, bool text) {
         uint64_t key = (static_cast<uint64_t>(a.owner_kind) << 40) | (static_cast<uint64_t>(a.index) << 16) |
                        static_cast<uint64_t>(a.attdef);
         if (!single.insert(key).second) fail(QW_ERROR_bad_data);
+      }
+    }
+    for (const StreamGroup& g : b.groups) {
+      for (auto [kind, index] : g.members) {
+        if (kind < 0 || kind >= kTopolKinds || class_of_topol(static_cast<TopolKind>(kind)) != g.member_class ||
+            index < 0 || index >= d.count(static_cast<TopolKind>(kind))) {
+          fail(QW_ERROR_bad_data);
+        }
       }
     }
   }
@@ -656,6 +731,17 @@ std::vector<int> commit(Decoded& decoded, int partition) {
       }
       int attrib = create_attrib(owner, attdef_tags[a.attdef]);
       need(attrib).fields = a.fields;
+    }
+    for (const StreamGroup& g : sb.groups) {
+      Record r;
+      r.kind = Kind::list;
+      r.cls = QW_CLASS_group;
+      r.partition = partition;
+      r.body = body;
+      r.owner = g.member_class;
+      r.identifier = g.identifier;
+      for (auto [kind, index] : g.members) r.ints.push_back(d.tags[kind][index]);
+      add_record(new_tag(), std::move(r));
     }
   }
   touch(partition);

@@ -1,8 +1,9 @@
 // Deferred loading of kernel bodies: stored references filed and read back through the object
 // manager, collected per body, written back once the body is there (identifiers, deleted faces,
-// duplicates, growth), saved again before their body loads, and the body ids of kernel bodies.
+// duplicates, growth, groups), saved again before their body loads, and the body ids of kernel bodies.
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_assembly.h>
+#include <gemkor/qw_group.h>
 #include <kernel/kernel_session.h>
 #include <kora/error.h>
 #include <kora/part.h>
@@ -84,6 +85,53 @@ TEST_F(DeferredLoadingTest, ReferencesReadBackUnloadedAndResolveToTheSameEntitie
 
   // Nothing new: a second write-back touches nothing (an entry written again would be refused).
   EXPECT_EQ(RaisedCode([&] { QGLOAD_write_back_tags(data, false, 0); }), 0);
+  QGLOAD_delete_data(data);
+}
+
+// A group is stored under its part's body id with its own identifier, and found again among the
+// part's groups; a replacement id sends the reference to the group now carrying that id.
+TEST_F(DeferredLoadingTest, GroupReferencesResolveByIdentifierAndReplacementIds) {
+  const int block = MakeBlock();
+  QGLOAD_create_body_id_attribute(0, block, 5);
+  const std::vector<int> edges = KernelEdges(block);
+  int first = 0;
+  int second = 0;
+  ASSERT_EQ(QW_GROUP_create_from_entities(block, 2, edges.data(), QW_CLASS_edge, &first), 0);
+  ASSERT_EQ(QW_GROUP_create_from_entities(block, 1, &edges[3], QW_CLASS_edge, &second), 0);
+  MakeRef(first, second);
+
+  tag_t copy = CopyObjectsToNewPart(part_);
+  std::vector<TestRef*> refs = RefsOf(copy);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0]->face_ref, QGLOAD_UNLOADED_TAG);
+  Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(copy, false);
+  ASSERT_TRUE(QGLOAD_contains_data_for_bodyid(data, 5));
+  QGLOAD_set_body_loaded(data, 5, block);
+  QGLOAD_write_back_tags(data, false, 0);
+  EXPECT_EQ(refs[0]->face_ref, first);
+  EXPECT_EQ(refs[0]->edge_ref, second);
+  QGLOAD_delete_data(data);
+
+  // The first group's id is replaced by the second's: both references reach the second group.
+  QGLOAD_create_body_id_attribute(0, block, 5);  // a loaded body lost its load-only id
+  tag_t again = CopyObjectsToNewPart(copy);
+  refs = RefsOf(again);
+  ASSERT_EQ(refs.size(), 1u);
+  data = QGLOAD_ask_data_of_part(again, false);
+  int first_id = 0;
+  int second_id = 0;
+  ASSERT_EQ(QW_GROUP_ask_identifier(first, &first_id), 0);
+  ASSERT_EQ(QW_GROUP_ask_identifier(second, &second_id), 0);
+  Kora::OM_int_map* map = OM_create_int_map();
+  map->Insert(first_id, second_id);
+  const int body_id = 5;
+  auto* table = static_cast<Kora::QGLOAD_table*>(data->ask_set()->Find(&body_id));
+  ASSERT_NE(table, nullptr);
+  table->SetReplacementGroupNodeIds(map);
+  QGLOAD_set_body_loaded(data, 5, block);
+  QGLOAD_write_back_tags(data, false, 0);
+  EXPECT_EQ(refs[0]->face_ref, second);
+  EXPECT_EQ(refs[0]->edge_ref, second);
   QGLOAD_delete_data(data);
 }
 
