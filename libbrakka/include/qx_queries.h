@@ -36,6 +36,9 @@ BRAKKA_EXPORT void QX_qg_face_ask_normal(int face, double normal[3]);
 BRAKKA_EXPORT int QX_qg_face_ask_surface_type(int face);
 BRAKKA_EXPORT bool QX_qg_face_is_planar(int face);
 BRAKKA_EXPORT bool QX_qg_does_face_has_axis(tag_t face);
+// Removes the redundant topology at the edges of a kernel edge group that do not have two faces
+// (laminar edges only with `delete_all`); true when the group lost members.
+BRAKKA_EXPORT bool QX_DeleteWrongEdgesFromGroup(int& group, bool delete_all);
 // Host tags of kernel entities as seen through `context`; the caller frees the array.
 BRAKKA_EXPORT int QX__get_eids_sm(tag_t context, int count, const int* kernel_tags, tag_t** host_tags);
 BRAKKA_EXPORT int QX__get_eids_no_checking_sm(tag_t context, int count, const int* kernel_tags, tag_t** host_tags);

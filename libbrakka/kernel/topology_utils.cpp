@@ -1,14 +1,18 @@
 // Small queries on kernel topology in kernel tags and kernel units (edge curve types, fins on
 // faces, directions, end points, lengths, midpoints, orthogonal edges, common edges, normals,
-// surface types, axes) and the host tags of kernel entities seen through an occurrence.
+// surface types, axes), the clean-up of the edges a scribe left in a kernel group, and the host
+// tags of kernel entities seen through an occurrence.
 #include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
+#include <gemkor/qw_group.h>
 #include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_redundant.h>
 #include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
 #include <kernel/occurrences.h>
 #include <kora/error.h>
+#include <kora/facet_edges.h>
 #include <kora/sm.h>
 #include <qx_queries.h>
 
@@ -249,4 +253,66 @@ bool QX_qg_does_face_has_axis(tag_t face) {
   int surf = 0, cls = 0;
   if (QW_FACE_ask_surf(qg_face, &surf) != 0 || QW_ENTITY_ask_class(surf, &cls) != 0) return false;
   return cls == QW_CLASS_cyl || cls == QW_CLASS_cone || cls == QW_CLASS_torus || cls == QW_CLASS_spun;
+}
+
+namespace {
+
+int GroupCount(int group) {
+  int n = 0;
+  int* members = nullptr;
+  CheckKernel(QW_GROUP_ask_entities(group, &n, &members));
+  KernelArrayGuard guard(members);
+  return n;
+}
+
+bool IsLaminarEdge(int entity) {
+  int cls = 0;
+  if (QW_ENTITY_ask_class(entity, &cls) != 0 || cls != QW_CLASS_edge) return false;
+  QW_EDGE_type_s type{};
+  CheckKernel(QW_EDGE_ask_type(entity, &type));
+  return type.faces == QW_EDGE_type_laminar_c;
+}
+
+// A tracking record of the kernel, freed when it goes out of scope.
+class TrackingGuard {
+ public:
+  TrackingGuard() = default;
+  ~TrackingGuard() {
+    if (record.n_track_records != 0 || record.track_records != nullptr) QW_TOPOL_track_r_f(&record);
+  }
+  TrackingGuard(const TrackingGuard&) = delete;
+  TrackingGuard& operator=(const TrackingGuard&) = delete;
+  QW_TOPOL_track_r_s record{0, nullptr};
+};
+
+}  // namespace
+
+bool QX_DeleteWrongEdgesFromGroup(int& group, bool delete_all) {
+  const std::vector<int> members = KernelList([&](int* n, int** a) { return QW_GROUP_ask_entities(group, n, a); });
+  const int before = static_cast<int>(members.size());
+  std::vector<int> treated;
+  for (int entity : members) {
+    if (delete_all || !IsLaminarEdge(entity)) treated.push_back(entity);
+  }
+  for (int entity : treated) {
+    // An earlier clean-up may have removed this one.
+    QW_LOGICAL_t alive = 0;
+    int cls = 0;
+    if (QW_ENTITY_is(entity, &alive) != 0 || !alive) continue;
+    if (QW_ENTITY_ask_class(entity, &cls) != 0 || cls != QW_CLASS_edge) continue;
+    const std::vector<int> faces = KernelList([&](int* n, int** a) { return QW_EDGE_ask_faces(entity, n, a); });
+    if (faces.size() == 2) continue;
+    if (IsEdgeFacetted(entity)) {
+      QW_TOPOL_delete_redundant_2_o_s options{};
+      options.o_t_version = 2;
+      options.scope = QW_delete_redundant_local_c;
+      options.action = QW_delete_redundant_merge_c;
+      options.tracking = QW_delete_redundant_track_on_c;
+      TrackingGuard tracking;
+      CheckKernel(QW_TOPOL_delete_redundant_2(1, &entity, &options, &tracking.record));
+    } else {
+      CheckKernel(QW_TOPOL_delete_redundant(entity));
+    }
+  }
+  return GroupCount(group) < before;
 }
