@@ -13,8 +13,6 @@ namespace {
 OM::Object* CreateES_silhouetteCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
   return OM::Object::CustomConstructObjectFunction<ES_silhouette>(memory, class_id, argument);
 }
-size_t SilhouetteSize() { return sizeof(ES_silhouette); }
-
 const char* const kAliases[] = {"ES_silhouette"};
 
 OM::ClassRegistration SilhouetteRegistration() {
@@ -29,7 +27,7 @@ OM::ClassRegistration SilhouetteRegistration() {
   r.superclass = "Kora::RM_displayable_entity";
   r.schema_module = "Kora::ES_solids";
   r.create = CreateES_silhouetteCallback;
-  r.size = SilhouetteSize;
+  r.size = OM::Object::SizeOfObjectFunction<ES_silhouette>;
   return r;
 }
 

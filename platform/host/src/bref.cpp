@@ -32,8 +32,6 @@ const OM::AttributeDescriptor kAttributes[] = {
      0, 0, OM::AccessMember<&BREF_body_ref::m_target>},
 };
 
-size_t RefSize() { return sizeof(BREF_body_ref); }
-
 OM::ClassRegistration RefRegistration() {
   OM::ClassRegistration r;
   r.name = "Kora::BREF_body_ref";
@@ -45,7 +43,7 @@ OM::ClassRegistration RefRegistration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::BREF";
   r.create = OM::Object::CustomConstructObjectFunction<BREF_body_ref>;
-  r.size = RefSize;
+  r.size = OM::Object::SizeOfObjectFunction<BREF_body_ref>;
   return r;
 }
 

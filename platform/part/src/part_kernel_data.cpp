@@ -34,8 +34,6 @@ const OM::AttributeDescriptor kKernelDataAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_kernel_data::m_partition>},
 };
 
-size_t KernelDataSize() { return sizeof(PART_kernel_data); }
-
 OM::ClassRegistration KernelDataRegistration() {
   OM::ClassRegistration r;
   r.name = "Kora::PART_kernel_data";
@@ -47,7 +45,7 @@ OM::ClassRegistration KernelDataRegistration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::PART_files";
   r.create = OM::Object::CustomConstructObjectFunction<PART_kernel_data>;
-  r.size = KernelDataSize;
+  r.size = OM::Object::SizeOfObjectFunction<PART_kernel_data>;
   return r;
 }
 

@@ -44,8 +44,6 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_qg_partition::m_released>},
 };
 
-size_t RecordSize() { return sizeof(PART_qg_partition); }
-
 OM::ClassRegistration RecordRegistration() {
   OM::ClassRegistration r;
   r.name = "Kora::PART_qg_partition";
@@ -57,7 +55,7 @@ OM::ClassRegistration RecordRegistration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::PART_files";
   r.create = OM::Object::CustomConstructObjectFunction<PART_qg_partition>;
-  r.size = RecordSize;
+  r.size = OM::Object::SizeOfObjectFunction<PART_qg_partition>;
   return r;
 }
 
