@@ -2,22 +2,28 @@
 // registration and mappings, creation by subtype, the copies between records and common blocks,
 // and the conversion of calculator registers and functions into expressions.
 #include <es_parameters.h>
+#include <kora/annot.h>
 #include <kora/context.h>
+#include <kora/drawings.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
 #include <kora/lfd.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_conversion.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/rm_type_chains.h>
 #include <kora/solid_parameter.h>
+#include <kora/sx_parameters.h>
 #include <kora/syslog.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -423,21 +429,38 @@ void es5350(tag_t* tag) {
 void es5301() {
   const tag_t part = CONTEXT_ask_work_part();
   if (part == NULL_TAG) return;
+  const std::optional<RM_part> rm_part = RM_ask_rm_part(part);
+
+  // The annotation chain: its roots load the annotation settings.
+  bool annotation_chain_used = false;
+  if (rm_part) {
+    const std::vector<tag_t> chain = rm_part->AskEntityTypeChain(RM_TYPE_CHAIN_ANNOTATION);
+    annotation_chain_used = !chain.empty();
+    for (tag_t tag : chain) {
+      if (auto* root = dynamic_cast<Annot::Root*>(TAG_ask_pointer_of_tag(tag))) root->UpdateCommonFromEntity();
+    }
+  }
+
   std::vector<tag_t> parameters;
   for (tag_t e = RM_cycle_entities_by_type(part, kParameterType); e != NULL_TAG; e = RM_next_entity_of_type(e)) {
     parameters.push_back(e);
   }
   std::set<int> subtypes;
   for (tag_t e : parameters) {
-    subtypes.insert(RM_ask_entity_subtype(e));
+    const int subtype = RM_ask_entity_subtype(e);
+    subtypes.insert(subtype);
     if (auto* p = dynamic_cast<ES_base_parameter*>(TAG_ask_pointer_of_tag(e))) p->UpdateCommonFromEntity();
+    // Objects of that older layout are converted by the part library.
+    if (subtype == 23) Part::AskConversionRoot(part)->AddObject(e);
   }
+  if (parameters.empty() || subtypes.count(33) == 0) es5373();
   // A part without a line-font table starts from the default line fonts.
   if (subtypes.count(36) == 0) {
     LFD_make_qk_dflt_line_font_def_current(true);
     tag_t line_fonts = NULL_TAG;
     es5383(&line_fonts);
   }
+  if (subtypes.count(39) == 0) sx_save_sxlparms_from_cd();
   // A part without solid-modelling parameters gets them from the modelling library's tolerances.
   if (subtypes.count(13) == 0) {
     MODL_ask_aprox_tols(&srfc1.real(0), &srfc1.real(1));
@@ -445,6 +468,8 @@ void es5301() {
     es5356(&solid_parameters);
     es5358(&solid_parameters);
   }
+  if (!annotation_chain_used) ANNOT_create_root();
+  if (!rm_part || rm_part->GetHeadInEntityTypeChains(RM_TYPE_CHAIN_DRAWINGS) == NULL_TAG) DRAWINGS_create_root();
 }
 
 void es5355(const tag_t* calculator) {

@@ -11,12 +11,14 @@
 #include <kora/part.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/part_structure.h>
+#include <kora/prom.h>
 #include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
 #include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <kora/vdg.h>
 #include <qx_table.h>
 
 #include <algorithm>
@@ -196,6 +198,7 @@ Body* ExtraElementBody(unsigned int body_tag, unsigned int element) {
 void ES__solids_init() {
   if (g_solids_initialised) return;
   g_solids_initialised = true;
+  ES__init_solid_checkers();
   RM_set_type_class_mapping(70, 0, "Kora::Solid::Body");
   RM_set_type_class_mapping(70, 3, "Kora::Solid::Edge");
   RM_set_type_class_mapping(70, 2, "Kora::Solid::Face");
@@ -215,8 +218,11 @@ int ES_solid_ask_gemkor_tag(unsigned int tag) {
   if (MACH__checking_level > 0 && tag == NULL_TAG) ERROR_assertion_failed(__FILE__, __LINE__, "solid_tag != NULL_TAG");
   Object* entity = nullptr;
   if (OCC_is_occurrence(tag)) {
-    entity = OM_ask_object_of_tag(OCC_ask_prototype(tag));
-    if (MACH__checking_level > 0) {
+    const unsigned int prototype = OCC_ask_prototype(tag);
+    entity = OM_ask_object_of_tag(prototype);
+    // A promotion is read through its occurrences by design; any other prototype should have
+    // been resolved by the caller.
+    if (!PROM_is_object_a_promotion(prototype) && MACH__checking_level > 0) {
       ERROR_note(__FILE__, __LINE__,
                  "Call to ES_solid_ask_gemkor_tag with occurrence - please report this as a possible fault.\n");
     }
@@ -478,14 +484,15 @@ void copy_tag_vector_to_persistent_array(const std::vector<unsigned int>& tags, 
 }
 
 void ES_solid_ask_model_bodies(unsigned int part, int* count, unsigned int** bodies) {
-  // Each body once, in the order met; this host has no view-dependent bodies.
+  // Each body once, in the order met; geometry that belongs to views is no model body.
   std::vector<unsigned int> kept;
   for (const std::string& name : ASSY_ask_model_reference_sets()) {
     const unsigned int ref_set = OCC_find_ref_set_by_name(part, name.c_str());
     if (ref_set == NULL_TAG) continue;
     for (unsigned int entity : PART_ask_entities_of_type(part, Kora::Solid::SOLID_ENTITY_TYPE)) {
       if (!TAG_ask_tag_loaded(entity) || RM_ask_entity_subtype(entity) != ES_SOLID_SUBTYPE_BODY) continue;
-      if (RM_ask_sleep_state(entity) || !OCC_ref_set_member(ref_set, entity)) continue;
+      if (RM_ask_sleep_state(entity) || ES_VDG_is_dependent(entity)) continue;
+      if (!OCC_ref_set_member(ref_set, entity)) continue;
       if (std::find(kept.begin(), kept.end(), entity) == kept.end()) kept.push_back(entity);
     }
   }

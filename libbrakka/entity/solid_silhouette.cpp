@@ -1,7 +1,9 @@
 // The silhouette entity class and its registration with the object manager.
 #include <entity/solid_silhouette.h>
 #include <kora/display_update.h>
+#include <kora/dynamic_methods.h>
 #include <kora/error.h>
+#include <kora/layer_manager.h>
 #include <kora/rm_entity_ops.h>
 
 namespace Kora {
@@ -22,9 +24,7 @@ OM::ClassRegistration SilhouetteRegistration() {
   r.aliases = kAliases;
   r.class_id = &ES_silhouetteClassId;
   r.class_number = 1;
-  // The host has no transient record-manager entity class: silhouettes derive from the
-  // displayable entity directly.
-  r.superclass = "Kora::RM_displayable_entity";
+  r.superclass = "Kora::RM_transient_object";
   r.schema_module = "Kora::ES_solids";
   r.create = CreateES_silhouetteCallback;
   r.size = OM::Object::SizeOfObjectFunction<ES_silhouette>;
@@ -33,7 +33,22 @@ OM::ClassRegistration SilhouetteRegistration() {
 
 OM::ClassRegistrant g_silhouette_registrant(SilhouetteRegistration());
 
+void SilhouetteCanMoveLayer(OM::Object* self, int layer, int* answer) {
+  static_cast<ES_silhouette*>(self)->CanMoveLayer(layer, answer);
+}
+
+// Hands the class constructor to the host, which runs it once the class is registered.
+struct ConstructorHook {
+  ConstructorHook() { OM::AddClassConstructor("Kora::ES_silhouette", ES_silhouette_ClassConstructor); }
+} g_constructor_hook;
+
 }  // namespace
+
+void ES_silhouette_ClassConstructor(int reason) {
+  if (reason != OM::CLASS_CONSTRUCTION_REASON) return;
+  Display::LayerManager::CanMoveLayer::Register(ES_silhouetteClassId, Display::LayerManager::CanMoveLayerMethod,
+                                                SilhouetteCanMoveLayer);
+}
 
 void ES_silhouette::condemn() {
   ERROR_internal(__FILE__, __LINE__, "Attempt to condemn object of class %s", OM_ask_class_name(askClassId()));
@@ -41,7 +56,7 @@ void ES_silhouette::condemn() {
 
 void ES_silhouette::notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced,
                                      unsigned changed_flags, bool* propagate) {
-  RM_displayable_entity::notify_on_update(referencer, record_code, referenced, changed_flags, propagate);
+  RM_transient_object::notify_on_update(referencer, record_code, referenced, changed_flags, propagate);
   implement_notify_on_update(record_code, referenced != nullptr ? referenced->askTag() : NULL_TAG,
                              RM_update_has_any_major_flags(changed_flags), propagate);
 }

@@ -4,18 +4,18 @@
 #pragma once
 
 #include <brakka_export.h>
-#include <kora/rm.h>
+#include <kora/rm_transient.h>
 
 namespace Kora {
 
-class BRAKKA_EXPORT ES_silhouette : public RM_displayable_entity {
+class BRAKKA_EXPORT ES_silhouette : public RM_transient_object {
  public:
-  ES_silhouette(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
+  ES_silhouette(OM::ClassIdentifier class_id, void* argument) : RM_transient_object(class_id, argument) {}
 
   // The record manager's answer for an entity, `rm_answer`, made stronger: 1 becomes 2.
   static int can_delete(int rm_answer) { return rm_answer == 1 ? 2 : rm_answer; }
   // The record manager's deletion question: the entity's answer made stronger.
-  int can_delete() override { return can_delete(RM_displayable_entity::can_delete()); }
+  int can_delete() override { return can_delete(RM_transient_object::can_delete()); }
   // A silhouette is never condemned: an internal error.
   void condemn() override;
   // The record manager's update notice: the entity's own handling, then the silhouette's.
@@ -30,6 +30,11 @@ class BRAKKA_EXPORT ES_silhouette : public RM_displayable_entity {
 };
 
 extern BRAKKA_EXPORT OM::ClassIdentifier ES_silhouetteClassId;
+
+// The class constructor: for the class-construction reason (0) it registers the silhouette's
+// CanMoveLayer with the host's dynamic methods (a second registration is the host's
+// duplicate-method error); other reasons do nothing. The host runs it once the class is known.
+BRAKKA_EXPORT void ES_silhouette_ClassConstructor(int reason);
 
 constexpr int ES_SILHOUETTE_CANNOT_MOVE_LAYER = 3515012;
 constexpr int ES_SILHOUETTE_REFERENCER_TAG_729 = 0x4015b21;

@@ -61,7 +61,10 @@ BRAKKA_EXPORT void ACOM_parameter_register_class();
 // Creates a parameter object of the subtype's class in the record manager's current part.
 // A refused subtype is the internal error "Invalid display parameter subtype: %u".
 BRAKKA_EXTERN_C void es5302(const int* subtype, tag_t* tag);
-// Brings every parameter object of the work part into its block.
+// Sets up the work part: loads its annotation roots and parameter objects into their blocks, hands
+// parameter objects of subtype 23 to the part's conversion root, and makes what the part lacks (the
+// member-view, line-font, sketcher and solid-modelling parameters, the annotation and drawings
+// roots). A second run on the same part makes nothing.
 BRAKKA_EXTERN_C void es5301();
 // Creates the ACOM parameter object from the current acom block.
 BRAKKA_EXTERN_C void es5350(tag_t* tag);

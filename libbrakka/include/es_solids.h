@@ -36,6 +36,9 @@ constexpr int ES_ERR_OCCURRENCE_PASSED = 660019;
 
 // Runs once: the solid checks, the class mappings of types 70 and 53, and the debug tokens.
 BRAKKA_EXTERN_C void ES__solids_init();
+// Records that the checks of solid entities are initialised; the query answers whether they are.
+BRAKKA_EXTERN_C void ES__init_solid_checkers();
+BRAKKA_EXTERN_C bool ES_solid_checkers_initialised();
 
 // ---- Kernel tag -------------------------------------------------------------------------------
 // The kernel tag of a solid entity; an occurrence answers its prototype's.

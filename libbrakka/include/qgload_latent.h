@@ -4,11 +4,9 @@
 
 #include <brakka_export.h>
 #include <kora/om.h>
+#include <kora/xfer.h>
 
 #include <cstdint>
-
-struct OM_traverse_data_s;
-struct OM_xfer_data_s;
 
 namespace Kora {
 
@@ -33,9 +31,9 @@ class BRAKKA_EXPORT QGLOAD_latent_qg_body : public OM::StorableObject {
   void cascade_post_load() override;
   int check_validity() override;
   // Hooks of the host's unload and transfer of objects.
-  void cascade_unload();
-  void prepare_for_transfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer);
-  void fixup_after_transfer();
+  void cascade_unload() override;
+  void prepare_for_transfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) override;
+  void fixup_after_transfer() override;
 
   OM::Object* partition = nullptr;
   int32_t partition_id = 0;
@@ -54,6 +52,11 @@ extern BRAKKA_EXPORT OM::ClassIdentifier QGLOAD_latent_qg_bodyClassId;
 
 // The status of a latent body whose partition is not in its part.
 constexpr int QGLOAD_LATENT_BAD_PARTITION = 5;
+
+// The kernel side of the host's object transfer (registered by QGLOAD_init_module): the copy
+// phase copies the recorded bodies and partitions; the release phase deletes the source bodies
+// that were copied and that no object holds any more.
+BRAKKA_EXPORT void QGLOAD_transfer_kernel_fn(XFER_kernel_phase_t phase, OM_xfer_data_s* xfer);
 
 // Loads, in one host call, the partitions of the latent bodies that are not loaded and belong to
 // the part, and stores each body returned.

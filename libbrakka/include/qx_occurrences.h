@@ -28,6 +28,12 @@ BRAKKA_EXPORT int QX_ask_tags_of_face(tag_t face, int surface_only, int* body, i
 // Body, edge and curve of a host edge (curve only: body and edge 0). 1 when they are a copy.
 BRAKKA_EXPORT int QX_ask_tags_of_edge(tag_t edge, int curve_only, int* body, int* kernel_edge, int* curve);
 
+// Extracts the face, as the work part's context sees it, into a new sheet body of the work part
+// with the part-default grid counts on its face. `mode` 0, 2 or a variant of the host's extraction
+// routine. Answers 0 with the body, or the error code ("Failure Extracting Face": 820000 plus the
+// routine's code; "Failure Creating Dumb Feature": the move's code) with the body unset.
+BRAKKA_EXPORT int QX_extract_face_in_context(tag_t face, int mode, tag_t* body);
+
 BRAKKA_EXTERN_C int qx_ftn_ask_tags_of_face(const tag_t* face, const int* mode, int* body, int* kernel_face,
                                             int* surface);
 BRAKKA_EXTERN_C void qx_ftn_transform_of_occurrence(const tag_t* occurrence, const int* invert, int* transform);

@@ -44,6 +44,9 @@ BRAKKA_EXPORT int QX__get_eids_sm(tag_t context, int count, const int* kernel_ta
 BRAKKA_EXPORT int QX__get_eids_no_checking_sm(tag_t context, int count, const int* kernel_tags, tag_t** host_tags);
 
 // ---- Curve queries -----------------------------------------------------------------------------
+// Tells the host geometry library how to know solid edges and faces and their kernel entities
+// (done on first use by the queries that consult the library; start-up may call it earlier).
+BRAKKA_EXPORT void QX_register_geometry_interface();
 BRAKKA_EXPORT int QX_curve_ask_type(tag_t edge);
 BRAKKA_EXTERN_C int qx_ftn_curve_ask_type(const tag_t* edge);
 // Line: point, direction. Circle: centre, axis, unit vector to the parameter-0 point, radius.
@@ -67,6 +70,11 @@ BRAKKA_EXPORT void QX_edge_ask_body_sm(tag_t edge, tag_t* body);
 // Length of the edge along its curve, in model units.
 BRAKKA_EXPORT double QX_edge_ask_length(tag_t edge);
 BRAKKA_EXPORT int QX_ask_closest_edge_vertex(tag_t edge, const double point[3]);
+// The host edges the edge's kernel edge was merged from (its edge references that name one), and
+// the host edges of the kernel edges that the labels of its references were split into (each
+// once). SM arrays the caller frees; null for a count of 0.
+BRAKKA_EXPORT void QX_ask_merged_edges(tag_t edge, int* count, tag_t** edges);
+BRAKKA_EXPORT void QX_ask_split_edges(tag_t edge, int* count, tag_t** edges);
 BRAKKA_EXTERN_C void qx_tag_to_eid_list(const int* kernel_list, const int* host_list);
 // The point of a kernel vertex of the edge (or other object) in model units and in the frame the
 // object is seen in: an occurrence's, or the display part's while designing in context.
@@ -104,6 +112,9 @@ BRAKKA_EXPORT void QX_face_ask_loop_edges(tag_t face, tag_t edge, int list);
 BRAKKA_EXPORT void QX_face_ask_adjacent_faces(tag_t face, int list);
 BRAKKA_EXPORT void QX_face_ask_cyl_holes(tag_t face, int* count, tag_t** faces);
 BRAKKA_EXPORT void QX_face_ask_box(tag_t face, double box[6]);
+// As QX_ask_merged_edges and QX_ask_split_edges, for faces and their face references.
+BRAKKA_EXPORT void QX_ask_merged_faces(tag_t face, int* count, tag_t** faces);
+BRAKKA_EXPORT void QX_ask_split_faces(tag_t face, int* count, tag_t** faces);
 BRAKKA_EXPORT int QX_face_ask_centroid(tag_t face, double centroid[3]);
 // Edge count, area, perimeter and centroid; the three further values are the area, perimeter
 // and the first inertia value again as the kernel gives them (area units, length units).

@@ -14,16 +14,22 @@
 #include <gemkor/qwp_checksum.h>
 #include <kernel/occurrences.h>
 #include <kora/checksum_stream.h>
+#include <kora/dmv_facet.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/es_shadow.h>
 #include <kora/occ.h>
+#include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/rm.h>
+#include <kora/rm_hidden.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <kora/sx_view.h>
 #include <kora/tag.h>
 #include <kora/timer.h>
+#include <kora/view.h>
 #include <qx_body_cycle.h>
 #include <qx_queries.h>
 #include <qx_table.h>
@@ -399,22 +405,54 @@ std::string QX_BODY_get_checksum(tag_t body) {
 
 namespace Kora::Part {
 
+PartCycleStrategy::PartCycleStrategy(const Kora::OCC_shadow_part* shadow)
+    : shadow_part_(shadow != nullptr ? shadow->AskShadowPartTag() : 0) {}
+
 tag_t PartCycleStrategy::MapOccurrence(tag_t tag) const {
-  // The host keeps no shadow occurrences: an occurrence is reported as it is.
-  return tag;
+  if (!OCC_is_occurrence(tag)) return tag;
+  const tag_t real = OCC_ask_real_occurrence(tag);
+  return shadow_part_ != 0 ? OCC_ask_shadow_occurrence(shadow_part_, real) : real;
 }
 
-// Hidden: asleep, as its prototype says for an occurrence.
-bool PartCycleStrategy::SkipBodyOccurrence(tag_t tag) const {
-  return tag == 0 || RM_ask_sleep_state(Kora::QX::PrototypeOf(tag));
+bool PartCycleStrategy::SkipBodyOccurrence(tag_t tag) const { return tag == 0 || RM_is_hidden(tag); }
+
+namespace {
+
+// The needed components of a section line are asked for only to know that there is one.
+bool HasNeededComponents(tag_t parent_view, tag_t sxline) {
+  int count = 0;
+  tag_t* components = nullptr;
+  tag_t* occurrences = nullptr;
+  SX__find_needed_components(parent_view, sxline, false, &count, &components, &occurrences);
+  SM_free(components);
+  SM_free(occurrences);
+  return count >= 1;
 }
+
+// Older section member views over a facet view need the bodies their section hides.
+bool ViewNeedsHiddenBodies(tag_t view) {
+  constexpr int kLastVersionNeedingHiddenBodies = 82;
+  if (!VIEW_is_drafting_member(view) || VIEW_GetViewVersion(view) > kLastVersionNeedingHiddenBodies) return false;
+  if (!SX_is_sxview(view)) return false;
+  const tag_t sxline = SX_ask_sxline_of_sxview(view);
+  if (sxline == NULL_TAG) return false;
+  const tag_t parent = SX_ask_parent_view_of_sxline(sxline);
+  return VIEW_ask_facet_view(parent) && DMV_facet_ask_load_DMV_facet_rep_solid_on_update() &&
+         HasNeededComponents(parent, sxline);
+}
+
+}  // namespace
 
 ViewCycleStrategy::ViewCycleStrategy(tag_t view) : view_(view) {
-  // The host has no drafting section views, so no view needs hidden bodies and none has a shadow.
+  if (view == 0) return;
+  const tag_t shadow = ES_SHADOW_ask_shadow_for_view(view);
+  part_ =
+      PartCycleStrategy(Kora::OM::TagToTypedPointer<Kora::OCC_shadow_part>(shadow, Kora::OCC_shadow_part::ThisClassId));
+  needs_hidden_bodies_ = ViewNeedsHiddenBodies(view);
 }
 
 bool ViewCycleStrategy::SkipBodyOccurrence(tag_t tag) const {
-  return tag == 0 || (!needs_hidden_bodies_ && RM_ask_sleep_state(Kora::QX::PrototypeOf(tag)));
+  return tag == 0 || (!needs_hidden_bodies_ && RM_is_hidden(tag));
 }
 
 }  // namespace Kora::Part
@@ -539,6 +577,12 @@ void CompareWalks(tag_t part, bool include, tag_t view) {
 }
 
 }  // namespace
+
+void QX_for_all_bodies_in_part(tag_t part, bool include, QX_body_visit_fn visit, void* data,
+                               const Kora::OCC_shadow_part* shadow) {
+  const Kora::Part::PartCycleStrategy strategy(shadow);
+  QX_for_all_bodies_in_part(part, include, visit, data, strategy);
+}
 
 void QX_for_all_bodies_in_part(tag_t part, bool include, QX_body_visit_fn visit, void* data, tag_t view) {
   static const Kora::System::EnvironmentVariable compare("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");

@@ -3,16 +3,39 @@
 #include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_ki.h>
+#include <kernel/geometry_interface.h>
 #include <kernel/occurrences.h>
 #include <kora/error.h>
+#include <kora/facet_edges.h>
+#include <kora/geometry_if.h>
 #include <qx_queries.h>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 using namespace Kora::QX;
 
+namespace {
+
+// The curve of an interface edge; null when the interface gives no edge or no curve.
+std::unique_ptr<Kora::Geometry::ICurve> InterfaceCurve(tag_t edge) {
+  std::unique_ptr<Kora::Geometry::IEdge> iedge = Kora::Geometry::Factory::GetEdge(edge);
+  if (!iedge) return nullptr;
+  return iedge->GetCurve(Kora::Geometry::OptionsFactory::GetEdgeGeometryOptions());
+}
+
+void Set3(double out[3], const double in[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = in[i];
+}
+
+}  // namespace
+
 int QX_curve_ask_type(tag_t edge) {
+  if (IsInterfaceEdge(edge)) {
+    std::unique_ptr<Kora::Geometry::ICurve> curve = InterfaceCurve(edge);
+    return curve ? Kora::Geometry::InterfaceUtils::ConvertICurveTypeToQwClass(curve->GetType()) : -1;
+  }
   const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
   if (MACH__checking_level >= 1 && qg_edge == 0) {
     ERROR_internal(__FILE__, __LINE__, "%u is not an edge of a solid body", edge);
@@ -22,6 +45,7 @@ int QX_curve_ask_type(tag_t edge) {
   double start[3], end[3];
   KI_ougeef(&qg_edge, &option, &curve, &type, start, end, nullptr, &sense, &ifail);
   CheckKernel(ifail);
+  if (type == 3000 && IsEdgeFacetted(qg_edge)) return 100007;
   return type;
 }
 
@@ -29,6 +53,34 @@ int qx_ftn_curve_ask_type(const tag_t* edge) { return QX_curve_ask_type(*edge); 
 
 void QX_curve_ask_data(tag_t edge, int* type, double v1[3], double v2[3], double v3[3], double* value_1,
                        double* value_2) {
+  if (IsInterfaceEdge(edge)) {
+    std::unique_ptr<Kora::Geometry::ICurve> curve = InterfaceCurve(edge);
+    if (!curve) {
+      *type = -1;
+      return;
+    }
+    const Kora::Geometry::ICurveData& data = curve->GetData();
+    *type = Kora::Geometry::InterfaceUtils::ConvertICurveTypeToQwClass(data.type);
+    switch (data.type) {
+      case Kora::Geometry::ICurveType::Line:
+        Set3(v1, data.point);
+        Set3(v2, data.axis);
+        break;
+      case Kora::Geometry::ICurveType::Circle:
+      case Kora::Geometry::ICurveType::Ellipse:
+        Set3(v1, data.point);
+        Set3(v2, data.axis);
+        Set3(v3, data.reference);
+        *value_1 = data.radius;
+        if (data.type == Kora::Geometry::ICurveType::Ellipse) *value_2 = data.radius_2;
+        break;
+      default:
+        Set3(v1, data.start);
+        Set3(v2, data.end);
+        break;
+    }
+    return;
+  }
   const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
   int curve = 0, sense = 0, ifail = 0;
   const int option = 0;

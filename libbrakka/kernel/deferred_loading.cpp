@@ -6,13 +6,16 @@
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_assembly.h>
 #include <gemkor/qw_group.h>
+#include <kora/cm_bref_data.h>
 #include <kora/cm_gemkor.h>
 #include <kora/error.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
+#include <kora/xfer.h>
 #include <qgload.h>
+#include <qgload_latent.h>
 #include <qx_table.h>
 
 #include <algorithm>
@@ -466,16 +469,34 @@ void ReadKiTag(OM_filing_stream_s* stream, Object* object, size_t offset, void* 
   }
 }
 
+// The host's partition records keep kernel tags of partitions that may be unloaded.
+bool IsHostPartition(const Object* object) {
+  static const Kora::OM::ClassIdentifier partition_class = OM_lookup_class("Kora::PART_qg_partition");
+  return partition_class != 0 && object->IsOfClass(partition_class);
+}
+
+bool IsPartitionMarkOfBrefData(const Kora::OM::AttributeId& attribute) {
+  const Kora::OM::AttributeId& mark = Kora::CM_BREF_DATA::partition_markAttId;
+  return attribute.askClass() == mark.askClass() && attribute.askNumber() == mark.askNumber();
+}
+
 bool CheckKiTag(const Object* object, const Kora::OM::AttributeId& attribute, const void* value) {
-  (void)attribute;
   const int t = *static_cast<const int32_t*>(value);
   if (t == 0 || t == g_unloaded_marker) return true;
+  if (IsHostPartition(object)) return true;
+  // A body reference keeps its body and partition as recorded; only its partition mark must be
+  // one the session knows.
+  if (object->IsOfClass(Kora::CM_BREF_DATAClassId) && !IsPartitionMarkOfBrefData(attribute)) return true;
   if (t == QGLOAD_UNLOADED_TAG_OLD && object->IsOfClass(Kora::Solid::EdgeClassId)) return true;
-  KernelCodes codes;
-  QW_LOGICAL_t is = QW_LOGICAL_false;
-  if (QW_ENTITY_is(t, &is) == 0 && is) return true;
-  if (QW_PARTITION_is(t, &is) == 0 && is) return true;
-  if (QW_PMARK_is(t, &is) == 0 && is) return true;
+  {
+    KernelCodes codes;
+    QW_LOGICAL_t is = QW_LOGICAL_false;
+    if (QW_ENTITY_is(t, &is) == 0 && is) return true;
+    if (QW_PARTITION_is(t, &is) == 0 && is) return true;
+    if (QW_PMARK_is(t, &is) == 0 && is) return true;
+  }
+  ERROR_lprintf("KI tag in attribute \"%s\" of object &%p of class \"%s\" has invalid value %d\n", attribute.askName(),
+                static_cast<const void*>(object), OM_ask_class_name(object->askClassId()), t);
   return false;
 }
 
@@ -644,6 +665,7 @@ int QGLOAD_init_module() {
   g_unloaded_marker = QGLOAD_UNLOADED_TAG;
   OM_set_filing_fns_of_type(OM_ATT_KI_TAG, WriteKiTag, ReadKiTag);
   OM_set_attribute_value_checker(OM_ATT_KI_TAG, CheckKiTag);
+  XFER_register_kernel_fn(QGLOAD_transfer_kernel_fn);
   g_module_started = true;
   RDEBUG_register_token("QGLOAD_DEBUG");
   return 0;

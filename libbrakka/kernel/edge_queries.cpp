@@ -10,10 +10,14 @@
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_topol.h>
+#include <kernel/geometry_interface.h>
+#include <kernel/merged_split.h>
 #include <kernel/occurrences.h>
 #include <kora/context.h>
 #include <kora/context_dic.h>
 #include <kora/error.h>
+#include <kora/frec_refs.h>
+#include <kora/geometry_if.h>
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <qx_queries.h>
@@ -21,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,6 +46,13 @@ class IgnoreMildErrors {
   IgnoreMildErrors& operator=(const IgnoreMildErrors&) = delete;
 };
 
+// The curve of an interface edge; null when the interface gives no edge or no curve.
+std::unique_ptr<Kora::Geometry::ICurve> InterfaceCurve(tag_t edge) {
+  std::unique_ptr<Kora::Geometry::IEdge> iedge = Kora::Geometry::Factory::GetEdge(edge);
+  if (!iedge) return nullptr;
+  return iedge->GetCurve(Kora::Geometry::OptionsFactory::GetEdgeGeometryOptions());
+}
+
 void AppendToList(int list, int count, const tag_t* tags) {
   if (count <= 0) return;
   std::vector<int> values(tags, tags + count);
@@ -53,6 +65,7 @@ void AppendToList(int list, int count, const tag_t* tags) {
 }  // namespace
 
 int QX_edge_ask_type(tag_t edge) {
+  if (IsInterfaceEdge(edge)) return QX_curve_ask_type(edge);
   if (!IsSolidEdge(edge)) {
     if (MACH__checking_level >= 1) std::printf("QX_edge_ask_type - Not found an edge,  found something else!\n");
     return -1;
@@ -79,6 +92,11 @@ int QX_edge_ask_type(tag_t edge) {
 }
 
 void QX_edge_ask_vertices(tag_t edge, double start[3], double end[3]) {
+  if (IsInterfaceEdge(edge)) {
+    std::unique_ptr<Kora::Geometry::ICurve> curve = InterfaceCurve(edge);
+    if (curve) curve->GetEndPoints(start, end);
+    return;
+  }
   const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
   int curve = 0, type = 0, sense = 0, ifail = 0;
   const int option = 0;
@@ -105,6 +123,11 @@ void QX_ask_p_bounds_of_edge(tag_t edge, double bounds[2]) {
 }
 
 bool QX_edge_is_closed(tag_t edge, bool* closed) {
+  if (IsInterfaceEdge(edge)) {
+    *closed = false;
+    std::unique_ptr<Kora::Geometry::ICurve> curve = InterfaceCurve(edge);
+    return curve && curve->IsClosed();
+  }
   const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
   int kind = 0, ifail = 0;
   KI_enedty(&qg_edge, &kind, &ifail);
@@ -115,6 +138,13 @@ bool QX_edge_is_closed(tag_t edge, bool* closed) {
 }
 
 void QX_circle_edge_ask(tag_t edge, double centre[3], double axis[3], double reference[3], double* radius) {
+  if (IsInterfaceEdge(edge)) {
+    for (int i = 0; i < 3; ++i) centre[i] = axis[i] = reference[i] = 0.0;
+    *radius = 0.0;
+    std::unique_ptr<Kora::Geometry::ICurve> curve = InterfaceCurve(edge);
+    if (curve) curve->GetCircleData(centre, axis, reference, radius);
+    return;
+  }
   const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
   int curve = 0;
   CheckKernel(QW_EDGE_ask_curve(qg_edge, &curve));
@@ -272,4 +302,27 @@ void qx_proto_eid_to_tag_list(const int* host_list, const int* tag_list) {
     KI_pttgli(tag_list, &position, &one, &kernel, &ifail);
     CheckKernel(ifail);
   }
+}
+
+void QX_ask_merged_edges(tag_t edge, int* count, tag_t** edges) {
+  std::vector<tag_t> merged;
+  const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
+  if (qg_edge != 0) {
+    for (tag_t eref : EREF_find_erefs_of_edge(qg_edge)) {
+      const tag_t host = EREF_ask_edge_of_eref(eref);
+      if (host != NULL_TAG) merged.push_back(host);
+    }
+  }
+  ToSmArray(merged, count, edges);
+}
+
+void QX_ask_split_edges(tag_t edge, int* count, tag_t** edges) {
+  std::vector<std::vector<int>> splits;
+  const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
+  if (qg_edge != 0) {
+    for (tag_t eref : EREF_find_erefs_of_edge(qg_edge)) {
+      splits.push_back(EREF_ask_split_edges_of_label(EREF_ask_edge_label_of_eref(eref)));
+    }
+  }
+  ToSmArray(HostTagsOfKernelSet(splits), count, edges);
 }

@@ -11,9 +11,13 @@
 #include <gemkor/qw_query_surf.h>
 #include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
+#include <kernel/geometry_interface.h>
+#include <kernel/merged_split.h>
 #include <kernel/occurrences.h>
 #include <kora/dss_rend.h>
 #include <kora/error.h>
+#include <kora/frec_refs.h>
+#include <kora/geometry_if.h>
 #include <kora/om.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -162,6 +167,11 @@ void QX_register_error_decoder() {
 }
 
 int QX_face_ask_type(tag_t face) {
+  if (IsInterfaceFace(face)) {
+    std::unique_ptr<Kora::Geometry::IFace> iface = Kora::Geometry::Factory::GetFace(face);
+    if (!iface) return -1;
+    return Kora::Geometry::InterfaceUtils::ConvertISurfaceTypeToQwClass(iface->GetSurface()->GetType());
+  }
   if (!IsSolidFace(face)) {
     if (MACH__checking_level >= 1) {
       ERROR_lprintf("QX_face_ask_type - Not found a face found something else!");
@@ -209,6 +219,20 @@ void QX_face_ask_surface_data(tag_t face, int surface, int* type, double point[3
 void QX_face_ask_data(tag_t face, int* type, double point[3], double direction[3], double* radius, double* radius_2,
                       bool* sense) {
   *type = 0;
+  if (IsInterfaceFace(face)) {
+    std::unique_ptr<Kora::Geometry::IFace> iface = Kora::Geometry::Factory::GetFace(face);
+    if (!iface) return;
+    const Kora::Geometry::ISurfaceData data = iface->GetSurface()->GetData();
+    *type = Kora::Geometry::InterfaceUtils::ConvertISurfaceTypeToQwClass(data.type);
+    for (int i = 0; i < 3; ++i) {
+      point[i] = data.point[i];
+      direction[i] = data.direction[i];
+    }
+    *radius = data.radius;
+    *radius_2 = data.radius_2;
+    *sense = data.sense;
+    return;
+  }
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   if (qg_face == 0) return;
   int surf = 0;
@@ -246,6 +270,10 @@ void qxnorm(const tag_t* face, double* point, double* direction, int* flag) {
 }
 
 int QX_face_ask_normdir(tag_t face) {
+  if (IsInterfaceFace(face)) {
+    std::unique_ptr<Kora::Geometry::IFace> iface = Kora::Geometry::Factory::GetFace(face);
+    return iface && iface->IsNormalWithSurface() ? 1 : 0;
+  }
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   int surf = 0, orientation = 0;
   CheckKernel(QW_FACE_ask_oriented_surf(qg_face, &surf, &orientation));
@@ -416,6 +444,11 @@ void QX_face_ask_cyl_holes(tag_t face, int* count, tag_t** faces) {
 }
 
 void QX_face_ask_box(tag_t face, double box[6]) {
+  if (IsInterfaceFace(face)) {
+    std::unique_ptr<Kora::Geometry::IFace> iface = Kora::Geometry::Factory::GetFace(face);
+    if (iface) iface->GetBox(box);
+    return;
+  }
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   if (qg_face == 0) return;
   int ifail = 0;
@@ -750,4 +783,27 @@ int QX_AskSurfaceParams(int surface, QX_surface_param_s* u, QX_surface_param_s* 
   Describe(ranges, kinds, u);
   Describe(ranges + 2, kinds + 2, v);
   return 0;
+}
+
+void QX_ask_merged_faces(tag_t face, int* count, tag_t** faces) {
+  std::vector<tag_t> merged;
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  if (qg_face != 0) {
+    for (tag_t fref : FREF_find_frefs_of_face(qg_face)) {
+      const tag_t host = FREF_ask_face_of_fref(fref);
+      if (host != NULL_TAG) merged.push_back(host);
+    }
+  }
+  ToSmArray(merged, count, faces);
+}
+
+void QX_ask_split_faces(tag_t face, int* count, tag_t** faces) {
+  std::vector<std::vector<int>> splits;
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  if (qg_face != 0) {
+    for (tag_t fref : FREF_find_frefs_of_face(qg_face)) {
+      splits.push_back(FREF_ask_split_faces_of_label(FREF_ask_face_label_of_fref(fref)));
+    }
+  }
+  ToSmArray(HostTagsOfKernelSet(splits), count, faces);
 }

@@ -9,6 +9,7 @@
 #include <qgload_latent.h>
 #include <qx_transfer.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Kora {
@@ -28,7 +29,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     {&QGLOAD_latent_qg_bodyClassId, &QGLOAD_latent_qg_body::partition_idAttId, "partition_id", nullptr, nullptr, 2,
      OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&QGLOAD_latent_qg_body::partition_id>},
     {&QGLOAD_latent_qg_bodyClassId, &QGLOAD_latent_qg_body::gemkor_bodyAttId, "gemkor_body", nullptr, nullptr, 3,
-     OM_ATT_INT, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&QGLOAD_latent_qg_body::gemkor_body>},
+     OM_ATT_KI_TAG, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&QGLOAD_latent_qg_body::gemkor_body>},
 };
 
 OM::ClassRegistration LatentRegistration() {
@@ -118,7 +119,18 @@ void QGLOAD_latent_qg_body::cascade_destroy() {
   OM::StorableObject::cascade_destroy();
 }
 
-void QGLOAD_latent_qg_body::cascade_unload() { DeleteBody(this); }
+void QGLOAD_latent_qg_body::cascade_unload() {
+  // The part leaves memory: the body goes without an undo record (nothing can bring the part
+  // back by undo), and the object, about to go, is not logged.
+  if (BodyLives(gemkor_body)) {
+    int body = gemkor_body;
+    if (int code = QW_ENTITY_delete(1, &body); code != 0) {
+      ERROR_lprintf("Latent Gemkor body %d not deleted: Gemkor ifail %d\n", gemkor_body, code);
+    }
+  }
+  gemkor_body = 0;
+  OM::StorableObject::cascade_unload();
+}
 
 void QGLOAD_latent_qg_body::cascade_post_load() {
   OM::StorableObject::cascade_post_load();
@@ -138,9 +150,11 @@ int QGLOAD_latent_qg_body::check_validity() {
 
 void QGLOAD_latent_qg_body::prepare_for_transfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) {
   QX_prexfer_body_ki_tag(load_gemkor_body(), traversal, xfer);
+  OM::StorableObject::prepare_for_transfer(traversal, xfer);
 }
 
 void QGLOAD_latent_qg_body::fixup_after_transfer() {
+  OM::StorableObject::fixup_after_transfer();
   // In the receiving part the body is an ordinary loaded body: no stored partition holds it yet.
   Log(this);
   partition_id = 0;
@@ -153,6 +167,28 @@ QGLOAD_latent_qg_body* QGLOAD_latent_qg_bodyFactory::from_body(OM::Object* owner
 }
 
 }  // namespace Kora
+
+void QGLOAD_transfer_kernel_fn(XFER_kernel_phase_t phase, OM_xfer_data_s* xfer) {
+  if (xfer == nullptr || xfer->kernel == nullptr) return;
+  OM_xfer_kernel_record_s* record = xfer->kernel;
+  if (phase == XFER_KERNEL_COPY) {
+    if (record->partition_map != nullptr) QX_copy_gemkor_partitions(record->partition_map, xfer);
+    if (record->body_map != nullptr) QX_copy_gemkor_bodies(record->body_map, xfer);
+    return;
+  }
+  if (record->body_map == nullptr || xfer->tag_map == nullptr) return;
+  std::vector<int> keys, values;
+  record->body_map->AskKeysAndValues(&keys, &values);
+  const std::vector<int> held = OM_ask_all_referenced_ki_tags();
+  for (int body : keys) {
+    int copy = 0;
+    if (!xfer->tag_map->Lookup(body, &copy) || copy == body || copy == 0) continue;
+    if (std::binary_search(held.begin(), held.end(), body) || !Kora::BodyLives(body)) continue;
+    if (int code = UNDO_QG_delete_body(body); code != 0) {
+      ERROR_lprintf("Transferred Gemkor body %d not deleted: Gemkor ifail %d\n", body, code);
+    }
+  }
+}
 
 void QGLOAD_load_latent_partitions(int n, Kora::QGLOAD_latent_qg_body* const* bodies, tag_t part) {
   std::vector<Kora::QGLOAD_latent_qg_body*> pending;

@@ -1,6 +1,11 @@
 // Occurrences and transforms: kernel transforms of occurrence placements, kernel tags of host
 // bodies, faces and edges with transformed copies for occurrences, the legacy point routines,
-// and the host-side helpers the kernel queries share (scale factors, frames, guards).
+// the extraction of a face in the work part's context, and the host-side helpers the kernel
+// queries share (scale factors, frames, guards).
+#include <es_grid_counts.h>
+#include <es_sheets.h>
+#include <es_solids.h>
+#include <gemkor/face_extraction.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
@@ -10,6 +15,8 @@
 #include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
 #include <kernel/occurrences.h>
+#include <kora/change_part.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/mtx4.h>
 #include <kora/occ.h>
@@ -17,6 +24,7 @@
 #include <kora/part.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/part_structure.h>
+#include <kora/toler.h>
 #include <qx_occurrences.h>
 #include <qx_queries.h>
 #include <qx_table.h>
@@ -105,7 +113,7 @@ tag_t SolidOfKernelTag(int kernel_tag) {
 
 }  // namespace
 
-tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context) {
+void EnsureSolidLookupRegistered() {
   // The host resolves kernel tags through the library's table; the lookup is registered once, on
   // the first ask, so that no start-up step is needed for it.
   static const bool registered = [] {
@@ -113,6 +121,10 @@ tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context) {
     return true;
   }();
   (void)registered;
+}
+
+tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context) {
+  EnsureSolidLookupRegistered();
   return OCC_solid_occ_of_ptag_no_checking(kernel_tag, context);
 }
 
@@ -239,6 +251,47 @@ void QX_transform_of_occ_in_wkpt(tag_t tag, tag_t part_occ, int* transform, int*
   KernelEntityGuard first(CreateTransform(t));
   *inverse = CreateTransform(t_inverse);
   *transform = first.Release();
+}
+
+int QX_extract_face_in_context(tag_t face, int mode, tag_t* body) {
+  // The host's extraction routine numbers its variants differently from its callers.
+  const int mapped_mode = mode == 0 ? -1 : mode == 2 ? 0 : mode;
+  const double tolerance = TOLER_ask_distance_tol();
+  try {
+    int kernel_face = 0;
+    es7010_occ(&face, &kernel_face);
+    int pmark = 0;
+    if (int code = UNDO_QG_cre_partition(&pmark); code != 0) {
+      ERROR_raise(__FILE__, __LINE__, code, "Failure Creating Undo Partition");
+    }
+    int new_body = 0;
+    int ifail = 0;
+    k4355(&kernel_face, &mapped_mode, &tolerance, &new_body, &ifail);
+    if (ifail != 0) ERROR_raise(__FILE__, __LINE__, 820000 + ifail, "Failure Extracting Face");
+    KernelEntityGuard extracted(new_body);
+    int transform = 0;
+    int inverse = 0;
+    QX_transform_of_occ_in_wkpt(face, CONTEXT_ask_work_occ(), &transform, &inverse);
+    KernelEntityGuard unused_inverse(inverse);
+    if (transform != 0) ApplyAndDelete(new_body, transform);
+    if (int code = change_part(new_body, CONTEXT_ask_work_part()); code != 0) {
+      ERROR_raise(__FILE__, __LINE__, code, "Failure Creating Dumb Feature");
+    }
+    extracted.Release();  // the work part's now
+    tag_t host_body = NULL_TAG;
+    qxlook(&new_body, &host_body);
+    *body = host_body;
+    tag_t sheet = host_body;
+    tag_t sheet_face = NULL_TAG;
+    int single = 0;
+    es7034(&sheet, &sheet_face, &single);
+    if (sheet_face != NULL_TAG) ES_write_def_grid_counts(sheet_face);
+    return 0;
+  } catch (const std::exception& error) {
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    return severe.askCode();
+  }
 }
 
 bool QX_ask_displaced_tag_of_body(tag_t body, const Kora::Math::TransformMatrix* displacement, int* kernel_body) {

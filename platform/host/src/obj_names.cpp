@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,4 +81,22 @@ std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name
   std::vector<tag_t> tags;
   for (const auto& entry : found) tags.push_back(entry.second);
   return tags;
+}
+
+std::vector<std::pair<tag_t, std::string>> OM_ask_named_objects(tag_t part) {
+  std::vector<std::pair<unsigned long, std::pair<tag_t, std::string>>> found;
+  for (auto it = Names().begin(); it != Names().end();) {
+    if (!IsLive(it->first)) {
+      it = Names().erase(it);
+      continue;
+    }
+    if (part == NULL_TAG || OM_ask_owning_part(TAG_ask_pointer_of_tag(it->first)) == part) {
+      found.push_back({it->second.order, {it->first, it->second.name}});
+    }
+    ++it;
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::pair<tag_t, std::string>> named;
+  for (auto& entry : found) named.push_back(std::move(entry.second));
+  return named;
 }

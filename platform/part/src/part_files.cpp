@@ -35,6 +35,11 @@ constexpr char kEndMagic[8] = {'K', 'P', 'A', 'R', 'T', 'E', 'N', 'D'};
 // own; a part without them is still written as version 1.
 constexpr uint16_t kVersion = 1;
 constexpr uint16_t kVersionWithPartitions = 2;
+// The section word after the version (0 in files written before there were sections): bit 0, the
+// object names section follows the objects. Other bits are sections of a newer system.
+constexpr uint16_t kSectionNames = 0x1;
+constexpr uint16_t kKnownSections = kSectionNames;
+constexpr size_t kSectionsAt = 10;
 constexpr uint32_t kMaxPartitions = 1u << 20;
 constexpr uint32_t kMaxNameLength = 4096;
 constexpr int kKernelErrorBase = 820000;
@@ -359,8 +364,9 @@ void WritePartFile(tag_t part, const char* file_name) {
   PutBytes(&front, name.data(), name.size());
 
   std::vector<unsigned char> objects;
+  int filed_objects = 0;
   try {
-    OM_file_objects(part, &objects);
+    filed_objects = OM_file_objects(part, &objects);
   } catch (const Kora::Error::Exception& e) {
     if (e.ShouldRethrow()) throw;
     Fail(PART_FILE_ERR_OBJECTS, e.askCode(), "The objects of part \"%s\" could not be filed: %s", name.c_str(),
@@ -369,6 +375,19 @@ void WritePartFile(tag_t part, const char* file_name) {
   PutU64(&front, objects.size());
   front.insert(front.end(), objects.begin(), objects.end());
   objects.clear();
+  if (Kora::Part::PartHasObjectNames(part)) {
+    const std::vector<tag_t> filed = Kora::Part::FiledObjects(part);
+    if (static_cast<int>(filed.size()) != filed_objects) {
+      Fail(PART_FILE_ERR_OBJECTS, 0, "The names of the objects of part \"%s\" cannot be filed (%d filed, %zu found)",
+           name.c_str(), filed_objects, filed.size());
+    }
+    const std::vector<unsigned char> names = Kora::Part::EncodeObjectNames(part, filed);
+    if (!names.empty()) {
+      front[kSectionsAt] = static_cast<unsigned char>(front[kSectionsAt] | kSectionNames);
+      PutU64(&front, names.size());
+      front.insert(front.end(), names.begin(), names.end());
+    }
+  }
 
   const int partition = PART_find_kernel_partition(part);
   if (partition != 0) RequireKernelLibrary();
@@ -478,6 +497,7 @@ struct Contents {
   uint32_t units = 0;
   std::string name;
   std::vector<unsigned char> objects;
+  std::vector<Kora::Part::StoredName> names;
   uint32_t preamble[3] = {0, 0, 0};
   uint64_t segment_start = 0;
   uint64_t segment = 0;
@@ -513,10 +533,14 @@ Contents ReadContents(InFile& in, const char* file_name) {
     Fail(PART_FILE_ERR_NOT_PART_FILE, 0, "%s is not a part file", file_name);
   }
   const auto version = static_cast<uint16_t>(in.ReadLE(2, PART_FILE_ERR_CORRUPT));
-  in.ReadLE(2, PART_FILE_ERR_CORRUPT);
+  const auto sections = static_cast<uint16_t>(in.ReadLE(2, PART_FILE_ERR_CORRUPT));
   if (version != kVersion && version != kVersionWithPartitions) {
     Fail(PART_FILE_ERR_VERSION, 0, "The part file %s is of version %u; this system reads version %u", file_name,
          version, kVersion);
+  }
+  if ((sections & ~kKnownSections) != 0) {
+    Fail(PART_FILE_ERR_VERSION, 0, "The part file %s holds sections (0x%x) this system cannot read", file_name,
+         static_cast<unsigned>(sections));
   }
   c.flags = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
   c.units = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
@@ -535,6 +559,15 @@ Contents ReadContents(InFile& in, const char* file_name) {
   if (objects > in.Left()) Fail(PART_FILE_ERR_CORRUPT, 0, "The objects of %s run past its end", file_name);
   c.objects.resize(objects);
   in.Read(c.objects.data(), objects, PART_FILE_ERR_CORRUPT);
+  if ((sections & kSectionNames) != 0) {
+    const uint64_t length = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
+    if (length > in.Left()) Fail(PART_FILE_ERR_CORRUPT, 0, "The object names of %s run past its end", file_name);
+    std::vector<unsigned char> names(length);
+    in.Read(names.data(), length, PART_FILE_ERR_CORRUPT);
+    if (!Kora::Part::DecodeObjectNames(names.data(), names.size(), &c.names)) {
+      Fail(PART_FILE_ERR_CORRUPT, 0, "The object names of %s are damaged", file_name);
+    }
+  }
   for (uint32_t& value : c.preamble) value = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
   c.segment = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
   c.segment_start = in.Position();
@@ -611,11 +644,15 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   OpenedPart opened;
   tag_t part = PART_create(c.name.c_str(), static_cast<PART_units_t>(c.units));
   opened.Set(part);
+  std::vector<Kora::OM::Object*> objects;
   try {
-    OM_unfile_objects(part, c.objects.data(), c.objects.size());
+    objects = OM_unfile_objects(part, c.objects.data(), c.objects.size());
   } catch (const Kora::Error::Exception& e) {
     if (e.ShouldRethrow()) throw;
     Fail(PART_FILE_ERR_CORRUPT, e.askCode(), "The objects in %s are damaged: %s", file_name, e.askMessage().c_str());
+  }
+  if (!Kora::Part::RestoreObjectNames(c.names, objects)) {
+    Fail(PART_FILE_ERR_CORRUPT, 0, "The object names in %s name objects the file does not hold", file_name);
   }
   PART_set_compression_flags(part, c.flags);
   int partition = 0;

@@ -1,6 +1,7 @@
 // Internals shared by the sources of the part library.
 #pragma once
 
+#include <kora/om.h>
 #include <kora/tag.h>
 
 #include <cstdint>
@@ -52,5 +53,22 @@ void AddStoredPartition(tag_t part, int id, int type, const StoredCopy& copy);
 void SetStoredCopy(tag_t part, int id, const StoredCopy& copy);
 // The partition has been loaded into the kernel partition (marked unchanged from here on).
 void SetLoaded(tag_t part, int id, int kernel_partition);
+
+// ---- Object names (part_names.cpp) ----
+// The objects OM_file_objects files for the part, in the order it files them.
+std::vector<tag_t> FiledObjects(tag_t part);
+bool PartHasObjectNames(tag_t part);
+// The names section of the part's filed objects (`filed` as FiledObjects answers them), in the order
+// the names were given: u32 count, then per name u32 position among the filed objects (from 1),
+// u32 byte length and the UTF-8 bytes. Empty when no filed object has a name.
+std::vector<unsigned char> EncodeObjectNames(tag_t part, const std::vector<tag_t>& filed);
+struct StoredName {
+  uint32_t position = 0;
+  std::string name;
+};
+// False for a damaged section.
+bool DecodeObjectNames(const unsigned char* bytes, size_t size, std::vector<StoredName>* names);
+// Names the objects read back (in filed order); false, naming nothing, when a position lies past them.
+bool RestoreObjectNames(const std::vector<StoredName>& names, const std::vector<OM::Object*>& objects);
 
 }  // namespace Kora::Part

@@ -19,6 +19,7 @@ class PART_kernel_data : public OM::StorableObject {
  public:
   PART_kernel_data(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
   void cascade_destroy() override;
+  void cascade_unload() override;
 
   int32_t m_partition = 0;
   static OM::AttributeId m_partitionAttId;
@@ -113,6 +114,23 @@ void PART_kernel_data::cascade_destroy() {
     ERROR_lprintf("PART: kernel partition %d of a closed part not deleted: %s\n", partition, e.what());
   }
   OM::StorableObject::cascade_destroy();
+}
+
+void PART_kernel_data::cascade_unload() {
+  // An unloaded part takes its kernel data out of the session as a closed one does.
+  const int partition = m_partition;
+  try {
+    if (PartitionLives(partition)) {
+      Kora::Part::KernelCodesScope codes;
+      if (int code = DeletePartition(partition); code != 0) {
+        ERROR_lprintf("PART: kernel partition %d of an unloaded part not deleted: Gemkor ifail %d\n", partition, code);
+      }
+    }
+  } catch (const std::exception& e) {
+    ERROR_lprintf("PART: kernel partition %d of an unloaded part not deleted: %s\n", partition, e.what());
+  }
+  m_partition = 0;
+  OM::StorableObject::cascade_unload();
 }
 
 }  // namespace Kora

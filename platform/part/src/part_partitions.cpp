@@ -18,6 +18,7 @@ class PART_qg_partition : public OM::StorableObject {
  public:
   PART_qg_partition(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
   void cascade_destroy() override;
+  void cascade_unload() override;
 
   int32_t m_id = 0;
   int32_t m_type = 0;
@@ -141,6 +142,18 @@ void PART_qg_partition::cascade_destroy() {
   }
   Copies().erase(this);
   OM::StorableObject::cascade_destroy();
+}
+
+void PART_qg_partition::cascade_unload() {
+  // An unloaded part lets go of the stored partitions it loaded, as a closed one does.
+  try {
+    DeleteKernelPartition(m_partition);
+    DeleteKernelPartition(m_released);
+  } catch (const std::exception& e) {
+    ERROR_lprintf("PART: stored kernel partition of an unloaded part not deleted: %s\n", e.what());
+  }
+  Copies().erase(this);
+  OM::StorableObject::cascade_unload();
 }
 
 }  // namespace Kora

@@ -5,11 +5,14 @@
 #include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/display_update.h>
+#include <kora/dynamic_methods.h>
 #include <kora/error.h>
+#include <kora/layer_manager.h>
 #include <kora/part.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
 #include <kora/rm_records.h>
+#include <kora/rm_transient.h>
 #include <kora/tag.h>
 
 namespace {
@@ -94,6 +97,36 @@ TEST_F(SilhouetteTest, GenericRecordManagerOperationsAskTheSilhouette) {
   EXPECT_EQ(DU_ask_update_count(), 1);
   EXPECT_EQ(RM_delete_entity(tag), 2);
   EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The host layer manager asks the silhouette's class before a move: a silhouette stays put, and
+// its class cannot register the method a second time.
+TEST_F(SilhouetteTest, LayerManagerRefusesToMoveASilhouette) {
+  EXPECT_TRUE(OM_is_subclass(Kora::ES_silhouetteClassId, Kora::RM_transient_objectClassId));
+  EXPECT_EQ(OM_ask_superclass(Kora::ES_silhouetteClassId), Kora::RM_transient_objectClassId);
+  const tag_t tag = silhouette_->askTag();
+  const tag_t body = RM_init_entity_with_subtype(OM_create_object(Kora::Solid::BodyClassId), part_, 0);
+  for (int layer : {1, 7, 256}) {
+    EXPECT_EQ(Kora::Display::LayerManager::MoveToLayer(tag, layer), 3515012) << layer;
+    EXPECT_EQ(Kora::Display::LayerManager::AskLayer(tag), 0) << "a refused move changes nothing";
+    EXPECT_EQ(Kora::Display::LayerManager::MoveToLayer(body, layer), 0) << "other entities move";
+    EXPECT_EQ(Kora::Display::LayerManager::AskLayer(body), layer);
+  }
+  try {
+    Kora::ES_silhouette_ClassConstructor(Kora::OM::CLASS_CONSTRUCTION_REASON);
+    ADD_FAILURE() << "registered twice";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), OM_ERR_DUPLICATE_METHOD);
+    EXPECT_EQ(e.askMessage(),
+              "Dynamic method Kora::Display::LayerManager::CanMoveLayer is already registered for class "
+              "Kora::ES_silhouette");
+  }
+  Kora::ES_silhouette_ClassConstructor(1);  // other reasons do nothing
+  EXPECT_EQ(Kora::Display::LayerManager::MoveToLayer(tag, 2), 3515012);
 }
 
 }  // namespace

@@ -4,6 +4,75 @@
 #include <kora/syss.h>
 #include <kora/tag.h>
 
+#include <vector>
+
 // Writes the evaluator of the object to the stream: "Evaluator of <object>" with its class and
 // tag, `detail` and `indent` as given.
 void EVC_print(tag_t object, SYSS_stream_s* stream, int detail, int indent);
+
+// ---- Curve evaluators ------------------------------------------------------------------------
+// The evaluator of a curve entity (kora/curve_entities.h): its evaluator type, parameter limits
+// and, for splines, B-curves and every curve taken in B-curve form, the B-curve record.
+
+// Evaluator curve types.
+constexpr int EVC_CURVE_LINE = 2;       // parameter 0 at the start, 1 at the end
+constexpr int EVC_CURVE_ARC = 3;        // parameter: the angle
+constexpr int EVC_CURVE_ELLIPSE = 4;    // parameter of the ellipse's own form
+constexpr int EVC_CURVE_PARABOLA = 5;
+constexpr int EVC_CURVE_HYPERBOLA = 6;
+constexpr int EVC_CURVE_SPLINE = 7;
+constexpr int EVC_CURVE_BCURVE = 8;
+
+struct QF_CURVE_struct_s {
+  tag_t entity = NULL_TAG;
+  int curve_type = 0;
+  double limits[2] = {0.0, 0.0};
+  // B-curve record: pole count, order, pole count + order knots, periodic flag, 1 for a polynomial
+  // curve, and the poles as x*w, y*w, z*w, w each. Empty for an evaluator not in B-curve form.
+  int num_poles = 0;
+  int order = 0;
+  std::vector<double> knots;
+  int is_periodic = 0;
+  int is_polynomial = 1;
+  std::vector<double> poles;
+};
+
+// Makes the evaluator of a curve entity: its own form for lines, arcs and conics, the B-curve
+// form for splines and B-curves. Not a curve entity: CURVE_ERR_NOT_CURVE. Free with EVC_free.
+QF_CURVE_struct_s* EVC_initialize(tag_t curve);
+// The evaluator of any curve entity in B-curve form over the curve's own limits (an arc or an
+// ellipse as rational quadratic segments of at most a quarter turn, a parabola or hyperbola as
+// one rational quadratic segment of the shape value, a line as a degree-one segment).
+QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve);
+// Frees an evaluator (null does nothing; one that is not live is an internal error).
+void EVC_free(QF_CURVE_struct_s* evaluator);
+// How many evaluators are live (tests).
+int EVC__ask_n_live();
+// The evaluator's point at a parameter (model units).
+void EVC_evaluate(const QF_CURVE_struct_s* evaluator, double t, double point[3]);
+// Points at the start and at the end of the evaluator's limits.
+void evcrvp(const QF_CURVE_struct_s* evaluator, double point[3]);
+void evcrve(const QF_CURVE_struct_s* evaluator, double point[3]);
+// Tidies a B-curve record: knots closer than 1e-12 are made equal and the polynomial flag is set
+// from the weights (1 when every weight is 1 within 1e-12).
+void kc09fx(QF_CURVE_struct_s* evaluator);
+// How many poles of a periodic record wrap around (repeat the first poles): order - 1 when the
+// record's knot spacings repeat one period on, else 0.
+void em0928(const int* n_poles, const int* order, const double* knots, int* n_wrapped);
+
+// The parameter range of a curve entity: its evaluator's limits.
+void em20b(const tag_t* curve, double range[2]);
+
+// Legacy readers of curve entities (arguments by address). Frames are nine doubles, their rows
+// the x, y and z axes; centres are given in the curve's frame.
+void e0309(const tag_t* line, double start[3], double end[3]);
+void e0509(const tag_t* arc, double centre[3], double* radius, double matrix[9], double* start_angle, double* end_angle);
+void e0500(const tag_t* arc, const double* t, double point[3]);
+void e0609(const tag_t* conic, int* subtype, double centre[3], double* a, double* b, double matrix[9], double* t0,
+           double* t1);
+void e0600(const tag_t* conic, const double* t, double point[3]);
+void e0608(const tag_t* conic, const double* t, double point[3], double tangent[3]);
+// The shape value of the conic segment: the distance from the chord's midpoint to the curve's
+// shoulder over the distance from the midpoint to the end tangents' intersection (0.5 parabola,
+// above 0.5 hyperbola, below 0.5 ellipse).
+void e0612(const tag_t* conic, double* rho);

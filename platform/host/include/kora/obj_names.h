@@ -5,6 +5,8 @@
 #include <kora/om.h>
 #include <kora/ustring.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Kora::OM {
@@ -26,3 +28,6 @@ const char* OM_ask_object_name(tag_t object);
 // The live objects of the part (NULL_TAG: every part) whose name is exactly the given one, in the
 // order they were named.
 std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name);
+// The live named objects of the part (NULL_TAG: every part) with their names, in the order they were
+// named (what a part file keeps of them).
+std::vector<std::pair<tag_t, std::string>> OM_ask_named_objects(tag_t part);

@@ -75,6 +75,10 @@ enum OM_deleted_ref_action_t {
   OM_deleted_ref_delete_referencer = 4  // the referencing object is deleted as well
 };
 
+// The host's object transfer (kora/xfer.h): the walk state and the transfer data.
+struct OM_traverse_data_s;
+struct OM_xfer_data_s;
+
 namespace Kora::OM {
 
 // The run-time identifier of a registered class, written by the manager into the class's
@@ -254,6 +258,17 @@ class MethodicObject : public Object {
   virtual int check_validity();
   // A referenced object is being deleted; `action` may be changed from its default.
   virtual void on_reference_deleted(Object* deleted, const AttributeId& attribute, OM_deleted_ref_action_t* action);
+  // Unloading a part (OM_unload_objects, PART_unload) calls unload(), which calls cascade_unload():
+  // a class lets go there of what it holds outside the manager (no undo is logged), then calls
+  // its base class's cascade_unload. The object then leaves memory without destroy().
+  virtual void unload();
+  virtual void cascade_unload();
+  // Moving objects to another part (XFER_transfer_objects): prepare_for_transfer runs before the
+  // objects move (a class adds dependents and records its kernel data, then calls its base
+  // class's hook); fixup_after_transfer runs once they are in the receiving part, with their
+  // kernel tags mapped to the copies (a class calls its base class's hook first).
+  virtual void prepare_for_transfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer);
+  virtual void fixup_after_transfer();
 };
 
 // An object that is filed with its part (unless its class is transient).
@@ -560,6 +575,13 @@ std::vector<int> OM_ask_all_referenced_ki_tags();
 
 // "ClassName tag" (for example "Kora::PART_part 12"), or "<null tag>" / "<no object> 12".
 std::string OM_ask_debug_object_name_of_tag(tag_t tag);
+
+// Unloads the objects: unload() on each live methodic one (in the order given), then every one
+// of them leaves memory without destroy() and without undo logging; references other objects
+// hold to them are cleared. Objects dead by then are passed over.
+void OM_unload_objects(const std::vector<Kora::OM::Object*>& objects);
+// Unloads every object of the part except the part object itself, newest first.
+void OM_unload_objects_of_part(tag_t part);
 
 // ---- Undo logging ------------------------------------------------------------------------------
 namespace Kora::OM {

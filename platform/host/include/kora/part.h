@@ -49,6 +49,10 @@ void PART_set_filename_of_part(tag_t part, const char* file_name);
 // Deletes the part with every object it owns. A closed work part leaves the display part as the
 // work part (none when that was closed too).
 void PART_close(tag_t part);
+// Unloads the part: the part stops being current as with PART_close, then its objects leave
+// memory through the object manager's unload (OM_unload_objects_of_part: each object's unload
+// hook, no destroy, no undo), and the part object last. Raises PART_ERR_NOT_A_PART.
+void PART_unload(tag_t part);
 // Every loaded part, in creation order.
 std::vector<tag_t> PART_ask_parts();
 // The loaded part of that name, NULL_TAG when none.

@@ -1,0 +1,30 @@
+// The layer manager: the layer each record-manager entity is on, and moving entities to another
+// layer. Before a move the entity's class is asked through its dynamic method
+// "Kora::Display::LayerManager::CanMoveLayer" (layer, out answer); an answer other than 0 refuses
+// the move and is the move's result. A class without the method lets its entities move.
+#pragma once
+
+#include <kora/dynamic_methods.h>
+#include <kora/tag.h>
+
+constexpr int LAYER_MIN = 0;  // 0: on no layer of its own
+constexpr int LAYER_MAX = 256;
+constexpr int LAYER_ERR_BAD_LAYER = 887001;   // a layer outside 0 to 256
+constexpr int LAYER_ERR_NOT_ENTITY = 887002;  // a tag that names no live record-manager entity
+
+namespace Kora::Display {
+
+class LayerManager {
+ public:
+  // The name of the dynamic method, and its form: the object, the layer, the out answer (0 allows).
+  static constexpr const char* CanMoveLayerMethod = "Kora::Display::LayerManager::CanMoveLayer";
+  using CanMoveLayer = OM::DynamicMethod<int, int*>;
+
+  // Moves the entity to the layer: 0 when moved (or already there), else the refusal code (the
+  // class's answer, LAYER_ERR_BAD_LAYER, LAYER_ERR_NOT_ENTITY). A refused move changes nothing.
+  static int MoveToLayer(tag_t entity, int layer);
+  // The entity's layer; 0 for one never moved or not an entity.
+  static int AskLayer(tag_t entity);
+};
+
+}  // namespace Kora::Display

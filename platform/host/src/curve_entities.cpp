@@ -1,0 +1,161 @@
+// The host's curve entities: their classes, type mappings, creation with checks of their data.
+#include <kora/curve_entities.h>
+#include <kora/error.h>
+#include <kora/om.h>
+
+#include <cmath>
+
+namespace Kora {
+OM::ClassIdentifier CurveEntityClassId = 0;
+}  // namespace Kora
+
+namespace {
+
+Kora::OM::ClassIdentifier g_line = 0, g_arc = 0, g_conic = 0, g_spline = 0, g_bcurve = 0;
+
+size_t CurveSize() { return sizeof(Kora::CurveEntity); }
+
+Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdentifier* id, const char* superclass,
+                                         bool concrete) {
+  Kora::OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = 1;
+  r.superclass = superclass;
+  r.schema_module = "Kora::Curves";
+  if (concrete) {
+    r.create = Kora::OM::Object::CustomConstructObjectFunction<Kora::CurveEntity>;
+    r.size = CurveSize;
+  }
+  return r;
+}
+
+Kora::OM::ClassRegistrant g_base(Registration("Kora::CurveEntity", &Kora::CurveEntityClassId,
+                                              "Kora::RM_displayable_entity", false));
+Kora::OM::ClassRegistrant g_line_r(Registration("Kora::LineCurve", &g_line, "Kora::CurveEntity", true));
+Kora::OM::ClassRegistrant g_arc_r(Registration("Kora::ArcCurve", &g_arc, "Kora::CurveEntity", true));
+Kora::OM::ClassRegistrant g_conic_r(Registration("Kora::ConicCurve", &g_conic, "Kora::CurveEntity", true));
+Kora::OM::ClassRegistrant g_spline_r(Registration("Kora::SplineCurve", &g_spline, "Kora::CurveEntity", true));
+Kora::OM::ClassRegistrant g_bcurve_r(Registration("Kora::BCurve", &g_bcurve, "Kora::CurveEntity", true));
+
+void MapTypes() {
+  static const bool mapped = [] {
+    RM_set_type_class_mapping(CURVE_TYPE_LINE, 0, "Kora::LineCurve");
+    RM_set_type_class_mapping(CURVE_TYPE_ARC, 0, "Kora::ArcCurve");
+    RM_set_ambiguous_subtype_mapping(CURVE_TYPE_CONIC, "Kora::ConicCurve");
+    RM_set_type_class_mapping(CURVE_TYPE_SPLINE, 0, "Kora::SplineCurve");
+    RM_set_type_class_mapping(CURVE_TYPE_BCURVE, 0, "Kora::BCurve");
+    return true;
+  }();
+  (void)mapped;
+}
+
+[[noreturn]] void Bad(const char* what) {
+  ERROR_raise(__FILE__, __LINE__, CURVE_ERR_BAD_DATA, "Bad curve data: %s", what);
+}
+
+void Finite(const double* values, int n, const char* what) {
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(values[i])) Bad(what);
+  }
+}
+
+void CheckFrame(const double matrix[9], const double centre[3]) {
+  Finite(matrix, 9, "frame");
+  Finite(centre, 3, "centre");
+  for (int r = 0; r < 3; ++r) {
+    double n = std::sqrt(matrix[3 * r] * matrix[3 * r] + matrix[3 * r + 1] * matrix[3 * r + 1] +
+                         matrix[3 * r + 2] * matrix[3 * r + 2]);
+    if (std::fabs(n - 1.0) > 1e-9) Bad("frame axes must be unit vectors");
+  }
+}
+
+Kora::CurveEntity* Make(Kora::OM::ClassIdentifier class_id) {
+  MapTypes();
+  return static_cast<Kora::CurveEntity*>(OM_create_object(class_id));
+}
+
+void CheckBcurve(const CURVE_bcurve_s& d) {
+  if (d.order < 2 || d.n_poles < d.order) Bad("B-curve order and pole count");
+  if (static_cast<int>(d.knots.size()) != d.n_poles + d.order) Bad("B-curve knot count");
+  if (static_cast<int>(d.poles.size()) != 4 * d.n_poles) Bad("B-curve pole count");
+  Finite(d.knots.data(), static_cast<int>(d.knots.size()), "knots");
+  Finite(d.poles.data(), static_cast<int>(d.poles.size()), "poles");
+  for (size_t i = 1; i < d.knots.size(); ++i) {
+    if (d.knots[i] < d.knots[i - 1]) Bad("knots decrease");
+  }
+  if (!(d.knots[d.n_poles] > d.knots[d.order - 1])) Bad("empty parameter range");
+  for (int i = 0; i < d.n_poles; ++i) {
+    if (!(d.poles[4 * i + 3] > 0.0)) Bad("weights must be positive");
+  }
+}
+
+tag_t MakeBcurve(tag_t part, const CURVE_bcurve_s& data, Kora::OM::ClassIdentifier class_id) {
+  CheckBcurve(data);
+  Kora::CurveEntity* c = Make(class_id);
+  c->bcurve = data;
+  return RM_init_entity(c, part);
+}
+
+}  // namespace
+
+tag_t CURVE_create_line(tag_t part, const double start[3], const double end[3]) {
+  Finite(start, 3, "start");
+  Finite(end, 3, "end");
+  Kora::CurveEntity* c = Make(g_line);
+  for (int i = 0; i < 3; ++i) {
+    c->start[i] = start[i];
+    c->end[i] = end[i];
+  }
+  return RM_init_entity(c, part);
+}
+
+tag_t CURVE_create_arc(tag_t part, const double matrix[9], const double centre[3], double radius, double start_angle,
+                       double end_angle) {
+  CheckFrame(matrix, centre);
+  if (!std::isfinite(radius) || !(radius > 0.0)) Bad("radius");
+  if (!std::isfinite(start_angle) || !std::isfinite(end_angle) || !(end_angle > start_angle)) Bad("angles");
+  Kora::CurveEntity* c = Make(g_arc);
+  for (int i = 0; i < 9; ++i) c->matrix[i] = matrix[i];
+  for (int i = 0; i < 3; ++i) c->centre[i] = centre[i];
+  c->a = radius;
+  c->t0 = start_angle;
+  c->t1 = end_angle;
+  return RM_init_entity(c, part);
+}
+
+tag_t CURVE_create_conic(tag_t part, int subtype, const double matrix[9], const double centre[3], double a, double b,
+                         double t0, double t1) {
+  CheckFrame(matrix, centre);
+  if (subtype != CURVE_CONIC_ELLIPSE && subtype != CURVE_CONIC_PARABOLA && subtype != CURVE_CONIC_HYPERBOLA) {
+    Bad("conic subtype");
+  }
+  if (!std::isfinite(a) || !(a > 0.0)) Bad("first conic value");
+  if (subtype != CURVE_CONIC_PARABOLA && (!std::isfinite(b) || !(b > 0.0))) Bad("second conic value");
+  if (!std::isfinite(t0) || !std::isfinite(t1) || !(t1 > t0)) Bad("conic parameters");
+  Kora::CurveEntity* c = Make(g_conic);
+  for (int i = 0; i < 9; ++i) c->matrix[i] = matrix[i];
+  for (int i = 0; i < 3; ++i) c->centre[i] = centre[i];
+  c->a = a;
+  c->b = subtype == CURVE_CONIC_PARABOLA ? 0.0 : b;
+  c->t0 = t0;
+  c->t1 = t1;
+  return RM_init_entity_with_subtype(c, part, subtype);
+}
+
+tag_t CURVE_create_spline(tag_t part, const CURVE_bcurve_s& data) { return MakeBcurve(part, data, g_spline); }
+
+tag_t CURVE_create_bcurve(tag_t part, const CURVE_bcurve_s& data) { return MakeBcurve(part, data, g_bcurve); }
+
+bool CURVE_is_curve(tag_t object) {
+  if (object == NULL_TAG) return false;
+  Kora::OM::Object* o = TAG_ask_pointer_of_tag(object);
+  return o != nullptr && dynamic_cast<Kora::CurveEntity*>(o) != nullptr;
+}
+
+const Kora::CurveEntity& CURVE_ask_entity(tag_t curve) {
+  Kora::OM::Object* o = curve == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(curve);
+  auto* c = o ? dynamic_cast<Kora::CurveEntity*>(o) : nullptr;
+  if (c == nullptr) ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "Tag %u is not a curve entity", curve);
+  return *c;
+}

@@ -1,0 +1,88 @@
+// Solid entities with the host services they consult: the solid checks started by the module
+// start, promotions read through occurrences, and view-dependent bodies left out of the model.
+#include <kora/assy.h>
+#include <kora/occ.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/prom.h>
+#include <kora/refset.h>
+#include <kora/sm.h>
+#include <kora/syslog.h>
+#include <kora/vdg.h>
+#include <support/solids_fixture.h>
+
+#include <string>
+
+namespace {
+
+using solids_fixture::SolidEntities;
+
+constexpr const char* kOccurrenceNote = "Call to ES_solid_ask_gemkor_tag with occurrence";
+
+class SolidHostServicesTest : public solids_fixture::SolidsTest {
+ protected:
+  tag_t Occurrence(tag_t prototype) {
+    Kora::OM::Object* occ = OM_create_object(Kora::Solid::BodyClassId);
+    OM_set_owning_part(occ, part_);
+    OCC_set_prototype(occ->askTag(), prototype);
+    return occ->askTag();
+  }
+};
+
+TEST_F(SolidHostServicesTest, ModuleStartInitialisesTheSolidChecks) {
+  ES__solids_init();
+  EXPECT_TRUE(ES_solid_checkers_initialised());
+}
+
+TEST_F(SolidHostServicesTest, OccurrenceNoteIsWrittenOnlyForAPrototypeThatIsNoPromotion) {
+  SolidEntities block = MakeSolids(MakeBlock(), 1);
+  const tag_t occ = Occurrence(block.body);
+  const int kernel_tag = ES_solid_ask_gemkor_tag(block.body);
+
+  SYSLOG_clear();
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(occ), kernel_tag);
+  EXPECT_NE(SYSLOG_ask_contents().find(kOccurrenceNote), std::string::npos) << "a plain prototype is noted";
+
+  // The block becomes the promotion of a body of a component part.
+  const tag_t component = PART_create("solids_component_part", PART_UNITS_MM);
+  Kora::OM::Object* base = OM_create_object(Kora::Solid::BodyClassId);
+  OM_set_owning_part(base, component);
+  PROM_make_promotion(block.body, base->askTag());
+  ASSERT_TRUE(PROM_is_object_a_promotion(block.body));
+  EXPECT_FALSE(PROM_is_object_a_promotion(base->askTag()));
+  SYSLOG_clear();
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(occ), kernel_tag) << "the call goes on either way";
+  EXPECT_EQ(SYSLOG_ask_contents().find(kOccurrenceNote), std::string::npos) << "a promotion is read quietly";
+
+  PROM_remove_promotion(block.body);
+  SYSLOG_clear();
+  ES_solid_ask_gemkor_tag(occ);
+  EXPECT_NE(SYSLOG_ask_contents().find(kOccurrenceNote), std::string::npos);
+}
+
+TEST_F(SolidHostServicesTest, ViewDependentBodyIsNoModelBody) {
+  SolidEntities block = MakeSolids(MakeBlock(), 1);
+  SolidEntities cylinder = MakeSolids(MakeCylinder(), 2);
+  const std::vector<std::string> saved = ASSY_ask_model_reference_sets();
+  ASSY_set_model_reference_sets({"MODEL"});
+  const tag_t model = OCC_create_ref_set(part_, "MODEL");
+  OCC_add_to_reference_set(model, block.body, false);
+  OCC_add_to_reference_set(model, cylinder.body, false);
+  Kora::OM::Object* view = OM_create_object(solids_fixture::TestRefClassId);
+  VDG_make_dependent(cylinder.body, view->askTag());
+
+  int n = 0;
+  unsigned int* bodies = nullptr;
+  ES_solid_ask_model_bodies(part_, &n, &bodies);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(bodies[0], block.body);
+  SM_free(bodies);
+
+  VDG_remove_dependency(cylinder.body, view->askTag());
+  ES_solid_ask_model_bodies(part_, &n, &bodies);
+  EXPECT_EQ(n, 2) << "with its last view gone the body is model geometry again";
+  SM_free(bodies);
+  ASSY_set_model_reference_sets(saved);
+}
+
+}  // namespace

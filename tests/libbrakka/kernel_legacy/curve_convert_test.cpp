@@ -1,0 +1,357 @@
+// Host curve entities to kernel curves: far lines made at the origin and moved, arcs turned onto
+// their first axis, ellipses with the larger second radius, rational parabola and hyperbola
+// segments, polynomial, rational and periodic B-curves, and the dispatch by entity type.
+#include <gemkor/ki.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_curve_make.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_query_body.h>
+#include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_session.h>
+#include <gtest/gtest.h>
+#include <kernel/legacy/curve_convert.h>
+#include <kora/curve_entities.h>
+#include <kora/evc.h>
+#include <kora/legacy_commons.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kF = 0.001;  // millimetre model to kernel metres
+const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+class CurveConvertTest : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    saved_ = qxsfac;
+    qxsfac = QXSFAC_common_s{};
+    MakePart(PART_UNITS_MM);
+    QW_SESSION__ask_n_standalone_curves(&curves_before_);
+  }
+  void TearDown() override {
+    for (int c : made_) {
+      QW_LOGICAL_t alive = QW_LOGICAL_false;
+      QW_ENTITY_is(c, &alive);
+      if (alive) QW_ENTITY_delete(1, &c);
+    }
+    int after = 0;
+    QW_SESSION__ask_n_standalone_curves(&after);
+    EXPECT_EQ(after, curves_before_);
+    qxsfac = saved_;
+    QueriesFixture::TearDown();
+  }
+  int Keep(int curve) {
+    made_.push_back(curve);
+    return curve;
+  }
+  static std::vector<double> Point(int curve, double t) {
+    std::vector<double> p(3);
+    int status = 0;
+    const int n = 0;
+    KI_enpopc(&curve, &t, &n, p.data(), &status);
+    EXPECT_EQ(status, 0);
+    return p;
+  }
+  static double Distance(const std::vector<double>& a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  }
+  int StandaloneCurves() const {
+    int n = 0;
+    QW_SESSION__ask_n_standalone_curves(&n);
+    return n;
+  }
+
+  QXSFAC_common_s saved_;
+  std::vector<int> made_;
+  int curves_before_ = 0;
+};
+
+// A line 600 kernel units out is made at the origin and moved to its start; the line at the
+// origin and the transform are gone, so one standalone curve remains.
+TEST_F(CurveConvertTest, FarLinesAreMadeAtTheOriginAndMovedOut) {
+  for (const double start_x : {600000.0, 100.0}) {
+    SCOPED_TRACE(start_x);
+    const double s[3] = {start_x, 0, 0}, e[3] = {start_x, 2000, 0};
+    const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+    int curve = 0, status = -1;
+    double start[3], end[3];
+    const int before = StandaloneCurves();
+    qxculi(&line, &curve, start, end, &status);
+    ASSERT_EQ(status, 0);
+    Keep(curve);
+    EXPECT_EQ(StandaloneCurves(), before + 1);
+    EXPECT_DOUBLE_EQ(start[0], start_x * kF);
+    EXPECT_DOUBLE_EQ(end[1], 2.0);
+    int type = 0;
+    double point[3], direction[3];
+    KI_outcur(&curve, &type, point, direction, nullptr, nullptr, nullptr, &status);
+    EXPECT_EQ(type, QW_CLASS_line);
+    EXPECT_NEAR(point[0], start_x * kF, 1e-9);
+    EXPECT_NEAR(direction[1], 1.0, 1e-12);
+    // Parameter 0 of the kernel line is the host line's start.
+    EXPECT_LT(Distance(Point(curve, 0.0), start), 1e-9);
+  }
+}
+
+TEST_F(CurveConvertTest, ZeroLengthLineGivesItsStatusAndNoCurve) {
+  const double s[3] = {1, 2, 3};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, s);
+  int curve = -1, status = 0;
+  double start[3], end[3];
+  qxcucu(&line, &curve, start, end, &status);
+  EXPECT_EQ(status, QXCU_ERR_ZERO_LENGTH_LINE);
+  EXPECT_EQ(curve, 0);
+}
+
+// Whatever reference direction the kernel picks for the circle, the kernel circle's parameter 0
+// ends on the arc's first axis, so the arc's angles address the same points on it.
+TEST_F(CurveConvertTest, ArcsAreTurnedOntoTheirFirstAxis) {
+  const double s = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    double matrix[9];
+  };
+  const Case cases[] = {
+      {"world frame", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"turned a quarter", {0, 1, 0, -1, 0, 0, 0, 0, 1}},
+      {"tilted", {s, 0, s, 0, 1, 0, -s, 0, s}},
+      {"upside down", {-1, 0, 0, 0, 1, 0, 0, 0, -1}},
+  };
+  const double centre[3] = {10, 20, 30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tag_t arc = CURVE_create_arc(NULL_TAG, c.matrix, centre, 50.0, 0.3, 2.0);
+    int curve = 0, status = -1;
+    double start[3], end[3];
+    qxcucu(&arc, &curve, start, end, &status);
+    ASSERT_EQ(status, 0);
+    Keep(curve);
+    double t = 0.3;
+    double host[3];
+    e0500(&arc, &t, host);
+    for (double& v : host) v *= kF;
+    EXPECT_LT(Distance(Point(curve, 0.3), host), 1e-9);
+    EXPECT_LT(Distance(Point(curve, 0.3), start), 1e-9);
+    EXPECT_LT(Distance(Point(curve, 2.0), end), 1e-9);
+    int type = 0;
+    double middle[3], axis[3], reference[3], radius = 0;
+    KI_outcur(&curve, &type, middle, axis, reference, &radius, nullptr, &status);
+    EXPECT_EQ(type, QW_CLASS_circle);
+    EXPECT_NEAR(radius, 0.05, 1e-12);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(reference[i], c.matrix[i], 1e-9);
+  }
+  EXPECT_EQ(StandaloneCurves(), curves_before_ + 4);  // no rotated copies or transforms left behind
+}
+
+TEST_F(CurveConvertTest, EllipseWithTheLargerSecondRadiusIsMadeAQuarterTurnOn) {
+  const double centre[3] = {0, 0, 0};
+  for (const bool second_larger : {false, true}) {
+    SCOPED_TRACE(second_larger);
+    const double a = second_larger ? 20.0 : 40.0;
+    const double b = second_larger ? 40.0 : 20.0;
+    const tag_t ellipse = CURVE_create_conic(NULL_TAG, CURVE_CONIC_ELLIPSE, kIdentity, centre, a, b, 0.5, 2.5);
+    int curve = 0, status = -1;
+    double params[2], start[3], end[3];
+    qxcuel_2(&ellipse, &curve, params, start, end, &status);
+    ASSERT_EQ(status, 0);
+    Keep(curve);
+    const double shift = second_larger ? kPi / 2 : 0.0;
+    EXPECT_DOUBLE_EQ(params[0], 0.5 - shift);
+    EXPECT_DOUBLE_EQ(params[1], 2.5 - shift);
+    EXPECT_LT(Distance(Point(curve, params[0]), start), 1e-9);
+    EXPECT_LT(Distance(Point(curve, params[1]), end), 1e-9);
+    int type = 0;
+    double c[3], axis[3], major[3], r1 = 0, r2 = 0;
+    KI_outcur(&curve, &type, c, axis, major, &r1, &r2, &status);
+    EXPECT_EQ(type, QW_CLASS_ellipse);
+    EXPECT_NEAR(r1, 0.04, 1e-12);
+    EXPECT_NEAR(r2, 0.02, 1e-12);
+    EXPECT_NEAR(std::fabs(major[second_larger ? 1 : 0]), 1.0, 1e-12);
+  }
+}
+
+// The rational segment's middle (parameter 0.5) is the conic's shoulder point.
+TEST_F(CurveConvertTest, ParabolasAndHyperbolasBecomeRationalSegments) {
+  const double centre[3] = {5, 0, 0};
+  const tag_t cases[] = {
+      CURVE_create_conic(NULL_TAG, CURVE_CONIC_PARABOLA, kIdentity, centre, 10.0, 0.0, -1.0, 2.0),
+      CURVE_create_conic(NULL_TAG, CURVE_CONIC_HYPERBOLA, kIdentity, centre, 10.0, 20.0, -0.5, 1.5),
+  };
+  for (tag_t conic : cases) {
+    int curve = 0, status = -1;
+    double start[3], end[3];
+    qxcucu(&conic, &curve, start, end, &status);
+    ASSERT_EQ(status, 0);
+    Keep(curve);
+    int t0c = 0;
+    double c[3], a, b, m[9], t0, t1;
+    e0609(&conic, &t0c, c, &a, &b, m, &t0, &t1);
+    double mid = 0.5 * (t0 + t1), shoulder[3], host_start[3];
+    e0600(&conic, &mid, shoulder);
+    e0600(&conic, &t0, host_start);
+    for (int i = 0; i < 3; ++i) {
+      shoulder[i] *= kF;
+      host_start[i] *= kF;
+    }
+    EXPECT_LT(Distance(Point(curve, 0.0), host_start), 1e-9);
+    EXPECT_LT(Distance(Point(curve, 0.0), start), 1e-12);
+    EXPECT_LT(Distance(Point(curve, 1.0), end), 1e-12);
+    EXPECT_LT(Distance(Point(curve, 0.5), shoulder), 1e-9);
+  }
+}
+
+TEST_F(CurveConvertTest, BcurvesPolynomialRationalAndPeriodic) {
+  // A rational quarter circle of radius 100 mm.
+  const double w = std::sqrt(0.5);
+  CURVE_bcurve_s rational;
+  rational.order = 3;
+  rational.n_poles = 3;
+  rational.knots = {0, 0, 0, 1, 1, 1};
+  rational.polynomial = 0;
+  rational.poles = {100, 0, 0, 1, 100 * w, 100 * w, 0, w, 0, 100, 0, 1};
+  const tag_t quarter = CURVE_create_bcurve(NULL_TAG, rational);
+  int curve = 0, status = -1;
+  double start[3], end[3];
+  qxcucu(&quarter, &curve, start, end, &status);
+  ASSERT_EQ(status, 0);
+  Keep(curve);
+  const std::vector<double> mid = Point(curve, 0.5);
+  EXPECT_NEAR(std::hypot(mid[0], mid[1]), 0.1, 1e-12);
+  EXPECT_NEAR(start[0], 0.1, 1e-12);
+  EXPECT_NEAR(end[1], 0.1, 1e-12);
+
+  // Marked periodic but clamped at both ends: made open.
+  CURVE_bcurve_s clamped;
+  clamped.order = 3;
+  clamped.n_poles = 4;
+  clamped.knots = {0, 0, 0, 1, 2, 2, 2};
+  clamped.periodic = 1;
+  clamped.poles = {0, 0, 0, 1, 10, 10, 0, 1, 20, 10, 0, 1, 30, 0, 0, 1};
+  const tag_t open = CURVE_create_spline(NULL_TAG, clamped);
+  qxcucu(&open, &curve, start, end, &status);
+  ASSERT_EQ(status, 0);
+  Keep(curve);
+  double range[2];
+  int kinds[2];
+  KI_encupa(&curve, range, kinds, &status);
+  EXPECT_EQ(kinds[0], QW_PARAM_bound_bounded_c);
+  EXPECT_NEAR(end[0], 0.03, 1e-12);
+
+  // A wrapped periodic record: the repeated poles are dropped and both ends are the point at 0.
+  CURVE_bcurve_s wrapped;
+  wrapped.order = 3;
+  wrapped.n_poles = 5;
+  wrapped.knots = {0, 1, 2, 3, 4, 5, 6, 7};
+  wrapped.periodic = 1;
+  wrapped.poles = {0, 0, 0, 1, 10, 0, 0, 1, 5, 10, 0, 1, 0, 0, 0, 1, 10, 0, 0, 1};
+  const tag_t loop = CURVE_create_bcurve(NULL_TAG, wrapped);
+  qxcucu(&loop, &curve, start, end, &status);
+  ASSERT_EQ(status, 0);
+  Keep(curve);
+  KI_encupa(&curve, range, kinds, &status);
+  EXPECT_EQ(kinds[0], QW_PARAM_bound_periodic_c);
+  EXPECT_NEAR(range[1] - range[0], 3.0, 1e-12);
+  EXPECT_LT(Distance(Point(curve, 0.0), start), 1e-12);
+  EXPECT_LT(Distance(Point(curve, 0.0), end), 1e-12);
+  // The kernel curve traces the host record over its range.
+  {
+    QF_CURVE_struct_s* ev = EVC_initialize(loop);
+    double host[3];
+    EVC_evaluate(ev, 3.4, host);
+    EVC_free(ev);
+    for (double& v : host) v *= kF;
+    EXPECT_LT(Distance(Point(curve, 3.4), host), 1e-9);
+  }
+}
+
+TEST_F(CurveConvertTest, KernelRefusalComesBackAsStatusWithNoCurve) {
+  // An order the kernel does not support.
+  CURVE_bcurve_s d;
+  d.order = 30;
+  d.n_poles = 30;
+  for (int i = 0; i < 60; ++i) d.knots.push_back(i < 30 ? 0.0 : 1.0);
+  for (int i = 0; i < 30; ++i) d.poles.insert(d.poles.end(), {double(i), double(i * i % 7), 0.0, 1.0});
+  const tag_t high = CURVE_create_bcurve(NULL_TAG, d);
+  const int live = EVC__ask_n_live();
+  int curve = -1, status = 0;
+  double start[3], end[3];
+  qxcubc(&high, &curve, start, end, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(curve, 0);
+  EXPECT_EQ(EVC__ask_n_live(), live);
+}
+
+TEST_F(CurveConvertTest, AnEvaluatorWithoutBcurveRecordMakesNoCurve) {
+  const double centre[3] = {0, 0, 0};
+  QF_CURVE_struct_s* own = EVC_initialize(CURVE_create_arc(NULL_TAG, kIdentity, centre, 5.0, 0.0, 1.0));
+  int curve = -1, status = 0;
+  double start[3], end[3];
+  qxcub1(own, &curve, start, end, &status);
+  EVC_free(own);
+  EXPECT_EQ(status, QXCU_ERR_NO_BCURVE);
+  EXPECT_EQ(curve, 0);
+}
+
+// Wire bodies along host curves: the edge's interval on its curve, with the end of an arc past a
+// whole turn moved on by 2 pi, and a closed arc over its host range. The kernel curve made on the
+// way does not stay.
+TEST_F(CurveConvertTest, WireBodiesRunBetweenTheCurvesEnds) {
+  const double centre[3] = {0, 0, 0};
+  struct Case {
+    const char* what;
+    tag_t curve;
+    double length;  // of the edge's parameter interval
+  };
+  const double s[3] = {0, 0, 0}, e[3] = {30, 40, 0};
+  const Case cases[] = {
+      {"open arc", CURVE_create_arc(NULL_TAG, kIdentity, centre, 10.0, 0.5, 2.0), 1.5},
+      {"arc across its first axis", CURVE_create_arc(NULL_TAG, kIdentity, centre, 10.0, 5.0, 7.0), 2.0},
+      {"closed arc", CURVE_create_arc(NULL_TAG, kIdentity, centre, 10.0, 0.0, 2 * kPi), 2 * kPi},
+      {"line", CURVE_create_line(NULL_TAG, s, e), 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int body = 0, status = -1;
+    qxcuwi(&c.curve, &body, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(body, 0);
+    int n = 0;
+    int* edges = nullptr;
+    ASSERT_EQ(QW_BODY_ask_edges(body, &n, &edges), 0);
+    ASSERT_EQ(n, 1);
+    int curve = 0, type = 0, sense = 0;
+    const int option = 1;
+    double a[3], b[3], params[2];
+    KI_ougeef(&edges[0], &option, &curve, &type, a, b, params, &sense, &status);
+    QW_MEMORY_free(edges);
+    EXPECT_NEAR(params[1] - params[0], c.length, 1e-9);
+    QW_ENTITY_delete(1, &body);
+    EXPECT_EQ(StandaloneCurves(), curves_before_);
+  }
+}
+
+TEST_F(CurveConvertTest, OtherEntitiesAreLeftAlone) {
+  const tag_t body = MakeSolid(parts_.back(), KernelBlock(0.01, 0.01, 0.01)).body;
+  int curve = 4711, status = 4712;
+  double start[3] = {1, 2, 3}, end[3] = {4, 5, 6};
+  qxcucu(&body, &curve, start, end, &status);
+  EXPECT_EQ(curve, 4711);
+  EXPECT_EQ(status, 4712);
+  EXPECT_EQ(start[0], 1);
+  EXPECT_EQ(end[2], 6);
+}
+
+TEST(QxsfacRead, AnswersBothFactors) {
+  double to_model = 0, to_kernel = 0;
+  qxsfac_read_qgqk(&to_model, &to_kernel);
+  EXPECT_EQ(to_model, qxsfac.kernel_to_model);
+  EXPECT_EQ(to_kernel, qxsfac.model_to_kernel);
+}
+
+}  // namespace
