@@ -78,30 +78,16 @@ int ConvertCurve(tag_t host_curve, int* curve, QW_VECTOR_s* start, QW_VECTOR_s* 
   return 0;
 }
 
-struct EvaluatorDeleter {
-  void operator()(QF_CURVE_struct_s* evaluator) const { EVC_free(evaluator); }
-};
-
-class ScratchMark {
- public:
-  ScratchMark() : mark_(SM_set_mark()) {}
-  ~ScratchMark() { SM_free_to_mark(mark_); }
-  ScratchMark(const ScratchMark&) = delete;
-  ScratchMark& operator=(const ScratchMark&) = delete;
-
- private:
-  SM_mark_t mark_;
-};
 
 // A kernel polyline through the poles of a degree-one B-curve entity.
 int MakePolyline(tag_t host_curve, int* curve, QW_VECTOR_s* start, QW_VECTOR_s* end, QW_INTERVAL_s* interval) {
-  ScratchMark mark;
+  SM_scoped_mark mark;
   int made = 0;
   try {
     double to_model = 0.0;
     double to_kernel = 0.0;
     qxsfac_read_qgqk(&to_model, &to_kernel);
-    std::unique_ptr<QF_CURVE_struct_s, EvaluatorDeleter> evaluator(EVC_initialize(host_curve));
+    EVC_evaluator_ptr evaluator(EVC_initialize(host_curve));
     bool closed = evaluator->is_periodic == 1;
     if (!closed) {
       double first[3], last[3];
@@ -156,7 +142,7 @@ int OneCurve(tag_t entity, bool polyline, bool use_flag, int* curve, QW_VECTOR_s
     }
     int order = 0;
     {
-      std::unique_ptr<QF_CURVE_struct_s, EvaluatorDeleter> evaluator(EVC_initialize(host_curve));
+      EVC_evaluator_ptr evaluator(EVC_initialize(host_curve));
       order = evaluator->order;
     }
     if (order != 2) return ConvertCurve(host_curve, curve, start, end, interval);

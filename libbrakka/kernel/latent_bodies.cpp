@@ -4,6 +4,7 @@
 #include <kora/error.h>
 #include <kora/part_files.h>
 #include <kora/part_partitions.h>
+#include <kora/part_root.h>
 #include <kora/syslog.h>
 #include <kora/undo_qg_kernel.h>
 #include <qgload_latent.h>
@@ -92,6 +93,7 @@ void QGLOAD_latent_qg_body::init_from_body(OM::Object* owner, int body) {
   }
   partition_id = id;
   gemkor_body = body;
+  PART_ROOT_register_latent_body(part, this);
 }
 
 int QGLOAD_latent_qg_body::load_gemkor_body(int channel) {
@@ -116,6 +118,7 @@ void QGLOAD_latent_qg_body::unload_gemkor_body() {
 
 void QGLOAD_latent_qg_body::cascade_destroy() {
   DeleteBody(this);
+  PART_ROOT_deregister_latent_body(PartOf(this), this);
   OM::StorableObject::cascade_destroy();
 }
 
@@ -129,6 +132,7 @@ void QGLOAD_latent_qg_body::cascade_unload() {
     }
   }
   gemkor_body = 0;
+  PART_ROOT_deregister_latent_body(PartOf(this), this);
   OM::StorableObject::cascade_unload();
 }
 
@@ -136,6 +140,7 @@ void QGLOAD_latent_qg_body::cascade_post_load() {
   OM::StorableObject::cascade_post_load();
   gemkor_body = 0;
   partition = nullptr;
+  PART_ROOT_register_latent_body(PartOf(this), this);
 }
 
 int QGLOAD_latent_qg_body::check_validity() {
@@ -158,6 +163,7 @@ void QGLOAD_latent_qg_body::fixup_after_transfer() {
   // In the receiving part the body is an ordinary loaded body: no stored partition holds it yet.
   Log(this);
   partition_id = 0;
+  PART_ROOT_register_latent_body(PartOf(this), this);
 }
 
 QGLOAD_latent_qg_body* QGLOAD_latent_qg_bodyFactory::from_body(OM::Object* owner, int body) {

@@ -9,6 +9,7 @@
 #include <kora/modl.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
 #include <kora/undo_qg.h>
@@ -156,6 +157,13 @@ TestRef* SolidsTest::MakeRef(int face, int edge) {
   OM_set_ki_tag(ref, TestRef::face_refAttId, face);
   OM_set_ki_tag(ref, TestRef::edge_refAttId, edge);
   return ref;
+}
+
+unsigned int SolidsTest::Occurrence(unsigned int prototype) {
+  Kora::OM::Object* occ = OM_create_object(Kora::Solid::BodyClassId);
+  OM_set_owning_part(occ, part_);
+  OCC_set_prototype(occ->askTag(), prototype);
+  return occ->askTag();
 }
 
 std::string SolidsTest::FileName(const char* leaf) { return dir_ + "/" + leaf; }

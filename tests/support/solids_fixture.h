@@ -45,6 +45,8 @@ class SolidsTest : public ::testing::Test {
   // Makes the entities of the kernel body and gives it the body id.
   SolidEntities MakeSolids(int kernel_body, int body_id);
   TestRef* MakeRef(int face, int edge);
+  // A body occurrence in the work part whose prototype is the given entity.
+  unsigned int Occurrence(unsigned int prototype);
   static std::vector<int> KernelFaces(int body);
   static std::vector<int> KernelEdges(int body);
   static unsigned int Look(int kernel_tag);

@@ -43,23 +43,6 @@ void DeleteEntity(int entity) {
   QW_ENTITY_delete(1, &entity);
 }
 
-// Owns an evaluator until the end of the scope.
-struct EvaluatorDeleter {
-  void operator()(QF_CURVE_struct_s* evaluator) const { EVC_free(evaluator); }
-};
-using Evaluator = std::unique_ptr<QF_CURVE_struct_s, EvaluatorDeleter>;
-
-// Frees the host's scratch memory back to a mark when the scope ends.
-class ScratchMark {
- public:
-  ScratchMark() : mark_(SM_set_mark()) {}
-  ~ScratchMark() { SM_free_to_mark(mark_); }
-  ScratchMark(const ScratchMark&) = delete;
-  ScratchMark& operator=(const ScratchMark&) = delete;
-
- private:
-  SM_mark_t mark_;
-};
 
 double* Scratch(size_t count) { return static_cast<double*>(SM_alloc(count * sizeof(double))); }
 
@@ -262,18 +245,18 @@ void qxcuph(const tag_t* curve, int* kernel_curve, double* start, double* end, i
 }
 
 void qxcusp(const tag_t* curve, int* kernel_curve, double* start, double* end, int* status) {
-  Evaluator evaluator(EVC_initialize_as_bcurve(*curve));
+  EVC_evaluator_ptr evaluator(EVC_initialize_as_bcurve(*curve));
   qxcub1(evaluator.get(), kernel_curve, start, end, status);
 }
 
 void qxcubc(const tag_t* curve, int* kernel_curve, double* start, double* end, int* status) {
-  Evaluator evaluator(EVC_initialize(*curve));
+  EVC_evaluator_ptr evaluator(EVC_initialize(*curve));
   qxcub1(evaluator.get(), kernel_curve, start, end, status);
 }
 
 void qxcub1(QF_CURVE_struct_s* evaluator, int* kernel_curve, double* start, double* end, int* status) {
   *kernel_curve = 0;
-  ScratchMark mark;
+  SM_scoped_mark mark;
   int made = 0;
   if (evaluator == nullptr || evaluator->order < 2 || evaluator->num_poles < evaluator->order ||
       static_cast<int>(evaluator->knots.size()) < evaluator->num_poles + evaluator->order ||

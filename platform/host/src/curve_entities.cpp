@@ -13,7 +13,6 @@ namespace {
 
 Kora::OM::ClassIdentifier g_line = 0, g_arc = 0, g_conic = 0, g_spline = 0, g_bcurve = 0;
 
-size_t CurveSize() { return sizeof(Kora::CurveEntity); }
 
 Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdentifier* id, const char* superclass,
                                          bool concrete) {
@@ -25,7 +24,7 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   r.schema_module = "Kora::Curves";
   if (concrete) {
     r.create = Kora::OM::Object::CustomConstructObjectFunction<Kora::CurveEntity>;
-    r.size = CurveSize;
+    r.size = Kora::OM::Object::SizeOfObjectFunction<Kora::CurveEntity>;
   }
   return r;
 }

@@ -20,7 +20,6 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
     {&Kora::EREF_edge_referenceClassId, &EREF_edge_reference::objectAttId, "object", nullptr, nullptr, 2, OM_ATT_TAG,
      OM_ELEMENTS_ONE, 0, 0, Kora::OM::AccessMember<&EREF_edge_reference::object>},
 };
-size_t Size() { return sizeof(EREF_edge_reference); }
 Kora::OM::ClassRegistration Registration() {
   Kora::OM::ClassRegistration r;
   r.name = "Kora::EREF_edge_reference";
@@ -31,7 +30,7 @@ Kora::OM::ClassRegistration Registration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::EREF";
   r.create = Kora::OM::Object::CustomConstructObjectFunction<EREF_edge_reference>;
-  r.size = Size;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<EREF_edge_reference>;
   return r;
 }
 Kora::OM::ClassRegistrant g_registrant(Registration());

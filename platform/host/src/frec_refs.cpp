@@ -62,8 +62,6 @@ const Kora::OM::AttributeDescriptor kReferenceAttributes[] = {
     {&Kora::FRECREF_referenceClassId, &FRECREF_reference::labelAttId, "label", nullptr, nullptr, 4, OM_ATT_TAG,
      OM_ELEMENTS_ONE, 0, 0, Kora::OM::AccessMember<&FRECREF_reference::label>},
 };
-size_t LabelSize() { return sizeof(FRECREF_label); }
-size_t ReferenceSize() { return sizeof(FRECREF_reference); }
 
 Kora::OM::ClassRegistration LabelRegistration() {
   Kora::OM::ClassRegistration r;
@@ -75,7 +73,7 @@ Kora::OM::ClassRegistration LabelRegistration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::FRECREF";
   r.create = Kora::OM::Object::CustomConstructObjectFunction<FRECREF_label>;
-  r.size = LabelSize;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<FRECREF_label>;
   return r;
 }
 Kora::OM::ClassRegistration ReferenceRegistration() {
@@ -88,7 +86,7 @@ Kora::OM::ClassRegistration ReferenceRegistration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::FRECREF";
   r.create = Kora::OM::Object::CustomConstructObjectFunction<FRECREF_reference>;
-  r.size = ReferenceSize;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<FRECREF_reference>;
   return r;
 }
 Kora::OM::ClassRegistrant g_label_registrant(LabelRegistration());

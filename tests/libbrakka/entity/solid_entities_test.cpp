@@ -36,15 +36,7 @@ std::vector<unsigned int> Take(int n, unsigned int* tags) {
   return out;
 }
 
-class SolidEntitiesTest : public solids_fixture::SolidsTest {
- protected:
-  tag_t Occurrence(tag_t prototype) {
-    Kora::OM::Object* occ = OM_create_object(Kora::Solid::BodyClassId);
-    OM_set_owning_part(occ, part_);
-    OCC_set_prototype(occ->askTag(), prototype);
-    return occ->askTag();
-  }
-};
+class SolidEntitiesTest : public solids_fixture::SolidsTest {};
 
 TEST_F(SolidEntitiesTest, ModuleStartMapsTheSolidClassesOnce) {
   const struct {

@@ -19,15 +19,7 @@ using solids_fixture::SolidEntities;
 
 constexpr const char* kOccurrenceNote = "Call to ES_solid_ask_gemkor_tag with occurrence";
 
-class SolidHostServicesTest : public solids_fixture::SolidsTest {
- protected:
-  tag_t Occurrence(tag_t prototype) {
-    Kora::OM::Object* occ = OM_create_object(Kora::Solid::BodyClassId);
-    OM_set_owning_part(occ, part_);
-    OCC_set_prototype(occ->askTag(), prototype);
-    return occ->askTag();
-  }
-};
+class SolidHostServicesTest : public solids_fixture::SolidsTest {};
 
 TEST_F(SolidHostServicesTest, ModuleStartInitialisesTheSolidChecks) {
   ES__solids_init();

@@ -7,7 +7,9 @@
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_root.h>
 #include <kora/syslog.h>
+#include <kora/undo.h>
 #include <kora/xfer.h>
 #include <qgload.h>
 #include <qgload_latent.h>
@@ -135,6 +137,43 @@ TEST_F(LatentUnloadTransferTest, TransferLoadsAnUnloadedLatentBody) {
     if (KernelFaces(latent->ask_gemkor_body()).size() == faces) ++cylinders;
   }
   EXPECT_EQ(cylinders, 1u);
+  ExpectNoLeak();
+}
+
+std::vector<Kora::OM::Object*> Registered(tag_t part) { return PART_ROOT_ask_latent_bodies(part); }
+
+TEST_F(LatentUnloadTransferTest, LatentBodiesStayRegisteredWithTheirPartsRoot) {
+  MakeLatents(part_);
+  EXPECT_EQ(Registered(part_), (std::vector<Kora::OM::Object*>{block_, cylinder_}));
+
+  // Deleting one deregisters it; undoing the deletion brings the registration back.
+  const tag_t cylinder_tag = cylinder_->askTag();
+  const int mark = UNDO_QK_set_mark(1, "delete latent");
+  OM_delete_object(cylinder_);
+  EXPECT_EQ(Registered(part_), (std::vector<Kora::OM::Object*>{block_}));
+  UNDO_QK_undo_to_mark(mark);
+  ASSERT_NE(TAG_ask_pointer_of_tag(cylinder_tag), nullptr);
+  cylinder_ = static_cast<QGLOAD_latent_qg_body*>(TAG_ask_pointer_of_tag(cylinder_tag));
+  EXPECT_EQ(Registered(part_).size(), 2u);
+
+  // A reopened part registers what it reads, and the registry loads them all in one call.
+  const std::string file = FileName("registered.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  EXPECT_TRUE(Registered(part_).empty());
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  std::vector<QGLOAD_latent_qg_body*> latents;
+  for (Kora::OM::Object* o : Registered(part_)) latents.push_back(static_cast<QGLOAD_latent_qg_body*>(o));
+  ASSERT_EQ(latents.size(), 2u);
+  for (auto* latent : latents) EXPECT_EQ(latent->ask_gemkor_body(), 0);
+  QGLOAD_load_latent_partitions(2, latents.data(), part_);
+  for (auto* latent : latents) EXPECT_TRUE(Lives(latent->ask_gemkor_body()));
+
+  // A transferred body belongs to its new part's root.
+  const tag_t target = PART_create("target", PART_UNITS_MM);
+  XFER_transfer_objects({latents[0]->askTag()}, target);
+  EXPECT_EQ(Registered(target), (std::vector<Kora::OM::Object*>{latents[0]}));
+  EXPECT_EQ(Registered(part_), (std::vector<Kora::OM::Object*>{latents[1]}));
   ExpectNoLeak();
 }
 

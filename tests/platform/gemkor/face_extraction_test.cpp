@@ -7,21 +7,11 @@
 
 namespace {
 
-class FaceExtractionTest : public KernelTest {
- protected:
-  static std::vector<int> Faces(int body) {
-    int n = 0;
-    int* faces = nullptr;
-    EXPECT_EQ(QW_BODY_ask_faces(body, &n, &faces), 0);
-    std::vector<int> out(faces, faces + n);
-    QW_MEMORY_free(faces);
-    return out;
-  }
-};
+class FaceExtractionTest : public KernelTest {};
 
 TEST_F(FaceExtractionTest, CopiesTheFaceIntoANewSheetBody) {
   const int solid = block(0.1, 0.05, 0.02);
-  const std::vector<int> faces = Faces(solid);
+  const std::vector<int> faces = faces_of(solid);
   for (int mode : {-1, 0, 1}) {
     int body = -1;
     int ifail = -1;
@@ -32,7 +22,7 @@ TEST_F(FaceExtractionTest, CopiesTheFaceIntoANewSheetBody) {
     int type = 0;
     KI_enbyty(&body, &type, &ifail);
     EXPECT_EQ(type, QW_BODY_type_sheet_c);
-    ASSERT_EQ(Faces(body).size(), 1u);
+    ASSERT_EQ(faces_of(body).size(), 1u);
     double source_box[6];
     double sheet_box[6];
     KI_enbxen(&faces[3], source_box, &ifail);
@@ -45,12 +35,12 @@ TEST_F(FaceExtractionTest, CopiesTheFaceIntoANewSheetBody) {
     EXPECT_EQ(sheet_partition, source_partition);
     EXPECT_EQ(QW_ENTITY_delete(1, &body), 0);
   }
-  EXPECT_EQ(Faces(solid).size(), 6u) << "the source keeps its faces";
+  EXPECT_EQ(faces_of(solid).size(), 6u) << "the source keeps its faces";
 }
 
 TEST_F(FaceExtractionTest, FailuresLeaveNoBody) {
   const int solid = block(0.1, 0.05, 0.02);
-  const int face = Faces(solid)[0];
+  const int face = faces_of(solid)[0];
   const struct {
     int entity;
     int mode;

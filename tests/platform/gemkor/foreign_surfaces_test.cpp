@@ -14,20 +14,11 @@ int ClassOf(int entity) {
   return cls;
 }
 
-std::vector<int> FacesOf(int body) {
-  int n = 0;
-  int* faces = nullptr;
-  EXPECT_EQ(QW_BODY_ask_faces(body, &n, &faces), 0);
-  std::vector<int> out(faces, faces + n);
-  QW_MEMORY_free(faces);
-  return out;
-}
-
 TEST_F(ForeignSurfaceTest, AFacesSurfaceBecomesForeignAndCopiesAreOrdinary) {
   QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
   int body = 0;
   ASSERT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.02, &frame, &body), 0);
-  const int face = FacesOf(body)[0];
+  const int face = faces_of(body)[0];
   int surf = 0;
   ASSERT_EQ(QW_FACE__make_surf_foreign(face, &surf), 0);
   EXPECT_EQ(ClassOf(surf), QW_CLASS_fsurf);
@@ -38,7 +29,7 @@ TEST_F(ForeignSurfaceTest, AFacesSurfaceBecomesForeignAndCopiesAreOrdinary) {
   int copy = 0;
   ASSERT_EQ(QW_ENTITY_copy(body, &copy), 0);
   int copied_surf = 0;
-  ASSERT_EQ(QW_FACE_ask_surf(FacesOf(copy)[0], &copied_surf), 0);
+  ASSERT_EQ(QW_FACE_ask_surf(faces_of(copy)[0], &copied_surf), 0);
   EXPECT_NE(ClassOf(copied_surf), QW_CLASS_fsurf);
 
   EXPECT_EQ(QW_FACE__make_surf_foreign(body, &surf), QW_ERROR_wrong_class);

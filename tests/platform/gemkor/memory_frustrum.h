@@ -172,6 +172,24 @@ class KernelTest : public ::testing::Test {
     KI__set_ignore_mild_errors(false);
   }
 
+  // The faces (edges) of a body, in the kernel's order.
+  static std::vector<int> faces_of(int body) {
+    int n = 0;
+    int* faces = nullptr;
+    EXPECT_EQ(QW_BODY_ask_faces(body, &n, &faces), 0);
+    std::vector<int> out(faces, faces + n);
+    QW_MEMORY_free(faces);
+    return out;
+  }
+  static std::vector<int> edges_of(int body) {
+    int n = 0;
+    int* edges = nullptr;
+    EXPECT_EQ(QW_BODY_ask_edges(body, &n, &edges), 0);
+    std::vector<int> out(edges, edges + n);
+    QW_MEMORY_free(edges);
+    return out;
+  }
+
   static int block(double x, double y, double z, double ox = 0, double oy = 0, double oz = 0) {
     QW_AXIS2_sf_s frame{{{ox, oy, oz}}, {{0, 0, 1}}, {{1, 0, 0}}};
     int body = 0;

@@ -12,24 +12,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<int> faces_of(int body) {
-  int n = 0;
-  int* faces = nullptr;
-  EXPECT_EQ(QW_BODY_ask_faces(body, &n, &faces), 0);
-  std::vector<int> out(faces, faces + n);
-  QW_MEMORY_free(faces);
-  return out;
-}
-
-std::vector<int> edges_of(int body) {
-  int n = 0;
-  int* edges = nullptr;
-  EXPECT_EQ(QW_BODY_ask_edges(body, &n, &edges), 0);
-  std::vector<int> out(edges, edges + n);
-  QW_MEMORY_free(edges);
-  return out;
-}
-
 int surf_class(int face) {
   int surf = 0, cls = 0;
   QW_FACE_ask_surf(face, &surf);

@@ -9,15 +9,6 @@ namespace {
 
 class ChecksumTest : public KernelTest {};
 
-std::vector<int> faces_of(int body) {
-  int n = 0;
-  int* faces = nullptr;
-  EXPECT_EQ(QW_BODY_ask_faces(body, &n, &faces), 0);
-  std::vector<int> out(faces, faces + n);
-  QW_MEMORY_free(faces);
-  return out;
-}
-
 TEST_F(ChecksumTest, TextsFollowClassAndMeasures) {
   const Kora::OM::ChecksumStreamOptions stream(2, 6);
   const Kora::Topology::Checksum::Options full(0, true, false, true), bare(0, false, false, false);

@@ -50,7 +50,7 @@ const Kora::OM::AttributeDescriptor kMoverAttributes[] = {
 };
 Kora::OM::ClassRegistrant mover_registrant(
     "OmTest::Mover", 0, nullptr, &MoverClassId, 3000, 0, nullptr, 1, kMoverAttributes, "Kora::OM::StorableObject",
-    "OmTest", 0, nullptr, 1, Kora::OM::Object::CustomConstructObjectFunction<Mover>, [] { return sizeof(Mover); },
+    "OmTest", 0, nullptr, 1, Kora::OM::Object::CustomConstructObjectFunction<Mover>, Kora::OM::Object::SizeOfObjectFunction<Mover>,
     nullptr, 0);
 
 Mover* NewMover(tag_t part, const char* name, int body = 0) {

@@ -4,6 +4,7 @@
 #include <kora/syss.h>
 #include <kora/tag.h>
 
+#include <memory>
 #include <vector>
 
 // Writes the evaluator of the object to the stream: "Evaluator of <object>" with its class and
@@ -46,6 +47,12 @@ QF_CURVE_struct_s* EVC_initialize(tag_t curve);
 QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve);
 // Frees an evaluator (null does nothing; one that is not live is an internal error).
 void EVC_free(QF_CURVE_struct_s* evaluator);
+
+// Owns an evaluator structure and frees it with EVC_free.
+struct EVC_deleter {
+  void operator()(QF_CURVE_struct_s* evaluator) const { EVC_free(evaluator); }
+};
+using EVC_evaluator_ptr = std::unique_ptr<QF_CURVE_struct_s, EVC_deleter>;
 // How many evaluators are live (tests).
 int EVC__ask_n_live();
 // The evaluator's point at a parameter (model units).

@@ -51,6 +51,18 @@ using SM_mark_t = uint64_t;
 SM_mark_t SM_set_mark();
 void SM_free_to_mark(SM_mark_t mark);
 
+// Sets a mark and frees back to it when the scope ends.
+class SM_scoped_mark {
+ public:
+  SM_scoped_mark() : mark_(SM_set_mark()) {}
+  ~SM_scoped_mark() { SM_free_to_mark(mark_); }
+  SM_scoped_mark(const SM_scoped_mark&) = delete;
+  SM_scoped_mark& operator=(const SM_scoped_mark&) = delete;
+
+ private:
+  SM_mark_t mark_;
+};
+
 // Bytes usable in a block (at least what was asked).
 size_t SM_ask_block_bytes(const void* block);
 // The area a live block belongs to.
