@@ -62,6 +62,12 @@ void FillCurveOptimisation(Parameter* parameter) {
   parameter->SetOptimizeCurve(on, distance_factor, angle_factor);
 }
 
+// The host's parameter class brings an existing object into the blocks through es5358 when its
+// part becomes current.
+struct CopyToBlocksRegistrar {
+  CopyToBlocksRegistrar() { SOLID_PARAMETER_register_copy_to_blocks(es5358); }
+} g_copy_to_blocks_registrar;
+
 }  // namespace
 
 void es5356(tag_t* tag) {

@@ -13,6 +13,16 @@ OM::AttributeId Parameter::distance_toleranceAttId, Parameter::angle_toleranceAt
     Parameter::facet_distance_toleranceAttId, Parameter::facet_maximum_widthAttId,
     Parameter::facet_maximum_chord_lengthAttId;
 
+namespace {
+SOLID_PARAMETER_copy_fn_t g_copy_to_blocks = nullptr;
+}  // namespace
+
+void Parameter::UpdateCommonFromEntity() {
+  if (g_copy_to_blocks == nullptr) return;
+  const tag_t tag = askTag();
+  g_copy_to_blocks(&tag);
+}
+
 void Parameter::SetTolerances(double distance, double angle) {
   OM_set_real(this, distance_toleranceAttId, distance);
   OM_set_real(this, angle_toleranceAttId, angle);
@@ -109,4 +119,10 @@ void MODL_ask_aprox_tols(double* distance, double* angle) {
 void MODL_set_aprox_tols(double distance, double angle) {
   Kora::Solid::g_aprox_distance = distance;
   Kora::Solid::g_aprox_angle = angle;
+}
+
+SOLID_PARAMETER_copy_fn_t SOLID_PARAMETER_register_copy_to_blocks(SOLID_PARAMETER_copy_fn_t copy) {
+  const SOLID_PARAMETER_copy_fn_t former = Kora::Solid::g_copy_to_blocks;
+  Kora::Solid::g_copy_to_blocks = copy;
+  return former;
 }

@@ -9,6 +9,7 @@
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/rm_type_chains.h>
+#include <kora/solid_parameter.h>
 #include <kora/sx_parameters.h>
 #include <support/records_fixture.h>
 
@@ -111,6 +112,9 @@ TEST_F(WorkPartSetUp, SetUpPartOnlyHasItsObjectsBroughtIntoTheBlocks) {
   OM_set_int(view, Kora::DWG_member_view_parameter::view_styleAttId, 2);
   auto* sx = Of<Kora::SX_parameter>(First(part_, 39));
   OM_set_real(sx, Kora::SX_parameter::snap_angleAttId, 9.0);
+  Of<Kora::Solid::Parameter>(First(part_, 13))->SetTolerances(0.0125, 0.25);
+  srfc1.real(0) = 0;
+  srfc1.real(1) = 0;
   ANNOT_common_reset();
   DWG_member_view_common_reset();
   SX_lparms_reset();
@@ -122,6 +126,9 @@ TEST_F(WorkPartSetUp, SetUpPartOnlyHasItsObjectsBroughtIntoTheBlocks) {
   EXPECT_EQ(DWG_member_view_common.view_style, 2);
   EXPECT_DOUBLE_EQ(sxlparms.snap_angle, 9.0);
   EXPECT_EQ(sxlparms.loaded_from, First(part_, 39));
+  // The part's own solid-modelling tolerances, not the modelling library's.
+  EXPECT_DOUBLE_EQ(srfc1.real(0), 0.0125);
+  EXPECT_DOUBLE_EQ(srfc1.real(1), 0.25);
 }
 
 TEST_F(WorkPartSetUp, OldLayoutObjectGoesToTheConversionRootOnce) {

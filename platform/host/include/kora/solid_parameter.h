@@ -15,6 +15,9 @@ class Parameter : public ES_base_parameter {
   Parameter(OM::ClassIdentifier class_id, void* argument) : ES_base_parameter(class_id, argument) {}
   // Brings an object read in an older layout to the current one (this host has one layout).
   void EnsureConverted() {}
+  // Part to blocks, when the part becomes current: through the copy the modelling library
+  // registered (SOLID_PARAMETER_register_copy_to_blocks); nothing before it has.
+  void UpdateCommonFromEntity() override;
 
   void SetTolerances(double distance, double angle);
   void SetDensity(int unit, double density);
@@ -49,6 +52,11 @@ class Parameter : public ES_base_parameter {
 extern OM::ClassIdentifier ParameterClassId;
 
 }  // namespace Kora::Solid
+
+// The routine that copies a solid-modelling parameter object into the legacy blocks (it takes the
+// object's tag by address). Answers the routine registered before.
+using SOLID_PARAMETER_copy_fn_t = void (*)(const tag_t* parameter);
+SOLID_PARAMETER_copy_fn_t SOLID_PARAMETER_register_copy_to_blocks(SOLID_PARAMETER_copy_fn_t copy);
 
 // The session's density setting: a density unit code and the density in it (default: unit 1,
 // 7.83e-6, steel in kilograms per cubic millimetre).
