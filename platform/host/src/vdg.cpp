@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/sm.h>
 #include <kora/vdg.h>
+#include <kora/view.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,8 +36,8 @@ void VDG_make_dependent(tag_t object, tag_t view) {
     ERROR_raise(__FILE__, __LINE__, VDG_ERR_BAD_OBJECT, "View dependency asked for %u, which is no live object",
                 object);
   }
-  if (view == NULL_TAG) {
-    ERROR_raise(__FILE__, __LINE__, VDG_ERR_BAD_VIEW, "Object %u cannot depend on the null view", object);
+  if (!VIEW_is_view(view)) {
+    ERROR_raise(__FILE__, __LINE__, VDG_ERR_BAD_VIEW, "Object %u cannot depend on %u: it is no view", object, view);
   }
   std::vector<tag_t>& views = Records()[object];
   if (std::find(views.begin(), views.end(), view) == views.end()) views.push_back(view);

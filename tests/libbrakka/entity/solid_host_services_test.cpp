@@ -9,6 +9,7 @@
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/vdg.h>
+#include <kora/view.h>
 #include <support/solids_fixture.h>
 
 #include <string>
@@ -60,8 +61,8 @@ TEST_F(SolidHostServicesTest, ViewDependentBodyIsNoModelBody) {
   const tag_t model = OCC_create_ref_set(part_, "MODEL");
   OCC_add_to_reference_set(model, block.body, false);
   OCC_add_to_reference_set(model, cylinder.body, false);
-  Kora::OM::Object* view = OM_create_object(solids_fixture::TestRefClassId);
-  VDG_make_dependent(cylinder.body, view->askTag());
+  const tag_t view = VIEW_create(part_, "TOP", false);
+  VDG_make_dependent(cylinder.body, view);
 
   int n = 0;
   unsigned int* bodies = nullptr;
@@ -70,7 +71,7 @@ TEST_F(SolidHostServicesTest, ViewDependentBodyIsNoModelBody) {
   EXPECT_EQ(bodies[0], block.body);
   SM_free(bodies);
 
-  VDG_remove_dependency(cylinder.body, view->askTag());
+  VDG_remove_dependency(cylinder.body, view);
   ES_solid_ask_model_bodies(part_, &n, &bodies);
   EXPECT_EQ(n, 2) << "with its last view gone the body is model geometry again";
   SM_free(bodies);

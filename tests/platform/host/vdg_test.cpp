@@ -4,6 +4,7 @@
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/vdg.h>
+#include <kora/view.h>
 #include <support/records_fixture.h>
 
 #include <tuple>
@@ -29,8 +30,8 @@ class VdgTest : public RecordsFixture {};
 TEST_F(VdgTest, ObjectsDependOnViewsInTheOrderAdded) {
   const tag_t body = NewEntity(part_);
   const tag_t model = NewEntity(part_);
-  const tag_t front = NewEntity(part_);
-  const tag_t top = NewEntity(part_);
+  const tag_t front = VIEW_create(part_, "FRONT", false);
+  const tag_t top = VIEW_create(part_, "TOP", false);
   VDG_make_dependent(body, top);
   VDG_make_dependent(body, front);
   VDG_make_dependent(body, top);  // once only
@@ -56,7 +57,7 @@ TEST_F(VdgTest, ObjectsDependOnViewsInTheOrderAdded) {
   EXPECT_TRUE(AllViews(model).empty());
 
   for (auto [object, view, code] :
-       {std::tuple{NULL_TAG, front, VDG_ERR_BAD_OBJECT}, {body, NULL_TAG, VDG_ERR_BAD_VIEW}}) {
+       {std::tuple{NULL_TAG, front, VDG_ERR_BAD_OBJECT}, {body, NULL_TAG, VDG_ERR_BAD_VIEW}, {body, model, VDG_ERR_BAD_VIEW}}) {
     try {
       VDG_make_dependent(object, view);
       ADD_FAILURE() << "accepted " << object << " " << view;

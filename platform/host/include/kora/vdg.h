@@ -5,7 +5,7 @@
 #include <kora/tag.h>
 
 constexpr int VDG_ERR_BAD_OBJECT = 885001;  // a null or dead object tag
-constexpr int VDG_ERR_BAD_VIEW = 885002;    // a null view tag
+constexpr int VDG_ERR_BAD_VIEW = 885002;    // a tag that names no live view (VIEW_create)
 
 // Makes the object dependent on the view (once; the views keep the order in which they were
 // added).
