@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kHatchUnits = 17;  // the kind, then four doubles of four units each
-
 unsigned int Prototype(unsigned int tag) { return OCC_is_occurrence(tag) ? OCC_ask_prototype(tag) : tag; }
 
 bool ValidCount(int count) { return static_cast<unsigned>(count) <= ES_MAX_GRID_COUNT; }
