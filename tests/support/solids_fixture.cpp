@@ -33,7 +33,6 @@ const Kora::OM::AttributeDescriptor kTestRefAttributes[] = {
     {&TestRefClassId, &TestRef::edge_refAttId, "edge_ref", nullptr, nullptr, 2, OM_ATT_KI_TAG, OM_ELEMENTS_ONE, 0, 0,
      Kora::OM::AccessMember<&TestRef::edge_ref>},
 };
-size_t TestRefSize() { return sizeof(TestRef); }
 Kora::OM::ClassRegistration TestRefRegistration() {
   Kora::OM::ClassRegistration r;
   r.name = "Kora::SolidsTestRef";
@@ -44,7 +43,7 @@ Kora::OM::ClassRegistration TestRefRegistration() {
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::SolidsTest";
   r.create = Kora::OM::Object::CustomConstructObjectFunction<TestRef>;
-  r.size = TestRefSize;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<TestRef>;
   return r;
 }
 Kora::OM::ClassRegistrant g_test_ref_registrant(TestRefRegistration());

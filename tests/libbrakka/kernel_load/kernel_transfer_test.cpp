@@ -30,7 +30,6 @@ class ForeignSurfaceEntity : public Kora::RM_entity {
   ForeignSurfaceEntity(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
 };
 Kora::OM::ClassIdentifier g_foreign_class = 0;
-size_t ForeignSize() { return sizeof(ForeignSurfaceEntity); }
 Kora::OM::ClassRegistration ForeignRegistration() {
   Kora::OM::ClassRegistration r;
   r.name = "Kora::TransferTestForeignSurface";
@@ -39,7 +38,7 @@ Kora::OM::ClassRegistration ForeignRegistration() {
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::SolidsTest";
   r.create = Kora::OM::Object::CustomConstructObjectFunction<ForeignSurfaceEntity>;
-  r.size = ForeignSize;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<ForeignSurfaceEntity>;
   return r;
 }
 Kora::OM::ClassRegistrant g_foreign_registrant(ForeignRegistration());
