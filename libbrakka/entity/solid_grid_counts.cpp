@@ -12,6 +12,7 @@
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -33,10 +34,11 @@ bool IsValidKernelEntity(int kernel_tag) {
   return kernel_tag > 0 && QW_ENTITY_is(kernel_tag, &is_entity) == 0 && is_entity == QW_LOGICAL_true;
 }
 
-// The face's parameter ranges (u min, u max, v min, v max); false when the kernel cannot say.
-bool ParameterRanges(int face, double ranges[4]) {
+// The face's parameter ranges (u min, u max, v min, v max); false when the kernel cannot say. The
+// caller names the failures it handles: only those come back quietly.
+bool ParameterRanges(int face, double ranges[4], int handled_count) {
   const int handled[] = {900, 947};
-  KI_error_set_hit_list(2, handled);
+  KI_error_set_hit_list(handled_count, handled);
   int ifail = 0;
   KI_enpben(&face, ranges, &ifail);
   return ifail == 0;
@@ -47,7 +49,7 @@ void GridToHatching(int face, const int counts[2], int* kind, double values[4]) 
   *kind = ES_HATCH_PARAMETER_GRID;
   for (int i = 0; i < 4; ++i) values[i] = 0.0;
   double ranges[4] = {0, 0, 0, 0};
-  if (!ParameterRanges(face, ranges)) return;
+  if (!ParameterRanges(face, ranges, 1)) return;
   for (int i = 0; i < 2; ++i) {
     if (counts[i] != 0) values[i] = (ranges[2 * i + 1] - ranges[2 * i]) / (counts[i] + 1);
   }
@@ -60,11 +62,29 @@ void HatchingToGrid(int face, int kind, const double values[4], int counts[2]) {
   const double number_tol = EQ_ask_number_tolerance();
   const double tolerance = number_tol > 0.0 ? number_tol : 1e-10;
   double ranges[4] = {0, 0, 0, 0};
-  if (!ParameterRanges(face, ranges)) return;
+  if (!ParameterRanges(face, ranges, 2)) return;
   for (int i = 0; i < 2; ++i) {
     if (std::fabs(values[i]) <= tolerance) continue;
-    const long n = std::lround((ranges[2 * i + 1] - ranges[2 * i]) / values[i]);
-    counts[i] = n > 0 ? static_cast<int>(n - 1) : 0;
+    const double n = std::round((ranges[2 * i + 1] - ranges[2 * i]) / values[i]);
+    // A spacing that gives no number (-1) or more lines than an int holds is handed on as an
+    // invalid count for the reader to report, never as a wrapped value.
+    if (std::isnan(n)) {
+      counts[i] = -1;
+    } else if (n - 1 >= static_cast<double>(INT_MAX)) {
+      counts[i] = INT_MAX;
+    } else {
+      counts[i] = n > 0 ? static_cast<int>(n - 1) : 0;
+    }
+  }
+}
+
+// Counts read from an existing object: one outside 0 to 10000 reads as 0, with a log line.
+void ValidateReadCounts(int counts[2]) {
+  for (int i = 0; i < 2; ++i) {
+    if (!ValidCount(counts[i])) {
+      ERROR_lprintf("Read an invalid gridCounts[%d] of %d from an existing object\n", i, counts[i]);
+      counts[i] = 0;
+    }
   }
 }
 
@@ -99,6 +119,7 @@ int ES_read_grid_counts(unsigned int entity, int counts[2]) {
     }
     if (!IsValidKernelEntity(kernel_tag)) return 0;
     HatchingToGrid(kernel_tag, kind, values, counts);
+    ValidateReadCounts(counts);
     return 1;
   }
   KORA_ASSERT(subtype == ES_SOLID_SUBTYPE_BODY);
@@ -106,12 +127,7 @@ int ES_read_grid_counts(unsigned int entity, int counts[2]) {
     const int first = 1;
     const int count = 1;
     rm402(&proto, &ES_UVGRID_KEY, &first, &count, counts);
-    for (int i = 0; i < 2; ++i) {
-      if (!ValidCount(counts[i])) {
-        ERROR_lprintf("Read an invalid gridCounts[%d] of %d from an existing object\n", i, counts[i]);
-        counts[i] = 0;
-      }
-    }
+    ValidateReadCounts(counts);
   }
   return 1;
 }

@@ -47,8 +47,8 @@ ScaleFactors FactorsOf(tag_t object) {
   if (part == NULL_TAG) return f;
   double factors[2];
   PART_ask_qg_scale_factors(part, factors);
-  f.to_kernel = factors[0];
-  f.to_model = factors[1];
+  f.to_model = factors[0];
+  f.to_kernel = factors[1];
   return f;
 }
 

@@ -160,7 +160,7 @@ int RunAssemblyDemo() {
   double factors[2];
   PART_ask_qg_scale_factors(reopened, factors);
   int n_occurrences = 0;
-  ListOccurrence(OCC_ask_root_part_occ(reopened), factors[1], 0, &n_occurrences);
+  ListOccurrence(OCC_ask_root_part_occ(reopened), factors[0], 0, &n_occurrences);
   ASSY_register_part_loader(former);
   CloseAll(names);
   const bool complete = n_components == 4 && n_occurrences == 4;

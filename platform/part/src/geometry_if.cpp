@@ -46,7 +46,7 @@ struct Frame {
     if (part != NULL_TAG) {
       double factors[2];
       PART_ask_qg_scale_factors(part, factors);
-      to_model = factors[1];
+      to_model = factors[0];
     }
   }
   void Point(double p[3]) const {

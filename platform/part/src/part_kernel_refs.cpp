@@ -16,11 +16,14 @@ void PART_resolve_kernel_references(tag_t part, int partition) {
   if (g_fns.resolve != nullptr) g_fns.resolve(part, partition);
 }
 
-void PART_ask_qg_scale_factors(tag_t part, double factors[2]) {
-  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+void PART_ask_qg_scale_factors(tag_t tag, double factors[2]) {
+  const tag_t part = PART_is_part(tag) ? tag : PART_ask_part_of_object(tag);
+  if (!PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is neither a loaded part nor in one", tag);
+  }
   const double model_to_kernel = PART_ask_units(part) == PART_UNITS_MM ? 0.001 : 0.0254;
-  factors[0] = model_to_kernel;
-  factors[1] = 1.0 / model_to_kernel;
+  factors[0] = 1.0 / model_to_kernel;
+  factors[1] = model_to_kernel;
 }
 
 int PART_load_on_demand(tag_t part, int mode) {

@@ -10,7 +10,9 @@
 #include <kora/syslog.h>
 #include <support/solids_fixture.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -101,6 +103,20 @@ TEST_F(GridCountsTest, FaceCountsRoundTripThroughTheParameterGrid) {
   EXPECT_EQ(ES_write_def_grid_counts(block.body), 1);
   EXPECT_EQ(Read(block.body), (Counts{1, 2, 9}));
   QX_set_default_face_grid_counts(saved);
+}
+
+TEST_F(GridCountsTest, FaceHatchingTooFineForValidCountsReadsAsZero) {
+  // A stored spacing far finer than 10000 lines over the face, and one that is no number: both
+  // counts are invalid, read as 0 and reported, never as a wrapped value.
+  SolidEntities block = MakeSolids(MakeBlock(), 1);
+  const unsigned int face = block.faces[0];
+  const double values[4] = {1e-9, std::nan(""), 0, 0};
+  ES__write_hatching_record(face, ES_HATCH_PARAMETER_GRID, values);
+  SYSLOG_clear();
+  EXPECT_EQ(Read(face), (Counts{1, 0, 0}));
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("Read an invalid gridCounts[0] of "), std::string::npos) << log;
+  EXPECT_NE(log.find("Read an invalid gridCounts[1] of -1 from an existing object\n"), std::string::npos) << log;
 }
 
 TEST_F(GridCountsTest, FaceWithoutKernelEntityAndRefusals) {

@@ -63,12 +63,19 @@ TEST_F(HostKernelPiecesTest, ABodyDeletedThroughUndoComesBack) {
 TEST_F(HostKernelPiecesTest, ScaleFactorsFollowTheModelUnits) {
   double mm[2];
   PART_ask_qg_scale_factors(part_, mm);
-  EXPECT_DOUBLE_EQ(mm[0], 0.001);
-  EXPECT_DOUBLE_EQ(mm[1], 1000.0);
+  EXPECT_DOUBLE_EQ(mm[0], 1000.0);
+  EXPECT_DOUBLE_EQ(mm[1], 0.001);
   double inch[2];
-  PART_ask_qg_scale_factors(PART_create("pieces_inch", PART_UNITS_INCH), inch);
-  EXPECT_DOUBLE_EQ(inch[0], 0.0254);
+  const tag_t inch_part = PART_create("pieces_inch", PART_UNITS_INCH);
+  PART_ask_qg_scale_factors(inch_part, inch);
+  EXPECT_DOUBLE_EQ(inch[1], 0.0254);
   EXPECT_DOUBLE_EQ(inch[0] * inch[1], 1.0);
+  // An object answers with its part's factors.
+  Kora::OM::Object* object = OM_create_object(solids_fixture::TestRefClassId);
+  OM_set_owning_part(object, inch_part);
+  double of_object[2];
+  PART_ask_qg_scale_factors(object->askTag(), of_object);
+  EXPECT_DOUBLE_EQ(of_object[1], 0.0254);
   EXPECT_EQ(PART_load_on_demand(part_, 0), 0);
   EXPECT_EQ(PART_load_on_demand(NULL_TAG, 0), PART_ERR_NOT_A_PART);
 }

@@ -17,9 +17,10 @@ void PART_register_kernel_refs_fns(const PART_kernel_refs_fns_s* fns);
 // Without registered functions it does nothing. Calling it again for the same part does no harm.
 void PART_resolve_kernel_references(tag_t part, int partition);
 
-// Length factors between the part's model units and the kernel's metres: [0] model to kernel
-// (0.001 for millimetres, 0.0254 for inches), [1] kernel to model. Raises PART_ERR_NOT_A_PART.
-void PART_ask_qg_scale_factors(tag_t part, double factors[2]);
+// Length factors between the model units of a part (or of the part an object is in) and the
+// kernel's metres: [0] kernel to model, [1] model to kernel (0.001 for millimetres, 0.0254 for
+// inches). Raises PART_ERR_NOT_A_PART for a tag that is neither.
+void PART_ask_qg_scale_factors(tag_t tag, double factors[2]);
 
 // Loads what a reader needs of a part that is not fully loaded (mode 0: the whole part). Parts of
 // this host are always read whole, so a loaded part needs nothing; answers 0, or
