@@ -16,6 +16,7 @@
 #include <kora/part_kernel_refs.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
+#include <kernel/kernel_tag_table.h>
 #include <qgload.h>
 #include <qgload_latent.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ namespace {
 
 std::string g_dir;
 std::string g_file;
+const Kora::OM::Object* g_tag_table = nullptr;
 
 int Block(tag_t part, double x) {
   Kora::Part::KernelPartitionScope scope(part);
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   g_dir = mkdtemp(pattern);
   g_file = g_dir + "/input.prt";
   SYS_start_gemkor_session();
+  g_tag_table = QX_ask_tag_table();
   ES__solids_init();
   QGLOAD_init_module();
   if (const char* seeds = std::getenv("FRUST_FUZZ_SEED_DIR")) {
@@ -118,8 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PART_close(part);
   }
-  // Nothing may stay behind from a file, good or bad.
+  // Nothing may stay behind from a file, good or bad, and nothing of the session may go with it.
   if (PART_ask_parts().size() != parts_before) std::abort();
+  if (!OM_is_valid_pointer(g_tag_table)) std::abort();
   Kora::System::Gemkor::Session::GetSession().CheckWorld();
   SYSLOG_clear();
   return 0;

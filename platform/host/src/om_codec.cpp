@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "om_internal.h"
 
@@ -210,6 +211,26 @@ void WriteAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* obje
   for (int i = 0; i < def.Elements(); ++i) {
     WriteElement(s, def, object, static_cast<char*>(address) + i * def.element_size);
   }
+}
+
+// Refuses references read from data that would break the object model: an owned reference to an
+// object outside the data, or a reference to an object of a class the attribute does not take.
+void CheckFiledReferences(Manager& m, Entry* e, const std::unordered_set<tag_t>& created_tags) {
+  ForEachReferenceElement(e, [&](const AttributeDef& def, void* element) {
+    if (def.kind != OM_ATT_REFERENCE) return;
+    Entry* target = ReferencedEntry(def, element);
+    if (target == nullptr) return;
+    if ((def.flags & OM_ATT_FLAG_OWNED) != 0 && created_tags.count(target->tag) == 0) {
+      Raise(OM_ERR_BAD_FILE, "Filed attribute %s of %s owns an object outside the data", def.name.c_str(),
+            e->cls->name.c_str());
+    }
+    if (def.element_class.empty()) return;
+    ClassDef* wanted = m.ClassByName(def.element_class.c_str());
+    if (wanted != nullptr && m.Resolve(wanted) && !m.IsSubclass(target->cls, wanted->id)) {
+      Raise(OM_ERR_BAD_FILE, "Filed attribute %s of %s names an object of class %s", def.name.c_str(),
+            e->cls->name.c_str(), target->cls->name.c_str());
+    }
+  });
 }
 
 // Reads an attribute over the one in place; references are written raw (the caller links them).
@@ -505,6 +526,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
   }
 
   std::vector<Entry*> created;
+  std::unordered_set<tag_t> created_tags;
   try {
     for (const FileObject& record : records) {
       Entry* e = m.Construct(classes[record.cls].cls, 1, nullptr, NULL_TAG);
@@ -515,12 +537,18 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
       }
       created.push_back(e);
       tag_of_local.push_back(e->tag);
+      created_tags.insert(e->tag);
     }
     for (size_t i = 0; i < records.size(); ++i) {
       Entry* e = created[i];
       const FileClass& fc = classes[records[i].cls];
       s.pos = records[i].owner_at;
       tag_t owner = OM_filing_read_tag(&s);
+      // Ownership stays inside what the data bring: an object read from a file neither owns nor
+      // is owned by an object the session already has (deleting one would take the other along).
+      if (owner != NULL_TAG && owner != part && created_tags.count(owner) == 0) {
+        Raise(OM_ERR_BAD_FILE, "Filed object of %s has an owner outside the data", e->cls->name.c_str());
+      }
       if (owner != NULL_TAG && owner != e->tag) m.SetOwner(e, owner);
       s.pos = records[i].body_at;
       for (const AttributeDef* def : fc.attributes) {
@@ -535,6 +563,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
         }
         s.pos = end;
       }
+      CheckFiledReferences(m, e, created_tags);
       LinkOutgoing(e);
     }
     for (Entry* e : created) {

@@ -137,6 +137,39 @@ TEST_F(OmFiling, KernelTagsGoThroughTheirFilingFunctionsButNotThroughUndo) {
   OM_EXPECT_CODE(OM_set_filing_fns_of_type(OM_ATT_INT, WriteKernelTag, ReadKernelTag), OM_ERR_BAD_ARGUMENT);
 }
 
+TEST_F(OmFiling, DataCannotOwnOrBeOwnedByTheSessionsObjects) {
+  tag_t elsewhere_part = PART_create("om_filing_owners", PART_UNITS_MM);
+  CONTEXT_set_work_part(elsewhere_part);
+  Widget* session_object = NewWidget();
+  CONTEXT_set_work_part(part_);
+  const tag_t session_tag = session_object->GetTag();
+
+  // A filed owned reference to an object outside the data, and a filed owner outside the data:
+  // read back, either would tie an object of the session to the new ones.
+  for (bool by_owner : {false, true}) {
+    Widget* a = NewWidget();
+    if (by_owner) {
+      OM_set_object_owner(a, session_object);
+    } else {
+      OM_set_pointer(a, Widget::partOfAttId, session_object);
+    }
+    std::vector<unsigned char> bytes;
+    ASSERT_EQ(OM_file_objects(part_, &bytes), 1);
+    if (by_owner) {
+      OM_set_object_owner(a, nullptr);
+    } else {
+      OM_set_pointer(a, Widget::partOfAttId, nullptr);
+    }
+    OM_delete_object(a);
+    const int objects = OM_ask_object_count();
+    OM_EXPECT_CODE(OM_unfile_objects(part_, bytes.data(), bytes.size()), OM_ERR_BAD_FILE);
+    EXPECT_EQ(OM_ask_object_count(), objects) << by_owner;
+    ASSERT_EQ(TAG_ask_pointer_of_tag(session_tag), session_object) << by_owner;
+  }
+  EXPECT_NO_THROW(OM_check_world());
+  PART_close(elsewhere_part);
+}
+
 TEST_F(OmFiling, MalformedDataAreRefusedAndLeaveNothingBehind) {
   Widget* a = NewWidget();
   Widget* b = NewWidget();
