@@ -17,27 +17,20 @@
 
 namespace {
 
+bool Collect(tag_t body, int, int, void* data) {
+  static_cast<std::vector<tag_t>*>(data)->push_back(body);
+  return false;
+}
+
 std::vector<tag_t> Walk(tag_t part, const Kora::Part::IBodyCycleStrategy& strategy) {
   std::vector<tag_t> tags;
-  QX_for_all_bodies_in_part(
-      part, true,
-      [](tag_t body, int, int, void* data) {
-        static_cast<std::vector<tag_t>*>(data)->push_back(body);
-        return false;
-      },
-      &tags, strategy);
+  QX_for_all_bodies_in_part(part, true, Collect, &tags, strategy);
   return tags;
 }
 
 std::vector<tag_t> WalkShadow(tag_t part, const Kora::OCC_shadow_part* shadow) {
   std::vector<tag_t> tags;
-  QX_for_all_bodies_in_part(
-      part, true,
-      [](tag_t body, int, int, void* data) {
-        static_cast<std::vector<tag_t>*>(data)->push_back(body);
-        return false;
-      },
-      &tags, shadow);
+  QX_for_all_bodies_in_part(part, true, Collect, &tags, shadow);
   return tags;
 }
 
@@ -146,13 +139,7 @@ TEST_F(BodyShadowViewTest, ViewThatNeedsHiddenBodiesReportsThemThroughItsShadow)
 
   // The view form of the walk builds the same strategy.
   std::vector<tag_t> by_view;
-  QX_for_all_bodies_in_part(
-      root_, true,
-      [](tag_t body, int, int, void* data) {
-        static_cast<std::vector<tag_t>*>(data)->push_back(body);
-        return false;
-      },
-      &by_view, view);
+  QX_for_all_bodies_in_part(root_, true, Collect, &by_view, view);
   EXPECT_EQ(by_view, tags);
 }
 
