@@ -32,12 +32,6 @@ int TypeOf(tag_t entity) {
   return type;
 }
 
-void DeleteCurve(int curve) {
-  if (curve == 0) return;
-  Kora::System::Gemkor::DisableErrorHandler guard;
-  QW_ENTITY_delete(1, &curve);
-}
-
 // The host curve that stands for the entity: the snapshot curve of an edge of a solid body (entity
 // type 70) that has an edge reference, else the entity itself.
 tag_t HostCurveOf(tag_t entity, int* error) {
@@ -58,7 +52,7 @@ int ConvertCurve(tag_t host_curve, int* curve, QW_VECTOR_s* start, QW_VECTOR_s* 
   int made = 0;
   qxcucu(&host_curve, &made, s, e, &status);
   if (status != 0) {
-    DeleteCurve(made);
+    Kora::QX::DeleteKernelEntity(made);
     return status;
   }
   if (made == 0) return QX_CURVES_ERR_NO_CURVE;
@@ -70,7 +64,7 @@ int ConvertCurve(tag_t host_curve, int* curve, QW_VECTOR_s* start, QW_VECTOR_s* 
     Kora::System::Gemkor::DisableErrorHandler guard;
     const int code = QW_CURVE_find_vector_interval(made, &sv, &ev, interval);
     if (code != 0) {
-      DeleteCurve(made);
+      Kora::QX::DeleteKernelEntity(made);
       return code;
     }
   }
@@ -119,13 +113,13 @@ int MakePolyline(tag_t host_curve, int* curve, QW_VECTOR_s* start, QW_VECTOR_s* 
     }
     if (error != 0) {
       // A curve the caller cannot be told about is not left behind.
-      DeleteCurve(made);
+      Kora::QX::DeleteKernelEntity(made);
       return error;
     }
     *curve = made;
     return 0;
   } catch (const Kora::Error::Exception& e) {
-    DeleteCurve(made);
+    Kora::QX::DeleteKernelEntity(made);
     return e.askCode();
   }
 }
@@ -160,7 +154,7 @@ int CurveArray(int count, const tag_t* entities, bool polyline, bool use_flag, i
   for (int i = 0; i < count; ++i) {
     const int error = OneCurve(entities[i], polyline, use_flag, &made[i], nullptr, nullptr, &ranges[i]);
     if (error != 0) {
-      for (int j = 0; j < i; ++j) DeleteCurve(made[j]);
+      for (int j = 0; j < i; ++j) Kora::QX::DeleteKernelEntity(made[j]);
       SM_free(made);
       SM_free(ranges);
       if (curves) *curves = nullptr;

@@ -37,18 +37,18 @@ void Copy3(const double* from, double* to) {
   }
 }
 
-void DeleteEntity(int entity) {
-  if (entity == 0) return;
-  Kora::System::Gemkor::DisableErrorHandler guard;
-  QW_ENTITY_delete(1, &entity);
-}
-
 
 double* Scratch(size_t count) { return static_cast<double*>(SM_alloc(count * sizeof(double))); }
 
 bool Equal(double a, double b) { return std::fabs(a - b) <= 1e-10; }
 
 }  // namespace
+
+void Kora::QX::DeleteKernelEntity(int entity) {
+  if (entity == 0) return;
+  Kora::System::Gemkor::DisableErrorHandler guard;
+  QW_ENTITY_delete(1, &entity);
+}
 
 void qxsfac_read_qgqk(double* to_model, double* to_kernel) {
   if (to_model) *to_model = qxsfac.kernel_to_model;
@@ -124,7 +124,7 @@ void qxculi(const tag_t* curve, int* kernel_curve, double* start, double* end, i
   const int both[2] = {line, transf};
   QW_ENTITY_delete(transf != 0 ? 2 : 1, both);
   if (*status != 0) {
-    DeleteEntity(moved);
+    Kora::QX::DeleteKernelEntity(moved);
     return;
   }
   *kernel_curve = moved;
@@ -316,7 +316,7 @@ void qxcub1(QF_CURVE_struct_s* evaluator, int* kernel_curve, double* start, doub
       const int no_derivatives = 0;
       enpopc(&made, &zero, &no_derivatives, p, status);
       if (*status != 0) {
-        DeleteEntity(made);
+        Kora::QX::DeleteKernelEntity(made);
         return;
       }
       Copy3(p, start);
@@ -330,7 +330,7 @@ void qxcub1(QF_CURVE_struct_s* evaluator, int* kernel_curve, double* start, doub
     *kernel_curve = made;
     *status = 0;
   } catch (const Kora::Error::Exception& e) {
-    DeleteEntity(made);
+    Kora::QX::DeleteKernelEntity(made);
     *kernel_curve = 0;
     *status = e.askCode();
   }
@@ -361,7 +361,7 @@ void qxcuwi(const tag_t* curve, int* body, int* status) {
       }
     }
   } else if (type == CURVE_TYPE_LINE) {
-    DeleteEntity(kernel_curve);
+    Kora::QX::DeleteKernelEntity(kernel_curve);
     return;
   } else {
     em20b(curve, bounds);
@@ -382,5 +382,5 @@ void qxcuwi(const tag_t* curve, int* body, int* status) {
     }
   }
   if (*status != 0) *body = 0;
-  DeleteEntity(kernel_curve);
+  Kora::QX::DeleteKernelEntity(kernel_curve);
 }

@@ -6,6 +6,11 @@
 #include <kora/evc.h>
 #include <kora/tag.h>
 
+namespace Kora::QX {
+// Deletes a kernel entity made on the way (nothing for 0), the kernel's error handler off.
+void DeleteKernelEntity(int entity);
+}  // namespace Kora::QX
+
 // Status of a line whose start and end coincide.
 constexpr int QXCU_ERR_ZERO_LENGTH_LINE = 670368;
 // Status of qxcub1 for an evaluator without a B-curve record (no usable data).
