@@ -3,6 +3,7 @@
 #include <kora/context.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/toggles.h>
 #include <kora/ustring.h>
 
@@ -122,7 +123,7 @@ void qk_misc_ftn_proto_in_work_part(const uint32_t* object, uint32_t* result) {
   if (result == nullptr) return;
   *result = NULL_TAG;
   if (object == nullptr || *object == NULL_TAG) return;
-  tag_t found = OCC_is_occurrence(*object) ? OCC_ask_prototype(*object) : *object;
+  tag_t found = ES__find_prototype_of_occ(*object);
   if (found == NULL_TAG || TAG_ask_pointer_of_tag(found) == nullptr) return;
   if (PART_ask_part_of_object(found) == CONTEXT_ask_work_part()) *result = found;
 }

@@ -7,6 +7,7 @@
 #include <kora/occ.h>
 #include <kora/occ_ki.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <qxerr.h>
 
 #include <vector>
@@ -62,7 +63,7 @@ void es7034(unsigned int* entity, unsigned int* face, int* flag) {
   Kora::QX::EnsureSolidLookupRegistered();
   int type = 0;
   int subtype = 0;
-  RM_ask_entity_type_and_subtype(OCC_is_occurrence(*entity) ? OCC_ask_prototype(*entity) : *entity, &type, &subtype);
+  RM_ask_entity_type_and_subtype(ES__find_prototype_of_occ(*entity), &type, &subtype);
   if (type != ES_SOLID_ENTITY_TYPE) return;
   if (subtype == ES_SOLID_SUBTYPE_FACE) {
     const int surfaces = SurfaceCount(*entity);

@@ -251,7 +251,7 @@ void es7010_occ(const unsigned int* tag, int* kernel_tag) {
 }
 
 void es7010_no_occ(const unsigned int* tag, int* kernel_tag) {
-  unsigned int entity_tag = OCC_is_occurrence(*tag) ? OCC_ask_prototype(*tag) : *tag;
+  unsigned int entity_tag = ES__find_prototype_of_occ(*tag);
   Object* entity = OM_ask_object_of_tag(entity_tag);
   if (OM_ask_owning_part(entity) != CONTEXT_ask_work_part()) {
     throw Kora::Error::Severe(ES_ERR_NOT_IN_WORK_PART,
@@ -304,7 +304,7 @@ void es7009(const unsigned int* tag, unsigned int* body) {
   int type = 0;
   int subtype = 0;
   // An occurrence has no type of its own: its prototype's tells.
-  RM_ask_entity_type_and_subtype(OCC_is_occurrence(*tag) ? OCC_ask_prototype(*tag) : *tag, &type, &subtype);
+  RM_ask_entity_type_and_subtype(ES__find_prototype_of_occ(*tag), &type, &subtype);
   if (type != Kora::Solid::SOLID_ENTITY_TYPE || subtype == ES_SOLID_SUBTYPE_BODY) return;
   if (OCC_is_occurrence(*tag)) {
     if (!TAG_ask_tag_loaded(OCC_ask_prototype(*tag))) {

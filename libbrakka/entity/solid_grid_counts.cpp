@@ -18,8 +18,6 @@
 
 namespace {
 
-unsigned int Prototype(unsigned int tag) { return OCC_is_occurrence(tag) ? OCC_ask_prototype(tag) : tag; }
-
 bool ValidCount(int count) { return static_cast<unsigned>(count) <= ES_MAX_GRID_COUNT; }
 
 // The kernel tag of a solid entity (its prototype's), 0 when it has none.
@@ -98,7 +96,7 @@ void RefuseOccurrence(unsigned int tag) {
 
 int ES_read_grid_counts(unsigned int entity, int counts[2]) {
   counts[0] = counts[1] = 0;
-  const unsigned int proto = Prototype(entity);
+  const unsigned int proto = ES__find_prototype_of_occ(entity);
   int type = 0;
   int subtype = 0;
   RM_ask_entity_type_and_subtype(proto, &type, &subtype);
@@ -145,7 +143,7 @@ int ES_write_grid_counts(unsigned int entity, const int given[2]) {
     }
   }
   RefuseOccurrence(entity);
-  const unsigned int proto = Prototype(entity);
+  const unsigned int proto = ES__find_prototype_of_occ(entity);
   int type = 0;
   int subtype = 0;
   RM_ask_entity_type_and_subtype(proto, &type, &subtype);

@@ -7,6 +7,7 @@
 #include <kora/occ_ki.h>
 #include <kora/occ_solids.h>
 #include <kora/om.h>
+#include <kora/rm_records.h>
 
 #include <vector>
 
@@ -17,7 +18,7 @@ struct Failed {
 };
 
 int KernelTagOf(tag_t entity) {
-  const tag_t prototype = OCC_is_occurrence(entity) ? OCC_ask_prototype(entity) : entity;
+  const tag_t prototype = ES__find_prototype_of_occ(entity);
   Kora::OM::Object* object = TAG_ask_pointer_of_tag(prototype);
   if (object == nullptr) throw Failed{QW_ERROR_not_an_entity};
   const Kora::OM::AttributeId attribute = Kora::OM::LookupAttribute(object->askClassId(), "gemkor_tag");
