@@ -3,7 +3,6 @@
 #include <es_sheets.h>
 #include <es_solids.h>
 #include <gemkor/ki.h>
-#include <kernel/occurrences.h>
 #include <kora/occ.h>
 #include <kora/occ_ki.h>
 #include <kora/rm.h>
@@ -59,8 +58,6 @@ void es7034(unsigned int* entity, unsigned int* face, int* flag) {
   *face = NULL_TAG;
   *flag = 0;
   if (*entity == NULL_TAG) return;
-  // Connected faces come back as host entities through the kernel tag table.
-  Kora::QX::EnsureSolidLookupRegistered();
   int type = 0;
   int subtype = 0;
   RM_ask_entity_type_and_subtype(ES__find_prototype_of_occ(*entity), &type, &subtype);

@@ -45,7 +45,7 @@ BRAKKA_EXPORT int QX__get_eids_no_checking_sm(tag_t context, int count, const in
 
 // ---- Curve queries -----------------------------------------------------------------------------
 // Tells the host geometry library how to know solid edges and faces and their kernel entities
-// (done on first use by the queries that consult the library; start-up may call it earlier).
+// (done when the library loads; a caller that registered a function of its own calls it again).
 BRAKKA_EXPORT void QX_register_geometry_interface();
 BRAKKA_EXPORT int QX_curve_ask_type(tag_t edge);
 BRAKKA_EXTERN_C int qx_ftn_curve_ask_type(const tag_t* edge);

@@ -28,27 +28,26 @@ int SolidTopolOf(tag_t entity, int* kernel_tag) {
   return cls;
 }
 
-void EnsureRegistered() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  QX_register_geometry_interface();
-}
-
 }  // namespace
 
 void QX_register_geometry_interface() { Kora::Geometry::RegisterSolidTopolFn(SolidTopolOf); }
 
+namespace {
+// The host geometry library tells solid edges and faces through the library from the moment the
+// library loads.
+struct GeometryInterfaceRegistrar {
+  GeometryInterfaceRegistrar() { QX_register_geometry_interface(); }
+} g_geometry_interface_registrar;
+}  // namespace
+
 namespace Kora::QX {
 
 bool IsInterfaceEdge(tag_t edge) {
-  EnsureRegistered();
   if (!Kora::Geometry::Factory::IsEdge(edge)) return false;
   return SolidClassOf(edge) != QW_CLASS_edge || Kora::Geometry::UseInterfacesForSolidsInAutoTests();
 }
 
 bool IsInterfaceFace(tag_t face) {
-  EnsureRegistered();
   if (!Kora::Geometry::Factory::IsFace(face)) return false;
   return SolidClassOf(face) != QW_CLASS_face || Kora::Geometry::UseInterfacesForSolidsInAutoTests();
 }

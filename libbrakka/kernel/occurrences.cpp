@@ -111,20 +111,15 @@ tag_t SolidOfKernelTag(int kernel_tag) {
   return host;
 }
 
+// The host resolves kernel tags through the library's table: the lookup is registered when the
+// library loads.
+struct SolidLookupRegistrar {
+  SolidLookupRegistrar() { OCC_register_solid_of_ptag_fn(SolidOfKernelTag); }
+} g_solid_lookup_registrar;
+
 }  // namespace
 
-void EnsureSolidLookupRegistered() {
-  // The host resolves kernel tags through the library's table; the lookup is registered once, on
-  // the first ask, so that no start-up step is needed for it.
-  static const bool registered = [] {
-    OCC_register_solid_of_ptag_fn(SolidOfKernelTag);
-    return true;
-  }();
-  (void)registered;
-}
-
 tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context) {
-  EnsureSolidLookupRegistered();
   return OCC_solid_occ_of_ptag_no_checking(kernel_tag, context);
 }
 

@@ -39,9 +39,6 @@ void TransformKernelBox(tag_t occurrence, double box[6]);
 // The host entity of a kernel entity as seen through `context`: the solid entity, or its
 // occurrence in the part occurrence of `context` when that is an occurrence. 0 when none.
 tag_t SolidOccOfKernelTag(int kernel_tag, tag_t context);
-// Registers with the host the lookup of solid entities by kernel tag (once), for host routines that
-// answer solid entities of kernel entities.
-void EnsureSolidLookupRegistered();
 
 // Raises 820000 + code for a failed kernel call whose failure was not raised already.
 void CheckKernel(int code);
