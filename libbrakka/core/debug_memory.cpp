@@ -391,7 +391,7 @@ struct WatchNode {
 WatchNode* g_watch_list = nullptr;  // newest first
 
 bool same_object(const DEBUG_watched_om_object_s& a, const DEBUG_watched_om_object_s& b) {
-  if ((a.kind == 0) != (b.kind == 0)) return false;
+  if (a.kind != b.kind) return false;
   return a.kind == 0 ? a.object == b.object : a.key == b.key;
 }
 
@@ -532,4 +532,9 @@ void DEBUG_ask_watched_om_objects(int* num_objects, DEBUG_watched_om_object_s** 
   *objects = out;
 }
 
-void DEBUG_install_tag_watch_fn() { OM_install_tag_watch_fn(tag_watch_fn); }
+void DEBUG_install_tag_watch_fn() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  OM_install_tag_watch_fn(tag_watch_fn);
+}

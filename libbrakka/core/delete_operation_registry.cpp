@@ -8,8 +8,11 @@ namespace Kora {
 
 namespace {
 
+// A list and its entries live in the host's C++ Memory Area.
 template <typename T>
-using List = std::unique_ptr<std::vector<std::shared_ptr<T>>>;
+using Entries = std::vector<Memory::SharedPtr<T>, Memory::CppAllocator<Memory::SharedPtr<T>>>;
+template <typename T>
+using List = std::unique_ptr<Entries<T>>;
 
 // Each list comes into being on its first registration and stays for the process.
 List<Update::IPreDeleteNotifcation> g_notifications;
@@ -20,13 +23,13 @@ SEL_list_s* g_remover_list = nullptr;
 DeleteOperationManager::RemoverFn g_remover = nullptr;
 
 template <typename T>
-void add(List<T>& list, const std::shared_ptr<T>& entry) {
-  if (!list) list = std::make_unique<std::vector<std::shared_ptr<T>>>();
+void add(List<T>& list, const Memory::SharedPtr<T>& entry) {
+  if (!list) list = std::make_unique<Entries<T>>();
   list->push_back(entry);
 }
 
 template <typename T>
-void remove_first(List<T>& list, const std::shared_ptr<T>& entry) {
+void remove_first(List<T>& list, const Memory::SharedPtr<T>& entry) {
   if (!list) return;
   auto it = std::find(list->begin(), list->end(), entry);
   if (it != list->end()) list->erase(it);
@@ -35,25 +38,25 @@ void remove_first(List<T>& list, const std::shared_ptr<T>& entry) {
 }  // namespace
 
 void DeleteOperationManager::RegisterForPreDeleteNotification(
-    const std::shared_ptr<Update::IPreDeleteNotifcation>& listener) {
+    const Memory::SharedPtr<Update::IPreDeleteNotifcation>& listener) {
   add(g_notifications, listener);
 }
-void DeleteOperationManager::RegisterForPreDeleteProcess(const std::shared_ptr<Update::IPreDeleteProcess>& process) {
+void DeleteOperationManager::RegisterForPreDeleteProcess(const Memory::SharedPtr<Update::IPreDeleteProcess>& process) {
   add(g_processes, process);
 }
 void DeleteOperationManager::RegisterForUIPostDeleteProcess(
-    const std::shared_ptr<Update::IPostDeleteProcessUIOnly>& process) {
+    const Memory::SharedPtr<Update::IPostDeleteProcessUIOnly>& process) {
   add(g_ui_processes, process);
 }
 void DeleteOperationManager::UnregisterPreDeleteNotification(
-    const std::shared_ptr<Update::IPreDeleteNotifcation>& listener) {
+    const Memory::SharedPtr<Update::IPreDeleteNotifcation>& listener) {
   remove_first(g_notifications, listener);
 }
-void DeleteOperationManager::UnregisterPreDeleteProcess(const std::shared_ptr<Update::IPreDeleteProcess>& process) {
+void DeleteOperationManager::UnregisterPreDeleteProcess(const Memory::SharedPtr<Update::IPreDeleteProcess>& process) {
   remove_first(g_processes, process);
 }
 void DeleteOperationManager::UnregisterUIPostDeleteProcess(
-    const std::shared_ptr<Update::IPostDeleteProcessUIOnly>& process) {
+    const Memory::SharedPtr<Update::IPostDeleteProcessUIOnly>& process) {
   remove_first(g_ui_processes, process);
 }
 

@@ -10,30 +10,59 @@
 // 24 spreadsheet part-open callbacks, 25 embedded-files update callbacks.
 #include <debug_memory.h>
 #include <debug_tracing.h>
-#include <libbrakka.h>
-#include <qx_queries.h>
-
 #include <es_parameters.h>
 #include <es_solids.h>
 #include <kernel/kernel_session.h>
 #include <kernel/undo_modules.h>
-
 #include <kora/mach.h>
 #include <kora/part.h>
+#include <libbrakka.h>
 #include <object_bag.h>
 #include <qgload.h>
+#include <qx_queries.h>
+
+#include "core/library_startup_internal.h"
+
+namespace {
+
+struct Step {
+  const char* name;
+  void (*run)();
+  bool (*applies)();  // null: always
+};
+
+bool without_data_management() { return !RTENV_ask_qkmanager_active(); }
+
+// In the order they must run; the numbers are the steps of the full sequence. Each call is
+// wrapped: what an initialisation answers is its module's business.
+const Step kSteps[] = {
+    {"PART_init_multiple_revisions", [] { PART_init_multiple_revisions(); }, without_data_management},  // 0
+    {"ES__solids_init", [] { ES__solids_init(); }, nullptr},                                            // 1
+    {"DEBUG_install_tag_watch_fn", [] { DEBUG_install_tag_watch_fn(); }, nullptr},                      // 2
+    {"DEBUG_set_enabled", [] { DEBUG_set_enabled(false); }, nullptr},                                   // 3
+    {"MTABLE_parameter_register_class", [] { MTABLE_parameter_register_class(); }, nullptr},            // 4
+    {"CALCULATOR_parameter_register_class", [] { CALCULATOR_parameter_register_class(); }, nullptr},    // 6
+    {"HISTORY_init_class_mapping", [] { HISTORY_init_class_mapping(); }, nullptr},                      // 7
+    {"QX_register_error_decoder", [] { QX_register_error_decoder(); }, nullptr},                        // 11
+    {"ACOM_parameter_register_class", [] { ACOM_parameter_register_class(); }, nullptr},                // 15
+    {"SYS_start_gemkor_session", [] { SYS_start_gemkor_session(); }, nullptr},                          // 17
+    {"QGLOAD_init_module", [] { QGLOAD_init_module(); }, nullptr},                                      // 18
+    {"QX_init_undo_modules", [] { QX_init_undo_modules(); }, nullptr},                                  // 19
+};
+
+Kora::Brakka::StartupStepObserver& observer() {
+  static Kora::Brakka::StartupStepObserver o;
+  return o;
+}
+
+}  // namespace
+
+void Kora::Brakka::SetStartupStepObserver(StartupStepObserver o) { observer() = std::move(o); }
 
 void LIBBRAKKA_init_qkufun() {
-  if (!RTENV_ask_qkmanager_active()) PART_init_multiple_revisions();
-  ES__solids_init();
-  DEBUG_install_tag_watch_fn();
-  DEBUG_set_enabled(false);
-  MTABLE_parameter_register_class();
-  CALCULATOR_parameter_register_class();
-  HISTORY_init_class_mapping();
-  QX_register_error_decoder();
-  ACOM_parameter_register_class();
-  SYS_start_gemkor_session();
-  QGLOAD_init_module();
-  QX_init_undo_modules();
+  for (const Step& step : kSteps) {
+    if (step.applies != nullptr && !step.applies()) continue;
+    step.run();
+    if (observer()) observer()(step.name);
+  }
 }

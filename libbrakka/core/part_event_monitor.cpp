@@ -71,7 +71,7 @@ bool host_should_monitor() { return PartEventMonitor::GetInstance()->ShouldMonit
 
 std::shared_ptr<Kora::System::Argument> host_make_diagnostics(uint16_t event, const Kora::OM::Object* object,
                                                               tag_t part) {
-  auto diagnostics = std::make_shared<PartEventDiagnostics>();
+  auto diagnostics = Kora::Memory::MakeShared<PartEventDiagnostics>();
   diagnostics->SetEventIdentifier(UString(std::to_string(event)));
   const auto* part_object = part != NULL_TAG ? dynamic_cast<const PART_part*>(OM_ask_object_of_tag(part)) : nullptr;
   if (const auto* methodic = dynamic_cast<const Kora::OM::MethodicObject*>(object)) {
@@ -213,13 +213,13 @@ void PartEventMonitor::AddPartEventObserver(uint32_t client, uint16_t event, Par
     report_misuse(text);
     return;
   }
-  auto pre = std::make_shared<PrePartEventObserver>(nullptr, nullptr);
-  auto post = std::make_shared<PostPartEventObserver>(std::move(callback), client_data);
+  auto pre = Kora::Memory::MakeShared<PrePartEventObserver>(nullptr, nullptr);
+  auto post = Kora::Memory::MakeShared<PostPartEventObserver>(std::move(callback), client_data);
   const std::pair<uint16_t, std::shared_ptr<PartEventObserver>> entries[] = {{PreKey(event), pre},
                                                                              {PostKey(event), post}};
   for (const auto& [key, observer] : entries) {
     auto& observable = m_Observables[key];
-    if (!observable) observable = std::make_shared<PartEventObservable>();
+    if (!observable) observable = Kora::Memory::MakeShared<PartEventObservable>();
     observable->AddObserver(observer);
     m_ObserverOwners[observer] = client;
   }

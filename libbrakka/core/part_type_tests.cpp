@@ -1,6 +1,8 @@
 // Part-type tests (machining, multi-body, ship design), the save traverser, the face-division
 // feature toggle and the prototype-in-work-part routine.
+#include <kora/assy.h>
 #include <kora/context.h>
+#include <kora/part_load.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
@@ -15,14 +17,14 @@ namespace {
 
 bool has_cyclable_entity(tag_t part, int type) {
   for (tag_t entity : PART_ask_entities_of_type(part, type)) {
-    if (PART_is_entity_cyclable(entity)) return true;
+    if (ES_is_entity_cyclable(entity)) return true;
   }
   return false;
 }
 
 tag_t first_cyclable_entity(tag_t part, int type) {
   for (tag_t entity : PART_ask_entities_of_type(part, type)) {
-    if (PART_is_entity_cyclable(entity)) return entity;
+    if (ES_is_entity_cyclable(entity)) return entity;
   }
   return NULL_TAG;
 }
@@ -65,14 +67,15 @@ bool IsMtbPart(const Kora::PART_part* part) {
 }
 
 bool IsShipPart(const Kora::PART_part* part) {
+  // The ship-design parameter object and the rule classes belong to the session's work part:
+  // they are looked up there whichever part is asked about.
+  tag_t work = CONTEXT_ask_work_part();
+  if (work != NULL_TAG && PART_cycle_by_type_and_subtype(work, 53, 80) != NULL_TAG) return true;
   if (part == nullptr) return false;
-  // The part asked about, not whichever part happens to be the work part.
-  tag_t tag = part->askTag();
-  if (PART_cycle_by_type_and_subtype(tag, 53, 80) != NULL_TAG) return true;
-  for (const auto& parms : PART_ask_feature_records(tag)) {
+  for (const auto& parms : PART_ask_feature_records(part->askTag())) {
     const auto* rule = dynamic_cast<const Kora::QF_feature_parms*>(parms.get());
     if (rule == nullptr || !rule->has_knowledge_link || rule->rule_instance_name.empty()) continue;
-    UString class_name(KF_ask_class_of_instance(tag, rule->rule_instance_name.c_str()));
+    UString class_name(KF_ask_class_of_instance(work, rule->rule_instance_name.c_str()));
     for (const char* ship_class : kShipClasses) {
       if (class_name.EqualsNoCase(UString(ship_class))) return true;
     }
@@ -89,16 +92,20 @@ void Traverser::TraversePart() { Visit(m_Root); }
 
 void Traverser::Visit(uint32_t part) {
   if (!m_Visited.insert(part).second) return;
-  if (!PART_is_fully_loaded(part) || PART_is_subset_part(part)) return;
-  if (ASSY_occurrence_t root = ASSY_ask_root_occurrence(part); root != 0) {
-    for (ASSY_occurrence_t child : ASSY_ask_next_level_distinct_children(root)) {
+  // A partially loaded part is loaded and may hold changes: only a part that is not loaded at all
+  // has nothing to save.
+  if (PART_ask_load_state_of_part(part) == PART_LOAD_STATE_NOT_LOADED || PART_is_subset_part(part)) return;
+  if (tag_t root = ASSY_ask_root_occurrence(part); root != NULL_TAG) {
+    for (tag_t child : ASSY_ask_next_level_distinct_children(root)) {
       tag_t child_part = ASSY_ask_part_of_occurrence(child);
       if (child_part != NULL_TAG) Visit(child_part);
     }
   }
   if (tag_t source = SIM_ask_fem_source_part(part); source != NULL_TAG) Visit(source);
   for (tag_t child : LINKS_ask_child_linked_parts(part)) {
-    if (!PART_is_temporary_file_name(PART_ask_filename_of_part(child))) Visit(child);
+    // A linked part that is not loaded has no file name to ask; the visit passes it by.
+    if (PART_is_part(child) && PART_is_temporary_file_name(PART_ask_filename_of_part(child))) continue;
+    Visit(child);
   }
   m_Callback(part);
 }

@@ -43,7 +43,7 @@ std::string localized(const char* key, const char* default_text) {
 
 // ---- PerformanceData -------------------------------------------------------------------------
 
-PerformanceManager::PerformanceData::PerformanceData(const PerformanceData& other) { *this = other; }
+PerformanceManager::PerformanceData::PerformanceData(const PerformanceData& other) : CppObject() { *this = other; }
 
 PerformanceManager::PerformanceData& PerformanceManager::PerformanceData::operator=(const PerformanceData& other) {
   if (this == &other) return *this;

@@ -1,5 +1,6 @@
 // Performance monitors: start and stop values of the host's timers and memory statistics, the
 // results and the performance-file line, the IPA profile and the kernel call report per label.
+#include <gemkor/qw_monitor.h>
 #include <kora/dirsearch.h>
 #include <kora/env.h>
 #include <kora/error.h>
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,13 +39,14 @@ constexpr int kAreaCount = 5;
 
 }  // namespace
 
+// Lives in persistent host memory (PRF_MON_create_monitor, PRF_MON_delete_monitor).
 struct PRF_MON_monitor_s {
   bool running = false;
   bool has_results = false;
   bool ipa_running = false;
   bool printed = false;
   bool calls_monitored = false;
-  std::optional<std::string> label;
+  char* label = nullptr;  // persistent host memory, owned
   SYS_TIMER_t timer = nullptr;
   BSM_statistics_s bsm_start{};
   BSM_statistics_s bsm_stop{};
@@ -60,18 +63,26 @@ struct PRF_MON_monitor_s {
 
   ~PRF_MON_monitor_s() {
     if (timer != nullptr) SYS_TIMER_delete(timer);
+    SM_free(label);
   }
+  void SetLabel(const char* text) {
+    char* copy = text != nullptr ? SM_string_copy_persistent(text) : nullptr;
+    SM_free(label);
+    label = copy;
+  }
+  const char* Label() const { return label != nullptr ? label : ""; }
 };
 
 namespace {
 
 struct ModuleState {
-  std::vector<std::unique_ptr<PRF_MON_monitor_s>> monitors;
+  std::vector<PRF_MON_monitor_s*> monitors;
   bool dm_decided = false;
   bool dm_enabled = false;
   bool ipa_recording = false;
   std::optional<std::string> ipa_output_dir;
   std::optional<std::string> system_text;
+  std::optional<std::string> release_text;
   std::optional<std::vector<std::string>> ipa_labels;
   std::optional<std::vector<std::string>> kernel_labels;
 };
@@ -165,13 +176,19 @@ std::string date_text() {
   return std::string(buffer).substr(0, 11);
 }
 
+// The host's release version and build text.
+const std::string& release_text() {
+  auto& text = state().release_text;
+  if (!text) text = std::string(SYS_ask_release_version()) + " " + SYS_ask_build_text();
+  return *text;
+}
+
 const std::string& system_text() {
   auto& text = state().system_text;
   if (!text) {
-    std::string release = std::string(SYS_ask_release_version()) + " " + SYS_ask_build_text();
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%s, %s, QV %s, %s", MACH_ask_nodename().c_str(), date_text().c_str(),
-                  release.c_str(), RTENV_ask_qkmanager_active() ? "QV/Manager" : "native");
+                  release_text().c_str(), RTENV_ask_qkmanager_active() ? "QV/Manager" : "native");
     text = buffer;
   }
   return *text;
@@ -208,14 +225,13 @@ std::string line_head(const char* label, const char* prefix, const char* suffix)
 void write_ipa_results(PRF_MON_monitor_s* m, bool to_file) {
   std::string path;
   if (to_file) {
-    path = PRF_MON__perf_file_path(m->label ? m->label->c_str() : "");
+    path = PRF_MON__perf_file_path(m->Label());
   } else {
     const auto& dir = state().ipa_output_dir;
     path = dir ? *dir + "/results.ipa" : "results.ipa";
   }
   File file = open_for_append(path);
-  std::fprintf(file.get(), "IPA results for monitor '%s' QV %s\n", m->label ? m->label->c_str() : "",
-               SYS_ask_release_version());
+  std::fprintf(file.get(), "IPA results for monitor '%s' QV %s\n", m->Label(), release_text().c_str());
   DEBUG_stop_ipa_monitoring_to_file(file.get());
   DEBUG_print_ipa_ranked_to_file(file.get());
   DEBUG_print_ipa_hierarchical_to_file(file.get());
@@ -241,19 +257,19 @@ void PRF_MON__forget_process_state() {
   s.ipa_recording = false;
   s.ipa_output_dir.reset();
   s.system_text.reset();
+  s.release_text.reset();
   s.ipa_labels.reset();
   s.kernel_labels.reset();
 }
 
 std::string PRF_MON__perf_file_path(const char* label) {
-  // Labels name files in one folder: separators and parent references must not take the name
-  // elsewhere.
+  // Labels name files in one folder: a separator must not take the name elsewhere. With no
+  // separator left and ".perf_txt" always added, the leaf is never "." or "..", so full stops
+  // stay as they are.
   std::string leaf = label != nullptr ? label : "";
   for (char& c : leaf) {
     if (c == '/' || c == '\\') c = '_';
   }
-  for (size_t at = leaf.find(".."); at != std::string::npos; at = leaf.find("..")) leaf.replace(at, 2, "_");
-  if (leaf.empty()) leaf = "_";
   std::string dir = SYS_ask_debug_tmp_dir();
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir + leaf + ".perf_txt";
@@ -291,29 +307,30 @@ PRF_MON_monitor_t PRF_MON_create_monitor() {
       QKMGR_init_prfmon();
     }
   }
-  auto monitor = std::make_unique<PRF_MON_monitor_s>();
   if (s.monitors.size() == s.monitors.capacity()) s.monitors.reserve(s.monitors.size() + 5);
+  auto* monitor = ::new (SM_alloc_persistent(sizeof(PRF_MON_monitor_s))) PRF_MON_monitor_s();
+  s.monitors.push_back(monitor);
   monitor->timer = SYS_TIMER_create();
   PRF_MON_options_s& o = monitor->options;
   o.cpu_time = o.real_time = o.memory = o.delta_memory = o.max_memory = true;
   o.address_space = o.virtual_memory = o.image_max = true;
   o.pdi_soa_calls = o.sql_calls = true;
-  PRF_MON_monitor_t handle = monitor.get();
-  s.monitors.push_back(std::move(monitor));
-  return handle;
+  return monitor;
 }
 
 void PRF_MON_delete_monitor(PRF_MON_monitor_t monitor) {
   auto& monitors = state().monitors;
   check(monitor != nullptr, "monitor != NULL");
   check(!monitors.empty(), "num_monitors > 0");
-  auto it = std::find_if(monitors.begin(), monitors.end(), [monitor](const auto& m) { return m.get() == monitor; });
+  auto it = std::find(monitors.begin(), monitors.end(), monitor);
   check(it != monitors.end(), "i < num_monitors");
   if (monitor == nullptr || it == monitors.end()) return;
   if (monitor->running) ERROR_internal(__FILE__, __LINE__, "You can not delete a running monitor");
   // The last entry fills the gap.
-  std::swap(*it, monitors.back());
+  *it = monitors.back();
   monitors.pop_back();
+  monitor->~PRF_MON_monitor_s();
+  SM_free(monitor);
 }
 
 void PRF_MON_start_monitor(PRF_MON_monitor_t monitor, const char* label) {
@@ -326,7 +343,7 @@ void PRF_MON_start_monitor(PRF_MON_monitor_t monitor, const char* label) {
   if (std::strpbrk(label, ":,/") != nullptr) {
     ERROR_internal(__FILE__, __LINE__, "Can not have labels with colons, commas or slash '%s'", label);
   }
-  monitor->label = label;
+  monitor->SetLabel(label);
   monitor->printed = false;
 
   bool ipa = false;
@@ -375,10 +392,11 @@ void PRF_MON_stop_monitor(PRF_MON_monitor_t monitor, bool to_file) {
     monitor->calls_monitored = false;
   }
   if (monitor->ipa_running) {
-    // The profile is over whether or not its file could be written.
+    // A results file that cannot be opened raises before this: the profile then still records,
+    // and a later stop can write it.
+    write_ipa_results(monitor, to_file);
     monitor->ipa_running = false;
     state().ipa_recording = false;
-    write_ipa_results(monitor, to_file);
   }
   if (monitor->options.cpu_time || monitor->options.real_time) SYS_TIMER_stop(monitor->timer);
   take_values(monitor, false, true);
@@ -503,7 +521,7 @@ void PRF_MON_print_monitor(PRF_MON_monitor_t monitor, const PRF_MON_options_s* d
   PRF_MON_get_monitor_results(monitor, data_opts, &r);
   const PRF_MON_options_s& c = *data_opts;
   const PRF_MON_options_s& o = monitor->options;
-  std::string label = monitor->label ? *monitor->label : "";
+  std::string label = monitor->Label();
   std::string line = line_head(label.c_str(), prefix, suffix);
   if (c.cpu_time && o.cpu_time) appendf(&line, ",\tCPU: %.3f", r.cpu);
   if (c.real_time && o.real_time) appendf(&line, ",\tReal: %.3f", r.real);
@@ -531,7 +549,7 @@ void PRF_MON_print_monitor(PRF_MON_monitor_t monitor, const PRF_MON_options_s* d
   }
   append_line(label.c_str(), line, to_file);
   monitor->printed = true;
-  monitor->label.reset();
+  monitor->SetLabel(nullptr);
 }
 
 void PRF_MON_PrintFileSize(const char* file_path, const char* label, const char* prefix, const char* suffix,
@@ -563,6 +581,8 @@ bool PRF_MON_isSmallDataRequired() {
   static const Kora::System::EnvironmentVariable small("QKII_PRINT_SMALL_PERFORMANCE_DATA");
   return small.IsEnabled();
 }
+
+int PRF_MON__ask_monitor_count() { return static_cast<int>(state().monitors.size()); }
 
 unsigned long long PRF_MON__ask_om_bytes_in_use() {
   uint64_t in_use = 0, max = 0, undo_in_use = 0, undo_max = 0;

@@ -11,5 +11,8 @@ void PRF_MON__forget_process_state();
 // is reduced to a safe leaf name first, so that no label can name a file outside that directory.
 std::string PRF_MON__perf_file_path(const char* label);
 
+// The number of monitors that exist.
+int PRF_MON__ask_monitor_count();
+
 // Bytes the object manager has in use now.
 unsigned long long PRF_MON__ask_om_bytes_in_use();

@@ -1,10 +1,12 @@
-// The entity-store idiom: types, creation, optional reads, header flag bits, the occurrence rules
-// and pole reads through occurrences.
+// The entity-store idiom: types, creation (display data and orientation matrix), optional reads, header flag bits, the
+// occurrence rules and pole reads through occurrences.
 #include <es_records.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_entity_ops.h>
 #include <kora/rm_records.h>
 
 #include <algorithm>
@@ -22,14 +24,24 @@ int es0002(const tag_t* entity) {
   return subtype;
 }
 
-tag_t ES_create_entity(Kora::OM::ClassIdentifier class_id, tag_t part, int subtype, bool condemn, bool display_data) {
+tag_t ES_create_entity(Kora::OM::ClassIdentifier class_id, tag_t part, int subtype, bool condemn, bool display_data,
+                       tag_t matrix) {
   Kora::OM::Object* object = OM_create_object(class_id);
   const tag_t where = part != NULL_TAG ? part : RM_ask_current_part();
   const tag_t tag = subtype >= 0 ? RM_init_entity_with_subtype(object, where, subtype) : RM_init_entity(object, where);
-  (void)display_data;  // this host keeps no display data on legacy entities
-  if (condemn) RM_condemn_entity(tag);
+  if (display_data) RM_set_display_data(object, 0, 0, 0, 0);
+  // The entity's own class decides what condemning means for it.
+  if (condemn) RM_condemn(tag);
+  if (matrix != NULL_TAG) ES_set_matrix_of_entity(tag, matrix);
   return tag;
 }
+
+void ES_set_matrix_of_entity(tag_t entity, tag_t matrix) {
+  ES_reject_occurrence_write(entity);
+  RM_set_entity_matrix(entity, matrix);
+}
+
+void ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix) { *matrix = RM_ask_entity_matrix(entity); }
 
 void ES_reject_occurrence_write(tag_t entity) {
   if (entity != NULL_TAG && OCC_is_occurrence(entity)) {

@@ -1,9 +1,11 @@
 // Object bags, extract-list elements with their hash set, and the history entity class.
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/om_2hash_set.h>
 #include <kora/part.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
+#include <kora/xform.h>
 #include <object_bag.h>
 
 #include <algorithm>
@@ -21,40 +23,31 @@ OM::AttributeId EXTRACT_LIST_set_elem::sourcesAttId, EXTRACT_LIST_set_elem::xfor
 
 namespace {
 
-OM::ClassIdentifier ExtractSetClassId = 0;
+const EXTRACT_LIST_set_elem* Element(const OM::Object* object, bool check) {
+  if (check && MACH__checking_level > 0) OM_assert_ptr_class(object, EXTRACT_LIST_set_elemClassId);
+  return static_cast<const EXTRACT_LIST_set_elem*>(object);
+}
 
-// The set of extract-list elements: equal when the transforms correspond and the sources agree.
-class ExtractListSet : public OM::HashSet {
- public:
-  ExtractListSet(OM::ClassIdentifier class_id, void* argument) : OM::HashSet(class_id, argument) {}
-  int CompareKeyToMember(const void* key, const OM::Object* member) const override {
-    return Differ(static_cast<const OM::Object*>(key), member);
-  }
-  int CompareMembers(const OM::Object* a, const OM::Object* b) const override { return Differ(a, b); }
-  unsigned HashMember(const OM::Object* member) const override { return EXTRACT_hash_list_elem(Element(member)); }
-  unsigned HashKey(const void* key) const override {
-    return EXTRACT_hash_list_elem(Element(static_cast<const OM::Object*>(key)));
-  }
+std::vector<unsigned> SortedSources(const EXTRACT_LIST_set_elem* e) {
+  std::vector<unsigned> s;
+  for (int i = 0; i < e->sources.Length(); ++i) s.push_back(static_cast<unsigned>(e->sources.Get(i)));
+  std::sort(s.begin(), s.end());
+  return s;
+}
 
- private:
-  static const EXTRACT_LIST_set_elem* Element(const OM::Object* o) {
-    if (MACH__checking_level > 0) OM_assert_ptr_class(o, EXTRACT_LIST_set_elemClassId);
-    return static_cast<const EXTRACT_LIST_set_elem*>(o);
-  }
-  static std::vector<unsigned> SortedSources(const EXTRACT_LIST_set_elem* e) {
-    std::vector<unsigned> s;
-    for (int i = 0; i < e->sources.Length(); ++i) s.push_back(static_cast<unsigned>(e->sources.Get(i)));
-    std::sort(s.begin(), s.end());
-    return s;
-  }
-  static int Differ(const OM::Object* a, const OM::Object* b) {
-    const EXTRACT_LIST_set_elem* x = Element(a);
-    const EXTRACT_LIST_set_elem* y = Element(b);
-    // Transforms correspond when they are the same transform (or both none).
-    if (x->xform != y->xform) return 1;
-    return SortedSources(x) == SortedSources(y) ? 0 : 1;
-  }
-};
+int Differ(const EXTRACT_LIST_set_elem* x, const EXTRACT_LIST_set_elem* y) {
+  if (!XFORM_do_xforms_correspond(x->xform, y->xform)) return 1;
+  return SortedSources(x) == SortedSources(y) ? 0 : 1;
+}
+
+// The set's four callbacks, in the order the set takes them: an element against a member, a
+// member against a member, the hash of an element, the hash of a member.
+int CompareElementToMember(const void* key, const OM::Object* member) {
+  return Differ(static_cast<const EXTRACT_LIST_set_elem*>(key), Element(member, true));
+}
+int CompareMembers(const OM::Object* a, const OM::Object* b) { return Differ(Element(a, true), Element(b, true)); }
+unsigned HashElement(const void* key) { return EXTRACT_hash_list_elem(static_cast<const EXTRACT_LIST_set_elem*>(key)); }
+unsigned HashMember(const OM::Object* member) { return EXTRACT_hash_list_elem(Element(member, true)); }
 
 const int64_t kOne = 1;
 
@@ -79,7 +72,7 @@ const OM::AttributeDescriptor kElemAttributes[] = {
 
 const char* const kBagAliases[] = {"OBJECT_BAG", "Kora::OBJECT_BAG"};
 const char* const kElemAliases[] = {"EXTRACT_LIST_set_elem", "EXTRACT_LIST", "Kora::EXTRACT_LIST"};
-const char* const kHistoryAliases[] = {"HISTORY"};
+const char* const kHistoryAliases[] = {"HISTORY", "Kora::HISTORY"};
 
 OM::ClassRegistration Registration(const char* name, int alias_count, const char* const* aliases,
                                    OM::ClassIdentifier* id, const char* super, unsigned number, unsigned flags,
@@ -110,11 +103,7 @@ OM::ClassRegistrant g_elem(Registration("Kora::EXTRACT_LIST_set_elem", 3, kElemA
                                         "Kora::OM::Object", 0x80000002u, OM_CLASS_FLAG_TRANSIENT, 2, kElemAttributes,
                                         OM::Object::CustomConstructObjectFunction<EXTRACT_LIST_set_elem>,
                                         OM::Object::SizeOfObjectFunction<EXTRACT_LIST_set_elem>, 0));
-OM::ClassRegistrant g_set(Registration("Kora::EXTRACT_LIST_set", 0, nullptr, &ExtractSetClassId, "Kora::OM::HashSet", 1,
-                                       OM_CLASS_FLAG_TRANSIENT, 0, nullptr,
-                                       OM::Object::CustomConstructObjectFunction<ExtractListSet>,
-                                       OM::Object::SizeOfObjectFunction<ExtractListSet>, 0));
-OM::ClassRegistrant g_history(Registration("Kora::HISTORY", 1, kHistoryAliases, &HISTORYClassId, "Kora::RM_entity",
+OM::ClassRegistrant g_history(Registration("Kora::HISTORY", 2, kHistoryAliases, &HISTORYClassId, "Kora::RM_entity",
                                            1000, 0, 0, nullptr, OM::Object::CustomConstructObjectFunction<HISTORY>,
                                            OM::Object::SizeOfObjectFunction<HISTORY>, 46947589u));
 
@@ -197,22 +186,24 @@ EXTRACT_LIST_set_elem* EXTRACT_create_list_elem(tag_t xform, const OM::Set* sour
 unsigned EXTRACT_hash_list_elem(const EXTRACT_LIST_set_elem* element) {
   uint32_t sum = 0;
   for (int i = 0; i < element->sources.Length(); ++i) sum += static_cast<uint32_t>(element->sources.Get(i));
-  // The assembly context of a transform: the part that holds it (0 for none).
-  OM::Object* xform = TAG_ask_pointer_of_tag(element->xform);
-  const uint32_t context = xform ? OM_ask_owning_part(xform) : 0u;
+  const uint32_t context = XFORM_ask_assy_context_of_xform(element->xform);
   return OM_hash_int(static_cast<int>((sum & 0xFFFFu) | ((context & 0xFFFFu) << 8)));
 }
 
-OM::HashSet* EXTRACT_create_list_set() { return static_cast<OM::HashSet*>(OM_create_object(ExtractSetClassId)); }
+OM::HashSet* EXTRACT_create_list_set() {
+  return OM_create_2hash_set(nullptr, 512, CompareElementToMember, CompareMembers, HashElement, HashMember);
+}
 
 void EXTRACT_delete_list_set(OM::HashSet* set) {
-  std::vector<OM::Object*> members;
-  for (int i = 0; i < set->Count(); ++i) members.push_back(set->Member(i));
-  for (OM::Object* m : members) {
-    if (MACH__checking_level > 0) OM_assert_ptr_class(m, EXTRACT_LIST_set_elemClassId);
-    set->Remove(m);
-    OM_delete_object(m);
+  int count = 0;
+  OM::Object** members = nullptr;
+  OM_flatten_set(set, &count, &members);
+  OM_delete_all_from_set(set);
+  for (int i = 0; i < count; ++i) {
+    if (MACH__checking_level > 0) OM_assert_ptr_class(members[i], EXTRACT_LIST_set_elemClassId);
+    OM_delete_object(members[i]);
   }
+  SM_free(members);
   OM_delete_object(set);
 }
 

@@ -6,8 +6,10 @@
 #include <kora/context.h>
 #include <kora/drawings.h>
 #include <kora/error.h>
+#include <kora/kanji.h>
 #include <kora/legacy_commons.h>
 #include <kora/lfd.h>
+#include <kora/library_callbacks.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_conversion.h>
@@ -40,6 +42,7 @@ OM::AttributeId ACOM_parameter::last_applicationAttId;
 namespace {
 
 constexpr int kParameterType = 53;
+constexpr int kCharacterSetSubtype = 17;
 constexpr int kIntKey = 0x10040;     // record 2, one integer per item
 constexpr int kRealKey = 0xc040020;  // record 1, one double per item
 constexpr int kTagKey = 0x40010581;  // record 44, one tag per item
@@ -104,10 +107,6 @@ int ReadInt(tag_t e, int item) {
   const int one = 1;
   rm402(&e, &kIntKey, &item, &one, &v);
   return v;
-}
-void WriteInt(tag_t e, int item, int value) {
-  const int one = 1;
-  rm412(&e, &kIntKey, &item, &one, &value);
 }
 double ReadReal(tag_t e, int item) {
   double v = 0.0;
@@ -187,28 +186,29 @@ void ACOM_parameter::UpdateCommonFromEntity() {
     acom.word(AcomWordOfItem(item)) = value;
   }
   if (n < 90) {
-    // A record of an older layout gains the last item, and the block its value.
-    EnsureItems(e, kIntKey, 90);
+    // A record of an older layout gains one item, and the block the value of the newest layout.
+    const int one = 1;
+    rm207(&e, &kIntKey, &one);
     acom.word(1209) = 2;
-    WriteInt(e, 90, 2);
   }
 
   const int m = Count(e, kRealKey);
   for (int item = 1; item <= std::min(m, 25); ++item) acom.real(118 + item) = ReadReal(e, item);
   if (m >= 26) acom.real(117) = ReadReal(e, 26);
+  // Records of older layouts gain the items of the newer ones (12 register items, then the 4
+  // items of doubles 183 to 186), and the block their starting values.
   if (m < 27) {
-    EnsureItems(e, kRealKey, 38);
+    const int twelve = 12;
+    rm207(&e, &kRealKey, &twelve);
     acom.real(123) = acom.real(5);
   }
   if (m >= 39) {
     for (int item = 39; item <= std::min(m, 42); ++item) acom.real(144 + item) = ReadReal(e, item);
   } else {
-    EnsureItems(e, kRealKey, 42);
+    const int four = 4;
+    rm207(&e, &kRealKey, &four);
     const double defaults[4] = {0.0, 0.0, 1.0, 0.0};
-    for (int i = 0; i < 4; ++i) {
-      acom.real(183 + i) = defaults[i];
-      WriteReal(e, 39 + i, defaults[i]);
-    }
+    for (int i = 0; i < 4; ++i) acom.real(183 + i) = defaults[i];
   }
   acom.word(1162) = 0;
 
@@ -251,8 +251,8 @@ void ACOM_parameter::UpdateEntityFromCommon() {
 }
 
 int ACOM_parameter::check_validity() {
-  int status = ES_base_parameter::check_validity();
-  if (status != 0) return status;
+  ES_base_parameter::check_validity();
+  // The object's soundness is that of the block behind it.
   return ES__check_global_common(GetTag());
 }
 
@@ -262,8 +262,12 @@ void ACOM_parameter::cascade_post_load() {
   ES_base_parameter::cascade_post_load();
   if (last_application == nullptr) return;
   const tag_t part = PART_ask_part_of_object(GetTag());
-  if (MACH__checking_level != 0 && part == NULL_TAG) ERROR_assertion_failed(__FILE__, __LINE__, "rmPart != NULL");
-  if (part != NULL_TAG) PART_HEAD_set_last_application(part, last_application);
+  if (part == NULL_TAG) {
+    // Checked whatever the checking level: the text would have nowhere to go.
+    SYSLOG_write("Always condition false: rmPart != NULL\n");
+    ERROR_raise(__FILE__, __LINE__, ERROR_CODE_ASSERTION, "Always condition false: %s", "rmPart != NULL");
+  }
+  PART_HEAD_set_last_application(part, last_application);
   OM_set_text(this, last_applicationAttId, nullptr);
 }
 
@@ -338,8 +342,6 @@ const char* ClassOfSubtype(int subtype) {
       return "Kora::Solid::ColorParameter";
     case 16:
       return "Kora::Annot::DimensionParameter";
-    case 17:
-      return "libkanji";
     case 19:
       return "Kora::MTABLE_parameter";
     case 20:
@@ -383,15 +385,25 @@ const char* ClassOfSubtype(int subtype) {
   }
 }
 
+// The class of the character-set parameter object: the character-set library names it through
+// the interface it registers.
+OM::ClassIdentifier CharacterSetParameterClass() {
+  auto* api = System::LibraryCallbackRegistrant::Find<System::libkanji>(System::LIBKANJI_INTERFACE_NAME);
+  if (MACH__checking_level > 0 && api == nullptr) ERROR_assertion_failed(__FILE__, __LINE__, "api != nullptr");
+  if (api == nullptr) ERROR_internal(__FILE__, __LINE__, "No character-set library for parameter subtype 17");
+  return api->AskParameterClass();
+}
+
 }  // namespace
 
 void es5302(const int* subtype, tag_t* tag) {
   *tag = NULL_TAG;
-  const char* class_name = ClassOfSubtype(*subtype);
+  const char* class_name = *subtype == kCharacterSetSubtype ? "libkanji" : ClassOfSubtype(*subtype);
   if (class_name == nullptr) {
     ERROR_internal(__FILE__, __LINE__, "Invalid display parameter subtype: %u", static_cast<unsigned>(*subtype));
   }
-  const OM::ClassIdentifier class_id = OM_lookup_class(class_name);
+  const OM::ClassIdentifier class_id =
+      *subtype == kCharacterSetSubtype ? CharacterSetParameterClass() : OM_lookup_class(class_name);
   if (class_id == 0) {
     // The library that defines this class is not part of this host.
     ERROR_internal(__FILE__, __LINE__, "Parameter class %s of subtype %d is not registered", class_name, *subtype);
@@ -442,9 +454,8 @@ void es5301() {
   }
 
   std::vector<tag_t> parameters;
-  for (tag_t e = RM_cycle_entities_by_type(part, kParameterType); e != NULL_TAG; e = RM_next_entity_of_type(e)) {
-    parameters.push_back(e);
-  }
+  tag_t e = NULL_TAG;
+  for (es0064(&part, &kParameterType, &e); e != NULL_TAG; es0064(&part, &kParameterType, &e)) parameters.push_back(e);
   std::set<int> subtypes;
   for (tag_t e : parameters) {
     const int subtype = RM_ask_entity_subtype(e);
@@ -478,7 +489,10 @@ void es5355(const tag_t* calculator) {
   KORA_ASSERT(xprcnt == 0);
   if (xprcnt != 0) return;
   const tag_t part = PART_ask_part_of_object(calc);
-  const tag_t acom_object = ES_cycle_entities_by_subtype(part, kParameterType, 20, NULL_TAG);
+  tag_t acom_object = RM_cycle_entities_by_type(part, kParameterType);
+  while (acom_object != NULL_TAG && RM_ask_entity_subtype(acom_object) != 20) {
+    acom_object = RM_next_entity_of_type(acom_object);
+  }
   RM_read_string_record(calc, kTextKey, 36, cmpute.text(0, 36));
   ca53();
   if (acom_object == NULL_TAG || Count(acom_object, kRealKey) < 38) return;

@@ -51,12 +51,6 @@ bool TraceAnswer(const char* format, bool answer) {
   return answer;
 }
 
-// The entity a reader works on: an occurrence's prototype, else the tag's own object.
-Object* ReadEntity(unsigned int tag) {
-  if (OCC_is_occurrence(tag)) return OM_ask_object_of_tag(OCC_ask_prototype(tag));
-  return OM_ask_object_of_tag(tag);
-}
-
 Topol* AsTopol(Object* object) {
   return object != nullptr && object->IsOfClass(Kora::Solid::TopolClassId) ? static_cast<Topol*>(object) : nullptr;
 }
@@ -144,7 +138,7 @@ int CountSubBodies(unsigned int tag, bool include_sleeping, Kora::OM::ClassIdent
   if (OCC_is_occurrence(tag)) {
     body_tag = OCC_ask_prototype(tag);
     if (!TAG_ask_tag_loaded(body_tag)) {
-      KORA_ASSERT(TAG_ask_tag_loaded(body_tag));
+      if (MACH__checking_level > 0) ERROR_assertion_failed(__FILE__, __LINE__, "TAG_ask_tag_loaded(protoBody)");
       return 0;
     }
   }
@@ -183,6 +177,24 @@ unsigned int BodyOccurrence(unsigned int occurrence) {
   return OCC_find_occurrence(OCC_ask_part_occurrence(occurrence), parent->askTag(), true);
 }
 
+// Whether the kernel body has a laminar edge: an edge with one fin, the open border of a sheet.
+// Fins are counted, not faces: a seam edge meets one face twice and bounds nothing. A body whose
+// edges the kernel cannot tell counts as open.
+bool HasLaminarEdges(int kernel_body) {
+  int n_edges = 0;
+  int* edges = nullptr;
+  if (QW_BODY_ask_edges(kernel_body, &n_edges, &edges) != 0) return true;
+  bool laminar = false;
+  for (int i = 0; i < n_edges && !laminar; ++i) {
+    int n_fins = 0;
+    int* fins = nullptr;
+    if (QW_EDGE_ask_fins(edges[i], &n_fins, &fins) != 0 || n_fins == 1) laminar = true;
+    QW_MEMORY_free(fins);
+  }
+  QW_MEMORY_free(edges);
+  return laminar;
+}
+
 Body* ExtraElementBody(unsigned int body_tag, unsigned int element) {
   Object* object = TAG_ask_pointer_of_tag(body_tag);
   if (object == nullptr) ERROR_internal(__FILE__, __LINE__, "Invalid NULL solid body pointer");
@@ -213,21 +225,25 @@ void ES__solids_init() {
   RDEBUG_register_token("SOLID_lwproxy_debug");
 }
 
-int ES_solid_ask_gemkor_tag(unsigned int tag) {
+namespace {
+
+// The kernel tag of a solid entity: traced, an occurrence read through its prototype (noted as a
+// possible fault unless `note` is off or the prototype is a promotion).
+int AskGemkorTag(unsigned int tag, bool note) {
   Trace("ES_solids_verbose", "read gemkor tag from solid entity '%u'", tag);
   if (MACH__checking_level > 0 && tag == NULL_TAG) ERROR_assertion_failed(__FILE__, __LINE__, "solid_tag != NULL_TAG");
   Object* entity = nullptr;
   if (OCC_is_occurrence(tag)) {
     const unsigned int prototype = OCC_ask_prototype(tag);
-    entity = OM_ask_object_of_tag(prototype);
+    entity = RM_ask_entity_of_tag(prototype, RM_access_read);
     // A promotion is read through its occurrences by design; any other prototype should have
     // been resolved by the caller.
-    if (!PROM_is_object_a_promotion(prototype) && MACH__checking_level > 0) {
+    if (note && !PROM_is_object_a_promotion(prototype) && MACH__checking_level > 0) {
       ERROR_note(__FILE__, __LINE__,
                  "Call to ES_solid_ask_gemkor_tag with occurrence - please report this as a possible fault.\n");
     }
   } else {
-    entity = OM_ask_object_of_tag(tag);
+    entity = RM_ask_entity_of_tag(tag, RM_access_read);
   }
   Topol* solid = AsTopol(entity);
   if (solid == nullptr) {
@@ -239,31 +255,32 @@ int ES_solid_ask_gemkor_tag(unsigned int tag) {
   return solid->GetGemkorTag();
 }
 
+}  // namespace
+
+int ES_solid_ask_gemkor_tag(unsigned int tag) { return AskGemkorTag(tag, true); }
+
 void es7010(const unsigned int* tag, int* kernel_tag) { *kernel_tag = ES_solid_ask_gemkor_tag(*tag); }
 
 void es7010_occ(const unsigned int* tag, int* kernel_tag) {
-  Object* entity = ReadEntity(*tag);
-  if (MACH__checking_level > 0 && entity == nullptr) ERROR_assertion_failed(__FILE__, __LINE__, "solid_entity != NULL");
-  Topol* solid = AsTopol(entity);
-  if (solid == nullptr)
-    ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Tag %u is not a QK gemkor entity", *tag);
-  *kernel_tag = solid->GetGemkorTag();
+  // The entity must exist before anything is read of it (unchecked, the object manager refuses the tag).
+  if (MACH__checking_level > 0 && *tag != NULL_TAG &&
+      TAG_ask_pointer_of_tag(ES__find_prototype_of_occ(*tag)) == nullptr) {
+    ERROR_assertion_failed(__FILE__, __LINE__, "solid_entity != NULL");
+  }
+  *kernel_tag = AskGemkorTag(*tag, false);
 }
 
 void es7010_no_occ(const unsigned int* tag, int* kernel_tag) {
   unsigned int entity_tag = ES__find_prototype_of_occ(*tag);
   Object* entity = OM_ask_object_of_tag(entity_tag);
   if (OM_ask_owning_part(entity) != CONTEXT_ask_work_part()) {
-    throw Kora::Error::Severe(ES_ERR_NOT_IN_WORK_PART,
-                              "Bad entity (not in work part) in call to es7010_no_occ: " + std::to_string(*tag) + "\n",
-                              __FILE__, __LINE__);
+    ERROR_severe(__FILE__, __LINE__, ES_ERR_NOT_IN_WORK_PART,
+                 "Bad entity (not in work part) in call to es7010_no_occ: %u\n", *tag);
   }
   Topol* solid = AsTopol(entity);
-  if (solid == nullptr) {
-    // Without checking the answer would read a kernel tag out of an object that has none.
-    throw Kora::Error::Severe(ES_ERR_NOT_GEMKOR_ENTITY, "Tag " + std::to_string(*tag) + " is not a QK gemkor entity",
-                              __FILE__, __LINE__);
-  }
+  // Also without checking: the answer would read a kernel tag out of an object that has none.
+  if (solid == nullptr)
+    ERROR_severe(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Tag %u is not a QK gemkor entity", *tag);
   *kernel_tag = solid->GetGemkorTag();
 }
 
@@ -287,7 +304,8 @@ void ES_solid_ask_body(unsigned int tag, unsigned int* body) {
   OM_assert_ptr_class(object, Kora::Solid::SubBodyClassId);
   Body* parent = static_cast<SubBody*>(object)->GetParent();
   *body = parent != nullptr ? parent->askTag() : NULL_TAG;
-  KORA_ASSERT(*body != NULL_TAG);
+  if (MACH__checking_level > 0 && *body == NULL_TAG)
+    ERROR_assertion_failed(__FILE__, __LINE__, "*body_eid != NULL_TAG");
 }
 
 unsigned int ES_solid_ask_parent_body(unsigned int tag) {
@@ -463,19 +481,7 @@ bool ES_solid_is_sheet_body_closed(unsigned int tag) {
   if (kernel_body == 0) return false;
   int body_type = 5608;  // a failed query leaves a type that is no sheet
   if (QW_BODY_ask_type(kernel_body, &body_type) != 0 || body_type != QW_BODY_type_sheet_c) return false;
-  // A laminar edge bounds one face only.
-  int n_edges = 0;
-  int* edges = nullptr;
-  if (QW_BODY_ask_edges(kernel_body, &n_edges, &edges) != 0) return false;
-  bool closed = true;
-  for (int i = 0; i < n_edges && closed; ++i) {
-    int n_faces = 0;
-    int* faces = nullptr;
-    if (QW_EDGE_ask_faces(edges[i], &n_faces, &faces) != 0 || n_faces < 2) closed = false;
-    QW_MEMORY_free(faces);
-  }
-  QW_MEMORY_free(edges);
-  return closed;
+  return !HasLaminarEdges(kernel_body);
 }
 
 void copy_tag_vector_to_persistent_array(const std::vector<unsigned int>& tags, int* count, unsigned int** array) {

@@ -5,6 +5,7 @@
 #include <kora/error.h>
 #include <kora/layer_manager.h>
 #include <kora/rm_entity_ops.h>
+#include <kora/rm_records.h>
 
 namespace Kora {
 
@@ -54,11 +55,10 @@ void ES_silhouette::condemn() {
   ERROR_internal(__FILE__, __LINE__, "Attempt to condemn object of class %s", OM_ask_class_name(askClassId()));
 }
 
-void ES_silhouette::notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced,
+void ES_silhouette::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                                      unsigned changed_flags, bool* propagate) {
-  RM_transient_object::notify_on_update(referencer, record_code, referenced, changed_flags, propagate);
-  implement_notify_on_update(record_code, referenced != nullptr ? referenced->askTag() : NULL_TAG,
-                             RM_update_has_any_major_flags(changed_flags), propagate);
+  RM_transient_object::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
+  implement_notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
 }
 
 void ES_silhouette::CanMoveLayer(int layer, int* answer) const {
@@ -66,14 +66,16 @@ void ES_silhouette::CanMoveLayer(int layer, int* answer) const {
   *answer = ES_SILHOUETTE_CANNOT_MOVE_LAYER;
 }
 
-void ES_silhouette::implement_notify_on_update(int referencer_record_code, tag_t referenced, bool major_change,
-                                               bool* propagate) {
-  if (!major_change || !*propagate) return;
-  if (referencer_record_code == ES_SILHOUETTE_REFERENCER_TAG_729) {
+void ES_silhouette::implement_notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute,
+                                               OM::Object* referenced, unsigned changed_flags, bool* propagate) {
+  if (!HasAnyMajorFlags(changed_flags) || !*propagate) return;
+  const int code = RM_ask_record_type_code_of_referencer(referencer, attribute, referenced);
+  if (code == ES_SILHOUETTE_REFERENCER_TAG_729) {
     *propagate = false;
-  } else if (referencer_record_code == ES_SILHOUETTE_REFERENCER_TAG_561) {
+  } else if (code == ES_SILHOUETTE_REFERENCER_TAG_561) {
+    const tag_t changed = referenced->askTag();
     const tag_t silhouette = askTag();
-    du538(&referenced, &silhouette);
+    du538(&changed, &silhouette);
     *propagate = false;
   }
 }

@@ -19,14 +19,15 @@ class BRAKKA_EXPORT ES_silhouette : public RM_transient_object {
   // A silhouette is never condemned: an internal error.
   void condemn() override;
   // The record manager's update notice: the entity's own handling, then the silhouette's.
-  void notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced, unsigned changed_flags,
-                        bool* propagate) override;
+  void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
+                        unsigned changed_flags, bool* propagate) override;
   // The layer manager's question: the answer is 3515012 whatever the layer.
   void CanMoveLayer(int layer, int* answer) const;
-  // After a referencing object changed: with a major change and propagation on, a referencer of
-  // record code 0x4015b21 stops the propagation, one of 0x8014621 updates the silhouette's display
-  // (du538) and stops it; others leave it on.
-  void implement_notify_on_update(int referencer_record_code, tag_t referenced, bool major_change, bool* propagate);
+  // After an object it refers to changed: with a major change and propagation on, a reference
+  // through the record of code 0x4015b21 stops the propagation, one through 0x8014621 updates the
+  // silhouette's display (du538) and stops it; others leave it on.
+  void implement_notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
+                                  unsigned changed_flags, bool* propagate);
 };
 
 extern BRAKKA_EXPORT OM::ClassIdentifier ES_silhouetteClassId;

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace Kora {
+class QGLOAD_latent_qg_body;
+}
+
 namespace Kora::Solid {
 
 constexpr int SOLID_ENTITY_TYPE = 70;
@@ -19,9 +23,12 @@ constexpr int SOLID_ERR_ES7011_OCCURRENCE = 660019;
 class Topol : public Kora::RM_displayable_entity {
  public:
   Topol(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
+  // The kernel tag. A body (or an element of a body) whose exact representation is not loaded
+  // loads it first (its lightweight state ends).
   virtual int GetGemkorTag() const { return gemkor_tag; }
-  // True while only a lightweight representation of the body is loaded.
-  virtual bool IsLightweight() const { return false; }
+  // True while only a lightweight representation of the body is loaded: its exact kernel body is
+  // kept in a stored partition of the part and not loaded.
+  virtual bool IsInLWState() const { return false; }
 
   int32_t gemkor_tag = 0;
   int16_t entity_form = 0;
@@ -40,6 +47,24 @@ class Body : public Topol {
   // The cached box (two corners); false when none is cached.
   bool AskCachedBodyBox(double box[6]) const;
 
+  int GetGemkorTag() const override;
+  bool IsInLWState() const override;
+  // Keeps the body's loaded kernel body as its exact representation in a stored partition of its
+  // own in the part (the body stays loaded until let go of).
+  void KeepExactRepresentation();
+  // Lets go of the exact representation when the part file holds its partition as it is: the body
+  // and its elements leave the kernel tag table and hold unloaded kernel tags until the exact
+  // representation is loaded again, through the identifier-index table established for the body
+  // (made on the first unload). Answers 2 when it was let go of, 0 when the body stays loaded (no
+  // exact representation kept, not loaded, or not as the file holds it).
+  int TryUnloadingGemkor();
+  // Loads the exact representation when it is not loaded and gives the body and its elements
+  // their kernel tags: through the identifier-index table established for the body, else through
+  // the stored references of the body's id that the part's loading data hold.
+  void LoadExactRepresentation();
+  // The exact representation kept in a stored partition, or null.
+  QGLOAD_latent_qg_body* ExactRepresentation() const;
+
   OM::Object* element_set = nullptr;
   OM::Object* sleepy_element_set = nullptr;
   OM::Object* extra_element_set = nullptr;
@@ -48,6 +73,8 @@ class Body : public Topol {
   bool m_mayCreateOccurrences = true;
   bool m_hasCachedBodyBox = false;
   double m_cachedBodyBox[6] = {0, 0, 0, 0, 0, 0};
+  // The exact representation while it is kept in a stored partition (owned).
+  OM::Object* m_exactRepresentation = nullptr;
   static OM::AttributeId element_setAttId;
   static OM::AttributeId sleepy_element_setAttId;
   static OM::AttributeId extra_element_setAttId;
@@ -55,6 +82,7 @@ class Body : public Topol {
   static OM::AttributeId m_mayCreateOccurrencesAttId;
   static OM::AttributeId m_hasCachedBodyBoxAttId;
   static OM::AttributeId m_cachedBodyBoxAttId;
+  static OM::AttributeId m_exactRepresentationAttId;
 };
 
 // An element of a body (a face or an edge); `parent` names the body (null when none).
@@ -62,6 +90,9 @@ class SubBody : public Topol {
  public:
   SubBody(OM::ClassIdentifier class_id, void* argument) : Topol(class_id, argument) {}
   Body* GetParent() const { return static_cast<Body*>(parent); }
+  // An element is in its body's lightweight state, and asking its kernel tag loads the body.
+  int GetGemkorTag() const override;
+  bool IsInLWState() const override;
 
   OM::Object* parent = nullptr;
   static OM::AttributeId parentAttId;

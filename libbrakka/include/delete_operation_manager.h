@@ -2,6 +2,7 @@
 // delete command (notification before, objects kept back from, user-interface work after).
 #pragma once
 
+#include <kora/sm.h>
 #include <kora/update_delete.h>
 
 #include <cstdint>
@@ -18,12 +19,12 @@ class BRAKKA_EXPORT DeleteOperationManager {
  public:
   using RemoverFn = void (*)(SEL_list_s* list, const std::vector<uint32_t>& tags);
 
-  static void RegisterForPreDeleteNotification(const std::shared_ptr<Update::IPreDeleteNotifcation>& listener);
-  static void RegisterForPreDeleteProcess(const std::shared_ptr<Update::IPreDeleteProcess>& process);
-  static void RegisterForUIPostDeleteProcess(const std::shared_ptr<Update::IPostDeleteProcessUIOnly>& process);
-  static void UnregisterPreDeleteNotification(const std::shared_ptr<Update::IPreDeleteNotifcation>& listener);
-  static void UnregisterPreDeleteProcess(const std::shared_ptr<Update::IPreDeleteProcess>& process);
-  static void UnregisterUIPostDeleteProcess(const std::shared_ptr<Update::IPostDeleteProcessUIOnly>& process);
+  static void RegisterForPreDeleteNotification(const Kora::Memory::SharedPtr<Update::IPreDeleteNotifcation>& listener);
+  static void RegisterForPreDeleteProcess(const Kora::Memory::SharedPtr<Update::IPreDeleteProcess>& process);
+  static void RegisterForUIPostDeleteProcess(const Kora::Memory::SharedPtr<Update::IPostDeleteProcessUIOnly>& process);
+  static void UnregisterPreDeleteNotification(const Kora::Memory::SharedPtr<Update::IPreDeleteNotifcation>& listener);
+  static void UnregisterPreDeleteProcess(const Kora::Memory::SharedPtr<Update::IPreDeleteProcess>& process);
+  static void UnregisterUIPostDeleteProcess(const Kora::Memory::SharedPtr<Update::IPostDeleteProcessUIOnly>& process);
 
   // -2 when nobody is registered; -3 as soon as a listener answers it; else the last answer.
   static Update::Response NotifyPriorDelete(const uint32_t* tags, int count);

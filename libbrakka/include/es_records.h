@@ -14,10 +14,19 @@ BRAKKA_EXTERN_C int es0001(const tag_t* entity);
 BRAKKA_EXTERN_C int es0002(const tag_t* entity);
 
 // Steps of entity creation: a new object of the class entered in the part (NULL_TAG: the record
-// manager's current part) with the subtype (negative: the class's mapping), display data reset
-// when asked, condemned when asked (the caller reprieves what it keeps). Answers the tag.
+// manager's current part) with the subtype (negative: the class's mapping); display data reset
+// (RM_set_display_data with zeros) when asked, for classes whose entities carry display data;
+// condemned through the entity's own condemn when asked (the caller reprieves what it keeps);
+// then the orientation matrix when one is given. A creator that sets its matrix before condemning
+// passes none and calls ES_set_matrix_of_entity itself. Answers the tag.
 BRAKKA_EXPORT tag_t ES_create_entity(Kora::OM::ClassIdentifier class_id, tag_t part, int subtype, bool condemn,
-                                     bool display_data);
+                                     bool display_data, tag_t matrix = NULL_TAG);
+
+// Gives the entity its orientation matrix (NULL_TAG: none); writes to an occurrence are refused
+// (660002). The matrix tag must name a live object.
+BRAKKA_EXPORT void ES_set_matrix_of_entity(tag_t entity, tag_t matrix);
+// The entity's orientation matrix, NULL_TAG when it has none (an occurrence: its prototype's).
+BRAKKA_EXPORT void ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix);
 
 // Raises 660002 "Attempt to write illegally to occurrence tag %x" for an occurrence.
 BRAKKA_EXPORT void ES_reject_occurrence_write(tag_t entity);

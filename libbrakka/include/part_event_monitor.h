@@ -5,6 +5,7 @@
 
 #include <kora/observer.h>
 #include <kora/part.h>
+#include <kora/sm.h>
 #include <kora/timer.h>
 #include <kora/ustring.h>
 
@@ -19,7 +20,8 @@
 
 namespace Kora::Part {
 
-class BRAKKA_EXPORT PartEventDiagnostics : public Kora::System::Argument {
+// Made by the event sites for one event, in the host's C++ Memory Area.
+class BRAKKA_EXPORT PartEventDiagnostics : public Kora::System::Argument, public Kora::Memory::CppObject {
  public:
   PartEventDiagnostics();
   ~PartEventDiagnostics() override;
@@ -115,7 +117,7 @@ class BRAKKA_EXPORT PostPartEventObserver : public PartEventObserver {
   void Update(const std::shared_ptr<Kora::System::Argument>& argument) override;
 };
 
-class BRAKKA_EXPORT PartEventMonitor {
+class BRAKKA_EXPORT PartEventMonitor : public Kora::Memory::CppObject {
  public:
   static constexpr uint16_t kMaxEventId = 31;
 
@@ -140,10 +142,11 @@ class BRAKKA_EXPORT PartEventMonitor {
   // Appends one line per frame of the caller's stack: "<module>\<symbol> : <offset>\n".
   void PopulateTraceback(UString* text) const;
 
-  // The keys under which an event's pre- and post-observers are held. Each event has its own
-  // two keys, so that no notification of one event reaches the observers of another.
-  static uint16_t PreKey(uint16_t event) { return static_cast<uint16_t>(2 * event); }
-  static uint16_t PostKey(uint16_t event) { return static_cast<uint16_t>(2 * event + 1); }
+  // The keys under which an event's pre- and post-observers are held: N and N + 1. The post key
+  // of one event is the pre key of the next, so a pre-notification of event N + 1 also reaches
+  // the post-observers of event N.
+  static uint16_t PreKey(uint16_t event) { return event; }
+  static uint16_t PostKey(uint16_t event) { return static_cast<uint16_t>(event + 1); }
   // The observable held under a key, or null (tests).
   const PartEventObservable* FindObservable(uint16_t key) const;
 

@@ -2,6 +2,8 @@
 // and prints the figures that matter as a small report to the system log or the listing window.
 #pragma once
 
+#include <kora/sm.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,10 +26,11 @@ enum MonitoringAction : int32_t {
   MonitoringActionCurrent = 2,  // a reading in the middle of a run
 };
 
-class BRAKKA_EXPORT PerformanceManager {
+// The manager and its two records live in the host's C++ Memory Area.
+class BRAKKA_EXPORT PerformanceManager : public Kora::Memory::CppObject {
  public:
   // The figures last measured: seconds and MB.
-  class BRAKKA_EXPORT PerformanceData {
+  class BRAKKA_EXPORT PerformanceData : public Kora::Memory::CppObject {
    public:
     PerformanceData() = default;
     PerformanceData(const PerformanceData& other);
@@ -81,7 +84,7 @@ class BRAKKA_EXPORT PerformanceManager {
   };
 
   // Which figures matter, with tolerances kept for the callers.
-  class BRAKKA_EXPORT PerformanceOptions {
+  class BRAKKA_EXPORT PerformanceOptions : public Kora::Memory::CppObject {
    public:
 #define KORA_PERFORMANCE_FLAG(name, initial)       \
  public:                                           \

@@ -7,6 +7,7 @@
 #include <kora/om.h>
 
 #include <cstdint>
+#include <span>
 
 namespace Kora {
 
@@ -32,6 +33,12 @@ class BRAKKA_EXPORT QGLOAD_table : public OM::MethodicObject {
   int GetNodeTypesCount() const { return node_types.Length(); }
   int GetRefOffsetsCount() const { return ref_offsets.Length(); }
   int GetRefPointersCount() const { return ref_ptrs.Length(); }
+  // The whole arrays (GetNodeIdsCount elements and so on; the entries in use are the first
+  // GetLengthUsed); empty when an array does not exist. Valid until the array changes.
+  std::span<const int32_t> GetNodeIdsRange() const { return Range(node_ids); }
+  std::span<const int16_t> GetNodeTypesRange() const { return Range(node_types); }
+  std::span<const int32_t> GetRefOffsetsRange() const { return Range(ref_offsets); }
+  std::span<OM::Object* const> GetRefPtrsRange() const { return Range(ref_ptrs); }
   int GetBodyId() const { return body_id; }
   int GetQGTag() const { return qg_tag; }
   tag_t GetSolidBody() const { return m_solidBody; }
@@ -64,6 +71,12 @@ class BRAKKA_EXPORT QGLOAD_table : public OM::MethodicObject {
   static OM::AttributeId node_idsAttId, node_typesAttId, ref_ptrsAttId, ref_offsetsAttId, m_replacementNodeIdsAttId,
       body_idAttId, qg_tagAttId, flagsAttId, length_usedAttId, length_processedAttId, m_solidBodyAttId,
       old_style_body_idAttId;
+
+ private:
+  template <class T>
+  static std::span<const T> Range(const OM::TypedVla<T>& array) {
+    return array.Length() == 0 ? std::span<const T>() : std::span<const T>(array.Data(), array.Length());
+  }
 };
 
 // The loading data of one part: its tables by body id, and by established solid body.
@@ -97,7 +110,8 @@ constexpr int QGLOAD_DELETED_TAG = -1;
 constexpr int QGLOAD_ERR_BAD_KI_TAG = 830001;
 
 // Module start: the "body_id" definition, the filing functions and checker of kernel-tag
-// attributes; answers the registration of the trace token "QGLOAD_DEBUG".
+// attributes; answers the registration of the trace token "QGLOAD_DEBUG" (1 when this call
+// registered it, 0 when it was registered already).
 BRAKKA_EXTERN_C int QGLOAD_init_module();
 
 BRAKKA_EXPORT Kora::QGLOAD_data* QGLOAD_create_table_set();
@@ -124,6 +138,7 @@ BRAKKA_EXPORT void QGLOAD_establish_from_assy(Kora::QGLOAD_data* data, int assem
 BRAKKA_EXPORT Kora::QGLOAD_table* QGLOAD_establish_table_for_body(Kora::QGLOAD_data* data, Kora::Solid::Body* body,
                                                                   int n_faces, Kora::OM::Object* const* faces,
                                                                   int n_edges, Kora::OM::Object* const* edges);
+// The write-backs run on the host's logical main thread only (an internal error elsewhere).
 BRAKKA_EXPORT void QGLOAD_resolve_gemkor_references_for_body(Kora::QGLOAD_data* data, Kora::Solid::Body* body,
                                                              int kernel_tag);
 BRAKKA_EXPORT void QGLOAD_set_established_body_unloaded(Kora::QGLOAD_data* data, Kora::Solid::Body* body);

@@ -54,8 +54,7 @@ extern BRAKKA_EXPORT OM::ClassIdentifier QGLOAD_latent_qg_bodyClassId;
 constexpr int QGLOAD_LATENT_BAD_PARTITION = 5;
 
 // The kernel side of the host's object transfer (registered by QGLOAD_init_module): the copy
-// phase copies the recorded bodies and partitions; the release phase deletes the source bodies
-// that were copied and that no object holds any more.
+// phase copies the recorded partitions and bodies; the source part keeps its own.
 BRAKKA_EXPORT void QGLOAD_transfer_kernel_fn(XFER_kernel_phase_t phase, OM_xfer_data_s* xfer);
 
 // Loads, in one host call, the partitions of the latent bodies that are not loaded and belong to

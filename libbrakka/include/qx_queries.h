@@ -100,6 +100,9 @@ BRAKKA_EXPORT void QX_face_ask_surf_parm(tag_t face, double u_range[2], double v
                                          double* u_period, double* v_period);
 BRAKKA_EXPORT int QX_face_ask_topol_type(tag_t face);
 BRAKKA_EXPORT int QX_face_ask_topol_info(tag_t face, int* full_u, int* full_v);
+// Whether the face is a rectangle of its surface's parameters (1 or 0) and its parameter box,
+// as the kernel's older interface answers them.
+BRAKKA_EXPORT void QX_face_ask_rectangular(tag_t face, int* rectangular, double u_range[2], double v_range[2]);
 BRAKKA_EXPORT void QX_face_ask_body_sm(tag_t face, tag_t* body);
 BRAKKA_EXPORT tag_t QX_face_ask_proto_body(tag_t face);
 BRAKKA_EXPORT void QX_face_ask_edges_sm(tag_t face, int* count, tag_t** edges);
@@ -116,8 +119,8 @@ BRAKKA_EXPORT void QX_face_ask_box(tag_t face, double box[6]);
 BRAKKA_EXPORT void QX_ask_merged_faces(tag_t face, int* count, tag_t** faces);
 BRAKKA_EXPORT void QX_ask_split_faces(tag_t face, int* count, tag_t** faces);
 BRAKKA_EXPORT int QX_face_ask_centroid(tag_t face, double centroid[3]);
-// Edge count, area, perimeter and centroid; the three further values are the area, perimeter
-// and the first inertia value again as the kernel gives them (area units, length units).
+// Edge count, area, perimeter and centroid; the three further values are the kernel's bounds of
+// the area, of the perimeter and of the centroid (area units, length units, length units).
 BRAKKA_EXPORT int QX_face_ask_properties(tag_t face, double accuracy, int* n_edges, double* area, double* perimeter,
                                          double centroid[3], double further[3]);
 // The surface data of the base surface of an offset face; type 0 when the face lies on no
@@ -196,5 +199,9 @@ BRAKKA_EXPORT void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const K
 // cannot be checksummed raises 3850008. The body form gives "" when the body cannot be.
 BRAKKA_EXPORT std::string QX_BODY_get_checksum(const std::vector<tag_t>& tags);
 BRAKKA_EXPORT std::string QX_BODY_get_checksum(tag_t body);
+// The host faces of the body a ray (origin and direction in the body's model units and frame)
+// pierces, nearest first; none when the kernel cannot pick along it. An SM array the caller frees.
 BRAKKA_EXPORT void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const double* direction,
                                                     int* count, tag_t** faces);
+// Whether the kernel body (a kernel tag) meets itself.
+BRAKKA_EXPORT bool QX_BODY_is_self_intersecting(int body);

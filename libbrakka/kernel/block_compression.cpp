@@ -10,6 +10,7 @@
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/rdebug.h>
+#include <kora/zlib_entries.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,8 +41,10 @@ std::atomic<int> g_alloc_count{0};
 
 // Status of the element that asks the writer thread to end.
 constexpr int kTerminateStatus = INT_MIN;
-// Writer error when a file ended with blocks that never arrived.
-constexpr int kMissingBlocks = -9999;
+// The writer's error, which the close records as the last file-layer error, is always a host
+// code: a block that could not be compressed, or a file that ended with blocks that never
+// arrived, is an input/output failure of that file.
+constexpr int kCodeThreadFailure = -(CFI_ERR_IO - CFI_ERR_BASE);
 
 double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -179,7 +182,8 @@ class CompressionThread : public T::Thread {
   void FinishCompression();
   void DecompressBuffer();
   void EnsureOutput();
-  void PushWriterError(int status);
+  // Marks the job failed and tells the writer that this file cannot be completed.
+  void PushWriterError();
   void ReleaseResources();
   // Leaves the pool (pool mutex held): empties the slot, and drops the queue with the last thread.
   void LeavePool();
@@ -213,7 +217,6 @@ class WriterThread : public T::Thread {
     bytes_written = 0;
     error = 0;
     adler = 1;
-    raw_adler = 1;
   }
 
   std::shared_ptr<BufferQueue> queue;
@@ -221,8 +224,7 @@ class WriterThread : public T::Thread {
   int channel = -1;
   uint32_t bytes_written = 0;
   int error = 0;
-  uint32_t adler = 1;      // of the bytes written
-  uint32_t raw_adler = 1;  // of the uncompressed bytes those stand for
+  uint32_t adler = 1;  // of the bytes written
 
  protected:
   void Run() override;
@@ -330,11 +332,13 @@ bool CompressionThread::Prepare(CompressState* file_state, int channel, int64_t 
   size_t out_size = kReadOutputSize;
   if (writing_) {
     init_z_stream(zs_);
-    if (deflateInit2(&zs_, level_, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (Z_deflateInit2_(&zs_, level_, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                        static_cast<int>(sizeof(z_stream))) != Z_OK)
+      return false;
     deflate_made_ = true;
     thread_log(trace_, "CompressionThread::Setup: Init for write %d\n", index_);
     // Room for one block with its sync flush and, for the finishing thread, the final block.
-    out_size = deflateBound(&zs_, kBlockSize) + 64;
+    out_size = Z_deflateBound(&zs_, kBlockSize) + 64;
   } else {
     in_size = kInlineSize;
   }
@@ -364,7 +368,7 @@ void CompressionThread::Go(CompressState* file_state) {
 }
 
 void CompressionThread::EndDeflate() {
-  if (deflate_made_) deflateEnd(&zs_);
+  if (deflate_made_) Z_deflateEnd(&zs_);
   deflate_made_ = false;
 }
 
@@ -426,11 +430,11 @@ void CompressionThread::Run() {
   }
 }
 
-void CompressionThread::PushWriterError(int status) {
+void CompressionThread::PushWriterError() {
   failed = true;
   if (writing_ && writer_queue_) {
     QueueElement e;
-    e.status = status != 0 ? status : Z_STREAM_ERROR;
+    e.status = kCodeThreadFailure;
     writer_queue_->Push(std::move(e));
   }
 }
@@ -451,7 +455,7 @@ void CompressionThread::RunJob() {
             CompressBlock(e);
           } catch (const std::exception& error) {
             ERROR_lprintf("CompressionThread::CompressBlock: %s\n", error.what());
-            PushWriterError(Z_MEM_ERROR);
+            PushWriterError();
           }
         }
         ++processed;
@@ -462,7 +466,7 @@ void CompressionThread::RunJob() {
           FinishCompression();
         } catch (const std::exception& error) {
           ERROR_lprintf("CompressionThread::FinishCompression: %s\n", error.what());
-          PushWriterError(Z_MEM_ERROR);
+          PushWriterError();
         }
       }
       break;
@@ -490,27 +494,24 @@ void CompressionThread::CompressBlock(QueueElement& e) {
   FRUST_block_hook_t hook = g_block_hook.load();
   int imposed = hook ? hook(e.sequence) : 0;
   EnsureOutput();
-  deflateReset(&zs_);
-  deflateParams(&zs_, level_, Z_DEFAULT_STRATEGY);
+  Z_deflateReset(&zs_);
+  Z_deflateParams(&zs_, level_, Z_DEFAULT_STRATEGY);
   zs_.next_in = e.buffer.get();
   zs_.avail_in = e.size;
   zs_.next_out = out_.get();
   zs_.avail_out = static_cast<uInt>(out_size_);
-  int rc = imposed != 0 ? imposed : deflate(&zs_, Z_SYNC_FLUSH);
+  int rc = imposed != 0 ? imposed : Z_deflate(&zs_, Z_SYNC_FLUSH);
   // All input must be taken and the flush complete; a full output buffer might hide a rest.
   if (rc == Z_OK && (zs_.avail_in != 0 || zs_.avail_out == 0)) rc = Z_BUF_ERROR;
   if (rc != Z_OK) {
     ERROR_lprintf("CompressionThread::CompressBlock: compression failure %d\n", rc);
-    PushWriterError(rc);
+    PushWriterError();
     return;
   }
   QueueElement out;
   out.size = static_cast<uint32_t>(out_size_ - zs_.avail_out);
   out.buffer = std::move(out_);
   out.sequence = e.sequence;
-  out.raw_size = e.size;
-  out.raw_adler =
-      static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(e.buffer.get()), static_cast<uInt>(e.size)));
   e.buffer.reset();
   zip_time += seconds_now() - t0;
   writer_queue_->Push(std::move(out));
@@ -523,10 +524,10 @@ void CompressionThread::FinishCompression() {
     zs_.avail_in = 0;
     zs_.next_out = out_.get();
     zs_.avail_out = static_cast<uInt>(out_size_);
-    int rc = deflate(&zs_, Z_FINISH);
+    int rc = Z_deflate(&zs_, Z_FINISH);
     if (rc != Z_OK && rc != Z_STREAM_END) {
       ERROR_lprintf("CompressionThread::FinishCompression: compression failure %d\n", rc);
-      PushWriterError(rc);
+      PushWriterError();
       return;
     }
     uint32_t produced = static_cast<uint32_t>(out_size_ - zs_.avail_out);
@@ -567,7 +568,7 @@ void CompressionThread::DecompressBuffer() {
       }
     }
     double t0 = seconds_now();
-    rc = inflate(&zs, Z_NO_FLUSH);
+    rc = Z_inflate(&zs, Z_NO_FLUSH);
     zip_time += seconds_now() - t0;
     if (rc < 0 || rc > 1)
       ERROR_lprintf("inflate return %d %s - stream left %d\n", rc, zs.msg ? zs.msg : "", static_cast<int>(bytes_left_));
@@ -593,9 +594,8 @@ void CompressionThread::DecompressBuffer() {
 // ---- Writer thread ------------------------------------------------------------------------
 
 bool WriterThread::Write(QueueElement& e, uint32_t* write_sequence) {
-  if (e.raw_size > 0) raw_adler = static_cast<uint32_t>(adler32_combine(raw_adler, e.raw_adler, e.raw_size));
-  adler =
-      static_cast<uint32_t>(adler32(adler, reinterpret_cast<const Bytef*>(e.buffer.get()), static_cast<uInt>(e.size)));
+  adler = static_cast<uint32_t>(
+      Z_adler32_fast(adler, reinterpret_cast<const Bytef*>(e.buffer.get()), static_cast<uInt>(e.size)));
   unsigned limit = g_disk_full_limit.load();
   int err = 0;
   if (limit != 0 && static_cast<uint64_t>(bytes_written) + e.size > limit)
@@ -641,7 +641,7 @@ void WriterThread::Run() {
     }
     if (end_of_file) {
       if (!pending.empty()) {
-        error = kMissingBlocks;
+        error = kCodeThreadFailure;
         pending.clear();
       }
       write_sequence = 1;
@@ -762,6 +762,8 @@ std::vector<std::shared_ptr<CompressionThread>> threads_of(CompressState* state)
 }
 
 void push_block(CompressState* state) {
+  state->adler_uncompressed =
+      static_cast<uint32_t>(Z_adler32_fast(state->adler_uncompressed, state->block.get(), state->used));
   state->count += state->used;
   QueueElement e;
   e.size = state->used;
@@ -925,9 +927,9 @@ CompressState::~CompressState() {
   queue.reset();
   if (zs_made) {
     if (writing)
-      deflateEnd(&zs);
+      Z_deflateEnd(&zs);
     else
-      inflateEnd(&zs);
+      Z_inflateEnd(&zs);
   }
 }
 
@@ -936,7 +938,9 @@ int FRUST__setup_compress(FileRecord* record, int /*channel*/, bool writing) {
   state->writing = writing;
   state->level = g_level;
   init_z_stream(state->zs);
-  int rc = writing ? deflateInit(&state->zs, state->level) : inflateInit(&state->zs);
+  const int size = static_cast<int>(sizeof(z_stream));
+  int rc = writing ? Z_deflateInit_(&state->zs, state->level, ZLIB_VERSION, size)
+                   : Z_inflateInit_(&state->zs, ZLIB_VERSION, size);
   if (rc != Z_OK) return rc;
   state->zs_made = true;
   record->compress = std::move(state);
@@ -985,22 +989,22 @@ int FRUST__compressed_write(FileRecord* record, int channel, const char* buffer,
   while (zs.avail_in > 0) {
     zs.next_out = st->inline_buffer + st->used;
     zs.avail_out = kInlineSize - st->used;
-    int rc = deflate(&zs, Z_NO_FLUSH);
+    int rc = Z_deflate(&zs, Z_NO_FLUSH);
     if (rc != Z_OK) {
       FRUST__log("FFWRIT_BIN: deflation error %d\n", rc);
       return kFailure;
     }
     st->used = kInlineSize - zs.avail_out;
     if (st->used == kInlineSize) {
-      st->adler_compressed = static_cast<uint32_t>(adler32(
+      st->adler_compressed = static_cast<uint32_t>(Z_adler32_fast(
           st->adler_compressed, reinterpret_cast<const Bytef*>(st->inline_buffer), static_cast<uInt>(st->used)));
       if (int status = write_bytes(channel, st->inline_buffer, st->used, &record->body_length); status != kOk)
         return status;
       st->used = 0;
     }
   }
-  st->adler_uncompressed = static_cast<uint32_t>(
-      adler32(st->adler_uncompressed, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(count > 0 ? count : 0)));
+  st->adler_uncompressed = static_cast<uint32_t>(Z_adler32_fast(
+      st->adler_uncompressed, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(count > 0 ? count : 0)));
   st->count += static_cast<uint32_t>(count > 0 ? count : 0);
   return kOk;
 }
@@ -1016,22 +1020,21 @@ int FRUST__finish_compressed_write(FileRecord* record, int channel) {
     std::shared_ptr<WriterThread> writer;
     bool failed = end_write_jobs(st, true, &writer);
     st->queue.reset();
-    if (writer->error != 0) {
-      FRUST__record_error(writer->error);
-      return writer->error == kCodeDiskFull ? kDiskFull : kFailure;
+    int error = writer->error != 0 ? writer->error : failed ? kCodeThreadFailure : 0;
+    if (error != 0) {
+      FRUST__record_error(error);
+      return error == kCodeDiskFull ? kDiskFull : kFailure;
     }
-    if (failed) return kFailure;
     if (FRUST__token_on("FRUST_thread_debug"))
       FRUST__log("protected_ffclos: compress queue max length %d n processed %d - writer wrote %u\n",
                  queue->MaxLength(), queue->Taken(), writer->bytes_written);
-    st->adler_uncompressed = writer->raw_adler;
     unsigned char adler[4];
     put_be32(adler, st->adler_uncompressed);
     int64_t body = record->body_length + writer->bytes_written;
     if (int rc = CFI_WRITE_BYTES(channel, 4, adler); rc != 0)
       return FRUST__host_code(rc) == kCodeDiskFull ? kDiskFull : kFailure;
-    st->adler_compressed =
-        static_cast<uint32_t>(adler32(writer->adler, reinterpret_cast<const Bytef*>(adler), static_cast<uInt>(4)));
+    st->adler_compressed = static_cast<uint32_t>(
+        Z_adler32_fast(writer->adler, reinterpret_cast<const Bytef*>(adler), static_cast<uInt>(4)));
     record->body_length = body + 4;
   } else {
     z_stream& zs = st->zs;
@@ -1040,16 +1043,17 @@ int FRUST__finish_compressed_write(FileRecord* record, int channel) {
       zs.avail_in = 0;
       zs.next_out = st->inline_buffer + st->used;
       zs.avail_out = kInlineSize - st->used;
-      int rc = deflate(&zs, Z_FINISH);
+      int rc = Z_deflate(&zs, Z_FINISH);
       if (rc != Z_OK && rc != Z_STREAM_END) {
         FRUST__log("QK_FFCLOS: compression failure %d\n", rc);
         return kFailure;
       }
       st->used = kInlineSize - zs.avail_out;
       if (st->used == kInlineSize || rc == Z_STREAM_END) {
-        st->adler_compressed = static_cast<uint32_t>(adler32(
+        st->adler_compressed = static_cast<uint32_t>(Z_adler32_fast(
             st->adler_compressed, reinterpret_cast<const Bytef*>(st->inline_buffer), static_cast<uInt>(st->used)));
-        if (CFI_WRITE_BYTES(channel, st->used, st->inline_buffer) != 0) return kFailure;
+        if (int rc = CFI_WRITE_BYTES(channel, st->used, st->inline_buffer); rc != 0)
+          return FRUST__host_code(rc) == kCodeDiskFull ? kDiskFull : kFailure;
         record->body_length += st->used;
         st->used = 0;
       }
@@ -1126,7 +1130,7 @@ int FRUST__compressed_read(FileRecord* record, int channel, int max, char* buffe
       zs.next_in = st->inline_buffer;
       zs.avail_in = static_cast<uInt>(got);
     }
-    int rc = inflate(&zs, Z_NO_FLUSH);
+    int rc = Z_inflate(&zs, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       st->ended = true;
       break;

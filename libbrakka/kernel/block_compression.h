@@ -4,7 +4,7 @@
 
 #include <kora/sm.h>
 #include <kora/threads.h>
-#include <zlib.h>
+#include <kora/zlib_entries.h>
 
 #include <atomic>
 #include <cstdint>
@@ -39,10 +39,6 @@ struct QueueElement {
   Block buffer;
   uint32_t sequence = 0;
   int status = 0;
-  // Writing: the uncompressed bytes this element stands for, with their Adler-32, so the
-  // writer can combine the checksum of the whole stream in block order.
-  uint32_t raw_size = 0;
-  uint32_t raw_adler = 1;
 };
 
 // A list of elements, guarded by a mutex, with a semaphore counting them. A bounded queue

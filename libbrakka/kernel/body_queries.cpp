@@ -3,6 +3,7 @@
 #include <entity/solid_topol.h>
 #include <es_solids.h>
 #include <gemkor/ki.h>
+#include <gemkor/modl_math.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
@@ -19,9 +20,11 @@
 #include <kora/error.h>
 #include <kora/es_shadow.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/prom.h>
 #include <kora/rm.h>
 #include <kora/rm_hidden.h>
 #include <kora/rm_records.h>
@@ -29,6 +32,7 @@
 #include <kora/sx_view.h>
 #include <kora/tag.h>
 #include <kora/timer.h>
+#include <kora/vec3.h>
 #include <kora/view.h>
 #include <qx_body_cycle.h>
 #include <qx_queries.h>
@@ -46,30 +50,37 @@ namespace {
 
 using namespace Kora::QX;
 
+// The tags go into a new integer list that is then concatenated onto the caller's list (which
+// takes its values and deletes it); a list the concatenation refuses is deleted here.
 void AppendAsNewList(int list, int count, const tag_t* tags) {
   if (count <= 0) return;
   int sub = 0, ifail = 0;
   const int int_list = QW_CLASS_int_list;
   KI_crlist(&int_list, &sub, &ifail);
   CheckKernel(ifail);
+  KernelEntityGuard guard(sub);
   std::vector<int> values(tags, tags + count);
   const int first = 1;
   KI_ptinli(&sub, &first, &count, values.data(), &ifail);
   CheckKernel(ifail);
-  const int position = 0, one = 1;
-  KI_pttgli(&list, &position, &one, &sub, &ifail);
+  KI_cclist(&list, &sub, &ifail);
   CheckKernel(ifail);
+  guard.Release();
 }
 
+// A solid body of subtype 0 (an occurrence through its prototype).
 bool IsSolidBody(tag_t tag) {
-  Kora::OM::Object* object = TAG_ask_pointer_of_tag(PrototypeOf(tag));
-  return object != nullptr && Kora::OM::IsSubClass(object->askClassId(), Kora::Solid::BodyClassId);
+  const tag_t prototype = PrototypeOf(tag);
+  if (!ES_solid_is_a_body(prototype)) return false;
+  const auto* entity = dynamic_cast<const Kora::RM_entity*>(TAG_ask_pointer_of_tag(prototype));
+  return entity != nullptr && entity->askEntitySubtype() == 0;
 }
 
 }  // namespace
 
 void QX_body_ask_box(tag_t body, double box[6]) {
-  const int qg_body = QX_ask_ptag_of_qk_eid(body);
+  int qg_body = 0;
+  es7010_occ(&body, &qg_body);
   int ifail = 0;
   KI_enbxen(&qg_body, box, &ifail);
   CheckKernel(ifail);
@@ -101,7 +112,8 @@ void QX_ask_box_of_solid(tag_t tag, int kind, double box[6]) {
 }
 
 int QX_body_ask_type(tag_t body) {
-  const int qg_body = QX_ask_ptag_of_qk_eid(body);
+  int qg_body = 0;
+  es7010_occ(&body, &qg_body);
   int type = 0, ifail = 0;
   KI_enbyty(&qg_body, &type, &ifail);
   CheckKernel(ifail);
@@ -138,10 +150,7 @@ void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const Kora::Math::Poi
     }
     if (!IsSolidBody(body)) {
       ERROR_raise(__FILE__, __LINE__, 670001, "Incorrect inputs. Unexpected type %s encountered in bodies",
-                  OM_ask_class_name(TAG_ask_pointer_of_tag(PrototypeOf(body))
-                                        ? TAG_ask_pointer_of_tag(PrototypeOf(body))->askClassId()
-                                        : 0)
-                      ?: "object");
+                  OM_ask_debug_object_name_of_tag(body).c_str());
     }
   }
   const int units = PART_ask_units(PART_ask_part_of_object(bodies[0]));
@@ -162,7 +171,7 @@ void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const Kora::Math::Poi
     }
   } cleanup{&transforms};
   for (tag_t body : bodies) {
-    const int qg_body = QX_ask_ptag_of_qk_eid(body);
+    const int qg_body = ES_solid_ask_gemkor_tag(PrototypeOf(body));
     if (qg_body == 0) continue;
     int transform = 0;
     if (IsOccurrence(body)) {
@@ -209,20 +218,74 @@ void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const do
                                       tag_t** faces) {
   *count = 0;
   *faces = nullptr;
+  const int qg_body = QX_ask_ptag_of_qk_eid(body);
+  const ScaleFactors f = FactorsOf(body);
+  double ray_origin[3], ray_direction[3];
+  for (int i = 0; i < 3; ++i) {
+    ray_origin[i] = origin[i] * f.to_kernel;
+    ray_direction[i] = direction[i] * f.to_kernel;
+  }
+  const bool occurrence = IsOccurrence(body);
+  double placement[16];
+  if (occurrence) PlacementOf(body, placement);
+
+  int n_hosts = 0;
+  tag_t* hosts = nullptr;
+  QX_body_ask_faces_sm(body, &n_hosts, &hosts);
+  struct Freed {
+    tag_t* hosts;
+    ~Freed() { SM_free(hosts); }
+  } freed{hosts};
+  if (n_hosts == 0) return;
+  std::vector<int> kernel_faces;
+  for (int i = 0; i < n_hosts; ++i) kernel_faces.push_back(ES_solid_ask_gemkor_tag(PrototypeOf(hosts[i])));
+
+  KernelEntityGuard transform;
+  if (occurrence) {
+    int t = 0, ifail = 0;
+    KI_cretfm(placement, &t, &ifail);
+    CheckKernel(ifail);
+    transform.Reset(t);
+  }
+  QW_VECTOR_s unit;
+  VEC3_unitize(ray_direction, 1e-10, nullptr, unit.coord);
+  const QW_VECTOR_s at{{ray_origin[0], ray_origin[1], ray_origin[2]}};
+  QW_BODY_pick_topols_o_s options;
+  options.max_faces = n_hosts;
+  const int transforms[1] = {transform.Get()};
+  QW_BODY_pick_topols_r_s results;
   try {
-    Kora::QX_BODY_pick_topols_output_t output;
-    QX_BODY_pick_topols({body}, Kora::Math::Point3{origin[0], origin[1], origin[2]},
-                        Kora::Math::Vector3{direction[0], direction[1], direction[2]}, {}, output);
-    if (output.faces.empty()) return;
-    *count = static_cast<int>(output.faces.size());
-    *faces = static_cast<tag_t*>(SM_alloc(output.faces.size() * sizeof(tag_t)));
-    std::copy(output.faces.begin(), output.faces.end(), *faces);
-  } catch (const Kora::Error::Exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace(__FILE__, __LINE__);
-    if (severe.ShouldRethrow()) throw;
+    CheckKernel(QW_BODY_pick_topols(1, &qg_body, occurrence ? transforms : nullptr, &at, &unit, &options, &results));
+  } catch (Kora::Error::Exception& error) {
+    // A pick the kernel cannot make pierces nothing.
+    error.AddSourcePlace(__FILE__, __LINE__);
+    return;
+  }
+  struct Results {
+    QW_BODY_pick_topols_r_s* results;
+    ~Results() { QW_BODY_pick_topols_r_f(results); }
+  } freed_results{&results};
+  if (results.n_faces == 0) return;
+  *faces = static_cast<tag_t*>(SM_alloc(static_cast<size_t>(results.n_faces) * sizeof(tag_t)));
+  int found_count = 0;
+  for (int i = 0; i < results.n_faces; ++i) {
+    const auto at_face = std::find(kernel_faces.begin(), kernel_faces.end(), results.faces[i].face);
+    if (at_face != kernel_faces.end()) (*faces)[found_count++] = hosts[at_face - kernel_faces.begin()];
+  }
+  *count = found_count;
+  if (MACH__checking_level != 0 && found_count != results.n_faces) {
+    SM_free(*faces);
+    *faces = nullptr;
+    *count = 0;
+    ERROR_assertion_failed(__FILE__, __LINE__, "found_count == *num_faces");
+  }
+  if (found_count == 0) {
+    SM_free(*faces);
+    *faces = nullptr;
   }
 }
+
+bool QX_BODY_is_self_intersecting(int body) { return Kora::ModlMath::QwBodyIsSelfIntersecting(body); }
 
 // ---- Checksums ---------------------------------------------------------------------------------
 
@@ -369,31 +432,40 @@ bool BodyChecksum(tag_t body, Kora::OM::ChecksumStream& stream) {
 }  // namespace
 
 std::string QX_BODY_get_checksum(const std::vector<tag_t>& tags) {
-  std::vector<tag_t> edges, faces, bodies;
-  for (tag_t t : tags) {
-    if (ES_solid_is_a_edge(t)) {
-      edges.push_back(t);
-    } else if (ES_solid_is_a_face(t)) {
-      faces.push_back(t);
-    } else if (ES_solid_is_a_body(t)) {
-      bodies.push_back(t);
+  try {
+    std::vector<tag_t> edges, faces, bodies;
+    for (tag_t t : tags) {
+      if (ES_solid_is_a_edge(t)) {
+        edges.push_back(t);
+      } else if (ES_solid_is_a_face(t)) {
+        faces.push_back(t);
+      } else if (ES_solid_is_a_body(t)) {
+        bodies.push_back(t);
+      }
     }
-  }
-  SortBySubFile(edges);
-  SortBySubFile(faces);
-  SortBySubFile(bodies);
-  Kora::OM::ChecksumStream stream(Kora::OM::ChecksumStreamOptions(2, 6));
-  State state;
-  std::vector<int> all, closed;
-  EdgeLists(edges, all, closed);
-  EntityChecksum(all, closed, state, stream);
-  EntityChecksum(FaceList(faces), {}, state, stream);
-  for (tag_t body : bodies) {
-    if (!BodyChecksum(body, stream)) {
-      ERROR_raise(__FILE__, __LINE__, kBodyChecksumFailed, "%s", ERROR_decode(kBodyChecksumFailed).c_str());
+    SortBySubFile(edges);
+    SortBySubFile(faces);
+    SortBySubFile(bodies);
+    Kora::OM::ChecksumStream stream(Kora::OM::ChecksumStreamOptions(2, 6));
+    State state;
+    std::vector<int> all, closed;
+    EdgeLists(edges, all, closed);
+    EntityChecksum(all, closed, state, stream);
+    EntityChecksum(FaceList(faces), {}, state, stream);
+    for (tag_t body : bodies) {
+      if (!BodyChecksum(body, stream)) {
+        ERROR_raise(__FILE__, __LINE__, kBodyChecksumFailed, "%s", ERROR_decode(kBodyChecksumFailed).c_str());
+      }
     }
+    return stream.GetChecksum().ToString();
+  } catch (const std::exception& error) {
+    // No checksum is answered as the empty text; only what must go on goes on.
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    if (severe.ShouldRethrow()) severe.Rethrow();
+    if (severe.askCode() == kBodyChecksumFailed) severe.Report();
+    return std::string();
   }
-  return stream.GetChecksum().ToString();
 }
 
 std::string QX_BODY_get_checksum(tag_t body) {
@@ -464,14 +536,22 @@ int SubtypeOf(tag_t tag) {
   return entity != nullptr ? entity->askEntitySubtype() : 0;
 }
 
-// A body's promotion source is the body itself: the host makes no promoted bodies.
+// A promoted body the walks pass over: one that stands for nothing they could show.
+bool IsPassedOverPromotion(tag_t body) {
+  return RM_ask_promoted_state(body) &&
+         (PROM_is_object_bare(body) || PROM_is_object_homeless(body) || PROM_is_object_floating(body));
+}
+
+// The body's promotion source (the body itself unless it is a promotion) must be loaded; without
+// the include flag it must be a body of subtype 0.
 bool SourceTest(tag_t body, bool include) {
-  if (body == NULL_TAG || !TAG_ask_tag_loaded(body)) return false;
-  return include || SubtypeOf(body) == 0;
+  const tag_t source = PROM_ask_source_of_pto(body);
+  if (source == NULL_TAG || !TAG_ask_tag_loaded(source)) return false;
+  return include || SubtypeOf(source) == 0;
 }
 
 // An occurrence lives while its prototype does.
-bool IsAlive(tag_t tag) { return RM_is_alive(PrototypeOf(tag)); }
+bool IsAlive(tag_t tag) { return RM_ask_alive_state(PrototypeOf(tag)); }
 
 std::vector<tag_t> BodiesOfPart(tag_t part) {
   std::vector<tag_t> bodies;
@@ -483,27 +563,43 @@ std::vector<tag_t> BodiesOfPart(tag_t part) {
   return bodies;
 }
 
+// Reports the occurrence of the body in the part occurrence, as the strategy names it; true when
+// the visitor asks the walk to stop.
+bool VisitOccurrence(tag_t part_occ, tag_t body, bool include, QX_body_visit_fn visit, void* data,
+                     const Kora::Part::IBodyCycleStrategy& strategy) {
+  const tag_t body_occ = OCC_find_occurrence(part_occ, body, true);
+  if (body_occ == NULL_TAG || !SourceTest(body, include) || !IsAlive(body_occ)) return false;
+  const tag_t mapped = strategy.MapOccurrence(body_occ);
+  if (strategy.SkipBodyOccurrence(mapped)) return false;
+  return visit(mapped, 70, 0, data);
+}
+
 }  // namespace
 
 void QX_for_all_bodies_in_part(tag_t part, bool include, QX_body_visit_fn visit, void* data,
                                const Kora::Part::IBodyCycleStrategy& strategy) {
   if (part == NULL_TAG || !PART_is_part(part)) return;
+  const tag_t occ_part = PART_ask_occ_part_of_part(part);
+  const tag_t root =
+      occ_part != NULL_TAG && TAG_ask_tag_loaded(occ_part) ? OCC_ask_root_of_occ_part(occ_part) : NULL_TAG;
   for (tag_t body : BodiesOfPart(part)) {
-    if (SourceTest(body, include) && RM_is_alive(body) && visit(body, 70, 0, data)) return;
+    if (RM_ask_promoted_state(body)) {
+      // A promotion is shown through its occurrence in the part's own tree.
+      if (root == NULL_TAG || IsPassedOverPromotion(body)) continue;
+      if (VisitOccurrence(root, body, include, visit, data, strategy)) return;
+      continue;
+    }
+    if (SourceTest(body, include) && RM_ask_alive_state(body) && visit(body, 70, 0, data)) return;
   }
-  const tag_t root = OCC_ask_root_part_occ(part);
   if (root == NULL_TAG || !strategy.LookIntoOtherParts()) return;
   for (tag_t other : PART_ask_parts()) {
     if (other == part) continue;
     const std::vector<tag_t> bodies = BodiesOfPart(other);
-    if (bodies.empty()) continue;
+    if (bodies.empty() || PART_ask_occ_part_of_part(other) == NULL_TAG) continue;
     for (tag_t occ : OCC_ask_part_occs_in_part(other, part)) {
       for (tag_t body : bodies) {
-        const tag_t body_occ = OCC_find_occurrence(occ, body, true);
-        if (body_occ == NULL_TAG || !SourceTest(body, include) || !IsAlive(body_occ)) continue;
-        const tag_t mapped = strategy.MapOccurrence(body_occ);
-        if (strategy.SkipBodyOccurrence(mapped)) continue;
-        if (visit(mapped, 70, 0, data)) return;
+        if (IsPassedOverPromotion(body)) continue;
+        if (VisitOccurrence(occ, body, include, visit, data, strategy)) return;
       }
     }
   }
@@ -518,8 +614,11 @@ void PartitionWalk(tag_t part, bool include, QX_body_visit_fn visit, void* data,
     for (int kernel : KernelList([&](int*n, int**a) { return QW_PARTITION_ask_bodies(partition, n, a); })) {
       unsigned int body = NULL_TAG;
       qxlook(&kernel, &body);
-      if (body == NULL_TAG || !SourceTest(body, include)) continue;
-      const tag_t source_part = PART_ask_part_of_object(body);
+      if (body == NULL_TAG || IsPassedOverPromotion(body)) continue;
+      const tag_t source = PROM_ask_source_of_pto(body);
+      if (source == NULL_TAG || !TAG_ask_tag_loaded(source)) continue;
+      if (!include && SubtypeOf(source) != 0) continue;
+      const tag_t source_part = PART_ask_part_of_object(source);
       if (source_part == part) {
         if (IsAlive(body) && visit(body, 70, 0, data)) return;
         continue;
@@ -536,7 +635,17 @@ void PartitionWalk(tag_t part, bool include, QX_body_visit_fn visit, void* data,
   }
 }
 
+// Collects what a walk reports, leaving out the occurrences of promotions in the part's own tree,
+// which only the body walk reports.
 bool CollectInto(tag_t body, int, int, void* data) {
+  if (OCC_is_occurrence(body)) {
+    const tag_t real = OCC_ask_real_occurrence(body);
+    const tag_t prototype = OCC_ask_prototype_of_occ(real);
+    if (RM_ask_promoted_state(prototype)) {
+      const tag_t shown = OCC_ask_prototype_of_occ(OCC_ask_part_occurrence(real));
+      if (shown != PART_ask_part_of_object(PROM_ask_source_of_pto(prototype))) return false;
+    }
+  }
   static_cast<std::set<tag_t>*>(data)->insert(body);
   return false;
 }

@@ -1,5 +1,6 @@
 // Curve queries: the class and standard data of the curve of a host edge, in the host's frame
 // and model units.
+#include <entity/solid_topol.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_ki.h>
@@ -8,6 +9,7 @@
 #include <kora/error.h>
 #include <kora/facet_edges.h>
 #include <kora/geometry_if.h>
+#include <kora/om.h>
 #include <qx_queries.h>
 
 #include <cmath>
@@ -25,6 +27,11 @@ std::unique_ptr<Kora::Geometry::ICurve> InterfaceCurve(tag_t edge) {
   return iedge->GetCurve(Kora::Geometry::OptionsFactory::GetEdgeGeometryOptions());
 }
 
+bool IsSolidEdge(tag_t edge) {
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(PrototypeOf(edge));
+  return object != nullptr && Kora::OM::IsSubClass(object->askClassId(), Kora::Solid::EdgeClassId);
+}
+
 void Set3(double out[3], const double in[3]) {
   for (int i = 0; i < 3; ++i) out[i] = in[i];
 }
@@ -36,10 +43,10 @@ int QX_curve_ask_type(tag_t edge) {
     std::unique_ptr<Kora::Geometry::ICurve> curve = InterfaceCurve(edge);
     return curve ? Kora::Geometry::InterfaceUtils::ConvertICurveTypeToQwClass(curve->GetType()) : -1;
   }
-  const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
-  if (MACH__checking_level >= 1 && qg_edge == 0) {
+  if (MACH__checking_level >= 1 && !IsSolidEdge(edge)) {
     ERROR_internal(__FILE__, __LINE__, "%u is not an edge of a solid body", edge);
   }
+  const int qg_edge = QX_ask_ptag_of_qk_eid(edge);
   int curve = 0, type = 0, sense = 0, ifail = 0;
   const int option = 0;
   double start[3], end[3];

@@ -13,6 +13,7 @@
 #include <kora/rdebug.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
+#include <kora/threads.h>
 #include <kora/xfer.h>
 #include <qgload.h>
 #include <qgload_latent.h>
@@ -304,6 +305,25 @@ void PutEntry(QGLOAD_table* table, int i, int node_id, int node_type, Object* ob
   table->ref_offsets.SetValue(i, offset);
 }
 
+// Where a reference not written back yet is recorded, by its object and attribute offset, so that
+// saving it again finds its stored form without a search of every table. A place is checked on
+// use: an entry written back, emptied or undone since no longer counts there.
+struct PendingKey {
+  const Object* object = nullptr;
+  int offset = 0;
+  bool operator==(const PendingKey&) const = default;
+};
+struct PendingKeyHash {
+  size_t operator()(const PendingKey& key) const {
+    return std::hash<const void*>()(key.object) ^ (static_cast<size_t>(key.offset) * 0x9e3779b97f4a7c15ull);
+  }
+};
+struct PendingPlace {
+  const QGLOAD_table* table = nullptr;
+  int index = 0;
+};
+std::unordered_map<PendingKey, PendingPlace, PendingKeyHash> g_pending;
+
 void AddToTable(QGLOAD_data* data, int body_id, int node_id, int node_type, Object* object, size_t offset) {
   if (MACH__checking_level > 0 && body_id == 0 && node_id == 0 && node_type == 0) {
     ERROR_assertion_failed(__FILE__, __LINE__, "!(body_id == 0 && node_id == 0 && node_type == 0)");
@@ -315,6 +335,7 @@ void AddToTable(QGLOAD_data* data, int body_id, int node_id, int node_type, Obje
     SizeArrays(table, length == 0 ? 64 : 2 * length);
   }
   PutEntry(table, table->length_used, node_id, node_type, object, static_cast<int>(offset));
+  g_pending[PendingKey{object, static_cast<int>(offset)}] = PendingPlace{table, table->length_used};
   table->length_used += 1;
   table->flags |= QGLOAD_table::kRequiredByRef;
   if (Tracing()) {
@@ -363,22 +384,39 @@ void StampBodyId(int kernel_body, int body_id) {
   QW_ATTRIB_set_ints(attrib, 0, 1, &body_id);
 }
 
-// The stored form of a reference not loaded yet, from the loading data that still holds it.
-bool FindPendingRef(const Object* object, size_t offset, StoredRef* ref) {
+bool PendingAt(const PendingPlace& place, const PendingKey& key, StoredRef* ref) {
+  const QGLOAD_table* table = place.table;
+  if (!OM_is_valid_pointer(table) || !table->IsOfClass(Kora::QGLOAD_tableClassId)) return false;
+  const int i = place.index;
+  if (i < table->length_processed || i >= table->length_used || i >= table->ref_ptrs.Length()) return false;
+  if (table->ref_ptrs.Get(i) != key.object || table->ref_offsets.Get(i) != key.offset) return false;
+  *ref = {table->body_id, table->node_ids.Get(i), table->node_types.Get(i)};
+  return true;
+}
+
+// The places of every reference not written back yet, from the loading data of every part.
+void IndexPendingRefs() {
+  g_pending.clear();
   for (const auto& [part, data] : g_part_data) {
     if (!OM_is_valid_pointer(data) || data->ask_set() == nullptr) continue;
     Kora::OM::HashSet* set = data->ask_set();
     for (int t = 0; t < set->Count(); ++t) {
       const auto* table = static_cast<const QGLOAD_table*>(set->Member(t));
       for (int i = table->length_processed; i < table->length_used; ++i) {
-        if (table->ref_ptrs.Get(i) == object && table->ref_offsets.Get(i) == static_cast<int>(offset)) {
-          *ref = {table->body_id, table->node_ids.Get(i), table->node_types.Get(i)};
-          return true;
-        }
+        g_pending.try_emplace(PendingKey{table->ref_ptrs.Get(i), table->ref_offsets.Get(i)}, PendingPlace{table, i});
       }
     }
   }
-  return false;
+}
+
+// The stored form of a reference not loaded yet, from the loading data that still holds it.
+bool FindPendingRef(const Object* object, size_t offset, StoredRef* ref) {
+  const PendingKey key{object, static_cast<int>(offset)};
+  if (auto it = g_pending.find(key); it != g_pending.end() && PendingAt(it->second, key, ref)) return true;
+  // Not where it was recorded (or never recorded here): the places are taken again from the tables.
+  IndexPendingRefs();
+  auto it = g_pending.find(key);
+  return it != g_pending.end() && PendingAt(it->second, key, ref);
 }
 
 StoredRef StoredFormOfLoaded(int t, unsigned int host);
@@ -388,11 +426,7 @@ StoredRef StoredFormOf(const Object* object, const void* value) {
   const int t = *static_cast<const int32_t*>(value);
   if (t == 0) return {};
   if (t == QGLOAD_DELETED_TAG) {
-    // A reference to a face the kernel deleted refers to nothing: it is kept as a null reference
-    // rather than failing the whole save.
-    ERROR_lprintf("QGLOAD: reference to a deleted gemkor face in %s saved as a null reference\n",
-                  NameOf(object).c_str());
-    return {};
+    ERROR_internal(__FILE__, __LINE__, "Attempt to save a the ki_tag of a deleted gemkor object\n");
   }
   if (IsUnloaded(t)) {
     // The body was never loaded in this session: its stored form is still in the loading data.
@@ -595,6 +629,7 @@ size_t KernelTagOffset(Object* solid) {
 }
 
 void WriteBackTable(QGLOAD_data* data, QGLOAD_table* table) {
+  Kora::System::Threading::Thread::EnforceLogicalMainThread();
   if (table->qg_tag == 0) return;
   KernelCodes codes;
   IdentifierCache cache;
@@ -667,8 +702,7 @@ int QGLOAD_init_module() {
   OM_set_attribute_value_checker(OM_ATT_KI_TAG, CheckKiTag);
   XFER_register_kernel_fn(QGLOAD_transfer_kernel_fn);
   g_module_started = true;
-  RDEBUG_register_token("QGLOAD_DEBUG");
-  return 0;
+  return RDEBUG_register_token("QGLOAD_DEBUG");
 }
 
 QGLOAD_data* QGLOAD_create_table_set() {
@@ -694,6 +728,9 @@ void QGLOAD_delete_data(QGLOAD_data* data) {
   }
   std::sort(tables.begin(), tables.end());
   tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+  std::erase_if(g_pending, [&](const auto& entry) {
+    return std::binary_search(tables.begin(), tables.end(), static_cast<const Object*>(entry.second.table));
+  });
   for (Object* table : tables) {
     if (OM_is_valid_pointer(table)) OM_delete_object(table);
   }
@@ -841,7 +878,7 @@ void QGLOAD_establish_from_assy(QGLOAD_data* data, int assembly, bool old_style)
 
 QGLOAD_table* QGLOAD_establish_table_for_body(QGLOAD_data* data, Kora::Solid::Body* body, int n_faces,
                                               Object* const* faces, int n_edges, Object* const* edges) {
-  KORA_ASSERT(body->IsLightweight());
+  KORA_ASSERT(body->IsInLWState());
   QGLOAD_table* table = NewTable(data, body->gemkor_body_id);
   table->m_solidBody = body->askTag();
   table->flags |= QGLOAD_table::kResolvedByIdenIdx;
@@ -857,6 +894,7 @@ QGLOAD_table* QGLOAD_establish_table_for_body(QGLOAD_data* data, Kora::Solid::Bo
 }
 
 void QGLOAD_resolve_gemkor_references_for_body(QGLOAD_data* data, Kora::Solid::Body* body, int kernel_tag) {
+  Kora::System::Threading::Thread::EnforceLogicalMainThread();
   QGLOAD_table* table = FindEstablished(data, body->askTag());
   if (table == nullptr) {
     if (MACH__checking_level > 0) ERROR_assertion_failed(__FILE__, __LINE__, "psloadTable != nullptr");
@@ -877,6 +915,7 @@ void QGLOAD_set_established_body_unloaded(QGLOAD_data* data, Kora::Solid::Body* 
 }
 
 void QGLOAD_write_back_tags(QGLOAD_data* data, bool delete_unused, int argument) {
+  Kora::System::Threading::Thread::EnforceLogicalMainThread();
   if (data == nullptr || data->ask_set() == nullptr) return;
   std::vector<QGLOAD_table*> tables;
   for (int i = 0; i < data->ask_set()->Count(); ++i)

@@ -6,6 +6,7 @@
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
+#include <gemkor/qw_mass.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_query_surf.h>
@@ -65,6 +66,12 @@ std::vector<tag_t> FaceEdges(tag_t face) {
   std::vector<tag_t> out(edges, edges + count);
   SM_free(edges);
   return out;
+}
+
+// The host's mesh surfaces answer a class of their own.
+bool IsMeshSurface(int surf) {
+  int cls = 0;
+  return surf != 0 && QW_ENTITY_ask_class(surf, &cls) == 0 && cls == QX_MESH_SURFACE_TYPE;
 }
 
 bool IsPeriodic(int kind) { return kind == QW_PARAM_bound_periodic_c || kind == 13736; }
@@ -199,6 +206,10 @@ int QX_face_ask_base_type(tag_t face) { return QX_face_ask_base_type_of(face, QX
 
 void QX_face_ask_surface_data(tag_t face, int surface, int* type, double point[3], double direction[3], double* radius,
                               double* radius_2, bool* sense) {
+  if (IsMeshSurface(surface)) {
+    *type = QX_MESH_SURFACE_TYPE;
+    return;
+  }
   int legacy_sense = 0, ifail = 0;
   double v1 = 0.0, v2 = 0.0;
   KI_outsur(&surface, type, point, direction, &v1, &v2, &legacy_sense, &ifail);
@@ -277,6 +288,7 @@ int QX_face_ask_normdir(tag_t face) {
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   int surf = 0, orientation = 0;
   CheckKernel(QW_FACE_ask_oriented_surf(qg_face, &surf, &orientation));
+  if (IsMeshSurface(surf)) return orientation == QW_LOGICAL_true ? 1 : 0;
   int type = 0, legacy_sense = 0, ifail = 0;
   KI_outsur(&surf, &type, nullptr, nullptr, nullptr, nullptr, &legacy_sense, &ifail);
   CheckKernel(ifail);
@@ -288,6 +300,12 @@ void QX_face_ask_surf_parm(tag_t face, double u_range[2], double v_range[2], int
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   int surf = 0;
   CheckKernel(QW_FACE_ask_surf(qg_face, &surf));
+  if (IsMeshSurface(surf)) {
+    u_range[0] = u_range[1] = v_range[0] = v_range[1] = 0.0;
+    *u_status = *v_status = 0;
+    *u_period = *v_period = 0.0;
+    return;
+  }
   double ranges[4];
   int kinds[4], ifail = 0;
   KI_ensupa(&surf, ranges, kinds, &ifail);
@@ -315,6 +333,18 @@ int QX_face_ask_topol_info(tag_t face, int* full_u, int* full_v) {
   *full_u = c.full_u;
   *full_v = c.full_v;
   return c.type;
+}
+
+void QX_face_ask_rectangular(tag_t face, int* rectangular, double u_range[2], double v_range[2]) {
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  double ranges[4];
+  int ifail = 0;
+  KI_enfapr(&qg_face, rectangular, ranges, &ifail);
+  CheckKernel(ifail);
+  u_range[0] = ranges[0];
+  u_range[1] = ranges[1];
+  v_range[0] = ranges[2];
+  v_range[1] = ranges[3];
 }
 
 void QX_face_ask_body_sm(tag_t face, tag_t* body) {
@@ -366,7 +396,8 @@ void QX_face_ask_hole_loops(tag_t face, int list, int* count) {
 }
 
 void QX_face_ask_other_loops(tag_t face, int list, int* count) {
-  LoopsToLists(face, list, count, QW_LOOP_type_other_c, "QX_face_ask_other_loops");
+  // The check's message names the hole-loop query for both.
+  LoopsToLists(face, list, count, QW_LOOP_type_other_c, "QX_face_ask_hole_loops");
 }
 
 void QX_face_ask_periph_edges(tag_t face, int list, int* found) {
@@ -403,14 +434,7 @@ void QX_face_ask_adjacent_faces(tag_t face, int list) {
     QX_edge_ask_faces_sm(edge, &count, &faces);
     std::vector<tag_t> edge_faces(faces, faces + count);
     SM_free(faces);
-    if (count > 2) {
-      // A non-manifold edge: noted, and its faces other than this one are all adjacent.
-      ERROR_note(__FILE__, __LINE__, "Edge has more than two faces! (edge %u of face %u)", edge, face);
-      for (tag_t f : edge_faces) {
-        if (f != face) adjacent.push_back(f);
-      }
-      continue;
-    }
+    if (count > 2) ERROR_internal(__FILE__, __LINE__, "Edge has more than two faces!");
     if (count >= 1 && edge_faces[0] != face) {
       adjacent.push_back(edge_faces[0]);
     } else if (count == 2) {
@@ -459,30 +483,66 @@ void QX_face_ask_box(tag_t face, double box[6]) {
   for (int i = 0; i < 6; ++i) box[i] *= f.to_model;
 }
 
+namespace {
+
+// The kernel's mass properties of the one face, each value followed by its bound.
+struct FaceMass {
+  double amount[2] = {0, 0};
+  double periphery[2] = {0, 0};
+  double c_of_g[4] = {0, 0, 0, 0};
+};
+
+// The face evaluated up to its centre of gravity, with the periphery and the bounds of the
+// results only when asked for, the bounds as absolute errors. A failure raises.
+FaceMass FaceMassProps(tag_t face, double accuracy, bool periphery_and_bounds) {
+  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  QW_TOPOL_eval_mass_props_o_t options;
+  options.mass = QW_mass_c_of_g_c;
+  options.periphery = periphery_and_bounds ? QW_mass_periphery_yes_c : QW_mass_periphery_no_c;
+  options.bound = periphery_and_bounds ? QW_mass_bound_yes_c : QW_mass_bound_no_c;
+  options.unit_density = 0;
+  options.reserved_byte = 0;
+  options.bound_kind = QW_mass_bound_absolute_c;
+  options.periphery_bound_kind = QW_mass_bound_absolute_c;
+  options.topols = QW_mass_topols_one_c;
+  FaceMass m;
+  double mass[2], m_of_i[10];
+  CheckKernel(QW_TOPOL_eval_mass_props(1, &qg_face, accuracy, &options, m.amount, mass, m.c_of_g, m_of_i, m.periphery));
+  return m;
+}
+
+// The centre of gravity in the host's frame and model units.
+void CentroidOf(tag_t face, const FaceMass& props, double centroid[3]) {
+  double c[3] = {props.c_of_g[0], props.c_of_g[1], props.c_of_g[2]};
+  if (IsOccurrence(face)) TransformKernelPoint(face, c);
+  const ScaleFactors f = FactorsOf(face);
+  for (int i = 0; i < 3; ++i) centroid[i] = c[i] * f.to_model;
+}
+
+}  // namespace
+
 int QX_face_ask_centroid(tag_t face, double centroid[3]) {
-  double further[3], area = 0, perimeter = 0;
-  int n_edges = 0;
   centroid[0] = centroid[1] = centroid[2] = 0.0;
-  return QX_face_ask_properties(face, 0.1, &n_edges, &area, &perimeter, centroid, further);
+  try {
+    CentroidOf(face, FaceMassProps(face, 0.1, false), centroid);
+    return 0;
+  } catch (const Kora::Error::Exception& error) {
+    return error.askCode();
+  }
 }
 
 int QX_face_ask_properties(tag_t face, double accuracy, int* n_edges, double* area, double* perimeter,
                            double centroid[3], double further[3]) {
   QX_face_ask_edges_sm(face, n_edges, nullptr);
   try {
-    const int qg_face = QX_ask_ptag_of_qk_eid(face);
-    QW_TOPOL_eval_mass_props_o_s options;
-    QW_TOPOL_mass_props_s props{};
-    CheckKernel(QW_TOPOL_eval_mass_props(1, &qg_face, accuracy, &options, &props));
+    const FaceMass props = FaceMassProps(face, accuracy, true);
     const ScaleFactors f = FactorsOf(face);
-    double c[3] = {props.c_of_g[0], props.c_of_g[1], props.c_of_g[2]};
-    if (IsOccurrence(face)) TransformKernelPoint(face, c);
-    for (int i = 0; i < 3; ++i) centroid[i] = c[i] * f.to_model;
-    *area = props.amount * f.to_model * f.to_model;
-    *perimeter = props.periphery * f.to_model;
-    further[0] = *area;
-    further[1] = *perimeter;
-    further[2] = props.m_of_i[0] * f.to_model;
+    *area = props.amount[0] * f.to_model * f.to_model;
+    *perimeter = props.periphery[0] * f.to_model;
+    CentroidOf(face, props, centroid);
+    further[0] = props.amount[1] * f.to_model * f.to_model;
+    further[1] = props.periphery[1] * f.to_model;
+    further[2] = props.c_of_g[3] * f.to_model;
     return 0;
   } catch (const Kora::Error::Exception& error) {
     return error.askCode();
@@ -641,21 +701,14 @@ void QX_face_ask_vert_adjacent_faces(tag_t face, int edge_list, int result_list)
       QX_edge_ask_faces_sm(e, &count, &faces);
       std::vector<tag_t> edge_faces(faces, faces + count);
       SM_free(faces);
-      if (count < 2) ERROR_internal(__FILE__, __LINE__, "Edge has more than two faces!");
-      if (count > 2) {
-        // A non-manifold edge: noted, and every face across it other than this one is taken.
-        ERROR_note(__FILE__, __LINE__, "Edge has more than two faces! (edge %u of face %u)", e, face);
+      if (count != 2) ERROR_internal(__FILE__, __LINE__, "Edge has more than two faces!");
+      const tag_t other = edge_faces[0] == face ? edge_faces[1] : edge_faces[0];
+      const int qg_other = QX_ask_ptag_of_qk_eid(other);
+      if (MACH__checking_level >= 1 && qg_other == 0) {
+        ERROR_internal(__FILE__, __LINE__,
+                       "QX_face_ask_vertex_adjacent_faces: received null qg entity for %u qk entity", other);
       }
-      for (tag_t other : edge_faces) {
-        if (other == face) continue;
-        const int qg_other = QX_ask_ptag_of_qk_eid(other);
-        if (MACH__checking_level >= 1 && qg_other == 0) {
-          ERROR_internal(__FILE__, __LINE__,
-                         "QX_face_ask_vertex_adjacent_faces: received null qg entity for %u qk entity", other);
-        }
-        result.push_back(qg_other);
-        if (count == 2) break;
-      }
+      result.push_back(qg_other);
     }
   }
   if (result.size() == already) return;
@@ -672,10 +725,9 @@ void QX_face_ask_min_radii(tag_t face, int* count, double radii[2], double posit
   *count = 0;
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   if (qg_face == 0) return;
-  int surf = 0, cls = 0;
+  int surf = 0;
   CheckKernel(QW_FACE_ask_surf(qg_face, &surf));
-  CheckKernel(QW_ENTITY_ask_class(surf, &cls));
-  if (cls == QX_MESH_SURFACE_TYPE) return;
+  if (IsMeshSurface(surf)) return;
   double face_box[4], surf_box[4];
   CheckKernel(QW_FACE_find_uvbox(qg_face, face_box));
   CheckKernel(QW_SURF_ask_uvbox(surf, surf_box));

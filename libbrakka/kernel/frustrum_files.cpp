@@ -180,10 +180,14 @@ int skip_binary_header(FileRecord* rec, int channel) {
 }
 
 // Measures the header and body of a part-file piece stored without a preamble: the header ends
-// at the line feed after "**END_OF_HEADER"; the body is everything after it.
+// at the line feed after "**END_OF_HEADER", or after the "+" that pads a header of odd length;
+// the body is everything after it.
 int measure_part_file_piece(int channel, uint32_t* start, int64_t* length) {
   int64_t position = 0;
-  if (CFI_get_position(channel, &position) != 0) return kFailure;
+  if (int rc = CFI_get_position(channel, &position); rc != 0) {
+    FRUST__host_code(rc);
+    return kFailure;
+  }
   char buffer[1000];
   int64_t got = 0;
   int rc = CFI_READ_BYTES(channel, sizeof buffer, buffer, &got);
@@ -200,7 +204,11 @@ int measure_part_file_piece(int channel, uint32_t* start, int64_t* length) {
     ERROR_internal(__FILE__, __LINE__, "There is something wrong with the Gemkor header.");
   }
   *start = static_cast<uint32_t>(feed + 1);
-  if (CFI_set_position(channel, position + *start) != 0) return kFailure;
+  if ((*start & 1) != 0 && text.size() > *start && text[*start] == '+') ++*start;
+  if (int rc = CFI_set_position(channel, position + *start); rc != 0) {
+    FRUST__host_code(rc);
+    return kFailure;
+  }
   int64_t total = 0;
   std::string piece(20000, '\0');
   for (;;) {
@@ -215,7 +223,10 @@ int measure_part_file_piece(int channel, uint32_t* start, int64_t* length) {
     }
   }
   *length = total;
-  if (CFI_set_position(channel, position) != 0) return kFailure;
+  if (int rc = CFI_set_position(channel, position); rc != 0) {
+    FRUST__host_code(rc);
+    return kFailure;
+  }
   return kOk;
 }
 

@@ -26,6 +26,24 @@ int open_temp(Context* ctx, int mode) {
                   &ctx->temp_channel);
 }
 
+// A failed open leaves nothing open: the temporary file and the kernel file are closed (a file
+// being written is abandoned), so the kernel, which closes only what it opened, loses nothing.
+int fail_open(Context* ctx, int status) {
+  if (ctx->temp_channel != 0) CFI_close(ctx->temp_channel, false);
+  ctx->temp_channel = 0;
+  int action = QW_FRU_close_abort;
+  int ifail = 0;
+  QK_FFCLOS(&ctx->guise, &ctx->channel, &action, &ifail);
+  ctx->channel = 0;
+  return status;
+}
+
+// Records a file-layer failure of the temporary file and answers `status`.
+int temp_failure(int cfi_code, int status) {
+  FRUST__host_code(cfi_code);
+  return status;
+}
+
 int ix_open_read(void* context, const char* name, int name_length) {
   auto* ctx = static_cast<Context*>(context);
   int guise = guise_of(ctx);
@@ -42,10 +60,13 @@ int ix_open_read(void* context, const char* name, int name_length) {
   ctx->position = 0;
   if (!ctx->use_temp_file) return 0;
   if (ctx->temp_file_ready) {
-    if (ctx->temp_channel == 0 && open_temp(ctx, CFI_MODE_READ) != 0) return kFailure;
-    return CFI_set_position(ctx->temp_channel, 0) == 0 ? 0 : kFailure;
+    if (ctx->temp_channel == 0) {
+      if (int rc = open_temp(ctx, CFI_MODE_READ); rc != 0) return fail_open(ctx, temp_failure(rc, kFailure));
+    }
+    if (int rc = CFI_set_position(ctx->temp_channel, 0); rc != 0) return fail_open(ctx, temp_failure(rc, kFailure));
+    return 0;
   }
-  if (open_temp(ctx, CFI_MODE_READ_WRITE) != 0) return kFailure;
+  if (int rc = open_temp(ctx, CFI_MODE_READ_WRITE); rc != 0) return fail_open(ctx, temp_failure(rc, kFailure));
   // The whole (decompressed) stream goes into the temporary file, which then serves every read.
   char piece[kCopyInPiece];
   for (;;) {
@@ -53,10 +74,11 @@ int ix_open_read(void* context, const char* name, int name_length) {
     int count = 0;
     QK_FFREAD(&guise, &channel, &max, nullptr, piece, &count, &ifail);
     if (ifail == kEndOfFile) break;
-    if (ifail != 0) return ifail;
-    if (CFI_WRITE_BYTES(ctx->temp_channel, count, piece) != 0) return kFailure;
+    if (ifail != 0) return fail_open(ctx, ifail);
+    if (int rc = CFI_WRITE_BYTES(ctx->temp_channel, count, piece); rc != 0)
+      return fail_open(ctx, temp_failure(rc, kFailure));
   }
-  if (CFI_set_position(ctx->temp_channel, 0) != 0) return kFailure;
+  if (int rc = CFI_set_position(ctx->temp_channel, 0); rc != 0) return fail_open(ctx, temp_failure(rc, kFailure));
   ctx->temp_file_ready = true;
   return 0;
 }
@@ -77,7 +99,9 @@ int ix_open_write(void* context, const char* name, int name_length) {
   ctx->position = 0;
   ctx->extent = 0;
   CFI_get_position(channel, &ctx->start_position);
-  if (ctx->use_temp_file && open_temp(ctx, CFI_MODE_READ_WRITE) != 0) return kFailure;
+  if (ctx->use_temp_file) {
+    if (int rc = open_temp(ctx, CFI_MODE_READ_WRITE); rc != 0) return fail_open(ctx, temp_failure(rc, kFailure));
+  }
   return 0;
 }
 

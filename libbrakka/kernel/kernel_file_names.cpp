@@ -170,7 +170,7 @@ int FRUST__ffname(int guise, int format, const std::string& name, std::string* f
   simple->clear();
   if (format != kFormatBinary && format != kFormatText && format != kFormatXml) {
     FRUST__log("FFNAME: invalid format %d encountered\n", format);
-    return kFailure;
+    return fail_with(CFI_ERR_BAD_MODE, kFailure);
   }
   if (int rc = CFI_validate_fspec(name.c_str()); rc != 0) return fail_with(rc, kBadName);
   std::string expanded;
@@ -178,7 +178,7 @@ int FRUST__ffname(int guise, int format, const std::string& name, std::string* f
     return fail_with(rc, rc == CFI_ERR_NAME_TOO_LONG ? kBadName : kFailure);
   std::string dir, file;
   if (int rc = CFI_split_fspec(expanded.c_str(), &dir, &file); rc != 0) return fail_with(rc, kFailure);
-  if (file.empty()) return fail_with(CFI_ERR_BAD_NAME, kBadName);
+  if (file.empty()) return fail_with(CFI_ERR_BAD_NAME, kFailure);
   *simple = file;
 
   bool takes_extension = vkierr.context == VKIERR_MEMORY_STREAM ? (guise == 3 || guise == 6) : true;
@@ -197,7 +197,7 @@ int FRUST__ffname(int guise, int format, const std::string& name, std::string* f
   std::string result = expanded;
   if (takes_extension && !stripped) {
     std::string ext;
-    if (!extension_of(guise, format, &ext)) return kFailure;
+    if (!extension_of(guise, format, &ext)) return fail_with(CFI_ERR_BAD_MODE, kFailure);
     result += ext;
     if (result.size() > static_cast<size_t>(FRUST_MAX_FSPEC)) {
       FRUST__trace("input name too long");
@@ -296,14 +296,12 @@ void FRUST__set_naming_defaults_once() {
   FR_QGMARK_set_mark_dir(g_tmp_dir.c_str());
 
   std::string schema = Kora::System::EnvironmentVariable("QKII_SCHEMA").GetValue();
+  g_schema_path.clear();
   if (schema.size() > static_cast<size_t>(FRUST_MAX_FSPEC)) {
-    // Too long a search path cannot be used; the session still starts, with the default path.
     FRUST__log("QKII_SCHEMA is %s\n", schema.c_str());
-    FRUST__log("QKII_SCHEMA is more than %d characters long\n", FRUST_MAX_FSPEC);
-    g_schema_path.clear();
-  } else {
-    g_schema_path = schema;
+    ERROR_internal(__FILE__, __LINE__, "QKII_SCHEMA is more than %d characters long", FRUST_MAX_FSPEC);
   }
+  g_schema_path = schema;
 }
 
 const std::string& FRUST__kernel_tmp_dir() { return g_tmp_dir; }

@@ -18,6 +18,8 @@ OM::AttributeId QX_gemkor_table::hash_tableAttId;
 
 namespace {
 
+// Room for the entities of a few ordinary parts before the set first grows.
+constexpr int kInitialSize = 4096;
 constexpr const char* kNotInitialised = "hash_table has not been initialised, but we are being asked to lookup in it";
 const char* const kHashTableClassName = "Kora::QX_hash_table";
 const char* const kHashTableAliases[] = {"QX_hash_table"};
@@ -119,7 +121,7 @@ Kora::Solid::Topol* FindEntity(Kora::QX_hash_table* table, int kernel_tag) {
 // A host solid entity; the class is tested always, since a wrong object would be used as one.
 Kora::Solid::Topol* SolidEntityOfTag(unsigned int host_tag) {
   Kora::OM::Object* object = OM_ask_object_of_tag(host_tag);
-  OM_assert_ptr_class(object, Kora::Solid::TopolClassId);
+  if (!object->IsOfClass(Kora::Solid::TopolClassId)) OM_assert_ptr_class(object, Kora::Solid::TopolClassId);
   return static_cast<Kora::Solid::Topol*>(object);
 }
 
@@ -143,9 +145,9 @@ void qx_create_tag_table() {
   auto* table = static_cast<QX_gemkor_table*>(OM::ObjectFactory::CreateObject(QX_gemkor_tableClassId));
   OM_set_owning_part(table, NULL_TAG);
   if (table->NeedsUndoLog()) OM::OM__log(table);
-  OM::Object* set = OM::ObjectFactory::CreateObject(QX_hash_tableClassId);
+  auto* set = static_cast<QX_hash_table*>(OM::ObjectFactory::CreateObject(QX_hash_tableClassId));
   OM_set_owning_part(set, NULL_TAG);
-  OM_set_object_owner(set, table);
+  OM_initialise_hash_set(set, table, kInitialSize);
   OM_set_pointer(table, QX_gemkor_table::hash_tableAttId, set);
   g_table = table;
   g_created = true;
@@ -165,12 +167,17 @@ void qxadtb(const int* kernel_tag, const unsigned int* host_tag) {
   }
   qx_create_tag_table();
   Kora::QX_hash_table* table = HashTable();
-  if (entity->GetGemkorTag() != *kernel_tag) {
-    // An entity entered under its former tag would otherwise be held twice.
-    table->Remove(entity);
-    es7011(host_tag, kernel_tag);
-  }
+  if (entity->GetGemkorTag() != *kernel_tag) es7011(host_tag, kernel_tag);
+  // The kernel tag now stands for this entity; one entered under it before keeps its own stored
+  // tag but leaves the table.
+  Kora::Solid::Topol* holder = FindEntity(table, *kernel_tag);
+  if (holder != nullptr && holder != entity) table->Remove(holder);
+  // An entity entered under the tag it held before (also one changed behind the table) is
+  // entered once, under this tag.
   table->Insert(entity);
+  if (FindEntity(table, *kernel_tag) != entity) {
+    ERROR_internal(__FILE__, __LINE__, "Solid entity %u was not entered under gemkor tag %d", *host_tag, *kernel_tag);
+  }
 }
 
 void qxloch(const int* kernel_tag, const unsigned int* host_tag) {

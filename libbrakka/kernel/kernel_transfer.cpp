@@ -2,6 +2,7 @@
 // partitions met while the objects are walked (with the host objects they depend on), and
 // copying them so that the transfer's tag map leads every old kernel tag to its copy.
 #include <gemkor/gemkor.h>
+#include <gemkor/qw_group.h>
 #include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/part_structure.h>
@@ -73,12 +74,12 @@ void MapPairwise(Kora::OM_int_map* tag_map, const std::vector<int>& old_tags, co
   for (size_t i = 0; i < old_tags.size(); ++i) tag_map->Insert(old_tags[i], new_tags[i]);
 }
 
-// The body, its edges and faces, to those of the copy in the kernel's order. Groups are not
-// mapped: the kernel keeps no groups of bodies here.
+// The body, its edges, faces and groups, to those of the copy in the kernel's order.
 void MapBody(Kora::OM_int_map* tag_map, int body, int copy) {
   tag_map->Insert(body, copy);
   MapPairwise(tag_map, KernelList(QW_BODY_ask_edges, body), KernelList(QW_BODY_ask_edges, copy));
   MapPairwise(tag_map, KernelList(QW_BODY_ask_faces, body), KernelList(QW_BODY_ask_faces, copy));
+  MapPairwise(tag_map, KernelList(QW_PART_ask_groups, body), KernelList(QW_PART_ask_groups, copy));
 }
 
 void RaiseKernel(int code, const char* call) {
@@ -106,6 +107,14 @@ bool CopyBody(int body, OM_xfer_data_s* xfer) {
   return false;
 }
 
+int MarkCount(int partition) {
+  int n = 0;
+  int* marks = nullptr;
+  if (int code = QW_PARTITION_ask_pmarks(partition, &n, &marks); code != 0) RaiseKernel(code, "QW_PARTITION_ask_pmarks");
+  QW_MEMORY_free(marks);
+  return n;
+}
+
 bool CopyPartition(int partition, OM_xfer_data_s* xfer) {
   Kora::OM_int_map* tag_map = xfer->tag_map;
   int copy = 0;
@@ -115,10 +124,15 @@ bool CopyPartition(int partition, OM_xfer_data_s* xfer) {
     if (int code = QW_PARTITION_ask_pmark(partition, &pmark, &at_mark); code != 0) {
       RaiseKernel(code, "QW_PARTITION_ask_pmark");
     }
-    // A partition that changed since its mark, or that never had one, gets a mark of its present
-    // state first: a partition left uncopied would leave the receiving part holding tags of the
-    // source part.
     if (!at_mark) {
+      if (MarkCount(partition) == 0) {
+        // A partition that never had a mark is not copied. Its bodies still travel, each copied as
+        // a recorded body is, into one new partition that the old one maps to, so that the
+        // receiving part holds no tag of the source part.
+        for (int body : KernelList(QW_PARTITION_ask_bodies, partition)) CopyBody(body, xfer);
+        return false;
+      }
+      // A partition that changed since its mark gets a mark of its present state first.
       int new_mark = 0;
       if (int code = QW_PARTITION_make_pmark(partition, &new_mark); code != 0) {
         RaiseKernel(code, "QW_PARTITION_make_pmark");

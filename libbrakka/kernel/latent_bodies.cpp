@@ -10,7 +10,6 @@
 #include <qgload_latent.h>
 #include <qx_transfer.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace Kora {
@@ -175,25 +174,11 @@ QGLOAD_latent_qg_body* QGLOAD_latent_qg_bodyFactory::from_body(OM::Object* owner
 }  // namespace Kora
 
 void QGLOAD_transfer_kernel_fn(XFER_kernel_phase_t phase, OM_xfer_data_s* xfer) {
-  if (xfer == nullptr || xfer->kernel == nullptr) return;
+  // Only the copy phase has kernel work: the source part keeps its bodies.
+  if (phase != XFER_KERNEL_COPY || xfer == nullptr || xfer->kernel == nullptr) return;
   OM_xfer_kernel_record_s* record = xfer->kernel;
-  if (phase == XFER_KERNEL_COPY) {
-    if (record->partition_map != nullptr) QX_copy_gemkor_partitions(record->partition_map, xfer);
-    if (record->body_map != nullptr) QX_copy_gemkor_bodies(record->body_map, xfer);
-    return;
-  }
-  if (record->body_map == nullptr || xfer->tag_map == nullptr) return;
-  std::vector<int> keys, values;
-  record->body_map->AskKeysAndValues(&keys, &values);
-  const std::vector<int> held = OM_ask_all_referenced_ki_tags();
-  for (int body : keys) {
-    int copy = 0;
-    if (!xfer->tag_map->Lookup(body, &copy) || copy == body || copy == 0) continue;
-    if (std::binary_search(held.begin(), held.end(), body) || !Kora::BodyLives(body)) continue;
-    if (int code = UNDO_QG_delete_body(body); code != 0) {
-      ERROR_lprintf("Transferred Gemkor body %d not deleted: Gemkor ifail %d\n", body, code);
-    }
-  }
+  if (record->partition_map != nullptr) QX_copy_gemkor_partitions(record->partition_map, xfer);
+  if (record->body_map != nullptr) QX_copy_gemkor_bodies(record->body_map, xfer);
 }
 
 void QGLOAD_load_latent_partitions(int n, Kora::QGLOAD_latent_qg_body* const* bodies, tag_t part) {
@@ -214,9 +199,10 @@ void QGLOAD_load_latent_partitions(int n, Kora::QGLOAD_latent_qg_body* const* bo
     for (size_t i = 0; i < pending.size(); ++i) {
       if (loaded[i] != 0) pending[i]->SetLoadedBody(loaded[i]);
     }
-  } catch (const Kora::Error::Exception&) {
-    throw;
   } catch (const std::exception& e) {
-    ERROR_raise(__FILE__, __LINE__, ERROR_CODE_STANDARD_EXCEPTION, "Failed to load Latent Gemkor body: %s", e.what());
+    // The work arrays go with this frame; the error raised again carries this place.
+    Kora::Error::Severe error = Kora::Error::Severe::Convert(e);
+    error.AddSourcePlace(__FILE__, __LINE__);
+    throw error;
   }
 }

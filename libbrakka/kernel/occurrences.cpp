@@ -8,6 +8,7 @@
 #include <gemkor/face_extraction.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
+#include <gemkor/qw_curve_make.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_query_body.h>
@@ -18,6 +19,7 @@
 #include <kora/change_part.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/legacy_commons.h>
 #include <kora/mtx4.h>
 #include <kora/occ.h>
 #include <kora/occ_solids.h>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Kora::QX {
 
@@ -181,6 +184,70 @@ int TransformedCopy(int entity, tag_t occurrence) {
   return guard.Release();
 }
 
+// A wire body of the curve between the bounds, or 0 when the kernel answers that they run past
+// what the curve takes (the code it is told to expect).
+int WireOfBoundedCurve(int curve, const double bounds[2]) {
+  int list = 0, ifail = 0;
+  const int real_list = QW_CLASS_real_list;
+  KI_crlist(&real_list, &list, &ifail);
+  CheckKernel(ifail);
+  KernelEntityGuard list_guard(list);
+  const int append = 0, two = 2;
+  KI_ptrlli(&list, &append, &two, bounds, &ifail);
+  CheckKernel(ifail);
+  const int bad_interval = QW_ERROR_bad_interval;
+  KI_error_set_hit_list(1, &bad_interval);
+  const int one = 1, option = KI_CRBYGE_first_range_c;
+  int wire = 0;
+  KI_crbyge(&curve, &one, &option, &list, &wire, &ifail);
+  if (ifail == QW_ERROR_bad_interval) return 0;
+  CheckKernel(ifail);
+  return wire;
+}
+
+// A wire body of a new B-curve made of the edge's B-curve form, to the host's approximation
+// tolerance.
+int WireOfEdgeBcurve(int qg_edge) {
+  const double tolerance = srfc1.real(0) * qxsfac.model_to_kernel;
+  int order = 0, n_vertices = 0, vertex_dim = 0, props = 0, vertices = 0, knots = 0, ifail = 0;
+  KI_oubsed(&qg_edge, &tolerance, &order, &n_vertices, &vertex_dim, &props, &vertices, &knots, &ifail);
+  CheckKernel(ifail);
+  KernelEntityGuard props_guard(props), vertices_guard(vertices), knots_guard(knots);
+  int n_props = 0;
+  KI_colist(&props, &n_props, &ifail);
+  CheckKernel(ifail);
+  std::vector<int> tokens(static_cast<size_t>(n_props));
+  const int first = 1;
+  if (n_props > 0) {
+    KI_gtinli(&props, &first, &n_props, tokens.data(), &ifail);
+    CheckKernel(ifail);
+  }
+  const bool periodic = std::find(tokens.begin(), tokens.end(), KI_BCURVE_periodic_c) != tokens.end();
+  const int n_values = vertex_dim * n_vertices;
+  std::vector<double> values(static_cast<size_t>(n_values));
+  KI_gtrlli(&vertices, &first, &n_values, values.data(), &ifail);
+  CheckKernel(ifail);
+  const int n_knots = periodic ? n_vertices + 1 : order + n_vertices;
+  std::vector<double> knot_values(static_cast<size_t>(n_knots));
+  KI_gtrlli(&knots, &first, &n_knots, knot_values.data(), &ifail);
+  CheckKernel(ifail);
+  props_guard.Reset(0);
+  vertices_guard.Reset(0);
+  knots_guard.Reset(0);
+  const int n_curve_props = periodic ? 1 : 0;
+  const int periodic_token = KI_BCURVE_periodic_c;
+  int bcurve = 0;
+  KI_crbspc(&vertex_dim, &order, &n_vertices, values.data(), knot_values.data(), &n_curve_props, &periodic_token,
+            &bcurve, &ifail);
+  CheckKernel(ifail);
+  KernelEntityGuard bcurve_guard(bcurve);
+  const int no_options = 0;
+  int wire = 0;
+  KI_crbyge(&bcurve, &no_options, nullptr, nullptr, &wire, &ifail);
+  CheckKernel(ifail);
+  return wire;
+}
+
 // A point in the model units of the part the tag is seen in, into the prototype's kernel frame.
 void KernelPointOfModelPoint(tag_t tag, double p[3]) {
   const ScaleFactors f = FactorsOf(tag);
@@ -224,7 +291,7 @@ void QX_transform_of_occ_in_wkpt(tag_t tag, tag_t part_occ, int* transform, int*
     ERROR_internal(__FILE__, __LINE__, "Non occurrence %u passed as part occ to QX_transform_of_occ_in_wkpt", part_occ);
   }
   const bool is_occ = IsOccurrence(tag);
-  double t[16];
+  double t[16], t_inverse[16];
   if (part_occ != NULL_TAG) {
     double p[16], p_inverse[16];
     OCC_ask_qg_xform_of_part_occ(part_occ, p);
@@ -233,16 +300,17 @@ void QX_transform_of_occ_in_wkpt(tag_t tag, tag_t part_occ, int* transform, int*
       double o[16];
       PlacementOf(tag, o);
       OCC_compose_transforms(p_inverse, o, t);
+      InvertOrRaise(t, t_inverse);
     } else {
       std::memcpy(t, p_inverse, sizeof(t));
+      std::memcpy(t_inverse, p, sizeof(t_inverse));
     }
   } else if (is_occ) {
     PlacementOf(tag, t);
+    InvertOrRaise(t, t_inverse);
   } else {
     return;
   }
-  double t_inverse[16];
-  InvertOrRaise(t, t_inverse);
   KernelEntityGuard first(CreateTransform(t));
   *inverse = CreateTransform(t_inverse);
   *transform = first.Release();
@@ -398,15 +466,12 @@ int QX_ask_tags_of_edge(tag_t edge, int curve_only, int* body, int* kernel_edge,
   };
   if (range[0] > bounds[0] && !exempt(kinds[0])) bounds[0] = range[0];
   if (bounds[1] > range[1] && !exempt(kinds[1])) bounds[1] = range[1];
-  const int bad_interval = QW_ERROR_bad_interval;
-  KI_error_set_hit_list(1, &bad_interval);
-  int wire = 0;
-  KI_crbyge(&copy, bounds, &wire, &ifail);
-  if (ifail == QW_ERROR_bad_interval) {
-    // The clipped bounds still run past the copy: the edge's own bounds are the curve's range.
-    KI_crbyge(&copy, range, &wire, &ifail);
+  int wire = WireOfBoundedCurve(copy, bounds);
+  if (wire == 0) {
+    // The kernel cannot bound this curve so: the wire is made of the edge's own B-curve form.
+    copy_guard.Reset(0);
+    wire = WireOfEdgeBcurve(qg_edge);
   }
-  CheckKernel(ifail);
   KernelEntityGuard wire_guard(wire);
   int transform = 0;
   QX_transform_of_occurrence(edge, false, &transform);
@@ -426,9 +491,10 @@ void qxpapc(const tag_t* edge, const double* point, double* t) {
   double p[3] = {point[0], point[1], point[2]};
   KernelPointOfModelPoint(*edge, p);
   const int qg_edge = QX_ask_ptag_of_qk_eid(*edge);
-  int curve = 0, ifail = 0;
-  const int curve_class = QW_CLASS_curve;
-  KI_idscen(&qg_edge, &curve_class, &curve, &ifail);
+  int curve = 0, curve_type = 0, sense = 0, ifail = 0;
+  const int option = 0;
+  double start[3], end[3];
+  KI_ougeef(&qg_edge, &option, &curve, &curve_type, start, end, nullptr, &sense, &ifail);
   CheckKernel(ifail);
   KI_enpapc(&curve, p, t, &ifail);
   CheckKernel(ifail);
@@ -445,8 +511,12 @@ void qxpaps(const tag_t* face, const double* point, double* uv) {
   KI_enpaps(&surf, p, uv, &ifail);
   if (ifail != 0) {
     // Off the surface: the parameters of the nearest surface point.
-    double closest[3];
-    KI_clpten(&surf, p, uv, closest, &ifail);
+    int parameters = 0, positions = 0;
+    KI_clpten(&surf, p, &parameters, &positions, &ifail);
+    CheckKernel(ifail);
+    KernelEntityGuard parameters_guard(parameters), positions_guard(positions);
+    const int first = 1, two = 2;
+    KI_gtrlli(&parameters, &first, &two, uv, &ifail);
     CheckKernel(ifail);
   }
 }

@@ -2,6 +2,7 @@
 // faces, directions, end points, lengths, midpoints, orthogonal edges, common edges, normals,
 // surface types, axes), the clean-up of the edges a scribe left in a kernel group, and the host
 // tags of kernel entities seen through an occurrence.
+#include <es_solids.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
@@ -65,6 +66,40 @@ void DirectionAndStart(int entity, double d[3], double s[3]) {
   }
 }
 
+// The fins of a loop in loop order as a legacy tag list, read by position from 1.
+class LoopFins {
+ public:
+  explicit LoopFins(int loop) {
+    int ifail = 0;
+    const int fin_class = QW_CLASS_fin;
+    KI_idcoen(&loop, &fin_class, &list_, &ifail);
+    CheckKernel(ifail);
+    guard_.Reset(list_);
+    KI_colist(&list_, &count_, &ifail);
+    CheckKernel(ifail);
+  }
+  int Count() const { return count_; }
+  // 0 when the loop has no such fin.
+  int PositionOf(int fin) const {
+    int position = 0, ifail = 0;
+    KI_srchtg(&list_, &fin, &position, &ifail);
+    CheckKernel(ifail);
+    return position;
+  }
+  int At(int position) const {
+    int fin = 0, ifail = 0;
+    const int one = 1;
+    KI_gttgli(&list_, &position, &one, &fin, &ifail);
+    CheckKernel(ifail);
+    return fin;
+  }
+
+ private:
+  int list_ = 0;
+  int count_ = 0;
+  Kora::QX::KernelEntityGuard guard_;
+};
+
 int GetEids(tag_t context, int count, const int* kernel_tags, tag_t** host_tags, bool checking) {
   *host_tags = static_cast<tag_t*>(SM_alloc(static_cast<size_t>(std::max(count, 1)) * sizeof(tag_t)));
   int found = 0;
@@ -95,7 +130,7 @@ int QX__get_eids_no_checking_sm(tag_t context, int count, const int* kernel_tags
 }
 
 int QX_qg_edge_ask_curve_type(int edge) {
-  KORA_ASSERT(edge != 0);
+  if (MACH__checking_level >= 1 && edge == 0) ERROR_assertion_failed(__FILE__, __LINE__, "edge!=NULTAG");
   return AskGeometry(edge).type;
 }
 
@@ -170,10 +205,11 @@ int QX_qg_edge_ask_ortho_edge(int edge, int face, int* ortho_edge) {
   c[2] = n[0] * d[1] - n[1] * d[0];
   std::vector<int> loops = KernelList([&](int* k, int** a) { return QW_FACE_ask_loops(face, k, a); });
   if (loops.size() != 1) return -3;
-  std::vector<int> fins = KernelList([&](int* k, int** a) { return QW_LOOP_ask_fins(loops[0], k, a); });
-  const int m = static_cast<int>(fins.size());
-  const int p = static_cast<int>(std::find(fins.begin(), fins.end(), fin) - fins.begin()) + 1;
-  auto at = [&](int position) { return fins[static_cast<size_t>(position - 1)]; };
+  const LoopFins fins(loops[0]);
+  const int m = fins.Count();
+  const int p = fins.PositionOf(fin);
+  if (p == 0) return -3;
+  auto at = [&](int position) { return fins.At(position); };
   double d2[3], s2[3];
   DirectionAndStart(at(p == 1 ? m : p - 1), d2, s2);
   if (std::fabs(Dot(d2, d)) < 1e-7 && Dot(d2, c) < 0) {
@@ -232,10 +268,12 @@ void QX_qg_face_ask_normal(int face, double normal[3]) {
 }
 
 int QX_qg_face_ask_surface_type(int face) {
-  KORA_ASSERT(face != 0);
+  if (MACH__checking_level >= 1 && face == 0) ERROR_assertion_failed(__FILE__, __LINE__, "face!=NULTAG");
   int surf = 0;
   CheckKernel(QW_FACE_ask_surf(face, &surf));
-  KORA_ASSERT(surf != QW_ENTITY_null);
+  if (MACH__checking_level >= 1 && surf == QW_ENTITY_null) {
+    ERROR_assertion_failed(__FILE__, __LINE__, "surf!=QW_ENTITY_null");
+  }
   int type = 0, ifail = 0, sense = 0;
   KI_outsur(&surf, &type, nullptr, nullptr, nullptr, nullptr, &sense, &ifail);
   CheckKernel(ifail);
@@ -246,7 +284,7 @@ bool QX_qg_face_is_planar(int face) { return QX_qg_face_ask_surface_type(face) =
 
 bool QX_qg_does_face_has_axis(tag_t face) {
   if (face == NULL_TAG) return false;
-  const int qg_face = QX_ask_ptag_of_qk_eid(face);
+  const int qg_face = ES_solid_ask_gemkor_tag(face);
   QW_LOGICAL_t is = QW_LOGICAL_false;
   QW_ENTITY_is(qg_face, &is);
   if (!is) return false;

@@ -10,6 +10,13 @@
 namespace records_test {
 
 Kora::OM::ClassIdentifier RecordsTestEntityClassId = 0;
+Kora::OM::ClassIdentifier RecordsTestDisplayableClassId = 0;
+int RecordsTestDisplayable::condemn_calls = 0;
+
+void RecordsTestDisplayable::condemn() {
+  ++condemn_calls;
+  Kora::RM_displayable_entity::condemn();
+}
 
 namespace {
 
@@ -26,11 +33,26 @@ Kora::OM::ClassRegistration Registration() {
 }
 Kora::OM::ClassRegistrant g_registrant(Registration());
 
+Kora::OM::ClassRegistration DisplayableRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::RecordsTestDisplayable";
+  r.class_id = &RecordsTestDisplayableClassId;
+  r.class_number = 1;
+  r.superclass = "Kora::RM_displayable_entity";
+  r.schema_module = "RecordsTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<RecordsTestDisplayable>;
+  r.size = [] { return sizeof(RecordsTestDisplayable); };
+  return r;
+}
+Kora::OM::ClassRegistrant g_displayable_registrant(DisplayableRegistration());
+
 }  // namespace
 
 void RecordsFixture::SetUp() {
   UNDO_QK_delete_all_marks();
   RM_set_type_class_mapping(kTestEntityType, 0, "Kora::RecordsTestEntity");
+  RM_set_type_class_mapping(kTestDisplayableType, 0, "Kora::RecordsTestDisplayable");
+  RecordsTestDisplayable::condemn_calls = 0;
   first_tag_ = TAG_ask_last_allocated_tag() + 1;
   part_ = NewPart("records_part", PART_UNITS_MM);
   CONTEXT_set_display_part(part_);
@@ -51,6 +73,10 @@ void RecordsFixture::TearDown() {
 tag_t RecordsFixture::NewEntity(tag_t part) {
   Kora::OM::Object* o = OM_create_object(RecordsTestEntityClassId);
   return RM_init_entity(o, part);
+}
+
+tag_t RecordsFixture::NewDisplayable(tag_t part) {
+  return RM_init_entity(OM_create_object(RecordsTestDisplayableClassId), part);
 }
 
 tag_t RecordsFixture::NewPart(const char* stem, int units) {

@@ -1,5 +1,6 @@
 // Fixture of the record-manager, assembly and parameter tests: a fresh millimetre work part per
-// test with no undo marks, a plain record-manager entity class, and clean-up of what a test made.
+// test with no undo marks, a plain and a displayable record-manager entity class, and clean-up of
+// what a test made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +11,9 @@
 
 namespace records_test {
 
-// Entity type of RecordsTestEntity.
+// Entity types of RecordsTestEntity and RecordsTestDisplayable.
 constexpr int kTestEntityType = 90;
+constexpr int kTestDisplayableType = 91;
 
 class RecordsTestEntity : public Kora::RM_entity {
  public:
@@ -19,12 +21,23 @@ class RecordsTestEntity : public Kora::RM_entity {
 };
 extern Kora::OM::ClassIdentifier RecordsTestEntityClassId;
 
+// An entity with display data whose class counts the calls of its own condemn.
+class RecordsTestDisplayable : public Kora::RM_displayable_entity {
+ public:
+  RecordsTestDisplayable(Kora::OM::ClassIdentifier class_id, void* argument)
+      : Kora::RM_displayable_entity(class_id, argument) {}
+  void condemn() override;
+  static int condemn_calls;
+};
+extern Kora::OM::ClassIdentifier RecordsTestDisplayableClassId;
+
 class RecordsFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   // A new test entity in the part (NULL_TAG: the work part).
   static tag_t NewEntity(tag_t part = NULL_TAG);
+  static tag_t NewDisplayable(tag_t part = NULL_TAG);
   // A new part of unique name (it becomes the work part).
   static tag_t NewPart(const char* stem, int units);
 

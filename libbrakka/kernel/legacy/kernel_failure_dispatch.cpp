@@ -79,15 +79,9 @@ FailureItem AskFailureItem(int item) {
 }
 
 // The message of vkierr, bounded by its 300 characters (at most 299 and the terminator).
-void SetMessage(const std::string& text) {
-  size_t n = std::min(text.size(), static_cast<size_t>(kMessageCapacity - 1));
-  std::memcpy(vkierr.message, text.data(), n);
-  vkierr.message[n] = '\0';
-}
+void SetMessage(const std::string& text) { STR_copy(vkierr.message, text.c_str(), kMessageCapacity); }
 
-std::string Message() { return std::string(vkierr.message, strnlen(vkierr.message, kMessageCapacity)); }
-
-void AppendRaw(const std::string& text) { SetMessage(Message() + text); }
+void AppendRaw(const std::string& text) { STR_strcat(vkierr.message, text.c_str(), kMessageCapacity); }
 
 std::string Translated(const char* text) {
   char out[kMessageCapacity];
@@ -298,9 +292,15 @@ bool CodeRule(int code) {
   const int context = vkierr.context;
   switch (code) {
     case 952:
-      if (context != QXERR_CONTEXT_SOLIDS_DATA) return false;
-      vkierr.flag = QXERR_FLAG_MISMATCH;
-      SetMessage(Translated("Solids Data Mismatch. ") + Translated("Refile Part After Solids Clean-UP"));
+      if (context == QXERR_CONTEXT_SOLIDS_DATA) {
+        vkierr.flag = QXERR_FLAG_MISMATCH;
+        SetMessage(Translated("Solids Data Mismatch. ") + Translated("Refile Part After Solids Clean-UP"));
+      } else {
+        // A mismatch outside the reading of solids data is reported like the other failures
+        // without a message of their own.
+        vkierr.flag = QXERR_FLAG_REPORT;
+        AppendRoutine();
+      }
       return true;
     case 79:
       if (context == QXERR_CONTEXT_SELECT_CURVES) {
@@ -411,7 +411,7 @@ void WriteDiagnostic(int code) {
   const FailureItem argument = AskFailureItem(kItemArgument);
   ERROR_lprintf("QXERR:: Gemkor call %s failed, ifail %s (%d)\n", routine.text.c_str(), code_name.text.c_str(), code);
   ERROR_lprintf("     %s\n", description.text.c_str());
-  if (argument.value != -1 && !argument.text.empty()) {
+  if (argument.value != -1) {
     const int array_index = AskFailureItem(kItemArrayIndex).value;
     const int list_entry = AskFailureItem(kItemListEntry).value;
     const int tag_value = AskFailureItem(kItemTagValue).value;
@@ -426,15 +426,6 @@ void WriteDiagnostic(int code) {
     ERROR_lprintf("%s", line.c_str());
   }
   ERROR_note(__FILE__, __LINE__, "In QXERR with error code %d", code);
-}
-
-// Cuts the message to fit `width` bytes with its terminator, at a character boundary.
-void TruncateMessage(int width) {
-  std::string text = Message();
-  if (text.size() < static_cast<size_t>(width)) return;
-  size_t n = static_cast<size_t>(width - 1);
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  SetMessage(text.substr(0, n));
 }
 
 void ProcessTheError(int code) {
@@ -454,10 +445,10 @@ void ProcessTheError(int code) {
     FRUST_clear_error();
   } else {
     g_state.last_routine = AskFailureItem(kItemRoutine).text.substr(0, kRoutineNameMax);
-    std::string description = AskFailureItem(kItemDescription).text;
-    std::transform(description.begin(), description.end(), description.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    SetMessage(Translated(description.c_str()));
+    char description[kMessageCapacity];
+    STR_copy(description, AskFailureItem(kItemDescription).text.c_str(), kMessageCapacity);
+    STR_make_uc(description);
+    SetMessage(Translated(description));
     if (vkierr.context == QXERR_CONTEXT_JOURNAL) {
       JournalRule(code);
     } else if (!CodeRule(code)) {
@@ -466,14 +457,15 @@ void ProcessTheError(int code) {
   }
   if (vkierr.flag != QXERR_FLAG_KNOWN || code == 22) WriteDiagnostic(code);
   vkierr.message_length = static_cast<int>(strnlen(vkierr.message, kMessageCapacity));
-  if (g_state.run_mode == QXERR_RUN_MODE_SCRIPTOR && vkierr.message_length >= kScriptorWidth) {
-    TruncateMessage(kScriptorWidth);
+  if (g_state.run_mode == QXERR_RUN_MODE_SCRIPTOR && STR_exceeds_buffer(vkierr.message, kScriptorWidth)) {
+    STR_truncate(vkierr.message, kScriptorWidth);
     vkierr.message_length = static_cast<int>(strnlen(vkierr.message, kMessageCapacity));
   }
 }
 
-// The display's end of changes and the interface's error exit, which does not return.
-[[noreturn]] void EndThroughErrorExit(int code) {
+// The display's end of changes and the interface's error exit (which, in this host, raises the
+// kernel failure; should it return, the dispatcher returns normally).
+void EndThroughErrorExit(int code) {
   DSS_ATTR_end_series_of_changes();
   DSS_ATTN_clear_all();
   Trace("%s\n", "Calling KI__error");
@@ -519,12 +511,17 @@ void qxerr(const int* code) {
         const int script_code = QXERR_RTENV_ABORT_CODE;
         cmerr(&script_code);
         SCX_raise_error_message(vkierr.message, 0, &zero);
+      } else {
+        EndThroughErrorExit(*code);
       }
-      EndThroughErrorExit(*code);
+      break;
     case QXERR_FLAG_GO_ABORT:
       Trace("%s\n", "ERRFLG is QW_GOABRT");
-      if (g_state.run_mode == QXERR_RUN_MODE_RTENV) SCX_raise_error_message(vkierr.message, 0, &zero);
-      EndThroughErrorExit(*code);
+      if (g_state.run_mode == QXERR_RUN_MODE_RTENV)
+        SCX_raise_error_message(vkierr.message, 0, &zero);
+      else
+        EndThroughErrorExit(*code);
+      break;
     default:
       break;
   }

@@ -113,6 +113,10 @@ void define_system_attdefs() {
   create_attdef(AttdefData{"KDL/ZOVA_INVISIBLE", QW_ATTDEF_class_01_c, display_owners, {}});
   create_attdef(
       AttdefData{"KDL/ZOVA_DELETED_FACES", QW_ATTDEF_class_06_c, {QW_CLASS_body}, {QW_ATTRIB_field_integer_c}});
+  // The density that mass properties apply to a body or region: field 0 the density (kilograms
+  // per cubic metre), field 1 the text of its unit.
+  create_attdef(AttdefData{"KDL/ZOVA_DENSITY", QW_ATTDEF_class_01_c, {QW_CLASS_body, QW_CLASS_region},
+                           {QW_ATTRIB_field_real_c, QW_ATTRIB_field_string_c}});
 }
 
 int create_attrib(int owner, int attdef) {

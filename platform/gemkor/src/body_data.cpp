@@ -3,6 +3,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -171,12 +172,28 @@ std::shared_ptr<BodyData> build_body_data(const TopoDS_Shape& shape) {
       loop.wire = TopoDS::Wire(wires.Value());
       loop.first_fin = static_cast<int>(d->fins.size());
       int loop_index = static_cast<int>(d->loops.size());
-      // The iterators compose orientations, so a fin's sense is the edge's in the oriented face.
+      // Fins in the order the loop runs: a wire stores its edges in any order (booleans leave
+      // them so), the wire explorer walks them end to start. It composes orientations, as the
+      // iterators do, so a fin's sense is the edge's in the oriented face. A wire it cannot
+      // walk whole keeps its stored order.
+      std::vector<TopoDS_Shape> in_order;
+      int stored = 0;
       for (TopoDS_Iterator it(loop.wire); it.More(); it.Next()) {
-        if (it.Value().ShapeType() != TopAbs_EDGE) continue;
-        int e = d->edges.FindIndex(it.Value());
+        if (it.Value().ShapeType() == TopAbs_EDGE) ++stored;
+      }
+      for (BRepTools_WireExplorer walk(loop.wire, TopoDS::Face(d->faces(f + 1))); walk.More(); walk.Next()) {
+        in_order.push_back(walk.Current());
+      }
+      if (static_cast<int>(in_order.size()) != stored) {
+        in_order.clear();
+        for (TopoDS_Iterator it(loop.wire); it.More(); it.Next()) {
+          if (it.Value().ShapeType() == TopAbs_EDGE) in_order.push_back(it.Value());
+        }
+      }
+      for (const TopoDS_Shape& edge : in_order) {
+        int e = d->edges.FindIndex(edge);
         if (e == 0) continue;
-        d->fins.push_back(FinInfo{loop_index, e - 1, it.Value().Orientation()});
+        d->fins.push_back(FinInfo{loop_index, e - 1, edge.Orientation()});
       }
       loop.n_fins = static_cast<int>(d->fins.size()) - loop.first_fin;
       d->loops.push_back(loop);
@@ -405,10 +422,12 @@ int copy_body(int body, int partition) {
   }
   copy_attribs(body, copy);
   if (same_structure) {
+    std::unordered_map<int, int> images;
     for (int k = 0; k < kTopolKinds; ++k) {
       for (size_t i = 0; i < od->tags[k].size(); ++i) {
         int from = od->tags[k][i];
         int to = nd->tags[k][i];
+        images[from] = to;
         copy_attribs(from, to);
         int g = need(from).geometry;
         if (g && !need(g).attribs.empty()) {
@@ -417,6 +436,7 @@ int copy_body(int body, int partition) {
         }
       }
     }
+    copy_groups(body, copy, images);
   }
   return copy;
 }

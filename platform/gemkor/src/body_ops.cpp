@@ -1,5 +1,7 @@
 // Making and changing bodies: primitive solids, booleans, transforms, moves between
-// partitions, and the body topology lists.
+// partitions, the body topology lists, and the older interface's list concatenation, search
+// and constituent lists.
+#include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_session.h>
 
@@ -16,6 +18,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <algorithm>
 #include <cmath>
 #include <gp_Ax2.hxx>
 #include <gp_GTrsf.hxx>
@@ -60,6 +63,82 @@ int new_solid(const TopoDS_Shape& shape, int* body) {
 }
 
 std::vector<int> body_list(int body, TopolKind k) { return need_body(body).body_data->tags[k]; }
+
+// The kind of topology a class code names; -1 for classes that are no topology inside a body.
+int topol_of_class(int cls) {
+  for (int k = 0; k < kTopolKinds; ++k) {
+    if (class_of_topol(static_cast<TopolKind>(k)) == cls) return k;
+  }
+  return -1;
+}
+
+std::vector<int> tags_at(const BodyData& d, TopolKind k, const std::vector<int>& indices) {
+  std::vector<int> out;
+  out.reserve(indices.size());
+  for (int i : indices) out.push_back(d.tags[k][i]);
+  return out;
+}
+
+// The fins of loops first_loop .. first_loop + n_loops - 1, each loop in its own order.
+std::vector<int> fins_of_loops(const BodyData& d, int first_loop, int n_loops) {
+  std::vector<int> out;
+  for (int l = first_loop; l < first_loop + n_loops; ++l) {
+    const LoopInfo& loop = d.loops[static_cast<size_t>(l)];
+    for (int f = loop.first_fin; f < loop.first_fin + loop.n_fins; ++f) out.push_back(d.tags[kFin][f]);
+  }
+  return out;
+}
+
+// The entities of class `cls` that make up `entity`, in the kernel's order: every kind of a
+// body's topology; the loops, fins, edges and vertices of a face; the fins and edges of a loop;
+// the fins and faces of an edge; the faces of a shell.
+std::vector<int> constituents(int entity, int cls) {
+  const int wanted = topol_of_class(cls);
+  if (wanted < 0) fail(QW_ERROR_bad_value, entity);
+  const TopolRef t = need_any_topol(entity);
+  const BodyData& d = *t.data;
+  const auto k = static_cast<TopolKind>(wanted);
+  if (t.kind == kTopolKinds) return d.tags[k];
+  const Adjacency& a = d.adjacency();
+  switch (t.kind) {
+    case kFace:
+      if (k == kLoop) {
+        const auto first = d.tags[kLoop].begin() + d.face_first_loop[t.index];
+        return std::vector<int>(first, first + d.face_n_loops[t.index]);
+      }
+      if (k == kFin) return fins_of_loops(d, d.face_first_loop[t.index], d.face_n_loops[t.index]);
+      if (k == kEdge) return tags_at(d, kEdge, a.face_edges[t.index]);
+      if (k == kVertex) return tags_at(d, kVertex, a.face_vertices[t.index]);
+      break;
+    case kLoop:
+      if (k == kFin) return fins_of_loops(d, t.index, 1);
+      if (k == kEdge) {
+        std::vector<int> out;
+        const LoopInfo& loop = d.loops[static_cast<size_t>(t.index)];
+        for (int f = loop.first_fin; f < loop.first_fin + loop.n_fins; ++f) {
+          const int edge = d.tags[kEdge][d.fins[static_cast<size_t>(f)].edge];
+          if (std::find(out.begin(), out.end(), edge) == out.end()) out.push_back(edge);
+        }
+        return out;
+      }
+      break;
+    case kEdge:
+      if (k == kFin) return tags_at(d, kFin, a.edge_fins[t.index]);
+      if (k == kFace) return tags_at(d, kFace, a.edge_faces[t.index]);
+      break;
+    case kShell:
+      if (k == kFace) return tags_at(d, kFace, a.shell_faces[t.index]);
+      break;
+    default:
+      break;
+  }
+  fail(QW_ERROR_wrong_class, entity);
+}
+
+Record& need_legacy_list(const int* list) {
+  if (!list) fail(QW_ERROR_bad_value);
+  return need(*list, Kind::list);
+}
 
 bool has_faces(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_FACE).More(); }
 
@@ -289,5 +368,58 @@ QW_ERROR_code_t QW_BODY_ask_first_edge(int body, int* edge) {
       },
       kNeedsSession | kNoJournal);
 }
+
+void KI_cclist(const int* list, const int* other, int* ifail) {
+  const int code = call(
+      "KI_cclist", "CCLIST",
+      [&] {
+        Record& to = need_legacy_list(list);
+        Record& from = need_legacy_list(other);
+        if (*list == *other) fail(QW_ERROR_bad_value, *other);
+        if (from.cls != to.cls) fail(QW_ERROR_wrong_class, *other);
+        to.ints.insert(to.ints.end(), from.ints.begin(), from.ints.end());
+        to.reals.insert(to.reals.end(), from.reals.begin(), from.reals.end());
+        kill(*other);
+      },
+      kNeedsSession | kLegacy);
+  if (ifail) *ifail = code;
+}
+
+void KI_srchtg(const int* list, const int* tag, int* position, int* ifail) {
+  const int code = call(
+      "KI_srchtg", "SRCHTG",
+      [&] {
+        if (!tag || !position) fail(QW_ERROR_bad_value);
+        *position = 0;
+        const Record& r = need_legacy_list(list);
+        if (r.cls != QW_CLASS_tag_list) fail(QW_ERROR_wrong_class, *list);
+        const auto found = std::find(r.ints.begin(), r.ints.end(), *tag);
+        if (found != r.ints.end()) *position = static_cast<int>(found - r.ints.begin()) + 1;
+      },
+      kNeedsSession | kLegacy | kNoJournal);
+  if (ifail) *ifail = code;
+}
+
+void KI_idcoen(const int* entity, const int* entity_class, int* list, int* ifail) {
+  const int code = call(
+      "KI_idcoen", "IDCOEN",
+      [&] {
+        if (!entity || !entity_class || !list) fail(QW_ERROR_bad_value);
+        *list = 0;
+        std::vector<int> found = constituents(*entity, *entity_class);
+        Record r;
+        r.kind = Kind::list;
+        r.cls = QW_CLASS_tag_list;
+        r.ints = std::move(found);
+        const int tag = new_tag();
+        add_record(tag, std::move(r));
+        *list = tag;
+      },
+      kNeedsSession | kLegacy);
+  if (ifail) *ifail = code;
+}
+
+void cclist(const int* list, const int* other, int* ifail) { KI_cclist(list, other, ifail); }
+void srchtg(const int* list, const int* tag, int* position, int* ifail) { KI_srchtg(list, tag, position, ifail); }
 
 }  // extern "C"

@@ -306,15 +306,10 @@ void crbyge(const int* n_curves, const int* curves, const int* bounds, const int
     if (ifail) *ifail = QW_ERROR_unsupported;
     return;
   }
-  int count = 0;
+  const int one = 1;
+  const int option = KI_CRBYGE_first_range_c;
   int code = 0;
-  KI_colist(bounds, &count, &code);
-  if (code == 0 && count != 2) code = QW_ERROR_bad_value;
-  double values[2] = {0.0, 0.0};
-  const int first = 1;
-  const int two = 2;
-  if (code == 0) KI_gtrlli(bounds, &first, &two, values, &code);
-  if (code == 0) KI_crbyge(curves, values, body, &code);
+  KI_crbyge(curves, &one, &option, bounds, body, &code);
   if (ifail) *ifail = code;
 }
 

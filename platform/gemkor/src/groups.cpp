@@ -3,6 +3,7 @@
 #include <gemkor/qw_group.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "kernel_internal.h"
 
@@ -49,6 +50,37 @@ void append_members(Record& group, int n, const int* entities) {
 }
 
 }  // namespace
+
+namespace gemkor {
+
+void copy_groups(int from, int to, const std::unordered_map<int, int>& images) {
+  const Record& source = need_body(from);
+  std::vector<int> groups;
+  if (Record* p = find(source.partition); p && p->partition_data) {
+    for (int t : p->partition_data->members) {
+      const Record* r = find(t);
+      if (r && is_group_record(*r) && r->body == from) groups.push_back(t);
+    }
+  }
+  // In creation order, so that the copy lists its groups in the order of the original's.
+  std::sort(groups.begin(), groups.end());
+  const int partition = need_body(to).partition;
+  for (int g : groups) {
+    Record copy = need(g);
+    copy.partition = partition;
+    copy.body = to;
+    copy.attribs.clear();
+    copy.ints.clear();
+    for (int member : need(g).ints) {
+      if (!member_alive(need(g), member)) continue;
+      if (auto image = images.find(member); image != images.end()) copy.ints.push_back(image->second);
+    }
+    add_record(new_tag(), std::move(copy));
+  }
+  touch(partition);
+}
+
+}  // namespace gemkor
 
 QW_ERROR_code_t QW_GROUP_create_from_entities(int part, int n_entities, const int* entities, int group_class,
                                               int* group) {

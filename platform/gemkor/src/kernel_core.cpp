@@ -1,6 +1,7 @@
 // The kernel's entity table, the call wrapper with the error handler, failure texts, kernel
 // memory handed to callers, and the journal written through the frustrum.
 #include <gemkor/ki.h>
+#include <gemkor/qw_monitor.h>
 #include <gemkor/qw_part.h>
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
@@ -27,6 +28,7 @@ struct ErrorText {
 
 constexpr ErrorText kErrorTexts[] = {
     {QW_ERROR_empty_list, "QW_ERROR_empty_list", "the list is empty"},
+    {QW_ERROR_zero_mass, "QW_ERROR_zero_mass", "the mass properties are of something without mass"},
     {QW_ERROR_not_journalling, "QW_ERROR_not_journalling", "the session is not journalling"},
     {QW_ERROR_internal, "QW_ERROR_internal", "unspecified fault inside the kernel"},
     {QW_ERROR_no_memory, "QW_ERROR_no_memory", "the kernel ran out of memory"},
@@ -97,6 +99,8 @@ CallScope::~CallScope() {
 
 void CallScope::enter() {
   Kernel& k = K();
+  // The call monitor counts what callers ask of the kernel, not the kernel's calls of itself.
+  if (k.depth == 1) QWMON_count_call(function_);
   if ((flags_ & kNeedsSession) && !k.running) fail(QW_ERROR_not_started);
   if (k.journalling && k.depth == 1 && !(flags_ & kNoJournal)) journal_write_line(function_);
 }

@@ -321,6 +321,9 @@ using HistoryFn = std::function<void(const TopoDS_Shape& old_shape, std::vector<
 // have an image keep their tags (the body's own also their identifiers).
 void replace_body_shape(int body, const TopoDS_Shape& shape, const std::vector<int>& sources, const HistoryFn& history);
 int copy_body(int body, int partition);
+// Gives the body `to` a copy of every group of the body `from`, in the same order, with the
+// members that `images` maps (old topology tag to new).
+void copy_groups(int from, int to, const std::unordered_map<int, int>& images);
 void check_size_box(const TopoDS_Shape& shape);
 
 // Geometry attached to topology, made on first ask.
@@ -353,6 +356,8 @@ void release_all_kernel_memory_records();
 void journal_write_line(const std::string& line);
 void journal_open(const char* name);
 void journal_close();
+// The debug report (mass_props.cpp): closed with its last line; nothing when none is open.
+void debug_report_close();
 
 // Partitions and marks.
 int create_partition();

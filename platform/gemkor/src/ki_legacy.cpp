@@ -102,6 +102,13 @@ void KI_ouintp(const int* parameter, int* int_value, double* real_value, int* if
   if (ifail) *ifail = code;
 }
 
+void seintp(const int* parameter, const int* int_value, const double* real_value, int* ifail) {
+  KI_seintp(parameter, int_value, real_value, ifail);
+}
+void ouintp(const int* parameter, int* int_value, double* real_value, int* ifail) {
+  KI_ouintp(parameter, int_value, real_value, ifail);
+}
+
 int KI_init_qw() {
   Kernel& k = K();
   if (!k.running) return QW_ERROR_not_started;

@@ -1,5 +1,6 @@
 // Enquiries of the kernel's older interface over topology and geometry: transforms, copies,
-// owners, edge, curve and surface descriptions, parameterisations, boxes and evaluations.
+// owners, edge, curve and surface descriptions (an edge's B-curve form among them),
+// parameterisations, boxes, evaluations and nearest points, and bodies of standalone geometry.
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
@@ -8,19 +9,32 @@
 #include <gemkor/qw_topol.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <GeomConvert.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <gp_Circ.hxx>
 #include <gp_Cone.hxx>
@@ -28,8 +42,10 @@
 #include <gp_Elips.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
+#include <vector>
 
 #include "kernel_internal.h"
 
@@ -91,6 +107,129 @@ int edge_of(const TopolRef& t, int tag, int* sense) {
     return t.data->tags[kEdge][f.edge];
   }
   fail(QW_ERROR_wrong_class, tag);
+}
+
+int new_list(int cls, std::vector<int> ints, std::vector<double> reals) {
+  Record r;
+  r.kind = Kind::list;
+  r.cls = cls;
+  r.ints = std::move(ints);
+  r.reals = std::move(reals);
+  const int tag = new_tag();
+  add_record(tag, std::move(r));
+  return tag;
+}
+
+int new_int_list(std::vector<int> values) { return new_list(QW_CLASS_int_list, std::move(values), {}); }
+int new_real_list(std::vector<double> values) { return new_list(QW_CLASS_real_list, {}, std::move(values)); }
+
+double parameter_tolerance(double span) { return 1e-9 * std::max(1.0, std::fabs(span)); }
+
+// A wire body of the curve over the bounds, or over its whole range. The older interface takes a
+// periodic B-curve only within its knots; other periodic curves take any bounds.
+int wire_of_curve(int curve, bool bounded, std::array<double, 2> bounds) {
+  const GeomData& g = geom_of(curve, Kind::curve);
+  const Handle(Geom_Curve) c = basis(g.curve);
+  if (!bounded) {
+    if (c->IsPeriodic()) {
+      bounds = {g.first, g.first + c->Period()};
+    } else {
+      bounds = {c->FirstParameter(), c->LastParameter()};
+      if (Precision::IsInfinite(bounds[0]) || Precision::IsInfinite(bounds[1])) fail(QW_ERROR_bad_value, curve);
+    }
+  } else {
+    if (!std::isfinite(bounds[0]) || !std::isfinite(bounds[1]) || !(bounds[1] > bounds[0])) {
+      fail(QW_ERROR_bad_value, curve);
+    }
+    if (c->IsPeriodic() && c->IsKind(STANDARD_TYPE(Geom_BSplineCurve))) {
+      const double tol = parameter_tolerance(c->Period());
+      if (bounds[0] < c->FirstParameter() - tol || bounds[1] > c->LastParameter() + tol) {
+        fail(QW_ERROR_bad_interval, curve);
+      }
+    }
+  }
+  return wire_body_of_curve(curve, bounds[0], bounds[1]);
+}
+
+// A sheet body of one face of the surface over the bounds, or its own range where none are given.
+int sheet_of_surface(int surf, const std::array<bool, 2>& bounded, const std::array<std::array<double, 2>, 2>& bounds) {
+  const Handle(Geom_Surface) s = geom_of(surf, Kind::surf).surface;
+  double own[4];
+  s->Bounds(own[0], own[1], own[2], own[3]);
+  double r[4];
+  for (int d = 0; d < 2; ++d) {
+    double& lo = r[2 * d];
+    double& hi = r[2 * d + 1];
+    if (bounded[d]) {
+      lo = bounds[d][0];
+      hi = bounds[d][1];
+      if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) fail(QW_ERROR_bad_value, surf);
+      const bool periodic = d == 0 ? s->IsUPeriodic() : s->IsVPeriodic();
+      const double tol = parameter_tolerance(hi - lo);
+      if (!periodic && (lo < own[2 * d] - tol || hi > own[2 * d + 1] + tol)) fail(QW_ERROR_bad_interval, surf);
+    } else {
+      lo = own[2 * d];
+      hi = own[2 * d + 1];
+      if (Precision::IsInfinite(lo) || Precision::IsInfinite(hi)) fail(QW_ERROR_bad_value, surf);
+    }
+  }
+  BRepBuilderAPI_MakeFace face(s, r[0], r[1], r[2], r[3], Precision::Confusion());
+  if (!face.IsDone()) fail(QW_ERROR_internal, surf);
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  builder.Add(shell, face.Face());
+  return make_body(shell, K().current_partition);
+}
+
+// The curve over [first, last] as a B-curve: exact where the curve has such a form, else
+// approximated to the tolerance. A periodic B-curve over one whole period is itself.
+Handle(Geom_BSplineCurve) bcurve_over(const Handle(Geom_Curve) & c, double first, double last, double tolerance) {
+  if (!(last > first)) fail(QW_ERROR_bad_value);
+  const Handle(Geom_BSplineCurve) own = Handle(Geom_BSplineCurve)::DownCast(c);
+  if (!own.IsNull() && own->IsPeriodic() &&
+      std::fabs(last - first - own->Period()) <= parameter_tolerance(own->Period())) {
+    return Handle(Geom_BSplineCurve)::DownCast(own->Copy());
+  }
+  try {
+    Handle(Geom_BSplineCurve) exact = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, first, last));
+    if (!exact.IsNull()) return exact;
+  } catch (const Standard_Failure&) {
+    // no exact form: approximated below
+  }
+  if (!(tolerance > 0.0)) fail(QW_ERROR_bad_value);
+  try {
+    GeomConvert_ApproxCurve approx(new Geom_TrimmedCurve(c, first, last), tolerance, GeomAbs_C1, 100, 8);
+    if (approx.HasResult()) return approx.Curve();
+  } catch (const Standard_Failure&) {
+    // reported below
+  }
+  fail(QW_ERROR_internal);
+}
+
+// Whether the face has one loop whose every edge runs along a side of the parameter box.
+bool is_parameter_rectangle(const TopoDS_Face& face, const double box[4]) {
+  int wires = 0;
+  for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) ++wires;
+  if (wires != 1) return false;
+  const double tol_u = parameter_tolerance(box[1] - box[0]);
+  const double tol_v = parameter_tolerance(box[3] - box[2]);
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+    double a = 0.0, b = 0.0;
+    const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), face, a, b);
+    if (pcurve.IsNull()) return false;
+    const gp_Pnt2d p0 = pcurve->Value(a);
+    bool constant_u = true, constant_v = true;
+    for (int i = 1; i <= 4; ++i) {
+      const gp_Pnt2d p = pcurve->Value(a + (b - a) * i / 4.0);
+      constant_u = constant_u && std::fabs(p.X() - p0.X()) <= tol_u;
+      constant_v = constant_v && std::fabs(p.Y() - p0.Y()) <= tol_v;
+    }
+    const bool u_side = constant_u && (std::fabs(p0.X() - box[0]) <= tol_u || std::fabs(p0.X() - box[1]) <= tol_u);
+    const bool v_side = constant_v && (std::fabs(p0.Y() - box[2]) <= tol_v || std::fabs(p0.Y() - box[3]) <= tol_v);
+    if (!u_side && !v_side) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -465,25 +604,124 @@ void KI_enpapc(const int* curve, const double* point, double* t, int* ifail) {
   });
 }
 
-void KI_clpten(const int* surf, const double* point, double* uv, double* closest, int* ifail) {
-  legacy("KI_clpten", "CLPTEN", ifail, kKiAsk, [&] {
-    must(surf);
+void KI_clpten(const int* entity, const double* point, int* parameters, int* positions, int* ifail) {
+  if (parameters) *parameters = 0;
+  if (positions) *positions = 0;
+  legacy("KI_clpten", "CLPTEN", ifail, kKiMake, [&] {
+    must(entity);
     must(point);
-    must(uv);
-    GeomAPI_ProjectPointOnSurf proj(pnt3(point), geom_of(*surf, Kind::surf).surface);
-    if (!proj.IsDone() || proj.NbPoints() == 0) fail(QW_ERROR_internal, *surf);
-    proj.LowerDistanceParameters(uv[0], uv[1]);
-    put3(closest, proj.NearestPoint().XYZ());
+    must(parameters);
+    must(positions);
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) fail(QW_ERROR_bad_value);
+    const Record& r = need(*entity);
+    std::vector<double> params;
+    gp_Pnt nearest;
+    if (r.kind == Kind::surf) {
+      GeomAPI_ProjectPointOnSurf proj(pnt3(point), r.geom->surface);
+      if (!proj.IsDone() || proj.NbPoints() == 0) fail(QW_ERROR_internal, *entity);
+      double uv[2];
+      proj.LowerDistanceParameters(uv[0], uv[1]);
+      params.assign(uv, uv + 2);
+      nearest = proj.NearestPoint();
+    } else if (r.kind == Kind::curve) {
+      GeomAPI_ProjectPointOnCurve proj(pnt3(point), r.geom->curve);
+      if (proj.NbPoints() == 0) fail(QW_ERROR_internal, *entity);
+      params.push_back(proj.LowerDistanceParameter());
+      nearest = proj.NearestPoint();
+    } else {
+      fail(QW_ERROR_wrong_class, *entity);
+    }
+    *parameters = new_real_list(params);
+    *positions = new_real_list({nearest.X(), nearest.Y(), nearest.Z()});
   });
 }
 
-void KI_crbyge(const int* curve, const double* bounds, int* body, int* ifail) {
+void KI_crbyge(const int* entity, const int* n_options, const int* options, const int* option_lists, int* body,
+               int* ifail) {
+  if (body) *body = 0;
   legacy("KI_crbyge", "CRBYGE", ifail, kKiMake, [&] {
-    must(curve);
-    must(bounds);
+    must(entity);
+    must(n_options);
     must(body);
-    *body = 0;
-    *body = wire_body_of_curve(*curve, bounds[0], bounds[1]);
+    if (*n_options < 0 || (*n_options > 0 && (!options || !option_lists))) fail(QW_ERROR_bad_value);
+    const Record& r = need(*entity);
+    if (r.kind != Kind::curve && r.kind != Kind::surf) fail(QW_ERROR_wrong_class, *entity);
+    // The bounds each option gives, by direction.
+    std::array<std::array<double, 2>, 2> bounds{};
+    std::array<bool, 2> bounded{false, false};
+    for (int i = 0; i < *n_options; ++i) {
+      const int direction = options[i] == KI_CRBYGE_first_range_c ? 0 : options[i] == KI_CRBYGE_second_range_c ? 1 : -1;
+      if (direction < 0 || bounded[direction] || (direction == 1 && r.kind == Kind::curve)) {
+        fail(QW_ERROR_bad_option);
+      }
+      const Record& list = need(option_lists[i], Kind::list);
+      if (list.cls != QW_CLASS_real_list) fail(QW_ERROR_wrong_class, option_lists[i]);
+      if (list.reals.size() != 2) fail(QW_ERROR_bad_value, option_lists[i]);
+      bounds[direction] = {list.reals[0], list.reals[1]};
+      bounded[direction] = true;
+    }
+    if (r.kind == Kind::curve) {
+      *body = wire_of_curve(*entity, bounded[0], bounds[0]);
+    } else {
+      *body = sheet_of_surface(*entity, bounded, bounds);
+    }
+  });
+}
+
+void KI_oubsed(const int* edge, const double* tolerance, int* order, int* n_vertices, int* vertex_dim, int* props,
+               int* vertices, int* knots, int* ifail) {
+  for (int* out : {order, n_vertices, vertex_dim, props, vertices, knots}) {
+    if (out) *out = 0;
+  }
+  legacy("KI_oubsed", "OUBSED", ifail, kKiMake, [&] {
+    must(edge);
+    must(tolerance);
+    for (const int* out : {order, n_vertices, vertex_dim, props, vertices, knots}) must(out);
+    if (!std::isfinite(*tolerance)) fail(QW_ERROR_bad_value);
+    TopolRef t = need_any_topol(*edge);
+    int sense = 1;
+    const int curve = attached_geometry(edge_of(t, *edge, &sense));
+    if (curve == 0) fail(QW_ERROR_wrong_class, *edge);
+    const GeomData& g = geom_of(curve, Kind::curve);
+    const Handle(Geom_BSplineCurve) bs = bcurve_over(basis(g.curve), g.first, g.last, *tolerance);
+    const int n = bs->NbPoles();
+    const bool rational = bs->IsRational();
+    const int dim = rational ? 4 : 3;
+    std::vector<double> poles;
+    poles.reserve(static_cast<size_t>(n) * dim);
+    for (int i = 1; i <= n; ++i) {
+      const gp_Pnt p = bs->Pole(i);
+      poles.insert(poles.end(), {p.X(), p.Y(), p.Z()});
+      if (rational) poles.push_back(bs->Weight(i));
+    }
+    std::vector<double> flat;
+    if (bs->IsPeriodic()) {
+      // One period: each knot as often as its multiplicity, the closing knot once.
+      for (int i = 1; i < bs->NbKnots(); ++i) flat.insert(flat.end(), bs->Multiplicity(i), bs->Knot(i));
+      flat.push_back(bs->Knot(bs->NbKnots()));
+    } else {
+      TColStd_Array1OfReal sequence(1, bs->NbPoles() + bs->Degree() + 1);
+      bs->KnotSequence(sequence);
+      for (int i = sequence.Lower(); i <= sequence.Upper(); ++i) flat.push_back(sequence(i));
+    }
+    *order = bs->Degree() + 1;
+    *n_vertices = n;
+    *vertex_dim = dim;
+    *props = new_int_list(bs->IsPeriodic() ? std::vector<int>{QW_PARAM_bound_periodic_c} : std::vector<int>{});
+    *vertices = new_real_list(poles);
+    *knots = new_real_list(flat);
+  });
+}
+
+void KI_enfapr(const int* face, int* rectangular, double* ranges, int* ifail) {
+  legacy("KI_enfapr", "ENFAPR", ifail, kKiAsk, [&] {
+    must(face);
+    must(rectangular);
+    must(ranges);
+    TopolRef t = need_topol(*face, Kind::face);
+    const TopoDS_Face f = TopoDS::Face(t.data->faces(t.index + 1));
+    BRepTools::UVBounds(f, ranges[0], ranges[1], ranges[2], ranges[3]);
+    *rectangular = is_parameter_rectangle(f, ranges) ? 1 : 0;
   });
 }
 

@@ -16,8 +16,13 @@ int smp_capacity() {
   return k.smp_capacity > 0 ? k.smp_capacity : MACH_ask_number_of_processors();
 }
 
-// Build stamp of this kernel, from the compiler's date and time ("Mmm dd yyyy", "hh:mm:ss").
+bool g_version_set = false;
+QW_SESSION_kernel_version_s g_version{};
+
+// Build stamp of this kernel, from the compiler's date and time ("Mmm dd yyyy", "hh:mm:ss"),
+// unless a test gave one.
 QW_SESSION_kernel_version_s build_version() {
+  if (g_version_set) return g_version;
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const char* date = __DATE__;
@@ -99,6 +104,7 @@ QW_ERROR_code_t QW_SESSION_stop() {
   return call("QW_SESSION_stop", "STOMOD", [&] {
     Kernel& k = K();
     journal_close();
+    debug_report_close();
     end_session_state();
     if (k.fru.fstop) {
       int ifail = 0;
@@ -206,6 +212,11 @@ QW_ERROR_code_t QW_SESSION_set_smp(const QW_SESSION_smp_o_s* smp) {
 }
 
 void QW_SESSION__set_smp_capacity(int processors) { K().smp_capacity = processors > 0 ? processors : 0; }
+
+void QW_SESSION__set_kernel_version(const QW_SESSION_kernel_version_s* version) {
+  g_version_set = version != nullptr;
+  if (version) g_version = *version;
+}
 
 QW_ERROR_code_t QW_SESSION_ask_parts(int* n_parts, int** parts) {
   return call(

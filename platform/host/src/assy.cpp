@@ -335,18 +335,51 @@ std::vector<tag_t> ASSY_ask_components_of_part(tag_t part) {
 
 tag_t ASSY_ask_parent_part_of_component(tag_t component) { return OM_ask_owning_part(AskComponent(component)); }
 
-tag_t ASSY_ask_child_part_of_component(tag_t component) {
-  Component* c = AskComponent(component);
+namespace {
+
+// The child part of a component: the loaded one, found again by name after a reload, or (with
+// `load`) the one the part loader brings in.
+tag_t ChildPart(Component* c, bool load) {
   if (c->child != NULL_TAG && PART_is_part(c->child)) return c->child;
   const char* name = c->child_name ? c->child_name : "";
   tag_t part = name[0] ? PART_find_part(name) : NULL_TAG;
-  if (part == NULL_TAG && g_loader != nullptr && name[0]) part = g_loader(name, c->child_file ? c->child_file : "");
+  if (part == NULL_TAG && load && g_loader != nullptr && name[0]) {
+    part = g_loader(name, c->child_file ? c->child_file : "");
+  }
   if (part != NULL_TAG && PART_is_part(part)) {
     OM_set_tag(c, Component::childAttId, part);
     return part;
   }
   return NULL_TAG;
 }
+
+// The part occurrences one level below a part occurrence, made on demand; components whose part
+// cannot be had are left out.
+std::vector<tag_t> ChildrenOfPartOcc(tag_t part_occ, bool load) {
+  PartOcc* p = AskPartOcc(part_occ);
+  std::vector<tag_t> out;
+  const tag_t root = RootPartOf(p);
+  for (tag_t c : ASSY_ask_components_of_part(p->part)) {
+    tag_t child_part = ChildPart(AskComponent(c), load);
+    if (child_part == NULL_TAG) continue;
+    tag_t found = NULL_TAG;
+    for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(c))) {
+      auto* q = dynamic_cast<PartOcc*>(o);
+      if (q != nullptr && q->parent == part_occ) found = q->GetTag();
+    }
+    if (found != NULL_TAG && AskPartOcc(found)->part != child_part) {
+      OM_delete_object_of_tag(found);  // the child part was replaced since
+      found = NULL_TAG;
+    }
+    if (found == NULL_TAG) found = NewPartOcc(root, c, child_part, part_occ)->GetTag();
+    out.push_back(found);
+  }
+  return out;
+}
+
+}  // namespace
+
+tag_t ASSY_ask_child_part_of_component(tag_t component) { return ChildPart(AskComponent(component), true); }
 
 const char* ASSY_ask_component_name(tag_t component) {
   return OM_ask_text(AskComponent(component), Component::nameAttId);
@@ -395,32 +428,36 @@ tag_t OCC_ask_root_part_occ(tag_t part) {
 
 bool OCC_is_part_occurrence(tag_t tag) { return Typed<PartOcc>(tag, PartOccClassId) != nullptr; }
 
-std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ) {
-  PartOcc* p = AskPartOcc(part_occ);
-  std::vector<tag_t> out;
-  const tag_t root = RootPartOf(p);
-  for (tag_t c : ASSY_ask_components_of_part(p->part)) {
-    tag_t child_part = ASSY_ask_child_part_of_component(c);
-    if (child_part == NULL_TAG) continue;
-    tag_t found = NULL_TAG;
-    for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(c))) {
-      auto* q = dynamic_cast<PartOcc*>(o);
-      if (q != nullptr && q->parent == part_occ) found = q->GetTag();
-    }
-    if (found != NULL_TAG && AskPartOcc(found)->part != child_part) {
-      OM_delete_object_of_tag(found);  // the child part was replaced since
-      found = NULL_TAG;
-    }
-    if (found == NULL_TAG) found = NewPartOcc(root, c, child_part, part_occ)->GetTag();
-    out.push_back(found);
-  }
-  return out;
-}
+std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ) { return ChildrenOfPartOcc(part_occ, true); }
 
 tag_t OCC_ask_part_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->part; }
 tag_t OCC_ask_component_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->component; }
 tag_t OCC_ask_parent_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->parent; }
 tag_t OCC_ask_root_part_of_part_occ(tag_t part_occ) { return RootPartOf(AskPartOcc(part_occ)); }
+
+// ---- Sparse structure ---------------------------------------------------------------------------
+
+tag_t ASSY_ask_root_occurrence(tag_t part) {
+  if (!PART_is_part(part) || ASSY_ask_components_of_part(part).empty()) return NULL_TAG;
+  return OCC_ask_root_part_occ(part);
+}
+
+std::vector<tag_t> ASSY_ask_next_level_distinct_children(tag_t part_occ) {
+  std::vector<tag_t> out;
+  std::vector<tag_t> parts;
+  for (tag_t child : ChildrenOfPartOcc(part_occ, false)) {
+    tag_t part = AskPartOcc(child)->part;
+    if (std::find(parts.begin(), parts.end(), part) != parts.end()) continue;
+    parts.push_back(part);
+    out.push_back(child);
+  }
+  return out;
+}
+
+tag_t ASSY_ask_part_of_occurrence(tag_t part_occ) {
+  auto* p = Typed<PartOcc>(part_occ, PartOccClassId);
+  return p != nullptr ? p->part : NULL_TAG;
+}
 
 std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part) {
   std::vector<tag_t> out;

@@ -75,6 +75,14 @@ void ERROR_raise(const char* file, int line, int code, const char* format, ...) 
   throw Kora::Error::Exception(code, std::move(message), file, line);
 }
 
+void ERROR_severe(const char* file, int line, int code, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = vformat(format, args);
+  va_end(args);
+  throw Kora::Error::Severe(code, std::move(message), file, line);
+}
+
 void ERROR_internal(const char* file, int line, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -1,19 +1,10 @@
-// Layers of record-manager entities, kept per tag; moves are asked of the entity's class first.
+// Layers of record-manager entities, kept in the layer item of their display data; moves are asked
+// of the entity's class first.
 #include <kora/layer_manager.h>
 #include <kora/rm.h>
-
-#include <map>
+#include <kora/rm_entity_header.h>
 
 namespace Kora::Display {
-
-namespace {
-
-std::map<tag_t, int>& Layers() {
-  static std::map<tag_t, int> layers;
-  return layers;
-}
-
-}  // namespace
 
 int LayerManager::MoveToLayer(tag_t entity, int layer) {
   if (!RM_is_entity(entity)) return LAYER_ERR_NOT_ENTITY;
@@ -24,18 +15,13 @@ int LayerManager::MoveToLayer(tag_t entity, int layer) {
     can_move(object, layer, &answer);
     if (answer != 0) return answer;
   }
-  Layers()[entity] = layer;
+  if (AskLayer(entity) != layer) rmwdsp(&entity, &RM_DISPLAY_ITEM_LAYER, &layer);
   return 0;
 }
 
 int LayerManager::AskLayer(tag_t entity) {
-  auto found = Layers().find(entity);
-  if (found == Layers().end()) return 0;
-  if (!RM_is_entity(entity)) {
-    Layers().erase(found);
-    return 0;
-  }
-  return found->second;
+  if (!RM_is_entity(entity)) return 0;
+  return RM_ask_display_item(entity, RM_DISPLAY_ITEM_LAYER);
 }
 
 }  // namespace Kora::Display

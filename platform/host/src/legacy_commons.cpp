@@ -17,7 +17,17 @@ LEGACY_common_s<32768> lfdcom = {};
 LEGACY_common_s<2048> cdcom = {};
 LEGACY_common_s<8192> cdfcmi = {};
 QXSFAC_common_s qxsfac;
+QXDENS_common_s qxdens;
+SELXIP_common_s selxip;
 int patflg = 0;
+
+namespace {
+void SetIdentityWorkAxes() {
+  for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = i % 4 == 0 ? 1.0 : 0.0;
+}
+// The work coordinate system is the absolute one until a part sets it.
+const bool g_work_axes_set = (SetIdentityWorkAxes(), true);
+}  // namespace
 
 void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size) {
   ERROR_internal(__FILE__, __LINE__, "Common block position %zu (+%zu) outside a block of %zu bytes", offset, length,
@@ -33,7 +43,11 @@ void LEGACY_commons_reset() {
   cdcom.Clear();
   cdfcmi.Clear();
   qxsfac = QXSFAC_common_s{};
+  qxdens = QXDENS_common_s{};
+  selxip = SELXIP_common_s{};
   patflg = 0;
+  SetIdentityWorkAxes();
+  (void)g_work_axes_set;
 }
 
 namespace Kora {

@@ -1,5 +1,5 @@
-// The host's legacy error handling: run modes, message translation, the legacy error report and
-// the errors of a Scriptor run.
+// The host's legacy error handling: run modes, message translation, the legacy error report,
+// the errors of a Scriptor run and the bounded text operations of legacy code.
 #include <kora/error.h>
 #include <kora/legacy_errors.h>
 #include <kora/syslog.h>
@@ -78,6 +78,47 @@ void SCX_raise_error_message(const char* message, int flags, const int* /*status
   std::string text = message != nullptr ? message : "";
   s.events.push_back({"SCX_raise_error_message", flags, text});
   ERROR_raise(__FILE__, __LINE__, code, "%s", text.c_str());
+}
+
+namespace {
+// The longest prefix of `text` of at most `limit` bytes that ends on a character boundary.
+size_t FittingLength(const char* text, size_t length, size_t limit) {
+  if (length <= limit) return length;
+  size_t n = limit;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+}  // namespace
+
+void STR_make_uc(char* text) {
+  if (text == nullptr) return;
+  for (char* c = text; *c != '\0'; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+}
+
+void STR_copy(char* target, const char* source, int capacity) {
+  if (target == nullptr || capacity <= 0) return;
+  const char* from = source != nullptr ? source : "";
+  size_t n = FittingLength(from, std::strlen(from), static_cast<size_t>(capacity - 1));
+  std::memmove(target, from, n);
+  target[n] = '\0';
+}
+
+void STR_strcat(char* target, const char* source, int capacity) {
+  if (target == nullptr || capacity <= 0) return;
+  size_t used = strnlen(target, static_cast<size_t>(capacity - 1));
+  target[used] = '\0';
+  STR_copy(target + used, source, capacity - static_cast<int>(used));
+}
+
+bool STR_exceeds_buffer(const char* text, int capacity) {
+  if (text == nullptr) return false;
+  return capacity <= 0 || std::strlen(text) >= static_cast<size_t>(capacity);
+}
+
+void STR_truncate(char* text, int capacity) {
+  if (text == nullptr || capacity <= 0) return;
+  text[FittingLength(text, std::strlen(text), static_cast<size_t>(capacity - 1))] = '\0';
 }
 
 void CMERR_init() { ++State().cmerr_inits; }

@@ -42,6 +42,8 @@ LibraryCallbackRegistrant::~LibraryCallbackRegistrant() {
   }
 }
 
+void* LibraryCallbackRegistrant::Find(const char* name) { return LIBRARY_CALLBACKS_find(name); }
+
 void* LIBRARY_CALLBACKS_find(const char* name) {
   if (name == nullptr) return nullptr;
   std::lock_guard<std::mutex> lock(Mutex());

@@ -297,6 +297,7 @@ void Restore(Entry* entry, const std::vector<uint8_t>& state) {
     if (def->IsLogged()) ReadAttribute(&s, *def, entry->object);
   }
   LinkOutgoing(entry);
+  SetContentsChangedBehind(entry);
   NoteWatched(entry, "restored by undo");
 }
 

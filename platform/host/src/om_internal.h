@@ -98,6 +98,9 @@ struct Access {
   static bool& Allocated(VariableObject* vla) { return vla->allocated_; }
   static Object*& Owner(VariableObject* vla) { return vla->owner_; }
   static const AttributeDef*& Def(VariableObject* vla) { return vla->def_; }
+  static bool ForgetMember(HashSet* set, Object* member, bool logged) { return set->ForgetMember(member, logged); }
+  static void DropIndex(const HashSet* set) { set->DropIndex(); }
+  static void DropCache(const Set* set) { set->DropCache(); }
 };
 
 struct Statistics {
@@ -221,6 +224,14 @@ void ForEachReferenceElement(Entry* entry, Fn&& fn) {
     for (int i = 0; i < count; ++i) fn(*def, static_cast<char*>(first) + i * def->element_size);
   }
 }
+
+// ---- sets (om_sets.cpp)
+// A hash set that holds the member lets go of it through its index, without a scan of its
+// members; unlogged, without undo logging (an object leaving memory). False when the holder is no
+// hash set or does not hold the member.
+bool ForgetHashSetMember(Entry* holder, Entry* member, bool logged);
+// The members of a set or hash set were written behind it: its index is rebuilt on next use.
+void SetContentsChangedBehind(Entry* entry);
 
 // ---- undo (undo_log.cpp)
 bool UndoRecording();

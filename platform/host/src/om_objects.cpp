@@ -178,11 +178,16 @@ void Manager::RemoveSilently(Entry* entry) {
   std::vector<Entry*> holders;
   for (auto& [holder, count] : entry->referrers) holders.push_back(holder);
   for (Entry* holder : holders) {
+    // A hash set lets go of the member through its index; only other references need the scan.
+    if (ForgetHashSetMember(holder, entry, false) && entry->referrers.count(holder) == 0) continue;
+    bool cleared = false;
     ForEachReferenceElement(holder, [&](const AttributeDef& def, void* element) {
       if (ReferencedEntry(def, element) != entry) return;
       ClearElement(def, element);
       UnlinkReference(holder, entry);
+      cleared = true;
     });
+    if (cleared) SetContentsChangedBehind(holder);
   }
   entry->referrers.clear();
   Destroy(entry);
@@ -252,6 +257,8 @@ void Manager::Delete(Entry* root) {
     std::sort(holders.begin(), holders.end(), [](Entry* a, Entry* b) { return a->tag < b->tag; });
     for (Entry* holder : holders) {
       LogEntry(holder);
+      // A hash set finds the member through its index: no scan of all its members per deletion.
+      if (ForgetHashSetMember(holder, e, true) && e->referrers.count(holder) == 0) continue;
       for (const AttributeDef* def : holder->cls->all) {
         if (!def->IsReferenceKind()) continue;
         auto [first, count] = Elements(holder->object, *def);

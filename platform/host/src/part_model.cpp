@@ -3,6 +3,7 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/undo.h>
 
 #include <algorithm>
@@ -53,6 +54,8 @@ void PART_set_filename_of_part(tag_t part, const char* file_name) {
 
 void PART_close(tag_t part) {
   Kora::PART_part* object = Part(part);
+  // What runs while the objects go (their hooks, the notifications they raise) sees the part closing.
+  Kora::Part::ScopedPartClosing closing(part);
   // The context first, so that no call made while the objects go sees a closed part as current.
   if (CONTEXT_ask_display_part() == part) CONTEXT_set_display_part(NULL_TAG);
   if (CONTEXT_ask_work_part() == part) CONTEXT_set_work_part(CONTEXT_ask_display_part());

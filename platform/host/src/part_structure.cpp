@@ -16,10 +16,6 @@ struct Structure {
   std::map<std::pair<tag_t, std::string>, std::string> instance_classes;
   std::set<tag_t> not_loaded;
   std::set<tag_t> subsets;
-  std::map<tag_t, ASSY_occurrence_t> roots;
-  std::map<ASSY_occurrence_t, std::vector<ASSY_occurrence_t>> children;
-  std::map<ASSY_occurrence_t, tag_t> occurrence_parts;
-  ASSY_occurrence_t next_occurrence = 1;
   std::map<tag_t, tag_t> fem_sources;
   std::map<tag_t, std::vector<tag_t>> linked_children;
   std::map<tag_t, tag_t> prototypes;
@@ -46,13 +42,13 @@ std::vector<tag_t> PART_ask_entities_of_type(tag_t part, int type) {
 
 tag_t PART_cycle_by_type_and_subtype(tag_t part, int type, int subtype) {
   for (tag_t entity : PART_ask_entities_of_type(part, type)) {
-    if (PART_is_entity_cyclable(entity) && RM_ask_entity_subtype(entity) == subtype) return entity;
+    if (ES_is_entity_cyclable(entity) && RM_ask_entity_subtype(entity) == subtype) return entity;
   }
   return NULL_TAG;
 }
 
-bool PART_is_entity_cyclable(tag_t entity) { return is_live(entity) && structure().not_cyclable.count(entity) == 0; }
-void PART_set_entity_cyclable(tag_t entity, bool cyclable) {
+bool ES_is_entity_cyclable(tag_t entity) { return is_live(entity) && structure().not_cyclable.count(entity) == 0; }
+void ES_set_entity_cyclable(tag_t entity, bool cyclable) {
   if (cyclable) {
     structure().not_cyclable.erase(entity);
   } else {
@@ -91,43 +87,6 @@ void PART_set_subset_part(tag_t part, bool subset) {
   } else {
     structure().subsets.erase(part);
   }
-}
-
-ASSY_occurrence_t ASSY_ask_root_occurrence(tag_t part) {
-  auto it = structure().roots.find(part);
-  return it != structure().roots.end() ? it->second : 0;
-}
-
-ASSY_occurrence_t ASSY_add_component(tag_t part, tag_t child_part) {
-  Structure& s = structure();
-  ASSY_occurrence_t& root = s.roots[part];
-  if (root == 0) {
-    root = s.next_occurrence++;
-    s.occurrence_parts[root] = part;
-  }
-  ASSY_occurrence_t child = s.next_occurrence++;
-  s.occurrence_parts[child] = child_part;
-  s.children[root].push_back(child);
-  return child;
-}
-
-std::vector<ASSY_occurrence_t> ASSY_ask_next_level_distinct_children(ASSY_occurrence_t occurrence) {
-  Structure& s = structure();
-  std::vector<ASSY_occurrence_t> result;
-  std::set<tag_t> seen;
-  auto it = s.children.find(occurrence);
-  if (it == s.children.end()) return result;
-  for (ASSY_occurrence_t child : it->second) {
-    tag_t part = s.occurrence_parts[child];
-    if (part != NULL_TAG && !seen.insert(part).second) continue;
-    result.push_back(child);
-  }
-  return result;
-}
-
-tag_t ASSY_ask_part_of_occurrence(ASSY_occurrence_t occurrence) {
-  auto it = structure().occurrence_parts.find(occurrence);
-  return it != structure().occurrence_parts.end() ? it->second : NULL_TAG;
 }
 
 tag_t SIM_ask_fem_source_part(tag_t part) {

@@ -1,10 +1,13 @@
 // Customer defaults: a key=value file named by QK_CUSTOMER_DEFAULTS over built-in values.
 #include <kora/pman.h>
+#include <kora/sm.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,10 @@ const std::map<std::string, std::string>& loaded() {
         if (t.empty() || t[0] == '#' || t[0] == '!') continue;
         size_t eq = t.find('=');
         if (eq == std::string::npos) continue;
-        (*values)[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+        std::string value = trim(t.substr(eq + 1));
+        // A value in double quotes keeps its blanks.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        (*values)[trim(t.substr(0, eq))] = value;
       }
     }
   }
@@ -86,6 +92,34 @@ int PMAN_get_string(const char* name, std::string* value) {
 }
 
 bool PMAN_is_pman_error(int code) { return code != 0; }
+
+int PMAN_ask_string_list(const char* name, int* count, char*** strings) {
+  *count = 0;
+  *strings = nullptr;
+  auto v = lookup(name);
+  if (!v) return PMAN_NOT_FOUND;
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start <= v->size()) {
+    size_t end = v->find(';', start);
+    if (end == std::string::npos) end = v->size();
+    if (std::string entry = trim(v->substr(start, end - start)); !entry.empty()) entries.push_back(entry);
+    start = end + 1;
+  }
+  if (entries.empty()) return 0;
+  *strings = static_cast<char**>(SM_alloc(entries.size() * sizeof(char*)));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    (*strings)[i] = static_cast<char*>(SM_alloc(entries[i].size() + 1));
+    std::memcpy((*strings)[i], entries[i].c_str(), entries[i].size() + 1);
+  }
+  *count = static_cast<int>(entries.size());
+  return 0;
+}
+
+void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values) {
+  *values = CD_assembly_values_s{};
+  PMAN_ask_int("Assemblies_GenerateWeightData", &values->generate_weight_data);
+}
 
 void PMAN_set_builtin(const char* name, const char* value) { builtins()[name] = value; }
 void PMAN_reload() { file_values().reset(); }

@@ -1,5 +1,5 @@
-// Process statistics, data-management call counts, the recorded IPA profiler and kernel call
-// monitor, kernel memory figures, release texts and the debug temporary directory.
+// Process statistics, data-management call counts, the recorded IPA profiler, release texts and
+// the debug temporary directory.
 #include <kora/env.h>
 #include <kora/prfmon_host.h>
 #include <kora/syslog.h>
@@ -17,12 +17,6 @@ QKMGR_prfmon_statistics_s g_qkmgr_counts{};
 std::optional<DEBUG_global_feature_record_s> g_feature_record;
 bool g_ipa_available = true;
 bool g_ipa_recording = false;
-bool g_call_monitor = false;
-int g_calls = 0;
-int g_reports = 0;
-uint64_t g_kernel_total = 0;
-uint64_t g_kernel_unused = 0;
-int32_t g_kernel_parts = 0;
 std::optional<std::string> g_debug_tmp_dir;
 
 // A "VmXxx:   123 kB" figure of /proc/self/status, in bytes.
@@ -110,33 +104,6 @@ void DEBUG_print_ipa_hierarchical_to_file(FILE* file) {
 void DEBUG_set_ipa_available(bool available) {
   g_ipa_available = available;
   if (!available) g_ipa_recording = false;
-}
-
-bool QWMON_is_call_monitor_registered() { return g_call_monitor; }
-void QWMON_register_call_monitor() {
-  g_call_monitor = true;
-  g_calls = 0;
-}
-void QWMON_unregister_call_monitor() { g_call_monitor = false; }
-void QWMON_report_calls() {
-  char line[96];
-  std::snprintf(line, sizeof line, "Gemkor call report (%d calls monitored)\n", g_calls);
-  SYSLOG_write(line);
-  ++g_reports;
-}
-void QWMON_count_call() {
-  if (g_call_monitor) ++g_calls;
-}
-int QWMON_ask_reports_written() { return g_reports; }
-void QWMON_ask_kernel_memory(uint64_t* total_bytes, uint64_t* unused_bytes, int32_t* part_count) {
-  if (total_bytes != nullptr) *total_bytes = g_kernel_total;
-  if (unused_bytes != nullptr) *unused_bytes = g_kernel_unused;
-  if (part_count != nullptr) *part_count = g_kernel_parts;
-}
-void QWMON_set_kernel_memory(uint64_t total_bytes, uint64_t unused_bytes, int32_t part_count) {
-  g_kernel_total = total_bytes;
-  g_kernel_unused = unused_bytes;
-  g_kernel_parts = part_count;
 }
 
 const char* SYS_ask_release_version() { return "1.0"; }

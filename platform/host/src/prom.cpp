@@ -1,18 +1,26 @@
-// The promotion records: each promotion object with the body it promotes. A record whose object
-// has died no longer counts.
+// The promotion records: each promotion object with the body it promotes and whether it is still
+// bare, and the states derived from them. A record whose object has died no longer counts.
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/prom.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
 
-// promotion -> base
-std::map<tag_t, tag_t>& Records() {
-  static std::map<tag_t, tag_t> records;
+struct Promotion {
+  tag_t base = NULL_TAG;
+  bool bare = false;
+};
+
+std::map<tag_t, Promotion>& Records() {
+  static std::map<tag_t, Promotion> records;
   return records;
 }
 
@@ -40,33 +48,101 @@ void PROM_make_promotion(tag_t promotion, tag_t base) {
   }
   auto& records = Records();
   auto found = records.find(promotion);
-  if (found != records.end() && found->second != base && IsLive(found->second)) {
+  if (found != records.end() && found->second.base != base && IsLive(found->second.base)) {
     ERROR_raise(__FILE__, __LINE__, PROM_ERR_ALREADY_PROMOTED, "Object %u is already a promotion of %u", promotion,
-                found->second);
+                found->second.base);
   }
-  records[promotion] = base;
+  if (found != records.end() && found->second.base == base) return;
+  records[promotion] = Promotion{base, false};
+  if (RM_is_entity(promotion)) RM_set_promoted_state(promotion, true);
 }
 
-void PROM_remove_promotion(tag_t promotion) { Records().erase(promotion); }
+void PROM_remove_promotion(tag_t promotion) {
+  if (Records().erase(promotion) != 0 && RM_is_entity(promotion)) RM_set_promoted_state(promotion, false);
+}
 
 bool PROM_is_object_a_promotion(tag_t object) { return PROM_ask_base_of_promotion(object) != NULL_TAG; }
 
-tag_t PROM_ask_base_of_promotion(tag_t promotion) {
+namespace {
+
+// The record of a live promotion; null for anything else.
+Promotion* Find(tag_t promotion) {
   auto& records = Records();
   auto found = records.find(promotion);
-  if (found == records.end()) return NULL_TAG;
+  if (found == records.end()) return nullptr;
   // A promotion that died is no longer one: its record goes.
   if (!IsLive(promotion)) {
     records.erase(found);
-    return NULL_TAG;
+    return nullptr;
   }
-  return found->second;
+  return &found->second;
+}
+
+}  // namespace
+
+tag_t PROM_ask_base_of_promotion(tag_t promotion) {
+  const Promotion* p = Find(promotion);
+  return p != nullptr ? p->base : NULL_TAG;
 }
 
 std::vector<tag_t> PROM_ask_promotions_of(tag_t base) {
   std::vector<tag_t> out;
-  for (const auto& [promotion, promoted] : Records()) {
-    if (promoted == base && IsLive(promotion)) out.push_back(promotion);
+  for (const auto& [promotion, record] : Records()) {
+    if (record.base == base && IsLive(promotion)) out.push_back(promotion);
   }
   return out;
 }
+
+tag_t PROM_ask_source_of_pto(tag_t object) {
+  // Bases lie in other parts, so a chain cannot meet itself unless records were made round a
+  // loop of parts: the walk stops at the first object it has seen.
+  std::set<tag_t> seen;
+  tag_t source = object;
+  while (seen.insert(source).second) {
+    const Promotion* p = Find(source);
+    if (p == nullptr) break;
+    source = p->base;
+  }
+  return source;
+}
+
+void PROM_set_object_bare(tag_t promotion, bool bare) {
+  Promotion* p = Find(promotion);
+  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Object %u is no promotion", promotion);
+  p->bare = bare;
+}
+
+bool PROM_is_object_bare(tag_t object) {
+  const Promotion* p = Find(object);
+  return p != nullptr && p->bare;
+}
+
+bool PROM_is_object_floating(tag_t object) {
+  const Promotion* p = Find(object);
+  return p != nullptr && !TAG_ask_tag_loaded(p->base);
+}
+
+bool PROM_is_object_homeless(tag_t object) {
+  const Promotion* p = Find(object);
+  if (p == nullptr || !TAG_ask_tag_loaded(p->base)) return false;
+  const tag_t home = OM_ask_owning_part(TAG_ask_pointer_of_tag(object));
+  const tag_t base_part = OM_ask_owning_part(TAG_ask_pointer_of_tag(p->base));
+  return OCC_ask_part_occs_in_part(base_part, home).empty();
+}
+
+bool PROM_any_promotions_in_session() {
+  for (const auto& [promotion, base] : Records()) {
+    if (IsLive(promotion)) return true;
+  }
+  return false;
+}
+
+std::vector<tag_t> PROM_ask_prom_solids_in_part(tag_t part) {
+  std::vector<tag_t> out;
+  for (const auto& [promotion, base] : Records()) {
+    if (IsLive(promotion) && OM_ask_owning_part(TAG_ask_pointer_of_tag(promotion)) == part) out.push_back(promotion);
+  }
+  return out;
+}
+
+tag_t PROM_ask_base_of_pto(tag_t promotion) { return PROM_ask_base_of_promotion(promotion); }

@@ -18,7 +18,7 @@ std::map<std::string, int>& levels() {
 }
 }  // namespace
 
-void RDEBUG_register_token(const char* token) { tokens().insert(token); }
+int RDEBUG_register_token(const char* token) { return tokens().insert(token).second ? 1 : 0; }
 bool RDEBUG_is_token_registered(const char* token) { return tokens().count(token) != 0; }
 
 int RDEBUG_ask_flag(const char* token, int level) {

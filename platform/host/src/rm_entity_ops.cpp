@@ -13,10 +13,10 @@ int RM_entity::can_delete() { return 1; }
 
 void RM_entity::condemn() { RM_condemn_entity(askTag()); }
 
-void RM_entity::notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced,
+void RM_entity::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                                  unsigned changed_flags, bool* propagate) {
   (void)referencer;
-  (void)record_code;
+  (void)attribute;
   (void)referenced;
   (void)changed_flags;
   (void)propagate;
@@ -60,9 +60,10 @@ int RM_delete_entity(tag_t entity) {
 
 void RM_condemn(tag_t entity) { CheckedEntityOf(entity)->condemn(); }
 
-bool RM_notify_update(tag_t referencer, int record_code, tag_t referenced, unsigned changed_flags) {
+bool RM_notify_update(tag_t referencer, tag_t referenced, unsigned changed_flags) {
   Kora::RM_entity* object = CheckedEntityOf(referencer);
   bool propagate = true;
-  object->notify_on_update(object, record_code, TAG_ask_pointer_of_tag(referenced), changed_flags, &propagate);
+  object->notify_on_update(object, RM_ask_records_attribute(), TAG_ask_pointer_of_tag(referenced), changed_flags,
+                           &propagate);
   return propagate;
 }

@@ -8,6 +8,7 @@
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/rm_object_records.h>
 #include <kora/rm_records.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace {
 constexpr uint16_t kRecordsKind = 41;
 constexpr int kStateAsleep = 1;
 constexpr int kStateCondemned = 2;
+constexpr int kStatePromoted = 4;
 
 struct Record {
   int companion = 0;
@@ -382,6 +384,14 @@ void rm204(const tag_t* entity, const int* key, const int* companion, const int*
 }
 
 void rm206(const tag_t* entity, const int* key, int* item) {
+  if (RM_is_object_record_key(*key)) {
+    if (RM_find_object_record(*entity, *key) != nullptr) {
+      ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Object %u has its record 0x%x already", *entity, *key);
+    }
+    RM_create_object_record(*entity, *key);
+    *item = 1;
+    return;
+  }
   Record& r = WriteRecord(*entity, *key);
   Grow(r, *key, 1);
   *item = ItemCount(&r, *key);
@@ -418,6 +428,10 @@ void rm311(const tag_t* entity, const int* key, const int* item) { DeleteItems(*
 void rm312(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
 
 void RM_delete_all_relationships(tag_t entity, int key) {
+  if (RM_is_object_record_key(key)) {
+    RM_delete_object_record(entity, key);
+    return;
+  }
   entity = WriteEntity(entity);
   if (ReadRecord(entity, key) == nullptr) return;
   Store* s = StoreForWrite(entity);
@@ -426,7 +440,27 @@ void RM_delete_all_relationships(tag_t entity, int key) {
   s->records->erase(it);
 }
 
+const Kora::OM::AttributeId& RM_ask_records_attribute() { return Store::recordsAttId; }
+
+int RM_ask_record_type_code_of_referencer(const Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                          const Kora::OM::Object* referenced) {
+  const bool records = attribute.IsBound() && attribute.askClass() == Store::recordsAttId.askClass() &&
+                       attribute.askNumber() == Store::recordsAttId.askNumber();
+  if (referencer == nullptr || referenced == nullptr || !records) return 0;
+  Store* s = FindStore(referencer->askTag());
+  if (s == nullptr || s->records == nullptr) return 0;
+  const tag_t target = referenced->askTag();
+  for (const auto& [key, r] : *s->records) {
+    if ((key & RM_COMPANION_BIT) != 0) continue;
+    for (size_t i = 0; i < r.units.size(); ++i) {
+      if (r.is_tag[i] && r.units[i] == target) return key;
+    }
+  }
+  return 0;
+}
+
 bool RM_has_records(tag_t entity) {
+  if (RM__carrier_has_object_records(entity)) return true;
   Store* s = FindStore(ReadEntity(entity));
   return s != nullptr && s->records != nullptr && !s->records->empty();
 }
@@ -556,6 +590,7 @@ void rm434(const tag_t* entity, const int* key, const int* companion, const int*
 // ---- Counting and types ------------------------------------------------------------------------------
 
 int rm503(const tag_t* entity, const int* key) {
+  if (RM_is_object_record_key(*key)) return RM__object_record_count(*entity, *key);
   const Record* r = ReadRecord(*entity, *key);
   if (r == nullptr) return 0;
   const int w = RM_item_width_of_key(*key);
@@ -567,6 +602,7 @@ void rm515(const tag_t* entity, int* type, int* subtype) {
 }
 
 void* RM_ask_complex_record(tag_t entity, int key, int item, RM_access_means_e means) {
+  if (RM_is_object_record_key(key)) return RM__object_record_access(entity, key, item, means);
   if (means == RM_access_read) {
     const Record* r = ReadRecord(entity, key);
     CheckRange(r, key, item, 1);
@@ -648,6 +684,9 @@ void RM_condemn_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, true
 void RM_reprieve_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, false); }
 bool RM_is_condemned(tag_t entity) { return (StateOf(entity) & kStateCondemned) != 0; }
 bool RM_is_alive(tag_t entity) { return RM_is_entity(entity) && !RM_is_condemned(entity); }
+bool RM_ask_alive_state(tag_t entity) { return RM_is_alive(entity); }
+void RM_set_promoted_state(tag_t entity, bool promoted) { SetStateBit(entity, kStatePromoted, promoted); }
+bool RM_ask_promoted_state(tag_t entity) { return (StateOf(entity) & kStatePromoted) != 0; }
 
 int RM_delete_condemned_entities(tag_t part) {
   int n = 0;
@@ -686,6 +725,22 @@ tag_t RM_next_entity_of_type(tag_t entity) {
 
 tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t previous) {
   return NextOfType(part, type, subtype, previous);
+}
+
+void es0064(const tag_t* part, const int* type, tag_t* entity) {
+  *entity = *entity == NULL_TAG ? RM_cycle_entities_by_type(*part, *type) : RM_next_entity_of_type(*entity);
+}
+
+Kora::RM_entity* RM_ask_entity_of_tag(tag_t tag, RM_access_means_e means) {
+  Kora::OM::Object* object = OM_ask_object_of_tag(tag);
+  if (!object->IsOfClass(Kora::RM_entityClassId)) return nullptr;
+  if (means == RM_access_write) {
+    if (OCC_is_occurrence(tag)) {
+      ERROR_raise(__FILE__, __LINE__, RM_ERR_OCCURRENCE_WRITE, "Attempt to write illegally to occurrence tag %x", tag);
+    }
+    if (object->NeedsUndoLog()) Kora::OM::OM__log(object);
+  }
+  return static_cast<Kora::RM_entity*>(object);
 }
 
 tag_t RM_ask_current_part() { return CONTEXT_ask_work_part(); }

@@ -396,6 +396,19 @@ SM_area_t SM_ask_system_persistent_area() { return registry().system_persistent;
 SM_area_t SM_ask_system_transient_area() { return registry().system_transient; }
 SM_area_t SM_ask_cpp_area() { return registry().cpp; }
 
+void* Kora::Memory::AllocateCpp(size_t bytes) {
+  return allocate(area_or_fail(registry().cpp), kPersistent, bytes, false);
+}
+
+void Kora::Memory::FreeCpp(void* memory) {
+  if (memory == nullptr) return;
+  BlockHeader* h = live_header(memory, "Kora::Memory::FreeCpp");
+  if (h->area->master != registry().cpp) {
+    ERROR_internal(__FILE__, __LINE__, "Kora::Memory::FreeCpp: block %p is not of the C++ Memory Area", memory);
+  }
+  release(h);
+}
+
 SM_area_t SM_find_area(const char* name) {
   if (name == nullptr) return SM_NULL_AREA;
   Registry& r = registry();

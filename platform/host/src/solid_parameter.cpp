@@ -97,19 +97,18 @@ OM::ClassRegistration ParameterRegistration() {
 }
 OM::ClassRegistrant g_parameter(ParameterRegistration());
 
-int g_density_unit = 1;
-double g_density = 7.83e-6;
 double g_aprox_distance = 0.0254;
 double g_aprox_angle = 0.5;
 
 }  // namespace
 }  // namespace Kora::Solid
 
-void qxdens_read_units(int* unit) { *unit = Kora::Solid::g_density_unit; }
-void qxdens_read_qkdens(double* density) { *density = Kora::Solid::g_density; }
+// The density setting lives in the legacy density block.
+void qxdens_read_units(int* unit) { *unit = qxdens.unit; }
+void qxdens_read_qkdens(double* density) { *density = qxdens.density; }
 void qxdens_set_qkdens(const int* unit, const double* density) {
-  Kora::Solid::g_density_unit = *unit;
-  Kora::Solid::g_density = *density;
+  qxdens.unit = *unit;
+  qxdens.density = *density;
 }
 
 void MODL_ask_aprox_tols(double* distance, double* angle) {

@@ -1,5 +1,6 @@
 // Host threading objects on the C++ standard library: named threads, mutexes, semaphores,
 // auto-reset events, condition variables and the logical main thread.
+#include <kora/error.h>
 #include <kora/threads.h>
 #include <pthread.h>
 
@@ -158,6 +159,13 @@ bool Event::Wait(int timeout_ms) {
 bool Event::IsSignalled() {
   std::lock_guard lock(mutex_);
   return signalled_;
+}
+
+void Thread::EnforceLogicalMainThread() {
+  if (IsLogicalMainThread()) return;
+  ERROR_internal(__FILE__, __LINE__, "Thread %llu (\"%s\") is not the logical main thread %llu",
+                 static_cast<unsigned long long>(CurrentThreadId()), CurrentThreadName().c_str(),
+                 static_cast<unsigned long long>(AskLogicalMainThread()));
 }
 
 ThreadId AskLogicalMainThread() { return g_logical_main.load(); }

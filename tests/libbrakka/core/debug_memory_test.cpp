@@ -423,6 +423,10 @@ TEST_F(DebugWatchedObjects, ListIsNewestFirstAndDropsObjectsNoLongerWatched) {
   OM_unwatch_object(other_);
   OM_delete_object(object_);
   EXPECT_EQ(Listed(), (std::vector<std::pair<int, std::uintptr_t>>{{1, 77}}));
+  // A record of another kind with the same key names another object.
+  DEBUG_watched_om_object_s other_kind{2, nullptr, 77};
+  DEBUG_delete_watched_object(&other_kind);
+  EXPECT_EQ(Listed(), (std::vector<std::pair<int, std::uintptr_t>>{{1, 77}}));
   DEBUG_delete_watched_object(&key);
   EXPECT_TRUE(Listed().empty());
 }

@@ -1,10 +1,9 @@
 // LIBBRAKKA_init_qkufun: the steps built so far run, with their guards, and a failing step ends
 // the start-up with the steps before it done.
 #include <debug_tracing.h>
-#include <gemkor_session.h>
-#include <libbrakka.h>
-
 #include <gemkor/qw_session.h>
+#include <gemkor_session.h>
+#include <gtest/gtest.h>
 #include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/mach.h>
@@ -12,11 +11,13 @@
 #include <kora/part.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
-
-#include <gtest/gtest.h>
+#include <libbrakka.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "core/library_startup_internal.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ class LibraryStartup : public ::testing::Test {
   void SetUp() override {
     setenv("QKII_SMP_ENABLE", "0", 1);
     RTENV_set_qkmanager_active(false);
+    Kora::Brakka::SetStartupStepObserver([this](const char* step) { steps.push_back(step); });
   }
   void TearDown() override {
+    Kora::Brakka::SetStartupStepObserver(nullptr);
     QW_LOGICAL_t running = QW_LOGICAL_false;
     QW_SESSION_is_running(&running);
     if (running == QW_LOGICAL_true) sys61();
@@ -34,6 +37,23 @@ class LibraryStartup : public ::testing::Test {
     RTENV_set_qkmanager_active(false);
     unsetenv("QKII_SMP_ENABLE");
   }
+  std::vector<std::string> steps;  // the steps that ran, in order
+};
+
+// Every step built so far, in the order of the start-up (the numbers of the full sequence).
+const std::vector<std::string> kSteps = {
+    "PART_init_multiple_revisions",         // 0
+    "ES__solids_init",                      // 1
+    "DEBUG_install_tag_watch_fn",           // 2
+    "DEBUG_set_enabled",                    // 3
+    "MTABLE_parameter_register_class",      // 4
+    "CALCULATOR_parameter_register_class",  // 6
+    "HISTORY_init_class_mapping",           // 7
+    "QX_register_error_decoder",            // 11
+    "ACOM_parameter_register_class",        // 15
+    "SYS_start_gemkor_session",             // 17
+    "QGLOAD_init_module",                   // 18
+    "QX_init_undo_modules",                 // 19
 };
 
 bool IsMapped(int type, int subtype, const char* class_name) {
@@ -46,14 +66,15 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
 
   LIBBRAKKA_init_qkufun();
 
-  EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);                   // 0
-  EXPECT_TRUE(IsMapped(70, 2, "Kora::Solid::Face"));                              // 1
-  EXPECT_TRUE(IsMapped(53, 19, "Kora::MTABLE_parameter"));                        // 4
-  EXPECT_TRUE(IsMapped(53, 32, "Kora::CALCULATOR_parameter"));                    // 6
-  EXPECT_TRUE(IsMapped(74, 0, "Kora::HISTORY"));                                  // 7
-  EXPECT_EQ(ERROR_decode(610004), "Cannot find QV object from Gemkor tag");       // 11
-  EXPECT_TRUE(IsMapped(53, 20, "Kora::ACOM_parameter"));                          // 15
-  QW_LOGICAL_t running = QW_LOGICAL_false;                                        // 17
+  EXPECT_EQ(steps, kSteps);
+  EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);              // 0
+  EXPECT_TRUE(IsMapped(70, 2, "Kora::Solid::Face"));                         // 1
+  EXPECT_TRUE(IsMapped(53, 19, "Kora::MTABLE_parameter"));                   // 4
+  EXPECT_TRUE(IsMapped(53, 32, "Kora::CALCULATOR_parameter"));               // 6
+  EXPECT_TRUE(IsMapped(74, 0, "Kora::HISTORY"));                             // 7
+  EXPECT_EQ(ERROR_decode(610004), "Cannot find QV object from Gemkor tag");  // 11
+  EXPECT_TRUE(IsMapped(53, 20, "Kora::ACOM_parameter"));                     // 15
+  QW_LOGICAL_t running = QW_LOGICAL_false;                                   // 17
   QW_SESSION_is_running(&running);
   EXPECT_EQ(running, QW_LOGICAL_true);
   EXPECT_GT(SYS_ask_gemkor_processors(), 0);
@@ -78,6 +99,8 @@ TEST_F(LibraryStartup, DataManagementSkipsMultipleRevisions) {
   LIBBRAKKA_init_qkufun();
   EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions);
   EXPECT_TRUE(IsMapped(70, 2, "Kora::Solid::Face"));
+  // Step 1 follows directly; nothing else changes.
+  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin() + 1, kSteps.end()));
 }
 
 // The kernel session start repeats on every call, so a second call fails at step 17: the
@@ -85,6 +108,7 @@ TEST_F(LibraryStartup, DataManagementSkipsMultipleRevisions) {
 TEST_F(LibraryStartup, AFailingStepEndsTheStartUpWithTheEarlierStepsDone) {
   LIBBRAKKA_init_qkufun();
   const int revisions = PART_ask_multiple_revision_inits();
+  steps.clear();
   try {
     LIBBRAKKA_init_qkufun();
     FAIL() << "the second session start must fail";
@@ -92,6 +116,8 @@ TEST_F(LibraryStartup, AFailingStepEndsTheStartUpWithTheEarlierStepsDone) {
     EXPECT_EQ(e.askCode(), 820000 + 1100);
   }
   EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);
+  // The steps before the session start ran again; none after it did.
+  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), kSteps.begin() + 9));
 }
 
 }  // namespace

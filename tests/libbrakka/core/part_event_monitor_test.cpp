@@ -62,19 +62,24 @@ TEST_F(PartEventMonitorTest, ClientIdsAreTheSmallestFree) {
             "Part::PartEventMonitor");
 }
 
-TEST_F(PartEventMonitorTest, EachEventHasItsOwnKeysAndObserversRunInOrder) {
+// Event N keeps its pre-observers under key N and its post-observers under key N + 1, so the
+// post-observers of event 3 share key 4 with the pre-observers of event 4.
+TEST_F(PartEventMonitorTest, KeysOfNeighbouringEventsMeetAndObserversRunInOrder) {
   uint32_t a = monitor->RegisterAsNewClient();
   uint32_t b = monitor->RegisterAsNewClient();
   monitor->AddPartEventObserver(a, 3, Recorder("a3"), nullptr);
   monitor->AddPartEventObserver(b, 4, Recorder("b4"), nullptr);
   monitor->AddPartEventObserver(b, 3, Recorder("b3"), nullptr);
-  EXPECT_EQ(monitor->FindObservable(PartEventMonitor::PreKey(3))->GetNumberOfRegisteredObservers(), 2);
-  EXPECT_EQ(monitor->FindObservable(PartEventMonitor::PostKey(3))->GetNumberOfRegisteredObservers(), 2);
-  EXPECT_NE(PartEventMonitor::PostKey(3), PartEventMonitor::PreKey(4));
+  EXPECT_EQ(monitor->FindObservable(3)->GetNumberOfRegisteredObservers(), 2);  // pre of 3
+  EXPECT_EQ(monitor->FindObservable(4)->GetNumberOfRegisteredObservers(), 3);  // post of 3, pre of 4
+  EXPECT_EQ(monitor->FindObservable(5)->GetNumberOfRegisteredObservers(), 1);  // post of 4
 
   auto diagnostics = std::make_shared<PartEventDiagnostics>();
-  // The pre-notification of event 4 must not reach the post-observers of event 3.
+  // The pre-notification of event 4 also calls the callbacks attached to event 3.
   monitor->IssuePreNotification(4, diagnostics);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a3+", "b3+"}));
+  calls.clear();
+  monitor->IssuePreNotification(3, diagnostics);  // pre-observers only: no callbacks
   EXPECT_TRUE(calls.empty());
   monitor->IssuePostNotification(4, diagnostics);
   monitor->IssuePostNotification(3, diagnostics);
@@ -82,14 +87,14 @@ TEST_F(PartEventMonitorTest, EachEventHasItsOwnKeysAndObserversRunInOrder) {
   std::vector<std::string> expected = {"b4+", "a3+", "b3+", "a3-", "b3-"};
   EXPECT_EQ(calls, expected);
 
-  // Event 31 is the last with observers.
+  // Event 31 uses keys 31 and 32; event 32 adds nothing.
   monitor->AddPartEventObserver(a, 31, Recorder("a31"), nullptr);
-  EXPECT_NE(monitor->FindObservable(PartEventMonitor::PreKey(31)), nullptr);
-  EXPECT_NE(monitor->FindObservable(PartEventMonitor::PostKey(31)), nullptr);
+  EXPECT_NE(monitor->FindObservable(31), nullptr);
+  EXPECT_NE(monitor->FindObservable(32), nullptr);
   EXPECT_EQ(assertion_of([&] { monitor->AddPartEventObserver(a, 32, Recorder("a32"), nullptr); }),
             "Assertion failed: Input event type: 32 > max event id: 31 ");
-  EXPECT_EQ(monitor->FindObservable(PartEventMonitor::PreKey(32)), nullptr);
-  EXPECT_EQ(monitor->FindObservable(PartEventMonitor::PostKey(32)), nullptr);
+  EXPECT_EQ(monitor->FindObservable(32)->GetNumberOfRegisteredObservers(), 1);
+  EXPECT_EQ(monitor->FindObservable(33), nullptr);
 }
 
 TEST_F(PartEventMonitorTest, RemovingObserversAndUnregisteredClients) {
@@ -98,13 +103,14 @@ TEST_F(PartEventMonitorTest, RemovingObserversAndUnregisteredClients) {
   monitor->AddPartEventObserver(a, 5, Recorder("a"), nullptr);
   monitor->AddPartEventObserver(b, 5, Recorder("b"), nullptr);
   EXPECT_TRUE(monitor->IsClientRegisteredAndObservingEvent(a, 5));
-  EXPECT_FALSE(monitor->IsClientRegisteredAndObservingEvent(a, 6));
+  EXPECT_FALSE(monitor->IsClientRegisteredAndObservingEvent(a, 4));
+  EXPECT_TRUE(monitor->IsClientRegisteredAndObservingEvent(a, 6));  // key 6 holds the post-observers of 5
   monitor->RemovePartEventObservers(a, 5);
   monitor->IssuePostNotification(5, nullptr);
   EXPECT_EQ(calls, std::vector<std::string>{"b-"});
   monitor->RemovePartEventObservers(b, 5);
-  EXPECT_EQ(monitor->FindObservable(PartEventMonitor::PreKey(5)), nullptr);
-  EXPECT_EQ(monitor->FindObservable(PartEventMonitor::PostKey(5)), nullptr);
+  EXPECT_EQ(monitor->FindObservable(5), nullptr);
+  EXPECT_EQ(monitor->FindObservable(6), nullptr);
 
   // An unregistered client can neither add nor remove; its observers stay attached.
   monitor->AddPartEventObserver(b, 7, Recorder("b7"), nullptr);
@@ -129,12 +135,18 @@ TEST_F(PartEventMonitorTest, DiagnosticsCarryTheFiguresOfTheEvent) {
       a, 2,
       [&](const std::shared_ptr<Argument>& arg) { received = std::dynamic_pointer_cast<PartEventDiagnostics>(arg); },
       &client_data);
-  auto diagnostics = std::make_shared<PartEventDiagnostics>();
+  auto diagnostics = Kora::Memory::MakeShared<PartEventDiagnostics>();
   monitor->IssuePreNotification(2, diagnostics);
   EXPECT_TRUE(diagnostics->GetPerformanceDataRequired());
   EXPECT_TRUE(diagnostics->IsPerformanceMonitorRunning());
   CLOCK_advance_fake(1.5, 4.25);
+  // The event's work makes C++ objects of the host: the record's C++ growth is their bytes.
+  struct Made : Kora::Memory::CppObject {
+    char bytes[8192];
+  };
+  auto made = std::make_unique<Made>();
   monitor->IssuePostNotification(2, diagnostics);
+  EXPECT_DOUBLE_EQ(diagnostics->GetDeltaCpp(), static_cast<double>(sizeof(Made)) / 1048576);
   EXPECT_FALSE(diagnostics->IsPerformanceMonitorRunning());
   EXPECT_EQ(received, diagnostics);
   EXPECT_DOUBLE_EQ(diagnostics->GetTimeElapsedCpu(), 1.5);

@@ -1,5 +1,6 @@
 // Part-type tests, the save traverser, the face-division toggle and the prototype routine.
 #include <gtest/gtest.h>
+#include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -18,7 +19,9 @@ class PartTypeTest : public ::testing::Test {
  protected:
   void SetUp() override { PART_STRUCTURE_reset(); }
   void TearDown() override {
-    for (tag_t part : parts_) PART_close(part);
+    for (tag_t part : parts_) {
+      if (PART_is_part(part)) PART_close(part);
+    }
     PART_STRUCTURE_reset();
   }
   tag_t NewPart(const std::string& name) {
@@ -67,68 +70,94 @@ TEST_F(PartTypeTest, CamAndMultiBodyParts) {
   }
   // An entity the host does not cycle does not count.
   tag_t part = NewPart("hidden");
-  PART_set_entity_cyclable(NewEntity(part, 107, 0), false);
+  ES_set_entity_cyclable(NewEntity(part, 107, 0), false);
   EXPECT_FALSE(Kora::Part::IsCamPart(Ptr(part)));
 }
 
-TEST_F(PartTypeTest, ShipPartTestsTheGivenPart) {
+// The ship-design parameter object is looked for in the work part: while the work part holds
+// one, every part is a ship part, the work part itself or another.
+TEST_F(PartTypeTest, ShipPartByTheWorkPartsParameterObject) {
   tag_t ship = NewPart("ship");
   tag_t other = NewPart("other");
   NewEntity(ship, 53, 80);
+  NewEntity(other, 53, 79);
   CONTEXT_set_work_part(ship);
-  // The work part being a ship part says nothing about another part.
-  EXPECT_FALSE(Kora::Part::IsShipPart(Ptr(other)));
   EXPECT_TRUE(Kora::Part::IsShipPart(Ptr(ship)));
+  EXPECT_TRUE(Kora::Part::IsShipPart(Ptr(other)));
   CONTEXT_set_work_part(other);
-  EXPECT_TRUE(Kora::Part::IsShipPart(Ptr(ship)));
+  EXPECT_FALSE(Kora::Part::IsShipPart(Ptr(ship)));
+  EXPECT_FALSE(Kora::Part::IsShipPart(Ptr(other)));
   EXPECT_FALSE(Kora::Part::IsShipPart(nullptr));
 }
 
+// Rule-based features of the part asked about, their instances' classes looked up in the work
+// part's instance manager.
 TEST_F(PartTypeTest, ShipPartByRuleClass) {
+  tag_t work = NewPart("rule_work");
   struct Case {
     const char* class_name;
     bool link;
     bool ship;
-  } cases[] = {{"qv_ship_decks_01", true, true},
-               {"QV_SHIP_INSERTLONGITUDINALZFRAMES", true, true},
-               {"qv_ship_decks_02", true, false},
-               {"qv_ship_decks", false, false},
-               {"qv_car_body", true, false}};
+  } cases[] = {{"qv_ship_decks_01", true, true},      {"QV_SHIP_INSERTLONGITUDINALZFRAMES", true, true},
+               {"qv_ship_maindimension", true, true}, {"qv_ship_decks_02", true, false},
+               {"qv_ship_decks", false, false},       {"qv_car_body", true, false}};
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.class_name);
-    tag_t part = NewPart("rule" + std::to_string(n++));
+    tag_t part = NewPart("rule" + std::to_string(n));
+    std::string instance = "instance" + std::to_string(n++);
     PART_add_feature_record(part, std::make_shared<Kora::QF_feature_parms_base>());  // not rule based
     auto rule = std::make_shared<Kora::QF_feature_parms>();
     rule->has_knowledge_link = c.link;
-    rule->rule_instance_name = "instance1";
+    rule->rule_instance_name = instance;
     PART_add_feature_record(part, rule);
-    KF_set_class_of_instance(part, "instance1", c.class_name);
+    KF_set_class_of_instance(work, instance.c_str(), c.class_name);
+    CONTEXT_set_work_part(work);
     EXPECT_EQ(Kora::Part::IsShipPart(Ptr(part)), c.ship);
   }
+  // The class known only to the part's own instance manager does not count.
+  tag_t part = NewPart("rule_own");
+  auto rule = std::make_shared<Kora::QF_feature_parms>();
+  rule->has_knowledge_link = true;
+  rule->rule_instance_name = "own";
+  PART_add_feature_record(part, rule);
+  KF_set_class_of_instance(part, "own", "qv_ship_decks");
+  CONTEXT_set_work_part(work);
+  EXPECT_FALSE(Kora::Part::IsShipPart(Ptr(part)));
+  // The same part while it is the work part.
+  CONTEXT_set_work_part(part);
+  EXPECT_TRUE(Kora::Part::IsShipPart(Ptr(part)));
 }
 
+// A real assembly: the traverser walks the host's components, each distinct child part once and
+// before its parent, skipping subsets and parts that are not loaded (closed ones); a partially
+// loaded part is loaded and is saved like any other.
 TEST_F(PartTypeTest, TraverserReportsDependenciesFirstAndEachOnce) {
   tag_t root = NewPart("root");
   tag_t a = NewPart("a");
   tag_t b = NewPart("b");
   tag_t shared = NewPart("shared");
   tag_t component = NewPart("component");
+  tag_t grandchild = NewPart("grandchild");
   tag_t source = NewPart("source");
-  tag_t unloaded = NewPart("unloaded");
+  tag_t partial = NewPart("partial");
   tag_t subset = NewPart("subset");
+  tag_t closed = NewPart("closed");
   tag_t temporary = NewPart("temporary");
   LINKS_add_child_linked_part(root, a);
   LINKS_add_child_linked_part(root, b);
   LINKS_add_child_linked_part(a, shared);
   LINKS_add_child_linked_part(b, shared);
   LINKS_add_child_linked_part(shared, root);  // back to an ancestor: no loop
-  ASSY_add_component(root, component);
-  ASSY_add_component(root, component);  // a second occurrence of the same part
-  ASSY_add_component(root, NULL_TAG);   // an occurrence without a part
-  ASSY_add_component(root, unloaded);
-  ASSY_add_component(root, subset);
-  PART_set_fully_loaded(unloaded, false);
+  ASSY_create_component(root, component, "C1", nullptr, nullptr);
+  ASSY_create_component(root, component, "C2", nullptr, nullptr);  // a second occurrence of the same part
+  ASSY_create_component(component, grandchild, "G", nullptr, nullptr);
+  ASSY_create_component(root, partial, "P", nullptr, nullptr);
+  ASSY_create_component(root, subset, "S", nullptr, nullptr);
+  ASSY_create_component(root, closed, "X", nullptr, nullptr);
+  PART_close(closed);
+  LINKS_add_child_linked_part(root, closed);  // a link to a part that is no longer loaded
+  PART_set_fully_loaded(partial, false);
   PART_set_subset_part(subset, true);
   SIM_set_fem_source_part(root, source);
   PART_set_filename_of_part(temporary, "/work/_tmp_123.prt");
@@ -138,8 +167,13 @@ TEST_F(PartTypeTest, TraverserReportsDependenciesFirstAndEachOnce) {
   Kora::Part::Save::Traverser traverser(root, [&](uint32_t part) { reported.push_back(part); });
   Kora::Part::Save::Traverser copy = traverser;
   copy.TraversePart();
-  std::vector<tag_t> expected = {component, source, shared, a, b, root};
+  std::vector<tag_t> expected = {grandchild, component, partial, source, shared, a, b, root};
   EXPECT_EQ(reported, expected);
+
+  // Traversing a child part of the assembly starts its own walk there.
+  reported.clear();
+  Kora::Part::Save::Traverser(component, [&](uint32_t part) { reported.push_back(part); }).TraversePart();
+  EXPECT_EQ(reported, (std::vector<tag_t>{grandchild, component}));
 
   Kora::Part::Save::Traverser without_callback(root, nullptr);
   EXPECT_THROW(without_callback.TraversePart(), std::bad_function_call);

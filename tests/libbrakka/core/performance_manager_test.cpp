@@ -1,6 +1,11 @@
-// The performance manager: the report texts at start, stop and record on a fake clock, the output
-// devices, the full memory statistics stream and misuse.
+// The performance manager: the report texts at start, stop and record on a fake clock, the kernel's
+// figures, the output devices, the full memory statistics stream and misuse.
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_monitor.h>
+#include <gemkor/qw_session.h>
+#include <gemkor_session.h>
 #include <gtest/gtest.h>
+#include <kernel/kernel_session.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/prfmon_host.h>
@@ -9,8 +14,12 @@
 #include <performance_manager.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "core/performance_monitor_internal.h"
@@ -27,7 +36,6 @@ class PerformanceManagerTest : public ::testing::Test {
     PRF_MON__forget_process_state();
     CLOCK_set_fake(10, 100, 0);
     SetProcess(100, 50);
-    QWMON_set_kernel_memory(2 * MB, 1 * MB, 3);
     SYSLOG_clear();
     LISTING_WINDOW_clear();
     LISTING_WINDOW_close();
@@ -42,8 +50,15 @@ class PerformanceManagerTest : public ::testing::Test {
     manager.reset();
     CLOCK_use_system_clocks();
     SYS_set_fake_process_statistics(nullptr);
-    QWMON_set_kernel_memory(0, 0, 0);
+    if (session_started_) sys61();
   }
+  void StartKernelSession() {
+    setenv("QKII_SMP_ENABLE", "0", 1);
+    SYS_start_gemkor_session();
+    unsetenv("QKII_SMP_ENABLE");
+    session_started_ = true;
+  }
+  bool session_started_ = false;
   static void SetProcess(uint64_t address_mb, uint64_t working_set_mb) {
     SYS_process_statistics_s p{address_mb * MB, 0, 0, working_set_mb * MB};
     SYS_set_fake_process_statistics(&p);
@@ -55,9 +70,9 @@ const char kAbsolute[] =
     "Absolute Statistics :\n"
     "\t QV Process Memory (MB)        : %s  \n"
     "\t Working Set Memory (MB)       : %s  \n"
-    "\t Gemkor Total Memory (MB)      : 2.000  \n"
-    "\t Gemkor Unused Memory (MB)     : 1.000  \n"
-    "\t Number of Gemkor Bodies       : 3.000  \n";
+    "\t Gemkor Total Memory (MB)      : 0.000  \n"
+    "\t Gemkor Unused Memory (MB)     : 0.000  \n"
+    "\t Number of Gemkor Bodies       : 0.000  \n";
 
 std::string absolute(const char* process, const char* working_set) {
   char buffer[1024];
@@ -184,6 +199,45 @@ TEST_F(PerformanceManagerTest, DevicesDashLinesAndOptions) {
   EXPECT_EQ(copy.GetUserComment(), comment);  // the copy keeps its own text
 }
 
+// The kernel's figures are read from the running kernel at every reading.
+TEST_F(PerformanceManagerTest, GemkorFiguresAreTheKernels) {
+  StartKernelSession();
+  for (double size : {0.01, 0.02}) {
+    QW_AXIS2_sf_s frame{{{size, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    int body = 0;
+    ASSERT_EQ(QW_BODY_create_solid_block(size, size, size, &frame, &body), 0);
+  }
+  int64_t total = 0, unused = 0;
+  ASSERT_EQ(QW_SESSION_ask_memory_usage(&total, &unused), 0);
+  ASSERT_GT(total, 0);
+  manager->StartPerformanceMonitor();
+  auto* data = manager->GetPerformanceData();
+  EXPECT_DOUBLE_EQ(data->GetTotalGemkorMemory(), static_cast<double>(total) / MB);
+  EXPECT_EQ(data->GetUnusedGemkorMemory(), 0);
+  EXPECT_EQ(data->GetGemkorBodyCount(), 2);
+  char total_line[128];
+  std::snprintf(total_line, sizeof total_line, "\t Gemkor Total Memory (MB)      : %.3f  \n",
+                static_cast<double>(total) / MB);
+  std::string listing = LISTING_WINDOW_ask_contents();
+  EXPECT_NE(listing.find(total_line), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\t Number of Gemkor Bodies       : 2.000  \n"), std::string::npos) << listing;
+  manager->StopPerformanceMonitor();
+}
+
+// The manager and its records are C++ objects of the host: a stretch that makes one more manager
+// grows the C++ Memory Area by exactly their bytes.
+TEST_F(PerformanceManagerTest, DeltaCppIsTheHostsCppObjects) {
+  manager->GetPerformanceOptions()->SetDeltaCppMemoryRequired(true);
+  manager->StartPerformanceMonitor();
+  auto another = std::make_unique<PerformanceManager>();
+  manager->StopPerformanceMonitor();
+  EXPECT_DOUBLE_EQ(manager->GetPerformanceData()->GetDeltaCppMemory(),
+                   static_cast<double>(sizeof(PerformanceManager) + sizeof(PerformanceManager::PerformanceData) +
+                                       sizeof(PerformanceManager::PerformanceOptions)) /
+                       MB);
+  EXPECT_NE(LISTING_WINDOW_ask_contents().find("\t Delta C++ Memory (MB)         : 0.000  \n"), std::string::npos);
+}
+
 TEST_F(PerformanceManagerTest, MisuseRaisesTheMonitorsErrors) {
   try {
     manager->StopPerformanceMonitor();
@@ -192,10 +246,47 @@ TEST_F(PerformanceManagerTest, MisuseRaisesTheMonitorsErrors) {
     EXPECT_EQ(e.askMessage(), "You can not stop monitor it is not running");
   }
   EXPECT_EQ(LISTING_WINDOW_ask_contents(), "");
+
+  // The label of the manager's monitor asks for the kernel's call report and an IPA profile, so
+  // that stopping it shows.
+  char pattern[] = "/tmp/prf_manager_test_XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  setenv("PRF_MON_MONITOR_GEMKOR", "JournalPerformanceMonitor", 1);
+  setenv("PRF_MON_IPA_RESULTS", "JournalPerformanceMonitor", 1);
+  PRF_MON_set_ipa_output_dir(dir.c_str());
   manager->StartPerformanceMonitor();
-  EXPECT_THROW(manager->StartPerformanceMonitor(), Kora::Error::Exception);
-  // Destruction stops a running monitor.
+  EXPECT_TRUE(QWMON_is_call_monitor_registered());
+  EXPECT_TRUE(DEBUG_is_ipa_monitoring());
+  LISTING_WINDOW_clear();
+  try {
+    manager->StartPerformanceMonitor();
+    FAIL();
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askMessage(), "Can not start monitor it is already running");
+  }
+  EXPECT_EQ(LISTING_WINDOW_ask_contents(), "");  // the update and the printing are skipped
+  EXPECT_TRUE(manager->IsPerformanceMonitorRunning());
+
+  // Destruction stops the running monitor (not to a file) and deletes it.
+  const int monitors = PRF_MON__ask_monitor_count();
+  const int reports = QWMON_ask_reports_written();
   manager.reset();
+  EXPECT_EQ(PRF_MON__ask_monitor_count(), monitors - 1);
+  EXPECT_EQ(QWMON_ask_reports_written(), reports + 1);
+  EXPECT_FALSE(QWMON_is_call_monitor_registered());
+  EXPECT_FALSE(DEBUG_is_ipa_monitoring());
+  std::ifstream results(dir / "results.ipa");
+  std::stringstream text;
+  text << results.rdbuf();
+  EXPECT_EQ(text.str(),
+            "IPA results for monitor 'JournalPerformanceMonitor' QV 1.0 stand-in\nIPA profile\nIPA ranked list\n"
+            "IPA hierarchical list\n");
+
+  unsetenv("PRF_MON_MONITOR_GEMKOR");
+  unsetenv("PRF_MON_IPA_RESULTS");
+  PRF_MON_set_ipa_output_dir(nullptr);
+  PRF_MON__forget_process_state();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // Performance monitors: the exact performance-file line of a monitored stretch on a fake clock,
-// misuse, label lists for the IPA profile and the kernel call report, and safe file names.
+// misuse, label lists for the IPA profile and the kernel call report, the kernel's figures, the
+// data-management counts, and safe file names.
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_monitor.h>
+#include <gemkor/qw_session.h>
+#include <gemkor_session.h>
 #include <gtest/gtest.h>
+#include <kernel/kernel_session.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/prfmon_host.h>
@@ -14,9 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/performance_monitor_internal.h"
 
@@ -60,7 +69,9 @@ class PerformanceMonitor : public ::testing::Test {
     dir_ = mkdtemp(pattern);
     SYS_set_debug_tmp_dir((dir_ / "tmp").c_str());
     fs::create_directories(dir_ / "tmp");
-    for (const char* v : {"PRF_MON_IPA_RESULTS", "PRF_MON_MONITOR_GEMKOR"}) unsetenv(v);
+    for (const char* v : kVariables) unsetenv(v);
+    RTENV_set_qkmanager_active(false);
+    QKMGR_reset_prfmon();
     PRF_MON__forget_process_state();
     CLOCK_set_fake(100.0, 1000.0, local_time(2024, 3, 5));
     SetProcess(100, 200, 0, 50);
@@ -73,9 +84,32 @@ class PerformanceMonitor : public ::testing::Test {
     DEBUG_set_global_feature_record(nullptr);
     PRF_MON_set_ipa_output_dir(nullptr);
     if (QWMON_is_call_monitor_registered()) QWMON_unregister_call_monitor();
+    if (DEBUG_is_ipa_monitoring()) DEBUG_stop_ipa_monitoring_to_file(nullptr);
+    for (const char* v : kVariables) unsetenv(v);
+    RTENV_set_qkmanager_active(false);
+    QKMGR_reset_prfmon();
     PRF_MON__forget_process_state();
     MACH__checking_level = 0;
+    if (session_started_) sys61();
     fs::remove_all(dir_);
+  }
+  static constexpr const char* kVariables[] = {"PRF_MON_IPA_RESULTS", "PRF_MON_MONITOR_GEMKOR",
+                                               "PRF_MON_ENABLE_QVMGR_DATA", "QKII_PRINT_SMALL_PERFORMANCE_DATA"};
+  // A kernel session of the library's own, stopped at the end of the test.
+  void StartKernelSession() {
+    QW_LOGICAL_t running = QW_LOGICAL_false;
+    QW_SESSION_is_running(&running);
+    if (running == QW_LOGICAL_true) return;
+    setenv("QKII_SMP_ENABLE", "0", 1);
+    SYS_start_gemkor_session();
+    unsetenv("QKII_SMP_ENABLE");
+    session_started_ = true;
+  }
+  static int Block(double size) {
+    QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    int body = 0;
+    EXPECT_EQ(QW_BODY_create_solid_block(size, size, size, &frame, &body), 0);
+    return body;
   }
   static void SetProcess(uint64_t address_mb, uint64_t virtual_mb, uint64_t image_max_mb, uint64_t working_set_mb) {
     SYS_process_statistics_s p{address_mb * MB, virtual_mb * MB, image_max_mb * MB, working_set_mb * MB};
@@ -91,6 +125,7 @@ class PerformanceMonitor : public ::testing::Test {
     return o;
   }
   fs::path dir_;
+  bool session_started_ = false;
 };
 
 TEST_F(PerformanceMonitor, ExactPerformanceFileLineOfAMonitoredStretch) {
@@ -214,18 +249,20 @@ TEST_F(PerformanceMonitor, Misuse) {
 }
 
 TEST_F(PerformanceMonitor, LabelBecomesASafeLeafFileName) {
-  // Backslashes and parent references are not refused as labels but must not leave the folder.
-  const char* labels[] = {"..\\..\\escaped", "..", "a..b\\c"};
-  for (const char* label : labels) {
-    SCOPED_TRACE(label);
-    std::string path = PRF_MON__perf_file_path(label);
-    fs::path p(path);
-    EXPECT_EQ(p.parent_path(), dir_ / "tmp");
-    std::string leaf = p.filename().string();
-    EXPECT_EQ(leaf.find(".."), std::string::npos);
-    EXPECT_EQ(leaf.find('\\'), std::string::npos);
+  // Backslashes are not refused as labels but must not leave the folder; full stops are kept.
+  struct Case {
+    const char* label;
+    const char* leaf;
+  } cases[] = {{"..\\..\\escaped", ".._.._escaped.perf_txt"},
+               {"..", "...perf_txt"},
+               {"v1..2", "v1..2.perf_txt"},
+               {"a..b\\c", "a..b_c.perf_txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::path p(PRF_MON__perf_file_path(c.label));
+    EXPECT_EQ(p, dir_ / "tmp" / c.leaf);
     PRF_MON_monitor_t m = PRF_MON_create_monitor();
-    PRF_MON_start_monitor(m, label);
+    PRF_MON_start_monitor(m, c.label);
     PRF_MON_stop_monitor(m, false);
     PRF_MON_options_s o = TimeAndProcess();
     PRF_MON_print_monitor(m, &o, nullptr, nullptr, true);
@@ -248,8 +285,8 @@ TEST_F(PerformanceMonitor, IpaProfilesForListedLabels) {
     PRF_MON_delete_monitor(m);
   }
   EXPECT_EQ(read_file(dir_ / "results.ipa"),
-            "IPA results for monitor 'Load' QV 1.0\nIPA profile\nIPA ranked list\nIPA hierarchical list\n"
-            "IPA results for monitor 'Save' QV 1.0\nIPA profile\nIPA ranked list\nIPA hierarchical list\n");
+            "IPA results for monitor 'Load' QV 1.0 stand-in\nIPA profile\nIPA ranked list\nIPA hierarchical list\n"
+            "IPA results for monitor 'Save' QV 1.0 stand-in\nIPA profile\nIPA ranked list\nIPA hierarchical list\n");
 
   // Overlapping profiles: the second is refused with a note; to-file goes to the label's file.
   PRF_MON_monitor_t a = PRF_MON_create_monitor();
@@ -263,7 +300,7 @@ TEST_F(PerformanceMonitor, IpaProfilesForListedLabels) {
   PRF_MON_stop_monitor(a, true);
   EXPECT_FALSE(fs::exists(dir_ / "tmp" / "Save.perf_txt"));
   EXPECT_EQ(read_file(dir_ / "tmp" / "Load.perf_txt"),
-            "IPA results for monitor 'Load' QV 1.0\nIPA profile\nIPA ranked list\nIPA hierarchical list\n");
+            "IPA results for monitor 'Load' QV 1.0 stand-in\nIPA profile\nIPA ranked list\nIPA hierarchical list\n");
   PRF_MON_delete_monitor(a);
   PRF_MON_delete_monitor(b);
 
@@ -277,22 +314,203 @@ TEST_F(PerformanceMonitor, IpaProfilesForListedLabels) {
   PRF_MON_delete_monitor(c);
 }
 
+// The results are written before the profile is over: a results file that cannot be opened leaves
+// the monitor running with its profile, and a later stop writes it.
+TEST_F(PerformanceMonitor, IpaResultsThatCannotBeWrittenKeepTheProfile) {
+  setenv("PRF_MON_IPA_RESULTS", "Load,Save", 1);
+  PRF_MON_set_ipa_output_dir((dir_ / "missing").c_str());
+  PRF_MON_monitor_t m = PRF_MON_create_monitor();
+  PRF_MON_start_monitor(m, "Load");
+  EXPECT_EQ(internal_error_of([&] { PRF_MON_stop_monitor(m, false); }),
+            "ERROR: Unable to open performance output file\n");
+  EXPECT_TRUE(PRF_MON_is_monitor_running(m));
+  EXPECT_TRUE(DEBUG_is_ipa_monitoring());
+
+  // Another listed label meanwhile is told that a profile runs, and is not refused.
+  PRF_MON_monitor_t other = PRF_MON_create_monitor();
+  SYSLOG_clear();
+  EXPECT_EQ(internal_error_of([&] { PRF_MON_start_monitor(other, "Save"); }), "");
+  EXPECT_NE(SYSLOG_ask_contents().find("You are already running ipa."), std::string::npos);
+  PRF_MON_stop_monitor(other, false);
+
+  PRF_MON_set_ipa_output_dir(dir_.c_str());
+  PRF_MON_stop_monitor(m, false);
+  EXPECT_FALSE(PRF_MON_is_monitor_running(m));
+  EXPECT_FALSE(DEBUG_is_ipa_monitoring());
+  EXPECT_EQ(read_file(dir_ / "results.ipa"),
+            "IPA results for monitor 'Load' QV 1.0 stand-in\nIPA profile\nIPA ranked list\nIPA hierarchical list\n");
+
+  // The next listed label records a profile of its own.
+  PRF_MON_start_monitor(other, "Save");
+  EXPECT_TRUE(DEBUG_is_ipa_monitoring());
+  PRF_MON_stop_monitor(other, false);
+  PRF_MON_delete_monitor(other);
+  PRF_MON_delete_monitor(m);
+}
+
+// With the data-management integration active and PRF_MON_ENABLE_QVMGR_DATA beginning "T" or "t",
+// the first monitor switches its call counts on: they go into the line, and the system text says
+// so. The decision is taken once per process.
+TEST_F(PerformanceMonitor, DataManagementCallCounts) {
+  struct Case {
+    bool active;
+    const char* value;
+    bool enabled;
+  } cases[] = {
+      {true, "True", true}, {true, "t", true}, {true, "yes", false}, {true, nullptr, false}, {false, "TRUE", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.active ? "active " : "inactive ") + (c.value ? c.value : "unset"));
+    PRF_MON__forget_process_state();
+    QKMGR_reset_prfmon();
+    RTENV_set_qkmanager_active(c.active);
+    if (c.value != nullptr) {
+      setenv("PRF_MON_ENABLE_QVMGR_DATA", c.value, 1);
+    } else {
+      unsetenv("PRF_MON_ENABLE_QVMGR_DATA");
+    }
+    PRF_MON_monitor_t m = PRF_MON_create_monitor();
+    EXPECT_EQ(QKMGR_is_prfmon_counting(), c.enabled);
+    PRF_MON_options_s std_options;
+    PRF_MON_init_std_options(&std_options);
+    EXPECT_EQ(std_options.pdi_soa_calls, c.enabled);
+    EXPECT_EQ(std_options.sql_calls, c.enabled);
+
+    QKMGR_count_prfmon_calls(100, 100, 100);  // before the start: not in the figures
+    PRF_MON_start_monitor(m, "Pdm");
+    QKMGR_count_prfmon_calls(3, 2, 1);
+    QKMGR_count_prfmon_calls(4, 0, 0);
+    PRF_MON_stop_monitor(m, false);
+    PRF_MON_options_s o;
+    PRF_MON_init_options(&o);
+    o.pdi_soa_calls = o.sql_calls = true;
+    PRF_MON_results_s r{};
+    PRF_MON_get_monitor_results(m, &o, &r);
+    SYSLOG_clear();
+    PRF_MON_print_monitor(m, &o, nullptr, nullptr, false);
+    std::string system =
+        MACH_ask_nodename() + ", Tue Mar  5 , QV 1.0 stand-in, " + (c.active ? "QV/Manager" : "native");
+    if (c.enabled) {
+      EXPECT_EQ(r.pdi_calls, 7);
+      EXPECT_EQ(r.sql_calls, 2);
+      EXPECT_EQ(r.soa_calls, 1);
+      EXPECT_EQ(SYSLOG_ask_contents(), "Pdm,\t" + system + ",\tPDI calls: 7,\tSOA calls: 1,\tSQL calls: 2\n");
+    } else {
+      EXPECT_EQ(r.pdi_calls, 2147483647);
+      EXPECT_EQ(r.sql_calls, 2147483647);
+      EXPECT_EQ(r.soa_calls, 2147483647);
+      EXPECT_EQ(SYSLOG_ask_contents(), "Pdm,\t" + system +
+                                           ",\tPDI calls: 2147483647,\tSOA calls: 2147483647,\tSQL calls: "
+                                           "2147483647\n");
+    }
+    PRF_MON_delete_monitor(m);
+  }
+
+  // Decided once: a later change of the variable does not switch the counts on.
+  PRF_MON__forget_process_state();
+  QKMGR_reset_prfmon();
+  RTENV_set_qkmanager_active(true);
+  unsetenv("PRF_MON_ENABLE_QVMGR_DATA");
+  PRF_MON_monitor_t first = PRF_MON_create_monitor();
+  setenv("PRF_MON_ENABLE_QVMGR_DATA", "T", 1);
+  PRF_MON_monitor_t second = PRF_MON_create_monitor();
+  EXPECT_FALSE(QKMGR_is_prfmon_counting());
+  PRF_MON_delete_monitor(first);
+  PRF_MON_delete_monitor(second);
+}
+
+TEST_F(PerformanceMonitor, SmallDataIsRequiredWhenTheVariableIsEnabled) {
+  struct Case {
+    const char* value;
+    bool required;
+  } cases[] = {{nullptr, false}, {"1", true}, {"TRUE", true}, {"on", true}, {"0", false}, {"small", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value != nullptr) {
+      setenv("QKII_PRINT_SMALL_PERFORMANCE_DATA", c.value, 1);
+    } else {
+      unsetenv("QKII_PRINT_SMALL_PERFORMANCE_DATA");
+    }
+    EXPECT_EQ(PRF_MON_isSmallDataRequired(), c.required);
+  }
+}
+
+// The C++ Memory Area counts the host's C++ objects: a stretch that makes some grows by their
+// bytes, whatever else the process allocates.
+TEST_F(PerformanceMonitor, CppAreaGrowthIsTheHostsCppObjects) {
+  struct Record : Kora::Memory::CppObject {
+    char bytes[4096];
+  };
+  PRF_MON_monitor_t m = PRF_MON_create_monitor();
+  PRF_MON_ask_monitor_options(m)->delta_cpp_memory = true;
+  PRF_MON_start_monitor(m, "Cpp");
+  std::vector<std::unique_ptr<Record>> records;
+  for (int i = 0; i < 3; ++i) records.push_back(std::make_unique<Record>());
+  std::vector<std::string> not_the_hosts(1000, std::string(100, 'x'));
+  PRF_MON_stop_monitor(m, false);
+  PRF_MON_options_s o;
+  PRF_MON_init_options(&o);
+  o.delta_cpp_memory = true;
+  PRF_MON_results_s r{};
+  PRF_MON_get_monitor_results(m, &o, &r);
+  EXPECT_DOUBLE_EQ(r.delta_cpp, 3.0 * sizeof(Record) / MB);
+  records.clear();
+  PRF_MON_delete_monitor(m);
+}
+
+// The kernel counts the calls made of it while a listed label runs; the report comes at the stop.
 TEST_F(PerformanceMonitor, KernelCallReportForListedLabels) {
+  StartKernelSession();
   setenv("PRF_MON_MONITOR_GEMKOR", "Boolean", 1);
   PRF_MON_monitor_t a = PRF_MON_create_monitor();
   PRF_MON_monitor_t b = PRF_MON_create_monitor();
+  Block(0.01);  // before the stretch: not counted
   PRF_MON_start_monitor(a, "Boolean");
   EXPECT_TRUE(QWMON_is_call_monitor_registered());
-  QWMON_count_call();
+  int body = Block(0.02);
+  int body_class = 0;
+  QW_ENTITY_ask_class(body, &body_class);
   EXPECT_EQ(internal_error_of([&] { PRF_MON_start_monitor(b, "Boolean"); }),
             "You are already monitoring Gemkor calls. You can not gather stats for recursive or overlapping monitors");
   int reports = QWMON_ask_reports_written();
+  SYSLOG_clear();
   PRF_MON_stop_monitor(a, false);
   EXPECT_EQ(QWMON_ask_reports_written(), reports + 1);
   EXPECT_FALSE(QWMON_is_call_monitor_registered());
-  EXPECT_NE(SYSLOG_ask_contents().find("Gemkor call report (1 calls monitored)\n"), std::string::npos);
+  EXPECT_EQ(SYSLOG_ask_contents(),
+            "Gemkor call report (2 calls monitored)\n\tQW_BODY_create_solid_block: 1\n\tQW_ENTITY_ask_class: 1\n");
+  // An unlisted label registers nothing.
+  PRF_MON_start_monitor(b, "Blend");
+  EXPECT_FALSE(QWMON_is_call_monitor_registered());
+  PRF_MON_stop_monitor(b, false);
   PRF_MON_delete_monitor(a);
   PRF_MON_delete_monitor(b);
+}
+
+// Kernel statistics are the kernel's memory and parts at the time of asking.
+TEST_F(PerformanceMonitor, KernelStatisticsComeFromTheKernel) {
+  PRF_MON_options_s kernel;
+  PRF_MON_init_options(&kernel);
+  kernel.kernel_statistics = true;
+  PRF_MON_monitor_t m = PRF_MON_create_monitor();
+  PRF_MON_start_monitor(m, "Kernel");
+  PRF_MON_results_s r{};
+  PRF_MON_get_monitor_results(m, &kernel, &r);
+  EXPECT_EQ(r.kernel_total_memory, 0);  // no session
+  EXPECT_EQ(r.kernel_part_count, 0);
+
+  StartKernelSession();
+  Block(0.01);
+  Block(0.02);
+  Block(0.03);
+  PRF_MON_get_monitor_results(m, &kernel, &r);
+  int64_t total = 0, unused = 0;
+  ASSERT_EQ(QW_SESSION_ask_memory_usage(&total, &unused), 0);
+  EXPECT_GT(total, 0);
+  EXPECT_DOUBLE_EQ(r.kernel_total_memory, static_cast<double>(total) / MB);
+  EXPECT_EQ(r.kernel_unused_memory, 0);
+  EXPECT_EQ(r.kernel_part_count, 3);
+  PRF_MON_stop_monitor(m, false);
+  PRF_MON_delete_monitor(m);
 }
 
 TEST_F(PerformanceMonitor, FileSizeLines) {

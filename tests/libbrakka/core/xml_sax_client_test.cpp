@@ -370,18 +370,51 @@ TEST_F(SaxEntityResolver, RootEqualToIpDropsTheRootSearchOnly) {
   EXPECT_EQ(Resolve(resolver, "two.ent"), in_base);
 }
 
+// A resolver whose search takes time: the fake clock moves while the base directory is searched.
+class SlowResolver : public EntityResolver {
+ public:
+  const char* AskKitOffset() const override {
+    CLOCK_advance_fake(cpu_per_search, real_per_search);
+    return nullptr;
+  }
+  double cpu_per_search = 0;
+  double real_per_search = 0;
+};
+
 TEST_F(SaxEntityResolver, TimingLines) {
   dir.Write("base/one.ent", "");
   setenv("QKII_BASE_DIR", (dir.Path() / "base").c_str(), 1);
   setenv("QKII_SAX_ENTITY_RESOLVER_TIMING", "", 1);
   CLOCK_set_fake(10, 100, 0);
   {
-    EntityResolver resolver;
+    SlowResolver resolver;
     EXPECT_TRUE(resolver.AskReportTiming());
-    Resolve(resolver, "one.ent");  // the fake clock stands still: 0 seconds
+    EXPECT_FALSE(resolver.AskReporting());
+    resolver.cpu_per_search = 0.25;
+    resolver.real_per_search = 1.5;
+    EXPECT_EQ(Resolve(resolver, "one.ent"), (dir.Path() / "base" / "one.ent").string());
+    EXPECT_EQ(SYSLOG_ask_contents(), "+++ EntityResolver resolve time:      0.25s (cpu)     1.50s (real)\n");
+    // Time between resolutions is not resolve time; each call line shows its own call only.
+    CLOCK_advance_fake(50, 500);
+    resolver.cpu_per_search = 1.5;
+    resolver.real_per_search = 12.25;
+    SYSLOG_clear();
+    EXPECT_EQ(Resolve(resolver, "missing.ent"), "");
+    EXPECT_EQ(SYSLOG_ask_contents(), "+++ EntityResolver resolve time:      1.50s (cpu)    12.25s (real)\n");
     SYSLOG_clear();
   }
-  EXPECT_EQ(SYSLOG_ask_contents(), "+++ Sax_EntityResolver Total resolve time:      0.00s (cpu)     0.00s (real)\n");
+  EXPECT_EQ(SYSLOG_ask_contents(), "+++ Sax_EntityResolver Total resolve time:      1.75s (cpu)    13.75s (real)\n");
+
+  // Without the timing variable nothing is timed.
+  unsetenv("QKII_SAX_ENTITY_RESOLVER_TIMING");
+  EntityResolverForgetProcessValues();
+  SYSLOG_clear();
+  {
+    SlowResolver resolver;
+    EXPECT_FALSE(resolver.AskReportTiming());
+    Resolve(resolver, "one.ent");
+  }
+  EXPECT_EQ(SYSLOG_ask_contents(), "");
 }
 
 }  // namespace

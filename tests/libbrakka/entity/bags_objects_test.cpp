@@ -2,6 +2,7 @@
 #include <kora/om.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
+#include <kora/xform.h>
 #include <object_bag.h>
 #include <support/records_fixture.h>
 
@@ -100,6 +101,36 @@ TEST_F(Bags, ExtractListsFindEqualExtractions) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(ta), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(tc), nullptr);
   OM_delete_object(eb);
+}
+
+TEST_F(Bags, ExtractionsUnderCorrespondingTransformsAreEqual) {
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  double moved[16] = {1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t context = NewEntity();
+  const tag_t other_context = NewEntity();
+  const tag_t first = XFORM_create(part_, context, identity);
+  const tag_t alike = XFORM_create(part_, context, identity);
+  const tag_t elsewhere = XFORM_create(part_, other_context, identity);
+  const tag_t shifted = XFORM_create(part_, context, moved);
+  Kora::OM::Set* sources = OM_create_tag_set();
+  const tag_t source_a = NewEntity(), source_b = NewEntity();
+  for (tag_t t : {source_a, source_b}) OM_insert_into_tag_set(sources, t);
+  Kora::EXTRACT_LIST_set_elem* a = EXTRACT_create_list_elem(first, sources);
+  Kora::EXTRACT_LIST_set_elem* b = EXTRACT_create_list_elem(alike, sources);
+  Kora::EXTRACT_LIST_set_elem* c = EXTRACT_create_list_elem(elsewhere, sources);
+  Kora::EXTRACT_LIST_set_elem* d = EXTRACT_create_list_elem(shifted, sources);
+  // The hash takes the sum of the sources and the transform's assembly context.
+  const uint32_t sum = (source_a + source_b) & 0xFFFFu;
+  EXPECT_EQ(EXTRACT_hash_list_elem(a), OM_hash_int(static_cast<int>(sum | ((context & 0xFFFFu) << 8))));
+  EXPECT_EQ(EXTRACT_hash_list_elem(a), EXTRACT_hash_list_elem(b));
+  Kora::OM::HashSet* set = EXTRACT_create_list_set();
+  ASSERT_TRUE(set->Insert(a));
+  EXPECT_EQ(set->FindEqual(b), a) << "another transform that places alike";
+  EXPECT_EQ(set->FindEqual(c), nullptr) << "another assembly context";
+  EXPECT_EQ(set->FindEqual(d), nullptr) << "another matrix";
+  EXPECT_EQ(set->Find(b), a);
+  EXTRACT_delete_list_set(set);
+  for (Kora::EXTRACT_LIST_set_elem* e : {b, c, d}) OM_delete_object(e);
 }
 
 TEST_F(Bags, HistoryEntitiesMapToType74) {

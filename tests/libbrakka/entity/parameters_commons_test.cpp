@@ -3,7 +3,9 @@
 // filed objects, and the conversion of calculator registers and functions into expressions.
 #include <es_parameters.h>
 #include <kora/error.h>
+#include <kora/kanji.h>
 #include <kora/legacy_commons.h>
+#include <kora/library_callbacks.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
@@ -54,8 +56,9 @@ TEST_F(Parameters, SubtypesMakeTheirClassesOrAreRefused) {
     int subtype;
     Kora::OM::ClassIdentifier* class_id;
   };
-  for (Case c : {Case{19, &Kora::MTABLE_parameterClassId}, Case{20, &Kora::ACOM_parameterClassId},
-                 Case{32, &Kora::CALCULATOR_parameterClassId}, Case{34, &Kora::TOLCOM_parameterClassId}}) {
+  for (Case c : {Case{17, &Kora::KANJI_parameterClassId}, Case{19, &Kora::MTABLE_parameterClassId},
+                 Case{20, &Kora::ACOM_parameterClassId}, Case{32, &Kora::CALCULATOR_parameterClassId},
+                 Case{34, &Kora::TOLCOM_parameterClassId}}) {
     const tag_t tag = Create(c.subtype);
     EXPECT_TRUE(TAG_ask_pointer_of_tag(tag)->IsOfClass(*c.class_id)) << c.subtype;
     EXPECT_EQ(RM_ask_entity_type(tag), 53);
@@ -73,6 +76,25 @@ TEST_F(Parameters, SubtypesMakeTheirClassesOrAreRefused) {
   EXPECT_EQ(RM_ask_class_of_type(53, 20), Kora::ACOM_parameterClassId);
   EXPECT_TRUE(
       dynamic_cast<Kora::CALCULATOR_parameter*>(TAG_ask_pointer_of_tag(Create(32)))->IsIgnoredByWorldCheckIfLogged());
+}
+
+TEST_F(Parameters, CharacterSetSubtypeTakesItsClassFromTheRegisteredInterface) {
+  const int saved = MACH__checking_level;
+  MACH__checking_level = 1;
+  {
+    // A character-set library that names no class of its own is no class at all.
+    Kora::System::LibraryCallbackRegistrant none(Kora::System::LIBKANJI_INTERFACE_NAME, nullptr);
+    try {
+      Create(17);
+      ADD_FAILURE();
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), ERROR_CODE_ASSERTION);
+      EXPECT_NE(e.askMessage().find("api != nullptr"), std::string::npos) << e.askMessage();
+    }
+  }
+  MACH__checking_level = saved;
+  EXPECT_TRUE(TAG_ask_pointer_of_tag(Create(17))->IsOfClass(Kora::KANJI_parameterClassId))
+      << "the library's interface is found again once the shadowing registration goes";
 }
 
 TEST_F(Parameters, AcomRoundTripsItsBlockThroughThePart) {
@@ -248,6 +270,15 @@ TEST_F(Parameters, CalculatorFunctionsBecomeExpressions) {
 
 TEST_F(Parameters, SolidParameterLookupNotesASecondObject) {
   EXPECT_EQ(ES_ask_solid_parameter_entity(part_), NULL_TAG);
+  const std::string note = "More than one Solid::Parameter object in part[" + std::to_string(part_) + "]";
+  SYSLOG_clear();
+  const tag_t first = Create(13);
+  EXPECT_EQ(ES_ask_solid_parameter_entity(part_), first);
+  EXPECT_EQ(SYSLOG_ask_contents().find(note), std::string::npos) << "one object: no note";
+  const tag_t second = Create(13);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(ES_ask_solid_parameter_entity(part_), first) << "the first still answers";
+  EXPECT_NE(SYSLOG_ask_contents().find(note), std::string::npos) << SYSLOG_ask_contents();
 }
 
 }  // namespace

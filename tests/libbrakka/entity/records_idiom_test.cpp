@@ -1,10 +1,14 @@
-// The entity-store idiom: types, creation with condemnation, optional reads, header flag bits,
-// and B-surface poles read through an occurrence in its frame while writes to it are refused.
+// The entity-store idiom: types, creation with display data, condemnation and matrix, optional
+// reads, header flag bits, and B-surface poles read through an occurrence in its frame while
+// writes to it are refused.
 #include <es_records.h>
 #include <kora/assy.h>
 #include <kora/occ.h>
+#include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <support/records_fixture.h>
+
+#include <vector>
 
 namespace records_test {
 namespace {
@@ -14,8 +18,36 @@ constexpr int kPoles = 0xc1035c0;  // record 430, four doubles
 
 class EntityRecords : public RecordsFixture {};
 
+TEST_F(EntityRecords, CreationGivesDisplayDataCondemnsThroughTheClassAndSetsTheMatrix) {
+  const tag_t matrix = NewEntity();
+  const tag_t shown = ES_create_entity(RecordsTestDisplayableClassId, NULL_TAG, -1, true, true, matrix);
+  EXPECT_EQ(es0001(&shown), kTestDisplayableType);
+  EXPECT_EQ(RecordsTestDisplayable::condemn_calls, 1) << "the class's own condemn";
+  EXPECT_TRUE(RM_is_condemned(shown));
+  EXPECT_TRUE(RM_has_display_data(shown));
+  int words[5] = {9, 9, 9, 9, 9};
+  rmrdsp(&shown, words);
+  EXPECT_EQ(std::vector<int>(words, words + 5), std::vector<int>(5, 0));
+  tag_t asked = NULL_TAG;
+  ES_ask_matrix_tag_of_entity(shown, &asked);
+  EXPECT_EQ(asked, matrix);
+
+  const tag_t plain = ES_create_entity(RecordsTestEntityClassId, NULL_TAG, -1, false, false);
+  EXPECT_FALSE(RM_is_condemned(plain));
+  EXPECT_FALSE(RM_has_display_data(plain));
+  ES_ask_matrix_tag_of_entity(plain, &asked);
+  EXPECT_EQ(asked, NULL_TAG);
+  // A class without display data is no class to give them to.
+  EXPECT_EQ(ErrorCodeOf([] { ES_create_entity(RecordsTestEntityClassId, NULL_TAG, -1, false, true); }),
+            RM_ERR_NOT_DISPLAYABLE);
+  ES_set_matrix_of_entity(plain, matrix);
+  ES_ask_matrix_tag_of_entity(plain, &asked);
+  EXPECT_EQ(asked, matrix);
+  EXPECT_EQ(RM_ask_entities_using_matrix(matrix), 2);
+}
+
 TEST_F(EntityRecords, CreationTypesOptionalReadsAndFlags) {
-  const tag_t e = ES_create_entity(RecordsTestEntityClassId, NULL_TAG, -1, true, true);
+  const tag_t e = ES_create_entity(RecordsTestEntityClassId, NULL_TAG, -1, true, false);
   EXPECT_EQ(es0001(&e), kTestEntityType);
   EXPECT_EQ(es0002(&e), 0);
   EXPECT_TRUE(RM_is_condemned(e));
@@ -65,6 +97,7 @@ TEST_F(EntityRecords, PolesOfAnOccurrenceAreInItsFrameAndWritesAreRefused) {
 
   EXPECT_EQ(ErrorCodeOf([&] { ES_reject_occurrence_write(occ); }), ES_ERR_OCCURRENCE_WRITE);
   EXPECT_EQ(ErrorCodeOf([&] { ES_set_header_flag(occ, kHeader, 1, 5, 0, true); }), ES_ERR_OCCURRENCE_WRITE);
+  EXPECT_EQ(ErrorCodeOf([&] { ES_set_matrix_of_entity(occ, surface); }), ES_ERR_OCCURRENCE_WRITE);
   EXPECT_EQ(ErrorCodeOf([&] { rm413(&occ, &kPoles, &two, &two, poles); }), ES_ERR_OCCURRENCE_WRITE);
   double unchanged[8];
   const int first = 1;

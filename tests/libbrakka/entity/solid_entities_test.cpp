@@ -11,6 +11,7 @@
 #include <kora/refset.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <support/solids_fixture.h>
 
 #include <functional>
@@ -63,10 +64,14 @@ TEST_F(SolidEntitiesTest, KernelTagThroughAnOccurrenceIsThePrototypes) {
   int through_prototype = 0;
   int through_occ = 0;
   es7010(&block.faces[0], &through_prototype);
+  const std::string note = "Call to ES_solid_ask_gemkor_tag with occurrence - please report this as a possible fault.";
+  SYSLOG_clear();
   es7010_occ(&occ, &through_occ);
+  EXPECT_EQ(SYSLOG_ask_contents().find(note), std::string::npos) << "es7010_occ writes no note";
   EXPECT_EQ(through_occ, through_prototype);
   EXPECT_EQ(through_prototype, KernelFaces(block.kernel_body)[0]);
   EXPECT_EQ(ES_solid_ask_gemkor_tag(occ), through_prototype);
+  EXPECT_NE(SYSLOG_ask_contents().find(note), std::string::npos);
   int no_occ = 0;
   es7010_no_occ(&occ, &no_occ);
   EXPECT_EQ(no_occ, through_prototype);
@@ -76,6 +81,7 @@ TEST_F(SolidEntitiesTest, KernelTagThroughAnOccurrenceIsThePrototypes) {
   std::string message;
   EXPECT_EQ(RaisedCode([&] { es7011(&occ, &kernel_tag); }, &message), ES_ERR_OCCURRENCE_PASSED);
   EXPECT_EQ(message, "ES7011 (assign gemkor tag) passed occurrence");
+  EXPECT_THROW(es7011(&occ, &kernel_tag), Kora::Error::Severe);
   EXPECT_EQ(ES_solid_ask_gemkor_tag(block.faces[0]), through_prototype);
 }
 

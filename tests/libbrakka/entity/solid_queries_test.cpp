@@ -4,6 +4,7 @@
 #include <gemkor/qw_query_body.h>
 #include <kora/modl.h>
 #include <kora/obj_names.h>
+#include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/rm.h>
 #include <kora/rm_modified.h>
@@ -45,6 +46,25 @@ class SolidQueriesTest : public solids_fixture::SolidsTest {
       EXPECT_EQ(QW_FACE_make_sheet_body(static_cast<int>(faces.size()), faces.data(), &sheet), 0);
     }
     return MakeSolids(sheet, 0).body;
+  }
+  // A face normal to z and one normal to y of a 0.1 x 0.05 x 0.05 m block in the part.
+  static std::vector<int> TopAndFront(tag_t part) {
+    int block = 0;
+    {
+      Kora::Part::KernelPartitionScope scope(part);
+      QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+      EXPECT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.05, &frame, &block), 0);
+    }
+    int top = 0, front = 0;
+    for (int face : KernelFaces(block)) {
+      int surf = 0;
+      QW_PLANE_sf_s plane;
+      QW_FACE_ask_surf(face, &surf);
+      QW_PLANE_ask(surf, &plane);
+      if (std::fabs(plane.basis_set.axis.coord[2]) > 0.5) top = face;
+      if (std::fabs(plane.basis_set.axis.coord[1]) > 0.5) front = face;
+    }
+    return {top, front};
   }
 };
 
@@ -123,13 +143,60 @@ TEST_F(SolidQueriesTest, SheetFlatnessFollowsTheFacesSurfaces) {
   ASSERT_EQ(curved.size(), 1u);
   EXPECT_FALSE(ES_solid_is_sheet_body_flat(Sheet(curved), loose, &status));
   EXPECT_EQ(status, 0);
-  // Within a length tolerance larger than the cylinder, no edge is long: every face is skipped.
-  const double coarse[2] = {1.0, 1e-9};
+  // Within a length tolerance (model units) larger than the cylinder, no edge is long: every face
+  // is skipped.
+  const double coarse[2] = {1000.0, 1e-9};
   EXPECT_TRUE(ES_solid_is_sheet_body_flat(Sheet(curved), coarse, &status));
 
   const unsigned int empty = RM_init_entity_with_subtype(OM_create_object(Kora::Solid::BodyClassId), part_, 0);
   EXPECT_FALSE(ES_solid_is_sheet_body_flat(empty, tolerances, &status));
   EXPECT_EQ(status, 1) << "no kernel body, no faces";
+}
+
+TEST_F(SolidQueriesTest, SheetFlatnessMeasuresLengthsInModelUnits) {
+  // Two perpendicular 100 x 50 mm faces: both boxes have two edges longer than 0.2 mm.
+  const std::vector<int> faces = TopAndFront(part_);
+  const double tolerances[2] = {0.2, 1e-9};
+  int status = -1;
+  EXPECT_FALSE(ES_solid_is_sheet_body_flat(Sheet(faces), tolerances, &status));
+  EXPECT_EQ(status, 0);
+
+  // The same kernel faces in an inch part are 3.94 x 1.97 in: within 4 in nothing is long.
+  const tag_t inch = PART_create("solid_queries_inch", PART_UNITS_INCH);
+  const std::vector<int> inch_faces = TopAndFront(inch);
+  int sheet = 0;
+  {
+    Kora::Part::KernelPartitionScope scope(inch);
+    ASSERT_EQ(QW_FACE_make_sheet_body(2, inch_faces.data(), &sheet), 0);
+  }
+  auto* body = static_cast<Kora::Solid::Topol*>(OM_create_object(Kora::Solid::BodyClassId));
+  const unsigned int inch_sheet = RM_init_entity_with_subtype(body, inch, ES_SOLID_SUBTYPE_BODY);
+  es_solid_store_gemkor_tag(body, sheet);
+  const double four_inches[2] = {4.0, 1e-9};
+  EXPECT_TRUE(ES_solid_is_sheet_body_flat(inch_sheet, four_inches, &status));
+  const double one_inch[2] = {1.0, 1e-9};
+  EXPECT_FALSE(ES_solid_is_sheet_body_flat(inch_sheet, one_inch, &status));
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(SolidQueriesTest, ASheetIsClosedWhenNoEdgeHasASingleFin) {
+  const int cylinder = MakeCylinder();
+  std::vector<int> side;
+  for (int face : KernelFaces(cylinder)) {
+    int surf = 0, surf_class = 0;
+    QW_FACE_ask_surf(face, &surf);
+    QW_ENTITY_ask_class(surf, &surf_class);
+    if (surf_class == QW_CLASS_cyl) side.push_back(face);
+  }
+  ASSERT_EQ(side.size(), 1u);
+  // The seam edge of the side face has two fins on that one face: it borders nothing.
+  EXPECT_TRUE(ES_solid_is_sheet_body_closed(Sheet(KernelFaces(cylinder))));
+  EXPECT_FALSE(ES_solid_is_sheet_body_closed(Sheet(side))) << "the end circles are open borders";
+  const int block = MakeBlock();
+  EXPECT_TRUE(ES_solid_is_sheet_body_closed(Sheet(KernelFaces(block))));
+  EXPECT_FALSE(ES_solid_is_sheet_body_closed(Sheet({KernelFaces(block)[0]})));
+  EXPECT_FALSE(ES_solid_is_sheet_body_closed(MakeSolids(MakeCylinder(), 3).body)) << "a solid is no sheet";
+  EXPECT_FALSE(ES_solid_is_sheet_body_closed(NULL_TAG));
 }
 
 TEST_F(SolidQueriesTest, WritersMarkTheEntityModified) {

@@ -51,25 +51,48 @@ TEST_F(SilhouetteTest, IsTheSolidSubtypeFourAndNeverCondemned) {
   }
 }
 
-TEST_F(SilhouetteTest, UpdatesStopOrUpdateTheDisplayByReferencerRecord) {
+TEST_F(SilhouetteTest, UpdatesStopOrUpdateTheDisplayByTheRecordThatRefersToTheChangedObject) {
+  // The silhouette refers to one body through each of three records, and to none of a fourth.
+  auto body = [&] { return RM_init_entity_with_subtype(OM_create_object(Kora::Solid::BodyClassId), part_, 0); };
+  const tag_t through_729 = body(), through_561 = body(), through_61 = body(), unreferenced = body();
+  const tag_t tag = silhouette_->askTag();
+  const int one = 1;
+  for (auto [key, target] : {std::pair{0x4015b21, through_729}, {0x8014621, through_561}, {0x107a1, through_61}}) {
+    const int companion = key | RM_COMPANION_BIT;
+    rm204(&tag, &key, &companion, &one, &target);
+  }
   const struct {
+    tag_t changed;
+    unsigned flags;
     int code;
-    bool major;
     bool propagate_after;
     int updates;
-  } cases[] = {
-      {0x4015b21, true, false, 0}, {0x8014621, true, false, 1}, {0x1234, true, true, 0}, {0x8014621, false, true, 0}};
+  } cases[] = {{through_729, 1u, 0x4015b21, false, 0},
+               {through_561, 1u, 0x8014621, false, 1},
+               {through_61, 1u, 0x107a1, true, 0},
+               {unreferenced, 1u, 0, true, 0},
+               {through_561, RM_UPDATE_MINOR_FLAGS, 0x8014621, true, 0}};
   for (const auto& c : cases) {
     DU_reset();
+    Kora::OM::Object* changed = TAG_ask_pointer_of_tag(c.changed);
+    EXPECT_EQ(RM_ask_record_type_code_of_referencer(silhouette_, RM_ask_records_attribute(), changed), c.code);
     bool propagate = true;
-    silhouette_->implement_notify_on_update(c.code, 77, c.major, &propagate);
+    silhouette_->implement_notify_on_update(silhouette_, RM_ask_records_attribute(), changed, c.flags, &propagate);
     EXPECT_EQ(propagate, c.propagate_after) << std::hex << c.code;
     ASSERT_EQ(DU_ask_update_count(), c.updates) << std::hex << c.code;
     if (c.updates == 1) {
-      EXPECT_EQ(DU_ask_update(0).changed, 77u);
-      EXPECT_EQ(DU_ask_update(0).dependent, silhouette_->askTag());
+      EXPECT_EQ(DU_ask_update(0).changed, c.changed);
+      EXPECT_EQ(DU_ask_update(0).dependent, tag);
     }
+    // The generic notice reaches the same answer.
+    DU_reset();
+    EXPECT_EQ(RM_notify_update(tag, c.changed, c.flags), c.propagate_after);
+    EXPECT_EQ(DU_ask_update_count(), c.updates);
   }
+  bool propagate = false;
+  silhouette_->implement_notify_on_update(silhouette_, RM_ask_records_attribute(), TAG_ask_pointer_of_tag(through_561),
+                                          1u, &propagate);
+  EXPECT_EQ(DU_ask_update_count(), 0) << "nothing once propagation is off";
 }
 
 }  // namespace
@@ -87,14 +110,6 @@ TEST_F(SilhouetteTest, GenericRecordManagerOperationsAskTheSilhouette) {
     EXPECT_EQ(e.askMessage(), "Attempt to condemn object of class Kora::ES_silhouette");
   }
   EXPECT_FALSE(RM_is_condemned(tag));
-  const tag_t body = RM_init_entity_with_subtype(OM_create_object(Kora::Solid::BodyClassId), part_, 0);
-  EXPECT_FALSE(RM_notify_update(tag, 0x8014621, body, 1u));
-  ASSERT_EQ(DU_ask_update_count(), 1);
-  EXPECT_EQ(DU_ask_update(0).changed, body);
-  EXPECT_EQ(DU_ask_update(0).dependent, tag);
-  EXPECT_TRUE(RM_notify_update(tag, 0x8014621, body, RM_UPDATE_MINOR_FLAGS)) << "minor changes pass on";
-  EXPECT_FALSE(RM_notify_update(tag, 0x4015b21, body, 1u));
-  EXPECT_EQ(DU_ask_update_count(), 1);
   EXPECT_EQ(RM_delete_entity(tag), 2);
   EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
 }

@@ -226,12 +226,38 @@ TEST_F(CompressionTest, DeflateFailureInACompressionThreadFailsTheClose) {
   EXPECT_EQ(r.close, kFailure);
   EXPECT_NE(SYSLOG_ask_contents().find("CompressionThread::CompressBlock: compression failure -2\n"),
             std::string::npos);
+  // The last file-layer error is a host code (other input/output error), never zlib's -2.
+  EXPECT_EQ(FRUST_ask_last_cfi_error(), -12);
   // The threads are free again for the next stream.
   std::string data = KernelLikeData(10 * 65536, 2);
   ASSERT_TRUE(SavePiece(data, true).ok());
   std::string back;
   EXPECT_EQ(LoadPiece(&back), 0);
   EXPECT_EQ(back, data);
+}
+
+// Without threads the close writes the deflate stream's last buffer itself: a full disk there is
+// status 11, any other write failure 99, and either is the last file-layer error.
+TEST_F(CompressionTest, UnthreadedCloseThatCannotWriteAnswersByTheHostCode) {
+  Settings(false, false);
+  struct Case {
+    int cfi_code;
+    int status;
+    int recorded;
+  } cases[] = {{CFI_ERR_DISK_FULL, 11, -120}, {CFI_ERR_IO, 99, -12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfi_code);
+    FRUST_reset_last_cfi_error();
+    // Small data stay in the deflate stream until the close: its first write is the close's.
+    CFI_fail_nth_write(1, c.cfi_code);
+    Result r = SavePiece(KernelLikeData(1000), true);
+    EXPECT_GE(CFI_ask_write_count(), 1);
+    CFI_fail_nth_write(0, 0);
+    EXPECT_EQ(r.open, 0);
+    EXPECT_EQ(r.write, 0);
+    EXPECT_EQ(r.close, c.status);
+    EXPECT_EQ(FRUST_ask_last_cfi_error(), c.recorded);
+  }
 }
 
 TEST_F(CompressionTest, CorruptOrTruncatedStreamsFailTheReadWithMinus59) {

@@ -1,10 +1,14 @@
 // Tests of the kernel file callbacks: registration, memory callbacks, the transmit header and
 // preamble in part files, text and binary files, memory and QY streams, names and journals.
 #include <gemkor/qw_session.h>
+#include <kora/mach.h>
 #include <kora/memstream.h>
 #include <kora/rdebug.h>
 #include <kora/threads.h>
+#include <kora/timer.h>
 
+#include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -74,11 +78,43 @@ class FrustrumFilesTest : public FrustrumTest {
     for (auto& p : r.pieces) s += p;
     return s;
   }
-  static std::string Header(int format, int guise, const std::string& key, const std::string& fspec) {
-    FRUST__build_file_header_entries(format, guise, key, fspec, "", 0);
-    std::string h;
-    for (int n = 1; n <= 6; ++n) h += FRUST__header_entry(n).text;
-    return h;
+  // The start callback takes the header's date from the host clock, 9 March 2024 here, and
+  // places bare names in the test's directory.
+  void RestartOnAFixedDate() {
+    FRUST__reset_naming_defaults();
+    SetEnv("QKII_QKSOLIDS_TMP", dir_.c_str());
+    int ifail = 0;
+    QK_FSTOP(&ifail);
+    std::tm noon{};
+    noon.tm_year = 2024 - 1900;
+    noon.tm_mon = 2;
+    noon.tm_mday = 9;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    CLOCK_set_fake(0.0, 0.0, std::mktime(&noon));
+    QK_FSTART(&ifail);
+    CLOCK_use_system_clocks();
+    SetEnv("QKII_QKSOLIDS_TMP", nullptr);
+  }
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  // The transmit header of a file written after RestartOnAFixedDate; `part2` as it stands in the
+  // header, one field a line.
+  static std::string ExpectedHeader(const std::string& format, const std::string& guise, const std::string& key,
+                                    const std::string& file, const std::string& part2) {
+    return "**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz**************************\n"
+           "**GEMKOR !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~0123456789*****************************\n"
+           "**PART1;\nMC=" +
+           MACH_ask_machine_name() + ";\nMC_MODEL=" + Lower(MACH_ask_machine()) +
+           ";\nMC_ID=" + Lower(MACH_ask_nodename()) + ";\nOS=" + Lower(MACH_ask_os_name()) +
+           ";\nOS_RELEASE=" + Lower(MACH_ask_os_version()) +
+           ";\nFRU=torvan_qkii_v7.0;\nAPPL=pelorin;\nSITE=unknown;\nUSER=" + MACH_ask_username() +
+           ";\nFORMAT=" + format + ";\nGUISE=" + guise + ";\nKEY=" + key + ";\nFILE=" + file +
+           ";\nDATE=9-mar-2024;\n**PART2;\n" + part2 +
+           "**PART3;\n"
+           "**END_OF_HEADER*****************************************************************\n";
   }
 
   fs::path dir_;
@@ -138,33 +174,41 @@ TEST_F(FrustrumFilesTest, MemoryCallbacksChooseTheirAreaBySizeAndRenderingPool) 
   EXPECT_TRUE(FRUST_has_error());
 }
 
+// Part-2 texts one character apart give headers of both parities: an odd one is padded by a
+// "+", and an odd piece ends in a "0".
 TEST_F(FrustrumFilesTest, PartFilePieceCarriesTheHeaderAPlusAndTheParityZero) {
+  RestartOnAFixedDate();
   FRUST_set_header_write_state(true);
   std::string data = "odd!!";  // 5 bytes
-  Result r = SavePiece(data, false, 4, 10000, "APPL=x;SITE=y;");
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(FRUST__header_entry(4).text, "**PART2;\nAPPL=x;\nSITE=y;\n");
-  std::string header;
-  for (int n = 1; n <= 6; ++n) header += FRUST__header_entry(n).text;
-  if (header.size() % 2 == 1) header += "+";
-  const uint32_t* pre = FRUST_get_preamble();
-  EXPECT_EQ(pre[0], header.size());
-  EXPECT_EQ(pre[1], data.size());
-  std::string expected = header + data + ((header.size() + data.size()) % 2 ? "0" : "");
-  EXPECT_EQ(PartBytes(), expected);
-  EXPECT_EQ(PartBytes().size() % 2, 0u);
-  EXPECT_EQ(FRUST__header_entry(1).text.substr(0, 30), "**ABCDEFGHIJKLMNOPQRSTUVWXYZab");
-  EXPECT_NE(FRUST__header_entry(3).text.find("GUISE=transmit;\nKEY=piece;\n"), std::string::npos);
+  bool padded[2] = {false, false};
+  for (const char* part2 : {"APPL=x;SITE=y;", "APPL=xy;SITE=y;"}) {
+    SCOPED_TRACE(part2);
+    Result r = SavePiece(data, false, 4, 10000, part2);
+    ASSERT_TRUE(r.ok());
+    std::string fields = part2;
+    fields.replace(fields.find(';'), 1, ";\n");
+    fields.replace(fields.rfind(';'), 1, ";\n");
+    std::string header = ExpectedHeader("binary", "transmit", "piece", Path("piece.k_b"), fields);
+    padded[header.size() % 2] = true;
+    if (header.size() % 2 == 1) header += "+";
+    const uint32_t* pre = FRUST_get_preamble();
+    EXPECT_EQ(pre[0], header.size());
+    EXPECT_EQ(pre[1], data.size());
+    std::string expected = header + data + ((header.size() + data.size()) % 2 ? "0" : "");
+    EXPECT_EQ(PartBytes(), expected);
+    EXPECT_EQ(PartBytes().size() % 2, 0u);
 
-  std::string back;
-  EXPECT_EQ(LoadPiece(&back), 0);
-  EXPECT_EQ(back, data);
-  // Without a preamble the header is measured from the data themselves.
-  uint32_t none[3] = {0, 0, 0};
-  FRUST_set_preamble(none);
-  *part_ = CFI_memory_t(expected.begin(), expected.end() - ((header.size() + data.size()) % 2));
-  EXPECT_EQ(LoadPiece(&back), 0);
-  EXPECT_EQ(back, data);
+    std::string back;
+    EXPECT_EQ(LoadPiece(&back), 0);
+    EXPECT_EQ(back, data);
+    // Without a preamble the header, with its "+", is measured from the data themselves.
+    uint32_t none[3] = {0, 0, 0};
+    FRUST_set_preamble(none);
+    *part_ = CFI_memory_t(expected.begin(), expected.end() - ((header.size() + data.size()) % 2));
+    EXPECT_EQ(LoadPiece(&back), 0);
+    EXPECT_EQ(back, data);
+  }
+  EXPECT_TRUE(padded[0] && padded[1]);
 }
 
 TEST_F(FrustrumFilesTest, WithoutTheHeaderStateAPieceStartsAtZeroAndAMeshOnlySetsTheThirdValue) {
@@ -220,13 +264,14 @@ TEST_F(FrustrumFilesTest, SeekInAPartFileGoesFromTheStartOfItsBody) {
 }
 
 TEST_F(FrustrumFilesTest, TextFilesKeepTheirLinesAndSkipTheHeader) {
+  RestartOnAFixedDate();
   FRUST_set_header_write_state(true);
   std::string name = Path("model");
   std::string text = "first line\n\nthird;\nlast without end";
   ASSERT_EQ(WriteFile(4, kFormatText, name, text), 0);
   std::ifstream in(name + ".k_t");
   std::string file((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(file, Header(kFormatText, 4, "model", name + ".k_t") + text + "\n");
+  EXPECT_EQ(file, ExpectedHeader("text", "transmit", "model", name + ".k_t", "") + text + "\n");
   Read r = ReadFile(4, kFormatText, name, 7);
   EXPECT_EQ(r.last, kEndOfFile);
   EXPECT_EQ(Joined(r), text + "\n");
@@ -365,7 +410,9 @@ TEST_F(FrustrumFilesTest, JournalNamesReportExistingAndBadNames) {
   EXPECT_EQ(made.find('.'), std::string::npos);
 }
 
-TEST_F(FrustrumFilesTest, OverlongSchemaPathIsReportedAndTheDefaultUsed) {
+// The start callback reports the overlong path as an internal error, records it with the
+// frustrum error store and still succeeds, without a schema search path.
+TEST_F(FrustrumFilesTest, OverlongSchemaPathIsAnInternalErrorOfTheStartCallback) {
   FRUST__reset_naming_defaults();
   std::string huge(FRUST_MAX_FSPEC + 1, 's');
   SetEnv("QKII_SCHEMA", huge.c_str());
@@ -376,10 +423,12 @@ TEST_F(FrustrumFilesTest, OverlongSchemaPathIsReportedAndTheDefaultUsed) {
   SetEnv("QKII_SCHEMA", nullptr);
   EXPECT_EQ(ifail, 0);
   EXPECT_EQ(FRUST__schema_path(), "");
-  std::string log = SYSLOG_ask_contents();
-  EXPECT_NE(log.find("QKII_SCHEMA is " + huge + "\n"), std::string::npos);
-  EXPECT_NE(log.find("QKII_SCHEMA is more than 3468 characters long\n"), std::string::npos);
-  EXPECT_FALSE(FRUST_has_error());
+  EXPECT_NE(SYSLOG_ask_contents().find("QKII_SCHEMA is " + huge + "\n"), std::string::npos);
+  auto error = FRUST_ask_error();
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->askCode(), ERROR_CODE_INTERNAL);
+  EXPECT_NE(error->askMessage().find("QKII_SCHEMA is more than 3468 characters long"), std::string::npos);
+  FRUST_clear_error();
 }
 
 TEST_F(FrustrumFilesTest, MemoryStreamsAreFoundOnlyThroughTheRegistry) {
@@ -465,6 +514,32 @@ TEST_F(FrustrumFilesTest, IndexedIoGoesThroughATemporaryFile) {
   EXPECT_EQ(io.close(&r, 1), 0);
   EXPECT_EQ(io.open_read_wide(&r, L"x", 1), kFailure);
   EXPECT_EQ(CFI_ask_open_channel_count(), 0);
+}
+
+// An indexed open whose temporary file cannot be made fails and leaves the kernel file closed
+// (a file being written is abandoned), so the guise opens again afterwards.
+TEST_F(FrustrumFilesTest, IndexedOpenWithoutItsTemporaryFileLeavesNothingOpen) {
+  const QW_INDEXIO_table_s& io = FRUST__indexio_table();
+  std::string name = Path("indexed");
+  ASSERT_EQ(WriteFile(8, kFormatBinary, name, "0123456789"), 0);
+  std::string written = Path("written");
+  for (bool writing : {false, true}) {
+    SCOPED_TRACE(writing ? "write" : "read");
+    Kora::Part::GemkorIndexedIOContext c;
+    c.guise = 8;
+    c.format = kFormatBinary;
+    c.use_temp_file = true;
+    c.temp_file_name = Path("nodir/indexed.tmp");
+    FRUST_reset_last_cfi_error();
+    int status = writing ? io.open_write(&c, written.c_str(), static_cast<int>(written.size()))
+                         : io.open_read(&c, name.c_str(), static_cast<int>(name.size()));
+    EXPECT_EQ(status, kFailure);
+    EXPECT_EQ(FRUST_ask_last_cfi_error(), kCodeNoDirectory);
+    EXPECT_EQ(CFI_ask_open_channel_count(), 0);
+    EXPECT_EQ(FRUST__record(8)->access, -1);
+  }
+  EXPECT_FALSE(fs::exists(written + ".p_b"));
+  EXPECT_EQ(Joined(ReadFile(8, kFormatBinary, name)), "0123456789");
 }
 
 }  // namespace

@@ -118,14 +118,23 @@ TEST_F(SessionLifecycleTest, StartSetsUpTheHostAndTheKernel) {
   EXPECT_NE(QX_ask_undo_module_ids().kernel, 0);
 }
 
+// The line takes the record's fields 1, 2, 3, then 7, 8, 9, then 6, 5, 4.
 TEST_F(SessionLifecycleTest, LogsTheKernelVersion) {
-  SYS_start_gemkor_session();
   QW_SESSION_kernel_version_s v{};
-  ASSERT_EQ(QW_SESSION_ask_kernel_version(&v), 0);
-  char line[128];
-  std::snprintf(line, sizeof(line), "Gemkor version %d.%d build %d on %02d:%02d:%02d %02d-%02d-%02d\n", v.major_version,
-                v.minor_version, v.build, v.hour, v.minute, v.second, v.day, v.month, v.year);
-  EXPECT_NE(SYSLOG_ask_contents().find(line), std::string::npos) << SYSLOG_ask_contents();
+  v.major_version = 27;
+  v.minor_version = 1;
+  v.build = 305;
+  v.year = 24;
+  v.month = 3;
+  v.day = 9;
+  v.hour = 17;
+  v.minute = 5;
+  v.second = 42;
+  QW_SESSION__set_kernel_version(&v);
+  SYS_start_gemkor_session();
+  QW_SESSION__set_kernel_version(nullptr);
+  EXPECT_NE(SYSLOG_ask_contents().find("Gemkor version 27.1 build 305 on 17:05:42 09-03-24\n"), std::string::npos)
+      << SYSLOG_ask_contents();
 }
 
 TEST_F(SessionLifecycleTest, StartFailuresRaiseTheirHostErrors) {

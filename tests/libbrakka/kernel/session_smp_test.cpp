@@ -14,7 +14,7 @@ struct SmpCase {
   bool smp_on;
   int threads;
   int kernel_mode;  // what the kernel runs afterwards (0: not checked)
-  const char* log;
+  const char* log;  // null: nothing about SMP is logged
 };
 
 class SessionSmpTest : public KernelSessionTest, public ::testing::WithParamInterface<SmpCase> {};
@@ -29,7 +29,10 @@ TEST_P(SessionSmpTest, RecordsSwitchesAndLogs) {
   EXPECT_EQ(SYS_ask_gemkor_processors(), c.processors);
   EXPECT_EQ(SYS_ask_gemkor_smp(), c.smp_on);
   EXPECT_EQ(SYS_ask_gemkor_threads(), c.threads);
-  EXPECT_NE(SYSLOG_ask_contents().find(c.log), std::string::npos) << SYSLOG_ask_contents();
+  if (c.log != nullptr)
+    EXPECT_NE(SYSLOG_ask_contents().find(c.log), std::string::npos) << SYSLOG_ask_contents();
+  else
+    EXPECT_EQ(SYSLOG_ask_contents().find("SMP"), std::string::npos) << SYSLOG_ask_contents();
   if (c.kernel_mode != 0) {
     QW_SESSION_smp_info_s info{};
     ASSERT_EQ(QW_SESSION_ask_smp(&info), 0);
@@ -53,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "*** Enabling SMP using 2 threads on 2 processors ***\n"},
         SmpCase{"Exactly4OnEight", "EXACTLY_4", 8, 8, true, 4, QW_SESSION_smp_exact_c,
                 "*** Enabling SMP using 4 threads on 8 processors ***\n"},
-        SmpCase{"Off", "0", 4, 4, false, 0, QW_SESSION_smp_off_c, ""},
+        SmpCase{"Off", "0", 4, 4, false, 0, QW_SESSION_smp_off_c, nullptr},
         SmpCase{"KernelCannot", nullptr, 4, 1, false, 0, QW_SESSION_smp_off_c,
                 "*** SMP is not supported by Gemkor on this machine\n"},
         SmpCase{"OneProcessor", "garbage", 1, 1, false, 0, QW_SESSION_smp_off_c,

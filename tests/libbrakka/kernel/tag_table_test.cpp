@@ -46,6 +46,7 @@ class TagTableTest : public ::testing::Test {
     return entity->askTag();
   }
   static int KernelTagOf(tag_t entity) { return static_cast<Topol*>(OM_ask_object_of_tag(entity))->GetGemkorTag(); }
+  static int TableSize() { return static_cast<Kora::QX_hash_table*>(QX_ask_tag_table()->hash_table)->Count(); }
   static tag_t Look(int kernel_tag) {
     unsigned int host = 12345;
     qxlook(&kernel_tag, &host);
@@ -93,7 +94,41 @@ TEST_F(TagTableTest, EnteringStoresTheGivenKernelTagFirst) {
   qxadtb(&again, &face);
   EXPECT_EQ(Look(30), face);
   EXPECT_EQ(Look(20), NULL_TAG);
-  EXPECT_EQ(static_cast<Kora::QX_hash_table*>(QX_ask_tag_table()->hash_table)->Count(), 1);
+  EXPECT_EQ(TableSize(), 1);
+}
+
+TEST_F(TagTableTest, TheLatestEntityEnteredUnderAKernelTagIsTheOneFound) {
+  const tag_t old_face = MakeEntity(Kora::Solid::FaceClassId, 70);
+  const tag_t new_face = MakeEntity(Kora::Solid::FaceClassId, 71);
+  const int tag = 70;
+  qxadtb(&tag, &old_face);
+  qxadtb(&tag, &new_face);
+  EXPECT_EQ(Look(70), new_face);
+  EXPECT_EQ(KernelTagOf(new_face), 70);
+  EXPECT_EQ(KernelTagOf(old_face), 70) << "keeps its own stored tag";
+  EXPECT_EQ(TableSize(), 1);
+  QX_remove_table_entry(70);
+  EXPECT_EQ(Look(70), NULL_TAG) << "the former entity does not come back";
+
+  // The kernel tag stored in the entity first, then entered: entered once, under that tag.
+  const tag_t edge = MakeEntity(Kora::Solid::EdgeClassId, 80);
+  const int first = 80;
+  const int second = 81;
+  qxadtb(&first, &edge);
+  OM_set_ki_tag(OM_ask_object_of_tag(edge), Topol::gemkor_tagAttId, second);
+  qxadtb(&second, &edge);
+  EXPECT_EQ(Look(81), edge);
+  EXPECT_EQ(Look(80), NULL_TAG);
+  EXPECT_EQ(TableSize(), 1);
+}
+
+TEST_F(TagTableTest, TheSetIsOwnedByTheTableWithRoomForItsInitialSize) {
+  qx_create_tag_table();
+  auto* set = static_cast<Kora::QX_hash_table*>(QX_ask_tag_table()->hash_table);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(OM_ask_owner(set), QX_ask_tag_table());
+  EXPECT_EQ(OM_ask_owning_part(set), NULL_TAG);
+  EXPECT_GE(set->Capacity(), 4096);
 }
 
 TEST_F(TagTableTest, MovingAnEntryGivesTheNewEntity) {

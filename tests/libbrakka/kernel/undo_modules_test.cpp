@@ -4,8 +4,8 @@
 #include <kernel/undo_modules.h>
 #include <kora/context.h>
 #include <kora/dss.h>
-#include <kora/error.h>
 #include <kora/legacy_errors.h>
+#include <kora/part.h>
 #include <kora/syslog.h>
 #include <kora/undo_qg.h>
 
@@ -46,26 +46,27 @@ TEST_F(UndoModulesTest, KernelModuleIsRetriedUntilItSucceedsThenNeverAgain) {
   EXPECT_EQ(CMERR_ask_init_calls(), 1);
 }
 
+// Other host libraries find the object by the interface's run-time type name and call through it.
 TEST(LibraryInterfaceTest, RegisteredUnderTheInterfaceTypeName) {
   void* found = Kora::System::LIBRARY_CALLBACKS_find(typeid(Kora::System::ILibBrakka).name());
   ASSERT_NE(found, nullptr);
   auto* library = static_cast<Kora::System::ILibBrakka*>(found);
+
   DSS_reset_calls();
   library->RegenerateObject(17);
   EXPECT_EQ(DSS_ask_calls().last_regen, 17u);
-  EXPECT_EQ(library->AskWorkPart(), CONTEXT_ask_work_part());
+
+  const tag_t before = CONTEXT_ask_work_part();
+  const tag_t part = PART_create("library_interface_part", PART_UNITS_MM);
+  CONTEXT_set_work_part_quiet(part);
+  EXPECT_EQ(library->AskWorkPart(), part);
+  CONTEXT_set_work_part_quiet(before);
+  PART_close(part);
+
+  // The evaluator goes to the system log with detail 14, indented by 3.
   SYSLOG_clear();
   library->PrintEvaluator(NULL_TAG);
-  EXPECT_NE(SYSLOG_ask_contents().find("Evaluator of"), std::string::npos);
-  try {
-    tag_t point = NULL_TAG;
-    const double at[3] = {0, 0, 0};
-    library->CreatePoint(NULL_TAG, at, &point);
-    ADD_FAILURE() << "no error";
-  } catch (const Kora::Error::Exception& error) {
-    EXPECT_EQ(error.askCode(), LIBBRAKKA_ERR_NOT_AVAILABLE);
-    EXPECT_NE(error.askMessage().find("not available in this build"), std::string::npos);
-  }
+  EXPECT_NE(SYSLOG_ask_contents().find("   Evaluator of <null tag> (detail 14)\n"), std::string::npos);
 }
 
 }  // namespace

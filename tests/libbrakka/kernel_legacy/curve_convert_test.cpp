@@ -15,6 +15,7 @@
 #include <kora/legacy_commons.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -347,11 +348,24 @@ TEST_F(CurveConvertTest, OtherEntitiesAreLeftAlone) {
   EXPECT_EQ(end[2], 6);
 }
 
-TEST(QxsfacRead, AnswersBothFactors) {
+// The host fills its scale record as two doubles, model-to-kernel first; an inch setting written
+// that way reads back in the right roles and converts a line in inches.
+TEST_F(CurveConvertTest, ScaleRecordAsTheHostLaysItOut) {
+  const double record[2] = {0.0254, 1.0 / 0.0254};
+  std::memcpy(&qxsfac, record, sizeof record);
   double to_model = 0, to_kernel = 0;
   qxsfac_read_qgqk(&to_model, &to_kernel);
-  EXPECT_EQ(to_model, qxsfac.kernel_to_model);
-  EXPECT_EQ(to_kernel, qxsfac.model_to_kernel);
+  EXPECT_EQ(to_model, 1.0 / 0.0254);
+  EXPECT_EQ(to_kernel, 0.0254);
+  const double s[3] = {10, 0, 0}, e[3] = {10, 20, 0};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  int curve = 0, status = -1;
+  double start[3], end[3];
+  qxculi(&line, &curve, start, end, &status);
+  ASSERT_EQ(status, 0);
+  Keep(curve);
+  EXPECT_DOUBLE_EQ(start[0], 0.254);
+  EXPECT_DOUBLE_EQ(end[1], 0.508);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{49, "TAPFAS", 1, 1, "KERNEL TEXT During Revolving Operation"},
                       RuleCase{1052, "SAVMOD", 99, 1, "Disk Full - Unable to Save Solids While Filing Gemkor Data"},
                       RuleCase{952, "GETMOD", 8, 7, "Solids Data Mismatch. Refile Part After Solids Clean-UP"},
-                      RuleCase{952, "GETMOD", 99, 3, "KERNEL TEXT While Retrieving Gemkor Data"},
+                      RuleCase{952, "GETMOD", 99, 4, "KERNEL TEXT In GETMOD"},
                       RuleCase{79, "CRBXSO", 3, 3, "No Curves Selected"},
                       RuleCase{900, "CRBXSO", 13, 1, "System Error Occurred While Initializing the Bulletin Board"},
                       RuleCase{10, "CRBXSO", 7, 3, "Invalid Edge Type"},

@@ -1,20 +1,26 @@
 // Deferred loading of kernel bodies: stored references filed and read back through the object
 // manager, collected per body, written back once the body is there (identifiers, deleted faces,
-// duplicates, growth, groups), saved again before their body loads, and the body ids of kernel bodies.
+// duplicates, growth, groups), saved again before their body loads (also after an undone
+// write-back), on the logical main thread only, and the body ids of kernel bodies.
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_assembly.h>
 #include <gemkor/qw_group.h>
 #include <kernel/kernel_session.h>
 #include <kora/error.h>
 #include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/rdebug.h>
 #include <kora/syslog.h>
+#include <kora/threads.h>
+#include <kora/undo.h>
 #include <qgload.h>
+#include <qgload_latent.h>
 #include <support/solids_fixture.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -154,6 +160,19 @@ TEST_F(DeferredLoadingTest, SixtyFiveReferencesGrowTheArraysAndAllResolve) {
   EXPECT_EQ(table->GetLengthUsed(), 65);
   EXPECT_EQ(table->GetNodeIdsCount(), 128);
   EXPECT_EQ(table->GetRefPointersCount(), 128);
+  // The ranges are the whole arrays, entry for entry what the indexed accessors answer.
+  ASSERT_EQ(table->GetNodeIdsRange().size(), 128u);
+  ASSERT_EQ(table->GetNodeTypesRange().size(), 128u);
+  ASSERT_EQ(table->GetRefOffsetsRange().size(), 128u);
+  ASSERT_EQ(table->GetRefPtrsRange().size(), 128u);
+  for (int i : {0, 64, 127}) {
+    EXPECT_EQ(table->GetNodeIdsRange()[i], table->GetNodeIds(i)) << i;
+    EXPECT_EQ(table->GetNodeTypesRange()[i], table->GetNodeTypes(i)) << i;
+    EXPECT_EQ(table->GetRefOffsetsRange()[i], table->GetRefOffsets(i)) << i;
+    EXPECT_EQ(table->GetRefPtrsRange()[i], table->GetRefPointers(i)) << i;
+  }
+  EXPECT_EQ(table->GetNodeTypesRange()[64], 5004);
+  EXPECT_EQ(table->GetRefPtrsRange()[65], nullptr) << "beyond the entries in use";
   QGLOAD_set_body_loaded(data, 3, block);
   QGLOAD_write_back_tags(data, false, 0);
   std::vector<TestRef*> refs = RefsOf(copy);
@@ -162,7 +181,7 @@ TEST_F(DeferredLoadingTest, SixtyFiveReferencesGrowTheArraysAndAllResolve) {
   QGLOAD_delete_data(data);
 }
 
-TEST_F(DeferredLoadingTest, DeletedFaceResolvesToMinusOneAndIsSavedAsANullReference) {
+TEST_F(DeferredLoadingTest, DeletedFaceResolvesToMinusOneAndCannotBeSaved) {
   const int block = MakeBlock();
   QGLOAD_create_body_id_attribute(0, block, 4);
   const int face = KernelFaces(block)[1];
@@ -186,11 +205,11 @@ TEST_F(DeferredLoadingTest, DeletedFaceResolvesToMinusOneAndIsSavedAsANullRefere
   EXPECT_EQ(ref->face_ref, QGLOAD_DELETED_TAG);
   QGLOAD_delete_data(data);
 
-  // Saving it again must not fail: the reference refers to nothing and is stored as null.
-  tag_t again = NULL_TAG;
-  ASSERT_EQ(RaisedCode([&] { again = CopyObjectsToNewPart(copy); }), 0);
-  EXPECT_EQ(RefsOf(again).at(0)->face_ref, 0);
-  EXPECT_EQ(QGLOAD_ask_body_count(QGLOAD_ask_data_of_part(again, false)), 0);
+  // A reference to a face that is gone has no stored form.
+  std::vector<unsigned char> bytes;
+  std::string message;
+  EXPECT_EQ(RaisedCode([&] { OM_file_objects(copy, &bytes); }, &message), ERROR_CODE_INTERNAL);
+  EXPECT_NE(message.find("Attempt to save a the ki_tag of a deleted gemkor object"), std::string::npos) << message;
 }
 
 TEST_F(DeferredLoadingTest, DuplicateIdentifiersAreRectifiedOnceAndAskForAFixup) {
@@ -201,19 +220,27 @@ TEST_F(DeferredLoadingTest, DuplicateIdentifiersAreRectifiedOnceAndAskForAFixup)
   int second_id = 0;
   QW_ENTITY_ask_identifier(faces[0], &first_id);
   QW_ENTITY_ask_identifier(faces[1], &second_id);
-  MakeRef(faces[1], 0);
+  MakeRef(faces[1], faces[0]);
   tag_t copy = CopyObjectsToNewPart(part_);
   // Two faces with one identifier: the one referenced by its former identifier is lost.
   ASSERT_EQ(QW_ENTITY__set_identifier(faces[1], first_id), 0);
-  (void)second_id;
 
   Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(copy, false);
   QGLOAD_set_body_loaded(data, 5, block);
   SYSLOG_clear();
   QGLOAD_write_back_tags(data, false, 0);
-  EXPECT_NE(SYSLOG_ask_contents().find("Gemkor body " + std::to_string(block) + " had duplicate ids\n"),
-            std::string::npos)
-      << SYSLOG_ask_contents();
+  const std::string log = SYSLOG_ask_contents();
+  const std::string duplicates = "Gemkor body " + std::to_string(block) + " had duplicate ids\n";
+  ASSERT_NE(log.find(duplicates), std::string::npos) << log;
+  EXPECT_EQ(log.find(duplicates, log.find(duplicates) + 1), std::string::npos) << "rectified once";
+  EXPECT_NE(log.find("Could not find entity id " + std::to_string(second_id) + " of type 5004"), std::string::npos)
+      << log;
+  TestRef* ref = RefsOf(copy).at(0);
+  EXPECT_EQ(ref->face_ref, 0) << "no face carries its former identifier";
+  EXPECT_EQ(ref->edge_ref, faces[0]) << "the face first entered under the shared identifier keeps it";
+  int rectified_id = 0;
+  QW_ENTITY_ask_identifier(faces[1], &rectified_id);
+  EXPECT_NE(rectified_id, first_id);
   EXPECT_TRUE(QGLOAD_fixup_required(data));
   EXPECT_EQ(data->GetFlags() & Kora::QGLOAD_data::kFixupRequired, Kora::QGLOAD_data::kFixupRequired);
   QGLOAD_delete_data(data);
@@ -232,6 +259,65 @@ TEST_F(DeferredLoadingTest, AReferenceWhoseBodyNeverLoadedIsSavedInItsStoredForm
   QGLOAD_set_body_loaded(data, 6, block);
   QGLOAD_write_back_tags(data, false, 0);
   EXPECT_EQ(RefsOf(again).at(0)->edge_ref, edge);
+}
+
+// A reference saved before its body loads keeps its stored form also when an undo has taken back
+// a write-back of it.
+TEST_F(DeferredLoadingTest, AnUndoneWriteBackLeavesTheStoredFormToSave) {
+  const int block = MakeBlock();
+  QGLOAD_create_body_id_attribute(0, block, 6);
+  const int face = KernelFaces(block)[2];
+  MakeRef(face, 0);
+  tag_t copy = CopyObjectsToNewPart(part_);
+  Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(copy, false);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "write-back");
+  QGLOAD_set_body_loaded(data, 6, block);
+  QGLOAD_write_back_tags(data, false, 0);
+  ASSERT_EQ(RefsOf(copy).at(0)->face_ref, face);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  UNDO_QK_delete_mark(mark);
+  ASSERT_EQ(RefsOf(copy).at(0)->face_ref, QGLOAD_UNLOADED_TAG);
+
+  tag_t again = CopyObjectsToNewPart(copy);
+  Kora::QGLOAD_data* reread = QGLOAD_ask_data_of_part(again, false);
+  ASSERT_NE(reread, nullptr);
+  QGLOAD_set_body_loaded(reread, 6, block);
+  QGLOAD_write_back_tags(reread, false, 0);
+  EXPECT_EQ(RefsOf(again).at(0)->face_ref, face);
+}
+
+TEST_F(DeferredLoadingTest, WriteBacksRunOnTheLogicalMainThreadOnly) {
+  const int block = MakeBlock();
+  QGLOAD_create_body_id_attribute(0, block, 8);
+  MakeRef(KernelFaces(block)[0], 0);
+  tag_t copy = CopyObjectsToNewPart(part_);
+  Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(copy, false);
+  QGLOAD_set_body_loaded(data, 8, block);
+  SolidEntities solids = MakeSolids(MakeCylinder(), 9);
+  auto* body = static_cast<Kora::Solid::Body*>(OM_ask_object_of_tag(solids.body));
+
+  int write_back = 0;
+  int resolve = 0;
+  std::string message;
+  std::thread other([&] {
+    write_back = RaisedCode([&] { QGLOAD_write_back_tags(data, false, 0); }, &message);
+    resolve = RaisedCode([&] { QGLOAD_resolve_gemkor_references_for_body(data, body, solids.kernel_body); });
+  });
+  other.join();
+  EXPECT_EQ(write_back, ERROR_CODE_INTERNAL);
+  EXPECT_NE(message.find("is not the logical main thread"), std::string::npos) << message;
+  EXPECT_EQ(resolve, ERROR_CODE_INTERNAL);
+  EXPECT_EQ(RefsOf(copy).at(0)->face_ref, QGLOAD_UNLOADED_TAG) << "nothing written";
+
+  // A thread the host makes the logical main thread may.
+  std::thread adopted([&] {
+    Kora::System::Threading::LogicalMainThreadScope scope;
+    write_back = RaisedCode([&] { QGLOAD_write_back_tags(data, false, 0); });
+  });
+  adopted.join();
+  EXPECT_EQ(write_back, 0);
+  EXPECT_EQ(RefsOf(copy).at(0)->face_ref, KernelFaces(block)[0]);
+  QGLOAD_delete_data(data);
 }
 
 TEST_F(DeferredLoadingTest, LoadedMarkersAndBodyIds) {
@@ -254,48 +340,57 @@ TEST_F(DeferredLoadingTest, LoadedMarkersAndBodyIds) {
 }
 
 TEST_F(DeferredLoadingTest, EstablishedBodyResolvesByIdentifierIndexAndAgainAfterUnload) {
-  MACH__checking_level = 0;  // the entities here have no lightweight representation
   SolidEntities solids = MakeSolids(MakeBlock(), 9);
   auto* body = static_cast<Kora::Solid::Body*>(OM_ask_object_of_tag(solids.body));
+  auto identifier = [](int kernel_tag) {
+    int id = 0;
+    EXPECT_EQ(QW_ENTITY_ask_identifier(kernel_tag, &id), 0);
+    return id;
+  };
   // Faces and edges in the order of their identifiers.
-  auto by_id = [](std::vector<unsigned int> tags) {
-    std::sort(tags.begin(), tags.end(), [](unsigned a, unsigned b) {
-      int ia = 0, ib = 0;
-      QW_ENTITY_ask_identifier(ES_solid_ask_gemkor_tag(a), &ia);
-      QW_ENTITY_ask_identifier(ES_solid_ask_gemkor_tag(b), &ib);
-      return ia < ib;
+  auto by_id = [&](std::vector<unsigned int> tags) {
+    std::sort(tags.begin(), tags.end(), [&](unsigned a, unsigned b) {
+      return identifier(ES_solid_ask_gemkor_tag(a)) < identifier(ES_solid_ask_gemkor_tag(b));
     });
     return tags;
   };
   std::vector<unsigned int> faces = by_id(solids.faces);
   std::vector<unsigned int> edges = by_id(solids.edges);
+  std::vector<unsigned int> elements = faces;
+  elements.insert(elements.end(), edges.begin(), edges.end());
   std::vector<int> expected;
-  std::vector<Kora::OM::Object*> face_objects, edge_objects;
-  for (unsigned f : faces) face_objects.push_back(OM_ask_object_of_tag(f));
-  for (unsigned e : edges) edge_objects.push_back(OM_ask_object_of_tag(e));
-  std::vector<unsigned int> all = {solids.body};
-  all.insert(all.end(), faces.begin(), faces.end());
-  all.insert(all.end(), edges.begin(), edges.end());
-  for (unsigned t : all) expected.push_back(ES_solid_ask_gemkor_tag(t));
+  for (unsigned t : elements) expected.push_back(identifier(ES_solid_ask_gemkor_tag(t)));
 
-  Kora::QGLOAD_data* data = QGLOAD_create_table_set();
-  QGLOAD_establish_table_for_body(data, body, static_cast<int>(faces.size()), face_objects.data(),
-                                  static_cast<int>(edges.size()), edge_objects.data());
-  EXPECT_TRUE(QGLOAD_contains_data_for_established_body(data, body));
+  auto stored = [](unsigned int tag) {
+    return static_cast<Kora::Solid::Topol*>(OM_ask_object_of_tag(tag))->gemkor_tag;
+  };
+
+  // The exact body kept in its own partition and saved, so that it may be let go of; letting go
+  // establishes the body's table (in the lightweight state, which the checks demand).
+  body->KeepExactRepresentation();
+  ASSERT_EQ(PART_save(part_, FileName("established.prt").c_str()), 0);
   for (int round = 0; round < 2; ++round) {
-    for (unsigned t : all) {
-      OM_set_ki_tag(OM_ask_object_of_tag(t), Kora::Solid::Topol::gemkor_tagAttId, QGLOAD_UNLOADED_TAG);
+    ASSERT_EQ(body->TryUnloadingGemkor(), 2) << round;
+    ASSERT_TRUE(body->IsInLWState());
+    Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(part_, false);
+    EXPECT_TRUE(QGLOAD_contains_data_for_established_body(data, body));
+    for (unsigned t : elements) EXPECT_FALSE(QGLOAD_ask_tag_loaded(stored(t)));
+    // Asking one face loads the body; every entry resolves by the identifier index.
+    const int face = ES_solid_ask_gemkor_tag(faces[0]);
+    EXPECT_FALSE(body->IsInLWState());
+    EXPECT_EQ(body->gemkor_tag, body->ExactRepresentation()->ask_gemkor_body());
+    EXPECT_EQ(face, stored(faces[0]));
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const int kernel_tag = ES_solid_ask_gemkor_tag(elements[i]);
+      EXPECT_EQ(identifier(kernel_tag), expected[i]) << round << " " << i;
+      EXPECT_EQ(Look(kernel_tag), elements[i]) << "back in the kernel tag table";
     }
-    QGLOAD_resolve_gemkor_references_for_body(data, body, solids.kernel_body);
-    for (size_t i = 0; i < all.size(); ++i)
-      EXPECT_EQ(ES_solid_ask_gemkor_tag(all[i]), expected[i]) << round << " " << i;
-    QGLOAD_set_established_body_unloaded(data, body);
   }
-  QGLOAD_delete_data(data);
 }
 
 TEST_F(DeferredLoadingTest, ModuleStartAndSessionRestartDefineTheBodyIdAttribute) {
   EXPECT_TRUE(RDEBUG_is_token_registered("QGLOAD_DEBUG"));
+  EXPECT_EQ(QGLOAD_init_module(), 0) << "the token's registration: registered already by the first start";
   int attdef = 0;
   ASSERT_EQ(QW_ATTDEF_find("body_id", &attdef), 0);
   EXPECT_NE(attdef, 0);

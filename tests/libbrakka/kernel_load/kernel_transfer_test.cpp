@@ -1,7 +1,9 @@
 // Transfer of kernel bodies: recording bodies and partitions once, the foreign-surface entities
-// that travel with them, and the copies with the tag map from old to new tags.
+// that travel with them, and the copies with the tag map from old to new tags (bodies, faces,
+// edges, groups and partitions).
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_foreign.h>
+#include <gemkor/qw_group.h>
 #include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/part_files.h>
@@ -80,6 +82,39 @@ class KernelTransferTest : public solids_fixture::SolidsTest {
     const std::vector<int> edges = KernelEdges(body);
     const std::vector<int> copied_edges = KernelEdges(copy);
     for (size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(Mapped(edges[i]), copied_edges[i]) << i;
+  }
+  static std::vector<int> Groups(int body) {
+    int n = 0;
+    int* tags = nullptr;
+    EXPECT_EQ(QW_PART_ask_groups(body, &n, &tags), 0);
+    std::vector<int> out(tags, tags + n);
+    QW_MEMORY_free(tags);
+    return out;
+  }
+  static std::vector<int> GroupMembers(int group) {
+    int n = 0;
+    int* tags = nullptr;
+    EXPECT_EQ(QW_GROUP_ask_entities(group, &n, &tags), 0);
+    std::vector<int> out(tags, tags + n);
+    QW_MEMORY_free(tags);
+    return out;
+  }
+  // A group of the body's last and first edges; answers the group.
+  static int EdgeGroup(int body) {
+    const std::vector<int> edges = KernelEdges(body);
+    const int members[] = {edges.back(), edges.front()};
+    int group = 0;
+    EXPECT_EQ(QW_GROUP_create_from_entities(body, 2, members, QW_CLASS_edge, &group), 0);
+    return group;
+  }
+  // The group travelled: it maps to the copy's group, whose members are the mapped members.
+  void ExpectGroupMapped(int body, int group) {
+    const int copy = Mapped(body);
+    ASSERT_EQ(Groups(copy).size(), 1u) << "the copy has the group";
+    EXPECT_EQ(Mapped(group), Groups(copy)[0]);
+    std::vector<int> expected;
+    for (int member : GroupMembers(group)) expected.push_back(Mapped(member));
+    EXPECT_EQ(GroupMembers(Mapped(group)), expected);
   }
 
   OM_xfer_data_s xfer_;
@@ -170,11 +205,13 @@ TEST_F(KernelTransferTest, FeatureReferencesOfABodyTravelWhenAsked) {
 TEST_F(KernelTransferTest, TwoBodiesOfOnePartitionShareOneNewPartition) {
   const int block = MakeBlock();
   const int cylinder = MakeCylinder();
+  const int group = EdgeGroup(block);
   QX_prexfer_body_ki_tag(block, nullptr, &xfer_);
   QX_prexfer_body_ki_tag(cylinder, nullptr, &xfer_);
   QX_copy_gemkor_bodies(record_.body_map, &xfer_);
   ExpectBodyMapped(block);
   ExpectBodyMapped(cylinder);
+  ExpectGroupMapped(block, group);
   const int new_partition = Mapped(PartitionOf(block));
   ASSERT_NE(new_partition, 0);
   EXPECT_EQ(PartitionOf(Mapped(block)), new_partition);
@@ -185,16 +222,42 @@ TEST_F(KernelTransferTest, TwoBodiesOfOnePartitionShareOneNewPartition) {
   EXPECT_EQ(Mapped(block), copy);
 }
 
-TEST_F(KernelTransferTest, APartitionWithoutMarksGetsOneAndIsCopied) {
+// A partition that never had a mark is not copied; its bodies travel as recorded bodies do, into
+// a new partition that the old one maps to.
+TEST_F(KernelTransferTest, APartitionWithoutMarksIsNotCopiedButItsBodiesAre) {
   const int block = MakeBlock();
+  const int group = EdgeGroup(block);
   const int partition = PartitionOf(block);
   ASSERT_EQ(MarkCount(partition), 0);
   QX_prexfer_partition_ki_tag(partition, nullptr, &xfer_);
   QX_copy_gemkor_partitions(record_.partition_map, &xfer_);
-  EXPECT_EQ(MarkCount(partition), 1);
-  ASSERT_NE(Mapped(partition), 0) << "no tag of the source part may be left behind";
+  EXPECT_EQ(MarkCount(partition), 0) << "no mark made";
+  const int new_partition = Mapped(partition);
+  ASSERT_NE(new_partition, 0) << "no tag of the source part may be left behind";
   ExpectBodyMapped(block);
-  EXPECT_EQ(PartitionOf(Mapped(block)), Mapped(partition));
+  ExpectGroupMapped(block, group);
+  EXPECT_EQ(PartitionOf(Mapped(block)), new_partition);
+  int n = 0;
+  int* bodies = nullptr;
+  ASSERT_EQ(QW_PARTITION_ask_bodies(new_partition, &n, &bodies), 0);
+  QW_MEMORY_free(bodies);
+  EXPECT_EQ(n, 1) << "only the copies of the partition's bodies";
+}
+
+// A partition changed since its mark gets a new one and is copied with its bodies and groups.
+TEST_F(KernelTransferTest, APartitionChangedSinceItsMarkGetsANewMarkAndIsCopied) {
+  const int partition = PartitionOf(MakeBlock());
+  int pmark = 0;
+  ASSERT_EQ(QW_PARTITION_make_pmark(partition, &pmark), 0);
+  const int cylinder = MakeCylinder();
+  const int group = EdgeGroup(cylinder);
+  QX_prexfer_partition_ki_tag(partition, nullptr, &xfer_);
+  QX_copy_gemkor_partitions(record_.partition_map, &xfer_);
+  EXPECT_EQ(MarkCount(partition), 2);
+  ASSERT_NE(Mapped(partition), 0);
+  ExpectBodyMapped(cylinder);
+  ExpectGroupMapped(cylinder, group);
+  EXPECT_EQ(PartitionOf(Mapped(cylinder)), Mapped(partition));
 }
 
 TEST_F(KernelTransferTest, APartitionAtItsMarkIsCopiedWithoutANewMark) {

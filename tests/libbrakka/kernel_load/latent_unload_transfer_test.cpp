@@ -1,6 +1,6 @@
 // Latent bodies under the host's part unload and object transfer: an unloaded part leaves no
-// kernel body behind, a transferred latent body holds a copy of its body in the receiving part;
-// and the kernel-tag value checker on body reference data.
+// kernel body behind, a transferred latent body holds a copy of its body in the receiving part
+// while the source part keeps its own; and the kernel-tag value checker on body reference data.
 #include <gemkor/gemkor.h>
 #include <gemkor_session.h>
 #include <kora/cm_bref_data.h>
@@ -90,6 +90,8 @@ TEST_F(LatentUnloadTransferTest, TransferKeepsTheLatentBodyUsableInItsNewPart) {
   MakeLatents(part_);
   const int original = block_->ask_gemkor_body();
   const size_t faces = KernelFaces(original).size();
+  int source_partition = 0;
+  ASSERT_EQ(QW_ENTITY_ask_partition(original, &source_partition), 0);
   const tag_t target = PART_create("target", PART_UNITS_MM);
 
   const std::vector<tag_t> moved = XFER_transfer_objects({owner_->askTag(), block_->askTag()}, target);
@@ -103,16 +105,23 @@ TEST_F(LatentUnloadTransferTest, TransferKeepsTheLatentBodyUsableInItsNewPart) {
   EXPECT_TRUE(Lives(copy));
   EXPECT_EQ(KernelFaces(copy).size(), faces);
   EXPECT_EQ(block_->load_gemkor_body(), copy);
-  // The source body went with its object; the cylinder, not transferred, keeps its own.
-  EXPECT_FALSE(Lives(original));
+  // The source part keeps its body where it was; the cylinder, not transferred, keeps its own.
+  ASSERT_TRUE(Lives(original));
+  int partition = 0;
+  ASSERT_EQ(QW_ENTITY_ask_partition(original, &partition), 0);
+  EXPECT_EQ(partition, source_partition);
   EXPECT_EQ(OM_ask_owning_part(cylinder_), part_);
   EXPECT_TRUE(Lives(cylinder_->ask_gemkor_body()));
-  ExpectNoLeak();
 
-  // In its new part the body unloads with the part.
+  // Each part's bodies unload with it.
+  PART_unload(part_);
+  EXPECT_FALSE(Lives(original));
+  EXPECT_TRUE(Lives(copy));
+  ExpectNoLeak();
   PART_unload(target);
   EXPECT_FALSE(Lives(copy));
   ExpectNoLeak();
+  part_ = PART_create("after_transfer", PART_UNITS_MM);
 }
 
 TEST_F(LatentUnloadTransferTest, TransferLoadsAnUnloadedLatentBody) {
@@ -137,7 +146,10 @@ TEST_F(LatentUnloadTransferTest, TransferLoadsAnUnloadedLatentBody) {
     if (KernelFaces(latent->ask_gemkor_body()).size() == faces) ++cylinders;
   }
   EXPECT_EQ(cylinders, 1u);
+  // The bodies loaded for the transfer stay in the source part and leave with it.
+  PART_unload(part_);
   ExpectNoLeak();
+  part_ = PART_create("after_transfer", PART_UNITS_MM);
 }
 
 std::vector<Kora::OM::Object*> Registered(tag_t part) { return PART_ROOT_ask_latent_bodies(part); }
@@ -174,7 +186,9 @@ TEST_F(LatentUnloadTransferTest, LatentBodiesStayRegisteredWithTheirPartsRoot) {
   XFER_transfer_objects({latents[0]->askTag()}, target);
   EXPECT_EQ(Registered(target), (std::vector<Kora::OM::Object*>{latents[0]}));
   EXPECT_EQ(Registered(part_), (std::vector<Kora::OM::Object*>{latents[1]}));
+  PART_unload(part_);  // with the body the source part kept
   ExpectNoLeak();
+  part_ = PART_create("after_transfer", PART_UNITS_MM);
 }
 
 TEST_F(LatentUnloadTransferTest, TransferToANonPartIsRefused) {

@@ -1,11 +1,16 @@
-// The walk over the bodies of a part: its own bodies in record order, the body occurrences of
-// other parts in its tree when the strategy looks there, and a stop asked by the visitor.
+// The walk over the bodies of a part: its own bodies in record order, promotions through their
+// occurrences in the part's own tree, the body occurrences of other parts in its tree when the
+// strategy looks there, and a stop asked by the visitor.
 #include <kora/assy.h>
+#include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/part_structure.h>
+#include <kora/prom.h>
+#include <kora/rm_hidden.h>
 #include <kora/rm_records.h>
 #include <qx_body_cycle.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -81,6 +86,73 @@ TEST_F(BodyWalkTest, OwnBodiesThenOccurrencesOfOtherPartsInTheTree) {
   EXPECT_NO_THROW(QX_for_all_bodies_in_part(root, true, Collect, &compared_view, root));
   EXPECT_EQ(compared_view.tags, expected);
   unsetenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");
+}
+
+TEST_F(BodyWalkTest, PromotionsAreReportedThroughTheirOccurrenceUnlessTheyStandForNothing) {
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t part = MakePart(PART_UNITS_MM);
+  const QueriesSolid base = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid other = MakeSolid(part, KernelCylinder(0.05, 0.1));
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const tag_t component = ASSY_create_component(root, part, "C", identity, "");
+  const QueriesSolid own = MakeSolid(root, KernelBlock(0.1, 0.1, 0.1, 1, 0, 0));
+  const QueriesSolid promoted = MakeSolid(root, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid later = MakeSolid(root, KernelBlock(0.1, 0.1, 0.1, 2, 0, 0));
+  PROM_make_promotion(promoted.body, base.body);
+  ASSERT_TRUE(RM_ask_promoted_state(promoted.body));
+  const tag_t own_root = OCC_ask_root_part_occ(root);
+  const tag_t part_occ = OCC_ask_part_occs_in_part(part, root)[0];
+  const tag_t promoted_occ = OCC_find_occurrence(own_root, promoted.body, true);
+
+  auto walk = [&](bool include, const Kora::Part::IBodyCycleStrategy& strategy) {
+    Visits visits;
+    QX_for_all_bodies_in_part(root, include, Collect, &visits, strategy);
+    return visits.tags;
+  };
+  const Kora::Part::PartCycleStrategy strategy;
+  const std::vector<tag_t> in_part = {own.body, promoted_occ, later.body};
+  std::vector<tag_t> all = in_part;
+  all.push_back(OCC_find_occurrence(part_occ, base.body, true));
+  all.push_back(OCC_find_occurrence(part_occ, other.body, true));
+  EXPECT_EQ(walk(true, strategy), all);
+  EXPECT_EQ(walk(false, strategy), all) << "the source, a body of subtype 0, passes without the flag";
+  // A view form without a view stays in the part, promotions included.
+  Visits seen;
+  QX_for_all_bodies_in_part(root, true, Collect, &seen, NULL_TAG);
+  EXPECT_EQ(seen.tags, in_part);
+
+  // The partition walk, compared on request, agrees once the promotion's occurrence is left out;
+  // a discrepancy would fail a check (the checking level is 1 here).
+  setenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS", "1", 1);
+  Visits compared;
+  EXPECT_NO_THROW(QX_for_all_bodies_in_part(root, true, Collect, &compared, root));
+  unsetenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");
+  EXPECT_EQ(compared.tags, all);
+
+  // A bare promotion stands for nothing yet.
+  PROM_set_object_bare(promoted.body, true);
+  std::vector<tag_t> without = {own.body, later.body, all[3], all[4]};
+  EXPECT_EQ(walk(true, strategy), without);
+  PROM_set_object_bare(promoted.body, false);
+  // A hidden promotion occurrence is skipped as any hidden occurrence.
+  RM_set_hidden(promoted_occ, true);
+  EXPECT_EQ(walk(true, strategy), without);
+  RM_set_hidden(promoted_occ, false);
+  // Without the component the promotion is homeless, and the part's occurrences are gone too.
+  ASSY_delete_component(component);
+  EXPECT_EQ(walk(true, strategy), (std::vector<tag_t>{own.body, later.body}));
+  // A promotion of a body of a part that is closed floats: its base is gone.
+  const tag_t elsewhere = MakePart(PART_UNITS_MM);
+  const QueriesSolid gone = MakeSolid(elsewhere, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid floating = MakeSolid(root, KernelBlock(0.1, 0.1, 0.1, 3, 0, 0));
+  ASSY_create_component(root, elsewhere, "E", identity, "");
+  PROM_make_promotion(floating.body, gone.body);
+  EXPECT_EQ(walk(true, Kora::Part::ViewCycleStrategy(NULL_TAG)),
+            (std::vector<tag_t>{own.body, later.body, OCC_find_occurrence(own_root, floating.body, true)}));
+  PART_close(elsewhere);
+  parts_.erase(std::find(parts_.begin(), parts_.end(), elsewhere));
+  EXPECT_TRUE(PROM_is_object_floating(floating.body));
+  EXPECT_EQ(walk(true, strategy), (std::vector<tag_t>{own.body, later.body}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gemkor/qw_query_ki.h>
 #include <kora/assy.h>
 #include <kora/change_part.h>
+#include <kora/error.h>
 #include <kora/face_grid_defaults.h>
 #include <kora/occ.h>
 #include <kora/part_files.h>
@@ -185,9 +186,14 @@ TEST_F(ExtractFaceTest, FailuresComeBackAsCodes) {
   EXPECT_EQ(BodiesOf(component_), component_before);
   CHANGE_PART_register_solid_creator(MakeSolidEntities);
 
-  // A tag that is no solid: the kernel-tag reader's own code.
+  // A tag that is no solid: the kernel-tag reader's own code (its checks off), or its failed
+  // assertion (checks on).
   const tag_t not_solid = component_;
+  EXPECT_EQ(QX_extract_face_in_context(not_solid, 0, &body), ERROR_CODE_ASSERTION);
+  const int level = MACH__checking_level;
+  MACH__checking_level = 0;
   EXPECT_EQ(QX_extract_face_in_context(not_solid, 0, &body), ES_ERR_NOT_GEMKOR_ENTITY);
+  MACH__checking_level = level;
   // A solid body is no face for the extraction routine.
   EXPECT_EQ(QX_extract_face_in_context(block_.body, 0, &body), 820000 + QW_ERROR_wrong_class);
   EXPECT_EQ(body, 77u);

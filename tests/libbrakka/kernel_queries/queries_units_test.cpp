@@ -211,17 +211,53 @@ TEST_F(QueriesTest, PointRoutinesRoundTripOnAFaceAndAnEdge) {
 TEST_F(QueriesTest, ErrorTableOfTheExchangeLayerDecodes) {
   QX_register_error_decoder();
   QX_register_error_decoder();
-  EXPECT_EQ(ERROR_decode(610001), "Occurrence of objects not allowed in this context");
-  EXPECT_EQ(ERROR_decode(610003), "Error - trying to set grid count on an occurrence");
-  EXPECT_EQ(ERROR_decode(610005), "Cannot get QV tag from Gemkor tag");
+  const struct {
+    int code;
+    const char* text;
+  } table[] = {
+      {610001, "Occurrence of objects not allowed in this context"},
+      {610002, "Error - trying to set transluscence on an occurrence"},
+      {610003, "Error - trying to set grid count on an occurrence"},
+      {610004, "Cannot find QV object from Gemkor tag"},
+      {610005, "Cannot get QV tag from Gemkor tag"},
+  };
+  for (const auto& row : table) EXPECT_EQ(ERROR_decode(row.code), row.text) << row.code;
 }
 
 TEST_F(QueriesTest, BoxOfSolidRefusesOtherKinds) {
   const QueriesSolid block = MakeSolid(MakePart(PART_UNITS_MM), KernelBlock(0.1, 0.1, 0.1));
-  double box[6];
-  EXPECT_THROW(QX_ask_box_of_solid(block.body, 1, box), Kora::Error::Exception);
-  QX_ask_box_of_solid(block.faces[0], 2, box);
-  QX_ask_box_of_solid(block.edges[0], 3, box);
+  double body[6];
+  QX_ask_box_of_solid(block.body, 0, body);
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(body[axis + 3] - body[axis], 100.0, 1e-6) << axis;
+  // Kind 2 boxes a face: flat along one axis, 100 mm along the others, inside the body's box;
+  // kind 3 an edge: 100 mm along one axis only.
+  const struct {
+    int kind;
+    tag_t tag;
+    int long_axes;
+  } cases[] = {{2, block.faces[0], 2}, {2, block.faces[3], 2}, {3, block.edges[0], 1}, {3, block.edges[7], 1}};
+  for (const auto& c : cases) {
+    double box[6] = {-1e9, -1e9, -1e9, 1e9, 1e9, 1e9};
+    QX_ask_box_of_solid(c.tag, c.kind, box);
+    int long_axes = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      const double extent = box[axis + 3] - box[axis];
+      EXPECT_TRUE(std::fabs(extent) < 1e-6 || std::fabs(extent - 100.0) < 1e-6) << c.kind << " " << extent;
+      if (extent > 50.0) ++long_axes;
+      EXPECT_GE(box[axis], body[axis] - 1e-6);
+      EXPECT_LE(box[axis + 3], body[axis + 3] + 1e-6);
+    }
+    EXPECT_EQ(long_axes, c.long_axes) << c.kind;
+  }
+  for (int kind : {1, 4, -1}) {
+    double box[6];
+    try {
+      QX_ask_box_of_solid(block.body, kind, box);
+      ADD_FAILURE() << kind;
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_NE(e.askMessage().find("Invalid object for boxing function."), std::string::npos) << kind;
+    }
+  }
 }
 
 TEST_F(QueriesTest, RayPickReportsFacesWithDistancesInModelUnits) {

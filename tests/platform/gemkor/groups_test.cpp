@@ -227,4 +227,49 @@ TEST_F(GroupTest, SurviveTransmitAndReceive) {
   EXPECT_EQ(QW_PART_receive("bad", &from, &n, &parts), QW_ERROR_bad_data);
 }
 
+// A copied body, alone or with its partition, has groups of its own: same order, class and
+// identifier, members the copy's entities at the originals' places.
+TEST_F(GroupTest, CopiesOfABodyHaveItsGroups) {
+  const int members[] = {edges_[4], edges_[1]};
+  int edge_group = 0;
+  int face_group = 0;
+  ASSERT_EQ(QW_GROUP_create_from_entities(block_, 2, members, QW_CLASS_edge, &edge_group), 0);
+  ASSERT_EQ(QW_GROUP_create_from_entities(block_, 1, &faces_[2], QW_CLASS_face, &face_group), 0);
+  auto expect_groups_of_copy = [&](int copy) {
+    const std::vector<int> groups = Tags(QW_PART_ask_groups, copy);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_NE(groups[0], edge_group);
+    const std::vector<int> copied_edges = Tags(QW_BODY_ask_edges, copy);
+    const std::vector<int> copied_faces = Tags(QW_BODY_ask_faces, copy);
+    EXPECT_EQ(Tags(QW_GROUP_ask_entities, groups[0]), (std::vector<int>{copied_edges[4], copied_edges[1]}));
+    EXPECT_EQ(Tags(QW_GROUP_ask_entities, groups[1]), (std::vector<int>{copied_faces[2]}));
+    int id = 0;
+    int original_id = 0;
+    int cls = 0;
+    int part = 0;
+    ASSERT_EQ(QW_GROUP_ask_identifier(groups[1], &id), 0);
+    ASSERT_EQ(QW_GROUP_ask_identifier(face_group, &original_id), 0);
+    EXPECT_EQ(id, original_id);
+    ASSERT_EQ(QW_GROUP_ask_class(groups[1], &cls), 0);
+    EXPECT_EQ(cls, QW_CLASS_face);
+    ASSERT_EQ(QW_GROUP_ask_part(groups[0], &part), 0);
+    EXPECT_EQ(part, copy);
+  };
+  int copy = 0;
+  ASSERT_EQ(QW_ENTITY_copy(block_, &copy), 0);
+  expect_groups_of_copy(copy);
+  EXPECT_EQ(Tags(QW_PART_ask_groups, block_), (std::vector<int>{edge_group, face_group})) << "the original keeps its own";
+
+  int partition = 0;
+  ASSERT_EQ(QW_ENTITY_ask_partition(block_, &partition), 0);
+  int copied_partition = 0;
+  ASSERT_EQ(QW_PARTITION_copy(partition, &copied_partition), 0);
+  const std::vector<int> bodies = Tags(QW_PARTITION_ask_bodies, copied_partition);
+  const std::vector<int> originals = Tags(QW_PARTITION_ask_bodies, partition);
+  ASSERT_EQ(bodies.size(), originals.size());
+  for (size_t i = 0; i < originals.size(); ++i) {
+    if (originals[i] == block_) expect_groups_of_copy(bodies[i]);
+  }
+}
+
 }  // namespace

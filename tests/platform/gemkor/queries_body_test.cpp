@@ -119,7 +119,11 @@ TEST_F(QueriesTest, WireBodyRefusesBoundsPastABoundedCurveButNotAPeriodicOne) {
   EXPECT_EQ(kinds[0], QW_PARAM_bound_periodic_c);
   const double past[2] = {-1.0, 7.5};
   int wire = 0;
-  KI_crbyge(&circle, past, &wire, &ifail);
+  const int real_list = QW_CLASS_real_list, two = 2, append = 0, one = 1, option = KI_CRBYGE_first_range_c;
+  int bounds = 0;
+  KI_crlist(&real_list, &bounds, &ifail);
+  KI_ptrlli(&bounds, &append, &two, past, &ifail);
+  KI_crbyge(&circle, &one, &option, &bounds, &wire, &ifail);
   EXPECT_EQ(ifail, 0);
   int type = 0;
   KI_enbyty(&wire, &type, &ifail);
@@ -130,12 +134,15 @@ TEST_F(QueriesTest, WireBodyRefusesBoundsPastABoundedCurveButNotAPeriodicOne) {
   QW_EDGE_ask_curve(edges_of(block(0.1, 0.1, 0.1))[0], &line);
   KI_encupa(&line, range, kinds, &ifail);
   EXPECT_EQ(kinds[0], QW_PARAM_bound_infinite_c);
-  KI_crbyge(&line, past, &wire, &ifail);
+  KI_crbyge(&line, &one, &option, &bounds, &wire, &ifail);
   EXPECT_EQ(ifail, 0);
   const double backwards[2] = {1.0, 0.0};
-  KI_crbyge(&line, backwards, &wire, &ifail);
+  const int start = 1;
+  KI_ptrlli(&bounds, &start, &two, backwards, &ifail);
+  KI_crbyge(&line, &one, &option, &bounds, &wire, &ifail);
   EXPECT_EQ(ifail, QW_ERROR_bad_value);
   EXPECT_EQ(wire, 0);
+  KI_delent(&bounds, &ifail);
 }
 
 TEST_F(QueriesTest, EdgeGeometryOfAFinCarriesTheFinsSense) {
@@ -235,10 +242,15 @@ TEST_F(QueriesTest, StandaloneSurfaceMovesAndInvertsPoints) {
   KI_error_set_hit_list(1, &QW_ERROR_not_on_surface);
   KI_enpaps(&copy, off, uv, &ifail);
   EXPECT_EQ(ifail, QW_ERROR_not_on_surface);
-  double closest[3];
-  KI_clpten(&copy, off, uv, closest, &ifail);
+  int parameters = 0, positions = 0;
+  KI_clpten(&copy, off, &parameters, &positions, &ifail);
   ASSERT_EQ(ifail, 0);
+  double closest[3];
+  const int first = 1, three = 3;
+  KI_gtrlli(&positions, &first, &three, closest, &ifail);
   EXPECT_NEAR(closest[0], 1.1, 1e-9);
+  KI_delent(&parameters, &ifail);
+  KI_delent(&positions, &ifail);
   KI_delent(&copy, &ifail);
   EXPECT_EQ(ifail, 0);
 }

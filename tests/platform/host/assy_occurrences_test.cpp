@@ -228,6 +228,39 @@ TEST_F(Assemblies, ComponentsAreFiledAndFindTheirPartsByName) {
   ASSY_register_part_loader(old);
 }
 
+// The sparse structure walks part occurrences one level at a time, one per distinct child part,
+// and never loads a part.
+TEST_F(Assemblies, SparseStructureGivesDistinctLoadedChildren) {
+  const tag_t other = NewPart("assy_other", PART_UNITS_MM);
+  ASSY_create_component(assembly_, sub_, "SUB2", nullptr, nullptr);  // the same child part again
+  ASSY_create_component(assembly_, other, "OTHER", nullptr, nullptr);
+  const tag_t root = ASSY_ask_root_occurrence(assembly_);
+  EXPECT_EQ(root, OCC_ask_root_part_occ(assembly_));
+  std::vector<tag_t> children = ASSY_ask_next_level_distinct_children(root);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(ASSY_ask_part_of_occurrence(children[0]), sub_);
+  EXPECT_EQ(OCC_ask_component_of_part_occ(children[0]), sub_component_);
+  EXPECT_EQ(ASSY_ask_part_of_occurrence(children[1]), other);
+  EXPECT_EQ(ASSY_ask_part_of_occurrence(body_), NULL_TAG);
+
+  // A part without components has no structure below it.
+  EXPECT_EQ(ASSY_ask_root_occurrence(leaf_), NULL_TAG);
+  EXPECT_EQ(ASSY_ask_root_occurrence(body_), NULL_TAG);
+
+  // A child that is not loaded is left out, and the part loader is not asked for it.
+  PART_close(other);
+  static int asked = 0;
+  ASSY_part_loader_fn_t old = ASSY_register_part_loader([](const char*, const char*) -> tag_t {
+    ++asked;
+    return NULL_TAG;
+  });
+  children = ASSY_ask_next_level_distinct_children(root);
+  ASSY_register_part_loader(old);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(ASSY_ask_part_of_occurrence(children[0]), sub_);
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(Assemblies, TheWorkOccurrence) {
   CONTEXT_set_display_part(assembly_);
   CONTEXT_set_work_part_quiet(assembly_);

@@ -37,7 +37,16 @@ TEST_F(EntityServices, GenericOperationsUseTheDefaultsOfAPlainEntity) {
   EXPECT_EQ(RM_ask_can_delete(NULL_TAG), 0);
   RM_condemn(a);
   EXPECT_TRUE(RM_is_condemned(a));
-  EXPECT_TRUE(RM_notify_update(a, 0x107a1, b, RM_UPDATE_MAJOR_FLAGS)) << "a plain entity passes updates on";
+  const int key = 0x107a1, companion = key | RM_COMPANION_BIT, one = 1;
+  rm204(&a, &key, &companion, &one, &b);
+  EXPECT_EQ(RM_ask_record_type_code_of_referencer(TAG_ask_pointer_of_tag(a), RM_ask_records_attribute(),
+                                                  TAG_ask_pointer_of_tag(b)),
+            key);
+  EXPECT_EQ(RM_ask_record_type_code_of_referencer(TAG_ask_pointer_of_tag(b), RM_ask_records_attribute(),
+                                                  TAG_ask_pointer_of_tag(a)),
+            0)
+      << "the companion record holds the back reference, not a reference";
+  EXPECT_TRUE(RM_notify_update(a, b, RM_UPDATE_MAJOR_FLAGS)) << "a plain entity passes updates on";
   EXPECT_EQ(RM_delete_entity(b), 1);
   EXPECT_EQ(TAG_ask_pointer_of_tag(b), nullptr);
   try {

@@ -115,6 +115,9 @@ TEST(CustomerDefaults, FileOverridesBuiltinValues) {
 TEST(DebugTokens, FlagNeedsMasterSwitchAndLevel) {
   RDEBUG_register_token("BBOX");
   EXPECT_TRUE(RDEBUG_is_token_registered("BBOX"));
+  EXPECT_EQ(RDEBUG_register_token("BBOX"), 0) << "registered already";
+  EXPECT_EQ(RDEBUG_register_token("DebugTokens_once"), 1);
+  EXPECT_EQ(RDEBUG_register_token("DebugTokens_once"), 0);
   RDEBUG_set_flag("BBOX", 2);
   RDEBUG__enabled = false;
   EXPECT_EQ(RDEBUG_ask_flag("BBOX", 1), 0);

@@ -264,4 +264,46 @@ TEST(SmAreas, ValidateAllFindsAWriteBeyondABlock) {
   SM_free(block);
 }
 
+// The host's C++ objects: objects of a CppObject class, containers and shared objects made with
+// the C++ Memory Area's allocator are counted there, byte for byte, until they are gone.
+struct Widget : Kora::Memory::CppObject {
+  double values[12] = {};
+};
+
+TEST(SmAreas, CppObjectsLiveInTheCppMemoryArea) {
+  const SM_area_t cpp = SM_ask_cpp_area();
+  EXPECT_STREQ(stats_of(cpp).name, "C++ Memory Area");
+  const uint64_t before = stats_of(cpp).persistent_in_use;
+  auto in_use = [&] { return stats_of(cpp).persistent_in_use - before; };
+
+  auto* widget = new Widget;
+  EXPECT_EQ(in_use(), sizeof(Widget));
+  EXPECT_EQ(SM_ask_area_of_block(widget), cpp);
+  auto* widgets = new Widget[3];
+  EXPECT_GE(in_use(), 4 * sizeof(Widget));
+  delete[] widgets;
+  delete widget;
+  EXPECT_EQ(in_use(), 0u);
+
+  {
+    std::vector<int, Kora::Memory::CppAllocator<int>> numbers(100);
+    EXPECT_EQ(in_use(), 100 * sizeof(int));
+    Kora::Memory::SharedPtr<std::string> text = Kora::Memory::MakeShared<std::string>("shared");
+    EXPECT_GT(in_use(), 100 * sizeof(int));
+  }
+  EXPECT_EQ(in_use(), 0u);
+
+  // Only the area's own blocks go back through it.
+  EXPECT_EQ(internal_error_code([] {
+              void* block = SM_alloc(16);
+              struct Free {
+                void* block;
+                ~Free() { SM_free(block); }
+              } free_it{block};
+              Kora::Memory::FreeCpp(block);
+            }),
+            ERROR_CODE_INTERNAL);
+  Kora::Memory::FreeCpp(nullptr);
+}
+
 }  // namespace

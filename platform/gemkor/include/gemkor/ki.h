@@ -14,6 +14,8 @@ extern "C" {
 // Legacy interface parameters 1 to 20 (an integer and a real each; 0 and 0.0 at session start).
 void KI_seintp(const int* parameter, const int* int_value, const double* real_value, int* ifail);
 void KI_ouintp(const int* parameter, int* int_value, double* real_value, int* ifail);
+void seintp(const int* parameter, const int* int_value, const double* real_value, int* ifail);
+void ouintp(const int* parameter, int* int_value, double* real_value, int* ifail);
 
 // Installs the kernel error handler for the running session (QW_SESSION_stop removes it). With
 // the handler installed and enabled, a failing QW_ call raises host error 820000 + code unless
@@ -55,6 +57,17 @@ void KI_pttgli(const int* list, const int* position, const int* count, const int
 void KI_gtinli(const int* list, const int* position, const int* count, int* values, int* ifail);
 void KI_gtrlli(const int* list, const int* position, const int* count, double* values, int* ifail);
 void KI_gttgli(const int* list, const int* position, const int* count, int* values, int* ifail);
+// Appends the values of `other` to `list` and deletes `other`: lists of one type (914 otherwise;
+// a list onto itself 920).
+void KI_cclist(const int* list, const int* other, int* ifail);
+// The position (from 1) of the first `tag` in a tag list; 0 when it holds none (914 for a list of
+// another type).
+void KI_srchtg(const int* list, const int* tag, int* position, int* ifail);
+// A new tag list of the entities of class `entity_class` that make up `entity`, in the kernel's
+// order: any topology of a body; the loops, fins (loop by loop), edges and vertices of a face;
+// the fins and edges of a loop; the fins and faces of an edge; the faces of a shell. Other
+// pairs 914, a class that is no topology 920.
+void KI_idcoen(const int* entity, const int* entity_class, int* list, int* ifail);
 // Deletes an entity of any deletable kind (lists, bodies, transforms, attributes, ...).
 void KI_delent(const int* entity, int* ifail);
 
@@ -67,7 +80,22 @@ void pttgli(const int* list, const int* position, const int* count, const int* v
 void gtinli(const int* list, const int* position, const int* count, int* values, int* ifail);
 void gtrlli(const int* list, const int* position, const int* count, double* values, int* ifail);
 void gttgli(const int* list, const int* position, const int* count, int* values, int* ifail);
+void cclist(const int* list, const int* other, int* ifail);
+void srchtg(const int* list, const int* tag, int* position, int* ifail);
 void delent(const int* entity, int* ifail);
+
+// Mass properties through the older interface: the topols of a tag list (10003) evaluated together
+// at the accuracy, each counting with its body's density, under the options (a count and tokens of
+// QW_mass_e: the mass level 14001 to 14004, the periphery 14005 or 14006, the bounds 14007 or
+// 14008). Answers two new real lists (10002) that the caller deletes: the mass list (the amount,
+// then, as far as the mass level asks, the mass, the centre of gravity x, y, z and the nine tensor
+// values, each group followed by its bound when bounds are asked) and the periphery list (the
+// periphery, then its bound when asked; the list is 0 when the periphery is not asked). Failures as
+// QW_TOPOL_eval_mass_props, QW_ERROR_bad_option for another token; both lists 0 then.
+void KI_masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy,
+               int* mass_list, int* periphery_list, int* ifail);
+void masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy, int* mass_list,
+            int* periphery_list, int* ifail);
 
 }  // extern "C"
 

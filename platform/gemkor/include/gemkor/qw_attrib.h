@@ -8,6 +8,8 @@
 //   "KDL/ZOVA_UNAME"                                 class 5801, 1 ustring field
 //   "KDL/ZOVA_INVISIBLE"                             class 5801, no field
 //   "KDL/ZOVA_DELETED_FACES"                         class 5806, 1 integer field (bodies only)
+//   "KDL/ZOVA_DENSITY"                               class 5801, a real field (the density, kg/m^3)
+//                                                    and a string field (its unit); bodies and regions
 // The first six may be owned by bodies, faces, edges, vertices and geometry.
 #pragma once
 

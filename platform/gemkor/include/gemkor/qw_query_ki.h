@@ -15,6 +15,10 @@ enum KI_edge_kind_e {
   KI_EDGE_closed_c = 5308    // closed on one vertex
 };
 
+// Option tokens of KI_crbyge.
+constexpr int KI_CRBYGE_first_range_c = 15801;
+constexpr int KI_CRBYGE_second_range_c = 15802;
+
 extern "C" {
 
 // A transform from sixteen doubles laid out as QW_TRANSF_sf_s::matrix (by rows).
@@ -65,9 +69,28 @@ void KI_enpops(const int* surf, const double* uv, const int* want_normal, double
 // Parameters of a point on a surface (915 when it is not on it) or a curve.
 void KI_enpaps(const int* surf, const double* point, double* uv, int* ifail);
 void KI_enpapc(const int* curve, const double* point, double* t, int* ifail);
-// Parameters and position of the surface point nearest to the point.
-void KI_clpten(const int* surf, const double* point, double* uv, double* closest, int* ifail);
-// A wire body of the curve over the bounds (553 when they run past a bounded curve's ends).
-void KI_crbyge(const int* curve, const double* bounds, int* body, int* ifail);
+// The point of a curve or surface nearest to the point: a new real list of its parameters (t, or
+// u and v) and a new real list of its position (x, y, z), both the caller's to delete.
+void KI_clpten(const int* entity, const double* point, int* parameters, int* positions, int* ifail);
+// A body of a curve or surface. Options (`n_options` tokens, each with a real list of two values,
+// low then high): 15801 bounds the curve, or the surface in u; 15802 bounds the surface in v.
+// A curve makes a wire body of one edge, over its whole range without bounds (a periodic curve
+// over one period from the start of its interval; an unbounded one needs bounds); a surface makes
+// a sheet body of one face, over the surface's own range where no bounds are given. Bounds past
+// the ends of a bounded curve, or past the knot period of a periodic B-curve (this interface takes
+// such a curve only within its knots), give 553.
+void KI_crbyge(const int* entity, const int* n_options, const int* options, const int* option_lists, int* body,
+               int* ifail);
+// The edge (or the edge of a fin) as a B-curve over exactly its bounds, along its curve: order,
+// number of vertices, vertex dimension (3, or 4 for a rational curve: x, y, z, weight), and new
+// lists the caller deletes: the integer list of its properties (13701 for a periodic curve, else
+// empty), the real list of its vertices and the real list of its knots (vertices + order values,
+// or vertices + 1 for a periodic curve). Curves with no exact B-curve form are approximated to
+// the tolerance (metres), which must then be positive.
+void KI_oubsed(const int* edge, const double* tolerance, int* order, int* n_vertices, int* vertex_dim, int* props,
+               int* vertices, int* knots, int* ifail);
+// Whether the face is a rectangle of its surface's parameters (1: every edge of its one loop runs
+// along a side of its parameter box; 0 otherwise) and that box: u min, u max, v min, v max.
+void KI_enfapr(const int* face, int* rectangular, double* ranges, int* ifail);
 
 }  // extern "C"

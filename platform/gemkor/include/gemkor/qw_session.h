@@ -129,5 +129,8 @@ const char* QW_ERROR_ask_text(QW_ERROR_code_t code);
 // Stand-in control for tests: how many processors the kernel can use (0 restores the host's
 // processor count, MACH_ask_number_of_processors).
 void QW_SESSION__set_smp_capacity(int processors);
+// Stand-in control for tests: the record QW_SESSION_ask_kernel_version answers (null restores the
+// kernel's own build stamp).
+void QW_SESSION__set_kernel_version(const QW_SESSION_kernel_version_s* version);
 
 }  // extern "C"

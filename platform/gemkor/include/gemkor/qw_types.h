@@ -80,6 +80,7 @@ enum QW_CLASS_e {
 enum QW_ERROR_code_e {
   QW_ERROR_no_errors = 0,
   QW_ERROR_empty_list = 22,              // a list of the older interface is empty
+  QW_ERROR_zero_mass = 82,               // mass properties of what has no amount or no mass
   QW_ERROR_not_journalling = 566,        // QW_SESSION_comment without a journal
   QW_ERROR_internal = 900,               // unspecified fault inside the kernel (the geometry engine failed)
   QW_ERROR_no_memory = 901,              // memory could not be allocated

@@ -51,6 +51,18 @@ void ASSY_set_component_ref_set(tag_t component, const char* ref_set);
 using ASSY_part_loader_fn_t = tag_t (*)(const char* part_name, const char* file_name);
 ASSY_part_loader_fn_t ASSY_register_part_loader(ASSY_part_loader_fn_t loader);
 
+// ---- Sparse structure -------------------------------------------------------------------------
+// The assembly structure as the save traverser walks it: part occurrences of <kora/occ.h>, without
+// loading any part.
+// The root part occurrence of an assembly (a part with components); NULL_TAG for a part without
+// components and for a tag that is no loaded part.
+tag_t ASSY_ask_root_occurrence(tag_t part);
+// The part occurrences one level below a part occurrence, one per distinct child part (its first
+// component's), in component order. Components whose part is not loaded are left out.
+std::vector<tag_t> ASSY_ask_next_level_distinct_children(tag_t part_occ);
+// The part a part occurrence shows; NULL_TAG for a tag that is no part occurrence.
+tag_t ASSY_ask_part_of_occurrence(tag_t part_occ);
+
 // The names of the model reference sets, in order ("MODEL" unless set otherwise).
 std::vector<std::string> ASSY_ask_model_reference_sets();
 void ASSY_set_model_reference_sets(const std::vector<std::string>& names);

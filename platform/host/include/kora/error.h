@@ -72,6 +72,9 @@ class Severe : public Exception {
     __attribute__((format(printf, 4, 5)));
 [[noreturn]] void ERROR_internal(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// Raises error `code` as a severe error (Kora::Error::Severe) with a printf-style message.
+[[noreturn]] void ERROR_severe(const char* file, int line, int code, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 // Raises ERROR_CODE_ASSERTION with the expression text. Callers test MACH__checking_level first.
 [[noreturn]] void ERROR_assertion_failed(const char* file, int line, const char* expression);
 // A note in the system log: "Note from FILE:LINE: message".

@@ -36,8 +36,14 @@ unsigned char* LEGACY_common_s<Bytes>::At(size_t offset, size_t length) {
   return bytes + offset;
 }
 
-// General modelling settings: words 420-423, 1120-1209; doubles 5, 117-143, 183-186.
+// General modelling settings: words 420-423, 1120-1209; doubles 5, 117-143, 183-186. The work
+// coordinate system: its axes X, Y and Z as the rows of doubles 168 to 176 (the identity at load)
+// and its origin in the work part's model units in doubles 177 to 179; word 1169 is the
+// measurement switch (1 millimetres, 2 inches).
 extern LEGACY_common_s<4864> acom;
+constexpr int ACOM_WORK_AXES = 168;
+constexpr int ACOM_WORK_ORIGIN = 177;
+constexpr int ACOM_MEASUREMENT_SWITCH = 1169;
 // Tolerances: doubles 0-49, words 101-280, a 40-character text at bytes 1124-1163.
 extern LEGACY_common_s<1168> TOLCOM;
 // Approximation tolerances: doubles 0 (distance) and 1 (angle).
@@ -49,15 +55,46 @@ extern LEGACY_common_s<32768> lfdcom;
 // Customer defaults: word 197 and others; cdfcmi holds the default line-font text.
 extern LEGACY_common_s<2048> cdcom;
 extern LEGACY_common_s<8192> cdfcmi;
-// Process-wide kernel scale factors: kernel lengths to model lengths, and back.
+// Process-wide kernel scale factors, laid out as the host's record: first the factor that turns
+// model lengths into kernel lengths, then the one that turns kernel lengths back into model lengths.
 struct QXSFAC_common_s {
-  double kernel_to_model = 1000.0;
   double model_to_kernel = 0.001;
+  double kernel_to_model = 1000.0;
 };
+static_assert(offsetof(QXSFAC_common_s, model_to_kernel) == 0 &&
+                  offsetof(QXSFAC_common_s, kernel_to_model) == sizeof(double),
+              "the host's scale record holds model-to-kernel first");
 extern QXSFAC_common_s qxsfac;
+// The legacy density block: the density unit code, the density in that unit and, as its third
+// value, the accuracy of the legacy mass evaluations.
+struct QXDENS_common_s {
+  int32_t unit = 1;
+  double density = 7.83e-6;
+  double accuracy = 0.99;
+};
+extern QXDENS_common_s qxdens;
+// The display's selection path: a start point, up to kMaxElements straight elements (each its
+// length, unit direction and end point), the sample counts of the last element (K1) and of every
+// other element (K2), and the index of the path's first sample.
+struct SELXIP_element_s {
+  double length = 0.0;
+  double direction[3] = {0.0, 0.0, 0.0};
+  double end[3] = {0.0, 0.0, 0.0};
+};
+struct SELXIP_common_s {
+  static constexpr int kMaxElements = 100;
+  double start[3] = {0.0, 0.0, 0.0};
+  int32_t n_elements = 0;
+  SELXIP_element_s elements[kMaxElements];
+  int32_t last_samples = 0;  // K1
+  int32_t samples = 0;       // K2
+  int32_t index_offset = 0;
+};
+extern SELXIP_common_s selxip;
 // Non-zero in pattern mode.
 extern int patflg;
-// Resets every block to its state at load (zeros; qxsfac millimetres).
+// Resets every block to its state at load (zeros; qxsfac millimetres; the identity work axes of
+// acom; qxdens and selxip as declared).
 void LEGACY_commons_reset();
 
 // ---- Parameter objects -----------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The host's legacy error handling that the kernel failure dispatcher reports through: the run
 // modes (run-time environment, Scriptor runs, the current application), message translation,
 // the legacy error report (tserr, g512), errors of a Scriptor run (cmerr,
-// SCX_raise_error_message) and the legacy error tables (CMERR_init).
+// SCX_raise_error_message), the bounded text operations of legacy code (STR_*) and the legacy
+// error tables (CMERR_init).
 #pragma once
 
 #include <string>
@@ -45,6 +46,18 @@ void g512(const char* message, const int* length, int* result);
 constexpr int CMERR_DEFAULT_SCRIPT_CODE = 671027;
 void cmerr(const int* code);
 [[noreturn]] void SCX_raise_error_message(const char* message, int flags, const int* status);
+
+// Bounded texts of the legacy code. `capacity` counts the bytes of the buffer, terminator
+// included; the result is always terminated and never cuts a UTF-8 character in two.
+// STR_make_uc turns ASCII letters to capitals in place.
+void STR_make_uc(char* text);
+// Copies `source` into `target`, or appends it to the text in `target`, as far as it fits.
+void STR_copy(char* target, const char* source, int capacity);
+void STR_strcat(char* target, const char* source, int capacity);
+// Whether `text` with its terminator needs more than `capacity` bytes.
+bool STR_exceeds_buffer(const char* text, int capacity);
+// Shortens `text` until it fits `capacity` bytes with its terminator.
+void STR_truncate(char* text, int capacity);
 
 // Starts the legacy error tables (each call counts; the tables are made once).
 void CMERR_init();

@@ -14,6 +14,12 @@ class LibraryCallbackRegistrant {
   LibraryCallbackRegistrant(const char* name, void* object);
   ~LibraryCallbackRegistrant();
   LibraryCallbackRegistrant(const LibraryCallbackRegistrant&) = delete;
+  // The interface registered under the name (the interface's type name), or null.
+  static void* Find(const char* name);
+  template <class Interface>
+  static Interface* Find(const char* name) {
+    return static_cast<Interface*>(Find(name));
+  }
   LibraryCallbackRegistrant& operator=(const LibraryCallbackRegistrant&) = delete;
 
  private:

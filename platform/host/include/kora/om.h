@@ -424,8 +424,11 @@ class Set : public StorableObject {
   static AttributeId membersAttId;
 
  private:
+  friend struct detail::Access;
   struct Cache;
   const Cache& EnsureCache() const;
+  // The members were written behind the set (undo, an object leaving memory).
+  void DropCache() const;
   mutable Cache* cache_ = nullptr;
 };
 
@@ -443,7 +446,10 @@ class Oset : public Set {
 };
 
 // "Kora::OM::HashSet": a set of objects found by key. A subclass supplies the four callbacks.
-// Members are held as references; the hash index is rebuilt from them after undo or filing.
+// Members are held as references. Insert, Find, FindEqual and Remove take constant time on
+// average: the index follows every change the set makes itself and is rebuilt from the members
+// only after their array was written behind the set (undo, filing). Members keep their insertion
+// order until one leaves: the last member then takes the place of the one that left.
 class HashSet : public StorableObject {
  public:
   HashSet(ClassIdentifier class_id, void* argument) : StorableObject(class_id, argument) {}
@@ -454,23 +460,43 @@ class HashSet : public StorableObject {
   virtual unsigned HashMember(const Object* member) const = 0;
   virtual unsigned HashKey(const void* key) const = 0;
 
-  // False (and nothing inserted) when an equal member is held.
+  // Room for `size` members before the index grows (OM_initialise_hash_set).
+  void Reserve(int size);
+  // The members the index has room for without growing.
+  int Capacity() const;
+  // False (and nothing inserted) when an equal member is held. A member already held is not
+  // held twice; when its key changed since it was inserted it is found under the new key.
   bool Insert(Object* member);
   Object* Find(const void* key) const;
   // The held member equal to `like` (may be `like` itself), or null.
   Object* FindEqual(const Object* like) const;
+  // Removes the member itself, whatever its key is now; false when it is not held.
   bool Remove(Object* member);
+  bool Contains(const Object* member) const;
   int Count() const;
   Object* Member(int index) const;
-  void on_reference_deleted(Object* deleted, const AttributeId& attribute, OM_deleted_ref_action_t* action) override;
+  // A deleted member leaves the set (the manager removes it through the index).
+  void on_reference_deleted(Object* deleted, const AttributeId& attribute,
+                            OM_deleted_ref_action_t* action) final;
 
   PointerVla members;
   static AttributeId membersAttId;
 
  private:
-  void EnsureIndex() const;
+  friend struct detail::Access;
   struct Index;
+  Index& EnsureIndex() const;
+  // Builds the index from the members, with room for at least `room` members.
+  Index& Rebuild(size_t room) const;
+  detail::Entry* OwnEntry() const;
+  // The member leaves through the index. Unlogged, the array changes without undo logging and
+  // without notes (an object leaving memory).
+  bool ForgetMember(Object* member, bool logged);
+  void RemoveAt(Index& index, int position, bool logged);
+  // The members were written behind the set (undo): the index is rebuilt on next use.
+  void DropIndex() const;
   mutable Index* index_ = nullptr;
+  int reserved_ = 0;
 };
 
 }  // namespace Kora::OM
@@ -668,6 +694,9 @@ Kora::OM::Set* OM_create_tag_set();
 Kora::OM::Oset* OM_create_oset();
 Kora::OM_int_map* OM_create_int_map();
 bool OM_insert_into_tag_set(Kora::OM::Set* set, tag_t tag);
+// Initialises a new hash set: owned by `owner` (null: by none), with room for `initial_size`
+// members before its index grows. OM_ERR_BAD_ARGUMENT for a negative size.
+void OM_initialise_hash_set(Kora::OM::HashSet* set, Kora::OM::Object* owner, int initial_size);
 int OM_sizeof_set(const Kora::OM::Set* set);
 // The members in order as an array from SM_alloc (the caller frees it with SM_free); null when empty.
 void OM_flatten_tag_set(const Kora::OM::Set* set, int* count, tag_t** tags);

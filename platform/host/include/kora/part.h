@@ -25,6 +25,10 @@ namespace Kora {
 class PART_part : public OM::TaggedObject {
  public:
   PART_part(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  // A subset part of the data-management integration (PART_is_subset_part) and a workset
+  // (PART_is_workset, kora/part_state.h).
+  bool IsSubset() const;
+  bool IsWorkset() const;
 
   char* m_name = nullptr;      // text
   char* m_fileName = nullptr;  // text, "" until the part is saved or opened from a file

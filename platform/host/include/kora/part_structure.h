@@ -1,8 +1,9 @@
 // Part structure queries of the host as the part-type tests and the save traverser ask them:
 // entities of a part by type, cyclable entities, feature records with rule-based parameters, the
-// knowledge instance manager, load and subset states, the sparse assembly structure, simulation
-// source parts, linked child parts, temporary file names and occurrence prototypes. The host
-// keeps the facts that its other libraries would give here; tests and the host's loaders set them.
+// knowledge instance manager, load and subset states, simulation source parts, linked child
+// parts, temporary file names and occurrence prototypes. The host keeps the facts that its other
+// libraries would give here; tests and the host's loaders set them. The assembly structure is the
+// assembly library's (<kora/assy.h>).
 #pragma once
 
 #include <kora/tag.h>
@@ -34,8 +35,8 @@ std::vector<tag_t> PART_ask_entities_of_type(tag_t part, int type);
 // The first cyclable entity of the type and subtype, NULL_TAG when none.
 tag_t PART_cycle_by_type_and_subtype(tag_t part, int type, int subtype);
 // A live entity is cyclable unless marked otherwise (entities being deleted, internal ones).
-bool PART_is_entity_cyclable(tag_t entity);
-void PART_set_entity_cyclable(tag_t entity, bool cyclable);
+bool ES_is_entity_cyclable(tag_t entity);
+void ES_set_entity_cyclable(tag_t entity, bool cyclable);
 
 // ---- Features and knowledge ---------------------------------------------------------------------
 std::vector<std::shared_ptr<Kora::QF_feature_parms_base>> PART_ask_feature_records(tag_t part);
@@ -50,17 +51,6 @@ bool PART_is_fully_loaded(tag_t part);
 void PART_set_fully_loaded(tag_t part, bool loaded);
 bool PART_is_subset_part(tag_t part);
 void PART_set_subset_part(tag_t part, bool subset);
-
-// ---- Sparse assembly structure ------------------------------------------------------------------
-// Occurrences are numbered handles of the structure (0: none).
-using ASSY_occurrence_t = unsigned;
-ASSY_occurrence_t ASSY_ask_root_occurrence(tag_t part);
-// Adds a component (an occurrence of child_part, NULL_TAG: one whose part is not known) to the
-// part's structure, making its root occurrence when it has none.
-ASSY_occurrence_t ASSY_add_component(tag_t part, tag_t child_part);
-// The next-level children of an occurrence, one per distinct child part, in the order added.
-std::vector<ASSY_occurrence_t> ASSY_ask_next_level_distinct_children(ASSY_occurrence_t occurrence);
-tag_t ASSY_ask_part_of_occurrence(ASSY_occurrence_t occurrence);
 
 // ---- Simulation and links -----------------------------------------------------------------------
 // The source part of a finite-element model part, NULL_TAG for other parts.

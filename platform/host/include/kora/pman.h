@@ -1,5 +1,7 @@
 // Customer defaults: read from the key=value file named by QK_CUSTOMER_DEFAULTS, else the
-// built-in values registered by the host's modules (and by tests).
+// built-in values registered by the host's modules (and by tests). In the file, blanks around a
+// name and its value are dropped, lines starting with "#" or "!" are comments, and a value in
+// double quotes keeps its blanks (the quotes are dropped).
 #pragma once
 
 #include <string>
@@ -14,6 +16,18 @@ int PMAN_ask_real(const char* name, double* value);
 // Fills a copy of the text; returns PMAN_NOT_FOUND with an empty text when absent.
 int PMAN_get_string(const char* name, std::string* value);
 bool PMAN_is_pman_error(int code);
+// A list of texts: the value's entries separated by ";" (blanks around each dropped, empty entries
+// left out), as an SM_alloc array of SM_alloc texts (the caller frees each and the array with
+// SM_free; null when there are none). A name with no value anywhere: PMAN_NOT_FOUND, 0 and null.
+int PMAN_ask_string_list(const char* name, int* count, char*** strings);
+
+// The assembly customer defaults the assembly dialogs read, in one record.
+struct CD_assembly_values_s {
+  // "Assemblies_GenerateWeightData": 0 off, 1 update mass properties when a part is saved (0 when
+  // the default has no value).
+  int generate_weight_data = 0;
+};
+void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values);
 
 // Built-in value of a default, used when the file does not name it.
 void PMAN_set_builtin(const char* name, const char* value);

@@ -1,7 +1,7 @@
 // Host services the performance monitors read: process memory statistics, the data-management
-// integration's call counts, the interactive-performance-analysis (IPA) profiler, the kernel's
-// call monitor and memory figures, the host's release texts and its debug temporary directory.
-// The profiler and the call monitor are recorded stand-ins: they write fixed texts and count.
+// integration's call counts, the interactive-performance-analysis (IPA) profiler, the host's
+// release texts and its debug temporary directory. The profiler is a recorded stand-in: it writes
+// fixed texts. The kernel's call monitor and memory figures are the kernel's (<gemkor/qw_monitor.h>).
 #pragma once
 
 #include <cstdint>
@@ -53,19 +53,6 @@ void DEBUG_print_ipa_ranked_to_file(FILE* file);
 void DEBUG_print_ipa_hierarchical_to_file(FILE* file);
 // Whether the profiler can record (true unless a test says otherwise); false also stops it.
 void DEBUG_set_ipa_available(bool available);
-
-// ---- Kernel call monitor and kernel memory --------------------------------------------------
-bool QWMON_is_call_monitor_registered();
-void QWMON_register_call_monitor();
-void QWMON_unregister_call_monitor();
-// Writes "Gemkor call report (%d calls monitored)\n" to the system log.
-void QWMON_report_calls();
-// Kernel calls made while the monitor is registered add here (tests drive it directly).
-void QWMON_count_call();
-int QWMON_ask_reports_written();
-// The kernel's memory in use and held but unused (bytes) and its number of parts now.
-void QWMON_ask_kernel_memory(uint64_t* total_bytes, uint64_t* unused_bytes, int32_t* part_count);
-void QWMON_set_kernel_memory(uint64_t total_bytes, uint64_t unused_bytes, int32_t part_count);
 
 // ---- Release texts and directories ------------------------------------------------------------
 const char* SYS_ask_release_version();  // "1.0"

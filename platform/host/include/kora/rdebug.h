@@ -4,7 +4,8 @@
 // Host debugging master switch.
 extern bool RDEBUG__enabled;
 
-void RDEBUG_register_token(const char* token);
+// 1 when this call registered the token, 0 when it was registered already.
+int RDEBUG_register_token(const char* token);
 bool RDEBUG_is_token_registered(const char* token);
 // 1 when debugging is on and the token's level is at least `level`, else 0.
 int RDEBUG_ask_flag(const char* token, int level);

@@ -23,10 +23,12 @@ class RM_entity : public OM::TaggedObject {
   virtual int can_delete();
   // Marks the entity for deletion at the end of the operation (the condemned state).
   virtual void condemn();
-  // The entity refers to `referenced` through its record `record_code`, and `referenced` changed
-  // (`changed_flags`, RM_UPDATE_* bits). Clearing `propagate` ends the update there.
-  virtual void notify_on_update(OM::Object* referencer, int record_code, OM::Object* referenced, unsigned changed_flags,
-                                bool* propagate);
+  // The entity (`referencer`) refers to `referenced` through its attribute `attribute` (for
+  // records, RM_ask_records_attribute(); RM_ask_record_type_code_of_referencer tells which record),
+  // and `referenced` changed (`changed_flags`, RM_UPDATE_* bits). Clearing `propagate` ends the
+  // update there.
+  virtual void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
+                                unsigned changed_flags, bool* propagate);
 
   int32_t m_entityType = 0;
   int32_t m_entitySubtype = 0;

@@ -10,7 +10,7 @@ constexpr int RM_ERR_CANNOT_DELETE = 656020;  // the entity's class refused the 
 // the high 16 bits minor ones (display, names).
 constexpr unsigned RM_UPDATE_MAJOR_FLAGS = 0x0000FFFFu;
 constexpr unsigned RM_UPDATE_MINOR_FLAGS = 0xFFFF0000u;
-inline bool RM_update_has_any_major_flags(unsigned flags) { return (flags & RM_UPDATE_MAJOR_FLAGS) != 0; }
+inline bool HasAnyMajorFlags(unsigned flags) { return (flags & RM_UPDATE_MAJOR_FLAGS) != 0; }
 
 // The entity's deletion answer (its class's can_delete); 0 for a tag that is no live entity.
 int RM_ask_can_delete(tag_t entity);
@@ -19,6 +19,6 @@ int RM_ask_can_delete(tag_t entity);
 int RM_delete_entity(tag_t entity);
 // Condemns the entity through its class (a class may refuse with an error).
 void RM_condemn(tag_t entity);
-// Tells `referencer`, which holds `referenced` in its record `record_code`, that `referenced`
-// changed. Answers whether the update goes on past the referencer.
-bool RM_notify_update(tag_t referencer, int record_code, tag_t referenced, unsigned changed_flags);
+// Tells `referencer`, which holds `referenced` in one of its records, that `referenced` changed
+// (through the records attribute). Answers whether the update goes on past the referencer.
+bool RM_notify_update(tag_t referencer, tag_t referenced, unsigned changed_flags);

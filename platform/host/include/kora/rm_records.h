@@ -16,6 +16,14 @@
 #include <cstdint>
 #include <string>
 
+namespace Kora {
+class RM_entity;
+namespace OM {
+class Object;
+class AttributeId;
+}  // namespace OM
+}  // namespace Kora
+
 constexpr int RM_ERR_OCCURRENCE_WRITE = 660002;  // "Attempt to write illegally to occurrence tag %x"
 constexpr int RM_ERR_BAD_ITEM = 656010;          // an item, position or count outside the record or item
 constexpr int RM_ERR_BAD_RECORD_KEY = 656011;    // a key with no item width for an item operation
@@ -89,6 +97,19 @@ void rm515(const tag_t* entity, int* type, int* subtype);
 enum RM_access_means_e { RM_access_write = 0, RM_access_read = 1 };
 void* RM_ask_complex_record(tag_t entity, int key, int item, RM_access_means_e means);
 
+// The record-manager entity of a tag (the tag's own object, also for an occurrence), null when the
+// object is no record-manager entity; a null or dead tag raises the object manager's tag errors.
+// Write access refuses an occurrence (RM_ERR_OCCURRENCE_WRITE) and logs the entity for undo.
+Kora::RM_entity* RM_ask_entity_of_tag(tag_t tag, RM_access_means_e means);
+
+// The attribute that holds the records of entities (in the store the record manager keeps for
+// each entity), as update notices name it.
+const Kora::OM::AttributeId& RM_ask_records_attribute();
+// The record through which `referencer` refers to `referenced`: the key of its first record (by key)
+// that holds the tag of `referenced`; 0 when none does or `attribute` is not the records attribute.
+int RM_ask_record_type_code_of_referencer(const Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                          const Kora::OM::Object* referenced);
+
 // Deletes the record with the back references it holds (a tag record's relationships).
 void RM_delete_all_relationships(tag_t entity, int key);
 // Whether the entity has any record (items or text elements).
@@ -123,6 +144,12 @@ void RM_reprieve_entity(tag_t entity);
 bool RM_is_condemned(tag_t entity);
 // A live entity that is not condemned.
 bool RM_is_alive(tag_t entity);
+// The same test under the name the record manager's callers know it by.
+bool RM_ask_alive_state(tag_t entity);
+// A promoted entity stands, in an assembly part, for an entity of a component part (the promotion
+// module marks its promotions so; the solid creators mark the faces and edges of promoted bodies).
+void RM_set_promoted_state(tag_t entity, bool promoted);
+bool RM_ask_promoted_state(tag_t entity);
 int RM_delete_condemned_entities(tag_t part);
 
 // ---- Cycles --------------------------------------------------------------------------------------------
@@ -132,6 +159,9 @@ tag_t RM_cycle_entities_by_type(tag_t part, int type);
 tag_t RM_next_entity_of_type(tag_t entity);
 // The entity after `previous` (NULL_TAG: the first) of the type and subtype; NULL_TAG at the end.
 tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t previous);
+// Legacy cycle of the part's entities of a type (arguments by address): `*entity` NULL_TAG starts,
+// and comes back as the next entity of the type, NULL_TAG after the last.
+void es0064(const tag_t* part, const int* type, tag_t* entity);
 // The current part of the record manager: the work part.
 tag_t RM_ask_current_part();
 

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // An area is named by its id (>= 1); 0 names no area.
@@ -136,3 +138,55 @@ void BSM_ask_statistics(BSM_statistics_s* stats);
 uint64_t BSM_reset_watermark();
 // The block size of the store in bytes.
 size_t BSM_ask_block_size();
+
+// ---- C++ objects ---------------------------------------------------------------------------
+// The host's classes, and the libraries' classes that allocate through the host, keep their
+// objects in the "C++ Memory Area" (the persistent part of the calling thread's member), so that
+// the area's figures say what C++ objects hold. Other C++ allocations of the process are not
+// the host's and are not counted there.
+namespace Kora::Memory {
+
+// A request the host cannot meet raises ERROR_CODE_NO_MEMORY.
+void* AllocateCpp(size_t bytes);
+// Null does nothing; anything but a block of AllocateCpp is an internal error.
+void FreeCpp(void* memory);
+
+// A base that gives a class's objects (and arrays of them) the C++ Memory Area.
+class CppObject {
+ public:
+  static void* operator new(size_t bytes) { return AllocateCpp(bytes); }
+  static void* operator new[](size_t bytes) { return AllocateCpp(bytes); }
+  static void operator delete(void* memory) noexcept { FreeCpp(memory); }
+  static void operator delete[](void* memory) noexcept { FreeCpp(memory); }
+};
+
+// The C++ Memory Area as an allocator of containers and shared objects.
+template <class T>
+class CppAllocator {
+ public:
+  using value_type = T;
+  CppAllocator() noexcept = default;
+  template <class U>
+  CppAllocator(const CppAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) AllocateCpp(SIZE_MAX);
+    return static_cast<T*>(AllocateCpp(n * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t) noexcept { FreeCpp(memory); }
+  template <class U>
+  bool operator==(const CppAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// Shared ownership of the host's objects.
+template <class T>
+using SharedPtr = std::shared_ptr<T>;
+
+// A shared object made, with its count, in the C++ Memory Area.
+template <class T, class... Args>
+SharedPtr<T> MakeShared(Args&&... args) {
+  return std::allocate_shared<T>(CppAllocator<T>(), std::forward<Args>(args)...);
+}
+
+}  // namespace Kora::Memory

@@ -40,6 +40,9 @@ class Thread {
 
   void Start();
   static void StartDetached(const std::shared_ptr<Thread>& self);
+  // Code that may run only on the logical main thread calls this first: on any other thread it
+  // is an internal error naming both threads.
+  static void EnforceLogicalMainThread();
   void Join();
   bool IsJoinable() const { return thread_.joinable(); }
 

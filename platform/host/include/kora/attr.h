@@ -1,0 +1,136 @@
+// User attributes of host objects (Kora::Attr): values of a type with a title, an optional
+// category, a unit for numbers and a cache mark, kept on their holder object (a part's attribute
+// holder, a part occurrence, any other object). An attribute is an object of its holder's part
+// owned by the holder: it is filed with the part (unless the holder is never filed), undone with
+// the part and deleted with its holder.
+#pragma once
+
+#include <kora/part_unit.h>
+#include <kora/tag.h>
+#include <kora/ustring.h>
+
+#include <vector>
+
+constexpr int ATTR_ERR_BAD_HOLDER = 890001;  // the holder tag names no live object
+constexpr int ATTR_ERR_BAD_TITLE = 890002;   // a null or empty title, or one longer than 128 characters
+constexpr int ATTR_ERR_BAD_TYPE = 890003;  // a type other than 1 to 6, or a value of another type than its description
+constexpr int ATTR_ERR_TYPE_CONFLICT = 890004;  // the holder has an attribute of that title of another type
+constexpr int ATTR_ERR_TITLE_IN_USE = 890005;   // a new title that another attribute of the holder has
+constexpr int ATTR_ERR_BAD_UNIT = 890006;       // a unit on an attribute that is no number
+
+namespace Kora::Attr {
+
+// Attribute types of the host.
+enum Type : int {
+  Null = 1,
+  Boolean = 2,
+  Integer = 3,
+  Number = 4,
+  String = 5,
+  Date = 6,
+  // In a description only: any type (look-ups by title alone).
+  AnyType = 100
+};
+
+// What an attribute is found by. Titles match without regard to case; a description without a
+// category matches attributes of every category; type AnyType matches every type.
+class Desc {
+ public:
+  Desc() = default;
+  Desc(const UString& title, int type) : title_(title), type_(type) {}
+  Desc(const UString& category, const UString& title, int type) : category_(category), title_(title), type_(type) {}
+  const UString& GetCategory() const { return category_; }
+  const UString& GetTitle() const { return title_; }
+  int GetType() const { return type_; }
+  void SetCategory(const UString& category) { category_ = category; }
+  void SetTitle(const UString& title) { title_ = title; }
+  void SetType(int type) { type_ = type; }
+
+ private:
+  UString category_;
+  UString title_;
+  int type_ = AnyType;
+};
+
+// A value of an attribute.
+class Attr {
+ public:
+  Attr() = default;
+  explicit Attr(int type) : type_(type) {}
+  static Attr MakeNumber(double value, const Part::Unit::TypeRef& unit = {});
+  static Attr MakeString(const UString& value);
+  static Attr MakeInteger(int value);
+  static Attr MakeBoolean(bool value);
+
+  int GetType() const { return type_; }
+  void SetType(int type) { type_ = type; }
+  double GetNumber() const { return number_; }
+  void SetNumber(double value) { number_ = value; }
+  int GetInteger() const { return integer_; }
+  void SetInteger(int value) { integer_ = value; }
+  bool GetBoolean() const { return boolean_; }
+  void SetBoolean(bool value) { boolean_ = value; }
+  // Texts of String attributes and the text of a Date.
+  const UString& GetString() const { return text_; }
+  void SetString(const UString& value) { text_ = value; }
+  // The unit of a Number (invalid: none): the unit it is shown in. The value itself is kept as
+  // given; the host's writers give it in the part's base unit of the unit's measure.
+  const Part::Unit::TypeRef& GetUnitType() const { return unit_; }
+  void SetUnitType(const Part::Unit::TypeRef& unit) { unit_ = unit; }
+  // A cache attribute holds a value the system derived and may replace; it can be out of date.
+  bool IsCache() const { return cache_; }
+  void SetCache(bool cache) { cache_ = cache; }
+  bool IsOutOfDate() const { return out_of_date_; }
+  void SetOutOfDate(bool out_of_date) { out_of_date_ = out_of_date; }
+
+  // Same type and value, unit and marks.
+  friend bool operator==(const Attr&, const Attr&) = default;
+
+ private:
+  int type_ = Null;
+  double number_ = 0.0;
+  int integer_ = 0;
+  bool boolean_ = false;
+  UString text_;
+  Part::Unit::TypeRef unit_;
+  bool cache_ = false;
+  bool out_of_date_ = false;
+};
+
+// What a set changed: made the attribute, its value, its unit, its cache or out-of-date marks
+// (or its category). True when any.
+struct AttributeChangeResult {
+  bool created = false;
+  bool value_changed = false;
+  bool unit_changed = false;
+  bool marks_changed = false;
+  bool Changed() const { return created || value_changed || unit_changed || marks_changed; }
+  explicit operator bool() const { return Changed(); }
+};
+
+// Finds the holder's attribute that matches the description (the first made, when several do)
+// and copies it; false when none (also for a null or dead holder).
+bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr);
+// The description of the attribute found, filled in (category, title and type as stored).
+bool GetUserAttributeDesc(tag_t holder, const Desc& desc, Desc* found);
+// Sets the attribute of the description's title (and category, when given) to the value: made
+// when the holder has none of that title, else changed in place. The description's type must be
+// the value's type (1 to 6); a unit only on a Number. A change marks the holder modified
+// (PART_note_object_modified) and is logged for undo; an equal value changes nothing.
+// Raises ATTR_ERR_BAD_HOLDER, ATTR_ERR_BAD_TITLE, ATTR_ERR_BAD_TYPE, ATTR_ERR_TYPE_CONFLICT,
+// ATTR_ERR_BAD_UNIT.
+AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Attr& attr);
+// Removes the attribute that matches; false when there was none.
+bool RemoveUserAttribute(tag_t holder, const Desc& desc);
+int GetUserAttributeCount(tag_t holder);
+// Every attribute of the holder, in the order they were made.
+std::vector<std::pair<Desc, Attr>> ListUserAttributes(tag_t holder);
+
+namespace Restricted {
+// Gives the attribute that matches the description a new title (its value, unit and position
+// stay). False when none matches. ATTR_ERR_TITLE_IN_USE when another attribute has the new title;
+// ATTR_ERR_BAD_TITLE for an empty new title.
+bool EditUserAttributeTitle(tag_t holder, const Desc& desc, const UString& new_title);
+}  // namespace Restricted
+
+}  // namespace Kora::Attr

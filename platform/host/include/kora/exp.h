@@ -1,0 +1,148 @@
+// Expressions of parts: named formulas (numbers with a unit, points, vectors, lists, strings) that
+// may refer to the other expressions of their part by name, evaluated by a small arithmetic
+// engine; their lock and out-of-date marks; and expression groups. Expressions and groups are
+// objects of their part: filed with it, undoable, deleted with it.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/part_unit.h>
+#include <kora/tag.h>
+#include <kora/ustring.h>
+
+#include <vector>
+
+constexpr int EXP_ERR_NOT_EXPRESSION = 1050001;  // the tag names no live expression
+constexpr int EXP_ERR_BAD_FORMULA = 1050002;     // the formula cannot be read (syntax)
+constexpr int EXP_ERR_BAD_TYPE = 1050003;        // an expression type name the host does not know
+constexpr int EXP_ERR_UNKNOWN_NAME = 1050004;    // the formula names no expression of the part
+constexpr int EXP_ERR_CYCLE = 1050005;           // the formula would make the expression depend on itself
+constexpr int EXP_ERR_WRONG_KIND = 1050006;  // a value of another kind than the expression's (a point for a number ...)
+constexpr int EXP_ERR_LOCKED = 1050007;      // the formula of a locked expression cannot change
+constexpr int EXP_ERR_NOT_GROUP = 1050008;   // the tag names no live expression group
+constexpr int EXP_ERR_EVALUATION = 1050009;  // the formula has no value (division by zero, a function out of range)
+constexpr int EXP_ERR_BAD_NAME = 1050011;    // not a valid expression name
+constexpr int EXP_ERR_NAME_IN_USE = 1050017;     // the part has an expression (or a group) of that name
+constexpr int EXP_ERR_DELETE_REFUSED = 1050029;  // another expression of the part refers to it
+
+namespace Kora {
+
+// The base of the host's expressions.
+class EXP_generic : public OM::TaggedObject {
+ public:
+  EXP_generic(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  // The name (the left-hand side).
+  UString GetLHS() const;
+  // The formula (the right-hand side).
+  UString GetRHS() const;
+
+  char* m_name = nullptr;
+  char* m_formula = nullptr;
+  int32_t m_kind = 0;      // EXP_kind_e
+  char* m_unit = nullptr;  // unit type name, none for a unitless expression
+  bool m_locked = false;
+  bool m_outOfDate = false;
+  static OM::AttributeId m_nameAttId, m_formulaAttId, m_kindAttId, m_unitAttId, m_lockedAttId, m_outOfDateAttId;
+};
+
+class EXP_expression : public EXP_generic {
+ public:
+  using EXP_generic::EXP_generic;
+};
+
+namespace ExpKf {
+// A named group of a part's expressions (each held once, in the order added). A deleted expression
+// leaves its groups.
+class ExpGroup : public OM::TaggedObject {
+ public:
+  ExpGroup(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                            OM_deleted_ref_action_t* action) override;
+  char* m_name = nullptr;
+  OM::TagVla m_members;
+  static OM::AttributeId m_nameAttId, m_membersAttId;
+};
+}  // namespace ExpKf
+
+extern OM::ClassIdentifier EXP_genericClassId;
+extern OM::ClassIdentifier EXP_expressionClassId;
+extern OM::ClassIdentifier ExpGroupClassId;
+
+}  // namespace Kora
+
+// Kinds of expression and their type names ("Number", "String", "Point", "Vector", "List").
+enum EXP_kind_e {
+  EXP_KIND_NUMBER = 1,
+  EXP_KIND_STRING = 2,
+  EXP_KIND_POINT = 4,
+  EXP_KIND_VECTOR = 5,
+  EXP_KIND_LIST = 6
+};
+
+// ---- Making and deleting --------------------------------------------------------------------
+// Makes an expression in the part from "name=formula" (blanks around either side are dropped).
+// `type_name` is one of the kind names; a Number takes `unit` (invalid: unitless), the others none.
+// The formula must be readable and name only expressions of the part, without a cycle; it is kept
+// as written (trimmed). Raises PART_ERR_NOT_A_PART, EXP_ERR_BAD_TYPE, EXP_ERR_BAD_NAME,
+// EXP_ERR_NAME_IN_USE, EXP_ERR_BAD_FORMULA, EXP_ERR_UNKNOWN_NAME, EXP_ERR_CYCLE, EXP_ERR_WRONG_KIND.
+tag_t EXP_create_expression(tag_t part, const char* type_name, const char* text,
+                            const Kora::Part::Unit::TypeRef& unit = {});
+// A Number expression.
+tag_t EXP_create_number_expression(tag_t part, const char* text, const Kora::Part::Unit::TypeRef& unit);
+// Deletes the expression (it leaves its groups): 0, EXP_ERR_DELETE_REFUSED (kept) when another
+// expression of the part names it in its formula, EXP_ERR_NOT_EXPRESSION for a tag that is none.
+int EXP_delete_expression(tag_t expression);
+
+// ---- Look-up and facts ----------------------------------------------------------------------
+// The part's expression of that exact name, NULL_TAG when none.
+tag_t EXP_generic_ask_exp_of_var(tag_t part, const char* name);
+// A live expression of a loaded part.
+bool EXP_is_exp_valid(tag_t expression);
+bool EXP_is_expression(tag_t tag);
+// The part's expressions in the order they were made.
+std::vector<tag_t> EXP_ask_exps_of_part(tag_t part);
+int EXP_ask_kind(tag_t expression);
+const char* EXP_ask_type_name(tag_t expression);
+Kora::Part::Unit::TypeRef EXP_ask_unit(tag_t expression);
+Kora::UString EXP_ask_formula(tag_t expression);
+// The expressions of the part that `expression` names in its formula, and those that name it.
+std::vector<tag_t> EXP_ask_referenced_exps(tag_t expression);
+std::vector<tag_t> EXP_ask_referencing_exps(tag_t expression);
+
+// ---- Changing ---------------------------------------------------------------------------------
+// A new formula (checked as at creation); clears the out-of-date mark. EXP_ERR_LOCKED when locked.
+void EXP_set_formula(tag_t expression, const char* formula);
+void EXP_set_lock(tag_t expression, bool locked);
+bool EXP_ask_lock(tag_t expression);
+void EXP_kf_set_exp_out_of_date(tag_t expression, bool out_of_date);
+bool EXP_kf_is_exp_out_of_date(tag_t expression);
+
+// ---- Values -------------------------------------------------------------------------------------
+// The value of a Number expression in its own unit (the formula's arithmetic: + - * / ^,
+// parentheses, unary signs, numbers with exponents, the names of other Number expressions, pi,
+// and the functions abs, sqrt, exp, log, log10, sin, cos, tan (degrees), asin, acos, atan
+// (degrees), atan2, min, max, floor, ceil). 0 or a code (EXP_ERR_EVALUATION, EXP_ERR_WRONG_KIND,
+// EXP_ERR_UNKNOWN_NAME, EXP_ERR_CYCLE, EXP_ERR_NOT_EXPRESSION); the value is 0 on failure.
+int EXP_kf_ask_value_of_exp(tag_t expression, double* value);
+// The three values of a Point ("point(x,y,z)"), Vector ("vector(x,y,z)") or List ("{a,b,c}",
+// any count) expression.
+int EXP_ask_values_of_exp(tag_t expression, std::vector<double>* values);
+// The text of a String expression ("\"text\"").
+int EXP_ask_string_of_exp(tag_t expression, Kora::UString* text);
+// Evaluates a number formula in the context of a part's expressions without making one.
+int EXP_evaluate_formula(tag_t part, const char* formula, double* value);
+
+// ---- Groups -------------------------------------------------------------------------------------
+// The part's group of that exact name, NULL_TAG when none.
+tag_t EXP_GROUP_find(tag_t part, const char* name);
+// Makes a group; EXP_ERR_NAME_IN_USE when the part has a group of that name, EXP_ERR_BAD_NAME
+// for an empty name.
+tag_t EXP_GROUP_create(tag_t part, const char* name);
+void EXP_GROUP_delete(int count, const tag_t* groups);
+// Adds expressions of the group's part (each once; expressions of other parts are refused with
+// EXP_ERR_NOT_EXPRESSION); removes those given that are members.
+void EXP_GROUP_add_expressions(tag_t group, int count, const tag_t* expressions);
+void EXP_GROUP_remove_expressions(tag_t group, int count, const tag_t* expressions);
+// The members in order as an SM_alloc array (the caller frees it with SM_free; null when none).
+void EXP_GROUP_ask_expressions(tag_t group, int* count, tag_t** expressions);
+const char* EXP_GROUP_ask_name(tag_t group);
+std::vector<tag_t> EXP_GROUP_ask_groups_of_part(tag_t part);

@@ -1,0 +1,103 @@
+// Occurrence parts, part references and the per-occurrence facts that mass properties ask of the
+// assembly model: the occurrence part of a part, its part occurrences and root occurrence, the
+// part attribute and part reference an occurrence takes values from, kernel transforms, shadow
+// part occurrences, the quantity of an occurrence (Kora::OCC_component_count), exclusion from
+// spatial search and non-geometric occurrences, and the notification reasons of occurrence changes.
+//
+// This host has no separate occurrence-part objects and no part references: a loaded part stands
+// for its own occurrence part (PART_ask_occ_part_of_part answers the part itself), a part shows its
+// values to an occurrence through its part attribute, and the part-reference questions answer none.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+
+#include <vector>
+
+namespace Kora {
+
+// The quantity of a part occurrence: how many times it counts. Owned by its occurrence.
+class OCC_component_count : public OM::TaggedObject {
+ public:
+  OCC_component_count(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  int AskCount() const { return m_count; }
+  int32_t m_count = 1;
+  tag_t m_occurrence = NULL_TAG;  // the part occurrence (its owner)
+  static OM::AttributeId m_countAttId, m_occurrenceAttId;
+};
+
+// Facts of a part occurrence, asked by tag (the host's part-occurrence objects are made on demand
+// by the assembly library; these facts are kept beside them, owned by them).
+class OCC_part_occurrence {
+ public:
+  static bool IsExcludedFromSpatialSearch(tag_t part_occ);
+  // The occurrence, or one of its parent occurrences, is non-geometric (it carries no geometry).
+  static bool IsPartOccOrParentNonGeometric(tag_t part_occ);
+  // Augmented-data parts of an occurrence: none in this host.
+  static tag_t GetAugmentedDataPart(tag_t part_occ);
+  static tag_t GetAugmentedDataOccPart(tag_t part_occ);
+};
+
+extern OM::ClassIdentifier OCC_component_countClassId;
+
+}  // namespace Kora
+
+// ---- Occurrence parts ---------------------------------------------------------------------------
+// The occurrence part of a loaded part (the part itself here), NULL_TAG for another tag.
+tag_t PART_ask_occ_part_of_part(tag_t part);
+// The part of an occurrence part; the `_tol` form answers NULL_TAG instead of raising.
+tag_t OCC_ask_part_of_occ_part(tag_t occ_part);
+tag_t OCC_ask_part_of_occ_part_tol(tag_t occ_part);
+// The root part occurrence of the occurrence part's own tree (made on first ask); the
+// `_dont_load` form makes none and answers NULL_TAG when there is none yet.
+tag_t OCC_ask_root_of_occ_part(tag_t occ_part);
+tag_t OCC_ask_root_of_occ_part_dont_load(tag_t occ_part);
+// Every part occurrence showing the occurrence part, in the trees of the loaded parts (their own
+// root occurrences first, then depth first), made on demand.
+std::vector<tag_t> OCC_ask_part_occs_of_occ_part(tag_t occ_part);
+// The part occurrences of an instance (a component) in the tree of a part, in tree order; the
+// `_tol` form maps one instance to its first part occurrence in the display part's tree.
+std::vector<tag_t> OCC_ask_part_occs_of_instance_in_part(tag_t instance, tag_t part);
+tag_t OCC_ask_part_occ_of_instance_tol(tag_t instance);
+
+// ---- What an occurrence takes its values from -----------------------------------------------------
+// The part attribute of the part the occurrence shows (NULL_TAG when that part is not loaded).
+tag_t OCC_ask_part_attr_of_part_occ(tag_t part_occ);
+// Part references (none in this host).
+tag_t OCC_ask_part_ref_of_part_occ(tag_t part_occ);
+std::vector<tag_t> OCC_ask_part_refs_of_occ_part(tag_t occ_part);
+bool OCC_is_part_reference(tag_t tag);
+tag_t OCC_ask_part_of_part_ref(tag_t part_ref);
+// Whether the part the occurrence shows is loaded.
+bool OCC_is_part_of_part_occ_loaded(tag_t part_occ);
+
+// ---- Transforms, shadows ----------------------------------------------------------------------------
+// The occurrence's kernel transform (metres), sixteen doubles by rows (OCC_ask_qg_xform_of_part_occ).
+void OCC_ask_ps_xform_of_part_occ(tag_t part_occ, double matrix[16]);
+// A shadow occurrence that is a part occurrence, and the real part occurrence of a shadow one
+// (any other tag as it is).
+bool OCC_is_shadow_part_occ(tag_t tag);
+tag_t OCC_ask_real_part_occ(tag_t tag);
+
+// ---- Quantity and exclusions ------------------------------------------------------------------------
+// The occurrence's component count (null when it has none: it counts once).
+Kora::OCC_component_count* OCC_ask_component_count_of_occ(tag_t part_occ);
+// Sets the quantity (0 or more; ASSY_ERR_NOT_OCCURRENCE for a tag that is no part occurrence,
+// OM_ERR_BAD_ARGUMENT for a negative count), then raises OCC_set_occ_quantity_reason with the
+// occurrence's tag.
+void OCC_set_occ_quantity(tag_t part_occ, int quantity);
+void OCC_set_excluded_from_spatial_search(tag_t part_occ, bool excluded);
+void OCC_set_non_geometric(tag_t part_occ, bool non_geometric);
+
+// ---- Notification reasons (reason numbers of the callback lists; call data: the tag_t* named) ----
+extern const int OCC_set_occ_quantity_reason;     // the part occurrence
+extern const int OCC_suppress_comp_reason;        // the component (instance)
+extern const int OCC_unsuppress_comp_reason;      // the component (instance)
+extern const int OCC_suppress_part_occ_reason;    // the part occurrence
+extern const int OCC_unsuppress_part_occ_reason;  // the part occurrence
+extern const int OCC_post_delete_comp_reason;     // the parent part of the deleted component
+
+// ---- Data management ------------------------------------------------------------------------------
+// Whether the data-management integration marks the occurrence reference-only (off unless set).
+bool QKMGR_is_reference_only_in_qk(tag_t part_occ);
+void QKMGR_set_reference_only_in_qk(tag_t part_occ, bool reference_only);

@@ -1,0 +1,23 @@
+// Names of reference sets as the assembly library and mass properties ask them: the names that
+// stand for the entire part and for the empty set, look-up by name and the name of a set.
+#pragma once
+
+#include <kora/tag.h>
+#include <kora/ustring.h>
+
+// The names of the two reference sets every part has without storing them.
+constexpr const char* REFSET_EMPTY_NAME = "Empty";
+// ASSY_ENTIRE_PART (kora/assy.h) is "Entire Part".
+
+// Whether the name is the entire part's: "Entire Part" without regard to case; with
+// `include_legacy` also the older spellings "ENTIRE_PART" and "ENTIRE PART".
+bool REFSET_is_name_entire_part_refset_name(const char* name, bool include_legacy);
+// Whether the name is the empty set's: "Empty" without regard to case.
+bool REFSET_is_name_empty_refset_name(const char* name);
+// The part's reference set of that exact name (OCC_find_ref_set_by_name); NULL_TAG when none or
+// for a tag that is no loaded part.
+tag_t ASSY_find_ref_from_name(tag_t part, const char* name);
+// The name of a reference set (ASSY_ERR_NOT_REF_SET for a tag that is none).
+Kora::UString ASSY_get_name_of_ref_set(tag_t ref_set);
+// A live reference set of a loaded part is loaded (its members are there).
+bool OCC_is_ref_set_loaded(tag_t ref_set);

@@ -1,0 +1,298 @@
+// User attributes: one object per attribute, owned by its holder and referring to it, found through
+// the holder's back references; set, read, removed and retitled through Kora::Attr.
+#include <kora/attr.h>
+#include <kora/error.h>
+#include <kora/om.h>
+#include <kora/part_state.h>
+
+#include <string>
+
+namespace Kora::Attr {
+namespace {
+
+constexpr size_t kMaxTitle = 128;
+
+class UserAttribute : public OM::TaggedObject {
+ public:
+  UserAttribute(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  tag_t holder = NULL_TAG;
+  char* category = nullptr;
+  char* title = nullptr;
+  int32_t type = Null;
+  bool logical = false;
+  int32_t integer = 0;
+  double number = 0.0;
+  char* text = nullptr;
+  char* unit = nullptr;
+  bool cache = false;
+  bool out_of_date = false;
+  static inline OM::AttributeId holderAttId, categoryAttId, titleAttId, typeAttId, logicalAttId, integerAttId,
+      numberAttId, textAttId, unitAttId, cacheAttId, outOfDateAttId;
+};
+
+// Attributes of holders that are never filed are never filed either.
+class UserAttributeTransient : public UserAttribute {
+ public:
+  using UserAttribute::UserAttribute;
+};
+
+OM::ClassIdentifier UserAttributeClassId = 0;
+OM::ClassIdentifier UserAttributeTransientClassId = 0;
+
+const OM::AttributeDescriptor kAttributes[] = {
+    {&UserAttributeClassId, &UserAttribute::holderAttId, "holder", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&UserAttribute::holder>},
+    {&UserAttributeClassId, &UserAttribute::categoryAttId, "category", nullptr, nullptr, 2, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::category>},
+    {&UserAttributeClassId, &UserAttribute::titleAttId, "title", nullptr, nullptr, 3, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&UserAttribute::title>},
+    {&UserAttributeClassId, &UserAttribute::typeAttId, "type", nullptr, nullptr, 4, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&UserAttribute::type>},
+    {&UserAttributeClassId, &UserAttribute::logicalAttId, "logical", nullptr, nullptr, 5, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::logical>},
+    {&UserAttributeClassId, &UserAttribute::integerAttId, "integer", nullptr, nullptr, 6, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&UserAttribute::integer>},
+    {&UserAttributeClassId, &UserAttribute::numberAttId, "number", nullptr, nullptr, 7, OM_ATT_REAL, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&UserAttribute::number>},
+    {&UserAttributeClassId, &UserAttribute::textAttId, "text", nullptr, nullptr, 8, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&UserAttribute::text>},
+    {&UserAttributeClassId, &UserAttribute::unitAttId, "unit", nullptr, nullptr, 9, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&UserAttribute::unit>},
+    {&UserAttributeClassId, &UserAttribute::cacheAttId, "cache", nullptr, nullptr, 10, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&UserAttribute::cache>},
+    {&UserAttributeClassId, &UserAttribute::outOfDateAttId, "out_of_date", nullptr, nullptr, 11, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::out_of_date>},
+};
+
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, unsigned flags,
+                                   int count, const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
+                                   OM::SizeFunction size) {
+  OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = 1000;
+  r.flags = flags;
+  r.attribute_count = count;
+  r.attributes = attributes;
+  r.superclass = superclass;
+  r.schema_module = "Kora::Attr";
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
+OM::ClassRegistrant g_attribute(Registration("Kora::Attr::UserAttribute", &UserAttributeClassId,
+                                             "Kora::OM::TaggedObject", 0, 11, kAttributes,
+                                             OM::Object::CustomConstructObjectFunction<UserAttribute>,
+                                             OM::Object::SizeOfObjectFunction<UserAttribute>));
+OM::ClassRegistrant g_transient(Registration("Kora::Attr::UserAttributeTransient", &UserAttributeTransientClassId,
+                                             "Kora::Attr::UserAttribute", OM_CLASS_FLAG_TRANSIENT, 0, nullptr,
+                                             OM::Object::CustomConstructObjectFunction<UserAttributeTransient>,
+                                             OM::Object::SizeOfObjectFunction<UserAttributeTransient>));
+
+bool Matches(const UserAttribute& a, const Desc& desc) {
+  if (!UString(a.title).EqualsNoCase(desc.GetTitle())) return false;
+  if (!desc.GetCategory().empty() && !UString(a.category).EqualsNoCase(desc.GetCategory())) return false;
+  return desc.GetType() == AnyType || desc.GetType() == a.type;
+}
+
+// The holder's attributes in the order they were made.
+std::vector<UserAttribute*> AttributesOf(tag_t holder) {
+  std::vector<UserAttribute*> out;
+  if (holder == NULL_TAG) return out;
+  OM::Object* h = TAG_ask_pointer_of_tag(holder);
+  if (h == nullptr) return out;
+  for (OM::Object* o : OM_ask_referencing_objects(h)) {
+    if (!o->IsOfClass(UserAttributeClassId)) continue;
+    auto* a = static_cast<UserAttribute*>(o);
+    if (a->holder == holder) out.push_back(a);
+  }
+  return out;
+}
+
+UserAttribute* Find(tag_t holder, const Desc& desc) {
+  for (UserAttribute* a : AttributesOf(holder)) {
+    if (Matches(*a, desc)) return a;
+  }
+  return nullptr;
+}
+
+UserAttribute* FindTitle(tag_t holder, const UString& title) {
+  for (UserAttribute* a : AttributesOf(holder)) {
+    if (UString(a->title).EqualsNoCase(title)) return a;
+  }
+  return nullptr;
+}
+
+OM::Object* Holder(tag_t holder) {
+  OM::Object* h = holder == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(holder);
+  if (h == nullptr)
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_HOLDER, "Tag %u is no object to hold attributes", holder);
+  return h;
+}
+
+void CheckTitle(const UString& title) {
+  if (title.empty() || title.size() > kMaxTitle) {
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_TITLE, "An attribute title must have 1 to %zu characters (\"%s\")",
+                kMaxTitle, title.c_str());
+  }
+}
+
+std::string UnitName(const Part::Unit::TypeRef& unit) {
+  return unit.IsValid() ? Part::Unit::GetName(unit).str() : std::string();
+}
+
+Attr ValueOf(const UserAttribute& a) {
+  Attr attr(a.type);
+  attr.SetBoolean(a.logical);
+  attr.SetInteger(a.integer);
+  attr.SetNumber(a.number);
+  attr.SetString(a.text ? a.text : "");
+  if (a.unit != nullptr && a.unit[0] != '\0') attr.SetUnitType(Part::Unit::GetTypeWithName(NULL_TAG, a.unit));
+  attr.SetCache(a.cache);
+  attr.SetOutOfDate(a.out_of_date);
+  return attr;
+}
+
+// The value members a type keeps; the others stay at their defaults so that equal values compare equal.
+void Write(UserAttribute* a, const Attr& attr, const UString& category, AttributeChangeResult* result) {
+  const int type = attr.GetType();
+  const bool logical = type == Boolean && attr.GetBoolean();
+  const int integer = type == Integer ? attr.GetInteger() : 0;
+  const double number = type == Number ? attr.GetNumber() : 0.0;
+  const std::string text = (type == String || type == Date) ? attr.GetString().str() : std::string();
+  const std::string unit = type == Number ? UnitName(attr.GetUnitType()) : std::string();
+  if (a->logical != logical || a->integer != integer || a->number != number || text != (a->text ? a->text : "")) {
+    result->value_changed = true;
+    if (a->logical != logical) OM_set_logical(a, UserAttribute::logicalAttId, logical);
+    if (a->integer != integer) OM_set_int(a, UserAttribute::integerAttId, integer);
+    if (a->number != number) OM_set_real(a, UserAttribute::numberAttId, number);
+    if (text != (a->text ? a->text : "")) OM_set_text(a, UserAttribute::textAttId, text.c_str());
+  }
+  if (unit != (a->unit ? a->unit : "")) {
+    result->unit_changed = true;
+    OM_set_text(a, UserAttribute::unitAttId, unit.c_str());
+  }
+  if (a->cache != attr.IsCache() || a->out_of_date != attr.IsOutOfDate()) {
+    result->marks_changed = true;
+    if (a->cache != attr.IsCache()) OM_set_logical(a, UserAttribute::cacheAttId, attr.IsCache());
+    if (a->out_of_date != attr.IsOutOfDate()) OM_set_logical(a, UserAttribute::outOfDateAttId, attr.IsOutOfDate());
+  }
+  if (!category.empty() && category.str() != (a->category ? a->category : "")) {
+    result->marks_changed = true;
+    OM_set_text(a, UserAttribute::categoryAttId, category.c_str());
+  }
+}
+
+}  // namespace
+
+Attr Attr::MakeNumber(double value, const Part::Unit::TypeRef& unit) {
+  Attr a(Number);
+  a.SetNumber(value);
+  a.SetUnitType(unit);
+  return a;
+}
+
+Attr Attr::MakeString(const UString& value) {
+  Attr a(String);
+  a.SetString(value);
+  return a;
+}
+
+Attr Attr::MakeInteger(int value) {
+  Attr a(Integer);
+  a.SetInteger(value);
+  return a;
+}
+
+Attr Attr::MakeBoolean(bool value) {
+  Attr a(Boolean);
+  a.SetBoolean(value);
+  return a;
+}
+
+bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {
+  UserAttribute* a = Find(holder, desc);
+  if (a == nullptr) return false;
+  if (attr != nullptr) *attr = ValueOf(*a);
+  return true;
+}
+
+bool GetUserAttributeDesc(tag_t holder, const Desc& desc, Desc* found) {
+  UserAttribute* a = Find(holder, desc);
+  if (a == nullptr) return false;
+  if (found != nullptr) *found = Desc(a->category ? a->category : "", a->title, a->type);
+  return true;
+}
+
+AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Attr& attr) {
+  OM::Object* h = Holder(holder);
+  CheckTitle(desc.GetTitle());
+  const int type = attr.GetType();
+  if (type < Null || type > Date || (desc.GetType() != AnyType && desc.GetType() != type)) {
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_TYPE,
+                "Attribute \"%s\": a value of type %d for a description of type %d", desc.GetTitle().c_str(), type,
+                desc.GetType());
+  }
+  if (attr.GetUnitType().IsValid() && type != Number) {
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_UNIT, "Attribute \"%s\" of type %d cannot have a unit",
+                desc.GetTitle().c_str(), type);
+  }
+  AttributeChangeResult result;
+  UserAttribute* a = FindTitle(holder, desc.GetTitle());
+  if (a != nullptr && a->type != type) {
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_TYPE_CONFLICT, "Object %u has an attribute \"%s\" of type %d, not %d",
+                holder, a->title, a->type, type);
+  }
+  if (a == nullptr) {
+    const bool filed = (OM_ask_class_flags(h->askClassId()) & OM_CLASS_FLAG_TRANSIENT) == 0;
+    a = static_cast<UserAttribute*>(OM_create_object(filed ? UserAttributeClassId : UserAttributeTransientClassId));
+    OM_set_owning_part(a, OM_ask_owning_part(h));
+    OM_set_object_owner(a, h);
+    OM_set_tag(a, UserAttribute::holderAttId, holder);
+    OM_set_text(a, UserAttribute::titleAttId, desc.GetTitle().c_str());
+    OM_set_text(a, UserAttribute::categoryAttId, desc.GetCategory().c_str());
+    OM_set_int(a, UserAttribute::typeAttId, type);
+    result.created = true;
+  }
+  Write(a, attr, desc.GetCategory(), &result);
+  if (result.Changed()) PART_note_object_modified(holder);
+  return result;
+}
+
+bool RemoveUserAttribute(tag_t holder, const Desc& desc) {
+  UserAttribute* a = Find(holder, desc);
+  if (a == nullptr) return false;
+  OM_delete_object(a);
+  PART_note_object_modified(holder);
+  return true;
+}
+
+int GetUserAttributeCount(tag_t holder) { return static_cast<int>(AttributesOf(holder).size()); }
+
+std::vector<std::pair<Desc, Attr>> ListUserAttributes(tag_t holder) {
+  std::vector<std::pair<Desc, Attr>> out;
+  for (UserAttribute* a : AttributesOf(holder)) {
+    out.emplace_back(Desc(a->category ? a->category : "", a->title, a->type), ValueOf(*a));
+  }
+  return out;
+}
+
+namespace Restricted {
+
+bool EditUserAttributeTitle(tag_t holder, const Desc& desc, const UString& new_title) {
+  UserAttribute* a = Find(holder, desc);
+  if (a == nullptr) return false;
+  CheckTitle(new_title);
+  if (new_title.str() == a->title) return false;
+  if (UserAttribute* other = FindTitle(holder, new_title); other != nullptr && other != a) {
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_TITLE_IN_USE, "Object %u has an attribute \"%s\" already", holder,
+                other->title);
+  }
+  OM_set_text(a, UserAttribute::titleAttId, new_title.c_str());
+  PART_note_object_modified(holder);
+  return true;
+}
+
+}  // namespace Restricted
+}  // namespace Kora::Attr

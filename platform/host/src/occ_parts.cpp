@@ -1,0 +1,259 @@
+// Occurrence parts and part references as this host has them (a part is its own occurrence part;
+// there are no part references), occurrence transforms and shadows, the quantity and facts of part
+// occurrences kept in objects their occurrence owns, and the notification reasons of occurrences.
+#include <kora/assy.h>
+#include <kora/callback.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/occ.h>
+#include <kora/occ_parts.h>
+#include <kora/occ_shadow.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_attribute.h>
+#include <kora/part_state.h>
+#include <kora/rm.h>
+
+#include <algorithm>
+
+namespace Kora {
+
+OM::ClassIdentifier OCC_component_countClassId = 0;
+OM::AttributeId OCC_component_count::m_countAttId, OCC_component_count::m_occurrenceAttId;
+
+namespace {
+
+// The occurrence an owned fact object belongs to is its owner; the tag attribute finds it back.
+class OccurrenceFacts : public OM::TaggedObject {
+ public:
+  OccurrenceFacts(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  tag_t occurrence = NULL_TAG;
+  bool excluded = false;
+  bool non_geometric = false;
+  bool reference_only = false;
+  static inline OM::AttributeId occurrenceAttId, excludedAttId, nonGeometricAttId, referenceOnlyAttId;
+};
+OM::ClassIdentifier OccurrenceFactsClassId = 0;
+
+constexpr int64_t kOnce = 1;
+
+const OM::AttributeDescriptor kCountAttributes[] = {
+    {&OCC_component_countClassId, &OCC_component_count::m_countAttId, "count", &kOnce, nullptr, 1, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OCC_component_count::m_count>},
+    {&OCC_component_countClassId, &OCC_component_count::m_occurrenceAttId, "occurrence", nullptr, nullptr, 2,
+     OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OCC_component_count::m_occurrence>},
+};
+const OM::AttributeDescriptor kFactsAttributes[] = {
+    {&OccurrenceFactsClassId, &OccurrenceFacts::occurrenceAttId, "occurrence", nullptr, nullptr, 1, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::occurrence>},
+    {&OccurrenceFactsClassId, &OccurrenceFacts::excludedAttId, "excluded", nullptr, nullptr, 2, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::excluded>},
+    {&OccurrenceFactsClassId, &OccurrenceFacts::nonGeometricAttId, "non_geometric", nullptr, nullptr, 3, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::non_geometric>},
+    {&OccurrenceFactsClassId, &OccurrenceFacts::referenceOnlyAttId, "reference_only", nullptr, nullptr, 4,
+     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::reference_only>},
+};
+
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, int count,
+                                   const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
+                                   OM::SizeFunction size) {
+  OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = 1000;
+  // Part occurrences are never filed, nor is what they own.
+  r.flags = OM_CLASS_FLAG_TRANSIENT;
+  r.attribute_count = count;
+  r.attributes = attributes;
+  r.superclass = "Kora::OM::TaggedObject";
+  r.schema_module = "Kora::OCC";
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
+OM::ClassRegistrant g_count(Registration("Kora::OCC_component_count", &OCC_component_countClassId, 2, kCountAttributes,
+                                         OM::Object::CustomConstructObjectFunction<OCC_component_count>,
+                                         OM::Object::SizeOfObjectFunction<OCC_component_count>));
+OM::ClassRegistrant g_facts(Registration("Kora::OCC_occurrence_facts", &OccurrenceFactsClassId, 4, kFactsAttributes,
+                                         OM::Object::CustomConstructObjectFunction<OccurrenceFacts>,
+                                         OM::Object::SizeOfObjectFunction<OccurrenceFacts>));
+
+// Part occurrences are entities of type 63, subtype 1, for the record manager.
+[[maybe_unused]] const int g_mapped =
+    RM_set_type_class_mapping(RM_component_type, RM_part_occurrence_subtype, "Kora::ASSY_part_occurrence");
+
+void CheckPartOcc(tag_t part_occ) {
+  if (!OCC_is_part_occurrence(part_occ)) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not a part occurrence", part_occ);
+  }
+}
+
+template <class T>
+T* OwnedBy(tag_t occurrence, OM::ClassIdentifier class_id, const OM::AttributeId& occurrence_att) {
+  OM::Object* o = TAG_ask_pointer_of_tag(occurrence);
+  if (o == nullptr) return nullptr;
+  for (OM::Object* r : OM_ask_referencing_objects(o)) {
+    if (r->IsOfClass(class_id) && OM_ask_tag(r, occurrence_att) == occurrence) return static_cast<T*>(r);
+  }
+  return nullptr;
+}
+
+template <class T>
+T* MakeOwned(tag_t occurrence, OM::ClassIdentifier class_id, const OM::AttributeId& occurrence_att) {
+  if (T* found = OwnedBy<T>(occurrence, class_id, occurrence_att)) return found;
+  OM::Object* o = OM_ask_object_of_tag(occurrence);
+  auto* made = static_cast<T*>(OM_create_object(class_id));
+  OM_set_owning_part(made, OM_ask_owning_part(o));
+  OM_set_object_owner(made, o);
+  OM_set_tag(made, occurrence_att, occurrence);
+  return made;
+}
+
+OccurrenceFacts* FactsOf(tag_t part_occ) {
+  return OwnedBy<OccurrenceFacts>(part_occ, OccurrenceFactsClassId, OccurrenceFacts::occurrenceAttId);
+}
+
+OccurrenceFacts* FactsForWrite(tag_t part_occ) {
+  CheckPartOcc(part_occ);
+  return MakeOwned<OccurrenceFacts>(part_occ, OccurrenceFactsClassId, OccurrenceFacts::occurrenceAttId);
+}
+
+}  // namespace
+
+bool OCC_part_occurrence::IsExcludedFromSpatialSearch(tag_t part_occ) {
+  const OccurrenceFacts* f = FactsOf(part_occ);
+  return f != nullptr && f->excluded;
+}
+
+bool OCC_part_occurrence::IsPartOccOrParentNonGeometric(tag_t part_occ) {
+  for (tag_t p = part_occ; p != NULL_TAG && OCC_is_part_occurrence(p); p = OCC_ask_parent_part_occ(p)) {
+    if (const OccurrenceFacts* f = FactsOf(p); f != nullptr && f->non_geometric) return true;
+  }
+  return false;
+}
+
+tag_t OCC_part_occurrence::GetAugmentedDataPart(tag_t) { return NULL_TAG; }
+tag_t OCC_part_occurrence::GetAugmentedDataOccPart(tag_t) { return NULL_TAG; }
+
+}  // namespace Kora
+
+// ---- Occurrence parts ---------------------------------------------------------------------------
+
+tag_t PART_ask_occ_part_of_part(tag_t part) { return PART_is_part(part) ? part : NULL_TAG; }
+
+tag_t OCC_ask_part_of_occ_part(tag_t occ_part) {
+  if (!PART_is_part(occ_part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not an occurrence part", occ_part);
+  }
+  return occ_part;
+}
+
+tag_t OCC_ask_part_of_occ_part_tol(tag_t occ_part) { return PART_is_part(occ_part) ? occ_part : NULL_TAG; }
+
+tag_t OCC_ask_root_of_occ_part(tag_t occ_part) { return OCC_ask_root_part_occ(OCC_ask_part_of_occ_part(occ_part)); }
+
+tag_t OCC_ask_root_of_occ_part_dont_load(tag_t occ_part) {
+  return PART_is_part(occ_part) ? OCC_ask_root_part_occ(occ_part) : NULL_TAG;
+}
+
+std::vector<tag_t> OCC_ask_part_occs_of_occ_part(tag_t occ_part) {
+  std::vector<tag_t> out;
+  if (!PART_is_part(occ_part)) return out;
+  std::vector<tag_t> roots{occ_part};
+  for (tag_t p : PART_ask_parts()) {
+    if (p != occ_part) roots.push_back(p);
+  }
+  for (tag_t root : roots) {
+    for (tag_t po : OCC_ask_part_occs_in_part(occ_part, root)) out.push_back(po);
+  }
+  return out;
+}
+
+std::vector<tag_t> OCC_ask_part_occs_of_instance_in_part(tag_t instance, tag_t part) {
+  std::vector<tag_t> out;
+  if (!ASSY_is_component(instance) || !PART_is_part(part)) return out;
+  const tag_t child = ASSY_ask_child_part_of_component(instance);
+  if (child == NULL_TAG) return out;
+  for (tag_t po : OCC_ask_part_occs_in_part(child, part)) {
+    if (OCC_ask_component_of_part_occ(po) == instance) out.push_back(po);
+  }
+  return out;
+}
+
+tag_t OCC_ask_part_occ_of_instance_tol(tag_t instance) {
+  const std::vector<tag_t> occs = OCC_ask_part_occs_of_instance_in_part(instance, CONTEXT_ask_display_part());
+  return occs.empty() ? NULL_TAG : occs.front();
+}
+
+// ---- What an occurrence takes its values from -----------------------------------------------------
+
+tag_t OCC_ask_part_attr_of_part_occ(tag_t part_occ) {
+  if (!OCC_is_part_occurrence(part_occ)) return NULL_TAG;
+  const tag_t part = OCC_ask_part_of_part_occ(part_occ);
+  return PART_is_part(part) ? PART_ask_part_attribute(part) : NULL_TAG;
+}
+
+tag_t OCC_ask_part_ref_of_part_occ(tag_t) { return NULL_TAG; }
+std::vector<tag_t> OCC_ask_part_refs_of_occ_part(tag_t) { return {}; }
+bool OCC_is_part_reference(tag_t) { return false; }
+tag_t OCC_ask_part_of_part_ref(tag_t) { return NULL_TAG; }
+
+bool OCC_is_part_of_part_occ_loaded(tag_t part_occ) {
+  return OCC_is_part_occurrence(part_occ) && PART_is_part(OCC_ask_part_of_part_occ(part_occ));
+}
+
+// ---- Transforms, shadows ----------------------------------------------------------------------------
+
+void OCC_ask_ps_xform_of_part_occ(tag_t part_occ, double matrix[16]) { OCC_ask_qg_xform_of_part_occ(part_occ, matrix); }
+
+bool OCC_is_shadow_part_occ(tag_t tag) {
+  return OCC_is_shadow_occurrence(tag) && OCC_is_part_occurrence(OCC_ask_real_occurrence(tag));
+}
+
+tag_t OCC_ask_real_part_occ(tag_t tag) { return OCC_ask_real_occurrence(tag); }
+
+// ---- Quantity and exclusions ------------------------------------------------------------------------
+
+Kora::OCC_component_count* OCC_ask_component_count_of_occ(tag_t part_occ) {
+  return Kora::OwnedBy<Kora::OCC_component_count>(part_occ, Kora::OCC_component_countClassId,
+                                                  Kora::OCC_component_count::m_occurrenceAttId);
+}
+
+void OCC_set_occ_quantity(tag_t part_occ, int quantity) {
+  Kora::CheckPartOcc(part_occ);
+  if (quantity < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_ARGUMENT, "A quantity of %d", quantity);
+  auto* count = Kora::MakeOwned<Kora::OCC_component_count>(part_occ, Kora::OCC_component_countClassId,
+                                                           Kora::OCC_component_count::m_occurrenceAttId);
+  if (count->m_count != quantity) OM_set_int(count, Kora::OCC_component_count::m_countAttId, quantity);
+  CALLBACK_call_list(OCC_set_occ_quantity_reason, &part_occ);
+}
+
+void OCC_set_excluded_from_spatial_search(tag_t part_occ, bool excluded) {
+  Kora::OccurrenceFacts* f = Kora::FactsForWrite(part_occ);
+  if (f->excluded != excluded) OM_set_logical(f, Kora::OccurrenceFacts::excludedAttId, excluded);
+}
+
+void OCC_set_non_geometric(tag_t part_occ, bool non_geometric) {
+  Kora::OccurrenceFacts* f = Kora::FactsForWrite(part_occ);
+  if (f->non_geometric != non_geometric) OM_set_logical(f, Kora::OccurrenceFacts::nonGeometricAttId, non_geometric);
+}
+
+bool QKMGR_is_reference_only_in_qk(tag_t part_occ) {
+  const Kora::OccurrenceFacts* f = Kora::FactsOf(part_occ);
+  return f != nullptr && f->reference_only;
+}
+
+void QKMGR_set_reference_only_in_qk(tag_t part_occ, bool reference_only) {
+  Kora::OccurrenceFacts* f = Kora::FactsForWrite(part_occ);
+  if (f->reference_only != reference_only) {
+    OM_set_logical(f, Kora::OccurrenceFacts::referenceOnlyAttId, reference_only);
+  }
+}
+
+const int OCC_set_occ_quantity_reason = CALLBACK_add_reason("OCC: set occurrence quantity");
+const int OCC_suppress_comp_reason = CALLBACK_add_reason("OCC: suppress component");
+const int OCC_unsuppress_comp_reason = CALLBACK_add_reason("OCC: unsuppress component");
+const int OCC_suppress_part_occ_reason = CALLBACK_add_reason("OCC: suppress part occurrence");
+const int OCC_unsuppress_part_occ_reason = CALLBACK_add_reason("OCC: unsuppress part occurrence");
+const int OCC_post_delete_comp_reason = CALLBACK_add_reason("OCC: post delete component");

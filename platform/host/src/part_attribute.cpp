@@ -1,0 +1,97 @@
+// The part attribute class (entity type 11) with its registration, made in a part on first ask, and
+// the part-level settings it keeps: information units and weight-data flags.
+#include <kora/error.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_attribute.h>
+#include <kora/rm_records.h>
+
+#include <unordered_map>
+
+namespace Kora {
+
+OM::ClassIdentifier PART_attributeClassId = 0;
+OM::AttributeId PART_attribute::m_infoUnitsAttId;
+OM::AttributeId PART_attribute::m_weightDataFlagsAttId;
+
+namespace {
+
+constexpr int64_t kNoInfoUnits = -1;
+
+const OM::AttributeDescriptor kAttributes[] = {
+    {&PART_attributeClassId, &PART_attribute::m_infoUnitsAttId, "info_units", &kNoInfoUnits, nullptr, 1, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_infoUnits>},
+    {&PART_attributeClassId, &PART_attribute::m_weightDataFlagsAttId, "weight_data_flags", nullptr, nullptr, 2,
+     OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_weightDataFlags>},
+};
+
+OM::ClassRegistration Registration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::PART_attribute";
+  r.class_id = &PART_attributeClassId;
+  r.class_number = 1000;
+  r.attribute_count = 2;
+  r.attributes = kAttributes;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::PART";
+  r.create = OM::Object::CustomConstructObjectFunction<PART_attribute>;
+  r.size = OM::Object::SizeOfObjectFunction<PART_attribute>;
+  return r;
+}
+OM::ClassRegistrant g_registrant(Registration());
+[[maybe_unused]] const int g_mapped = RM_set_type_class_mapping(RM_part_attribute_type, 0, "Kora::PART_attribute");
+
+PART_attribute* HolderOf(const RM_part& rm_part) {
+  return static_cast<PART_attribute*>(OM_ask_object_of_tag(PART_ask_part_attribute(rm_part.askPart())));
+}
+
+}  // namespace
+}  // namespace Kora
+
+tag_t PART_find_part_attribute(tag_t part) {
+  if (!PART_is_part(part)) return NULL_TAG;
+  // A look-up cache only: an entry is trusted while it names a live holder of that part.
+  static std::unordered_map<tag_t, tag_t> cache;
+  if (auto it = cache.find(part); it != cache.end()) {
+    Kora::OM::Object* o = TAG_ask_pointer_of_tag(it->second);
+    if (o != nullptr && o->IsOfClass(Kora::PART_attributeClassId) && OM_ask_owning_part(o) == part) return it->second;
+    cache.erase(it);
+  }
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+    if (o->IsOfClass(Kora::PART_attributeClassId)) {
+      cache[part] = o->askTag();
+      return o->askTag();
+    }
+  }
+  return NULL_TAG;
+}
+
+tag_t PART_ask_part_attribute(tag_t part) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  if (tag_t found = PART_find_part_attribute(part); found != NULL_TAG) return found;
+  Kora::OM::Object* holder = OM_create_object(Kora::PART_attributeClassId);
+  return RM_init_entity_with_subtype(holder, part, 0);
+}
+
+tag_t RM_start_type_cycle_in_part(tag_t part, int type) {
+  if (!PART_is_part(part)) return NULL_TAG;
+  if (type == RM_part_attribute_type) return PART_ask_part_attribute(part);
+  return RM_cycle_entities_by_type(part, type);
+}
+
+std::optional<Kora::RM_part> PART_ask_rm_part_of_part(tag_t part) {
+  if (!PART_is_part(part)) return std::nullopt;
+  PART_ask_part_attribute(part);
+  return RM_ask_rm_part(part);
+}
+
+int RM_ask_part_weight_data_flags(const Kora::RM_part& rm_part) {
+  const auto* holder = Kora::OM::TagToTypedPointer<Kora::PART_attribute>(PART_find_part_attribute(rm_part.askPart()),
+                                                                         Kora::PART_attributeClassId);
+  return holder != nullptr ? holder->m_weightDataFlags : 0;
+}
+
+void RM_set_part_weight_data_flags(const Kora::RM_part& rm_part, int flags) {
+  Kora::PART_attribute* holder = Kora::HolderOf(rm_part);
+  if (holder->m_weightDataFlags != flags) OM_set_int(holder, Kora::PART_attribute::m_weightDataFlagsAttId, flags);
+}

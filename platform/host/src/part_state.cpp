@@ -1,0 +1,202 @@
+// States of loaded parts: transient modifications, parts being closed, modified marks through the
+// transient-modification rule, display names, part facts set by the loaders, the context's root
+// parts and the notification reasons of part opening.
+#include <kora/callback.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/occ.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/part_structure.h>
+#include <kora/rm_modified.h>
+#include <kora/sm.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+struct TransientState {
+  int scopes = 0;
+  bool flag = false;
+};
+
+std::map<tag_t, TransientState>& Transient() {
+  static std::map<tag_t, TransientState> states;
+  return states;
+}
+
+std::map<tag_t, int>& Closing() {
+  static std::map<tag_t, int> closing;
+  return closing;
+}
+
+// Facts by part tag; a part's facts go when it closes (its tag is never handed out again).
+struct PartFacts {
+  bool read_only = false;
+  bool incomplete = false;
+  bool workset = false;
+  bool augmented = false;
+};
+std::map<tag_t, PartFacts>& Facts() {
+  static std::map<tag_t, PartFacts> facts;
+  return facts;
+}
+const PartFacts* FactsOf(tag_t part) {
+  auto it = Facts().find(part);
+  return it == Facts().end() || !PART_is_part(part) ? nullptr : &it->second;
+}
+
+bool g_cpd_active = false;
+
+tag_t PartOfObject(tag_t object) {
+  if (object == NULL_TAG) return NULL_TAG;
+  Kora::OM::Object* o = TAG_ask_pointer_of_tag(object);
+  return o == nullptr ? NULL_TAG : OM_ask_owning_part(o);
+}
+
+char* Copy(const std::string& text) {
+  auto* out = static_cast<char*>(SM_alloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+std::string Leaf(const std::string& spec) {
+  const size_t slash = spec.find_last_of('/');
+  return slash == std::string::npos ? spec : spec.substr(slash + 1);
+}
+
+std::string DisplayOfSpec(int kind, const std::string& spec) {
+  const std::string leaf = Leaf(spec);
+  switch (kind) {
+    case 2:
+      return leaf;
+    case 3:
+      return spec;
+    default: {
+      const size_t dot = leaf.find_last_of('.');
+      return dot == std::string::npos || dot == 0 ? leaf : leaf.substr(0, dot);
+    }
+  }
+}
+
+}  // namespace
+
+bool PART_ask_transient_modification(tag_t part) {
+  auto it = Transient().find(part);
+  return it != Transient().end() && (it->second.scopes > 0 || it->second.flag);
+}
+
+void PART_set_transient_modification(tag_t part, bool on) {
+  if (part == NULL_TAG) return;
+  TransientState& state = Transient()[part];
+  state.flag = on;
+  if (state.scopes == 0 && !state.flag) Transient().erase(part);
+}
+
+namespace Kora::Part {
+
+ScopedTransientMod::ScopedTransientMod(tag_t part) : part_(part) {
+  if (part_ != NULL_TAG) ++Transient()[part_].scopes;
+}
+
+ScopedTransientMod::~ScopedTransientMod() {
+  if (part_ == NULL_TAG) return;
+  auto it = Transient().find(part_);
+  if (it == Transient().end()) return;
+  if (--it->second.scopes <= 0 && !it->second.flag) Transient().erase(it);
+}
+
+bool IsBeingClosed(tag_t part) {
+  auto it = Closing().find(part);
+  return it != Closing().end() && it->second > 0;
+}
+
+ScopedPartClosing::ScopedPartClosing(tag_t part) : part_(part) { ++Closing()[part_]; }
+
+ScopedPartClosing::~ScopedPartClosing() {
+  auto it = Closing().find(part_);
+  if (it != Closing().end() && --it->second <= 0) Closing().erase(it);
+  // A closed part's states go with it.
+  if (!PART_is_part(part_)) {
+    Transient().erase(part_);
+    Facts().erase(part_);
+  }
+}
+
+namespace Context {
+tag_t GetCoreRootPartTag() { return CONTEXT_ask_root_part(); }
+tag_t GetActiveRootPartTag() { return CONTEXT_ask_root_part(); }
+tag_t GetActiveWorkOccTag() { return CONTEXT_ask_work_occ(); }
+}  // namespace Context
+
+}  // namespace Kora::Part
+
+void PART_note_object_modified(tag_t object) {
+  const tag_t part = PartOfObject(object);
+  if (part != NULL_TAG && PART_ask_transient_modification(part)) return;
+  RM_set_modified(object);
+}
+
+bool PART_ask_modified(tag_t part) { return PART_is_part(part) && RM_ask_part_modified(part); }
+
+char* PART_name_for_display(int kind, tag_t part) {
+  const tag_t p = PART_is_part(part) ? part : PartOfObject(part);
+  if (!PART_is_part(p)) return nullptr;
+  const std::string file = PART_ask_filename_of_part(p);
+  if (kind == 0 || file.empty()) return Copy(PART_ask_name(p));
+  return Copy(DisplayOfSpec(kind, file));
+}
+
+char* PART_name_for_display(int kind, const char* file_spec) {
+  if (file_spec == nullptr || file_spec[0] == '\0') return nullptr;
+  return Copy(DisplayOfSpec(kind == 0 ? 1 : kind, file_spec));
+}
+
+char* PART_name_for_display_quiet(int kind, tag_t part) { return PART_name_for_display(kind, part); }
+char* PART_name_for_display_quiet(int kind, const char* file_spec) { return PART_name_for_display(kind, file_spec); }
+
+void PART_ask_ps_scale_factors(tag_t tag, double factors[2]) {
+  const tag_t part = PART_is_part(tag) ? tag : PartOfObject(tag);
+  const double model_to_kernel = PART_ask_units(part) == PART_UNITS_INCH ? 0.0254 : 0.001;  // raises for no part
+  factors[0] = 1.0 / model_to_kernel;
+  factors[1] = model_to_kernel;
+}
+
+const char* PART_ask_filename_of_tag(tag_t object) {
+  const tag_t part = PART_is_part(object) ? object : PartOfObject(object);
+  return PART_is_part(part) ? PART_ask_filename_of_part(part) : nullptr;
+}
+
+bool PART_ask_read_only(tag_t part) {
+  const PartFacts* f = FactsOf(part);
+  return f != nullptr && f->read_only;
+}
+void PART_set_read_only(tag_t part, bool read_only) { Facts()[part].read_only = read_only; }
+bool PART_ask_incomplete(tag_t part) {
+  const PartFacts* f = FactsOf(part);
+  return f != nullptr && f->incomplete;
+}
+void PART_set_incomplete(tag_t part, bool incomplete) { Facts()[part].incomplete = incomplete; }
+bool PART_is_workset(tag_t part) {
+  const PartFacts* f = FactsOf(part);
+  return f != nullptr && f->workset;
+}
+void PART_set_workset(tag_t part, bool workset) { Facts()[part].workset = workset; }
+bool PART_is_augmented_data_part(tag_t part) {
+  const PartFacts* f = FactsOf(part);
+  return f != nullptr && f->augmented;
+}
+void PART_set_augmented_data_part(tag_t part, bool augmented) { Facts()[part].augmented = augmented; }
+
+bool RTENV_ask_cpd_active() { return g_cpd_active; }
+void RTENV_set_cpd_active(bool active) { g_cpd_active = active; }
+
+const int PART_open_complete_reason = CALLBACK_add_reason("PART: open complete");
+const int PART_open_as_part_reason = CALLBACK_add_reason("PART: open as part");
+
+bool Kora::PART_part::IsSubset() const { return PART_is_subset_part(GetTag()); }
+bool Kora::PART_part::IsWorkset() const { return PART_is_workset(GetTag()); }

@@ -1,0 +1,43 @@
+// Names of reference sets: the entire part's and the empty set's, look-up by name, a set's name.
+#include <kora/assy.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/refset.h>
+#include <kora/refset_names.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+bool SameNoCase(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+bool REFSET_is_name_entire_part_refset_name(const char* name, bool include_legacy) {
+  if (SameNoCase(name, ASSY_ENTIRE_PART)) return true;
+  return include_legacy && (SameNoCase(name, "ENTIRE_PART") || SameNoCase(name, "ENTIRE PART"));
+}
+
+bool REFSET_is_name_empty_refset_name(const char* name) { return SameNoCase(name, REFSET_EMPTY_NAME); }
+
+tag_t ASSY_find_ref_from_name(tag_t part, const char* name) {
+  if (!PART_is_part(part) || name == nullptr) return NULL_TAG;
+  return OCC_find_ref_set_by_name(part, name);
+}
+
+Kora::UString ASSY_get_name_of_ref_set(tag_t ref_set) { return Kora::UString(OCC_ask_ref_set_name(ref_set)); }
+
+bool OCC_is_ref_set_loaded(tag_t ref_set) {
+  Kora::OM::Object* o = ref_set == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(ref_set);
+  if (o == nullptr || !PART_is_part(OM_ask_owning_part(o))) return false;
+  const std::vector<tag_t> sets = OCC_ask_ref_sets_of_part(OM_ask_owning_part(o));
+  return std::find(sets.begin(), sets.end(), ref_set) != sets.end();
+}

@@ -1,0 +1,50 @@
+// The host's surface evaluators of kernel faces: the evaluator structure SURF of a face's surface
+// over the face's parameter box, evaluated in the model units of the part whose kernel data holds
+// the face.
+#pragma once
+
+#include <kora/tag.h>
+
+// Evaluator surface types of the kernel's surface classes.
+constexpr int EVS_SURFACE_CYLINDER = 16;    // 4002
+constexpr int EVS_SURFACE_CONE = 17;        // 4003
+constexpr int EVS_SURFACE_SPHERE = 18;      // 4004
+constexpr int EVS_SURFACE_REVOLUTION = 19;  // 4005 torus, 4010 swung
+constexpr int EVS_SURFACE_TABULATED = 20;   // 4009 swept
+constexpr int EVS_SURFACE_PLANE = 22;       // 4001
+constexpr int EVS_SURFACE_BLEND = 23;       // 4007
+constexpr int EVS_SURFACE_BSURFACE = 43;    // 4006
+constexpr int EVS_SURFACE_OFFSET = 65;      // 4008
+constexpr int EVS_SURFACE_FOREIGN = 66;     // 4011
+
+// The data of a surface evaluated through the kernel: its kernel surface and the factor that takes
+// kernel lengths into model lengths.
+struct EVS_kernel_surface_s {
+  int surface = 0;
+  double kernel_to_model = 1.0;
+};
+
+// The host evaluator surface, fields in the host's order: type, the type's data, the parameter
+// box (u min, u max, v min, v max), the u and v periods (0 when not periodic), the u and v closure
+// codes (1 periodic, 0 open), a flag and the class-change flag (both 0 here).
+struct SURF {
+  int surface_type = 0;
+  void* data = nullptr;
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  double period[2] = {0.0, 0.0};
+  int closure[2] = {0, 0};
+  int flag = 0;
+  int class_change = 0;
+};
+
+// The evaluator of the kernel face's surface over the face's parameter box; null for a tag that is
+// no kernel face with a surface. The caller frees it with evsrff.
+SURF* ev70u0p(const int* kernel_face);
+// The evaluator's parameter box.
+void evsrfp(const SURF* surface, double box[4]);
+// Frees an evaluator of ev70u0p (null does nothing).
+void evsrff(SURF* surface);
+// The surface point at (u, v) in model units; false when the kernel cannot evaluate there.
+bool EVS_ask_point(const SURF* surface, double u, double v, double point[3]);
+// How many evaluators of ev70u0p are live (tests).
+int EVS__ask_n_live();

@@ -1,0 +1,186 @@
+// User attributes: finding by category, title and type (type 100 any type), one attribute per
+// title, units and cache marks, retitling, modified marks and transient modifications, undo, and
+// filing with the part (holders that are never filed keep theirs out of the file).
+#include <kora/attr.h>
+#include <kora/part_attribute.h>
+#include <kora/part_state.h>
+#include <kora/rm_modified.h>
+
+#include "mass_host_support.h"
+
+namespace masstest {
+namespace {
+
+using Kora::Attr::Attr;
+using Kora::Attr::Desc;
+namespace Unit = Kora::Part::Unit;
+
+class AttrTest : public MassHostFixture {
+ protected:
+  tag_t holder() { return PART_ask_part_attribute(part_); }
+};
+
+TEST_F(AttrTest, DescriptionsFindByTitleCategoryAndType) {
+  const Unit::TypeRef kg = Unit::GetTypeWithName(part_, "Kilogram");
+  ASSERT_TRUE(Kora::Attr::SetUserAttribute(holder(), Desc("Mass Props", "QV_Mass", Kora::Attr::Number),
+                                           Attr::MakeNumber(2.5, kg))
+                  .created);
+  Kora::Attr::SetUserAttribute(holder(), Desc("QV_MassSource", Kora::Attr::String), Attr::MakeString("From Design"));
+
+  struct Case {
+    Desc desc;
+    bool found;
+  };
+  const Case cases[] = {
+      {Desc("QV_Mass", Kora::Attr::Number), true},
+      {Desc("qv_mass", Kora::Attr::Number), true},                // titles ignore case
+      {Desc("QV_Mass", Kora::Attr::AnyType), true},               // type 100: any type
+      {Desc("Mass Props", "QV_Mass", Kora::Attr::Number), true},  // its own category
+      {Desc("Other", "QV_Mass", Kora::Attr::Number), false},      // another category
+      {Desc("QV_Mass", Kora::Attr::String), false},               // another type
+      {Desc("QV_MassSource", Kora::Attr::String), true},
+      {Desc("QV_Mas", Kora::Attr::AnyType), false},
+  };
+  for (const Case& c : cases) {
+    Attr a;
+    EXPECT_EQ(Kora::Attr::GetUserAttribute(holder(), c.desc, &a), c.found)
+        << c.desc.GetCategory().str() << "/" << c.desc.GetTitle().str() << "/" << c.desc.GetType();
+  }
+  Attr mass;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("QV_Mass", Kora::Attr::AnyType), &mass));
+  EXPECT_EQ(mass.GetType(), Kora::Attr::Number);
+  EXPECT_DOUBLE_EQ(mass.GetNumber(), 2.5);
+  EXPECT_EQ(mass.GetUnitType(), kg);
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 2);
+  const auto listed = Kora::Attr::ListUserAttributes(holder());
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].first.GetCategory().str(), "Mass Props");
+  EXPECT_EQ(listed[1].second.GetString().str(), "From Design");
+}
+
+TEST_F(AttrTest, SettingAgainChangesInPlaceAndReportsWhatChanged) {
+  const Desc desc("QV_Volume", Kora::Attr::Number);
+  const Unit::TypeRef mm3 = Unit::GetTypeWithName(part_, "CubicMilliMeter");
+  EXPECT_TRUE(Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(1.0, mm3)).created);
+  EXPECT_FALSE(Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(1.0, mm3)).Changed());
+  auto result = Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(3.0, mm3));
+  EXPECT_TRUE(result.value_changed);
+  EXPECT_FALSE(result.unit_changed || result.created);
+  Attr cached = Attr::MakeNumber(3.0, Unit::GetTypeWithName(part_, "CubicMeter"));
+  cached.SetCache(true);
+  result = Kora::Attr::SetUserAttribute(holder(), desc, cached);
+  EXPECT_TRUE(result.unit_changed);
+  EXPECT_TRUE(result.marks_changed);
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 1);
+  Attr read;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), desc, &read));
+  EXPECT_TRUE(read.IsCache());
+  EXPECT_EQ(read, cached);
+}
+
+TEST_F(AttrTest, BadInputIsRefusedWithItsCode) {
+  Kora::Attr::SetUserAttribute(holder(), Desc("QV_ComponentGroup", Kora::Attr::String), Attr::MakeString("A"));
+  OM_EXPECT_CODE(
+      Kora::Attr::SetUserAttribute(holder(), Desc("QV_ComponentGroup", Kora::Attr::Number), Attr::MakeNumber(1.0)),
+      ATTR_ERR_TYPE_CONFLICT);
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(holder(), Desc("", Kora::Attr::String), Attr::MakeString("A")),
+                 ATTR_ERR_BAD_TITLE);
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(holder(), Desc("T", Kora::Attr::Number), Attr::MakeString("A")),
+                 ATTR_ERR_BAD_TYPE);
+  Attr with_unit = Attr::MakeString("A");
+  with_unit.SetUnitType(Unit::GetTypeWithName(part_, "Kilogram"));
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(holder(), Desc("T", Kora::Attr::String), with_unit), ATTR_ERR_BAD_UNIT);
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(NULL_TAG, Desc("T", Kora::Attr::String), Attr::MakeString("A")),
+                 ATTR_ERR_BAD_HOLDER);
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(NULL_TAG, Desc("T", Kora::Attr::String), nullptr));
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 1);
+}
+
+TEST_F(AttrTest, RetitlingKeepsTheValueAndRefusesATitleInUse) {
+  Kora::Attr::SetUserAttribute(holder(), Desc("MASS", Kora::Attr::Number), Attr::MakeNumber(4.0));
+  Kora::Attr::SetUserAttribute(holder(), Desc("Other", Kora::Attr::Number), Attr::MakeNumber(1.0));
+  EXPECT_TRUE(Kora::Attr::Restricted::EditUserAttributeTitle(holder(), Desc("MASS", Kora::Attr::AnyType), "QV_Mass"));
+  Attr a;
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(holder(), Desc("MASS", Kora::Attr::AnyType), &a));
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("QV_Mass", Kora::Attr::Number), &a));
+  EXPECT_DOUBLE_EQ(a.GetNumber(), 4.0);
+  EXPECT_EQ(Kora::Attr::ListUserAttributes(holder())[0].first.GetTitle().str(), "QV_Mass") << "its place stays";
+  EXPECT_FALSE(Kora::Attr::Restricted::EditUserAttributeTitle(holder(), Desc("NONE", Kora::Attr::AnyType), "X"));
+  OM_EXPECT_CODE(
+      Kora::Attr::Restricted::EditUserAttributeTitle(holder(), Desc("Other", Kora::Attr::AnyType), "qv_mass"),
+      ATTR_ERR_TITLE_IN_USE);
+}
+
+TEST_F(AttrTest, ChangesMarkThePartModifiedOutsideTransientModifications) {
+  const Desc desc("QV_Area", Kora::Attr::Number);
+  {
+    Kora::Part::ScopedTransientMod scope(part_);
+    Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(1.0));
+    Kora::Attr::RemoveUserAttribute(holder(), desc);
+    Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(2.0));
+  }
+  EXPECT_FALSE(PART_ask_modified(part_));
+  PART_set_transient_modification(part_, true);
+  Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(3.0));
+  PART_set_transient_modification(part_, false);
+  EXPECT_FALSE(PART_ask_modified(part_));
+  Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(3.0));
+  EXPECT_FALSE(PART_ask_modified(part_)) << "an equal value is no change";
+  Kora::Attr::SetUserAttribute(holder(), desc, Attr::MakeNumber(4.0));
+  EXPECT_TRUE(PART_ask_modified(part_));
+}
+
+TEST_F(AttrTest, UndoRestoresAttributesAsTheyWere) {
+  const Desc mass("QV_Mass", Kora::Attr::Number);
+  const Desc source("QV_MassSource", Kora::Attr::String);
+  Kora::Attr::SetUserAttribute(holder(), mass, Attr::MakeNumber(1.0));
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "attributes");
+  Kora::Attr::SetUserAttribute(holder(), mass, Attr::MakeNumber(7.0));
+  Kora::Attr::SetUserAttribute(holder(), source, Attr::MakeString("Asserted"));
+  Kora::Attr::Restricted::EditUserAttributeTitle(holder(), mass, "QV_Weight");
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  Attr a;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), mass, &a));
+  EXPECT_DOUBLE_EQ(a.GetNumber(), 1.0);
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(holder(), source, &a));
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 1);
+
+  Kora::Attr::RemoveUserAttribute(holder(), mass);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_TRUE(Kora::Attr::GetUserAttribute(holder(), mass, &a)) << "a removed attribute comes back";
+}
+
+TEST_F(AttrTest, AttributesAreFiledWithThePartButNotThoseOfOccurrences) {
+  tag_t assembly = NULL_TAG;
+  tag_t child = NULL_TAG;
+  const tag_t occurrence = MakeAssemblyOccurrence(&assembly, &child);
+  Kora::Attr::SetUserAttribute(PART_ask_part_attribute(assembly), Desc("Cat", "QV_Mass", Kora::Attr::Number),
+                               Attr::MakeNumber(12.5, Unit::GetTypeWithName(assembly, "Kilogram")));
+  Attr cached = Attr::MakeString("Derived");
+  cached.SetCache(true);
+  Kora::Attr::SetUserAttribute(PART_ask_part_attribute(assembly), Desc("QV_MassSource", Kora::Attr::String), cached);
+  Kora::Attr::SetUserAttribute(occurrence, Desc("QV_Arrangement", Kora::Attr::String), Attr::MakeString("Open"));
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(occurrence), 1);
+
+  const tag_t reopened = SaveAndReopen(assembly);
+  ASSERT_NE(reopened, NULL_TAG);
+  const tag_t holder = RM_start_type_cycle_in_part(reopened, RM_part_attribute_type);
+  EXPECT_EQ(RM_ask_entity_type(holder), RM_part_attribute_type);
+  const auto listed = Kora::Attr::ListUserAttributes(holder);
+  ASSERT_EQ(listed.size(), 2u);
+  int filed = 0;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(reopened)) {
+    filed += std::string(OM_ask_class_name(o->askClassId())).starts_with("Kora::Attr::") ? 1 : 0;
+  }
+  EXPECT_EQ(filed, 2) << "the occurrence's attribute stays behind";
+  EXPECT_EQ(listed[0].first.GetCategory().str(), "Cat");
+  EXPECT_DOUBLE_EQ(listed[0].second.GetNumber(), 12.5);
+  EXPECT_EQ(Unit::GetName(listed[0].second.GetUnitType()).str(), "Kilogram");
+  EXPECT_TRUE(listed[1].second.IsCache());
+  EXPECT_EQ(listed[1].second.GetString().str(), "Derived");
+  EXPECT_FALSE(PART_ask_modified(reopened));
+  EXPECT_NO_THROW(OM_check_world());
+}
+
+}  // namespace
+}  // namespace masstest
