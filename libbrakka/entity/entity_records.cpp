@@ -10,6 +10,7 @@
 #include <kora/rm_records.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 int es0001(const tag_t* entity) {
@@ -82,21 +83,37 @@ tag_t ES_read_optional_tag(tag_t entity, int key, int item) {
   return tag;
 }
 
+namespace {
+// A flag names one of the 32 bits of an integer inside the item; anything else is the record
+// manager's range error, raised before the record is touched.
+void CheckFlagPlace(int key, int position, int bit) {
+  const int width = RM_item_width_of_key(key);
+  if (position < 1 || position > width || bit < 0 || bit > 31) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM,
+                "Flag bit %d at position %d outside an item of record 0x%x (width %d)", bit, position, key, width);
+  }
+}
+}  // namespace
+
 void ES_set_header_flag(tag_t entity, int key, int item, int position, int bit, bool on) {
   ES_reject_occurrence_write(entity);
+  CheckFlagPlace(key, position, bit);
   std::vector<int> values(static_cast<size_t>(RM_item_width_of_key(key)));
   const int one = 1;
   rm402(&entity, &key, &item, &one, values.data());
-  int& word = values.at(static_cast<size_t>(position - 1));
-  word = on ? (word | (1 << bit)) : (word & ~(1 << bit));
+  const uint32_t mask = 1u << bit;
+  uint32_t word = static_cast<uint32_t>(values[static_cast<size_t>(position - 1)]);
+  word = on ? (word | mask) : (word & ~mask);
+  values[static_cast<size_t>(position - 1)] = static_cast<int>(word);
   rm412(&entity, &key, &item, &one, values.data());
 }
 
 bool ES_ask_header_flag(tag_t entity, int key, int item, int position, int bit) {
+  CheckFlagPlace(key, position, bit);
   int value = 0;
   const int one = 1;
   rm422(&entity, &key, &item, &position, &one, &value);
-  return (value >> bit) & 1;
+  return ((static_cast<uint32_t>(value) >> bit) & 1u) != 0;
 }
 
 void ES_read_homogeneous_poles(tag_t entity, int key, int first, int count, double* poles) {

@@ -55,9 +55,11 @@ Topol* AsTopol(Object* object) {
   return object != nullptr && object->IsOfClass(Kora::Solid::TopolClassId) ? static_cast<Topol*>(object) : nullptr;
 }
 
+// The body of a tag. The class is tested whatever the checking level: the callers read and write
+// the body's own members, which another object does not have.
 Body* BodyOfTag(unsigned int tag) {
   Object* object = OM_ask_object_of_tag(tag);
-  if (MACH__checking_level > 0) OM_assert_ptr_class(object, Kora::Solid::BodyClassId);
+  OM_assert_ptr_class(object, Kora::Solid::BodyClassId);
   return static_cast<Body*>(object);
 }
 
@@ -198,9 +200,10 @@ bool HasLaminarEdges(int kernel_body) {
 Body* ExtraElementBody(unsigned int body_tag, unsigned int element) {
   Object* object = TAG_ask_pointer_of_tag(body_tag);
   if (object == nullptr) ERROR_internal(__FILE__, __LINE__, "Invalid NULL solid body pointer");
-  if (MACH__checking_level > 0) {
-    OM_assert_ptr_class(object, Kora::Solid::BodyClassId);
-    if (element != NULL_TAG) OM_assert_ptr_class(OM_ask_object_of_tag(element), Kora::RM_entityClassId);
+  // The body's class always (its extra set is a member of bodies only), the element's when checking.
+  OM_assert_ptr_class(object, Kora::Solid::BodyClassId);
+  if (MACH__checking_level > 0 && element != NULL_TAG) {
+    OM_assert_ptr_class(OM_ask_object_of_tag(element), Kora::RM_entityClassId);
   }
   return static_cast<Body*>(object);
 }

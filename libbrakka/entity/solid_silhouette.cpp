@@ -17,6 +17,7 @@ OM::Object* CreateES_silhouetteCallback(void* memory, OM::ClassIdentifier class_
   return OM::Object::CustomConstructObjectFunction<ES_silhouette>(memory, class_id, argument);
 }
 const char* const kAliases[] = {"ES_silhouette"};
+const char* const kGroupAliases[] = {"ES_solids"};
 
 OM::ClassRegistration SilhouetteRegistration() {
   OM::ClassRegistration r;
@@ -27,6 +28,8 @@ OM::ClassRegistration SilhouetteRegistration() {
   r.class_number = 1;
   r.superclass = "Kora::RM_transient_object";
   r.schema_module = "Kora::ES_solids";
+  r.module_name_count = 1;
+  r.module_names = kGroupAliases;
   r.create = CreateES_silhouetteCallback;
   r.size = OM::Object::SizeOfObjectFunction<ES_silhouette>;
   return r;

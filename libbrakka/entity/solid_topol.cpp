@@ -236,6 +236,8 @@ void es7011(const unsigned int* entity, const int* kernel_tag) {
   }
   Kora::OM::Object* object = OM_ask_object_of_tag(*entity);
   KORA_ASSERT(object->IsOfClass(Kora::Solid::TopolClassId));
+  // Unchecked too, another object is refused before it is marked modified.
+  OM_assert_ptr_class(object, Kora::Solid::TopolClassId);
   RM_set_modified(*entity);
   OM_set_ki_tag(object, Kora::Solid::Topol::gemkor_tagAttId, *kernel_tag);
 }

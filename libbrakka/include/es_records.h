@@ -39,7 +39,8 @@ BRAKKA_EXPORT bool ES_read_optional_doubles(tag_t entity, int key, int item, dou
 BRAKKA_EXPORT tag_t ES_read_optional_tag(tag_t entity, int key, int item);
 
 // Sets (on) or clears bit `bit` of the integer at `position` of header item `item`: reads the whole
-// item, changes the bit and rewrites it. Writes to occurrences are refused.
+// item, changes the bit and rewrites it. Writes to occurrences are refused; a position outside the
+// item or a bit outside 0 to 31 is the record manager's range error (RM_ERR_BAD_ITEM).
 BRAKKA_EXPORT void ES_set_header_flag(tag_t entity, int key, int item, int position, int bit, bool on);
 BRAKKA_EXPORT bool ES_ask_header_flag(tag_t entity, int key, int item, int position, int bit);
 

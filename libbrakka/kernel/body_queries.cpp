@@ -68,6 +68,24 @@ void AppendAsNewList(int list, int count, const tag_t* tags) {
   guard.Release();
 }
 
+// An SM array of host tags, freed when it goes out of scope.
+struct SmTags {
+  tag_t* tags = nullptr;
+  SmTags() = default;
+  SmTags(const SmTags&) = delete;
+  SmTags& operator=(const SmTags&) = delete;
+  ~SmTags() { SM_free(tags); }
+};
+
+// The kernel's pick results, freed when they go out of scope.
+struct PickResults {
+  QW_BODY_pick_topols_r_s results;
+  PickResults() = default;
+  PickResults(const PickResults&) = delete;
+  PickResults& operator=(const PickResults&) = delete;
+  ~PickResults() { QW_BODY_pick_topols_r_f(&results); }
+};
+
 // A solid body of subtype 0 (an occurrence through its prototype).
 bool IsSolidBody(tag_t tag) {
   const tag_t prototype = PrototypeOf(tag);
@@ -124,18 +142,16 @@ void qx_ftn_body_ask_type(const tag_t* body, int* type) { *type = QX_body_ask_ty
 
 void QX_body_ask_faces(tag_t body, int list) {
   int count = 0;
-  tag_t* faces = nullptr;
-  QX_body_ask_faces_sm(body, &count, &faces);
-  AppendAsNewList(list, count, faces);
-  SM_free(faces);
+  SmTags faces;
+  QX_body_ask_faces_sm(body, &count, &faces.tags);
+  AppendAsNewList(list, count, faces.tags);
 }
 
 void QX_body_ask_edges(tag_t body, int list) {
   int count = 0;
-  tag_t* edges = nullptr;
-  QX_body_ask_edges_sm(body, &count, &edges);
-  AppendAsNewList(list, count, edges);
-  SM_free(edges);
+  SmTags edges;
+  QX_body_ask_edges_sm(body, &count, &edges.tags);
+  AppendAsNewList(list, count, edges.tags);
 }
 
 void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const Kora::Math::Point3& origin,
@@ -197,7 +213,8 @@ void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const Kora::Math::Poi
   }
   output.faces.clear();
   output.distances.clear();
-  QW_BODY_pick_topols_r_s results;
+  PickResults picked;
+  QW_BODY_pick_topols_r_s& results = picked.results;
   CheckKernel(QW_BODY_pick_topols(static_cast<int>(kernel_bodies.size()), kernel_bodies.data(), transforms.data(),
                                   &ray_origin, &ray_direction, &pick_options, &results));
   for (int i = 0; i < results.n_faces; ++i) {
@@ -211,7 +228,6 @@ void QX_BODY_pick_topols(const std::vector<tag_t>& bodies, const Kora::Math::Poi
     }
     output.distances.push_back(std::sqrt(d2));
   }
-  QW_BODY_pick_topols_r_f(&results);
 }
 
 void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const double* direction, int* count,
@@ -230,12 +246,9 @@ void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const do
   if (occurrence) PlacementOf(body, placement);
 
   int n_hosts = 0;
-  tag_t* hosts = nullptr;
-  QX_body_ask_faces_sm(body, &n_hosts, &hosts);
-  struct Freed {
-    tag_t* hosts;
-    ~Freed() { SM_free(hosts); }
-  } freed{hosts};
+  SmTags host_faces;
+  QX_body_ask_faces_sm(body, &n_hosts, &host_faces.tags);
+  const tag_t* hosts = host_faces.tags;
   if (n_hosts == 0) return;
   std::vector<int> kernel_faces;
   for (int i = 0; i < n_hosts; ++i) kernel_faces.push_back(ES_solid_ask_gemkor_tag(PrototypeOf(hosts[i])));
@@ -253,7 +266,8 @@ void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const do
   QW_BODY_pick_topols_o_s options;
   options.max_faces = n_hosts;
   const int transforms[1] = {transform.Get()};
-  QW_BODY_pick_topols_r_s results;
+  PickResults picked;
+  QW_BODY_pick_topols_r_s& results = picked.results;
   try {
     CheckKernel(QW_BODY_pick_topols(1, &qg_body, occurrence ? transforms : nullptr, &at, &unit, &options, &results));
   } catch (Kora::Error::Exception& error) {
@@ -261,10 +275,6 @@ void QX_body_ask_faces_pierced_by_ray(tag_t body, const double* origin, const do
     error.AddSourcePlace(__FILE__, __LINE__);
     return;
   }
-  struct Results {
-    QW_BODY_pick_topols_r_s* results;
-    ~Results() { QW_BODY_pick_topols_r_f(results); }
-  } freed_results{&results};
   if (results.n_faces == 0) return;
   *faces = static_cast<tag_t*>(SM_alloc(static_cast<size_t>(results.n_faces) * sizeof(tag_t)));
   int found_count = 0;
@@ -595,7 +605,14 @@ void QX_for_all_bodies_in_part(tag_t part, bool include, QX_body_visit_fn visit,
   for (tag_t other : PART_ask_parts()) {
     if (other == part) continue;
     const std::vector<tag_t> bodies = BodiesOfPart(other);
-    if (bodies.empty() || PART_ask_occ_part_of_part(other) == NULL_TAG) continue;
+    const tag_t other_occ_part = PART_ask_occ_part_of_part(other);
+    if (bodies.empty() || other_occ_part == NULL_TAG) continue;
+    // The host keeps no minimal load state of its own, so no part counts as minimally loaded.
+    if (MACH__checking_level > 0 && !TAG_ask_tag_loaded(other_occ_part)) {
+      ERROR_assertion_failed(
+          __FILE__, __LINE__,
+          "TAG_ask_tag_loaded(curr_occ_part) || Part::Restricted::MinimalLoadState::IsPartMinimallyLoaded(curr_part)");
+    }
     for (tag_t occ : OCC_ask_part_occs_in_part(other, part)) {
       for (tag_t body : bodies) {
         if (IsPassedOverPromotion(body)) continue;

@@ -105,7 +105,9 @@ void QX_curve_ask_data(tag_t edge, int* type, double v1[3], double v2[3], double
   const ScaleFactors f = FactorsOf(edge);
   if (occ) TransformKernelPoint(edge, v1);
   for (int i = 0; i < 3; ++i) v1[i] *= f.to_model;
-  const bool second_is_point = *type == QW_CLASS_icurve || *type == QW_CLASS_spcurve || *type == 3000;
+  // The curve description gives a direction only for lines, circles and ellipses; of any other
+  // curve the two vectors stay the edge's start and end points.
+  const bool second_is_point = *type != QW_CLASS_line && *type != QW_CLASS_circle && *type != QW_CLASS_ellipse;
   if (second_is_point) {
     if (occ) TransformKernelPoint(edge, v2);
     for (int i = 0; i < 3; ++i) v2[i] *= f.to_model;

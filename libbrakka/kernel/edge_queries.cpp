@@ -245,7 +245,8 @@ int QX_ask_closest_edge_vertex(tag_t edge, const double point[3]) {
 void qx_tag_to_eid_list(const int* kernel_list, const int* host_list) {
   int count = 0, ifail = 0;
   KI_colist(kernel_list, &count, &ifail);
-  if (ifail != 0 || count == 0) return;
+  CheckKernel(ifail);
+  if (count == 0) return;
   std::vector<int> kernel(static_cast<size_t>(count));
   const int first = 1;
   KI_gttgli(kernel_list, &first, &count, kernel.data(), &ifail);

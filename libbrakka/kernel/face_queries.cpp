@@ -189,10 +189,16 @@ int QX_face_ask_type(tag_t face) {
   const int qg_face = QX_ask_ptag_of_qk_eid(face);
   if (qg_face == 0)
     ERROR_raise(__FILE__, __LINE__, QX_ERR_SOLID_FACE_WITHOUT_KERNEL_FACE, "GemkorTag is QW_ENTITY_null");
-  KI__set_ignore_mild_errors(true);
   int surf = 0, orientation = 0, cls = 0;
-  const int code = QW_FACE_ask_oriented_surf(qg_face, &surf, &orientation);
-  KI__set_ignore_mild_errors(false);
+  int code = 0;
+  {
+    // Switched off again however the enquiry ends: a serious failure still raises.
+    struct IgnoreMildErrors {
+      IgnoreMildErrors() { KI__set_ignore_mild_errors(true); }
+      ~IgnoreMildErrors() { KI__set_ignore_mild_errors(false); }
+    } mild;
+    code = QW_FACE_ask_oriented_surf(qg_face, &surf, &orientation);
+  }
   if (code != 0 || surf == 0) return 0;
   if (QW_ENTITY_ask_class(surf, &cls) != 0) return 0;
   return cls;

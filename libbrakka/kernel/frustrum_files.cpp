@@ -156,19 +156,31 @@ int skip_binary_header(FileRecord* rec, int channel) {
     FRUST__log("FFSKIP_BIN: CFI_get_position() returned error %d\n", FRUST__host_code(rc));
     return kFailure;
   }
-  char buffer[2048];
-  int64_t got = 0;
-  int rc = CFI_READ_BYTES(channel, sizeof buffer, buffer, &got);
-  if (rc != 0 && rc != CFI_ERR_END_OF_FILE) {
-    FRUST__log("FFSKIP_BIN: CFI_READ_BYTES() returned error %d\n", FRUST__host_code(rc));
-    return kFailure;
-  }
+  const std::string& first = FRUST__header_entry(1).text;
   const std::string& last = FRUST__header_entry(6).text;
-  const char* end = buffer + got;
-  const char* found = std::search(static_cast<const char*>(buffer), end, last.begin(), last.end());
+  constexpr int64_t kPiece = 2048;
+  constexpr size_t kLongestHeader = 65536;
+  std::string bytes;
+  size_t found = std::string::npos;
+  // The end of the header is looked for in the first 2048 bytes; a header that begins there
+  // but is longer (its file specification may take 3468 characters) is followed to its end.
+  for (bool more = true; more && found == std::string::npos;) {
+    char buffer[kPiece];
+    int64_t got = 0;
+    int rc = CFI_READ_BYTES(channel, kPiece, buffer, &got);
+    if (rc != 0 && rc != CFI_ERR_END_OF_FILE) {
+      FRUST__log("FFSKIP_BIN: CFI_READ_BYTES() returned error %d\n", FRUST__host_code(rc));
+      return kFailure;
+    }
+    const size_t searched = bytes.size() >= last.size() ? bytes.size() - last.size() + 1 : 0;
+    bytes.append(buffer, static_cast<size_t>(got));
+    found = bytes.find(last, searched);
+    more =
+        rc == 0 && got > 0 && bytes.size() < kLongestHeader && matches_over_shorter(bytes.data(), bytes.size(), first);
+  }
   int64_t target = start;
-  if (found != end) {
-    int64_t skipped = (found - buffer) + static_cast<int64_t>(last.size());
+  if (found != std::string::npos) {
+    int64_t skipped = static_cast<int64_t>(found + last.size());
     target = start + skipped;
     rec->body_length -= skipped;
   }
@@ -654,7 +666,9 @@ int write_text(FileRecord* rec, int channel, int count, const char* buffer) {
       if (rc != 0) return text_write_failure(FRUST__host_code(rc), __LINE__);
       continue;
     }
-    if (rec->line_length + 1 >= kLineBufferSize) {
+    // A reader takes lines of at most 3567 characters (with their line feed and end, the 3569 of
+    // the buffer), so a longer line is refused here rather than written where none can read it.
+    if (rec->line_length >= kMaxTextLine) {
       rec->line_length = 0;
       FRUST__record_error(kCodeLineTooLong);
       return text_write_failure(kCodeLineTooLong, __LINE__);

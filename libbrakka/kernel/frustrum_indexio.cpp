@@ -56,6 +56,8 @@ int ix_open_read(void* context, const char* name, int name_length) {
   if (ifail != 0) return ifail;
   ctx->guise = guise;
   ctx->channel = channel;
+  // A context may serve a write before: its close must not copy anything back this time.
+  ctx->open_mode = 0;
   ctx->start_position = start;
   ctx->position = 0;
   if (!ctx->use_temp_file) return 0;
@@ -119,7 +121,7 @@ int ix_read(void* context, int64_t count, char* buffer, int64_t* count_read) {
     int rc = CFI_READ_BYTES(ctx->temp_channel, count, buffer, count_read);
     ctx->position += *count_read;
     if (rc == CFI_ERR_END_OF_FILE) return *count_read > 0 ? 0 : kEndOfFile;
-    return rc == 0 ? 0 : kReadFailure;
+    return rc == 0 ? 0 : temp_failure(rc, kReadFailure);
   }
   while (*count_read < count) {
     int max = static_cast<int>(std::min<int64_t>(count - *count_read, 1 << 30));
@@ -137,7 +139,10 @@ int ix_read(void* context, int64_t count, char* buffer, int64_t* count_read) {
 int ix_write(void* context, int64_t count, const char* buffer) {
   auto* ctx = static_cast<Context*>(context);
   if (ctx->use_temp_file) {
-    if (CFI_WRITE_BYTES(ctx->temp_channel, count, buffer) != 0) return kWriteFailure;
+    if (int rc = CFI_WRITE_BYTES(ctx->temp_channel, count, buffer); rc != 0) {
+      // As a write of the kernel file itself would answer.
+      return FRUST__host_code(rc) == kCodeDiskFull ? kDiskFull : kWriteFailure;
+    }
   } else {
     int64_t done = 0;
     while (done < count) {
@@ -158,6 +163,7 @@ int ix_seek(void* context, int64_t offset) {
   int rc;
   if (ctx->use_temp_file) {
     rc = CFI_set_position(ctx->temp_channel, offset);
+    if (rc != 0) FRUST__host_code(rc);
   } else {
     rc = FFSEEK(ctx->guise, ctx->channel, static_cast<uint32_t>(static_cast<uint64_t>(offset) >> 32),
                 static_cast<uint32_t>(offset & 0xffffffff));

@@ -288,6 +288,11 @@ double GetDouble(const Record& r, size_t at) {
   return v;
 }
 
+// A negative count of items to append is refused before the record is touched.
+void CheckAppendCount(int key, int items) {
+  if (items < 0) ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Cannot append %d items to record 0x%x", items, key);
+}
+
 size_t Grow(Record& r, int key, int items) {
   const size_t at = r.units.size();
   r.units.resize(at + static_cast<size_t>(items) * static_cast<size_t>(Width(key)), 0);
@@ -361,6 +366,7 @@ void PutTags(tag_t entity, Record& r, size_t at, int count, const tag_t* tags, i
 // ---- Appending ---------------------------------------------------------------------------------
 
 void rm202(const tag_t* entity, const int* key, const int* count, const int* values) {
+  CheckAppendCount(*key, *count);
   Record& r = WriteRecord(*entity, *key);
   const size_t at = Grow(r, *key, *count);
   for (size_t i = 0; i < static_cast<size_t>(*count) * static_cast<size_t>(Width(*key)); ++i) {
@@ -370,6 +376,7 @@ void rm202(const tag_t* entity, const int* key, const int* count, const int* val
 }
 
 void rm203(const tag_t* entity, const int* key, const int* count, const double* values) {
+  CheckAppendCount(*key, *count);
   Record& r = WriteRecord(*entity, *key);
   const size_t at = Grow(r, *key, *count);
   const int per_item = std::max(1, Width(*key) / 4);
@@ -377,6 +384,7 @@ void rm203(const tag_t* entity, const int* key, const int* count, const double* 
 }
 
 void rm204(const tag_t* entity, const int* key, const int* companion, const int* count, const tag_t* tags) {
+  CheckAppendCount(*key, *count);
   const tag_t e = WriteEntity(*entity);
   Record& r = WriteRecord(e, *key);
   const size_t at = Grow(r, *key, *count);
@@ -409,6 +417,7 @@ void rm241(const tag_t* entity, const int* key, const int* companion, const int*
 }
 
 void rm232(const tag_t* entity, const int* key, const int* count, const void* data, int* first_item) {
+  CheckAppendCount(*key, *count);
   Record& r = WriteRecord(*entity, *key);
   *first_item = ItemCount(&r, *key) + 1;
   const size_t at = Grow(r, *key, *count);

@@ -189,6 +189,35 @@ TEST_F(Parameters, AcomRefusesOccurrencesAndOtherPartsAndKeepsTheActiveFilter) {
   EXPECT_EQ(Count(acom_tag, kIntKey), 0);  // nothing written
 }
 
+TEST_F(Parameters, AcomLoadMovesTheLastApplicationIntoThePartHead) {
+  tag_t acom_tag = NULL_TAG;
+  es5350(&acom_tag);
+  OM_set_text(TAG_ask_pointer_of_tag(acom_tag), Kora::ACOM_parameter::last_applicationAttId, "Drafting");
+  std::vector<unsigned char> bytes;
+  OM_file_objects(part_, &bytes);
+  const tag_t copy = NewPart("acom_head", PART_UNITS_MM);
+  Kora::ACOM_parameter* loaded = nullptr;
+  for (Kora::OM::Object* o : OM_unfile_objects(copy, bytes.data(), bytes.size())) {
+    if (o->IsOfClass(Kora::ACOM_parameterClassId)) loaded = static_cast<Kora::ACOM_parameter*>(o);
+  }
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(PART_HEAD_ask_last_application(copy), "Drafting");
+  EXPECT_EQ(loaded->last_application, nullptr) << "the old attribute goes once moved";
+
+  // An object in no part has no head to take the text.
+  auto* loose = static_cast<Kora::ACOM_parameter*>(OM_create_object(Kora::ACOM_parameterClassId));
+  OM_set_owning_part(loose, NULL_TAG);
+  OM_set_text(loose, Kora::ACOM_parameter::last_applicationAttId, "Gateway");
+  try {
+    loose->post_load();
+    ADD_FAILURE();
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), ERROR_CODE_ASSERTION);
+    EXPECT_NE(e.askMessage().find("Always condition false: rmPart != NULL"), std::string::npos) << e.askMessage();
+  }
+  OM_delete_object(loose);
+}
+
 TEST_F(Parameters, TolcomDropsAnOldTextCopyAndRoundTrips) {
   const tag_t tol = Create(34);
   std::vector<int> ints(210);

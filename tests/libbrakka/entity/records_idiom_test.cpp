@@ -68,6 +68,24 @@ TEST_F(EntityRecords, CreationTypesOptionalReadsAndFlags) {
   EXPECT_EQ(header[3], 2);
   EXPECT_TRUE(ES_ask_header_flag(e, kHeader, 1, 5, 2));
   EXPECT_FALSE(ES_read_optional_ints(e, kHeader, 2, header));  // past the count
+
+  // The top bit is a flag like any other; a place outside the item's integers or their 32 bits is
+  // the record manager's range error, and the item stays as it was.
+  ES_set_header_flag(e, kHeader, 1, 1, 31, true);
+  EXPECT_TRUE(ES_ask_header_flag(e, kHeader, 1, 1, 31));
+  ASSERT_TRUE(ES_read_optional_ints(e, kHeader, 1, header));
+  EXPECT_EQ(static_cast<unsigned>(header[0]), 0x80000004u);
+  struct Place {
+    int position, bit;
+  };
+  for (Place p : {Place{6, 0}, Place{0, 0}, Place{1, 32}, Place{1, -1}}) {
+    EXPECT_EQ(ErrorCodeOf([&] { ES_set_header_flag(e, kHeader, 1, p.position, p.bit, true); }), RM_ERR_BAD_ITEM)
+        << p.position << " " << p.bit;
+    EXPECT_EQ(ErrorCodeOf([&] { ES_ask_header_flag(e, kHeader, 1, p.position, p.bit); }), RM_ERR_BAD_ITEM);
+  }
+  int after[5];
+  ASSERT_TRUE(ES_read_optional_ints(e, kHeader, 1, after));
+  EXPECT_EQ(std::vector<int>(after, after + 5), std::vector<int>(header, header + 5));
 }
 
 TEST_F(EntityRecords, PolesOfAnOccurrenceAreInItsFrameAndWritesAreRefused) {

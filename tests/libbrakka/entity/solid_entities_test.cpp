@@ -1,6 +1,7 @@
 // Solid entities: the class mappings of the module start, the kernel tag read through
 // occurrences and refused for writing, the element sets of a body (awake and asleep), body ids,
 // extra elements, boxes, and the body of a face through the kernel.
+#include <entity/solid_silhouette.h>
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -10,7 +11,9 @@
 #include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
+#include <kora/rm_modified.h>
 #include <kora/sm.h>
+#include <kora/solid_parameter.h>
 #include <kora/syslog.h>
 #include <support/solids_fixture.h>
 
@@ -43,11 +46,10 @@ TEST_F(SolidEntitiesTest, ModuleStartMapsTheSolidClassesOnce) {
   const struct {
     int type, subtype;
     Kora::OM::ClassIdentifier expected;
-  } cases[] = {{70, 0, Kora::Solid::BodyClassId},
-               {70, 1, Kora::Solid::BodyClassId},
-               {70, 2, Kora::Solid::FaceClassId},
-               {70, 3, Kora::Solid::EdgeClassId},
-               {70, 9, Kora::Solid::BodyClassId}};
+  } cases[] = {{70, 0, Kora::Solid::BodyClassId},      {70, 1, Kora::Solid::BodyClassId},
+               {70, 2, Kora::Solid::FaceClassId},      {70, 3, Kora::Solid::EdgeClassId},
+               {70, 4, Kora::ES_silhouetteClassId},    {70, 9, Kora::Solid::BodyClassId},
+               {53, 13, Kora::Solid::ParameterClassId}};
   for (const auto& c : cases) EXPECT_EQ(RM_ask_class_of_type(c.type, c.subtype), c.expected) << c.subtype;
   for (const char* token : {"ES_solids", "ES_solids_verbose", "SOLID_log_gemkor_demand_load", "SOLID_lwproxy_debug"}) {
     EXPECT_TRUE(RDEBUG_is_token_registered(token)) << token;
@@ -202,6 +204,47 @@ TEST_F(SolidEntitiesTest, BodyIdsExtraElementsAndBoxes) {
   EXPECT_EQ(ES_solid_register_alternate_body_box_algorithm(nullptr), +fn);
 
   EXPECT_FALSE(ES_solid_is_sheet_body_closed(block.body)) << "a solid is no sheet";
+}
+
+// Without checking, a face handed to the body operations is still refused before anything is read
+// of it as a body or written to it.
+TEST_F(SolidEntitiesTest, BodyOperationsRefuseAnElementAlsoWithoutChecking) {
+  SolidEntities block = MakeSolids(MakeBlock(), 1);
+  const tag_t face = block.faces[0];
+  const tag_t edge = block.edges[0];
+  for (int level : {1, 0}) {
+    MACH__checking_level = level;
+    int n = -1;
+    unsigned int* tags = nullptr;
+    const std::function<void()> calls[] = {
+        [&] { ES_solid_ask_elements(face, true, &n, &tags); },
+        [&] { ES_solid_body_cre_element_sets(face); },
+        [&] { (void)ES_solid_is_body_empty(face); },
+        [&] { (void)ES_solid_ask_body_id(face); },
+        [&] { ES_solid_set_body_id(face, 3); },
+        [&] { ES_add_extra_element(face, edge); },
+        [&] { ES_remove_extra_element(face, edge); },
+        [&] { (void)ES_is_extra_element_set(face); },
+        [&] { (void)ES_is_member_of_extra_element_set(face, edge); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+      RM_clear_modified(part_);
+      EXPECT_EQ(RaisedCode(calls[i]), OM_ERR_WRONG_CLASS) << "level " << level << ", call " << i;
+      EXPECT_FALSE(RM_is_modified(face)) << "level " << level << ", call " << i;
+    }
+    EXPECT_EQ(n, -1);
+    RM_clear_modified(part_);
+    const int kernel_tag = 7;
+    Kora::OM::Object* plain = OM_create_object(solids_fixture::TestRefClassId);
+    const tag_t plain_tag = plain->askTag();
+    EXPECT_NE(RaisedCode([&] { es7011(&plain_tag, &kernel_tag); }), 0) << "level " << level;
+    EXPECT_FALSE(RM_is_modified(plain_tag)) << "level " << level;
+  }
+  MACH__checking_level = 1;
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(face), KernelFaces(block.kernel_body)[0]);
+  std::string message;
+  EXPECT_EQ(RaisedCode([&] { ES_add_extra_element(NULL_TAG, edge); }, &message), ERROR_CODE_INTERNAL);
+  EXPECT_NE(message.find("Invalid NULL solid body pointer"), std::string::npos) << message;
 }
 
 TEST_F(SolidEntitiesTest, ModelBodiesAreTheBodiesOfTheModelReferenceSets) {

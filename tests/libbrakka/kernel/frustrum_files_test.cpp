@@ -291,9 +291,14 @@ TEST_F(FrustrumFilesTest, TextFilesKeepTheirLinesAndSkipTheHeader) {
   Read g4 = ReadFile(4, kFormatText, Path("plain"), 100);
   EXPECT_EQ(Joined(g4), "one\n\ntwo\n");
 
-  // A line of 3569 characters cannot be written.
-  EXPECT_EQ(WriteFile(4, kFormatText, Path("long"), std::string(3569, 'a') + "\n"), kWriteFailure);
-  EXPECT_EQ(FRUST_ask_last_cfi_error(), kCodeLineTooLong);
+  // A line longer than a reader takes (3567 characters) cannot be written, also as the last
+  // line without its line feed.
+  for (const std::string& too_long :
+       {std::string(3568, 'a') + "\n", std::string(3569, 'a') + "\n", "short\n" + std::string(3568, 'a')}) {
+    FRUST_reset_last_cfi_error();
+    EXPECT_EQ(WriteFile(4, kFormatText, Path("long"), too_long), kWriteFailure) << too_long.size();
+    EXPECT_EQ(FRUST_ask_last_cfi_error(), kCodeLineTooLong);
+  }
   EXPECT_EQ(WriteFile(4, kFormatText, Path("fits"), std::string(3567, 'a') + "\n"), 0);
   EXPECT_EQ(Joined(ReadFile(4, kFormatText, Path("fits"))), std::string(3567, 'a') + "\n");
 }
@@ -305,6 +310,13 @@ TEST_F(FrustrumFilesTest, BinaryFilesSkipTheHeaderAndFailuresGiveTheirStatus) {
   ASSERT_EQ(WriteFile(8, kFormatBinary, Path("part"), data), 0);
   EXPECT_TRUE(fs::exists(Path("part.p_b")));
   EXPECT_EQ(Joined(ReadFile(8, kFormatBinary, Path("part"), 40000)), data);
+  // A header longer than 2048 bytes (a file specification of 2000 characters) is skipped too.
+  fs::path deep = dir_;
+  for (char c = 'a'; c < 'k'; ++c) deep /= std::string(200, c);
+  fs::create_directories(deep);
+  ASSERT_EQ(WriteFile(8, kFormatBinary, (deep / "part").string(), "DATA"), 0);
+  ASSERT_GT(fs::file_size((deep / "part.p_b").string()), 2048u);
+  EXPECT_EQ(Joined(ReadFile(8, kFormatBinary, (deep / "part").string())), "DATA");
 
   EXPECT_EQ(ReadFile(8, kFormatBinary, Path("missing")).open, kNotFound);
   EXPECT_EQ(ReadFile(8, kFormatBinary, Path("nodir/x")).open, kOpenFailure);
@@ -513,6 +525,42 @@ TEST_F(FrustrumFilesTest, IndexedIoGoesThroughATemporaryFile) {
   EXPECT_EQ(std::string(buf, got), "6789");
   EXPECT_EQ(io.close(&r, 1), 0);
   EXPECT_EQ(io.open_read_wide(&r, L"x", 1), kFailure);
+  EXPECT_EQ(CFI_ask_open_channel_count(), 0);
+
+  // The context that wrote the file reads it back and closes without copying anything into it.
+  ASSERT_EQ(io.open_read(&w, name.c_str(), static_cast<int>(name.size())), 0);
+  EXPECT_EQ(io.read(&w, 8, buf, &got), 0);
+  EXPECT_EQ(std::string(buf, got), "01ab4567");
+  EXPECT_EQ(io.close(&w, 1), 0);
+  std::ifstream again(name + ".p_b", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "01ab456789");
+  EXPECT_EQ(CFI_ask_open_channel_count(), 0);
+}
+
+// Failures of the temporary file answer as those of the kernel file would and are recorded.
+TEST_F(FrustrumFilesTest, IndexedTemporaryFileFailuresAnswerAsTheKernelFileWould) {
+  const QW_INDEXIO_table_s& io = FRUST__indexio_table();
+  std::string name = Path("indexed");
+  struct Case {
+    int cfi_code;
+    int status;
+    int recorded;
+  } cases[] = {{CFI_ERR_DISK_FULL, kDiskFull, kCodeDiskFull}, {CFI_ERR_IO, kWriteFailure, -12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfi_code);
+    Kora::Part::GemkorIndexedIOContext w;
+    w.guise = 8;
+    w.format = kFormatBinary;
+    w.use_temp_file = true;
+    w.temp_file_name = Path("indexed.tmp");
+    ASSERT_EQ(io.open_write(&w, name.c_str(), static_cast<int>(name.size())), 0);
+    FRUST_reset_last_cfi_error();
+    CFI_fail_nth_write(1, c.cfi_code);
+    EXPECT_EQ(io.write(&w, 4, "data"), c.status);
+    CFI_fail_nth_write(0, 0);
+    EXPECT_EQ(FRUST_ask_last_cfi_error(), c.recorded);
+    EXPECT_EQ(io.close(&w, 2), 0);
+  }
   EXPECT_EQ(CFI_ask_open_channel_count(), 0);
 }
 

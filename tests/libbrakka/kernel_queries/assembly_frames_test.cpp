@@ -4,6 +4,7 @@
 // occurrences are the caller's to delete.
 #include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/qw_geom.h>
 #include <gemkor/qw_query_ki.h>
 #include <kora/assy.h>
 #include <kora/error.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -242,6 +244,83 @@ TEST_F(AssemblyFramesTest, TransformsOfOccurrencesPlaceKernelCopies) {
   DeepBox(shifted, expected);
   ExpectBox(box, expected, 1000.0, "displaced occurrence copy");
   Delete(displaced);
+}
+
+// The image of a point under a kernel transform, metres.
+void Apply(int transform, const double p[3], double q[3]) {
+  QW_TRANSF_sf_s sf;
+  ASSERT_EQ(QW_TRANSF_ask(transform, &sf), 0);
+  for (int r = 0; r < 3; ++r) {
+    q[r] = sf.matrix[r][0] * p[0] + sf.matrix[r][1] * p[1] + sf.matrix[r][2] * p[2] + sf.matrix[r][3];
+  }
+}
+
+// The inversion comes before the displacement, which is applied first; relative to a part
+// occurrence an entity that is no occurrence is taken out of that occurrence's frame.
+TEST_F(AssemblyFramesTest, InvertedDisplacedAndRelativeTransforms) {
+  const tag_t deep = Deep(block_.body);
+  Kora::Math::TransformMatrix shift;  // one millimetre along the prototype's x
+  shift.m[3] = 0.001;
+  const double origin[3] = {0, 0, 0};
+  // The placement takes (x, y, z) to (0.110 - y, -0.030 - z, 0.020 + x) metres; its inverse takes
+  // (X, Y, Z) to (Z - 0.020, 0.110 - X, -0.030 - Y).
+  const struct {
+    const char* what;
+    bool invert;
+    const Kora::Math::TransformMatrix* displacement;
+    double image[3];
+  } cases[] = {
+      {"placement", false, nullptr, {0.110, -0.030, 0.020}},
+      {"displaced placement", false, &shift, {0.110, -0.030, 0.021}},
+      {"inverse", true, nullptr, {-0.020, 0.110, -0.030}},
+      {"displaced inverse", true, &shift, {-0.020, 0.109, -0.030}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int transform = 0;
+    QX_ask_displaced_transform_of_occurrence(deep, c.invert, c.displacement, &transform);
+    double q[3];
+    Apply(transform, origin, q);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], c.image[i], 1e-12) << i;
+    Delete(transform);
+  }
+  const int invert = 7;
+  int transform = 0;
+  qx_ftn_transform_of_occurrence(&deep, &invert, &transform);
+  double q[3];
+  Apply(transform, origin, q);
+  EXPECT_NEAR(q[1], 0.110, 1e-12);
+  Delete(transform);
+
+  // The sub-assembly sits at (x, y, z) -> (x + 0.1, -z, y) in the root.
+  int out_of_sub = 0, into_sub = 0;
+  QX_transform_of_occ_in_wkpt(block_.body, sub_occ_, &out_of_sub, &into_sub);
+  const double root_point[3] = {0.1, 0, 0};
+  Apply(out_of_sub, root_point, q);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], 0.0, 1e-12) << i;
+  Apply(into_sub, origin, q);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], root_point[i], 1e-12) << i;
+  Delete(out_of_sub);
+  Delete(into_sub);
+
+  // With checking on, a tag that is no occurrence is refused where one is required.
+  ASSERT_GE(MACH__checking_level, 1);
+  auto message_of = [](auto&& call) {
+    try {
+      call();
+    } catch (const Kora::Error::Exception& e) {
+      return e.askMessage();
+    }
+    return std::string("no error");
+  };
+  const std::string body = std::to_string(block_.body);
+  const std::string plain = message_of([&] { QX_transform_of_occurrence(block_.body, false, &transform); });
+  EXPECT_NE(plain.find("Non occurrence " + body + " passed to QX_transform_of_occurrence"), std::string::npos) << plain;
+  const std::string relative =
+      message_of([&] { QX_transform_of_occ_in_wkpt(deep, block_.body, &out_of_sub, &into_sub); });
+  EXPECT_NE(relative.find("Non occurrence " + body + " passed as part occ to QX_transform_of_occ_in_wkpt"),
+            std::string::npos)
+      << relative;
 }
 
 TEST_F(AssemblyFramesTest, ListsThroughAnOccurrenceNameOccurrencesInTheSamePartOccurrence) {

@@ -1,17 +1,22 @@
 // Faces and edges of bodies as counts, SM arrays and legacy lists (occurrences through their
-// prototypes), containment of bodies, faces pierced by a ray, and self-intersection.
+// prototypes), containment of bodies, faces pierced by a ray, faces picked by a ray over several
+// bodies, checksums that fail, and self-intersection.
+#include <es_solids.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_surf.h>
 #include <kora/assy.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/om.h>
+#include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <qx_queries.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +48,12 @@ std::vector<tag_t> Taken(int count, tag_t* tags) {
   std::vector<tag_t> out(tags, tags + count);
   SM_free(tags);
   return out;
+}
+
+uint64_t TransientInUse() {
+  SM_area_statistics_s stats{};
+  EXPECT_TRUE(SM_ask_area_statistics(SM_ask_system_transient_area(), &stats));
+  return stats.transient_in_use;
 }
 
 int RaisedCode(const std::function<void()>& body) {
@@ -85,7 +96,9 @@ TEST_F(BodyListsTest, FacesAndEdgesAreAppendedToTheCallersIntegerList) {
   // A list of kernel tags cannot take host tags: the kernel's wrong-class failure, the list as
   // it was.
   const int tags = NewList(QW_CLASS_tag_list);
+  const uint64_t in_use = TransientInUse();
   EXPECT_EQ(RaisedCode([&] { QX_body_ask_edges(block.body, tags); }), 820000 + QW_ERROR_wrong_class);
+  EXPECT_EQ(TransientInUse(), in_use) << "the array of host edges is freed on failure too";
   int n = -1;
   KI_colist(&tags, &n, &ifail);
   EXPECT_EQ(n, 0);
@@ -95,15 +108,38 @@ TEST_F(BodyListsTest, FacesAndEdgesAreAppendedToTheCallersIntegerList) {
   OM_set_ki_tag(TAG_ask_pointer_of_tag(latent.body), Kora::Solid::Topol::gemkor_tagAttId, -2);
   QX_body_ask_faces(latent.body, list);
   EXPECT_EQ(IntsOf(list).size(), expected.size());
+  // Nor does an occurrence whose prototype is a stub of an object not loaded.
+  const tag_t stub = OM_create_stub(part)->askTag();
+  const tag_t stub_occ = OCC_find_occurrence(part_occ, stub, true);
+  ASSERT_NE(stub_occ, NULL_TAG);
+  EXPECT_EQ(QX_ask_ptag_of_qk_eid(stub_occ), 0);
+  // A tag that is no solid entity is a fault of the caller, printed and raised when checking.
+  SYSLOG_clear();
+  try {
+    QX_ask_ptag_of_qk_eid(part);
+    ADD_FAILURE();
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), ERROR_CODE_INTERNAL);
+    EXPECT_NE(e.askMessage().find("expecting a solid entity, or an occurrence of one, " + std::to_string(part) +
+                                  " isn't one"),
+              std::string::npos)
+        << e.askMessage();
+  }
+  EXPECT_NE(SYSLOG_ask_contents().find("Object " + std::to_string(part) + " of class"), std::string::npos);
+  MACH__checking_level = 0;
+  EXPECT_EQ(QX_ask_ptag_of_qk_eid(part), 0);
+  MACH__checking_level = 1;
   int count = -1;
   tag_t* array = reinterpret_cast<tag_t*>(&count);
-  for (auto ask : {QX_body_ask_faces_sm, QX_body_ask_edges_sm, QX_body_ask_faces_no_checking_sm}) {
-    ask(latent.body, &count, &array);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(array, nullptr);
-    count = -1;
-    ask(latent.body, &count, nullptr);
-    EXPECT_EQ(count, 0);
+  for (tag_t without : {latent.body, stub_occ}) {
+    for (auto ask : {QX_body_ask_faces_sm, QX_body_ask_edges_sm, QX_body_ask_faces_no_checking_sm}) {
+      ask(without, &count, &array);
+      EXPECT_EQ(count, 0);
+      EXPECT_EQ(array, nullptr);
+      count = -1;
+      ask(without, &count, nullptr);
+      EXPECT_EQ(count, 0);
+    }
   }
   // Without an array only the kernel's count is asked.
   QX_body_ask_edges_sm(block.body, &count, nullptr);
@@ -216,6 +252,72 @@ TEST_F(BodyListsTest, RayPiercesFacesNearestFirstInTheBodysFrame) {
   const double inch_origin[3] = {1010 / 25.4, 0, 2};  // 50.8 mm up: inside the cube
   QX_body_ask_faces_pierced_by_ray(inch_occ, inch_origin, up, &count, &faces);
   EXPECT_EQ(Taken(count, faces).size(), 1u);
+}
+
+TEST_F(BodyListsTest, PickOverBodiesAnswersFacesOfEachAsGivenWithDistancesAlongTheRay) {
+  const tag_t part = MakePart(PART_UNITS_MM);
+  const QueriesSolid low = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1));  // centred on the z axis, z 0 .. 100
+  const QueriesSolid placed = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1, 0.5, 0, 0));  // 500 mm along x
+  auto face_at = [](const QueriesSolid& solid, double z) {
+    for (tag_t f : solid.faces) {
+      double box[6];
+      QX_face_ask_box(f, box);
+      if (std::fabs(box[2] - z) < 1e-3 && std::fabs(box[5] - z) < 1e-3) return f;
+    }
+    return NULL_TAG;
+  };
+  // The second block seen in an assembly moved back over the first and 300 mm up.
+  const double moved[16] = {1, 0, 0, -500, 0, 1, 0, 0, 0, 0, 1, 300, 0, 0, 0, 1};
+  const tag_t root = MakePart(PART_UNITS_MM);
+  ASSY_create_component(root, part, "UP", moved, "");
+  const tag_t part_occ = OCC_ask_part_occs_in_part(part, root)[0];
+  const tag_t occ = OCC_find_occurrence(part_occ, placed.body, true);
+
+  Kora::QX_BODY_pick_topols_output_t output;
+  output.faces = {1, 2, 3};
+  output.distances = {9.0};
+  SYSLOG_clear();
+  QX_BODY_pick_topols({occ, low.body}, {10, 10, -100}, {0, 0, 2}, {}, output);
+  EXPECT_EQ(SYSLOG_ask_contents().find("possible fault"), std::string::npos) << "read through the prototypes";
+  EXPECT_EQ(output.faces, (std::vector<tag_t>{face_at(low, 0), face_at(low, 100),
+                                              OCC_find_occurrence(part_occ, face_at(placed, 0), true),
+                                              OCC_find_occurrence(part_occ, face_at(placed, 100), true)}));
+  ASSERT_EQ(output.distances.size(), 4u);
+  const double expected[4] = {100, 200, 400, 500};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(output.distances[i], expected[i], 1e-6) << i;
+
+  // A ray past everything leaves both answers empty.
+  QX_BODY_pick_topols({occ, low.body}, {80, 10, -100}, {0, 0, 1}, {}, output);
+  EXPECT_TRUE(output.faces.empty());
+  EXPECT_TRUE(output.distances.empty());
+
+  // Anything but solid bodies of subtype 0 is refused by name.
+  const QueriesSolid old = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1, 1, 0, 0));
+  OM_set_int(TAG_ask_pointer_of_tag(old.body), Kora::RM_entity::m_entitySubtypeAttId, ES_SOLID_SUBTYPE_OLD_BODY);
+  struct Refused {
+    const char* what;
+    std::vector<tag_t> bodies;
+    std::string message;
+  };
+  auto unexpected = [](tag_t tag) {
+    return "Incorrect inputs. Unexpected type " + OM_ask_debug_object_name_of_tag(tag) + " encountered in bodies";
+  };
+  const Refused refused[] = {
+      {"a null tag", {low.body, NULL_TAG}, "Incorrect inputs. Unexpected NULLTAG encountered in bodies"},
+      {"a face", {low.body, low.faces[0]}, unexpected(low.faces[0])},
+      {"a part", {part}, unexpected(part)},
+      {"a body of the older subtype", {old.body}, unexpected(old.body)},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    try {
+      QX_BODY_pick_topols(r.bodies, {0, 0, 0}, {0, 0, 1}, {}, output);
+      ADD_FAILURE();
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), 670001);
+      EXPECT_EQ(e.askMessage(), r.message);
+    }
+  }
 }
 
 TEST_F(BodyListsTest, ChecksumOfBodiesThatCannotBeSummedIsEmpty) {

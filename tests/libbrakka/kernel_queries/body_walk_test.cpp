@@ -1,17 +1,24 @@
 // The walk over the bodies of a part: its own bodies in record order, promotions through their
 // occurrences in the part's own tree, the body occurrences of other parts in its tree when the
-// strategy looks there, and a stop asked by the visitor.
+// strategy looks there, bodies of the older subtype only when asked for, a stop asked by the
+// visitor, and the comparison with the older partition walk.
+#include <es_solids.h>
 #include <kora/assy.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/om.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
+#include <kora/rm.h>
 #include <kora/rm_hidden.h>
 #include <kora/rm_records.h>
+#include <kora/syslog.h>
 #include <qx_body_cycle.h>
+#include <qx_table.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -86,6 +93,52 @@ TEST_F(BodyWalkTest, OwnBodiesThenOccurrencesOfOtherPartsInTheTree) {
   EXPECT_NO_THROW(QX_for_all_bodies_in_part(root, true, Collect, &compared_view, root));
   EXPECT_EQ(compared_view.tags, expected);
   unsetenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");
+}
+
+TEST_F(BodyWalkTest, WalksThatDisagreeArePrintedTagByTagAndTheWalkStillAnswers) {
+  const tag_t part = MakePart(PART_UNITS_MM);
+  const QueriesSolid a = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid b = MakeSolid(part, KernelCylinder(0.05, 0.1));
+  // The partition walk finds bodies through the kernel tag table only.
+  QX_remove_table_entry(b.kernel_body);
+  setenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS", "1", 1);
+  MACH__checking_level = 0;
+  SYSLOG_clear();
+  Visits visits;
+  QX_for_all_bodies_in_part(part, false, Collect, &visits, NULL_TAG);
+  EXPECT_EQ(visits.tags, (std::vector<tag_t>{a.body, b.body}));
+  const std::string printed = "\nPrinting contents of old algo set:\n" + std::to_string(a.body) +
+                              "\n\nPrinting contents of new algo set:\n" + std::to_string(a.body) + "\n" +
+                              std::to_string(b.body) + "\n";
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find(printed), std::string::npos) << log;
+  EXPECT_NE(log.find("The two algorithms are giving different results", log.find(printed)), std::string::npos);
+  // When checking, the disagreement is a failed assertion.
+  MACH__checking_level = 1;
+  EXPECT_THROW(QX_for_all_bodies_in_part(part, false, Collect, &visits, NULL_TAG), Kora::Error::Exception);
+  unsetenv("COMPARE_CYCLE_ALL_BODY_ALGORITHMS");
+}
+
+TEST_F(BodyWalkTest, BodiesOfTheOlderSubtypeOnlyWithTheIncludeFlag) {
+  const tag_t part = MakePart(PART_UNITS_MM);
+  const QueriesSolid a = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid old = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1, 1, 0, 0));
+  OM_set_int(TAG_ask_pointer_of_tag(old.body), Kora::RM_entity::m_entitySubtypeAttId, ES_SOLID_SUBTYPE_OLD_BODY);
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, part, "C", identity, "");
+  const tag_t part_occ = OCC_ask_part_occs_in_part(part, root)[0];
+
+  auto walk = [&](tag_t in, bool include) {
+    Visits visits;
+    QX_for_all_bodies_in_part(in, include, Collect, &visits, Kora::Part::PartCycleStrategy());
+    return visits.tags;
+  };
+  EXPECT_EQ(walk(part, true), (std::vector<tag_t>{a.body, old.body}));
+  EXPECT_EQ(walk(part, false), (std::vector<tag_t>{a.body}));
+  const tag_t a_occ = OCC_find_occurrence(part_occ, a.body, true);
+  EXPECT_EQ(walk(root, true), (std::vector<tag_t>{a_occ, OCC_find_occurrence(part_occ, old.body, true)}));
+  EXPECT_EQ(walk(root, false), (std::vector<tag_t>{a_occ}));
 }
 
 TEST_F(BodyWalkTest, PromotionsAreReportedThroughTheirOccurrenceUnlessTheyStandForNothing) {

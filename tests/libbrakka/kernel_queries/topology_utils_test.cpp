@@ -306,6 +306,18 @@ TEST_F(TopologyUtilsTest, UtilitiesAnswerForEdgesFacesAndFins) {
          SYSLOG_clear();
          EXPECT_THROW(QX_qg_edge_ask_curve_type(0), Kora::Error::Exception);
          EXPECT_NE(SYSLOG_ask_contents().find("Assertion failed: edge!=NULTAG"), std::string::npos);
+         // The normal of what is no face: the kernel's own code, raised as it is.
+         double box[4];
+         int ifail = 0;
+         KI_enpben(&right_side_, box, &ifail);
+         ASSERT_NE(ifail, 0);
+         try {
+           Normal(right_side_);
+           ADD_FAILURE();
+         } catch (const Kora::Error::Exception& e) {
+           EXPECT_EQ(e.askCode(), ifail);
+           EXPECT_EQ(e.askMessage(), "KI_enpben error");
+         }
        }},
       {"host tags of kernel entities: the ones found, the others reported",
        [&] {

@@ -72,6 +72,18 @@ TEST_F(RmRecords, AppendReadRewriteAndDeleteItems) {
   // Out of range reads are the record manager's error, and nothing is read.
   const int ten = 10;
   EXPECT_EQ(ErrorCodeOf([&] { rm402(&e, &kInts3, &ten, &one, out); }), RM_ERR_BAD_ITEM);
+  // So is a negative count to append, and nothing is appended.
+  const int minus = -1;
+  const double d = 1.0;
+  const tag_t tag = e;
+  int first_item = 0;
+  EXPECT_EQ(ErrorCodeOf([&] { rm202(&e, &kInts3, &minus, values); }), RM_ERR_BAD_ITEM);
+  EXPECT_EQ(ErrorCodeOf([&] { rm203(&e, &kDoubles1, &minus, &d); }), RM_ERR_BAD_ITEM);
+  EXPECT_EQ(ErrorCodeOf([&] { rm204(&e, &kTags1, &kTags1Back, &minus, &tag); }), RM_ERR_BAD_ITEM);
+  EXPECT_EQ(ErrorCodeOf([&] { rm232(&e, &kInts3, &minus, values, &first_item); }), RM_ERR_BAD_ITEM);
+  EXPECT_EQ(rm503(&e, &kInts3), 2);
+  EXPECT_EQ(rm503(&e, &kDoubles1), 0);
+  EXPECT_EQ(rm503(&e, &kTags1), 0);
   rm221(&e, &kInts3);
   EXPECT_EQ(rm503(&e, &kInts3), 0);
 }
