@@ -209,7 +209,9 @@ void BM_SaveStoredReferences(benchmark::State& state) {
 }
 
 // Single-threaded work timed in CPU time (a busy machine's waits for a processor are not the
-// table's), five times over; the comparison takes the medians.
+// table's), five times over; the comparison takes the medians. The save runs first, on a heap
+// that the million-entry runs have not been through yet.
+BENCHMARK(BM_SaveStoredReferences)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_TagTableMixedWork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_TagTableEntityDeletion)
     ->Arg(10000)
@@ -217,7 +219,6 @@ BENCHMARK(BM_TagTableEntityDeletion)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
-BENCHMARK(BM_SaveStoredReferences)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps the median time per operation of every benchmark for the comparison at the end.
 class CollectingReporter : public benchmark::ConsoleReporter {

@@ -637,12 +637,24 @@ void WriteBackTable(QGLOAD_data* data, QGLOAD_table* table) {
   cache.deleted = DeletedFaceIds(table->qg_tag);
   std::vector<int> index;
   const bool by_index = table->IsQGRefResolutionMethodBasedOnIdenIdxFlagSet();
+  if (MACH__checking_level > 0) {
+    // The table must be the one its set holds under its key.
+    const Kora::OM::HashSet* set = by_index ? data->GetEstablishedTableSet() : data->ask_set();
+    const int key = by_index ? static_cast<int>(table->m_solidBody) : table->body_id;
+    if (set == nullptr || set->Find(&key) != table) {
+      ERROR_assertion_failed(__FILE__, __LINE__, "set->Find(&key) == table");
+    }
+  }
   if (by_index) index = IdentifierIndex(table->qg_tag);
   for (int i = table->length_processed; i < table->length_used; ++i) {
     int node_id = table->node_ids.Get(i);
     const int node_type = table->node_types.Get(i);
     Object* object = table->ref_ptrs.Get(i);
     const size_t offset = static_cast<size_t>(table->ref_offsets.Get(i));
+    if (by_index && i == 0 && MACH__checking_level > 0 &&
+        (node_type != kClassBody || object == nullptr || object->askTag() != table->m_solidBody)) {
+      ERROR_assertion_failed(__FILE__, __LINE__, "entry 0 is the established body");
+    }
     if (by_index && i > 0) node_id = static_cast<size_t>(i - 1) < index.size() ? index[i - 1] : 0;
     if (object == nullptr) ERROR_internal(__FILE__, __LINE__, "Found null object in gemkor unloaded reference table");
     auto* slot = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(object) + offset);
@@ -707,8 +719,11 @@ int QGLOAD_init_module() {
 
 QGLOAD_data* QGLOAD_create_table_set() {
   auto* data = static_cast<QGLOAD_data*>(OM_create_object(Kora::QGLOAD_dataClassId));
-  Object* set = OM_create_object(Kora::QGLOAD_body_id_setClassId);
-  Object* established = OM_create_object(Kora::QGLOAD_solid_body_setClassId);
+  auto* set = static_cast<Kora::OM::HashSet*>(OM_create_object(Kora::QGLOAD_body_id_setClassId));
+  auto* established = static_cast<Kora::OM::HashSet*>(OM_create_object(Kora::QGLOAD_solid_body_setClassId));
+  // Owned through the data's attributes; room for ten bodies at first.
+  OM_initialise_hash_set(set, nullptr, 10);
+  OM_initialise_hash_set(established, nullptr, 10);
   OM_set_owning_part(set, OM_ask_owning_part(data));
   OM_set_owning_part(established, OM_ask_owning_part(data));
   OM_set_pointer(data, QGLOAD_data::setAttId, set);

@@ -110,7 +110,9 @@ bool CopyBody(int body, OM_xfer_data_s* xfer) {
 int MarkCount(int partition) {
   int n = 0;
   int* marks = nullptr;
-  if (int code = QW_PARTITION_ask_pmarks(partition, &n, &marks); code != 0) RaiseKernel(code, "QW_PARTITION_ask_pmarks");
+  if (int code = QW_PARTITION_ask_pmarks(partition, &n, &marks); code != 0) {
+    RaiseKernel(code, "QW_PARTITION_ask_pmarks");
+  }
   QW_MEMORY_free(marks);
   return n;
 }

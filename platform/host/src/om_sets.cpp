@@ -109,7 +109,7 @@ struct HashSet::Index {
     Object* member = nullptr;  // null: an empty place
   };
   struct ByAddress {
-    const Object* member = nullptr;  // null: an empty place
+    Object* member = nullptr;  // null: an empty place
     int32_t position = 0;
     uint32_t hash = 0;
   };
@@ -135,6 +135,15 @@ struct HashSet::Index {
     count = 0;
   }
   size_t Room() const { return by_hash.size() / 2; }
+  // Twice the room or more: every member is filed again under the hash it was filed under.
+  void Grow(size_t size) {
+    decltype(by_address) old;
+    old.swap(by_address);
+    Reset(size);
+    for (const ByAddress& e : old) {
+      if (e.member != nullptr) File(e.member, e.hash, e.position);
+    }
+  }
 
   // The address table's place of the member, or null.
   ByAddress* Held(const Object* member) {
@@ -244,12 +253,9 @@ bool HashSet::Insert(Object* member) {
   static_cast<Object**>(detail::Access::Data(&members))[n] = member;
   detail::LinkReference(entry, member_entry);
   detail::NoteWatched(entry, "changed");
-  if (index->count + 1 > index->Room()) {
-    Rebuild(2 * (index->count + 1));  // with the new member
-  } else {
-    index->File(member, hash, n);
-    index->stamp = StampOf(members, members.Data());
-  }
+  if (index->count + 1 > index->Room()) index->Grow(2 * (index->count + 1));
+  index->File(member, hash, n);
+  index->stamp = StampOf(members, members.Data());
   return true;
 }
 

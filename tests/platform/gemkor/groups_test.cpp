@@ -258,7 +258,8 @@ TEST_F(GroupTest, CopiesOfABodyHaveItsGroups) {
   int copy = 0;
   ASSERT_EQ(QW_ENTITY_copy(block_, &copy), 0);
   expect_groups_of_copy(copy);
-  EXPECT_EQ(Tags(QW_PART_ask_groups, block_), (std::vector<int>{edge_group, face_group})) << "the original keeps its own";
+  EXPECT_EQ(Tags(QW_PART_ask_groups, block_), (std::vector<int>{edge_group, face_group}))
+      << "the original keeps its own";
 
   int partition = 0;
   ASSERT_EQ(QW_ENTITY_ask_partition(block_, &partition), 0);

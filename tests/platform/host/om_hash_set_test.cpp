@@ -127,8 +127,8 @@ TEST_F(OmHashSet, AMemberWhoseKeyChangedIsFoundUnderItsNewKeyOnceEnteredAgain) {
   Widget* b = Keyed(20);
   set_->Insert(a);
   set_->Insert(b);
-  a->count = 11;                     // behind the set
-  EXPECT_FALSE(set_->Insert(a));     // held already: not held twice
+  a->count = 11;                  // behind the set
+  EXPECT_FALSE(set_->Insert(a));  // held already: not held twice
   EXPECT_EQ(set_->Count(), 2);
   EXPECT_EQ(Find(11), a);
   EXPECT_EQ(Find(10), nullptr);

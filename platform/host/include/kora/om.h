@@ -476,8 +476,7 @@ class HashSet : public StorableObject {
   int Count() const;
   Object* Member(int index) const;
   // A deleted member leaves the set (the manager removes it through the index).
-  void on_reference_deleted(Object* deleted, const AttributeId& attribute,
-                            OM_deleted_ref_action_t* action) final;
+  void on_reference_deleted(Object* deleted, const AttributeId& attribute, OM_deleted_ref_action_t* action) final;
 
   PointerVla members;
   static AttributeId membersAttId;
