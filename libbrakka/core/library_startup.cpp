@@ -1,7 +1,8 @@
 // LIBBRAKKA_init_qkufun: every module initialisation of the library, in one fixed order.
 // It keeps no done flag of its own: modules that must not repeat guard themselves.
 //
-// The order: 0 multiple revisions (only without data management), 1 solid entities, 2 tag watch,
+// The order: 0 multiple revisions (only without data management), 1 solid entities (class
+// mappings, the checkers of solid entities in the checks of a part, debug tokens), 2 tag watch,
 // 3 untested-routine notes off, 4 MTABLE parameter, 5 character fonts, 6 CALCULATOR parameter,
 // 7 history class mapping, 8 BBOX token, 9 colour, 10 mass properties, 11 kernel exchange errors,
 // 12 BREP exchange errors, 13 groups, 14 spreadsheet storage, 15 ACOM parameter, 16 curvature comb,
@@ -17,8 +18,10 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <libbrakka.h>
+#include <massprops.h>
 #include <object_bag.h>
 #include <qgload.h>
+#include <qx_brep.h>
 #include <qx_queries.h>
 
 #include "core/library_startup_internal.h"
@@ -43,7 +46,9 @@ const Step kSteps[] = {
     {"MTABLE_parameter_register_class", [] { MTABLE_parameter_register_class(); }, nullptr},            // 4
     {"CALCULATOR_parameter_register_class", [] { CALCULATOR_parameter_register_class(); }, nullptr},    // 6
     {"HISTORY_init_class_mapping", [] { HISTORY_init_class_mapping(); }, nullptr},                      // 7
+    {"MASSPR_init_module", [] { MASSPR_init_module(); }, nullptr},                                      // 10
     {"QX_register_error_decoder", [] { QX_register_error_decoder(); }, nullptr},                        // 11
+    {"QX_BREP_register_error_decoder", [] { QX_BREP_register_error_decoder(); }, nullptr},              // 12
     {"ACOM_parameter_register_class", [] { ACOM_parameter_register_class(); }, nullptr},                // 15
     {"SYS_start_gemkor_session", [] { SYS_start_gemkor_session(); }, nullptr},                          // 17
     {"QGLOAD_init_module", [] { QGLOAD_init_module(); }, nullptr},                                      // 18

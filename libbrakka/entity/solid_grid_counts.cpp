@@ -1,19 +1,22 @@
 // Grid counts of solid bodies (UVGRID record) and faces (hatching of kind 22, spacing of the grid
-// lines over the kernel face's parameter range), and the hatching record they use.
+// lines over the kernel face's parameter range), the hatching record mirrored into the kernel
+// face's hatching attribute, the reflectivity record, and the re-applying of a face's display data
+// to its kernel face.
 #include <es_grid_counts.h>
+#include <es_solid_colors.h>
 #include <es_solids.h>
+#include <es_translucency.h>
 #include <gemkor/gemkor.h>
-#include <gemkor/qw_query_ki.h>
 #include <kora/error.h>
+#include <kora/es_shadow.h>
 #include <kora/face_grid_defaults.h>
-#include <kora/legacy_commons.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <qgload.h>
+#include <qx_display_attributes.h>
 
-#include <climits>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -32,50 +35,6 @@ bool IsValidKernelEntity(int kernel_tag) {
   return kernel_tag > 0 && QW_ENTITY_is(kernel_tag, &is_entity) == 0 && is_entity == QW_LOGICAL_true;
 }
 
-// The face's parameter ranges (u min, u max, v min, v max); false when the kernel cannot say. The
-// caller names the failures it handles: only those come back quietly.
-bool ParameterRanges(int face, double ranges[4], int handled_count) {
-  const int handled[] = {900, 947};
-  KI_error_set_hit_list(handled_count, handled);
-  int ifail = 0;
-  KI_enpben(&face, ranges, &ifail);
-  return ifail == 0;
-}
-
-// Grid counts as hatching: the parameter grid with the spacing of the lines in u and v.
-void GridToHatching(int face, const int counts[2], int* kind, double values[4]) {
-  *kind = ES_HATCH_PARAMETER_GRID;
-  for (int i = 0; i < 4; ++i) values[i] = 0.0;
-  double ranges[4] = {0, 0, 0, 0};
-  if (!ParameterRanges(face, ranges, 1)) return;
-  for (int i = 0; i < 2; ++i) {
-    if (counts[i] != 0) values[i] = (ranges[2 * i + 1] - ranges[2 * i]) / (counts[i] + 1);
-  }
-}
-
-// Hatching as grid counts: only the parameter grid has them.
-void HatchingToGrid(int face, int kind, const double values[4], int counts[2]) {
-  counts[0] = counts[1] = 0;
-  if (kind != ES_HATCH_PARAMETER_GRID) return;
-  const double number_tol = EQ_ask_number_tolerance();
-  const double tolerance = number_tol > 0.0 ? number_tol : 1e-10;
-  double ranges[4] = {0, 0, 0, 0};
-  if (!ParameterRanges(face, ranges, 2)) return;
-  for (int i = 0; i < 2; ++i) {
-    if (std::fabs(values[i]) <= tolerance) continue;
-    const double n = std::round((ranges[2 * i + 1] - ranges[2 * i]) / values[i]);
-    // A spacing that gives no number (-1) or more lines than an int holds is handed on as an
-    // invalid count for the reader to report, never as a wrapped value.
-    if (std::isnan(n)) {
-      counts[i] = -1;
-    } else if (n - 1 >= static_cast<double>(INT_MAX)) {
-      counts[i] = INT_MAX;
-    } else {
-      counts[i] = n > 0 ? static_cast<int>(n - 1) : 0;
-    }
-  }
-}
-
 // Counts read from an existing object: one outside 0 to 10000 reads as 0, with a log line.
 void ValidateReadCounts(int counts[2]) {
   for (int i = 0; i < 2; ++i) {
@@ -86,8 +45,10 @@ void ValidateReadCounts(int counts[2]) {
   }
 }
 
+// Grid counts and hatching belong to the prototype: written to an occurrence they would change
+// every occurrence of it, whatever the checking level.
 void RefuseOccurrence(unsigned int tag) {
-  if (MACH__checking_level > 0 && OCC_is_occurrence(tag)) {
+  if (OCC_is_occurrence(tag)) {
     ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_PROTOTYPE_FACE, "Tag %u not a prototypical QK solid face", tag);
   }
 }
@@ -116,7 +77,7 @@ int ES_read_grid_counts(unsigned int entity, int counts[2]) {
       return 0;
     }
     if (!IsValidKernelEntity(kernel_tag)) return 0;
-    HatchingToGrid(kernel_tag, kind, values, counts);
+    QX_hatching_to_grid(kernel_tag, kind, values, counts);
     ValidateReadCounts(counts);
     return 1;
   }
@@ -143,33 +104,32 @@ int ES_write_grid_counts(unsigned int entity, const int given[2]) {
     }
   }
   RefuseOccurrence(entity);
-  const unsigned int proto = ES__find_prototype_of_occ(entity);
   int type = 0;
   int subtype = 0;
-  RM_ask_entity_type_and_subtype(proto, &type, &subtype);
+  RM_ask_entity_type_and_subtype(entity, &type, &subtype);
   if (subtype != ES_SOLID_SUBTYPE_FACE) {
     KORA_ASSERT(subtype == ES_SOLID_SUBTYPE_BODY);
-    const int items = rm503(&proto, &ES_UVGRID_KEY);
+    const int items = rm503(&entity, &ES_UVGRID_KEY);
     const int first = 1;
     if (counts[0] == 0 && counts[1] == 0) {
-      if (items > 0) rm222(&proto, &ES_UVGRID_KEY, &first, &items);
+      if (items > 0) rm222(&entity, &ES_UVGRID_KEY, &first, &items);
     } else if (items > 0) {
-      rm412(&proto, &ES_UVGRID_KEY, &first, &first, counts);
+      rm412(&entity, &ES_UVGRID_KEY, &first, &first, counts);
     } else {
-      rm202(&proto, &ES_UVGRID_KEY, &first, counts);
+      rm202(&entity, &ES_UVGRID_KEY, &first, counts);
     }
     return 1;
   }
   if (counts[0] == 0 && counts[1] == 0) {
-    ES_remove_hatching(proto);
+    ES_remove_hatching(entity);
     return 1;
   }
-  const int kernel_tag = KernelTagOf(proto);
+  const int kernel_tag = KernelTagOf(entity);
   if (IsValidKernelEntity(kernel_tag)) {
     int kind = 0;
     double values[4] = {0, 0, 0, 0};
-    GridToHatching(kernel_tag, counts, &kind, values);
-    ES_write_hatching(proto, kind, values);
+    QX_grid_to_hatching(kernel_tag, counts, &kind, values);
+    ES_write_hatching(entity, kind, values);
   }
   return 1;
 }
@@ -181,6 +141,7 @@ int ES_write_def_grid_counts(unsigned int entity) {
 }
 
 int ES_read_hatching(unsigned int object, int* kind, double values[4]) {
+  object = ES_SHADOW_ask_vde_entity(object);
   if (rm503(&object, &ES_HTCHNG_KEY) <= 0) return 0;
   const auto* units = static_cast<const uint32_t*>(RM_ask_complex_record(object, ES_HTCHNG_KEY, 1, RM_access_read));
   std::memcpy(kind, &units[0], sizeof(int));
@@ -189,8 +150,12 @@ int ES_read_hatching(unsigned int object, int* kind, double values[4]) {
 }
 
 int ES_write_hatching(unsigned int object, int kind, const double values[4]) {
+  object = ES_SHADOW_ask_vde_entity(object);
   ES__write_hatching_record(object, kind, values);
-  return KernelTagOf(object) != 0 ? 1 : 0;
+  const int kernel_tag = KernelTagOf(object);
+  if (kernel_tag == 0) return 0;
+  QX_write_hatching(kernel_tag, kind, values);
+  return 1;
 }
 
 void ES__write_hatching_record(unsigned int object, int kind, const double values[4]) {
@@ -209,5 +174,49 @@ void ES__write_hatching_record(unsigned int object, int kind, const double value
 }
 
 void ES_remove_hatching(unsigned int object) {
+  object = ES_SHADOW_ask_vde_entity(object);
   if (rm503(&object, &ES_HTCHNG_KEY) > 0) rm221(&object, &ES_HTCHNG_KEY);
+  const int kernel_tag = KernelTagOf(object);
+  if (IsValidKernelEntity(kernel_tag)) QX_remove_hatching(kernel_tag);
+}
+
+void ES_remove_reflectivity(unsigned int object) {
+  object = ES_SHADOW_ask_vde_entity(object);
+  if (rm503(&object, &ES_REFLECTIVITY_KEY) > 0) rm221(&object, &ES_REFLECTIVITY_KEY);
+  const int kernel_tag = KernelTagOf(object);
+  if (kernel_tag != 0 && kernel_tag != -1 && QGLOAD_ask_tag_loaded(kernel_tag)) QX_remove_reflectivity(kernel_tag);
+}
+
+void ES_remove_display_attributes(unsigned int object) { QX_remove_display_attributes(KernelTagOf(object)); }
+
+int ES_reset_display_attribs(unsigned int face) {
+  face = ES_SHADOW_ask_vde_entity(face);
+  const int kernel_tag = KernelTagOf(face);
+  // Without a kernel face there is nothing to mirror the data onto.
+  if (kernel_tag == 0) return 1;
+  int kind = 0;
+  double values[4] = {0, 0, 0, 0};
+  if (ES_read_hatching(face, &kind, values) == 1) {
+    bool valid = true;
+    for (double value : values) valid = valid && MACH_is_valid_double(value);
+    if (valid) {
+      QX_write_hatching(kernel_tag, kind, values);
+    } else if (MACH__checking_level >= 1) {
+      ERROR_lprintf("ES_reset_display_attribs: face_eid %u has invalid real hatch value\n", face);
+    }
+  }
+  int translucency = 0;
+  if (ES_read_translucency(face, &translucency) == ES_DISP_ATTR_SUCCESS) {
+    QX_set_translucency(kernel_tag, translucency, true);
+  }
+  int colour = 0;
+  ES_read_face_color(face, &colour);
+  if (colour == ES_COLOR_INHERIT_FROM_BODY) {
+    // The face shows its body's colour: a colour of its own on the kernel face would hide it (and
+    // 32767 is no palette colour).
+    QX_delete_color(kernel_tag);
+  } else {
+    QX_set_color(kernel_tag, colour, true);
+  }
+  return 1;
 }

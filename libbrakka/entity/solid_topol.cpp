@@ -1,18 +1,24 @@
 // The solid entity classes and their registration with the object manager, the lightweight state
 // of bodies with the loading of their exact representation on demand, and es7011.
 #include <entity/solid_topol.h>
+#include <es_solid_forms.h>
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
+#include <gemkor_session.h>
 #include <kora/error.h>
 #include <kora/part_structure.h>
 #include <kora/rdebug.h>
 #include <kora/rm_modified.h>
+#include <kora/rm_records.h>
 #include <kora/tag.h>
 #include <qgload.h>
 #include <qgload_latent.h>
 #include <qx_table.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Kora::Solid {
@@ -25,6 +31,7 @@ OM::ClassIdentifier EdgeClassId = 0;
 OM::AttributeId Topol::gemkor_tagAttId;
 OM::AttributeId Topol::entity_formAttId;
 OM::AttributeId SubBody::parentAttId;
+OM::AttributeId Face::transl_shadedAttId;
 OM::AttributeId Body::element_setAttId;
 OM::AttributeId Body::sleepy_element_setAttId;
 OM::AttributeId Body::extra_element_setAttId;
@@ -33,6 +40,7 @@ OM::AttributeId Body::m_mayCreateOccurrencesAttId;
 OM::AttributeId Body::m_hasCachedBodyBoxAttId;
 OM::AttributeId Body::m_cachedBodyBoxAttId;
 OM::AttributeId Body::m_exactRepresentationAttId;
+OM::AttributeId Body::lw_proxy_setAttId;
 
 bool Body::AskCachedBodyBox(double box[6]) const {
   if (!m_hasCachedBodyBox) return false;
@@ -72,24 +80,84 @@ struct Element {
   int identifier;
 };
 
-// The loaded elements of a body of the class, awake and asleep, in the order of their kernel
-// identifiers (the order in which an identifier-index table resolves them).
-std::vector<Element> ElementsByIdentifier(const Body* body, OM::ClassIdentifier class_id) {
-  std::vector<Element> out;
+// The kernel's faces or edges of a kernel body with their identifiers.
+std::vector<std::pair<int, int>> KernelEntities(QW_ERROR_code_t (*ask)(int, int*, int**), int kernel_body) {
+  std::vector<std::pair<int, int>> out;
+  int n = 0;
+  int* tags = nullptr;
+  if (ask(kernel_body, &n, &tags) != 0) return out;
+  for (int i = 0; i < n; ++i) {
+    int identifier = 0;
+    QW_ENTITY_ask_identifier(tags[i], &identifier);
+    out.emplace_back(tags[i], identifier);
+  }
+  QW_MEMORY_free(tags);
+  return out;
+}
+
+// The elements of a body of the class that stand for the kernel body's faces or edges, awake and
+// asleep, in the order of the kernel entities' identifiers: position k of an identifier-index
+// table resolves to the k-th identifier of the reloaded body, so every kernel entity must have
+// exactly one element there. Elements that stand for no kernel entity of the body (one that only
+// exists asleep, a face the kernel deleted) take no position. False when the elements do not
+// match the kernel entities one to one.
+bool ElementsByIdentifier(const Body* body, OM::ClassIdentifier class_id,
+                          const std::vector<std::pair<int, int>>& kernel, std::vector<Element>* out) {
+  std::unordered_map<int, int> identifier_of(kernel.begin(), kernel.end());
   for (const OM::Oset* set : {body->ElementSet(), body->SleepyElementSet()}) {
     if (set == nullptr) continue;
     for (int i = 0; i < set->Count(); ++i) {
       OM::Object* member = set->ObjectAt(i);
       if (member == nullptr || !member->IsOfClass(class_id)) continue;
       auto* entity = static_cast<Topol*>(member);
-      int identifier = 0;
-      if (entity->gemkor_tag > 0) QW_ENTITY_ask_identifier(entity->gemkor_tag, &identifier);
-      out.push_back({entity, entity->gemkor_tag, identifier});
+      auto found = identifier_of.find(entity->gemkor_tag);
+      if (found == identifier_of.end()) continue;
+      out->push_back({entity, entity->gemkor_tag, found->second});
+      identifier_of.erase(found);  // a second element of the same kernel entity stands for nothing
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Element& a, const Element& b) { return a.identifier < b.identifier; });
-  return out;
+  if (!identifier_of.empty()) return false;
+  std::sort(out->begin(), out->end(), [](const Element& a, const Element& b) { return a.identifier < b.identifier; });
+  return true;
+}
+
+bool IsKernelTagAttribute(const OM::AttributeId& attribute) {
+  return attribute.askClass() == Topol::gemkor_tagAttId.askClass() &&
+         attribute.askNumber() == Topol::gemkor_tagAttId.askNumber();
+}
+
+// Whether an object other than the entities that stand for the kernel body and its faces and edges
+// holds a kernel tag of the kernel body or of an entity in it: the kernel body cannot go while one
+// does, for that reference would be left naming nothing (it could neither be saved nor resolve
+// again). `topology` holds the kernel body and its faces and edges.
+bool OthersHoldKernelTags(const Body* body, int kernel_body, const std::unordered_set<int>& topology,
+                          const std::vector<Element>& own_elements) {
+  std::unordered_set<const OM::Object*> own;
+  for (const Element& element : own_elements) own.insert(element.entity);
+  Kora::System::Gemkor::DisableErrorHandler quiet;
+  for (const OM_ki_tag_element_s& held : OM_ask_ki_tag_elements()) {
+    if (held.object == body->ExactRepresentation()) continue;  // it keeps the body it stands for
+    const bool solid_kernel_tag = held.object->IsOfClass(TopolClassId) && IsKernelTagAttribute(held.attribute);
+    if (solid_kernel_tag && own.count(held.object) != 0) continue;
+    if (topology.count(held.value) != 0) return true;
+    // Solid entities stand for bodies, faces and edges only; anything else may name any entity.
+    if (solid_kernel_tag) continue;
+    int owner = 0;
+    if (QW_ENTITY_ask_owning_body(held.value, &owner) == 0 && owner == kernel_body) return true;
+  }
+  return false;
+}
+
+// Whether the established table of the body still names its elements at their positions.
+bool TableNamesElements(const QGLOAD_data* data, const Body* body, const std::vector<Element>& elements) {
+  if (!QGLOAD_contains_data_for_established_body(data, body)) return false;
+  int key = static_cast<int>(body->askTag());
+  const auto* table = static_cast<const QGLOAD_table*>(data->GetEstablishedTableSet()->Find(&key));
+  if (table->GetLengthUsed() != static_cast<int>(elements.size())) return false;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (table->GetRefPointers(static_cast<int>(i)) != elements[i].entity) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -97,33 +165,46 @@ std::vector<Element> ElementsByIdentifier(const Body* body, OM::ClassIdentifier 
 int Body::TryUnloadingGemkor() {
   QGLOAD_latent_qg_body* exact = ExactRepresentation();
   if (exact == nullptr || exact->ask_gemkor_body() == 0) return 0;
+  const int kernel_body = gemkor_tag;
   // What the elements are known by has to be taken while the kernel body is there.
-  const std::vector<Element> faces = ElementsByIdentifier(this, FaceClassId);
-  const std::vector<Element> edges = ElementsByIdentifier(this, EdgeClassId);
-  std::vector<Element> all = {{this, gemkor_tag, 0}};
+  std::vector<std::pair<int, int>> kernel_faces;
+  std::vector<std::pair<int, int>> kernel_edges;
+  {
+    Kora::System::Gemkor::DisableErrorHandler quiet;
+    kernel_faces = KernelEntities(QW_BODY_ask_faces, kernel_body);
+    kernel_edges = KernelEntities(QW_BODY_ask_edges, kernel_body);
+  }
+  std::vector<Element> faces;
+  std::vector<Element> edges;
+  if (!ElementsByIdentifier(this, FaceClassId, kernel_faces, &faces) ||
+      !ElementsByIdentifier(this, EdgeClassId, kernel_edges, &edges)) {
+    return 0;
+  }
+  std::vector<Element> all = {{this, kernel_body, 0}};
   all.insert(all.end(), faces.begin(), faces.end());
   all.insert(all.end(), edges.begin(), edges.end());
+  std::unordered_set<int> topology = {kernel_body};
+  for (const auto& [tag, identifier] : kernel_faces) topology.insert(tag);
+  for (const auto& [tag, identifier] : kernel_edges) topology.insert(tag);
+  if (OthersHoldKernelTags(this, kernel_body, topology, all)) return 0;
   // The entities leave the kernel tag table while still loaded: the table asks its members for
   // their kernel tags, which would load a lightweight body again.
-  for (const Element& element : all) {
-    if (element.kernel_tag > 0) QX_remove_table_entry_tol(element.kernel_tag);
-  }
+  for (const Element& element : all) QX_remove_table_entry_tol(element.kernel_tag);
   exact->unload_gemkor_body();
   if (exact->ask_gemkor_body() != 0) {
     for (const Element& element : all) {
-      if (element.kernel_tag > 0) {
-        const unsigned int host = element.entity->askTag();
-        qxadtb(&element.kernel_tag, &host);
-      }
+      const unsigned int host = element.entity->askTag();
+      qxadtb(&element.kernel_tag, &host);
     }
     return 0;
   }
   for (const Element& element : all) OM_set_ki_tag(element.entity, gemkor_tagAttId, QGLOAD_UNLOADED_TAG);
   // The elements resolve again by the identifier index of the reloaded body.
   QGLOAD_data* data = QGLOAD_ask_data_of_part(OM_ask_owning_part(this), true);
-  if (QGLOAD_contains_data_for_established_body(data, this)) {
+  if (TableNamesElements(data, this, all)) {
     QGLOAD_set_established_body_unloaded(data, this);
   } else {
+    // First unloaded, or its elements changed since: the positions are taken again.
     std::vector<OM::Object*> face_objects, edge_objects;
     for (const Element& e : faces) face_objects.push_back(e.entity);
     for (const Element& e : edges) edge_objects.push_back(e.entity);
@@ -149,6 +230,57 @@ void Body::LoadExactRepresentation() {
   }
   // A body whose own reference no table held still is the body just loaded.
   if (!QGLOAD_ask_tag_loaded(gemkor_tag) || gemkor_tag == 0) es_solid_store_gemkor_tag(this, kernel_body);
+}
+
+void Topol::sleep_state_changed(bool asleep) { ES_solid_set_sleep_state(askTag(), asleep); }
+
+void Body::ReBuildOSets() {
+  ES_solid_body_cre_element_sets(askTag());
+  std::vector<SubBody*> misplaced;
+  for (OM::Oset* set : {ElementSet(), SleepyElementSet()}) {
+    const bool asleep_set = set == SleepyElementSet();
+    for (int i = 0; i < set->Count(); ++i) {
+      OM::Object* member = set->ObjectAt(i);
+      if (member == nullptr || !member->IsOfClass(SubBodyClassId)) continue;
+      if (RM_ask_sleep_state(member->askTag()) != asleep_set) misplaced.push_back(static_cast<SubBody*>(member));
+    }
+  }
+  for (SubBody* element : misplaced) {
+    const bool asleep = RM_ask_sleep_state(element->askTag());
+    (asleep ? ElementSet() : SleepyElementSet())->Remove(element);
+    (asleep ? SleepyElementSet() : ElementSet())->Insert(element);
+  }
+}
+
+namespace {
+std::vector<tag_t>& BodyList() {
+  static std::vector<tag_t> bodies;  // host main thread only
+  return bodies;
+}
+}  // namespace
+
+void Body::InsertIntoBodyList() {
+  std::vector<tag_t>& list = BodyList();
+  if (std::find(list.begin(), list.end(), askTag()) == list.end()) list.push_back(askTag());
+}
+
+std::vector<Body*> Body::AskBodyList() {
+  std::vector<tag_t>& list = BodyList();
+  std::vector<Body*> out;
+  std::vector<tag_t> live;
+  for (tag_t tag : list) {
+    OM::Object* object = TAG_ask_pointer_of_tag(tag);
+    if (object == nullptr || !object->IsOfClass(BodyClassId)) continue;
+    live.push_back(tag);
+    out.push_back(static_cast<Body*>(object));
+  }
+  list = std::move(live);
+  return out;
+}
+
+void Body::cascade_post_load() {
+  Topol::cascade_post_load();
+  ES_solid_body_just_loaded(askTag());
 }
 
 bool SubBody::IsInLWState() const { return GetParent() != nullptr && GetParent()->IsInLWState(); }
@@ -206,22 +338,29 @@ const OM::AttributeDescriptor kBodyAttributes[] = {
      OM::AccessMember<&Body::m_cachedBodyBox>},
     {&BodyClassId, &Body::m_exactRepresentationAttId, "m_exactRepresentation", nullptr, &kLatentClassName, 11,
      OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::m_exactRepresentation>},
+    {&BodyClassId, &Body::lw_proxy_setAttId, "lw_proxy_set", nullptr, &kOsetClassName, 12, OM_ATT_REFERENCE,
+     OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::lw_proxy_set>},
 };
 const OM::AttributeDescriptor kSubBodyAttributes[] = {
     {&SubBodyClassId, &SubBody::parentAttId, "parent", nullptr, &kBodyClassName, 3, OM_ATT_REFERENCE, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&SubBody::parent>},
 };
 
+const OM::AttributeDescriptor kFaceAttributes[] = {
+    {&FaceClassId, &Face::transl_shadedAttId, "transl_shaded", nullptr, nullptr, 1, OM_ATT_SHORT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Face::transl_shaded>},
+};
+
 OM::ClassRegistrant g_topol(Registration("Kora::Solid::Topol", &TopolClassId, "Kora::RM_displayable_entity", 1, nullptr,
                                          nullptr, 2, kTopolAttributes, OM_CLASS_FLAG_ABSTRACT));
 OM::ClassRegistrant g_body(Registration("Kora::Solid::Body", &BodyClassId, "Kora::Solid::Topol", 1,
                                         OM::Object::CustomConstructObjectFunction<Body>,
-                                        OM::Object::SizeOfObjectFunction<Body>, 8, kBodyAttributes));
+                                        OM::Object::SizeOfObjectFunction<Body>, 9, kBodyAttributes));
 OM::ClassRegistrant g_sub_body(Registration("Kora::Solid::SubBody", &SubBodyClassId, "Kora::Solid::Topol", 1, nullptr,
                                             nullptr, 1, kSubBodyAttributes, OM_CLASS_FLAG_ABSTRACT));
 OM::ClassRegistrant g_face(Registration("Kora::Solid::Face", &FaceClassId, "Kora::Solid::SubBody", 1,
                                         OM::Object::CustomConstructObjectFunction<Face>,
-                                        OM::Object::SizeOfObjectFunction<Face>));
+                                        OM::Object::SizeOfObjectFunction<Face>, 1, kFaceAttributes));
 OM::ClassRegistrant g_edge(Registration("Kora::Solid::Edge", &EdgeClassId, "Kora::Solid::SubBody", 1,
                                         OM::Object::CustomConstructObjectFunction<Edge>,
                                         OM::Object::SizeOfObjectFunction<Edge>));

@@ -7,6 +7,7 @@
 #include <kora/rm.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Kora {
 class QGLOAD_latent_qg_body;
@@ -29,6 +30,8 @@ class Topol : public Kora::RM_displayable_entity {
   // True while only a lightweight representation of the body is loaded: its exact kernel body is
   // kept in a stored partition of the part and not loaded.
   virtual bool IsInLWState() const { return false; }
+  // The host put the entity to sleep or woke it: an element changes sets within its body.
+  void sleep_state_changed(bool asleep) override;
 
   int32_t gemkor_tag = 0;
   int16_t entity_form = 0;
@@ -55,8 +58,9 @@ class Body : public Topol {
   // Lets go of the exact representation when the part file holds its partition as it is: the body
   // and its elements leave the kernel tag table and hold unloaded kernel tags until the exact
   // representation is loaded again, through the identifier-index table established for the body
-  // (made on the first unload). Answers 2 when it was let go of, 0 when the body stays loaded (no
-  // exact representation kept, not loaded, or not as the file holds it).
+  // (made again whenever the elements changed). Answers 2 when it was let go of, 0 when the body
+  // stays loaded: no exact representation kept, not loaded, not as the file holds it, a kernel face
+  // or edge without exactly one element, or another object holding a kernel tag of the body.
   int TryUnloadingGemkor();
   // Loads the exact representation when it is not loaded and gives the body and its elements
   // their kernel tags: through the identifier-index table established for the body, else through
@@ -64,6 +68,15 @@ class Body : public Topol {
   void LoadExactRepresentation();
   // The exact representation kept in a stored partition, or null.
   QGLOAD_latent_qg_body* ExactRepresentation() const;
+  // Makes the element sets that are missing and puts each element in the set of its sleep state.
+  void ReBuildOSets();
+  // A body read back from a part file is just loaded (its sets rebuilt, proxies let go).
+  void cascade_post_load() override;
+  // The class-wide list of bodies that creation enters bodies in; the live ones, in order entered.
+  void InsertIntoBodyList();
+  static std::vector<Body*> AskBodyList();
+  // The lightweight proxies that stand for elements while the body is lightweight (null: none).
+  OM::Oset* LWProxySet() const { return static_cast<OM::Oset*>(lw_proxy_set); }
 
   OM::Object* element_set = nullptr;
   OM::Object* sleepy_element_set = nullptr;
@@ -75,6 +88,7 @@ class Body : public Topol {
   double m_cachedBodyBox[6] = {0, 0, 0, 0, 0, 0};
   // The exact representation while it is kept in a stored partition (owned).
   OM::Object* m_exactRepresentation = nullptr;
+  OM::Object* lw_proxy_set = nullptr;
   static OM::AttributeId element_setAttId;
   static OM::AttributeId sleepy_element_setAttId;
   static OM::AttributeId extra_element_setAttId;
@@ -83,6 +97,7 @@ class Body : public Topol {
   static OM::AttributeId m_hasCachedBodyBoxAttId;
   static OM::AttributeId m_cachedBodyBoxAttId;
   static OM::AttributeId m_exactRepresentationAttId;
+  static OM::AttributeId lw_proxy_setAttId;
 };
 
 // An element of a body (a face or an edge); `parent` names the body (null when none).
@@ -101,11 +116,18 @@ class SubBody : public Topol {
 class Face : public SubBody {
  public:
   Face(OM::ClassIdentifier class_id, void* argument) : SubBody(class_id, argument) {}
+  // The face's display word: translucency (bits 0-7), face analysis (12-13), partial shading
+  // (14-15), each of which may be inherited from the body.
+  int16_t transl_shaded = 0;
+  static OM::AttributeId transl_shadedAttId;
 };
 
 class Edge : public SubBody {
  public:
   Edge(OM::ClassIdentifier class_id, void* argument) : SubBody(class_id, argument) {}
+  // An edge of a class that the kernel tag table does not know it by (its kernel edge stands in
+  // the table for another entity) is exempt from the check that the table leads back to it.
+  virtual bool IsExemptFromGemkorLookupCheck() const { return false; }
 };
 
 extern OM::ClassIdentifier TopolClassId;

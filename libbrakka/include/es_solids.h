@@ -114,3 +114,13 @@ BRAKKA_EXPORT bool ES_solid_get_body_from_name(unsigned int part, const Kora::US
 // Whether every face of the sheet body lies flat, all in parallel planes: tolerances[0] is a
 // length, tolerances[1] an angular tolerance as 1 - cos. Status 1 when the kernel gives no faces.
 BRAKKA_EXTERN_C bool ES_solid_is_sheet_body_flat(unsigned int tag, const double tolerances[2], int* status);
+
+// Entity forms (the body-kind tests ES_solid_is_a_solid_body, ES_solid_is_a_sheet_body, ...), sleep
+// state and loading of solids.
+#include <es_solid_forms.h>
+
+// Display data and density of solids.
+#include <es_density.h>
+#include <es_grid_counts.h>
+#include <es_solid_colors.h>
+#include <es_translucency.h>

@@ -13,6 +13,7 @@
 #include <kora/rdebug.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
+#include <kora/tag.h>
 #include <kora/threads.h>
 #include <kora/xfer.h>
 #include <qgload.h>
@@ -192,7 +193,15 @@ int g_body_id_attdef = 0;
 int g_deleted_faces_attdef = 0;
 int g_unloaded_marker = QGLOAD_UNLOADED_TAG;
 bool g_module_started = false;
-std::map<tag_t, QGLOAD_data*> g_part_data;
+// The loading data of each part, by the data's tag: an unloaded part takes its data out of memory
+// with it, and a tag, unlike an address, is never given to another object.
+std::map<tag_t, tag_t> g_part_data;
+
+QGLOAD_data* LiveData(tag_t data) {
+  Object* object = TAG_ask_pointer_of_tag(data);
+  if (object == nullptr || !object->IsOfClass(Kora::QGLOAD_dataClassId)) return nullptr;
+  return static_cast<QGLOAD_data*>(object);
+}
 
 bool Tracing() { return RDEBUG_ask_flag("QGLOAD_DEBUG", 1) != 0; }
 
@@ -397,8 +406,9 @@ bool PendingAt(const PendingPlace& place, const PendingKey& key, StoredRef* ref)
 // The places of every reference not written back yet, from the loading data of every part.
 void IndexPendingRefs() {
   g_pending.clear();
-  for (const auto& [part, data] : g_part_data) {
-    if (!OM_is_valid_pointer(data) || data->ask_set() == nullptr) continue;
+  for (const auto& [part, data_tag] : g_part_data) {
+    const QGLOAD_data* data = LiveData(data_tag);
+    if (data == nullptr || data->ask_set() == nullptr) continue;
     Kora::OM::HashSet* set = data->ask_set();
     for (int t = 0; t < set->Count(); ++t) {
       const auto* table = static_cast<const QGLOAD_table*>(set->Member(t));
@@ -421,9 +431,20 @@ bool FindPendingRef(const Object* object, size_t offset, StoredRef* ref) {
 
 StoredRef StoredFormOfLoaded(int t, unsigned int host);
 void StampBodyId(int kernel_body, int body_id);
+size_t KernelTagOffset(const Object* solid);
+
+// The kernel tag of a solid entity of a lightweight body, read at the entity's kernel-tag
+// attribute: reading it loads the body's exact representation. 0 for anything else.
+int ReloadedTagOfLightweightEntity(const Object* object, size_t offset) {
+  if (!object->IsOfClass(Kora::Solid::TopolClassId)) return 0;
+  auto* entity = static_cast<const Kora::Solid::Topol*>(object);
+  if (offset != KernelTagOffset(object) || !entity->IsInLWState()) return 0;
+  const int tag = entity->GetGemkorTag();
+  return QGLOAD_ask_tag_loaded(tag) ? tag : 0;
+}
 
 StoredRef StoredFormOf(const Object* object, const void* value) {
-  const int t = *static_cast<const int32_t*>(value);
+  int t = *static_cast<const int32_t*>(value);
   if (t == 0) return {};
   if (t == QGLOAD_DELETED_TAG) {
     ERROR_internal(__FILE__, __LINE__, "Attempt to save a the ki_tag of a deleted gemkor object\n");
@@ -433,7 +454,14 @@ StoredRef StoredFormOf(const Object* object, const void* value) {
     StoredRef ref;
     const size_t offset = static_cast<size_t>(static_cast<const char*>(value) - reinterpret_cast<const char*>(object));
     if (FindPendingRef(object, offset, &ref)) return ref;
-    ERROR_internal(__FILE__, __LINE__, "Attempt to save an unloaded ki_tag (%d) that no loading data holds", t);
+    // A body let go of in this session: its identifier-index table holds positions, not stored
+    // forms, so the body is loaded again (as any reader of its kernel tag has it loaded) and the
+    // entity is filed with the kernel tag it then holds.
+    t = ReloadedTagOfLightweightEntity(object, offset);
+    if (t == 0) {
+      ERROR_internal(__FILE__, __LINE__, "Attempt to save an unloaded ki_tag (%d) that no loading data holds",
+                     *static_cast<const int32_t*>(value));
+    }
   }
   KernelCodes codes;
   unsigned int host = NULL_TAG;
@@ -618,7 +646,7 @@ std::vector<int> IdentifierIndex(int body) {
 }
 
 // Where a solid entity holds its kernel tag, asked of the object manager once.
-size_t KernelTagOffset(Object* solid) {
+size_t KernelTagOffset(const Object* solid) {
   static size_t offset = 0;
   static bool known = false;
   if (!known) {
@@ -656,9 +684,18 @@ void WriteBackTable(QGLOAD_data* data, QGLOAD_table* table) {
       ERROR_assertion_failed(__FILE__, __LINE__, "entry 0 is the established body");
     }
     if (by_index && i > 0) node_id = static_cast<size_t>(i - 1) < index.size() ? index[i - 1] : 0;
-    if (object == nullptr) ERROR_internal(__FILE__, __LINE__, "Found null object in gemkor unloaded reference table");
+    // The object that held the reference was deleted, or it was given another value, before the
+    // body loaded: the entry has nothing left to write, and the body's other references still
+    // resolve.
+    if (object == nullptr) {
+      ERROR_lprintf("Found null object in gemkor unloaded reference table\n");
+      continue;
+    }
     auto* slot = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(object) + offset);
-    if (!IsUnloaded(*slot)) ERROR_internal(__FILE__, __LINE__, "Asked to overwrite qg tag but was not unloaded tag!");
+    if (!IsUnloaded(*slot)) {
+      ERROR_lprintf("Asked to overwrite qg tag but was not unloaded tag!\n");
+      continue;
+    }
     int value = 0;
     if (node_type == kClassBody) {
       value = table->qg_tag;
@@ -734,7 +771,7 @@ QGLOAD_data* QGLOAD_create_table_set() {
 void QGLOAD_delete_data(QGLOAD_data* data) {
   if (data == nullptr) return;
   for (auto it = g_part_data.begin(); it != g_part_data.end();) {
-    it = it->second == data ? g_part_data.erase(it) : std::next(it);
+    it = it->second == data->askTag() ? g_part_data.erase(it) : std::next(it);
   }
   std::vector<Object*> tables;
   for (Kora::OM::HashSet* set : {data->ask_set(), data->GetEstablishedTableSet()}) {
@@ -754,8 +791,10 @@ void QGLOAD_delete_data(QGLOAD_data* data) {
 
 QGLOAD_data* QGLOAD_ask_data_of_part(tag_t part, bool create) {
   auto it = g_part_data.find(part);
-  if (it != g_part_data.end() && OM_is_valid_pointer(it->second)) return it->second;
-  if (it != g_part_data.end()) g_part_data.erase(it);
+  if (it != g_part_data.end()) {
+    if (QGLOAD_data* data = LiveData(it->second)) return data;
+    g_part_data.erase(it);
+  }
   if (!create) return nullptr;
   QGLOAD_data* data = QGLOAD_create_table_set();
   if (part != NULL_TAG) {
@@ -763,7 +802,7 @@ QGLOAD_data* QGLOAD_ask_data_of_part(tag_t part, bool create) {
     OM_set_owning_part(data->ask_set(), part);
     OM_set_owning_part(data->GetEstablishedTableSet(), part);
   }
-  g_part_data[part] = data;
+  g_part_data[part] = data->askTag();
   return data;
 }
 
@@ -894,6 +933,11 @@ void QGLOAD_establish_from_assy(QGLOAD_data* data, int assembly, bool old_style)
 QGLOAD_table* QGLOAD_establish_table_for_body(QGLOAD_data* data, Kora::Solid::Body* body, int n_faces,
                                               Object* const* faces, int n_edges, Object* const* edges) {
   KORA_ASSERT(body->IsInLWState());
+  // A table made for the body before names the elements it had then: it gives way to the new one.
+  if (QGLOAD_table* former = FindEstablished(data, body->askTag()); former != nullptr) {
+    data->GetEstablishedTableSet()->Remove(former);
+    OM_delete_object(former);
+  }
   QGLOAD_table* table = NewTable(data, body->gemkor_body_id);
   table->m_solidBody = body->askTag();
   table->flags |= QGLOAD_table::kResolvedByIdenIdx;

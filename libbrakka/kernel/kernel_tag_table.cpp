@@ -185,11 +185,13 @@ void qxloch(const int* kernel_tag, const unsigned int* host_tag) {
   Kora::Solid::Topol* old_entity = FindEntity(table, *kernel_tag);
   if (old_entity == nullptr) RaiseNoEntry(*kernel_tag);
   CheckEntryClass(old_entity, "We have an object of some class other than an SOLID_c in our table");
-  Kora::OM::Object* new_object = TAG_ask_pointer_of_tag(*host_tag);
-  if (new_object != nullptr) table->Remove(new_object);
-  table->Remove(old_entity);
+  // The new entity is checked and given the kernel tag before the entry moves, so that a host tag
+  // that names no solid entity (or an occurrence) leaves the entry where it was.
+  Kora::Solid::Topol* new_entity = SolidEntityOfTag(*host_tag);
   es7011(host_tag, kernel_tag);
-  table->Insert(SolidEntityOfTag(*host_tag));
+  table->Remove(new_entity);
+  table->Remove(old_entity);
+  table->Insert(new_entity);
 }
 
 Kora::Solid::Topol* QX_lookup_object(int kernel_tag) {

@@ -1,8 +1,11 @@
 // The host program's assembly demo: an inch bracket and a millimetre pin, each saved to a part
 // file, placed twice with different transforms in a millimetre assembly; the assembly is saved and
 // reopened (its components find their parts again through the part loader), then each occurrence's
-// bodies are listed with their face counts and bounding boxes in the assembly's model units.
+// bodies are listed with their face counts and bounding boxes in the assembly's model units. Before
+// the save, the mass properties of each part and of the whole are established and printed.
 #include "assembly_demo.h"
+
+#include "mass_demo.h"
 
 #include <gemkor/gemkor.h>
 #include <kora/assy.h>
@@ -140,11 +143,16 @@ int RunAssemblyDemo() {
   tag_t pin = PART_create("brakka_pin", PART_UNITS_MM);
   tag_t assembly = PART_create("brakka_assy_demo", PART_UNITS_MM);
   if (!MakeBracket(bracket) || !MakePin(pin)) return 1;
+  // Solid entities of steel and brass, so that the assembly has mass properties.
+  const bool with_mass =
+      BRAKKA_HOST_make_mass_solids(bracket, "steel", 7850.0) && BRAKKA_HOST_make_mass_solids(pin, "brass", 8500.0);
   if (!SavePart(bracket, "bracket") || !SavePart(pin, "pin")) return 1;
   ASSY_create_component(assembly, bracket, "BRACKET_1", kBracketA, "");
   ASSY_create_component(assembly, bracket, "BRACKET_2", kBracketB, "");
   ASSY_create_component(assembly, pin, "PIN_1", kPinA, "");
   ASSY_create_component(assembly, pin, "PIN_2", kPinB, "");
+  const bool mass_listed = with_mass && BRAKKA_HOST_print_mass_properties(assembly);
+  if (!mass_listed) std::fprintf(stderr, "brakka-host: assembly demo: no mass properties\n");
   if (!SavePart(assembly, "assembly")) return 1;
   std::printf("brakka-host: assembly brakka_assy_demo saved with 4 components of 2 part files\n");
   CloseAll(names);
@@ -163,7 +171,7 @@ int RunAssemblyDemo() {
   ListOccurrence(OCC_ask_root_part_occ(reopened), factors[0], 0, &n_occurrences);
   ASSY_register_part_loader(former);
   CloseAll(names);
-  const bool complete = n_components == 4 && n_occurrences == 4;
+  const bool complete = n_components == 4 && n_occurrences == 4 && mass_listed;
   std::printf("brakka-host: assembly demo %s\n", complete ? "listed every occurrence" : "MISSED occurrences");
   return complete ? 0 : 1;
 }

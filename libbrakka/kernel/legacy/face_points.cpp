@@ -1,5 +1,5 @@
-// Points and normals of host faces through their kernel faces: the middle of the parameter box, a
-// vertex of a sheet-metal face, and a face of a body.
+// Points and normals of host faces through their kernel faces: a vertex of a sheet-metal face,
+// and a face of a body (the middle of the parameter box is among the face utilities).
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_query_body.h>
@@ -47,25 +47,6 @@ void Defaults(double point[3], double normal[3]) {
   normal[2] = 1.0;
 }
 
-void MidpointOf(tag_t face, double point[3], double normal[3], int* reversed) {
-  const KernelFaceOf kernel(face);
-  int surface = 0;
-  QW_LOGICAL_t orientation = QW_LOGICAL_true;
-  CheckKernel(QW_FACE_ask_oriented_surf(kernel.face(), &surface, &orientation));
-  if (surface == 0) return;
-  double box[4];
-  CheckKernel(QW_FACE_find_uvbox(kernel.face(), box));
-  QW_VECTOR_s position{}, direction{};
-  CheckKernel(
-      QW_SURF_eval_with_normal(surface, 0.5 * (box[0] + box[1]), 0.5 * (box[2] + box[3]), &position, &direction));
-  const double to_model = Kora::QX::FactorsOf(face).to_model;
-  for (int k = 0; k < 3; ++k) {
-    point[k] = position.coord[k] * to_model;
-    normal[k] = direction.coord[k];
-  }
-  *reversed = orientation == QW_LOGICAL_false ? 1 : 0;
-}
-
 void VertexOf(tag_t face, double point[3], double normal[3]) {
   const KernelFaceOf kernel(face);
   const std::vector<int> vertices =
@@ -91,17 +72,6 @@ void VertexOf(tag_t face, double point[3], double normal[3]) {
 }
 
 }  // namespace
-
-int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3], int* reversed) {
-  Defaults(point, normal);
-  *reversed = 0;
-  const int status = KernelStatus([&] { MidpointOf(face, point, normal, reversed); });
-  if (status != 0) {
-    Defaults(point, normal);
-    *reversed = 0;
-  }
-  return status;
-}
 
 int QX_face_ask_normal_and_vertex_of_PSMFace(tag_t face, double point[3], double normal[3]) {
   Defaults(point, normal);

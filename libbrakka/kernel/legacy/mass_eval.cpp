@@ -101,7 +101,7 @@ void CheckSessionAfterDump() {
 // Moves the centre of gravity into the work coordinate system of acom and turns the tensor into its
 // axes.
 void ToWorkFrame(double c_of_g[4], double moments[10]) {
-  const double to_metres = acom.word(ACOM_MEASUREMENT_SWITCH) == 2 ? kInch : kMillimetre;
+  const double to_metres = acom.word(ACOM_MEASUREMENT_SWITCH) == ACOM_MEASUREMENT_INCHES ? kInch : kMillimetre;
   double shifted[3];
   for (int k = 0; k < 3; ++k) shifted[k] = c_of_g[k] - acom.real(ACOM_WORK_ORIGIN + k) * to_metres;
   map11(shifted, c_of_g);
@@ -249,7 +249,7 @@ void qxmass_eval(const int* count, const int* kernel_tags, QW_TOPOL_eval_mass_pr
   if (*analysis_type == QXMASS_SHEET) {
     mass[0] = f * periphery[0];
     mass[1] = f * periphery[1];
-    const double unit = acom.word(ACOM_MEASUREMENT_SWITCH) == 1 ? kMillimetre : kInch;
+    const double unit = acom.word(ACOM_MEASUREMENT_SWITCH) == ACOM_MEASUREMENT_MILLIMETRES ? kMillimetre : kInch;
     for (int i = 0; i < 10; ++i) moments[i] *= f * unit;
     return;
   }

@@ -181,8 +181,15 @@ std::shared_ptr<BodyData> build_body_data(const TopoDS_Shape& shape) {
       for (TopoDS_Iterator it(loop.wire); it.More(); it.Next()) {
         if (it.Value().ShapeType() == TopAbs_EDGE) ++stored;
       }
-      for (BRepTools_WireExplorer walk(loop.wire, TopoDS::Face(d->faces(f + 1))); walk.More(); walk.Next()) {
-        in_order.push_back(walk.Current());
+      // A face without a surface yet (a body made from topology) has no walk: stored order.
+      if (!BRep_Tool::Surface(TopoDS::Face(d->faces(f + 1))).IsNull()) {
+        try {
+          for (BRepTools_WireExplorer walk(loop.wire, TopoDS::Face(d->faces(f + 1))); walk.More(); walk.Next()) {
+            in_order.push_back(walk.Current());
+          }
+        } catch (const Standard_Failure&) {
+          in_order.clear();
+        }
       }
       if (static_cast<int>(in_order.size()) != stored) {
         in_order.clear();

@@ -1,5 +1,6 @@
 // Entities in general: class, liveness, deletion, copies, identifiers, partitions and the
 // attributes an entity carries.
+#include <gemkor/ki.h>
 #include <gemkor/qw_entity.h>
 
 #include <algorithm>
@@ -259,3 +260,51 @@ QW_ERROR_code_t QW_ENTITY_delete_attribs(int entity, int attdef, int* n_deleted)
 }
 
 }  // extern "C"
+
+// ---- The older interface's entity enquiry ---------------------------------------------------------
+
+namespace {
+
+int FamilyOf(int cls) {
+  QW_LOGICAL_t yes = QW_LOGICAL_false;
+  for (int family : {QW_CLASS_topol, QW_CLASS_geom, QW_CLASS_assoc}) {
+    QW_CLASS_is_subclass(cls, family, &yes);
+    if (yes == QW_LOGICAL_true) return family;
+  }
+  return 0;
+}
+
+int KindOf(int cls) {
+  QW_LOGICAL_t yes = QW_LOGICAL_false;
+  for (int kind : {QW_CLASS_curve, QW_CLASS_surf}) {
+    QW_CLASS_is_subclass(cls, kind, &yes);
+    if (yes == QW_LOGICAL_true) return kind;
+  }
+  return cls;
+}
+
+}  // namespace
+
+extern "C" void KI_enenty(const int* entity, const int* item, int* values, int* ifail) {
+  const int code = call(
+      "KI_enenty", "ENENTY",
+      [&] {
+        if (!entity || !item || !values) fail(QW_ERROR_bad_value);
+        if (*entity == 0 || !find(*entity)) fail(KI_ERROR_not_an_entity, *entity);
+        const int cls = need(*entity).cls;
+        switch (*item) {
+          case KI_ENENTY_family:
+            values[0] = FamilyOf(cls);
+            return;
+          case KI_ENENTY_hierarchy:
+            values[0] = FamilyOf(cls);
+            values[1] = KindOf(cls);
+            values[2] = cls;
+            return;
+          default:
+            fail(QW_ERROR_bad_value);
+        }
+      },
+      kNeedsSession | kLegacy | kNoJournal);
+  if (ifail) *ifail = code;
+}

@@ -57,6 +57,8 @@ int class_of_topol(TopolKind k);
 // -1 when the kind is not topology inside a body.
 int topol_of_kind(Kind k);
 
+struct BrepGraph;
+
 struct LoopInfo {
   int face = 0;  // 0-based index into faces
   TopoDS_Wire wire;
@@ -86,6 +88,9 @@ struct BodyData {
   std::vector<LoopInfo> loops;
   std::vector<FinInfo> fins;
   std::array<std::vector<int>, kTopolKinds> tags;
+  // The element description of a body made or changed element by element (body_graph.h); null
+  // for bodies made by modelling operations, whose description is derived from the shape.
+  std::shared_ptr<const BrepGraph> graph;
 
   int count(TopolKind k) const;
   // The shape of a face, edge, vertex, shell or region (1-based maps, 0-based index).
@@ -104,6 +109,12 @@ struct GeomData {
   double first = 0.0, last = 0.0;  // curve interval over its edge
   double uvbox[4] = {0, 0, 0, 0};  // surface box over its face
   gp_Pnt point;
+  // A curve in a surface's parameter space is a B-curve in the plane z = 0 of dimension 2.
+  int dimension = 3;
+  // A curve embedded in a surface (QW_CLASS_spcurve): its parameter-space B-curve (dimension 2)
+  // and the surface; `curve` is then the curve in space.
+  Handle(Geom_Curve) parameter_curve;
+  Handle(Geom_Surface) embedding_surface;
 };
 
 struct AttdefData {
@@ -141,6 +152,7 @@ struct Record {
   int geometry = 0;         // topology: attached geometry, made on first ask
   int attdef = 0;           // attribute: its definition
   int next_identifier = 0;  // body: next identifier to give
+  bool detached = false;    // standalone geometry detached from topology (an orphan)
   std::vector<int> attribs;
   std::shared_ptr<const BodyData> body_data;
   std::shared_ptr<const GeomData> geom;

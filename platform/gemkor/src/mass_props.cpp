@@ -98,6 +98,19 @@ Measured volume_of(const TopoDS_Shape& shape, double precision, GProp_GProps& p)
     BRepGProp::VolumeProperties(shape, p);
     return {p.Mass(), kElementaryBound};
   }
+  if (precision < kCoarsestPrecision) {
+    // Finer than the plain integration: OCCT's adaptive Gauss integration stalls a few parts in a
+    // million from the exact values on B-spline faces while it reports errors far below that; the
+    // Gauss-Kronrod integration (over the knot spans, with the centre and inertia asked, which it
+    // leaves out by default) reaches the precision and estimates its error honestly.
+    GProp_GProps kronrod;
+    const double error = BRepGProp::VolumePropertiesGK(shape, kronrod, precision, Standard_False, Standard_True,
+                                                       Standard_True, Standard_True);
+    if (error >= 0.0) {
+      p = kronrod;
+      return {p.Mass(), std::max(error, kElementaryBound)};
+    }
+  }
   const double error = BRepGProp::VolumeProperties(shape, p, precision);
   return {p.Mass(), std::max(std::fabs(error), kElementaryBound)};
 }

@@ -4,6 +4,8 @@
 #include <gemkor/qw_version.h>
 #include <kora/mach.h>
 
+#include <Precision.hxx>
+
 #include <cstdio>
 
 #include "kernel_internal.h"
@@ -169,6 +171,17 @@ QW_ERROR_code_t QW_SESSION_ask_kernel_version(QW_SESSION_kernel_version_s* versi
       [&] {
         if (!version) fail(QW_ERROR_bad_value);
         *version = build_version();
+      },
+      kNoJournal);
+}
+
+QW_ERROR_code_t QW_SESSION_ask_precision(double* linear, double* angular) {
+  return call(
+      "QW_SESSION_ask_precision", "OUPREC",
+      [&] {
+        if (!linear || !angular) fail(QW_ERROR_bad_value);
+        *linear = Precision::Confusion();
+        *angular = Precision::Angular();
       },
       kNoJournal);
 }

@@ -1,11 +1,15 @@
 // Assemblies of the host: components, part and entity occurrences with their transforms,
-// reference sets and the work occurrence of the context.
+// reference sets, the part references of assemblies, the work occurrence of the context, and the
+// look-up indexes of components, children, roots and reference sets.
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
@@ -13,7 +17,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "live_index.h"
+
+namespace Kora {
+OM::ClassIdentifier OCC_part_referenceClassId = 0;
+OM::AttributeId OCC_part_reference::m_partNameAttId, OCC_part_reference::m_partFileAttId;
+}  // namespace Kora
 
 namespace Kora::Assy {
 
@@ -22,14 +36,43 @@ OM::ClassIdentifier PartOccClassId = 0;
 OM::ClassIdentifier EntityOccClassId = 0;
 OM::ClassIdentifier RefSetClassId = 0;
 
+class Component;
+class PartOcc;
+class RefSet;
+
+// The live objects the indexes below are rebuilt from (they outlive the objects at exit).
+Host::LiveObjects<Component>& LiveComponents() {
+  static auto* live = new Host::LiveObjects<Component>();
+  return *live;
+}
+Host::LiveObjects<PartOcc>& LivePartOccs() {
+  static auto* live = new Host::LiveObjects<PartOcc>();
+  return *live;
+}
+Host::LiveObjects<RefSet>& LiveRefSets() {
+  static auto* live = new Host::LiveObjects<RefSet>();
+  return *live;
+}
+Host::LiveObjects<OCC_part_reference>& LivePartRefs() {
+  static auto* live = new Host::LiveObjects<OCC_part_reference>();
+  return *live;
+}
+
 // A child part placed in a parent part. Filed with the parent.
 class Component : public OM::TaggedObject {
  public:
-  Component(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  Component(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {
+    LiveComponents().Add(this);
+  }
+  ~Component() override { LiveComponents().Remove(this); }
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
   // A closed child part leaves the tag stale: the component finds the part again by name.
   void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_clear;
   }
+  // Moved into another part.
+  void fixup_after_transfer() override { LiveComponents().Touch(); }
   char* name = nullptr;
   char* child_name = nullptr;
   char* child_file = nullptr;
@@ -42,21 +85,36 @@ class Component : public OM::TaggedObject {
 // A part seen through a chain of components under a root part. Never filed.
 class PartOcc : public OM::TaggedObject {
  public:
-  PartOcc(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
-  // Without its component or its part the occurrence has no meaning.
-  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
-    *action = OM_deleted_ref_delete_referencer;
+  PartOcc(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {
+    LivePartOccs().Add(this);
+  }
+  ~PartOcc() override { LivePartOccs().Remove(this); }
+  PartOcc(const PartOcc&) = delete;
+  PartOcc& operator=(const PartOcc&) = delete;
+  // Without its component or its part the occurrence has no meaning; without its part reference it
+  // has none to take values from.
+  void on_reference_deleted(OM::Object*, const OM::AttributeId& attribute, OM_deleted_ref_action_t* action) override {
+    const bool part_ref_went = attribute.IsBound() && attribute.askClass() == partRefAttId.askClass() &&
+                               attribute.askNumber() == partRefAttId.askNumber();
+    *action = part_ref_went ? OM_deleted_ref_clear : OM_deleted_ref_delete_referencer;
   }
   tag_t component = NULL_TAG;
   tag_t part = NULL_TAG;
   tag_t parent = NULL_TAG;
-  static inline OM::AttributeId componentAttId, partAttId, parentAttId;
+  tag_t part_ref = NULL_TAG;  // the root part's part reference of the shown part
+  static inline OM::AttributeId componentAttId, partAttId, parentAttId, partRefAttId;
+  // The children as last made, while no component or part occurrence came or went since (a look-up
+  // index, never a fact: a list with components whose part could not be had is not kept).
+  uint64_t children_components = 0;
+  uint64_t children_occurrences = 0;
+  std::vector<tag_t> children;
 };
 
 // An entity of a part occurrence's part seen in the root's frame. Never filed.
 class EntityOcc : public OM::TaggedObject {
  public:
   EntityOcc(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+
   void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_delete_referencer;
   }
@@ -68,7 +126,13 @@ class EntityOcc : public OM::TaggedObject {
 // A named set of a part's entities. Filed with the part.
 class RefSet : public OM::TaggedObject {
  public:
-  RefSet(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  RefSet(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {
+    LiveRefSets().Add(this);
+  }
+  ~RefSet() override { LiveRefSets().Remove(this); }
+  RefSet(const RefSet&) = delete;
+  RefSet& operator=(const RefSet&) = delete;
+  void fixup_after_transfer() override { LiveRefSets().Touch(); }
   void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_remove_element;
   }
@@ -117,6 +181,8 @@ const OM::AttributeDescriptor kPartOccAttributes[] = {
      OM::AccessMember<&PartOcc::part>},
     {&PartOccClassId, &PartOcc::parentAttId, "parent", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&PartOcc::parent>},
+    {&PartOccClassId, &PartOcc::partRefAttId, "part_ref", nullptr, nullptr, 4, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&PartOcc::part_ref>},
 };
 const OM::AttributeDescriptor kEntityOccAttributes[] = {
     {&EntityOccClassId, &EntityOcc::prototypeAttId, "prototype", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
@@ -134,7 +200,7 @@ const OM::AttributeDescriptor kRefSetAttributes[] = {
 OM::ClassRegistrant g_component(Registration("Kora::ASSY_component", &ComponentClassId, 6, kComponentAttributes,
                                              OM::Object::CustomConstructObjectFunction<Component>,
                                              OM::Object::SizeOfObjectFunction<Component>, 0));
-OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 3, kPartOccAttributes,
+OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 4, kPartOccAttributes,
                                             OM::Object::CustomConstructObjectFunction<PartOcc>,
                                             OM::Object::SizeOfObjectFunction<PartOcc>, OM_CLASS_FLAG_TRANSIENT));
 OM::ClassRegistrant g_entity_occ(Registration("Kora::ASSY_entity_occurrence", &EntityOccClassId, 2,
@@ -145,6 +211,26 @@ OM::ClassRegistrant g_ref_set(Registration("Kora::ASSY_reference_set", &RefSetCl
                                            OM::Object::CustomConstructObjectFunction<RefSet>,
                                            OM::Object::SizeOfObjectFunction<RefSet>, 0));
 
+const OM::AttributeDescriptor kPartRefAttributes[] = {
+    {&OCC_part_referenceClassId, &OCC_part_reference::m_partNameAttId, "part_name", nullptr, nullptr, 1, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OCC_part_reference::m_partName>},
+    {&OCC_part_referenceClassId, &OCC_part_reference::m_partFileAttId, "part_file", nullptr, nullptr, 2, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OCC_part_reference::m_partFile>},
+};
+
+OM::ClassRegistration PartRefRegistration() {
+  OM::ClassRegistration r =
+      Registration("Kora::OCC_part_reference", &OCC_part_referenceClassId, 2, kPartRefAttributes,
+                   OM::Object::CustomConstructObjectFunction<OCC_part_reference>,
+                   OM::Object::SizeOfObjectFunction<OCC_part_reference>, 0);
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::OCC";
+  return r;
+}
+OM::ClassRegistrant g_part_ref(PartRefRegistration());
+[[maybe_unused]] const int g_part_ref_mapped =
+    RM_set_type_class_mapping(RM_part_attribute_type, OCC_part_reference_subtype, "Kora::OCC_part_reference");
+
 ASSY_part_loader_fn_t g_loader = nullptr;
 OCC_elements_of_body_fn_t g_elements_of_body = nullptr;
 std::vector<std::string>& ModelRefSets() {
@@ -153,9 +239,11 @@ std::vector<std::string>& ModelRefSets() {
 }
 tag_t g_work_occ = NULL_TAG;
 
+// The assembly classes have no subclasses: the exact class decides, without a walk up the classes.
 template <class T>
 T* Typed(tag_t tag, OM::ClassIdentifier id) {
-  return OM::TagToTypedPointer<T>(tag, id);
+  OM::Object* o = TAG_ask_pointer_of_tag(tag);
+  return o != nullptr && id != 0 && o->askClassId() == id ? static_cast<T*>(o) : nullptr;
 }
 
 Component* AskComponent(tag_t tag) {
@@ -249,14 +337,116 @@ tag_t RootPartOf(PartOcc* p) {
   return p->part;
 }
 
+// ---- Look-up indexes -----------------------------------------------------------------------------
+// Each is rebuilt from the live objects of its class when one came, went or moved since, so that it
+// never holds a fact of its own.
+
+// Objects of a class by owning part, in tag order.
+template <class T>
+struct ByPart {
+  uint64_t generation = 0;
+  std::unordered_map<tag_t, std::vector<tag_t>> tags;
+};
+
+template <class T>
+ByPart<T>& Rebuilt(ByPart<T>& index, Host::LiveObjects<T>& live) {
+  if (index.generation != live.Generation()) {
+    index.tags.clear();
+    for (T* o : live.Objects()) {
+      if (o->askTag() != NULL_TAG) index.tags[OM_ask_owning_part(o)].push_back(o->askTag());
+    }
+    for (auto& [part, tags] : index.tags) std::sort(tags.begin(), tags.end());
+    index.generation = live.Generation();
+  }
+  return index;
+}
+
+ByPart<Component>& ComponentIndex() {
+  static ByPart<Component> index;
+  return index;
+}
+
+ByPart<RefSet>& RefSetIndex() {
+  static ByPart<RefSet> index;
+  return index;
+}
+
+template <class T>
+std::vector<tag_t> InPart(ByPart<T>& index, Host::LiveObjects<T>& live, tag_t part) {
+  const ByPart<T>& current = Rebuilt(index, live);
+  auto it = current.tags.find(part);
+  return it != current.tags.end() ? it->second : std::vector<tag_t>();
+}
+
+// Notes an object just made in `part` (its constructor and the move into the part each counted
+// once): an index that was current before takes it without a rebuild.
+template <class T>
+void NoteMade(ByPart<T>& index, Host::LiveObjects<T>& live, uint64_t before, tag_t part, tag_t tag) {
+  if (index.generation != before || live.Generation() != before + 2) return;
+  index.tags[part].push_back(tag);  // the newest tag: the list stays in order
+  index.generation = live.Generation();
+}
+
+// Part references by assembly and part name, and by part name alone (tag order).
+struct PartRefIndex {
+  uint64_t generation = 0;
+  std::unordered_map<tag_t, std::unordered_map<std::string, tag_t>> by_owner;
+  std::unordered_map<std::string, std::vector<tag_t>> by_name;
+};
+
+const PartRefIndex& PartRefs() {
+  static PartRefIndex index;
+  if (index.generation != LivePartRefs().Generation()) {
+    index.by_owner.clear();
+    index.by_name.clear();
+    std::vector<OCC_part_reference*> refs(LivePartRefs().Objects().begin(), LivePartRefs().Objects().end());
+    std::sort(refs.begin(), refs.end(), [](auto* a, auto* b) { return a->askTag() < b->askTag(); });
+    for (OCC_part_reference* r : refs) {
+      if (r->askTag() == NULL_TAG) continue;
+      const std::string name = r->m_partName != nullptr ? r->m_partName : "";
+      index.by_owner[OM_ask_owning_part(r)].emplace(name, r->askTag());
+      index.by_name[name].push_back(r->askTag());
+    }
+    index.generation = LivePartRefs().Generation();
+  }
+  return index;
+}
+
+tag_t PartRefIn(tag_t assembly, const char* part_name) {
+  const PartRefIndex& index = PartRefs();
+  auto owner = index.by_owner.find(assembly);
+  if (owner == index.by_owner.end()) return NULL_TAG;
+  auto it = owner->second.find(part_name != nullptr ? part_name : "");
+  return it != owner->second.end() ? it->second : NULL_TAG;
+}
+
+// The loaded part of a name, remembered while it stays that part.
+tag_t LoadedPartNamed(const char* name) {
+  if (name == nullptr || name[0] == '\0') return NULL_TAG;
+  static std::unordered_map<std::string, tag_t> seen;
+  auto it = seen.find(name);
+  if (it != seen.end() && PART_is_part(it->second) && std::strcmp(PART_ask_name(it->second), name) == 0) {
+    return it->second;
+  }
+  const tag_t part = PART_find_part(name);
+  if (part != NULL_TAG) {
+    seen[name] = part;
+  } else if (it != seen.end()) {
+    seen.erase(it);
+  }
+  return part;
+}
+
 PartOcc* NewPartOcc(tag_t root_part, tag_t component, tag_t part, tag_t parent) {
   auto* p = static_cast<PartOcc*>(OM_create_object(PartOccClassId));
   OM_set_owning_part(p, root_part);
   OM_set_tag(p, PartOcc::componentAttId, component);
   OM_set_tag(p, PartOcc::partAttId, part);
   OM_set_tag(p, PartOcc::parentAttId, parent);
-  if (parent != NULL_TAG) OM_set_object_owner(p, OM_ask_object_of_tag(parent));
-  OCC_set_prototype(p->GetTag(), part);
+  if (parent != NULL_TAG) {
+    OM_set_object_owner(p, OM_ask_object_of_tag(parent));
+    if (tag_t ref = PartRefIn(root_part, PART_ask_name(part)); ref != NULL_TAG) OM_set_tag(p, PartOcc::partRefAttId, ref);
+  }
   return p;
 }
 
@@ -282,6 +472,12 @@ void KernelPlacement(PartOcc* p, double m[16]) {
 }  // namespace Kora::Assy
 
 using namespace Kora::Assy;
+
+namespace {
+// Brings the part references of the part and of every loaded assembly above it in step with their
+// structures.
+void SyncPartReferencesAbove(tag_t part);
+}  // namespace
 
 // ---- Components ---------------------------------------------------------------------------------
 
@@ -309,28 +505,33 @@ tag_t ASSY_create_component(tag_t parent_part, tag_t child_part, const char* nam
     Identity(m);
   }
   CheckRigid(m);
+  const uint64_t before = Rebuilt(ComponentIndex(), LiveComponents()).generation;
   auto* c = static_cast<Component*>(OM_create_object(ComponentClassId));
   OM_set_owning_part(c, parent_part);
+  LiveComponents().Touch();  // in its part only now
+  NoteMade(ComponentIndex(), LiveComponents(), before, parent_part, c->GetTag());
   OM_set_text(c, Component::nameAttId, name ? name : "");
   OM_set_text(c, Component::childNameAttId, PART_ask_name(child_part));
   OM_set_text(c, Component::childFileAttId, PART_ask_filename_of_part(child_part));
   OM_set_text(c, Component::refSetAttId, ref_set ? ref_set : "");
   OM_set_tag(c, Component::childAttId, child_part);
   for (int i = 0; i < 16; ++i) OM_set_real_elem(c, Component::placementAttId, i, m[i]);
-  return c->GetTag();
+  const tag_t tag = c->GetTag();
+  SyncPartReferencesAbove(parent_part);
+  return tag;
 }
 
-void ASSY_delete_component(tag_t component) { OM_delete_object(AskComponent(component)); }
+void ASSY_delete_component(tag_t component) {
+  const tag_t parent = OM_ask_owning_part(AskComponent(component));
+  OM_delete_object(AskComponent(component));
+  if (PART_is_part(parent)) SyncPartReferencesAbove(parent);
+}
 
 bool ASSY_is_component(tag_t tag) { return Typed<Component>(tag, ComponentClassId) != nullptr; }
 
 std::vector<tag_t> ASSY_ask_components_of_part(tag_t part) {
   CheckPart(part);
-  std::vector<tag_t> out;
-  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
-    if (o->IsOfClass(ComponentClassId)) out.push_back(o->askTag());
-  }
-  return out;
+  return InPart(ComponentIndex(), LiveComponents(), part);
 }
 
 tag_t ASSY_ask_parent_part_of_component(tag_t component) { return OM_ask_owning_part(AskComponent(component)); }
@@ -357,11 +558,19 @@ tag_t ChildPart(Component* c, bool load) {
 // cannot be had are left out.
 std::vector<tag_t> ChildrenOfPartOcc(tag_t part_occ, bool load) {
   PartOcc* p = AskPartOcc(part_occ);
+  if (p->children_components == LiveComponents().Generation() &&
+      p->children_occurrences == LivePartOccs().Generation()) {
+    return p->children;
+  }
   std::vector<tag_t> out;
+  bool complete = true;
   const tag_t root = RootPartOf(p);
   for (tag_t c : ASSY_ask_components_of_part(p->part)) {
     tag_t child_part = ChildPart(AskComponent(c), load);
-    if (child_part == NULL_TAG) continue;
+    if (child_part == NULL_TAG) {
+      complete = false;
+      continue;
+    }
     tag_t found = NULL_TAG;
     for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(c))) {
       auto* q = dynamic_cast<PartOcc*>(o);
@@ -374,10 +583,166 @@ std::vector<tag_t> ChildrenOfPartOcc(tag_t part_occ, bool load) {
     if (found == NULL_TAG) found = NewPartOcc(root, c, child_part, part_occ)->GetTag();
     out.push_back(found);
   }
+  // Kept while nothing changes; a list that leaves a component out is asked again (its part may
+  // come in without any component or occurrence changing).
+  if (complete) {
+    p = AskPartOcc(part_occ);
+    p->children = out;
+    p->children_components = LiveComponents().Generation();
+    p->children_occurrences = LivePartOccs().Generation();
+  }
   return out;
 }
 
+// ---- Part references ----------------------------------------------------------------------------
+
+// The parts below a part, each once, in depth-first component order, with the names its components
+// give; `complete` turns false when a component's part is not loaded (what lies below it is then
+// unknown). Nothing is loaded.
+void PartsBelow(tag_t part, std::vector<tag_t>* parts, std::set<std::string>* names, bool* complete) {
+  std::vector<tag_t> pending{part};
+  std::unordered_set<tag_t> seen{part};
+  while (!pending.empty()) {
+    const tag_t at = pending.back();
+    pending.pop_back();
+    for (tag_t c : InPart(ComponentIndex(), LiveComponents(), at)) {
+      Component* component = AskComponent(c);
+      names->insert(component->child_name != nullptr ? component->child_name : "");
+      const tag_t child = ChildPart(component, false);
+      if (child == NULL_TAG) {
+        *complete = false;
+      } else if (seen.insert(child).second) {
+        parts->push_back(child);
+        pending.push_back(child);
+      }
+    }
+  }
+}
+
+tag_t MakePartRef(tag_t assembly, tag_t part) {
+  Kora::OM::Object* object = OM_create_object(Kora::OCC_part_referenceClassId);
+  const tag_t ref = RM_init_entity_with_subtype(object, assembly, Kora::OCC_part_reference_subtype);
+  OM_set_text(object, Kora::OCC_part_reference::m_partNameAttId, PART_ask_name(part));
+  OM_set_text(object, Kora::OCC_part_reference::m_partFileAttId, PART_ask_filename_of_part(part));
+  LivePartRefs().Touch();  // its name is known only now
+  // The occurrences of the part already made in the assembly's tree refer to it from now on.
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(part))) {
+    auto* q = Typed<PartOcc>(o->askTag(), PartOccClassId);
+    if (q != nullptr && q->part == part && q->parent != NULL_TAG && OM_ask_owning_part(q) == assembly) {
+      OM_set_tag(q, PartOcc::partRefAttId, ref);
+    }
+  }
+  return ref;
+}
+
+// One reference for each distinct part below the assembly; with the whole structure known, the
+// references of parts no longer in it go (with what they carry).
+void SyncPartReferences(tag_t assembly) {
+  std::vector<tag_t> parts;
+  std::set<std::string> names;
+  bool complete = true;
+  PartsBelow(assembly, &parts, &names, &complete);
+  for (tag_t part : parts) {
+    if (PartRefIn(assembly, PART_ask_name(part)) == NULL_TAG) MakePartRef(assembly, part);
+  }
+  if (!complete) return;
+  for (tag_t ref : OCC_ask_part_refs_of_part(assembly)) {
+    if (names.count(OCC_ask_part_name_of_part_ref(ref)) == 0) OM_delete_object_of_tag(ref);
+  }
+}
+
+// The part and every loaded part that has it somewhere below, each once.
+std::vector<tag_t> SelfAndAncestors(tag_t part) {
+  std::vector<Component*> components(LiveComponents().Objects().begin(), LiveComponents().Objects().end());
+  std::sort(components.begin(), components.end(), [](auto* a, auto* b) { return a->askTag() < b->askTag(); });
+  std::vector<tag_t> out{part};
+  std::unordered_set<tag_t> seen{part};
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char* name = PART_ask_name(out[i]);
+    for (Component* c : components) {
+      if (c->askTag() == NULL_TAG) continue;
+      const bool shows = c->child == out[i] || (c->child_name != nullptr && std::strcmp(c->child_name, name) == 0);
+      if (!shows) continue;
+      const tag_t owner = OM_ask_owning_part(c);
+      if (PART_is_part(owner) && seen.insert(owner).second) out.push_back(owner);
+    }
+  }
+  return out;
+}
+
+void SyncPartReferencesAbove(tag_t part) {
+  for (tag_t assembly : SelfAndAncestors(part)) SyncPartReferences(assembly);
+}
+
 }  // namespace
+
+Kora::OCC_part_reference::OCC_part_reference(OM::ClassIdentifier class_id, void* argument)
+    : RM_entity(class_id, argument) {
+  LivePartRefs().Add(this);
+}
+
+Kora::OCC_part_reference::~OCC_part_reference() { LivePartRefs().Remove(this); }
+
+void Kora::OCC_part_reference::fixup_after_transfer() { LivePartRefs().Touch(); }
+
+tag_t OCC_ask_part_ref_of_part_occ(tag_t part_occ) {
+  auto* p = Typed<PartOcc>(part_occ, PartOccClassId);
+  if (p == nullptr || p->part_ref == NULL_TAG || !OCC_is_part_reference(p->part_ref)) return NULL_TAG;
+  return p->part_ref;
+}
+
+std::vector<tag_t> OCC_ask_part_refs_of_occ_part(tag_t occ_part) {
+  if (!PART_is_part(occ_part)) return {};
+  const PartRefIndex& index = PartRefs();
+  auto it = index.by_name.find(PART_ask_name(occ_part));
+  return it != index.by_name.end() ? it->second : std::vector<tag_t>();
+}
+
+std::vector<tag_t> OCC_ask_part_refs_of_part(tag_t assembly) {
+  std::vector<tag_t> out;
+  const PartRefIndex& index = PartRefs();
+  auto it = index.by_owner.find(assembly);
+  if (it == index.by_owner.end()) return out;
+  for (const auto& [name, ref] : it->second) out.push_back(ref);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool OCC_is_part_reference(tag_t tag) {
+  return Typed<Kora::OCC_part_reference>(tag, Kora::OCC_part_referenceClassId) != nullptr;
+}
+
+tag_t OCC_ask_part_of_part_ref(tag_t part_ref) {
+  auto* r = Typed<Kora::OCC_part_reference>(part_ref, Kora::OCC_part_referenceClassId);
+  return r != nullptr ? LoadedPartNamed(r->m_partName) : NULL_TAG;
+}
+
+const char* OCC_ask_part_name_of_part_ref(tag_t part_ref) {
+  auto* r = Typed<Kora::OCC_part_reference>(part_ref, Kora::OCC_part_referenceClassId);
+  return r != nullptr && r->m_partName != nullptr ? r->m_partName : "";
+}
+
+void ASSY__sync_part_references_of_opened_part(tag_t part) {
+  if (PART_is_part(part)) SyncPartReferencesAbove(part);
+}
+
+int ASSY__ask_occurrence_kind(const Kora::OM::Object* object, tag_t* prototype) {
+  if (object == nullptr) return 0;
+  const Kora::OM::ClassIdentifier id = object->askClassId();
+  if (id == PartOccClassId && id != 0) {
+    *prototype = static_cast<const PartOcc*>(object)->part;
+    return 1;
+  }
+  if (id == EntityOccClassId && id != 0) {
+    *prototype = static_cast<const EntityOcc*>(object)->prototype;
+    return 2;
+  }
+  return 0;
+}
+
+bool ASSY__ask_prototype_of_occurrence(tag_t tag, tag_t* prototype) {
+  return ASSY__ask_occurrence_kind(TAG_ask_pointer_of_tag(tag), prototype) != 0;
+}
 
 tag_t ASSY_ask_child_part_of_component(tag_t component) { return ChildPart(AskComponent(component), true); }
 
@@ -419,11 +784,25 @@ void ASSY_set_model_reference_sets(const std::vector<std::string>& names) { Mode
 
 tag_t OCC_ask_root_part_occ(tag_t part) {
   CheckPart(part);
+  // Remembered while it stays the root occurrence of the part.
+  static std::unordered_map<tag_t, tag_t> roots;
+  if (auto it = roots.find(part); it != roots.end()) {
+    if (auto* p = Typed<PartOcc>(it->second, PartOccClassId); p != nullptr && p->parent == NULL_TAG && p->part == part) {
+      return it->second;
+    }
+    roots.erase(it);
+  }
+  tag_t root = NULL_TAG;
   for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(part))) {
     auto* p = dynamic_cast<PartOcc*>(o);
-    if (p != nullptr && p->parent == NULL_TAG && p->part == part) return p->GetTag();
+    if (p != nullptr && p->parent == NULL_TAG && p->part == part) {
+      root = p->GetTag();
+      break;
+    }
   }
-  return NewPartOcc(part, NULL_TAG, part, NULL_TAG)->GetTag();
+  if (root == NULL_TAG) root = NewPartOcc(part, NULL_TAG, part, NULL_TAG)->GetTag();
+  roots[part] = root;
+  return root;
 }
 
 bool OCC_is_part_occurrence(tag_t tag) { return Typed<PartOcc>(tag, PartOccClassId) != nullptr; }
@@ -488,7 +867,6 @@ tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
   OM_set_tag(e, EntityOcc::prototypeAttId, prototype);
   OM_set_tag(e, EntityOcc::partOccAttId, part_occ);
   OM_set_object_owner(e, p);
-  OCC_set_prototype(e->GetTag(), prototype);
   return e->GetTag();
 }
 
@@ -539,7 +917,9 @@ std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type) {
   std::vector<tag_t> prototypes;
   for (Kora::OM::Object* o : OM_ask_objects_of_part(p->part)) {
     if (!RM_is_entity(o->askTag())) continue;
-    if (type >= 0 && RM_ask_entity_type(o->askTag()) != type) continue;
+    // The part's attribute and part references carry the part's records: a component shows none.
+    const int entity_type = RM_ask_entity_type(o->askTag());
+    if (type >= 0 ? entity_type != type : entity_type == RM_part_attribute_type) continue;
     if (ref_set != NULL_TAG && !OCC_ref_set_member(ref_set, o->askTag())) continue;
     prototypes.push_back(o->askTag());
   }
@@ -704,8 +1084,11 @@ tag_t OCC_create_ref_set(tag_t part, const char* name) {
     ERROR_raise(__FILE__, __LINE__, ASSY_ERR_REF_SET_EXISTS, "Part %s has a reference set %s already",
                 PART_ask_name(part), name);
   }
+  const uint64_t before = Rebuilt(RefSetIndex(), LiveRefSets()).generation;
   auto* r = static_cast<RefSet*>(OM_create_object(RefSetClassId));
   OM_set_owning_part(r, part);
+  LiveRefSets().Touch();
+  NoteMade(RefSetIndex(), LiveRefSets(), before, part, r->GetTag());
   OM_set_text(r, RefSet::nameAttId, name);
   return r->GetTag();
 }
@@ -720,11 +1103,7 @@ tag_t OCC_find_ref_set_by_name(tag_t part, const char* name) {
 
 std::vector<tag_t> OCC_ask_ref_sets_of_part(tag_t part) {
   CheckPart(part);
-  std::vector<tag_t> out;
-  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
-    if (o->IsOfClass(RefSetClassId)) out.push_back(o->askTag());
-  }
-  return out;
+  return InPart(RefSetIndex(), LiveRefSets(), part);
 }
 
 const char* OCC_ask_ref_set_name(tag_t ref_set) { return OM_ask_text(AskRefSet(ref_set), RefSet::nameAttId); }

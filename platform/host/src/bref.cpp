@@ -3,9 +3,12 @@
 #include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/part_structure.h>
 #include <kora/tag.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace Kora {
 
@@ -15,13 +18,21 @@ class BREF_body_ref : public OM::StorableObject {
   int32_t m_feature = 0;
   int32_t m_parent = 0;
   int32_t m_target = 0;
-  static OM::AttributeId m_featureAttId, m_parentAttId, m_targetAttId;
+  // The density of the target body (kilograms per cubic metre; -1.0 none) and whether it was set
+  // for the reference itself rather than taken over from the body.
+  double m_density = -1.0;
+  bool m_density_own = false;
+  static OM::AttributeId m_featureAttId, m_parentAttId, m_targetAttId, m_densityAttId, m_density_ownAttId;
 };
 
-OM::AttributeId BREF_body_ref::m_featureAttId, BREF_body_ref::m_parentAttId, BREF_body_ref::m_targetAttId;
+OM::AttributeId BREF_body_ref::m_featureAttId, BREF_body_ref::m_parentAttId, BREF_body_ref::m_targetAttId,
+    BREF_body_ref::m_densityAttId, BREF_body_ref::m_density_ownAttId;
 OM::ClassIdentifier BREF_body_refClassId = 0;
 
 namespace {
+
+// The descriptor default of the density: the bits of -1.0.
+const uint64_t kNoDensity = std::bit_cast<uint64_t>(-1.0);
 
 const OM::AttributeDescriptor kAttributes[] = {
     {&BREF_body_refClassId, &BREF_body_ref::m_featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_INT, OM_ELEMENTS_ONE,
@@ -30,6 +41,10 @@ const OM::AttributeDescriptor kAttributes[] = {
      0, 0, OM::AccessMember<&BREF_body_ref::m_parent>},
     {&BREF_body_refClassId, &BREF_body_ref::m_targetAttId, "target", nullptr, nullptr, 3, OM_ATT_INT, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&BREF_body_ref::m_target>},
+    {&BREF_body_refClassId, &BREF_body_ref::m_densityAttId, "density", &kNoDensity, nullptr, 4, OM_ATT_REAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&BREF_body_ref::m_density>},
+    {&BREF_body_refClassId, &BREF_body_ref::m_density_ownAttId, "density_own", nullptr, nullptr, 5, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&BREF_body_ref::m_density_own>},
 };
 
 OM::ClassRegistration RefRegistration() {
@@ -38,7 +53,7 @@ OM::ClassRegistration RefRegistration() {
   r.class_id = &BREF_body_refClassId;
   r.class_number = 1;
   r.flags = OM_CLASS_FLAG_TRANSIENT;
-  r.attribute_count = 3;
+  r.attribute_count = 5;
   r.attributes = kAttributes;
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::BREF";
@@ -122,4 +137,34 @@ std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref) {
   std::vector<tag_t> out;
   if (Kora::RefOf(bref) != nullptr) Kora::Below(Kora::AllRefs(), bref, &out);
   return out;
+}
+
+tag_t BREF_ask_bref_of_eidbody(tag_t solid) {
+  // The kernel tag of the solid entity (an occurrence's prototype's), read through its class's
+  // "gemkor_tag" attribute: the host core knows solid entities only by their attributes.
+  if (solid == NULL_TAG) return NULL_TAG;
+  if (OCC_is_occurrence(solid)) solid = OCC_ask_prototype(solid);
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(solid);
+  if (object == nullptr) return NULL_TAG;
+  const Kora::OM::AttributeId attribute = Kora::OM::LookupAttribute(object->askClassId(), "gemkor_tag");
+  if (!attribute.IsBound()) return NULL_TAG;
+  return BREF_ask_bref_of_target(OM_ask_ki_tag(object, attribute));
+}
+
+double BREF_ask_density_of_bref(tag_t bref) {
+  Kora::BREF_body_ref* r = Kora::RefOf(bref);
+  if (r == nullptr) ERROR_raise(__FILE__, __LINE__, BREF_ERR_NOT_BREF, "Tag %u is no body reference", bref);
+  return r->m_density;
+}
+
+void BREF_set_density_of_bref(tag_t bref, double density, bool own) {
+  Kora::BREF_body_ref* r = Kora::RefOf(bref);
+  if (r == nullptr) ERROR_raise(__FILE__, __LINE__, BREF_ERR_NOT_BREF, "Tag %u is no body reference", bref);
+  OM_set_real(r, Kora::BREF_body_ref::m_densityAttId, density);
+  OM_set_logical(r, Kora::BREF_body_ref::m_density_ownAttId, own);
+}
+
+bool BREF_is_density_of_bref_own(tag_t bref) {
+  Kora::BREF_body_ref* r = Kora::RefOf(bref);
+  return r != nullptr && r->m_density_own;
 }

@@ -16,7 +16,7 @@ AttdefState& State() {
 }
 }  // namespace
 
-void QX_ATT_define_attributes() { State().calls.emplace_back("QX_ATT_define_attributes"); }
+void KERNEL_ATTDEFS__note_call(const char* name) { State().calls.emplace_back(name); }
 
 int init_attributes() {
   State().calls.emplace_back("init_attributes");

@@ -24,6 +24,11 @@ int patflg = 0;
 namespace {
 void SetIdentityWorkAxes() {
   for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = i % 4 == 0 ? 1.0 : 0.0;
+  // Dialog boxes show four decimal places until the user chooses otherwise.
+  acom.word(ACOM_DECIMAL_PLACES) = ACOM_DEFAULT_DECIMAL_PLACES;
+  // A session measures in millimetres (as qxsfac does) until a part switches it to inches; 0 is
+  // no measurement system at all.
+  acom.word(ACOM_MEASUREMENT_SWITCH) = ACOM_MEASUREMENT_MILLIMETRES;
 }
 // The work coordinate system is the absolute one until a part sets it.
 const bool g_work_axes_set = (SetIdentityWorkAxes(), true);

@@ -1,5 +1,5 @@
-// Occurrence parts and part references as this host has them (a part is its own occurrence part;
-// there are no part references), occurrence transforms and shadows, the quantity and facts of part
+// Occurrence parts as this host has them (a part is its own occurrence part; part references are
+// the assembly library's), occurrence transforms and shadows, the quantity and facts of part
 // occurrences kept in objects their occurrence owns, and the notification reasons of occurrences.
 #include <kora/assy.h>
 #include <kora/callback.h>
@@ -15,6 +15,9 @@
 #include <kora/rm.h>
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "live_index.h"
 
 namespace Kora {
 
@@ -24,14 +27,32 @@ OM::AttributeId OCC_component_count::m_countAttId, OCC_component_count::m_occurr
 namespace {
 
 // The occurrence an owned fact object belongs to is its owner; the tag attribute finds it back.
+class OccurrenceFacts;
+Host::LiveObjects<OccurrenceFacts>& LiveFacts() {
+  static auto* live = new Host::LiveObjects<OccurrenceFacts>();  // outlives the objects at exit
+  return *live;
+}
+Host::LiveObjects<OCC_component_count>& LiveCounts() {
+  static auto* live = new Host::LiveObjects<OCC_component_count>();
+  return *live;
+}
+
 class OccurrenceFacts : public OM::TaggedObject {
  public:
-  OccurrenceFacts(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  OccurrenceFacts(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {
+    LiveFacts().Add(this);
+  }
+  ~OccurrenceFacts() override { LiveFacts().Remove(this); }
+  OccurrenceFacts(const OccurrenceFacts&) = delete;
+  OccurrenceFacts& operator=(const OccurrenceFacts&) = delete;
   tag_t occurrence = NULL_TAG;
   bool excluded = false;
   bool non_geometric = false;
   bool reference_only = false;
-  static inline OM::AttributeId occurrenceAttId, excludedAttId, nonGeometricAttId, referenceOnlyAttId;
+  tag_t augmented = NULL_TAG;  // m_augmentedDataPrototype: the augmented-data part
+  int32_t cpd_load_status = 0;
+  static inline OM::AttributeId occurrenceAttId, excludedAttId, nonGeometricAttId, referenceOnlyAttId, augmentedAttId,
+      cpdLoadStatusAttId;
 };
 OM::ClassIdentifier OccurrenceFactsClassId = 0;
 
@@ -52,6 +73,10 @@ const OM::AttributeDescriptor kFactsAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::non_geometric>},
     {&OccurrenceFactsClassId, &OccurrenceFacts::referenceOnlyAttId, "reference_only", nullptr, nullptr, 4,
      OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::reference_only>},
+    {&OccurrenceFactsClassId, &OccurrenceFacts::augmentedAttId, "m_augmentedDataPrototype", nullptr, nullptr, 5,
+     OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::augmented>},
+    {&OccurrenceFactsClassId, &OccurrenceFacts::cpdLoadStatusAttId, "cpd_load_status", nullptr, nullptr, 6,
+     OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&OccurrenceFacts::cpd_load_status>},
 };
 
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, int count,
@@ -75,7 +100,7 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, in
 OM::ClassRegistrant g_count(Registration("Kora::OCC_component_count", &OCC_component_countClassId, 2, kCountAttributes,
                                          OM::Object::CustomConstructObjectFunction<OCC_component_count>,
                                          OM::Object::SizeOfObjectFunction<OCC_component_count>));
-OM::ClassRegistrant g_facts(Registration("Kora::OCC_occurrence_facts", &OccurrenceFactsClassId, 4, kFactsAttributes,
+OM::ClassRegistrant g_facts(Registration("Kora::OCC_occurrence_facts", &OccurrenceFactsClassId, 6, kFactsAttributes,
                                          OM::Object::CustomConstructObjectFunction<OccurrenceFacts>,
                                          OM::Object::SizeOfObjectFunction<OccurrenceFacts>));
 
@@ -89,34 +114,62 @@ void CheckPartOcc(tag_t part_occ) {
   }
 }
 
+// The occurrence of an owned fact object is its owner; `occurrence_of` reads it back. The objects of
+// one class by occurrence, rebuilt from the live objects when they changed since (the first one of
+// an occurrence in tag order is the one found).
 template <class T>
-T* OwnedBy(tag_t occurrence, OM::ClassIdentifier class_id, const OM::AttributeId& occurrence_att) {
-  OM::Object* o = TAG_ask_pointer_of_tag(occurrence);
-  if (o == nullptr) return nullptr;
-  for (OM::Object* r : OM_ask_referencing_objects(o)) {
-    if (r->IsOfClass(class_id) && OM_ask_tag(r, occurrence_att) == occurrence) return static_cast<T*>(r);
+class ByOccurrence {
+ public:
+  ByOccurrence(Host::LiveObjects<T>& live, tag_t T::*occurrence_of) : live_(live), occurrence_of_(occurrence_of) {}
+  T* Find(tag_t occurrence) {
+    if (live_.Empty() || occurrence == NULL_TAG) return nullptr;
+    if (generation_ != live_.Generation()) {
+      index_.clear();
+      for (T* o : live_.Objects()) {
+        if (o->askTag() == NULL_TAG || o->*occurrence_of_ == NULL_TAG) continue;
+        auto [it, made] = index_.emplace(o->*occurrence_of_, o);
+        if (!made && o->askTag() < it->second->askTag()) it->second = o;
+      }
+      generation_ = live_.Generation();
+    }
+    auto it = index_.find(occurrence);
+    return it != index_.end() ? it->second : nullptr;
   }
-  return nullptr;
+
+ private:
+  Host::LiveObjects<T>& live_;
+  tag_t T::*occurrence_of_;
+  uint64_t generation_ = 0;
+  std::unordered_map<tag_t, T*> index_;
+};
+
+ByOccurrence<OccurrenceFacts>& FactsIndex() {
+  static ByOccurrence<OccurrenceFacts> index(LiveFacts(), &OccurrenceFacts::occurrence);
+  return index;
+}
+ByOccurrence<OCC_component_count>& CountsIndex() {
+  static ByOccurrence<OCC_component_count> index(LiveCounts(), &OCC_component_count::m_occurrence);
+  return index;
 }
 
 template <class T>
-T* MakeOwned(tag_t occurrence, OM::ClassIdentifier class_id, const OM::AttributeId& occurrence_att) {
-  if (T* found = OwnedBy<T>(occurrence, class_id, occurrence_att)) return found;
+T* MakeOwned(ByOccurrence<T>& index, Host::LiveObjects<T>& live, tag_t occurrence, OM::ClassIdentifier class_id,
+             const OM::AttributeId& occurrence_att) {
+  if (T* found = index.Find(occurrence)) return found;
   OM::Object* o = OM_ask_object_of_tag(occurrence);
   auto* made = static_cast<T*>(OM_create_object(class_id));
   OM_set_owning_part(made, OM_ask_owning_part(o));
   OM_set_object_owner(made, o);
   OM_set_tag(made, occurrence_att, occurrence);
+  live.Touch();  // its occurrence is known only now
   return made;
 }
 
-OccurrenceFacts* FactsOf(tag_t part_occ) {
-  return OwnedBy<OccurrenceFacts>(part_occ, OccurrenceFactsClassId, OccurrenceFacts::occurrenceAttId);
-}
+OccurrenceFacts* FactsOf(tag_t part_occ) { return FactsIndex().Find(part_occ); }
 
 OccurrenceFacts* FactsForWrite(tag_t part_occ) {
   CheckPartOcc(part_occ);
-  return MakeOwned<OccurrenceFacts>(part_occ, OccurrenceFactsClassId, OccurrenceFacts::occurrenceAttId);
+  return MakeOwned(FactsIndex(), LiveFacts(), part_occ, OccurrenceFactsClassId, OccurrenceFacts::occurrenceAttId);
 }
 
 }  // namespace
@@ -133,8 +186,39 @@ bool OCC_part_occurrence::IsPartOccOrParentNonGeometric(tag_t part_occ) {
   return false;
 }
 
-tag_t OCC_part_occurrence::GetAugmentedDataPart(tag_t) { return NULL_TAG; }
-tag_t OCC_part_occurrence::GetAugmentedDataOccPart(tag_t) { return NULL_TAG; }
+bool OCC_part_occurrence::HasAugmentedDataPrototype(tag_t part_occ) {
+  return GetAugmentedDataPart(part_occ) != NULL_TAG;
+}
+
+void OCC_part_occurrence::SetAugmentedDataPrototype(tag_t part_occ, tag_t part) {
+  if (part != NULL_TAG && !PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  }
+  OccurrenceFacts* f = FactsForWrite(part_occ);
+  if (f->augmented != part) OM_set_tag(f, OccurrenceFacts::augmentedAttId, part);
+}
+
+tag_t OCC_part_occurrence::GetAugmentedDataPart(tag_t part_occ) {
+  const OccurrenceFacts* f = FactsOf(part_occ);
+  return f != nullptr && PART_is_part(f->augmented) ? f->augmented : NULL_TAG;
+}
+
+tag_t OCC_part_occurrence::GetAugmentedDataOccPart(tag_t part_occ) {
+  return PART_ask_occ_part_of_part(GetAugmentedDataPart(part_occ));
+}
+
+OCC_component_count::OCC_component_count(OM::ClassIdentifier class_id, void* argument)
+    : OM::TaggedObject(class_id, argument) {
+  LiveCounts().Add(this);
+}
+
+OCC_component_count::~OCC_component_count() { LiveCounts().Remove(this); }
+
+namespace Assy::Core {
+
+tag_t OverrideUtilities::GetPartOccToUseForWeightCalculation(tag_t, tag_t, tag_t child) { return child; }
+
+}  // namespace Assy::Core
 
 }  // namespace Kora
 
@@ -191,13 +275,8 @@ tag_t OCC_ask_part_occ_of_instance_tol(tag_t instance) {
 tag_t OCC_ask_part_attr_of_part_occ(tag_t part_occ) {
   if (!OCC_is_part_occurrence(part_occ)) return NULL_TAG;
   const tag_t part = OCC_ask_part_of_part_occ(part_occ);
-  return PART_is_part(part) ? PART_ask_part_attribute(part) : NULL_TAG;
+  return PART_is_part(part) ? PART_find_part_attribute(part) : NULL_TAG;
 }
-
-tag_t OCC_ask_part_ref_of_part_occ(tag_t) { return NULL_TAG; }
-std::vector<tag_t> OCC_ask_part_refs_of_occ_part(tag_t) { return {}; }
-bool OCC_is_part_reference(tag_t) { return false; }
-tag_t OCC_ask_part_of_part_ref(tag_t) { return NULL_TAG; }
 
 bool OCC_is_part_of_part_occ_loaded(tag_t part_occ) {
   return OCC_is_part_occurrence(part_occ) && PART_is_part(OCC_ask_part_of_part_occ(part_occ));
@@ -216,15 +295,14 @@ tag_t OCC_ask_real_part_occ(tag_t tag) { return OCC_ask_real_occurrence(tag); }
 // ---- Quantity and exclusions ------------------------------------------------------------------------
 
 Kora::OCC_component_count* OCC_ask_component_count_of_occ(tag_t part_occ) {
-  return Kora::OwnedBy<Kora::OCC_component_count>(part_occ, Kora::OCC_component_countClassId,
-                                                  Kora::OCC_component_count::m_occurrenceAttId);
+  return Kora::CountsIndex().Find(part_occ);
 }
 
 void OCC_set_occ_quantity(tag_t part_occ, int quantity) {
   Kora::CheckPartOcc(part_occ);
   if (quantity < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_ARGUMENT, "A quantity of %d", quantity);
-  auto* count = Kora::MakeOwned<Kora::OCC_component_count>(part_occ, Kora::OCC_component_countClassId,
-                                                           Kora::OCC_component_count::m_occurrenceAttId);
+  auto* count = Kora::MakeOwned(Kora::CountsIndex(), Kora::LiveCounts(), part_occ, Kora::OCC_component_countClassId,
+                                Kora::OCC_component_count::m_occurrenceAttId);
   if (count->m_count != quantity) OM_set_int(count, Kora::OCC_component_count::m_countAttId, quantity);
   CALLBACK_call_list(OCC_set_occ_quantity_reason, &part_occ);
 }
@@ -237,6 +315,16 @@ void OCC_set_excluded_from_spatial_search(tag_t part_occ, bool excluded) {
 void OCC_set_non_geometric(tag_t part_occ, bool non_geometric) {
   Kora::OccurrenceFacts* f = Kora::FactsForWrite(part_occ);
   if (f->non_geometric != non_geometric) OM_set_logical(f, Kora::OccurrenceFacts::nonGeometricAttId, non_geometric);
+}
+
+int OCC_ask_cpd_load_status(tag_t part_occ) {
+  const Kora::OccurrenceFacts* f = Kora::FactsOf(part_occ);
+  return f != nullptr ? f->cpd_load_status : 0;
+}
+
+void OCC_set_cpd_load_status(tag_t part_occ, int status) {
+  Kora::OccurrenceFacts* f = Kora::FactsForWrite(part_occ);
+  if (f->cpd_load_status != status) OM_set_int(f, Kora::OccurrenceFacts::cpdLoadStatusAttId, status);
 }
 
 bool QKMGR_is_reference_only_in_qk(tag_t part_occ) {

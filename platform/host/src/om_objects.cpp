@@ -597,6 +597,22 @@ std::vector<int> OM_ask_all_referenced_ki_tags() {
   return std::vector<int>(tags.begin(), tags.end());
 }
 
+std::vector<OM_ki_tag_element_s> OM_ask_ki_tag_elements() {
+  std::vector<OM_ki_tag_element_s> elements;
+  for (Entry* e : Manager::Get().Tags()) {
+    if (e == nullptr) continue;
+    for (const Kora::OM::detail::AttributeDef* def : e->cls->all) {
+      if (def->kind != OM_ATT_KI_TAG) continue;
+      auto [first, count] = Kora::OM::detail::Elements(e->object, *def);
+      for (int i = 0; i < count; ++i) {
+        const int value = static_cast<const int32_t*>(first)[i];
+        if (value > 0) elements.push_back({e->object, Kora::OM::detail::Access::IdOf(def), i, value});
+      }
+    }
+  }
+  return elements;
+}
+
 std::string OM_ask_debug_object_name_of_tag(tag_t tag) {
   if (tag == NULL_TAG) return "<null tag>";
   Entry* entry = Manager::Get().EntryOfTag(tag);

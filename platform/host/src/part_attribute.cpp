@@ -1,5 +1,6 @@
-// The part attribute class (entity type 11) with its registration, made in a part on first ask, and
-// the part-level settings it keeps: information units and weight-data flags.
+// The part attribute class (entity type 11) with its registration, made with its part and settled
+// when the part is read from its file, and the part-level settings it keeps: information units and
+// weight-data flags.
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -7,6 +8,7 @@
 #include <kora/rm_records.h>
 
 #include <unordered_map>
+#include <vector>
 
 namespace Kora {
 
@@ -42,7 +44,36 @@ OM::ClassRegistrant g_registrant(Registration());
 [[maybe_unused]] const int g_mapped = RM_set_type_class_mapping(RM_part_attribute_type, 0, "Kora::PART_attribute");
 
 PART_attribute* HolderOf(const RM_part& rm_part) {
-  return static_cast<PART_attribute*>(OM_ask_object_of_tag(PART_ask_part_attribute(rm_part.askPart())));
+  return static_cast<PART_attribute*>(OM_ask_object_of_tag(PART_ensure_part_attribute(rm_part.askPart())));
+}
+
+// The attribute of each part, noted when it is made or settled; an entry is trusted while it names
+// a live attribute of that part. A part whose entry fails (its attribute deleted, or brought back
+// by an undo) is scanned, which never makes one.
+std::unordered_map<tag_t, tag_t>& Index() {
+  static std::unordered_map<tag_t, tag_t> index;
+  return index;
+}
+
+bool IsAttributeOf(tag_t holder, tag_t part) {
+  OM::Object* o = TAG_ask_pointer_of_tag(holder);
+  return o != nullptr && o->IsOfClass(PART_attributeClassId) && OM_ask_owning_part(o) == part;
+}
+
+// The part's attributes in tag order.
+std::vector<tag_t> ScanAttributes(tag_t part) {
+  std::vector<tag_t> found;
+  for (OM::Object* o : OM_ask_objects_of_part(part)) {
+    if (o->IsOfClass(PART_attributeClassId)) found.push_back(o->askTag());
+  }
+  return found;
+}
+
+tag_t MakeAttribute(tag_t part) {
+  OM::Object* holder = OM_create_object(PART_attributeClassId);
+  const tag_t tag = RM_init_entity_with_subtype(holder, part, 0);
+  Index()[part] = tag;
+  return tag;
 }
 
 }  // namespace
@@ -50,38 +81,57 @@ PART_attribute* HolderOf(const RM_part& rm_part) {
 
 tag_t PART_find_part_attribute(tag_t part) {
   if (!PART_is_part(part)) return NULL_TAG;
-  // A look-up cache only: an entry is trusted while it names a live holder of that part.
-  static std::unordered_map<tag_t, tag_t> cache;
-  if (auto it = cache.find(part); it != cache.end()) {
-    Kora::OM::Object* o = TAG_ask_pointer_of_tag(it->second);
-    if (o != nullptr && o->IsOfClass(Kora::PART_attributeClassId) && OM_ask_owning_part(o) == part) return it->second;
-    cache.erase(it);
+  auto& index = Kora::Index();
+  if (auto it = index.find(part); it != index.end()) {
+    if (Kora::IsAttributeOf(it->second, part)) return it->second;
+    index.erase(it);
   }
-  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
-    if (o->IsOfClass(Kora::PART_attributeClassId)) {
-      cache[part] = o->askTag();
-      return o->askTag();
-    }
-  }
-  return NULL_TAG;
+  const std::vector<tag_t> found = Kora::ScanAttributes(part);
+  if (found.empty()) return NULL_TAG;
+  index[part] = found.front();
+  return found.front();
 }
 
 tag_t PART_ask_part_attribute(tag_t part) {
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
-  if (tag_t found = PART_find_part_attribute(part); found != NULL_TAG) return found;
-  Kora::OM::Object* holder = OM_create_object(Kora::PART_attributeClassId);
-  return RM_init_entity_with_subtype(holder, part, 0);
+  return PART_find_part_attribute(part);
+}
+
+tag_t PART_ensure_part_attribute(tag_t part) {
+  if (tag_t found = PART_ask_part_attribute(part); found != NULL_TAG) return found;
+  return Kora::MakeAttribute(part);
+}
+
+void PART__create_part_attribute(tag_t part) {
+  if (PART_find_part_attribute(part) == NULL_TAG) Kora::MakeAttribute(part);
+}
+
+void PART__settle_filed_part_attribute(tag_t part) {
+  if (!PART_is_part(part)) return;
+  auto& index = Kora::Index();
+  const auto it = index.find(part);
+  const tag_t made = it != index.end() && Kora::IsAttributeOf(it->second, part) ? it->second : NULL_TAG;
+  tag_t filed = NULL_TAG;
+  for (tag_t holder : Kora::ScanAttributes(part)) {
+    if (holder != made) {
+      filed = holder;
+      break;
+    }
+  }
+  if (filed == NULL_TAG) return;  // a file from before parts had their attribute from creation
+  if (made != NULL_TAG) OM_delete_object_of_tag(made);
+  index[part] = filed;
 }
 
 tag_t RM_start_type_cycle_in_part(tag_t part, int type) {
   if (!PART_is_part(part)) return NULL_TAG;
-  if (type == RM_part_attribute_type) return PART_ask_part_attribute(part);
+  if (type == RM_part_attribute_type) return PART_find_part_attribute(part);
   return RM_cycle_entities_by_type(part, type);
 }
 
 std::optional<Kora::RM_part> PART_ask_rm_part_of_part(tag_t part) {
   if (!PART_is_part(part)) return std::nullopt;
-  PART_ask_part_attribute(part);
+  if (PART_find_part_attribute(part) != NULL_TAG) return Kora::RM_part(part);
   return RM_ask_rm_part(part);
 }
 

@@ -3,6 +3,7 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/part_state.h>
 #include <kora/undo.h>
 
@@ -40,6 +41,7 @@ tag_t PART_create(const char* name, PART_units_t units) {
   OM_set_text(part, Kora::PART_part::m_nameAttId, name);
   OM_set_text(part, Kora::PART_part::m_fileNameAttId, "");
   OM_set_int(part, Kora::PART_part::m_unitsAttId, units);
+  PART__create_part_attribute(tag);
   CONTEXT_set_work_part(tag);
   if (CONTEXT_ask_display_part() == NULL_TAG) CONTEXT_set_display_part(tag);
   return tag;
@@ -86,6 +88,11 @@ tag_t PART_find_part(const char* name) {
 }
 
 bool PART_is_part(tag_t tag) {
+  // Asked of almost every object the library meets: a part's own class answers without the walk up
+  // the classes.
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  if (object == nullptr) return false;
+  if (object->askClassId() == Kora::PART_partClassId) return true;
   return Kora::OM::TagToTypedPointer<Kora::PART_part>(tag, Kora::PART_partClassId) != nullptr;
 }
 

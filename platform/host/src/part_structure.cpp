@@ -1,4 +1,5 @@
 // The host's part structure facts and queries.
+#include <kora/assy.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -18,7 +20,7 @@ struct Structure {
   std::set<tag_t> subsets;
   std::map<tag_t, tag_t> fem_sources;
   std::map<tag_t, std::vector<tag_t>> linked_children;
-  std::map<tag_t, tag_t> prototypes;
+  std::unordered_map<tag_t, tag_t> prototypes;
 };
 
 Structure& structure() {
@@ -109,10 +111,36 @@ bool PART_is_temporary_file_name(const char* file_name) {
   return leaf.rfind("_tmp_", 0) == 0 || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0);
 }
 
-bool OCC_is_occurrence(tag_t object) { return structure().prototypes.count(object) != 0; }
+// The assembly library's part and entity occurrences answer from their own attributes; other
+// objects (shadow occurrences, and what tests set) from the prototypes set here.
+bool OCC_is_occurrence(tag_t object) {
+  tag_t prototype = NULL_TAG;
+  if (ASSY__ask_prototype_of_occurrence(object, &prototype)) return true;
+  const auto& prototypes = structure().prototypes;
+  return !prototypes.empty() && prototypes.count(object) != 0;
+}
 tag_t OCC_ask_prototype(tag_t occurrence) {
+  tag_t prototype = NULL_TAG;
+  if (ASSY__ask_prototype_of_occurrence(occurrence, &prototype)) return prototype;
   auto it = structure().prototypes.find(occurrence);
   return it != structure().prototypes.end() ? it->second : NULL_TAG;
+}
+
+bool OCC__reads_go_to_prototype(const Kora::OM::Object* object, tag_t* prototype) {
+  switch (ASSY__ask_occurrence_kind(object, prototype)) {
+    case 1:
+      return false;  // a part occurrence carries records of its own
+    case 2:
+      return true;
+    default:
+      break;
+  }
+  const auto& prototypes = structure().prototypes;
+  if (prototypes.empty() || object == nullptr) return false;
+  auto it = prototypes.find(object->askTag());
+  if (it == prototypes.end()) return false;
+  *prototype = it->second;
+  return true;
 }
 void OCC_set_prototype(tag_t occurrence, tag_t prototype) { structure().prototypes[occurrence] = prototype; }
 

@@ -302,6 +302,6 @@ void PART_set_info_units(tag_t part, int system) {
     ERROR_raise(__FILE__, __LINE__, UNIT_ERR_BAD_INFO_UNITS, "Information units %d are not a system of the host",
                 system);
   }
-  auto* holder = static_cast<Kora::PART_attribute*>(OM_ask_object_of_tag(PART_ask_part_attribute(part)));
+  auto* holder = static_cast<Kora::PART_attribute*>(OM_ask_object_of_tag(PART_ensure_part_attribute(part)));
   if (holder->m_infoUnits != system) OM_set_int(holder, Kora::PART_attribute::m_infoUnitsAttId, system);
 }

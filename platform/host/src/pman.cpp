@@ -119,6 +119,7 @@ int PMAN_ask_string_list(const char* name, int* count, char*** strings) {
 void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values) {
   *values = CD_assembly_values_s{};
   PMAN_ask_int("Assemblies_GenerateWeightData", &values->generate_weight_data);
+  PMAN_ask_real("Assemblies_WeightDataAccuracy", &values->weight_data_accuracy);
 }
 
 void PMAN_set_builtin(const char* name, const char* value) { builtins()[name] = value; }

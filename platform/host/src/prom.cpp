@@ -7,7 +7,10 @@
 #include <kora/prom.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/sm.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +20,10 @@ namespace {
 struct Promotion {
   tag_t base = NULL_TAG;
   bool bare = false;
+  tag_t object = NULL_TAG;  // the promotion object (feature record)
+  std::vector<tag_t> booleaned;
+  bool has_transform = false;
+  std::array<double, 16> transform{};
 };
 
 std::map<tag_t, Promotion>& Records() {
@@ -53,7 +60,9 @@ void PROM_make_promotion(tag_t promotion, tag_t base) {
                 found->second.base);
   }
   if (found != records.end() && found->second.base == base) return;
-  records[promotion] = Promotion{base, false};
+  Promotion made;
+  made.base = base;
+  records[promotion] = made;
   if (RM_is_entity(promotion)) RM_set_promoted_state(promotion, true);
 }
 
@@ -146,3 +155,101 @@ std::vector<tag_t> PROM_ask_prom_solids_in_part(tag_t part) {
 }
 
 tag_t PROM_ask_base_of_pto(tag_t promotion) { return PROM_ask_base_of_promotion(promotion); }
+
+namespace {
+
+Promotion& NeedPromotion(tag_t promotion) {
+  Promotion* p = Find(promotion);
+  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Object %u is no promotion", promotion);
+  return *p;
+}
+
+}  // namespace
+
+void PROM_set_promotion_object(tag_t promotion, tag_t object) {
+  Promotion& p = NeedPromotion(promotion);
+  if (!RM_is_entity(object) || OM_ask_owning_part(TAG_ask_pointer_of_tag(object)) != PartOf(promotion)) {
+    ERROR_raise(__FILE__, __LINE__, PROM_ERR_BAD_PROMOTION_OBJECT,
+                "Object %u cannot be the promotion object of %u", object, promotion);
+  }
+  if (p.object == object) return;
+  const int key = RM__record_type_codes[880][0];
+  const int companion = RM__record_type_codes[880][1];
+  const int one = 1;
+  rm204(&object, &key, &companion, &one, &promotion);
+  p.object = object;
+}
+
+tag_t PROM__ask_promotion_of_object(tag_t promotion) {
+  const Promotion* p = Find(promotion);
+  return p != nullptr && IsLive(p->object) ? p->object : NULL_TAG;
+}
+
+void PROM_set_booleaned_bodies(tag_t promotion, const std::vector<tag_t>& bodies) {
+  Promotion& p = NeedPromotion(promotion);
+  for (tag_t b : bodies) {
+    if (!PROM_is_object_a_promotion(b)) {
+      ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Booleaned body %u is no promotion", b);
+    }
+  }
+  p.booleaned = bodies;
+}
+
+std::vector<tag_t> PROM_ask_booleaned_bodies(tag_t promotion) {
+  std::vector<tag_t> out;
+  if (const Promotion* p = Find(promotion)) {
+    std::copy_if(p->booleaned.begin(), p->booleaned.end(), std::back_inserter(out), IsLive);
+  }
+  return out;
+}
+
+void PROM_set_transform_of_object(tag_t promotion, const double matrix[16]) {
+  Promotion& p = NeedPromotion(promotion);
+  std::copy(matrix, matrix + 16, p.transform.begin());
+  p.has_transform = true;
+}
+
+void PROM_ask_transform_of_object(tag_t promotion, double matrix[16]) {
+  for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? 1.0 : 0.0;
+  const Promotion* p = Find(promotion);
+  if (p == nullptr) return;
+  if (p->has_transform) {
+    std::copy(p->transform.begin(), p->transform.end(), matrix);
+    return;
+  }
+  if (!TAG_ask_tag_loaded(p->base)) return;
+  const tag_t home = OM_ask_owning_part(TAG_ask_pointer_of_tag(promotion));
+  const tag_t base_part = OM_ask_owning_part(TAG_ask_pointer_of_tag(p->base));
+  const std::vector<tag_t> occurrences = OCC_ask_part_occs_in_part(base_part, home);
+  if (!occurrences.empty()) OCC_ask_transform_of_occurrence(occurrences.front(), matrix);
+}
+
+namespace {
+std::vector<PROM_transfer_s>& Transfers() {
+  static std::vector<PROM_transfer_s> transfers;
+  return transfers;
+}
+}  // namespace
+
+bool PROM_is_object_a_base(tag_t object, const PROM_promotion_map_t* map) {
+  if (object == NULL_TAG) return false;
+  if (map != nullptr && map->count(object) > 0) return true;
+  return !PROM_ask_promotions_of(object).empty();
+}
+
+void PROM_object_transferred_cb(const Kora::OM::Set* elements, tag_t from, tag_t to) {
+  PROM_transfer_s transfer;
+  transfer.from = from;
+  transfer.to = to;
+  if (elements != nullptr) {
+    int count = 0;
+    tag_t* tags = nullptr;
+    OM_flatten_tag_set(elements, &count, &tags);
+    transfer.elements.assign(tags, tags + count);
+    SM_free(tags);
+  }
+  Transfers().push_back(std::move(transfer));
+}
+
+const std::vector<PROM_transfer_s>& PROM_ask_transfers() { return Transfers(); }
+void PROM_clear_transfers() { Transfers().clear(); }

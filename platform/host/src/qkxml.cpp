@@ -3,6 +3,8 @@
 #include <kora/error.h>
 #include <kora/qkxml.h>
 #include <libxml/parser.h>
+
+#include "qkxml_dom.h"
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <strings.h>
@@ -49,6 +51,11 @@ const ERROR_message_s kParserMessages[] = {
     {QKXML_CANNOT_OPEN_FILE, "The XML parser cannot read the file"},
     {QKXML_MESSAGES_REPORTED, "The XML file was parsed with errors or warnings"},
     {QKXML_NOT_WELL_FORMED, "The XML file is not well formed"},
+    {QKXML_BAD_NAME, "The name is not a valid XML name"},
+    {QKXML_CANNOT_SAVE, "The XML document cannot be written to the file"},
+    {QKXML_NO_ATTRIBUTE, "The XML element has no such attribute"},
+    {QKXML_NOT_A_NUMBER, "The XML attribute is not a number"},
+    {QKXML_BAD_ARGUMENT, "No XML document or node was given"},
     {0, nullptr}};
 const ERROR_message_s kApplicationMessages[] = {{QKXML_ERROR_NO_INPUT_FILE, "Unable to locate the XML input file"},
                                                 {QKXML_ERROR_PARSE_ENDED, "XML parsing ended by the application"},
@@ -387,7 +394,21 @@ const QKXML_function_table_s kTable = {create_parser_context,
                                        attribute_count,
                                        attribute_name,
                                        attribute_value,
-                                       find_attribute_value};
+                                       find_attribute_value,
+                                       qkxml_dom::create_document,
+                                       qkxml_dom::release_document,
+                                       qkxml_dom::create_root_element,
+                                       qkxml_dom::get_root_element,
+                                       qkxml_dom::create_element,
+                                       qkxml_dom::append_child,
+                                       qkxml_dom::set_attribute,
+                                       qkxml_dom::save_document,
+                                       qkxml_dom::parse_file,
+                                       qkxml_dom::child_nodes,
+                                       qkxml_dom::element_name,
+                                       qkxml_dom::attribute_text,
+                                       qkxml_dom::first_child_element,
+                                       qkxml_dom::attribute_number};
 
 }  // namespace
 

@@ -41,3 +41,27 @@ bool OCC_is_ref_set_loaded(tag_t ref_set) {
   const std::vector<tag_t> sets = OCC_ask_ref_sets_of_part(OM_ask_owning_part(o));
   return std::find(sets.begin(), sets.end(), ref_set) != sets.end();
 }
+
+bool REFSET_is_name_model_refset_name(tag_t part, const char* name) {
+  if (name == nullptr || ASSY_find_ref_from_name(part, name) == NULL_TAG) return false;
+  for (const std::string& model : ASSY_ask_model_reference_sets()) {
+    if (SameNoCase(model.c_str(), name)) return true;
+  }
+  return false;
+}
+
+std::vector<Kora::UString> Kora::Assy::GetSortedRefsetNamesInParts(const std::vector<tag_t>& parts, int mode) {
+  std::vector<std::string> names;
+  if (mode != REFSET_NAMES_STORED && mode != REFSET_NAMES_WITH_BUILT_IN) return {};
+  for (tag_t part : parts) {
+    if (!PART_is_part(part)) continue;
+    for (tag_t set : OCC_ask_ref_sets_of_part(part)) names.emplace_back(OCC_ask_ref_set_name(set));
+    if (mode == REFSET_NAMES_WITH_BUILT_IN) {
+      names.emplace_back(ASSY_ENTIRE_PART);
+      names.emplace_back(REFSET_EMPTY_NAME);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return std::vector<Kora::UString>(names.begin(), names.end());
+}

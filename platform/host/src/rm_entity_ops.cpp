@@ -22,6 +22,8 @@ void RM_entity::notify_on_update(OM::Object* referencer, const OM::AttributeId& 
   (void)propagate;
 }
 
+void RM_entity::sleep_state_changed(bool asleep) { (void)asleep; }
+
 }  // namespace Kora
 
 namespace {

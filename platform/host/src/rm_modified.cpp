@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
-std::map<tag_t, std::vector<tag_t>>& MarksByPart() {
-  static std::map<tag_t, std::vector<tag_t>> marks;
+// The marks of one part in marking order, with the set of the same tags for the membership test.
+struct Marks : std::vector<tag_t> {
+  std::unordered_set<tag_t> members;
+};
+
+std::map<tag_t, Marks>& MarksByPart() {
+  static std::map<tag_t, Marks> marks;
   return marks;
 }
 
@@ -18,10 +24,15 @@ tag_t PartOf(tag_t entity) {
   return object != nullptr ? OM_ask_owning_part(object) : NULL_TAG;
 }
 
+bool IsDead(tag_t tag) { return TAG_ask_pointer_of_tag(tag) == nullptr; }
+
 // The part's marks without those of entities deleted since.
 std::vector<tag_t>& LiveMarks(tag_t part) {
-  std::vector<tag_t>& marks = MarksByPart()[part];
-  std::erase_if(marks, [](tag_t tag) { return TAG_ask_pointer_of_tag(tag) == nullptr; });
+  Marks& marks = MarksByPart()[part];
+  if (std::any_of(marks.begin(), marks.end(), IsDead)) {
+    std::erase_if(marks, IsDead);
+    std::erase_if(marks.members, IsDead);
+  }
   return marks;
 }
 
@@ -29,17 +40,20 @@ std::vector<tag_t>& LiveMarks(tag_t part) {
 
 void RM_set_modified(tag_t entity) {
   if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return;
-  std::vector<tag_t>& marks = MarksByPart()[PartOf(entity)];
-  if (std::find(marks.begin(), marks.end(), entity) == marks.end()) marks.push_back(entity);
+  Marks& marks = MarksByPart()[PartOf(entity)];
+  if (marks.members.insert(entity).second) marks.push_back(entity);
 }
 
 bool RM_is_modified(tag_t entity) {
   if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return false;
   auto it = MarksByPart().find(PartOf(entity));
-  return it != MarksByPart().end() && std::find(it->second.begin(), it->second.end(), entity) != it->second.end();
+  return it != MarksByPart().end() && it->second.members.count(entity) != 0;
 }
 
-bool RM_ask_part_modified(tag_t part) { return !LiveMarks(part).empty(); }
+bool RM_ask_part_modified(tag_t part) {
+  auto it = MarksByPart().find(part);
+  return it != MarksByPart().end() && !std::all_of(it->second.begin(), it->second.end(), IsDead);
+}
 
 std::vector<tag_t> RM_ask_modified_entities(tag_t part) { return LiveMarks(part); }
 

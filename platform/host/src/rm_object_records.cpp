@@ -9,6 +9,9 @@
 #include <kora/rm_object_records.h>
 
 #include <map>
+#include <unordered_map>
+
+#include "live_index.h"
 
 namespace Kora {
 
@@ -47,10 +50,16 @@ std::map<int, Classes>& Registry() {
 }
 
 const Classes& ClassesOf(int key) {
+  // The key last asked for, remembered: one key is asked over and over (map entries stay put).
+  static int last_key = 0;
+  static const Classes* last = nullptr;
+  if (last != nullptr && key == last_key) return *last;
   auto it = Registry().find(key);
   if (it == Registry().end()) {
     ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_RECORD_KEY, "Record key 0x%x is not an object record", key);
   }
+  last_key = key;
+  last = &it->second;
   return it->second;
 }
 
@@ -58,9 +67,9 @@ bool IsPartOccurrence(tag_t tag) { return OCC_is_part_occurrence(tag); }
 
 // The carrier whose record a read sees: an entity occurrence's prototype.
 tag_t ReadCarrier(tag_t carrier) {
-  OM_ask_object_of_tag(carrier);  // null and dead tags raise the object manager's errors
-  if (!IsPartOccurrence(carrier) && OCC_is_occurrence(carrier)) return OCC_ask_prototype(carrier);
-  return carrier;
+  // Null and dead tags raise the object manager's errors.
+  tag_t prototype = NULL_TAG;
+  return OCC__reads_go_to_prototype(OM_ask_object_of_tag(carrier), &prototype) ? prototype : carrier;
 }
 
 tag_t WriteCarrier(tag_t carrier) {
@@ -72,19 +81,59 @@ tag_t WriteCarrier(tag_t carrier) {
   return carrier;
 }
 
-RM_object_record* Find(tag_t carrier, int key) {
-  const Classes& classes = ClassesOf(key);
-  OM::Object* c = TAG_ask_pointer_of_tag(carrier);
-  if (c == nullptr) return nullptr;
-  for (OM::Object* o : OM_ask_referencing_objects(c)) {
-    if (!o->IsOfClass(*classes.persistent)) continue;
-    auto* r = static_cast<RM_object_record*>(o);
-    if (r->m_carrier == carrier) return r;
+Host::LiveObjects<RM_object_record>& Live() {
+  static auto* live = new Host::LiveObjects<RM_object_record>();  // outlives the objects at exit
+  return *live;
+}
+
+uint64_t IndexKey(tag_t carrier, int key) { return (static_cast<uint64_t>(carrier) << 32) | static_cast<uint32_t>(key); }
+
+// The records by carrier and key, rebuilt from the live records when they changed since.
+struct RecordIndex {
+  uint64_t generation = 0;
+  std::unordered_map<uint64_t, RM_object_record*> records;
+};
+
+RecordIndex& RawIndex() {
+  static RecordIndex index;
+  return index;
+}
+
+const RecordIndex& Index() {
+  RecordIndex& index = RawIndex();
+  if (index.generation != Live().Generation()) {
+    index.records.clear();
+    for (RM_object_record* r : Live().Objects()) {
+      if (r->askTag() == NULL_TAG || r->m_carrier == NULL_TAG) continue;
+      for (const auto& [key, classes] : Registry()) {
+        if (*classes.persistent != 0 && r->IsOfClass(*classes.persistent)) {
+          // Two records of one key on one carrier: the older (lower tag) is the one found.
+          auto [it, made] = index.records.emplace(IndexKey(r->m_carrier, key), r);
+          if (!made && r->askTag() < it->second->askTag()) it->second = r;
+        }
+      }
+    }
+    index.generation = Live().Generation();
   }
-  return nullptr;
+  return index;
+}
+
+RM_object_record* Find(tag_t carrier, int key) {
+  ClassesOf(key);
+  const RecordIndex& index = Index();
+  auto it = index.records.find(IndexKey(carrier, key));
+  return it != index.records.end() ? it->second : nullptr;
 }
 
 }  // namespace
+
+RM_object_record::RM_object_record(OM::ClassIdentifier class_id, void* argument)
+    : OM::TaggedObject(class_id, argument) {
+  Live().Add(this);
+}
+
+RM_object_record::~RM_object_record() { Live().Remove(this); }
+
 }  // namespace Kora
 
 void RM_register_object_record(int key, const Kora::OM::ClassIdentifier* persistent_class,
@@ -104,11 +153,18 @@ Kora::RM_object_record* RM_create_object_record(tag_t carrier, int key) {
   const Kora::Classes& classes = Kora::ClassesOf(key);
   Kora::OM::Object* c = OM_ask_object_of_tag(carrier);
   const bool filed = (OM_ask_class_flags(c->askClassId()) & OM_CLASS_FLAG_TRANSIENT) == 0;
+  const uint64_t before = Kora::Index().generation;
   auto* record =
       static_cast<Kora::RM_object_record*>(OM_create_object(filed ? *classes.persistent : *classes.transient));
   OM_set_owning_part(record, OM_ask_owning_part(c));
   OM_set_object_owner(record, c);
   OM_set_tag(record, Kora::RM_object_record::m_carrierAttId, carrier);
+  // An index that was up to date but for this record takes it without a rebuild.
+  Kora::RecordIndex& index = Kora::RawIndex();
+  if (index.generation == before && Kora::Live().Generation() == before + 1) {
+    index.records.emplace(Kora::IndexKey(carrier, key), record);
+    index.generation = Kora::Live().Generation();
+  }
   PART_note_object_modified(carrier);
   return record;
 }
@@ -117,7 +173,13 @@ bool RM_delete_object_record(tag_t carrier, int key) {
   carrier = Kora::WriteCarrier(carrier);
   Kora::RM_object_record* record = Kora::Find(carrier, key);
   if (record == nullptr) return false;
+  const uint64_t before = Kora::Index().generation;
   OM_delete_object(record);
+  Kora::RecordIndex& index = Kora::RawIndex();
+  if (index.generation == before && Kora::Live().Generation() == before + 1) {
+    index.records.erase(Kora::IndexKey(carrier, key));
+    index.generation = Kora::Live().Generation();
+  }
   PART_note_object_modified(carrier);
   return true;
 }
@@ -141,12 +203,9 @@ void* RM__object_record_access(tag_t carrier, int key, int item, RM_access_means
 }
 
 bool RM__carrier_has_object_records(tag_t carrier) {
-  if (carrier == NULL_TAG) return false;
-  Kora::OM::Object* c = TAG_ask_pointer_of_tag(carrier);
-  if (c == nullptr) return false;
-  for (Kora::OM::Object* o : OM_ask_referencing_objects(c)) {
-    if (!o->IsOfClass(Kora::RM_object_recordClassId)) continue;
-    if (static_cast<Kora::RM_object_record*>(o)->m_carrier == carrier) return true;
+  if (carrier == NULL_TAG || TAG_ask_pointer_of_tag(carrier) == nullptr) return false;
+  for (const auto& [key, classes] : Kora::Registry()) {
+    if (Kora::Find(carrier, key) != nullptr) return true;
   }
   return false;
 }

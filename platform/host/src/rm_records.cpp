@@ -26,6 +26,7 @@ constexpr uint16_t kRecordsKind = 41;
 constexpr int kStateAsleep = 1;
 constexpr int kStateCondemned = 2;
 constexpr int kStatePromoted = 4;
+constexpr int kStateGrey = 8;
 
 struct Record {
   int companion = 0;
@@ -128,7 +129,9 @@ class Store : public Kora::OM::TaggedObject {
   tag_t entity = NULL_TAG;
   RecordMap* records = nullptr;
   int32_t state = 0;
-  static inline Kora::OM::AttributeId entityAttId, recordsAttId, stateAttId;
+  // Relationships of the entity: triples of record code, role and kind.
+  Kora::OM::IntVla relationships;
+  static inline Kora::OM::AttributeId entityAttId, recordsAttId, stateAttId, relationshipsAttId;
 };
 Kora::OM::ClassIdentifier StoreClassId = 0;
 
@@ -139,6 +142,8 @@ const Kora::OM::AttributeDescriptor kStoreAttributes[] = {
      Kora::OM::AccessMember<&Store::records>},
     {&StoreClassId, &Store::stateAttId, "state", nullptr, nullptr, 3, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
      Kora::OM::AccessMember<&Store::state>},
+    {&StoreClassId, &Store::relationshipsAttId, "relationships", nullptr, nullptr, 4, OM_ATT_INT, OM_ELEMENTS_VARIABLE,
+     0, 0, Kora::OM::AccessMember<&Store::relationships>},
 };
 
 Kora::OM::ClassRegistration StoreRegistration() {
@@ -146,7 +151,7 @@ Kora::OM::ClassRegistration StoreRegistration() {
   r.name = "Kora::RM_record_store";
   r.class_id = &StoreClassId;
   r.class_number = 1000;
-  r.attribute_count = 3;
+  r.attribute_count = 4;
   r.attributes = kStoreAttributes;
   r.superclass = "Kora::OM::TaggedObject";
   r.schema_module = "Kora::RM";
@@ -687,7 +692,12 @@ void SetStateBit(tag_t entity, int bit, bool on) {
 }
 }  // namespace
 
-void RM_set_sleep_state(tag_t entity, bool asleep) { SetStateBit(entity, kStateAsleep, asleep); }
+void RM_set_sleep_state(tag_t entity, bool asleep) {
+  const bool was = (StateOf(WriteEntity(entity)) & kStateAsleep) != 0;
+  SetStateBit(entity, kStateAsleep, asleep);
+  // The entity's class keeps what depends on the state (a body's sets of awake and asleep elements).
+  if (was != asleep) static_cast<Kora::RM_entity*>(TAG_ask_pointer_of_tag(entity))->sleep_state_changed(asleep);
+}
 bool RM_ask_sleep_state(tag_t entity) { return (StateOf(entity) & kStateAsleep) != 0; }
 void RM_condemn_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, true); }
 void RM_reprieve_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, false); }
@@ -695,6 +705,8 @@ bool RM_is_condemned(tag_t entity) { return (StateOf(entity) & kStateCondemned) 
 bool RM_is_alive(tag_t entity) { return RM_is_entity(entity) && !RM_is_condemned(entity); }
 bool RM_ask_alive_state(tag_t entity) { return RM_is_alive(entity); }
 void RM_set_promoted_state(tag_t entity, bool promoted) { SetStateBit(entity, kStatePromoted, promoted); }
+void RM_set_grey_state(tag_t entity, bool grey) { SetStateBit(entity, kStateGrey, grey); }
+bool RM_is_grey(tag_t entity) { return (StateOf(entity) & kStateGrey) != 0; }
 bool RM_ask_promoted_state(tag_t entity) { return (StateOf(entity) & kStatePromoted) != 0; }
 
 int RM_delete_condemned_entities(tag_t part) {
@@ -768,4 +780,70 @@ void ES__reject_occurrence(tag_t tag) {
   if (tag != NULL_TAG && OCC_is_occurrence(tag)) {
     ERROR_raise(__FILE__, __LINE__, ASSY_ERR_OCCURRENCE_WRITE, "Attempt to write illegally to occurrence tag %x", tag);
   }
+}
+
+// ---- Relationships -------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<RM_relationship_s> RelationshipsOf(tag_t entity) {
+  std::vector<RM_relationship_s> out;
+  const Store* s = FindStore(ReadEntity(entity));
+  if (s == nullptr) return out;
+  for (int i = 0; i + 2 < s->relationships.Length(); i += 3) {
+    out.push_back({s->relationships.Get(i), s->relationships.Get(i + 1), s->relationships.Get(i + 2)});
+  }
+  return out;
+}
+
+int CountOfKind(tag_t entity, int kind) {
+  int n = 0;
+  for (const RM_relationship_s& r : RelationshipsOf(entity)) n += r.kind == kind ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+void RM_add_relationship(tag_t entity, int record_code, int role, int kind) {
+  Store* s = StoreForWrite(WriteEntity(entity));
+  const int n = s->relationships.Length();
+  s->relationships.SetLength(n + 3);
+  s->relationships.SetValue(n, record_code);
+  s->relationships.SetValue(n + 1, role);
+  s->relationships.SetValue(n + 2, kind);
+}
+
+void RM_remove_relationships(tag_t entity) {
+  if (FindStore(WriteEntity(entity)) == nullptr) return;
+  StoreForWrite(entity)->relationships.SetLength(0);
+}
+
+void rm504(const tag_t* entity, int* count) { *count = CountOfKind(*entity, RM_RELATIONSHIP_LEGACY); }
+void rm517(const tag_t* entity, int* count) { *count = CountOfKind(*entity, RM_RELATIONSHIP_RM); }
+
+void RM_init_relationship_cycle(tag_t entity, RM_relationship_cycle_s* cycle) {
+  cycle->entity = entity;
+  cycle->next = 0;
+  cycle->relationships = RelationshipsOf(entity);
+  cycle->open = true;
+}
+
+bool RM_cycle_relationships(RM_relationship_cycle_s* cycle, int* record_code, int* role, int* kind) {
+  if (!cycle->open || cycle->next >= static_cast<int>(cycle->relationships.size())) {
+    cycle->open = false;
+    *record_code = 0;
+    *role = 0;
+    *kind = 0;
+    return false;
+  }
+  const RM_relationship_s& r = cycle->relationships[static_cast<size_t>(cycle->next++)];
+  *record_code = r.record_code;
+  *role = r.role;
+  *kind = r.kind;
+  return true;
+}
+
+void RM_abort_relationship_cycle(RM_relationship_cycle_s* cycle) {
+  cycle->open = false;
+  cycle->relationships.clear();
 }

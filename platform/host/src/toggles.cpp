@@ -13,8 +13,19 @@ FeatureToggleManager& FeatureToggleManager::GetInstance() {
   return manager;
 }
 
-void FeatureToggleManager::RegisterToggle(const FeatureToggle& toggle) {
+void FeatureToggleManager::RegisterFeatureToggle(const FeatureToggle& toggle) {
   types_.emplace(toggle.GetName().str(), toggle.GetType().str());
+  ++registrations_[toggle.GetName().str()];
+}
+
+int FeatureToggleManager::AskRegistrationCount(const char* name) const {
+  auto it = registrations_.find(name ? name : "");
+  return it != registrations_.end() ? it->second : 0;
+}
+
+UString FeatureToggleManager::AskType(const char* name) const {
+  auto it = types_.find(name ? name : "");
+  return it != types_.end() ? UString(it->second) : UString("");
 }
 
 bool FeatureToggleManager::IsToggleRegistered(const char* name) const { return types_.count(name ? name : "") != 0; }
@@ -34,6 +45,7 @@ void FeatureToggleManager::SetState(const char* name, const char* state) {
 void FeatureToggleManager::Reset() {
   types_.clear();
   states_.clear();
+  registrations_.clear();
 }
 
 }  // namespace Kora::Toggles

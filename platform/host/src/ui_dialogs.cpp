@@ -65,8 +65,25 @@ bool ABORT_ask_flag_status() { return g_abort; }
 void ABORT_clear_abort() { g_abort = false; }
 void ABORT_request_abort() { g_abort = true; }
 
+namespace {
+int g_abort_lock_level = 0;
+int g_abort_returns = 0;
+}  // namespace
+
+int ABORT_set_lock_level(int level) {
+  const int before = g_abort_lock_level;
+  g_abort_lock_level = level;
+  return before;
+}
+int ABORT_ask_lock_level() { return g_abort_lock_level; }
+void ABORT_register_return() { ++g_abort_returns; }
+void ABORT_unregister_return() {
+  if (g_abort_returns > 0) --g_abort_returns;
+}
+int ABORT_ask_registered_returns() { return g_abort_returns; }
+
 void ABORT_abort_if_pending() {
-  if (!g_abort) return;
+  if (!g_abort || g_abort_lock_level > 0) return;
   g_abort = false;
   ERROR_raise(__FILE__, __LINE__, ABORT_ERR_ABORTED, "Operation aborted by the user");
 }

@@ -2,11 +2,13 @@
 // and the save and open that write and read it, with the kernel transmitting and receiving the
 // part's kernel partition through the part file's channel.
 #include <gemkor/gemkor.h>
+#include <kora/assy.h>
 #include <kora/cfi.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/part_events.h>
 #include <kora/part_file.h>
 #include <kora/part_files.h>
@@ -654,6 +656,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   if (!Kora::Part::RestoreObjectNames(c.names, objects)) {
     Fail(PART_FILE_ERR_CORRUPT, 0, "The object names in %s name objects the file does not hold", file_name);
   }
+  PART__settle_filed_part_attribute(part);
   PART_set_compression_flags(part, c.flags);
   int partition = 0;
   if (c.segment > 0) {
@@ -675,6 +678,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   // The objects' stored references to kernel entities resolve now that the bodies are in.
   PART_resolve_kernel_references(part, partition);
   PART_set_filename_of_part(part, file_name);
+  ASSY__sync_part_references_of_opened_part(part);
   return opened.Keep();
 }
 

@@ -7,6 +7,7 @@
 #include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/mach.h>
+#include <kora/occ_parts.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/rm.h>
@@ -49,7 +50,9 @@ const std::vector<std::string> kSteps = {
     "MTABLE_parameter_register_class",      // 4
     "CALCULATOR_parameter_register_class",  // 6
     "HISTORY_init_class_mapping",           // 7
+    "MASSPR_init_module",                   // 10
     "QX_register_error_decoder",            // 11
+    "QX_BREP_register_error_decoder",       // 12
     "ACOM_parameter_register_class",        // 15
     "SYS_start_gemkor_session",             // 17
     "QGLOAD_init_module",                   // 18
@@ -72,7 +75,11 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   EXPECT_TRUE(IsMapped(53, 19, "Kora::MTABLE_parameter"));                   // 4
   EXPECT_TRUE(IsMapped(53, 32, "Kora::CALCULATOR_parameter"));               // 6
   EXPECT_TRUE(IsMapped(74, 0, "Kora::HISTORY"));                             // 7
+  EXPECT_EQ(ERROR_decode(720308), "Weight operations on a subset are disabled");  // 10
+  EXPECT_GE(CALLBACK_ask_reason_number("QKII: mass pr cache updated"), 1);
+  EXPECT_EQ(CALLBACK_ask_function_count(OCC_set_occ_quantity_reason), 1);
   EXPECT_EQ(ERROR_decode(610004), "Cannot find QV object from Gemkor tag");  // 11
+  EXPECT_EQ(ERROR_decode(1838001), "Cannot add feature data to make solid/sheet body");  // 12
   EXPECT_TRUE(IsMapped(53, 20, "Kora::ACOM_parameter"));                     // 15
   QW_LOGICAL_t running = QW_LOGICAL_false;                                   // 17
   QW_SESSION_is_running(&running);
@@ -117,7 +124,7 @@ TEST_F(LibraryStartup, AFailingStepEndsTheStartUpWithTheEarlierStepsDone) {
   }
   EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);
   // The steps before the session start ran again; none after it did.
-  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), kSteps.begin() + 9));
+  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), kSteps.begin() + 11));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Object bags, extract-list elements in their set, and the history class mapping.
 #include <kora/om.h>
+#include <kora/part_attribute.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/xform.h>
@@ -66,9 +67,11 @@ TEST_F(Bags, AddAndRemoveKeepOrderAndDefaults) {
   std::vector<Kora::OM::Object*> objects = OM_unfile_objects(copy, bytes.data(), bytes.size());
   Kora::OBJECT_BAG* back = nullptr;
   std::vector<tag_t> copied_entities;
+  // The part's attribute entity travels with its objects; only the entities made here count.
   for (Kora::OM::Object* o : objects) {
     if (auto* b = dynamic_cast<Kora::OBJECT_BAG*>(o)) back = b;
-    if (RM_is_entity(o->askTag())) copied_entities.push_back(o->askTag());
+    const tag_t tag = o->askTag();
+    if (RM_is_entity(tag) && RM_ask_entity_type(tag) != RM_part_attribute_type) copied_entities.push_back(tag);
   }
   ASSERT_NE(back, nullptr);
   EXPECT_STREQ(back->getName(), "group");

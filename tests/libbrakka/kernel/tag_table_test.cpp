@@ -146,6 +146,11 @@ TEST_F(TagTableTest, MovingAnEntryGivesTheNewEntity) {
 
   const int absent = 42;
   EXPECT_EQ(RaisedCode([&] { qxloch(&absent, &new_body); }), QX_TABLE_ERR_NO_ENTRY);
+
+  // A host tag that names no solid entity is refused, and the entry stays with its entity.
+  EXPECT_NE(RaisedCode([&] { qxloch(&old_tag, &part_); }), 0);
+  EXPECT_EQ(Look(40), new_body);
+  EXPECT_EQ(TableSize(), 1);
 }
 
 TEST_F(TagTableTest, RemovalTakesTheEntryAway) {

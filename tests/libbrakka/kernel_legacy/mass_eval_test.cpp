@@ -166,7 +166,22 @@ TEST_F(MassEvalTest, AnOccurrenceIsEvaluatedThroughItsPrototypeInTheAssemblysFra
   ASSERT_EQ(children.size(), 1u);
   const tag_t occurrence = OCC_find_occurrence(children[0], block.body, true);
   CONTEXT_set_work_part_quiet(root);
+  // Every kernel entity made from here on, to see that the occurrence's transform does not stay.
+  int first_tag = 0;
+  const QW_VECTOR_s origin{{0, 0, 0}};
+  ASSERT_EQ(QW_TRANSF_create_translation(&origin, &first_tag), 0);
   const Single s = Evaluate(occurrence, 0.99);
+  int last_tag = 0;
+  ASSERT_EQ(QW_TRANSF_create_translation(&origin, &last_tag), 0);
+  for (int tag = first_tag + 1; tag < last_tag; ++tag) {
+    QW_LOGICAL_t alive = QW_LOGICAL_false;
+    QW_ENTITY_is(tag, &alive);
+    int kernel_class = 0;
+    if (alive) QW_ENTITY_ask_class(tag, &kernel_class);
+    EXPECT_NE(kernel_class, QW_CLASS_transf) << "transform " << tag << " left behind";
+  }
+  QW_ENTITY_delete(1, &first_tag);
+  QW_ENTITY_delete(1, &last_tag);
   ASSERT_EQ(s.status, 0);
   EXPECT_NEAR(s.amount[0], v, 1e-15);
   EXPECT_NEAR(s.mass[0], v, 1e-15);  // no material: the kernel's density 1
@@ -176,6 +191,66 @@ TEST_F(MassEvalTest, AnOccurrenceIsEvaluatedThroughItsPrototypeInTheAssemblysFra
   // Turned a quarter: the x and y moments change places.
   EXPECT_NEAR(s.moments[0], v * (a * a + c * c) / 12, 1e-15);
   EXPECT_NEAR(s.moments[4], v * (b * b + c * c) / 12, 1e-15);
+}
+
+// An occurrence turned 30 degrees about z: the single form answers the turned tensor with its
+// products as tensor entries (minus the integrals); the list form's products are the integrals,
+// about the centre and, with the parallel-axis terms, about the origin; its principal axes are the
+// block's own.
+TEST_F(MassEvalTest, ATurnedOccurrenceHasTheProductsOfItsTurnWithEachFormsSign) {
+  const double a = 0.3, b = 0.1, h = 0.05, v = a * b * h, angle = kPi / 6;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(a, b, h));
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double placement[16] = {c, -s, 0, 200, s, c, 0, 100, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, part_, "TURNED", placement, "");
+  const std::vector<tag_t> children = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root));
+  ASSERT_EQ(children.size(), 1u);
+  const tag_t occurrence = OCC_find_occurrence(children[0], block.body, true);
+  CONTEXT_set_work_part_quiet(root);
+  const double density = 2000.0, m = density * v;
+  ASSERT_EQ(PHYS_MAT_link_object(Material(density), block.body), 0);
+  const double txx = m * (b * b + h * h) / 12, tyy = m * (a * a + h * h) / 12, tzz = m * (a * a + b * b) / 12;
+  const double turned_xx = c * c * txx + s * s * tyy, turned_yy = s * s * txx + c * c * tyy;
+  const double turned_xy = c * s * (txx - tyy);  // = -integral of x y dm about the centre
+  ASSERT_LT(turned_xy, 0.0);
+  const double tolerance = 1e-12 * tzz;
+
+  const Single single = Evaluate(occurrence, 0.99);
+  ASSERT_EQ(single.status, 0);
+  EXPECT_NEAR(single.mass[0], m, 1e-12 * m);
+  EXPECT_NEAR(single.c_of_g[0], 0.2, 1e-12);
+  EXPECT_NEAR(single.c_of_g[1], 0.1, 1e-12);
+  EXPECT_NEAR(single.moments[0], turned_xx, tolerance);
+  EXPECT_NEAR(single.moments[4], turned_yy, tolerance);
+  EXPECT_NEAR(single.moments[8], tzz, tolerance);
+  EXPECT_NEAR(single.moments[1], turned_xy, tolerance);
+  EXPECT_NEAR(single.moments[3], turned_xy, tolerance);
+  for (int i : {2, 5, 6, 7}) EXPECT_NEAR(single.moments[i], 0.0, tolerance) << i;
+
+  QXMASS_ask_state().mode = 1;
+  const int list = List({occurrence});
+  const int type = QXMASS_SOLID_KERNEL_MASS;
+  const double unused = 0.0;
+  double results[QXMASS_N_RESULTS], errors[QXMASS_N_ERRORS];
+  int converged = 0, status = -1;
+  qxmass3D(&list, &type, &unused, results, errors, &converged, &status);
+  ASSERT_EQ(status, 0);
+  const double x = 0.2, y = 0.1, z = h / 2;
+  EXPECT_NEAR(results[21], -turned_xy, tolerance);                 // about the centre
+  EXPECT_NEAR(results[18], m * x * y - turned_xy, 1e-12 * m * x);  // about the origin
+  EXPECT_NEAR(results[16], m * y * z, 1e-12 * m * x);
+  EXPECT_NEAR(results[17], m * x * z, 1e-12 * m * x);
+  EXPECT_NEAR(results[9], (y * y + z * z) * m + turned_xx, 1e-12 * m * x);
+  EXPECT_NEAR(results[31], tzz, tolerance);
+  EXPECT_NEAR(results[32], tyy, tolerance);
+  EXPECT_NEAR(results[33], txx, tolerance);
+  const double expected_axes[3][3] = {{0, 0, 1}, {-s, c, 0}, {c, s, 0}};
+  for (int k = 0; k < 3; ++k) {
+    const double* axis = results + 22 + 3 * k;
+    const double dot = axis[0] * expected_axes[k][0] + axis[1] * expected_axes[k][1] + axis[2] * expected_axes[k][2];
+    EXPECT_NEAR(std::fabs(dot), 1.0, 1e-9) << "axis " << k;
+  }
 }
 
 TEST_F(MassEvalTest, AZeroMassBodyGivesStatus82AndZeros) {
@@ -406,6 +481,8 @@ TEST_F(MassListTest, AnalysisTypeFiveFailsTheResultBuildersAssertion) {
 }
 
 TEST_F(MassListTest, SheetsTakeTheirMassFromTheGivenDensityInPartUnits) {
+  // The session's measurement switch as at load: millimetres, like the part.
+  LEGACY_commons_reset();
   QXMASS_ask_state().mode = 1;
   const QW_VECTOR_s points[3] = {{{0, 0, 0}}, {{0.1, 0, 0}}, {{0.2, 0, 0}}};
   const QW_VECTOR_s sweep{{0, 0.05, 0}};
@@ -424,6 +501,9 @@ TEST_F(MassListTest, SheetsTakeTheirMassFromTheGivenDensityInPartUnits) {
   EXPECT_EQ(results_[1], 0.0);
   EXPECT_NEAR(results_[2], area * density * 0.001, 1e-12);  // a millimetre part
   EXPECT_EQ(results_[46], density);
+  // The moments take the same unit as the mass: about the centre, Iyy = area x 0.2^2 / 12 per unit
+  // of mass.
+  EXPECT_NEAR(results_[13], results_[2] * 0.2 * 0.2 / 12, 1e-12 * results_[2]);
 }
 
 TEST_F(MassEvalTest, AreaPropertiesComeThroughTheOlderInterface) {

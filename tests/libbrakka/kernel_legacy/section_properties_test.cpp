@@ -121,6 +121,45 @@ TEST_F(SectionPropertiesTest, ASolidIsCompletedAboutItsCentroidAndInTheWorkCoord
   EXPECT_NEAR(r.products[1], v * 2 * 3, 1e-9);
 }
 
+// The record's products are the integrals (u v, y z, x z, x y): a rectangle and a block turned by
+// 30 degrees have their principal axes along their own sides, not mirrored.
+TEST_F(SectionPropertiesTest, TurnedShapesHaveTheirPrincipalAxesAlongTheirSides) {
+  const double angle = kPi / 6, c = std::cos(angle), s = std::sin(angle);
+  // A rectangle 4 long along (c, s) and 2 wide, centred on the origin: about its long side the
+  // moment is 4 x 2^3 / 12, about the perpendicular 2 x 4^3 / 12.
+  const double w = 4, h = 2, area = w * h, along = w * h * h * h / 12, across = h * w * w * w / 12;
+  // In the turned frame u' v': integral of u'^2 = across, of v'^2 = along, of u' v' = 0.
+  QXSECT_record_s& r = QXSECT_ask_record();
+  r = QXSECT_record_s{};
+  r.amount = area;
+  r.second[0] = s * s * across + c * c * along;  // integral of v^2
+  r.second[1] = c * c * across + s * s * along;  // integral of u^2
+  r.products[2] = c * s * (across - along);      // integral of u v
+  sp_section_centroid_properties();
+  EXPECT_NEAR(r.principal[0], across, 1e-12);
+  EXPECT_NEAR(r.principal[1], along, 1e-12);
+  // The largest moment is about the axis across the rectangle, the smallest about its long side.
+  EXPECT_NEAR(std::fabs(r.axes[0] * -s + r.axes[1] * c), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs(r.axes[3] * c + r.axes[4] * s), 1.0, 1e-12);
+
+  // A block 6 x 2 x 1 (x, y, z in its own frame) turned about z, centred on the origin.
+  const double v = 12, txx = v * (4 + 1) / 12, tyy = v * (36 + 1) / 12, tzz = v * (36 + 4) / 12;
+  r = QXSECT_record_s{};
+  r.amount = v;
+  r.second[0] = c * c * txx + s * s * tyy;
+  r.second[1] = s * s * txx + c * c * tyy;
+  r.second[2] = tzz;
+  r.products[2] = c * s * (tyy - txx);  // integral of x y, the tensor's -T_xy
+  sp_mass_centroid_properties();
+  EXPECT_NEAR(r.c_products[2], c * s * (tyy - txx), 1e-12);
+  EXPECT_NEAR(r.principal[0], tzz, 1e-12);
+  EXPECT_NEAR(r.principal[1], tyy, 1e-12);
+  EXPECT_NEAR(r.principal[2], txx, 1e-12);
+  EXPECT_NEAR(std::fabs(r.axes[2]), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs(r.axes[3] * -s + r.axes[4] * c), 1.0, 1e-12);  // the block's own y
+  EXPECT_NEAR(std::fabs(r.axes[6] * c + r.axes[7] * s), 1.0, 1e-12);   // and its own x
+}
+
 TEST_F(SectionPropertiesTest, PartialResultsAreGatheredIntoTheRecord) {
   // Two squares and a hole: amounts 4, 4 and -1 centred at (1, 1), (5, 1) and (1, 1).
   const double amounts[3] = {4, 4, -1};

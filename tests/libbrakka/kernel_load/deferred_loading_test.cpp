@@ -9,7 +9,9 @@
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_structure.h>
 #include <kora/rdebug.h>
+#include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/threads.h>
 #include <kora/undo.h>
@@ -386,6 +388,73 @@ TEST_F(DeferredLoadingTest, EstablishedBodyResolvesByIdentifierIndexAndAgainAfte
       EXPECT_EQ(Look(kernel_tag), elements[i]) << "back in the kernel tag table";
     }
   }
+}
+
+// A body let go of in the session keeps no stored form of its elements in any loading data; its
+// part is saved all the same, and each face and edge entity opens on its own kernel entity.
+TEST_F(DeferredLoadingTest, ABodyLetGoOfInTheSessionIsSavedWithItsElements) {
+  SolidEntities solids = MakeSolids(MakeBlock(), 9);
+  auto* body = static_cast<Kora::Solid::Body*>(OM_ask_object_of_tag(solids.body));
+  auto identifiers = [](unsigned int solid_body) {
+    std::vector<int> ids;
+    for (auto ask : {ES_solid_ask_faces, ES_solid_ask_edges}) {
+      int n = 0;
+      unsigned int* elements = nullptr;
+      ask(solid_body, false, &n, &elements);
+      for (int i = 0; i < n; ++i) {
+        int id = 0;
+        EXPECT_EQ(QW_ENTITY_ask_identifier(ES_solid_ask_gemkor_tag(elements[i]), &id), 0);
+        ids.push_back(id);
+      }
+      SM_free(elements);
+    }
+    return ids;
+  };
+  const std::vector<int> before = identifiers(solids.body);
+  body->KeepExactRepresentation();
+  ASSERT_EQ(PART_save(part_, FileName("kept.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  ASSERT_EQ(body->TryUnloadingGemkor(), 2);
+
+  const std::string file = FileName("let_go.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  part_ = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  unsigned int reopened = NULL_TAG;
+  for (tag_t entity : PART_ask_entities_of_type(part_, 70)) {
+    if (ES_solid_is_a_body(entity)) reopened = entity;
+  }
+  ASSERT_NE(reopened, NULL_TAG);
+  EXPECT_EQ(identifiers(reopened), before);
+  for (tag_t entity : PART_ask_entities_of_type(part_, 70)) {
+    const int kernel_tag = ES_solid_ask_gemkor_tag(entity);
+    EXPECT_EQ(Look(kernel_tag), entity) << entity;
+  }
+}
+
+// References whose objects were deleted, or given other values, before their body loaded have
+// nothing to write; the body's other references still resolve.
+TEST_F(DeferredLoadingTest, ReferrersGoneOrChangedBeforeTheBodyLoadsArePassedOver) {
+  const int block = MakeBlock();
+  QGLOAD_create_body_id_attribute(0, block, 7);
+  const std::vector<int> faces = KernelFaces(block);
+  MakeRef(faces[0], 0);
+  MakeRef(faces[1], 0);
+  MakeRef(faces[2], 0);
+  tag_t copy = CopyObjectsToNewPart(part_);
+  std::vector<TestRef*> refs = RefsOf(copy);
+  ASSERT_EQ(refs.size(), 3u);
+  TestRef* kept = refs[2];
+  OM_delete_object(refs[0]);
+  OM_set_ki_tag(refs[1], TestRef::face_refAttId, faces[4]);
+
+  Kora::QGLOAD_data* data = QGLOAD_ask_data_of_part(copy, false);
+  QGLOAD_set_body_loaded(data, 7, block);
+  EXPECT_EQ(RaisedCode([&] { QGLOAD_write_back_tags(data, false, 0); }), 0);
+  EXPECT_EQ(refs[1]->face_ref, faces[4]) << "its own value is kept";
+  EXPECT_EQ(kept->face_ref, faces[2]);
+  EXPECT_FALSE(QGLOAD_has_referenced_solids(data));
+  QGLOAD_delete_data(data);
 }
 
 TEST_F(DeferredLoadingTest, ModuleStartAndSessionRestartDefineTheBodyIdAttribute) {

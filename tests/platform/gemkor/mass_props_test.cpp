@@ -192,6 +192,70 @@ TEST_F(MassPropsTest, TransformsMoveTurnAndScaleTheResults) {
   EXPECT_EQ(refused.amount[0], 0.0);
 }
 
+// A sphere stretched into an ellipsoid has B-spline faces, which take the adaptive integrations:
+// volume, mass, centre and inertia are within the accuracy asked and within the bounds given, up
+// to the finest accuracy.
+TEST_F(MassPropsTest, AnEllipsoidOfBSplineFacesIsWithinTheAccuracyAndItsBounds) {
+  const double r = 0.05, sx = 1.5, sy = 1.0, sz = 0.5;
+  const int body = sphere(r);
+  ASSERT_EQ(QW_BODY_transform(body, Transform({sx, 0, 0, 0.2, 0, sy, 0, -0.1, 0, 0, sz, 0.3, 0, 0, 0, 1})), 0);
+  const double a = r * sx, b = r * sy, c = r * sz, density = 7800.0;
+  const double v = 4.0 / 3.0 * kPi * a * b * c, m = density * v;
+  const double moments[3] = {m * (b * b + c * c) / 5, m * (a * a + c * c) / 5, m * (a * a + b * b) / 5};
+  const double centre[3] = {0.2, -0.1, 0.3};
+  SetDensity(body, density);
+  for (double accuracy : {0.9, 0.999, 0.9999, 0.99999, 0.999999}) {
+    SCOPED_TRACE(accuracy);
+    int code = -1;
+    const Result r = Evaluate({body}, accuracy, QW_TOPOL_eval_mass_props_o_t{}, &code);
+    ASSERT_EQ(code, 0);
+    const double rel = 1.0 - accuracy;
+    EXPECT_NEAR(r.amount[0], v, rel * v);
+    EXPECT_LE(std::fabs(r.amount[0] - v), r.amount[1] + 1e-14 * v) << "the volume's bound";
+    EXPECT_NEAR(r.mass[0], m, rel * m);
+    EXPECT_LE(std::fabs(r.mass[0] - m), r.mass[1] + 1e-14 * m) << "the mass's bound";
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.c_of_g[k], centre[k], rel * a) << k;
+      EXPECT_LE(std::fabs(r.c_of_g[k] - centre[k]), r.c_of_g[3] + 1e-14) << "the centre's bound " << k;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double error = std::fabs(r.m_of_i[4 * k] - moments[k]);
+      EXPECT_LE(error, rel * moments[k]) << "moment " << k;
+      EXPECT_LE(error, r.m_of_i[9] + 1e-14 * moments[2]) << "the tensor's bound " << k;
+    }
+    for (int k : {1, 2, 5}) EXPECT_NEAR(r.m_of_i[k], 0.0, rel * moments[2]) << k;
+  }
+}
+
+// Products of inertia are tensor entries, minus the integrals: a block turned about z by 30 degrees
+// (made in a turned frame, or made straight and turned by a transform) has T_xy = -integral of
+// x y dm = -c s m (a^2 - b^2) / 12, and the two routes agree.
+TEST_F(MassPropsTest, ProductsOfATurnedBlockCarryTheTensorsSign) {
+  const double a = 0.3, b = 0.1, h = 0.05, v = a * b * h, angle = kPi / 6;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double txx = v * (b * b + h * h) / 12, tyy = v * (a * a + h * h) / 12, tzz = v * (a * a + b * b) / 12;
+  const Exact turned{v,
+                     2 * (a * b + b * h + a * h),
+                     {0.2, 0.1, h / 2},
+                     {c * c * txx + s * s * tyy, c * s * (txx - tyy), 0,  //
+                      c * s * (txx - tyy), s * s * txx + c * c * tyy, 0,  //
+                      0, 0, tzz}};
+  ASSERT_LT(turned.tensor[1], 0.0) << "the long side along x, turned: x y is mostly positive";
+  const QW_AXIS2_sf_s frame{{{0.2, 0.1, 0}}, {{0, 0, 1}}, {{c, s, 0}}};
+  int in_frame = 0;
+  ASSERT_EQ(QW_BODY_create_solid_block(a, b, h, &frame, &in_frame), 0);
+  int code = -1;
+  ExpectExact(Evaluate({in_frame}, 0.99, QW_TOPOL_eval_mass_props_o_t{}, &code), turned, 1.0, 0.99);
+  ASSERT_EQ(code, 0);
+  const int straight = block(a, b, h);
+  const int turn = Transform({c, -s, 0, 0.2, s, c, 0, 0.1, 0, 0, 1, 0, 0, 0, 0, 1});
+  QW_TOPOL_eval_mass_props_o_t options;
+  options.n_transfs = 1;
+  options.transfs = &turn;
+  ExpectExact(Evaluate({straight}, 0.99, options, &code), turned, 1.0, 0.99);
+  ASSERT_EQ(code, 0);
+}
+
 TEST_F(MassPropsTest, SeveralBodiesSumWithTheirOwnDensities) {
   // Two unit-free cubes a metre apart: the heavier one pulls the centre its way.
   const int light = block(0.1, 0.1, 0.1, 0.0, 0.0, 0.0);

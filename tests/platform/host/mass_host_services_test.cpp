@@ -186,8 +186,12 @@ TEST_F(MassHostServices, OccurrencePartsAndWhatOccurrencesTakeValuesFrom) {
   EXPECT_EQ(OCC_ask_part_occ_of_instance_tol(child), NULL_TAG);
 
   EXPECT_EQ(OCC_ask_part_attr_of_part_occ(occurrence), PART_ask_part_attribute(child));
-  EXPECT_EQ(OCC_ask_part_ref_of_part_occ(occurrence), NULL_TAG);
-  EXPECT_TRUE(OCC_ask_part_refs_of_occ_part(child).empty());
+  // The assembly keeps a part reference of its component's part, which the occurrence refers to.
+  const std::vector<tag_t> refs = OCC_ask_part_refs_of_occ_part(child);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(OCC_ask_part_ref_of_part_occ(occurrence), refs[0]);
+  EXPECT_EQ(PART_ask_part_of_object(refs[0]), assembly);
+  EXPECT_EQ(OCC_ask_part_ref_of_part_occ(OCC_ask_root_part_occ(assembly)), NULL_TAG);
   EXPECT_TRUE(OCC_is_part_of_part_occ_loaded(occurrence));
 
   double ps[16];

@@ -7,7 +7,13 @@
 namespace omtest {
 namespace {
 
-class OmFiling : public OmFixture {};
+class OmFiling : public OmFixture {
+ protected:
+  void SetUp() override {
+    OmFixture::SetUp();
+    LeaveOutPartAttribute(part_);  // the counts and damaged bytes below are the test's own objects
+  }
+};
 
 TEST_F(OmFiling, ObjectsOfAPartRoundTripThroughBytes) {
   tag_t elsewhere_part = PART_create("om_filing_elsewhere", PART_UNITS_INCH);

@@ -227,6 +227,21 @@ TEST_F(OmReferences, KernelTagsOfAllObjectsAreGathered) {
   EXPECT_TRUE(std::count(tags.begin(), tags.end(), 77) == 1 && std::count(tags.begin(), tags.end(), 33) == 1);
   EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
   EXPECT_TRUE(std::all_of(tags.begin(), tags.end(), [](int t) { return t > 0; }));
+
+  // Element by element: which object holds which kernel tag, in which attribute.
+  OM_set_ki_tag(NewWidget(), Widget::bodyAttId, 77);
+  std::vector<OM_ki_tag_element_s> elements = OM_ask_ki_tag_elements();
+  std::vector<const Kora::OM::Object*> holders_of_77;
+  for (const OM_ki_tag_element_s& element : elements) {
+    EXPECT_GT(element.value, 0);
+    if (element.value != 77) continue;
+    holders_of_77.push_back(element.object);
+    EXPECT_STREQ(element.attribute.askName(), "body");
+    EXPECT_EQ(element.index, 0);
+    EXPECT_EQ(OM_ask_ki_tag(element.object, element.attribute), 77);
+  }
+  ASSERT_EQ(holders_of_77.size(), 2u);
+  EXPECT_EQ(holders_of_77[0], a) << "objects in tag order";
 }
 
 TEST_F(OmReferences, TheWorldCheckFindsReferencesWrittenBehindTheManager) {

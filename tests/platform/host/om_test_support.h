@@ -7,6 +7,7 @@
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/undo.h>
 
 #include <string>
@@ -138,6 +139,12 @@ inline Widget* NewWidget() { return static_cast<Widget*>(OM_create_object(Widget
   } while (0)
 
 // Each test starts with no undo marks and a fresh work part; what it made goes at the end.
+// For tests that count, file or damage every object of a part: the part's attribute, which every
+// part has from its creation on, is taken out first.
+inline void LeaveOutPartAttribute(tag_t part) {
+  if (tag_t attribute = PART_find_part_attribute(part); attribute != NULL_TAG) OM_delete_object_of_tag(attribute);
+}
+
 class OmFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -159,6 +159,7 @@ TEST_F(OmUnloadTransferTest, BodyReferenceDataKeepsItsKernelTagsThroughFiling) {
   EXPECT_EQ(OM_ask_ki_tag(data, Kora::CM_BREF_DATA::partition_markAttId), 103);
   EXPECT_EQ(std::string(Kora::CM_BREF_DATA::partition_markAttId.askName()), "partition_mark");
   CM_BREF_DATA_set(data, 201, 202, 0);
+  omtest::LeaveOutPartAttribute(part_);
   std::vector<unsigned char> bytes;
   ASSERT_EQ(OM_file_objects(part_, &bytes), 1);
   const tag_t copy_part = PART_create("om_bref_copy", PART_UNITS_MM);

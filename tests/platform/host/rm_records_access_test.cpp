@@ -4,6 +4,7 @@
 #include <kora/assy.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/undo.h>
@@ -202,6 +203,8 @@ TEST_F(RmRecords, RecordsAreFiledWithThePart) {
   rm203(&e, &kDoubles1, &one, &d);
   rm204(&e, &kTags1, &kTags1Back, &one, &target);
   RM_append_string_element(e, 0x605a4, "text");
+  // The two entities are all the part holds: its attribute (made with it) is taken out.
+  OM_delete_object_of_tag(PART_find_part_attribute(part_));
   std::vector<unsigned char> bytes;
   OM_file_objects(part_, &bytes);
 

@@ -39,7 +39,7 @@ class WorkPartRoots : public RecordsFixture {
 };
 
 TEST_F(WorkPartRoots, TypeChainsFollowTheClassesEnteredAndThePartsObjects) {
-  EXPECT_FALSE(RM_ask_rm_part(part_).has_value()) << "a part without entities has no record-manager part";
+  EXPECT_TRUE(RM_ask_rm_part(part_).has_value()) << "a part has its attribute, an entity, from its creation on";
   EXPECT_FALSE(RM_ask_rm_part(NULL_TAG).has_value());
   const tag_t plain = NewEntity();
   ASSERT_TRUE(RM_ask_rm_part(part_).has_value());

@@ -6,6 +6,7 @@
 #include <kora/obj_names.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/part_conversion.h>
 #include <kora/part_files.h>
 #include <unistd.h>
@@ -42,10 +43,11 @@ class PartNamesTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   }
   // The part's objects besides the part object, in tag order.
+  // The part's objects but the part and its attribute (which every part has).
   static std::vector<tag_t> ObjectsOf(tag_t part) {
     std::vector<tag_t> tags;
     for (Kora::OM::Object* o : OM_ask_objects_of_part(part))
-      if (o->askTag() != part) tags.push_back(o->askTag());
+      if (o->askTag() != part && o->askTag() != PART_find_part_attribute(part)) tags.push_back(o->askTag());
     return tags;
   }
   static uint64_t LE(const std::string& bytes, size_t at, int n) {
@@ -132,7 +134,8 @@ TEST_F(PartNamesTest, DamagedNamesOrUnknownSectionsFailTheOpen) {
       {"no names section", damaged(10, std::string("\x00\x00", 2)), PART_FILE_ERR_CORRUPT},
       {"names past end", damaged(names_at, U32(0x7fffffff)), PART_FILE_ERR_CORRUPT},
       {"name count", damaged(names_at + 8, U32(9)), PART_FILE_ERR_CORRUPT},
-      {"position past the objects", damaged(names_at + 12, U32(4)), PART_FILE_ERR_CORRUPT},
+      // Four objects are filed: the three sets and the part's attribute.
+      {"position past the objects", damaged(names_at + 12, U32(5)), PART_FILE_ERR_CORRUPT},
       {"position zero", damaged(names_at + 12, U32(0)), PART_FILE_ERR_CORRUPT},
       {"name length", damaged(names_at + 16, U32(static_cast<uint32_t>(length))), PART_FILE_ERR_CORRUPT},
   };

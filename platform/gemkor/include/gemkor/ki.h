@@ -70,6 +70,14 @@ void KI_srchtg(const int* list, const int* tag, int* position, int* ifail);
 void KI_idcoen(const int* entity, const int* entity_class, int* list, int* ifail);
 // Deletes an entity of any deletable kind (lists, bodies, transforms, attributes, ...).
 void KI_delent(const int* entity, int* ifail);
+// The entity enquiry: item 4 gives in values[0] the family of the entity's class (1001 geometry,
+// 1002 topology, 1003 associated data, 0 others); item 50 gives three values, the family, the kind
+// (2002 curve, 2003 surface, else the class) and the class. A tag that names no entity (0
+// included) answers 22, another item 920.
+constexpr int KI_ENENTY_family = 4;
+constexpr int KI_ENENTY_hierarchy = 50;
+constexpr int KI_ERROR_not_an_entity = 22;
+void KI_enenty(const int* entity, const int* item, int* values, int* ifail);
 
 void crlist(const int* list_type, int* list, int* ifail);
 void delist(const int* list, int* ifail);
@@ -81,6 +89,21 @@ void gtinli(const int* list, const int* position, const int* count, int* values,
 void gtrlli(const int* list, const int* position, const int* count, double* values, int* ifail);
 void gttgli(const int* list, const int* position, const int* count, int* values, int* ifail);
 void cclist(const int* list, const int* other, int* ifail);
+
+// Attributes. The entity's first attribute of the definition (0 when it has none).
+void KI_idaten(const int* entity, const int* attdef, int* attrib, int* ifail);
+// The values of the attribute's integer (and tag) fields and of its real fields, in field order, as
+// a new integer list and a new real list that the caller deletes.
+void KI_outatt(const int* attrib, int* int_list, int* real_list, int* ifail);
+// A new attribute of the definition on the entity with the values of an integer list and a real
+// list (0: none): a definition with one field of the type takes all the values, one with several
+// one value per field in order; more values than that, or values for a definition without such a
+// field, fail 920 and make nothing. Text fields stay empty (set them with QW_ATTRIB_set_string).
+void KI_creatt(const int* entity, const int* attdef, const int* int_list, const int* real_list, int* attrib,
+               int* ifail);
+void idaten(const int* entity, const int* attdef, int* attrib, int* ifail);
+void outatt(const int* attrib, int* int_list, int* real_list, int* ifail);
+void creatt(const int* entity, const int* attdef, const int* int_list, const int* real_list, int* attrib, int* ifail);
 void srchtg(const int* list, const int* tag, int* position, int* ifail);
 void delent(const int* entity, int* ifail);
 

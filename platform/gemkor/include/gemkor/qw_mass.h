@@ -60,7 +60,10 @@ static_assert(offsetof(QW_TOPOL_eval_mass_props_o_t, mass) < offsetof(QW_TOPOL_e
 
 // Mass properties of the topols (bodies, faces or edges of one dimension) together, each topol
 // moved by its transform first, at `accuracy` (0 to 1: the result is within (1 - accuracy) of the
-// exact value, relative; the kernel integrates to at least 1e-3 and at most 1e-9). Answers:
+// exact value, relative; the kernel integrates to at least 1e-3 and at most 1e-9; areas of faces on
+// surfaces other than planes, cylinders, cones, spheres and tori, a solid's periphery and what a
+// sheet answers, may stop a few parts in a million from the exact value at finer accuracies).
+// Answers:
 //   amount[2]     volume, area or length, then its bound
 //   mass[2]       mass, then its bound
 //   c_of_g[4]     centre of gravity x, y, z, then its bound (a length)

@@ -89,6 +89,9 @@ QW_ERROR_code_t QW_SESSION_register(int client_version, int* kernel_version);
 
 QW_ERROR_code_t QW_SESSION_ask_kernel_version(QW_SESSION_kernel_version_s* version);
 QW_ERROR_code_t QW_SESSION_ask_smp(QW_SESSION_smp_info_s* smp);
+// The kernel's precision: the distance (metres) within which two points coincide and the angle
+// (radians) within which two directions are parallel. Needs no session.
+QW_ERROR_code_t QW_SESSION_ask_precision(double* linear, double* angular);
 // QW_ERROR_unsupported when SMP is switched on and the kernel can use only one processor.
 QW_ERROR_code_t QW_SESSION_set_smp(const QW_SESSION_smp_o_s* smp);
 

@@ -4,6 +4,10 @@
 
 #include <kora/tag.h>
 
+namespace Kora::OM {
+class Object;
+}
+
 #include <string>
 #include <vector>
 
@@ -62,6 +66,19 @@ tag_t ASSY_ask_root_occurrence(tag_t part);
 std::vector<tag_t> ASSY_ask_next_level_distinct_children(tag_t part_occ);
 // The part a part occurrence shows; NULL_TAG for a tag that is no part occurrence.
 tag_t ASSY_ask_part_of_occurrence(tag_t part_occ);
+
+// ---- Part references (<kora/occ_parts.h>) --------------------------------------------------------
+// Components made and deleted keep the part references of their part and of the loaded assemblies
+// above it in step. Called once a part was read from its file (the part library's open does):
+// the part and the loaded assemblies above it get the references their structures now show.
+void ASSY__sync_part_references_of_opened_part(tag_t part);
+
+// The prototype of the assembly library's part and entity occurrences (false for other tags), as
+// OCC_is_occurrence and OCC_ask_prototype (<kora/part_structure.h>) answer them.
+bool ASSY__ask_prototype_of_occurrence(tag_t tag, tag_t* prototype);
+// The same of a live object: 1 a part occurrence, 2 an entity occurrence (with its prototype), 0
+// any other object.
+int ASSY__ask_occurrence_kind(const Kora::OM::Object* object, tag_t* prototype);
 
 // The names of the model reference sets, in order ("MODEL" unless set otherwise).
 std::vector<std::string> ASSY_ask_model_reference_sets();

@@ -22,3 +22,13 @@ tag_t BREF_ask_root_feature(tag_t bref);
 std::vector<tag_t> BREF_ask_top_brefs(tag_t feature);
 // Every reference below the reference (depth first, each once), without the reference itself.
 std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref);
+
+// The first reference to the kernel body of a solid body entity (an occurrence: its prototype's);
+// NULL_TAG for none.
+tag_t BREF_ask_bref_of_eidbody(tag_t solid);
+// The density the reference keeps for its body (kilograms per cubic metre; -1.0 when none was
+// set), and the flag given with it (the density was set for the reference's own feature).
+double BREF_ask_density_of_bref(tag_t bref);
+void BREF_set_density_of_bref(tag_t bref, double density, bool own);
+bool BREF_is_density_of_bref_own(tag_t bref);
+constexpr int BREF_ERR_NOT_BREF = 646002;  // the tag names no body reference

@@ -39,11 +39,21 @@ unsigned char* LEGACY_common_s<Bytes>::At(size_t offset, size_t length) {
 // General modelling settings: words 420-423, 1120-1209; doubles 5, 117-143, 183-186. The work
 // coordinate system: its axes X, Y and Z as the rows of doubles 168 to 176 (the identity at load)
 // and its origin in the work part's model units in doubles 177 to 179; word 1169 is the
-// measurement switch (1 millimetres, 2 inches).
+// measurement switch (1 millimetres, 2 inches; 1 at load).
 extern LEGACY_common_s<4864> acom;
 constexpr int ACOM_WORK_AXES = 168;
 constexpr int ACOM_WORK_ORIGIN = 177;
 constexpr int ACOM_MEASUREMENT_SWITCH = 1169;
+constexpr int ACOM_MEASUREMENT_MILLIMETRES = 1;  // the switch at load and after the reset
+constexpr int ACOM_MEASUREMENT_INCHES = 2;
+// The decimal places with which dialog boxes show a part's values (word 1210; 4 at load).
+constexpr int ACOM_DECIMAL_PLACES = 1210;
+constexpr int ACOM_DEFAULT_DECIMAL_PLACES = 4;
+// Whether any hatching was ever written in the session (word 1211; 0 at load): set by the writers
+// of hatching, read by the displays that draw it.
+constexpr int ACOM_EVER_ANY_HATCHING = 1211;
+void ACOM_set_ever_any_hatching(bool used);
+bool ACOM_ask_ever_any_hatching();
 // Tolerances: doubles 0-49, words 101-280, a 40-character text at bytes 1124-1163.
 extern LEGACY_common_s<1168> TOLCOM;
 // Approximation tolerances: doubles 0 (distance) and 1 (angle).

@@ -4,6 +4,8 @@
 #include <string>
 
 int MACH_ask_number_of_processors();
+// Whether the double is a valid number: finite (neither NaN nor infinite).
+bool MACH_is_valid_double(double value);
 // Sets what MACH_ask_number_of_processors answers (0 restores the machine's own count).
 void MACH_set_number_of_processors(int count);
 std::string MACH_ask_nodename();

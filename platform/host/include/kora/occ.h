@@ -45,7 +45,8 @@ std::vector<tag_t> OCC_ask_occurrences_of(tag_t prototype);
 void OCC_delete_occurrences(tag_t prototype);
 // out[i] is the occurrence of tags[i] (an element of `body`) in the part occurrence, made on demand.
 void OCC_find_occurrences_of_solid_sub_bodies(tag_t part_occ, tag_t body, int count, const tag_t* tags, tag_t* out);
-// The entities of the shown part of `type` (record-manager entity type; -1 any) that the
+// The entities of the shown part of `type` (record-manager entity type; -1 any but type 11, the
+// part's attribute and part references, which carry records and are never shown) that the
 // component's reference set shows, as occurrences in the part occurrence, in tag order.
 std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type);
 // Raises ASSY_ERR_OCCURRENCE_WRITE ("Attempt to write illegally to occurrence tag %x") for an

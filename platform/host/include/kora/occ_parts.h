@@ -4,22 +4,48 @@
 // part occurrences, the quantity of an occurrence (Kora::OCC_component_count), exclusion from
 // spatial search and non-geometric occurrences, and the notification reasons of occurrence changes.
 //
-// This host has no separate occurrence-part objects and no part references: a loaded part stands
-// for its own occurrence part (PART_ask_occ_part_of_part answers the part itself), a part shows its
-// values to an occurrence through its part attribute, and the part-reference questions answer none.
+// This host has no separate occurrence-part objects: a loaded part stands for its own occurrence
+// part (PART_ask_occ_part_of_part answers the part itself), and a part shows its values to an
+// occurrence through its part attribute. An assembly part keeps one part reference for each
+// distinct part of its structure (at any level below it): a record-manager entity of type 11,
+// filed with the assembly, that names the part and carries what the assembly keeps of it (its mass
+// record), so that a part as saved need not be recalculated. The assembly library keeps the
+// references in step with the structure (components made or deleted, parts opened).
 #pragma once
 
 #include <kora/om.h>
+#include <kora/rm.h>
 #include <kora/tag.h>
 
 #include <vector>
 
 namespace Kora {
 
+// A part reference: the part it stands for is named (name, then file name as filed), so that the
+// reference finds it again whenever it is loaded. Entity type 11, subtype 1.
+class OCC_part_reference : public RM_entity {
+ public:
+  // References are indexed by owner and part name as they come and go.
+  OCC_part_reference(OM::ClassIdentifier class_id, void* argument);
+  ~OCC_part_reference() override;
+  OCC_part_reference(const OCC_part_reference&) = delete;
+  OCC_part_reference& operator=(const OCC_part_reference&) = delete;
+  void fixup_after_transfer() override;
+  char* m_partName = nullptr;
+  char* m_partFile = nullptr;
+  static OM::AttributeId m_partNameAttId, m_partFileAttId;
+};
+constexpr int OCC_part_reference_subtype = 1;
+extern OM::ClassIdentifier OCC_part_referenceClassId;
+
 // The quantity of a part occurrence: how many times it counts. Owned by its occurrence.
 class OCC_component_count : public OM::TaggedObject {
  public:
-  OCC_component_count(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  // Counts are indexed by their occurrence as they come and go.
+  OCC_component_count(OM::ClassIdentifier class_id, void* argument);
+  ~OCC_component_count() override;
+  OCC_component_count(const OCC_component_count&) = delete;
+  OCC_component_count& operator=(const OCC_component_count&) = delete;
   int AskCount() const { return m_count; }
   int32_t m_count = 1;
   tag_t m_occurrence = NULL_TAG;  // the part occurrence (its owner)
@@ -33,10 +59,25 @@ class OCC_part_occurrence {
   static bool IsExcludedFromSpatialSearch(tag_t part_occ);
   // The occurrence, or one of its parent occurrences, is non-geometric (it carries no geometry).
   static bool IsPartOccOrParentNonGeometric(tag_t part_occ);
-  // Augmented-data parts of an occurrence: none in this host.
+  // Augmented data: an occurrence may carry, in the optional attribute m_augmentedDataPrototype of
+  // its facts, a part that holds data added to the occurrence's own part in the assembly (its
+  // augmented-data part; its occurrence part is the part itself here). NULL_TAG clears it; a tag
+  // that names no loaded part is PART_ERR_NOT_A_PART.
+  static bool HasAugmentedDataPrototype(tag_t part_occ);
+  static void SetAugmentedDataPrototype(tag_t part_occ, tag_t part);
   static tag_t GetAugmentedDataPart(tag_t part_occ);
   static tag_t GetAugmentedDataOccPart(tag_t part_occ);
 };
+
+namespace Assy::Core {
+// Occurrence overrides of assemblies: which part occurrence stands for a child in a weight
+// calculation under a context occurrence and a root occurrence. This host has no overrides: the
+// child itself.
+class OverrideUtilities {
+ public:
+  static tag_t GetPartOccToUseForWeightCalculation(tag_t context, tag_t root, tag_t child);
+};
+}  // namespace Assy::Core
 
 extern OM::ClassIdentifier OCC_component_countClassId;
 
@@ -63,11 +104,19 @@ tag_t OCC_ask_part_occ_of_instance_tol(tag_t instance);
 // ---- What an occurrence takes its values from -----------------------------------------------------
 // The part attribute of the part the occurrence shows (NULL_TAG when that part is not loaded).
 tag_t OCC_ask_part_attr_of_part_occ(tag_t part_occ);
-// Part references (none in this host).
+// The part reference the occurrence refers to: its root part's reference of the part it shows
+// (NULL_TAG for a root occurrence, a tag that is no part occurrence, or a root part without one).
 tag_t OCC_ask_part_ref_of_part_occ(tag_t part_occ);
+// Every part reference of the occurrence part, in every loaded assembly, in tag order; the owning
+// part of each (PART_ask_part_of_object) is its assembly.
 std::vector<tag_t> OCC_ask_part_refs_of_occ_part(tag_t occ_part);
+// The part references an assembly part keeps, in tag order.
+std::vector<tag_t> OCC_ask_part_refs_of_part(tag_t assembly);
 bool OCC_is_part_reference(tag_t tag);
+// The referenced part while it is loaded, NULL_TAG otherwise (and for a tag that is no reference).
 tag_t OCC_ask_part_of_part_ref(tag_t part_ref);
+// The name of the referenced part ("" for a tag that is no reference).
+const char* OCC_ask_part_name_of_part_ref(tag_t part_ref);
 // Whether the part the occurrence shows is loaded.
 bool OCC_is_part_of_part_occ_loaded(tag_t part_occ);
 
@@ -98,6 +147,11 @@ extern const int OCC_unsuppress_part_occ_reason;  // the part occurrence
 extern const int OCC_post_delete_comp_reason;     // the parent part of the deleted component
 
 // ---- Data management ------------------------------------------------------------------------------
+// The load status of an occurrence that the collaborative-design integration reports (0 until set;
+// 5: the occurrence lies outside the loaded subset of the design).
+constexpr int OCC_CPD_STATUS_OUTSIDE_SUBSET = 5;
+int OCC_ask_cpd_load_status(tag_t part_occ);
+void OCC_set_cpd_load_status(tag_t part_occ, int status);
 // Whether the data-management integration marks the occurrence reference-only (off unless set).
 bool QKMGR_is_reference_only_in_qk(tag_t part_occ);
 void QKMGR_set_reference_only_in_qk(tag_t part_occ, bool reference_only);

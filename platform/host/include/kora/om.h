@@ -597,6 +597,16 @@ std::vector<Kora::OM::Object*> OM_ask_referencing_top_objects(const Kora::OM::Ob
 // Every kernel tag held in a kernel-tag attribute of a live object, ascending, each once; 0 and the
 // negative markers of references not loaded yet are left out.
 std::vector<int> OM_ask_all_referenced_ki_tags();
+// One element of a kernel-tag attribute that holds a kernel tag.
+struct OM_ki_tag_element_s {
+  Kora::OM::Object* object = nullptr;
+  Kora::OM::AttributeId attribute;
+  int index = 0;  // the element within the attribute (0 for a single value)
+  int value = 0;
+};
+// Every element of a kernel-tag attribute of a live object that holds a kernel tag (0 and the
+// negative markers left out, as above): objects in tag order, then attributes and elements in order.
+std::vector<OM_ki_tag_element_s> OM_ask_ki_tag_elements();
 
 // "ClassName tag" (for example "Kora::PART_part 12"), or "<null tag>" / "<no object> 12".
 std::string OM_ask_debug_object_name_of_tag(tag_t tag);

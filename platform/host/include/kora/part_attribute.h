@@ -30,15 +30,28 @@ extern OM::ClassIdentifier PART_attributeClassId;
 
 }  // namespace Kora
 
-// The part attribute of a loaded part, made in the part on first ask (filed with the part, so a
-// part read back has its own again). PART_ERR_NOT_A_PART for a tag that is no loaded part.
+// Every part has its part attribute from its creation on (PART_create makes it, quietly: the new
+// part is not marked modified by it); it is filed with the part, so a part read back has its own
+// again. Asking never makes one.
+// The part attribute of a loaded part; NULL_TAG for a part that has none (only when its attribute
+// was deleted). PART_ERR_NOT_A_PART for a tag that is no loaded part.
 tag_t PART_ask_part_attribute(tag_t part);
-// The same without making one: NULL_TAG when the part has none yet (or for a tag that is no part).
+// The same without raising: NULL_TAG also for a tag that is no part.
 tag_t PART_find_part_attribute(tag_t part);
+// For a write: the part attribute, made (undoably, quietly) when the part has none.
+// PART_ERR_NOT_A_PART for a tag that is no loaded part.
+tag_t PART_ensure_part_attribute(tag_t part);
+// Called by PART_create: makes the new part's attribute.
+void PART__create_part_attribute(tag_t part);
+// Called once a part's objects are read from its file: when the file holds a part attribute, the
+// one made when the part was created gives way to it; a file that holds none (written before parts
+// had one from creation) keeps the made one, and is read as before.
+void PART__settle_filed_part_attribute(tag_t part);
 // The first live entity of the type in the part, in tag order (NULL_TAG when none). For type 11
-// the part attribute, made when the part has none. NULL_TAG for a tag that is no loaded part.
+// the part attribute (a part's part references are of type 11 too, and come after it). NULL_TAG for
+// a tag that is no loaded part. Never makes an object.
 tag_t RM_start_type_cycle_in_part(tag_t part, int type);
-// The record-manager part of a part; it has its part attribute from then on.
+// The record-manager part of a part (a part has one from its creation on).
 std::optional<Kora::RM_part> PART_ask_rm_part_of_part(tag_t part);
 // The part's weight-data flags (0 off, 1 update the mass properties on save), undoable and filed.
 int RM_ask_part_weight_data_flags(const Kora::RM_part& rm_part);

@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace Kora {
+namespace OM {
+class Object;
+}
 
 // Parameters of a feature record; rule-based features carry QF_feature_parms.
 class QF_feature_parms_base {
@@ -63,6 +66,9 @@ bool PART_is_temporary_file_name(const char* file_name);
 
 // ---- Occurrences of objects ---------------------------------------------------------------------
 bool OCC_is_occurrence(tag_t object);
+// Whether reads of a live object go to its prototype (then answered): true for an occurrence that
+// is no part occurrence (a part occurrence carries records of its own).
+bool OCC__reads_go_to_prototype(const Kora::OM::Object* object, tag_t* prototype);
 // The prototype of an occurrence, NULL_TAG for an object that is none.
 tag_t OCC_ask_prototype(tag_t occurrence);
 void OCC_set_prototype(tag_t occurrence, tag_t prototype);

@@ -26,6 +26,9 @@ struct CD_assembly_values_s {
   // "Assemblies_GenerateWeightData": 0 off, 1 update mass properties when a part is saved (0 when
   // the default has no value).
   int generate_weight_data = 0;
+  // "Assemblies_WeightDataAccuracy": the accuracy of weight data calculated by the assembly
+  // functions (0.99 when the default has no value).
+  double weight_data_accuracy = 0.99;
 };
 void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values);
 

@@ -5,7 +5,12 @@
 
 #include <kora/tag.h>
 
+#include <map>
 #include <vector>
+
+namespace Kora::OM {
+class Set;
+}
 
 constexpr int PROM_ERR_BAD_OBJECT = 884001;        // a null or dead tag, or an object of no part
 constexpr int PROM_ERR_SAME_PART = 884002;         // the promotion and its base lie in the same part
@@ -48,3 +53,42 @@ bool PROM_any_promotions_in_session();
 std::vector<tag_t> PROM_ask_prom_solids_in_part(tag_t part);
 // The base of a promoted object (PROM_ask_base_of_promotion).
 tag_t PROM_ask_base_of_pto(tag_t promotion);
+
+// ---- Promotion objects, booleaned bodies, transforms ---------------------------------------------
+constexpr int PROM_ERR_BAD_PROMOTION_OBJECT = 884005;  // not a live record-manager entity of the promotion's part
+
+// The promotion object of a promotion: the feature record of the promotion command that made it.
+// Setting it writes the promotion record (record type 880): a tag record of the object naming the
+// promoted body, whose back reference the body carries under the companion key
+// (RM__record_type_codes[880][1]). PROM_ERR_NOT_PROMOTION for a body that is no promotion,
+// PROM_ERR_BAD_PROMOTION_OBJECT for an object that is no entity of its part. NULL_TAG when none.
+void PROM_set_promotion_object(tag_t promotion, tag_t object);
+tag_t PROM__ask_promotion_of_object(tag_t promotion);
+// The booleaned bodies of a promotion: the promoted bodies whose bases the promotion combines (a
+// promotion that unites or subtracts promotions of several bases), in the order given; each must be
+// a promotion (PROM_ERR_NOT_PROMOTION). None until set; dead ones are left out.
+void PROM_set_booleaned_bodies(tag_t promotion, const std::vector<tag_t>& bodies);
+std::vector<tag_t> PROM_ask_booleaned_bodies(tag_t promotion);
+// The transform of a promoted object from its base's part into its own part: sixteen doubles by
+// rows in the promotion part's model units, element 15 the homogeneous factor. Unless one was set,
+// the model form of the first part occurrence of the base's part in the promotion's part; the
+// identity when there is none (and for an object that is no promotion).
+void PROM_set_transform_of_object(tag_t promotion, const double matrix[16]);
+void PROM_ask_transform_of_object(tag_t promotion, double matrix[16]);
+
+// ---- Bases and transfers ------------------------------------------------------------------------
+// The promotions an operation is making, by base: bases whose promotions do not exist yet.
+using PROM_promotion_map_t = std::map<tag_t, tag_t>;
+// Whether the object is the base of a live promotion, or of one that the map (may be null) holds.
+bool PROM_is_object_a_base(tag_t object, const PROM_promotion_map_t* map);
+// Tells the promotion library that the elements of `elements` moved from body `from` to body `to`;
+// it keeps the transfer so that the promotions of either body follow it (PROM_ask_transfers).
+struct PROM_transfer_s {
+  std::vector<tag_t> elements;
+  tag_t from = NULL_TAG;
+  tag_t to = NULL_TAG;
+};
+void PROM_object_transferred_cb(const Kora::OM::Set* elements, tag_t from, tag_t to);
+// The transfers told since the last clear, oldest first.
+const std::vector<PROM_transfer_s>& PROM_ask_transfers();
+void PROM_clear_transfers();

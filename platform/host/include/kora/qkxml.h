@@ -34,6 +34,27 @@ constexpr int QKXML_NOT_WELL_FORMED = 3341023;    // errors found and no error c
 constexpr int QKXML_ERROR_NO_INPUT_FILE = 1543278;
 constexpr int QKXML_ERROR_PARSE_ENDED = 1543280;
 
+// Documents of the DOM service: a document owns every node made for it; an element name or
+// attribute name that is no XML name is refused, attribute texts are escaped when saved.
+struct QKXML_document_s;
+using QKXML_document_t = QKXML_document_s*;
+struct QKXML_node_s;
+using QKXML_node_t = QKXML_node_s*;
+// Node types of child_nodes (the DOM's numbers).
+constexpr int QKXML_ELEMENT_NODE = 1;
+constexpr int QKXML_TEXT_NODE = 3;
+constexpr int QKXML_CDATA_NODE = 4;
+constexpr int QKXML_PI_NODE = 7;
+constexpr int QKXML_COMMENT_NODE = 8;
+
+// Result codes of the DOM functions (besides QKXML_OK, QKXML_CANNOT_OPEN_FILE and
+// QKXML_NOT_WELL_FORMED).
+constexpr int QKXML_BAD_NAME = 3341024;       // an element or attribute name that is no XML name
+constexpr int QKXML_CANNOT_SAVE = 3341025;    // the document cannot be written to the file
+constexpr int QKXML_NO_ATTRIBUTE = 3341026;   // the element has no attribute of that name
+constexpr int QKXML_NOT_A_NUMBER = 3341027;   // the attribute's text is no number
+constexpr int QKXML_BAD_ARGUMENT = 3341028;   // a null document, node or name, or a node of another document
+
 struct QKXML_function_table_s {
   QKXML_parser_context_t (*create_parser_context)();
   void (*destroy_parser_context)(QKXML_parser_context_t context);
@@ -56,6 +77,36 @@ struct QKXML_function_table_s {
   const char* (*attribute_value)(const QKXML_attribute_list_s* attributes, int index);
   // The value of a named attribute, or null.
   const char* (*find_attribute_value)(const QKXML_attribute_list_s* attributes, const char* name);
+
+  // ---- DOM ----
+  // An empty document whose saved form declares the encoding (null: "UTF-8").
+  QKXML_document_t (*create_document)(const char* encoding);
+  // Frees the document and every node made for it; null does nothing.
+  void (*release_document)(QKXML_document_t document);
+  // Makes the document's root element (replacing an earlier root); null for a bad name.
+  QKXML_node_t (*create_root_element)(QKXML_document_t document, const char* name);
+  QKXML_node_t (*get_root_element)(QKXML_document_t document);
+  // A new element of the document, not yet in its tree; null for a bad name.
+  QKXML_node_t (*create_element)(QKXML_document_t document, const char* name);
+  // Appends the element as the parent's last child (moving it from where it was).
+  int (*append_child)(QKXML_node_t parent, QKXML_node_t child);
+  int (*set_attribute)(QKXML_node_t element, const char* name, const char* value);
+  // Writes the document, indented, to a local file path.
+  int (*save_document)(QKXML_document_t document, const char* path);
+  // Replaces the document's tree by the file's (read without network, DTDs or entity
+  // substitution); encoding null: the file's own.
+  int (*parse_file)(QKXML_document_t document, const char* path, const char* encoding);
+  // The child nodes of a node in document order, with their node types, in SM arrays the caller
+  // frees with SM_free (null for none).
+  int (*child_nodes)(QKXML_node_t node, int* count, QKXML_node_t** nodes, int** types);
+  // The name of an element; null for another node.
+  const char* (*element_name)(QKXML_node_t element);
+  // The text of an attribute (valid while the document lives), or null.
+  const char* (*attribute_text)(QKXML_node_t element, const char* name);
+  // The first child element of that exact name, or null.
+  QKXML_node_t (*first_child_element)(QKXML_node_t element, const char* name);
+  // The attribute's text read as a number.
+  int (*attribute_number)(QKXML_node_t element, const char* name, double* value);
 };
 
 // Null until QKXML_init.

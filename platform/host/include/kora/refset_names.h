@@ -5,6 +5,8 @@
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
+#include <vector>
+
 // The names of the two reference sets every part has without storing them.
 constexpr const char* REFSET_EMPTY_NAME = "Empty";
 // ASSY_ENTIRE_PART (kora/assy.h) is "Entire Part".
@@ -21,3 +23,15 @@ tag_t ASSY_find_ref_from_name(tag_t part, const char* name);
 Kora::UString ASSY_get_name_of_ref_set(tag_t ref_set);
 // A live reference set of a loaded part is loaded (its members are there).
 bool OCC_is_ref_set_loaded(tag_t ref_set);
+// Whether the name is one of the assembly library's model reference-set names
+// (ASSY_ask_model_reference_sets, without regard to case) and the part has a set of that name.
+bool REFSET_is_name_model_refset_name(tag_t part, const char* name);
+
+namespace Kora::Assy {
+// Modes of GetSortedRefsetNamesInParts.
+constexpr int REFSET_NAMES_STORED = 2;         // the reference sets the parts store
+constexpr int REFSET_NAMES_WITH_BUILT_IN = 3;  // those and the two every part has ("Entire Part", "Empty")
+// The reference-set names of the loaded parts given, each once, sorted (byte order); parts that
+// are not loaded add nothing, and any other mode answers none.
+std::vector<Kora::UString> GetSortedRefsetNamesInParts(const std::vector<tag_t>& parts, int mode);
+}  // namespace Kora::Assy

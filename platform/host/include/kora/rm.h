@@ -29,6 +29,8 @@ class RM_entity : public OM::TaggedObject {
   // update there.
   virtual void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                                 unsigned changed_flags, bool* propagate);
+  // The entity was put to sleep (`asleep`) or woken (RM_set_sleep_state, after the state changed).
+  virtual void sleep_state_changed(bool asleep);
 
   int32_t m_entityType = 0;
   int32_t m_entitySubtype = 0;

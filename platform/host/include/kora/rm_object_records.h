@@ -19,7 +19,11 @@ namespace Kora {
 // The base of record classes: the carrier it belongs to.
 class RM_object_record : public OM::TaggedObject {
  public:
-  RM_object_record(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  // Records are indexed by carrier and key as they come and go.
+  RM_object_record(OM::ClassIdentifier class_id, void* argument);
+  ~RM_object_record() override;
+  RM_object_record(const RM_object_record&) = delete;
+  RM_object_record& operator=(const RM_object_record&) = delete;
   tag_t m_carrier = NULL_TAG;
   static OM::AttributeId m_carrierAttId;
 };

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kora {
 class RM_entity;
@@ -135,6 +136,7 @@ void RM_ftn_read_string_record(const tag_t* entity, const int* key, const int* e
 
 // ---- States ----------------------------------------------------------------------------------------------
 // An asleep entity stays in its part but is left out of what is shown and cycled as awake.
+// A change of state is told to the entity's class (Kora::RM_entity::sleep_state_changed).
 void RM_set_sleep_state(tag_t entity, bool asleep);
 bool RM_ask_sleep_state(tag_t entity);
 // A condemned entity is marked for deletion at the end of the operation that made it, unless the
@@ -150,7 +152,39 @@ bool RM_ask_alive_state(tag_t entity);
 // module marks its promotions so; the solid creators mark the faces and edges of promoted bodies).
 void RM_set_promoted_state(tag_t entity, bool promoted);
 bool RM_ask_promoted_state(tag_t entity);
+// A grey entity is shown greyed out (it belongs to a part that is not the work part in context).
+void RM_set_grey_state(tag_t entity, bool grey);
+bool RM_is_grey(tag_t entity);
 int RM_delete_condemned_entities(tag_t part);
+
+// ---- Relationships -------------------------------------------------------------------------------------
+// Relationships of an entity with others, kept with its records: a record code, the entity's role
+// in it and the kind (RM_RELATIONSHIP_LEGACY for the legacy record manager's, RM_RELATIONSHIP_RM
+// for the record manager's own). Writes refuse an occurrence; reads of one see its prototype.
+constexpr int RM_RELATIONSHIP_LEGACY = 1;
+constexpr int RM_RELATIONSHIP_RM = 2;
+struct RM_relationship_s {
+  int record_code;
+  int role;
+  int kind;
+};
+void RM_add_relationship(tag_t entity, int record_code, int role, int kind);
+void RM_remove_relationships(tag_t entity);
+// Legacy forms (arguments by address): the count of legacy relationships, and of record-manager ones.
+void rm504(const tag_t* entity, int* count);
+void rm517(const tag_t* entity, int* count);
+// A cycle over the relationships as they were when it started, in the order they were added.
+// RM_cycle_relationships answers false and record code 0 after the last; a cycle left before that
+// is ended with RM_abort_relationship_cycle.
+struct RM_relationship_cycle_s {
+  tag_t entity = NULL_TAG;
+  int next = 0;
+  bool open = false;
+  std::vector<RM_relationship_s> relationships;
+};
+void RM_init_relationship_cycle(tag_t entity, RM_relationship_cycle_s* cycle);
+bool RM_cycle_relationships(RM_relationship_cycle_s* cycle, int* record_code, int* role, int* kind);
+void RM_abort_relationship_cycle(RM_relationship_cycle_s* cycle);
 
 // ---- Cycles --------------------------------------------------------------------------------------------
 // The part's entities of a type in tag order: the first (NULL_TAG when none), then the one after
@@ -162,6 +196,10 @@ tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t prev
 // Legacy cycle of the part's entities of a type (arguments by address): `*entity` NULL_TAG starts,
 // and comes back as the next entity of the type, NULL_TAG after the last.
 void es0064(const tag_t* part, const int* type, tag_t* entity);
+// The legacy cycle in two calls (arguments by address): rm610 answers the part's first entity of
+// the type, rm611 the entity after `entity` of its type in its part; NULL_TAG when there is none.
+void rm610(const tag_t* part, const int* type, tag_t* entity);
+void rm611(const tag_t* entity, tag_t* next);
 // The current part of the record manager: the work part.
 tag_t RM_ask_current_part();
 

@@ -179,6 +179,26 @@ class CppAllocator {
   }
 };
 
+// The SM_alloc family as an allocator of containers (the host's vectors of tags handed between
+// modules use it).
+template <class T>
+class SMAlloc {
+ public:
+  using value_type = T;
+  SMAlloc() noexcept = default;
+  template <class U>
+  SMAlloc(const SMAlloc<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) return static_cast<T*>(SM_alloc(SIZE_MAX));
+    return static_cast<T*>(SM_alloc(n * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t) noexcept { SM_free(memory); }
+  template <class U>
+  bool operator==(const SMAlloc<U>&) const noexcept {
+    return true;
+  }
+};
+
 // Shared ownership of the host's objects.
 template <class T>
 using SharedPtr = std::shared_ptr<T>;

@@ -63,6 +63,10 @@ SOLID_PARAMETER_copy_fn_t SOLID_PARAMETER_register_copy_to_blocks(SOLID_PARAMETE
 void qxdens_read_units(int* unit);
 void qxdens_read_qkdens(double* density);
 void qxdens_set_qkdens(const int* unit, const double* density);
+// The session's density setting in kilograms per cubic metre (density unit type 4). Unit code 1 is
+// kilograms per cubic millimetre, 2 pounds mass per cubic inch; another code reads the value as it
+// is.
+void qxdens_read_qxdens(double* density);
 
 // The modelling library's approximation tolerances (distance, angle); settable for a session.
 void MODL_ask_aprox_tols(double* distance, double* angle);

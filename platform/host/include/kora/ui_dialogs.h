@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-constexpr int ABORT_ERR_ABORTED = 892001;  // "Operation aborted by the user" (ABORT_abort_if_pending)
+constexpr int ABORT_ERR_ABORTED = 1010001;  // "Operation aborted by the user" (ABORT_abort_if_pending)
 
 // Answers of the user-controlled question (MT_user_controlled_message): -2 go on (also when the
 // user chose not to be asked again); 1 yes, 2 no as the buttons were pressed.
@@ -55,8 +55,18 @@ bool ABORT_ask_flag_status();
 void ABORT_clear_abort();
 // Sets the flag, as the user's abort request does.
 void ABORT_request_abort();
-// When the flag is set: clears it and raises ABORT_ERR_ABORTED.
+// When the flag is set and aborts are not locked out: clears it and raises ABORT_ERR_ABORTED.
 void ABORT_abort_if_pending();
+// The abort lock level: above 0 a pending abort waits (ABORT_abort_if_pending leaves it pending);
+// 0, the level at start, lets it through. Answers the level before.
+int ABORT_set_lock_level(int level);
+int ABORT_ask_lock_level();
+// An operation that can be aborted registers a return for the time it runs (nested registrations
+// count); the abort reaches it as the ABORT_ERR_ABORTED error. Unregistering with none registered
+// does nothing.
+void ABORT_register_return();
+void ABORT_unregister_return();
+int ABORT_ask_registered_returns();
 
 // For tests: answers given to the next dialogs in order, the dialogs shown since the last clear
 // (the latest 1000).

@@ -42,6 +42,9 @@ class UString {
 
 }  // namespace Kora
 
+// Whether the UTF-8 text holds only ASCII characters (every byte below 0x80); a null text is ASCII.
+bool TEXT_is_ascii(const char* utf8);
+
 // Plain text record crossing C-style interfaces; owns its bytes (freed by TEXT_free).
 struct TEXT_s {
   char* str = nullptr;

@@ -1,0 +1,34 @@
+// Legacy kernel routines of faces and geometry that the face utilities, intersections and the
+// geometry family call (arguments by address, a status last): the parameter box of a face, the
+// evaluation of a face's surface, box overlap, kernel planes and translations, and kernel curves
+// of host curves at given limits.
+#pragma once
+
+#include <brakka_export.h>
+
+using tag_t = unsigned int;
+
+// The parameter box of the face's kernel face (the prototype's for an occurrence): u range and v
+// range. Status 0, the kernel's failure code, or 914 for a tag that is no solid face.
+BRAKKA_EXTERN_C void qxpben(const tag_t* face, double u_range[2], double v_range[2], int* status);
+// The face's surface at (u, v): with orders 0 the point, with order 1 in u or v also the first
+// derivatives (output: (nu + 1) x (nv + 1) vectors, the derivative of order i in u and j in v at
+// j * (nu + 1) + i; the mixed one is left 0) and, with the normal flag, the surface's unit normal;
+// model units, in the occurrence's frame. Orders above 1: status 920.
+BRAKKA_EXTERN_C void qxeval(const tag_t* face, const double* u, const double* v, const int* nu, const int* nv,
+                            const int* normal_flag, double* output, double* normal, int* status);
+// Status 0 and the common box when the boxes (low x, y, z then high) overlap within the host's
+// number tolerance in every coordinate; 1 otherwise, the output left as it was.
+BRAKKA_EXTERN_C void qxbxin(const double* box_1, const double* box_2, double* common, int* status);
+// A kernel plane through the point (model units, times the process-wide model-to-kernel factor)
+// with the normal.
+BRAKKA_EXTERN_C void qxplsu(const double* point, const double* normal, int* plane, int* status);
+// A kernel translation along the direction by the distance (model units, times the process-wide
+// model-to-kernel factor; a negative distance reverses the direction).
+BRAKKA_EXTERN_C void qxtmat(const double* direction, const double* distance, int* transform, int* status);
+// The kernel curve of the host curve over its range extended to cover the limits (host
+// parameters; a line runs from 0 at its start to 1 at its end), with its end points in kernel
+// units. Limits inside the range make the curve at its own range. Status 0, 901 when nothing
+// could be made (a curve other than a line would have to be extended), or the conversion's.
+BRAKKA_EXTERN_C void qxcvex(tag_t curve, const double* limits, const double* tolerances, int* kernel_curve,
+                            double* start, double* end, int* status);

@@ -1,0 +1,54 @@
+// Feature records of the feature modeller as the mass and promotion code asks about them: a
+// feature record of a part ("Kora::FREC_feature", a record-manager entity filed with its part), the
+// features it depends on (its parents in the part navigator), its suppression flag, the bodies it
+// refers to, and the assembly cut feature ("Kora::ACUT_feature") with its tool bodies.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+
+#include <vector>
+
+constexpr int FREC_ERR_NOT_FEATURE = 895001;  // the tag names no live feature record
+constexpr int FREC_ERR_BAD_PARENT = 895002;   // a parent of another part, the feature itself, or a cycle
+
+namespace Kora {
+
+extern OM::ClassIdentifier FREC_featureClassId;
+extern OM::ClassIdentifier ACUT_featureClassId;
+
+// The parameters of an assembly cut feature.
+class ACUT_parms {
+ public:
+  // Raises FREC_ERR_NOT_FEATURE unless the tag is an assembly cut feature.
+  explicit ACUT_parms(tag_t feature);
+  // The tool bodies the cut subtracts, in the order given.
+  std::vector<tag_t> ask_tool_bodies() const;
+
+ private:
+  tag_t feature_;
+};
+
+}  // namespace Kora
+
+// A feature record of the part referring to the bodies given (its result and the bodies it uses).
+// Raises PART_ERR_NOT_A_PART for a tag that names no loaded part.
+tag_t FREC_create_feature(tag_t part, const char* name, const std::vector<tag_t>& bodies = {});
+bool FREC_is_frec(tag_t tag);
+const char* FREC_ask_name(tag_t feature);
+std::vector<tag_t> FREC_ask_bodies(tag_t feature);
+
+// Dependencies: a feature depends on its parents (features of the same part made before it).
+// Adding a parent twice changes nothing; a parent that would make the feature its own ancestor is
+// FREC_ERR_BAD_PARENT.
+void PARTNAV_addFeatureDependency(tag_t feature, tag_t parent);
+// The features the feature depends on, directly or through its parents, each once, nearest first.
+std::vector<tag_t> PARTNAV_askFeatureDependency(tag_t feature);
+
+// Suppression: 1 for a suppressed feature, 0 otherwise (also for a tag that is no feature).
+int SUP_ask_suppress_flag(tag_t feature);
+void SUP_set_suppress_flag(tag_t feature, int flag);
+
+// Assembly cut features: a feature of an assembly part that cuts target bodies with tool bodies.
+tag_t ACUT_create_feature(tag_t part, const std::vector<tag_t>& targets, const std::vector<tag_t>& tools);
+bool ACUT_is_acut_frec(tag_t feature);

@@ -1,0 +1,611 @@
+// The host automation runtime: the journal of automation calls (kept in memory, written as text,
+// replayed), the descriptions of automation classes and enumerations, the registries of class
+// interfaces and file initialisers, the entry guard of exported entry points, builder
+// initialisation and the pause of journalling.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Failures of the runtime (3610001 on).
+constexpr int JAM_ERR_NO_OPEN_CALL = 3610001;      // an operand or end recorded with no call open
+constexpr int JAM_ERR_TOGGLE_STATE = 3610002;      // a feature toggle is not in the state a class needs
+constexpr int JAM_ERR_BAD_JOURNAL = 3610003;       // journal text that cannot be read
+constexpr int JAM_ERR_NO_REPLAY = 3610004;         // a journalled member the runtime cannot replay
+constexpr int JAM_ERR_REPLAY_OBJECT = 3610005;     // the object of a replayed call does not exist
+constexpr int JAM_ERR_CALL_OPERAND = 3610006;      // a replay read an operand of another kind or beyond the call
+constexpr int JAM_ERR_NO_OWNER = 3610007;          // no property owner for a named attribute
+constexpr int JAM_ERR_NAMED_ATTRIBUTE = 3610008;   // a named attribute value that its property cannot take
+constexpr int JAM_ERR_PROPERTY_KIND = 3610009;     // a property value read as another kind than it is
+constexpr int JAM_ERR_OWNER_REGISTERED = 3610010;  // a second property owner for one class
+constexpr int JAM_ERR_NO_PROPERTY = 3610011;       // a property that no owner of the class knows
+constexpr int JAM_ERR_BAD_CLASS = 3610012;         // a class description that contradicts an earlier one
+
+// Exception codes handed to the entry guard's filter: a C++ exception, or a machine fault
+// (JAM_EXCEPTION_FAULT_BASE plus the signal number).
+constexpr unsigned JAM_EXCEPTION_CPP = 1;
+constexpr unsigned JAM_EXCEPTION_FAULT_BASE = 0x100;
+
+// The status an entry point returns when its guard takes an exception.
+constexpr int JAM_GUARD_STATUS = 65;
+
+struct JAM_type_class_s;
+struct JAM_type_enum_s;
+struct JAM_type_struct_s;
+using JAM_ParameterAttribute = int;
+using JAM_method_attribute_t = int;
+using JAM_class_attribute_t = int;
+
+namespace Kora::JAM {
+class Call;
+}  // namespace Kora::JAM
+
+// A member's replay function: performs the call a record describes and stores its status in it.
+using JAM_replay_fn_t = void (*)(Kora::JAM::Call& call);
+// A class initialisation or tear-down of a binding file.
+using JAM_class_fn_t = void (*)();
+// A builder class's initialisation function: the builder's tag and whether defaults are asked.
+using JAM_builder_init_fn_t = void (*)(tag_t builder, bool defaults);
+// A class's autotest print function: the address of the object's value (its tag, or its
+// pointer), a label (may be null) and a flag handed on to the print calls.
+using JAM_print_fn_t = void (*)(const void* object_value, const char* label, int flag);
+
+// What the guard's filter is told of an exception.
+struct JAM_exception_info_s {
+  std::exception_ptr exception;  // the C++ exception (null for a machine fault)
+  int signal = 0;                // the signal of a machine fault
+  const char* text = nullptr;    // what() of a standard exception, or the signal's name
+};
+
+// ---- Recording -----------------------------------------------------------------------------------
+// A call opens with JAM_start_call or JAM_start_property_call, records its object and operands,
+// JAM_end_of_arguments, and closes with JAM_end_call, where results and outputs are read (only
+// when the status is 0). Only calls made while no other call is open and journalling is not paused
+// become journal records; nested and paused calls open and close without a record.
+void JAM_start_call(JAM_type_class_s* class_type, const char* method, JAM_replay_fn_t replay);
+// method_type: 1 getter, 2 setter.
+void JAM_start_property_call(JAM_type_class_s* class_type, int method_type, const char* property,
+                             JAM_replay_fn_t replay);
+void JAM_set_method_attributes(JAM_method_attribute_t attributes);
+void JAM_set_javascript_method(const char* name);
+void JAM_this(tag_t object);
+void JAM_this_implicit();
+// A pointer object: an object-manager object is recorded by its tag (and found by it on replay).
+void JAM_this_object(const Kora::OM::Object* object);
+void JAM_this_raw_ptr(const void* object);
+template <class T>
+void JAM_this_ptr(const T* object) {
+  if constexpr (std::is_base_of_v<Kora::OM::Object, T>) {
+    JAM_this_object(object);
+  } else {
+    JAM_this_raw_ptr(object);
+  }
+}
+
+void JAM_in_tag(JAM_type_class_s* class_type, const tag_t* value, const char* name);
+void JAM_in_tag_array(JAM_type_class_s* class_type, int count, const tag_t* array, const char* name);
+void JAM_in_string(const char* text, const char* name);
+void JAM_in_enum_value(JAM_type_enum_s* enum_type, const int* value, const char* name);
+template <class E>
+void JAM_in_enum(JAM_type_enum_s* enum_type, const E* value, const char* name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  const int copy = static_cast<int>(*value);
+  JAM_in_enum_value(enum_type, &copy, name);
+}
+void JAM_in_double(const double* value, const char* name, JAM_ParameterAttribute attribute);
+void JAM_in_logical(const bool* value, const char* name);
+void JAM_in_int(const int* value, const char* name);
+void JAM_in_object(JAM_type_class_s* class_type, const Kora::OM::Object* object, const char* name);
+
+// Results are read from the caller's storage when the call ends with status 0.
+void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name);
+void JAM_result_string(char** result, const char* name);
+void JAM_result_enum_value(JAM_type_enum_s* enum_type, std::function<int()> reader, const char* name);
+template <class E>
+void JAM_result_enum(JAM_type_enum_s* enum_type, E* result, const char* name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  JAM_result_enum_value(enum_type, [result] { return static_cast<int>(*result); }, name);
+}
+void JAM_result_double(double* result, const char* name);
+void JAM_result_logical(bool* result, const char* name);
+void JAM_result_int(int* result, const char* name);
+void JAM_result_object(JAM_type_class_s* class_type, std::function<const void*()> reader, bool object_manager,
+                       const char* name);
+template <class T>
+void JAM_result_ptr(JAM_type_class_s* class_type, T** result, const char* name) {
+  if constexpr (std::is_base_of_v<Kora::OM::Object, T>) {
+    JAM_result_object(class_type, [result] { return static_cast<const void*>(static_cast<const Kora::OM::Object*>(*result)); },
+                      true, name);
+  } else {
+    JAM_result_object(class_type, [result] { return static_cast<const void*>(*result); }, false, name);
+  }
+}
+// Outputs besides the result, read at the end like results.
+void JAM_out_double(double* value, const char* name);
+void JAM_out_logical(bool* value, const char* name);
+template <class E>
+void JAM_out_enum(JAM_type_enum_s* enum_type, E* value, const char* name) {
+  JAM_result_enum(enum_type, value, name);
+}
+void JAM_out_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
+                       JAM_ParameterAttribute attribute);
+
+void JAM_end_of_arguments();
+// Whether a caught exception of this code must go on to the entry point's guard rather than be
+// turned into a status: internal errors, failed assertions and exhausted memory, or every code
+// while JAM_set_rethrow_all is on.
+bool JAM_had_exception(int code);
+void JAM_end_call(int status);
+
+// Raises JAM_ERR_TOGGLE_STATE unless the feature toggle's state is `state`.
+void JAM_check_toggle_state(const char* toggle, const char* state);
+// Marks a result object of the open call (and the object for later records) as of a template class.
+void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* template_class);
+template <class T>
+void JAM_AssociateTemplateTypeClass(const T* object, JAM_type_class_s* template_class)
+  requires std::is_base_of_v<Kora::OM::Object, T>
+{
+  JAM_AssociateTemplateTypeClass(static_cast<const void*>(static_cast<const Kora::OM::Object*>(object)), template_class);
+}
+// Notes, in the journal's open record, the identifier a collection's FindObject did not find.
+void JAM_print_find_object(const char* identifier);
+
+// Makes every caught exception go on to the entry point's guard (a debugging switch of the runtime).
+void JAM_set_rethrow_all(bool on);
+
+// ---- Entry guard ---------------------------------------------------------------------------------
+// Opens every exported entry point, inside its guard.
+void JAM_wnt_on_enter_function();
+// The guard's filter: 1 takes the exception (the entry point returns 65), 0 lets it pass on. It
+// ends, with 65, every journal record that the guarded call left open.
+int JAM_wnt_exception(unsigned code, const JAM_exception_info_s* info);
+// Whether the filter takes exceptions (on unless a test turns it off).
+void JAM_set_guard_takes_exceptions(bool take);
+
+namespace Kora::JAM::detail {
+// The guard's frame: pushed for the guarded call, popped on every way out. A machine fault
+// (segmentation fault, bus error, floating-point or illegal-instruction trap) while it is the
+// innermost frame jumps back to it.
+class GuardFrame {
+ public:
+  GuardFrame();
+  ~GuardFrame();
+  GuardFrame(const GuardFrame&) = delete;
+  GuardFrame& operator=(const GuardFrame&) = delete;
+  sigjmp_buf* JumpBuffer();
+  // After a jump back: asks the filter; true when it takes the fault (else the fault is raised
+  // again with the system's own handling).
+  bool TakeFault();
+  // For a C++ exception: asks the filter.
+  bool TakeException(std::exception_ptr exception);
+};
+}  // namespace Kora::JAM::detail
+
+// The structured guard of an exported entry point: JAM_wnt_on_enter_function, then the body;
+// an exception or a machine fault that the filter takes makes the status 65, one it does not take
+// goes on to the caller.
+template <class Body>
+int JAM_wnt_guard(Body&& body) {
+  Kora::JAM::detail::GuardFrame frame;
+  if (sigsetjmp(*frame.JumpBuffer(), 1) != 0) {
+    frame.TakeFault();  // returns only when the filter takes the fault
+    return JAM_GUARD_STATUS;
+  }
+  try {
+    JAM_wnt_on_enter_function();
+    return body();
+  } catch (...) {
+    if (frame.TakeException(std::current_exception())) return JAM_GUARD_STATUS;
+    throw;
+  }
+}
+
+// ---- Types ---------------------------------------------------------------------------------------
+JAM_type_class_s* JAM_lookup_or_create_class(const char* name);
+JAM_type_class_s* JAM_lookup_or_create_template_class(const char* name, const char* generic_class,
+                                                      const char* element_class);
+// enum_name is the full name: the class name, a point and the enumeration's name.
+JAM_type_enum_s* JAM_lookup_or_create_enum(const char* enum_name, int value_size);
+JAM_type_struct_s* JAM_lookup_struct(const char* name);
+JAM_type_class_s* JAM_create_class(const char* name, const char* superclass);
+JAM_type_class_s* JAM_create_interface(const char* name, const char* superclass);
+void JAM_destroy_class(const char* name, const char* superclass);
+void JAM_destroy_interface(const char* name, const char* superclass);
+void JAM_add_enum_member(JAM_type_enum_s* enum_type, const char* member, int value);
+void JAM_add_interface(JAM_type_class_s* class_type, const char* interface_name);
+void JAM_set_class_attribute(JAM_type_class_s* class_type, JAM_class_attribute_t attribute);
+void JAM_declare_ptr_property_accessor(JAM_type_class_s* class_type, const char* property, JAM_replay_fn_t getter,
+                                       JAM_method_attribute_t attribute, bool flag);
+void JAM_declare_tag_property_accessor(JAM_type_class_s* class_type, const char* property, JAM_replay_fn_t getter,
+                                       JAM_method_attribute_t attribute, bool flag);
+void JAM_declare_ownership(JAM_type_class_s* class_type, JAM_type_class_s* owned, const char* name);
+void JAM_register_initialisation_function(const char* class_name, JAM_builder_init_fn_t function);
+void JAM_register_creator_method_name(const char* creator_class, const char* method);
+void JAM_test_register_print_fn(const char* class_name, JAM_print_fn_t function);
+
+// Reading the descriptions (and their handles) back.
+const char* JAM_ask_class_name(const JAM_type_class_s* class_type);
+const char* JAM_ask_enum_name(const JAM_type_enum_s* enum_type);
+// The member name of a value; null when the enumeration has no such member.
+const char* JAM_ask_enum_member_name(const JAM_type_enum_s* enum_type, int value);
+// The value of a member name (compared exactly); false when there is none.
+bool JAM_ask_enum_member_value(const JAM_type_enum_s* enum_type, const char* member, int* value);
+
+namespace Kora::JAM {
+
+// One member a binding can declare up front, so that journals read back in a new process replay.
+struct MemberReplay {
+  int method_type;  // 0 method, 1 getter, 2 setter
+  const char* name;
+  JAM_replay_fn_t replay;
+};
+
+// What the runtime knows of an automation class.
+struct ClassDescription {
+  std::string name;
+  std::string superclass;
+  bool defined = false;    // JAM_create_class (or _interface) made it, and no tear-down since
+  bool interface = false;  // made by JAM_create_interface
+  bool is_template = false;
+  std::string generic_class, element_class;  // of a template class
+  int class_attribute = 0;
+  std::vector<std::string> interfaces;
+  struct Accessor {
+    std::string property;
+    JAM_replay_fn_t getter = nullptr;
+    int attribute = 0;
+    bool flag = false;
+    bool tag = false;  // declared as a tag accessor
+  };
+  std::vector<Accessor> accessors;
+  std::vector<std::pair<std::string, std::string>> ownerships;  // owned class, name
+  JAM_print_fn_t print = nullptr;
+  JAM_builder_init_fn_t initialise_builder = nullptr;
+  std::vector<std::string> creator_methods;  // methods of this class that create builders
+};
+struct EnumDescription {
+  std::string name;
+  int value_size = 4;
+  std::vector<std::pair<std::string, int>> members;
+};
+
+class Types {
+ public:
+  static const ClassDescription* FindClass(const char* name);
+  static const EnumDescription* FindEnum(const char* name);
+  // Every description call, in order, one line each ("create_class QVOpen.X QVOpen.Builder").
+  static const std::vector<std::string>& DescriptionLog();
+  static void ClearDescriptionLog();
+  // Whether `name` is `ancestor` or derives from it by the described superclasses.
+  static bool IsKindOf(const char* name, const char* ancestor);
+};
+
+// ---- Interfaces and file initialisers ------------------------------------------------------------
+// The base of every generated class interface.
+class IJAInterface {
+ public:
+  virtual ~IJAInterface() = default;
+  // The class's fixed 32-bit interface code.
+  virtual unsigned int GetInterfaceCode() const = 0;
+  unsigned int GetInterfaceId() const { return GetInterfaceCode(); }
+};
+
+// Registers the journalled and unjournalled interfaces of a class while it lives.
+class ClassInitializer {
+ public:
+  ClassInitializer(const char* class_name, IJAInterface* journalled, IJAInterface* unjournalled,
+                   const MemberReplay* members = nullptr, int member_count = 0);
+  ~ClassInitializer();
+  ClassInitializer(const ClassInitializer&) = delete;
+  ClassInitializer& operator=(const ClassInitializer&) = delete;
+  // Null when no class of that name is registered.
+  static IJAInterface* GetJournalledInterface(const char* class_name);
+  static IJAInterface* GetUnjournalledInterface(const char* class_name);
+
+ private:
+  std::string name_;
+};
+
+// Registers the class initialisation and tear-down of a binding file while it lives; at its
+// destruction the tear-down runs when the class is described.
+class FileInitializer {
+ public:
+  FileInitializer(const char* class_name, JAM_class_fn_t initialise, JAM_class_fn_t destroy);
+  ~FileInitializer();
+  FileInitializer(const FileInitializer&) = delete;
+  FileInitializer& operator=(const FileInitializer&) = delete;
+  // Runs the class initialisation registered for the name (nothing when none is).
+  static void Initialize(const char* class_name);
+  static bool IsRegistered(const char* class_name);
+
+ private:
+  std::string name_;
+  JAM_class_fn_t initialise_;
+  JAM_class_fn_t destroy_;
+};
+
+// Pauses journalling: calls made while a pause is held open and close without a record.
+class JournalPauser {
+ public:
+  JournalPauser() = default;
+  ~JournalPauser();
+  JournalPauser(const JournalPauser&) = delete;
+  JournalPauser& operator=(const JournalPauser&) = delete;
+  void Pause();
+  void ReleasePause();
+  static bool IsJournalPaused();
+
+ private:
+  bool paused_ = false;
+};
+
+// ---- Journal -------------------------------------------------------------------------------------
+enum class OperandRole { This, In, Out, Result };
+enum class OperandKind { Tag, TagArray, String, Enum, Double, Logical, Int, Object, Implicit };
+
+struct JournalOperand {
+  OperandRole role = OperandRole::In;
+  OperandKind kind = OperandKind::Int;
+  std::string name;
+  std::string type;  // class, template class or enumeration name
+  bool has_value = false;  // results and outputs: read at the end (status 0)
+  int64_t integer = 0;     // int, enum, logical, tag; the object's tag for objects
+  double real = 0.0;
+  std::string text;
+  bool null_text = false;
+  std::vector<tag_t> tags;
+  int length = 0;  // the count a tag array was given
+  int attribute = 0;
+  const void* pointer = nullptr;  // an object given by pointer, in this process only
+  std::string member;             // the enumeration member name of an enum value
+};
+
+struct JournalRecord {
+  std::string class_name;
+  int method_type = 0;  // 0 method, 1 getter, 2 setter
+  std::string method;
+  std::string javascript;
+  int method_attributes = 0;
+  std::vector<JournalOperand> operands;
+  bool arguments_ended = false;
+  bool ended = false;
+  int status = 0;
+  bool ended_by_guard = false;
+  std::string find_object;
+  JAM_replay_fn_t replay = nullptr;
+};
+
+// The result of replaying records: the status of each replayed record and the records the
+// replay made.
+struct ReplayOutcome {
+  std::vector<int> statuses;
+  std::vector<JournalRecord> records;
+};
+
+class Journal {
+ public:
+  static const std::vector<JournalRecord>& Records();
+  static void Clear();
+  // The journal as text, one call after another; FormatRecord gives one call.
+  static std::string WriteText();
+  static std::string WriteText(const std::vector<JournalRecord>& records);
+  static std::string FormatRecord(const JournalRecord& record);
+  static void WriteFile(const char* path);
+  // Reads journal text back (JAM_ERR_BAD_JOURNAL for text it cannot read).
+  static std::vector<JournalRecord> ReadText(const std::string& text);
+  static std::vector<JournalRecord> ReadFile(const char* path);
+  // Performs each record again through its member's replay function, mapping the objects the
+  // recording made to the objects the replay makes. The replayed calls are journalled again.
+  static ReplayOutcome Replay(const std::vector<JournalRecord>& records);
+  // Whether a call is open now (the depth of open calls).
+  static int OpenCallDepth();
+};
+
+// The call record a replay function reads: the object, the operands in recorded order (counted
+// without the object) and a cell per result and output for the replayed call to write.
+class Call {
+ public:
+  Call() = default;
+  explicit Call(const JournalRecord& record);
+  ~Call();
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  tag_t ThisTag() const;
+  Kora::OM::Object* ThisObject() const;
+  const void* ThisRawPointer() const { return this_pointer_; }
+  template <class T>
+  T* ThisPtr() const {
+    if constexpr (std::is_base_of_v<Kora::OM::Object, T>) {
+      Kora::OM::Object* object = ThisObject();
+      if (object == nullptr) return nullptr;
+      T* typed = dynamic_cast<T*>(object);
+      if (typed == nullptr) WrongObject();
+      return typed;
+    } else {
+      return const_cast<T*>(static_cast<const T*>(this_pointer_));
+    }
+  }
+  int OperandCount() const { return static_cast<int>(operands_.size()); }
+  tag_t GetTag(int index) const;
+  const char* GetString(int index) const;
+  int GetEnumValue(int index) const;
+  template <class E>
+  E GetEnum(int index) const {
+    return static_cast<E>(GetEnumValue(index));
+  }
+  double GetDouble(int index) const;
+  bool GetLogical(int index) const;
+  int GetInt(int index) const;
+  Kora::OM::Object* GetObject(int index) const;
+  // A tag array: its count (through the count reference when the call holds one, else the
+  // recorded length, a negative one taken as 1) and its elements.
+  int GetTagArrayCount(int index) const;
+  const tag_t* GetTagArray(int index) const;
+  // Cells for results and outputs: the replayed call writes them; a text result left in a cell
+  // is freed with the call.
+  template <class T>
+  T* ResultCell(int index) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uint64_t), "a cell holds a scalar");
+    return reinterpret_cast<T*>(CellStorage(index));
+  }
+
+  void SetStatus(int status) { status_ = status; }
+  int AskStatus() const { return status_; }
+
+  // Building a call by hand (the runtime's accessor reads, and tests).
+  void SetThisTag(tag_t tag);
+  void SetThisRawPointer(const void* pointer);
+  void AddTag(tag_t tag);
+  void AddString(const char* text);
+  void AddEnum(int value);
+  void AddDouble(double value);
+  void AddLogical(bool value);
+  void AddInt(int value);
+  void AddTagArray(std::vector<tag_t> tags, int length, int* count_reference);
+  void AddResult(OperandKind kind);
+  // What a result cell holds after the call, as the journal would record it.
+  const void* ResultObject(int index) const;
+  tag_t ResultTag(int index) const;
+
+ private:
+  struct Cell {
+    OperandRole role = OperandRole::In;
+    OperandKind kind = OperandKind::Int;
+    tag_t tag = NULL_TAG;
+    std::string text;
+    bool null_text = false;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::vector<tag_t> tags;
+    int length = 0;
+    int* count_reference = nullptr;
+    alignas(uint64_t) unsigned char storage[sizeof(uint64_t)] = {};
+  };
+  const Cell& At(int index, OperandKind kind) const;
+  [[noreturn]] void WrongObject() const;
+  void* CellStorage(int index);
+  tag_t this_tag_ = NULL_TAG;
+  const void* this_pointer_ = nullptr;
+  bool has_this_ = false;
+  std::vector<Cell> operands_;
+  int status_ = 0;
+};
+
+// ---- Builders ------------------------------------------------------------------------------------
+// Runs the initialisation function registered for the builder's automation class (nothing when
+// none is); the runtime does this for each builder a creator method returns.
+void InitialiseBuilder(tag_t builder, bool defaults);
+
+// ---- Autotest ------------------------------------------------------------------------------------
+class Autotest {
+ public:
+  // Whether the properties of a class's objects are printed (the listed classes, or all).
+  static bool APIPrintEnabled(const char* class_name);
+  static void EnableAPIPrint(const char* class_name);  // null: every class
+  static void DisableAPIPrint();
+  static int m_subobjectNesting;
+  static int m_objectDetails;
+  // The autotest output written so far; Clear starts it again.
+  static const std::string& Output();
+  static void ClearOutput();
+  // Prints an object through the print function of its automation class (the class of a
+  // builder is its journal class name): nothing when the class has none.
+  static void PrintObject(tag_t object, const char* label);
+};
+
+}  // namespace Kora::JAM
+
+// A builder's named attribute value set while its defaults are made ("Mass.Value" sets property
+// Value of the object that property Mass holds): the object's property owner reads the text as
+// the property's kind.
+void JAM_set_named_attribute_value(tag_t object, const char* name, const char* value);
+// Walks the sub-objects a builder class declares with JAM_declare_ptr_property_accessor (and its
+// superclasses') and initialises each that has an initialisation function of its own.
+void JAM_traverse_builder_objects(JAM_type_class_s* class_type, tag_t builder, bool defaults);
+
+// Autotest print calls. Getter functions are those of the implementation, called for the object
+// the tag names (an object-manager object for pointer classes).
+void JAM_test_print_tag_start(tag_t tag, const char* label, int flag);
+void JAM_test_print_tag_end();
+void JAM_test_print_ptr_start(const void* pointer, const char* class_name, const char* label, int flag);
+void JAM_test_print_ptr_end();
+void JAM_test_print_subobjects_of_object(const void* object_value, const char* label, int flag);
+void JAM_test_print_tag_of_class(tag_t tag, const char* class_name, const char* label, int flag);
+void JAM_test_print_call_custom_print_fn(const void* object_value, const char* label, const char* class_name);
+void JAM_test_print_method_start(const char* name);
+void JAM_test_print_method_end(const char* name);
+void JAM_test_print_error(const char* name, int code);
+void JAM_test_print_param_object(tag_t tag, const char* name, const char* class_name, int print_type);
+void JAM_test_print_param_ptr(const void* pointer, const char* name, const char* class_name, int print_type);
+void JAM_test_print_param_int(int value, const char* name, int print_type);
+void JAM_test_print_param_double(double value, const char* name, int print_type);
+void JAM_test_print_param_logical(bool value, const char* name, int print_type);
+void JAM_test_print_param_string(const char* value, const char* name, int print_type);
+void JAM_test_print_param_enum(const char* member_text, const char* name, int print_type);
+void JAM_test_print_param_invalid_enum(int value, const char* name, int print_type);
+
+namespace Kora::JAM::detail {
+// One property print: runs the getter (raising what it raises) and prints the value line.
+void PrintStringProperty(const char* name, tag_t tag, const std::function<int(char**)>& getter, const char* value_name);
+void PrintEnumProperty(const char* name, tag_t tag, JAM_type_enum_s* enum_type, const std::function<int(int*)>& getter,
+                       const char* value_name, const char* enum_short_name);
+void PrintLogicalProperty(const char* name, tag_t tag, const std::function<int(bool*)>& getter, const char* value_name);
+void PrintDoubleProperty(const char* name, tag_t tag, const std::function<int(double*)>& getter, const char* value_name);
+void PrintIntProperty(const char* name, tag_t tag, const std::function<int(int*)>& getter, const char* value_name);
+// The object of a tag for a getter that takes a pointer (OM_ERR_* when there is none).
+Kora::OM::Object* ObjectOfTag(tag_t tag);
+
+// Adapts a getter that takes the object's tag, or a pointer to the object, to the tag printed.
+template <class O, class Value>
+std::function<int(Value*)> Getter(tag_t tag, int (*fn)(O, Value*)) {
+  return [tag, fn](Value* value) -> int {
+    if constexpr (std::is_same_v<O, tag_t>) {
+      return fn(tag, value);
+    } else {
+      static_assert(std::is_pointer_v<O>, "a getter takes the object's tag or a pointer to it");
+      return fn(static_cast<O>(ObjectOfTag(tag)), value);
+    }
+  };
+}
+}  // namespace Kora::JAM::detail
+
+template <class O>
+void JAM_test_print_string_prop(const char* name, tag_t tag, int (*getter)(O, char**), const char* value_name) {
+  Kora::JAM::detail::PrintStringProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
+}
+template <class O, class E>
+void JAM_test_print_enum_prop(const char* name, tag_t tag, JAM_type_enum_s* enum_type, int (*getter)(O, E*),
+                              const char* value_name, const char* enum_short_name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  auto typed = Kora::JAM::detail::Getter(tag, getter);
+  Kora::JAM::detail::PrintEnumProperty(
+      name, tag, enum_type,
+      [typed](int* value) {
+        E e{};
+        const int status = typed(&e);
+        *value = static_cast<int>(e);
+        return status;
+      },
+      value_name, enum_short_name);
+}
+template <class O>
+void JAM_test_print_logical_prop(const char* name, tag_t tag, int (*getter)(O, bool*), const char* value_name) {
+  Kora::JAM::detail::PrintLogicalProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
+}
+template <class O>
+void JAM_test_print_double_prop(const char* name, tag_t tag, int (*getter)(O, double*), const char* value_name) {
+  Kora::JAM::detail::PrintDoubleProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
+}
+template <class O>
+void JAM_test_print_int_prop(const char* name, tag_t tag, int (*getter)(O, int*), const char* value_name) {
+  Kora::JAM::detail::PrintIntProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
+}

@@ -1,0 +1,6 @@
+// Host string comparisons.
+#pragma once
+
+// Compares whole strings without regard to the case of ASCII letters: 0 when equal, else the sign
+// of the first difference. A null string compares as the empty string.
+int STR_compare_i(const char* a, const char* b);

@@ -1,0 +1,185 @@
+// Feature records: their class and the assembly cut subclass, parents (dependencies), suppression
+// and the bodies and tool bodies they refer to.
+#include <kora/error.h>
+#include <kora/features.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/rm.h>
+
+#include <algorithm>
+
+namespace Kora {
+
+OM::ClassIdentifier FREC_featureClassId = 0;
+OM::ClassIdentifier ACUT_featureClassId = 0;
+
+namespace {
+
+class Feature : public RM_entity {
+ public:
+  Feature(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+  // A deleted body or parent leaves the feature's lists.
+  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_remove_element;
+  }
+  char* name = nullptr;
+  OM::TagVla bodies;
+  OM::TagVla parents;
+  int32_t suppressed = 0;
+  static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId;
+};
+
+class CutFeature : public Feature {
+ public:
+  CutFeature(OM::ClassIdentifier class_id, void* argument) : Feature(class_id, argument) {}
+  OM::TagVla tools;
+  static inline OM::AttributeId toolsAttId;
+};
+
+const OM::AttributeDescriptor kFeatureAttributes[] = {
+    {&FREC_featureClassId, &Feature::nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Feature::name>},
+    {&FREC_featureClassId, &Feature::bodiesAttId, "bodies", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
+     0, OM::AccessMember<&Feature::bodies>},
+    {&FREC_featureClassId, &Feature::parentsAttId, "parents", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_VARIABLE,
+     0, 0, OM::AccessMember<&Feature::parents>},
+    {&FREC_featureClassId, &Feature::suppressedAttId, "suppressed", nullptr, nullptr, 4, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Feature::suppressed>},
+};
+const OM::AttributeDescriptor kCutAttributes[] = {
+    {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
+     0, OM::AccessMember<&CutFeature::tools>},
+};
+
+OM::ClassRegistration FeatureRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::FREC_feature";
+  r.class_id = &FREC_featureClassId;
+  r.class_number = 1000;
+  r.attribute_count = 4;
+  r.attributes = kFeatureAttributes;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::FREC";
+  r.create = OM::Object::CustomConstructObjectFunction<Feature>;
+  r.size = OM::Object::SizeOfObjectFunction<Feature>;
+  return r;
+}
+OM::ClassRegistration CutRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::ACUT_feature";
+  r.class_id = &ACUT_featureClassId;
+  r.class_number = 1000;
+  r.attribute_count = 1;
+  r.attributes = kCutAttributes;
+  r.superclass = "Kora::FREC_feature";
+  r.schema_module = "Kora::FREC";
+  r.create = OM::Object::CustomConstructObjectFunction<CutFeature>;
+  r.size = OM::Object::SizeOfObjectFunction<CutFeature>;
+  return r;
+}
+OM::ClassRegistrant g_feature(FeatureRegistration());
+OM::ClassRegistrant g_cut(CutRegistration());
+
+Feature* Find(tag_t tag) { return OM::TagToTypedPointer<Feature>(tag, FREC_featureClassId); }
+
+Feature* Need(tag_t tag) {
+  Feature* f = Find(tag);
+  if (f == nullptr) ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not a feature record", tag);
+  return f;
+}
+
+tag_t Make(OM::ClassIdentifier class_id, tag_t part, const char* name, const std::vector<tag_t>& bodies) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  auto* f = static_cast<Feature*>(OM_create_object(class_id));
+  OM_set_text(f, Feature::nameAttId, name != nullptr ? name : "");
+  if (!bodies.empty()) OM_set_tags(f, Feature::bodiesAttId, 0, static_cast<int>(bodies.size()), bodies.data());
+  const tag_t tag = RM_init_entity_with_subtype(f, part, 0);
+  PART_note_object_modified(tag);
+  return tag;
+}
+
+}  // namespace
+
+ACUT_parms::ACUT_parms(tag_t feature) : feature_(feature) {
+  if (!ACUT_is_acut_frec(feature)) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not an assembly cut feature", feature);
+  }
+}
+
+std::vector<tag_t> ACUT_parms::ask_tool_bodies() const {
+  return OM_ask_tags(Need(feature_), CutFeature::toolsAttId);
+}
+
+}  // namespace Kora
+
+using Kora::Feature;
+
+tag_t FREC_create_feature(tag_t part, const char* name, const std::vector<tag_t>& bodies) {
+  return Kora::Make(Kora::FREC_featureClassId, part, name, bodies);
+}
+
+bool FREC_is_frec(tag_t tag) { return Kora::Find(tag) != nullptr; }
+
+const char* FREC_ask_name(tag_t feature) { return OM_ask_text(Kora::Need(feature), Feature::nameAttId); }
+
+std::vector<tag_t> FREC_ask_bodies(tag_t feature) { return OM_ask_tags(Kora::Need(feature), Feature::bodiesAttId); }
+
+void PARTNAV_addFeatureDependency(tag_t feature, tag_t parent) {
+  Feature* f = Kora::Need(feature);
+  Feature* p = Kora::Need(parent);
+  if (feature == parent || OM_ask_owning_part(f) != OM_ask_owning_part(p)) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u cannot depend on %u", feature, parent);
+  }
+  const std::vector<tag_t> ancestors = PARTNAV_askFeatureDependency(parent);
+  if (std::find(ancestors.begin(), ancestors.end(), feature) != ancestors.end()) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u is an ancestor of %u", feature, parent);
+  }
+  const std::vector<tag_t> parents = OM_ask_tags(f, Feature::parentsAttId);
+  if (std::find(parents.begin(), parents.end(), parent) != parents.end()) return;
+  OM_set_tags(f, Feature::parentsAttId, static_cast<int>(parents.size()), 1, &parent);
+  PART_note_object_modified(feature);
+}
+
+std::vector<tag_t> PARTNAV_askFeatureDependency(tag_t feature) {
+  std::vector<tag_t> out;
+  std::vector<tag_t> frontier = OM_ask_tags(Kora::Need(feature), Feature::parentsAttId);
+  // Breadth first, so that the nearest parents come first.
+  while (!frontier.empty()) {
+    std::vector<tag_t> next;
+    for (tag_t p : frontier) {
+      if (std::find(out.begin(), out.end(), p) != out.end()) continue;
+      out.push_back(p);
+      if (const Feature* f = Kora::Find(p)) {
+        for (tag_t q : OM_ask_tags(f, Feature::parentsAttId)) next.push_back(q);
+      }
+    }
+    frontier = std::move(next);
+  }
+  return out;
+}
+
+int SUP_ask_suppress_flag(tag_t feature) {
+  const Feature* f = Kora::Find(feature);
+  return f != nullptr && f->suppressed != 0 ? 1 : 0;
+}
+
+void SUP_set_suppress_flag(tag_t feature, int flag) {
+  Feature* f = Kora::Need(feature);
+  const int value = flag != 0 ? 1 : 0;
+  if (f->suppressed == value) return;
+  OM_set_int(f, Feature::suppressedAttId, value);
+  PART_note_object_modified(feature);
+}
+
+tag_t ACUT_create_feature(tag_t part, const std::vector<tag_t>& targets, const std::vector<tag_t>& tools) {
+  const tag_t tag = Kora::Make(Kora::ACUT_featureClassId, part, "Assembly Cut", targets);
+  if (!tools.empty()) {
+    OM_set_tags(Kora::Need(tag), Kora::CutFeature::toolsAttId, 0, static_cast<int>(tools.size()), tools.data());
+  }
+  return tag;
+}
+
+bool ACUT_is_acut_frec(tag_t feature) {
+  return Kora::OM::TagToTypedPointer<Kora::CutFeature>(feature, Kora::ACUT_featureClassId) != nullptr;
+}

@@ -1,0 +1,548 @@
+// Recording of automation calls into the journal, the pause of journalling, the entry guard of
+// exported entry points and the registries of class interfaces and file initialisers.
+#include "jam_internal.h"
+
+#include <kora/error.h>
+#include <kora/sm.h>
+#include <kora/syslog.h>
+#include <kora/toggles.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+namespace Kora::JAM::detail {
+
+Runtime& State() {
+  // Never destroyed: bindings tear their classes down from static destructors at exit.
+  static Runtime* runtime = new Runtime;
+  return *runtime;
+}
+
+std::string MemberKey(int method_type, const std::string& name) {
+  switch (method_type) {
+    case 1:
+      return "get:" + name;
+    case 2:
+      return "set:" + name;
+    default:
+      return "call:" + name;
+  }
+}
+
+}  // namespace Kora::JAM::detail
+
+using Kora::JAM::JournalOperand;
+using Kora::JAM::OperandKind;
+using Kora::JAM::OperandRole;
+using Kora::JAM::detail::OpenCall;
+using Kora::JAM::detail::State;
+
+namespace {
+
+OpenCall& Open(const char* what) {
+  auto& calls = State().open_calls;
+  if (calls.empty()) ERROR_raise(__FILE__, __LINE__, JAM_ERR_NO_OPEN_CALL, "%s with no automation call open", what);
+  return calls.back();
+}
+
+void StartCall(JAM_type_class_s* class_type, int method_type, const char* name, JAM_replay_fn_t replay) {
+  auto& state = State();
+  OpenCall call;
+  call.record.class_name = class_type != nullptr ? class_type->description.name : "";
+  call.record.method_type = method_type;
+  call.record.method = name != nullptr ? name : "";
+  call.record.replay = replay;
+  call.journalled = state.open_calls.empty() && state.pause_depth == 0;
+  if (replay != nullptr && !call.record.class_name.empty()) {
+    state.replays[call.record.class_name][Kora::JAM::detail::MemberKey(method_type, call.record.method)] = replay;
+  }
+  state.open_calls.push_back(std::move(call));
+}
+
+JournalOperand& Add(OperandRole role, OperandKind kind, const char* name, const char* what) {
+  OpenCall& call = Open(what);
+  JournalOperand operand;
+  operand.role = role;
+  operand.kind = kind;
+  operand.name = name != nullptr ? name : "";
+  call.record.operands.push_back(std::move(operand));
+  call.readers.emplace_back();
+  return call.record.operands.back();
+}
+
+void AddReader(std::function<void(JournalOperand&)> reader) { State().open_calls.back().readers.back() = std::move(reader); }
+
+std::string ClassName(const JAM_type_class_s* type) { return type != nullptr ? type->description.name : ""; }
+
+std::string MemberOf(const JAM_type_enum_s* type, int value) {
+  const char* member = JAM_ask_enum_member_name(type, value);
+  return member != nullptr ? member : "";
+}
+
+void SetObject(JournalOperand& operand, const void* object, bool object_manager) {
+  operand.pointer = object;
+  operand.integer = 0;
+  if (object_manager && object != nullptr) {
+    operand.integer = TAG_ask_tag_of_pointer(static_cast<const Kora::OM::Object*>(object));
+  }
+  auto& templates = State().template_classes;
+  if (auto it = templates.find(object); object != nullptr && it != templates.end()) operand.type = it->second;
+}
+
+// Ends the innermost open call: results are read when the status is 0, a journalled call
+// becomes a record. Returns the record.
+Kora::JAM::JournalRecord EndInnermost(int status, bool by_guard) {
+  auto& state = State();
+  OpenCall call = std::move(state.open_calls.back());
+  state.open_calls.pop_back();
+  call.record.ended = true;
+  call.record.status = status;
+  call.record.ended_by_guard = by_guard;
+  if (status == 0 && !by_guard) {
+    for (size_t i = 0; i < call.readers.size(); ++i) {
+      if (call.readers[i]) {
+        call.readers[i](call.record.operands[i]);
+        call.record.operands[i].has_value = true;
+      }
+    }
+  }
+  if (call.journalled) state.journal.push_back(call.record);
+  return std::move(call.record);
+}
+
+}  // namespace
+
+void JAM_start_call(JAM_type_class_s* class_type, const char* method, JAM_replay_fn_t replay) {
+  StartCall(class_type, 0, method, replay);
+}
+
+void JAM_start_property_call(JAM_type_class_s* class_type, int method_type, const char* property,
+                             JAM_replay_fn_t replay) {
+  if (method_type != 1 && method_type != 2) {
+    ERROR_internal(__FILE__, __LINE__, "Property call of %s with method type %d", property ? property : "", method_type);
+  }
+  StartCall(class_type, method_type, property, replay);
+}
+
+void JAM_set_method_attributes(JAM_method_attribute_t attributes) {
+  Open("JAM_set_method_attributes").record.method_attributes = attributes;
+}
+
+void JAM_set_javascript_method(const char* name) {
+  Open("JAM_set_javascript_method").record.javascript = name != nullptr ? name : "";
+}
+
+void JAM_this(tag_t object) {
+  JournalOperand& operand = Add(OperandRole::This, OperandKind::Tag, "this", "JAM_this");
+  operand.integer = object;
+  operand.has_value = true;
+}
+
+void JAM_this_implicit() { Add(OperandRole::This, OperandKind::Implicit, "this", "JAM_this_implicit").has_value = true; }
+
+void JAM_this_object(const Kora::OM::Object* object) {
+  JournalOperand& operand = Add(OperandRole::This, OperandKind::Object, "this", "JAM_this_ptr");
+  SetObject(operand, object, true);
+  operand.has_value = true;
+}
+
+void JAM_this_raw_ptr(const void* object) {
+  JournalOperand& operand = Add(OperandRole::This, OperandKind::Object, "this", "JAM_this_ptr");
+  SetObject(operand, object, false);
+  operand.has_value = true;
+}
+
+void JAM_in_tag(JAM_type_class_s* class_type, const tag_t* value, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Tag, name, "JAM_in_tag");
+  operand.type = ClassName(class_type);
+  operand.integer = *value;
+  operand.has_value = true;
+}
+
+void JAM_in_tag_array(JAM_type_class_s* class_type, int count, const tag_t* array, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::TagArray, name, "JAM_in_tag_array");
+  operand.type = ClassName(class_type);
+  operand.length = count;
+  if (array != nullptr && count > 0) operand.tags.assign(array, array + count);
+  operand.has_value = true;
+}
+
+void JAM_in_string(const char* text, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::String, name, "JAM_in_string");
+  operand.null_text = text == nullptr;
+  operand.text = text != nullptr ? text : "";
+  operand.has_value = true;
+}
+
+void JAM_in_enum_value(JAM_type_enum_s* enum_type, const int* value, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Enum, name, "JAM_in_enum");
+  operand.type = enum_type != nullptr ? enum_type->description.name : "";
+  operand.integer = *value;
+  operand.member = MemberOf(enum_type, *value);
+  operand.has_value = true;
+}
+
+void JAM_in_double(const double* value, const char* name, JAM_ParameterAttribute attribute) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Double, name, "JAM_in_double");
+  operand.real = *value;
+  operand.attribute = attribute;
+  operand.has_value = true;
+}
+
+void JAM_in_logical(const bool* value, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Logical, name, "JAM_in_logical");
+  operand.integer = *value ? 1 : 0;
+  operand.has_value = true;
+}
+
+void JAM_in_int(const int* value, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Int, name, "JAM_in_int");
+  operand.integer = *value;
+  operand.has_value = true;
+}
+
+void JAM_in_object(JAM_type_class_s* class_type, const Kora::OM::Object* object, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Object, name, "JAM_in_object");
+  operand.type = ClassName(class_type);
+  SetObject(operand, object, true);
+  operand.has_value = true;
+}
+
+void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name) {
+  Add(OperandRole::Result, OperandKind::Tag, name, "JAM_result_tag").type = ClassName(class_type);
+  AddReader([result](JournalOperand& operand) { operand.integer = *result; });
+}
+
+void JAM_result_string(char** result, const char* name) {
+  Add(OperandRole::Result, OperandKind::String, name, "JAM_result_string");
+  AddReader([result](JournalOperand& operand) {
+    operand.null_text = *result == nullptr;
+    operand.text = *result != nullptr ? *result : "";
+  });
+}
+
+void JAM_result_enum_value(JAM_type_enum_s* enum_type, std::function<int()> reader, const char* name) {
+  Add(OperandRole::Result, OperandKind::Enum, name, "JAM_result_enum").type =
+      enum_type != nullptr ? enum_type->description.name : "";
+  AddReader([reader = std::move(reader), enum_type](JournalOperand& operand) {
+    operand.integer = reader();
+    operand.member = MemberOf(enum_type, static_cast<int>(operand.integer));
+  });
+}
+
+void JAM_result_double(double* result, const char* name) {
+  Add(OperandRole::Result, OperandKind::Double, name, "JAM_result_double");
+  AddReader([result](JournalOperand& operand) { operand.real = *result; });
+}
+
+void JAM_result_logical(bool* result, const char* name) {
+  Add(OperandRole::Result, OperandKind::Logical, name, "JAM_result_logical");
+  AddReader([result](JournalOperand& operand) { operand.integer = *result ? 1 : 0; });
+}
+
+void JAM_result_int(int* result, const char* name) {
+  Add(OperandRole::Result, OperandKind::Int, name, "JAM_result_int");
+  AddReader([result](JournalOperand& operand) { operand.integer = *result; });
+}
+
+void JAM_result_object(JAM_type_class_s* class_type, std::function<const void*()> reader, bool object_manager,
+                       const char* name) {
+  Add(OperandRole::Result, OperandKind::Object, name, "JAM_result_ptr").type = ClassName(class_type);
+  AddReader([reader = std::move(reader), object_manager](JournalOperand& operand) {
+    SetObject(operand, reader(), object_manager);
+  });
+}
+
+void JAM_out_double(double* value, const char* name) {
+  Add(OperandRole::Out, OperandKind::Double, name, "JAM_out_double");
+  AddReader([value](JournalOperand& operand) { operand.real = *value; });
+}
+
+void JAM_out_logical(bool* value, const char* name) {
+  Add(OperandRole::Out, OperandKind::Logical, name, "JAM_out_logical");
+  AddReader([value](JournalOperand& operand) { operand.integer = *value ? 1 : 0; });
+}
+
+void JAM_out_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
+                       JAM_ParameterAttribute attribute) {
+  JournalOperand& added = Add(OperandRole::Out, OperandKind::TagArray, name, "JAM_out_tag_array");
+  added.type = ClassName(class_type);
+  added.attribute = attribute;
+  AddReader([count, array](JournalOperand& operand) {
+    operand.length = *count;
+    operand.tags.clear();
+    if (*array != nullptr && *count > 0) operand.tags.assign(*array, *array + *count);
+  });
+}
+
+void JAM_end_of_arguments() { Open("JAM_end_of_arguments").record.arguments_ended = true; }
+
+bool JAM_had_exception(int code) {
+  return State().rethrow_all || code == ERROR_CODE_INTERNAL || code == ERROR_CODE_ASSERTION ||
+         ERROR_is_out_of_memory_code(code);
+}
+
+void JAM_set_rethrow_all(bool on) { State().rethrow_all = on; }
+
+void JAM_end_call(int status) {
+  Open("JAM_end_call");
+  const Kora::JAM::JournalRecord record = EndInnermost(status, false);
+  if (status == 0) Kora::JAM::detail::InitialiseCreatedBuilders(record);
+}
+
+void JAM_check_toggle_state(const char* toggle, const char* state) {
+  const Kora::UString actual = Kora::Toggles::FeatureToggleManager::GetInstance().AskState(toggle);
+  if (actual.str() != (state != nullptr ? state : "")) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_TOGGLE_STATE, "The feature toggle %s is %s, not %s", toggle ? toggle : "",
+                actual.utf8_str(), state ? state : "");
+  }
+}
+
+void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* template_class) {
+  if (object == nullptr || template_class == nullptr) return;
+  auto& state = State();
+  state.template_classes[object] = template_class->description.name;
+  if (state.open_calls.empty()) return;
+  // The result already read (a nested reader runs at the end) takes the class then.
+  for (auto& operand : state.open_calls.back().record.operands) {
+    if (operand.kind == OperandKind::Object && operand.pointer == object) operand.type = template_class->description.name;
+  }
+}
+
+void JAM_print_find_object(const char* identifier) {
+  Open("JAM_print_find_object").record.find_object = identifier != nullptr ? identifier : "";
+}
+
+// ---- Entry guard --------------------------------------------------------------------------------
+
+namespace {
+
+struct GuardEntry {
+  sigjmp_buf jump;
+  size_t open_depth = 0;
+  volatile sig_atomic_t signal = 0;
+};
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+struct GuardStack {
+  std::vector<std::unique_ptr<GuardEntry>> frames;
+  struct sigaction saved[sizeof kFaultSignals / sizeof kFaultSignals[0]];
+  int entries = 0;
+};
+
+GuardStack& Guards() {
+  static GuardStack* guards = new GuardStack;
+  return *guards;
+}
+
+void RestoreHandlers() {
+  auto& guards = Guards();
+  for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+    sigaction(kFaultSignals[i], &guards.saved[i], nullptr);
+  }
+}
+
+void OnFault(int signal) {
+  auto& guards = Guards();
+  if (guards.frames.empty()) {
+    RestoreHandlers();
+    raise(signal);
+    return;
+  }
+  GuardEntry& frame = *guards.frames.back();
+  frame.signal = signal;
+  siglongjmp(frame.jump, 1);
+}
+
+// Ends, marked as ended by the guard, the calls the guarded call left open.
+void CloseCallsAbove(size_t depth) {
+  auto& state = State();
+  while (state.open_calls.size() > depth) EndInnermost(JAM_GUARD_STATUS, true);
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+      return "segmentation fault";
+    case SIGBUS:
+      return "bus error";
+    case SIGFPE:
+      return "floating-point trap";
+    case SIGILL:
+      return "illegal instruction";
+    default:
+      return "signal";
+  }
+}
+
+}  // namespace
+
+namespace Kora::JAM::detail {
+
+GuardFrame::GuardFrame() {
+  auto& guards = Guards();
+  if (guards.frames.empty()) {
+    struct sigaction action {};
+    action.sa_handler = OnFault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER;
+    for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+      sigaction(kFaultSignals[i], &action, &guards.saved[i]);
+    }
+  }
+  auto entry = std::make_unique<GuardEntry>();
+  entry->open_depth = State().open_calls.size();
+  guards.frames.push_back(std::move(entry));
+}
+
+GuardFrame::~GuardFrame() {
+  auto& guards = Guards();
+  guards.frames.pop_back();
+  if (guards.frames.empty()) RestoreHandlers();
+}
+
+sigjmp_buf* GuardFrame::JumpBuffer() { return &Guards().frames.back()->jump; }
+
+bool GuardFrame::TakeFault() {
+  GuardEntry& frame = *Guards().frames.back();
+  const int signal = frame.signal;
+  JAM_exception_info_s info;
+  info.signal = signal;
+  info.text = SignalName(signal);
+  if (JAM_wnt_exception(JAM_EXCEPTION_FAULT_BASE + static_cast<unsigned>(signal), &info) != 0) return true;
+  // Not taken: the fault goes on as if no guard had been there.
+  RestoreHandlers();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);
+  return false;
+}
+
+bool GuardFrame::TakeException(std::exception_ptr exception) {
+  JAM_exception_info_s info;
+  info.exception = exception;
+  std::string text;
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& error) {
+    text = error.what();
+  } catch (...) {
+    text = "an exception of unknown type";
+  }
+  info.text = text.c_str();
+  return JAM_wnt_exception(JAM_EXCEPTION_CPP, &info) != 0;
+}
+
+}  // namespace Kora::JAM::detail
+
+void JAM_wnt_on_enter_function() { ++Guards().entries; }
+
+int JAM_wnt_exception(unsigned code, const JAM_exception_info_s* info) {
+  auto& guards = Guards();
+  const size_t depth = guards.frames.empty() ? 0 : guards.frames.back()->open_depth;
+  const bool take = State().guard_takes;
+  ERROR_lprintf("JAM: automation call left by exception %u (%s); %s\n", code,
+                info != nullptr && info->text != nullptr ? info->text : "", take ? "taken by the guard" : "passed on");
+  CloseCallsAbove(depth);
+  return take ? 1 : 0;
+}
+
+void JAM_set_guard_takes_exceptions(bool take) { State().guard_takes = take; }
+
+// ---- Pause ---------------------------------------------------------------------------------------
+
+namespace Kora::JAM {
+
+JournalPauser::~JournalPauser() {
+  if (paused_) ReleasePause();
+}
+
+void JournalPauser::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  ++detail::State().pause_depth;
+}
+
+void JournalPauser::ReleasePause() {
+  if (!paused_) return;
+  paused_ = false;
+  --detail::State().pause_depth;
+}
+
+bool JournalPauser::IsJournalPaused() { return detail::State().pause_depth > 0; }
+
+// ---- Registries ----------------------------------------------------------------------------------
+
+ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journalled, IJAInterface* unjournalled,
+                                   const MemberReplay* members, int member_count)
+    : name_(class_name != nullptr ? class_name : "") {
+  auto& state = detail::State();
+  auto& entry = state.interfaces[name_];
+  entry.journalled = journalled;
+  entry.unjournalled = unjournalled;
+  ++entry.registrations;
+  for (int i = 0; i < member_count; ++i) {
+    state.replays[name_][detail::MemberKey(members[i].method_type, members[i].name)] = members[i].replay;
+  }
+}
+
+ClassInitializer::~ClassInitializer() {
+  auto& interfaces = detail::State().interfaces;
+  auto it = interfaces.find(name_);
+  if (it != interfaces.end() && --it->second.registrations <= 0) interfaces.erase(it);
+}
+
+IJAInterface* ClassInitializer::GetJournalledInterface(const char* class_name) {
+  auto& interfaces = detail::State().interfaces;
+  auto it = interfaces.find(class_name != nullptr ? class_name : "");
+  return it != interfaces.end() ? it->second.journalled : nullptr;
+}
+
+IJAInterface* ClassInitializer::GetUnjournalledInterface(const char* class_name) {
+  auto& interfaces = detail::State().interfaces;
+  auto it = interfaces.find(class_name != nullptr ? class_name : "");
+  return it != interfaces.end() ? it->second.unjournalled : nullptr;
+}
+
+FileInitializer::FileInitializer(const char* class_name, JAM_class_fn_t initialise, JAM_class_fn_t destroy)
+    : name_(class_name != nullptr ? class_name : ""), initialise_(initialise), destroy_(destroy) {
+  detail::State().file_initializers[name_].push_back(this);
+}
+
+FileInitializer::~FileInitializer() {
+  auto& list = detail::State().file_initializers[name_];
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  const ClassDescription* described = Types::FindClass(name_.c_str());
+  if (destroy_ != nullptr && described != nullptr && described->defined) destroy_();
+}
+
+void FileInitializer::Initialize(const char* class_name) {
+  const std::string name = class_name != nullptr ? class_name : "";
+  detail::NoteDescription("initialize " + name);
+  auto& registered = detail::State().file_initializers;
+  auto it = registered.find(name);
+  if (it == registered.end()) return;
+  const std::vector<FileInitializer*> initializers = it->second;
+  for (FileInitializer* initializer : initializers) {
+    if (initializer->initialise_ != nullptr) initializer->initialise_();
+  }
+}
+
+bool FileInitializer::IsRegistered(const char* class_name) {
+  auto& registered = detail::State().file_initializers;
+  auto it = registered.find(class_name != nullptr ? class_name : "");
+  return it != registered.end() && !it->second.empty();
+}
+
+// ---- Journal access ------------------------------------------------------------------------------
+
+const std::vector<JournalRecord>& Journal::Records() { return detail::State().journal; }
+
+void Journal::Clear() { detail::State().journal.clear(); }
+
+int Journal::OpenCallDepth() { return static_cast<int>(detail::State().open_calls.size()); }
+
+}  // namespace Kora::JAM

@@ -1,0 +1,652 @@
+// The journal as text (written and read back), call records for replay functions, and the
+// replay of journal records with the objects of the recording mapped to those of the replay.
+#include "jam_internal.h"
+
+#include <kora/error.h>
+#include <kora/sm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Kora::JAM {
+
+namespace {
+
+const char* KindName(OperandKind kind) {
+  switch (kind) {
+    case OperandKind::Tag:
+      return "tag";
+    case OperandKind::TagArray:
+      return "tag_array";
+    case OperandKind::String:
+      return "string";
+    case OperandKind::Enum:
+      return "enum";
+    case OperandKind::Double:
+      return "double";
+    case OperandKind::Logical:
+      return "logical";
+    case OperandKind::Int:
+      return "int";
+    case OperandKind::Object:
+      return "object";
+    case OperandKind::Implicit:
+      return "implicit";
+  }
+  return "?";
+}
+
+const char* RoleName(OperandRole role) {
+  switch (role) {
+    case OperandRole::This:
+      return "this";
+    case OperandRole::In:
+      return "in";
+    case OperandRole::Out:
+      return "out";
+    case OperandRole::Result:
+      return "result";
+  }
+  return "?";
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+          out += buffer;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Real(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
+[[noreturn]] void Bad(int line, const char* what) {
+  ERROR_raise(__FILE__, __LINE__, JAM_ERR_BAD_JOURNAL, "Journal line %d: %s", line, what);
+}
+
+// Splits a line into words; a quoted word keeps its escapes decoded.
+std::vector<std::string> Words(const std::string& line, int number) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c != '\\') {
+          word += c;
+          continue;
+        }
+        if (i >= line.size()) Bad(number, "an escape at the end of the line");
+        const char e = line[i++];
+        if (e == 'n') {
+          word += '\n';
+        } else if (e == 't') {
+          word += '\t';
+        } else if (e == 'x') {
+          if (i + 2 > line.size()) Bad(number, "a short \\x escape");
+          word += static_cast<char>(std::strtol(line.substr(i, 2).c_str(), nullptr, 16));
+          i += 2;
+        } else {
+          word += e;
+        }
+      }
+      if (!closed) Bad(number, "an unclosed text");
+      words.push_back("\"" + word);  // marks a quoted word
+    } else {
+      while (i < line.size() && line[i] != ' ') word += line[i++];
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+
+std::string Text(const std::vector<std::string>& words, size_t index, int number) {
+  if (index >= words.size() || words[index].empty() || words[index][0] != '"') Bad(number, "a text expected");
+  return words[index].substr(1);
+}
+
+int64_t Integer(const std::vector<std::string>& words, size_t index, int number) {
+  if (index >= words.size()) Bad(number, "a number expected");
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(words[index].c_str(), &end, 10);
+  if (errno != 0 || end == words[index].c_str() || *end != '\0') Bad(number, "a number expected");
+  return value;
+}
+
+double RealWord(const std::vector<std::string>& words, size_t index, int number) {
+  if (index >= words.size()) Bad(number, "a real number expected");
+  char* end = nullptr;
+  const double value = std::strtod(words[index].c_str(), &end);
+  if (end == words[index].c_str() || *end != '\0') Bad(number, "a real number expected");
+  return value;
+}
+
+OperandKind KindOf(const std::string& word, int number) {
+  for (OperandKind kind : {OperandKind::Tag, OperandKind::TagArray, OperandKind::String, OperandKind::Enum,
+                           OperandKind::Double, OperandKind::Logical, OperandKind::Int, OperandKind::Object,
+                           OperandKind::Implicit}) {
+    if (word == KindName(kind)) return kind;
+  }
+  Bad(number, "an unknown operand kind");
+}
+
+OperandRole RoleOf(const std::string& word, int number) {
+  for (OperandRole role : {OperandRole::This, OperandRole::In, OperandRole::Out, OperandRole::Result}) {
+    if (word == RoleName(role)) return role;
+  }
+  Bad(number, "an unknown operand role");
+}
+
+void WriteValue(std::string& out, const JournalOperand& o) {
+  if (!o.has_value) {
+    out += " -";
+    return;
+  }
+  switch (o.kind) {
+    case OperandKind::Tag:
+    case OperandKind::Logical:
+    case OperandKind::Int:
+    case OperandKind::Object:
+      out += " " + std::to_string(o.integer);
+      break;
+    case OperandKind::Enum:
+      out += " " + std::to_string(o.integer) + " " + Quote(o.member);
+      break;
+    case OperandKind::Double:
+      out += " " + Real(o.real);
+      break;
+    case OperandKind::String:
+      out += o.null_text ? " null" : " " + Quote(o.text);
+      break;
+    case OperandKind::TagArray:
+      out += " " + std::to_string(o.length) + " " + std::to_string(o.tags.size());
+      for (tag_t tag : o.tags) out += " " + std::to_string(tag);
+      break;
+    case OperandKind::Implicit:
+      break;
+  }
+}
+
+void ReadValue(JournalOperand& o, const std::vector<std::string>& words, size_t at, int number) {
+  if (at < words.size() && words[at] == "-") return;
+  o.has_value = true;
+  switch (o.kind) {
+    case OperandKind::Tag:
+    case OperandKind::Logical:
+    case OperandKind::Int:
+    case OperandKind::Object:
+      o.integer = Integer(words, at, number);
+      break;
+    case OperandKind::Enum:
+      o.integer = Integer(words, at, number);
+      o.member = Text(words, at + 1, number);
+      break;
+    case OperandKind::Double:
+      o.real = RealWord(words, at, number);
+      break;
+    case OperandKind::String:
+      if (at < words.size() && words[at] == "null") {
+        o.null_text = true;
+      } else {
+        o.text = Text(words, at, number);
+      }
+      break;
+    case OperandKind::TagArray: {
+      o.length = static_cast<int>(Integer(words, at, number));
+      const int64_t count = Integer(words, at + 1, number);
+      if (count < 0 || at + 2 + static_cast<size_t>(count) != words.size()) Bad(number, "a tag array of another size");
+      for (int64_t k = 0; k < count; ++k) o.tags.push_back(static_cast<tag_t>(Integer(words, at + 2 + k, number)));
+      break;
+    }
+    case OperandKind::Implicit:
+      break;
+  }
+}
+
+using TagMap = std::map<tag_t, tag_t>;
+
+tag_t Mapped(const TagMap& map, int64_t tag) {
+  auto it = map.find(static_cast<tag_t>(tag));
+  return it != map.end() ? it->second : static_cast<tag_t>(tag);
+}
+
+}  // namespace
+
+std::string Journal::FormatRecord(const JournalRecord& r) {
+  std::string out = "call " + Quote(r.class_name) + " " + std::to_string(r.method_type) + " " + Quote(r.method) + "\n";
+  if (!r.javascript.empty()) out += "  javascript " + Quote(r.javascript) + "\n";
+  if (r.method_attributes != 0) out += "  attributes " + std::to_string(r.method_attributes) + "\n";
+  for (const JournalOperand& o : r.operands) {
+    out += std::string("  ") + RoleName(o.role) + " " + KindName(o.kind) + " " + Quote(o.name) + " " + Quote(o.type) +
+           " " + std::to_string(o.attribute);
+    WriteValue(out, o);
+    out += "\n";
+  }
+  if (r.arguments_ended) out += "  arguments_end\n";
+  if (!r.find_object.empty()) out += "  find " + Quote(r.find_object) + "\n";
+  if (r.ended) {
+    out += std::string(r.ended_by_guard ? "guard " : "end ") + std::to_string(r.status) + "\n";
+  } else {
+    out += "open\n";
+  }
+  return out;
+}
+
+std::string Journal::WriteText(const std::vector<JournalRecord>& records) {
+  std::string out;
+  for (const JournalRecord& r : records) out += FormatRecord(r);
+  return out;
+}
+
+std::string Journal::WriteText() { return WriteText(Records()); }
+
+void Journal::WriteFile(const char* path) {
+  std::ofstream file(path != nullptr ? path : "", std::ios::binary);
+  if (!file) ERROR_raise(__FILE__, __LINE__, JAM_ERR_BAD_JOURNAL, "Cannot write the journal file %s", path ? path : "");
+  file << WriteText();
+  if (!file.flush()) ERROR_raise(__FILE__, __LINE__, JAM_ERR_BAD_JOURNAL, "Cannot write the journal file %s", path);
+}
+
+std::vector<JournalRecord> Journal::ReadText(const std::string& text) {
+  std::vector<JournalRecord> records;
+  JournalRecord* open = nullptr;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (line.empty()) continue;
+    const std::vector<std::string> w = Words(line, number);
+    if (w.empty()) continue;
+    const std::string& key = w[0];
+    if (key == "call") {
+      if (open != nullptr) Bad(number, "a call inside a call");
+      records.emplace_back();
+      open = &records.back();
+      open->class_name = Text(w, 1, number);
+      open->method_type = static_cast<int>(Integer(w, 2, number));
+      open->method = Text(w, 3, number);
+      if (w.size() != 4 || open->method_type < 0 || open->method_type > 2) Bad(number, "a malformed call line");
+      continue;
+    }
+    if (open == nullptr) Bad(number, "a line outside a call");
+    if (key == "javascript") {
+      open->javascript = Text(w, 1, number);
+    } else if (key == "attributes") {
+      open->method_attributes = static_cast<int>(Integer(w, 1, number));
+    } else if (key == "this" || key == "in" || key == "out" || key == "result") {
+      JournalOperand o;
+      o.role = RoleOf(key, number);
+      o.kind = KindOf(w.size() > 1 ? w[1] : "", number);
+      o.name = Text(w, 2, number);
+      o.type = Text(w, 3, number);
+      o.attribute = static_cast<int>(Integer(w, 4, number));
+      ReadValue(o, w, 5, number);
+      open->operands.push_back(std::move(o));
+    } else if (key == "arguments_end") {
+      open->arguments_ended = true;
+    } else if (key == "find") {
+      open->find_object = Text(w, 1, number);
+    } else if (key == "end" || key == "guard") {
+      open->ended = true;
+      open->ended_by_guard = key == "guard";
+      open->status = static_cast<int>(Integer(w, 1, number));
+      open = nullptr;
+    } else if (key == "open") {
+      open = nullptr;
+    } else {
+      Bad(number, "an unknown line");
+    }
+  }
+  if (open != nullptr) Bad(number, "a call without its end");
+  return records;
+}
+
+std::vector<JournalRecord> Journal::ReadFile(const char* path) {
+  std::ifstream file(path != nullptr ? path : "", std::ios::binary);
+  if (!file) ERROR_raise(__FILE__, __LINE__, JAM_ERR_BAD_JOURNAL, "Cannot read the journal file %s", path ? path : "");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ReadText(text.str());
+}
+
+// ---- Call ----------------------------------------------------------------------------------------
+
+Call::Call(const JournalRecord& record) {
+  for (const JournalOperand& o : record.operands) {
+    if (o.role == OperandRole::This) {
+      if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
+        SetThisTag(static_cast<tag_t>(o.integer));
+        if (o.integer == 0) this_pointer_ = o.pointer;
+      }
+      has_this_ = true;
+      continue;
+    }
+    if (o.role == OperandRole::Result || o.role == OperandRole::Out) {
+      AddResult(o.kind);
+      continue;
+    }
+    switch (o.kind) {
+      case OperandKind::Tag:
+        AddTag(static_cast<tag_t>(o.integer));
+        break;
+      case OperandKind::Object: {
+        AddTag(static_cast<tag_t>(o.integer));
+        operands_.back().kind = OperandKind::Object;
+        break;
+      }
+      case OperandKind::TagArray:
+        AddTagArray(o.tags, o.length, nullptr);
+        break;
+      case OperandKind::String:
+        AddString(o.null_text ? nullptr : o.text.c_str());
+        break;
+      case OperandKind::Enum:
+        AddEnum(static_cast<int>(o.integer));
+        break;
+      case OperandKind::Double:
+        AddDouble(o.real);
+        break;
+      case OperandKind::Logical:
+        AddLogical(o.integer != 0);
+        break;
+      case OperandKind::Int:
+        AddInt(static_cast<int>(o.integer));
+        break;
+      case OperandKind::Implicit:
+        break;
+    }
+  }
+}
+
+Call::~Call() {
+  for (Cell& cell : operands_) {
+    if ((cell.role == OperandRole::Result || cell.role == OperandRole::Out) && cell.kind == OperandKind::String) {
+      char* text = nullptr;
+      std::memcpy(&text, cell.storage, sizeof text);
+      SM_free(text);
+    }
+  }
+}
+
+void Call::SetThisTag(tag_t tag) {
+  this_tag_ = tag;
+  has_this_ = true;
+}
+
+void Call::SetThisRawPointer(const void* pointer) {
+  this_pointer_ = pointer;
+  has_this_ = true;
+}
+
+tag_t Call::ThisTag() const { return this_tag_; }
+
+Kora::OM::Object* Call::ThisObject() const {
+  if (this_tag_ == NULL_TAG) {
+    if (this_pointer_ != nullptr && OM_is_valid_pointer(this_pointer_)) {
+      return const_cast<Kora::OM::Object*>(static_cast<const Kora::OM::Object*>(this_pointer_));
+    }
+    return nullptr;
+  }
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(this_tag_);
+  if (object == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_REPLAY_OBJECT, "The object %u of a replayed call does not exist", this_tag_);
+  }
+  return object;
+}
+
+void Call::WrongObject() const {
+  ERROR_raise(__FILE__, __LINE__, JAM_ERR_REPLAY_OBJECT, "The object %u of a replayed call is of another class",
+              this_tag_);
+}
+
+const Call::Cell& Call::At(int index, OperandKind kind) const {
+  if (index < 0 || index >= OperandCount() || operands_[index].kind != kind) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call read as %s", index, KindName(kind));
+  }
+  return operands_[index];
+}
+
+tag_t Call::GetTag(int index) const { return At(index, OperandKind::Tag).tag; }
+const char* Call::GetString(int index) const {
+  const Cell& cell = At(index, OperandKind::String);
+  return cell.null_text ? nullptr : cell.text.c_str();
+}
+int Call::GetEnumValue(int index) const { return static_cast<int>(At(index, OperandKind::Enum).integer); }
+double Call::GetDouble(int index) const { return At(index, OperandKind::Double).real; }
+bool Call::GetLogical(int index) const { return At(index, OperandKind::Logical).integer != 0; }
+int Call::GetInt(int index) const { return static_cast<int>(At(index, OperandKind::Int).integer); }
+
+Kora::OM::Object* Call::GetObject(int index) const {
+  const tag_t tag = At(index, OperandKind::Object).tag;
+  if (tag == NULL_TAG) return nullptr;
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  if (object == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_REPLAY_OBJECT, "The object %u of a replayed call does not exist", tag);
+  }
+  return object;
+}
+
+int Call::GetTagArrayCount(int index) const {
+  const Cell& cell = At(index, OperandKind::TagArray);
+  if (cell.count_reference != nullptr) return *cell.count_reference;
+  return cell.length < 0 ? 1 : cell.length;
+}
+
+const tag_t* Call::GetTagArray(int index) const {
+  const Cell& cell = At(index, OperandKind::TagArray);
+  return cell.tags.empty() ? nullptr : cell.tags.data();
+}
+
+void* Call::CellStorage(int index) {
+  if (index < 0 || index >= OperandCount() ||
+      (operands_[index].role != OperandRole::Result && operands_[index].role != OperandRole::Out)) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call is no result", index);
+  }
+  return operands_[index].storage;
+}
+
+void Call::AddTag(tag_t tag) {
+  Cell cell;
+  cell.kind = OperandKind::Tag;
+  cell.tag = tag;
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddString(const char* text) {
+  Cell cell;
+  cell.kind = OperandKind::String;
+  cell.null_text = text == nullptr;
+  cell.text = text != nullptr ? text : "";
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddEnum(int value) {
+  Cell cell;
+  cell.kind = OperandKind::Enum;
+  cell.integer = value;
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddDouble(double value) {
+  Cell cell;
+  cell.kind = OperandKind::Double;
+  cell.real = value;
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddLogical(bool value) {
+  Cell cell;
+  cell.kind = OperandKind::Logical;
+  cell.integer = value ? 1 : 0;
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddInt(int value) {
+  Cell cell;
+  cell.kind = OperandKind::Int;
+  cell.integer = value;
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddTagArray(std::vector<tag_t> tags, int length, int* count_reference) {
+  Cell cell;
+  cell.kind = OperandKind::TagArray;
+  cell.tags = std::move(tags);
+  cell.length = length;
+  cell.count_reference = count_reference;
+  // Room for the count the replay hands on, so that the array is never read beyond its end.
+  const int count = count_reference != nullptr ? *count_reference : (length < 0 ? 1 : length);
+  if (count > 0 && cell.tags.size() < static_cast<size_t>(count)) cell.tags.resize(count, NULL_TAG);
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddResult(OperandKind kind) {
+  Cell cell;
+  cell.role = OperandRole::Result;
+  cell.kind = kind;
+  operands_.push_back(std::move(cell));
+}
+
+const void* Call::ResultObject(int index) const {
+  const Cell& cell = operands_.at(index);
+  const void* pointer = nullptr;
+  std::memcpy(&pointer, cell.storage, sizeof pointer);
+  return pointer;
+}
+
+tag_t Call::ResultTag(int index) const {
+  const Cell& cell = operands_.at(index);
+  if (cell.kind == OperandKind::Tag) {
+    tag_t tag = NULL_TAG;
+    std::memcpy(&tag, cell.storage, sizeof tag);
+    return tag;
+  }
+  const void* pointer = ResultObject(index);
+  return pointer != nullptr && OM_is_valid_pointer(pointer)
+             ? TAG_ask_tag_of_pointer(static_cast<const Kora::OM::Object*>(pointer))
+             : NULL_TAG;
+}
+
+// ---- Replay --------------------------------------------------------------------------------------
+
+namespace {
+
+JAM_replay_fn_t ReplayFunctionOf(const JournalRecord& record) {
+  if (record.replay != nullptr) return record.replay;
+  auto& replays = detail::State().replays;
+  const std::string key = detail::MemberKey(record.method_type, record.method);
+  auto find = [&]() -> JAM_replay_fn_t {
+    auto c = replays.find(record.class_name);
+    if (c == replays.end()) return nullptr;
+    auto m = c->second.find(key);
+    return m != c->second.end() ? m->second : nullptr;
+  };
+  if (JAM_replay_fn_t fn = find()) return fn;
+  // The class's own initialisation may declare it.
+  FileInitializer::Initialize(record.class_name.c_str());
+  return find();
+}
+
+// The record with the objects of the recording replaced by those of the replay.
+JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map) {
+  JournalRecord mapped = record;
+  for (JournalOperand& o : mapped.operands) {
+    if (o.role != OperandRole::This && o.role != OperandRole::In) continue;
+    if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
+      o.integer = Mapped(map, o.integer);
+    } else if (o.kind == OperandKind::TagArray) {
+      for (tag_t& tag : o.tags) tag = Mapped(map, tag);
+    }
+  }
+  return mapped;
+}
+
+void LearnObjects(const JournalRecord& recorded, const JournalRecord& replayed, TagMap& map) {
+  if (recorded.operands.size() != replayed.operands.size()) return;
+  for (size_t i = 0; i < recorded.operands.size(); ++i) {
+    const JournalOperand& a = recorded.operands[i];
+    const JournalOperand& b = replayed.operands[i];
+    if ((a.role != OperandRole::Result && a.role != OperandRole::Out) || !a.has_value || !b.has_value) continue;
+    if ((a.kind == OperandKind::Tag || a.kind == OperandKind::Object) && a.integer != 0) {
+      map[static_cast<tag_t>(a.integer)] = static_cast<tag_t>(b.integer);
+    } else if (a.kind == OperandKind::TagArray && a.tags.size() == b.tags.size()) {
+      for (size_t k = 0; k < a.tags.size(); ++k) {
+        if (a.tags[k] != NULL_TAG) map[a.tags[k]] = b.tags[k];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ReplayOutcome Journal::Replay(const std::vector<JournalRecord>& records) {
+  ReplayOutcome outcome;
+  TagMap map;
+  auto& journal = detail::State().journal;
+  for (const JournalRecord& record : records) {
+    const size_t before = journal.size();
+    int status = 0;
+    try {
+      JAM_replay_fn_t replay = ReplayFunctionOf(record);
+      if (replay == nullptr) {
+        ERROR_raise(__FILE__, __LINE__, JAM_ERR_NO_REPLAY, "No replay of %s %s", record.class_name.c_str(),
+                    record.method.c_str());
+      }
+      Call call(MappedRecord(record, map));
+      replay(call);
+      status = call.AskStatus();
+    } catch (const Kora::Error::Exception& error) {
+      error.Report();
+      status = error.askCode();
+    }
+    outcome.statuses.push_back(status);
+    for (size_t i = before; i < journal.size(); ++i) outcome.records.push_back(journal[i]);
+    if (journal.size() > before) LearnObjects(record, journal[before], map);
+  }
+  return outcome;
+}
+
+}  // namespace Kora::JAM

@@ -1,0 +1,47 @@
+// The update's logs of entities to update and objects to delete.
+#include <kora/om.h>
+#include <kora/update_log.h>
+
+#include <algorithm>
+
+namespace {
+
+// Host main thread only, like the update itself.
+std::vector<tag_t>& ToUpdate() {
+  static std::vector<tag_t> tags;
+  return tags;
+}
+std::vector<tag_t>& ToDelete() {
+  static std::vector<tag_t> tags;
+  return tags;
+}
+
+void Log(std::vector<tag_t>& log, tag_t tag) {
+  if (tag == NULL_TAG || std::find(log.begin(), log.end(), tag) != log.end()) return;
+  log.push_back(tag);
+}
+
+}  // namespace
+
+void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
+void UPDATE_log_object_to_delete(tag_t object) { Log(ToDelete(), object); }
+std::vector<tag_t> UPDATE_ask_entities_to_update() { return ToUpdate(); }
+std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
+
+int UPDATE_process_logs() {
+  const std::vector<tag_t> doomed = ToDelete();
+  UPDATE_clear_logs();
+  int deleted = 0;
+  for (tag_t tag : doomed) {
+    // An object may have gone with one deleted before it.
+    if (TAG_ask_pointer_of_tag(tag) == nullptr) continue;
+    OM_delete_object_of_tag(tag);
+    ++deleted;
+  }
+  return deleted;
+}
+
+void UPDATE_clear_logs() {
+  ToUpdate().clear();
+  ToDelete().clear();
+}

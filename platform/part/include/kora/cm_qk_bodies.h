@@ -1,0 +1,52 @@
+// The host modelling library's view of kernel bodies, as the body split uses it: which bodies
+// carry host modelling data (and which bodies' data belong together), the host attributes of a
+// body, tool bodies registered with undo, bodies moved between undo partitions, the processing of
+// the kernel's change records, the update without message and the boolean's expected failures.
+#pragma once
+
+#include <vector>
+
+constexpr int CM_ERR_NOT_BODY = 1240001;      // the kernel tag is no live body
+constexpr int CM_ERR_NO_CMOD_DATA = 1240002;  // deleting modelling data of a body that has none
+
+// Whether the kernel body carries host modelling data.
+bool cm_qk_solid(int body);
+// Gives the body host modelling data (again: nothing changes). Answers 0 or CM_ERR_NOT_BODY.
+int ui_add_cmod_data(int body);
+// Ties the modelling data of two bodies together (a feature that made both): deleting one's
+// deletes the other's.
+void CM_link_cmod_data(int body, int other);
+// Deletes the modelling data of the bodies of the kernel tag list and of every body tied to them;
+// `further` gets a new tag list of the tied bodies whose data went too (0 when none). Answers 0,
+// CM_ERR_NO_CMOD_DATA (nothing deleted) or a kernel failure code for a bad list.
+int delete_qk_brep(int list, int* further);
+
+// Host attributes of a body (the modelling library's own records on it).
+void CM_add_body_attr(int body);
+int CM_ask_n_body_attrs(int body);
+// Deletes them; answers how many went.
+int delete_body_attrs(int body);
+
+// Tells the host the body changed; how often each body was told (tests).
+void change_qk_body(int body);
+int CM__ask_n_body_changes(int body);
+// Brings the host's model up to date with the kernel's change records; counts (tests).
+void update_qk_board(int flag);
+void qxobul_qk_board();
+int CM__ask_n_board_updates();
+// The update of the model without message; answers 0.
+int UPDATE_do_update_no_message();
+int CM__ask_n_silent_updates();
+
+// Registers the kernel copy of a tool with the host's undo as a tool of the target: an undo to a
+// mark set before deletes the copy if it still lives. The pairs registered (tests).
+void UNDO_CM_tool_body(int tool_copy, int target);
+const std::vector<std::pair<int, int>>& CM__ask_tool_bodies();
+// Moves the body into the kernel partition; an undo to a mark set before moves it back. Answers 0
+// or the kernel's failure code.
+int UNDO_CM_move_body_partition(int body, int partition);
+// Names the failures the next kernel boolean may answer with (1030, 1031) for the caller to handle.
+void CM_set_bopbys_hit_list();
+
+// Forgets every record (tests).
+void CM__reset_modelling();

@@ -1,0 +1,222 @@
+// Host services of the display of solids: the colour palette and its nearest colour, the display
+// preferences, the object display writers with their tables, occurrence overrides, render links,
+// part release numbers and the session density in kilograms per cubic metre.
+#include <kora/assy.h>
+#include <kora/context.h>
+#include <kora/display_prefs.h>
+#include <kora/dss.h>
+#include <kora/legacy_commons.h>
+#include <kora/math_ulp.h>
+#include <kora/occ.h>
+#include <kora/part_release.h>
+#include <kora/part_state.h>
+#include <kora/pman.h>
+#include <kora/render_links.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
+#include <kora/sm.h>
+#include <kora/solid_parameter.h>
+#include <kora/uico.h>
+#include <support/records_fixture.h>
+
+#include <cmath>
+#include <string>
+
+namespace records_test {
+namespace {
+
+TEST(Palette, ColoursAndTheNearestColour) {
+  double rgb[3] = {0, 0, 0};
+  char* label = nullptr;
+  UICO_ask_color(186, UICO_MODEL_RGB, &label, rgb);
+  EXPECT_STREQ(label, "Red");
+  UICO_free_label(label);
+  EXPECT_EQ(rgb[0], 1.0);
+  EXPECT_EQ(rgb[1], 0.0);
+  UICO_ask_color(0, UICO_MODEL_RGB, nullptr, rgb);
+  EXPECT_EQ(rgb[0], 0.8235294) << "8-bit over 255, seven decimals";
+
+  const double red[3] = {1, 0, 0};
+  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_RGB, red, 1), 186);
+  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_RGB, red, 0), 0) << "method other than 1";
+  const double hsv_red[3] = {360, 1, 1};
+  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_HSV, hsv_red, 1), 186);
+  const double near_background[3] = {0.8235294, 0.8313725, 0.8392157};
+  EXPECT_NE(UICO_ask_closest_color(UICO_MODEL_RGB, near_background, 1), 0) << "colour 0 is never chosen";
+  // Every palette colour is its own nearest colour unless an earlier one is equal.
+  for (int colour = 1; colour < UICO_COLOR_COUNT; ++colour) {
+    UICO_ask_color(colour, UICO_MODEL_RGB, nullptr, rgb);
+    const int nearest = UICO_ask_closest_color(UICO_MODEL_RGB, rgb, 1);
+    double other[3];
+    UICO_ask_color(nearest, UICO_MODEL_RGB, nullptr, other);
+    EXPECT_TRUE(nearest <= colour && other[0] == rgb[0] && other[1] == rgb[1] && other[2] == rgb[2]) << colour;
+  }
+  EXPECT_EQ(ErrorCodeOf([&] { UICO_ask_color(217, UICO_MODEL_RGB, nullptr, rgb); }), ERROR_CODE_INTERNAL);
+}
+
+class DisplayServices : public RecordsFixture {
+ protected:
+  void SetUp() override {
+    RecordsFixture::SetUp();
+    DISPLAY_PREFS__reset();
+    ES__reset_creation_display_data();
+    RENDER__reset_links();
+  }
+  void TearDown() override {
+    DISPLAY_PREFS__reset();
+    ES__reset_creation_display_data();
+    RENDER__reset_links();
+    RecordsFixture::TearDown();
+  }
+  // An entity occurrence of a displayable entity of a child part, and its part occurrence.
+  void MakeOccurrence(tag_t* part_occ, tag_t* occurrence, tag_t* prototype) {
+    const tag_t child = NewPart("display_child", PART_UNITS_MM);
+    *prototype = NewDisplayable(child);
+    RM_set_display_data(OM_ask_object_of_tag(*prototype), 1, 1, 40, 1);
+    CONTEXT_set_work_part_quiet(part_);
+    ASSY_create_component(part_, child, "CHILD", nullptr, nullptr);
+    *part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_)).at(0);
+    *occurrence = OCC_find_occurrence(*part_occ, *prototype, true);
+    ASSERT_NE(*occurrence, NULL_TAG);
+  }
+};
+
+TEST_F(DisplayServices, PreferencesForNewSolids) {
+  PMAN_set_builtin("Solids_DefaultTranslucency", "130");
+  EXPECT_EQ(cdUIaskTranslucency(), 100) << "clamped";
+  PMAN_set_builtin("Solids_DefaultTranslucency", "25");
+  EXPECT_EQ(cdUIaskTranslucency(), 25);
+
+  int colour = 0, font = 0, width = -1;
+  ES_ask_creation_display_data(part_, 70, 2, NULL_TAG, &colour, &font, &width);
+  EXPECT_EQ(colour, 87);
+  EXPECT_EQ(font, RM_OBJECT_FONT_SOLID);
+  EXPECT_EQ(width, RM_OBJECT_WIDTH_NORMAL);
+  ES_set_creation_display_data(part_, 6, RM_OBJECT_FONT_DASHED, RM_OBJECT_WIDTH_3);
+  ES_ask_creation_display_data(part_, 70, 2, NULL_TAG, &colour, &font, &width);
+  EXPECT_EQ(colour, 6);
+  EXPECT_EQ(font, RM_OBJECT_FONT_DASHED);
+  EXPECT_EQ(width, RM_OBJECT_WIDTH_3);
+  EXPECT_EQ(ErrorCodeOf([&] { ES_set_creation_display_data(part_, 6, 9, 0); }), DISPLAY_PREFS_ERR_BAD_VALUE);
+  EXPECT_EQ(ErrorCodeOf([&] { ES_set_creation_display_data(part_, 217, 1, 0); }), DISPLAY_PREFS_ERR_BAD_VALUE);
+
+  EXPECT_TRUE(DISPLAY_is_root_null());
+  EXPECT_EQ(ErrorCodeOf([] { DISPLAY_set_translucency(20); }), DISPLAY_PREFS_ERR_NO_ROOT);
+  DISPLAY_open_root();
+  DISPLAY_set_translucency(20);
+  EXPECT_EQ(DISPLAY_ask_translucency(), 20);
+  MODL_set_inherit_face_display_prefs(MODL_NEW_FACE_DISPLAY_FROM_BODY, MODL_BOOLEAN_FACE_DISPLAY_FROM_TOOL);
+  MODL_new_face_display_pros_e new_face = MODL_NEW_FACE_DISPLAY_OWN;
+  MODL_boolean_face_display_props_e boolean_face = MODL_BOOLEAN_FACE_DISPLAY_FROM_TARGET;
+  MODL_ask_inherit_face_display_prefs(&new_face, &boolean_face);
+  EXPECT_EQ(new_face, MODL_NEW_FACE_DISPLAY_FROM_BODY);
+  EXPECT_EQ(boolean_face, MODL_BOOLEAN_FACE_DISPLAY_FROM_TOOL);
+}
+
+TEST_F(DisplayServices, WritersKeepToTheirTables) {
+  const tag_t entity = NewDisplayable();
+  RM_set_display_data(OM_ask_object_of_tag(entity), 1, 3, 40, 1);
+  DSS_reset_calls();
+  ES__write_color(entity, 186, true);
+  EXPECT_EQ(RM_ask_display_item(entity, RM_DISPLAY_ITEM_COLOUR), 186);
+  EXPECT_EQ(DSS_ask_calls().regen, 1);
+  ES__write_color(entity, RM_COLOUR_INHERIT_FROM_BODY, false);
+  EXPECT_EQ(ES_ask_color_with_inheritance(entity), RM_COLOUR_INHERIT_FROM_BODY);
+  EXPECT_EQ(DSS_ask_calls().regen, 1);
+  ES_set_object_line_font(entity, RM_OBJECT_FONT_ELEVEN);
+  ES_set_object_line_width(entity, RM_OBJECT_WIDTH_9);
+  ES_set_object_blank_status(entity, 1);
+  EXPECT_EQ(RM_ask_display_item(entity, RM_DISPLAY_ITEM_FONT), 14);
+  EXPECT_EQ(RM_ask_display_item(entity, RM_DISPLAY_ITEM_WIDTH), 13);
+  EXPECT_EQ(RM_ask_display_item(entity, RM_DISPLAY_ITEM_BLANK), 1);
+  for (int bad : {8, 15, -2}) {
+    EXPECT_EQ(ErrorCodeOf([&] { ES_set_object_line_font(entity, bad); }), RM_DISPLAY_ERR_BAD_VALUE) << bad;
+  }
+  EXPECT_EQ(ErrorCodeOf([&] { ES_set_object_line_width(entity, 3); }), RM_DISPLAY_ERR_BAD_VALUE);
+  EXPECT_EQ(ErrorCodeOf([&] { ES__write_color(entity, 300, false); }), RM_DISPLAY_ERR_BAD_VALUE);
+  EXPECT_EQ(RM_ask_display_item(entity, RM_DISPLAY_ITEM_COLOUR), RM_COLOUR_INHERIT_FROM_BODY) << "unchanged";
+}
+
+TEST_F(DisplayServices, OccurrenceOverridesShadowThePrototypeUntilDiscarded) {
+  tag_t part_occ = NULL_TAG, occurrence = NULL_TAG, prototype = NULL_TAG;
+  MakeOccurrence(&part_occ, &occurrence, &prototype);
+  EXPECT_TRUE(RM_CanOccHaveAttributeOverrides(occurrence));
+  EXPECT_FALSE(RM_CanOccHaveAttributeOverrides(prototype));
+  EXPECT_EQ(ES_ask_color_with_inheritance(occurrence), 40) << "the prototype's";
+  ES__write_color(part_occ, 6, false);
+  EXPECT_EQ(ES_ask_color_with_inheritance(occurrence), 6) << "the component's";
+  ES__write_color(occurrence, 186, false);
+  ES_set_object_line_font(occurrence, RM_OBJECT_FONT_DASHED);
+  EXPECT_EQ(ES_ask_color_with_inheritance(occurrence), 186);
+  EXPECT_EQ(RM_ask_display_item(prototype, RM_DISPLAY_ITEM_COLOUR), 40) << "the prototype keeps its colour";
+  EXPECT_TRUE(RM_discard_ent_occ_color(occurrence));
+  EXPECT_FALSE(RM_discard_ent_occ_color(occurrence));
+  EXPECT_TRUE(RM_discard_ent_occ_font(occurrence));
+  EXPECT_TRUE(RM_discard_part_occ_color(part_occ));
+  EXPECT_EQ(ES_ask_color_with_inheritance(occurrence), 40);
+
+  RM_write_occ_override_record(occurrence, 0x11EE0, 0x4032);
+  int value = 0;
+  EXPECT_TRUE(RM_ask_occ_override_record(occurrence, 0x11EE0, &value));
+  EXPECT_EQ(value, 0x4032);
+  EXPECT_TRUE(RM_delete_occ_override_record(occurrence, 0x11EE0));
+  EXPECT_FALSE(RM_ask_occ_override_record(occurrence, 0x11EE0, &value));
+  EXPECT_EQ(ErrorCodeOf([&] { RM_write_occ_override_record(prototype, 0x11EE0, 1); }), RM_DISPLAY_ERR_NO_OVERRIDE);
+
+  EXPECT_FALSE(RM_ask_part_occ_translucency_set(part_occ));
+  EXPECT_TRUE(RM_set_part_occ_translucent(part_occ, true));
+  EXPECT_FALSE(RM_set_part_occ_translucent(part_occ, true)) << "no change";
+  EXPECT_TRUE(RM_ask_part_occ_translucency_set(part_occ));
+}
+
+TEST_F(DisplayServices, RenderLinksGoToTheRealOccurrence) {
+  const tag_t face = NewDisplayable();
+  const tag_t texture = NewEntity();
+  const tag_t material = NewEntity();
+  ES_link_texture(face, texture);
+  ES_link_texture(face, texture);
+  ES_link_material(face, material, 6);
+  int count = 0;
+  tag_t* linked = nullptr;
+  ES_read_object_texture_of_all_render_types(face, &count, &linked);
+  ASSERT_EQ(count, 1) << "a texture is linked once";
+  EXPECT_EQ(linked[0], texture);
+  SM_free(linked);
+  ES_read_object_material_of_all_render_types(face, &count, &linked);
+  ASSERT_EQ(count, 1);
+  SM_free(linked);
+  EXPECT_TRUE(RENDER_part_has_physical_data(part_));
+  ES_read_object_texture_of_all_render_types(material, &count, &linked);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(linked, nullptr);
+}
+
+TEST_F(DisplayServices, PartReleaseDensityAndTolerances) {
+  EXPECT_EQ(PART_ask_release_number(part_), PART_CURRENT_RELEASE);
+  PART_set_release_number(part_, 38);
+  EXPECT_EQ(PART_ask_release_number(part_), 38);
+  EXPECT_EQ(ErrorCodeOf([&] { PART_set_release_number(part_, 0); }), PART_ERR_BAD_RELEASE);
+  PART_set_modified(part_);
+  EXPECT_TRUE(PART_ask_modified(part_));
+
+  int saved_unit = 0;
+  double saved_density = 0;
+  qxdens_read_units(&saved_unit);
+  qxdens_read_qkdens(&saved_density);
+  double density = 0;
+  qxdens_read_qxdens(&density);
+  EXPECT_NEAR(density, 7830.0, 1e-6) << "steel in kilograms per cubic millimetre";
+  const int pounds = 2;
+  const double per_cubic_inch = 0.283;
+  qxdens_set_qkdens(&pounds, &per_cubic_inch);
+  qxdens_read_qxdens(&density);
+  EXPECT_NEAR(density, 7833.4, 0.1);
+  qxdens_set_qkdens(&saved_unit, &saved_density);
+
+  EXPECT_GT(Kora::Math::GetULPTolerance(7850.0, 7850.0), 0.0);
+  EXPECT_LT(Kora::Math::GetULPTolerance(7850.0, 7850.0), 1e-11);
+  EXPECT_GT(Kora::Math::GetULPTolerance(0.0, 0.0), 0.0);
+}
+
+}  // namespace
+}  // namespace records_test
