@@ -1,0 +1,188 @@
+// The shared call frame of the automation classes: starting a record, the end of arguments
+// with the class's toggle test, the conversion of caught exceptions, registration at load,
+// builder initialisation and the frame of autotest printing.
+#include <ja_frame.h>
+#include <kora/error.h>
+#include <kora/jax_builder.h>
+#include <kora/om.h>
+
+#include <cctype>
+
+namespace Kora::Automation {
+
+bool BeginClassInitialisation(Binding& binding) {
+  if (binding.initialised) return false;
+  binding.initialised = true;
+  return true;
+}
+
+std::string JavaScriptAccessorName(int method_type, const char* property) {
+  const std::string name = property != nullptr ? property : "";
+  const std::string prefix = method_type == 2 ? "Set" : "Get";
+  std::string javascript = name;
+  for (size_t i = 1; i < javascript.size(); ++i) {
+    javascript[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(javascript[i])));
+  }
+  if (!javascript.empty()) {
+    javascript[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(javascript[0])));
+  }
+  return javascript == name ? std::string() : prefix + javascript;
+}
+
+Member Method(const char* name, std::initializer_list<Operand> operands, const char* javascript) {
+  Member member;
+  member.method_type = 0;
+  member.name = name != nullptr ? name : "";
+  member.javascript = javascript != nullptr ? javascript : "";
+  member.operands = operands;
+  return member;
+}
+
+Member Getter(const char* property, Operand result) {
+  Member member;
+  member.method_type = 1;
+  member.name = property != nullptr ? property : "";
+  member.javascript = JavaScriptAccessorName(1, property);
+  member.operands = {result};
+  return member;
+}
+
+Member Setter(const char* property, Operand argument) {
+  Member member;
+  member.method_type = 2;
+  member.name = property != nullptr ? property : "";
+  member.javascript = JavaScriptAccessorName(2, property);
+  member.operands = {argument};
+  return member;
+}
+
+namespace detail {
+
+void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay) {
+  if (member.method_type == 0) {
+    JAM_start_call(binding.type, member.name.c_str(), replay);
+  } else {
+    JAM_start_property_call(binding.type, member.method_type, member.name.c_str(), replay);
+  }
+  if (member.method_attributes != 0) JAM_set_method_attributes(member.method_attributes);
+  if (!member.javascript.empty()) JAM_set_javascript_method(member.javascript.c_str());
+}
+
+void EndOfArguments(Binding& binding) {
+  JAM_end_of_arguments();
+  if (binding.toggle != nullptr) JAM_check_toggle_state(binding.toggle, binding.toggle_state);
+}
+
+void OperandMismatch(const Binding& binding, const Member& member, size_t index, const char* given) {
+  ERROR_internal(__FILE__, __LINE__, "%s.%s: operand %zu does not take %s", binding.class_name, member.name.c_str(),
+                 index, given);
+}
+
+}  // namespace detail
+
+namespace {
+
+// The caught exception as a host error: itself when it is one, else `converted` made from it.
+Kora::Error::Exception* HostError(std::exception& caught, Kora::Error::Severe& converted) {
+  if (auto* error = dynamic_cast<Kora::Error::Exception*>(&caught)) return error;
+  converted = Kora::Error::Severe::Convert(caught);
+  return &converted;
+}
+
+}  // namespace
+
+int ConvertCaught(const Binding& binding, std::exception& caught, int line) {
+  Kora::Error::Severe converted(0, "");
+  Kora::Error::Exception* error = HostError(caught, converted);
+  error->AddSourcePlace(binding.unit, line);
+  const int code = error->askCode();
+  if (JAM_had_exception(code)) {
+    // The record is ended with the code before the error goes on to the entry point's guard, so
+    // that the journal holds no call left open.
+    JAM_end_call(code);
+    error->Rethrow();
+  }
+  if (code > JAM_GUARD_STATUS) error->Report();
+  return code;
+}
+
+int ConvertCaughtForPrint(const Binding& binding, std::exception& caught, int line) {
+  Kora::Error::Severe converted(0, "");
+  Kora::Error::Exception* error = HostError(caught, converted);
+  error->AddSourcePlace(binding.unit, line);
+  const int code = error->askCode();
+  if (code > JAM_GUARD_STATUS) error->Report();
+  return code;
+}
+
+BindingRegistration::BindingRegistration(const char* class_name, Kora::JAM::IJAInterface* journalled,
+                                         Kora::JAM::IJAInterface* unjournalled,
+                                         std::initializer_list<Kora::JAM::MemberReplay> members,
+                                         JAM_class_fn_t initialise, JAM_class_fn_t destroy,
+                                         const char* creator_class, const char* creator_method)
+    : members_(members),
+      class_initializer_(class_name, journalled, unjournalled, members_.data(), static_cast<int>(members_.size())),
+      file_initializer_(class_name, initialise, destroy) {
+  if (creator_class != nullptr && creator_method != nullptr) JAM_register_creator_method_name(creator_class, creator_method);
+}
+
+Kora::JAM::IJAInterface* InterfaceOf(const char* class_name, bool journalled) {
+  Kora::JAM::IJAInterface* found = journalled ? Kora::JAM::ClassInitializer::GetJournalledInterface(class_name)
+                                              : Kora::JAM::ClassInitializer::GetUnjournalledInterface(class_name);
+  if (found == nullptr) {
+    ERROR_internal(__FILE__, __LINE__, "No %s interface is registered for %s", journalled ? "journalled" : "unjournalled",
+                   class_name != nullptr ? class_name : "");
+  }
+  return found;
+}
+
+void LogForUndo(Kora::OM::Object* object) {
+  if (object != nullptr && object->NeedsUndoLog()) Kora::OM::OM__log(object);
+}
+
+void InitialiseBuilder(const Binding& binding, tag_t builder, bool defaults, int line,
+                       const std::function<void(tag_t)>& set_defaults) {
+  if (MACH__checking_level > 0) builder = OM_check_tag_class_(binding.unit, line, builder, Kora::OM::ObjectClassId);
+  auto* object = dynamic_cast<Kora::JAX_BASE_BUILDER*>(TAG_ask_pointer_of_tag(builder));
+  if (object == nullptr) {
+    ERROR_raise(binding.unit, line, Kora::JAX_ERR_NOT_BUILDER, "Tag %u names no builder of %s", builder,
+                binding.class_name);
+  }
+  if (!defaults) defaults = object->needs_defaults();
+  LogForUndo(object);
+  object->SetInitialising(true);
+  // The mark is cleared on every way out, so that a failing step leaves no builder marked.
+  struct ClearMark {
+    tag_t tag;
+    ~ClearMark() {
+      try {
+        if (auto* live = dynamic_cast<Kora::JAX_BASE_BUILDER*>(TAG_ask_pointer_of_tag(tag))) live->SetInitialising(false);
+      } catch (const Kora::Error::Exception& error) {
+        error.Report();
+      }
+    }
+  } clear{builder};
+  JAM_traverse_builder_objects(binding.type, builder, defaults);
+  if (defaults && set_defaults) {
+    Kora::JAM::JournalPauser pauser;
+    pauser.Pause();
+    set_defaults(builder);
+    pauser.ReleasePause();
+  }
+  LogForUndo(object);
+}
+
+void PrintTestData(const Binding& binding, const void* tag_address, const char* label, int flag,
+                   const std::function<void(tag_t)>& print_properties) {
+  const tag_t tag = tag_address != nullptr ? *static_cast<const tag_t*>(tag_address) : NULL_TAG;
+  if (label != nullptr) JAM_test_print_tag_start(tag, label, flag);
+  if (Kora::JAM::Autotest::APIPrintEnabled(binding.class_name)) {
+    if (print_properties) print_properties(tag);
+    if (Kora::JAM::Autotest::m_subobjectNesting == 1) JAM_test_print_subobjects_of_object(tag_address, label, 0);
+    JAM_test_print_tag_of_class(tag, binding.superclass, nullptr, 0);
+  }
+  JAM_test_print_call_custom_print_fn(tag_address, label, binding.class_name);
+  if (label != nullptr) JAM_test_print_tag_end();
+}
+
+}  // namespace Kora::Automation

@@ -1,0 +1,451 @@
+// The call frame of the library's automation classes: per binding unit its state, the
+// journalling wrapper of a member (record, implementation, conversion of a caught exception into
+// the status, end of the record), the replay of a recorded call, the entry guard, the class
+// registration at load, builder initialisation and autotest printing.
+#pragma once
+
+#include <brakka_export.h>
+#include <kora/error.h>
+#include <kora/jam.h>
+#include <kora/jax_builder.h>
+#include <kora/om.h>
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Kora::Automation {
+
+// Module-level state of one binding unit `ja_<class>_jam`.
+struct Binding {
+  const char* class_name;      // "QVOpen.Vuvorov.MassCalculationBuilder"
+  const char* superclass;      // "QVOpen.Builder"
+  const char* unit;            // "ja_gateway_mass_calculation_builder_jam": stamps caught errors
+  JAM_class_fn_t initialise;   // ja_<class>_initialise_class
+  const char* toggle = nullptr;        // a feature toggle every call tests after its arguments
+  const char* toggle_state = nullptr;  // the state it must have ("Off")
+  bool initialised = false;            // ja_<class>_initialised
+  JAM_type_class_s* type = nullptr;    // the class handle JAM_create_class gave
+};
+
+// Sets the initialised flag; false when the class initialisation had begun already.
+bool BeginClassInitialisation(Binding& binding);
+
+// The JavaScript name of a property accessor ("Get"/"Set" + the name with only its first letter
+// in upper case), or "" where that is "Get"/"Set" + the name itself (nothing is recorded then).
+std::string JavaScriptAccessorName(int method_type, const char* property);
+
+// ---- Members ---------------------------------------------------------------------------------------
+enum class OperandKind {
+  InTag,
+  InTagArray,  // takes two parameters: int count, const tag_t* array
+  InString,
+  InEnum,
+  InDouble,
+  InLogical,
+  InInt,
+  ResultTag,
+  ResultString,
+  ResultPtr,
+  ResultEnum,
+  ResultDouble,
+  ResultLogical,
+  ResultInt
+};
+
+// One journalled operand: its kind, its journal name and, for typed kinds, the address of the
+// handle variable the class initialisation fills.
+struct Operand {
+  OperandKind kind;
+  const char* name;
+  JAM_type_class_s* const* type = nullptr;
+  JAM_type_enum_s* const* enumeration = nullptr;
+  // A list result to associate with its template class (`type`) after the implementation.
+  bool associate_template = false;
+};
+
+inline Operand InTag(const char* name, JAM_type_class_s* const* type) { return {OperandKind::InTag, name, type}; }
+inline Operand InTagArray(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::InTagArray, name, type};
+}
+inline Operand InString(const char* name) { return {OperandKind::InString, name}; }
+inline Operand InEnum(const char* name, JAM_type_enum_s* const* enumeration) {
+  return {OperandKind::InEnum, name, nullptr, enumeration};
+}
+inline Operand InDouble(const char* name) { return {OperandKind::InDouble, name}; }
+inline Operand InLogical(const char* name) { return {OperandKind::InLogical, name}; }
+inline Operand InInt(const char* name) { return {OperandKind::InInt, name}; }
+inline Operand ResultTag(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::ResultTag, name, type};
+}
+inline Operand ResultString(const char* name) { return {OperandKind::ResultString, name}; }
+inline Operand ResultPtr(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::ResultPtr, name, type};
+}
+// A list result of a template class ("QVOpen.SelectQVObjectList"), associated with it after the
+// implementation returns.
+inline Operand ResultTemplateList(const char* name, JAM_type_class_s* const* template_type) {
+  return {OperandKind::ResultPtr, name, template_type, nullptr, true};
+}
+inline Operand ResultEnum(const char* name, JAM_type_enum_s* const* enumeration) {
+  return {OperandKind::ResultEnum, name, nullptr, enumeration};
+}
+inline Operand ResultDouble(const char* name) { return {OperandKind::ResultDouble, name}; }
+inline Operand ResultLogical(const char* name) { return {OperandKind::ResultLogical, name}; }
+inline Operand ResultInt(const char* name) { return {OperandKind::ResultInt, name}; }
+
+// What a member journals: method or accessor, its journal name, JavaScript name, method
+// attributes and operands in the member's order.
+struct Member {
+  int method_type = 0;  // 0 method, 1 getter, 2 setter
+  std::string name;
+  std::string javascript;  // "" records none
+  int method_attributes = 0;
+  std::vector<Operand> operands;
+};
+
+// A method: journal name and operands; no JavaScript name unless given.
+Member Method(const char* name, std::initializer_list<Operand> operands = {}, const char* javascript = nullptr);
+// Accessors: the JavaScript name follows JavaScriptAccessorName.
+Member Getter(const char* property, Operand result);
+Member Setter(const char* property, Operand argument);
+
+// ---- The journalling wrapper ------------------------------------------------------------------------
+namespace detail {
+
+void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay);
+void EndOfArguments(Binding& binding);
+[[noreturn]] void OperandMismatch(const Binding& binding, const Member& member, size_t index, const char* given);
+
+// Records the wrapper's arguments against the member's operands, in order.
+class Recorder {
+ public:
+  Recorder(const Binding& binding, const Member& member) : binding_(binding), member_(member) {}
+
+  void Add(int& value) {
+    if (Peek() == OperandKind::InTagArray) {
+      count_ = value;
+      has_count_ = true;
+      return;
+    }
+    const Operand& op = Take(OperandKind::InInt, "int");
+    JAM_in_int(&value, op.name);
+  }
+  void Add(const tag_t*& array) {
+    if (!has_count_) OperandMismatch(binding_, member_, next_, "a tag array without its count");
+    // The count taken just before belongs to this array.
+    has_count_ = false;
+    const Operand& op = Take(OperandKind::InTagArray, "tag array");
+    JAM_in_tag_array(Type(op), count_, array, op.name);
+  }
+  void Add(tag_t& value) {
+    const Operand& op = Take(OperandKind::InTag, "tag");
+    JAM_in_tag(Type(op), &value, op.name);
+  }
+  void Add(const char*& text) {
+    const Operand& op = Take(OperandKind::InString, "text");
+    JAM_in_string(text, op.name);
+  }
+  void Add(double& value) {
+    const Operand& op = Take(OperandKind::InDouble, "double");
+    JAM_in_double(&value, op.name, 0);
+  }
+  void Add(bool& value) {
+    const Operand& op = Take(OperandKind::InLogical, "logical");
+    JAM_in_logical(&value, op.name);
+  }
+  template <class E>
+    requires std::is_enum_v<E>
+  void Add(E& value) {
+    const Operand& op = Take(OperandKind::InEnum, "enumeration");
+    JAM_in_enum(Enumeration(op), &value, op.name);
+  }
+  void Add(tag_t*& result) {
+    const Operand& op = Take(OperandKind::ResultTag, "tag result");
+    JAM_result_tag(Type(op), result, op.name);
+  }
+  void Add(char**& result) {
+    const Operand& op = Take(OperandKind::ResultString, "text result");
+    JAM_result_string(result, op.name);
+  }
+  void Add(double*& result) {
+    const Operand& op = Take(OperandKind::ResultDouble, "double result");
+    JAM_result_double(result, op.name);
+  }
+  void Add(bool*& result) {
+    const Operand& op = Take(OperandKind::ResultLogical, "logical result");
+    JAM_result_logical(result, op.name);
+  }
+  void Add(int*& result) {
+    const Operand& op = Take(OperandKind::ResultInt, "int result");
+    JAM_result_int(result, op.name);
+  }
+  template <class E>
+    requires std::is_enum_v<E>
+  void Add(E*& result) {
+    const Operand& op = Take(OperandKind::ResultEnum, "enumeration result");
+    JAM_result_enum(Enumeration(op), result, op.name);
+  }
+  template <class T>
+    requires std::is_class_v<T>
+  void Add(T**& result) {
+    const Operand& op = Take(OperandKind::ResultPtr, "object result");
+    JAM_result_ptr(Type(op), result, op.name);
+    if (op.associate_template) {
+      associations_.push_back([result, type = op.type] {
+        if (*result == nullptr) return;
+        if constexpr (std::is_base_of_v<Kora::OM::Object, T>) {
+          JAM_AssociateTemplateTypeClass(static_cast<const Kora::OM::Object*>(*result), *type);
+        } else {
+          JAM_AssociateTemplateTypeClass(static_cast<const void*>(*result), *type);
+        }
+      });
+    }
+  }
+  // Every operand of the member recorded.
+  void Finish() const {
+    if (next_ != member_.operands.size() || has_count_) OperandMismatch(binding_, member_, next_, "too few arguments");
+  }
+  // After the implementation: list results take their template class.
+  void AssociateTemplates() const {
+    for (const auto& associate : associations_) associate();
+  }
+
+ private:
+  OperandKind Peek() const {
+    if (next_ >= member_.operands.size()) OperandMismatch(binding_, member_, next_, "an argument too many");
+    return member_.operands[next_].kind;
+  }
+  const Operand& Take(OperandKind kind, const char* given) {
+    if (Peek() != kind || has_count_) OperandMismatch(binding_, member_, next_, given);
+    return member_.operands[next_++];
+  }
+  static JAM_type_class_s* Type(const Operand& op) { return op.type != nullptr ? *op.type : nullptr; }
+  static JAM_type_enum_s* Enumeration(const Operand& op) { return op.enumeration != nullptr ? *op.enumeration : nullptr; }
+
+  const Binding& binding_;
+  const Member& member_;
+  size_t next_ = 0;
+  int count_ = 0;
+  bool has_count_ = false;
+  std::vector<std::function<void()>> associations_;
+};
+
+template <class Obj>
+void RecordObject(Obj& object) {
+  if constexpr (std::is_same_v<Obj, tag_t>) {
+    JAM_this(object);
+  } else {
+    static_assert(std::is_pointer_v<Obj>, "the object is a tag or a pointer");
+    JAM_this_ptr(object);
+  }
+}
+
+}  // namespace detail
+
+// The status of a caught exception: a standard exception becomes a Kora::Error::Severe; the
+// error is stamped with the unit and the line; when the runtime asks for it to go on, the open
+// record is ended with the code first and the error is rethrown; otherwise a code above 65 is
+// reported and the code is the status.
+int ConvertCaught(const Binding& binding, std::exception& caught, int line);
+// The same for the catch blocks of print functions: never rethrown, reported above 65.
+int ConvertCaughtForPrint(const Binding& binding, std::exception& caught, int line);
+
+// The journalling wrapper of a member: initialises the class when needed, records the call
+// (start, JavaScript name, object, operands, end of arguments, the class's toggle test), runs the
+// implementation `Impl` with the object and the arguments as recorded, associates list results
+// with their template class, and ends the record with the status.
+template <auto Impl, class Obj, class... Args>
+int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t replay, Obj object, Args... args) {
+  if (!binding.initialised && binding.initialise != nullptr) binding.initialise();
+  int status = 0;
+  try {
+    detail::StartRecord(binding, member, replay);
+    detail::RecordObject(object);
+    detail::Recorder recorder(binding, member);
+    (recorder.Add(args), ...);
+    recorder.Finish();
+    detail::EndOfArguments(binding);
+    status = Impl(object, args...);
+    recorder.AssociateTemplates();
+  } catch (std::exception& caught) {
+    status = ConvertCaught(binding, caught, line);
+  }
+  JAM_end_call(status);
+  return status;
+}
+
+// The structured guard of an exported entry point (JAM_wnt_on_enter_function inside it).
+template <class Body>
+int Entry(Body&& body) {
+  return JAM_wnt_guard(std::forward<Body>(body));
+}
+
+// ---- Replay ----------------------------------------------------------------------------------------
+namespace detail {
+
+template <class... Args>
+struct ReplayParameters {
+  using Tuple = std::tuple<Args...>;
+  static constexpr size_t N = sizeof...(Args);
+  // An int right before a const tag_t* is the count of a tag array: both read one operand.
+  template <size_t I>
+  static constexpr bool IsCount() {
+    if constexpr (I + 1 < N) {
+      return std::is_same_v<std::tuple_element_t<I, Tuple>, int> &&
+             std::is_same_v<std::tuple_element_t<I + 1, Tuple>, const tag_t*>;
+    } else {
+      return false;
+    }
+  }
+  template <size_t... I>
+  static constexpr std::array<int, N> Indices(std::index_sequence<I...>) {
+    std::array<int, N> indices{};
+    int next = 0;
+    ((indices[I] = next, next += IsCount<I>() ? 0 : 1), ...);
+    return indices;
+  }
+};
+
+template <class T, bool Count>
+T ReadOperand(Kora::JAM::Call& call, int index) {
+  if constexpr (Count) {
+    return call.GetTagArrayCount(index);
+  } else if constexpr (std::is_same_v<T, const tag_t*>) {
+    return call.GetTagArray(index);
+  } else if constexpr (std::is_same_v<T, tag_t>) {
+    return call.GetTag(index);
+  } else if constexpr (std::is_same_v<T, const char*>) {
+    return call.GetString(index);
+  } else if constexpr (std::is_enum_v<T>) {
+    return call.GetEnum<T>(index);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return call.GetDouble(index);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return call.GetLogical(index);
+  } else if constexpr (std::is_same_v<T, int>) {
+    return call.GetInt(index);
+  } else if constexpr (std::is_pointer_v<T>) {
+    return call.ResultCell<std::remove_pointer_t<T>>(index);
+  } else {
+    static_assert(std::is_pointer_v<T>, "no replay of an operand of this type");
+  }
+}
+
+template <class Obj>
+Obj ReadObject(Kora::JAM::Call& call) {
+  if constexpr (std::is_same_v<Obj, tag_t>) {
+    return call.ThisTag();
+  } else {
+    return call.ThisPtr<std::remove_pointer_t<Obj>>();
+  }
+}
+
+template <class Obj, class... Args, size_t... I>
+void ReplayCall(int (*wrapper)(Obj, Args...), Kora::JAM::Call& call, std::index_sequence<I...> sequence) {
+  using P = ReplayParameters<Args...>;
+  constexpr std::array<int, sizeof...(Args)> indices = P::Indices(sequence);
+  std::tuple<Obj, Args...> arguments{
+      ReadObject<Obj>(call), ReadOperand<Args, P::template IsCount<I>()>(call, std::get<I>(indices))...};
+  call.SetStatus(std::apply(wrapper, arguments));
+}
+
+}  // namespace detail
+
+// The replay function of a member: reads the recorded object and operands from the call, calls
+// the journalling wrapper (so the replayed call is journalled again) and stores its status.
+template <class Obj, class... Args>
+void Replay(int (*wrapper)(Obj, Args...), Kora::JAM::Call& call) {
+  detail::ReplayCall(wrapper, call, std::index_sequence_for<Args...>{});
+}
+
+// ---- Registration at load ----------------------------------------------------------------------
+// What a binding unit registers when the library loads, in this order: the class initializer
+// (the journalled and unjournalled singletons, with the members' replay functions), the file
+// initializer, and for a builder class the creator method of its creating class.
+class BindingRegistration {
+ public:
+  BindingRegistration(const char* class_name, Kora::JAM::IJAInterface* journalled,
+                      Kora::JAM::IJAInterface* unjournalled, std::initializer_list<Kora::JAM::MemberReplay> members,
+                      JAM_class_fn_t initialise, JAM_class_fn_t destroy, const char* creator_class = nullptr,
+                      const char* creator_method = nullptr);
+
+ private:
+  std::vector<Kora::JAM::MemberReplay> members_;
+  Kora::JAM::ClassInitializer class_initializer_;
+  Kora::JAM::FileInitializer file_initializer_;
+};
+
+// The registered interface of a class as the caller's interface type; raises an internal error
+// when the class has none of that type.
+Kora::JAM::IJAInterface* InterfaceOf(const char* class_name, bool journalled);
+template <class Interface>
+Interface* JournalledInterface(const char* class_name) {
+  auto* typed = dynamic_cast<Interface*>(InterfaceOf(class_name, true));
+  if (typed == nullptr) ERROR_internal(__FILE__, __LINE__, "The journalled interface of %s is of another type", class_name);
+  return typed;
+}
+template <class Interface>
+Interface* UnjournalledInterface(const char* class_name) {
+  auto* typed = dynamic_cast<Interface*>(InterfaceOf(class_name, false));
+  if (typed == nullptr) {
+    ERROR_internal(__FILE__, __LINE__, "The unjournalled interface of %s is of another type", class_name);
+  }
+  return typed;
+}
+
+// ---- Builder initialisation ----------------------------------------------------------------------
+// ja_<class>_initialise_builder: checks the tag at a checking level above 0, takes the builder,
+// lets its needs_defaults answer for a false `defaults`, logs it for undo, marks it initialising,
+// walks its sub-objects (JAM_traverse_builder_objects), sets the defaults with journalling
+// paused when asked (set_defaults may be empty), logs it again and clears the mark, also when a
+// step fails.
+void InitialiseBuilder(const Binding& binding, tag_t builder, bool defaults, int line,
+                       const std::function<void(tag_t builder)>& set_defaults = {});
+
+// Logs an object for undo unless the object manager marks it as logged in this step.
+void LogForUndo(Kora::OM::Object* object);
+
+// ---- Autotest printing ----------------------------------------------------------------------------
+// ja_<class>_print_test_data of a tagged or builder class: the tag section when labelled, the
+// properties (print_properties, given the tag) when printing is on for the class, then the
+// sub-objects (at nesting 1) and the superclass part, the custom print function, and the end.
+void PrintTestData(const Binding& binding, const void* tag_address, const char* label, int flag,
+                   const std::function<void(tag_t tag)>& print_properties);
+
+// An object-valued getter printed as a method: its object by tag when object details are on and
+// there is one, else by pointer; a failing getter's code (converted, stamped with level 0,
+// reported above 65) is printed as an error.
+template <class Obj, class T>
+void PrintObjectMethod(const Binding& binding, const char* method, tag_t tag, int (*getter)(Obj*, T**),
+                       const char* value_name, const char* class_name, int line) {
+  JAM_test_print_method_start(method);
+  try {
+    T* value = nullptr;
+    auto* object = dynamic_cast<Obj*>(Kora::JAM::detail::ObjectOfTag(tag));
+    // An object of another class is printed as a failure of the getter, never handed to it.
+    if (object == nullptr) {
+      ERROR_raise(binding.unit, line, OM_ERR_WRONG_CLASS, "Tag %u names no object of %s", tag, binding.class_name);
+    }
+    const int status = getter(object, &value);
+    if (status != 0) {
+      JAM_test_print_error(method, status);
+    } else if (Kora::JAM::Autotest::m_objectDetails == 1 && value != nullptr) {
+      JAM_test_print_param_object(TAG_ask_tag_of_pointer(value), value_name, class_name, 0);
+    } else {
+      JAM_test_print_param_ptr(value, value_name, class_name, 0);
+    }
+  } catch (std::exception& caught) {
+    JAM_test_print_error(method, ConvertCaughtForPrint(binding, caught, line));
+  }
+  JAM_test_print_method_end(method);
+}
+
+}  // namespace Kora::Automation
