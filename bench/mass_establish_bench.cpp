@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -347,10 +348,15 @@ BENCHMARK(BM_HostBodyCheckOfDistinctBodies)->Unit(benchmark::kMillisecond)->UseR
 
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  // The time of each benchmark: its median when repeated, else its one run.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds_[name] = run.GetAdjustedRealTime();
+        medians_.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && medians_.count(name) == 0) {
+        seconds_[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -362,6 +368,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> seconds_;
+  std::set<std::string> medians_;
 };
 
 // The heap the first establish of a fresh assembly of n occurrences needs at its peak beyond what

@@ -1,8 +1,15 @@
-// Sheet analysis (es7034): the single face of a body, found through the connected-entity
-// enquiries of the older kernel interface as the host asks them of solid entities.
+// Kernel lists of solid entities: host entities for a list of kernel bodies (es7002), the first
+// face of a body of a surface type (es7033), and sheet analysis (es7034): the single face of a
+// body, found through the connected-entity enquiries of the older kernel interface as the host asks
+// them of solid entities.
 #include <es_sheets.h>
+#include <es_solid_create.h>
 #include <es_solids.h>
 #include <gemkor/ki.h>
+#include <gemkor/qw_attrib.h>
+#include <kora/selection.h>
+#include <qx_queries.h>
+#include <qx_table.h>
 #include <kora/occ.h>
 #include <kora/occ_ki.h>
 #include <kora/rm.h>
@@ -96,4 +103,80 @@ void es7034(unsigned int* entity, unsigned int* face, int* flag) {
       *flag = 1;
     }
   }
+}
+
+namespace {
+constexpr int kIntList = 10001;
+constexpr int kAnyFaceType = 4000;
+}  // namespace
+
+void es7002(const int* bodies, const int* count, int* hosts) {
+  *hosts = 0;
+  int ifail = 0;
+  KI_crlist(&kIntList, hosts, &ifail);
+  if (Failed(ifail)) return;
+  for (int position = 1; position <= *count; ++position) {
+    int body = 0;
+    const int one = 1;
+    KI_gttgli(bodies, &position, &one, &body, &ifail);
+    if (Failed(ifail)) return;
+    unsigned int entity = NULL_TAG;
+    qxlook(&body, &entity);
+    if (entity == NULL_TAG) {
+      // A body that came with the display data of its former entity takes them back.
+      int attdef = 0, attribute = 0;
+      if (QW_ATTDEF_find("QK2/QK02_LCFD_ATTRIBUTE", &attdef) == 0 && attdef != 0) {
+        int attrib_fail = 0;
+        KI_idaten(&body, &attdef, &attribute, &attrib_fail);
+        if (attrib_fail != 0) attribute = 0;
+      }
+      int values[4] = {0, 0, 0, 0};
+      bool with_values = false;
+      if (attribute != 0 && vkierr.flag == QXERR_FLAG_NONE) {
+        int ints = 0, reals = 0;
+        KI_outatt(&attribute, &ints, &reals, &ifail);
+        if (Failed(ifail)) return;
+        const int first = 1, four = 4;
+        KI_gtinli(&ints, &first, &four, values, &ifail);
+        int delete_fail = 0;
+        KI_delent(&ints, &delete_fail);
+        if (reals != 0) KI_delent(&reals, &delete_fail);
+        if (Failed(ifail)) return;
+        with_values = true;
+      }
+      if (with_values) {
+        es7004(&body, &values[0], &values[1], &values[2], &values[3], &entity);
+      } else {
+        const int subtype = ES_SOLID_SUBTYPE_BODY, colour = 0;
+        es7003(&subtype, &colour, &body, &entity);
+      }
+    } else {
+      gt310(&entity);
+    }
+    const int value = static_cast<int>(entity);
+    KI_ptinli(hosts, &position, &one, &value, &ifail);
+    if (Failed(ifail)) return;
+  }
+}
+
+void es7033(const unsigned int* body, const int* face_type, unsigned int* face) {
+  *face = NULL_TAG;
+  int list = 0;
+  int ifail = 0;
+  KI_crlist(&kIntList, &list, &ifail);
+  if (Failed(ifail)) return;
+  QX_body_ask_faces(*body, list);
+  int count = 0;
+  KI_colist(&list, &count, &ifail);
+  for (int position = 1; ifail == 0 && position <= count && *face == NULL_TAG; ++position) {
+    int value = 0;
+    const int one = 1;
+    KI_gtinli(&list, &position, &one, &value, &ifail);
+    if (ifail != 0) break;
+    const int type = QX_face_ask_type(static_cast<unsigned int>(value));
+    if (*face_type == kAnyFaceType ? type > 0 : type == *face_type) *face = static_cast<unsigned int>(value);
+  }
+  int delete_fail = 0;
+  KI_delent(&list, &delete_fail);
+  Failed(ifail);
 }

@@ -10,3 +10,12 @@
 // surface. Outputs start at null and 0; a kernel failure (reported through qxerr) stops the
 // analysis where it is.
 BRAKKA_EXTERN_C void es7034(unsigned int* entity, unsigned int* face, int* flag);
+
+// Host entities for the `count` kernel bodies of the tag list `bodies`: a new integer list (10001)
+// in `hosts` holding, at the same positions, each body's solid entity, made when it has none (with
+// the display values of its "QK2/QK02_LCFD_ATTRIBUTE" attribute when it carries one). A kernel
+// failure is reported through qxerr and stops the walk.
+BRAKKA_EXTERN_C void es7002(const int* bodies, const int* count, int* hosts);
+// The first face of the body whose surface type is `face_type` (4000: any positive type); null
+// when none.
+BRAKKA_EXTERN_C void es7033(const unsigned int* body, const int* face_type, unsigned int* face);

@@ -308,7 +308,7 @@ struct ReplayParameters {
   template <size_t... I>
   static constexpr std::array<int, N> Indices(std::index_sequence<I...>) {
     std::array<int, N> indices{};
-    int next = 0;
+    [[maybe_unused]] int next = 0;  // unread for a member without operands
     ((indices[I] = next, next += IsCount<I>() ? 0 : 1), ...);
     return indices;
   }
@@ -351,7 +351,7 @@ Obj ReadObject(Kora::JAM::Call& call) {
 template <class Obj, class... Args, size_t... I>
 void ReplayCall(int (*wrapper)(Obj, Args...), Kora::JAM::Call& call, std::index_sequence<I...> sequence) {
   using P = ReplayParameters<Args...>;
-  constexpr std::array<int, sizeof...(Args)> indices = P::Indices(sequence);
+  [[maybe_unused]] constexpr std::array<int, sizeof...(Args)> indices = P::Indices(sequence);
   std::tuple<Obj, Args...> arguments{
       ReadObject<Obj>(call), ReadOperand<Args, P::template IsCount<I>()>(call, std::get<I>(indices))...};
   call.SetStatus(std::apply(wrapper, arguments));

@@ -6,11 +6,19 @@
 
 #include <brakka_export.h>
 #include <kora/part_unit.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
 #include <massprops.h>
 
+#include <functional>
+#include <unordered_set>
+
 namespace Kora::Mass {
+
+// A hash set of tags in the host's C++ memory area; its iteration order carries no meaning.
+using TagHashSet = std::unordered_set<unsigned int, std::hash<unsigned int>, std::equal_to<unsigned int>,
+                                      Kora::Memory::CppAllocator<unsigned int>>;
 
 class BRAKKA_EXPORT Utils {
  public:
@@ -80,9 +88,46 @@ class BRAKKA_EXPORT Utils {
                                         QF_WEIGHT_exceptions_s* exceptions, bool occurrence_values);
   static void GetMassProperties(unsigned int tag, MASSPR_props_s* props, bool convert,
                                 QF_WEIGHT_exceptions_s* exceptions, bool occurrence_values);
+  // The sum of a selection's sets of the value type of `props`; unchanged when any set is neither
+  // cached nor asserted.
+  static void GetMassProperties(int count, const unsigned int* tags, MASSPR_props_s* props, bool convert,
+                                QF_WEIGHT_exceptions_s* exceptions, bool occurrence_values);
+  static unsigned int GetPartMassContainerOfPartOcc(unsigned int tag);
+  static unsigned int GetValidSolidBody(unsigned int tag);
+  // Selector of GetMassOtherProperties: 0 the values in use, 1 to 6 value type 0 to 5, 7 the
+  // minimum limits, 8 the maximum limits; any other value sums nothing.
+  using MassValueType = int32_t;
+  // The derived properties of the sum of a selection (`properties` MASSPR_N_OTHER_PROPS values,
+  // `axes` MASSPR_N_OTHER_BOUNDS bounds, as MASSPR_calculate_other_props fills them).
+  static void GetMassOtherProperties(int count, unsigned int* tags, MassValueType type, double* const properties,
+                                     double* const axes, bool convert);
   // Assignments and derived values.
   static void GetAssignment(unsigned int tag, MASSPR_props_s* props, bool convert);
+  static void SetAssignment(int count, unsigned int* tags, MASSPR_props_s* props);
+  // Mass limits: the limits of one record holder; true when at least one limit status is set.
+  static bool GetMassLimitRecord(unsigned int container, MASSPR_limits_s* limits);
+  // Assembly mass calculation: the occurrence parts below one that need a calculation.
+  static TagHashSet GetAllChildrenOccPartsForCalculation(unsigned int occ_part, double accuracy, bool force);
+  // Rolled-up attributes over an occurrence and its children, and over an occurrence and its parents.
+  static void AssignRolledUpAttributesToPartOccAndChildren(unsigned int tag);
+  static void AssignRolledUpAttributesToPartOccAndParents(unsigned int tag);
+  // Mass XML export and import.
+  static void ExportToXml(int count, unsigned int* tags, const Kora::UString& file_name);
+  static int ImportFromXml(int count, unsigned int* tags, const Kora::UString& file_name);
   static void UpdateDerivedValue(unsigned int tag, unsigned int container, MASSPR_props_s* given);
+  static void RemoveAssignment(int count, unsigned int* tags, MASSPR_value_type_s type);
+
+ private:
+  // Writing the limits of one record holder.
+  static void SetMassLimitRecord(unsigned int container, MASSPR_limits_s* limits);
+  // Value sources of one record holder, and setting them for the object it belongs to.
+  static void GetValueSourceRecord(unsigned int container, MASSPR_value_source_s* sources);
+  static void SetValueSourceRecored(unsigned int container, unsigned int object, MASSPR_value_source_s* sources);
+  // Clears one value-type slot of a record holder.
+  static void RemoveAssignmentRecord(unsigned int container, MASSPR_value_type_s type);
+  // Record-version marks of parts that keep their legacy reference set.
+  static bool CheckAndSetLegacyRefsetVersion(unsigned int tag);
+  static bool RemoveLegacyRefsetVersion(unsigned int tag);
 };
 
 }  // namespace Kora::Mass

@@ -1,5 +1,5 @@
 // Points and normals of host faces for the legacy section routines: the middle of a face's
-// parameter box, a vertex of a face carrying sheet-metal data, and a face of a body. Points are in
+// parameter box and a vertex of a face carrying sheet-metal data. Points are in
 // the model units of the part the face is seen in and in its frame (an occurrence's assembly).
 #pragma once
 
@@ -14,5 +14,3 @@ using tag_t = unsigned int;
 BRAKKA_EXPORT int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3], int* reversed);
 // The first vertex of a face with light-weight sheet-metal data and the face's outward normal there.
 BRAKKA_EXPORT int QX_face_ask_normal_and_vertex_of_PSMFace(tag_t face, double point[3], double normal[3]);
-// The first face of a solid body (any code; 0 when the body has none or the tag is no solid body).
-BRAKKA_EXTERN_C void es7033(const tag_t* body, const int* code, tag_t* face);

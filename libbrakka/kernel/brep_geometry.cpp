@@ -692,7 +692,8 @@ int QX_BREP_ask_geometry(QF_BREP_topology_s* topology, const QF_BREP_options_s* 
         FinConversion(kernel, o, geometry, &out_orientation);
         return geometry->type == QF_BREP_NO_GEOMETRY ? 1 : 0;
       }
-      if (attached == 0) return QX_BREP_ERR_NO_GEOMETRY;
+      // A fin without a curve of its own answers as a kernel fin without one does.
+      if (attached == 0) return 1;
       const QW_INTERVAL_s interval{{d->interval[0], d->interval[1]}};
       BcurveRecord(attached, 0, false, interval, geometry);
       out_orientation = QF_BREP_ORIENTATION_FORWARD;

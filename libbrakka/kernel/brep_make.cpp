@@ -199,12 +199,17 @@ void AttachAll(QF_BREP_topology_s* root, QX_BREP_state_s** states) {
           if (d->sense == -1) {
             int reversed = 0;
             CheckKernel(QW_CURVE_make_curve_reversed(geometry, &reversed));
-            // The reversed copy takes the curve's place in the record.
+            // The reversed copy takes the curve's place in the record once it is attached; until
+            // then the record keeps the curve and sense it was given, so that a refused attach
+            // leaves them as they were.
+            KernelEntityGuard copy(reversed);
+            CheckKernel(QW_EDGE_attach_curves(1, &topol, &reversed));
+            copy.Release();
             QW_GEOM_delete_single(geometry);
-            geometry = reversed;
             d->geometry_tag = static_cast<unsigned int>(reversed);
+          } else {
+            CheckKernel(QW_EDGE_attach_curves(1, &topol, &geometry));
           }
-          CheckKernel(QW_EDGE_attach_curves(1, &topol, &geometry));
         }
         d->flags |= QX_BREP_FLAG_ATTACHED;
       } catch (...) {

@@ -1,6 +1,7 @@
 // Registration of the kernel's callback tables, the start and stop callbacks with the file
 // records, the memory callbacks, the last host file-layer error, and the shared helpers of the
 // file callbacks (tracing, host codes, the records).
+#include <foreign_geometry.h>
 #include <gemkor/qw_session.h>
 #include <kora/cfi.h>
 #include <kora/error.h>
@@ -43,7 +44,7 @@ void make_memory_areas() {
   });
 }
 
-// Foreign-geometry cells report failure until the foreign-geometry callbacks are installed.
+// A foreign-geometry cell emptied by the caller reports failure.
 void foreign_geometry_unavailable(void*, int* ifail) { *ifail = 4; }
 void status_ok(int* ifail) { *ifail = 0; }
 
@@ -63,9 +64,7 @@ QW_FRU_close_f* g_cell_ffclos = &QK_FFCLOS;
 QW_FRU_read_f* g_cell_ffread = &QK_FFREAD;
 QW_FRU_write_f* g_cell_ffwrit = &QK_FFWRIT;
 QW_FRU_seek_f* g_cell_ffseek = &FFSEEK;
-QW_FRU_foreign_f* g_cell_foreign[6] = {&foreign_geometry_unavailable, &foreign_geometry_unavailable,
-                                       &foreign_geometry_unavailable, &foreign_geometry_unavailable,
-                                       &foreign_geometry_unavailable, &foreign_geometry_unavailable};
+QW_FRU_foreign_f* g_cell_foreign[6] = {&QK_FGCRCU, &QK_FGEVCU, &QK_FGPRCU, &QK_FGCRSU, &QK_FGEVSU, &QK_FGPRSU};
 
 QW_FRU_table_s g_table = {1,
                           &g_cell_fstart,

@@ -136,8 +136,8 @@ void QK_FFCLOS(const int* guise, const int* channel, const int* action, int* ifa
 // The indexed-I/O table.
 const QW_INDEXIO_table_s& FRUST__indexio_table();
 
-// The foreign-geometry cells of the callback table. Until the foreign-geometry callbacks are
-// installed they report failure (status 4).
+// The foreign-geometry cells of the callback table: the foreign-geometry callbacks; a null one is
+// replaced by a cell that reports failure (status 4).
 void FRUST__set_foreign_geometry_callbacks(QW_FRU_foreign_f* crcu, QW_FRU_foreign_f* evcu, QW_FRU_foreign_f* prcu,
                                            QW_FRU_foreign_f* crsu, QW_FRU_foreign_f* evsu, QW_FRU_foreign_f* prsu);
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-using TagSet = std::unordered_set<tag_t>;
+using TagSet = Kora::Mass::TagHashSet;
 
 class Exceptions {
  public:
@@ -153,7 +153,11 @@ std::vector<tag_t> ChildrenOfAssembly(tag_t occ_part) {
   return out;
 }
 
-TagSet ChildrenOccPartsForCalculation(tag_t occ_part, double accuracy, bool force) {
+}  // namespace
+
+namespace Kora::Mass {
+
+TagHashSet Utils::GetAllChildrenOccPartsForCalculation(unsigned int occ_part, double accuracy, bool force) {
   TagSet result;
   if (!PART_is_part(occ_part)) return result;
   bool need = force || NeedsRecalculation(occ_part, accuracy);
@@ -178,7 +182,7 @@ TagSet ChildrenOccPartsForCalculation(tag_t occ_part, double accuracy, bool forc
   }
   for (tag_t child : ChildrenOfAssembly(occ_part)) LoadPartPartially(child, false);
   for (tag_t child : ChildrenOfAssembly(occ_part)) {
-    for (tag_t sub : ChildrenOccPartsForCalculation(child, accuracy, false)) {
+    for (tag_t sub : Kora::Mass::Utils::GetAllChildrenOccPartsForCalculation(child, accuracy, false)) {
       for (tag_t po : OCC_ask_part_occs_of_occ_part(sub)) {
         if (IsCalculationComponent(display_name.c_str(), po, cset, exceptions.get())) result.insert(sub);
       }
@@ -189,6 +193,18 @@ TagSet ChildrenOccPartsForCalculation(tag_t occ_part, double accuracy, bool forc
   }
   result.erase(occ_part);
   return result;
+}
+
+}  // namespace Kora::Mass
+
+namespace {
+
+bool LoadPrototypePartially(tag_t occurrence, bool include_children) {
+  if (occurrence == NULL_TAG || !OCC_is_occurrence(occurrence)) return false;
+  Kora::Part::EnsurePrototypePartsLoaded loader;
+  loader.AddOccurrence(occurrence);
+  loader.SetIncludeChildren(include_children);
+  return Load(loader, false);
 }
 
 void EstablishRootPartOccurrences(tag_t occ_part, double accuracy, bool only_when_needed) {
@@ -207,20 +223,16 @@ void EstablishRootPartOccurrences(tag_t occ_part, double accuracy, bool only_whe
 
 }  // namespace
 
+bool MASSPR__load_prototype_partially(tag_t occurrence, bool include_children) {
+  return LoadPrototypePartially(occurrence, include_children);
+}
+
 bool MASSPR__load_part_fully(tag_t object, bool include_children) {
   if (object == NULL_TAG) return false;
   Kora::Part::EnsurePartsLoaded loader;
   loader.AddObjectInPart(object);
   loader.SetIncludeChildren(include_children);
   return Load(loader, true);
-}
-
-bool MASSPR__load_prototype_partially(tag_t occurrence, bool include_children) {
-  if (occurrence == NULL_TAG || !OCC_is_occurrence(occurrence)) return false;
-  Kora::Part::EnsurePrototypePartsLoaded loader;
-  loader.AddOccurrence(occurrence);
-  loader.SetIncludeChildren(include_children);
-  return Load(loader, false);
 }
 
 namespace Kora::Mass {
@@ -249,7 +261,9 @@ void Utils::CalculateMassProperties(int count, unsigned int* tags, const double&
     const tag_t tag = tags[i];
     if (!IsTagOK(tag)) continue;
     if (OCC_is_part_occurrence(tag)) {
-      const std::string name = DisplayName(OCC_ask_part_of_part_occ(tag));
+      char* occ_name = OCC_ask_part_occ_display_name(tag);
+      const std::string name = occ_name != nullptr ? occ_name : "";
+      SM_free(occ_name);
       InFailureScope(name.c_str(), [&] {
         const bool need = NeedsRecalculation(tag, accuracy);
         if (need && PmanUtils::HasSetPartExpression()) MASSPR__load_prototype_partially(tag, false);
@@ -258,7 +272,7 @@ void Utils::CalculateMassProperties(int count, unsigned int* tags, const double&
         SetDefaultRefSet(part);
         MASSPR_establish_props_of_po(tag, CONTEXT_ask_root_part(), accuracy, true, &work, exceptions.get());
         const tag_t occ_part = PART_ask_occ_part_of_part(part);
-        for (tag_t e : ChildrenOccPartsForCalculation(occ_part, accuracy, true)) pending.insert(e);
+        for (tag_t e : GetAllChildrenOccPartsForCalculation(occ_part, accuracy, true)) pending.insert(e);
         pending.insert(occ_part);
       });
     } else if (PART_is_part(tag)) {

@@ -1,7 +1,9 @@
-// Assigned mass values: reading an assigned set back from its value-type slot, and completing mass,
-// density and volume of the in-use set when some of them come from assigned sets.
+// Assigned mass values: reading an assigned set back from its value-type slot, storing and removing
+// assignments, and completing mass, density and volume of the in-use set when some of them come
+// from assigned sets.
 #include <kora/masspr_record.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <mass/mass_internal.h>
 #include <mass_utils.h>
 #include <massprops.h>
@@ -18,6 +20,8 @@ void NormaliseGivenState(MASSPR_cache_e* state) {
 }
 
 double Quotient(double a, double b) { return b > 0.0 ? a / b : 0.0; }
+
+bool IsSlot(int value_type) { return value_type >= 0 && value_type < MASSPR_N_VALUE_TYPES; }
 
 // A scope holding an initialised exceptions list.
 class Exceptions {
@@ -37,19 +41,32 @@ class Exceptions {
 namespace Kora::Mass {
 
 void Utils::GetAssignment(unsigned int tag, MASSPR_props_s* props, bool convert) {
-  if (props->value_type == MASSPR_value_legacy) return;
+  if (props == nullptr || !IsSlot(props->value_type)) return;
   const tag_t holder = GetMassContainer(tag, false);
   if (holder == NULL_TAG || !MASSPR__has_record(holder)) return;
+  // The record store reads the slot (the legacy regime keeps one set, which stands for every slot).
   MASSPR_props_s slot;
   MASSPR_init_properties(MASSPR_no_cache, &slot);
   slot.value_type = props->value_type;
-  if (MASSPR_ask_values(holder, &slot) == MASSPR_fail_no_record) return;
-  // Everything of the slot but its accuracy.
-  const double accuracy = props->accuracy;
-  const MASSPR_value_type_s value_type = props->value_type;
-  *props = slot;
-  props->accuracy = accuracy;
-  props->value_type = value_type;
+  if (MASSPR_ask_values(holder, &slot) != MASSPR_fail_none) return;
+  // The slot's states and values and the shared derive option; the accuracy, units and origins
+  // stay as the caller set them.
+  props->cache_state = slot.cache_state;
+  props->mass_state = slot.mass_state;
+  props->density_state = slot.density_state;
+  props->volume_state = slot.volume_state;
+  props->area_state = slot.area_state;
+  props->cofm_state = slot.cofm_state;
+  props->mofi_state = slot.mofi_state;
+  props->density = slot.density;
+  for (int k = 0; k < 2; ++k) {
+    props->mass[k] = slot.mass[k];
+    props->volume[k] = slot.volume[k];
+    props->area[k] = slot.area[k];
+  }
+  for (int k = 0; k < 4; ++k) props->cofm[k] = slot.cofm[k];
+  for (int k = 0; k < 7; ++k) props->mofi[k] = slot.mofi[k];
+  props->derive_option = slot.derive_option;
   if (OCC_is_part_occurrence(holder) && props->cache_state != MASSPR_no_cache &&
       props->cache_state != MASSPR_inherited) {
     double matrix[16];
@@ -57,6 +74,48 @@ void Utils::GetAssignment(unsigned int tag, MASSPR_props_s* props, bool convert)
     MASSPR_transform_properties(matrix, props);
   }
   if (convert) ConvertMassPropertiesUnits(props, true);
+}
+
+void Utils::SetAssignment(int count, unsigned int* tags, MASSPR_props_s* props) {
+  if (tags == nullptr || props == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    tag_t holder = GetMassContainer(tags[i], true);
+    if (holder == NULL_TAG) continue;
+    MASSPR_place_assertions_on_objects(1, &holder, props, false, true);
+    UpdateDerivedValue(tags[i], holder, props);
+  }
+}
+
+void Utils::RemoveAssignment(int count, unsigned int* tags, MASSPR_value_type_s type) {
+  if (tags == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    const tag_t holder = GetMassContainer(tags[i], true);
+    if (holder == NULL_TAG) continue;
+    RemoveAssignmentRecord(holder, type);
+    MASSPR__raise_cache_invalidated(tags[i]);
+  }
+}
+
+void Utils::RemoveAssignmentRecord(unsigned int container, MASSPR_value_type_s type) {
+  if (container == NULL_TAG || !IsSlot(type) || !MASSPR__has_record(container)) return;
+  Kora::MASSPR* record = MASSPR__ask_record(container, true);
+  if (record == nullptr) return;
+  // The origins stay: a source may name the cleared slot until the sources are refreshed.
+  const int t = type;
+  for (const Kora::OM::AttributeId& state :
+       {Kora::MASSPR::m_ststatAttId, Kora::MASSPR::m_massstAttId, Kora::MASSPR::m_densstAttId,
+        Kora::MASSPR::m_volstAttId, Kora::MASSPR::m_areastAttId, Kora::MASSPR::m_cofmstAttId,
+        Kora::MASSPR::m_mofistAttId}) {
+    OM_set_int_elem(record, state, t, MASSPR_no_cache);
+  }
+  OM_set_real_elem(record, Kora::MASSPR::m_densityAttId, t, 0.0);
+  for (int k = 0; k < 2; ++k) {
+    OM_set_real_elem(record, Kora::MASSPR::m_massAttId, 2 * t + k, 0.0);
+    OM_set_real_elem(record, Kora::MASSPR::m_volumeAttId, 2 * t + k, 0.0);
+    OM_set_real_elem(record, Kora::MASSPR::m_areaAttId, 2 * t + k, 0.0);
+  }
+  for (int k = 0; k < 4; ++k) OM_set_real_elem(record, Kora::MASSPR::m_cofmAttId, 4 * t + k, 0.0);
+  for (int k = 0; k < 7; ++k) OM_set_real_elem(record, Kora::MASSPR::m_mofiAttId, 7 * t + k, 0.0);
 }
 
 void Utils::UpdateDerivedValue(unsigned int tag, unsigned int container, MASSPR_props_s* given) {
@@ -129,6 +188,14 @@ void Utils::UpdateDerivedValue(unsigned int tag, unsigned int container, MASSPR_
         in_use.mass_state = MASSPR_implied;
       }
     }
+  }
+  // An occurrence's values are read in the assembly's frame; its record keeps them in its own axes.
+  if (OCC_is_part_occurrence(container) && in_use.cache_state != MASSPR_no_cache) {
+    double matrix[16];
+    double inverse[16];
+    OCC_ask_ps_xform_of_part_occ(container, matrix);
+    if (!OCC_invert_transform(matrix, inverse)) return;
+    MASSPR_transform_properties(inverse, &in_use);
   }
   MASSPR_store_values(container, &in_use, true);
 }

@@ -119,6 +119,11 @@ void MASSPR__set_in_migrate_process(bool on);
 // A loaded part occurrence, occurrence part, part or solid body.
 bool MASSPR__is_mass_properties_object(tag_t tag);
 
+// ---- Limits (mass_limits.cpp) ----
+// Reads the limits of one record holder (an unset limit keeps the caller's value); true when at
+// least one status is set, false with the limits untouched when it carries no readable record.
+bool MASSPR__read_limit_record(tag_t container, MASSPR_limits_s* limits);
+
 // ---- Reference sets (mass_ref_sets.cpp) ----
 // Version 1 to 3 of the record of a part that keeps its legacy reference set; true when it changed.
 bool MASSPR__check_and_set_legacy_refset_version(tag_t tag);

@@ -1,16 +1,25 @@
 // Migration of mass data written by the legacy weight management: a legacy in-use set becomes the
 // computed or the asserted set with value sources to match, weight limits give the limit statuses,
-// and part occurrences below a part get a cached computed state.
+// and part occurrences below a part get a cached computed state; and the post-load migrator that
+// does this for parts saved by older releases.
 #include <kora/masspr_record.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/part_attribute.h>
+#include <kora/error.h>
+#include <kora/part_history.h>
 #include <kora/rm.h>
+#include <mass_migration.h>
+#include <mass_pman_utils.h>
+#include <mass_toggle.h>
 #include <mass/mass_internal.h>
 #include <mass_utils.h>
 #include <massprops.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -79,6 +88,21 @@ void Collect(tag_t occ, std::vector<tag_t>* out, std::set<tag_t>* seen) {
   for (tag_t child : OCC_ask_children_of_part_occ(occ)) Collect(child, out, seen);
 }
 
+bool HasMassRecord(tag_t tag) { return MASSPR__has_record(tag); }
+
+// A history list freed on every way out.
+class HistoryList {
+ public:
+  HistoryList() : list_(PART_create_history_list()) {}
+  ~HistoryList() { PART_delete_history_list(list_); }
+  HistoryList(const HistoryList&) = delete;
+  HistoryList& operator=(const HistoryList&) = delete;
+  PART_history_list_t get() const { return list_; }
+
+ private:
+  PART_history_list_t list_;
+};
+
 bool Migratable(tag_t holder) {
   if (holder == NULL_TAG) return false;
   const MASSPR_cache_e state = MASSPR_ask_cache_state(holder, MASSPR_value_legacy);
@@ -143,7 +167,7 @@ void Utils::PartMigrator(unsigned int part, bool load_components) {
     if (migrated) MASSPR_set_cache_state_only(occ, MASSPR_value_computed, MASSPR_cached);
   }
   for (tag_t tag : collected) {
-    if (MASSPR__has_record(tag)) MigrateMassProps(tag);
+    if (HasMassRecord(tag)) MigrateMassProps(tag);
   }
   const tag_t attribute = RM_start_type_cycle_in_part(part, 11);
   if (!Migratable(attribute)) return;
@@ -151,8 +175,50 @@ void Utils::PartMigrator(unsigned int part, bool load_components) {
   for (tag_t po : OCC_ask_part_occs_of_occ_part(PART_ask_occ_part_of_part(part))) {
     if (!IsTagOK(po) || !IsPartOccurrenceEntity(po)) continue;
     MASSPR_set_cache_state_only(po, MASSPR_value_computed, MASSPR_cached);
-    if (MASSPR__has_record(po)) MigrateMassProps(po);
+    if (HasMassRecord(po)) MigrateMassProps(po);
   }
 }
 
 }  // namespace Kora::Mass
+
+namespace Kora::MassUtils {
+
+unsigned int BaseMigrator::GetPart() const {
+  if (MACH__checking_level != 0 && m_tagPart == NULL_TAG) {
+    ERROR_assertion_failed(__FILE__, __LINE__, "m_tagPart != NULL_TAG");
+  }
+  return m_tagPart;
+}
+
+int BaseMigrator::GetSavedRelease(const char* prefix, unsigned int part) {
+  if (MACH__checking_level != 0 && part == NULL_TAG) ERROR_assertion_failed(__FILE__, __LINE__, "tagPart != NULL_TAG");
+  HistoryList history;
+  PART_ask_history_of_part(part, history.get());
+  if (PART_ask_num_histories(history.get()) < 2) return 0;
+  const char* release = nullptr;
+  PART_ask_info_of_nth_history(history.get(), 1, &release, nullptr, nullptr);
+  if (release == nullptr || prefix == nullptr) return 0;
+  const char* found = std::strstr(release, prefix);
+  if (found == nullptr || std::strlen(found) <= 3) return 0;
+  return std::atoi(found + 2);
+}
+
+Qv1872PostMigrator::~Qv1872PostMigrator() = default;
+
+void Qv1872PostMigrator::Migrate() {
+  if (!Kora::Mass::FeatureToggleUtils::IsEnabled() || !Kora::Mass::PmanUtils::IsMigrateOnPartLoad()) return;
+  const unsigned int part = GetPart();
+  const int release = GetSavedRelease("QV ", part);
+  const MASSPR_version_s version = MASSPR_ask_version(part);
+  if (release >= MASS_MIGRATION_RELEASE && version != MASSPR_version_legacy) return;
+  Kora::Mass::Utils::PartMigrator(part, true);
+}
+
+}  // namespace Kora::MassUtils
+
+void CreatePostMigrator(int migration_point, unsigned int part,
+                        Kora::Memory::SharedPtr<Kora::Part::IPartMigrator>& migrator) {
+  if (MACH__checking_level != 0 && part == NULL_TAG) ERROR_assertion_failed(__FILE__, __LINE__, "tagPart != NULL_TAG");
+  if (migration_point != Kora::MassUtils::MASS_POST_MIGRATION_POINT) return;
+  migrator = Kora::Memory::MakeShared<Kora::MassUtils::Qv1872PostMigrator>(part);
+}

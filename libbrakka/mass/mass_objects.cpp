@@ -1,8 +1,10 @@
 // Object resolution and value queries of the mass component: the tag test, the record holder of an
-// object, the component object of a part, single-part mode, the in-migration flag, and the
-// computed and in-use values of one object.
+// object, the component object of a part, the solid body behind a tag, single-part mode, the
+// in-migration flag, the computed and in-use values of one object or a selection, and the derived
+// properties of a selection's values or limits.
 #include <entity/solid_topol.h>
 #include <kora/context.h>
+#include <kora/features.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
@@ -15,6 +17,8 @@
 #include <mass/mass_internal.h>
 #include <mass_utils.h>
 #include <massprops.h>
+
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,60 @@ MASSPR_props_s Cleared(MASSPR_value_type_s value_type) {
   MASSPR_init_properties(MASSPR_no_cache, &set);
   set.value_type = value_type;
   return set;
+}
+
+// Mass over density and mass over volume: a divisor that is not positive gives 0, so that no
+// infinity or NaN is published as a value.
+double Quotient(double dividend, double divisor) { return divisor > 0.0 ? dividend / divisor : 0.0; }
+
+class Exceptions {
+ public:
+  Exceptions() { MASSPR_init_exceptions(&list_); }
+  ~Exceptions() { MASSPR_free_exceptions(&list_); }
+  Exceptions(const Exceptions&) = delete;
+  Exceptions& operator=(const Exceptions&) = delete;
+  QF_WEIGHT_exceptions_s* get() { return &list_; }
+
+ private:
+  QF_WEIGHT_exceptions_s list_;
+};
+
+// A set of the limits of an object (7 the minima, 8 the maxima): the quantities whose limit is
+// set, asserted; the centre and the inertia only when all their components are set.
+void SetOfLimits(tag_t tag, bool maxima, MASSPR_props_s* set) {
+  MASSPR_limits_s limits{};
+  Kora::Mass::Utils::GetMassLimits(tag, &limits, false);
+  MASSPR_init_properties(MASSPR_unknown, set);
+  set->cache_state = MASSPR_asserted;
+  const int k = maxima ? 0 : 1;
+  if (limits.massStatus[k]) {
+    set->mass[0] = limits.mass[k];
+    set->mass_state = MASSPR_asserted;
+  }
+  if (limits.densityStatus[k]) {
+    set->density = limits.density[k];
+    set->density_state = MASSPR_asserted;
+  }
+  if (limits.volumeStatus[k]) {
+    set->volume[0] = limits.volume[k];
+    set->volume_state = MASSPR_asserted;
+  }
+  if (limits.areaStatus[k]) {
+    set->area[0] = limits.area[k];
+    set->area_state = MASSPR_asserted;
+  }
+  bool centre = true;
+  for (int i = 0; i < 3; ++i) centre = centre && limits.gravityCenterStatus[i][k];
+  if (centre) {
+    set->cofm_state = MASSPR_asserted;
+    for (int i = 0; i < 3; ++i) set->cofm[i] = limits.gravityCenter[i][k];
+  }
+  bool inertia = true;
+  for (int i = 0; i < 6; ++i) inertia = inertia && limits.inertiaStatus[i][k];
+  if (inertia) {
+    set->mofi_state = MASSPR_asserted;
+    for (int i = 0; i < 6; ++i) set->mofi[i] = limits.inertia[i][k];
+  }
 }
 
 }  // namespace
@@ -78,6 +136,23 @@ unsigned int Utils::GetMassContainer(unsigned int tag, bool refuse_subset) {
   return RM_is_entity(tag) && RM_ask_entity_type(tag) == 11 ? tag : NULL_TAG;
 }
 
+unsigned int Utils::GetPartMassContainerOfPartOcc(unsigned int tag) {
+  if (!IsTagOK(tag) || !OCC_is_part_occurrence(tag)) return NULL_TAG;
+  const tag_t attribute = OCC_ask_part_attr_of_part_occ(tag);
+  return attribute != NULL_TAG ? attribute : OCC_ask_part_ref_of_part_occ(tag);
+}
+
+unsigned int Utils::GetValidSolidBody(unsigned int tag) {
+  if (!IsTagOK(tag)) return NULL_TAG;
+  if (OCC_is_occurrence(tag) && !OCC_is_part_occurrence(tag)) tag = OCC_ask_prototype_of_occ(tag);
+  if (IsSolidBody(tag)) return tag;
+  if (FREC_is_frec(tag)) {
+    const tag_t body = FREC_ask_body_eid(tag);
+    return IsSolidBody(body) ? body : NULL_TAG;
+  }
+  return NULL_TAG;
+}
+
 unsigned int Utils::GetValidComponentObject(unsigned int tag) {
   if (tag == NULL_TAG) return NULL_TAG;
   if (OCC_is_part_occurrence(tag)) return tag;
@@ -104,18 +179,16 @@ bool Utils::GetComputedMassProperties(unsigned int tag, MASSPR_props_s* props, b
   return result;
 }
 
-void Utils::GetMassProperties(unsigned int tag, MASSPR_props_s* props, bool convert,
-                              QF_WEIGHT_exceptions_s* exceptions, bool occurrence_values) {
+void Utils::GetMassProperties(unsigned int tag, MASSPR_props_s* props, bool convert, QF_WEIGHT_exceptions_s* exceptions,
+                              bool occurrence_values) {
   if (tag == NULL_TAG) return;
   const MASSPR_value_type_s type = props->value_type;
   if (type == MASSPR_value_computed) {
     GetComputedMassProperties(tag, props, false, exceptions, occurrence_values);
   } else if (type >= MASSPR_value_asserted && type <= MASSPR_value_user_defined_4) {
+    // An occurrence shows the assignments of its part unless its own are asked for.
     const unsigned int source =
-        OCC_is_part_occurrence(tag) && !occurrence_values
-            ? (OCC_ask_part_attr_of_part_occ(tag) != NULL_TAG ? OCC_ask_part_attr_of_part_occ(tag)
-                                                               : OCC_ask_part_ref_of_part_occ(tag))
-            : tag;
+        OCC_is_part_occurrence(tag) && !occurrence_values ? GetPartMassContainerOfPartOcc(tag) : tag;
     GetAssignment(source, props, false);
   } else if (type == MASSPR_value_legacy) {
     MASSPR_props_s computed = Cleared(MASSPR_value_legacy);
@@ -145,7 +218,7 @@ void Utils::GetMassProperties(unsigned int tag, MASSPR_props_s* props, bool conv
     } else if (set_asserted && computed.volume_state == MASSPR_implied) {
       props->volume_state = MASSPR_implied;
       if (occurrence_values && valid(d)) {
-        props->volume[0] = slots[d].density > 0.0 ? computed.mass[0] / slots[d].density : 0.0;
+        props->volume[0] = Quotient(computed.mass[0], slots[d].density);
         props->volume[1] = 0.0;
       } else {
         props->volume[0] = computed.volume[0];
@@ -177,7 +250,7 @@ void Utils::GetMassProperties(unsigned int tag, MASSPR_props_s* props, bool conv
     } else if (set_asserted && computed.density_state == MASSPR_implied) {
       props->density_state = MASSPR_implied;
       if (occurrence_values && valid(m) && valid(v)) {
-        props->density = slots[v].volume[0] > 0.0 ? slots[m].mass[0] / slots[v].volume[0] : 0.0;
+        props->density = Quotient(slots[m].mass[0], slots[v].volume[0]);
       } else {
         props->density = computed.density;
       }
@@ -203,6 +276,50 @@ void Utils::GetMassProperties(unsigned int tag, MASSPR_props_s* props, bool conv
     return;
   }
   if (convert) ConvertMassPropertiesUnits(props, true);
+}
+
+void Utils::GetMassProperties(int count, const unsigned int* tags, MASSPR_props_s* props, bool convert,
+                              QF_WEIGHT_exceptions_s* exceptions, bool occurrence_values) {
+  if (count <= 0 || tags == nullptr || props == nullptr) return;
+  if (count == 1) {
+    GetMassProperties(tags[0], props, convert, exceptions, occurrence_values);
+    return;
+  }
+  std::vector<MASSPR_props_s> sets(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    sets[i] = Cleared(props->value_type);
+    GetMassProperties(tags[i], &sets[i], false, exceptions, occurrence_values);
+  }
+  // A sum with a part that has no usable values would be no sum of the selection.
+  for (const MASSPR_props_s& set : sets) {
+    if (set.cache_state != MASSPR_cached && set.cache_state != MASSPR_asserted) return;
+  }
+  MASSPR_sum_properties(count, sets.data(), props);
+  if (convert) ConvertMassPropertiesUnits(props, true);
+}
+
+void Utils::GetMassOtherProperties(int count, unsigned int* tags, MassValueType type, double* const properties,
+                                   double* const axes, bool convert) {
+  if (properties == nullptr || axes == nullptr) return;
+  const size_t n = count > 0 && tags != nullptr ? static_cast<size_t>(count) : 0;
+  std::vector<MASSPR_props_s> sets(n, MASSPR_props_s{});
+  for (size_t i = 0; i < n; ++i) {
+    if (type >= 0 && type <= 6) {
+      sets[i].value_type = static_cast<MASSPR_value_type_s>(type - 1);
+      Exceptions exceptions;
+      GetMassProperties(tags[i], &sets[i], false, exceptions.get(), true);
+    } else if (type == 7 || type == 8) {
+      SetOfLimits(tags[i], type == 8, &sets[i]);
+    }
+  }
+  MASSPR_props_s sum;
+  MASSPR_init_properties(MASSPR_no_cache, &sum);
+  MASSPR_sum_properties(static_cast<int>(n), sets.data(), &sum);
+  MASSPR_calculate_other_props(&sum, properties, axes);
+  if (!convert) return;
+  for (int i = 6; i <= 8; ++i) properties[i] = ConvertMassLengthUnit(properties[i], true);
+  for (int i : {9, 10, 11, 15, 16, 17, 18, 31, 32, 33}) properties[i] = ConvertInertiaUnit(properties[i], true);
+  for (int i = 34; i <= 40; ++i) properties[i] = ConvertLengthUnit(properties[i], true);
 }
 
 }  // namespace Kora::Mass

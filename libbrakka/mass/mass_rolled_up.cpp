@@ -321,4 +321,36 @@ void Utils::AssignRolledUpAttributes(tag_t tag) {
   for (const Derived& d : rest) write_derived(d);
 }
 
+namespace {
+
+// Depth first over the part occurrences below an occurrence, parents before their children.
+void AssignBelow(tag_t occ) {
+  for (tag_t child : OCC_ask_children_of_part_occ(occ)) {
+    Utils::AssignRolledUpAttributes(child);
+    AssignBelow(child);
+  }
+}
+
+}  // namespace
+
+void Utils::AssignRolledUpAttributesToPartOccAndChildren(unsigned int tag) {
+  if (tag == NULL_TAG) return;
+  const tag_t occ = GetValidComponentObject(tag);
+  if (occ == NULL_TAG) return;
+  AssignRolledUpAttributes(occ);
+  AssignBelow(occ);
+  AssignRolledUpAttributes(PART_ask_part_of_object(occ));
+}
+
+void Utils::AssignRolledUpAttributesToPartOccAndParents(unsigned int tag) {
+  if (tag == NULL_TAG) return;
+  const tag_t occ = GetValidComponentObject(tag);
+  if (occ == NULL_TAG) return;
+  AssignRolledUpAttributes(occ);
+  if (const tag_t parent = OCC_ask_parent_part_occ(occ); parent != NULL_TAG) {
+    AssignRolledUpAttributesToPartOccAndParents(parent);
+  }
+  AssignRolledUpAttributes(PART_ask_part_of_object(occ));
+}
+
 }  // namespace Kora::Mass

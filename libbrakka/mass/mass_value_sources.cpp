@@ -1,10 +1,11 @@
 // Value sources of mass records: which value-type slot each quantity of the in-use set comes from,
 // their completeness, the filling of missing sources with the computed set (rebuilding the in-use
 // set), and the text that names a source.
+#include <entity/solid_topol.h>
 #include <kora/context.h>
 #include <kora/error.h>
-#include <kora/masspr_record.h>
 #include <kora/mach.h>
+#include <kora/masspr_record.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/part.h>
@@ -13,6 +14,7 @@
 #include <kora/part_structure.h>
 #include <kora/weight.h>
 #include <mass/mass_internal.h>
+#include <mass_full_props.h>
 #include <mass_pman_utils.h>
 #include <mass_utils.h>
 #include <massprops.h>
@@ -47,68 +49,57 @@ MASSPR_value_source_s Cleared() {
 
 bool Named(int origin) { return origin >= 0 && origin < MASSPR_N_VALUE_TYPES; }
 
-class Exceptions {
- public:
-  Exceptions() { MASSPR_init_exceptions(&list_); }
-  ~Exceptions() { MASSPR_free_exceptions(&list_); }
-  Exceptions(const Exceptions&) = delete;
-  Exceptions& operator=(const Exceptions&) = delete;
-  QF_WEIGHT_exceptions_s* get() { return &list_; }
+bool IsSolidBody(tag_t tag) {
+  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  return object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId);
+}
 
- private:
-  QF_WEIGHT_exceptions_s list_;
-};
+}  // namespace
 
-void SetValueSourceRecord(tag_t container, tag_t object, const MASSPR_value_source_s& sources) {
-  if (container == NULL_TAG) return;
+namespace Kora::Mass {
+
+void Utils::SetValueSourceRecored(unsigned int container, unsigned int object, MASSPR_value_source_s* sources_in) {
+  if (container == NULL_TAG || sources_in == nullptr) return;
+  const MASSPR_value_source_s& sources = *sources_in;
   Kora::MASSPR* record = nullptr;
   const MASSPR_fail_type_e made = MASSPR__create_record(container, &record);
   if (made != MASSPR_fail_none && made != MASSPR_fail_record_exists) return;
   record = MASSPR__ask_record(container, true);
-  if (record == nullptr || !MASSPR__is_mass_properties_object(object)) return;
-  // The six value sets of the object.
-  MASSPR_props_s data[MASSPR_N_VALUE_TYPES];
-  Exceptions exceptions;
-  for (int t = 0; t < MASSPR_N_VALUE_TYPES; ++t) {
-    MASSPR_init_properties(MASSPR_no_cache, &data[t]);
-    data[t].value_type = static_cast<MASSPR_value_type_s>(t);
-    if (t == 0) {
-      Kora::Mass::Utils::GetComputedMassProperties(object, &data[t], false, exceptions.get(),
-                                                   OCC_is_occurrence(object));
-    } else {
-      Kora::Mass::Utils::GetAssignment(object, &data[t], false);
-    }
-  }
+  if (record == nullptr) return;
+  // The six value sets of the object, in base units.
+  const Kora::Memory::SharedPtr<MassPropDataSet> set = MassPropDataSet::GetMassPropDataSet(object, false);
+  if (!set) return;
+  const auto data = [&set](int type) -> const MASSPR_props_s& { return *set->GetMassProp(type); };
   MASSPR_props_s p;
   MASSPR_init_properties(MASSPR_no_cache, &p);
-  p.accuracy = data[0].accuracy;
+  p.accuracy = data(0).accuracy;
   p.derive_option = sources.deriveOption;
   OM_set_int(record, Kora::MASSPR::m_massOriginAttId, sources.massOrigin);
   if (Named(sources.massOrigin)) {
-    p.mass_state = data[sources.massOrigin].mass_state;
-    p.mass[0] = data[sources.massOrigin].mass[0];
+    p.mass_state = data(sources.massOrigin).mass_state;
+    p.mass[0] = data(sources.massOrigin).mass[0];
   }
   OM_set_int(record, Kora::MASSPR::m_densityOriginAttId, sources.densityOrigin);
   if (Named(sources.densityOrigin)) {
-    p.density_state = data[sources.densityOrigin].density_state;
-    p.density = data[sources.densityOrigin].density;
+    p.density_state = data(sources.densityOrigin).density_state;
+    p.density = data(sources.densityOrigin).density;
   }
   OM_set_int(record, Kora::MASSPR::m_volumeOriginAttId, sources.volumeOrigin);
   if (Named(sources.volumeOrigin)) {
-    p.volume_state = data[sources.volumeOrigin].volume_state;
-    p.volume[0] = data[sources.volumeOrigin].volume[0];
+    p.volume_state = data(sources.volumeOrigin).volume_state;
+    p.volume[0] = data(sources.volumeOrigin).volume[0];
   }
   OM_set_int(record, Kora::MASSPR::m_areaOriginAttId, sources.areaOrigin);
   if (Named(sources.areaOrigin)) {
-    p.area_state = data[sources.areaOrigin].area_state;
-    p.area[0] = data[sources.areaOrigin].area[0];
+    p.area_state = data(sources.areaOrigin).area_state;
+    p.area[0] = data(sources.areaOrigin).area[0];
   }
   for (int k = 0; k < 3; ++k) {
     const int origin = sources.gravityCenterOrigin[k];
     OM_set_int_elem(record, Kora::MASSPR::m_gravityCenterOriginAttId, k, origin);
     if (Named(origin)) {
-      p.cofm_state = data[origin].cofm_state;
-      p.cofm[k] = data[origin].cofm[k];
+      p.cofm_state = data(origin).cofm_state;
+      p.cofm[k] = data(origin).cofm[k];
     }
   }
   p.cofm[3] = 0.0;
@@ -116,8 +107,8 @@ void SetValueSourceRecord(tag_t container, tag_t object, const MASSPR_value_sour
     const int origin = sources.inertiaOrigin[k];
     OM_set_int_elem(record, Kora::MASSPR::m_inertiaOriginAttId, k, origin);
     if (Named(origin)) {
-      p.mofi_state = data[origin].mofi_state;
-      p.mofi[k] = data[origin].mofi[k];
+      p.mofi_state = data(origin).mofi_state;
+      p.mofi[k] = data(origin).mofi[k];
     }
   }
   p.mofi[6] = 0.0;
@@ -143,8 +134,12 @@ void SetValueSourceRecord(tag_t container, tag_t object, const MASSPR_value_sour
   }
   tag_t holder = container;
   MASSPR_place_assertions_on_objects(1, &holder, &p, false, true);
-  Kora::Mass::Utils::UpdateDerivedValue(object, container, &p);
+  UpdateDerivedValue(object, container, &p);
 }
+
+}  // namespace Kora::Mass
+
+namespace {
 
 bool RefreshValueSources(tag_t object) {
   if (OCC_is_shadow_part_occ(object)) object = OCC_ask_real_part_occ(object);
@@ -165,7 +160,10 @@ bool RefreshValueSources(tag_t object) {
 namespace Kora::Mass {
 
 void Utils::GetValueSource(unsigned int tag, MASSPR_value_source_s* sources) {
-  const tag_t container = GetMassContainer(tag, false);
+  GetValueSourceRecord(GetMassContainer(tag, false), sources);
+}
+
+void Utils::GetValueSourceRecord(unsigned int container, MASSPR_value_source_s* sources) {
   if (container == NULL_TAG || sources == nullptr) return;
   const Kora::MASSPR* record = MASSPR__ask_record(container, false);
   if (record == nullptr) return;
@@ -192,15 +190,16 @@ bool Utils::IsValueSourceUpToDate(unsigned int tag) {
 void Utils::SetValueSources(int count, unsigned int* tags, MASSPR_value_source_s* sources) {
   for (int i = 0; i < count; ++i) {
     const tag_t tag = tags[i];
+    if (!IsTagOK(tag)) continue;
     if (PART_is_part(tag)) {
+      // A loaded part is its own occurrence part here; the part attribute holds its record.
       if (RTENV_ask_cpd_active() && PART_is_subset_part(tag)) {
         ERROR_raise(__FILE__, __LINE__, WEIGHT_ERR_SUBSET_DISABLED,
                     "Setting value sources for a subset type is disabled");
       }
-      SetValueSourceRecord(RM_start_type_cycle_in_part(tag, 11), tag, *sources);
-    } else if (OCC_is_part_occurrence(tag) || OCC_is_part_reference(tag) ||
-               (IsTagOK(tag) && GetMassContainer(tag, false) == tag)) {
-      SetValueSourceRecord(tag, tag, *sources);
+      SetValueSourceRecored(RM_start_type_cycle_in_part(tag, 11), tag, sources);
+    } else if (OCC_is_part_occurrence(tag) || OCC_is_part_reference(tag) || IsSolidBody(tag)) {
+      SetValueSourceRecored(tag, tag, sources);
     }
   }
 }

@@ -80,12 +80,3 @@ int QX_face_ask_normal_and_vertex_of_PSMFace(tag_t face, double point[3], double
   return status;
 }
 
-void es7033(const tag_t* body, const int* /*code*/, tag_t* face) {
-  *face = NULL_TAG;
-  if (!ES_solid_is_a_body(*body)) return;
-  int count = 0;
-  tag_t* faces = nullptr;
-  ES_solid_ask_faces(*body, false, &count, &faces);
-  if (count > 0) *face = faces[0];
-  if (faces != nullptr) SM_free(faces);
-}

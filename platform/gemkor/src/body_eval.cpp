@@ -19,37 +19,6 @@
 namespace gemkor {
 namespace {
 
-// 3 solid, 2 sheet or face, 1 wire or edge; 0 for what has no measure.
-int dimension_of(const TopolRef& t) {
-  if (t.kind == kTopolKinds) {
-    switch (t.data->type) {
-      case QW_BODY_type_solid_c:
-        return 3;
-      case QW_BODY_type_sheet_c:
-        return 2;
-      case QW_BODY_type_wire_c:
-        return 1;
-      default:
-        return 0;
-    }
-  }
-  switch (t.kind) {
-    case kRegion:
-      return 3;
-    case kFace:
-    case kShell:
-      return 2;
-    case kEdge:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-const TopoDS_Shape& shape_of(const TopolRef& t) {
-  return t.kind == kTopolKinds ? t.data->shape : t.data->shape_of(t.kind, t.index);
-}
-
 double edge_length(const TopoDS_Shape& edge) {
   GProp_GProps p;
   BRepGProp::LinearProperties(edge, p);
@@ -131,6 +100,37 @@ int first_fault(const BRepCheck_Analyzer& analyzer, const TopoDS_Shape& shape) {
 }
 
 }  // namespace
+
+int dimension_of(const TopolRef& t) {
+  if (t.kind == kTopolKinds) {
+    switch (t.data->type) {
+      case QW_BODY_type_solid_c:
+        return 3;
+      case QW_BODY_type_sheet_c:
+        return 2;
+      case QW_BODY_type_wire_c:
+        return 1;
+      default:
+        return 0;
+    }
+  }
+  switch (t.kind) {
+    case kRegion:
+      return 3;
+    case kFace:
+    case kShell:
+      return 2;
+    case kEdge:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+const TopoDS_Shape& shape_of(const TopolRef& t) {
+  return t.kind == kTopolKinds ? t.data->shape : t.data->shape_of(t.kind, t.index);
+}
+
 }  // namespace gemkor
 
 using namespace gemkor;

@@ -150,20 +150,26 @@ void knots_of(int n, const int* mults, const double* knots, TColStd_Array1OfReal
 
 int make_bcurve(const QW_BCURVE_sf_s* sf, bool two_d) {
   must(sf);
+  // The vertex dimension says whether weights come with the vertices; the rational flag of the
+  // form may disagree with it (unit weights flagged rational, weights not flagged).
   const int dim = sf->vertex_dim;
-  const bool rational = sf->is_rational != QW_LOGICAL_false;
-  const int expected = two_d ? (rational ? 3 : 2) : (rational ? 4 : 3);
-  if (dim != expected || sf->degree < 1 || sf->n_vertices < 2 || !sf->vertex) fail(QW_ERROR_bad_value);
+  const int cartesian = two_d ? 2 : 3;
+  if ((dim != cartesian && dim != cartesian + 1) || sf->degree < 1 || sf->n_vertices < 2 || !sf->vertex) {
+    fail(QW_ERROR_bad_value);
+  }
+  const bool weighted = dim == cartesian + 1;
   TColgp_Array1OfPnt poles(1, sf->n_vertices);
   TColStd_Array1OfReal weights(1, sf->n_vertices);
+  bool rational = false;
   for (int i = 0; i < sf->n_vertices; ++i) {
     const double* v = sf->vertex + static_cast<size_t>(i) * dim;
-    double w = rational ? v[dim - 1] : 1.0;
+    double w = weighted ? v[dim - 1] : 1.0;
     if (!std::isfinite(w) || !(w > 0.0)) fail(QW_ERROR_bad_value);
     double x = v[0] / w, y = v[1] / w, z = two_d ? 0.0 : v[2] / w;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) fail(QW_ERROR_bad_value);
     poles(i + 1) = gp_Pnt(x, y, z);
     weights(i + 1) = w;
+    rational = rational || w != 1.0;
   }
   TColStd_Array1OfReal knots;
   TColStd_Array1OfInteger mults;
@@ -188,6 +194,23 @@ int make_bcurve(const QW_BCURVE_sf_s* sf, bool two_d) {
   } catch (const Standard_Failure&) {
     fail(QW_ERROR_bad_value);
   }
+}
+
+// The open form of a periodic B-curve (n_vertices + degree + 1 knots), the curve itself otherwise.
+Handle(Geom_BSplineCurve) open_form_of(const Handle(Geom_BSplineCurve) & c) {
+  if (!c->IsPeriodic()) return c;
+  Handle(Geom_BSplineCurve) open = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+  open->SetNotPeriodic();
+  return open;
+}
+
+// The open form of a surface periodic in either direction, the surface itself otherwise.
+Handle(Geom_BSplineSurface) open_form_of(const Handle(Geom_BSplineSurface) & s) {
+  if (!s->IsUPeriodic() && !s->IsVPeriodic()) return s;
+  Handle(Geom_BSplineSurface) open = Handle(Geom_BSplineSurface)::DownCast(s->Copy());
+  if (open->IsUPeriodic()) open->SetUNotPeriodic();
+  if (open->IsVPeriodic()) open->SetVNotPeriodic();
+  return open;
 }
 
 Handle(Geom_BSplineCurve) as_bspline(int tag) {
@@ -402,7 +425,9 @@ QW_ERROR_code_t QW_BCURVE_ask(int bcurve, QW_BCURVE_sf_s* bcurve_sf) {
       "QW_BCURVE_ask", "OUTBSC",
       [&] {
         must(bcurve_sf);
-        Handle(Geom_BSplineCurve) c = as_bspline(bcurve);
+        // A periodic curve is answered in its open form, still flagged periodic and closed.
+        const Handle(Geom_BSplineCurve) curve = as_bspline(bcurve);
+        const Handle(Geom_BSplineCurve) c = open_form_of(curve);
         const bool two_d = need(bcurve).geom->dimension == 2;
         const bool rational = c->IsRational();
         QW_BCURVE_sf_s sf;
@@ -423,8 +448,8 @@ QW_ERROR_code_t QW_BCURVE_ask(int bcurve, QW_BCURVE_sf_s* bcurve_sf) {
         sf.form = QW_BCURVE_form_unset_c;
         sf.knot_type = QW_knot_unset_c;
         answer_knots(c->Knots(), c->Multiplicities(), sf.n_knots, sf.knot_mult, sf.knot);
-        sf.is_periodic = c->IsPeriodic() ? QW_LOGICAL_true : QW_LOGICAL_false;
-        sf.is_closed = c->IsClosed() ? QW_LOGICAL_true : QW_LOGICAL_false;
+        sf.is_periodic = curve->IsPeriodic() ? QW_LOGICAL_true : QW_LOGICAL_false;
+        sf.is_closed = curve->IsPeriodic() || c->IsClosed() ? QW_LOGICAL_true : QW_LOGICAL_false;
         sf.self_intersecting = QW_self_int_unset_c;
         *bcurve_sf = sf;
       },
@@ -436,23 +461,26 @@ QW_ERROR_code_t QW_BSURF_create(const QW_BSURF_sf_s* sf, int* bsurf) {
     must(sf);
     must(bsurf);
     *bsurf = 0;
-    const bool rational = sf->is_rational != QW_LOGICAL_false;
+    // The vertex dimension says whether weights come with the vertices, whatever the rational flag.
     const int dim = sf->vertex_dim;
     const int nu = sf->n_u_vertices, nv = sf->n_v_vertices;
-    if (dim != (rational ? 4 : 3) || nu < 2 || nv < 2 || sf->u_degree < 1 || sf->v_degree < 1 || !sf->vertex) {
+    if ((dim != 3 && dim != 4) || nu < 2 || nv < 2 || sf->u_degree < 1 || sf->v_degree < 1 || !sf->vertex) {
       fail(QW_ERROR_bad_value);
     }
+    const bool weighted = dim == 4;
+    bool rational = false;
     TColgp_Array2OfPnt poles(1, nu, 1, nv);
     TColStd_Array2OfReal weights(1, nu, 1, nv);
     for (int i = 0; i < nu; ++i) {
       for (int j = 0; j < nv; ++j) {
         const double* v = sf->vertex + (static_cast<size_t>(i) * nv + j) * dim;
-        double w = rational ? v[3] : 1.0;
+        double w = weighted ? v[3] : 1.0;
         if (!std::isfinite(w) || !(w > 0.0)) fail(QW_ERROR_bad_value);
         gp_Pnt p(v[0] / w, v[1] / w, v[2] / w);
         if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) fail(QW_ERROR_bad_value);
         poles(i + 1, j + 1) = p;
         weights(i + 1, j + 1) = w;
+        rational = rational || w != 1.0;
       }
     }
     TColStd_Array1OfReal uk, vk;
@@ -460,10 +488,32 @@ QW_ERROR_code_t QW_BSURF_create(const QW_BSURF_sf_s* sf, int* bsurf) {
     knots_of(sf->n_u_knots, sf->u_knot_mult, sf->u_knot, uk, um);
     knots_of(sf->n_v_knots, sf->v_knot_mult, sf->v_knot, vk, vm);
     const bool up = sf->is_u_periodic != QW_LOGICAL_false, vp = sf->is_v_periodic != QW_LOGICAL_false;
+    // A periodic direction may come in its open form (n_vertices + degree + 1 knots in that
+    // direction): it is made open and then periodic when it closes, as for curves.
+    auto total = [](const TColStd_Array1OfInteger& m) {
+      int n = 0;
+      for (int i = m.Lower(); i <= m.Upper(); ++i) n += m(i);
+      return n;
+    };
+    const bool u_open = up && total(um) == nu + sf->u_degree + 1;
+    const bool v_open = vp && total(vm) == nv + sf->v_degree + 1;
     try {
-      Handle(Geom_BSplineSurface) s =
-          rational ? new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, sf->u_degree, sf->v_degree, up, vp)
-                   : new Geom_BSplineSurface(poles, uk, vk, um, vm, sf->u_degree, sf->v_degree, up, vp);
+      Handle(Geom_BSplineSurface) s = rational ? new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, sf->u_degree,
+                                                                         sf->v_degree, up && !u_open, vp && !v_open)
+                                               : new Geom_BSplineSurface(poles, uk, vk, um, vm, sf->u_degree,
+                                                                         sf->v_degree, up && !u_open, vp && !v_open);
+      if (u_open && s->IsUClosed()) {
+        try {
+          s->SetUPeriodic();
+        } catch (const Standard_Failure&) {
+        }
+      }
+      if (v_open && s->IsVClosed()) {
+        try {
+          s->SetVPeriodic();
+        } catch (const Standard_Failure&) {
+        }
+      }
       *bsurf = new_surface(s);
     } catch (const Standard_Failure&) {
       fail(QW_ERROR_bad_value);
@@ -471,13 +521,18 @@ QW_ERROR_code_t QW_BSURF_create(const QW_BSURF_sf_s* sf, int* bsurf) {
   });
 }
 
-QW_ERROR_code_t QW_BSURF_ask(int bsurf, QW_BSURF_sf_s* bsurf_sf) {
+// The standard form of a B-surface; periodic directions in their open form, or as the kernel
+// keeps them (n_vertices + 1 knots).
+static QW_ERROR_code_t ask_bsurf(const char* name, int bsurf, QW_BSURF_sf_s* bsurf_sf, bool open) {
   return call(
-      "QW_BSURF_ask", "OUTBSS",
+      name, "OUTBSS",
       [&] {
         must(bsurf_sf);
-        Handle(Geom_BSplineSurface) s = Handle(Geom_BSplineSurface)::DownCast(basis(geom(bsurf, Kind::surf).surface));
-        if (s.IsNull()) fail(QW_ERROR_wrong_class, bsurf);
+        const Handle(Geom_BSplineSurface) surface =
+            Handle(Geom_BSplineSurface)::DownCast(basis(geom(bsurf, Kind::surf).surface));
+        if (surface.IsNull()) fail(QW_ERROR_wrong_class, bsurf);
+        // A periodic direction in its open form is still flagged periodic and closed.
+        const Handle(Geom_BSplineSurface) s = open ? open_form_of(surface) : surface;
         const bool rational = s->IsURational() || s->IsVRational();
         QW_BSURF_sf_s sf;
         sf.u_degree = s->UDegree();
@@ -501,13 +556,21 @@ QW_ERROR_code_t QW_BSURF_ask(int bsurf, QW_BSURF_sf_s* bsurf_sf) {
         sf.vertex = kernel_array(v);
         answer_knots(s->UKnots(), s->UMultiplicities(), sf.n_u_knots, sf.u_knot_mult, sf.u_knot);
         answer_knots(s->VKnots(), s->VMultiplicities(), sf.n_v_knots, sf.v_knot_mult, sf.v_knot);
-        sf.is_u_periodic = s->IsUPeriodic() ? QW_LOGICAL_true : QW_LOGICAL_false;
-        sf.is_v_periodic = s->IsVPeriodic() ? QW_LOGICAL_true : QW_LOGICAL_false;
-        sf.is_u_closed = s->IsUClosed() ? QW_LOGICAL_true : QW_LOGICAL_false;
-        sf.is_v_closed = s->IsVClosed() ? QW_LOGICAL_true : QW_LOGICAL_false;
+        sf.is_u_periodic = surface->IsUPeriodic() ? QW_LOGICAL_true : QW_LOGICAL_false;
+        sf.is_v_periodic = surface->IsVPeriodic() ? QW_LOGICAL_true : QW_LOGICAL_false;
+        sf.is_u_closed = surface->IsUPeriodic() || s->IsUClosed() ? QW_LOGICAL_true : QW_LOGICAL_false;
+        sf.is_v_closed = surface->IsVPeriodic() || s->IsVClosed() ? QW_LOGICAL_true : QW_LOGICAL_false;
         *bsurf_sf = sf;
       },
       kAsk);
+}
+
+QW_ERROR_code_t QW_BSURF_ask(int bsurf, QW_BSURF_sf_s* bsurf_sf) {
+  return ask_bsurf("QW_BSURF_ask", bsurf, bsurf_sf, true);
+}
+
+QW_ERROR_code_t QW_BSURF__ask_own_form(int bsurf, QW_BSURF_sf_s* bsurf_sf) {
+  return ask_bsurf("QW_BSURF__ask_own_form", bsurf, bsurf_sf, false);
 }
 
 QW_ERROR_code_t QW_OFFSET_create(const QW_OFFSET_sf_s* offset_sf, int* offset) {

@@ -202,6 +202,13 @@ struct Frustrum {
   QW_FRU_read_f* ffread = nullptr;
   QW_FRU_write_f* ffwrit = nullptr;
   QW_FRU_seek_f* ffseek = nullptr;
+  // Foreign geometry: create, evaluate, parameterise curves and surfaces.
+  QW_FRU_foreign_f* fgcrcu = nullptr;
+  QW_FRU_foreign_f* fgevcu = nullptr;
+  QW_FRU_foreign_f* fgprcu = nullptr;
+  QW_FRU_foreign_f* fgcrsu = nullptr;
+  QW_FRU_foreign_f* fgevsu = nullptr;
+  QW_FRU_foreign_f* fgprsu = nullptr;
 };
 
 struct Kernel {
@@ -312,6 +319,11 @@ struct TopolRef {
   int index;
 };
 TopolRef need_topol(int tag, Kind kind);
+// The measure a topological entity has: 3 solid or region, 2 sheet, face or shell, 1 wire or edge,
+// 0 for what has none.
+int dimension_of(const TopolRef& t);
+// The shape of a topological entity (the body's own for a body).
+const TopoDS_Shape& shape_of(const TopolRef& t);
 // Any topological entity (body included: kind -1, index -1).
 TopolRef need_any_topol(int tag);
 Record& add_record(int tag, Record record);

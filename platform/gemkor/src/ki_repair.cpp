@@ -136,7 +136,9 @@ struct View {
         data(need_body(b).body_data.get()),
         graph(graph_of(b)),
         distances_(graph.faces.size()),
-        intervals_(graph.edges.size()) {}
+        intervals_(graph.edges.size()),
+        edge_curves_(graph.edges.size()),
+        loops_reversed_(graph.faces.size()) {}
 
   const TopoDS_Shape* shape(int tag) const {
     const Record* r = find(tag);
@@ -198,6 +200,34 @@ struct View {
     last = known->last;
     return known->against;
   }
+  // Whether the vertex's point lies farther than its tolerance from the edge's curve. The curve's
+  // point at the vertex's end of the edge's interval answers most of these questions without a
+  // projection: the vertex lies no farther from the curve than from that point.
+  bool vertex_beyond_edge_curve(int vi, int e) const {
+    const BrepGraph::Vertex& gv = graph.vertices[vi];
+    const BrepGraph::Edge& ge = graph.edges[e];
+    const double tolerance = effective_tolerance(gv.tolerance);
+    double first = 0.0, last = 0.0;
+    const bool against = interval(e, first, last);
+    const double at = (vi == ge.vertex[0]) != against ? first : last;
+    if (gv.point.Distance(ge.curve->Value(at)) <= tolerance) return false;
+    return distance_to_curve(ge.curve, gv.point) > tolerance;
+  }
+  // Whether the face's loops run the wrong way round its normal: the point at infinity of its
+  // parameters classifies as inside. Answered once per face (the body check asks it too).
+  bool loops_reversed(int f) const {
+    std::optional<bool>& known = loops_reversed_[f];
+    if (!known) {
+      const TopoDS_Shape* fs = shape(graph.faces[f].tag);
+      try {
+        BRepTopAdaptor_FClass2d classifier(TopoDS::Face(*fs), Precision::PConfusion());
+        known = classifier.PerformInfinitePoint() == TopAbs_IN;
+      } catch (const Standard_Failure&) {
+        known = true;
+      }
+    }
+    return *known;
+  }
   // The distance of the point from the face's surface.
   double distance_to_face_surface(int f, const gp_Pnt& p) const {
     std::unique_ptr<SurfaceDistance>& d = distances_[f];
@@ -237,7 +267,7 @@ struct View {
     const TopoDS_Shape* fs = shape(gf.tag);
     if (!es || !fs || ge.curve.IsNull() || gf.surface.IsNull()) return false;
     double first = 0.0, last = 0.0;
-    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(*es), first, last);
+    const Handle(Geom_Curve)& c = edge_curve(e, first, last);
     double p_first = 0.0, p_last = 0.0;
     Handle(Geom2d_Curve) pc;
     try {
@@ -263,7 +293,7 @@ struct View {
     const TopoDS_Shape* fs = shape(gf.tag);
     if (!es || !fs || ge.curve.IsNull() || gf.surface.IsNull()) return 0.0;
     double first = 0.0, last = 0.0;
-    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(*es), first, last);
+    const Handle(Geom_Curve)& c = edge_curve(e, first, last);
     double worst = 0.0;
     for (int i = 0; i <= 10; ++i) {
       worst = std::max(worst, distance_to_face_surface(f, c->Value(first + (last - first) * i / 10.0)));
@@ -276,8 +306,26 @@ struct View {
     double first = 0.0, last = 0.0;
     bool against = false;
   };
+  struct EdgeCurve {
+    Handle(Geom_Curve) curve;
+    double first = 0.0, last = 0.0;
+  };
+  // The curve of the edge's shape over its range, as the shape holds it.
+  const Handle(Geom_Curve) & edge_curve(int e, double& first, double& last) const {
+    std::optional<EdgeCurve>& known = edge_curves_[e];
+    if (!known) {
+      EdgeCurve c;
+      c.curve = BRep_Tool::Curve(TopoDS::Edge(*shape(graph.edges[e].tag)), c.first, c.last);
+      known = std::move(c);
+    }
+    first = known->first;
+    last = known->last;
+    return known->curve;
+  }
   mutable std::vector<std::unique_ptr<SurfaceDistance>> distances_;  // by face
   mutable std::vector<std::optional<Interval>> intervals_;           // by edge
+  mutable std::vector<std::optional<EdgeCurve>> edge_curves_;        // by edge
+  mutable std::vector<std::optional<bool>> loops_reversed_;          // by face
 };
 
 struct Fault {
@@ -412,8 +460,7 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
         for (int k = 0; k < 2; ++k) {
           int vi = ge.vertex[k];
           if (vi < 0 || (k == 1 && vi == ge.vertex[0]) || !g.vertices[vi].has_point) continue;
-          const auto& gv = g.vertices[vi];
-          if (distance_to_curve(ge.curve, gv.point) > effective_tolerance(gv.tolerance)) off.push_back(gv.tag);
+          if (v.vertex_beyond_edge_curve(vi, static_cast<int>(e))) off.push_back(g.vertices[vi].tag);
         }
         if (!off.empty()) out.push_back({QW_CHECK_vertex_not_on_curve_c, ge.tag, tag_list(off)});
       }
@@ -465,12 +512,7 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
         for (int e : v.edges_of_face(static_cast<int>(f))) complete = complete && !g.edges[e].curve.IsNull();
         const TopoDS_Shape* fs = v.shape(gf.tag);
         if (!complete || !fs) continue;
-        try {
-          BRepTopAdaptor_FClass2d classifier(TopoDS::Face(*fs), Precision::PConfusion());
-          if (classifier.PerformInfinitePoint() == TopAbs_IN) out.push_back({QW_CHECK_loops_inconsistent_c, gf.tag, 0});
-        } catch (const Standard_Failure&) {
-          out.push_back({QW_CHECK_loops_inconsistent_c, gf.tag, 0});
-        }
+        if (v.loops_reversed(static_cast<int>(f))) out.push_back({QW_CHECK_loops_inconsistent_c, gf.tag, 0});
       }
       return;
     case QWP_CHECK_edge_surfaces_c:

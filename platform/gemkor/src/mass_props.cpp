@@ -45,37 +45,6 @@ constexpr const char* kDensityDefinition = "KDL/ZOVA_DENSITY";
 
 double precision_of(double accuracy) { return std::clamp(1.0 - accuracy, kFinestPrecision, kCoarsestPrecision); }
 
-// 3 solid, 2 sheet or face, 1 wire or edge; 0 for what has no measure.
-int dimension_of(const TopolRef& t) {
-  if (t.kind == kTopolKinds) {
-    switch (t.data->type) {
-      case QW_BODY_type_solid_c:
-        return 3;
-      case QW_BODY_type_sheet_c:
-        return 2;
-      case QW_BODY_type_wire_c:
-        return 1;
-      default:
-        return 0;
-    }
-  }
-  switch (t.kind) {
-    case kRegion:
-      return 3;
-    case kFace:
-    case kShell:
-      return 2;
-    case kEdge:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-const TopoDS_Shape& shape_of(const TopolRef& t) {
-  return t.kind == kTopolKinds ? t.data->shape : t.data->shape_of(t.kind, t.index);
-}
-
 bool all_faces_elementary(const TopoDS_Shape& shape) {
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
     Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(ex.Current()));

@@ -140,6 +140,12 @@ QW_ERROR_code_t QW_SESSION_register_fru_2(const QW_FRU_table_s* table) {
         f.ffread = table->ffread ? *table->ffread : nullptr;
         f.ffwrit = table->ffwrit ? *table->ffwrit : nullptr;
         f.ffseek = table->ffseek ? *table->ffseek : nullptr;
+        f.fgcrcu = table->fgcrcu ? *table->fgcrcu : nullptr;
+        f.fgevcu = table->fgevcu ? *table->fgevcu : nullptr;
+        f.fgprcu = table->fgprcu ? *table->fgprcu : nullptr;
+        f.fgcrsu = table->fgcrsu ? *table->fgcrsu : nullptr;
+        f.fgevsu = table->fgevsu ? *table->fgevsu : nullptr;
+        f.fgprsu = table->fgprsu ? *table->fgprsu : nullptr;
         // Memory handed out by the old allocator stays with it; the free callback of the new
         // table frees it, as the host's allocator is one allocator behind both tables.
         K().fru = f;

@@ -67,18 +67,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, unsigned flags,
                                    int count, const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
                                    OM::SizeFunction size) {
-  OM::ClassRegistration r;
-  r.name = name;
-  r.class_id = id;
-  r.class_number = 1000;
-  r.flags = flags;
-  r.attribute_count = count;
-  r.attributes = attributes;
-  r.superclass = superclass;
-  r.schema_module = "Kora::Attr";
-  r.create = create;
-  r.size = size;
-  return r;
+  return OM::SchemaClassRegistration("Kora::Attr", name, id, superclass, flags, count, attributes, create, size);
 }
 
 OM::ClassRegistrant g_attribute(Registration("Kora::Attr::UserAttribute", &UserAttributeClassId,

@@ -298,6 +298,11 @@ void BSRF_fix_bsurf_degen(BSRF_data_s* data, double tolerance, BCEV_state_list_p
   }
 }
 
+BSRF_data_s* BSRF_new_data() {
+  ++g_live_surfaces;
+  return new BSRF_data_s;
+}
+
 void ev4350(BSRF_data_s* data) {
   if (!data) return;
   --g_live_surfaces;

@@ -49,6 +49,22 @@ void CONTEXT_set_display_part(tag_t part) {
 
 tag_t CONTEXT_ask_root_part() { return g_context.display_part; }
 
+CONTEXT_root_part_context_s CONTEXT_ask_root_part_context() {
+  return CONTEXT_root_part_context_s{g_context.display_part, g_context.work_part};
+}
+
+void CONTEXT_set_root_and_work_part_quiet(tag_t part) {
+  CheckPart(part);
+  CONTEXT_set_display_part(part);
+  SetWorkPart(part, false);
+}
+
+void CONTEXT_restore_root_part_context_quiet(const CONTEXT_root_part_context_s& context) {
+  auto live = [](tag_t part) { return part != NULL_TAG && PART_is_part(part) ? part : NULL_TAG; };
+  CONTEXT_set_display_part(live(context.root_part));
+  SetWorkPart(live(context.work_part), false);
+}
+
 void CONTEXT_check_world() {
   int faults = 0;
   auto check = [&](tag_t part, const char* what) {

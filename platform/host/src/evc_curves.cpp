@@ -173,6 +173,8 @@ void BcurvePoint(const QF_CURVE_struct_s& ev, double t, double point[3]) {
 
 QF_CURVE_struct_s* EVC_initialize(tag_t curve) { return Keep(Own(curve)); }
 
+QF_CURVE_struct_s* EVC_adopt(std::unique_ptr<QF_CURVE_struct_s> evaluator) { return Keep(std::move(evaluator)); }
+
 QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve) {
   std::unique_ptr<QF_CURVE_struct_s> ev = Own(curve);
   if (ev->num_poles > 0) return Keep(std::move(ev));

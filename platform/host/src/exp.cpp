@@ -57,18 +57,7 @@ const OM::AttributeDescriptor kGroupAttributes[] = {
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, unsigned flags,
                                    int count, const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
                                    OM::SizeFunction size) {
-  OM::ClassRegistration r;
-  r.name = name;
-  r.class_id = id;
-  r.class_number = 1000;
-  r.flags = flags;
-  r.attribute_count = count;
-  r.attributes = attributes;
-  r.superclass = superclass;
-  r.schema_module = "Kora::EXP";
-  r.create = create;
-  r.size = size;
-  return r;
+  return OM::SchemaClassRegistration("Kora::EXP", name, id, superclass, flags, count, attributes, create, size);
 }
 
 OM::ClassRegistrant g_generic(Registration("Kora::EXP_generic", &EXP_genericClassId, "Kora::OM::TaggedObject",
@@ -444,6 +433,22 @@ tag_t EXP_create_expression(tag_t part, const char* type_name, const char* text,
 
 tag_t EXP_create_number_expression(tag_t part, const char* text, const Kora::Part::Unit::TypeRef& unit) {
   return EXP_create_expression(part, "Number", text, unit);
+}
+
+int EXP_create_sys_exp_with_units_all_errors(tag_t part, const char* formula, const Kora::Part::Unit::TypeRef& unit,
+                                             tag_t* expression) {
+  *expression = NULL_TAG;
+  try {
+    std::string name;
+    for (int n = 0;; ++n) {
+      name = "p" + std::to_string(n);
+      if (!PART_is_part(part) || Kora::Named(part, name) == nullptr) break;
+    }
+    *expression = EXP_create_number_expression(part, (name + "=" + (formula ? formula : "")).c_str(), unit);
+  } catch (const Kora::Error::Exception& e) {
+    return e.askCode();
+  }
+  return 0;
 }
 
 int EXP_delete_expression(tag_t expression) {

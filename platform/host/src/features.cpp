@@ -125,6 +125,11 @@ const char* FREC_ask_name(tag_t feature) { return OM_ask_text(Kora::Need(feature
 
 std::vector<tag_t> FREC_ask_bodies(tag_t feature) { return OM_ask_tags(Kora::Need(feature), Feature::bodiesAttId); }
 
+tag_t FREC_ask_body_eid(tag_t feature) {
+  const std::vector<tag_t> bodies = FREC_ask_bodies(feature);
+  return bodies.empty() ? NULL_TAG : bodies.front();
+}
+
 void PARTNAV_addFeatureDependency(tag_t feature, tag_t parent) {
   Feature* f = Kora::Need(feature);
   Feature* p = Kora::Need(parent);

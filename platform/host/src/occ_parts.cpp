@@ -13,8 +13,10 @@
 #include <kora/part_attribute.h>
 #include <kora/part_state.h>
 #include <kora/rm.h>
+#include <kora/sm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "live_index.h"
@@ -345,3 +347,15 @@ const int OCC_unsuppress_comp_reason = CALLBACK_add_reason("OCC: unsuppress comp
 const int OCC_suppress_part_occ_reason = CALLBACK_add_reason("OCC: suppress part occurrence");
 const int OCC_unsuppress_part_occ_reason = CALLBACK_add_reason("OCC: unsuppress part occurrence");
 const int OCC_post_delete_comp_reason = CALLBACK_add_reason("OCC: post delete component");
+
+char* OCC_ask_part_occ_display_name(tag_t part_occ) {
+  if (!OCC_is_part_occurrence(part_occ)) return nullptr;
+  const tag_t component = OCC_ask_component_of_part_occ(part_occ);
+  const char* name = component != NULL_TAG ? ASSY_ask_component_name(component) : nullptr;
+  if (name != nullptr && *name != '\0') {
+    char* copy = static_cast<char*>(SM_alloc(std::strlen(name) + 1));
+    std::memcpy(copy, name, std::strlen(name) + 1);
+    return copy;
+  }
+  return PART_name_for_display(1, OCC_ask_part_of_part_occ(part_occ));
+}

@@ -167,7 +167,8 @@ struct TypeCodes {
     const int keys[] = {0xc040020, 0x10040,   0x40010581, 0x605a4,   0xc080700, 0xc0c0720,  0x20740,    0xc0c0760,
                         0x10780,   0x107a1,   0xc0407c0,  0xc0407e0, 0x10820,   0x10840,    0x10861,    0x10881,
                         0xc0408a0, 0xc0408c0, 0x1c08e2,   0x11ee0,   0x53540,   0xc043580,  0xc0435a0,  0xc1035c0,
-                        0xc043a20, 0x33560,   0xc141700,  0x8065d03, 0x8023ec3, 0x480f3c03, 0x48094163, 0xc015ca1};
+                        0xc043a20, 0x33560,   0xc141700,  0x8065d03, 0x8023ec3, 0x480f3c03, 0x48094163, 0xc015ca1,
+                        0xc0443a0, 0xe0802,    0xe0902};
     for (int key : keys) {
       int* entry = RM__record_type_codes[RM_record_type_of_key(key)];
       entry[0] = key;
@@ -477,6 +478,16 @@ bool RM_has_records(tag_t entity) {
   if (RM__carrier_has_object_records(entity)) return true;
   Store* s = FindStore(ReadEntity(entity));
   return s != nullptr && s->records != nullptr && !s->records->empty();
+}
+
+std::vector<int> RM_ask_record_keys(tag_t entity) {
+  std::vector<int> keys;
+  Store* s = FindStore(ReadEntity(entity));
+  if (s == nullptr || s->records == nullptr) return keys;
+  for (const auto& [key, r] : *s->records) {
+    if (!r.units.empty() || !r.texts.empty()) keys.push_back(key);
+  }
+  return keys;
 }
 
 // ---- Whole items -----------------------------------------------------------------------------------

@@ -16,6 +16,11 @@ std::vector<tag_t>& ToDelete() {
   return tags;
 }
 
+int& UpdatesRun() {
+  static int runs = 0;
+  return runs;
+}
+
 void Log(std::vector<tag_t>& log, tag_t tag) {
   if (tag == NULL_TAG || std::find(log.begin(), log.end(), tag) != log.end()) return;
   log.push_back(tag);
@@ -25,6 +30,7 @@ void Log(std::vector<tag_t>& log, tag_t tag) {
 
 void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
 void UPDATE_log_object_to_delete(tag_t object) { Log(ToDelete(), object); }
+void UPDATE_log_entity_to_delete(tag_t entity) { Log(ToDelete(), entity); }
 std::vector<tag_t> UPDATE_ask_entities_to_update() { return ToUpdate(); }
 std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
 
@@ -45,3 +51,11 @@ void UPDATE_clear_logs() {
   ToUpdate().clear();
   ToDelete().clear();
 }
+
+int UPDATE_do_update() {
+  ++UpdatesRun();
+  UPDATE_process_logs();
+  return 0;
+}
+
+int UPDATE_ask_n_updates() { return UpdatesRun(); }

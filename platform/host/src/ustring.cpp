@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 
 namespace Kora {
 
@@ -32,6 +33,24 @@ UString UString::Format(const char* format, ...) {
   UString out = VFormat(format, args);
   va_end(args);
   return out;
+}
+
+UString UString::from_locale(const char* text) {
+  if (text == nullptr) return UString();
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) {
+    return UString(text);
+  }
+  std::string out;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+    if (*c < 0x80) {
+      out += static_cast<char>(*c);
+    } else {
+      out += static_cast<char>(0xC0 | (*c >> 6));
+      out += static_cast<char>(0x80 | (*c & 0x3F));
+    }
+  }
+  return UString(std::move(out));
 }
 
 bool UString::EqualsNoCase(const UString& other) const {

@@ -1,7 +1,9 @@
 // Geometry of BREP records: asked of a body's tree in model units (and in an occurrence's frame),
 // converted by mappings, attached to a caller's records with its checks, deleted, and freed with
 // every array and sub-record; asked arcs leave no matrix entities behind.
+#include <gemkor/qw_face_trim.h>
 #include <gemkor/qw_geom_make.h>
+#include <gemkor/qw_query_body.h>
 #include <kernel/brep_internal.h>
 #include <kora/assy.h>
 #include <kora/matrix_entities.h>
@@ -16,6 +18,7 @@
 namespace {
 
 using brep_trees::BrepTest;
+using brep_trees::States;
 using brep_trees::Tree;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -232,6 +235,11 @@ TEST_F(BrepTest, AttachingChecksTheRecordTheOrientationAndTheGeometryType) {
   QW_ENTITY_is(curve, &alive);
   EXPECT_FALSE(alive);
   EXPECT_EQ(QX_BREP_delete_geometry(edge), 1);
+  // The fin that took no curve has none to give.
+  QF_BREP_geometry_s none{};
+  int orientation = 0;
+  EXPECT_EQ(QX_BREP_ask_geometry(fin, nullptr, nullptr, &none, &orientation, nullptr), 1);
+  EXPECT_EQ(none.type, QF_BREP_NO_GEOMETRY);
   t.root = edge;
   QX_BREP_release_topology(face, [](void*) {});
   QX_BREP_release_topology(fin, [](void*) {});
@@ -258,6 +266,86 @@ TEST_F(BrepTest, AnArcsMatrixGivesItsCircleItsCentreAxisAndReference) {
   EXPECT_NEAR(circle.basis_set.ref_direction.coord[1], 1.0, 1e-15);
   EXPECT_NEAR(circle.basis_set.axis.coord[2], 1.0, 1e-15);
   EXPECT_NEAR(t.root->private_data->interval[1], kPi, 1e-15);
+}
+
+// A band of a cylinder asked as a B-surface covers the whole of the face, also where its angles run
+// past the surface's period.
+TEST_F(BrepTest, AFaceAskedAsABsurfaceCoversTheWholeFace) {
+  QW_CYL_sf_s cyl{{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}}, 0.01};
+  int surf = 0;
+  ASSERT_EQ(QW_CYL_create(&cyl, &surf), 0);
+  const double box[4] = {-1.0, 1.0, 0.0, 0.02};
+  int sheet = 0;
+  ASSERT_EQ(QW_SURF_make_sheet_body(surf, box, &sheet), 0);
+  QW_GEOM_delete_single(surf);
+  const QueriesSolid band = MakeSolid(part_, sheet);
+  const int from[] = {201}, to[] = {207};
+  const QF_BREP_mapping_s mapping{1, from, to};
+  AskedTree t;
+  ASSERT_EQ(QX_BREP_ask_topology(band.body, nullptr, &t.root, nullptr), 0);
+  QF_BREP_geometry_s g{};
+  int orientation = 0;
+  ASSERT_EQ(
+      QX_BREP_ask_geometry(OfType(t.root, QF_BREP_FACE_TOPO).front(), nullptr, &mapping, &g, &orientation, nullptr), 0);
+  ASSERT_EQ(g.type, QF_BREP_BSURFACE);
+  // The band runs from angle -1 to 1: poles on both sides of the x axis, out to 10 sin 1.
+  double low = 0.0, high = 0.0;
+  const QF_BREP_bsurface_s& b = g.geom.bsurface;
+  for (int k = 0; k < b.num_poles_u * b.num_poles_v; ++k) {
+    low = std::min(low, b.poles[4 * k + 1] / b.poles[4 * k + 3]);
+    high = std::max(high, b.poles[4 * k + 1] / b.poles[4 * k + 3]);
+  }
+  EXPECT_NEAR(low, -10.0 * std::sin(1.0), 1e-3);
+  EXPECT_NEAR(high, 10.0 * std::sin(1.0), 1e-3);
+  QX_BREP_free_geometry_data(&g, nullptr);
+}
+
+// A B-surface closed round in u (a quadratic loop of five poles, the last on the first, in each
+// row) attaches as a periodic surface and asks back with order + poles knots.
+TEST_F(BrepTest, AClosedBsurfaceAttachesAndAsksBackInFull) {
+  std::vector<double> u_knots = {0, 0, 0, 1, 2, 3, 3, 3}, v_knots = {0, 0, 1, 1}, poles;
+  const double loop[5][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}, {10, 0}};
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 5; ++i) poles.insert(poles.end(), {loop[i][0], loop[i][1], 20.0 * j, 1});
+  }
+  QF_BREP_geometry_s g{};
+  g.type = QF_BREP_BSURFACE;
+  g.geom.bsurface = QF_BREP_bsurface_s{5, 2, 3, 2, 0, u_knots.data(), v_knots.data(), poles.data()};
+  Tree t;
+  t.root = t.Record(QF_BREP_FACE_TOPO);
+  States states;
+  ASSERT_EQ(QX_BREP_attach_geometry(t.root, &g, 1, nullptr, &states.list), 0);
+  const int surface = static_cast<int>(t.root->private_data->geometry_tag);
+  ASSERT_NE(surface, 0);
+  double params[4];
+  int bounds[4];
+  ASSERT_EQ(QW_SURF_ask_params(surface, params, bounds), 0);
+  EXPECT_EQ(bounds[0], QW_PARAM_bound_periodic_c);
+
+  QF_BREP_geometry_s back{};
+  int orientation = 0;
+  ASSERT_EQ(QX_BREP_ask_geometry(t.root, nullptr, nullptr, &back, &orientation, nullptr), 0);
+  ASSERT_EQ(back.type, QF_BREP_BSURFACE);
+  const QF_BREP_bsurface_s& b = back.geom.bsurface;
+  ASSERT_EQ(b.order_u, 3);
+  // Every knot of the record is there and ascends: order + poles of them.
+  for (int i = 1; i < b.num_poles_u + b.order_u; ++i) EXPECT_LE(b.knots_u[i - 1], b.knots_u[i]) << i;
+  // Attached again, it is the same surface.
+  Tree copy;
+  copy.root = copy.Record(QF_BREP_FACE_TOPO);
+  ASSERT_EQ(QX_BREP_attach_geometry(copy.root, &back, 1, nullptr, nullptr), 0);
+  const int again = static_cast<int>(copy.root->private_data->geometry_tag);
+  double again_params[4];
+  ASSERT_EQ(QW_SURF_ask_params(again, again_params, bounds), 0);
+  for (double a : {0.0, 0.3, 0.8}) {
+    for (double v : {0.0, 0.5}) {
+      QW_VECTOR_s p[3], q[3];
+      ASSERT_EQ(QW_SURF_eval(surface, params[0] + a * (params[1] - params[0]), v, p), 0);
+      ASSERT_EQ(QW_SURF_eval(again, again_params[0] + a * (again_params[1] - again_params[0]), v, q), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[0].coord[k], q[0].coord[k], 1e-12) << a << " " << v;
+    }
+  }
+  QX_BREP_free_geometry_data(&back, nullptr);
 }
 
 // A fin's attached parameter-space curve comes back over its interval [0, 1].

@@ -2,6 +2,7 @@
 // their states, the refusals of the solid path, trimmed sheets from asked trees and from loops of
 // parameter-space B-curves, gaps between trimming curves, and failures of the host body.
 #include <gemkor/ki_repair.h>
+#include <gemkor/qw_geom_make.h>
 #include <kernel/brep_internal.h>
 #include <kora/context.h>
 #include <kora/part_files.h>
@@ -161,6 +162,51 @@ TEST_F(BrepTest, TheSolidPathRefusesTreesItCannotMake) {
   states.list = nullptr;
   EXPECT_EQ(QX_BREP_make_body(block.tree.root, &body, &states.list), 0);
   EXPECT_NE(body, 0u);
+}
+
+// An edge whose curve the kernel refuses is reported with its record, and the record keeps the
+// curve and sense it was given (a reversed edge is not turned round twice when made again).
+TEST_F(BrepTest, ARefusedCurveIsReportedAndLeftAsItWasGiven) {
+  Block block;
+  block.reversed_line[0] = true;
+  block.Build();
+  ASSERT_EQ(block.Attach(), 0);
+  QF_BREP_topology_s* edge = block.edges[0];
+  ASSERT_EQ(QX_BREP_delete_geometry(edge), 0);
+  // A curve in parameter space has no place on an edge.
+  std::vector<double> uv = {0, 0, 1, 0};
+  std::vector<int> mults = {2, 2};
+  std::vector<double> knots = {0, 1};
+  QW_BCURVE_sf_s sf;
+  sf.degree = 1;
+  sf.n_vertices = 2;
+  sf.vertex_dim = 2;
+  sf.vertex = uv.data();
+  sf.n_knots = 2;
+  sf.knot_mult = mults.data();
+  sf.knot = knots.data();
+  int flat = 0;
+  ASSERT_EQ(QW_BCURVE_create_2d(&sf, &flat), 0);
+  edge->private_data->geometry_tag = static_cast<unsigned int>(flat);
+  ASSERT_EQ(edge->private_data->sense, -1);
+
+  States states;
+  tag_t body = 0;
+  EXPECT_EQ(QX_BREP_make_body(block.tree.root, &body, &states.list), QX_BREP_ERR_ATTACH);
+  EXPECT_EQ(body, 0u);
+  const QX_BREP_state_s* refused = states.Find(229);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->topology, edge);
+  EXPECT_EQ(edge->private_data->geometry_tag, static_cast<unsigned int>(flat));
+  EXPECT_EQ(edge->private_data->sense, -1);
+
+  // With its line again the tree makes the block.
+  ASSERT_EQ(QX_BREP_delete_geometry(edge), 0);
+  ASSERT_EQ(block.Attach(), 0);
+  QX_BREP_free_states(states.list);
+  states.list = nullptr;
+  ASSERT_EQ(QX_BREP_make_body(block.tree.root, &body, &states.list), 0);
+  EXPECT_NEAR(VolumeMm3(KernelOf(body)), 100000.0, 1e-6);
 }
 
 struct RepairCase {

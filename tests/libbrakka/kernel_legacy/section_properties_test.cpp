@@ -1,6 +1,7 @@
 // The legacy section-property record completed for sections and solids (in the work coordinate
 // system too), the gathering of partial results, Gauss integrals over a face's surface, the point
 // and normal at the middle of a face, and the selection as a legacy list.
+#include <es_sheets.h>
 #include <gemkor/gemkor.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>

@@ -467,7 +467,7 @@ TEST_F(GeometryAskCreateTest, ALineSegmentAnswersItsKernelLength) {
 const std::vector<double> kLoopKnots = {0, 0, 0, 1, 2, 3, 3, 3};
 const std::vector<double> kLoopPoles = {10, 0, 0, 1, 0, 10, 0, 1, -10, 0, 0, 1, 0, -10, 0, 1, 10, 0, 0, 1};
 
-TEST_F(GeometryAskCreateTest, DISABLED_TheVertexDimensionCarriesTheWeightsWhateverTheFlag) {
+TEST_F(GeometryAskCreateTest, TheVertexDimensionCarriesTheWeightsWhateverTheFlag) {
   MakePart(PART_UNITS_MM);
   // Flagged rational with unit weights: three values a vertex.
   int unit = 0;
@@ -489,7 +489,7 @@ TEST_F(GeometryAskCreateTest, DISABLED_TheVertexDimensionCarriesTheWeightsWhatev
   SM_free(poles);
 }
 
-TEST_F(GeometryAskCreateTest, DISABLED_APeriodicBcurveIsMadeAndAskedInItsOpenForm) {
+TEST_F(GeometryAskCreateTest, APeriodicBcurveIsMadeAndAskedInItsOpenForm) {
   MakePart(PART_UNITS_MM);
   int curve = 0;
   QX_bcurve_create(3, 5, 0, 1, kLoopKnots.data(), kLoopPoles.data(), &curve);
@@ -520,7 +520,7 @@ TEST_F(GeometryAskCreateTest, DISABLED_APeriodicBcurveIsMadeAndAskedInItsOpenFor
   }
 }
 
-TEST_F(GeometryAskCreateTest, DISABLED_APeriodicBsurfaceIsMadeAndAskedInItsOpenForm) {
+TEST_F(GeometryAskCreateTest, APeriodicBsurfaceIsMadeAndAskedInItsOpenForm) {
   MakePart(PART_UNITS_MM);
   const std::vector<double> v_knots = {0, 0, 1, 1};
   std::vector<double> grid;

@@ -5,6 +5,7 @@
 #include <gemkor/qw_face_trim.h>
 #include <gemkor/qw_query_ki.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,6 +170,26 @@ TEST_F(KernelTest, AVertexOffItsEdgesIsFoundAndARaisedToleranceMendsIt) {
   const int v = block.vertex(6);
   KI_outlen(&v, &tolerance, &ifail);
   EXPECT_EQ(tolerance, 5e-9);
+  // A tolerance just below the distance of the vertex from each edge's curve, as a projection of the
+  // point alone measures it, leaves the vertex off both edges.
+  int point = 0;
+  KI_idpofv(&v, &point, &ifail);
+  double nearest = 1.0;
+  for (int edge : f.entities) {
+    int curve = 0, curve_type = 0, sense = 0;
+    double start[3], end[3], params[2], d = -1.0;
+    const int option = 1;
+    const double within = 1.0;
+    KI_ougeef(&edge, &option, &curve, &curve_type, start, end, params, &sense, &ifail);
+    KI_clenen(&point, &curve, &within, &d, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_NEAR(d, 2e-4, 1e-9);
+    nearest = std::min(nearest, d);
+  }
+  const double below = nearest * 0.99;
+  KI_setlen(&v, &below, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(check(body, {16603}).codes.size(), 2u);
   const double raised = 2.02e-4;
   KI_setlen(&v, &raised, &ifail);
   ASSERT_EQ(ifail, 0);

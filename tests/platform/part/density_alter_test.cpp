@@ -16,9 +16,21 @@ namespace {
 class DensityAlterTest : public QueriesFixture {
  protected:
   void SetUp() override {
+    QW_LOGICAL_t running = QW_LOGICAL_false;
+    QW_SESSION_is_running(&running);
+    started_session_ = !running;
     QueriesFixture::SetUp();
     part_ = MakePart(PART_UNITS_MM);
     ASSERT_EQ(QW_ATTDEF_find("KDL/ZOVA_DENSITY", &definition_), 0);
+  }
+  // The tests of this executable that follow start the kernel session of their own.
+  void TearDown() override {
+    QueriesFixture::TearDown();
+    if (started_session_) {
+      int status = 0;
+      qxstop(&status);
+      EXPECT_EQ(status, 0);
+    }
   }
   // The body's density attribute: its first value, or -1 when it has none.
   double Density(int kernel_body) const {
@@ -36,6 +48,7 @@ class DensityAlterTest : public QueriesFixture {
   }
   tag_t part_ = NULL_TAG;
   int definition_ = 0;
+  bool started_session_ = false;
 };
 
 TEST_F(DensityAlterTest, MaterialDensitiesHoldForTheGuardsLifetime) {

@@ -58,8 +58,8 @@ using QW_FRU_read_f = void(const int* guise, const int* channel, const int* max_
 using QW_FRU_write_f = void(const int* guise, const int* channel, const int* count, const char* buffer, int* ifail);
 using QW_FRU_seek_f = int(int guise, int channel, uint32_t position_high, uint32_t position_low);
 using QW_FRU_close_f = void(const int* guise, const int* channel, const int* action, int* ifail);
-// Foreign-geometry callbacks; the kernel stand-in has no foreign geometry of its own and only
-// keeps them registered.
+// Foreign-geometry callbacks: the kernel creates, evaluates and parameterises foreign curves and
+// surfaces through them; `arguments` is one of the argument records of gemkor/qw_foreign.h.
 using QW_FRU_foreign_f = void(void* arguments, int* ifail);
 
 // The callback table: a version and the addresses of 22 cells, each holding one callback.

@@ -21,8 +21,12 @@ constexpr int QW_convexity_unset_c = 8600;
 // of a rational curve in parameter space; 4: x, y, z, w), rational vertices homogeneous (w x,
 // w y, w z, w); distinct knots with multiplicities (their sum is n_vertices + degree + 1, or
 // n_vertices + 1 for a periodic curve, which may also come in its closed open form of
-// n_vertices + degree + 1). A curve of vertex dimension 2, or 3 when rational and
-// flagged two-dimensional by QW_BCURVE_create_2d, lies in a surface's parameter space.
+// n_vertices + degree + 1). A curve made by QW_BCURVE_create_2d (vertex dimension 2, or 3 with
+// weights) lies in a surface's parameter space. On creation the vertex dimension alone says
+// whether weights come with the vertices (3-D: 3 or 4, 2-D: 2 or 3; any other is 920): the
+// rational flag may disagree with it, and the curve is rational when some weight is not 1.
+// QW_BCURVE_ask answers a periodic curve in its open form (n_vertices + degree + 1), flagged
+// periodic and closed.
 struct QW_BCURVE_sf_s {
   int degree = 0;
   int n_vertices = 0;
@@ -39,7 +43,10 @@ struct QW_BCURVE_sf_s {
   int self_intersecting = QW_self_int_unset_c;
 };
 
-// A B-surface: vertex (i, j) (i along u) at position i * n_v_vertices + j.
+// A B-surface: vertex (i, j) (i along u) at position i * n_v_vertices + j; vertex dimension 3, or 4
+// with weights (whatever the rational flag says). A direction flagged periodic may come in its
+// open form (n_vertices + degree + 1 knots in that direction), which is made periodic when it
+// closes; QW_BSURF_ask answers periodic directions in that open form, flagged periodic and closed.
 struct QW_BSURF_sf_s {
   int u_degree = 0;
   int v_degree = 0;
@@ -97,6 +104,9 @@ QW_ERROR_code_t QW_BCURVE_create_2d(const QW_BCURVE_sf_s* bcurve_sf, int* bcurve
 QW_ERROR_code_t QW_BCURVE_ask(int bcurve, QW_BCURVE_sf_s* bcurve_sf);
 QW_ERROR_code_t QW_BSURF_create(const QW_BSURF_sf_s* bsurf_sf, int* bsurf);
 QW_ERROR_code_t QW_BSURF_ask(int bsurf, QW_BSURF_sf_s* bsurf_sf);
+// The form the older interface reads: periodic directions as this kernel keeps them, with
+// multiplicities adding up to n_vertices + 1.
+QW_ERROR_code_t QW_BSURF__ask_own_form(int bsurf, QW_BSURF_sf_s* bsurf_sf);
 QW_ERROR_code_t QW_OFFSET_create(const QW_OFFSET_sf_s* offset_sf, int* offset);
 // The basis surface is answered as a new standalone copy.
 QW_ERROR_code_t QW_OFFSET_ask(int offset, QW_OFFSET_sf_s* offset_sf);

@@ -71,8 +71,9 @@ void BCEV_clamp_bcurve_ends_uw(BCEV_bcurve_uw_s* curve, const double limits[2]);
 void BCEV_make_bcurve_periodic_uw(BCEV_bcurve_uw_s* curve, double closure_tolerance, double tolerance_2,
                                   double tolerance_3, double tolerance_4, double angle);
 
-// Repaired B-surface data: orders, pole counts, the expanded knot vectors, the poles (x w, y w,
-// z w, w; u varying fastest) and whether the surface closes in u and in v.
+// B-surface data (the evaluator's BSURF_DATA, kora/evaluators.h): orders, pole counts, the
+// expanded knot vectors, the poles (x w, y w, z w, w; u varying fastest) and whether the surface
+// closes in u and in v.
 struct BSRF_data_s {
   int u_order = 0;
   int v_order = 0;
@@ -83,6 +84,10 @@ struct BSRF_data_s {
   std::vector<double> poles;
   int u_closed = 0;
   int v_closed = 0;
+  // Periodic directions (data made by ev43p0): their knots run on past the domain and their last
+  // order - 1 poles of a row (u) or rows (v) repeat the first ones.
+  int u_periodic = 0;
+  int v_periodic = 0;
 };
 // Repairs copied data: knots closer than the tolerance merged (state 1 for u, 3 for v), pole rows
 // at the two ends of a direction that meet within the tolerance snapped together (state 2 or 4)
@@ -94,6 +99,8 @@ int BSRF_fixed_from_bsurf_data(int u_order, int v_order, int n_u_poles, int n_v_
 // Collapses each boundary row of poles that lies within the tolerance of one point onto that
 // point (their mean; state 12 when a list is given).
 void BSRF_fix_bsurf_degen(BSRF_data_s* data, double tolerance, BCEV_state_list_p_t states = nullptr);
+// New empty data, counted as live until ev4350.
+BSRF_data_s* BSRF_new_data();
 // Frees repaired data (null does nothing).
 void ev4350(BSRF_data_s* data);
 int BSRF__ask_n_live_data();

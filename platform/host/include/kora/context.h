@@ -18,5 +18,17 @@ tag_t CONTEXT_ask_display_part();
 void CONTEXT_set_display_part(tag_t part);
 // The root part of the display: the display part.
 tag_t CONTEXT_ask_root_part();
+// A saved root-part context: the root (display) part and the work part.
+struct CONTEXT_root_part_context_s {
+  tag_t root_part = NULL_TAG;
+  tag_t work_part = NULL_TAG;
+};
+CONTEXT_root_part_context_s CONTEXT_ask_root_part_context();
+// Makes the part the root (display) and the work part without the work-part notification; a tag
+// that names no part raises PART_ERR_NOT_A_PART.
+void CONTEXT_set_root_and_work_part_quiet(tag_t part);
+// Restores a saved context without the notification; a saved part that is no longer loaded
+// becomes none.
+void CONTEXT_restore_root_part_context_quiet(const CONTEXT_root_part_context_s& context);
 // Checks that the work and display parts are live parts or none; damage is an internal error.
 void CONTEXT_check_world();

@@ -62,7 +62,7 @@ class IMassProps {
   double m_workAxisMomentBounds[3] = {0.0, 0.0, 0.0};
   double m_sphericalMoment = 0.0;
   double m_workAxisProducts[3] = {0.0, 0.0, 0.0};
-  double m_otherMoments[3] = {0.0, 0.0, 0.0};
+  double m_workAxisProductBounds[3] = {0.0, 0.0, 0.0};
   double m_principalAxes[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   double m_principalMoments[3] = {0.0, 0.0, 0.0};
   double m_workAxisRadii[3] = {0.0, 0.0, 0.0};

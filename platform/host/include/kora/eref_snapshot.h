@@ -32,3 +32,7 @@ tag_t EREF_ask_eref_of_edge(tag_t edge);
 tag_t EREF_ask_object(tag_t eref);
 // Deletes the edge's reference, if any.
 void EREF_delete_eref_of_edge(tag_t edge);
+// Compares two edge references: positive when `eref_a` comes first (its object stands earlier in
+// its part, or the objects are one and a's reference was made first), negative when `eref_b`
+// does, 0 when they are equal or either is no live reference.
+int EREF_sort_erefs(tag_t eref_a, tag_t eref_b);

@@ -45,6 +45,9 @@ QF_CURVE_struct_s* EVC_initialize(tag_t curve);
 // ellipse as rational quadratic segments of at most a quarter turn, a parabola or hyperbola as
 // one rational quadratic segment of the shape value, a line as a degree-one segment).
 QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve);
+// Makes live an evaluator built elsewhere (the evaluators of kernel curves), to be freed with
+// EVC_free like the others.
+QF_CURVE_struct_s* EVC_adopt(std::unique_ptr<QF_CURVE_struct_s> evaluator);
 // Frees an evaluator (null does nothing; one that is not live is an internal error).
 void EVC_free(QF_CURVE_struct_s* evaluator);
 

@@ -88,6 +88,11 @@ tag_t EXP_create_expression(tag_t part, const char* type_name, const char* text,
                             const Kora::Part::Unit::TypeRef& unit = {});
 // A Number expression.
 tag_t EXP_create_number_expression(tag_t part, const char* text, const Kora::Part::Unit::TypeRef& unit);
+// A system expression of the part: a Number named "p<n>" (the smallest n whose name is free) with
+// the formula and unit. 0 and the expression, or the code of the failure (PART_ERR_NOT_A_PART,
+// EXP_ERR_BAD_FORMULA, EXP_ERR_UNKNOWN_NAME ...) with NULL_TAG: it reports every error by its code.
+int EXP_create_sys_exp_with_units_all_errors(tag_t part, const char* formula, const Kora::Part::Unit::TypeRef& unit,
+                                             tag_t* expression);
 // Deletes the expression (it leaves its groups): 0, EXP_ERR_DELETE_REFUSED (kept) when another
 // expression of the part names it in its formula, EXP_ERR_NOT_EXPRESSION for a tag that is none.
 int EXP_delete_expression(tag_t expression);

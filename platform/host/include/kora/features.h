@@ -37,6 +37,9 @@ tag_t FREC_create_feature(tag_t part, const char* name, const std::vector<tag_t>
 bool FREC_is_frec(tag_t tag);
 const char* FREC_ask_name(tag_t feature);
 std::vector<tag_t> FREC_ask_bodies(tag_t feature);
+// The body the feature makes: the first body it refers to (NULL_TAG when it refers to none).
+// Raises FREC_ERR_NOT_FEATURE for a tag that is no feature record.
+tag_t FREC_ask_body_eid(tag_t feature);
 
 // Dependencies: a feature depends on its parents (features of the same part made before it).
 // Adding a parent twice changes nothing; a parent that would make the feature its own ancestor is

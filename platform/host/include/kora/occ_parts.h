@@ -119,6 +119,10 @@ tag_t OCC_ask_part_of_part_ref(tag_t part_ref);
 const char* OCC_ask_part_name_of_part_ref(tag_t part_ref);
 // Whether the part the occurrence shows is loaded.
 bool OCC_is_part_of_part_occ_loaded(tag_t part_occ);
+// The name of a part occurrence as shown to the user, in a newly allocated text (SM_free): the
+// component's name when it has one, else the display name (kind 1) of the part shown; null for a
+// tag that is no part occurrence.
+char* OCC_ask_part_occ_display_name(tag_t part_occ);
 
 // ---- Transforms, shadows ----------------------------------------------------------------------------
 // The occurrence's kernel transform (metres), sixteen doubles by rows (OCC_ask_qg_xform_of_part_occ).

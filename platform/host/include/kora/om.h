@@ -168,6 +168,25 @@ struct ClassRegistration {
   unsigned checksum = 0;
 };
 
+// The usual registration: a class of version word 1000 in a schema module, no aliases.
+inline ClassRegistration SchemaClassRegistration(const char* schema_module, const char* name, ClassIdentifier* id,
+                                                 const char* superclass, unsigned flags, int count,
+                                                 const AttributeDescriptor* attributes, CreateCallback create,
+                                                 SizeFunction size) {
+  ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = 1000;
+  r.flags = flags;
+  r.attribute_count = count;
+  r.attributes = attributes;
+  r.superclass = superclass;
+  r.schema_module = schema_module;
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
 // Declares a class to the manager. Registrants are built by static initialisers in any order
 // (a subclass before its superclass is fine: superclasses are resolved by name on first need) and
 // by module initialisations. Registering a name twice with the same attribute signature keeps the

@@ -115,6 +115,9 @@ int RM_ask_record_type_code_of_referencer(const Kora::OM::Object* referencer, co
 void RM_delete_all_relationships(tag_t entity, int key);
 // Whether the entity has any record (items or text elements).
 bool RM_has_records(tag_t entity);
+// The keys of the records the entity holds (items or text elements), ascending; object records
+// are not among them. Reads of an occurrence see its prototype's.
+std::vector<int> RM_ask_record_keys(tag_t entity);
 
 // ---- Text records ------------------------------------------------------------------------------------
 // A text record is a list of elements, numbered from 1.

@@ -1,0 +1,57 @@
+// Small legacy utilities of the entity store: the legacy entity header, the last non-blank
+// character of a text, item counters of record 480, the integer-and-tag links of record 502, and
+// the line-width container interface. Every argument by address.
+#pragma once
+
+#include <brakka_export.h>
+#include <kora/om.h>
+#include <kora/tag.h>
+
+constexpr int ES_KEY_R480 = 0x480f3c03;        // the integer at position 6 is counted
+constexpr int ES_KEY_R502 = 0x8023ec3;         // an integer and a tag
+constexpr int ES_KEY_R502_BACK = 0x28013ec1;
+
+// The 16-integer header: type, subtype, matrix tag, display values 1 to 3, 0, 0, 0, display values
+// 4 and 5, 0, 0, 0, 0, the entity tag.
+BRAKKA_EXTERN_C void eu42(const tag_t* entity, int header[16]);
+// The position (from 1) of the last non-blank character; 1 when all are blank; unchanged for a
+// length below 1.
+BRAKKA_EXTERN_C void ep2529(const char* text, const int* length, int* position);
+BRAKKA_EXTERN_C int es1143(const tag_t* entity);
+BRAKKA_EXTERN_C int es1144(const tag_t* entity, const int* n);
+// Item `index` of record 502: its integer at position 2 and its tag; error 1 out of range.
+BRAKKA_EXTERN_C void et0934(const tag_t* entity, const int* index, int* value, tag_t* tag, int* error);
+// The entity `index` of those that list this one in record 502; error 1 out of range.
+BRAKKA_EXTERN_C void et09b4(const tag_t* entity, const int* index, tag_t* tag, int* error);
+
+namespace Kora::Part {
+// What a part object that holds line widths offers the object manager.
+class BRAKKA_EXPORT ILineWidthContainer : public Kora::OM::IBaseOMInterface {
+ public:
+  ILineWidthContainer();
+  virtual ~ILineWidthContainer();
+  virtual void Reserved();
+};
+}  // namespace Kora::Part
+
+// ---- Transform copy of entities (every argument by address unless noted) --------------------------
+// Transform argument: a 3 x 3 matrix by rows (0 to 8), a translation (9 to 11), a scale (12).
+constexpr int ES_KEY_R523 = 0x48094163;
+constexpr int ES_SURF_PARAM_FACE_TYPE = 65;
+constexpr int ES_ERR_ADD_CMOD = 670008;          // "\nAdd cmod data failure in QK transform copy\n"
+constexpr int ES_ERR_TRANSFORM_UNSUITABLE = 37;  // kernel status of a transform that does not suit the body
+// Copies (move 0) or moves a legacy face of the transform operation under way; the new face
+// (the face itself when moving) out. A box that cannot be computed is asked for once more and then
+// left absent (the failure was reported).
+BRAKKA_EXTERN_C void em271(const tag_t* face, const int* kind, const double transform[13], const int* move,
+                           tag_t* new_face);
+// Copies a solid body with its face and edge data under the transform (by value but the transform
+// and the out tag); with the move flag the body itself is transformed and is the result. A face or
+// edge gives a null result. Answers 0 or the code of a failure while carrying over face data.
+BRAKKA_EXTERN_C int em_transform_solid_body(tag_t solid, const double transform[13], int move, int link,
+                                            tag_t* new_solid);
+// The box of a face's (or a surface entity's) surface, stored on the entity (record 462); a surface
+// that cannot be boxed is reported through qxerr (999) and nothing is stored.
+BRAKKA_EXTERN_C void k7100(const tag_t* entity);
+// A new curve on a surface of the source's subtype with a copy of each of its segments.
+BRAKKA_EXTERN_C void copy_spcurve_points(const tag_t* source, tag_t* copy);

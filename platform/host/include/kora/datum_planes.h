@@ -1,0 +1,17 @@
+// Datum planes of a part (legacy type 197): a centre point and a frame whose third row is the
+// plane's normal and first row its reference direction.
+#pragma once
+
+#include <kora/tag.h>
+
+constexpr int DPLANE_ENTITY_TYPE = 197;
+constexpr int DPLANE_ERR_BAD_DATA = 656121;  // a frame that is not orthonormal, or values not finite
+
+// A datum plane of the part (NULL_TAG: the work part) through the centre (model units) with the
+// frame (three rows: reference direction, its normal-cross, normal; orthonormal within 1e-9).
+tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]);
+bool DPLANE_is_datum_plane(tag_t tag);
+// The centre point, the normal (third row) and the whole frame. Not a datum plane: internal error.
+void DPLANE_ask_point(tag_t dplane, double point[3]);
+void DPLANE_ask_direction(tag_t dplane, double direction[3]);
+void DPLANE_ask_matrix(tag_t dplane, double matrix[9]);
