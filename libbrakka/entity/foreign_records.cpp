@@ -4,6 +4,7 @@
 #include <es_records.h>
 #include <es_sheets.h>
 #include <es_solids.h>
+#include <foreign_geometry.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_foreign.h>
 #include <gemkor/qw_query_ki.h>
@@ -288,6 +289,75 @@ void es6736(const tag_t* entity, int params[6]) {
   int delete_fail = 0;
   KI_delent(&ints, &delete_fail);
   KI_delent(&reals, &delete_fail);
+}
+
+namespace {
+// Whether the foreign-data table was built since the library was loaded.
+bool g_table_built = false;
+
+// The seven integers of the loader foreign surface under a solid face; false when there is none.
+bool FaceSurfaceIntegers(tag_t entity, int values[7]) {
+  unsigned int body = entity;
+  unsigned int face = NULL_TAG;
+  int flag = 0;
+  es7034(&body, &face, &flag);
+  if (face == NULL_TAG) return false;
+  int kernel_face = 0;
+  es7010_occ(&face, &kernel_face);
+  if (kernel_face == 0) return false;
+  int surf = 0, reversed = 0, ifail = 0;
+  KI_idsoff(&kernel_face, &surf, &reversed, &ifail);
+  if (ifail != 0 || surf == 0) return false;
+  char key[ES_FS_TEXT_CHUNK + 1] = {0};
+  int key_length = static_cast<int>(sizeof key);
+  int ints = 0, reals = 0;
+  const int what = KI_OUFGSU_key_and_data;
+  KI_oufgsu(&surf, &what, key, &key_length, &ints, &reals, &ifail);
+  if (ifail != 0) return false;
+  // More than one real is a surface of the foreign-geometry module, which no entity carries.
+  int members = 0, list_fail = 0;
+  KI_colist(&reals, &members, &list_fail);
+  bool found = false;
+  if (list_fail == 0 && members <= 1) {
+    const int first = 1, seven = 7;
+    KI_gtinli(&ints, &first, &seven, values, &list_fail);
+    found = list_fail == 0 && values[0] != 0;
+  }
+  int delete_fail = 0;
+  KI_delent(&ints, &delete_fail);
+  KI_delent(&reals, &delete_fail);
+  return found;
+}
+}  // namespace
+
+void es6729(const tag_t* entity, tag_t* foreign) {
+  *foreign = NULL_TAG;
+  if (*entity == NULL_TAG || !RM_is_entity(*entity)) return;
+  if (es0001(entity) == ES_TYPE_LEGACY_FACE) {
+    tag_t surface = NULL_TAG;
+    es7111(entity, &surface);
+    if (surface != NULL_TAG && es6732(&surface) >= 1) es6714(&surface, &kOne, foreign);
+    return;
+  }
+  int values[7] = {0, 0, 0, 0, 0, 0, 0};
+  if (!FaceSurfaceIntegers(*entity, values)) return;
+  if (!g_table_built) {
+    int built = 0;
+    fdrgtb(&built);
+    if (built == 0) return;
+    g_table_built = true;
+  }
+  // The table is keyed by the six key integers; the seventh travels with them to the kernel.
+  unsigned int found = NULL_TAG;
+  fdlook(values, &found);
+  if (found != NULL_TAG) {
+    *foreign = found;
+    return;
+  }
+  es6719(values, &found);
+  if (found == NULL_TAG) return;
+  fdadtb(values, &found);
+  *foreign = found;
 }
 
 void es6737(const tag_t* entity, tag_t* foreign) {

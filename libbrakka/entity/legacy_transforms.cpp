@@ -1,7 +1,38 @@
-// Transform copy of legacy faces and small legacy utilities of the entity store: entity headers,
-// text ends, record-480 counters, record-502 links and the line-width container interface.
+// Transform copy of legacy faces and solid bodies, and small legacy utilities of the entity store:
+// entity headers, text ends, record-480 counters, record-502 links and the line-width container.
+#include <es_appearance_links.h>
+#include <es_foreign_records.h>
+#include <es_grid_counts.h>
 #include <es_legacy_utils.h>
 #include <es_records.h>
+#include <es_solid_colors.h>
+#include <es_solid_create.h>
+#include <es_solids.h>
+#include <es_translucency.h>
+#include <gemkor/ki.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_curve_make.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_session.h>
+#include <gemkor_session.h>
+#include <kora/change_part.h>
+#include <kora/cm_modelling.h>
+#include <kora/cm_qk_bodies.h>
+#include <kora/datum_display.h>
+#include <kora/device_entities.h>
+#include <kora/error.h>
+#include <kora/highlight.h>
+#include <kora/legacy_errors.h>
+#include <kora/part_state.h>
+#include <kora/part_upgrade.h>
+#include <kora/qk_body_strip.h>
+#include <kora/render_links.h>
+#include <kora/rm_object_display.h>
+#include <kora/sm.h>
+#include <qx_queries.h>
+#include <qx_table.h>
+#include <qx_transforms.h>
 #include <kora/rm_entity_header.h>
 #include <es_curve_records.h>
 #include <es_surface_records.h>
@@ -16,6 +47,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <map>
 #include <vector>
 
 namespace {
@@ -96,6 +130,43 @@ void et09b4(const tag_t* entity, const int* index, tag_t* tag, int* error) {
     return;
   }
   rm424(entity, &ES_KEY_R502_BACK, index, tag);
+}
+
+namespace {
+
+void CheckDevice(tag_t device) {
+  if (MACH__checking_level < 1) return;
+  const int type = RM_is_entity(device) ? RM_ask_entity_type(device) : 0;
+  if (type != DEVICE_ENTITY_TYPE) {
+    ERROR_internal(__FILE__, __LINE__, "Device entity routine sent non-device %u, type %d", device, type);
+  }
+}
+
+}  // namespace
+
+void ES_read_device_data(tag_t device, int ints[8], double doubles[14]) {
+  CheckDevice(device);
+  const int first = 1, n_ints = DEVICE_N_INTS, n_doubles = DEVICE_N_DOUBLES;
+  rm402(&device, &DEVICE_KEY_INTS, &first, &n_ints, ints);
+  rm403(&device, &DEVICE_KEY_DOUBLES, &first, &n_doubles, doubles);
+}
+
+void ES_set_device_data(tag_t device, const int ints[8], const double doubles[14]) {
+  CheckDevice(device);
+  const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(device));
+  const bool was_marked = PART_ask_transient_modification(part);
+  PART_set_transient_modification(part, true);
+  try {
+    const int first = 1, n_ints = DEVICE_N_INTS, n_doubles = DEVICE_N_DOUBLES;
+    rm412(&device, &DEVICE_KEY_INTS, &first, &n_ints, ints);
+    rm413(&device, &DEVICE_KEY_DOUBLES, &first, &n_doubles, doubles);
+  } catch (const std::exception& error) {
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    if (!was_marked) PART_set_transient_modification(part, false);
+    severe.Rethrow();
+  }
+  if (!was_marked) PART_set_transient_modification(part, false);
 }
 
 namespace Kora::Part {
@@ -381,4 +452,205 @@ void copy_spcurve_points(const tag_t* source, tag_t* copy) {
     es0710(source, &i, &t, uv, pair);
     es0701(copy, &t, uv, pair);
   }
+}
+
+// ---- Transform copy of solid bodies ----------------------------------------------------------------
+
+namespace {
+
+std::vector<int> KernelList(QW_ERROR_code_t (*ask)(int, int*, int**), int body) {
+  int n = 0;
+  int* tags = nullptr;
+  std::vector<int> out;
+  if (ask(body, &n, &tags) == 0) out.assign(tags, tags + n);
+  QW_MEMORY_free(tags);
+  return out;
+}
+
+// The topology of the copy by identifier (the copy keeps the identifiers of its original).
+std::map<int, int> ByIdentifier(const std::vector<int>& topology) {
+  std::map<int, int> out;
+  for (int entity : topology) {
+    int identifier = 0;
+    if (QW_ENTITY_ask_identifier(entity, &identifier) == 0) out.emplace(identifier, entity);
+  }
+  return out;
+}
+
+tag_t HostOf(int kernel_tag) {
+  tag_t host = NULL_TAG;
+  qxlook(&kernel_tag, &host);
+  return host;
+}
+
+// The copy of a source entity of the given kind among the copy's topology; null when none.
+int Image(int source, const std::map<int, int>& copies) {
+  int identifier = 0;
+  if (QW_ENTITY_ask_identifier(source, &identifier) != 0) return 0;
+  auto it = copies.find(identifier);
+  return it == copies.end() ? 0 : it->second;
+}
+
+void CarryFaceData(tag_t from, tag_t to) {
+  if (QX_face_ask_type(from) > 0) {
+    int counts[2] = {0, 0};
+    if (ES_read_grid_counts(from, counts) == ES_DISP_ATTR_SUCCESS) {
+      ES_remove_hatching(to);
+      ES_write_grid_counts(to, counts);
+    }
+    if (QX_face_ask_type(from) == QW_CLASS_fsurf) es6741(&from, &to);
+  }
+  es_link_materials(&from, &to);
+  es_link_textures(&from, &to);
+  ES_write_face_color(to, ES_ask_color_with_inheritance(from));
+  int translucency = 0;
+  if (ES_ask_translucency_with_inheritance(from, &translucency) == ES_DISP_ATTR_SUCCESS) {
+    ES_write_translucency(to, translucency);
+  }
+  ES_set_partial_shading_with_inheritance(to, ES_ask_partial_shading_with_inheritance(from));
+  ES_set_face_analysis_with_inheritance(to, ES_ask_face_analysis_with_inheritance(from));
+}
+
+// Face and edge data of the source body onto the copy, each pair recorded with the transform
+// operation. Answers 0, or the code of a failure (reported).
+int CarryTopologyData(int source, int copy) {
+  SM_scoped_mark mark;
+  try {
+    Kora::System::Gemkor::DisableErrorHandler quiet;
+    const std::map<int, int> copy_faces = ByIdentifier(KernelList(QW_BODY_ask_faces, copy));
+    for (int face : KernelList(QW_BODY_ask_faces, source)) {
+      const tag_t from = HostOf(face);
+      const int image = Image(face, copy_faces);
+      const tag_t to = image != 0 ? HostOf(image) : NULL_TAG;
+      if (from == NULL_TAG || to == NULL_TAG) continue;
+      CarryFaceData(from, to);
+      xform_add_copy(from, to);
+      lm_mkdone(from);
+    }
+    const std::map<int, int> copy_edges = ByIdentifier(KernelList(QW_BODY_ask_edges, copy));
+    for (int edge : KernelList(QW_BODY_ask_edges, source)) {
+      const tag_t from = HostOf(edge);
+      const int image = Image(edge, copy_edges);
+      const tag_t to = image != 0 ? HostOf(image) : NULL_TAG;
+      if (from == NULL_TAG || to == NULL_TAG) continue;
+      xform_add_copy(from, to);
+      lm_mkdone(from);
+    }
+  } catch (const std::exception& error) {
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace("em277c", __LINE__);
+    severe.Report();
+    if (severe.ShouldRethrow()) severe.Rethrow();
+    return severe.askCode();
+  }
+  return 0;
+}
+
+// Applies the kernel transform to the body. A transform the body cannot take is shown against the
+// highlighted solid and raised; any other kernel failure goes to qxerr. For a new copy the host's
+// modelling data follow.
+void ApplyToBody(tag_t solid, int body, int transform, bool new_copy, int link) {
+  int values[3] = {0, 0, 0};
+  int ifail = 0;
+  const int item = KI_ENENTY_family;
+  KI_enenty(&body, &item, values, &ifail);
+  if (ifail == 0) KI_enenty(&transform, &item, values, &ifail);
+  if (ifail == 0) apptra(&body, &transform, &ifail);
+  if (ifail == KI_ERROR_transform_unsuitable) {
+    DISP_highlight_object(solid);
+    static const char kText[] = "Transformation type is unsuitable for highlighted object";
+    const int severity = 1, length = static_cast<int>(sizeof kText - 1), mode = 1;
+    tserr(&severity, &length, kText, &mode);
+    ERROR_raise(__FILE__, __LINE__, 820000 + ifail, "\napptra(): Transformation is unsuitable for operation\n");
+  }
+  if (ifail != 0) {
+    qxerr(&ifail);
+    return;
+  }
+  if (!new_copy) return;
+  bool made = false;
+  if (link != 0) made = ui_add_cmod_data(body) == 0 && cm_qk_solid(body);
+  if (!made) {
+    int status = 0;
+    CM__create_unparametrized_frec(link != 0, &body, &status);
+    if (status != 0) ERROR_raise(__FILE__, __LINE__, ES_ERR_ADD_CMOD, "\nAdd cmod data failure in QK transform copy\n");
+  }
+}
+
+// Deletes the kernel transform when the scope ends, however it ends.
+struct TransformGuard {
+  int transform = 0;
+  ~TransformGuard() {
+    if (transform == 0) return;
+    Kora::System::Gemkor::DisableErrorHandler quiet;
+    int ifail = 0;
+    KI_delent(&transform, &ifail);
+  }
+};
+
+}  // namespace
+
+int em_transform_solid_body(tag_t solid, const double transform[13], int move, int link, tag_t* new_solid) {
+  *new_solid = NULL_TAG;
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(solid, &type, &subtype);
+  if (subtype > 0) return 0;
+
+  const double scale = part_ftn_is_upgrade_in_progress() ? 1.0 : transform[12];
+  double matrix[9];
+  std::memcpy(matrix, transform, sizeof matrix);
+  int needs_normalising = 0;
+  h750(matrix, &needs_normalising);
+  if (needs_normalising != 0) {
+    for (int r = 0; r < 3; ++r) {
+      const double length = std::sqrt(matrix[3 * r] * matrix[3 * r] + matrix[3 * r + 1] * matrix[3 * r + 1] +
+                                      matrix[3 * r + 2] * matrix[3 * r + 2]);
+      if (length > 0.0) {
+        for (int c = 0; c < 3; ++c) matrix[3 * r + c] /= length;
+      }
+    }
+  }
+
+  int status = 0;
+  int pmark = 0;
+  if (int code = UNDO_QG_cre_partition(&pmark); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, code, "Failure Creating Undo Partition");
+  }
+  const int source = ES_solid_ask_gemkor_tag(solid);
+  int body = source;
+  tag_t result = solid;
+  if (move == 0) {
+    int copy = 0;
+    int code = 0;
+    {
+      Kora::System::Gemkor::DisableErrorHandler quiet;
+      code = QW_ENTITY_copy(source, &copy);
+    }
+    if (code != 0) {
+      qxerr(&code);
+      DATUM_display_all_datums(false);
+      return 0;
+    }
+    strip_qk_body(copy);
+    es7000(&copy, &result);
+    status = CarryTopologyData(source, copy);
+    if (link != 0) {
+      es_link_materials(&solid, &result);
+      es_link_textures(&solid, &result);
+      ES_copy_physical_material(solid, result);
+    }
+    body = copy;
+  }
+  // A move transforms the solid's own body, which stays the result.
+  TransformGuard kernel_transform;
+  int code = 0;
+  qxform(matrix, transform + 9, &scale, &kernel_transform.transform, &code);
+  if (code != 0) {
+    qxerr(&code);
+  } else {
+    ApplyToBody(result, body, kernel_transform.transform, move == 0, link);
+  }
+  *new_solid = result;
+  DATUM_display_all_datums(false);
+  return status;
 }

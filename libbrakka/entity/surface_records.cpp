@@ -3,7 +3,9 @@
 // parameter record and loads of surfaces through the registered loader.
 #include <es_records.h>
 #include <es_surface_records.h>
+#include <kora/error.h>
 #include <kora/es_geom_entities.h>
+#include <kora/es_surface_host.h>
 #include <kora/evaluators.h>
 #include <kora/hgeom.h>
 #include <kora/legacy_commons.h>
@@ -487,6 +489,49 @@ void es6613(const void* text, const int* /*number*/, double* value, int* status)
   std::memcpy(request.name1, first.data(), first.size());
   std::memcpy(request.name2, second.data(), second.size());
   request.type = 3;
+  request.flags = 1;
+  if (!QF_AIMS_is_load_registered() || QF_AIMS_load_surface(&request) != 0) {
+    *status = ES_LOAD_FAILED;
+    return;
+  }
+  *value = static_cast<double>(fosurf.values[0]);
+}
+
+void es6570(const tag_t* entity, const double values[2]) {
+  tag_t feature = NULL_TAG;
+  es7171(entity, &feature);
+  if (feature == NULL_TAG) return;
+  const std::vector<tag_t> fields = FREC_ask_parms(feature);
+  if (fields.size() < 2) return;
+  const tag_t part = RM_ask_current_part();
+  // The first value belongs to the later field, the second to the earlier.
+  const tag_t targets[2] = {fields[1], fields[0]};
+  for (int i = 0; i < 2; ++i) {
+    const std::string text = EXP_format_value(values[i]);
+    const int code = EXP_edit_exp(part, targets[i], text.c_str());
+    if (code != 0) {
+      ERROR_raise(__FILE__, __LINE__, code, "Expression %u of feature %u cannot take %s", targets[i], feature,
+                  text.c_str());
+    }
+  }
+}
+
+void es6612(const tag_t* entity, const int* /*number*/, double* value, int a[2], int b[2], int* c, int* status) {
+  *status = ES_LOAD_OK;
+  tag_t surface = NULL_TAG;
+  es7111(entity, &surface);
+  const int ints_data = -101, reals_data = -102, further = -2;
+  es7181(&surface, &ints_data, a);
+  es7181(&surface, &reals_data, b);
+  int found = 0;
+  es7183(&surface, &further, c, &found);
+  if (found != 0) {
+    *status = ES_LOAD_SKIPPED;
+    return;
+  }
+  QF_AIMS_load_request_s request;
+  request.entity = *entity;
+  request.type = 4;
   request.flags = 1;
   if (!QF_AIMS_is_load_registered() || QF_AIMS_load_surface(&request) != 0) {
     *status = ES_LOAD_FAILED;

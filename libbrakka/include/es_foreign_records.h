@@ -67,6 +67,9 @@ BRAKKA_EXTERN_C void es6735(const tag_t* entity, const int* identifier, int* kin
 BRAKKA_EXTERN_C void es6741(const tag_t* source, const tag_t* destination);
 
 // ---- Kernel queries for foreign surfaces ----------------------------------------------------------
+// The foreign-surface entity of a solid face (through its kernel surface and the foreign-data
+// table) or of a legacy face (the first tag of its surface's tag list); null when none.
+BRAKKA_EXTERN_C void es6729(const tag_t* entity, tag_t* foreign);
 BRAKKA_EXTERN_C void es6736(const tag_t* entity, int params[6]);
 BRAKKA_EXTERN_C void es6737(const tag_t* entity, tag_t* foreign);
 BRAKKA_EXTERN_C void es6738(const int params[6], tag_t* face);

@@ -24,6 +24,14 @@ BRAKKA_EXTERN_C void et0934(const tag_t* entity, const int* index, int* value, t
 // The entity `index` of those that list this one in record 502; error 1 out of range.
 BRAKKA_EXTERN_C void et09b4(const tag_t* entity, const int* index, tag_t* tag, int* error);
 
+// ---- Device data (device by value) ----------------------------------------------------------------
+// Items 1 to 8 of record 2 and 1 to 14 of record 1 of a device entity (type 54). At the checking
+// level another type is the internal error "Device entity routine sent non-device %u, type %d".
+BRAKKA_EXTERN_C void ES_read_device_data(tag_t device, int ints[8], double doubles[14]);
+// Rewrites them as a transient change of the device's part (the part is not marked modified, and
+// a transient modification already under way stays so).
+BRAKKA_EXTERN_C void ES_set_device_data(tag_t device, const int ints[8], const double doubles[14]);
+
 namespace Kora::Part {
 // What a part object that holds line widths offers the object manager.
 class BRAKKA_EXPORT ILineWidthContainer : public Kora::OM::IBaseOMInterface {
@@ -47,7 +55,10 @@ BRAKKA_EXTERN_C void em271(const tag_t* face, const int* kind, const double tran
                            tag_t* new_face);
 // Copies a solid body with its face and edge data under the transform (by value but the transform
 // and the out tag); with the move flag the body itself is transformed and is the result. A face or
-// edge gives a null result. Answers 0 or the code of a failure while carrying over face data.
+// edge gives a null result. The scale is 1 while a part upgrade is in progress; matrix rows not of
+// unit length are normalised. A transform the body cannot take is shown against the highlighted
+// solid and raised as 820037; the copy's missing modelling data as ES_ERR_ADD_CMOD. Answers 0 or
+// the code of a failure while carrying over face data (reported).
 BRAKKA_EXTERN_C int em_transform_solid_body(tag_t solid, const double transform[13], int move, int link,
                                             tag_t* new_solid);
 // The box of a face's (or a surface entity's) surface, stored on the entity (record 462); a surface

@@ -140,4 +140,13 @@ BRAKKA_EXTERN_C void es6617(const tag_t* entity, double values[9]);
 // name goes to the loader in a buffer of 132 characters: a longer name, a negative length, no
 // registered loader or a loader failure give status 2; success status 0 and the out double.
 BRAKKA_EXTERN_C void es6613(const void* text, const int* number, double* value, int* status);
+// Loads the surface of an entity through the registered loader: the kind and count of its data
+// entries -101 and -102 into `a` and `b`, the integer of its entry -2 into `c`; an entity with
+// that entry is not loaded (status 1); otherwise as es6613 with the entity's tag.
+BRAKKA_EXTERN_C void es6612(const tag_t* entity, const int* number, double* value, int a[2], int b[2], int* c,
+                            int* status);
+// Gives the two values to the expressions of the owning feature's parameter fields: the first to
+// the second field, the second to the first. Nothing for an entity without a feature or a feature
+// with fewer than two fields; an expression that refuses its value raises the expression error.
+BRAKKA_EXTERN_C void es6570(const tag_t* entity, const double values[2]);
 BRAKKA_EXTERN_C void es8901(const tag_t* entity, double values[3], double* fourth);

@@ -40,6 +40,17 @@ BRAKKA_EXTERN_C bool fs_had_any_foreign_surfaces();
 // removes the definitely bad ones, another mode puts those to sleep. True when mode 1 found any.
 BRAKKA_EXTERN_C bool fs_fix_part(int mode);
 
+// The version-9 repair, called in this order. `fs_create_lnk_lst` lists the solid faces of the work
+// part on foreign surfaces (how many, how many can be repaired); `fs_cycle_structs` repairs them:
+// a surface without a key gets one and a new kernel surface that carries it, and what a record
+// lacks (its foreign-surface entity, its data) comes from another of the same type key, which
+// becomes a donor; `fs_fill_arrays` writes the repaired and the donor solids from element 1 on
+// (element 0 is the caller's); `fs_free_structs` forgets the list.
+BRAKKA_EXTERN_C void fs_create_lnk_lst(int* n_records, int* n_repairable);
+BRAKKA_EXTERN_C void fs_cycle_structs(int* n_repaired, int* n_donors);
+BRAKKA_EXTERN_C void fs_fill_arrays(unsigned int* repaired, unsigned int* donors);
+BRAKKA_EXTERN_C void fs_free_structs();
+
 // The foreign-geometry callbacks of the kernel's callback table (arguments: gemkor/qw_foreign.h).
 BRAKKA_EXTERN_C void QK_FGCRCU(void* arguments, int* ifail);
 BRAKKA_EXTERN_C void QK_FGEVCU(void* arguments, int* ifail);

@@ -16,6 +16,7 @@
 #include <massprops.h>
 
 #include <cstdint>
+#include <vector>
 
 // ---- Automation enumerations ---------------------------------------------------------------------
 
@@ -385,6 +386,78 @@ struct BRAKKA_EXPORT ImportBuilderFactory {
 
 }  // namespace Kora::MassJA
 
+// ---- Component weights builder -------------------------------------------------------------------
+// Its update options (No 0, Yes 1, Mixed 2) are the automation enumeration of
+// "QVOpen.MassPropertiesBuilder", whose enumerators ja_mass_interfaces.h holds.
+enum JA_MASS_PROPERTIES_BUILDER_UpdateOptions : int32_t;
+
+namespace Kora::Vuvorov {
+
+// The component weights command's builder: the update-on-save flag of the selected parts (set at
+// commit) and the immediate calculation of the selected components (UpdateNow).
+class BRAKKA_EXPORT MassPropertiesBuilder : public JAX_BUILDER {
+ public:
+  using JAX_BUILDER::JAX_BUILDER;
+  // The selection list holds the tags given; the parts and part occurrences are derived from them
+  // and the update option starts as the parts' common update-on-save state.
+  void InitCreate(PART_part* part, int count, const unsigned int* tags);
+  char* ask_journal_class_name() override;
+  // Sets the update-on-save flag of every part that differs from the option (Mixed: none); a
+  // partially loaded part is loaded fully first when asked, else left alone.
+  unsigned commit() override;
+  // Calculates the selected components now, in the weight management in force; answers 0.
+  virtual int UpdateNow();
+
+  SELECT_OBJECT_list* GetSelectedObjects() const;
+  double GetAccuracy() const { return m_accuracy; }
+  void SetAccuracy(double accuracy);
+  bool GetLoadPartialComponents() const { return m_loadPartialComponents; }
+  void SetLoadPartialComponents(bool load);
+  JA_MASS_PROPERTIES_BUILDER_UpdateOptions GetUpdateOnSave() const {
+    return static_cast<JA_MASS_PROPERTIES_BUILDER_UpdateOptions>(m_updateOnSave);
+  }
+  void SetUpdateOnSave(JA_MASS_PROPERTIES_BUILDER_UpdateOptions option);
+
+  // The derived parts (repeats allowed) and part occurrences, in selection order. An index outside
+  // an array raises the host's index-out-of-range error.
+  int GetNumParts() const { return m_parts.Length(); }
+  tag_t GetPartsElem(int index) const { return m_parts.Get(index); }
+  std::vector<tag_t> GetPartsRange() const;
+  int GetNumOccurrences() const { return m_occurrences.Length(); }
+  tag_t GetOccurrencesElem(int index) const { return m_occurrences.Get(index); }
+  std::vector<tag_t> GetOccurrencesRange() const;
+
+  // The attribute setters: the selection list, the array lengths, and an element, which grows the
+  // array by one at its length (beyond it: the index-out-of-range error).
+  void SetSelectedObjects(SELECT_OBJECT_list* list);
+  void SetNumParts(int count);
+  void SetNumOccurrences(int count);
+  void SetPartsElem(int index, tag_t part);
+  void SetOccurrencesElem(int index, tag_t occurrence);
+
+  OM::Object* m_selectedObjects = nullptr;
+  OM::TagVla m_parts;
+  OM::TagVla m_occurrences;
+  int32_t m_updateOnSave = 0;
+  bool m_loadPartialComponents = false;
+  double m_accuracy = 0.0;
+  static OM::AttributeId m_selectedObjectsAttId, m_partsAttId, m_occurrencesAttId, m_updateOnSaveAttId,
+      m_loadPartialComponentsAttId, m_accuracyAttId;
+
+ private:
+  void InitializeObjects(int count, const unsigned int* tags);
+  JA_MASS_PROPERTIES_BUILDER_UpdateOptions CheckForUpdateOnSave() const;
+  void AddPart(tag_t part);
+  void AddOccurrence(tag_t occurrence);
+};
+BRAKKA_EXPORT extern OM::ClassIdentifier MassPropertiesBuilderClassId;
+
+struct BRAKKA_EXPORT MassPropertiesBuilderFactory {
+  static MassPropertiesBuilder* Create(PART_part* part, int count, const unsigned int* tags);
+};
+
+}  // namespace Kora::Vuvorov
+
 // ---- Implementation functions of the mass collection ("QVOpen.Vuvorov.MassCollection") -----------
 // Each raises 3520011 "Part is NULL, cannot do operation" for a null part tag (before it writes
 // the builder tag); otherwise it makes the builder for the part and answers its tag.
@@ -539,3 +612,19 @@ BRAKKA_EXPORT int JAX_MASS_VALUE_BUILDER_UpdateDensityValueSource(ValueBuilder* 
                                                                   JA_MASS_VALUE_BUILDER_ValueSourceType valuetype);
 BRAKKA_EXPORT int JAX_MASS_VALUE_BUILDER_UpdateVolumeValueSource(ValueBuilder* builder,
                                                                  JA_MASS_VALUE_BUILDER_ValueSourceType valuetype);
+
+// Component weights builder ("QVOpen.MassPropertiesBuilder"): SelectedObjects, UpdateOnSave,
+// LoadPartialComponents, Accuracy, and UpdateNow on the builder's tag (3610101 when it names no
+// component weights builder).
+using Kora::Vuvorov::MassPropertiesBuilder;
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_get_SelectedObjects(MassPropertiesBuilder* builder,
+                                                                  Kora::SELECT_OBJECT_list** objects);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_get_UpdateOnSave(MassPropertiesBuilder* builder,
+                                                               JA_MASS_PROPERTIES_BUILDER_UpdateOptions* option);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_set_UpdateOnSave(MassPropertiesBuilder* builder,
+                                                               JA_MASS_PROPERTIES_BUILDER_UpdateOptions option);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_get_LoadPartialComponents(MassPropertiesBuilder* builder, bool* load);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_set_LoadPartialComponents(MassPropertiesBuilder* builder, bool load);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_get_Accuracy(MassPropertiesBuilder* builder, double* accuracy);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_set_Accuracy(MassPropertiesBuilder* builder, double accuracy);
+BRAKKA_EXPORT int JAX_MASS_PROPERTIES_BUILDER_UpdateNow(tag_t builder);

@@ -101,8 +101,7 @@ BRAKKA_EXPORT bool QWQX_FACE_is_blend(int face, double tolerance);
 BRAKKA_EXPORT void QWQX_FACE_find_blend_chain(int face, double tolerance, QWQX_tag_set_t& chain);
 // Support faces of a blend: `*n_arrays` arrays of `(*n_faces)[i]` faces; every array and the two
 // arrays of arrays are SM_alloc'd for the caller.
-BRAKKA_EXPORT void QWQX_FACE_find_blend_unders(int face, double tolerance, int* n_arrays, int** n_faces,
-                                               int*** faces);
+BRAKKA_EXPORT void QWQX_FACE_find_blend_unders(int face, double tolerance, int* n_arrays, int** n_faces, int*** faces);
 BRAKKA_EXPORT bool QWQX_EDGE_is_of_blend(int edge, double tolerance, BLEND_EDGE_type_t* type);
 BRAKKA_EXPORT bool QWQX_EDGE_is_of_blend_unders(int edge, int blend_face, double tolerance);
 BRAKKA_EXPORT bool QWQX_EDGE_is_side_of_blend(int edge, double tolerance);

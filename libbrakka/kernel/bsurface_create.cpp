@@ -1,12 +1,14 @@
 // B-surfaces made from the defining arrays of a B-spline surface: the shared preparation (knot
 // merging, periodicity, host data, fix and degeneracy test), the kernel B-surface, the boundary
 // B-curves in model space and in the unit parameter square, and kernel B-surfaces of host data.
+#include <es_curve_records.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_geom_make.h>
 #include <gemkor_session.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
+#include <kora/sm.h>
 #include <kora/update_log.h>
 #include <qx_bsurface.h>
 
@@ -140,6 +142,15 @@ int Prepare(int nu, int nv, int ku, int kv, const double* u_knots, const double*
   return 0;
 }
 
+// The sides (u = 0, u = 1, v = 0, v = 1 as 0 to 3) in the order they are handed out: along the
+// closed direction of a periodic surface its two rings, the lower parameter first; otherwise one
+// loop v = 0, u = 1, v = 1, u = 0.
+std::vector<int> LoopOrder(int up, int vp) {
+  if (up) return {2, 3};
+  if (vp) return {0, 1};
+  return {2, 1, 3, 0};
+}
+
 void SetLoops(int up, int vp, const std::vector<tag_t>& loop, int* n_loops, int edges_per_loop[2], tag_t edges[4]) {
   *n_loops = 0;
   edges_per_loop[0] = edges_per_loop[1] = 0;
@@ -156,12 +167,12 @@ void SetLoops(int up, int vp, const std::vector<tag_t>& loop, int* n_loops, int 
 
 // A straight B-curve entity of order 2 between two corners of the unit square.
 tag_t Straight(double u0, double v0, double u1, double v1) {
-  CURVE_bcurve_s b;
-  b.n_poles = 2;
-  b.order = 2;
-  b.knots = {0.0, 0.0, 1.0, 1.0};
-  b.poles = {u0, v0, 0.0, 1.0, u1, v1, 0.0, 1.0};
-  return CURVE_create_bcurve(NULL_TAG, b);
+  const int n = 2, k = 2, flag = 0;
+  const double knots[4] = {0.0, 0.0, 1.0, 1.0};
+  const double poles[8] = {u0, v0, 0.0, 1.0, u1, v1, 0.0, 1.0};
+  tag_t curve = NULL_TAG;
+  es0900(&n, &k, &flag, knots, poles, &curve);
+  return curve;
 }
 
 // Distinct knots and multiplicities of a flat knot vector.
@@ -207,6 +218,8 @@ int QX_cre_bs_edges(int nu, int nv, int ku, int kv, const double* u_knots, const
   if (prepared != 0) return prepared;
   const int up = data->u_periodic, vp = data->v_periodic;
   if (up && vp) return 0;
+  // Transient memory the curve making takes goes back when it ends, also after a failure.
+  SM_scoped_mark mark;
   const double tolerance = 1e-7 * qxsfac.kernel_to_model;
   int collapsed[4];
   k4307c(data.get(), &tolerance, collapsed);
@@ -233,12 +246,11 @@ int QX_cre_bs_edges(int nu, int nv, int ku, int kv, const double* u_knots, const
     }
   } catch (const Kora::Error::Exception& e) {
     if (e.askCode() != EV_ERR_GEOMETRY_FAILED) throw;
-    for (tag_t t : made) UPDATE_log_object_to_delete(t);
+    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
     return QX_BS_ERR_NO_DATA;
   }
   std::vector<tag_t> loop;
-  const int order[4] = {2, 1, 3, 0};  // v = 0, u = 1, v = 1, u = 0
-  for (int i : order) {
+  for (int i : LoopOrder(up, vp)) {
     if (side[i] != NULL_TAG) loop.push_back(side[i]);
   }
   SetLoops(up, vp, loop, n_loops, edges_per_loop, edges);
@@ -257,12 +269,14 @@ int QX_cre_bs_2d_edges(int nu, int nv, int ku, int kv, const double* u_knots, co
   const double tolerance = 1e-7 * qxsfac.kernel_to_model;
   int collapsed[4];
   k4307c(data.get(), &tolerance, collapsed);
+  // Each side from corner to corner, counter-clockwise round the unit square: u = 0, u = 1,
+  // v = 0, v = 1.
+  const double ends[4][4] = {{0, 1, 0, 0}, {1, 0, 1, 1}, {0, 0, 1, 0}, {1, 1, 0, 1}};
   std::vector<tag_t> loop;
-  // Counter-clockwise round the unit square: v = 0, u = 1, v = 1, u = 0.
-  if (!vp && !collapsed[2]) loop.push_back(Straight(0, 0, 1, 0));
-  if (!up && !collapsed[1]) loop.push_back(Straight(1, 0, 1, 1));
-  if (!vp && !collapsed[3]) loop.push_back(Straight(1, 1, 0, 1));
-  if (!up && !collapsed[0]) loop.push_back(Straight(0, 1, 0, 0));
+  for (int i : LoopOrder(up, vp)) {
+    if ((i < 2 ? up : vp) || collapsed[i]) continue;
+    loop.push_back(Straight(ends[i][0], ends[i][1], ends[i][2], ends[i][3]));
+  }
   SetLoops(up, vp, loop, n_loops, edges_per_loop, edges);
   return 0;
 }

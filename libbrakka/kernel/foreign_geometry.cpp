@@ -1,18 +1,23 @@
 // Foreign geometry: the kernel's foreign-geometry callbacks, the foreign-data table of surface keys,
 // key generation, copies of foreign-surface entities and the treatment of bad foreign geometry.
+#include <es_foreign_records.h>
 #include <es_records.h>
+#include <es_sheets.h>
 #include <es_solids.h>
 #include <foreign_geometry.h>
 #include <gemkor/ki.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor/modl_math_curves.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_foreign.h>
+#include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_session.h>
 #include <kora/cfi.h>
 #include <kora/error.h>
 #include <kora/es_geom_entities.h>
+#include <kora/es_surface_host.h>
 #include <kora/forgeo.h>
 #include <kora/frustrum_host.h>
 #include <kora/legacy_commons.h>
@@ -50,8 +55,6 @@ constexpr int kStatusTooManyDerivs = 2;
 constexpr int kStatusFailure = 4;
 constexpr int kStatusCreateException = 5;
 
-// Record 675 of a foreign-surface entity: its six key integers, stored as doubles.
-constexpr int kKeyRecord = 0xc185460;
 // Records a copy of a foreign-surface entity does not take: its key (record 675), which the copy is
 // given afresh, and, in a copy of a whole tree, the tag list (record 741).
 constexpr int kNotCopiedKey = 202921056;
@@ -94,28 +97,7 @@ void make_table() {
 }
 
 // The six key integers of a foreign-surface entity; zeros when it has none.
-void entity_key(tag_t entity, int key[FD_KEY_INTS]) {
-  std::fill(key, key + FD_KEY_INTS, 0);
-  if (entity == NULL_TAG) return;
-  const int record = kKeyRecord;
-  if (rm503(&entity, &record) < 1) return;
-  double values[FD_KEY_INTS] = {0};
-  const int first = 1, count = 1;
-  rm403(&entity, &record, &first, &count, values);
-  for (int i = 0; i < FD_KEY_INTS; ++i) key[i] = ftisql(&values[i]);
-}
-
-// The first foreign-surface entity of the part, in the host's cycle order, with the key.
-tag_t find_entity_with_key(tag_t part, const int key[FD_KEY_INTS]) {
-  const int type = ES_TYPE_FOREIGN_SURFACE;
-  tag_t entity = NULL_TAG;
-  for (es0064(&part, &type, &entity); entity != NULL_TAG; es0064(&part, &type, &entity)) {
-    int own[FD_KEY_INTS];
-    entity_key(entity, own);
-    if (std::equal(own, own + FD_KEY_INTS, key)) return entity;
-  }
-  return NULL_TAG;
-}
+void entity_key(tag_t entity, int key[FD_KEY_INTS]) { es6718(&entity, key); }
 
 // ---- Callbacks --------------------------------------------------------------------------------
 
@@ -191,7 +173,7 @@ int create_surface(QW_FG_create_args_s& a) {
     unsigned int entity = NULL_TAG;
     fdlook(fkey, &entity);
     if (entity == NULL_TAG) {
-      entity = find_entity_with_key(RM_ask_current_part(), fkey);
+      es6719(fkey, &entity);
       if (entity != NULL_TAG) fdadtb(fkey, &entity);
     }
     request.entity = entity;
@@ -358,12 +340,13 @@ void fdrgtb(int* built) {
   if (built) *built = 0;
   tag_t part = RM_ask_current_part();
   const int type = ES_TYPE_FOREIGN_SURFACE;
-  tag_t entity = NULL_TAG;
   if (part == NULL_TAG) return;
-  es0064(&part, &type, &entity);
-  if (entity == NULL_TAG) return;
+  int count = 0;
+  es0069(&part, &type, &count);
+  if (count < 1) return;
   make_table();
-  for (; entity != NULL_TAG; es0064(&part, &type, &entity)) {
+  tag_t entity = NULL_TAG;
+  for (es0064(&part, &type, &entity); entity != NULL_TAG; es0064(&part, &type, &entity)) {
     int key[FD_KEY_INTS];
     entity_key(entity, key);
     if (!key_is_empty(key)) g_table.entries[key_text(key)] = entity;
@@ -437,7 +420,8 @@ void fdecop(const unsigned int* source, unsigned int* entity) {
   int subtype = 0;
   int type = 0;
   rm515(source, &type, &subtype);
-  const tag_t made = ES_create_entity(Kora::ES_base_foreign_surfaceClassId, NULL_TAG, subtype, true, false);
+  tag_t made = NULL_TAG;
+  es6700(&subtype, &made);
   copy_records(*source, made, false);
   *entity = made;
 }
@@ -504,6 +488,286 @@ bool fs_fix_part(int mode) {
   }
   return mode == 1 && found;
 }
+
+// ---- Version-9 repair -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kIntsData = -101;
+constexpr int kRealsData = -102;
+constexpr int kFurtherItem = -2;
+constexpr int kFirstFailingCode = 66;
+constexpr int kFaceSubtype = 2;
+
+enum RepairStatus { kFailed = -1, kNotRepairable = 0, kToRepair = 1 };
+enum RepairResult { kUntouched = 0, kRepaired = 1, kDonor = 2 };
+
+// One solid with a foreign surface and what its repair needs.
+struct RepairRecord {
+  tag_t solid = NULL_TAG;
+  tag_t foreign = NULL_TAG;
+  int body = 0;
+  int face = 0;
+  int surface = 0;
+  std::string type_key;
+  bool has_int_list = false;
+  int key[FD_KEY_INTS] = {0};
+  int sense = 1;
+  bool has_ints = false, has_reals = false, has_further = false;
+  std::vector<int> ints;
+  std::vector<double> reals;
+  int further = 0;
+  int status = kNotRepairable;
+  int result = kUntouched;
+};
+std::vector<RepairRecord> g_repair;
+
+// The data of one identifier of a foreign-surface entity.
+bool read_ints(tag_t entity, int identifier, std::vector<int>* values) {
+  int entry[4];
+  es6717(&entity, &identifier, entry);
+  if (entry[0] == 0 || entry[1] != ES_FS_KIND_INTS || entry[2] <= 0) return false;
+  values->assign(static_cast<size_t>(entry[2]), 0);
+  int count = 0;
+  es6711(&entity, &identifier, &count, values->data());
+  return true;
+}
+
+bool read_reals(tag_t entity, int identifier, std::vector<double>* values) {
+  int entry[4];
+  es6717(&entity, &identifier, entry);
+  if (entry[0] == 0 || entry[1] != ES_FS_KIND_DOUBLES || entry[2] <= 0) return false;
+  values->assign(static_cast<size_t>(entry[2]), 0.0);
+  int count = 0;
+  es6712(&entity, &identifier, &count, values->data());
+  return true;
+}
+
+void read_entity_data(RepairRecord& r) {
+  if (r.foreign == NULL_TAG) return;
+  if (!r.has_ints) r.has_ints = read_ints(r.foreign, kIntsData, &r.ints);
+  if (!r.has_reals) r.has_reals = read_reals(r.foreign, kRealsData, &r.reals);
+  if (!r.has_further) {
+    std::vector<int> further;
+    r.has_further = read_ints(r.foreign, kFurtherItem, &further);
+    if (r.has_further) r.further = further[0];
+  }
+}
+
+// The kernel side of a solid face: its body, surface and sense, and the surface's type key and key.
+void read_kernel_data(RepairRecord& r) {
+  es7010_occ(&r.solid, &r.face);
+  if (r.face == 0) return;
+  int ifail = 0;
+  const int body_class = QW_CLASS_body;
+  KI_idscen(&r.face, &body_class, &r.body, &ifail);
+  if (ifail != 0) r.body = 0;
+  int reversed = 0;
+  KI_idsoff(&r.face, &r.surface, &reversed, &ifail);
+  if (ifail != 0) r.surface = 0;
+  r.sense = reversed ? 0 : 1;
+  if (r.surface == 0) return;
+  char key[ES_FS_TEXT_CHUNK + 1] = {0};
+  int key_length = static_cast<int>(sizeof key);
+  int ints = 0, reals = 0;
+  const int what = KI_OUFGSU_key_and_data;
+  KI_oufgsu(&r.surface, &what, key, &key_length, &ints, &reals, &ifail);
+  if (ifail != 0) return;
+  // Lists are the caller's: they go whatever is found in them.
+  struct Lists {
+    int a, b;
+    ~Lists() {
+      int f = 0;
+      KI_delent(&a, &f);
+      KI_delent(&b, &f);
+    }
+  } lists{ints, reals};
+  r.type_key.assign(key, static_cast<size_t>(std::max(key_length, 0)));
+  int n_reals = 0, n_ints = 0;
+  KI_colist(&reals, &n_reals, &ifail);
+  if (ifail == 0 && n_reals > 1) {
+    throw Kora::Error::Exception(FS_ERR_NOT_AIMS_SURFACE, "Not an AIMS surface.", __FILE__, __LINE__);
+  }
+  KI_colist(&ints, &n_ints, &ifail);
+  if (ifail != 0) return;
+  r.has_int_list = true;
+  if (n_ints > 1) {
+    int values[FD_KEY_INTS] = {0};
+    const int first = 1, count = std::min(n_ints, FD_KEY_INTS);
+    KI_gtinli(&ints, &first, &count, values, &ifail);
+    if (ifail == 0) std::copy(values, values + FD_KEY_INTS, r.key);
+  }
+}
+
+bool qualifies(tag_t solid) {
+  int face = 0;
+  es7010_occ(&solid, &face);
+  if (face == 0) return false;
+  int surface = 0, reversed = 0, ifail = 0;
+  KI_idsoff(&face, &surface, &reversed, &ifail);
+  if (ifail != 0 || surface == 0) return false;
+  int hierarchy[3] = {0, 0, 0};
+  const int item = KI_ENENTY_hierarchy;
+  KI_enenty(&surface, &item, hierarchy, &ifail);
+  return ifail == 0 && hierarchy[2] == QW_CLASS_fsurf;
+}
+
+// The first time of the process the table is made afresh from the part; later entries are added.
+void enter_in_table(const int key[FD_KEY_INTS], tag_t entity) {
+  if (!g_rebuilt_for_repair) {
+    int built = 0;
+    fdrgtb(&built);
+    g_rebuilt_for_repair = built == 1;
+    if (g_rebuilt_for_repair) return;
+  }
+  fdadtb(key, &entity);
+}
+
+// Takes from the other records of the same type key, the first that has it, each piece the record
+// lacks; a record that gave something becomes a donor. Answers whether anything was taken.
+bool take_from_donors(size_t index) {
+  RepairRecord& r = g_repair[index];
+  bool taken = false;
+  for (size_t j = 0; j < g_repair.size(); ++j) {
+    if (r.foreign != NULL_TAG && r.has_ints && r.has_reals && r.has_further) break;
+    RepairRecord& d = g_repair[j];
+    if (j == index || d.type_key != r.type_key) continue;
+    bool gave = false;
+    if (r.foreign == NULL_TAG && d.foreign != NULL_TAG) {
+      // The copy carries the donor's data but no key: it is given this record's below.
+      fdecop(&d.foreign, &r.foreign);
+      // The face keeps the copy: it outlives the operation that made it.
+      RM_reprieve_entity(r.foreign);
+      read_entity_data(r);
+      gave = true;
+    }
+    if (r.foreign != NULL_TAG) {
+      if (!r.has_ints && d.has_ints) {
+        const int n = static_cast<int>(d.ints.size());
+        es6701(&r.foreign, &kIntsData, &n, d.ints.data());
+        r.ints = d.ints;
+        r.has_ints = gave = true;
+      }
+      if (!r.has_reals && d.has_reals) {
+        const int n = static_cast<int>(d.reals.size());
+        es6702(&r.foreign, &kRealsData, &n, d.reals.data());
+        r.reals = d.reals;
+        r.has_reals = gave = true;
+      }
+      if (!r.has_further && d.has_further) {
+        const int one = 1;
+        es6701(&r.foreign, &kFurtherItem, &one, &d.further);
+        r.further = d.further;
+        r.has_further = gave = true;
+      }
+    }
+    if (gave && d.result == kUntouched) d.result = kDonor;
+    taken = taken || gave;
+  }
+  return taken;
+}
+
+// Gives the face a new foreign surface of the type key that carries the record's key; the face
+// keeps its old surface when the new one cannot be made or attached.
+bool replace_surface(RepairRecord& r) {
+  int ints[FD_KEY_INTS + 1] = {0};
+  std::copy(r.key, r.key + FD_KEY_INTS, ints);
+  const double marker = FD_FORGEO_MARKER;
+  const int n_ints = FD_KEY_INTS + 1, n_reals = 1;
+  const int key_length = static_cast<int>(r.type_key.size());
+  int surface = 0, ifail = 0;
+  KI_crfgsu(r.type_key.data(), &key_length, &n_ints, ints, &n_reals, &marker, &surface, &ifail);
+  if (ifail != 0 || surface == 0) return false;
+  KI_detgeo(&r.face, &ifail);
+  if (ifail != 0) {
+    KI_delent(&surface, &ifail);
+    return false;
+  }
+  KI_attgeo(&r.face, &surface, &r.sense, &ifail);
+  if (ifail != 0) {
+    int restore = 0;
+    KI_attgeo(&r.face, &r.surface, &r.sense, &restore);
+    KI_delent(&surface, &ifail);
+    return false;
+  }
+  KI_delent(&r.surface, &ifail);
+  r.surface = surface;
+  return true;
+}
+
+// A record counts as repaired when it was changed: given a key, a surface or pieces of a donor.
+void repair(size_t index) {
+  bool changed = take_from_donors(index);
+  RepairRecord& r = g_repair[index];
+  // Without the entity and its data the loader cannot serve a new surface.
+  if (r.foreign == NULL_TAG || !r.has_ints || !r.has_reals) {
+    r.status = kFailed;
+    return;
+  }
+  const bool new_key = key_is_empty(r.key);
+  if (new_key) fdhkey(r.key);
+  int own[FD_KEY_INTS];
+  es6718(&r.foreign, own);
+  if (key_is_empty(own)) {
+    es6708(&r.foreign, r.key);
+    enter_in_table(r.key, r.foreign);
+    changed = true;
+  }
+  if (new_key && !replace_surface(r)) {
+    r.status = kFailed;
+    return;
+  }
+  if (changed || new_key) r.result = kRepaired;
+}
+
+}  // namespace
+
+void fs_create_lnk_lst(int* n_records, int* n_repairable) {
+  g_repair.clear();
+  *n_records = *n_repairable = 0;
+  const tag_t part = RM_ask_current_part();
+  for (tag_t s = ES_cycle_entities_by_subtype(part, ES_SOLID_ENTITY_TYPE, kFaceSubtype, NULL_TAG); s != NULL_TAG;
+       s = ES_cycle_entities_by_subtype(part, ES_SOLID_ENTITY_TYPE, kFaceSubtype, s)) {
+    if (!qualifies(s)) continue;
+    RepairRecord r;
+    r.solid = s;
+    try {
+      es6729(&s, &r.foreign);
+      read_kernel_data(r);
+      read_entity_data(r);
+      const bool complete = r.solid != NULL_TAG && r.body != 0 && r.surface != 0 && !r.type_key.empty() &&
+                            r.has_int_list;
+      r.status = complete ? kToRepair : kNotRepairable;
+    } catch (const Kora::Error::Exception& e) {
+      if (e.askCode() < kFirstFailingCode) throw;
+      r.status = kFailed;
+    }
+    g_repair.push_back(std::move(r));
+  }
+  *n_records = static_cast<int>(g_repair.size());
+  *n_repairable = static_cast<int>(
+      std::count_if(g_repair.begin(), g_repair.end(), [](const RepairRecord& r) { return r.status == kToRepair; }));
+}
+
+void fs_cycle_structs(int* n_repaired, int* n_donors) {
+  for (size_t i = 0; i < g_repair.size(); ++i) {
+    if (g_repair[i].status == kToRepair) repair(i);
+  }
+  *n_repaired = static_cast<int>(
+      std::count_if(g_repair.begin(), g_repair.end(), [](const RepairRecord& r) { return r.result == kRepaired; }));
+  *n_donors = static_cast<int>(
+      std::count_if(g_repair.begin(), g_repair.end(), [](const RepairRecord& r) { return r.result == kDonor; }));
+}
+
+void fs_fill_arrays(unsigned int* repaired, unsigned int* donors) {
+  size_t a = 1, b = 1;
+  for (const RepairRecord& r : g_repair) {
+    if (r.result == kRepaired) repaired[a++] = r.solid;
+    if (r.result == kDonor) donors[b++] = r.solid;
+  }
+}
+
+void fs_free_structs() { g_repair.clear(); }
 
 // ---- The callbacks ----------------------------------------------------------------------------
 
@@ -607,6 +871,7 @@ size_t FD__table_size() { return g_table.entries.size(); }
 bool FD__table_active() { return g_table.active; }
 void FD__reset() {
   g_table = Table{};
+  g_repair.clear();
   g_had_foreign_surface = false;
   g_rebuilt_for_repair = false;
 }

@@ -79,7 +79,9 @@ std::vector<int> Blends(const std::vector<int>& faces, int option, double tolera
   return out;
 }
 
-std::vector<int> BlendFacesOf(int edge, double tolerance) { return Blends(FacesOf(edge), QWQX_BLEND_identify, tolerance); }
+std::vector<int> BlendFacesOf(int edge, double tolerance) {
+  return Blends(FacesOf(edge), QWQX_BLEND_identify, tolerance);
+}
 
 BLEND_EDGE_type_t BlendType(int edge, const std::vector<int>& blends, double tolerance) {
   if (blends.empty()) return BLEND_EDGE_none;
@@ -194,15 +196,14 @@ int FinInFace(int edge, int face) {
   return 0;
 }
 
-// The box (u min, u max, v min, v max) of the fin's curve in its face's parameters, from the
-// poles of its parameter-space B-curve (which bound it).
+// The box (u min, u max, v min, v max) of the fin's curve in its face's parameters, sampled along
+// the fin's interval of its parameter-space curve (which may run beyond it).
 bool FinParameterBox(int fin, double box[4]) {
   int spcurve = 0;
   QW_INTERVAL_s interval{};
   QW_LOGICAL_t sense = QW_LOGICAL_true;
   CheckKernel(QW_FIN_ask_geometry(fin, &spcurve, &interval, &sense));
   if (spcurve == 0) return false;
-  // Sampled along the fin's interval: the parameter curve may run beyond it.
   int surf = 0, bcurve = 0;
   CheckKernel(QW_SPCURVE_ask(spcurve, &surf, &bcurve));
   KernelEntityGuard guard(bcurve);
@@ -267,7 +268,8 @@ bool QWQX_EDGE_are_g1_connected(int edge_1, int edge_2, double angle, int* n_ver
   for (int vertex : v1) {
     if (std::find(v2.begin(), v2.end(), vertex) == v2.end()) continue;
     double t1[3], t2[3];
-    if (!QWQX_EDGE_eval_tangent_at_vertex(edge_1, vertex, t1) || !QWQX_EDGE_eval_tangent_at_vertex(edge_2, vertex, t2)) {
+    if (!QWQX_EDGE_eval_tangent_at_vertex(edge_1, vertex, t1) ||
+        !QWQX_EDGE_eval_tangent_at_vertex(edge_2, vertex, t2)) {
       continue;
     }
     if (VEC3_is_parallel(t1, t2, sine)) {

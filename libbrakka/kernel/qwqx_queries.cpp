@@ -3,7 +3,6 @@
 // evaluators of kernel geometry, and the direction and connection of wires.
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
-#include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_face_trim.h>
 #include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_query_body.h>
@@ -233,7 +232,9 @@ void QWQX_CURVE_eval_pos_and_tangent(int curve, double t, double point[3], doubl
   if (tangent) Unit(derivative, tangent, EQ_ask_length_tolerance());
 }
 
-void QWQX_display_polyline(int n_points, const double* points, int colour) { gt503_polyline(&n_points, points, &colour); }
+void QWQX_display_polyline(int n_points, const double* points, int colour) {
+  gt503_polyline(&n_points, points, &colour);
+}
 
 void QWQX_CURVE_draw(int curve, const double interval[2], bool markers, int colour) {
   CheckClass(curve, QW_CLASS_curve);
@@ -328,7 +329,8 @@ void QWQX_SURF_draw(int surf, const double box[4], bool normals) {
   std::vector<double> points(3 * 51);
   for (int direction = 0; direction < 2; ++direction) {
     for (int i = 0; i < lines; ++i) {
-      const double fixed = direction == 0 ? b[0] + i * (b[1] - b[0]) / (lines - 1) : b[2] + i * (b[3] - b[2]) / (lines - 1);
+      const double fixed =
+          direction == 0 ? b[0] + i * (b[1] - b[0]) / (lines - 1) : b[2] + i * (b[3] - b[2]) / (lines - 1);
       for (int j = 0; j <= 50; ++j) {
         if (direction == 0) {
           SurfPoint(surf, fixed, b[2] + j * (b[3] - b[2]) / 50.0, &points[3 * j]);
@@ -410,7 +412,8 @@ int QWQX_SURF_extract_iso_curve(int surf, int direction, double parameter) {
   double ranges[4];
   int kinds[4];
   CheckKernel(QW_SURF_ask_params(surf, ranges, kinds));
-  if (cls == QW_CLASS_cone && direction == QW_SURF_isoparam_v_c && std::fabs(parameter - ConeApexParameter(surf)) < 1e-8) {
+  if (cls == QW_CLASS_cone && direction == QW_SURF_isoparam_v_c &&
+      std::fabs(parameter - ConeApexParameter(surf)) < 1e-8) {
     return 0;
   }
   const bool round = cls == QW_CLASS_cyl || cls == QW_CLASS_cone || cls == QW_CLASS_torus;
@@ -548,7 +551,8 @@ bool QWQX_FACE_ask_plane_data(int face, double tolerance, double point[3], doubl
     }
   }
   double fitted[3], fitted_normal[3], deviation = 0.0;
-  if (!LSFIT_plane_to_points(25, points.data(), fitted, fitted_normal, &deviation) || deviation > tolerance) return false;
+  if (!LSFIT_plane_to_points(25, points.data(), fitted, fitted_normal, &deviation) || deviation > tolerance)
+    return false;
   std::copy(fitted, fitted + 3, point);
   std::copy(fitted_normal, fitted_normal + 3, normal);
   return true;
@@ -723,7 +727,8 @@ bool QWQX_WF_check_orientation(int wire_1, int wire_2) {
   }
   if (closed[0] && closed[1]) return Dot(t[0], t[1]) > -1e-10;
   if (closed[0] || closed[1]) return false;
-  const double cosine = Dot(chord[0], chord[1]) / (std::sqrt(Dot(chord[0], chord[0])) * std::sqrt(Dot(chord[1], chord[1])));
+  const double cosine =
+      Dot(chord[0], chord[1]) / (std::sqrt(Dot(chord[0], chord[0])) * std::sqrt(Dot(chord[1], chord[1])));
   return cosine > -1e-10;
 }
 

@@ -156,8 +156,8 @@ unsigned int Utils::GetValidSolidBody(unsigned int tag) {
 unsigned int Utils::GetValidComponentObject(unsigned int tag) {
   if (tag == NULL_TAG) return NULL_TAG;
   if (OCC_is_part_occurrence(tag)) return tag;
-  // A loaded part is its own occurrence part here.
-  if (PART_is_part(tag)) return OCC_ask_root_of_occ_part(PART_ask_occ_part_of_part(tag));
+  // A loaded part is its own occurrence part here; a query makes no root occurrence.
+  if (PART_is_part(tag)) return OCC_ask_root_of_occ_part_dont_load(PART_ask_occ_part_of_part(tag));
   return NULL_TAG;
 }
 

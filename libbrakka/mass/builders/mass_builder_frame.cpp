@@ -41,7 +41,9 @@ SELECT_OBJECT_list* NewObjectList(JAX_BASE_BUILDER* builder, const OM::Attribute
 void AddToObjectList(OM::Object* list, tag_t tag) {
   if (tag == NULL_TAG) return;
   bool added = false;
-  ListInterface()->Add(AsList(list), tag, &added);
+  // The list answers a refused object as a code: a builder must not go on with the object left out.
+  const int code = ListInterface()->Add(AsList(list), tag, &added);
+  if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "Object %u cannot be added to the builder's list", tag);
 }
 
 ObjectTags::ObjectTags(OM::Object* list) {

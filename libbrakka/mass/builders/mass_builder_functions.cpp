@@ -307,3 +307,43 @@ int JAX_MASS_VALUE_BUILDER_UpdateVolumeValueSource(ValueBuilder* builder,
   builder->UpdateVolumeValueSource(valuetype);
   return 0;
 }
+
+// ---- Component weights builder --------------------------------------------------------------------------
+
+int JAX_MASS_PROPERTIES_BUILDER_get_SelectedObjects(MassPropertiesBuilder* builder, Kora::SELECT_OBJECT_list** objects) {
+  *objects = builder->GetSelectedObjects();
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_get_UpdateOnSave(MassPropertiesBuilder* builder,
+                                                 JA_MASS_PROPERTIES_BUILDER_UpdateOptions* option) {
+  *option = builder->GetUpdateOnSave();
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_set_UpdateOnSave(MassPropertiesBuilder* builder,
+                                                 JA_MASS_PROPERTIES_BUILDER_UpdateOptions option) {
+  builder->SetUpdateOnSave(option);
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_get_LoadPartialComponents(MassPropertiesBuilder* builder, bool* load) {
+  *load = builder->GetLoadPartialComponents();
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_set_LoadPartialComponents(MassPropertiesBuilder* builder, bool load) {
+  builder->SetLoadPartialComponents(load);
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_get_Accuracy(MassPropertiesBuilder* builder, double* accuracy) {
+  *accuracy = builder->GetAccuracy();
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_set_Accuracy(MassPropertiesBuilder* builder, double accuracy) {
+  builder->SetAccuracy(accuracy);
+  return 0;
+}
+int JAX_MASS_PROPERTIES_BUILDER_UpdateNow(tag_t builder) {
+  auto* typed = Kora::OM::TagToTypedPointer<MassPropertiesBuilder>(builder, Kora::Vuvorov::MassPropertiesBuilderClassId);
+  if (typed == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, Kora::JAX_ERR_NOT_BUILDER, "Tag %u is no component weights builder", builder);
+  }
+  return typed->UpdateNow();
+}

@@ -454,6 +454,8 @@ int classify_surface(const Handle(Geom_Surface) & surface) {
     s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
   }
   if (s.IsNull()) return QW_CLASS_surf;
+  // Callback geometry keeps its class when the records of its body are made again.
+  if (is_callback_geometry(s)) return QW_CLASS_fsurf;
   switch (GeomAdaptor_Surface(s).GetType()) {
     case GeomAbs_Plane:
       return QW_CLASS_plane;
@@ -482,6 +484,7 @@ int classify_curve(const Handle(Geom_Curve) & curve) {
     c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
   }
   if (c.IsNull()) return QW_CLASS_curve;
+  if (is_callback_geometry(c)) return QW_CLASS_fcurve;
   switch (GeomAdaptor_Curve(c).GetType()) {
     case GeomAbs_Line:
       return QW_CLASS_line;

@@ -289,6 +289,15 @@ ForeignData* foreign_of(const Record& r) {
 
 }  // namespace
 
+namespace gemkor {
+
+bool is_callback_geometry(const Handle(Geom_Surface) & surface) {
+  return !Handle(ForeignSurface)::DownCast(surface).IsNull();
+}
+bool is_callback_geometry(const Handle(Geom_Curve) & curve) { return !Handle(ForeignCurve)::DownCast(curve).IsNull(); }
+
+}  // namespace gemkor
+
 extern "C" {
 
 void KI_crfgsu(const char* key, const int* key_length, const int* n_ints, const int* ints, const int* n_reals,

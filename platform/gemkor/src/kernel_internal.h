@@ -354,6 +354,9 @@ void check_size_box(const TopoDS_Shape& shape);
 int attached_geometry(int topol_tag);
 int classify_surface(const Handle(Geom_Surface) & surface);
 int classify_curve(const Handle(Geom_Curve) & curve);
+// Geometry whose shape only the application's foreign-geometry callbacks know.
+bool is_callback_geometry(const Handle(Geom_Surface) & surface);
+bool is_callback_geometry(const Handle(Geom_Curve) & curve);
 
 // Attributes.
 void define_system_attdefs();

@@ -116,6 +116,13 @@ void surface_params(const Handle(Geom_Surface) & surface, double ranges[4], int 
 }
 
 void curve_params(const GeomData& g, double range[2], int kinds[2]) {
+  // An embedded curve runs over its parameter-space curve's range, whatever its space curve is.
+  if (!g.parameter_curve.IsNull()) {
+    range[0] = g.first;
+    range[1] = g.last;
+    kinds[0] = kinds[1] = bound_kind(range[0], false);
+    return;
+  }
   Handle(Geom_Curve) c = basis(g.curve);
   range[0] = c->FirstParameter();
   range[1] = c->LastParameter();

@@ -232,6 +232,18 @@ bool is_parameter_rectangle(const TopoDS_Face& face, const double box[4]) {
   return true;
 }
 
+// Whether the linear part of a transform (by rows, translation in column 3) is singular: its
+// determinant vanishes against the cube of its largest row length.
+bool collapses_volume(const std::array<double, 16>& m) {
+  const double det = m[0] * (m[5] * m[10] - m[6] * m[9]) - m[1] * (m[4] * m[10] - m[6] * m[8]) +
+                     m[2] * (m[4] * m[9] - m[5] * m[8]);
+  double size = 0.0;
+  for (int r = 0; r < 3; ++r) {
+    size = std::max(size, std::sqrt(m[4 * r] * m[4 * r] + m[4 * r + 1] * m[4 * r + 1] + m[4 * r + 2] * m[4 * r + 2]));
+  }
+  return std::fabs(det) <= 1e-12 * size * size * size;
+}
+
 }  // namespace
 }  // namespace gemkor
 
@@ -268,7 +280,11 @@ void KI_apptra(const int* entity, const int* transf, int* ifail) {
   // The handler must not raise from a legacy routine: the QW_ calls run with it switched off.
   bool enabled = KI_is_qw_error_handler_enabled();
   KI_disable_qw_error_handler();
-  if (r && r->kind == Kind::body) {
+  const Record* t = find(*transf);
+  if (r && r->kind == Kind::body && t && t->kind == Kind::transf && collapses_volume(t->matrix)) {
+    // A transform that flattens space would leave the body without volume: refused, body unchanged.
+    code = KI_ERROR_transform_unsuitable;
+  } else if (r && r->kind == Kind::body) {
     code = QW_BODY_transform(*entity, *transf);
   } else {
     code = QW_GEOM_transform(*entity, *transf);

@@ -10,10 +10,10 @@
 #include <BRep_Tool.hxx>
 #include <Extrema_ExtCC.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
-#include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
@@ -21,11 +21,13 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <TopoDS.hxx>
-#include <gp_Vec.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <algorithm>
 #include <cmath>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
+#include <gp_Vec2d.hxx>
 #include <set>
 #include <vector>
 
@@ -109,25 +111,49 @@ bool planar(const TopoDS_Face& face) {
   return GeomAdaptor_Surface(basis_of(BRep_Tool::Surface(face))).GetType() == GeomAbs_Plane;
 }
 
-// The faces (0-based indices) that meet the face tangentially across an edge.
-std::set<int> tangent_neighbours(const BodyData& d, int face, double sine) {
+// Whether the edge runs along the face's direction of least bending at its middle (a blend's
+// spring edge, along which it rests on a support face) rather than across it (a cross-section,
+// where a blend runs on into the next of its chain): the normal curvature along the edge is below
+// the mean of the principal curvatures' sizes.
+bool runs_along(const TopoDS_Face& face, const TopoDS_Edge& edge) {
+  double f = 0, l = 0;
+  Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(edge, face, f, l);
+  if (pc.IsNull()) return false;
+  const double t = 0.5 * (f + l);
+  gp_Pnt2d uv;
+  gp_Vec2d duv;
+  pc->D1(t, uv, duv);
+  BRepAdaptor_Surface surface(face, false);
+  BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 2, 1e-9);
+  if (!props.IsCurvatureDefined() || props.IsUmbilic()) return false;
+  gp_Dir dmax, dmin;
+  props.CurvatureDirections(dmax, dmin);
+  const gp_Vec along = props.D1U() * duv.X() + props.D1V() * duv.Y();
+  if (along.Magnitude() < 1e-12) return false;
+  const double c = gp_Vec(dmax).Dot(along) / along.Magnitude();
+  const double k1 = props.MaxCurvature(), k2 = props.MinCurvature();
+  const double normal = k1 * c * c + k2 * (1.0 - c * c);
+  return std::fabs(normal) < 0.5 * (std::fabs(k1) + std::fabs(k2));
+}
+
+// The faces (0-based indices) that meet the face tangentially across an edge along which the face
+// bends least: its support faces, when it is a blend.
+std::set<int> supports_of(const BodyData& d, int face, double sine) {
   std::set<int> out;
   const Adjacency& adj = d.adjacency();
   const TopoDS_Face& f = TopoDS::Face(d.shape_of(kFace, face));
+  if (planar(f)) return out;
   for (int e : adj.face_edges[face]) {
     const std::vector<int>& faces = adj.edge_faces[e];
     if (faces.size() != 2) continue;
     const int other = faces[0] == face ? faces[1] : faces[0];
     if (other == face) continue;  // a seam
     const TopoDS_Edge& edge = TopoDS::Edge(d.shape_of(kEdge, e));
-    if (tangent_across(f, TopoDS::Face(d.shape_of(kFace, other)), edge, sine)) out.insert(other);
+    if (runs_along(f, edge) && tangent_across(f, TopoDS::Face(d.shape_of(kFace, other)), edge, sine)) {
+      out.insert(other);
+    }
   }
   return out;
-}
-
-bool is_blend(const BodyData& d, int face, double sine) {
-  if (planar(TopoDS::Face(d.shape_of(kFace, face)))) return false;
-  return tangent_neighbours(d, face, sine).size() >= 2;
 }
 
 }  // namespace
@@ -264,8 +290,10 @@ QW_ERROR_code_t QW_GEOM_range(int geom_1, int geom_2, const QW_VECTOR_s* positio
           const GeomData& gb = curve_geom(geom_2);
           // A standalone curve without an interval of its own (an unbounded line) is taken whole.
           const bool bounded_a = ga.first != ga.last, bounded_b = gb.first != gb.last;
-          GeomAdaptor_Curve ca = bounded_a ? GeomAdaptor_Curve(ga.curve, ga.first, ga.last) : GeomAdaptor_Curve(ga.curve);
-          GeomAdaptor_Curve cb = bounded_b ? GeomAdaptor_Curve(gb.curve, gb.first, gb.last) : GeomAdaptor_Curve(gb.curve);
+          GeomAdaptor_Curve ca =
+              bounded_a ? GeomAdaptor_Curve(ga.curve, ga.first, ga.last) : GeomAdaptor_Curve(ga.curve);
+          GeomAdaptor_Curve cb =
+              bounded_b ? GeomAdaptor_Curve(gb.curve, gb.first, gb.last) : GeomAdaptor_Curve(gb.curve);
           Extrema_ExtCC ext(ca, cb);
           double best = -1.0;
           double ta = 0, tb = 0;
@@ -349,11 +377,10 @@ QW_ERROR_code_t QW_FACE_find_blend_unders(int face, const QW_FACE_find_blend_und
         // Normals sampled on blends made by approximation agree to some 1e-6; a tighter sine
         // would refuse them.
         const double sine = std::max(o.tolerance, 1e-5);
-        if (!is_blend(*t.data, t.index, sine)) return;
         std::vector<int> supports;
-        for (int other : tangent_neighbours(*t.data, t.index, sine)) {
-          if (!is_blend(*t.data, other, sine)) supports.push_back(t.data->tags[kFace][other]);
-        }
+        for (int other : supports_of(*t.data, t.index, sine)) supports.push_back(t.data->tags[kFace][other]);
+        // A blend rests on two or more support faces.
+        if (supports.size() < 2) return;
         *n_unders = static_cast<int>(supports.size());
         if (n_faces) *n_faces = kernel_array(std::vector<int>(supports.size(), 1));
         if (unders) {
@@ -395,8 +422,12 @@ QW_ERROR_code_t QW_SURF_ask_param_periodicity(int surf, int periodicity[2]) {
         const Record& r = need(surf, Kind::surf);
         if (!r.geom || r.geom->surface.IsNull()) fail(QW_ERROR_wrong_class, surf);
         Handle(Geom_Surface) s = basis_of(r.geom->surface);
-        periodicity[0] = s->IsUPeriodic() ? QW_PARAM_periodic_c : s->IsUClosed() ? QW_PARAM_seamed_c : QW_PARAM_not_periodic_c;
-        periodicity[1] = s->IsVPeriodic() ? QW_PARAM_periodic_c : s->IsVClosed() ? QW_PARAM_seamed_c : QW_PARAM_not_periodic_c;
+        periodicity[0] = s->IsUPeriodic() ? QW_PARAM_periodic_c
+                         : s->IsUClosed() ? QW_PARAM_seamed_c
+                                          : QW_PARAM_not_periodic_c;
+        periodicity[1] = s->IsVPeriodic() ? QW_PARAM_periodic_c
+                         : s->IsVClosed() ? QW_PARAM_seamed_c
+                                          : QW_PARAM_not_periodic_c;
       },
       kAsk);
 }
@@ -412,8 +443,9 @@ QW_ERROR_code_t QW_BCURVE_print(int bcurve) {
         Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
         if (b.IsNull()) fail(QW_ERROR_wrong_class, bcurve);
         const int dim = r.geom->dimension == 2 ? 2 : 3;
-        ERROR_lprintf("  B-curve of degree %d with %d vertices (dimension %d), %d distinct knots, rational %d, periodic %d\n",
-                      b->Degree(), b->NbPoles(), dim, b->NbKnots(), b->IsRational() ? 1 : 0, b->IsPeriodic() ? 1 : 0);
+        ERROR_lprintf(
+            "  B-curve of degree %d with %d vertices (dimension %d), %d distinct knots, rational %d, periodic %d\n",
+            b->Degree(), b->NbPoles(), dim, b->NbKnots(), b->IsRational() ? 1 : 0, b->IsPeriodic() ? 1 : 0);
         for (int i = 1; i <= b->NbPoles(); ++i) {
           const gp_Pnt p = b->Pole(i);
           ERROR_lprintf("    vertex %d: %.9g %.9g %.9g weight %.9g\n", i, p.X(), p.Y(), p.Z(), b->Weight(i));

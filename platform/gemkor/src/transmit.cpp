@@ -393,7 +393,25 @@ std::vector<std::pair<int, int>> owned_attribs(int body) {
   return out;
 }
 
+// The stream holds the shapes of ordinary geometry only; foreign geometry would be written as
+// something no receive can read back, so a body that has any is refused before anything is written.
+void refuse_callback_geometry(const std::vector<int>& bodies) {
+  for (int b : bodies) {
+    const BodyData& d = *need_body(b).body_data;
+    for (int i = 1; i <= d.faces.Extent(); ++i) {
+      if (is_callback_geometry(BRep_Tool::Surface(TopoDS::Face(d.faces(i))))) fail(QW_ERROR_unsupported, b);
+    }
+    for (int i = 1; i <= d.edges.Extent(); ++i) {
+      const TopoDS_Edge& edge = TopoDS::Edge(d.edges(i));
+      if (BRep_Tool::Degenerated(edge)) continue;
+      double first = 0, last = 0;
+      if (is_callback_geometry(BRep_Tool::Curve(edge, first, last))) fail(QW_ERROR_unsupported, b);
+    }
+  }
+}
+
 std::string encode(const std::vector<int>& bodies, bool text) {
+  refuse_callback_geometry(bodies);
   std::vector<std::vector<std::pair<int, int>>> attribs;
   std::vector<int> attdefs;
   std::unordered_map<int, int> attdef_index;

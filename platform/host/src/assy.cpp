@@ -777,6 +777,8 @@ ASSY_part_loader_fn_t ASSY_register_part_loader(ASSY_part_loader_fn_t loader) {
   return old;
 }
 
+ASSY_part_loader_fn_t ASSY_ask_part_loader() { return g_loader; }
+
 std::vector<std::string> ASSY_ask_model_reference_sets() { return ModelRefSets(); }
 void ASSY_set_model_reference_sets(const std::vector<std::string>& names) { ModelRefSets() = names; }
 

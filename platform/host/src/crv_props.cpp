@@ -2,11 +2,10 @@
 // the line or plane through them that fits them best.
 #include <kora/crv_props.h>
 
-#include <math_Jacobi.hxx>
-#include <math_Matrix.hxx>
-
 #include <algorithm>
 #include <cmath>
+#include <math_Jacobi.hxx>
+#include <math_Matrix.hxx>
 #include <vector>
 
 int CRV_PROPS_ask_dimension(const BCURVE_DATA* curve, double tolerance) {

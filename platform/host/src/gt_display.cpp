@@ -31,7 +31,8 @@ void GT_display_marker(const double point[3], int marker, int colour) {
 }
 
 void GT_display_arrow(const double point[3], const double direction[3], int colour) {
-  const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+  const double length =
+      std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
   if (!(length > 0.0)) return;
   GT_temporary_item_s item;
   item.kind = GT_ITEM_ARROW;

@@ -2,11 +2,10 @@
 // of the points' scatter matrix.
 #include <kora/lsfit.h>
 
-#include <math_Jacobi.hxx>
-#include <math_Matrix.hxx>
-
 #include <algorithm>
 #include <cmath>
+#include <math_Jacobi.hxx>
+#include <math_Matrix.hxx>
 
 bool LSFIT_plane_to_points(int n_points, const double* points, double point[3], double normal[3],
                            double* max_deviation) {

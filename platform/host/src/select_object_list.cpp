@@ -30,6 +30,12 @@ bool SELECT_OBJECT_list::Add(tag_t object) {
   return true;
 }
 
+int SELECT_OBJECT_list::AddObjects(int count, const tag_t* objects) {
+  int added = 0;
+  for (int i = 0; i < count; ++i) added += Add(objects[i]) ? 1 : 0;
+  return added;
+}
+
 bool SELECT_OBJECT_list::Remove(tag_t object) {
   const std::vector<tag_t> held = GetObjects();
   auto it = std::find(held.begin(), held.end(), object);

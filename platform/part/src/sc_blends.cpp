@@ -15,12 +15,25 @@
 
 namespace {
 
-bool IsBlend(int face, double tolerance) {
+// The support faces of the face as a blend (none: not a blend).
+std::vector<int> Supports(int face, double tolerance) {
   QW_FACE_find_blend_unders_o_s options;
   options.tolerance = tolerance > 0.0 ? tolerance : options.tolerance;
   int n = 0;
-  return QW_FACE_find_blend_unders(face, &options, &n, nullptr, nullptr) == 0 && n > 0;
+  int* counts = nullptr;
+  int** unders = nullptr;
+  std::vector<int> out;
+  if (QW_FACE_find_blend_unders(face, &options, &n, &counts, &unders) != 0) return out;
+  for (int i = 0; i < n; ++i) {
+    out.insert(out.end(), unders[i], unders[i] + counts[i]);
+    QW_MEMORY_free(unders[i]);
+  }
+  QW_MEMORY_free(counts);
+  QW_MEMORY_free(unders);
+  return out;
 }
+
+bool IsBlend(int face, double tolerance) { return !Supports(face, tolerance).empty(); }
 
 std::vector<int> Taken(int n, int* tags) {
   std::vector<int> out(tags, tags + n);
@@ -57,9 +70,11 @@ bool TangentAt(int edge, int a, int b, double tolerance) {
   return dot > 0.0 && sine <= std::max(tolerance, 1e-5);
 }
 
-// Blend faces beside the blend that meet it tangentially along a common edge.
+// Blend faces beside the blend that run on from it: tangent along a common edge, and neither
+// resting on the other (a blend on a blend is not of its chain).
 std::vector<int> ChainNeighbours(int blend, double tolerance) {
   std::vector<int> out;
+  const std::vector<int> own = Supports(blend, tolerance);
   int n = 0;
   int* edges = nullptr;
   if (QW_FACE_ask_edges(blend, &n, &edges) != 0) return out;
@@ -68,7 +83,10 @@ std::vector<int> ChainNeighbours(int blend, double tolerance) {
     int* faces = nullptr;
     if (QW_EDGE_ask_faces(edge, &nf, &faces) != 0) continue;
     for (int other : Taken(nf, faces)) {
-      if (other != blend && IsBlend(other, tolerance) && TangentAt(edge, blend, other, tolerance)) out.push_back(other);
+      if (other == blend || std::find(own.begin(), own.end(), other) != own.end()) continue;
+      const std::vector<int> theirs = Supports(other, tolerance);
+      if (theirs.empty() || std::find(theirs.begin(), theirs.end(), blend) != theirs.end()) continue;
+      if (TangentAt(edge, blend, other, tolerance)) out.push_back(other);
     }
   }
   return out;

@@ -3,6 +3,7 @@
 // B-surface and B-curve header bits, sculptured grid nodes, range checks, loads by name, and the
 // evaluator data built from records.
 #include <es_curve_records.h>
+#include <es_foreign_records.h>
 #include <es_records.h>
 #include <es_surface_records.h>
 #include <kora/assy.h>
@@ -10,7 +11,11 @@
 #include <kora/matrix_entities.h>
 #include <kora/error.h>
 #include <kora/es_geom_entities.h>
+#include <kora/es_surface_host.h>
+#include <kora/exp.h>
+#include <kora/features.h>
 #include <kora/evaluators.h>
+#include <kora/legacy_faces.h>
 #include <kora/occ.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
@@ -431,6 +436,71 @@ int BcurveFlags(tag_t c) {
   int header[3];
   ES_read_optional_ints(c, ES_KEY_BCURVE_HEADER, 1, header);
   return header[2];
+}
+
+TEST_F(GeometryRecords, EntitySurfaceLoadsReadTheDataEntriesOfTheStoredSurface) {
+  // The foreign-surface entity with integer data -101 and doubles -102; a legacy face on it.
+  tag_t surface = NULL_TAG;
+  const int subtype = 0, two = 2, three = 3, ints_id = -101, reals_id = -102;
+  es6700(&subtype, &surface);
+  const int ints[2] = {4, 5};
+  const double reals[3] = {1, 2, 3};
+  es6701(&surface, &ints_id, &two, ints);
+  es6702(&surface, &reals_id, &three, reals);
+  const int type = 65, sense = 1, zero = 0;
+  const double box[4] = {0, 1, 0, 1};
+  tag_t face = NULL_TAG;
+  es7100(&surface, &type, box, &sense, &zero, &zero, &zero, &zero, &face);
+
+  QF_AIMS_register_surface_loader(Loader);
+  const int number = 1;
+  double value = -1;
+  int a[2] = {0, 0}, b[2] = {0, 0}, c = -1, status = -1;
+  g_last_request = nullptr;
+  es6612(&face, &number, &value, a, b, &c, &status);
+  EXPECT_EQ(status, ES_LOAD_OK);
+  EXPECT_EQ(value, 42.0);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[1], 2);
+  EXPECT_EQ(b[0], 2);
+  EXPECT_EQ(b[1], 3);
+  EXPECT_EQ(c, 0);
+  ASSERT_NE(g_last_request, nullptr);
+  EXPECT_EQ(g_last_request->entity, face);
+  EXPECT_EQ(g_last_request->type, 4);
+  EXPECT_EQ(g_last_request->flags, 1);
+
+  // An entry -2 keeps the surface from being loaded.
+  const int further_id = -2, one = 1, further = 6;
+  es6701(&surface, &further_id, &one, &further);
+  g_last_request = nullptr;
+  es6612(&face, &number, &value, a, b, &c, &status);
+  EXPECT_EQ(status, ES_LOAD_SKIPPED);
+  EXPECT_EQ(c, 6);
+  EXPECT_EQ(g_last_request, nullptr);
+  QF_AIMS_register_surface_loader(nullptr);
+  const tag_t plain = NewEntity();
+  es6612(&plain, &number, &value, a, b, &c, &status);
+  EXPECT_EQ(status, ES_LOAD_FAILED);
+}
+
+TEST_F(GeometryRecords, FeatureExpressionsTakeTheValuesInReverseFieldOrder) {
+  const tag_t surface = NewEntity();
+  const double values[2] = {12.5, 0.1};
+  es6570(&surface, values);  // no feature: nothing to do
+  const tag_t feature = FREC_create_feature(part_, "surface feature", {surface});
+  es6570(&surface, values);  // no fields: nothing to do
+  const tag_t first = EXP_create_number_expression(part_, "first=1", {});
+  const tag_t second = EXP_create_number_expression(part_, "second=2", {});
+  FREC_set_parms(feature, {first, second});
+  es6570(&surface, values);
+  double got = 0;
+  EXP_kf_ask_value_of_exp(second, &got);
+  EXPECT_EQ(got, 12.5);
+  EXP_kf_ask_value_of_exp(first, &got);
+  EXPECT_EQ(got, 0.1);
+  EXP_set_lock(second, true);
+  EXPECT_EQ(ErrorCodeOf([&] { es6570(&surface, values); }), EXP_ERR_LOCKED);
 }
 
 TEST_F(GeometryRecords, BcurveHeaderBitsDefinitionAndDefiningData) {

@@ -1,7 +1,10 @@
 // Small legacy utilities: the entity header, the last non-blank character, the record-480 item
-// counters and the record-502 links in both directions.
+// counters, the record-502 links in both directions, and device data rewritten as a transient change.
 #include <es_legacy_utils.h>
 #include <es_records.h>
+#include <kora/device_entities.h>
+#include <kora/error.h>
+#include <kora/part_state.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <support/records_fixture.h>
@@ -76,6 +79,59 @@ TEST_F(LegacyUtils, Record480CountersAndRecord502Links) {
     et09b4(&target, &bad, &tag, &error);
     EXPECT_EQ(error, 1);
   }
+}
+
+class DeviceData : public RecordsFixture {
+ protected:
+  void SetUp() override {
+    RecordsFixture::SetUp();
+    saved_level_ = MACH__checking_level;
+    MACH__checking_level = 1;
+  }
+  void TearDown() override {
+    MACH__checking_level = saved_level_;
+    RecordsFixture::TearDown();
+  }
+  int saved_level_ = 0;
+};
+
+TEST_F(DeviceData, RewrittenAsATransientChangeOfItsPart) {
+  const int ints[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  double doubles[14];
+  for (int i = 0; i < 14; ++i) doubles[i] = 0.5 * i;
+  const tag_t device = DEVICE_create(NULL_TAG, ints, doubles);
+  int read_ints[8];
+  double read_doubles[14];
+  ES_read_device_data(device, read_ints, read_doubles);
+  EXPECT_EQ(read_ints[7], 8);
+  EXPECT_EQ(read_doubles[13], 6.5);
+
+  int new_ints[8] = {8, 7, 6, 5, 4, 3, 2, 1};
+  double new_doubles[14] = {0};
+  new_doubles[13] = 42.0;
+  ES_set_device_data(device, new_ints, new_doubles);
+  ES_read_device_data(device, read_ints, read_doubles);
+  EXPECT_EQ(read_ints[0], 8);
+  EXPECT_EQ(read_doubles[13], 42.0);
+  EXPECT_FALSE(PART_ask_transient_modification(part_)) << "unmarked afterwards";
+  // A part already in a transient modification stays in it.
+  PART_set_transient_modification(part_, true);
+  ES_set_device_data(device, ints, doubles);
+  EXPECT_TRUE(PART_ask_transient_modification(part_));
+  PART_set_transient_modification(part_, false);
+}
+
+TEST_F(DeviceData, AnotherEntityIsRefusedAtTheCheckingLevel) {
+  const tag_t other = NewEntity();
+  int ints[8] = {0};
+  double doubles[14] = {0};
+  try {
+    ES_read_device_data(other, ints, doubles);
+    FAIL() << "no error";
+  } catch (const Kora::Error::Exception& error) {
+    EXPECT_NE(error.askMessage().find("Device entity routine sent non-device"), std::string::npos);
+  }
+  EXPECT_NE(ErrorCodeOf([&] { ES_set_device_data(other, ints, doubles); }), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // B-surfaces for the legacy routines: kernel B-surfaces and boundary curves made from defining
 // arrays, and the host B-surface data of solid faces read back through qxsubs.
+#include <es_curve_records.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_face_trim.h>
 #include <gemkor/qw_geom_check.h>
@@ -227,6 +228,45 @@ TEST_F(BsurfaceTest, PeriodicDirectionsGiveLoopsOfOneEdgeOrNone) {
   EXPECT_EQ(edges[0], NULL_TAG);
 }
 
+TEST_F(BsurfaceTest, ASurfaceClosedInVGivesTheU0RingThenTheU1Ring) {
+  // The ring patch with u and v exchanged: clamped in u from z = 0 to z = 20, periodic in v.
+  const Arrays ring = Ring();
+  Arrays a{2, 6, 2, 3, ring.vk, ring.uk, {}};
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 2; ++i) {
+      const double* p = ring.poles.data() + 4 * (i * 6 + j);
+      a.poles.insert(a.poles.end(), p, p + 4);
+    }
+  }
+  int n_loops = -1, per_loop[2], fix, degenerate;
+  tag_t edges[4];
+  ASSERT_EQ(QX_cre_bs_edges(a.nu, a.nv, a.ku, a.kv, a.uk.data(), a.vk.data(), a.poles.data(), &n_loops, per_loop, edges,
+                            &fix, &degenerate),
+            0);
+  ASSERT_EQ(n_loops, 2);
+  EXPECT_EQ(per_loop[0], 1);
+  EXPECT_EQ(per_loop[1], 1);
+  for (int e = 0; e < 2; ++e) {
+    double s[3], t[3];
+    Ends(edges[e], s, t);
+    ExpectNear(s, t, 1e-9, "closed ring");
+    EXPECT_NEAR(s[2], 20.0 * e, 1e-9) << "ring " << e;
+  }
+  // In the parameter square: u = 0 downwards, then u = 1 upwards.
+  ASSERT_EQ(QX_cre_bs_2d_edges(a.nu, a.nv, a.ku, a.kv, a.uk.data(), a.vk.data(), a.poles.data(), &n_loops, per_loop,
+                               edges, &fix, &degenerate),
+            0);
+  ASSERT_EQ(n_loops, 2);
+  const double from[2][3] = {{0, 1, 0}, {1, 0, 0}}, to[2][3] = {{0, 0, 0}, {1, 1, 0}};
+  for (int e = 0; e < 2; ++e) {
+    int n = 0, k = 0, flag = 0;
+    double knots[4], poles[8];
+    es0910(&edges[e], &n, &k, &flag, knots, poles);
+    ExpectNear(poles, from[e], 0, "first pole");
+    ExpectNear(poles + 4, to[e], 0, "second pole");
+  }
+}
+
 TEST_F(BsurfaceTest, ParameterSquareEdgesRunCounterClockwise) {
   Arrays a = Open();
   int n_loops = -1, per_loop[2], fix, degenerate;
@@ -238,12 +278,15 @@ TEST_F(BsurfaceTest, ParameterSquareEdgesRunCounterClockwise) {
   ASSERT_EQ(per_loop[0], 4);
   const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   for (int e = 0; e < 4; ++e) {
-    const CURVE_bcurve_s& b = CURVE_ask_entity(edges[e]).bcurve;
-    EXPECT_EQ(b.order, 2);
-    EXPECT_EQ(b.knots, (std::vector<double>{0, 0, 1, 1}));
-    ExpectNear(b.poles.data(), corners[e], 0, "first pole");
-    ExpectNear(b.poles.data() + 4, corners[(e + 1) % 4], 0, "second pole");
-    EXPECT_EQ(b.poles[3], 1.0);
+    int n = 0, k = 0, flag = 0;
+    double knots[4], poles[8];
+    es0910(&edges[e], &n, &k, &flag, knots, poles);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(k, 2);
+    EXPECT_EQ(std::vector<double>(knots, knots + 4), (std::vector<double>{0, 0, 1, 1}));
+    ExpectNear(poles, corners[e], 0, "first pole");
+    ExpectNear(poles + 4, corners[(e + 1) % 4], 0, "second pole");
+    EXPECT_EQ(poles[3], 1.0);
   }
 }
 

@@ -1,25 +1,35 @@
 // Foreign geometry: keys, the foreign-data table, surfaces of the foreign-geometry module and of
 // the registered loader made and evaluated by the kernel through the callbacks (with their unit
 // scales and derivative statuses), foreign curves of the modelling library, copies of
-// foreign-surface entities, and the treatment of solids with bad foreign geometry.
+// foreign-surface entities, the foreign-surface entity of a face, the version-9 repair, and the
+// treatment of solids with bad foreign geometry.
+#include <es_foreign_records.h>
 #include <es_records.h>
 #include <es_solid_create.h>
 #include <es_solids.h>
 #include <foreign_geometry.h>
 #include <gemkor/ki.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor/modl_math_curves.h>
 #include <gemkor/qw_attrib.h>
+#include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_foreign.h>
 #include <gemkor/qw_geom.h>
+#include <gemkor/qw_part.h>
+#include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_session.h>
 #include <kora/collections.h>
 #include <kora/es_geom_entities.h>
 #include <kora/forgeo.h>
+#include <kora/legacy_faces.h>
 #include <kora/qf_aims_eval.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <kora/update_log.h>
+
+#include <qx_table.h>
 
 #include <algorithm>
 #include <cmath>
@@ -417,6 +427,180 @@ TEST_F(BadForeignGeometryTest, InAnotherModeBadSolidsSleepQuietly) {
   EXPECT_FALSE(RM_ask_sleep_state(doubtful));
   EXPECT_TRUE(UPDATE_ask_objects_to_delete().empty());
   EXPECT_EQ(SYSLOG_ask_contents().find("Foreign Surface"), std::string::npos);
+}
+
+
+// Solid faces on loader surfaces: the entity of a face, the version-9 repair and the save refusal.
+class ForeignFaceTest : public ForeignGeometryTest {
+ protected:
+  void SetUp() override {
+    ForeignGeometryTest::SetUp();
+    QF_AIMS_register_surface_loader(&WaveLoader);
+    QF_AIMS_register_surface_evaluator(&WaveEvaluator);
+    kernel_ = KernelBlock(0.01, 0.02, 0.03);
+    kernel_bodies_.push_back(kernel_);
+    unsigned int body = NULL_TAG;
+    es7000(&kernel_, &body);
+    ASSERT_NE(body, NULL_TAG);
+    int n = 0;
+    int* faces = nullptr;
+    ASSERT_EQ(QW_BODY_ask_faces(kernel_, &n, &faces), 0);
+    kernel_faces_.assign(faces, faces + n);
+    QW_MEMORY_free(faces);
+    for (int f : kernel_faces_) {
+      unsigned int host = NULL_TAG;
+      qxlook(&f, &host);
+      faces_.push_back(host);
+    }
+  }
+  // Puts face i on a new loader surface of the integers (the key and a 0, or a bare 0) and one real.
+  int PutOnLoaderSurface(size_t i, std::vector<int> ints, std::vector<double> reals = {FD_FORGEO_MARKER}) {
+    const int n_ints = static_cast<int>(ints.size()), n_reals = static_cast<int>(reals.size());
+    const int length = 9;
+    int surf = 0, ifail = 0;
+    KI_crfgsu("ACME/WAVE", &length, &n_ints, ints.data(), &n_reals, reals.data(), &surf, &ifail);
+    EXPECT_EQ(ifail, 0);
+    Attach(i, surf);
+    return surf;
+  }
+  // Face i takes the surface in place of its own, which is deleted; the surface goes with the body.
+  void Attach(size_t i, int surf) {
+    int ifail = 0, old = 0, reversed = 0;
+    const int sense = 1;
+    KI_idsoff(&kernel_faces_[i], &old, &reversed, &ifail);
+    KI_detgeo(&kernel_faces_[i], &ifail);
+    EXPECT_EQ(ifail, 0);
+    KI_attgeo(&kernel_faces_[i], &surf, &sense, &ifail);
+    EXPECT_EQ(ifail, 0);
+    KI_delent(&old, &ifail);
+    made_.erase(std::remove(made_.begin(), made_.end(), surf), made_.end());
+  }
+  static std::vector<int> Keyed(const int key[FD_KEY_INTS]) {
+    std::vector<int> ints(key, key + FD_KEY_INTS);
+    ints.push_back(0);
+    return ints;
+  }
+  // The integers the kernel surface of face i was made with.
+  std::vector<int> SurfaceInts(size_t i) {
+    int surf = 0, reversed = 0, ifail = 0;
+    KI_idsoff(&kernel_faces_[i], &surf, &reversed, &ifail);
+    char key[133];
+    int key_length = 133, ints = 0, reals = 0, count = 0;
+    const int what = KI_OUFGSU_key_and_data;
+    KI_oufgsu(&surf, &what, key, &key_length, &ints, &reals, &ifail);
+    EXPECT_EQ(ifail, 0);
+    KI_colist(&ints, &count, &ifail);
+    std::vector<int> values(static_cast<size_t>(count));
+    const int first = 1;
+    if (count > 0) KI_gtinli(&ints, &first, &count, values.data(), &ifail);
+    KI_delent(&ints, &ifail);
+    KI_delent(&reals, &ifail);
+    return values;
+  }
+
+  int kernel_ = 0;
+  std::vector<tag_t> faces_;  // the solid faces, in the kernel's order
+  std::vector<int> kernel_faces_;
+};
+
+TEST_F(ForeignFaceTest, AFaceFindsTheEntityOfItsSurfacesKey) {
+  int key[FD_KEY_INTS];
+  fdhkey(key);
+  const tag_t entity = ForeignEntity(key);
+  PutOnLoaderSurface(0, Keyed(key));
+  tag_t found = NULL_TAG;
+  es6729(&faces_[0], &found);
+  EXPECT_EQ(found, entity);
+  unsigned int entered = NULL_TAG;
+  fdlook(key, &entered);
+  EXPECT_EQ(entered, entity);
+  // A face on an ordinary surface and one on a surface of the foreign-geometry module have none.
+  es6729(&faces_[1], &found);
+  EXPECT_EQ(found, NULL_TAG);
+  Attach(2, Paraboloid());
+  es6729(&faces_[2], &found);
+  EXPECT_EQ(found, NULL_TAG);
+
+  // A legacy face answers the first tag of its surface's tag list.
+  tag_t surface = NULL_TAG;
+  const int subtype = 0;
+  es6700(&subtype, &surface);
+  es6704(&surface, &entity);
+  const int type = 65, sense = 1, zero = 0;
+  const double box[4] = {0, 1, 0, 1};
+  tag_t face = NULL_TAG;
+  es7100(&surface, &type, box, &sense, &zero, &zero, &zero, &zero, &face);
+  es6729(&face, &found);
+  EXPECT_EQ(found, entity);
+}
+
+TEST_F(ForeignFaceTest, TheRepairKeysASurfaceWithDataOfAnotherOfItsTypeKey) {
+  // Face 1 carries a keyed surface with an entity and its data; face 0 a surface without a key and
+  // without an entity; face 2 a surface of the foreign-geometry module, which the repair refuses.
+  int key[FD_KEY_INTS];
+  fdhkey(key);
+  const tag_t donor = ForeignEntity(key);
+  const int ints_id = -101, reals_id = -102, further_id = -2, two = 2, one = 1;
+  const int ints[2] = {5, 6}, further = 9;
+  const double reals[1] = {1.5};
+  es6701(&donor, &ints_id, &two, ints);
+  es6702(&donor, &reals_id, &one, reals);
+  es6701(&donor, &further_id, &one, &further);
+  PutOnLoaderSurface(1, Keyed(key));
+  PutOnLoaderSurface(0, {0});
+  Attach(2, Paraboloid());
+
+  int n_records = 0, n_repairable = 0;
+  fs_create_lnk_lst(&n_records, &n_repairable);
+  EXPECT_EQ(n_records, 3);
+  EXPECT_EQ(n_repairable, 2);
+  int n_repaired = 0, n_donors = 0;
+  fs_cycle_structs(&n_repaired, &n_donors);
+  EXPECT_EQ(n_repaired, 1);
+  EXPECT_EQ(n_donors, 1);
+  unsigned int repaired[2] = {77, 0}, donors[2] = {77, 0};
+  fs_fill_arrays(repaired, donors);
+  EXPECT_EQ(repaired[0], 77u);
+  EXPECT_EQ(repaired[1], faces_[0]);
+  EXPECT_EQ(donors[1], faces_[1]);
+  fs_free_structs();
+
+  // Face 0 now has an entity of its own, a copy of the donor's data under a new key, and a kernel
+  // surface made with that key that the loader serves.
+  tag_t mended = NULL_TAG;
+  es6729(&faces_[0], &mended);
+  ASSERT_NE(mended, NULL_TAG);
+  EXPECT_NE(mended, donor);
+  int own[FD_KEY_INTS];
+  es6718(&mended, own);
+  EXPECT_NE(own[0], 0);
+  EXPECT_FALSE(std::equal(own, own + FD_KEY_INTS, key));
+  EXPECT_EQ(SurfaceInts(0), Keyed(own));
+  int count = 0, got[2] = {0, 0};
+  es6711(&mended, &ints_id, &count, got);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(got[1], 6);
+  int surf = 0, reversed = 0, ifail = 0;
+  KI_idsoff(&kernel_faces_[0], &surf, &reversed, &ifail);
+  QW_VECTOR_s r[3];
+  ASSERT_EQ(QW_SURF_eval(surf, 0.5, 0.25, r), 0);
+  EXPECT_NEAR(r[0].coord[2], 3 * std::sin(0.5) * 0.0254, 1e-15);
+  // The donor is left as it was.
+  tag_t still = NULL_TAG;
+  es6729(&faces_[1], &still);
+  EXPECT_EQ(still, donor);
+  EXPECT_EQ(SurfaceInts(1), Keyed(key));
+}
+
+TEST_F(ForeignFaceTest, ABodyWithAForeignSurfaceIsNotSavedRatherThanSavedUnreadable) {
+  int key[FD_KEY_INTS];
+  fdhkey(key);
+  ForeignEntity(key);
+  PutOnLoaderSurface(0, Keyed(key));
+  QW_PART_transmit_o_s options;
+  KI_disable_qw_error_handler();
+  EXPECT_EQ(QW_PART_transmit(1, &kernel_, "foreign_body", &options), QW_ERROR_unsupported);
+  KI_enable_qw_error_handler();
 }
 
 }  // namespace

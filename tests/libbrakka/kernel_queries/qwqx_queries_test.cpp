@@ -335,6 +335,57 @@ TEST_F(QwqxQueriesTest, BlendFacesAndEdgeTypesOfAFillet) {
   EXPECT_EQ(other_faces.size(), 3u);  // top, +y, -z
 }
 
+// A rounded vertical edge, then the top edge over the +x face filleted along its tangent chain
+// (line, arc, line): the small fillets form one chain over the top face and the round.
+TEST_F(QwqxQueriesTest, BlendChainsRunAcrossCrossSections) {
+  const int body = KernelBlock(0.1, 0.1, 0.1);
+  kernel_bodies_.push_back(body);
+  const int round = CommonEdge(FaceFacing(body, kPlusX), FaceFacing(body, kPlusY));
+  ASSERT_EQ(QW_BODY_blend_edges(body, 1, &round, 0.03), 0);
+  const int top = FaceFacing(body, kUp);
+  const int top_x = CommonEdge(top, FaceFacing(body, kPlusX));
+  ASSERT_EQ(QW_BODY_blend_edges(body, 1, &top_x, 0.01), 0);
+  int n = 0;
+  int* blends = nullptr;
+  const std::vector<int> faces = Tags(QW_BODY_ask_faces, body);
+  QWQX_FACE_find_blends(static_cast<int>(faces.size()), faces.data(), QWQX_BLEND_identify, 1e-6, &n, &blends);
+  std::vector<int> all(blends, blends + n);
+  SM_free(blends);
+  // The round and the three small fillets (over the +x face, the round and the +y face).
+  ASSERT_EQ(all.size(), 4u);
+  int torus = 0;
+  for (int f : all) torus = SurfClass(f) == QW_CLASS_torus ? f : torus;
+  ASSERT_NE(torus, 0);
+  QWQX_tag_set_t chain;
+  QWQX_FACE_find_blend_chain(torus, 1e-6, chain);
+  EXPECT_EQ(chain.size(), 3u);  // the small fillets: the round is a support, not of the chain
+  int vertical = 0;
+  for (int f : all) vertical = chain.count(f) == 0 ? f : vertical;
+  QWQX_tag_set_t supports;
+  int n_arrays = 0;
+  int* counts = nullptr;
+  int** arrays = nullptr;
+  QWQX_FACE_find_blend_unders(torus, 1e-6, &n_arrays, &counts, &arrays);
+  for (int i = 0; i < n_arrays; ++i) {
+    supports.insert(arrays[i], arrays[i] + counts[i]);
+    SM_free(arrays[i]);
+  }
+  SM_free(counts);
+  SM_free(arrays);
+  EXPECT_EQ(supports, (QWQX_tag_set_t{top, vertical}));
+  // Between two fillets of the chain: type 4; between the torus fillet and the round it rests on,
+  // blends of different chains: type 3.
+  for (int f : chain) {
+    if (f == torus) continue;
+    BLEND_EDGE_type_t type = BLEND_EDGE_none;
+    EXPECT_TRUE(QWQX_EDGE_is_of_blend(CommonEdge(torus, f), 1e-6, &type));
+    EXPECT_EQ(type, BLEND_EDGE_in_chain);
+  }
+  BLEND_EDGE_type_t type = BLEND_EDGE_none;
+  EXPECT_TRUE(QWQX_EDGE_is_of_blend(CommonEdge(torus, vertical), 1e-6, &type));
+  EXPECT_EQ(type, BLEND_EDGE_between_chains);
+}
+
 TEST_F(QwqxQueriesTest, PlanesFromKernelAndDatumPlanes) {
   const double matrix[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
   const double centre[3] = {10, 20, 30};

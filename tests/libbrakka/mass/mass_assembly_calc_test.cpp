@@ -1,8 +1,12 @@
 // The assembly mass calculation's progress in the status area, the user's abort between items,
-// and the search for occurrence parts below one that need a calculation.
+// the search for occurrence parts below one that need a calculation, and a failing item turned
+// into a warning or passed on by its code.
 #include <gtest/gtest.h>
 #include <kora/assy.h>
+#include <kora/callback.h>
+#include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/refset.h>
 #include <kora/ui_dialogs.h>
 #include <kora/ui_status.h>
 #include <mass_utils.h>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mass_establish_support.h"
 #include "mass_regime.h"
 #include "mass_store_support.h"
 
@@ -72,6 +77,77 @@ TEST(MassAssemblyCalc, OnlyOccurrencePartsHaveChildrenToCalculate) {
     const tag_t occ = OCC_ask_root_part_occ(top);
     EXPECT_TRUE(Utils::GetAllChildrenOccPartsForCalculation(occ, 0.99, true).empty());
     EXPECT_TRUE(Utils::GetAllChildrenOccPartsForCalculation(top, 0.99, true).empty()) << "no components";
+  });
+}
+
+// A part with one block of 1 kg in its "MODEL" reference set.
+tag_t BlockPart(const std::string& name) {
+  const tag_t part = mass_est_test::NewPart(name);
+  const int body = mass_est_test::KernelBlock(part, 0.1, 0.1, 0.1);
+  mass_est_test::SetDensity(body, 4, 1000.0);
+  OCC_add_to_reference_set(OCC_create_ref_set(part, "MODEL"), mass_est_test::Solid(part, body), false);
+  return part;
+}
+
+// Raises an error of a code while the values of one part are stored (the cache-updated
+// notification comes from inside the establishing).
+class FailWhileStoring {
+ public:
+  FailWhileStoring(tag_t part, int code) : part_(part), code_(code) {
+    id_ = CALLBACK_add_function(CALLBACK_add_reason("QKII: mass pr cache updated"), &FailWhileStoring::Heard, this);
+  }
+  ~FailWhileStoring() { CALLBACK_remove_function(id_); }
+  FailWhileStoring(const FailWhileStoring&) = delete;
+  FailWhileStoring& operator=(const FailWhileStoring&) = delete;
+
+ private:
+  static void Heard(int, const void* data, void* self) {
+    const auto* me = static_cast<FailWhileStoring*>(self);
+    const tag_t tag = *static_cast<const tag_t*>(data);
+    if (tag == me->part_ || PART_ask_part_of_object(tag) == me->part_) {
+      ERROR_raise(__FILE__, __LINE__, me->code_, "planted failure");
+    }
+  }
+  tag_t part_;
+  int code_;
+  CALLBACK_registered_fn_s id_{};
+};
+
+TEST(MassAssemblyCalc, AFailingPartIsAWarningAndTheNextPartIsCalculated) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    const tag_t failing = BlockPart("calc_failing");
+    const tag_t sound = BlockPart("calc_sound");
+    MT_clear_shown_dialogs();
+    FailWhileStoring fail(failing, 1234567);
+    unsigned int tags[2] = {failing, sound};
+    Utils::CalculateMassProperties(2, tags, 0.99);
+    ASSERT_EQ(MT_ask_shown_dialogs().size(), 1u);
+    const MT_dialog_record_s& shown = MT_ask_shown_dialogs()[0];
+    EXPECT_EQ(shown.kind, MT_DIALOG_INFORMATION);
+    EXPECT_EQ(shown.title, "Invalid Part Warning");
+    EXPECT_EQ(shown.message, "The part 'calc_failing' cannot be computed due to an invalid solid body.");
+    EXPECT_EQ(MASSPR_ask_cache_state(Holder(sound), MASSPR_value_computed), MASSPR_cached) << "the next item goes on";
+  });
+}
+
+TEST(MassAssemblyCalc, AMassErrorStopsTheCalculationAndReachesTheCaller) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    const tag_t failing = BlockPart("calc_mass_error");
+    const tag_t next = BlockPart("calc_not_reached");
+    MT_clear_shown_dialogs();
+    FailWhileStoring fail(failing, 4515005);
+    unsigned int tags[2] = {failing, next};
+    int code = 0;
+    try {
+      Utils::CalculateMassProperties(2, tags, 0.99);
+    } catch (const Kora::Error::Exception& e) {
+      code = e.askCode();
+    }
+    EXPECT_EQ(code, 4515005);
+    EXPECT_TRUE(MT_ask_shown_dialogs().empty());
+    EXPECT_EQ(MASSPR_ask_cache_state(Holder(next), MASSPR_value_computed), MASSPR_no_cache);
   });
 }
 

@@ -2,6 +2,7 @@
 // writing the limits record) and the mass value builder (the update moves of the mass, density
 // and volume sources, loading and committing value sources).
 #include <gtest/gtest.h>
+#include <kora/part.h>
 #include <kora/update_log.h>
 #include <mass_builders.h>
 #include <mass_error.h>
@@ -221,6 +222,22 @@ TEST(MassValueBuilder, SourcesLoadAndCommitThroughTheSlotMaps) {
     EXPECT_EQ(again->GetSource(VB::kDensity), JA_MASS_VALUE_BUILDER_ValueSourceTypeUserDefined2);
     EXPECT_EQ(again->GetSource(VB::kVolume), JA_MASS_VALUE_BUILDER_ValueSourceTypeComputed);
     EXPECT_EQ(again->GetMassType(), JA_MASS_VALUE_BUILDER_MassTypesDensityMass);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MassValueBuilder, AComponentThatNamesNoObjectMakesNoBuilder) {
+  mass_test::InProcess(Regime::New, [] {
+    const tag_t part = Part("values_no_object");
+    const tag_t gone = Part("values_gone_object");
+    PART_close(gone);
+    tag_t made = NULL_TAG;
+    // The host's list refuses the object; the refusal reaches the caller and no builder is handed out.
+    EXPECT_ANY_THROW(JAX_MASS_COLLECTION_create_value_builder(part, gone, &made));
+    EXPECT_EQ(made, NULL_TAG);
   });
 }
 

@@ -219,6 +219,24 @@ TEST(MassQueries, OccurrenceValuesRecomputeImpliedQuantitiesWithoutDividingByZer
   });
 }
 
+TEST(MassQueries, AnOccurrenceShowsItsPartsAssignmentUnlessItsOwnAreAsked) {
+  mass_test::InProcess(Regime::New, [] {
+    const tag_t child = NewRootPart("assigned_child");
+    const tag_t assembly = NewRootPart("assigned_assembly");
+    const tag_t occ = AddComponents(assembly, child, {{}}).at(0);
+    Assign(child, SlotSet(MASSPR_value_user_defined_2, MASSPR_asserted, 5, 1, 5));
+    Assign(occ, SlotSet(MASSPR_value_user_defined_2, MASSPR_asserted, 7, 1, 7));
+    const MASSPR_props_s of_part = Query(occ, MASSPR_value_user_defined_2, false);
+    const MASSPR_props_s own = Query(occ, MASSPR_value_user_defined_2, true);
+    EXPECT_EQ(of_part.cache_state, MASSPR_asserted);
+    EXPECT_EQ(of_part.mass[0], 5.0) << "the part's assignment";
+    EXPECT_EQ(own.cache_state, MASSPR_asserted);
+    EXPECT_EQ(own.mass[0], 7.0) << "the occurrence's own";
+    EXPECT_EQ(Query(child, MASSPR_value_user_defined_2, false).mass[0], 5.0);
+    EXPECT_EQ(Query(child, MASSPR_value_user_defined_3, false).cache_state, MASSPR_no_cache) << "an empty slot";
+  });
+}
+
 TEST(MassQueries, ASelectionSumsOnlyWhenEverySetHasValues) {
   mass_test::InProcess(Regime::New, [] {
     const tag_t first = NewRootPart("selection_first");

@@ -89,7 +89,8 @@ TEST_F(QwqxHostServicesTest, CurveDimensionFollowsThePoles) {
   for (const Case& c : cases) {
     const int n = static_cast<int>(c.poles.size() / 3);
     std::vector<double> homogeneous, knots;
-    for (int i = 0; i < n; ++i) homogeneous.insert(homogeneous.end(), {c.poles[3 * i], c.poles[3 * i + 1], c.poles[3 * i + 2], 1.0});
+    for (int i = 0; i < n; ++i)
+      homogeneous.insert(homogeneous.end(), {c.poles[3 * i], c.poles[3 * i + 1], c.poles[3 * i + 2], 1.0});
     for (int i = 0; i < n + 2; ++i) knots.push_back(std::clamp(i - 1, 0, n - 1));
     BCURVE_DATA* curve = BCEV_from_bcurve_data_uw(2, n, knots.data(), homogeneous.data());
     ASSERT_NE(curve, nullptr);

@@ -7,7 +7,9 @@
 // writes bytes. The stream carries every body with its topology identifiers, its attributes
 // and their definitions, and a checksum; received entities get new tags (in stream order), keep
 // their identifiers and attributes. A stream that is damaged or not one of ours fails with
-// QW_ERROR_bad_data and makes nothing.
+// QW_ERROR_bad_data and makes nothing. A body with foreign geometry (curves or surfaces made
+// through the foreign-geometry callbacks) cannot be transmitted: QW_ERROR_unsupported, and
+// nothing is written.
 #pragma once
 
 #include <gemkor/qw_types.h>

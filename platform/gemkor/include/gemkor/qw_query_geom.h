@@ -42,7 +42,11 @@ QW_ERROR_code_t QW_SURF_make_curve_isoparam(int surf, double parameter, int dire
 // position (geom_2 0, `position` given). result: 18270 found, 18271 found within the options'
 // tolerance (a tolerance above 0 asked), 18272 not found. The ends give each entity's parameters
 // (a curve: parameter[0]) and points.
-enum QW_range_result_e { QW_range_result_found_c = 18270, QW_range_result_within_c = 18271, QW_range_result_not_found_c = 18272 };
+enum QW_range_result_e {
+  QW_range_result_found_c = 18270,
+  QW_range_result_within_c = 18271,
+  QW_range_result_not_found_c = 18272
+};
 struct QW_GEOM_range_o_s {
   int o_t_version = 1;
   double tolerance = 0.0;
@@ -59,13 +63,15 @@ struct QW_range_s {
 QW_ERROR_code_t QW_GEOM_range(int geom_1, int geom_2, const QW_VECTOR_s* position, const QW_GEOM_range_o_s* options,
                               int* result, QW_range_s* range);
 
-// Support faces of a blend face. A face is a blend when its surface is not a plane and the face
-// meets two or more other faces tangentially (unit normals parallel within the tolerance, a
-// sine, at the start, middle and end of the common edge); its support faces are those tangent
-// neighbours that are not blends themselves. Each support face comes as an array of one face (the
-// caller frees each array and the array of arrays with QW_MEMORY_free). A face that is no
-// blend: n_unders 0. The update token is the local-operation update the caller works to
-// (24330 and later are accepted).
+// Support faces of a blend face: the faces it meets tangentially (unit normals parallel and of
+// one sense within the tolerance, a sine, at the start, middle and end of the common edge; at
+// least 1e-5) across an edge along which it bends least (its normal curvature along the edge
+// below the mean size of its principal curvatures: a spring edge, not a cross-section). A face
+// whose surface is no plane and that has two or more support faces is a blend; a plane, a face
+// of equal bending every way (a sphere) or one with fewer supports has none (n_unders 0). Each
+// support face comes as an array of one face (the caller frees each array and the array of
+// arrays with QW_MEMORY_free). The update token is the local-operation update the caller works
+// to (24330 and later are accepted).
 struct QW_FACE_find_blend_unders_o_s {
   int o_t_version = 2;
   double tolerance = 1e-6;

@@ -15,6 +15,9 @@ enum KI_edge_kind_e {
   KI_EDGE_closed_c = 5308    // closed on one vertex
 };
 
+// The older interface's failure of KI_apptra: the transform is of a type the entity cannot take.
+constexpr int KI_ERROR_transform_unsuitable = 37;
+
 // Option tokens of KI_crbyge.
 constexpr int KI_CRBYGE_first_range_c = 15801;
 constexpr int KI_CRBYGE_second_range_c = 15802;
@@ -23,7 +26,8 @@ extern "C" {
 
 // A transform from sixteen doubles laid out as QW_TRANSF_sf_s::matrix (by rows).
 void KI_cretfm(const double* matrix, int* transf, int* ifail);
-// Applies a transform to a body or a standalone point, curve or surface.
+// Applies a transform to a body or a standalone point, curve or surface. A transform whose
+// matrix is singular leaves a body as it was and answers KI_ERROR_transform_unsuitable.
 void KI_apptra(const int* entity, const int* transf, int* ifail);
 // Copies a body, a transform, or any point, curve or surface (geometry of topology is copied
 // as standalone geometry).

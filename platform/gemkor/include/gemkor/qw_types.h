@@ -84,7 +84,7 @@ enum QW_ERROR_code_e {
   QW_ERROR_not_journalling = 566,        // QW_SESSION_comment without a journal
   QW_ERROR_internal = 900,               // unspecified fault inside the kernel (the geometry engine failed)
   QW_ERROR_no_memory = 901,              // memory could not be allocated
-  QW_ERROR_unsupported = 907,            // operation not supported by this kernel (SMP switch-on)
+  QW_ERROR_unsupported = 907,            // operation not supported by this kernel (SMP switch-on, transmit of foreign geometry)
   QW_ERROR_size_box = 911,               // geometry outside the size box (|coordinate| <= 500 m)
   QW_ERROR_not_an_entity = 913,          // a tag that names no live entity (0 included)
   QW_ERROR_wrong_class = 914,            // a live entity of the wrong class for the call

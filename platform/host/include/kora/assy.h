@@ -54,6 +54,8 @@ void ASSY_set_component_ref_set(tag_t component, const char* ref_set);
 // the part or NULL_TAG. Registering null removes the loader; answers the former loader.
 using ASSY_part_loader_fn_t = tag_t (*)(const char* part_name, const char* file_name);
 ASSY_part_loader_fn_t ASSY_register_part_loader(ASSY_part_loader_fn_t loader);
+// The loader registered now (null when none).
+ASSY_part_loader_fn_t ASSY_ask_part_loader();
 
 // ---- Sparse structure -------------------------------------------------------------------------
 // The assembly structure as the save traverser walks it: part occurrences of <kora/occ.h>, without

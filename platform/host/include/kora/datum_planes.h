@@ -5,7 +5,7 @@
 #include <kora/tag.h>
 
 constexpr int DPLANE_ENTITY_TYPE = 197;
-constexpr int DPLANE_ERR_BAD_DATA = 656121;  // a frame that is not orthonormal, or values not finite
+constexpr int DPLANE_ERR_BAD_DATA = 656122;  // a frame that is not orthonormal, or values not finite
 
 // A datum plane of the part (NULL_TAG: the work part) through the centre (model units) with the
 // frame (three rows: reference direction, its normal-cross, normal; orthonormal within 1e-9).

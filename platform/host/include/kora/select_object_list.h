@@ -22,6 +22,8 @@ class SELECT_OBJECT_list : public OM::TaggedObject {
   // Adds a live object once; false when it is in the list already. A null or dead tag raises
   // SELECT_ERR_BAD_OBJECT.
   bool Add(tag_t object);
+  // Adds each of `count` objects as Add does, in order; answers how many were new.
+  int AddObjects(int count, const tag_t* objects);
   bool Remove(tag_t object);
   void Clear();
   std::vector<tag_t> GetObjects() const;

@@ -9,10 +9,11 @@ constexpr int SC_BLEND_chain = 22241;     // with every blend face of the chains
 
 // The blend faces of the kernel faces (a blend as the kernel finds one, QW_FACE_find_blend_unders
 // with the tolerance as its sine): with 22240 those of the faces that are blends, in the order
-// given; with 22241 also every blend face joined to one of them through a chain of blends meeting
-// tangentially, in the order found. The feature (NULL_TAG for none) limits nothing here: the
-// stand-in keeps no blend features. The array comes from SM_alloc (null when none; the caller
-// frees it). Another option raises SC_BLEND_ERR_BAD_OPTION.
+// given; with 22241 also every blend face of their chains, in the order found: blends run on from
+// one another across a common edge where they meet tangentially and neither is a support face of
+// the other. The feature (NULL_TAG for none) limits nothing here: the stand-in keeps no blend
+// features. The array comes from SM_alloc (null when none; the caller frees it). Another option
+// raises SC_BLEND_ERR_BAD_OPTION.
 void SC_FACE__indentify_blends(int n_faces, const int* faces, tag_t feature, int option, double tolerance,
                                int* n_blends, int** blends);
 constexpr int SC_BLEND_ERR_BAD_OPTION = 656130;

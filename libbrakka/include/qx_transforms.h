@@ -1,0 +1,11 @@
+// Kernel transforms of the legacy kernel routines, made from a host transform in model units.
+#pragma once
+
+#include <brakka_export.h>
+
+// A kernel transform from a 3 x 3 matrix by rows and a translation (model units, turned into
+// kernel lengths by the process-wide factor), with an equal scaling about the origin by the
+// magnitude of `scale` applied first when that magnitude is not 1. `status` 0 and the transform
+// (the caller deletes it), or the kernel's failure code and no transform. Arguments by address.
+BRAKKA_EXTERN_C void qxform(const double matrix[9], const double translation[3], const double* scale, int* transform,
+                            int* status);
