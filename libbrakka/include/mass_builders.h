@@ -443,6 +443,7 @@ class BRAKKA_EXPORT MassPropertiesBuilder : public JAX_BUILDER {
   double m_accuracy = 0.0;
   static OM::AttributeId m_selectedObjectsAttId, m_partsAttId, m_occurrencesAttId, m_updateOnSaveAttId,
       m_loadPartialComponentsAttId, m_accuracyAttId;
+  static OM::ClassIdentifier& ThisClassId;
 
  private:
   void InitializeObjects(int count, const unsigned int* tags);
@@ -451,6 +452,8 @@ class BRAKKA_EXPORT MassPropertiesBuilder : public JAX_BUILDER {
   void AddOccurrence(tag_t occurrence);
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier MassPropertiesBuilderClassId;
+// The class's creation callback: null for no memory, else the builder constructed in it.
+BRAKKA_EXPORT OM::Object* CreateMassPropertiesBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
 
 struct BRAKKA_EXPORT MassPropertiesBuilderFactory {
   static MassPropertiesBuilder* Create(PART_part* part, int count, const unsigned int* tags);

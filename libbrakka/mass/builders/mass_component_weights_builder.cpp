@@ -119,6 +119,12 @@ int UpdateStateOf(tag_t part) {
 }  // namespace
 
 OM::ClassIdentifier MassPropertiesBuilderClassId = 0;
+OM::ClassIdentifier& MassPropertiesBuilder::ThisClassId = MassPropertiesBuilderClassId;
+
+OM::Object* CreateMassPropertiesBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<MassPropertiesBuilder>(memory, class_id, argument);
+}
+
 OM::AttributeId MassPropertiesBuilder::m_selectedObjectsAttId, MassPropertiesBuilder::m_partsAttId,
     MassPropertiesBuilder::m_occurrencesAttId, MassPropertiesBuilder::m_updateOnSaveAttId,
     MassPropertiesBuilder::m_loadPartialComponentsAttId, MassPropertiesBuilder::m_accuracyAttId;
@@ -143,8 +149,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 
 OM::ClassRegistrant g_registrant(frame::BuilderRegistration(
     "Kora::Vuvorov::MassPropertiesBuilder", &MassPropertiesBuilderClassId, 0x80000006, 6, kAttributes,
-    OM::Object::CustomConstructObjectFunction<MassPropertiesBuilder>,
-    OM::Object::SizeOfObjectFunction<MassPropertiesBuilder>));
+    CreateMassPropertiesBuilderCallback, OM::Object::SizeOfObjectFunction<MassPropertiesBuilder>));
 
 }  // namespace
 

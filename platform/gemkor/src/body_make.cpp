@@ -16,10 +16,6 @@ namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 struct Link {
   int parent, child, sense;
 };

@@ -29,10 +29,6 @@ namespace {
 
 const unsigned kKiMake = kNeedsSession | kLegacy;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 gp_XYZ xyz(const double* p) { return gp_XYZ(p[0], p[1], p[2]); }
 
 void finite(const double* values, size_t n) {

@@ -13,10 +13,6 @@
 namespace gemkor {
 namespace {
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 int extract_face(int face, int mode, double tolerance) {
   if (mode < -1 || mode > 1 || !(tolerance > 0.0)) fail(QW_ERROR_bad_value, face);
   TopolRef t = need_topol(face, Kind::face);

@@ -36,10 +36,6 @@ namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 int new_standalone(Kind kind, std::shared_ptr<GeomData> g, int cls) {
   Record r;
   r.kind = kind;

@@ -111,10 +111,6 @@ GeomAdaptor_Surface basis_surface(int tag, int cls) {
   return GeomAdaptor_Surface(s);
 }
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
 }  // namespace

@@ -19,10 +19,6 @@ namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 void finite_value(double v) {
   if (!std::isfinite(v)) fail(QW_ERROR_bad_value);
 }

@@ -47,10 +47,6 @@ namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 gp_XYZ xyz(const QW_VECTOR_s& v) {
   for (double c : v.coord) {
     if (!std::isfinite(c)) fail(QW_ERROR_bad_value);

@@ -36,27 +36,6 @@ namespace {
 const unsigned kKiMake = kNeedsSession | kLegacy;
 const unsigned kKiAsk = kNeedsSession | kLegacy | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
-template <class F>
-void legacy(const char* function, const char* routine, int* ifail, unsigned flags, F&& body) {
-  const int code = call(function, routine, std::forward<F>(body), flags);
-  if (ifail) *ifail = code;
-}
-
-int new_list(int cls, std::vector<int> ints, std::vector<double> reals) {
-  Record r;
-  r.kind = Kind::list;
-  r.cls = cls;
-  r.ints = std::move(ints);
-  r.reals = std::move(reals);
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  return tag;
-}
-
 const Record& need_list_of(int tag, int cls) {
   const Record& r = need(tag, Kind::list);
   if (r.cls != cls) fail(QW_ERROR_wrong_class, tag);

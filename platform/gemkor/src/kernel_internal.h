@@ -305,6 +305,18 @@ int call(const char* function, const char* routine, F&& body, unsigned flags = k
   return scope.finish(code, entity, detail.c_str());
 }
 
+// A call of the older interface: its code goes to the caller's ifail (when given).
+template <class F>
+void legacy(const char* function, const char* routine, int* ifail, unsigned flags, F&& body) {
+  const int code = call(function, routine, std::forward<F>(body), flags);
+  if (ifail) *ifail = code;
+}
+
+// A required pointer argument: a null one is a bad value.
+inline void must(const void* p) {
+  if (!p) fail(QW_ERROR_bad_value);
+}
+
 // Entity table.
 int new_tag();
 Record* find(int tag);
@@ -327,6 +339,17 @@ const TopoDS_Shape& shape_of(const TopolRef& t);
 // Any topological entity (body included: kind -1, index -1).
 TopolRef need_any_topol(int tag);
 Record& add_record(int tag, Record record);
+// A new kernel list of the class holding the integers and reals.
+inline int new_list(int cls, std::vector<int> ints, std::vector<double> reals) {
+  Record r;
+  r.kind = Kind::list;
+  r.cls = cls;
+  r.ints = std::move(ints);
+  r.reals = std::move(reals);
+  const int tag = new_tag();
+  add_record(tag, std::move(r));
+  return tag;
+}
 void add_member(int partition, int tag);
 void remove_member(int partition, int tag);
 // Deletes an entity with its attributes and attached geometry (not the topology of a body).

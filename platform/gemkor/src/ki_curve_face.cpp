@@ -33,27 +33,6 @@ const unsigned kKiMake = kNeedsSession | kLegacy;
 // How far a point may lie from a face and still be on it.
 constexpr double kOnFace = 1e-7;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
-template <class F>
-void legacy(const char* function, const char* routine, int* ifail, unsigned flags, F&& body) {
-  const int code = call(function, routine, std::forward<F>(body), flags);
-  if (ifail) *ifail = code;
-}
-
-int new_list(int cls, std::vector<int> ints, std::vector<double> reals) {
-  Record r;
-  r.kind = Kind::list;
-  r.cls = cls;
-  r.ints = std::move(ints);
-  r.reals = std::move(reals);
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  return tag;
-}
-
 int new_curve(const Handle(Geom_Curve) & c, double first, double last) {
   auto g = std::make_shared<GeomData>();
   g->curve = c;

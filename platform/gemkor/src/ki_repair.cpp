@@ -48,10 +48,6 @@ void legacy(const char* function, const char* routine, int* ifail, F&& body, uns
   if (ifail) *ifail = code;
 }
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 int new_list(int cls) {
   Record r;
   r.kind = Kind::list;

@@ -43,10 +43,6 @@ namespace {
 
 const unsigned kKi = kNeedsSession | kLegacy;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 int new_tag_list(const std::vector<int>& tags) {
   Record r;
   r.kind = Kind::list;

@@ -39,10 +39,6 @@ namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 gp_Trsf placement(const int* transforms, int i) {
   gp_Trsf t;
   if (transforms && transforms[i]) {

@@ -62,16 +62,6 @@ namespace {
 const unsigned kKiAsk = kNeedsSession | kLegacy | kNoJournal;
 const unsigned kKiMake = kNeedsSession | kLegacy;
 
-template <class F>
-void legacy(const char* function, const char* routine, int* ifail, unsigned flags, F&& body) {
-  int code = call(function, routine, std::forward<F>(body), flags);
-  if (ifail) *ifail = code;
-}
-
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 void put3(double* out, const gp_XYZ& v) {
   if (!out) return;
   out[0] = v.X();
@@ -107,17 +97,6 @@ int edge_of(const TopolRef& t, int tag, int* sense) {
     return t.data->tags[kEdge][f.edge];
   }
   fail(QW_ERROR_wrong_class, tag);
-}
-
-int new_list(int cls, std::vector<int> ints, std::vector<double> reals) {
-  Record r;
-  r.kind = Kind::list;
-  r.cls = cls;
-  r.ints = std::move(ints);
-  r.reals = std::move(reals);
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  return tag;
 }
 
 int new_int_list(std::vector<int> values) { return new_list(QW_CLASS_int_list, std::move(values), {}); }

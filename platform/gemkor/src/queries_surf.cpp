@@ -30,10 +30,6 @@ namespace {
 const unsigned kKiAsk = kNeedsSession | kLegacy | kNoJournal;
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 void put3(double* out, const gp_XYZ& v) {
   if (!out) return;
   out[0] = v.X();

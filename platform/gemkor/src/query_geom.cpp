@@ -38,10 +38,6 @@ namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 void put(QW_VECTOR_s& out, const gp_XYZ& v) {
   out.coord[0] = v.X();
   out.coord[1] = v.Y();

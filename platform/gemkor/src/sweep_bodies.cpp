@@ -25,10 +25,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 gp_Vec Vec(const QW_VECTOR_s* v) { return gp_Vec(v->coord[0], v->coord[1], v->coord[2]); }
 
 // The curves chained into one wire, each over its edge interval or its whole range.

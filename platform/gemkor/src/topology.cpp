@@ -25,10 +25,6 @@ std::vector<int> tags_of(const BodyData& d, TopolKind k, const std::vector<int>&
 
 int tag_at(const BodyData& d, TopolKind k, int index) { return index < 0 ? 0 : d.tags[k][index]; }
 
-void must(const void* p) {
-  if (!p) fail(QW_ERROR_bad_value);
-}
-
 // Start and end vertex of an edge along its curve (-1 when it has none).
 std::pair<int, int> edge_ends(const BodyData& d, int edge) {
   TopoDS_Edge e = TopoDS::Edge(d.edges(edge + 1).Oriented(TopAbs_FORWARD));
