@@ -19,6 +19,11 @@ using Kora::Mass::Utils;
 
 namespace {
 constexpr double kAccuracies[kAccuracyTypeCount] = {0.9, 0.99, 0.999, 0.9999, 0.99999, 0.999999};
+
+// The component group a commit stores on the root part. A builder that never got a name (or got
+// an empty one) means the whole assembly: the record reads an empty name as "AllComponents", and
+// the store refuses to be handed an empty name, so the commit must not fail on a default builder.
+UString GroupToStore(const UString& name) { return name.empty() ? UString("AllComponents") : name; }
 }  // namespace
 
 double AccuracyOfType(int accuracy_type) {
@@ -61,7 +66,7 @@ unsigned CalculationBuilder::commit() {
   frame::MigrationGuard();
   const double accuracy = Utils::GetAccuracyOption();
   frame::ObjectTags objects(m_objects);
-  MASSPR_set_cset_name_of_part(Part::Context::GetCoreRootPartTag(), GetComponentGroupName());
+  MASSPR_set_cset_name_of_part(Part::Context::GetCoreRootPartTag(), GroupToStore(GetComponentGroupName()));
   Utils::CalculateMassProperties(objects.count(), objects.tags(), accuracy);
   if (objects.count() > 0) frame::RolledUpRefresh(objects.count());
   UPDATE_do_update();
@@ -129,7 +134,7 @@ char* MassPropertyOptionsBuilder::ask_journal_class_name() {
 unsigned MassPropertyOptionsBuilder::commit() {
   Utils::SetAccuracyOption(AccuracyOfType(m_accuracyType));
   const tag_t root = Part::Context::GetActiveRootPartTag();
-  MASSPR_set_cset_name_of_part(root, GetComponentGroupName());
+  MASSPR_set_cset_name_of_part(root, GroupToStore(GetComponentGroupName()));
   Utils::AssignRolledUpAttributes(root);
   MASSPR__raise_cache_invalidated(root);
   UPDATE_do_update();

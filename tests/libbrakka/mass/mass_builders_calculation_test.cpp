@@ -131,6 +131,44 @@ TEST(MassCalculationBuilder, AnEmptySelectionStillNamesTheGroupAndUpdates) {
   });
 }
 
+TEST(MassCalculationBuilder, ASinglePartLosesItsRolledUpAttributes) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    PMAN_set_builtin("QV_CreateRollupMassAttribute", "1");
+    const tag_t part = BlockPart("calc_builder_single");
+    ASSERT_EQ(Kora::Part::Context::GetCoreRootPartTag(), part);
+    ASSERT_TRUE(Utils::IsInSinglePart());
+    const Kora::Attr::Desc rolled("Rolled-Up Mass Properties", Kora::Mass::PmanUtils::RollUpMassAttrTitle().c_str(),
+                                  Kora::Attr::Number);
+    Kora::Attr::SetUserAttribute(PART_ask_part_attribute(part), rolled, Kora::Attr::Attr::MakeNumber(5.0));
+    ASSERT_TRUE(HasRolledUpMass(part));
+    CalculationBuilder* builder = NewCalculation(part, {part});
+    EXPECT_EQ(builder->commit(), 0u);
+    EXPECT_EQ(MASSPR_ask_cache_state_of_part(part, MASSPR_value_computed), MASSPR_cached);
+    EXPECT_FALSE(HasRolledUpMass(part)) << "a part without components carries no rolled-up attributes";
+  });
+}
+
+// A builder whose group name was never set (or set empty) commits the whole assembly instead of
+// handing the store an empty name.
+TEST(MassCalculationBuilder, AnUnsetGroupNameCommitsAsAllComponents) {
+  mass_test::InProcess(Regime::New, [] {
+    const tag_t root = mass_store_test::NewRootPart("calc_builder_unset_group");
+    MASSPR_set_cset_name_of_part(root, Kora::UString("HEAVY"));
+    CalculationBuilder* calculation = NewCalculation(root, {});
+    EXPECT_EQ(calculation->commit(), 0u);
+    EXPECT_EQ(MASSPR_ask_cset_name_of_part(root).str(), "AllComponents");
+
+    MASSPR_set_cset_name_of_part(root, Kora::UString("HEAVY"));
+    MassPropertyOptionsBuilder* options = Kora::MassJA::MassPropertyOptionsBuilderFactory::Create(
+        Kora::OM::TagToTypedPointer<Kora::PART_part>(root, Kora::PART_partClassId));
+    ASSERT_EQ(options->GetComponentGroupName().str(), "HEAVY");
+    options->SetComponentGroupName("");
+    EXPECT_EQ(options->commit(), 0u);
+    EXPECT_EQ(MASSPR_ask_cset_name_of_part(root).str(), "AllComponents");
+  });
+}
+
 TEST(MassCalculationBuilder, TextPropertiesAreCopiesAndEmptyWhenUnset) {
   mass_test::InProcess(Regime::New, [] {
     const tag_t root = mass_store_test::NewRootPart("calc_builder_texts");

@@ -2,10 +2,13 @@
 // writing the limits record) and the mass value builder (the update moves of the mass, density
 // and volume sources, loading and committing value sources).
 #include <gtest/gtest.h>
+#include <kora/attr.h>
+#include <kora/part_attribute.h>
 #include <kora/part.h>
 #include <kora/update_log.h>
 #include <mass_builders.h>
 #include <mass_error.h>
+#include <mass_pman_utils.h>
 #include <mass_utils.h>
 #include <massprops.h>
 
@@ -197,6 +200,10 @@ TEST(MassValueBuilder, SourcesLoadAndCommitThroughTheSlotMaps) {
     expect_source(VB::kArea, read.areaOrigin);
     expect_source(VB::kYZ, read.inertiaOrigin[5]);
     EXPECT_EQ(b->GetDeriveOption(), read.deriveOption);
+    ASSERT_EQ(read.massOrigin, 1);
+    ASSERT_EQ(read.densityOrigin, 3);
+    ASSERT_EQ(read.volumeOrigin, 0);
+    EXPECT_EQ(b->GetMassType(), JA_MASS_VALUE_BUILDER_MassTypesDensityMass) << "mass and density are given";
 
     // Mass asserted (1), density user-defined 2 (3), volume computed (0): mass and density given.
     b->SetSource(VB::kMass, JA_MASS_VALUE_BUILDER_ValueSourceTypeAsserted);
@@ -206,6 +213,10 @@ TEST(MassValueBuilder, SourcesLoadAndCommitThroughTheSlotMaps) {
     b->SetSource(VB::kXY, JA_MASS_VALUE_BUILDER_ValueSourceTypeUnset);
     b->SetDeriveOption(5);
     b->SetAssignRolledUpAttribute(false);
+    const Kora::Attr::Desc rolled("Rolled-Up Mass Properties", Kora::Mass::PmanUtils::RollUpMassAttrTitle().c_str(),
+                                  Kora::Attr::Number);
+    Kora::Attr::SetUserAttribute(PART_ask_part_attribute(part), rolled, Kora::Attr::Attr::MakeNumber(5.0));
+    ASSERT_TRUE(Utils::IsInSinglePart());
     const int updates = UPDATE_ask_n_updates();
     EXPECT_EQ(b->commit(), 0u);
     EXPECT_EQ(UPDATE_ask_n_updates(), updates + 1);
@@ -214,7 +225,16 @@ TEST(MassValueBuilder, SourcesLoadAndCommitThroughTheSlotMaps) {
     EXPECT_EQ(written.massOrigin, 1);
     EXPECT_EQ(written.densityOrigin, 3);
     EXPECT_EQ(written.volumeOrigin, 0);
+    EXPECT_EQ(written.areaOrigin, -1) << "a source above UserDefined4 names no slot";
+    EXPECT_EQ(written.inertiaOrigin[3], -1) << "Unset names no slot";
     EXPECT_EQ(written.deriveOption, 5);
+    Kora::Attr::Attr attr;
+    EXPECT_TRUE(Kora::Attr::GetUserAttribute(PART_ask_part_attribute(part), rolled, &attr))
+        << "the rolled-up attributes are left alone when not asked for";
+    b->SetAssignRolledUpAttribute(true);
+    EXPECT_EQ(b->commit(), 0u);
+    EXPECT_FALSE(Kora::Attr::GetUserAttribute(PART_ask_part_attribute(part), rolled, &attr))
+        << "asked for, a part without components loses them";
 
     ValueBuilder* again = NewValue(part);
     again->FromRecord();
