@@ -38,23 +38,23 @@ Member Method(const char* name, std::initializer_list<Operand> operands, const c
   return member;
 }
 
-Member Getter(const char* property, Operand result) {
+namespace {
+
+// A property accessor: method type 1 reads, 2 writes; its one operand is the value.
+Member Accessor(int method_type, const char* property, Operand value) {
   Member member;
-  member.method_type = 1;
+  member.method_type = method_type;
   member.name = property != nullptr ? property : "";
-  member.javascript = JavaScriptAccessorName(1, property);
-  member.operands = {result};
+  member.javascript = JavaScriptAccessorName(method_type, property);
+  member.operands = {value};
   return member;
 }
 
-Member Setter(const char* property, Operand argument) {
-  Member member;
-  member.method_type = 2;
-  member.name = property != nullptr ? property : "";
-  member.javascript = JavaScriptAccessorName(2, property);
-  member.operands = {argument};
-  return member;
-}
+}  // namespace
+
+Member Getter(const char* property, Operand result) { return Accessor(1, property, result); }
+
+Member Setter(const char* property, Operand argument) { return Accessor(2, property, argument); }
 
 namespace detail {
 
