@@ -304,13 +304,16 @@ bool ReadValues(const std::string& file, XmlValues* values) {
 
 bool RunAutomationClient(tag_t assembly) {
   std::vector<tag_t> occurrences = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly));
-  std::printf("brakka-host: calculation builder of %s through its entry points (%zu occurrences)\n",
+  std::printf("brakka-host: calculation builder of %s through its entry points (%zu occurrences and the assembly)\n",
               PART_ask_name(assembly), occurrences.size());
   // The mass calls run on the displayed assembly, as in a session that shows it.
   const CONTEXT_root_part_context_s context = CONTEXT_ask_root_part_context();
   CONTEXT_set_root_and_work_part_quiet(assembly);
   Journal::Clear();
-  bool ok = CalculateThroughBuilder(assembly, occurrences);
+  // The occurrences and the assembly itself, as a client updating the whole assembly selects them.
+  std::vector<tag_t> objects = occurrences;
+  objects.push_back(assembly);
+  bool ok = CalculateThroughBuilder(assembly, objects);
   PrintJournal();
 
   std::printf("brakka-host: rolled-up mass attributes\n");

@@ -30,7 +30,11 @@ bool REFSET_is_name_empty_refset_name(const char* name) { return SameNoCase(name
 
 tag_t ASSY_find_ref_from_name(tag_t part, const char* name) {
   if (!PART_is_part(part) || name == nullptr) return NULL_TAG;
-  return OCC_find_ref_set_by_name(part, name);
+  const tag_t found = OCC_find_ref_set_by_name(part, name);
+  if (found != NULL_TAG || !REFSET_is_name_empty_refset_name(name)) return found;
+  // Every part has the empty reference set, always loaded and holding nothing; it is made the first
+  // time it is asked for by name, so parts that never use it carry no such object.
+  return OCC_create_ref_set(part, REFSET_EMPTY_NAME);
 }
 
 Kora::UString ASSY_get_name_of_ref_set(tag_t ref_set) { return Kora::UString(OCC_ask_ref_set_name(ref_set)); }

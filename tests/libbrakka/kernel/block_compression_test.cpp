@@ -320,7 +320,9 @@ TEST_F(CompressionTest, IdleThreadsLeaveThePoolAndTerminationEndsEveryThread) {
   FRUST__set_idle_timeout_ms(30);
   ASSERT_TRUE(SavePiece(KernelLikeData(100000), true).ok());
   EXPECT_TRUE(FRUST__writer_exists());
-  for (int i = 0; i < 400 && FRUST__ask_live_pool_threads() > 0; ++i)
+  // Generous: on a loaded machine under a thread checker the idle threads may take long to be scheduled.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (FRUST__ask_live_pool_threads() > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(FRUST__ask_live_pool_threads(), 0);
   // A new stream makes new threads.

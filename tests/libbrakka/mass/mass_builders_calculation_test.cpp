@@ -111,6 +111,34 @@ TEST(MassCalculationBuilder, CommitCalculatesTheSelectionAndRollsUpTheRoot) {
   });
 }
 
+TEST(MassCalculationBuilder, AnAssemblyWithoutBodiesOrReferenceSetsTotalsItsComponents) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    PMAN_set_builtin("QV_CreateRollupMassAttribute", "1");
+    const tag_t child = BlockPart("calc_bare_child");
+    const tag_t assembly = mass_est_test::NewPart("calc_bare_root");
+    ASSY_create_component(assembly, child, "C1", nullptr, "");
+    ASSY_create_component(assembly, child, "C2", nullptr, "");
+    const std::vector<tag_t> occs = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly));
+    ASSERT_EQ(occs.size(), 2u);
+    Utils::SetAccuracyOption(0.999);
+
+    // Nothing of the assembly's own qualifies: it stores the empty reference set and adds no bodies.
+    CalculationBuilder* builder = NewCalculation(assembly, {occs[0], occs[1], assembly});
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->commit(), 0u);
+    EXPECT_EQ(MASSPR_ask_ref_set_name_of_part(assembly).str(), "Empty");
+    EXPECT_EQ(MASSPR_ask_cache_state_of_part(assembly, MASSPR_value_computed), MASSPR_cached);
+    Kora::Attr::Attr rolled;
+    ASSERT_TRUE(Kora::Attr::GetUserAttribute(
+        PART_ask_part_attribute(assembly),
+        Kora::Attr::Desc(Kora::UString("Rolled-Up Mass Properties"), Kora::Mass::PmanUtils::RollUpMassAttrTitle(),
+                         Kora::Attr::Number),
+        &rolled));
+    EXPECT_NEAR(rolled.GetNumber(), 2.0, 1e-6) << "the two components' mass, rolled up";
+  });
+}
+
 TEST(MassCalculationBuilder, AnEmptySelectionStillNamesTheGroupAndUpdates) {
   mass_test::InProcess(Regime::New, [] {
     PMAN_set_builtin("QV_CreateRollupMassAttribute", "1");

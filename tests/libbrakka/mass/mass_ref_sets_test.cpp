@@ -99,8 +99,10 @@ TEST(MassRefSets, WithoutAPreferredNameAModelReferenceSetOrNothing) {
     Utils::SetDefaultRefSet(bare);
     EXPECT_EQ(Stored(bare), "Empty") << "nothing qualifies";
     bool whole = true;
-    EXPECT_EQ(MASSPR_ask_ref_set_of_part(bare, &whole), NULL_TAG);
+    const tag_t empty = MASSPR_ask_ref_set_of_part(bare, &whole);
     EXPECT_FALSE(whole) << "no bodies, not the whole part";
+    ASSERT_NE(empty, NULL_TAG) << "the part's empty reference set";
+    EXPECT_TRUE(OCC_ask_ref_set_members(empty).empty());
   });
 }
 

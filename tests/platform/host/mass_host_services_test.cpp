@@ -254,6 +254,12 @@ TEST_F(MassHostServices, ReferenceSetNames) {
   EXPECT_EQ(ASSY_get_name_of_ref_set(mass).str(), "MASS");
   EXPECT_TRUE(OCC_is_ref_set_loaded(mass));
   EXPECT_FALSE(OCC_is_ref_set_loaded(part_));
+  // The empty set is every part's: found by its name, loaded, with no members, and the same set again.
+  const tag_t empty = ASSY_find_ref_from_name(part_, "Empty");
+  ASSERT_NE(empty, NULL_TAG);
+  EXPECT_TRUE(OCC_is_ref_set_loaded(empty));
+  EXPECT_TRUE(OCC_ask_ref_set_members(empty).empty());
+  EXPECT_EQ(ASSY_find_ref_from_name(part_, "Empty"), empty);
   struct Case {
     const char* name;
     bool legacy;
