@@ -24,6 +24,10 @@ bool IsPropertyName(const char* name, const std::string& camel_case, const std::
          (!snake_case.empty() && STR_compare_i(name, snake_case.c_str()) == 0);
 }
 
+bool LocaleTextOf(const char* utf8, std::string* locale) {
+  return Kora::UString(utf8 != nullptr ? utf8 : "").to_locale(locale);
+}
+
 EnumTable EnumTable::Make(const char* comma_separated, std::initializer_list<int> values) {
   EnumTable table;
   table.names = Kora::Property::Enum::CreateStringVector(comma_separated);

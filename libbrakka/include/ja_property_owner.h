@@ -24,6 +24,11 @@ std::string SnakeCaseName(const char* camel_case);
 // Whether `name` is the property's CamelCase or snake_case name, compared without regard to case.
 bool IsPropertyName(const char* name, const std::string& camel_case, const std::string& snake_case);
 
+// A UTF-8 text in the process's locale encoding, as UString::from_locale reads it back: as it is
+// in a UTF-8 locale, else one ISO-8859-1 byte per character. False when the text is not UTF-8 or
+// holds a character the locale's encoding lacks.
+bool LocaleTextOf(const char* utf8, std::string* locale);
+
 // An enumeration's member names and value map, made once from "A,B,C" and the values.
 struct EnumTable {
   Kora::Property::StringVector names;
@@ -134,6 +139,21 @@ struct Rows {
     if (set != nullptr) {
       row.set = [set](Interface* i, Object* o, const Kora::Property::Value& v) { return (i->*set)(o, v.GetString()); };
     }
+    return row;
+  }
+
+  // A text whose setter takes the locale's encoding while its getter answers UTF-8: the value
+  // (UTF-8, as the getter gave it) is put into the locale encoding before the setter reads it
+  // back, so that a text read and written again stays as it was. A text the locale cannot hold
+  // is refused with JAM_ERR_NAMED_ATTRIBUTE rather than stored altered.
+  static Row LocaleText(const char* name, int (Interface::*get)(Object*, char**),
+                        int (Interface::*set)(Object*, const char*), int line = __builtin_LINE()) {
+    Row row = Text(name, get, nullptr, line);
+    row.set = [set](Interface* i, Object* o, const Kora::Property::Value& v) {
+      std::string locale;
+      if (!LocaleTextOf(v.GetString(), &locale)) return JAM_ERR_NAMED_ATTRIBUTE;
+      return (i->*set)(o, locale.c_str());
+    };
     return row;
   }
 

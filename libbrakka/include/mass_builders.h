@@ -96,6 +96,7 @@ class BRAKKA_EXPORT CalculationBuilder : public JAX_BUILDER {
   bool m_rootPartType = false;
   char* m_componentGroupName = nullptr;
   static OM::AttributeId m_objectsAttId, m_rootPartTypeAttId, m_componentGroupNameAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier CalculationBuilderClassId;
 
@@ -119,6 +120,7 @@ class BRAKKA_EXPORT MassPropertyOptionsBuilder : public JAX_BUILDER {
   int32_t m_accuracyType = 0;
   char* m_componentGroupName = nullptr;
   static OM::AttributeId m_accuracyTypeAttId, m_componentGroupNameAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier MassPropertyOptionsBuilderClassId;
 
@@ -210,6 +212,7 @@ class BRAKKA_EXPORT AssignmentBuilder : public JAX_BUILDER {
       m_gravityCenterZAttId, m_inertiaStatusAttId, m_momentsInertiaXXAttId, m_momentsInertiaYYAttId,
       m_momentsInertiaZZAttId, m_productsInertiaYZAttId, m_productsInertiaXZAttId, m_productsInertiaXYAttId,
       m_deriveOptionAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier AssignmentBuilderClassId;
 
@@ -266,6 +269,7 @@ class BRAKKA_EXPORT LimitationBuilder : public JAX_BUILDER {
   static OM::AttributeId m_objectsAttId, m_massLimitStatusAttId, m_massLimitAttId, m_densityLimitStatusAttId,
       m_densityLimitAttId, m_volumeLimitStatusAttId, m_volumeLimitAttId, m_areaLimitStatusAttId, m_areaLimitAttId,
       m_gravityCenterLimitStatusAttId, m_gravityCenterLimitAttId, m_inertiaLimitStatusAttId, m_inertiaLimitAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier LimitationBuilderClassId;
 
@@ -317,6 +321,7 @@ class BRAKKA_EXPORT ValueBuilder : public JAX_BUILDER {
       m_gravityCenterXAttId, m_gravityCenterYAttId, m_gravityCenterZAttId, m_inertiaXXAttId, m_inertiaYYAttId,
       m_inertiaZZAttId, m_inertiaYZAttId, m_inertiaXZAttId, m_inertiaXYAttId, m_assignRolledUpAttributeAttId,
       m_deriveOptionAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier ValueBuilderClassId;
 
@@ -337,6 +342,7 @@ class BRAKKA_EXPORT ExportBuilder : public JAX_BUILDER {
   OM::Object* m_objects = nullptr;
   char* m_file = nullptr;
   static OM::AttributeId m_objectsAttId, m_fileAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier ExportBuilderClassId;
 
@@ -355,11 +361,22 @@ class BRAKKA_EXPORT ImportBuilder : public JAX_BUILDER {
   OM::Object* m_objects = nullptr;
   char* m_file = nullptr;
   static OM::AttributeId m_objectsAttId, m_fileAttId;
+  static OM::ClassIdentifier& ThisClassId;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier ImportBuilderClassId;
 
 // The default export file of a part file name ("dir/bracket.prt" gives "dir/bracket.xml").
 BRAKKA_EXPORT UString DefaultExportFileName(const UString& part_file);
+
+// ---- Creation callbacks of the classes: null for no memory, else the builder constructed in it ----
+BRAKKA_EXPORT OM::Object* CreateAssignmentBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateCalculationBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateExportBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateImportBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateLimitationBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateMassPropertyOptionsBuilderCallback(void* memory, OM::ClassIdentifier class_id,
+                                                                   void* argument);
+BRAKKA_EXPORT OM::Object* CreateValueBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
 
 // ---- Factories -----------------------------------------------------------------------------------
 struct BRAKKA_EXPORT CalculationBuilderFactory {

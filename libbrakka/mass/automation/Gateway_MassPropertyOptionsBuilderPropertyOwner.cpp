@@ -25,7 +25,7 @@ class Gateway_MassPropertyOptionsBuilderPropertyOwner
                    {OptionsRows::Enumeration("AccuracyType", AccuracyTypes,
                                              &Gateway_MassPropertyOptionsBuilder_Interface::get_AccuracyType,
                                              &Gateway_MassPropertyOptionsBuilder_Interface::set_AccuracyType),
-                    OptionsRows::Text("ComponentGroupName",
+                    OptionsRows::LocaleText("ComponentGroupName",
                                       &Gateway_MassPropertyOptionsBuilder_Interface::get_ComponentGroupName,
                                       &Gateway_MassPropertyOptionsBuilder_Interface::set_ComponentGroupName)}) {}
 };

@@ -20,6 +20,10 @@ namespace Kora::MassJA {
 using Kora::Mass::Utils;
 
 OM::ClassIdentifier AssignmentBuilderClassId = 0;
+OM::ClassIdentifier& AssignmentBuilder::ThisClassId = AssignmentBuilderClassId;
+OM::Object* CreateAssignmentBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<AssignmentBuilder>(memory, class_id, argument);
+}
 OM::AttributeId AssignmentBuilder::m_objectsAttId, AssignmentBuilder::m_valueTypeAttId,
     AssignmentBuilder::m_assignmentStatusAttId, AssignmentBuilder::m_massTypeAttId, AssignmentBuilder::m_massStatusAttId,
     AssignmentBuilder::m_massAttId, AssignmentBuilder::m_densityStatusAttId, AssignmentBuilder::m_densityAttId,
@@ -81,7 +85,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 OM::ClassRegistrant g_registrant(frame::BuilderRegistration(
     "Kora::MassJA::AssignmentBuilder", &AssignmentBuilderClassId, 0x80000018,
     static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]), kAttributes,
-    OM::Object::CustomConstructObjectFunction<AssignmentBuilder>, OM::Object::SizeOfObjectFunction<AssignmentBuilder>));
+    CreateAssignmentBuilderCallback, OM::Object::SizeOfObjectFunction<AssignmentBuilder>));
 
 // The value-set slot a value type writes: 0 asserted, 1 to 4 the user-defined sets, any other
 // value the legacy set.

@@ -78,8 +78,8 @@ class Gateway_MassCalculationBuilderPropertyOwner : public TableOwner<I_C, Kora:
   Gateway_MassCalculationBuilderPropertyOwner()
       : TableOwner("QVOpen.Vuvorov.MassCalculationBuilder", kSuperclass, "Gateway_MassCalculationBuilderPropertyOwner",
                    {CalculationRows::Subobject("Objects", kList, &I_C::get_Objects),
-                    CalculationRows::Text("ComponentGroupName", &I_C::get_ComponentGroupName,
-                                          &I_C::set_ComponentGroupName)}) {}
+                    CalculationRows::LocaleText("ComponentGroupName", &I_C::get_ComponentGroupName,
+                                                &I_C::set_ComponentGroupName)}) {}
 };
 
 // ---- "QVOpen.Vuvorov.MassExportBuilder" and "QVOpen.Vuvorov.MassImportBuilder" -------------------
@@ -94,7 +94,7 @@ class FileBuilderOwner : public TableOwner<Kora::MassJA::Gateway_MassFileBuilder
   FileBuilderOwner(const char* class_name, const char* source)
       : TableOwner<I_F, Builder>(class_name, kSuperclass, source,
                                  {FileRows::Subobject("Objects", kList, &I_F::get_Objects),
-                                  FileRows::Text("File", &I_F::get_File, &I_F::set_File)}) {}
+                                  FileRows::LocaleText("File", &I_F::get_File, &I_F::set_File)}) {}
 };
 
 class Gateway_MassExportBuilderPropertyOwner : public FileBuilderOwner<Kora::MassJA::ExportBuilder> {

@@ -34,6 +34,10 @@ double AccuracyOfType(int accuracy_type) {
 // ---- Calculation builder -------------------------------------------------------------------------
 
 OM::ClassIdentifier CalculationBuilderClassId = 0;
+OM::ClassIdentifier& CalculationBuilder::ThisClassId = CalculationBuilderClassId;
+OM::Object* CreateCalculationBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CalculationBuilder>(memory, class_id, argument);
+}
 OM::AttributeId CalculationBuilder::m_objectsAttId, CalculationBuilder::m_rootPartTypeAttId,
     CalculationBuilder::m_componentGroupNameAttId;
 
@@ -50,7 +54,7 @@ const OM::AttributeDescriptor kCalculationAttributes[] = {
 
 OM::ClassRegistrant g_calculation_registrant(frame::BuilderRegistration(
     "Kora::MassJA::CalculationBuilder", &CalculationBuilderClassId, 0x80000003, 3, kCalculationAttributes,
-    OM::Object::CustomConstructObjectFunction<CalculationBuilder>, OM::Object::SizeOfObjectFunction<CalculationBuilder>));
+    CreateCalculationBuilderCallback, OM::Object::SizeOfObjectFunction<CalculationBuilder>));
 
 }  // namespace
 
@@ -89,6 +93,10 @@ CalculationBuilder* CalculationBuilderFactory::Create(PART_part* part, int count
 // ---- Property options builder --------------------------------------------------------------------
 
 OM::ClassIdentifier MassPropertyOptionsBuilderClassId = 0;
+OM::ClassIdentifier& MassPropertyOptionsBuilder::ThisClassId = MassPropertyOptionsBuilderClassId;
+OM::Object* CreateMassPropertyOptionsBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<MassPropertyOptionsBuilder>(memory, class_id, argument);
+}
 OM::AttributeId MassPropertyOptionsBuilder::m_accuracyTypeAttId, MassPropertyOptionsBuilder::m_componentGroupNameAttId;
 
 namespace {
@@ -103,8 +111,7 @@ const OM::AttributeDescriptor kOptionsAttributes[] = {
 
 OM::ClassRegistrant g_options_registrant(frame::BuilderRegistration(
     "Kora::MassJA::MassPropertyOptionsBuilder", &MassPropertyOptionsBuilderClassId, 0x80000002, 2, kOptionsAttributes,
-    OM::Object::CustomConstructObjectFunction<MassPropertyOptionsBuilder>,
-    OM::Object::SizeOfObjectFunction<MassPropertyOptionsBuilder>));
+    CreateMassPropertyOptionsBuilderCallback, OM::Object::SizeOfObjectFunction<MassPropertyOptionsBuilder>));
 
 // The accuracy type of an accuracy: the entry within 1e-10 of it, else the nearest entry, so
 // that a setting or customer default between or beyond the entries still gives a builder.

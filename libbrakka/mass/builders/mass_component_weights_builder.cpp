@@ -14,14 +14,12 @@
 #include <kora/part_state.h>
 #include <kora/sm.h>
 #include <kora/ui_dialogs.h>
-#include <langinfo.h>
 #include <mass_builder_interfaces.h>
 #include <mass_builders.h>
 #include <mass_toggle.h>
 #include <mass_utils.h>
 #include <massprops.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -54,19 +52,9 @@ void ShowProgress(const char* format, int index, int count) {
 // A stored (UTF-8) text in the locale encoding the automation setters take: as it is in a UTF-8
 // locale, else as ISO-8859-1 ('?' for a character it lacks), so that from_locale gives it back.
 std::string ToLocale(const std::string& utf8) {
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return utf8;
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (i + length > utf8.size()) length = 1;
-    unsigned code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
-    i += length;
-  }
-  return out;
+  std::string locale;
+  Kora::UString(utf8).to_locale(&locale, '?');
+  return locale;
 }
 
 // A calculation builder of the collection of `collection_part` for the one object, given the core
@@ -334,7 +322,9 @@ int MassPropertiesBuilder::UpdateNow() {
 SELECT_OBJECT_list* MassPropertiesBuilder::GetSelectedObjects() const {
   return dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects);
 }
-void MassPropertiesBuilder::SetSelectedObjects(SELECT_OBJECT_list* list) { OM_set_pointer(this, m_selectedObjectsAttId, list); }
+void MassPropertiesBuilder::SetSelectedObjects(SELECT_OBJECT_list* list) {
+  OM::SetReferencedObject(this, m_selectedObjectsAttId, list);
+}
 void MassPropertiesBuilder::SetAccuracy(double accuracy) { OM_set_real(this, m_accuracyAttId, accuracy); }
 void MassPropertiesBuilder::SetLoadPartialComponents(bool load) {
   OM_set_logical(this, m_loadPartialComponentsAttId, load);
@@ -346,8 +336,10 @@ void MassPropertiesBuilder::SetUpdateOnSave(JA_MASS_PROPERTIES_BUILDER_UpdateOpt
 std::vector<tag_t> MassPropertiesBuilder::GetPartsRange() const { return OM_ask_tags(this, m_partsAttId); }
 std::vector<tag_t> MassPropertiesBuilder::GetOccurrencesRange() const { return OM_ask_tags(this, m_occurrencesAttId); }
 
-void MassPropertiesBuilder::SetNumParts(int count) { m_parts.SetLength(count); }
-void MassPropertiesBuilder::SetNumOccurrences(int count) { m_occurrences.SetLength(count); }
+void MassPropertiesBuilder::SetNumParts(int count) { OM_vset_array_length(this, m_partsAttId, count, 0); }
+void MassPropertiesBuilder::SetNumOccurrences(int count) {
+  OM_vset_array_length(this, m_occurrencesAttId, count, 0);
+}
 
 namespace {
 void SetElement(OM::TagVla* array, int index, tag_t tag) {

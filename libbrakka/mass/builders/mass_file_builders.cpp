@@ -17,7 +17,15 @@ namespace Kora::MassJA {
 using Kora::Mass::Utils;
 
 OM::ClassIdentifier ExportBuilderClassId = 0;
+OM::ClassIdentifier& ExportBuilder::ThisClassId = ExportBuilderClassId;
+OM::Object* CreateExportBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<ExportBuilder>(memory, class_id, argument);
+}
 OM::ClassIdentifier ImportBuilderClassId = 0;
+OM::ClassIdentifier& ImportBuilder::ThisClassId = ImportBuilderClassId;
+OM::Object* CreateImportBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<ImportBuilder>(memory, class_id, argument);
+}
 OM::AttributeId ExportBuilder::m_objectsAttId, ExportBuilder::m_fileAttId;
 OM::AttributeId ImportBuilder::m_objectsAttId, ImportBuilder::m_fileAttId;
 
@@ -35,10 +43,10 @@ struct FileAttributes {
 
 OM::ClassRegistrant g_export_registrant(frame::BuilderRegistration(
     "Kora::MassJA::ExportBuilder", &ExportBuilderClassId, 0x80000002, 2, FileAttributes<ExportBuilder>::table,
-    OM::Object::CustomConstructObjectFunction<ExportBuilder>, OM::Object::SizeOfObjectFunction<ExportBuilder>));
+    CreateExportBuilderCallback, OM::Object::SizeOfObjectFunction<ExportBuilder>));
 OM::ClassRegistrant g_import_registrant(frame::BuilderRegistration(
     "Kora::MassJA::ImportBuilder", &ImportBuilderClassId, 0x80000002, 2, FileAttributes<ImportBuilder>::table,
-    OM::Object::CustomConstructObjectFunction<ImportBuilder>, OM::Object::SizeOfObjectFunction<ImportBuilder>));
+    CreateImportBuilderCallback, OM::Object::SizeOfObjectFunction<ImportBuilder>));
 
 }  // namespace
 

@@ -18,6 +18,10 @@ namespace Kora::MassJA {
 using Kora::Mass::Utils;
 
 OM::ClassIdentifier LimitationBuilderClassId = 0;
+OM::ClassIdentifier& LimitationBuilder::ThisClassId = LimitationBuilderClassId;
+OM::Object* CreateLimitationBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<LimitationBuilder>(memory, class_id, argument);
+}
 OM::AttributeId LimitationBuilder::m_objectsAttId, LimitationBuilder::m_massLimitStatusAttId,
     LimitationBuilder::m_massLimitAttId, LimitationBuilder::m_densityLimitStatusAttId,
     LimitationBuilder::m_densityLimitAttId, LimitationBuilder::m_volumeLimitStatusAttId,
@@ -57,7 +61,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 OM::ClassRegistrant g_registrant(frame::BuilderRegistration(
     "Kora::MassJA::LimitationBuilder", &LimitationBuilderClassId, 0x8000000D,
     static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]), kAttributes,
-    OM::Object::CustomConstructObjectFunction<LimitationBuilder>, OM::Object::SizeOfObjectFunction<LimitationBuilder>));
+    CreateLimitationBuilderCallback, OM::Object::SizeOfObjectFunction<LimitationBuilder>));
 
 void CheckIndex(int index, int position, int size) {
   if (index < 0 || index >= size) OM::ThrowIndexOutOfRange(index, position, size);

@@ -14,6 +14,10 @@ namespace Kora::MassJA {
 using Kora::Mass::Utils;
 
 OM::ClassIdentifier ValueBuilderClassId = 0;
+OM::ClassIdentifier& ValueBuilder::ThisClassId = ValueBuilderClassId;
+OM::Object* CreateValueBuilderCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<ValueBuilder>(memory, class_id, argument);
+}
 OM::AttributeId ValueBuilder::m_objectsAttId, ValueBuilder::m_massTypeAttId, ValueBuilder::m_massAttId,
     ValueBuilder::m_densityAttId, ValueBuilder::m_volumeAttId, ValueBuilder::m_areaAttId,
     ValueBuilder::m_gravityCenterXAttId, ValueBuilder::m_gravityCenterYAttId, ValueBuilder::m_gravityCenterZAttId,
@@ -61,7 +65,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 OM::ClassRegistrant g_registrant(frame::BuilderRegistration(
     "Kora::MassJA::ValueBuilder", &ValueBuilderClassId, 0x80000011,
     static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]), kAttributes,
-    OM::Object::CustomConstructObjectFunction<ValueBuilder>, OM::Object::SizeOfObjectFunction<ValueBuilder>));
+    CreateValueBuilderCallback, OM::Object::SizeOfObjectFunction<ValueBuilder>));
 
 // The source attributes by quantity.
 const OM::AttributeId* const kSourceIds[ValueBuilder::kQuantityCount] = {

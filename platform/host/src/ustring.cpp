@@ -53,6 +53,40 @@ UString UString::from_locale(const char* text) {
   return UString(std::move(out));
 }
 
+bool UString::to_locale(std::string* out, char unmappable) const {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) {
+    *out = text_;
+    return true;
+  }
+  std::string converted;
+  converted.reserve(text_.size());
+  for (size_t i = 0; i < text_.size();) {
+    const auto lead = static_cast<unsigned char>(text_[i]);
+    if (lead < 0x80) {
+      converted += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // The length of the sequence, so that an unmappable character is replaced once, not per byte.
+    size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    bool whole = length > 1 && i + length <= text_.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text_[i + k]) & 0xC0) == 0x80;
+    if (!whole) length = 1;
+    // Only two-byte sequences of U+0080 to U+00FF have an ISO-8859-1 byte.
+    if (whole && length == 2 && (lead == 0xC2 || lead == 0xC3)) {
+      converted += static_cast<char>(((lead & 0x03) << 6) | (static_cast<unsigned char>(text_[i + 1]) & 0x3F));
+    } else if (unmappable != '\0') {
+      converted += unmappable;
+    } else {
+      return false;
+    }
+    i += length;
+  }
+  *out = std::move(converted);
+  return true;
+}
+
 bool UString::EqualsNoCase(const UString& other) const {
   if (text_.size() != other.text_.size()) return false;
   for (size_t i = 0; i < text_.size(); ++i) {

@@ -10,7 +10,9 @@
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/toggles.h>
+#include <kora/ustring.h>
 
+#include <clocale>
 #include <memory>
 #include <string>
 
@@ -243,6 +245,37 @@ TEST(FrameNames, JavaScriptNamesOfAccessors) {
   for (const Case& c : cases) {
     EXPECT_EQ(Kora::Automation::JavaScriptAccessorName(c.type, c.property), c.javascript) << c.property;
   }
+}
+
+// Texts handed to setters that take the locale's encoding: from_locale must give the UTF-8 back.
+TEST(FrameNames, LocaleTextsOfUtf8Texts) {
+  struct Case {
+    const char* utf8;
+    bool held;
+    const char* locale;
+  };
+  const Case cases[] = {{"plain", true, "plain"},
+                        {"Gr\xC3\xBCn \xC3\xBF", true, "Gr\xFCn \xFF"},  // U+00FC and U+00FF
+                        {"10 \xE2\x82\xAC", false, ""},                  // U+20AC: no ISO-8859-1 byte
+                        {"\xC4\x80", false, ""},                          // U+0100
+                        {"bad \xBC", false, ""},                           // a lone continuation byte
+                        {"cut \xC3", false, ""}};                          // a sequence cut short
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  for (const Case& c : cases) {
+    std::string locale;
+    ASSERT_EQ(Kora::Automation::LocaleTextOf(c.utf8, &locale), c.held) << c.utf8;
+    if (!c.held) continue;
+    EXPECT_EQ(locale, c.locale) << c.utf8;
+    EXPECT_EQ(Kora::UString::from_locale(locale.c_str()).str(), c.utf8);
+  }
+  // In a UTF-8 locale the text is already the locale's.
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+    std::string locale;
+    ASSERT_TRUE(Kora::Automation::LocaleTextOf("10 \xE2\x82\xAC", &locale));
+    EXPECT_EQ(locale, "10 \xE2\x82\xAC");
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 // A recorded session played back: the same records and statuses, on the objects the replay makes.

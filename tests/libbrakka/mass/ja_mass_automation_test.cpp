@@ -17,10 +17,13 @@
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/toggles.h>
+#include <kora/update_log.h>
 #include <mass_builders.h>
 #include <mass_utils.h>
 #include <massprops.h>
 
+#include <clocale>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -511,6 +514,177 @@ TEST(MassAutomation, ValueOwnerReadsWithoutJournalAndSetsInItsOrder) {
     EXPECT_EQ(Journal::Records()[0].method, "MassType");
     EXPECT_EQ(Journal::Records()[1].method, "Density");
     EXPECT_EQ(Journal::Records()[2].method, "DeriveOption");
+  });
+}
+
+// The text setters take the locale's encoding and the getters answer UTF-8: a text the owner
+// reads and writes again must come back as it was, in every owner with a text property.
+TEST(MassAutomation, OwnersWriteBackTheTextsTheyReadUnchanged) {
+  mass_test::InProcess(Regime::New, [] {
+    // The process's locale is the "C" locale, whose encoding is not UTF-8.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    const tag_t root = mass_store_test::NewRootPart("ja_owner_texts_root");
+    PART_set_filename_of_part(root, "/work/texts.prt");
+    struct Case {
+      const char* class_name;
+      const char* property;
+      std::function<tag_t()> create;
+      std::function<Kora::UString(tag_t)> stored;
+      std::function<void(tag_t, const Kora::UString&)> store;
+    };
+    const Case cases[] = {
+        {"QVOpen.Vuvorov.MassPropertyOptionsBuilder", "component_group_name",
+         [&] {
+           tag_t made = NULL_TAG;
+           EXPECT_EQ(XJA_MASS_COLLECTION_create_property_options_builder(root, &made), 0);
+           return made;
+         },
+         [](tag_t t) { return Made<MassPropertyOptionsBuilder>(t)->GetComponentGroupName(); },
+         [](tag_t t, const Kora::UString& v) { Made<MassPropertyOptionsBuilder>(t)->SetComponentGroupName(v); }},
+        {"QVOpen.Vuvorov.MassCalculationBuilder", "ComponentGroupName",
+         [&] {
+           tag_t made = NULL_TAG;
+           EXPECT_EQ(XJA_MASS_COLLECTION_create_calculation_builder(root, 1, &root, &made), 0);
+           return made;
+         },
+         [](tag_t t) { return Made<CalculationBuilder>(t)->GetComponentGroupName(); },
+         [](tag_t t, const Kora::UString& v) { Made<CalculationBuilder>(t)->SetComponentGroupName(v); }},
+        {"QVOpen.Vuvorov.MassExportBuilder", "File",
+         [&] {
+           tag_t made = NULL_TAG;
+           EXPECT_EQ(XJA_MASS_COLLECTION_create_export_builder(root, root, &made), 0);
+           return made;
+         },
+         [](tag_t t) { return Made<ExportBuilder>(t)->GetFile(); },
+         [](tag_t t, const Kora::UString& v) { Made<ExportBuilder>(t)->SetFile(v); }},
+        {"QVOpen.Vuvorov.MassImportBuilder", "file",
+         [&] {
+           tag_t made = NULL_TAG;
+           EXPECT_EQ(XJA_MASS_COLLECTION_create_import_builder(root, root, &made), 0);
+           return made;
+         },
+         [](tag_t t) { return Made<ImportBuilder>(t)->GetFile(); },
+         [](tag_t t, const Kora::UString& v) { Made<ImportBuilder>(t)->SetFile(v); }},
+    };
+    const Kora::UString text("Gr\xC3\xBCn \xC3\xA9t\xC3\xA9");  // "Grün été"
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.class_name);
+      const tag_t builder = c.create();
+      ASSERT_NE(builder, NULL_TAG) << SYSLOG_ask_contents();
+      c.store(builder, text);
+      Kora::Property::Owner* owner = OwnerOf(c.class_name);
+      std::unique_ptr<Kora::Property::Value> read(owner->GetPropertyValue(TAG_ask_pointer_of_tag(builder), c.property));
+      ASSERT_NE(read, nullptr);
+      EXPECT_STREQ(read->GetString(), text.utf8_str());
+
+      Journal::Clear();
+      ASSERT_EQ(owner->SetPropertyValue(TAG_ask_pointer_of_tag(builder), c.property, read.get()), 0);
+      EXPECT_EQ(c.stored(builder).str(), text.str()) << "the text came back altered";
+      ASSERT_EQ(Journal::Records().size(), 1u);
+      EXPECT_EQ(Journal::Records()[0].operands.back().text, "Gr\xFCn \xE9t\xE9") << "the setter is given locale text";
+
+      // A character the locale's encoding lacks is refused, and the stored text stays.
+      Kora::Property::String euro;
+      euro.SetValue("10 \xE2\x82\xAC");
+      try {
+        owner->SetPropertyValue(TAG_ask_pointer_of_tag(builder), c.property, &euro);
+        ADD_FAILURE() << "a text the locale cannot hold must be refused";
+      } catch (const Kora::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), JAM_ERR_NAMED_ATTRIBUTE);
+      }
+      EXPECT_EQ(c.stored(builder).str(), text.str());
+      EXPECT_EQ(Journal::Records().size(), 1u) << "a refused text is not journalled";
+    }
+  });
+}
+
+// ---- Persistent classes of the builders ----------------------------------------------------------------
+
+// The attribute numbers are the names of the attributes in stored parts: each class keeps its
+// table, on the host builder base, with a creation callback of its own.
+TEST(MassAutomation, BuilderClassesRegisterTheirAttributeTables) {
+  using Kora::OM::ClassIdentifier;
+  using Kora::OM::CreateCallback;
+  struct Case {
+    const char* name;
+    ClassIdentifier id;
+    ClassIdentifier this_id;
+    CreateCallback create;
+    std::vector<const char*> attributes;  // by number
+  };
+  namespace M = Kora::MassJA;
+  const Case cases[] = {
+      {"Kora::MassJA::CalculationBuilder", M::CalculationBuilderClassId, M::CalculationBuilder::ThisClassId,
+       M::CreateCalculationBuilderCallback, {"m_objects", "m_rootPartType", "m_componentGroupName"}},
+      {"Kora::MassJA::ExportBuilder", M::ExportBuilderClassId, M::ExportBuilder::ThisClassId,
+       M::CreateExportBuilderCallback, {"m_objects", "m_file"}},
+      {"Kora::MassJA::ImportBuilder", M::ImportBuilderClassId, M::ImportBuilder::ThisClassId,
+       M::CreateImportBuilderCallback, {"m_objects", "m_file"}},
+      {"Kora::MassJA::MassPropertyOptionsBuilder", M::MassPropertyOptionsBuilderClassId,
+       M::MassPropertyOptionsBuilder::ThisClassId, M::CreateMassPropertyOptionsBuilderCallback,
+       {"m_accuracyType", "m_componentGroupName"}},
+      {"Kora::MassJA::AssignmentBuilder", M::AssignmentBuilderClassId, M::AssignmentBuilder::ThisClassId,
+       M::CreateAssignmentBuilderCallback,
+       {"m_objects", "m_valueType", "m_assignmentStatus", "m_massType", "m_massStatus", "m_mass", "m_densityStatus",
+        "m_density", "m_volumeStatus", "m_volume", "m_areaStatus", "m_area", "m_gravityCenterStatus",
+        "m_gravityCenterX", "m_gravityCenterY", "m_gravityCenterZ", "m_inertiaStatus", "m_momentsInertiaXX",
+        "m_momentsInertiaYY", "m_momentsInertiaZZ", "m_productsInertiaYZ", "m_productsInertiaXZ",
+        "m_productsInertiaXY", "m_deriveOption"}},
+      {"Kora::MassJA::LimitationBuilder", M::LimitationBuilderClassId, M::LimitationBuilder::ThisClassId,
+       M::CreateLimitationBuilderCallback,
+       {"m_objects", "m_massLimitStatus", "m_massLimit", "m_densityLimitStatus", "m_densityLimit",
+        "m_volumeLimitStatus", "m_volumeLimit", "m_areaLimitStatus", "m_areaLimit", "m_gravityCenterLimitStatus",
+        "m_gravityCenterLimit", "m_inertiaLimitStatus", "m_inertiaLimit"}},
+      {"Kora::MassJA::ValueBuilder", M::ValueBuilderClassId, M::ValueBuilder::ThisClassId,
+       M::CreateValueBuilderCallback,
+       {"m_objects", "m_massType", "m_mass", "m_density", "m_volume", "m_area", "m_gravityCenterX",
+        "m_gravityCenterY", "m_gravityCenterZ", "m_inertiaXX", "m_inertiaYY", "m_inertiaZZ", "m_inertiaYZ",
+        "m_inertiaXZ", "m_inertiaXY", "m_assignRolledUpAttribute", "m_deriveOption"}},
+  };
+  const ClassIdentifier builder_base = OM_lookup_class("Kora::JAX_BUILDER");
+  ASSERT_NE(builder_base, 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.id, 0u);
+    EXPECT_EQ(c.this_id, c.id);
+    EXPECT_EQ(OM_lookup_class(c.name), c.id);
+    EXPECT_EQ(OM_ask_superclass(c.id), builder_base);
+    EXPECT_NE(OM_ask_class_flags(c.id) & 4096u, 0u);
+    EXPECT_EQ(c.create(nullptr, c.id, nullptr), nullptr) << "no memory: nothing is made";
+    for (unsigned number = 0; number < c.attributes.size(); ++number) {
+      const Kora::OM::AttributeId attribute = Kora::OM::LookupAttribute(c.id, c.attributes[number]);
+      ASSERT_TRUE(attribute.IsBound()) << c.attributes[number];
+      EXPECT_EQ(attribute.askNumber(), number) << c.attributes[number];
+    }
+  }
+  // The limit arrays: maximum and minimum per quantity, per axis and per inertia component.
+  using L = Kora::MassJA::LimitationBuilder;
+  EXPECT_EQ(L::m_massLimitAttId.askElementCount(), 2);
+  EXPECT_EQ(L::m_areaLimitStatusAttId.askElementCount(), 2);
+  EXPECT_EQ(L::m_gravityCenterLimitAttId.askElementCount(), 3 * 2);
+  EXPECT_EQ(L::m_inertiaLimitStatusAttId.askElementCount(), 6 * 2);
+}
+
+// The assignment and limitation builders take their expressions and list with them.
+TEST(MassAutomation, AssignmentAndLimitationBuildersDeleteWhatTheyMade) {
+  mass_test::InProcess(Regime::New, [] {
+    const tag_t root = mass_store_test::NewRootPart("ja_builder_cleanup");
+    struct Case {
+      const char* name;
+      int (*create)(tag_t, tag_t, tag_t*);
+      size_t expressions;
+    };
+    for (const Case& c : {Case{"assignment", XJA_MASS_COLLECTION_create_assignment_builder, 13},
+                          Case{"limitation", XJA_MASS_COLLECTION_create_limitation_builder, 26}}) {
+      SCOPED_TRACE(c.name);
+      const size_t before = EXP_ask_exps_of_part(root).size();
+      tag_t tag = NULL_TAG;
+      ASSERT_EQ(c.create(root, root, &tag), 0) << SYSLOG_ask_contents();
+      EXPECT_EQ(EXP_ask_exps_of_part(root).size(), before + c.expressions);
+      OM_delete_object_of_tag(tag);
+      UPDATE_do_update();
+      EXPECT_EQ(EXP_ask_exps_of_part(root).size(), before);
+    }
   });
 }
 

@@ -58,5 +58,17 @@ TEST(BuilderServicesText, LocaleTextsBecomeUtf8) {
   EXPECT_TRUE(Kora::UString::from_locale(nullptr).empty());
 }
 
+TEST(BuilderServicesText, Utf8TextsBecomeLocaleTextsOrAreRefused) {
+  // "C" locale: one ISO-8859-1 byte per character; U+20AC and a cut sequence have none.
+  std::string out = "kept";
+  EXPECT_FALSE(Kora::UString("10 \xE2\x82\xAC").to_locale(&out));
+  EXPECT_EQ(out, "kept") << "a refused text leaves the output alone";
+  ASSERT_TRUE(Kora::UString("Gr\xC3\xBCn").to_locale(&out));
+  EXPECT_EQ(out, "Gr\xFCn");
+  EXPECT_EQ(Kora::UString::from_locale(out.c_str()).str(), "Gr\xC3\xBCn");
+  ASSERT_TRUE(Kora::UString("10 \xE2\x82\xAC, cut \xC3").to_locale(&out, '?'));
+  EXPECT_EQ(out, "10 ?, cut ?") << "one replacement per character";
+}
+
 }  // namespace
 }  // namespace masstest

@@ -30,6 +30,11 @@ class UString {
   // A text in the process's locale encoding (LC_CTYPE) as UTF-8: passed through when the locale's
   // code set is UTF-8, otherwise read byte by byte as ISO-8859-1. A null text gives "".
   static UString from_locale(const char* text);
+  // The text in the process's locale encoding, as from_locale reads it back: unchanged when the
+  // code set is UTF-8, otherwise one ISO-8859-1 byte per character. A character that encoding lacks,
+  // or a byte that is not UTF-8, becomes `unmappable`; with unmappable '\0' the answer is false
+  // instead and *out is left as it was.
+  bool to_locale(std::string* out, char unmappable = '\0') const;
 
   UString& operator+=(const UString& other) {
     text_ += other.text_;
