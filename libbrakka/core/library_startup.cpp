@@ -9,6 +9,7 @@
 // 17 kernel session, 18 deferred body loading, 19 undo modules, 20 attribute hash functions,
 // 21 product interfaces, 22 machining delegates, 23 work-instruction classes,
 // 24 spreadsheet part-open callbacks, 25 embedded-files update callbacks.
+#include <attr_definitions.h>
 #include <debug_memory.h>
 #include <debug_tracing.h>
 #include <es_parameters.h>
@@ -53,6 +54,7 @@ const Step kSteps[] = {
     {"SYS_start_gemkor_session", [] { SYS_start_gemkor_session(); }, nullptr},                          // 17
     {"QGLOAD_init_module", [] { QGLOAD_init_module(); }, nullptr},                                      // 18
     {"QX_init_undo_modules", [] { QX_init_undo_modules(); }, nullptr},                                  // 19
+    {"ATTR_declare_hash_functions", [] { ATTR_declare_hash_functions(); }, nullptr},                    // 20
 };
 
 Kora::Brakka::StartupStepObserver& observer() {

@@ -7,6 +7,11 @@
 #include <kora/es_geom_entities.h>
 #include <kora/evaluators.h>
 #include <kora/hgeom.h>
+#include <kora/legacy_commons.h>
+#include <kora/legacy_curves.h>
+#include <kora/pattern_mode.h>
+#include <kora/conic.h>
+#include <kora/curve_entities.h>
 #include <kora/om.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
@@ -234,6 +239,10 @@ void es0942(const tag_t* curve, const int* count, const double* knots) {
 // ---- B-curve readers -----------------------------------------------------------------------------------
 
 void es0911(const tag_t* curve, int* n, int* k, int* flag_a) {
+  if (patflg != 0) {
+    pat_bcurve_idata(n, k, flag_a);
+    return;
+  }
   const Geometry g = Resolve(*curve);
   int header[3];
   ReadHeader(g->AskStoredEntity(), header);
@@ -243,6 +252,10 @@ void es0911(const tag_t* curve, int* n, int* k, int* flag_a) {
 }
 
 void es0912(const tag_t* curve, const int* first, const int* count, double* knots) {
+  if (patflg != 0) {
+    pat_bcurve_knot(first, count, knots);
+    return;
+  }
   const Geometry g = Resolve(*curve);
   const tag_t stored = g->AskStoredEntity();
   if (*count > 0) rm403(&stored, &ES_KEY_BCURVE_KNOTS, first, count, knots);
@@ -251,6 +264,10 @@ void es0912(const tag_t* curve, const int* first, const int* count, double* knot
 void es0914(const tag_t* curve, const int* count, double* poles) { ReadPoles(Resolve(*curve), 1, *count, poles); }
 void es0915(const tag_t* curve, const int* index, double pole[4]) { ReadPoles(Resolve(*curve), *index, 1, pole); }
 void es0916(const tag_t* curve, const int* first, const int* count, double* poles) {
+  if (patflg != 0) {
+    pat_bcurve_pole(first, count, poles);
+    return;
+  }
   ReadPoles(Resolve(*curve), *first, *count, poles);
 }
 
@@ -258,7 +275,12 @@ void es0910(const tag_t* curve, int* n, int* k, int* flag_a, double* knots, doub
   es0911(curve, n, k, flag_a);
   const int nk = *n + *k;
   es0912(curve, &kOne, &nk, knots);
-  es0914(curve, n, poles);
+  // A pattern instance's poles come from the pattern module like its header and knots.
+  if (patflg != 0) {
+    es0916(curve, &kOne, n, poles);
+  } else {
+    es0914(curve, n, poles);
+  }
 }
 
 void es0917(const tag_t* curve, int* flag) {
@@ -552,6 +574,10 @@ void es0816(const tag_t* spline, const int* first, const int* count, double* poi
 }
 
 void es0810(const tag_t* spline, const int* index, double point[7]) {
+  if (patflg != 0) {
+    pat_spline_data(index, point);
+    return;
+  }
   rm403(spline, &ES_KEY_SPLINE_POINTS, index, &kOne, point);
 }
 
@@ -709,3 +735,60 @@ void es0715(const tag_t* curve, double t[2]) {
 }
 
 int es0730(const tag_t* curve) { return Count(*curve, ES_KEY_SEGMENTS); }
+
+// ---- Copy of a curve entity by its type ---------------------------------------------------------
+
+void es1641(const tag_t* curve, tag_t* copy) {
+  int type = 0, subtype = 0;
+  rm515(curve, &type, &subtype);
+  switch (type) {
+    case 1:
+    case 4:
+    case 7: return;  // not copied: the output stays as it is
+    case CURVE_TYPE_LINE: {
+      double ends[6];
+      es0310(curve, ends);
+      es0300(ends, copy);
+      return;
+    }
+    case CURVE_TYPE_ARC: {
+      double data[6];
+      tag_t matrix = NULL_TAG;
+      es0510(curve, data);
+      es0015(curve, &matrix);
+      es0500(&matrix, data, copy);
+      return;
+    }
+    case CURVE_TYPE_CONIC: {
+      double data[13];
+      tag_t matrix = NULL_TAG;
+      es0610(curve, data);
+      es0015(curve, &matrix);
+      int status = 0;
+      es0600(&subtype, &matrix, data, copy, &status);
+      if (status != 0) ERROR_raise(__FILE__, __LINE__, status, "Conic %u could not be copied", *curve);
+      return;
+    }
+    case ES_TYPE_SPLINE: {
+      es0800(&subtype, copy);
+      const int n = es0830(curve);
+      for (int i = 1; i <= n; ++i) {
+        double point[7];
+        es0810(curve, &i, point);
+        es0802(copy, point);
+      }
+      return;
+    }
+    case ES_TYPE_BCURVE: {
+      const int mode = 1;
+      es0905(curve, &mode, copy);
+      return;
+    }
+    default: {
+      double xyz[3];
+      es0210(curve, xyz);
+      es0200(xyz, copy);
+      return;
+    }
+  }
+}

@@ -44,9 +44,17 @@
 #include <kora/rm_records.h>
 #include <kora/trans_ops.h>
 #include <qxerr.h>
+#include <kora/context.h>
+#include <kora/legacy_entity_data.h>
+#include <kora/reference_entities.h>
+#include <kora/matrix_entities.h>
+#include <kora/obj_names.h>
+#include <kora/syslog.h>
+#include <kora/ustring.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -653,4 +661,162 @@ int em_transform_solid_body(tag_t solid, const double transform[13], int move, i
   *new_solid = result;
   DATUM_display_all_datums(false);
   return status;
+}
+
+// ---- Drawing views by name ----------------------------------------------------------------------
+
+tag_t ES_find_drawing_view_from_name(const Kora::UString& name) {
+  const tag_t root = CONTEXT_ask_root_part();
+  if (root == NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, ES_ERR_NO_ROOT_PART, "ES_find_drawing_view_from_name called with no root part set");
+  }
+  const Kora::UViewNameString wanted(name);
+  if (wanted.IsEmpty()) return NULL_TAG;
+  for (tag_t v = RM_cycle_entities_by_type(root, DRAWING_VIEW_ENTITY_TYPE); v != NULL_TAG; v = RM_next_entity_of_type(v)) {
+    if (Kora::UViewNameString(Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(v))) == wanted) return v;
+  }
+  return NULL_TAG;
+}
+
+// ---- Curve end matching ---------------------------------------------------------------------------
+
+namespace {
+
+// The start and end point of a curve in model space.
+void EndsOf(tag_t curve, double ends[2][3]) {
+  double limits[2];
+  e7009(&curve, limits);
+  const bool line = RM_ask_entity_type(curve) == CURVE_TYPE_LINE;
+  double matrix[9];
+  if (!line) es0016(&curve, matrix);
+  for (int e = 0; e < 2; ++e) {
+    double p[3];
+    e7000(&curve, &limits[e], p);
+    if (line) {
+      std::copy(p, p + 3, ends[e]);
+    } else {
+      h100(matrix, p, ends[e]);
+    }
+  }
+}
+
+// The first pair of ends (start-start, start-end, end-start, end-end) closer than 1e-10.
+bool MatchEnds(const double a[2][3], const double b[2][3], int* end_a, int* end_b) {
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      double d = 0.0;
+      h200(a[i], b[j], &d);
+      if (d < 1e-10) {
+        *end_a = i + 1;
+        *end_b = j + 1;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void du550(const tag_t* curve1, const tag_t* curve2, const tag_t* curve3, int* end1, int* end2, int* end3) {
+  *end1 = *end2 = *end3 = 4;
+  double ends1[2][3], ends2[2][3], ends3[2][3];
+  EndsOf(*curve1, ends1);
+  EndsOf(*curve2, ends2);
+  EndsOf(*curve3, ends3);
+  MatchEnds(ends1, ends3, end1, end3);
+  MatchEnds(ends2, ends3, end2, end3);
+}
+
+// ---- Deprecated readers and writers ------------------------------------------------------------
+
+namespace {
+
+void NoteDeprecatedCall(const char* routine, int type) {
+  if (MACH__checking_level < 1) return;
+  const Kora::UString note =
+      Kora::UString::Format("Please stop using %s calls\nUse appropriate ES routine for entity type %d\n", routine, type);
+  SYSLOG_write(note.c_str());
+  std::printf("%s call - please see syslog\n", routine);
+  std::fflush(stdout);
+}
+
+bool IsMatrix(tag_t entity, int type) { return type == MATRIX_ENTITY_TYPE && ES_is_matrix(entity); }
+
+// The number of doubles in the full data of the legacy types that have it; 0 for the others.
+int FullDataSize(tag_t entity, int type) {
+  switch (type) {
+    case POINT_ENTITY_TYPE: return 3;
+    case CURVE_TYPE_LINE:
+    case CURVE_TYPE_ARC: return 6;
+    default: return IsMatrix(entity, type) ? 9 : 0;
+  }
+}
+
+void ReadFullData(tag_t entity, int type, double* data) {
+  switch (type) {
+    case POINT_ENTITY_TYPE: ES_ask_coordinates_of_point(entity, data); break;
+    case CURVE_TYPE_LINE: ES_ask_coordinates_of_line(entity, data); break;
+    case CURVE_TYPE_ARC: ES_ask_data_of_arc(entity, data); break;
+    default: ES_ask_elements_of_matrix(entity, data); break;
+  }
+}
+
+void CheckSpan(int first, int count, int size) {
+  if (first < 0 || first + count > size) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Doubles %d to %d are outside the entity's %d", first,
+                first + count - 1, size);
+  }
+}
+
+}  // namespace
+
+void eu62(const int header[16], const int* first, const int* count, double* doubles) {
+  const int type = header[0];
+  const tag_t entity = static_cast<tag_t>(header[15]);
+  NoteDeprecatedCall("EU62", type);
+  if (*count <= 0) return;
+  if (const int size = FullDataSize(entity, type); size > 0) {
+    CheckSpan(*first, *count, size);
+    double data[9];
+    ReadFullData(entity, type, data);
+    std::copy(data + *first, data + *first + *count, doubles);
+    return;
+  }
+  const int item = *first + 1;
+  rm403(&entity, &ES_KEY_R1, &item, count, doubles);
+}
+
+void eu63(const int header[16], const int* first, const int* count, const double* doubles) {
+  const int type = header[0];
+  const tag_t entity = static_cast<tag_t>(header[15]);
+  NoteDeprecatedCall("EU63", type);
+  if (*count <= 0) return;
+  if (type == POINT_ENTITY_TYPE || type == CURVE_TYPE_LINE || type == CURVE_TYPE_ARC) {
+    const int size = FullDataSize(entity, type);
+    CheckSpan(*first, *count, size);
+    double data[6];
+    ReadFullData(entity, type, data);
+    std::copy(doubles, doubles + *count, data + *first);
+    if (type == POINT_ENTITY_TYPE) {
+      POINT_set_coordinates(entity, data);
+    } else if (type == CURVE_TYPE_LINE) {
+      LINE_set_end_points(entity, data, data + 3);
+    } else {
+      ARC_set_data(entity, data);
+    }
+    return;
+  }
+  const int n = Count(entity, ES_KEY_R1);
+  if (*first >= n) {
+    rm203(&entity, &ES_KEY_R1, count, doubles);
+    return;
+  }
+  const int item = *first + 1;
+  const int rewrite = std::min(*count, n - *first);
+  rm413(&entity, &ES_KEY_R1, &item, &rewrite, doubles);
+  if (rewrite < *count) {
+    const int rest = *count - rewrite;
+    rm203(&entity, &ES_KEY_R1, &rest, doubles + rewrite);
+  }
 }

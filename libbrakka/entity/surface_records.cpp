@@ -10,6 +10,7 @@
 #include <kora/hgeom.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_errors.h>
+#include <kora/legacy_faces.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
 #include <kora/rm_records.h>
@@ -193,8 +194,21 @@ void es1614(const tag_t* entity, int values[2]) { ReadInts(*entity, ES_KEY_R58, 
 void es1615(const tag_t* entity, int* value) { ReadInts(*entity, ES_KEY_R60, 1, value); }
 void es1617(const tag_t* entity, int* value) { ReadInts(*entity, ES_KEY_R65, 1, value); }
 
-void es1618(const tag_t* entity, int* value) { ReadInts(*entity, ES_KEY_R66, 1, value); }
-void es1619(const tag_t* entity, const int* value) { RewriteInts(*entity, ES_KEY_R66, 1, value); }
+void es1618(const tag_t* entity, int* value) {
+  if (es0001(entity) == LFACE_TYPE_FACE) {
+    es7113(entity, value);
+    return;
+  }
+  ReadInts(*entity, ES_KEY_R66, 1, value);
+}
+
+void es1619(const tag_t* entity, const int* value) {
+  if (es0001(entity) == LFACE_TYPE_FACE) {
+    es7123(entity, value);
+    return;
+  }
+  RewriteInts(*entity, ES_KEY_R66, 1, value);
+}
 
 void es1621(const tag_t* entity, const int* value) {
   if (es0001(entity) == kSolidType) {

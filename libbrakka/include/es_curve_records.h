@@ -133,3 +133,8 @@ BRAKKA_EXTERN_C void es0713(const tag_t* curve, const int* index, double pair[2]
 BRAKKA_EXTERN_C void es0714(const tag_t* curve, const int* index, double* t);
 BRAKKA_EXTERN_C void es0715(const tag_t* curve, double t[2]);
 BRAKKA_EXTERN_C int es0730(const tag_t* curve);
+
+// A copy of a curve entity by its type in the work part: lines, arcs and conics (in their frame),
+// splines (defining point by defining point), B-curves (es0905 mode 1); types 1, 4 and 7 are not
+// copied and leave the output as it is; any other entity is copied as a point.
+BRAKKA_EXTERN_C void es1641(const tag_t* curve, tag_t* copy);

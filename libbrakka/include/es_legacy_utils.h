@@ -6,6 +6,8 @@
 #include <brakka_export.h>
 #include <kora/om.h>
 #include <kora/tag.h>
+#include <kora/ustring.h>
+#include <es_surface_records.h>  // ES_KEY_R1, record 1 of the deprecated readers
 
 constexpr int ES_KEY_R480 = 0x480f3c03;        // the integer at position 6 is counted
 constexpr int ES_KEY_R502 = 0x8023ec3;         // an integer and a tag
@@ -66,3 +68,20 @@ BRAKKA_EXTERN_C int em_transform_solid_body(tag_t solid, const double transform[
 BRAKKA_EXTERN_C void k7100(const tag_t* entity);
 // A new curve on a surface of the source's subtype with a copy of each of its segments.
 BRAKKA_EXTERN_C void copy_spcurve_points(const tag_t* source, tag_t* copy);
+
+// ---- Drawing views, curve ends and the deprecated readers and writers -------------------------------
+constexpr int ES_ERR_NO_ROOT_PART = 660009;  // "ES_find_drawing_view_from_name called with no root part set"
+// The first drawing view (entity type 60) of the root part whose user name is the name as a view
+// name; NULL_TAG for none or an empty name.
+BRAKKA_EXPORT tag_t ES_find_drawing_view_from_name(const Kora::UString& name);
+// Which ends of curves 1 and 2 meet an end of curve 3 within 1e-10: out 1 and 2 are the end of
+// curve 1 and 2 (1 start, 2 end), out 3 the end of curve 3 met (last by curve 2); 4 where none.
+BRAKKA_EXTERN_C void du550(const tag_t* curve1, const tag_t* curve2, const tag_t* curve3, int* end1, int* end2,
+                           int* end3);
+// Deprecated: `count` doubles of the entity named by a legacy header from the 0-based double index
+// `first`: the full data of a point (3), line (6), arc (6) or matrix (9), else record 1 from item
+// first + 1. An index outside the full data is RM_ERR_BAD_ITEM.
+BRAKKA_EXTERN_C void eu62(const int header[16], const int* first, const int* count, double* doubles);
+// Deprecated: writes them back the same way (points, lines and arcs through their data; any other
+// entity's record 1, the doubles past its last item appended).
+BRAKKA_EXTERN_C void eu63(const int header[16], const int* first, const int* count, const double* doubles);

@@ -11,6 +11,13 @@ using tag_t = unsigned int;
 // The parameter box of the face's kernel face (the prototype's for an occurrence): u range and v
 // range. Status 0, the kernel's failure code, or 914 for a tag that is no solid face.
 BRAKKA_EXTERN_C void qxpben(const tag_t* face, double u_range[2], double v_range[2], int* status);
+// Calls the function with the address of each of the first `*count` members of the kernel
+// integer list, in list order; status 0 (a failing list read raises).
+BRAKKA_EXTERN_C void qxprc1(const int* list, const int* count, void (*function)(int* member), int* status);
+// Calls the function with the address of each face, then each edge, of the host body; status 0.
+BRAKKA_EXTERN_C void qxprc3(const tag_t* body, void (*function)(tag_t* entity), int* status);
+// Logs a solid (entity type 70) for deletion at the next update; 0 and other types are left alone.
+BRAKKA_EXTERN_C void qxkill(const tag_t* entity);
 // The face's surface at (u, v): with orders 0 the point, with order 1 in u or v also the first
 // derivatives (output: (nu + 1) x (nv + 1) vectors, the derivative of order i in u and j in v at
 // j * (nu + 1) + i; the mixed one is left 0) and, with the normal flag, the surface's unit normal;
@@ -20,6 +27,9 @@ BRAKKA_EXTERN_C void qxeval(const tag_t* face, const double* u, const double* v,
 // Status 0 and the common box when the boxes (low x, y, z then high) overlap within the host's
 // number tolerance in every coordinate; 1 otherwise, the output left as it was.
 BRAKKA_EXTERN_C void qxbxin(const double* box_1, const double* box_2, double* common, int* status);
+// The axis-aligned box (low x, y, z then high) enclosing the oriented box (centre and three half
+// edge vectors, model units), in kernel units.
+BRAKKA_EXTERN_C void qxbxbx(const double* oriented, double* box);
 // A kernel plane through the point (model units, times the process-wide model-to-kernel factor)
 // with the normal.
 BRAKKA_EXTERN_C void qxplsu(const double* point, const double* normal, int* plane, int* status);

@@ -9,3 +9,8 @@
 // (the caller deletes it), or the kernel's failure code and no transform. Arguments by address.
 BRAKKA_EXTERN_C void qxform(const double matrix[9], const double translation[3], const double* scale, int* transform,
                             int* status);
+// A regular prism (at least 3 sides; the size across flats, the height and the centre in model
+// units; a negative height runs against the axis) and its host solid; a kernel failure goes to
+// qxerr and leaves the solid 0.
+BRAKKA_EXTERN_C void qxprso(const double* centre, const double* axis, const int* n_sides, const double* across_flats,
+                            const double* height, int* status, unsigned int* solid);

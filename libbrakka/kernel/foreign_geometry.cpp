@@ -126,7 +126,11 @@ std::string key_of(const char* key, const int* key_length) {
   return std::string(key, static_cast<size_t>(*key_length));
 }
 
+// The vectors the kernel's result array holds: one per derivative d^(i+j)/du^i dv^j, i <= nu, j <= nv.
+int result_vectors(int nu, int nv) { return (nu + 1) * (nv + 1); }
+
 // The derivative vectors a surface's scale applies to, by the numbers of derivatives and the layout.
+// A position past the result array (nu of 2 or more without v derivatives) names no vector.
 std::vector<int> derivative_vectors(int nu, int nv, bool triangular) {
   std::set<int> v;
   if (nu >= 1) v.insert(1);
@@ -134,7 +138,12 @@ std::vector<int> derivative_vectors(int nu, int nv, bool triangular) {
   if (nv >= 1) v.insert(nu + 1);
   if (nv >= 2) v.insert(triangular ? 2 * nu + 2 : 2 * nu + 1);
   if (triangular ? (nu >= 1 && nv >= 1) : nu >= 2) v.insert(nu + 2);
-  return {v.begin(), v.end()};
+  const int size = result_vectors(nu, nv);
+  std::vector<int> inside;
+  for (int index : v) {
+    if (index < size) inside.push_back(index);
+  }
+  return inside;
 }
 
 void scale_vector(double* results, int index, double factor) {
@@ -216,7 +225,9 @@ int evaluate_surface(QW_FG_eval_args_s& a) {
   double loader[18];
   if (a.data[0] > 0 && QF_AIMS_is_eval_registered() && QF_AIMS_eval_surface(a.data + 1, *a.u, *a.v, loader) == 0) {
     constexpr double kInch = 0.0254;
+    const int size = result_vectors(nu, nv);
     auto put = [&](int index, int from) {
+      if (index >= size) return;
       for (int k = 0; k < 3; ++k) results[3 * index + k] = loader[3 * from + k] * kInch;
     };
     put(0, 0);
@@ -304,7 +315,8 @@ void fdhkey(int key[FD_KEY_INTS]) {
   for (size_t i = n; i < 6; ++i) text[i] = g_key.pid_digits[i - n];
   for (int i = 0; i < 6; ++i) text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   constexpr int kLimit = 36 * 36 * 36 * 36;
-  if (++g_key.counter >= kLimit || g_key.counter < 1) g_key.counter = 1;
+  // The counter is seeded with any value rand gives; one at the limit or past it starts again.
+  g_key.counter = g_key.counter < 0 || g_key.counter >= kLimit - 1 ? 1 : g_key.counter + 1;
   static const char base36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   int c = g_key.counter;
   for (int i = 3; i >= 0; --i) {
@@ -512,6 +524,9 @@ struct RepairRecord {
   std::string type_key;
   bool has_int_list = false;
   int key[FD_KEY_INTS] = {0};
+  // Where the surface was moved since it was made (with its body): the new surface goes there too.
+  double transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool moved = false;
   int sense = 1;
   bool has_ints = false, has_reals = false, has_further = false;
   std::vector<int> ints;
@@ -583,6 +598,13 @@ void read_kernel_data(RepairRecord& r) {
     }
   } lists{ints, reals};
   r.type_key.assign(key, static_cast<size_t>(std::max(key_length, 0)));
+  double placement[16];
+  KI_oufgtf(&r.surface, placement, &ifail);
+  if (ifail == 0) {
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    r.moved = !std::equal(placement, placement + 16, identity);
+    std::copy(placement, placement + 16, r.transform);
+  }
   int n_reals = 0, n_ints = 0;
   KI_colist(&reals, &n_reals, &ifail);
   if (ifail == 0 && n_reals > 1) {
@@ -678,6 +700,17 @@ bool replace_surface(RepairRecord& r) {
   int surface = 0, ifail = 0;
   KI_crfgsu(r.type_key.data(), &key_length, &n_ints, ints, &n_reals, &marker, &surface, &ifail);
   if (ifail != 0 || surface == 0) return false;
+  if (r.moved) {
+    int transf = 0;
+    KI_cretfm(r.transform, &transf, &ifail);
+    if (ifail == 0) KI_apptra(&surface, &transf, &ifail);
+    int ignored = 0;
+    if (transf != 0) KI_delent(&transf, &ignored);
+    if (ifail != 0) {
+      KI_delent(&surface, &ignored);
+      return false;
+    }
+  }
   KI_detgeo(&r.face, &ifail);
   if (ifail != 0) {
     KI_delent(&surface, &ifail);

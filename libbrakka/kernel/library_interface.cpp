@@ -1,5 +1,7 @@
 // The library-interface object, registered with the host at load under the run-time type name
 // of its interface. Operations whose routines this build does not have yet raise a host error.
+#include <kernel/legacy/curve_convert.h>
+#include <kernel/legacy/curve_from_kernel.h>
 #include <kernel/library_interface.h>
 #include <kora/context.h>
 #include <kora/dss.h>
@@ -27,16 +29,24 @@ LibraryCallbackRegistrant g_registrant(typeid(ILibBrakka).name(), &g_interface);
 
 const char* LIBBRAKKA_interface_name() { return typeid(ILibBrakka).name(); }
 
-void LibBrakkaImpl::MakeKernelCurve(const tag_t*, int*, int*) { RaiseNotAvailable("MakeKernelCurve", "qxcutc"); }
-
-void LibBrakkaImpl::TranslateKernelCurve(const int*, const double*, const int*, void*, int*, tag_t*, double*, int*,
-                                         int) {
-  RaiseNotAvailable("TranslateKernelCurve", "qxtccu_new");
+void LibBrakkaImpl::MakeKernelCurve(const tag_t* curve, int* kernel_curve, int* ifail) {
+  qxcutc(curve, kernel_curve, ifail);
 }
 
-tag_t LibBrakkaImpl::CreateCurveFromKernelCurve(int) {
-  RaiseNotAvailable("CreateCurveFromKernelCurve", "QX_create_curve_from_gemkor");
+// The interface's arguments by meaning: `sense` and `curve_type` are the converter's two options,
+// the finishing step is asked for, and without `create_entity` the curve structure is handed out
+// through `curve_struct` (a QF_CURVE_struct_s**) instead of an entity being made.
+void LibBrakkaImpl::TranslateKernelCurve(const int* kernel_curve, const double* interval, const int* sense,
+                                         void* curve_struct, int* curve_type, tag_t* curve, double* tolerance,
+                                         int* ifail, int create_entity) {
+  const int options[2] = {sense != nullptr ? *sense : 0, curve_type != nullptr ? *curve_type : 0};
+  const int finish = 0;
+  double range[2] = {interval[0], interval[1]};
+  qxtccu_new(kernel_curve, tolerance, &finish, options, create_entity != 0 ? 0 : QXTCCU_MODE_STRUCTURE, range,
+             static_cast<QF_CURVE_struct_s**>(curve_struct), curve, ifail);
 }
+
+tag_t LibBrakkaImpl::CreateCurveFromKernelCurve(int kernel_curve) { return QX_create_curve_from_gemkor(kernel_curve); }
 
 void LibBrakkaImpl::RegenerateObject(tag_t object) { DSS_REGEN_regen_object(object); }
 

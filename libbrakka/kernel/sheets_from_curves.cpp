@@ -14,9 +14,11 @@
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
+#include <kora/bc_curve_on_surface.h>
 #include <kora/bcev_c0.h>
 #include <kora/crv_lst_loops.h>
 #include <kora/error.h>
+#include <kora/ev_surfaces.h>
 #include <kora/evc.h>
 #include <kora/legacy_commons.h>
 #include <kora/sm.h>
@@ -254,7 +256,11 @@ int MakeSheet(int surface, int loop_list, double tolerance, bool check_gaps_clos
   const double second = 5e-9;
   int made = 0, state = 0, ifail = 0;
   KI_crtsfa(&one, &surface, &loop_list, &tolerance, &second, &n_options, options, &made, &state, &ifail);
-  if (ifail != 0) return ifail;
+  // A sheet handed back with a kernel failure is not a sound one: it goes, the caller gets none.
+  if (ifail != 0) {
+    if (made != 0) QW_ENTITY_delete(1, &made);
+    return ifail;
+  }
   if (made == 0) return QX_SHEET_ERR_FAULTS;
   int status = 0;
   if (state == kSheetUnchecked || (check_gaps_closed && state == kSheetGapsClosed)) {
@@ -362,6 +368,43 @@ int TrimmedKernelCurve(tag_t curve, int* trimmed) {
   return ifail;
 }
 
+// Frees the host evaluator of the surface when the operation ends.
+struct SurfaceEvaluator {
+  SURF* surf = nullptr;
+  ~SurfaceEvaluator() { evsrff(surf); }
+};
+
+// The trimmed kernel B-curve fitted to a host curve on the surface (model tolerance): 901 for a
+// curve without evaluator or data, 1064 for a curve off the surface, 999 for a fit that failed, or
+// the kernel's status.
+int TrimmedFitOnSurface(const SURF* surface, tag_t curve, double tolerance, int* trimmed) {
+  *trimmed = 0;
+  EVC_evaluator_ptr evaluator;
+  try {
+    evaluator.reset(EVC_initialize(curve));
+  } catch (const Kora::Error::Exception&) {
+    return QX_SHEET_ERR_NO_DATA;
+  }
+  if (!evaluator) return QX_SHEET_ERR_NO_DATA;
+  QF_CURVE_struct_s* raw = nullptr;
+  int fit_status = 0;
+  bc_from_curve_on_surface(surface, evaluator.get(), &tolerance, &raw, &fit_status);
+  EVC_evaluator_ptr fitted(raw);
+  if (fit_status == -1) return QX_SHEET_ERR_NO_DATA;
+  if (fit_status == 2) return QX_SHEET_ERR_FIT;
+  if (fit_status != 0 || !fitted) return QX_SHEET_ERR_FAULTS;
+  int kernel_curve = 0, status = 0;
+  double start[3], end[3];
+  qxcub1(fitted.get(), &kernel_curve, start, end, &status);
+  if (status != 0) return status;
+  double range[2];
+  int bounds[2], ifail = 0;
+  KI_encupa(&kernel_curve, range, bounds, &ifail);
+  if (ifail == 0) KI_crtrcu(&kernel_curve, nullptr, &range[0], nullptr, &range[1], trimmed, &ifail);
+  if (ifail != 0) DeleteCurve(kernel_curve);
+  return ifail;
+}
+
 // The host body of a sheet; 914 (the sheet and any body made deleted) when it cannot be made.
 int MakeHostBody(int sheet, tag_t* body) {
   unsigned int entity = 0;
@@ -422,9 +465,8 @@ int QX_sheet_from_2d_Bcurves_surf(int surface, int n_loops, const int* n_curves,
   if (status == 0) {
     RepairSeams(surface, loops, kernel_tolerance);
     int made = 0;
+    // MakeSheet deletes a failed sheet: the caller never holds a sheet with a failure.
     status = MakeSheet(surface, loops.list, kernel_tolerance, true, &made);
-    // A failed sheet is deleted: the caller never holds a sheet with a failure.
-    if (status != 0 && made != 0) QW_ENTITY_delete(1, &made);
     if (status == 0 && sheet) *sheet = made;
   }
   loops.failed = status != 0;
@@ -483,9 +525,13 @@ int QX_sheet_from_2d_curves_surf(int surface, int n_loops, const int* n_curves, 
 int QX_sheet_from_surf_curves(int surface, int n_loops, const int* n_curves, const int* senses, const tag_t* curves,
                               int curves_on_surface, double tolerance, tag_t* body) {
   if (body) *body = 0;
-  // Fitting curves on the surface needs the host's surface evaluator, which kernel surfaces
-  // outside faces do not have here.
-  if (curves_on_surface) return QX_SHEET_ERR_NO_DATA;
+  // Curves on the surface are fitted with half the tolerance, which also bounds the projection.
+  SurfaceEvaluator evaluator;
+  if (curves_on_surface) {
+    tolerance *= 0.5;
+    evaluator.surf = ev43ps(&surface);
+    if (evaluator.surf == nullptr) return QX_SHEET_ERR_NO_DATA;
+  }
   const double projection = tolerance * qxsfac.model_to_kernel;
   Loops loops;
   int status = 0, at = 0;
@@ -494,7 +540,8 @@ int QX_sheet_from_surf_curves(int surface, int n_loops, const int* n_curves, con
     Append(loops.list, curve_list);
     for (int j = 0; j < n_curves[i] && status == 0; ++j, ++at) {
       int trimmed = 0;
-      status = TrimmedKernelCurve(curves[at], &trimmed);
+      status = curves_on_surface ? TrimmedFitOnSurface(evaluator.surf, curves[at], tolerance, &trimmed)
+                                 : TrimmedKernelCurve(curves[at], &trimmed);
       if (status != 0) break;
       const int sense = senses[at] >= 0 ? 1 : 0;
       int spcurves = 0, ifail = 0;

@@ -31,11 +31,25 @@ void PutEvents(int list, const int (&events)[N]) {
   }
 }
 
+// Makes the default undo partition current and the remembered one current again when it goes,
+// also when a failure raised through qxerr leaves the routine early.
+class DefaultPartitionScope {
+ public:
+  DefaultPartitionScope() : saved_(UNDO_QG_ask_current_partition()) {
+    UNDO_QG_set_current_partition(UNDO_QG_ask_default_partition());
+  }
+  ~DefaultPartitionScope() { UNDO_QG_set_current_partition(saved_); }
+  DefaultPartitionScope(const DefaultPartitionScope&) = delete;
+  DefaultPartitionScope& operator=(const DefaultPartitionScope&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 void qxsbul(int* flag) {
-  const int current = UNDO_QG_ask_current_partition();
-  UNDO_QG_set_current_partition(UNDO_QG_ask_default_partition());
+  DefaultPartitionScope partition;
 
   int lists[kClassCount] = {};
   for (int& list : lists) {
@@ -52,7 +66,7 @@ void qxsbul(int* flag) {
   int parameter_value = 0;
   double real_value = 0.0;
   int status = 0;
-  KI_ouintp(&parameter, &parameter_value, &real_value, &status);
+  ouintp(&parameter, &parameter_value, &real_value, &status);
   Check(status);
   const int both_infos[] = {14501, 14502};
   const int one_info[] = {14502};
@@ -69,7 +83,6 @@ void qxsbul(int* flag) {
     delent(&list, &status);
     Check(status);
   }
-  UNDO_QG_set_current_partition(current);
 }
 
 void qxebul(int* flag) { qxsbul(flag); }

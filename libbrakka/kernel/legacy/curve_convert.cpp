@@ -1,15 +1,19 @@
 // Host curve entities to kernel curves: lines, arcs, ellipses, parabolas and hyperbolas as kernel
 // analytic or rational curves, splines and B-curves as kernel B-curves, all in kernel units.
+#include <es_solids.h>
 #include <gemkor/ki.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor/qw_curve_make.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_query_body.h>
+#include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor_session.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
+#include <kora/es_geom_entities.h>
 #include <kora/hgeom.h>
 #include <kora/legacy_commons.h>
 #include <kora/rm_records.h>
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,61 @@ void Copy3(const double* from, double* to) {
 double* Scratch(size_t count) { return static_cast<double*>(SM_alloc(count * sizeof(double))); }
 
 bool Equal(double a, double b) { return std::fabs(a - b) <= 1e-10; }
+
+constexpr int kGemkorErrorBase = 820000;
+
+// The status of a caught host error: a raised kernel failure gives back its kernel code.
+int StatusOf(const Kora::Error::Exception& e) {
+  const int code = e.askCode();
+  return code > kGemkorErrorBase && code < kGemkorErrorBase + 10000 ? code - kGemkorErrorBase : code;
+}
+
+double Distance3(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The trimmed curve of an edge of a solid body: a copy of its curve between the edge's ends, run
+// the edge's way. The copy goes again when anything fails.
+void TrimmedCurveOfEdge(tag_t edge, int* trimmed, int* status) {
+  const int kernel_edge = ES_solid_ask_gemkor_tag(edge);
+  const int with_parameters = 1;
+  int curve = 0, curve_type = 0, sense = 0;
+  double start[3], end[3], params[2];
+  KI_ougeef(&kernel_edge, &with_parameters, &curve, &curve_type, start, end, params, &sense, status);
+  if (*status != 0) return;
+  if (curve == 0) {
+    *status = QXCU_ERR_NO_BCURVE;
+    return;
+  }
+  int copy = 0;
+  KI_copyen(&curve, &copy, status);
+  if (*status != 0) return;
+  int made = 0;
+  crtrcu(&copy, start, &params[0], end, &params[1], &made, status);
+  if (*status != 0) {
+    Kora::QX::DeleteKernelEntity(copy);
+    return;
+  }
+  if (sense < 0) {
+    KI_negent(&made, status);
+    if (*status != 0) {
+      Kora::QX::DeleteKernelEntity(made);
+      return;
+    }
+  }
+  *trimmed = made;
+}
+
+// Trims a kernel curve made for a host curve; the untrimmed curve goes when the trim fails.
+void Trim(int curve, const double* start, double t0, const double* end, double t1, int* trimmed, int* status) {
+  int made = 0;
+  crtrcu(&curve, start, &t0, end, &t1, &made, status);
+  if (*status != 0) {
+    Kora::QX::DeleteKernelEntity(curve);
+    return;
+  }
+  *trimmed = made;
+}
 
 }  // namespace
 
@@ -333,6 +393,118 @@ void qxcub1(QF_CURVE_struct_s* evaluator, int* kernel_curve, double* start, doub
     Kora::QX::DeleteKernelEntity(made);
     *kernel_curve = 0;
     *status = e.askCode();
+  }
+}
+
+void qxcub2(QF_CURVE_struct_s* evaluator, const int* joint, int* kernel_curve, double* start, double* end,
+            int* status) {
+  *kernel_curve = 0;
+  SM_scoped_mark mark;
+  EVC_bcurve_data_s record;
+  try {
+    EVC_ask_bcurve_data(evaluator, &record);
+  } catch (const Kora::Error::Exception&) {
+    *status = QXCU_ERR_NO_BCURVE;
+    return;
+  }
+  const int n = record.num_poles, k = record.order;
+  const double* knots = record.knots.data();
+  const double* homogeneous = record.poles.data();
+  const bool rational = record.is_polynomial == 0;
+  if ((*joint != EVC_BCURVE_JOINT_CORNER && *joint != EVC_BCURVE_JOINT_SMOOTH) || n < 4) {
+    *status = QXCU_ERR_NO_BCURVE;
+    return;
+  }
+  int made = 0;
+  try {
+    // The poles handed on, by index into the record.
+    std::vector<int> order;
+    if (*joint == EVC_BCURVE_JOINT_CORNER) {
+      for (int i = 0; i <= n - 2; ++i) order.push_back(i);
+    } else {
+      order.push_back(n - 2);
+      for (int i = 1; i <= n - 3; ++i) order.push_back(i);
+    }
+    const int n_used = static_cast<int>(order.size());
+    const double f = ToKernel();
+    const int dimension = rational ? 4 : 3;
+    double* poles = Scratch(static_cast<size_t>(n_used) * dimension);
+    for (int i = 0; i < n_used; ++i) {
+      const double* h = homogeneous + 4 * order[static_cast<size_t>(i)];
+      double* out = poles + static_cast<size_t>(i) * dimension;
+      if (rational) {
+        Scale(h, f / h[3], out);
+        out[3] = h[3];
+      } else {
+        Scale(h, f, out);
+      }
+    }
+    const int n_knots = n_used + 1;
+    double* knot_copy = Scratch(static_cast<size_t>(n_knots));
+    for (int i = 0; i < n_knots; ++i) knot_copy[i] = knots[k - 1 + i];
+    const int n_props = 1;
+    const int props[1] = {KI_BCURVE_periodic_c};
+    KI_crbspc(&dimension, &k, &n_used, poles, knot_copy, &n_props, props, &made, status);
+    if (*status != 0) {
+      made = 0;
+      return;
+    }
+    const double zero = 0.0;
+    const int no_derivatives = 0;
+    double p[3];
+    enpopc(&made, &zero, &no_derivatives, p, status);
+    if (*status != 0) {
+      Kora::QX::DeleteKernelEntity(made);
+      return;
+    }
+    Copy3(p, start);
+    Copy3(p, end);
+    *kernel_curve = made;
+    *status = 0;
+  } catch (const Kora::Error::Exception& e) {
+    Kora::QX::DeleteKernelEntity(made);
+    *kernel_curve = 0;
+    *status = StatusOf(e);
+  }
+}
+
+void qxcutc(const tag_t* curve, int* trimmed, int* status) {
+  *trimmed = 0;
+  *status = QX_CURVES_TRIM_NOTHING;
+  try {
+    if (ES_solid_is_a_edge(*curve)) {
+      TrimmedCurveOfEdge(*curve, trimmed, status);
+      return;
+    }
+    int type = 0, subtype = 0;
+    rm515(curve, &type, &subtype);
+    if (type != CURVE_TYPE_LINE && type != CURVE_TYPE_ARC && type != CURVE_TYPE_CONIC && type != CURVE_TYPE_SPLINE &&
+        type != CURVE_TYPE_BCURVE) {
+      return;
+    }
+    int kernel_curve = 0;
+    double start[3], end[3];
+    if (type == CURVE_TYPE_LINE || type == CURVE_TYPE_ARC) {
+      qxcucu(curve, &kernel_curve, start, end, status);
+      if (*status != 0 || kernel_curve == 0) return;
+      double limits[2] = {0.0, Distance3(start, end)};
+      if (type == CURVE_TYPE_ARC) es0330(curve, limits);
+      Trim(kernel_curve, start, limits[0], end, limits[1], trimmed, status);
+    } else if (type == CURVE_TYPE_CONIC && subtype == CURVE_CONIC_ELLIPSE) {
+      double params[2];
+      qxcuel_2(curve, &kernel_curve, params, start, end, status);
+      if (*status != 0 || kernel_curve == 0) return;
+      Trim(kernel_curve, start, params[0], end, params[1], trimmed, status);
+    } else {
+      EVC_evaluator_ptr evaluator(EVC_initialize_as_bcurve(*curve));
+      qxcub1(evaluator.get(), &kernel_curve, start, end, status);
+      if (*status != 0 || kernel_curve == 0) return;
+      Trim(kernel_curve, start, 0.0, end, 1.0, trimmed, status);
+    }
+  } catch (const Kora::Error::Exception& e) {
+    Kora::QX::DeleteKernelEntity(*trimmed);
+    *trimmed = 0;
+    *status = StatusOf(e);
   }
 }
 

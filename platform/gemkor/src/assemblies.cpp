@@ -41,6 +41,7 @@ QW_ERROR_code_t QW_INSTANCE_create(int assembly, int body, int* instance) {
     need_class(assembly, QW_CLASS_assembly);
     need_body(body);
     const int tag = make(QW_CLASS_instance, {body});
+    need(tag).owner = assembly;
     need(assembly).ints.push_back(tag);
     *instance = tag;
   });

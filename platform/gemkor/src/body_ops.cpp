@@ -25,6 +25,7 @@
 #include <gp_Trsf.hxx>
 #include <memory>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -93,6 +94,11 @@ std::vector<int> fins_of_loops(const BodyData& d, int first_loop, int n_loops) {
 // body's topology; the loops, fins, edges and vertices of a face; the fins and edges of a loop;
 // the fins and faces of an edge; the faces of a shell.
 std::vector<int> constituents(int entity, int cls) {
+  if (cls == QW_CLASS_instance) {
+    if (is_assembly(entity)) return assembly_instances(entity);
+    need_body(entity);
+    return instances_of_body(entity);
+  }
   const int wanted = topol_of_class(cls);
   if (wanted < 0) fail(QW_ERROR_bad_value, entity);
   const TopolRef t = need_any_topol(entity);

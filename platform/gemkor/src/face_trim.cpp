@@ -30,6 +30,7 @@
 #include <cmath>
 
 #include "body_graph.h"
+#include "imprint_internal.h"
 
 namespace gemkor {
 namespace {
@@ -319,20 +320,17 @@ QW_ERROR_code_t QW_BODY_imprint_curves_normal(int body, int n_curves, const int*
       if (tool.IsNull()) {
         BRepBuilderAPI_MakeEdge edge(c.geom->curve, c.geom->first, c.geom->last);
         if (!edge.IsDone()) fail(QW_ERROR_internal, curves[i]);
-        BRepOffsetAPI_NormalProjection projection(d->shape);
-        projection.Add(edge.Edge());
-        projection.SetParams(tolerance, tolerance, GeomAbs_C1, 14, 16);
-        projection.Build();
-        if (!projection.IsDone()) fail(QW_ERROR_internal, curves[i]);
-        tool = projection.Shape();
+        // A curve whose normals reach no face imprints nothing.
+        tool = normal_projection(d->shape, edge.Edge(), tolerance);
       }
-      tools.push_back(tool);
+      if (!tool.IsNull()) tools.push_back(tool);
     }
     TopTools_ListOfShape arguments, tool_list;
     arguments.Append(d->shape);
     for (const TopoDS_Shape& s : tools) {
       for (TopExp_Explorer ex(s, TopAbs_EDGE); ex.More(); ex.Next()) tool_list.Append(ex.Current());
     }
+    if (tool_list.IsEmpty()) return;
     BRepAlgoAPI_Splitter splitter;
     splitter.SetArguments(arguments);
     splitter.SetTools(tool_list);

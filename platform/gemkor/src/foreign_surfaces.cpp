@@ -74,6 +74,7 @@ class ForeignSurface : public Geom_Surface {
   }
   ForeignData& data() const { return *data_; }
   const double* ranges() const { return ranges_; }
+  const gp_Trsf& placement() const { return placement_; }
 
   void UReverse() override { throw Standard_DomainError("a foreign surface cannot be reversed"); }
   Standard_Real UReversedParameter(const Standard_Real u) const override { return u; }
@@ -377,6 +378,26 @@ void KI_oufgsu(const int* surf, const int* item, char* key, int* key_length, int
         add_record(rt, std::move(reals));
         *int_list = it;
         *real_list = rt;
+      },
+      kKi);
+  if (ifail) *ifail = code;
+}
+
+void KI_oufgtf(const int* surf, double* matrix, int* ifail) {
+  int code = call(
+      "KI_oufgtf", "OUFGTF",
+      [&] {
+        if (!surf || !matrix) fail(QW_ERROR_bad_value);
+        const Record& r = need(*surf);
+        Handle(ForeignSurface) f;
+        if (r.kind == Kind::surf && r.cls == QW_CLASS_fsurf && r.geom) f = Handle(ForeignSurface)::DownCast(r.geom->surface);
+        if (f.IsNull()) fail(QW_ERROR_wrong_class, *surf);
+        const gp_Trsf& t = f->placement();
+        for (int row = 0; row < 3; ++row) {
+          for (int col = 0; col < 4; ++col) matrix[4 * row + col] = t.Value(row + 1, col + 1);
+        }
+        matrix[12] = matrix[13] = matrix[14] = 0.0;
+        matrix[15] = 1.0;
       },
       kKi);
   if (ifail) *ifail = code;

@@ -152,6 +152,7 @@ struct Record {
   int geometry = 0;         // topology: attached geometry, made on first ask
   int attdef = 0;           // attribute: its definition
   int next_identifier = 0;  // body: next identifier to give
+  int part_state = 0;       // body or assembly: the older interface's part state (0: new)
   bool detached = false;    // standalone geometry detached from topology (an orphan)
   std::vector<int> attribs;
   std::shared_ptr<const BodyData> body_data;

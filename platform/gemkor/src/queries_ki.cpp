@@ -47,6 +47,7 @@
 #include <gp_Torus.hxx>
 #include <vector>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -289,6 +290,10 @@ void KI_idscen(const int* entity, const int* entity_class, int* found, int* ifai
     must(found);
     *found = 0;
     Record& r = need(*entity);
+    if (r.kind == Kind::list && r.cls == QW_CLASS_instance) {
+      *found = instance_owner(*entity, *entity_class);
+      return;
+    }
     switch (*entity_class) {
       case QW_CLASS_body:
         if (r.body == 0) fail(QW_ERROR_wrong_class, *entity);

@@ -1,11 +1,13 @@
-// Transmit and receive of bodies through the frustrum. The stream: a header, the attribute
-// definitions used, each body's identifiers, attributes and groups, all body shapes as one OCCT
-// compound (BinTools in binary, BRepTools text in text), and a CRC-32 trailer checked before
-// anything is parsed. Text streams are lines of at most 2001 characters; binary streams are
+// Transmit and receive of bodies and assemblies through the frustrum. The stream: a header, the
+// attribute definitions used, each body's identifiers, attributes and groups, the parts (a body,
+// or an assembly of instances each naming a body of the stream and its placing matrix), all body
+// shapes as one OCCT compound (BinTools in binary, BRepTools text in text), and a CRC-32 trailer
+// checked before anything is parsed. Text streams are lines of at most 2001 characters; binary streams are
 // little-endian. Receive builds everything aside and commits only a stream that checks out.
 //
 // Binary: "GKX1" u32(version) ... u64(shape bytes) bytes u32(crc of all before) "GKXE".
-// Text:   "GEMKOR_TRANSMIT" version ... "SHAPE" n, n lines each led by ' ' (last piece of a
+// Text:   "T GEMKOR_TRANSMIT" version (the leading "T" tells readers of the first line that the
+//         stream is text; streams written before it are still read) ... "SHAPE" n, n lines each led by ' ' (last piece of a
 //         line) or '+' (continued), "CRC" 8 hex digits, "END".
 #include <gemkor/qw_part.h>
 #include <zlib.h>
@@ -22,17 +24,21 @@
 #include <cstdio>
 #include <sstream>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
 namespace {
 
-// Version 2 adds each body's groups; version 1 streams (no groups) are still received.
-constexpr uint32_t kStreamVersion = 2;
+// Version 2 adds each body's groups, version 3 the parts (assemblies); older streams are still
+// received, each of their bodies a part.
+constexpr uint32_t kStreamVersion = 3;
 constexpr uint32_t kFirstVersionWithGroups = 2;
+constexpr uint32_t kFirstVersionWithParts = 3;
 constexpr char kBinaryMagic[] = "GKX1";
 constexpr char kBinaryEnd[] = "GKXE";
 constexpr char kTextMagic[] = "GEMKOR_TRANSMIT";
+constexpr char kTextLead[] = "T";
 constexpr size_t kTextLineLimit = 200;
 constexpr size_t kShapeLinePiece = 2000;
 
@@ -101,6 +107,7 @@ class Out {
   }
   void magic() {
     if (text_) {
+      token(kTextLead);
       token(kTextMagic);
     } else {
       buf_ += kBinaryMagic;
@@ -236,7 +243,12 @@ class In {
     if (text_ && token() != w) fail(QW_ERROR_bad_data);
   }
   void magic() {
-    if (text_) return word(kTextMagic);
+    if (text_) {
+      std::string_view first = token();
+      if (first == kTextLead) first = token();
+      if (first != kTextMagic) fail(QW_ERROR_bad_data);
+      return;
+    }
     need_bytes(4);
     if (data_.compare(pos_, 4, kBinaryMagic) != 0) fail(QW_ERROR_bad_data);
     pos_ += 4;
@@ -340,6 +352,20 @@ struct StreamBody {
   std::vector<StreamGroup> groups;
 };
 
+// A part of the stream: a body (its index among the stream's bodies), or an assembly whose
+// instances each name a body index and a placing matrix (empty: none).
+struct StreamPart {
+  bool assembly = false;
+  int body = 0;
+  std::vector<std::pair<int, std::vector<double>>> instances;
+};
+
+// The parts to transmit and the bodies they need, each body once, in order of first use.
+struct PartsToWrite {
+  std::vector<int> bodies;
+  std::vector<StreamPart> parts;
+};
+
 // The body's groups in creation order, with the members still alive in it.
 std::vector<StreamGroup> groups_of(int body) {
   const Record& b = need_body(body);
@@ -367,9 +393,26 @@ std::vector<StreamGroup> groups_of(int body) {
 }
 
 bool text_format(int token) {
-  if (token == QW_transmit_format_text_c) return true;
-  if (token == QW_transmit_format_binary_c) return false;
+  if (token == QW_transmit_format_text_c || token == QW_transmit_format_text_2_c) return true;
+  if (token == QW_transmit_format_binary_c || token == QW_transmit_format_binary_2_c ||
+      token == QW_transmit_format_neutral_2_c) {
+    return false;
+  }
   fail(QW_ERROR_bad_option);
+}
+
+bool checked_transmit_options(const QW_PART_transmit_o_s& o) {
+  if (o.o_t_version < 1 || o.o_t_version > 4) fail(QW_ERROR_bad_option);
+  if (o.o_t_version >= 2 && o.transmit_facets != QW_transmit_facets_no_c &&
+      o.transmit_facets != QW_transmit_facets_yes_c) {
+    fail(QW_ERROR_bad_option);
+  }
+  return text_format(o.transmit_format);
+}
+
+bool checked_receive_options(const QW_PART_receive_o_s& o) {
+  if (o.o_t_version < 1 || o.o_t_version > 10) fail(QW_ERROR_bad_option);
+  return text_format(o.transmit_format);
 }
 
 std::vector<std::pair<int, int>> owned_attribs(int body) {
@@ -410,7 +453,8 @@ void refuse_callback_geometry(const std::vector<int>& bodies) {
   }
 }
 
-std::string encode(const std::vector<int>& bodies, bool text) {
+std::string encode(const PartsToWrite& to_write, bool text) {
+  const std::vector<int>& bodies = to_write.bodies;
   refuse_callback_geometry(bodies);
   std::vector<std::vector<std::pair<int, int>>> attribs;
   std::vector<int> attdefs;
@@ -491,6 +535,23 @@ std::string encode(const std::vector<int>& bodies, bool text) {
       w.end_line();
     }
   }
+  w.word("PARTS");
+  w.u32(static_cast<uint32_t>(to_write.parts.size()));
+  w.end_line();
+  for (const StreamPart& p : to_write.parts) {
+    w.u32(p.assembly ? 1 : 0);
+    if (!p.assembly) {
+      w.u32(static_cast<uint32_t>(p.body));
+    } else {
+      w.u32(static_cast<uint32_t>(p.instances.size()));
+      for (const auto& [body, matrix] : p.instances) {
+        w.u32(static_cast<uint32_t>(body));
+        w.u32(matrix.empty() ? 0 : 1);
+        for (double v : matrix) w.f64(v);
+      }
+    }
+    w.end_line();
+  }
   std::ostringstream shape_stream;
   if (text) {
     BRepTools::Write(compound, shape_stream, false, false, TopTools_FormatVersion_CURRENT);
@@ -529,6 +590,7 @@ size_t verify(const std::string& data, bool text) {
 struct Decoded {
   std::vector<AttdefData> attdefs;
   std::vector<StreamBody> bodies;
+  std::vector<StreamPart> parts;
   std::vector<std::shared_ptr<BodyData>> data;
 };
 
@@ -625,6 +687,42 @@ Decoded decode(const std::string& bytes, bool text) {
     }
     out.bodies.push_back(std::move(b));
   }
+  if (version >= kFirstVersionWithParts) {
+    in.word("PARTS");
+    uint32_t n_parts = in.count(4);
+    for (uint32_t i = 0; i < n_parts; ++i) {
+      StreamPart p;
+      const uint32_t kind = in.u32();
+      if (kind > 1) fail(QW_ERROR_bad_data);
+      p.assembly = kind == 1;
+      if (!p.assembly) {
+        const uint32_t body = in.u32();
+        if (body >= n_bodies) fail(QW_ERROR_bad_data);
+        p.body = static_cast<int>(body);
+      } else {
+        uint32_t n_instances = in.count(4);
+        for (uint32_t j = 0; j < n_instances; ++j) {
+          const uint32_t body = in.u32();
+          const uint32_t placed = in.u32();
+          if (body >= n_bodies || placed > 1) fail(QW_ERROR_bad_data);
+          std::vector<double> matrix;
+          if (placed == 1) {
+            for (int v = 0; v < 16; ++v) {
+              matrix.push_back(in.f64());
+              if (!std::isfinite(matrix.back())) fail(QW_ERROR_bad_data);
+            }
+            if (matrix[12] != 0.0 || matrix[13] != 0.0 || matrix[14] != 0.0 || matrix[15] == 0.0) {
+              fail(QW_ERROR_bad_data);
+            }
+          }
+          p.instances.emplace_back(static_cast<int>(body), std::move(matrix));
+        }
+      }
+      out.parts.push_back(std::move(p));
+    }
+  } else {
+    for (uint32_t i = 0; i < n_bodies; ++i) out.parts.push_back(StreamPart{false, static_cast<int>(i), {}});
+  }
   std::string shape_bytes = in.shape();
   if (!in.at_end()) fail(QW_ERROR_bad_data);
 
@@ -714,6 +812,7 @@ Decoded decode(const std::string& bytes, bool text) {
   return out;
 }
 
+// Makes the stream's bodies in the partition and answers them in stream order.
 std::vector<int> commit(Decoded& decoded, int partition) {
   std::vector<int> attdef_tags;
   for (const AttdefData& d : decoded.attdefs) attdef_tags.push_back(create_attdef(d));
@@ -764,6 +863,21 @@ std::vector<int> commit(Decoded& decoded, int partition) {
   }
   touch(partition);
   return bodies;
+}
+
+// The received parts: each body part is its body, each assembly a new one placing the bodies.
+std::vector<int> commit_parts(const Decoded& decoded, const std::vector<int>& bodies) {
+  std::vector<int> parts;
+  for (const StreamPart& p : decoded.parts) {
+    if (!p.assembly) {
+      parts.push_back(bodies[p.body]);
+      continue;
+    }
+    const int assembly = make_assembly();
+    for (const auto& [body, matrix] : p.instances) make_instance(assembly, bodies[body], matrix);
+    parts.push_back(assembly);
+  }
+  return parts;
 }
 
 int write_status(int ifail) { return ifail == QW_FRU_disk_full ? QW_ERROR_disk_full : QW_ERROR_fru_error; }
@@ -832,16 +946,43 @@ std::string read_stream(int guise, bool text, const char* key) {
   return data;
 }
 
-std::vector<int> checked_bodies(int n_parts, const int* parts) {
+// Bodies and assemblies, each named once; an assembly brings the bodies its instances place,
+// and a body that is both a part and placed in an assembly is written once.
+PartsToWrite checked_parts(int n_parts, const int* parts) {
   if (n_parts < 0 || (n_parts > 0 && !parts)) fail(QW_ERROR_bad_value);
-  std::vector<int> bodies;
+  PartsToWrite out;
+  std::unordered_map<int, int> index_of_body;
+  auto index = [&](int body) {
+    auto [it, added] = index_of_body.emplace(body, static_cast<int>(out.bodies.size()));
+    if (added) out.bodies.push_back(body);
+    return it->second;
+  };
   std::unordered_set<int> seen;
   for (int i = 0; i < n_parts; ++i) {
-    need_body(parts[i]);
-    if (!seen.insert(parts[i]).second) fail(QW_ERROR_bad_value, parts[i]);
-    bodies.push_back(parts[i]);
+    const int tag = parts[i];
+    if (!seen.insert(tag).second) fail(QW_ERROR_bad_value, tag);
+    StreamPart p;
+    if (is_assembly(tag)) {
+      p.assembly = true;
+      for (int instance : assembly_instances(tag)) {
+        const int body = instance_body(instance);
+        if (body == 0) continue;
+        p.instances.emplace_back(index(body), instance_matrix(instance));
+      }
+    } else {
+      need_body(tag);
+      p.body = index(tag);
+    }
+    out.parts.push_back(std::move(p));
   }
-  return bodies;
+  return out;
+}
+
+PartsToWrite all_bodies(const std::vector<int>& bodies) {
+  PartsToWrite out;
+  out.bodies = bodies;
+  for (size_t i = 0; i < bodies.size(); ++i) out.parts.push_back(StreamPart{false, static_cast<int>(i), {}});
+  return out;
 }
 
 }  // namespace
@@ -855,10 +996,8 @@ QW_ERROR_code_t QW_PART_transmit(int n_parts, const int* parts, const char* key,
   return call("QW_PART_transmit", "SAVMOD", [&] {
     if (!key) fail(QW_ERROR_bad_value);
     QW_PART_transmit_o_s defaults;
-    const QW_PART_transmit_o_s& o = options ? *options : defaults;
-    if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
-    bool text = text_format(o.transmit_format);
-    write_stream(QW_PART_transmit_guise, text, key, encode(checked_bodies(n_parts, parts), text));
+    bool text = checked_transmit_options(options ? *options : defaults);
+    write_stream(QW_PART_transmit_guise, text, key, encode(checked_parts(n_parts, parts), text));
   });
 }
 
@@ -868,12 +1007,10 @@ QW_ERROR_code_t QW_PART_receive(const char* key, const QW_PART_receive_o_s* opti
     if (parts) *parts = nullptr;
     if (!key) fail(QW_ERROR_bad_value);
     QW_PART_receive_o_s defaults;
-    const QW_PART_receive_o_s& o = options ? *options : defaults;
-    if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
-    bool text = text_format(o.transmit_format);
+    bool text = checked_receive_options(options ? *options : defaults);
     Decoded decoded = decode(read_stream(QW_PART_transmit_guise, text, key), text);
     std::vector<int> bodies = commit(decoded, K().current_partition);
-    answer_tags(bodies, n_parts, parts);
+    answer_tags(commit_parts(decoded, bodies), n_parts, parts);
   });
 }
 
@@ -881,11 +1018,9 @@ QW_ERROR_code_t QW_PARTITION_transmit(int partition, const char* key, const QW_P
   return call("QW_PARTITION_transmit", "SAVMOD", [&] {
     if (!key) fail(QW_ERROR_bad_value);
     QW_PART_transmit_o_s defaults;
-    const QW_PART_transmit_o_s& o = options ? *options : defaults;
-    if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
-    bool text = text_format(o.transmit_format);
+    bool text = checked_transmit_options(options ? *options : defaults);
     const std::vector<int>& bodies = partition_record(partition).partition_data->bodies;
-    write_stream(QW_PARTITION_transmit_guise, text, key, encode(bodies, text));
+    write_stream(QW_PARTITION_transmit_guise, text, key, encode(all_bodies(bodies), text));
   });
 }
 
@@ -894,9 +1029,7 @@ QW_ERROR_code_t QW_PARTITION_receive(const char* key, const QW_PART_receive_o_s*
     if (partition) *partition = 0;
     if (!key || !partition) fail(QW_ERROR_bad_value);
     QW_PART_receive_o_s defaults;
-    const QW_PART_receive_o_s& o = options ? *options : defaults;
-    if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
-    bool text = text_format(o.transmit_format);
+    bool text = checked_receive_options(options ? *options : defaults);
     Decoded decoded = decode(read_stream(QW_PARTITION_transmit_guise, text, key), text);
     int p = create_partition();
     commit(decoded, p);

@@ -26,8 +26,9 @@ class UserAttribute : public OM::TaggedObject {
   char* unit = nullptr;
   bool cache = false;
   bool out_of_date = false;
+  bool locked = false;
   static inline OM::AttributeId holderAttId, categoryAttId, titleAttId, typeAttId, logicalAttId, integerAttId,
-      numberAttId, textAttId, unitAttId, cacheAttId, outOfDateAttId;
+      numberAttId, textAttId, unitAttId, cacheAttId, outOfDateAttId, lockedAttId;
 };
 
 // Attributes of holders that are never filed are never filed either.
@@ -62,6 +63,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      0, 0, OM::AccessMember<&UserAttribute::cache>},
     {&UserAttributeClassId, &UserAttribute::outOfDateAttId, "out_of_date", nullptr, nullptr, 11, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::out_of_date>},
+    {&UserAttributeClassId, &UserAttribute::lockedAttId, "locked", nullptr, nullptr, 12, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::locked>},
 };
 
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, unsigned flags,
@@ -71,7 +74,7 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
 }
 
 OM::ClassRegistrant g_attribute(Registration("Kora::Attr::UserAttribute", &UserAttributeClassId,
-                                             "Kora::OM::TaggedObject", 0, 11, kAttributes,
+                                             "Kora::OM::TaggedObject", 0, 12, kAttributes,
                                              OM::Object::CustomConstructObjectFunction<UserAttribute>,
                                              OM::Object::SizeOfObjectFunction<UserAttribute>));
 OM::ClassRegistrant g_transient(Registration("Kora::Attr::UserAttributeTransient", &UserAttributeTransientClassId,
@@ -244,6 +247,8 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
     OM_set_int(a, UserAttribute::typeAttId, type);
     result.created = true;
   }
+  // A locked attribute keeps its value: the set changes nothing.
+  if (a->locked) return result;
   Write(a, attr, desc.GetCategory(), &result);
   if (result.Changed()) PART_note_object_modified(holder);
   return result;
@@ -265,6 +270,18 @@ std::vector<std::pair<Desc, Attr>> ListUserAttributes(tag_t holder) {
     out.emplace_back(Desc(a->category ? a->category : "", a->title, a->type), ValueOf(*a));
   }
   return out;
+}
+
+bool SetUserAttributeLocked(tag_t holder, const Desc& desc, bool locked) {
+  UserAttribute* a = Find(holder, desc);
+  if (a == nullptr) return false;
+  if (a->locked != locked) OM_set_logical(a, UserAttribute::lockedAttId, locked);
+  return true;
+}
+
+bool IsUserAttributeLocked(tag_t holder, const Desc& desc) {
+  const UserAttribute* a = Find(holder, desc);
+  return a != nullptr && a->locked;
 }
 
 namespace Restricted {

@@ -1,8 +1,12 @@
-// Checksum streams: a 64-bit FNV-1a fold of what is written, seeded with the stream's options;
-// and sub-file identifiers of objects.
+// Checksum streams: a 64-bit FNV-1a fold of what is written, seeded with the stream's options.
+// (Sub-file ids of objects are the object manager's: src/om_objects.cpp.)
 #include <kora/checksum_stream.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace Kora::OM {
 
@@ -41,6 +45,25 @@ void ChecksumStream::Write(uint32_t value) {
   Fold(bytes, sizeof bytes);
 }
 
-}  // namespace Kora::OM
+void ChecksumStream::WriteBool(bool value) {
+  const unsigned char byte = value ? 1 : 0;
+  Fold(&byte, 1);
+}
 
-uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag) { return tag; }
+void ChecksumStream::WriteDouble(double value) {
+  double rounded = 0.0;
+  if (std::isnan(value)) {
+    rounded = std::numeric_limits<double>::quiet_NaN();
+  } else if (std::fabs(value) >= 1e-12) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.12g", value);
+    rounded = std::strtod(text, nullptr);
+  }
+  uint64_t bits = 0;
+  std::memcpy(&bits, &rounded, sizeof bits);
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+  Fold(bytes, sizeof bytes);
+}
+
+}  // namespace Kora::OM

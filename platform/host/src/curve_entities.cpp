@@ -4,6 +4,8 @@
 #include <kora/om.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Kora {
 OM::ClassIdentifier CurveEntityClassId = 0;
@@ -29,8 +31,100 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   return r;
 }
 
-Kora::OM::ClassRegistrant g_base(Registration("Kora::CurveEntity", &Kora::CurveEntityClassId,
-                                              "Kora::RM_displayable_entity", false));
+// The curve's data are attributes of the base class, so that undo and part files carry them; the
+// B-curve record is one attribute of a kind of its own.
+constexpr uint16_t kBcurveKind = 42;
+
+void WriteReals(OM_filing_stream_s* s, const std::vector<double>& values) {
+  OM_filing_write_int32(s, static_cast<int32_t>(values.size()));
+  if (!values.empty()) OM_filing_write_bytes(s, values.data(), values.size() * sizeof(double));
+}
+
+std::vector<double> ReadReals(OM_filing_stream_s* s) {
+  const int32_t n = OM_filing_read_int32(s);
+  if (n < 0) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_FILE, "Bad B-curve array length %d", n);
+  std::vector<double> values(static_cast<size_t>(n));
+  if (n > 0) OM_filing_read_bytes(s, values.data(), values.size() * sizeof(double));
+  return values;
+}
+
+void WriteBcurve(OM_filing_stream_s* s, const Kora::OM::Object*, const void* value) {
+  const auto& b = *static_cast<const CURVE_bcurve_s*>(value);
+  OM_filing_write_int32(s, b.n_poles);
+  OM_filing_write_int32(s, b.order);
+  OM_filing_write_int32(s, b.periodic);
+  OM_filing_write_int32(s, b.polynomial);
+  WriteReals(s, b.knots);
+  WriteReals(s, b.poles);
+}
+
+void ReadBcurve(OM_filing_stream_s* s, Kora::OM::Object*, void* value) {
+  CURVE_bcurve_s read;
+  read.n_poles = OM_filing_read_int32(s);
+  read.order = OM_filing_read_int32(s);
+  read.periodic = OM_filing_read_int32(s);
+  read.polynomial = OM_filing_read_int32(s);
+  read.knots = ReadReals(s);
+  read.poles = ReadReals(s);
+  *static_cast<CURVE_bcurve_s*>(value) = std::move(read);
+}
+
+// Leaves an empty record whose storage is freed (the manager then zeroes the bytes).
+void ReleaseBcurve(void* value) {
+  auto& b = *static_cast<CURVE_bcurve_s*>(value);
+  std::vector<double>().swap(b.knots);
+  std::vector<double>().swap(b.poles);
+}
+
+size_t BcurveBytes(const void* value) {
+  const auto& b = *static_cast<const CURVE_bcurve_s*>(value);
+  return (b.knots.capacity() + b.poles.capacity()) * sizeof(double);
+}
+
+struct BcurveKindRegistration {
+  BcurveKindRegistration() {
+    OM_attribute_kind_s kind;
+    kind.size = sizeof(CURVE_bcurve_s);
+    kind.write = WriteBcurve;
+    kind.read = ReadBcurve;
+    kind.release = ReleaseBcurve;
+    kind.bytes = BcurveBytes;
+    OM_register_attribute_kind(kBcurveKind, kind);
+  }
+} g_bcurve_kind;
+
+using Kora::CurveEntity;
+Kora::OM::AttributeId g_start, g_end, g_matrix, g_centre, g_a, g_b, g_t0, g_t1, g_bcurve_record;
+const Kora::OM::AttributeDescriptor kCurveAttributes[] = {
+    {&Kora::CurveEntityClassId, &g_start, "start", nullptr, nullptr, 1, OM_ATT_REAL, 3, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::start>},
+    {&Kora::CurveEntityClassId, &g_end, "end", nullptr, nullptr, 2, OM_ATT_REAL, 3, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::end>},
+    {&Kora::CurveEntityClassId, &g_matrix, "matrix", nullptr, nullptr, 3, OM_ATT_REAL, 9, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::matrix>},
+    {&Kora::CurveEntityClassId, &g_centre, "centre", nullptr, nullptr, 4, OM_ATT_REAL, 3, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::centre>},
+    {&Kora::CurveEntityClassId, &g_a, "a", nullptr, nullptr, 5, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::a>},
+    {&Kora::CurveEntityClassId, &g_b, "b", nullptr, nullptr, 6, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::b>},
+    {&Kora::CurveEntityClassId, &g_t0, "t0", nullptr, nullptr, 7, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::t0>},
+    {&Kora::CurveEntityClassId, &g_t1, "t1", nullptr, nullptr, 8, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::t1>},
+    {&Kora::CurveEntityClassId, &g_bcurve_record, "bcurve", nullptr, nullptr, 9, kBcurveKind, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&CurveEntity::bcurve>},
+};
+
+Kora::OM::ClassRegistration BaseRegistration() {
+  Kora::OM::ClassRegistration r =
+      Registration("Kora::CurveEntity", &Kora::CurveEntityClassId, "Kora::RM_displayable_entity", false);
+  r.attribute_count = 9;
+  r.attributes = kCurveAttributes;
+  return r;
+}
+
+Kora::OM::ClassRegistrant g_base(BaseRegistration());
 Kora::OM::ClassRegistrant g_line_r(Registration("Kora::LineCurve", &g_line, "Kora::CurveEntity", true));
 Kora::OM::ClassRegistrant g_arc_r(Registration("Kora::ArcCurve", &g_arc, "Kora::CurveEntity", true));
 Kora::OM::ClassRegistrant g_conic_r(Registration("Kora::ConicCurve", &g_conic, "Kora::CurveEntity", true));
@@ -157,4 +251,15 @@ const Kora::CurveEntity& CURVE_ask_entity(tag_t curve) {
   auto* c = o ? dynamic_cast<Kora::CurveEntity*>(o) : nullptr;
   if (c == nullptr) ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "Tag %u is not a curve entity", curve);
   return *c;
+}
+
+void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data) {
+  const Kora::CurveEntity& c = CURVE_ask_entity(curve);
+  if (c.askEntityType() != CURVE_TYPE_SPLINE && c.askEntityType() != CURVE_TYPE_BCURVE) {
+    ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "Curve %u has no B-curve record", curve);
+  }
+  CheckBcurve(data);
+  auto& edited = const_cast<Kora::CurveEntity&>(c);
+  Kora::OM::OM__log(&edited);
+  edited.bcurve = data;
 }

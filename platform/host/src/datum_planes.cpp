@@ -13,6 +13,7 @@ class DatumPlaneEntity : public RM_displayable_entity {
   DatumPlaneEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
   double centre[3] = {0, 0, 0};
   double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  static inline OM::AttributeId centreAttId, matrixAttId;
 };
 
 }  // namespace Kora
@@ -21,6 +22,14 @@ namespace {
 
 Kora::OM::ClassIdentifier g_dplane = 0;
 
+// The values are attributes, so that undo and part files carry them.
+const Kora::OM::AttributeDescriptor kAttributes[] = {
+    {&g_dplane, &Kora::DatumPlaneEntity::centreAttId, "centre", nullptr, nullptr, 1, OM_ATT_REAL, 3, 0, 0,
+     Kora::OM::AccessMember<&Kora::DatumPlaneEntity::centre>},
+    {&g_dplane, &Kora::DatumPlaneEntity::matrixAttId, "matrix", nullptr, nullptr, 2, OM_ATT_REAL, 9, 0, 0,
+     Kora::OM::AccessMember<&Kora::DatumPlaneEntity::matrix>},
+};
+
 Kora::OM::ClassRegistration DatumPlaneRegistration() {
   Kora::OM::ClassRegistration r;
   r.name = "Kora::DatumPlaneEntity";
@@ -28,6 +37,8 @@ Kora::OM::ClassRegistration DatumPlaneRegistration() {
   r.class_number = 1;
   r.superclass = "Kora::RM_displayable_entity";
   r.schema_module = "Kora::Datums";
+  r.attribute_count = 2;
+  r.attributes = kAttributes;
   r.create = Kora::OM::Object::CustomConstructObjectFunction<Kora::DatumPlaneEntity>;
   r.size = Kora::OM::Object::SizeOfObjectFunction<Kora::DatumPlaneEntity>;
   return r;
@@ -66,9 +77,10 @@ tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]) 
     }
   }
   auto* p = static_cast<Kora::DatumPlaneEntity*>(OM_create_object(g_dplane));
-  for (int k = 0; k < 9; ++k) p->matrix[k] = matrix[k];
-  for (int k = 0; k < 3; ++k) p->centre[k] = centre[k];
-  return RM_init_entity(p, part);
+  const tag_t tag = RM_init_entity(p, part);
+  OM_set_reals(p, Kora::DatumPlaneEntity::matrixAttId, 0, 9, matrix);
+  OM_set_reals(p, Kora::DatumPlaneEntity::centreAttId, 0, 3, centre);
+  return tag;
 }
 
 bool DPLANE_is_datum_plane(tag_t tag) {

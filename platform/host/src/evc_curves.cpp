@@ -4,6 +4,7 @@
 #include <kora/error.h>
 #include <kora/evc.h>
 #include <kora/hgeom.h>
+#include <kora/reference_entities.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +112,14 @@ void ConicForm(tag_t tag, const Kora::CurveEntity& c, QF_CURVE_struct_s& ev) {
 }
 
 std::unique_ptr<QF_CURVE_struct_s> Own(tag_t curve) {
-  const Kora::CurveEntity& c = CURVE_ask_entity(curve);
   auto ev = std::make_unique<QF_CURVE_struct_s>();
   ev->entity = curve;
+  // A point entity is evaluated as a curve of one position.
+  if (POINT_is_point(curve)) {
+    ev->curve_type = EVC_CURVE_POINT;
+    return ev;
+  }
+  const Kora::CurveEntity& c = CURVE_ask_entity(curve);
   switch (c.askEntityType()) {
     case CURVE_TYPE_LINE:
       ev->curve_type = EVC_CURVE_LINE;
@@ -178,6 +184,9 @@ QF_CURVE_struct_s* EVC_adopt(std::unique_ptr<QF_CURVE_struct_s> evaluator) { ret
 QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve) {
   std::unique_ptr<QF_CURVE_struct_s> ev = Own(curve);
   if (ev->num_poles > 0) return Keep(std::move(ev));
+  if (ev->curve_type == EVC_CURVE_POINT) {
+    ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "Point %u has no B-curve form", curve);
+  }
   const Kora::CurveEntity& c = CURVE_ask_entity(curve);
   switch (ev->curve_type) {
     case EVC_CURVE_LINE:
@@ -213,6 +222,10 @@ int EVC__ask_n_live() { return static_cast<int>(Live().size()); }
 void EVC_evaluate(const QF_CURVE_struct_s* evaluator, double t, double point[3]) {
   if (evaluator->num_poles > 0) {
     BcurvePoint(*evaluator, t, point);
+    return;
+  }
+  if (evaluator->curve_type == EVC_CURVE_POINT) {
+    ES_ask_coordinates_of_point(evaluator->entity, point);
     return;
   }
   const Kora::CurveEntity& c = CURVE_ask_entity(evaluator->entity);

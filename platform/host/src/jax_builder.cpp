@@ -16,7 +16,7 @@ void IChildOfObservable::SetParentHasObservers(bool has) { parent_has_observers_
 OM::ClassIdentifier JAX_BASE_BUILDERClassId = 0;
 OM::ClassIdentifier JAX_BUILDERClassId = 0;
 OM::AttributeId JAX_BASE_BUILDER::m_owningPartAttId, JAX_BASE_BUILDER::m_initialisingAttId,
-    JAX_BASE_BUILDER::m_defaultsAppliedAttId;
+    JAX_BASE_BUILDER::m_defaultsAppliedAttId, JAX_BASE_BUILDER::m_noOwningPartAttId;
 
 void JAX_BASE_BUILDER::init_object(PART_part* part) {
   if (part == nullptr) return;
@@ -50,6 +50,10 @@ void JAX_BASE_BUILDER::SetInitialising(bool initialising) {
   if (m_initialising != initialising) OM_set_logical(this, m_initialisingAttId, initialising);
 }
 
+void JAX_BASE_BUILDER::MarkNoOwningPart() {
+  if (!m_noOwningPart) OM_set_logical(this, m_noOwningPartAttId, true);
+}
+
 bool JAX_BASE_BUILDER::IsObjectReferencedByUIOnly(const OM::Object* item, const OM::Object* object) const {
   for (const OM::Object* holder : OM_ask_referencing_objects(object)) {
     if (holder != item && holder != this) return false;
@@ -72,6 +76,8 @@ const OM::AttributeDescriptor kBaseAttributes[] = {
      OM_ATT_LOGICAL, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&JAX_BASE_BUILDER::m_initialising>},
     {&JAX_BASE_BUILDERClassId, &JAX_BASE_BUILDER::m_defaultsAppliedAttId, "m_defaultsApplied", nullptr, nullptr, 3,
      OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&JAX_BASE_BUILDER::m_defaultsApplied>},
+    {&JAX_BASE_BUILDERClassId, &JAX_BASE_BUILDER::m_noOwningPartAttId, "m_noOwningPart", nullptr, nullptr, 4,
+     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&JAX_BASE_BUILDER::m_noOwningPart>},
 };
 
 OM::ClassRegistration BaseRegistration() {
@@ -80,7 +86,7 @@ OM::ClassRegistration BaseRegistration() {
   r.class_id = &JAX_BASE_BUILDERClassId;
   r.class_number = 0x80000004;
   r.flags = OM_CLASS_FLAG_ABSTRACT | OM_CLASS_FLAG_TRANSIENT;
-  r.attribute_count = 3;
+  r.attribute_count = 4;
   r.attributes = kBaseAttributes;
   r.superclass = "Kora::OM::TaggedObject";
   r.schema_module = "Kora::JAX_BASE_BUILDER";

@@ -99,6 +99,23 @@ tag_t LFACE_ask_surface(tag_t face) {
   return surface;
 }
 
+void es7113(const tag_t* face, int* sense) {
+  NeedFace(*face);
+  *sense = 1;
+  const int position = 1;
+  if (Count(*face, LFACE_KEY_DATA) > 0) rm422(face, &LFACE_KEY_DATA, &kOne, &position, &kOne, sense);
+}
+
+void es7123(const tag_t* face, const int* sense) {
+  NeedFace(*face);
+  if (Count(*face, LFACE_KEY_DATA) == 0) {
+    const int data[5] = {1, 0, 0, 0, 0};
+    rm202(face, &LFACE_KEY_DATA, &kOne, data);
+  }
+  const int position = 1;
+  rm432(face, &LFACE_KEY_DATA, &kOne, &position, &kOne, sense);
+}
+
 void es7121(const tag_t* face, const tag_t* surface) {
   NeedFace(*face);
   const int companion = LFACE_KEY_SURFACE | RM_COMPANION_BIT;

@@ -267,6 +267,7 @@ std::vector<uint8_t> Snapshot(Entry* entry) {
   Put<int32_t>(&s, entry->cls->id);
   Put<uint32_t>(&s, entry->part);
   Put<uint32_t>(&s, entry->owner);
+  Put<uint32_t>(&s, entry->sub_file_id);
   for (const AttributeDef* def : entry->cls->all) {
     if (def->IsLogged()) WriteAttribute(&s, *def, entry->object);
   }
@@ -292,6 +293,7 @@ void Restore(Entry* entry, const std::vector<uint8_t>& state) {
   }
   entry->part = Take<uint32_t>(&s);
   Manager::Get().SetOwner(entry, Take<uint32_t>(&s));
+  entry->sub_file_id = Take<uint32_t>(&s);
   UnlinkOutgoing(entry);
   for (const AttributeDef* def : entry->cls->all) {
     if (def->IsLogged()) ReadAttribute(&s, *def, entry->object);
@@ -435,7 +437,7 @@ int OM_file_objects(tag_t part, std::vector<unsigned char>* bytes) {
   Put<uint32_t>(&s, static_cast<uint32_t>(objects.size()));
   for (Entry* e : objects) {
     Put<uint32_t>(&s, class_index[e->cls]);
-    Put<uint32_t>(&s, e->tag);
+    Put<uint32_t>(&s, e->sub_file_id);
     OM_filing_write_tag(&s, e->owner);
     for (const AttributeDef* def : e->cls->all) {
       if (!def->IsFiled()) continue;
@@ -503,6 +505,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
 
   struct FileObject {
     uint32_t cls;
+    uint32_t sub_file_id;
     size_t owner_at;  // where the owner's tag starts
     size_t body_at;
   };
@@ -511,9 +514,9 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
   std::vector<FileObject> records;
   // First pass: the layout of every object, so that all can be made before any reference is read.
   for (uint32_t i = 0; i < object_count; ++i) {
-    FileObject record{Take<uint32_t>(&s), 0, 0};
+    FileObject record{Take<uint32_t>(&s), 0, 0, 0};
     if (record.cls >= classes.size()) Raise(OM_ERR_BAD_FILE, "Filed object %u has a bad class", i + 1);
-    Take<uint32_t>(&s);  // the tag it had
+    record.sub_file_id = Take<uint32_t>(&s);
     record.owner_at = s.pos;
     uint8_t marker = Take<uint8_t>(&s);
     if (marker == kTagLocal || marker == kTagExternal) Take<uint32_t>(&s);
@@ -528,10 +531,16 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
 
   std::vector<Entry*> created;
   std::unordered_set<tag_t> created_tags;
+  std::unordered_set<uint32_t> sub_file_ids;
   try {
     for (const FileObject& record : records) {
       Entry* e = m.Construct(classes[record.cls].cls, 1, nullptr, NULL_TAG);
       e->part = part;
+      // The object keeps the sub-file id it was filed with; a repeated or missing one gets a new id.
+      if (record.sub_file_id != 0 && sub_file_ids.insert(record.sub_file_id).second) {
+        e->sub_file_id = record.sub_file_id;
+        m.NoteSubFileId(record.sub_file_id);
+      }
       if (UndoRecording()) {
         e->created_serial = UndoSerial();
         UndoRecordCreated(e->tag);

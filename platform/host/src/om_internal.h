@@ -75,6 +75,9 @@ struct Entry {
   int memory_type = 1;
   uint64_t logged_serial = 0;
   uint64_t created_serial = 0;
+  // The object's sub-file id: unique among the ids handed out in the process and kept through
+  // filing, so that an object opened again from its part file has the id it was saved with.
+  uint32_t sub_file_id = 0;
   bool watched = false;
   bool dying = false;
   // Objects whose reference or tag attributes name this one, with the number of such elements.
@@ -146,6 +149,9 @@ class Manager {
   const std::vector<Entry*>& Tags() const { return tags_; }
   size_t LiveCount() const { return by_pointer_.size(); }
   bool Constructing() const { return constructing_ > 0; }
+  // A sub-file id above every id handed out or read back so far.
+  uint32_t NewSubFileId() { return ++last_sub_file_id_; }
+  void NoteSubFileId(uint32_t id) { last_sub_file_id_ = id > last_sub_file_id_ ? id : last_sub_file_id_; }
 
   // ---- memory accounting
   void* AllocateBytes(size_t bytes);
@@ -179,6 +185,7 @@ class Manager {
   std::unordered_map<tag_t, std::unordered_set<tag_t>> owned_;
   Statistics stats_;
   int constructing_ = 0;
+  uint32_t last_sub_file_id_ = 0;
 };
 
 // Registers the host's own classes and the message tables of the object manager, undo, part and

@@ -1,5 +1,6 @@
 // Objects of the object manager: creation through class create callbacks, tags, parts and owners,
 // references with back references, deletion with its cascade, undo logging and managed texts.
+#include <kora/checksum_stream.h>
 #include <kora/context.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
@@ -129,6 +130,7 @@ Entry* Manager::Construct(ClassDef* cls, int memory_type, void* argument, tag_t 
   entry->cls = cls;
   entry->memory_type = memory_type;
   entry->tag = tag != NULL_TAG ? tag : AllocateTag();
+  entry->sub_file_id = NewSubFileId();
   Entry* raw = entry.release();
   CountOm(static_cast<int64_t>(sizeof(Entry)));
   tags_[raw->tag] = raw;
@@ -500,6 +502,11 @@ Kora::OM::Object* OM_ask_object_of_tag(tag_t tag) {
   return entry->object;
 }
 
+uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag) {
+  const Entry* entry = Manager::Get().EntryOfTag(tag);
+  return entry != nullptr ? entry->sub_file_id : 0;
+}
+
 tag_t OM_ask_owning_part(const Kora::OM::Object* object) { return Manager::Get().LiveEntry(object)->part; }
 
 void OM_set_owning_part(Kora::OM::Object* object, tag_t part) {
@@ -509,6 +516,8 @@ void OM_set_owning_part(Kora::OM::Object* object, tag_t part) {
   if (entry->part == part) return;
   Kora::OM::detail::LogEntry(entry);
   entry->part = part;
+  // Ids are unique within a part: one that comes from another part's file gets a new one.
+  entry->sub_file_id = m.NewSubFileId();
 }
 
 Kora::OM::Object* OM_ask_owner(const Kora::OM::Object* object) {

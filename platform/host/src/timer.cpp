@@ -48,6 +48,13 @@ double CLOCK_ask_real_seconds() {
 
 std::time_t CLOCK_ask_calendar_time() { return g_fake.on ? g_fake.calendar : std::time(nullptr); }
 
+const date_s null_date{};
+
+bool DATE_is_null_date(const date_s& date) {
+  return date.year == 0 && date.month == 0 && date.day == 0 && date.hour == 0 && date.minute == 0 &&
+         date.second == 0;
+}
+
 date_s CLOCK_ask_date_time() {
   std::time_t now = CLOCK_ask_calendar_time();
   std::tm local{};

@@ -89,6 +89,41 @@ SURF* ev70u0p(const int* kernel_face) {
   return evaluator;
 }
 
+SURF* ev43ps(const int* kernel_surface) {
+  Kora::Part::KernelCodesScope codes;
+  int surface_class = 0;
+  double ranges[4];
+  int bounds[4];
+  if (kernel_surface == nullptr || *kernel_surface == 0 || QW_ENTITY_ask_class(*kernel_surface, &surface_class) != 0 ||
+      surface_class < QW_CLASS_plane || surface_class > QW_CLASS_fsurf || QW_SURF_ask_params(*kernel_surface, ranges, bounds) != 0) {
+    return nullptr;
+  }
+  int partition = 0;
+  const double factor =
+      QW_ENTITY_ask_partition(*kernel_surface, &partition) == 0 ? KernelToModel(partition) : qxsfac.kernel_to_model;
+  auto* evaluator = new SURF;
+  evaluator->surface_type = TypeOfClass(surface_class);
+  evaluator->data = new EVS_kernel_surface_s{*kernel_surface, factor};
+  for (int i = 0; i < 4; ++i) evaluator->box[i] = ranges[i];
+  for (int d = 0; d < 2; ++d) {
+    if (bounds[2 * d] != QW_PARAM_bound_periodic_c) continue;
+    evaluator->closure[d] = 1;
+    evaluator->period[d] = ranges[2 * d + 1] - ranges[2 * d];
+  }
+  ++g_live;
+  return evaluator;
+}
+
+bool EVS_find_closest(const SURF* surface, const double point[3], double uv[2], double closest[3]) {
+  const auto* data = static_cast<const EVS_kernel_surface_s*>(surface->data);
+  Kora::Part::KernelCodesScope codes;
+  QW_VECTOR_s position, nearest;
+  for (int k = 0; k < 3; ++k) position.coord[k] = point[k] / data->kernel_to_model;
+  if (QW_SURF_find_closest(data->surface, &position, uv, &nearest) != QW_ERROR_no_errors) return false;
+  for (int k = 0; k < 3; ++k) closest[k] = nearest.coord[k] * data->kernel_to_model;
+  return true;
+}
+
 void evsrfp(const SURF* surface, double box[4]) {
   for (int i = 0; i < 4; ++i) box[i] = surface->box[i];
 }

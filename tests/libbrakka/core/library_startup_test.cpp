@@ -4,6 +4,7 @@
 #include <gemkor/qw_session.h>
 #include <gemkor_session.h>
 #include <gtest/gtest.h>
+#include <kora/om_functions.h>
 #include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/mach.h>
@@ -57,6 +58,7 @@ const std::vector<std::string> kSteps = {
     "SYS_start_gemkor_session",             // 17
     "QGLOAD_init_module",                   // 18
     "QX_init_undo_modules",                 // 19
+    "ATTR_declare_hash_functions",          // 20
 };
 
 bool IsMapped(int type, int subtype, const char* class_name) {
@@ -85,6 +87,7 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   QW_SESSION_is_running(&running);
   EXPECT_EQ(running, QW_LOGICAL_true);
   EXPECT_GT(SYS_ask_gemkor_processors(), 0);
+  EXPECT_NE(OM_ask_declared_function("attr_lookup_compare"), nullptr);       // 20
 
   // Step 3 switched the untested-routine notes off.
   SYSLOG_clear();

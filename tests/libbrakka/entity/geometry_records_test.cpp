@@ -16,11 +16,18 @@
 #include <kora/features.h>
 #include <kora/evaluators.h>
 #include <kora/legacy_faces.h>
+#include <kora/conic.h>
+#include <kora/curve_entities.h>
+#include <kora/evc.h>
+#include <kora/legacy_commons.h>
+#include <kora/pattern_mode.h>
+#include <kora/reference_entities.h>
 #include <kora/occ.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <support/records_fixture.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -683,6 +690,162 @@ TEST_F(GeometryRecords, SplinePointsAndSegments) {
   const int unknown = 4;
   es0700(&unknown, &sp);
   EXPECT_EQ(sp, NULL_TAG) << "no entity of an undefined class";
+}
+
+TEST_F(GeometryRecords, SurfaceIntegerOfALegacyFaceIsItsSense) {
+  tag_t surface = NULL_TAG;
+  const int subtype = 0;
+  es6700(&subtype, &surface);
+  const int type = 65, sense = -1, zero = 0;
+  const double box[4] = {0, 1, 0, 1};
+  tag_t face = NULL_TAG;
+  es7100(&surface, &type, box, &sense, &zero, &zero, &zero, &zero, &face);
+  int value = 0;
+  es1618(&face, &value);
+  EXPECT_EQ(value, -1);
+  const int flipped = 1;
+  es1619(&face, &flipped);
+  es1618(&face, &value);
+  EXPECT_EQ(value, 1);
+  int read_sense = 0;
+  es7113(&face, &read_sense);
+  EXPECT_EQ(read_sense, 1) << "the face's own sense changed";
+  EXPECT_EQ(Count(face, ES_KEY_R66), 0) << "a face keeps no record 66";
+  // Other entities keep the integer in record 66.
+  const int seven = 7;
+  rm202(&surface, &ES_KEY_R66, &flipped, &zero);
+  es1619(&surface, &seven);
+  es1618(&surface, &value);
+  EXPECT_EQ(value, 7);
+}
+
+TEST_F(GeometryRecords, PatternModeReadsTheInstanceFromThePatternModule) {
+  Curve curve;
+  const int n = 4, k = 3, a = 0;
+  tag_t c = NULL_TAG;
+  es0900(&n, &k, &a, curve.knots.data(), curve.poles.data(), &c);
+  const int closure = 1;
+  tag_t spline = NULL_TAG;
+  es0800(&closure, &spline);
+  const double stored_point[7] = {0, 1, 2, 3, 0, 0, 1};
+  es0802(&spline, stored_point);
+
+  PAT_instance_data_s instance;
+  instance.n = 2;
+  instance.k = 2;
+  instance.flag_a = 1;
+  instance.knots = {0, 0, 2, 2};
+  instance.poles = {5, 5, 5, 1, 8, 8, 8, 1};
+  instance.spline_points = {0.5, 9, 9, 9, 1, 0, 0};
+  PAT_enter_pattern_mode(instance);
+  int rn = 0, rk = 0, ra = 0;
+  double knots[4] = {0}, poles[8] = {0};
+  es0910(&c, &rn, &rk, &ra, knots, poles);
+  double point[7];
+  const int one = 1, two = 2;
+  es0810(&spline, &one, point);
+  double pole[4];
+  es0916(&c, &two, &one, pole);
+  const int far_pole = 3;
+  const int bad = ErrorCodeOf([&] { es0916(&c, &far_pole, &one, pole); });
+  PAT_leave_pattern_mode();
+  EXPECT_EQ(rn, 2);
+  EXPECT_EQ(rk, 2);
+  EXPECT_EQ(ra, 1);
+  EXPECT_EQ(std::vector<double>(knots, knots + 4), instance.knots);
+  EXPECT_EQ(std::vector<double>(poles, poles + 8), instance.poles);
+  EXPECT_EQ(point[1], 9.0);
+  EXPECT_EQ(pole[0], 8.0);
+  EXPECT_EQ(bad, PAT_ERR_BAD_INDEX);
+
+  // Out of pattern mode the records answer again.
+  es0911(&c, &rn, &rk, &ra);
+  EXPECT_EQ(rn, 4);
+  es0810(&spline, &one, point);
+  EXPECT_EQ(point[1], 1.0);
+}
+
+// The points of a curve entity at the ends and in the middle of its limits.
+std::vector<double> PointsOf(tag_t curve) {
+  EVC_evaluator_ptr evaluator(EVC_initialize(curve));
+  std::vector<double> out;
+  for (double f : {0.0, 0.5, 1.0}) {
+    double p[3];
+    EVC_evaluate(evaluator.get(), evaluator->limits[0] + f * (evaluator->limits[1] - evaluator->limits[0]), p);
+    out.insert(out.end(), p, p + 3);
+  }
+  return out;
+}
+
+void ExpectNear(const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << what << " value " << i;
+}
+
+TEST_F(GeometryRecords, CurveCopyByTypeLiesWhereTheCurveLies) {
+  // A frame turned a quarter about z; the arc has no matrix entity of its own yet.
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double centre[3] = {10, 2, 1};
+  const double s[3] = {1, 2, 3}, e[3] = {4, -5, 6};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  const tag_t arc = CURVE_create_arc(NULL_TAG, turned, centre, 3.0, 0.25, 2.0);
+  const tag_t matrix = ES_create_matrix_in_part(NULL_TAG, turned, MATRIX_FORM_ORTHONORMAL);
+  const int ellipse = CONIC_TYPE_ELLIPSE;
+  const double legacy[13] = {0.2, 1.0, 1.0, 0, 0, 0, 0, 2.0, 3.0, 4.0, 2.0, std::sin(0.3), std::cos(0.3)};
+  tag_t conic = NULL_TAG;
+  int status = -1;
+  es0600(&ellipse, &matrix, legacy, &conic, &status);
+  ASSERT_EQ(status, 0);
+  for (tag_t curve : {line, arc, conic}) {
+    tag_t copy = NULL_TAG;
+    es1641(&curve, &copy);
+    ASSERT_NE(copy, NULL_TAG);
+    ASSERT_NE(copy, curve);
+    EXPECT_EQ(RM_ask_entity_type(copy), RM_ask_entity_type(curve));
+    ExpectNear(PointsOf(copy), PointsOf(curve), "copy");
+  }
+
+  // Splines point by point, B-curves by es0905, anything else as a point.
+  const int closed = 2;
+  tag_t spline = NULL_TAG;
+  es0800(&closed, &spline);
+  const double points[14] = {0, 1, 2, 3, 0, 0, 1, 1, 4, 5, 6, 1, 0, 0};
+  const int two = 2;
+  es0803(&spline, &two, points);
+  tag_t spline_copy = NULL_TAG;
+  es1641(&spline, &spline_copy);
+  EXPECT_EQ(es0002(&spline_copy), 2);
+  ASSERT_EQ(es0830(&spline_copy), 2);
+  double read[14];
+  const int first = 1;
+  es0816(&spline_copy, &first, &two, read);
+  EXPECT_EQ(std::vector<double>(read, read + 14), std::vector<double>(points, points + 14));
+
+  Curve curve;
+  const int n = 4, k = 3, a = 1;
+  tag_t bcurve = NULL_TAG, bcurve_copy = NULL_TAG;
+  es0900(&n, &k, &a, curve.knots.data(), curve.poles.data(), &bcurve);
+  es1641(&bcurve, &bcurve_copy);
+  double poles[16];
+  es0914(&bcurve_copy, &n, poles);
+  EXPECT_EQ(std::vector<double>(poles, poles + 16), curve.poles);
+  EXPECT_FALSE(RM_is_condemned(bcurve_copy));
+
+  const double xyz[3] = {7, 8, 9};
+  const tag_t point = POINT_create(NULL_TAG, xyz);
+  tag_t point_copy = NULL_TAG;
+  es1641(&point, &point_copy);
+  double got[3];
+  ES_ask_coordinates_of_point(point_copy, got);
+  EXPECT_EQ(std::vector<double>(got, got + 3), std::vector<double>(xyz, xyz + 3));
+
+  const int open = 1;
+  const double from[2] = {0, 0}, to[2] = {1, 1};
+  tag_t sp = NULL_TAG;
+  es07l(&open, from, to, &sp);
+  tag_t untouched = 12345;
+  es1641(&sp, &untouched);
+  EXPECT_EQ(untouched, 12345u) << "curves on surfaces are not copied";
 }
 
 }  // namespace

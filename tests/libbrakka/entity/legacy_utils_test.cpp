@@ -1,5 +1,6 @@
 // Small legacy utilities: the entity header, the last non-blank character, the record-480 item
-// counters, the record-502 links in both directions, and device data rewritten as a transient change.
+// counters, the record-502 links in both directions, device data rewritten as a transient change,
+// drawing views by name, curve end matching and the deprecated readers and writers.
 #include <es_legacy_utils.h>
 #include <es_records.h>
 #include <kora/device_entities.h>
@@ -8,6 +9,14 @@
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <support/records_fixture.h>
+#include <kora/context.h>
+#include <kora/curve_entities.h>
+#include <kora/legacy_entity_data.h>
+#include <kora/reference_entities.h>
+#include <kora/matrix_entities.h>
+#include <kora/syslog.h>
+
+#include <cmath>
 
 #include <vector>
 
@@ -132,6 +141,145 @@ TEST_F(DeviceData, AnotherEntityIsRefusedAtTheCheckingLevel) {
     EXPECT_NE(error.askMessage().find("Device entity routine sent non-device"), std::string::npos);
   }
   EXPECT_NE(ErrorCodeOf([&] { ES_set_device_data(other, ints, doubles); }), 0);
+}
+
+TEST_F(LegacyUtils, DrawingViewByNameComparesAsAViewName) {
+  const tag_t front = VIEW_create_drawing_view(NULL_TAG, "FRONT");
+  const tag_t top = VIEW_create_drawing_view(NULL_TAG, "Top");
+  EXPECT_EQ(ES_find_drawing_view_from_name(Kora::UString(" top ")), top);
+  EXPECT_EQ(ES_find_drawing_view_from_name(Kora::UString("front")), front);
+  EXPECT_EQ(ES_find_drawing_view_from_name(Kora::UString("RIGHT")), NULL_TAG);
+  EXPECT_EQ(ES_find_drawing_view_from_name(Kora::UString("")), NULL_TAG);
+  // Views of another part than the root part are not found.
+  const tag_t other = NewPart("views_other", PART_UNITS_MM);
+  VIEW_create_drawing_view(other, "RIGHT");
+  EXPECT_EQ(ES_find_drawing_view_from_name(Kora::UString("RIGHT")), NULL_TAG);
+  CONTEXT_set_display_part(NULL_TAG);
+  EXPECT_EQ(ErrorCodeOf([] { ES_find_drawing_view_from_name(Kora::UString("FRONT")); }), ES_ERR_NO_ROOT_PART);
+  CONTEXT_set_display_part(part_);
+}
+
+TEST_F(LegacyUtils, CurveEndsMeetingAThirdCurve) {
+  const double o[3] = {0, 0, 0}, x[3] = {10, 0, 0}, y[3] = {0, 10, 0}, far[3] = {50, 50, 0};
+  const tag_t base = CURVE_create_line(NULL_TAG, o, x);  // curve 3
+  const tag_t ends_at_start = CURVE_create_line(NULL_TAG, y, o);
+  const tag_t ends_at_end = CURVE_create_line(NULL_TAG, x, far);
+  const tag_t apart = CURVE_create_line(NULL_TAG, y, far);
+  // An arc in a frame turned a quarter about z: centre (10, 10) in its frame, radius 10, from 0 to
+  // 90 degrees: in model space it runs from (-10, 20, 0) to (-20, 10, 0).
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double centre[3] = {10, 10, 0};
+  const tag_t matrix = ES_create_matrix_in_part(NULL_TAG, turned, MATRIX_FORM_ORTHONORMAL);
+  const tag_t arc = CURVE_create_arc(NULL_TAG, turned, centre, 10.0, 0.0, M_PI / 2);
+  RM_set_entity_matrix(arc, matrix);
+  const double a[3] = {-20, 10, 0}, b[3] = {-10, 20, 0};
+  const tag_t to_arc_end = CURVE_create_line(NULL_TAG, a, o);
+  const tag_t to_arc_start = CURVE_create_line(NULL_TAG, b, far);
+  struct Case {
+    tag_t c1, c2, c3;
+    int e1, e2, e3;
+  };
+  for (const Case& c : {Case{ends_at_start, ends_at_end, base, 2, 1, 2}, Case{ends_at_end, ends_at_start, base, 1, 2, 1},
+                        Case{apart, apart, base, 4, 4, 4}, Case{ends_at_start, apart, base, 2, 4, 1},
+                        Case{to_arc_end, to_arc_start, arc, 1, 1, 1}, Case{to_arc_start, to_arc_end, arc, 1, 1, 2}}) {
+    int e1 = 0, e2 = 0, e3 = 0;
+    du550(&c.c1, &c.c2, &c.c3, &e1, &e2, &e3);
+    EXPECT_EQ(e1, c.e1) << c.c1 << "/" << c.c2 << "/" << c.c3;
+    EXPECT_EQ(e2, c.e2) << c.c1 << "/" << c.c2 << "/" << c.c3;
+    EXPECT_EQ(e3, c.e3) << c.c1 << "/" << c.c2 << "/" << c.c3;
+  }
+}
+
+TEST_F(LegacyUtils, DeprecatedReadersOfFullData) {
+  const double s[3] = {1, 2, 3}, e[3] = {4, 5, 6};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  int header[16];
+  eu42(&line, header);
+  double out[3] = {0, 0, 0};
+  const int three = 3;
+  eu62(header, &three, &three, out);
+  EXPECT_EQ(out[0], 4.0);
+  EXPECT_EQ(out[2], 6.0);
+
+  const double m[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const tag_t matrix = ES_create_matrix_in_part(NULL_TAG, m, MATRIX_FORM_ORTHONORMAL);
+  eu42(&matrix, header);
+  EXPECT_EQ(header[0], MATRIX_ENTITY_TYPE);
+  const int first = 3, two = 2;
+  eu62(header, &first, &two, out);
+  EXPECT_EQ(out[0], -1.0);
+  EXPECT_EQ(out[1], 0.0);
+
+  // A span past the end of the full data is refused, never read beyond it.
+  eu42(&line, header);
+  const int five = 5;
+  EXPECT_EQ(ErrorCodeOf([&] { eu62(header, &five, &two, out); }), RM_ERR_BAD_ITEM);
+}
+
+TEST_F(LegacyUtils, DeprecatedWritersSetTheEntityData) {
+  const double p[3] = {1, 2, 3};
+  const tag_t point = POINT_create(NULL_TAG, p);
+  int header[16];
+  eu42(&point, header);
+  EXPECT_EQ(header[0], POINT_ENTITY_TYPE);
+  const double yz[2] = {7, 8};
+  const int one = 1, two = 2;
+  eu63(header, &one, &two, yz);
+  double got[3];
+  ES_ask_coordinates_of_point(point, got);
+  EXPECT_EQ(got[0], 1.0);
+  EXPECT_EQ(got[1], 7.0);
+  EXPECT_EQ(got[2], 8.0);
+
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, centre[3] = {0, 0, 0};
+  const tag_t arc = CURVE_create_arc(NULL_TAG, frame, centre, 5.0, 0.0, 1.0);
+  eu42(&arc, header);
+  const int three = 3;
+  const double radius = 9.0;
+  eu63(header, &three, &one, &radius);
+  double data[6];
+  ES_ask_data_of_arc(arc, data);
+  EXPECT_EQ(data[3], 9.0);
+  EXPECT_EQ(CURVE_ask_entity(arc).a, 9.0);
+}
+
+TEST_F(LegacyUtils, DeprecatedWritersOfRecordOneRewriteThenAppend) {
+  const tag_t e = NewEntity();
+  int header[16];
+  eu42(&e, header);
+  struct Step {
+    int first, count;
+    std::vector<double> values, expected;
+  };
+  // first past the end appends; inside rewrites; over the end rewrites what exists and appends the rest.
+  for (const Step& step : {Step{0, 2, {1, 2}, {1, 2}}, Step{5, 1, {3}, {1, 2, 3}}, Step{1, 1, {9}, {1, 9, 3}},
+                           Step{2, 3, {4, 5, 6}, {1, 9, 4, 5, 6}}}) {
+    eu63(header, &step.first, &step.count, step.values.data());
+    const int n = rm503(&e, &ES_KEY_R1);
+    ASSERT_EQ(n, static_cast<int>(step.expected.size())) << step.first;
+    std::vector<double> all(static_cast<size_t>(n));
+    const int zero = 0;
+    eu62(header, &zero, &n, all.data());
+    EXPECT_EQ(all, step.expected) << step.first;
+  }
+}
+
+TEST_F(LegacyUtils, DeprecatedCallsAreNotedAtTheCheckingLevel) {
+  const int saved = MACH__checking_level;
+  MACH__checking_level = 1;
+  SYSLOG_clear();
+  const tag_t e = NewEntity();
+  int header[16];
+  eu42(&e, header);
+  const int zero = 0;
+  double none = 0.0;
+  testing::internal::CaptureStdout();
+  eu62(header, &zero, &zero, &none);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  MACH__checking_level = saved;
+  EXPECT_EQ(printed, "EU62 call - please see syslog\n");
+  EXPECT_NE(SYSLOG_ask_contents().find("Please stop using EU62 calls\nUse appropriate ES routine for entity type 90"),
+            std::string::npos);
 }
 
 }  // namespace

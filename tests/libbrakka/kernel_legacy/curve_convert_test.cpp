@@ -1,11 +1,14 @@
 // Host curve entities to kernel curves: far lines made at the origin and moved, arcs turned onto
 // their first axis, ellipses with the larger second radius, rational parabola and hyperbola
-// segments, polynomial, rational and periodic B-curves, and the dispatch by entity type.
+// segments, polynomial, rational and periodic B-curves, closed B-curves by their joint, trimmed
+// curves of host curves and solid edges, and the dispatch by entity type.
+#include <es_solids.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_curve_make.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_body.h>
+#include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_session.h>
 #include <gtest/gtest.h>
@@ -13,9 +16,11 @@
 #include <kora/curve_entities.h>
 #include <kora/evc.h>
 #include <kora/legacy_commons.h>
+#include <kora/library_callbacks.h>
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -366,6 +371,173 @@ TEST_F(CurveConvertTest, ScaleRecordAsTheHostLaysItOut) {
   Keep(curve);
   EXPECT_DOUBLE_EQ(start[0], 0.254);
   EXPECT_DOUBLE_EQ(end[1], 0.508);
+}
+
+// A closed record of six poles whose last pole is its first: a joint with a corner hands on the
+// first five poles, an in-line joint the pole before the joint and then the poles after it. The
+// kernel curve is the periodic curve of exactly those poles (metres) over the record's knots from
+// position order - 1.
+TEST_F(CurveConvertTest, ClosedBcurvesHandOnThePolesOfTheirJoint) {
+  // Poles in millimetres; pole 4 and pole 1 lie on a line through pole 0 for the in-line joint.
+  const std::vector<double> corner = {0, 0, 0, -10, -10, 0, 30, 0, 0, 40, 20, 0, 0, 40, 0, 0, 0, 0};
+  const std::vector<double> in_line = {0, 0, 0, 10, 0, 0, 30, 10, 0, 20, 30, 0, -10, 0, 0, 0, 0, 0};
+  struct Case {
+    int joint;
+    const std::vector<double>* points;
+    std::vector<int> handed_on;
+  };
+  const Case cases[] = {{2, &corner, {0, 1, 2, 3, 4}}, {3, &in_line, {4, 1, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.joint);
+    QF_CURVE_struct_s record;
+    record.num_poles = 6;
+    record.order = 3;
+    record.knots = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 6; ++i) {
+      for (int k = 0; k < 3; ++k) record.poles.push_back((*c.points)[3 * i + k]);
+      record.poles.push_back(1.0);
+    }
+    EXPECT_EQ(EVC_ask_bcurve_joint(&record, 1e-8), c.joint);
+    int curve = 0, status = -1;
+    double start[3], end[3];
+    qxcub2(&record, &c.joint, &curve, start, end, &status);
+    ASSERT_EQ(status, 0);
+    Keep(curve);
+    std::vector<double> poles;
+    for (int i : c.handed_on) {
+      for (int k = 0; k < 3; ++k) poles.push_back((*c.points)[3 * i + k] * kF);
+    }
+    const int dimension = 3, order = 3, n = static_cast<int>(c.handed_on.size()), n_props = 1;
+    const int props[1] = {KI_BCURVE_periodic_c};
+    std::vector<double> knots(record.knots.begin() + 2, record.knots.begin() + 2 + n + 1);
+    int expected = 0;
+    KI_crbspc(&dimension, &order, &n, poles.data(), knots.data(), &n_props, props, &expected, &status);
+    ASSERT_EQ(status, 0);
+    Keep(expected);
+    for (const double t : {2.0, 2.7, 3.5, 4.9}) EXPECT_LT(Distance(Point(curve, t), Point(expected, t).data()), 1e-12);
+    EXPECT_LT(Distance(Point(curve, 0.0), start), 1e-12);
+    EXPECT_LT(Distance(Point(curve, 0.0), end), 1e-12);
+  }
+  QF_CURVE_struct_s open;
+  open.num_poles = 4;
+  open.order = 3;
+  open.knots = {0, 0, 0, 1, 2, 2, 2};
+  open.poles = {0, 0, 0, 1, 10, 10, 0, 1, 20, 10, 0, 1, 30, 0, 0, 1};
+  EXPECT_EQ(EVC_ask_bcurve_joint(&open, 1e-8), EVC_BCURVE_JOINT_APART);
+  const int apart = EVC_BCURVE_JOINT_APART;
+  int curve = -1, status = 0;
+  double start[3], end[3];
+  qxcub2(&open, &apart, &curve, start, end, &status);
+  EXPECT_EQ(status, QXCU_ERR_NO_BCURVE);
+  EXPECT_EQ(curve, 0);
+  // A record one knot short is no B-curve record, whatever the joint asked for.
+  QF_CURVE_struct_s short_knots = open;
+  short_knots.knots.pop_back();
+  const int corner_joint = EVC_BCURVE_JOINT_CORNER;
+  curve = -1;
+  status = 0;
+  qxcub2(&short_knots, &corner_joint, &curve, start, end, &status);
+  EXPECT_EQ(status, QXCU_ERR_NO_BCURVE);
+  EXPECT_EQ(curve, 0);
+}
+
+// The trimmed kernel curves of host curves run between the host curve's ends; the basis is the
+// curve qxcucu makes, cut at the interval given for its kind. Reached through the library
+// interface the host's other libraries call.
+TEST_F(CurveConvertTest, TrimmedCurvesOfHostCurvesRunBetweenTheirEnds) {
+  auto* library = static_cast<Kora::System::ILibBrakka*>(
+      Kora::System::LIBRARY_CALLBACKS_find(typeid(Kora::System::ILibBrakka).name()));
+  ASSERT_NE(library, nullptr);
+  const double centre[3] = {0, 0, 0};
+  const double s[3] = {10, 0, 0}, e[3] = {40, 40, 0};
+  CURVE_bcurve_s d;
+  d.order = 3;
+  d.n_poles = 4;
+  d.knots = {0, 0, 0, 0.5, 1, 1, 1};
+  d.poles = {0, 0, 0, 1, 10, 10, 0, 1, 20, 10, 0, 1, 30, 0, 0, 1};
+  struct Case {
+    const char* what;
+    tag_t curve;
+    double t0, t1;  // the interval on the basis
+  };
+  const Case cases[] = {
+      {"line", CURVE_create_line(NULL_TAG, s, e), 0.0, 0.05},
+      {"arc", CURVE_create_arc(NULL_TAG, kIdentity, centre, 10.0, 0.5, 2.0), 0.5, 2.0},
+      {"ellipse, second radius larger",
+       CURVE_create_conic(NULL_TAG, CURVE_CONIC_ELLIPSE, kIdentity, centre, 20.0, 40.0, 0.5, 2.5), 0.5 - kPi / 2,
+       2.5 - kPi / 2},
+      {"B-curve", CURVE_create_bcurve(NULL_TAG, d), 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int live = EVC__ask_n_live();
+    int trimmed = 0, status = -1;
+    library->MakeKernelCurve(&c.curve, &trimmed, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(trimmed, 0);
+    Keep(trimmed);
+    EXPECT_EQ(EVC__ask_n_live(), live);
+    int basis = 0;
+    QW_INTERVAL_s interval{};
+    ASSERT_EQ(QW_TRCURVE_ask(trimmed, &basis, &interval), 0);
+    EXPECT_NEAR(interval.value[0], c.t0, 1e-9);
+    EXPECT_NEAR(interval.value[1], c.t1, 1e-9);
+    QF_CURVE_struct_s* ev = EVC_initialize(c.curve);
+    double host_start[3], host_end[3];
+    evcrvp(ev, host_start);
+    evcrve(ev, host_end);
+    EVC_free(ev);
+    for (int i = 0; i < 3; ++i) {
+      host_start[i] *= kF;
+      host_end[i] *= kF;
+    }
+    EXPECT_LT(Distance(Point(basis, c.t0), host_start), 1e-9);
+    EXPECT_LT(Distance(Point(basis, c.t1), host_end), 1e-9);
+  }
+}
+
+// An edge's trimmed curve is a copy of its curve between the edge's ends: the body keeps its own.
+// What no kernel curve can be made of gives a failure and no curve.
+TEST_F(CurveConvertTest, TrimmedCurvesOfSolidEdgesAndRefusals) {
+  const QueriesSolid solid = MakeSolid(parts_.back(), KernelBlock(0.01, 0.02, 0.03));
+  const tag_t edge = solid.edges.front();
+  const int kernel_edge = ES_solid_ask_gemkor_tag(edge);
+  int edge_curve = 0, type = 0, sense = 0, status = -1;
+  const int option = 1;
+  double a[3], b[3], params[2];
+  KI_ougeef(&kernel_edge, &option, &edge_curve, &type, a, b, params, &sense, &status);
+  ASSERT_EQ(status, 0);
+  int trimmed = 0;
+  status = -1;
+  qxcutc(&edge, &trimmed, &status);
+  ASSERT_EQ(status, 0);
+  Keep(trimmed);
+  int basis = 0;
+  QW_INTERVAL_s interval{};
+  ASSERT_EQ(QW_TRCURVE_ask(trimmed, &basis, &interval), 0);
+  EXPECT_NE(basis, edge_curve);
+  EXPECT_NEAR(interval.value[0], params[0], 1e-12);
+  EXPECT_NEAR(interval.value[1], params[1], 1e-12);
+  EXPECT_LT(Distance(Point(basis, interval.value[0]), a), 1e-12);
+  QW_LOGICAL_t alive = QW_LOGICAL_false;
+  QW_ENTITY_is(edge_curve, &alive);
+  EXPECT_TRUE(alive);
+
+  const double p[3] = {1, 2, 3};
+  struct Refusal {
+    tag_t entity;
+    int status;
+  };
+  const Refusal cases[] = {{solid.body, QX_CURVES_TRIM_NOTHING},
+                           {solid.faces.front(), QX_CURVES_TRIM_NOTHING},
+                           {CURVE_create_line(NULL_TAG, p, p), QXCU_ERR_ZERO_LENGTH_LINE}};
+  for (const Refusal& c : cases) {
+    trimmed = -1;
+    status = 0;
+    qxcutc(&c.entity, &trimmed, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(trimmed, 0);
+  }
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ TEST_F(ForeignGeometryTest, KeysDifferInTheirCounterDigitsAndTheCounterWraps) {
   Kora::ForeignGeometry::FD__set_key_counter(35);
   fdhkey(wrapped);
   EXPECT_EQ(Text(wrapped).substr(6, 4), "0010");
+  Kora::ForeignGeometry::FD__set_key_counter(1679614);
+  fdhkey(wrapped);
+  EXPECT_EQ(Text(wrapped).substr(6, 4), "zzzz");
+  // The seed is whatever rand gives, up to its largest value.
+  Kora::ForeignGeometry::FD__set_key_counter(RAND_MAX);
+  fdhkey(wrapped);
+  EXPECT_EQ(Text(wrapped).substr(6, 4), "0001");
 }
 
 TEST_F(ForeignGeometryTest, TheTableFindsAddedKeysAndIsRebuiltFromThePartsEntities) {
@@ -227,6 +234,34 @@ int WaveEvaluator(const double* data, double u, double v, double r[18]) {
                         0, 0};
   std::copy(p, p + 18, r);
   return 0;
+}
+
+// u derivatives alone: the kernel's array holds nu + 1 vectors, and the callback answers within it
+// for both kinds of surface.
+TEST_F(ForeignGeometryTest, DerivativesInUAloneStayWithinTheResultArray) {
+  QF_AIMS_register_surface_loader(&WaveLoader);
+  QF_AIMS_register_surface_evaluator(&WaveEvaluator);
+  const int module = Paraboloid();
+  const int loader = Surface("ACME/WAVE", 0, nullptr, 0, nullptr);
+  ASSERT_NE(module, 0);
+  ASSERT_NE(loader, 0);
+  const double u = 0.5, v = 0.25;
+  const int nu = 2, nv = 0, layout = QW_FG_layout_rectangular_c, key_length = 9;
+  for (const int surf : {module, loader}) {
+    std::vector<double> data(KI__ask_foreign_data(surf), KI__ask_foreign_data(surf) + QW_FG_data_size_c);
+    std::vector<double> results(3 * (nu + 1), QW_FG_unset_c);  // exactly the kernel's size
+    QW_FG_eval_args_s args{&surf, "", &key_length, data.data(), &u, &v, &nu, &nv, &layout, results.data()};
+    int status = -1;
+    QK_FGEVSU(&args, &status);
+    EXPECT_EQ(status, 0) << surf;
+    if (surf == module) {
+      EXPECT_NEAR(results[3], 0.001, 1e-15);         // du of (u, v, 0.01 u^2 + 0.02 v^2)
+      EXPECT_NEAR(results[8], 0.02 * 0.001, 1e-15);  // duu
+    } else {
+      EXPECT_NEAR(results[5], 3 * std::cos(u) * 0.0254, 1e-15);
+      EXPECT_NEAR(results[8], -3 * std::sin(u) * 0.0254, 1e-15);
+    }
+  }
 }
 
 TEST_F(ForeignGeometryTest, ALoaderSurfaceFindsItsEntityAndEvaluatesInInches) {
@@ -590,6 +625,47 @@ TEST_F(ForeignFaceTest, TheRepairKeysASurfaceWithDataOfAnotherOfItsTypeKey) {
   es6729(&faces_[1], &still);
   EXPECT_EQ(still, donor);
   EXPECT_EQ(SurfaceInts(1), Keyed(key));
+}
+
+// The new surface of a repaired face is put where the old one had been moved with its body.
+TEST_F(ForeignFaceTest, ARepairedSurfaceStaysWhereItsBodyWasMoved) {
+  int key[FD_KEY_INTS];
+  fdhkey(key);
+  const tag_t donor = ForeignEntity(key);
+  const int ints_id = -101, reals_id = -102, one = 1;
+  const int ints[1] = {5};
+  const double reals[1] = {1.5};
+  es6701(&donor, &ints_id, &one, ints);
+  es6702(&donor, &reals_id, &one, reals);
+  PutOnLoaderSurface(1, Keyed(key));
+  PutOnLoaderSurface(0, {0});
+  const double shift[16] = {1, 0, 0, 0.1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int transf = 0, ifail = 0;
+  KI_cretfm(shift, &transf, &ifail);
+  KI_apptra(&kernel_, &transf, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_delent(&transf, &ifail);
+  auto x_at = [&] {
+    int surf = 0, reversed = 0, status = 0;
+    KI_idsoff(&kernel_faces_[0], &surf, &reversed, &status);
+    QW_VECTOR_s r[3];
+    EXPECT_EQ(QW_SURF_eval(surf, 0.5, 0.25, r), 0);
+    return r[0].coord[0];
+  };
+  ASSERT_NEAR(x_at(), 0.1 + 0.5 * 0.0254, 1e-12);
+
+  int n_records = 0, n_repairable = 0, n_repaired = 0, n_donors = 0;
+  fs_create_lnk_lst(&n_records, &n_repairable);
+  fs_cycle_structs(&n_repaired, &n_donors);
+  fs_free_structs();
+  EXPECT_EQ(n_repaired, 1);
+  int own[FD_KEY_INTS];
+  tag_t mended = NULL_TAG;
+  es6729(&faces_[0], &mended);
+  ASSERT_NE(mended, NULL_TAG);
+  es6718(&mended, own);
+  EXPECT_EQ(SurfaceInts(0), Keyed(own));
+  EXPECT_NEAR(x_at(), 0.1 + 0.5 * 0.0254, 1e-12);
 }
 
 TEST_F(ForeignFaceTest, ABodyWithAForeignSurfaceIsNotSavedRatherThanSavedUnreadable) {

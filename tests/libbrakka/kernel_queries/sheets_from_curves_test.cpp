@@ -1,10 +1,12 @@
 // Kernel sheets from a surface and loops of curves: 2-D B-curve data, host spline entities and
-// host curves in space; C0 pieces, seam repair on a cylinder, and what a failure leaves behind.
+// host curves in space (projected, or fitted on the surface first); C0 pieces, seam repair on a
+// cylinder, and what a failure leaves behind.
 #include <es_curve_records.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_geom_make.h>
 #include <gtest/gtest.h>
 #include <kora/curve_entities.h>
+#include <kora/ev_surfaces.h>
 #include <kora/evaluators.h>
 #include <kora/legacy_commons.h>
 #include <kora/sm.h>
@@ -227,6 +229,59 @@ TEST_F(SheetsFromCurvesTest, HostLinesOnThePlaneMakeAHostBody) {
   body = 7;
   EXPECT_NE(QX_sheet_from_surf_curves(plane_, 1, &count, senses, lines.data(), 0, tolerance_, &body), 0);
   EXPECT_EQ(body, NULL_TAG);
+}
+
+// A patch of the cylinder (radius 10 mm about z) from a quarter to three quarters of a half turn,
+// 5 mm high: two arcs and two lines; the lower arc's radius as given.
+std::vector<tag_t> CylinderPatch(tag_t part, double lower_radius) {
+  const double mm = 0.001 / qxsfac.model_to_kernel;
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double low[3] = {0, 0, 0}, high[3] = {0, 0, 5 * mm};
+  const double a0 = M_PI / 4, a1 = 3 * M_PI / 4, r = 10 * mm;
+  const double p0[3] = {r * std::cos(a1), r * std::sin(a1), 0}, p1[3] = {r * std::cos(a1), r * std::sin(a1), 5 * mm};
+  const double q0[3] = {r * std::cos(a0), r * std::sin(a0), 5 * mm}, q1[3] = {r * std::cos(a0), r * std::sin(a0), 0};
+  return {CURVE_create_arc(part, frame, low, lower_radius * mm, a0, a1), CURVE_create_line(part, p0, p1),
+          CURVE_create_arc(part, frame, high, r, a0, a1), CURVE_create_line(part, q0, q1)};
+}
+
+TEST_F(SheetsFromCurvesTest, CurvesOnTheSurfaceAreFittedWithHalfTheTolerance) {
+  const double mm = 0.001 / qxsfac.model_to_kernel;
+  const int count = 4;
+  const int senses[4] = {1, 1, -1, 1};
+  std::vector<tag_t> curves = CylinderPatch(part_, 10.0);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(QX_sheet_from_surf_curves(cylinder_, 1, &count, senses, curves.data(), 1, 0.02 * mm, &body), 0);
+  EXPECT_NE(body, NULL_TAG);
+  EXPECT_EQ(EVS__ask_n_live(), 0) << "the surface evaluator is freed";
+
+  // 0.015 mm off the surface: within 0.02, but not within the 0.01 the fit is given.
+  curves = CylinderPatch(part_, 10.015);
+  body = 7;
+  EXPECT_EQ(QX_sheet_from_surf_curves(cylinder_, 1, &count, senses, curves.data(), 1, 0.02 * mm, &body),
+            QX_SHEET_ERR_FIT);
+  EXPECT_EQ(body, NULL_TAG);
+  EXPECT_EQ(EVS__ask_n_live(), 0);
+}
+
+TEST_F(SheetsFromCurvesTest, CurvesOnTheSurfaceWithoutEvaluatorsGiveNoData) {
+  const double mm = 0.001 / qxsfac.model_to_kernel;
+  const int count = 4;
+  const int senses[4] = {1, 1, -1, 1};
+  std::vector<tag_t> curves = CylinderPatch(part_, 10.0);
+  tag_t body = 7;
+  // A kernel tag that is no surface has no host evaluator.
+  int point = 0;
+  const QW_VECTOR_s at{{0, 0, 0}};
+  ASSERT_EQ(QW_POINT_create(&at, &point), 0);
+  EXPECT_EQ(QX_sheet_from_surf_curves(point, 1, &count, senses, curves.data(), 1, 0.02 * mm, &body),
+            QX_SHEET_ERR_NO_DATA);
+  EXPECT_EQ(body, NULL_TAG);
+  // A host tag that is no curve has no curve evaluator.
+  curves[1] = part_;
+  EXPECT_EQ(QX_sheet_from_surf_curves(cylinder_, 1, &count, senses, curves.data(), 1, 0.02 * mm, &body),
+            QX_SHEET_ERR_NO_DATA);
+  EXPECT_EQ(EVS__ask_n_live(), 0);
+  QW_ENTITY_delete(1, &point);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Transmit and receive through the frustrum, text and binary: geometry, identifiers and
 // attributes survive; damaged streams fail cleanly and make nothing.
+#include <gemkor/ki_assembly.h>
+#include <gemkor/qw_assembly.h>
+#include <gemkor/qw_query_ki.h>
+
 #include <cmath>
 
 #include "memory_frustrum.h"
@@ -253,6 +257,113 @@ TEST_P(TransmitTest, ADefinitionThatDiffersFromTheSessionsIsRefused) {
   QW_PART_receive_o_s from = receive_options();
   EXPECT_EQ(QW_PART_receive("defs", &from, nullptr, nullptr), QW_ERROR_bad_data);
   EXPECT_EQ(parts_in_session(), 0);
+}
+
+// An assembly placing one block twice and another once, written beside a plain body, comes back
+// as a new assembly whose instances place received bodies by the same transforms.
+TEST_P(TransmitTest, AssembliesTravelWithTheirInstancesAndTransforms) {
+  const int first = block(0.1, 0.05, 0.02);
+  const int second = block(0.03, 0.03, 0.03);
+  const int loose = sphere(0.02);
+  int type = KI_ASSEMBLY_type_c, assembly = 0, ifail = -1;
+  KI_creass(&type, &assembly, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const double shifted[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double turned[16] = {0, -1, 0, 0, 1, 0, 0, 0.25, 0, 0, 1, -0.125, 0, 0, 0, 1};
+  std::vector<std::vector<double>> placed;
+  int instance_type = KI_INSTANCE_type_c, instance = 0;
+  const std::pair<int, const double*> placements[] = {{first, shifted}, {first, turned}, {second, nullptr}};
+  for (auto [body, matrix] : placements) {
+    int transf = 0;
+    if (matrix) {
+      KI_cretfm(matrix, &transf, &ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    KI_creins(&assembly, &body, &transf, &instance_type, &instance, &ifail);
+    ASSERT_EQ(ifail, 0);
+    if (transf) {
+      KI_delent(&transf, &ifail);  // the instance keeps its own copy
+      ASSERT_EQ(ifail, 0);
+      placed.emplace_back(matrix, matrix + 16);
+    } else {
+      placed.emplace_back();
+    }
+  }
+  int count = 0, instance_class = QW_CLASS_instance;
+  KI_idncen(&first, &instance_class, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_EQ(count, 2);
+  int instances_list = 0;
+  KI_idcoen(&first, &instance_class, &instances_list, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_colist(&instances_list, &count, &ifail);
+  EXPECT_EQ(count, 2);
+  KI_delent(&instances_list, &ifail);
+  int owner = 0, assembly_class = QW_CLASS_assembly;
+  KI_idscen(&instance, &assembly_class, &owner, &ifail);
+  EXPECT_EQ(owner, assembly);
+
+  // Part states: new until made anonymous; no other state may be set.
+  char key[256] = "x";
+  int key_room = 256, state = 0;
+  KI_oupart(&assembly, &key_room, key, &state, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(state, KI_PART_state_new_c);
+  EXPECT_STREQ(key, "");
+  int anonymous = KI_PART_state_anonymous_c, stored = KI_PART_state_stored_c;
+  KI_sestpa(&first, &stored, &ifail);
+  EXPECT_EQ(ifail, QW_ERROR_bad_value);
+  KI_sestpa(&first, &anonymous, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_oupart(&first, &key_room, key, &state, &ifail);
+  EXPECT_EQ(state, KI_PART_state_anonymous_c);
+  int bad_type = 5052;
+  int spare = 0;
+  KI_creass(&bad_type, &spare, &ifail);
+  EXPECT_EQ(ifail, QW_ERROR_bad_value);
+  EXPECT_EQ(spare, 0);
+
+  const int parts[2] = {loose, assembly};
+  QW_PART_transmit_o_s to = transmit_options();
+  ASSERT_EQ(QW_PART_transmit(2, parts, "assy", &to), 0);
+  const int bodies_before = parts_in_session();
+  QW_PART_receive_o_s from = receive_options();
+  int n = 0;
+  int* received = nullptr;
+  ASSERT_EQ(QW_PART_receive("assy", &from, &n, &received), 0);
+  ASSERT_EQ(n, 2);
+  std::vector<int> got(received, received + n);
+  QW_MEMORY_free(received);
+  EXPECT_EQ(parts_in_session(), bodies_before + 3) << "each placed body is received once";
+  EXPECT_NEAR(volume(got[0]), volume(loose), 1e-12);
+  int cls = 0;
+  ASSERT_EQ(QW_ENTITY_ask_class(got[1], &cls), 0);
+  ASSERT_EQ(cls, QW_CLASS_assembly);
+  std::vector<int> instances = list(QW_ASSEMBLY_ask_instances, got[1]);
+  ASSERT_EQ(instances.size(), 3u);
+  std::vector<int> placed_bodies;
+  for (size_t i = 0; i < instances.size(); ++i) {
+    int body = 0;
+    ASSERT_EQ(QW_INSTANCE_ask_part(instances[i], &body), 0);
+    placed_bodies.push_back(body);
+    EXPECT_EQ(snapshot(body).identifiers, snapshot(i < 2 ? first : second).identifiers);
+    int transf = 0;
+    int transf_class = QW_CLASS_transf;
+    KI_idscen(&instances[i], &transf_class, &transf, &ifail);
+    ASSERT_EQ(ifail, 0);
+    if (placed[i].empty()) {
+      EXPECT_EQ(transf, 0);
+      continue;
+    }
+    ASSERT_NE(transf, 0);
+    QW_TRANSF_sf_s sf{};
+    ASSERT_EQ(QW_TRANSF_ask(transf, &sf), 0);
+    for (int v = 0; v < 16; ++v) EXPECT_EQ(sf.matrix[v / 4][v % 4], placed[i][v]) << v;
+    KI_delent(&transf, &ifail);
+  }
+  EXPECT_EQ(placed_bodies[0], placed_bodies[1]) << "two instances of one body share the received body";
+  EXPECT_NE(placed_bodies[0], first);
+  EXPECT_NEAR(volume(placed_bodies[2]), volume(second), 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TransmitTest,

@@ -1,6 +1,6 @@
 // Collection entities and the legacy record-manager queries they are changed through: members in
-// the member field, the cycle of a part's collections beside the matrix entities of the same
-// type, tags counted in a record, the type cycle with statuses, and highlighting.
+// the member field, the cycle of a part's collections apart from its matrix entities, tags counted
+// in a record, the type cycle with statuses, and highlighting.
 #include <kora/collections.h>
 #include <kora/highlight.h>
 #include <kora/matrix_entities.h>
@@ -27,7 +27,7 @@ class Collections : public RecordsFixture {
   }
 };
 
-TEST_F(Collections, MembersStandInTheMemberFieldAndTheCycleSkipsMatrices) {
+TEST_F(Collections, MembersStandInTheMemberFieldAndTheCycleSkipsOtherEntities) {
   const tag_t matrix = Matrix();
   const tag_t first = COLENT_create(NULL_TAG);
   const tag_t second = COLENT_create(NULL_TAG);
@@ -45,11 +45,16 @@ TEST_F(Collections, MembersStandInTheMemberFieldAndTheCycleSkipsMatrices) {
   EXPECT_EQ(COLENT_ask_members(first), (std::vector<tag_t>{a, b, a}));
   EXPECT_TRUE(COLENT_ask_members(second).empty());
 
-  // Both collections, in tag order, and no matrix; the type cycle itself sees all three.
+  // Both collections, in tag order, and no matrix: matrices are entities of type 55, collections
+  // of type 4.
   EXPECT_EQ(COLENT_cycle(part_, NULL_TAG), first);
   EXPECT_EQ(COLENT_cycle(part_, first), second);
   EXPECT_EQ(COLENT_cycle(part_, second), NULL_TAG);
-  EXPECT_EQ(RM_cycle_entities_by_type(part_, 4), matrix);
+  RM_ask_entity_type_and_subtype(matrix, &type, &subtype);
+  EXPECT_EQ(type, 55);
+  EXPECT_EQ(subtype, 0);
+  EXPECT_EQ(RM_cycle_entities_by_type(part_, 4), first);
+  EXPECT_EQ(RM_cycle_entities_by_type(part_, 55), matrix);
 
   // A collection of another part is not in this part's cycle.
   const tag_t other = NewPart("collections_other", 1);

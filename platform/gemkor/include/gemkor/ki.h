@@ -65,8 +65,9 @@ void KI_cclist(const int* list, const int* other, int* ifail);
 void KI_srchtg(const int* list, const int* tag, int* position, int* ifail);
 // A new tag list of the entities of class `entity_class` that make up `entity`, in the kernel's
 // order: any topology of a body; the loops, fins (loop by loop), edges and vertices of a face;
-// the fins and edges of a loop; the fins and faces of an edge; the faces of a shell. Other
-// pairs 914, a class that is no topology 920.
+// the fins and edges of a loop; the fins and faces of an edge; the faces of a shell; class 5007
+// the instances of an assembly (in order of creation) or those placing a body (in tag order).
+// Other pairs 914, a class that is no topology 920.
 void KI_idcoen(const int* entity, const int* entity_class, int* list, int* ifail);
 // Deletes an entity of any deletable kind (lists, bodies, transforms, attributes, ...).
 void KI_delent(const int* entity, int* ifail);
@@ -119,6 +120,12 @@ void KI_masspr(const int* topol_list, const int* n_options, const int* options, 
                int* mass_list, int* periphery_list, int* ifail);
 void masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy, int* mass_list,
             int* periphery_list, int* ifail);
+
+// A solid regular prism in the current partition: its base a polygon of `n_sides` (at least 3)
+// corners on the circle of the radius about the axis through the centre, the first corner on the
+// frame's x direction, swept along the axis by the height. 920 for a bad value.
+void crprso(const double* centre, const double* axis, const double* radius, const int* n_sides, const double* height,
+            int* body, int* ifail);
 
 }  // extern "C"
 

@@ -1,6 +1,7 @@
 // Kernel assemblies in the kernel stand-in, as far as parts written by older hosts carry them: an
 // assembly (class 5008) lists instances (class 5007), each placing one body (class 5006). They
-// live at session level, outside partitions, and are not transmitted.
+// live at session level, outside partitions; QW_PART_transmit writes them with their instances
+// and transforms (older-interface routines in ki_assembly.h).
 #pragma once
 
 #include <gemkor/qw_types.h>

@@ -74,8 +74,9 @@ QW_ERROR_code_t QW_SHELL_ask_oriented_faces(int shell, int* n_faces, int** faces
 // at +-500 (the size box).
 QW_ERROR_code_t QW_SURF_make_sheet_body(int surf, const double uvbox[4], int* body);
 // Imprints the curves on the sheet's faces: embedded curves of a face's surface through their
-// parameter-space curves, other curves projected along the surface normal. Faces split where
-// the new edges close. Answers the new edges (in curve order).
+// parameter-space curves, other curves projected along the surface normal onto the faces nearest
+// them (a curve lying on a face stays on it; one that no normal takes to a face imprints nothing).
+// Faces split where the new edges close. Answers the new edges (in curve order).
 QW_ERROR_code_t QW_BODY_imprint_curves_normal(int body, int n_curves, const int* curves, double tolerance, int* n_edges,
                                               int** edges);
 // The ends of the edges that no other end of them meets within the tolerance.

@@ -76,6 +76,10 @@ void KI_crfgcu(const char* key, const int* key_length, const int* n_ints, const 
 // class 914.
 constexpr int KI_OUFGSU_key_and_data = 133;
 void KI_oufgsu(const int* surf, const int* item, char* key, int* key_length, int* int_list, int* real_list, int* ifail);
+// The placement a foreign surface has gained since it was made (moved with its body, or by a
+// transform of its own), as sixteen doubles by rows laid out as QW_TRANSF_sf_s::matrix: the
+// identity when it was never moved. Another class 914.
+void KI_oufgtf(const int* surf, double* matrix, int* ifail);
 // The kernel's data area of a foreign curve or surface (QW_FG_data_size_c doubles), null for
 // anything else.
 const double* KI__ask_foreign_data(int geometry);

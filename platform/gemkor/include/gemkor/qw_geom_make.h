@@ -98,6 +98,9 @@ QW_ERROR_code_t QW_CONE_create(const QW_CONE_sf_s* cone_sf, int* cone);
 QW_ERROR_code_t QW_SPHERE_create(const QW_SPHERE_sf_s* sphere_sf, int* sphere);
 QW_ERROR_code_t QW_TORUS_create(const QW_TORUS_sf_s* torus_sf, int* torus);
 QW_ERROR_code_t QW_BCURVE_create(const QW_BCURVE_sf_s* bcurve_sf, int* bcurve);
+// A new B-curve of the same points whose parameter runs linearly over the interval (low below
+// high) instead of over the curve's own range.
+QW_ERROR_code_t QWP_BCURVE_rescale(int bcurve, const QW_INTERVAL_s* interval, int* rescaled);
 // A B-curve in a surface's parameter space (vertex dimension 2, or 3 when rational).
 QW_ERROR_code_t QW_BCURVE_create_2d(const QW_BCURVE_sf_s* bcurve_sf, int* bcurve);
 // The standard form; the three arrays come from kernel memory.

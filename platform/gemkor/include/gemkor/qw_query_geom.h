@@ -20,6 +20,9 @@ QW_ERROR_code_t QW_CURVE_convert_parm_to_ki(int curve, double parm, double* ki_p
 void KI_crtrcu(const int* basis, const double start[3], const double* start_parm, const double end[3],
                const double* end_parm, int* trcurve, int* ifail);
 constexpr int KI_ERR_TRIM_REFUSED = 1057;
+// The lower-case twin of KI_crtrcu, by the same arguments.
+void crtrcu(const int* basis, const double start[3], const double* start_parm, const double end[3],
+            const double* end_parm, int* trcurve, int* ifail);
 // Basis curve and interval of a trimmed curve.
 QW_ERROR_code_t QW_TRCURVE_ask(int trcurve, int* basis, QW_INTERVAL_s* interval);
 

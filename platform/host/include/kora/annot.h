@@ -39,3 +39,24 @@ void ANNOT_common_reset();
 tag_t ANNOT_create_root();
 // The part's annotation root, NULL_TAG when it has none.
 tag_t ANNOT_ask_root(tag_t part);
+
+// ---- PMI links ----------------------------------------------------------------------------------
+// The annotation module's root of the session: it tracks the PMI objects that link to objects of
+// other parts, with the out-of-date and inactive state of each link. A tracked link whose PMI
+// object dies is forgotten.
+namespace Kora::Annot {
+class ModuleRoot {
+ public:
+  bool IsPmiLink(tag_t pmi) const;
+  bool IsPmiLinkOutOfDate(tag_t pmi) const;
+  bool IsPmiLinkInactive(tag_t pmi) const;
+  // Starts (or updates) tracking of a PMI object's link; a dead or null tag is not tracked.
+  void TrackPmiLink(tag_t pmi, bool out_of_date, bool inactive);
+  void ForgetPmiLink(tag_t pmi);
+};
+}  // namespace Kora::Annot
+// The module root; null while the annotation module is not started.
+Kora::Annot::ModuleRoot* ANNOT_ask_module_root();
+void ANNOT_start_module();
+// Stops the module: its root and every tracked link go.
+void ANNOT_stop_module();

@@ -52,6 +52,9 @@ class Desc {
   int type_ = AnyType;
 };
 
+// Descriptions in order (the arguments a command requires, for example).
+using DescVector = std::vector<Desc>;
+
 // A value of an attribute.
 class Attr {
  public:
@@ -123,6 +126,10 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
 // Removes the attribute that matches; false when there was none.
 bool RemoveUserAttribute(tag_t holder, const Desc& desc);
 int GetUserAttributeCount(tag_t holder);
+// Locks the attribute that matches (or frees it); a locked attribute keeps its value, and a set of
+// it changes nothing. False when none matches.
+bool SetUserAttributeLocked(tag_t holder, const Desc& desc, bool locked);
+bool IsUserAttributeLocked(tag_t holder, const Desc& desc);
 // Every attribute of the holder, in the order they were made.
 std::vector<std::pair<Desc, Attr>> ListUserAttributes(tag_t holder);
 

@@ -31,6 +31,14 @@ class ChecksumStream {
   // A text goes in with its length, so that "ab" + "c" differs from "a" + "bc".
   void Write(const std::string& text);
   void Write(uint32_t value);
+  // The typed writers of geometry checksums. A short string is written as Write(text) writes it and
+  // an integer as its four bytes, so a cached text and an id give the same fold either way. A
+  // double goes in rounded to 12 significant digits, with magnitudes below 1e-12 as 0 (and -0 as 0),
+  // so that values that differ only by rounding in their last bits give the same checksum.
+  void WriteShortString(const std::string& text) { Write(text); }
+  void WriteInt(int32_t value) { Write(static_cast<uint32_t>(value)); }
+  void WriteBool(bool value);
+  void WriteDouble(double value);
   Checksum GetChecksum() const { return Checksum(state_); }
 
  private:
@@ -41,6 +49,7 @@ class ChecksumStream {
 
 }  // namespace Kora::OM
 
-// The identifier of the object's sub-file in its part file: objects are filed in the order they
-// were made, so it orders objects as their tags do. 0 for the null tag.
+// The identifier of the object's sub-file in its part file: handed out as objects are made (so
+// objects made later have larger ids), kept when the part is saved and opened again, new when an
+// object moves to another part. 0 for the null tag and a dead one.
 uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag);

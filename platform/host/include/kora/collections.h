@@ -9,7 +9,6 @@
 #include <vector>
 
 constexpr int COLLECTION_ENTITY_TYPE = 4;
-// Subtype 0 of the type is the matrix entity (kora/matrix_entities.h).
 constexpr int COLLECTION_ENTITY_SUBTYPE = 1;
 // The member field: record type 970, items of one tag with back references under the companion.
 constexpr int COLLECTION_MEMBER_FIELD = 970;

@@ -64,6 +64,8 @@ tag_t CURVE_create_conic(tag_t part, int subtype, const double matrix[9], const 
                          double t0, double t1);
 tag_t CURVE_create_spline(tag_t part, const CURVE_bcurve_s& data);
 tag_t CURVE_create_bcurve(tag_t part, const CURVE_bcurve_s& data);
+// Gives a spline or B-curve a new record (checked as at creation; undoable).
+void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data);
 // The curve entity of the tag (CURVE_ERR_NOT_CURVE when it is none).
 const Kora::CurveEntity& CURVE_ask_entity(tag_t curve);
 bool CURVE_is_curve(tag_t object);

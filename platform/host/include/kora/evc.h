@@ -16,6 +16,7 @@ void EVC_print(tag_t object, SYSS_stream_s* stream, int detail, int indent);
 // and, for splines, B-curves and every curve taken in B-curve form, the B-curve record.
 
 // Evaluator curve types.
+constexpr int EVC_CURVE_POINT = 1;      // a point entity (kora/reference_entities.h): no parameter range
 constexpr int EVC_CURVE_LINE = 2;       // parameter 0 at the start, 1 at the end
 constexpr int EVC_CURVE_ARC = 3;        // parameter: the angle
 constexpr int EVC_CURVE_ELLIPSE = 4;    // parameter of the ellipse's own form
@@ -39,7 +40,8 @@ struct QF_CURVE_struct_s {
 };
 
 // Makes the evaluator of a curve entity: its own form for lines, arcs and conics, the B-curve
-// form for splines and B-curves. Not a curve entity: CURVE_ERR_NOT_CURVE. Free with EVC_free.
+// form for splines and B-curves, a point's own form for a point entity. Not a curve entity:
+// CURVE_ERR_NOT_CURVE. Free with EVC_free.
 QF_CURVE_struct_s* EVC_initialize(tag_t curve);
 // The evaluator of any curve entity in B-curve form over the curve's own limits (an arc or an
 // ellipse as rational quadratic segments of at most a quarter turn, a parabola or hyperbola as
@@ -70,6 +72,14 @@ void kc09fx(QF_CURVE_struct_s* evaluator);
 // record's knot spacings repeat one period on, else 0.
 void em0928(const int* n_poles, const int* order, const double* knots, int* n_wrapped);
 
+// How the ends of a B-curve record meet, the distance tolerance in model units: 1 apart (also for
+// an evaluator without a record), 2 at one point with a corner, 3 at one point with the end
+// tangents in line (the joint pole lies between its two neighbours).
+constexpr int EVC_BCURVE_JOINT_APART = 1;
+constexpr int EVC_BCURVE_JOINT_CORNER = 2;
+constexpr int EVC_BCURVE_JOINT_SMOOTH = 3;
+int EVC_ask_bcurve_joint(const QF_CURVE_struct_s* evaluator, double tolerance);
+
 // The parameter range of a curve entity: its evaluator's limits.
 void em20b(const tag_t* curve, double range[2]);
 
@@ -86,3 +96,57 @@ void e0608(const tag_t* conic, const double* t, double point[3], double tangent[
 // shoulder over the distance from the midpoint to the end tangents' intersection (0.5 parabola,
 // above 0.5 hyperbola, below 0.5 ellipse).
 void e0612(const tag_t* conic, double* rho);
+
+// ---- Evaluator data records -------------------------------------------------------------------
+// The data of an evaluator by its curve type, as the evaluator library writes them: a leading flag
+// field followed by doubles, model space. The flag is 1 for an arc or ellipse that closes on itself
+// (a whole turn), else 0. Value k below is values[k - 1].
+//   line (6):      1-3 start, 4-6 end.
+//   arc (12):      1 start angle, 2 end angle, 3-5 centre, 6-8 x axis, 9-11 y axis, 12 radius.
+//   ellipse (13):  1-2 parameter limits, 3 first (x) radius, 4 second (y) radius, 5-7 centre,
+//                  8-10 x axis, 11-13 y axis.
+//   parabola (12): 1-2 parameter limits, 3 focal length, 4-6 vertex, 7-9 x axis, 10-12 y axis.
+//   hyperbola (13): 1-2 parameter limits, 3 first radius, 4 second radius, 5-7 centre, 8-10 x axis,
+//                  11-13 y axis.
+// An evaluator of another type raises CURVE_ERR_NOT_CURVE.
+struct EVC_line_data_s {
+  int flag = 0;
+  double values[6] = {};
+};
+struct EVC_arc_data_s {
+  int flag = 0;
+  double values[12] = {};
+};
+struct EVC_ellipse_data_s {
+  int flag = 0;
+  double values[13] = {};
+};
+struct EVC_parabola_data_s {
+  int flag = 0;
+  double values[12] = {};
+};
+struct EVC_hyperbola_data_s {
+  int flag = 0;
+  double values[13] = {};
+};
+// A B-curve evaluator's record (types 7 and 8, or any evaluator in B-curve form): its periodic and
+// polynomial flags (a curve that is not polynomial is rational), its order, the pole count, the
+// poles (x*w, y*w, z*w, w each) and the pole count + order knots.
+struct EVC_bcurve_data_s {
+  int is_periodic = 0;
+  int is_polynomial = 1;
+  int order = 0;
+  int num_poles = 0;
+  std::vector<double> poles;
+  int num_knots = 0;
+  std::vector<double> knots;
+};
+void EVC_ask_line_data(const QF_CURVE_struct_s* evaluator, EVC_line_data_s* data);
+void EVC_ask_arc_data(const QF_CURVE_struct_s* evaluator, EVC_arc_data_s* data);
+void EVC_ask_ellipse_data(const QF_CURVE_struct_s* evaluator, EVC_ellipse_data_s* data);
+void EVC_ask_parabola_data(const QF_CURVE_struct_s* evaluator, EVC_parabola_data_s* data);
+void EVC_ask_hyperbola_data(const QF_CURVE_struct_s* evaluator, EVC_hyperbola_data_s* data);
+// The B-curve record of an evaluator. An evaluator holds one when it has at least two poles, an
+// order of at least two, pole count + order knots and four values per pole; any other evaluator
+// (a line or conic in its own form, or null) raises CURVE_ERR_NOT_CURVE.
+void EVC_ask_bcurve_data(const QF_CURVE_struct_s* evaluator, EVC_bcurve_data_s* data);

@@ -34,6 +34,8 @@ class EXP_generic : public OM::TaggedObject {
   UString GetLHS() const;
   // The formula (the right-hand side).
   UString GetRHS() const;
+  // EXP_UP_TO_DATE_* bits of kora/exp_interpart.h.
+  unsigned GetUpToDateState() const;
 
   char* m_name = nullptr;
   char* m_formula = nullptr;

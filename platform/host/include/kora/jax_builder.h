@@ -60,6 +60,10 @@ class JAX_BASE_BUILDER : public OM::TaggedObject, public IGenericObserver, publi
   // The one-byte flag set while the runtime initialises the builder's sub-objects.
   void SetInitialising(bool initialising);
   bool IsInitialising() const { return m_initialising; }
+  // A builder made without a part (init_object(nullptr)) carries this one-byte mark, set and
+  // undone like any attribute, so that it never takes the work part for its own.
+  void MarkNoOwningPart();
+  bool HasNoOwningPart() const { return m_noOwningPart; }
   // True when, of the objects referring to `object`, only this builder (the user interface's
   // builder) does.
   bool IsObjectReferencedByUIOnly(const OM::Object* item, const OM::Object* object) const;
@@ -67,7 +71,8 @@ class JAX_BASE_BUILDER : public OM::TaggedObject, public IGenericObserver, publi
   tag_t m_owningPart = NULL_TAG;
   bool m_initialising = false;
   bool m_defaultsApplied = false;
-  static OM::AttributeId m_owningPartAttId, m_initialisingAttId, m_defaultsAppliedAttId;
+  bool m_noOwningPart = false;
+  static OM::AttributeId m_owningPartAttId, m_initialisingAttId, m_defaultsAppliedAttId, m_noOwningPartAttId;
 };
 
 class JAX_BUILDER : public JAX_BASE_BUILDER {

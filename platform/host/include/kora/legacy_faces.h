@@ -36,6 +36,10 @@ void es7100(const tag_t* surface, const int* type, const double box[4], const in
             const int* d2, const int* d3, const int* d4, tag_t* face);
 // The surface of a face (also answered by es7111).
 tag_t LFACE_ask_surface(tag_t face);
+// The face's sense (+1 or -1: whether its normal runs with its surface's), read and rewritten (the
+// integer the surface routines keep in record 66 of other entities).
+void es7113(const tag_t* face, int* sense);
+void es7123(const tag_t* face, const int* sense);
 // Puts the face on another surface.
 void es7121(const tag_t* face, const tag_t* surface);
 // How many faces use the surface.

@@ -1,11 +1,11 @@
-// The host's matrix entities (entity type 4): an orientation frame of three unit axes that arcs,
+// The host's matrix entities (entity type 55, subtype 0): an orientation frame of three unit axes that arcs,
 // conics and other entities of a part refer to.
 #pragma once
 
 #include <kora/rm.h>
 #include <kora/tag.h>
 
-constexpr int MATRIX_ENTITY_TYPE = 4;
+constexpr int MATRIX_ENTITY_TYPE = 55;
 constexpr int MATRIX_FORM_ORTHONORMAL = 3;     // three unit axes at right angles
 constexpr int MATRIX_ERR_BAD_DATA = 658101;    // axes that are not unit vectors at right angles, or another form
 constexpr int MATRIX_ERR_NOT_MATRIX = 658102;  // the tag is no matrix entity

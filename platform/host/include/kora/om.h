@@ -288,6 +288,10 @@ class MethodicObject : public Object {
   // kernel tags mapped to the copies (a class calls its base class's hook first).
   virtual void prepare_for_transfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer);
   virtual void fixup_after_transfer();
+  // The objects whose user attributes stand for this object's in attribute dialogs, in the order
+  // they are offered (appended to `sources`), and the index of the one to show first. The base
+  // offers the object itself.
+  virtual int GetAttributeSourceObjects(std::vector<Object*>* sources);
 };
 
 // An object that is filed with its part (unless its class is transient).

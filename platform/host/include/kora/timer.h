@@ -15,6 +15,10 @@ struct date_s {
   int32_t second = 0;
 };
 
+// The host's "no date": every field 0 (no month 0 exists, so no calendar date equals it).
+extern const date_s null_date;
+bool DATE_is_null_date(const date_s& date);
+
 // Seconds of CPU time used by the process, and seconds of a monotonic real-time clock.
 double CLOCK_ask_cpu_seconds();
 double CLOCK_ask_real_seconds();

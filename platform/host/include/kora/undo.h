@@ -45,6 +45,10 @@ int UNDO_QK_delete_mark(int mark, const char* name = nullptr);
 int UNDO_QK_delete_to_mark(int mark, const char* name = nullptr);
 // Deletes every mark and discards the whole history.
 void UNDO_QK_delete_all_marks();
+// After an operation that cannot be undone: every mark goes (as UNDO_QK_delete_all_marks); the
+// name of the operation is kept (UNDO_QK_ask_last_reset_name, "" before any reset).
+void UNDO_QK_reset_mark_list(const char* name);
+const char* UNDO_QK_ask_last_reset_name();
 bool UNDO_QK_ask_mark_exist(int mark, const char* name = nullptr);
 // The latest mark, 0 when none.
 int UNDO_QK_ask_last_mark();

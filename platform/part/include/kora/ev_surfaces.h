@@ -40,6 +40,11 @@ struct SURF {
 // The evaluator of the kernel face's surface over the face's parameter box; null for a tag that is
 // no kernel face with a surface. The caller frees it with evsrff.
 SURF* ev70u0p(const int* kernel_face);
+// The evaluator of a kernel surface (in or outside a face) over the surface's own parameter ranges;
+// null for a tag that is no kernel surface. Freed with evsrff.
+SURF* ev43ps(const int* kernel_surface);
+// The surface point nearest to a model point, with its parameters; false when the kernel finds none.
+bool EVS_find_closest(const SURF* surface, const double point[3], double uv[2], double closest[3]);
 // The evaluator's parameter box.
 void evsrfp(const SURF* surface, double box[4]);
 // Frees an evaluator of ev70u0p (null does nothing).

@@ -1,0 +1,25 @@
+// Inside the attribute properties builders: the customer default read once per process, and the
+// groups of selected objects that the base builder and the effectivity builder share.
+#pragma once
+
+#include <kora/om.h>
+
+#include <vector>
+
+namespace Kora::Vuvorov {
+class AttributePropertiesObject;
+}
+
+namespace Kora::Vuvorov::internal {
+// Forgets the value of QK_AllowAttributesWithoutTemplates read so far, so that the next
+// validation reads it again (a process whose customer defaults were reloaded).
+void ForgetTemplateRequirement();
+
+// Deletes every group of the array and empties it; deletes the group at the index.
+void DeleteGroups(OM::PointerVla* groups);
+void RemoveGroup(OM::PointerVla* groups, int index);
+// Merges new groups into the array: each existing group takes the first object of the first
+// compatible new group; none compatible anywhere: group 0 takes the first new object; groups
+// that took nothing go (the default index, when given, follows them); the new groups go.
+void MergeGroups(OM::PointerVla* groups, const std::vector<AttributePropertiesObject*>& fresh, int* default_index);
+}  // namespace Kora::Vuvorov::internal

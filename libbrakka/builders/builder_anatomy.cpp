@@ -1,0 +1,59 @@
+// The shared builder anatomy: registrations, undo-logged writes of values and texts, part-less
+// initialisation and journal class names.
+#include "builders/builder_anatomy.h"
+
+#include <kora/sm.h>
+
+namespace Kora::Vuvorov::anatomy {
+
+const char* const kBuilderBase = "Kora::JAX_BUILDER";
+const char* const kBaseBuilderBase = "Kora::JAX_BASE_BUILDER";
+
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
+                                   int attribute_count, const OM::AttributeDescriptor* attributes,
+                                   OM::CreateCallback create, OM::SizeFunction size) {
+  OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = class_id;
+  r.class_number = 1000;
+  // Builders live for one dialog or one script: they are never filed with the part.
+  r.flags = OM_CLASS_FLAG_TRANSIENT;
+  r.attribute_count = attribute_count;
+  r.attributes = attributes;
+  r.superclass = superclass;
+  r.schema_module = name;
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
+void LogForUndo(OM::Object* object) {
+  if (object->NeedsUndoLog()) OM::OM__log(object);
+}
+
+void SetText(OM::Object* object, char** member, const UString& text) {
+  char* kept = *member;
+  LogForUndo(object);
+  *member = OM_create_utf8_string(text.utf8_str());
+  OM__delete_utf8_string(kept);
+}
+
+void SetString(OM::Object* object, char** member, const char* text) {
+  char* kept = *member;
+  LogForUndo(object);
+  *member = OM_create_string(text != nullptr ? text : "");
+  OM__delete_string(kept);
+}
+
+UString TextOf(const char* stored) { return UString(stored != nullptr ? stored : ""); }
+
+void InitOnPart(JAX_BASE_BUILDER* builder, PART_part* part) {
+  builder->init_object(part);
+  if (part == nullptr) builder->MarkNoOwningPart();
+}
+
+char* JournalName(const char* automation_class) { return SM_string_copy(automation_class); }
+
+int ValidateNothing() { return 0; }
+
+}  // namespace Kora::Vuvorov::anatomy

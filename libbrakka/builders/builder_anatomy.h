@@ -1,0 +1,47 @@
+// What every builder of the attribute, effectivity and properties family shares: the class
+// registration on a builder base, the undo-logged property writes, text properties, part-less
+// initialisation, the journal class name copy and the validation that checks nothing.
+#pragma once
+
+#include <kora/jax_builder.h>
+#include <kora/om.h>
+#include <kora/ustring.h>
+
+namespace Kora::Vuvorov::anatomy {
+
+extern const char* const kBuilderBase;      // "Kora::JAX_BUILDER": builders that commit
+extern const char* const kBaseBuilderBase;  // "Kora::JAX_BASE_BUILDER": sub-builders
+
+// The registration of a builder class on `superclass` (a builder base or another builder).
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
+                                   int attribute_count, const OM::AttributeDescriptor* attributes,
+                                   OM::CreateCallback create, OM::SizeFunction size);
+
+// Logs the object for undo unless it is logged in the current step already.
+void LogForUndo(OM::Object* object);
+
+// A value property: logged, then written.
+template <class T>
+void Write(OM::Object* object, T* member, T value) {
+  LogForUndo(object);
+  *member = value;
+}
+
+// A UTF-8 text property (kind 16): the old string is kept, the object logged, a new string made
+// from the text stored, and the kept one deleted, so that no two attributes share a string.
+void SetText(OM::Object* object, char** member, const UString& text);
+// An 8-bit object-manager string property (kind 13), written the same way.
+void SetString(OM::Object* object, char** member, const char* text);
+// The stored text as a string (empty when none).
+UString TextOf(const char* stored);
+
+// Initialises the builder on the part; without a part the builder is marked part-less.
+void InitOnPart(JAX_BASE_BUILDER* builder, PART_part* part);
+
+// The SM copy of an automation class name that ask_journal_class_name answers.
+char* JournalName(const char* automation_class);
+
+// The one body that serves every builder whose validation checks nothing.
+int ValidateNothing();
+
+}  // namespace Kora::Vuvorov::anatomy

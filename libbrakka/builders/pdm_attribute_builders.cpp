@@ -1,0 +1,261 @@
+// The effectivity attribute properties builder and the part creation object attribute
+// properties builder: classes, factories, title resolution through aliases, validation, writing
+// and deleting the effectivity attribute.
+#include <kora/attr.h>
+#include <kora/attr_templates.h>
+#include <kora/error.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/update_log.h>
+#include <vuvorov_pdm_attribute_properties.h>
+
+#include "builders/attribute_properties_internal.h"
+#include "builders/builder_anatomy.h"
+
+namespace Kora::PDM {
+
+namespace anatomy = Vuvorov::anatomy;
+using Vuvorov::AttributePropertiesObject;
+using Vuvorov::AttributePropertiesObjectFactory;
+
+OM::ClassIdentifier EffectivityAttributePropertiesBuilderClassId = 0;
+OM::ClassIdentifier PartCreationObjectAttributePropertiesBuilderClassId = 0;
+
+using E = EffectivityAttributePropertiesBuilder;
+OM::AttributeId E::m_selectedObjectsAttId, E::m_attributeObjectsAttId, E::m_categoryAttId, E::m_titleAttId,
+    E::m_stringValueAttId, E::m_displayValueAttId, E::m_attributePropertiesObjectsAttId, E::m_currentObjectsIndexAttId,
+    E::m_behaviorCustomizationKeyAttId, E::m_effectivityTableBuilderAttId;
+
+namespace {
+
+const char* const kListClass = "Kora::SELECT_OBJECT_list";
+const char* const kGroupClass = "Kora::Vuvorov::AttributePropertiesObject";
+const char* const kTableClass = "Kora::PDM::EffectivityTableBuilder";
+
+#define EFF_ATT(n, name, kind, count, flags, element)                                                        \
+  {&EffectivityAttributePropertiesBuilderClassId, &E::name##AttId, #name, nullptr, element, n, kind, count, flags, 0, \
+   OM::AccessMember<&E::name>}
+
+const OM::AttributeDescriptor kAttributes[] = {
+    EFF_ATT(1, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kListClass),
+    EFF_ATT(2, m_attributeObjects, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    EFF_ATT(3, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(4, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(5, m_stringValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(6, m_displayValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(7, m_attributePropertiesObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kGroupClass),
+    EFF_ATT(8, m_currentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(9, m_behaviorCustomizationKey, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(10, m_effectivityTableBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, &kTableClass),
+};
+#undef EFF_ATT
+
+OM::ClassRegistrant g_effectivity(anatomy::Registration(
+    "Kora::PDM::EffectivityAttributePropertiesBuilder", &EffectivityAttributePropertiesBuilderClassId,
+    anatomy::kBuilderBase, 10, kAttributes, OM::Object::CustomConstructObjectFunction<E>,
+    OM::Object::SizeOfObjectFunction<E>));
+OM::ClassRegistrant g_part_creation(anatomy::Registration(
+    "Kora::PDM::PartCreationObjectAttributePropertiesBuilder", &PartCreationObjectAttributePropertiesBuilderClassId,
+    "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, nullptr,
+    OM::Object::CustomConstructObjectFunction<PartCreationObjectAttributePropertiesBuilder>,
+    OM::Object::SizeOfObjectFunction<PartCreationObjectAttributePropertiesBuilder>));
+
+}  // namespace
+
+// ---- Effectivity attribute properties builder ------------------------------------------------------
+
+void E::InitCreate(PART_part* part, int count, const tag_t* tags) {
+  anatomy::InitOnPart(this, part);
+  if (part != nullptr) {
+    OM::SetReferencedObject(this, m_selectedObjectsAttId, SELECT_OBJECT_listFactory::Create(part, false));
+  }
+  InitializeObjects(count, tags);
+  // The table builder is the data-management library's; the builder only hands it out.
+  EffectivityTableBuilder* table =
+      EffectivityTableBuilderFactory::Create(Part::Context::GetActiveRootPartTag(), NULL_TAG, UString(), UString());
+  if (table != nullptr) OM::SetReferencedObject(this, m_effectivityTableBuilderAttId, table);
+}
+
+char* E::ask_journal_class_name() { return anatomy::JournalName("QVOpen.PDM.EffectivityAttributePropertiesBuilder"); }
+
+void E::DeleteGroups() { Vuvorov::internal::DeleteGroups(&m_attributePropertiesObjects); }
+
+void E::cascade_destroy() {
+  DeleteGroups();
+  JAX_BUILDER::cascade_destroy();
+}
+
+void E::InitializeObjects(int count, const tag_t* tags) {
+  DeleteGroups();
+  for (int i = 0; i < count; ++i) {
+    auto* object = dynamic_cast<OM::MethodicObject*>(tags[i] == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tags[i]));
+    if (object == nullptr) continue;
+    std::vector<OM::Object*> sources;
+    object->GetAttributeSourceObjects(&sources);
+    std::vector<AttributePropertiesObject*> groups;
+    for (OM::Object* source : sources) {
+      groups.push_back(AttributePropertiesObjectFactory::Create(source != nullptr ? source->askTag() : NULL_TAG));
+    }
+    Vuvorov::internal::MergeGroups(&m_attributePropertiesObjects, groups, nullptr);
+  }
+  if (GetNumAttributePropertiesObjects() == 0) return;
+  const std::vector<tag_t> first = GetAttributePropertiesObjectElem(0)->GetObjects();
+  SetAttributeObjects(std::set<tag_t>(first.begin(), first.end()));
+}
+
+void E::SetAttributeObjects(const std::set<tag_t>& objects) {
+  // An empty set empties the attribute objects: a later write must not reach objects the caller
+  // no longer names.
+  const std::vector<tag_t> ordered(objects.begin(), objects.end());
+  m_attributeObjects.SetLength(static_cast<int>(ordered.size()));
+  for (size_t i = 0; i < ordered.size(); ++i) m_attributeObjects.SetValue(static_cast<int>(i), ordered[i]);
+}
+
+std::set<tag_t> E::GetCurrentObjects() const {
+  std::set<tag_t> out;
+  for (int i = 0; i < m_attributeObjects.Length(); ++i) out.insert(m_attributeObjects.Get(i));
+  return out;
+}
+
+Vuvorov::AttributePropertiesObject* E::GetAttributePropertiesObjectElem(int index) const {
+  return dynamic_cast<AttributePropertiesObject*>(m_attributePropertiesObjects.Get(index));
+}
+
+UString E::GetTitle() const { return anatomy::TextOf(m_title); }
+void E::SetTitle(const UString& title) { anatomy::SetText(this, &m_title, title); }
+UString E::GetCategory() const { return anatomy::TextOf(m_category); }
+void E::SetCategory(const UString& category) { anatomy::SetText(this, &m_category, category); }
+UString E::GetStringValue() const { return anatomy::TextOf(m_stringValue); }
+void E::SetStringValue(const UString& value) { anatomy::SetText(this, &m_stringValue, value); }
+UString E::GetDisplayValue() const { return anatomy::TextOf(m_displayValue); }
+void E::SetDisplayValue(const UString& value) { anatomy::SetText(this, &m_displayValue, value); }
+void E::SetBehaviorCustomizationKey(int key) { anatomy::Write(this, &m_behaviorCustomizationKey, key); }
+void E::SetCurrentObjectsIndexInternal(int index) { anatomy::Write(this, &m_currentObjectsIndex, index); }
+EffectivityTableBuilder* E::GetEffectivityTableBuilder() const {
+  return dynamic_cast<EffectivityTableBuilder*>(m_effectivityTableBuilder);
+}
+
+UString E::ResolveTitle(tag_t object) const {
+  std::vector<UString> titles, pdm_titles;
+  Attr::GetTitlesFromAlias(object, GetTitle(), &titles, &pdm_titles);
+  if (!pdm_titles.empty()) return pdm_titles.front();
+  if (!titles.empty()) return titles.front();
+  return GetTitle();
+}
+
+bool E::GetAttribute(tag_t object, Attr::Attr* value, Attr::Desc* desc) const {
+  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
+  *desc = Attr::Desc(GetTitle(), Attr::String);
+  value->SetType(Attr::String);
+  if (Attr::GetUserAttribute(object, *desc, value)) return true;
+  const UString resolved = ResolveTitle(object);
+  desc->SetTitle(resolved);
+  if (Attr::GetUserAttribute(object, *desc, value)) return true;
+  return Attr::FindTemplateOfHolder(object, resolved, Attr::String, nullptr);
+}
+
+void E::SetValues(Attr::Attr* value, Attr::Desc* desc) const {
+  if (value->GetType() == Attr::String) value->SetString(GetStringValue());
+  desc->SetCategory(GetCategory());
+}
+
+int E::validate_nothrow() {
+  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
+  const UString title = GetTitle();
+  if (title.empty()) return GetStringValue().empty() ? 0 : VUVOROV_ERR_NO_TITLE;
+  if (title.str()[0] == '$') return VUVOROV_ERR_DOLLAR_TITLE;
+  for (tag_t object : GetCurrentObjects()) {
+    Attr::Attr value(Attr::String);
+    Attr::Desc desc(ResolveTitle(object), Attr::String);
+    SetValues(&value, &desc);
+    const int code = Attr::CheckUserAttribute(object, desc, value);
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
+bool E::Write() {
+  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
+  if (GetTitle().empty()) return false;
+  bool changed = false;
+  for (tag_t object : GetCurrentObjects()) {
+    Attr::Attr value;
+    Attr::Desc desc;
+    GetAttribute(object, &value, &desc);
+    SetValues(&value, &desc);
+    value.SetCache(false);
+    const Attr::AttributeChangeResult result = Attr::SetUserAttribute(object, desc, value);
+    if (result.created || result.unit_changed || result.value_changed) {
+      changed = true;
+      continue;
+    }
+    Attr::Attr read;
+    if (!Attr::GetUserAttribute(object, Attr::Desc(desc.GetTitle(), desc.GetType()), &read)) {
+      ERROR_raise(__FILE__, __LINE__, VUVOROV_ERR_LOCKED, "Attempt to set a frozen or locked attribute");
+    }
+  }
+  return changed;
+}
+
+int E::CreateAttribute(bool* changed) {
+  try {
+    const int code = validate_nothrow();
+    if (code != 0) return code;
+    *changed = Write();
+    return 0;
+  } catch (const std::exception& e) {
+    Error::Severe converted = Error::Severe::Convert(e);
+    converted.AddSourcePlace(__FILE__, __LINE__);
+    return converted.askCode();
+  }
+}
+
+unsigned E::commit() {
+  validate();
+  Write();
+  UPDATE_do_update();
+  return NULL_TAG;
+}
+
+int E::Delete(tag_t object) {
+  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
+  Attr::Attr value;
+  Attr::Desc desc;
+  if (!GetAttribute(object, &value, &desc)) return VUVOROV_ERR_LOCKED;
+  Attr::TemplateDescription governing;
+  const bool templated = Attr::FindTemplateOfHolder(object, desc.GetTitle(), Attr::AnyType, &governing);
+  const bool locked = Attr::IsUserAttributeLocked(object, desc);
+  const bool stale_pdm = templated && governing.pdm_based && value.IsOutOfDate();
+  if (!stale_pdm) {
+    if (templated && governing.system_owned) return VUVOROV_ERR_SYSTEM_OWNED;
+    if (locked) return VUVOROV_ERR_DELETE_LOCKED;
+    if (templated && governing.no_delete) return VUVOROV_ERR_MAY_NOT_DELETE;
+  }
+  if (locked) Attr::SetUserAttributeLocked(object, desc, false);
+  return Attr::RemoveUserAttribute(object, desc) ? 0 : VUVOROV_ERR_LOCKED;
+}
+
+EffectivityAttributePropertiesBuilder* EffectivityAttributePropertiesBuilderFactory::Create(PART_part* part, int count,
+                                                                                            const tag_t* tags) {
+  return JAX_create_builder<E>(EffectivityAttributePropertiesBuilderClassId, part, count, tags);
+}
+
+// ---- Part creation object builder ----------------------------------------------------------------
+
+void PartCreationObjectAttributePropertiesBuilder::InitCreate(tag_t part_creation_object) {
+  anatomy::InitOnPart(this, nullptr);
+  InitializeObjects(1, &part_creation_object);
+  OM::SetReferencedObject(this, m_dateValueAttId, Vuvorov::DateBuilderFactory::Create(nullptr));
+}
+
+char* PartCreationObjectAttributePropertiesBuilder::ask_journal_class_name() {
+  return anatomy::JournalName("QVOpen.PDM.PartCreationObjectAttributePropertiesBuilder");
+}
+
+PartCreationObjectAttributePropertiesBuilder* PartCreationObjectAttributePropertiesBuilderFactory::Create(
+    tag_t part_creation_object) {
+  return JAX_create_builder<PartCreationObjectAttributePropertiesBuilder>(
+      PartCreationObjectAttributePropertiesBuilderClassId, part_creation_object);
+}
+
+}  // namespace Kora::PDM

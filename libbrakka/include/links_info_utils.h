@@ -1,0 +1,67 @@
+// Link information utilities: product interfaces of objects, the subentities of an object by its
+// kind, and the inter-part expressions of a part and of the session.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/sm.h>
+#include <kora/tag.h>
+
+#include <set>
+#include <vector>
+
+#include "brakka_export.h"
+
+namespace Kora::Assy::Linkra {
+
+using TagVector = std::vector<tag_t, Kora::Memory::SMAlloc<tag_t>>;
+using TagSet = std::set<tag_t, std::less<tag_t>, Kora::Memory::SMAlloc<tag_t>>;
+
+class BRAKKA_EXPORT InfoUtils {
+ public:
+  InfoUtils() = delete;
+
+  // Whether the feature record (null: no feature) takes data from another part: not when the feature
+  // model excludes it from link browsing, yes when its inter-part flag is set, else by its parameters.
+  static bool IsIP(const Kora::OM::Object* feature);
+  // Emptied, then filled with every inter-part feature of the fully loaded parts, part by part in
+  // tag order and each part's features in creation order.
+  static void GetLinksInSession(TagVector& features);
+
+  // Whether the object is a member of the product interface set of its own part.
+  static bool IsProductInterfaceTag(tag_t object);
+  // "Yes", "No" or "Partial" (static texts): whether the object, or its faces, are published.
+  static const char* HasProductInterfaces(tag_t object);
+  // Appends the subentities of the object (an interface object stands for what it publishes) to the
+  // SM array and count: the six components of a coordinate system's feature, faces then (unless faces
+  // only) edges of a body, edges of a face. Published subentities are left out unless asked for. A failure to grow
+  // the array keeps the array and count as they were and passes the out-of-memory error on.
+  static void GetSubentities(tag_t object, bool solid_query, int* count, tag_t** array, bool include_product_interfaces,
+                             bool faces_only);
+  // Inserts every inter-part expression of the part (either side inter-part).
+  static void AskLinkedExps(tag_t part, TagSet& expressions);
+  // Emptied, then filled with the visible inter-part expressions of the fully loaded parts that
+  // resolve to another part, each once.
+  static void GetIpExpsInSession(TagVector& expressions);
+  // The unversioned persistent handle of the object, a new SM text the caller frees; null for tag 0
+  // and for an object the host gives no handle (that failure is reported, not passed on).
+  static char* GetObjectHandle(tag_t object);
+  // The loaded object of the handle; in managed mode, with a part spec, also through the handle that
+  // data management put in its place. 0 for a null handle or nothing loaded.
+  static tag_t AskTagOfHandle(const char* part_spec, const char* handle);
+
+ private:
+  friend class InfoUtilsTestAccess;
+  static tag_t get_qv_object_tag(tag_t object);
+  static bool is_ip_by_parms(tag_t feature);
+  static bool is_not_subentity(tag_t candidate, tag_t object);
+  static void add_subentities_to_list(int n, const tag_t* tags, bool include_product_interfaces, int* count,
+                                      tag_t** array);
+  static void get_faces_from_solid_body(tag_t body, bool solid_query, bool include_product_interfaces, int* count,
+                                        tag_t** array);
+  static void get_edges_from_solid_body(tag_t body, bool solid_query, bool include_product_interfaces, int* count,
+                                        tag_t** array);
+  static void get_edges_from_face(tag_t face, bool include_product_interfaces, int* count, tag_t** array);
+  static void get_components_from_csys(tag_t csys, bool include_product_interfaces, int* count, tag_t** array);
+};
+
+}  // namespace Kora::Assy::Linkra

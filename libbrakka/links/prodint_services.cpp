@@ -1,0 +1,113 @@
+// The product-interface services of the link information: the defaults of a session without
+// product interfaces and the registration through which the product interfaces replace them.
+#include <kora/part.h>
+#include <kora/part_load.h>
+#include <kora/sm.h>
+
+#include "links_prodint.h"
+
+namespace Kora::Assy::Linkra {
+
+namespace {
+
+const ProductInterfaceServices* g_registered = nullptr;
+
+void NoArray(int* count, char*** titles, char*** values) {
+  if (count != nullptr) *count = 0;
+  if (titles != nullptr) *titles = nullptr;
+  if (values != nullptr) *values = nullptr;
+}
+
+}  // namespace
+
+ProductInterfaceServices::~ProductInterfaceServices() = default;
+
+bool ProductInterfaceServices::PartHasInterfaceSet(tag_t) const { return false; }
+bool ProductInterfaceServices::InterfaceSetContains(tag_t, tag_t) const { return false; }
+bool ProductInterfaceServices::IsInterfaceObject(tag_t) const { return false; }
+bool ProductInterfaceServices::IsExpressionInterfaceObject(tag_t) const { return false; }
+tag_t ProductInterfaceServices::GetProductInterfaceOfTag(tag_t, bool) const { return NULL_TAG; }
+
+int ProductInterfaceServices::AskDirectContainersOfObject(tag_t, tag_t** containers) const {
+  if (containers != nullptr) *containers = nullptr;
+  return 0;
+}
+
+void ProductInterfaceServices::AskProductInterfaceTags(tag_t, int, int, int* count, tag_t** interfaces) const {
+  if (count != nullptr) *count = 0;
+  if (interfaces != nullptr) *interfaces = nullptr;
+}
+
+bool ProductInterfaceServices::CanBeProductInterface(tag_t) const { return false; }
+tag_t ProductInterfaceServices::AskQvTag(tag_t) const { return NULL_TAG; }
+tag_t ProductInterfaceServices::AskExtractFeatureTag(tag_t, bool) const { return NULL_TAG; }
+const char* ProductInterfaceServices::AskTagName(tag_t) const { return ""; }
+int ProductInterfaceServices::GetStatus(tag_t) const { return PROD_INT_ACTIVE; }
+int ProductInterfaceServices::DetermineAndSetStatus(tag_t, bool) const { return PROD_INT_ACTIVE; }
+bool ProductInterfaceServices::IsParentOutOfDate(tag_t) const { return false; }
+bool ProductInterfaceServices::AskParentOutOfDateMark(tag_t) const { return false; }
+const char* ProductInterfaceServices::GetName(tag_t) const { return ""; }
+char* ProductInterfaceServices::AskTypeString(tag_t) const { return SM_string_copy(""); }
+bool ProductInterfaceServices::IsPublished(tag_t) const { return false; }
+char* ProductInterfaceServices::GetDefiningFeatureName(tag_t) const { return nullptr; }
+bool ProductInterfaceServices::IsInternalExtractSuppressedOrConsumed(tag_t) const { return false; }
+int ProductInterfaceServices::GetLinkraSetting(tag_t) const { return 0; }
+void ProductInterfaceServices::CleanUpProductInterfaceSet(tag_t) const {}
+
+int ProductInterfaceServices::CollectFullyLoadedParts(std::set<tag_t>& parts) const {
+  parts.clear();
+  for (tag_t part : PART_ask_parts()) {
+    if (!PART_partially_loaded(part)) parts.insert(part);
+  }
+  return static_cast<int>(parts.size());
+}
+
+void ProductInterfaceServices::GetLinkedSource(tag_t, std::set<tag_t>&) const {}
+void ProductInterfaceServices::GetInterPartExpSources(tag_t, std::set<tag_t>&) const {}
+void ProductInterfaceServices::ReduceLinkedSourcesSet(std::set<tag_t>*) const {}
+
+uint32_t ProductInterfaceServices::AskLinkedFeatureAttributes(tag_t, int count, const char* const*,
+                                                              char*** values) const {
+  if (values != nullptr) {
+    *values = nullptr;
+    if (count > 0) {
+      *values = static_cast<char**>(SM_alloc(sizeof(char*) * static_cast<size_t>(count)));
+      for (int i = 0; i < count; ++i) (*values)[i] = SM_string_copy("");
+    }
+  }
+  return 1;  // no status flags reported
+}
+
+uint32_t ProductInterfaceServices::AskLinkedFeatureOutOfBoxAttributes(tag_t, int* count, char*** titles,
+                                                                      char*** values) const {
+  NoArray(count, titles, values);
+  return 1;
+}
+
+void ProductInterfaceServices::AskExpressionOutOfBoxAttributes(tag_t, int* count, char*** titles,
+                                                               char*** values) const {
+  NoArray(count, titles, values);
+}
+
+void ProductInterfaceServices::FillExpressionAttributeValues(tag_t expression, int count, const char* const* titles,
+                                                             char*** values) const {
+  AskLinkedFeatureAttributes(expression, count, titles, values);
+}
+
+void ProductInterfaceServices::AskProdIntOutOfBoxAttributes(tag_t, int* count, char*** titles, char*** values) const {
+  NoArray(count, titles, values);
+}
+
+void ProductInterfaceServices::AskProdIntAttributeValues(tag_t interface_object, int count, const char* const* titles,
+                                                         char*** values) const {
+  AskLinkedFeatureAttributes(interface_object, count, titles, values);
+}
+
+const ProductInterfaceServices& GetProductInterfaceServices() {
+  static const ProductInterfaceServices defaults;
+  return g_registered != nullptr ? *g_registered : defaults;
+}
+
+void RegisterProductInterfaceServices(const ProductInterfaceServices* services) { g_registered = services; }
+
+}  // namespace Kora::Assy::Linkra

@@ -1,0 +1,35 @@
+// The host clock as calendar texts: the current time in the host's compact form, its local
+// calendar date, and date and time texts in the host's numbered formats.
+#pragma once
+
+#include <cstdint>
+
+// Seconds since 1970-01-01 00:00:00 UTC.
+using CLOCK_qk_comp_time_t = int64_t;
+
+struct CLOCK_date_s {
+  int year = 1970;
+  int month = 1;  // 1 to 12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// Date formats: CLOCK_DATE_DMY "28-Dec-2026", CLOCK_DATE_ISO "2026-12-28", CLOCK_DATE_NONE no date.
+// Time formats: CLOCK_TIME_HMS "14:05:09", CLOCK_TIME_HM "14:05", CLOCK_TIME_NONE no time.
+constexpr int CLOCK_DATE_DMY = 0;
+constexpr int CLOCK_DATE_ISO = 1;
+constexpr int CLOCK_DATE_NONE = 14;
+constexpr int CLOCK_TIME_HMS = 0;
+constexpr int CLOCK_TIME_HM = 1;
+constexpr int CLOCK_TIME_NONE = 13;
+constexpr int CLOCK_ERR_BAD_FORMAT = 3910001;  // a date or time format the host does not know
+
+// The current time; returns 0.
+int CLOCK_ask_qk_comp_time(CLOCK_qk_comp_time_t* time);
+// The local calendar date and time of a compact time; returns 0.
+int CLOCK_qk_comp_to_date(CLOCK_qk_comp_time_t time, CLOCK_date_s* date);
+// The date, then one blank, then the time (either may be left out) as a text in host memory
+// (SM_alloc; the caller frees it with SM_free). Unknown formats raise CLOCK_ERR_BAD_FORMAT.
+char* CLOCK_format_date_time(const CLOCK_date_s* date, int date_format, int time_format);

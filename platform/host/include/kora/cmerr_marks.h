@@ -1,0 +1,10 @@
+// Temporary undo marks of the host's command layer: an invisible mark set around work that must
+// leave the model as it was, undone and deleted together when the work ends.
+#pragma once
+
+// Sets an invisible undo mark with the name and answers it; a mark that cannot be set (while an
+// undo runs) raises its undo status.
+int CMERR_set_temp_undo_mark(const char* name);
+// Undoes the model to the mark and deletes it (and any later mark); raises the undo status when
+// either fails. A mark of 0 does nothing.
+void CMERR_undo_and_delete_mark(int mark);

@@ -1,0 +1,17 @@
+// The delayed-update state of the host: parts whose geometry and expression updates are held back
+// until the user asks for them, and the objects that such a held-back update left out of date.
+#pragma once
+
+#include <kora/tag.h>
+
+// Whether updates of the part's geometry and expressions are delayed. With `include_pending` true
+// a part whose delay was asked for but has not yet begun (the session's next update) counts too.
+// False for a tag that names no loaded part.
+bool DUC_are_geometry_and_expressions_delayed(bool include_pending, tag_t part);
+// Starts or ends the delay of the part's updates; `pending` asks for it from the next update on.
+void DUC_set_geometry_and_expressions_delayed(tag_t part, bool delayed, bool pending = false);
+// Whether a delayed update left the object out of date (false for a tag never marked or dead).
+bool DUC_is_object_out_of_date(tag_t object);
+void DUC_set_object_out_of_date(tag_t object, bool out_of_date);
+// Forgets every delay and mark (tests, session end).
+void DUC_reset();

@@ -1,0 +1,48 @@
+// Data-management names of parts: a managed part is named by the encoded text
+// "@DB/<part number>/<revision>[/<part type>[/<part name>]]"; these calls decode it.
+#pragma once
+
+#include <string>
+
+// Limits of the decoder's fields (characters, without the terminator).
+constexpr int QKMGR_MAX_PART_NUMBER = 128;
+constexpr int QKMGR_MAX_REVISION = 32;
+constexpr int QKMGR_MAX_PART_TYPE = 32;
+constexpr int QKMGR_MAX_PART_NAME = 128;
+
+// Whether the text is an encoded managed name (begins "@DB/").
+bool QKMGR_is_managed_file_name_string(const char* text);
+// Decodes an encoded name into its fields (buffers of at least the limits above plus one; fields
+// longer than their limit are cut). A text that is not an encoded name gives four empty fields and
+// answers false; null buffers are not written.
+bool QKMGR_decode_part_filename(const char* encoded, char* part_number, char* revision, char* part_type,
+                                char* part_name);
+
+// Handles that data management replaced (an object renumbered when its part was revised or
+// renamed): the replacement of a handle, a new SM text the caller frees, or null when data management
+// replaced none. The part spec must be a managed spec; any other, or a null text, answers null.
+char* QKMGR__check_for_renamed_handle(const char* part_spec, const char* handle);
+// Records that data management replaced the handle (null or empty texts are ignored; an empty
+// replacement forgets the old handle). QKMGR_forget_renamed_handles forgets every one.
+void QKMGR_record_renamed_handle(const char* old_handle, const char* new_handle);
+void QKMGR_forget_renamed_handles();
+
+namespace Kora::PDM {
+
+// The parts of a managed part spec.
+class FileIdentifier {
+ public:
+  explicit FileIdentifier(const char* spec);
+  bool IsManaged() const { return managed_; }
+  bool HasRevision() const { return !revision_.empty(); }
+  const std::string& GetPartNumber() const { return number_; }
+  const std::string& GetRevision() const { return revision_; }
+  const std::string& GetPartType() const { return type_; }
+  const std::string& GetPartName() const { return name_; }
+
+ private:
+  bool managed_ = false;
+  std::string number_, revision_, type_, name_;
+};
+
+}  // namespace Kora::PDM

@@ -1,0 +1,16 @@
+// The release of the running host as its reports show it.
+#pragma once
+
+#include <string>
+
+namespace Kora::System {
+
+class VersionInformation {
+ public:
+  // The release number of the host (the release its parts are saved in).
+  static int GetReleaseVersion();
+  // The release as shown to users: "Release " and the number.
+  static std::string GetProductReleaseDisplayName();
+};
+
+}  // namespace Kora::System

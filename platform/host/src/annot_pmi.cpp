@@ -1,0 +1,71 @@
+// The annotation module's root and the PMI links it tracks.
+#include <kora/annot.h>
+#include <kora/om.h>
+#include <kora/tag.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct PmiLinkState {
+  bool out_of_date = false;
+  bool inactive = false;
+};
+
+std::map<tag_t, PmiLinkState>& Links() {
+  static std::map<tag_t, PmiLinkState> links;
+  return links;
+}
+
+std::unique_ptr<Kora::Annot::ModuleRoot>& Root() {
+  static std::unique_ptr<Kora::Annot::ModuleRoot> root;
+  return root;
+}
+
+// The live link of the tag, null when none (a dead PMI object's entry goes).
+const PmiLinkState* Find(tag_t pmi) {
+  auto it = Links().find(pmi);
+  if (it == Links().end()) return nullptr;
+  if (TAG_ask_pointer_of_tag(pmi) == nullptr) {
+    Links().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+namespace Kora::Annot {
+
+bool ModuleRoot::IsPmiLink(tag_t pmi) const { return Find(pmi) != nullptr; }
+
+bool ModuleRoot::IsPmiLinkOutOfDate(tag_t pmi) const {
+  const PmiLinkState* state = Find(pmi);
+  return state != nullptr && state->out_of_date;
+}
+
+bool ModuleRoot::IsPmiLinkInactive(tag_t pmi) const {
+  const PmiLinkState* state = Find(pmi);
+  return state != nullptr && state->inactive;
+}
+
+void ModuleRoot::TrackPmiLink(tag_t pmi, bool out_of_date, bool inactive) {
+  if (pmi == NULL_TAG || TAG_ask_pointer_of_tag(pmi) == nullptr) return;
+  Links()[pmi] = PmiLinkState{out_of_date, inactive};
+}
+
+void ModuleRoot::ForgetPmiLink(tag_t pmi) { Links().erase(pmi); }
+
+}  // namespace Kora::Annot
+
+Kora::Annot::ModuleRoot* ANNOT_ask_module_root() { return Root().get(); }
+
+void ANNOT_start_module() {
+  if (!Root()) Root() = std::make_unique<Kora::Annot::ModuleRoot>();
+}
+
+void ANNOT_stop_module() {
+  Root().reset();
+  Links().clear();
+}

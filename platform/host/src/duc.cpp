@@ -1,0 +1,54 @@
+// The delayed-update state: delayed parts (active and pending) and out-of-date objects.
+#include <kora/duc.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/tag.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+struct DelayState {
+  std::map<tag_t, bool> delayed_parts;  // part -> pending only
+  std::set<tag_t> out_of_date;
+};
+
+DelayState& State() {
+  static DelayState state;
+  return state;
+}
+
+}  // namespace
+
+bool DUC_are_geometry_and_expressions_delayed(bool include_pending, tag_t part) {
+  if (!PART_is_part(part)) return false;
+  auto it = State().delayed_parts.find(part);
+  if (it == State().delayed_parts.end()) return false;
+  return !it->second || include_pending;
+}
+
+void DUC_set_geometry_and_expressions_delayed(tag_t part, bool delayed, bool pending) {
+  if (delayed) {
+    State().delayed_parts[part] = pending;
+  } else {
+    State().delayed_parts.erase(part);
+  }
+}
+
+bool DUC_is_object_out_of_date(tag_t object) {
+  if (State().out_of_date.count(object) == 0) return false;
+  if (TAG_ask_pointer_of_tag(object) != nullptr) return true;
+  State().out_of_date.erase(object);
+  return false;
+}
+
+void DUC_set_object_out_of_date(tag_t object, bool out_of_date) {
+  if (out_of_date && object != NULL_TAG) {
+    State().out_of_date.insert(object);
+  } else {
+    State().out_of_date.erase(object);
+  }
+}
+
+void DUC_reset() { State() = DelayState{}; }

@@ -1,0 +1,144 @@
+// Inter-part expressions: the cached-expression class and the calls that make, refresh and query
+// the expressions that take values from other parts.
+#include <kora/error.h>
+#include <kora/exp_interpart.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/tag.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace Kora {
+
+OM::ClassIdentifier EXP_cached_expressionClassId = 0;
+OM::AttributeId EXP_cached_expression::m_sourceAttId, EXP_cached_expression::m_sourcePartAttId;
+
+namespace {
+
+const OM::AttributeDescriptor kCachedAttributes[] = {
+    {&EXP_cached_expressionClassId, &EXP_cached_expression::m_sourceAttId, "source", nullptr, nullptr, 1, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&EXP_cached_expression::m_source>},
+    {&EXP_cached_expressionClassId, &EXP_cached_expression::m_sourcePartAttId, "source_part", nullptr, nullptr, 2,
+     OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&EXP_cached_expression::m_sourcePart>},
+};
+
+OM::ClassRegistrant g_cached(OM::SchemaClassRegistration(
+    "Kora::EXP", "Kora::EXP_cached_expression", &EXP_cached_expressionClassId, "Kora::EXP_generic", 0, 2,
+    kCachedAttributes, OM::Object::CustomConstructObjectFunction<EXP_cached_expression>,
+    OM::Object::SizeOfObjectFunction<EXP_cached_expression>));
+
+EXP_cached_expression* Cached(tag_t tag) {
+  return OM::TagToTypedPointer<EXP_cached_expression>(tag, EXP_cached_expressionClassId);
+}
+
+bool CopySourceValue(EXP_cached_expression* cached) {
+  const tag_t source = static_cast<tag_t>(cached->m_source);
+  if (!TAG_ask_tag_loaded(source) || !EXP_is_expression(source)) return false;
+  double value = 0;
+  if (EXP_kf_ask_value_of_exp(source, &value) != 0) return false;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  OM_set_text(cached, EXP_generic::m_formulaAttId, text);
+  return true;
+}
+
+}  // namespace
+
+unsigned EXP_generic::GetUpToDateState() const { return EXP_kf_ask_up_to_date_state(GetTag()); }
+
+}  // namespace Kora
+
+using Kora::EXP_cached_expression;
+
+tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  if (!EXP_is_exp_valid(source) || EXP_ask_kind(source) != EXP_KIND_NUMBER) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_NOT_EXPRESSION, "Tag %u is no Number expression", source);
+  }
+  const tag_t source_part = PART_ask_part_of_object(source);
+  if (source_part == part) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_WRONG_KIND, "Expression %u is of the same part", source);
+  }
+  const std::string lhs = name ? name : "";
+  const std::string cached_name = lhs + "_ipe";
+  if (EXP_generic_ask_exp_of_var(part, cached_name.c_str()) != NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_NAME_IN_USE, "Part %u has an expression \"%s\" already", part,
+                cached_name.c_str());
+  }
+  auto* cached = static_cast<EXP_cached_expression*>(OM_create_object(Kora::EXP_cached_expressionClassId));
+  OM_set_owning_part(cached, part);
+  OM_set_text(cached, Kora::EXP_generic::m_nameAttId, cached_name.c_str());
+  OM_set_int(cached, Kora::EXP_generic::m_kindAttId, EXP_KIND_NUMBER);
+  OM_set_int(cached, EXP_cached_expression::m_sourceAttId, static_cast<int>(source));
+  OM_set_text(cached, EXP_cached_expression::m_sourcePartAttId, PART_ask_name(source_part));
+  OM_set_text(cached, Kora::EXP_generic::m_formulaAttId, "0");
+  Kora::CopySourceValue(cached);
+  try {
+    return EXP_create_expression(part, "Number", (lhs + "=" + cached_name).c_str(), EXP_ask_unit(source));
+  } catch (...) {
+    OM_delete_object(cached);
+    throw;
+  }
+}
+
+bool EXP_kf_refresh_cached_exp(tag_t cached) {
+  EXP_cached_expression* c = Kora::Cached(cached);
+  return c != nullptr && Kora::CopySourceValue(c);
+}
+
+tag_t EXP_kf_ask_source_of_cached_exp(tag_t cached) {
+  EXP_cached_expression* c = Kora::Cached(cached);
+  return c == nullptr ? NULL_TAG : static_cast<tag_t>(c->m_source);
+}
+
+std::vector<tag_t> EXP_kf_ask_cached_exps_of_exp(tag_t expression) {
+  std::vector<tag_t> out;
+  if (!EXP_is_exp_valid(expression)) return out;
+  for (tag_t referenced : EXP_ask_referenced_exps(expression)) {
+    if (Kora::Cached(referenced) != nullptr) out.push_back(referenced);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<tag_t> EXP_kf_ask_interpart_parents(tag_t expression) {
+  std::vector<tag_t> out;
+  for (tag_t cached : EXP_kf_ask_cached_exps_of_exp(expression)) {
+    const tag_t source = EXP_kf_ask_source_of_cached_exp(cached);
+    if (TAG_ask_tag_loaded(source) && EXP_is_expression(source)) out.push_back(source);
+  }
+  return out;
+}
+
+bool EXP_kf_has_unloaded_ipe_parents(tag_t expression) {
+  for (tag_t cached : EXP_kf_ask_cached_exps_of_exp(expression)) {
+    const EXP_cached_expression* c = Kora::Cached(cached);
+    if (TAG_ask_tag_loaded(static_cast<tag_t>(c->m_source))) continue;
+    if (c->m_sourcePart != nullptr && PART_find_part(c->m_sourcePart) == NULL_TAG) return true;
+  }
+  return false;
+}
+
+bool EXP_kf_is_rhs_interpart_exp(tag_t expression) { return !EXP_kf_ask_cached_exps_of_exp(expression).empty(); }
+
+bool EXP_kf_is_lhs_interpart_exp(tag_t expression) { return Kora::Cached(expression) != nullptr; }
+
+unsigned EXP_kf_ask_up_to_date_state(tag_t expression) {
+  unsigned state = 0;
+  if (!EXP_is_exp_valid(expression)) return state;
+  if (EXP_kf_is_exp_out_of_date(expression)) state |= EXP_UP_TO_DATE_OUT_OF_DATE;
+  for (tag_t cached : EXP_kf_ask_cached_exps_of_exp(expression)) {
+    const EXP_cached_expression* c = Kora::Cached(cached);
+    const tag_t source = static_cast<tag_t>(c->m_source);
+    if (TAG_ask_tag_loaded(source)) continue;
+    // A source gone while its part is still loaded was deleted: the link is broken.
+    if (c->m_sourcePart == nullptr || PART_find_part(c->m_sourcePart) != NULL_TAG) state |= EXP_UP_TO_DATE_IPE_BROKEN;
+  }
+  return state;
+}
+
+bool EXP_kf_uses_own_up_to_date_state(tag_t expression) { return !EXP_kf_is_rhs_interpart_exp(expression); }

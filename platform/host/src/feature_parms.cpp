@@ -1,0 +1,164 @@
+// Parameter classes of linking features (persistent subclasses of the feature parameter object)
+// and the link facts of feature records, kept beside the live feature records.
+#include <kora/error.h>
+#include <kora/feature_parms.h>
+#include <kora/features.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/reference_entities.h>
+#include <kora/sketches.h>
+
+#include <map>
+
+namespace Kora {
+
+#define KORA_LINK_PARMS_ID(name) OM::ClassIdentifier name##ClassId = 0;
+KORA_LINK_PARMS_ID(MODL_mirror_body_parms)
+KORA_LINK_PARMS_ID(COPY_BODY_feature_parms)
+KORA_LINK_PARMS_ID(MEASURE_FEATURE_PARMS)
+KORA_LINK_PARMS_ID(EXTRACT_curve_parms)
+KORA_LINK_PARMS_ID(EXTRACT_parms)
+KORA_LINK_PARMS_ID(EXTRBDY_feature_parms)
+KORA_LINK_PARMS_ID(DATUM_extract_parms)
+KORA_LINK_PARMS_ID(DPLANE_extract_parms)
+KORA_LINK_PARMS_ID(DAXIS_extract_parms)
+KORA_LINK_PARMS_ID(DATUM_CSYS_PARMS)
+OM::AttributeId DATUM_CSYS_PARMS::componentsAttId;
+namespace ModlCurve {
+KORA_LINK_PARMS_ID(ExtractCurvesParms)
+}
+#undef KORA_LINK_PARMS_ID
+
+namespace {
+
+template <class T>
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass) {
+  OM::ClassRegistration r;
+  r.name = name;
+  r.class_id = id;
+  r.class_number = 1000;
+  r.superclass = superclass;
+  r.schema_module = "Kora::FREC";
+  r.create = OM::Object::CustomConstructObjectFunction<T>;
+  r.size = OM::Object::SizeOfObjectFunction<T>;
+  return r;
+}
+
+#define KORA_LINK_PARMS_REGISTRANT(cls, text, super) \
+  OM::ClassRegistrant g_##cls(Registration<cls>(text, &cls##ClassId, super));
+KORA_LINK_PARMS_REGISTRANT(MODL_mirror_body_parms, "Kora::MODL_mirror_body_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(COPY_BODY_feature_parms, "Kora::COPY_BODY_feature_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(MEASURE_FEATURE_PARMS, "Kora::MEASURE_FEATURE_PARMS", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(EXTRACT_curve_parms, "Kora::EXTRACT_curve_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(EXTRACT_parms, "Kora::EXTRACT_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(EXTRBDY_feature_parms, "Kora::EXTRBDY_feature_parms", "Kora::EXTRACT_parms")
+KORA_LINK_PARMS_REGISTRANT(DATUM_extract_parms, "Kora::DATUM_extract_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(DPLANE_extract_parms, "Kora::DPLANE_extract_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(DAXIS_extract_parms, "Kora::DAXIS_extract_parms", "Kora::FREC_parms")
+const OM::AttributeDescriptor kCsysAttributes[] = {
+    {&DATUM_CSYS_PARMSClassId, &DATUM_CSYS_PARMS::componentsAttId, "components", nullptr, nullptr, 1, OM_ATT_TAG,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&DATUM_CSYS_PARMS::components>},
+};
+OM::ClassRegistration CsysRegistration() {
+  OM::ClassRegistration r =
+      Registration<DATUM_CSYS_PARMS>("Kora::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, "Kora::FREC_parms");
+  r.attribute_count = 1;
+  r.attributes = kCsysAttributes;
+  return r;
+}
+OM::ClassRegistrant g_DATUM_CSYS_PARMS(CsysRegistration());
+OM::ClassRegistrant g_ExtractCurvesParms(Registration<ModlCurve::ExtractCurvesParms>(
+    "Kora::ModlCurve::ExtractCurvesParms", &ModlCurve::ExtractCurvesParmsClassId, "Kora::FREC_parms"));
+#undef KORA_LINK_PARMS_REGISTRANT
+
+}  // namespace
+}  // namespace Kora
+
+namespace {
+
+std::map<tag_t, FREC_link_facts_s>& Facts() {
+  static std::map<tag_t, FREC_link_facts_s> facts;
+  return facts;
+}
+
+void NeedFeature(tag_t feature) {
+  if (!FREC_is_frec(feature)) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NO_PARMS, "Tag %u is no live feature record", feature);
+  }
+}
+
+FREC_link_facts_s FactsOf(tag_t feature) {
+  if (!FREC_is_frec(feature)) return {};
+  auto it = Facts().find(feature);
+  return it == Facts().end() ? FREC_link_facts_s{} : it->second;
+}
+
+}  // namespace
+
+Kora::OM::Object* FREC_create_parms_of_class(tag_t feature, Kora::OM::ClassIdentifier class_id) {
+  NeedFeature(feature);
+  if (Kora::OM::Object* old = FREC_ask_parms_of_frec(feature)) OM_delete_object(old);
+  Kora::OM::Object* frec = TAG_ask_pointer_of_tag(feature);
+  auto* parms = static_cast<Kora::FREC_parms*>(OM_create_object(class_id));
+  OM_set_owning_part(parms, OM_ask_owning_part(frec));
+  OM_set_object_owner(parms, frec);
+  OM_set_tag(parms, Kora::FREC_parms::featureAttId, feature);
+  return parms;
+}
+
+void FREC_set_link_facts(tag_t feature, const FREC_link_facts_s& facts) {
+  NeedFeature(feature);
+  // Tags are never given twice, so the facts of a dead feature only have to go away.
+  auto& all = Facts();
+  for (auto it = all.begin(); it != all.end();) it = FREC_is_frec(it->first) ? std::next(it) : all.erase(it);
+  all[feature] = facts;
+}
+
+FREC_link_facts_s FREC_ask_link_facts(tag_t feature) { return FactsOf(feature); }
+
+bool TRANSCOPY_is_an_instance_geometry_frec(tag_t f) { return FactsOf(f).copy_role == FREC_COPY_INSTANCE_GEOMETRY; }
+bool TRANSCOPY_is_a_slave_member(tag_t f) { return FactsOf(f).copy_role == FREC_COPY_INSTANCE_SLAVE; }
+bool MODL_is_pattern_geometry_frec(tag_t f) { return FactsOf(f).copy_role == FREC_COPY_PATTERN_GEOMETRY; }
+bool MODL_is_pattern_geometry_slave_member(tag_t f) { return FactsOf(f).copy_role == FREC_COPY_PATTERN_SLAVE; }
+int FREC_ask_slave_application_id(tag_t f) { return FactsOf(f).slave_application_id; }
+bool EXTRACT_is_pre_QV5_link(tag_t f) { return FactsOf(f).pre_qv5_link; }
+bool SKETCH_is_extracted_frec(tag_t f) { return FactsOf(f).extracted_sketch; }
+bool DATUM_CSYS_is_linked(tag_t f) { return FactsOf(f).linked_csys; }
+bool DATUM_axis_is_extracted_feature(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_AXIS; }
+bool DATUM_plane_is_extracted_feature(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_PLANE; }
+bool DATUM_CSYS_is_extracted(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_CSYS; }
+bool EXTRACT_point_is_extracted_feature(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_POINT; }
+
+tag_t DATUM_CSYS_create_feature(tag_t part, tag_t csys, const tag_t components[6]) {
+  if (!CSYS_is_csys(csys) || PART_ask_part_of_object(csys) != part) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_CSYS, "Tag %u is no coordinate system of part %u", csys, part);
+  }
+  const tag_t feature = FREC_create_feature(part, "DATUM_CSYS");
+  Kora::OM::Object* parms = FREC_create_parms_of_class(feature, Kora::DATUM_CSYS_PARMSClassId);
+  tag_t entries[7] = {csys, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; components != nullptr && i < 6; ++i) entries[i + 1] = components[i];
+  OM_set_tags(parms, Kora::DATUM_CSYS_PARMS::componentsAttId, 0, 7, entries);
+  return feature;
+}
+
+bool DATUM_CSYS_is_csys_frec(tag_t feature) {
+  return dynamic_cast<Kora::DATUM_CSYS_PARMS*>(FREC_ask_parms_of_frec(feature)) != nullptr;
+}
+
+void DATUM_CSYS__ask_feature_components(tag_t feature, tag_t components[7]) {
+  for (int i = 0; i < 7; ++i) components[i] = NULL_TAG;
+  const auto* parms = dynamic_cast<Kora::DATUM_CSYS_PARMS*>(FREC_ask_parms_of_frec(feature));
+  if (parms == nullptr) return;
+  for (int i = 0; i < 7 && i < parms->components.Length(); ++i) components[i] = parms->components.Data()[i];
+}
+
+tag_t MODL_ask_feature_of_rm_entity(tag_t entity) {
+  if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return NULL_TAG;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::DATUM_CSYS_PARMSClassId, true)) {
+    const auto* parms = static_cast<Kora::DATUM_CSYS_PARMS*>(o);
+    if (parms->components.Length() > 0 && parms->components.Data()[0] == entity && FREC_is_frec(parms->feature)) {
+      return parms->feature;
+    }
+  }
+  return NULL_TAG;
+}

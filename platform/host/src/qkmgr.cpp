@@ -1,0 +1,90 @@
+// Decoding of the encoded data-management names of parts.
+#include <kora/qkmgr.h>
+#include <kora/sm.h>
+
+#include <algorithm>
+#include <map>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Fields(const char* encoded) {
+  std::vector<std::string> fields;
+  if (!QKMGR_is_managed_file_name_string(encoded)) return fields;
+  const std::string rest = encoded + 4;
+  size_t begin = 0;
+  while (fields.size() < 3) {
+    const size_t slash = rest.find('/', begin);
+    if (slash == std::string::npos) break;
+    fields.push_back(rest.substr(begin, slash - begin));
+    begin = slash + 1;
+  }
+  fields.push_back(rest.substr(begin));  // the part name may hold slashes
+  fields.resize(4);
+  return fields;
+}
+
+void Put(char* out, const std::string& value, int limit) {
+  if (out == nullptr) return;
+  const size_t n = std::min(value.size(), static_cast<size_t>(limit));
+  std::memcpy(out, value.data(), n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+bool QKMGR_is_managed_file_name_string(const char* text) {
+  return text != nullptr && std::strncmp(text, "@DB/", 4) == 0;
+}
+
+bool QKMGR_decode_part_filename(const char* encoded, char* part_number, char* revision, char* part_type,
+                                char* part_name) {
+  std::vector<std::string> fields = Fields(encoded);
+  const bool managed = !fields.empty();
+  fields.resize(4);
+  Put(part_number, fields[0], QKMGR_MAX_PART_NUMBER);
+  Put(revision, fields[1], QKMGR_MAX_REVISION);
+  Put(part_type, fields[2], QKMGR_MAX_PART_TYPE);
+  Put(part_name, fields[3], QKMGR_MAX_PART_NAME);
+  return managed;
+}
+
+namespace Kora::PDM {
+
+FileIdentifier::FileIdentifier(const char* spec) {
+  std::vector<std::string> fields = Fields(spec);
+  managed_ = !fields.empty();
+  if (!managed_) return;
+  number_ = fields[0];
+  revision_ = fields[1];
+  type_ = fields[2];
+  name_ = fields[3];
+}
+
+}  // namespace Kora::PDM
+
+namespace {
+std::map<std::string, std::string>& RenamedHandles() {
+  static std::map<std::string, std::string> renamed;
+  return renamed;
+}
+}  // namespace
+
+char* QKMGR__check_for_renamed_handle(const char* part_spec, const char* handle) {
+  if (!QKMGR_is_managed_file_name_string(part_spec) || handle == nullptr) return nullptr;
+  auto it = RenamedHandles().find(handle);
+  return it == RenamedHandles().end() ? nullptr : SM_string_copy(it->second.c_str());
+}
+
+void QKMGR_record_renamed_handle(const char* old_handle, const char* new_handle) {
+  if (old_handle == nullptr || *old_handle == '\0' || new_handle == nullptr) return;
+  if (*new_handle == '\0') {
+    RenamedHandles().erase(old_handle);
+  } else {
+    RenamedHandles()[old_handle] = new_handle;
+  }
+}
+
+void QKMGR_forget_renamed_handles() { RenamedHandles().clear(); }

@@ -1,0 +1,321 @@
+// The attribute properties builder: groups of attribute sources (labels, merging of a second
+// selection, default index, mixed groups), the object picker, the work-part filter with its
+// indexes, the validation codes (templates required only when the customer default refuses
+// attributes without templates), writing values with units, deleting locked and protected
+// attributes, applying units, and undo of the properties.
+#include <kora/attr.h>
+#include <kora/attr_templates.h>
+#include <kora/context.h>
+#include <kora/features.h>
+#include <kora/pman.h>
+#include <vuvorov_attribute_properties.h>
+
+#include "builders/attribute_properties_internal.h"
+#include "builders_support.h"
+
+namespace builders_test {
+namespace {
+
+using Kora::Attr::Attr;
+using Kora::Attr::Desc;
+using Kora::Vuvorov::AttributePropertiesBuilder;
+using Kora::Vuvorov::AttributePropertiesBuilderFactory;
+namespace Unit = Kora::Part::Unit;
+
+// A selectable object that reports other objects as its attribute sources.
+class Selectable : public Kora::OM::TaggedObject {
+ public:
+  Selectable(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::OM::TaggedObject(class_id, argument) {}
+  int GetAttributeSourceObjects(std::vector<Kora::OM::Object*>* sources) override {
+    if (reported.empty()) return Kora::OM::TaggedObject::GetAttributeSourceObjects(sources);
+    for (tag_t tag : reported) sources->push_back(TAG_ask_pointer_of_tag(tag));
+    return shown;
+  }
+  std::vector<tag_t> reported;
+  int shown = 0;
+};
+Kora::OM::ClassIdentifier SelectableClassId = 0;
+Kora::OM::ClassRegistrant g_selectable(Kora::OM::SchemaClassRegistration(
+    "BuildersTest", "BuildersTest::Selectable", &SelectableClassId, "Kora::OM::TaggedObject", OM_CLASS_FLAG_TRANSIENT,
+    0, nullptr, Kora::OM::Object::CustomConstructObjectFunction<Selectable>,
+    Kora::OM::Object::SizeOfObjectFunction<Selectable>));
+
+constexpr int kString = JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_String;
+constexpr int kNumber = JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Number;
+constexpr int kInteger = JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Integer;
+
+class AttributeProperties : public BuilderFixture {
+ protected:
+  // A selectable object of the part reporting the sources (none: itself).
+  Selectable* NewSelectable(tag_t part, std::vector<tag_t> reported = {}, int shown = 0) {
+    auto* s = static_cast<Selectable*>(OM_create_object(SelectableClassId));
+    OM_set_owning_part(s, part);
+    s->reported = std::move(reported);
+    s->shown = shown;
+    return s;
+  }
+  AttributePropertiesBuilder* Builder(std::vector<tag_t> tags) {
+    return AttributePropertiesBuilderFactory::Create(part(), static_cast<int>(tags.size()), tags.data(), 0);
+  }
+  static std::vector<std::string> Labels(const AttributePropertiesBuilder* b) {
+    std::vector<Kora::UString> ids;
+    b->GetAllObjectIdentifiers(&ids);
+    std::vector<std::string> out;
+    for (const auto& id : ids) out.push_back(id.str());
+    return out;
+  }
+  static std::vector<tag_t> Objects(const AttributePropertiesBuilder* b) {
+    const std::set<tag_t> objects = b->GetAttributeObjects();
+    return {objects.begin(), objects.end()};
+  }
+};
+
+TEST_F(AttributeProperties, OneSelectionMakesAGroupPerSource) {
+  const tag_t feature = FREC_create_feature(part_, "EXTRUDE(1)");
+  Selectable* face = NewSelectable(part_);
+  Selectable* picked = NewSelectable(part_, {part_, feature, face->askTag()}, 2);
+  AttributePropertiesBuilder* b = Builder({picked->askTag()});
+  EXPECT_EQ(Owned(b->ask_journal_class_name()), "QVOpen.AttributePropertiesBuilder");
+  EXPECT_EQ(Labels(b), (std::vector<std::string>{"Part", "Feature", "BuildersTest::Selectable"}));
+  EXPECT_EQ(Objects(b), std::vector<tag_t>{part_});
+  EXPECT_EQ(b->GetDefaultCurrentObjectsIndex(), 2);
+  ASSERT_NE(b->GetSelectedObjects(), nullptr);
+  EXPECT_EQ(b->GetSelectedObjects()->Size(), 0);  // the tags go to the groups, not the list
+  ASSERT_NE(b->GetDateValue(), nullptr);
+}
+
+TEST_F(AttributeProperties, ASecondSelectionMergesIntoCompatibleGroups) {
+  const tag_t f1 = FREC_create_feature(part_, "F1");
+  const tag_t f2 = FREC_create_feature(part_, "F2");
+  Selectable* w1 = NewSelectable(part_);
+  Selectable* w2 = NewSelectable(part_);
+  Selectable* first = NewSelectable(part_, {part_, f1, w1->askTag()}, 2);
+  Selectable* second = NewSelectable(part_, {f2, w2->askTag()});
+  AttributePropertiesBuilder* b = Builder({first->askTag(), second->askTag()});
+  // The part's group found nothing compatible and went; the default index followed it down.
+  EXPECT_EQ(Labels(b), (std::vector<std::string>{"Feature", "BuildersTest::Selectable"}));
+  EXPECT_EQ(b->GetAttributePropertiesObjectElem(0)->GetObjects(), (std::vector<tag_t>{f1, f2}));
+  EXPECT_EQ(b->GetAttributePropertiesObjectElem(1)->GetObjects(), (std::vector<tag_t>{w1->askTag(), w2->askTag()}));
+  EXPECT_EQ(b->GetDefaultCurrentObjectsIndex(), 1);
+  EXPECT_EQ(Objects(b), (std::vector<tag_t>{f1, f2}));
+
+  // No group accepts the new source: group 0 takes it and becomes mixed.
+  Selectable* lone = NewSelectable(part_, {f1});
+  AttributePropertiesBuilder* mixed = Builder({lone->askTag(), w1->askTag()});
+  ASSERT_EQ(mixed->GetNumAttributePropertiesObjects(), 1);
+  EXPECT_TRUE(mixed->GetAttributePropertiesObjectElem(0)->IsMixed());
+  EXPECT_EQ(mixed->GetObjectIdentifier().str(), "");
+  EXPECT_EQ(Objects(mixed), (std::vector<tag_t>{f1, w1->askTag()}));
+}
+
+TEST_F(AttributeProperties, ObjectPickerChoosesTheMatchingGroup) {
+  const tag_t feature = FREC_create_feature(part_, "F1");
+  Selectable* picked = NewSelectable(part_, {part_, feature});
+  AttributePropertiesBuilder* b = Builder({picked->askTag()});
+  b->SetObjectPicker(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ObjectOptions_Feature);
+  EXPECT_EQ(Objects(b), std::vector<tag_t>{feature});
+  b->SetObjectPicker(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ObjectOptions_Empty);
+  EXPECT_EQ(Objects(b), std::vector<tag_t>{feature});  // nothing matches Empty: the objects stay
+  EXPECT_EQ(b->GetObjectPicker(), JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ObjectOptions_Empty);
+  b->SetObjectPicker(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ObjectOptions_ComponentAsPartAttribute);
+  EXPECT_EQ(Objects(b), std::vector<tag_t>{part_});
+}
+
+TEST_F(AttributeProperties, WorkPartOnlyDropsOtherPartsAndKeepsIndexesInRange) {
+  const tag_t other = NewPart();  // the work part now
+  Selectable* foreign = NewSelectable(other);
+  CONTEXT_set_work_part(part_);
+  Selectable* local = NewSelectable(part_);
+  const tag_t feature = FREC_create_feature(part_, "F1");
+  Selectable* picked = NewSelectable(part_, {foreign->askTag(), feature, local->askTag()});
+  AttributePropertiesBuilder* b = Builder({picked->askTag()});
+  ASSERT_EQ(b->GetNumAttributePropertiesObjects(), 3);
+  int count = 0;
+  tag_t* current = nullptr;
+  b->SetCurrentObjectsIndex(2, &count, &current);
+  ASSERT_EQ(count, 1);
+  SM_free(current);
+  EXPECT_EQ(Objects(b), std::vector<tag_t>{foreign->askTag()});
+
+  b->SetWorkPartOnly(true);
+  EXPECT_EQ(Labels(b), (std::vector<std::string>{"Feature", "BuildersTest::Selectable"}));
+  // Nothing is left to write to the other part, and no index names a group that went.
+  EXPECT_EQ(b->GetCurrentObjectsIndex(), 0);
+  EXPECT_LT(b->GetDefaultCurrentObjectsIndex(), 2);
+  EXPECT_EQ(Objects(b), std::vector<tag_t>{feature});
+
+  // With the flag set first, sources of other parts never form groups.
+  AttributePropertiesBuilder* filtered = AttributePropertiesBuilderFactory::Create(part(), 0, nullptr, 0);
+  filtered->SetWorkPartOnlyInternal(true);
+  const tag_t tags[] = {picked->askTag()};
+  filtered->InitializeObjects(1, tags);
+  EXPECT_EQ(Labels(filtered), (std::vector<std::string>{"Feature", "BuildersTest::Selectable"}));
+}
+
+TEST_F(AttributeProperties, ValidationCodes) {
+  Selectable* a = NewSelectable(part_);
+  Kora::Attr::SetUserAttribute(a->askTag(), Desc("Grade", Kora::Attr::Integer), Attr::MakeInteger(3));
+  struct Case {
+    const char* title;
+    int data_type;
+    int integer;
+    bool with_object;
+    int code;
+  };
+  const Case cases[] = {
+      {"", kInteger, 0, true, 0},                                   // no title, no value
+      {"", kInteger, 4, true, VUVOROV_ERR_NO_TITLE},                // a value without a title
+      {"$Grade", kString, 0, false, VUVOROV_ERR_DOLLAR_TITLE},      // even with no object
+      {"Grade", kString, 0, true, ATTR_ERR_TYPE_CONFLICT},          // the host check's code
+      {"Grade", kInteger, 5, true, 0},
+      {"Grade", 9, 0, true, VUVOROV_ERR_BAD_DATA_TYPE},
+  };
+  for (const Case& c : cases) {
+    AttributePropertiesBuilder* b = c.with_object ? Builder({a->askTag()}) : Builder({});
+    b->SetTitle(c.title);
+    b->SetDataType(c.data_type);
+    b->SetIntegerValue(c.integer);
+    EXPECT_EQ(b->validate_nothrow(), c.code) << c.title << " " << c.data_type;
+  }
+}
+
+// Templates are required only when the customer default refuses attributes without them.
+TEST_F(AttributeProperties, TemplatesRequiredOnlyWhenAttributesWithoutTemplatesAreRefused) {
+  Kora::Attr::TemplateDescription grade;
+  grade.title = "Grade";
+  grade.type = Kora::Attr::String;
+  Kora::Attr::SetTemplateDescription(part_, grade);
+  Selectable* a = NewSelectable(part_);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  b->SetDataType(kString);
+  for (const char* allow : {"0", "1"}) {
+    PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", allow);
+    Kora::Vuvorov::internal::ForgetTemplateRequirement();
+    b->SetTitle("Finish");
+    EXPECT_EQ(b->validate_nothrow(), std::string(allow) == "0" ? VUVOROV_ERR_NO_TEMPLATE : 0) << allow;
+    b->SetTitle("Grade");
+    EXPECT_EQ(b->validate_nothrow(), 0) << allow;
+  }
+  // Once read, the value holds for the process.
+  PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", "0");
+  b->SetTitle("Finish");
+  EXPECT_EQ(b->validate_nothrow(), 0);
+  PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", "1");
+  Kora::Vuvorov::internal::ForgetTemplateRequirement();
+}
+
+TEST_F(AttributeProperties, CreateAttributeWritesEveryObjectInItsPartsUnits) {
+  Selectable* a = NewSelectable(part_, {}, 0);
+  const tag_t feature = FREC_create_feature(part_, "F1");
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  std::set<tag_t> objects{a->askTag(), feature};
+  b->SetAttributeObjects(objects);
+  b->SetTitle("Length");
+  b->SetCategory("Sizes");
+  b->SetDataType(kNumber);
+  b->SetNumberValue(2.5);
+  b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "Meter"));
+  bool changed = false;
+  EXPECT_EQ(b->CreateAttribute(&changed), 0);
+  EXPECT_TRUE(changed);
+  for (tag_t object : objects) {
+    Attr value;
+    ASSERT_TRUE(Kora::Attr::GetUserAttribute(object, Desc("Sizes", "Length", Kora::Attr::Number), &value));
+    EXPECT_DOUBLE_EQ(value.GetNumber(), 2500.0);  // the millimetre part's base unit
+    EXPECT_EQ(value.GetUnitType(), Unit::GetTypeWithName(part_, "Meter"));
+  }
+  changed = true;
+  EXPECT_EQ(b->CreateAttribute(&changed), 0);
+  EXPECT_FALSE(changed);
+
+  b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "Millimeter"));
+  EXPECT_EQ(b->ApplyUnits(&changed), 0);
+  EXPECT_TRUE(changed);
+  Attr value;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(feature, Desc("Length", Kora::Attr::Number), &value));
+  EXPECT_DOUBLE_EQ(value.GetNumber(), 2500.0);  // units only: the value stays
+  EXPECT_EQ(value.GetUnitType(), Unit::GetTypeWithName(part_, "Millimeter"));
+}
+
+TEST_F(AttributeProperties, ApplyUnitsWithoutTheAttributeWritesNothing) {
+  Selectable* a = NewSelectable(part_);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  b->SetTitle("Length");
+  b->SetDataType(kNumber);
+  bool changed = true;
+  EXPECT_EQ(b->ApplyUnits(&changed), 0);
+  EXPECT_TRUE(changed);  // untouched
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(a->askTag()), 0);
+}
+
+TEST_F(AttributeProperties, DeleteRefusesLockedAndProtectedAttributes) {
+  Kora::Attr::TemplateDescription system;
+  system.title = "Owner";
+  system.system_owned = true;
+  Kora::Attr::SetTemplateDescription(part_, system);
+  Kora::Attr::TemplateDescription pdm;
+  pdm.title = "Revision";
+  pdm.pdm_based = true;
+  Kora::Attr::SetTemplateDescription(part_, pdm);
+  struct Case {
+    const char* title;
+    bool locked, stale;
+    int code;
+  };
+  const Case cases[] = {
+      {"Plain", false, false, 0},
+      {"Plain", true, false, VUVOROV_ERR_LOCKED},
+      {"Owner", false, false, VUVOROV_ERR_LOCKED},
+      {"Revision", true, false, VUVOROV_ERR_LOCKED},
+      {"Revision", true, true, 0},  // stale in data management: goes whatever its lock
+  };
+  for (const Case& c : cases) {
+    Selectable* a = NewSelectable(part_);
+    Attr value = Attr::MakeString("x");
+    value.SetOutOfDate(c.stale);
+    Kora::Attr::SetUserAttribute(a->askTag(), Desc(c.title, Kora::Attr::String), value);
+    Kora::Attr::SetUserAttributeLocked(a->askTag(), Desc(c.title, Kora::Attr::String), c.locked);
+    AttributePropertiesBuilder* b = Builder({a->askTag()});
+    b->SetTitle(c.title);
+    b->SetDataType(kString);
+    EXPECT_EQ(b->Delete(a->askTag()), c.code) << c.title << c.locked << c.stale;
+    EXPECT_EQ(Kora::Attr::GetUserAttributeCount(a->askTag()), c.code == 0 ? 0 : 1) << c.title;
+  }
+}
+
+TEST_F(AttributeProperties, UndoRestoresThePropertiesButNotTheUnits) {
+  AttributePropertiesBuilder* b = Builder({});
+  b->SetTitle("Mass");
+  b->SetDataType(kNumber);
+  b->SetNumberValue(1.5);
+  ChangeThenUndo([&] {
+    b->SetTitle("Density");
+    b->SetCategory("Physical");
+    b->SetDataType(kString);
+    b->SetNumberValue(7.0);
+    b->SetStringValue("heavy");
+    b->SetIsArray(true);
+    b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "Kilogram"));
+  });
+  EXPECT_EQ(b->GetTitle().str(), "Mass");
+  EXPECT_EQ(b->GetCategory().str(), "");
+  EXPECT_EQ(b->GetDataType(), kNumber);
+  EXPECT_DOUBLE_EQ(b->GetNumberValue(), 1.5);
+  EXPECT_EQ(b->GetStringValue().str(), "");
+  EXPECT_FALSE(b->GetIsArray());
+  EXPECT_EQ(b->GetUnitTypeRef(), Unit::GetTypeWithName(part_, "Kilogram"));
+}
+
+TEST_F(AttributeProperties, LockedNumbersMayChangeOnlyTheirUnits) {
+  const Unit::TypeRef kg = Unit::GetTypeWithName(part_, "Kilogram");
+  const Unit::TypeRef g = Unit::GetTypeWithName(part_, "Gram");
+  using Kora::Vuvorov::AttributePropertiesBaseBuilder;
+  EXPECT_TRUE(AttributePropertiesBaseBuilder::CanLockedAttributeBeSet(Attr::MakeNumber(2, kg), Attr::MakeNumber(2, g)));
+  EXPECT_FALSE(AttributePropertiesBaseBuilder::CanLockedAttributeBeSet(Attr::MakeNumber(2, kg), Attr::MakeNumber(3, g)));
+  EXPECT_FALSE(AttributePropertiesBaseBuilder::CanLockedAttributeBeSet(Attr::MakeNumber(2, kg), Attr::MakeNumber(2, kg)));
+  EXPECT_FALSE(AttributePropertiesBaseBuilder::CanLockedAttributeBeSet(Attr::MakeNumber(2), Attr::MakeNumber(2, g)));
+  EXPECT_FALSE(AttributePropertiesBaseBuilder::CanLockedAttributeBeSet(Attr::MakeString("a"), Attr::MakeString("a")));
+}
+
+}  // namespace
+}  // namespace builders_test

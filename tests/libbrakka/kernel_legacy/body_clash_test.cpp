@@ -1,0 +1,273 @@
+// Clash of host solid bodies: touching, overlapping and separate blocks, occurrences placed in an
+// assembly, the model left as it was; the legacy clash routine's pairs, its simple interference
+// with the common volume as new solids, and its statuses.
+#include <es_density.h>
+#include <es_solids.h>
+#include <gemkor/gemkor.h>
+#include <gemkor/ki.h>
+#include <gemkor/qw_query_body.h>
+#include <kora/assy.h>
+#include <kora/occ.h>
+#include <kora/undo_qg.h>
+#include <qx_clash.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+class BodyClashTest : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    part_ = MakePart(PART_UNITS_MM);
+  }
+  // The kernel bodies alive with tags made between two probes, found by tag.
+  static int Probe() {
+    const QW_VECTOR_s origin{{0, 0, 0}};
+    int t = 0;
+    EXPECT_EQ(QW_TRANSF_create_translation(&origin, &t), 0);
+    QW_ENTITY_delete(1, &t);
+    return t;
+  }
+  static std::vector<int> LiveBetween(int from, int to, int kernel_class) {
+    std::vector<int> out;
+    for (int tag = from + 1; tag < to; ++tag) {
+      QW_LOGICAL_t alive = QW_LOGICAL_false;
+      QW_ENTITY_is(tag, &alive);
+      int cls = 0;
+      if (alive) QW_ENTITY_ask_class(tag, &cls);
+      if (cls == kernel_class) out.push_back(tag);
+    }
+    return out;
+  }
+  static std::vector<int> Ints(int list) {
+    int n = 0, ifail = 0;
+    KI_colist(&list, &n, &ifail);
+    std::vector<int> out(static_cast<size_t>(n));
+    const int first = 1;
+    if (n > 0) KI_gtinli(&list, &first, &n, out.data(), &ifail);
+    return out;
+  }
+  static double Volume(int kernel_body) {
+    QW_TOPOL_eval_mass_props_o_s options;
+    QW_TOPOL_mass_props_s props{};
+    EXPECT_EQ(QW_TOPOL_eval_mass_props(1, &kernel_body, 0.99, &options, &props), 0);
+    return props.amount;
+  }
+  // A sheet of one face of a block: the face flat in `axis` at the block's high or low end.
+  int FaceSheet(double size, double ox, double oy, double oz, int axis, bool high) {
+    const int block = KernelBlock(size, size, size, ox, oy, oz);
+    kernel_bodies_.push_back(block);
+    QW_BOX_s bb;
+    QW_TOPOL_find_box(block, &bb);
+    const double at = high ? bb.coord[axis + 3] : bb.coord[axis];
+    int n = 0;
+    int* faces = nullptr;
+    QW_BODY_ask_faces(block, &n, &faces);
+    int sheet = 0;
+    for (int i = 0; i < n; ++i) {
+      QW_BOX_s box;
+      QW_TOPOL_find_box(faces[i], &box);
+      if (std::fabs(box.coord[axis] - at) < 1e-9 && std::fabs(box.coord[axis + 3] - at) < 1e-9) {
+        QW_FACE_make_sheet_body(1, &faces[i], &sheet);
+      }
+    }
+    QW_MEMORY_free(faces);
+    return sheet;
+  }
+  tag_t part_ = NULL_TAG;
+};
+
+TEST_F(BodyClashTest, OverlappingBlocksClashTouchingAndSeparateOnesDoNotAndTheModelStaysAsItWas) {
+  struct Case {
+    const char* name;
+    double ox;
+    bool clash;
+  } cases[] = {
+      {"overlapping", 0.05, true},
+      {"touching on a face", 0.1, false},
+      {"touching on an edge", 0.1, false},
+      {"apart", 0.3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double oy = std::string(c.name) == "touching on an edge" ? 0.1 : 0.0;
+    const tag_t a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+    const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, c.ox, oy, 0)).body;
+    const int partition = UNDO_QG_ask_current_partition();
+    const int before = Probe();
+    EXPECT_EQ(QX_do_bodies_clash(a, b), c.clash);
+    const int after = Probe();
+    EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_body).empty()) << "a copy or result was left behind";
+    EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_transf).empty());
+    EXPECT_EQ(UNDO_QG_ask_current_partition(), partition);
+  }
+}
+
+TEST_F(BodyClashTest, OccurrencesOfOneBodyClashWhenTheirPlacementsMakeThemOverlap) {
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  const tag_t root = MakePart(PART_UNITS_MM);
+  // Millimetres: the second copy 50 along x overlaps the first; the third 200 along x is apart.
+  const double at_0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double at_50[16] = {1, 0, 0, 50, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double at_200[16] = {1, 0, 0, 200, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, part_, "A", at_0, "");
+  ASSY_create_component(root, part_, "B", at_50, "");
+  ASSY_create_component(root, part_, "C", at_200, "");
+  const std::vector<tag_t> children = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root));
+  ASSERT_EQ(children.size(), 3u);
+  std::vector<tag_t> occ;
+  for (tag_t child : children) occ.push_back(OCC_find_occurrence(child, block.body, true));
+  CONTEXT_set_work_part_quiet(root);
+  EXPECT_TRUE(QX_do_bodies_clash(occ[0], occ[1]));
+  EXPECT_FALSE(QX_do_bodies_clash(occ[0], occ[2]));
+  // The prototype itself never moved.
+  QW_BOX_s box;
+  ASSERT_EQ(QW_TOPOL_find_box(block.kernel_body, &box), 0);
+  EXPECT_NEAR(box.coord[0], -0.05, 1e-12);
+}
+
+TEST_F(BodyClashTest, SimpleInterferenceMakesTheCommonVolumeAsSolidsWithTheFirstBodysDensity) {
+  const QueriesSolid first_block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  const tag_t a = first_block.body;
+  const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.06, 0, 0)).body;
+  ES_set_gemkor_body_density(first_block.kernel_body, ES_DENSITY_KG_PER_CU_M, 7800.0);
+  const int mode = QXINTF_MODE_INTERFERENCE, all = 0;
+  int first = 0, second = 0, count = -1, status = -1;
+  qxintf(&a, &b, &mode, &all, &first, &second, &count, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(count, 1);
+  const std::vector<int> solids = Ints(first);
+  ASSERT_EQ(solids.size(), 1u);
+  unsigned int solid = static_cast<unsigned int>(solids[0]);
+  int kernel_body = 0;
+  es7010(&solid, &kernel_body);
+  kernel_bodies_.push_back(kernel_body);
+  EXPECT_NEAR(Volume(kernel_body), 0.04 * 0.1 * 0.1, 1e-12);
+  const int unit = ES_DENSITY_KG_PER_CU_M;
+  double density = 0.0, kernel_density = 0.0;
+  int density_status = 0;
+  es7013(&solid, &unit, &density, &kernel_density, &density_status);
+  EXPECT_NEAR(density, 7800.0, 1e-9);
+  // The inputs are untouched.
+  int input_body = 0;
+  es7010(&a, &input_body);
+  EXPECT_NEAR(Volume(input_body), 1e-3, 1e-12);
+  int ifail = 0;
+  KI_delent(&first, &ifail);
+}
+
+TEST_F(BodyClashTest, SimpleInterferenceStatuses) {
+  const int mode = QXINTF_MODE_INTERFERENCE, all = 0;
+  {
+    SCOPED_TRACE("separate blocks: nothing in common, no failure, no copy left");
+    const tag_t a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+    const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.5, 0, 0)).body;
+    int first = 0, second = 0, count = -1, status = -1;
+    const int before = Probe();
+    qxintf(&a, &b, &mode, &all, &first, &second, &count, &status);
+    const int after = Probe();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_body).empty());
+  }
+  {
+    // Crossing sheets meet in a curve only: the boolean runs but gives no body, which must be a
+    // failure rather than a quiet success with nothing made.
+    SCOPED_TRACE("a boolean without a valid result");
+    const tag_t a = MakeSolid(part_, FaceSheet(0.1, 0, 0, 0, 2, true)).body;
+    const tag_t b = MakeSolid(part_, FaceSheet(0.1, 0.05, 0, 0.05, 0, false)).body;
+    int first = 0, second = 0, count = -1, status = -1;
+    const int before = Probe();
+    qxintf(&a, &b, &mode, &all, &first, &second, &count, &status);
+    const int after = Probe();
+    EXPECT_EQ(status, QXINTF_ERR_BOOLEAN_FAILED);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_body).empty());
+  }
+  {
+    SCOPED_TRACE("an input whose kernel body is gone");
+    const QueriesSolid gone = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+    const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+    int kernel_body = gone.kernel_body;
+    QW_ENTITY_delete(1, &kernel_body);
+    int first = 0, second = 0, count = -1, status = -1;
+    qxintf(&gone.body, &b, &mode, &all, &first, &second, &count, &status);
+    EXPECT_EQ(status, QXINTF_ERR_INVALID_BODY);
+    EXPECT_EQ(count, -1);  // nothing else happened
+  }
+  {
+    SCOPED_TRACE("another mode only asks the placements");
+    const tag_t a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+    const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.05, 0, 0)).body;
+    const int other = 3;
+    int first = 0, second = 0, count = -1, status = -1;
+    const int before = Probe();
+    qxintf(&a, &b, &other, &all, &first, &second, &count, &status);
+    const int after = Probe();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_transf).empty());
+  }
+}
+
+TEST_F(BodyClashTest, ClashModeAnswersHostFacesOfTheInputsFirstPairOrEveryPair) {
+  const QueriesSolid a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.05, 0.02, 0));
+  const int mode = QXINTF_MODE_CLASH;
+  auto is_face_of = [](const QueriesSolid& s, int host) {
+    return std::find(s.faces.begin(), s.faces.end(), static_cast<tag_t>(host)) != s.faces.end();
+  };
+  {
+    SCOPED_TRACE("first pair");
+    const int all = 0;
+    int first = 0, second = 0, count = 0, status = -1;
+    qxintf(&a.body, &b.body, &mode, &all, &first, &second, &count, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(count, 1);
+    const std::vector<int> firsts = Ints(first), seconds = Ints(second);
+    ASSERT_EQ(firsts.size(), 1u);
+    ASSERT_EQ(seconds.size(), 1u);
+    EXPECT_TRUE(is_face_of(a, firsts[0]));
+    EXPECT_TRUE(is_face_of(b, seconds[0]));
+    int ifail = 0;
+    KI_delent(&first, &ifail);
+    KI_delent(&second, &ifail);
+  }
+  {
+    SCOPED_TRACE("every pair");
+    const int all = 1;
+    int first = 0, second = 0, count = 0, status = -1;
+    qxintf(&a.body, &b.body, &mode, &all, &first, &second, &count, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(count, 1);
+    const std::vector<int> firsts = Ints(first), seconds = Ints(second);
+    ASSERT_EQ(firsts.size(), static_cast<size_t>(count));
+    ASSERT_EQ(seconds.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_TRUE(is_face_of(a, firsts[static_cast<size_t>(i)]));
+      EXPECT_TRUE(is_face_of(b, seconds[static_cast<size_t>(i)]));
+    }
+    int ifail = 0;
+    KI_delent(&first, &ifail);
+    KI_delent(&second, &ifail);
+  }
+  {
+    SCOPED_TRACE("apart: nothing");
+    const tag_t c = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.4, 0, 0)).body;
+    const int all = 1;
+    int first = 0, second = 0, count = -1, status = -1;
+    qxintf(&a.body, &c, &mode, &all, &first, &second, &count, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(first, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The closest point of a body, face, edge or curve to a point: millimetre results of a part in
+// millimetres, a transform scaled with the part's own factor, the local search steered by the
+// guess point, and the status of an entity that cannot be made into kernel form.
+#include <es_solids.h>
+#include <gemkor/gemkor.h>
+#include <kora/curve_entities.h>
+#include <kora/legacy_commons.h>
+#include <kora/rm.h>
+#include <qx_closest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+class ClosestPointTest : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    saved_ = qxsfac;
+    qxsfac = QXSFAC_common_s{};
+    part_ = MakePart(PART_UNITS_MM);
+    // A block of 100 mm, x and y centred on the origin, z from 0 to 100.
+    block_ = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+    // The solid entities' record types: body, faces and edges.
+    SetType(block_.body, ES_SOLID_SUBTYPE_BODY);
+    for (tag_t f : block_.faces) SetType(f, ES_SOLID_SUBTYPE_FACE);
+    for (tag_t e : block_.edges) SetType(e, ES_SOLID_SUBTYPE_EDGE);
+  }
+  static void SetType(tag_t entity, int subtype) {
+    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
+    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
+    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
+  }
+  void TearDown() override {
+    qxsfac = saved_;
+    QueriesFixture::TearDown();
+  }
+  struct Answer {
+    double result[7] = {-1, -1, -1, -1, -1, -1, -1};
+    double parameters[2] = {-1, -1};
+    int status = -1;
+  };
+  static Answer Global(tag_t entity, const double point[3], const double* transform = nullptr) {
+    Answer a;
+    const int flag = transform ? 1 : 0, no_guess = 0;
+    const double none[3] = {0, 0, 0};
+    qxclpt_xfrm(point, &entity, transform, &flag, &no_guess, none, a.result, a.parameters, &a.status);
+    return a;
+  }
+  static Answer Local(tag_t entity, const double point[3], const double* guess) {
+    Answer a;
+    const int no_transform = 0, guess_flag = guess ? 1 : 0;
+    const double none[3] = {0, 0, 0};
+    double mapping[4];
+    qxclpt_xfrm_2(point, &entity, true, 0, nullptr, &no_transform, &guess_flag, guess ? guess : none, false, a.result,
+                  a.parameters, mapping, &a.status);
+    return a;
+  }
+  static void ExpectClosest(const Answer& a, double distance, double x, double y, double z) {
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.result[0], distance, 1e-6);
+    EXPECT_NEAR(a.result[4], x, 1e-6);
+    EXPECT_NEAR(a.result[5], y, 1e-6);
+    EXPECT_NEAR(a.result[6], z, 1e-6);
+  }
+  // The block's face (edge) whose box lies at the given x high end.
+  tag_t FaceAtHighX() const {
+    for (size_t i = 0; i < block_.faces.size(); ++i) {
+      int n = 0;
+      int* faces = nullptr;
+      QW_BODY_ask_faces(block_.kernel_body, &n, &faces);
+      const int f = faces[i];
+      QW_MEMORY_free(faces);
+      QW_BOX_s box;
+      QW_TOPOL_find_box(f, &box);
+      if (box.coord[0] > 0.0499 && box.coord[3] < 0.0501) return block_.faces[i];
+    }
+    return NULL_TAG;
+  }
+  QXSFAC_common_s saved_;
+  tag_t part_ = NULL_TAG;
+  QueriesSolid block_;
+};
+
+TEST_F(ClosestPointTest, BodyFaceEdgeAndCurveGiveTheirNearestPlaceInMillimetres) {
+  const double p[3] = {200, 0, 50};
+  ExpectClosest(Global(block_.body, p), 150, 50, 0, 50);
+  const tag_t face = FaceAtHighX();
+  ASSERT_NE(face, NULL_TAG);
+  ExpectClosest(Global(face, p), 150, 50, 0, 50);
+  // A point off the face's side: the nearest place lies on its boundary.
+  const double above[3] = {200, 0, 300};
+  ExpectClosest(Global(face, above), std::hypot(150.0, 200.0), 50, 0, 100);
+  // The given point comes back unchanged in the result.
+  const Answer a = Global(block_.body, p);
+  EXPECT_EQ(a.result[1], 200);
+  EXPECT_EQ(a.result[3], 50);
+  // A host line from (0, 100, 0) to (100, 100, 0): the foot of (50, 200, 0) is its middle.
+  const double s[3] = {0, 100, 0}, e[3] = {100, 100, 0};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  const double q[3] = {50, 200, 0};
+  const Answer on_line = Global(line, q);
+  ExpectClosest(on_line, 100, 50, 100, 0);
+  EXPECT_NEAR(on_line.parameters[0], 0.05, 1e-9);  // the kernel line's parameter, in metres along it
+  // Past the line's end the nearest place is its end.
+  const double past[3] = {300, 100, 0};
+  ExpectClosest(Global(line, past), 200, 100, 100, 0);
+}
+
+TEST_F(ClosestPointTest, TheTransformsTranslationIsScaledWithThePartsOwnFactor) {
+  // The session record in inches, the part in millimetres: a translation of 10 mm must move the
+  // block 10 mm, not 254.
+  qxsfac.model_to_kernel = 0.0254;
+  qxsfac.kernel_to_model = 1.0 / 0.0254;
+  const double p[3] = {200, 0, 50};
+  const double move[16] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ExpectClosest(Global(block_.body, p, move), 140, 60, 0, 50);
+  const tag_t face = FaceAtHighX();
+  ExpectClosest(Global(face, p, move), 140, 60, 0, 50);
+  // The block itself stays where it was.
+  ExpectClosest(Global(block_.body, p), 150, 50, 0, 50);
+}
+
+TEST_F(ClosestPointTest, TheLocalSearchTakesThePlaceNearestTheGuess) {
+  // From the block's centre every face is 50 mm away; the guess decides which is taken.
+  const double centre[3] = {0, 0, 50};
+  struct Case {
+    const char* name;
+    bool has_guess;
+    double guess[3];
+    double x, y, z;
+  } cases[] = {
+      {"towards +x", true, {100, 0, 50}, 50, 0, 50},
+      {"towards -y", true, {0, -100, 50}, 0, -50, 50},
+      {"no guess: nearest the origin", false, {0, 0, 0}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectClosest(Local(block_.body, centre, c.has_guess ? c.guess : nullptr), 50, c.x, c.y, c.z);
+  }
+}
+
+TEST_F(ClosestPointTest, AnEntityWithoutAKernelFormGivesItsStatusAndNoPoint) {
+  // A line of no length cannot be made into a kernel curve.
+  const double s[3] = {10, 10, 10};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, s);
+  const double p[3] = {0, 0, 0};
+  const Answer a = Global(line, p);
+  EXPECT_NE(a.status, 0);
+  EXPECT_EQ(a.result[4], -1);  // the closest point is not written
+}
+
+}  // namespace
