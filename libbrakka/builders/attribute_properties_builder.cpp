@@ -2,6 +2,7 @@
 // the sorting of selected objects into groups, the object picker and the work-part filter, and
 // reading, checking, writing and deleting the builder's attribute.
 #include <kora/attr.h>
+#include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -19,7 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
+#include <cstdio>
 
 #include "builders/attribute_properties_internal.h"
 #include "builders/builder_anatomy.h"
@@ -400,16 +401,24 @@ void internal::MergeGroups(OM::PointerVla* array, const std::vector<AttributePro
   for (AttributePropertiesObject* group : groups) OM_delete_object(group);
 }
 
-void AttributePropertiesBaseBuilder::SetAttributeObjects(const std::set<tag_t>& objects) {
+void internal::WriteObjects(OM::TagVla* array, const std::set<tag_t>& objects) {
   const std::vector<tag_t> ordered(objects.begin(), objects.end());
-  m_attributeObjects.SetLength(static_cast<int>(ordered.size()));
-  for (size_t i = 0; i < ordered.size(); ++i) m_attributeObjects.SetValue(static_cast<int>(i), ordered[i]);
+  array->SetLength(static_cast<int>(ordered.size()));
+  for (size_t i = 0; i < ordered.size(); ++i) array->SetValue(static_cast<int>(i), ordered[i]);
+}
+
+std::set<tag_t> internal::ObjectsOf(const OM::TagVla& array) {
+  std::set<tag_t> out;
+  for (int i = 0; i < array.Length(); ++i) out.insert(array.Get(i));
+  return out;
+}
+
+void AttributePropertiesBaseBuilder::SetAttributeObjects(const std::set<tag_t>& objects) {
+  internal::WriteObjects(&m_attributeObjects, objects);
 }
 
 std::set<tag_t> AttributePropertiesBaseBuilder::GetAttributeObjects() const {
-  std::set<tag_t> out;
-  for (int i = 0; i < m_attributeObjects.Length(); ++i) out.insert(m_attributeObjects.Get(i));
-  return out;
+  return internal::ObjectsOf(m_attributeObjects);
 }
 
 std::set<tag_t> AttributePropertiesBaseBuilder::GetCurrentObjects() const {
@@ -609,19 +618,10 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
         value->SetString(UString());
         break;
       }
-      std::tm tm{};
-      tm.tm_year = local.year - 1900;
-      tm.tm_mon = local.month - 1;
-      tm.tm_mday = local.day;
-      tm.tm_hour = local.hour;
-      tm.tm_min = local.minute;
-      tm.tm_sec = local.second;
-      tm.tm_isdst = -1;
-      const std::time_t when = std::mktime(&tm);
-      std::tm utc{};
-      gmtime_r(&when, &utc);
-      char text[32];
-      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+      const date_s utc = System::Time::LocalToUTC(local);
+      char text[48];
+      std::snprintf(text, sizeof text, "%d-%02d-%02dT%02d:%02d:%02dZ", utc.year, utc.month, utc.day, utc.hour,
+                    utc.minute, utc.second);
       value->SetString(UString(text));
       break;
     }
@@ -696,10 +696,7 @@ bool B::CreateOrModifyAttribute(bool units_only) {
         changed = true;
         continue;
       }
-      Attr::Attr read;
-      if (!Attr::GetUserAttribute(object, Attr::Desc(desc.GetTitle(), desc.GetType()), &read)) {
-        ERROR_raise(__FILE__, __LINE__, VUVOROV_ERR_LOCKED, "Attempt to set a frozen or locked attribute");
-      }
+      internal::RaiseUnlessReadable(object, desc);
     }
   } catch (...) {
     if (mark != 0 && status == 0) UNDO_QK_undo_to_mark(mark, "Attribute Properties");
@@ -708,6 +705,13 @@ bool B::CreateOrModifyAttribute(bool units_only) {
   }
   if (mark != 0 && status == 0) UNDO_QK_delete_mark(mark, "Attribute Properties");
   return changed;
+}
+
+void internal::RaiseUnlessReadable(tag_t object, const Attr::Desc& desc) {
+  Attr::Attr read;
+  if (!Attr::GetUserAttribute(object, Attr::Desc(desc.GetTitle(), desc.GetType()), &read)) {
+    ERROR_raise(__FILE__, __LINE__, VUVOROV_ERR_LOCKED, "Attempt to set a frozen or locked attribute");
+  }
 }
 
 namespace {

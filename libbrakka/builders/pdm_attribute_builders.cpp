@@ -104,18 +104,10 @@ void E::InitializeObjects(int count, const tag_t* tags) {
 }
 
 void E::SetAttributeObjects(const std::set<tag_t>& objects) {
-  // An empty set empties the attribute objects: a later write must not reach objects the caller
-  // no longer names.
-  const std::vector<tag_t> ordered(objects.begin(), objects.end());
-  m_attributeObjects.SetLength(static_cast<int>(ordered.size()));
-  for (size_t i = 0; i < ordered.size(); ++i) m_attributeObjects.SetValue(static_cast<int>(i), ordered[i]);
+  Vuvorov::internal::WriteObjects(&m_attributeObjects, objects);
 }
 
-std::set<tag_t> E::GetCurrentObjects() const {
-  std::set<tag_t> out;
-  for (int i = 0; i < m_attributeObjects.Length(); ++i) out.insert(m_attributeObjects.Get(i));
-  return out;
-}
+std::set<tag_t> E::GetCurrentObjects() const { return Vuvorov::internal::ObjectsOf(m_attributeObjects); }
 
 Vuvorov::AttributePropertiesObject* E::GetAttributePropertiesObjectElem(int index) const {
   return dynamic_cast<AttributePropertiesObject*>(m_attributePropertiesObjects.Get(index));
@@ -189,10 +181,7 @@ bool E::Write() {
       changed = true;
       continue;
     }
-    Attr::Attr read;
-    if (!Attr::GetUserAttribute(object, Attr::Desc(desc.GetTitle(), desc.GetType()), &read)) {
-      ERROR_raise(__FILE__, __LINE__, VUVOROV_ERR_LOCKED, "Attempt to set a frozen or locked attribute");
-    }
+    Vuvorov::internal::RaiseUnlessReadable(object, desc);
   }
   return changed;
 }

@@ -34,6 +34,18 @@ std::string ClockText(int date_format, int time_format) {
   return out;
 }
 
+// One measured check of the body (volume, area): its source and target values, then the issue
+// with the percentage difference.
+void WriteMeasureCheck(Report& report, const std::string& name, const char* checkType, const char* measure,
+                       const char* entityType, double source, double target, double difference) {
+  report.printf("<Check entityInfo=\"%s\" checkType=\"%s\" entityType=\"%s\" srcValue=\"%.6g\" tgtValue=\"%.6g\"/>\n",
+                name.c_str(), checkType, entityType, source, target);
+  report.printf(
+      "<Issue entityInfo=\"%s\" failureInfo=\"The target geometry %s is %.6g%% different from source.\" "
+      "issueType=\"%s\"/>\n",
+      name.c_str(), measure, difference, checkType);
+}
+
 }  // namespace
 
 std::string XmlEscape(const std::string& text) {
@@ -161,20 +173,10 @@ void WriteReportBodySection(const ReportBodyValues& v) {
     }
   }
   report->printf("</Issue>\n");
-  report->printf(
-      "<Check entityInfo=\"%s\" checkType=\"Volume\" entityType=\"Solid Body\" srcValue=\"%.6g\" tgtValue=\"%.6g\"/>\n",
-      name.c_str(), v.sourceVolume, v.targetVolume);
-  report->printf(
-      "<Issue entityInfo=\"%s\" failureInfo=\"The target geometry volume is %.6g%% different from source.\" "
-      "issueType=\"Volume\"/>\n",
-      name.c_str(), v.volumeDifference);
-  report->printf(
-      "<Check entityInfo=\"%s\" checkType=\"Surface area\" entityType=\"Body\" srcValue=\"%.6g\" tgtValue=\"%.6g\"/>\n",
-      name.c_str(), v.sourceArea, v.targetArea);
-  report->printf(
-      "<Issue entityInfo=\"%s\" failureInfo=\"The target geometry surface area is %.6g%% different from source.\" "
-      "issueType=\"Surface area\"/>\n",
-      name.c_str(), v.areaDifference);
+  WriteMeasureCheck(*report, name, "Volume", "volume", "Solid Body", v.sourceVolume, v.targetVolume,
+                    v.volumeDifference);
+  WriteMeasureCheck(*report, name, "Surface area", "surface area", "Body", v.sourceArea, v.targetArea,
+                    v.areaDifference);
   report->printf("</Fidelity>\n");
   const bool severe = v.reversedFaces > 0 || std::fabs(v.areaDifference) > v.percentageTolerance ||
                       std::fabs(v.volumeDifference) > v.percentageTolerance || exceeded;

@@ -17,16 +17,7 @@
 namespace Kora::QY {
 namespace {
 
-// The tags of a kernel topology list, the kernel's array released at once.
-std::vector<int> AskTags(QW_ERROR_code_t (*ask)(int, int*, int**), int entity) {
-  int n = 0;
-  int* tags = nullptr;
-  const int code = QY_GUARD_KERNEL(ask(entity, &n, &tags));
-  std::vector<int> out;
-  if (code == 0 && tags != nullptr) out.assign(tags, tags + n);
-  if (tags != nullptr) QW_MEMORY_free(tags);
-  return out;
-}
+using detail::AskTags;
 
 QW_TOPOL_eval_mass_props_o_t MassOptions(bool sheet) {
   QW_TOPOL_eval_mass_props_o_t options;

@@ -19,24 +19,11 @@
 namespace Kora::QY {
 namespace {
 
+using detail::AskTags;
+using detail::ClassOf;
+
 constexpr double kSlack = 1e-10;
 constexpr double kLargest = std::numeric_limits<double>::max();
-
-std::vector<int> AskTags(QW_ERROR_code_t (*ask)(int, int*, int**), int entity) {
-  int n = 0;
-  int* tags = nullptr;
-  const int code = QY_GUARD_KERNEL(ask(entity, &n, &tags));
-  std::vector<int> out;
-  if (code == 0 && tags != nullptr) out.assign(tags, tags + n);
-  if (tags != nullptr) QW_MEMORY_free(tags);
-  return out;
-}
-
-int ClassOf(int entity) {
-  int cls = QW_EDGE_no_exact_curve_c;
-  if (entity == 0 || QY_GUARD_KERNEL(QW_ENTITY_ask_class(entity, &cls)) != 0) return QW_EDGE_no_exact_curve_c;
-  return cls;
-}
 
 // The range from the entity to the point; false when none was found or the kernel failed.
 bool Range(int entity, const QW_VECTOR_s& point, QW_TOPOL_range_result_s& range) {

@@ -31,28 +31,15 @@
 namespace Kora::QY {
 namespace {
 
-constexpr double kSlack = 1e-10;
+using detail::AskTags;
+using detail::ClassOf;
 
-std::vector<int> AskTags(QW_ERROR_code_t (*ask)(int, int*, int**), int entity) {
-  int n = 0;
-  int* tags = nullptr;
-  const int code = QY_GUARD_KERNEL(ask(entity, &n, &tags));
-  std::vector<int> out;
-  if (code == 0 && tags != nullptr) out.assign(tags, tags + n);
-  if (tags != nullptr) QW_MEMORY_free(tags);
-  return out;
-}
+constexpr double kSlack = 1e-10;
 
 unsigned int HostTag(int kernel) {
   unsigned int host = 0;
   qxlook(&kernel, &host);
   return host;
-}
-
-int ClassOf(int entity) {
-  int cls = 500;
-  if (entity == 0 || QY_GUARD_KERNEL(QW_ENTITY_ask_class(entity, &cls)) != 0) return 500;
-  return cls;
 }
 
 // A host failure of a diagnostic step: stamped with the place and released.

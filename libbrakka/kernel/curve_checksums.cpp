@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +33,20 @@ void WriteDoubles(ChecksumStream& s, const double* values, int first, int last) 
   for (int k = first; k <= last; ++k) s.WriteDouble(values[k - 1]);
 }
 
+// The evaluator's record of one curve kind.
+template <class Data>
+Data Asked(void (*ask)(const QF_CURVE_struct_s*, Data*), const QF_CURVE_struct_s* ev) {
+  Data d;
+  ask(ev, &d);
+  return d;
+}
+
+// Every value of a record, in its own order.
+template <class Data>
+void WriteAllValues(ChecksumStream& s, const Data& d) {
+  WriteDoubles(s, d.values, 1, static_cast<int>(std::size(d.values)));
+}
+
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void WriteCurveData(ChecksumStream& s, tag_t tag, const QF_CURVE_struct_s* ev) {
@@ -42,23 +57,18 @@ void WriteCurveData(ChecksumStream& s, tag_t tag, const QF_CURVE_struct_s* ev) {
       WriteDoubles(s, p, 1, 3);
       break;
     }
-    case EVC_CURVE_LINE: {
-      EVC_line_data_s d;
-      EVC_ask_line_data(ev, &d);
-      WriteDoubles(s, d.values, 1, 6);
+    case EVC_CURVE_LINE:
+      WriteAllValues(s, Asked(EVC_ask_line_data, ev));
       break;
-    }
     case EVC_CURVE_ARC: {
-      EVC_arc_data_s d;
-      EVC_ask_arc_data(ev, &d);
+      const EVC_arc_data_s d = Asked(EVC_ask_arc_data, ev);
       WriteDoubles(s, d.values, 1, 2);
       s.WriteBool(d.flag != 0);
       WriteDoubles(s, d.values, 3, 12);
       break;
     }
     case EVC_CURVE_ELLIPSE: {
-      EVC_ellipse_data_s d;
-      EVC_ask_ellipse_data(ev, &d);
+      const EVC_ellipse_data_s d = Asked(EVC_ask_ellipse_data, ev);
       WriteDoubles(s, d.values, 1, 2);
       s.WriteBool(d.flag != 0);
       WriteDoubles(s, d.values, 4, 4);
@@ -66,18 +76,12 @@ void WriteCurveData(ChecksumStream& s, tag_t tag, const QF_CURVE_struct_s* ev) {
       WriteDoubles(s, d.values, 5, 13);
       break;
     }
-    case EVC_CURVE_PARABOLA: {
-      EVC_parabola_data_s d;
-      EVC_ask_parabola_data(ev, &d);
-      WriteDoubles(s, d.values, 1, 12);
+    case EVC_CURVE_PARABOLA:
+      WriteAllValues(s, Asked(EVC_ask_parabola_data, ev));
       break;
-    }
-    case EVC_CURVE_HYPERBOLA: {
-      EVC_hyperbola_data_s d;
-      EVC_ask_hyperbola_data(ev, &d);
-      WriteDoubles(s, d.values, 1, 13);
+    case EVC_CURVE_HYPERBOLA:
+      WriteAllValues(s, Asked(EVC_ask_hyperbola_data, ev));
       break;
-    }
     case EVC_CURVE_BCURVE: {
       EVC_bcurve_data_s d;
       EVC_ask_bcurve_data(ev, &d);

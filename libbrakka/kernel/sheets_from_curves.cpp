@@ -345,6 +345,21 @@ bool RepairSeams(int surface, Loops& loops_held, double tolerance) {
   return false;
 }
 
+// A B-curve evaluator made a kernel curve and trimmed over its range; the untrimmed curve goes
+// when the trim fails.
+int TrimmedFromBcurve(QF_CURVE_struct_s* bcurve, int* trimmed) {
+  int kernel_curve = 0, status = 0;
+  double start[3], end[3];
+  qxcub1(bcurve, &kernel_curve, start, end, &status);
+  if (status != 0) return status;
+  double range[2];
+  int bounds[2], ifail = 0;
+  KI_encupa(&kernel_curve, range, bounds, &ifail);
+  if (ifail == 0) KI_crtrcu(&kernel_curve, nullptr, &range[0], nullptr, &range[1], trimmed, &ifail);
+  if (ifail != 0) DeleteCurve(kernel_curve);
+  return ifail;
+}
+
 // The trimmed kernel curve of a host curve: its B-curve form made a kernel curve and trimmed
 // over its range.
 int TrimmedKernelCurve(tag_t curve, int* trimmed) {
@@ -356,16 +371,7 @@ int TrimmedKernelCurve(tag_t curve, int* trimmed) {
     return e.askCode() != 0 ? e.askCode() : QX_SHEET_ERR_NO_DATA;
   }
   if (!evaluator) return QX_SHEET_ERR_NO_DATA;
-  int kernel_curve = 0, status = 0;
-  double start[3], end[3];
-  qxcub1(evaluator.get(), &kernel_curve, start, end, &status);
-  if (status != 0) return status;
-  double range[2];
-  int bounds[2], ifail = 0;
-  KI_encupa(&kernel_curve, range, bounds, &ifail);
-  if (ifail == 0) KI_crtrcu(&kernel_curve, nullptr, &range[0], nullptr, &range[1], trimmed, &ifail);
-  if (ifail != 0) DeleteCurve(kernel_curve);
-  return ifail;
+  return TrimmedFromBcurve(evaluator.get(), trimmed);
 }
 
 // Frees the host evaluator of the surface when the operation ends.
@@ -393,16 +399,7 @@ int TrimmedFitOnSurface(const SURF* surface, tag_t curve, double tolerance, int*
   if (fit_status == -1) return QX_SHEET_ERR_NO_DATA;
   if (fit_status == 2) return QX_SHEET_ERR_FIT;
   if (fit_status != 0 || !fitted) return QX_SHEET_ERR_FAULTS;
-  int kernel_curve = 0, status = 0;
-  double start[3], end[3];
-  qxcub1(fitted.get(), &kernel_curve, start, end, &status);
-  if (status != 0) return status;
-  double range[2];
-  int bounds[2], ifail = 0;
-  KI_encupa(&kernel_curve, range, bounds, &ifail);
-  if (ifail == 0) KI_crtrcu(&kernel_curve, nullptr, &range[0], nullptr, &range[1], trimmed, &ifail);
-  if (ifail != 0) DeleteCurve(kernel_curve);
-  return ifail;
+  return TrimmedFromBcurve(fitted.get(), trimmed);
 }
 
 // The host body of a sheet; 914 (the sheet and any body made deleted) when it cannot be made.

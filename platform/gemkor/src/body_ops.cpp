@@ -237,36 +237,9 @@ QW_ERROR_code_t QW_BODY_boolean(int target, int n_tools, const int* tools, const
     if (n_bodies) *n_bodies = 0;
     if (bodies) *bodies = nullptr;
     if (options && options->o_t_version != 1) fail(QW_ERROR_bad_option);
-    if (n_tools < 1 || !tools) fail(QW_ERROR_bad_value);
-    const Record& t = need_body(target);
-    std::vector<int> sources{target};
-    TopTools_ListOfShape arguments, tool_shapes;
-    arguments.Append(t.body_data->shape);
-    for (int i = 0; i < n_tools; ++i) {
-      const Record& tool = need_body(tools[i]);
-      if (std::find(sources.begin(), sources.end(), tools[i]) != sources.end()) fail(QW_ERROR_bad_value, tools[i]);
-      if (tool.partition != t.partition) fail(QW_ERROR_not_in_same_partition, tools[i]);
-      sources.push_back(tools[i]);
-      tool_shapes.Append(tool.body_data->shape);
-    }
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    switch (function) {
-      case QW_boolean_unite_c:
-        op = std::make_unique<BRepAlgoAPI_Fuse>();
-        break;
-      case QW_boolean_subtract_c:
-        op = std::make_unique<BRepAlgoAPI_Cut>();
-        break;
-      case QW_boolean_intersect_c:
-        op = std::make_unique<BRepAlgoAPI_Common>();
-        break;
-      default:
-        fail(QW_ERROR_bad_option);
-    }
-    op->SetArguments(arguments);
-    op->SetTools(tool_shapes);
-    op->SetRunParallel(K().smp_mode != QW_SESSION_smp_off_c);
-    op->Build();
+    BooleanOperands operands = boolean_operands(target, n_tools, tools);
+    const std::vector<int>& sources = operands.sources;
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = run_boolean(function, operands, 0.0);
     if (!op->IsDone() || op->HasErrors()) fail(QW_ERROR_boolean_failed, target);
     TopoDS_Shape result = simplify(op->Shape());
     if (result.IsNull() || !has_faces(result)) fail(QW_ERROR_boolean_empty, target);

@@ -332,22 +332,9 @@ QW_ERROR_code_t QW_BODY_imprint_curves_normal(int body, int n_curves, const int*
     }
     if (tool_list.IsEmpty()) return;
     BRepAlgoAPI_Splitter splitter;
-    splitter.SetArguments(arguments);
-    splitter.SetTools(tool_list);
-    splitter.SetFuzzyValue(tolerance);
-    splitter.SetNonDestructive(true);
-    splitter.Build();
-    if (!splitter.IsDone()) fail(QW_ERROR_internal, body);
+    build_split(splitter, arguments, tool_list, tolerance, body);
     TopoDS_Shape result = splitter.Shape();
-    rebuild(body, result, [&](const TopoDS_Shape& old, std::vector<TopoDS_Shape>& images) {
-      if (splitter.IsDeleted(old)) return;
-      const TopTools_ListOfShape& modified = splitter.Modified(old);
-      if (modified.IsEmpty()) {
-        images.push_back(old);
-      } else {
-        for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next()) images.push_back(it.Value());
-      }
-    });
+    rebuild(body, result, [&](const TopoDS_Shape& old, std::vector<TopoDS_Shape>& images) { split_images(splitter, old, images); });
     // The new edges: the images of the tools' edges in the body.
     const BodyData& nd = *need_body(body).body_data;
     std::vector<int> out;

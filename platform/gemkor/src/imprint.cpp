@@ -55,22 +55,9 @@ Imprinted split_body(int body, const std::vector<TopoDS_Shape>& tools, double to
   }
   if (tool_list.IsEmpty()) return out;
   BRepAlgoAPI_Splitter splitter;
-  splitter.SetArguments(arguments);
-  splitter.SetTools(tool_list);
-  splitter.SetFuzzyValue(tolerance);
-  splitter.SetNonDestructive(true);
-  splitter.Build();
-  if (!splitter.IsDone()) fail(QW_ERROR_internal, body);
+  build_split(splitter, arguments, tool_list, tolerance, body);
   std::unordered_set<int> before(d.tags[kEdge].begin(), d.tags[kEdge].end());
-  replace_body_shape(body, splitter.Shape(), {body}, [&](const TopoDS_Shape& old, std::vector<TopoDS_Shape>& images) {
-    if (splitter.IsDeleted(old)) return;
-    const TopTools_ListOfShape& modified = splitter.Modified(old);
-    if (modified.IsEmpty()) {
-      images.push_back(old);
-    } else {
-      for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next()) images.push_back(it.Value());
-    }
-  });
+  replace_body_shape(body, splitter.Shape(), {body}, [&](const TopoDS_Shape& old, std::vector<TopoDS_Shape>& images) { split_images(splitter, old, images); });
   const BodyData& nd = *need_body(body).body_data;
   for (size_t t = 0; t < tools.size(); ++t) {
     if (tools[t].IsNull()) continue;
@@ -187,6 +174,26 @@ TopoDS_Shape nearest_projection(const TopoDS_Shape& projected, const TopoDS_Edge
     if (d <= nearest + std::max(tolerance, kLinearPrecision)) builder.Add(kept, piece);
   }
   return kept;
+}
+
+void build_split(BRepAlgoAPI_Splitter& splitter, const TopTools_ListOfShape& arguments,
+                 const TopTools_ListOfShape& tools, double tolerance, int body) {
+  splitter.SetArguments(arguments);
+  splitter.SetTools(tools);
+  splitter.SetFuzzyValue(tolerance);
+  splitter.SetNonDestructive(true);
+  splitter.Build();
+  if (!splitter.IsDone()) fail(QW_ERROR_internal, body);
+}
+
+void split_images(BRepAlgoAPI_Splitter& splitter, const TopoDS_Shape& old, std::vector<TopoDS_Shape>& images) {
+  if (splitter.IsDeleted(old)) return;
+  const TopTools_ListOfShape& modified = splitter.Modified(old);
+  if (modified.IsEmpty()) {
+    images.push_back(old);
+  } else {
+    for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next()) images.push_back(it.Value());
+  }
 }
 
 }  // namespace gemkor

@@ -6,11 +6,14 @@
 #include <gemkor/qw_frustrum.h>
 #include <gemkor/qw_types.h>
 
+#include <BRepAlgoAPI_BooleanOperation.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopAbs_Orientation.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <array>
@@ -415,5 +418,24 @@ int create_partition();
 void delete_partition(int partition);
 std::shared_ptr<const PartitionState> capture_partition(int partition);
 void restore_partition(int partition, const PartitionState& state);
+
+// Booleans (ki_clash.cpp). The operands of a boolean of `target` with its tools: each tool a body
+// of the target's partition, none named twice; failures raise the kernel's codes.
+struct BooleanOperands {
+  std::vector<int> sources;  // target first
+  TopTools_ListOfShape arguments, tools;
+  int partition = 0;
+  int target_type = QW_BODY_type_empty_c;
+};
+BooleanOperands boolean_operands(int target, int n_tools, const int* tools);
+// The built (not yet checked) boolean of the operands; a fuzz above zero widens the coincidence test.
+std::unique_ptr<BRepAlgoAPI_BooleanOperation> run_boolean(int function, const BooleanOperands& o, double fuzz);
+
+// Splits (imprint.cpp): the arguments cut by the tools without touching the inputs, the kernel's
+// internal failure raised against `body` when the split fails.
+void build_split(BRepAlgoAPI_Splitter& splitter, const TopTools_ListOfShape& arguments,
+                 const TopTools_ListOfShape& tools, double tolerance, int body);
+// What became of `old` in the split: nothing when deleted, its pieces when modified, else itself.
+void split_images(BRepAlgoAPI_Splitter& splitter, const TopoDS_Shape& old, std::vector<TopoDS_Shape>& images);
 
 }  // namespace gemkor

@@ -79,17 +79,12 @@ TopoDS_Shape compound_of(const std::vector<TopoDS_Shape>& shapes) {
   return compound;
 }
 
-struct Operands {
-  std::vector<int> sources;  // target first
-  TopTools_ListOfShape arguments, tools;
-  int partition = 0;
-  int target_type = QW_BODY_type_empty_c;
-};
+}  // namespace
 
-Operands operands_of(int target, int n_tools, const int* tools) {
+BooleanOperands boolean_operands(int target, int n_tools, const int* tools) {
   if (n_tools < 1 || !tools) fail(QW_ERROR_bad_value);
   const Record& t = need_body(target);
-  Operands o;
+  BooleanOperands o;
   o.sources.push_back(target);
   o.partition = t.partition;
   o.target_type = t.body_data->type;
@@ -104,7 +99,7 @@ Operands operands_of(int target, int n_tools, const int* tools) {
   return o;
 }
 
-std::unique_ptr<BRepAlgoAPI_BooleanOperation> run(int function, const Operands& o, double fuzz) {
+std::unique_ptr<BRepAlgoAPI_BooleanOperation> run_boolean(int function, const BooleanOperands& o, double fuzz) {
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
   switch (function) {
     case QW_boolean_intersect_c:
@@ -126,6 +121,8 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> run(int function, const Operands& 
   op->Build();
   return op;
 }
+
+namespace {
 
 void delete_bodies(const std::vector<int>& bodies) {
   for (int body : bodies) {
@@ -160,8 +157,8 @@ QW_ERROR_code_t QW_BODY_intersect_bodies(int target, int n_tools, const int* too
     if (n_bodies) *n_bodies = 0;
     if (bodies) *bodies = nullptr;
     if (options && options->o_t_version != 1) fail(QW_ERROR_bad_option);
-    const Operands o = operands_of(target, n_tools, tools);
-    auto op = run(QW_boolean_intersect_c, o, 0.0);
+    const BooleanOperands o = boolean_operands(target, n_tools, tools);
+    auto op = run_boolean(QW_boolean_intersect_c, o, 0.0);
     if (!op->IsDone() || op->HasErrors()) fail(QW_ERROR_boolean_failed, target);
     const bool solid = o.target_type == QW_BODY_type_solid_c;
     std::vector<int> out;
@@ -186,12 +183,12 @@ QW_ERROR_code_t QW_BODY_boolean_2(int target, int n_tools, const int* tools, con
     if (opt.o_t_version != 18) fail(QW_ERROR_bad_option);
     if (opt.merge != QW_boolean_merge_c && opt.merge != QW_boolean_no_merge_c) fail(QW_ERROR_bad_option);
     if (!std::isfinite(opt.tolerance) || opt.tolerance <= 0.0) fail(QW_ERROR_bad_value);
-    const Operands o = operands_of(target, n_tools, tools);
+    const BooleanOperands o = boolean_operands(target, n_tools, tools);
     // Gaps up to the tolerance close; the default is the kernel's own precision.
     const double fuzz = opt.tolerance > defaults.tolerance ? opt.tolerance : 0.0;
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     try {
-      op = run(function, o, fuzz);
+      op = run_boolean(function, o, fuzz);
     } catch (const Standard_Failure&) {
       op.reset();
     }

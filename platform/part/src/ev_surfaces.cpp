@@ -58,6 +58,23 @@ double KernelToModel(int partition) {
   return qxsfac.kernel_to_model;
 }
 
+// A counted evaluator of the kernel surface: its parameter box, and each periodic direction closed
+// with the period of its range.
+SURF* NewEvaluator(int surface_class, EVS_kernel_surface_s* data, const double box[4], const double ranges[4],
+                   const int bounds[4]) {
+  auto* evaluator = new SURF;
+  evaluator->surface_type = TypeOfClass(surface_class);
+  evaluator->data = data;
+  for (int i = 0; i < 4; ++i) evaluator->box[i] = box[i];
+  for (int d = 0; d < 2; ++d) {
+    if (bounds[2 * d] != QW_PARAM_bound_periodic_c) continue;
+    evaluator->closure[d] = 1;
+    evaluator->period[d] = ranges[2 * d + 1] - ranges[2 * d];
+  }
+  ++g_live;
+  return evaluator;
+}
+
 }  // namespace
 
 SURF* ev70u0p(const int* kernel_face) {
@@ -76,17 +93,7 @@ SURF* ev70u0p(const int* kernel_face) {
     return nullptr;
   }
   auto* data = new EVS_kernel_surface_s{surface, KernelToModel(partition)};
-  auto* evaluator = new SURF;
-  evaluator->surface_type = TypeOfClass(surface_class);
-  evaluator->data = data;
-  for (int i = 0; i < 4; ++i) evaluator->box[i] = box[i];
-  for (int d = 0; d < 2; ++d) {
-    if (bounds[2 * d] != QW_PARAM_bound_periodic_c) continue;
-    evaluator->closure[d] = 1;
-    evaluator->period[d] = ranges[2 * d + 1] - ranges[2 * d];
-  }
-  ++g_live;
-  return evaluator;
+  return NewEvaluator(surface_class, data, box, ranges, bounds);
 }
 
 SURF* ev43ps(const int* kernel_surface) {
@@ -101,17 +108,7 @@ SURF* ev43ps(const int* kernel_surface) {
   int partition = 0;
   const double factor =
       QW_ENTITY_ask_partition(*kernel_surface, &partition) == 0 ? KernelToModel(partition) : qxsfac.kernel_to_model;
-  auto* evaluator = new SURF;
-  evaluator->surface_type = TypeOfClass(surface_class);
-  evaluator->data = new EVS_kernel_surface_s{*kernel_surface, factor};
-  for (int i = 0; i < 4; ++i) evaluator->box[i] = ranges[i];
-  for (int d = 0; d < 2; ++d) {
-    if (bounds[2 * d] != QW_PARAM_bound_periodic_c) continue;
-    evaluator->closure[d] = 1;
-    evaluator->period[d] = ranges[2 * d + 1] - ranges[2 * d];
-  }
-  ++g_live;
-  return evaluator;
+  return NewEvaluator(surface_class, new EVS_kernel_surface_s{*kernel_surface, factor}, ranges, ranges, bounds);
 }
 
 bool EVS_find_closest(const SURF* surface, const double point[3], double uv[2], double closest[3]) {
