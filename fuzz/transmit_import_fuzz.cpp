@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a transmit file to the import: the header check that decides text or
 // binary, then the kernel's reader of the body. Byte 0 chooses the extension (bit 0: ".k_b",
 // else ".k_t"); the rest is the file. An import either makes solids or fails with a host error
-// and leaves the kernel with the bodies it had. With TRANSMIT_FUZZ_SEED_DIR set, the first run
+// and leaves the kernel with the bodies it had. With FRUST_FUZZ_SEED_DIR set, the first run
 // writes files the export made (one body and an assembly of two, text and binary) as a corpus.
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char templ[] = "/tmp/transmit_fuzz_XXXXXX";
   if (mkdtemp(templ) == nullptr) std::abort();
   g_dir = templ;
-  if (const char* dir = std::getenv("TRANSMIT_FUZZ_SEED_DIR")) WriteSeeds(dir);
+  if (const char* dir = std::getenv("FRUST_FUZZ_SEED_DIR")) WriteSeeds(dir);
   SYSLOG_clear();
   return 0;
 }

@@ -93,8 +93,6 @@ using namespace Kora::QX;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.01745329251994328;
-
 void ToModel(const QW_VECTOR_s& in, double out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = in.coord[k] / ToKernel();
 }

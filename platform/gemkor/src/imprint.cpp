@@ -354,8 +354,8 @@ void KI_scribe(const int* entity, const int* curve, const double start[3], const
     must(start);
     must(end);
     TopolRef t = need_any_topol(*entity);
-    if (t.kind != -1 && t.kind != kFace) fail(QW_ERROR_wrong_class, *entity);
-    const int body = t.kind == -1 ? *entity : t.record->body;
+    if (t.kind != kTopolKinds && t.kind != kFace) fail(QW_ERROR_wrong_class, *entity);
+    const int body = t.kind == kTopolKinds ? *entity : t.record->body;
     const Record& c = need(*curve, Kind::curve);
     if (!c.geom || c.geom->curve.IsNull()) fail(QW_ERROR_wrong_class, *curve);
     // The piece of the curve between the points, in the curve's direction.

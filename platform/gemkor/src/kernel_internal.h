@@ -340,7 +340,7 @@ TopolRef need_topol(int tag, Kind kind);
 int dimension_of(const TopolRef& t);
 // The shape of a topological entity (the body's own for a body).
 const TopoDS_Shape& shape_of(const TopolRef& t);
-// Any topological entity (body included: kind -1, index -1).
+// Any topological entity (a body included: kind kTopolKinds, index -1).
 TopolRef need_any_topol(int tag);
 Record& add_record(int tag, Record record);
 // A new kernel list of the class holding the integers and reals.

@@ -187,6 +187,14 @@ TEST_F(ImprintTest, ScribeSplitsTheFaceAndReadsBackTrimmedCurves) {
   const int edge = edges_of(body_)[0];
   KI_scribe(&edge, &line, start, end, &edges, &faces, &n_faces, &ifail);
   EXPECT_EQ(ifail, 914);
+  // The body itself may be given: the face the curve lies on is scribed.
+  const int second = Line({{-0.05, 0.02, 0.1}}, {{0.05, 0.02, 0.1}});
+  const double second_start[3] = {-0.05, 0.02, 0.1}, second_end[3] = {0.05, 0.02, 0.1};
+  KI_scribe(&body_, &second, second_start, second_end, &edges, &faces, &n_faces, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_EQ(count(QW_BODY_ask_faces, body_), 8);
+  KI_delist(&edges, &ifail);
+  KI_delist(&faces, &ifail);
 
   // The trimmed curve of a basis reads back its basis, ends and parameters.
   const int basis = Line({{0, 0, 0}}, {{1, 0, 0}});
