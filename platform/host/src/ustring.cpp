@@ -35,12 +35,17 @@ UString UString::Format(const char* format, ...) {
   return out;
 }
 
+namespace {
+// Whether the process's locale (LC_CTYPE) encodes text as UTF-8.
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+}  // namespace
+
 UString UString::from_locale(const char* text) {
   if (text == nullptr) return UString();
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) {
-    return UString(text);
-  }
+  if (LocaleIsUtf8()) return UString(text);
   std::string out;
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
     if (*c < 0x80) {
@@ -54,8 +59,7 @@ UString UString::from_locale(const char* text) {
 }
 
 bool UString::to_locale(std::string* out, char unmappable) const {
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) {
+  if (LocaleIsUtf8()) {
     *out = text_;
     return true;
   }
