@@ -16,6 +16,7 @@
 #include <gemkor/qw_query_ki.h>
 #include <gemkor_session.h>
 #include <kora/attr_display.h>
+#include <legacy_attr.h>
 #include <kora/cm_modelling.h>
 #include <kora/cu_mode.h>
 #include <kora/display_prefs.h>

@@ -85,3 +85,14 @@ BRAKKA_EXTERN_C void eu62(const int header[16], const int* first, const int* cou
 // Deprecated: writes them back the same way (points, lines and arcs through their data; any other
 // entity's record 1, the doubles past its last item appended).
 BRAKKA_EXTERN_C void eu63(const int header[16], const int* first, const int* count, const double* doubles);
+
+// ---- Callbacks over members and relationship notification -------------------------------------------
+// The callback on every member of a group (type 15: the group walk, the group itself first), of a
+// part occurrence (type 63: its members' walk), or on the entity itself for any other type. The
+// callback gets the address of a tag of its own.
+BRAKKA_EXTERN_C void es0093(const tag_t* entity, void (*callback)(tag_t*));
+// Tells the entities related to the entity that it changed: through the record-manager
+// relationships of roles 2 and 6 to 8, each tag of the relationship's record goes to the drafting
+// library (key 0xb4010b01), to the machining root of the entity's part (geometry keys 0x34014ec1 and
+// 0x34014ee1, boundary key 0x340162e1), or is logged for update (any other key).
+BRAKKA_EXTERN_C void du535(const tag_t* entity);

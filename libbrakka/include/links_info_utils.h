@@ -1,7 +1,9 @@
 // Link information utilities: product interfaces of objects, the subentities of an object by its
-// kind, and the inter-part expressions of a part and of the session.
+// kind, the inter-part expressions of a part and of the session, and the filling of part-entity
+// relations from the session or data management.
 #pragma once
 
+#include <kora/dm_feature_query.h>
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
@@ -12,6 +14,10 @@
 #include "brakka_export.h"
 
 namespace Kora::Assy::Linkra {
+
+class InfoAttributeSet;
+class InfoPartEntityRelation;
+class InfoPartEntityRelationSet;
 
 using TagVector = std::vector<tag_t, Kora::Memory::SMAlloc<tag_t>>;
 using TagSet = std::set<tag_t, std::less<tag_t>, Kora::Memory::SMAlloc<tag_t>>;
@@ -49,8 +55,39 @@ class BRAKKA_EXPORT InfoUtils {
   // data management put in its place. 0 for a null handle or nothing loaded.
   static tag_t AskTagOfHandle(const char* part_spec, const char* handle);
 
+  // ---- Relations and data management (the context is passed to the service unchanged)
+  // A new part-entity relation for the target (null for tag 0), filled from the session, from data
+  // management or from the link attributes cached in the part. The caller owns it.
+  static InfoPartEntityRelation* AllocateRelation(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      tag_t target);
+  // The same for a target named by part spec and handle; null when either is null or empty.
+  static InfoPartEntityRelation* AllocateRelation(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, const char* handle);
+  // In managed mode, for a full hookup spec: adds the attributes data management files for the
+  // feature to the set; true when any were added.
+  static bool AddVaultaraAttributesToSet(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, const char* handle, QKMGR_efm_eng_feature_category_e category, InfoAttributeSet* set);
+  // Whether data management reports the feature published (category 2 or 6); false in native mode.
+  static bool IsFeaturePublishedToQj(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      QKMGR_efm_eng_feature_category_e category, const char* part_spec, const char* handle);
+  // The service's status with the attribute names of the category; 941002 in native mode, the
+  // outputs untouched.
+  static int AskQjFeatureAttributeNames(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      QKMGR_efm_eng_feature_category_e category, int* count, char*** names);
+  // The handle of the product interface object behind a product-interface set, always a new SM text
+  // the caller frees; null for another set or one without a source handle.
+  static char* GetPIOHandle(const InfoPartEntityRelationSet& set);
+
  private:
   friend class InfoUtilsTestAccess;
+  static void fill_new_relation(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      InfoPartEntityRelation* relation);
   static tag_t get_qv_object_tag(tag_t object);
   static bool is_ip_by_parms(tag_t feature);
   static bool is_not_subentity(tag_t candidate, tag_t object);

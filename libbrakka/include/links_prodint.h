@@ -88,6 +88,10 @@ class BRAKKA_EXPORT ProductInterfaceServices {
   virtual void FillExpressionAttributeValues(tag_t expression, int count, const char* const* titles,
                                              char*** values) const;
   virtual void AskProdIntOutOfBoxAttributes(tag_t object, int* count, char*** titles, char*** values) const;
+  // The same for an object kept with a feature record (the record may be 0); the defaults ask the
+  // object alone.
+  virtual void AskProdIntOutOfBoxAttributesOfFeature(tag_t frec, tag_t object, int* count, char*** titles,
+                                                     char*** values) const;
   virtual void AskProdIntAttributeValues(tag_t interface_object, int count, const char* const* titles,
                                          char*** values) const;
 };

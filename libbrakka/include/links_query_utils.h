@@ -1,8 +1,10 @@
 // The smallest query utilities of the relations browser: the escaping of texts written into its
 // XML, the unknown-value text, the identity of a part in query results, the conversion of source
-// part specs and the part number and revision of a managed part spec.
+// part specs, the part number and revision of a managed part spec, and whether a linked feature is
+// out of step with its source in data management.
 #pragma once
 
+#include <kora/dm_feature_query.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 
@@ -12,6 +14,8 @@
 #include "brakka_export.h"
 
 namespace Kora::Assy::Linkra {
+
+class InfoRelationSet;
 
 using QueryString = std::basic_string<char, std::char_traits<char>, Kora::Memory::SMAlloc<char>>;
 
@@ -58,6 +62,18 @@ class BRAKKA_EXPORT QueryUtils {
   static tag_t AskTagOfStrippedHandle(tag_t part, const char* handle, tag_t candidate);
   // AskTagOfStrippedHandle for the part validated by ValidatePartTag; 0 when the part does not stand.
   static tag_t GetTagFromHandle(const char* part_spec, tag_t part, const char* handle, tag_t candidate);
+
+  // Whether the source part spec of the set may need ConvertPartSpec: only an entity relation set
+  // whose spec is not valid (no loaded part and not a cached spec of the run-time mode). The flag,
+  // when given, receives the validity. A null set answers false.
+  static bool SourcePartSpecMayNeedConversion(InfoRelationSet* set, bool* spec_is_valid);
+  // The data-management feature query service's answer whether the linked feature of the input is
+  // out of step with the source of the link data.
+  static bool IsQjFeatureOutOfSync(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const Kora::DataManagement::Services::RelationsBrowser::IFeatureQueryService::
+          FeatureOutOfSyncDataInRelationToSource& data,
+      QKMGR__qj_feature_query_input_s& input, bool& checksum_used);
 };
 
 }  // namespace Kora::Assy::Linkra

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <qx_face_eval.h>  // qxeval, the evaluation of a face's surface
 
 using tag_t = unsigned int;
 
@@ -18,12 +19,6 @@ BRAKKA_EXTERN_C void qxprc1(const int* list, const int* count, void (*function)(
 BRAKKA_EXTERN_C void qxprc3(const tag_t* body, void (*function)(tag_t* entity), int* status);
 // Logs a solid (entity type 70) for deletion at the next update; 0 and other types are left alone.
 BRAKKA_EXTERN_C void qxkill(const tag_t* entity);
-// The face's surface at (u, v): with orders 0 the point, with order 1 in u or v also the first
-// derivatives (output: (nu + 1) x (nv + 1) vectors, the derivative of order i in u and j in v at
-// j * (nu + 1) + i; the mixed one is left 0) and, with the normal flag, the surface's unit normal;
-// model units, in the occurrence's frame. Orders above 1: status 920.
-BRAKKA_EXTERN_C void qxeval(const tag_t* face, const double* u, const double* v, const int* nu, const int* nv,
-                            const int* normal_flag, double* output, double* normal, int* status);
 // Status 0 and the common box when the boxes (low x, y, z then high) overlap within the host's
 // number tolerance in every coordinate; 1 otherwise, the output left as it was.
 BRAKKA_EXTERN_C void qxbxin(const double* box_1, const double* box_2, double* common, int* status);
@@ -36,9 +31,11 @@ BRAKKA_EXTERN_C void qxplsu(const double* point, const double* normal, int* plan
 // A kernel translation along the direction by the distance (model units, times the process-wide
 // model-to-kernel factor; a negative distance reverses the direction).
 BRAKKA_EXTERN_C void qxtmat(const double* direction, const double* distance, int* transform, int* status);
-// The kernel curve of the host curve over its range extended to cover the limits (host
-// parameters; a line runs from 0 at its start to 1 at its end), with its end points in kernel
-// units. Limits inside the range make the curve at its own range. Status 0, 901 when nothing
-// could be made (a curve other than a line would have to be extended), or the conversion's.
+// The kernel curve of the host curve over its range extended, never trimmed, to cover the limits
+// (host parameters; a line runs from 0 at its start to 1 at its end), with its end points in
+// kernel units; the tolerances are those of the host's B-curve conversion (-1.0: none). Limits
+// inside the range make the curve at its own range; arcs and ellipses keep their own range.
+// Status 0, 901 when nothing could be made, 999 for an exception of the conversion, or the
+// conversion's (kernel/legacy/curve_limits.cpp).
 BRAKKA_EXTERN_C void qxcvex(tag_t curve, const double* limits, const double* tolerances, int* kernel_curve,
                             double* start, double* end, int* status);

@@ -13,6 +13,7 @@
 #include <gemkor/qx_att.h>
 #include <gemkor_session.h>
 #include <kora/attr_display.h>
+#include <legacy_attr.h>
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>

@@ -98,6 +98,11 @@ void ProductInterfaceServices::AskProdIntOutOfBoxAttributes(tag_t, int* count, c
   NoArray(count, titles, values);
 }
 
+void ProductInterfaceServices::AskProdIntOutOfBoxAttributesOfFeature(tag_t, tag_t object, int* count, char*** titles,
+                                                                     char*** values) const {
+  AskProdIntOutOfBoxAttributes(object, count, titles, values);
+}
+
 void ProductInterfaceServices::AskProdIntAttributeValues(tag_t interface_object, int count, const char* const* titles,
                                                          char*** values) const {
   AskLinkedFeatureAttributes(interface_object, count, titles, values);

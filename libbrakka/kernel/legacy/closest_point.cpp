@@ -11,9 +11,11 @@
 #include <kora/error.h>
 #include <kora/legacy_math.h>
 #include <kora/part_kernel_refs.h>
+#include <kora/plane_entities.h>
 #include <kora/rm.h>
 #include <qx_closest.h>
 #include <qx_occurrences.h>
+#include <qx_surfaces.h>
 
 #include <cmath>
 #include <exception>
@@ -27,6 +29,7 @@ using Kora::QX::KernelEntityGuard;
 
 constexpr int kSolidType = 70;
 constexpr int kBodySubtype = 0, kFaceSubtype = 2, kEdgeSubtype = 3;
+constexpr int kPlaneType = 46, kDatumPlaneType = 197;
 
 // The kernel entity searched and what was made for the search.
 struct Prepared {
@@ -54,6 +57,14 @@ void Prepare(tag_t host, Prepared& p, int* status) {
       ERROR_internal(__FILE__, __LINE__, "Bad solid subtype");
     }
     if (made == 1) p.made.Reset(body);
+    return;
+  }
+  if (type == kPlaneType || type == kDatumPlaneType || type == PLANE_ENTITY_TYPE) {
+    int surface = 0, kind = 0;
+    qxsusu(&host, &surface, &kind, status);
+    p.made.Reset(surface);
+    if (*status != 0) return;
+    p.entity = surface;
     return;
   }
   int curve = 0;

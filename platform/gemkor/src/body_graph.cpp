@@ -229,6 +229,13 @@ Built build(BrepGraph& g) {
         seen.push_back(ei);
         const BrepGraph::Edge& ge = g.edges[ei];
         if (!ge.degenerate && ge.curve.IsNull()) continue;
+        if (!ge.degenerate) {
+          // An unbounded curve whose ends have no points yet has no interval to map into the
+          // surface: its fins get their curves once the points are attached.
+          double a = 0.0, z = 0.0;
+          BRep_Tool::Range(out.edges[ei], a, z);
+          if (!(z > a)) continue;
+        }
         std::vector<int> uses;
         for (int l2 : gf.loops) {
           for (int fj : g.loops[l2].fins) {

@@ -162,7 +162,17 @@ TopoDS_Shape simplify(const TopoDS_Shape& shape) {
   return s;
 }
 
+// A solid target whose every tool is a sheet.
+bool subtracts_sheets(const BooleanOperands& o) {
+  if (o.target_type != QW_BODY_type_solid_c) return false;
+  for (size_t i = 1; i < o.sources.size(); ++i) {
+    if (need_body(o.sources[i]).body_data->type != QW_BODY_type_sheet_c) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
 }  // namespace gemkor
 
 using namespace gemkor;
@@ -239,6 +249,17 @@ QW_ERROR_code_t QW_BODY_boolean(int target, int n_tools, const int* tools, const
     if (options && options->o_t_version != 1) fail(QW_ERROR_bad_option);
     BooleanOperands operands = boolean_operands(target, n_tools, tools);
     const std::vector<int>& sources = operands.sources;
+    if (function == QW_boolean_subtract_c && subtracts_sheets(operands)) {
+      // Sheets take no volume away: they cut the solid into the pieces on their sides.
+      BRepAlgoAPI_Splitter splitter;
+      build_split(splitter, operands.arguments, operands.tools, 0.0, target);
+      replace_body_shape(target, splitter.Shape(), sources,
+                         [&](const TopoDS_Shape& s, std::vector<TopoDS_Shape>& images) {
+                           split_images(splitter, s, images);
+                         });
+      answer_tags({target}, n_bodies, bodies);
+      return;
+    }
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op = run_boolean(function, operands, 0.0);
     if (!op->IsDone() || op->HasErrors()) fail(QW_ERROR_boolean_failed, target);
     TopoDS_Shape result = simplify(op->Shape());

@@ -58,6 +58,8 @@ constexpr ErrorText kErrorTexts[] = {
     {QW_ERROR_bad_owner, "QW_ERROR_bad_owner", "the attribute definition does not allow this owner"},
     {QW_ERROR_bad_field, "QW_ERROR_bad_field", "the attribute field does not match its definition"},
     {QW_ERROR_version_mismatch, "QW_ERROR_version_mismatch", "facet kernel and kernel versions do not match"},
+    {5040, "QW_ERROR_has_approx", "the face already carries an approximation"},
+    {5041, "QW_ERROR_no_approx", "the face carries no approximation"},
 };
 
 bool in_list(const std::vector<int>& list, int code) { return std::find(list.begin(), list.end(), code) != list.end(); }

@@ -188,6 +188,21 @@ QW_ERROR_code_t QW_PMARK_goto(int pmark) {
   });
 }
 
+QW_ERROR_code_t QW_PMARK_delete(int pmark) {
+  return call("QW_PMARK_delete", "DEPMRK", [&] {
+    const Record& m = need(pmark, Kind::pmark);
+    std::shared_ptr<PartitionData> d = partition_record(m.owner).partition_data;
+    auto it = std::find(d->pmarks.begin(), d->pmarks.end(), pmark);
+    if (it != d->pmarks.end()) d->pmarks.erase(it);
+    if (d->current_pmark == pmark) {
+      // The partition is no longer at a mark: the state at the one before is not its state now.
+      d->current_pmark = d->pmarks.empty() ? 0 : d->pmarks.back();
+      d->at_pmark = false;
+    }
+    K().records.erase(pmark);
+  });
+}
+
 QW_ERROR_code_t QW_PMARK_ask_partition(int pmark, int* partition) {
   return call(
       "QW_PMARK_ask_partition", "IDPTPM",

@@ -1,6 +1,7 @@
-// The annotation module's root and the PMI links it tracks.
+// The annotation module's root and the PMI links it tracks, and which objects other parts may link to.
 #include <kora/annot.h>
 #include <kora/om.h>
+#include <kora/rm.h>
 #include <kora/tag.h>
 
 #include <map>
@@ -68,4 +69,10 @@ void ANNOT_start_module() {
 void ANNOT_stop_module() {
   Root().reset();
   Links().clear();
+}
+
+bool Kora::Annot::Link::DoesObjectSupportLinking(tag_t object) {
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr || !RM_is_entity(object)) return false;
+  const int type = RM_ask_entity_type(object);
+  return type == 25 || type == 26 || type == 151 || type == 158;
 }

@@ -749,6 +749,9 @@ tag_t ASSY_ask_child_part_of_component(tag_t component) { return ChildPart(AskCo
 const char* ASSY_ask_component_name(tag_t component) {
   return OM_ask_text(AskComponent(component), Component::nameAttId);
 }
+void ASSY_set_component_name(tag_t component, const char* name) {
+  OM_set_text(AskComponent(component), Component::nameAttId, name ? name : "");
+}
 const char* ASSY_ask_component_child_name(tag_t component) {
   return OM_ask_text(AskComponent(component), Component::childNameAttId);
 }
@@ -813,6 +816,9 @@ std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ) { return Childre
 
 tag_t OCC_ask_part_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->part; }
 tag_t OCC_ask_component_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->component; }
+tag_t OCC_ask_instance_of_part_occ(tag_t part_occ) {
+  return OCC_is_part_occurrence(part_occ) ? OCC_ask_component_of_part_occ(part_occ) : NULL_TAG;
+}
 tag_t OCC_ask_parent_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->parent; }
 tag_t OCC_ask_root_part_of_part_occ(tag_t part_occ) { return RootPartOf(AskPartOcc(part_occ)); }
 
@@ -1109,6 +1115,18 @@ std::vector<tag_t> OCC_ask_ref_sets_of_part(tag_t part) {
 }
 
 const char* OCC_ask_ref_set_name(tag_t ref_set) { return OM_ask_text(AskRefSet(ref_set), RefSet::nameAttId); }
+
+void OCC_rename_ref_set(tag_t ref_set, const char* name) {
+  RefSet* r = AskRefSet(ref_set);
+  if (name == nullptr || name[0] == '\0') {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_REF_SET, "A reference set needs a name");
+  }
+  const tag_t named = OCC_find_ref_set_by_name(PART_ask_part_of_object(ref_set), name);
+  if (named != NULL_TAG && named != ref_set) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_REF_SET_EXISTS, "A reference set %s exists already", name);
+  }
+  OM_set_text(r, RefSet::nameAttId, name);
+}
 
 namespace {
 tag_t StoredMember(tag_t member) {

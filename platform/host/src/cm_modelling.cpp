@@ -23,6 +23,7 @@ struct State {
   std::map<int, int> how_to_assign;
   std::map<int, std::vector<tag_t>> split_attrs;
   CM_part_s current;
+  std::map<tag_t, CM_part_s> parts;  // the records of PART_ask_cm_part_of_part
 };
 
 State& S() {
@@ -39,6 +40,13 @@ CM_part_s* CM__ask_current_part_ptr() {
   if (part == NULL_TAG) return nullptr;
   S().current.part = part;
   return &S().current;
+}
+
+CM_part_s* PART_ask_cm_part_of_part(tag_t part) {
+  if (!PART_is_part(part)) return nullptr;
+  CM_part_s& record = S().parts[part];
+  record.part = part;
+  return &record;
 }
 
 tag_t BREF_ask_current_bref(const CM_part_s* part) {

@@ -13,6 +13,12 @@ int CMERR_set_temp_undo_mark(const char* name) {
   return mark;
 }
 
+void CMERR_delete_to_mark(int mark) {
+  if (mark == 0) return;
+  const int deleted = UNDO_QK_delete_to_mark(mark);
+  if (deleted != 0) ERROR_raise(__FILE__, __LINE__, deleted, "Cannot delete mark %d", mark);
+}
+
 void CMERR_undo_and_delete_mark(int mark) {
   if (mark == 0) return;
   const int undone = UNDO_QK_undo_to_mark(mark);

@@ -78,3 +78,10 @@ void CONTEXT_check_world() {
   check(g_context.display_part, "display part");
   if (faults > 0) ERROR_internal(__FILE__, __LINE__, "CONTEXT_check_world found %d faults", faults);
 }
+
+void CONTEXT_set_root_part_quiet(tag_t part) {
+  if (part == NULL_TAG || !PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a part", part);
+  }
+  CONTEXT_set_display_part(part);
+}

@@ -263,3 +263,21 @@ void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data) {
   Kora::OM::OM__log(&edited);
   edited.bcurve = data;
 }
+
+void e0831(const tag_t* curve, double header[11]) {
+  const Kora::CurveEntity& c = CURVE_ask_entity(*curve);
+  if (c.askEntityType() != CURVE_TYPE_SPLINE && c.askEntityType() != CURVE_TYPE_BCURVE) {
+    ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "Curve %u has no B-curve record", *curve);
+  }
+  const CURVE_bcurve_s& b = c.bcurve;
+  header[0] = b.n_poles;
+  header[1] = b.order;
+  header[2] = b.periodic;
+  header[3] = b.polynomial;
+  header[4] = b.knots[static_cast<size_t>(b.order - 1)];
+  header[5] = b.knots[static_cast<size_t>(b.n_poles)];
+  header[6] = static_cast<double>(b.knots.size());
+  header[7] = 0.0;
+  const double w = b.poles[3];
+  for (int k = 0; k < 3; ++k) header[8 + k] = b.poles[static_cast<size_t>(k)] / w;
+}

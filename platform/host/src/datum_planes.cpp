@@ -102,3 +102,14 @@ void DPLANE_ask_matrix(tag_t dplane, double matrix[9]) {
   const Kora::DatumPlaneEntity& p = Need(dplane);
   for (int k = 0; k < 9; ++k) matrix[k] = p.matrix[k];
 }
+
+void DPLANE_ask_end_points(tag_t dplane, double points[12]) {
+  const Kora::DatumPlaneEntity& p = Need(dplane);
+  static const double kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int c = 0; c < 4; ++c) {
+    for (int k = 0; k < 3; ++k) {
+      points[3 * c + k] =
+          p.centre[k] + DPLANE_DISPLAY_HALF_SIZE * (kSigns[c][0] * p.matrix[k] + kSigns[c][1] * p.matrix[3 + k]);
+    }
+  }
+}

@@ -83,15 +83,45 @@ void process_qk_board() { ++g_board_processed; }
 int QK_BOARD__ask_process_count() { return g_board_processed; }
 void QK_BOARD__reset() { g_board_processed = 0; }
 
-void at020(const tag_t* object) {
+namespace {
+struct AttributeDisplay {
+  tag_t view = NULL_TAG;
+  double location[3] = {0.0, 0.0, 0.0};
+};
+std::map<tag_t, AttributeDisplay>& AttributeDisplays() {
+  static std::map<tag_t, AttributeDisplay> displays;
+  return displays;
+}
+}  // namespace
+
+bool ES_add_attribute_display(tag_t object, tag_t view) {
   ++g_at020_calls;
-  g_at020_last = *object;
+  g_at020_last = object;
+  auto [it, made] = AttributeDisplays().try_emplace(object);
+  if (made) it->second.view = view;
+  return made;
+}
+void ES_edit_att_display_location(tag_t object, const double location[3]) {
+  auto it = AttributeDisplays().find(object);
+  if (it != AttributeDisplays().end()) std::copy(location, location + 3, it->second.location);
+}
+void ES_edit_att_display_view(tag_t object, tag_t view) {
+  auto it = AttributeDisplays().find(object);
+  if (it != AttributeDisplays().end()) it->second.view = view;
+}
+bool ES_ask_att_display(tag_t object, tag_t* view, double location[3]) {
+  auto it = AttributeDisplays().find(object);
+  if (it == AttributeDisplays().end()) return false;
+  if (view != nullptr) *view = it->second.view;
+  if (location != nullptr) std::copy(it->second.location, it->second.location + 3, location);
+  return true;
 }
 int AT020__ask_call_count() { return g_at020_calls; }
 tag_t AT020__ask_last_object() { return g_at020_last; }
 void AT020__reset() {
   g_at020_calls = 0;
   g_at020_last = NULL_TAG;
+  AttributeDisplays().clear();
 }
 
 bool ASSO_ask_old_grid_counts(tag_t face, int counts[2]) {

@@ -139,6 +139,8 @@ const char* ERROR_decode_in_table(int code, const void* table) {
   return nullptr;
 }
 
+std::string ERROR_ask_fail_message(int code) { return code == 0 ? std::string() : ERROR_decode(code); }
+
 std::string ERROR_decode(int code) {
   std::lock_guard lock(decoders_mutex());
   auto& table = decoders();

@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/es_surface_host.h>
 #include <kora/exp.h>
+#include <kora/feature_duals.h>
 #include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -54,8 +55,9 @@ void es7171(const tag_t* entity, tag_t* feature) {
   if (*entity == NULL_TAG) return;
   const tag_t part = PartOf(*entity);
   if (part == NULL_TAG) return;
-  // Feature records have no entity type of their own: they sit among the part's type-0 entities.
-  for (tag_t e = RM_cycle_entities_by_type(part, 0); e != NULL_TAG; e = RM_next_entity_of_type(e)) {
+  // Feature records are the part's entities of type 205.
+  for (tag_t e = RM_cycle_entities_by_type(part, MODL_FEATURE_ENTITY_TYPE); e != NULL_TAG;
+       e = RM_next_entity_of_type(e)) {
     if (!FREC_is_frec(e)) continue;
     const std::vector<tag_t> bodies = FREC_ask_bodies(e);
     if (std::find(bodies.begin(), bodies.end(), *entity) != bodies.end()) {

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -111,8 +112,18 @@ EXP_generic* Named(tag_t part, const std::string& name) {
 bool IsFunction(const std::string& name) {
   static const std::set<std::string> functions{"abs", "sqrt", "exp",   "log",  "log10", "sin",
                                                "cos", "tan",  "asin",  "acos", "atan",  "atan2",
-                                               "min", "max",  "floor", "ceil", "point", "vector"};
+                                               "min", "max",  "floor", "ceil", "point", "vector", "if"};
   return functions.count(name) != 0;
+}
+
+std::map<std::string, EXP_user_function_t>& UserFunctions() {
+  static std::map<std::string, EXP_user_function_t> functions;
+  return functions;
+}
+
+EXP_user_function_t UserFunction(const std::string& name) {
+  auto it = UserFunctions().find(name);
+  return it != UserFunctions().end() ? it->second : nullptr;
 }
 
 // Reads a formula. With `part` set, names are the part's expressions and are evaluated (`visiting`
@@ -123,7 +134,7 @@ class Reader {
       : s_(text), part_(part), visiting_(visiting), names_(names) {}
 
   Value ReadAll() {
-    Value v = Expr();
+    Value v = Full();
     Skip();
     if (i_ != s_.size()) Fail(EXP_ERR_BAD_FORMULA, "unexpected \"" + s_.substr(i_) + "\"");
     return v;
@@ -148,9 +159,71 @@ class Reader {
     if (v.kind != EXP_KIND_NUMBER) Fail(EXP_ERR_WRONG_KIND, "a number is needed here");
     return v.numbers[0];
   }
-  static Value Number(double d) {
-    if (!std::isfinite(d)) Fail(EXP_ERR_EVALUATION, "the value is not finite");
+  // While names are only being collected every name stands for 1, so a value that has none then
+  // (1 / (a - 1)) is no fault of the formula: it must not end the reading before the later names.
+  bool Collecting() const { return part_ == NULL_TAG; }
+  Value Number(double d) const {
+    if (!std::isfinite(d)) {
+      if (Collecting()) return Value{EXP_KIND_NUMBER, {1.0}, {}};
+      Fail(EXP_ERR_EVALUATION, "the value is not finite");
+    }
     return Value{EXP_KIND_NUMBER, {d}, {}};
+  }
+
+  static Value Truth(bool b) { return Value{EXP_KIND_NUMBER, {b ? 1.0 : 0.0}, {}}; }
+  // Logical operators (|| below &&) and comparisons, all on numbers, true being 1 and false 0.
+  Value Full() {
+    Value v = And();
+    while (Take2('|', '|')) {
+      const double other = Num(And());
+      v = Truth(Num(v) != 0.0 || other != 0.0);
+    }
+    return v;
+  }
+  Value And() {
+    Value v = Compare();
+    while (Take2('&', '&')) {
+      const double other = Num(Compare());
+      v = Truth(Num(v) != 0.0 && other != 0.0);
+    }
+    return v;
+  }
+  // Equality binds more loosely than ordering: "a == b < c" compares a with (b < c).
+  Value Compare() {
+    Value v = Order();
+    for (;;) {
+      if (Take2('=', '=')) {
+        v = Truth(Num(v) == Num(Order()));
+      } else if (Take2('!', '=')) {
+        v = Truth(Num(v) != Num(Order()));
+      } else {
+        return v;
+      }
+    }
+  }
+  Value Order() {
+    Value v = Expr();
+    for (;;) {
+      if (Take2('<', '=')) {
+        v = Truth(Num(v) <= Num(Expr()));
+      } else if (Take2('>', '=')) {
+        v = Truth(Num(v) >= Num(Expr()));
+      } else if (Take('<')) {
+        v = Truth(Num(v) < Num(Expr()));
+      } else if (Take('>')) {
+        v = Truth(Num(v) > Num(Expr()));
+      } else {
+        return v;
+      }
+    }
+  }
+  bool Take2(char a, char b) {
+    Skip();
+    if (i_ + 1 < s_.size() && s_[i_] == a && s_[i_ + 1] == b) {
+      i_ += 2;
+      return true;
+    }
+    return false;
   }
 
   Value Expr() {
@@ -172,8 +245,12 @@ class Reader {
         v = Number(Num(v) * Num(Power()));
       } else if (Take('/')) {
         const double d = Num(Power());
-        if (d == 0.0) Fail(EXP_ERR_EVALUATION, "division by zero");
+        if (d == 0.0 && !Collecting()) Fail(EXP_ERR_EVALUATION, "division by zero");
         v = Number(Num(v) / d);
+      } else if (Take('%')) {
+        const double d = Num(Power());
+        if (d == 0.0 && !Collecting()) Fail(EXP_ERR_EVALUATION, "remainder of a division by zero");
+        v = Number(std::fmod(Num(v), d));
       } else {
         return v;
       }
@@ -187,13 +264,17 @@ class Reader {
   Value Unary() {
     if (Take('-')) return Number(-Num(Unary()));
     if (Take('+')) return Number(Num(Unary()));
+    if (i_ < s_.size() && s_[i_] == '!' && !(i_ + 1 < s_.size() && s_[i_ + 1] == '=')) {
+      ++i_;
+      return Truth(Num(Unary()) == 0.0);
+    }
     return Primary();
   }
   std::vector<Value> Arguments(char close) {
     std::vector<Value> args;
     if (Take(close)) return args;
     do {
-      args.push_back(Expr());
+      args.push_back(Full());
     } while (Take(','));
     Expect(close);
     return args;
@@ -204,7 +285,7 @@ class Reader {
     const char c = s_[i_];
     if (c == '(') {
       ++i_;
-      Value v = Expr();
+      Value v = Full();
       Expect(')');
       return v;
     }
@@ -242,6 +323,15 @@ class Reader {
       ++i_;
       return Call(name, Arguments(')'));
     }
+    if (i_ < s_.size() && s_[i_] == '(') {
+      if (EXP_user_function_t f = UserFunction(name)) {
+        ++i_;
+        std::vector<double> numbers;
+        for (const Value& a : Arguments(')')) numbers.push_back(Num(a));
+        if (Collecting()) return Number(1.0);
+        return Number(f(static_cast<int>(numbers.size()), numbers.data()));
+      }
+    }
     if (name == "pi" || name == "PI") return Number(3.14159265358979323846);
     if (names_ != nullptr) names_->push_back(name);
     if (part_ == NULL_TAG) return Number(1.0);  // names are only being collected
@@ -264,6 +354,11 @@ class Reader {
       need(3);
       return Value{f == "point" ? EXP_KIND_POINT : EXP_KIND_VECTOR, {Num(a[0]), Num(a[1]), Num(a[2])}, {}};
     }
+    if (f == "if") {
+      // Both branches are read (and must have values); the condition picks one.
+      need(3);
+      return Num(a[0]) != 0.0 ? a[1] : a[2];
+    }
     if (f == "atan2") {
       need(2);
       return Number(Degrees(std::atan2(Num(a[0]), Num(a[1]))));
@@ -278,7 +373,7 @@ class Reader {
     const double x = Num(a[0]);
     const bool in_domain = !((f == "sqrt" && x < 0) || ((f == "log" || f == "log10") && x <= 0) ||
                              ((f == "asin" || f == "acos") && (x < -1 || x > 1)));
-    if (!in_domain) Fail(EXP_ERR_EVALUATION, f + " of " + std::to_string(x) + " has no value");
+    if (!in_domain && !Collecting()) Fail(EXP_ERR_EVALUATION, f + " of " + std::to_string(x) + " has no value");
     if (f == "abs") return Number(std::fabs(x));
     if (f == "sqrt") return Number(std::sqrt(x));
     if (f == "exp") return Number(std::exp(x));
@@ -400,6 +495,22 @@ using Kora::EXP_generic;
 
 tag_t EXP_create_expression(tag_t part, const char* type_name, const char* text,
                             const Kora::Part::Unit::TypeRef& unit) {
+  return EXP_create_expression_of_class(Kora::EXP_expressionClassId, part, type_name, text, unit);
+}
+
+void EXP_register_user_function(const char* name, EXP_user_function_t function) {
+  if (name == nullptr || !Kora::ValidName(name)) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_BAD_NAME, "\"%s\" cannot name a user function", name ? name : "");
+  }
+  if (function == nullptr) {
+    Kora::UserFunctions().erase(name);
+  } else {
+    Kora::UserFunctions()[name] = function;
+  }
+}
+
+tag_t EXP_create_expression_of_class(Kora::OM::ClassIdentifier class_id, tag_t part, const char* type_name,
+                                     const char* text, const Kora::Part::Unit::TypeRef& unit) {
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
   const int kind = Kora::KindOfTypeName(type_name);
   if (kind == 0) {
@@ -421,7 +532,7 @@ tag_t EXP_create_expression(tag_t part, const char* type_name, const char* text,
   }
   const std::string formula = Kora::Trim(all.substr(eq + 1));
   Kora::CheckFormula(part, NULL_TAG, name, kind, formula);
-  auto* e = static_cast<EXP_generic*>(OM_create_object(Kora::EXP_expressionClassId));
+  auto* e = static_cast<EXP_generic*>(OM_create_object(class_id));
   OM_set_owning_part(e, part);
   OM_set_text(e, EXP_generic::m_nameAttId, name.c_str());
   OM_set_text(e, EXP_generic::m_formulaAttId, formula.c_str());

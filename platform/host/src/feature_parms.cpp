@@ -152,6 +152,23 @@ void DATUM_CSYS__ask_feature_components(tag_t feature, tag_t components[7]) {
   for (int i = 0; i < 7 && i < parms->components.Length(); ++i) components[i] = parms->components.Data()[i];
 }
 
+namespace {
+bool IsCsysComponent(tag_t entity) {
+  if (entity == NULL_TAG) return false;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::DATUM_CSYS_PARMSClassId, true)) {
+    const auto* parms = static_cast<Kora::DATUM_CSYS_PARMS*>(o);
+    if (!FREC_is_frec(parms->feature)) continue;
+    for (int i = 1; i < parms->components.Length(); ++i) {
+      if (parms->components.Data()[i] == entity) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool DPLANE_is_datum_csys_plane(tag_t dplane) { return IsCsysComponent(dplane); }
+bool DAXIS_is_datum_csys_axis(tag_t axis) { return IsCsysComponent(axis); }
+
 tag_t MODL_ask_feature_of_rm_entity(tag_t entity) {
   if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return NULL_TAG;
   for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::DATUM_CSYS_PARMSClassId, true)) {

@@ -1,6 +1,7 @@
 // Feature records: their class and the assembly cut subclass, parents (dependencies), suppression
 // and the bodies and tool bodies they refer to.
 #include <kora/error.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -16,9 +17,9 @@ OM::ClassIdentifier ACUT_featureClassId = 0;
 
 namespace {
 
-class Feature : public RM_entity {
+class Feature : public FEATURE_RECORD {
  public:
-  Feature(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+  Feature(OM::ClassIdentifier class_id, void* argument) : FEATURE_RECORD(class_id, argument) {}
   // A deleted body or parent leaves the feature's lists.
   void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_remove_element;
@@ -46,6 +47,10 @@ const OM::AttributeDescriptor kFeatureAttributes[] = {
      0, 0, OM::AccessMember<&Feature::parents>},
     {&FREC_featureClassId, &Feature::suppressedAttId, "suppressed", nullptr, nullptr, 4, OM_ATT_INT,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Feature::suppressed>},
+    {&FREC_featureClassId, &FEATURE_RECORD::m_updateTimeAttId, "update_time", nullptr, nullptr, 5, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_updateTime>},
+    {&FREC_featureClassId, &FEATURE_RECORD::m_failCodeAttId, "fail_code", nullptr, nullptr, 6, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_failCode>},
 };
 const OM::AttributeDescriptor kCutAttributes[] = {
     {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
@@ -57,7 +62,7 @@ OM::ClassRegistration FeatureRegistration() {
   r.name = "Kora::FREC_feature";
   r.class_id = &FREC_featureClassId;
   r.class_number = 1000;
-  r.attribute_count = 4;
+  r.attribute_count = 6;
   r.attributes = kFeatureAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::FREC";

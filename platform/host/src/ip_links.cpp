@@ -5,6 +5,7 @@
 #include <kora/mach.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@ struct LinkModel {
   std::map<tag_t, int> status;
   std::map<std::string, std::string> file_names;
   std::set<std::string> specs;  // specs answered as their own file name
+  std::map<tag_t, std::vector<std::pair<std::string, std::string>>> attributes;
 };
 
 LinkModel& Model() {
@@ -85,8 +87,49 @@ void IP_cache_part_spec_file_name(const char* spec, const char* file_name) {
   }
 }
 
+int IP_ask_cached_attributes(tag_t object, IP_cached_attribute_s** attributes) {
+  if (attributes != nullptr) *attributes = nullptr;
+  auto& cached = Model().attributes;
+  auto it = cached.find(object);
+  if (it == cached.end()) return 0;
+  if (TAG_ask_pointer_of_tag(object) == nullptr) {
+    cached.erase(it);
+    return 0;
+  }
+  const auto& pairs = it->second;
+  if (attributes != nullptr) {
+    *attributes = static_cast<IP_cached_attribute_s*>(SM_alloc(sizeof(IP_cached_attribute_s) * pairs.size()));
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      (*attributes)[i].title = SM_string_copy(pairs[i].first.c_str());
+      (*attributes)[i].value = SM_string_copy(pairs[i].second.c_str());
+    }
+  }
+  return static_cast<int>(pairs.size());
+}
+
+void IP_free_cached_attributes(int count, IP_cached_attribute_s* attributes) {
+  if (attributes == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    SM_free(attributes[i].title);
+    SM_free(attributes[i].value);
+  }
+  SM_free(attributes);
+}
+
+void IP_cache_attributes(tag_t object, const std::vector<std::pair<std::string, std::string>>& attributes) {
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", object);
+  }
+  if (attributes.empty()) {
+    Model().attributes.erase(object);
+  } else {
+    Model().attributes[object] = attributes;
+  }
+}
+
 void IP_reset() {
   Model().status.clear();
+  Model().attributes.clear();
   Model().file_names.clear();
   Model().specs.clear();
 }

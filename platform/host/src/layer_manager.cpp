@@ -3,6 +3,10 @@
 #include <kora/layer_manager.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
+#include <kora/rm_records.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace Kora::Display {
 
@@ -25,3 +29,20 @@ int LayerManager::AskLayer(tag_t entity) {
 }
 
 }  // namespace Kora::Display
+
+tag_t ES_cycle_entities_by_layer(tag_t part, const unsigned int mask[LAYER_MASK_WORDS], tag_t previous) {
+  if (part == NULL_TAG || mask == nullptr) return NULL_TAG;
+  std::vector<tag_t> candidates;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+    const tag_t tag = o->askTag();
+    if (tag > previous && RM_is_entity(tag)) candidates.push_back(tag);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (tag_t tag : candidates) {
+    if (!RM_is_alive(tag) || RM_ask_sleep_state(tag)) continue;
+    const int layer = Kora::Display::LayerManager::AskLayer(tag);
+    if (layer < LAYER_MIN || layer > LAYER_MAX) continue;
+    if ((mask[layer / 32] >> (layer % 32)) & 1u) return tag;
+  }
+  return NULL_TAG;
+}

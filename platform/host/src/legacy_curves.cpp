@@ -79,12 +79,18 @@ void es0610(const tag_t* conic, double data[13]) {
   legacy.centre[0] = cosine * c.centre[0] - sine * c.centre[1];
   legacy.centre[1] = sine * c.centre[0] + cosine * c.centre[1];
   legacy.centre[2] = c.centre[2];
+  // The end points come from the conic's own parameters (a hyperbola's angle: tan = sinh t); the
+  // record then carries a hyperbola's limits as ordinates.
+  for (int i = 0; i < 2; ++i) {
+    const double t = i == 0 ? c.t0 : c.t1;
+    legacy.limits[i] = type == CONIC_TYPE_HYPERBOLA ? std::atan(std::sinh(t)) : t;
+  }
+  double start[3], end[3];
+  CONIC_ask_endpoints(&legacy, start, end);
   for (int i = 0; i < 2; ++i) {
     const double t = i == 0 ? c.t0 : c.t1;
     legacy.limits[i] = type == CONIC_TYPE_HYPERBOLA ? c.b * std::sinh(t) : t;
   }
-  double start[3], end[3];
-  CONIC_ask_endpoints(&legacy, start, end);
   const double values[13] = {legacy.limits[0], legacy.limits[1], legacy.centre[2], start[0], start[1], end[0], end[1],
                              legacy.centre[0], legacy.centre[1], c.a, c.b, sine, cosine};
   std::copy(values, values + 13, data);

@@ -5,6 +5,7 @@
 #include <kora/error.h>
 #include <kora/es_geom_entities.h>
 #include <kora/evc.h>
+#include <kora/hgeom.h>
 #include <kora/legacy_entity_data.h>
 #include <kora/matrix_entities.h>
 #include <kora/obj_names.h>
@@ -91,6 +92,13 @@ void ES_ask_data_of_arc(tag_t arc, double data[6]) {
   data[3] = c->a;
   data[4] = c->t0;
   data[5] = c->t1;
+}
+
+void ES_ask_center_radius_normal(tag_t arc, double centre[3], double* radius, double normal[3]) {
+  const Kora::CurveEntity* c = CurveOf(arc, CURVE_TYPE_ARC);
+  h100(c->matrix, c->centre, centre);
+  *radius = c->a;
+  for (int i = 0; i < 3; ++i) normal[i] = c->matrix[6 + i];
 }
 
 void ARC_set_data(tag_t arc, const double data[6]) {

@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/legacy_errors.h>
 #include <kora/syslog.h>
+#include <kora/ui_dialogs.h>
 
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@ namespace {
 struct LegacyErrorState {
   int env = 0;
   bool scriptor = false;
+  bool batch = false;
   const APP_application_s* application = nullptr;
   std::map<std::string, std::string> translations;
   std::vector<LEGACY_ERROR_event_s> events;
@@ -27,6 +29,8 @@ int RTENV_ask_env() { return State().env; }
 void RTENV_set_env(int env) { State().env = env; }
 int inscriptor() { return State().scriptor ? 1 : 0; }
 void SCRIPTOR_set_running(bool running) { State().scriptor = running; }
+bool SCRIPTOR_in_batch() { return State().batch; }
+void SCRIPTOR_set_batch(bool batch) { State().batch = batch; }
 const APP_application_s* APP_ask_current_application() { return State().application; }
 void APP_set_current_application(const APP_application_s* application) { State().application = application; }
 
@@ -61,8 +65,18 @@ void tserr(const int* severity, const int* length, const char* message, const in
 }
 
 void g512(const char* message, const int* length, int* result) {
-  State().events.push_back({"g512", 0, Counted(message, length)});
-  if (result != nullptr) *result = 0;
+  const std::string text = Counted(message, length);
+  State().events.push_back({"g512", 0, text});
+  LISTING_WINDOW_write_line(text.c_str());
+  // A user who stopped the operation has stopped the listing too.
+  if (result != nullptr) *result = ABORT_ask_flag_status() ? 1 : 0;
+}
+
+void qkerr(const int* status, const int* length, const char* routine) {
+  const std::string name = Counted(routine, length);
+  const int value = status != nullptr ? *status : 0;
+  State().events.push_back({"qkerr", value, name});
+  SYSLOG_write(("*** Legacy error " + std::to_string(value) + " in " + name + "\n").c_str());
 }
 
 void cmerr(const int* code) {

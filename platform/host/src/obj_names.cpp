@@ -100,3 +100,11 @@ std::vector<std::pair<tag_t, std::string>> OM_ask_named_objects(tag_t part) {
   for (auto& entry : found) named.push_back(std::move(entry.second));
   return named;
 }
+
+namespace Kora::Attr {
+
+void UserName::Set(tag_t object, const Kora::UString& name) { SetName(object, name.utf8_str()); }
+
+Kora::UString UserName::Get(tag_t object) { return Kora::UString(NameOf(object)); }
+
+}  // namespace Kora::Attr

@@ -3,23 +3,24 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/es_geom_entities.h>
+#include <kora/matrix_entities.h>
 #include <kora/om.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_header.h>
 
 #include <cmath>
 
 namespace Kora {
 
-// One class holds all four kinds: a position and, by kind, a frame (coordinate system) or a
-// direction (plane normal, axis direction).
+// One class holds all four kinds: a position and, by kind, a direction (plane normal, axis
+// direction). A coordinate system's frame is its matrix entity (kora/matrix_entities.h).
 class ReferenceEntity : public RM_displayable_entity {
  public:
   ReferenceEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
   double position[3] = {0, 0, 0};
   double direction[3] = {0, 0, 0};
-  double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  static inline OM::AttributeId positionAttId, directionAttId, frameAttId;
+  static inline OM::AttributeId positionAttId, directionAttId;
 };
 
 }  // namespace Kora
@@ -35,8 +36,6 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
      Kora::OM::AccessMember<&ReferenceEntity::position>},
     {&g_base, &ReferenceEntity::directionAttId, "direction", nullptr, nullptr, 2, OM_ATT_REAL, 3, 0, 0,
      Kora::OM::AccessMember<&ReferenceEntity::direction>},
-    {&g_base, &ReferenceEntity::frameAttId, "frame", nullptr, nullptr, 3, OM_ATT_REAL, 9, 0, 0,
-     Kora::OM::AccessMember<&ReferenceEntity::frame>},
 };
 
 Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdentifier* id, bool base) {
@@ -47,7 +46,7 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   r.superclass = base ? "Kora::RM_displayable_entity" : "Kora::ReferenceEntity";
   r.schema_module = "Kora::Datums";
   if (base) {
-    r.attribute_count = 3;
+    r.attribute_count = 2;
     r.attributes = kAttributes;
     r.flags = OM_CLASS_FLAG_ABSTRACT;
   } else {
@@ -96,15 +95,13 @@ const ReferenceEntity& Need(tag_t tag, Kora::OM::ClassIdentifier kind, const cha
   return *e;
 }
 
-tag_t Make(Kora::OM::ClassIdentifier kind, tag_t part, const double position[3], const double* direction,
-           const double* frame) {
+tag_t Make(Kora::OM::ClassIdentifier kind, tag_t part, const double position[3], const double* direction) {
   MapTypes();
   if (part == NULL_TAG) part = CONTEXT_ask_work_part();
   auto* e = static_cast<ReferenceEntity*>(OM_create_object(kind));
   const tag_t tag = RM_init_entity(e, part);
   OM_set_reals(e, ReferenceEntity::positionAttId, 0, 3, position);
   if (direction != nullptr) OM_set_reals(e, ReferenceEntity::directionAttId, 0, 3, direction);
-  if (frame != nullptr) OM_set_reals(e, ReferenceEntity::frameAttId, 0, 9, frame);
   return tag;
 }
 
@@ -116,7 +113,7 @@ void Copy(const double* from, double* to, int n) {
 
 tag_t POINT_create(tag_t part, const double coordinates[3]) {
   Finite(coordinates, 3);
-  return Make(g_point, part, coordinates, nullptr, nullptr);
+  return Make(g_point, part, coordinates, nullptr);
 }
 
 tag_t CSYS_create(tag_t part, const double origin[3], const double matrix[9]) {
@@ -129,21 +126,25 @@ tag_t CSYS_create(tag_t part, const double origin[3], const double matrix[9]) {
       if (std::fabs(dot - (r == s ? 1.0 : 0.0)) > 1e-9) Bad("Coordinate system frame is not orthonormal");
     }
   }
-  return Make(g_csys, part, origin, nullptr, matrix);
+  if (part == NULL_TAG) part = CONTEXT_ask_work_part();
+  const tag_t frame = ES_create_matrix_in_part(part, matrix, MATRIX_FORM_ORTHONORMAL);
+  const tag_t csys = Make(g_csys, part, origin, nullptr);
+  RM_set_entity_matrix(csys, frame);
+  return csys;
 }
 
 tag_t REFPLANE_create(tag_t part, const double point[3], const double normal[3]) {
   Finite(point, 3);
   Finite(normal, 3);
   NotNull(normal);
-  return Make(g_plane, part, point, normal, nullptr);
+  return Make(g_plane, part, point, normal);
 }
 
 tag_t DAXIS_create(tag_t part, const double point[3], const double direction[3]) {
   Finite(point, 3);
   Finite(direction, 3);
   NotNull(direction);
-  return Make(g_axis, part, point, direction, nullptr);
+  return Make(g_axis, part, point, direction);
 }
 
 namespace {
@@ -185,13 +186,7 @@ void ES_ask_csys_origin(tag_t csys, double origin[3]) {
   Copy(Need(csys, g_csys, "coordinate system").position, origin, 3);
 }
 
-void ES_ask_matrix_values_of_entity(tag_t entity, double matrix[9]) {
-  if (const ReferenceEntity* c = Of(entity, g_csys)) {
-    Copy(c->frame, matrix, 9);
-    return;
-  }
-  es0016(&entity, matrix);
-}
+void ES_ask_matrix_values_of_entity(tag_t entity, double matrix[9]) { es0016(&entity, matrix); }
 
 void REFPLANE_ask_point(tag_t plane, double point[3]) { Copy(Need(plane, g_plane, "plane").position, point, 3); }
 
@@ -204,3 +199,5 @@ void DAXIS_ask_point(tag_t axis, double point[3]) { Copy(Need(axis, g_axis, "dat
 void DAXIS_ask_direction(tag_t axis, double direction[3]) {
   Copy(Need(axis, g_axis, "datum axis").direction, direction, 3);
 }
+
+tag_t ES_create_point(const double coordinates[3]) { return POINT_create(NULL_TAG, coordinates); }

@@ -4,6 +4,9 @@
 #include <kora/part.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
+#include <kora/sm.h>
 
 #include <algorithm>
 #include <cctype>
@@ -68,4 +71,29 @@ std::vector<Kora::UString> Kora::Assy::GetSortedRefsetNamesInParts(const std::ve
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return std::vector<Kora::UString>(names.begin(), names.end());
+}
+
+tag_t REFSET_ask_model(tag_t part) {
+  if (!PART_is_part(part)) return NULL_TAG;
+  for (const std::string& model : ASSY_ask_model_reference_sets()) {
+    const tag_t found = OCC_find_ref_set_by_name(part, model.c_str());
+    if (found != NULL_TAG) return found;
+  }
+  return NULL_TAG;
+}
+
+void REFSET_ask_displayable_members(tag_t ref_set, int* count, tag_t** members) {
+  *count = 0;
+  *members = nullptr;
+  std::vector<tag_t> shown;
+  for (tag_t member : OCC_ask_ref_set_members(ref_set)) {
+    Kora::OM::Object* o = TAG_ask_pointer_of_tag(member);
+    if (o == nullptr || !o->IsOfClass(Kora::RM_displayable_entityClassId)) continue;
+    if (!RM_is_alive(member) || RM_ask_sleep_state(member)) continue;
+    shown.push_back(member);
+  }
+  if (shown.empty()) return;
+  *members = static_cast<tag_t*>(SM_alloc(shown.size() * sizeof(tag_t)));
+  std::copy(shown.begin(), shown.end(), *members);
+  *count = static_cast<int>(shown.size());
 }

@@ -225,3 +225,5 @@ bool RM_set_part_occ_translucent(tag_t part_occ, bool translucent) {
   overrides.translucent = translucent;
   return changed;
 }
+
+void BASE_OBJECT_set_color(tag_t object, int colour) { ES__write_color(object, colour, true); }

@@ -759,6 +759,8 @@ tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t prev
   return NextOfType(part, type, subtype, previous);
 }
 
+tag_t ES_cycle_entities_by_type(tag_t part, int type, tag_t previous) { return NextOfType(part, type, -1, previous); }
+
 void es0064(const tag_t* part, const int* type, tag_t* entity) {
   *entity = *entity == NULL_TAG ? RM_cycle_entities_by_type(*part, *type) : RM_next_entity_of_type(*entity);
 }

@@ -60,6 +60,7 @@ int MT_user_controlled_message(const char* message_id, int, const Kora::UString&
 
 void mtStatusArea(const Kora::UString& text) { UI_set_status(text.c_str()); }
 void mtStatusAreaImmediate(const Kora::UString& text) { UI_set_status(text.c_str()); }
+void mtClearStatusArea() { UI_set_status(""); }
 
 bool ABORT_ask_flag_status() { return g_abort; }
 void ABORT_clear_abort() { g_abort = false; }

@@ -3,6 +3,7 @@
 #include <kora/update_log.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,12 @@ std::vector<tag_t>& ToUpdate() {
 std::vector<tag_t>& ToDelete() {
   static std::vector<tag_t> tags;
   return tags;
+}
+
+// Objects logged as changed with their change flags (or-ed), in the order first logged.
+std::vector<std::pair<tag_t, unsigned>>& Changed() {
+  static std::vector<std::pair<tag_t, unsigned>> log;
+  return log;
 }
 
 int& UpdatesRun() {
@@ -32,6 +39,18 @@ void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
 void UPDATE_log_object_to_delete(tag_t object) { Log(ToDelete(), object); }
 void UPDATE_log_entity_to_delete(tag_t entity) { Log(ToDelete(), entity); }
 std::vector<tag_t> UPDATE_ask_entities_to_update() { return ToUpdate(); }
+
+void UPDATE_log_object_changed(tag_t object, unsigned flags) {
+  if (object == NULL_TAG) return;
+  for (auto& entry : Changed()) {
+    if (entry.first == object) {
+      entry.second |= flags;
+      return;
+    }
+  }
+  Changed().emplace_back(object, flags);
+}
+std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed() { return Changed(); }
 std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
 
 int UPDATE_process_logs() {
@@ -50,6 +69,7 @@ int UPDATE_process_logs() {
 void UPDATE_clear_logs() {
   ToUpdate().clear();
   ToDelete().clear();
+  Changed().clear();
 }
 
 int UPDATE_do_update() {

@@ -82,6 +82,12 @@ void VIEW_set_view_version(tag_t view, int version) { OM_set_int(View(view), Kor
 
 const char* VIEW_ask_name(tag_t view) { return OM_ask_text(View(view), Kora::VIEW_view::nameAttId); }
 
+void VIEW_set_name(tag_t view, const char* name) {
+  Kora::VIEW_view* v = View(view);
+  if (name == nullptr || name[0] == '\0') ERROR_raise(__FILE__, __LINE__, VIEW_ERR_BAD_NAME, "A view needs a name");
+  OM_set_text(v, Kora::VIEW_view::nameAttId, name);
+}
+
 bool VIEW_ask_facet_view(tag_t view) {
   const Kora::VIEW_view* v = Find(view);
   return v != nullptr && v->facet;

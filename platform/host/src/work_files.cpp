@@ -11,7 +11,7 @@
 
 namespace {
 
-using Record = std::variant<std::vector<int>, std::vector<double>>;
+using Record = std::variant<std::vector<int>, std::vector<double>, std::vector<char>>;
 
 struct File {
   std::vector<Record> records;
@@ -122,10 +122,37 @@ void wf130(const int* unit, int* status) {
   Set(status, 0);
 }
 
+void wf211(const int* unit, const int* n, char* characters, int* status) { Read(unit, n, characters, status); }
 void wf212(const int* unit, const int* n, int* values, int* status) { Read(unit, n, values, status); }
 void wf213(const int* unit, const int* n, double* values, int* status) { Read(unit, n, values, status); }
+void wf221(const int* unit, const int* n, const char* characters, int* status) {
+  Write(unit, n, characters, status);
+}
 void wf222(const int* unit, const int* n, const int* values, int* status) { Write(unit, n, values, status); }
 void wf223(const int* unit, const int* n, const double* values, int* status) { Write(unit, n, values, status); }
+
+void wf225(const int* unit, const int* n, const unsigned int* tags, int* status) {
+  const int count = (n && *n > 0 && tags) ? *n : 0;
+  const std::vector<int> values(tags, tags + count);
+  Write(unit, n, values.empty() ? nullptr : values.data(), status);
+}
+
+void wf241(const int* unit, const int* position, int* status) {
+  Unit* u = FindUnit(unit);
+  if (!u) return Set(status, WF_STATUS_bad_unit);
+  if (!position || *position < 0) return Set(status, WF_STATUS_bad_argument);
+  if (static_cast<size_t>(*position) > u->file->records.size()) return Set(status, WF_STATUS_end_of_file);
+  u->position = static_cast<size_t>(*position);
+  Set(status, 0);
+}
+
+void wf242(const int* unit, int* position, int* status) {
+  Unit* u = FindUnit(unit);
+  if (!u) return Set(status, WF_STATUS_bad_unit);
+  if (!position) return Set(status, WF_STATUS_bad_argument);
+  *position = static_cast<int>(u->position);
+  Set(status, 0);
+}
 
 void wf243(const int* unit, int* status) {
   Unit* u = FindUnit(unit);

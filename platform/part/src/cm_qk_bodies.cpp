@@ -73,6 +73,14 @@ int ui_add_cmod_data(int body) {
   return 0;
 }
 
+int ui_remove_cmod_data(int body) {
+  if (!cm_qk_solid(body)) return CM_ERR_NO_CMOD_DATA;
+  R().with_data.erase(body);
+  for (int tied : R().ties[body]) R().ties[tied].erase(body);
+  R().ties.erase(body);
+  return 0;
+}
+
 void CM_link_cmod_data(int body, int other) {
   R().ties[body].insert(other);
   R().ties[other].insert(body);

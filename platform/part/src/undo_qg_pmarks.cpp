@@ -13,3 +13,9 @@ int UNDO_QG_undo_to_pmark(int pmark) {
   if (QW_PMARK_is(pmark, &is) != 0 || !is) return QW_ERROR_rollback_failed;
   return QW_PMARK_goto(pmark);
 }
+
+int UNDO_QG_delete_pmark(int pmark) {
+  QW_LOGICAL_t is = QW_LOGICAL_false;
+  if (QW_PMARK_is(pmark, &is) != 0 || !is) return QW_ERROR_rollback_failed;
+  return QW_PMARK_delete(pmark);
+}

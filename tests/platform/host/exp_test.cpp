@@ -61,7 +61,18 @@ TEST_F(ExpTest, TheFormulaReaderComputes) {
       {"floor(2.7)+ceil(2.1)", 5},
       {"pi", 3.14159265358979323846},
       {"log10(1000)", 3},
+      {"7 % a", 3},
+      {"a>3 && a<=4", 1},
+      {"!(a==4) || 1>=2", 0},
+      {"2 != 2", 0},
+      {"3 == 1 < 2", 0},
+      {"if(a<5, 10, 20) + 1", 11},
+      {"twice(a, 1) - 1", 8},
   };
+  struct Twice {
+    static double Of(int count, const double* args) { return count == 2 ? 2 * args[0] + args[1] : NAN; }
+  };
+  EXP_register_user_function("twice", Twice::Of);
   for (const Case& c : cases) {
     double v = 0;
     ASSERT_EQ(EXP_evaluate_formula(part_, c.formula, &v), 0) << c.formula;
@@ -80,12 +91,19 @@ TEST_F(ExpTest, TheFormulaReaderComputes) {
       {"sqrt(-1)", EXP_ERR_EVALUATION},
       {"point(1,2,3)+1", EXP_ERR_WRONG_KIND},
       {"sqrt(1,2)", EXP_ERR_BAD_FORMULA},
+      {"5 % 0", EXP_ERR_EVALUATION},
+      {"if(1, 2)", EXP_ERR_BAD_FORMULA},
+      {"twice(1)", EXP_ERR_EVALUATION},
+      {"thrice(1)", EXP_ERR_UNKNOWN_NAME},
   };
   for (const Refusal& r : refusals) {
     double v = 9;
     EXPECT_EQ(EXP_evaluate_formula(part_, r.formula, &v), r.code) << r.formula;
     EXPECT_EQ(v, 0.0);
   }
+  EXP_register_user_function("twice", nullptr);
+  double v = 0;
+  EXPECT_EQ(EXP_evaluate_formula(part_, "twice(1, 2)", &v), EXP_ERR_UNKNOWN_NAME);
 }
 
 TEST_F(ExpTest, PointVectorAndListExpressions) {
@@ -146,6 +164,23 @@ TEST_F(ExpTest, DeletionIsRefusedWhileAnotherExpressionNamesIt) {
   EXPECT_FALSE(EXP_is_exp_valid(b));
   EXPECT_EQ(EXP_delete_expression(a), 0);
   EXPECT_EQ(EXP_delete_expression(a), EXP_ERR_NOT_EXPRESSION);
+}
+
+TEST_F(ExpTest, NamesAfterATermWithNoValueAtOneStillCountAsReferences) {
+  // Read with every name as 1, 1/(a-1), sqrt(b-2), b%(a-1) and log(a-1) have no value; the names
+  // after them are still the formula's.
+  const tag_t a = EXP_create_number_expression(part_, "a=3", {});
+  const tag_t b = EXP_create_number_expression(part_, "b=2", {});
+  const tag_t c = EXP_create_number_expression(part_, "c=5", {});
+  const tag_t d = EXP_create_number_expression(part_, "d=10", {});
+  const tag_t user = EXP_create_number_expression(part_, "u=1/(a-1) + sqrt(b-2) + b%(a-1) + c + log(a-1)*0 + d", {});
+  double v = 0;
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(user, &v), 0);
+  EXPECT_DOUBLE_EQ(v, 15.5);
+  EXPECT_EQ(EXP_ask_referenced_exps(user), (std::vector<tag_t>{a, b, c, d}));
+  EXPECT_EQ(EXP_ask_referencing_exps(c), std::vector<tag_t>{user});
+  EXPECT_EQ(EXP_ask_referencing_exps(d), std::vector<tag_t>{user});
+  EXPECT_EQ(EXP_delete_expression(d), EXP_ERR_DELETE_REFUSED);
 }
 
 TEST_F(ExpTest, GroupsHoldExpressionsOnceAndLoseDeletedOnes) {

@@ -76,6 +76,8 @@ void KI_delent(const int* entity, int* ifail);
 // (2002 curve, 2003 surface, else the class) and the class. A tag that names no entity (0
 // included) answers 22, another item 920.
 constexpr int KI_ENENTY_family = 4;
+// Item 6 gives in values[0] the entity's class (a surface's type, 4001 plane to 4011 foreign).
+constexpr int KI_ENENTY_class = 6;
 constexpr int KI_ENENTY_hierarchy = 50;
 constexpr int KI_ERROR_not_an_entity = 22;
 void KI_enenty(const int* entity, const int* item, int* values, int* ifail);

@@ -61,6 +61,8 @@ QW_ERROR_code_t QW_PMARK_create(int partition, int* pmark);
 // this one are deleted.
 QW_ERROR_code_t QW_PMARK_goto(int pmark);
 QW_ERROR_code_t QW_PMARK_ask_partition(int pmark, int* partition);
+// Deletes the mark; the partition keeps its state (the mark before becomes its current mark).
+QW_ERROR_code_t QW_PMARK_delete(int pmark);
 QW_ERROR_code_t QW_PMARK_is(int entity, QW_LOGICAL_t* is_pmark);
 
 // Session marks: the state of every partition at once.

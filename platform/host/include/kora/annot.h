@@ -55,6 +55,11 @@ class ModuleRoot {
   void ForgetPmiLink(tag_t pmi);
 };
 }  // namespace Kora::Annot
+namespace Kora::Annot::Link {
+// Whether other parts may link to the object: a live record-manager entity of a PMI entity type
+// (25, 26, 151 or 158).
+bool DoesObjectSupportLinking(tag_t object);
+}  // namespace Kora::Annot::Link
 // The module root; null while the annotation module is not started.
 Kora::Annot::ModuleRoot* ANNOT_ask_module_root();
 void ANNOT_start_module();

@@ -42,6 +42,8 @@ tag_t ASSY_ask_parent_part_of_component(tag_t component);
 // for it by name and file name. NULL_TAG when it cannot be had.
 tag_t ASSY_ask_child_part_of_component(tag_t component);
 const char* ASSY_ask_component_name(tag_t component);
+// Renames the component (its instance name; null or "" leaves it without one), logged for undo.
+void ASSY_set_component_name(tag_t component, const char* name);
 const char* ASSY_ask_component_child_name(tag_t component);
 // Placement in the parent's model units, as given to ASSY_create_component.
 void ASSY_ask_component_placement(tag_t component, double placement[16]);

@@ -8,3 +8,6 @@ int CMERR_set_temp_undo_mark(const char* name);
 // Undoes the model to the mark and deletes it (and any later mark); raises the undo status when
 // either fails. A mark of 0 does nothing.
 void CMERR_undo_and_delete_mark(int mark);
+// Deletes the mark (and any later mark) keeping the changes made since; raises the undo status
+// when it fails. A mark of 0 does nothing.
+void CMERR_delete_to_mark(int mark);

@@ -14,6 +14,9 @@ tag_t CONTEXT_ask_work_part();
 void CONTEXT_set_work_part(tag_t part);
 // The same without the notification.
 void CONTEXT_set_work_part_quiet(tag_t part);
+// Makes the part the root (display) part, without notification; the work part stays. A tag that
+// names no part raises PART_ERR_NOT_A_PART.
+void CONTEXT_set_root_part_quiet(tag_t part);
 tag_t CONTEXT_ask_display_part();
 void CONTEXT_set_display_part(tag_t part);
 // The root part of the display: the display part.

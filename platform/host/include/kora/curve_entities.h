@@ -69,3 +69,8 @@ void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data);
 // The curve entity of the tag (CURVE_ERR_NOT_CURVE when it is none).
 const Kora::CurveEntity& CURVE_ask_entity(tag_t curve);
 bool CURVE_is_curve(tag_t object);
+// The legacy header of a spline or B-curve (arguments by address): 0 its pole count, 1 its order,
+// 2 the periodic flag, 3 the polynomial flag, 4 and 5 the ends of its parameter range (knots
+// order - 1 and n_poles, from 0), 6 its knot count, 7 0, 8 to 10 its start point (the first pole
+// divided by its weight). CURVE_ERR_NOT_CURVE for any other tag.
+void e0831(const tag_t* curve, double header[11]);

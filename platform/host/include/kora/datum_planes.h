@@ -15,3 +15,7 @@ bool DPLANE_is_datum_plane(tag_t tag);
 void DPLANE_ask_point(tag_t dplane, double point[3]);
 void DPLANE_ask_direction(tag_t dplane, double direction[3]);
 void DPLANE_ask_matrix(tag_t dplane, double matrix[9]);
+// The corners of the plane's display square (edges of 2 * DPLANE_DISPLAY_HALF_SIZE along the first
+// two rows of its frame, about its centre), in the order -x-y, +x-y, +x+y, -x+y: twelve doubles.
+constexpr double DPLANE_DISPLAY_HALF_SIZE = 50.0;
+void DPLANE_ask_end_points(tag_t dplane, double points[12]);

@@ -108,8 +108,16 @@ class IConfigurationService {
 }  // namespace Services::Core
 
 namespace Services {
+namespace RelationsBrowser {
+class IFeatureQueryService;  // kora/dm_feature_query.h
+}
+namespace Core {
+class ISessionService;  // kora/dm_feature_query.h
+}
 struct ServiceFactory {
   static Core::IConfigurationService* GetConfigurationService();
+  static RelationsBrowser::IFeatureQueryService* GetFeatureQueryService();
+  static Core::ISessionService* GetSessionService();
 };
 }  // namespace Services
 

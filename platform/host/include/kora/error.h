@@ -102,6 +102,8 @@ int ERROR_register_decoder_fn(int base, int span, ERROR_decoder_fn_t decoder, co
 const char* ERROR_decode_in_table(int code, const void* table);
 // The message of a code: the registered table's text, or "Unknown error code %d".
 std::string ERROR_decode(int code);
+// The fail message shown for a code (as ERROR_decode; "" for 0, which is no failure).
+std::string ERROR_ask_fail_message(int code);
 
 // Raises Exception/Severe only when the host checking level is on.
 #define KORA_ASSERT(expr)                                                           \

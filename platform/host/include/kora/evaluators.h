@@ -72,6 +72,14 @@ void em0919(BCURVE_DATA* curve);
 // The point and `n_derivatives` (0 to 2) derivatives at t: 3 * (n_derivatives + 1) values. False
 // for a curve that describes none.
 bool BCEV_evaluate(const BCURVE_DATA* curve, double t, int n_derivatives, double* values);
+// The evaluator B-curve of a spline or B-curve entity (kora/curve_entities.h): its poles made
+// Cartesian with their weights, its knots and periodic flag; free with BCEV_free_bcurve_uw.
+// Another tag raises CURVE_ERR_NOT_CURVE.
+BCURVE_DATA* ev091u(tag_t curve);
+// Whether two B-curves differ in shape: false when, at the same fractions of their domains (eight
+// per span of the curve with more spans, ends included), their points lie within the tolerance
+// (model units) of each other. A null or unusable curve is always different.
+bool BCEV_is_different_bcurve(const BCURVE_DATA* a, const BCURVE_DATA* b, double tolerance);
 // A B-curve entity of the work part from the curve (its poles, knots, counts and periodic flag);
 // raises EV_ERR_GEOMETRY_FAILED for a null or unusable curve.
 tag_t k0990c(const BCURVE_DATA* curve);

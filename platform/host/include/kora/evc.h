@@ -62,6 +62,17 @@ using EVC_evaluator_ptr = std::unique_ptr<QF_CURVE_struct_s, EVC_deleter>;
 int EVC__ask_n_live();
 // The evaluator's point at a parameter (model units).
 void EVC_evaluate(const QF_CURVE_struct_s* evaluator, double t, double point[3]);
+// The evaluator's parameter limits.
+void EVC_ask_curve_limits(const QF_CURVE_struct_s* evaluator, double limits[2]);
+// The place of the curve nearest to the point (model units): its parameter and position. With
+// algorithm EVC_CLOSEST_CONTINUED the curve is searched as it runs on past its limits (a line
+// without ends, an arc or ellipse round the whole turn from its start, a parabola or hyperbola over
+// one more range length at each end, a B-curve form along the tangent lines at its ends), so the
+// parameter lies outside the limits when the point lies beyond an end; any other algorithm keeps
+// to the limits. A point evaluator answers its point at parameter 0.
+constexpr int EVC_CLOSEST_CONTINUED = 1;
+void EVC_ask_closest_point(const QF_CURVE_struct_s* evaluator, int algorithm, const double point[3], double* t,
+                           double closest[3]);
 // Points at the start and at the end of the evaluator's limits.
 void evcrvp(const QF_CURVE_struct_s* evaluator, double point[3]);
 void evcrve(const QF_CURVE_struct_s* evaluator, double point[3]);

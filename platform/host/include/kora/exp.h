@@ -88,6 +88,9 @@ enum EXP_kind_e {
 // EXP_ERR_NAME_IN_USE, EXP_ERR_BAD_FORMULA, EXP_ERR_UNKNOWN_NAME, EXP_ERR_CYCLE, EXP_ERR_WRONG_KIND.
 tag_t EXP_create_expression(tag_t part, const char* type_name, const char* text,
                             const Kora::Part::Unit::TypeRef& unit = {});
+// The same for an expression class derived from Kora::EXP_expression.
+tag_t EXP_create_expression_of_class(Kora::OM::ClassIdentifier class_id, tag_t part, const char* type_name,
+                                     const char* text, const Kora::Part::Unit::TypeRef& unit = {});
 // A Number expression.
 tag_t EXP_create_number_expression(tag_t part, const char* text, const Kora::Part::Unit::TypeRef& unit);
 // A system expression of the part: a Number named "p<n>" (the smallest n whose name is free) with
@@ -124,10 +127,11 @@ void EXP_kf_set_exp_out_of_date(tag_t expression, bool out_of_date);
 bool EXP_kf_is_exp_out_of_date(tag_t expression);
 
 // ---- Values -------------------------------------------------------------------------------------
-// The value of a Number expression in its own unit (the formula's arithmetic: + - * / ^,
+// The value of a Number expression in its own unit (the formula's arithmetic: + - * / % ^,
 // parentheses, unary signs, numbers with exponents, the names of other Number expressions, pi,
 // and the functions abs, sqrt, exp, log, log10, sin, cos, tan (degrees), asin, acos, atan
-// (degrees), atan2, min, max, floor, ceil). 0 or a code (EXP_ERR_EVALUATION, EXP_ERR_WRONG_KIND,
+// (degrees), atan2, min, max, floor, ceil; comparisons == != < <= > >=, logical && || and !
+// giving 1 or 0; if(condition, then, else), both branches read; user functions by name). 0 or a code (EXP_ERR_EVALUATION, EXP_ERR_WRONG_KIND,
 // EXP_ERR_UNKNOWN_NAME, EXP_ERR_CYCLE, EXP_ERR_NOT_EXPRESSION); the value is 0 on failure.
 int EXP_kf_ask_value_of_exp(tag_t expression, double* value);
 // The three values of a Point ("point(x,y,z)"), Vector ("vector(x,y,z)") or List ("{a,b,c}",
@@ -135,6 +139,10 @@ int EXP_kf_ask_value_of_exp(tag_t expression, double* value);
 int EXP_ask_values_of_exp(tag_t expression, std::vector<double>* values);
 // The text of a String expression ("\"text\"").
 int EXP_ask_string_of_exp(tag_t expression, Kora::UString* text);
+// A user function callable in formulas as name(arguments) on numbers (null withdraws it); a name
+// that is no valid expression name is EXP_ERR_BAD_NAME. A non-finite result is EXP_ERR_EVALUATION.
+using EXP_user_function_t = double (*)(int count, const double* arguments);
+void EXP_register_user_function(const char* name, EXP_user_function_t function);
 // Evaluates a number formula in the context of a part's expressions without making one.
 int EXP_evaluate_formula(tag_t part, const char* formula, double* value);
 

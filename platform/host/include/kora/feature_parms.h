@@ -122,6 +122,9 @@ tag_t DATUM_CSYS_create_feature(tag_t part, tag_t csys, const tag_t components[6
 bool DATUM_CSYS_is_csys_frec(tag_t feature);
 // Fills 7 entries: the coordinate system, then the six components; all 0 for another feature.
 void DATUM_CSYS__ask_feature_components(tag_t feature, tag_t components[7]);
+// Whether a datum plane (axis) is one of the six components of a live coordinate-system feature.
+bool DPLANE_is_datum_csys_plane(tag_t dplane);
+bool DAXIS_is_datum_csys_axis(tag_t axis);
 // The live feature that made the record-manager entity (the coordinate-system feature of a
 // coordinate system); NULL_TAG when none.
 tag_t MODL_ask_feature_of_rm_entity(tag_t entity);

@@ -12,6 +12,12 @@ constexpr int LAYER_MAX = 256;
 constexpr int LAYER_ERR_BAD_LAYER = 887001;   // a layer outside 0 to 256
 constexpr int LAYER_ERR_NOT_ENTITY = 887002;  // a tag that names no live record-manager entity
 
+// A layer mask: bit n (word n / 32, bit n % 32) stands for layer n, 0 to 256.
+constexpr int LAYER_MASK_WORDS = 9;
+// The part's live, awake record-manager entities whose layer is set in the mask, in tag order: the
+// one after `previous` (NULL_TAG: the first); NULL_TAG at the end.
+tag_t ES_cycle_entities_by_layer(tag_t part, const unsigned int mask[LAYER_MASK_WORDS], tag_t previous);
+
 namespace Kora::Display {
 
 class LayerManager {

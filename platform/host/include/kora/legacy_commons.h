@@ -99,6 +99,11 @@ struct SELXIP_common_s {
   int32_t last_samples = 0;  // K1
   int32_t samples = 0;       // K2
   int32_t index_offset = 0;
+  int32_t ray_flag = 0;   // non-zero while the path's rays wait to be shown again
+  int32_t file_unit = 0;  // legacy file unit of the path's samples (0: none)
+  // The specification of that file and its position after each of its three records.
+  char file_spec[256] = {};
+  int32_t record_ends[3] = {0, 0, 0};
 };
 extern SELXIP_common_s selxip;
 // Non-zero in pattern mode.

@@ -18,6 +18,9 @@ void LINE_set_end_points(tag_t line, const double start[3], const double end[3])
 // (the arc keeps its data).
 void ES_ask_data_of_arc(tag_t arc, double data[6]);
 void ARC_set_data(tag_t arc, const double data[6]);
+// The centre of an arc in model space, its radius and its normal (the third row of its frame).
+// Not an arc: CURVE_ERR_NOT_CURVE.
+void ES_ask_center_radius_normal(tag_t arc, double centre[3], double* radius, double normal[3]);
 // The nine elements of a matrix entity by rows (MATRIX_ERR_NOT_MATRIX for another tag).
 void ES_ask_elements_of_matrix(tag_t matrix, double elements[9]);
 

@@ -16,6 +16,9 @@ void RTENV_set_env(int env);
 // Non-zero while a Scriptor program runs.
 int inscriptor();
 void SCRIPTOR_set_running(bool running);
+// Whether a legacy-language program runs in batch (without a display to draw on).
+bool SCRIPTOR_in_batch();
+void SCRIPTOR_set_batch(bool batch);
 
 // The record of the current application; its first field is non-zero while an application
 // that handles kernel failures itself is current. Null when there is none.
@@ -37,8 +40,13 @@ void NAT_clear_translations();
 // The legacy error report: shows the message (`length` characters) with a severity; `mode` 1
 // is the standard report.
 void tserr(const int* severity, const int* length, const char* message, const int* mode);
-// The run-time environment's own report of a message; `result` answers 0.
+// The run-time environment's own report of a message: written as one line (`length` characters)
+// to the listing window; `result` answers 1 when the user has asked to stop (the abort flag is
+// pending), else 0.
 void g512(const char* message, const int* length, int* result);
+// Reports a failed step of a legacy routine: its status and the routine's name (`length`
+// characters), to the system log.
+void qkerr(const int* status, const int* length, const char* routine);
 
 // Errors of a Scriptor run: cmerr sets the error code of the run; SCX_raise_error_message ends
 // the run's current statement by raising the code set by cmerr (671027 when none was set)
@@ -65,8 +73,8 @@ int CMERR_ask_init_calls();
 
 // What the legacy error handling was asked to do, in order (tests read and clear it).
 struct LEGACY_ERROR_event_s {
-  std::string routine;  // "tserr", "g512", "cmerr", "SCX_raise_error_message"
-  int value = 0;        // severity (tserr), code (cmerr), flags (SCX)
+  std::string routine;  // "tserr", "g512", "cmerr", "SCX_raise_error_message", "qkerr"
+  int value = 0;        // severity (tserr), code (cmerr), flags (SCX), status (qkerr)
   std::string message;
 };
 const std::vector<LEGACY_ERROR_event_s>& LEGACY_ERROR_ask_events();

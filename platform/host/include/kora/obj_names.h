@@ -21,6 +21,18 @@ class UserObjectName {
 
 }  // namespace Kora::OM
 
+namespace Kora::Attr {
+
+// The user name of an object by tag, as the attribute library sets it (the object's user name).
+class UserName {
+ public:
+  // A null or dead tag takes no name; an empty name removes it.
+  static void Set(tag_t object, const Kora::UString& name);
+  static Kora::UString Get(tag_t object);
+};
+
+}  // namespace Kora::Attr
+
 // The same by tag. A null, dead or unknown tag has no name and takes none.
 void OM_set_object_name(tag_t object, const char* name);
 // The name (empty when none); valid until the object's name changes.

@@ -25,6 +25,9 @@ std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ);
 // part of the tree.
 tag_t OCC_ask_part_of_part_occ(tag_t part_occ);
 tag_t OCC_ask_component_of_part_occ(tag_t part_occ);
+// The instance a part occurrence is made from (its component); NULL_TAG for a root part occurrence
+// and for a tag that is no part occurrence.
+tag_t OCC_ask_instance_of_part_occ(tag_t part_occ);
 tag_t OCC_ask_parent_part_occ(tag_t part_occ);
 tag_t OCC_ask_root_part_of_part_occ(tag_t part_occ);
 // Every part occurrence showing `part` in the tree of `root_part`, depth first (made on demand).

@@ -15,11 +15,14 @@ constexpr int REFENT_ERR_WRONG_KIND = 656141;  // the tag is no entity of the as
 
 // Creators: in the part (NULL_TAG: the work part), model units. A plane's normal and an axis's
 // direction are kept as given (not made unit vectors); a coordinate system's frame (rows: x, y
-// and z axes) must be orthonormal within 1e-9.
+// and z axes) must be orthonormal within 1e-9 and becomes a new matrix entity of the part, the
+// coordinate system's orientation matrix (ES_ask_matrix_tag_of_entity).
 tag_t POINT_create(tag_t part, const double coordinates[3]);
 tag_t CSYS_create(tag_t part, const double origin[3], const double matrix[9]);
 tag_t REFPLANE_create(tag_t part, const double point[3], const double normal[3]);
 tag_t DAXIS_create(tag_t part, const double point[3], const double direction[3]);
+// A point in the work part (model units), as the entity store makes it.
+tag_t ES_create_point(const double coordinates[3]);
 
 // New coordinates of a point (checked as at creation; undoable).
 void POINT_set_coordinates(tag_t point, const double coordinates[3]);
@@ -33,8 +36,7 @@ bool CSYS_is_csys(tag_t tag);
 // Readers. Each raises REFENT_ERR_WRONG_KIND for a tag of another kind.
 void ES_ask_coordinates_of_point(tag_t point, double coordinates[3]);
 void ES_ask_csys_origin(tag_t csys, double origin[3]);
-// The frame of a coordinate system; for any other entity the frame of its matrix entity
-// (identity without one, as es0016 answers it).
+// The frame of the entity's matrix entity, the identity without one (as es0016 answers it).
 void ES_ask_matrix_values_of_entity(tag_t entity, double matrix[9]);
 void REFPLANE_ask_point(tag_t plane, double point[3]);
 void REFPLANE_ask_normal(tag_t plane, double normal[3]);

@@ -12,6 +12,9 @@ tag_t OCC_create_ref_set(tag_t part, const char* name);
 tag_t OCC_find_ref_set_by_name(tag_t part, const char* name);
 std::vector<tag_t> OCC_ask_ref_sets_of_part(tag_t part);
 const char* OCC_ask_ref_set_name(tag_t ref_set);
+// Renames the set (logged for undo): an empty name is ASSY_ERR_NOT_REF_SET, the name of another
+// set of the part ASSY_ERR_REF_SET_EXISTS.
+void OCC_rename_ref_set(tag_t ref_set, const char* name);
 // Adds an entity (an occurrence stands for its prototype) once; answers true when it was added.
 // `with_elements` also adds the faces and edges that the host lists as elements of a body
 // (the solid library registers how to find them; none by default).

@@ -26,6 +26,13 @@ bool OCC_is_ref_set_loaded(tag_t ref_set);
 // Whether the name is one of the assembly library's model reference-set names
 // (ASSY_ask_model_reference_sets, without regard to case) and the part has a set of that name.
 bool REFSET_is_name_model_refset_name(tag_t part, const char* name);
+// The part's model reference set: its first set, in the order of ASSY_ask_model_reference_sets,
+// whose name is a model reference-set name (exact); NULL_TAG when none or no loaded part.
+tag_t REFSET_ask_model(tag_t part);
+// The members of the reference set that are shown: live, awake displayable entities, in member
+// order. Count and an SM array the caller frees (null for none); a tag that is no reference set
+// raises as OCC_ask_ref_set_members does.
+void REFSET_ask_displayable_members(tag_t ref_set, int* count, tag_t** members);
 
 namespace Kora::Assy {
 // Modes of GetSortedRefsetNamesInParts.

@@ -76,6 +76,9 @@ constexpr int RM_DISPLAY_ERR_NO_OVERRIDE = 903002;  // an override on an object 
 // occurrence the colour override of its component. With `redisplay` the object is queued for
 // regeneration of its display (DSS_REGEN_regen_object). Another value is RM_DISPLAY_ERR_BAD_VALUE.
 void ES__write_color(tag_t entity, int colour, bool redisplay);
+// The colour of a displayable object as the object's own setter gives it (ES__write_color with
+// redisplay).
+void BASE_OBJECT_set_color(tag_t object, int colour);
 // Font, width and blank status of an object and of a sub-entity (a face or edge of a body): display
 // items 4, 5 and 6; an entity occurrence gets an override of the font or width. Values outside the
 // tables (blank status 0 or 1) are RM_DISPLAY_ERR_BAD_VALUE.

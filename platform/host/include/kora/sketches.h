@@ -20,6 +20,11 @@ extern OM::ClassIdentifier SKETCH_PARMSClassId;
 class FREC_parms : public OM::StorableObject {
  public:
   FREC_parms(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
+  // The distance tolerance the feature was built to, when its parameters have one.
+  virtual bool AskDistanceTolerance(double* tolerance) const {
+    (void)tolerance;
+    return false;
+  }
   tag_t feature = NULL_TAG;
   static OM::AttributeId featureAttId;
 };

@@ -49,6 +49,8 @@ int MT_user_controlled_message(const char* message_id, int question_type, const 
 // Status area: the text is shown (UI_set_status); the immediate form also redraws at once.
 void mtStatusArea(const Kora::UString& text);
 void mtStatusAreaImmediate(const Kora::UString& text);
+// Clears the status area (an empty text is shown).
+void mtClearStatusArea();
 
 // Abort flag.
 bool ABORT_ask_flag_status();

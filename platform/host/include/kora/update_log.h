@@ -4,6 +4,7 @@
 
 #include <kora/tag.h>
 
+#include <utility>
 #include <vector>
 
 // Logs an entity for update (each once, in the order logged).
@@ -13,12 +14,19 @@ void UPDATE_log_object_to_delete(tag_t object);
 // The same log under the name the legacy entity routines know it by.
 void UPDATE_log_entity_to_delete(tag_t entity);
 std::vector<tag_t> UPDATE_ask_entities_to_update();
+// Logs an object as changed for the update with its change flags (0x40000: its name or settings);
+// an object logged again gathers the flags. Forgotten with the other logs.
+void UPDATE_log_object_changed(tag_t object, unsigned flags);
+std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed();
 std::vector<tag_t> UPDATE_ask_objects_to_delete();
 // The end of the update: deletes the objects logged for deletion that still live, forgets both
 // logs and answers how many it deleted.
 int UPDATE_process_logs();
-// Forgets both logs without deleting anything.
+// Forgets both logs (and the changed objects) without deleting anything.
 void UPDATE_clear_logs();
+// Deletes the objects now, each that still lives (null tags and objects gone already are passed
+// over), and takes them off the deletion log; answers how many it deleted.
+int UPDATE_delete_objects_immediately(int count, const tag_t* objects);
 // The update that ends an operation: processes the logs (UPDATE_process_logs) and answers 0.
 int UPDATE_do_update();
 // How many updates UPDATE_do_update has run in this process.

@@ -42,6 +42,8 @@ bool VIEW_is_drafting_member(tag_t view);
 int VIEW_GetViewVersion(tag_t view);
 void VIEW_set_view_version(tag_t view, int version);
 const char* VIEW_ask_name(tag_t view);
+// Renames the view (logged for undo); raises VIEW_ERR_NOT_A_VIEW and VIEW_ERR_BAD_NAME.
+void VIEW_set_name(tag_t view, const char* name);
 // Whether the view shows the facet representation of solids; false for a tag that names no view.
 bool VIEW_ask_facet_view(tag_t view);
 void VIEW_set_facet_view(tag_t view, bool facet);  // raises VIEW_ERR_NOT_A_VIEW

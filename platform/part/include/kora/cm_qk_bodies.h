@@ -13,6 +13,9 @@ constexpr int CM_ERR_NO_CMOD_DATA = 1240002;  // deleting modelling data of a bo
 bool cm_qk_solid(int body);
 // Gives the body host modelling data (again: nothing changes). Answers 0 or CM_ERR_NOT_BODY.
 int ui_add_cmod_data(int body);
+// Takes the host modelling data off the one body (its ties go with it); answers 0, or
+// CM_ERR_NO_CMOD_DATA when it has none.
+int ui_remove_cmod_data(int body);
 // Ties the modelling data of two bodies together (a feature that made both): deleting one's
 // deletes the other's.
 void CM_link_cmod_data(int body, int other);

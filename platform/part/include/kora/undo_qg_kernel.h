@@ -13,3 +13,5 @@ int UNDO_QG_delete_body(int body);
 // a mark that is no longer one).
 int UNDO_QG_set_pmark(int* pmark);
 int UNDO_QG_undo_to_pmark(int pmark);
+// Deletes the mark, keeping the partition as it is (the kernel's failure code, 854 for no mark).
+int UNDO_QG_delete_pmark(int pmark);

@@ -1,0 +1,109 @@
+// The attribute group revise builder: for each attribute group of an owner it prepares a
+// data-management copy (a new revision of the group, or a new group copied from it) in a product
+// content builder, commits them together once, and keeps per logical object the error codes of
+// those that failed, read back as an error list.
+#pragma once
+
+#include <brakka_export.h>
+#include <kora/attr_groups.h>
+#include <kora/dm_effectivity.h>
+#include <kora/dm_precreation.h>
+#include <kora/error_list.h>
+#include <kora/jax_builder.h>
+#include <kora/om.h>
+#include <kora/om_tag_untyped_map.h>
+
+#include <memory>
+#include <vector>
+
+enum JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType : int {
+  JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType_NewRevision = 0,
+  JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType_NewAttributeGroup = 1
+};
+
+namespace Kora::Attr {
+
+class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
+ public:
+  using SaveAsActionType = JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType;
+  using CopyLogicalObject = DataManagement::PreCreation::ICopyLogicalObject;
+  // The block outside undo: the errors the caller hands in.
+  struct AttributeGroupReviseBuilder_NU {
+    DataManagement::OperationError m_operationErrors;
+  };
+
+  AttributeGroupReviseBuilder(OM::ClassIdentifier class_id, void* argument);
+  ~AttributeGroupReviseBuilder() override;
+
+  // On the owner's part: the groups, the flag and the type stored, the product content builder
+  // and the failure map made, and one copy logical object per group prepared. A null owner or
+  // group raises OM_ERR_BAD_ARGUMENT.
+  void InitCreate(IAttributeGroupOwner* owner, const std::vector<IAttributeGroup*>& groups, bool keep_original,
+                  SaveAsActionType type);
+  char* ask_journal_class_name() override;
+  // Commits the product content builder once. The builder counts as committed only when that
+  // commit succeeded; the failures of single logical objects are gathered either way, and an
+  // error of the commit passes on to the caller.
+  unsigned commit() override;
+  void cascade_destroy() override;
+
+  void GetAttributeGroups(std::vector<IAttributeGroup*>* groups) const;
+  IAttributeGroup* GetAttributeGroups(int index) const;
+  int GetAttributeGroupsCount() const { return m_attributeGroups.Length(); }
+  void GetAttributeGroups(int first, int count, std::vector<IAttributeGroup*>* groups) const;
+  // The builder keeps the logical objects: the shared pointers never delete them.
+  void GetAttributeGroupLogicalObjects(std::vector<std::shared_ptr<CopyLogicalObject>>* objects) const;
+  CopyLogicalObject* GetAttributeGroupLogicalObjects(int index) const;
+  int GetAttributeGroupLogicalObjectsCount() const { return m_attributeGroupLogicalObjects.Length(); }
+  IAttributeGroupOwner* GetAttributeGroupOwner() const;
+  bool GetKeepOriginalAttributeGroup() const { return m_keepOriginalAttributeGroup; }
+  void SetKeepOriginalAttributeGroup(bool keep);
+  SaveAsActionType GetOperationType() const { return static_cast<SaveAsActionType>(m_operationType); }
+  void SetOperationType(SaveAsActionType type);
+  bool IsCommitted() const { return m_committed; }
+  void SetCommitted(bool committed);
+  DataManagement::OperationError GetOperationErrors() const;
+  void SetOperationErrors(const DataManagement::OperationError& errors);
+  // Per logical object tag, each of its codes with its message; the caller frees the list with
+  // ERROR_LIST_free.
+  ERROR_LIST_s* GetOperationFailures() const;
+  Assy::ProductContentBuilder* GetProductContentBuilder() const;
+  OM_tag_untyped_map* GetOperationFailuresMap() const;
+
+  // Generated setters.
+  void SetAttributeGroupsCount(int count);
+  void SetAttributeGroups(int index, IAttributeGroup* group);
+  void SetAttributeGroupLogicalObjectsCount(int count);
+  void SetAttributeGroupLogicalObjects(int index, CopyLogicalObject* object);
+  void SetAttributeGroupOwner(IAttributeGroupOwner* owner);
+  void SetOperationFailures(OM_tag_untyped_map* map);
+  void SetProductContentBuilder(Assy::ProductContentBuilder* builder);
+
+  bool m_committed = false;
+  OM::PointerVla m_attributeGroups;
+  AttributeGroupReviseBuilder_NU* m_operationErrors = nullptr;
+  OM::Object* m_productContentBuilder = nullptr;
+  OM::Object* m_operationFailures = nullptr;
+  OM::PointerVla m_attributeGroupLogicalObjects;
+  int32_t m_operationType = 0;
+  bool m_keepOriginalAttributeGroup = false;
+  OM::Object* m_attributeGroupOwner = nullptr;
+  static OM::AttributeId m_committedAttId, m_attributeGroupsAttId, m_operationErrorsAttId, m_productContentBuilderAttId,
+      m_operationFailuresAttId, m_attributeGroupLogicalObjectsAttId, m_operationTypeAttId,
+      m_keepOriginalAttributeGroupAttId, m_attributeGroupOwnerAttId;
+
+ private:
+  void ConstructLogicalObjects();
+  void CopyErrorsOfFailedObjects();
+  // Frees the code sets of the failure map.
+  void implement_destroy();
+};
+BRAKKA_EXPORT extern OM::ClassIdentifier AttributeGroupReviseBuilderClassId;
+
+struct BRAKKA_EXPORT AttributeGroupReviseBuilderFactory {
+  static AttributeGroupReviseBuilder* Create(IAttributeGroupOwner* owner, const std::vector<IAttributeGroup*>& groups,
+                                             bool keep_original,
+                                             JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType type);
+};
+
+}  // namespace Kora::Attr

@@ -1,0 +1,316 @@
+// Host surfaces to kernel surfaces and back: planes, datum planes and the surfaces of legacy faces
+// made as kernel analytic, B- and offset surfaces in kernel units, copies of solid faces'
+// surfaces, and kernel surface data read back in model units.
+#include <es_records.h>
+#include <es_solids.h>
+#include <es_surface_records.h>
+#include <gemkor/ki.h>
+#include <gemkor/ki_repair.h>
+#include <gemkor/ki_surfaces.h>
+#include <gemkor/qw_query_ki.h>
+#include <gemkor/qw_query_surf.h>
+#include <gemkor/qw_types.h>
+#include <kernel/legacy/curve_convert.h>
+#include <kora/datum_planes.h>
+#include <kora/es_geom_entities.h>
+#include <kora/evaluators.h>
+#include <kora/legacy_commons.h>
+#include <kora/legacy_faces.h>
+#include <kora/part_structure.h>
+#include <kora/plane_entities.h>
+#include <kora/rm_records.h>
+#include <qx_bsurface.h>
+#include <qx_legacy_geometry.h>
+#include <qx_occurrences.h>
+#include <qx_surfaces.h>
+#include <qxerr.h>
+
+namespace {
+
+constexpr int kPlaneType = 46;
+constexpr double kDegree = 0.01745329251994328;
+constexpr int kOffsetSubtype = 65;
+
+double ToKernel() { return qxsfac.model_to_kernel; }
+double ToModel() { return qxsfac.kernel_to_model; }
+
+void Scaled(const double* from, double factor, double* to) {
+  for (int i = 0; i < 3; ++i) to[i] = from[i] * factor;
+}
+
+// Hands the status of an older-interface call to the dispatcher: true when the routine goes on.
+bool Checked(int* status) {
+  qxerr(status);
+  return vkierr.flag == QXERR_FLAG_NONE && *status == 0;
+}
+
+// The kind of a kernel surface as the older interface reports it (0 when it cannot say).
+int KindOf(int surface, int* sense, int* status) {
+  int kind = 0;
+  KI_outsur(&surface, &kind, nullptr, nullptr, nullptr, nullptr, sense, status);
+  return Checked(status) ? kind : 0;
+}
+
+// The frame rows, origin and one value of a cylinder, cone or sphere entity.
+struct AnalyticData {
+  double matrix[9];
+  double origin[3];
+  double value = 0.0;
+};
+
+AnalyticData Read(tag_t entity, bool cone) {
+  AnalyticData d;
+  es0016(&entity, d.matrix);
+  es1612(&entity, d.origin);
+  if (cone) {
+    es1713(&entity, &d.value);  // the half angle, radians
+  } else {
+    es1613(&entity, &d.value);  // the radius
+  }
+  return d;
+}
+
+void BSurfaceOf(tag_t entity, int* surface, int* type, int* status) {
+  BSRF_data_s* data = es4350(entity);
+  if (!data) {
+    vkierr.context = QXERR_CONTEXT_BSURFACE;
+    *status = QXSU_ERR_NO_BSURFACE_DATA;
+    *type = 0;
+    return;
+  }
+  qxbss1(data, surface, status);
+  ev4350(data);
+  *type = *status == 0 ? QW_CLASS_bsurf : 0;
+}
+
+}  // namespace
+
+void Kora::QX::KernelSurfaceOfSurfaceEntity(tag_t entity, int* surface, int* type, int* status) {
+  tag_t record = NULL_TAG;
+  es7111(&entity, &record);
+  int record_type = 0, subtype = 0;
+  rm515(&record, &record_type, &subtype);
+  switch (record_type) {
+    case ES_TYPE_CYLINDER: {
+      const AnalyticData d = Read(record, false);
+      const double diameter = 2.0 * d.value;
+      qxcysu(d.origin, d.matrix + 6, &diameter, surface, status);
+      *type = QW_CLASS_cyl;
+      return;
+    }
+    case ES_TYPE_CONE: {
+      const AnalyticData d = Read(record, true);
+      const double diameter = 0.0, degrees = d.value / kDegree;
+      qxcosu(d.origin, d.matrix + 6, &diameter, &degrees, surface, status);
+      *type = QW_CLASS_cone;
+      return;
+    }
+    case ES_TYPE_SPHERE: {
+      const AnalyticData d = Read(record, false);
+      const double diameter = 2.0 * d.value;
+      qxspsu(d.origin, &diameter, surface, status);
+      *type = QW_CLASS_sphere;
+      return;
+    }
+    case ES_TYPE_BSURF:
+      BSurfaceOf(record, surface, type, status);
+      return;
+    default:
+      *status = QXSU_ERR_NOT_A_SURFACE;
+      return;
+  }
+}
+
+void qxsusu(const tag_t* entity, int* surface, int* type, int* status) {
+  vkierr.context = QXERR_CONTEXT_SURFACE_TYPE;
+  int entity_type = 0, subtype = 0;
+  rm515(entity, &entity_type, &subtype);
+  if (entity_type == kPlaneType || entity_type == PLANE_ENTITY_TYPE) {
+    double point[3], normal[3];
+    if (!ES_ask_plane_data(*entity, point, normal)) {
+      *status = QXSU_ERR_NOT_A_SURFACE;
+      return;
+    }
+    qxplsu(point, normal, surface, status);
+    *type = QW_CLASS_plane;
+    return;
+  }
+  if (entity_type == DPLANE_ENTITY_TYPE) {
+    double point[3], direction[3];
+    DPLANE_ask_point(*entity, point);
+    DPLANE_ask_direction(*entity, direction);
+    qxplsu(point, direction, surface, status);
+    *type = QW_CLASS_plane;
+    return;
+  }
+  if (entity_type != LFACE_TYPE_FACE) {
+    *status = QXSU_ERR_NOT_A_SURFACE;
+    return;
+  }
+  switch (subtype) {
+    case ES_TYPE_CYLINDER:
+    case ES_TYPE_CONE: {
+      // The cone's apex lies at its origin and it opens against the frame's third axis.
+      tag_t record = NULL_TAG;
+      es7111(entity, &record);
+      int record_type = 0, record_subtype = 0;
+      rm515(&record, &record_type, &record_subtype);
+      if (record_type != subtype) {
+        *status = QXSU_ERR_NOT_A_SURFACE;
+        return;
+      }
+      if (subtype == ES_TYPE_CYLINDER) {
+        Kora::QX::KernelSurfaceOfSurfaceEntity(*entity, surface, type, status);
+        return;
+      }
+      const AnalyticData d = Read(record, true);
+      const double axis[3] = {-d.matrix[6], -d.matrix[7], -d.matrix[8]};
+      const double radius = 0.0, degrees = d.value / kDegree;
+      qxcosu(d.origin, axis, &radius, &degrees, surface, status);
+      *type = QW_CLASS_cone;
+      return;
+    }
+    case ES_TYPE_SPHERE:
+    case ES_TYPE_BSURF:
+      Kora::QX::KernelSurfaceOfSurfaceEntity(*entity, surface, type, status);
+      return;
+    case kOffsetSubtype: {
+      int base = 0;
+      Kora::QX::KernelSurfaceOfSurfaceEntity(*entity, &base, type, status);
+      if (*status != 0) return;
+      double distance = 0.0;
+      int valid = 0;
+      es6511(entity, &distance, &valid);
+      if (valid == 0) {
+        // The base surface is of no use to the caller without its offset.
+        Kora::QX::DeleteKernelEntity(base);
+        *status = QXSU_ERR_NO_OFFSET;
+        *type = 0;
+        return;
+      }
+      const double scaled = distance * ToKernel();
+      int offset = 0;
+      KI_crofsu(&base, &scaled, &offset, status);
+      Kora::QX::DeleteKernelEntity(base);
+      if (!Checked(status)) return;
+      *surface = offset;
+      int sense = 0;
+      *type = KindOf(offset, &sense, status);
+      return;
+    }
+    default:
+      *status = QXSU_ERR_NOT_A_SURFACE;
+      return;
+  }
+}
+
+void qxspsu(const double centre[3], const double* diameter, int* surface, int* status) {
+  double at[3];
+  Scaled(centre, ToKernel(), at);
+  const double radius = *diameter * 0.5 * ToKernel();
+  KI_crspsu(at, &radius, surface, status);
+  qxerr(status);
+}
+
+void qxtosu(const double centre[3], const double axis[3], const double* major_radius, const double* minor_radius,
+            int* surface, int* status) {
+  double at[3];
+  Scaled(centre, ToKernel(), at);
+  const double major = *major_radius * ToKernel(), minor = *minor_radius * ToKernel();
+  KI_crtosu(at, axis, &major, &minor, surface, status);
+  qxerr(status);
+}
+
+void qxcysu(const double point[3], const double axis[3], const double* diameter, int* surface, int* status) {
+  double at[3];
+  Scaled(point, ToKernel(), at);
+  const double radius = *diameter * 0.5 * ToKernel();
+  KI_crcysu(at, axis, &radius, surface, status);
+  qxerr(status);
+}
+
+void qxcosu(const double point[3], const double axis[3], const double* diameter, const double* half_angle,
+            int* surface, int* status) {
+  double at[3];
+  Scaled(point, ToKernel(), at);
+  const double radius = *diameter * 0.5 * ToKernel(), angle = *half_angle * kDegree;
+  KI_crcosu(at, axis, &radius, &angle, surface, status);
+  qxerr(status);
+}
+
+void qxoffs(const int* surface, const double* distance, int* offset, int* type, int* status) {
+  int copy = 0;
+  KI_copyen(surface, &copy, status);
+  if (!Checked(status)) return;
+  const double scaled = *distance * ToKernel();
+  KI_crofsu(&copy, &scaled, offset, status);
+  // The offset keeps its own basis: the copy is not needed past this point.
+  Kora::QX::DeleteKernelEntity(copy);
+  if (!Checked(status)) return;
+  int sense = 0;
+  *type = KindOf(*offset, &sense, status);
+}
+
+void qxfasu(const tag_t* face, int* surface, int* type, int* status) {
+  int kernel_face = 0;
+  es7010_occ(face, &kernel_face);
+  int own = 0, reversed = 0;
+  KI_idsoff(&kernel_face, &own, &reversed, status);
+  if (!Checked(status)) return;
+  int copy = 0;
+  KI_copyen(&own, &copy, status);
+  if (!Checked(status)) return;
+  *surface = copy;
+  if (OCC_is_occurrence(*face)) {
+    int transform = 0;
+    const int no_invert = 0;
+    qx_ftn_transform_of_occurrence(face, &no_invert, &transform);
+    KI_apptra(&copy, &transform, status);
+    Kora::QX::DeleteKernelEntity(transform);
+    if (!Checked(status)) return;
+  }
+  int sense = 1;
+  *type = KindOf(copy, &sense, status);
+  if (*status != 0) return;
+  if (sense == 0) {
+    KI_negent(&copy, status);
+    qxerr(status);
+  }
+}
+
+void qxouof(const int* surface, int* base, double* distance, int* sense, int* status) {
+  KI_ouofsu(surface, base, distance, status);
+  if (!Checked(status)) return;
+  *distance *= ToModel();
+  KindOf(*surface, sense, status);
+}
+
+void qxoupl(const int* surface, double point[3], double normal[3], int* sense, int* status) {
+  int type = 0;
+  double v1 = 0.0, v2 = 0.0;
+  KI_outsur(surface, &type, point, normal, &v1, &v2, sense, status);
+  if (!Checked(status)) return;
+  if (type != QW_CLASS_plane) {
+    *status = QXSU_ERR_NOT_A_PLANE;
+    return;
+  }
+  Scaled(point, ToModel(), point);
+}
+
+void qxousu(const int* surface, int* type, double point[3], double direction[3], double* value_1, double* value_2,
+            int* sense, int* status) {
+  *value_1 = 0.0;
+  *value_2 = 0.0;
+  KI_outsur(surface, type, point, direction, value_1, value_2, sense, status);
+  if (!Checked(status)) return;
+  Scaled(point, ToModel(), point);
+  *value_1 *= ToModel();
+  if (*type == QW_CLASS_torus) *value_2 *= ToModel();
+}
+
+void qxrenm(const tag_t* entity, int* status) {
+  int kernel = 0;
+  es7010(entity, &kernel);
+  KI_negent(&kernel, status);
+  qxerr(status);
+}

@@ -1,0 +1,39 @@
+// Features and the objects they stand for: feature records are entities of type 205, sketches
+// (the objects sketch features make) of type 134; the dual of a feature is the object it makes
+// (its sketch, else the first body it refers to) and the dual of such an object is that feature.
+// The displayed name of a feature is composed of its system name and, when it has one, the name
+// the user gave it.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+
+constexpr int MODL_FEATURE_ENTITY_TYPE = 205;
+constexpr int MODL_SKETCH_ENTITY_TYPE = 134;
+
+namespace Kora {
+extern OM::ClassIdentifier SKETCH_sketchClassId;
+}
+
+// A sketch feature named `feature_name` in the part (SKETCH_create) and the sketch it makes;
+// answers the sketch.
+tag_t SKETCH_create_sketch(tag_t part, const char* feature_name);
+// The feature of a sketch, and the sketch of a feature (NULL_TAG when none).
+tag_t SKETCH_ask_feature_of_sketch(tag_t sketch);
+tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
+
+// The dual of the object: for a feature the object it makes, for such an object (or an
+// occurrence of one) its feature. False, and *dual NULL_TAG, when there is none.
+bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual);
+
+// The displayed name of a feature: the first text is its system name with its place among the
+// features of its part ("SKETCH(2)"), the second the name the user gave it (null when none).
+// The texts are the caller's: FREC_free_composition releases them.
+struct FREC_name_composition_s {
+  char* first = nullptr;
+  char* second = nullptr;
+};
+// The displayed text (the second name when set, else the first) as an SM copy the caller frees,
+// and the composition it was made of. A tag that is no feature raises FREC_ERR_NOT_FEATURE.
+char* FREC_ask_displayed_name(tag_t feature, FREC_name_composition_s* composition);
+void FREC_free_composition(FREC_name_composition_s* composition);

@@ -1,0 +1,69 @@
+// Colour labels, line font positions and width names of the appearance services.
+#include <kora/appearance_names.h>
+#include <kora/l10n.h>
+#include <kora/rm.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
+#include <kora/uico.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+
+void es2805(const int* /*unused*/, const int* colour, int* length, char* characters) {
+  *length = 0;
+  if (*colour < 0 || *colour >= UICO_COLOR_COUNT) return;
+  char* label = nullptr;
+  double rgb[3];
+  UICO_ask_color(*colour, UICO_MODEL_RGB, &label, rgb);
+  const int n = label != nullptr ? std::min<int>(static_cast<int>(std::strlen(label)), ES2805_LABEL_MAX) : 0;
+  if (n > 0) std::memcpy(characters, label, static_cast<size_t>(n));
+  *length = n;
+  UICO_free_label(label);
+}
+
+void es011(const tag_t* object, int* colour, int* font, int* width) {
+  int words[5];
+  rmrdsp(object, words);
+  *colour = words[2];
+  *font = words[3];
+  *width = words[4];
+}
+
+}  // extern "C"
+
+namespace Kora::Part {
+
+int LineFontApi::GetLineFontIndex(const int& font) {
+  if (font >= 1 && font <= 7) return font - 1;
+  if (font >= 11 && font <= 14) return font - 4;
+  return -1;
+}
+
+UString LineWidthTable::GetLineWidthName(int width) {
+  char name[32];
+  switch (width) {
+    case RM_OBJECT_WIDTH_NORMAL:
+      return System::L10N::Localize("LineWidthTable", "WidthNormal", "Normal");
+    case RM_OBJECT_WIDTH_THICK:
+      return System::L10N::Localize("LineWidthTable", "WidthThick", "Thick");
+    case RM_OBJECT_WIDTH_THIN:
+      return System::L10N::Localize("LineWidthTable", "WidthThin", "Thin");
+    default:
+      break;
+  }
+  int count = 0;
+  const RM_width_entry_s* table = RM_ask_width_table(&count);
+  for (int i = 0; i < count; ++i) {
+    if (table[i].width == width) {
+      std::snprintf(name, sizeof name, "%.2f mm", table[i].millimetres);
+      return UString(name);
+    }
+  }
+  std::snprintf(name, sizeof name, "Width %d", width);
+  return UString(name);
+}
+
+}  // namespace Kora::Part

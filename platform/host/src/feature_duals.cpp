@@ -1,0 +1,120 @@
+// Sketches made by sketch features, the pairing of features with the objects they make, and the
+// displayed names of features.
+#include <kora/error.h>
+#include <kora/feature_duals.h>
+#include <kora/features.h>
+#include <kora/obj_names.h>
+#include <kora/occ.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/part_structure.h>
+#include <kora/rm.h>
+#include <kora/sketches.h>
+#include <kora/sm.h>
+
+#include <string>
+
+namespace Kora {
+
+OM::ClassIdentifier SKETCH_sketchClassId = 0;
+
+namespace {
+
+// "Kora::SKETCH_sketch": the sketch a sketch feature makes, filed with its part.
+class SketchEntity : public RM_displayable_entity {
+ public:
+  SketchEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
+  tag_t feature = NULL_TAG;
+  static OM::AttributeId featureAttId;
+};
+OM::AttributeId SketchEntity::featureAttId;
+
+const OM::AttributeDescriptor kSketchAttributes[] = {
+    {&SKETCH_sketchClassId, &SketchEntity::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&SketchEntity::feature>},
+};
+OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration("Kora::SKETCH", "Kora::SKETCH_sketch", &SKETCH_sketchClassId,
+                                                         "Kora::RM_displayable_entity", 0, 1, kSketchAttributes,
+                                                         OM::Object::CustomConstructObjectFunction<SketchEntity>,
+                                                         OM::Object::SizeOfObjectFunction<SketchEntity>));
+
+// The host's entity types of features (assembly cuts among them) and sketches.
+[[maybe_unused]] const int g_mapped = RM_set_type_class_mapping(MODL_FEATURE_ENTITY_TYPE, 0, "Kora::FREC_feature") +
+                                      RM_set_type_class_mapping(MODL_FEATURE_ENTITY_TYPE, 1, "Kora::ACUT_feature") +
+                                      RM_set_type_class_mapping(MODL_SKETCH_ENTITY_TYPE, 0, "Kora::SKETCH_sketch");
+
+SketchEntity* SketchOf(tag_t tag) { return OM::TagToTypedPointer<SketchEntity>(tag, SKETCH_sketchClassId); }
+
+}  // namespace
+
+}  // namespace Kora
+
+tag_t SKETCH_create_sketch(tag_t part, const char* feature_name) {
+  const tag_t feature = SKETCH_create(part, feature_name);
+  auto* sketch = static_cast<Kora::SketchEntity*>(OM_create_object(Kora::SKETCH_sketchClassId));
+  OM_set_tag(sketch, Kora::SketchEntity::featureAttId, feature);
+  const tag_t tag = RM_init_entity(sketch, part);
+  PART_note_object_modified(tag);
+  return tag;
+}
+
+tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
+  const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
+  return entity != nullptr && FREC_is_frec(entity->feature) ? entity->feature : NULL_TAG;
+}
+
+tag_t SKETCH_ask_sketch_of_feature(tag_t feature) {
+  Kora::OM::Object* object = feature != NULL_TAG ? TAG_ask_pointer_of_tag(feature) : nullptr;
+  if (object == nullptr) return NULL_TAG;
+  for (Kora::OM::Object* referrer : OM_ask_referencing_objects(object)) {
+    if (referrer->IsOfClass(Kora::SKETCH_sketchClassId)) return referrer->askTag();
+  }
+  return NULL_TAG;
+}
+
+bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual) {
+  *dual = NULL_TAG;
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return false;
+  if (FREC_is_frec(object)) {
+    *dual = SKETCH_ask_sketch_of_feature(object);
+    if (*dual == NULL_TAG) *dual = FREC_ask_body_eid(object);
+    return *dual != NULL_TAG;
+  }
+  // An occurrence stands for its prototype's feature.
+  const tag_t shown = OCC_is_occurrence(object) && !OCC_is_part_occurrence(object) ? OCC_ask_prototype(object) : object;
+  *dual = SKETCH_ask_feature_of_sketch(shown);
+  if (*dual != NULL_TAG) return true;
+  for (Kora::OM::Object* referrer :
+       OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(shown), Kora::FREC_featureClassId)) {
+    if (FREC_is_frec(referrer->askTag()) && FREC_ask_body_eid(referrer->askTag()) == shown) {
+      *dual = referrer->askTag();
+      return true;
+    }
+  }
+  return false;
+}
+
+char* FREC_ask_displayed_name(tag_t feature, FREC_name_composition_s* composition) {
+  if (!FREC_is_frec(feature))
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not a feature record", feature);
+  // The place of the feature among the features of its part, in the order they were made.
+  const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(feature));
+  int place = 0;
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    if (FREC_is_frec(object->askTag())) ++place;
+    if (object->askTag() == feature) break;
+  }
+  const std::string first = std::string(FREC_ask_name(feature)) + "(" + std::to_string(place) + ")";
+  const char* given = OM_ask_object_name(feature);
+  composition->first = SM_string_copy(first.c_str());
+  composition->second = *given != '\0' ? SM_string_copy(given) : nullptr;
+  return SM_string_copy(composition->second != nullptr ? composition->second : composition->first);
+}
+
+void FREC_free_composition(FREC_name_composition_s* composition) {
+  if (composition == nullptr) return;
+  SM_free(composition->first);
+  SM_free(composition->second);
+  composition->first = nullptr;
+  composition->second = nullptr;
+}

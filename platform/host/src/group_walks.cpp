@@ -1,0 +1,82 @@
+// The depth-first walk over a group with its nested groups and sketches, and the walk over a part
+// occurrence's members.
+#include <kora/assy.h>
+#include <kora/error.h>
+#include <kora/feature_duals.h>
+#include <kora/group_walks.h>
+#include <kora/groups.h>
+#include <kora/occ.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
+#include <kora/sketches.h>
+
+#include <algorithm>
+
+namespace {
+
+void Call(GROUP_walk_fn_t fn, tag_t tag) {
+  tag_t own = tag;  // the walk's own variable: what the function does to it stays here
+  fn(&own);
+}
+
+// `path` holds the groups on the way down, so a group that holds itself ends the descent instead
+// of the walk never ending.
+void Walk(tag_t group, GROUP_walk_fn_t fn, std::vector<tag_t>* path) {
+  Call(fn, group);
+  // Only the start can be a sketch: a sketch met as a member is not descended into.
+  if (ES_is_sketch(group)) {
+    for (tag_t curve : ES_read_all_sketch_members(group)) Call(fn, curve);
+  }
+  path->push_back(group);
+  for (tag_t member : GROUP_ask_members(group)) {
+    const tag_t prototype = ES__find_prototype_of_occ(member);
+    if (GROUP_is_group(prototype)) {
+      if (std::find(path->begin(), path->end(), prototype) == path->end()) Walk(prototype, fn, path);
+    } else if (ES_is_sketch(member)) {
+      for (tag_t curve : ES_read_all_sketch_members(member)) Call(fn, curve);
+      Call(fn, member);
+    } else {
+      Call(fn, member);
+    }
+  }
+  path->pop_back();
+}
+
+void WalkPartOcc(tag_t part_occ, GROUP_walk_fn_t fn) {
+  Call(fn, part_occ);
+  for (tag_t occurrence : OCC_cycle_ents_in_part_occ(part_occ, -1)) Call(fn, occurrence);
+  for (tag_t child : OCC_ask_children_of_part_occ(part_occ)) WalkPartOcc(child, fn);
+}
+
+}  // namespace
+
+bool ES_is_sketch(tag_t tag) {
+  if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) return false;
+  int type = 0, subtype = 0;
+  RM_ask_type_subtype_of_object(tag, &type, &subtype);
+  return type == MODL_SKETCH_ENTITY_TYPE;
+}
+
+std::vector<tag_t> ES_read_all_sketch_members(tag_t sketch) {
+  // The curves are listed by the parameters of the feature that makes the sketch.
+  const tag_t feature = ES_is_sketch(sketch) ? SKETCH_ask_feature_of_sketch(ES__find_prototype_of_occ(sketch)) : NULL_TAG;
+  const auto* parms =
+      feature == NULL_TAG ? nullptr : dynamic_cast<const Kora::SKETCH_PARMS*>(FREC_ask_parms_of_frec(feature));
+  return parms != nullptr ? parms->AskCurves() : std::vector<tag_t>{};
+}
+
+void es1512(const tag_t* group, GROUP_walk_fn_t fn) {
+  const tag_t start = ES__find_prototype_of_occ(*group);
+  if (!GROUP_is_group(start) && !ES_is_sketch(start)) {
+    ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NO_GROUP, "Tag %u names no group", *group);
+  }
+  std::vector<tag_t> path;
+  Walk(start, fn, &path);
+}
+
+void es6360(const tag_t* part_occ, GROUP_walk_fn_t fn) {
+  if (!OCC_is_part_occurrence(*part_occ)) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not a part occurrence", *part_occ);
+  }
+  WalkPartOcc(*part_occ, fn);
+}

@@ -1,0 +1,19 @@
+// Host B-curves of kernel edges by way of the edge's curve evaluator.
+#include <kora/curve_entities.h>
+#include <kora/evc.h>
+#include <kora/kfp.h>
+#include <kora/kfp_edge_curves.h>
+
+tag_t kfp_qg_edge(int kernel_edge, double tolerance) {
+  if (!(tolerance > 0.0)) return NULL_TAG;
+  EVC_evaluator_ptr evaluator(kfp_qg_edge_ev(kernel_edge));
+  if (!evaluator || evaluator->num_poles < 2) return NULL_TAG;
+  CURVE_bcurve_s data;
+  data.n_poles = evaluator->num_poles;
+  data.order = evaluator->order;
+  data.knots = evaluator->knots;
+  data.periodic = evaluator->is_periodic;
+  data.polynomial = evaluator->is_polynomial;
+  data.poles = evaluator->poles;
+  return CURVE_create_bcurve(NULL_TAG, data);
+}

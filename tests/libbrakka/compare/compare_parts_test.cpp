@@ -1,0 +1,332 @@
+// The two-part body comparison: its gate and early stops, identical parts recognised by their
+// geometry checksums, a displaced body whose moved faces fail with marker points and names (with and
+// without stored checksums), a sheet facing the other way, and a part whose bodies come in another
+// order.
+#include <gemkor/gemkor.h>
+#include <gemkor/qw_query_surf.h>
+#include <kora/context.h>
+#include <kora/obj_names.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/pman.h>
+#include <kora/reference_entities.h>
+#include <kora/refset.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_records.h>
+#include <part_compare.h>
+#include <qx_queries.h>
+#include <qy_report.h>
+#include <support/solids_fixture.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using Kora::QY::MsgList;
+using Kora::QY::Report;
+
+class ComparePartsTest : public solids_fixture::SolidsTest {
+ protected:
+  void SetUp() override {
+    SolidsTest::SetUp();
+    setenv("QV_07041776", "8170293", 1);
+    MsgList::getInstance()->setFileName(FileName("compare.log").c_str());
+    Report::getInstance()->setFileName(FileName("compare.xml").c_str());
+    CONTEXT_set_root_and_work_part_quiet(part_);
+  }
+  void TearDown() override {
+    unsetenv("QV_07041776");
+    MsgList::getInstance()->setFileName(nullptr);
+    Report::getInstance()->setFileName(nullptr);
+    SolidsTest::TearDown();
+  }
+  std::string Read(const char* leaf) {
+    MsgList::getInstance()->CloseFileHandle();
+    std::ifstream in(FileName(leaf));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The log with its clock texts blanked.
+  std::string Log() {
+    return std::regex_replace(Read("compare.log"), std::regex("(took|duration): [0-9: ]+\n"), "$1: T\n");
+  }
+  int Compare(bool& verdict, bool mark = false, bool show = false, const char* refset = nullptr,
+              const char* layers = nullptr) {
+    return PART_COMPARE_parts(part_, target_, refset, layers, mark, show, false, 3, 0.01, 0.5, false, false, false,
+                              false, verdict);
+  }
+  // Entities of a kernel body made in another part.
+  solids_fixture::SolidEntities MakeSolidsIn(tag_t part, int kernel_body, int id) {
+    const tag_t saved = part_;
+    part_ = part;
+    solids_fixture::SolidEntities made = MakeSolids(kernel_body, id);
+    part_ = saved;
+    return made;
+  }
+  // The part saved and opened again as the target: its objects keep their sub-file identifiers.
+  void OpenCopyAsTarget() {
+    const std::string file = FileName("source.prt");
+    ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+    OM_set_text(TAG_ask_pointer_of_tag(part_), Kora::PART_part::m_nameAttId, "source_in_session");
+    ASSERT_EQ(PART_open(file.c_str(), &target_), 0) << PART_FILES_ask_last_failure().message;
+    PART_set_filename_of_part(target_, FileName("target.prt").c_str());
+    CONTEXT_set_root_and_work_part_quiet(part_);
+  }
+  tag_t OnlyBody(tag_t part) {
+    const tag_t body = ES_cycle_entities_by_subtype(part, 70, 0, NULL_TAG);
+    EXPECT_NE(body, NULL_TAG);
+    EXPECT_NE(ES_solid_ask_gemkor_tag(body), 0);  // loaded
+    return body;
+  }
+  // The modeller's geometry checksums of the body's faces and edges, as it leaves them.
+  static void Stamp(tag_t body) { EXPECT_FALSE(QX_BODY_get_checksum(body).empty()); }
+  std::vector<std::pair<tag_t, std::string>> NamedPoints(tag_t part) {
+    std::vector<std::pair<tag_t, std::string>> out;
+    for (const auto& entry : OM_ask_named_objects(part)) {
+      if (POINT_is_point(entry.first)) out.push_back(entry);
+    }
+    return out;
+  }
+
+  tag_t target_ = NULL_TAG;
+};
+
+TEST_F(ComparePartsTest, TheGateAndNullPartsAnswerBeforeAnythingIsWritten) {
+  bool verdict = true;
+  target_ = part_;
+  EXPECT_EQ(PART_COMPARE_parts(NULL_TAG, part_, nullptr, nullptr, false, false, false, 3, 0.01, 0.5, false, false,
+                               false, false, verdict),
+            1);
+  EXPECT_FALSE(verdict);
+  unsetenv("QV_07041776");
+  EXPECT_EQ(Compare(verdict), 2);
+  setenv("QV_07041776", "8170294", 1);
+  EXPECT_EQ(Compare(verdict), 3);
+  // The expected value is a customer default of the site.
+  PMAN_set_builtin("PartCompare_DebugGateValue", "AbC7");
+  setenv("QV_07041776", "abc7", 1);
+  EXPECT_EQ(Compare(verdict), 10);  // past the gate; the part has no bodies
+  PMAN_set_builtin("PartCompare_DebugGateValue", "8170293");
+  EXPECT_EQ(Compare(verdict), 3);
+  EXPECT_EQ(Read("compare.log"),
+            "Source part last saved in version: unknown\n"
+            "Target part last saved in version: unknown\n"
+            "Source Bodies to process: 0\n"
+            "Target Bodies to process: 0\n"
+            "\nFeatures with Tolerance greater than Fidelity Tolerance: 0\n\n"
+            "No bodies found in refset \n");
+  EXPECT_EQ(Read("compare.xml"), "") << "the report starts only once there are bodies to compare";
+}
+
+TEST_F(ComparePartsTest, DifferentBodyCountsStopTheComparison) {
+  const solids_fixture::SolidEntities block = MakeSolids(MakeBlock(), 1);
+  OM_set_object_name(block.body, "BLOCK");
+  target_ = PART_create(("other_" + std::to_string(getpid())).c_str(), PART_UNITS_MM);
+  CONTEXT_set_root_and_work_part_quiet(part_);
+  bool verdict = true;
+  EXPECT_EQ(Compare(verdict, false, false, "Entire Part"), 10);
+  EXPECT_FALSE(verdict);
+  EXPECT_NE(Log().find(" Body: BLOCK\nSource Bodies to process: 1\nTarget Bodies to process: 0\n"), std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find("Number of bodies does not match\nNumber of bodies in source part: 1\n"
+                       "Number of bodies in target part: 0\n"),
+            std::string::npos);
+}
+
+TEST_F(ComparePartsTest, IdenticalPartsPassOnTheirChecksumsAlone) {
+  const solids_fixture::SolidEntities block = MakeSolids(MakeBlock(), 1);
+  OM_set_object_name(block.body, "BLOCK");
+  OpenCopyAsTarget();
+  Stamp(block.body);
+  Stamp(OnlyBody(target_));
+
+  bool verdict = false;
+  ASSERT_EQ(Compare(verdict, true, true, "Entire Part"), 0);
+  EXPECT_TRUE(verdict);
+  EXPECT_EQ(Log(),
+            "Source part last saved in version: unknown\n"
+            "Target part last saved in version: unknown\n"
+            " Body: BLOCK\n"
+            "Source Bodies to process: 1\n"
+            " Body: BLOCK\n"
+            "Target Bodies to process: 1\n"
+            "\nFeatures with Tolerance greater than Fidelity Tolerance: 0\n\n"
+            "Volume       - Source: 100000, Target: 100000\n"
+            "Surface Area - Source: 16000, Target: 16000\n"
+            "6 faces to compare\n"
+            "12 edges to compare\n\n"
+            "Fidelity sample point generation on source deferred till coincidence and geometry checks fail.\n"
+            "Examine geometry checks took: T\n\n"
+            "Faces/edges failing data-consistency checks: 0\n"
+            "Faces failing face-face intersection checks: 0\n"
+            "Faces failing surface self-intersection checks: 0\n"
+            "Edges with tolerance higher than Fidelity Tolerance: 0\n"
+            "Edges smaller than Fidelity Tolerance: 0\n\n"
+            "Number of faces whose geometry checksum CHANGED :     0 out of 6     \n"
+            "Number of edges whose geometry checksum CHANGED :     0 out of 12    \n"
+            "Total number of faces checked using sample points :     0 out of 6     \n"
+            "Total number of edges checked using sample points :     0 out of 12    \n"
+            "Number of faces failing fidelity check: 0\n"
+            "Number of points failing fidelity check: 0\n"
+            "Maximum deviation: 0\n"
+            "Number of faces with flipped normals: 0\n"
+            "\n"
+            "Process duration: T\n");
+  EXPECT_TRUE(NamedPoints(part_).empty()) << "nothing was sampled, so nothing is shown";
+  const std::string report = Read("compare.xml");
+  EXPECT_NE(report.find("schemaVersion=\"3\""), std::string::npos);
+  EXPECT_NE(report.find("locationRef=\"source.prt\""), std::string::npos);
+  EXPECT_NE(report.find("locationRef=\"target.prt\""), std::string::npos);
+  EXPECT_NE(report.find("<Detail name=\"\" status=\"information\" type=\"Brep\">\n"
+                        "<Message>Max. Deviation (mm): 0</Message>\n"
+                        "<Message>Volume Before/After: 100000/100000 (0 %)</Message>\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("<Status operationStatus=\"success\" transitionStatus=\"complete\"/>\n</Report>\n</Session>"),
+            std::string::npos);
+  EXPECT_NE(report.find("</CompareReport>"), std::string::npos);
+}
+
+TEST_F(ComparePartsTest, ADisplacedBodyFailsAtItsMovedFacesWithMarkers) {
+  const solids_fixture::SolidEntities block = MakeSolids(MakeBlock(), 1);
+  OpenCopyAsTarget();
+  const tag_t moved = OnlyBody(target_);
+  {
+    Kora::Part::KernelPartitionScope scope(target_);
+    int transf = 0;
+    const QW_VECTOR_s by{{0.001, 0, 0}};  // 1 mm along x
+    ASSERT_EQ(QW_TRANSF_create_translation(&by, &transf), 0);
+    ASSERT_EQ(QW_BODY_transform(ES_solid_ask_gemkor_tag(moved), transf), 0);
+  }
+  Stamp(block.body);
+  Stamp(moved);
+
+  bool verdict = true;
+  ASSERT_EQ(Compare(verdict, true, false, "Entire Part"), 0);
+  EXPECT_FALSE(verdict);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Number of faces whose geometry checksum CHANGED :     6 out of 6     \n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Total number of faces checked using sample points :     6 out of 6     \n"), std::string::npos);
+  EXPECT_NE(log.find("Maximum deviation: 1\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(log, std::regex("Maximum deviation occurs around coordinates \\(-?50, "))) << log;
+  std::smatch failing;
+  ASSERT_TRUE(std::regex_search(log, failing, std::regex("Number of points failing fidelity check: ([0-9]+)\n")));
+  const int failed = std::stoi(failing[1]);
+  EXPECT_GT(failed, 0);
+
+  // The faces left behind and ahead of the move are blamed, named and coloured; every failing point
+  // has its marker in the target, none lands in the source.
+  std::vector<tag_t> named;
+  for (const auto& [tag, name] : OM_ask_named_objects(target_)) {
+    if (name == "FIDELITY FAILURE") named.push_back(tag);
+  }
+  EXPECT_GE(named.size(), 2u);
+  for (tag_t face : named) EXPECT_EQ(RM_ask_display_item(face, RM_DISPLAY_ITEM_COLOUR), 36);
+  const auto markers = NamedPoints(target_);
+  EXPECT_EQ(static_cast<int>(markers.size()), failed);
+  for (const auto& [point, name] : markers) {
+    EXPECT_EQ(name.rfind("Failed Fidelity Point(1)", 0), 0u) << name;
+    EXPECT_EQ(RM_ask_display_item(point, RM_DISPLAY_ITEM_COLOUR), 186);
+  }
+  EXPECT_TRUE(NamedPoints(part_).empty());
+  EXPECT_NE(log.find("Number of faces failing fidelity check: " + std::to_string(named.size()) + "\n"),
+            std::string::npos);
+  const std::string report = Read("compare.xml");
+  EXPECT_NE(report.find("<Message>Max. Deviation (mm): 1</Message>"), std::string::npos);
+  EXPECT_NE(report.find("<Status operationStatus=\"failure\" transitionStatus=\"complete\"/>\n</Report>\n</Session>"),
+            std::string::npos);
+}
+
+TEST_F(ComparePartsTest, FacesWithoutStoredChecksumsAreMeasuredNotTakenAsUnchanged) {
+  // Neither body carries the modeller's checksums: every face and edge reads the same empty text,
+  // which must not pass the moved faces as unchanged.
+  MakeSolids(MakeBlock(), 1);
+  OpenCopyAsTarget();
+  const tag_t moved = OnlyBody(target_);
+  {
+    Kora::Part::KernelPartitionScope scope(target_);
+    int transf = 0;
+    const QW_VECTOR_s by{{0.001, 0, 0}};
+    ASSERT_EQ(QW_TRANSF_create_translation(&by, &transf), 0);
+    ASSERT_EQ(QW_BODY_transform(ES_solid_ask_gemkor_tag(moved), transf), 0);
+  }
+
+  bool verdict = true;
+  ASSERT_EQ(Compare(verdict, false, false, "Entire Part"), 0);
+  EXPECT_FALSE(verdict);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Number of faces whose geometry checksum CHANGED :     0 out of 6     \n"
+                     "Number of edges whose geometry checksum CHANGED :     0 out of 12    \n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Maximum deviation: 1\n"), std::string::npos) << log;
+}
+
+TEST_F(ComparePartsTest, ASheetFacingTheOtherWayFailsThoughEveryPointPasses) {
+  const QW_VECTOR_s profile[3] = {{{0, 0, 0}}, {{0.05, 0, 0}}, {{0.1, 0, 0}}};
+  const QW_VECTOR_s backwards[3] = {profile[2], profile[1], profile[0]};
+  const QW_VECTOR_s sweep{{0, 0.05, 0}};
+  int source_sheet = 0, target_sheet = 0;
+  {
+    Kora::Part::KernelPartitionScope scope(part_);
+    ASSERT_EQ(QW_BODY_create_sheet_swept(3, profile, &sweep, &source_sheet), 0);
+  }
+  MakeSolids(source_sheet, 1);
+  target_ = PART_create(("flipped_" + std::to_string(getpid())).c_str(), PART_UNITS_MM);
+  {
+    Kora::Part::KernelPartitionScope scope(target_);
+    ASSERT_EQ(QW_BODY_create_sheet_swept(3, backwards, &sweep, &target_sheet), 0);
+  }
+  const solids_fixture::SolidEntities flipped = MakeSolidsIn(target_, target_sheet, 1);
+  CONTEXT_set_root_and_work_part_quiet(part_);
+
+  bool verdict = true;
+  ASSERT_EQ(Compare(verdict, true, false, "Entire Part"), 0);
+  EXPECT_FALSE(verdict);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Number of points failing fidelity check: 0\nMaximum deviation: 0\n"
+                     "Number of faces with flipped normals: 1\nMaximum deviation occurs around coordinates"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(flipped.faces.size(), 1u);
+  EXPECT_STREQ(OM_ask_object_name(flipped.faces[0]), "FLIPPED NORMAL");
+  EXPECT_EQ(RM_ask_display_item(flipped.faces[0], RM_DISPLAY_ITEM_COLOUR), 78);
+  const std::string report = Read("compare.xml");
+  EXPECT_NE(report.find("1 face(s) had their surface normal reversed.\""), std::string::npos) << report;
+  EXPECT_NE(report.find("<Detail name=\"\" status=\"severe\" type=\"Brep\">"), std::string::npos);
+  EXPECT_NE(report.find("<Message>Number of faces with reversed normals: 1</Message>"), std::string::npos);
+}
+
+TEST_F(ComparePartsTest, BodiesInAnotherOrderAreFoundByPlaceAndPass) {
+  MakeSolids(MakeBlock(), 1);
+  MakeSolids(MakeCylinder(), 2);
+  target_ = PART_create(("reordered_" + std::to_string(getpid())).c_str(), PART_UNITS_MM);
+  int cylinder = 0, block = 0;
+  {
+    Kora::Part::KernelPartitionScope scope(target_);
+    QW_AXIS2_sf_s frame{{{0.3, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    ASSERT_EQ(QW_BODY_create_solid_cyl(0.02, 0.08, &frame, &cylinder), 0);
+    QW_AXIS2_sf_s turned{{{0, 0, 0}}, {{0, 0, 1}}, {{-1, 0, 0}}};  // the block's faces in another order
+    ASSERT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.02, &turned, &block), 0);
+  }
+  MakeSolidsIn(target_, cylinder, 1);
+  MakeSolidsIn(target_, block, 2);
+  CONTEXT_set_root_and_work_part_quiet(part_);
+
+  bool verdict = false;
+  ASSERT_EQ(Compare(verdict, false, false, "Entire Part"), 0);
+  EXPECT_TRUE(verdict) << Log();
+  const std::string log = Log();
+  // No face or edge is recognised again, so all are sampled and measured.
+  EXPECT_NE(log.find("9 faces to compare\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Total number of faces checked using sample points :     9 out of 9     \n"), std::string::npos);
+  EXPECT_NE(log.find("Number of points failing fidelity check: 0\nMaximum deviation: 0\n"), std::string::npos);
+  EXPECT_EQ(log.find("Maximum deviation occurs"), std::string::npos);
+}
+
+}  // namespace

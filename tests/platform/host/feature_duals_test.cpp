@@ -1,0 +1,64 @@
+// Features and the objects they make: entity types, sketches, the dual of either side, and the
+// displayed names of features.
+#include <kora/feature_duals.h>
+#include <kora/features.h>
+#include <kora/obj_names.h>
+#include <kora/reference_entities.h>
+#include <kora/rm.h>
+#include <kora/sm.h>
+
+#include <string>
+
+#include "om_test_support.h"
+
+namespace omtest {
+namespace {
+
+class FeatureDuals : public OmFixture {};
+
+TEST_F(FeatureDuals, FeaturesAndTheirObjectsAreEachOthersDuals) {
+  const double at[3] = {0.0, 0.0, 0.0};
+  const tag_t point = POINT_create(part_, at);
+  const tag_t feature = FREC_create_feature(part_, "POINT", {point});
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH");
+  const tag_t sketch_feature = SKETCH_ask_feature_of_sketch(sketch);
+  const tag_t lone = FREC_create_feature(part_, "BLEND");
+  EXPECT_EQ(RM_ask_entity_type(feature), 205);
+  EXPECT_EQ(RM_ask_entity_type(ACUT_create_feature(part_, {point}, {})), 205);
+  EXPECT_EQ(RM_ask_entity_type(sketch), 134);
+  EXPECT_EQ(SKETCH_ask_sketch_of_feature(sketch_feature), sketch);
+
+  const struct {
+    tag_t object;
+    tag_t dual;
+  } cases[] = {
+      {feature, point}, {point, feature}, {sketch_feature, sketch}, {sketch, sketch_feature}, {lone, NULL_TAG}};
+  for (const auto& c : cases) {
+    tag_t dual = 99;
+    EXPECT_EQ(MODL_map_object_to_dual_object(c.object, &dual), c.dual != NULL_TAG) << c.object;
+    EXPECT_EQ(dual, c.dual);
+  }
+}
+
+TEST_F(FeatureDuals, DisplayedNamesComposeTheSystemNameAndTheGivenOne) {
+  FREC_create_feature(part_, "BLOCK");
+  const tag_t feature = FREC_create_feature(part_, "HOLE");
+  FREC_name_composition_s composition;
+  char* shown = FREC_ask_displayed_name(feature, &composition);
+  EXPECT_STREQ(shown, "HOLE(2)");
+  EXPECT_EQ(composition.second, nullptr);
+  SM_free(shown);
+  FREC_free_composition(&composition);
+  OM_set_object_name(feature, "Bore");
+  shown = FREC_ask_displayed_name(feature, &composition);
+  EXPECT_STREQ(shown, "Bore");
+  EXPECT_STREQ(composition.first, "HOLE(2)");
+  EXPECT_STREQ(composition.second, "Bore");
+  SM_free(shown);
+  FREC_free_composition(&composition);
+  EXPECT_EQ(composition.first, nullptr);
+  OM_EXPECT_CODE(FREC_ask_displayed_name(part_, &composition), FREC_ERR_NOT_FEATURE);
+}
+
+}  // namespace
+}  // namespace omtest
