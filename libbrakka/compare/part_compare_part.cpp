@@ -196,7 +196,9 @@ void MultiUpdateTest::CopyBody(const Body& body) {
 }
 
 void MultiUpdateTest::DeleteCopies() {
-  for (auto& [body, copy] : bodyCopies_) {
+  for (auto& entry : bodyCopies_) {
+    // A plain reference, not a structured binding: the kernel guard wraps its call in a lambda.
+    int& copy = entry.second;
     QW_LOGICAL_t is = QW_LOGICAL_false;
     if (copy != 0 && QY_GUARD_KERNEL(QW_ENTITY_is(copy, &is)) == 0 && is) QY_GUARD_KERNEL(QW_ENTITY_delete(1, &copy));
     copy = 0;
