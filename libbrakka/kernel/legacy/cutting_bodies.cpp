@@ -39,7 +39,6 @@ using Kora::LegacyKi::NewList;
 
 namespace {
 
-constexpr int kIntegerList = 10001;
 constexpr int kEdgeClass = 5002;
 constexpr int kLoopClass = 5003;
 constexpr int kFamilyItem = 4;
@@ -62,7 +61,7 @@ void AttachDisplayValues(int body, unsigned int host) {
   if (Failed(status)) return;
   // A body cut before keeps only the values of this cut.
   if (old != 0) Delete(old);
-  int list = NewList(kIntegerList);
+  int list = NewList(QW_CLASS_int_list);
   if (vkierr.flag != QXERR_FLAG_NONE) return;
   const int at = 0, n = 4;
   ptinli(&list, &at, &n, values, &status);
@@ -150,7 +149,7 @@ void qxcuts(const int* bodies, const unsigned int* hosts, const int* count, cons
     colist(&sides[s], &n, &code);
     Failed(code);
     if (n == 0) {
-      *host_lists[s] = NewList(kIntegerList);
+      *host_lists[s] = NewList(QW_CLASS_int_list);
     } else {
       es7002(&sides[s], &n, host_lists[s]);
     }
@@ -275,8 +274,8 @@ void qxcolr(const int* mode, const int* n_points, const double* points, int* n_r
 }
 
 void qxelst(int* list1, int* list2) {
-  *list1 = NewList(kIntegerList);
-  *list2 = NewList(kIntegerList);
+  *list1 = NewList(QW_CLASS_int_list);
+  *list2 = NewList(QW_CLASS_int_list);
 }
 
 void qxclos(int* status) {

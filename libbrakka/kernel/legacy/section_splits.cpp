@@ -31,9 +31,6 @@ using Kora::LegacyKi::NewList;
 
 namespace {
 
-constexpr int kIntegerList = 10001;
-constexpr int kRealList = 10002;
-constexpr int kTagList = 10003;
 constexpr int kBodyClass = 5006;
 constexpr int kPlaneType = 46;
 constexpr int kDatumPlaneType = 197;
@@ -70,7 +67,7 @@ int PlaneSheet(tag_t entity, int* status) {
     return 0;
   }
   for (double& r : ranges) r = std::clamp(r, -QXSPLT_PLANE_HALF_SIZE, QXSPLT_PLANE_HALF_SIZE);
-  int lists[2] = {NewList(kRealList), NewList(kRealList)};
+  int lists[2] = {NewList(QW_CLASS_real_list), NewList(QW_CLASS_real_list)};
   const int at = 0, two = 2;
   for (int i = 0; i < 2; ++i) {
     ptrlli(&lists[i], &at, &two, &ranges[2 * i], status);
@@ -117,7 +114,7 @@ int SplitOne(int pair, int body, int* status) {
       QX_maim(&members[0], &members[1], &results, &n_results, status);
       if (*status == 0) {
         const int n = Count(results);
-        pieces = NewList(kIntegerList);
+        pieces = NewList(QW_CLASS_int_list);
         for (int j = 1; j <= n; ++j) {
           int kernel = 0;
           const int one = 1;
@@ -154,7 +151,7 @@ void qxsect(const int* bodies, const int* /*unused*/, const int* count, const in
   *curves = 0;
   *n_curves = 0;
   *status = 0;
-  int copies = NewList(kTagList);
+  int copies = NewList(QW_CLASS_tag_list);
   for (int i = 1; i <= *count; ++i) {
     int body = 0, copy = 0;
     const int one = 1, at = 0;
@@ -180,7 +177,7 @@ void qxsect(const int* bodies, const int* /*unused*/, const int* count, const in
     if (n_pieces > 0) {
       // The side with more bodies holds the faces the curves come from; a tie goes to the back.
       const int chosen = n_front > n_back ? front : back;
-      *curves = NewList(kIntegerList);
+      *curves = NewList(QW_CLASS_int_list);
       const std::vector<int> faces = ListTags(pieces);
       for (int piece : faces) {
         int owner = 0, position = 0;
@@ -234,8 +231,8 @@ void qxsplt(const int* bodies, const int* hosts, const int* count, const unsigne
   *status = 0;
   strip_qk_body(sheet);
 
-  int pair = NewList(kTagList);
-  *pieces = NewList(kIntegerList);
+  int pair = NewList(QW_CLASS_tag_list);
+  *pieces = NewList(QW_CLASS_int_list);
   for (int i = 1; i <= *count; ++i) {
     const int one = 1;
     int code = 0;
