@@ -12,6 +12,7 @@
 #include <kora/display_prefs.h>
 #include <kora/dss_view.h>
 #include <kora/error.h>
+#include <kora/ev_face_surface.h>
 #include <kora/groups_legacy.h>
 #include <kora/legacy_entity_data.h>
 #include <kora/located_entities.h>
@@ -161,6 +162,17 @@ void at024(const tag_t* object, double point[3]) {
         double box[6];
         for (int i = 0; i < 6; ++i) box[i] = kernel_box.coord[i] * to_model;
         Centre(box, point);
+        return;
+      }
+      case 71: {
+        // A face shows at the middle of its parameter box; one whose surface the evaluator
+        // cannot hold has no location.
+        int status = 0;
+        e8009(&current, &status);
+        if (status != 0) return;
+        const double u = 0.5 * (srfdat.box[0] + srfdat.box[1]);
+        const double v = 0.5 * (srfdat.box[2] + srfdat.box[3]);
+        e8000(&u, &v, point, &status);
         return;
       }
       case FACET_ENTITY_TYPE:

@@ -12,17 +12,22 @@
 #include <vector>
 
 #include "brakka_export.h"
+#include "links_info_text.h"
+#include "links_link_context.h"
+#include "links_source_status.h"
 
 namespace Kora::Assy::Linkra {
 
 class InfoAttributeSet;
 class InfoPartEntityRelation;
 class InfoPartEntityRelationSet;
+class InfoRelationSet;
 
 using TagVector = std::vector<tag_t, Kora::Memory::SMAlloc<tag_t>>;
 using TagSet = std::set<tag_t, std::less<tag_t>, Kora::Memory::SMAlloc<tag_t>>;
+using RelationSetVector = std::vector<InfoRelationSet*, Kora::Memory::SMAlloc<InfoRelationSet*>>;
 
-class BRAKKA_EXPORT InfoUtils {
+class BRAKKA_EXPORT InfoUtils : public InfoSourceStatusTests, public InfoLinkContextQueries, public InfoLinkText {
  public:
   InfoUtils() = delete;
 
@@ -82,12 +87,51 @@ class BRAKKA_EXPORT InfoUtils {
   // The handle of the product interface object behind a product-interface set, always a new SM text
   // the caller frees; null for another set or one without a source handle.
   static char* GetPIOHandle(const InfoPartEntityRelationSet& set);
+  // Data management's references of the object (the features linked to it): in managed mode, true
+  // with a new record the caller frees with FreeVaultaraReferences. `references` (may not be null)
+  // is set to null first; false for tag 0.
+  static bool GetVaultaraReferences(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      tag_t part, tag_t object, QKMGR__qj_queried_part_feature_output_s** references);
+  static bool GetVaultaraReferences(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, const char* handle, QKMGR__qj_queried_part_feature_output_s** references);
+  // Data management's referencers (the sources) of a linked feature, freed with
+  // FreeVaultaraReferencers.
+  static bool GetVaultaraReferencers(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, const char* handle, QKMGR__qj_queried_feature_part_output_s** referencers);
+  // Free the record and set the pointer to null; a null pointer, or a pointer to null, does nothing.
+  static void FreeVaultaraReferences(QKMGR__qj_queried_part_feature_output_s** references);
+  static void FreeVaultaraReferencers(QKMGR__qj_queried_feature_part_output_s** referencers);
+  // The handles of the features of the part spec published in the category (an SM array of SM
+  // texts the caller frees); 0 and null unless managed, with a non-empty spec and both outputs.
+  static void GetPublishedFeaturesFromVaultara(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, QKMGR_efm_eng_feature_category_e category, int* count, char*** names);
+  // The same for the product interfaces (category 2) and the links to them (category 6).
+  static void GetProductInterfacesFromVaultara(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, int* count, char*** names);
+  static void GetProductInterfaceLinksFromVaultara(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, int* count, char*** names);
+  // The full spec data management gives a leaf spec (the host's text), else the leaf itself.
+  static const char* GetFileSpecFromLeafSpec(const char* leaf);
+  // The spec of the object's part as a link names it: its managed spec in managed mode, else the
+  // file name the part refers to it by (a ".jt" name in its part-file form). A new SM text, or null.
+  static char* GetFullyQualifiedPartSpec(tag_t part, tag_t object);
+  // In managed mode, for an unbroken inter-part expression whose sources are not loaded: sets the
+  // spec of the expression's source part as the source part spec of every set.
+  static void FixUpIPESourcePartName(const InfoPartEntityRelation* relation, RelationSetVector& sets);
 
  private:
   friend class InfoUtilsTestAccess;
+  friend class InfoLinkText;  // the parent-interface name asks whether an expression relation is broken
   static void fill_new_relation(
       const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
       InfoPartEntityRelation* relation);
+  static bool is_unbroken_expression_relation(const InfoPartEntityRelation* relation);
   static tag_t get_qv_object_tag(tag_t object);
   static bool is_ip_by_parms(tag_t feature);
   static bool is_not_subentity(tag_t candidate, tag_t object);

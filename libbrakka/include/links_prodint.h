@@ -56,6 +56,9 @@ class BRAKKA_EXPORT ProductInterfaceServices {
   // Owned by the product interfaces (not freed by the caller).
   virtual const char* AskTagName(tag_t interface_object) const;
   virtual int GetStatus(tag_t interface_object) const;
+  // The text of the interface's status ("Active" ... "Out of Date", "Unknown" above 7), owned by the
+  // product interfaces.
+  virtual const char* GetStatusString(tag_t interface_object) const;
   // Recomputes the status; with `store` a changed status is written (logged for undo).
   virtual int DetermineAndSetStatus(tag_t interface_object, bool store) const;
   // Recomputes and stores the parent-out-of-date mark and answers it.

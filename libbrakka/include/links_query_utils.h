@@ -1,21 +1,29 @@
 // The smallest query utilities of the relations browser: the escaping of texts written into its
 // XML, the unknown-value text, the identity of a part in query results, the conversion of source
-// part specs, the part number and revision of a managed part spec, and whether a linked feature is
-// out of step with its source in data management.
+// part specs, the part number and revision of a managed part spec, whether a linked feature is out
+// of step with its source in data management, the browser's callbacks and the debug ordering.
 #pragma once
 
 #include <kora/dm_feature_query.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "brakka_export.h"
+#include "links_feature_geometry.h"
 
 namespace Kora::Assy::Linkra {
 
 class InfoRelationSet;
+class QvPart;
+class QvTerminusObject;
+class QvTerminusObjectRelation;
+class QvProductInterface;
+enum ASSY_LINKRA_terminus_types_t : uint32_t;
 
 using QueryString = std::basic_string<char, std::char_traits<char>, Kora::Memory::SMAlloc<char>>;
 
@@ -33,7 +41,31 @@ struct BRAKKA_EXPORT PartID {
 };
 using PartIDList = std::vector<PartID, Kora::Memory::SMAlloc<PartID>>;
 
-class BRAKKA_EXPORT QueryUtils {
+// The kind of part a part record names.
+enum ASSY_LINKRA_part_types_t : uint32_t {
+  ASSY_LINKRA_NO_PART = 0,
+  ASSY_LINKRA_PIECE_PART = 1,
+  ASSY_LINKRA_ASSEMBLY_PART = 2,
+  ASSY_LINKRA_PIECE_PART_WITH_REF_SET_SOURCE = 3,  // fully loaded, with a reference-set source
+  ASSY_LINKRA_ASSEMBLY_PART_WITH_REF_SET_SOURCE = 4
+};
+
+// The callbacks the host's relations browser registers with the query utilities.
+using QueryClassifyCB = ASSY_LINKRA_terminus_types_t (*)(unsigned int);
+// True for a linked feature whose link a query leaves out.
+using QueryCullCB = bool (*)(unsigned int);
+using QueryTagSet = std::set<tag_t, std::less<tag_t>, Kora::Memory::SMAlloc<tag_t>>;
+using QueryStringSet = std::set<std::string, std::less<std::string>, Kora::Memory::SMAlloc<std::string>>;
+using QuerySelectionCB = void (*)(QueryTagSet&, QueryStringSet&);
+using QuerySelectionCBList = std::vector<QuerySelectionCB, Kora::Memory::SMAlloc<QuerySelectionCB>>;
+using QueryWorkingIndicatorCB = void (*)(bool);
+
+using QvTerminusObjectList = std::vector<QvTerminusObject*, Kora::Memory::SMAlloc<QvTerminusObject*>>;
+using QvTerminusObjectRelationList =
+    std::vector<QvTerminusObjectRelation*, Kora::Memory::SMAlloc<QvTerminusObjectRelation*>>;
+using QvProductInterfaceList = std::vector<QvProductInterface*, Kora::Memory::SMAlloc<QvProductInterface*>>;
+
+class BRAKKA_EXPORT QueryUtils : public QueryFeatureGeometry {
  public:
   QueryUtils() = delete;
 
@@ -67,6 +99,30 @@ class BRAKKA_EXPORT QueryUtils {
   // whose spec is not valid (no loaded part and not a cached spec of the run-time mode). The flag,
   // when given, receives the validity. A null set answers false.
   static bool SourcePartSpecMayNeedConversion(InfoRelationSet* set, bool* spec_is_valid);
+  // Piece part or assembly, found by the record's tag or (tag 0) its spec; whether it has a
+  // reference-set source is asked only of a fully loaded part.
+  static ASSY_LINKRA_part_types_t GetPartType(const QvPart& part);
+  // Every id becomes its debug id; ids that share a debug id (0 for ids without one) become one.
+  static void ConvertXmlIdSetToDebugXml(std::set<int, std::less<int>, Kora::Memory::SMAlloc<int>>& ids);
+  // The elements switched to their debug ids and put in ascending order of them, so that two dumps
+  // of one graph list it alike. The sort is stable and keeps every element: elements that share a
+  // debug id stay in their list order. Nothing is deleted.
+  static void ConvertTerminusObjectsToXmlDebug(QvTerminusObjectList& nodes);
+  static void ConvertTerminusObjectRelationsToXmlDebug(QvTerminusObjectRelationList& edges);
+  static void ConvertProdIntsToXmlDebug(QvProductInterfaceList& interfaces);
+
+  // Replace the stored callback; null clears it.
+  static void RegisterQueryClassifyCB(QueryClassifyCB callback);
+  static QueryClassifyCB GetQueryClassifyCB();
+  static void RegisterQueryCullCB(QueryCullCB callback);
+  static QueryCullCB GetQueryCullCB();
+  // Appended in registration order, duplicates and null included.
+  static void RegisterQuerySelectionCB(QuerySelectionCB callback);
+  // The list becomes a copy of the stored callbacks.
+  static void GetQuerySelectionCBs(QuerySelectionCBList& callbacks);
+  // Only the first callback that is not null is kept.
+  static void RegisterQueryWorkingIndicatorCB(QueryWorkingIndicatorCB callback);
+  static QueryWorkingIndicatorCB GetWorkingIndicatorCB();
   // The data-management feature query service's answer whether the linked feature of the input is
   // out of step with the source of the link data.
   static bool IsQjFeatureOutOfSync(

@@ -18,7 +18,11 @@ constexpr int QXSU_ERR_NO_BSURFACE_DATA = 901;
 constexpr int QXSU_ERR_NOT_A_PLANE = -1;
 
 // A kernel surface and its kernel type for a plane (46), a datum plane (197) or a legacy face (71)
-// by its surface subtype: 16 cylinder, 17 cone, 18 sphere, 43 B-surface, 65 offset surface.
+// by its surface subtype: 16 cylinder, 17 cone, 18 sphere, 19 surface of revolution and 20
+// extruded surface (B-surfaces of the generating curve spun or swept over the surface's range of
+// values: a range whose ends are both away from zero first moves the curve to its start; one that
+// ends at zero sweeps the unmoved curve through the size of its start), 43 B-surface, 65 offset
+// surface.
 BRAKKA_EXTERN_C void qxsusu(const tag_t* entity, int* surface, int* type, int* status);
 namespace Kora::QX {
 // The kernel surface of a host surface entity by the entity type of its surface record (16
@@ -51,3 +55,9 @@ BRAKKA_EXTERN_C void qxousu(const int* surface, int* type, double point[3], doub
                             double* value_2, int* sense, int* status);
 // Reverses the kernel entity of a host solid or face.
 BRAKKA_EXTERN_C void qxrenm(const tag_t* entity, int* status);
+
+// The host surface subtype of a solid face (16 cylinder, 17 cone, 18 sphere, 19 revolved, 20
+// extruded, 22 plane, 23 blend, 43 B-surface, 65 offset, 66 foreign, 67 mesh; 0 for anything
+// else), from its entity form. An offset face counts as offset (65) when it has a base face
+// (qxbase); else it is answered by the kernel type of the surface its offset is based on.
+BRAKKA_EXTERN_C void qxpsus(const tag_t* face, int* subtype);

@@ -14,3 +14,9 @@ BRAKKA_EXTERN_C void qxform(const double matrix[9], const double translation[3],
 // qxerr and leaves the solid 0.
 BRAKKA_EXTERN_C void qxprso(const double* centre, const double* axis, const int* n_sides, const double* across_flats,
                             const double* height, int* status, unsigned int* solid);
+// A solid torus (centre and radii in model units, major radius first) and its host solid. A torus
+// whose tube crosses the axis, which the kernel refuses, is made by turning its section (the part
+// of the tube's circle on the centre's side of the axis, closed along the axis) once round the
+// axis; a torus of equal radii, or one refused for another reason, leaves the solid 0.
+BRAKKA_EXTERN_C void qxtoso(const double* centre, const double* axis, const double* major_radius,
+                            const double* minor_radius, int* status, unsigned int* solid);

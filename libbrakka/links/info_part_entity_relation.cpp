@@ -12,8 +12,10 @@
 #include <kora/sm.h>
 #include <kora/tag.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "links_info_utils.h"
 #include "links_prodint.h"
@@ -261,7 +263,9 @@ void InfoPartEntityRelation::AskDisplayedSourcePartNames(TextVector& names) cons
   names.clear();
   const std::string entities = GetAttributeValue("Referenced_Entities");
   if (entities.empty()) return;
-  std::string seen;
+  // Repeated parts are listed once. Names are compared whole: a part whose name lies inside
+  // another's ("P1" after "P10") is a part of its own.
+  std::vector<std::string> seen;
   size_t pos = 0;
   while (pos <= entities.size()) {
     const size_t next = entities.find(", ", pos);
@@ -269,9 +273,9 @@ void InfoPartEntityRelation::AskDisplayedSourcePartNames(TextVector& names) cons
     const std::string item = entities.substr(pos, end - pos);
     const size_t colons = item.find("::");
     const std::string part = colons == std::string::npos ? item : item.substr(0, colons);
-    if (seen.find(part) == std::string::npos) {
+    if (std::find(seen.begin(), seen.end(), part) == seen.end()) {
       names.emplace_back(part.c_str());
-      seen += part + " ";
+      seen.push_back(part);
     }
     if (next == std::string::npos) break;
     pos = next + 2;

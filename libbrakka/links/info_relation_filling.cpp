@@ -86,7 +86,11 @@ void InfoUtils::fill_new_relation(const FeatureQueryContextPtr& context, InfoPar
     relation->AddTargetReferenceAndAttributes(context, tag);
     return;
   }
-  for (int i = 0; i < count; ++i) relation->AddAttribute(cached[i].title, cached[i].value);
+  // A title or value the cache lacks is added as an empty text.
+  for (int i = 0; i < count; ++i) {
+    relation->AddAttribute(cached[i].title == nullptr ? "" : cached[i].title,
+                           cached[i].value == nullptr ? "" : cached[i].value);
+  }
   IP_free_cached_attributes(count, cached);
   relation->AddTargetReference(tag);
   if (!relation->IsBroken()) {

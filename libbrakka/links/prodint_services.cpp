@@ -43,6 +43,14 @@ tag_t ProductInterfaceServices::AskQvTag(tag_t) const { return NULL_TAG; }
 tag_t ProductInterfaceServices::AskExtractFeatureTag(tag_t, bool) const { return NULL_TAG; }
 const char* ProductInterfaceServices::AskTagName(tag_t) const { return ""; }
 int ProductInterfaceServices::GetStatus(tag_t) const { return PROD_INT_ACTIVE; }
+
+const char* ProductInterfaceServices::GetStatusString(tag_t interface_object) const {
+  static const char* const kTexts[] = {"Active",  "Suppressed", "Modeled away", "Deleted",
+                                       "Order Suppressed", "Removed", "Orphan", "Out of Date"};
+  const int status = GetStatus(interface_object);
+  return status >= 0 && status <= PROD_INT_UNKNOWN_STATUS ? kTexts[status] : "Unknown";
+}
+
 int ProductInterfaceServices::DetermineAndSetStatus(tag_t, bool) const { return PROD_INT_ACTIVE; }
 bool ProductInterfaceServices::IsParentOutOfDate(tag_t) const { return false; }
 bool ProductInterfaceServices::AskParentOutOfDateMark(tag_t) const { return false; }

@@ -37,4 +37,10 @@ std::vector<int> ListTags(int list) {
   return out;
 }
 
+OwnedEntity::~OwnedEntity() {
+  if (tag_ == 0) return;
+  int ifail = 0;
+  KI_delent(&tag_, &ifail);
+}
+
 }  // namespace Kora::LegacyKi

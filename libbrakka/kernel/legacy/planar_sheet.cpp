@@ -8,6 +8,7 @@
 #include <kernel/legacy/curve_limits.h>
 #include <kernel/legacy/planar_sheet.h>
 #include <kora/curve_entities.h>
+#include <kora/error.h>
 #include <kora/es_geom_entities.h>
 #include <kora/evc.h>
 #include <kora/evc_edit.h>
@@ -354,27 +355,18 @@ int MendSheet(int body) {
   return ifail;
 }
 
-}  // namespace
-
-char* qxbpln_fault_text(int token) {
-  for (const FaultText& f : kFaultTexts) {
-    if (f.token == token || f.token == kCheckerUnknown) return SM_string_copy(f.text);
-  }
-  return SM_string_copy("");
+// The status of a host error raised while the sheet is made, mended or checked: never 0, so a
+// failure is never read as a sheet.
+int StatusOf(Kora::Error::Exception& error) {
+  error.AddSourcePlace(__FILE__, __LINE__);
+  const int code = error.askCode();
+  return code != 0 ? code : QXBPLN_ERR_TOPOLOGY;
 }
 
-void qxbpln_loops_to_sheet(int plane, int n_loops, const int* counts, const LOOP_DATA* curves, int* body, int* face,
-                           int* status) {
-  *body = 0;
-  *face = 0;
-  *status = 0;
-  const Lamina lamina = Describe(n_loops, counts, curves);
-  std::vector<int> created;
-  *status = CreateTopology(lamina, created);
-  if (*status != 0) return;
+// The attach steps of the builder: plane, kernel curves, points, then the back face pierced.
+void AttachAndPierce(int plane, const Lamina& lamina, const std::vector<int>& created, const LOOP_DATA* curves,
+                     int* face, int* status) {
   auto entity = [&](int number) { return created[static_cast<size_t>(number - 1)]; };
-  *body = entity(1);
-  *face = entity(3);
   // The plane first, then the curves, then the points, as the host attaches them.
   const int sense = 1;
   const double f = qxsfac.model_to_kernel;
@@ -408,23 +400,63 @@ void qxbpln_loops_to_sheet(int plane, int n_loops, const int* counts, const LOOP
   KI_pierce(&back, status);
 }
 
-void qxbpln(int plane, int n_loops, const int* counts, LOOP_DATA* curves, int* body, int* status) {
-  *body = 0;
-  *status = 0;
-  if (n_loops > 0 && counts[0] > 0) CloseGaps(curves, counts[0]);
-  int sheet = 0, face = 0;
-  qxbpln_loops_to_sheet(plane, n_loops, counts, curves, &sheet, &face, status);
-  if (*status == 0) *status = MendSheet(sheet);
-  // The sheet is checked whatever the mend reported: an unchecked sheet is never handed out.
-  if (*status == 0) *status = CheckSheet(sheet);
-  if (*status == 0) {
-    *body = sheet;
-    return;
-  }
-  // The plane is the caller's: it leaves the face before the sheet goes.
+// A failed sheet deleted; the plane is the caller's and leaves the face first.
+void DiscardSheet(int sheet, int face) {
   if (face != 0) {
     int ifail = 0;
     KI_detgeo(&face, &ifail);
   }
   DeleteEntity(sheet);
+}
+
+}  // namespace
+
+char* qxbpln_fault_text(int token) {
+  for (const FaultText& f : kFaultTexts) {
+    if (f.token == token || f.token == kCheckerUnknown) return SM_string_copy(f.text);
+  }
+  return SM_string_copy("");
+}
+
+void qxbpln_loops_to_sheet(int plane, int n_loops, const int* counts, const LOOP_DATA* curves, int* body, int* face,
+                           int* status) {
+  *body = 0;
+  *face = 0;
+  *status = 0;
+  const Lamina lamina = Describe(n_loops, counts, curves);
+  std::vector<int> created;
+  *status = CreateTopology(lamina, created);
+  if (*status != 0) return;
+  *body = created[0];
+  *face = created[2];
+  try {
+    AttachAndPierce(plane, lamina, created, curves, face, status);
+  } catch (Kora::Error::Exception& error) {
+    if (error.ShouldRethrow()) throw;
+    *status = StatusOf(error);
+  }
+}
+
+void qxbpln(int plane, int n_loops, const int* counts, LOOP_DATA* curves, int* body, int* status) {
+  *body = 0;
+  *status = 0;
+  int sheet = 0, face = 0;
+  try {
+    if (n_loops > 0 && counts[0] > 0) CloseGaps(curves, counts[0]);
+    qxbpln_loops_to_sheet(plane, n_loops, counts, curves, &sheet, &face, status);
+    if (*status == 0) *status = MendSheet(sheet);
+    // The sheet is checked whatever the mend reported: an unchecked sheet is never handed out.
+    if (*status == 0) *status = CheckSheet(sheet);
+  } catch (Kora::Error::Exception& error) {
+    *status = StatusOf(error);
+    if (error.ShouldRethrow()) {
+      DiscardSheet(sheet, face);
+      throw;
+    }
+  }
+  if (*status == 0) {
+    *body = sheet;
+    return;
+  }
+  DiscardSheet(sheet, face);
 }

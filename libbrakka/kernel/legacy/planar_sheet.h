@@ -29,8 +29,9 @@ constexpr int QXBPLN_ERR_TOPOLOGY = 103;
 BRAKKA_EXTERN_C void qxbpln(int plane, int n_loops, const int* counts, LOOP_DATA* curves, int* body, int* status);
 
 // The sheet of the loops without mend or check: body and its face out (0 until built), status 0,
-// 103 for refused topology, or a kernel failure code (the body then stands as far as it got, for
-// the caller to delete). The plane becomes the face's surface.
+// 103 for refused topology, or the code of a kernel failure or of a host error raised while the
+// geometry is made and attached (the body then stands as far as it got, for the caller to delete).
+// The plane becomes the face's surface.
 BRAKKA_EXTERN_C void qxbpln_loops_to_sheet(int plane, int n_loops, const int* counts, const LOOP_DATA* curves,
                                            int* body, int* face, int* status);
 

@@ -1,12 +1,16 @@
 // Host surfaces to kernel surfaces and back: planes, datum planes and the surfaces of legacy faces
-// made as kernel analytic, B- and offset surfaces in kernel units, copies of solid faces'
-// surfaces, and kernel surface data read back in model units.
+// made as kernel analytic, B- and offset surfaces in kernel units (surfaces of revolution and
+// extruded surfaces as B-surfaces of their swept generators), copies of solid faces' surfaces,
+// and kernel surface data read back in model units.
 #include <es_records.h>
+#include <es_solid_forms.h>
 #include <es_solids.h>
 #include <es_surface_records.h>
 #include <gemkor/ki.h>
 #include <gemkor/ki_repair.h>
 #include <gemkor/ki_surfaces.h>
+#include <gemkor/ki_swept_surfaces.h>
+#include <gemkor/qw_intersect.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_query_surf.h>
 #include <gemkor/qw_types.h>
@@ -14,14 +18,17 @@
 #include <kora/datum_planes.h>
 #include <kora/es_geom_entities.h>
 #include <kora/evaluators.h>
+#include <kora/hgeom.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_faces.h>
 #include <kora/part_structure.h>
 #include <kora/plane_entities.h>
 #include <kora/rm_records.h>
+#include <qx_blends.h>
 #include <qx_bsurface.h>
 #include <qx_legacy_geometry.h>
 #include <qx_occurrences.h>
+#include <qx_queries.h>
 #include <qx_surfaces.h>
 #include <qxerr.h>
 
@@ -81,6 +88,91 @@ void BSurfaceOf(tag_t entity, int* surface, int* type, int* status) {
   qxbss1(data, surface, status);
   ev4350(data);
   *type = *status == 0 ? QW_CLASS_bsurf : 0;
+}
+
+// Applies a kernel transform to the entity and deletes the transform.
+bool Moved(int entity, int transform, int* status) {
+  KI_apptra(&entity, &transform, status);
+  Kora::QX::DeleteKernelEntity(transform);
+  return Checked(status);
+}
+
+// The kernel B-surface of a surface of revolution (subtype 19) or an extruded surface (20): the
+// generating curve as a parametric kernel curve, turned about the axis or moved along the
+// direction over the entity's range of values (radians or model lengths).
+void SweptSurfaceOf(const tag_t* entity, bool revolution, int* surface, int* type, int* status) {
+  tag_t record = NULL_TAG;
+  es7111(entity, &record);
+  const int first = 1;
+  tag_t generator = NULL_TAG;
+  if (es1630(&record) >= first) es1640(&record, &first, &generator);
+  if (generator == NULL_TAG) {
+    *status = QXSU_ERR_NOT_A_SURFACE;
+    return;
+  }
+  int curve = 0;
+  double start_point[3] = {0, 0, 0}, end_point[3] = {0, 0, 0};
+  *status = 0;
+  qxcucu(&generator, &curve, start_point, end_point, status);
+  if (*status == 0 && curve == 0) {
+    // A generator of no curve type: nothing was asked of the kernel.
+    *status = QXSU_ERR_NOT_A_SURFACE;
+    return;
+  }
+  qxerr(status);
+  if (vkierr.flag != QXERR_FLAG_NONE || *status != 0) {
+    Kora::QX::DeleteKernelEntity(curve);
+    return;
+  }
+  int profile = 0;
+  KI_crcupc(&curve, start_point, end_point, &profile, status);
+  Kora::QX::DeleteKernelEntity(curve);
+  if (!Checked(status)) return;
+
+  double range[4];
+  es7153(&record, range);
+  double start = range[2];
+  const double end = range[3];
+  double direction[3];
+  es1711(&record, direction);
+  double axis_point[3] = {0, 0, 0};
+  if (revolution) {
+    double point[3];
+    es1612(&record, point);
+    Scaled(point, ToKernel(), axis_point);
+  }
+  const double zero = 0.0;
+  const bool start_zero = h805(&start, &zero) == 1, end_zero = h805(&end, &zero) == 1;
+  if (start_zero && end_zero) {
+    start = -start;
+  } else if (!start_zero && !end_zero) {
+    // Both ends away from zero: the curve starts where the range starts.
+    int transform = 0;
+    if (revolution) {
+      KI_crerot(axis_point, direction, &start, &transform, status);
+    } else {
+      qxtmat(direction, &start, &transform, status);
+    }
+    if (!Checked(status) || !Moved(profile, transform, status)) {
+      Kora::QX::DeleteKernelEntity(profile);
+      return;
+    }
+  } else if (end_zero) {
+    start = -start;
+  }
+  const double swept = end - start;
+  int made = 0;
+  if (revolution) {
+    KI_crsips(&profile, axis_point, direction, &swept, &made, status);
+  } else {
+    const double vector[3] = {swept * ToKernel() * direction[0], swept * ToKernel() * direction[1],
+                              swept * ToKernel() * direction[2]};
+    KI_crseps(&profile, vector, &made, status);
+  }
+  Kora::QX::DeleteKernelEntity(profile);
+  if (!Checked(status)) return;
+  *surface = made;
+  *type = QW_CLASS_bsurf;
 }
 
 }  // namespace
@@ -173,6 +265,10 @@ void qxsusu(const tag_t* entity, int* surface, int* type, int* status) {
     case ES_TYPE_SPHERE:
     case ES_TYPE_BSURF:
       Kora::QX::KernelSurfaceOfSurfaceEntity(*entity, surface, type, status);
+      return;
+    case ES_TYPE_SURF_OF_REV:
+    case ES_TYPE_TABCYL:
+      SweptSurfaceOf(entity, subtype == ES_TYPE_SURF_OF_REV, surface, type, status);
       return;
     case kOffsetSubtype: {
       int base = 0;
@@ -313,4 +409,80 @@ void qxrenm(const tag_t* entity, int* status) {
   es7010(entity, &kernel);
   KI_negent(&kernel, status);
   qxerr(status);
+}
+
+namespace {
+
+// The host surface subtype of a face's entity form (the kernel surface type less 3980; 16 a mesh).
+int SubtypeOfForm(int form) {
+  switch (form) {
+    case 16:
+      return 67;
+    case 21:
+      return 22;
+    case 22:
+      return 16;
+    case 23:
+      return 17;
+    case 24:
+      return 18;
+    case 25:
+    case 30:
+      return 19;
+    case 26:
+      return 43;
+    case 27:
+      return 23;
+    case 28:
+      return kOffsetSubtype;
+    case 29:
+      return 20;
+    case 31:
+      return 66;
+    default:
+      return 0;
+  }
+}
+
+int SubtypeOfKernelType(int type) {
+  switch (type) {
+    case 4001:
+      return 22;
+    case 4002:
+      return 16;
+    case 4003:
+      return 17;
+    case 4004:
+      return 18;
+    case 4005:
+    case 4010:
+      return 19;
+    case 4006:
+      return 43;
+    case 4007:
+      return 23;
+    case 4008:
+      return kOffsetSubtype;
+    case 4009:
+      return 20;
+    case 4011:
+      return 66;
+    case 100001:
+      return 67;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void qxpsus(const tag_t* face, int* subtype) {
+  int form = 0;
+  es_solid_read_entity_form(face, &form);
+  *subtype = SubtypeOfForm(form);
+  if (*subtype != kOffsetSubtype) return;
+  tag_t base = NULL_TAG;
+  qxbase(face, &base);
+  if (base != NULL_TAG) return;
+  *subtype = SubtypeOfKernelType(QX_face_ask_base_type(*face));
 }

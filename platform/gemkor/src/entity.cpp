@@ -299,6 +299,9 @@ extern "C" void KI_enenty(const int* entity, const int* item, int* values, int* 
           case KI_ENENTY_class:
             values[0] = cls;
             return;
+          case KI_ENENTY_exists:
+            values[0] = 1;
+            return;
           case KI_ENENTY_hierarchy:
             values[0] = FamilyOf(cls);
             values[1] = KindOf(cls);

@@ -29,6 +29,7 @@
 
 #include "body_graph.h"
 #include "imprint_internal.h"
+#include "section_faces_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -369,6 +370,10 @@ void KI_scribe(const int* entity, const int* curve, const double start[3], const
     }
     if (c.geom->curve->IsPeriodic() && t1 <= t0) t1 += c.geom->curve->Period();
     if (!(t1 - t0 > 1e-12)) fail(QW_ERROR_bad_value, *curve);
+    if (scribes_as_wire(t)) {
+      scribe_wire(body, *curve, t0, t1, edge_list, face_list, face_count);
+      return;
+    }
     QW_INTERVAL_s interval{{t0, t1}};
     const TopoDS_Shape target = shape_of(t);
     const double tolerance = 1e-6;

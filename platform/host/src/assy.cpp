@@ -881,6 +881,8 @@ tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {
   if (auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) return e->prototype;
   if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return p->part;
+  // Shadow occurrences and the other occurrences the part structure records answer there.
+  if (OCC_is_occurrence(occurrence)) return OCC_ask_prototype(occurrence);
   ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not an occurrence", occurrence);
 }
 

@@ -88,3 +88,7 @@ void SYS_run_termination_fns() {
   fns.swap(termination_fns());
   for (auto it = fns.rbegin(); it != fns.rend(); ++it) (*it)();
 }
+
+int QK_REASON_ask_reason_number(int index) {
+  return CALLBACK_add_reason(("QK_REASON_" + std::to_string(index)).c_str());
+}

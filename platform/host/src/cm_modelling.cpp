@@ -24,6 +24,7 @@ struct State {
   std::map<int, std::vector<tag_t>> split_attrs;
   CM_part_s current;
   std::map<tag_t, CM_part_s> parts;  // the records of PART_ask_cm_part_of_part
+  CM_part_s* rolling_back = nullptr;
 };
 
 State& S() {
@@ -117,5 +118,8 @@ void FREF_ask_old_split_attrs_of_face(int kernel_face, int* count, tag_t** frefs
 }
 
 tag_t FREF_ask_qk_eid_of_fref(tag_t fref) { return IsLive(fref) ? FREF_ask_face_of_fref(fref) : NULL_TAG; }
+
+CM_part_s* FREC_is_rolling_back() { return S().rolling_back; }
+void FREC_set_rolling_back(CM_part_s* part) { S().rolling_back = part; }
 
 void CM_MODELLING__reset() { S() = State{}; }

@@ -1,4 +1,5 @@
-// Temporary undo marks over the host undo log: set, then undone and deleted in one step.
+// Undo marks over the host undo log: visible marks, and temporary ones undone and deleted in one
+// step.
 #include <kora/cmerr_marks.h>
 #include <kora/error.h>
 #include <kora/undo.h>
@@ -6,6 +7,16 @@
 int CMERR_set_temp_undo_mark(const char* name) {
   int status = 0;
   const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, name, &status);
+  if (status != 0 || mark == 0) {
+    ERROR_raise(__FILE__, __LINE__, status != 0 ? status : UNDO_QK_ERR_BAD_ARGUMENT, "Cannot set the undo mark %s",
+                name ? name : "");
+  }
+  return mark;
+}
+
+int CMERR_set_undo_mark(const char* name) {
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, name, &status);
   if (status != 0 || mark == 0) {
     ERROR_raise(__FILE__, __LINE__, status != 0 ? status : UNDO_QK_ERR_BAD_ARGUMENT, "Cannot set the undo mark %s",
                 name ? name : "");

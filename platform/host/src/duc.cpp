@@ -1,5 +1,6 @@
 // The delayed-update state: delayed parts (active and pending) and out-of-date objects.
 #include <kora/duc.h>
+#include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/tag.h>
@@ -12,6 +13,7 @@ namespace {
 struct DelayState {
   std::map<tag_t, bool> delayed_parts;  // part -> pending only
   std::set<tag_t> out_of_date;
+  std::set<tag_t> delayed_objects;
 };
 
 DelayState& State() {
@@ -49,6 +51,28 @@ void DUC_set_object_out_of_date(tag_t object, bool out_of_date) {
   } else {
     State().out_of_date.erase(object);
   }
+}
+
+void DUC_delay_object(tag_t object) {
+  if (object != NULL_TAG) State().delayed_objects.insert(object);
+}
+
+bool DUC_is_object_on_duc_set(tag_t object) {
+  if (State().delayed_objects.count(object) == 0) return false;
+  if (TAG_ask_pointer_of_tag(object) != nullptr) return true;
+  State().delayed_objects.erase(object);
+  return false;
+}
+
+void DUC_undelay_object(tag_t object) { State().delayed_objects.erase(object); }
+
+std::vector<tag_t> FREC_ask_DUC_logged_body_eid(tag_t feature) {
+  std::vector<tag_t> bodies;
+  if (!FREC_is_frec(feature)) return bodies;
+  for (tag_t body : FREC_ask_bodies(feature)) {
+    if (DUC_is_object_on_duc_set(body)) bodies.push_back(body);
+  }
+  return bodies;
 }
 
 void DUC_reset() { State() = DelayState{}; }

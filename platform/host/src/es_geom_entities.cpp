@@ -211,6 +211,7 @@ std::shared_ptr<TransformableGeometry> Factory::GetTransformableGeometry(tag_t t
 namespace {
 
 constexpr int kTagRecord61 = 0x107a1;
+constexpr int kRangeRecord56 = 0xc080700;
 constexpr int kBcurveHeader = 0x33560;
 constexpr int kKnots = 0xc043580;
 constexpr int kPoles = 0xc1035c0;
@@ -264,6 +265,9 @@ void es7153(const tag_t* entity, double range[4]) {
   const bool turned = type == ES_TYPE_CONE || type == ES_TYPE_SPHERE || type == ES_TYPE_SURF_OF_REV;
   range[2] = 0.0;
   range[3] = turned ? 2.0 * std::numbers::pi : 1.0;
+  // A surface that keeps its own range of values (record 56: angles of a turned surface, lengths
+  // of an extruded one) answers it for v.
+  if (rm503(entity, &kRangeRecord56) == 1) rm403(entity, &kRangeRecord56, &one, &one, range + 2);
 }
 
 void es0131(const tag_t* entity) {

@@ -22,6 +22,7 @@ KORA_LINK_PARMS_ID(EXTRBDY_feature_parms)
 KORA_LINK_PARMS_ID(DATUM_extract_parms)
 KORA_LINK_PARMS_ID(DPLANE_extract_parms)
 KORA_LINK_PARMS_ID(DAXIS_extract_parms)
+KORA_LINK_PARMS_ID(PROM_feature_parms)
 KORA_LINK_PARMS_ID(DATUM_CSYS_PARMS)
 OM::AttributeId DATUM_CSYS_PARMS::componentsAttId;
 namespace ModlCurve {
@@ -55,6 +56,7 @@ KORA_LINK_PARMS_REGISTRANT(EXTRBDY_feature_parms, "Kora::EXTRBDY_feature_parms",
 KORA_LINK_PARMS_REGISTRANT(DATUM_extract_parms, "Kora::DATUM_extract_parms", "Kora::FREC_parms")
 KORA_LINK_PARMS_REGISTRANT(DPLANE_extract_parms, "Kora::DPLANE_extract_parms", "Kora::FREC_parms")
 KORA_LINK_PARMS_REGISTRANT(DAXIS_extract_parms, "Kora::DAXIS_extract_parms", "Kora::FREC_parms")
+KORA_LINK_PARMS_REGISTRANT(PROM_feature_parms, "Kora::PROM_feature_parms", "Kora::FREC_parms")
 const OM::AttributeDescriptor kCsysAttributes[] = {
     {&DATUM_CSYS_PARMSClassId, &DATUM_CSYS_PARMS::componentsAttId, "components", nullptr, nullptr, 1, OM_ATT_TAG,
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&DATUM_CSYS_PARMS::components>},

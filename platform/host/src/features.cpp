@@ -151,6 +151,10 @@ void PARTNAV_addFeatureDependency(tag_t feature, tag_t parent) {
   PART_note_object_modified(feature);
 }
 
+std::vector<tag_t> PARTNAV_askFeatureParents(tag_t feature) {
+  return OM_ask_tags(Kora::Need(feature), Feature::parentsAttId);
+}
+
 std::vector<tag_t> PARTNAV_askFeatureDependency(tag_t feature) {
   std::vector<tag_t> out;
   std::vector<tag_t> frontier = OM_ask_tags(Kora::Need(feature), Feature::parentsAttId);

@@ -222,3 +222,17 @@ void JAM_test_print_param_invalid_enum(int value, const char* name, int print_ty
   AutotestWrite(std::string("param ") + (name ? name : "") + " = <invalid " + std::to_string(value) + "> " +
                 std::to_string(print_type));
 }
+
+bool JAM_test_is_printing() {
+  const auto& state = Kora::JAM::detail::State();
+  return state.print_all || !state.print_classes.empty();
+}
+
+void JAM_test_print_param_string_array(int count, const char* const* values, const char* name, int print_type) {
+  std::string text = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text += values != nullptr && values[i] != nullptr ? "\"" + std::string(values[i]) + "\"" : std::string("null");
+  }
+  AutotestWrite(std::string("param ") + (name ? name : "") + " = " + text + "] " + std::to_string(print_type));
+}

@@ -1,13 +1,39 @@
 // The part navigator's record of updated objects.
 #include <kora/part_navigator.h>
 
+#include <map>
+
 namespace {
 std::vector<tag_t>& Updated() {
   static std::vector<tag_t> tags;
   return tags;
 }
+std::map<tag_t, int>& Refreshed() {
+  static std::map<tag_t, int> counts;
+  return counts;
+}
+int& InterfaceRootUpdates() {
+  static int count = 0;
+  return count;
+}
 }  // namespace
 
 void PN_notify_object_updated(tag_t object) { Updated().push_back(object); }
 const std::vector<tag_t>& PN_ask_updated_objects() { return Updated(); }
-void PN_clear_updated_objects() { Updated().clear(); }
+void PN_clear_updated_objects() {
+  Updated().clear();
+  Refreshed().clear();
+  InterfaceRootUpdates() = 0;
+}
+
+void PN_refresh_for_objects(const std::vector<tag_t>& objects) {
+  for (tag_t object : objects) ++Refreshed()[object];
+}
+
+int PN_ask_refresh_count(tag_t object) {
+  auto it = Refreshed().find(object);
+  return it == Refreshed().end() ? 0 : it->second;
+}
+
+void PN_update_product_interface_root_node_up_to_date_status() { ++InterfaceRootUpdates(); }
+int PN_ask_product_interface_root_node_updates() { return InterfaceRootUpdates(); }

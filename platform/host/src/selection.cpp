@@ -14,6 +14,11 @@ std::vector<tag_t>& Displayed() {
   static std::vector<tag_t> displayed;
   return displayed;
 }
+// The modes of the display batches open now, innermost last.
+std::vector<int>& OpenBatches() {
+  static std::vector<int> open;
+  return open;
+}
 }  // namespace
 
 void b231(int* count) { *count = acom.word(kCountWord); }
@@ -37,7 +42,17 @@ void SELECTION_set_current(const std::vector<tag_t>& entities) {
 
 void gt310(const tag_t* entity) { Displayed().push_back(*entity); }
 const std::vector<tag_t>& GT310__ask_displayed() { return Displayed(); }
-void GT310__reset() { Displayed().clear(); }
+void GT310__reset() {
+  Displayed().clear();
+  OpenBatches().clear();
+}
+
+void gt30b(const int* mode) { OpenBatches().push_back(*mode); }
+void gt30e() {
+  if (OpenBatches().empty()) ERROR_internal(__FILE__, __LINE__, "gt30e without an open display batch");
+  OpenBatches().pop_back();
+}
+int GT30__ask_open_batches() { return static_cast<int>(OpenBatches().size()); }
 
 void nat101(const char* source, const int* offset, const int* length, char* target) {
   std::memcpy(target, source + *offset, static_cast<size_t>(*length));

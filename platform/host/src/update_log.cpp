@@ -79,3 +79,9 @@ int UPDATE_do_update() {
 }
 
 int UPDATE_ask_n_updates() { return UpdatesRun(); }
+
+bool UPDATE_is_entity_logged(tag_t entity) {
+  if (entity == NULL_TAG) return false;
+  const std::vector<tag_t>& logged = ToUpdate();
+  return std::find(logged.begin(), logged.end(), entity) != logged.end();
+}

@@ -1,5 +1,6 @@
 // Placing attribute displays: the display location of objects by entity type and the adding or
 // refreshing of an object's display.
+#include <es_surface_records.h>
 #include <kora/attr_display.h>
 #include <kora/collections.h>
 #include <kora/context.h>
@@ -9,6 +10,7 @@
 #include <kora/dss_view.h>
 #include <kora/error.h>
 #include <kora/groups.h>
+#include <kora/legacy_faces.h>
 #include <kora/located_entities.h>
 #include <kora/plane_entities.h>
 #include <kora/reference_entities.h>
@@ -71,6 +73,7 @@ TEST_F(LegacyAttrDisplay, LocationsFollowTheGeometryOfEachType) {
   const double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const double origin[3] = {4, 5, 6}, direction[3] = {0, 0, 1}, normal[3] = {0, 1, 0};
   const double start[3] = {0, 0, 0}, end[3] = {2, 4, 6}, text_at[3] = {9, 8, 7};
+  const double start_on_axis[3] = {1, 2, 3};
   const double box[6] = {0, 0, 0, 2, 4, 8};
   const double square[12] = {1, 1, 0, 3, 1, 0, 3, 5, 0, 1, 5, 0};
   const double section[12] = {0, 0, 0, 10, 0, 0, 0, 0, 1, 5, 6, 7};
@@ -84,6 +87,16 @@ TEST_F(LegacyAttrDisplay, LocationsFollowTheGeometryOfEachType) {
   const tag_t collection = COLENT_create(part_);
   const double text_point[3] = {3, 3, 3};
   ATP_set_atp(collection, 0, text_point);
+  // Legacy faces: one on a cylinder of radius 2 about z through (1, 2, 3), whose box puts its
+  // middle at 2 along the axis and a quarter turn round; one on a surface with no evaluator.
+  const tag_t none = NULL_TAG;
+  const int zero = 0, sense = 1, cylinder_type = 16, ruled_type = 21;
+  const double radius = 2.0, face_box[4] = {0, 4, 0, M_PI};
+  tag_t cylinder = NULL_TAG, ruled = NULL_TAG, face = NULL_TAG, ruled_face = NULL_TAG;
+  es1600(&none, &none, &none, &zero, start_on_axis, &radius, &cylinder);
+  es7100(&cylinder, &cylinder_type, face_box, &sense, &zero, &zero, &zero, &zero, &face);
+  es2100(&none, &none, &zero, &ruled);
+  es7100(&ruled, &ruled_type, face_box, &sense, &zero, &zero, &zero, &zero, &ruled_face);
 
   struct Case {
     const char* what;
@@ -118,6 +131,8 @@ TEST_F(LegacyAttrDisplay, LocationsFollowTheGeometryOfEachType) {
       {"routing port (221)", ROUTE_create_object(part_, ROUTING_PORT_TYPE, text_at), {9, 8, 7}},
       {"routing control point (225)", ROUTE_create_object(part_, ROUTING_CONTROL_POINT_TYPE, end), {2, 4, 6}},
       {"faceted body (139) without geometry of its own", FACET_create_body(NULL_TAG), {0, 0, 0}},
+      {"legacy face (71) at the middle of its parameter box", face, {1, 4, 5}},
+      {"legacy face (71) whose surface has no evaluator", ruled_face, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     const Point at = Location(c.object);

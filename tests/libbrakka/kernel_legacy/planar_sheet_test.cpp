@@ -231,6 +231,40 @@ TEST_F(PlanarSheetTest, RefusedTopologyGivesItsStatus) {
   EXPECT_TRUE(Alive(plane));
 }
 
+// A host error while the geometry is attached (the last line's end is no number, so its line
+// cannot be made) comes back as a non-zero status: no body, no half-built sheet left in the
+// partition, and the plane free for the caller.
+TEST_F(PlanarSheetTest, HostErrorWhileAttachingGivesItsCodeAndNoSheet) {
+  int partition = 0;
+  ASSERT_EQ(QW_SESSION_ask_curr_partition(&partition), 0);
+  auto bodies = [partition] {
+    int n = 0;
+    int* tags = nullptr;
+    EXPECT_EQ(QW_PARTITION_ask_bodies(partition, &n, &tags), 0);
+    QW_MEMORY_free(tags);
+    return n;
+  };
+  const int before = bodies();
+  std::vector<LOOP_DATA> records = Rectangle();
+  records[3].end[0] = std::nan("");
+  const int plane = Plane();
+  int status = 0;
+  EXPECT_EQ(Build(plane, {4}, records, &status), 0);
+  EXPECT_EQ(status, CURVE_ERR_BAD_DATA);
+  EXPECT_EQ(bodies(), before);
+  EXPECT_TRUE(Alive(plane));
+
+  // The builder alone hands back what it made for the caller to delete.
+  const int counts[1] = {4};
+  int body = 0, face = 0;
+  status = 0;
+  qxbpln_loops_to_sheet(Plane(), 1, counts, records.data(), &body, &face, &status);
+  if (body != 0) bodies_.push_back(body);
+  EXPECT_EQ(status, CURVE_ERR_BAD_DATA);
+  EXPECT_NE(body, 0);
+  EXPECT_NE(face, 0);
+}
+
 TEST_F(PlanarSheetTest, FaultTexts) {
   struct Case {
     int token;

@@ -9,6 +9,7 @@
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_types.h>
 #include <kernel/legacy/curve_convert.h>
+#include <kora/curve_entities.h>
 #include <kora/datum_planes.h>
 #include <kora/es_geom_entities.h>
 #include <kora/legacy_commons.h>
@@ -159,6 +160,84 @@ TEST_F(SurfaceConvertTest, HostPlanesAndLegacyFacesBecomeKernelSurfacesInKernelU
     EXPECT_EQ(d.type, c.type);
     c.check(d);
   }
+}
+
+// Surfaces of revolution and extruded surfaces become B-surfaces of their generating line: the
+// range of values decides where the curve starts and how far it is swept.
+TEST_F(SurfaceConvertTest, SweptAndSpunFacesFollowTheirRangeOfValues) {
+  const double foot[3] = {10, 0, 0}, head[3] = {10, 0, 20};
+  const tag_t line = CURVE_create_line(part_, foot, head);
+  const double z[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
+  auto revolution = [&](double from, double to) {
+    const double range[2] = {from * kDegree, to * kDegree};
+    tag_t s = NULL_TAG;
+    es1900(&line, z, origin, range, &s);
+    return Face(s, ES_TYPE_SURF_OF_REV);
+  };
+  const double along_x[3] = {1, 0, 0};
+  auto extrusion = [&](double from, double to) {
+    const double range[2] = {from, to};
+    tag_t s = NULL_TAG;
+    es2000(&line, along_x, range, &s);
+    return Face(s, ES_TYPE_TABCYL);
+  };
+  // The points of the generator's foot at the two ends of the sweep, in model units.
+  auto ends = [&](int surface, double start[3], double end[3]) {
+    double ranges[4];
+    int bounds[4], status = -1;
+    KI_ensupa(&surface, ranges, bounds, &status);
+    ASSERT_EQ(status, 0);
+    double foot_start[2] = {ranges[0], ranges[2]}, foot_end[2] = {ranges[0], ranges[3]};
+    const int no_normal = 0;
+    double normal[3];
+    KI_enpops(&surface, foot_start, &no_normal, start, normal, &status);
+    ASSERT_EQ(status, 0);
+    KI_enpops(&surface, foot_end, &no_normal, end, normal, &status);
+    ASSERT_EQ(status, 0);
+    for (int k = 0; k < 3; ++k) {
+      start[k] *= 1000.0;
+      end[k] *= 1000.0;
+    }
+  };
+  auto on_circle = [](double degrees) {
+    return std::vector<double>{10 * std::cos(degrees * kDegree), 10 * std::sin(degrees * kDegree), 0};
+  };
+  struct Case {
+    const char* what;
+    tag_t face;
+    std::vector<double> start, end;
+  };
+  const Case cases[] = {
+      {"spun from 30 to 0 degrees: the unrotated curve through 30", revolution(30, 0), on_circle(0), on_circle(30)},
+      {"spun from 10 to 40 degrees: turned by 10, then through 30", revolution(10, 40), on_circle(10), on_circle(40)},
+      {"spun from 0 to 90 degrees", revolution(0, 90), on_circle(0), on_circle(90)},
+      {"extruded from 5 to 25: moved by 5, then 20 on", extrusion(5, 25), {15, 0, 0}, {35, 0, 0}},
+      {"extruded from 0 to 15", extrusion(0, 15), {10, 0, 0}, {25, 0, 0}},
+      {"extruded from 8 to 0: the unmoved curve through 8", extrusion(8, 0), {10, 0, 0}, {18, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Made m = Convert(c.face);
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(m.type, QW_CLASS_bsurf);
+    ASSERT_NE(m.surface, 0);
+    double start[3], end[3];
+    ends(m.surface, start, end);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(start[k], c.start[k], 1e-6) << k;
+      EXPECT_NEAR(end[k], c.end[k], 1e-6) << k;
+    }
+  }
+
+  // A generator that is no curve, and a range of no extent, make nothing.
+  const double range[2] = {0, 1};
+  tag_t bare = NULL_TAG;
+  const tag_t none = NULL_TAG;
+  es2000(&none, along_x, range, &bare);
+  EXPECT_EQ(Convert(Face(bare, ES_TYPE_TABCYL)).status, QXSU_ERR_NOT_A_SURFACE);
+  const Made empty = Convert(extrusion(0, 0));
+  EXPECT_NE(empty.status, 0);
+  EXPECT_EQ(empty.surface, 0);
 }
 
 TEST_F(SurfaceConvertTest, OffsetFacesNeedAValidOffsetAndOtherEntitiesAreRefused) {

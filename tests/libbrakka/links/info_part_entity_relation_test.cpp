@@ -72,6 +72,13 @@ class SessionAttributes : public ProductInterfaceServices {
     *titles = SmTexts({"Name", "Formula"});
     *values = SmTexts({"width", EXP_ask_formula(expression).c_str()});
   }
+  void FillExpressionAttributeValues(tag_t expression, int count, const char* const* titles,
+                                     char*** values) const override {
+    *values = static_cast<char**>(SM_alloc(sizeof(char*) * static_cast<size_t>(count)));
+    for (int i = 0; i < count; ++i) {
+      (*values)[i] = SM_string_copy(std::string(titles[i]) == "Formula" ? EXP_ask_formula(expression).c_str() : "");
+    }
+  }
 };
 
 const char* Classify(unsigned int tag) {
@@ -218,6 +225,10 @@ TEST_F(InfoPartEntityRelationTest, DisplayedNames) {
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"F2"}));
   entities.AskDisplayedSourcePartNames(names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"P1", "P2", "P3"}));
+  // A part whose name lies inside an earlier one's is still a part of its own.
+  entities.AddAttribute("Referenced_Entities", "P10::F1, P1::F2, P10::F3");
+  entities.AskDisplayedSourcePartNames(names);
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"P10", "P1"}));
 
   InfoPartEntityRelation context;
   context.AddAttribute("Arrangement", "Open");
@@ -347,6 +358,33 @@ TEST_F(LinkedSessionTest, APartlyLoadedTargetPartFillsFromTheCacheAndIsOutOfSync
   DUC_set_geometry_and_expressions_delayed(target_part_, false, false);
   std::unique_ptr<InfoPartEntityRelation> again(InfoUtils::AllocateRelation({}, extract_));
   EXPECT_FALSE(again->IsOutOfSync());
+}
+
+TEST_F(LinkedSessionTest, ManagedTargetsOfPartlyLoadedPartsTakeTheTitlesDataManagementKeeps) {
+  RTENV_set_qkmanager_active(true);
+  PART_set_fully_loaded(target_part_, false);
+  auto* service = DMS::ServiceFactory::GetFeatureQueryService();
+  service->SetAttributeNames(QKMGR_EFM_LINKRA_LINK, {"Name", "Status"});
+  service->SetAttributeNames(QKMGR_EFM_INTERPART_EXPRESSION, {"Formula"});
+
+  InfoPartEntityRelation body;
+  body.AddTargetReferenceAndAttributes({}, extract_);
+  EXPECT_EQ(body.GetNumberOfAttributes(), 2);
+  EXPECT_STREQ(body.GetAttributeValue("Name"), "LINKED_BODY(2)");
+  EXPECT_STREQ(body.GetAttributeValue("Status"), "Broken");
+  EXPECT_EQ(body.GetTransientStatus(), ASSY_LINKRA_STATUS_BROKEN);
+
+  InfoPartEntityRelation expression;
+  expression.AddTargetReferenceAndAttributes({}, ipe_);
+  EXPECT_EQ(expression.GetNumberOfAttributes(), 1);
+  EXPECT_EQ(Take(expression.GetFormula()), "width_ipe");
+
+  // Without titles for the category the host objects describe the target.
+  service->Reset();
+  InfoPartEntityRelation built_in;
+  built_in.AddTargetReferenceAndAttributes({}, extract_);
+  EXPECT_STREQ(built_in.GetAttributeValue("Type"), "Extract Body");
+  EXPECT_EQ(built_in.GetTransientStatus(), ASSY_LINKRA_STATUS_UP_TO_DATE);
 }
 
 TEST_F(LinkedSessionTest, ManagedTargetsOfUnloadedPartsComeFromDataManagement) {

@@ -289,6 +289,32 @@ TEST_F(VaultaraReferencesTest, EntriesKnownInTheSessionAddNoRelation) {
   EXPECT_EQ(service_->GetOutOfSyncQueryCount(), 0);
 }
 
+TEST_F(VaultaraReferencesTest, AnEntryOfARelationAlreadyInTheSetIsAskedAboutWithoutAddingAnother) {
+  const tag_t source_part = NewPart("src", "@DB/100/A");
+  const tag_t user = FREC_create_feature(NewPart("tgt", "@DB/200/A"), "LINKED");
+  const tag_t face = FREC_create_feature(source_part, "F");
+  Kora::OM::Set* referencing = OM_create_tag_set();
+  referencing->Insert(user);
+  InfoPartEntityRelationSet loaded;
+  loaded.SetSourceTag(face);
+  loaded.SetSourcePartTag(face);
+  loaded.AddInSessionReferences({}, referencing);
+  OM_delete_object(referencing);
+  ASSERT_EQ(loaded.GetNumberOfRelations(), 1);
+
+  char* handle = InfoUtils::GetObjectHandle(user);
+  References refs;
+  refs.Add("@DB/200/A", handle);
+  SM_free(handle);
+  loaded.AddVaultaraReferences(refs.Output(), {});
+  EXPECT_EQ(loaded.GetNumberOfRelations(), 1);
+  EXPECT_EQ(service_->GetOutOfSyncQueryCount(), 1);  // never filed: out of step at the first answer
+  RelationVector::const_iterator begin;
+  loaded.GetRelations(&begin, nullptr);
+  EXPECT_EQ((*begin)->GetRelationTag(), user);
+  EXPECT_TRUE((*begin)->IsOutOfSync());
+}
+
 TEST_F(VaultaraReferencesTest, TheOutOfStepQuestionIsTheServicesAnswer) {
   const char* handles[] = {"h"};
   QKMGR__qj_feature_query_input_s input;
@@ -399,6 +425,30 @@ TEST_F(InfoRelationSetsTest, NewRelationsAreNeededForTargetsOfPartlyLoadedParts)
   OM_delete_object(referencing);
 }
 
+TEST_F(InfoRelationSetsTest, InSessionReferencesRebuildAnEntitySetAndAddToAPartSet) {
+  const tag_t user = FREC_create_feature(NewPart("user", "/parts/user.prt"), "LINKED");
+  Kora::OM::Set* referencing = OM_create_tag_set();
+  referencing->Insert(user);
+  Kora::OM::Set* nobody = OM_create_tag_set();
+
+  InfoPartEntityRelationSet entity;
+  entity.AddInSessionReferences({}, referencing);
+  EXPECT_EQ(entity.GetNumberOfRelations(), 1);
+  entity.AddInSessionReferences({}, nobody);
+  EXPECT_EQ(entity.GetNumberOfRelations(), 0);
+  InfoPartEntityRelationSet unreferenced;
+  unreferenced.AddInSessionReferences({}, nobody);
+  EXPECT_EQ(unreferenced.GetStatusFlags(), 0u);
+
+  InfoPartRelationSet parts;
+  parts.AddInSessionReference("/parts/closed.prt");
+  parts.AddInSessionReferences({}, referencing);
+  parts.AddInSessionReferences({}, nullptr);
+  EXPECT_EQ(parts.GetNumberOfRelations(), 2);
+  OM_delete_object(referencing);
+  OM_delete_object(nobody);
+}
+
 TEST_F(InfoRelationSetsTest, TheProductInterfaceHandleIsAlwaysTheCallersCopy) {
   const tag_t part = NewPart("src", "/parts/src.prt");
   const tag_t face = FREC_create_feature(part, "F");
@@ -440,6 +490,11 @@ TEST_F(InfoRelationSetsTest, OnePartRelationPerPart) {
   set.AddInSessionReference("");
   set.AddInSessionReference(nullptr);
   EXPECT_EQ(set.GetNumberOfRelations(), 3);
+  // A loaded part is found by its tag, whichever text named it first.
+  InfoPartRelationSet by_tag;
+  by_tag.AddInSessionReference("user");
+  by_tag.AddInSessionReference("/parts/user.prt");
+  EXPECT_EQ(by_tag.GetNumberOfRelations(), 1);
   EXPECT_FALSE(set.HasLinkraGeometryLinks("/parts/user.prt"));
   EXPECT_FALSE(set.HasExpressionLinks("/parts/user.prt"));
   EXPECT_FALSE(set.HasPMILinks("/parts/user.prt"));

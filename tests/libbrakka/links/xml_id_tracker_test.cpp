@@ -23,8 +23,10 @@ std::string Take(char* text) {
   return out;
 }
 
-// Runs `work` in a fresh process (fresh tracker state) and answers what it wrote.
-std::string InFreshProcess(const std::function<std::string()>& work) {
+// Runs `work` in a child process, so that what it adds to the tracker is gone afterwards, and
+// answers what it wrote. The child starts from the ids this process has given so far (other suites
+// of the same binary may have given some), so the tests below read ids relative to a base they make.
+std::string InChildProcess(const std::function<std::string()>& work) {
   int fds[2];
   if (pipe(fds) != 0) return "<no pipe>";
   const pid_t pid = fork();
@@ -45,6 +47,21 @@ std::string InFreshProcess(const std::function<std::string()>& work) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "<child failed>";
 }
 
+// Whether the process has given no id yet: ids count from 1.
+bool NoIdGivenYet() { return XmlIdTracker::GetKeyFromXmlId(1) == nullptr; }
+
+// Numbers every id given so far, then gives and numbers a key of its own: the debug id it answers
+// is the last one handed out, so the ids numbered next follow it. In a fresh process it is 201.
+uint32_t DebugBase() {
+  XmlIdTracker::GenerateDebugXmlIds();
+  const uint32_t sentinel = XmlIdTracker::GetGenericNodeXmlId("xml id tracker test: debug base");
+  XmlIdTracker::GenerateDebugXmlIds();
+  return XmlIdTracker::GetDebugXmlIdFromXmlId(sentinel);
+}
+
+// "fresh|" or "used|" and then the rest; the parent checks absolute figures only for a fresh start.
+std::string Started(bool fresh, const std::string& rest) { return (fresh ? "fresh|" : "used|") + rest; }
+
 class XmlIdTrackerTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -54,81 +71,108 @@ class XmlIdTrackerTest : public ::testing::Test {
 };
 
 TEST_F(XmlIdTrackerTest, KindsShareOneCounterAndKeysKeepTheirIds) {
-  const std::string out = InFreshProcess([] {
-    std::string s;
-    s += std::to_string(XmlIdTracker::GetQvPartXmlId("/p/a.prt")) + " ";
-    s += std::to_string(XmlIdTracker::GetQvPartXmlId("/p/a.prt")) + " ";
-    s += std::to_string(XmlIdTracker::GetQvFeatureXmlId("/p/a.prt", "EXTRUDE(1)")) + " ";
-    s += std::to_string(XmlIdTracker::GetQvPartRelationXmlId("/p/a.prt", "/p/b.prt")) + " ";
-    s += std::to_string(XmlIdTracker::GetGenericNodeXmlId("k; m")) + " ";
-    s += std::to_string(XmlIdTracker::GetGenericRelationXmlId("k", "m")) + " ";
-    s += std::to_string(XmlIdTracker::GetQvFeatureXmlId("/p/a.prt", "")) + " ";
-    s += std::to_string(XmlIdTracker::GetQvTerminusObjectGroupXmlId("/p/a.prt", 0)) + " ";
-    s += std::to_string(XmlIdTracker::GetQvPartXmlId("")) + " ";
-    s += std::to_string(XmlIdTracker::GetGenericNodeXmlId("after")) + "|";
-    s += XmlIdTracker::GetKeyFromXmlId(3);
+  const std::string out = InChildProcess([] {
+    const bool fresh = NoIdGivenYet();
+    const uint32_t base = XmlIdTracker::GetGenericNodeXmlId("xml id tracker test: counter base");
+    const auto rel = [base](uint32_t id) { return id == 0 ? std::string("0") : "+" + std::to_string(id - base); };
+    std::string s = std::to_string(base) + "|";
+    s += rel(XmlIdTracker::GetQvPartXmlId("/p/xidt_a.prt")) + " ";
+    s += rel(XmlIdTracker::GetQvPartXmlId("/p/xidt_a.prt")) + " ";
+    s += rel(XmlIdTracker::GetQvFeatureXmlId("/p/xidt_a.prt", "EXTRUDE(1)")) + " ";
+    const uint32_t part_relation = XmlIdTracker::GetQvPartRelationXmlId("/p/xidt_a.prt", "/p/xidt_b.prt");
+    s += rel(part_relation) + " ";
+    s += rel(XmlIdTracker::GetGenericNodeXmlId("xidt k; m")) + " ";
+    s += rel(XmlIdTracker::GetGenericRelationXmlId("xidt k", "m")) + " ";
+    s += rel(XmlIdTracker::GetQvFeatureXmlId("/p/xidt_a.prt", "")) + " ";
+    s += rel(XmlIdTracker::GetQvTerminusObjectGroupXmlId("/p/xidt_a.prt", 0)) + " ";
+    s += rel(XmlIdTracker::GetQvPartXmlId("")) + " ";
+    const uint32_t last = XmlIdTracker::GetGenericNodeXmlId("xidt after");
+    s += rel(last) + "|";
+    s += XmlIdTracker::GetKeyFromXmlId(part_relation);
     s += "|";
-    s += XmlIdTracker::GetKeyFromXmlId(99) == nullptr ? "null" : "set";
-    return s;
+    s += XmlIdTracker::GetKeyFromXmlId(last + 1) == nullptr ? "null" : "set";
+    return Started(fresh, s);
   });
-  EXPECT_EQ(out, "1 1 2 3 4 5 0 0 0 6|a; b|null");
+  const std::string rest = "|+1 +1 +2 +3 +4 +5 0 0 0 +6|xidt_a; xidt_b|null";
+  if (out.starts_with("fresh|")) {
+    EXPECT_EQ(out, "fresh|1" + rest);  // the first id of a process is 1
+  } else {
+    ASSERT_TRUE(out.starts_with("used|")) << out;
+    EXPECT_TRUE(out.ends_with(rest)) << out;
+  }
 }
 
 TEST_F(XmlIdTrackerTest, DebugIdsFollowKeyTextsAndAreTheSameInTwoRuns) {
   // The same elements asked for in two orders, as two runs of the browser might.
   const auto run = [](bool reversed) {
     return [reversed] {
+      const bool fresh = NoIdGivenYet();
+      const uint32_t base = DebugBase();
       const char* features[] = {"B", "A", "C"};
       std::map<std::string, uint32_t> ids;
       for (int i = 0; i < 3; ++i) {
         const char* key = features[reversed ? 2 - i : i];
-        ids[key] = XmlIdTracker::GetQvFeatureXmlId("/p/part.prt", key);
+        ids[key] = XmlIdTracker::GetQvFeatureXmlId("/p/xidt_part.prt", key);
       }
-      const uint32_t part = XmlIdTracker::GetQvPartXmlId("/p/part.prt");
-      const uint32_t group = XmlIdTracker::GetQvTerminusObjectGroupXmlId("/p/part.prt", ids["C"]);
+      const uint32_t part = XmlIdTracker::GetQvPartXmlId("/p/xidt_part.prt");
+      const uint32_t group = XmlIdTracker::GetQvTerminusObjectGroupXmlId("/p/xidt_part.prt", ids["C"]);
       XmlIdTracker::GenerateDebugXmlIds();
-      std::string s;
-      for (const auto& [key, id] : ids) s += key + "=" + std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(id)) + " ";
-      s += "part=" + std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(part)) + " ";
-      s += "group=" + std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(group)) + " ";
+      const auto debug = [base](uint32_t id) {
+        return "+" + std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(id) - base);
+      };
+      std::string s = std::to_string(base) + "|";
+      for (const auto& [key, id] : ids) s += key + "=" + debug(id) + " ";
+      s += "part=" + debug(part) + " ";
+      s += "group=" + debug(group) + " ";
       s += "back=" +
            std::to_string(XmlIdTracker::GetXmlIdFromDebugXmlId(XmlIdTracker::GetDebugXmlIdFromXmlId(group)) == group);
-      return s;
+      return Started(fresh, s);
     };
   };
-  const std::string first = InFreshProcess(run(false));
-  const std::string second = InFreshProcess(run(true));
-  // "part" sorts before "part::A"; the group comes after every other kind.
-  EXPECT_EQ(first, "A=202 B=203 C=204 part=201 group=205 back=1");
+  const std::string first = InChildProcess(run(false));
+  const std::string second = InChildProcess(run(true));
+  // "xidt_part" sorts before "xidt_part::A"; the group comes after every other kind. The ids the
+  // base took come first: in a fresh process the base is the first debug id, 201.
+  const std::string rest = "|A=+2 B=+3 C=+4 part=+1 group=+5 back=1";
+  if (first.starts_with("fresh|")) {
+    EXPECT_EQ(first, "fresh|201" + rest);
+  } else {
+    ASSERT_TRUE(first.starts_with("used|")) << first;
+    EXPECT_TRUE(first.ends_with(rest)) << first;
+  }
   EXPECT_EQ(second, first);
 }
 
 TEST_F(XmlIdTrackerTest, LaterGenerationsNumberOnlyNewIds) {
-  const std::string out = InFreshProcess([] {
+  const std::string out = InChildProcess([] {
+    const uint32_t base = DebugBase();
+    const auto debug = [base](uint32_t id) {
+      const uint32_t d = XmlIdTracker::GetDebugXmlIdFromXmlId(id);
+      return d == 0 ? std::string("0") : "+" + std::to_string(d - base);
+    };
     std::string s;
-    const uint32_t b = XmlIdTracker::GetGenericNodeXmlId("B");
-    const uint32_t a = XmlIdTracker::GetGenericNodeXmlId("A");
+    const uint32_t b = XmlIdTracker::GetGenericNodeXmlId("xidt B");
+    const uint32_t a = XmlIdTracker::GetGenericNodeXmlId("xidt A");
     XmlIdTracker::GenerateDebugXmlIds();
     s += std::to_string(XmlIdTracker::HaveTheDebugXmlIdsBeenGenerated());
-    const uint32_t z = XmlIdTracker::GetGenericNodeXmlId("0");
+    const uint32_t z = XmlIdTracker::GetGenericNodeXmlId("xidt 0");
     s += std::to_string(XmlIdTracker::HaveTheDebugXmlIdsBeenGenerated());
     XmlIdTracker::GenerateDebugXmlIds();
     XmlIdTracker::GenerateDebugXmlIds();
-    for (uint32_t id : {a, b, z}) s += " " + std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(id));
+    for (uint32_t id : {a, b, z}) s += " " + debug(id);
     // Same key in a node and a relation of the same text: only the higher id is numbered.
-    const uint32_t node = XmlIdTracker::GetGenericNodeXmlId("x; y");
-    const uint32_t relation = XmlIdTracker::GetGenericRelationXmlId("x", "y");
+    const uint32_t node = XmlIdTracker::GetGenericNodeXmlId("xidt x; y");
+    const uint32_t relation = XmlIdTracker::GetGenericRelationXmlId("xidt x", "y");
     XmlIdTracker::GenerateDebugXmlIds();
-    s += " " + std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(node)) + " " +
-         std::to_string(XmlIdTracker::GetDebugXmlIdFromXmlId(relation));
+    s += " " + debug(node) + " " + debug(relation);
     return s;
   });
-  EXPECT_EQ(out, "10 201 202 203 0 204");
+  EXPECT_EQ(out, "10 +1 +2 +3 0 +4");
 }
 
 TEST_F(XmlIdTrackerTest, DebugLookUpsBeforeGenerationFailTheCheck) {
-  const std::string out = InFreshProcess([] {
-    XmlIdTracker::GetGenericNodeXmlId("A");
+  const std::string out = InChildProcess([] {
+    XmlIdTracker::GetGenericNodeXmlId("xml id tracker test: not yet numbered");
     MACH__checking_level = 1;
     try {
       XmlIdTracker::GetDebugXmlIdFromXmlId(1);

@@ -7,6 +7,7 @@
 #include <kora/cset.h>
 #include <kora/error.h>
 #include <kora/listwin.h>
+#include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/occ_shadow.h>
 #include <kora/part_attribute.h>
@@ -205,6 +206,9 @@ TEST_F(MassHostServices, OccurrencePartsAndWhatOccurrencesTakeValuesFrom) {
   EXPECT_TRUE(OCC_is_shadow_part_occ(shadow));
   EXPECT_FALSE(OCC_is_shadow_part_occ(occurrence));
   EXPECT_EQ(OCC_ask_real_part_occ(shadow), occurrence);
+  // A shadow occurrence is an occurrence to both prototype queries.
+  EXPECT_TRUE(OCC_is_occurrence(shadow));
+  EXPECT_EQ(OCC_ask_prototype_of_occ(shadow), child);
 }
 
 TEST_F(MassHostServices, QuantitiesAndOccurrenceFacts) {

@@ -79,6 +79,8 @@ constexpr int KI_ENENTY_family = 4;
 // Item 6 gives in values[0] the entity's class (a surface's type, 4001 plane to 4011 foreign).
 constexpr int KI_ENENTY_class = 6;
 constexpr int KI_ENENTY_hierarchy = 50;
+// Item 10 gives in values[0] 1: the tag names an entity (which the failure 22 tells otherwise).
+constexpr int KI_ENENTY_exists = 10;
 constexpr int KI_ERROR_not_an_entity = 22;
 void KI_enenty(const int* entity, const int* item, int* values, int* ifail);
 

@@ -68,7 +68,8 @@ void KI_outrcu(const int* trcurve, int* basis, double start[3], double end[3], d
 // normal becomes edges of the face, which splits where they close. Answers new tag lists (type
 // 10003) of the new edges and of the faces made beside the face, and the count of the faces.
 // ifail: 0; 914 neither face nor body, or not a curve; 920 points that give no piece of curve;
-// 1008 nothing lies on the face.
+// 1008 nothing lies on the face. Onto a body without faces, or a face without a surface, the piece
+// becomes a wire edge instead (gemkor/ki_section_faces.h).
 void KI_scribe(const int* entity, const int* curve, const double start[3], const double end[3], int* edges,
                int* faces, int* n_faces, int* ifail);
 void scribe(const int* entity, const int* curve, const double start[3], const double end[3], int* edges, int* faces,

@@ -35,6 +35,8 @@ tag_t ASSY_create_component(tag_t parent_part, tag_t child_part, const char* nam
 // Deletes the component with its part occurrences and their entity occurrences.
 void ASSY_delete_component(tag_t component);
 bool ASSY_is_component(tag_t tag);
+// A part without components (false for a tag that is no loaded part).
+bool ASSY_is_piece_part(tag_t part);
 // The components of a part, in creation (tag) order.
 std::vector<tag_t> ASSY_ask_components_of_part(tag_t part);
 tag_t ASSY_ask_parent_part_of_component(tag_t component);

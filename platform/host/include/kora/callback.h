@@ -21,6 +21,9 @@ void CALLBACK_remove_function(CALLBACK_registered_fn_s registered);
 void CALLBACK_call_list(int reason, const void* call_data);
 // Number of functions registered on a reason.
 int CALLBACK_ask_function_count(int reason);
+// The reason number of one of the host's own numbered reasons ("QK_REASON_<index>", created on
+// first ask), for example 26, raised when a linked feature's source state was reset in an update.
+int QK_REASON_ask_reason_number(int index);
 
 // Functions run once at host termination, most recently registered first.
 using SYS_termination_fn_t = void (*)();

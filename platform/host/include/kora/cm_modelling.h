@@ -64,5 +64,9 @@ void FREF_ask_old_split_attrs_of_face(int kernel_face, int* count, tag_t** frefs
 // The host face a face reference names (FREF_ask_face_of_fref).
 tag_t FREF_ask_qk_eid_of_fref(tag_t fref);
 
+// The modelling part being rolled back (its features replayed to an earlier state), or null.
+CM_part_s* FREC_is_rolling_back();
+void FREC_set_rolling_back(CM_part_s* part);
+
 // Puts every setting of this module back as at start (tests).
 void CM_MODELLING__reset();

@@ -35,6 +35,14 @@ struct QKMGR__qj_queried_part_feature_output_s {
   QKMGR_efm_eng_feature_category_e* categories = nullptr;
 };
 
+// The features a linked feature takes data from: two parallel arrays of `count` entries (SM blocks
+// of SM texts), freed by their receiver.
+struct QKMGR__qj_queried_feature_part_output_s {
+  int count = 0;
+  char** source_part_specs = nullptr;
+  char** source_handles = nullptr;
+};
+
 // One feature query: the features `handles[0..count)` of the part. The texts are not owned.
 struct QKMGR__qj_feature_query_input_s {
   int reserved = 0;
@@ -95,6 +103,32 @@ class IFeatureQueryService {
                                     const FeatureOutOfSyncDataInRelationToSource& data,
                                     QKMGR__qj_feature_query_input_s& input, bool& checksum_used);
 
+  // The features filed as linked to the feature of the part spec and handle (the targets of the
+  // links whose source it is), each with the category its link was filed in: true with a new record
+  // when there is one, else false with null. `reserved` (may be null) is set to 0.
+  bool AskFeatureReferences(const FeatureQueryContextPtr& context, const char* part_spec, const char* handle,
+                            QKMGR__qj_queried_part_feature_output_s** references, int* reserved);
+  // The sources filed for the linked feature of the part spec and handle: true with a new record
+  // when there is one, else false with null.
+  bool AskFeatureReferencers(const FeatureQueryContextPtr& context, const char* part_spec, const char* handle,
+                             QKMGR__qj_queried_feature_part_output_s** referencers, int* reserved);
+  // The handles of the features of the part spec published in the category, in handle order (an SM
+  // array of SM texts; 0 and null when none).
+  void AskPublishedFeatures(const FeatureQueryContextPtr& context, const char* part_spec, int category, int* count,
+                            char*** handles);
+  // Whether part names are compared by their part numbers alone (the integration's name mode).
+  bool AskNameMode(const FeatureQueryContextPtr& /*context*/) const { return name_mode_; }
+  void SetNameMode(bool by_number) { name_mode_ = by_number; }
+  // The parts related to the part spec through filed links, each once in spec order: its sources'
+  // parts (parents) or the parts linking to it (children), with per part whether a geometry link
+  // and whether an inter-part expression link (category QKMGR_EFM_INTERPART_EXPRESSION) joins them.
+  // The arrays are SM blocks (the names SM texts) freed by the receiver; `reserved` (may be null)
+  // is left as it is.
+  void AskParentRelatedParts(const FeatureQueryContextPtr& context, const char* part_spec, bool* reserved, int* count,
+                             char*** names, bool** geometry_links, bool** expression_links);
+  void AskChildRelatedParts(const FeatureQueryContextPtr& context, const char* part_spec, bool* reserved, int* count,
+                            char*** names, bool** geometry_links, bool** expression_links);
+
   // ---- The filed facts
   void PublishFeature(const char* part_spec, const char* handle, int category, const AttributePairs& attributes);
   void SetAttributeNames(int category, const std::vector<std::string>& names);
@@ -102,7 +136,7 @@ class IFeatureQueryService {
   // the time stamps of its referenced entities at that time.
   void FileLink(const char* target_part_spec, const char* target_handle, const char* source_part_spec,
                 const char* source_handle, const char* source_modified_date,
-                const std::map<std::string, std::string>& time_stamps);
+                const std::map<std::string, std::string>& time_stamps, int category = QKMGR_EFM_PRODUCT_RELATION);
   // Forgets everything filed and the counts.
   void Reset();
   // Out-of-step questions asked since the last Reset, and the last one (tests read them).
@@ -117,11 +151,15 @@ class IFeatureQueryService {
   struct Link {
     std::string source_modified_date;
     std::map<std::string, std::string> time_stamps;
+    int category = QKMGR_EFM_PRODUCT_RELATION;
   };
+  void AskRelatedParts(const char* part_spec, bool parents, int* count, char*** names, bool** geometry_links,
+                       bool** expression_links) const;
   std::map<std::pair<std::string, std::string>, Filed> published_;
   std::map<int, std::vector<std::string>> attribute_names_;
   // (target spec, target handle, source spec, source handle) -> filed link
   std::map<std::vector<std::string>, Link> links_;
+  bool name_mode_ = false;
   int out_of_sync_queries_ = 0;
   FeatureOutOfSyncDataInRelationToSource last_question_;
 };

@@ -4,6 +4,8 @@
 
 #include <kora/tag.h>
 
+#include <vector>
+
 // Whether updates of the part's geometry and expressions are delayed. With `include_pending` true
 // a part whose delay was asked for but has not yet begun (the session's next update) counts too.
 // False for a tag that names no loaded part.
@@ -13,5 +15,13 @@ void DUC_set_geometry_and_expressions_delayed(tag_t part, bool delayed, bool pen
 // Whether a delayed update left the object out of date (false for a tag never marked or dead).
 bool DUC_is_object_out_of_date(tag_t object);
 void DUC_set_object_out_of_date(tag_t object, bool out_of_date);
+// The delayed-update set: objects whose update a delayed session holds back until the user asks.
+void DUC_delay_object(tag_t object);
+// False for a tag never delayed, taken off, or dead.
+bool DUC_is_object_on_duc_set(tag_t object);
+void DUC_undelay_object(tag_t object);
+// The bodies of the feature (FREC_ask_bodies) that are on the delayed-update set, in the
+// feature's order; empty for a tag that is no feature.
+std::vector<tag_t> FREC_ask_DUC_logged_body_eid(tag_t feature);
 // Forgets every delay and mark (tests, session end).
 void DUC_reset();

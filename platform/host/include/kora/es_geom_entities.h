@@ -124,8 +124,8 @@ void es0016(const tag_t* entity, double matrix[9]);
 // with an evaluator its evaluator limits; (0, 1) for anything else.
 void es0330(const tag_t* curve, double limits[2]);
 // Range values (u low, u high, v low, v high) of a surface entity: u from the limits of its first
-// defining curve (tag 1 of record 61), v (0, 2 pi) for cones, spheres and surfaces of revolution,
-// (0, 1) otherwise.
+// defining curve (tag 1 of record 61); v the entity's own range (record 56) when it keeps one, else
+// (0, 2 pi) for cones, spheres and surfaces of revolution and (0, 1) otherwise.
 void es7153(const tag_t* entity, double range[4]);
 // Disposes of an entity the caller no longer keeps: deletes it now (RM_delete_entity).
 void es0131(const tag_t* entity);

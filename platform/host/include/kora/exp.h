@@ -36,6 +36,9 @@ class EXP_generic : public OM::TaggedObject {
   UString GetRHS() const;
   // EXP_UP_TO_DATE_* bits of kora/exp_interpart.h.
   unsigned GetUpToDateState() const;
+  // The up-to-date icon from the state without loading sources (a static text; defined with the
+  // link-source states, kora/link_source_states.h).
+  const char* GetUpToDateIconNameNoLoad() const;
 
   char* m_name = nullptr;
   char* m_formula = nullptr;

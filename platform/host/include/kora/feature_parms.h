@@ -29,6 +29,7 @@ KORA_LINK_PARMS_CLASS(EXTRBDY_feature_parms, EXTRACT_parms)  // an extracted (li
 KORA_LINK_PARMS_CLASS(DATUM_extract_parms, FREC_parms)
 KORA_LINK_PARMS_CLASS(DPLANE_extract_parms, FREC_parms)
 KORA_LINK_PARMS_CLASS(DAXIS_extract_parms, FREC_parms)
+KORA_LINK_PARMS_CLASS(PROM_feature_parms, FREC_parms)  // a promotion of a body of another part
 namespace ModlCurve {
 KORA_LINK_PARMS_CLASS(ExtractCurvesParms, FREC_parms)
 }  // namespace ModlCurve
@@ -84,6 +85,7 @@ struct FREC_link_facts_s {
   bool parms_interpart_link = false;  // the own link answer of mirror-body, body-copy, measure
                                       // parameters, of linked curves and of a sketch's link sub-object
   bool parms_local_sketch = false;    // the sketch parameters' own query: a sketch of the part alone
+  bool parms_source_deleted = false;  // the parameters' deleted-source test: the link's source was deleted
 };
 
 constexpr int FREC_ERR_NO_PARMS = 895003;  // parameters or link facts for a tag that is no feature

@@ -35,6 +35,10 @@ class ACUT_parms {
 // Raises PART_ERR_NOT_A_PART for a tag that names no loaded part.
 tag_t FREC_create_feature(tag_t part, const char* name, const std::vector<tag_t>& bodies = {});
 bool FREC_is_frec(tag_t tag);
+// The parent features of an object of a part: [0] the oldest feature whose result (FREC_ask_body_eid)
+// the object is, [1] the newest other one; NULL_TAG in a slot without one (both for a feature, a dead
+// tag or an object of no part).
+void MODL_ask_parent_frec(tag_t object, tag_t parents[2]);
 const char* FREC_ask_name(tag_t feature);
 std::vector<tag_t> FREC_ask_bodies(tag_t feature);
 // The body the feature makes: the first body it refers to (NULL_TAG when it refers to none).
@@ -47,6 +51,8 @@ tag_t FREC_ask_body_eid(tag_t feature);
 void PARTNAV_addFeatureDependency(tag_t feature, tag_t parent);
 // The features the feature depends on, directly or through its parents, each once, nearest first.
 std::vector<tag_t> PARTNAV_askFeatureDependency(tag_t feature);
+// The feature's own parents, in the order added (FREC_ERR_NOT_FEATURE for no feature record).
+std::vector<tag_t> PARTNAV_askFeatureParents(tag_t feature);
 
 // Suppression: 1 for a suppressed feature, 0 otherwise (also for a tag that is no feature).
 int SUP_ask_suppress_flag(tag_t feature);

@@ -609,3 +609,8 @@ template <class O>
 void JAM_test_print_int_prop(const char* name, tag_t tag, int (*getter)(O, int*), const char* value_name) {
   Kora::JAM::detail::PrintIntProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
 }
+
+// Whether the autotest printing is on: API printing is enabled for every class or for some.
+bool JAM_test_is_printing();
+// Prints a string array parameter: "param NAME = [\"a\", \"b\"] PRINT_TYPE".
+void JAM_test_print_param_string_array(int count, const char* const* values, const char* name, int print_type);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// The host's run-time environment number (4: the host runs as a run-time environment; 0 is
-// the interactive application).
+// The host's run-time environment number (4: the host runs as a run-time environment; 5: the
+// interactive application with its dialogs; 0, the default here, a batch session).
 int RTENV_ask_env();
 void RTENV_set_env(int env);
 

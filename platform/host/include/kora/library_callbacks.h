@@ -60,3 +60,19 @@ class ILibBrakka {
 };
 
 }  // namespace Kora::System
+
+namespace Kora::System {
+
+// What the host's sketch integration library offers the link update, registered under
+// typeid(ISketchIntegration).name() while that library is loaded.
+class ISketchIntegration {
+ public:
+  // Answers one of the library's numbered state questions; 90: a sketch edit is in progress that
+  // settles product interface statuses itself when it ends.
+  virtual bool AskState(int question) const = 0;
+
+ protected:
+  ~ISketchIntegration() = default;
+};
+
+}  // namespace Kora::System

@@ -21,9 +21,10 @@ struct QG_world_s {
 };
 extern QG_world_s qgwrld;
 
-// The host's sweep/modelling common; its first real is set to 10.0 at every session start.
+// The host's sweep/modelling common; its first real is set to 10.0 at every session start. The
+// fields the legacy sweeps read are named in kora/sweep_state.h.
 struct SWP_common_s {
-  double reals[8] = {};
+  double reals[24] = {};
   int ints[8] = {};
 };
 extern SWP_common_s swpcom;

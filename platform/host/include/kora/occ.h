@@ -38,7 +38,8 @@ std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part);
 // `create` it is made when missing. NULL_TAG when none, or when the prototype is not an entity of
 // the shown part.
 tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create);
-// The prototype of an entity occurrence (the shown part for a part occurrence); raises
+// The prototype of an entity occurrence (the shown part for a part occurrence), and of every other
+// occurrence OCC_is_occurrence knows (shadow occurrences among them); raises
 // ASSY_ERR_NOT_OCCURRENCE for a tag that is no occurrence.
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
 // The part occurrence an entity occurrence is in (the parent for a part occurrence).

@@ -16,6 +16,9 @@ constexpr int PART_LOAD_STATE_PARTIAL = 2;
 int PART_ask_load_state_of_part(tag_t part);
 bool PART_is_part_fully_loaded(tag_t part);
 bool PART_partially_loaded(tag_t part);
+// Whether the part's feature-modelling data (its features and the entities they made) is loaded:
+// true only for a fully loaded part.
+bool PART_is_cmod_data_loaded(tag_t part);
 // Loads a partially loaded part fully: answers 0, or PART_ERR_NOT_A_PART.
 int PART_ensure_this_part_fully_loaded(tag_t part);
 // Entity chains of a part by entity type: all loaded in a fully loaded part, none loaded in a

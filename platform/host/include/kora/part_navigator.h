@@ -8,6 +8,15 @@
 
 // Tells the navigator that the object was updated.
 void PN_notify_object_updated(tag_t object);
-// The objects told since the last clear, in order (an object once per notification).
+// The objects told since the last clear, in order (an object once per notification). The clear also
+// forgets the refresh counts below.
 const std::vector<tag_t>& PN_ask_updated_objects();
 void PN_clear_updated_objects();
+
+// Shows the objects again (each refresh is counted per object) and re-decides whether the product
+// interface node of the navigator is up to date (counted).
+void PN_refresh_for_objects(const std::vector<tag_t>& objects);
+// How often the object was refreshed since the last clear.
+int PN_ask_refresh_count(tag_t object);
+void PN_update_product_interface_root_node_up_to_date_status();
+int PN_ask_product_interface_root_node_updates();

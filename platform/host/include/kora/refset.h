@@ -26,6 +26,10 @@ std::vector<tag_t> OCC_ask_ref_set_members(tag_t ref_set);
 // The reference sets that hold the entity, in tag order.
 std::vector<tag_t> OCC_ask_ref_sets_of_member(tag_t member);
 void OCC_delete_ref_set(tag_t ref_set);
+// The reference set a part takes the contents it shows from: its first model reference set
+// (ASSY_ask_model_reference_sets, <kora/assy.h>) that the part has; NULL_TAG when it has none or the
+// tag is no loaded part.
+tag_t ES_ref_set_ask_source(tag_t part);
 
 // How the host finds the elements (faces, edges) of a body for OCC_add_to_reference_set.
 using OCC_elements_of_body_fn_t = std::vector<tag_t> (*)(tag_t body);

@@ -21,6 +21,12 @@ void SELECTION_set_current(const std::vector<tag_t>& entities);
 void gt310(const tag_t* entity);
 const std::vector<tag_t>& GT310__ask_displayed();
 void GT310__reset();
+// A display batch around gt310 calls: gt30b opens one (the mode: 1 highlight), gt30e closes the
+// latest. Batches nest; closing with none open is an internal error. GT310__reset also forgets
+// open batches.
+void gt30b(const int* mode);
+void gt30e();
+int GT30__ask_open_batches();
 
 // Copies `length` characters of `source` from the 0-based `offset` into `target` (no terminator).
 void nat101(const char* source, const int* offset, const int* length, char* target);

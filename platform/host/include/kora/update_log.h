@@ -31,3 +31,5 @@ int UPDATE_delete_objects_immediately(int count, const tag_t* objects);
 int UPDATE_do_update();
 // How many updates UPDATE_do_update has run in this process.
 int UPDATE_ask_n_updates();
+// Whether the entity is logged for update (UPDATE_log_entity_to_update, until the logs are processed).
+bool UPDATE_is_entity_logged(tag_t entity);

@@ -1,0 +1,137 @@
+// What the link model and the feature model keep about the context of a linked feature: the
+// assembly a link was made in (its configuration and its transform's assembly context), the face
+// mapping of body links, the time stamps of linked curves, linked points, the cached specs of a
+// broken link, the promotion features, and the expression container's inter-part references.
+// Facts are session data kept beside live objects; facts of objects that are gone are not answered.
+// The sources, time-stamp feature and product interface of a linked feature: kora/linked_features.h.
+#pragma once
+
+#include <kora/feature_parms.h>
+#include <kora/om.h>
+#include <kora/tag.h>
+#include <kora/ustring.h>
+
+#include <string>
+#include <vector>
+
+// The setters of linked-feature facts raise FREC_ERR_NOT_FEATURE (kora/features.h) for a tag that
+// names no live feature record.
+
+// ---- Context of a link ----------------------------------------------------------------------------
+// The configuration of a link: the assembly part the link was made in (0 none). Setting 0 forgets.
+void IP_set_configuration(tag_t feature, tag_t assembly);
+tag_t IP_ask_configuration(tag_t feature);
+// The transform that places the link's source in its target (a transform of kora/xform.h; 0 none).
+void IP_set_xform(tag_t feature, tag_t xform);
+tag_t IP_ask_xform(tag_t feature);
+
+namespace Kora {
+
+extern OM::ClassIdentifier XFORM_assy_contextClassId;
+
+// An assembly context of transforms: the assembly in which two parts meet, held as the lowest part
+// of the assembly tree that holds both.
+class XFORM_assy_context : public OM::StorableObject {
+ public:
+  XFORM_assy_context(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
+  tag_t GetLowestCommonAncestor() const { return lowest_common_ancestor; }
+  tag_t lowest_common_ancestor = NULL_TAG;
+  static OM::AttributeId lowest_common_ancestorAttId;
+};
+
+}  // namespace Kora
+
+// A new assembly context in the part.
+tag_t XFORM_create_assy_context(tag_t part, tag_t lowest_common_ancestor);
+
+// The legacy display form of a file name (the kinds of PART_name_for_display; 5 is the leaf without
+// its extension), a new SM text the caller frees; null for a null or empty name.
+char* PART_legacy_name_for_display(const char* file_name, int kind);
+
+// ---- Linked points ------------------------------------------------------------------------------------
+namespace Kora {
+extern OM::ClassIdentifier EXTRACT_point_parmsClassId;
+// The parameters of a point linked from another part.
+class EXTRACT_point_parms : public FREC_parms {
+ public:
+  EXTRACT_point_parms(OM::ClassIdentifier class_id, void* argument) : FREC_parms(class_id, argument) {}
+};
+}  // namespace Kora
+
+// The body of a feature record as the feature record holds it (the first object it refers to);
+// NULL_TAG for a tag that is no feature record.
+tag_t FREC_ask_body_eid_p(tag_t feature);
+
+// Smart objects: the update option (0 the default: follow the parameters; 1 follow the terminal
+// feature of its history) and the terminal feature of that history. Both answer 0 for an object that
+// is no smart object, and setting them on one does nothing.
+void SO_set_update_option(tag_t so, int option);
+int SO_ask_update_option(tag_t so);
+void SO_set_terminal_frec(tag_t so, tag_t feature);
+// The two further arguments choose a history other than the object's own; this host keeps only
+// that one (0, 0).
+tag_t SO_ask_terminal_frec(tag_t so, int history, int branch);
+
+// ---- Body links ---------------------------------------------------------------------------------------
+// One entry of a body link's face mapping: face references of a face of the target and of the
+// source face it was copied from.
+struct COPY_BODY_face_map_entry_s {
+  tag_t target_fref = NULL_TAG;
+  tag_t source_fref = NULL_TAG;
+};
+void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref);
+// The entries in the order added.
+std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature);
+
+// ---- Linked curves ----------------------------------------------------------------------------------
+// The features of the source part at whose time stamps the curves were taken, oldest first.
+void EXTRACT_CURVES_set_timestamp_list(tag_t feature, const std::vector<tag_t>& features);
+// Empties, then fills the vector.
+void EXTRACT_CURVES_ask_timestamp_list(tag_t feature, std::vector<tag_t>& features);
+
+// ---- Sources of linked objects ----------------------------------------------------------------------
+// Inserts into the set the objects the object takes link data from: the sources of a linked object
+// (IP_ask_link_sources, unloaded ones included) and the source of a linked PMI object.
+void OM_add_link_sources_to_set(tag_t object, Kora::OM::Set* set);
+
+// Cached product-interface names: the name of the interface a linked feature linked through, kept
+// for when the interface cannot be reached (an empty name forgets it).
+void EXTRACT_UTILS_SetCachedProductInterfaceNameOfLinkedFeature(tag_t feature, const char* name);
+// A new SM text the caller frees ("" when none is cached).
+char* EXTRACT_UTILS_AskCachedProductInterfaceNameOfLinkedFeature(tag_t feature);
+
+// ---- Broken links ----------------------------------------------------------------------------------
+// The part specs a broken link cached for the parts it lost (an empty list forgets them).
+void EXTRACT_set_broken_link_data(tag_t feature, const std::vector<std::string>& part_specs);
+// False when the link holds no broken-link data; else fills the specs in order.
+bool EXTRACT_get_broken_link_data(tag_t feature, std::vector<std::string>& part_specs);
+
+// ---- Promotion features ---------------------------------------------------------------------------
+// Whether the feature record is the promotion object of a live promotion (PROM_set_promotion_object).
+bool PROM_is_prom_feature_frec(tag_t feature);
+// The part of the base of that promotion (leaf file name with extension, a new SM text) and the
+// base's part in `*part`; null and 0 for another feature.
+char* PromAskParentPartNameOfPromFrec(tag_t feature, tag_t* part);
+
+// ---- Inter-part references of expressions ---------------------------------------------------------------
+namespace Kora {
+// The expressions of one part as a container: it finds the cached expression (the inter-part
+// reference) a formula names.
+class EXP_exp_part {
+ public:
+  explicit EXP_exp_part(tag_t part) : part_(part) {}
+  // The name of the source part the reference of the formula holds; null when the formula names no
+  // cached expression of the part. The text belongs to the reference.
+  const char* AskInterpartReferencePartName(const UString& formula) const;
+
+ private:
+  tag_t part_;
+};
+// A text kept by the host until a later call replaces it (a ring of 16): the caller never frees it.
+const char* TemporaryNameString(const UString& text);
+}  // namespace Kora
+// The container of a loaded part (valid while the part is loaded); null for a tag that is no part.
+const Kora::EXP_exp_part* EXP__ask_exp_part_of_part(tag_t part);
+
+// Forgets every fact of this module (tests).
+void LINK_CONTEXTS_reset();

@@ -1,0 +1,88 @@
+// The link state of linked (inter-part) features as the host's link model keeps it on their
+// parameters: the time-stamp feature a link is held at, the product interface it links through,
+// the parameters' answers to the link update, and the operations that turn it into a
+// non-associative (dumb) feature. The sources themselves and the three marks of the end of an
+// update live in the link-source model (kora/link_sources.h).
+#pragma once
+
+#include <kora/tag.h>
+
+#include <set>
+#include <vector>
+
+constexpr int IP_ERR_NO_LINKED_PARMS = 946002;  // link state for a tag that is no feature with parameters
+
+// What a linked feature's parameters record about its link. Set by the modelling code that makes
+// the link; read back by the link update and information code.
+struct IP_linked_feature_s {
+  // Its inter-part parents, the source objects in other parts: written to and read from the
+  // link-source model (IP_set_link_sources / IP_ask_link_sources with unloaded sources).
+  std::vector<tag_t> sources;
+  tag_t timestamp_feature = NULL_TAG;  // the source-part feature the link is held at (0: latest)
+  tag_t product_interface = NULL_TAG;  // the product interface object it links through (0: none)
+  // Sources whose suppression or consumption the parameters tolerate (they fall back without them).
+  std::vector<tag_t> optional_sources;
+  bool handles_deleted_source = false;       // the parameters settle a deleted source themselves
+  bool linked_mirror = false;                // a linked mirror feature ...
+  bool delete_broken_linked_mirror = false;  // ... that is deleted rather than kept broken
+  bool extract_collector = false;            // the extract collector takes the feature on a deleted source
+  bool update_failure_suppressed = false;    // the host suppresses update failures of the feature
+  int make_dumb_refusal = 0;                 // non-zero: making the link dumb fails with this error code
+};
+
+// Marks of the end-of-update link processing, kept on the parameters.
+enum IP_link_mark_e {
+  IP_LINK_MARK_SUPPRESSED_SOURCE = 1,     // a source is suppressed or consumed
+  IP_LINK_MARK_ORPHAN_INTERFACE = 2,      // the source product interface lost its object
+  IP_LINK_MARK_INTERFACE_OUT_OF_DATE = 4  // the source product interface is out of date
+};
+
+// Records the link state of a feature with parameters (IP_ERR_NO_LINKED_PARMS otherwise); the
+// marks are kept. State of features that are gone is forgotten.
+void IP_set_linked_feature(tag_t feature, const IP_linked_feature_s& link);
+// The recorded state (empty for a feature never set, or gone).
+IP_linked_feature_s IP_ask_linked_feature(tag_t feature);
+
+// Inserts the feature's live source objects (loaded or not) into `parents`.
+void IP_ask_interpart_parents(tag_t feature, std::set<tag_t>& parents);
+// The time-stamp feature of the link, 0 when none or when that feature no longer exists.
+tag_t IP_ask_timestamp_feature(tag_t feature);
+// The live product interface object the linked feature links through, 0 when none.
+tag_t EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(tag_t feature);
+// Inserts every live feature whose sources include an object of `part` (the features that take data
+// from it), and every rhs inter-part expression of another loaded part with a source of `part`.
+void IP_ask_linked_frecs_of_source_part(tag_t part, std::set<tag_t>& features);
+void IP_AskLinkedExpsOfSourcePart(tag_t part, std::set<tag_t>& expressions);
+
+// The marks (kept by the link-source model, src/link_sources.cpp): false for a feature without
+// parameters; setting one needs a feature with parameters (FREC_ERR_NO_PARMS otherwise).
+bool IP_ask_link_mark(tag_t feature, IP_link_mark_e mark);
+void IP_set_link_mark(tag_t feature, IP_link_mark_e mark, bool on);
+
+// The parameters' queries of the link update.
+// Whether the link counts as broken: its link status (IP_ask_status_of_tag) is broken or newly
+// broken, or the parameters' deleted-source test (FREC_link_facts_s::parms_source_deleted) holds.
+bool IP_parms_is_link_broken(tag_t feature);
+bool IP_parms_handles_deleted_source(tag_t feature);
+// Whether every object of `affected` is a tolerated (optional) source of the feature.
+bool IP_parms_accepts_affected_sources(tag_t feature, const std::set<tag_t>& affected);
+bool SUP_is_update_failure_suppressed_frec(tag_t feature);
+// Takes a feature whose source was deleted into the extract collector when its parameters ask for it.
+bool EXTRACT_UTILS_AddToExtractCollectorIfNecessary(tag_t feature);
+
+// Making the link dumb, both in this order: the parameters let go of their sources, time stamp and
+// interface (raising the recorded refusal code, when there is one, before changing anything) ...
+void IP_parms_disassociate(tag_t feature);
+// ... and record the link as broken once it has no source left.
+void IP_parms_settle_broken_state(tag_t feature);
+
+namespace Kora::Part {
+class LinkedMirrorData {
+ public:
+  static bool IsLinkedMirrorFeature(tag_t feature);
+  static bool ShouldDeleteBrokenLinkedMirrorFeature(tag_t feature);
+};
+}  // namespace Kora::Part
+
+// Forgets every linked feature state but the sources and marks (tests, session end).
+void IP_reset_linked_features();

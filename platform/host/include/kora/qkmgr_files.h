@@ -1,0 +1,36 @@
+// Part files of the data-management integration: the files it holds (by managed spec), their leaf
+// names and full specs, the part number and revision of a file string, and the toggling of a file
+// name between its part file and its visualization (".jt") form.
+#pragma once
+
+constexpr int QKMGR_ERR_FILE_NOT_FOUND = 941003;      // data management (or the disk) holds no such file
+constexpr int QKMGR_ERR_NOT_MANAGED_STRING = 941004;  // the text is no encoded managed name
+
+// Specification types of QKMGR_get_full_file_spec.
+constexpr int QKMGR_SPEC_TYPE_UNKNOWN = 0;  // neither a managed spec nor the leaf of a held file
+constexpr int QKMGR_SPEC_TYPE_FULL = 1;     // the text is a managed spec already
+constexpr int QKMGR_SPEC_TYPE_LEAF = 2;     // the leaf name of a file data management holds
+
+// Files held by data management (a managed spec with a revision; other texts are ignored).
+void QKMGR_add_database_file(const char* spec);
+void QKMGR_remove_database_file(const char* spec);
+void QKMGR_forget_database_files();
+
+// The leaf name of a spec, a new SM text the caller frees: "<number>_<revision>" of a managed spec
+// ("<number>" without revision), the last path component of any other; null for null.
+char* QKMGR__generate_leaf_name(const char* spec);
+// The full spec of a leaf: a held file (or a loaded managed part) whose leaf name it is, with
+// `spec_type` QKMGR_SPEC_TYPE_LEAF; a managed spec answers itself (QKMGR_SPEC_TYPE_FULL); any
+// other text answers itself (QKMGR_SPEC_TYPE_UNKNOWN). The answer is the host's (not freed) and
+// valid until the held files change; null for null.
+const char* QKMGR_get_full_file_spec(const char* leaf, int* spec_type);
+// The part number and revision of an encoded managed name into buffers of at least
+// QKMGR_MAX_PART_NUMBER + 1 and QKMGR_MAX_REVISION + 1 (null buffers are not written): 0, or
+// QKMGR_ERR_NOT_MANAGED_STRING with empty fields.
+int QKMGR_decode_file_string_for_part_number_and_rev_name(const char* file_string, char* part_number, char* revision);
+// Status 0 when the file exists: a managed spec held by data management (one without revision: any
+// held revision of the number), any other name on disk; else QKMGR_ERR_FILE_NOT_FOUND.
+void QKMGR_check_file_existence(const char* spec, int* status);
+// The name with its ".jt" extension replaced by ".prt" (to_jt false) or ".prt" by ".jt" (to_jt
+// true); a name without that extension is copied. A new SM text; null for null.
+char* QKMGR_toggle_JT_filename(const char* name, bool to_jt);

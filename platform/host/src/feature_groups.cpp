@@ -1,0 +1,146 @@
+// Feature groups with their members, the dependants of a feature, datum and curve features and the
+// body references of a feature.
+#include <kora/bref.h>
+#include <kora/cm_modelling.h>
+#include <kora/curve_entities.h>
+#include <kora/error.h>
+#include <kora/feature_groups.h>
+#include <kora/feature_history.h>
+#include <kora/feature_outputs.h>
+#include <kora/feature_parms.h>
+#include <kora/features.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/sm.h>
+#include <kora/tag.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+std::map<tag_t, std::vector<tag_t>>& Groups() {
+  static std::map<tag_t, std::vector<tag_t>> groups;
+  return groups;
+}
+
+bool IsLiveFeature(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr && FREC_is_frec(tag); }
+
+// The members of a live group; the entry of a group that is gone is dropped.
+const std::vector<tag_t>* MembersOf(tag_t group) {
+  auto it = Groups().find(group);
+  if (it == Groups().end()) return nullptr;
+  if (!IsLiveFeature(group)) {
+    Groups().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// An SM copy of the tags (null for none).
+void ToSmArray(const std::vector<tag_t>& tags, int* count, tag_t** array) {
+  *count = static_cast<int>(tags.size());
+  *array = nullptr;
+  if (tags.empty()) return;
+  *array = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
+  std::memcpy(*array, tags.data(), sizeof(tag_t) * tags.size());
+}
+
+template <class T>
+bool ParmsAre(tag_t feature) {
+  return dynamic_cast<const T*>(FREC_ask_parms_of_frec(feature)) != nullptr;
+}
+
+}  // namespace
+
+tag_t FSET_create_feature_group(tag_t part, const char* name, const std::vector<tag_t>& members) {
+  for (tag_t member : members) {
+    if (!IsLiveFeature(member) || PART_ask_part_of_object(member) != part) {
+      ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record of part %u", member, part);
+    }
+    if (FREC_ask_owner(member) != NULL_TAG) {
+      ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u belongs to a group already", member);
+    }
+  }
+  const tag_t group = FREC_create_feature(part, name);
+  FREC_history_facts_s facts;
+  facts.feature_proper = false;
+  FREC_set_history_facts(group, facts);
+  Groups()[group] = members;
+  return group;
+}
+
+bool FSET_is_feature_group(tag_t feature) { return MembersOf(feature) != nullptr; }
+
+tag_t* FSET_ask_group_members(tag_t group) {
+  std::vector<tag_t> live;
+  if (const std::vector<tag_t>* members = MembersOf(group)) {
+    for (tag_t member : *members) {
+      if (IsLiveFeature(member)) live.push_back(member);
+    }
+  }
+  auto* array = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (live.size() + 1)));
+  std::copy(live.begin(), live.end(), array);
+  array[live.size()] = NULL_TAG;
+  return array;
+}
+
+tag_t FREC_ask_owner(tag_t feature) {
+  if (feature == NULL_TAG) return NULL_TAG;
+  for (auto it = Groups().begin(); it != Groups().end();) {
+    if (!IsLiveFeature(it->first)) {
+      it = Groups().erase(it);
+      continue;
+    }
+    if (std::find(it->second.begin(), it->second.end(), feature) != it->second.end()) return it->first;
+    ++it;
+  }
+  return NULL_TAG;
+}
+
+void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t** children) {
+  std::vector<tag_t> found;
+  if (IsLiveFeature(feature)) {
+    const CM_part_s modelling_part{PART_ask_part_of_object(feature)};
+    auto walk = Kora::CM_feature_record_iteratorFactory::feature_record_iterator(&modelling_part);
+    for (tag_t candidate = walk->next(); candidate != NULL_TAG; candidate = walk->next()) {
+      const std::vector<tag_t> parents = PARTNAV_askFeatureParents(candidate);
+      if (std::find(parents.begin(), parents.end(), feature) != parents.end()) found.push_back(candidate);
+    }
+  }
+  ToSmArray(found, count, children);
+}
+
+bool DATUM_is_frec_a_datum(tag_t feature) {
+  using namespace Kora;
+  return IsLiveFeature(feature) && (ParmsAre<DATUM_CSYS_PARMS>(feature) || ParmsAre<DATUM_extract_parms>(feature) ||
+                                    ParmsAre<DPLANE_extract_parms>(feature) || ParmsAre<DAXIS_extract_parms>(feature));
+}
+
+bool FREC_is_curve_frec(tag_t feature) {
+  return IsLiveFeature(feature) &&
+         (ParmsAre<Kora::EXTRACT_curve_parms>(feature) || ParmsAre<Kora::ModlCurve::ExtractCurvesParms>(feature));
+}
+
+void FREC_collect_all_dcurve(tag_t feature, int* count, tag_t** curves) {
+  std::vector<tag_t> found;
+  if (IsLiveFeature(feature)) {
+    for (tag_t object : FREC_ask_bodies(feature)) {
+      if (CURVE_is_curve(object)) found.push_back(object);
+    }
+  }
+  ToSmArray(found, count, curves);
+}
+
+tag_t FREC_ask_bref(tag_t feature) {
+  if (!IsLiveFeature(feature)) return NULL_TAG;
+  const std::vector<tag_t> top = BREF_ask_top_brefs(feature);
+  return top.empty() ? NULL_TAG : top.front();
+}
+
+void FREC_ask_brefs(tag_t feature, int* count, tag_t** brefs) {
+  ToSmArray(IsLiveFeature(feature) ? BREF_ask_top_brefs(feature) : std::vector<tag_t>{}, count, brefs);
+}
+
+tag_t BREF_ask_qkeid_of_bref(tag_t bref) { return BREF_ask_qkeid_of_bref_tol(bref); }

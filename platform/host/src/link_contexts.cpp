@@ -1,0 +1,300 @@
+// The context facts of linked features (configuration, transform, assembly contexts), body-link
+// face maps, linked-curve time stamps, linked points and smart-object histories, broken-link data,
+// promotion features and the inter-part references of an expression container.
+#include <kora/annot.h>
+#include <kora/annot_link_manager.h>
+#include <kora/error.h>
+#include <kora/exp.h>
+#include <kora/exp_interpart.h>
+#include <kora/features.h>
+#include <kora/link_contexts.h>
+#include <kora/link_sources.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/prom.h>
+#include <kora/sm.h>
+#include <kora/smart_objects.h>
+#include <kora/tag.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Kora {
+
+OM::ClassIdentifier XFORM_assy_contextClassId = 0;
+OM::AttributeId XFORM_assy_context::lowest_common_ancestorAttId;
+OM::ClassIdentifier EXTRACT_point_parmsClassId = 0;
+
+namespace {
+
+const OM::AttributeDescriptor kContextAttributes[] = {
+    {&XFORM_assy_contextClassId, &XFORM_assy_context::lowest_common_ancestorAttId, "lowest_common_ancestor", nullptr,
+     nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&XFORM_assy_context::lowest_common_ancestor>},
+};
+
+OM::ClassRegistration ContextRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::XFORM_assy_context";
+  r.class_id = &XFORM_assy_contextClassId;
+  r.class_number = 2;
+  r.attribute_count = 1;
+  r.attributes = kContextAttributes;
+  r.superclass = "Kora::OM::StorableObject";
+  r.schema_module = "Kora::XFORM";
+  r.create = OM::Object::CustomConstructObjectFunction<XFORM_assy_context>;
+  r.size = OM::Object::SizeOfObjectFunction<XFORM_assy_context>;
+  return r;
+}
+OM::ClassRegistrant g_context(ContextRegistration());
+
+OM::ClassRegistration PointRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::EXTRACT_point_parms";
+  r.class_id = &EXTRACT_point_parmsClassId;
+  r.class_number = 1000;
+  r.superclass = "Kora::FREC_parms";
+  r.schema_module = "Kora::FREC";
+  r.create = OM::Object::CustomConstructObjectFunction<EXTRACT_point_parms>;
+  r.size = OM::Object::SizeOfObjectFunction<EXTRACT_point_parms>;
+  return r;
+}
+OM::ClassRegistrant g_point(PointRegistration());
+
+}  // namespace
+}  // namespace Kora
+
+namespace {
+
+struct SmartHistory {
+  int update_option = 0;
+  tag_t terminal = NULL_TAG;
+};
+
+struct ContextModel {
+  std::map<tag_t, tag_t> configurations;
+  std::map<tag_t, tag_t> xforms;
+  std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> face_maps;
+  std::map<tag_t, std::vector<tag_t>> curve_timestamps;
+  std::map<tag_t, std::vector<std::string>> broken_specs;
+  std::map<tag_t, SmartHistory> smart_histories;
+  std::map<tag_t, std::string> cached_interface_names;
+  std::map<tag_t, std::unique_ptr<Kora::EXP_exp_part>> containers;
+  std::array<std::string, 16> temporary_names;
+  size_t next_temporary = 0;
+};
+
+ContextModel& Model() {
+  static ContextModel model;
+  return model;
+}
+
+bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+void NeedFeature(tag_t feature) {
+  if (!IsLive(feature) || !FREC_is_frec(feature)) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record", feature);
+  }
+}
+
+// The entry of a live object; entries of objects that are gone are dropped when met.
+template <class Map>
+typename Map::mapped_type* Find(Map& map, tag_t object) {
+  auto it = map.find(object);
+  if (it == map.end()) return nullptr;
+  if (!IsLive(object)) {
+    map.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void SetTag(std::map<tag_t, tag_t>& map, tag_t feature, tag_t value) {
+  NeedFeature(feature);
+  if (value == NULL_TAG) {
+    map.erase(feature);
+  } else {
+    map[feature] = value;
+  }
+}
+
+tag_t AskTag(std::map<tag_t, tag_t>& map, tag_t feature) {
+  const tag_t* found = Find(map, feature);
+  return found == nullptr ? NULL_TAG : *found;
+}
+
+}  // namespace
+
+void IP_set_configuration(tag_t feature, tag_t assembly) { SetTag(Model().configurations, feature, assembly); }
+tag_t IP_ask_configuration(tag_t feature) { return AskTag(Model().configurations, feature); }
+void IP_set_xform(tag_t feature, tag_t xform) { SetTag(Model().xforms, feature, xform); }
+tag_t IP_ask_xform(tag_t feature) { return AskTag(Model().xforms, feature); }
+
+tag_t XFORM_create_assy_context(tag_t part, tag_t lowest_common_ancestor) {
+  auto* context = static_cast<Kora::XFORM_assy_context*>(OM_create_object(Kora::XFORM_assy_contextClassId));
+  OM_set_owning_part(context, part);
+  OM_set_tag(context, Kora::XFORM_assy_context::lowest_common_ancestorAttId, lowest_common_ancestor);
+  return context->askTag();
+}
+
+char* PART_legacy_name_for_display(const char* file_name, int kind) {
+  if (file_name == nullptr || *file_name == '\0') return nullptr;
+  return PART_name_for_display(kind, file_name);
+}
+
+tag_t FREC_ask_body_eid_p(tag_t feature) {
+  if (!IsLive(feature) || !FREC_is_frec(feature)) return NULL_TAG;
+  return FREC_ask_body_eid(feature);
+}
+
+void SO_set_update_option(tag_t so, int option) {
+  if (SO_is_so(so)) Model().smart_histories[so].update_option = option;
+}
+
+int SO_ask_update_option(tag_t so) {
+  const SmartHistory* history = SO_is_so(so) ? Find(Model().smart_histories, so) : nullptr;
+  return history == nullptr ? 0 : history->update_option;
+}
+
+void SO_set_terminal_frec(tag_t so, tag_t feature) {
+  if (SO_is_so(so)) Model().smart_histories[so].terminal = feature;
+}
+
+tag_t SO_ask_terminal_frec(tag_t so, int history, int branch) {
+  if (history != 0 || branch != 0 || !SO_is_so(so)) return NULL_TAG;
+  const SmartHistory* found = Find(Model().smart_histories, so);
+  return found == nullptr || !IsLive(found->terminal) ? NULL_TAG : found->terminal;
+}
+
+void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref) {
+  NeedFeature(feature);
+  Model().face_maps[feature].push_back({target_fref, source_fref});
+}
+
+std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature) {
+  const auto* map = Find(Model().face_maps, feature);
+  return map == nullptr ? std::vector<COPY_BODY_face_map_entry_s>{} : *map;
+}
+
+void EXTRACT_CURVES_set_timestamp_list(tag_t feature, const std::vector<tag_t>& features) {
+  NeedFeature(feature);
+  if (features.empty()) {
+    Model().curve_timestamps.erase(feature);
+  } else {
+    Model().curve_timestamps[feature] = features;
+  }
+}
+
+void EXTRACT_CURVES_ask_timestamp_list(tag_t feature, std::vector<tag_t>& features) {
+  features.clear();
+  if (const auto* list = Find(Model().curve_timestamps, feature)) features = *list;
+}
+
+void EXTRACT_set_broken_link_data(tag_t feature, const std::vector<std::string>& part_specs) {
+  NeedFeature(feature);
+  if (part_specs.empty()) {
+    Model().broken_specs.erase(feature);
+  } else {
+    Model().broken_specs[feature] = part_specs;
+  }
+}
+
+bool EXTRACT_get_broken_link_data(tag_t feature, std::vector<std::string>& part_specs) {
+  const auto* specs = Find(Model().broken_specs, feature);
+  if (specs == nullptr) return false;
+  part_specs = *specs;
+  return true;
+}
+
+void OM_add_link_sources_to_set(tag_t object, Kora::OM::Set* set) {
+  if (object == NULL_TAG || set == nullptr) return;
+  for (tag_t source : IP_ask_link_sources(object, true)) set->Insert(source);
+  if (const Kora::Annot::LinkManager* manager = ANNOT_ask_link_manager(ANNOT_ask_module_root())) {
+    const tag_t pmi_source = manager->AskLinkSource(object);
+    if (pmi_source != NULL_TAG) set->Insert(pmi_source);
+  }
+}
+
+void EXTRACT_UTILS_SetCachedProductInterfaceNameOfLinkedFeature(tag_t feature, const char* name) {
+  NeedFeature(feature);
+  if (name == nullptr || *name == '\0') {
+    Model().cached_interface_names.erase(feature);
+  } else {
+    Model().cached_interface_names[feature] = name;
+  }
+}
+
+char* EXTRACT_UTILS_AskCachedProductInterfaceNameOfLinkedFeature(tag_t feature) {
+  const std::string* name = Find(Model().cached_interface_names, feature);
+  return SM_string_copy(name == nullptr ? "" : name->c_str());
+}
+
+namespace {
+
+// The live promotion of the feature's part whose promotion object the feature is.
+tag_t PromotionOfFeature(tag_t feature) {
+  if (!IsLive(feature) || !FREC_is_frec(feature)) return NULL_TAG;
+  const tag_t part = PART_ask_part_of_object(feature);
+  if (part == NULL_TAG) return NULL_TAG;
+  for (tag_t promotion : PROM_ask_prom_solids_in_part(part)) {
+    if (PROM__ask_promotion_of_object(promotion) == feature) return promotion;
+  }
+  return NULL_TAG;
+}
+
+}  // namespace
+
+bool PROM_is_prom_feature_frec(tag_t feature) { return PromotionOfFeature(feature) != NULL_TAG; }
+
+char* PromAskParentPartNameOfPromFrec(tag_t feature, tag_t* part) {
+  if (part != nullptr) *part = NULL_TAG;
+  const tag_t promotion = PromotionOfFeature(feature);
+  const tag_t base = promotion == NULL_TAG ? NULL_TAG : PROM_ask_base_of_promotion(promotion);
+  if (!IsLive(base)) return nullptr;
+  const tag_t base_part = PART_ask_part_of_object(base);
+  if (part != nullptr) *part = base_part;
+  return PART_name_for_display(2, base_part);
+}
+
+namespace Kora {
+
+const char* EXP_exp_part::AskInterpartReferencePartName(const UString& formula) const {
+  // The reference is the cached expression of the part whose name is the whole formula.
+  const tag_t found = EXP_generic_ask_exp_of_var(part_, formula.c_str());
+  if (found == NULL_TAG) return nullptr;
+  OM::Object* object = TAG_ask_pointer_of_tag(found);
+  if (object == nullptr || !object->IsOfClass(EXP_cached_expressionClassId)) return nullptr;
+  const char* name = static_cast<const EXP_cached_expression*>(object)->m_sourcePart;
+  return name == nullptr ? "" : name;
+}
+
+const char* TemporaryNameString(const UString& text) {
+  ContextModel& model = Model();
+  std::string& slot = model.temporary_names[model.next_temporary];
+  model.next_temporary = (model.next_temporary + 1) % model.temporary_names.size();
+  slot = text.str();
+  return slot.c_str();
+}
+
+}  // namespace Kora
+
+const Kora::EXP_exp_part* EXP__ask_exp_part_of_part(tag_t part) {
+  if (!IsLive(part) || PART_ask_part_of_object(part) != part) return nullptr;
+  auto& slot = Model().containers[part];
+  if (slot == nullptr) slot = std::make_unique<Kora::EXP_exp_part>(part);
+  return slot.get();
+}
+
+void LINK_CONTEXTS_reset() {
+  ContextModel& model = Model();
+  model.configurations.clear();
+  model.xforms.clear();
+  model.face_maps.clear();
+  model.curve_timestamps.clear();
+  model.broken_specs.clear();
+  model.smart_histories.clear();
+  model.cached_interface_names.clear();
+  model.containers.clear();
+}

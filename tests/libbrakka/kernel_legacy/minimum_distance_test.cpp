@@ -1,0 +1,238 @@
+// The minimum distance between two entities in a millimetre part: a sphere and a block against the
+// analytic answer by every search, placed by transforms, touching bodies, a curve steered by its
+// guess, a datum plane far from its centre, rule-path points, and an entity of a type not taken.
+#include <es_solids.h>
+#include <kora/curve_entities.h>
+#include <kora/datum_planes.h>
+#include <kora/legacy_commons.h>
+#include <kora/legacy_curves.h>
+#include <kora/om.h>
+#include <kora/plane_entities.h>
+#include <kora/reference_entities.h>
+#include <kora/rm.h>
+#include <qx_distance.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+struct Answer {
+  double result[7] = {-1, -1, -1, -1, -1, -1, -1};
+  int status = -1;
+};
+
+class MinimumDistanceTest : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    saved_ = qxsfac;
+    qxsfac = QXSFAC_common_s{};
+    part_ = MakePart(PART_UNITS_MM);
+  }
+  void TearDown() override {
+    qxsfac = saved_;
+    QueriesFixture::TearDown();
+  }
+  QueriesSolid Solid(int kernel_body) {
+    QueriesSolid s = MakeSolid(part_, kernel_body);
+    SetType(s.body, ES_SOLID_SUBTYPE_BODY);
+    for (tag_t f : s.faces) SetType(f, ES_SOLID_SUBTYPE_FACE);
+    for (tag_t e : s.edges) SetType(e, ES_SOLID_SUBTYPE_EDGE);
+    return s;
+  }
+  static void SetType(tag_t entity, int subtype) {
+    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
+    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
+    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
+  }
+  static Answer Plain(tag_t a, tag_t b, const double* guess_a = nullptr) {
+    Answer x;
+    const int flag_a = guess_a ? 1 : 0, flag_b = 0;
+    const double none[3] = {0, 0, 0};
+    qxclso(&a, &flag_a, guess_a ? guess_a : none, &b, &flag_b, none, x.result, &x.status);
+    return x;
+  }
+  static Answer Placed(tag_t a, const double* ta, tag_t b, const double* tb, int flag) {
+    Answer x;
+    const int no_guess = 0;
+    const double none[3] = {0, 0, 0};
+    qxclso_xfrm(&a, &no_guess, none, ta, &b, &no_guess, none, tb, &flag, x.result, &x.status);
+    return x;
+  }
+  static void Expect(const Answer& x, double distance, const double p[3], const double q[3], double tol = 1e-6) {
+    ASSERT_EQ(x.status, 0);
+    EXPECT_NEAR(x.result[0], distance, tol);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(x.result[1 + i], p[i], tol) << i;
+      EXPECT_NEAR(x.result[4 + i], q[i], tol) << i;
+    }
+  }
+  QXSFAC_common_s saved_;
+  tag_t part_ = NULL_TAG;
+};
+
+TEST_F(MinimumDistanceTest, ASphereAndABlockMatchTheAnalyticAnswerByEverySearch) {
+  // Sphere of radius 50 mm about the origin; blocks of 100 mm placed about it (base centre given).
+  const QueriesSolid sphere = Solid(KernelSphere(0.05));
+  struct Place {
+    double ox, oy, oz;  // metres
+  };
+  for (const Place& at : {Place{0.2, 0.0, 0.0}, Place{0.2, 0.2, 0.1}, Place{-0.1, 0.12, -0.3}}) {
+    const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, at.ox, at.oy, at.oz));
+    // The block point nearest the centre, then along the same line the sphere's surface.
+    const double low[3] = {1000 * at.ox - 50, 1000 * at.oy - 50, 1000 * at.oz};
+    const double high[3] = {1000 * at.ox + 50, 1000 * at.oy + 50, 1000 * at.oz + 100};
+    double on_block[3], on_sphere[3], reach = 0;
+    for (int i = 0; i < 3; ++i) {
+      on_block[i] = std::clamp(0.0, low[i], high[i]);
+      reach += on_block[i] * on_block[i];
+    }
+    reach = std::sqrt(reach);
+    for (int i = 0; i < 3; ++i) on_sphere[i] = 50.0 * on_block[i] / reach;
+    const double distance = reach - 50.0;
+    SCOPED_TRACE(distance);
+    Expect(Plain(sphere.body, block.body), distance, on_sphere, on_block, 1e-5);
+    const int no_guess = 0;
+    const double none[3] = {0, 0, 0};
+    for (int mode : {1, 2}) {
+      Answer x;
+      qxclso_no_xfrm(mode, false, &sphere.body, &no_guess, none, &block.body, &no_guess, none, x.result, &x.status,
+                     nullptr);
+      Expect(x, distance, on_sphere, on_block, 1e-5);
+    }
+    // The local search from a guess on the sphere's near side finds the same place.
+    Answer local;
+    const int guess_flag = 1;
+    qxclso_no_xfrm(1, true, &sphere.body, &guess_flag, on_sphere, &block.body, &no_guess, none, local.result,
+                   &local.status, nullptr);
+    Expect(local, distance, on_sphere, on_block, 1e-5);
+  }
+}
+
+TEST_F(MinimumDistanceTest, TransformsPlaceEachEntityWhenTheFlagIsSet) {
+  const QueriesSolid sphere = Solid(KernelSphere(0.05));
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 0.2, 0.0, 0.0));  // x from 150 to 250 mm
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double right_30[16] = {1, 0, 0, 30, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // model units
+  const double a[3] = {80, 0, 0}, b[3] = {150, 0, 0};
+  Expect(Placed(sphere.body, right_30, block.body, identity, 1), 70.0, a, b, 1e-5);
+  const double c[3] = {50, 0, 0}, d[3] = {180, 0, 0};
+  Expect(Placed(sphere.body, identity, block.body, right_30, 1), 130.0, c, d, 1e-5);
+  // Without the flag the transforms are not looked at, and the entities are as they were.
+  const double e[3] = {150, 0, 0};
+  Expect(Placed(sphere.body, right_30, block.body, right_30, 0), 100.0, c, e, 1e-5);
+  // A face moved by its transform: the block's face at x = 150 moved 30 further.
+  tag_t near_face = NULL_TAG;
+  for (tag_t f : block.faces) {
+    if (Plain(sphere.body, f).status == 0 && std::fabs(Plain(sphere.body, f).result[0] - 100.0) < 1e-6) near_face = f;
+  }
+  ASSERT_NE(near_face, NULL_TAG);
+  const double g[3] = {180, 0, 0};
+  Expect(Placed(sphere.body, identity, near_face, right_30, 1), 130.0, c, g, 1e-5);
+}
+
+TEST_F(MinimumDistanceTest, TouchingBodiesGiveZeroAndOnePoint) {
+  const QueriesSolid a = Solid(KernelBlock(0.1, 0.1, 0.1));
+  const QueriesSolid b = Solid(KernelBlock(0.1, 0.1, 0.1, 0.0, 0.0, 0.1));  // on top of a
+  const Answer x = Plain(a.body, b.body);
+  ASSERT_EQ(x.status, 0);
+  EXPECT_NEAR(x.result[0], 0.0, 1e-9);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(x.result[1 + i], x.result[4 + i]);
+  EXPECT_NEAR(x.result[3], 100.0, 1e-6);
+}
+
+TEST_F(MinimumDistanceTest, ACurveAgainstABodyMeasuresItsOwnSpanAndFollowsItsGuess) {
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1));  // x, y within ±50, z 0 to 100
+  // A line 100 above the top face, across it: every point over the face is nearest.
+  const double start[3] = {-200, 0, 200}, end[3] = {200, 0, 200};
+  const tag_t line = CURVE_create_line(part_, start, end);
+  const Answer any = Plain(line, block.body);
+  ASSERT_EQ(any.status, 0);
+  EXPECT_NEAR(any.result[0], 100.0, 1e-6);
+  EXPECT_NEAR(any.result[3], 200.0, 1e-6);
+  EXPECT_NEAR(any.result[6], 100.0, 1e-6);
+  // Guesses at either end of the span give the places at that end.
+  for (double x : {-45.0, 45.0}) {
+    const double guess[3] = {x, 0, 200};
+    const Answer steered = Plain(line, block.body, guess);
+    ASSERT_EQ(steered.status, 0);
+    EXPECT_NEAR(steered.result[0], 100.0, 1e-6);
+    EXPECT_LE(std::fabs(steered.result[1] - x), 5.0 + 1e-6) << x;
+  }
+  // A line beside the block: the distance is to its side face.
+  const double s2[3] = {100, -200, 50}, e2[3] = {100, 200, 50};
+  const tag_t beside = CURVE_create_line(part_, s2, e2);
+  const Answer side = Plain(beside, block.body);
+  ASSERT_EQ(side.status, 0);
+  EXPECT_NEAR(side.result[0], 50.0, 1e-6);
+  EXPECT_NEAR(side.result[4], 50.0, 1e-6);
+}
+
+TEST_F(MinimumDistanceTest, PlanesAndAxesAreMeasuredWhereverTheOtherEntityLies) {
+  // A block 100 m out along x and a datum plane 300 mm up centred 300 m the other way.
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 100.0, 0.0, 0.0));
+  const double centre[3] = {-300000.0, 0, 300}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t datum = DPLANE_create(part_, centre, frame);
+  const Answer x = Plain(block.body, datum);
+  ASSERT_EQ(x.status, 0);
+  EXPECT_NEAR(x.result[0], 200.0, 1e-5);
+  EXPECT_NEAR(x.result[3], 100.0, 1e-5);
+  EXPECT_NEAR(x.result[6], 300.0, 1e-5);
+  EXPECT_NEAR(x.result[4], x.result[1], 1e-5);
+  EXPECT_GT(x.result[4], 99949.0);
+  // A plane entity tilted at 45 degrees through the block's top far corner.
+  const double point[3] = {100050.0, 0, 100}, normal[3] = {1, 0, 1};
+  const tag_t plane = PLANE_create(part_, point, normal);
+  const Answer y = Plain(plane, block.body);
+  ASSERT_EQ(y.status, 0);
+  EXPECT_NEAR(y.result[0], 0.0, 1e-5);
+  // A datum axis along x at the plane's height, its point as far off as the plane's centre.
+  const double along_x[3] = {1, 0, 0};
+  const tag_t axis = DAXIS_create(part_, centre, along_x);
+  const Answer z = Plain(axis, block.body);
+  ASSERT_EQ(z.status, 0);
+  EXPECT_NEAR(z.result[0], 200.0, 1e-5);
+  EXPECT_NEAR(z.result[3], 300.0, 1e-5);
+  EXPECT_NEAR(z.result[6], 100.0, 1e-5);
+  EXPECT_GT(z.result[1], 99949.0);
+  EXPECT_LT(z.result[1], 100051.0);
+}
+
+TEST_F(MinimumDistanceTest, RulePathsTakePointsAndAlwaysApplyTheirTransforms) {
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1));
+  const double xyz[3] = {0, 0, 300};
+  tag_t point = NULL_TAG;
+  es0200(xyz, &point);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double up_50[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 50, 0, 0, 0, 1};
+  struct Case {
+    const double* point_transform;
+    const double* body_transform;
+    double distance;
+  };
+  for (const Case& c : {Case{identity, identity, 200.0}, Case{identity, up_50, 150.0}, Case{up_50, identity, 250.0}}) {
+    Answer x;
+    qxclso_for_kf_paths(&point, c.point_transform, &block.body, c.body_transform, x.result, &x.status);
+    ASSERT_EQ(x.status, 0);
+    EXPECT_NEAR(x.result[0], c.distance, 1e-6);
+    EXPECT_NEAR(x.result[3], 300.0 + c.point_transform[11], 1e-6);
+    EXPECT_NEAR(x.result[6], 100.0 + c.body_transform[11], 1e-6);
+  }
+}
+
+TEST_F(MinimumDistanceTest, AnEntityOfAnotherTypeGivesItsStatusAndLeavesTheResult) {
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1));
+  const double xyz[3] = {0, 0, 300};
+  tag_t point = NULL_TAG;
+  es0200(xyz, &point);
+  for (bool first : {true, false}) {
+    const Answer x = first ? Plain(point, block.body) : Plain(block.body, point);
+    EXPECT_EQ(x.status, QXCLSO_ERR_UNSUPPORTED_TYPE);
+    for (double v : x.result) EXPECT_EQ(v, -1.0);
+  }
+}
+
+}  // namespace

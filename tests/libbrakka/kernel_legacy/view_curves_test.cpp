@@ -1,0 +1,150 @@
+// Curves of solids in a view: host curves of a body's precise outline along the view direction in
+// model units, the oriented box of an axis-aligned box, and view dependency of a solid body with
+// its faces and edges.
+#include <es_solids.h>
+#include <kora/curve_entities.h>
+#include <kora/dss_view_orientation.h>
+#include <kora/es_entity_display.h>
+#include <kora/legacy_commons.h>
+#include <kora/om.h>
+#include <kora/rm.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+#include <kora/vdg.h>
+#include <kora/view.h>
+#include <qx_view_curves.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+class ViewCurvesTest : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    saved_scale_ = qxsfac;
+    saved_tolerance_ = srfc1.real(0);
+    qxsfac = QXSFAC_common_s{};
+    srfc1.real(0) = 0.001;
+    part_ = MakePart(PART_UNITS_MM);
+    view_ = VIEW_create(part_, "OUTLINE", false);
+  }
+  void TearDown() override {
+    DSS_VIEW__reset_orientations();
+    qxsfac = saved_scale_;
+    srfc1.real(0) = saved_tolerance_;
+    QueriesFixture::TearDown();
+  }
+  struct Curves {
+    int n = 0;
+    tag_t* tags = nullptr;
+    ~Curves() { SM_free(tags); }
+  };
+  // The two end points of a B-curve entity (its first and last poles).
+  static void Ends(tag_t curve, double start[3], double end[3]) {
+    const CURVE_bcurve_s& b = CURVE_ask_entity(curve).bcurve;
+    ASSERT_GE(b.n_poles, 2);
+    const double* first = &b.poles[0];
+    const double* last = &b.poles[4 * static_cast<size_t>(b.n_poles - 1)];
+    for (int k = 0; k < 3; ++k) {
+      start[k] = first[k] / first[3];
+      end[k] = last[k] / last[3];
+    }
+  }
+  QXSFAC_common_s saved_scale_;
+  double saved_tolerance_ = 0;
+  tag_t part_ = NULL_TAG, view_ = NULL_TAG;
+};
+
+TEST_F(ViewCurvesTest, TheOutlineOfABlockAlongTheViewBecomesHostCurvesInMillimetres) {
+  // 100 mm block, x and y centred on the origin, z from 0 to 100; a front view looks along -y
+  // (its z axis, towards the viewer, is -y).
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  const double front[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+  DSS_VIEW_set_3x3(view_, front);
+  const int marks = UNDO_QK_ask_mark_count();
+  Curves c;
+  QX_curve_create_outline(1, &block.body, view_, &c.n, &c.tags);
+  ASSERT_EQ(c.n, 4);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  double perimeter = 0;
+  for (int i = 0; i < c.n; ++i) {
+    ASSERT_TRUE(CURVE_is_curve(c.tags[i]));
+    double s[3], e[3];
+    Ends(c.tags[i], s, e);
+    for (const double* p : {s, e}) {
+      EXPECT_NEAR(p[1], 0.0, 1e-6);
+      EXPECT_NEAR(std::fabs(p[0]), 50.0, 1e-6);
+      EXPECT_TRUE(std::fabs(p[2]) < 1e-6 || std::fabs(p[2] - 100.0) < 1e-6);
+    }
+    perimeter += std::hypot(e[0] - s[0], e[2] - s[2]);
+  }
+  EXPECT_NEAR(perimeter, 400.0, 1e-6);
+}
+
+TEST_F(ViewCurvesTest, ASphereInTheDefaultTopViewGivesItsCircleAndNoBodiesNoCurves) {
+  const QueriesSolid sphere = MakeSolid(part_, KernelSphere(0.05));
+  Curves c;
+  QX_curve_create_outline(1, &sphere.body, view_, &c.n, &c.tags);
+  ASSERT_GE(c.n, 1);
+  for (int i = 0; i < c.n; ++i) {
+    double s[3], e[3];
+    Ends(c.tags[i], s, e);
+    EXPECT_NEAR(std::hypot(s[0], s[1]), 50.0, 1e-5);
+    EXPECT_NEAR(s[2], 0.0, 1e-6);
+  }
+  Curves none;
+  QX_curve_create_outline(0, nullptr, view_, &none.n, &none.tags);
+  EXPECT_EQ(none.n, 0);
+  EXPECT_EQ(none.tags, nullptr);
+}
+
+TEST_F(ViewCurvesTest, TheOrientedBoxHasTheCentreAndHalfExtentsOfTheCorners) {
+  struct Case {
+    double box[6];
+    double oriented[12];
+  };
+  for (const Case& c : {Case{{0, 0, 0, 2, 4, 6}, {1, 2, 3, 1, 0, 0, 0, 2, 0, 0, 0, 3}},
+                        // Corners given the wrong way round still give positive half extents.
+                        Case{{2, 4, 6, 0, 0, 0}, {1, 2, 3, 1, 0, 0, 0, 2, 0, 0, 0, 3}},
+                        Case{{-1, -1, 5, 1, 1, 5}, {0, 0, 5, 1, 0, 0, 0, 1, 0, 0, 0, 0}}}) {
+    double oriented[12];
+    qxugbx(c.box, oriented);
+    for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(oriented[i], c.oriented[i]) << i;
+  }
+}
+
+TEST_F(ViewCurvesTest, ASolidBodyTakesItsFacesAndEdgesIntoAndOutOfItsView) {
+  QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  auto set_type = [](tag_t entity, int subtype) {
+    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
+    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
+    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
+  };
+  set_type(block.body, ES_SOLID_SUBTYPE_BODY);
+  std::vector<tag_t> all{block.body};
+  all.insert(all.end(), block.faces.begin(), block.faces.end());
+  all.insert(all.end(), block.edges.begin(), block.edges.end());
+  const int dependent = 0, independent = 1;
+  qxvwdp(&dependent, &view_, &block.body);
+  for (tag_t t : all) {
+    EXPECT_TRUE(ES_is_view_dependent(t)) << t;
+    EXPECT_EQ(ES_VDG_ask_first_view(t), view_) << t;
+  }
+  // Already dependent: the entity stays with its own view.
+  const tag_t other = VIEW_create(part_, "OTHER", false);
+  qxvwdp(&dependent, &other, &block.body);
+  EXPECT_EQ(ES_VDG_ask_first_view(block.faces[0]), view_);
+  int n = 0;
+  tag_t* views = nullptr;
+  ES_VDG_ask_all_views(block.faces[0], &n, &views);
+  EXPECT_EQ(n, 1);
+  SM_free(views);
+  qxvwdp(&independent, &view_, &block.body);
+  for (tag_t t : all) EXPECT_FALSE(ES_is_view_dependent(t)) << t;
+}
+
+}  // namespace
