@@ -143,6 +143,8 @@ class BRAKKA_EXPORT InfoUtils : public InfoSourceStatusTests, public InfoLinkCon
                                         tag_t** array);
   static void get_edges_from_face(tag_t face, bool include_product_interfaces, int* count, tag_t** array);
   static void get_components_from_csys(tag_t csys, bool include_product_interfaces, int* count, tag_t** array);
+  static void get_expressions_from_sketch(tag_t sketch, bool include_product_interfaces, int* count, tag_t** array);
+  static void get_members_from_sketch(tag_t sketch, bool include_product_interfaces, int* count, tag_t** array);
 };
 
 }  // namespace Kora::Assy::Linkra

@@ -1,19 +1,24 @@
 // Link information utilities: product interfaces of objects, subentities by kind (bodies, faces),
 // and the inter-part expressions of parts and of the session.
 #include <es_solids.h>
+#include <kora/es_surface_host.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
+#include <kora/group_walks.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 #include <qx_queries.h>
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "links_info_utils.h"
 #include "links_prodint.h"
@@ -23,6 +28,7 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 constexpr int kCoordinateSystemType = 45;
+constexpr int kSketchType = 134;
 constexpr int kSolidType = 70;
 constexpr int kSolidBody = 0;
 constexpr int kSolidFace = 2;
@@ -80,6 +86,9 @@ void InfoUtils::GetSubentities(tag_t object, bool solid_query, int* count, tag_t
     get_edges_from_face(qv, include_product_interfaces, count, array);
   } else if (type == kCoordinateSystemType) {
     get_components_from_csys(qv, include_product_interfaces, count, array);
+  } else if (type == kSketchType) {
+    get_expressions_from_sketch(qv, include_product_interfaces, count, array);
+    get_members_from_sketch(qv, include_product_interfaces, count, array);
   }
 }
 
@@ -137,6 +146,21 @@ void InfoUtils::get_components_from_csys(tag_t csys, bool include_product_interf
   DATUM_CSYS__ask_feature_components(feature, components);
   // The first entry is the coordinate system itself; a feature without components has 0 after it.
   if (components[1] != NULL_TAG) add_subentities_to_list(6, components + 1, include_product_interfaces, count, array);
+}
+
+void InfoUtils::get_expressions_from_sketch(tag_t sketch, bool include_product_interfaces, int* count,
+                                            tag_t** array) {
+  // The sketch's expressions are the parameters of the feature that makes it.
+  const tag_t feature = SKETCH_ask_feature_of_sketch(ES__find_prototype_of_occ(sketch));
+  if (feature == NULL_TAG) return;
+  const std::vector<tag_t> expressions = FREC_ask_parms(feature);
+  add_subentities_to_list(static_cast<int>(expressions.size()), expressions.data(), include_product_interfaces, count,
+                          array);
+}
+
+void InfoUtils::get_members_from_sketch(tag_t sketch, bool include_product_interfaces, int* count, tag_t** array) {
+  const std::vector<tag_t> members = ES_read_all_sketch_members(sketch);
+  add_subentities_to_list(static_cast<int>(members.size()), members.data(), include_product_interfaces, count, array);
 }
 
 void InfoUtils::get_edges_from_face(tag_t face, bool include_product_interfaces, int* count, tag_t** array) {

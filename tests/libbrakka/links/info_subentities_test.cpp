@@ -1,11 +1,15 @@
 // Link information utilities: product interfaces of bodies and faces, subentities by kind and the
 // inter-part expressions of parts and of the session.
+#include <kora/curve_entities.h>
+#include <kora/es_surface_host.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/reference_entities.h>
+#include <kora/sketches.h>
 #include <kora/sm.h>
 #include <links_info_utils.h>
 #include <links_prodint.h>
@@ -134,6 +138,21 @@ TEST_F(InfoSubentitiesTest, CoordinateSystemsListTheComponentsOfTheirFeature) {
   DATUM_CSYS_create_feature(part_, bare, nullptr);
   EXPECT_TRUE(Subentities(bare, true, false).empty());
   EXPECT_TRUE(Subentities(CSYS_create(part_, origin, frame), true, false).empty());
+}
+
+TEST_F(InfoSubentitiesTest, SketchesListTheirExpressionsThenTheirCurves) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t feature = SKETCH_ask_feature_of_sketch(sketch);
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0}, c[3] = {10, 10, 0};
+  const tag_t first = CURVE_create_line(part_, a, b), second = CURVE_create_line(part_, b, c);
+  SKETCH_add_curve(feature, first, false);
+  SKETCH_add_curve(feature, second, true);
+  const tag_t width = EXP_create_number_expression(part_, "width=4", {});
+  const tag_t height = EXP_create_number_expression(part_, "height=2", {});
+  FREC_set_parms(feature, {width, height});
+  EXPECT_EQ(Subentities(sketch, true, false), (std::vector<tag_t>{width, height, first, second}));
+  services_.Publish(NewInterfaceTag(), second);
+  EXPECT_EQ(Subentities(sketch, false, false), (std::vector<tag_t>{width, height, first}));
 }
 
 TEST_F(InfoSubentitiesTest, HasProductInterfacesCountsPublishedFaces) {
