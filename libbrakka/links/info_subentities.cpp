@@ -190,9 +190,10 @@ void InfoUtils::GetIpExpsInSession(TagVector& expressions) {
       // A variable of the formula resolves to another part through its cached expression's source.
       for (tag_t cached : EXP_kf_ask_cached_exps_of_exp(expression)) {
         const tag_t source = EXP_kf_ask_source_of_cached_exp(cached);
-        if (!TAG_ask_tag_loaded(source)) continue;
-        const tag_t source_part = PART_ask_part_of_object(source);
-        if (source_part != NULL_TAG && source_part != part) {
+        // A source that is not loaded is still named by a foreign name of the formula, so the
+        // expression links to another part all the same.
+        const tag_t source_part = TAG_ask_tag_loaded(source) ? PART_ask_part_of_object(source) : NULL_TAG;
+        if (!TAG_ask_tag_loaded(source) || (source_part != NULL_TAG && source_part != part)) {
           expressions.push_back(expression);
           break;
         }

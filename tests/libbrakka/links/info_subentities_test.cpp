@@ -200,9 +200,10 @@ TEST_F(InfoSubentitiesTest, InterpartExpressionsOfPartsAndOfTheSession) {
   EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), std::vector<tag_t>{linked});
   EXPECT_NE(hidden, NULL_TAG);
 
-  PART_unload(source_part);  // the source no longer resolves to a part
+  // A source part that is closed is still named by the formula: the link stays listed.
+  PART_unload(source_part);
   InfoUtils::GetIpExpsInSession(session);
-  EXPECT_TRUE(session.empty());
+  EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), std::vector<tag_t>{linked});
   PART_close(partial);
 }
 
