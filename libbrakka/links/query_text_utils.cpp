@@ -133,6 +133,12 @@ bool QueryUtils::GetVaultaraPartNumberAndRevision(const char* spec, QueryString&
   char part_type[QKMGR_MAX_PART_TYPE + 1];
   char part_name[QKMGR_MAX_PART_NAME + 1];
   if (!QKMGR_decode_part_filename(spec, part_number, part_revision, part_type, part_name)) return false;
+  // The decoder cuts a field to its limit; a cut number or revision would name another part.
+  const Kora::PDM::FileIdentifier identifier(spec);
+  if (identifier.GetPartNumber().size() > static_cast<size_t>(QKMGR_MAX_PART_NUMBER) ||
+      identifier.GetRevision().size() > static_cast<size_t>(QKMGR_MAX_REVISION)) {
+    return false;
+  }
   number = part_number;
   revision = part_revision;
   return true;

@@ -1,6 +1,7 @@
 // Escaping of relations-browser XML texts, the conversion of source part specs, part identities and
 // the part number and revision of managed part specs.
 #include <gtest/gtest.h>
+#include <kora/qkmgr.h>
 #include <kora/sm.h>
 #include <links_query_utils.h>
 
@@ -121,6 +122,16 @@ TEST(QueryTextUtilsTest, VaultaraPartNumberAndRevision) {
   const std::string too_long = "@DB/" + std::string(QueryUtils::kMaxVaultaraSpecCharacters, '9') + "/A";
   EXPECT_FALSE(QueryUtils::GetVaultaraPartNumberAndRevision(too_long.c_str(), number, revision));
   EXPECT_TRUE(number.empty());
+  EXPECT_TRUE(revision.empty());
+
+  // A number or revision longer than the decoder keeps is refused too: cut, it would name another part.
+  const std::string widest = std::string(QKMGR_MAX_PART_NUMBER, '7');
+  EXPECT_TRUE(QueryUtils::GetVaultaraPartNumberAndRevision(("@DB/" + widest + "/A").c_str(), number, revision));
+  EXPECT_EQ(std::string(number.c_str()), widest);
+  EXPECT_FALSE(QueryUtils::GetVaultaraPartNumberAndRevision(("@DB/" + widest + "8/A").c_str(), number, revision));
+  EXPECT_TRUE(number.empty());
+  const std::string long_revision = "@DB/1/" + std::string(QKMGR_MAX_REVISION + 1, 'R');
+  EXPECT_FALSE(QueryUtils::GetVaultaraPartNumberAndRevision(long_revision.c_str(), number, revision));
   EXPECT_TRUE(revision.empty());
 }
 
