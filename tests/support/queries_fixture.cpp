@@ -1,11 +1,13 @@
 // The kernel session and solid-body parts of the kernel query tests.
 #include "queries_fixture.h"
 
+#include <es_solids.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/rm.h>
 #include <qx_table.h>
 
 void QueriesFixture::SetUp() {
@@ -80,4 +82,15 @@ int QueriesFixture::KernelSphere(double r) {
   int body = 0;
   EXPECT_EQ(QW_BODY_create_solid_sphere(r, &frame, &body), 0);
   return body;
+}
+
+void QueriesFixture::MarkSolidRecordTypes(const QueriesSolid& solid) {
+  const auto set_type = [](tag_t entity, int subtype) {
+    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
+    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
+    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
+  };
+  set_type(solid.body, ES_SOLID_SUBTYPE_BODY);
+  for (tag_t f : solid.faces) set_type(f, ES_SOLID_SUBTYPE_FACE);
+  for (tag_t e : solid.edges) set_type(e, ES_SOLID_SUBTYPE_EDGE);
 }

@@ -32,6 +32,9 @@ class QueriesFixture : public ::testing::Test {
   tag_t MakePart(PART_units_t units);
   // Host solid entities in the part for a kernel body.
   QueriesSolid MakeSolid(tag_t part, int kernel_body);
+  // Gives the solid's body, face and edge entities their legacy record types, for routines that
+  // tell them apart by entity type and subtype.
+  static void MarkSolidRecordTypes(const QueriesSolid& solid);
   // Kernel primitives, lengths in metres, based on the world frame moved to the origin.
   static int KernelBlock(double x, double y, double z, double ox = 0, double oy = 0, double oz = 0);
   static int KernelCylinder(double r, double h, double ox = 0, double oy = 0, double oz = 0);

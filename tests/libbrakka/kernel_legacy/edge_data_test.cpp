@@ -37,7 +37,7 @@ class EdgeDataTest : public OccurrencePairFixture {
  protected:
   void SetUp() override {
     OccurrencePairFixture::SetUp();
-    for (QueriesSolid* solid : {&block_, &cyl_}) Typed(*solid);
+    for (QueriesSolid* solid : {&block_, &cyl_}) MarkSolidRecordTypes(*solid);
     saved_ = qxsfac;
     qxsfac = QXSFAC_common_s{};
   }
@@ -61,7 +61,7 @@ class EdgeDataTest : public OccurrencePairFixture {
     EXPECT_EQ(ifail, 0);
     KI_delist(&list, &ifail);
     wires_.push_back(MakeSolid(part_, wire));
-    Typed(wires_.back());
+    MarkSolidRecordTypes(wires_.back());
     return wires_.back().edges.empty() ? NULL_TAG : wires_.back().edges.front();
   }
   // A circle of radius 6 mm or an ellipse of radii 6 and 3 mm about (10, 0, 0) mm in the x-y
@@ -86,17 +86,6 @@ class EdgeDataTest : public OccurrencePairFixture {
     return NULL_TAG;
   }
 
-  // The record types of the solid entities: body, faces and edges.
-  static void Typed(const QueriesSolid& solid) {
-    SetType(solid.body, ES_SOLID_SUBTYPE_BODY);
-    for (tag_t f : solid.faces) SetType(f, ES_SOLID_SUBTYPE_FACE);
-    for (tag_t e : solid.edges) SetType(e, ES_SOLID_SUBTYPE_EDGE);
-  }
-  static void SetType(tag_t entity, int subtype) {
-    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
-    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
-    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
-  }
 
   QXSFAC_common_s saved_;
   std::vector<QueriesSolid> wires_;

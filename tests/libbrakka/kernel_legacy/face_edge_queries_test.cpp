@@ -71,7 +71,7 @@ class FaceEdgeQueriesTest : public OccurrencePairFixture {
  protected:
   void SetUp() override {
     OccurrencePairFixture::SetUp();
-    for (QueriesSolid* solid : {&block_, &cyl_}) Typed(*solid);
+    for (QueriesSolid* solid : {&block_, &cyl_}) MarkSolidRecordTypes(*solid);
     saved_ = qxsfac;
     qxsfac = QXSFAC_common_s{};
     GT310__reset();
@@ -88,17 +88,6 @@ class FaceEdgeQueriesTest : public OccurrencePairFixture {
   }
   static std::vector<int> AsInts(const std::vector<tag_t>& tags) { return std::vector<int>(tags.begin(), tags.end()); }
 
-  // The record types of the solid entities: body, faces and edges.
-  static void Typed(const QueriesSolid& solid) {
-    SetType(solid.body, ES_SOLID_SUBTYPE_BODY);
-    for (tag_t f : solid.faces) SetType(f, ES_SOLID_SUBTYPE_FACE);
-    for (tag_t e : solid.edges) SetType(e, ES_SOLID_SUBTYPE_EDGE);
-  }
-  static void SetType(tag_t entity, int subtype) {
-    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
-    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
-    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
-  }
 
   QXSFAC_common_s saved_;
   std::vector<int> lists_;
