@@ -24,15 +24,7 @@ class ClosestPointTest : public QueriesFixture {
     part_ = MakePart(PART_UNITS_MM);
     // A block of 100 mm, x and y centred on the origin, z from 0 to 100.
     block_ = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
-    // The solid entities' record types: body, faces and edges.
-    SetType(block_.body, ES_SOLID_SUBTYPE_BODY);
-    for (tag_t f : block_.faces) SetType(f, ES_SOLID_SUBTYPE_FACE);
-    for (tag_t e : block_.edges) SetType(e, ES_SOLID_SUBTYPE_EDGE);
-  }
-  static void SetType(tag_t entity, int subtype) {
-    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
-    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
-    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
+    MarkSolidRecordTypes(block_);
   }
   void TearDown() override {
     qxsfac = saved_;

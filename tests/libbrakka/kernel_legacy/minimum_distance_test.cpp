@@ -38,15 +38,8 @@ class MinimumDistanceTest : public QueriesFixture {
   }
   QueriesSolid Solid(int kernel_body) {
     QueriesSolid s = MakeSolid(part_, kernel_body);
-    SetType(s.body, ES_SOLID_SUBTYPE_BODY);
-    for (tag_t f : s.faces) SetType(f, ES_SOLID_SUBTYPE_FACE);
-    for (tag_t e : s.edges) SetType(e, ES_SOLID_SUBTYPE_EDGE);
+    MarkSolidRecordTypes(s);
     return s;
-  }
-  static void SetType(tag_t entity, int subtype) {
-    Kora::OM::Object* o = OM_ask_object_of_tag(entity);
-    OM_set_int(o, Kora::RM_entity::m_entityTypeAttId, ES_SOLID_ENTITY_TYPE);
-    OM_set_int(o, Kora::RM_entity::m_entitySubtypeAttId, subtype);
   }
   static Answer Plain(tag_t a, tag_t b, const double* guess_a = nullptr) {
     Answer x;
