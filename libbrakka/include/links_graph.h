@@ -127,6 +127,8 @@ class BRAKKA_EXPORT QvTerminusObject : public Kora::Memory::CppObject {
  public:
   uint32_t GetXmlId() const { return m_xmlId; }
   void SetXmlId(uint32_t id) { m_xmlId = id; }
+  // Whether the ids are debug ids already.
+  bool IsDebugConverted() const { return m_debugConverted; }
   QvPart* GetOwningPart() const { return m_owningPart; }
   // Takes the record; one set before is deleted.
   void SetOwningPart(QvPart* part);
@@ -171,6 +173,9 @@ class BRAKKA_EXPORT QvTerminusObject : public Kora::Memory::CppObject {
   // not found when the pair has none.
   bool IsQjOutOfDate(const char* key1, const char* key2, bool* found) const;
   bool GetChecksumUsedForQjOutOfDate(const char* key1, const char* key2, bool* found) const;
+
+  // Whether the node's object has referencers (QueryUtils::GetTargets); the set it found is released.
+  bool HasChildTerminusObjectRelations(const QueryUtils::FeatureQueryContext& context);
 
   bool operator==(const QvTerminusObject& other) const { return m_xmlId == other.m_xmlId; }
 
@@ -407,6 +412,8 @@ class BRAKKA_EXPORT QvProductInterface : public Kora::Memory::CppObject {
   void SetIsReferenced(bool referenced) { m_isReferenced = referenced; }
   uint32_t GetXmlId() const { return m_xmlId; }
   void SetXmlId(uint32_t id) { m_xmlId = id; }
+  // Whether the ids are debug ids already.
+  bool IsDebugConverted() const { return m_debugConverted; }
   const QvId& GetQvId() const { return m_id; }
   void SetQvId(const QvId& id) { m_id = id; }
   QvPart* GetOwningPart() const { return m_owningPart; }
@@ -418,6 +425,11 @@ class BRAKKA_EXPORT QvProductInterface : public Kora::Memory::CppObject {
   XmlIdSet GetReferencerIds() const { return m_referencerIds; }
   void AddReferencerId(int id) { m_referencerIds.insert(id); }
   void RemoveReferencerId(int id) { m_referencerIds.erase(id); }
+
+  // The targets that reference this interface (QueryUtils::GetProductInterfaceReferencers), into the
+  // places given, without edges; always answers 0.
+  int GetChildTerminusObjects(const QueryUtils::FeatureQueryContext& context, int* count,
+                              QvTerminusObject*** targets) const;
 
   // Same object identity.
   bool operator==(const QvProductInterface& other) const { return m_id == other.m_id; }
@@ -586,8 +598,9 @@ class BRAKKA_EXPORT QvTerminusObjectGroup : public QvTerminusObject {
   const char* GetDefiningFeatures() const override;
   void SetQjReason(const char* reason) override;
   void SetChecksumUsedForQjOutOfDate(bool used, const char* key1, const char* key2) override;
-  // Once: the member ids become debug ids, each list in ascending order (members sharing a debug id
-  // all stay), then the group's own ids. The members themselves are converted by their owner.
+  // Once: the member ids become debug ids (an id taken from a member converted before is kept), each
+  // list in ascending order (members sharing a debug id all stay), then the group's own ids. The
+  // members themselves are converted by their owner.
   void ConvertToDebugXml() override;
 
   // A null node is ignored; a node already added is added again.
@@ -606,6 +619,8 @@ class BRAKKA_EXPORT QvTerminusObjectGroup : public QvTerminusObject {
     uint32_t xml_id = 0;
     QueryString name;
     QueryString defining_features;
+    // The member was converted before it was added: its id is a debug id already.
+    bool debug_id = false;
   };
   using Members = std::vector<Member, Kora::Memory::SMAlloc<Member>>;
 

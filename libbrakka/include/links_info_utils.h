@@ -16,6 +16,10 @@
 #include "links_link_context.h"
 #include "links_source_status.h"
 
+namespace Kora {
+class ESS_part;
+}  // namespace Kora
+
 namespace Kora::Assy::Linkra {
 
 class InfoAttributeSet;
@@ -44,14 +48,18 @@ class BRAKKA_EXPORT InfoUtils : public InfoSourceStatusTests, public InfoLinkCon
   static const char* HasProductInterfaces(tag_t object);
   // Appends the subentities of the object (an interface object stands for what it publishes) to the
   // SM array and count: the six components of a coordinate system's feature, faces then (unless faces
-  // only) edges of a body, edges of a face. Published subentities are left out unless asked for. A failure to grow
-  // the array keeps the array and count as they were and passes the out-of-memory error on.
+  // only) edges of a body, edges of a face, expressions then members of a sketch. Published
+  // subentities are left out unless asked for. A failure to grow the array keeps the array and count
+  // as they were and passes the out-of-memory error on.
   static void GetSubentities(tag_t object, bool solid_query, int* count, tag_t** array, bool include_product_interfaces,
                              bool faces_only);
-  // Inserts every inter-part expression of the part (either side inter-part).
-  static void AskLinkedExps(tag_t part, TagSet& expressions);
-  // Emptied, then filled with the visible inter-part expressions of the fully loaded parts that
-  // resolve to another part, each once.
+  // Inserts every inter-part expression (either side inter-part) of the part's expression store
+  // (EXP__ask_exp_part_of_part; null: nothing).
+  static void AskLinkedExps(const Kora::ESS_part* store, TagSet& expressions);
+  // Emptied, then filled with the visible expressions of the fully loaded parts whose right-hand
+  // side is inter-part and that name another part: a name of the right-hand side, else of the
+  // left-hand side, that is a foreign name or whose expression's reference comes from a loaded part.
+  // Each once, part by part in tag order.
   static void GetIpExpsInSession(TagVector& expressions);
   // The unversioned persistent handle of the object, a new SM text the caller frees; null for tag 0
   // and for an object the host gives no handle (that failure is reported, not passed on).
@@ -125,6 +133,22 @@ class BRAKKA_EXPORT InfoUtils : public InfoSourceStatusTests, public InfoLinkCon
   // spec of the expression's source part as the source part spec of every set.
   static void FixUpIPESourcePartName(const InfoPartEntityRelation* relation, RelationSetVector& sets);
 
+  // ---- Where an object is used by the loaded parts of the session
+  // Empties the set (a null set answers false), then fills it with the objects of fully loaded parts
+  // that depend on the object through inter-part links. The flags: routing (handed to the routing
+  // module for a routing port), product interface filter (drop users that reach a published object
+  // only through its own published subentities), descend (also walk the subentities), descend
+  // deeper (descend for the subentities' own subentities), reserved (unused), hidden members as
+  // groups (report a hidden feature-set member as its feature group). True when the set is not
+  // empty; false for tag 0 and an object of a partially loaded part.
+  static bool AskWhereReferencedInSession(tag_t object, Kora::OM::Set* references, bool routing,
+                                          bool product_interface_filter, bool descend, bool descend_deeper,
+                                          bool reserved, bool hidden_members_as_groups);
+  // The same for the object of the handle; false for a null or empty handle.
+  static bool AskWhereReferencedInSession(const char* handle, Kora::OM::Set* references, bool routing,
+                                          bool product_interface_filter, bool descend, bool descend_deeper,
+                                          bool reserved, bool hidden_members_as_groups);
+
  private:
   friend class InfoUtilsTestAccess;
   friend class InfoLinkText;  // the parent-interface name asks whether an expression relation is broken
@@ -145,6 +169,43 @@ class BRAKKA_EXPORT InfoUtils : public InfoSourceStatusTests, public InfoLinkCon
   static void get_components_from_csys(tag_t csys, bool include_product_interfaces, int* count, tag_t** array);
   static void get_expressions_from_sketch(tag_t sketch, bool include_product_interfaces, int* count, tag_t** array);
   static void get_members_from_sketch(tag_t sketch, bool include_product_interfaces, int* count, tag_t** array);
+
+  // ---- Walkers of the in-session references
+  struct ReferenceWalkContext;
+  static void get_all_in_session_references(tag_t object, bool routing, bool product_interface_filter,
+                                            Kora::OM::Set* references, bool descend, bool descend_deeper,
+                                            bool reserved, bool hidden_members_as_groups);
+  static void get_in_session_references(tag_t object, bool routing, bool product_interface_filter, bool reserved,
+                                        bool hidden_members_as_groups, Kora::OM::Set* references);
+  static void general_walk(tag_t object, bool product_interface_filter, bool hidden_members_as_groups,
+                           Kora::OM::Set* references);
+  static void process_edge(tag_t edge, tag_t part, Kora::OM::Set* references);
+  static void process_face(tag_t face, Kora::OM::Set* references);
+  static void process_expression(tag_t expression, Kora::OM::Set* references);
+  static void collect_pmi_reverse_links(tag_t object, Kora::OM::Set* references);
+  static bool am_processing_point(tag_t referencer, Kora::OM::Set* references);
+  static bool am_processing_mirror_plane(tag_t referencer, Kora::OM::Set* references);
+  static bool am_processing_mating_condition(tag_t referencer, Kora::OM::Set* references);
+  static bool am_processing_section_curve(tag_t referencer, Kora::OM::Set* references, tag_t part);
+  static bool am_logging_intermediate(Kora::OM::Object* object, ReferenceWalkContext* context);
+  static tag_t map_collector_to_link_feature(tag_t collector);
+  static bool is_promotion_referencer(tag_t referencer);
+  static bool get_referencers_of_face(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                      void* context);
+  static bool get_referencers_of_section(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                         void* context);
+  static bool get_referencers_of_collector(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                           void* context);
+  static bool get_referencers_of_track(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                       void* context);
+  static bool get_referencers_of_expression(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                            void* context);
+  static bool get_points_on_surface(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                    void* context);
+  static bool get_point_referencers(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                                    void* context);
+  static bool get_mirrored_datum_plane_referencers(Kora::OM::Object* referencer,
+                                                   const Kora::OM::AttributeId& attribute, void* context);
 };
 
 }  // namespace Kora::Assy::Linkra

@@ -9,6 +9,7 @@
 #include <kora/tag.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 namespace Kora::Assy::Linkra {
 
 class InfoRelationSet;
+class InfoPartEntityRelationSet;
+class QvBrokenLink;
 class QvPart;
 class QvTerminusObject;
 class QvTerminusObjectRelation;
@@ -65,12 +68,35 @@ using QvTerminusObjectRelationList =
     std::vector<QvTerminusObjectRelation*, Kora::Memory::SMAlloc<QvTerminusObjectRelation*>>;
 using QvProductInterfaceList = std::vector<QvProductInterface*, Kora::Memory::SMAlloc<QvProductInterface*>>;
 
+// ---- Parts around a part
+class QvPartRelation;
+// The relations handed out are the caller's to delete.
+using QvPartRelationList = std::vector<QvPartRelation*, Kora::Memory::SMAlloc<QvPartRelation*>>;
+using QueryStringList = std::vector<QueryString, Kora::Memory::SMAlloc<QueryString>>;
+using QueryBoolList = std::vector<bool, Kora::Memory::SMAlloc<bool>>;
+using QueryIntList = std::vector<int, Kora::Memory::SMAlloc<int>>;
+
+// Whether a part has product interfaces.
+enum ASSY_LINKRA_prod_ints_exist : uint32_t {
+  ASSY_LINKRA_PROD_INTS_UNKNOWN = 0,  // cannot tell
+  ASSY_LINKRA_PROD_INTS_NONE = 1,
+  ASSY_LINKRA_PROD_INTS_EXIST = 2
+};
+
+// The direction of a data-management related-part query.
+enum ASSY_LINKRAQUERYUTILS_relation_type_t : uint32_t {
+  ASSY_LINKRAQUERYUTILS_REFERENCING_PARTS = 0,  // the parts that reference the part
+  ASSY_LINKRAQUERYUTILS_SOURCE_PARTS = 1        // the parts the part references
+};
+
 class BRAKKA_EXPORT QueryUtils : public QueryFeatureGeometry {
  public:
   QueryUtils() = delete;
 
-  // The longest managed spec whose part number and revision are decoded, in characters.
+  // The longest managed spec whose part number and revision are decoded, in characters, and the
+  // bytes the decoder's input holds for them.
   static constexpr size_t kMaxVaultaraSpecCharacters = 1156;
+  static constexpr size_t kMaxVaultaraSpecBytes = 3468;
 
   // The text escaped for the XML: & " ' < > become entities; characters that XML 1.0 does not allow
   // (control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF) and bytes that
@@ -81,8 +107,9 @@ class BRAKKA_EXPORT QueryUtils : public QueryFeatureGeometry {
   // In place: the last "/" becomes "_", then every ":" becomes "_".
   static void ConvertPartSpec(QueryString& spec);
   // Both strings become empty, then take the part number and revision of the managed spec. A null
-  // spec, one that is no managed spec and one longer than kMaxVaultaraSpecCharacters (whose fields
-  // could only be cut) answer false and leave both empty.
+  // spec, one that is no managed spec, one longer than kMaxVaultaraSpecCharacters characters or
+  // kMaxVaultaraSpecBytes bytes, and one whose number or revision the decoder would cut (the fields
+  // would name another part) answer false and leave both empty.
   static bool GetVaultaraPartNumberAndRevision(const char* spec, QueryString& number, QueryString& revision);
 
   // The tag when it is the loaded part that the spec names; otherwise the part the host associates
@@ -130,6 +157,88 @@ class BRAKKA_EXPORT QueryUtils : public QueryFeatureGeometry {
       const Kora::DataManagement::Services::RelationsBrowser::IFeatureQueryService::
           FeatureOutOfSyncDataInRelationToSource& data,
       QKMGR__qj_feature_query_input_s& input, bool& checksum_used);
+
+  // ---- Parts around a part (the context is the data-management feature query context, may be null)
+  // Append a PartID and the relation (now the caller's) for each parent, or child, of the part; a
+  // relation without a parent part is deleted. A null part does nothing.
+  static void GetParentParts(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      QvPart* part, PartIDList& parts, QvPartRelationList& relations);
+  static void GetChildParts(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      QvPart* part, PartIDList& parts, QvPartRelationList& relations);
+  // The list becomes the parts of the assembly in context, each once in occurrence-walk order
+  // (optionally only those with known links); empty with no part in context.
+  static void GetPartsInContextAssembly(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      PartIDList& parts, bool only_parts_with_links);
+  // The set becomes the occurrences, in the assembly in context, of the part named by tag or spec.
+  static void GetPartOccsOfPart(const char* part_spec, tag_t part, QueryTagSet& occurrences);
+  // Geometry, expression and PMI link (has links, count) pairs; a count of -1 is not available.
+  static void GetKnownLinkCounts(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      tag_t part, const char* part_spec, bool* has_geometry_links, int* geometry_count, bool* has_expression_links,
+      int* expression_count, bool* has_pmi_links, int* pmi_count);
+  // The three lists become the parts data management relates to the managed spec in the direction,
+  // each with whether it is related through geometry links and through expression links.
+  static void GetUniqueRelatedPartNamesForPartFromVaultara(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const char* part_spec, ASSY_LINKRAQUERYUTILS_relation_type_t relation_type, QueryStringList& part_names,
+      QueryBoolList& geometry_flags, QueryBoolList& expression_flags);
+  static ASSY_LINKRA_prod_ints_exist DoesPartHaveProductInterfaces(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const QvPart& part);
+  // The interface list is emptied (its nodes are not deleted) and filled with new nodes the caller
+  // owns; with a source list, a source node is appended for each interface whose published object
+  // is live.
+  static void GetProductInterfacesOfPart(
+      const Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>& context,
+      const QvPart& part, QvProductInterfaceList& interfaces, QvTerminusObjectList* sources);
+  // The preview image of the part exactly as the host gives it; 0, 0 and empty when there is none.
+  static void GetPartPreviewImage(tag_t part, int& width, int& height, QueryIntList& image);
+
+  // --- Sources of a link target and the inter-part link graph of a part ---
+  using FeatureQueryContext =
+      Kora::Memory::SharedPtr<Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext>;
+  using SourceSetList = std::vector<InfoRelationSet*, Kora::Memory::SMAlloc<InfoRelationSet*>>;
+  // Product-interface nodes of parts that are not loaded, by the node's XML id.
+  using UnloadedProductInterfaceMap = std::map<unsigned int, QvProductInterface*>;
+
+  // The list is emptied (earlier sets are not deleted) and receives one set per source of the
+  // target's link, owned by the caller; in managed mode the target's data-management flags are
+  // filled. When the gathering fails every set is deleted and its slot cleared (null). Answers
+  // whether the list is not empty.
+  static bool GetSources(const FeatureQueryContext& context, QvTerminusObject& target, SourceSetList& sources);
+  // The source object of the set and the product interface that publishes it (0 when none).
+  static void GetSourceTags(InfoPartEntityRelationSet& set, tag_t& product_interface, tag_t& source);
+  // All links of the part: target nodes, broken-link nodes, their source and referenced-object nodes
+  // and the edges, appended to the lists the caller owns. With `broken_only` only broken links.
+  static void GetInterPartLinks(const FeatureQueryContext& context, const QueryStringSet& known_part_specs,
+                                const char* part_spec, QvTerminusObjectList& targets,
+                                QvTerminusObjectRelationList& edges, QvTerminusObjectList& sources,
+                                QvTerminusObjectList& referenced_objects, QvTerminusObjectList& broken_links,
+                                bool broken_only, UnloadedProductInterfaceMap* unloaded_interfaces);
+  // The source nodes and edges of one target, appended to the lists; a null target adds nothing.
+  static void GetSourcesOfLink(const FeatureQueryContext& context, const QueryStringSet& known_part_specs,
+                               QvTerminusObject* target, QvTerminusObjectRelationList& edges,
+                               QvTerminusObjectList& sources, UnloadedProductInterfaceMap* unloaded_interfaces);
+  // The referencers of the node's object; the out set (or null) belongs to the caller. Answers
+  // whether it holds a relation; a null out answers false.
+  static bool GetTargets(const FeatureQueryContext& context, QvTerminusObject& node,
+                         InfoPartEntityRelationSet** references);
+  // The targets that reference the product interface (mating constraints left out). The arrays
+  // (SM_alloc_persistent, freed by the caller with SM_free, their elements deleted by the caller) are
+  // made only when both count and targets are given; edges only when asked for too.
+  static bool GetProductInterfaceReferencers(const FeatureQueryContext& context, const QvProductInterface& node,
+                                             int* count, QvTerminusObject*** targets,
+                                             QvTerminusObjectRelation*** edges,
+                                             QvTerminusObjectList* referenced_objects);
+  // The icon name of the node's object; empty when it has none or is not loaded.
+  static QueryString GetTargetTerminusIcon(const QvTerminusObject& node);
+
+ private:
+  // The part and object names of the sources a broken link lost, added to the node.
+  static void GetSourcesOfBrokenLink(const FeatureQueryContext& context, QvBrokenLink* node);
 };
 
 }  // namespace Kora::Assy::Linkra

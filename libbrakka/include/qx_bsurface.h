@@ -30,12 +30,34 @@ BRAKKA_EXPORT int QX_cre_bs_2d_edges(int nu, int nv, int ku, int kv, const doubl
                                      const double* poles, int* n_loops, int edges_per_loop[2], tag_t edges[4],
                                      int* fix_result, int* degenerate);
 
-// Kernel B-surfaces of host B-surface data (model units): plainly, or for a surface whose pole
-// rows (u status) or columns (v status) close as kc43ck reports them, the closing poles made to
-// meet exactly first. Status 0 or the kernel's failure code (no surface).
+// Kernel B-surfaces of host B-surface data (model units), through the older interface: the poles
+// scaled to kernel units, with their weights only when some weight of the poles used differs from
+// the first one's. qxbss1 makes each direction the data flag periodic periodic, without the poles
+// that wrap round as the host counts them; qxbss2 makes periodic each direction given a wrap count
+// c > 0, of the n - c poles from index c - 1 on (with c = 2 the last of them put first). Status 0,
+// or the kernel's failure code (after qxerr) and no surface.
 BRAKKA_EXTERN_C void qxbss1(const BSURF_DATA* data, int* surface, int* status);
-BRAKKA_EXTERN_C void qxbss2(const BSURF_DATA* data, const int* u_status, const int* v_status, int* surface,
-                            int* status);
+BRAKKA_EXTERN_C void qxbss2(const BSURF_DATA* data, int u_wrapped, int v_wrapped, int* surface, int* status);
+
+// Result codes of qxbsby_a.
+constexpr int QXBSBY_SOLID = 5601;
+constexpr int QXBSBY_SHEET = 5602;
+
+// The solid body of a kernel surface of the data: one face for a surface periodic in u and v, else
+// the surface capped at its two ends across its first closed direction by planar faces (or by
+// points where both ends collapse). 0 when no solid can be made; a failed attempt leaves nothing.
+BRAKKA_EXTERN_C void qxbsso(const BSURF_DATA* data, int surface, int* body);
+// The kernel body of the data: its surface reversed when `reverse` is 1, a solid when `solid` is 1
+// and one can be made (result QXBSBY_SOLID), else a sheet (QXBSBY_SHEET); 0 and result 0 when no
+// body was made, the status then non-zero.
+BRAKKA_EXTERN_C int qxbsby_a(const BSURF_DATA* data, int reverse, int solid, int* result, int* status);
+// As qxbsby_a, the body made in a new undo partition, entered into the model and registered with
+// the modelling data; answers its host body, 0 on failure.
+BRAKKA_EXTERN_C tag_t qxbsby_brep(const BSURF_DATA* data, int reverse, int solid, int* result, int* status);
+// The host body of a sheet on the kernel surface, in the surface's partition, entered into the
+// model and registered; status 0, or when no sheet could be made 0 answered and the kernel's
+// failure code.
+BRAKKA_EXTERN_C tag_t qxbsby_surf_brep(int surface, int* status);
 
 // The host B-surface data of the surface of a solid face (an occurrence's in the assembly's frame,
 // an offset surface's underlying surface), in model units, periodic directions closed by repeated

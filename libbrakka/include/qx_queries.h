@@ -106,6 +106,9 @@ BRAKKA_EXPORT void QX_face_ask_rectangular(tag_t face, int* rectangular, double 
 BRAKKA_EXPORT void QX_face_ask_body_sm(tag_t face, tag_t* body);
 BRAKKA_EXPORT tag_t QX_face_ask_proto_body(tag_t face);
 BRAKKA_EXPORT void QX_face_ask_edges_sm(tag_t face, int* count, tag_t** edges);
+// The ordering of tags by the host sub-file ids of their objects (the order they were filed in their
+// parts): true when the id of a is smaller than that of b. A strict weak ordering, for stable sorts.
+BRAKKA_EXPORT bool QX_tag_sub_file_id_less(tag_t a, tag_t b);
 BRAKKA_EXPORT void QX_face_ask_edges(tag_t face, int list);
 BRAKKA_EXPORT int QX_ask_count_of_nhloops(tag_t face);
 BRAKKA_EXPORT void QX_face_ask_hole_loops(tag_t face, int list, int* count);

@@ -22,7 +22,7 @@ constexpr int QXSU_ERR_NOT_A_PLANE = -1;
 // extruded surface (B-surfaces of the generating curve spun or swept over the surface's range of
 // values: a range whose ends are both away from zero first moves the curve to its start; one that
 // ends at zero sweeps the unmoved curve through the size of its start), 43 B-surface, 65 offset
-// surface.
+// surface, 66 foreign surface (qxfgsu).
 BRAKKA_EXTERN_C void qxsusu(const tag_t* entity, int* surface, int* type, int* status);
 namespace Kora::QX {
 // The kernel surface of a host surface entity by the entity type of its surface record (16
@@ -55,6 +55,39 @@ BRAKKA_EXTERN_C void qxousu(const int* surface, int* type, double point[3], doub
                             double* value_2, int* sense, int* status);
 // Reverses the kernel entity of a host solid or face.
 BRAKKA_EXTERN_C void qxrenm(const tag_t* entity, int* status);
+
+// Statuses of the foreign surfaces: the kernel could not make or resolve the surface, or could
+// not place it.
+constexpr int QXFG_ERR_NOT_MADE = 1024;
+constexpr int QXFG_ERR_NOT_PLACED = 1025;
+// Length of the key text of a foreign surface: "library/surface" padded with blanks.
+constexpr int QXFG_KEY_TEXT_LENGTH = 134;
+
+// A foreign surface as a host record of the evaluator holds it: its library and surface names
+// (lengths up to 132) and its placement (orientation matrix by rows and origin in model units).
+struct QX_foreign_surface_record_s {
+  int library_length;
+  char library[132];
+  int surface_length;
+  char surface[132];
+  double matrix[9];
+  double origin[3];
+};
+
+// The kernel foreign surface (type 4011) of a host foreign surface (subtype 66): the names of its
+// record's text entries -101 (library) and -102 (surface), the key of its first foreign data
+// (a fresh key when it has none), placed by the record's orientation and origin. Status 0, 1024
+// when the kernel cannot make or resolve it, 1025 when it cannot be placed (no surface then).
+BRAKKA_EXTERN_C void qxfgsu(const tag_t* entity, int* surface, int* type, int* status);
+// The same from an evaluator record and the foreign data tag (0 for none), the surface also
+// evaluated once at the middle of its box before it is placed.
+BRAKKA_EXTERN_C void qxstfg(const QX_foreign_surface_record_s* record, const tag_t* data, int* surface, int* status);
+
+// Re-surfacing: with mode 1 every face of the second body takes the kernel surface `entity`
+// (same sense); otherwise the one face of the first body (a sheet) takes it where its vertices lie
+// within the host's distance tolerance of it, a surface with tangent discontinuities accepted and
+// its solids' display then made afresh. Status 0 or the kernel's failure code (after qxerr).
+BRAKKA_EXTERN_C void qxresu(const tag_t* body, const tag_t* second, const int* entity, const int* mode, int* status);
 
 // The host surface subtype of a solid face (16 cylinder, 17 cone, 18 sphere, 19 revolved, 20
 // extruded, 22 plane, 23 blend, 43 B-surface, 65 offset, 66 foreign, 67 mesh; 0 for anything

@@ -3,15 +3,18 @@
 // B-curves in model space and in the unit parameter square, and kernel B-surfaces of host data.
 #include <es_curve_records.h>
 #include <gemkor/gemkor.h>
-#include <gemkor/qw_geom_make.h>
-#include <gemkor_session.h>
+#include <gemkor/ki_bsurf_make.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
+#include <kora/evc.h>
+#include <kora/evaluators.h>
 #include <kora/legacy_commons.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 #include <qx_bsurface.h>
+#include <qxerr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,6 +24,10 @@ namespace {
 
 constexpr double kKnotMerge = 1e-10;
 constexpr double kSpanMatch = 1e-6;
+// Weights closer than this to the first one make no rational surface.
+constexpr double kWeightSpread = 1e-10;
+// The curve-fit version from which wrapped poles are counted with the start knot's multiplicity.
+constexpr int kWrapCountVersion = 900;
 
 struct DataDeleter {
   void operator()(BSURF_DATA* d) const { ev4350(d); }
@@ -175,18 +182,6 @@ tag_t Straight(double u0, double v0, double u1, double v1) {
   return curve;
 }
 
-// Distinct knots and multiplicities of a flat knot vector.
-void Distinct(const std::vector<double>& flat, std::vector<double>& knots, std::vector<int>& mults) {
-  for (double t : flat) {
-    if (!knots.empty() && t == knots.back()) {
-      ++mults.back();
-    } else {
-      knots.push_back(t);
-      mults.push_back(1);
-    }
-  }
-}
-
 }  // namespace
 
 int QX_cre_bs_tag(int nu, int nv, int ku, int kv, const double* u_knots, const double* v_knots, const double* poles,
@@ -201,7 +196,9 @@ int QX_cre_bs_tag(int nu, int nv, int ku, int kv, const double* u_knots, const d
     int u_status = 0, v_status = 0;
     kc43ck(data.get(), &tolerance, &u_status, &v_status);
     if (u_status > 0 || v_status >= 1) {
-      qxbss2(data.get(), &u_status, &v_status, surface, &status);
+      // A closed direction is made periodic: its closure status is how many of its poles wrap
+      // round (1: the last repeats the first; 2: the seam also runs on smoothly).
+      qxbss2(data.get(), u_status, v_status, surface, &status);
       return status;
     }
   }
@@ -281,64 +278,100 @@ int QX_cre_bs_2d_edges(int nu, int nv, int ku, int kv, const double* u_knots, co
   return 0;
 }
 
+namespace {
+
+// The poles of one direction that go to the kernel, in order, and where its knots start.
+struct Direction {
+  std::vector<int> poles;
+  int first_knot = 0;
+  bool periodic = false;
+};
+
+// A direction of n poles: all of them, or with `wrapped` > 0 a periodic one of n - wrapped poles
+// whose knots start at order - 1. The first used pole is `first`; `last_first` puts the last used
+// one in front.
+Direction DirectionOf(int n, int order, int wrapped, int first, bool last_first) {
+  Direction d;
+  if (wrapped <= 0) {
+    for (int i = 0; i < n; ++i) d.poles.push_back(i);
+    return d;
+  }
+  d.periodic = true;
+  d.first_knot = order - 1;
+  for (int i = 0; i < n - wrapped; ++i) d.poles.push_back(first + i);
+  if (last_first && !d.poles.empty()) std::rotate(d.poles.begin(), d.poles.end() - 1, d.poles.end());
+  return d;
+}
+
+// The kernel B-surface of the used poles (scaled to kernel units, with their weights only when
+// they differ) and knots of the two directions.
+void MakeKernelBsurface(const BSURF_DATA* data, const Direction& u, const Direction& v, int* surface, int* status) {
+  const int nu = data->n_u_poles;
+  auto pole = [&](int i, int j) { return data->poles.data() + 4 * (static_cast<size_t>(j) * nu + i); };
+  const int mu = static_cast<int>(u.poles.size()), mv = static_cast<int>(v.poles.size());
+  const bool empty = mu == 0 || mv == 0;
+  const double w0 = empty ? 1.0 : pole(u.poles[0], v.poles[0])[3];
+  int dimension = 3;
+  for (int j : v.poles) {
+    for (int i : u.poles) {
+      if (std::fabs(pole(i, j)[3] - w0) > kWeightSpread) dimension = 4;
+    }
+  }
+  const double f = qxsfac.model_to_kernel;
+  std::vector<double> poles;
+  poles.reserve(static_cast<size_t>(mu) * mv * dimension);
+  for (int j : v.poles) {
+    for (int i : u.poles) {
+      const double* h = pole(i, j);
+      const double scale = f / h[3];
+      poles.insert(poles.end(), {h[0] * scale, h[1] * scale, h[2] * scale});
+      if (dimension == 4) poles.push_back(h[3]);
+    }
+  }
+  std::vector<int> tokens;
+  if (u.periodic) tokens.push_back(KI_BSURF_u_periodic);
+  if (v.periodic) tokens.push_back(KI_BSURF_v_periodic);
+  const int n_tokens = static_cast<int>(tokens.size());
+  crbsps(&dimension, &data->u_order, &data->v_order, &mu, &mv, poles.data(), data->u_knots.data() + u.first_knot,
+         data->v_knots.data() + v.first_knot, &n_tokens, tokens.data(), surface, status);
+  qxerr(status);
+  if (*status != 0) *surface = 0;
+}
+
+}  // namespace
+
 void qxbss1(const BSURF_DATA* data, int* surface, int* status) {
   *surface = 0;
   *status = QX_BS_ERR_NO_DATA;
   if (!data) return;
-  const int nu = data->n_u_poles, nv = data->n_v_poles;
-  bool rational = false;
-  for (size_t i = 3; i < data->poles.size(); i += 4) rational = rational || data->poles[i] != data->poles[3];
-  const double f = qxsfac.model_to_kernel;
-  std::vector<double> vertex;
-  vertex.reserve(static_cast<size_t>(nu) * nv * (rational ? 4 : 3));
-  // The kernel's vertices run v fastest; the host's poles u fastest.
-  for (int i = 0; i < nu; ++i) {
-    for (int j = 0; j < nv; ++j) {
-      const double* h = data->poles.data() + 4 * (static_cast<size_t>(j) * nu + i);
-      if (rational) {
-        vertex.insert(vertex.end(), {h[0] * f, h[1] * f, h[2] * f, h[3]});
-      } else {
-        vertex.insert(vertex.end(), {h[0] / h[3] * f, h[1] / h[3] * f, h[2] / h[3] * f});
-      }
+  const bool later_fit = BSRF_crvfit_qur_vers() >= kWrapCountVersion;
+  auto wrapped = [&](int periodic, int n, int order, const std::vector<double>& knots) {
+    if (!periodic) return 0;
+    int count = 0;
+    if (later_fit) {
+      em0928_b(&n, &order, knots.data(), &count);
+    } else {
+      em0928(&n, &order, knots.data(), &count);
     }
-  }
-  std::vector<double> uk, vk;
-  std::vector<int> um, vm;
-  Distinct(data->u_knots, uk, um);
-  Distinct(data->v_knots, vk, vm);
-  QW_BSURF_sf_s sf;
-  sf.u_degree = data->u_order - 1;
-  sf.v_degree = data->v_order - 1;
-  sf.n_u_vertices = nu;
-  sf.n_v_vertices = nv;
-  sf.vertex_dim = rational ? 4 : 3;
-  sf.is_rational = rational ? QW_LOGICAL_true : QW_LOGICAL_false;
-  sf.vertex = vertex.data();
-  sf.n_u_knots = static_cast<int>(uk.size());
-  sf.n_v_knots = static_cast<int>(vk.size());
-  sf.u_knot_mult = um.data();
-  sf.v_knot_mult = vm.data();
-  sf.u_knot = uk.data();
-  sf.v_knot = vk.data();
-  Kora::System::Gemkor::DisableErrorHandler codes;
-  *status = QW_BSURF_create(&sf, surface);
-  if (*status != 0) *surface = 0;
+    return count;
+  };
+  // A periodic direction goes with its token even when nothing wraps round.
+  Direction u = DirectionOf(data->n_u_poles, data->u_order,
+                            wrapped(data->u_periodic, data->n_u_poles, data->u_order, data->u_knots), 0, false);
+  Direction v = DirectionOf(data->n_v_poles, data->v_order,
+                            wrapped(data->v_periodic, data->n_v_poles, data->v_order, data->v_knots), 0, false);
+  if (data->u_periodic && !u.periodic) u.periodic = true, u.first_knot = data->u_order - 1;
+  if (data->v_periodic && !v.periodic) v.periodic = true, v.first_knot = data->v_order - 1;
+  MakeKernelBsurface(data, u, v, surface, status);
 }
 
-void qxbss2(const BSURF_DATA* data, const int* u_status, const int* v_status, int* surface, int* status) {
+void qxbss2(const BSURF_DATA* data, int u_wrapped, int v_wrapped, int* surface, int* status) {
   *surface = 0;
   *status = QX_BS_ERR_NO_DATA;
   if (!data) return;
-  // The closing rows and columns are made to meet exactly: the last pole of each takes the first's
-  // place, so that the kernel surface closes without a gap.
-  BSURF_DATA closed = *data;
-  const int nu = closed.n_u_poles, nv = closed.n_v_poles;
-  auto pole = [&](int i, int j) { return closed.poles.data() + 4 * (static_cast<size_t>(j) * nu + i); };
-  if (*u_status >= 1) {
-    for (int j = 0; j < nv; ++j) std::memcpy(pole(nu - 1, j), pole(0, j), 4 * sizeof(double));
-  }
-  if (*v_status >= 1) {
-    for (int i = 0; i < nu; ++i) std::memcpy(pole(i, nv - 1), pole(i, 0), 4 * sizeof(double));
-  }
-  qxbss1(&closed, surface, status);
+  // The poles used start at index c - 1; with two wrapped, the last used pole (row) closes the
+  // period in front.
+  const Direction u = DirectionOf(data->n_u_poles, data->u_order, u_wrapped, u_wrapped - 1, u_wrapped == 2);
+  const Direction v = DirectionOf(data->n_v_poles, data->v_order, v_wrapped, v_wrapped - 1, v_wrapped == 2);
+  MakeKernelBsurface(data, u, v, surface, status);
 }

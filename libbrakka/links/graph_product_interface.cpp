@@ -142,6 +142,12 @@ QueryString QvExpProductInterface::GetXml(const char* element_name) const {
   return Element(element_name, "ExpProductInterface", xml);
 }
 
+int QvProductInterface::GetChildTerminusObjects(const QueryUtils::FeatureQueryContext& context, int* count,
+                                                QvTerminusObject*** targets) const {
+  QueryUtils::GetProductInterfaceReferencers(context, *this, count, targets, nullptr, nullptr);
+  return 0;
+}
+
 void QvExpProductInterface::SetFormula(const char* formula) { m_formula = Safe(formula); }
 void QvExpProductInterface::SetUnits(const char* units) { m_units = Safe(units); }
 void QvExpProductInterface::SetValue(const char* value) { m_value = Safe(value); }

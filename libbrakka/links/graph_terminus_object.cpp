@@ -8,6 +8,7 @@
 #include "links/graph_xml.h"
 #include "links_graph.h"
 #include "links_query_utils.h"
+#include "links_relation_records.h"
 #include "links_xml_ids.h"
 
 namespace Kora::Assy::Linkra {
@@ -220,6 +221,13 @@ void QvTerminusObject::SetOwningPart(QvPart* part) {
   if (part == m_owningPart) return;
   delete m_owningPart;
   m_owningPart = part;
+}
+
+bool QvTerminusObject::HasChildTerminusObjectRelations(const QueryUtils::FeatureQueryContext& context) {
+  InfoPartEntityRelationSet* references = nullptr;
+  const bool has = QueryUtils::GetTargets(context, *this, &references);
+  delete references;
+  return has;
 }
 
 void QvTerminusObject::AddSourceObjRelId(int id) {

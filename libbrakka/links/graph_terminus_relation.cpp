@@ -155,12 +155,14 @@ ASSY_LINKRA_derived_class_types_t QvTerminusObjectGroup::GetDerivedClassType() c
 
 void QvTerminusObjectGroup::AddTerminusObject(const QvTerminusObject* node) {
   if (node == nullptr) return;
-  m_terminusObjects.push_back(Member{node->GetXmlId(), Safe(node->GetName()), Safe(node->GetDefiningFeatures())});
+  m_terminusObjects.push_back(
+      Member{node->GetXmlId(), Safe(node->GetName()), Safe(node->GetDefiningFeatures()), node->IsDebugConverted()});
 }
 
 void QvTerminusObjectGroup::AddProductInterface(const QvProductInterface* node) {
   if (node == nullptr) return;
-  m_productInterfaces.push_back(Member{node->GetXmlId(), Safe(node->GetName()), Safe(node->GetDefiningFeatures())});
+  m_productInterfaces.push_back(
+      Member{node->GetXmlId(), Safe(node->GetName()), Safe(node->GetDefiningFeatures()), node->IsDebugConverted()});
 }
 
 QvXmlIdList QvTerminusObjectGroup::IdsOf(const Members& members) {
@@ -218,7 +220,13 @@ QueryString QvTerminusObjectGroup::GetXml(const char* element_name) const {
 }
 
 void QvTerminusObjectGroup::ConvertMembers(Members& members) {
-  for (Member& member : members) member.xml_id = XmlIdTracker::GetDebugXmlIdFromXmlId(member.xml_id);
+  // A member converted before it joined gave its debug id already; mapping that again would name
+  // another element or none.
+  for (Member& member : members) {
+    if (member.debug_id) continue;
+    member.xml_id = XmlIdTracker::GetDebugXmlIdFromXmlId(member.xml_id);
+    member.debug_id = true;
+  }
   // Stable, and keeping every member: two members that share a debug id both stay listed.
   std::stable_sort(members.begin(), members.end(),
                    [](const Member& a, const Member& b) { return a.xml_id < b.xml_id; });

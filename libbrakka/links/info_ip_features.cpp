@@ -74,8 +74,9 @@ void InfoUtils::GetLinksInSession(TagVector& features) {
   std::set<tag_t> parts;
   GetProductInterfaceServices().CollectFullyLoadedParts(parts);
   for (tag_t part : parts) {
-    const CM_part_s modelling_part{part};
-    auto walk = CM_feature_record_iteratorFactory::feature_record_iterator(&modelling_part);
+    const CM_part_s* modelling_part = PART_ask_cm_part_of_part(part);
+    if (modelling_part == nullptr) continue;
+    auto walk = CM_feature_record_iteratorFactory::feature_record_iterator(modelling_part);
     for (tag_t feature = walk->next(); feature != NULL_TAG; feature = walk->next()) {
       if (IsIP(TAG_ask_pointer_of_tag(feature))) features.push_back(feature);
     }

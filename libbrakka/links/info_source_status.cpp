@@ -405,9 +405,10 @@ bool InfoSourceStatusTests::HasSourcePartFileMissing(const std::set<tag_t>& obje
 }
 
 bool InfoSourceStatusTests::IsAnyLinkedExpsOutOfDateInPart(tag_t part) {
-  if (part == NULL_TAG || EXP__ask_exp_part_of_part(part) == nullptr) return false;
+  const Kora::ESS_part* store = part == NULL_TAG ? nullptr : EXP__ask_exp_part_of_part(part);
+  if (store == nullptr) return false;
   TagSet expressions;
-  InfoUtils::AskLinkedExps(part, expressions);
+  InfoUtils::AskLinkedExps(store, expressions);
   for (tag_t expression : expressions) {
     const auto* generic = dynamic_cast<const Kora::EXP_generic*>(TAG_ask_pointer_of_tag(expression));
     if (generic == nullptr) continue;

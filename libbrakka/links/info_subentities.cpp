@@ -1,12 +1,12 @@
 // Link information utilities: product interfaces of objects, subentities by kind (bodies, faces),
 // and the inter-part expressions of parts and of the session.
 #include <es_solids.h>
-#include <kora/es_surface_host.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
-#include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
 #include <kora/group_walks.h>
+#include <kora/link_contexts.h>
+#include <kora/occ_parts.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
@@ -35,8 +35,6 @@ constexpr int kSolidFace = 2;
 
 const ProductInterfaceServices& ProdInt() { return GetProductInterfaceServices(); }
 
-bool IsRecord(tag_t tag) { return OM::TagToTypedPointer<RM_entity>(tag, RM_entityClassId) != nullptr; }
-
 // Frees an SM array when the scope ends.
 struct SmArray {
   tag_t* tags = nullptr;
@@ -48,6 +46,26 @@ int CountSubentities(tag_t object, bool include_product_interfaces) {
   SmArray array;
   InfoUtils::GetSubentities(object, false, &count, &array.tags, include_product_interfaces, true);
   return count;
+}
+
+// The loaded part the variable's expression takes its value from through the reference its
+// right-hand side names (the prototype of an occurrence part); 0 when the store works without
+// reference objects, or the variable names no such expression.
+tag_t SourcePartOfVariable(const ESS_part* store, tag_t part, const UString& variable) {
+  if (store == nullptr || !store->UsesInterpartReferences()) return NULL_TAG;
+  const auto* named =
+      dynamic_cast<const EXP_generic*>(TAG_ask_pointer_of_tag(EXP_generic_ask_exp_of_var(part, variable.c_str())));
+  if (named == nullptr) return NULL_TAG;
+  const tag_t source_part = EXP_kf_ask_source_part_of_cached_exp(store->AskInterpartReference(named->GetRHS()));
+  return OCC_is_occ_part(source_part) ? OCC_ask_part_of_occ_part(source_part) : source_part;
+}
+
+// Whether a name of the text is a foreign name or reaches a loaded part through its reference.
+bool NamesAnotherPart(const ESS_part* store, tag_t part, const UString& text) {
+  for (const UString& variable : EXP__ask_vars_of_exp_str_tol(store, text)) {
+    if (EXP__is_foreign_name(variable.c_str()) || SourcePartOfVariable(store, part, variable) != NULL_TAG) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -75,7 +93,7 @@ void InfoUtils::GetSubentities(tag_t object, bool solid_query, int* count, tag_t
                                bool include_product_interfaces, bool faces_only) {
   if (object == NULL_TAG || count == nullptr || array == nullptr) return;
   const tag_t qv = get_qv_object_tag(object);
-  if (qv == NULL_TAG || !IsRecord(qv)) return;
+  if (qv == NULL_TAG || !RM_is_entity(qv)) return;
   int type = 0;
   int subtype = 0;
   RM_ask_entity_type_and_subtype(qv, &type, &subtype);
@@ -114,7 +132,8 @@ void InfoUtils::add_subentities_to_list(int n, const tag_t* tags, bool include_p
   if (n < 1 || tags == nullptr || count == nullptr || array == nullptr) return;
   // The host raises when it cannot grow the block and leaves the old one in place, so the caller's
   // array and count stay whole and the out-of-memory error goes on to the caller.
-  auto* grown = static_cast<tag_t*>(SM_realloc(*array, sizeof(tag_t) * static_cast<size_t>(*count + n)));
+  const size_t entries = static_cast<size_t>(*count) + static_cast<size_t>(n);
+  auto* grown = static_cast<tag_t*>(SM_realloc(*array, sizeof(tag_t) * entries));
   if (grown == nullptr) return;
   *array = grown;
   for (int i = 0; i < n; ++i) {
@@ -150,17 +169,17 @@ void InfoUtils::get_components_from_csys(tag_t csys, bool include_product_interf
 
 void InfoUtils::get_expressions_from_sketch(tag_t sketch, bool include_product_interfaces, int* count,
                                             tag_t** array) {
-  // The sketch's expressions are the parameters of the feature that makes it.
-  const tag_t feature = SKETCH_ask_feature_of_sketch(ES__find_prototype_of_occ(sketch));
-  if (feature == NULL_TAG) return;
-  const std::vector<tag_t> expressions = FREC_ask_parms(feature);
-  add_subentities_to_list(static_cast<int>(expressions.size()), expressions.data(), include_product_interfaces, count,
-                          array);
+  int n = 0;
+  SmArray expressions;
+  SKET_ask_exps_of_sketch(sketch, &n, &expressions.tags);
+  add_subentities_to_list(n, expressions.tags, include_product_interfaces, count, array);
 }
 
 void InfoUtils::get_members_from_sketch(tag_t sketch, bool include_product_interfaces, int* count, tag_t** array) {
-  const std::vector<tag_t> members = ES_read_all_sketch_members(sketch);
-  add_subentities_to_list(static_cast<int>(members.size()), members.data(), include_product_interfaces, count, array);
+  int n = 0;
+  SmArray members;
+  SKET_ask_all_members(sketch, &n, &members.tags);
+  add_subentities_to_list(n, members.tags, include_product_interfaces, count, array);
 }
 
 void InfoUtils::get_edges_from_face(tag_t face, bool include_product_interfaces, int* count, tag_t** array) {
@@ -170,11 +189,13 @@ void InfoUtils::get_edges_from_face(tag_t face, bool include_product_interfaces,
   add_subentities_to_list(n, edges.tags, include_product_interfaces, count, array);
 }
 
-void InfoUtils::AskLinkedExps(tag_t part, TagSet& expressions) {
-  if (!PART_is_part(part)) return;
-  for (tag_t expression : EXP_ask_exps_of_part(part)) {
-    if (EXP_kf_is_rhs_interpart_exp(expression) || EXP_kf_is_lhs_interpart_exp(expression)) {
-      expressions.insert(expression);
+void InfoUtils::AskLinkedExps(const ESS_part* store, TagSet& expressions) {
+  if (store == nullptr) return;
+  for (const std::vector<tag_t>& set : {store->AskExpressions(), store->AskInterpartReferences()}) {
+    for (tag_t expression : set) {
+      if (EXP_kf_is_rhs_interpart_exp(expression) || EXP_kf_is_lhs_interpart_exp(expression)) {
+        expressions.insert(expression);
+      }
     }
   }
 }
@@ -184,19 +205,18 @@ void InfoUtils::GetIpExpsInSession(TagVector& expressions) {
   std::set<tag_t> parts;
   ProdInt().CollectFullyLoadedParts(parts);
   for (tag_t part : parts) {
-    for (tag_t expression : EXP_ask_exps_of_part(part)) {
-      if (EXP_kf_is_lhs_interpart_exp(expression)) continue;  // cached values are not shown to the user
+    const ESS_part* store = EXP__ask_exp_part_of_part(part);
+    int count = 0;
+    SmArray visible;
+    EXP_generic_ask_visible_exps(part, &count, &visible.tags);
+    for (int i = 0; i < count; ++i) {
+      const tag_t expression = visible.tags[i];
       if (!EXP_kf_is_rhs_interpart_exp(expression)) continue;
-      // A variable of the formula resolves to another part through its cached expression's source.
-      for (tag_t cached : EXP_kf_ask_cached_exps_of_exp(expression)) {
-        const tag_t source = EXP_kf_ask_source_of_cached_exp(cached);
-        // A source that is not loaded is still named by a foreign name of the formula, so the
-        // expression links to another part all the same.
-        const tag_t source_part = TAG_ask_tag_loaded(source) ? PART_ask_part_of_object(source) : NULL_TAG;
-        if (!TAG_ask_tag_loaded(source) || (source_part != NULL_TAG && source_part != part)) {
-          expressions.push_back(expression);
-          break;
-        }
+      const auto* generic = dynamic_cast<const EXP_generic*>(TAG_ask_pointer_of_tag(expression));
+      if (generic == nullptr) continue;
+      // The left-hand side is asked only when the right-hand side names no other part.
+      if (NamesAnotherPart(store, part, generic->GetRHS()) || NamesAnotherPart(store, part, generic->GetLHS())) {
+        expressions.push_back(expression);
       }
     }
   }

@@ -1,8 +1,11 @@
 // The product-interface services of the link information: the defaults of a session without
 // product interfaces and the registration through which the product interfaces replace them.
+#include <kora/exp_interpart.h>
+#include <kora/link_sources.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/sm.h>
+#include <kora/tag.h>
 
 #include "links_prodint.h"
 
@@ -70,8 +73,18 @@ int ProductInterfaceServices::CollectFullyLoadedParts(std::set<tag_t>& parts) co
   return static_cast<int>(parts.size());
 }
 
-void ProductInterfaceServices::GetLinkedSource(tag_t, std::set<tag_t>&) const {}
-void ProductInterfaceServices::GetInterPartExpSources(tag_t, std::set<tag_t>&) const {}
+// Without product interfaces a linked object still has the sources the feature model recorded for
+// it (stubs of unloaded ones included), and an inter-part expression those its cached expressions
+// name: the link queries find them here.
+void ProductInterfaceServices::GetLinkedSource(tag_t linked_object, std::set<tag_t>& sources) const {
+  if (linked_object == NULL_TAG) return;
+  for (tag_t source : IP_ask_link_sources(linked_object, true)) sources.insert(source);
+}
+
+void ProductInterfaceServices::GetInterPartExpSources(tag_t expression, std::set<tag_t>& sources) const {
+  if (expression == NULL_TAG || !TAG_ask_tag_loaded(expression)) return;
+  for (tag_t source : EXP_kf_ask_interpart_parents(expression)) sources.insert(source);
+}
 void ProductInterfaceServices::ReduceLinkedSourcesSet(std::set<tag_t>*) const {}
 
 uint32_t ProductInterfaceServices::AskLinkedFeatureAttributes(tag_t, int count, const char* const*,

@@ -50,6 +50,15 @@ size_t DecodeUtf8(const unsigned char* s, uint32_t* code) {
   return length;
 }
 
+// Characters of a UTF-8 text: every byte that is not a continuation byte starts one.
+size_t CharacterCount(const char* text) {
+  size_t count = 0;
+  for (const auto* s = reinterpret_cast<const unsigned char*>(text); *s != '\0'; ++s) {
+    if ((*s & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
 void ReplaceAll(QueryString& text, const char* what, const char* entity) {
   const size_t what_length = std::strlen(what);
   const size_t entity_length = std::strlen(entity);
@@ -126,8 +135,9 @@ bool QueryUtils::GetVaultaraPartNumberAndRevision(const char* spec, QueryString&
   number.clear();
   revision.clear();
   if (spec == nullptr) return false;
-  // A longer spec would be decoded from a cut copy and name another part.
-  if (std::strlen(spec) > kMaxVaultaraSpecCharacters) return false;
+  // A longer spec would be decoded from a cut copy and name another part. The limit counts
+  // characters, not bytes: a name in a non-Latin script takes several bytes a character.
+  if (CharacterCount(spec) > kMaxVaultaraSpecCharacters || std::strlen(spec) > kMaxVaultaraSpecBytes) return false;
   char part_number[QKMGR_MAX_PART_NUMBER + 1];
   char part_revision[QKMGR_MAX_REVISION + 1];
   char part_type[QKMGR_MAX_PART_TYPE + 1];

@@ -2,6 +2,7 @@
 // query factory when it is loaded: nodes made and filled from link records or from an object's tag,
 // the edges between them, and the XML ids of the host's part records.
 #include <kora/assy_linkra_qv.h>
+#include <kora/exp.h>
 #include <kora/features.h>
 #include <kora/obj_name.h>
 #include <kora/part.h>
@@ -117,9 +118,18 @@ QvTerminusObject* MakeSourceOfSet(const QvFeatureQueryContextPtr& /*context*/, I
   const auto* relation = any && (*first)->IsA(InfoPartEntityRelation::GetClassName())
                              ? static_cast<const InfoPartEntityRelation*>(*first)
                              : nullptr;
+  // The sets of one link's sources carry no relations: the source object itself tells an
+  // expression source, and its formula, unit and value come from the set's attributes.
+  const tag_t source = set.GetSourceTag();
+  const bool expression =
+      relation != nullptr ? relation->IsExpression() : source != NULL_TAG && EXP_is_expression(source);
   QvSourceObject* node = nullptr;
-  if (relation != nullptr && relation->IsExpression()) {
-    node = new QvExpSourceObject();
+  if (expression) {
+    auto* expression_source = new QvExpSourceObject();
+    expression_source->SetFormula(set.GetAttributeValue("Formula"));
+    expression_source->SetUnits(set.GetAttributeValue("Unit"));
+    expression_source->SetValue(set.GetAttributeValue("Value"));
+    node = expression_source;
   } else {
     node = new QvSourceObject();
   }

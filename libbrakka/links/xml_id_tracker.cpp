@@ -87,9 +87,12 @@ uint32_t Group(Kind kind, const char* spec, uint32_t source_id) {
   return IdOf(kind, std::to_string(source_id) + "; " + part + kGroupMark);
 }
 
+// Gives debug ids, in key-text order, to the entries that have none yet. An entry that already has
+// one stays in the map only to keep its key from a lower id of another kind.
 void Number(const std::map<std::string, uint32_t>& by_key) {
   TrackerState& s = State();
   for (const auto& [key, id] : by_key) {
+    if (s.debug_of_id.count(id) != 0) continue;
     const uint32_t d = s.next_debug_id++;
     s.id_of_debug[d] = id;
     s.debug_of_id[id] = d;
@@ -171,10 +174,12 @@ uint32_t XmlIdTracker::GetQvTerminusObjectRelationXmlIdFromKey(const char* key) 
 void XmlIdTracker::GenerateDebugXmlIds() {
   TrackerState& s = State();
   s.debug_generated = true;
+  // Ids numbered before still take part: a key text that a higher id holds stays with it in every
+  // generation, so a lower id of the same text never gets a debug id and a generation without new
+  // ids changes nothing. Number skips them.
   std::map<std::string, uint32_t> by_key;
   std::set<uint32_t> groups;
   for (const auto& [id, key] : s.key_of_id) {
-    if (s.debug_of_id.count(id) != 0) continue;
     if (key.find(kGroupMark) != std::string::npos) {
       groups.insert(id);
     } else {

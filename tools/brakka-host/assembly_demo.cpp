@@ -7,16 +7,24 @@
 
 #include "mass_demo.h"
 
+#include <dlfcn.h>
 #include <gemkor/gemkor.h>
 #include <kora/assy.h>
+#include <kora/feature_parms.h>
+#include <kora/features.h>
+#include <kora/link_sources.h>
+#include <links_graph.h>
+#include <links_query_relations.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_kernel_refs.h>
+#include <kora/reference_entities.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -123,6 +131,70 @@ void ListOccurrence(tag_t part_occ, double to_model, int depth, int* n_occurrenc
   for (tag_t child : OCC_ask_children_of_part_occ(part_occ)) ListOccurrence(child, to_model, depth + 1, n_occurrences);
 }
 
+// The kind of link the relations browser sees at a linked object: every feature here is a link.
+const char* ClassifyLink(unsigned int tag) { return FREC_is_frec(tag) ? "Linkra Link" : nullptr; }
+
+// The pin takes a coordinate system of the bracket through a linked feature; the relations XML of
+// the links of the pin's part is printed as the library writes it for the relations browser.
+bool PrintLinkRelations(tag_t bracket, tag_t pin) {
+  using namespace Kora::Assy::Linkra;
+  using GetLinksFn = void (*)(const QueryUtils::FeatureQueryContext&, const QueryStringSet&, const char*,
+                              QvTerminusObjectList&, QvTerminusObjectRelationList&, QvTerminusObjectList&,
+                              QvTerminusObjectList&, QvTerminusObjectList&, bool,
+                              QueryUtils::UnloadedProductInterfaceMap*);
+  using ClassifyFn = void (*)(ClassificationCallback);
+  using EdgeXmlFn = QueryString (QvTerminusObjectRelation::*)(const char*) const;
+  void* handle = dlopen(BRAKKA_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr || bracket == NULL_TAG || pin == NULL_TAG) return false;
+  auto get_links = reinterpret_cast<GetLinksFn>(dlsym(
+      handle,
+      "_ZN4Kora4Assy6Linkra10QueryUtils17GetInterPartLinksERKSt10shared_ptrINS_14DataManagement5Model16RelationsBrowser"
+      "20IFeatureQueryContextEERKSt3setINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4lessISH_ENS_6Memory7SMA"
+      "llocISH_EEEPKcRSt6vectorIPNS1_16QvTerminusObjectENSL_ISU_EEERSS_IPNS1_24QvTerminusObjectRelationENSL_ISZ_EEESX_S"
+      "X_SX_bPSt3mapIjPNS1_18QvProductInterfaceESI_IjESaISt4pairIKjS15_EEE"));
+  auto classify = reinterpret_cast<ClassifyFn>(
+      dlsym(handle, "_ZN4Kora4Assy6Linkra14QueryRelations30RegisterClassificationCallbackEPFPKcjE"));
+  void* edge_xml_address = dlsym(handle, "_ZNK4Kora4Assy6Linkra24QvTerminusObjectRelation6GetXmlB5cxx11EPKc");
+  dlclose(handle);
+  if (get_links == nullptr || classify == nullptr || edge_xml_address == nullptr) {
+    std::fprintf(stderr, "brakka-host: assembly demo: the link graph queries are not exported\n");
+    return false;
+  }
+  EdgeXmlFn edge_xml = nullptr;
+  static_assert(sizeof(edge_xml) >= sizeof(edge_xml_address));
+  std::memcpy(&edge_xml, &edge_xml_address, sizeof(edge_xml_address));
+
+  const double origin[3] = {0, 0, 0};
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t csys = CSYS_create(bracket, origin, frame);
+  const tag_t link = FREC_create_feature(pin, "LINKED_CSYS(1)");
+  FREC_create_parms_of_class(link, Kora::EXTRACT_parmsClassId);
+  FREC_link_facts_s facts;
+  facts.interpart = facts.parms_linked = true;
+  FREC_set_link_facts(link, facts);
+  IP_set_link_sources(link, {csys});
+
+  classify(&ClassifyLink);
+  QueryStringSet known;
+  known.insert(PART_ask_filename_of_part(bracket));
+  known.insert(PART_ask_filename_of_part(pin));
+  QvTerminusObjectList targets, sources, referenced, broken;
+  QvTerminusObjectRelationList edges;
+  get_links({}, known, PART_ask_filename_of_part(pin), targets, edges, sources, referenced, broken, false, nullptr);
+  std::printf("brakka-host: relations of the links of %s: %zu targets, %zu sources, %zu edges\n", PART_ask_name(pin),
+              targets.size(), sources.size(), edges.size());
+  for (const auto* list : {&targets, &broken, &sources, &referenced}) {
+    for (const QvTerminusObject* node : *list) std::printf("%s\n", node->GetXml(nullptr).c_str());
+  }
+  for (const QvTerminusObjectRelation* edge : edges) std::printf("%s\n", (edge->*edge_xml)(nullptr).c_str());
+  for (auto* list : {&targets, &broken, &sources, &referenced}) {
+    for (QvTerminusObject* node : *list) delete node;
+  }
+  for (QvTerminusObjectRelation* edge : edges) delete edge;
+  classify(nullptr);
+  return !targets.empty();
+}
+
 void CloseAll(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const tag_t part = PART_find_part(name.c_str());
@@ -169,9 +241,11 @@ int RunAssemblyDemo() {
   PART_ask_qg_scale_factors(reopened, factors);
   int n_occurrences = 0;
   ListOccurrence(OCC_ask_root_part_occ(reopened), factors[0], 0, &n_occurrences);
+  const bool relations = PrintLinkRelations(PART_find_part("brakka_bracket"), PART_find_part("brakka_pin"));
+  if (!relations) std::fprintf(stderr, "brakka-host: assembly demo: no relations of links\n");
   ASSY_register_part_loader(former);
   CloseAll(names);
-  const bool complete = n_components == 4 && n_occurrences == 4 && mass_listed;
+  const bool complete = n_components == 4 && n_occurrences == 4 && mass_listed && relations;
   std::printf("brakka-host: assembly demo %s\n", complete ? "listed every occurrence" : "MISSED occurrences");
   return complete ? 0 : 1;
 }

@@ -51,9 +51,11 @@ bool Fits(int value) { return value >= kMinWord && value <= kMaxWord; }
 
 // The data record of the selection path: its length, the number of points, the two sample
 // counts, the start and the end point of every element, the reals as words. Empty when a value
-// does not fit a 16-bit word.
+// does not fit a 16-bit word, or when the element count is not one the path can hold (a file of
+// fewer points than the path claims would read back as another path).
 std::vector<int> PathRecord() {
-  const int n = std::clamp(selxip.n_elements, 0, SELXIP_common_s::kMaxElements);
+  const int n = selxip.n_elements;
+  if (n < 0 || n > SELXIP_common_s::kMaxElements) return {};
   std::vector<int> record;
   record.reserve(3 * n + 7);
   record.push_back(3 * n + 7);

@@ -99,7 +99,8 @@ class Traceback {
 
 // Splits one body by a sheet copy (the two members of the pair list) inside the undo mark "split
 // body": the host pieces as a new integer list (0 when the split failed) and the status.
-int SplitOne(int pair, int body, int* status) {
+// `registered` tells whether the body had modelling data before the routine took it off.
+int SplitOne(int pair, int body, bool registered, int* status) {
   *status = 0;
   int pieces = 0;
   int mark = 0;
@@ -139,8 +140,9 @@ int SplitOne(int pair, int body, int* status) {
     pieces = 0;
   }
   // The body's modelling data went before the mark was set, so neither the boolean's own clean-up
-  // nor the undo gives it back: a body the split left as it was takes it again.
-  if (*status != 0 && !cm_qk_solid(body)) ui_add_cmod_data(body);
+  // nor the undo gives it back: a body the split left as it was takes it again (only a body that
+  // had it: one without stays without).
+  if (*status != 0 && registered && !cm_qk_solid(body)) ui_add_cmod_data(body);
   return pieces;
 }
 
@@ -242,13 +244,13 @@ void qxsplt(const int* bodies, const int* hosts, const int* count, const unsigne
     if (Failed(code)) continue;
     host = static_cast<unsigned int>(host_value);
     es7010(&host, &body);
-    ui_remove_cmod_data(body);
+    const bool registered = ui_remove_cmod_data(body) == 0;
     pttgli(bodies, &i, &one, &body, &code);
     Failed(code);
     int copy = 0;
     copyen(&sheet, &copy, &code);
     if (Failed(code)) {
-      if (!cm_qk_solid(body)) ui_add_cmod_data(body);
+      if (registered && !cm_qk_solid(body)) ui_add_cmod_data(body);
       *status = code;
       continue;
     }
@@ -259,7 +261,7 @@ void qxsplt(const int* bodies, const int* hosts, const int* count, const unsigne
     Failed(code);
 
     int split = 0;
-    int piece_list = SplitOne(pair, body, &split);
+    int piece_list = SplitOne(pair, body, registered, &split);
     if (split != 0) {
       *status = split;
       // The copy the boolean did not take goes now.

@@ -37,6 +37,7 @@ namespace {
 constexpr int kPlaneType = 46;
 constexpr double kDegree = 0.01745329251994328;
 constexpr int kOffsetSubtype = 65;
+constexpr int kForeignSubtype = 66;
 
 double ToKernel() { return qxsfac.model_to_kernel; }
 double ToModel() { return qxsfac.kernel_to_model; }
@@ -294,6 +295,9 @@ void qxsusu(const tag_t* entity, int* surface, int* type, int* status) {
       *type = KindOf(offset, &sense, status);
       return;
     }
+    case kForeignSubtype:
+      qxfgsu(entity, surface, type, status);
+      return;
     default:
       *status = QXSU_ERR_NOT_A_SURFACE;
       return;

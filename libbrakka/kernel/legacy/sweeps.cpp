@@ -1,7 +1,10 @@
 // Legacy sweeps: one sweep of a body, sheet or section as swpcom says (linear, tapered linear,
 // rotational, tapered rotational), with the start and end rule, the lateral faces handed to the
 // host, and rotational sweeps the kernel refuses whole made in two parts.
+#include <crv_simp.h>
 #include <gemkor/ki.h>
+#include <gemkor/ki_knit.h>
+#include <gemkor/ki_section_faces.h>
 #include <gemkor/ki_sections.h>
 #include <gemkor/ki_sweeps.h>
 #include <gemkor/qw_curve_make.h>
@@ -10,6 +13,7 @@
 #include <kernel/legacy/section_faces.h>
 #include <kernel/legacy/sweeps.h>
 #include <kora/acom_application.h>
+#include <kora/fcp_channels.h>
 #include <kora/hgeom.h>
 #include <kora/legacy_commons.h>
 #include <kora/sweep_state.h>
@@ -24,6 +28,8 @@
 namespace {
 
 constexpr double kToRadians = 0.01745329251994328;
+constexpr double kToDegrees = 57.29577951308235;
+constexpr int kNoSurface = 96;
 constexpr double kHalfTurn = 3.14159265358979323846;
 constexpr int kBodyClass = 5006;
 constexpr int kFaceClass = 5004;
@@ -295,9 +301,217 @@ void RotationalSweep(int* entity, int* status) {
   }
 }
 
+
+// The chain of segments a sweep or tube follows: the channel of its records.
+int ChannelOf(const void* chain) { return chain != nullptr ? *static_cast<const int*>(chain) : 0; }
+
+int NewList() {
+  int list = 0, ifail = 0;
+  const int type = QW_CLASS_tag_list;
+  crlist(&type, &list, &ifail);
+  return ifail == 0 ? list : 0;
+}
+
+int Append(int list, int tag) {
+  int ifail = 0;
+  const int at_end = 0, one = 1;
+  pttgli(&list, &at_end, &one, &tag, &ifail);
+  return ifail;
+}
+
+// A body none of whose faces has a surface: its sweeps make sheets that are knitted, not united.
+bool IsWireFrame(int entity) {
+  int faces = 0, ifail = 0;
+  const int face_class = kFaceClass;
+  idcoen(&entity, &face_class, &faces, &ifail);
+  if (ifail != 0) return false;
+  bool wire = true;
+  for (int face : Tags(faces)) {
+    int surf = 0, reversed = 0, code = 0;
+    idsoff(&face, &surf, &reversed, &code);
+    if (!(code == kNoSurface || (code == 0 && surf == 0))) wire = false;
+  }
+  DeleteQuietly(faces);
+  return wire;
+}
+
+// One piece of a chain per line or arc: the first sweeps the entity itself, each later one a copy
+// of the profile carried along the segments before it, so that the pieces meet where the chain
+// bends. The pieces after the first are collected for the union (or knitting) at the end.
+class ChainPieces {
+ public:
+  explicit ChainPieces(int* entity) : entity_(entity), pieces_(NewList()) {}
+  ~ChainPieces() {
+    DeleteQuietly(next_);
+    for (int piece : Tags(pieces_)) DeleteQuietly(piece);
+    DeleteQuietly(pieces_);
+  }
+  ChainPieces(const ChainPieces&) = delete;
+  ChainPieces& operator=(const ChainPieces&) = delete;
+
+  bool wire_frame = false;
+
+  // Sweeps the next piece along a line (type 2) or about an arc (type 3) of the record.
+  int Sweep(int kind, const double* r) {
+    if (pieces_ == 0) return QXSWPT_ERR_SHORT_CHAIN;
+    int profile = first_ ? *entity_ : next_;
+    int status = 0;
+    // The profile of the following piece: an unswept copy carried to this segment's end.
+    int following = 0;
+    copyen(&profile, &following, &status);
+    if (status != 0) return status;
+    int motion = 0;
+    if (kind == EV_FCP_LINE) {
+      const double d[3] = {r[3] - r[0], r[4] - r[1], r[5] - r[2]};
+      const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (!(length > 0.0)) {
+        DeleteQuietly(following);
+        return QXSWPT_ERR_SHORT_CHAIN;
+      }
+      swpcom.ints[SWPCOM_SWEEP_TYPE] = SWPCOM_LINEAR;
+      for (int i = 0; i < 3; ++i) swpcom.reals[SWPCOM_SWEEP_DIRECTION + i] = d[i] / length;
+      swpcom.reals[SWPCOM_START] = 0.0;
+      swpcom.reals[SWPCOM_END] = length;
+      qxtmat(&swpcom.reals[SWPCOM_SWEEP_DIRECTION], &length, &motion, &status);
+    } else {
+      const double angle = r[1] - r[0];
+      swpcom.ints[SWPCOM_SWEEP_TYPE] = SWPCOM_ROTATIONAL;
+      for (int i = 0; i < 3; ++i) {
+        swpcom.reals[SWPCOM_AXIS_POINT + i] = r[2 + i];
+        swpcom.reals[SWPCOM_AXIS_DIRECTION + i] = r[12 + i];
+      }
+      swpcom.reals[SWPCOM_START] = 0.0;
+      swpcom.reals[SWPCOM_END] = angle * kToDegrees;
+      const double f = qxsfac.model_to_kernel;
+      const double point[3] = {r[2] * f, r[3] * f, r[4] * f};
+      crerot(point, &r[12], &angle, &motion, &status);
+    }
+    if (status == 0) {
+      status = ApplyAndDelete(following, motion);
+      motion = 0;
+    }
+    if (status != 0) {
+      DeleteQuietly(motion);
+      DeleteQuietly(following);
+      return status;  // an unswept profile stays in next_ for the destructor
+    }
+    next_ = following;
+    if (kind == EV_FCP_LINE) {
+      LinearSweep(&profile, &status);
+    } else {
+      RotationalSweep(&profile, &status);
+    }
+    if (status != 0) {
+      if (!first_) DeleteQuietly(profile);
+      return status;
+    }
+    if (first_) {
+      *entity_ = profile;
+      first_ = false;
+    } else {
+      status = Append(pieces_, profile);
+      if (status != 0) DeleteQuietly(profile);
+    }
+    return status;
+  }
+
+  // The pieces made one body with the first: knitted for a wire frame, else united.
+  int Join() {
+    const std::vector<int> later = Tags(pieces_);
+    if (later.empty()) return 0;
+    int ifail = 0;
+    if (wire_frame) {
+      const int all = NewList();
+      ifail = Append(all, *entity_);
+      for (int piece : later) {
+        if (ifail == 0) ifail = Append(all, piece);
+      }
+      int body = 0;
+      const double tolerance = 0.0;
+      if (ifail == 0) knit_sheets(&all, &tolerance, &body, &ifail);
+      int gone = 0;
+      delent(&all, &gone);
+    } else {
+      // One piece at a time, in chain order: each touches what the pieces before it made.
+      for (size_t i = 0; i < later.size() && ifail == 0; ++i) {
+        const int tools = NewList();
+        ifail = Append(tools, later[i]);
+        int results = 0;
+        if (ifail == 0) unibys(entity_, &tools, &results, &ifail);
+        if (ifail == 0) DeleteQuietly(results);
+        int gone = 0;
+        delent(&tools, &gone);
+        if (ifail != 0) {
+          // The pieces not yet united stay on the list for the destructor.
+          int rest = NewList();
+          for (size_t j = i; j < later.size(); ++j) Append(rest, later[j]);
+          DeleteQuietly(pieces_);
+          pieces_ = rest;
+          return ifail;
+        }
+      }
+    }
+    // Pieces consumed by the join are no longer ours to delete.
+    if (ifail == 0) DeleteQuietly(pieces_);
+    return ifail;
+  }
+
+ private:
+  int* entity_;
+  int pieces_;
+  int next_ = 0;
+  bool first_ = true;
+};
+
+// The swpcom fields a chain sets for each of its pieces, given back afterwards.
+class ChainFields {
+ public:
+  explicit ChainFields(int type_after)
+      : start_(swpcom.reals[SWPCOM_START]), end_(swpcom.reals[SWPCOM_END]), type_after_(type_after) {}
+  ~ChainFields() {
+    swpcom.reals[SWPCOM_START] = start_;
+    swpcom.reals[SWPCOM_END] = end_;
+    swpcom.ints[SWPCOM_SWEEP_TYPE] = type_after_;
+  }
+  ChainFields(const ChainFields&) = delete;
+  ChainFields& operator=(const ChainFields&) = delete;
+
+ private:
+  double start_, end_;
+  int type_after_;
+};
+
+void ChainSweep(const void* chain, int* entity, int* status) {
+  ChainFields fields(SWPCOM_CHAIN);
+  ChainPieces pieces(entity);
+  const int channel = ChannelOf(chain);
+  int kind = 0;
+  double r[EV_FCP_SEGMENT_REALS] = {};
+  *status = QXSWPT_ERR_SHORT_CHAIN;
+  // The first two records must be there before anything is swept.
+  int first_kind = 0;
+  double first[EV_FCP_SEGMENT_REALS] = {};
+  if (CRV_SIMP_read_segment_ftn(&channel, &first_kind, first) == 0) return;
+  if (CRV_SIMP_read_segment_ftn(&channel, &kind, r) == 0) return;
+  *status = 0;
+  auto process = [&](int k, const double* data) {
+    if (k == EV_FCP_START) {
+      pieces.wire_frame = IsWireFrame(*entity);
+      return 0;
+    }
+    if (k == EV_FCP_LINE || k == EV_FCP_ARC) return pieces.Sweep(k, data);
+    return 0;
+  };
+  *status = process(first_kind, first);
+  do {
+    if (*status == 0) *status = process(kind, r);
+  } while (*status == 0 && CRV_SIMP_read_segment_ftn(&channel, &kind, r) != 0);
+  if (*status == 0) *status = pieces.Join();
+}
+
 }  // namespace
 
-void qxswpt(const int* mode, const int* section, const void* /*chain*/, int* entity, int* status) {
+void qxswpt(const int* mode, const int* section, const void* chain, int* entity, int* status) {
   *status = 0;
   const bool from_section = section != nullptr && *section != 0;
   if (from_section) {
@@ -331,9 +545,7 @@ void qxswpt(const int* mode, const int* section, const void* /*chain*/, int* ent
       RotationalSweep(entity, status);
       break;
     case SWPCOM_CHAIN:
-      // Chains of segments are read through the curve simplifier, which this build has not got:
-      // no two segments can be read.
-      *status = QXSWPT_ERR_SHORT_CHAIN;
+      ChainSweep(chain, entity, status);
       break;
     default:
       break;
@@ -344,4 +556,75 @@ void qxswpt(const int* mode, const int* section, const void* /*chain*/, int* ent
     UndoToLastMark();
     if (from_section) DeleteQuietly(*entity);
   }
+}
+
+void qxtube(const void* /*unused1*/, const void* /*unused2*/, const void* /*unused3*/, const double* radius,
+            const void* chain, int* body, int* failed, int* status) {
+  *body = 0;
+  *failed = 0;
+  *status = 0;
+  create_sweep_lateral_face_list();
+  ChainFields fields(swpcom.ints[SWPCOM_SWEEP_TYPE]);
+  const int channel = ChannelOf(chain);
+  int first_kind = 0, kind = 0;
+  double first[EV_FCP_SEGMENT_REALS] = {}, r[EV_FCP_SEGMENT_REALS] = {};
+  if (CRV_SIMP_read_segment_ftn(&channel, &first_kind, first) == 0 ||
+      CRV_SIMP_read_segment_ftn(&channel, &kind, r) == 0) {
+    *status = QXSWPT_ERR_SHORT_CHAIN;
+    *failed = 1;
+    return;
+  }
+  int made = 0, sheet = 0;
+  bool closed = false;
+  {
+    ChainPieces pieces(&made);
+    auto process = [&](int k, const double* data) {
+      if (k == EV_FCP_START) {
+        if (made != 0) return QXSWPT_ERR_SHORT_CHAIN;  // a second start in one chain
+        const double diameter = 2.0 * *radius, inner = 0.0;
+        int face = 0, code = 0;
+        qxcuah_tube(data, data + 3, &diameter, &inner, &made, &face, &code);
+        if (code == 0) sweep_ftn_save_end_face(face);
+        closed = data[6] != 0.0;
+        return code;
+      }
+      if ((k == EV_FCP_LINE || k == EV_FCP_ARC) && made == 0) return QXSWPT_ERR_SHORT_CHAIN;
+      if (k == EV_FCP_LINE || k == EV_FCP_ARC) return pieces.Sweep(k, data);
+      return 0;
+    };
+    *status = process(first_kind, first);
+    do {
+      if (*status == 0) *status = process(kind, r);
+    } while (*status == 0 && CRV_SIMP_read_segment_ftn(&channel, &kind, r) != 0);
+    if (*status == 0) *status = pieces.Join();
+  }
+  // A closed chain ends on its own start. Where the union of the pieces has not already merged
+  // the last piece onto the first (the saved end face still bounds the body), a sheet of that face
+  // closes the tube there.
+  if (*status == 0 && closed) {
+    const int end_face = SWEEP_ask_end_face();
+    int values[3] = {0, 0, 0}, code = 0;
+    const int item = KI_ENENTY_class;
+    enenty(&end_face, &item, values, &code);
+    if (code == 0 && values[0] == kFaceClass) crshfa(&end_face, &sheet, status);
+  }
+  if (*status == 0 && sheet != 0) {
+    const int tools = NewList();
+    *status = Append(tools, sheet);
+    int results = 0;
+    if (*status == 0) unibys(&made, &tools, &results, status);
+    if (*status == 0) {
+      sheet = 0;  // consumed by the union
+      DeleteQuietly(results);
+    }
+    int gone = 0;
+    delent(&tools, &gone);
+  }
+  if (*status != 0) {
+    *failed = 1;
+    DeleteQuietly(sheet);
+    DeleteQuietly(made);
+    return;
+  }
+  *body = made;
 }

@@ -132,7 +132,7 @@ void KI_crtoby(const int* classes, const int* numbers, const int* children, cons
     must(option);
     must(created);
     must(state);
-    if (*option != KI_CRTOBY_solid_c) fail(QW_ERROR_bad_option);
+    if (*option != KI_CRTOBY_solid_c && *option != KI_CRTOBY_general_c) fail(QW_ERROR_bad_option);
     const std::vector<int> cls = list_of(*classes, QW_CLASS_int_list).ints;
     const std::vector<int> num = list_of(*numbers, QW_CLASS_int_list).ints;
     const std::vector<int> kids = list_of(*children, QW_CLASS_tag_list).ints;

@@ -2,10 +2,14 @@
 #include <kora/annot.h>
 #include <kora/annot_link_manager.h>
 #include <kora/om.h>
+#include <kora/part.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,24 @@ bool LinkManager::AskReverseLinks(tag_t object, OM::Set* links) const {
     }
   }
   return any;
+}
+
+int LinkManager::AskInterpartPmiObjects(tag_t part, bool tracked_too, tag_t** objects) const {
+  std::vector<tag_t> found;
+  for (auto it = Links().begin(); it != Links().end();) {
+    const tag_t pmi = it->first;
+    ++it;  // Find may drop the entry met
+    if (Find(pmi) == nullptr || PART_ask_part_of_object(pmi) != part) continue;
+    if (tracked_too || IsLinked(pmi)) found.push_back(pmi);
+  }
+  if (objects != nullptr) {
+    *objects = nullptr;
+    if (!found.empty()) {
+      *objects = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * found.size()));
+      std::copy(found.begin(), found.end(), *objects);
+    }
+  }
+  return static_cast<int>(found.size());
 }
 
 }  // namespace Kora::Annot

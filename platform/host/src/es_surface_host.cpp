@@ -25,6 +25,9 @@ constexpr int kParmsBack = kParmsKey | RM_COMPANION_BIT;
 constexpr int kDirectoryKey = 0x453c0;
 constexpr int kIntsKey = 0x15d20;
 constexpr int kKindInts = 1;
+// The text pool (chunks of 132 characters) and the kind of a directory entry that counts them.
+constexpr int kTextKey = 0x653a4;
+constexpr int kKindText = 3;
 
 tag_t PartOf(tag_t entity) {
   Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
@@ -109,7 +112,18 @@ void es7181(const tag_t* entity, const int* identifier, int values[2]) {
   int entry[4];
   if (*entity == NULL_TAG || !LastEntry(*entity, *identifier, entry)) return;
   values[0] = entry[1];
-  values[1] = entry[2];
+  values[1] = entry[1] == kKindText ? static_cast<int>(ES_ask_foreign_text_entry(*entity, *identifier).size())
+                                    : entry[2];
+}
+
+std::string ES_ask_foreign_text_entry(tag_t entity, int identifier) {
+  int entry[4];
+  if (entity == NULL_TAG || !LastEntry(entity, identifier, entry) || entry[1] != kKindText) return {};
+  std::string text;
+  for (int chunk = entry[3]; chunk >= 1 && chunk < entry[3] + entry[2]; ++chunk) {
+    text += RM_read_string_element(entity, kTextKey, chunk);
+  }
+  return text;
 }
 
 void es7183(const tag_t* entity, const int* identifier, int* value, int* found) {

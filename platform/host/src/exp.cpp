@@ -3,6 +3,7 @@
 // lists and strings with references to the part's other expressions.
 #include <kora/error.h>
 #include <kora/exp.h>
+#include <kora/exp_interpart.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
@@ -298,6 +299,12 @@ class Reader {
     if (c == '"') {
       const size_t end = s_.find('"', i_ + 1);
       if (end == std::string::npos) Fail(EXP_ERR_BAD_FORMULA, "a text is not closed");
+      // A quoted part name followed by "::" and a name is a foreign name, not a text.
+      if (const size_t after = ForeignNameEnd(end + 1); after != std::string::npos && end > i_ + 1) {
+        const std::string name = s_.substr(i_, after - i_);
+        i_ = after;
+        return Variable(name);
+      }
       Value v{EXP_KIND_STRING, {}, s_.substr(i_ + 1, end - i_ - 1)};
       i_ = end + 1;
       return v;
@@ -314,9 +321,23 @@ class Reader {
     i_ += static_cast<size_t>(end - start);
     return Number(d);
   }
+  static bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+  // Where a foreign name's "::<name>" that starts at `at` ends; npos when none starts there.
+  size_t ForeignNameEnd(size_t at) const {
+    if (s_.compare(at, 2, "::") != 0 || at + 2 >= s_.size()) return std::string::npos;
+    const char first = s_[at + 2];
+    if (!(std::isalpha(static_cast<unsigned char>(first)) || first == '_')) return std::string::npos;
+    size_t end = at + 2;
+    while (end < s_.size() && NameChar(s_[end])) ++end;
+    return end;
+  }
   Value Name() {
     const size_t start = i_;
-    while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) ++i_;
+    while (i_ < s_.size() && NameChar(s_[i_])) ++i_;
+    if (const size_t after = ForeignNameEnd(i_); after != std::string::npos) {
+      i_ = after;
+      return Variable(s_.substr(start, i_ - start));
+    }
     const std::string name = s_.substr(start, i_ - start);
     Skip();
     if (i_ < s_.size() && s_[i_] == '(' && IsFunction(name)) {
@@ -333,6 +354,11 @@ class Reader {
       }
     }
     if (name == "pi" || name == "PI") return Number(3.14159265358979323846);
+    return Variable(name);
+  }
+  // A name of the part's expressions; a foreign name stands for the part's own expression of that
+  // name, which holds the value taken from the other part.
+  Value Variable(const std::string& name) {
     if (names_ != nullptr) names_->push_back(name);
     if (part_ == NULL_TAG) return Number(1.0);  // names are only being collected
     EXP_generic* e = Named(part_, name);
@@ -427,6 +453,26 @@ bool ValidName(const std::string& name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+// Splits a foreign name into its part name as written (quoted or not) and its expression name.
+bool SplitForeignName(const std::string& name, std::string* part, std::string* expression) {
+  size_t sep = std::string::npos;
+  if (!name.empty() && name[0] == '"') {
+    const size_t close = name.find('"', 1);
+    if (close == std::string::npos || close == 1) return false;
+    sep = close + 1;
+  } else {
+    sep = name.find("::");
+    if (sep == std::string::npos || !ValidName(name.substr(0, sep))) return false;
+  }
+  if (name.compare(sep, 2, "::") != 0 || !ValidName(name.substr(sep + 2))) return false;
+  if (part != nullptr) *part = name.substr(0, sep);
+  if (expression != nullptr) *expression = name.substr(sep + 2);
+  return true;
+}
+
+// Expressions are named by a plain name or, for a value taken from another part, a foreign name.
+bool ValidExpressionName(const std::string& name) { return ValidName(name) || SplitForeignName(name, nullptr, nullptr); }
+
 int KindOfTypeName(const char* type_name) {
   const std::string t = type_name ? type_name : "";
   if (t == "Number") return EXP_KIND_NUMBER;
@@ -519,7 +565,7 @@ tag_t EXP_create_expression_of_class(Kora::OM::ClassIdentifier class_id, tag_t p
   const std::string all = text ? text : "";
   const size_t eq = all.find('=');
   const std::string name = Kora::Trim(all.substr(0, eq));
-  if (eq == std::string::npos || !Kora::ValidName(name)) {
+  if (eq == std::string::npos || !Kora::ValidExpressionName(name)) {
     ERROR_raise(__FILE__, __LINE__, EXP_ERR_BAD_NAME, "\"%s\" does not begin with a valid expression name",
                 all.c_str());
   }
@@ -584,6 +630,45 @@ bool EXP_is_exp_valid(tag_t expression) {
 }
 
 bool EXP_is_expression(tag_t tag) { return Kora::AsExpression(tag) != nullptr; }
+
+bool EXP__is_foreign_name(const char* name) {
+  return name != nullptr && Kora::SplitForeignName(name, nullptr, nullptr);
+}
+
+bool EXP__dissect_foreign_exp(const char* name, Kora::UString* part_name, Kora::UString* exp_name) {
+  std::string part;
+  std::string expression;
+  const bool foreign = name != nullptr && Kora::SplitForeignName(name, &part, &expression);
+  if (part_name != nullptr) *part_name = Kora::UString(part);
+  if (exp_name != nullptr) *exp_name = Kora::UString(expression);
+  return foreign;
+}
+
+Kora::UString EXP__strip_quotes_from_name(const char* name) {
+  std::string text = name ? name : "";
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return Kora::UString(text);
+}
+
+std::vector<Kora::UString> EXP__ask_vars_of_exp_str_tol(const Kora::ESS_part* exp_part, const Kora::UString& text) {
+  (void)exp_part;  // names are read from the text alone, whether or not the store has them
+  std::vector<Kora::UString> vars;
+  for (const std::string& name : Kora::NamesIn(text.str())) {
+    const Kora::UString var(name);
+    if (std::find(vars.begin(), vars.end(), var) == vars.end()) vars.push_back(var);
+  }
+  return vars;
+}
+
+void EXP_generic_ask_visible_exps(tag_t part, int* count, tag_t** expressions) {
+  *count = 0;
+  *expressions = nullptr;
+  const std::vector<tag_t> all = EXP_ask_exps_of_part(part);
+  if (all.empty()) return;
+  *expressions = static_cast<tag_t*>(SM_alloc(all.size() * sizeof(tag_t)));
+  std::copy(all.begin(), all.end(), *expressions);
+  *count = static_cast<int>(all.size());
+}
 
 std::vector<tag_t> EXP_ask_exps_of_part(tag_t part) {
   std::vector<tag_t> out;

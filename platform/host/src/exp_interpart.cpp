@@ -30,6 +30,8 @@ OM::ClassRegistrant g_cached(OM::SchemaClassRegistration(
     kCachedAttributes, OM::Object::CustomConstructObjectFunction<EXP_cached_expression>,
     OM::Object::SizeOfObjectFunction<EXP_cached_expression>));
 
+EXP_generic* Expression(tag_t tag) { return OM::TagToTypedPointer<EXP_generic>(tag, EXP_genericClassId); }
+
 EXP_cached_expression* Cached(tag_t tag) {
   return OM::TagToTypedPointer<EXP_cached_expression>(tag, EXP_cached_expressionClassId);
 }
@@ -63,23 +65,36 @@ tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source) {
     ERROR_raise(__FILE__, __LINE__, EXP_ERR_WRONG_KIND, "Expression %u is of the same part", source);
   }
   const std::string lhs = name ? name : "";
-  const std::string cached_name = lhs + "_ipe";
-  if (EXP_generic_ask_exp_of_var(part, cached_name.c_str()) != NULL_TAG) {
+  // The reference is named by the foreign name of the source, so formulas name the other part's
+  // expression as "<part>"::<name>; links of one part to the same source share it.
+  const char* source_name = Kora::Expression(source)->m_name;
+  const std::string cached_name =
+      "\"" + std::string(PART_ask_name(source_part)) + "\"::" + (source_name != nullptr ? source_name : "");
+  if (!EXP__is_foreign_name(cached_name.c_str())) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_BAD_NAME, "\"%s\" cannot name an expression of another part",
+                cached_name.c_str());
+  }
+  const tag_t existing = EXP_generic_ask_exp_of_var(part, cached_name.c_str());
+  if (existing != NULL_TAG && EXP_kf_ask_source_of_cached_exp(existing) != source) {
     ERROR_raise(__FILE__, __LINE__, EXP_ERR_NAME_IN_USE, "Part %u has an expression \"%s\" already", part,
                 cached_name.c_str());
   }
-  auto* cached = static_cast<EXP_cached_expression*>(OM_create_object(Kora::EXP_cached_expressionClassId));
-  OM_set_owning_part(cached, part);
-  OM_set_text(cached, Kora::EXP_generic::m_nameAttId, cached_name.c_str());
-  OM_set_int(cached, Kora::EXP_generic::m_kindAttId, EXP_KIND_NUMBER);
-  OM_set_int(cached, EXP_cached_expression::m_sourceAttId, static_cast<int>(source));
-  OM_set_text(cached, EXP_cached_expression::m_sourcePartAttId, PART_ask_name(source_part));
-  OM_set_text(cached, Kora::EXP_generic::m_formulaAttId, "0");
+  EXP_cached_expression* cached = Kora::Cached(existing);
+  const bool made = cached == nullptr;
+  if (made) {
+    cached = static_cast<EXP_cached_expression*>(OM_create_object(Kora::EXP_cached_expressionClassId));
+    OM_set_owning_part(cached, part);
+    OM_set_text(cached, Kora::EXP_generic::m_nameAttId, cached_name.c_str());
+    OM_set_int(cached, Kora::EXP_generic::m_kindAttId, EXP_KIND_NUMBER);
+    OM_set_int(cached, EXP_cached_expression::m_sourceAttId, static_cast<int>(source));
+    OM_set_text(cached, EXP_cached_expression::m_sourcePartAttId, PART_ask_name(source_part));
+    OM_set_text(cached, Kora::EXP_generic::m_formulaAttId, "0");
+  }
   Kora::CopySourceValue(cached);
   try {
     return EXP_create_expression(part, "Number", (lhs + "=" + cached_name).c_str(), EXP_ask_unit(source));
   } catch (...) {
-    OM_delete_object(cached);
+    if (made) OM_delete_object(cached);
     throw;
   }
 }
@@ -92,6 +107,14 @@ bool EXP_kf_refresh_cached_exp(tag_t cached) {
 tag_t EXP_kf_ask_source_of_cached_exp(tag_t cached) {
   EXP_cached_expression* c = Kora::Cached(cached);
   return c == nullptr ? NULL_TAG : static_cast<tag_t>(c->m_source);
+}
+
+tag_t EXP_kf_ask_source_part_of_cached_exp(tag_t cached) {
+  const EXP_cached_expression* c = Kora::Cached(cached);
+  if (c == nullptr) return NULL_TAG;
+  const tag_t source = static_cast<tag_t>(c->m_source);
+  if (TAG_ask_tag_loaded(source)) return PART_ask_part_of_object(source);
+  return c->m_sourcePart == nullptr ? NULL_TAG : PART_find_part(c->m_sourcePart);
 }
 
 std::vector<tag_t> EXP_kf_ask_cached_exps_of_exp(tag_t expression) {

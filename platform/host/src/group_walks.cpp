@@ -2,6 +2,7 @@
 // occurrence's members.
 #include <kora/assy.h>
 #include <kora/error.h>
+#include <kora/es_surface_host.h>
 #include <kora/feature_duals.h>
 #include <kora/group_walks.h>
 #include <kora/groups.h>
@@ -9,6 +10,7 @@
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/sketches.h>
+#include <kora/sm.h>
 
 #include <algorithm>
 
@@ -63,6 +65,26 @@ std::vector<tag_t> ES_read_all_sketch_members(tag_t sketch) {
   const auto* parms =
       feature == NULL_TAG ? nullptr : dynamic_cast<const Kora::SKETCH_PARMS*>(FREC_ask_parms_of_frec(feature));
   return parms != nullptr ? parms->AskCurves() : std::vector<tag_t>{};
+}
+
+namespace {
+void ToSmArray(const std::vector<tag_t>& tags, int* count, tag_t** array) {
+  *count = 0;
+  *array = nullptr;
+  if (tags.empty()) return;
+  *array = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+  std::copy(tags.begin(), tags.end(), *array);
+  *count = static_cast<int>(tags.size());
+}
+}  // namespace
+
+void SKET_ask_all_members(tag_t sketch, int* count, tag_t** members) {
+  ToSmArray(ES_read_all_sketch_members(sketch), count, members);
+}
+
+void SKET_ask_exps_of_sketch(tag_t sketch, int* count, tag_t** expressions) {
+  const tag_t feature = ES_is_sketch(sketch) ? SKETCH_ask_feature_of_sketch(ES__find_prototype_of_occ(sketch)) : NULL_TAG;
+  ToSmArray(feature == NULL_TAG ? std::vector<tag_t>{} : FREC_ask_parms(feature), count, expressions);
 }
 
 void es1512(const tag_t* group, GROUP_walk_fn_t fn) {

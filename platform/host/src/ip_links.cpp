@@ -1,5 +1,5 @@
-// The inter-part link model: link states of linked objects and the file names cached for the part
-// specifications of links.
+// The inter-part link model: link states of linked objects, the file names cached for the part
+// specifications of links, and the attribute sets links cache for their linked objects.
 #include <kora/error.h>
 #include <kora/ip_links.h>
 #include <kora/mach.h>
@@ -19,7 +19,8 @@ struct LinkModel {
   std::map<tag_t, int> status;
   std::map<std::string, std::string> file_names;
   std::set<std::string> specs;  // specs answered as their own file name
-  std::map<tag_t, std::vector<std::pair<std::string, std::string>>> attributes;
+  // The cached sets of each linked object, in order: objects owned by the linked object.
+  std::map<tag_t, std::vector<tag_t>> attributes;
 };
 
 LinkModel& Model() {
@@ -28,6 +29,71 @@ LinkModel& Model() {
 }
 
 bool IsManagedSpec(const char* spec) { return std::strncmp(spec, "@DB/", 4) == 0; }
+
+}  // namespace
+
+namespace Kora {
+
+OM::ClassIdentifier IP_cached_attribute_setClassId = 0;
+OM::AttributeId IP_cached_attribute_set::m_namesAttId, IP_cached_attribute_set::m_valuesAttId;
+
+namespace {
+
+const OM::AttributeDescriptor kCachedSetAttributes[] = {
+    {&IP_cached_attribute_setClassId, &IP_cached_attribute_set::m_namesAttId, "names", nullptr, nullptr, 1, OM_ATT_TEXT,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&IP_cached_attribute_set::m_names>},
+    {&IP_cached_attribute_setClassId, &IP_cached_attribute_set::m_valuesAttId, "values", nullptr, nullptr, 2,
+     OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&IP_cached_attribute_set::m_values>},
+};
+
+OM::ClassRegistration CachedSetRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::IP_cached_attribute_set";
+  r.class_id = &IP_cached_attribute_setClassId;
+  r.class_number = 1;
+  r.attribute_count = 2;
+  r.attributes = kCachedSetAttributes;
+  r.superclass = "Kora::OM::StorableObject";
+  r.schema_module = "Kora::IP";
+  r.create = OM::Object::CustomConstructObjectFunction<IP_cached_attribute_set>;
+  r.size = OM::Object::SizeOfObjectFunction<IP_cached_attribute_set>;
+  return r;
+}
+OM::ClassRegistrant g_cached_set_registrant(CachedSetRegistration());
+
+}  // namespace
+}  // namespace Kora
+
+namespace {
+
+Kora::IP_cached_attribute_set* LiveSet(tag_t tag) {
+  return Kora::OM::TagToTypedPointer<Kora::IP_cached_attribute_set>(tag, Kora::IP_cached_attribute_setClassId);
+}
+
+void DeleteSets(const std::vector<tag_t>& sets) {
+  for (tag_t tag : sets) {
+    if (Kora::IP_cached_attribute_set* set = LiveSet(tag)) OM_delete_object(set);
+  }
+}
+
+// The sets of a live linked object; null (and the entry forgotten) when its object is gone.
+const std::vector<tag_t>* SetsOf(tag_t object) {
+  auto& cached = Model().attributes;
+  auto it = cached.find(object);
+  if (it == cached.end()) return nullptr;
+  if (TAG_ask_pointer_of_tag(object) == nullptr) {
+    DeleteSets(it->second);
+    cached.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void RefuseDead(tag_t object) {
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", object);
+  }
+}
 
 }  // namespace
 
@@ -87,16 +153,62 @@ void IP_cache_part_spec_file_name(const char* spec, const char* file_name) {
   }
 }
 
-int IP_ask_cached_attributes(tag_t object, IP_cached_attribute_s** attributes) {
-  if (attributes != nullptr) *attributes = nullptr;
+void IP_ask_cached_attributes(tag_t object, int* count, Kora::IP_cached_attribute_set*** entries, tag_t* part) {
+  if (count != nullptr) *count = 0;
+  if (entries != nullptr) *entries = nullptr;
+  if (part != nullptr) *part = NULL_TAG;
+  const std::vector<tag_t>* sets = SetsOf(object);
+  if (sets == nullptr) return;
+  if (count != nullptr) *count = static_cast<int>(sets->size());
+  if (part != nullptr) *part = OM_ask_owning_part(TAG_ask_pointer_of_tag(object));
+  if (entries == nullptr) return;
+  *entries = static_cast<Kora::IP_cached_attribute_set**>(SM_alloc(sizeof(Kora::IP_cached_attribute_set*) * sets->size()));
+  for (size_t i = 0; i < sets->size(); ++i) {
+    Kora::IP_cached_attribute_set* set = LiveSet((*sets)[i]);
+    (*entries)[i] = set != nullptr && set->m_names.Length() > 0 ? set : nullptr;
+  }
+}
+
+void IP_cache_attribute_sets(tag_t object, const std::vector<IP_cached_attribute_pairs_t>& sets) {
+  RefuseDead(object);
   auto& cached = Model().attributes;
   auto it = cached.find(object);
-  if (it == cached.end()) return 0;
-  if (TAG_ask_pointer_of_tag(object) == nullptr) {
+  if (it != cached.end()) {
+    DeleteSets(it->second);
     cached.erase(it);
-    return 0;
   }
-  const auto& pairs = it->second;
+  if (sets.empty()) return;
+  Kora::OM::Object* owner = TAG_ask_pointer_of_tag(object);
+  std::vector<tag_t>& kept = cached[object];
+  for (const auto& pairs : sets) {
+    auto* set = static_cast<Kora::IP_cached_attribute_set*>(OM_create_object(Kora::IP_cached_attribute_setClassId));
+    OM_set_owning_part(set, OM_ask_owning_part(owner));
+    OM_set_object_owner(set, owner);
+    const int n = static_cast<int>(pairs.size());
+    OM_vset_array_length(set, Kora::IP_cached_attribute_set::m_namesAttId, n, 0);
+    OM_vset_array_length(set, Kora::IP_cached_attribute_set::m_valuesAttId, n, 0);
+    for (int i = 0; i < n; ++i) {
+      set->m_names.SetValue(i, pairs[i].first.c_str());
+      set->m_values.SetValue(i, pairs[i].second.c_str());
+    }
+    kept.push_back(set->askTag());
+  }
+}
+
+int IP_ask_cached_attributes(tag_t object, IP_cached_attribute_s** attributes) {
+  if (attributes != nullptr) *attributes = nullptr;
+  const std::vector<tag_t>* sets = SetsOf(object);
+  if (sets == nullptr) return 0;
+  IP_cached_attribute_pairs_t pairs;
+  for (tag_t tag : *sets) {
+    const Kora::IP_cached_attribute_set* set = LiveSet(tag);
+    if (set == nullptr) continue;
+    for (int i = 0; i < set->m_names.Length(); ++i) {
+      const char* value = i < set->m_values.Length() ? set->m_values.GetText(i) : "";
+      pairs.emplace_back(set->m_names.GetText(i), value);
+    }
+  }
+  if (pairs.empty()) return 0;
   if (attributes != nullptr) {
     *attributes = static_cast<IP_cached_attribute_s*>(SM_alloc(sizeof(IP_cached_attribute_s) * pairs.size()));
     for (size_t i = 0; i < pairs.size(); ++i) {
@@ -117,18 +229,17 @@ void IP_free_cached_attributes(int count, IP_cached_attribute_s* attributes) {
 }
 
 void IP_cache_attributes(tag_t object, const std::vector<std::pair<std::string, std::string>>& attributes) {
-  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) {
-    ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", object);
-  }
+  RefuseDead(object);
   if (attributes.empty()) {
-    Model().attributes.erase(object);
+    IP_cache_attribute_sets(object, {});
   } else {
-    Model().attributes[object] = attributes;
+    IP_cache_attribute_sets(object, {attributes});
   }
 }
 
 void IP_reset() {
   Model().status.clear();
+  for (const auto& [object, sets] : Model().attributes) DeleteSets(sets);
   Model().attributes.clear();
   Model().file_names.clear();
   Model().specs.clear();

@@ -75,7 +75,7 @@ struct SmartHistory {
 
 struct ContextModel {
   std::map<tag_t, tag_t> configurations;
-  std::map<tag_t, tag_t> xforms;
+  std::map<tag_t, std::vector<tag_t>> xforms;  // the first places the link; all of them, in order
   std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> face_maps;
   std::map<tag_t, std::vector<tag_t>> curve_timestamps;
   std::map<tag_t, std::vector<std::string>> broken_specs;
@@ -129,8 +129,25 @@ tag_t AskTag(std::map<tag_t, tag_t>& map, tag_t feature) {
 
 void IP_set_configuration(tag_t feature, tag_t assembly) { SetTag(Model().configurations, feature, assembly); }
 tag_t IP_ask_configuration(tag_t feature) { return AskTag(Model().configurations, feature); }
-void IP_set_xform(tag_t feature, tag_t xform) { SetTag(Model().xforms, feature, xform); }
-tag_t IP_ask_xform(tag_t feature) { return AskTag(Model().xforms, feature); }
+void IP_set_xform(tag_t feature, tag_t xform) {
+  IP_set_xforms(feature, xform == NULL_TAG ? std::vector<tag_t>{} : std::vector<tag_t>{xform});
+}
+tag_t IP_ask_xform(tag_t feature) {
+  const std::vector<tag_t>* found = Find(Model().xforms, feature);
+  return found == nullptr || found->empty() ? NULL_TAG : found->front();
+}
+void IP_set_xforms(tag_t feature, const std::vector<tag_t>& xforms) {
+  NeedFeature(feature);
+  if (xforms.empty()) {
+    Model().xforms.erase(feature);
+  } else {
+    Model().xforms[feature] = xforms;
+  }
+}
+void IP_ask_xforms(tag_t feature, std::vector<tag_t>& xforms) {
+  xforms.clear();
+  if (const std::vector<tag_t>* found = Find(Model().xforms, feature)) xforms = *found;
+}
 
 tag_t XFORM_create_assy_context(tag_t part, tag_t lowest_common_ancestor) {
   auto* context = static_cast<Kora::XFORM_assy_context*>(OM_create_object(Kora::XFORM_assy_contextClassId));
@@ -260,13 +277,32 @@ char* PromAskParentPartNameOfPromFrec(tag_t feature, tag_t* part) {
 
 namespace Kora {
 
-const char* EXP_exp_part::AskInterpartReferencePartName(const UString& formula) const {
+std::vector<tag_t> ESS_part::AskExpressions() const {
+  std::vector<tag_t> out;
+  for (tag_t expression : EXP_ask_exps_of_part(part_)) {
+    if (!EXP_kf_is_lhs_interpart_exp(expression)) out.push_back(expression);
+  }
+  return out;
+}
+
+std::vector<tag_t> ESS_part::AskInterpartReferences() const {
+  std::vector<tag_t> out;
+  for (tag_t expression : EXP_ask_exps_of_part(part_)) {
+    if (EXP_kf_is_lhs_interpart_exp(expression)) out.push_back(expression);
+  }
+  return out;
+}
+
+tag_t ESS_part::AskInterpartReference(const UString& text) const {
+  const tag_t found = EXP_generic_ask_exp_of_var(part_, text.c_str());
+  return EXP_kf_is_lhs_interpart_exp(found) ? found : NULL_TAG;
+}
+
+const char* ESS_part::AskInterpartReferencePartName(const UString& formula) const {
   // The reference is the cached expression of the part whose name is the whole formula.
-  const tag_t found = EXP_generic_ask_exp_of_var(part_, formula.c_str());
+  const tag_t found = AskInterpartReference(formula);
   if (found == NULL_TAG) return nullptr;
-  OM::Object* object = TAG_ask_pointer_of_tag(found);
-  if (object == nullptr || !object->IsOfClass(EXP_cached_expressionClassId)) return nullptr;
-  const char* name = static_cast<const EXP_cached_expression*>(object)->m_sourcePart;
+  const char* name = static_cast<const EXP_cached_expression*>(TAG_ask_pointer_of_tag(found))->m_sourcePart;
   return name == nullptr ? "" : name;
 }
 
@@ -280,11 +316,19 @@ const char* TemporaryNameString(const UString& text) {
 
 }  // namespace Kora
 
-const Kora::EXP_exp_part* EXP__ask_exp_part_of_part(tag_t part) {
+namespace {
+Kora::ESS_part* StoreOfPart(tag_t part) {
   if (!IsLive(part) || PART_ask_part_of_object(part) != part) return nullptr;
   auto& slot = Model().containers[part];
-  if (slot == nullptr) slot = std::make_unique<Kora::EXP_exp_part>(part);
+  if (slot == nullptr) slot = std::make_unique<Kora::ESS_part>(part);
   return slot.get();
+}
+}  // namespace
+
+const Kora::ESS_part* EXP__ask_exp_part_of_part(tag_t part) { return StoreOfPart(part); }
+
+void EXP__set_uses_interpart_references(tag_t part, bool uses) {
+  if (Kora::ESS_part* store = StoreOfPart(part)) store->uses_references_ = uses;
 }
 
 void LINK_CONTEXTS_reset() {

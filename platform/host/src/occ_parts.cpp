@@ -228,6 +228,8 @@ tag_t OverrideUtilities::GetPartOccToUseForWeightCalculation(tag_t, tag_t, tag_t
 
 tag_t PART_ask_occ_part_of_part(tag_t part) { return PART_is_part(part) ? part : NULL_TAG; }
 
+bool OCC_is_occ_part(tag_t tag) { return PART_is_part(tag); }
+
 tag_t OCC_ask_part_of_occ_part(tag_t occ_part) {
   if (!PART_is_part(occ_part)) {
     ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not an occurrence part", occ_part);

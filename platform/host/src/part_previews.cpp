@@ -3,8 +3,11 @@
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_previews.h>
+#include <kora/sm.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "jam_host_binding.h"
 
@@ -13,6 +16,9 @@ namespace {
 struct Previews {
   int mode = 0;
   int model_view_flags = 0;
+  int image_width = 0;
+  int image_height = 0;
+  std::vector<int> image;
 };
 
 // Tags are never given twice, so the settings of a closed part never land on another.
@@ -36,6 +42,24 @@ int JaxSetPartPreviewMode(Kora::PART_part* part, int mode) {
   Previews& previews = Of(part != nullptr ? part->askTag() : NULL_TAG);
   if (mode < 0 || mode > 2) ERROR_raise(__FILE__, __LINE__, PART_ERR_BAD_PREVIEW_MODE, "Part preview mode %d", mode);
   previews.mode = mode;
+  return 0;
+}
+
+int JaxGetPartPreviewImage(Kora::PART_part* part, int* width, int* height, int* count, int** image) {
+  const Previews& previews = Of(part != nullptr ? part->askTag() : NULL_TAG);
+  int* data = nullptr;
+  if (!previews.image.empty()) {
+    data = static_cast<int*>(SM_alloc(sizeof(int) * previews.image.size()));
+    std::copy(previews.image.begin(), previews.image.end(), data);
+  }
+  if (width != nullptr) *width = previews.image_width;
+  if (height != nullptr) *height = previews.image_height;
+  if (count != nullptr) *count = static_cast<int>(previews.image.size());
+  if (image != nullptr) {
+    *image = data;
+  } else {
+    SM_free(data);
+  }
   return 0;
 }
 
@@ -63,11 +87,18 @@ class Journalled : public Kora::BasePart_Interface {
  public:
   unsigned int GetInterfaceCode() const override { return Kora::BASE_PART_INTERFACE_CODE; }
   int SetPartPreviewMode(Kora::PART_part* part, int mode) override { return JournalledSetMode(part, mode); }
+  // A question; nothing to journal.
+  int GetPartPreviewImage(Kora::PART_part* part, int* width, int* height, int* count, int** image) override {
+    return JaxGetPartPreviewImage(part, width, height, count, image);
+  }
 };
 class Unjournalled : public Kora::BasePart_Interface {
  public:
   unsigned int GetInterfaceCode() const override { return Kora::BASE_PART_INTERFACE_CODE; }
   int SetPartPreviewMode(Kora::PART_part* part, int mode) override { return JaxSetPartPreviewMode(part, mode); }
+  int GetPartPreviewImage(Kora::PART_part* part, int* width, int* height, int* count, int** image) override {
+    return JaxGetPartPreviewImage(part, width, height, count, image);
+  }
 };
 
 Journalled g_journalled;
@@ -90,3 +121,12 @@ void PART_set_mv_preview_flags(tag_t part, int flags) {
 }
 
 int PART_ask_mv_preview_flags(tag_t part) { return Of(part).model_view_flags; }
+
+void PART_set_preview_image(tag_t part, int width, int height, const std::vector<int>& image) {
+  Previews& previews = Of(part);
+  if (width < 0 || height < 0)
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_BAD_PREVIEW_MODE, "Preview image of %d by %d", width, height);
+  previews.image_width = image.empty() ? 0 : width;
+  previews.image_height = image.empty() ? 0 : height;
+  previews.image = image;
+}

@@ -312,18 +312,21 @@ TEST_F(LegacySettingsTest, PointSetThatDoesNotFitSixteenBitsIsRefusedBeforeAnyFi
     double start_x;
     double end_z;
     int samples;
+    int elements = 1;
   };
   const Case cases[] = {
       {"a coordinate above 3.2767", 0.0, 3.2768, 1},
       {"a coordinate below -3.2768", -3.27685, 0.0, 1},
       {"a sample count above 32767", 0.0, 0.0, 40000},
       {"a coordinate that is no number", std::nan(""), 0.0, 1},
+      {"more elements than the path holds", 0.0, 0.0, 1, SELXIP_common_s::kMaxElements + 1},
+      {"a negative element count", 0.0, 0.0, 1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     selxip = SELXIP_common_s{};
     selxip.start[0] = c.start_x;
-    selxip.n_elements = 1;
+    selxip.n_elements = c.elements;
     selxip.elements[0].end[2] = c.end_z;
     selxip.samples = c.samples;
     int status = 0;

@@ -1,7 +1,7 @@
 // Sections and splits of bodies: the section curves of the side with more pieces (the back side on
 // a tie), a section that meets nothing, the bodies left as they were; splits by a datum plane and
 // a face with the pieces of every body counted, and a failed split that leaves its body
-// whole and with its modelling data.
+// whole and with its modelling data (and one that had none without).
 #include <es_solid_create.h>
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
@@ -235,6 +235,15 @@ TEST_F(SectionSplitsTest, AFaceSplitsAndAFailedSplitLeavesItsBodyWithItsModellin
   EXPECT_EQ(failed.n_pieces, 0);
   EXPECT_NEAR(Volume(lonely.kernel_body), 8e-6, 1e-12);
   EXPECT_TRUE(cm_qk_solid(lonely.kernel_body));
+
+  // A body that had no modelling data is given none by a failed split.
+  const QueriesSolid bare = MakeSolid(part_, KernelBlock(0.02, 0.02, 0.02, 0.1, 0, 0));
+  ASSERT_FALSE(cm_qk_solid(bare.kernel_body));
+  ASSERT_EQ(QW_BODY_change_partition(bare.kernel_body, partition), 0);
+  const Split bare_split = SplitBodies({bare}, top);
+  EXPECT_NE(bare_split.status, 0);
+  EXPECT_EQ(bare_split.n_pieces, 0);
+  EXPECT_FALSE(cm_qk_solid(bare.kernel_body));
 }
 
 TEST_F(SectionSplitsTest, AnEntityThatIsNoPlaneOrFaceIsRefused) {

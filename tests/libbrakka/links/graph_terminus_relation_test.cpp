@@ -243,6 +243,27 @@ TEST_F(GraphGroupTest, AGroupOutlivesItsMembersAndConvertsTheirIdsOnceInDebugOrd
   EXPECT_EQ(std::string(group.GetXml(nullptr)), converted);
 }
 
+TEST_F(GraphGroupTest, AMemberConvertedBeforeItJoinedKeepsItsDebugId) {
+  auto early = Node("grp-early/b", "B", "");
+  auto late = Node("grp-early/a", "A", "");
+  auto early_pi = Interface("grp-early/p", "P", "");
+  const uint32_t early_id = early->GetXmlId();
+  const uint32_t late_id = late->GetXmlId();
+  const uint32_t early_pi_id = early_pi->GetXmlId();
+  XmlIdTracker::GenerateDebugXmlIds();
+  early->ConvertToDebugXml();
+  early_pi->ConvertToDebugXml();
+
+  QvTerminusObjectGroup group;
+  group.AddTerminusObject(early.get());
+  group.AddTerminusObject(late.get());
+  group.AddProductInterface(early_pi.get());
+  group.ConvertToDebugXml();
+  EXPECT_EQ(group.GetQvTerminusObjects(), (QvXmlIdList{XmlIdTracker::GetDebugXmlIdFromXmlId(late_id),
+                                                       XmlIdTracker::GetDebugXmlIdFromXmlId(early_id)}));
+  EXPECT_EQ(group.GetQvProductInterfaces(), (QvXmlIdList{XmlIdTracker::GetDebugXmlIdFromXmlId(early_pi_id)}));
+}
+
 TEST(GraphTerminusRelationTest, AnEdgeConvertsItsIdsOnceAndKeepsAbsentIdsAbsent) {
   QvTerminusObjectRelation edge;
   const uint32_t own = XmlIdTracker::GetGenericRelationXmlId("edge-dbg", "own");

@@ -325,7 +325,7 @@ TEST_F(LinkedSessionTest, RelationsOfTheLinkedFeatureAndTheInterPartExpression) 
   std::unique_ptr<InfoPartEntityRelation> expression(InfoUtils::AllocateRelation({}, ipe_));
   ASSERT_NE(expression, nullptr);
   EXPECT_TRUE(expression->IsExpression());
-  EXPECT_EQ(Take(expression->GetFormula()), "width_ipe");
+  EXPECT_EQ(Take(expression->GetFormula()), "\"bracket\"::length");
   EXPECT_EQ(Take(expression->GetRelationStatus(false)), "Up to Date");
   DUC_set_object_out_of_date(EXP_kf_ask_cached_exps_of_exp(ipe_)[0], true);
   EXPECT_EQ(Take(expression->GetRelationStatus(false)), "Out of Date");
@@ -377,7 +377,7 @@ TEST_F(LinkedSessionTest, ManagedTargetsOfPartlyLoadedPartsTakeTheTitlesDataMana
   InfoPartEntityRelation expression;
   expression.AddTargetReferenceAndAttributes({}, ipe_);
   EXPECT_EQ(expression.GetNumberOfAttributes(), 1);
-  EXPECT_EQ(Take(expression.GetFormula()), "width_ipe");
+  EXPECT_EQ(Take(expression.GetFormula()), "\"bracket\"::length");
 
   // Without titles for the category the host objects describe the target.
   service->Reset();

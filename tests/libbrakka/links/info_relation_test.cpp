@@ -356,6 +356,25 @@ TEST_F(ExpressionRelationTest, UnloadedSourceIsUnknownAndDeletedSourceIsBroken) 
   EXPECT_EQ(Take(other.GetRelationStatus(false)), "Broken, Out of Date");
 }
 
+TEST_F(ExpressionRelationTest, AnExpressionWithoutInterPartSourcesKeepsItsOwnState) {
+  // The mark on the inter-part expression is not what decides it: its cached source does.
+  EXP_kf_set_exp_out_of_date(linked_, true);
+  EXPECT_FALSE(relation_.IsOutOfDate());
+
+  TestRelation plain;
+  plain.expression = true;
+  plain.tag = source_;
+  plain.SetPartTag(source_);
+  EXPECT_FALSE(plain.IsOutOfDate());
+  EXP_kf_set_exp_out_of_date(source_, true);
+  EXPECT_TRUE(plain.IsOutOfDate());
+  EXPECT_FALSE(plain.IsUpToDate());
+  EXPECT_EQ(Take(plain.GetRelationStatus(false)), "Out of Date");
+  PART_set_fully_loaded(source_part_, false);  // a partially loaded part cannot tell
+  EXPECT_FALSE(plain.IsOutOfDate());
+  EXPECT_TRUE(plain.IsUpToDate());
+}
+
 TEST_F(ExpressionRelationTest, OverridingExpressionIsReadFromTheDescription) {
   relation_.AddAttribute("Description", "Over-riding Expression");
   EXPECT_TRUE(relation_.IsOverridingExpression());

@@ -6,6 +6,7 @@
 #include <kora/exp_interpart.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
+#include <kora/link_contexts.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/reference_entities.h>
@@ -116,6 +117,8 @@ TEST_F(InfoSubentitiesTest, PublishedSubentitiesAreLeftOutUnlessAsked) {
   services_.Publish(body_interface, solids_.body);
   EXPECT_EQ(InfoUtilsTestAccess::QvObject(body_interface), solids_.body);
   EXPECT_EQ(Subentities(body_interface, true, true).size(), 6u);
+  // A published body answers for itself; its faces (one of six published) would say "Partial".
+  EXPECT_STREQ(InfoUtils::HasProductInterfaces(solids_.body), "Yes");
 }
 
 TEST_F(InfoSubentitiesTest, CoordinateSystemsListTheComponentsOfTheirFeature) {
@@ -185,25 +188,40 @@ TEST_F(InfoSubentitiesTest, InterpartExpressionsOfPartsAndOfTheSession) {
   const tag_t source = EXP_create_number_expression(source_part, "length=25", {});
   const tag_t local = EXP_create_number_expression(part_, "local=2", {});
   const tag_t linked = EXP_kf_create_interpart_exp(part_, "width", source);
+  const std::vector<tag_t> cached = EXP_kf_ask_cached_exps_of_exp(linked);
+  ASSERT_EQ(cached.size(), 1u);
+  const tag_t twice = EXP_create_number_expression(part_, "twice = 2 * \"links_source\"::length + local", {});
+  // A value held under a foreign name without a reference behind it is no link.
+  const tag_t held = EXP_create_number_expression(part_, "\"far\"::depth = 3", {});
+  const tag_t uses_held = EXP_create_number_expression(part_, "deeper = \"far\"::depth + 1", {});
   const tag_t hidden = EXP_kf_create_interpart_exp(partial, "depth", source);
   PART_set_fully_loaded(partial, false);
 
   TagSet of_part;
-  InfoUtils::AskLinkedExps(part_, of_part);
-  EXPECT_EQ(of_part.count(linked), 1u);
-  EXPECT_EQ(of_part.count(local), 0u);
-  EXPECT_EQ(of_part.size(), 2u) << "the expression and its cached value";
+  of_part.insert(local);
+  InfoUtils::AskLinkedExps(EXP__ask_exp_part_of_part(part_), of_part);
+  EXPECT_EQ(of_part, (TagSet{local, linked, cached[0], twice})) << "added to, each side of a link counted";
+  InfoUtils::AskLinkedExps(nullptr, of_part);
+  EXPECT_EQ(of_part.size(), 4u);
 
   TagVector session;
   session.push_back(local);
   InfoUtils::GetIpExpsInSession(session);
-  EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), std::vector<tag_t>{linked});
+  const std::vector<tag_t> expected{linked, twice};
+  EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), expected);
   EXPECT_NE(hidden, NULL_TAG);
+  EXPECT_NE(held, NULL_TAG);
+  EXPECT_NE(uses_held, NULL_TAG);
 
-  // A source part that is closed is still named by the formula: the link stays listed.
+  // The formula names the source by part: the link is listed without a reference to resolve,
+  // and also once the source part is closed.
+  EXP__set_uses_interpart_references(part_, false);
+  InfoUtils::GetIpExpsInSession(session);
+  EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), expected);
+  EXP__set_uses_interpart_references(part_, true);
   PART_unload(source_part);
   InfoUtils::GetIpExpsInSession(session);
-  EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), std::vector<tag_t>{linked});
+  EXPECT_EQ(std::vector<tag_t>(session.begin(), session.end()), expected);
   PART_close(partial);
 }
 

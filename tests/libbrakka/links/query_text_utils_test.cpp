@@ -123,6 +123,20 @@ TEST(QueryTextUtilsTest, VaultaraPartNumberAndRevision) {
   EXPECT_FALSE(QueryUtils::GetVaultaraPartNumberAndRevision(too_long.c_str(), number, revision));
   EXPECT_TRUE(number.empty());
   EXPECT_TRUE(revision.empty());
+  // The limit counts characters: a name of three-byte characters as long as the longest spec fits,
+  // one character more does not, and neither do characters past the bytes the decoder holds.
+  std::string wide_name;
+  for (size_t i = 0; i < QueryUtils::kMaxVaultaraSpecCharacters - 15; ++i) wide_name += "\xE2\x82\xAC";
+  EXPECT_TRUE(QueryUtils::GetVaultaraPartNumberAndRevision(("@DB/2/B/master/" + wide_name).c_str(), number, revision));
+  EXPECT_EQ(std::string(number.c_str()), "2");
+  EXPECT_EQ(std::string(revision.c_str()), "B");
+  EXPECT_FALSE(
+      QueryUtils::GetVaultaraPartNumberAndRevision(("@DB/2/B/master/" + wide_name + "x").c_str(), number, revision));
+  EXPECT_TRUE(number.empty());
+  std::string widest_name;
+  for (size_t i = 0; i < QueryUtils::kMaxVaultaraSpecCharacters - 15; ++i) widest_name += "\xF0\x9F\x94\xA7";
+  EXPECT_FALSE(
+      QueryUtils::GetVaultaraPartNumberAndRevision(("@DB/2/B/master/" + widest_name).c_str(), number, revision));
 
   // A number or revision longer than the decoder keeps is refused too: cut, it would name another part.
   const std::string widest = std::string(QKMGR_MAX_PART_NUMBER, '7');

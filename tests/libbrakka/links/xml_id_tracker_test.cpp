@@ -165,9 +165,68 @@ TEST_F(XmlIdTrackerTest, LaterGenerationsNumberOnlyNewIds) {
     const uint32_t relation = XmlIdTracker::GetGenericRelationXmlId("xidt x", "y");
     XmlIdTracker::GenerateDebugXmlIds();
     s += " " + debug(node) + " " + debug(relation);
+    // Nor in a later generation: one without new ids changes nothing.
+    XmlIdTracker::GenerateDebugXmlIds();
+    s += " " + debug(node);
     return s;
   });
-  EXPECT_EQ(out, "10 +1 +2 +3 0 +4");
+  EXPECT_EQ(out, "10 +1 +2 +3 0 +4 0");
+}
+
+TEST_F(XmlIdTrackerTest, GroupsAreNumberedByTheDebugIdsOfTheirSources) {
+  const std::string out = InChildProcess([] {
+    const uint32_t base = DebugBase();
+    const char* spec = "/p/xidt_groups.prt";
+    // Given in reverse key order: the lowest id has the last key text.
+    const uint32_t z = XmlIdTracker::GetQvTerminusObjectXmlId(spec, "Z");
+    const uint32_t m = XmlIdTracker::GetQvTerminusObjectXmlId(spec, "M");
+    const uint32_t a = XmlIdTracker::GetQvTerminusObjectXmlId(spec, "A");
+    const uint32_t group_z = XmlIdTracker::GetQvTerminusObjectGroupXmlId(spec, z);
+    const uint32_t group_m = XmlIdTracker::GetQvTerminusObjectGroupXmlId(spec, m);
+    const uint32_t group_a = XmlIdTracker::GetQvTerminusObjectGroupXmlId(spec, a);
+    // The group relation of a source has the key text of its group; only the lower id is numbered.
+    const uint32_t relation_a = XmlIdTracker::GetQvTerminusObjectRelationXmlId(spec, a);
+    std::string s = XmlIdTracker::GetKeyFromXmlId(group_a) == std::to_string(a) + "; xidt_groups::Source_group"
+                        ? "key "
+                        : std::string("key ") + XmlIdTracker::GetKeyFromXmlId(group_a) + " ";
+    s += std::string(XmlIdTracker::GetKeyFromXmlId(relation_a)) == XmlIdTracker::GetKeyFromXmlId(group_a) ? "same"
+                                                                                                          : "differs";
+    s += relation_a != group_a ? " apart|" : " shared|";
+    XmlIdTracker::GenerateDebugXmlIds();
+    for (uint32_t id : {a, m, z, group_a, group_m, group_z, relation_a}) {
+      const uint32_t d = XmlIdTracker::GetDebugXmlIdFromXmlId(id);
+      s += (d == 0 ? std::string("0") : "+" + std::to_string(d - base)) + " ";
+    }
+    return s;
+  });
+  // Sources first by key text, then their groups in the order of the sources' debug ids.
+  EXPECT_EQ(out, "key same apart|+1 +2 +3 +4 +5 +6 0 ");
+}
+
+TEST_F(XmlIdTrackerTest, RelationKeysJoinBothEndsAndAreFoundByKey) {
+  const std::string out = InChildProcess([] {
+    const char* s1 = "/p/xidt_one.prt";
+    const char* s2 = "/p/xidt_two.prt";
+    const uint32_t feature = XmlIdTracker::GetQvFeatureRelationXmlId(s1, "EXTRACT(2)", s2, "BLOCK(1)");
+    const uint32_t terminus = XmlIdTracker::GetQvTerminusObjectRelationXmlId(s1, "EXTRACT(2)", s2, "BLOCK(1)");
+    std::string s = XmlIdTracker::GetKeyFromXmlId(feature);
+    s += "|";
+    s += std::to_string(feature != 0 && terminus != 0 && feature != terminus);
+    s += std::to_string(XmlIdTracker::GetQvFeatureRelationXmlId(s1, "EXTRACT(2)", s2, "BLOCK(1)") == feature);
+    s += std::to_string(XmlIdTracker::GetQvFeatureRelationXmlId(s1, "", s2, "BLOCK(1)"));
+    s += std::to_string(XmlIdTracker::GetQvTerminusObjectRelationXmlId(s1, "EXTRACT(2)", "", "BLOCK(1)"));
+    s += "|";
+    // The look-up by key finds terminus relations only, and never gives an id.
+    const uint32_t node = XmlIdTracker::GetQvTerminusObjectXmlId(s1, "EXTRACT(2)");
+    s += std::to_string(
+        XmlIdTracker::GetQvTerminusObjectRelationXmlIdFromKey(XmlIdTracker::GetKeyFromXmlId(terminus)) == terminus);
+    s += std::to_string(XmlIdTracker::GetQvTerminusObjectRelationXmlIdFromKey(XmlIdTracker::GetKeyFromXmlId(node)));
+    s += std::to_string(XmlIdTracker::GetQvTerminusObjectRelationXmlIdFromKey("xidt never given"));
+    s += std::to_string(XmlIdTracker::GetQvTerminusObjectRelationXmlIdFromKey(nullptr));
+    s += XmlIdTracker::GetKeyFromXmlId(node + 1) == nullptr ? "|none" : "|given";
+    return s;
+  });
+  EXPECT_EQ(out, "xidt_one::EXTRACT(2); xidt_two::BLOCK(1)|1100|1000|none");
 }
 
 TEST_F(XmlIdTrackerTest, DebugLookUpsBeforeGenerationFailTheCheck) {

@@ -121,7 +121,7 @@ TEST_F(KiTopologyTest, RefusedTopologyMakesNothing) {
     int state, ifail;
   };
   const Case cases[] = {
-      {6, {-7, -10, -9, -8}, 15201, 0, QW_ERROR_bad_option},
+      {6, {-7, -10, -9, -8}, 15203, 0, QW_ERROR_bad_option},
       {5, {7, 8, 9, 99}, KI_CRTOBY_solid_c, QW_BODY_topology_bad_index_c, 0},
       {6, {}, KI_CRTOBY_solid_c, QW_BODY_topology_open_loop_c, 0},
       {6, {7, 10, 9, 8}, KI_CRTOBY_solid_c, QW_BODY_topology_open_loop_c, 0},

@@ -114,3 +114,32 @@ TEST_F(SurfaceHost, DataEntriesAnswerTheirLastEntryOfTheIdentifier) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names kept as text entries: their text is read back across chunks of the pool, es7181 gives
+// their kind and length in characters.
+TEST_F(SurfaceHost, TextEntriesGiveTheirTextAndItsLength) {
+  // -101 one chunk at element 1; -102 two chunks at elements 2 and 3; -103 integers.
+  const tag_t e = ForeignWith({{-101, 3, 1, 1}, {-102, 3, 2, 2}, {-103, 1, 1, 1}});
+  const int text_pool = 0x653a4;
+  const std::string long_name = std::string(132, 'x') + "tail";
+  RM_append_string_element(e, text_pool, "library");
+  RM_append_string_element(e, text_pool, long_name.substr(0, 132).c_str());
+  RM_append_string_element(e, text_pool, "tail");
+  EXPECT_EQ(ES_ask_foreign_text_entry(e, -101), "library");
+  EXPECT_EQ(ES_ask_foreign_text_entry(e, -102), long_name);
+  EXPECT_EQ(ES_ask_foreign_text_entry(e, -103), "");
+  EXPECT_EQ(ES_ask_foreign_text_entry(e, -104), "");
+  struct Case {
+    int identifier, kind, length;
+  };
+  for (const Case& c : {Case{-101, 3, 7}, Case{-102, 3, 136}, Case{-103, 1, 1}}) {
+    int values[2] = {-1, -1};
+    es7181(&e, &c.identifier, values);
+    EXPECT_EQ(values[0], c.kind) << c.identifier;
+    EXPECT_EQ(values[1], c.length) << c.identifier;
+  }
+}
+
+}  // namespace

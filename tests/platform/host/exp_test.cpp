@@ -1,6 +1,8 @@
 // Expressions: making them with units and kinds, the formula reader's values and its refusals,
-// locks and out-of-date marks, refused deletion (1050029), groups, undo and filing with the part.
+// locks and out-of-date marks, refused deletion (1050029), groups, undo and filing with the part,
+// and foreign names (expressions of other parts named by part and name).
 #include <kora/exp.h>
+#include <kora/exp_interpart.h>
 #include <kora/part_state.h>
 #include <kora/rm_modified.h>
 #include <kora/sm.h>
@@ -280,6 +282,84 @@ TEST_F(ExpTest, ExpressionsAndGroupsAreFiledWithThePart) {
   EXPECT_EQ(rmembers[0], ra);
   EXPECT_EQ(rmembers[1], rb);
   SM_free(rmembers);
+}
+
+TEST(ExpForeignNames, TextsThatNameAnExpressionOfAnotherPart) {
+  struct Case {
+    const char* text;
+    bool foreign;
+    const char* part;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"\"bracket\"::width", true, "\"bracket\"", "width"},
+      {"\"my part.prt\"::p12", true, "\"my part.prt\"", "p12"},
+      {"bracket::_w2", true, "bracket", "_w2"},
+      {"width", false, "", ""},
+      {"\"\"::width", false, "", ""},          // no part name
+      {"\"bracket\"::", false, "", ""},        // no expression name
+      {"\"bracket\"::2w", false, "", ""},      // not a name
+      {"\"bracket\"::sin", false, "", ""},     // a function is no expression name
+      {"\"bracket\":width", false, "", ""},
+      {"2a::width", false, "", ""},
+      {"\"bracket::width", false, "", ""},
+      {"\"bracket\"::width+1", false, "", ""},  // a formula, not a name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EXP__is_foreign_name(c.text), c.foreign);
+    Kora::UString part("x");
+    Kora::UString name("y");
+    EXPECT_EQ(EXP__dissect_foreign_exp(c.text, &part, &name), c.foreign);
+    EXPECT_EQ(part.str(), c.part);
+    EXPECT_EQ(name.str(), c.name);
+  }
+  EXPECT_FALSE(EXP__is_foreign_name(nullptr));
+  EXPECT_EQ(EXP__strip_quotes_from_name("\"bracket\"").str(), "bracket");
+  EXPECT_EQ(EXP__strip_quotes_from_name("bracket").str(), "bracket");
+  EXPECT_EQ(EXP__strip_quotes_from_name("\"").str(), "\"");
+  EXPECT_EQ(EXP__strip_quotes_from_name(nullptr).str(), "");
+}
+
+TEST_F(ExpTest, ForeignNamesNameTheLocalHolderOfAnotherPartsValue) {
+  // The value of the other part's expression is held under the foreign name in this part.
+  const tag_t held = EXP_create_number_expression(part_, "\"bracket\"::width = 12", {});
+  auto* e = Kora::OM::TagToTypedPointer<Kora::EXP_generic>(held, Kora::EXP_genericClassId);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetLHS().str(), "\"bracket\"::width");
+  const tag_t user = EXP_create_number_expression(part_, "w2 = 2 * \"bracket\"::width", {});
+  double v = 0;
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(user, &v), 0);
+  EXPECT_DOUBLE_EQ(v, 24);
+  EXPECT_EQ(EXP_ask_referenced_exps(user), std::vector<tag_t>{held});
+  const tag_t text = EXP_create_expression(part_, "String", "label = \"bracket\"");
+  Kora::UString value;
+  ASSERT_EQ(EXP_ask_string_of_exp(text, &value), 0);
+  EXPECT_EQ(value.str(), "bracket") << "a quoted text without :: stays a text";
+  try {
+    EXP_create_number_expression(part_, "w3 = other::depth", {});
+    ADD_FAILURE() << "a foreign name the part holds no value for is refused";
+  } catch (const Kora::Error::Exception& error) {
+    EXPECT_EQ(error.askCode(), EXP_ERR_UNKNOWN_NAME);
+  }
+
+  std::vector<Kora::UString> vars =
+      EXP__ask_vars_of_exp_str_tol(nullptr, "2*\"bracket\"::width + w2 - \"bracket\"::width + sin(pi)");
+  EXPECT_EQ(vars, (std::vector<Kora::UString>{"\"bracket\"::width", "w2"})) << "each name once, no functions";
+  vars = EXP__ask_vars_of_exp_str_tol(nullptr, "a + (b *");
+  EXPECT_EQ(vars, (std::vector<Kora::UString>{"a", "b"})) << "an unreadable text lists what was read";
+
+  int count = 0;
+  tag_t* visible = nullptr;
+  EXP_generic_ask_visible_exps(part_, &count, &visible);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(visible[0], held);
+  EXPECT_EQ(visible[1], user);
+  EXPECT_EQ(visible[2], text);
+  SM_free(visible);
+  EXP_generic_ask_visible_exps(NULL_TAG, &count, &visible);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(visible, nullptr);
 }
 
 }  // namespace

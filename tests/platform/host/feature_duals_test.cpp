@@ -1,13 +1,19 @@
-// Features and the objects they make: entity types, sketches, the dual of either side, and the
-// displayed names of features.
+// Features and the objects they make: entity types, sketches and their members and expressions, the
+// dual of either side, and the displayed names of features.
+#include <kora/curve_entities.h>
+#include <kora/es_surface_host.h>
+#include <kora/exp.h>
 #include <kora/feature_duals.h>
 #include <kora/features.h>
+#include <kora/group_walks.h>
 #include <kora/obj_names.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
+#include <kora/sketches.h>
 #include <kora/sm.h>
 
 #include <string>
+#include <vector>
 
 #include "om_test_support.h"
 
@@ -58,6 +64,35 @@ TEST_F(FeatureDuals, DisplayedNamesComposeTheSystemNameAndTheGivenOne) {
   FREC_free_composition(&composition);
   EXPECT_EQ(composition.first, nullptr);
   OM_EXPECT_CODE(FREC_ask_displayed_name(part_, &composition), FREC_ERR_NOT_FEATURE);
+}
+
+TEST_F(FeatureDuals, SketchesListTheirCurvesAndTheExpressionsOfTheirFeature) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH");
+  const tag_t feature = SKETCH_ask_feature_of_sketch(sketch);
+  const double a[3] = {0, 0, 0}, b[3] = {5, 0, 0};
+  const tag_t line = CURVE_create_line(part_, a, b);
+  const tag_t construction = CURVE_create_line(part_, b, a);
+  SKETCH_add_curve(feature, line, false);
+  SKETCH_add_curve(feature, construction, true);
+  const tag_t angle = EXP_create_number_expression(part_, "angle=30", {});
+  FREC_set_parms(feature, {angle});
+
+  auto listed = [](void (*ask)(tag_t, int*, tag_t**), tag_t tag) {
+    int count = -1;
+    tag_t* array = reinterpret_cast<tag_t*>(1);
+    ask(tag, &count, &array);
+    std::vector<tag_t> out(array, array + count);
+    if (count == 0) {
+      EXPECT_EQ(array, nullptr);
+    }
+    SM_free(array);
+    return out;
+  };
+  EXPECT_EQ(listed(SKET_ask_all_members, sketch), (std::vector<tag_t>{line, construction}));
+  EXPECT_EQ(listed(SKET_ask_exps_of_sketch, sketch), std::vector<tag_t>{angle});
+  EXPECT_TRUE(listed(SKET_ask_all_members, line).empty()) << "a curve is no sketch";
+  EXPECT_TRUE(listed(SKET_ask_exps_of_sketch, feature).empty()) << "the feature itself is no sketch";
+  EXPECT_TRUE(listed(SKET_ask_exps_of_sketch, NULL_TAG).empty());
 }
 
 }  // namespace

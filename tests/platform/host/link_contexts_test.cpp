@@ -1,9 +1,11 @@
 // Link contexts, feature groups and the PMI link manager of the host: what the facts refuse, how
-// they follow the life of the objects they are kept for, and the group and dependant answers.
+// they follow the life of the objects they are kept for, the group and dependant answers, and the
+// expression store's inter-part references.
 #include <gtest/gtest.h>
 #include <kora/annot.h>
 #include <kora/annot_link_manager.h>
 #include <kora/error.h>
+#include <kora/exp_interpart.h>
 #include <kora/feature_groups.h>
 #include <kora/features.h>
 #include <kora/link_contexts.h>
@@ -118,6 +120,43 @@ TEST_F(LinkContextsTest, TemporaryNamesSurviveFifteenLaterOnes) {
   const char* first = Kora::TemporaryNameString("first");
   for (int i = 0; i < 15; ++i) Kora::TemporaryNameString(std::to_string(i));
   EXPECT_STREQ(first, "first");
+}
+
+TEST_F(LinkContextsTest, ExpressionStoreFindsTheReferenceAWholeRightHandSideNames) {
+  const tag_t source_part = PART_create("bracket", PART_UNITS_MM);
+  const tag_t source = EXP_create_number_expression(source_part, "width=12", {});
+  const tag_t local = EXP_create_number_expression(part_, "depth=3", {});
+  const tag_t linked = EXP_kf_create_interpart_exp(part_, "w", source);
+  const std::vector<tag_t> cached = EXP_kf_ask_cached_exps_of_exp(linked);
+  ASSERT_EQ(cached.size(), 1u);
+
+  EXPECT_EQ(EXP__ask_exp_part_of_part(NULL_TAG), nullptr);
+  EXPECT_EQ(EXP__ask_exp_part_of_part(local), nullptr) << "an expression is no part";
+  const Kora::ESS_part* store = EXP__ask_exp_part_of_part(part_);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->AskPart(), part_);
+  EXPECT_EQ(store->AskExpressions(), (std::vector<tag_t>{local, linked}));
+  EXPECT_EQ(store->AskInterpartReferences(), cached);
+  EXPECT_TRUE(store->UsesInterpartReferences());
+
+  EXPECT_EQ(store->AskInterpartReference("\"bracket\"::width"), cached[0]);
+  EXPECT_EQ(store->AskInterpartReference("\"bracket\"::width + 1"), NULL_TAG) << "the whole text must name it";
+  EXPECT_EQ(store->AskInterpartReference("depth"), NULL_TAG) << "an expression proper is no reference";
+  EXPECT_STREQ(store->AskInterpartReferencePartName("\"bracket\"::width"), "bracket");
+  EXPECT_EQ(store->AskInterpartReferencePartName("depth"), nullptr);
+
+  // The reference reports the loaded part its value comes from, also once the source is gone.
+  EXPECT_EQ(EXP_kf_ask_source_part_of_cached_exp(cached[0]), source_part);
+  EXPECT_EQ(EXP_kf_ask_source_part_of_cached_exp(linked), NULL_TAG);
+  ASSERT_EQ(EXP_delete_expression(source), 0);
+  EXPECT_EQ(EXP_kf_ask_source_part_of_cached_exp(cached[0]), source_part);
+  PART_close(source_part);
+  EXPECT_EQ(EXP_kf_ask_source_part_of_cached_exp(cached[0]), NULL_TAG);
+
+  EXP__set_uses_interpart_references(part_, false);
+  EXPECT_FALSE(EXP__ask_exp_part_of_part(part_)->UsesInterpartReferences());
+  LINK_CONTEXTS_reset();
+  EXPECT_TRUE(EXP__ask_exp_part_of_part(part_)->UsesInterpartReferences());
 }
 
 }  // namespace

@@ -123,6 +123,16 @@ TEST_F(LinkModelTest, InterpartExpressionsTakeValuesThroughCachedExpressions) {
   EXPECT_TRUE(EXP_kf_is_lhs_interpart_exp(cached[0]));
   EXPECT_EQ(EXP_kf_ask_source_of_cached_exp(cached[0]), source);
   EXPECT_EQ(EXP_kf_ask_interpart_parents(linked), std::vector<tag_t>{source});
+  EXPECT_EQ(EXP_ask_formula(linked).str(), "\"source\"::length") << "the formula names the source by part";
+  EXPECT_EQ(EXP_ask_formula(cached[0]).str(), "25");
+  const tag_t twice = EXP_kf_create_interpart_exp(target_part, "width2", source);
+  EXPECT_EQ(EXP_kf_ask_cached_exps_of_exp(twice), cached) << "links to one source share its reference";
+  try {
+    EXP_kf_create_interpart_exp(source_part, "back", cached[0]);
+    ADD_FAILURE() << "a reference cannot be linked to again";
+  } catch (const Kora::Error::Exception& error) {
+    EXPECT_EQ(error.askCode(), EXP_ERR_BAD_NAME);
+  }
 
   EXP_set_formula(source, "30");
   ASSERT_TRUE(EXP_kf_refresh_cached_exp(cached[0]));

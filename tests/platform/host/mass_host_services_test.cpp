@@ -173,6 +173,9 @@ TEST_F(MassHostServices, OccurrencePartsAndWhatOccurrencesTakeValuesFrom) {
   EXPECT_EQ(PART_ask_occ_part_of_part(child), child);
   EXPECT_EQ(OCC_ask_part_of_occ_part_tol(child), child);
   EXPECT_EQ(OCC_ask_part_of_occ_part_tol(occurrence), NULL_TAG);
+  EXPECT_TRUE(OCC_is_occ_part(child));
+  EXPECT_FALSE(OCC_is_occ_part(occurrence)) << "a part occurrence is no occurrence part";
+  EXPECT_FALSE(OCC_is_occ_part(NULL_TAG));
   OM_EXPECT_CODE(OCC_ask_part_of_occ_part(occurrence), PART_ERR_NOT_A_PART);
   EXPECT_EQ(OCC_ask_root_of_occ_part(assembly), OCC_ask_root_part_occ(assembly));
   EXPECT_EQ(OCC_ask_root_of_occ_part_dont_load(NULL_TAG), NULL_TAG);

@@ -172,6 +172,17 @@ TEST(SmAllocators, BadRequestsRaiseHostErrors) {
   EXPECT_EQ(internal_error_code([] { SM_alloc_in_area(123456, 8); }), ERROR_CODE_INTERNAL);
   EXPECT_EQ(internal_error_code([] { SM_alloc(SIZE_MAX - 8); }), ERROR_CODE_NO_MEMORY);
   EXPECT_EQ(internal_error_code([] { SM_calloc(SIZE_MAX / 2, 4); }), ERROR_CODE_NO_MEMORY);
+
+  // A resize the host cannot meet raises and leaves the block live and whole.
+  static int* kept = nullptr;
+  kept = static_cast<int*>(SM_alloc(2 * sizeof(int)));
+  kept[0] = 7;
+  kept[1] = 9;
+  EXPECT_EQ(internal_error_code([] { SM_realloc(kept, SIZE_MAX - 8); }), ERROR_CODE_NO_MEMORY);
+  EXPECT_EQ(kept[0], 7);
+  EXPECT_EQ(kept[1], 9);
+  EXPECT_GE(SM_ask_block_bytes(kept), 2 * sizeof(int));
+  SM_free(kept);
 }
 
 TEST(SmAreas, MultithreadedAreaGivesEachThreadAMemberAndTotalsThem) {

@@ -265,6 +265,13 @@ TEST_F(SolidServicesTest, TheModellersCurrentReferenceSplitFacesAndFaceDisplaySe
   EXPECT_EQ(BREF_ask_current_bref(CM__ask_current_part_ptr()), bref);
   CM__set_current_bref(part_, NULL_TAG);
   EXPECT_EQ(BREF_ask_current_bref(CM__ask_current_part_ptr()), NULL_TAG);
+  // The modeller keeps one record per loaded part, the same one every time it is asked.
+  CM_part_s* modelling = PART_ask_cm_part_of_part(part_);
+  ASSERT_NE(modelling, nullptr);
+  EXPECT_EQ(modelling->part, part_);
+  EXPECT_EQ(PART_ask_cm_part_of_part(part_), modelling);
+  EXPECT_EQ(PART_ask_cm_part_of_part(NULL_TAG), nullptr);
+  EXPECT_EQ(PART_ask_cm_part_of_part(bref), nullptr) << "no part";
   int status = -1;
   const int no_body = 0;
   CM__create_unparametrized_frec(false, &no_body, &status);

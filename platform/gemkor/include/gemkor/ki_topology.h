@@ -7,6 +7,8 @@
 
 // Option of KI_crtoby: the topology of a solid (every edge used once each way by two fins).
 constexpr int KI_CRTOBY_solid_c = 15202;
+// Option of KI_crtoby: any topology (faces without loops, loops of one vertex, open shells).
+constexpr int KI_CRTOBY_general_c = 15201;
 // Failure of KI_pierce: the face is the only face of its body.
 constexpr int KI_ERR_PIERCE_ONLY_FACE = 1021;
 
@@ -22,7 +24,7 @@ extern "C" {
 // QW_BODY_topology_state_e: with 15101 `created` is a new tag list (10003) of the new entity of
 // each position; with any other state nothing is made and `created` is 0 (a child number that no
 // position holds is 15106). Lists of another type 914, of different lengths or with a number
-// given twice 920, an option other than 15202 921.
+// given twice 920, an option other than 15201 and 15202 921.
 void KI_crtoby(const int* classes, const int* numbers, const int* children, const int* option, int* created,
                int* state, int* ifail);
 // Pierces a face: the face goes from its body with its loops, and the edges it shared with other

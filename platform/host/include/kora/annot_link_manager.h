@@ -29,6 +29,10 @@ class LinkManager {
   bool IsTrackedLink(tag_t pmi) const;
   // Inserts into the set every live PMI object linked to the object; true when any was.
   bool AskReverseLinks(tag_t object, OM::Set* links) const;
+  // The PMI objects of the part that link to other parts, ascending by tag, as a count and a new SM
+  // array the caller frees (null for none): those with a live source, and with `tracked_too` also
+  // those whose link the root tracks without one.
+  int AskInterpartPmiObjects(tag_t part, bool tracked_too, tag_t** objects) const;
 };
 
 }  // namespace Kora::Annot

@@ -113,6 +113,9 @@ int CFI_split_fspec(const char* fspec, std::string* directory, std::string* name
 // Expands a leading "~/" to the home directory and "$NAME" or "${NAME}" to environment values.
 // A result longer than CFI_MAX_FSPEC gives CFI_ERR_NAME_TOO_LONG.
 int CFI_expand_fspec(const char* fspec, std::string* expanded);
+// The leaf of a specification: the text after its last "/" or "\\" (the whole text when it has
+// neither), as a new SM text the caller frees with SM_free; null for a null spec or an empty leaf.
+char* CFI_ask_os_leaf(const char* fspec);
 // Joins a directory and a simple name, checking the name as above.
 int CFI_merge_fspec(const char* directory, const char* name, std::string* fspec);
 // Switches character checking of names; answers the previous setting. On by default.

@@ -31,8 +31,11 @@ std::vector<tag_t> FREC_ask_parms(tag_t feature);
 int EXP_edit_exp(tag_t part, tag_t expression, const char* formula);
 
 // Data entries of a foreign-surface entity (its directory of {identifier, kind, count, start}):
-// es7181 gives the kind and the count of the last entry of the identifier, 0 and 0 when there is
-// none; es7183 the first integer of the last integer entry of the identifier with found 1, else 0
-// and found 0.
+// es7181 gives the kind and the count of the last entry of the identifier (for a text entry, kind
+// 3, the length of its text in characters), 0 and 0 when there is none; es7183 the first integer
+// of the last integer entry of the identifier with found 1, else 0 and found 0.
 void es7181(const tag_t* entity, const int* identifier, int values[2]);
 void es7183(const tag_t* entity, const int* identifier, int* value, int* found);
+// The text of the last entry of the identifier when it is a text entry (its chunks of the text
+// pool joined); "" when there is none or it holds no text.
+std::string ES_ask_foreign_text_entry(tag_t entity, int identifier);

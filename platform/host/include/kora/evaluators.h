@@ -61,6 +61,10 @@ void k4307c(const BSURF_DATA* data, const double* tolerance, int collapsed[4]);
 // direction when the surface is. Status 0 and the curve (free with ev0952), or raises
 // EV_ERR_GEOMETRY_FAILED (no curve made).
 void em0918(const BSURF_DATA* data, const double* parameter, const int* direction, BCURVE_DATA** curve, int* status);
+// Whether a B-curve lies in a plane within the tolerance (its poles do): planar 1 with a point of
+// the plane (the poles' centre) and its unit normal (turning with the curve's poles by the right
+// hand); 0 for a curve whose poles leave every plane or lie on one line or in one point.
+void em0945(const BCURVE_DATA* curve, const double* tolerance, double point[3], double normal[3], int* planar);
 
 // ---- B-curves --------------------------------------------------------------------------------
 // Makes an evaluator B-curve from the header {n, k, periodic flag}, n + k knots and n homogeneous

@@ -82,6 +82,9 @@ void kc09fx(QF_CURVE_struct_s* evaluator);
 // How many poles of a periodic record wrap around (repeat the first poles): order - 1 when the
 // record's knot spacings repeat one period on, else 0.
 void em0928(const int* n_poles, const int* order, const double* knots, int* n_wrapped);
+// The same for the later curve fit (version 900 on), which also counts the multiplicity of the
+// knot that starts the period: a start knot repeated m times wraps order - m poles.
+void em0928_b(const int* n_poles, const int* order, const double* knots, int* n_wrapped);
 
 // How the ends of a B-curve record meet, the distance tolerance in model units: 1 apart (also for
 // an evaluator without a record), 2 at one point with a corner, 3 at one point with the end

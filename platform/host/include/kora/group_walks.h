@@ -14,6 +14,11 @@ using GROUP_walk_fn_t = void (*)(tag_t*);
 // as its feature lists them (none for another tag).
 bool ES_is_sketch(tag_t tag);
 std::vector<tag_t> ES_read_all_sketch_members(tag_t sketch);
+// The same members, and the expressions of a sketch (the parameter expressions of the feature that
+// makes it, in order; an occurrence stands for its prototype), as SM arrays the caller frees with
+// SM_free: count 0 and null for none or for a tag that is no sketch.
+void SKET_ask_all_members(tag_t sketch, int* count, tag_t** members);
+void SKET_ask_exps_of_sketch(tag_t sketch, int* count, tag_t** expressions);
 
 // Depth-first walk from a group (an occurrence is resolved to its prototype): the group, then each
 // member in order; a member group is walked in turn before the next member, a sketch member's curves

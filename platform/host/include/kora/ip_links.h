@@ -3,6 +3,7 @@
 // was closed, by the spec alone).
 #pragma once
 
+#include <kora/om.h>
 #include <kora/tag.h>
 
 #include <string>
@@ -31,8 +32,32 @@ const char* IP_ask_broken_cached_part_spec_file_name(const char* spec);
 void IP_cache_part_spec_file_name(const char* spec, const char* file_name);
 
 // ---- Cached attributes of linked objects -----------------------------------------------------------
-// The attribute titles and values a link cached for its linked object when it last reached its
-// source, shown while the source cannot be reached.
+// The attribute sets a link cached for its linked object when it last reached its sources (one set
+// per source: the source part's spec, the source's handle, its product interface, the parent part
+// and further attributes), shown while the sources cannot be reached. Each set is an object of the
+// linked object's part; a set without names stands for an empty (null) entry.
+namespace Kora {
+class IP_cached_attribute_set : public OM::StorableObject {
+ public:
+  IP_cached_attribute_set(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
+  OM::StringVla m_names;   // the attribute names, in order
+  OM::StringVla m_values;  // the value of each name (as long as the names)
+  static OM::AttributeId m_namesAttId, m_valuesAttId;
+};
+extern OM::ClassIdentifier IP_cached_attribute_setClassId;
+}  // namespace Kora
+using IP_cached_attribute_pairs_t = std::vector<std::pair<std::string, std::string>>;
+
+// The cached sets of a live object: the count of entries and a new SM array of that many entries
+// (freed by the caller with SM_free; the entries belong to the host, null where a set is empty or
+// gone), and the part that keeps them. 0, null and NULL_TAG when none are cached or the object is
+// dead. Each output is optional.
+void IP_ask_cached_attributes(tag_t object, int* count, Kora::IP_cached_attribute_set*** entries, tag_t* part);
+// Replaces the object's cached sets by one per list, in order (an empty list caches a null entry;
+// no lists forgets them); a dead or null tag is refused with IP_ERR_NOT_LINKED_OBJECT.
+void IP_cache_attribute_sets(tag_t object, const std::vector<IP_cached_attribute_pairs_t>& sets);
+
+// The titles and values of every cached set of the object, in order, flattened into one list.
 struct IP_cached_attribute_s {
   char* title;
   char* value;
@@ -41,8 +66,8 @@ struct IP_cached_attribute_s {
 // IP_free_cached_attributes; 0 and null when none are cached or the object is dead.
 int IP_ask_cached_attributes(tag_t object, IP_cached_attribute_s** attributes);
 void IP_free_cached_attributes(int count, IP_cached_attribute_s* attributes);
-// Caches the pairs for a live object (an empty list forgets them); a dead or null tag is refused with
-// IP_ERR_NOT_LINKED_OBJECT.
+// Caches the pairs as the object's one set (an empty list forgets them); a dead or null tag is refused
+// with IP_ERR_NOT_LINKED_OBJECT.
 void IP_cache_attributes(tag_t object, const std::vector<std::pair<std::string, std::string>>& attributes);
 
 // Forgets every status, cached file name and cached attribute (tests, session end).

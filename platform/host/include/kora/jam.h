@@ -157,6 +157,10 @@ void JAM_AssociateTemplateTypeClass(const T* object, JAM_type_class_s* template_
 }
 // Notes, in the journal's open record, the identifier a collection's FindObject did not find.
 void JAM_print_find_object(const char* identifier);
+// Writes the tags into the journal as test data: a record of its own (class "JAM", method
+// "TestData", one tag array "data"), unless journalling is paused. Replaying it writes the replayed
+// tags again.
+void JAM_JournalPrintTestData(int count, const tag_t* tags);
 
 // Makes every caught exception go on to the entry point's guard (a debugging switch of the runtime).
 void JAM_set_rethrow_all(bool on);

@@ -24,6 +24,11 @@ tag_t IP_ask_configuration(tag_t feature);
 // The transform that places the link's source in its target (a transform of kora/xform.h; 0 none).
 void IP_set_xform(tag_t feature, tag_t xform);
 tag_t IP_ask_xform(tag_t feature);
+// Every transform of the link, in order (a link seen in several places of an assembly has one per
+// place; the first is its transform above). Setting replaces them (none forgets); asking empties the
+// vector first.
+void IP_set_xforms(tag_t feature, const std::vector<tag_t>& xforms);
+void IP_ask_xforms(tag_t feature, std::vector<tag_t>& xforms);
 
 namespace Kora {
 
@@ -114,24 +119,43 @@ bool PROM_is_prom_feature_frec(tag_t feature);
 char* PromAskParentPartNameOfPromFrec(tag_t feature, tag_t* part);
 
 // ---- Inter-part references of expressions ---------------------------------------------------------------
+void EXP__set_uses_interpart_references(tag_t part, bool uses);
 namespace Kora {
-// The expressions of one part as a container: it finds the cached expression (the inter-part
-// reference) a formula names.
-class EXP_exp_part {
+// The expression store of one part: the part's expressions in two sets, the expressions proper and
+// the inter-part references (the cached expressions that hold the values of other parts'
+// expressions, kora/exp_interpart.h), and the look-up of the reference a right-hand side names.
+class ESS_part {
  public:
-  explicit EXP_exp_part(tag_t part) : part_(part) {}
+  explicit ESS_part(tag_t part) : part_(part) {}
+  tag_t AskPart() const { return part_; }
+  // The two sets, each in the order made: the expressions that are no inter-part reference, and
+  // the inter-part references.
+  std::vector<tag_t> AskExpressions() const;
+  std::vector<tag_t> AskInterpartReferences() const;
+  // Whether the part reaches other parts' expressions through reference objects: true, unless the
+  // part was marked as one that names them by foreign names only (EXP__set_uses_interpart_references).
+  bool UsesInterpartReferences() const { return uses_references_; }
+  // The reference object a right-hand side names: the inter-part reference of the part whose name
+  // is the whole text; NULL_TAG when none.
+  tag_t AskInterpartReference(const UString& text) const;
   // The name of the source part the reference of the formula holds; null when the formula names no
   // cached expression of the part. The text belongs to the reference.
   const char* AskInterpartReferencePartName(const UString& formula) const;
 
  private:
+  friend void ::EXP__set_uses_interpart_references(tag_t part, bool uses);
   tag_t part_;
+  bool uses_references_ = true;
 };
+using EXP_exp_part = ESS_part;
 // A text kept by the host until a later call replaces it (a ring of 16): the caller never frees it.
 const char* TemporaryNameString(const UString& text);
 }  // namespace Kora
-// The container of a loaded part (valid while the part is loaded); null for a tag that is no part.
-const Kora::EXP_exp_part* EXP__ask_exp_part_of_part(tag_t part);
+// The store of a loaded part (valid while the part is loaded); null for a tag that is no part.
+const Kora::ESS_part* EXP__ask_exp_part_of_part(tag_t part);
+// Marks the loaded part's store as one that reaches other parts' expressions by foreign names only
+// (false) or through reference objects (true, the default); session data, forgotten on reset.
+void EXP__set_uses_interpart_references(tag_t part, bool uses);
 
 // Forgets every fact of this module (tests).
 void LINK_CONTEXTS_reset();

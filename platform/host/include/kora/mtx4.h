@@ -17,7 +17,18 @@ struct TransformMatrix {
   double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// An orientation: three rows, the x, y and z axes of the frame (as MTX3_init lays them out).
+// Identity by default.
+struct Matrix3 {
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
 }  // namespace Kora::Math
+
+// The orientation whose x axis is along `x_direction` and whose y axis is the part of `y_direction`
+// at right angles to it, both made unit, and z = x cross y. False, with the identity, when the x
+// direction has no length or the y direction is parallel to it.
+bool MTX3_init(const double x_direction[3], const double y_direction[3], Kora::Math::Matrix3* matrix);
 
 // result = a * b (apply b first, then a); result may be a or b.
 void MTX4_multiply(const double a[16], const double b[16], double result[16]);

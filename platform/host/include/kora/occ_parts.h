@@ -86,6 +86,8 @@ extern OM::ClassIdentifier OCC_component_countClassId;
 // ---- Occurrence parts ---------------------------------------------------------------------------
 // The occurrence part of a loaded part (the part itself here), NULL_TAG for another tag.
 tag_t PART_ask_occ_part_of_part(tag_t part);
+// Whether the tag names an occurrence part (a loaded part here).
+bool OCC_is_occ_part(tag_t tag);
 // The part of an occurrence part; the `_tol` form answers NULL_TAG instead of raising.
 tag_t OCC_ask_part_of_occ_part(tag_t occ_part);
 tag_t OCC_ask_part_of_occ_part_tol(tag_t occ_part);

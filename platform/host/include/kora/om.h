@@ -424,6 +424,8 @@ class Utf8StringVla : public TypedVla<char*> {
   void SetValue(int index, const Kora::UString& text) { SetValue(index, text.utf8_str()); }
   // The text at the index, "" when none is stored.
   const char* GetText(int index) const;
+  // The text at the index as stored: null when none is.
+  const char* GetChars(int index) const { return Get(index); }
 };
 using StringVla = Utf8StringVla;
 
@@ -601,6 +603,9 @@ Kora::OM::Object* OM_ask_object_of_tag(tag_t tag);
 // Every object belongs to at most one part (new objects to the work part).
 tag_t OM_ask_owning_part(const Kora::OM::Object* object);
 void OM_set_owning_part(Kora::OM::Object* object, tag_t part);
+// The root object of the file the object belongs to: the object of its owning part (a part is its
+// own root); null for a null or dead object and for one that belongs to no part.
+Kora::OM::Object* OM_ask_root_object(const Kora::OM::Object* object);
 // An object owned by another is deleted with it.
 Kora::OM::Object* OM_ask_owner(const Kora::OM::Object* object);
 void OM_set_object_owner(Kora::OM::Object* object, Kora::OM::Object* owner);

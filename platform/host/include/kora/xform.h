@@ -3,6 +3,7 @@
 // part occurrence, a component or a part; NULL_TAG for a part's own frame).
 #pragma once
 
+#include <kora/mtx4.h>
 #include <kora/om.h>
 #include <kora/tag.h>
 
@@ -29,3 +30,15 @@ tag_t XFORM_create(tag_t part, tag_t assy_context, const double matrix[16]);
 bool XFORM_do_xforms_correspond(tag_t first, tag_t second);
 // The assembly context of a transform; NULL_TAG for NULL_TAG.
 tag_t XFORM_ask_assy_context_of_xform(tag_t xform);
+
+// ---- Reading a transform (each raises XFORM_ERR_NOT_XFORM for a tag that names no transform) ----
+// The sixteen values of the matrix, by rows.
+void XFORM_ask_xform(tag_t xform, Kora::Math::TransformMatrix* matrix);
+// Where the transform puts the origin (the translation column).
+void XFORM_ask_point(tag_t xform, Kora::Math::Point3* point);
+// The unit directions the transform gives the x and y axes (the first two columns of its linear
+// part, divided by their length; 0 for a column of zero length).
+void XFORM_ask_x_direction(tag_t xform, double direction[3]);
+void XFORM_ask_y_direction(tag_t xform, double direction[3]);
+// The scale of the transform: the length of its x axis column.
+double XFORM_ask_scale(tag_t xform);
