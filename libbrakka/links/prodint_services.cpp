@@ -1,9 +1,12 @@
 // The product-interface services of the link information: the defaults of a session without
 // product interfaces and the registration through which the product interfaces replace them.
+#include <es_solids.h>
+#include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/link_sources.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
+#include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 
@@ -41,7 +44,26 @@ void ProductInterfaceServices::AskProductInterfaceTags(tag_t, int, int, int* cou
   if (interfaces != nullptr) *interfaces = nullptr;
 }
 
-bool ProductInterfaceServices::CanBeProductInterface(tag_t) const { return false; }
+// Whether an object could be published is a question of its kind, which a session without
+// product interfaces answers too: expressions and the publishable entity types (points, curves,
+// groups, coordinate systems, bodies, faces and edges, sketches, datum axes and planes). Curve
+// features are told apart by the product interfaces themselves.
+bool ProductInterfaceServices::CanBeProductInterface(tag_t object) const {
+  if (object == NULL_TAG || !TAG_ask_tag_loaded(object)) return false;
+  if (Kora::OM::TagToTypedPointer<>(object, EXP_genericClassId) != nullptr) return !RM_is_entity(object);
+  if (!RM_is_entity(object)) return false;
+  int type = 0;
+  int subtype = 0;
+  RM_ask_entity_type_and_subtype(object, &type, &subtype);
+  switch (type) {
+    case 2: case 3: case 5: case 6: case 9: case 15: case 45: case 134: case 196: case 197:
+      return true;
+    case ES_SOLID_ENTITY_TYPE:
+      return subtype == ES_SOLID_SUBTYPE_BODY || subtype == ES_SOLID_SUBTYPE_FACE || subtype == ES_SOLID_SUBTYPE_EDGE;
+    default:
+      return false;
+  }
+}
 tag_t ProductInterfaceServices::AskQvTag(tag_t) const { return NULL_TAG; }
 tag_t ProductInterfaceServices::AskExtractFeatureTag(tag_t, bool) const { return NULL_TAG; }
 const char* ProductInterfaceServices::AskTagName(tag_t) const { return ""; }

@@ -151,6 +151,16 @@ TEST_F(InSessionReferencesTest, ExpressionsAreUsedByRightHandSideExpressionsOfOt
   EXPECT_EQ(Walk(length), std::set<tag_t>{measure});
 }
 
+TEST_F(InSessionReferencesTest, WithoutProductInterfacesTheKindOfAnObjectDecidesWhetherItsUsersCount) {
+  // A session without product interfaces still tells a publishable kind from another.
+  RegisterProductInterfaceServices(nullptr);
+  const tag_t length = EXP_create_number_expression(source_part_, "length=25", {});
+  const tag_t user = EXP_kf_create_interpart_exp(user_part_, "width", length);
+  EXPECT_EQ(Walk(length), std::set<tag_t>{user});
+  EXPECT_TRUE(GetProductInterfaceServices().CanBeProductInterface(object_));
+  EXPECT_FALSE(GetProductInterfaceServices().CanBeProductInterface(NULL_TAG));
+}
+
 TEST_F(InSessionReferencesTest, InterfacesAnswerForTheirObjectAndFirstForTheirHiddenExtract) {
   const tag_t linked = Feature(user_part_, "LINKED_CURVE(1)", Kora::EXTRACT_curve_parmsClassId, {object_});
   const tag_t length = EXP_create_number_expression(source_part_, "length=25", {});
