@@ -17,6 +17,7 @@
 #include "links_query_utils.h"
 #include "links_relation_records.h"
 #include "links_xml_ids.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -31,16 +32,6 @@ void ReportStamped(const std::exception& error, int line) {
 }
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
-// Frees an SM text when the scope ends.
-struct SmText {
-  char* text = nullptr;
-  explicit SmText(char* t) : text(t) {}
-  SmText(const SmText&) = delete;
-  SmText& operator=(const SmText&) = delete;
-  ~SmText() { SM_free(text); }
-  const char* get() const { return text != nullptr ? text : ""; }
-};
 
 // The source sets of one gathering, deleted when the scope ends.
 struct OwnedSets {

@@ -31,19 +31,11 @@
 #include "links_query_utils.h"
 #include "links_relation_records.h"
 #include "prod_int.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
 namespace {
-
-// An SM text, freed when the scope ends.
-struct SmText {
-  char* text = nullptr;
-  explicit SmText(char* owned) : text(owned) {}
-  SmText(const SmText&) = delete;
-  SmText& operator=(const SmText&) = delete;
-  ~SmText() { SM_free(text); }
-};
 
 // An SM array of tags, freed when the scope ends.
 struct SmTags {

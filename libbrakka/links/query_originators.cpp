@@ -37,6 +37,7 @@
 #include "links_query_relations.h"
 #include "links_relation_records.h"
 #include "prod_int.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -67,16 +68,6 @@ struct WorkingSet {
   WorkingSet(const WorkingSet&) = delete;
   WorkingSet& operator=(const WorkingSet&) = delete;
   ~WorkingSet() { OM_delete_object(set); }
-};
-
-// An SM text, freed when the scope ends.
-struct SmText {
-  char* text = nullptr;
-  explicit SmText(char* owned) : text(owned) {}
-  SmText(const SmText&) = delete;
-  SmText& operator=(const SmText&) = delete;
-  ~SmText() { SM_free(text); }
-  const char* c_str() const { return text == nullptr ? "" : text; }
 };
 
 bool IsFeatureEntity(tag_t tag) { return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == kFeatureType; }
@@ -434,14 +425,14 @@ void QueryRelations::add_part_level_originators(const Context& context, InfoPart
         bool known = false;
         for (InfoRelationSet* set : sets) {
           SmText other(GetPartSpecDisplayName(set->GetSourcePartSpec()));
-          if (std::strcmp(other.c_str(), name.c_str()) == 0) {
+          if (std::strcmp(other.get(), name.get()) == 0) {
             known = true;
             break;
           }
         }
         if (known) continue;
         auto* set = new InfoPartRelationSet();
-        set->SetSourcePartSpec(spec.c_str());
+        set->SetSourcePartSpec(spec.get());
         sets.push_back(set);
       }
     }
@@ -492,7 +483,7 @@ InfoRelationSet* QueryRelations::find_matching_set(InfoRelationSet& own, const S
     if (IsEmpty(spec) || IsEmpty(own_spec)) {
       SmText name(set->GetSourcePartName());
       SmText own_name(own.GetSourcePartName());
-      if (std::strcmp(name.c_str(), own_name.c_str()) != 0) continue;
+      if (std::strcmp(name.get(), own_name.get()) != 0) continue;
     } else if (std::strcmp(spec, own_spec) != 0) {
       continue;
     }

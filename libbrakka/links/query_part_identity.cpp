@@ -13,6 +13,7 @@
 
 #include "links_info_utils.h"
 #include "links_query_utils.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -39,12 +40,6 @@ tag_t PartOfFileName(const char* spec) {
 }
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
-// Frees an SM text when the scope ends.
-struct SmText {
-  char* text = nullptr;
-  ~SmText() { SM_free(text); }
-};
 
 }  // namespace
 

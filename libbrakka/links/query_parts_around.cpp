@@ -31,6 +31,7 @@
 #include "links_prodint.h"
 #include "links_query_relations.h"
 #include "links_query_utils.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -45,12 +46,6 @@ constexpr const char* kRelatedFeaturesCapability = "Internal-Cad-2013-05-DataMan
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool IsManaged() { return RTENV_ask_qkmanager_active(); }
-
-// An SM text freed at the end of the scope.
-struct SmText {
-  char* text = nullptr;
-  ~SmText() { SM_free(text); }
-};
 
 // The root part occurrence of the part in context; 0 when there is none. This host makes the
 // occurrence tree of any part on demand, so the occurrence of a piece part's own tree does not

@@ -14,6 +14,7 @@
 #include "links_query_relations.h"
 #include "links_query_utils.h"
 #include "links_relation_records.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -28,16 +29,6 @@ void ReportStamped(const std::exception& error, int line) {
 }
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
-// Frees an SM text when the scope ends.
-struct SmText {
-  char* text = nullptr;
-  explicit SmText(char* t) : text(t) {}
-  SmText(const SmText&) = delete;
-  SmText& operator=(const SmText&) = delete;
-  ~SmText() { SM_free(text); }
-  const char* get() const { return text != nullptr ? text : ""; }
-};
 
 const char* PartSpecOf(const QvPart* part) { return part != nullptr ? part->GetQvId().GetSpec() : ""; }
 
