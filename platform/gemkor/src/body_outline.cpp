@@ -22,6 +22,7 @@
 #include <gp_Lin.hxx>
 #include <vector>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -53,21 +54,6 @@ bool covered(IntCurvesFace_ShapeIntersector& hits, const gp_Pnt& p, const gp_Dir
   return hits.IsDone() && hits.NbPnt() > 0;
 }
 
-int new_outline_curve(const Handle(Geom_Curve) & curve, double first, double last) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = curve;
-  g->first = first;
-  g->last = last;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(curve);
-  r.partition = K().current_partition;
-  r.geom = g;
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
 
 }  // namespace
 }  // namespace gemkor
@@ -145,7 +131,7 @@ QW_ERROR_code_t QW_BODY_make_curves_outline(int n_bodies, const int* bodies, con
         if (left == right) continue;
         Handle(Geom_Curve) own = c;
         if (Handle(Geom_TrimmedCurve) t = Handle(Geom_TrimmedCurve)::DownCast(c); !t.IsNull()) own = t->BasisCurve();
-        curves.push_back(new_outline_curve(own, first, last));
+        curves.push_back(new_curve(own, first, last));
         intervals.push_back(QW_INTERVAL_s{{first, last}});
       }
     }

@@ -41,6 +41,7 @@
 #include <gp_Ax3.hxx>
 
 #include "body_graph.h"
+#include "geom_records.h"
 
 namespace gemkor {
 namespace {
@@ -77,44 +78,6 @@ gp_Ax2 frame(const QW_AXIS2_sf_s& a) {
 
 void positive(double value) {
   if (!std::isfinite(value) || !(value > 0.0)) fail(QW_ERROR_bad_value);
-}
-
-int new_curve(const Handle(Geom_Curve) & c, double first, double last, int dimension = 3) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = c;
-  g->first = first;
-  g->last = last;
-  g->dimension = dimension;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(c);
-  r.partition = K().current_partition;
-  r.geom = g;
-  int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
-
-int new_curve(const Handle(Geom_Curve) & c, int dimension = 3) {
-  double first = c->FirstParameter(), last = c->LastParameter();
-  if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) first = last = 0.0;
-  return new_curve(c, first, last, dimension);
-}
-
-int new_surface(const Handle(Geom_Surface) & s) {
-  auto g = std::make_shared<GeomData>();
-  g->surface = s;
-  s->Bounds(g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
-  Record r;
-  r.kind = Kind::surf;
-  r.cls = classify_surface(s);
-  r.partition = K().current_partition;
-  r.geom = g;
-  int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
 }
 
 Handle(Geom_Curve) basis(Handle(Geom_Curve) c) {
@@ -273,6 +236,44 @@ Handle(Geom_BSplineCurve) lifted(const Handle(Geom2d_Curve) & curve, double firs
 }
 
 }  // namespace
+
+int new_curve(const Handle(Geom_Curve) & c, double first, double last, int dimension) {
+  auto g = std::make_shared<GeomData>();
+  g->curve = c;
+  g->first = first;
+  g->last = last;
+  g->dimension = dimension;
+  Record r;
+  r.kind = Kind::curve;
+  r.cls = classify_curve(c);
+  r.partition = K().current_partition;
+  r.geom = g;
+  int tag = new_tag();
+  add_record(tag, std::move(r));
+  touch(K().current_partition);
+  return tag;
+}
+
+int new_curve(const Handle(Geom_Curve) & c, int dimension) {
+  double first = c->FirstParameter(), last = c->LastParameter();
+  if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) first = last = 0.0;
+  return new_curve(c, first, last, dimension);
+}
+
+int new_surface(const Handle(Geom_Surface) & s) {
+  auto g = std::make_shared<GeomData>();
+  g->surface = s;
+  s->Bounds(g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
+  Record r;
+  r.kind = Kind::surf;
+  r.cls = classify_surface(s);
+  r.partition = K().current_partition;
+  r.geom = g;
+  int tag = new_tag();
+  add_record(tag, std::move(r));
+  touch(K().current_partition);
+  return tag;
+}
 
 Handle(Geom2d_Curve) flat_curve(const Handle(Geom_Curve) & curve) {
   Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(basis(curve));

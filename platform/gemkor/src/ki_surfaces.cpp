@@ -14,6 +14,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 using namespace gemkor;
@@ -39,20 +40,6 @@ double positive(const double* value) {
   return *value;
 }
 
-int add_surface(const Handle(Geom_Surface) & s) {
-  auto g = std::make_shared<GeomData>();
-  g->surface = s;
-  s->Bounds(g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
-  Record r;
-  r.kind = Kind::surf;
-  r.cls = classify_surface(s);
-  r.partition = K().current_partition;
-  r.geom = std::move(g);
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
 
 Handle(Geom_Surface) untrimmed(Handle(Geom_Surface) s) {
   for (;;) {
@@ -70,7 +57,7 @@ void KI_crcysu(const double point[3], const double axis[3], const double* radius
   int made = 0;
   legacy("KI_crcysu", "CRCYSU", ifail, kFlags, [&] {
     const gp_Ax3 frame = frame_about(point, axis);
-    made = add_surface(new Geom_CylindricalSurface(frame, positive(radius)));
+    made = new_surface(new Geom_CylindricalSurface(frame, positive(radius)));
   });
   if (surf) *surf = made;
 }
@@ -86,7 +73,7 @@ void KI_crcosu(const double point[3], const double axis[3], const double* radius
     if (!std::isfinite(*radius) || *radius < 0.0 || !std::isfinite(a) || !(a > 1e-9) || !(a < M_PI / 2 - 1e-9)) {
       fail(QW_ERROR_bad_value);
     }
-    made = add_surface(new Geom_ConicalSurface(frame, a, *radius));
+    made = new_surface(new Geom_ConicalSurface(frame, a, *radius));
   });
   if (surf) *surf = made;
 }
@@ -96,7 +83,7 @@ void KI_crspsu(const double centre[3], const double* radius, int* surf, int* ifa
   legacy("KI_crspsu", "CRSPSU", ifail, kFlags, [&] {
     const double z[3] = {0.0, 0.0, 1.0};
     const gp_Ax3 frame = frame_about(centre, z);
-    made = add_surface(new Geom_SphericalSurface(frame, positive(radius)));
+    made = new_surface(new Geom_SphericalSurface(frame, positive(radius)));
   });
   if (surf) *surf = made;
 }
@@ -106,7 +93,7 @@ void KI_crtosu(const double centre[3], const double axis[3], const double* major
   int made = 0;
   legacy("KI_crtosu", "CRTOSU", ifail, kFlags, [&] {
     const gp_Ax3 frame = frame_about(centre, axis);
-    made = add_surface(new Geom_ToroidalSurface(frame, positive(major_radius), positive(minor_radius)));
+    made = new_surface(new Geom_ToroidalSurface(frame, positive(major_radius), positive(minor_radius)));
   });
   if (surf) *surf = made;
 }
@@ -120,7 +107,7 @@ void KI_crofsu(const int* surf, const double* distance, int* offset, int* ifail)
     const Record& r = need(*surf, Kind::surf);
     if (!r.geom || r.geom->surface.IsNull()) fail(QW_ERROR_wrong_class, *surf);
     try {
-      made = add_surface(new Geom_OffsetSurface(untrimmed(r.geom->surface), *distance));
+      made = new_surface(new Geom_OffsetSurface(untrimmed(r.geom->surface), *distance));
     } catch (const Standard_Failure&) {
       fail(QW_ERROR_bad_value);
     }

@@ -17,6 +17,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 using namespace gemkor;
@@ -42,36 +43,6 @@ Handle(Geom_BSplineCurve) bcurve_of(const int* curve) {
   return b;
 }
 
-int add(const Handle(Geom_Surface) & s) {
-  auto g = std::make_shared<GeomData>();
-  g->surface = s;
-  s->Bounds(g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
-  Record r;
-  r.kind = Kind::surf;
-  r.cls = classify_surface(s);
-  r.partition = K().current_partition;
-  r.geom = std::move(g);
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
-
-int add(const Handle(Geom_Curve) & c) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = c;
-  g->first = c->FirstParameter();
-  g->last = c->LastParameter();
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(c);
-  r.partition = K().current_partition;
-  r.geom = std::move(g);
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
 
 // The parameter of a point on the curve; fails for a point farther than kOnCurve from it.
 double parameter_of(const Handle(Geom_Curve) & curve, const gp_Pnt& p) {
@@ -110,7 +81,7 @@ void KI_crcupc(const int* curve, const double start[3], const double end[3], int
       Handle(Geom_TrimmedCurve) piece = new Geom_TrimmedCurve(c, t0, t1);
       Handle(Geom_BSplineCurve) bc = GeomConvert::CurveToBSplineCurve(piece);
       if (bc.IsNull()) fail(QW_ERROR_bad_value);
-      made = add(Handle(Geom_Curve)(bc));
+      made = new_curve(bc, bc->FirstParameter(), bc->LastParameter());
     } catch (const Standard_Failure&) {
       fail(QW_ERROR_bad_value);
     }
@@ -139,7 +110,7 @@ void KI_crsips(const int* curve, const double point[3], const double axis[3], co
       // The revolution runs its angle in u; the result keeps the curve's direction in u.
       Handle(Geom_BSplineSurface) b = exact(piece);
       b->ExchangeUV();
-      made = add(Handle(Geom_Surface)(b));
+      made = new_surface(b);
     } catch (const Standard_Failure&) {
       fail(QW_ERROR_bad_value);
     }
@@ -159,7 +130,7 @@ void KI_crseps(const int* curve, const double vector[3], int* surf, int* ifail) 
       Handle(Geom_RectangularTrimmedSurface) piece =
           new Geom_RectangularTrimmedSurface(swept, profile->FirstParameter(), profile->LastParameter(), 0.0, length);
       Handle(Geom_BSplineSurface) b = exact(piece);
-      made = add(Handle(Geom_Surface)(b));
+      made = new_surface(b);
     } catch (const Standard_Failure&) {
       fail(QW_ERROR_bad_value);
     }
