@@ -71,29 +71,22 @@ class DisplayBatch {
   DisplayBatch& operator=(const DisplayBatch&) = delete;
 };
 
-std::vector<int> ReadIntegers(int list) {
+// The whole of a kernel list, read by the list's reader (integers or tags).
+std::vector<int> ReadList(int list, void (*read)(const int*, const int*, const int*, int*, int*)) {
   int count = 0, ifail = 0;
   KI_colist(&list, &count, &ifail);
   CheckKernel(ifail);
   std::vector<int> values(static_cast<size_t>(count));
   if (count == 0) return values;
   const int first = 1;
-  KI_gtinli(&list, &first, &count, values.data(), &ifail);
+  read(&list, &first, &count, values.data(), &ifail);
   CheckKernel(ifail);
   return values;
 }
 
-std::vector<int> ReadTags(int list) {
-  int count = 0, ifail = 0;
-  KI_colist(&list, &count, &ifail);
-  CheckKernel(ifail);
-  std::vector<int> values(static_cast<size_t>(count));
-  if (count == 0) return values;
-  const int first = 1;
-  KI_gttgli(&list, &first, &count, values.data(), &ifail);
-  CheckKernel(ifail);
-  return values;
-}
+std::vector<int> ReadIntegers(int list) { return ReadList(list, KI_gtinli); }
+
+std::vector<int> ReadTags(int list) { return ReadList(list, KI_gttgli); }
 
 void TakeArray(int count, tag_t* array, std::vector<tag_t>& into) {
   into.insert(into.end(), array, array + count);
