@@ -2,13 +2,16 @@
 // binary, then the kernel's reader of the body. Byte 0 chooses the extension (bit 0: ".k_b",
 // else ".k_t"); the rest is the file. An import either makes solids or fails with a host error
 // and leaves the kernel with the bodies it had. With FRUST_FUZZ_SEED_DIR set, the first run
-// writes files the export made (one body and an assembly of two, text and binary) as a corpus.
+// writes files the export made (one body and an assembly of two, text and binary) and a part file
+// of the two bodies as a corpus.
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
 #include <gemkor_session.h>
 #include <kernel/kernel_session.h>
 #include <kernel/legacy/solid_subentities.h>
+#include <kora/context.h>
 #include <kora/error.h>
+#include <kora/monikers.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/sm.h>
@@ -46,6 +49,14 @@ tag_t Solid(double x, double y, double z) {
   return solid;
 }
 
+void WriteSeed(const std::string& seed, char flag, const std::string& bytes) {
+  if (FILE* f = std::fopen(seed.c_str(), "wb")) {
+    std::fwrite(&flag, 1, 1, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
 void WriteSeeds(const char* dir) {
   const tag_t solids[] = {Solid(0, 0.05, 0.02), Solid(0.3, 0.02, 0.04)};
   int number = 0;
@@ -56,14 +67,28 @@ void WriteSeeds(const char* dir) {
       std::ifstream in(file, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), {});
       const std::string seed = std::string(dir) + "/seed_" + std::to_string(number++);
-      if (FILE* f = std::fopen(seed.c_str(), "wb")) {
-        const char flag = ext[3] == 'b' ? 1 : 0;
-        std::fwrite(&flag, 1, 1, f);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-      }
+      WriteSeed(seed, ext[3] == 'b' ? 1 : 0, bytes);
     }
   }
+  // A part file whose partition holds two kernel bodies with body ids.
+  const tag_t source = PART_create(("transmit_fuzz_seed_" + std::to_string(getpid())).c_str(), PART_UNITS_MM);
+  {
+    Kora::Part::KernelPartitionScope scope(source);
+    for (int i = 0; i < 2; ++i) {
+      QW_AXIS2_sf_s frame{{{0.5 * i, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+      int body = 0;
+      if (QW_BODY_create_solid_block(0.1, 0.05, 0.02, &frame, &body) != 0) std::abort();
+      MONIKER_body_add_body_id_attrib(body, i + 1, "");
+    }
+  }
+  const std::string part_file = g_dir + "/seed.prt";
+  if (PART_save(source, part_file.c_str()) == 0) {
+    std::ifstream in(part_file, std::ios::binary);
+    WriteSeed(std::string(dir) + "/seed_" + std::to_string(number), 0,
+              std::string((std::istreambuf_iterator<char>(in)), {}));
+  }
+  PART_close(source);
+  CONTEXT_set_work_part(g_part);
 }
 
 }  // namespace

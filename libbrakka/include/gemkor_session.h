@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace Kora {
-struct FEATURE_RECORD;
+class FEATURE_RECORD;
 }
 
 namespace Kora::System::Gemkor {

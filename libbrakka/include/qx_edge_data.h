@@ -38,6 +38,10 @@ BRAKKA_EXTERN_C void qxevel(const tag_t* edge, int* record, double* data);
 // the edge's length, or for a B-curve edge under settings version 3 the first tolerance raised to
 // 1 % of that length. Status 0 or the host routine's.
 BRAKKA_EXTERN_C void qxedcu(const tag_t* edge, tag_t* curve, int* status);
+// As qxedcu, the curve shown at once with the display data its part gives new curves.
+BRAKKA_EXTERN_C void qxedcu_disp(const tag_t* edge, tag_t* curve, int* status);
 // A host curve entity of the edge by the host's second method, within the host's distance
 // tolerance; the reintegration settings are left alone. Status 0 or the host routine's.
 BRAKKA_EXTERN_C void qxedcu_c(const tag_t* edge, tag_t* curve, int* status);
+// As qxedcu_c, the curve shown at once with the display data its part gives new curves.
+BRAKKA_EXTERN_C void qxedcu_c_disp(const tag_t* edge, tag_t* curve, int* status);

@@ -18,7 +18,8 @@ BRAKKA_EXTERN_C void qxgted(const int* entities, const int* unused, const int* e
 // A point on the host solid face (a vertex of it, else the middle of its first edge, else the
 // middle of its surface box) and the unit outward normal there, in model units and, for an
 // occurrence, in its assembly. Anything but a solid face with kernel geometry gives the origin and
-// (0, 0, 1).
+// (0, 0, 1); so does a kernel call that fails, after its code went to qxerr (the flag of vkierr
+// tells).
 BRAKKA_EXTERN_C void qxfnrm(const tag_t* face, double* point, double* normal);
 // The kernel faces (a new tag list, the caller's) and points (a new real list, model units) where the ray
 // from the origin along the direction meets the host body, nearest first, at most 50; a ray that

@@ -9,9 +9,11 @@
 
 using tag_t = unsigned int;
 
-// The parameter box of the face's kernel face (the prototype's for an occurrence): u range and v
-// range. Status 0, the kernel's failure code, or 914 for a tag that is no solid face.
-BRAKKA_EXTERN_C void qxpben(const tag_t* face, double u_range[2], double v_range[2], int* status);
+// The parameter bounds of the kernel entity of a host solid face or edge (the prototype's for an
+// occurrence): for a face its u range and v range; for an edge its range on its curve and 0, 0.
+// Status 0, the kernel's failure code, or 914 for a tag that is no solid face or edge (or an edge
+// without a curve).
+BRAKKA_EXTERN_C void qxpben(const tag_t* entity, double first_range[2], double second_range[2], int* status);
 // Calls the function with the address of each of the first `*count` members of the kernel
 // integer list, in list order; status 0 (a failing list read raises).
 BRAKKA_EXTERN_C void qxprc1(const int* list, const int* count, void (*function)(int* member), int* status);

@@ -12,7 +12,7 @@
 using tag_t = unsigned int;
 
 namespace Kora {
-struct FEATURE_RECORD;
+class FEATURE_RECORD;
 }  // namespace Kora
 
 // Faces of one body: count and kernel face tags.

@@ -26,7 +26,8 @@ constexpr int QXSU_ERR_NOT_A_PLANE = -1;
 BRAKKA_EXTERN_C void qxsusu(const tag_t* entity, int* surface, int* type, int* status);
 namespace Kora::QX {
 // The kernel surface of a host surface entity by the entity type of its surface record (16
-// cylinder, 17 cone, 18 sphere, 43 B-surface), with its kernel type (0 when none was made).
+// cylinder, 17 cone, 18 sphere, 19 surface of revolution, 20 extruded surface, 43 B-surface, the
+// foreign surface record), with its kernel type (0 when none was made).
 BRAKKA_EXPORT void KernelSurfaceOfSurfaceEntity(tag_t entity, int* surface, int* type, int* status);
 }  // namespace Kora::QX
 

@@ -6,7 +6,7 @@
 #include <kora/tag.h>
 
 namespace Kora {
-struct FEATURE_RECORD;
+class FEATURE_RECORD;
 }
 
 // A curve that could not be exported and the status of the failure.
@@ -28,6 +28,7 @@ constexpr int QX_EXPORT_ERR_FACETED_TEXT = 670620;
 constexpr int QX_IMPORT_ERR_EMPTY = 671385;        // "Gemkor file was empty"
 constexpr int QX_IMPORT_ERR_UNREADABLE = 671386;   // the file cannot be opened or read
 constexpr int QX_IMPORT_ERR_FILE_NOT_FOUND = 1020001;
+constexpr int QX_IMPORT_ERR_DISJOINT = 641100;     // "Disjoint bodies not supported. Cannot load %s"
 
 // Writes the objects to the file; after the host's access check.
 BRAKKA_EXPORT void QX_export(const tag_t* objects, int count, const char* file_name, bool linking, bool curves,
@@ -47,6 +48,9 @@ BRAKKA_EXTERN_C void qxexpo(const int* list, const int* count, const int* file_n
 // caller frees with SM_free). Answers whether the import was incomplete.
 BRAKKA_EXPORT bool QX_import(tag_t part, const char* file_name, bool history_check, bool registration,
                              int* n_solids, tag_t** solids);
+// Reads the file for an import-body feature into the part of its record, the feature taking the
+// body it keeps. Answers whether the file held bodies to keep.
+BRAKKA_EXPORT bool QX_import_body_of_import_body_frec(Kora::FEATURE_RECORD* feature, const char* file_name);
 // Legacy form into the work part: a new kernel integer list of the solids made.
 BRAKKA_EXTERN_C void qximpo(const int* file_name, int* list, int* status);
 

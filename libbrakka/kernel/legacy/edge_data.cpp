@@ -22,6 +22,7 @@
 #include <kora/legacy_math.h>
 #include <qx_edge_data.h>
 #include <qx_queries.h>
+#include <qxerr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ using Kora::QX::CheckKernel;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kQuarterTurn = -1.5707963267948966;
 constexpr int kNoOwnCurve = 100007;
-constexpr int kEdgeTypeContext = 7;
+constexpr int kEdgeTypeContext = QXERR_CONTEXT_EDGE_TYPE;
 constexpr int kCurveFitVersion = 18990;
 constexpr double kSecondToleranceFloor = 1e-5;
 constexpr double kBCurveShare = 0.01;
@@ -91,16 +92,26 @@ EdgeState& SavedEdge() {
   return state;
 }
 
+// A kernel point of the edge as the curve queries give the edge's centre and frame: in the frame
+// of its occurrence and the units of the part that holds the edge as given (an edge of another
+// part than the work part is not in the work part's units).
 void ToModel(tag_t edge, double point[3]) {
-  double to_model = 1.0;
-  qxsfac_read_qgqk(&to_model, nullptr);
+  if (Kora::QX::IsOccurrence(edge)) Kora::QX::TransformKernelPoint(edge, point);
+  const double to_model = Kora::QX::FactorsOf(edge).to_model;
   for (int k = 0; k < 3; ++k) point[k] *= to_model;
-  if (Kora::QX::IsOccurrence(edge)) Kora::QX::TransformPoint(edge, point);
 }
 
-// Reads the edge's curve, vertices and end points into the saved state.
+// Reads the edge's curve, vertices and end points into the saved state. An edge that is no solid
+// edge (a geometry edge) is read through the curve queries, which answer it by its interface.
 const EdgeState& ReadEdge(tag_t edge) {
   EdgeState s;
+  if (!ES_solid_is_a_edge(Kora::QX::PrototypeOf(edge))) {
+    QX_edge_ask_vertices(edge, s.start, s.end);
+    bool closed_flag = false;
+    s.closed = QX_edge_is_closed(edge, &closed_flag);
+    SavedEdge() = s;
+    return SavedEdge();
+  }
   int kernel_edge = 0;
   es7010_occ(&edge, &kernel_edge);
   const int no_params = 0;
@@ -213,6 +224,11 @@ void EllipseRecord(tag_t edge, const EdgeState& s, int* record, double* data) {
   int type = 0;
   double centre[3], axis[3], major[3], a = 0.0, b = 0.0;
   QX_curve_ask_data(edge, &type, centre, axis, major, &a, &b);
+  // A mirroring placement turns the way the ellipse runs about its axis: the axis about which it
+  // runs is then the other one (the curve queries turn a circle's axis so themselves).
+  if (Kora::QX::IsOccurrence(edge) && Kora::QX::IsReflected(edge)) {
+    for (double& v : axis) v = -v;
+  }
   double minor[3];
   Cross(axis, major, minor);
   Unit(major);
@@ -247,7 +263,8 @@ void qxeved(const tag_t* edge, int* record, double* data, int* status) {
   vkierr.context = kEdgeTypeContext;
   *status = 0;
   const int type = QX_curve_ask_type(*edge);
-  if (ES_solid_is_a_edge(Kora::QX::PrototypeOf(*edge)) && type != kNoOwnCurve) ReadEdge(*edge);
+  // A geometry edge is read as well: its record must not be made of the last solid edge's data.
+  if (type != kNoOwnCurve) ReadEdge(*edge);
   switch (type) {
     case QW_CLASS_line: {
       const EdgeState& s = SavedEdge();
@@ -276,30 +293,34 @@ void qxedpt(const tag_t* edge, const int* mode, double* first, double* second, d
   const tag_t e = *edge;
   const bool solid_edge = ES_solid_is_a_edge(Kora::QX::PrototypeOf(e));
   if (!solid_edge && !Kora::Geometry::Factory::IsEdge(e)) return;
-  const EdgeState& s = ReadEdge(e);
+  // The curve queries answer geometry edges through their interface as well as solid edges.
+  double start[3], end[3];
+  QX_edge_ask_vertices(e, start, end);
+  bool closed_flag = false;
+  const bool closed = QX_edge_is_closed(e, &closed_flag);
   const int type = QX_curve_ask_type(e);
   const bool round = type == QW_CLASS_circle || type == QW_CLASS_ellipse;
-  if (*mode != 3 && !s.closed) {
-    std::copy(s.start, s.start + 3, first);
-    std::copy(s.end, s.end + 3, second);
+  if (*mode != 3 && !closed) {
+    std::copy(start, start + 3, first);
+    std::copy(end, end + 3, second);
   } else {
     if (round) {
       QX_curve_ask_centre(e, first);
     } else {
-      std::copy(s.start, s.start + 3, first);
+      std::copy(start, start + 3, first);
     }
     std::copy(first, first + 3, second);
   }
   if (*mode == 2) {
     if (type == QW_CLASS_line) {
-      for (int k = 0; k < 3; ++k) point[k] = 0.5 * (s.start[k] + s.end[k]);
-    } else if (type == QW_CLASS_circle && !s.closed) {
+      for (int k = 0; k < 3; ++k) point[k] = 0.5 * (start[k] + end[k]);
+    } else if (type == QW_CLASS_circle && !closed) {
       int t = 0;
       double centre[3], axis[3], reference[3], radius = 0.0, unused = 0.0;
       QX_curve_ask_data(e, &t, centre, axis, reference, &radius, &unused);
       double m[9];
       Frame(reference, axis, m);
-      double chord[3] = {s.end[0] - s.start[0], s.end[1] - s.start[1], s.end[2] - s.start[2]}, local[3];
+      double chord[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]}, local[3];
       IntoFrame(m, chord, local);
       // The chord turned a quarter back about the normal points from the centre across the arc.
       const double c = std::cos(kQuarterTurn), sn = std::sin(kQuarterTurn);
@@ -317,7 +338,13 @@ void qxedpt(const tag_t* edge, const int* mode, double* first, double* second, d
   }
 }
 
-void qxedcu(const tag_t* edge, tag_t* curve, int* status) {
+namespace {
+
+using EdgeRoutine = void (*)(const int*, const double*, tag_t*, int*);
+
+// The host curve of an edge by the host's edge routine, with the reintegration settings and the
+// curve-fit version set for the edge's length and put back however the routine ends.
+void EdgeCurve(const tag_t* edge, EdgeRoutine routine, tag_t* curve, int* status) {
   *curve = NULL_TAG;
   ReintegrationGuard saved;
   int version = 2, flag = saved.flag_;
@@ -361,13 +388,28 @@ void qxedcu(const tag_t* edge, tag_t* curve, int* status) {
 
   kfp_crv_reint_set(&version, &flag, &first, &second);
   saved.RaiseCurveFit();
-  kfp_edge(&kernel_edge, &value, curve, status);
+  routine(&kernel_edge, &value, curve, status);
 }
 
-void qxedcu_c(const tag_t* edge, tag_t* curve, int* status) {
+// The host curve of an edge by the host's second method, within the host distance tolerance.
+void EdgeCurveByTolerance(const tag_t* edge, EdgeRoutine routine, tag_t* curve, int* status) {
   *curve = NULL_TAG;
   int kernel_edge = 0;
   es7010_occ(edge, &kernel_edge);
   const double tolerance = srfc1.real(0);
-  kfp_edge_c(&kernel_edge, &tolerance, curve, status);
+  routine(&kernel_edge, &tolerance, curve, status);
+}
+
+}  // namespace
+
+void qxedcu(const tag_t* edge, tag_t* curve, int* status) { EdgeCurve(edge, kfp_edge, curve, status); }
+
+void qxedcu_disp(const tag_t* edge, tag_t* curve, int* status) { EdgeCurve(edge, kfp_edge_disp, curve, status); }
+
+void qxedcu_c(const tag_t* edge, tag_t* curve, int* status) {
+  EdgeCurveByTolerance(edge, kfp_edge_c, curve, status);
+}
+
+void qxedcu_c_disp(const tag_t* edge, tag_t* curve, int* status) {
+  EdgeCurveByTolerance(edge, kfp_edge_c_disp, curve, status);
 }

@@ -23,6 +23,7 @@
 #include <kora/sm.h>
 #include <qx_face_edge_queries.h>
 #include <qx_queries.h>
+#include <qxerr.h>
 
 #include <algorithm>
 #include <utility>
@@ -71,22 +72,18 @@ class DisplayBatch {
   DisplayBatch& operator=(const DisplayBatch&) = delete;
 };
 
-// The whole of a kernel list, read by the list's reader (integers or tags).
-std::vector<int> ReadList(int list, void (*read)(const int*, const int*, const int*, int*, int*)) {
+// The whole of a kernel integer list.
+std::vector<int> ReadIntegers(int list) {
   int count = 0, ifail = 0;
   KI_colist(&list, &count, &ifail);
   CheckKernel(ifail);
   std::vector<int> values(static_cast<size_t>(count));
   if (count == 0) return values;
   const int first = 1;
-  read(&list, &first, &count, values.data(), &ifail);
+  KI_gtinli(&list, &first, &count, values.data(), &ifail);
   CheckKernel(ifail);
   return values;
 }
-
-std::vector<int> ReadIntegers(int list) { return ReadList(list, KI_gtinli); }
-
-std::vector<int> ReadTags(int list) { return ReadList(list, KI_gttgli); }
 
 void TakeArray(int count, tag_t* array, std::vector<tag_t>& into) {
   into.insert(into.end(), array, array + count);
@@ -180,40 +177,62 @@ void GetEntities(const int* entities, const int* target, const int* bodies, int*
   CheckKernel(ifail);
 }
 
+// A call of the older interface made for the face's point and normal: a failure goes to the
+// dispatcher, and the evaluation stops when it sets the flag.
+bool Failed(int ifail) {
+  if (ifail == 0) return false;
+  qxerr(&ifail);
+  return vkierr.flag != QXERR_FLAG_NONE;
+}
+
+// The tags of a kernel tag list; false when reading it failed.
+bool TagsOf(int list, std::vector<int>* tags) {
+  int count = 0, ifail = 0;
+  KI_colist(&list, &count, &ifail);
+  if (Failed(ifail)) return false;
+  tags->assign(static_cast<size_t>(std::max(count, 0)), 0);
+  if (count <= 0) return true;
+  const int first = 1;
+  KI_gttgli(&list, &first, &count, tags->data(), &ifail);
+  return !Failed(ifail);
+}
+
 // The point of the face that the evaluation starts from: a vertex, else the middle of the first
-// edge's curve; false when the face has no edges.
-bool PointOfBoundary(int kernel_face, double position[3]) {
+// edge's curve. `found` is false when the face has no edges; false when a call failed.
+bool PointOfBoundary(int kernel_face, double position[3], bool* found) {
+  *found = false;
   ListGuard edges;
   int ifail = 0;
   idcoen(&kernel_face, &kClassEdge, edges.Out(), &ifail);
-  CheckKernel(ifail);
-  const std::vector<int> edge_tags = ReadTags(edges.Get());
-  if (edge_tags.empty()) return false;
+  std::vector<int> edge_tags;
+  if (Failed(ifail) || !TagsOf(edges.Get(), &edge_tags)) return false;
+  if (edge_tags.empty()) return true;
   ListGuard vertices;
   idcoen(&kernel_face, &kClassVertex, vertices.Out(), &ifail);
-  CheckKernel(ifail);
-  const std::vector<int> vertex_tags = ReadTags(vertices.Get());
+  std::vector<int> vertex_tags;
+  if (Failed(ifail) || !TagsOf(vertices.Get(), &vertex_tags)) return false;
   if (vertex_tags.empty()) {
     const int no_params = 0;
     int curve = 0, curve_type = 0, sense = 0;
     double start[3], end[3];
     ougeef(&edge_tags.front(), &no_params, &curve, &curve_type, start, end, nullptr, &sense, &ifail);
-    CheckKernel(ifail);
+    if (Failed(ifail)) return false;
     double range[2];
     int bound_kinds[2];
     encupa(&curve, range, bound_kinds, &ifail);
-    CheckKernel(ifail);
+    if (Failed(ifail)) return false;
     const double middle = 0.5 * (range[0] + range[1]);
     const int no_derivatives = 0;
     enpopc(&curve, &middle, &no_derivatives, position, &ifail);
-    CheckKernel(ifail);
+    if (Failed(ifail)) return false;
   } else {
     int point = 0;
     idpofv(&vertex_tags.front(), &point, &ifail);
-    CheckKernel(ifail);
+    if (Failed(ifail)) return false;
     outpoi(&point, position, &ifail);
-    CheckKernel(ifail);
+    if (Failed(ifail)) return false;
   }
+  *found = true;
   return true;
 }
 
@@ -238,23 +257,26 @@ void qxfnrm(const tag_t* face, double* point, double* normal) {
   if (kernel_face == 0) return;
   int surface = 0, reversed = 0, ifail = 0;
   idsoff(&kernel_face, &surface, &reversed, &ifail);
-  CheckKernel(ifail);
+  if (Failed(ifail)) return;
   if (QX_face_ask_type(Kora::QX::PrototypeOf(entity)) <= 4000) return;
 
+  // A failed call leaves the origin and (0, 0, 1).
   double ranges[4];
   int bound_kinds[4];
   ensupa(&surface, ranges, bound_kinds, &ifail);
-  CheckKernel(ifail);
+  if (Failed(ifail)) return;
   double uv[2] = {0.5 * (ranges[0] + ranges[1]), 0.5 * (ranges[2] + ranges[3])};
   double on_boundary[3];
-  if (PointOfBoundary(kernel_face, on_boundary)) {
+  bool on_face = false;
+  if (!PointOfBoundary(kernel_face, on_boundary, &on_face)) return;
+  if (on_face) {
     enpaps(&surface, on_boundary, uv, &ifail);
-    CheckKernel(ifail);
+    if (Failed(ifail)) return;
   }
   const int no_derivatives = 0, want_normal = 1;
   double position[3], direction[3];
   enpops(&surface, &uv[0], &uv[1], &no_derivatives, &no_derivatives, &want_normal, position, direction, &ifail);
-  CheckKernel(ifail);
+  if (Failed(ifail)) return;
 
   if (reversed == 1) {
     for (double& d : direction) d = -d;

@@ -133,7 +133,9 @@ void qxfgsu(const tag_t* entity, int* surface, int* type, int* status) {
   DataKey(data, &table_built, key);
   const int made = MakeSurface(key_text, key, data, status);
   if (made == 0) return;
-  // The record's frame may carry a scale: the length of its first axis.
+  // The record's frame may carry a scale: the length of its first axis. The transform scales
+  // about the origin before it turns and moves, so only the axes give up the scale; the record's
+  // origin is where the surface's own origin goes.
   double matrix[9], origin[3];
   es6617(&record, matrix);
   es1612(&record, origin);
@@ -141,7 +143,6 @@ void qxfgsu(const tag_t* entity, int* surface, int* type, int* status) {
   int transform = 0, code = QXFG_ERR_NOT_PLACED;
   if (scale > 0.0 && std::isfinite(scale)) {
     for (double& m : matrix) m /= scale;
-    for (double& o : origin) o /= scale;
     qxform(matrix, origin, &scale, &transform, &code);
     qxerr(&code);
   }

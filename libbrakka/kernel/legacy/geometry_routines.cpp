@@ -25,28 +25,48 @@
 
 namespace {
 
-// The kernel face of a host solid face (through the prototype), 0 when it is none.
-int KernelFaceOf(tag_t face) {
-  if (!ES_solid_is_a_face(Kora::QX::PrototypeOf(face))) return 0;
-  return QX_ask_ptag_of_qk_eid(face);
+// The kernel face or edge of a host solid face or edge (through the prototype), 0 when it is
+// neither.
+int KernelEntityOf(tag_t entity, bool* is_edge) {
+  const tag_t prototype = Kora::QX::PrototypeOf(entity);
+  *is_edge = ES_solid_is_a_edge(prototype);
+  if (!*is_edge && !ES_solid_is_a_face(prototype)) return 0;
+  return QX_ask_ptag_of_qk_eid(entity);
 }
 
 }  // namespace
 
-void qxpben(const tag_t* face, double u_range[2], double v_range[2], int* status) {
+void qxpben(const tag_t* entity, double first_range[2], double second_range[2], int* status) {
   *status = 0;
-  const int kernel_face = KernelFaceOf(*face);
-  if (kernel_face == 0) {
+  bool is_edge = false;
+  const int kernel_entity = KernelEntityOf(*entity, &is_edge);
+  if (kernel_entity == 0) {
     *status = QW_ERROR_wrong_class;
     return;
   }
+  if (is_edge) {
+    // The bounds of the edge on its curve; an edge has no second range.
+    const int with_params = 1;
+    int curve = 0, curve_type = 0, sense = 0;
+    double start[3], end[3], params[2] = {0.0, 0.0};
+    KI_ougeef(&kernel_entity, &with_params, &curve, &curve_type, start, end, params, &sense, status);
+    if (*status != 0) return;
+    if (curve == 0) {
+      *status = QW_ERROR_wrong_class;
+      return;
+    }
+    first_range[0] = params[0];
+    first_range[1] = params[1];
+    second_range[0] = second_range[1] = 0.0;
+    return;
+  }
   double ranges[4];
-  KI_enpben(&kernel_face, ranges, status);
+  KI_enpben(&kernel_entity, ranges, status);
   if (*status != 0) return;
-  u_range[0] = ranges[0];
-  u_range[1] = ranges[1];
-  v_range[0] = ranges[2];
-  v_range[1] = ranges[3];
+  first_range[0] = ranges[0];
+  first_range[1] = ranges[1];
+  second_range[0] = ranges[2];
+  second_range[1] = ranges[3];
 }
 
 void qxbxin(const double* box_1, const double* box_2, double* common, int* status) {

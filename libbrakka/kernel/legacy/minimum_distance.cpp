@@ -279,6 +279,11 @@ void PrepareAxis(Side& axis, const Side& other, const Factors& f, int* status) {
     line = CURVE_create_line(CONTEXT_ask_work_part(), ends[0], ends[1]);
     RM_condemn(line);
   }
+  if (line == NULL_TAG) {
+    // Nothing to cover (the other entity is a plane, an axis or has no box): no curve to measure.
+    *status = QX_CURVES_TRIM_NOTHING;
+    return;
+  }
   int curve = 0;
   qxcutc(&line, &curve, status);
   axis.made.Reset(curve);

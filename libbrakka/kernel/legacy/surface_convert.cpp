@@ -208,6 +208,14 @@ void Kora::QX::KernelSurfaceOfSurfaceEntity(tag_t entity, int* surface, int* typ
     case ES_TYPE_BSURF:
       BSurfaceOf(record, surface, type, status);
       return;
+    case ES_TYPE_SURF_OF_REV:
+    case ES_TYPE_TABCYL:
+      // The makers read the record through the entity themselves.
+      SweptSurfaceOf(&entity, record_type == ES_TYPE_SURF_OF_REV, surface, type, status);
+      return;
+    case ES_TYPE_FOREIGN_SURFACE:
+      qxfgsu(&entity, surface, type, status);
+      return;
     default:
       *status = QXSU_ERR_NOT_A_SURFACE;
       return;

@@ -4,9 +4,11 @@
 #include <crv_simp.h>
 #include <gemkor/ki.h>
 #include <gemkor/ki_knit.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor/ki_section_faces.h>
 #include <gemkor/ki_sections.h>
 #include <gemkor/ki_sweeps.h>
+#include <gemkor/ki_topology.h>
 #include <gemkor/qw_curve_make.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kernel/legacy/legacy_session.h>
@@ -421,16 +423,7 @@ class ChainPieces {
     if (later.empty()) return 0;
     int ifail = 0;
     if (wire_frame) {
-      const int all = NewList();
-      ifail = Append(all, *entity_);
-      for (int piece : later) {
-        if (ifail == 0) ifail = Append(all, piece);
-      }
-      int body = 0;
-      const double tolerance = 0.0;
-      if (ifail == 0) knit_sheets(&all, &tolerance, &body, &ifail);
-      int gone = 0;
-      delent(&all, &gone);
+      ifail = Knit(later);
     } else {
       // One piece at a time, in chain order: each touches what the pieces before it made.
       for (size_t i = 0; i < later.size() && ifail == 0; ++i) {
@@ -457,6 +450,30 @@ class ChainPieces {
   }
 
  private:
+  // The sheets of a wire frame knitted into the first along the edges they share: the faces that
+  // face against the first are turned before the knit, which demands that each shared edge be
+  // used once each way.
+  int Knit(const std::vector<int>& later) {
+    const int all = NewList();
+    int ifail = Append(all, *entity_);
+    for (int piece : later) {
+      if (ifail == 0) ifail = Append(all, piece);
+    }
+    int pattern = 0, reversals = 0;
+    if (ifail == 0) crknpa(&all, &pattern, &reversals, &ifail);
+    for (int face : Tags(reversals)) {
+      if (ifail == 0) KI_negent(&face, &ifail);
+    }
+    const int token = KI_CRTOBY_solid_c;
+    int body = 0;
+    if (ifail == 0) kniten(&pattern, &token, &body, &ifail);
+    for (int list : {all, pattern, reversals}) {
+      int gone = 0;
+      if (list != 0) delent(&list, &gone);
+    }
+    return ifail;
+  }
+
   int* entity_;
   int pieces_;
   int next_ = 0;

@@ -12,12 +12,18 @@
 #include <gemkor/qx_att_labels.h>
 #include <gemkor_session.h>
 #include <kernel/legacy/curve_convert.h>
+#include <kora/cfi.h>
 #include <kora/checksum_stream.h>
 #include <kora/cmerr_marks.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
+#include <kora/monikers.h>
 #include <kora/obj_names.h>
+#include <kora/part.h>
+#include <kora/part_history.h>
 #include <kora/part_sil.h>
+#include <kora/part_stripped_name.h>
 #include <kora/part_structure.h>
 #include <kora/qk_body_strip.h>
 #include <kora/rm.h>
@@ -194,6 +200,35 @@ class Export {
 
   bool HasPart() const { return part_ != 0; }
 
+  // Tells a reader which part the file came from, so that it is not merged back into it.
+  void LabelPart() {
+    if (!linking_ || part_ == 0) return;
+    // Kernel assemblies carry no attributes: only a part that is one body is labelled.
+    int cls = 0;
+    Ki(QW_ENTITY_ask_class(part_, &cls));
+    if (cls != QW_CLASS_body) return;
+    const int definition = QX_ATT_ask_attdef(QX_ATT_part_definition);
+    int attrib = 0;
+    QW_ENTITY_ask_first_attrib(part_, definition, &attrib);
+    if (attrib != 0) return;
+    const tag_t work = CONTEXT_ask_work_part();
+    const int host_units = PART_ask_units(work);
+    int units = 0;
+    if (host_units == 1) {
+      units = 1;
+    } else if (host_units == 0) {
+      units = 2;
+    } else {
+      ERROR_internal(__FILE__, __LINE__, "Unrecoginized part units");
+    }
+    const std::string name = PART_get_stripped_part_name(work);
+    const std::string history = PART_ask_part_history_str(work, '|');
+    Ki(QW_ATTRIB_create_empty(part_, definition, &attrib));
+    Ki(QW_ATTRIB_set_string(attrib, 0, name.c_str()));
+    Ki(QW_ATTRIB_set_string(attrib, 1, history.c_str()));
+    Ki(QW_ATTRIB_set_ints(attrib, 2, 1, &units));
+  }
+
   void Write(const char* file_name, int version) {
     std::string lower(file_name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -293,6 +328,7 @@ class Export {
     es7010_occ(&e.object, &e.kernel_body);
     e.former_assembly = FormerAssembly(e.kernel_body);
     const tag_t solid = e.occurrence ? OCC_ask_prototype(e.object) : e.object;
+    if (!e.occurrence) MONIKER_CM_create_moniker_of_body(PART_ask_part_of_object(solid), e.kernel_body);
     int n_faces = 0;
     tag_t* faces = nullptr;
     QX_body_ask_faces_sm(solid, &n_faces, &faces);
@@ -341,6 +377,7 @@ void QX_export_filtered(const tag_t* objects, int count, const char* file_name, 
   try {
     run.Prepare(objects, count);
     run.ChoosePart();
+    run.LabelPart();
     if (!run.HasPart()) {
       // Every entry was a curve that failed: the caller learns which, and that nothing was written.
       run.HandOut(n_unexported, unexported);
@@ -358,7 +395,8 @@ void QX_export_filtered(const tag_t* objects, int count, const char* file_name, 
     if (const int cfi = FRUST_ask_last_cfi_error(); cfi != 0) {
       FRUST_reset_last_cfi_error();
       const int code = cfi < 0 ? kCfiErrorBase - cfi : cfi;
-      ERROR_raise(__FILE__, __LINE__, code, "Cannot write %s (file error %d)", file_name, cfi);
+      const char* text = CFI_decode_error(cfi);
+      ERROR_raise(__FILE__, __LINE__, code, "%s", text != nullptr ? text : "");
     }
     if (error.askCode() == kKernelErrorBase + kKernelFacetsAsText) {
       ERROR_raise(__FILE__, __LINE__, QX_EXPORT_ERR_FACETED_TEXT,

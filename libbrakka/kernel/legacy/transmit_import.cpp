@@ -1,6 +1,8 @@
-// Import of a kernel transmit file into a host part: the file kind from its first bytes, the
-// kernel receive, bodies placed by their assembly instances, and host solids of the importable
-// bodies. The work part, the kernel partition and the model are as before on every failure.
+// Import of a kernel transmit file, or of the kernel partition of a part file, into a host part:
+// the file kind from its first bytes, the kernel receive, bodies placed by their assembly
+// instances, and host solids of the importable bodies (or the body an import-body feature keeps).
+// On every failure the work part, the current kernel partition and the legacy context word are as
+// before, and no kernel entity the import received is left behind.
 #include <es_solids.h>
 #include <frustrum.h>
 #include <gemkor/gemkor.h>
@@ -15,7 +17,13 @@
 #include <kora/cm_qk_bodies.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/feature_update.h>
+#include <kora/import_body.h>
+#include <kora/legacy_errors.h>
+#include <kora/monikers.h>
+#include <kora/om.h>
 #include <kora/part_files.h>
+#include <kora/part_history.h>
 #include <kora/qk_body_strip.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
@@ -99,9 +107,34 @@ class ImportScope {
   int partition_;
 };
 
+// What one import reads and where its bodies go.
+struct Request {
+  tag_t part = NULL_TAG;
+  Kora::FEATURE_RECORD* feature = nullptr;
+  const char* file_name = nullptr;
+  bool history_check = false;
+  bool registration = false;
+  // The caller undoes the host side of a failed import (its solids go), so their bodies go too.
+  bool undone_on_failure = false;
+};
+
+// A file written from the work part is not read back into it: its bodies are already there.
+void CheckHistory(int import_part) {
+  const int definition = QX_ATT_ask_attdef(QX_ATT_part_definition);
+  int attrib = 0;
+  if (QW_ENTITY_ask_first_attrib(import_part, definition, &attrib) != 0 || attrib == 0) return;
+  char* history = nullptr;
+  Ki(QW_ATTRIB_ask_string(attrib, 1, &history));
+  const std::string from(history != nullptr ? history : "");
+  QW_MEMORY_free(history);
+  if (from == PART_ask_part_history_str(CONTEXT_ask_work_part(), '|')) {
+    ERROR_internal(__FILE__, __LINE__, "Cannot currently merge parts: ki_part = %u", static_cast<unsigned>(import_part));
+  }
+}
+
 class Import {
  public:
-  explicit Import(bool registration) : registration_(registration) {}
+  Import(const Request& request, const std::string& name) : request_(request), name_(name) {}
 
   int Receive(const std::string& name, bool binary) {
     int pmark = 0;
@@ -119,10 +152,12 @@ class Import {
     Ki(QW_PART_receive(name.c_str(), &options, &n, &parts));
     std::vector<int> received(parts, parts + n);
     QW_MEMORY_free(parts);
+    for (int part : received) Own(part);
     if (received.empty()) ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_EMPTY, "Gemkor file was empty");
     if (received.size() == 1) return received[0];
     int assembly = 0;
     Ki(QW_ASSEMBLY_create(&assembly));
+    Own(assembly);
     for (int part : received) {
       int instance = 0;
       Ki(QW_INSTANCE_create(assembly, part, &instance));
@@ -130,8 +165,60 @@ class Import {
     return assembly;
   }
 
+  // The kernel data of a part file in a partition of their own; `kept` is cleared when no body of
+  // the partition is left to import.
+  int ReceivePartition(const std::string& name, bool* kept) {
+    QW_PART_receive_o_s options;
+    options.o_t_version = 10;
+    options.transmit_format = QW_transmit_format_neutral_2_c;
+    options.receive_user_fields = QW_LOGICAL_false;
+    const int tokens[] = {18240, 23030, 25100, 26380, 26492, 0, 0, 0};
+    std::copy(std::begin(tokens), std::end(tokens), options.receive_tokens);
+    int partition = 0;
+    if (const int status = PART_FILE_receive_kernel_partition(name.c_str(), &options, &partition); status != 0) {
+      ERROR_raise(__FILE__, __LINE__, status, "%s", PART_FILES_ask_last_failure().message.c_str());
+    }
+    received_partition_ = partition;
+    Own(partition);
+    DeleteMarkedBodies(partition);
+    for (int body : PartitionBodies(partition)) {
+      if (!Importable(body) || SolidRegions(body) < 2) continue;
+      if (request_.feature != nullptr) {
+        ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_DISJOINT, "Disjoint bodies not supported. Cannot load %s",
+                    name.c_str());
+      }
+      // The pieces are new bodies that no moniker may name yet.
+      MONIKER_set_moniker_allowed(false);
+      int n = 0;
+      int* pieces = nullptr;
+      Ki(QW_BODY_disjoin(body, &n, &pieces));
+      for (int i = 1; i < n; ++i) {
+        Own(pieces[i]);
+        split_pieces_.push_back(pieces[i]);
+      }
+      QW_MEMORY_free(pieces);
+    }
+    DeleteMarkedBodies(partition);
+    if (PartitionBodies(partition).empty()) *kept = false;
+    return partition;
+  }
+
+  // The partition of a part file, once its bodies have gone their ways.
+  void DropReceivedPartition() {
+    if (received_partition_ == 0) return;
+    QW_LOGICAL_t is = QW_LOGICAL_false;
+    if (QW_PARTITION_is(received_partition_, &is) == 0 && is == QW_LOGICAL_true &&
+        PartitionBodies(received_partition_).empty()) {
+      QW_PARTITION_delete(received_partition_);
+    }
+    received_partition_ = 0;
+  }
+
   // Host solids of what was received; answers the import result.
   bool MakeSolids(int part, int* n_solids, tag_t** solids) {
+    QW_LOGICAL_t is_partition = QW_LOGICAL_false;
+    Ki(QW_PARTITION_is(part, &is_partition));
+    if (is_partition == QW_LOGICAL_true) return MakeSolidsOfPartition(part, n_solids, solids);
     int cls = 0;
     Ki(QW_ENTITY_ask_class(part, &cls));
     if (cls == QW_CLASS_body) {
@@ -147,7 +234,126 @@ class Import {
     return MakeSolidsOfAssembly(part, n_solids, solids);
   }
 
+  // After a failure: the kernel entities the import received or made that no host entity is left
+  // to stand for. Bodies that became solids stay unless the caller's undo takes the solids back.
+  void Discard(bool with_made) noexcept {
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
+      int tag = *it;
+      try {
+        QW_LOGICAL_t is_partition = QW_LOGICAL_false;
+        if (QW_PARTITION_is(tag, &is_partition) == 0 && is_partition == QW_LOGICAL_true) {
+          bool holds_made = false;
+          for (int body : PartitionBodies(tag)) holds_made = holds_made || Made(body);
+          if (with_made || !holds_made) QW_PARTITION_delete(tag);
+          continue;
+        }
+        int cls = 0;
+        if (QW_ENTITY_ask_class(tag, &cls) != 0) continue;  // gone already
+        if (cls == QW_CLASS_assembly) {
+          // Its bodies were received with it.
+          int n = 0;
+          int* instances = nullptr;
+          std::vector<int> bodies;
+          if (QW_ASSEMBLY_ask_instances(tag, &n, &instances) == 0) {
+            for (int i = 0; i < n; ++i) {
+              int body = 0;
+              if (QW_INSTANCE_ask_part(instances[i], &body) == 0 && body != 0) bodies.push_back(body);
+            }
+          }
+          QW_MEMORY_free(instances);
+          int ignored = 0;
+          KI_delent(&tag, &ignored);
+          for (int body : bodies) {
+            if (with_made || !Made(body)) QW_ENTITY_delete(1, &body);
+          }
+        } else if (cls == QW_CLASS_body && (with_made || !Made(tag))) {
+          QW_ENTITY_delete(1, &tag);
+        }
+      } catch (const std::exception&) {
+        // What cannot be deleted stays; the rest still goes.
+      }
+    }
+    owned_.clear();
+  }
+
  private:
+  void Own(int tag) { owned_.push_back(tag); }
+  bool Made(int body) const { return std::find(made_bodies_.begin(), made_bodies_.end(), body) != made_bodies_.end(); }
+
+  static std::vector<int> PartitionBodies(int partition) {
+    int n = 0;
+    int* bodies = nullptr;
+    Ki(QW_PARTITION_ask_bodies(partition, &n, &bodies));
+    std::vector<int> out(bodies, bodies + n);
+    QW_MEMORY_free(bodies);
+    return out;
+  }
+
+  // Bodies that another system's translator marked as its own are not the part's.
+  static void DeleteMarkedBodies(int partition) {
+    for (int body : PartitionBodies(partition)) {
+      bool marked = false;
+      for (const MONIKER_body_id_s& id : MONIKER_body_ask_body_id_attrib(body)) {
+        std::string text = id.application;
+        STR_make_lc(text.data());
+        if (text.find("type96") != std::string::npos) marked = true;
+      }
+      if (marked) {
+        int ifail = 0;
+        KI_delent(&body, &ifail);
+        Ki(ifail);
+      }
+    }
+  }
+
+  // Solid regions of the body, counted up to 2.
+  static int SolidRegions(int body) {
+    int n = 0;
+    int* regions = nullptr;
+    Ki(QW_BODY_ask_regions(body, &n, &regions));
+    int solid = 0;
+    for (int i = 0; i < n && solid < 2; ++i) {
+      QW_LOGICAL_t is = QW_LOGICAL_false;
+      if (QW_REGION_is_solid(regions[i], &is) == 0 && is == QW_LOGICAL_true) ++solid;
+    }
+    QW_MEMORY_free(regions);
+    return solid;
+  }
+
+  bool MakeSolidsOfPartition(int partition, int* n_solids, tag_t** solids) {
+    const std::vector<int> bodies = PartitionBodies(partition);
+    if (!bodies.empty()) *solids = static_cast<tag_t*>(SM_calloc(bodies.size(), sizeof(tag_t)));
+    bool attempted = false, refused = false, taken = false;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      int body = bodies[i];
+      // An import-body feature keeps one body of the file.
+      if (request_.feature != nullptr && taken) {
+        QW_ENTITY_delete(1, &body);
+        continue;
+      }
+      // The pieces of a split body are the file's bodies as much as the body they came from.
+      const bool piece = std::find(split_pieces_.begin(), split_pieces_.end(), body) != split_pieces_.end();
+      if (!piece && !MONIKER_body_has_body_id_attrib(body) && bodies.size() >= 2) {
+        QW_ENTITY_delete(1, &body);
+        continue;
+      }
+      attempted = true;
+      tag_t solid = NULL_TAG;
+      Outcome outcome = kRefused;
+      try {
+        outcome = ImportBody(body, &solid);
+      } catch (const Kora::Error::Exception& error) {
+        const bool last = i + 1 == bodies.size();
+        if (error.askCode() != IMPORT_BODY_ERR_HOLDS_BODY || request_.feature == nullptr || last) throw;
+        QW_ENTITY_delete(1, &body);
+      }
+      if (outcome == kRefused) refused = true;
+      if (outcome == kImported && request_.feature != nullptr) taken = true;
+      if (solid != NULL_TAG) (*solids)[(*n_solids)++] = solid;
+    }
+    return !attempted || refused;
+  }
+
   bool MakeSolidsOfAssembly(int assembly, int* n_solids, tag_t** solids) {
     char key[256];
     int room = static_cast<int>(sizeof key), state = 0, ifail = 0;
@@ -189,6 +395,7 @@ class Import {
       if (sharing > 1) {
         KI_copyen(&body, &placed, &ifail);
         Ki(ifail);
+        Own(placed);
         if (std::find(to_delete.begin(), to_delete.end(), body) == to_delete.end()) to_delete.push_back(body);
       }
       if (transform != 0) {
@@ -253,9 +460,14 @@ class Import {
       int own = 0;
       if (UNDO_QG_create_partition(&own) == 0 && own != 0) UNDO_CM_move_body_partition(body, own);
     }
-    es_ftn_create_import_solid(&body, solid);
     made_bodies_.push_back(body);
-    if (registration_) {
+    // An import-body feature keeps the body as its own result.
+    if (IMPORT_body_process_import_body(CONTEXT_ask_work_part(), request_.feature, request_.file_name, name_.c_str(),
+                                        body)) {
+      return kImported;
+    }
+    es_ftn_create_import_solid(&body, solid);
+    if (request_.registration) {
       if (const int status = ui_add_cmod_data(body); status != 0) {
         ERROR_raise(__FILE__, __LINE__, status, "Unexpected error");
       }
@@ -263,19 +475,37 @@ class Import {
     return kImported;
   }
 
-  bool registration_;
+  const Request& request_;
+  const std::string& name_;
   std::vector<int> made_bodies_;
+  std::vector<int> owned_;
+  std::vector<int> split_pieces_;
+  int received_partition_ = 0;
 };
 
-bool ImportSteps(tag_t part, const char* file_name, bool registration, int* n_solids, tag_t** solids) {
-  ImportScope scope(part);
+// Answers the import result; `kept` says whether the file held bodies to keep.
+bool ImportSteps(const Request& request, int* n_solids, tag_t** solids, bool* kept) {
+  *kept = true;
+  ImportScope scope(request.part);
   // Received bodies go into the target part's kernel partition.
-  Kora::Part::KernelPartitionScope partition(part);
-  const std::string name(file_name ? file_name : "");
-  const bool binary = FileIsBinary(name);
-  Import run(registration);
-  const int received = run.Receive(name, binary);
-  return run.MakeSolids(received, n_solids, solids);
+  Kora::Part::KernelPartitionScope partition(request.part);
+  const std::string name(request.file_name ? request.file_name : "");
+  Import run(request, name);
+  try {
+    int received = 0;
+    if (CFI_is_tarnel_file(name.c_str())) {
+      received = run.ReceivePartition(name, kept);
+    } else {
+      received = run.Receive(name, FileIsBinary(name));
+    }
+    if (request.history_check) CheckHistory(received);
+    const bool result = *kept ? run.MakeSolids(received, n_solids, solids) : true;
+    run.DropReceivedPartition();
+    return result;
+  } catch (...) {
+    run.Discard(request.undone_on_failure);
+    throw;
+  }
 }
 
 }  // namespace
@@ -294,16 +524,25 @@ bool QX_transmit_bytes_are_binary(const char* bytes, int n_read) {
   return text[feed + 1] != 'T';
 }
 
-bool QX_import(tag_t part, const char* file_name, bool /*history_check*/, bool registration, int* n_solids,
+bool QX_import(tag_t part, const char* file_name, bool history_check, bool registration, int* n_solids,
                tag_t** solids) {
   *n_solids = 0;
   *solids = nullptr;
+  const bool monikers = MONIKER_ask_moniker_allowed();
   int status = 0;
   const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "QX_import temp mark", &status);
   if (status != 0 || mark == 0) ERROR_raise(__FILE__, __LINE__, status, "QX_import cannot set a mark");
   try {
-    const bool result = ImportSteps(part, file_name, registration, n_solids, solids);
+    Request request;
+    request.part = part;
+    request.file_name = file_name;
+    request.history_check = history_check;
+    request.registration = registration;
+    request.undone_on_failure = true;
+    bool kept = true;
+    const bool result = ImportSteps(request, n_solids, solids, &kept);
     UPDATE_do_update();
+    MONIKER_set_moniker_allowed(monikers);
     UNDO_QK_delete_to_mark(mark);
     return result;
   } catch (const std::exception& caught) {
@@ -312,6 +551,7 @@ bool QX_import(tag_t part, const char* file_name, bool /*history_check*/, bool r
     *n_solids = 0;
     Kora::Error::Severe error = Kora::Error::Severe::Convert(caught);
     error.AddSourcePlace(__FILE__, __LINE__);
+    MONIKER_set_moniker_allowed(monikers);
     FRUST_ask_last_errno();  // the callbacks record no system error number
     UNDO_QK_undo_to_mark(mark);
     UNDO_QK_delete_to_mark(mark);
@@ -321,6 +561,29 @@ bool QX_import(tag_t part, const char* file_name, bool /*history_check*/, bool r
       ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_FILE_NOT_FOUND, "File not found.");
     }
     error.Rethrow();
+  }
+}
+
+bool QX_import_body_of_import_body_frec(Kora::FEATURE_RECORD* feature, const char* file_name) {
+  if (feature == nullptr) ERROR_internal(__FILE__, __LINE__, "No feature record to import %s for", file_name);
+  const bool monikers = MONIKER_ask_moniker_allowed();
+  try {
+    Request request;
+    request.part = OM_ask_owning_part(feature);
+    request.feature = feature;
+    request.file_name = file_name;
+    request.registration = true;
+    int n = 0;
+    tag_t* solids = nullptr;
+    bool kept = true;
+    ImportSteps(request, &n, &solids, &kept);
+    SM_free(solids);
+    MONIKER_set_moniker_allowed(monikers);
+    return kept;
+  } catch (const std::exception&) {
+    MONIKER_set_moniker_allowed(monikers);
+    vkierr.context = 9;
+    throw;
   }
 }
 

@@ -6,10 +6,12 @@
 #include <gemkor/qw_query_ki.h>
 #include <kernel/legacy/curve_from_kernel.h>
 #include <kernel/occurrences.h>
+#include <kora/annot_associativity.h>
 #include <kora/context_points.h>
 #include <kora/dss_view_orientation.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
+#include <kora/es_vde.h>
 #include <kora/hgeom.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_math.h>
@@ -20,11 +22,14 @@
 #include <kora/sm.h>
 #include <kora/toler.h>
 #include <kora/undo.h>
+#include <kora/vdg.h>
+#include <kora/view.h>
 #include <qx_occurrences.h>
 #include <qx_queries.h>
 #include <qx_view_curves.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -177,13 +182,26 @@ void qxugbx(const double box[6], double oriented[12]) {
 
 namespace {
 
-void MakeViewDependency(int mode, tag_t view, tag_t entity) {
+struct SmFree {
+  void operator()(tag_t* block) const { SM_free(block); }
+};
+using SmTags = std::unique_ptr<tag_t, SmFree>;
+
+// Views of this type keep view edits of their own, which no longer apply once the entity's view
+// dependency changes.
+bool KeepsOwnEdits(tag_t view) { return VIEW_is_view(view) && VIEW_ask_type(view) == VIEW_TYPE_OWN_EDITS; }
+
+void MakeViewDependency(int mode, tag_t view, tag_t entity, bool annotations) {
   if (mode == 1) {
-    ES_set_view_dependent(entity, false);
+    ES_VDG_remove(entity);
+    if (annotations) Kora::Annot::AssociativityUtils::RemoveViews(entity);
+    if (KeepsOwnEdits(view)) ES_VDE_remove(entity, view, 1);
     return;
   }
+  if (KeepsOwnEdits(view)) ES_VDE_remove(entity, view, 1);
   ES_set_view_dependent(entity, true);
   ES_VDG_make_dependent(entity, view);
+  ES_VDG_fixup_erasures(entity);
 }
 
 }  // namespace
@@ -191,17 +209,17 @@ void MakeViewDependency(int mode, tag_t view, tag_t entity) {
 void qxvwdp(const int* mode, const tag_t* view, const tag_t* entity) {
   tag_t use = *view;
   if (ES_is_view_dependent(*entity)) es0152(entity, &use);
-  MakeViewDependency(*mode, use, *entity);
+  MakeViewDependency(*mode, use, *entity, true);
   int type = 0, subtype = 0;
   RM_ask_entity_type_and_subtype(*entity, &type, &subtype);
   if (type != ES_SOLID_ENTITY_TYPE || subtype != ES_SOLID_SUBTYPE_BODY) return;
   int n = 0;
   tag_t* faces = nullptr;
   QX_body_ask_faces_sm(*entity, &n, &faces);
-  for (int i = 0; i < n; ++i) MakeViewDependency(*mode, use, faces[i]);
-  SM_free(faces);
+  SmTags free_faces(faces);
+  for (int i = 0; i < n; ++i) MakeViewDependency(*mode, use, faces[i], false);
   tag_t* edges = nullptr;
   QX_body_ask_edges_sm(*entity, &n, &edges);
-  for (int i = 0; i < n; ++i) MakeViewDependency(*mode, use, edges[i]);
-  SM_free(edges);
+  SmTags free_edges(edges);
+  for (int i = 0; i < n; ++i) MakeViewDependency(*mode, use, edges[i], false);
 }

@@ -46,8 +46,9 @@ TopoDS_Shape shape_for(int tag, double span) {
         std::copy(r.geom->uvbox, r.geom->uvbox + 4, b);
       } else {
         r.geom->surface->Bounds(b[0], b[1], b[2], b[3]);
-        for (double& x : b) x = clamp(x, span);
       }
+      // A box that runs to infinity (an unbounded plane's) is cut to the span too.
+      for (double& x : b) x = clamp(x, span);
       return BRepBuilderAPI_MakeFace(r.geom->surface, b[0], b[1], b[2], b[3], kPrecision).Face();
     }
     case Kind::body:

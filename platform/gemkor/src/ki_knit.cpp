@@ -1,16 +1,19 @@
-// The knitting of sheet bodies into one body (knit_sheets): sewn along their shared edges, made a
-// solid when the sewn shell closes.
+// The knitting of sheet bodies into one body (knit_sheets, and the one knitter that kniten uses):
+// sewn along their shared edges, made a solid when the sewn shell closes.
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Curve.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Solid.hxx>
@@ -20,9 +23,9 @@
 #include <vector>
 
 #include "kernel_internal.h"
+#include "knit_internal.h"
 
-using namespace gemkor;
-
+namespace gemkor {
 namespace {
 
 constexpr double kDefaultKnitTolerance = 1e-6;
@@ -75,7 +78,73 @@ TopoDS_Shape WithVertices(const TopoDS_Shape& face) {
   return face;
 }
 
+// The face with each of its loops running the other way, its surface and sense kept.
+TopoDS_Shape LoopsTurned(const TopoDS_Face& face) {
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  TopoDS_Face out = TopoDS::Face(forward.EmptyCopied());
+  BRep_Builder b;
+  for (TopoDS_Iterator w(forward, false); w.More(); w.Next()) b.Add(out, w.Value().Reversed());
+  out.Orientation(face.Orientation());
+  return out;
+}
+
 }  // namespace
+
+bool loops_against_normal(const TopoDS_Face& face) {
+  if (BRep_Tool::Surface(face).IsNull()) return false;
+  BRepTopAdaptor_FClass2d classify(TopoDS::Face(face.Oriented(TopAbs_FORWARD)), Precision::PConfusion());
+  return classify.PerformInfinitePoint() == TopAbs_IN;
+}
+
+SheetKnit::SheetKnit(double tolerance) : sewing_(tolerance > 0.0 ? tolerance : kDefaultKnitTolerance) {}
+
+void SheetKnit::add(int body, bool follow_normals) {
+  const Record& r = need_body(body);
+  if (!bodies_.empty() && r.partition != need_body(bodies_.front()).partition) fail(QW_ERROR_bad_value, body);
+  if (!r.body_data || r.body_data->type != QW_BODY_type_sheet_c) fail(QW_ERROR_wrong_class, body);
+  // Each face on its own copy: the sheets' shapes share nothing the sewing could trip on.
+  for (TopExp_Explorer f(r.body_data->shape, TopAbs_FACE); f.More(); f.Next()) {
+    BRepBuilderAPI_Copy copy(f.Current());
+    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+      copies_.Bind(e.Current(), copy.ModifiedShape(e.Current()));
+    }
+    TopoDS_Shape face = copy.Shape();
+    if (follow_normals && loops_against_normal(TopoDS::Face(face))) face = LoopsTurned(TopoDS::Face(face));
+    sewing_.Add(WithVertices(face));
+  }
+  bodies_.push_back(body);
+}
+
+void SheetKnit::sew() {
+  if (bodies_.empty()) fail(QW_ERROR_bad_value);
+  sewing_.Perform();
+  const TopoDS_Shell shell = OneShell(sewing_.SewedShape());
+  if (shell.IsNull()) fail(QW_ERROR_boolean_failed, bodies_.front());
+  result_ = shell;
+  if (BRep_Tool::IsClosed(shell)) {
+    result_ = SolidOf(shell);
+    if (result_.IsNull()) fail(QW_ERROR_boolean_failed, bodies_.front());
+  }
+}
+
+TopoDS_Shape SheetKnit::image_of_edge(int edge_tag) const {
+  const TopoDS_Shape& original = shape_of(need_topol(edge_tag, Kind::edge));
+  if (!copies_.IsBound(original)) return TopoDS_Shape();
+  const TopoDS_Shape& copy = copies_.Find(original);
+  if (sewing_.IsDegenerated(copy)) return TopoDS_Shape();
+  return sewing_.IsModifiedSubShape(copy) ? sewing_.ModifiedSubShape(copy) : copy;
+}
+
+int SheetKnit::commit() {
+  // The sewing works on copies: the knitted topology is new throughout, in the first body.
+  replace_body_shape(bodies_.front(), result_, {bodies_.front()}, [](const TopoDS_Shape&, std::vector<TopoDS_Shape>&) {});
+  for (size_t i = 1; i < bodies_.size(); ++i) kill_body(bodies_[i]);
+  return bodies_.front();
+}
+
+}  // namespace gemkor
+
+using namespace gemkor;
 
 extern "C" {
 
@@ -89,31 +158,10 @@ void KI_knit_sheets(const int* sheets, const double* tolerance, int* body, int* 
     if (list.cls != QW_CLASS_tag_list) fail(QW_ERROR_wrong_class, *sheets);
     const std::vector<int> bodies = list.ints;
     if (bodies.empty()) fail(QW_ERROR_bad_value);
-    const int partition = need_body(bodies.front()).partition;
-    const double tol = *tolerance > 0.0 ? *tolerance : kDefaultKnitTolerance;
-    BRepBuilderAPI_Sewing sew(tol);
-    for (int b : bodies) {
-      const Record& r = need_body(b);
-      if (r.partition != partition) fail(QW_ERROR_bad_value, b);
-      if (!r.body_data || r.body_data->type != QW_BODY_type_sheet_c) fail(QW_ERROR_wrong_class, b);
-      // Each face on its own copy: the sheets' shapes share nothing the sewing could trip on.
-      for (TopExp_Explorer f(r.body_data->shape, TopAbs_FACE); f.More(); f.Next()) {
-        sew.Add(WithVertices(BRepBuilderAPI_Copy(f.Current()).Shape()));
-      }
-    }
-    sew.Perform();
-    const TopoDS_Shell shell = OneShell(sew.SewedShape());
-    if (shell.IsNull()) fail(QW_ERROR_boolean_failed, bodies.front());
-    TopoDS_Shape result = shell;
-    if (BRep_Tool::IsClosed(shell)) {
-      result = SolidOf(shell);
-      if (result.IsNull()) fail(QW_ERROR_boolean_failed, bodies.front());
-    }
-    // The sewing works on copies: the knitted topology is new throughout, in the first body.
-    replace_body_shape(bodies.front(), result, {bodies.front()},
-                       [](const TopoDS_Shape&, std::vector<TopoDS_Shape>&) {});
-    for (size_t i = 1; i < bodies.size(); ++i) kill_body(bodies[i]);
-    *body = bodies.front();
+    SheetKnit knit(*tolerance);
+    for (int b : bodies) knit.add(b);
+    knit.sew();
+    *body = knit.commit();
   });
 }
 

@@ -14,6 +14,8 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <BndLib_AddSurface.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -115,6 +117,10 @@ int wire_of_curve(int curve, bool bounded, std::array<double, 2> bounds) {
       bounds = {g.first, g.first + c->Period()};
     } else {
       bounds = {c->FirstParameter(), c->LastParameter()};
+      // A trimmed curve of an unbounded basis (a trimmed line) gives its own range.
+      if (Precision::IsInfinite(bounds[0]) || Precision::IsInfinite(bounds[1])) {
+        bounds = {g.curve->FirstParameter(), g.curve->LastParameter()};
+      }
       if (Precision::IsInfinite(bounds[0]) || Precision::IsInfinite(bounds[1])) fail(QW_ERROR_bad_value, curve);
     }
   } else {
@@ -466,8 +472,36 @@ void KI_enbxen(const int* entity, double* box, int* ifail) {
   legacy("KI_enbxen", "ENBXEN", ifail, kKiAsk, [&] {
     must(entity);
     must(box);
-    TopolRef t = need_any_topol(*entity);
     Bnd_Box b;
+    const Record* r = find(*entity);
+    if (r && r->geom && (r->kind == Kind::point || r->kind == Kind::curve || r->kind == Kind::surf)) {
+      // Standalone geometry over its own bounds: a curve's interval, a surface's parameter box,
+      // else its natural range; unbounded geometry has no box.
+      const GeomData& g = *r->geom;
+      if (r->kind == Kind::point) {
+        b.Add(g.point);
+      } else if (r->kind == Kind::curve) {
+        if (g.curve.IsNull()) fail(QW_ERROR_wrong_class, *entity);
+        double first = g.first, last = g.last;
+        if (!(last > first)) {
+          first = g.curve->FirstParameter();
+          last = g.curve->LastParameter();
+        }
+        if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) fail(QW_ERROR_bad_value, *entity);
+        BndLib_Add3dCurve::AddOptimal(GeomAdaptor_Curve(g.curve), first, last, 0.0, b);
+      } else {
+        if (g.surface.IsNull()) fail(QW_ERROR_wrong_class, *entity);
+        double uv[4] = {g.uvbox[0], g.uvbox[1], g.uvbox[2], g.uvbox[3]};
+        if (!(uv[1] > uv[0] && uv[3] > uv[2])) g.surface->Bounds(uv[0], uv[1], uv[2], uv[3]);
+        for (double v : uv) {
+          if (Precision::IsInfinite(v)) fail(QW_ERROR_bad_value, *entity);
+        }
+        BndLib_AddSurface::AddOptimal(GeomAdaptor_Surface(g.surface), uv[0], uv[1], uv[2], uv[3], 0.0, b);
+      }
+      b.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
+      return;
+    }
+    TopolRef t = need_any_topol(*entity);
     if (t.kind == kTopolKinds) {
       BRepBndLib::AddOptimal(t.data->shape, b, false, false);
     } else if (t.kind == kFin) {

@@ -35,6 +35,8 @@ bool ES_is_view_dependent(tag_t entity) { return ES_VDG_is_dependent(entity); }
 
 void es0152(const tag_t* entity, tag_t* view) { *view = ES_VDG_ask_first_view(*entity); }
 
+void es0009(const tag_t* entity, int* dependent) { *dependent = ES_VDG_is_dependent(*entity) ? 1 : 0; }
+
 void ES_VDG_make_dependent(tag_t entity, tag_t view) { VDG_make_dependent(entity, view); }
 
 void ES_set_view_dependent(tag_t entity, bool dependent) {

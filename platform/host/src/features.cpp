@@ -14,6 +14,7 @@ namespace Kora {
 
 OM::ClassIdentifier FREC_featureClassId = 0;
 OM::ClassIdentifier ACUT_featureClassId = 0;
+OM::ClassIdentifier IMPORT_body_featureClassId = 0;
 
 namespace {
 
@@ -38,6 +39,13 @@ class CutFeature : public Feature {
   static inline OM::AttributeId toolsAttId;
 };
 
+class ImportBodyFeature : public Feature {
+ public:
+  ImportBodyFeature(OM::ClassIdentifier class_id, void* argument) : Feature(class_id, argument) {}
+  char* file = nullptr;
+  static inline OM::AttributeId fileAttId;
+};
+
 const OM::AttributeDescriptor kFeatureAttributes[] = {
     {&FREC_featureClassId, &Feature::nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Feature::name>},
@@ -55,6 +63,11 @@ const OM::AttributeDescriptor kFeatureAttributes[] = {
 const OM::AttributeDescriptor kCutAttributes[] = {
     {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
      0, OM::AccessMember<&CutFeature::tools>},
+};
+
+const OM::AttributeDescriptor kImportBodyAttributes[] = {
+    {&IMPORT_body_featureClassId, &ImportBodyFeature::fileAttId, "file", nullptr, nullptr, 1, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ImportBodyFeature::file>},
 };
 
 OM::ClassRegistration FeatureRegistration() {
@@ -83,8 +96,26 @@ OM::ClassRegistration CutRegistration() {
   r.size = OM::Object::SizeOfObjectFunction<CutFeature>;
   return r;
 }
+OM::ClassRegistration ImportBodyRegistration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::IMPORT_body_feature";
+  r.class_id = &IMPORT_body_featureClassId;
+  r.class_number = 1000;
+  r.attribute_count = 1;
+  r.attributes = kImportBodyAttributes;
+  r.superclass = "Kora::FREC_feature";
+  r.schema_module = "Kora::FREC";
+  r.create = OM::Object::CustomConstructObjectFunction<ImportBodyFeature>;
+  r.size = OM::Object::SizeOfObjectFunction<ImportBodyFeature>;
+  return r;
+}
 OM::ClassRegistrant g_feature(FeatureRegistration());
 OM::ClassRegistrant g_cut(CutRegistration());
+OM::ClassRegistrant g_import_body(ImportBodyRegistration());
+
+ImportBodyFeature* FindImportBody(tag_t tag) {
+  return OM::TagToTypedPointer<ImportBodyFeature>(tag, IMPORT_body_featureClassId);
+}
 
 Feature* Find(tag_t tag) { return OM::TagToTypedPointer<Feature>(tag, FREC_featureClassId); }
 
@@ -196,4 +227,28 @@ tag_t ACUT_create_feature(tag_t part, const std::vector<tag_t>& targets, const s
 
 bool ACUT_is_acut_frec(tag_t feature) {
   return Kora::OM::TagToTypedPointer<Kora::CutFeature>(feature, Kora::ACUT_featureClassId) != nullptr;
+}
+
+tag_t IMPORT_body_create_feature(tag_t part, const char* file_name) {
+  const tag_t tag = Kora::Make(Kora::IMPORT_body_featureClassId, part, "Import Body", {});
+  OM_set_text(Kora::FindImportBody(tag), Kora::ImportBodyFeature::fileAttId, file_name != nullptr ? file_name : "");
+  return tag;
+}
+
+bool IMPORT_body_is_import_body_frec(tag_t feature) { return Kora::FindImportBody(feature) != nullptr; }
+
+const char* IMPORT_body_ask_file_name(tag_t feature) {
+  if (!IMPORT_body_is_import_body_frec(feature)) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not an import body feature", feature);
+  }
+  return OM_ask_text(Kora::FindImportBody(feature), Kora::ImportBodyFeature::fileAttId);
+}
+
+void IMPORT_body_set_body(tag_t feature, tag_t body) {
+  Kora::ImportBodyFeature* f = Kora::FindImportBody(feature);
+  if (f == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not an import body feature", feature);
+  }
+  OM_set_tags(f, Feature::bodiesAttId, 0, 1, &body);
+  PART_note_object_modified(feature);
 }

@@ -47,6 +47,10 @@ void es0200(const double xyz[3], tag_t* point) { *point = POINT_create(NULL_TAG,
 
 void es0210(const tag_t* point, double xyz[3]) { ES_ask_coordinates_of_point(*point, xyz); }
 
+tag_t ES_create_line_in_part(tag_t part, const double start[3], const double end[3]) {
+  return CURVE_create_line(part, start, end);
+}
+
 void es0300(const double ends[6], tag_t* line) { *line = CURVE_create_line(NULL_TAG, ends, ends + 3); }
 
 void es0310(const tag_t* line, double ends[6]) { ES_ask_coordinates_of_line(*line, ends); }

@@ -110,6 +110,12 @@ void STR_make_uc(char* text) {
     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
 }
 
+void STR_make_lc(char* text) {
+  if (text == nullptr) return;
+  for (char* c = text; *c != '\0'; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+}
+
 void STR_copy(char* target, const char* source, int capacity) {
   if (target == nullptr || capacity <= 0) return;
   const char* from = source != nullptr ? source : "";

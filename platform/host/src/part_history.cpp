@@ -59,3 +59,17 @@ void PART_ask_info_of_nth_history(PART_history_list_t list, int n, const char** 
   if (machine != nullptr) *machine = entry.machine.c_str();
   if (user != nullptr) *user = entry.user.c_str();
 }
+
+std::string PART_ask_part_history_str(tag_t part, char separator) {
+  CheckPart(part);
+  std::string text = PART_ask_name(part);
+  auto it = Histories().find(part);
+  if (it == Histories().end()) return text;
+  for (const Entry& entry : it->second) {
+    for (const std::string* field : {&entry.release, &entry.machine, &entry.user}) {
+      text += separator;
+      text += *field;
+    }
+  }
+  return text;
+}

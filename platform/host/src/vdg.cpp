@@ -53,6 +53,8 @@ void VDG_remove_dependency(tag_t object, tag_t view) {
 
 void VDG_make_independent(tag_t object) { Records().erase(object); }
 
+void ES_VDG_remove(tag_t object) { VDG_make_independent(object); }
+
 bool ES_VDG_is_dependent(tag_t object) { return ViewsOf(object) != nullptr; }
 
 tag_t ES_VDG_ask_first_view(tag_t object) {

@@ -7,7 +7,7 @@ namespace Kora {
 
 OM::ClassIdentifier VIEW_viewClassId = 0;
 OM::AttributeId VIEW_view::nameAttId, VIEW_view::drafting_memberAttId, VIEW_view::versionAttId, VIEW_view::facetAttId,
-    VIEW_view::shadowAttId, VIEW_view::sxlineAttId;
+    VIEW_view::shadowAttId, VIEW_view::sxlineAttId, VIEW_view::typeAttId;
 
 namespace {
 
@@ -24,6 +24,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM::AccessMember<&VIEW_view::shadow>},
     {&VIEW_viewClassId, &VIEW_view::sxlineAttId, "sxline", nullptr, nullptr, 6, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&VIEW_view::sxline>},
+    {&VIEW_viewClassId, &VIEW_view::typeAttId, "type", nullptr, nullptr, 7, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&VIEW_view::type>},
 };
 
 OM::ClassRegistration Registration() {
@@ -94,3 +96,7 @@ bool VIEW_ask_facet_view(tag_t view) {
 }
 
 void VIEW_set_facet_view(tag_t view, bool facet) { OM_set_logical(View(view), Kora::VIEW_view::facetAttId, facet); }
+
+int VIEW_ask_type(tag_t view) { return View(view)->type; }
+
+void VIEW_set_type(tag_t view, int type) { OM_set_int(View(view), Kora::VIEW_view::typeAttId, type); }

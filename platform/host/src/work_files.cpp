@@ -137,6 +137,17 @@ void wf225(const int* unit, const int* n, const unsigned int* tags, int* status)
   Write(unit, n, values.empty() ? nullptr : values.data(), status);
 }
 
+void wf228(const int* unit, const int* n_points, const double* points, int* status) {
+  if (!n_points || *n_points < 0 || (*n_points > 0 && !points)) return Set(status, WF_STATUS_bad_argument);
+  const int three = 3;
+  for (int i = 0; i < *n_points; ++i) {
+    int code = 0;
+    Write(unit, &three, points + 3 * static_cast<size_t>(i), &code);
+    if (code != 0) return Set(status, code);
+  }
+  Set(status, 0);
+}
+
 void wf241(const int* unit, const int* position, int* status) {
   Unit* u = FindUnit(unit);
   if (!u) return Set(status, WF_STATUS_bad_unit);

@@ -1,8 +1,12 @@
-// The legacy edge-to-curve routine of the host and its curve reintegration settings, on top of
-// the re-interpolation setting of the evaluators.
+// The legacy edge-to-curve routines of the host (plain and displayed) and its curve reintegration
+// settings, on top of the re-interpolation setting of the evaluators.
+#include <kora/curve_entities.h>
+#include <kora/display_prefs.h>
 #include <kora/kfp.h>
 #include <kora/kfp_edge_curves.h>
 #include <kora/kfp_edge_routines.h>
+#include <kora/part.h>
+#include <kora/rm_object_display.h>
 
 namespace {
 struct ReintExtras {
@@ -11,6 +15,16 @@ struct ReintExtras {
 };
 ReintExtras g_extras;
 double g_last_edge_value = 0.0;
+
+// Shows a new curve as its part shows new curves.
+void Display(tag_t curve) {
+  if (curve == NULL_TAG) return;
+  int colour = 0, font = 0, width = 0;
+  ES_ask_creation_display_data(PART_ask_part_of_object(curve), CURVE_TYPE_BCURVE, 0, NULL_TAG, &colour, &font, &width);
+  ES__write_color(curve, colour, true);
+  ES_set_object_line_font(curve, font);
+  ES_set_object_line_width(curve, width);
+}
 }  // namespace
 
 void kfp_ask_reint_version(int* version, int* flag, double* first_tolerance, double* second_tolerance) {
@@ -39,6 +53,16 @@ void kfp_edge(const int* kernel_edge, const double* value, tag_t* curve, int* st
 
 void kfp_edge_c(const int* kernel_edge, const double* tolerance, tag_t* curve, int* status) {
   kfp_edge(kernel_edge, tolerance, curve, status);
+}
+
+void kfp_edge_disp(const int* kernel_edge, const double* value, tag_t* curve, int* status) {
+  kfp_edge(kernel_edge, value, curve, status);
+  Display(*curve);
+}
+
+void kfp_edge_c_disp(const int* kernel_edge, const double* tolerance, tag_t* curve, int* status) {
+  kfp_edge_c(kernel_edge, tolerance, curve, status);
+  Display(*curve);
 }
 
 double KFP__ask_last_edge_value() { return g_last_edge_value; }

@@ -798,6 +798,48 @@ int PART_open(const char* file_name, tag_t* part) {
   });
 }
 
+bool CFI_is_tarnel_file(const char* file_name) {
+  if (file_name == nullptr || file_name[0] == '\0') return false;
+  int channel = 0;
+  if (CFI_open(file_name, CFI_MODE_READ, CFI_TYPE_BINARY, CFI_FORMAT_BINARY, CFI_BOM_NONE, &channel) != 0) return false;
+  char magic[sizeof kMagic];
+  int64_t got = 0;
+  const int rc = CFI_READ_BYTES(channel, sizeof magic, magic, &got);
+  CFI_close(channel, false);
+  return (rc == 0 || rc == CFI_ERR_END_OF_FILE) && got == static_cast<int64_t>(sizeof magic) &&
+         std::memcmp(magic, kMagic, sizeof magic) == 0;
+}
+
+int PART_FILE_receive_kernel_partition(const char* file_name, const QW_PART_receive_o_s* options, int* partition) {
+  if (partition != nullptr) *partition = 0;
+  return Boundary("PART_FILE_receive_kernel_partition", file_name, [&] {
+    if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
+    if (partition == nullptr || options == nullptr) {
+      Fail(PART_FILE_ERR_FAILED, 0, "Receiving kernel data needs options and a place for the partition");
+    }
+    InFile in(file_name);
+    const Contents contents = ReadContents(in, file_name);
+    int received = 0;
+    int cause = 0;
+    if (contents.segment == 0) {
+      cause = KernelCall([&] { return QW_PARTITION_create(&received); });
+    } else {
+      RequireKernelLibrary();
+      if (!PART_set_kernel_preamble(contents.preamble)) {
+        Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
+      }
+      in.Seek(contents.segment_start);
+      PartFileScope scope(in.Channel(), NULL_TAG);
+      cause = KernelCall([&] { return QW_PARTITION_receive(KernelKey(file_name).c_str(), options, &received); });
+    }
+    if (cause != 0) {
+      Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read the kernel data of %s: %s", file_name,
+           CauseText(cause).c_str());
+    }
+    *partition = received;
+  });
+}
+
 void PART_set_compress_kernel_data(tag_t part, bool compress) {
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
   unsigned flags = PART_ask_compression_flags(part);

@@ -154,6 +154,25 @@ TEST_F(CurveFromKernelTest, HostCurveEntityOfAKernelBcurve) {
   EVC_free(structure);
 }
 
+// Part of a B-curve asked for comes back as that part: the host curve runs over the interval
+// handed back, from the kernel curve's point at the interval's start to the one at its end.
+TEST_F(CurveFromKernelTest, PartOfABcurveRunsOverTheIntervalHandedBack) {
+  const int curve = KernelBcurve();
+  double interval[2] = {3.0, 6.5};
+  const double tolerance = 1e-6;
+  const int finish = 0, options[2] = {0, 0};
+  tag_t entity = NULL_TAG;
+  int status = -1;
+  qxtccu_new(&curve, &tolerance, &finish, options, 0, interval, nullptr, &entity, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(entity, NULL_TAG);
+  EXPECT_GE(interval[0], -1e-12);
+  EXPECT_LE(interval[1], 1.0 + 1e-12);
+  EXPECT_LT(interval[0], interval[1]);
+  EXPECT_LT(Distance(HostPoint(entity, interval[0]), KernelPoint(curve, 3.0)), 1e-12);
+  EXPECT_LT(Distance(HostPoint(entity, interval[1]), KernelPoint(curve, 6.5)), 1e-12);
+}
+
 // A circle becomes a host B-curve over the circle's whole interval; the B-curve made on the way
 // does not stay.
 TEST_F(CurveFromKernelTest, CircleBecomesAHostBcurveOverItsInterval) {

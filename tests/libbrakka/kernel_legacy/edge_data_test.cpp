@@ -9,13 +9,21 @@
 #include <gemkor/qw_types.h>
 #include <es_solids.h>
 #include <gtest/gtest.h>
-#include <kora/rm.h>
+#include <kora/context.h>
+#include <kora/display_prefs.h>
+#include <kora/es_entity_display.h>
 #include <kora/evaluators.h>
+#include <kora/geometry_if.h>
 #include <kora/kfp.h>
 #include <kora/kfp_edge_routines.h>
 #include <kora/legacy_commons.h>
+#include <kora/part.h>
+#include <kora/rm.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
 #include <qx_edge_data.h>
 #include <qx_queries.h>
+#include <qxerr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +50,7 @@ class EdgeDataTest : public OccurrencePairFixture {
     qxsfac = QXSFAC_common_s{};
   }
   void TearDown() override {
+    for (tag_t t : registered_) Kora::Geometry::Factory::Remove(t);
     for (int curve : curves_) QW_ENTITY_delete(1, &curve);
     qxsfac = saved_;
     OccurrencePairFixture::TearDown();
@@ -49,7 +58,7 @@ class EdgeDataTest : public OccurrencePairFixture {
 
   // A wire of one edge along a kernel curve (metres) over [0, end] of its parameter, as a solid
   // entity of the part.
-  tag_t WireEdge(int curve, double end) {
+  tag_t WireEdge(int curve, double end, tag_t part = NULL_TAG) {
     curves_.push_back(curve);
     int list = 0, ifail = 0;
     const int real_list = QW_CLASS_real_list, append = 0, two = 2, one = 1, option = KI_CRBYGE_first_range_c;
@@ -60,13 +69,13 @@ class EdgeDataTest : public OccurrencePairFixture {
     KI_crbyge(&curve, &one, &option, &list, &wire, &ifail);
     EXPECT_EQ(ifail, 0);
     KI_delist(&list, &ifail);
-    wires_.push_back(MakeSolid(part_, wire));
+    wires_.push_back(MakeSolid(part == NULL_TAG ? part_ : part, wire));
     MarkSolidRecordTypes(wires_.back());
     return wires_.back().edges.empty() ? NULL_TAG : wires_.back().edges.front();
   }
   // A circle of radius 6 mm or an ellipse of radii 6 and 3 mm about (10, 0, 0) mm in the x-y
   // plane, its reference direction along x.
-  tag_t Arc(double end, bool ellipse) {
+  tag_t Arc(double end, bool ellipse, tag_t part = NULL_TAG) {
     const QW_AXIS2_sf_s basis{{{0.01, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
     int curve = 0;
     if (ellipse) {
@@ -76,7 +85,7 @@ class EdgeDataTest : public OccurrencePairFixture {
       const QW_CIRCLE_sf_s sf{basis, 0.006};
       EXPECT_EQ(QW_CIRCLE_create(&sf, &curve), 0);
     }
-    return WireEdge(curve, end);
+    return WireEdge(curve, end, part);
   }
   // The cylinder's closed circular edge at its base.
   tag_t CylinderRim() {
@@ -87,7 +96,32 @@ class EdgeDataTest : public OccurrencePairFixture {
   }
 
 
+  // A straight B-curve edge 200 mm long.
+  tag_t LongBcurve() {
+    double vertices[6] = {0, 0, 0, 0.2, 0, 0};
+    int mult[2] = {2, 2};
+    double knots[2] = {0, 1};
+    QW_BCURVE_sf_s sf;
+    sf.degree = 1;
+    sf.n_vertices = 2;
+    sf.vertex = vertices;
+    sf.n_knots = 2;
+    sf.knot_mult = mult;
+    sf.knot = knots;
+    int bcurve = 0;
+    EXPECT_EQ(QW_BCURVE_create(&sf, &bcurve), 0);
+    return WireEdge(bcurve, 1.0);
+  }
+  // A host entity that is no solid, answered by the geometry interface as an edge of the curve.
+  tag_t GeometryEdge(const Kora::Geometry::ICurveData& curve) {
+    const tag_t tag = 0x7ff00000u + static_cast<tag_t>(registered_.size());
+    registered_.push_back(tag);
+    Kora::Geometry::Factory::RegisterEdge(tag, &curve);
+    return tag;
+  }
+
   QXSFAC_common_s saved_;
+  std::vector<tag_t> registered_;
   std::vector<QueriesSolid> wires_;
   std::vector<int> curves_;  // standalone kernel curves of the wires
 };
@@ -113,6 +147,29 @@ TEST_F(EdgeDataTest, LineRecordHoldsItsVertices) {
     EXPECT_NEAR(std::min(r.data[2 + k], r.data[5 + k]), box[k], 1e-9) << k;
     EXPECT_NEAR(std::max(r.data[2 + k], r.data[5 + k]), box[k + 3], 1e-9) << k;
   }
+  // A geometry edge's record holds its own vertices, not those of the edge read before it.
+  Kora::Geometry::ICurveData line;
+  line.type = Kora::Geometry::ICurveType::Line;
+  const double from[3] = {1, 2, 3}, to[3] = {11, 2, 3};
+  std::copy(from, from + 3, line.point);
+  std::copy(from, from + 3, line.start);
+  std::copy(to, to + 3, line.end);
+  line.axis[0] = 1.0;
+  const Record g = Evaluate(GeometryEdge(line));
+  ASSERT_EQ(g.status, 0);
+  EXPECT_EQ(g.type[QXEVED_RECORD_TYPE], QXEVED_LINE);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(g.data[2 + k], from[k]) << k;
+    EXPECT_EQ(g.data[5 + k], to[k]) << k;
+  }
+}
+
+// Only lines, circles and ellipses have a legacy record here: a B-curve edge is status 1, read
+// under the edge type context.
+TEST_F(EdgeDataTest, AnEdgeOfAnotherCurveHasNoRecord) {
+  const Record r = Evaluate(LongBcurve());
+  EXPECT_EQ(r.status, QXEVED_NO_EVALUATOR);
+  EXPECT_EQ(vkierr.context, QXERR_CONTEXT_EDGE_TYPE);
 }
 
 TEST_F(EdgeDataTest, CircleAndEllipseRecordsInTheirFrames) {
@@ -200,24 +257,125 @@ TEST_F(EdgeDataTest, CharacteristicPointsByMode) {
   EXPECT_EQ(point[2], -1);
 }
 
+// Edges that are no solid edges of the part itself: a geometry edge answered by the geometry
+// interface, and an edge seen through an occurrence, whose points come in the assembly's frame.
+TEST_F(EdgeDataTest, PointsOfGeometryEdgesAndOccurrences) {
+  using Kora::Geometry::ICurveData;
+  using Kora::Geometry::ICurveType;
+  ICurveData line;
+  line.type = ICurveType::Line;
+  const double from[3] = {1, 2, 3}, to[3] = {11, 2, 3};
+  std::copy(from, from + 3, line.point);
+  std::copy(from, from + 3, line.start);
+  std::copy(to, to + 3, line.end);
+  line.axis[0] = 1.0;
+  ICurveData circle;
+  circle.type = ICurveType::Circle;
+  const double centre[3] = {5, 5, 0};
+  std::copy(centre, centre + 3, circle.point);
+  circle.axis[2] = 1.0;
+  circle.reference[0] = 1.0;
+  circle.radius = 2.0;
+  circle.start[0] = circle.end[0] = 7.0;
+  circle.start[1] = circle.end[1] = 5.0;
+  circle.closed = true;
+  const tag_t geometry_line = GeometryEdge(line), geometry_circle = GeometryEdge(circle);
+
+  const tag_t prototype = block_.edges.front();
+  const Record l = Evaluate(prototype);
+  double placed_start[3], placed_end[3];
+  Place(l.data + 2, placed_start);
+  Place(l.data + 5, placed_end);
+  const tag_t occurrence = Occ(prototype);
+  ASSERT_NE(occurrence, NULL_TAG);
+
+  struct Case {
+    const char* name;
+    tag_t edge;
+    int mode;
+    std::vector<double> first, second, point;
+  };
+  const std::vector<double> start(from, from + 3), end(to, to + 3), middle{6, 2, 3}, c(centre, centre + 3);
+  const std::vector<double> occ_start(placed_start, placed_start + 3), occ_end(placed_end, placed_end + 3);
+  const Case cases[] = {
+      {"geometry line ends", geometry_line, 1, start, end, end},
+      {"geometry line middle", geometry_line, 2, start, end, middle},
+      {"geometry closed circle", geometry_circle, 1, c, c, c},
+      {"occurrence line ends", occurrence, 1, occ_start, occ_end, occ_end},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    double first[3] = {-1, -1, -1}, second[3] = {-1, -1, -1}, point[3] = {-1, -1, -1};
+    qxedpt(&k.edge, &k.mode, first, second, point);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(first[i], k.first[i], 1e-9) << i;
+      EXPECT_NEAR(second[i], k.second[i], 1e-9) << i;
+      EXPECT_NEAR(point[i], k.point[i], 1e-9) << i;
+    }
+  }
+}
+
+// The record of an arc is in the frame and units of where the edge is seen: a geometry edge's own,
+// through an occurrence (turned or mirrored) in the assembly, in a part of inches in inches; the
+// angles are those of its vertices about the axis the curve runs round.
+TEST_F(EdgeDataTest, ArcRecordInTheFrameAndUnitsOfItsEdge) {
+  const tag_t inch_part = MakePart(PART_UNITS_INCH);
+  const tag_t inch_arc = Arc(kPi / 2, false, inch_part);
+  const tag_t quarter = Arc(kPi / 2, false), quarter_ellipse = Arc(kPi / 2, true);
+  const tag_t occurrence = Occ(quarter);
+  ASSERT_NE(occurrence, NULL_TAG);
+  // The part placed once more, mirrored in the x-z plane.
+  const tag_t mirror_root = MakePart(PART_UNITS_MM);
+  const double mirror[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(mirror_root, part_, "PART", mirror, "");
+  const tag_t mirrored = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(mirror_root)).front();
+  struct Case {
+    const char* name;
+    tag_t edge;
+    int type;
+    double centre[3];
+    double radius;
+  };
+  Kora::Geometry::ICurveData arc;
+  arc.type = Kora::Geometry::ICurveType::Circle;
+  arc.point[0] = 10;
+  arc.axis[2] = 1;
+  arc.reference[0] = 1;
+  arc.radius = 6;
+  arc.start[0] = 16;
+  arc.end[0] = 10;
+  arc.end[1] = 6;
+  const tag_t geometry_arc = GeometryEdge(arc);
+  const Case cases[] = {
+      {"geometry edge", geometry_arc, QXEVED_CIRCLE, {10, 0, 0}, 6.0},
+      {"occurrence", occurrence, QXEVED_CIRCLE, {100, 10, 0}, 6.0},
+      {"inch part", inch_arc, QXEVED_CIRCLE, {10 / 25.4, 0, 0}, 6 / 25.4},
+      {"mirrored circle", OCC_find_occurrence(mirrored, quarter, true), QXEVED_CIRCLE, {10, 0, 0}, 6.0},
+      {"mirrored ellipse", OCC_find_occurrence(mirrored, quarter_ellipse, true), QXEVED_ELLIPSE, {10, 0, 0}, 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.edge, NULL_TAG);
+    const Record r = Evaluate(c.edge);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.type[QXEVED_RECORD_TYPE], c.type);
+    EXPECT_NEAR(r.data[0], 0.0, 1e-9);
+    EXPECT_NEAR(r.data[1], kPi / 2, 1e-9);
+    EXPECT_NEAR(r.data[5], c.radius, 1e-9);
+    const double* m = r.data + (c.type == QXEVED_ELLIPSE ? 7 : 6);
+    for (int k = 0; k < 3; ++k) {
+      const double world = m[3 * k] * r.data[2] + m[3 * k + 1] * r.data[3] + m[3 * k + 2] * r.data[4];
+      EXPECT_NEAR(world, c.centre[k], 1e-9) << k;
+    }
+  }
+}
+
 TEST_F(EdgeDataTest, HostCurveOfAnEdgeGetsItsValueFromLengthAndSettings) {
   const QW_LINE_sf_s line_sf{{{0, 0, 0}}, {{1, 0, 0}}};
   int line = 0;
   ASSERT_EQ(QW_LINE_create(&line_sf, &line), 0);
   const tag_t short_line = WireEdge(line, 0.0005);
-  double vertices[6] = {0, 0, 0, 0.2, 0, 0};
-  int mult[2] = {2, 2};
-  double knots[2] = {0, 1};
-  QW_BCURVE_sf_s bcurve_sf;
-  bcurve_sf.degree = 1;
-  bcurve_sf.n_vertices = 2;
-  bcurve_sf.vertex = vertices;
-  bcurve_sf.n_knots = 2;
-  bcurve_sf.knot_mult = mult;
-  bcurve_sf.knot = knots;
-  int bcurve = 0;
-  ASSERT_EQ(QW_BCURVE_create(&bcurve_sf, &bcurve), 0);
-  const tag_t long_bcurve = WireEdge(bcurve, 1.0);
+  const tag_t long_bcurve = LongBcurve();
   const tag_t block_edge = block_.edges.front();
   double box[6];
   QX_edge_ask_box(block_edge, box);
@@ -278,6 +436,47 @@ TEST_F(EdgeDataTest, HostCurveOfAnEdgeGetsItsValueFromLengthAndSettings) {
   const int version = 0, flag = 0;
   const double zero = 0.0;
   kfp_crv_reint_set(&version, &flag, &zero, &zero);
+}
+
+// The displayed variants convert as their plain forms do and show the curve as the work part
+// shows new curves.
+TEST_F(EdgeDataTest, DisplayedVariantsShowTheCurveWithThePartsCreationData) {
+  const tag_t edge = LongBcurve();
+  ASSERT_NE(edge, NULL_TAG);
+  const tag_t work = CONTEXT_ask_work_part();
+  ES_set_creation_display_data(work, 42, RM_OBJECT_FONT_DASHED, RM_OBJECT_WIDTH_THICK);
+  const double saved_distance = srfc1.real(0);
+  srfc1.real(0) = 0.01;
+  const int version = 3, flag = 0;
+  const double first = 0.01, second = 0.0;
+  kfp_crv_reint_set(&version, &flag, &first, &second);
+  struct Case {
+    const char* name;
+    void (*routine)(const tag_t*, tag_t*, int*);
+    double value;
+  };
+  const Case cases[] = {
+      {"by length and settings", qxedcu_disp, 2.0},
+      {"by the distance tolerance", qxedcu_c_disp, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tag_t curve = NULL_TAG;
+    int status = -1;
+    c.routine(&edge, &curve, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(curve, NULL_TAG);
+    EXPECT_EQ(PART_ask_part_of_object(curve), work);
+    EXPECT_NEAR(KFP__ask_last_edge_value(), c.value, 1e-9);
+    EXPECT_EQ(RM_ask_display_item(curve, 3), 42);
+    EXPECT_EQ(ES_ask_line_font(curve), RM_OBJECT_FONT_DASHED);
+    EXPECT_EQ(ES_ask_line_width(curve), RM_OBJECT_WIDTH_THICK);
+    EXPECT_EQ(kfp_ask_reinterpolation().tolerance, first);
+  }
+  srfc1.real(0) = saved_distance;
+  const int zero_version = 0;
+  const double zero = 0.0;
+  kfp_crv_reint_set(&zero_version, &flag, &zero, &zero);
 }
 
 }  // namespace

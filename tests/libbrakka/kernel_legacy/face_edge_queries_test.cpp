@@ -1,15 +1,20 @@
 // Legacy face, edge and body queries: faces and edges reached from entity lists with their bodies,
 // a point and outward normal on a face, and the faces and points where a ray meets a body.
 #include <gemkor/ki.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_types.h>
 #include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/rm.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
+#include <kora/context.h>
 #include <kora/selection.h>
 #include <qx_face_edge_queries.h>
+#include <qx_legacy_geometry.h>
 #include <qx_queries.h>
+#include <qxerr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +128,14 @@ TEST_F(FaceEdgeQueriesTest, FacesReachedFromAFaceAreItsNeighboursAndFromABodyAll
   EXPECT_EQ(count, 2);
   EXPECT_EQ(Sorted(Integers(faces)), Sorted(AsInts(block_.faces)));
   EXPECT_EQ(Integers(more_bodies), std::vector<int>(6, static_cast<int>(block_.body)));
+
+  // A face that meets itself along its seam is still no neighbour of its own.
+  const int side = List(QW_CLASS_int_list, {static_cast<int>(CylinderSide())});
+  const int side_faces = List(QW_CLASS_int_list), side_bodies = List(QW_CLASS_int_list);
+  qxgtfa(&side, &unused, &side_faces, &side_bodies, &count);
+  EXPECT_EQ(count, 2);
+  const std::vector<int> caps = Integers(side_faces);
+  EXPECT_EQ(std::count(caps.begin(), caps.end(), static_cast<int>(CylinderSide())), 0);
 }
 
 TEST_F(FaceEdgeQueriesTest, EdgeGivenWithItsBodyIsAddedOnceButBothGiveBodyEntries) {
@@ -141,6 +154,32 @@ TEST_F(FaceEdgeQueriesTest, EdgeGivenWithItsBodyIsAddedOnceButBothGiveBodyEntrie
   qxgted(&face_list, &unused, &edges, &bodies, &count);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(Integers(bodies).size(), 17u);
+}
+
+TEST_F(FaceEdgeQueriesTest, EntitiesOfAnOccurrenceGiveOccurrencesAndTheBodyOccurrence) {
+  // The block's faces and edges know their body, as those the entity store makes do.
+  Kora::OM::Object* body = OM_ask_object_of_tag(block_.body);
+  for (const auto* elements : {&block_.faces, &block_.edges}) {
+    for (tag_t element : *elements) {
+      OM_set_pointer(OM_ask_object_of_tag(element), Kora::Solid::SubBody::parentAttId, body);
+    }
+  }
+  const int unused = 0;
+  const tag_t top = Occ(BlockFace(2, +1));
+  const int entities = List(QW_CLASS_int_list, {static_cast<int>(top)});
+  const int faces = List(QW_CLASS_int_list), bodies = List(QW_CLASS_int_list);
+  int count = -1;
+  qxgtfa(&entities, &unused, &faces, &bodies, &count);
+  EXPECT_EQ(count, 4);
+  for (const int face : Integers(faces)) EXPECT_TRUE(OCC_is_occurrence(static_cast<tag_t>(face))) << face;
+  EXPECT_EQ(Integers(bodies), std::vector<int>(4, static_cast<int>(Occ(block_.body))));
+
+  const int edge_entities = List(QW_CLASS_int_list, {static_cast<int>(Occ(block_.edges.front()))});
+  const int edges = List(QW_CLASS_int_list), edge_bodies = List(QW_CLASS_int_list);
+  qxgted(&edge_entities, &unused, &edges, &edge_bodies, &count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(Integers(edges), std::vector<int>{static_cast<int>(Occ(block_.edges.front()))});
+  EXPECT_EQ(Integers(edge_bodies), std::vector<int>{static_cast<int>(Occ(block_.body))});
 }
 
 TEST_F(FaceEdgeQueriesTest, AnEntityOfAnotherSubtypeIsAnInternalErrorAndClosesTheBatch) {
@@ -195,6 +234,104 @@ TEST_F(FaceEdgeQueriesTest, PointAndOutwardNormalOfAFace) {
       EXPECT_NEAR(normal[k], expected_normal[k], 1e-9) << k;
     }
     EXPECT_NEAR(local[c.axis], c.sign > 0 ? box[c.axis + 3] : box[c.axis], 1e-9);
+  }
+}
+
+TEST_F(FaceEdgeQueriesTest, PointAndNormalOfACurvedFaceAreRadial) {
+  double box[6];
+  QX_body_ask_box(cyl_.body, box);
+  const double axis[2] = {0.5 * (box[0] + box[3]), 0.5 * (box[1] + box[4])};
+  const tag_t side = CylinderSide();
+  ASSERT_NE(side, NULL_TAG);
+  for (const bool occurrence : {false, true}) {
+    SCOPED_TRACE(occurrence);
+    const tag_t face = occurrence ? Occ(side) : side;
+    double point[3] = {7, 7, 7}, normal[3] = {7, 7, 7};
+    qxfnrm(&face, point, normal);
+    double local[3] = {point[0], point[1], point[2]}, local_normal[3] = {normal[0], normal[1], normal[2]};
+    if (occurrence) {
+      // Back into the prototype: the inverse of (x, y, z) -> (100 - y, x, z).
+      local[0] = point[1];
+      local[1] = 100 - point[0];
+      local_normal[0] = normal[1];
+      local_normal[1] = -normal[0];
+    }
+    // On the side (radius 4 mm, within its height), the normal pointing away from the axis.
+    const double dx = local[0] - axis[0], dy = local[1] - axis[1];
+    EXPECT_NEAR(std::hypot(dx, dy), 4.0, 1e-9);
+    EXPECT_GE(local[2], box[2] - 1e-9);
+    EXPECT_LE(local[2], box[5] + 1e-9);
+    EXPECT_NEAR(local_normal[0], dx / 4.0, 1e-9);
+    EXPECT_NEAR(local_normal[1], dy / 4.0, 1e-9);
+    EXPECT_NEAR(local_normal[2], 0.0, 1e-9);
+  }
+}
+
+TEST_F(FaceEdgeQueriesTest, AFailedKernelCallGoesToTheDispatcherAndLeavesTheDefaults) {
+  // A face whose kernel body has gone: its kernel face answers nothing.
+  const QueriesSolid lost = MakeSolid(part_, KernelBlock(0.01, 0.01, 0.01, 0.2, 0, 0));
+  MarkSolidRecordTypes(lost);
+  ASSERT_EQ(QW_ENTITY_delete(1, &lost.kernel_body), 0);
+  vkierr.flag = QXERR_FLAG_NONE;
+  double point[3] = {7, 7, 7}, normal[3] = {7, 7, 7};
+  EXPECT_NO_THROW(qxfnrm(&lost.faces.front(), point, normal));
+  EXPECT_NE(vkierr.flag, QXERR_FLAG_NONE);
+  EXPECT_EQ(std::vector<double>(point, point + 3), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(std::vector<double>(normal, normal + 3), (std::vector<double>{0, 0, 1}));
+  vkierr.flag = QXERR_FLAG_NONE;
+}
+
+TEST_F(FaceEdgeQueriesTest, ParameterBoundsOfFacesAndEdges) {
+  const tag_t top = BlockFace(2, +1);
+  double face_box[4];
+  int kernel_face = QX_ask_ptag_of_qk_eid(top), ifail = 0;
+  KI_enpben(&kernel_face, face_box, &ifail);
+  ASSERT_EQ(ifail, 0);
+  // The block's edges are lines parametrised by length (metres); the cylinder's rims are full circles.
+  const tag_t line = block_.edges.front();
+  double start[3], end[3];
+  QX_edge_ask_vertices(line, start, end);
+  const double length = std::hypot(end[0] - start[0], end[1] - start[1], end[2] - start[2]) / 1000.0;
+  tag_t rim = NULL_TAG;
+  for (tag_t e : cyl_.edges) {
+    if (QX_curve_ask_type(e) == QW_CLASS_circle) rim = e;
+  }
+  ASSERT_NE(rim, NULL_TAG);
+
+  const struct {
+    const char* name;
+    tag_t entity;
+    double first_width;
+    double second_width;
+    bool face;
+  } cases[] = {
+      {"face", top, face_box[1] - face_box[0], face_box[3] - face_box[2], true},
+      {"face of an occurrence", Occ(top), face_box[1] - face_box[0], face_box[3] - face_box[2], true},
+      {"line edge", line, length, 0.0, false},
+      {"edge of an occurrence", Occ(line), length, 0.0, false},
+      {"circular edge", rim, 2 * M_PI, 0.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double first[2] = {7, 7}, second[2] = {7, 7};
+    int status = -1;
+    qxpben(&c.entity, first, second, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(first[1] - first[0], c.first_width, 1e-9);
+    EXPECT_NEAR(second[1] - second[0], c.second_width, 1e-9);
+    if (c.face) {
+      EXPECT_DOUBLE_EQ(first[0], face_box[0]);
+      EXPECT_DOUBLE_EQ(second[0], face_box[2]);
+    } else {
+      EXPECT_EQ(second[0], 0.0);
+    }
+  }
+  // A body and the null tag have no bounds of their own.
+  for (const tag_t entity : {block_.body, NULL_TAG}) {
+    double first[2], second[2];
+    int status = 0;
+    qxpben(&entity, first, second, &status);
+    EXPECT_EQ(status, QW_ERROR_wrong_class);
   }
 }
 
@@ -264,6 +401,34 @@ TEST_F(FaceEdgeQueriesTest, RayAtAnOccurrenceHitsWhereItIsPlaced) {
   qxryfrtg(&occurrence, origin, down, &faces, &points, &count);
   lists_.push_back(faces);
   lists_.push_back(points);
+  ASSERT_EQ(count, 2);
+  const std::vector<double> hit = Reals(points);
+  EXPECT_NEAR(hit[0], placed[0], 1e-6);
+  EXPECT_NEAR(hit[1], placed[1], 1e-6);
+  EXPECT_NEAR(hit[2], box[5], 1e-6);
+  EXPECT_NEAR(hit[5], box[2], 1e-6);
+  EXPECT_EQ(Integers(faces, true)[0], QX_ask_ptag_of_qk_eid(BlockFace(2, +1)));
+}
+
+TEST_F(FaceEdgeQueriesTest, RayInContextIsTakenIntoTheWorkPartAndItsHitsBack) {
+  // The block's part is the work part shown in the root: the ray is given in the root.
+  const tag_t display = CONTEXT_ask_display_part();
+  CONTEXT_set_display_part(root_);
+  CONTEXT_set_work_part_quiet(part_);
+  double box[6];
+  QX_body_ask_box(block_.body, box);
+  const double centre[3] = {0.5 * (box[0] + box[3]), 0.5 * (box[1] + box[4]), box[5]};
+  double placed[3];
+  Place(centre, placed);
+  const double origin[3] = {placed[0], placed[1], placed[2] + 30};
+  // Straight down, given turned as the root sees it: it stays straight down.
+  const double down[3] = {0, 0, -1};
+  int faces = -1, points = -1, count = -1;
+  qxryfrtg(&block_.body, origin, down, &faces, &points, &count);
+  lists_.push_back(faces);
+  lists_.push_back(points);
+  CONTEXT_set_work_part_quiet(root_);
+  CONTEXT_set_display_part(display);
   ASSERT_EQ(count, 2);
   const std::vector<double> hit = Reals(points);
   EXPECT_NEAR(hit[0], placed[0], 1e-6);

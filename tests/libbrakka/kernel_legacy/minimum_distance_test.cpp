@@ -1,7 +1,12 @@
 // The minimum distance between two entities in a millimetre part: a sphere and a block against the
 // analytic answer by every search, placed by transforms, touching bodies, a curve steered by its
-// guess, a datum plane far from its centre, rule-path points, and an entity of a type not taken.
+// guess, a datum plane far from its centre, pairs of curves, planes and axes, rule-path points,
+// and an entity of a type not taken; nothing made for a query outlives it.
 #include <es_solids.h>
+#include <gemkor/qw_curve_make.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_session.h>
+#include <kernel/legacy/curve_convert.h>
 #include <kora/curve_entities.h>
 #include <kora/datum_planes.h>
 #include <kora/legacy_commons.h>
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "support/queries_fixture.h"
 
@@ -62,6 +68,16 @@ class MinimumDistanceTest : public QueriesFixture {
       EXPECT_NEAR(x.result[1 + i], p[i], tol) << i;
       EXPECT_NEAR(x.result[4 + i], q[i], tol) << i;
     }
+  }
+  // Kernel bodies and standalone curves alive: what a query makes must go with it.
+  static std::pair<int, int> Alive() {
+    int partition = 0, n_bodies = 0, n_curves = 0;
+    int* bodies = nullptr;
+    QW_SESSION_ask_curr_partition(&partition);
+    QW_PARTITION_ask_bodies(partition, &n_bodies, &bodies);
+    QW_MEMORY_free(bodies);
+    QW_SESSION__ask_n_standalone_curves(&n_curves);
+    return {n_bodies, n_curves};
   }
   QXSFAC_common_s saved_;
   tag_t part_ = NULL_TAG;
@@ -124,7 +140,20 @@ TEST_F(MinimumDistanceTest, TransformsPlaceEachEntityWhenTheFlagIsSet) {
   }
   ASSERT_NE(near_face, NULL_TAG);
   const double g[3] = {180, 0, 0};
+  const std::pair<int, int> before = Alive();
   Expect(Placed(sphere.body, identity, near_face, right_30, 1), 130.0, c, g, 1e-5);
+  // An edge moved the same way (an edge nearest at x = 150 stays nearest there): its wire carrier
+  // is measured, then goes, like the face's sheet.
+  for (tag_t e : block.edges) {
+    const Answer unmoved = Plain(sphere.body, e);
+    if (unmoved.status != 0 || std::fabs(unmoved.result[4] - 150.0) > 1e-6) continue;
+    const Answer moved = Placed(sphere.body, identity, e, right_30, 1);
+    ASSERT_EQ(moved.status, 0);
+    EXPECT_NEAR(moved.result[4], 180.0, 1e-5);
+    EXPECT_NEAR(moved.result[5], unmoved.result[5], 1e-5);
+    EXPECT_NEAR(moved.result[6], unmoved.result[6], 1e-5);
+  }
+  EXPECT_EQ(Alive(), before);
 }
 
 TEST_F(MinimumDistanceTest, TouchingBodiesGiveZeroAndOnePoint) {
@@ -192,6 +221,65 @@ TEST_F(MinimumDistanceTest, PlanesAndAxesAreMeasuredWhereverTheOtherEntityLies) 
   EXPECT_NEAR(z.result[6], 100.0, 1e-5);
   EXPECT_GT(z.result[1], 99949.0);
   EXPECT_LT(z.result[1], 100051.0);
+}
+
+// Curves, planes and axes against each other: skew lines by every search, parallel datum planes,
+// an axis across a line (stretched over the line's box), and an axis against a plane, which leaves
+// nothing to cover. Nothing made for the queries is left behind.
+TEST_F(MinimumDistanceTest, PairsOfCurvesPlanesAndAxes) {
+  const double a0[3] = {-100, 0, 0}, a1[3] = {100, 0, 0};
+  const double b0[3] = {20, -100, 50}, b1[3] = {20, 100, 50};
+  const tag_t along_x = CURVE_create_line(part_, a0, a1), along_y = CURVE_create_line(part_, b0, b1);
+  const double origin[3] = {0, 0, 0}, up_30[3] = {0, 0, 30}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t floor = DPLANE_create(part_, origin, frame), shelf = DPLANE_create(part_, up_30, frame);
+  const double y[3] = {0, 1, 0};
+  const tag_t axis = DAXIS_create(part_, up_30, y);
+  const std::pair<int, int> before = Alive();
+
+  const double on_x[3] = {20, 0, 0}, on_y[3] = {20, 0, 50};
+  Expect(Plain(along_x, along_y), 50.0, on_x, on_y);
+  const int no_guess = 0;
+  const double none[3] = {0, 0, 0};
+  for (int mode : {1, 2}) {
+    for (bool local : {false, true}) {
+      SCOPED_TRACE(mode * 10 + local);
+      Answer x;
+      qxclso_no_xfrm(mode, local, &along_x, &no_guess, none, &along_y, &no_guess, none, x.result, &x.status, nullptr);
+      Expect(x, 50.0, on_x, on_y);
+    }
+  }
+  struct Case {
+    const char* name;
+    tag_t a, b;
+    int status;
+    double distance, z_a, z_b;
+  };
+  const Case cases[] = {
+      {"parallel planes", floor, shelf, 0, 30.0, 0.0, 30.0},
+      {"axis across a line", axis, along_x, 0, 30.0, 30.0, 0.0},
+      {"line under an axis", along_x, axis, 0, 30.0, 0.0, 30.0},
+      {"axis and plane", axis, floor, QX_CURVES_TRIM_NOTHING, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer x = Plain(c.a, c.b);
+    EXPECT_EQ(x.status, c.status);
+    if (x.status != c.status) continue;
+    if (c.status != 0) {
+      for (double v : x.result) EXPECT_EQ(v, -1.0);
+      continue;
+    }
+    EXPECT_NEAR(x.result[0], c.distance, 1e-6);
+    EXPECT_NEAR(x.result[3], c.z_a, 1e-6);
+    EXPECT_NEAR(x.result[6], c.z_b, 1e-6);
+    EXPECT_NEAR(std::hypot(x.result[1] - x.result[4], x.result[2] - x.result[5]), 0.0, 1e-6);
+  }
+  // The axis's stretch covers the line: the nearest place is over the line, not at the axis's
+  // point.
+  const Answer across = Plain(axis, along_x);
+  EXPECT_NEAR(across.result[1], 0.0, 1e-6);
+  EXPECT_NEAR(across.result[2], 0.0, 1e-6);
+  EXPECT_EQ(Alive(), before);
 }
 
 TEST_F(MinimumDistanceTest, RulePathsTakePointsAndAlwaysApplyTheirTransforms) {

@@ -1,9 +1,13 @@
 // Regular prisms of the legacy routines: the circumscribed radius from the size across flats, at
-// least three sides, a negative height against the axis, and the host solid made for the body.
+// least three sides, a negative height against the axis, and the host solid made for the body;
+// and translations by a distance along a direction in kernel lengths.
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
+#include <gemkor/ki.h>
+#include <gemkor/qw_query_ki.h>
 #include <gtest/gtest.h>
 #include <kora/context.h>
+#include <qx_legacy_geometry.h>
 #include <qx_transforms.h>
 #include <qxerr.h>
 
@@ -67,6 +71,41 @@ TEST_F(PrimitiveSolidsTest, RefusedPrismMakesNoSolid) {
   EXPECT_EQ(status, 920);
   EXPECT_NE(vkierr.flag, QXERR_FLAG_NONE);
   EXPECT_EQ(solid, 0u);
+}
+
+// The distance is in model units (millimetres here) and may be negative, which moves against the
+// direction; the direction need not be of unit length. A direction of no length moves nothing.
+TEST_F(PrimitiveSolidsTest, TranslationsAlongADirection) {
+  struct Case {
+    double direction[3];
+    double distance;
+    double shift[3];  // metres
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, 20.0, {0.02, 0, 0}},
+      {{1, 0, 0}, -5.0, {-0.005, 0, 0}},
+      {{0, 3, 4}, 10.0, {0, 0.006, 0.008}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    const int body = MakeBlock();
+    QW_BOX_s before{}, after{};
+    ASSERT_EQ(QW_TOPOL_find_box(body, &before), 0);
+    int transform = 0, status = -1;
+    qxtmat(c.direction, &c.distance, &transform, &status);
+    ASSERT_EQ(status, 0);
+    int ifail = -1;
+    KI_apptra(&body, &transform, &ifail);
+    ASSERT_EQ(ifail, 0);
+    ASSERT_EQ(QW_TOPOL_find_box(body, &after), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(after.coord[k] - before.coord[k], c.shift[k], 1e-12);
+    KI_delent(&transform, &ifail);
+  }
+  const double none[3] = {0, 0, 0}, distance = 5.0;
+  int transform = -1, status = 0;
+  qxtmat(none, &distance, &transform, &status);
+  EXPECT_EQ(status, 920);
+  EXPECT_EQ(transform, 0);
 }
 
 }  // namespace

@@ -256,6 +256,27 @@ TEST_F(SurfaceConvertTest, OffsetFacesNeedAValidOffsetAndOtherEntitiesAreRefused
   EXPECT_NEAR(got, 5.0, 1e-9) << "the offset comes back in model units";
   EXPECT_EQ(Ask(base).type, QW_CLASS_cyl);
 
+  // Offsets of swept bases: the base is the swept B-surface of the record's generator.
+  const double foot[3] = {10, 0, 0}, head[3] = {10, 0, 20}, z[3] = {0, 0, 1}, along_x[3] = {1, 0, 0};
+  const tag_t line = CURVE_create_line(part_, foot, head);
+  const double angles[2] = {0, 90 * kDegree}, lengths[2] = {0, 15};
+  tag_t revolved = NULL_TAG, extruded = NULL_TAG;
+  es1900(&line, z, at, angles, &revolved);
+  es2000(&line, along_x, lengths, &extruded);
+  for (tag_t record : {revolved, extruded}) {
+    SCOPED_TRACE(record == revolved ? "revolved base" : "extruded base");
+    const tag_t face = Face(record, 65);
+    es6501(&face, &distance);
+    const Made swept = Convert(face);
+    ASSERT_EQ(swept.status, 0);
+    EXPECT_EQ(swept.type, QW_CLASS_offset);
+    qxouof(&swept.surface, &base, &got, &sense, &status);
+    ASSERT_EQ(status, 0);
+    made_.push_back(base);
+    EXPECT_NEAR(got, 5.0, 1e-9);
+    EXPECT_EQ(Ask(base).type, QW_CLASS_bsurf);
+  }
+
   const Made without = Convert(Face(Cylinder(at, 20.0), 65));
   EXPECT_EQ(without.status, QXSU_ERR_NO_OFFSET);
   EXPECT_EQ(without.type, 0);
@@ -361,6 +382,19 @@ TEST_F(SurfaceConvertTest, AFacesSurfaceIsCopiedAndItsBodyKeepsItsOwn) {
     KI_idsoff(&kernel_face, &own, &reversed, &ifail);
     EXPECT_NE(own, surface) << "a copy, free for the caller to change";
   }
+  // Reversing the host face turns its kernel face round on its surface.
+  const int kernel_face = ES_solid_ask_gemkor_tag(block.faces[0]);
+  auto reversed = [&] {
+    int own = 0, flag = -1, ifail = -1;
+    KI_idsoff(&kernel_face, &own, &flag, &ifail);
+    EXPECT_EQ(ifail, 0);
+    return flag;
+  };
+  const int before = reversed();
+  int status = -1;
+  qxrenm(&block.faces[0], &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(reversed(), 1 - before);
 }
 
 TEST_F(SurfaceConvertTest, ThePointOfAPlaneOrDatumPlaneNearestAPoint) {

@@ -2,9 +2,11 @@
 // model units, the oriented box of an axis-aligned box, and view dependency of a solid body with
 // its faces and edges.
 #include <es_solids.h>
+#include <kora/annot_associativity.h>
 #include <kora/curve_entities.h>
 #include <kora/dss_view_orientation.h>
 #include <kora/es_entity_display.h>
+#include <kora/es_vde.h>
 #include <kora/legacy_commons.h>
 #include <kora/om.h>
 #include <kora/rm.h>
@@ -145,6 +147,63 @@ TEST_F(ViewCurvesTest, ASolidBodyTakesItsFacesAndEdgesIntoAndOutOfItsView) {
   SM_free(views);
   qxvwdp(&independent, &view_, &block.body);
   for (tag_t t : all) EXPECT_FALSE(ES_is_view_dependent(t)) << t;
+}
+
+TEST_F(ViewCurvesTest, ViewEditsGoInViewsOfType10AndOnlyTheEntityLosesItsAnnotationViews) {
+  QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  MarkSolidRecordTypes(block);
+  const tag_t sheet = VIEW_create(part_, "SHEET", false);
+  VIEW_set_type(sheet, VIEW_TYPE_OWN_EDITS);
+  const tag_t face = block.faces[0], edge = block.edges[0];
+  ES_VDE_edit_s edit;
+  edit.start = 0.2;
+  edit.end = 0.4;
+  auto edits = [](tag_t entity, tag_t view) {
+    int n = 0;
+    ES_VDE_edit_s* e = nullptr;
+    ES_VDE_ask_edits(entity, view, &n, &e);
+    SM_free(e);
+    return n;
+  };
+  for (tag_t t : {block.body, face, edge}) {
+    ES_VDE_add_edit(t, sheet, edit);
+    ES_VDE_add_edit(t, view_, edit);
+    ES_VDE_erase_in_view(t, view_);
+  }
+  const tag_t note = VIEW_create(part_, "NOTE", false);  // any live object serves as the annotation
+  using Kora::Annot::AssociativityUtils;
+  AssociativityUtils::Add(note, block.body, sheet);
+  AssociativityUtils::Add(note, face, sheet);
+
+  // Made dependent on the sheet: its own edits there go, and erasures and edits of other views
+  // no longer apply.
+  const int dependent = 0, independent = 1;
+  qxvwdp(&dependent, &sheet, &block.body);
+  for (tag_t t : {block.body, face, edge}) {
+    EXPECT_EQ(ES_VDG_ask_first_view(t), sheet) << t;
+    EXPECT_EQ(edits(t, sheet), 0) << t;
+    EXPECT_EQ(edits(t, view_), 0) << t;
+    EXPECT_FALSE(ES_VDE_is_erased_in_view(t, view_)) << t;
+  }
+
+  // Made independent: the sheet's edits go again; the body's annotation loses its view, the
+  // face's keeps it.
+  for (tag_t t : {block.body, face, edge}) ES_VDE_add_edit(t, sheet, edit);
+  qxvwdp(&independent, &sheet, &block.body);
+  for (tag_t t : {block.body, face, edge}) {
+    EXPECT_FALSE(ES_is_view_dependent(t)) << t;
+    EXPECT_EQ(edits(t, sheet), 0) << t;
+  }
+  EXPECT_EQ(AssociativityUtils::AskOfEntity(block.body)[0].view, NULL_TAG);
+  EXPECT_EQ(AssociativityUtils::AskOfEntity(face)[0].view, sheet);
+
+  // In a view of another type the edits stay.
+  ES_VDE_add_edit(edge, view_, edit);
+  qxvwdp(&independent, &view_, &edge);
+  EXPECT_EQ(edits(edge, view_), 1);
+  qxvwdp(&dependent, &view_, &edge);
+  EXPECT_EQ(edits(edge, view_), 1);
+  EXPECT_EQ(ES_VDG_ask_first_view(edge), view_);
 }
 
 }  // namespace

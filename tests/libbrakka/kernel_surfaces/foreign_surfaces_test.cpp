@@ -61,6 +61,7 @@ int Evaluator(const double*, double u, double v, double r[18]) {
 
 class ForeignSurfacesTest : public QueriesFixture {
  protected:
+  static constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   void SetUp() override {
     QueriesFixture::SetUp();
     ES__solids_init();
@@ -90,13 +91,13 @@ class ForeignSurfacesTest : public QueriesFixture {
   }
   // A legacy face on a host foreign surface of the library and surface, placed at the origin, with
   // foreign data when asked.
-  tag_t ForeignFace(const std::string& library, const std::string& surface, const double origin[3], bool data) {
+  tag_t ForeignFace(const std::string& library, const std::string& surface, const double origin[3], bool data,
+                    const double frame[9] = kIdentity, int face_subtype = 66) {
     const int subtype = 0;
     tag_t record = NULL_TAG;
     es6700(&subtype, &record);
     Text(record, -101, library);
     Text(record, -102, surface);
-    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const int nine = 9, one = 1;
     rm203(&record, &ES_KEY_R1, &nine, frame);
     rm203(&record, &ES_KEY_R59, &one, origin);
@@ -104,7 +105,7 @@ class ForeignSurfacesTest : public QueriesFixture {
       es6700(&subtype, &data_);
       es6704(&record, &data_);
     }
-    const int face_subtype = 66, sense = 1, zero = 0;
+    const int sense = 1, zero = 0;
     const double box[4] = {0, 1, 0, 1};
     tag_t face = NULL_TAG;
     es7100(&record, &face_subtype, box, &sense, &zero, &zero, &zero, &zero, &face);
@@ -172,6 +173,48 @@ TEST_F(ForeignSurfacesTest, AForeignFaceGivesAPlacedForeignSurfaceKeyedByItsData
   int key_again[FD_KEY_INTS];
   es6718(&data_, key_again);
   EXPECT_TRUE(std::equal(key, key + FD_KEY_INTS, key_again));
+}
+
+// A frame whose axes are twice as long scales the surface about the record's origin: the origin
+// itself stays where the record puts it.
+TEST_F(ForeignSurfacesTest, AScaledFrameKeepsTheRecordsOrigin) {
+  const double origin[3] = {10, 20, 30};
+  const double frame[9] = {0, 2, 0, -2, 0, 0, 0, 0, 2};  // a quarter turn about z, scaled by 2
+  const tag_t face = ForeignFace("ACME", "WAVE", origin, false, frame);
+  int surface = 0, type = 0, status = -1;
+  qxsusu(&face, &surface, &type, &status);
+  ASSERT_EQ(status, 0);
+  made_.push_back(surface);
+  const std::vector<double> m = Placement(surface);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[4 * r + c], frame[3 * r + c], 1e-12) << r << ", " << c;
+  }
+  EXPECT_NEAR(m[3], 0.010, 1e-15);
+  EXPECT_NEAR(m[7], 0.020, 1e-15);
+  EXPECT_NEAR(m[11], 0.030, 1e-15);
+}
+
+// An offset face on a foreign surface: the offset is taken from the placed foreign surface.
+TEST_F(ForeignSurfacesTest, AnOffsetFaceOnAForeignSurface) {
+  const double origin[3] = {0, 0, 5};
+  const tag_t face = ForeignFace("ACME", "WAVE", origin, true, kIdentity, 65);
+  const double distance = 2.0;
+  es6501(&face, &distance);
+  int surface = 0, type = 0, status = -1;
+  qxsusu(&face, &surface, &type, &status);
+  ASSERT_EQ(status, 0);
+  made_.push_back(surface);
+  EXPECT_EQ(type, QW_CLASS_offset);
+  int base = 0, sense = 0;
+  double got = 0.0;
+  qxouof(&surface, &base, &got, &sense, &status);
+  ASSERT_EQ(status, 0);
+  made_.push_back(base);
+  EXPECT_NEAR(got, 2.0, 1e-9);
+  int cls = 0;
+  ASSERT_EQ(QW_ENTITY_ask_class(base, &cls), 0);
+  EXPECT_EQ(cls, QW_CLASS_fsurf);
+  EXPECT_NEAR(Placement(base)[11], 0.005, 1e-15);
 }
 
 TEST_F(ForeignSurfacesTest, SurfacesTheKernelCannotMakeLeaveNothing) {

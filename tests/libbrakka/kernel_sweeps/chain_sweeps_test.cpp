@@ -187,33 +187,56 @@ TEST_F(ChainSweepsTest, ChainOfOneRecordIs999) {
   }
 }
 
-// An open section in mode 0 is a wire frame: its pieces up a line and then along another line are
-// sheets meeting edge to edge, knitted into one sheet of both faces.
+// An open section in mode 0 is a wire frame: its pieces are sheets meeting edge to edge, knitted
+// into one sound sheet of every piece's face: up a line and then along another line, or up a line
+// and then a quarter turn about an axis along the section (a quarter cylinder of radius 5).
 TEST_F(ChainSweepsTest, WireFrameSectionGivesKnittedSheet) {
-  int list = 0, ifail = 0;
-  const int type = QW_CLASS_tag_list, at = 0, one = 1;
-  KI_crlist(&type, &list, &ifail);
-  int curve = static_cast<int>(Line({0, 0, 0}, {10, 0, 0}));
-  KI_pttgli(&list, &at, &one, &curve, &ifail);
-  lists_.push_back(list);
-  const int channel =
-      Chain({Start({0, 0, 0}, {0, 0, 1}), LineSeg({0, 0, 0}, {0, 0, 10}), LineSeg({0, 0, 10}, {0, 10, 10})});
-  swpcom.ints[SWPCOM_SWEEP_TYPE] = SWPCOM_CHAIN;
-  const int before = BodyCount();
-  int entity = 0, status = -1;
-  const int mode = 0;
-  qxswpt(&mode, &list, &channel, &entity, &status);
-  Keep(entity);
-  ASSERT_EQ(status, 0);
-  ASSERT_NE(entity, 0);
-  EXPECT_EQ(BodyType(entity), QW_BODY_type_sheet_c);
-  int faces = 0, n = 0;
-  const int face_class = 5004;
-  KI_idcoen(&entity, &face_class, &faces, &ifail);
-  KI_colist(&faces, &n, &ifail);
-  KI_delent(&faces, &ifail);
-  EXPECT_EQ(n, 2);
-  EXPECT_EQ(BodyCount(), before + 1);
+  struct Case {
+    const char* what;
+    std::vector<Segment> chain;
+    double area;  // mm^2
+  };
+  const Case cases[] = {
+      {"two lines", {Start({0, 0, 0}, {0, 0, 1}), LineSeg({0, 0, 0}, {0, 0, 10}), LineSeg({0, 0, 10}, {0, 10, 10})}, 200.0},
+      {"a line and an arc",
+       {Start({0, 0, 0}, {0, 0, 1}), LineSeg({0, 0, 0}, {0, 0, 10}),
+        ArcSeg(0, 0.5 * kPi, {0, 5, 10}, 5, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0})},
+       100.0 + 10.0 * 2.5 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int list = 0, ifail = 0;
+    const int type = QW_CLASS_tag_list, at = 0, one = 1;
+    KI_crlist(&type, &list, &ifail);
+    int curve = static_cast<int>(Line({0, 0, 0}, {10, 0, 0}));
+    KI_pttgli(&list, &at, &one, &curve, &ifail);
+    lists_.push_back(list);
+    const int channel = Chain(c.chain);
+    swpcom.ints[SWPCOM_SWEEP_TYPE] = SWPCOM_CHAIN;
+    const int before = BodyCount();
+    int entity = 0, status = -1;
+    const int mode = 0;
+    qxswpt(&mode, &list, &channel, &entity, &status);
+    Keep(entity);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(entity, 0);
+    EXPECT_EQ(BodyType(entity), QW_BODY_type_sheet_c);
+    int faces = 0, n = 0;
+    const int face_class = 5004;
+    KI_idcoen(&entity, &face_class, &faces, &ifail);
+    KI_colist(&faces, &n, &ifail);
+    KI_delent(&faces, &ifail);
+    EXPECT_EQ(n, 2);
+    int n_faults = -1;
+    QW_BODY_check_fault_s* faults = nullptr;
+    ASSERT_EQ(QW_BODY_check(entity, &n_faults, &faults), 0);
+    EXPECT_EQ(n_faults, 0);
+    QW_MEMORY_free(faults);
+    QW_TOPOL_mass_props_s props{};
+    ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &entity, 0.0, nullptr, &props), 0);
+    EXPECT_NEAR(props.amount * 1e6, c.area, 1e-3 * c.area);
+    EXPECT_EQ(BodyCount(), before + 1);
+  }
 }
 
 // Tubes of radius 1: along a line, then a quarter arc, then a line (open chains growing piece by

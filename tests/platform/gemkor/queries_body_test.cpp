@@ -2,6 +2,8 @@
 // containment clashes, sheet and wire bodies, legacy edge and surface descriptions, surface
 // parameterisations, geometry transforms and point inversion.
 #include <gemkor/qw_query_body.h>
+#include <gemkor/qw_geom_make.h>
+#include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 
 #include <cmath>
@@ -143,6 +145,23 @@ TEST_F(QueriesTest, WireBodyRefusesBoundsPastABoundedCurveButNotAPeriodicOne) {
   EXPECT_EQ(ifail, QW_ERROR_bad_value);
   EXPECT_EQ(wire, 0);
   KI_delent(&bounds, &ifail);
+
+  // Without bounds a line has no range, a trimmed curve of it its own.
+  QW_LINE_sf_s sf{{{0, 0, 0}}, {{1, 0, 0}}};
+  int free_line = 0;
+  ASSERT_EQ(QW_LINE_create(&sf, &free_line), 0);
+  const int none = 0;
+  KI_crbyge(&free_line, &none, nullptr, nullptr, &wire, &ifail);
+  EXPECT_EQ(ifail, QW_ERROR_bad_value);
+  const double t0 = 0.02, t1 = 0.07;
+  int trimmed = 0;
+  KI_crtrcu(&free_line, nullptr, &t0, nullptr, &t1, &trimmed, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_crbyge(&trimmed, &none, nullptr, nullptr, &wire, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::vector<int> wire_edges = edges_of(wire);
+  ASSERT_EQ(wire_edges.size(), 1u);
+  EXPECT_NEAR(props(wire_edges[0]).amount, t1 - t0, 1e-12);
 }
 
 TEST_F(QueriesTest, EdgeGeometryOfAFinCarriesTheFinsSense) {

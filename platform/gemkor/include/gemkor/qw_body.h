@@ -59,6 +59,11 @@ QW_ERROR_code_t QW_BODY_create_solid_torus(double major_radius, double minor_rad
 // the target's partition.
 QW_ERROR_code_t QW_BODY_boolean(int target, int n_tools, const int* tools, const QW_BODY_boolean_o_s* options,
                                 int* n_bodies, int** bodies);
+// Splits a body of several solid pieces: the body keeps its first piece (with the tags and
+// identifiers of that piece's topology and the body's attributes), each further piece becomes a new
+// body in the same partition. Answers the body and the new bodies (kernel memory); a body of one
+// piece answers itself alone.
+QW_ERROR_code_t QW_BODY_disjoin(int body, int* n_bodies, int** bodies);
 // Applies a transform to the body in place; every tag and identifier of the body is kept.
 QW_ERROR_code_t QW_BODY_transform(int body, int transf);
 // Moves a body with its topology, geometry and attributes into another partition.

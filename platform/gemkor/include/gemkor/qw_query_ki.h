@@ -55,6 +55,8 @@ void KI_outsur(const int* surf, int* type, double* point, double* direction, dou
                int* sense, int* ifail);
 // The surface of a face and whether the face is reversed on it (0 no, 1 yes).
 void KI_idsoff(const int* face, int* surf, int* reversed, int* ifail);
+// The box (x, y, z low, then high) of a body or topol, or of bounded standalone geometry: a point,
+// a curve over its interval, a surface over its parameter box (920 for unbounded geometry).
 void KI_enbxen(const int* entity, double* box, int* ifail);
 // The body type (QW_BODY_type_e).
 void KI_enbyty(const int* body, int* body_type, int* ifail);

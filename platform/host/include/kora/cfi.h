@@ -43,6 +43,10 @@ constexpr int CFI_ERR_LINE_TOO_LONG = 1020181;
 constexpr int CFI_ERR_TOO_MANY_CHANNELS = 1020188;
 constexpr int CFI_ERR_LAST = 1020188;
 
+// The layer's text for one of its codes, given as the code (1020001 ...) or as its negative host
+// number (-1 ...); null for any other value.
+const char* CFI_decode_error(int code);
+
 // Longest file specification the layer accepts.
 constexpr int CFI_MAX_FSPEC = 3468;
 

@@ -11,3 +11,5 @@ bool CONTEXT_ask_in_context();
 // The point moved from one geometry kind to the other through the work occurrence (unchanged out
 // of context, or when both kinds are the same).
 void CONTEXT_adjust_point(int from_kind, int to_kind, const double point[3], double result[3]);
+// The same for a vector of a coordinate system (an axis or a normal): turned, not moved.
+void CONTEXT_adjust_csys_point(int from_kind, int to_kind, const double vector[3], double result[3]);

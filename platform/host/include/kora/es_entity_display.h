@@ -24,6 +24,9 @@ void ES_write_width(tag_t entity, int width);
 bool ES_is_view_dependent(tag_t entity);
 // Legacy form (arguments by address): the first view the entity depends on, NULL_TAG for none.
 void es0152(const tag_t* entity, tag_t* view);
+// Legacy form (arguments by address): `*dependent` 1 when the entity is view dependent (made in
+// and for views, as drafting geometry is), else 0.
+void es0009(const tag_t* entity, int* dependent);
 void ES_VDG_make_dependent(tag_t entity, tag_t view);
 // Clearing makes the entity model geometry again; setting it keeps the views it was given.
 void ES_set_view_dependent(tag_t entity, bool dependent);

@@ -11,6 +11,6 @@ tag_t ES_SHADOW_ask_shadow_for_view(tag_t view);
 // that names no shadow part.
 void ES_SHADOW_set_shadow_for_view(tag_t view, tag_t shadow_part);
 // The entity that carries the display data of an object seen in a view: its view-dependent edit
-// when it has one. This host keeps no view-dependent edits of solids, so every object answers
-// itself (NULL_TAG answers NULL_TAG).
+// when it has one. This host keeps view edits (kora/es_vde.h) on the object itself, so every
+// object answers itself (NULL_TAG answers NULL_TAG).
 tag_t ES_SHADOW_ask_vde_entity(tag_t object);

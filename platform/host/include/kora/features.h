@@ -16,6 +16,7 @@ namespace Kora {
 
 extern OM::ClassIdentifier FREC_featureClassId;
 extern OM::ClassIdentifier ACUT_featureClassId;
+extern OM::ClassIdentifier IMPORT_body_featureClassId;
 
 // The parameters of an assembly cut feature.
 class ACUT_parms {
@@ -61,3 +62,12 @@ void SUP_set_suppress_flag(tag_t feature, int flag);
 // Assembly cut features: a feature of an assembly part that cuts target bodies with tool bodies.
 tag_t ACUT_create_feature(tag_t part, const std::vector<tag_t>& targets, const std::vector<tag_t>& tools);
 bool ACUT_is_acut_frec(tag_t feature);
+
+// Import-body features ("Kora::IMPORT_body_feature"): a feature of a part that holds the body read
+// from a file, with the file's name. The body comes later (IMPORT_body_set_body, one body: the
+// feature's result).
+tag_t IMPORT_body_create_feature(tag_t part, const char* file_name);
+bool IMPORT_body_is_import_body_frec(tag_t feature);
+// FREC_ERR_NOT_FEATURE for a tag that is no import-body feature.
+const char* IMPORT_body_ask_file_name(tag_t feature);
+void IMPORT_body_set_body(tag_t feature, tag_t body);

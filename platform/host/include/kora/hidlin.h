@@ -11,6 +11,9 @@ struct HIDLIN_common_s {
 };
 // Field 15: 1 while the faults that body checks find are reported to the user.
 constexpr int HIDLIN_REPORT_CHECK_FAULTS = 15;
+// Field 1: 1 while hidden-line processing is on (new curves go to it rather than straight to the
+// display).
+constexpr int HIDLIN_PROCESSING = 1;
 extern HIDLIN_common_s hidlin;
 // Every field back to 0, as at load.
 void HIDLIN_reset();

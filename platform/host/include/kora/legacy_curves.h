@@ -4,6 +4,10 @@
 
 #include <kora/tag.h>
 
+// A line entity from the start to the end point in the part (NULL_TAG: the work part); raises
+// CURVE_ERR_BAD_DATA (kora/curve_entities.h) for ends that coincide.
+tag_t ES_create_line_in_part(tag_t part, const double start[3], const double end[3]);
+
 extern "C" {
 // The matrix entity of an entity. An arc or conic that has none gets one made from its frame, so
 // that a copy made through es0500 or es0600 lies where the curve lies; other entities without one

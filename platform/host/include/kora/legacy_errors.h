@@ -59,6 +59,8 @@ void cmerr(const int* code);
 // included; the result is always terminated and never cuts a UTF-8 character in two.
 // STR_make_uc turns ASCII letters to capitals in place.
 void STR_make_uc(char* text);
+// STR_make_lc turns ASCII capitals to small letters in place.
+void STR_make_lc(char* text);
 // Copies `source` into `target`, or appends it to the text in `target`, as far as it fits.
 void STR_copy(char* target, const char* source, int capacity);
 void STR_strcat(char* target, const char* source, int capacity);

@@ -25,3 +25,7 @@ int PART_ask_num_histories(PART_history_list_t list);
 void PART_ask_info_of_nth_history(PART_history_list_t list, int n, const char** release, const char** machine,
                                   const char** user);
 constexpr int PART_ERR_BAD_HISTORY_INDEX = 645021;
+// The part's history in one text: its name, then release, machine and user of each entry, newest
+// first, all joined by the separator (files written from a part carry it, so that a reader can
+// tell they came from that part). PART_ERR_NOT_A_PART for a tag that names no loaded part.
+std::string PART_ask_part_history_str(tag_t part, char separator);

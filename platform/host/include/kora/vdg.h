@@ -14,6 +14,8 @@ void VDG_make_dependent(tag_t object, tag_t view);
 void VDG_remove_dependency(tag_t object, tag_t view);
 // Makes the object model geometry again.
 void VDG_make_independent(tag_t object);
+// The entity-store form: the object leaves its view group, depending on no view.
+void ES_VDG_remove(tag_t object);
 
 // Whether the object depends on at least one view.
 bool ES_VDG_is_dependent(tag_t object);

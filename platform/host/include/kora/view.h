@@ -22,7 +22,9 @@ class VIEW_view : public OM::TaggedObject {
   bool facet = false;
   tag_t shadow = NULL_TAG;  // the shadow part shown, see <kora/es_shadow.h>
   tag_t sxline = NULL_TAG;  // the section line of a section view, see <kora/sx_view.h>
-  static OM::AttributeId nameAttId, drafting_memberAttId, versionAttId, facetAttId, shadowAttId, sxlineAttId;
+  int32_t type = 0;         // the host's view type number (VIEW_set_type)
+  static OM::AttributeId nameAttId, drafting_memberAttId, versionAttId, facetAttId, shadowAttId, sxlineAttId,
+      typeAttId;
 };
 
 extern OM::ClassIdentifier VIEW_viewClassId;
@@ -47,3 +49,8 @@ void VIEW_set_name(tag_t view, const char* name);
 // Whether the view shows the facet representation of solids; false for a tag that names no view.
 bool VIEW_ask_facet_view(tag_t view);
 void VIEW_set_facet_view(tag_t view, bool facet);  // raises VIEW_ERR_NOT_A_VIEW
+// The host's view type number: 0 for a new view. Views of type VIEW_TYPE_OWN_EDITS keep view edits
+// that belong to the view itself, which go when an entity's view dependency changes.
+constexpr int VIEW_TYPE_OWN_EDITS = 10;
+int VIEW_ask_type(tag_t view);             // raises VIEW_ERR_NOT_A_VIEW
+void VIEW_set_type(tag_t view, int type);  // raises VIEW_ERR_NOT_A_VIEW

@@ -32,6 +32,8 @@ void wf222(const int* unit, const int* n, const int* values, int* status);
 void wf223(const int* unit, const int* n, const double* values, int* status);
 // Tags are written as a record of integers (read back with wf212).
 void wf225(const int* unit, const int* n, const unsigned int* tags, int* status);
+// Points (x, y, z each) are written as one real record of three values per point.
+void wf228(const int* unit, const int* n_points, const double* points, int* status);
 // The record position: 0 is the first record, the record count the end of the file. Setting a
 // position past the end is WF_STATUS_end_of_file and leaves the position.
 void wf241(const int* unit, const int* position, int* status);

@@ -19,5 +19,10 @@ void kfp_edge(const int* kernel_edge, const double* value, tag_t* curve, int* st
 // The host's second method: the B-curve of the edge fitted within the tolerance (model units),
 // leaving the reintegration settings alone; statuses as kfp_edge.
 void kfp_edge_c(const int* kernel_edge, const double* tolerance, tag_t* curve, int* status);
-// The value the last kfp_edge or kfp_edge_c call was given (0 before any call).
+// The displayed variants: the curve as kfp_edge and kfp_edge_c make it, shown at once with the
+// display data its part gives new curves (ES_ask_creation_display_data: colour, line font and
+// width), its display queued for regeneration. Statuses as kfp_edge.
+void kfp_edge_disp(const int* kernel_edge, const double* value, tag_t* curve, int* status);
+void kfp_edge_c_disp(const int* kernel_edge, const double* tolerance, tag_t* curve, int* status);
+// The value the last kfp_edge or kfp_edge_c call (or displayed variant) was given (0 before any call).
 double KFP__ask_last_edge_value();

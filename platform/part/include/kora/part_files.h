@@ -50,6 +50,15 @@ int PART_save(tag_t part, const char* file_name);
 // status above with *part NULL_TAG; never raises.
 int PART_open(const char* file_name, tag_t* part);
 
+// Whether the file is a part file (it begins with the part-file magic); false for a file that
+// cannot be opened or read.
+bool CFI_is_tarnel_file(const char* file_name);
+// Receives the kernel data of a part file with the caller's options into a new kernel partition
+// (not current; an empty one for a part without kernel data) without making a part. Answers 0 and
+// the partition, or a status above with 0 (the last failure says why).
+struct QW_PART_receive_o_s;
+int PART_FILE_receive_kernel_partition(const char* file_name, const QW_PART_receive_o_s* options, int* partition);
+
 // Whether the part's kernel data are stored compressed (PART_COMPRESS_KERNEL_DATA of the part's
 // compression flags, <kora/part_file.h>).
 void PART_set_compress_kernel_data(tag_t part, bool compress);

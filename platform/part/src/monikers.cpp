@@ -1,0 +1,102 @@
+// Body ids of kernel bodies as kernel attributes, their numbering within a part and the switch that
+// allows making them.
+#include <gemkor/gemkor.h>
+#include <kora/error.h>
+#include <kora/monikers.h>
+#include <kora/part_files.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool g_allowed = true;
+
+constexpr const char* kBodyIdName = "MONIKER/BODY_ID_ATTRIB";
+
+void Kernel(QW_ERROR_code_t code, const char* what, int body) {
+  if (code != 0) ERROR_raise(__FILE__, __LINE__, MONIKER_ERR_KERNEL, "%s of body %d: kernel code %d", what, body, code);
+}
+
+int BodyIdDefinition() {
+  int attdef = 0;
+  if (QW_ATTDEF_find(kBodyIdName, &attdef) == 0 && attdef != 0) return attdef;
+  static const int owners[] = {QW_CLASS_body};
+  static const int fields[] = {QW_ATTRIB_field_real_c, QW_ATTRIB_field_string_c};
+  QW_ATTDEF_sf_s sf;
+  sf.name = kBodyIdName;
+  sf.attdef_class = QW_ATTDEF_class_01_c;
+  sf.n_owner_types = 1;
+  sf.owner_types = owners;
+  sf.n_fields = static_cast<int>(std::size(fields));
+  sf.field_types = fields;
+  Kernel(QW_ATTDEF_create(&sf, &attdef), "Body id definition", 0);
+  return attdef;
+}
+
+bool IsBody(int tag) {
+  int cls = 0;
+  return tag != 0 && QW_ENTITY_ask_class(tag, &cls) == 0 && cls == QW_CLASS_body;
+}
+
+std::vector<int> Attribs(int body) {
+  if (!IsBody(body)) return {};
+  int n = 0;
+  int* attribs = nullptr;
+  Kernel(QW_PART_ask_all_attribs(body, BodyIdDefinition(), &n, &attribs), "Body ids", body);
+  std::vector<int> out(attribs, attribs + n);
+  QW_MEMORY_free(attribs);
+  return out;
+}
+
+}  // namespace
+
+bool MONIKER_ask_moniker_allowed() { return g_allowed; }
+void MONIKER_set_moniker_allowed(bool allowed) { g_allowed = allowed; }
+
+bool MONIKER_body_has_body_id_attrib(int body) { return !Attribs(body).empty(); }
+
+std::vector<MONIKER_body_id_s> MONIKER_body_ask_body_id_attrib(int body) {
+  std::vector<MONIKER_body_id_s> out;
+  for (int attrib : Attribs(body)) {
+    MONIKER_body_id_s id;
+    int n = 0;
+    double* values = nullptr;
+    Kernel(QW_ATTRIB_ask_doubles(attrib, 0, &n, &values), "Body id", body);
+    if (n > 0) id.id = static_cast<int>(values[0]);
+    QW_MEMORY_free(values);
+    char* text = nullptr;
+    Kernel(QW_ATTRIB_ask_string(attrib, 1, &text), "Body id application", body);
+    id.application = text != nullptr ? text : "";
+    QW_MEMORY_free(text);
+    out.push_back(std::move(id));
+  }
+  return out;
+}
+
+void MONIKER_body_add_body_id_attrib(int body, int id, const char* application) {
+  int attrib = 0;
+  Kernel(QW_ATTRIB_create_empty(body, BodyIdDefinition(), &attrib), "New body id", body);
+  const double value = id;
+  Kernel(QW_ATTRIB_set_doubles(attrib, 0, 1, &value), "Body id", body);
+  Kernel(QW_ATTRIB_set_string(attrib, 1, application != nullptr ? application : ""), "Body id application", body);
+}
+
+int MONIKER_CM_create_moniker_of_body(tag_t part, int body) {
+  if (!g_allowed) return 0;
+  const std::vector<MONIKER_body_id_s> own = MONIKER_body_ask_body_id_attrib(body);
+  if (!own.empty()) return own.front().id;
+  int largest = 0;
+  if (const int partition = PART_find_kernel_partition(part); partition != 0) {
+    int n = 0;
+    int* bodies = nullptr;
+    Kernel(QW_PARTITION_ask_bodies(partition, &n, &bodies), "Bodies of the partition", body);
+    const std::vector<int> all(bodies, bodies + n);
+    QW_MEMORY_free(bodies);
+    for (int other : all) {
+      for (const MONIKER_body_id_s& id : MONIKER_body_ask_body_id_attrib(other)) largest = std::max(largest, id.id);
+    }
+  }
+  MONIKER_body_add_body_id_attrib(body, largest + 1, "");
+  return largest + 1;
+}

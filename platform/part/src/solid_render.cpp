@@ -1,0 +1,305 @@
+// Rendering of solids' edges into the display's scratch file through the render transform, and
+// drop curves of curves and solid edges for drafting views, on the kernel's edge geometry.
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_geom.h>
+#include <gemkor/qw_session.h>
+#include <gemkor/qw_topol.h>
+#include <kora/curve_entities.h>
+#include <kora/drawings.h>
+#include <kora/dss_view.h>
+#include <kora/dss_view_orientation.h>
+#include <kora/error.h>
+#include <kora/evc.h>
+#include <kora/kfp.h>
+#include <kora/legacy_commons.h>
+#include <kora/mtx4.h>
+#include <kora/occ_solids.h>
+#include <kora/part.h>
+#include <kora/rm.h>
+#include <kora/solid_render.h>
+#include <kora/vdg.h>
+#include <kora/view.h>
+#include <kora/view_display.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+DSS_kernel_tag_fn_t g_kernel_tag = nullptr;
+std::optional<DSS_REND_render_s> g_started;
+DSS_REND_render_s g_last;
+
+void CheckView(tag_t view) {
+  if (!VIEW_is_view(view)) ERROR_raise(__FILE__, __LINE__, DSS_VIEW_ERR_NOT_A_VIEW, "Tag %u is not a view", view);
+}
+
+int KernelTag(tag_t entity) {
+  const int kernel = g_kernel_tag != nullptr ? g_kernel_tag(entity) : 0;
+  if (kernel <= 0) {
+    ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_NO_KERNEL, "Entity %u has no kernel entity", entity);
+  }
+  return kernel;
+}
+
+int ClassOf(int entity) {
+  int cls = 0;
+  if (QW_ENTITY_ask_class(entity, &cls) != 0) return 0;
+  return cls;
+}
+
+// The curve and ends of a kernel edge; false for anything that is no edge with a curve.
+bool EdgeGeometry(int edge, int* curve, QW_VECTOR_s ends[2], QW_LOGICAL_t* sense) {
+  if (ClassOf(edge) != QW_CLASS_edge) return false;
+  *curve = 0;
+  return QW_EDGE_ask_geometry(edge, curve, ends, sense) == 0 && *curve != 0;
+}
+
+// Kernel arrays, freed at the end of the scope.
+struct KernelArray {
+  int n = 0;
+  int* items = nullptr;
+  ~KernelArray() { QW_MEMORY_free(items); }
+};
+
+void Sample(int edge, const double transform[16], std::vector<double>& points) {
+  points.clear();
+  int curve = 0;
+  QW_VECTOR_s ends[2];
+  QW_LOGICAL_t sense = QW_LOGICAL_true;
+  if (!EdgeGeometry(edge, &curve, ends, &sense)) return;
+  const double to_model = qxsfac.kernel_to_model;
+  auto add = [&](const double p[3]) {
+    double seen[3];
+    MTX4_transform_point(transform, p, seen);
+    for (double c : seen) points.push_back(c * to_model);
+  };
+  if (ClassOf(curve) == QW_CLASS_line) {
+    add(ends[0].coord);
+    add(ends[1].coord);
+    return;
+  }
+  QW_INTERVAL_s interval;
+  if (QW_CURVE_ask_interval(curve, &interval) != 0) return;
+  for (int i = 0; i <= DSS_REND_CURVE_SEGMENTS; ++i) {
+    const double f = static_cast<double>(i) / DSS_REND_CURVE_SEGMENTS;
+    const double t = interval.value[0] + f * (interval.value[1] - interval.value[0]);
+    QW_VECTOR_s at;
+    if (QW_CURVE_eval(curve, t, 0, &at) != 0) {
+      points.clear();
+      return;
+    }
+    add(at.coord);
+  }
+}
+
+// The frame of a kernel basis set as host curve rows (x, y, z axes) and the centre in that frame,
+// lengths turned into model units.
+void Frame(const QW_AXIS2_sf_s& basis, double matrix[9], double centre[3]) {
+  const double* z = basis.axis.coord;
+  const double* x = basis.ref_direction.coord;
+  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  for (int c = 0; c < 3; ++c) {
+    matrix[c] = x[c];
+    matrix[3 + c] = y[c];
+    matrix[6 + c] = z[c];
+  }
+  for (int r = 0; r < 3; ++r) {
+    centre[r] = 0.0;
+    for (int c = 0; c < 3; ++c) centre[r] += matrix[3 * r + c] * basis.location.coord[c];
+    centre[r] *= qxsfac.kernel_to_model;
+  }
+}
+
+// The angle of a kernel point about the basis, with the frame's x and y values scaled by 1/a, 1/b.
+double Angle(const QW_AXIS2_sf_s& basis, const double matrix[9], const double p[3], double a, double b) {
+  double d[3];
+  for (int c = 0; c < 3; ++c) d[c] = p[c] - basis.location.coord[c];
+  const double x = matrix[0] * d[0] + matrix[1] * d[1] + matrix[2] * d[2];
+  const double y = matrix[3] * d[0] + matrix[4] * d[1] + matrix[5] * d[2];
+  return std::atan2(y / b, x / a);
+}
+
+// Start and end angles of the edge along its curve (anticlockwise about the axis); a closed edge
+// makes a full turn.
+void Angles(const QW_AXIS2_sf_s& basis, const double matrix[9], const QW_VECTOR_s ends[2], QW_LOGICAL_t sense, double a,
+            double b, double* t0, double* t1) {
+  const QW_VECTOR_s& first = sense ? ends[0] : ends[1];
+  const QW_VECTOR_s& last = sense ? ends[1] : ends[0];
+  *t0 = Angle(basis, matrix, first.coord, a, b);
+  *t1 = Angle(basis, matrix, last.coord, a, b);
+  if (*t1 <= *t0 + 1e-12) *t1 += 2.0 * std::numbers::pi;
+}
+
+tag_t EdgeCurve(tag_t part, int edge) {
+  int curve = 0;
+  QW_VECTOR_s ends[2];
+  QW_LOGICAL_t sense = QW_LOGICAL_true;
+  if (!EdgeGeometry(edge, &curve, ends, &sense)) {
+    ERROR_raise(__FILE__, __LINE__, DROP_ERR_BAD_ENTITY, "Kernel entity %d is no edge with a curve", edge);
+  }
+  const double k = qxsfac.kernel_to_model;
+  const int cls = ClassOf(curve);
+  if (cls == QW_CLASS_line) {
+    double start[3], end[3];
+    for (int c = 0; c < 3; ++c) {
+      start[c] = ends[0].coord[c] * k;
+      end[c] = ends[1].coord[c] * k;
+    }
+    return CURVE_create_line(part, start, end);
+  }
+  QW_CIRCLE_sf_s circle;
+  if (cls == QW_CLASS_circle && QW_CIRCLE_ask(curve, &circle) == 0) {
+    double matrix[9], centre[3], t0 = 0, t1 = 0;
+    Frame(circle.basis_set, matrix, centre);
+    Angles(circle.basis_set, matrix, ends, sense, 1.0, 1.0, &t0, &t1);
+    return CURVE_create_arc(part, matrix, centre, circle.radius * k, t0, t1);
+  }
+  QW_ELLIPSE_sf_s ellipse;
+  if (cls == QW_CLASS_ellipse && QW_ELLIPSE_ask(curve, &ellipse) == 0) {
+    double matrix[9], centre[3], t0 = 0, t1 = 0;
+    Frame(ellipse.basis_set, matrix, centre);
+    Angles(ellipse.basis_set, matrix, ends, sense, ellipse.R1, ellipse.R2, &t0, &t1);
+    return CURVE_create_conic(part, CURVE_CONIC_ELLIPSE, matrix, centre, ellipse.R1 * k, ellipse.R2 * k, t0, t1);
+  }
+  EVC_evaluator_ptr evaluator(kfp_qg_edge_ev(edge));
+  if (!evaluator || evaluator->num_poles < 2) {
+    ERROR_raise(__FILE__, __LINE__, DROP_ERR_BAD_ENTITY, "The curve of kernel edge %d has no B-curve", edge);
+  }
+  CURVE_bcurve_s data;
+  data.n_poles = evaluator->num_poles;
+  data.order = evaluator->order;
+  data.knots = evaluator->knots;
+  data.periodic = evaluator->is_periodic;
+  data.polynomial = evaluator->is_polynomial;
+  data.poles = evaluator->poles;
+  return CURVE_create_bcurve(part, data);
+}
+
+tag_t CurveCopy(tag_t part, tag_t source, int type, int subtype) {
+  const Kora::CurveEntity& c = CURVE_ask_entity(source);
+  switch (type) {
+    case CURVE_TYPE_LINE:
+      return CURVE_create_line(part, c.start, c.end);
+    case CURVE_TYPE_ARC:
+      return CURVE_create_arc(part, c.matrix, c.centre, c.a, c.t0, c.t1);
+    case CURVE_TYPE_CONIC:
+      return CURVE_create_conic(part, subtype, c.matrix, c.centre, c.a, c.b, c.t0, c.t1);
+    default:
+      return CURVE_create_bcurve(part, c.bcurve);
+  }
+}
+
+}  // namespace
+
+DSS_kernel_tag_fn_t DSS_SOLID_register_kernel_tag_fn(DSS_kernel_tag_fn_t fn) {
+  DSS_kernel_tag_fn_t former = g_kernel_tag;
+  g_kernel_tag = fn;
+  return former;
+}
+
+void DSS_VIEW_ask_kernel_4x4(tag_t view, double matrix[16]) {
+  double rotation[9];
+  DSS_VIEW_ask_3x3(view, rotation);
+  MTX4_identity(matrix);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) matrix[4 * r + c] = rotation[3 * r + c];
+  }
+}
+
+void DSS_SOLID_init_solid_render(tag_t view, int mode) {
+  CheckView(view);
+  DSS_REND_render_s render;
+  render.view = view;
+  render.mode = mode;
+  g_started = render;
+}
+
+void DSS_SOLID_ask_hidden_line_settings(tag_t view, int* hidden_line, int* silhouettes) {
+  CheckView(view);
+  if (VIEW_is_drafting_member(view)) {
+    *hidden_line = DWG_member_view_common.view_style == 2 ? 1 : 0;
+    *silhouettes = DWG_member_view_common.silhouettes != 0 ? 1 : 0;
+    return;
+  }
+  int style = 0;
+  DSS_VIEW_ask_rendering_style(view, &style);
+  *hidden_line = style == 1 ? 1 : 0;
+  *silhouettes = 0;
+}
+
+namespace {
+DSS_REND_render_s& Started() {
+  if (!g_started) ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_NOT_STARTED, "No solid render has been started");
+  return *g_started;
+}
+}  // namespace
+
+void DSS_REND_set_hidden_line(int hidden_line, int silhouettes) {
+  Started().hidden_line = hidden_line;
+  Started().silhouettes = silhouettes;
+}
+
+void DSS_REND_set_render_transform(const double matrix[16]) {
+  double* transform = Started().transform;
+  for (int i = 0; i < 16; ++i) transform[i] = matrix[i];
+}
+
+void DSS_REND_render_solids(int n_solids, const tag_t* solids, int kind) {
+  DSS_REND_render_s render = Started();
+  g_started.reset();
+  if (kind != DSS_REND_KIND_WIRE && kind != DSS_REND_KIND_DISPLAY) {
+    ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_BAD_KIND, "Render kind %d is neither %d nor %d", kind,
+                DSS_REND_KIND_WIRE, DSS_REND_KIND_DISPLAY);
+  }
+  render.kind = kind;
+  render.n_solids = n_solids;
+  std::vector<double> points;
+  for (int i = 0; i < n_solids; ++i) {
+    const int body = KernelTag(solids[i]);
+    KernelArray edges;
+    if (QW_BODY_ask_edges(body, &edges.n, &edges.items) != 0) {
+      ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_NO_KERNEL, "Solid %u has no kernel body", solids[i]);
+    }
+    for (int e = 0; e < edges.n; ++e) {
+      Sample(edges.items[e], render.transform, points);
+      if (points.empty()) continue;
+      tag_t host = OCC_solid_occ_of_ptag_no_checking(edges.items[e], NULL_TAG);
+      if (host == NULL_TAG) host = solids[i];
+      GT_scratch_write(kind, host, points);
+      ++render.n_curves;
+    }
+  }
+  g_last = render;
+}
+
+const DSS_REND_render_s& DSS_REND_ask_last_render() { return g_last; }
+
+bool DSS_REND_is_render_started() { return g_started.has_value(); }
+
+void DROP_create_drop_curve(tag_t view, tag_t entity, tag_t* curve) {
+  *curve = NULL_TAG;
+  CheckView(view);
+  if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, DROP_ERR_BAD_ENTITY, "Tag %u is no live entity", entity);
+  }
+  const tag_t part = PART_ask_part_of_object(view);
+  int type = 0, subtype = 0;
+  if (RM_is_entity(entity)) RM_ask_entity_type_and_subtype(entity, &type, &subtype);
+  tag_t made = NULL_TAG;
+  if (CURVE_is_curve(entity) && type != CURVE_TYPE_SPLINE) {
+    made = CurveCopy(part, entity, type, subtype);
+  } else {
+    made = EdgeCurve(part, KernelTag(entity));
+  }
+  VDG_make_dependent(made, view);
+  *curve = made;
+}
+
+void DSS_REND__reset() {
+  g_started.reset();
+  g_last = DSS_REND_render_s{};
+}

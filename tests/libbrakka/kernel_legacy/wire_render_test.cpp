@@ -1,0 +1,426 @@
+// Wire renderings of the solids shown in a view: which solids a view shows in each run environment,
+// outlines regenerated in the view, edges rendered into the display's scratch file through the
+// view transform, and drop curves of dropped-edge groups and edges in drafting views.
+#include <es_solids.h>
+#include <kora/context.h>
+#include <kora/curve_entities.h>
+#include <kora/drawings.h>
+#include <kora/dss.h>
+#include <kora/dss_view.h>
+#include <kora/dss_view_orientation.h>
+#include <kora/error.h>
+#include <kora/es_entity_display.h>
+#include <kora/es_shadow.h>
+#include <kora/es_vde.h>
+#include <kora/legacy_commons.h>
+#include <kora/legacy_errors.h>
+#include <kora/occ_shadow.h>
+#include <kora/rm.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_hidden.h>
+#include <kora/sm.h>
+#include <kora/solid_render.h>
+#include <kora/vdg.h>
+#include <kora/view.h>
+#include <kora/view_display.h>
+#include <qx_view_curves.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/queries_fixture.h"
+
+namespace {
+
+class WireRenderTest : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    saved_scale_ = qxsfac;
+    saved_tolerance_ = srfc1.real(0);
+    saved_env_ = RTENV_ask_env();
+    saved_colour_ = acom.word(ACOM_CURRENT_COLOUR);
+    qxsfac = QXSFAC_common_s{};
+    srfc1.real(0) = 0.001;
+    RTENV_set_env(0);
+    DSS_reset_calls();
+    NewPart();
+  }
+  void TearDown() override {
+    VIEW_DISPLAY__reset();
+    DSS_REND__reset();
+    DSS_VIEW__reset_orientations();
+    DSS_reset_calls();
+    RTENV_set_env(saved_env_);
+    acom.word(ACOM_CURRENT_COLOUR) = saved_colour_;
+    qxsfac = saved_scale_;
+    srfc1.real(0) = saved_tolerance_;
+    QueriesFixture::TearDown();
+  }
+
+  // A fresh root part with one view (drafting or not) that is the first of the active sequence.
+  void NewPart(bool drafting = false) {
+    part_ = MakePart(PART_UNITS_MM);
+    CONTEXT_set_root_part_quiet(part_);
+    view_ = VIEW_create(part_, drafting ? "DRAWING" : "MODEL", drafting);
+    DISPLAY_set_active_vseq({view_});
+  }
+  // A 100 mm block, x and y centred on x0 (mm) and 0, z from 0 to 100.
+  QueriesSolid Block(double x0 = 0) {
+    QueriesSolid s = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, x0 / 1000.0));
+    MarkSolidRecordTypes(s);
+    solids_.push_back(s);
+    return s;
+  }
+  // The bodies whose edges the last render wrote to the scratch file.
+  std::set<tag_t> RenderedBodies() const {
+    std::set<tag_t> bodies;
+    for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
+      for (const QueriesSolid& s : solids_) {
+        for (tag_t e : s.edges) {
+          if (e == item.tag) bodies.insert(s.body);
+        }
+      }
+    }
+    return bodies;
+  }
+  static int CodeOf(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Kora::Error::Exception& e) {
+      return e.askCode();
+    }
+    return 0;
+  }
+
+  QXSFAC_common_s saved_scale_;
+  double saved_tolerance_ = 0;
+  int saved_env_ = 0, saved_colour_ = 0;
+  tag_t part_ = NULL_TAG, view_ = NULL_TAG;
+  std::vector<QueriesSolid> solids_;
+};
+
+TEST_F(WireRenderTest, AViewIndexOfZeroOrLessDoesNothing) {
+  // The part has no solid, so any search would raise "No Solids Found".
+  for (int index : {0, -1, -40}) {
+    SCOPED_TRACE(index);
+    for (int mode : {1, 0}) EXPECT_EQ(CodeOf([&] { qxwire(&index, &mode); }), 0);
+    EXPECT_EQ(CodeOf([&] { qxwire_shadow_viaPK(index); }), 0);
+  }
+  EXPECT_EQ(GT_ask_view_refreshes(view_), 0);
+  EXPECT_EQ(DSS_ask_calls().regen, 0);
+  EXPECT_EQ(GT_ask_scratch_unit(), 0);
+}
+
+TEST_F(WireRenderTest, AViewThatShowsNoSolidRaisesNoSolidsFound) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+  CURVE_create_line(part_, a, b);  // a member, but no solid body
+  ES_write_blank_status(Block().body, 1);
+  const int index = 1, render = 1, other = 0;
+  EXPECT_EQ(CodeOf([&] { qxwire(&index, &render); }), QX_ERR_NO_SOLIDS_FOUND);
+  EXPECT_EQ(CodeOf([&] { qxwire(&index, &other); }), QX_ERR_NO_SOLIDS_FOUND);
+  EXPECT_EQ(CodeOf([&] { qxwire_shadow_viaPK(index); }), QX_ERR_NO_SOLIDS_FOUND);
+  // An index past the active sequence names no view, which shows nothing.
+  EXPECT_EQ(CodeOf([&] { qxwire_shadow_viaPK(2); }), QX_ERR_NO_SOLIDS_FOUND);
+  // A drafting view whose only solid is hidden in it.
+  NewPart(true);
+  ES_hide_in_view(Block().body, view_, true);
+  EXPECT_EQ(CodeOf([&] { qxwire(&index, &render); }), QX_ERR_NO_SOLIDS_FOUND);
+  EXPECT_EQ(GT_ask_view_refreshes(view_), 0);
+  EXPECT_EQ(DSS_ask_calls().regen, 0);
+}
+
+TEST_F(WireRenderTest, TheRenderListHoldsTheViewsMembersOnVisibleSelectableLayersThatAreNotBlanked) {
+  struct Case {
+    const char* what;
+    std::function<void(tag_t body, tag_t view)> change;
+    bool rendered;
+  };
+  const Case cases[] = {
+      {"shown", [](tag_t, tag_t) {}, true},
+      {"blanked", [](tag_t body, tag_t) { ES_write_blank_status(body, 1); }, false},
+      {"layer invisible in the view",
+       [](tag_t body, tag_t view) {
+         ES_set_layer(body, 5);
+         DSS_VIEW_set_layer_visible(view, 5, false);
+       },
+       false},
+      {"layer visible but not selectable",
+       [](tag_t body, tag_t) {
+         ES_set_layer(body, 6);
+         LAYER_set_global_selectable(6, false);
+       },
+       false},
+      {"depends on another view",
+       [this](tag_t body, tag_t) { VDG_make_dependent(body, VIEW_create(part_, "OTHER", false)); }, false},
+      {"depends on this view", [](tag_t body, tag_t view) { VDG_make_dependent(body, view); }, true},
+      // Root-part searches alone read the view edits and hides.
+      {"erased in the view", [](tag_t body, tag_t view) { ES_VDE_erase_in_view(body, view); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPart();
+    const tag_t keep = Block().body, probe = Block(300).body;
+    c.change(probe, view_);
+    const int index = 1, mode = 1;
+    qxwire(&index, &mode);
+    const std::set<tag_t> expected = c.rendered ? std::set<tag_t>{keep, probe} : std::set<tag_t>{keep};
+    EXPECT_EQ(RenderedBodies(), expected);
+    EXPECT_EQ(DSS_REND_ask_last_render().n_solids, static_cast<int>(expected.size()));
+    VIEW_DISPLAY__reset();
+  }
+}
+
+TEST_F(WireRenderTest, InTheRootPartEnvironmentsTheSolidsShownFollowHidesEditsAndTheShadow) {
+  struct Case {
+    const char* what;
+    bool drafting;
+    std::function<void(tag_t body, tag_t view)> change;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"shown", false, [](tag_t, tag_t) {}, true},
+      {"erased in the view", false, [](tag_t body, tag_t view) { ES_VDE_erase_in_view(body, view); }, false},
+      {"depends on another view", false,
+       [this](tag_t body, tag_t) { VDG_make_dependent(body, VIEW_create(part_, "OTHER", false)); }, false},
+      {"shown there by the override", false,
+       [this](tag_t body, tag_t view) {
+         VDG_make_dependent(body, VIEW_create(part_, "OTHER", false));
+         ES_VDE_set_shown_in_view(body, view, true);
+       },
+       true},
+      {"hidden in a drawing view", true, [](tag_t body, tag_t view) { ES_hide_in_view(body, view, true); }, false},
+      {"a modelling view keeps no hides of its own", false,
+       [](tag_t body, tag_t view) { ES_hide_in_view(body, view, true); }, true},
+      {"hidden everywhere", false, [](tag_t body, tag_t) { RM_set_hidden(body, true); }, false},
+      {"the view's shadow shows another part", false,
+       [this](tag_t, tag_t view) {
+         ES_SHADOW_set_shadow_for_view(view, OCC_create_shadow_part(MakePart(PART_UNITS_MM)));
+         CONTEXT_set_work_part_quiet(part_);
+       },
+       false},
+      // Member searches alone read layers and blanking.
+      {"blanked", false, [](tag_t body, tag_t) { ES_write_blank_status(body, 1); }, true},
+  };
+  int env = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env = env == 1 ? 4 : 1;
+    RTENV_set_env(env);
+    NewPart(c.drafting);
+    const tag_t probe = Block().body;
+    c.change(probe, view_);
+    DSS_reset_calls();
+    const int code = CodeOf([] { qxwire_shadow_viaPK(1); });
+    if (c.shown) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(DSS_ask_calls().regen, 4);  // the square outline of the block seen from the top
+      EXPECT_TRUE(CURVE_is_curve(DSS_ask_calls().last_regen));
+    } else {
+      EXPECT_EQ(code, QX_ERR_NO_SOLIDS_FOUND);
+      EXPECT_EQ(DSS_ask_calls().regen, 0);
+    }
+    VIEW_DISPLAY__reset();
+  }
+}
+
+TEST_F(WireRenderTest, RenderingWritesEachEdgeSeenThroughTheViewIntoTheScratchFileInModelUnits) {
+  const QueriesSolid block = Block();
+  // A front view: view x is model x, view y model z, and view z (towards the viewer) model -y.
+  const double front[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+  DSS_VIEW_set_3x3(view_, front);
+  const int index = 1;
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    qxwire(&index, &mode);
+    const std::vector<GT_scratch_item_s> items = GT_read_scratch_file();
+    ASSERT_EQ(items.size(), block.edges.size());
+    int top = 0;
+    for (const GT_scratch_item_s& item : items) {
+      EXPECT_EQ(item.kind, mode == 1 ? DSS_REND_KIND_WIRE : DSS_REND_KIND_DISPLAY);
+      ASSERT_EQ(item.points.size(), 6u);  // straight edges: their two ends
+      bool on_top = true;
+      for (int p = 0; p < 2; ++p) {
+        const double* v = &item.points[3 * static_cast<size_t>(p)];
+        EXPECT_NEAR(std::fabs(v[0]), 50.0, 1e-6);
+        EXPECT_NEAR(std::fabs(v[2]), 50.0, 1e-6);  // model y, the view's depth
+        EXPECT_TRUE(std::fabs(v[1]) < 1e-6 || std::fabs(v[1] - 100.0) < 1e-6) << v[1];
+        on_top = on_top && std::fabs(v[1] - 100.0) < 1e-6;
+      }
+      top += on_top ? 1 : 0;
+    }
+    EXPECT_EQ(top, 4);
+    EXPECT_FALSE(DSS_REND_is_render_started());
+  }
+  EXPECT_EQ(GT_ask_view_refreshes(view_), 2);
+  // The render transform is the inverse of the view's orientation: its transpose.
+  const DSS_REND_render_s& last = DSS_REND_ask_last_render();
+  EXPECT_EQ(last.view, view_);
+  EXPECT_EQ(last.mode, 1);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(last.transform[4 * r + c], front[3 * c + r], 1e-12);
+  }
+}
+
+TEST_F(WireRenderTest, RenderingInADraftingViewTakesItsVisibleSolidsAndMemberViewSettings) {
+  NewPart(true);
+  const QueriesSolid cylinder = MakeSolid(part_, KernelCylinder(0.02, 0.05));
+  MarkSolidRecordTypes(cylinder);
+  solids_.push_back(cylinder);
+  ES_hide_in_view(Block(300).body, view_, true);
+  const DWG_member_view_common_s saved = DWG_member_view_common;
+  DWG_member_view_common.view_style = 2;
+  DWG_member_view_common.silhouettes = 1;
+  const int index = 1, mode = 1;
+  qxwire(&index, &mode);
+  DWG_member_view_common = saved;
+  EXPECT_EQ(RenderedBodies(), std::set<tag_t>{cylinder.body});
+  const DSS_REND_render_s& last = DSS_REND_ask_last_render();
+  EXPECT_EQ(last.hidden_line, 1);
+  EXPECT_EQ(last.silhouettes, 1);
+  // The circular edges come as polylines on a 20 mm radius (the top view sees model space as is).
+  int circles = 0;
+  for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
+    if (item.points.size() != 3 * (DSS_REND_CURVE_SEGMENTS + 1)) continue;
+    ++circles;
+    for (size_t p = 0; p < item.points.size(); p += 3) {
+      EXPECT_NEAR(std::hypot(item.points[p], item.points[p + 1]), 20.0, 1e-6);
+    }
+  }
+  EXPECT_EQ(circles, 2);
+}
+
+TEST_F(WireRenderTest, RendersAndDropsRefuseWhatTheyCannotDraw) {
+  const QueriesSolid block = Block();
+  GT_open_scratch_file();
+  EXPECT_EQ(CodeOf([&] { DSS_REND_render_solids(1, &block.body, DSS_REND_KIND_WIRE); }), DSS_REND_ERR_NOT_STARTED);
+  DSS_SOLID_init_solid_render(view_, 1);
+  EXPECT_EQ(CodeOf([&] { DSS_REND_render_solids(1, &block.body, 7); }), DSS_REND_ERR_BAD_KIND);
+  EXPECT_FALSE(DSS_REND_is_render_started());  // a failed render is over as well
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  const tag_t line = CURVE_create_line(part_, a, b);
+  DSS_SOLID_init_solid_render(view_, 1);
+  EXPECT_EQ(CodeOf([&] { DSS_REND_render_solids(1, &line, DSS_REND_KIND_WIRE); }), DSS_REND_ERR_NO_KERNEL);
+  EXPECT_TRUE(GT_read_scratch_file().empty());
+
+  tag_t curve = 5;
+  // A face has a kernel entity, but no edge curve to drop.
+  EXPECT_EQ(CodeOf([&] { DROP_create_drop_curve(view_, block.faces[0], &curve); }), DROP_ERR_BAD_ENTITY);
+  EXPECT_EQ(curve, NULL_TAG);
+  EXPECT_EQ(CodeOf([&] { DROP_create_drop_curve(view_, NULL_TAG, &curve); }), DROP_ERR_BAD_ENTITY);
+  EXPECT_EQ(CodeOf([&] { DROP_create_drop_curve(block.body, block.edges[0], &curve); }), DSS_VIEW_ERR_NOT_A_VIEW);
+}
+
+class WireDropTest : public WireRenderTest {
+ protected:
+  void SetUp() override {
+    WireRenderTest::SetUp();
+    NewPart(true);
+    acom.word(ACOM_CURRENT_COLOUR) = 7;
+  }
+  // The curves the drop added to the scratch file.
+  static std::vector<tag_t> Dropped() {
+    std::vector<tag_t> curves;
+    for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
+      EXPECT_EQ(item.kind, GT_SCRATCH_ENTITY);
+      curves.push_back(item.tag);
+    }
+    return curves;
+  }
+  static tag_t Line(tag_t part, double x) {
+    const double a[3] = {x, 0, 0}, b[3] = {x, 10, 0};
+    return CURVE_create_line(part, a, b);
+  }
+};
+
+TEST_F(WireDropTest, DroppedGroupsAndEdgesBecomeViewCurvesWithTheirEditsColourAndWidth) {
+  const QueriesSolid block = Block();
+  const tag_t kept = Line(part_, 1), erased = Line(part_, 2), off_layer = Line(part_, 3);
+  ES_VDE_erase_in_view(erased, view_);
+  ES_set_layer(off_layer, 9);
+  DSS_VIEW_set_layer_visible(view_, 9, false);
+  DEDGE_create_group(block.body, {kept, erased, off_layer});
+  ES_VDE_erase_in_view(block.edges[0], view_);
+  ES_VDE_edit_s edit;
+  edit.start = 0.25;
+  edit.end = 0.75;
+  edit.kind = ES_VDE_KIND_SYSTEM;
+  ES_VDE_add_edit(block.edges[1], view_, edit);
+
+  for (bool dropped_edge_view : {false, true}) {
+    SCOPED_TRACE(dropped_edge_view);
+    VIEW_set_dropped_edge_view(view_, dropped_edge_view);
+    const int index = 1, mode = 0;
+    qxwire(&index, &mode);
+    const std::vector<tag_t> curves = Dropped();
+    // The group's visible, unerased line, then (outside a dropped-edge view) every unerased edge.
+    ASSERT_EQ(curves.size(), dropped_edge_view ? 1u : 1u + block.edges.size() - 1u);
+    for (tag_t curve : curves) {
+      ASSERT_TRUE(CURVE_is_curve(curve));
+      EXPECT_EQ(RM_ask_display_item(curve, RM_DISPLAY_ITEM_WIDTH), 1);
+      EXPECT_EQ(RM_ask_display_item(curve, RM_DISPLAY_ITEM_COLOUR), 7);
+      EXPECT_EQ(ES_VDG_ask_first_view(curve), view_);
+    }
+    const Kora::CurveEntity& first = CURVE_ask_entity(curves[0]);
+    EXPECT_EQ(first.start[0], 1.0);
+    EXPECT_EQ(first.end[1], 10.0);
+    if (!dropped_edge_view) {
+      // The first edge is erased, so the edge with the edit is the first edge dropped.
+      int n = 0;
+      ES_VDE_edit_s* edits = nullptr;
+      ES_VDE_ask_edits(curves[1], view_, &n, &edits);
+      ASSERT_EQ(n, 1);
+      EXPECT_EQ(edits[0].kind, ES_VDE_KIND_USER);
+      EXPECT_DOUBLE_EQ(edits[0].start, 0.25);
+      SM_free(edits);
+      // Edge drops are lines of the edge's length in millimetres.
+      const Kora::CurveEntity& line = CURVE_ask_entity(curves[2]);
+      EXPECT_NEAR(std::hypot(line.end[0] - line.start[0], line.end[1] - line.start[1], line.end[2] - line.start[2]),
+                  100.0, 1e-6);
+    }
+  }
+  EXPECT_EQ(GT_ask_view_refreshes(view_), 2);
+  EXPECT_EQ(DSS_REND_ask_last_render().n_solids, 0);  // nothing rendered
+}
+
+TEST_F(WireDropTest, CircularEdgesDropAsArcsOfTheirRadiusWithTheirEditsMadeToReachTheEnds) {
+  const QueriesSolid cylinder = MakeSolid(part_, KernelCylinder(0.02, 0.05));
+  MarkSolidRecordTypes(cylinder);
+  // Every edge carries an edit that stops just short of both its ends.
+  ES_VDE_edit_s edit;
+  edit.start = 0.0004;
+  edit.end = 0.9995;
+  for (tag_t edge : cylinder.edges) ES_VDE_add_edit(edge, view_, edit);
+  const int index = 1, mode = 2;
+  qxwire(&index, &mode);
+  int arcs = 0, others = 0;
+  for (tag_t curve : Dropped()) {
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(curve, &type, &subtype);
+    int n = 0;
+    ES_VDE_edit_s* edits = nullptr;
+    ES_VDE_ask_edits(curve, view_, &n, &edits);
+    EXPECT_EQ(n, 1);
+    if (n == 1 && type == CURVE_TYPE_ARC) {
+      ++arcs;
+      const Kora::CurveEntity& arc = CURVE_ask_entity(curve);
+      EXPECT_NEAR(arc.a, 20.0, 1e-9);
+      EXPECT_NEAR(arc.t1 - arc.t0, 2 * std::numbers::pi, 1e-9);  // closed edges make full turns
+      EXPECT_EQ(edits[0].start, 0.0);
+      EXPECT_EQ(edits[0].end, 1.0);
+    } else if (n == 1) {
+      ++others;  // the seam: not an arc, so its edit stays as copied
+      EXPECT_EQ(edits[0].start, 0.0004);
+      EXPECT_EQ(edits[0].end, 0.9995);
+    }
+    SM_free(edits);
+  }
+  EXPECT_EQ(arcs, 2);
+  EXPECT_EQ(others, static_cast<int>(cylinder.edges.size()) - 2);
+}
+
+}  // namespace
