@@ -49,8 +49,8 @@ BRAKKA_EXTERN_C void qxelst(int* list1, int* list2);
 // Closes the legacy file of the selection path's samples (selxip), keeping it.
 BRAKKA_EXTERN_C void qxclos(int* status);
 
-// Display writes of a curve made for a section: its colour (the display attribute dsp594 gives)
-// and the mark that it belongs to a section (display item 9).
-constexpr int ES_DISPLAY_ITEM_SECTION_MARK = 9;
+// Display writes of a curve made while curves are created view dependent: its colour (the display
+// attribute dsp594 gives) and its view-dependent mark (display item 9).
+constexpr int ES_DISPLAY_ITEM_VIEW_DEPENDENT = 9;
 BRAKKA_EXTERN_C void es0150(const unsigned int* entity, const int* attribute);
 BRAKKA_EXTERN_C void es0039(const unsigned int* entity, const int* mark);

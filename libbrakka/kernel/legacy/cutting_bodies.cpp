@@ -103,7 +103,7 @@ void es0150(const unsigned int* entity, const int* attribute) {
 }
 
 void es0039(const unsigned int* entity, const int* mark) {
-  const int item = ES_DISPLAY_ITEM_SECTION_MARK;
+  const int item = ES_DISPLAY_ITEM_VIEW_DEPENDENT;
   rmwdsp(entity, &item, mark);
 }
 

@@ -79,9 +79,11 @@ bool FileIsBinary(const std::string& name) {
   int64_t got = 0;
   const int rc = CFI_READ_BYTES(channel, kHeaderBytes, bytes, &got);
   CFI_close(channel, false);
-  if ((rc != 0 && rc != CFI_ERR_END_OF_FILE) || got <= 0) {
+  if ((rc != 0 && rc != CFI_ERR_END_OF_FILE) || got < 0) {
     ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_UNREADABLE, "Cannot read %s (file error %d)", name.c_str(), rc);
   }
+  // A file of no bytes holds no part, which is what the kernel's receive would find.
+  if (got == 0) ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_EMPTY, "Gemkor file was empty");
   return QX_transmit_bytes_are_binary(bytes, static_cast<int>(got));
 }
 
@@ -341,7 +343,8 @@ class Import {
       tag_t solid = NULL_TAG;
       Outcome outcome = kRefused;
       try {
-        outcome = ImportBody(body, &solid);
+        // The bodies of a part file are the part's own: the host's modelling data always follows them.
+        outcome = ImportBody(body, true, &solid);
       } catch (const Kora::Error::Exception& error) {
         const bool last = i + 1 == bodies.size();
         if (error.askCode() != IMPORT_BODY_ERR_HOLDS_BODY || request_.feature == nullptr || last) throw;
@@ -424,7 +427,9 @@ class Import {
     return !attempted || refused;
   }
 
-  Outcome ImportBody(int body, tag_t* solid) {
+  Outcome ImportBody(int body, tag_t* solid) { return ImportBody(body, request_.registration, solid); }
+
+  Outcome ImportBody(int body, bool registration, tag_t* solid) {
     *solid = NULL_TAG;
     bool faulty = false;
     if (QX_perform_check()) {
@@ -467,7 +472,7 @@ class Import {
       return kImported;
     }
     es_ftn_create_import_solid(&body, solid);
-    if (request_.registration) {
+    if (registration) {
       if (const int status = ui_add_cmod_data(body); status != 0) {
         ERROR_raise(__FILE__, __LINE__, status, "Unexpected error");
       }

@@ -47,9 +47,8 @@ bool FindsSolidsFromRootPart() {
   return false;
 }
 
-[[noreturn]] void NoSolidsFound(tag_t view) {
-  ERROR_raise(__FILE__, __LINE__, QX_ERR_NO_SOLIDS_FOUND, "No Solids Found (view %u)", view);
-}
+// The message is the host's own text, shown to the user as it stands.
+[[noreturn]] void NoSolidsFound() { ERROR_raise(__FILE__, __LINE__, QX_ERR_NO_SOLIDS_FOUND, "No Solids Found"); }
 
 // The view's members that are solid bodies on a layer visible in the view and globally
 // selectable, and not blanked.
@@ -195,7 +194,7 @@ void qxwire_shadow_viaPK(int index) {
   try {
     const tag_t view = DISPLAY_ask_tag_of_active_vseq(index);
     std::vector<tag_t> solids = SolidsShownInView(view);
-    if (solids.empty()) NoSolidsFound(view);
+    if (solids.empty()) NoSolidsFound();
     int n_curves = 0;
     tag_t* curves = nullptr;
     QX_curve_create_outline(static_cast<int>(solids.size()), solids.data(), view, &n_curves, &curves);
@@ -227,7 +226,7 @@ void qxwire(const int* index, const int* mode) {
     } else {
       solids = SolidsShownInView(view);
     }
-    if (solids.empty()) NoSolidsFound(view);
+    if (solids.empty()) NoSolidsFound();
     RenderSolids(view, *mode, solids);
   } catch (Kora::Error::Exception& error) {
     error.AddSourcePlace(__FILE__, __LINE__);

@@ -6,6 +6,10 @@
 
 tag_t kfp_qg_edge(int kernel_edge, double tolerance) {
   if (!(tolerance > 0.0)) return NULL_TAG;
+  return kfp_qg_edge_in_part(kernel_edge, NULL_TAG);
+}
+
+tag_t kfp_qg_edge_in_part(int kernel_edge, tag_t part) {
   EVC_evaluator_ptr evaluator(kfp_qg_edge_ev(kernel_edge));
   if (!evaluator || evaluator->num_poles < 2) return NULL_TAG;
   CURVE_bcurve_s data;
@@ -15,5 +19,5 @@ tag_t kfp_qg_edge(int kernel_edge, double tolerance) {
   data.periodic = evaluator->is_periodic;
   data.polynomial = evaluator->is_polynomial;
   data.poles = evaluator->poles;
-  return CURVE_create_bcurve(NULL_TAG, data);
+  return CURVE_create_bcurve(part, data);
 }

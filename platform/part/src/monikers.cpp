@@ -4,9 +4,11 @@
 #include <kora/error.h>
 #include <kora/monikers.h>
 #include <kora/part_files.h>
+#include <kora/undo.h>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -48,6 +50,22 @@ std::vector<int> Attribs(int body) {
   QW_MEMORY_free(attribs);
   return out;
 }
+
+// A moniker made in a part's model: an undo to a mark set before takes it off its body again.
+struct MadeMoniker {
+  int body;
+  int attrib;
+};
+
+void TakeMonikerBack(void* record) {
+  const std::unique_ptr<MadeMoniker> made(static_cast<MadeMoniker*>(record));
+  const std::vector<int> attribs = Attribs(made->body);
+  if (std::find(attribs.begin(), attribs.end(), made->attrib) == attribs.end()) return;  // gone with its body
+  int attrib = made->attrib;
+  QW_ENTITY_delete(1, &attrib);
+}
+
+void ForgetMonikerRecord(void* record) { delete static_cast<MadeMoniker*>(record); }
 
 }  // namespace
 
@@ -98,5 +116,6 @@ int MONIKER_CM_create_moniker_of_body(tag_t part, int body) {
     }
   }
   MONIKER_body_add_body_id_attrib(body, largest + 1, "");
+  UNDO_set_handler(TakeMonikerBack, ForgetMonikerRecord, new MadeMoniker{body, Attribs(body).back()});
   return largest + 1;
 }

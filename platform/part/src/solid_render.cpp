@@ -12,6 +12,7 @@
 #include <kora/error.h>
 #include <kora/evc.h>
 #include <kora/kfp.h>
+#include <kora/kfp_edge_curves.h>
 #include <kora/legacy_commons.h>
 #include <kora/mtx4.h>
 #include <kora/occ_solids.h>
@@ -165,18 +166,11 @@ tag_t EdgeCurve(tag_t part, int edge) {
     Angles(ellipse.basis_set, matrix, ends, sense, ellipse.R1, ellipse.R2, &t0, &t1);
     return CURVE_create_conic(part, CURVE_CONIC_ELLIPSE, matrix, centre, ellipse.R1 * k, ellipse.R2 * k, t0, t1);
   }
-  EVC_evaluator_ptr evaluator(kfp_qg_edge_ev(edge));
-  if (!evaluator || evaluator->num_poles < 2) {
+  const tag_t bcurve = kfp_qg_edge_in_part(edge, part);
+  if (bcurve == NULL_TAG) {
     ERROR_raise(__FILE__, __LINE__, DROP_ERR_BAD_ENTITY, "The curve of kernel edge %d has no B-curve", edge);
   }
-  CURVE_bcurve_s data;
-  data.n_poles = evaluator->num_poles;
-  data.order = evaluator->order;
-  data.knots = evaluator->knots;
-  data.periodic = evaluator->is_periodic;
-  data.polynomial = evaluator->is_polynomial;
-  data.poles = evaluator->poles;
-  return CURVE_create_bcurve(part, data);
+  return bcurve;
 }
 
 tag_t CurveCopy(tag_t part, tag_t source, int type, int subtype) {

@@ -204,7 +204,7 @@ TEST_F(CuttingBodiesTest, SectionCurvesFollowTheEdgesOfTheFaceAndTakeTheSectionC
     for (int c : made) {
       const tag_t curve = static_cast<tag_t>(c);
       EXPECT_EQ(RM_ask_display_item(curve, RM_DISPLAY_ITEM_COLOUR) == 44, mode == 2);
-      EXPECT_EQ(RM_ask_display_item(curve, ES_DISPLAY_ITEM_SECTION_MARK), mode == 2 ? 1 : 0);
+      EXPECT_EQ(RM_ask_display_item(curve, ES_DISPLAY_ITEM_VIEW_DEPENDENT), mode == 2 ? 1 : 0);
       EVC_evaluator_ptr ev(EVC_initialize(curve));
       double limits[2], p[3];
       EVC_ask_curve_limits(ev.get(), limits);

@@ -3,12 +3,17 @@
 // its faces and edges.
 #include <es_solids.h>
 #include <kora/annot_associativity.h>
+#include <kora/assy.h>
+#include <kora/context.h>
+#include <kora/context_points.h>
 #include <kora/curve_entities.h>
 #include <kora/dss_view_orientation.h>
 #include <kora/es_entity_display.h>
 #include <kora/es_vde.h>
 #include <kora/legacy_commons.h>
+#include <kora/occ.h>
 #include <kora/om.h>
+#include <kora/part.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
@@ -16,6 +21,7 @@
 #include <kora/view.h>
 #include <qx_view_curves.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -85,6 +91,75 @@ TEST_F(ViewCurvesTest, TheOutlineOfABlockAlongTheViewBecomesHostCurvesInMillimet
     perimeter += std::hypot(e[0] - s[0], e[2] - s[2]);
   }
   EXPECT_NEAR(perimeter, 400.0, 1e-6);
+}
+
+TEST_F(ViewCurvesTest, TheOutlineLiesAcrossTheViewsOwnZAxis) {
+  // 100 x 200 x 300 mm: x from -50 to 50, y from -100 to 100, z from 0 to 300. A side view whose
+  // z axis (its matrix's third column) is model x; the matrix's third row is model y, so a
+  // direction taken without the transpose would outline the other side of the block.
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.2, 0.3));
+  const double side[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  DSS_VIEW_set_3x3(view_, side);
+  Curves c;
+  QX_curve_create_outline(1, &block.body, view_, &c.n, &c.tags);
+  ASSERT_EQ(c.n, 4);
+  double perimeter = 0;
+  for (int i = 0; i < c.n; ++i) {
+    double s[3], e[3];
+    Ends(c.tags[i], s, e);
+    for (const double* p : {s, e}) {
+      EXPECT_NEAR(p[0], 0.0, 1e-6);
+      EXPECT_NEAR(std::fabs(p[1]), 100.0, 1e-6);
+    }
+    perimeter += std::hypot(e[1] - s[1], e[2] - s[2]);
+  }
+  EXPECT_NEAR(perimeter, 1000.0, 1e-6);
+}
+
+TEST_F(ViewCurvesTest, AnOccurrenceIsOutlinedWhereItIsPlacedAndInContextTheCurvesGoBackIntoTheWorkPart) {
+  // The block's part sits in a root part moved 100 mm along x.
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double placement[16] = {1, 0, 0, 100, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, part_, "CHILD", placement, "");
+  const tag_t child = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root))[0];
+  const tag_t occurrence = OCC_find_occurrence(child, block.body, true);
+  ASSERT_NE(occurrence, NULL_TAG);
+  // The x range the outline's ends cover, and the part the curves were made in.
+  auto outline = [&](double* low, double* high, tag_t* part) {
+    Curves c;
+    QX_curve_create_outline(1, &occurrence, view_, &c.n, &c.tags);
+    ASSERT_EQ(c.n, 4);
+    *low = 1e9;
+    *high = -1e9;
+    for (int i = 0; i < c.n; ++i) {
+      double s[3], e[3];
+      Ends(c.tags[i], s, e);
+      for (const double* p : {s, e}) {
+        *low = std::min(*low, p[0]);
+        *high = std::max(*high, p[0]);
+        EXPECT_NEAR(std::fabs(p[1]), 50.0, 1e-6);
+      }
+    }
+    *part = PART_ask_part_of_object(c.tags[0]);
+  };
+  double low = 0, high = 0;
+  tag_t made_in = NULL_TAG;
+  // Working in the root itself, the curves are where the occurrence puts the block.
+  outline(&low, &high, &made_in);
+  EXPECT_NEAR(low, 50.0, 1e-6);
+  EXPECT_NEAR(high, 150.0, 1e-6);
+  EXPECT_EQ(made_in, root);
+  // Working on the block's part in the context of the root, they come back into its own frame.
+  CONTEXT_set_display_part(root);
+  CONTEXT_set_work_occ(child);
+  ASSERT_TRUE(CONTEXT_ask_in_context());
+  outline(&low, &high, &made_in);
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_work_part_quiet(part_);
+  EXPECT_NEAR(low, -50.0, 1e-6);
+  EXPECT_NEAR(high, 50.0, 1e-6);
+  EXPECT_EQ(made_in, part_);
 }
 
 TEST_F(ViewCurvesTest, ASphereInTheDefaultTopViewGivesItsCircleAndNoBodiesNoCurves) {

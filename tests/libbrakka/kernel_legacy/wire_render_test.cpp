@@ -124,6 +124,13 @@ TEST_F(WireRenderTest, AViewThatShowsNoSolidRaisesNoSolidsFound) {
   EXPECT_EQ(CodeOf([&] { qxwire(&index, &render); }), QX_ERR_NO_SOLIDS_FOUND);
   EXPECT_EQ(CodeOf([&] { qxwire(&index, &other); }), QX_ERR_NO_SOLIDS_FOUND);
   EXPECT_EQ(CodeOf([&] { qxwire_shadow_viaPK(index); }), QX_ERR_NO_SOLIDS_FOUND);
+  // The user sees the host's own text.
+  try {
+    qxwire_shadow_viaPK(index);
+    ADD_FAILURE() << "no error raised";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askMessage(), "No Solids Found");
+  }
   // An index past the active sequence names no view, which shows nothing.
   EXPECT_EQ(CodeOf([&] { qxwire_shadow_viaPK(2); }), QX_ERR_NO_SOLIDS_FOUND);
   // A drafting view whose only solid is hidden in it.

@@ -5,9 +5,12 @@
 #include <frustrum.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_assembly.h>
+#include <gemkor/qw_query_ki.h>
 #include <gemkor/qx_att_labels.h>
 #include <gtest/gtest.h>
+#include <kora/assy.h>
 #include <kora/cfi.h>
+#include <kora/cm_qk_bodies.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
@@ -16,6 +19,8 @@
 #include <kora/features.h>
 #include <kora/import_body.h>
 #include <kora/monikers.h>
+#include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/obj_names.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -24,6 +29,7 @@
 #include <kora/part_sil.h>
 #include <kora/part_stripped_name.h>
 #include <kora/sm.h>
+#include <kora/undo_qg.h>
 #include <qx_display_attributes.h>
 #include <qx_transmit.h>
 
@@ -195,19 +201,29 @@ TEST_P(TransmitFileTest, ADamagedFileFailsClearlyAndLeavesTheModelAsItWas) {
   ASSERT_NE(body_at, std::string::npos);
   std::string flipped = good;
   flipped[(body_at + good.size()) / 2] ^= 0x10;
-  const std::vector<std::pair<const char*, std::string>> damaged = {
-      {"truncated in the body", good.substr(0, (body_at + good.size()) / 2)},
-      {"header only", good.substr(0, good.find('\n', body_at + 1) + 1)},
-      {"one byte changed", flipped},
-      {"empty", ""},
+  struct Damage {
+    const char* what;
+    std::string bytes;
+    int code;  // 0: any error with a message
+  };
+  const std::vector<Damage> damaged = {
+      {"truncated in the body", good.substr(0, (body_at + good.size()) / 2), 0},
+      {"header only", good.substr(0, good.find('\n', body_at + 1) + 1), 0},
+      {"one byte changed", flipped, 0},
+      {"empty", "", QX_IMPORT_ERR_EMPTY},
   };
   const tag_t work = CONTEXT_ask_work_part();
+  // A current kernel partition that is not the target part's, so that one left changed shows.
+  int elsewhere = 0;
+  ASSERT_EQ(QW_PARTITION_create(&elsewhere), 0);
+  ASSERT_EQ(QW_SESSION_set_curr_partition(elsewhere), 0);
+  const int undo_partition = UNDO_QG_ask_current_partition();
   const int bodies_before = SessionBodies();
   const size_t objects_before = OM_ask_objects_of_part(part_).size();
-  for (const auto& [what, bytes] : damaged) {
-    SCOPED_TRACE(what);
+  for (const Damage& d : damaged) {
+    SCOPED_TRACE(d.what);
     const std::string bad = FileName((std::string("bad") + GetParam()).c_str());
-    Write(bad, bytes);
+    Write(bad, d.bytes);
     int n = -1;
     tag_t* solids = nullptr;
     try {
@@ -215,11 +231,18 @@ TEST_P(TransmitFileTest, ADamagedFileFailsClearlyAndLeavesTheModelAsItWas) {
       ADD_FAILURE() << "a damaged file was imported";
     } catch (const Kora::Error::Exception& e) {
       EXPECT_NE(e.askCode(), 0);
+      if (d.code != 0) {
+        EXPECT_EQ(e.askCode(), d.code) << e.askMessage();
+      }
       EXPECT_FALSE(e.askMessage().empty());
     }
     EXPECT_EQ(n, 0);
     EXPECT_EQ(solids, nullptr);
     EXPECT_EQ(CONTEXT_ask_work_part(), work);
+    int current = 0;
+    EXPECT_EQ(QW_SESSION_ask_curr_partition(&current), 0);
+    EXPECT_EQ(current, elsewhere);
+    EXPECT_EQ(UNDO_QG_ask_current_partition(), undo_partition);
     EXPECT_EQ(SessionBodies(), bodies_before);
     EXPECT_EQ(OM_ask_objects_of_part(part_).size(), objects_before);
     EXPECT_EQ(vkierr.context, 9);
@@ -238,6 +261,74 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TransmitFileTest, ::testing::Values(".k_t", ".km
                            for (char& c : name) c = c == '_' ? 'U' : c;
                            return name;
                          });
+
+double LowX(int body) {
+  double box[6];
+  int ifail = 0;
+  KI_enbxen(&body, box, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return box[0];
+}
+
+// Two placed occurrences of one body travel as one copy instanced twice by the occurrences'
+// transforms; read back, each instance becomes a solid of its own where its occurrence was.
+TEST_F(SolidsTest, OccurrencesOfOneBodyShareOneCopyAndComeBackPlaced) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 91);
+  const double x0 = LowX(block.kernel_body);
+  const double volume = Volume(block.kernel_body);
+  const double right[16] = {1, 0, 0, 100, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // millimetres
+  const double left[16] = {1, 0, 0, -200, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t root = PART_create((PART_ask_name(part_) + std::string("_root")).c_str(), PART_UNITS_MM);
+  ASSY_create_component(root, part_, "RIGHT", right, "");
+  ASSY_create_component(root, part_, "LEFT", left, "");
+  const std::vector<tag_t> components = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root));
+  ASSERT_EQ(components.size(), 2u);
+  CONTEXT_set_work_part_quiet(root);
+  const tag_t occurrences[] = {OCC_find_occurrence(components[0], block.body, true),
+                               OCC_find_occurrence(components[1], block.body, true)};
+  const std::string file = FileName("occurrences.k_b");
+  const int bodies_before = SessionBodies();
+  QX_export(occurrences, 2, file.c_str(), true, false, 0);
+  EXPECT_EQ(SessionBodies(), bodies_before);
+  EXPECT_EQ(AttribsOf(block.kernel_body, QX_ATT_identity), 0);
+  EXPECT_FALSE(MONIKER_body_has_body_id_attrib(block.kernel_body)) << "an occurrence gives its body no moniker";
+  {
+    Kora::Part::KernelPartitionScope scope(root);
+    QW_PART_receive_o_s options;
+    options.transmit_format = QW_transmit_format_binary_2_c;
+    int n = 0;
+    int* parts = nullptr;
+    ASSERT_EQ(QW_PART_receive(file.c_str(), &options, &n, &parts), 0);
+    ASSERT_EQ(n, 1);
+    const int assembly = parts[0];
+    QW_MEMORY_free(parts);
+    std::vector<int> bodies;
+    for (int instance : Kernel(QW_ASSEMBLY_ask_instances, assembly)) {
+      int body = 0;
+      ASSERT_EQ(QW_INSTANCE_ask_part(instance, &body), 0);
+      bodies.push_back(body);
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], bodies[1]) << "one copy for both occurrences";
+    QW_ENTITY_delete(1, &bodies[0]);
+  }
+
+  int n = 0;
+  tag_t* solids = nullptr;
+  EXPECT_FALSE(QX_import(root, file.c_str(), false, false, &n, &solids));
+  std::vector<double> lows;
+  for (int i = 0; i < n; ++i) {
+    const int body = ES_solid_ask_gemkor_tag(solids[i]);
+    EXPECT_NEAR(Volume(body), volume, 1e-9 * volume);
+    lows.push_back(LowX(body));
+  }
+  SM_free(solids);
+  ASSERT_EQ(lows.size(), 2u);
+  std::sort(lows.begin(), lows.end());
+  EXPECT_NEAR(lows[0], x0 - 0.2, 1e-9);
+  EXPECT_NEAR(lows[1], x0 + 0.1, 1e-9);
+  EXPECT_EQ(SessionBodies(), bodies_before + 2) << "the unplaced body of the file is gone";
+}
 
 // The binary extension decides in any case; the access check stops the export before anything.
 TEST_F(SolidsTest, TheFormatFollowsTheExtensionInAnyCaseAndAccessIsChecked) {
@@ -350,32 +441,38 @@ TEST_F(SolidsTest, AnImportBodyFeatureTakesTheBodyOfItsFile) {
   EXPECT_EQ(vkierr.context, 9);
 }
 
-// Each exported body that is no occurrence gets its moniker in its part, and the moniker travels
-// in the file; while monikers are not allowed none is made.
+// Each exported body that is no occurrence travels with its moniker, made for it in its part when
+// it had none; the model keeps no trace of that, and a moniker a body has is the one that travels.
+// While monikers are not allowed none is made.
 TEST_F(SolidsTest, ExportGivesEachBodyAMonikerThatTravelsWithIt) {
   const SolidEntities block = MakeSolids(MakeBlock(), 61);
   const SolidEntities rod = MakeSolids(MakeCylinder(), 62);
   const tag_t both[] = {block.body, rod.body};
   const std::string file = FileName("monikers.k_t");
   QX_export(both, 2, file.c_str(), false, false, 0);
-  EXPECT_EQ(MonikerIds(block.kernel_body), std::vector<int>{1});
-  EXPECT_EQ(MonikerIds(rod.kernel_body), std::vector<int>{2});
-  int n = 0;
-  tag_t* solids = nullptr;
-  QX_import(part_, file.c_str(), false, false, &n, &solids);
-  ASSERT_EQ(n, 2);
-  EXPECT_EQ(MonikerIds(ES_solid_ask_gemkor_tag(solids[0])), std::vector<int>{1});
-  EXPECT_EQ(MonikerIds(ES_solid_ask_gemkor_tag(solids[1])), std::vector<int>{2});
-  SM_free(solids);
-  // Exporting again keeps the moniker a body has.
+  EXPECT_TRUE(MonikerIds(block.kernel_body).empty()) << "the export leaves the bodies as they were";
+  EXPECT_TRUE(MonikerIds(rod.kernel_body).empty());
+  auto imported_ids = [&] {
+    int n = 0;
+    tag_t* solids = nullptr;
+    QX_import(part_, file.c_str(), false, false, &n, &solids);
+    std::vector<std::vector<int>> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(MonikerIds(ES_solid_ask_gemkor_tag(solids[i])));
+    SM_free(solids);
+    return ids;
+  };
+  EXPECT_EQ(imported_ids(), (std::vector<std::vector<int>>{{1}, {2}}));
+
+  MONIKER_body_add_body_id_attrib(block.kernel_body, 17, "");
   QX_export(&block.body, 1, file.c_str(), false, false, 0);
-  EXPECT_EQ(MonikerIds(block.kernel_body), std::vector<int>{1});
+  EXPECT_EQ(MonikerIds(block.kernel_body), std::vector<int>{17});
+  EXPECT_EQ(imported_ids(), (std::vector<std::vector<int>>{{17}}));
 
   MONIKER_set_moniker_allowed(false);
   const SolidEntities late = MakeSolids(MakeBlock(), 63);
   QX_export(&late.body, 1, file.c_str(), false, false, 0);
-  EXPECT_FALSE(MONIKER_body_has_body_id_attrib(late.kernel_body));
   MONIKER_set_moniker_allowed(true);
+  EXPECT_EQ(imported_ids(), (std::vector<std::vector<int>>{{}}));
 }
 
 // With linking a one-body file carries the part it came from; read back into that part with the
@@ -497,10 +594,14 @@ TEST_F(SolidsTest, APartFileGivesTheBodiesOfItsPartition) {
     int n = -1;
     tag_t* solids = nullptr;
     const int bodies_before = SessionBodies();
-    EXPECT_EQ(QX_import(part_, file.c_str(), false, true, &n, &solids), c.incomplete);
+    // The caller's registration switch is off: the bodies of a part file are registered all the same.
+    EXPECT_EQ(QX_import(part_, file.c_str(), false, false, &n, &solids), c.incomplete);
     ASSERT_EQ(n, static_cast<int>(c.volumes.size()));
     std::vector<double> volumes;
-    for (int i = 0; i < n; ++i) volumes.push_back(Volume(ES_solid_ask_gemkor_tag(solids[i])));
+    for (int i = 0; i < n; ++i) {
+      volumes.push_back(Volume(ES_solid_ask_gemkor_tag(solids[i])));
+      EXPECT_TRUE(cm_qk_solid(ES_solid_ask_gemkor_tag(solids[i])));
+    }
     std::sort(volumes.begin(), volumes.end());
     for (int i = 0; i < n; ++i) EXPECT_NEAR(volumes[i], c.volumes[i], 1e-9 * v);
     SM_free(solids);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <kora/monikers.h>
 #include <kora/part_files.h>
+#include <kora/undo.h>
 
 #include <vector>
 
@@ -58,6 +59,19 @@ TEST_F(MonikersTest, BodiesOfAPartAreNumberedAndKeepTheirIds) {
   // Another part numbers its own bodies.
   const tag_t other = MakePart(PART_UNITS_MM);
   EXPECT_EQ(MONIKER_CM_create_moniker_of_body(other, BodyOf(other)), 1);
+}
+
+// Made in the part's model, a moniker goes with an undo to a mark set before it and stays when
+// the mark is deleted keeping the changes.
+TEST_F(MonikersTest, AMonikerIsUndoneWithTheChangesAfterAMark) {
+  const int body = BodyOf(part_);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "moniker");
+  EXPECT_EQ(MONIKER_CM_create_moniker_of_body(part_, body), 1);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_FALSE(MONIKER_body_has_body_id_attrib(body));
+  EXPECT_EQ(MONIKER_CM_create_moniker_of_body(part_, body), 1);
+  ASSERT_EQ(UNDO_QK_delete_to_mark(mark), 0);
+  EXPECT_EQ(MONIKER_body_ask_body_id_attrib(body).size(), 1u);
 }
 
 TEST_F(MonikersTest, NoMonikerIsMadeWhileTheyAreNotAllowed) {

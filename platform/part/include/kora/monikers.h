@@ -28,5 +28,6 @@ void MONIKER_body_add_body_id_attrib(int body, int id, const char* application);
 
 // The moniker of a body of the part: its first body id, made when it has none with the next id
 // of the part (one above the largest id on the bodies of the part's kernel partition) and an empty
-// application text. Answers the id; 0 while monikers are not allowed (nothing made).
+// application text. Answers the id; 0 while monikers are not allowed (nothing made). A moniker
+// made is part of the model's changes: an undo to a mark set before takes it off again.
 int MONIKER_CM_create_moniker_of_body(tag_t part, int body);
