@@ -96,6 +96,21 @@ void Write(const std::string& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The one top-level part (a body or an assembly) of a transmit file, received into the current
+// partition; 0 (and a test failure) when the file does not hold exactly one.
+int ReceiveOne(const std::string& file, int format) {
+  QW_PART_receive_o_s options;
+  options.transmit_format = format;
+  int n = 0;
+  int* parts = nullptr;
+  const QW_ERROR_code_t code = QW_PART_receive(file.c_str(), &options, &n, &parts);
+  const int part = code == 0 && n == 1 ? parts[0] : 0;
+  if (parts != nullptr) QW_MEMORY_free(parts);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(n, 1);
+  return part;
+}
+
 int AttribsOf(int body, int which) {
   int n = 0;
   int* attribs = nullptr;
@@ -294,14 +309,8 @@ TEST_F(SolidsTest, OccurrencesOfOneBodyShareOneCopyAndComeBackPlaced) {
   EXPECT_FALSE(MONIKER_body_has_body_id_attrib(block.kernel_body)) << "an occurrence gives its body no moniker";
   {
     Kora::Part::KernelPartitionScope scope(root);
-    QW_PART_receive_o_s options;
-    options.transmit_format = QW_transmit_format_binary_2_c;
-    int n = 0;
-    int* parts = nullptr;
-    ASSERT_EQ(QW_PART_receive(file.c_str(), &options, &n, &parts), 0);
-    ASSERT_EQ(n, 1);
-    const int assembly = parts[0];
-    QW_MEMORY_free(parts);
+    const int assembly = ReceiveOne(file, QW_transmit_format_binary_2_c);
+    ASSERT_NE(assembly, 0);
     std::vector<int> bodies;
     for (int instance : Kernel(QW_ASSEMBLY_ask_instances, assembly)) {
       int body = 0;
@@ -485,14 +494,8 @@ TEST_F(SolidsTest, AFileWrittenFromThePartIsNotMergedBackIntoIt) {
 
   {
     Kora::Part::KernelPartitionScope scope(part_);
-    QW_PART_receive_o_s options;
-    options.transmit_format = QW_transmit_format_text_2_c;
-    int n = 0;
-    int* parts = nullptr;
-    ASSERT_EQ(QW_PART_receive(file.c_str(), &options, &n, &parts), 0);
-    ASSERT_EQ(n, 1);
-    int body = parts[0];
-    QW_MEMORY_free(parts);
+    const int body = ReceiveOne(file, QW_transmit_format_text_2_c);
+    ASSERT_NE(body, 0);
     int attrib = 0;
     ASSERT_EQ(QW_ENTITY_ask_first_attrib(body, QX_ATT_ask_attdef(QX_ATT_part_definition), &attrib), 0);
     ASSERT_NE(attrib, 0);
@@ -665,14 +668,8 @@ TEST_F(SolidsTest, CurvesTravelAsWiresAndFailedCurvesAreReported) {
   EXPECT_EQ(hosts, (std::vector<int>{static_cast<int>(lines[0]), static_cast<int>(lines[2])}));
   {
     Kora::Part::KernelPartitionScope scope(part_);
-    QW_PART_receive_o_s options;
-    options.transmit_format = QW_transmit_format_text_2_c;
-    int n = 0;
-    int* parts = nullptr;
-    ASSERT_EQ(QW_PART_receive(file.c_str(), &options, &n, &parts), 0);
-    ASSERT_EQ(n, 1);
-    int assembly = parts[0];
-    QW_MEMORY_free(parts);
+    const int assembly = ReceiveOne(file, QW_transmit_format_text_2_c);
+    ASSERT_NE(assembly, 0);
     const std::vector<int> instances = Kernel(QW_ASSEMBLY_ask_instances, assembly);
     ASSERT_EQ(instances.size(), 2u);
     for (int instance : instances) {
