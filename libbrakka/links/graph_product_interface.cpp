@@ -9,6 +9,7 @@
 #include "links_prodint.h"
 #include "links_query_utils.h"
 #include "links_xml_ids.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -16,19 +17,9 @@ namespace {
 
 const char* Safe(const char* text) { return text == nullptr ? "" : text; }
 
-// An SM array of tags freed when the scope ends.
-struct TagArray {
-  int count = 0;
-  tag_t* tags = nullptr;
-  TagArray() = default;
-  TagArray(const TagArray&) = delete;
-  TagArray& operator=(const TagArray&) = delete;
-  ~TagArray() { SM_free(tags); }
-};
-
 // The ids of the interfaces that publish the objects, in order; unpublished objects and those
 // without a handle are skipped.
-std::vector<uint32_t> InterfaceIds(const char* part_spec, const TagArray& objects) {
+std::vector<uint32_t> InterfaceIds(const char* part_spec, const SmTags& objects) {
   std::vector<uint32_t> ids;
   const ProductInterfaceServices& services = GetProductInterfaceServices();
   for (int i = 0; i < objects.count; ++i) {
@@ -59,9 +50,9 @@ void QvProductInterface::AppendRelatedInterfaceIds(QueryString& xml) const {
   const tag_t tag = object->GetTag();
   const char* part_spec = part->GetQvId().GetSpec();
   if (tag == NULL_TAG || part_spec == nullptr) return;
-  TagArray containers;
+  SmTags containers;
   containers.count = GetProductInterfaceServices().AskDirectContainersOfObject(tag, &containers.tags);
-  TagArray subentities;
+  SmTags subentities;
   InfoUtils::GetSubentities(tag, false, &subentities.count, &subentities.tags, true, false);
   GraphXml::IdList(xml, "owningInterfaces", InterfaceIds(part_spec, containers));
   GraphXml::IdList(xml, "subInterfaces", InterfaceIds(part_spec, subentities));

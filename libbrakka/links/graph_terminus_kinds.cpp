@@ -10,6 +10,7 @@
 #include <kora/tag.h>
 
 #include "links/graph_xml.h"
+#include "links_common.h"
 #include "links_graph.h"
 #include "links_query_utils.h"
 #include "links_xml_ids.h"
@@ -19,8 +20,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 const char* Safe(const char* text) { return text == nullptr ? "" : text; }
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
 }  // namespace
 
 // ---- Source ------------------------------------------------------------------------------------

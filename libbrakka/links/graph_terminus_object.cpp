@@ -6,6 +6,7 @@
 #include <kora/tag.h>
 
 #include "links/graph_xml.h"
+#include "links_common.h"
 #include "links_graph.h"
 #include "links_query_utils.h"
 #include "links_relation_records.h"
@@ -40,8 +41,6 @@ const char* DerivedTypeName(uint32_t type) {
 }
 
 const char* Safe(const char* text) { return text == nullptr ? "" : text; }
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
 bool IsUnloadedStub(tag_t tag) {
   if (tag == NULL_TAG) return false;
   const Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);

@@ -23,6 +23,7 @@
 #include <set>
 #include <string_view>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 #include "links_relation_records.h"
@@ -32,8 +33,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 using DataManagement::Services::ServiceFactory;
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool EndsWith(const char* text, std::string_view tail) {
   const std::string_view view(text);
@@ -165,9 +164,7 @@ char* InfoUtils::GetFullyQualifiedPartSpec(tag_t part, tag_t object) {
       result = toggled;
     }
   } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace("Assy_Linkra_InfoUtils", __LINE__);
-    severe.Report();
+    ReportStamped(error, "Assy_Linkra_InfoUtils", __LINE__);
   }
   return result;
 }

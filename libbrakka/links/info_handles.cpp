@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 
 namespace Kora::Assy::Linkra {
@@ -17,9 +18,7 @@ char* InfoUtils::GetObjectHandle(tag_t object) {
   try {
     stripped = TAG_ask_stripped_handle_of_tag(object);
   } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace("Assy_Linkra_InfoUtils", __LINE__);
-    severe.Report();
+    ReportStamped(error, "Assy_Linkra_InfoUtils", __LINE__);
     return nullptr;
   }
   if (stripped == nullptr) return nullptr;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "es_solids.h"
+#include "links_common.h"
 #include "links_info_utils.h"
 
 namespace Kora::Assy::Linkra {
@@ -42,8 +43,6 @@ template <class T>
 bool ParmsAre(const OM::Object* parms) {
   return dynamic_cast<const T*>(parms) != nullptr;
 }
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 // The loaded feature record of the tag, null for anything else.
 FEATURE_RECORD* LoadedRecord(tag_t tag) {

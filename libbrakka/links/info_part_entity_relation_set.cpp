@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 #include "links_relation_records.h"
@@ -29,8 +30,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 constexpr const char* kPartRelatedFeatures = "Internal-Cad-2013-05-DataManagement.queryPartRelatedFeatures";
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool IsGenericExpression(tag_t tag) { return OM::TagToTypedPointer<>(tag, EXP_genericClassId) != nullptr; }
 

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 #include "links_relation_records.h"
@@ -25,8 +26,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 using DataManagement::Services::ServiceFactory;
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 }  // namespace
 

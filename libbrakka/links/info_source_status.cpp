@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 
@@ -444,9 +445,7 @@ bool InfoSourceStatusTests::IsAnyLinkedFeatureOutOfDateInPart(tag_t part) {
   } catch (const Kora::Error::Exception&) {
     failure = std::current_exception();
   } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace("Assy_Linkra_InfoUtils", __LINE__);
-    failure = std::make_exception_ptr(severe);
+    failure = std::make_exception_ptr(StampedSevere(error, "Assy_Linkra_InfoUtils", __LINE__));
   }
   walk.reset();
   if (failure) std::rethrow_exception(failure);

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 #include "links_query_relations.h"
@@ -40,8 +41,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 constexpr const char* kUnit = "Assy_Linkra_QueryRelations";
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 // The cached entries of a linked object, the host's array freed when the scope ends.
 struct CachedEntries {
@@ -79,8 +78,7 @@ std::string LeafOf(const char* file_name) {
 // Logs a failure of a cached-originator step and lets the query go on with what it has; an
 // exhausted memory goes on to the caller.
 void HandleStepFailure(const std::exception& error, int line, const char* format) {
-  Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-  severe.AddSourcePlace(kUnit, line);
+  Kora::Error::Severe severe = StampedSevere(error, kUnit, line);
   const int code = severe.askCode();
   ERROR_lprintf(format, code, ERROR_decode(code).c_str());
   if (ERROR_is_out_of_memory_code(code)) ERROR_raise(kUnit, line, code, "reraise out of memory");

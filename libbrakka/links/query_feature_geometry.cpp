@@ -24,22 +24,13 @@
 
 #include "links_info_utils.h"
 #include "links_query_utils.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
 namespace {
 
 constexpr int kFeatureEntityType = 205;
-
-// Frees an SM array when the scope ends.
-struct SmTags {
-  int count = 0;
-  tag_t* tags = nullptr;
-  SmTags() = default;
-  SmTags(const SmTags&) = delete;
-  SmTags& operator=(const SmTags&) = delete;
-  ~SmTags() { SM_free(tags); }
-};
 
 // Whether the feature's parameters take data from another part (their own link query).
 bool ParmsAreLinked(tag_t feature) {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 
+#include "links_common.h"
 #include "links_graph.h"
 #include "links_info_utils.h"
 #include "links_query_relations.h"
@@ -24,14 +25,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 constexpr const char* kUnit = "Assy_Linkra_QueryUtils";
-
-void ReportStamped(const std::exception& error, int line) {
-  Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-  severe.AddSourcePlace(kUnit, line);
-  severe.Report();
-}
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 // The source sets of one gathering, deleted when the scope ends.
 struct OwnedSets {
@@ -187,7 +180,7 @@ void QueryUtils::GetInterPartLinks(const FeatureQueryContext& context, const Que
   try {
     QueryRelations::GetLinks(context, part_spec, links, GetQueryCullCB(), false);
   } catch (const std::exception& error) {
-    ReportStamped(error, 1264);
+    ReportStamped(error, kUnit, 1264);
     for (InfoRelation* link : links) delete link;
     return;
   }

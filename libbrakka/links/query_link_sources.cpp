@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "links_common.h"
 #include "links_graph.h"
 #include "links_query_relations.h"
 #include "links_query_utils.h"
@@ -146,9 +147,7 @@ bool QueryUtils::GetSources(const FeatureQueryContext& context, QvTerminusObject
       CheckDataManagement(context, target, part_spec, target_spec, *relation, sources);
     }
   } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace(kUnit, 1002);
-    severe.Report();
+    ReportStamped(error, kUnit, 1002);
     // The callers skip cleared slots.
     for (InfoRelationSet*& set : sources) {
       delete set;

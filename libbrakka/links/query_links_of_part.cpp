@@ -37,16 +37,6 @@ namespace Kora::Assy::Linkra {
 
 namespace {
 
-// An SM array of tags, freed when the scope ends.
-struct SmTags {
-  int count = 0;
-  tag_t* tags = nullptr;
-  SmTags() = default;
-  SmTags(const SmTags&) = delete;
-  SmTags& operator=(const SmTags&) = delete;
-  ~SmTags() { SM_free(tags); }
-};
-
 // The tag that stands for the linked feature: the feature set of a hidden member whose body no
 // product interface publishes (so that the set's hidden members make one link), else the feature.
 tag_t LinkTagOf(tag_t feature, const std::set<tag_t>& listed) {

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 #include "links_query_relations.h"
@@ -47,19 +48,7 @@ constexpr const char* kUnit = "Assy_Linkra_QueryRelations";
 constexpr int kFeatureType = 205;
 constexpr int kSolidType = 70;
 
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
 const ProductInterfaceServices& ProdInt() { return GetProductInterfaceServices(); }
-
-// An SM array of tags, freed when the scope ends.
-struct SmTags {
-  int count = 0;
-  tag_t* tags = nullptr;
-  SmTags() = default;
-  SmTags(const SmTags&) = delete;
-  SmTags& operator=(const SmTags&) = delete;
-  ~SmTags() { SM_free(tags); }
-};
 
 // A working object set of tags, deleted when the scope ends.
 struct WorkingSet {

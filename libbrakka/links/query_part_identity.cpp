@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_query_utils.h"
 #include "sm_text.h"
@@ -21,25 +22,17 @@ namespace {
 
 constexpr const char* kUnit = "Assy_Linkra_QueryUtils";
 
-Kora::Error::Severe Stamped(const std::exception& error, int line) {
-  Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-  severe.AddSourcePlace(kUnit, line);
-  return severe;
-}
-
 // The loaded part of the file name; a missing file counts as no part, any other failure goes on.
 tag_t PartOfFileName(const char* spec) {
   try {
     return PART_ask_part_of_filename(spec);
   } catch (const std::exception& error) {
-    const Kora::Error::Severe severe = Stamped(error, 2224);
+    const Kora::Error::Severe severe = StampedSevere(error, kUnit, 2224);
     if (severe.askCode() != PART_ERR_FILE_NOT_LOADED) severe.Rethrow();
     severe.Report();
     return NULL_TAG;
   }
 }
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 }  // namespace
 
@@ -50,7 +43,7 @@ tag_t QueryUtils::ValidatePartTag(const char* part_spec, tag_t part) {
       if (PartOfFileName(part_spec) == part) return part;
     }
   } catch (const std::exception& error) {
-    Stamped(error, 2261).Report();
+    ReportStamped(error, kUnit, 2261);
   }
   if (IsEmpty(part_spec)) return NULL_TAG;
   return IP_ask_part_tag_of_broken_cached_part_spec(part_spec);
@@ -71,7 +64,7 @@ tag_t QueryUtils::AskTagOfStrippedHandle(tag_t /*part*/, const char* handle, tag
   try {
     if (TAG_ask_pointer_of_tag_checked(candidate) == nullptr) return NULL_TAG;
   } catch (const std::exception& error) {
-    Stamped(error, 1069).Report();
+    ReportStamped(error, kUnit, 1069);
     return NULL_TAG;
   }
   SmText own;

@@ -22,6 +22,7 @@
 #include <exception>
 #include <vector>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_query_utils.h"
 #include "links_relation_records.h"
@@ -73,12 +74,6 @@ void GeometryLinks(tag_t part, const char* spec, QueryRelations::SetVector& sets
   }
 }
 
-void ReportAndDismiss(const std::exception& error, int line) {
-  Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-  severe.AddSourcePlace(PartLinks::kQueryUnit, line);
-  severe.Report();
-}
-
 // The name data management gives the part of the name while it is not loaded; "" outside managed
 // mode and when it cannot tell.
 UString NameOfUnloadedPart(tag_t part, const UString& part_name) {
@@ -86,7 +81,7 @@ UString NameOfUnloadedPart(tag_t part, const UString& part_name) {
   try {
     return Kora::ExpKf::AskNameOfUnloadedPart(part, part_name);
   } catch (const std::exception& error) {
-    ReportAndDismiss(error, __LINE__);
+    ReportStamped(error, PartLinks::kQueryUnit, __LINE__);
   }
   return UString();
 }
@@ -99,7 +94,7 @@ UString NameForLoading(tag_t part, const UString& part_name) {
   try {
     name = Kora::ExpKf::AskNameForLoading(part, unquoted);
   } catch (const std::exception& error) {
-    ReportAndDismiss(error, __LINE__);
+    ReportStamped(error, PartLinks::kQueryUnit, __LINE__);
     name = NameOfUnloadedPart(part, unquoted);
   }
   return name.empty() ? unquoted : name;

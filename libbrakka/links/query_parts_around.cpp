@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 
+#include "links_common.h"
 #include "links_graph.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
@@ -42,8 +43,6 @@ using FeatureQueryContextPtr =
 using DataManagement::Services::ServiceFactory;
 
 constexpr const char* kRelatedFeaturesCapability = "Internal-Cad-2013-05-DataManagement.queryPartRelatedFeatures";
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool IsManaged() { return RTENV_ask_qkmanager_active(); }
 
@@ -389,9 +388,7 @@ void QueryUtils::GetPartPreviewImage(tag_t part, int& width, int& height, QueryI
     base_part->GetPartPreviewImage(dynamic_cast<PART_part*>(TAG_ask_pointer_of_tag(part)), &width, &height, &count,
                                    &data);
   } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace("Assy_Linkra_QueryUtils", 654);
-    severe.Report();
+    ReportStamped(error, "Assy_Linkra_QueryUtils", 654);
     width = 0;
     height = 0;
     count = 0;

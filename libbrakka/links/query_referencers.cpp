@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "links_common.h"
 #include "links_graph.h"
 #include "links_info_utils.h"
 #include "links_query_relations.h"
@@ -21,14 +22,6 @@ namespace Kora::Assy::Linkra {
 namespace {
 
 constexpr const char* kUnit = "Assy_Linkra_QueryUtils";
-
-void ReportStamped(const std::exception& error, int line) {
-  Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-  severe.AddSourcePlace(kUnit, line);
-  severe.Report();
-}
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 const char* PartSpecOf(const QvPart* part) { return part != nullptr ? part->GetQvId().GetSpec() : ""; }
 
@@ -55,7 +48,7 @@ bool QueryUtils::GetTargets(const FeatureQueryContext& context, QvTerminusObject
     QueryRelations::GetReferences(context, key, references);
     return *references != nullptr && (*references)->GetRelations(nullptr, nullptr) > 0;
   } catch (const std::exception& error) {
-    ReportStamped(error, 1135);
+    ReportStamped(error, kUnit, 1135);
     delete *references;
     *references = nullptr;
     return false;
@@ -146,7 +139,7 @@ bool QueryUtils::GetProductInterfaceReferencers(const FeatureQueryContext& conte
     arrays.kept = true;
     return true;
   } catch (const std::exception& error) {
-    ReportStamped(error, 723);
+    ReportStamped(error, kUnit, 723);
     return false;
   }
 }

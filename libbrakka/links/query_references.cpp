@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "links_common.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
 #include "links_query_utils.h"
@@ -33,8 +34,6 @@ namespace {
 using PartLinks::OwnedText;
 
 bool IsBrokenStatus(int status) { return status == IP_LINK_STATUS_BROKEN || status == IP_LINK_STATUS_NEWLY_BROKEN; }
-
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 bool IsFullyLoadedPart(tag_t part) { return PartLinks::IsLoadedPart(part) && !PART_partially_loaded(part); }
 

@@ -10,22 +10,13 @@
 #include "links_prodint.h"
 #include "links_query_utils.h"
 #include "links_relation_records.h"
+#include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
 
 namespace {
 
 using EntrySet = std::set<tag_t>;
-
-// An SM array of tags freed when the scope ends.
-struct Pieces {
-  int count = 0;
-  tag_t* tags = nullptr;
-  Pieces() = default;
-  Pieces(const Pieces&) = delete;
-  Pieces& operator=(const Pieces&) = delete;
-  ~Pieces() { SM_free(tags); }
-};
 
 tag_t InterfaceOf(tag_t object) { return GetProductInterfaceServices().GetProductInterfaceOfTag(object, false); }
 
@@ -42,7 +33,7 @@ bool Covered(tag_t tag, EntrySet& found, bool& uncovered, bool& has_subentities)
     found.insert(tag);
     return true;
   }
-  Pieces pieces;
+  SmTags pieces;
   FeatureTagSet curves;
   if (QueryUtils::IsCurveFeature(tag)) {
     QueryUtils::GetCurvesOfCurveFeature(tag, curves);

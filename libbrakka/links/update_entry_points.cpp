@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "links_common.h"
 #include "links_update.h"
 
 namespace {
@@ -99,8 +100,7 @@ bool Assy_Linkra_MakeExtractOrLinkDumb(Kora::FEATURE_RECORD* feature, int32_t& e
     }
     throw;
   } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace(kUnit, __LINE__);
+    Kora::Error::Severe severe = Kora::Assy::Linkra::StampedSevere(error, kUnit, __LINE__);
     error_code = severe.askCode();
     withdraw();
     severe.Rethrow();

@@ -22,6 +22,7 @@
 #include <gp_Lin.hxx>
 #include <vector>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -41,30 +42,6 @@ gp_Dir unit(const double* v) {
   gp_XYZ d = xyz(v);
   if (!(d.Modulus() > 1e-12)) fail(QW_ERROR_bad_value);
   return gp_Dir(d);
-}
-
-// Enters a standalone curve; `first` and `last` are its interval.
-int new_curve(const Handle(Geom_Curve) & curve, double first, double last) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = curve;
-  g->first = first;
-  g->last = last;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(curve);
-  r.partition = K().current_partition;
-  r.geom = g;
-  int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
-
-int new_curve(const Handle(Geom_Curve) & curve) {
-  double first = curve->FirstParameter();
-  double last = curve->LastParameter();
-  if (Precision::IsInfinite(first) || Precision::IsInfinite(last)) first = last = 0.0;
-  return new_curve(curve, first, last);
 }
 
 // Flat knots to distinct knots with multiplicities.

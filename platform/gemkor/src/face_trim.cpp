@@ -30,45 +30,13 @@
 #include <cmath>
 
 #include "body_graph.h"
+#include "geom_records.h"
 #include "imprint_internal.h"
 
 namespace gemkor {
 namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
-
-int new_standalone(Kind kind, std::shared_ptr<GeomData> g, int cls) {
-  Record r;
-  r.kind = kind;
-  r.cls = cls;
-  r.partition = K().current_partition;
-  r.geom = std::move(g);
-  int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
-
-int new_surface(const Handle(Geom_Surface) & s, const double box[4]) {
-  auto g = std::make_shared<GeomData>();
-  g->surface = s;
-  for (int i = 0; i < 4; ++i) g->uvbox[i] = box[i];
-  return new_standalone(Kind::surf, g, classify_surface(s));
-}
-
-int new_curve(const Handle(Geom_Curve) & c, double first, double last) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = c;
-  g->first = first;
-  g->last = last;
-  return new_standalone(Kind::curve, g, classify_curve(c));
-}
-
-int new_point(const gp_Pnt& p) {
-  auto g = std::make_shared<GeomData>();
-  g->point = p;
-  return new_standalone(Kind::point, g, QW_CLASS_point);
-}
 
 // The face's edge with the orientation it has in the face's surface parameters.
 TopoDS_Edge stored_edge(const BodyData& d, int fin) {

@@ -237,21 +237,35 @@ Handle(Geom_BSplineCurve) lifted(const Handle(Geom2d_Curve) & curve, double firs
 
 }  // namespace
 
-int new_curve(const Handle(Geom_Curve) & c, double first, double last, int dimension) {
+namespace {
+
+// Enters standalone geometry in the current partition.
+int enter(Kind kind, std::shared_ptr<GeomData> g, int cls) {
+  Record r;
+  r.kind = kind;
+  r.cls = cls;
+  r.partition = K().current_partition;
+  r.geom = std::move(g);
+  const int tag = new_tag();
+  add_record(tag, std::move(r));
+  touch(K().current_partition);
+  return tag;
+}
+
+std::shared_ptr<GeomData> curve_data(const Handle(Geom_Curve) & c, double first, double last) {
   auto g = std::make_shared<GeomData>();
   g->curve = c;
   g->first = first;
   g->last = last;
+  return g;
+}
+
+}  // namespace
+
+int new_curve(const Handle(Geom_Curve) & c, double first, double last, int dimension) {
+  auto g = curve_data(c, first, last);
   g->dimension = dimension;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(c);
-  r.partition = K().current_partition;
-  r.geom = g;
-  int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
+  return enter(Kind::curve, std::move(g), classify_curve(c));
 }
 
 int new_curve(const Handle(Geom_Curve) & c, int dimension) {
@@ -260,19 +274,27 @@ int new_curve(const Handle(Geom_Curve) & c, int dimension) {
   return new_curve(c, first, last, dimension);
 }
 
+int new_curve_of_class(const Handle(Geom_Curve) & c, double first, double last, int cls) {
+  return enter(Kind::curve, curve_data(c, first, last), cls);
+}
+
 int new_surface(const Handle(Geom_Surface) & s) {
+  double box[4];
+  s->Bounds(box[0], box[1], box[2], box[3]);
+  return new_surface(s, box);
+}
+
+int new_surface(const Handle(Geom_Surface) & s, const double box[4]) {
   auto g = std::make_shared<GeomData>();
   g->surface = s;
-  s->Bounds(g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
-  Record r;
-  r.kind = Kind::surf;
-  r.cls = classify_surface(s);
-  r.partition = K().current_partition;
-  r.geom = g;
-  int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
+  for (int i = 0; i < 4; ++i) g->uvbox[i] = box[i];
+  return enter(Kind::surf, std::move(g), classify_surface(s));
+}
+
+int new_point(const gp_Pnt& p) {
+  auto g = std::make_shared<GeomData>();
+  g->point = p;
+  return enter(Kind::point, std::move(g), QW_CLASS_point);
 }
 
 Handle(Geom2d_Curve) flat_curve(const Handle(Geom_Curve) & curve) {

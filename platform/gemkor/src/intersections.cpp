@@ -28,6 +28,7 @@
 #include <cmath>
 #include <gp_Pln.hxx>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -89,22 +90,6 @@ Handle(Geom_Curve) basis(Handle(Geom_Curve) c) {
   return c;
 }
 
-int new_standalone_curve(const Handle(Geom_Curve) & curve, double first, double last) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = curve;
-  g->first = first;
-  g->last = last;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(curve);
-  r.partition = K().current_partition;
-  r.geom = g;
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  touch(K().current_partition);
-  return tag;
-}
-
 // Turns a section into the answer lists.
 void answer_section(const TopoDS_Shape& section, const Box& box, int* n_out, int* positions, int* curves,
                     int* intervals, int* kinds) {
@@ -122,7 +107,7 @@ void answer_section(const TopoDS_Shape& section, const Box& box, int* n_out, int
     TopExp::MapShapes(edge, TopAbs_VERTEX, used_vertices);
     const gp_Pnt start = c->Value(t0);
     pos.insert(pos.end(), {start.X(), start.Y(), start.Z()});
-    crv.push_back(new_standalone_curve(Handle(Geom_Curve)::DownCast(c->Copy()), t0, t1));
+    crv.push_back(new_curve(Handle(Geom_Curve)::DownCast(c->Copy()), t0, t1));
     ivl.insert(ivl.end(), {t0, t1});
     knd.push_back(KI_INT_curve_c);
   }

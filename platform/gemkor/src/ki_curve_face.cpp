@@ -24,6 +24,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -32,23 +33,6 @@ namespace {
 const unsigned kKiMake = kNeedsSession | kLegacy;
 // How far a point may lie from a face and still be on it.
 constexpr double kOnFace = 1e-7;
-
-int new_curve(const Handle(Geom_Curve) & c, double first, double last) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = c;
-  g->first = first;
-  g->last = last;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = classify_curve(c);
-  r.partition = K().current_partition;
-  r.geom = g;
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  add_member(K().current_partition, tag);
-  touch(K().current_partition);
-  return tag;
-}
 
 Handle(Geom_Surface) basis_surface(Handle(Geom_Surface) s) {
   while (s->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface))) {

@@ -31,6 +31,7 @@
 #include <set>
 #include <vector>
 
+#include "geom_records.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -56,23 +57,6 @@ Handle(Geom_Surface) basis_of(const Handle(Geom_Surface) & surface) {
     s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
   }
   return s;
-}
-
-int new_standalone_curve(const Handle(Geom_Curve) & c, double first, double last, int cls) {
-  auto g = std::make_shared<GeomData>();
-  g->curve = c;
-  g->first = first;
-  g->last = last;
-  Record r;
-  r.kind = Kind::curve;
-  r.cls = cls;
-  r.partition = K().current_partition;
-  r.geom = g;
-  const int tag = new_tag();
-  add_record(tag, std::move(r));
-  add_member(K().current_partition, tag);
-  touch(K().current_partition);
-  return tag;
 }
 
 // ---- Blend faces ------------------------------------------------------------------------------
@@ -203,7 +187,7 @@ void KI_crtrcu(const int* basis, const double start[3], const double* start_parm
           }
         }
         Handle(Geom_TrimmedCurve) trimmed = new Geom_TrimmedCurve(c, t0, t1, true, false);
-        made = new_standalone_curve(trimmed, t0, t1, QW_CLASS_trcurve);
+        made = new_curve_of_class(trimmed, t0, t1, QW_CLASS_trcurve);
         Record& t = need(made);
         t.geometry = *basis;  // deleting the trimmed curve deletes its basis
         need(*basis).owner = made;
@@ -263,7 +247,7 @@ QW_ERROR_code_t QW_SURF_make_curve_isoparam(int surf, double parameter, int dire
           lo = std::max(lo, iso->FirstParameter());
           hi = std::min(hi, iso->LastParameter());
         }
-        *curve = new_standalone_curve(iso, lo, hi, classify_curve(iso));
+        *curve = new_curve_of_class(iso, lo, hi, classify_curve(iso));
       },
       kNeedsSession);
 }
