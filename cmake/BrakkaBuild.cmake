@@ -19,12 +19,12 @@ elseif(BRAKKA_TSAN)
 endif()
 
 # GCC 12 reports -Wrestrict, -Wstringop-overflow and -Wfree-nonheap-object inside libstdc++'s own inlined string and
-# vector code when optimising (false positives fixed in GCC 13); in optimised builds of that
-# compiler they stay warnings rather than errors. Debug builds, which the tests use, keep them.
+# vector code when optimising (false reports, fixed in GCC 13). Optimised builds of that compiler leave these three
+# checks off so that a release build is quiet; Debug builds, which the tests use, keep them as errors.
 set(BRAKKA_OPTIMISED_WARNING_EXCEPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(BRAKKA_OPTIMISED_WARNING_EXCEPTIONS
-    $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=free-nonheap-object>)
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-stringop-overflow -Wno-free-nonheap-object>)
 endif()
 
 # Applies our warning level and the sanitizers to one of our own targets.

@@ -34,7 +34,7 @@ void SetIdentityWorkAxes() {
 const bool g_work_axes_set = (SetIdentityWorkAxes(), true);
 }  // namespace
 
-void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size) {
+[[noreturn]] void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size) {
   ERROR_internal(__FILE__, __LINE__, "Common block position %zu (+%zu) outside a block of %zu bytes", offset, length,
                  size);
 }

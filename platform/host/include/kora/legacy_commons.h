@@ -29,7 +29,7 @@ struct LEGACY_common_s {
  private:
   unsigned char* At(size_t offset, size_t length);
 };
-void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size);
+[[noreturn]] void LEGACY_common_out_of_range(size_t offset, size_t length, size_t size);
 template <size_t Bytes>
 unsigned char* LEGACY_common_s<Bytes>::At(size_t offset, size_t length) {
   if (offset + length > Bytes) LEGACY_common_out_of_range(offset, length, Bytes);
