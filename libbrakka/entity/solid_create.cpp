@@ -2,7 +2,7 @@
 // current part with its display data, parent, reference sets and kernel tag table entry; the
 // wrapper that computes its form and runs the chosen initialisation of display properties and
 // density (defaults of a new solid, an imported body's, or those copied from a base body); the
-// public creators, the legacy routines es7000 to es7008, and qxsubb.
+// public creators and the legacy routines es7000 to es7008.
 #include <entity/solid_silhouette.h>
 #include <entity/solid_topol.h>
 #include <es_density.h>
@@ -592,55 +592,4 @@ void es7008(int kernel_body, unsigned int* entity, int* status) {
   es7000(&kernel_body, entity);
   if (RDEBUG_ask_flag("ES_solids", 1)) ERROR_lprintf("Creating a BREP Feature...\n");
   CM__create_unparametrized_frec(false, &kernel_body, status);
-}
-
-void qxsubb(const unsigned int* body, const int* kernel_body, int* status) {
-  *status = 0;
-  try {
-    const int layer = ES_ask_entity_layer(*body);
-    const int blank = ES_is_blanked(*body) ? 1 : 0;
-    const int width = ES_ask_line_width(*body);
-    const int font = ES_ask_line_font(*body);
-    int body_colour = 0;
-    ES_read_solid_color(*body, &body_colour);
-    std::vector<unsigned int> faces;
-    using Ask = QW_ERROR_code_t (*)(int, int*, int**);
-    const std::pair<Ask, int> kinds[] = {{QW_BODY_ask_faces, ES_SOLID_SUBTYPE_FACE},
-                                         {QW_BODY_ask_edges, ES_SOLID_SUBTYPE_EDGE}};
-    for (const auto& [ask, subtype] : kinds) {
-      int n = 0;
-      int* tags = nullptr;
-      if (const QW_ERROR_code_t code = ask(*kernel_body, &n, &tags); code != 0) {
-        ERROR_raise(__FILE__, __LINE__, 820000 + code, "Topology of kernel body %d", *kernel_body);
-      }
-      const std::vector<int> kernel(tags, tags + n);
-      QW_MEMORY_free(tags);
-      for (int kernel_tag : kernel) {
-        unsigned int element = NULL_TAG;
-        const int colour = subtype == ES_SOLID_SUBTYPE_FACE ? ES_COLOR_INHERIT_FROM_BODY : body_colour;
-        ES_create_def_solid_subentity(subtype, colour, kernel_tag, &element);
-        if (layer != 0) ES_set_layer(element, layer);
-        ES_write_blank_status(element, blank);
-        ES_write_width(element, width);
-        ES_write_font(element, font);
-        if (subtype == ES_SOLID_SUBTYPE_FACE) faces.push_back(element);
-      }
-    }
-    int counts[2] = {0, 0};
-    ES_read_grid_counts(*body, counts);
-    if (counts[0] <= 0 && counts[1] <= 0) {
-      for (unsigned int face : faces) {
-        int face_counts[2] = {0, 0};
-        if (ES_read_grid_counts(face, face_counts) == ES_DISP_ATTR_SUCCESS &&
-            (face_counts[0] > 0 || face_counts[1] > 0)) {
-          ES_write_grid_counts(*body, face_counts);
-          break;
-        }
-      }
-    }
-  } catch (const std::exception& error) {
-    // The status of a failure is never 0, whatever failed.
-    const int code = Kora::Error::Severe::Convert(error).askCode();
-    *status = code != 820000 ? code - 820000 : code;
-  }
 }

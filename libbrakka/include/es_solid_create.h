@@ -71,7 +71,8 @@ BRAKKA_EXTERN_C void es7006(const int* kernel_tag, const int* kind, unsigned int
 // es7000 and the body's unparametrized feature; `status` non-zero when the feature was not made.
 BRAKKA_EXTERN_C void es7008(int kernel_body, unsigned int* entity, int* status);
 // The faces, then the edges of the kernel body as entities of the solid body, with the body's
-// layer, blank status, width and font; status 0 or a failure's code less 820000.
+// layer, blank status, width and font, each face showing the body's colour, translucency, partial
+// shading and face analysis; status 0 or a failure's code less 820000.
 BRAKKA_EXTERN_C void qxsubb(const unsigned int* body, const int* kernel_body, int* status);
 
 // ---- Solids of new kernel bodies ------------------------------------------------------------------

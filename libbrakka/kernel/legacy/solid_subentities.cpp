@@ -1,5 +1,6 @@
-// Host solids and sub-entities from kernel bodies: the import solid and the builder that gives a
-// host solid the faces and edges of its kernel body with the solid's display settings.
+// Host solids and sub-entities from kernel bodies: the import solid, the sub-entities of an existing
+// solid (qxsubb), and the one builder both use, which gives a host solid the faces and edges of its
+// kernel body with the solid's display settings.
 #include <es_grid_counts.h>
 #include <es_solid_colors.h>
 #include <es_solid_create.h>
@@ -89,9 +90,11 @@ void CopyGridCounts(unsigned int solid) {
         break;
       }
     }
-  } catch (...) {
+  } catch (const std::exception& error) {
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
     SM_free(faces);
-    throw;
+    severe.Rethrow();
   }
   SM_free(faces);
 }
@@ -132,7 +135,9 @@ int Kora::QX::BuildSolidSubentities(unsigned int solid, int kernel_body, Subenti
     CopyGridCounts(solid);
     return 0;
   } catch (const std::exception& error) {
-    const int code = Kora::Error::Severe::Convert(error).askCode();
+    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    const int code = severe.askCode();
     // The status of a failure is never 0, whatever failed.
     return code != kGemkorErrorBase ? code - kGemkorErrorBase : code;
   }
@@ -144,4 +149,8 @@ void es_ftn_create_import_solid(const int* kernel_body, unsigned int* solid) {
   ES_create_imp_solid_subentity(ES_SOLID_SUBTYPE_BODY, colour, *kernel_body, solid);
   int status = Kora::QX::BuildSolidSubentities(*solid, *kernel_body, ES_create_imp_solid_subentity);
   qxerr(&status);
+}
+
+void qxsubb(const unsigned int* body, const int* kernel_body, int* status) {
+  *status = Kora::QX::BuildSolidSubentities(*body, *kernel_body, ES_create_def_solid_subentity);
 }

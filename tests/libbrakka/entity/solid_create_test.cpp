@@ -112,7 +112,7 @@ TEST_F(SolidCreateTest, ANewBodyHasItsFacesAndEdgesWithDefaultDisplayDataAndDens
     EXPECT_EQ(Colour(elements[i]), ES_COLOR_INHERIT_FROM_BODY);
     int translucency = -1;
     EXPECT_EQ(ES_ask_translucency_with_inheritance(elements[i], &translucency), 1);
-    EXPECT_EQ(translucency, cdUIaskTranslucency()) << "the default translucency";
+    EXPECT_EQ(translucency, ES_TRANSLUCENCY_INHERITED) << "the body's translucency";
   }
   for (size_t i = 0; i < edges.size(); ++i) {
     const unsigned int edge = elements[faces.size() + i];

@@ -47,21 +47,28 @@ class SolidSubentitiesTest : public SolidsTest {
   }
 };
 
-// 6 faces and 12 edges of a block, the faces made first, each the host entity of its kernel tag.
-TEST_F(SolidSubentitiesTest, ImportSolidGetsItsFacesThenItsEdges) {
-  for (const bool coloured : {false, true}) {
-    SCOPED_TRACE(coloured);
+// 6 faces and 12 edges of a block, the faces made first, each the host entity of its kernel tag and
+// showing its solid's colour, translucency, shading and face analysis: for an imported body (with
+// its colour attribute or without) and for a solid made of a kernel body (qxsubb through es7000).
+TEST_F(SolidSubentitiesTest, SolidsGetTheirFacesThenTheirEdges) {
+  enum Maker { kImport, kImportColoured, kExisting };
+  for (const Maker maker : {kImport, kImportColoured, kExisting}) {
+    SCOPED_TRACE(maker);
     const int block = MakeBlock();
-    if (coloured) {
+    if (maker == kImportColoured) {
       ASSERT_EQ(QX_ATT_set_body_color(block, 42), 0);
     }
     unsigned int solid = 0;
-    es_ftn_create_import_solid(&block, &solid);
+    if (maker == kExisting) {
+      es7000(&block, &solid);
+    } else {
+      es_ftn_create_import_solid(&block, &solid);
+    }
     ASSERT_NE(solid, 0u);
     EXPECT_EQ(Look(block), solid);
     int colour = -1;
     ES_read_solid_color(solid, &colour);
-    EXPECT_EQ(colour, coloured ? 42 : 0);
+    EXPECT_EQ(colour, maker == kImportColoured ? 42 : 0);
     const std::vector<unsigned int> faces = Faces(solid);
     const std::vector<unsigned int> edges = Edges(solid);
     ASSERT_EQ(faces.size(), 6u);
@@ -71,6 +78,7 @@ TEST_F(SolidSubentitiesTest, ImportSolidGetsItsFacesThenItsEdges) {
       const unsigned int face = Look(kernel_face);
       ASSERT_NE(face, 0u);
       if (face > last_face) last_face = face;
+      EXPECT_EQ(ES_ask_color_with_inheritance(face), ES_COLOR_INHERIT_FROM_BODY);
       int translucency = 0;
       ES_ask_translucency_with_inheritance(face, &translucency);
       EXPECT_EQ(translucency, ES_TRANSLUCENCY_INHERITED);
@@ -81,6 +89,7 @@ TEST_F(SolidSubentitiesTest, ImportSolidGetsItsFacesThenItsEdges) {
       const unsigned int edge = Look(kernel_edge);
       ASSERT_NE(edge, 0u);
       EXPECT_GT(edge, last_face);
+      EXPECT_EQ(ES_ask_color_with_inheritance(edge), colour);
     }
   }
 }
