@@ -15,11 +15,15 @@
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
 #include <kora/occ.h>
+#include <kora/part_files.h>
 #include <kora/qk_body_strip.h>
+#include <kora/rm_object_display.h>
 #include <kora/solid_parameter.h>
 #include <kora/toler.h>
 #include <kora/undo.h>
 #include <kora/undo_qg.h>
+#include <kora/undo_qg_kernel.h>
+#include <kora/view_display.h>
 #include <qx_clash.h>
 #include <qx_occurrences.h>
 #include <qxerr.h>
@@ -84,16 +88,19 @@ void DeleteIfAlive(int body) {
   QW_ENTITY_delete(1, &body);
 }
 
-// A copy of the body that lies in `partition_of`'s partition, moved by the transform when one is given.
-int PlacedCopy(int body, int transform, int partition_of) {
+int PartitionOf(int entity) {
+  int partition = 0;
+  Kora::QX::CheckKernel(QW_ENTITY_ask_partition(entity, &partition));
+  return partition;
+}
+
+// A copy of the body in the partition (0: the body's own), moved by the transform when one is given.
+int PlacedCopy(int body, int transform, int partition) {
   int copy = 0;
   Kora::QX::CheckKernel(QW_ENTITY_copy(body, &copy));
   KernelEntityGuard guard(copy);
-  if (partition_of != 0) {
-    int partition = 0, own = 0;
-    Kora::QX::CheckKernel(QW_ENTITY_ask_partition(partition_of, &partition));
-    Kora::QX::CheckKernel(QW_ENTITY_ask_partition(copy, &own));
-    if (own != partition) Kora::QX::CheckKernel(QW_BODY_change_partition(copy, partition));
+  if (partition != 0 && PartitionOf(copy) != partition) {
+    Kora::QX::CheckKernel(QW_BODY_change_partition(copy, partition));
   }
   if (transform != 0) Kora::QX::CheckKernel(QW_BODY_transform(copy, transform));
   return guard.Release();
@@ -199,10 +206,13 @@ void SimpleInterference(int body_1, int transform_1, int body_2, int transform_2
     *status = code;
     return;
   }
-  const int copy_1 = PlacedCopy(body_1, transform_1, 0);
+  // The copies lie in the work part's kernel data, where the solids made of them belong, whichever
+  // parts the inputs come from.
+  const int partition = PART_ask_kernel_partition(CONTEXT_ask_work_part());
+  const int copy_1 = PlacedCopy(body_1, transform_1, partition);
   int copy_2 = 0;
   try {
-    copy_2 = PlacedCopy(body_2, transform_2, copy_1);
+    copy_2 = PlacedCopy(body_2, transform_2, partition);
   } catch (...) {
     DeleteIfAlive(copy_1);
     throw;
@@ -227,9 +237,17 @@ void SimpleInterference(int body_1, int transform_1, int body_2, int transform_2
   const int list = NewIntList();
   KernelEntityGuard out(list);
   for (int body : intersection.bodies) {
+    // Every body the boolean made besides the first copy gets an undo partition of its own.
+    if (body != copy_1) {
+      int own = 0;
+      int code = UNDO_QG_create_partition(&own);
+      if (code == 0) code = UNDO_CM_move_body_partition(body, own);
+      Kora::QX::CheckKernel(code);
+    }
     unsigned int solid = 0;
     es7000(&body, &solid);
     *status = ES_set_solid_density(solid, ES_DENSITY_KG_PER_CU_M, density, false);
+    ES_write_color(solid, acom.word(ACOM_CURRENT_COLOUR));
     ui_add_cmod_data(body);
     Append(list, static_cast<int>(solid));
   }
@@ -249,7 +267,7 @@ bool QX_do_bodies_clash(tag_t first, tag_t second) {
     es7010_occ(&first, &body_1);
     es7010_occ(&second, &body_2);
     copies[0] = PlacedCopy(body_1, place_1.transform.Get(), 0);
-    copies[1] = PlacedCopy(body_2, place_2.transform.Get(), copies[0]);
+    copies[1] = PlacedCopy(body_2, place_2.transform.Get(), PartitionOf(copies[0]));
     int n = 0;
     int* bodies = nullptr;
     const int code = QW_BODY_intersect_bodies(copies[0], 1, &copies[1], nullptr, &n, &bodies);

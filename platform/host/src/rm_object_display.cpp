@@ -227,3 +227,4 @@ bool RM_set_part_occ_translucent(tag_t part_occ, bool translucent) {
 }
 
 void BASE_OBJECT_set_color(tag_t object, int colour) { ES__write_color(object, colour, true); }
+void ES_write_color(tag_t entity, int colour) { ES__write_color(entity, colour, true); }

@@ -7,8 +7,13 @@
 #include <gemkor/ki.h>
 #include <gemkor/qw_query_body.h>
 #include <kora/assy.h>
+#include <kora/legacy_commons.h>
 #include <kora/occ.h>
+#include <kora/part_files.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
 #include <kora/undo_qg.h>
+#include <kora/view_display.h>
 #include <qx_clash.h>
 
 #include <algorithm>
@@ -25,6 +30,40 @@ class BodyClashTest : public QueriesFixture {
   void SetUp() override {
     QueriesFixture::SetUp();
     part_ = MakePart(PART_UNITS_MM);
+    saved_colour_ = acom.word(ACOM_CURRENT_COLOUR);
+  }
+  void TearDown() override {
+    acom.word(ACOM_CURRENT_COLOUR) = saved_colour_;
+    QueriesFixture::TearDown();
+  }
+  static int PartitionOf(int kernel_entity) {
+    int partition = 0;
+    EXPECT_EQ(QW_ENTITY_ask_partition(kernel_entity, &partition), 0);
+    return partition;
+  }
+  // Simple interference of two bodies: the list of new solids, the count and the status.
+  struct Interference {
+    int solids = 0, count = -1, status = -1;
+  };
+  static Interference Interfere(tag_t a, tag_t b) {
+    const int mode = QXINTF_MODE_INTERFERENCE, all = 0;
+    Interference r;
+    int second = 0;
+    qxintf(&a, &b, &mode, &all, &r.solids, &second, &r.count, &r.status);
+    return r;
+  }
+  // The host solids of an integer list, with their kernel bodies kept for deletion at the end.
+  std::vector<tag_t> Solids(int list) {
+    std::vector<tag_t> out;
+    for (int solid : Ints(list)) {
+      out.push_back(static_cast<tag_t>(solid));
+      int kernel_body = 0;
+      es7010(&out.back(), &kernel_body);
+      kernel_bodies_.push_back(kernel_body);
+    }
+    int ifail = 0;
+    KI_delent(&list, &ifail);
+    return out;
   }
   // The kernel bodies alive with tags made between two probes, found by tag.
   static int Probe() {
@@ -81,6 +120,7 @@ class BodyClashTest : public QueriesFixture {
     return sheet;
   }
   tag_t part_ = NULL_TAG;
+  int saved_colour_ = 0;
 };
 
 TEST_F(BodyClashTest, OverlappingBlocksClashTouchingAndSeparateOnesDoNotAndTheModelStaysAsItWas) {
@@ -137,17 +177,14 @@ TEST_F(BodyClashTest, SimpleInterferenceMakesTheCommonVolumeAsSolidsWithTheFirst
   const tag_t a = first_block.body;
   const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.06, 0, 0)).body;
   ES_set_gemkor_body_density(first_block.kernel_body, ES_DENSITY_KG_PER_CU_M, 7800.0);
-  const int mode = QXINTF_MODE_INTERFERENCE, all = 0;
-  int first = 0, second = 0, count = -1, status = -1;
-  qxintf(&a, &b, &mode, &all, &first, &second, &count, &status);
-  ASSERT_EQ(status, 0);
-  ASSERT_EQ(count, 1);
-  const std::vector<int> solids = Ints(first);
+  const Interference made = Interfere(a, b);
+  ASSERT_EQ(made.status, 0);
+  ASSERT_EQ(made.count, 1);
+  const std::vector<tag_t> solids = Solids(made.solids);
   ASSERT_EQ(solids.size(), 1u);
-  unsigned int solid = static_cast<unsigned int>(solids[0]);
+  unsigned int solid = solids[0];
   int kernel_body = 0;
   es7010(&solid, &kernel_body);
-  kernel_bodies_.push_back(kernel_body);
   EXPECT_NEAR(Volume(kernel_body), 0.04 * 0.1 * 0.1, 1e-12);
   const int unit = ES_DENSITY_KG_PER_CU_M;
   double density = 0.0, kernel_density = 0.0;
@@ -158,8 +195,6 @@ TEST_F(BodyClashTest, SimpleInterferenceMakesTheCommonVolumeAsSolidsWithTheFirst
   int input_body = 0;
   es7010(&a, &input_body);
   EXPECT_NEAR(Volume(input_body), 1e-3, 1e-12);
-  int ifail = 0;
-  KI_delent(&first, &ifail);
 }
 
 TEST_F(BodyClashTest, SimpleInterferenceStatuses) {
@@ -268,6 +303,63 @@ TEST_F(BodyClashTest, ClashModeAnswersHostFacesOfTheInputsFirstPairOrEveryPair) 
     EXPECT_EQ(count, 0);
     EXPECT_EQ(first, 0);
   }
+}
+
+// A bar across a body of two separate blocks: two pieces in common, each a solid of the work part
+// in the current colour; the first is the first body's copy, in the work part's kernel data, the
+// other goes into an undo partition of its own.
+TEST_F(BodyClashTest, SimpleInterferenceSolidsTakeTheCurrentColourAndFurtherPiecesPartitionsOfTheirOwn) {
+  const tag_t bar = MakeSolid(part_, KernelBlock(0.3, 0.02, 0.02)).body;
+  const int left = KernelBlock(0.02, 0.1, 0.1, -0.1, 0, 0), right = KernelBlock(0.02, 0.1, 0.1, 0.1, 0, 0);
+  QW_BODY_boolean_o_s unite;
+  int n_united = 0;
+  int* united = nullptr;
+  ASSERT_EQ(QW_BODY_boolean(left, 1, &right, &unite, &n_united, &united), 0);
+  QW_MEMORY_free(united);
+  const tag_t blocks = MakeSolid(part_, left).body;
+  acom.word(ACOM_CURRENT_COLOUR) = 7;
+  const Interference made = Interfere(bar, blocks);
+  ASSERT_EQ(made.status, 0);
+  ASSERT_EQ(made.count, 2);
+  const std::vector<tag_t> solids = Solids(made.solids);
+  ASSERT_EQ(solids.size(), 2u);
+  std::vector<int> partitions;
+  for (tag_t solid : solids) {
+    EXPECT_EQ(RM_ask_display_item(solid, RM_DISPLAY_ITEM_COLOUR), 7);
+    int kernel_body = 0;
+    es7010(&solid, &kernel_body);
+    EXPECT_NEAR(Volume(kernel_body), 0.02 * 0.02 * 0.02, 1e-12);
+    partitions.push_back(PartitionOf(kernel_body));
+  }
+  EXPECT_EQ(partitions[0], PART_ask_kernel_partition(part_));
+  EXPECT_NE(partitions[1], partitions[0]);
+  EXPECT_NE(partitions[1], PartitionOf(left));
+}
+
+// Occurrences of a component's body intersected in the assembly: the solid made is the work part's,
+// and so is its kernel body, not the component's.
+TEST_F(BodyClashTest, SimpleInterferenceOfOccurrencesMakesASolidOfTheWorkPart) {
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double at_0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double at_50[16] = {1, 0, 0, 50, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, part_, "A", at_0, "");
+  ASSY_create_component(root, part_, "B", at_50, "");
+  std::vector<tag_t> occ;
+  for (tag_t child : OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root))) {
+    occ.push_back(OCC_find_occurrence(child, block.body, true));
+  }
+  ASSERT_EQ(occ.size(), 2u);
+  CONTEXT_set_work_part_quiet(root);
+  const Interference made = Interfere(occ[0], occ[1]);
+  ASSERT_EQ(made.status, 0);
+  const std::vector<tag_t> solids = Solids(made.solids);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_EQ(PART_ask_part_of_object(solids[0]), root);
+  int kernel_body = 0;
+  es7010(&solids[0], &kernel_body);
+  EXPECT_EQ(PartitionOf(kernel_body), PART_ask_kernel_partition(root));
+  EXPECT_NEAR(Volume(kernel_body), 0.05 * 0.1 * 0.1, 1e-12);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ void ES__write_color(tag_t entity, int colour, bool redisplay);
 // The colour of a displayable object as the object's own setter gives it (ES__write_color with
 // redisplay).
 void BASE_OBJECT_set_color(tag_t object, int colour);
+// The colour of an entity as the legacy entity writer gives it: the entity's own colour alone
+// (ES__write_color with redisplay); a body's faces and edges keep theirs.
+void ES_write_color(tag_t entity, int colour);
 // Font, width and blank status of an object and of a sub-entity (a face or edge of a body): display
 // items 4, 5 and 6; an entity occurrence gets an override of the font or width. Values outside the
 // tables (blank status 0 or 1) are RM_DISPLAY_ERR_BAD_VALUE.
