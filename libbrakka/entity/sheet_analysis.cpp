@@ -108,44 +108,58 @@ void es7034(unsigned int* entity, unsigned int* face, int* flag) {
 namespace {
 constexpr int kIntList = 10001;
 constexpr int kAnyFaceType = 4000;
+
+// The four display values (layer, colour, font, width) a kernel body carries from the entity it
+// had before, in `values`; false when it carries none. They are the body's once: the attribute
+// goes as soon as it is read, so that no later entity of the body takes them again. A kernel
+// failure in reading them is left in `ifail`.
+bool TakeDisplayValues(int body, int values[4], int* ifail) {
+  *ifail = 0;
+  int attdef = 0, attribute = 0;
+  if (QW_ATTDEF_find("QK2/QK02_LCFD_ATTRIBUTE", &attdef) != 0 || attdef == 0) return false;
+  int absent = 0;
+  KI_idaten(&body, &attdef, &attribute, &absent);
+  if (absent != 0 || attribute == 0 || vkierr.flag != QXERR_FLAG_NONE) return false;
+  int ints = 0, reals = 0;
+  KI_outatt(&attribute, &ints, &reals, ifail);
+  if (*ifail != 0) return false;
+  const int first = 1, four = 4;
+  KI_gtinli(&ints, &first, &four, values, ifail);
+  int ignored = 0;
+  KI_delent(&ints, &ignored);
+  if (reals != 0) KI_delent(&reals, &ignored);
+  if (*ifail == 0) KI_delent(&attribute, ifail);
+  return *ifail == 0;
+}
+
 }  // namespace
 
 void es7002(const int* bodies, const int* count, int* hosts) {
   *hosts = 0;
+  int list = 0;
   int ifail = 0;
-  KI_crlist(&kIntList, hosts, &ifail);
-  if (Failed(ifail)) return;
+  KI_crlist(&kIntList, &list, &ifail);
+  // A failure stops the routine with no list: the half-filled one goes before the failure is
+  // reported, however the report ends.
+  auto stop = [&list](int code) {
+    int ignored = 0;
+    if (list != 0) KI_delent(&list, &ignored);
+    qxerr(&code);
+  };
+  if (ifail != 0) return stop(ifail);
   for (int position = 1; position <= *count; ++position) {
     int body = 0;
     const int one = 1;
     KI_gttgli(bodies, &position, &one, &body, &ifail);
-    if (Failed(ifail)) return;
+    if (ifail != 0) return stop(ifail);
     unsigned int entity = NULL_TAG;
     qxlook(&body, &entity);
     if (entity == NULL_TAG) {
-      // A body that came with the display data of its former entity takes them back.
-      int attdef = 0, attribute = 0;
-      if (QW_ATTDEF_find("QK2/QK02_LCFD_ATTRIBUTE", &attdef) == 0 && attdef != 0) {
-        int attrib_fail = 0;
-        KI_idaten(&body, &attdef, &attribute, &attrib_fail);
-        if (attrib_fail != 0) attribute = 0;
-      }
       int values[4] = {0, 0, 0, 0};
-      bool with_values = false;
-      if (attribute != 0 && vkierr.flag == QXERR_FLAG_NONE) {
-        int ints = 0, reals = 0;
-        KI_outatt(&attribute, &ints, &reals, &ifail);
-        if (Failed(ifail)) return;
-        const int first = 1, four = 4;
-        KI_gtinli(&ints, &first, &four, values, &ifail);
-        int delete_fail = 0;
-        KI_delent(&ints, &delete_fail);
-        if (reals != 0) KI_delent(&reals, &delete_fail);
-        if (Failed(ifail)) return;
-        with_values = true;
-      }
-      if (with_values) {
+      if (TakeDisplayValues(body, values, &ifail)) {
         es7004(&body, &values[0], &values[1], &values[2], &values[3], &entity);
+      } else if (ifail != 0) {
+        return stop(ifail);
       } else {
         const int subtype = ES_SOLID_SUBTYPE_BODY, colour = 0;
         es7003(&subtype, &colour, &body, &entity);
@@ -154,9 +168,10 @@ void es7002(const int* bodies, const int* count, int* hosts) {
       gt310(&entity);
     }
     const int value = static_cast<int>(entity);
-    KI_ptinli(hosts, &position, &one, &value, &ifail);
-    if (Failed(ifail)) return;
+    KI_ptinli(&list, &position, &one, &value, &ifail);
+    if (ifail != 0) return stop(ifail);
   }
+  *hosts = list;
 }
 
 void es7033(const unsigned int* body, const int* face_type, unsigned int* face) {

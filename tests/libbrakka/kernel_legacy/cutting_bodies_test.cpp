@@ -8,7 +8,6 @@
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
 #include <gemkor/ki_sections.h>
-#include <gemkor/qw_attrib.h>
 #include <gemkor/qw_imprint.h>
 #include <kora/cg_output.h>
 #include <kora/cm_qk_bodies.h>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "support/display_values_attribute.h"
 #include "support/queries_fixture.h"
 
 namespace {
@@ -88,18 +88,6 @@ class CuttingBodiesTest : public QueriesFixture {
     EXPECT_EQ(ui_add_cmod_data(s.kernel_body), 0);
     return s;
   }
-  static void DefineDisplayAttribute() {
-    const int owners[] = {QW_CLASS_body};
-    const int fields[] = {QW_ATTRIB_field_integer_c};
-    QW_ATTDEF_sf_s sf;
-    sf.name = "QK2/QK02_LCFD_ATTRIBUTE";
-    sf.n_owner_types = 1;
-    sf.owner_types = owners;
-    sf.n_fields = 1;
-    sf.field_types = fields;
-    int attdef = 0;
-    ASSERT_EQ(QW_ATTDEF_create(&sf, &attdef), 0);
-  }
   struct Cut {
     int front = 0, n_front = -1, back = 0, n_back = -1, status = -1;
   };
@@ -113,7 +101,7 @@ class CuttingBodiesTest : public QueriesFixture {
 };
 
 TEST_F(CuttingBodiesTest, BothSidesComeBackAsHostSolidsThatKeepTheBodysDisplayValues) {
-  DefineDisplayAttribute();
+  display_values::DefineAttribute();
   const QueriesSolid a = HostBlock(0, 5);
   const QueriesSolid b = HostBlock(0.05, 9);
   const int partition = PartitionOf(a.kernel_body);

@@ -679,4 +679,57 @@ TEST_F(ForeignFaceTest, ABodyWithAForeignSurfaceIsNotSavedRatherThanSavedUnreada
   KI_enable_qw_error_handler();
 }
 
+// The six parameters of a face's loader surface, and the faces of the work part found by them in
+// the order the part's entities are cycled.
+TEST_F(ForeignFaceTest, FacesAreFoundByTheParametersOfTheirForeignSurfaces) {
+  int key[FD_KEY_INTS], other[FD_KEY_INTS], unused[FD_KEY_INTS];
+  fdhkey(key);
+  fdhkey(other);
+  fdhkey(unused);
+  const tag_t entity = ForeignEntity(key);
+  PutOnLoaderSurface(1, Keyed(key));
+  PutOnLoaderSurface(3, Keyed(key));
+  PutOnLoaderSurface(4, Keyed(other));
+  Attach(2, Paraboloid());
+  auto params = [](tag_t e) {
+    std::vector<int> p(FD_KEY_INTS, -1);
+    es6736(&e, p.data());
+    return p;
+  };
+  const std::vector<int> keyed(key, key + FD_KEY_INTS), none(FD_KEY_INTS, 0);
+  EXPECT_EQ(params(faces_[1]), keyed);
+  EXPECT_EQ(params(faces_[0]), none) << "an ordinary surface";
+  EXPECT_EQ(params(faces_[2]), none) << "a surface of the foreign-geometry module";
+  unsigned int body = NULL_TAG;
+  qxlook(&kernel_, &body);
+  EXPECT_EQ(params(body), none) << "a body of many faces";
+
+  tag_t found = 99;
+  es6737(&faces_[1], &found);
+  EXPECT_EQ(found, entity);
+  for (tag_t face : {faces_[4], faces_[0]}) {
+    found = 99;
+    es6737(&face, &found);
+    EXPECT_EQ(found, NULL_TAG) << "no entity of the other key, no key at all";
+  }
+
+  struct Case {
+    const int* params;
+    std::vector<tag_t> faces;
+  };
+  for (const Case& c : {Case{key, {faces_[1], faces_[3]}}, Case{other, {faces_[4]}}, Case{unused, {}}}) {
+    found = 99;
+    es6738(c.params, &found);
+    EXPECT_EQ(found, c.faces.empty() ? NULL_TAG : c.faces.front());
+    int count = -1;
+    es6739(c.params, &count);
+    EXPECT_EQ(count, static_cast<int>(c.faces.size()));
+    std::vector<tag_t> out(3, 77);
+    es6740(c.params, out.data());
+    std::vector<tag_t> expected = c.faces;
+    expected.resize(3, 77);
+    EXPECT_EQ(out, expected) << "written from the start, nothing after them";
+  }
+}
+
 }  // namespace
