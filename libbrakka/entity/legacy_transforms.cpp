@@ -557,12 +557,20 @@ int CarryTopologyData(int source, int copy) {
 // Applies the kernel transform to the body. A transform the body cannot take is shown against the
 // highlighted solid and raised; any other kernel failure goes to qxerr. For a new copy the host's
 // modelling data follow.
-void ApplyToBody(tag_t solid, int body, int transform, bool new_copy, int link) {
+// The class of a kernel entity; the enquiry's failure in `ifail`.
+int KernelClassOf(int entity, int* ifail) {
   int values[3] = {0, 0, 0};
+  const int item = KI_ENENTY_class;
+  KI_enenty(&entity, &item, values, ifail);
+  return values[0];
+}
+
+void ApplyToBody(tag_t solid, int body, int transform, bool new_copy, int link) {
   int ifail = 0;
-  const int item = KI_ENENTY_family;
-  KI_enenty(&body, &item, values, &ifail);
-  if (ifail == 0) KI_enenty(&transform, &item, values, &ifail);
+  // Only a body and a transform: the transform would move a curve or surface under a solid's tag
+  // as readily as a body.
+  if (KernelClassOf(body, &ifail) != QW_CLASS_body && ifail == 0) ifail = QW_ERROR_wrong_class;
+  if (ifail == 0 && KernelClassOf(transform, &ifail) != QW_CLASS_transf && ifail == 0) ifail = QW_ERROR_wrong_class;
   if (ifail == 0) apptra(&body, &transform, &ifail);
   if (ifail == KI_ERROR_transform_unsuitable) {
     DISP_highlight_object(solid);
@@ -682,7 +690,9 @@ tag_t ES_find_drawing_view_from_name(const Kora::UString& name) {
 
 namespace {
 
-// The start and end point of a curve in model space.
+// The start and end point of a curve in model space. Each curve is mapped by its own matrix: the
+// evaluator answers a curve other than a line in the frame of that curve's matrix, and the three
+// curves need not share one (lines meeting an arc in a turned frame are the usual case).
 void EndsOf(tag_t curve, double ends[2][3]) {
   double limits[2];
   e7009(&curve, limits);

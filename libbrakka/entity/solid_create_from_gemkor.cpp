@@ -42,7 +42,6 @@ ES_face_creation_mode_t g_face_creation_mode = ES_FACE_CREATION_DEFAULT;
 int g_create_calls = 0;  // for the trace only
 int g_create_notes = 0;
 
-constexpr int kLegacyReferenceEntityType = 63;
 constexpr int kBodyUnloadedTag = -2;  // an entity of external data without a kernel entity yet
 
 bool Tracing() { return RDEBUG_ask_flag("ES_solids_create_trace", 1) != 0; }
@@ -180,9 +179,10 @@ void SettingsFromOwningBody(unsigned int element) {
   ES_write_blank_status(element, ES_is_blanked(body) ? 1 : 0);
   ES_write_font(element, ES_ask_line_font(body));
   ES_write_width(element, ES_ask_line_width(body));
-  // In a part with components (entity type 63) the legacy occurrence records of the element would
-  // be brought in step with the body's here. This host keeps reference-set membership in its
-  // reference sets alone, and creation already put the element in every set that holds its body.
+  // In a part with components (entity type 63) the reference-set membership of the element is
+  // brought in line with its body's. This host keeps membership in its reference sets alone, and
+  // making the element already put it in every set that holds its body (and in none under a
+  // promoted body): the part's components change nothing of that, so there is nothing left to do.
 }
 
 void RequireEntity(unsigned int entity) {
@@ -215,8 +215,6 @@ int ES_create_solids_from_gemkor(int kernel_body, const ES_kernel_tag_vector* fa
     if (MACH__checking_level > 0) ERROR_assertion_failed(__FILE__, __LINE__, "part != NULL_TAG");
     ERROR_raise(__FILE__, __LINE__, CHANGE_PART_ERR_NOT_A_PART, "There is no work part to make solids in");
   }
-  const bool has_legacy_references = RM_cycle_entities_by_type(part, kLegacyReferenceEntityType) != NULL_TAG;
-  (void)has_legacy_references;
 
   ES_solid_display_props face_props;
   bool faces_need_props = true;

@@ -24,6 +24,7 @@
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/refset.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/rm_records.h>
@@ -382,6 +383,35 @@ TEST_F(SolidsFromGemkorTest, AFaceExtractedInContextBecomesASheetOfTheWorkPart) 
   EXPECT_EQ(RM_ask_display_item(faces[0], RM_DISPLAY_ITEM_COLOUR), ES_COLOR_INHERIT_FROM_BODY);
   EXPECT_EQ(static_cast<Topol*>(OM_ask_object_of_tag(faces[0]))->entity_form, 21);
   SM_free(faces);
+}
+
+// In a part with components new faces and edges of a body are members of exactly the reference
+// sets that hold the body.
+TEST_F(SolidsFromGemkorTest, InAnAssemblyNewElementsJoinTheReferenceSetsOfTheirBody) {
+  const tag_t child = PART_create("refset_child", PART_UNITS_MM);
+  const double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(part_, child, "CHILD", placement, "");
+  CONTEXT_set_work_part_quiet(part_);
+  ASSERT_EQ(OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_)).size(), 1u);
+  const int kernel_body = MakeBlock();
+  unsigned int body = NULL_TAG;
+  ES_create_def_solid_subentity(ES_SOLID_SUBTYPE_BODY, 0, kernel_body, &body);
+  const tag_t holding = OCC_create_ref_set(part_, "HOLDING");
+  const tag_t other = OCC_create_ref_set(part_, "OTHER");
+  ASSERT_TRUE(OCC_add_to_reference_set(holding, body, false));
+
+  const ES_kernel_tag_vector faces = Kernel(KernelFaces(kernel_body));
+  const ES_kernel_tag_vector edges = Kernel(KernelEdges(kernel_body));
+  unsigned int none = NULL_TAG;
+  ES_tag_vector new_faces, new_edges;
+  ASSERT_EQ(ES_create_solids_from_gemkor(0, &faces, &edges, false, false, &none, &new_faces, &new_edges, NULL_TAG), 0);
+  ASSERT_EQ(new_faces.size() + new_edges.size(), 18u);
+  std::vector<unsigned int> elements(new_faces.begin(), new_faces.end());
+  elements.insert(elements.end(), new_edges.begin(), new_edges.end());
+  for (unsigned int element : elements) {
+    EXPECT_EQ(OCC_ask_ref_sets_of_member(element), std::vector<tag_t>{holding}) << element;
+  }
+  EXPECT_FALSE(OCC_ref_set_member(other, elements[0]));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Transform copies and moves of solid bodies: the copy's kernel body, mass and box under the
 // transform with the original left in place, face data and appearance carried over, host data
 // stripped, modelling data, the move of the body itself, and the refusals.
+#include <entity/solid_topol.h>
 #include <es_appearance_links.h>
 #include <es_grid_counts.h>
 #include <es_legacy_utils.h>
@@ -11,6 +12,7 @@
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/qw_geom.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_session.h>
 #include <kora/cm_modelling.h>
@@ -19,8 +21,8 @@
 #include <kora/dss.h>
 #include <kora/highlight.h>
 #include <kora/legacy_errors.h>
-#include <kora/part_upgrade.h>
 #include <kora/part_files.h>
+#include <kora/part_upgrade.h>
 #include <kora/phys_mat.h>
 #include <kora/render_links.h>
 #include <kora/rm_object_display.h>
@@ -28,6 +30,7 @@
 #include <kora/trans_ops.h>
 #include <qgload.h>
 #include <qx_transforms.h>
+#include <qxerr.h>
 #include <support/records_fixture.h>
 #include <support/solids_fixture.h>
 
@@ -260,6 +263,28 @@ TEST_F(SolidTransformTest, ATransformThatFlattensTheBodyIsShownAndRaised) {
   EXPECT_EQ(LEGACY_ERROR_ask_events().back().message, "Transformation type is unsuitable for highlighted object");
   const double none[3] = {0, 0, 0};
   ExpectShifted(Box(body), before, none);
+}
+
+// The transform is applied to a kernel body only: a solid whose kernel tag names a point is refused
+// with the kernel's wrong-class failure and the point stays where it was.
+TEST_F(SolidTransformTest, OnlyAKernelBodyTakesTheTransform) {
+  const unsigned int body = Block();
+  auto* solid = static_cast<Kora::Solid::Topol*>(OM_ask_object_of_tag(body));
+  const int kernel_body = ES_solid_ask_gemkor_tag(body);
+  const QW_VECTOR_s origin{{0, 0, 0}};
+  int point = 0;
+  ASSERT_EQ(QW_POINT_create(&origin, &point), 0);
+  es_solid_store_gemkor_tag(solid, point);
+  const std::vector<double> t = Transform();
+  unsigned int result = 0;
+  vkierr.flag = QXERR_FLAG_NONE;
+  const int code = ErrorCodeOf([&] { em_transform_solid_body(body, t.data(), 1, 0, &result); });
+  EXPECT_TRUE(code == 820000 + QW_ERROR_wrong_class || (code == 0 && vkierr.flag != QXERR_FLAG_NONE)) << code;
+  QW_VECTOR_s at{};
+  ASSERT_EQ(QW_POINT_ask(point, &at), 0);
+  for (double c : at.coord) EXPECT_EQ(c, 0.0);
+  es_solid_store_gemkor_tag(solid, kernel_body);
+  QW_ENTITY_delete(1, &point);
 }
 
 TEST_F(SolidTransformTest, TheDatumsAreRedisplayedAfterCopiesAndMoves) {
