@@ -26,6 +26,7 @@
 #include <kora/qf_aims_eval.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/syslog.h>
 #include <kora/threads.h>
 #include <kora/update_log.h>
 #include <qx_collections.h>
@@ -242,11 +243,11 @@ int evaluate_surface(QW_FG_eval_args_s& a) {
   return status;
 }
 
+// The whole registered key, no more and no less: a key that only begins like it names another curve.
 bool is_modl_math_curve(const char* key, const int* key_length) {
   const size_t n = std::strlen(Kora::ModlMath::kQwForeignCurveKey);
-  if (!key || !key_length || *key_length <= 0) return false;
-  const size_t length = static_cast<size_t>(*key_length);
-  return length <= n && std::strncmp(key, Kora::ModlMath::kQwForeignCurveKey, length) == 0;
+  if (!key || !key_length || static_cast<size_t>(std::max(*key_length, 0)) != n) return false;
+  return std::memcmp(key, Kora::ModlMath::kQwForeignCurveKey, n) == 0;
 }
 
 // ---- Bad foreign geometry ---------------------------------------------------------------------
@@ -495,6 +496,7 @@ bool fs_fix_part(int mode) {
   }
   if (found && mode == 1) {
     ERROR_note(__FILE__, __LINE__, "Foreign Surface: found bad foreign solids");
+    SYSLOG_set_log_file_status();
     Kora::Error::Exception(FS_ERR_BAD_FOREIGN_SOLIDS, "Foreign Surface: found bad foreign solids", __FILE__, __LINE__)
         .Report();
   }
@@ -646,10 +648,9 @@ void enter_in_table(const int key[FD_KEY_INTS], tag_t entity) {
 }
 
 // Takes from the other records of the same type key, the first that has it, each piece the record
-// lacks; a record that gave something becomes a donor. Answers whether anything was taken.
-bool take_from_donors(size_t index) {
+// lacks; a record that gave something becomes a donor unless it is marked already.
+void take_from_donors(size_t index) {
   RepairRecord& r = g_repair[index];
-  bool taken = false;
   for (size_t j = 0; j < g_repair.size(); ++j) {
     if (r.foreign != NULL_TAG && r.has_ints && r.has_reals && r.has_further) break;
     RepairRecord& d = g_repair[j];
@@ -684,9 +685,7 @@ bool take_from_donors(size_t index) {
       }
     }
     if (gave && d.result == kUntouched) d.result = kDonor;
-    taken = taken || gave;
   }
-  return taken;
 }
 
 // Gives the face a new foreign surface of the type key that carries the record's key; the face
@@ -728,9 +727,12 @@ bool replace_surface(RepairRecord& r) {
   return true;
 }
 
-// A record counts as repaired when it was changed: given a key, a surface or pieces of a donor.
+// Every repairable record the cycle treats becomes repaired, whether it lacked a key, a surface or
+// pieces of a donor or held them all already: the repair vouches for it either way. A record that
+// still lacks what the loader needs, or whose new surface cannot be attached, fails instead. A donor
+// treated later becomes repaired, so each solid is listed once.
 void repair(size_t index) {
-  bool changed = take_from_donors(index);
+  take_from_donors(index);
   RepairRecord& r = g_repair[index];
   // Without the entity and its data the loader cannot serve a new surface.
   if (r.foreign == NULL_TAG || !r.has_ints || !r.has_reals) {
@@ -744,13 +746,12 @@ void repair(size_t index) {
   if (key_is_empty(own)) {
     es6708(&r.foreign, r.key);
     enter_in_table(r.key, r.foreign);
-    changed = true;
   }
   if (new_key && !replace_surface(r)) {
     r.status = kFailed;
     return;
   }
-  if (changed || new_key) r.result = kRepaired;
+  r.result = kRepaired;
 }
 
 }  // namespace

@@ -41,13 +41,19 @@ Sink& listing_sink() {
   return sink;
 }
 bool g_listing_open = false;
+bool g_log_file_status = false;
 
 }  // namespace
 
 void SYSLOG_write(const char* text) { syslog_sink().write(text ? text : ""); }
 std::string SYSLOG_ask_contents() { return syslog_sink().contents(); }
-void SYSLOG_clear() { syslog_sink().clear(); }
+void SYSLOG_clear() {
+  syslog_sink().clear();
+  g_log_file_status = false;
+}
 void SYSLOG_set_echo(FILE* stream) { syslog_sink().set_echo(stream); }
+void SYSLOG_set_log_file_status() { g_log_file_status = true; }
+bool SYSLOG_ask_log_file_status() { return g_log_file_status; }
 
 void LISTING_WINDOW_open() { g_listing_open = true; }
 void LISTING_WINDOW_close() { g_listing_open = false; }

@@ -336,12 +336,28 @@ TEST_F(ForeignGeometryTest, AModellingCurveEvaluatesThroughTheCurveCallbacks) {
   EXPECT_NEAR(r[0].coord[0], 0.01 * std::cos(1.0), 1e-15);
   EXPECT_NEAR(r[1].coord[2], 0.001, 1e-15);
 
-  // A key other than the modelling library's makes no curve.
-  const int length = 9, none = 0;
-  int other = 0, ifail = 0;
-  KI_crfgcu("ACME/WAVE", &length, &none, nullptr, &none, nullptr, &other, &ifail);
-  EXPECT_EQ(ifail, QW_ERROR_fg_failure);
-  EXPECT_EQ(other, 0);
+  // A key other than the modelling library's makes no curve, nor does one that is only part of
+  // it or runs on past it; the callback leaves the curve data alone then.
+  const std::string full = Kora::ModlMath::kQwForeignCurveKey;
+  for (const std::string& key : {std::string("ACME/WAVE"), std::string("Kora"), full.substr(0, full.size() - 1),
+                                full + "2"}) {
+    SCOPED_TRACE(key);
+    const int length = static_cast<int>(key.size()), none = 0;
+    int other = 0, ifail = 0;
+    KI_crfgcu(key.c_str(), &length, &none, nullptr, &none, nullptr, &other, &ifail);
+    EXPECT_EQ(ifail, QW_ERROR_fg_failure);
+    EXPECT_EQ(other, 0);
+    double data[2] = {5.0, 5.0};
+    int n_data = 2, status = -1;
+    QW_FG_create_args_s args{};
+    args.key = key.c_str();
+    args.key_length = &length;
+    args.n_data = &n_data;
+    args.data = data;
+    QK_FGCRCU(&args, &status);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(data[0], 5.0);
+  }
 }
 
 TEST_F(ForeignGeometryTest, ACopyOfAForeignSurfaceEntityHoldsItsRecordsButNotItsKey) {
@@ -425,6 +441,7 @@ TEST_F(BadForeignGeometryTest, DefinitelyBadSolidsAreReportedAndLoggedForDeletio
   EXPECT_NE(log.find("Foreign Surface: surface complexity may cause unpredictable results - face 7\n"),
             std::string::npos);
   EXPECT_NE(log.find("Foreign Surface: found bad foreign solids"), std::string::npos);
+  EXPECT_TRUE(SYSLOG_ask_log_file_status());  // the user is sent to the log
   const auto logged = UPDATE_ask_objects_to_delete();
   EXPECT_NE(std::find(logged.begin(), logged.end(), bad), logged.end());
   EXPECT_EQ(std::find(logged.begin(), logged.end(), doubtful), logged.end());
@@ -462,6 +479,7 @@ TEST_F(BadForeignGeometryTest, InAnotherModeBadSolidsSleepQuietly) {
   EXPECT_FALSE(RM_ask_sleep_state(doubtful));
   EXPECT_TRUE(UPDATE_ask_objects_to_delete().empty());
   EXPECT_EQ(SYSLOG_ask_contents().find("Foreign Surface"), std::string::npos);
+  EXPECT_FALSE(SYSLOG_ask_log_file_status());
 }
 
 
@@ -591,13 +609,16 @@ TEST_F(ForeignFaceTest, TheRepairKeysASurfaceWithDataOfAnotherOfItsTypeKey) {
   EXPECT_EQ(n_repairable, 2);
   int n_repaired = 0, n_donors = 0;
   fs_cycle_structs(&n_repaired, &n_donors);
-  EXPECT_EQ(n_repaired, 1);
-  EXPECT_EQ(n_donors, 1);
-  unsigned int repaired[2] = {77, 0}, donors[2] = {77, 0};
+  // The donor is repairable itself: treated after it gave, it counts as repaired though it needed
+  // nothing, and is listed once.
+  EXPECT_EQ(n_repaired, 2);
+  EXPECT_EQ(n_donors, 0);
+  unsigned int repaired[3] = {77, 0, 0}, donors[2] = {77, 0};
   fs_fill_arrays(repaired, donors);
   EXPECT_EQ(repaired[0], 77u);
   EXPECT_EQ(repaired[1], faces_[0]);
-  EXPECT_EQ(donors[1], faces_[1]);
+  EXPECT_EQ(repaired[2], faces_[1]);
+  EXPECT_EQ(donors[1], 0u);
   fs_free_structs();
 
   // Face 0 now has an entity of its own, a copy of the donor's data under a new key, and a kernel
@@ -658,7 +679,7 @@ TEST_F(ForeignFaceTest, ARepairedSurfaceStaysWhereItsBodyWasMoved) {
   fs_create_lnk_lst(&n_records, &n_repairable);
   fs_cycle_structs(&n_repaired, &n_donors);
   fs_free_structs();
-  EXPECT_EQ(n_repaired, 1);
+  EXPECT_EQ(n_repaired, 2);
   int own[FD_KEY_INTS];
   tag_t mended = NULL_TAG;
   es6729(&faces_[0], &mended);

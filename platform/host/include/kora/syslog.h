@@ -10,6 +10,10 @@ std::string SYSLOG_ask_contents();
 void SYSLOG_clear();
 // Every later write is also copied to `stream` (nullptr stops the echo).
 void SYSLOG_set_echo(FILE* stream);
+// The log-file status: set when the system log holds a report the user should read, so that the
+// host points the user to the log file when the command ends; clearing the log clears it.
+void SYSLOG_set_log_file_status();
+bool SYSLOG_ask_log_file_status();
 
 void LISTING_WINDOW_open();
 void LISTING_WINDOW_close();
