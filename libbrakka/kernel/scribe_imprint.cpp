@@ -10,6 +10,7 @@
 #include <gemkor/qw_geom_check.h>
 #include <gemkor/qw_group.h>
 #include <gemkor/qw_imprint.h>
+#include <gemkor/qw_part.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
@@ -26,12 +27,17 @@
 #include <kora/error.h>
 #include <kora/ev_surfaces.h>
 #include <kora/evc.h>
+#include <kora/feature_history.h>
+#include <kora/feature_update.h>
 #include <kora/legacy_commons.h>
+#include <kora/modl_debug.h>
+#include <kora/rdebug.h>
 #include <kora/rm.h>
 #include <kora/scribe_support.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <kora/ustring.h>
 #include <qx_queries.h>
 #include <qx_scribe.h>
 #include <qxerr.h>
@@ -40,6 +46,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -352,6 +359,54 @@ void DeleteList(int list) {
   KI_delist(&list, &ifail);
 }
 
+// ---- Diagnostic dumps ---------------------------------------------------------------------------
+
+constexpr const char* kDivideSwitch = "Face_Divide";
+constexpr const char* kSubdivideSwitch = "Face_Subdivide";
+
+bool IsFeatureToDebug(const Kora::FEATURE_RECORD* feature) {
+  return feature != nullptr && (feature == MODL_ask_debug_xml_frec() || RDEBUG_isFeatureToDebug(feature->askTag()));
+}
+
+// The session transmitted under the file name and the modelling debug log restarted under it (led
+// by the feature's name with its mark when the feature is being debugged). A dump is for diagnosis
+// only: one that fails is logged and the operation goes on.
+void DumpSession(const Kora::FEATURE_RECORD* feature, bool debugged, const std::string& file) {
+  try {
+    MODL_rm_session_transmit_file(file.c_str());
+    QW_SESSION_transmit_o_s options;
+    options.o_t_version = 3;
+    options.transmit_format = QW_transmit_format_text_2_c;
+    options.transmit_user_fields = QW_LOGICAL_true;
+    options.transmit_marks = QW_SESSION_transmit_marks_no_c;
+    options.transmit_deltas = QW_SESSION_transmit_deltas_no_c;
+    CheckKernel(QW_SESSION_transmit(file.c_str(), &options));
+    std::string log = file;
+    if (debugged) {
+      char* proper = FREC_ask_proper_name(feature->askTag());
+      log = Kora::UString::Format("%s_%s", proper ? proper : "", file.c_str()).str();
+      SM_free(proper);
+    }
+    MODL_rm_debug_xml_log(log.c_str());
+    ERROR_note(__FILE__, __LINE__, "Dumping to XML file : %s", log.c_str());
+    CM_stop_debug_log();
+    CheckKernel(CM_start_debug_log(log.c_str()));
+  } catch (const Kora::Error::Exception& e) {
+    ERROR_lprintf("Diagnostic dump to %s failed with error %d\n", file.c_str(), e.askCode());
+    // The operation reads the kernel's last failure as its own: the dump's is not.
+    QW_LOGICAL_t was = QW_LOGICAL_false;
+    QW_ERROR_clear_last(&was);
+  }
+}
+
+// The dumps of an operation: with data capture on, under its name with ".xml"; and under its
+// name alone when the feature is being debugged or the operation's debug switch is set.
+void DumpForDiagnosis(const Kora::FEATURE_RECORD* feature, const char* operation, const char* debug_switch) {
+  const bool debugged = IsFeatureToDebug(feature);
+  if (CM_debug_is_data_crn_enabled()) DumpSession(feature, debugged, std::string(operation) + ".xml");
+  if (debugged || RDEBUG_ask_flag(debug_switch, 1) != 0) DumpSession(feature, debugged, operation);
+}
+
 }  // namespace
 
 bool QX_imprint_tool_on_body(int body, double tolerance, tag_t direction, tag_t object, int* n_trimmed, int** trimmed,
@@ -477,6 +532,7 @@ void QX_scribe_dividing_objects(Kora::FEATURE_RECORD* feature, int face, double 
         AppendGroup(groups, n_groups, own_group);
         own_index = *n_groups - 1;
       }
+      if (feature != nullptr) DumpForDiagnosis(feature, "QX_scribe_dividing_objects", kDivideSwitch);
       const int before = trimmed.count;
       if (!enabled || enabled[i]) {
         ImprintTool(sheet.Get(), t, direction, objects[i], &trimmed.count, &trimmed.items, flags);
@@ -566,6 +622,7 @@ void QX_scribe_dividing_objects(Kora::FEATURE_RECORD* feature, int face, double 
     }
     Kora::QX::DeleteKernelEntity(face_group);
     face_group = 0;
+    CM_stop_debug_log();
     if (UNDO_QK_undo_to_mark(mark, kMark) != 0) {
       UNDO_QK_delete_mark(mark, kMark);
       ERROR_severe(__FILE__, __LINE__, held->askCode(), "Failed to revert to undo mark");
@@ -588,11 +645,12 @@ void QX_scribe_dividing_objects(Kora::FEATURE_RECORD* feature, int face, double 
   *divided = CountOf(QW_BODY_ask_faces, body) > faces_before;
   const int deleted = UNDO_QK_delete_mark(mark, kMark);
   if (deleted != 0 && !held) ERROR_severe(__FILE__, __LINE__, deleted, "Failed to delete mark");
+  if (feature != nullptr) CM_stop_debug_log();
   sheet.Reset(0);
   RaiseHeld(held);
 }
 
-int QX_scribe_proj_curves(Kora::FEATURE_RECORD*, int face, double tolerance, int count, const tag_t* curves) {
+int QX_scribe_proj_curves(Kora::FEATURE_RECORD* feature, int face, double tolerance, int count, const tag_t* curves) {
   if (count <= 0 || !curves) return QX_SCRIBE_ERR_NO_CURVES;
   int sheet_id = 0;
   const int sheet_status = make_sheet_from_faces(1, &face, &sheet_id);
@@ -621,6 +679,7 @@ int QX_scribe_proj_curves(Kora::FEATURE_RECORD*, int face, double tolerance, int
         return QX_SCRIBE_ERR_KERNEL_CURVE;
       }
       kernel_curves.push_back(kc);
+      DumpForDiagnosis(feature, "QX_scribe_proj_curves", kSubdivideSwitch);
       int n_new = 0;
       int* new_edges = nullptr;
       CheckKernel(QW_BODY_imprint_curves_normal(sheet.Get(), 1, &kc, t, &n_new, &new_edges));
@@ -670,6 +729,7 @@ int QX_scribe_proj_curves(Kora::FEATURE_RECORD*, int face, double tolerance, int
       if (code != 0) CMP_ext_display_snapshot(curves[c], 3);
     }
   } catch (const Kora::Error::Exception& e) {
+    CM_stop_debug_log();
     DeleteAll(kernel_curves);
     sheet.Reset(0);
     DeleteList(face_list);
@@ -681,6 +741,7 @@ int QX_scribe_proj_curves(Kora::FEATURE_RECORD*, int face, double tolerance, int
     }
     e.Rethrow();
   }
+  CM_stop_debug_log();
   DeleteAll(kernel_curves);
   sheet.Reset(0);
   int result = 0;
@@ -697,7 +758,8 @@ int QX_scribe_proj_curves(Kora::FEATURE_RECORD*, int face, double tolerance, int
   return result;
 }
 
-int QX_scribe_proj_curves_v3(Kora::FEATURE_RECORD*, int face, double tolerance, int count, const tag_t* curves) {
+int QX_scribe_proj_curves_v3(Kora::FEATURE_RECORD* feature, int face, double tolerance, int count,
+                             const tag_t* curves) {
   if (count <= 0 || !curves) return QX_SCRIBE_ERR_NO_CURVES;
   int body = 0;
   CheckKernel(QW_FACE_ask_body(face, &body));
@@ -720,6 +782,7 @@ int QX_scribe_proj_curves_v3(Kora::FEATURE_RECORD*, int face, double tolerance, 
       }
       kernel_curves.push_back(kc);
     }
+    DumpForDiagnosis(feature, "QX_scribe_proj_curves_v3", kSubdivideSwitch);
     int sheet_edges = CountOf(QW_BODY_ask_edges, sheet.Get());
     for (int kc : kernel_curves) {
       int n_new = 0;
@@ -747,6 +810,7 @@ int QX_scribe_proj_curves_v3(Kora::FEATURE_RECORD*, int face, double tolerance, 
     }
     result = CountOf(QW_BODY_ask_faces, body) > faces_before ? 0 : QX_SCRIBE_ERR_NOT_DIVIDED;
   } catch (const Kora::Error::Exception& e) {
+    CM_stop_debug_log();
     QW_ERROR_sf_s last{};
     if (!(QW_ERROR_ask_last(&last) == 0 && last.code != 0)) {
       DeleteAll(kernel_curves);
@@ -824,8 +888,8 @@ int ScribeFailed(int face, int code, int* edges, int* n_edges, int* faces, int* 
 
 }  // namespace
 
-int QX_scribe_curve_on_face(Kora::FEATURE_RECORD*, int face, tag_t curve, int* edges, int* n_edges, int* faces,
-                            int* n_faces) {
+int QX_scribe_curve_on_face(Kora::FEATURE_RECORD* feature, int face, tag_t curve, int* edges, int* n_edges,
+                            int* faces, int* n_faces) {
   ResetScribeState();
   *edges = *n_edges = *faces = *n_faces = 0;
   ScribeTemporaries temporaries;
@@ -860,6 +924,7 @@ int QX_scribe_curve_on_face(Kora::FEATURE_RECORD*, int face, tag_t curve, int* e
     double start[3], end[3], params[2];
     KI_outrcu(&tc, &basis, start, end, params, &ifail);
     CheckKernel(ifail);
+    DumpForDiagnosis(feature, "QX_scribe_curve_on_face", kSubdivideSwitch);
     int new_edges = 0, new_faces = 0, count = 0, failure = 0;
     try {
       KI_scribe(&face, &tc, start, end, &new_edges, &new_faces, &count, &failure);

@@ -10,6 +10,7 @@
 //         stream is text; streams written before it are still read) ... "SHAPE" n, n lines each led by ' ' (last piece of a
 //         line) or '+' (continued), "CRC" 8 hex digits, "END".
 #include <gemkor/qw_part.h>
+#include <gemkor/qw_session.h>
 #include <zlib.h>
 
 #include <BRepTools.hxx>
@@ -1022,6 +1023,28 @@ QW_ERROR_code_t QW_PARTITION_transmit(int partition, const char* key, const QW_P
     const std::vector<int>& bodies = partition_record(partition).partition_data->bodies;
     write_stream(QW_PARTITION_transmit_guise, text, key, encode(all_bodies(bodies), text));
   });
+}
+
+QW_ERROR_code_t QW_SESSION_transmit(const char* key, const QW_SESSION_transmit_o_s* options) {
+  return call(
+      "QW_SESSION_transmit", "SAVSNP",
+      [&] {
+        if (!key || !*key) fail(QW_ERROR_bad_value);
+        const QW_SESSION_transmit_o_s defaults;
+        const QW_SESSION_transmit_o_s& o = options ? *options : defaults;
+        if (o.o_t_version < 1 || o.o_t_version > 3 || o.transmit_marks != QW_SESSION_transmit_marks_no_c ||
+            o.transmit_deltas != QW_SESSION_transmit_deltas_no_c) {
+          fail(QW_ERROR_bad_option);
+        }
+        const bool text = text_format(o.transmit_format);
+        std::vector<int> bodies;
+        for (int p : K().partitions) {
+          const std::vector<int>& of_partition = partition_record(p).partition_data->bodies;
+          bodies.insert(bodies.end(), of_partition.begin(), of_partition.end());
+        }
+        write_stream(QW_FRU_guise_snapshot, text, key, encode(all_bodies(bodies), text));
+      },
+      kNeedsSession | kNoJournal);
 }
 
 QW_ERROR_code_t QW_PARTITION_receive(const char* key, const QW_PART_receive_o_s* options, int* partition) {

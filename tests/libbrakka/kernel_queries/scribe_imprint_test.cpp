@@ -15,14 +15,25 @@
 #include <kora/datum_planes.h>
 #include <kora/directions.h>
 #include <kora/error.h>
+#include <kora/feature_update.h>
+#include <kora/features.h>
 #include <kora/legacy_commons.h>
+#include <kora/modl_debug.h>
 #include <kora/part_files.h>
+#include <kora/rdebug.h>
+#include <kora/syslog.h>
 #include <kora/scribe_support.h>
 #include <kora/sm.h>
 #include <qx_scribe.h>
 
+#include <kernel/kernel_file_names.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -63,6 +74,8 @@ class ScribeImprintTest : public solids_fixture::SolidsTest {
     solid_ = MakeSolids(Block(0.1, 0, 0), 1);
     top_ = FaceAt(solid_.kernel_body, 2, 0.1);
     ASSERT_NE(top_, 0);
+    feature_ = FREC_ask_record(FREC_create_feature(part_, "DIVIDE"));
+    ASSERT_NE(feature_, nullptr);
   }
 
   // The face whose vertices all have the coordinate (metres).
@@ -119,9 +132,7 @@ class ScribeImprintTest : public solids_fixture::SolidsTest {
 
   solids_fixture::SolidEntities solid_, other_;
   int top_ = 0;
-  // Never read: the operations only ask whether a feature record was given.
-  alignas(8) char feature_storage_[8] = {};
-  Kora::FEATURE_RECORD* feature_ = reinterpret_cast<Kora::FEATURE_RECORD*>(feature_storage_);
+  Kora::FEATURE_RECORD* feature_ = nullptr;
 };
 
 TEST_F(ScribeImprintTest, EachKindOfObjectImprintsOnADummySheetOfTheTop) {
@@ -434,6 +445,182 @@ TEST_F(ScribeImprintTest, SubdivisionByScribedCurves) {
                              Line(50, -50, 80, 50, 50, 80)};
   EXPECT_EQ(QX_divide_subdivide_face(nullptr, side, touching, 3, 0), 0);
   EXPECT_EQ(FaceCount(solid_.kernel_body), 8);
+}
+
+// Diagnostic dumps: the session transmitted and the modelling debug log restarted in the kernel's
+// temporary directory, by data capture, the operation's debug switch or the feature being debugged.
+class ScribeDumpTest : public ScribeImprintTest {
+ protected:
+  void SetUp() override {
+    ScribeImprintTest::SetUp();
+    char pattern[] = "/tmp/scribe_dumps_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dumps_ = pattern;
+    setenv("QKII_QKSOLIDS_TMP", dumps_.c_str(), 1);
+    Kora::Frustrum::FRUST__reset_naming_defaults();
+    Kora::Frustrum::FRUST__set_naming_defaults_once();
+    saved_rdebug_ = RDEBUG__enabled;
+  }
+  void TearDown() override {
+    MODL_DEBUG__reset();
+    RDEBUG_clear_all();
+    RDEBUG__enabled = saved_rdebug_;
+    unsetenv("QKII_QKSOLIDS_TMP");
+    Kora::Frustrum::FRUST__reset_naming_defaults();
+    std::error_code ignored;
+    std::filesystem::remove_all(dumps_, ignored);
+    ScribeImprintTest::TearDown();
+  }
+  std::set<std::string> Files() const {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dumps_)) files.insert(entry.path().filename().string());
+    return files;
+  }
+  std::string Contents(const std::string& file) const {
+    std::ifstream in(dumps_ + "/" + file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void Clean() {
+    MODL_DEBUG__reset();
+    RDEBUG_clear_all();
+    for (const std::string& f : Files()) std::filesystem::remove(dumps_ + "/" + f);
+    SYSLOG_clear();
+  }
+
+  std::string dumps_;
+  bool saved_rdebug_ = false;
+};
+
+TEST_F(ScribeDumpTest, DivisionDumpsBySwitchCaptureOrDebuggedFeatureAndStopsTheLog) {
+  const std::string n = "QX_scribe_dividing_objects";
+  struct Case {
+    const char* what;
+    std::function<void(Kora::FEATURE_RECORD*)> set;
+    std::set<std::string> files;
+    std::vector<std::string> notes;  // the logs named, in order
+  };
+  const std::vector<Case> cases = {
+      {"nothing asked", [](Kora::FEATURE_RECORD*) {}, {}, {}},
+      {"another operation's switch", [](Kora::FEATURE_RECORD*) { RDEBUG_set_flag("Face_Subdivide", 1); }, {}, {}},
+      {"data capture", [](Kora::FEATURE_RECORD*) { CM_debug_set_data_crn_enabled(true); },
+       {n + ".xml.snp_txt", n + ".xml"}, {n + ".xml"}},
+      {"the operation's switch", [](Kora::FEATURE_RECORD*) { RDEBUG_set_flag("Face_Divide", 1); },
+       {n + ".snp_txt", n + ".xml"}, {n}},
+      {"the feature chosen for debugging", [](Kora::FEATURE_RECORD* f) { MODL_set_debug_xml_frec(f); },
+       {n + ".snp_txt", "DIVIDE(1)_" + n + ".xml"}, {"DIVIDE(1)_" + n}},
+      // Both dumps: the debug log is restarted on the same file.
+      {"a feature named for debugging, with data capture",
+       [](Kora::FEATURE_RECORD*) {
+         RDEBUG_add_feature_to_debug("DIVIDE(1)");
+         CM_debug_set_data_crn_enabled(true);
+       },
+       {n + ".xml.snp_txt", n + ".snp_txt", "DIVIDE(1)_" + n + ".xml"},
+       {"DIVIDE(1)_" + n + ".xml", "DIVIDE(1)_" + n}},
+  };
+  const tag_t objects[1] = {Line(0, -50, 100, 0, 50, 100)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clean();
+    RDEBUG__enabled = true;
+    c.set(feature_);
+    // A block of its own each time: the dumps change nothing of the division.
+    const int body = Block(0.1, 0, 0);
+    int kinds[2] = {0, 0};
+    bool divided = false, imprinted = false;
+    int* groups = nullptr;
+    int n_groups = 0;
+    QX_scribe_dividing_objects(feature_, FaceAt(body, 2, 0.1), 0.01, 1, objects, nullptr, NULL_TAG, 0, kinds,
+                               &divided, &imprinted, &groups, &n_groups, 0);
+    for (int g = 0; g < n_groups; ++g) QW_ENTITY_delete(1, &groups[g]);
+    SM_free(groups);
+    EXPECT_TRUE(divided);
+    EXPECT_EQ(n_groups, 2);
+    EXPECT_EQ(FaceCount(body), 7);
+    EXPECT_EQ(Files(), c.files);
+    std::string log = SYSLOG_ask_contents();
+    size_t at = 0;
+    for (const std::string& note : c.notes) {
+      at = log.find("Dumping to XML file : " + note + "\n", at);
+      EXPECT_NE(at, std::string::npos) << note << "\n" << log;
+    }
+    if (c.notes.empty()) {
+      EXPECT_EQ(log.find("Dumping to XML file"), std::string::npos) << log;
+    }
+    // The log ends with the division; the session stream holds the block.
+    EXPECT_STREQ(CM_ask_debug_log_name(), "");
+    for (const std::string& f : c.files) {
+      const std::string text = Contents(f);
+      if (f.ends_with(".snp_txt")) {
+        EXPECT_NE(text.find("SHAPE"), std::string::npos) << f;
+      } else {
+        EXPECT_NE(text.find("# end of debug report"), std::string::npos) << f;
+      }
+    }
+  }
+}
+
+TEST_F(ScribeDumpTest, SubdivisionsDumpUnderTheirOwnNames) {
+  srfc1.real(0) = 0.001;
+  srfc1.real(1) = 0.01;
+  using Run = std::function<int(int face, tag_t curve)>;
+  struct Case {
+    std::string name;
+    Run run;
+    bool log_stopped;
+  };
+  const std::vector<Case> cases = {
+      {"QX_scribe_proj_curves", [](int face, tag_t c) { return QX_scribe_proj_curves(nullptr, face, 0.01, 1, &c); },
+       true},
+      {"QX_scribe_proj_curves_v3",
+       [](int face, tag_t c) { return QX_scribe_proj_curves_v3(nullptr, face, 0.01, 1, &c); }, false},
+      {"QX_scribe_curve_on_face",
+       [](int face, tag_t c) {
+         int edges = 0, n_edges = 0, faces = 0, n_faces = 0;
+         const int code = QX_scribe_curve_on_face(nullptr, face, c, &edges, &n_edges, &faces, &n_faces);
+         int ifail = 0;
+         KI_delist(&edges, &ifail);
+         KI_delist(&faces, &ifail);
+         return code;
+       },
+       false},
+  };
+  const tag_t across = Line(-50, 0, 100, 50, 0, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    RDEBUG__enabled = true;
+    RDEBUG_set_flag("Face_Subdivide", 1);
+    CM_debug_set_data_crn_enabled(true);
+    const int body = Block(0.1, 0, 0);
+    EXPECT_EQ(c.run(FaceAt(body, 2, 0.1), across), 0);
+    EXPECT_EQ(FaceCount(body), 7);
+    EXPECT_EQ(Files(), (std::set<std::string>{c.name + ".xml.snp_txt", c.name + ".snp_txt", c.name + ".xml"}));
+    // Without a feature record the name stands alone.
+    EXPECT_NE(SYSLOG_ask_contents().find("Dumping to XML file : " + c.name + "\n"), std::string::npos);
+    EXPECT_EQ(std::string(CM_ask_debug_log_name()).empty(), c.log_stopped);
+  }
+  // The switch of the division does not dump a subdivision.
+  Clean();
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("Face_Divide", 1);
+  EXPECT_EQ(cases[0].run(FaceAt(Block(0.1, 0, 0), 2, 0.1), across), 0);
+  EXPECT_TRUE(Files().empty());
+}
+
+// A dump that cannot be written is logged; the operation is not stopped by it.
+TEST_F(ScribeDumpTest, AFailedDumpIsLoggedAndTheProjectionGoesOn) {
+  Clean();
+  // A folder where the session stream would go: the transmit cannot open its file.
+  const std::string blocked = "QX_scribe_proj_curves_v3.xml.snp_txt";
+  std::filesystem::create_directory(dumps_ + "/" + blocked);
+  std::ofstream(dumps_ + "/" + blocked + "/keep") << "x";
+  CM_debug_set_data_crn_enabled(true);
+  const tag_t line = Line(0, -50, 100, 0, 50, 100);
+  EXPECT_EQ(QX_scribe_proj_curves_v3(feature_, top_, 0.01, 1, &line), 0);
+  EXPECT_EQ(FaceCount(solid_.kernel_body), 7);
+  EXPECT_NE(SYSLOG_ask_contents().find("Diagnostic dump to QX_scribe_proj_curves_v3.xml failed"), std::string::npos)
+      << SYSLOG_ask_contents();
+  EXPECT_EQ(Files(), std::set<std::string>{blocked});
 }
 
 }  // namespace

@@ -186,6 +186,46 @@ TEST_P(TransmitTest, PartitionsTravelWhole) {
   EXPECT_TRUE(list(QW_PARTITION_ask_bodies, partition).empty());
 }
 
+TEST_P(TransmitTest, TheSessionTravelsAsTheBodiesOfEveryPartition) {
+  std::vector<int> bodies = make_part();
+  int second = 0, current = 0;
+  QW_SESSION_ask_curr_partition(&current);
+  ASSERT_EQ(QW_PARTITION_create(&second), 0);
+  ASSERT_EQ(QW_SESSION_set_curr_partition(second), 0);
+  bodies.push_back(block(0.1, 0.1, 0.1));
+  ASSERT_EQ(QW_SESSION_set_curr_partition(current), 0);
+  QW_SESSION_transmit_o_s to;
+  to.transmit_format = GetParam();
+  to.transmit_user_fields = QW_LOGICAL_true;
+  ASSERT_EQ(QW_SESSION_transmit("session", &to), 0);
+  ASSERT_TRUE(S().files.count({QW_FRU_guise_snapshot, "session"}));
+  EXPECT_EQ(S().formats.at({QW_FRU_guise_snapshot, "session"}), text() ? QW_FRU_format_text : QW_FRU_format_binary);
+  // The stream is the one a partition travels in: read back as one, it holds every body.
+  S().files[{QW_PARTITION_transmit_guise, "session"}] = S().files.at({QW_FRU_guise_snapshot, "session"});
+  QW_PART_receive_o_s from = receive_options();
+  int partition = 0;
+  ASSERT_EQ(QW_PARTITION_receive("session", &from, &partition), 0);
+  const std::vector<int> got = list(QW_PARTITION_ask_bodies, partition);
+  ASSERT_EQ(got.size(), bodies.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(volume(got[i]), volume(bodies[i]), 1e-12);
+
+  struct Bad {
+    const char* what;
+    void (*change)(QW_SESSION_transmit_o_s&);
+  };
+  for (const Bad& bad : {Bad{"version", [](QW_SESSION_transmit_o_s& o) { o.o_t_version = 4; }},
+                         Bad{"marks", [](QW_SESSION_transmit_o_s& o) { o.transmit_marks = 18231; }},
+                         Bad{"deltas", [](QW_SESSION_transmit_o_s& o) { o.transmit_deltas = 26221; }},
+                         Bad{"format", [](QW_SESSION_transmit_o_s& o) { o.transmit_format = 5; }}}) {
+    SCOPED_TRACE(bad.what);
+    QW_SESSION_transmit_o_s o = to;
+    bad.change(o);
+    EXPECT_EQ(QW_SESSION_transmit("refused", &o), QW_ERROR_bad_option);
+  }
+  EXPECT_EQ(QW_SESSION_transmit("", &to), QW_ERROR_bad_value);
+  EXPECT_FALSE(S().files.count({QW_FRU_guise_snapshot, "refused"}));
+}
+
 TEST_P(TransmitTest, DamagedStreamsFailAndMakeNothing) {
   std::vector<int> bodies = make_part();
   QW_PART_transmit_o_s to = transmit_options();

@@ -56,6 +56,19 @@ struct QW_SESSION_behaviour_o_s {
   int o_t_version = 1;
 };
 
+// Options of QW_SESSION_transmit (versions 1 to 3). The format is one of the transmit format
+// tokens of gemkor/qw_part.h; the stream holds the bodies of every partition, so the session's
+// rollback marks and deltas never go with it: their tokens take only the value saying so.
+constexpr int QW_SESSION_transmit_marks_no_c = 18230;
+constexpr int QW_SESSION_transmit_deltas_no_c = 26220;
+struct QW_SESSION_transmit_o_s {
+  int o_t_version = 3;
+  int transmit_format = 18220;  // QW_transmit_format_text_2_c of gemkor/qw_part.h
+  QW_LOGICAL_t transmit_user_fields = QW_LOGICAL_false;
+  int transmit_marks = QW_SESSION_transmit_marks_no_c;
+  int transmit_deltas = QW_SESSION_transmit_deltas_no_c;
+};
+
 // The last failure of a kernel call.
 struct QW_ERROR_sf_s {
   QW_ERROR_code_t code;
@@ -95,6 +108,10 @@ QW_ERROR_code_t QW_SESSION_ask_precision(double* linear, double* angular);
 // QW_ERROR_unsupported when SMP is switched on and the kernel can use only one processor.
 QW_ERROR_code_t QW_SESSION_set_smp(const QW_SESSION_smp_o_s* smp);
 
+// Writes the session under the key (the frustrum's open for write, guise 2 "snapshot"): every
+// body of every partition, in the stream QW_PARTITION_transmit writes, for diagnosis. Failures as
+// for QW_PART_transmit; QW_ERROR_bad_option for options outside those above.
+QW_ERROR_code_t QW_SESSION_transmit(const char* key, const QW_SESSION_transmit_o_s* options);
 // All parts (bodies) of every partition, in partition then creation order. The array comes from
 // kernel memory (the frustrum's allocator when registered): free it with QW_MEMORY_free.
 QW_ERROR_code_t QW_SESSION_ask_parts(int* n_parts, int** parts);
