@@ -33,9 +33,10 @@ namespace {
 // view edits rather than from the view's members.
 constexpr int kRootPartEnvironments[] = {1, 4};
 
+// An occurrence is of its prototype's type.
 bool IsSolidBody(tag_t entity) {
   int type = 0, subtype = 0;
-  RM_ask_entity_type_and_subtype(entity, &type, &subtype);
+  RM_ask_entity_type_and_subtype(ES__find_prototype_of_occ(entity), &type, &subtype);
   return type == ES_SOLID_ENTITY_TYPE && subtype == ES_SOLID_SUBTYPE_BODY;
 }
 
@@ -71,7 +72,8 @@ std::vector<tag_t> SolidMembersShown(tag_t view) {
 }
 
 // The root part's solid bodies that the view shows: not hidden or erased in it, shown in it, and
-// displayed by its shadow.
+// displayed by its shadow, as the entity the shadow displays (an occurrence through its shadow
+// occurrence).
 std::vector<tag_t> RootSolidsShown(tag_t view) {
   std::vector<tag_t> solids;
   const tag_t root = CONTEXT_ask_root_part();
@@ -82,8 +84,9 @@ std::vector<tag_t> RootSolidsShown(tag_t view) {
     if (!IsSolidBody(body)) continue;
     if (ES_is_hidden_in_view(body, view, drawing_view)) continue;
     if (ES_VDE_is_erased_in_view(body, view) || !ES_VDE_is_shown_in_view(body, view)) continue;
-    if (ES_SHADOW_ask_displayed_entity(view, body) == NULL_TAG) continue;
-    solids.push_back(body);
+    const tag_t displayed = ES_SHADOW_ask_displayed_entity(view, body);
+    if (displayed == NULL_TAG) continue;
+    solids.push_back(displayed);
   }
   return solids;
 }

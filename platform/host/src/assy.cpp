@@ -6,6 +6,7 @@
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
+#include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
@@ -268,10 +269,12 @@ void CheckPart(tag_t part) {
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
 }
 
-// The part occurrence of an entity or part occurrence (the part occurrence itself for one).
+// The part occurrence of an entity or part occurrence (the part occurrence itself for one); a
+// shadow occurrence is placed as the real occurrence it shows.
 PartOcc* PartOccOf(tag_t occurrence) {
   if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return p;
   if (auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) return AskPartOcc(e->part_occ);
+  if (OCC_is_shadow_occurrence(occurrence)) return PartOccOf(OCC_ask_real_occurrence(occurrence));
   ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not an occurrence", occurrence);
 }
 

@@ -1,13 +1,16 @@
 // The display's view state: the active view sequence, view members, layer visibility and global
 // selectability, hides in drawing views, shadow display, dropped-edge views and groups, the
 // scratch file of curves on the legacy work files, view refreshes and the 4x4 inverse h111.
+#include <kora/assy.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
 #include <kora/es_shadow.h>
 #include <kora/legacy_commons.h>
 #include <kora/mtx4.h>
+#include <kora/occ.h>
 #include <kora/occ_shadow.h>
 #include <kora/part.h>
+#include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/rm_hidden.h>
 #include <kora/rm_records.h>
@@ -117,13 +120,35 @@ int DISPLAY_ask_n_active_views() { return static_cast<int>(S().active_views.size
 
 // ---- Members ----------------------------------------------------------------------------------
 
+namespace {
+
+// The occurrences of the awake entities that the components of the part occurrence's tree show,
+// made on demand.
+void AddTreeOccurrences(tag_t part_occ, std::vector<tag_t>& out) {
+  for (tag_t child : OCC_ask_children_of_part_occ(part_occ)) {
+    for (tag_t occurrence : OCC_cycle_ents_in_part_occ(child, -1)) {
+      if (!RM_ask_sleep_state(OCC_ask_prototype_of_occ(occurrence))) out.push_back(occurrence);
+    }
+    AddTreeOccurrences(child, out);
+  }
+}
+
+}  // namespace
+
 tag_t DSS_IIF_ask_next_member(tag_t view, tag_t previous) {
   if (!VIEW_is_view(view)) return NULL_TAG;
   const tag_t part = PART_ask_part_of_object(view);
   unsigned int every_layer[LAYER_MASK_WORDS];
   std::fill(std::begin(every_layer), std::end(every_layer), ~0u);
-  for (tag_t entity = ES_cycle_entities_by_layer(part, every_layer, previous); entity != NULL_TAG;
+  std::vector<tag_t> members;
+  for (tag_t entity = ES_cycle_entities_by_layer(part, every_layer, NULL_TAG); entity != NULL_TAG;
        entity = ES_cycle_entities_by_layer(part, every_layer, entity)) {
+    members.push_back(entity);
+  }
+  if (!ASSY_ask_components_of_part(part).empty()) AddTreeOccurrences(OCC_ask_root_part_occ(part), members);
+  std::sort(members.begin(), members.end());
+  for (auto it = std::upper_bound(members.begin(), members.end(), previous); it != members.end(); ++it) {
+    const tag_t entity = *it;
     if (!ES_VDG_is_dependent(entity)) return entity;
     int n = 0;
     tag_t* views = nullptr;
@@ -201,7 +226,10 @@ tag_t ES_SHADOW_ask_displayed_entity(tag_t view, tag_t entity) {
   if (entity == NULL_TAG) return NULL_TAG;
   const tag_t shadow = ES_SHADOW_ask_shadow_for_view(view);
   if (shadow == NULL_TAG) return entity;
-  return PART_ask_part_of_object(entity) == OCC_ask_shadowed_part(shadow) ? entity : NULL_TAG;
+  if (OCC_is_shadow_occurrence(entity)) return OCC_ask_shadow_part_of_occurrence(entity) == shadow ? entity : NULL_TAG;
+  if (PART_ask_part_of_object(entity) != OCC_ask_shadowed_part(shadow)) return NULL_TAG;
+  // The shadow shows the occurrences of its part's tree through occurrences of its own.
+  return OCC_is_occurrence(entity) ? OCC_ask_shadow_occurrence(shadow, entity) : entity;
 }
 
 // ---- Drafting views ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
-// Rendering of solids' edges into the display's scratch file through the render transform, and
-// drop curves of curves and solid edges for drafting views, on the kernel's edge geometry.
+// Rendering of solids' edges into the display's scratch file through the render transform, placed
+// by their occurrences and with hidden lines removed when the render asks it, and drop curves of
+// curves and solid edges for drafting views, on the kernel's edge geometry.
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
+#include <gemkor/qw_render.h>
 #include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
 #include <kora/curve_entities.h>
@@ -15,6 +17,8 @@
 #include <kora/kfp_edge_curves.h>
 #include <kora/legacy_commons.h>
 #include <kora/mtx4.h>
+#include <kora/occ.h>
+#include <kora/occ_shadow.h>
 #include <kora/occ_solids.h>
 #include <kora/part.h>
 #include <kora/rm.h>
@@ -66,34 +70,150 @@ struct KernelArray {
   ~KernelArray() { QW_MEMORY_free(items); }
 };
 
-void Sample(int edge, const double transform[16], std::vector<double>& points) {
+// The points of a curve over the interval seen through the transform, in model units: the two ends
+// of a straight curve, else DSS_REND_CURVE_SEGMENTS + 1 points along it; none when it cannot be
+// evaluated.
+void SampleCurve(int curve, const QW_INTERVAL_s& interval, const double transform[16], std::vector<double>& points) {
   points.clear();
-  int curve = 0;
-  QW_VECTOR_s ends[2];
-  QW_LOGICAL_t sense = QW_LOGICAL_true;
-  if (!EdgeGeometry(edge, &curve, ends, &sense)) return;
   const double to_model = qxsfac.kernel_to_model;
-  auto add = [&](const double p[3]) {
-    double seen[3];
-    MTX4_transform_point(transform, p, seen);
-    for (double c : seen) points.push_back(c * to_model);
-  };
-  if (ClassOf(curve) == QW_CLASS_line) {
-    add(ends[0].coord);
-    add(ends[1].coord);
-    return;
-  }
-  QW_INTERVAL_s interval;
-  if (QW_CURVE_ask_interval(curve, &interval) != 0) return;
-  for (int i = 0; i <= DSS_REND_CURVE_SEGMENTS; ++i) {
-    const double f = static_cast<double>(i) / DSS_REND_CURVE_SEGMENTS;
+  const int segments = ClassOf(curve) == QW_CLASS_line ? 1 : DSS_REND_CURVE_SEGMENTS;
+  for (int i = 0; i <= segments; ++i) {
+    const double f = static_cast<double>(i) / segments;
     const double t = interval.value[0] + f * (interval.value[1] - interval.value[0]);
     QW_VECTOR_s at;
     if (QW_CURVE_eval(curve, t, 0, &at) != 0) {
       points.clear();
       return;
     }
-    add(at.coord);
+    double seen[3];
+    MTX4_transform_point(transform, at.coord, seen);
+    for (double c : seen) points.push_back(c * to_model);
+  }
+}
+
+void Sample(int edge, const double transform[16], std::vector<double>& points) {
+  points.clear();
+  int curve = 0;
+  QW_VECTOR_s ends[2];
+  QW_LOGICAL_t sense = QW_LOGICAL_true;
+  if (!EdgeGeometry(edge, &curve, ends, &sense)) return;
+  if (ClassOf(curve) == QW_CLASS_line) {
+    const double to_model = qxsfac.kernel_to_model;
+    for (const QW_VECTOR_s& end : ends) {
+      double seen[3];
+      MTX4_transform_point(transform, end.coord, seen);
+      for (double c : seen) points.push_back(c * to_model);
+    }
+    return;
+  }
+  QW_INTERVAL_s interval;
+  if (QW_CURVE_ask_interval(curve, &interval) != 0) return;
+  SampleCurve(curve, interval, transform, points);
+}
+
+// A solid as the render sees it: its kernel body, where its occurrence places it in the root part
+// (kernel form; the identity for a solid that is no occurrence), and the occurrence its edges are
+// seen through, with the shadow part of a shadow occurrence.
+struct RenderedSolid {
+  tag_t solid = NULL_TAG;
+  int body = 0;
+  double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool placed = false;
+  tag_t real = NULL_TAG;
+  tag_t shadow = NULL_TAG;
+};
+
+RenderedSolid Prepare(tag_t solid) {
+  RenderedSolid r;
+  r.solid = solid;
+  r.body = KernelTag(solid);
+  if (OCC_is_occurrence(solid)) {
+    r.shadow = OCC_ask_shadow_part_of_occurrence(solid);
+    r.real = OCC_ask_real_occurrence(solid);
+    OCC_ask_qg_transform_of_occ(r.real, r.placement);
+    r.placed = true;
+  }
+  return r;
+}
+
+// The host entity a kernel edge of the solid is drawn for: the edge's entity seen through the
+// solid's occurrence (in a shadow, its shadow occurrence); the solid's when the edge has none.
+tag_t HostOfEdge(const RenderedSolid& r, int edge) {
+  tag_t host = edge != 0 ? OCC_solid_occ_of_ptag_no_checking(edge, r.real) : NULL_TAG;
+  if (host != NULL_TAG && r.shadow != NULL_TAG && OCC_is_occurrence(host)) {
+    host = OCC_ask_shadow_occurrence(r.shadow, host);
+  }
+  return host != NULL_TAG ? host : r.solid;
+}
+
+// Every edge of every solid, whole.
+void RenderEdges(DSS_REND_render_s& render, const std::vector<RenderedSolid>& solids) {
+  std::vector<double> points;
+  for (const RenderedSolid& r : solids) {
+    double transform[16];
+    MTX4_multiply(render.transform, r.placement, transform);
+    KernelArray edges;
+    if (QW_BODY_ask_edges(r.body, &edges.n, &edges.items) != 0) {
+      ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_NO_KERNEL, "Solid %u has no kernel body", r.solid);
+    }
+    for (int e = 0; e < edges.n; ++e) {
+      Sample(edges.items[e], transform, points);
+      if (points.empty()) continue;
+      GT_scratch_write(render.kind, HostOfEdge(r, edges.items[e]), points);
+      ++render.n_curves;
+    }
+  }
+}
+
+// Kernel entities made for one render, deleted when it ends.
+struct KernelEntities {
+  std::vector<int> items;
+  ~KernelEntities() {
+    for (int e : items) QW_ENTITY_delete(1, &e);
+  }
+};
+
+// The pieces of the edges (and silhouettes) that the solids leave in view of the eye.
+void RenderVisiblePieces(DSS_REND_render_s& render, const std::vector<RenderedSolid>& solids) {
+  KernelEntities made;
+  std::vector<int> bodies, transfs;
+  for (const RenderedSolid& r : solids) {
+    bodies.push_back(r.body);
+    int transf = 0;
+    if (r.placed) {
+      QW_TRANSF_sf_s sf;
+      for (int i = 0; i < 16; ++i) sf.matrix[i / 4][i % 4] = r.placement[i];
+      if (QW_TRANSF_create(&sf, &transf) != 0) {
+        ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_HIDDEN_LINE, "Occurrence %u has no kernel placement", r.solid);
+      }
+      made.items.push_back(transf);
+    }
+    transfs.push_back(transf);
+  }
+  // What the render transform takes to its z axis is towards the eye.
+  const QW_VECTOR_s eye{{render.transform[8], render.transform[9], render.transform[10]}};
+  QW_BODY_render_lines_o_s options;
+  options.hidden = QW_render_hidden_remove_c;
+  options.silhouettes = render.silhouettes != 0 ? QW_render_silhouettes_yes_c : QW_render_silhouettes_no_c;
+  QW_BODY_render_lines_r_s lines;
+  const int code = QW_BODY_render_lines(static_cast<int>(bodies.size()), bodies.data(), transfs.data(), &eye,
+                                        &options, &lines);
+  if (code != 0) {
+    ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_HIDDEN_LINE, "Hidden lines of the render failed with %d", code);
+  }
+  struct Lines {
+    QW_BODY_render_lines_r_s& r;
+    ~Lines() { QW_MEMORY_free(r.lines); }
+  } free_lines{lines};
+  for (int i = 0; i < lines.n_lines; ++i) made.items.push_back(lines.lines[i].curve);
+  std::vector<double> points;
+  for (int i = 0; i < lines.n_lines; ++i) {
+    const QW_render_line_s& line = lines.lines[i];
+    SampleCurve(line.curve, line.interval, render.transform, points);
+    if (points.empty()) continue;
+    const RenderedSolid& r = solids[static_cast<size_t>(line.body_index)];
+    GT_scratch_write(render.kind, line.silhouette ? r.solid : HostOfEdge(r, line.edge), points);
+    ++render.n_curves;
   }
 }
 
@@ -251,21 +371,12 @@ void DSS_REND_render_solids(int n_solids, const tag_t* solids, int kind) {
   }
   render.kind = kind;
   render.n_solids = n_solids;
-  std::vector<double> points;
-  for (int i = 0; i < n_solids; ++i) {
-    const int body = KernelTag(solids[i]);
-    KernelArray edges;
-    if (QW_BODY_ask_edges(body, &edges.n, &edges.items) != 0) {
-      ERROR_raise(__FILE__, __LINE__, DSS_REND_ERR_NO_KERNEL, "Solid %u has no kernel body", solids[i]);
-    }
-    for (int e = 0; e < edges.n; ++e) {
-      Sample(edges.items[e], render.transform, points);
-      if (points.empty()) continue;
-      tag_t host = OCC_solid_occ_of_ptag_no_checking(edges.items[e], NULL_TAG);
-      if (host == NULL_TAG) host = solids[i];
-      GT_scratch_write(kind, host, points);
-      ++render.n_curves;
-    }
+  std::vector<RenderedSolid> prepared;
+  for (int i = 0; i < n_solids; ++i) prepared.push_back(Prepare(solids[i]));
+  if (render.hidden_line != 0 && !prepared.empty()) {
+    RenderVisiblePieces(render, prepared);
+  } else {
+    RenderEdges(render, prepared);
   }
   g_last = render;
 }

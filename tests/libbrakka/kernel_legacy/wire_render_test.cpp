@@ -14,10 +14,13 @@
 #include <kora/es_vde.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_errors.h>
+#include <kora/assy.h>
+#include <kora/occ.h>
 #include <kora/occ_shadow.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_hidden.h>
+#include <kora/scribe_support.h>
 #include <kora/sm.h>
 #include <kora/solid_render.h>
 #include <kora/vdg.h>
@@ -25,8 +28,11 @@
 #include <kora/view_display.h>
 #include <qx_view_curves.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <numbers>
 #include <set>
 #include <string>
@@ -289,16 +295,129 @@ TEST_F(WireRenderTest, RenderingInADraftingViewTakesItsVisibleSolidsAndMemberVie
   const DSS_REND_render_s& last = DSS_REND_ask_last_render();
   EXPECT_EQ(last.hidden_line, 1);
   EXPECT_EQ(last.silhouettes, 1);
-  // The circular edges come as polylines on a 20 mm radius (the top view sees model space as is).
-  int circles = 0;
-  for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
-    if (item.points.size() != 3 * (DSS_REND_CURVE_SEGMENTS + 1)) continue;
-    ++circles;
-    for (size_t p = 0; p < item.points.size(); p += 3) {
-      EXPECT_NEAR(std::hypot(item.points[p], item.points[p + 1]), 20.0, 1e-6);
-    }
+  // Hidden lines removed, the top view sees the top circle alone, as a polyline on a 20 mm radius
+  // (the top view sees model space as is): the bottom circle is behind the top face, the seam end on.
+  const std::vector<GT_scratch_item_s> items = GT_read_scratch_file();
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items[0].points.size(), 3u * (DSS_REND_CURVE_SEGMENTS + 1));
+  for (size_t p = 0; p < items[0].points.size(); p += 3) {
+    EXPECT_NEAR(std::hypot(items[0].points[p], items[0].points[p + 1]), 20.0, 1e-6);
+    EXPECT_NEAR(items[0].points[p + 2], 50.0, 1e-6);
   }
-  EXPECT_EQ(circles, 2);
+
+  // Seen from above and in front, the silhouettes of its side come with the solid's tag when the
+  // member views ask for them.
+  const double d[3] = {0.3 / std::sqrt(2.09), -1 / std::sqrt(2.09), 1 / std::sqrt(2.09)};
+  double x[3] = {-d[1], d[0], 0};
+  const double lx = std::hypot(x[0], x[1]);
+  x[0] /= lx;
+  x[1] /= lx;
+  const double y[3] = {d[1] * x[2] - d[2] * x[1], d[2] * x[0] - d[0] * x[2], d[0] * x[1] - d[1] * x[0]};
+  const double oblique[9] = {x[0], y[0], d[0], x[1], y[1], d[1], x[2], y[2], d[2]};
+  DSS_VIEW_set_3x3(view_, oblique);
+  for (int silhouettes : {0, 1}) {
+    SCOPED_TRACE(silhouettes);
+    DWG_member_view_common.view_style = 2;
+    DWG_member_view_common.silhouettes = silhouettes;
+    qxwire(&index, &mode);
+    DWG_member_view_common = saved;
+    int of_solid = 0;
+    for (const GT_scratch_item_s& item : GT_read_scratch_file()) of_solid += item.tag == cylinder.body ? 1 : 0;
+    EXPECT_EQ(of_solid, 2 * silhouettes);
+  }
+}
+
+TEST_F(WireRenderTest, WithHiddenLinesOnlyWhatTheViewSeesIsWritten) {
+  const QueriesSolid block = Block();
+  // Seen along the diagonal (1, 1, 1): view x and y span the screen, view z points at the viewer.
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0), r6 = std::sqrt(6.0);
+  const double iso[9] = {-1 / r2, -1 / r6, 1 / r3, 1 / r2, -1 / r6, 1 / r3, 0, 2 / r6, 1 / r3};
+  DSS_VIEW_set_3x3(view_, iso);
+  const int index = 1, mode = 1;
+  qxwire(&index, &mode);
+  EXPECT_EQ(GT_read_scratch_file().size(), block.edges.size());  // hidden lines are not asked for
+  DSS_VIEW_set_rendering_style(view_, 1);
+  qxwire(&index, &mode);
+  const std::vector<GT_scratch_item_s> items = GT_read_scratch_file();
+  std::set<tag_t> drawn;
+  for (const GT_scratch_item_s& item : items) {
+    ASSERT_EQ(item.points.size(), 6u);
+    drawn.insert(item.tag);
+    // Seen in the view, every point is in front of the far corner (-50, -50, 0) by at least the
+    // depth of one edge's near end.
+    for (size_t p = 0; p < item.points.size(); p += 3) EXPECT_GT(item.points[p + 2], -100.0 / r3 + 1e-6);
+  }
+  // The three edges that meet at the far corner are behind the cube.
+  EXPECT_EQ(items.size(), 9u);
+  EXPECT_EQ(drawn.size(), 9u);
+  for (tag_t edge : drawn) EXPECT_NE(std::find(block.edges.begin(), block.edges.end(), edge), block.edges.end());
+  EXPECT_EQ(DSS_REND_ask_last_render().n_curves, 9);
+}
+
+// A component's solid seen in a view of an assembly: placed where its occurrence is, its edges drawn
+// for their occurrences; in a view of a shadow of the assembly, through the shadow's occurrences.
+TEST_F(WireRenderTest, OccurrencesArePlacedAndShadowViewsShowTheirShadowOccurrences) {
+  const tag_t child = part_;
+  const QueriesSolid block = Block();
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double placement[16] = {1, 0, 0, 300, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, child, "BLOCK", placement, "");
+  CONTEXT_set_root_part_quiet(root);
+  view_ = VIEW_create(root, "ASSEMBLY", false);
+  DISPLAY_set_active_vseq({view_});
+  // The lowest and highest x drawn, and the prototypes of the occurrences named.
+  const auto drawn = [](std::set<tag_t>* prototypes) {
+    double low = 1e9, high = -1e9;
+    for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
+      for (size_t p = 0; p < item.points.size(); p += 3) {
+        low = std::min(low, item.points[p]);
+        high = std::max(high, item.points[p]);
+      }
+      const tag_t real = OCC_ask_real_occurrence(item.tag);
+      EXPECT_TRUE(OCC_is_occurrence(real)) << item.tag;
+      if (prototypes) prototypes->insert(OCC_ask_prototype_of_occ(real));
+    }
+    return std::make_pair(low, high);
+  };
+  const int index = 1, mode = 1;
+  qxwire(&index, &mode);
+  std::set<tag_t> prototypes;
+  auto [low, high] = drawn(&prototypes);
+  EXPECT_NEAR(low, 250.0, 1e-6);
+  EXPECT_NEAR(high, 350.0, 1e-6);
+  EXPECT_EQ(prototypes, std::set<tag_t>(block.edges.begin(), block.edges.end()));
+  const std::vector<tag_t> children = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root));
+  ASSERT_EQ(children.size(), 1u);
+  const tag_t occurrence = OCC_find_occurrence(children[0], block.body, false);
+  ASSERT_NE(occurrence, NULL_TAG);
+
+  // A shadow of the assembly shows the occurrence through a shadow occurrence, placed the same.
+  const tag_t shadow = OCC_create_shadow_part(root);
+  ES_SHADOW_set_shadow_for_view(view_, shadow);
+  const tag_t shown = ES_SHADOW_ask_displayed_entity(view_, occurrence);
+  EXPECT_EQ(shown, OCC_ask_shadow_occurrence(shadow, occurrence));
+  EXPECT_EQ(ES_SHADOW_ask_displayed_entity(view_, shown), shown);
+  EXPECT_EQ(ES_SHADOW_ask_displayed_entity(view_, block.body), NULL_TAG);  // the child part is not shadowed
+  GT_open_scratch_file();
+  DSS_SOLID_init_solid_render(view_, 1);
+  DSS_REND_render_solids(1, &shown, DSS_REND_KIND_WIRE);
+  std::tie(low, high) = drawn(nullptr);
+  EXPECT_NEAR(low, 250.0, 1e-6);
+  EXPECT_NEAR(high, 350.0, 1e-6);
+  for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
+    EXPECT_EQ(OCC_ask_shadow_part_of_occurrence(item.tag), shadow) << item.tag;
+  }
+  // Its outline is made where it is placed, too.
+  int n = 0;
+  tag_t* curves = nullptr;
+  QX_curve_create_outline(1, &shown, view_, &n, &curves);
+  ASSERT_EQ(n, 4);
+  for (int i = 0; i < n; ++i) {
+    double start[3], end[3];
+    em20(&curves[i], start, end);
+    EXPECT_GT(std::min(start[0], end[0]), 249.0);
+  }
+  SM_free(curves);
 }
 
 TEST_F(WireRenderTest, RendersAndDropsRefuseWhatTheyCannotDraw) {

@@ -1,8 +1,9 @@
 // Shadows of parts: a shadow part stands for a part as seen from somewhere else (a drawing view),
 // and shows each occurrence of that part's tree through a shadow occurrence of its own, which
 // maps back to the real occurrence. Shadow occurrences are occurrences of the same prototype
-// (OCC_is_occurrence and OCC_ask_prototype answer for them), made on demand, never filed, and
-// deleted with their shadow part or their real occurrence.
+// (OCC_is_occurrence and OCC_ask_prototype answer for them), placed as their real occurrence (the
+// transforms of kora/occ.h answer for them), made on demand, never filed, and deleted with their
+// shadow part or their real occurrence.
 #pragma once
 
 #include <kora/om.h>

@@ -28,8 +28,10 @@ int DISPLAY_ask_n_active_views();
 
 // ---- Members of a view ------------------------------------------------------------------------
 // The entities the view holds: the live, awake record-manager entities of the view's part (the
-// part the view is in) that are model geometry or depend on this view (kora/vdg.h), in tag order:
-// the one after `previous` (NULL_TAG: the first); NULL_TAG at the end or for no view.
+// part the view is in) and, for an assembly, the occurrences of the awake entities its components
+// show down its tree (kora/occ.h, made on demand), that are model geometry or depend on this view
+// (kora/vdg.h), in tag order: the one after `previous` (NULL_TAG: the first); NULL_TAG at the end
+// or for no view.
 tag_t DSS_IIF_ask_next_member(tag_t view, tag_t previous);
 
 // ---- Layers -----------------------------------------------------------------------------------
@@ -55,8 +57,10 @@ bool VIEW_is_entity_visible(tag_t view, tag_t entity);
 
 // ---- Shadows ----------------------------------------------------------------------------------
 // The entity the view's shadow displays for an entity: the entity itself in a view without a
-// shadow part (kora/es_shadow.h), and in a view with one when the entity lies in the shadowed
-// part; NULL_TAG for anything the shadow does not show (or a null entity).
+// shadow part (kora/es_shadow.h); in a view with one, an entity of the shadowed part itself, an
+// occurrence of the shadowed part's tree through its shadow occurrence in that shadow part (made
+// on demand), and a shadow occurrence of that shadow part itself; NULL_TAG for anything the shadow
+// does not show (or a null entity).
 tag_t ES_SHADOW_ask_displayed_entity(tag_t view, tag_t entity);
 
 // ---- Drafting views ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@ constexpr int DSS_REND_ERR_NOT_STARTED = 883171;  // solids rendered with no ren
 constexpr int DSS_REND_ERR_BAD_KIND = 883172;     // a render kind other than the two below
 constexpr int DSS_REND_ERR_NO_KERNEL = 883173;    // a solid or edge with no kernel entity (or no lookup)
 constexpr int DROP_ERR_BAD_ENTITY = 883174;       // a drop asked of something that is no curve or edge
+constexpr int DSS_REND_ERR_HIDDEN_LINE = 883175;  // the kernel could not remove the hidden lines
 
 // Render kinds: wire curves of the edges (what a wire rendering command writes), and the edges as
 // the view displays them.
@@ -42,8 +43,14 @@ void DSS_REND_set_render_transform(const double matrix[16]);
 // file as a record of the kind with the host edge's tag (the edge's own when it has a host entity,
 // else the solid's) and its points seen through the render transform, in model units (the
 // kernel-to-model factor of qxsfac): the two ends of a straight edge, else
-// DSS_REND_CURVE_SEGMENTS + 1 points along it. Ends the render. Raises DSS_REND_ERR_NOT_STARTED,
-// DSS_REND_ERR_BAD_KIND, DSS_REND_ERR_NO_KERNEL and the scratch file's errors.
+// DSS_REND_CURVE_SEGMENTS + 1 points along it. A solid that is an occurrence is placed by its
+// occurrence's transform, and its edges are drawn for their occurrences in it (in a shadow
+// occurrence, for their shadow occurrences). With hidden-line processing set, the edges are
+// rendered by the kernel's hidden-line removal (gemkor/qw_render.h), the eye on the render's z
+// axis: only the pieces in view are written, each a record of its own, and with silhouettes set the
+// silhouettes in view too, each with the solid's tag. Ends the render. Raises
+// DSS_REND_ERR_NOT_STARTED, DSS_REND_ERR_BAD_KIND, DSS_REND_ERR_NO_KERNEL, DSS_REND_ERR_HIDDEN_LINE
+// and the scratch file's errors.
 void DSS_REND_render_solids(int n_solids, const tag_t* solids, int kind);
 
 // What the last render did (tests and the display's diagnostics).
