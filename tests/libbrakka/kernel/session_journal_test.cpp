@@ -1,43 +1,18 @@
 // The kernel journal: asked for through QKII_GEMKOR_JOURNAL (deleted at stop) or the "JOU"
 // command-line switch (kept).
-#include <kernel/kernel_file_names.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "session_fixture.h"
+#include "support/kernel_tmp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class SessionJournalTest : public KernelSessionTest {
  protected:
-  void SetUp() override {
-    KernelSessionTest::SetUp();
-    char pattern[] = "/tmp/session_journal_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("QKII_QKSOLIDS_TMP", dir_.c_str(), 1);
-    Kora::Frustrum::FRUST__reset_naming_defaults();
-    Kora::Frustrum::FRUST__set_naming_defaults_once();
-  }
-  void TearDown() override {
-    KernelSessionTest::TearDown();
-    unsetenv("QKII_QKSOLIDS_TMP");
-    Kora::Frustrum::FRUST__reset_naming_defaults();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  std::vector<std::string> Files() const { return dir_.Files(); }
 
-  std::vector<std::string> Files() const {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_)) files.push_back(entry.path().filename().string());
-    return files;
-  }
-
-  std::string dir_;
+  KernelTmpDir dir_;
 };
 
 TEST_F(SessionJournalTest, EnvironmentJournalIsWrittenAndDeletedAtStop) {
@@ -86,7 +61,7 @@ TEST_F(SessionJournalTest, SwitchJournalRemainsAfterStop) {
 }
 
 TEST_F(SessionJournalTest, SwitchValueNamesTheJournal) {
-  const std::string requested = dir_ + "/my_journal";
+  const std::string requested = dir_.path() + "/my_journal";
   ARG_set_switch_value("JOU", requested.c_str());
   SYS_start_gemkor_session();
   ASSERT_EQ(Files().size(), 1u);

@@ -26,8 +26,6 @@
 #include <kora/sm.h>
 #include <qx_scribe.h>
 
-#include <kernel/kernel_file_names.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -39,6 +37,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/kernel_tmp_dir.h"
 #include "support/solids_fixture.h"
 
 namespace {
@@ -453,41 +452,30 @@ class ScribeDumpTest : public ScribeImprintTest {
  protected:
   void SetUp() override {
     ScribeImprintTest::SetUp();
-    char pattern[] = "/tmp/scribe_dumps_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dumps_ = pattern;
-    setenv("QKII_QKSOLIDS_TMP", dumps_.c_str(), 1);
-    Kora::Frustrum::FRUST__reset_naming_defaults();
-    Kora::Frustrum::FRUST__set_naming_defaults_once();
     saved_rdebug_ = RDEBUG__enabled;
   }
   void TearDown() override {
     MODL_DEBUG__reset();
     RDEBUG_clear_all();
     RDEBUG__enabled = saved_rdebug_;
-    unsetenv("QKII_QKSOLIDS_TMP");
-    Kora::Frustrum::FRUST__reset_naming_defaults();
-    std::error_code ignored;
-    std::filesystem::remove_all(dumps_, ignored);
     ScribeImprintTest::TearDown();
   }
   std::set<std::string> Files() const {
-    std::set<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dumps_)) files.insert(entry.path().filename().string());
-    return files;
+    const std::vector<std::string> files = dumps_.Files();
+    return std::set<std::string>(files.begin(), files.end());
   }
   std::string Contents(const std::string& file) const {
-    std::ifstream in(dumps_ + "/" + file);
+    std::ifstream in(dumps_.path() + "/" + file);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void Clean() {
     MODL_DEBUG__reset();
     RDEBUG_clear_all();
-    for (const std::string& f : Files()) std::filesystem::remove(dumps_ + "/" + f);
+    for (const std::string& f : Files()) std::filesystem::remove(dumps_.path() + "/" + f);
     SYSLOG_clear();
   }
 
-  std::string dumps_;
+  KernelTmpDir dumps_;
   bool saved_rdebug_ = false;
 };
 
@@ -612,8 +600,8 @@ TEST_F(ScribeDumpTest, AFailedDumpIsLoggedAndTheProjectionGoesOn) {
   Clean();
   // A folder where the session stream would go: the transmit cannot open its file.
   const std::string blocked = "QX_scribe_proj_curves_v3.xml.snp_txt";
-  std::filesystem::create_directory(dumps_ + "/" + blocked);
-  std::ofstream(dumps_ + "/" + blocked + "/keep") << "x";
+  std::filesystem::create_directory(dumps_.path() + "/" + blocked);
+  std::ofstream(dumps_.path() + "/" + blocked + "/keep") << "x";
   CM_debug_set_data_crn_enabled(true);
   const tag_t line = Line(0, -50, 100, 0, 50, 100);
   EXPECT_EQ(QX_scribe_proj_curves_v3(feature_, top_, 0.01, 1, &line), 0);
