@@ -179,6 +179,12 @@ DisplayRecord ReadDisplay(unsigned int entity) {
 void WriteDisplay(unsigned int entity, const DisplayRecord& r) {
   es0034(&entity, &r.words[0]);
   es0033(&entity, &r.words[1]);
+  // The piece's faces and edges show on its layer with it.
+  int n_elements = 0;
+  unsigned int* elements = nullptr;
+  ES_solid_ask_elements(entity, false, &n_elements, &elements);
+  for (int i = 0; i < n_elements; ++i) es0033(&elements[i], &r.words[1]);
+  SM_free(elements);
   es0041(&entity, &r.words[2]);
   es0042(&entity, &r.words[3]);
   es0037(&entity, &r.words[4]);

@@ -288,6 +288,8 @@ void replace_body_shape(int body, const TopoDS_Shape& shape, const std::vector<i
   std::vector<std::shared_ptr<const BodyData>> olds;
   for (int s : sources) olds.push_back(need_body(s).body_data);
   std::unordered_set<int> from_tools;
+  // Faces and edges of the body itself that keep their tags in a new shape.
+  std::unordered_set<int> reshaped;
   std::vector<TopoDS_Shape> images;
 
   // New loops by wire, to find where an old loop went.
@@ -329,6 +331,7 @@ void replace_body_shape(int body, const TopoDS_Shape& shape, const std::vector<i
           int tag = od.tags[k][i];
           nd->tags[k][index] = tag;
           if (s > 0) from_tools.insert(tag);
+          if (s == 0 && (kind == kFace || kind == kEdge) && !image.IsSame(od.shape_of(kind, i))) reshaped.insert(tag);
           if (kind == kLoop && od.loops[i].n_fins == nd->loops[index].n_fins) {
             for (int f = 0; f < od.loops[i].n_fins; ++f) {
               int fin_tag = od.tags[kFin][od.loops[i].first_fin + f];
@@ -379,6 +382,13 @@ void replace_body_shape(int body, const TopoDS_Shape& shape, const std::vector<i
         kill(g);
       }
       if (from_tools.count(t)) need(t).identifier = target.next_identifier++;
+      if (kind == kFace || kind == kEdge) {
+        if (from_tools.count(t)) {
+          board_record(kBoardTransfer, class_of_topol(kind), t, body);
+        } else if (reshaped.count(t)) {
+          board_record(kBoardChange, class_of_topol(kind), t, body);
+        }
+      }
     }
   }
   need_body(body).body_data = nd;

@@ -1,12 +1,54 @@
-// The bulletin board of the older interface: the recording settings (classes, events, mode).
+// The bulletin board of the older interface: the recording settings (classes, events, mode) and
+// the events recorded under them, which the application reads back (and the board forgets).
 #include <gemkor/ki.h>
 
+#include <algorithm>
+
+#include "kernel_internal.h"
+
 namespace {
+
 KI_bulletin_board_s& Board() {
   static KI_bulletin_board_s board;
   return board;
 }
+
+struct BoardEvent {
+  int event = 0;
+  int cls = 0;
+  int entity = 0;
+  int body = 0;
+};
+
+// Recorded since the run started or the events were last read.
+std::vector<BoardEvent>& Events() {
+  static std::vector<BoardEvent> events;
+  return events;
+}
+
+bool IsRecorded(int event, int cls) {
+  const KI_bulletin_board_s& board = Board();
+  for (size_t i = 0; i < board.classes.size(); ++i) {
+    if (board.classes[i] != cls) continue;
+    const std::vector<int>& events = board.events[i];
+    return std::find(events.begin(), events.end(), event) != events.end();
+  }
+  return false;
+}
+
 }  // namespace
+
+namespace gemkor {
+
+void board_record(int event, int cls, int entity, int body) {
+  if (IsRecorded(event, cls)) Events().push_back(BoardEvent{event, cls, entity, body});
+}
+
+void board_forget_events() { Events().clear(); }
+
+}  // namespace gemkor
+
+using namespace gemkor;
 
 void sebbco(const int* mode, const int* n_classes, const int* classes, const int* event_lists, const int* n_info,
             const int* info, int* ifail) {
@@ -32,8 +74,35 @@ void sebbco(const int* mode, const int* n_classes, const int* classes, const int
   if (code == 0) {
     settings.settings = Board().settings + 1;
     Board() = std::move(settings);
+    // A fresh run: what was recorded before is no longer asked for.
+    board_forget_events();
   }
   if (ifail != nullptr) *ifail = code;
+}
+
+void oubbev(int* n_events, int* events, int* classes, int* entities, int* bodies, int* ifail) {
+  legacy("oubbev", "OUBBEV", ifail, kNeedsSession | kLegacy | kNoJournal, [&] {
+    must(n_events);
+    must(events);
+    must(classes);
+    must(entities);
+    must(bodies);
+    *n_events = 0;
+    *events = *classes = *entities = *bodies = 0;
+    std::vector<int> columns[4];
+    for (const BoardEvent& e : Events()) {
+      columns[0].push_back(e.event);
+      columns[1].push_back(e.cls);
+      columns[2].push_back(e.entity);
+      columns[3].push_back(e.body);
+    }
+    *n_events = static_cast<int>(Events().size());
+    *events = new_list(QW_CLASS_int_list, std::move(columns[0]), {});
+    *classes = new_list(QW_CLASS_int_list, std::move(columns[1]), {});
+    *entities = new_list(QW_CLASS_int_list, std::move(columns[2]), {});
+    *bodies = new_list(QW_CLASS_int_list, std::move(columns[3]), {});
+    board_forget_events();
+  });
 }
 
 const KI_bulletin_board_s& KI__ask_bulletin_board() { return Board(); }

@@ -169,10 +169,27 @@ TopolRef need_any_topol(int tag) {
   return TopolRef{&r, b.body_data.get(), static_cast<TopolKind>(k), r.index};
 }
 
+namespace {
+
+bool IsBoardTopology(Kind kind) { return kind == Kind::body || kind == Kind::face || kind == Kind::edge; }
+
+// A face or edge whose attributes change with the attribute made or deleted.
+void RecordAttribOwner(const Record& attrib) {
+  const Record* owner = find(attrib.owner);
+  if (owner && (owner->kind == Kind::face || owner->kind == Kind::edge)) {
+    board_record(kBoardAttribChange, owner->cls, attrib.owner, owner->body);
+  }
+}
+
+}  // namespace
+
 Record& add_record(int tag, Record record) {
   auto [it, inserted] = K().records.insert_or_assign(tag, std::move(record));
-  (void)inserted;
   if (it->second.partition) add_member(it->second.partition, tag);
+  if (inserted && IsBoardTopology(it->second.kind)) {
+    board_record(kBoardCreate, it->second.cls, tag, it->second.body);
+  }
+  if (inserted && it->second.kind == Kind::attrib) RecordAttribOwner(it->second);
   return it->second;
 }
 
@@ -206,7 +223,9 @@ void kill(int tag) {
     kill(g);
     r = find(tag);
   }
+  if (IsBoardTopology(r->kind)) board_record(kBoardDelete, r->cls, tag, r->body);
   if (r->kind == Kind::attrib) {
+    RecordAttribOwner(*r);
     if (Record* owner = find(r->owner)) {
       auto& list = owner->attribs;
       list.erase(std::remove(list.begin(), list.end(), tag), list.end());

@@ -392,6 +392,13 @@ int find_attdef(const std::string& name);
 bool attdef_allows(const AttdefData& def, int owner_class);
 int create_attrib(int owner, int attdef);
 
+// The bulletin board (bulletin_board.cpp): an event of a body, face or edge (the body that holds
+// it), recorded when the board is set to record it; and the end of what was recorded.
+constexpr int kBoardCreate = 14401, kBoardDelete = 14402, kBoardChange = 14403, kBoardTransfer = 14406,
+              kBoardAttribChange = 14409;
+void board_record(int event, int cls, int entity, int body);
+void board_forget_events();
+
 // Kernel memory handed to callers.
 void* kernel_alloc(size_t bytes);
 template <class T>

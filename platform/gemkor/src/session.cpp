@@ -50,6 +50,7 @@ QW_SESSION_kernel_version_s build_version() {
 void end_session_state() {
   Kernel& k = K();
   k.records.clear();
+  board_forget_events();
   k.partitions.clear();
   k.current_partition = 0;
   k.attdefs_by_name.clear();

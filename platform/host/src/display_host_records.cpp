@@ -9,7 +9,6 @@
 #include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
-#include <kora/qk_board.h>
 #include <kora/render_links.h>
 #include <kora/sm.h>
 
@@ -25,7 +24,6 @@
 
 namespace {
 
-int g_board_processed = 0;
 int g_at020_calls = 0;
 tag_t g_at020_last = NULL_TAG;
 
@@ -78,10 +76,6 @@ void Read(std::map<tag_t, std::vector<std::pair<tag_t, int>>>& links, tag_t obje
 }
 
 }  // namespace
-
-void process_qk_board() { ++g_board_processed; }
-int QK_BOARD__ask_process_count() { return g_board_processed; }
-void QK_BOARD__reset() { g_board_processed = 0; }
 
 namespace {
 struct AttributeDisplay {

@@ -38,6 +38,7 @@ class CuttingBodiesTest : public QueriesFixture {
  protected:
   void SetUp() override {
     QueriesFixture::SetUp();
+    ES__solids_init();
     CM__reset_modelling();
     part_ = MakePart(PART_UNITS_MM);
   }
@@ -80,6 +81,8 @@ class CuttingBodiesTest : public QueriesFixture {
   // A host block (metres, standing on z = 0) with modelling data and display values of its own.
   QueriesSolid HostBlock(double ox, int colour) {
     QueriesSolid s = MakeSolid(part_, KernelBlock(0.02, 0.02, 0.02, ox, 0, 0));
+    // Solid records: the host's update makes the elements of the faces and edges a cut makes.
+    MarkSolidRecordTypes(s);
     const int layer = colour + 1, font = 2, width = 6;
     es0034(&s.body, &colour);
     es0033(&s.body, &layer);

@@ -89,6 +89,8 @@ class SectionSplitsTest : public QueriesFixture {
   // Host blocks of 20 mm standing on z = 0, with modelling data.
   QueriesSolid HostBlock(double ox) {
     QueriesSolid s = MakeSolid(part_, KernelBlock(0.02, 0.02, 0.02, ox, 0, 0));
+    // Solid records: the host's update makes the elements of the faces and edges a split makes.
+    MarkSolidRecordTypes(s);
     EXPECT_EQ(ui_add_cmod_data(s.kernel_body), 0);
     return s;
   }

@@ -10,10 +10,14 @@
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
 #include <kora/cm_qk_bodies.h>
+#include <kora/om_check_control.h>
+#include <kora/rm_object_display.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 #include <qx_body_split.h>
 #include <qx_table.h>
 
+#include <string>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -76,8 +80,8 @@ class BodySplitTest : public QueriesFixture {
   QueriesSolid Target(double ox, int colour, int translucency, bool shaded, double density) {
     QueriesSolid s = Entered(KernelBlock(0.03, 0.01, 0.01, ox, 0, 0));
     es0034(&s.body, &colour);
-    const int layer = colour + 1, font = 2, width = 3;
-    es0033(&s.body, &layer);
+    const int layer = colour + 1, font = 2, width = RM_OBJECT_WIDTH_THIN;
+    OnLayer(s.body, layer);
     es0042(&s.body, &font);
     es0037(&s.body, &width);
     ES_write_translucency(s.body, translucency);
@@ -87,6 +91,19 @@ class BodySplitTest : public QueriesFixture {
     EXPECT_NEAR(Density(s.body), density, 1e-9) << "set";
     return s;
   }
+  static QW_BOX_s Box(int body) {
+    QW_BOX_s box{};
+    EXPECT_EQ(QW_TOPOL_find_box(body, &box), 0);
+    return box;
+  }
+  // The body with its faces and edges on the layer.
+  static void OnLayer(unsigned int body, int layer) {
+    int n = 0;
+    unsigned int* entities = nullptr;
+    ES_solid_ask_elements(body, true, &n, &entities);
+    for (int i = 0; i < n; ++i) es0033(&entities[i], &layer);
+    SM_free(entities);
+  }
   static double Density(unsigned int entity) {
     const int unit = ES_DENSITY_KG_PER_CU_M;
     double density = 0, kernel = 0;
@@ -94,8 +111,124 @@ class BodySplitTest : public QueriesFixture {
     es7013(&entity, &unit, &density, &kernel, &status);
     return density;
   }
+  // Every check of the part passes: the host's solids stand for the kernel's bodies, faces and
+  // edges one to one.
+  void ExpectPartChecksPass() {
+    OM_check_control_s control;
+    EXPECT_EQ(OM_check_part_objects(part_, &control), OM_check_ok);
+    for (const std::string& message : control.messages) ADD_FAILURE() << message;
+  }
   tag_t part_ = NULL_TAG;
 };
+
+TEST_F(BodySplitTest, TheHostsSolidsFollowEverySplit) {
+  // A 30 x 10 x 10 mm block cut by 2 mm slabs: one slab makes two pieces, two slabs three.
+  struct Case {
+    std::vector<double> slabs;  // x of each slab's middle
+    int pieces;
+  };
+  for (const Case& c : {Case{{0.0}, 2}, Case{{-0.006, 0.006}, 3}}) {
+    SCOPED_TRACE(c.pieces);
+    const QueriesSolid target = Target(0, 11, 40, true, 2700);
+    std::vector<QueriesSolid> tools;
+    std::vector<int> tool_bodies;
+    for (double x : c.slabs) {
+      tools.push_back(Entered(KernelBlock(0.002, 0.05, 0.05, x, 0, -0.01)));
+      tool_bodies.push_back(tools.back().kernel_body);
+    }
+    ExpectPartChecksPass();
+    int n_faces = 0;
+    unsigned int* faces = nullptr;
+    ES_solid_ask_faces(target.body, false, &n_faces, &faces);
+    const std::vector<unsigned int> faces_before(faces, faces + n_faces);
+    SM_free(faces);
+
+    const int tool_list = TagList(tool_bodies);
+    int results = 0, n = 0, status = 9;
+    QX_maim(&target.kernel_body, &tool_list, &results, &n, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(n, c.pieces);
+    const std::vector<int> pieces = Tags(results);
+    for (int piece : pieces) kernel_bodies_.push_back(piece);
+    ExpectPartChecksPass();
+    // Each piece's solid holds an element for each of its kernel faces and edges, and no other.
+    for (int piece : pieces) {
+      unsigned int body = NULL_TAG;
+      qxlook(&piece, &body);
+      ASSERT_NE(body, NULL_TAG);
+      int n_kernel_faces = 0, n_kernel_edges = 0;
+      int* kernel = nullptr;
+      ASSERT_EQ(QW_BODY_ask_faces(piece, &n_kernel_faces, &kernel), 0);
+      QW_MEMORY_free(kernel);
+      ASSERT_EQ(QW_BODY_ask_edges(piece, &n_kernel_edges, &kernel), 0);
+      QW_MEMORY_free(kernel);
+      EXPECT_EQ(ES_solid_ask_num_faces(body, true), n_kernel_faces);
+      EXPECT_EQ(ES_solid_ask_num_edges(body, true), n_kernel_edges);
+    }
+    // The target's faces the cuts left are the entities they were.
+    int kept = 0;
+    for (unsigned int face : faces_before) {
+      if (TAG_ask_pointer_of_tag(face) == nullptr) continue;
+      ++kept;
+      EXPECT_EQ(ES_solid_ask_parent_body(face), target.body);
+    }
+    EXPECT_GE(kept, 2);  // at least the block's two ends
+    // The tools went with their solids.
+    for (const QueriesSolid& tool : tools) {
+      EXPECT_EQ(TAG_ask_pointer_of_tag(tool.body), nullptr);
+      for (tag_t element : tool.faces) EXPECT_EQ(TAG_ask_pointer_of_tag(element), nullptr);
+      unsigned int found = 1;
+      qxlook(&tool.kernel_body, &found);
+      EXPECT_EQ(found, NULL_TAG);
+    }
+    int ifail = 0;
+    KI_delent(&results, &ifail);
+    KI_delent(&tool_list, &ifail);
+  }
+}
+
+TEST_F(BodySplitTest, AnUndoTakesTheSplitBack) {
+  const QueriesSolid target = Target(0, 11, 40, true, 2700);
+  const QueriesSolid tool = Entered(KernelBlock(0.002, 0.05, 0.05, 0, 0, -0.01));
+  ASSERT_EQ(ui_add_cmod_data(tool.kernel_body), 0);
+  int n_elements = 0;
+  unsigned int* elements = nullptr;
+  ES_solid_ask_elements(target.body, false, &n_elements, &elements);
+  const std::vector<unsigned int> elements_before(elements, elements + n_elements);
+  SM_free(elements);
+  const QW_BOX_s box_before = Box(target.kernel_body);
+  const int bodies_before = LiveBodies();
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "split");
+  int results = 0, n = 0, status = 9;
+  QX_maim(&target.kernel_body, &tool.kernel_body, &results, &n, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(n, 2);
+  const std::vector<int> pieces = Tags(results);
+  int ifail = 0;
+  KI_delent(&results, &ifail);
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "split"), 0);
+  // The kernel has the block and the slab again, and the new piece is gone.
+  EXPECT_EQ(LiveBodies(), bodies_before);
+  QW_LOGICAL_t alive = QW_LOGICAL_false;
+  QW_ENTITY_is(tool.kernel_body, &alive);
+  EXPECT_EQ(alive, QW_LOGICAL_true);
+  QW_ENTITY_is(pieces[1], &alive);
+  EXPECT_EQ(alive, QW_LOGICAL_false);
+  const QW_BOX_s box = Box(target.kernel_body);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.coord[i], box_before.coord[i], 1e-9) << i;
+  // The host has the solids it had, each with its modelling data.
+  ES_solid_ask_elements(target.body, false, &n_elements, &elements);
+  EXPECT_EQ(std::vector<unsigned int>(elements, elements + n_elements), elements_before);
+  SM_free(elements);
+  unsigned int found = NULL_TAG;
+  qxlook(&tool.kernel_body, &found);
+  EXPECT_EQ(found, tool.body);
+  EXPECT_TRUE(cm_qk_solid(target.kernel_body));
+  EXPECT_TRUE(cm_qk_solid(tool.kernel_body));
+  ExpectPartChecksPass();
+}
 
 TEST_F(BodySplitTest, EveryPieceTakesItsOwnTargetsDisplayAndDensity) {
   const QueriesSolid a = Target(0, 11, 40, true, 2700);
@@ -152,6 +285,7 @@ TEST_F(BodySplitTest, EveryPieceTakesItsOwnTargetsDisplayAndDensity) {
   EXPECT_EQ(alive, QW_LOGICAL_false);
   EXPECT_EQ(CM__ask_tool_bodies().size(), 4u);
   EXPECT_EQ(CM__ask_n_silent_updates(), 1);
+  ExpectPartChecksPass();
   for (int piece : pieces) kernel_bodies_.push_back(piece);
   int ifail = 0;
   KI_delent(&results, &ifail);

@@ -139,6 +139,14 @@ void crprso(const double* centre, const double* axis, const double* radius, cons
 // (14501, 14502). The settings replace the earlier ones; the lists are read, not kept.
 extern "C" void sebbco(const int* mode, const int* n_classes, const int* classes, const int* event_lists,
                        const int* n_info, const int* info, int* ifail);
+// The events recorded since the run started (sebbco) or since they were last read, oldest first,
+// as four new integer lists (10001) of `n_events` values each, which the caller deletes: the event
+// token, the class token, the entity, and the body that held the entity when it happened (a body:
+// itself). A body, face or edge records creation (14401) and deletion (14402); a face or edge
+// also a change of its shape in place (14403), a transfer into another body (14406) and a change
+// of its attributes (14409), each only for a class and event the board was set to record. Rolling
+// a partition back to a mark records nothing. The board forgets what it answered.
+extern "C" void oubbev(int* n_events, int* events, int* classes, int* entities, int* bodies, int* ifail);
 // The settings of the last sebbco that succeeded (tests).
 struct KI_bulletin_board_s {
   int mode = 0;

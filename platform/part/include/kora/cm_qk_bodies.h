@@ -1,7 +1,8 @@
 // The host modelling library's view of kernel bodies, as the body split uses it: which bodies
-// carry host modelling data (and which bodies' data belong together), the host attributes of a
-// body, tool bodies registered with undo, bodies moved between undo partitions, the processing of
-// the kernel's change records, the update without message and the boolean's expected failures.
+// carry host modelling data (and which bodies' data belong together) and the host attributes of a
+// body, all under undo; tool bodies registered with undo, bodies moved between undo partitions,
+// the taking in of the kernel's change records, the update without message and the boolean's
+// expected failures.
 #pragma once
 
 #include <vector>
@@ -33,16 +34,23 @@ int delete_body_attrs(int body);
 // Tells the host the body changed; how often each body was told (tests).
 void change_qk_body(int body);
 int CM__ask_n_body_changes(int body);
-// Brings the host's model up to date with the kernel's change records; counts (tests).
+// Takes the kernel's bulletin-board events recorded since they were last read onto the host's
+// board of changes (kora/qk_board.h), each entity once with what became of it since the board was
+// last processed (the flag, 0 from every caller, changes nothing). Without a kernel session there
+// is nothing to take.
 void update_qk_board(int flag);
+// Processes the host's board (process_qk_board): the host's solids follow the kernel.
 void qxobul_qk_board();
+// How often either was called (tests).
 int CM__ask_n_board_updates();
-// The update of the model without message; answers 0.
+// The update of the model without message (UPDATE_do_update); answers 0.
 int UPDATE_do_update_no_message();
 int CM__ask_n_silent_updates();
 
-// Registers the kernel copy of a tool with the host's undo as a tool of the target: an undo to a
-// mark set before deletes the copy if it still lives. The pairs registered (tests).
+// Registers the kernel copy of a tool with the host's undo as a tool of the target that it is
+// about to change: an undo to a mark set before brings the target's kernel partition back as it
+// was at the call (a kernel mark of it) and then deletes the copy if it still lives. The pairs
+// registered (tests).
 void UNDO_CM_tool_body(int tool_copy, int target);
 const std::vector<std::pair<int, int>>& CM__ask_tool_bodies();
 // Moves the body into the kernel partition; an undo to a mark set before moves it back. Answers 0
