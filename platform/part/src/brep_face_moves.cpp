@@ -1,4 +1,5 @@
-// The direct move of the faces of host face references by a kernel transform.
+// The direct move of the faces of host face references by a kernel transform, the host brought up
+// to date with what the move changed.
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_face_move.h>
@@ -10,28 +11,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "part_internal.h"
+
 namespace {
 
 constexpr int kKernelFailureBase = 820000;
 
-// Kernel failures come back as codes while it lives.
-class QuietKernel {
- public:
-  QuietKernel() : enabled_(KI_is_qw_error_handler_enabled()) { KI_disable_qw_error_handler(); }
-  ~QuietKernel() {
-    if (enabled_) KI_enable_qw_error_handler();
-  }
-  QuietKernel(const QuietKernel&) = delete;
-  QuietKernel& operator=(const QuietKernel&) = delete;
-
- private:
-  bool enabled_;
-};
-
 }  // namespace
 
 int ui_move_brep_faces(int frefs, int transform) {
-  QuietKernel quiet;
+  Kora::Part::KernelCodesScope quiet;
   int n = 0, ifail = 0;
   KI_colist(&frefs, &n, &ifail);
   if (ifail != 0) return kKernelFailureBase + ifail;
@@ -53,5 +42,8 @@ int ui_move_brep_faces(int frefs, int transform) {
   const int code = QW_FACE_transform(static_cast<int>(faces.size()), faces.data(), transform);
   if (code != 0) return kKernelFailureBase + code;
   for (int body : bodies) change_qk_body(body);
+  // The host's solids follow the faces and edges the move changed, made and deleted.
+  update_qk_board(0);
+  qxobul_qk_board();
   return 0;
 }

@@ -1,7 +1,10 @@
 // Moving faces by a motion the user enters: translations and rotations of the faces of a body,
+// planar faces of a solid translated along their normals with the host's solids following,
 // faces of blends, chamfers, hollows, datums, trimmed sheets, "SS" features and user-defined
 // features refused with nothing moved, parameters taken off parametric features first, and the
 // failures of the transform and of the move reported with nothing moved and no kernel list left.
+#include <es_solid_create.h>
+#include <es_solids.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_face_move.h>
@@ -12,9 +15,13 @@
 #include <kora/features.h>
 #include <kora/frec_refs.h>
 #include <kora/legacy_errors.h>
+#include <kora/om_check_control.h>
 #include <kora/ui_face_moves.h>
 #include <qx_face_moves.h>
+#include <qx_table.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -62,6 +69,44 @@ class FaceMovesTest : public QueriesFixture {
     QW_MEMORY_free(faces);
     for (size_t i = 0; i < b.kernel_faces.size(); ++i) Reference(b.kernel_faces[i], b.solid.faces[i], b.feature);
     return b;
+  }
+  // A block (metres) whose solids the host made as it makes those of a new body, every face
+  // referenced as made by an unparametrized feature.
+  Featured SolidBlock(double x, double y, double z) {
+    ES__solids_init();
+    Featured b;
+    b.solid.kernel_body = KernelBlock(x, y, z);
+    kernel_bodies_.push_back(b.solid.kernel_body);
+    es7000(&b.solid.kernel_body, &b.solid.body);
+    b.feature = FREC_create_feature(part_, "BREP", {b.solid.body});
+    int n = 0;
+    int* faces = nullptr;
+    EXPECT_EQ(QW_BODY_ask_faces(b.solid.kernel_body, &n, &faces), 0);
+    b.kernel_faces.assign(faces, faces + n);
+    QW_MEMORY_free(faces);
+    for (int face : b.kernel_faces) {
+      unsigned int host = NULL_TAG;
+      qxlook(&face, &host);
+      b.solid.faces.push_back(host);
+      Reference(face, host, b.feature);
+    }
+    return b;
+  }
+  // The kernel face of the block that lies where the coordinate (0 x, 1 y, 2 z) has the value.
+  static int FaceAt(const Featured& b, int coordinate, double value) {
+    for (int face : b.kernel_faces) {
+      const QW_BOX_s box = Box(face);
+      if (std::abs(box.coord[coordinate] - value) < 1e-9 && std::abs(box.coord[coordinate + 3] - value) < 1e-9) {
+        return face;
+      }
+    }
+    ADD_FAILURE() << "no face at " << value;
+    return 0;
+  }
+  void ExpectPartChecksPass() {
+    OM_check_control_s control;
+    EXPECT_EQ(OM_check_part_objects(part_, &control), OM_check_ok);
+    for (const std::string& message : control.messages) ADD_FAILURE() << message;
   }
   static int TagList(const std::vector<int>& tags) {
     const int type = QW_CLASS_tag_list, at = 0;
@@ -235,11 +280,36 @@ TEST_F(FaceMovesTest, AFailedParameterRemovalEndsTheCommandWithNothingMoved) {
   EXPECT_EQ(LeftOver(since), 0);
 }
 
+TEST_F(FaceMovesTest, SomePlanarFacesTranslateAlongTheirNormalsAndTheHostFollows) {
+  const Featured b = SolidBlock(0.03, 0.01, 0.01);  // x -0.015..0.015, y -0.005..0.005, z 0..0.01
+  ExpectPartChecksPass();
+  // The +x face goes 5 mm out; the motion lies in the plane of the +y face, which stays.
+  const int faces = TagList({FaceAt(b, 0, 0.015), FaceAt(b, 1, 0.005)});
+  Translate(5.0, 1.0, 0.0, 0.0);
+  int status = -1;
+  qx_move_face(&faces, &status);
+  EXPECT_EQ(status, 0);
+  ExpectBox(b.solid.kernel_body, {{-0.015, -0.005, 0.0, 0.02, 0.005, 0.01}});
+  EXPECT_EQ(CM__ask_n_body_changes(b.solid.kernel_body), 1);
+  EXPECT_EQ(CmerrCode(), 0);
+  // The host's faces are the ones it had, each still standing for its kernel face.
+  for (size_t i = 0; i < b.kernel_faces.size(); ++i) {
+    unsigned int host = NULL_TAG;
+    qxlook(&b.kernel_faces[i], &host);
+    EXPECT_EQ(host, b.solid.faces[i]) << i;
+  }
+  ExpectPartChecksPass();
+}
+
 TEST_F(FaceMovesTest, AMoveTheKernelRefusesIsReportedWithNothingMoved) {
   const Featured b = Block("BREP");
   const int one_face = TagList({b.kernel_faces.front()});
   const int since = NewestTag();
-  Translate(20.0, 1.0, 0.0, 0.0);
+  DIRDIS_answer_s turn;  // some faces of a body cannot be turned on their own
+  turn.kind = 2;
+  turn.value = 10.0;
+  turn.direction[2] = 1.0;
+  DIRDIS_queue_answer(turn);
   int status = -1;
   qx_move_face(&one_face, &status);
   EXPECT_EQ(status, 820000 + QW_ERROR_faces_not_moved);

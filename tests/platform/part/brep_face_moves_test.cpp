@@ -1,5 +1,5 @@
 // The direct move of the faces of face references: a body whose every face is referenced moves
-// and is told that it changed; a move of some faces only comes back as the kernel's refusal.
+// and is told that it changed; a move of some faces the kernel refuses comes back as its refusal.
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_face_move.h>
@@ -64,7 +64,10 @@ TEST_F(BrepFaceMovesTest, TheReferencedFacesOfAWholeBodyMoveIt) {
 TEST_F(BrepFaceMovesTest, FailuresComeBackAsCodesAndMoveNothing) {
   const int body = block(0.1, 0.1, 0.1);
   const std::vector<int> faces = faces_of(body);
-  EXPECT_EQ(ui_move_brep_faces(References({faces[0], faces[1]}), Translation(0.25)), 820000 + QW_ERROR_faces_not_moved);
+  const QW_VECTOR_s at{{0, 0, 0}}, axis{{0, 0, 1}};
+  int turn = 0;
+  ASSERT_EQ(QW_TRANSF_create_rotation(&at, &axis, 0.1, &turn), 0);
+  EXPECT_EQ(ui_move_brep_faces(References({faces[0], faces[1]}), turn), 820000 + QW_ERROR_faces_not_moved);
   EXPECT_EQ(ui_move_brep_faces(References({}), Translation(0.25)), CM_ERR_NO_FACES_TO_MOVE);
   EXPECT_EQ(ui_move_brep_faces(References(faces), body), 820000 + QW_ERROR_wrong_class) << "no transform";
   EXPECT_NEAR(LowX(body), -0.05, 1e-9);

@@ -10,11 +10,13 @@ constexpr int QW_ERROR_faces_not_moved = 1091;
 extern "C" {
 
 // Moves the faces (a face given twice counts once) by the transform. A body all of whose faces
-// are given moves as a whole and keeps every tag and identifier (as QW_BODY_transform). A move of
-// only some of a body's faces would need the neighbouring faces extended or trimmed to meet the
-// moved ones; this kernel does not rebuild bodies that way and answers QW_ERROR_faces_not_moved.
-// Every body is checked first: a refusal changes nothing. No faces: QW_ERROR_bad_value; a tag that
-// is no face, or no transform: 913 or 914.
+// are given moves as a whole and keeps every tag and identifier (as QW_BODY_transform). Some faces
+// of a solid move by a translation when every one of them is planar: each goes along its outward
+// normal by the part of the translation along it (a face whose plane the translation keeps stays),
+// the neighbouring faces extended or trimmed to meet it; faces and edges keep their tags. Any other
+// move of some of a body's faces, or one that leaves no sound solid, answers
+// QW_ERROR_faces_not_moved. Every body is checked and rebuilt aside first: a refusal changes
+// nothing. No faces: QW_ERROR_bad_value; a tag that is no face, or no transform: 913 or 914.
 QW_ERROR_code_t QW_FACE_transform(int n_faces, const int* faces, int transf);
 
 }  // extern "C"
