@@ -1,6 +1,7 @@
 // Mass properties at an asked accuracy: topols with their bodies' densities and their transforms
-// evaluated by OCCT's integration and summed, each quantity with its bound; the older interface's
-// masspr over it; the debug report that records the evaluations; and the check of the session.
+// evaluated by OCCT's integration about a point near each topol and summed, each quantity with its
+// bound; the older interface's masspr over it; the debug report that records the evaluations; and the check of the
+// session.
 #include <gemkor/ki.h>
 #include <gemkor/qw_debug.h>
 #include <gemkor/qw_mass.h>
@@ -10,6 +11,12 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Cinert.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Sinert.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRepGProp_VinertGK.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -20,9 +27,11 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +48,10 @@ constexpr double kFinestPrecision = 1e-9;
 // The relative bound of the plain integration of faces on planes, cylinders, cones, spheres and
 // tori, which their fixed Gauss orders integrate exactly up to rounding.
 constexpr double kElementaryBound = 1e-12;
+// Coordinates carry a rounding of about DBL_EPSILON times their size, so a body far from the origin
+// is only known to within that much of its place: a bound allows this many times that rounding,
+// spread over the body as its thinness (boundary over amount) spreads it.
+constexpr double kPlaceRounding = 16.0 * std::numeric_limits<double>::epsilon();
 
 constexpr int kDensityField = 0;
 constexpr const char* kDensityDefinition = "KDL/ZOVA_DENSITY";
@@ -62,35 +75,125 @@ struct Measured {
   double relative = 0.0;
 };
 
-Measured volume_of(const TopoDS_Shape& shape, double precision, GProp_GProps& p) {
-  if (all_faces_elementary(shape)) {
-    BRepGProp::VolumeProperties(shape, p);
-    return {p.Mass(), kElementaryBound};
+// The integrations of faces, each taken about `loc` and summed into `sum` (whose system location
+// is `loc`), with the absolute error they estimate; negative when one of them failed. Every moment
+// is integrated about a point near the body: moments about the origin lose their digits to
+// cancellation when the body lies far from it.
+template <class PerFace>
+double sum_faces(const TopoDS_Shape& shape, bool use_spans, PerFace per_face) {
+  BRepGProp_Face face(use_spans ? Standard_True : Standard_False);
+  BRepGProp_Domain domain;
+  double error = 0.0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    TopLoc_Location located;
+    if (BRep_Tool::Surface(f, located).IsNull()) continue;
+    face.Load(f);
+    // A face without wires is bounded by its surface's own ranges.
+    const bool natural = !TopoDS_Iterator(f).More();
+    if (!natural) domain.Init(f);
+    const double e = per_face(face, natural ? nullptr : &domain);
+    if (e < 0.0) return e;
+    error += e;
   }
+  return error;
+}
+
+// The plain (fixed order) integrations of the faces' volume or area about `loc`.
+GProp_GProps plain_volume(const TopoDS_Shape& shape, const gp_Pnt& loc) {
+  GProp_GProps p(loc);
+  sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+    BRepGProp_Vinert g;
+    g.SetLocation(loc);
+    d != nullptr ? g.Perform(f, *d) : g.Perform(f);
+    p.Add(g);
+    return 0.0;
+  });
+  return p;
+}
+
+GProp_GProps plain_area(const TopoDS_Shape& shape, const gp_Pnt& loc) {
+  GProp_GProps p(loc);
+  sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+    BRepGProp_Sinert g;
+    g.SetLocation(loc);
+    d != nullptr ? g.Perform(f, *d) : g.Perform(f);
+    p.Add(g);
+    return 0.0;
+  });
+  return p;
+}
+
+// The adaptive integrations hold the amount to the precision, not the moments: about a point off
+// the centre the moments carry that error times the square of the distance. They run about the
+// centre that the plain integration finds.
+gp_Pnt centre_or(const GProp_GProps& p, const gp_Pnt& loc) { return p.Mass() != 0.0 ? p.CentreOfMass() : loc; }
+
+Measured volume_of(const TopoDS_Shape& shape, double precision, const gp_Pnt& loc, GProp_GProps& p) {
+  p = plain_volume(shape, loc);
+  if (all_faces_elementary(shape)) return {p.Mass(), kElementaryBound};
+  const gp_Pnt centre = centre_or(p, loc);
   if (precision < kCoarsestPrecision) {
     // Finer than the plain integration: OCCT's adaptive Gauss integration stalls a few parts in a
     // million from the exact values on B-spline faces while it reports errors far below that; the
     // Gauss-Kronrod integration (over the knot spans, with the centre and inertia asked, which it
     // leaves out by default) reaches the precision and estimates its error honestly.
-    GProp_GProps kronrod;
-    const double error = BRepGProp::VolumePropertiesGK(shape, kronrod, precision, Standard_False, Standard_True,
-                                                       Standard_True, Standard_True);
-    if (error >= 0.0) {
+    GProp_GProps kronrod(centre);
+    const double error = sum_faces(shape, true, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+      BRepGProp_VinertGK g;
+      g.SetLocation(centre);
+      const double e = d != nullptr ? g.Perform(f, *d, precision, Standard_True, Standard_True)
+                                    : g.Perform(f, precision, Standard_True, Standard_True);
+      if (e < 0.0) return e;
+      kronrod.Add(g);
+      return g.GetErrorReached() * std::fabs(g.Mass());
+    });
+    if (error >= 0.0 && kronrod.Mass() != 0.0) {
       p = kronrod;
-      return {p.Mass(), std::max(error, kElementaryBound)};
+      return {p.Mass(), std::max(error / std::fabs(p.Mass()), kElementaryBound)};
     }
   }
-  const double error = BRepGProp::VolumeProperties(shape, p, precision);
-  return {p.Mass(), std::max(std::fabs(error), kElementaryBound)};
+  p = GProp_GProps(centre);
+  const double error = sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+    BRepGProp_Vinert g;
+    g.SetLocation(centre);
+    const double e = d != nullptr ? g.Perform(f, *d, precision) : g.Perform(f, precision);
+    p.Add(g);
+    return std::fabs(e) * std::fabs(g.Mass());
+  });
+  const double relative = p.Mass() != 0.0 ? error / std::fabs(p.Mass()) : 0.0;
+  return {p.Mass(), std::max(relative, kElementaryBound)};
 }
 
-Measured area_of(const TopoDS_Shape& shape, double precision, GProp_GProps& p) {
-  if (all_faces_elementary(shape)) {
-    BRepGProp::SurfaceProperties(shape, p);
-    return {p.Mass(), kElementaryBound};
+// The area of faces; `moments` asks for the centre and inertia too (the amount of a sheet), which
+// the adaptive integration then takes about the centre.
+Measured area_of(const TopoDS_Shape& shape, double precision, const gp_Pnt& loc, bool moments, GProp_GProps& p) {
+  p = plain_area(shape, loc);
+  if (all_faces_elementary(shape)) return {p.Mass(), kElementaryBound};
+  const gp_Pnt centre = moments ? centre_or(p, loc) : loc;
+  p = GProp_GProps(centre);
+  const double error = sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+    BRepGProp_Sinert g;
+    g.SetLocation(centre);
+    const double e = d != nullptr ? g.Perform(f, *d, precision) : g.Perform(f, precision);
+    p.Add(g);
+    return std::fabs(e) * std::fabs(g.Mass());
+  });
+  const double relative = p.Mass() != 0.0 ? error / std::fabs(p.Mass()) : 0.0;
+  return {p.Mass(), std::max(relative, kElementaryBound)};
+}
+
+// The properties of edges about `loc`.
+void edges_props(const TopoDS_Shape& shape, const gp_Pnt& loc, GProp_GProps& p) {
+  p = GProp_GProps(loc);
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (!BRep_Tool::IsGeometric(e)) continue;
+    BRepGProp_Cinert g;
+    g.SetLocation(loc);
+    g.Perform(BRepAdaptor_Curve(e));
+    p.Add(g);
   }
-  const double error = BRepGProp::SurfaceProperties(shape, p, precision);
-  return {p.Mass(), std::max(std::fabs(error), kElementaryBound)};
 }
 
 // Length of edges with its relative bound: the plain integration against one far finer.
@@ -140,7 +243,8 @@ using Mat3 = std::array<double, 9>;
 using Vec3 = std::array<double, 3>;
 
 // One topol measured in its own place with density 1: the amount, its centre, the second moments
-// about the centre (the integral of d d^T), the periphery and the box.
+// about the centre (the integral of d d^T), the periphery, the box and the thinness (the boundary
+// over the amount: how far a small shift of the boundary changes the amount, relatively).
 struct TopolMeasure {
   int dimension = 0;
   Measured amount;
@@ -148,29 +252,59 @@ struct TopolMeasure {
   Mat3 second{};
   Measured periphery;
   Bnd_Box box;
+  double thinness = 0.0;
 };
 
-TopolMeasure measure_topol(const TopolRef& t, int tag, double precision, bool want_periphery) {
+// The middle of a box, the point about which a topol is integrated.
+gp_Pnt middle_of(const Bnd_Box& box) {
+  if (box.IsVoid()) return gp_Pnt(0.0, 0.0, 0.0);
+  double b[6];
+  box.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+  return gp_Pnt(0.5 * (b[0] + b[3]), 0.5 * (b[1] + b[4]), 0.5 * (b[2] + b[5]));
+}
+
+// The largest coordinate of a box: the size of the rounding its place carries.
+double reach_of(const Bnd_Box& box) {
+  if (box.IsVoid()) return 0.0;
+  double b[6];
+  box.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+  double reach = 0.0;
+  for (double v : b) reach = std::max(reach, std::fabs(v));
+  return reach;
+}
+
+TopolMeasure measure_topol(const TopolRef& t, int tag, double precision, bool want_periphery, bool want_bounds) {
   TopolMeasure m;
   m.dimension = dimension_of(t);
   if (m.dimension == 0) fail(QW_ERROR_wrong_class, tag);
   const TopoDS_Shape& shape = shape_of(t);
+  BRepBndLib::Add(shape, m.box, false);
+  const gp_Pnt loc = middle_of(m.box);
   GProp_GProps p;
+  double boundary = 0.0;
   if (m.dimension == 3) {
-    m.amount = volume_of(shape, precision, p);
-    if (want_periphery) {
+    m.amount = volume_of(shape, precision, loc, p);
+    if (want_periphery || want_bounds) {
       GProp_GProps s;
-      m.periphery = area_of(shape, precision, s);
+      const Measured area = area_of(shape, precision, loc, false, s);
+      if (want_periphery) m.periphery = area;
+      boundary = area.value;
     }
   } else if (m.dimension == 2) {
-    m.amount = area_of(shape, precision, p);
-    if (want_periphery) m.periphery = edges_length(boundary_edges(shape), precision);
+    m.amount = area_of(shape, precision, loc, true, p);
+    if (want_periphery || want_bounds) {
+      const Measured length = edges_length(boundary_edges(shape), precision);
+      if (want_periphery) m.periphery = length;
+      boundary = length.value;
+    }
   } else {
-    BRepGProp::LinearProperties(shape, p);
+    edges_props(shape, loc, p);
     m.amount = edges_length(edges_of(shape), precision);
     m.amount.value = p.Mass();
+    boundary = 2.0;  // the two ends of a length
   }
   if (std::fabs(m.amount.value) > 0.0) {
+    m.thinness = std::fabs(boundary / m.amount.value);
     const gp_Pnt c = p.CentreOfMass();
     m.centre = {c.X(), c.Y(), c.Z()};
     // OCCT's matrix is the inertia tensor about the centre; the second moments are tr(I)/2 - I.
@@ -182,7 +316,6 @@ TopolMeasure measure_topol(const TopolRef& t, int tag, double precision, bool wa
       }
     }
   }
-  BRepBndLib::Add(shape, m.box, false);
   return m;
 }
 
@@ -243,6 +376,7 @@ void move_measure(TopolMeasure& m, const Motion& motion) {
   m.second = second;
   m.amount.value *= measure_scale;
   m.periphery.value *= std::pow(motion.scale, m.dimension - 1);
+  m.thinness /= motion.scale;
   if (!m.box.IsVoid()) {
     double b[6];
     m.box.Get(b[0], b[1], b[2], b[3], b[4], b[5]);
@@ -315,7 +449,7 @@ Answer evaluate(const Request& q) {
   for (int i = 0; i < q.n; ++i) {
     const TopolRef t = need_any_topol(q.topols[i]);
     Weighted w;
-    w.measure = measure_topol(t, q.topols[i], q.precision, q.want_periphery);
+    w.measure = measure_topol(t, q.topols[i], q.precision, q.want_periphery, q.want_bounds);
     if (dimension >= 0 && w.measure.dimension != dimension) fail(QW_ERROR_bad_value, q.topols[i]);
     dimension = w.measure.dimension;
     if (q.transfs != nullptr && q.transfs[i] != 0) move_measure(w.measure, motion_of(q.transfs[i]));
@@ -328,14 +462,17 @@ Answer evaluate(const Request& q) {
   Bnd_Box box;
   for (const Weighted& w : parts) {
     const TopolMeasure& m = w.measure;
+    // The integration's own bound and the rounding of the place where the topol lies.
+    const double placed = kPlaceRounding * reach_of(m.box) * m.thinness;
+    const double relative = m.amount.relative + placed;
     a.amount[0] += m.amount.value;
-    amount_bound += m.amount.relative * std::fabs(m.amount.value);
+    amount_bound += relative * std::fabs(m.amount.value);
     mass += w.density * m.amount.value;
-    mass_bound += std::fabs(w.density) * m.amount.relative * std::fabs(m.amount.value);
-    worst = std::max(worst, m.amount.relative);
+    mass_bound += std::fabs(w.density) * relative * std::fabs(m.amount.value);
+    worst = std::max(worst, relative);
     for (int k = 0; k < 3; ++k) first[k] += w.density * m.amount.value * m.centre[k];
     a.periphery[0] += m.periphery.value;
-    periphery_bound += m.periphery.relative * std::fabs(m.periphery.value);
+    periphery_bound += (m.periphery.relative + placed) * std::fabs(m.periphery.value);
     box.Add(m.box);
   }
   if (a.amount[0] == 0.0) fail(QW_ERROR_zero_mass);
@@ -349,7 +486,9 @@ Answer evaluate(const Request& q) {
     // Without mass (amount only) the centre is the centre of the amount.
     const Vec3 c{first[0] / mass, first[1] / mass, first[2] / mass};
     for (int k = 0; k < 3; ++k) a.c_of_g[k] = c[k];
-    if (q.want_bounds && !box.IsVoid()) a.c_of_g[3] = worst * std::sqrt(box.SquareExtent());
+    if (q.want_bounds && !box.IsVoid()) {
+      a.c_of_g[3] = worst * std::sqrt(box.SquareExtent()) + kPlaceRounding * reach_of(box);
+    }
     if (q.mass_level >= QW_mass_m_of_i_c) {
       Mat3 second{};
       for (const Weighted& w : parts) {

@@ -227,6 +227,72 @@ TEST_F(MassPropsTest, AnEllipsoidOfBSplineFacesIsWithinTheAccuracyAndItsBounds) 
   }
 }
 
+// A small body far from the origin keeps its digits: a 10 x 20 x 30 mm block and a cylinder of
+// 5 mm radius are within the finest accuracy and within every bound given, with no products of
+// inertia, up to the size box and, moved there by a transform, a kilometre away.
+TEST_F(MassPropsTest, BodiesFarFromTheOriginAreWithinTheirBounds) {
+  const double a = 0.01, b = 0.02, c = 0.03, r = 0.005, h = 0.04, accuracy = 0.999999;
+  const double vb = a * b * c, vc = kPi * r * r * h;
+  const Exact block_at_origin{
+      vb,
+      2 * (a * b + b * c + a * c),
+      {0, 0, c / 2},
+      Diagonal(vb * (b * b + c * c) / 12, vb * (a * a + c * c) / 12, vb * (a * a + b * b) / 12)};
+  const Exact cylinder_at_origin{
+      vc,
+      2 * kPi * r * r + 2 * kPi * r * h,
+      {0, 0, h / 2},
+      Diagonal(vc * (3 * r * r + h * h) / 12, vc * (3 * r * r + h * h) / 12, vc * r * r / 2)};
+  auto at = [](Exact e, double x, double y, double z) {
+    e.centre = {e.centre[0] + x, e.centre[1] + y, e.centre[2] + z};
+    return e;
+  };
+  struct Case {
+    std::string name;
+    int body;
+    int transf;
+    Exact exact;
+  };
+  std::vector<Case> cases;
+  for (double d : {0.0, 10.0, 100.0, 450.0}) {
+    cases.push_back({"block at " + std::to_string(d), block(a, b, c, d, d, d), 0, at(block_at_origin, d, d, d)});
+    cases.push_back(
+        {"cylinder at " + std::to_string(d), cylinder(r, h, -d, d, d), 0, at(cylinder_at_origin, -d, d, d)});
+  }
+  const double k = 1000.0 / std::sqrt(3.0);
+  cases.push_back({"block moved a kilometre", block(a, b, c),
+                   Transform({1, 0, 0, k, 0, 1, 0, k, 0, 0, 1, k, 0, 0, 0, 1}), at(block_at_origin, k, k, k)});
+  for (const Case& e : cases) {
+    SCOPED_TRACE(e.name);
+    QW_TOPOL_eval_mass_props_o_t options;
+    if (e.transf != 0) {
+      options.n_transfs = 1;
+      options.transfs = &e.transf;
+    }
+    int code = -1;
+    const Result got = Evaluate({e.body}, accuracy, options, &code);
+    ASSERT_EQ(code, 0);
+    const Exact& x = e.exact;
+    const double volume_error = std::fabs(got.amount[0] - x.volume);
+    EXPECT_LE(volume_error, got.amount[1]) << "the volume's bound";
+    EXPECT_LE(volume_error, (1 - accuracy) * x.volume);
+    EXPECT_LE(std::fabs(got.mass[0] - x.volume), got.mass[1]) << "the mass's bound";
+    for (int i = 0; i < 3; ++i) {
+      const double error = std::fabs(got.c_of_g[i] - x.centre[static_cast<size_t>(i)]);
+      EXPECT_LE(error, got.c_of_g[3]) << "the centre's bound " << i;
+      EXPECT_LE(error, (1 - accuracy) * a) << i;
+    }
+    double largest = 0.0;
+    for (double t : x.tensor) largest = std::max(largest, std::fabs(t));
+    for (int i = 0; i < 9; ++i) {
+      const double error = std::fabs(got.m_of_i[i] - x.tensor[static_cast<size_t>(i)]);
+      EXPECT_LE(error, got.m_of_i[9]) << "the tensor's bound " << i;
+      EXPECT_LE(error, (1 - accuracy) * largest) << i;
+    }
+    EXPECT_LE(std::fabs(got.periphery[0] - x.area), got.periphery[1]) << "the periphery's bound";
+  }
+}
+
 // Products of inertia are tensor entries, minus the integrals: a block turned about z by 30 degrees
 // (made in a turned frame, or made straight and turned by a transform) has T_xy = -integral of
 // x y dm = -c s m (a^2 - b^2) / 12, and the two routes agree.

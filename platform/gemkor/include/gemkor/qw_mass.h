@@ -62,7 +62,9 @@ static_assert(offsetof(QW_TOPOL_eval_mass_props_o_t, mass) < offsetof(QW_TOPOL_e
 // moved by its transform first, at `accuracy` (0 to 1: the result is within (1 - accuracy) of the
 // exact value, relative; the kernel integrates to at least 1e-3 and at most 1e-9; areas of faces on
 // surfaces other than planes, cylinders, cones, spheres and tori, a solid's periphery and what a
-// sheet answers, may stop a few parts in a million from the exact value at finer accuracies).
+// sheet answers, may stop a few parts in a million from the exact value at finer accuracies). Each
+// topol is integrated about a point near it, so that its place costs no digits; the bounds also
+// cover the rounding that the coordinates of a place far from the origin carry.
 // Answers:
 //   amount[2]     volume, area or length, then its bound
 //   mass[2]       mass, then its bound
