@@ -123,7 +123,9 @@ BRAKKA_EXTERN_C void s403_collect_section_results();
 BRAKKA_EXTERN_C void sp322(const int* type_code, const double* tolerance, const SURF* surface, const double limits[4],
                            double results[11]);
 // The point and unit normal at the middle of a face (or of the face of an entity), its orientation
-// (1, or -1 for a reversed face) and normal-direction flag; the status of the face query.
+// (1, or -1 for a reversed face) and normal-direction flag; the status of the face query. For a
+// surface entity (a legacy face, entity type 71) the middle of its surface, the normal turned by
+// its orientation (normal-direction flag 0); the status is the surface evaluator's.
 BRAKKA_EXTERN_C void sp314(const tag_t* entity, double point[3], double normal[3], int* orientation,
                            int* normal_direction, int* status);
 // The current selection as a new legacy integer list (10001) and its count; each entity that is no

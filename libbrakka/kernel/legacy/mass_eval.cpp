@@ -98,10 +98,15 @@ void CheckSessionAfterDump() {
 
 // ---- The evaluation in the work coordinate system ------------------------------------------------
 
+bool WorkPartInInches() {
+  const tag_t part = CONTEXT_ask_work_part();
+  return part != NULL_TAG && PART_ask_units(part) == PART_UNITS_INCH;
+}
+
 // Moves the centre of gravity into the work coordinate system of acom and turns the tensor into its
-// axes.
+// axes. The work origin is held in the work part's own units.
 void ToWorkFrame(double c_of_g[4], double moments[10]) {
-  const double to_metres = acom.word(ACOM_MEASUREMENT_SWITCH) == ACOM_MEASUREMENT_INCHES ? kInch : kMillimetre;
+  const double to_metres = WorkPartInInches() ? kInch : kMillimetre;
   double shifted[3];
   for (int k = 0; k < 3; ++k) shifted[k] = c_of_g[k] - acom.real(ACOM_WORK_ORIGIN + k) * to_metres;
   map11(shifted, c_of_g);
@@ -114,11 +119,6 @@ void ToWorkFrame(double c_of_g[4], double moments[10]) {
   double turned[9];
   rotate_tensor_3x3(moments, rotation, turned);
   std::copy(turned, turned + 9, moments);
-}
-
-bool WorkPartInInches() {
-  const tag_t part = CONTEXT_ask_work_part();
-  return part != NULL_TAG && PART_ask_units(part) == PART_UNITS_INCH;
 }
 
 // Kernel transforms made for one evaluation, deleted with it.

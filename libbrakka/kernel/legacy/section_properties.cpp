@@ -2,8 +2,11 @@
 // a section calculation's partial results, Gauss-Legendre integrals over a surface patch, the point
 // and normal at the middle of a face, and the current selection as a legacy list.
 #include <es_sheets.h>
+#include <es_surface_records.h>
 #include <gemkor/ki.h>
 #include <kora/error.h>
+#include <kora/es_geom_entities.h>
+#include <kora/ev_face_surface.h>
 #include <kora/ev_surface_eval.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_math.h>
@@ -291,8 +294,55 @@ void sp322(const int* type_code, const double* tolerance, const SURF* surface, c
   }
 }
 
+namespace {
+
+// The point and unit normal at the middle of a surface entity: a bounded plane at the middle of
+// its first boundary edge, any other surface at the middle of its parameter box; the normal turned
+// by the entity's orientation.
+void SurfaceEntityMidpoint(tag_t entity, int subtype, double point[3], double normal[3], int* orientation,
+                           int* status) {
+  e8009(&entity, status);
+  if (*status != 0) return;
+  double values[9] = {};
+  if (subtype == ES_TYPE_BND_PLANE) {
+    tag_t surface = NULL_TAG;
+    int answer = 0;
+    sp314_type22_surface_midpoint(&entity, &surface, values, &answer);
+    if (answer != 1) {
+      *status = SRFDAT_ERR_NO_POINT;
+      return;
+    }
+  } else {
+    const double u = 0.5 * (srfdat.box[0] + srfdat.box[1]);
+    const double v = 0.5 * (srfdat.box[2] + srfdat.box[3]);
+    e8001(&u, &v, values, values + 3, values + 6, status);
+    if (*status != 0) return;
+  }
+  for (int k = 0; k < 3; ++k) point[k] = values[k];
+  const double* du = values + 3;
+  const double* dv = values + 6;
+  const double n[3] = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (length == 0.0) {
+    *status = SRFDAT_ERR_NO_POINT;
+    return;
+  }
+  es1618(&entity, orientation);
+  for (int k = 0; k < 3; ++k) normal[k] = *orientation * n[k] / length;
+}
+
+}  // namespace
+
 void sp314(const tag_t* entity, double point[3], double normal[3], int* orientation, int* normal_direction,
            int* status) {
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(*entity, &type, &subtype);
+  if (type == ES_TYPE_LEGACY_FACE) {
+    *normal_direction = 0;
+    *orientation = 1;
+    SurfaceEntityMidpoint(*entity, subtype, point, normal, orientation, status);
+    return;
+  }
   tag_t face = NULL_TAG;
   int flag = 0;
   unsigned int asked = *entity;

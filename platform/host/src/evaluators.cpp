@@ -259,17 +259,43 @@ void BSRF_ask_domain(const BSURF_DATA* d, double box[4]) {
   box[3] = d->v_knots[d->n_v_poles];
 }
 
-bool BSRF_evaluate(const BSURF_DATA* data, double u, double v, double point[3]) {
+namespace {
+
+// The surface of the data when (u, v) lies in its domain; null otherwise.
+Handle(Geom_BSplineSurface) SurfaceAt(const BSURF_DATA* data, double u, double v) {
   Handle(Geom_BSplineSurface) s = SurfaceOf(data);
-  if (s.IsNull()) return false;
+  if (s.IsNull()) return s;
   double box[4];
   BSRF_ask_domain(data, box);
   const double eu = 1e-12 * std::max(1.0, box[1] - box[0]), ev = 1e-12 * std::max(1.0, box[3] - box[2]);
-  if (u < box[0] - eu || u > box[1] + eu || v < box[2] - ev || v > box[3] + ev) return false;
-  const gp_Pnt p = s->Value(u, v);
-  point[0] = p.X();
-  point[1] = p.Y();
-  point[2] = p.Z();
+  if (u < box[0] - eu || u > box[1] + eu || v < box[2] - ev || v > box[3] + ev) return Handle(Geom_BSplineSurface)();
+  return s;
+}
+
+void Put(const gp_XYZ& xyz, double out[3]) {
+  out[0] = xyz.X();
+  out[1] = xyz.Y();
+  out[2] = xyz.Z();
+}
+
+}  // namespace
+
+bool BSRF_evaluate(const BSURF_DATA* data, double u, double v, double point[3]) {
+  Handle(Geom_BSplineSurface) s = SurfaceAt(data, u, v);
+  if (s.IsNull()) return false;
+  Put(s->Value(u, v).XYZ(), point);
+  return true;
+}
+
+bool BSRF_evaluate_d1(const BSURF_DATA* data, double u, double v, double point[3], double du[3], double dv[3]) {
+  Handle(Geom_BSplineSurface) s = SurfaceAt(data, u, v);
+  if (s.IsNull()) return false;
+  gp_Pnt p;
+  gp_Vec d_u, d_v;
+  s->D1(u, v, p, d_u, d_v);
+  Put(p.XYZ(), point);
+  Put(d_u.XYZ(), du);
+  Put(d_v.XYZ(), dv);
   return true;
 }
 

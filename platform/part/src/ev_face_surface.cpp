@@ -1,12 +1,15 @@
 // The host's evaluator of legacy faces: the face's parameter box and its surface record's placement
 // (or B-surface data) loaded into srfdat, and points of the loaded surface.
+#include <kora/curve_entities.h>
 #include <kora/es_geom_entities.h>
 #include <kora/ev_face_surface.h>
 #include <kora/evaluators.h>
+#include <kora/evc.h>
 #include <kora/legacy_faces.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -134,32 +137,79 @@ void e8009(const tag_t* face, int* status) {
 }
 
 void e8000(const double* u, const double* v, double point[3], int* status) {
-  point[0] = point[1] = point[2] = 0.0;
+  double du[3], dv[3];
+  e8001(u, v, point, du, dv, status);
+}
+
+void e8001(const double* u, const double* v, double point[3], double du[3], double dv[3], int* status) {
+  static const double kZero[3] = {0.0, 0.0, 0.0};
   *status = 0;
   const double r = srfdat.value;
+  const double cu = std::cos(*u), su = std::sin(*u), cv = std::cos(*v), sv = std::sin(*v);
   switch (srfdat.surface_type) {
     case ES_TYPE_CYLINDER:
-      InFrame(srfdat.origin, r * std::cos(*v), r * std::sin(*v), *u, point);
+      InFrame(srfdat.origin, r * cv, r * sv, *u, point);
+      InFrame(kZero, 0.0, 0.0, 1.0, du);
+      InFrame(kZero, -r * sv, r * cv, 0.0, dv);
       return;
     case ES_TYPE_CONE: {
-      const double spread = *u * std::tan(r);
-      InFrame(srfdat.origin, spread * std::cos(*v), spread * std::sin(*v), -*u, point);
+      const double slope = std::tan(r), spread = *u * slope;
+      InFrame(srfdat.origin, spread * cv, spread * sv, -*u, point);
+      InFrame(kZero, slope * cv, slope * sv, -1.0, du);
+      InFrame(kZero, -spread * sv, spread * cv, 0.0, dv);
       return;
     }
     case ES_TYPE_SPHERE: {
-      const double ring = r * std::cos(*u);
-      InFrame(srfdat.origin, ring * std::cos(*v), ring * std::sin(*v), r * std::sin(*u), point);
+      const double ring = r * cu;
+      InFrame(srfdat.origin, ring * cv, ring * sv, r * su, point);
+      InFrame(kZero, -r * su * cv, -r * su * sv, r * cu, du);
+      InFrame(kZero, -ring * sv, ring * cv, 0.0, dv);
       return;
     }
     case ES_TYPE_BND_PLANE:
       InFrame(srfdat.origin, *u, *v, 0.0, point);
+      InFrame(kZero, 1.0, 0.0, 0.0, du);
+      InFrame(kZero, 0.0, 1.0, 0.0, dv);
       return;
     case ES_TYPE_BSURF:
-      if (g_bsurface != nullptr && BSRF_evaluate(g_bsurface.get(), *u, *v, point)) return;
+      if (g_bsurface != nullptr && BSRF_evaluate_d1(g_bsurface.get(), *u, *v, point, du, dv)) return;
       break;
     default:
       break;
   }
-  point[0] = point[1] = point[2] = 0.0;
+  std::fill(point, point + 3, 0.0);
+  std::fill(du, du + 3, 0.0);
+  std::fill(dv, dv + 3, 0.0);
   *status = SRFDAT_ERR_NO_POINT;
+}
+
+void sp314_type22_surface_midpoint(const tag_t* face, tag_t* surface, double values[9], int* status) {
+  std::fill(values, values + 9, 0.0);
+  *surface = NULL_TAG;
+  *status = 2;
+  int type = 0, subtype = 0;
+  if (face == nullptr || !LFACE_is_face(*face)) return;
+  rm515(face, &type, &subtype);
+  if (subtype != ES_TYPE_BND_PLANE) return;
+  const int peripheral = 1, first = 1;
+  int n_loops = 0;
+  es7130(face, &peripheral, &n_loops);
+  if (n_loops < 1) return;
+  tag_t edge = NULL_TAG;
+  es7112(face, &peripheral, &first, &edge);
+  tag_t sp_curve = NULL_TAG;
+  double range[2] = {0.0, 0.0};
+  if (edge == NULL_TAG) return;
+  es7212(&edge, &sp_curve, range);
+  if (sp_curve == NULL_TAG || !CURVE_is_curve(sp_curve)) return;
+  // The parameter-space curve runs in (u, v): its middle point is the middle of the edge on the
+  // surface.
+  const EVC_evaluator_ptr curve(EVC_initialize(sp_curve));
+  double uv[3];
+  EVC_evaluate(curve.get(), 0.5 * (range[0] + range[1]), uv);
+  int evaluated = 0;
+  e8001(&uv[0], &uv[1], values, values + 3, values + 6, &evaluated);
+  if (evaluated != 0) return;
+  *surface = LFACE_ask_surface(*face);
+  *status = 1;
 }

@@ -7,6 +7,7 @@
 #include <kernel/kernel_file_names.h>
 #include <kernel/legacy/mass_eval.h>
 #include <kora/assy.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
 #include <kora/occ.h>
@@ -455,11 +456,17 @@ TEST_F(MassListTest, ResultsAreInTheWorkCoordinateSystem) {
   EXPECT_NEAR(results_[5], 0.01, 1e-12);
   EXPECT_NEAR(results_[12], v_ * (a_ * a_ + c_ * c_) / 12, 1e-15);
   EXPECT_NEAR(results_[13], v_ * (b_ * b_ + c_ * c_) / 12, 1e-15);
-  // Inches: the origin 100 inches along x.
-  acom.word(ACOM_MEASUREMENT_SWITCH) = 2;
+  // The origin is in the work part's units: 100 inches along x in an inch work part, whatever the
+  // legacy unit switch says, and 100 millimetres in a millimetre one.
+  MakePart(PART_UNITS_INCH);
   Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
   ASSERT_EQ(status_, 0);
   EXPECT_NEAR(results_[4], -(0.1 - 2.54), 1e-12);
+  CONTEXT_set_work_part_quiet(part_);
+  acom.word(ACOM_MEASUREMENT_SWITCH) = ACOM_MEASUREMENT_INCHES;
+  Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
+  ASSERT_EQ(status_, 0);
+  EXPECT_NEAR(results_[4], 0.0, 1e-12);
 }
 
 TEST_F(MassListTest, AnalysisTypeFiveFailsTheResultBuildersAssertion) {

@@ -1,12 +1,18 @@
 // The legacy section-property record completed for sections and solids (in the work coordinate
 // system too), the gathering of partial results, Gauss integrals over a face's surface, the point
 // and normal at the middle of a face, and the selection as a legacy list.
+#include <es_records.h>
 #include <es_sheets.h>
+#include <es_surface_records.h>
 #include <gemkor/gemkor.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
+#include <kora/es_geom_entities.h>
+#include <kora/ev_face_surface.h>
 #include <kora/ev_surfaces.h>
 #include <kora/legacy_commons.h>
+#include <kora/legacy_faces.h>
+#include <kora/matrix_entities.h>
 #include <kora/modl_psm.h>
 #include <kora/normdr.h>
 #include <kora/part_files.h>
@@ -225,6 +231,81 @@ TEST_F(SectionPropertiesTest, SurfaceIntegralsTakeTheirGaussOrderFromTheToleranc
   // x^2 + y^2 weighted by p.N, which is R on the sphere: R times (2/3) R^2 times the area.
   EXPECT_NEAR(results[7], radius * 2.0 / 3.0 * radius * radius * area, 1e-9 * area * radius * radius * radius);
   evsrff(surface);
+}
+
+// Surface entities (legacy faces): the middle of a cylinder's parameter box with the normal turned by
+// the face's sense, a bounded plane at the middle of its first boundary edge, and a surface the
+// evaluator cannot hold.
+TEST_F(SectionPropertiesTest, ASurfaceEntityAnswersTheMiddleOfItsSurface) {
+  const tag_t none = NULL_TAG;
+  const int zero = 0;
+  const double origin[3] = {1, 2, 3}, radius = 2.0;
+  auto face = [&](tag_t surface, int subtype, const double box[4], int sense) {
+    tag_t f = NULL_TAG;
+    es7100(&surface, &subtype, box, &sense, &zero, &zero, &zero, &zero, &f);
+    return f;
+  };
+  struct Answer {
+    double point[3], normal[3];
+    int orientation = 0, direction = -9, status = -1;
+  };
+  auto ask = [](tag_t entity) {
+    Answer a;
+    sp314(&entity, a.point, a.normal, &a.orientation, &a.direction, &a.status);
+    return a;
+  };
+  tag_t cylinder = NULL_TAG;
+  es1600(&none, &none, &none, &zero, origin, &radius, &cylinder);
+  // u along z from -1 to 1, v the angle from 0 to pi: the middle is at v = pi / 2, where
+  // du x dv points to the axis.
+  const double box[4] = {-1, 1, 0, kPi};
+  struct Case {
+    const char* what;
+    int sense;
+    double normal_y;
+  };
+  for (const Case& c : {Case{"sense +1", 1, -1.0}, Case{"sense -1", -1, 1.0}}) {
+    const Answer a = ask(face(cylinder, ES_TYPE_CYLINDER, box, c.sense));
+    ASSERT_EQ(a.status, 0) << c.what;
+    EXPECT_EQ(a.orientation, c.sense) << c.what;
+    EXPECT_EQ(a.direction, 0) << c.what;
+    const double point[3] = {1, 4, 3}, normal[3] = {0, c.normal_y, 0};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(a.point[k], point[k], 1e-12) << c.what << " [" << k << "]";
+      EXPECT_NEAR(a.normal[k], normal[k], 1e-12) << c.what << " [" << k << "]";
+    }
+  }
+
+  // A bounded plane in a frame turned a quarter about z, bounded by a loop whose first edge runs in
+  // parameter space from (0, 0) to (2, 4): its middle (1, 2) is origin + 1 x + 2 y.
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const tag_t matrix = ES_create_matrix_in_part(NULL_TAG, turned, MATRIX_FORM_ORTHONORMAL);
+  const tag_t plane = ES_create_entity(Kora::ES_geom_tr_bnd_planeClassId, NULL_TAG, 0, false, true, matrix);
+  const double offset = 0.0;
+  es2202(&plane, origin, &offset);
+  const double plane_box[4] = {0, 10, 0, 10};
+  const tag_t plane_face = face(plane, ES_TYPE_BND_PLANE, plane_box, 1);
+  const double start[3] = {0, 0, 0}, end[3] = {2, 4, 0}, range[2] = {0, 1};
+  const tag_t sp_curve = CURVE_create_line(NULL_TAG, start, end);
+  const int sense = 1, peripheral = 1;
+  tag_t edge = NULL_TAG;
+  es7200(&none, range, &sp_curve, range, &sense, &edge);
+  es7102(&plane_face, &peripheral, &edge);
+  const Answer p = ask(plane_face);
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(p.orientation, 1);
+  const double plane_point[3] = {-1, 3, 3}, plane_normal[3] = {0, 0, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(p.point[k], plane_point[k], 1e-12) << k;
+    EXPECT_NEAR(p.normal[k], plane_normal[k], 1e-12) << k;
+  }
+  // A bounded plane without a boundary has no edge to take its middle from.
+  EXPECT_EQ(ask(face(plane, ES_TYPE_BND_PLANE, plane_box, 1)).status, SRFDAT_ERR_NO_POINT);
+
+  // A ruled surface is no surface the evaluator holds: its status.
+  tag_t ruled = NULL_TAG;
+  es2100(&none, &none, &zero, &ruled);
+  EXPECT_EQ(ask(face(ruled, ES_TYPE_RULED, box, 1)).status, SRFDAT_ERR_NOT_EVALUABLE);
 }
 
 // Solid entities as the creation code makes them (entity type 70, faces of subtype 2).

@@ -99,6 +99,18 @@ TEST_F(FaceSurfaceEval, EachSurfaceKindIsEvaluatedInItsFrame) {
     const Point p = At(c.u, c.v, &status);
     EXPECT_EQ(status, 0) << c.what;
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.expected[k], 1e-9) << c.what << " [" << k << "]";
+    // The derivatives are those of the points: central differences agree.
+    Point q, du, dv;
+    e8001(&c.u, &c.v, q.data(), du.data(), dv.data(), &status);
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(q, p) << c.what;
+    const double h = 1e-6;
+    const Point u0 = At(c.u - h, c.v, &status), u1 = At(c.u + h, c.v, &status);
+    const Point v0 = At(c.u, c.v - h, &status), v1 = At(c.u, c.v + h, &status);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(du[k], (u1[k] - u0[k]) / (2 * h), 1e-6) << c.what << " du[" << k << "]";
+      EXPECT_NEAR(dv[k], (v1[k] - v0[k]) / (2 * h), 1e-6) << c.what << " dv[" << k << "]";
+    }
   }
 }
 

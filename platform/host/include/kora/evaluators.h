@@ -42,6 +42,8 @@ void BSRF_ask_domain(const BSURF_DATA* data, double box[4]);
 // The point at (u, v) in the data's units; false outside the domain or for data that describe no
 // surface.
 bool BSRF_evaluate(const BSURF_DATA* data, double u, double v, double point[3]);
+// The point and both first parameter derivatives at (u, v); false as for BSRF_evaluate.
+bool BSRF_evaluate_d1(const BSURF_DATA* data, double u, double v, double point[3], double du[3], double dv[3]);
 // Tidies the data: neighbouring knots closer than 1e-12 of the domain are made equal. The result
 // is the number of knots changed, -1 when no memory was left.
 void kc43fx(BSURF_DATA* data, int* result);

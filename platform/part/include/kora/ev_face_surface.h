@@ -40,5 +40,13 @@ void e8009(const tag_t* face, int* status);
 // The point of the loaded surface at (u, v) in model units; status 0, or SRFDAT_ERR_NO_POINT with
 // the point at the origin.
 void e8000(const double* u, const double* v, double point[3], int* status);
+// The point and both first parameter derivatives of the loaded surface at (u, v), in model units;
+// status 0, or SRFDAT_ERR_NO_POINT with every output 0.
+void e8001(const double* u, const double* v, double point[3], double du[3], double dv[3], int* status);
+// The point and derivatives of a bounded plane face (subtype 22) loaded by e8009, at the middle of
+// the parameter range of its first boundary edge: values holds the point, the u derivative and the
+// v derivative, and `surface` the face's surface record. Status 1; 2 for a face of another subtype
+// or one whose first edge has no parameter-space curve (the outputs are then 0).
+void sp314_type22_surface_midpoint(const tag_t* face, tag_t* surface, double values[9], int* status);
 // Empties srfdat and frees what it holds (start of a session, tests).
 void SRFDAT_reset();
