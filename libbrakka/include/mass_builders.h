@@ -291,6 +291,33 @@ class BRAKKA_EXPORT ValueBuilder : public JAX_BUILDER {
   enum Quantity { kMass, kDensity, kVolume, kArea, kX, kY, kZ, kXX, kYY, kZZ, kXY, kXZ, kYZ, kQuantityCount };
   JA_MASS_VALUE_BUILDER_ValueSourceType GetSource(Quantity quantity) const;
   void SetSource(Quantity quantity, JA_MASS_VALUE_BUILDER_ValueSourceType source);
+  // The source of each quantity by name: plain property access (the setters move no other source).
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetMass() const { return GetSource(kMass); }
+  void SetMass(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kMass, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetDensity() const { return GetSource(kDensity); }
+  void SetDensity(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kDensity, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetVolume() const { return GetSource(kVolume); }
+  void SetVolume(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kVolume, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetArea() const { return GetSource(kArea); }
+  void SetArea(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kArea, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetGravityCenterX() const { return GetSource(kX); }
+  void SetGravityCenterX(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kX, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetGravityCenterY() const { return GetSource(kY); }
+  void SetGravityCenterY(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kY, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetGravityCenterZ() const { return GetSource(kZ); }
+  void SetGravityCenterZ(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kZ, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetInertiaXX() const { return GetSource(kXX); }
+  void SetInertiaXX(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kXX, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetInertiaYY() const { return GetSource(kYY); }
+  void SetInertiaYY(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kYY, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetInertiaZZ() const { return GetSource(kZZ); }
+  void SetInertiaZZ(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kZZ, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetInertiaXY() const { return GetSource(kXY); }
+  void SetInertiaXY(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kXY, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetInertiaXZ() const { return GetSource(kXZ); }
+  void SetInertiaXZ(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kXZ, source); }
+  JA_MASS_VALUE_BUILDER_ValueSourceType GetInertiaYZ() const { return GetSource(kYZ); }
+  void SetInertiaYZ(JA_MASS_VALUE_BUILDER_ValueSourceType source) { SetSource(kYZ, source); }
 
   SELECT_OBJECT_list* GetObjects() const;
   JA_MASS_VALUE_BUILDER_MassTypes GetMassType() const { return static_cast<JA_MASS_VALUE_BUILDER_MassTypes>(m_massType); }
@@ -523,10 +550,12 @@ BRAKKA_EXPORT int JAX_MASS_IMPORT_BUILDER_set_File(ImportBuilder* builder, const
 
 // Assignment builder: Objects, the thirteen expressions, seven logicals, the two enumerations,
 // the derive option and GetAssignmentValues.
-BRAKKA_EXPORT int JAX_MASS_ASSIGNMENT_BUILDER_get_Objects(AssignmentBuilder* builder, Kora::SELECT_OBJECT_list** objects);
-#define MASS_ASSIGNMENT_EXPRESSION_GETTER(Property) \
-  BRAKKA_EXPORT int JAX_MASS_ASSIGNMENT_BUILDER_get_##Property(AssignmentBuilder* builder, Kora::EXP_expression** value);
-#define MASS_ASSIGNMENT_LOGICAL(Property)                                                                       \
+BRAKKA_EXPORT int JAX_MASS_ASSIGNMENT_BUILDER_get_Objects(AssignmentBuilder* builder,
+                                                          Kora::SELECT_OBJECT_list** objects);
+#define MASS_ASSIGNMENT_EXPRESSION_GETTER(Property)                                        \
+  BRAKKA_EXPORT int JAX_MASS_ASSIGNMENT_BUILDER_get_##Property(AssignmentBuilder* builder, \
+                                                               Kora::EXP_expression** value);
+#define MASS_ASSIGNMENT_LOGICAL(Property)                                                                \
   BRAKKA_EXPORT int JAX_MASS_ASSIGNMENT_BUILDER_get_##Property(AssignmentBuilder* builder, bool* value); \
   BRAKKA_EXPORT int JAX_MASS_ASSIGNMENT_BUILDER_set_##Property(AssignmentBuilder* builder, bool value);
 MASS_ASSIGNMENT_EXPRESSION_GETTER(Mass)

@@ -285,7 +285,7 @@ void Utils::CalculateMassProperties(int count, unsigned int* tags, const double&
         EstablishRootPartOccurrences(PART_ask_occ_part_of_part(tag), accuracy, false);
         UpdateSourceType(tag);
       });
-    } else if (GetMassContainer(tag, false) == tag && !OCC_is_occurrence(tag)) {
+    } else if (MASSPR__is_solid_body(tag)) {
       InFailureScope(nullptr, [&] { MASSPR_establish_values(tag, true, accuracy, &work); });
     }
   }

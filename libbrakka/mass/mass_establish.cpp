@@ -108,12 +108,9 @@ MASSPR_cache_e SumTargetState(bool fresh) {
 }
 
 bool ExcludeReferenceOnly() {
-  static const bool exclude = [] {
-    bool value = false;
-    if (PMAN_ask_logical("Assemblies_ExcludeReferenceOnlyCompInWeightCal", &value) != 0) value = false;
-    return value;
-  }();
-  return exclude;
+  bool value = false;
+  if (PMAN_ask_logical("Assemblies_ExcludeReferenceOnlyCompInWeightCal", &value) != 0) value = false;
+  return value;
 }
 
 // The display name of an occurrence's prototype file, as the entries about it show it.

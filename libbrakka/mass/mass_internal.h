@@ -23,6 +23,10 @@ constexpr double MASSPR_ZERO_VALUE = 1e-19;
 // Tolerance of accuracy, limit and mass comparisons.
 constexpr double MASSPR_TOLERANCE = 1e-10;
 
+// ---- Objects (mass_objects.cpp) ----
+// Whether the tag names a solid body object (Kora::Solid::Body).
+bool MASSPR__is_solid_body(tag_t tag);
+
 // ---- Record store (mass_record_store.cpp) ----
 MASSPR_fail_type_e MASSPR__create_record(tag_t object, Kora::MASSPR** record);
 MASSPR_fail_type_e MASSPR__delete_record(tag_t object);

@@ -24,15 +24,10 @@ namespace {
 
 bool g_in_migration = false;
 
-bool IsSolidBody(tag_t tag) {
-  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
-  return object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId);
-}
-
 // The solid body behind a tag: an entity occurrence stands for its prototype.
 tag_t SolidOf(tag_t tag) {
   if (OCC_is_occurrence(tag) && !OCC_is_part_occurrence(tag)) tag = OCC_ask_prototype_of_occ(tag);
-  return IsSolidBody(tag) ? tag : NULL_TAG;
+  return MASSPR__is_solid_body(tag) ? tag : NULL_TAG;
 }
 
 MASSPR_props_s Cleared(MASSPR_value_type_s value_type) {
@@ -98,11 +93,16 @@ void SetOfLimits(tag_t tag, bool maxima, MASSPR_props_s* set) {
 
 }  // namespace
 
+bool MASSPR__is_solid_body(tag_t tag) {
+  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  return object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId);
+}
+
 void MASSPR__set_in_migrate_process(bool on) { g_in_migration = on; }
 
 bool MASSPR__is_mass_properties_object(tag_t tag) {
   if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) return false;
-  return OCC_is_part_occurrence(tag) || PART_is_part(tag) || IsSolidBody(tag);
+  return OCC_is_part_occurrence(tag) || PART_is_part(tag) || MASSPR__is_solid_body(tag);
 }
 
 namespace Kora::Mass {
@@ -145,10 +145,10 @@ unsigned int Utils::GetPartMassContainerOfPartOcc(unsigned int tag) {
 unsigned int Utils::GetValidSolidBody(unsigned int tag) {
   if (!IsTagOK(tag)) return NULL_TAG;
   if (OCC_is_occurrence(tag) && !OCC_is_part_occurrence(tag)) tag = OCC_ask_prototype_of_occ(tag);
-  if (IsSolidBody(tag)) return tag;
+  if (MASSPR__is_solid_body(tag)) return tag;
   if (FREC_is_frec(tag)) {
     const tag_t body = FREC_ask_body_eid(tag);
-    return IsSolidBody(body) ? body : NULL_TAG;
+    return MASSPR__is_solid_body(body) ? body : NULL_TAG;
   }
   return NULL_TAG;
 }

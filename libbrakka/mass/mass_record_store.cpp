@@ -148,7 +148,7 @@ bool IgnoredBySolidNotifications(tag_t solid) {
   if (!IsLive(solid) || OCC_is_occurrence(solid)) return true;
   if (RM_is_entity(solid) && RM_ask_sleep_state(solid)) return true;
   return PROM_is_object_a_promotion(solid) && !PROM_is_object_bare(solid) &&
-         (PROM_is_object_homeless(solid) || PROM_is_object_floating(solid));
+         (PROM_is_object_homeless(solid) || PROM_is_object_floating(solid) || PROM_is_object_dormant(solid));
 }
 
 }  // namespace

@@ -49,11 +49,6 @@ MASSPR_value_source_s Cleared() {
 
 bool Named(int origin) { return origin >= 0 && origin < MASSPR_N_VALUE_TYPES; }
 
-bool IsSolidBody(tag_t tag) {
-  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
-  return object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId);
-}
-
 }  // namespace
 
 namespace Kora::Mass {
@@ -198,7 +193,7 @@ void Utils::SetValueSources(int count, unsigned int* tags, MASSPR_value_source_s
                     "Setting value sources for a subset type is disabled");
       }
       SetValueSourceRecored(RM_start_type_cycle_in_part(tag, 11), tag, sources);
-    } else if (OCC_is_part_occurrence(tag) || OCC_is_part_reference(tag) || IsSolidBody(tag)) {
+    } else if (OCC_is_part_occurrence(tag) || OCC_is_part_reference(tag) || MASSPR__is_solid_body(tag)) {
       SetValueSourceRecored(tag, tag, sources);
     }
   }

@@ -49,14 +49,6 @@ void ShowProgress(const char* format, int index, int count) {
   SM_free(text);
 }
 
-// A stored (UTF-8) text in the locale encoding the automation setters take: as it is in a UTF-8
-// locale, else as ISO-8859-1 ('?' for a character it lacks), so that from_locale gives it back.
-std::string ToLocale(const std::string& utf8) {
-  std::string locale;
-  Kora::UString(utf8).to_locale(&locale, '?');
-  return locale;
-}
-
 // A calculation builder of the collection of `collection_part` for the one object, given the core
 // root part's component group, committed and destroyed through the automation interfaces. An
 // object the collection makes no builder for is skipped.
@@ -74,10 +66,17 @@ void CalculateThroughBuilder(tag_t collection_part, tag_t object) {
     MassJA::CalculationBuilder* builder;
     ~Destroyer() { builders->Destroy(builder); }
   } destroyer{builders, builder};
-  const std::string group = ToLocale(MASSPR_ask_cset_name_of_part(Part::Context::GetCoreRootPartTag()).str());
-  auto* calculation = Kora::Automation::UnjournalledInterface<MassJA::Gateway_MassCalculationBuilder_Interface>(
-      "QVOpen.Vuvorov.MassCalculationBuilder");
-  calculation->set_ComponentGroupName(builder, group.c_str());
+  // The automation setter carries text in the process's locale; a stored name that the locale
+  // cannot hold is given to the builder as it is, so that the commit stores it back unchanged.
+  const UString group = MASSPR_ask_cset_name_of_part(Part::Context::GetCoreRootPartTag());
+  std::string locale;
+  if (group.to_locale(&locale)) {
+    auto* calculation = Kora::Automation::UnjournalledInterface<MassJA::Gateway_MassCalculationBuilder_Interface>(
+        "QVOpen.Vuvorov.MassCalculationBuilder");
+    calculation->set_ComponentGroupName(builder, locale.c_str());
+  } else {
+    builder->SetComponentGroupName(group);
+  }
   tag_t committed = NULL_TAG;
   builders->Commit(builder, &committed);
 }

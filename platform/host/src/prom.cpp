@@ -20,6 +20,7 @@ namespace {
 struct Promotion {
   tag_t base = NULL_TAG;
   bool bare = false;
+  bool dormant = false;
   tag_t object = NULL_TAG;  // the promotion object (feature record)
   std::vector<tag_t> booleaned;
   bool has_transform = false;
@@ -124,6 +125,17 @@ void PROM_set_object_bare(tag_t promotion, bool bare) {
 bool PROM_is_object_bare(tag_t object) {
   const Promotion* p = Find(object);
   return p != nullptr && p->bare;
+}
+
+void PROM_set_object_dormant(tag_t promotion, bool dormant) {
+  Promotion* p = Find(promotion);
+  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Object %u is no promotion", promotion);
+  p->dormant = dormant;
+}
+
+bool PROM_is_object_dormant(tag_t object) {
+  const Promotion* p = Find(object);
+  return p != nullptr && p->dormant;
 }
 
 bool PROM_is_object_floating(tag_t object) {

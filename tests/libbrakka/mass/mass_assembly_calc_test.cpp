@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <kora/assy.h>
 #include <kora/callback.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/refset.h>
+#include <kora/syslog.h>
 #include <kora/ui_dialogs.h>
 #include <kora/ui_status.h>
 #include <mass_utils.h>
@@ -87,6 +90,31 @@ tag_t BlockPart(const std::string& name) {
   mass_est_test::SetDensity(body, 4, 1000.0);
   OCC_add_to_reference_set(OCC_create_ref_set(part, "MODEL"), mass_est_test::Solid(part, body), false);
   return part;
+}
+
+// Record holders that are no solid bodies (a part attribute, a part reference) are passed over;
+// a solid body is established as a solid.
+TEST(MassAssemblyCalc, OnlySolidBodiesAreEstablishedAsSolids) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    const tag_t leaf = mass_est_test::NewPart("calc_holder_leaf");
+    const tag_t solid = mass_est_test::Solid(leaf, mass_est_test::KernelBlock(leaf, 0.1, 0.1, 0.1));
+    const tag_t top = NewRootPart("calc_holders");
+    ASSY_create_component(top, leaf, "L", nullptr, "");
+    const tag_t occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top)).at(0);
+    const tag_t reference = OCC_ask_part_ref_of_part_occ(occ);
+    ASSERT_NE(reference, NULL_TAG);
+    CONTEXT_set_work_part_quiet(leaf);
+    MACH__checking_level = 1;
+    SYSLOG_clear();
+    unsigned int tags[3] = {Holder(top), reference, solid};
+    Utils::CalculateMassProperties(3, tags, 0.99);
+    MACH__checking_level = 0;
+    EXPECT_EQ(SYSLOG_ask_contents().find("*** Error"), std::string::npos) << SYSLOG_ask_contents();
+    EXPECT_EQ(MASSPR_ask_cache_state(Holder(top), MASSPR_value_computed), MASSPR_no_cache);
+    EXPECT_EQ(MASSPR_ask_cache_state(reference, MASSPR_value_computed), MASSPR_no_cache);
+    EXPECT_EQ(MASSPR_ask_cache_state(solid, MASSPR_value_computed), MASSPR_cached);
+  });
 }
 
 // Raises an error of a code while the values of one part are stored (the cache-updated

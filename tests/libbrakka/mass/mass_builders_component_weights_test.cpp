@@ -316,42 +316,63 @@ TEST(MassComponentWeightsBuilder, UpdateNowCalculatesInTheLegacyRegime) {
   UpdateNowCalculatesTheComponents(Regime::Legacy);
 }
 
+// The root part's stored component group name goes through UpdateNow unchanged, also where the
+// process's locale cannot hold it.
+TEST(MassComponentWeightsBuilder, UpdateNowKeepsTheStoredComponentGroupName) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    const tag_t child = BlockPart("group_block");
+    const tag_t assembly = BlockPart("group_root");
+    CONTEXT_set_display_part(assembly);
+    const std::vector<tag_t> occs = Occurrences(assembly, child, 1);
+    const std::string name = "Gewicht \u2013 Rohbau";
+    MASSPR_set_cset_name_of_part(assembly, Kora::UString(name));
+    MassPropertiesBuilder* builder = NewWeights(assembly, occs);
+    builder->SetAccuracy(0.99);
+    EXPECT_EQ(builder->UpdateNow(), 0);
+    EXPECT_EQ(MASSPR_ask_cset_name_of_part(assembly).str(), name);
+    MassPropertiesBuilder* single = NewWeights(child, {child});
+    EXPECT_EQ(single->UpdateNow(), 0);
+    EXPECT_EQ(MASSPR_ask_cset_name_of_part(assembly).str(), name);
+  });
+}
+
 void UpdateNowInterruptedFailingOrWithoutParts(Regime regime) {
-    mass_test::InProcess(regime, [] {
-      mass_est_test::StartKernel();
-      const tag_t child = BlockPart("weights_abort_block");
-      const tag_t other = BlockPart("weights_abort_other");
-      const tag_t assembly = BlockPart("weights_abort_root");
-      ASSY_create_component(assembly, child, "C1", nullptr, "");
-      ASSY_create_component(assembly, other, "C2", nullptr, "");
-      const std::vector<tag_t> occs = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly));
-      MassPropertiesBuilder* builder = NewWeights(assembly, occs);
-      builder->SetAccuracy(0.99);
-      CONTEXT_set_work_part_quiet(child);
+  mass_test::InProcess(regime, [] {
+    mass_est_test::StartKernel();
+    const tag_t child = BlockPart("weights_abort_block");
+    const tag_t other = BlockPart("weights_abort_other");
+    const tag_t assembly = BlockPart("weights_abort_root");
+    ASSY_create_component(assembly, child, "C1", nullptr, "");
+    ASSY_create_component(assembly, other, "C2", nullptr, "");
+    const std::vector<tag_t> occs = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly));
+    MassPropertiesBuilder* builder = NewWeights(assembly, occs);
+    builder->SetAccuracy(0.99);
+    CONTEXT_set_work_part_quiet(child);
 
-      ABORT_request_abort();
-      EXPECT_EQ(builder->UpdateNow(), 0);
-      EXPECT_FALSE(ABORT_ask_flag_status());
-      EXPECT_NE(StateOf(child), MASSPR_cached);
-      EXPECT_EQ(CONTEXT_ask_work_part(), child);
-      EXPECT_EQ(UI_ask_status(), "Component weight calculation interrupted");
+    ABORT_request_abort();
+    EXPECT_EQ(builder->UpdateNow(), 0);
+    EXPECT_FALSE(ABORT_ask_flag_status());
+    EXPECT_NE(StateOf(child), MASSPR_cached);
+    EXPECT_EQ(CONTEXT_ask_work_part(), child);
+    EXPECT_EQ(UI_ask_status(), "Component weight calculation interrupted");
 
-      // A part closed since creation: the failure passes on, stamped here, the work part back.
-      PART_close(other);
-      try {
-        builder->UpdateNow();
-        ADD_FAILURE() << "no failure for a closed part";
-      } catch (const Kora::Error::Exception& e) {
-        const auto& places = e.askSourcePlaces();
-        EXPECT_TRUE(std::any_of(places.begin(), places.end(), [](const Kora::Error::SourcePlace& p) {
-          return p.file.find("mass_component_weights_builder.cpp") != std::string::npos;
-        }));
-      }
-      EXPECT_EQ(CONTEXT_ask_work_part(), child);
+    // A part closed since creation: the failure passes on, stamped here, the work part back.
+    PART_close(other);
+    try {
+      builder->UpdateNow();
+      ADD_FAILURE() << "no failure for a closed part";
+    } catch (const Kora::Error::Exception& e) {
+      const auto& places = e.askSourcePlaces();
+      EXPECT_TRUE(std::any_of(places.begin(), places.end(), [](const Kora::Error::SourcePlace& p) {
+        return p.file.find("mass_component_weights_builder.cpp") != std::string::npos;
+      }));
+    }
+    EXPECT_EQ(CONTEXT_ask_work_part(), child);
 
-      EXPECT_EQ(CodeOf([&] { NewWeights(assembly, {})->UpdateNow(); }), OM_ERR_INDEX_OUT_OF_RANGE);
-      EXPECT_EQ(CodeOf([&] { JAX_MASS_PROPERTIES_BUILDER_UpdateNow(assembly); }), Kora::JAX_ERR_NOT_BUILDER);
-    });
+    EXPECT_EQ(CodeOf([&] { NewWeights(assembly, {})->UpdateNow(); }), OM_ERR_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(CodeOf([&] { JAX_MASS_PROPERTIES_BUILDER_UpdateNow(assembly); }), Kora::JAX_ERR_NOT_BUILDER);
+  });
 }
 
 TEST(MassComponentWeightsBuilder, UpdateNowInterruptedFailingOrWithoutPartsInTheNewRegime) {

@@ -3,8 +3,8 @@
 // and volume sources, loading and committing value sources).
 #include <gtest/gtest.h>
 #include <kora/attr.h>
-#include <kora/part_attribute.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/update_log.h>
 #include <mass_builders.h>
 #include <mass_error.h>
@@ -242,6 +242,70 @@ TEST(MassValueBuilder, SourcesLoadAndCommitThroughTheSlotMaps) {
     EXPECT_EQ(again->GetSource(VB::kDensity), JA_MASS_VALUE_BUILDER_ValueSourceTypeUserDefined2);
     EXPECT_EQ(again->GetSource(VB::kVolume), JA_MASS_VALUE_BUILDER_ValueSourceTypeComputed);
     EXPECT_EQ(again->GetMassType(), JA_MASS_VALUE_BUILDER_MassTypesDensityMass);
+  });
+}
+
+// Each named accessor reaches its own quantity: a source set by name commits into the record
+// field of that name and reads back by name.
+TEST(MassValueBuilder, NamedSourceAccessorsReachTheirOwnRecordFields) {
+  mass_test::InProcess(Regime::New, [] {
+    const tag_t part = Part("value_named");
+    MASSPR_props_s set = mass_store_test::Block(MASSPR_cached);
+    set.value_type = MASSPR_value_computed;
+    ASSERT_TRUE(MASSPR_store_values(PART_ask_part_attribute(part), &set, true));
+    ValueBuilder* b = NewValue(part);
+    using Source = JA_MASS_VALUE_BUILDER_ValueSourceType;
+    struct Field {
+      Source (*get)(const VB&);
+      void (*set)(VB&, Source);
+      int MASSPR_value_source_s::*origin;
+      int (MASSPR_value_source_s::*origins)[6];
+      int index;
+    };
+    using S = MASSPR_value_source_s;
+    const Field fields[] = {
+        {[](const VB& v) { return v.GetMass(); }, [](VB& v, Source x) { v.SetMass(x); }, &S::massOrigin, nullptr, 0},
+        {[](const VB& v) { return v.GetDensity(); }, [](VB& v, Source x) { v.SetDensity(x); }, &S::densityOrigin,
+         nullptr, 0},
+        {[](const VB& v) { return v.GetVolume(); }, [](VB& v, Source x) { v.SetVolume(x); }, &S::volumeOrigin, nullptr,
+         0},
+        {[](const VB& v) { return v.GetArea(); }, [](VB& v, Source x) { v.SetArea(x); }, &S::areaOrigin, nullptr, 0},
+        {[](const VB& v) { return v.GetGravityCenterX(); }, [](VB& v, Source x) { v.SetGravityCenterX(x); }, nullptr,
+         nullptr, 0},
+        {[](const VB& v) { return v.GetGravityCenterY(); }, [](VB& v, Source x) { v.SetGravityCenterY(x); }, nullptr,
+         nullptr, 1},
+        {[](const VB& v) { return v.GetGravityCenterZ(); }, [](VB& v, Source x) { v.SetGravityCenterZ(x); }, nullptr,
+         nullptr, 2},
+        {[](const VB& v) { return v.GetInertiaXX(); }, [](VB& v, Source x) { v.SetInertiaXX(x); }, nullptr,
+         &S::inertiaOrigin, 0},
+        {[](const VB& v) { return v.GetInertiaYY(); }, [](VB& v, Source x) { v.SetInertiaYY(x); }, nullptr,
+         &S::inertiaOrigin, 1},
+        {[](const VB& v) { return v.GetInertiaZZ(); }, [](VB& v, Source x) { v.SetInertiaZZ(x); }, nullptr,
+         &S::inertiaOrigin, 2},
+        {[](const VB& v) { return v.GetInertiaXY(); }, [](VB& v, Source x) { v.SetInertiaXY(x); }, nullptr,
+         &S::inertiaOrigin, 3},
+        {[](const VB& v) { return v.GetInertiaXZ(); }, [](VB& v, Source x) { v.SetInertiaXZ(x); }, nullptr,
+         &S::inertiaOrigin, 4},
+        {[](const VB& v) { return v.GetInertiaYZ(); }, [](VB& v, Source x) { v.SetInertiaYZ(x); }, nullptr,
+         &S::inertiaOrigin, 5},
+    };
+    // Quantity i takes source 1 + i % 6 (Computed to UserDefined4), slot i % 6.
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      fields[i].set(*b, static_cast<Source>(1 + i % 6));
+    }
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      EXPECT_EQ(fields[i].get(*b), static_cast<int>(1 + i % 6)) << "field " << i;
+    }
+    EXPECT_EQ(b->commit(), 0u);
+    MASSPR_value_source_s written{};
+    Utils::GetValueSource(part, &written);
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      const Field& f = fields[i];
+      const int slot = f.origin != nullptr    ? written.*f.origin
+                       : f.origins != nullptr ? (written.*f.origins)[f.index]
+                                              : written.gravityCenterOrigin[f.index];
+      EXPECT_EQ(slot, static_cast<int>(i % 6)) << "field " << i;
+    }
   });
 }
 

@@ -287,6 +287,7 @@ TEST(MassEstablish, ComponentsThatDoNotCountContributeNothing) {
   });
 }
 
+// The customer default is read when a component is tested: a change counts from the next walk on.
 TEST(MassEstablish, ReferenceOnlyComponentsCountWhileTheDefaultIsOff) {
   mass_test::InProcess(Regime::New, [] {
     StartKernel();
@@ -295,6 +296,11 @@ TEST(MassEstablish, ReferenceOnlyComponentsCountWhileTheDefaultIsOff) {
     ASSY_create_component(assembly, child.part, "A", nullptr, "");
     QKMGR_set_reference_only_in_qk(OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).at(0), true);
     EXPECT_NEAR(EstablishPart(assembly, 0.99, true).mass[0], child.mass, 1e-9);
+    PMAN_set_builtin("Assemblies_ExcludeReferenceOnlyCompInWeightCal", "1");
+    MASSPR_part_changed(assembly);
+    Exceptions excluded;
+    EXPECT_NEAR(EstablishPart(assembly, 0.99, true, excluded.get()).mass[0], 0.0, 1e-12);
+    EXPECT_EQ(excluded.Count(MASSPR_exception_reference_only), 1);
   });
 }
 

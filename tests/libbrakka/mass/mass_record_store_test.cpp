@@ -6,6 +6,7 @@
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_query_body.h>
 #include <gtest/gtest.h>
+#include <kora/assy.h>
 #include <kora/error.h>
 #include <kora/masspr_record.h>
 #include <kora/occ_parts.h>
@@ -413,6 +414,26 @@ TEST_F(MassSolidRecords, SheetsAndSleepingBodies) {
     RM_set_sleep_state(block, true);
     MASSPR_solid_changed(block);
     EXPECT_TRUE(MASSPR__has_record(block)) << "a sleeping body is left alone";
+  });
+}
+
+// A promotion at rest, or one that lost its home or its base, follows no change: its record stays.
+TEST_F(MassSolidRecords, PromotionsOutOfTouchKeepTheirRecords) {
+  mass_test::InProcess(Regime::Legacy, [&] {
+    const tag_t component = PART_create("promotion_component", PART_UNITS_MM);
+    const tag_t placed = ASSY_create_component(part_, component, "C", nullptr, "");
+    const tag_t promotion = BodyWithRecord(MakeBlock(), 1);
+    PROM_make_promotion(promotion, PART_ask_part_attribute(component));
+    PROM_set_object_dormant(promotion, true);
+    MASSPR_solid_changed(promotion);
+    EXPECT_TRUE(MASSPR__has_record(promotion)) << "dormant";
+    PROM_set_object_dormant(promotion, false);
+    ASSY_delete_component(placed);
+    MASSPR_solid_changed(promotion);
+    EXPECT_TRUE(MASSPR__has_record(promotion)) << "homeless";
+    ASSY_create_component(part_, component, "C", nullptr, "");
+    MASSPR_solid_changed(promotion);
+    EXPECT_FALSE(MASSPR__has_record(promotion)) << "at home and awake";
   });
 }
 

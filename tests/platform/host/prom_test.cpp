@@ -87,7 +87,14 @@ TEST_F(PromTest, PromotionsHaveTheirSourceAndStates) {
   EXPECT_FALSE(PROM_is_object_bare(again));
   PROM_set_object_bare(promotion, false);
   EXPECT_EQ(ErrorCodeOf([&] { PROM_set_object_bare(base, true); }), PROM_ERR_NOT_PROMOTION);
+  PROM_set_object_dormant(promotion, true);
+  EXPECT_TRUE(PROM_is_object_dormant(promotion));
+  EXPECT_FALSE(PROM_is_object_dormant(again));
+  PROM_set_object_dormant(promotion, false);
+  EXPECT_FALSE(PROM_is_object_dormant(promotion));
+  EXPECT_EQ(ErrorCodeOf([&] { PROM_set_object_dormant(base, true); }), PROM_ERR_NOT_PROMOTION);
   for (tag_t t : {base, NULL_TAG}) {
+    EXPECT_FALSE(PROM_is_object_dormant(t));
     EXPECT_FALSE(PROM_is_object_bare(t));
     EXPECT_FALSE(PROM_is_object_homeless(t));
     EXPECT_FALSE(PROM_is_object_floating(t));

@@ -40,12 +40,17 @@ tag_t PROM_ask_source_of_pto(tag_t object);
 // promotion.
 void PROM_set_object_bare(tag_t promotion, bool bare);
 bool PROM_is_object_bare(tag_t object);
+// A dormant promotion has been put to rest by the promotion command: it keeps the geometry it has
+// and follows no change until it is woken (set not dormant). Raises PROM_ERR_NOT_PROMOTION for an
+// object that is no promotion.
+void PROM_set_object_dormant(tag_t promotion, bool dormant);
+bool PROM_is_object_dormant(tag_t object);
 // A homeless promotion has lost its home: its part no longer holds an occurrence of the base's
 // part (the component it was promoted through went).
 bool PROM_is_object_homeless(tag_t object);
 // A floating promotion has lost its base: the base is no longer loaded in the session.
 bool PROM_is_object_floating(tag_t object);
-// The three answer false for any object that is no promotion.
+// The four answer false for any object that is no promotion.
 
 // Whether any live promotion exists in the session.
 bool PROM_any_promotions_in_session();
