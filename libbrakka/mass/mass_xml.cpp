@@ -14,7 +14,7 @@
 #include <massprops.h>
 
 #include <charconv>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,13 +25,17 @@ using Kora::Mass::Utils;
 constexpr const char* kRoot = "MassProperties";
 constexpr const char* kObject = "Object";
 constexpr const char* kName = "name";
+constexpr const char* kIndex = "index";
 constexpr const char* kState = "state";
 constexpr const char* kProperties = "Properties";
 // Files that name objects by a "name" attribute and label the products by their own axes carry
-// this format number in "Version"; files without it name objects by their element names and
-// carry the products Ixy, Ixz, Iyz under "yz", "xz", "xy".
+// a format number of 2 or more in "Version"; files without it name objects by their element names
+// and carry the products Ixy, Ixz, Iyz under "yz", "xz", "xy". From format 3 on each object also
+// carries its "index": which of the siblings of its name it is (1 for the first), so that
+// components of one name are told apart.
 constexpr const char* kVersionAttribute = "Version";
 constexpr int kNamedFormat = 2;
+constexpr int kIndexedFormat = 3;
 
 const char* const kStateTexts[7] = {"No Value", "From Designed", "Assigned", "Unknown",
                                     "Inherited", "Out of Date", "Derived"};
@@ -55,6 +59,17 @@ std::string Number(double value) {
   char text[64];
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
   return std::string(text, end.ptr);
+}
+
+// The format number of a file: the leading digits of its "Version", 0 without one (an absurd
+// number counts as the newest format).
+int FormatOf(const char* version) {
+  if (version == nullptr) return 0;
+  int format = 0;
+  const char* end = version + std::strlen(version);
+  const std::from_chars_result read = std::from_chars(version, end, format);
+  if (read.ec == std::errc::result_out_of_range) return kIndexedFormat;
+  return read.ec == std::errc() ? format : 0;
 }
 
 std::string TakeText(char* text) {
@@ -82,6 +97,26 @@ bool IsAncestorOrSelf(tag_t ancestor, tag_t occ) {
     if (up == ancestor) return true;
   }
   return false;
+}
+
+// The child occurrences of an occurrence with their display names and, for each, which of the
+// children of its name (without regard to case, as the import compares names) it is, from 1.
+struct Child {
+  tag_t occ;
+  Kora::UString name;
+  int index;
+};
+
+std::vector<Child> ChildrenOf(tag_t occ) {
+  std::vector<Child> children;
+  for (tag_t child : OCC_ask_children_of_part_occ(occ)) {
+    Child c{child, Kora::UString(DisplayName(child)), 1};
+    for (const Child& earlier : children) {
+      if (earlier.name.EqualsNoCase(c.name)) ++c.index;
+    }
+    children.push_back(std::move(c));
+  }
+  return children;
 }
 
 enum class Selection { None, Path, Selected };
@@ -118,7 +153,7 @@ class Exporter {
   Exporter(const QKXML_function_table_s* xml, QKXML_document_t doc, int count, const unsigned int* tags)
       : xml_(xml), doc_(doc), count_(count), tags_(tags) {}
 
-  void Write(tag_t object, QKXML_node_t parent) {
+  void Write(tag_t object, const Kora::UString& name, int index, QKXML_node_t parent) {
     const tag_t occ = OccurrenceOf(object);
     const Selection selection = Select(count_, tags_, object, occ);
     if (selection == Selection::None) return;
@@ -126,10 +161,11 @@ class Exporter {
     xml_->append_child(parent, element);
     // The name is an attribute so that any display name (empty, with blanks or markup characters)
     // is kept as it is.
-    xml_->set_attribute(element, kName, DisplayName(object).c_str());
+    xml_->set_attribute(element, kName, name.c_str());
+    xml_->set_attribute(element, kIndex, std::to_string(index).c_str());
     if (selection == Selection::Selected) WriteValues(object, element);
     if (occ == NULL_TAG) return;
-    for (tag_t child : OCC_ask_children_of_part_occ(occ)) Write(child, element);
+    for (const Child& child : ChildrenOf(occ)) Write(child.occ, child.name, child.index, element);
   }
 
  private:
@@ -184,12 +220,11 @@ class Exporter {
 
 class Importer {
  public:
-  Importer(const QKXML_function_table_s* xml, int count, const unsigned int* tags, bool named)
-      : xml_(xml), count_(count), tags_(tags), named_(named) {}
+  Importer(const QKXML_function_table_s* xml, int count, const unsigned int* tags, int format)
+      : xml_(xml), count_(count), tags_(tags), named_(format >= kNamedFormat), indexed_(format >= kIndexedFormat) {}
 
-  void Match(tag_t object, QKXML_node_t parent) {
+  void Match(tag_t object, const Kora::UString& name, int index, QKXML_node_t parent) {
     const tag_t occ = OccurrenceOf(object);
-    const Kora::UString name(DisplayName(object));
     int n = 0;
     QKXML_node_t* nodes = nullptr;
     int* types = nullptr;
@@ -198,19 +233,30 @@ class Importer {
     for (int i = 0; i < n; ++i) {
       if (types[i] != QKXML_ELEMENT_NODE) continue;
       const char* element_name = NameOf(nodes[i]);
-      if (element_name != nullptr && name.EqualsNoCase(Kora::UString(element_name))) matching.push_back(nodes[i]);
+      if (element_name != nullptr && name.EqualsNoCase(Kora::UString(element_name)) && IsSibling(nodes[i], index)) {
+        matching.push_back(nodes[i]);
+      }
     }
     SM_free(nodes);
     SM_free(types);
     for (QKXML_node_t element : matching) {
       if (occ != NULL_TAG) {
-        for (tag_t child : OCC_ask_children_of_part_occ(occ)) Match(child, element);
+        for (const Child& child : ChildrenOf(occ)) Match(child.occ, child.name, child.index, element);
       }
       if (IsWanted(object, occ)) Read(element, object);
     }
   }
 
  private:
+  // Whether the element stands for the sibling of that index among those of its name: any of them
+  // in files that tell no index.
+  bool IsSibling(QKXML_node_t element, int index) const {
+    if (!indexed_) return true;
+    double given = 0.0;
+    if (xml_->attribute_number(element, kIndex, &given) != QKXML_OK) return true;
+    return given == index;
+  }
+
   // The object name an element carries: its "name" attribute in the named format (elements of
   // other names are not objects there), else the element's own name.
   const char* NameOf(QKXML_node_t element) const {
@@ -273,6 +319,7 @@ class Importer {
   int count_;
   const unsigned int* tags_;
   bool named_;
+  bool indexed_;
 };
 
 }  // namespace
@@ -288,11 +335,11 @@ void Utils::ExportToXml(int count, unsigned int* tags, const Kora::UString& file
   QKXML_node_t root = xml->create_root_element(document.get(), kRoot);
   if (root == nullptr) return;
   xml->set_attribute(root, "Units", "kg-m");
-  xml->set_attribute(root, kVersionAttribute, std::to_string(kNamedFormat).c_str());
+  xml->set_attribute(root, kVersionAttribute, std::to_string(kIndexedFormat).c_str());
   const tag_t root_part = CONTEXT_ask_root_part();
   if (root_part != NULL_TAG) {
     Exporter exporter(xml, document.get(), count, tags);
-    exporter.Write(root_part, root);
+    exporter.Write(root_part, Kora::UString(DisplayName(root_part)), 1, root);
   }
   xml->save_document(document.get(), file_name.c_str());
 }
@@ -308,11 +355,11 @@ int Utils::ImportFromXml(int count, unsigned int* tags, const Kora::UString& fil
     return MASS_ERR_IMPORT_FILE_INVALID;
   }
   const char* version = xml->attribute_text(root, kVersionAttribute);
-  const bool named = version != nullptr && std::atoi(version) >= kNamedFormat;
+  const int format = FormatOf(version);
   const tag_t root_part = CONTEXT_ask_root_part();
   if (root_part != NULL_TAG) {
-    Importer importer(xml, count, tags, named);
-    importer.Match(root_part, root);
+    Importer importer(xml, count, tags, format);
+    importer.Match(root_part, Kora::UString(DisplayName(root_part)), 1, root);
   }
   return 0;
 }

@@ -230,6 +230,38 @@ TEST(MassXml, AnExportImportedAgainRestoresEveryValueExactly) {
   });
 }
 
+// Two components of one display name each get their own values back; a file without indexes
+// (format 2) hands its one element to both.
+TEST(MassXml, SiblingsOfOneNameAreToldApart) {
+  mass_test::InProcess(Regime::New, [] {
+    const tag_t leaf = PART_create("twin_leaf", PART_UNITS_MM);
+    const tag_t top = NewRootPart("twin_top");
+    const double shifted[16] = {1, 0, 0, 256, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSY_create_component(top, leaf, "Twin", nullptr, "");
+    ASSY_create_component(top, leaf, "Twin", shifted, "");
+    const std::vector<tag_t> twins = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top));
+    ASSERT_EQ(twins.size(), 2u);
+    Assign(twins[0], Given(2.0));
+    Assign(twins[1], Given(3.0));
+    const double first = Held(twins[0]).mass[0], second = Held(twins[1]).mass[0];
+    ASSERT_NE(first, second);
+    TempDir dir;
+    Utils::ExportToXml(0, nullptr, Kora::UString(dir / "twins.xml"));
+    Assign(twins[0], Given(7.0));
+    Assign(twins[1], Given(7.0));
+    ASSERT_EQ(Utils::ImportFromXml(0, nullptr, Kora::UString(dir / "twins.xml")), 0);
+    EXPECT_EQ(Held(twins[0]).mass[0], first);
+    EXPECT_EQ(Held(twins[1]).mass[0], second);
+
+    std::ofstream(dir / "unindexed.xml") << "<MassProperties Version=\"2\"><Object name=\"twin_top\">"
+                                            "<Object name=\"Twin\"><Properties><Mass state=\"Assigned\" "
+                                            "value=\"5\"/></Properties></Object></Object></MassProperties>";
+    ASSERT_EQ(Utils::ImportFromXml(0, nullptr, Kora::UString(dir / "unindexed.xml")), 0);
+    EXPECT_EQ(Held(twins[0]).mass[0], 5.0);
+    EXPECT_EQ(Held(twins[1]).mass[0], 5.0);
+  });
+}
+
 TEST(MassXml, OneSelectedSubAssemblyIsWrittenInFullUnderBareAncestors) {
   mass_test::InProcess(Regime::New, [] {
     Tree t;
