@@ -20,6 +20,7 @@
 #include <kora/part_load.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/om.h>
 #include <kora/prom.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
@@ -112,6 +113,11 @@ bool ExcludeReferenceOnly() {
   if (PMAN_ask_logical("Assemblies_ExcludeReferenceOnlyCompInWeightCal", &value) != 0) value = false;
   return value;
 }
+
+// The reference-only test of a component (MASSPR_process_component_for_RFC) with the customer
+// default as read: a walk reads it once at its start.
+bool ProcessComponentForRfc(tag_t part_occ, const char* part_name, QF_WEIGHT_exceptions_s* exceptions,
+                            bool exclude_reference_only);
 
 // The display name of an occurrence's prototype file, as the entries about it show it.
 std::string PrototypeDisplayName(tag_t part_occ) {
@@ -246,8 +252,9 @@ struct WalkOptions {
   double accuracy;
   bool recurse;
   tag_t cset;
-  bool a_side;  // F
-  bool fresh;   // N
+  bool a_side;                  // F
+  bool fresh;                   // N
+  bool exclude_reference_only;  // the customer default, read when the walk starts
 };
 
 void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions) {
@@ -257,7 +264,8 @@ void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props
   // Names are for the entries only: a walk without a list asks for none.
   const std::string name = exceptions != nullptr ? PrototypeDisplayName(occ) : std::string();
   const Kora::UString description = exceptions != nullptr ? MASSPR__object_name(occ) : Kora::UString();
-  const bool included = !options.recurse || MASSPR_process_component_for_RFC(occ, name.c_str(), exceptions);
+  const bool included =
+      !options.recurse || ProcessComponentForRfc(occ, name.c_str(), exceptions, options.exclude_reference_only);
   MASSPR_props_s own = Initialised(MASSPR_no_cache, value_type);
   MASSPR_props_s augmented_set = Initialised(MASSPR_no_cache, value_type);
   const bool augmented = Kora::OCC_part_occurrence::HasAugmentedDataPrototype(occ);
@@ -447,7 +455,7 @@ void EstablishPartOccurrence(tag_t part_occ, tag_t part, double accuracy, bool r
   // Both walks take the component set alike (refreshed when named, with its entries): a fresh walk
   // differs only in storing no mass values.
   const tag_t cset = EstablishComponentSet(part, exceptions, true);
-  const WalkOptions options{part, NULL_TAG, accuracy, recurse, cset, true, fresh};
+  const WalkOptions options{part, NULL_TAG, accuracy, recurse, cset, true, fresh, ExcludeReferenceOnly()};
   OccurrenceWalk(part_occ, options, props, exceptions);
 }
 
@@ -616,10 +624,17 @@ bool MASSPR_is_geometric_component(tag_t part_occ) {
 }
 
 bool MASSPR_process_component_for_RFC(tag_t part_occ, const char* part_name, QF_WEIGHT_exceptions_s* exceptions) {
+  return ProcessComponentForRfc(part_occ, part_name, exceptions, ExcludeReferenceOnly());
+}
+
+namespace {
+
+bool ProcessComponentForRfc(tag_t part_occ, const char* part_name, QF_WEIGHT_exceptions_s* exceptions,
+                            bool exclude_reference_only) {
   if (MACH__checking_level > 0 && part_occ == NULL_TAG) {
     ERROR_assertion_failed(__FILE__, __LINE__, "partOcc != NULL_TAG");
   }
-  if (!ExcludeReferenceOnly()) return true;
+  if (!exclude_reference_only) return true;
   bool reference_only = false;
   for (tag_t p = part_occ; p != NULL_TAG && OCC_is_part_occurrence(p); p = OCC_ask_parent_part_occ(p)) {
     if (QKMGR_is_reference_only_in_qk(p)) {
@@ -631,6 +646,8 @@ bool MASSPR_process_component_for_RFC(tag_t part_occ, const char* part_name, QF_
   MASSPR__add_exception(exceptions, MASSPR_exception_reference_only, part_name, MASSPR__object_name(part_occ), false);
   return false;
 }
+
+}  // namespace
 
 bool MASSPR_is_part_as_saved(tag_t part) { return !PART_ask_modified(part) || PART_partially_loaded(part); }
 
@@ -653,8 +670,11 @@ bool MASSPR__collect_part_solids(tag_t occ_part, bool for_calculation, QF_WEIGHT
     candidates = OCC_ask_ref_set_members(ref_set);
     for (tag_t promoted : PROM_ask_prom_solids_in_part(part)) candidates.push_back(promoted);
   } else {
-    for (tag_t e = RM_cycle_entities_by_type(part, kSolidType); e != NULL_TAG; e = RM_next_entity_of_type(e)) {
-      candidates.push_back(e);
+    // The entities of the solid type in the order their cycle gives them (tag order), in one pass
+    // over the part's objects rather than one look for each next entity.
+    for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+      const tag_t e = object->askTag();
+      if (RM_is_entity(e) && RM_ask_entity_type(e) == kSolidType) candidates.push_back(e);
     }
   }
   solids->reserve(20);
@@ -823,7 +843,7 @@ void MASSPR_establish_props_of_part(tag_t part, tag_t context_occ, double accura
   if (recurse && !asserted && !children.empty()) {
     const tag_t cset = EstablishComponentSet(part, exceptions, false);
     std::vector<MASSPR_props_s> sets(children.size() + 1, Initialised(MASSPR_no_cache, value_type));
-    const WalkOptions options{part, context_occ, accuracy, true, cset, false, false};
+    const WalkOptions options{part, context_occ, accuracy, true, cset, false, false, ExcludeReferenceOnly()};
     for (size_t i = 0; i < children.size(); ++i) {
       sets[i].value_type = value_type;
       const tag_t use =

@@ -34,6 +34,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "body_graph.h"
 
@@ -623,6 +625,34 @@ TopoDS_Shape distance_shape(int tag) {
   }
 }
 
+// The verdicts of whole-body checks asked for their fault count alone, each kept with the body data
+// it was found on: the kernel gives a changed body new data, so a body whose data is the same has
+// the same faults, and the verdict serves until the body changes.
+struct Verdict {
+  std::weak_ptr<const BodyData> data;
+  std::vector<int> tokens;
+  size_t faults = 0;  // every fault found, before max_faults
+};
+
+std::unordered_map<int, Verdict>& verdicts() {
+  static std::unordered_map<int, Verdict> kept;
+  return kept;
+}
+
+const Verdict* kept_verdict(int body, const Record& r, const std::vector<int>& tokens) {
+  auto found = verdicts().find(body);
+  if (found == verdicts().end() || found->second.tokens != tokens) return nullptr;
+  const std::shared_ptr<const BodyData> data = found->second.data.lock();
+  return data != nullptr && data == r.body_data ? &found->second : nullptr;
+}
+
+void keep_verdict(int body, const Record& r, std::vector<int> tokens, size_t faults) {
+  auto& kept = verdicts();
+  // Verdicts on bodies that are gone are dropped now and then.
+  if (kept.size() >= 4096) std::erase_if(kept, [](const auto& v) { return v.second.data.expired(); });
+  kept[body] = Verdict{r.body_data, std::move(tokens), faults};
+}
+
 }  // namespace
 }  // namespace gemkor
 
@@ -647,6 +677,17 @@ int QWP_chcken(int entity, int max_faults, int n_tokens, const int* tokens, int*
         }
         std::vector<Fault> found;
         const Record& r = need(entity);
+        const bool count_only = codes == nullptr && entities == nullptr && aux_lists == nullptr;
+        const bool whole_body = r.kind == Kind::body && r.body_data != nullptr;
+        if (count_only && whole_body) {
+          if (const Verdict* kept = kept_verdict(entity, r, asked)) {
+            if (n_faults) {
+              const size_t n = max_faults > 0 ? std::min(kept->faults, static_cast<size_t>(max_faults)) : kept->faults;
+              *n_faults = static_cast<int>(n);
+            }
+            return;
+          }
+        }
         if (r.kind == Kind::curve || r.kind == Kind::surf) {
           for (int t : asked) check_geometry(entity, r, t, found);
         } else {
@@ -661,6 +702,7 @@ int QWP_chcken(int entity, int max_faults, int n_tokens, const int* tokens, int*
           }
           for (int t : asked) check_token(v, scope, t, found);
         }
+        if (count_only && whole_body) keep_verdict(entity, r, asked, found.size());
         if (max_faults > 0 && found.size() > static_cast<size_t>(max_faults)) {
           for (size_t i = static_cast<size_t>(max_faults); i < found.size(); ++i) {
             if (found[i].aux) kill(found[i].aux);

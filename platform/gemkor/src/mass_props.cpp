@@ -32,7 +32,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel_internal.h"
@@ -56,7 +58,7 @@ constexpr double kPlaceRounding = 16.0 * std::numeric_limits<double>::epsilon();
 constexpr int kDensityField = 0;
 constexpr const char* kDensityDefinition = "KDL/ZOVA_DENSITY";
 
-double precision_of(double accuracy) { return std::clamp(1.0 - accuracy, kFinestPrecision, kCoarsestPrecision); }
+double clamped_precision(double accuracy) { return std::clamp(1.0 - accuracy, kFinestPrecision, kCoarsestPrecision); }
 
 bool all_faces_elementary(const TopoDS_Shape& shape) {
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
@@ -99,88 +101,126 @@ double sum_faces(const TopoDS_Shape& shape, bool use_spans, PerFace per_face) {
   return error;
 }
 
-// The plain (fixed order) integrations of the faces' volume or area about `loc`.
-GProp_GProps plain_volume(const TopoDS_Shape& shape, const gp_Pnt& loc) {
-  GProp_GProps p(loc);
-  sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
-    BRepGProp_Vinert g;
+// The integration of the faces' volume (BRepGProp_Vinert) or area (BRepGProp_Sinert) about
+// `loc`: plain (fixed orders) or, with `precision`, adaptive; answers the absolute error the
+// adaptive integration estimates.
+template <class Integrator>
+double integrate(const TopoDS_Shape& shape, const gp_Pnt& loc, const double* precision, GProp_GProps& p) {
+  p = GProp_GProps(loc);
+  return sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+    Integrator g;
     g.SetLocation(loc);
-    d != nullptr ? g.Perform(f, *d) : g.Perform(f);
+    double e = 0.0;
+    if (precision == nullptr) {
+      d != nullptr ? g.Perform(f, *d) : g.Perform(f);
+    } else {
+      e = d != nullptr ? g.Perform(f, *d, *precision) : g.Perform(f, *precision);
+    }
     p.Add(g);
-    return 0.0;
+    return std::fabs(e) * std::fabs(g.Mass());
   });
-  return p;
 }
 
-GProp_GProps plain_area(const TopoDS_Shape& shape, const gp_Pnt& loc) {
-  GProp_GProps p(loc);
-  sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
-    BRepGProp_Sinert g;
-    g.SetLocation(loc);
-    d != nullptr ? g.Perform(f, *d) : g.Perform(f);
-    p.Add(g);
-    return 0.0;
-  });
-  return p;
+Measured with_bound(const GProp_GProps& p, double error) {
+  const double relative = p.Mass() != 0.0 ? error / std::fabs(p.Mass()) : 0.0;
+  return {p.Mass(), std::max(relative, kElementaryBound)};
 }
 
-// The adaptive integrations hold the amount to the precision, not the moments: about a point off
-// the centre the moments carry that error times the square of the distance. They run about the
-// centre that the plain integration finds.
-gp_Pnt centre_or(const GProp_GProps& p, const gp_Pnt& loc) { return p.Mass() != 0.0 ? p.CentreOfMass() : loc; }
+// What an integration asks: the precision handed to the adaptive integrations and the relative
+// error the moments may have (what the accuracy allows, at least the precision).
+struct Precision {
+  double precision = kCoarsestPrecision;
+  double allowed = kCoarsestPrecision;
+};
 
-Measured volume_of(const TopoDS_Shape& shape, double precision, const gp_Pnt& loc, GProp_GProps& p) {
-  p = plain_volume(shape, loc);
-  if (all_faces_elementary(shape)) return {p.Mass(), kElementaryBound};
-  const gp_Pnt centre = centre_or(p, loc);
+Precision precision_of(double accuracy) {
+  return {clamped_precision(accuracy), std::max(1.0 - accuracy, clamped_precision(accuracy))};
+}
+
+// The factor by which the moments about the centre carry more than the amount's relative error
+// when they were integrated about `about`: the moments about that point are larger by m d^2.
+double moment_factor(const GProp_GProps& p, const gp_Pnt& about) {
+  const gp_Mat inertia = p.MatrixOfInertia();
+  double largest = 0.0;
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 3; ++c) largest = std::max(largest, std::fabs(inertia(r, c)));
+  }
+  return largest > 0.0 ? 1.0 + std::fabs(p.Mass()) * p.CentreOfMass().SquareDistance(about) / largest : 1.0;
+}
+
+// An adaptive integration about `loc` that answers its absolute error (negative: it failed); run
+// again about the centre it found when the moments would carry more error than allowed.
+// `moments` receives the relative bound of the moments.
+template <class Run>
+bool adaptive(Run run, const gp_Pnt& loc, const Precision& asked, GProp_GProps& p, Measured* amount, double* moments) {
+  double error = run(loc, p);
+  if (error < 0.0 || p.Mass() == 0.0) return false;
+  *amount = with_bound(p, error);
+  double factor = moment_factor(p, loc);
+  if (factor * amount->relative > asked.allowed) {
+    const gp_Pnt centre = p.CentreOfMass();
+    GProp_GProps about_centre;
+    error = run(centre, about_centre);
+    if (error >= 0.0 && about_centre.Mass() != 0.0) {
+      p = about_centre;
+      *amount = with_bound(p, error);
+      factor = moment_factor(p, centre);
+    }
+  }
+  *moments = factor * amount->relative;
+  return true;
+}
+
+Measured volume_of(const TopoDS_Shape& shape, const Precision& asked, const gp_Pnt& loc, GProp_GProps& p,
+                   double* moments) {
+  *moments = kElementaryBound;
+  if (all_faces_elementary(shape)) {
+    integrate<BRepGProp_Vinert>(shape, loc, nullptr, p);
+    return {p.Mass(), kElementaryBound};
+  }
+  const double precision = asked.precision;
+  Measured amount;
   if (precision < kCoarsestPrecision) {
     // Finer than the plain integration: OCCT's adaptive Gauss integration stalls a few parts in a
     // million from the exact values on B-spline faces while it reports errors far below that; the
     // Gauss-Kronrod integration (over the knot spans, with the centre and inertia asked, which it
     // leaves out by default) reaches the precision and estimates its error honestly.
-    GProp_GProps kronrod(centre);
-    const double error = sum_faces(shape, true, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
-      BRepGProp_VinertGK g;
-      g.SetLocation(centre);
-      const double e = d != nullptr ? g.Perform(f, *d, precision, Standard_True, Standard_True)
-                                    : g.Perform(f, precision, Standard_True, Standard_True);
-      if (e < 0.0) return e;
-      kronrod.Add(g);
-      return g.GetErrorReached() * std::fabs(g.Mass());
-    });
-    if (error >= 0.0 && kronrod.Mass() != 0.0) {
-      p = kronrod;
-      return {p.Mass(), std::max(error / std::fabs(p.Mass()), kElementaryBound)};
-    }
+    auto kronrod = [&](const gp_Pnt& about, GProp_GProps& out) {
+      out = GProp_GProps(about);
+      return sum_faces(shape, true, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
+        BRepGProp_VinertGK g;
+        g.SetLocation(about);
+        const double e = d != nullptr ? g.Perform(f, *d, precision, Standard_True, Standard_True)
+                                      : g.Perform(f, precision, Standard_True, Standard_True);
+        if (e < 0.0) return e;
+        out.Add(g);
+        return g.GetErrorReached() * std::fabs(g.Mass());
+      });
+    };
+    if (adaptive(kronrod, loc, asked, p, &amount, moments)) return amount;
   }
-  p = GProp_GProps(centre);
-  const double error = sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
-    BRepGProp_Vinert g;
-    g.SetLocation(centre);
-    const double e = d != nullptr ? g.Perform(f, *d, precision) : g.Perform(f, precision);
-    p.Add(g);
-    return std::fabs(e) * std::fabs(g.Mass());
-  });
-  const double relative = p.Mass() != 0.0 ? error / std::fabs(p.Mass()) : 0.0;
-  return {p.Mass(), std::max(relative, kElementaryBound)};
+  auto gauss = [&](const gp_Pnt& about, GProp_GProps& out) {
+    return integrate<BRepGProp_Vinert>(shape, about, &precision, out);
+  };
+  if (adaptive(gauss, loc, asked, p, &amount, moments)) return amount;
+  return with_bound(p, 0.0);
 }
 
-// The area of faces; `moments` asks for the centre and inertia too (the amount of a sheet), which
-// the adaptive integration then takes about the centre.
-Measured area_of(const TopoDS_Shape& shape, double precision, const gp_Pnt& loc, bool moments, GProp_GProps& p) {
-  p = plain_area(shape, loc);
-  if (all_faces_elementary(shape)) return {p.Mass(), kElementaryBound};
-  const gp_Pnt centre = moments ? centre_or(p, loc) : loc;
-  p = GProp_GProps(centre);
-  const double error = sum_faces(shape, false, [&](BRepGProp_Face& f, BRepGProp_Domain* d) {
-    BRepGProp_Sinert g;
-    g.SetLocation(centre);
-    const double e = d != nullptr ? g.Perform(f, *d, precision) : g.Perform(f, precision);
-    p.Add(g);
-    return std::fabs(e) * std::fabs(g.Mass());
-  });
-  const double relative = p.Mass() != 0.0 ? error / std::fabs(p.Mass()) : 0.0;
-  return {p.Mass(), std::max(relative, kElementaryBound)};
+// The area of faces; `moments` (null: not asked) receives the relative bound of the centre's and
+// the inertia's moments (the amount of a sheet).
+Measured area_of(const TopoDS_Shape& shape, const Precision& asked, const gp_Pnt& loc, GProp_GProps& p,
+                 double* moments) {
+  if (moments != nullptr) *moments = kElementaryBound;
+  if (all_faces_elementary(shape)) {
+    integrate<BRepGProp_Sinert>(shape, loc, nullptr, p);
+    return {p.Mass(), kElementaryBound};
+  }
+  auto gauss = [&](const gp_Pnt& about, GProp_GProps& out) {
+    return integrate<BRepGProp_Sinert>(shape, about, &asked.precision, out);
+  };
+  Measured amount;
+  if (moments != nullptr && adaptive(gauss, loc, asked, p, &amount, moments)) return amount;
+  return with_bound(p, gauss(loc, p));
 }
 
 // The properties of edges about `loc`.
@@ -253,6 +293,7 @@ struct TopolMeasure {
   Measured periphery;
   Bnd_Box box;
   double thinness = 0.0;
+  double moments_relative = 0.0;  // the relative bound of the centre and the second moments
 };
 
 // The middle of a box, the point about which a topol is integrated.
@@ -273,34 +314,57 @@ double reach_of(const Bnd_Box& box) {
   return reach;
 }
 
-TopolMeasure measure_topol(const TopolRef& t, int tag, double precision, bool want_periphery, bool want_bounds) {
+// The box of a topol. A whole body's is kept with the body data it was found on: the kernel gives
+// a changed body new data, so an unchanged body has the same box.
+Bnd_Box box_of(const TopolRef& t, int tag) {
+  Bnd_Box box;
+  if (t.kind != kTopolKinds || t.record == nullptr || t.record->body_data == nullptr) {
+    BRepBndLib::Add(shape_of(t), box, false);
+    return box;
+  }
+  struct Kept {
+    std::weak_ptr<const BodyData> data;
+    Bnd_Box box;
+  };
+  static std::unordered_map<int, Kept> kept;
+  auto found = kept.find(tag);
+  if (found != kept.end() && found->second.data.lock() == t.record->body_data) return found->second.box;
+  // Boxes of bodies that are gone are dropped now and then.
+  if (kept.size() >= 4096) std::erase_if(kept, [](const auto& k) { return k.second.data.expired(); });
+  BRepBndLib::Add(shape_of(t), box, false);
+  kept[tag] = Kept{t.record->body_data, box};
+  return box;
+}
+
+TopolMeasure measure_topol(const TopolRef& t, int tag, const Precision& asked, bool want_periphery, bool want_bounds) {
   TopolMeasure m;
   m.dimension = dimension_of(t);
   if (m.dimension == 0) fail(QW_ERROR_wrong_class, tag);
   const TopoDS_Shape& shape = shape_of(t);
-  BRepBndLib::Add(shape, m.box, false);
+  m.box = box_of(t, tag);
   const gp_Pnt loc = middle_of(m.box);
   GProp_GProps p;
   double boundary = 0.0;
   if (m.dimension == 3) {
-    m.amount = volume_of(shape, precision, loc, p);
+    m.amount = volume_of(shape, asked, loc, p, &m.moments_relative);
     if (want_periphery || want_bounds) {
       GProp_GProps s;
-      const Measured area = area_of(shape, precision, loc, false, s);
+      const Measured area = area_of(shape, asked, loc, s, nullptr);
       if (want_periphery) m.periphery = area;
       boundary = area.value;
     }
   } else if (m.dimension == 2) {
-    m.amount = area_of(shape, precision, loc, true, p);
+    m.amount = area_of(shape, asked, loc, p, &m.moments_relative);
     if (want_periphery || want_bounds) {
-      const Measured length = edges_length(boundary_edges(shape), precision);
+      const Measured length = edges_length(boundary_edges(shape), asked.precision);
       if (want_periphery) m.periphery = length;
       boundary = length.value;
     }
   } else {
     edges_props(shape, loc, p);
-    m.amount = edges_length(edges_of(shape), precision);
+    m.amount = edges_length(edges_of(shape), asked.precision);
     m.amount.value = p.Mass();
+    m.moments_relative = m.amount.relative;
     boundary = 2.0;  // the two ends of a length
   }
   if (std::fabs(m.amount.value) > 0.0) {
@@ -422,7 +486,7 @@ struct Request {
   int n = 0;
   const int* topols = nullptr;
   const int* transfs = nullptr;  // null: none
-  double precision = kCoarsestPrecision;
+  Precision precision;
   bool own_density = true;
   int mass_level = QW_mass_m_of_i_c;
   bool want_periphery = true;
@@ -457,7 +521,7 @@ Answer evaluate(const Request& q) {
     parts.push_back(std::move(w));
   }
   Answer a;
-  double mass = 0.0, mass_bound = 0.0, amount_bound = 0.0, worst = 0.0, periphery_bound = 0.0;
+  double mass = 0.0, mass_bound = 0.0, amount_bound = 0.0, worst = 0.0, worst_moments = 0.0, periphery_bound = 0.0;
   Vec3 first{};
   Bnd_Box box;
   for (const Weighted& w : parts) {
@@ -470,6 +534,7 @@ Answer evaluate(const Request& q) {
     mass += w.density * m.amount.value;
     mass_bound += std::fabs(w.density) * relative * std::fabs(m.amount.value);
     worst = std::max(worst, relative);
+    worst_moments = std::max(worst_moments, std::max(m.moments_relative + placed, relative));
     for (int k = 0; k < 3; ++k) first[k] += w.density * m.amount.value * m.centre[k];
     a.periphery[0] += m.periphery.value;
     periphery_bound += (m.periphery.relative + placed) * std::fabs(m.periphery.value);
@@ -487,7 +552,7 @@ Answer evaluate(const Request& q) {
     const Vec3 c{first[0] / mass, first[1] / mass, first[2] / mass};
     for (int k = 0; k < 3; ++k) a.c_of_g[k] = c[k];
     if (q.want_bounds && !box.IsVoid()) {
-      a.c_of_g[3] = worst * std::sqrt(box.SquareExtent()) + kPlaceRounding * reach_of(box);
+      a.c_of_g[3] = worst_moments * std::sqrt(box.SquareExtent()) + kPlaceRounding * reach_of(box);
     }
     if (q.mass_level >= QW_mass_m_of_i_c) {
       Mat3 second{};
@@ -508,7 +573,7 @@ Answer evaluate(const Request& q) {
           largest = std::max(largest, std::fabs(a.m_of_i[r * 3 + col]));
         }
       }
-      if (q.want_bounds) a.m_of_i[9] = worst * largest;
+      if (q.want_bounds) a.m_of_i[9] = worst_moments * largest;
     }
   }
   if (!q.want_periphery) a.periphery[0] = 0.0;
@@ -560,7 +625,7 @@ void report_evaluation(const Request& q, double accuracy, const Answer& a) {
   if (!report().open) return;
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, "QW_TOPOL_eval_mass_props %d topols, accuracy %.17g, precision %.3g", q.n,
-                accuracy, q.precision);
+                accuracy, q.precision.precision);
   report_line(buffer);
   for (int i = 0; i < q.n; ++i) {
     std::snprintf(buffer, sizeof buffer, "  topol %d transform %d", q.topols[i], q.transfs ? q.transfs[i] : 0);

@@ -116,22 +116,24 @@ tag_t PROM_ask_source_of_pto(tag_t object) {
   return source;
 }
 
-void PROM_set_object_bare(tag_t promotion, bool bare) {
+namespace {
+
+Promotion& Need(tag_t promotion) {
   Promotion* p = Find(promotion);
   if (p == nullptr) ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Object %u is no promotion", promotion);
-  p->bare = bare;
+  return *p;
 }
+
+}  // namespace
+
+void PROM_set_object_bare(tag_t promotion, bool bare) { Need(promotion).bare = bare; }
 
 bool PROM_is_object_bare(tag_t object) {
   const Promotion* p = Find(object);
   return p != nullptr && p->bare;
 }
 
-void PROM_set_object_dormant(tag_t promotion, bool dormant) {
-  Promotion* p = Find(promotion);
-  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Object %u is no promotion", promotion);
-  p->dormant = dormant;
-}
+void PROM_set_object_dormant(tag_t promotion, bool dormant) { Need(promotion).dormant = dormant; }
 
 bool PROM_is_object_dormant(tag_t object) {
   const Promotion* p = Find(object);

@@ -237,6 +237,36 @@ TEST_F(KernelTest, AnInsideOutBodyIsFoundAndNegatingItMendsIt) {
   EXPECT_TRUE(check(body, kAllTokens).codes.empty());
 }
 
+// A count of faults asked again of an unchanged body is the same; every change of the body (its
+// sense, a tolerance) is counted afresh.
+TEST_F(KernelTest, AKeptCountOfFaultsFollowsTheBodyThroughItsChanges) {
+  Block block;
+  block.points[6].coord[2] += 2e-4;
+  const int body = block.Make();
+  ASSERT_NE(body, 0);
+  auto count = [&](std::vector<int> tokens, int max_faults = 0) {
+    int n = -1;
+    EXPECT_EQ(
+        QWP_chcken(body, max_faults, static_cast<int>(tokens.size()), tokens.data(), &n, nullptr, nullptr, nullptr), 0);
+    return n;
+  };
+  EXPECT_EQ(count({16601, 16603}), 2);
+  EXPECT_EQ(count({16601, 16603}), 2);
+  EXPECT_EQ(count({16601, 16603}, 1), 1) << "the fault limit holds for a kept count";
+  EXPECT_EQ(count({16601}), 0) << "other tokens, another count";
+  int ifail = 0;
+  KI_negent(&body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(count({16601, 16603}), 3) << "turned inside out";
+  KI_negent(&body, &ifail);
+  const int v = block.vertex(6);
+  const double raised = 2.02e-4;
+  KI_setlen(&v, &raised, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(count({16601, 16603}), 0) << "the raised tolerance covers the vertex";
+  EXPECT_EQ(check(body, {16601, 16603}).codes.size(), 0u);
+}
+
 TEST_F(KernelTest, AnEdgeOffItsFacesIsFoundUntilItsToleranceCoversTheDistance) {
   Block block;
   block.line_shift[5] = QW_VECTOR_s{{1.5e-5, 0.0, 1.5e-5}};  // off both faces of the edge at x = a, z = c
