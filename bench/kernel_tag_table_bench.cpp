@@ -2,7 +2,10 @@
 // (enter, look up, remove half with a look-up after each removal, look up) and the deletion of
 // half of its entities, at 10,000, 100,000 and 1,000,000 entries; and a part save of 10,000 and
 // 100,000 references whose bodies are not loaded. Each prints its time per operation, and the
-// end compares the largest size with the smallest (target: within 2 x).
+// end compares the largest size with the smallest (target: within 2 x). Removal then look-up runs
+// on the table (under an undo mark) beside std::unordered_map and absl::flat_hash_map doing the same
+// removals and look-ups; the end compares them at each size (target: within 2 x of the first).
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 #include <entity/solid_topol.h>
 #include <gemkor/gemkor.h>
@@ -14,12 +17,14 @@
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <qgload.h>
+#include <kora/undo.h>
 #include <qx_table.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -92,6 +97,72 @@ void BM_TagTableMixedWork(benchmark::State& state) {
   state.counters["ns_per_op"] = NanosecondsPerOperation(operations);
   FreshTable();
   DeleteFaces(faces);
+}
+
+// Removal then look-up, the work the table does when the kernel deletes entities, beside two plain
+// hash maps doing the same removals and look-ups: every entry is removed, each removal followed by a
+// look-up of the removed key and of a key still held. The table runs under an undo mark, as in a
+// session, so its undo logging is timed with it.
+void BM_TableRemoveThenLookUp(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<unsigned int> faces = MakeFaces(n);
+  int64_t operations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreshTable();
+    for (int i = 0; i < n; ++i) {
+      const int tag = i + 1;
+      qxadtb(&tag, &faces[static_cast<size_t>(i)]);
+    }
+    const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "tag table bench");
+    state.ResumeTiming();
+    bool ok = true;
+    for (int tag = 1; tag <= n; ++tag) {
+      QX_remove_table_entry(tag);
+      ok &= Look(tag) == NULL_TAG;
+      ok &= tag == n || Look(n) != NULL_TAG;
+    }
+    operations += 3 * static_cast<int64_t>(n);
+    state.PauseTiming();
+    Check(state, ok, "a look-up gave a wrong entity");
+    UNDO_QK_undo_to_mark(mark);
+    UNDO_QK_delete_mark(mark);
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_op"] = NanosecondsPerOperation(operations);
+  FreshTable();
+  DeleteFaces(faces);
+}
+
+template <class Map>
+void BM_MapRemoveThenLookUp(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  int64_t operations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Map map;
+    map.reserve(4096);
+    for (int tag = 1; tag <= n; ++tag) map[tag] = static_cast<unsigned int>(tag) + 7;
+    state.ResumeTiming();
+    bool ok = true;
+    for (int tag = 1; tag <= n; ++tag) {
+      map.erase(tag);
+      ok &= map.find(tag) == map.end();
+      ok &= tag == n || map.find(n) != map.end();
+    }
+    operations += 3 * static_cast<int64_t>(n);
+    state.PauseTiming();
+    Check(state, ok, "a look-up gave a wrong entry");
+    benchmark::DoNotOptimize(map);
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_op"] = NanosecondsPerOperation(operations);
+}
+void BM_StdUnorderedMapRemoveThenLookUp(benchmark::State& state) {
+  BM_MapRemoveThenLookUp<std::unordered_map<int, unsigned int>>(state);
+}
+void BM_AbslFlatHashMapRemoveThenLookUp(benchmark::State& state) {
+  BM_MapRemoveThenLookUp<absl::flat_hash_map<int, unsigned int>>(state);
 }
 
 // Deleting an entity takes it out of the table; a look-up follows each deletion.
@@ -213,6 +284,19 @@ void BM_SaveStoredReferences(benchmark::State& state) {
 // that the million-entry runs have not been through yet.
 BENCHMARK(BM_SaveStoredReferences)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_TagTableMixedWork)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_TableRemoveThenLookUp)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StdUnorderedMapRemoveThenLookUp)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK(BM_AbslFlatHashMapRemoveThenLookUp)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 BENCHMARK(BM_TagTableEntityDeletion)
     ->Arg(10000)
     ->Arg(100000)
@@ -262,6 +346,16 @@ int main(int argc, char** argv) {
     if (small <= 0 || large <= 0) continue;
     std::printf("%s (medians): %.0f ns per operation at %s, %.0f ns at %s: %.2f x (target: within 2 x)\n", c.name,
                 small, c.smallest, large, c.largest, large / small);
+  }
+  for (const char* size : {"10000", "100000", "1000000"}) {
+    const double table = PerOp(reporter, std::string("BM_TableRemoveThenLookUp/") + size);
+    const double map = PerOp(reporter, std::string("BM_StdUnorderedMapRemoveThenLookUp/") + size);
+    const double flat = PerOp(reporter, std::string("BM_AbslFlatHashMapRemoveThenLookUp/") + size);
+    if (table <= 0 || map <= 0 || flat <= 0) continue;
+    std::printf(
+        "Remove then look up at %s (medians): table %.1f ns, std::unordered_map %.1f ns (%.2f x, target: within 2 x), "
+        "absl::flat_hash_map %.1f ns (%.2f x)\n",
+        size, table, map, table / map, flat, table / flat);
   }
   int status = 0;
   qxstop(&status);

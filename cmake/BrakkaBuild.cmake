@@ -29,8 +29,10 @@ endif()
 
 # Applies our warning level and the sanitizers to one of our own targets.
 function(brakka_target_defaults target)
+  # Nothing of ours is interposed at run time, so calls inside one of our shared libraries may be
+  # direct and inlined rather than go through its procedure linkage table.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${BRAKKA_OPTIMISED_WARNING_EXCEPTIONS}
-    ${BRAKKA_SANITIZER_FLAGS})
+    -fno-semantic-interposition ${BRAKKA_SANITIZER_FLAGS})
   if(BRAKKA_SANITIZER_FLAGS)
     target_link_options(${target} PRIVATE ${BRAKKA_SANITIZER_FLAGS})
   endif()

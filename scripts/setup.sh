@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libboost-dev libxml2-dev
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-visualization-dev
-  pigz
+  pigz libabsl-dev
 )
 
 missing=()

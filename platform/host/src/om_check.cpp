@@ -91,7 +91,7 @@ void OM_check_world() {
     CheckObject(m, e, faults, expected);
   }
   for (Entry* target : live) {
-    for (auto& [holder, count] : target->referrers) {
+    target->referrers.ForEach([&](Entry* holder, int count) {
       auto it = expected.find({holder, target});
       int held = it == expected.end() ? 0 : it->second;
       if (held != count) {
@@ -99,7 +99,7 @@ void OM_check_world() {
                          " but it holds " + std::to_string(held));
       }
       if (it != expected.end()) expected.erase(it);
-    }
+    });
   }
   for (auto& [pair, count] : expected) {
     faults.push_back(Name(pair.second) + ": no back reference for the " + std::to_string(count) + " held by " +

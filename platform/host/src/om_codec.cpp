@@ -195,6 +195,11 @@ void ReadElement(OM_filing_stream_s* s, const AttributeDef& def, Object* object,
   }
 }
 
+// A hash set's members are live objects that only the set writes (undo and filing write live
+// objects too), so an undo snapshot takes their tags from their entries without looking each
+// pointer up: the same bytes, at a fraction of the cost for a large set.
+bool IsHashSetMembers(const AttributeDef& def) { return &def == Access::Def(HashSet::membersAttId); }
+
 void WriteAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* object) {
   void* address = AttributeAddress(object, def);
   if (def.IsVariable()) {
@@ -205,6 +210,18 @@ void WriteAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* obje
     }
     Put<uint32_t>(s, static_cast<uint32_t>(Access::Length(array)));
     char* data = static_cast<char*>(Access::Data(array));
+    if (s->undo && IsHashSetMembers(def)) {
+      const size_t count = static_cast<size_t>(Access::Length(array));
+      const size_t at = s->out->size();
+      s->out->resize(at + count * sizeof(uint32_t));
+      auto* const* members = reinterpret_cast<Object* const*>(data);
+      for (size_t i = 0; i < count; ++i) {
+        const Entry* entry = members[i] != nullptr ? Access::EntryOf(members[i]) : nullptr;
+        const uint32_t tag = entry != nullptr ? entry->tag : NULL_TAG;
+        std::memcpy(s->out->data() + at + i * sizeof(uint32_t), &tag, sizeof tag);
+      }
+      return;
+    }
     for (int i = 0; i < Access::Length(array); ++i) WriteElement(s, def, object, data + i * def.element_size);
     return;
   }

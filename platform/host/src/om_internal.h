@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Kora::OM::detail {
@@ -63,25 +64,127 @@ struct ClassDef {
   unsigned all_flags = 0;                // flags of the class and its bases
 };
 
+// What one holder holds of an object: the number of its elements naming it, and the hash a hash
+// set filed the object under.
+struct ReferrerHolding {
+  int elements = 0;
+  uint32_t filed_hash = 0;
+  bool filed = false;
+};
+
+// The objects whose reference or tag attributes name one object, with the number of such elements.
+// Most objects are named by one or two holders (a part, a set): those are kept in place, so that
+// entering and leaving sets allocates nothing; more holders go to a hash map. A hash set also
+// notes here the hash it filed the object under, so that it finds its place by the object alone.
+class ReferrerCounts {
+  using Holding = ReferrerHolding;
+
+ public:
+  void Add(Entry* holder) {
+    if (Holding* h = Find(holder)) {
+      ++h->elements;
+      return;
+    }
+    if (many_ == nullptr && few_count_ < kFew) {
+      few_[few_count_++] = {holder, Holding{1, 0, false}};
+      return;
+    }
+    if (many_ == nullptr) {
+      many_ = std::make_unique<std::unordered_map<Entry*, Holding>>(few_, few_ + few_count_);
+      few_count_ = 0;
+    }
+    (*many_)[holder] = Holding{1, 0, false};
+  }
+  // One element fewer; a holder left with none is forgotten.
+  void Remove(Entry* holder) {
+    if (many_ != nullptr) {
+      auto it = many_->find(holder);
+      if (it != many_->end() && --it->second.elements <= 0) many_->erase(it);
+      return;
+    }
+    for (int i = 0; i < few_count_; ++i) {
+      if (few_[i].first != holder) continue;
+      if (--few_[i].second.elements <= 0) few_[i] = few_[--few_count_];
+      return;
+    }
+  }
+  size_t count(Entry* holder) const { return const_cast<ReferrerCounts*>(this)->Find(holder) != nullptr ? 1 : 0; }
+  void clear() {
+    many_.reset();
+    few_count_ = 0;
+  }
+  // f(holder, elements) for every holder.
+  template <class F>
+  void ForEach(F f) const {
+    if (many_ != nullptr) {
+      for (const auto& [holder, holding] : *many_) f(holder, holding.elements);
+      return;
+    }
+    for (int i = 0; i < few_count_; ++i) f(few_[i].first, few_[i].second.elements);
+  }
+  // The hash under which the holder, a hash set, filed the object (false: not filed).
+  void SetFiled(Entry* holder, uint32_t hash) {
+    if (Holding* h = Find(holder)) *h = Holding{h->elements, hash, true};
+  }
+  // A hash set lets go of the object: one element fewer, and no longer filed.
+  void RemoveFiled(Entry* holder) {
+    if (many_ != nullptr) {
+      auto it = many_->find(holder);
+      if (it == many_->end()) return;
+      it->second.filed = false;
+      if (--it->second.elements <= 0) many_->erase(it);
+      return;
+    }
+    for (int i = 0; i < few_count_; ++i) {
+      if (few_[i].first != holder) continue;
+      few_[i].second.filed = false;
+      if (--few_[i].second.elements <= 0) few_[i] = few_[--few_count_];
+      return;
+    }
+  }
+  bool FiledHash(Entry* holder, uint32_t* hash) const {
+    const Holding* h = const_cast<ReferrerCounts*>(this)->Find(holder);
+    if (h == nullptr || !h->filed) return false;
+    *hash = h->filed_hash;
+    return true;
+  }
+
+ private:
+  Holding* Find(Entry* holder) {
+    if (many_ != nullptr) {
+      auto it = many_->find(holder);
+      return it != many_->end() ? &it->second : nullptr;
+    }
+    for (int i = 0; i < few_count_; ++i) {
+      if (few_[i].first == holder) return &few_[i].second;
+    }
+    return nullptr;
+  }
+  static constexpr int kFew = 2;
+  std::pair<Entry*, Holding> few_[kFew];
+  int few_count_ = 0;
+  std::unique_ptr<std::unordered_map<Entry*, Holding>> many_;
+};
+
 // The manager's record of one live object.
 struct Entry {
-  Object* object = nullptr;
   void* memory = nullptr;
   size_t memory_bytes = 0;
-  ClassDef* cls = nullptr;
-  tag_t tag = NULL_TAG;
   tag_t part = NULL_TAG;
   tag_t owner = NULL_TAG;
   int memory_type = 1;
-  uint64_t logged_serial = 0;
-  uint64_t created_serial = 0;
   // The object's sub-file id: unique among the ids handed out in the process and kept through
   // filing, so that an object opened again from its part file has the id it was saved with.
   uint32_t sub_file_id = 0;
   bool watched = false;
   bool dying = false;
-  // Objects whose reference or tag attributes name this one, with the number of such elements.
-  std::unordered_map<Entry*, int> referrers;
+  uint64_t created_serial = 0;
+  // What most calls read comes last, next to the object that follows the entry in memory.
+  ReferrerCounts referrers;
+  uint64_t logged_serial = 0;
+  ClassDef* cls = nullptr;
+  Object* object = nullptr;
+  tag_t tag = NULL_TAG;
 };
 
 // Friend access to the private parts of the public classes.
@@ -248,7 +351,11 @@ void UndoRecordCreated(tag_t tag);
 void UndoRecordSnapshot(tag_t tag, std::vector<uint8_t> state);
 // Logs the entry's snapshot when the step needs it (the body of OM__log).
 void LogEntry(Entry* entry);
-void NoteWatched(const Entry* entry, const char* what);
+void NoteWatchedChange(const Entry* entry, const char* what);
+// A line in the system log when the object is watched (OM_watch_object).
+inline void NoteWatched(const Entry* entry, const char* what) {
+  if (entry != nullptr && entry->watched) NoteWatchedChange(entry, what);
+}
 
 // ---- snapshots (om_codec.cpp)
 std::vector<uint8_t> Snapshot(Entry* entry);

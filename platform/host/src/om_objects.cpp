@@ -17,13 +17,15 @@ namespace Kora::OM::detail {
 namespace {
 
 constexpr std::align_val_t kObjectAlignment{alignof(std::max_align_t)};
+// Room for an object's entry before the object in its block, keeping the object aligned.
+constexpr size_t kEntrySpace =
+    (sizeof(Entry) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 std::string EntryName(const Entry* entry) { return entry->cls->name + " " + std::to_string(entry->tag); }
 
 }  // namespace
 
-void NoteWatched(const Entry* entry, const char* what) {
-  if (entry == nullptr || !entry->watched) return;
+void NoteWatchedChange(const Entry* entry, const char* what) {
   std::string line = "OM: watched object " + EntryName(entry) + " " + what + "\n";
   SYSLOG_write(line.c_str());
 }
@@ -108,30 +110,33 @@ Entry* Manager::Construct(ClassDef* cls, int memory_type, void* argument, tag_t 
   size_t bytes = cls->size();
   if (bytes < sizeof(Object))
     Raise(OM_ERR_BAD_REGISTRATION, "Class %s answers a size of %zu", cls->name.c_str(), bytes);
-  void* memory = AllocateBytes(bytes);
+  // The entry sits right before its object in one block, so that reaching an object and its
+  // record (its tag, its back references) touches neighbouring memory.
+  void* block = ::operator new(kEntrySpace + bytes, kObjectAlignment);
+  void* memory = static_cast<char*>(block) + kEntrySpace;
   Object* object = nullptr;
   ++constructing_;
   try {
     object = cls->create(memory, cls->id, argument);
   } catch (...) {
     --constructing_;
-    FreeBytes(memory, bytes);
+    ::operator delete(block, kObjectAlignment);
     throw;
   }
   --constructing_;
   if (object == nullptr) {
-    FreeBytes(memory, bytes);
+    ::operator delete(block, kObjectAlignment);
     Raise(OM_ERR_ABSTRACT_CLASS, "The create callback of %s made no object", cls->name.c_str());
   }
-  auto entry = std::make_unique<Entry>();
-  entry->object = object;
-  entry->memory = memory;
-  entry->memory_bytes = bytes;
-  entry->cls = cls;
-  entry->memory_type = memory_type;
-  entry->tag = tag != NULL_TAG ? tag : AllocateTag();
-  entry->sub_file_id = NewSubFileId();
-  Entry* raw = entry.release();
+  CountOm(static_cast<int64_t>(bytes));
+  Entry* raw = new (block) Entry();
+  raw->object = object;
+  raw->memory = memory;
+  raw->memory_bytes = bytes;
+  raw->cls = cls;
+  raw->memory_type = memory_type;
+  raw->tag = tag != NULL_TAG ? tag : AllocateTag();
+  raw->sub_file_id = NewSubFileId();
   CountOm(static_cast<int64_t>(sizeof(Entry)));
   tags_[raw->tag] = raw;
   by_pointer_[object] = raw;
@@ -178,7 +183,7 @@ void Manager::RemoveSilently(Entry* entry) {
   // References to the object are cleared where they are held; the holders are restored by the
   // undo that asked for this removal, or hold the reference without having logged it.
   std::vector<Entry*> holders;
-  for (auto& [holder, count] : entry->referrers) holders.push_back(holder);
+  entry->referrers.ForEach([&](Entry* holder, int) { holders.push_back(holder); });
   for (Entry* holder : holders) {
     // A hash set lets go of the member through its index; only other references need the scan.
     if (ForgetHashSetMember(holder, entry, false) && entry->referrers.count(holder) == 0) continue;
@@ -204,9 +209,10 @@ void Manager::Destroy(Entry* entry) {
   object->~Object();
   by_pointer_.erase(object);
   tags_[entry->tag] = nullptr;
-  FreeBytes(entry->memory, entry->memory_bytes);
-  CountOm(-static_cast<int64_t>(sizeof(Entry)));
-  delete entry;
+  CountOm(-static_cast<int64_t>(entry->memory_bytes + sizeof(Entry)));
+  void* block = static_cast<char*>(entry->memory) - kEntrySpace;
+  entry->~Entry();
+  ::operator delete(block, kObjectAlignment);
 }
 
 void Manager::Delete(Entry* root) {
@@ -253,9 +259,9 @@ void Manager::Delete(Entry* root) {
   std::vector<tag_t> also_delete;
   for (Entry* e : live) {
     std::vector<Entry*> holders;
-    for (auto& [holder, count] : e->referrers) {
+    e->referrers.ForEach([&](Entry* holder, int) {
       if (!holder->dying) holders.push_back(holder);
-    }
+    });
     std::sort(holders.begin(), holders.end(), [](Entry* a, Entry* b) { return a->tag < b->tag; });
     for (Entry* holder : holders) {
       LogEntry(holder);
@@ -309,14 +315,11 @@ Entry* ReferencedEntry(const AttributeDef& def, const void* element) {
 }
 
 void LinkReference(Entry* from, Entry* to) {
-  if (from != nullptr && to != nullptr) to->referrers[from]++;
+  if (from != nullptr && to != nullptr) to->referrers.Add(from);
 }
 
 void UnlinkReference(Entry* from, Entry* to) {
-  if (from == nullptr || to == nullptr) return;
-  auto it = to->referrers.find(from);
-  if (it == to->referrers.end()) return;
-  if (--it->second <= 0) to->referrers.erase(it);
+  if (from != nullptr && to != nullptr) to->referrers.Remove(from);
 }
 
 void LinkOutgoing(Entry* entry) {
@@ -572,7 +575,7 @@ int OM_ask_object_count() { return static_cast<int>(Manager::Get().LiveCount());
 std::vector<Kora::OM::Object*> OM_ask_referencing_objects(const Kora::OM::Object* object) {
   Entry* entry = Manager::Get().LiveEntry(object);
   std::vector<Entry*> holders;
-  for (auto& [holder, count] : entry->referrers) holders.push_back(holder);
+  entry->referrers.ForEach([&](Entry* holder, int) { holders.push_back(holder); });
   std::sort(holders.begin(), holders.end(), [](Entry* a, Entry* b) { return a->tag < b->tag; });
   std::vector<Kora::OM::Object*> result;
   for (Entry* holder : holders) result.push_back(holder->object);
@@ -637,14 +640,9 @@ char* OM_create_utf(const char* utf8) { return Manager::Get().CreateText(utf8); 
 void OM__delete_utf(char* utf8) { Manager::Get().DeleteText(utf8); }
 
 unsigned OM_hash_int(int value) {
-  // A 32-bit integer finaliser: neighbouring keys spread over the buckets.
-  uint32_t x = static_cast<uint32_t>(value);
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
+  // The value itself, as the standard library hashes integers: the hash sets place by the hash
+  // modulo a prime, so keys handed out in sequence fill neighbouring places and any stride spreads.
+  return static_cast<uint32_t>(value);
 }
 
 unsigned OM_hash_string(const char* text) {

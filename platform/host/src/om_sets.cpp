@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -98,93 +99,106 @@ bool Oset::Contains(const Object* object) const {
 }
 Object* Oset::ObjectAt(int index) const { return TAG_ask_pointer_of_tag(Member(index)); }
 
-// The index of a hash set: two open-addressed tables (linear probing, at most half full, emptied
-// places closed up by shifting back, so no markers of removed entries). One files each member
-// under the hash it had when filed; the other leads from the member's address to its position
-// in `members` and that hash, so that a member is found and removed even after its key changed
-// behind the set. No node is allocated per member.
+// The index of a hash set: one open-addressed table over a prime number of places (Robin Hood
+// linear probing, at most half full; a removal shifts the rest of its run back, so there are no
+// markers of removed entries), filing each member under the hash it had when filed, with its
+// position in `members`. A place is chosen by the hash modulo the prime, so keys handed out in
+// sequence, as tags are, sit in neighbouring places and runs of them are walked in memory order;
+// Robin Hood order lets a probe stop as soon as it passes where its key would have been. A member
+// is found by itself, even after its key changed behind the set, through the hash the set noted
+// beside its back reference. No node is allocated per member.
+struct HashSet::IndexSlot {
+  uint32_t hash = 0;
+  int32_t position = 0;
+  Object* member = nullptr;  // null: an empty place
+};
+
 struct HashSet::Index {
-  struct ByHash {
-    uint32_t hash = 0;
-    Object* member = nullptr;  // null: an empty place
-  };
-  struct ByAddress {
-    Object* member = nullptr;  // null: an empty place
-    int32_t position = 0;
-    uint32_t hash = 0;
-  };
+  using Slot = IndexSlot;
   Stamp stamp;
-  std::vector<ByHash> by_hash;
-  std::vector<ByAddress> by_address;
-  size_t count = 0;
+  std::vector<Slot> slots;
+  std::vector<uint32_t> filed;  // the hash of the member at each position of `members`
+  uint32_t places = 0;
+  uint64_t reciprocal = 0;  // for the remainder by `places` without a division
 
-  size_t Mask() const { return by_hash.size() - 1; }
-  static size_t AddressHash(const Object* member) {
-    auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(member));
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdull;
-    bits ^= bits >> 33;
-    return static_cast<size_t>(bits);
+  // The remainder of `value` by `places` (Lemire's method: exact for every 32-bit value).
+  uint32_t Home(uint32_t hash) const {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * hash) * places) >> 64);
   }
-  // Room for `size` members at half load or less; the tables are emptied.
+  uint32_t Next(uint32_t place) const { return place + 1 == places ? 0 : place + 1; }
+  // How far a place lies after an entry's home place.
+  uint32_t Distance(uint32_t home, uint32_t place) const { return place >= home ? place - home : place + places - home; }
+  // Room for `size` members at half load or less; the table is emptied.
   void Reset(size_t size) {
-    size_t slots = 16;
-    while (slots < 2 * size) slots *= 2;
-    by_hash.assign(slots, ByHash{});
-    by_address.assign(slots, ByAddress{});
-    count = 0;
-  }
-  size_t Room() const { return by_hash.size() / 2; }
-  // Twice the room or more: every member is filed again under the hash it was filed under.
-  void Grow(size_t size) {
-    decltype(by_address) old;
-    old.swap(by_address);
-    Reset(size);
-    for (const ByAddress& e : old) {
-      if (e.member != nullptr) File(e.member, e.hash, e.position);
+    static constexpr uint32_t kPrimes[] = {17,       37,       79,       163,       331,       673,       1361,
+                                           2729,     5471,     10949,    21911,     43853,     87719,     175447,
+                                           350899,   701819,   1403641,  2807303,   5614657,   11229331,  22458671,
+                                           44917381, 89834777, 179669557, 359339171, 718678369, 1437356741};
+    if (2 * size > kPrimes[std::size(kPrimes) - 1]) {
+      detail::Raise(OM_ERR_BAD_ARGUMENT, "A hash set cannot hold %zu members", size);
     }
+    for (uint32_t prime : kPrimes) {
+      if (prime >= 2 * size) {
+        places = prime;
+        break;
+      }
+    }
+    reciprocal = UINT64_MAX / places + 1;
+    slots.assign(places, Slot{});
+    filed.clear();
   }
+  size_t Room() const { return places / 2; }
+  size_t Count() const { return filed.size(); }
 
-  // The address table's place of the member, or null.
-  ByAddress* Held(const Object* member) {
-    for (size_t i = AddressHash(member) & Mask();; i = (i + 1) & Mask()) {
-      ByAddress& slot = by_address[i];
+  // The place of the first member filed under `hash` that `matches`, or null.
+  template <class Matches>
+  Slot* Search(uint32_t hash, Matches matches) {
+    for (uint32_t i = Home(hash), d = 0;; i = Next(i), ++d) {
+      Slot& slot = slots[i];
       if (slot.member == nullptr) return nullptr;
-      if (slot.member == member) return &slot;
+      if (slot.hash == hash && matches(slot.member)) return &slot;
+      if (Distance(Home(slot.hash), i) < d) return nullptr;
     }
   }
-  void File(Object* member, uint32_t hash, int32_t position) {
-    size_t i = hash & Mask();
-    while (by_hash[i].member != nullptr) i = (i + 1) & Mask();
-    by_hash[i] = ByHash{hash, member};
-    size_t j = AddressHash(member) & Mask();
-    while (by_address[j].member != nullptr) j = (j + 1) & Mask();
-    by_address[j] = ByAddress{member, position, hash};
-    ++count;
+  Slot* SearchMember(uint32_t hash, const Object* member) {
+    return Search(hash, [member](const Object* m) { return m == member; });
   }
-  // Empties a place and shifts later entries of its run back, so that every entry stays
-  // reachable from its home place.
-  template <class Slot, class HomeFn>
-  static void Erase(std::vector<Slot>& table, size_t at, HomeFn home) {
-    const size_t mask = table.size() - 1;
-    size_t hole = at;
-    for (size_t i = (at + 1) & mask; table[i].member != nullptr; i = (i + 1) & mask) {
-      const size_t wanted = home(table[i]) & mask;
-      // The entry stays when its home lies in the cyclic range (hole, i].
-      const bool stays = hole <= i ? (wanted > hole && wanted <= i) : (wanted > hole || wanted <= i);
-      if (stays) continue;
-      table[hole] = table[i];
+  // Puts an entry in its Robin Hood place: it passes the entries nearer their homes than it is.
+  void Place(Slot entry) {
+    for (uint32_t i = Home(entry.hash), d = 0;; i = Next(i), ++d) {
+      Slot& slot = slots[i];
+      if (slot.member == nullptr) {
+        slot = entry;
+        return;
+      }
+      const uint32_t resident = Distance(Home(slot.hash), i);
+      if (resident < d) {
+        std::swap(slot, entry);
+        d = resident;
+      }
+    }
+  }
+  // Empties a place and shifts the rest of its run back by one, up to an empty place or an entry
+  // in its home place, so that every entry stays in Robin Hood order.
+  void Erase(Slot* at) {
+    uint32_t hole = static_cast<uint32_t>(at - slots.data());
+    for (uint32_t i = Next(hole); slots[i].member != nullptr && Home(slots[i].hash) != i; i = Next(i)) {
+      slots[hole] = slots[i];
       hole = i;
     }
-    table[hole] = Slot{};
+    slots[hole] = Slot{};
   }
-  void Unfile(ByAddress* held) {
-    size_t i = held->hash & Mask();
-    while (by_hash[i].member != held->member) i = (i + 1) & Mask();
-    Erase(by_hash, i, [](const ByHash& e) { return size_t{e.hash}; });
-    Erase(by_address, static_cast<size_t>(held - by_address.data()),
-          [](const ByAddress& e) { return AddressHash(e.member); });
-    --count;
+  // Twice the room or more: every member is filed again under the hash it was filed under.
+  void Grow(size_t size) {
+    std::vector<Slot> old;
+    old.swap(slots);
+    std::vector<uint32_t> hashes;
+    hashes.swap(filed);
+    Reset(size);
+    filed = std::move(hashes);
+    for (const Slot& e : old) {
+      if (e.member != nullptr) Place(e);
+    }
   }
 };
 
@@ -205,9 +219,16 @@ HashSet::Index& HashSet::Rebuild(size_t room) const {
   if (index_ == nullptr) index_ = new Index();
   const size_t length = static_cast<size_t>(members.Length());
   index_->Reset(std::max({room, length, static_cast<size_t>(reserved_)}));
+  detail::Entry* own = detail::Access::EntryOf(this);
   for (int i = 0; i < members.Length(); ++i) {
     Object* member = members.Data()[i];
-    if (member != nullptr && index_->Held(member) == nullptr) index_->File(member, HashMember(member), i);
+    const uint32_t hash = member != nullptr ? HashMember(member) : 0;
+    index_->filed.push_back(hash);
+    if (member == nullptr || index_->SearchMember(hash, member) != nullptr) continue;
+    index_->Place(Index::Slot{hash, i, member});
+    if (detail::Entry* member_entry = detail::Access::EntryOf(member); member_entry != nullptr && own != nullptr) {
+      member_entry->referrers.SetFiled(own, hash);
+    }
   }
   index_->stamp = StampOf(members, members.Data());
   return *index_;
@@ -226,67 +247,75 @@ void HashSet::Reserve(int size) {
 
 int HashSet::Capacity() const { return static_cast<int>(EnsureIndex().Room()); }
 
+HashSet::IndexSlot* HashSet::Held(Index& index, const Object* member) const {
+  detail::Entry* member_entry = member != nullptr ? detail::Access::EntryOf(member) : nullptr;
+  detail::Entry* own = detail::Access::EntryOf(this);
+  uint32_t hash = 0;
+  if (member_entry == nullptr || own == nullptr || !member_entry->referrers.FiledHash(own, &hash)) return nullptr;
+  return index.SearchMember(hash, member);
+}
+
 bool HashSet::Insert(Object* member) {
   if (member == nullptr) detail::Raise(OM_ERR_BAD_ARGUMENT, "A hash set cannot hold a null member");
   detail::Entry* member_entry = detail::Manager::Get().LiveEntry(member);
   Index* index = &EnsureIndex();
   const uint32_t hash = HashMember(member);
-  if (Index::ByAddress* held = index->Held(member)) {
+  detail::Entry* entry = OwnEntry();
+  if (Index::Slot* held = Held(*index, member)) {
     if (held->hash != hash) {
       // Filed again under its present key.
       const int32_t position = held->position;
-      index->Unfile(held);
-      index->File(member, hash, position);
+      index->Erase(held);
+      index->Place(Index::Slot{hash, position, member});
+      index->filed[static_cast<size_t>(position)] = hash;
+      member_entry->referrers.SetFiled(entry, hash);
     }
     return false;
   }
-  for (size_t i = hash & index->Mask(); index->by_hash[i].member != nullptr; i = (i + 1) & index->Mask()) {
-    const Index::ByHash& slot = index->by_hash[i];
-    if (slot.hash == hash && CompareMembers(member, slot.member) == 0) return false;
-  }
+  if (index->Search(hash, [&](const Object* held) { return CompareMembers(member, held) == 0; })) return false;
   // The array grows as the manager's arrays do; the set is logged for undo and the back
   // reference kept as the array's setters do.
-  detail::Entry* entry = OwnEntry();
   detail::LogEntry(entry);
   const int n = members.Length();
   detail::ResizeArray(entry, &members, n + 1);
   static_cast<Object**>(detail::Access::Data(&members))[n] = member;
   detail::LinkReference(entry, member_entry);
+  member_entry->referrers.SetFiled(entry, hash);
   detail::NoteWatched(entry, "changed");
-  if (index->count + 1 > index->Room()) index->Grow(2 * (index->count + 1));
-  index->File(member, hash, n);
+  if (index->Count() + 1 > index->Room()) index->Grow(2 * (index->Count() + 1));
+  index->Place(Index::Slot{hash, n, member});
+  index->filed.push_back(hash);
   index->stamp = StampOf(members, members.Data());
   return true;
 }
 
 Object* HashSet::Find(const void* key) const {
-  Index& index = EnsureIndex();
-  const uint32_t hash = HashKey(key);
-  for (size_t i = hash & index.Mask(); index.by_hash[i].member != nullptr; i = (i + 1) & index.Mask()) {
-    const Index::ByHash& slot = index.by_hash[i];
-    if (slot.hash == hash && CompareKeyToMember(key, slot.member) == 0) return slot.member;
-  }
-  return nullptr;
+  Index::Slot* found =
+      EnsureIndex().Search(HashKey(key), [&](const Object* member) { return CompareKeyToMember(key, member) == 0; });
+  return found != nullptr ? found->member : nullptr;
 }
 
 Object* HashSet::FindEqual(const Object* like) const {
   Index& index = EnsureIndex();
-  if (index.Held(like) != nullptr) return const_cast<Object*>(like);
-  const uint32_t hash = HashMember(like);
-  for (size_t i = hash & index.Mask(); index.by_hash[i].member != nullptr; i = (i + 1) & index.Mask()) {
-    const Index::ByHash& slot = index.by_hash[i];
-    if (slot.hash == hash && CompareMembers(like, slot.member) == 0) return slot.member;
-  }
-  return nullptr;
+  if (Held(index, like) != nullptr) return const_cast<Object*>(like);
+  Index::Slot* found =
+      index.Search(HashMember(like), [&](const Object* member) { return CompareMembers(like, member) == 0; });
+  return found != nullptr ? found->member : nullptr;
 }
 
-void HashSet::RemoveAt(Index& index, int position, bool logged) {
+void HashSet::RemoveAt(Index& index, IndexSlot* slot, bool logged) {
+  const int position = slot->position;
   const int last = members.Length() - 1;
   auto** data = static_cast<Object**>(detail::Access::Data(&members));
   Object* removed = data[position];
   Object* moved = data[last];
-  index.Unfile(index.Held(removed));
-  if (position != last && moved != nullptr) index.Held(moved)->position = position;
+  index.Erase(slot);
+  if (position != last && moved != nullptr) {
+    const uint32_t moved_hash = index.filed[static_cast<size_t>(last)];
+    index.SearchMember(moved_hash, moved)->position = position;
+    index.filed[static_cast<size_t>(position)] = moved_hash;
+  }
+  index.filed.pop_back();
   detail::Entry* entry = OwnEntry();
   // The last member takes the free place: nothing behind it has to move. Logged, the set is
   // logged for undo first, as its setters do; the array keeps its storage.
@@ -295,7 +324,7 @@ void HashSet::RemoveAt(Index& index, int position, bool logged) {
   data[last] = nullptr;
   --detail::Access::Length(&members);
   // A member is a live object: the manager takes deleted and unloaded members out first.
-  detail::UnlinkReference(entry, detail::Access::EntryOf(removed));
+  detail::Access::EntryOf(removed)->referrers.RemoveFiled(entry);
   if (logged) detail::NoteWatched(entry, "changed");
   index.stamp = StampOf(members, members.Data());
 }
@@ -303,16 +332,16 @@ void HashSet::RemoveAt(Index& index, int position, bool logged) {
 bool HashSet::ForgetMember(Object* member, bool logged) {
   if (member == nullptr) return false;
   Index& index = EnsureIndex();
-  Index::ByAddress* held = index.Held(member);
+  Index::Slot* held = Held(index, member);
   if (held == nullptr) return false;
-  RemoveAt(index, held->position, logged);
+  RemoveAt(index, held, logged);
   return true;
 }
 
 bool HashSet::Remove(Object* member) { return ForgetMember(member, true); }
 
 bool HashSet::Contains(const Object* member) const {
-  return member != nullptr && EnsureIndex().Held(member) != nullptr;
+  return member != nullptr && Held(EnsureIndex(), member) != nullptr;
 }
 
 int HashSet::Count() const { return members.Length(); }

@@ -138,6 +138,68 @@ TEST_F(OmHashSet, AMemberWhoseKeyChangedIsFoundUnderItsNewKeyOnceEnteredAgain) {
   EXPECT_EQ(Members(), (std::set<Kora::OM::Object*>{a}));
 }
 
+// Keys in sequence sit side by side; strides, negative keys and keys past the table's size must
+// still be found and removed through every growth of the index.
+TEST_F(OmHashSet, KeysOfAnyPatternAreFoundThroughGrowthAndRemoval) {
+  const struct {
+    const char* name;
+    int (*key)(int i);
+  } patterns[] = {
+      {"in sequence", [](int i) { return i + 1; }},
+      {"stride 4096", [](int i) { return i * 4096; }},
+      {"stride 2^20", [](int i) { return i << 20; }},
+      {"negative", [](int i) { return -7 * i - 1; }},
+      {"scattered", [](int i) { return static_cast<int>(static_cast<unsigned>(i) * 2654435761u); }},
+  };
+  for (const auto& pattern : patterns) {
+    SCOPED_TRACE(pattern.name);
+    CountSet* set = static_cast<CountSet*>(OM_create_object(g_count_set_id));
+    std::vector<Widget*> widgets;
+    for (int i = 0; i < 1500; ++i) {
+      widgets.push_back(Keyed(pattern.key(i)));
+      ASSERT_TRUE(set->Insert(widgets.back()));
+    }
+    for (int i = 0; i < 1500; i += 3) ASSERT_TRUE(set->Remove(widgets[i]));
+    for (int i = 0; i < 1500; ++i) {
+      const int key = pattern.key(i);
+      ASSERT_EQ(set->Find(&key), i % 3 == 0 ? nullptr : widgets[i]) << i;
+    }
+    EXPECT_EQ(set->Count(), 1000);
+  }
+  EXPECT_NO_THROW(OM_check_world());
+}
+
+// An object held by more sets than its entry keeps in place: each set still finds, removes and
+// lets go of it by itself, and deleting it takes it out of every set.
+TEST_F(OmHashSet, AMemberOfManySetsLeavesEachOnItsOwn) {
+  std::vector<CountSet*> sets;
+  for (int i = 0; i < 5; ++i) sets.push_back(static_cast<CountSet*>(OM_create_object(g_count_set_id)));
+  Widget* shared = Keyed(42);
+  Widget* other = Keyed(43);
+  for (CountSet* set : sets) {
+    set->Insert(shared);
+    set->Insert(other);
+  }
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "many sets");
+  EXPECT_TRUE(sets[2]->Remove(shared));
+  shared->count = 44;  // behind every set
+  EXPECT_FALSE(sets[2]->Contains(shared));
+  for (int i : {0, 1, 3, 4}) EXPECT_TRUE(sets[i]->Contains(shared)) << i;
+  EXPECT_TRUE(sets[4]->Remove(shared)) << "found by itself under its old key";
+  EXPECT_NO_THROW(OM_check_world());
+  OM_delete_object(shared);
+  for (CountSet* set : sets) EXPECT_EQ(set->Count(), 1);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  shared = static_cast<Widget*>(sets[0]->Member(0) == other ? sets[0]->Member(1) : sets[0]->Member(0));
+  for (CountSet* set : sets) {
+    EXPECT_EQ(set->Count(), 2);
+    EXPECT_TRUE(set->Contains(shared));
+    const int key = 44;  // its key was changed unlogged, so it comes back with the new one
+    EXPECT_EQ(set->Find(&key), shared);
+  }
+  EXPECT_NO_THROW(OM_check_world());
+}
+
 TEST_F(OmHashSet, InitialisedWithAnOwnerAndRoomForItsInitialSize) {
   Widget* owner = NewWidget();
   OM_initialise_hash_set(set_, owner, 4096);

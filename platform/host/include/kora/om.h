@@ -509,6 +509,7 @@ class HashSet : public StorableObject {
  private:
   friend struct detail::Access;
   struct Index;
+  struct IndexSlot;
   Index& EnsureIndex() const;
   // Builds the index from the members, with room for at least `room` members.
   Index& Rebuild(size_t room) const;
@@ -516,7 +517,9 @@ class HashSet : public StorableObject {
   // The member leaves through the index. Unlogged, the array changes without undo logging and
   // without notes (an object leaving memory).
   bool ForgetMember(Object* member, bool logged);
-  void RemoveAt(Index& index, int position, bool logged);
+  // The index's place of the member itself, or null when the set does not hold it.
+  IndexSlot* Held(Index& index, const Object* member) const;
+  void RemoveAt(Index& index, IndexSlot* slot, bool logged);
   // The members were written behind the set (undo): the index is rebuilt on next use.
   void DropIndex() const;
   mutable Index* index_ = nullptr;
