@@ -12,12 +12,14 @@
 #include <gemkor/qw_intersect.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor_session.h>
+#include <kernel/geometry_interface.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kernel/occurrences.h>
 #include <kora/context.h>
 #include <kora/context_points.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
+#include <kora/geometry_if.h>
 #include <kora/hgeom_params.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_math.h>
@@ -333,8 +335,12 @@ void QX_intersect_curve_and_surface(tag_t entity, int curve, const double* bound
   Zero({positions, surf_params, curve_params, kinds, count});
   int legacy_positions = 0, ifail = 0;
   KI_incusu(&curve, bounds, &surf, box, count, &legacy_positions, curve_params, surf_params, kinds, &ifail);
-  CheckKernel(ifail);
   KernelEntityGuard legacy(legacy_positions);
+  if (ifail != 0) {
+    // A curve the kernel cannot intersect meets the surface nowhere.
+    Zero({positions, surf_params, curve_params, kinds, count});
+    return;
+  }
   if (*count == 0) return;
   std::vector<double> values = ReadReals(legacy_positions);
   double to_model = 1.0;
@@ -431,7 +437,7 @@ void QX_intersect_edge_and_face(tag_t edge, tag_t face, const double reference[3
   // The edge's kernel curve and bounding points.
   KernelEntityGuard curve_copy, surface_copy;
   int curve = 0;
-  bool solid_edge = false;
+  bool kernel_edge_params = false;
   std::vector<double> bounds;
   if (ES_solid_is_a_edge(PrototypeOf(edge))) {
     int body = 0, kernel_edge = 0;
@@ -440,8 +446,15 @@ void QX_intersect_edge_and_face(tag_t edge, tag_t face, const double reference[3
     QX_edge_ask_vertices(edge, start, end);
     for (double v : start) bounds.push_back(v * to_kernel);
     for (double v : end) bounds.push_back(v * to_kernel);
-    solid_edge = true;
-  } else if (CURVE_is_curve(edge)) {
+    kernel_edge_params = true;
+  } else if (Kora::QX::IsInterfaceEdge(edge)) {
+    // The interface's curve runs over the edge by its own interval.
+    curve = Kora::Geometry::Factory::GetEdge(edge)->ConstructGemkorCurve(
+        Kora::Geometry::OptionsFactory::GetEdgeConstructGemkorCurveOptions());
+    if (curve == 0) return;
+    curve_copy.Reset(curve);
+    kernel_edge_params = true;
+  } else {
     double start[3], end[3];
     int conversion = 0;
     qxcucu(&edge, &curve, start, end, &conversion);
@@ -452,9 +465,6 @@ void QX_intersect_edge_and_face(tag_t edge, tag_t face, const double reference[3
     curve_copy.Reset(curve);
     bounds.assign(start, start + 3);
     bounds.insert(bounds.end(), end, end + 3);
-  } else {
-    // Edges of the geometry interface make no kernel curve in this host.
-    return;
   }
   // The face's kernel surface and box.
   int surf = 0;
@@ -465,6 +475,22 @@ void QX_intersect_edge_and_face(tag_t edge, tag_t face, const double reference[3
     if (QX_ask_tags_of_face(face, 1, &body, &kernel_face, &surf) != 0) surface_copy.Reset(surf);
     QX_ask_box(face, true, false, box);
     fold = true;
+  } else if (Kora::QX::IsInterfaceFace(face)) {
+    std::unique_ptr<Kora::Geometry::IFace> iface = Kora::Geometry::Factory::GetFace(face);
+    KernelEntityGuard sheet(iface->GetGemkorSheetBody(Kora::Geometry::OptionsFactory::GetFaceGemkorSheetBodyOptions()));
+    if (sheet.Get() == 0) return;
+    const std::vector<int> faces =
+        Kora::QX::KernelList([&](int* n, int** items) { return QW_BODY_ask_faces(sheet.Get(), n, items); });
+    int sheet_surf = 0;
+    if (!faces.empty()) CheckKernel(QW_FACE_ask_surf(faces.front(), &sheet_surf));
+    if (sheet_surf == 0) return;
+    CheckKernel(QW_ENTITY_copy(sheet_surf, &surf));
+    surface_copy.Reset(surf);
+    sheet.Reset(0);
+    if (!iface->GetBox(box)) return;
+    for (double& v : box) v *= to_kernel;
+    Grow(box, 0.001);
+    fold = iface->HasKernelFaceParameters();
   } else if (PLANE_is_plane(face)) {
     double origin[3], normal[3];
     ES_ask_plane_data(face, origin, normal);
@@ -507,7 +533,7 @@ void QX_intersect_edge_and_face(tag_t edge, tag_t face, const double reference[3
     }
   }
   for (int k = 0; k < 3; ++k) point[k] = p[3 * chosen + k];
-  if (solid_edge) {
+  if (kernel_edge_params) {
     *edge_param = t[chosen];
   } else {
     em36(&edge, point, edge_param);

@@ -2,7 +2,10 @@
 // edges and faces read from their kernel geometry in the host's frame and model units.
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/qw_face_trim.h>
 #include <gemkor/qw_geom.h>
+#include <gemkor/qw_geom_check.h>
+#include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_topol.h>
 #include <kora/geometry_if.h>
@@ -11,8 +14,10 @@
 #include <kora/part_kernel_refs.h>
 #include <kora/part_structure.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace Kora::Geometry {
 
@@ -40,15 +45,8 @@ struct Frame {
   bool occurrence = false;
   double to_model = 1000.0;
 
-  explicit Frame(tag_t tag) : entity(tag) {
-    occurrence = OCC_is_occurrence(tag);
-    const tag_t part = PART_ask_part_of_object(tag);
-    if (part != NULL_TAG) {
-      double factors[2];
-      PART_ask_qg_scale_factors(part, factors);
-      to_model = factors[0];
-    }
-  }
+  explicit Frame(tag_t tag)
+      : entity(tag), occurrence(OCC_is_occurrence(tag)), to_model(InterfaceUtils::AskKernelToModel(tag)) {}
   void Point(double p[3]) const {
     if (occurrence) OCC_transform_qg_point(entity, p, p);
     for (int i = 0; i < 3; ++i) p[i] *= to_model;
@@ -65,7 +63,74 @@ struct Frame {
     }
   }
   double Length(double length) const { return length * to_model; }
+  // A model value of the host's frame in kernel units.
+  QW_VECTOR_s KernelPoint(const double p[3]) const { return {{p[0] / to_model, p[1] / to_model, p[2] / to_model}}; }
+  double KernelLength(double length) const { return length / to_model; }
 };
+
+QW_VECTOR_s Vector(const double v[3]) { return {{v[0], v[1], v[2]}}; }
+
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void Cross(const double a[3], const double b[3], double out[3]) {
+  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  std::copy(c, c + 3, out);
+}
+
+bool Unitize(double v[3]) {
+  const double length = std::sqrt(Dot(v, v));
+  if (length < 1e-12) return false;
+  for (int i = 0; i < 3; ++i) v[i] /= length;
+  return true;
+}
+
+// A unit direction perpendicular to the unit axis: along the world axis least aligned with it,
+// made perpendicular.
+void Perpendicular(const double axis[3], double out[3]) {
+  int least = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (std::fabs(axis[i]) < std::fabs(axis[least])) least = i;
+  }
+  double world[3] = {0, 0, 0};
+  world[least] = 1.0;
+  double side[3];
+  Cross(axis, world, side);
+  Cross(side, axis, out);
+  Unitize(out);
+}
+
+// Deletes a kernel entity unless released.
+class KernelTemporary {
+ public:
+  explicit KernelTemporary(int tag = 0) : tag_(tag) {}
+  ~KernelTemporary() {
+    if (tag_ != 0) QW_ENTITY_delete(1, &tag_);
+  }
+  KernelTemporary(const KernelTemporary&) = delete;
+  KernelTemporary& operator=(const KernelTemporary&) = delete;
+  int Release() {
+    const int tag = tag_;
+    tag_ = 0;
+    return tag;
+  }
+
+ private:
+  int tag_;
+};
+
+// Places a solid entity's kernel copy (a curve or a body) where its occurrence lies; false when
+// the kernel refuses.
+bool PlaceForOccurrence(tag_t tag, int entity, bool body) {
+  if (!OCC_is_occurrence(tag)) return true;
+  double m[16];
+  OCC_ask_qg_transform_of_occ(tag, m);
+  QW_TRANSF_sf_s sf;
+  for (int i = 0; i < 16; ++i) sf.matrix[i / 4][i % 4] = m[i];
+  int transf = 0;
+  if (QW_TRANSF_create(&sf, &transf) != 0) return false;
+  KernelTemporary transf_guard(transf);
+  return (body ? QW_BODY_transform(entity, transf) : QW_GEOM_transform(entity, transf)) == 0;
+}
 
 int SolidClassOf(tag_t tag, int* kernel_tag) {
   *kernel_tag = 0;
@@ -298,8 +363,86 @@ bool ICurve::GetCircleData(double centre[3], double axis[3], double reference[3]
   return true;
 }
 
-IEdge::IEdge(tag_t tag, const ICurveData* curve) : tag_(tag), has_curve_(curve != nullptr) {
+IEdge::IEdge(tag_t tag, const ICurveData* curve, int kernel_edge)
+    : tag_(tag), has_curve_(curve != nullptr), kernel_edge_(kernel_edge) {
   if (curve != nullptr) curve_ = *curve;
+}
+
+namespace {
+
+// The angle of a point about a circle or ellipse (centre, axis, reference direction) in its plane.
+double AngleAbout(const ICurveData& c, const double p[3]) {
+  double d[3] = {p[0] - c.point[0], p[1] - c.point[1], p[2] - c.point[2]};
+  double side[3];
+  Cross(c.axis, c.reference, side);
+  return std::atan2(Dot(d, side), Dot(d, c.reference));
+}
+
+// A kernel line, circle or ellipse of registered curve data over the edge; 0 for another kind or
+// data that describe none.
+int CurveOfData(tag_t tag, const ICurveData& c) {
+  const Frame frame(tag);
+  double interval[2] = {0.0, 0.0};
+  int curve = 0;
+  switch (c.type) {
+    case ICurveType::Line: {
+      double direction[3] = {c.axis[0], c.axis[1], c.axis[2]};
+      if (!Unitize(direction)) return 0;
+      const QW_LINE_sf_s sf{frame.KernelPoint(c.point), Vector(direction)};
+      if (QW_LINE_create(&sf, &curve) != 0) return 0;
+      for (int i = 0; i < 2; ++i) {
+        const double* at = i == 0 ? c.start : c.end;
+        const double d[3] = {at[0] - c.point[0], at[1] - c.point[1], at[2] - c.point[2]};
+        interval[i] = frame.KernelLength(Dot(d, direction));
+      }
+      break;
+    }
+    case ICurveType::Circle:
+    case ICurveType::Ellipse: {
+      ICurveData unit = c;
+      if (!Unitize(unit.axis) || !Unitize(unit.reference) || std::fabs(Dot(unit.axis, unit.reference)) > 1e-9) return 0;
+      const QW_AXIS2_sf_s basis{frame.KernelPoint(c.point), Vector(unit.axis), Vector(unit.reference)};
+      if (c.type == ICurveType::Circle) {
+        const QW_CIRCLE_sf_s sf{basis, frame.KernelLength(c.radius)};
+        if (QW_CIRCLE_create(&sf, &curve) != 0) return 0;
+      } else {
+        const QW_ELLIPSE_sf_s sf{basis, frame.KernelLength(c.radius), frame.KernelLength(c.radius_2)};
+        if (QW_ELLIPSE_create(&sf, &curve) != 0) return 0;
+      }
+      // The parameter of an ellipse's point is its angle with the axes scaled to a circle.
+      ICurveData round = unit;
+      auto parameter = [&](const double p[3]) {
+        if (c.type == ICurveType::Circle) return AngleAbout(round, p);
+        double d[3] = {p[0] - c.point[0], p[1] - c.point[1], p[2] - c.point[2]}, side[3];
+        Cross(unit.axis, unit.reference, side);
+        return std::atan2(Dot(d, side) / c.radius_2, Dot(d, unit.reference) / c.radius);
+      };
+      interval[0] = parameter(c.start);
+      interval[1] = c.closed ? interval[0] + 2.0 * std::numbers::pi : parameter(c.end);
+      if (interval[1] <= interval[0]) interval[1] += 2.0 * std::numbers::pi;
+      break;
+    }
+    default:
+      return 0;
+  }
+  KernelTemporary made(curve);
+  if (!(interval[1] > interval[0])) return 0;
+  const QW_INTERVAL_s range{{interval[0], interval[1]}};
+  if (QW_CURVE_set_interval(curve, &range) != 0) return 0;
+  return made.Release();
+}
+
+}  // namespace
+
+int IEdge::ConstructGemkorCurve(const EdgeConstructGemkorCurveOptions& /*options*/) const {
+  if (!has_curve_) return 0;
+  if (kernel_edge_ == 0) return CurveOfData(tag_, curve_);
+  const int curve = CurveOfKernelEdge(kernel_edge_);
+  int copy = 0;
+  if (curve == 0 || QW_ENTITY_copy(curve, &copy) != 0) return 0;
+  KernelTemporary made(copy);
+  if (!PlaceForOccurrence(tag_, copy, false)) return 0;
+  return made.Release();
 }
 
 std::unique_ptr<ICurve> IEdge::GetCurve(const EdgeGeometryOptions& /*options*/) const {
@@ -313,7 +456,113 @@ bool IFace::GetBox(double box[6]) const {
   return true;
 }
 
+namespace {
+
+// The range of the box's corners along a unit direction from a point (model units).
+void SpanAlong(const double box[6], const double point[3], const double direction[3], double span[2]) {
+  span[0] = 1e300;
+  span[1] = -1e300;
+  for (int c = 0; c < 8; ++c) {
+    const double corner[3] = {box[(c & 1) ? 3 : 0] - point[0], box[(c & 2) ? 4 : 1] - point[1],
+                              box[(c & 4) ? 5 : 2] - point[2]};
+    const double t = Dot(corner, direction);
+    span[0] = std::min(span[0], t);
+    span[1] = std::max(span[1], t);
+  }
+}
+
+// A kernel surface of registered surface data (its normal along the data's direction, or against
+// it when its parameterisation runs against it) and the parameter box of it that covers the
+// face's box; 0 for a surface that cannot be made or bounded.
+int SheetOfData(tag_t tag, const IFaceData& data) {
+  const ISurfaceData& s = data.surface;
+  const Frame frame(tag);
+  double axis[3] = {s.direction[0], s.direction[1], s.direction[2]};
+  if (!Unitize(axis)) return 0;
+  if (!s.sense) {
+    for (double& v : axis) v = -v;
+  }
+  double reference[3];
+  Perpendicular(axis, reference);
+  const QW_AXIS2_sf_s basis{frame.KernelPoint(s.point), Vector(axis), Vector(reference)};
+  const bool bounded = s.type == ISurfaceType::Sphere || s.type == ISurfaceType::Torus;
+  if (!bounded && !data.has_box) return 0;
+  int surf = 0;
+  QW_ERROR_code_t made = QW_ERROR_wrong_class;
+  switch (s.type) {
+    case ISurfaceType::Plane: {
+      const QW_PLANE_sf_s sf{basis};
+      made = QW_PLANE_create(&sf, &surf);
+      break;
+    }
+    case ISurfaceType::Cylinder: {
+      const QW_CYL_sf_s sf{basis, frame.KernelLength(s.radius)};
+      made = QW_CYL_create(&sf, &surf);
+      break;
+    }
+    case ISurfaceType::Cone: {
+      const QW_CONE_sf_s sf{basis, frame.KernelLength(s.radius), s.radius_2};
+      made = QW_CONE_create(&sf, &surf);
+      break;
+    }
+    case ISurfaceType::Sphere: {
+      const QW_SPHERE_sf_s sf{basis, frame.KernelLength(s.radius)};
+      made = QW_SPHERE_create(&sf, &surf);
+      break;
+    }
+    case ISurfaceType::Torus: {
+      const QW_TORUS_sf_s sf{basis, frame.KernelLength(s.radius), frame.KernelLength(s.radius_2)};
+      made = QW_TORUS_create(&sf, &surf);
+      break;
+    }
+    default:
+      return 0;
+  }
+  if (made != 0) return 0;
+  KernelTemporary surface(surf);
+  double uvbox[4];
+  if (QW_SURF_ask_uvbox(surf, uvbox) != 0) return 0;
+  if (!bounded) {
+    // Along the axis (a plane's second direction too) the sheet spans the face's box, a little
+    // beyond it; a plane spans it along its reference direction as well.
+    double along[2], side[3];
+    SpanAlong(data.box, s.point, s.type == ISurfaceType::Plane ? reference : axis, along);
+    const double margin = 1e-3 * (1.0 + along[1] - along[0]);
+    const int first = s.type == ISurfaceType::Plane ? 0 : 2;
+    // A cone's second parameter runs along its slant.
+    const double slant = s.type == ISurfaceType::Cone ? std::cos(s.radius_2) : 1.0;
+    uvbox[first] = frame.KernelLength(along[0] - margin) / slant;
+    uvbox[first + 1] = frame.KernelLength(along[1] + margin) / slant;
+    if (s.type == ISurfaceType::Plane) {
+      Cross(axis, reference, side);
+      SpanAlong(data.box, s.point, side, along);
+      uvbox[2] = frame.KernelLength(along[0] - margin);
+      uvbox[3] = frame.KernelLength(along[1] + margin);
+    }
+  }
+  int body = 0;
+  if (QW_SURF_make_sheet_body(surf, uvbox, &body) != 0) return 0;
+  return body;
+}
+
+}  // namespace
+
+int IFace::GetGemkorSheetBody(const FaceGemkorSheetBodyOptions& /*options*/) const {
+  if (kernel_face_ == 0) return SheetOfData(tag_, data_);
+  int body = 0;
+  if (QW_FACE_make_sheet_body(1, &kernel_face_, &body) != 0) return 0;
+  KernelTemporary made(body);
+  if (!PlaceForOccurrence(tag_, body, true)) return 0;
+  return made.Release();
+}
+
 EdgeGeometryOptions OptionsFactory::GetEdgeGeometryOptions() { return EdgeGeometryOptions{}; }
+
+EdgeConstructGemkorCurveOptions OptionsFactory::GetEdgeConstructGemkorCurveOptions() {
+  return EdgeConstructGemkorCurveOptions{};
+}
+
+FaceGemkorSheetBodyOptions OptionsFactory::GetFaceGemkorSheetBodyOptions() { return FaceGemkorSheetBodyOptions{}; }
 
 int InterfaceUtils::ConvertICurveTypeToQwClass(ICurveType type) {
   switch (type) {
@@ -375,6 +624,16 @@ int InterfaceUtils::ConvertISurfaceTypeToQwClass(ISurfaceType type) {
   return 0;
 }
 
+double InterfaceUtils::AskKernelToModel(tag_t entity) {
+  // A registered entity need not be an object of any part.
+  if (TAG_ask_pointer_of_tag(entity) == nullptr) return 1000.0;
+  const tag_t part = PART_ask_part_of_object(entity);
+  if (part == NULL_TAG) return 1000.0;
+  double factors[2];
+  PART_ask_qg_scale_factors(part, factors);
+  return factors[0];
+}
+
 bool UseInterfacesForSolidsInAutoTests() { return registry().use_for_solids; }
 void SetUseInterfacesForSolidsInAutoTests(bool on) { registry().use_for_solids = on; }
 
@@ -422,7 +681,7 @@ std::unique_ptr<IEdge> Factory::GetEdge(tag_t tag) {
   if (SolidClassOf(tag, &kernel) != QW_CLASS_edge) return nullptr;
   ICurveData data;
   const bool has_curve = kernel != 0 && SolidCurve(tag, kernel, &data);
-  return std::make_unique<IEdge>(tag, has_curve ? &data : nullptr);
+  return std::make_unique<IEdge>(tag, has_curve ? &data : nullptr, kernel);
 }
 
 std::unique_ptr<IFace> Factory::GetFace(tag_t tag) {
@@ -430,7 +689,7 @@ std::unique_ptr<IFace> Factory::GetFace(tag_t tag) {
   if (found != registry().faces.end()) return std::make_unique<IFace>(tag, found->second);
   int kernel = 0;
   if (SolidClassOf(tag, &kernel) != QW_CLASS_face) return nullptr;
-  return std::make_unique<IFace>(tag, SolidFace(tag, kernel));
+  return std::make_unique<IFace>(tag, SolidFace(tag, kernel), kernel);
 }
 
 }  // namespace Kora::Geometry

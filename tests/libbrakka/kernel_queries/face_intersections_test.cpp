@@ -1,21 +1,25 @@
 // Face intersections and projections of prototypes and of their occurrences: faces with faces
 // (and with themselves, apart, or under a caller's box), lines and unbounded lines against faces,
-// nearest points and edges, the pierce points of a cylinder's axis, and edges against faces and
-// plane entities; no kernel copy is left behind.
+// nearest points and edges, the pierce points of a cylinder's axis, and edges (solid, interface or
+// plain curves) against faces (solid or interface) and plane entities; no kernel copy is left behind.
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_curve_make.h>
+#include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_geom_check.h>
 #include <gemkor/qw_intersect.h>
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
+#include <kora/geometry_if.h>
 #include <kora/plane_entities.h>
 #include <kora/sm.h>
 #include <qx_face_intersections.h>
+#include <qx_occurrences.h>
 #include <qx_queries.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "support/occurrence_pair.h"
@@ -322,6 +326,177 @@ TEST_F(FaceIntersectionsTest, AnEdgeMeetsAPlaneEntityNearestTheReference) {
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(point[0], 40 + side * 4, kTol);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Interface edges and faces registered with the geometry library for one test.
+class InterfaceGeometryTest : public FaceIntersectionsTest {
+ protected:
+  void TearDown() override {
+    for (tag_t t : registered_) Kora::Geometry::Factory::Remove(t);
+    FaceIntersectionsTest::TearDown();
+  }
+  tag_t Edge(const Kora::Geometry::ICurveData* curve) {
+    const tag_t tag = 0x7fe00000u + static_cast<tag_t>(registered_.size());
+    Kora::Geometry::Factory::RegisterEdge(tag, curve);
+    registered_.push_back(tag);
+    return tag;
+  }
+  tag_t Face(const Kora::Geometry::IFaceData& data) {
+    const tag_t tag = 0x7fe00000u + static_cast<tag_t>(registered_.size());
+    Kora::Geometry::Factory::RegisterFace(tag, data);
+    registered_.push_back(tag);
+    return tag;
+  }
+  static Kora::Geometry::ICurveData Line(const double from[3], const double to[3]) {
+    Kora::Geometry::ICurveData line;
+    line.type = Kora::Geometry::ICurveType::Line;
+    for (int k = 0; k < 3; ++k) {
+      line.point[k] = line.start[k] = from[k];
+      line.end[k] = to[k];
+      line.axis[k] = to[k] - from[k];
+    }
+    return line;
+  }
+  // A plane through the point with the normal, boxed by the box when one is given.
+  static Kora::Geometry::IFaceData Plane(const double point[3], const double normal[3], const double* box) {
+    Kora::Geometry::IFaceData plane;
+    plane.surface.type = Kora::Geometry::ISurfaceType::Plane;
+    for (int k = 0; k < 3; ++k) {
+      plane.surface.point[k] = point[k];
+      plane.surface.direction[k] = normal[k];
+    }
+    plane.has_box = box != nullptr;
+    if (box) std::copy(box, box + 6, plane.box);
+    return plane;
+  }
+  std::vector<tag_t> registered_;
+};
+
+TEST_F(InterfaceGeometryTest, InterfaceEdgesAndFacesMeetThroughTheKernelGeometryTheyGive) {
+  CONTEXT_set_work_part_quiet(part_);
+  const int bodies = LiveBodies();
+  const double up_from[3] = {2, 1, 0}, up_to[3] = {2, 1, 20};
+  const Kora::Geometry::ICurveData up = Line(up_from, up_to);
+  Kora::Geometry::ICurveData circle;
+  circle.type = Kora::Geometry::ICurveType::Circle;
+  circle.radius = 4.0;
+  circle.closed = true;
+  const double centre[3] = {0, 0, 3};
+  for (int k = 0; k < 3; ++k) circle.point[k] = centre[k];
+  circle.axis[2] = 1.0;
+  circle.reference[0] = 1.0;
+  circle.start[0] = circle.end[0] = 4.0;
+  circle.start[2] = circle.end[2] = 3.0;
+  Kora::Geometry::ICurveData polyline = up;
+  polyline.type = Kora::Geometry::ICurveType::Polyline;
+  const double at_3[3] = {0, 0, 3}, z[3] = {0, 0, 1}, at_x1[3] = {1, 0, 0}, x[3] = {1, 0, 0};
+  const double wide[6] = {-20, -20, 3, 20, 20, 3}, across[6] = {1, -20, -20, 1, 20, 20};
+  Kora::Geometry::IFaceData mesh = Plane(at_3, z, wide);
+  mesh.surface.type = Kora::Geometry::ISurfaceType::Mesh;
+  const tag_t top = BlockFace(2, +1);
+  // A vertical edge of the block: the one at x = 10, y = 5.
+  tag_t corner_edge = NULL_TAG;
+  for (tag_t e : block_.edges) {
+    double s[3], t[3];
+    QX_edge_ask_vertices(e, s, t);
+    if (std::fabs(s[0] - 10) < 1e-9 && std::fabs(t[0] - 10) < 1e-9 && std::fabs(s[1] - 5) < 1e-9 &&
+        std::fabs(t[1] - 5) < 1e-9)
+      corner_edge = e;
+  }
+  ASSERT_NE(corner_edge, NULL_TAG);
+  struct Case {
+    const char* what;
+    tag_t edge, face;
+    double reference[3];
+    int status;
+    double point[3];
+  };
+  const Case cases[] = {
+      {"interface line, solid face", Edge(&up), top, {0, 0, 0}, 0, {2, 1, 5}},
+      {"solid edge, interface plane", corner_edge, Face(Plane(at_3, z, wide)), {0, 0, 0}, 0, {10, 5, 3}},
+      {"interface circle, interface plane, nearer +y", Edge(&circle), Face(Plane(at_x1, x, across)), {1, 10, 3}, 0,
+       {1, std::sqrt(15.0), 3}},
+      {"interface circle, interface plane, nearer -y", Edge(&circle), Face(Plane(at_x1, x, across)), {1, -10, 3}, 0,
+       {1, -std::sqrt(15.0), 3}},
+      {"interface line beyond the plane's box", Edge(&up), Face(Plane(at_x1, x, across)), {0, 0, 0}, 1, {0, 0, 0}},
+      {"an edge whose curve no kernel curve can be", Edge(&polyline), top, {0, 0, 0}, 2, {0, 0, 0}},
+      {"an edge without geometry", Edge(nullptr), top, {0, 0, 0}, 2, {0, 0, 0}},
+      {"a mesh face", Edge(&up), Face(mesh), {0, 0, 0}, 2, {0, 0, 0}},
+      {"a plane without box", Edge(&up), Face(Plane(at_3, z, nullptr)), {0, 0, 0}, 2, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = 9, error = 9;
+    double point[3] = {0, 0, 0}, t = -1, uv[2];
+    QX_intersect_edge_and_face(c.edge, c.face, c.reference, &status, point, &t, uv, &error);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(error, 0);
+    if (c.status != 0) continue;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(point[k], c.point[k], kTol);
+  }
+  // The interface line's parameter is the kernel's: metres along it from its point.
+  int status = 0, error = 0;
+  double point[3], t = -1, uv[2];
+  const double origin[3] = {0, 0, 0};
+  QX_intersect_edge_and_face(cases[0].edge, top, origin, &status, point, &t, uv, &error);
+  EXPECT_NEAR(t, 0.005, 1e-12);
+  EXPECT_EQ(LiveBodies(), bodies);
+}
+
+TEST_F(InterfaceGeometryTest, SolidEntitiesGiveTheirKernelCurveAndSheetPlacedForAnOccurrence) {
+  const int bodies = LiveBodies();
+  const tag_t top = BlockFace(2, +1);
+  const tag_t edge = QX_get_close_edge_of_face(top, std::array<double, 3>{11, 0, 5.5}.data());
+  double start[3], end[3];
+  QX_edge_ask_vertices(Occ(edge), start, end);
+  const int curve = Kora::Geometry::Factory::GetEdge(Occ(edge))->ConstructGemkorCurve(
+      Kora::Geometry::OptionsFactory::GetEdgeConstructGemkorCurveOptions());
+  ASSERT_NE(curve, 0);
+  QW_INTERVAL_s interval{};
+  ASSERT_EQ(QW_CURVE_ask_interval(curve, &interval), 0);
+  QW_VECTOR_s ends[2];
+  QW_CURVE_eval(curve, interval.value[0], 0, &ends[0]);
+  QW_CURVE_eval(curve, interval.value[1], 0, &ends[1]);
+  // The curve runs between the occurrence's vertices (one way or the other).
+  const double* first = std::fabs(ends[0].coord[1] * 1000 - start[1]) < 1e-6 ? start : end;
+  const double* second = first == start ? end : start;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(ends[0].coord[k] * 1000, first[k], 1e-6);
+    EXPECT_NEAR(ends[1].coord[k] * 1000, second[k], 1e-6);
+  }
+  QW_ENTITY_delete(1, &curve);
+
+  std::unique_ptr<Kora::Geometry::IFace> face = Kora::Geometry::Factory::GetFace(Occ(top));
+  EXPECT_TRUE(face->HasKernelFaceParameters());
+  const int sheet = face->GetGemkorSheetBody(Kora::Geometry::OptionsFactory::GetFaceGemkorSheetBodyOptions());
+  ASSERT_NE(sheet, 0);
+  QW_BOX_s kernel_box{};
+  ASSERT_EQ(QW_TOPOL_find_box(sheet, &kernel_box), 0);
+  double box[6];
+  ASSERT_TRUE(face->GetBox(box));
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(kernel_box.coord[k] * 1000, box[k], 1e-6);
+  QW_ENTITY_delete(1, &sheet);
+  EXPECT_EQ(LiveBodies(), bodies);
+}
+
+TEST_F(FaceIntersectionsTest, ACurveTheKernelCannotIntersectMeetsNothing) {
+  // A line without an interval of its own, and no bounding points: nothing to intersect.
+  QW_LINE_sf_s sf{{{0, 0, 0.01}}, {{0, 0, 1}}};
+  int line = 0;
+  ASSERT_EQ(QW_LINE_create(&sf, &line), 0);
+  int body = 0, face = 0, surf = 0;
+  QX_ask_tags_of_face(BlockFace(2, +1), 0, &body, &face, &surf);
+  const double box[6] = {-1, -1, -1, 1, 1, 1};
+  int positions = 9, uv = 9, t = 9, kinds = 9, count = 9;
+  QX_intersect_curve_and_surface(NULL_TAG, line, nullptr, surf, box, &positions, &uv, &t, &kinds, &count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(positions, 0);
+  EXPECT_EQ(kinds, 0);
+  QW_ENTITY_delete(1, &line);
 }
 
 }  // namespace

@@ -104,43 +104,77 @@ struct EdgeGeometryOptions {
   bool model_units = true;
 };
 
+// How an edge's kernel curve is wanted: a new kernel curve in the host's frame and kernel units,
+// its interval running over the edge (from its start to its end point), deleted by the caller.
+struct EdgeConstructGemkorCurveOptions {
+  bool bounded_by_edge = true;
+};
+
+// How a face's kernel sheet body is wanted: a new sheet body of one face in the host's frame and
+// kernel units, on the face's surface and covering the face, deleted by the caller.
+struct FaceGemkorSheetBodyOptions {
+  bool covering_face = true;
+};
+
 class IEdge {
  public:
-  IEdge(tag_t tag, const ICurveData* curve);
+  // A solid edge is given with its kernel edge; a registered edge with kernel edge 0.
+  IEdge(tag_t tag, const ICurveData* curve, int kernel_edge = 0);
   tag_t GetTag() const { return tag_; }
   // The edge's curve; null when the edge has no geometry.
   std::unique_ptr<ICurve> GetCurve(const EdgeGeometryOptions& options) const;
+  // A new kernel curve of the edge (a copy of a solid edge's curve, placed for an occurrence; a
+  // line, circle or ellipse made from a registered edge's data); 0 when the edge has no curve or
+  // its kind of curve cannot be made.
+  int ConstructGemkorCurve(const EdgeConstructGemkorCurveOptions& options) const;
 
  private:
   tag_t tag_;
   bool has_curve_;
   ICurveData curve_;
+  int kernel_edge_;
 };
 
 class IFace {
  public:
-  IFace(tag_t tag, const IFaceData& data) : tag_(tag), data_(data) {}
+  // A solid face is given with its kernel face; a registered face with kernel face 0.
+  IFace(tag_t tag, const IFaceData& data, int kernel_face = 0) : tag_(tag), data_(data), kernel_face_(kernel_face) {}
   tag_t GetTag() const { return tag_; }
   std::unique_ptr<ISurface> GetSurface() const { return std::make_unique<ISurface>(data_.surface); }
   // False (box untouched) for a face without box.
   bool GetBox(double box[6]) const;
   // True when the face's normal runs with its surface's normal.
   bool IsNormalWithSurface() const { return data_.normal_with_surface; }
+  // A new kernel sheet body of the face: of a solid face its own sheet (placed for an
+  // occurrence); of a registered plane, cylinder, cone, sphere or torus a sheet of that surface
+  // over the part of its parameters that covers the face's box (the whole of a sphere or torus).
+  // 0 when none can be made (a mesh or another kind of surface, a plane, cylinder or cone
+  // without box).
+  int GetGemkorSheetBody(const FaceGemkorSheetBodyOptions& options) const;
+  // Whether the parameters of the sheet body's surface are those of a kernel face, so that they
+  // may be brought into the face's periodic range: true for a solid face only.
+  bool HasKernelFaceParameters() const { return kernel_face_ != 0; }
 
  private:
   tag_t tag_;
   IFaceData data_;
+  int kernel_face_;
 };
 
 namespace OptionsFactory {
 EdgeGeometryOptions GetEdgeGeometryOptions();
-}
+EdgeConstructGemkorCurveOptions GetEdgeConstructGemkorCurveOptions();
+FaceGemkorSheetBodyOptions GetFaceGemkorSheetBodyOptions();
+}  // namespace OptionsFactory
 
 namespace InterfaceUtils {
 // Kernel class codes: 3001 line to 3009 trimmed curve, 100007 polyline, 3000 others.
 int ConvertICurveTypeToQwClass(ICurveType type);
 // 4001 plane ... 4011 foreign, 100001 mesh, 0 others.
 int ConvertISurfaceTypeToQwClass(ISurfaceType type);
+// The factor that takes the entity's kernel lengths into its model lengths: its part's, or 1000
+// (millimetres) for an entity of no part (a registered tag that names no object included).
+double AskKernelToModel(tag_t entity);
 }  // namespace InterfaceUtils
 
 // Whether solid edges and faces are answered through their interfaces too (off at start).
