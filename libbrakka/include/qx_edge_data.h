@@ -15,6 +15,9 @@ constexpr int QXEVED_RECORD_SIZE = 3;
 constexpr int QXEVED_LINE = 3;
 constexpr int QXEVED_CIRCLE = 5;
 constexpr int QXEVED_ELLIPSE = 6;
+constexpr int QXEVED_BCURVE = 9;
+// The most doubles of data a record takes (a B-curve's; the others take at most 16).
+constexpr int QXEVED_DATA_SIZE = 4096;
 // Status of qxeved for an edge no evaluator can describe.
 constexpr int QXEVED_NO_EVALUATOR = 1;
 
@@ -28,7 +31,9 @@ BRAKKA_EXTERN_C void qxedpt(const tag_t* edge, const int* mode, double* first, d
 // (type 6, subtype 2, count 2: start and end parameter, centre in the frame, the two radii,
 // frame). The frame's rows are its axes (the first the reference or major direction, the third the
 // normal); it is stored transposed (the axes as columns). Angles and parameters of a closed edge
-// run from 0 to 2 pi; of an open one the end exceeds the start. Status 0, or 1 for another curve.
+// run from 0 to 2 pi; of an open one the end exceeds the start. Any other curve gives the host
+// face-curve evaluator's record (a B-curve: type 9, its pole count, and up to QXEVED_DATA_SIZE
+// doubles of data). Status 0, or 1 when the evaluator has no record for the edge.
 BRAKKA_EXTERN_C void qxeved(const tag_t* edge, int* record, double* data, int* status);
 BRAKKA_EXTERN_C void qxevci(const tag_t* edge, int* record, double* data);
 BRAKKA_EXTERN_C void qxevel(const tag_t* edge, int* record, double* data);

@@ -17,6 +17,7 @@
 #include <kora/hgeom_angles.h>
 #include <kora/hgeom_frames.h>
 #include <kora/evaluators.h>
+#include <kora/evfc.h>
 #include <kora/kfp_edge_routines.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_math.h>
@@ -38,6 +39,7 @@ constexpr int kEdgeTypeContext = QXERR_CONTEXT_EDGE_TYPE;
 constexpr int kCurveFitVersion = 18990;
 constexpr double kSecondToleranceFloor = 1e-5;
 constexpr double kBCurveShare = 0.01;
+static_assert(QXEVED_DATA_SIZE == EVFC_MAX_DATA && QXEVED_BCURVE == EVFC_RECORD_BCURVE);
 
 // The host's reintegration settings and curve-fit version, put back however the conversion ends.
 class ReintegrationGuard {
@@ -283,9 +285,14 @@ void qxeved(const tag_t* edge, int* record, double* data, int* status) {
     case QW_CLASS_ellipse:
       EllipseRecord(*edge, SavedEdge(), record, data);
       return;
-    default:
-      // This host has no face-curve evaluator for other edges.
-      *status = QXEVED_NO_EVALUATOR;
+    default: {
+      // Every other curve comes as the host's face-curve evaluator records it.
+      QF_CURVE_struct_s* evaluator = evfcu_p(edge);
+      int filled = EVFC_ERR_NO_CURVE;
+      if (evaluator != nullptr) evfcp(evaluator, record, data, &filled);
+      evfcf(evaluator);
+      if (filled != 0) *status = QXEVED_NO_EVALUATOR;
+    }
   }
 }
 

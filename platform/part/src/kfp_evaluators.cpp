@@ -37,7 +37,11 @@ KFP_reinterpolation_s kfp_ask_reinterpolation() { return g_setting; }
 void kfp_set_reinterpolation(const KFP_reinterpolation_s& setting) { g_setting = setting; }
 
 QF_CURVE_struct_s* kfp_crv(int kernel_curve, const double interval[2]) {
-  const double to_model = qxsfac.kernel_to_model;
+  return kfp_crv_scaled(kernel_curve, interval, qxsfac.kernel_to_model);
+}
+
+QF_CURVE_struct_s* kfp_crv_scaled(int kernel_curve, const double interval[2], double kernel_to_model) {
+  const double to_model = kernel_to_model;
   const double fit = g_setting.mode == 3 && g_setting.tolerance > 0.0 ? g_setting.tolerance : 1e-6;
   QW_INTERVAL_s range{{std::min(interval[0], interval[1]), std::max(interval[0], interval[1])}};
   int bcurve = 0;

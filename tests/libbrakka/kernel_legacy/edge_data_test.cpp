@@ -37,7 +37,7 @@ constexpr double kPi = 3.141592653589793;
 
 struct Record {
   int type[QXEVED_RECORD_SIZE] = {-1, -1, -1};
-  double data[16];
+  double data[QXEVED_DATA_SIZE];
   int status = -1;
 };
 
@@ -164,12 +164,48 @@ TEST_F(EdgeDataTest, LineRecordHoldsItsVertices) {
   }
 }
 
-// Only lines, circles and ellipses have a legacy record here: a B-curve edge is status 1, read
-// under the edge type context.
-TEST_F(EdgeDataTest, AnEdgeOfAnotherCurveHasNoRecord) {
-  const Record r = Evaluate(LongBcurve());
-  EXPECT_EQ(r.status, QXEVED_NO_EVALUATOR);
-  EXPECT_EQ(vkierr.context, QXERR_CONTEXT_EDGE_TYPE);
+// Any other curve comes as the host's face-curve evaluator records it: a B-curve with its poles in
+// model units and the frame of its edge (placed for an occurrence), read under the edge type
+// context; an edge whose curve no evaluator can take has no record.
+TEST_F(EdgeDataTest, OtherEdgesGiveTheFaceCurveEvaluatorsRecord) {
+  double vertices[9] = {0, 0, 0, 0.01, 0.02, 0, 0.02, 0, 0};
+  int mult[2] = {3, 3};
+  double knots[2] = {0, 1};
+  QW_BCURVE_sf_s sf;
+  sf.degree = 2;
+  sf.n_vertices = 3;
+  sf.vertex = vertices;
+  sf.n_knots = 2;
+  sf.knot_mult = mult;
+  sf.knot = knots;
+  int bcurve = 0;
+  ASSERT_EQ(QW_BCURVE_create(&sf, &bcurve), 0);
+  const tag_t edge = WireEdge(bcurve, 1.0);
+  for (const tag_t e : {edge, Occ(edge)}) {
+    SCOPED_TRACE(e == edge ? "prototype" : "occurrence");
+    vkierr.context = 0;
+    const Record r = Evaluate(e);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(vkierr.context, QXERR_CONTEXT_EDGE_TYPE);
+    EXPECT_EQ(r.type[QXEVED_RECORD_TYPE], QXEVED_BCURVE);
+    ASSERT_EQ(r.type[QXEVED_RECORD_COUNT], 3);
+    EXPECT_EQ(r.data[2], 3.0);  // order
+    EXPECT_EQ(r.data[3], 0.0);  // not periodic
+    const double* k = r.data + 4;
+    EXPECT_EQ(k[0], r.data[0]);
+    EXPECT_EQ(k[5], r.data[1]);
+    const double* poles = k + 6;
+    for (int i = 0; i < 3; ++i) {
+      const double mm[3] = {vertices[3 * i] * 1000, vertices[3 * i + 1] * 1000, vertices[3 * i + 2] * 1000};
+      double expected[3] = {mm[0], mm[1], mm[2]};
+      if (e != edge) Place(mm, expected);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(poles[4 * i + c], expected[c], 1e-9) << i;
+      EXPECT_EQ(poles[4 * i + 3], 1.0);
+    }
+  }
+  Kora::Geometry::ICurveData polyline;
+  polyline.type = Kora::Geometry::ICurveType::Polyline;
+  EXPECT_EQ(Evaluate(GeometryEdge(polyline)).status, QXEVED_NO_EVALUATOR);
 }
 
 TEST_F(EdgeDataTest, CircleAndEllipseRecordsInTheirFrames) {

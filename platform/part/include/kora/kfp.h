@@ -19,6 +19,8 @@ void kfp_set_reinterpolation(const KFP_reinterpolation_s& setting);
 // in model units (the kernel-to-model factor of qxsfac), limits the interval. Null when the
 // kernel cannot make the B-curve. Free with EVC_free.
 QF_CURVE_struct_s* kfp_crv(int kernel_curve, const double interval[2]);
+// As kfp_crv, with the kernel-to-model factor given (that of the part whose entity the curve is).
+QF_CURVE_struct_s* kfp_crv_scaled(int kernel_curve, const double interval[2], double kernel_to_model);
 // The evaluator of the kernel edge's curve over the edge, in the curve's direction; null for an
 // edge without a curve.
 QF_CURVE_struct_s* kfp_qg_edge_ev(int kernel_edge);
