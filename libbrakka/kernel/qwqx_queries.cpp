@@ -367,10 +367,11 @@ bool QWQX_SURF_find_minimum_dist_point(int surf, const double point[3], double u
 
 bool QWQX_POINT_is_on_surf(const double point[3], int surf, double tolerance, double* distance) {
   double closest[3];
-  double d = -1.0;
-  if (QWQX_SURF_find_minimum_dist_point(surf, point, nullptr, closest)) d = Distance(point, closest);
+  const bool found = QWQX_SURF_find_minimum_dist_point(surf, point, nullptr, closest);
+  const double d = found ? Distance(point, closest) : -1.0;
   if (distance) *distance = d;
-  return std::fabs(d) <= tolerance;
+  // Without a closest point the point is on the surface at no tolerance, however large.
+  return found && d <= tolerance;
 }
 
 void QWQX_SURF_ask_cylcone_data(int surf, double axis[3], double location[3], double ref_direction[3], double apex[3]) {

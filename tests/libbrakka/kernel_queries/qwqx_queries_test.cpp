@@ -501,6 +501,22 @@ TEST_F(QwqxQueriesTest, ClosestPointsAndSurfaceDistance) {
   EXPECT_FALSE(QWQX_POINT_is_on_surf(above, surf, 1.0, &distance));
   EXPECT_NEAR(distance, 7.0, 1e-9);
   EXPECT_TRUE(QWQX_POINT_is_on_surf(above, surf, 7.5, &distance));
+  // The centre of a sphere has no one closest point: distance -1, and on the surface under no
+  // tolerance.
+  const int sphere = KernelSphere(0.01);
+  kernel_bodies_.push_back(sphere);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(QW_BODY_ask_faces(sphere, &n, &faces), 0);
+  int round = 0;
+  ASSERT_EQ(QW_FACE_ask_surf(faces[0], &round), 0);
+  QW_MEMORY_free(faces);
+  const double centre[3] = {0, 0, 0};
+  ASSERT_FALSE(QWQX_SURF_find_minimum_dist_point(round, centre, uv, closest));
+  for (double tolerance : {0.5, 1.0, 100.0}) {
+    EXPECT_FALSE(QWQX_POINT_is_on_surf(centre, round, tolerance, &distance)) << tolerance;
+    EXPECT_EQ(distance, -1.0);
+  }
 }
 
 TEST_F(QwqxQueriesTest, DrawingShowsTemporaryPolylines) {
