@@ -21,7 +21,10 @@ BRAKKA_EXTERN_C void qxclpt_xfrm(const double point[3], const tag_t* entity, con
                                  double result[7], double parameters[2], int* status);
 // The full form: `local` searches the local nearest places and takes the one nearest the guess
 // point (the origin without one); `option` 2 accepts approximate ends; `want_parameters` fills the
-// curve parameter mapping (four doubles, 0, 1, 0, 1 by default).
+// parameter mapping (four doubles, 0, 1, 0, 1 by default) of a curve or an edge: the kernel range
+// of its parameters and the host range it maps onto linearly (a curve's legacy range within its
+// interval and the curve's own limits; an edge's interval and the limits of the host curve the
+// displayed edge-to-curve routine makes of it, condemned).
 BRAKKA_EXTERN_C void qxclpt_xfrm_2(const double point[3], const tag_t* entity, bool local, int option,
                                    const double transform[16], const int* transform_flag, const int* guess_flag,
                                    const double guess[3], bool want_parameters, double result[7], double parameters[2],

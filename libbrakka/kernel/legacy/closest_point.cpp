@@ -9,14 +9,19 @@
 #include <kernel/legacy/curve_convert.h>
 #include <kernel/occurrences.h>
 #include <kora/error.h>
+#include <kora/evc.h>
+#include <kora/kfp_edge_routines.h>
 #include <kora/legacy_math.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/plane_entities.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
+#include <kora/toler.h>
 #include <qx_closest.h>
 #include <qx_occurrences.h>
 #include <qx_surfaces.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -35,6 +40,8 @@ constexpr int kPlaneType = 46, kDatumPlaneType = 197;
 struct Prepared {
   int entity = 0;
   bool topology = false;
+  bool edge = false;  // a solid edge
+  bool curve = false;  // a curve entity made a kernel curve
   KernelEntityGuard made;  // a copy or curve made for this call
 };
 
@@ -53,6 +60,7 @@ void Prepare(tag_t host, Prepared& p, int* status) {
     } else if (subtype == kEdgeSubtype) {
       int curve = 0;
       made = QX_ask_tags_of_edge(host, 0, &body, &p.entity, &curve);
+      p.edge = true;
     } else {
       ERROR_internal(__FILE__, __LINE__, "Bad solid subtype");
     }
@@ -71,7 +79,44 @@ void Prepare(tag_t host, Prepared& p, int* status) {
   qxcutc(&host, &curve, status);
   if (*status != 0) return;
   p.entity = curve;
+  p.curve = true;
   p.made.Reset(curve);
+}
+
+// How the parameters of the searched entity become those of the host entity: the kernel range
+// and the host range it maps onto linearly. A curve's kernel range is its legacy parameter range
+// (within the curve's own interval); an edge's comes with the host curve the edge-to-curve
+// routine makes of it, which is condemned. Anything else, or a kernel failure, keeps the default.
+void Map(const Prepared& p, tag_t host, double mapping[4]) {
+  if (p.curve) {
+    try {
+      double range[2] = {0.0, 1.0};
+      int kinds[2] = {0, 0}, ifail = 0;
+      KI_encupa(&p.entity, range, kinds, &ifail);
+      CheckKernel(ifail);
+      QW_INTERVAL_s interval{};
+      CheckKernel(QW_CURVE_ask_interval(p.entity, &interval));
+      if (interval.value[1] > interval.value[0]) {
+        range[0] = std::max(range[0], interval.value[0]);
+        range[1] = std::min(range[1], interval.value[1]);
+      }
+      EVC_evaluator_ptr evaluator(EVC_initialize(host));
+      double limits[2];
+      EVC_ask_curve_limits(evaluator.get(), limits);
+      const double found[4] = {range[0], range[1], limits[0], limits[1]};
+      std::copy(found, found + 4, mapping);
+    } catch (const Kora::Error::Exception&) {
+      const double identity[4] = {0.0, 1.0, 0.0, 1.0};
+      std::copy(identity, identity + 4, mapping);
+    }
+    return;
+  }
+  if (!p.edge) return;
+  const double tolerance = TOLER_ask_distance_tol();
+  tag_t curve = NULL_TAG;
+  int status = 0;
+  kfp_edge_disp(&p.entity, &tolerance, &curve, mapping, &status);
+  if (curve != NULL_TAG) RM_condemn(curve);
 }
 
 // The entity at the same place in a copy of its body (the body itself for a body).
@@ -219,7 +264,6 @@ void qxclpt_xfrm_2(const double point[3], const tag_t* entity, bool local, int o
     mapping[2] = 0.0;
     mapping[3] = 1.0;
   }
-  (void)want_parameters;  // the mapping of a kernel curve is the identity in this kernel
   try {
     // One pair of factors, those of the entity's own part, for the point, the guess and the
     // transform's translation alike: a part in other units than the session must not see its
@@ -247,6 +291,7 @@ void qxclpt_xfrm_2(const double point[3], const tag_t* entity, bool local, int o
     }
     parameters[0] = f.parameters[0];
     parameters[1] = f.parameters[1];
+    if (want_parameters && mapping) Map(p, *entity, mapping);
     result[0] = std::sqrt(DistanceSquared(at.coord, f.point)) * to_model;
     for (int i = 0; i < 3; ++i) result[4 + i] = f.point[i] * to_model;
   } catch (const std::exception& error) {

@@ -1,6 +1,9 @@
 // The legacy edge-to-curve routines of the host (plain and displayed) and its curve reintegration
 // settings, on top of the re-interpolation setting of the evaluators.
+#include <gemkor/qw_geom.h>
+#include <gemkor/qw_topol.h>
 #include <kora/curve_entities.h>
+#include <kora/evc.h>
 #include <kora/display_prefs.h>
 #include <kora/kfp.h>
 #include <kora/kfp_edge_curves.h>
@@ -58,6 +61,21 @@ void kfp_edge_c(const int* kernel_edge, const double* tolerance, tag_t* curve, i
 void kfp_edge_disp(const int* kernel_edge, const double* value, tag_t* curve, int* status) {
   kfp_edge(kernel_edge, value, curve, status);
   Display(*curve);
+}
+
+void kfp_edge_disp(const int* kernel_edge, const double* value, tag_t* curve, double mapping[4], int* status) {
+  kfp_edge_disp(kernel_edge, value, curve, status);
+  if (*curve == NULL_TAG) return;
+  int kernel_curve = 0;
+  QW_INTERVAL_s interval{};
+  if (QW_EDGE_ask_curve(*kernel_edge, &kernel_curve) != 0 || QW_CURVE_ask_interval(kernel_curve, &interval) != 0) return;
+  EVC_evaluator_ptr evaluator(EVC_initialize(*curve));
+  double limits[2];
+  EVC_ask_curve_limits(evaluator.get(), limits);
+  mapping[0] = interval.value[0];
+  mapping[1] = interval.value[1];
+  mapping[2] = limits[0];
+  mapping[3] = limits[1];
 }
 
 void kfp_edge_c_disp(const int* kernel_edge, const double* tolerance, tag_t* curve, int* status) {

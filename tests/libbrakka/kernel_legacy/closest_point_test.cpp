@@ -7,6 +7,7 @@
 #include <kora/legacy_commons.h>
 #include <kora/rm.h>
 #include <qx_closest.h>
+#include <qx_queries.h>
 
 #include <cmath>
 #include <vector>
@@ -133,6 +134,52 @@ TEST_F(ClosestPointTest, TheLocalSearchTakesThePlaceNearestTheGuess) {
     SCOPED_TRACE(c.name);
     ExpectClosest(Local(block_.body, centre, c.has_guess ? c.guess : nullptr), 50, c.x, c.y, c.z);
   }
+}
+
+// Asked for, the mapping takes the kernel's parameter of the closest place into the host
+// entity's own: a line's middle is its parameter 0.5; an edge maps onto the host curve made of it.
+TEST_F(ClosestPointTest, WantedParametersComeWithTheMappingOntoTheHostEntity) {
+  struct Full {
+    Answer a;
+    double mapping[4] = {-1, -1, -1, -1};
+  };
+  auto full = [](tag_t entity, const double point[3], bool want) {
+    Full f;
+    const int no_transform = 0, no_guess = 0;
+    const double none[3] = {0, 0, 0};
+    qxclpt_xfrm_2(point, &entity, false, 0, nullptr, &no_transform, &no_guess, none, want, f.a.result,
+                  f.a.parameters, f.mapping, &f.a.status);
+    return f;
+  };
+  auto host_parameter = [](const Full& f) {
+    const double* m = f.mapping;
+    return m[2] + (f.a.parameters[0] - m[0]) * (m[3] - m[2]) / (m[1] - m[0]);
+  };
+  const double s[3] = {0, 100, 0}, e[3] = {100, 100, 0}, q[3] = {70, 200, 0};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  const Full plain = full(line, q, false);
+  ASSERT_EQ(plain.a.status, 0);
+  EXPECT_EQ(std::vector<double>(plain.mapping, plain.mapping + 4), (std::vector<double>{0, 1, 0, 1}));
+  const Full wanted = full(line, q, true);
+  ASSERT_EQ(wanted.a.status, 0);
+  EXPECT_EQ(wanted.mapping[2], 0.0);
+  EXPECT_EQ(wanted.mapping[3], 1.0);
+  EXPECT_NEAR(host_parameter(wanted), 0.7, 1e-9);
+
+  // An edge of the block: its interval maps onto the limits of a host curve along it.
+  const tag_t edge = block_.edges.front();
+  double start[3], end[3];
+  QX_edge_ask_vertices(edge, start, end);
+  const double middle[3] = {(start[0] + end[0]) / 2, (start[1] + end[1]) / 2, (start[2] + end[2]) / 2};
+  const Full on_edge = full(edge, middle, true);
+  ASSERT_EQ(on_edge.a.status, 0);
+  int kernel_curve = 0;
+  QW_EDGE_ask_curve(QX_ask_ptag_of_qk_eid(edge), &kernel_curve);
+  QW_INTERVAL_s interval{};
+  QW_CURVE_ask_interval(kernel_curve, &interval);
+  EXPECT_NEAR(on_edge.mapping[0], interval.value[0], 1e-12);
+  EXPECT_NEAR(on_edge.mapping[1], interval.value[1], 1e-12);
+  EXPECT_LT(on_edge.mapping[2], on_edge.mapping[3]);
 }
 
 TEST_F(ClosestPointTest, AnEntityWithoutAKernelFormGivesItsStatusAndNoPoint) {

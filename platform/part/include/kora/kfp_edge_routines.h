@@ -23,6 +23,10 @@ void kfp_edge_c(const int* kernel_edge, const double* tolerance, tag_t* curve, i
 // display data its part gives new curves (ES_ask_creation_display_data: colour, line font and
 // width), its display queued for regeneration. Statuses as kfp_edge.
 void kfp_edge_disp(const int* kernel_edge, const double* value, tag_t* curve, int* status);
+// As kfp_edge_disp, also handing back how the edge's parameters become the curve's (four
+// doubles): the edge's interval (kernel parameters) and the curve's limits at its two ends,
+// parameters between them mapping linearly (untouched when no curve was made).
+void kfp_edge_disp(const int* kernel_edge, const double* value, tag_t* curve, double mapping[4], int* status);
 void kfp_edge_c_disp(const int* kernel_edge, const double* tolerance, tag_t* curve, int* status);
 // The value the last kfp_edge or kfp_edge_c call (or displayed variant) was given (0 before any call).
 double KFP__ask_last_edge_value();
