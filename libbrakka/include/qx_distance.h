@@ -5,8 +5,23 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <kora/jam.h>
 
 using tag_t = unsigned int;
+
+namespace Kora::QX {
+
+// The part modelling preferences a global range query between bodies reads to facet exact
+// topology, offered by the host automation class "QVOpen.Preferences.PartModeling" through its
+// unjournalled interface: the chord tolerance (model units) and the angle tolerance (degrees).
+// Without it the facetting keeps its defaults.
+class IPartModelingPreferences : public Kora::JAM::IJAInterface {
+ public:
+  virtual double GetChordTolerance() const = 0;
+  virtual double GetAngleTolerance() const = 0;
+};
+
+}  // namespace Kora::QX
 
 // Statuses of the minimum-distance routines.
 constexpr int QXCLSO_ERR_UNSUPPORTED_TYPE = 690034;  // an entity type the routines do not take
@@ -26,7 +41,11 @@ BRAKKA_EXTERN_C void qxclso_xfrm(const tag_t* entity_1, const int* guess_flag_1,
                                  double result[7], int* status);
 // The measurement entry: no transforms; mode 0 tries the closest approach first, modes 1 and 2 go
 // to the range queries at once (2 accepting approximate ends); `local` searches the local nearest
-// places from the first guess. The facet map librarian is the caller's (may be null).
+// places from the first guess. The facet map librarian (a
+// Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian) is the caller's and may be null: a global
+// range query between a facetted and an exact entity measures the facetted equivalent of the
+// exact one, kept by the librarian (one made for the query and destroyed after it when none is
+// given).
 BRAKKA_EXTERN_C void qxclso_no_xfrm(int mode, bool local, const tag_t* entity_1, const int* guess_flag_1,
                                     const double guess_1[3], const tag_t* entity_2, const int* guess_flag_2,
                                     const double guess_2[3], double result[7], int* status, void* librarian);

@@ -32,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -408,8 +409,20 @@ void Store(const double distance, const double a[3], const double b[3], const Fa
   }
 }
 
+// A librarian for one query, facetting as the work part's modelling preferences say.
+std::unique_ptr<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian> MakeLibrarian() {
+  std::unique_ptr<Kora::ModlUtils::CurvyToQGMOptionData> data = Kora::ModlUtils::CurvyToQGMOptionDataFactory::Create();
+  const auto* preferences = dynamic_cast<const Kora::QX::IPartModelingPreferences*>(
+      Kora::JAM::ClassInitializer::GetUnjournalledInterface("QVOpen.Preferences.PartModeling"));
+  if (preferences != nullptr) {
+    Kora::ModlUtils::FillOptionData(data.get(), preferences->GetChordTolerance(), preferences->GetAngleTolerance());
+  }
+  return std::make_unique<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian>(*data);
+}
+
 // Kind 1 measures geometry, any other topology; option 2 accepts approximate ends.
-int Range(int kind, int option, bool local, int e1, int e2, const Side& first, const Factors& f, double result[7]) {
+int Range(int kind, int option, bool local, int e1, int e2, const Side& first, const Factors& f,
+          Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian* librarian, double result[7]) {
   QW_range_pair_o_s options;
   options.range_type = option == 2 ? QW_range_pair_end_approx_c : QW_range_pair_end_exact_c;
   const bool geometry = kind == 1;
@@ -436,7 +449,25 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
     return 0;
   }
   QW_range_pair_result_s r;
-  const int code = geometry ? QW_GEOM_range_pair(e1, e2, &options, &r) : QW_TOPOL_range(e1, e2, &options, &r);
+  int code = 0;
+  if (geometry) {
+    code = QW_GEOM_range_pair(e1, e2, &options, &r);
+  } else {
+    // A facetted entity is measured against the facetted equivalent of an exact one.
+    std::unique_ptr<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian> own;
+    if (librarian == nullptr) {
+      own = MakeLibrarian();
+      librarian = own.get();
+    }
+    int a = e1, b = e2;
+    const bool facetted_1 = Kora::ModlUtils::IsTopologyFacetted(e1), facetted_2 = Kora::ModlUtils::IsTopologyFacetted(e2);
+    if (facetted_1 != facetted_2) {
+      int& exact = facetted_1 ? b : a;
+      const int equivalent = librarian->AskEquivalentTessaricTopol(exact);
+      if (equivalent != 0) exact = equivalent;
+    }
+    code = QW_TOPOL_range(a, b, &options, &r);
+  }
   if (code != 0 || r.result != QW_range_pair_found_c) return QXCLSO_ERR_NOT_FOUND;
   Store(r.distance, r.vector[0].coord, r.vector[1].coord, f, false, result);
   return 0;
@@ -450,7 +481,8 @@ bool BothOfClass(int e1, int e2, int super_class) {
 }
 
 int Distance(int mode, bool local, int kind, Side sides[2], const std::vector<int>& tokens,
-             const std::vector<int>& lists, bool transformed, const Factors& f, double result[7]) {
+             const std::vector<int>& lists, bool transformed, const Factors& f,
+             Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian* librarian, double result[7]) {
   const int e1 = sides[0].Measured(transformed), e2 = sides[1].Measured(transformed);
   const bool facetted = Kora::ModlUtils::IsTopologyFacetted(e1) || Kora::ModlUtils::IsTopologyFacetted(e2);
   if (mode == 0 && !facetted) {
@@ -465,12 +497,12 @@ int Distance(int mode, bool local, int kind, Side sides[2], const std::vector<in
       return 0;
     }
     if (ifail != QXCLSO_ERR_NO_APPROACH) return ifail;
-    if (BothOfClass(e1, e2, QW_CLASS_topol)) return Range(2, 0, local, e1, e2, sides[0], f, result);
-    if (BothOfClass(e1, e2, QW_CLASS_geom)) return Range(1, 0, local, e1, e2, sides[0], f, result);
+    if (BothOfClass(e1, e2, QW_CLASS_topol)) return Range(2, 0, local, e1, e2, sides[0], f, librarian, result);
+    if (BothOfClass(e1, e2, QW_CLASS_geom)) return Range(1, 0, local, e1, e2, sides[0], f, librarian, result);
     return QXCLSO_ERR_NO_APPROACH;
   }
-  if (mode == 0) return Range(kind, 2, local, e1, e2, sides[0], f, result);
-  return Range(kind, mode, local, e1, e2, sides[0], f, result);
+  if (mode == 0) return Range(kind, 2, local, e1, e2, sides[0], f, librarian, result);
+  return Range(kind, mode, local, e1, e2, sides[0], f, librarian, result);
 }
 
 void Fail(const std::exception& error, int* status) {
@@ -482,7 +514,8 @@ void Fail(const std::exception& error, int* status) {
 
 void Query(int mode, bool local, const tag_t* entity_1, const int* guess_flag_1, const double guess_1[3],
            const double transform_1[16], const tag_t* entity_2, const int* guess_flag_2, const double guess_2[3],
-           const double transform_2[16], bool transform_flag, double result[7], int* status) {
+           const double transform_2[16], bool transform_flag, double result[7], int* status,
+           Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian* librarian = nullptr) {
   *status = 0;
   try {
     Factors f;
@@ -542,7 +575,7 @@ void Query(int mode, bool local, const tag_t* entity_1, const int* guess_flag_1,
       lists.push_back(list);
     }
     double out[7];
-    const int code = Distance(mode, local, kind, sides, tokens, lists, transform_flag, f, out);
+    const int code = Distance(mode, local, kind, sides, tokens, lists, transform_flag, f, librarian, out);
     *status = code;
     if (code == 0) std::copy(out, out + 7, result);
   } catch (const std::exception& error) {
@@ -567,9 +600,9 @@ void qxclso_xfrm(const tag_t* entity_1, const int* guess_flag_1, const double gu
 
 void qxclso_no_xfrm(int mode, bool local, const tag_t* entity_1, const int* guess_flag_1, const double guess_1[3],
                     const tag_t* entity_2, const int* guess_flag_2, const double guess_2[3], double result[7],
-                    int* status, void* /*librarian*/) {
+                    int* status, void* librarian) {
   Query(mode, local, entity_1, guess_flag_1, guess_1, nullptr, entity_2, guess_flag_2, guess_2, nullptr, false, result,
-        status);
+        status, static_cast<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian*>(librarian));
 }
 
 namespace {
@@ -682,7 +715,7 @@ void qxclso_for_kf_paths(const tag_t* entity_1, const double transform_1[16], co
     if (sides[0].geometry != sides[1].geometry) PathGeometryToBody(sides[0].geometry ? sides[0] : sides[1]);
     for (Side& s : sides) ApplyTransform(s, f);
     double out[7];
-    const int code = Distance(0, false, 0, sides, {}, {}, true, f, out);
+    const int code = Distance(0, false, 0, sides, {}, {}, true, f, nullptr, out);
     *status = code;
     if (code == 0) std::copy(out, out + 7, result);
   } catch (const std::exception& error) {

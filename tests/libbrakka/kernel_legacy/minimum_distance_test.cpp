@@ -5,12 +5,15 @@
 #include <es_solids.h>
 #include <gemkor/qw_curve_make.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/qw_body.h>
 #include <gemkor/qw_session.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kora/curve_entities.h>
 #include <kora/datum_planes.h>
+#include <kora/facet_edges.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_curves.h>
+#include <kora/modl_facet_topology.h>
 #include <kora/om.h>
 #include <kora/plane_entities.h>
 #include <kora/reference_entities.h>
@@ -19,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "support/queries_fixture.h"
 
@@ -119,6 +124,75 @@ TEST_F(MinimumDistanceTest, ASphereAndABlockMatchTheAnalyticAnswerByEverySearch)
                    &local.status, nullptr);
     Expect(local, distance, on_sphere, on_block, 1e-5);
   }
+}
+
+// The part modelling preferences of a test: the facetting tolerances.
+class PartModelingPreferences : public Kora::QX::IPartModelingPreferences {
+ public:
+  PartModelingPreferences(double chord, double angle) : chord_(chord), angle_(angle) {}
+  unsigned int GetInterfaceCode() const override { return 0x9a37; }
+  double GetChordTolerance() const override { return chord_; }
+  double GetAngleTolerance() const override { return angle_; }
+
+ private:
+  double chord_, angle_;
+};
+
+// A facetted body is measured against the facetted equivalent of an exact one: a sphere of 50 mm
+// facetted within the preferences' chord of 2 mm lies up to 2 mm inside its surface, so a facetted
+// block whose edge is 15 mm from it (off every facet corner) is farther from the facets. The
+// librarian keeps its facets for the caller; one made for a call goes with it.
+TEST_F(MinimumDistanceTest, AFacettedBodyMeetsTheFacettedEquivalentOfAnExactOne) {
+  PartModelingPreferences preferences(2.0, 30.0);
+  const Kora::JAM::ClassInitializer registration("QVOpen.Preferences.PartModeling", &preferences, &preferences);
+  const QueriesSolid sphere = Solid(KernelSphere(0.05));
+  // The block's vertical edge at (60, 25) is 65 mm from the centre.
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 0.11, 0.075, -0.05));
+  const double on_block[3] = {60, 25, 0}, on_sphere[3] = {50 * 60.0 / 65, 50 * 25.0 / 65, 0};
+  // Both exact: the sphere itself.
+  Expect(Plain(sphere.body, block.body), 15.0, on_sphere, on_block, 1e-5);
+  int n = 0;
+  int* edge_array = nullptr;
+  QW_BODY_ask_edges(block.kernel_body, &n, &edge_array);
+  const std::vector<int> edges(edge_array, edge_array + n);
+  QW_MEMORY_free(edge_array);
+  for (int e : edges) FACET_set_edge_facetted(e, true);
+  const auto alive = Alive();
+  const int no_guess = 0;
+  const double none[3] = {0, 0, 0};
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    Answer x;
+    qxclso_no_xfrm(mode, false, &sphere.body, &no_guess, none, &block.body, &no_guess, none, x.result, &x.status,
+                   nullptr);
+    ASSERT_EQ(x.status, 0);
+    EXPECT_GT(x.result[0], 15.0 + 1e-3);
+    EXPECT_LE(x.result[0], 17.0 + 1e-6);
+    EXPECT_NEAR(x.result[4], 60.0, 1e-6);
+    EXPECT_NEAR(x.result[5], 25.0, 1e-6);
+    EXPECT_EQ(Alive(), alive);
+  }
+  {
+    std::unique_ptr<Kora::ModlUtils::CurvyToQGMOptionData> options =
+        Kora::ModlUtils::CurvyToQGMOptionDataFactory::Create();
+    Kora::ModlUtils::FillOptionData(options.get(), 0.5, 0.0);  // a chord of 0.5 mm, the default angle
+    Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian librarian(*options);
+    double first = 0.0;
+    for (int call = 0; call < 2; ++call) {
+      Answer x;
+      qxclso_no_xfrm(1, false, &block.body, &no_guess, none, &sphere.body, &no_guess, none, x.result, &x.status,
+                     &librarian);
+      ASSERT_EQ(x.status, 0);
+      if (call == 0) first = x.result[0];
+      EXPECT_EQ(x.result[0], first);
+      EXPECT_EQ(librarian.AskMadeCount(), 1);  // the sphere was facetted once
+    }
+    // The caller's librarian facets within its own chord, not the preferences'.
+    EXPECT_GT(first, 15.0 + 1e-4);
+    EXPECT_LE(first, 15.5 + 1e-6);
+  }
+  EXPECT_EQ(Alive(), alive);
+  for (int e : edges) FACET_set_edge_facetted(e, false);
 }
 
 TEST_F(MinimumDistanceTest, TransformsPlaceEachEntityWhenTheFlagIsSet) {

@@ -1,6 +1,8 @@
 // Kernel queries used by the body, face and edge queries: ray picks through placed bodies,
 // containment clashes, sheet and wire bodies, legacy edge and surface descriptions, surface
-// parameterisations, geometry transforms and point inversion.
+// parameterisations, geometry transforms and point inversion; facetted copies of bodies.
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_mass.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_query_geom.h>
@@ -272,6 +274,48 @@ TEST_F(QueriesTest, StandaloneSurfaceMovesAndInvertsPoints) {
   KI_delent(&positions, &ifail);
   KI_delent(&copy, &ifail);
   EXPECT_EQ(ifail, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class FacettedCopyTest : public KernelTest {};
+
+// A facetted copy is a solid of planar triangles within the chord of the exact body: a block's
+// six faces become twelve triangles of the same volume; a cylinder's facets lie inside it within
+// the chord, its volume a little less. Tolerances that are not positive are refused.
+TEST_F(FacettedCopyTest, TrianglesOfTheMeshSewnIntoASolid) {
+  const int box = block(0.1, 0.1, 0.1);
+  int copy = 0;
+  ASSERT_EQ(QW_BODY_make_facetted_copy(box, 0.001, 0.5, &copy), 0);
+  int type = 0, n_faces = 0;
+  int* faces = nullptr;
+  QW_BODY_ask_type(copy, &type);
+  EXPECT_EQ(type, QW_BODY_type_solid_c);
+  QW_BODY_ask_faces(copy, &n_faces, &faces);
+  EXPECT_EQ(n_faces, 12);
+  for (int i = 0; i < n_faces; ++i) EXPECT_EQ(surf_class(faces[i]), QW_CLASS_plane);
+  QW_MEMORY_free(faces);
+
+  const int round = cylinder(0.05, 0.1);
+  ASSERT_EQ(QW_BODY_make_facetted_copy(round, 0.001, 0.5, &copy), 0);
+  QW_BODY_ask_type(copy, &type);
+  EXPECT_EQ(type, QW_BODY_type_solid_c);
+  QW_TOPOL_eval_mass_props_o_t options;
+  options.mass = QW_mass_amount_c;
+  options.periphery = QW_mass_periphery_no_c;
+  options.bound = QW_mass_bound_no_c;
+  double exact[2] = {0, 0}, facetted[2] = {0, 0};
+  ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &round, 0.99, &options, exact, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &copy, 0.99, &options, facetted, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_LT(facetted[0], exact[0]);
+  // Facets within 1 mm of a 50 mm radius keep at least (1 - 2 chord / radius) of the volume.
+  EXPECT_GT(facetted[0], exact[0] * (1.0 - 2.0 * 0.001 / 0.05));
+
+  EXPECT_EQ(QW_BODY_make_facetted_copy(box, 0.0, 0.5, &copy), QW_ERROR_bad_value);
+  EXPECT_EQ(QW_BODY_make_facetted_copy(box, 0.001, -1.0, &copy), QW_ERROR_bad_value);
+  EXPECT_EQ(copy, 0);
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ QW_ERROR_code_t QW_TOPOL_clash(int target, int n_tools, const int* tools, const 
 
 // A sheet body made of copies of the faces (all of one body), in the faces' partition.
 QW_ERROR_code_t QW_FACE_make_sheet_body(int n_faces, const int* faces, int* body);
+// A facetted copy of the body in its partition: the planar triangles of its mesh within the chord
+// tolerance (kernel units) and the angle tolerance (radians), sewn into a solid when they close,
+// else a sheet. Tolerances that are not positive: QW_ERROR_bad_value.
+QW_ERROR_code_t QW_BODY_make_facetted_copy(int body, double chord_tolerance, double angle_tolerance, int* copy);
 // A wire body of one edge along the curve over the interval. A bounded curve refuses an interval
 // past its ends with QW_ERROR_bad_interval.
 QW_ERROR_code_t QW_CURVE_make_wire_body(int curve, const QW_INTERVAL_s* interval, int* body);
