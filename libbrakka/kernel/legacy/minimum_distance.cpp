@@ -75,6 +75,10 @@ struct Factors {
 bool IsPlane(int type) { return type == kPlaneType || type == DPLANE_ENTITY_TYPE || type == PLANE_ENTITY_TYPE; }
 bool IsCurve(int type) { return type == kLineType || type == kArcType || type == kConicType || type == kBcurveType; }
 bool IsAxis(int type) { return type == DAXIS_ENTITY_TYPE; }
+// Datum axes and infinite lines are measured by the stretch of them that covers the other entity.
+bool IsUnbounded(const Side& s) {
+  return IsAxis(s.type) || (s.type == kLineType && s.subtype == CURVE_LINE_INFINITE);
+}
 
 int KernelClass(int entity) {
   int cls = 0;
@@ -186,7 +190,7 @@ int CoveringPatch(const Side& plane, const Side& other, const Factors& f) {
 
 // The kernel form of one entity (planes wait for the other entity: see PreparePlanes).
 void Prepare(Side& s, int* status) {
-  RM_ask_entity_type_and_subtype(s.host, &s.type, &s.subtype);
+  RM_ask_entity_type_and_subtype(Kora::QX::PrototypeOf(s.host), &s.type, &s.subtype);
   if (s.type == ES_SOLID_ENTITY_TYPE) {
     int body = 0, made = 0;
     if (s.subtype == ES_SOLID_SUBTYPE_BODY) {
@@ -204,7 +208,7 @@ void Prepare(Side& s, int* status) {
     if (made == 1) s.made_body.Reset(body);
     return;
   }
-  if (IsPlane(s.type) || IsAxis(s.type)) {
+  if (IsPlane(s.type) || IsUnbounded(s)) {
     s.geometry = true;
     return;
   }
@@ -255,15 +259,32 @@ bool PlacedBox(const Side& s, const Factors& f, double low[3], double high[3]) {
   return true;
 }
 
-// A datum axis becomes the stretch of it that spans the other entity's box (with 1 to spare at
-// each end), as a temporary host line and its trimmed kernel curve.
+// The point and unit direction of a datum axis, or of an infinite line (its middle point).
+void AxisOf(const Side& axis, double point[3], double direction[3]) {
+  if (IsAxis(axis.type)) {
+    DAXIS_ask_point(axis.host, point);
+    DAXIS_ask_direction(axis.host, direction);
+    return;
+  }
+  const Kora::CurveEntity& line = CURVE_ask_entity(axis.host);
+  double length = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    point[i] = 0.5 * (line.start[i] + line.end[i]);
+    direction[i] = line.end[i] - line.start[i];
+    length += direction[i] * direction[i];
+  }
+  length = std::sqrt(length);
+  for (int i = 0; i < 3; ++i) direction[i] /= length;
+}
+
+// A datum axis or an infinite line becomes the stretch of it that spans the other entity's box
+// (with 1 to spare at each end), as a temporary host line and its trimmed kernel curve.
 void PrepareAxis(Side& axis, const Side& other, const Factors& f, int* status) {
   tag_t line = NULL_TAG;
   double low[3], high[3];
   if ((other.type == ES_SOLID_ENTITY_TYPE || IsCurve(other.type)) && PlacedBox(other, f, low, high)) {
     double point[3], direction[3];
-    DAXIS_ask_point(axis.host, point);
-    DAXIS_ask_direction(axis.host, direction);
+    AxisOf(axis, point, direction);
     double first = 1e300, last = -1e300;
     for (int c = 0; c < 8; ++c) {
       const double corner[3] = {(c & 1) ? high[0] : low[0], (c & 2) ? high[1] : low[1], (c & 4) ? high[2] : low[2]};
@@ -532,7 +553,8 @@ void Query(int mode, bool local, const tag_t* entity_1, const int* guess_flag_1,
     }
     // An entity of a type the routines do not take fails before any kernel work.
     for (Side& s : sides) {
-      RM_ask_entity_type_and_subtype(s.host, &s.type, &s.subtype);
+      // An occurrence is of its prototype's type.
+      RM_ask_entity_type_and_subtype(Kora::QX::PrototypeOf(s.host), &s.type, &s.subtype);
       if (s.type != ES_SOLID_ENTITY_TYPE && !IsPlane(s.type) && !IsCurve(s.type) && !IsAxis(s.type)) {
         *status = QXCLSO_ERR_UNSUPPORTED_TYPE;
         return;
@@ -543,7 +565,7 @@ void Query(int mode, bool local, const tag_t* entity_1, const int* guess_flag_1,
       if (*status != 0) return;
     }
     for (int i = 0; i < 2; ++i) {
-      if (IsAxis(sides[i].type)) PrepareAxis(sides[i], sides[1 - i], f, status);
+      if (IsUnbounded(sides[i])) PrepareAxis(sides[i], sides[1 - i], f, status);
       if (*status != 0) return;
     }
     for (int i = 0; i < 2; ++i) {

@@ -203,6 +203,19 @@ tag_t CURVE_create_line(tag_t part, const double start[3], const double end[3]) 
   return RM_init_entity(c, part);
 }
 
+tag_t CURVE_create_infinite_line(tag_t part, const double point[3], const double direction[3]) {
+  Finite(point, 3, "point");
+  Finite(direction, 3, "direction");
+  const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+  if (!(length > 1e-12)) Bad("direction");
+  Kora::CurveEntity* c = Make(g_line);
+  for (int i = 0; i < 3; ++i) {
+    c->start[i] = point[i];
+    c->end[i] = point[i] + direction[i] / length;
+  }
+  return RM_init_entity_with_subtype(c, part, CURVE_LINE_INFINITE);
+}
+
 tag_t CURVE_create_arc(tag_t part, const double matrix[9], const double centre[3], double radius, double start_angle,
                        double end_angle) {
   CheckFrame(matrix, centre);

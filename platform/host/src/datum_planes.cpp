@@ -1,9 +1,12 @@
 // Datum planes: record-manager entities of type 197 holding a centre and an orthonormal frame.
 #include <kora/datum_planes.h>
 #include <kora/error.h>
+#include <kora/occ.h>
+#include <kora/part_structure.h>
 #include <kora/om.h>
 #include <kora/rm.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kora {
@@ -54,6 +57,26 @@ const Kora::DatumPlaneEntity& Need(tag_t tag) {
   return *static_cast<Kora::DatumPlaneEntity*>(object);
 }
 
+// A datum plane's centre and frame as the tag sees them: an occurrence of a datum plane sees its
+// prototype's, each point and row taken into the occurrence's frame.
+struct Seen {
+  double centre[3];
+  double matrix[9];
+};
+
+Seen SeenBy(tag_t tag) {
+  const bool occurrence = OCC_is_occurrence(tag);
+  const Kora::DatumPlaneEntity& p = Need(occurrence ? OCC_ask_prototype_of_occ(tag) : tag);
+  Seen seen;
+  std::copy(p.centre, p.centre + 3, seen.centre);
+  std::copy(p.matrix, p.matrix + 9, seen.matrix);
+  if (occurrence) {
+    OCC_transform_point(tag, p.centre, seen.centre);
+    for (int r = 0; r < 3; ++r) OCC_transform_direction(tag, p.matrix + 3 * r, seen.matrix + 3 * r);
+  }
+  return seen;
+}
+
 }  // namespace
 
 tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]) {
@@ -85,26 +108,27 @@ tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]) 
 
 bool DPLANE_is_datum_plane(tag_t tag) {
   Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  if (object != nullptr && OCC_is_occurrence(tag)) object = TAG_ask_pointer_of_tag(OCC_ask_prototype_of_occ(tag));
   return object != nullptr && OM_is_subclass(OM_ask_object_class(object), g_dplane);
 }
 
 void DPLANE_ask_point(tag_t dplane, double point[3]) {
-  const Kora::DatumPlaneEntity& p = Need(dplane);
+  const Seen p = SeenBy(dplane);
   for (int k = 0; k < 3; ++k) point[k] = p.centre[k];
 }
 
 void DPLANE_ask_direction(tag_t dplane, double direction[3]) {
-  const Kora::DatumPlaneEntity& p = Need(dplane);
+  const Seen p = SeenBy(dplane);
   for (int k = 0; k < 3; ++k) direction[k] = p.matrix[6 + k];
 }
 
 void DPLANE_ask_matrix(tag_t dplane, double matrix[9]) {
-  const Kora::DatumPlaneEntity& p = Need(dplane);
+  const Seen p = SeenBy(dplane);
   for (int k = 0; k < 9; ++k) matrix[k] = p.matrix[k];
 }
 
 void DPLANE_ask_end_points(tag_t dplane, double points[12]) {
-  const Kora::DatumPlaneEntity& p = Need(dplane);
+  const Seen p = SeenBy(dplane);
   static const double kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (int c = 0; c < 4; ++c) {
     for (int k = 0; k < 3; ++k) {

@@ -3,6 +3,8 @@
 // guess, a datum plane far from its centre, pairs of curves, planes and axes, rule-path points,
 // and an entity of a type not taken; nothing made for a query outlives it.
 #include <es_solids.h>
+#include <kora/assy.h>
+#include <kora/occ.h>
 #include <gemkor/qw_curve_make.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_body.h>
@@ -295,6 +297,46 @@ TEST_F(MinimumDistanceTest, PlanesAndAxesAreMeasuredWhereverTheOtherEntityLies) 
   EXPECT_NEAR(z.result[6], 100.0, 1e-5);
   EXPECT_GT(z.result[1], 99949.0);
   EXPECT_LT(z.result[1], 100051.0);
+}
+
+// An infinite line is measured along its whole length, not its defining segment; an occurrence of a
+// datum plane where the occurrence places it.
+TEST_F(MinimumDistanceTest, InfiniteLinesAndDatumPlaneOccurrences) {
+  // A block 1 m out along x, y from 50 to 150 mm, z within 50 mm of 0.
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 1.05, 0.1, -0.05));
+  const double origin[3] = {0, 0, 0}, along_x[3] = {2, 0, 0};
+  const tag_t line = CURVE_create_infinite_line(part_, origin, along_x);
+  EXPECT_EQ(RM_ask_entity_subtype(line), CURVE_LINE_INFINITE);
+  const auto alive = Alive();
+  const Answer x = Plain(line, block.body);
+  ASSERT_EQ(x.status, 0);
+  EXPECT_NEAR(x.result[0], 50.0, 1e-5);
+  EXPECT_GT(x.result[1], 999.0);
+  EXPECT_NEAR(x.result[5], 50.0, 1e-5);
+  EXPECT_EQ(Alive(), alive);
+
+  // The datum plane x = 0 of a component turned a quarter about z and moved 100 mm along x: the
+  // occurrence is the plane y = 0 of the root, 50 mm from the block (0.1, 0.05 to 0.15 m of y).
+  const tag_t component = MakePart(PART_UNITS_MM);
+  const double frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const tag_t datum = DPLANE_create(component, origin, frame);
+  const double placement[16] = {0, -1, 0, 100, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(part_, component, "COMPONENT", placement, "");
+  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_)).front();
+  const tag_t seen = OCC_find_occurrence(part_occ, datum, true);
+  ASSERT_TRUE(DPLANE_is_datum_plane(seen));
+  double normal[3];
+  DPLANE_ask_direction(seen, normal);
+  EXPECT_NEAR(normal[1], 1.0, 1e-12);
+  const Answer y = Plain(seen, block.body);
+  ASSERT_EQ(y.status, 0);
+  EXPECT_NEAR(y.result[0], 50.0, 1e-5);
+  EXPECT_NEAR(y.result[2], 0.0, 1e-5);
+  EXPECT_NEAR(y.result[5], 50.0, 1e-5);
+  // The prototype itself is the plane x = 0, 1000 mm from the block.
+  const Answer z = Plain(datum, block.body);
+  ASSERT_EQ(z.status, 0);
+  EXPECT_NEAR(z.result[0], 1000.0, 1e-5);
 }
 
 // Curves, planes and axes against each other: skew lines by every search, parallel datum planes,

@@ -13,6 +13,7 @@ constexpr int CURVE_TYPE_ARC = 5;
 constexpr int CURVE_TYPE_CONIC = 6;
 constexpr int CURVE_TYPE_SPLINE = 8;
 constexpr int CURVE_TYPE_BCURVE = 9;
+constexpr int CURVE_LINE_INFINITE = 2;  // line subtype: the line through its segment, without ends
 constexpr int CURVE_CONIC_ELLIPSE = 2;
 constexpr int CURVE_CONIC_PARABOLA = 3;
 constexpr int CURVE_CONIC_HYPERBOLA = 4;
@@ -58,6 +59,10 @@ extern OM::ClassIdentifier CurveEntityClassId;
 // centre + (a t^2, 2 a t, 0). Hyperbola: centre + (a cosh t, b sinh t, 0). Frame points map to
 // model space as x * row1 + y * row2 + z * row3. Bad data raise CURVE_ERR_BAD_DATA.
 tag_t CURVE_create_line(tag_t part, const double start[3], const double end[3]);
+// An infinite line (type 3, subtype CURVE_LINE_INFINITE) through the point along the direction,
+// kept as the segment from the point to the point plus the unit direction (its middle point and
+// direction define it). A direction of no length raises CURVE_ERR_BAD_DATA.
+tag_t CURVE_create_infinite_line(tag_t part, const double point[3], const double direction[3]);
 tag_t CURVE_create_arc(tag_t part, const double matrix[9], const double centre[3], double radius, double start_angle,
                        double end_angle);
 tag_t CURVE_create_conic(tag_t part, int subtype, const double matrix[9], const double centre[3], double a, double b,
