@@ -519,10 +519,20 @@ void QWQX_ENTITY_print_class(int entity) { PrintClass(entity); }
 SURF* QWQX_FACE_ask_ev_data(int face, double tolerance) {
   CheckClass(face, QW_CLASS_face);
   AlgVersionScope alg(1);
+  SURF* evaluator = ev70u0_qg(&face, &tolerance);
+  if (evaluator == nullptr) return nullptr;
   CurveFitVersionScope fit(900);
-  // The evaluator reads a blend's direction and a B-surface's knots from the kernel itself, so
-  // neither needs the fix-ups that evaluator data copied out of the kernel would.
-  return ev70u0_qg(&face, &tolerance);
+  // Callers take a B-surface's record clamped to its domain: a periodic direction's knots past the
+  // domain go.
+  if (evaluator->surface_type == EVS_SURFACE_BSURFACE) {
+    int status = 0;
+    bs_rm_open_period_knots(EVS_ask_bsurface(evaluator), &status);
+    if (status != 0) {
+      evsrff(evaluator);
+      return nullptr;
+    }
+  }
+  return evaluator;
 }
 
 bool QWQX_FACE_ask_plane_data(int face, double tolerance, double point[3], double normal[3]) {

@@ -84,6 +84,27 @@ void InsertKnot(std::vector<double>& U, std::vector<double>& P, int p, double t)
 
 int Multiplicity(const std::vector<double>& U, double t) { return static_cast<int>(std::count(U.begin(), U.end(), t)); }
 
+// The piece of the B-spline (knots U, homogeneous poles P) between a and b by knot insertion, the
+// same points over [a, b], clamped at both (order knots of each).
+void ClampHomogeneous(std::vector<double>& U, std::vector<double>& P, int order, double a, double b) {
+  const int p = order - 1;
+  for (double t : {a, b}) {
+    while (Multiplicity(U, t) < p) InsertKnot(U, P, p, t);
+  }
+  // The piece between the limits: a of multiplicity ma from index s, b from index e.
+  const int s = static_cast<int>(std::find(U.begin(), U.end(), a) - U.begin());
+  const int ma = Multiplicity(U, a);
+  const int e = static_cast<int>(std::find(U.begin(), U.end(), b) - U.begin());
+  const int first_pole = s + ma - 1 - p;
+  const int last_pole = e - 1;
+  std::vector<double> poles(P.begin() + 4 * first_pole, P.begin() + 4 * (last_pole + 1));
+  std::vector<double> knots(order, a);
+  for (int i = s + ma; i < e; ++i) knots.push_back(U[i]);
+  knots.insert(knots.end(), order, b);
+  U.swap(knots);
+  P.swap(poles);
+}
+
 }  // namespace
 
 void BCEV_add_state(BCEV_state_list_p_t list, int kind, const double position[3]) {
@@ -160,25 +181,11 @@ bool BCEV_ask_bcurve_limits(const BCEV_bcurve_uw_s* curve, const double interval
 }
 
 void BCEV_clamp_bcurve_ends_uw(BCEV_bcurve_uw_s* curve, const double limits[2]) {
-  const int p = curve->order - 1;
   std::vector<double> U = curve->knots;
   std::vector<double> P = Homogeneous(*curve);
-  for (double t : {limits[0], limits[1]}) {
-    while (Multiplicity(U, t) < p) InsertKnot(U, P, p, t);
-  }
-  // The piece between the limits: a of multiplicity ma from index s, b from index e.
-  const double a = limits[0], b = limits[1];
-  const int s = static_cast<int>(std::find(U.begin(), U.end(), a) - U.begin());
-  const int ma = Multiplicity(U, a);
-  const int e = static_cast<int>(std::find(U.begin(), U.end(), b) - U.begin());
-  const int first_pole = s + ma - 1 - p;
-  const int last_pole = e - 1;
-  std::vector<double> poles(P.begin() + 4 * first_pole, P.begin() + 4 * (last_pole + 1));
-  std::vector<double> knots(curve->order, a);
-  for (int i = s + ma; i < e; ++i) knots.push_back(U[i]);
-  knots.insert(knots.end(), curve->order, b);
-  Cartesian(poles, *curve);
-  curve->knots = knots;
+  ClampHomogeneous(U, P, curve->order, limits[0], limits[1]);
+  Cartesian(P, *curve);
+  curve->knots = U;
   curve->is_periodic = 0;
 }
 
@@ -307,6 +314,58 @@ void ev4350(BSRF_data_s* data) {
   if (!data) return;
   --g_live_surfaces;
   delete data;
+}
+
+void bs_rm_open_period_knots(BSRF_data_s* data, int* status) {
+  *status = 0;
+  if (data == nullptr) return;
+  const int nu = data->n_u_poles, nv = data->n_v_poles;
+  if (data->poles.size() != 4 * static_cast<size_t>(nu) * nv) {
+    *status = BCEV_ERR_BAD_DATA;
+    return;
+  }
+  // Each row (u) or column (v) of poles is a B-curve of the direction's knots, all clamped alike.
+  if (data->u_periodic) {
+    const double a = data->u_knots[data->u_order - 1], b = data->u_knots[nu];
+    std::vector<double> poles, knots;
+    int n = 0;
+    for (int j = 0; j < nv; ++j) {
+      std::vector<double> U = data->u_knots;
+      std::vector<double> P(data->poles.begin() + 4 * j * nu, data->poles.begin() + 4 * (j + 1) * nu);
+      ClampHomogeneous(U, P, data->u_order, a, b);
+      n = static_cast<int>(P.size() / 4);
+      poles.insert(poles.end(), P.begin(), P.end());
+      knots = U;
+    }
+    data->poles.swap(poles);
+    data->u_knots.swap(knots);
+    data->n_u_poles = n;
+    data->u_periodic = 0;
+    data->u_closed = 1;
+  }
+  if (data->v_periodic) {
+    const int n_u = data->n_u_poles;
+    const double a = data->v_knots[data->v_order - 1], b = data->v_knots[nv];
+    std::vector<std::vector<double>> columns(static_cast<size_t>(n_u));
+    std::vector<double> knots;
+    for (int i = 0; i < n_u; ++i) {
+      std::vector<double> V = data->v_knots;
+      std::vector<double>& P = columns[static_cast<size_t>(i)];
+      for (int j = 0; j < nv; ++j) P.insert(P.end(), &data->poles[4 * (j * n_u + i)], &data->poles[4 * (j * n_u + i)] + 4);
+      ClampHomogeneous(V, P, data->v_order, a, b);
+      knots = V;
+    }
+    const int n = static_cast<int>(columns.front().size() / 4);
+    std::vector<double> poles(4 * static_cast<size_t>(n_u) * n);
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n_u; ++i) std::copy_n(&columns[static_cast<size_t>(i)][4 * j], 4, &poles[4 * (j * n_u + i)]);
+    }
+    data->poles.swap(poles);
+    data->v_knots.swap(knots);
+    data->n_v_poles = n;
+    data->v_periodic = 0;
+    data->v_closed = 1;
+  }
 }
 
 int BSRF__ask_n_live_data() { return g_live_surfaces; }

@@ -2,6 +2,7 @@
 // model units of the part whose kernel partition (main or stored) holds the face.
 #include <gemkor/gemkor.h>
 #include <gemkor/qw_query_body.h>
+#include <kora/bcev_repair.h>
 #include <kora/ev_surfaces.h>
 #include <kora/legacy_commons.h>
 #include <kora/part.h>
@@ -127,7 +128,9 @@ void evsrfp(const SURF* surface, double box[4]) {
 
 void evsrff(SURF* surface) {
   if (surface == nullptr) return;
-  delete static_cast<EVS_kernel_surface_s*>(surface->data);
+  auto* data = static_cast<EVS_kernel_surface_s*>(surface->data);
+  if (data != nullptr) ev4350(data->bsurface);
+  delete data;
   delete surface;
   --g_live;
 }
@@ -139,6 +142,11 @@ bool EVS_ask_point(const SURF* surface, double u, double v, double point[3]) {
   if (QW_SURF_eval(data->surface, u, v, results) != QW_ERROR_no_errors) return false;
   for (int k = 0; k < 3; ++k) point[k] = results[0].coord[k] * data->kernel_to_model;
   return true;
+}
+
+BSRF_data_s* EVS_ask_bsurface(const SURF* surface) {
+  if (surface == nullptr || surface->data == nullptr) return nullptr;
+  return static_cast<const EVS_kernel_surface_s*>(surface->data)->bsurface;
 }
 
 int EVS__ask_n_live() { return g_live.load(); }

@@ -1,12 +1,16 @@
 // Curve evaluators of kernel curves and edges (B-curves of the kernel in model units), the
 // re-interpolation setting, and the surface evaluators of kernel faces with a tolerance.
 #include <gemkor/gemkor.h>
+#include <gemkor/ki.h>
+#include <gemkor/ki_bsurf.h>
 #include <gemkor/qw_geom_make.h>
+#include <kora/evaluators.h>
 #include <kora/kfp.h>
 #include <kora/legacy_commons.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,88 @@ struct KernelEntity {
   KernelEntity& operator=(const KernelEntity&) = delete;
   int tag_;
 };
+
+// Deletes the legacy lists of a B-spline form however the reading ends.
+struct LegacyLists {
+  int lists[4] = {0, 0, 0, 0};  // poles, u knots, v knots, properties
+  ~LegacyLists() {
+    for (int list : lists) {
+      int ifail = 0;
+      if (list != 0) KI_delist(&list, &ifail);
+    }
+  }
+};
+
+// An evaluator block of `count` doubles read from a legacy real list, with room for `room`.
+double* ReadBlock(int list, int count, int room, const char* label) {
+  auto* block = static_cast<double*>(evallo(sizeof(double) * static_cast<size_t>(std::max(room, 1)), label));
+  int ifail = 0;
+  const int first = 1;
+  if (block != nullptr && count > 0) KI_gtrlli(&list, &first, &count, block, &ifail);
+  if (block != nullptr && ifail == 0) return block;
+  evfree(block, label);
+  return nullptr;
+}
+
+// The evaluator's record of a kernel B-surface in model units: a periodic direction with its knots
+// completed past the domain and its first poles repeated after its last (the host's periodic
+// form). Null when the kernel gives no B-spline form.
+BSURF_DATA* BsurfaceRecord(int surface, double to_model) {
+  LegacyLists legacy;
+  int dim = 0, ku = 0, kv = 0, nu = 0, nv = 0, n_properties = 0, ifail = 0;
+  KI_oubsps(&surface, &legacy.lists[0], &dim, &ku, &kv, &nu, &nv, &legacy.lists[1], &legacy.lists[2],
+            &legacy.lists[3], &n_properties, &ifail);
+  if (ifail != 0 || nu < 1 || nv < 1 || ku < 2 || kv < 2) return nullptr;
+  std::vector<int> properties(static_cast<size_t>(std::max(n_properties, 0)));
+  const int first = 1;
+  if (n_properties > 0) KI_gtinli(&legacy.lists[3], &first, &n_properties, properties.data(), &ifail);
+  if (ifail != 0) return nullptr;
+  const bool periodic[2] = {std::count(properties.begin(), properties.end(), KI_BSURF_u_periodic) > 0,
+                            std::count(properties.begin(), properties.end(), KI_BSURF_v_periodic) > 0};
+  const int n[2] = {nu, nv}, k[2] = {ku, kv};
+  double* knots[2] = {nullptr, nullptr};
+  int extra[2] = {0, 0};
+  for (int d = 0; d < 2; ++d) {
+    knots[d] = ReadBlock(legacy.lists[1 + d], periodic[d] ? n[d] + 1 : n[d] + k[d], n[d] + 2 * k[d], "ev70u0_qg:knots");
+    if (knots[d] == nullptr) {
+      evfree(knots[0], "ev70u0_qg:knots");
+      return nullptr;
+    }
+    if (periodic[d]) {
+      h0910c(&n[d], &k[d], knots[d], &extra[d]);
+    } else {
+      h0910(&n[d], &k[d], knots[d]);
+    }
+  }
+  const int row_length = nu + extra[0], n_rows = nv + extra[1];
+  double* vertices = ReadBlock(legacy.lists[0], nu * nv * dim, nu * nv * dim, "ev70u0_qg:vertices");
+  auto* block = static_cast<double*>(evallo(sizeof(double) * 4 * row_length * n_rows, "ev70u0_qg:poles"));
+  auto** rows = static_cast<double**>(evallo(sizeof(double*) * n_rows, "ev70u0_qg:rows"));
+  BSURF_DATA* data = nullptr;
+  if (vertices != nullptr && block != nullptr && rows != nullptr) {
+    for (int r = 0; r < n_rows; ++r) {
+      rows[r] = block + 4 * static_cast<size_t>(r) * row_length;
+      for (int i = 0; i < row_length; ++i) {
+        // The repeated rows and poles of a periodic direction are its first ones again.
+        const double* p = vertices + dim * ((r % nv) * nu + i % nu);
+        const double w = dim == 4 ? p[3] : 1.0;
+        double* q = rows[r] + 4 * i;
+        for (int c = 0; c < 3; ++c) q[c] = to_model * w * p[c];
+        q[3] = w;
+      }
+    }
+    const int header[6] = {row_length, n_rows, ku, kv, periodic[0] ? 1 : 0, periodic[1] ? 1 : 0};
+    data = ev43p0(header, knots[0], knots[1], rows);
+  }
+  evfree(vertices, "ev70u0_qg:vertices");
+  if (data == nullptr) {
+    evfree(block, "ev70u0_qg:poles");
+    evfree(rows, "ev70u0_qg:rows");
+    evfree(knots[0], "ev70u0_qg:knots");
+    evfree(knots[1], "ev70u0_qg:knots");
+  }
+  return data;
+}
 
 }  // namespace
 
@@ -96,5 +182,12 @@ void kfp_reverse_crv(QF_CURVE_struct_s* evaluator) {
 
 SURF* ev70u0_qg(const int* kernel_face, const double* tolerance) {
   (void)tolerance;
-  return ev70u0p(kernel_face);
+  SURF* evaluator = ev70u0p(kernel_face);
+  if (evaluator == nullptr || evaluator->surface_type != EVS_SURFACE_BSURFACE) return evaluator;
+  auto* data = static_cast<EVS_kernel_surface_s*>(evaluator->data);
+  int cls = 0;
+  if (QW_ENTITY_ask_class(data->surface, &cls) == 0 && cls == QW_CLASS_bsurf) {
+    data->bsurface = BsurfaceRecord(data->surface, data->kernel_to_model);
+  }
+  return evaluator;
 }

@@ -5,8 +5,12 @@
 #include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_geom.h>
+#include <gemkor/qw_face_trim.h>
 #include <kora/datum_planes.h>
 #include <kora/error.h>
+#include <kora/ev_surfaces.h>
+#include <kora/evaluators.h>
+#include <kora/kfp.h>
 #include <kora/gt_display.h>
 #include <kora/sm.h>
 #include <qx_qwqx.h>
@@ -566,6 +570,82 @@ TEST_F(QwqxQueriesTest, EvaluatorsOfCurvesAndFins) {
     EVC_free(ev);
   }
   EXPECT_EQ(EVC__ask_n_live(), live);
+}
+
+// A B-surface face's evaluator comes with its record clamped to its domain: the evaluator the host
+// makes holds a periodic direction in periodic form (knots past the domain, first poles repeated),
+// the query's has them removed, the same surface over the same domain.
+TEST_F(QwqxQueriesTest, FaceEvaluatorsOfPeriodicBsurfacesLoseTheirOpenPeriodicKnots) {
+  // A periodic quadratic ring of radius 10 mm in u (four poles, knots 0 to 4) by 20 mm of line in v.
+  std::vector<double> vertex;
+  const double ring[4][2] = {{0.01, 0}, {0, 0.01}, {-0.01, 0}, {0, -0.01}};
+  for (const auto& at : ring) {
+    for (int j = 0; j < 2; ++j) vertex.insert(vertex.end(), {at[0], at[1], 0.02 * j});
+  }
+  std::vector<double> u_knots{0, 1, 2, 3, 4}, v_knots{0, 1};
+  std::vector<int> u_mult{1, 1, 1, 1, 1}, v_mult{2, 2};
+  QW_BSURF_sf_s sf;
+  sf.u_degree = 2;
+  sf.v_degree = 1;
+  sf.n_u_vertices = 4;
+  sf.n_v_vertices = 2;
+  sf.vertex = vertex.data();
+  sf.n_u_knots = 5;
+  sf.n_v_knots = 2;
+  sf.u_knot = u_knots.data();
+  sf.v_knot = v_knots.data();
+  sf.u_knot_mult = u_mult.data();
+  sf.v_knot_mult = v_mult.data();
+  sf.is_u_periodic = QW_LOGICAL_true;
+  int surface = 0;
+  ASSERT_EQ(QW_BSURF_create(&sf, &surface), 0);
+  double params[4];
+  int bounds[4];
+  ASSERT_EQ(QW_SURF_ask_params(surface, params, bounds), 0);
+  int sheet = 0;
+  ASSERT_EQ(QW_SURF_make_sheet_body(surface, params, &sheet), 0);
+  kernel_bodies_.push_back(sheet);
+  const int face = Tags(QW_BODY_ask_faces, sheet).front();
+  const int live = EVS__ask_n_live(), live_data = BSRF__ask_n_live_data();
+  const int fit = BSRF_crvfit_qur_vers(), alg = kfp_alg_version();
+
+  const double tolerance = 0.01;
+  SURF* plain = ev70u0_qg(&face, &tolerance);
+  ASSERT_NE(EVS_ask_bsurface(plain), nullptr);
+  EXPECT_EQ(EVS_ask_bsurface(plain)->u_periodic, 1);
+  EXPECT_EQ(EVS_ask_bsurface(plain)->n_u_poles, 6);
+  evsrff(plain);
+
+  SURF* ev = QWQX_FACE_ask_ev_data(face, tolerance);
+  ASSERT_NE(ev, nullptr);
+  EXPECT_EQ(BSRF_crvfit_qur_vers(), fit);
+  EXPECT_EQ(kfp_alg_version(), alg);
+  const BSURF_DATA* d = EVS_ask_bsurface(ev);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->u_periodic, 0);
+  EXPECT_EQ(d->u_closed, 1);
+  EXPECT_EQ(d->n_u_poles + d->u_order, static_cast<int>(d->u_knots.size()));
+  double domain[4];
+  BSRF_ask_domain(d, domain);
+  for (int i = 0; i < d->u_order; ++i) {
+    EXPECT_EQ(d->u_knots[i], domain[0]);
+    EXPECT_EQ(d->u_knots[d->u_knots.size() - 1 - i], domain[1]);
+  }
+  for (double a : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+    for (double b : {0.0, 1.0}) {
+      const double u = domain[0] + a * (domain[1] - domain[0]), v = domain[2] + b * (domain[3] - domain[2]);
+      double p[3];
+      ASSERT_TRUE(BSRF_evaluate(d, u, v, p));
+      QW_VECTOR_s r[3];
+      ASSERT_EQ(QW_SURF_eval(surface, params[0] + a * (params[1] - params[0]), params[2] + b * (params[3] - params[2]), r),
+                0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], r[0].coord[k] * 1000.0, 1e-9) << a << " " << b;
+    }
+  }
+  evsrff(ev);
+  EXPECT_EQ(EVS__ask_n_live(), live);
+  EXPECT_EQ(BSRF__ask_n_live_data(), live_data);
+  QW_ENTITY_delete(1, &surface);
 }
 
 TEST_F(QwqxQueriesTest, TagSetsGivePersistentSortedArrays) {

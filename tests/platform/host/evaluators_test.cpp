@@ -1,5 +1,6 @@
 // The host evaluator library: the labelled allocator, B-surface data and evaluator B-curves made
-// from legacy arrays, their checks, iso-curves, reversal, B-curve entities and knot completion.
+// from legacy arrays, their checks, iso-curves, reversal, B-curve entities, knot completion and the
+// removal of open periodic knots.
 #include <gtest/gtest.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
@@ -326,6 +327,56 @@ TEST_F(EvaluatorsTest, PeriodicKnotCompletionClosesTheCurve) {
   const int n2 = 5;
   h0910(&n2, &k, plain.data());
   EXPECT_EQ(plain[4], 0.5);
+}
+
+// Removing the open periodic knots of a direction leaves the same surface over the domain, clamped
+// there: here a ring periodic in v (its first two rows repeated) by a line in u, weighted poles.
+TEST_F(EvaluatorsTest, OpenPeriodicKnotsGoAndTheSurfaceStays) {
+  const std::vector<double> v_knots = {-2, -1, 0, 1, 2, 3, 4, 5, 6};  // completed from 0 .. 4
+  const double ring[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  std::vector<double> poles;
+  for (int j = 0; j < 6; ++j) {
+    const double w = j % 2 == 0 ? 1.0 : 0.8;
+    for (int i = 0; i < 2; ++i) poles.insert(poles.end(), {ring[j % 4][0] * w, ring[j % 4][1] * w, 2.0 * i * w, w});
+  }
+  Data d(Make(2, 6, 2, 3, {0, 0, 1, 1}, v_knots, poles, 0, 1));
+  ASSERT_TRUE(d);
+  double domain[4];
+  BSRF_ask_domain(d.get(), domain);
+  std::vector<double> before;
+  for (double a : {0.0, 0.3, 1.0}) {
+    for (double b : {0.0, 0.1, 0.45, 0.8, 1.0}) {
+      double p[3];
+      ASSERT_TRUE(BSRF_evaluate(d.get(), a, domain[2] + b * (domain[3] - domain[2]), p));
+      before.insert(before.end(), p, p + 3);
+    }
+  }
+  int status = -1;
+  bs_rm_open_period_knots(d.get(), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(d->v_periodic, 0);
+  EXPECT_EQ(d->v_closed, 1);
+  EXPECT_EQ(d->n_u_poles, 2);
+  ASSERT_EQ(d->v_knots.size(), static_cast<size_t>(d->n_v_poles + 3));
+  EXPECT_EQ(d->poles.size(), static_cast<size_t>(4 * 2 * d->n_v_poles));
+  const std::vector<double> ends = {d->v_knots[0], d->v_knots[1], d->v_knots[2], d->v_knots[d->n_v_poles],
+                                    d->v_knots[d->n_v_poles + 1], d->v_knots[d->n_v_poles + 2]};
+  EXPECT_EQ(ends, (std::vector<double>{0, 0, 0, 4, 4, 4}));
+  size_t at = 0;
+  for (double a : {0.0, 0.3, 1.0}) {
+    for (double b : {0.0, 0.1, 0.45, 0.8, 1.0}) {
+      double p[3];
+      ASSERT_TRUE(BSRF_evaluate(d.get(), a, domain[2] + b * (domain[3] - domain[2]), p));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], before[at + k], 1e-12) << a << " " << b;
+      at += 3;
+    }
+  }
+  // Data without a periodic direction stay as they are.
+  Data plain(Make(3, 3, 3, 3, kClamped, kClamped, Net()));
+  bs_rm_open_period_knots(plain.get(), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(plain->u_knots, kClamped);
+  EXPECT_EQ(plain->poles, Net());
 }
 
 TEST_F(EvaluatorsTest, PolesCompareInFourDimensions) {

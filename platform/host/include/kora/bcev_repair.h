@@ -99,6 +99,11 @@ int BSRF_fixed_from_bsurf_data(int u_order, int v_order, int n_u_poles, int n_v_
 // Collapses each boundary row of poles that lies within the tolerance of one point onto that
 // point (their mean; state 12 when a list is given).
 void BSRF_fix_bsurf_degen(BSRF_data_s* data, double tolerance, BCEV_state_list_p_t states = nullptr);
+// Removes the open periodic knots of the data: each periodic direction (its knots running on past
+// the domain, its last poles repeating the first) becomes the same surface over its domain in
+// clamped form by knot insertion (order knots at each end of the domain), no longer periodic but
+// still closed. Status 0, or BCEV_ERR_BAD_DATA for poles that do not fit the counts.
+void bs_rm_open_period_knots(BSRF_data_s* data, int* status);
 // New empty data, counted as live until ev4350.
 BSRF_data_s* BSRF_new_data();
 // Frees repaired data (null does nothing).

@@ -17,11 +17,15 @@ constexpr int EVS_SURFACE_BSURFACE = 43;    // 4006
 constexpr int EVS_SURFACE_OFFSET = 65;      // 4008
 constexpr int EVS_SURFACE_FOREIGN = 66;     // 4011
 
-// The data of a surface evaluated through the kernel: its kernel surface and the factor that takes
-// kernel lengths into model lengths.
+struct BSRF_data_s;
+
+// The data of a surface evaluated through the kernel: its kernel surface, the factor that takes
+// kernel lengths into model lengths and, for a B-surface evaluator made with a tolerance
+// (ev70u0_qg), the evaluator's own record of the B-surface (kora/evaluators.h, owned).
 struct EVS_kernel_surface_s {
   int surface = 0;
   double kernel_to_model = 1.0;
+  BSRF_data_s* bsurface = nullptr;
 };
 
 // The host evaluator surface, fields in the host's order: type, the type's data, the parameter
@@ -49,6 +53,8 @@ bool EVS_find_closest(const SURF* surface, const double point[3], double uv[2], 
 void evsrfp(const SURF* surface, double box[4]);
 // Frees an evaluator of ev70u0p (null does nothing).
 void evsrff(SURF* surface);
+// The B-surface record the evaluator holds (kora/evaluators.h); null when it holds none.
+BSRF_data_s* EVS_ask_bsurface(const SURF* surface);
 // The surface point at (u, v) in model units; false when the kernel cannot evaluate there.
 bool EVS_ask_point(const SURF* surface, double u, double v, double point[3]);
 // How many evaluators of ev70u0p are live (tests).

@@ -29,4 +29,7 @@ void kfp_reverse_crv(QF_CURVE_struct_s* evaluator);
 
 // The surface evaluator of the kernel face (ev70u0p); the tolerance, the fit of surfaces the
 // evaluator cannot take exactly, is unused since it evaluates every surface through the kernel.
+// A B-surface face's evaluator also holds its record of the B-surface (EVS_ask_bsurface) in model
+// units, a periodic direction in the host's periodic form (knots completed past the domain by
+// h0910c, the first poles repeated after the last), as the legacy interface gives it.
 SURF* ev70u0_qg(const int* kernel_face, const double* tolerance);
