@@ -47,7 +47,8 @@ struct Prepared {
 
 void Prepare(tag_t host, Prepared& p, int* status) {
   int type = 0, subtype = 0;
-  RM_ask_entity_type_and_subtype(host, &type, &subtype);
+  // An occurrence is of its prototype's type, and searched where the occurrence places it.
+  RM_ask_entity_type_and_subtype(Kora::QX::PrototypeOf(host), &type, &subtype);
   if (type == kSolidType) {
     p.topology = true;
     int body = 0, made = 0;

@@ -15,6 +15,7 @@
 #include <gemkor/qw_query_surf.h>
 #include <gemkor/qw_types.h>
 #include <kernel/legacy/curve_convert.h>
+#include <kernel/occurrences.h>
 #include <kora/datum_planes.h>
 #include <kora/es_geom_entities.h>
 #include <kora/evaluators.h>
@@ -225,7 +226,9 @@ void Kora::QX::KernelSurfaceOfSurfaceEntity(tag_t entity, int* surface, int* typ
 void qxsusu(const tag_t* entity, int* surface, int* type, int* status) {
   vkierr.context = QXERR_CONTEXT_SURFACE_TYPE;
   int entity_type = 0, subtype = 0;
-  rm515(entity, &entity_type, &subtype);
+  // An occurrence of a datum plane answers where the occurrence places it.
+  const tag_t prototype = DPLANE_is_datum_plane(*entity) ? Kora::QX::PrototypeOf(*entity) : *entity;
+  rm515(&prototype, &entity_type, &subtype);
   if (entity_type == kPlaneType || entity_type == PLANE_ENTITY_TYPE) {
     double point[3], normal[3];
     if (!ES_ask_plane_data(*entity, point, normal)) {

@@ -2,6 +2,9 @@
 // millimetres, a transform scaled with the part's own factor, the local search steered by the
 // guess point, and the status of an entity that cannot be made into kernel form.
 #include <es_solids.h>
+#include <kora/assy.h>
+#include <kora/datum_planes.h>
+#include <kora/occ.h>
 #include <gemkor/gemkor.h>
 #include <kora/curve_entities.h>
 #include <kora/legacy_commons.h>
@@ -180,6 +183,24 @@ TEST_F(ClosestPointTest, WantedParametersComeWithTheMappingOntoTheHostEntity) {
   EXPECT_NEAR(on_edge.mapping[0], interval.value[0], 1e-12);
   EXPECT_NEAR(on_edge.mapping[1], interval.value[1], 1e-12);
   EXPECT_LT(on_edge.mapping[2], on_edge.mapping[3]);
+}
+
+// Occurrences are searched where they lie: a component's datum plane x = 0 and block, turned a
+// quarter about z and moved 500 mm along x, are the plane y = 0 and a block about (500, 0) there.
+TEST_F(ClosestPointTest, OccurrencesOfDatumPlanesAndBodiesAreSearchedWhereTheyLie) {
+  const tag_t component = MakePart(PART_UNITS_MM);
+  const double origin[3] = {0, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const tag_t datum = DPLANE_create(component, origin, frame);
+  const QueriesSolid block = MakeSolid(component, KernelBlock(0.1, 0.1, 0.1));
+  MarkSolidRecordTypes(block);
+  const double placement[16] = {0, -1, 0, 500, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(part_, component, "COMPONENT", placement, "");
+  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_)).front();
+  const double p[3] = {20, 30, 40};
+  ExpectClosest(Global(OCC_find_occurrence(part_occ, datum, true), p), 30, 20, 0, 40);
+  ExpectClosest(Global(datum, p), 20, 0, 30, 40);
+  // The block spans x 450 to 550 and y -50 to 50 in the root: its face x = 450 is nearest.
+  ExpectClosest(Global(OCC_find_occurrence(part_occ, block.body, true), p), 430, 450, 30, 40);
 }
 
 TEST_F(ClosestPointTest, AnEntityWithoutAKernelFormGivesItsStatusAndNoPoint) {
