@@ -462,6 +462,8 @@ void QX_intersect_edge_and_face(tag_t edge, tag_t face, const double reference[3
       *error = conversion;
       return;
     }
+    // Anything but a curve converts to nothing.
+    if (curve == 0) return;
     curve_copy.Reset(curve);
     bounds.assign(start, start + 3);
     bounds.insert(bounds.end(), end, end + 3);

@@ -427,6 +427,7 @@ TEST_F(InterfaceGeometryTest, InterfaceEdgesAndFacesMeetThroughTheKernelGeometry
       {"an edge without geometry", Edge(nullptr), top, {0, 0, 0}, 2, {0, 0, 0}},
       {"a mesh face", Edge(&up), Face(mesh), {0, 0, 0}, 2, {0, 0, 0}},
       {"a plane without box", Edge(&up), Face(Plane(at_3, z, nullptr)), {0, 0, 0}, 2, {0, 0, 0}},
+      {"an entity that is no edge or curve", PLANE_create(part_, at_3, z), top, {0, 0, 0}, 2, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
