@@ -4,6 +4,9 @@
 #include <es_solids.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/qw_face_trim.h>
+#include <gemkor/qw_geom_make.h>
+#include <gemkor/qw_query_body.h>
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
 #include <kora/om.h>
@@ -82,6 +85,39 @@ int QueriesFixture::KernelSphere(double r) {
   int body = 0;
   EXPECT_EQ(QW_BODY_create_solid_sphere(r, &frame, &body), 0);
   return body;
+}
+
+int QueriesFixture::KernelBsurf(int nu, int nv, int du, int dv, std::vector<double> vertex, std::vector<double> uk,
+                                std::vector<int> um, std::vector<double> vk, std::vector<int> vm, bool u_periodic,
+                                bool rational) {
+  QW_BSURF_sf_s sf;
+  sf.u_degree = du;
+  sf.v_degree = dv;
+  sf.n_u_vertices = nu;
+  sf.n_v_vertices = nv;
+  sf.vertex_dim = rational ? 4 : 3;
+  sf.is_rational = rational ? QW_LOGICAL_true : QW_LOGICAL_false;
+  sf.vertex = vertex.data();
+  sf.n_u_knots = static_cast<int>(uk.size());
+  sf.n_v_knots = static_cast<int>(vk.size());
+  sf.u_knot = uk.data();
+  sf.v_knot = vk.data();
+  sf.u_knot_mult = um.data();
+  sf.v_knot_mult = vm.data();
+  sf.is_u_periodic = u_periodic ? QW_LOGICAL_true : QW_LOGICAL_false;
+  int surface = 0;
+  EXPECT_EQ(QW_BSURF_create(&sf, &surface), 0);
+  return surface;
+}
+
+int QueriesFixture::KernelSheet(int surface) {
+  double params[4];
+  int bounds[4];
+  EXPECT_EQ(QW_SURF_ask_params(surface, params, bounds), 0);
+  int sheet = 0;
+  EXPECT_EQ(QW_SURF_make_sheet_body(surface, params, &sheet), 0);
+  kernel_bodies_.push_back(sheet);
+  return sheet;
 }
 
 void QueriesFixture::MarkSolidRecordTypes(const QueriesSolid& solid) {

@@ -39,6 +39,13 @@ class QueriesFixture : public ::testing::Test {
   static int KernelBlock(double x, double y, double z, double ox = 0, double oy = 0, double oz = 0);
   static int KernelCylinder(double r, double h, double ox = 0, double oy = 0, double oz = 0);
   static int KernelSphere(double r);
+  // A standalone kernel B-surface of kernel vertices (v fastest) and distinct knots with their
+  // multiplicities; the caller deletes it.
+  static int KernelBsurf(int nu, int nv, int du, int dv, std::vector<double> vertex, std::vector<double> uk,
+                         std::vector<int> um, std::vector<double> vk, std::vector<int> vm, bool u_periodic,
+                         bool rational = false);
+  // A kernel sheet body on the surface over its whole parameter box, deleted at the end.
+  int KernelSheet(int surface);
 
   std::vector<tag_t> parts_;
   std::vector<int> kernel_bodies_;  // deleted at the end, so that leak checks see only a test's own

@@ -1,7 +1,8 @@
 // The minimum distance between two entities: each made into kernel form (planes replaced by a
-// patch covering the other entity), carried by a copy when it is placed by a transform, measured
-// by the older interface's closest approach and, when that fails or is not wanted, by the
-// kernel's range queries.
+// patch covering the other entity, datum axes and infinite lines by the stretch that covers it),
+// carried by a copy when it is placed by a transform, measured by the older interface's closest
+// approach and, when that fails or is not wanted, by the kernel's range queries (a facetted body
+// against the facetted equivalent of an exact one).
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/ki_closest_approach.h>

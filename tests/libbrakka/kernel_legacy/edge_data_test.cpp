@@ -96,15 +96,15 @@ class EdgeDataTest : public OccurrencePairFixture {
   }
 
 
-  // A straight B-curve edge 200 mm long.
-  tag_t LongBcurve() {
-    double vertices[6] = {0, 0, 0, 0.2, 0, 0};
-    int mult[2] = {2, 2};
+  // The edge of a B-curve of one span (knots 0 and 1 of full multiplicity) through the vertices
+  // (metres).
+  tag_t BcurveEdge(int degree, std::vector<double> vertices) {
+    int mult[2] = {degree + 1, degree + 1};
     double knots[2] = {0, 1};
     QW_BCURVE_sf_s sf;
-    sf.degree = 1;
-    sf.n_vertices = 2;
-    sf.vertex = vertices;
+    sf.degree = degree;
+    sf.n_vertices = static_cast<int>(vertices.size() / 3);
+    sf.vertex = vertices.data();
     sf.n_knots = 2;
     sf.knot_mult = mult;
     sf.knot = knots;
@@ -112,6 +112,8 @@ class EdgeDataTest : public OccurrencePairFixture {
     EXPECT_EQ(QW_BCURVE_create(&sf, &bcurve), 0);
     return WireEdge(bcurve, 1.0);
   }
+  // A straight B-curve edge 200 mm long.
+  tag_t LongBcurve() { return BcurveEdge(1, {0, 0, 0, 0.2, 0, 0}); }
   // A host entity that is no solid, answered by the geometry interface as an edge of the curve.
   tag_t GeometryEdge(const Kora::Geometry::ICurveData& curve) {
     const tag_t tag = 0x7ff00000u + static_cast<tag_t>(registered_.size());
@@ -168,19 +170,8 @@ TEST_F(EdgeDataTest, LineRecordHoldsItsVertices) {
 // model units and the frame of its edge (placed for an occurrence), read under the edge type
 // context; an edge whose curve no evaluator can take has no record.
 TEST_F(EdgeDataTest, OtherEdgesGiveTheFaceCurveEvaluatorsRecord) {
-  double vertices[9] = {0, 0, 0, 0.01, 0.02, 0, 0.02, 0, 0};
-  int mult[2] = {3, 3};
-  double knots[2] = {0, 1};
-  QW_BCURVE_sf_s sf;
-  sf.degree = 2;
-  sf.n_vertices = 3;
-  sf.vertex = vertices;
-  sf.n_knots = 2;
-  sf.knot_mult = mult;
-  sf.knot = knots;
-  int bcurve = 0;
-  ASSERT_EQ(QW_BCURVE_create(&sf, &bcurve), 0);
-  const tag_t edge = WireEdge(bcurve, 1.0);
+  const double vertices[9] = {0, 0, 0, 0.01, 0.02, 0, 0.02, 0, 0};
+  const tag_t edge = BcurveEdge(2, std::vector<double>(vertices, vertices + 9));
   for (const tag_t e : {edge, Occ(edge)}) {
     SCOPED_TRACE(e == edge ? "prototype" : "occurrence");
     vkierr.context = 0;

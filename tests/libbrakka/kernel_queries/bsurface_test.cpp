@@ -12,6 +12,7 @@
 #include <qx_bsurface.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "support/occurrence_pair.h"
@@ -75,36 +76,13 @@ class BsurfaceTest : public OccurrencePairFixture {
     EXPECT_EQ(BSRF__ask_n_live_data(), data_);
   }
   // The host face of a sheet on the kernel surface (metres) in the part.
-  tag_t SheetFace(int surface) {
-    double params[4];
-    int bounds[4];
-    EXPECT_EQ(QW_SURF_ask_params(surface, params, bounds), 0);
-    int sheet = 0;
-    EXPECT_EQ(QW_SURF_make_sheet_body(surface, params, &sheet), 0);
-    kernel_bodies_.push_back(sheet);
-    return MakeSolid(part_, sheet).faces.front();
-  }
-  // A kernel B-surface of kernel vertices (v fastest) and distinct knots.
+  tag_t SheetFace(int surface) { return MakeSolid(part_, KernelSheet(surface)).faces.front(); }
+  // A kernel B-surface of kernel vertices (v fastest) and distinct knots, deleted at the end.
   int KernelBsurf(int nu, int nv, int du, int dv, std::vector<double> vertex, std::vector<double> uk,
                   std::vector<int> um, std::vector<double> vk, std::vector<int> vm, bool u_periodic,
                   bool rational = false) {
-    QW_BSURF_sf_s sf;
-    sf.u_degree = du;
-    sf.v_degree = dv;
-    sf.n_u_vertices = nu;
-    sf.n_v_vertices = nv;
-    sf.vertex_dim = rational ? 4 : 3;
-    sf.is_rational = rational ? QW_LOGICAL_true : QW_LOGICAL_false;
-    sf.vertex = vertex.data();
-    sf.n_u_knots = static_cast<int>(uk.size());
-    sf.n_v_knots = static_cast<int>(vk.size());
-    sf.u_knot = uk.data();
-    sf.v_knot = vk.data();
-    sf.u_knot_mult = um.data();
-    sf.v_knot_mult = vm.data();
-    sf.is_u_periodic = u_periodic ? QW_LOGICAL_true : QW_LOGICAL_false;
-    int surface = 0;
-    EXPECT_EQ(QW_BSURF_create(&sf, &surface), 0);
+    const int surface = QueriesFixture::KernelBsurf(nu, nv, du, dv, std::move(vertex), std::move(uk), std::move(um),
+                                                    std::move(vk), std::move(vm), u_periodic, rational);
     surfaces_.push_back(surface);
     return surface;
   }

@@ -582,29 +582,11 @@ TEST_F(QwqxQueriesTest, FaceEvaluatorsOfPeriodicBsurfacesLoseTheirOpenPeriodicKn
   for (const auto& at : ring) {
     for (int j = 0; j < 2; ++j) vertex.insert(vertex.end(), {at[0], at[1], 0.02 * j});
   }
-  std::vector<double> u_knots{0, 1, 2, 3, 4}, v_knots{0, 1};
-  std::vector<int> u_mult{1, 1, 1, 1, 1}, v_mult{2, 2};
-  QW_BSURF_sf_s sf;
-  sf.u_degree = 2;
-  sf.v_degree = 1;
-  sf.n_u_vertices = 4;
-  sf.n_v_vertices = 2;
-  sf.vertex = vertex.data();
-  sf.n_u_knots = 5;
-  sf.n_v_knots = 2;
-  sf.u_knot = u_knots.data();
-  sf.v_knot = v_knots.data();
-  sf.u_knot_mult = u_mult.data();
-  sf.v_knot_mult = v_mult.data();
-  sf.is_u_periodic = QW_LOGICAL_true;
-  int surface = 0;
-  ASSERT_EQ(QW_BSURF_create(&sf, &surface), 0);
+  const int surface = KernelBsurf(4, 2, 2, 1, vertex, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1}, {0, 1}, {2, 2}, true);
   double params[4];
   int bounds[4];
   ASSERT_EQ(QW_SURF_ask_params(surface, params, bounds), 0);
-  int sheet = 0;
-  ASSERT_EQ(QW_SURF_make_sheet_body(surface, params, &sheet), 0);
-  kernel_bodies_.push_back(sheet);
+  const int sheet = KernelSheet(surface);
   const int face = Tags(QW_BODY_ask_faces, sheet).front();
   const int live = EVS__ask_n_live(), live_data = BSRF__ask_n_live_data();
   const int fit = BSRF_crvfit_qur_vers(), alg = kfp_alg_version();
