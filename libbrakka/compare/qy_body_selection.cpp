@@ -28,6 +28,7 @@
 #include <qy_report.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -86,6 +87,26 @@ std::string Trim(const std::string& text) {
 }
 
 bool HasDigit(const std::string& text) { return text.find_first_of("0123456789") != std::string::npos; }
+
+// The integer at the start of the text as atoi reads it (blanks, a sign, digits), held to the range
+// of int where atoi's answer would be undefined.
+int LeadingInteger(const std::string& text) {
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Far more numbers than there are layers: a list that would hold more is no list of layers, and of
+// what goes past it only the numbers that can name a layer are kept.
+constexpr long long kMostListedNumbers = 1 << 16;
+
+void InsertRange(int low, int high, std::set<int>& numbers) {
+  long long from = low, to = high;
+  if (to - from + 1 > kMostListedNumbers - static_cast<long long>(numbers.size())) {
+    from = std::max<long long>(from, LAYER_MIN);
+    to = std::min<long long>(to, LAYER_MAX);
+  }
+  for (long long n = from; n <= to; ++n) numbers.insert(static_cast<int>(n));
+}
 
 struct HistoryListDeleter {
   void operator()(PART_history_list_s* list) const { PART_delete_history_list(list); }
@@ -146,19 +167,16 @@ void ParseLayerList(const char* text, std::vector<int>& layers) {
     if (item.empty()) continue;
     const size_t minus = item.find('-');
     if (minus == std::string::npos) {
-      found.insert(std::atoi(item.c_str()));
+      found.insert(LeadingInteger(item));
       continue;
     }
     const std::string low_text = item.substr(0, minus), rest = item.substr(minus + 1);
     const std::string high_text = rest.substr(0, rest.find('-'));
     // A range needs both bounds; "5-" or "-5" names no layers rather than a guessed range.
     if (!HasDigit(low_text) || !HasDigit(high_text)) continue;
-    int low = std::atoi(low_text.c_str()), high = std::atoi(high_text.c_str());
+    int low = LeadingInteger(low_text), high = LeadingInteger(high_text);
     if (low > high) std::swap(low, high);
-    // Only layers 0 to 256 exist: a range is walked no further than just past them.
-    low = std::max(low, LAYER_MIN - 1);
-    high = std::min(high, LAYER_MAX + 1);
-    for (int n = low; n <= high; ++n) found.insert(n);
+    InsertRange(low, high, found);
   }
   layers.insert(layers.end(), found.begin(), found.end());
 }

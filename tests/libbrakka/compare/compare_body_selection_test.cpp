@@ -69,8 +69,12 @@ TEST(CompareLayerList, ItemsRangesAndBlanksGiveTheDistinctNumbersAscending) {
       {" 3 , 10-8, ,0 , 300", {0, 3, 8, 9, 10, 300}},
       {"2-4,3,4", {2, 3, 4}},
       {"", {}},
-      {"5-, -7, 9", {9}},                                            // a range needs both its bounds
-      {"250-2000000000", {250, 251, 252, 253, 254, 255, 256, 257}},  // walked no further than past 256
+      {"5-, -7, 9", {9}},  // a range needs both its bounds
+      {"254-258", {254, 255, 256, 257, 258}},
+      // Absurd input: a range of far more numbers than there are layers keeps those that can name
+      // one, and a number beyond int is held to int.
+      {"250-2000000000, 300", {250, 251, 252, 253, 254, 255, 256, 300}},
+      {"99999999999", {2147483647}},
   };
   for (const auto& c : cases) {
     std::vector<int> layers{-1};
