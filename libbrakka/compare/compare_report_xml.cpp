@@ -114,6 +114,7 @@ std::string AskCurrentTimeText() { return ClockText(CLOCK_DATE_NONE, CLOCK_TIME_
 std::string AskModelLengthUnitText(tag_t part) { return PART_ask_units(part) == PART_UNITS_INCH ? "in" : "mm"; }
 
 void WriteReportHeader(const char* source, const char* target) {
+  const std::string version = XmlEscape(Kora::System::VersionInformation::GetProductReleaseDisplayName());
   Report* report = Report::getInstance();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -127,8 +128,7 @@ void WriteReportHeader(const char* source, const char* target) {
   report->printf("<ComparePart>\n");
   report->printf("<Compare>\n");
   report->printf("<Audit>\n");
-  report->printf("<Application version=\"%s\"/>\n",
-                 XmlEscape(Kora::System::VersionInformation::GetProductReleaseDisplayName()).c_str());
+  report->printf("<Application version=\"%s\"/>\n", version.c_str());
   report->printf("</Audit>\n");
   report->printf("<Input description=\"Source Part\" locationRef=\"%s\"/>\n", Esc(source).c_str());
   if (target != nullptr) report->printf("<Input description=\"Target Part\" locationRef=\"%s\"/>\n", Esc(target).c_str());
@@ -138,7 +138,8 @@ void WriteReportHeader(const char* source, const char* target) {
 
 void WriteReportBodySection(const ReportBodyValues& v) {
   Report* report = Report::getInstance();
-  const bool exceeded = v.maxDeviation > v.fidelityTolerance;
+  // A point that had no face to be measured against failed without a deviation to count.
+  const bool exceeded = v.maxDeviation > v.fidelityTolerance || !v.failingDeviations.empty();
   const int n_failing = static_cast<int>(v.failingDeviations.size());
   char failure[1024] = "";
   if (exceeded && v.reversedFaces == 0) {
@@ -193,36 +194,37 @@ void WriteReportBodySection(const ReportBodyValues& v) {
 }
 
 double WriteReportTrailer(const char* source, const char* target, bool success, std::time_t start) {
-  Report* report = Report::getInstance();
+  // Everything the host is asked comes first: a failing query then leaves no half-written trailer.
   const std::string src = Esc(source);
+  const std::string tgt = Esc(target);
+  const std::string comparing =
+      target != nullptr
+          ? XmlEscape("Comparing bodies in parts: " + std::string(source != nullptr ? source : "") + ", " + target)
+          : XmlEscape("Comparing bodies in part: " + std::string(source != nullptr ? source : ""));
+  const double elapsed = std::difftime(std::time(nullptr), start);
+  const std::string date = XmlEscape(AskCurrentDateText()), time = XmlEscape(AskCurrentTimeText());
+  const std::string machine = XmlEscape(MACH_ask_nodename()), platform = XmlEscape(MACH_ask_os_name()),
+                    user = XmlEscape(MACH_ask_username());
+  const int release = Kora::System::VersionInformation::GetReleaseVersion();
+
+  Report* report = Report::getInstance();
   report->printf("</Report>\n");
   report->printf("</Compare>\n");
   report->printf("<Session>\n");
   report->printf("<Input description=\"part\" itemName=\"%s\" itemNumber=\"%s\" />\n", src.c_str(), src.c_str());
   if (target != nullptr) {
-    const std::string tgt = Esc(target);
     report->printf("<Input description=\"part\" itemName=\"%s\" itemNumber=\"%s\" />\n", tgt.c_str(), tgt.c_str());
   }
   report->printf("<Status operationStatus=\"success\" transitionStatus=\"complete\">\n");
   report->printf("<Information severity=\"information\">\n");
-  if (target != nullptr) {
-    report->printf("<Message>%s</Message>\n",
-                   XmlEscape("Comparing bodies in parts: " + std::string(source != nullptr ? source : "") + ", " +
-                             target)
-                       .c_str());
-  } else {
-    report->printf("<Message>%s</Message>\n",
-                   XmlEscape("Comparing bodies in part: " + std::string(source != nullptr ? source : "")).c_str());
-  }
+  report->printf("<Message>%s</Message>\n", comparing.c_str());
   report->printf("</Information>\n");
   report->printf("</Status>\n");
-  const double elapsed = std::difftime(std::time(nullptr), start);
-  report->printf("<Audit date=\"%s\" time=\"%s\" duration=\"%s\">\n", XmlEscape(AskCurrentDateText()).c_str(),
-                 XmlEscape(AskCurrentTimeText()).c_str(), FormatElapsedTime(elapsed).c_str());
-  report->printf("<Host machine=\"%s\" platform=\"%s\" user=\"%s\"/>\n", XmlEscape(MACH_ask_nodename()).c_str(),
-                 XmlEscape(MACH_ask_os_name()).c_str(), XmlEscape(MACH_ask_username()).c_str());
-  report->printf("<Application name=\"Part Compare\" version=\"%d\"/>\n",
-                 Kora::System::VersionInformation::GetReleaseVersion());
+  report->printf("<Audit date=\"%s\" time=\"%s\" duration=\"%s\">\n", date.c_str(), time.c_str(),
+                 FormatElapsedTime(elapsed).c_str());
+  report->printf("<Host machine=\"%s\" platform=\"%s\" user=\"%s\"/>\n", machine.c_str(), platform.c_str(),
+                 user.c_str());
+  report->printf("<Application name=\"Part Compare\" version=\"%d\"/>\n", release);
   report->printf("</Audit>\n");
   report->printf("<Report application=\"SummaryData\">\n");
   report->printf("<Datatype type=\"ItemSummary\">\n");
@@ -239,6 +241,29 @@ double WriteReportTrailer(const char* source, const char* target, bool success, 
   report->printf("</ComparePart>\n");
   report->printf("</CompareReport>\n");
   return elapsed;
+}
+
+ReportDocument::~ReportDocument() {
+  try {
+    End(false);
+  } catch (...) {
+    // The comparison is already ending through a failure; the entry answers it.
+  }
+}
+
+void ReportDocument::Begin(const std::string& source, const char* target, std::time_t start) {
+  source_ = source;
+  hasTarget_ = target != nullptr;
+  target_ = hasTarget_ ? target : "";
+  start_ = start;
+  WriteReportHeader(source_.c_str(), hasTarget_ ? target_.c_str() : nullptr);
+  open_ = true;
+}
+
+double ReportDocument::End(bool success) {
+  if (!open_) return 0.0;
+  open_ = false;
+  return WriteReportTrailer(source_.c_str(), hasTarget_ ? target_.c_str() : nullptr, success, start_);
 }
 
 }  // namespace Kora::QY

@@ -52,4 +52,28 @@ void WriteReportBodySection(const ReportBodyValues& values);
 // Closes the report's elements; answers the seconds elapsed since `start`.
 double WriteReportTrailer(const char* source, const char* target, bool success, std::time_t start);
 
+// One comparison's report as a whole document: the header when the comparison starts, the trailer
+// when it ends, and a failure trailer on any other way out (a time-out, an exception), so that the
+// report is well-formed however the comparison ends.
+class ReportDocument {
+ public:
+  ReportDocument() = default;
+  ReportDocument(const ReportDocument&) = delete;
+  ReportDocument& operator=(const ReportDocument&) = delete;
+  // A document still open is ended as a failure; nothing raised while doing so leaves it.
+  ~ReportDocument();
+  // Writes the header; `target` may be null (a test of one part).
+  void Begin(const std::string& source, const char* target, std::time_t start);
+  // Writes the trailer of an open document once; answers the seconds since the start (0 when the
+  // document was not open).
+  double End(bool success);
+
+ private:
+  bool open_ = false;
+  std::string source_;
+  std::string target_;
+  bool hasTarget_ = false;
+  std::time_t start_ = 0;
+};
+
 }  // namespace Kora::QY

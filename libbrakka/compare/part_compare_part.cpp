@@ -95,7 +95,9 @@ int Lookup(const std::map<int, int>& map, int key) {
 
 class MultiUpdateTest {
  public:
-  MultiUpdateTest(const Options& options, Outputs out) : o_(options), out_(out) {}
+  // Lengths, areas and volumes are measured in the part's model units.
+  MultiUpdateTest(const Options& options, Outputs out)
+      : o_(options), out_(out), units_(ModelScaleOfPart(options.part)) {}
   ~MultiUpdateTest() { DeleteCopies(); }
   bool Run();
 
@@ -121,6 +123,8 @@ class MultiUpdateTest {
 
   Options o_;
   Outputs out_;
+  ScaleScope units_;
+  ReportDocument document_;
   double kernelTolerance_ = 0.0;
   double timeout_ = 0.0;  // seconds, 0 for none
   std::time_t start_ = 0;
@@ -241,7 +245,7 @@ bool MultiUpdateTest::Prepare() {
   start_ = std::time(nullptr);
   steadyStart_ = std::chrono::steady_clock::now();
   leaf_ = AskPartLeafName(o_.part);
-  WriteReportHeader(leaf_.c_str(), nullptr);
+  document_.Begin(leaf_, nullptr, start_);
 
   for (const Body& body : initial_) {
     beforeVolume_ += body.Volume();
@@ -311,6 +315,7 @@ bool MultiUpdateTest::Prepare() {
       out_.shapeWobble = out_.updateWobble = false;
       Log().printf("\nExceeded timeout limit. Exiting without fidelity checking...\n");
       DeleteCopies();
+      document_.End(!reportFailure_);
       return false;
     }
     Log().printf(
@@ -338,7 +343,11 @@ void MultiUpdateTest::RunUpdate(int i, bool& leave) {
   CM_update_set_show_report_preference(false);
   int code = 0;
   try {
-    if (PART_COMPARE_update_fn_t update = RegisteredUpdateMethod()) code = update();
+    if (PART_COMPARE_update_fn_t update = RegisteredUpdateMethod()) {
+      // The update is the host's own, made under the scale the session has.
+      ScaleScope session(units_.Former());
+      code = update();
+    }
     if (code != 0) {
       Log().printf("\nError in updating part.\n");
       Log().printf("Error: %s\n", ERROR_ask_fail_message(code).c_str());
@@ -540,14 +549,20 @@ void MultiUpdateTest::CheckEntry(SampleData& entry) {
   std::vector<bool> inside;
 
   if (!isEdge) {
-    // A kernel face that survived the update is the face itself.
-    if (o_.updateAll && counterpart != 0 && counterpart == entry.faceTag) return;
+    // A kernel face that survived the update is the face itself. A face of the same shape may still
+    // face the other way: its normal is checked all the same.
+    if ((o_.updateAll && counterpart != 0 && counterpart == entry.faceTag) ||
+        (counterpart != 0 && SameStoredChecksum(counterpart, entry, changedFaces_))) {
+      CheckNormalOfMatchedFace(entry, counterpart, Coincidence::None, o_.mark, normalChecked_, reversedFaces_);
+      return;
+    }
     if (counterpart != 0) {
-      if (SameStoredChecksum(counterpart, entry, changedFaces_)) return;
-      if (PART_COMPARE_CheckFaceToFaceCoincidence(copyFace, counterpart, kernelTolerance_)) {
+      const Coincidence coincidence = FaceCoincidence(copyFace, counterpart, kernelTolerance_);
+      if (coincidence != Coincidence::None) {
         if (o_.show) {
           for (const QW_VECTOR_s& p : entry.points) Marker(kSamplePointColour, p, kSamplePoint);
         }
+        CheckNormalOfMatchedFace(entry, counterpart, coincidence, o_.mark, normalChecked_, reversedFaces_);
         return;
       }
     }
@@ -631,14 +646,14 @@ bool MultiUpdateTest::CheckPoint(SampleData& entry, size_t index, int counterpar
     maxDeviation_ = d;
     maxDeviationPoint_ = point;
   }
-  const double f = qxsfac.model_to_kernel;
-  // No face at all to measure against: the deviation stays the largest double.
-  failingDeviations_.push_back(d < DBL_MAX ? d / f : DBL_MAX);
-  failingPoints_.push_back(InModelUnits(point, f));
-  failingFaces_.insert(failingCandidate);
+  const double deviation = DeviationInModelUnits(d);
+  failingDeviations_.push_back(deviation);
+  failingPoints_.push_back(InModelUnits(point, qxsfac.model_to_kernel));
+  // A failure with no face to blame counts no face.
+  if (failingCandidate != 0) failingFaces_.insert(failingCandidate);
   if (o_.mark) {
     char prefix[128];
-    std::snprintf(prefix, sizeof prefix, "Failed Fidelity Point(%.6g)", d < DBL_MAX ? d / f : d);
+    std::snprintf(prefix, sizeof prefix, "Failed Fidelity Point(%.6g)", deviation);
     Marker(kFailedPointColour, point, prefix);
   } else if (o_.show) {
     Marker(kSamplePointColour, point, kSamplePoint);
@@ -647,13 +662,8 @@ bool MultiUpdateTest::CheckPoint(SampleData& entry, size_t index, int counterpar
 }
 
 void MultiUpdateTest::PassPoint(const SampleData& entry, const QW_VECTOR_s& point, int nearestFace, bool checkNormal) {
-  if (checkNormal && entry.normalValid && entry.entityClass != QW_CLASS_edge && nearestFace != 0 &&
-      normalChecked_.insert(entry.faceTag).second) {
-    int body = 0;
-    if (QY_GUARD_KERNEL(QW_FACE_ask_body(nearestFace, &body)) == 0 && Body::IsSheetBody(body) &&
-        CheckFlippedNormal(nearestFace, Body(), entry, o_.mark)) {
-      reversedFaces_.insert(nearestFace);
-    }
+  if (checkNormal) {
+    CheckNormalOfMatchedFace(entry, nearestFace, Coincidence::None, o_.mark, normalChecked_, reversedFaces_);
   }
   if (o_.show) Marker(kSamplePointColour, point, kSamplePoint);
 }
@@ -710,7 +720,7 @@ bool MultiUpdateTest::Run() {
   DeleteCopies();
   if (o_.updates > 1) Summarise();
   if (Log().IsInDevelopmentEnvironment() && (o_.mark || o_.show)) DSS_REGEN_regenerate_display(1, nullptr);
-  const double elapsed = WriteReportTrailer(leaf_.c_str(), nullptr, !reportFailure_, start_);
+  const double elapsed = document_.End(!reportFailure_);
   Log().printf("\nModel update(s) took : %s\n", FormatElapsedTime(totalUpdateTime_).c_str());
   Log().printf("Process duration: %s\n", FormatElapsedTime(elapsed).c_str());
   Log().printf("---------------------------\n");

@@ -56,7 +56,9 @@ struct Options {
 // One comparison's working state.
 class Comparison {
  public:
-  explicit Comparison(const Options& options) : o_(options), log_(*MsgList::getInstance()) {}
+  // Lengths, areas and volumes are measured in the source part's model units.
+  explicit Comparison(const Options& options)
+      : o_(options), log_(*MsgList::getInstance()), units_(ModelScaleOfPart(options.source)) {}
   // True when the comparison ran to its end.
   bool Run();
   // No sample point failed and no face normal was reversed.
@@ -76,6 +78,8 @@ class Comparison {
 
   const Options& o_;
   MsgList& log_;
+  ScaleScope units_;
+  ReportDocument document_;
   double kernelTolerance_ = 0.0;
   std::vector<Body> sourceBodies_, targetBodies_;
   std::vector<SampleData> entries_;
@@ -117,11 +121,17 @@ void Comparison::CheckEntry(SampleData& entry) {
   std::vector<bool> inside;
   if (entry.entityClass == QW_CLASS_face) {
     if (face != 0) {
-      if (SameStoredChecksum(face, entry, changedFaces_)) return;
-      if (PART_COMPARE_CheckFaceToFaceCoincidence(entry.faceTag, face, kernelTolerance_)) {
+      // A face of the same shape may still face the other way: its normal is checked all the same.
+      if (SameStoredChecksum(face, entry, changedFaces_)) {
+        CheckNormalOfMatchedFace(entry, face, Coincidence::None, o_.markFailures, normalChecked_, reversedFaces_);
+        return;
+      }
+      const Coincidence coincidence = FaceCoincidence(entry.faceTag, face, kernelTolerance_);
+      if (coincidence != Coincidence::None) {
         if (o_.showSamplePoints) {
           for (const QW_VECTOR_s& p : entry.points) Marker(o_.source, kSamplePointColour, p, kSamplePoint);
         }
+        CheckNormalOfMatchedFace(entry, face, coincidence, o_.markFailures, normalChecked_, reversedFaces_);
         return;
       }
     }
@@ -182,14 +192,14 @@ bool Comparison::CheckPoint(SampleData& entry, size_t index, int counterpartFace
       maxDeviation_ = d;
       maxDeviationPoint_ = p;
     }
-    const double f = qxsfac.model_to_kernel;
-    failingDeviations_.push_back(d / f);
-    failingPoints_.push_back(InModelUnits(p, f));
+    const double deviation = DeviationInModelUnits(d);
+    failingDeviations_.push_back(deviation);
+    failingPoints_.push_back(InModelUnits(p, qxsfac.model_to_kernel));
     // A failure with no target face to blame counts no face.
     if (failingFace != 0) failingFaces_.insert(failingFace);
     if (o_.markFailures) {
       char name[128];
-      std::snprintf(name, sizeof name, "Failed Fidelity Point(%.6g)", d / f);
+      std::snprintf(name, sizeof name, "Failed Fidelity Point(%.6g)", deviation);
       Marker(o_.target, kFailedPointColour, p, name);
       ColourObjectInPart(o_.target, failingFace, kFailingFaceColour);
     } else if (o_.showSamplePoints) {
@@ -197,14 +207,7 @@ bool Comparison::CheckPoint(SampleData& entry, size_t index, int counterpartFace
     }
     return true;
   }
-  const bool checkNormal = entry.entityClass == QW_CLASS_face && entry.normalValid;
-  if (checkNormal && nearestFace != 0 && normalChecked_.insert(entry.faceTag).second) {
-    int body = 0;
-    QY_GUARD_KERNEL(QW_FACE_ask_body(nearestFace, &body));
-    if (Body::IsSheetBody(body) && CheckFlippedNormal(nearestFace, Body(), entry, o_.markFailures)) {
-      reversedFaces_.insert(nearestFace);
-    }
-  }
+  CheckNormalOfMatchedFace(entry, nearestFace, Coincidence::None, o_.markFailures, normalChecked_, reversedFaces_);
   if (o_.showSamplePoints) Marker(o_.target, kSamplePointColour, p, kSamplePoint);
   return true;
 }
@@ -231,7 +234,7 @@ bool Comparison::Run() {
 
   const std::time_t start = std::time(nullptr);
   const std::string sourceLeaf = AskPartLeafName(o_.source), targetLeaf = AskPartLeafName(o_.target);
-  WriteReportHeader(sourceLeaf.c_str(), targetLeaf.c_str());
+  document_.Begin(sourceLeaf, targetLeaf.c_str(), start);
   kernelTolerance_ = o_.fidelityTolerance * qxsfac.model_to_kernel;
 
   double sourceVolume = 0.0, targetVolume = 0.0, sourceArea = 0.0, targetArea = 0.0;
@@ -313,7 +316,7 @@ bool Comparison::Run() {
   values.samplePoints = samplePoints;
   values.lengthUnit = AskModelLengthUnitText(o_.source);
   WriteReportBodySection(values);
-  const double elapsed = WriteReportTrailer(sourceLeaf.c_str(), targetLeaf.c_str(), !pointFailed_, start);
+  const double elapsed = document_.End(!pointFailed_);
   log_.printf("Process duration: %s\n", FormatElapsedTime(elapsed).c_str());
   return true;
 }

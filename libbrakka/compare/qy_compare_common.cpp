@@ -2,12 +2,16 @@
 // sampling and summary log lines.
 #include "compare/qy_compare_common.h"
 
+#include <gemkor/qw_topol.h>
+#include <kora/part.h>
+#include <kora/part_kernel_refs.h>
 #include <qx_table.h>
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
-#include "compare/qy_face_checks.h"
+#include "compare/compare_kernel.h"
 
 namespace Kora::QY {
 
@@ -28,6 +32,38 @@ std::array<double, 3> InModelUnits(const QW_VECTOR_s& p, double f) {
 }
 
 double PercentChange(double before, double after) { return before > 0.0 ? (after - before) * 100.0 / before : 0.0; }
+
+double DeviationInModelUnits(double distance) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  return distance < kLargest ? distance / qxsfac.model_to_kernel : kLargest;
+}
+
+QXSFAC_common_s ModelScaleOfPart(tag_t part) {
+  QXSFAC_common_s scale = qxsfac;
+  if (part == NULL_TAG || !PART_is_part(part)) return scale;
+  double factors[2] = {0.0, 0.0};  // kernel to model, model to kernel
+  PART_ask_qg_scale_factors(part, factors);
+  scale.kernel_to_model = factors[0];
+  scale.model_to_kernel = factors[1];
+  return scale;
+}
+
+void CheckNormalOfMatchedFace(const SampleData& entry, int targetFace, Coincidence coincidence, bool mark,
+                              std::set<int>& checked, std::set<int>& reversed) {
+  if (entry.entityClass != QW_CLASS_face || !entry.normalValid || targetFace == 0) return;
+  if (!checked.insert(entry.faceTag).second) return;
+  int body = 0;
+  if (QY_GUARD_KERNEL(QW_FACE_ask_body(targetFace, &body)) != 0 || !Body::IsSheetBody(body)) return;
+  bool turned = false;
+  if (coincidence == Coincidence::None) {
+    turned = CheckFlippedNormal(targetFace, Body(), entry, mark);
+  } else if (coincidence == Coincidence::Reversed) {
+    // The kernel compared the two faces whole, senses included.
+    MarkFlippedNormal(targetFace, mark);
+    turned = true;
+  }
+  if (turned) reversed.insert(targetFace);
+}
 
 bool SameStoredChecksum(int counterpart, const SampleData& entry, int& changed) {
   const std::string checksum = ReadStoredGeometryChecksum(counterpart);

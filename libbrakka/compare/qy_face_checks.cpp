@@ -64,6 +64,15 @@ unsigned int HostTag(int kernel) {
   return host;
 }
 
+// 1 when the face's normal is its surface's, -1 when the face is turned against its surface; a face
+// the kernel cannot answer for counts as its surface.
+double FaceSense(int face) {
+  int surf = 0;
+  QW_LOGICAL_t same = QW_LOGICAL_true;
+  if (face == 0 || QY_GUARD_KERNEL(QW_FACE_ask_oriented_surf(face, &surf, &same)) != 0) return 1.0;
+  return same ? 1.0 : -1.0;
+}
+
 }  // namespace
 
 std::string ReadStoredGeometryChecksum(int entity) {
@@ -94,20 +103,38 @@ bool IsPointWithinToleranceOfTopology(int entity, const QW_VECTOR_s& position, d
 bool CheckFlippedNormal(int targetFace, Kora::QY::Body body, const Kora::SampleData& entry, bool mark) {
   (void)body;
   if (targetFace == 0) return false;
-  const unsigned int host = HostTag(targetFace);
   QW_UV_s uv = entry.uv;
   QW_VECTOR_s normal{};
   if (Body::GetFaceNormal(targetFace, uv, normal) != 0) return false;
+  // The surface normals say nothing of a face turned round on its surface: both senses count.
+  const int source = entry.mappedFace != 0 ? entry.mappedFace : entry.faceTag;
   double dot = 0.0;
   for (int i = 0; i < 3; ++i) dot += entry.normal.coord[i] * normal.coord[i];
+  dot *= FaceSense(source) * FaceSense(targetFace);
   if (dot >= -kSlack) return false;
-  if (host != 0) {
-    std::string name = "Flipped Normal";
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    Kora::Attr::UserName::Set(host, Kora::UString(name));
-    if (mark) BASE_OBJECT_set_color(host, kFlippedNormalColour);
-  }
+  MarkFlippedNormal(targetFace, mark);
   return true;
+}
+
+void MarkFlippedNormal(int targetFace, bool mark) {
+  const unsigned int host = targetFace != 0 ? HostTag(targetFace) : 0;
+  if (host == 0) return;
+  std::string name = "Flipped Normal";
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+  Kora::Attr::UserName::Set(host, Kora::UString(name));
+  if (mark) BASE_OBJECT_set_color(host, kFlippedNormalColour);
+}
+
+Coincidence FaceCoincidence(int face1, int face2, double tolerance) {
+  if (face1 == 0 || face2 == 0) return Coincidence::None;
+  QW_FACE_is_coincident_o_s options;
+  options.o_t_version = 2;
+  int result = QW_FACE_coi_no_c;
+  QW_VECTOR_s position{};
+  const int code = QY_GUARD_KERNEL(QW_FACE_is_coincident(face1, face2, tolerance, &options, &result, &position));
+  if (code != 0) return Coincidence::None;
+  if (result == QW_FACE_coi_yes_c) return Coincidence::Same;
+  return result == QW_FACE_coi_yes_reversed_c ? Coincidence::Reversed : Coincidence::None;
 }
 
 void CreateMarkerPointInPart(tag_t part, int colour, const double position[3], const char* prefix) {
@@ -143,14 +170,7 @@ tag_t MakePartRootAndWork(tag_t part) {
 namespace Kora {
 
 bool PART_COMPARE_CheckFaceToFaceCoincidence(int face1, int face2, double tolerance) {
-  if (face1 == 0 || face2 == 0) return false;
-  QW_FACE_is_coincident_o_s options;
-  options.o_t_version = 2;
-  int result = QW_FACE_coi_no_c;
-  QW_VECTOR_s position{};
-  const int code = QY_GUARD_KERNEL(QW_FACE_is_coincident(face1, face2, tolerance, &options, &result, &position));
-  if (code != 0) return false;
-  return result == QW_FACE_coi_yes_c || result == QW_FACE_coi_yes_reversed_c;
+  return QY::FaceCoincidence(face1, face2, tolerance) != QY::Coincidence::None;
 }
 
 void PART_COMPARE_CheckMultiplePointsInFace(int face, const std::vector<QW_VECTOR_s>& positions,

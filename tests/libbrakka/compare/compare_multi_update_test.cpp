@@ -1,18 +1,25 @@
 // The multi-update fidelity test: a stable part through one and several updates, an update that
-// moves the body, an update that fails once (update wobble), a volume change without failing
-// points, an update that raises, a body the update takes away, and the early exits with their
-// clean-up of the tracked copies.
+// moves the body, an update that turns a sheet round, an update that fails once (update wobble), a
+// volume change without failing points, an update that raises, a body the update takes away, the
+// early exits with their clean-up of the tracked copies, and a whole report however the test ends.
 #include <gemkor/gemkor.h>
+#include <gemkor/ki_repair.h>
+#include <gemkor/qw_query_surf.h>
 #include <kora/context.h>
 #include <kora/dss.h>
 #include <kora/dss_view.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
+#include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/qkxml.h>
 #include <kora/reference_entities.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_records.h>
+#include <kora/sketches.h>
 #include <kora/undo.h>
 #include <kora/view.h>
 #include <part_compare_update.h>
@@ -29,6 +36,17 @@ namespace {
 
 using Kora::QY::MsgList;
 using Kora::QY::Report;
+
+// Feature parameters whose tolerance query raises, as a broken feature's might.
+class BrokenParms : public Kora::FREC_parms {
+ public:
+  BrokenParms(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::FREC_parms(class_id, argument) {}
+  bool AskDistanceTolerance(double*) const override { ERROR_raise(__FILE__, __LINE__, 672012, "parameters broken"); }
+};
+Kora::OM::ClassIdentifier BrokenParmsClassId = 0;
+Kora::OM::ClassRegistrant g_broken_parms(Kora::OM::SchemaClassRegistration(
+    "CompareTest", "CompareTest::BrokenParms", &BrokenParmsClassId, "Kora::FREC_parms", 0, 0, nullptr,
+    Kora::OM::Object::CustomConstructObjectFunction<BrokenParms>, Kora::OM::Object::SizeOfObjectFunction<BrokenParms>));
 
 struct Outs {
   bool allPassed = false;
@@ -73,6 +91,12 @@ class CompareMultiUpdateTest : public solids_fixture::SolidsTest {
     }
     if (recomputed_ == addBodyOn_) MakeSolids(MakeCylinder(), 2);
     if (recomputed_ == vanishOn_) OM_delete_object(TAG_ask_pointer_of_tag(block_.body));
+    if (recomputed_ == turnOn_) {
+      Kora::Part::KernelPartitionScope scope(part_);
+      int ifail = 0;
+      KI_negent(&sheet_.kernel_body, &ifail);
+      EXPECT_EQ(ifail, 0);
+    }
     if (recomputed_ == throwOn_) {
       if (throwHostError_) ERROR_raise(__FILE__, __LINE__, 672011, "recomputation broke");
       throw 42;  // not a host error
@@ -100,6 +124,20 @@ class CompareMultiUpdateTest : public solids_fixture::SolidsTest {
     QW_MEMORY_free(bodies);
     return n;
   }
+  // The report parses as XML and ends its document once, with the status given.
+  void ExpectWholeReport(const char* status) {
+    Report::getInstance()->Close();
+    const std::string report = Read("multi.xml");
+    EXPECT_EQ(Count(report, "</CompareReport>"), 1u) << report;
+    EXPECT_NE(report.find("<Status operationStatus=\"" + std::string(status) +
+                          "\" transitionStatus=\"complete\"/>\n</Report>\n</Session>"),
+              std::string::npos)
+        << report;
+    QKXML_init();
+    QKXML_document_t doc = pvtbl_qkxml->create_document(nullptr);
+    EXPECT_EQ(pvtbl_qkxml->parse_file(doc, FileName("multi.xml").c_str(), nullptr), QKXML_OK) << report;
+    pvtbl_qkxml->release_document(doc);
+  }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -114,6 +152,8 @@ class CompareMultiUpdateTest : public solids_fixture::SolidsTest {
   int addBodyOn_ = 0;
   int vanishOn_ = 0;
   int throwOn_ = 0;
+  int turnOn_ = 0;
+  solids_fixture::SolidEntities sheet_;
   bool throwHostError_ = false;
 };
 
@@ -317,7 +357,14 @@ TEST_F(CompareMultiUpdateTest, ABodyThatVanishesIsNotAliveAndItsPointsFail) {
     ++markers;
   }
   EXPECT_EQ(markers, std::stoi(failing[1]));
+  EXPECT_NE(log.find("Number of faces failing fidelity check: 0\n"), std::string::npos) << "no face to blame";
+  // The report tells the failed points all the same.
   const std::string report = Read("multi.xml");
+  EXPECT_NE(report.find("failureInfo=\"The Max Deviation test was performed. " + failing[1].str() +
+                        " sample point(s) failed the fidelity test.&#10;0 face(s) failed"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("<Message>1.79769e+308("), std::string::npos);
   EXPECT_NE(report.find("</Datatype>\n<Status operationStatus=\"failure\""), std::string::npos) << report;
 }
 
@@ -332,6 +379,7 @@ TEST_F(CompareMultiUpdateTest, EarlyExitsLeaveNoCopyBehind) {
   EXPECT_NE(Read("multi.log").find("\nExceeded timeout limit. Exiting without fidelity checking...\n"),
             std::string::npos);
   EXPECT_EQ(KernelBodies(), bodies);
+  ExpectWholeReport("success");
 
   // No body to check with one regenerating update.
   MsgList::getInstance()->setFileName(FileName("multi.log").c_str());
@@ -342,6 +390,49 @@ TEST_F(CompareMultiUpdateTest, EarlyExitsLeaveNoCopyBehind) {
             10);
   EXPECT_EQ(recomputed_, 0);
   EXPECT_NE(Read("multi.log").find("ZERO filtered bodies for Fidelity Checking. Exiting ...\n"), std::string::npos);
+}
+
+TEST_F(CompareMultiUpdateTest, AnUpdateThatTurnsASheetRoundFailsFidelity) {
+  for (const bool updateAll : {false, true}) {
+    SCOPED_TRACE(updateAll ? "update all" : "regenerate");
+    if (updateAll) {
+      TearDown();
+      SetUp();
+      recomputed_ = 0;
+    }
+    // A sheet the update turns round where it lies: the same kernel face, its normal reversed.
+    int sheet = 0;
+    {
+      Kora::Part::KernelPartitionScope scope(part_);
+      const QW_VECTOR_s profile[3] = {{{0, 0, 0.05}}, {{0.05, 0, 0.05}}, {{0.1, 0, 0.05}}};
+      const QW_VECTOR_s sweep{{0, 0.05, 0}};
+      ASSERT_EQ(QW_BODY_create_sheet_swept(3, profile, &sweep, &sheet), 0);
+    }
+    sheet_ = MakeSolids(sheet, 2);
+    turnOn_ = 1;
+    Outs out;
+    ASSERT_EQ(Run(out, 1, updateAll, false, true), 0);
+    EXPECT_TRUE(out.allPassed);
+    EXPECT_FALSE(out.fidelityPassed);
+    const std::string log = Read("multi.log");
+    EXPECT_NE(log.find("Number of points failing fidelity check: 0\nMaximum deviation: 0\n"
+                       "Number of faces with flipped normals: 1\n"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(sheet_.faces.size(), 1u);
+    EXPECT_STREQ(OM_ask_object_name(sheet_.faces[0]), "FLIPPED NORMAL");
+    EXPECT_EQ(RM_ask_display_item(sheet_.faces[0], RM_DISPLAY_ITEM_COLOUR), 78);
+  }
+}
+
+TEST_F(CompareMultiUpdateTest, AnExceptionAfterTheReportBeganStillEndsTheReport) {
+  const tag_t broken = FREC_create_feature(part_, "BROKEN");
+  FREC_create_parms_of_class(broken, BrokenParmsClassId);
+  const int bodies = KernelBodies();
+  Outs out;
+  EXPECT_EQ(Run(out, 2), -100);
+  EXPECT_EQ(KernelBodies(), bodies) << "the tracked copy is gone";
+  ExpectWholeReport("failure");
 }
 
 }  // namespace

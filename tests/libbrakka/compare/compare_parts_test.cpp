@@ -1,10 +1,13 @@
 // The two-part body comparison: its gate and early stops, identical parts recognised by their
 // geometry checksums, a displaced body whose moved faces fail with marker points and names (with and
-// without stored checksums), a sheet facing the other way, and a part whose bodies come in another
-// order.
+// without stored checksums), a sheet facing the other way (made so, or turned round, with and
+// without counterparts), a part whose bodies come in another order, and inch parts measured in
+// inches.
 #include <gemkor/gemkor.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor/qw_query_surf.h>
 #include <kora/context.h>
+#include <kora/legacy_commons.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -90,6 +93,33 @@ class ComparePartsTest : public solids_fixture::SolidsTest {
       if (POINT_is_point(entry.first)) out.push_back(entry);
     }
     return out;
+  }
+
+  // A fresh session and work part for the next case of a table.
+  void Restart() {
+    TearDown();
+    SetUp();
+    target_ = NULL_TAG;
+  }
+  // A sheet swept from the profile (metres) in the part; its entities.
+  solids_fixture::SolidEntities SheetIn(tag_t part, const QW_VECTOR_s (&profile)[3]) {
+    const QW_VECTOR_s sweep{{0, 0.05, 0}};
+    int sheet = 0;
+    {
+      Kora::Part::KernelPartitionScope scope(part);
+      EXPECT_EQ(QW_BODY_create_sheet_swept(3, profile, &sweep, &sheet), 0);
+    }
+    return MakeSolidsIn(part, sheet, 1);
+  }
+  // A 100 x 50 x 20 mm block at the offset (metres) in the part.
+  solids_fixture::SolidEntities BlockIn(tag_t part, double dx) {
+    int block = 0;
+    {
+      Kora::Part::KernelPartitionScope scope(part);
+      QW_AXIS2_sf_s frame{{{dx, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+      EXPECT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.02, &frame, &block), 0);
+    }
+    return MakeSolidsIn(part, block, 1);
   }
 
   tag_t target_ = NULL_TAG;
@@ -300,6 +330,82 @@ TEST_F(ComparePartsTest, ASheetFacingTheOtherWayFailsThoughEveryPointPasses) {
   EXPECT_NE(report.find("1 face(s) had their surface normal reversed.\""), std::string::npos) << report;
   EXPECT_NE(report.find("<Detail name=\"\" status=\"severe\" type=\"Brep\">"), std::string::npos);
   EXPECT_NE(report.find("<Message>Number of faces with reversed normals: 1</Message>"), std::string::npos);
+}
+
+TEST_F(ComparePartsTest, ASheetTurnedRoundFailsWhetherItsCounterpartIsKnownOrNot) {
+  const QW_VECTOR_s profile[3] = {{{0, 0, 0}}, {{0.05, 0, 0}}, {{0.1, 0, 0}}};
+  enum class Target { SavedCopyWithChecksums, SavedCopy, NewPart };
+  for (const Target kind : {Target::SavedCopyWithChecksums, Target::SavedCopy, Target::NewPart}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    if (kind != Target::SavedCopyWithChecksums) Restart();
+    const solids_fixture::SolidEntities source = SheetIn(part_, profile);
+    if (kind == Target::NewPart) {
+      target_ = PART_create(("turned_" + std::to_string(getpid())).c_str(), PART_UNITS_MM);
+      SheetIn(target_, profile);
+      CONTEXT_set_root_and_work_part_quiet(part_);
+    } else {
+      OpenCopyAsTarget();  // its faces are the source's counterparts
+    }
+    // The same surface, the face's normal turned round on it.
+    const tag_t turned = OnlyBody(target_);
+    {
+      Kora::Part::KernelPartitionScope scope(target_);
+      const int kernel = ES_solid_ask_gemkor_tag(turned);
+      int ifail = 0;
+      KI_negent(&kernel, &ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    if (kind == Target::SavedCopyWithChecksums) {
+      Stamp(source.body);
+      Stamp(turned);
+    }
+
+    bool verdict = true;
+    ASSERT_EQ(Compare(verdict, true, false, "Entire Part"), 0);
+    EXPECT_FALSE(verdict);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Number of points failing fidelity check: 0\nMaximum deviation: 0\n"
+                       "Number of faces with flipped normals: 1\n"),
+              std::string::npos)
+        << log;
+    const tag_t face = ES_cycle_entities_by_subtype(target_, 70, ES_SOLID_SUBTYPE_FACE, NULL_TAG);
+    EXPECT_STREQ(OM_ask_object_name(face), "FLIPPED NORMAL");
+    EXPECT_EQ(RM_ask_display_item(face, RM_DISPLAY_ITEM_COLOUR), 78);
+    EXPECT_NE(Read("compare.xml").find("1 face(s) had their surface normal reversed.\""), std::string::npos);
+  }
+}
+
+TEST_F(ComparePartsTest, InchPartsAreMeasuredInInches) {
+  const struct {
+    double apart;  // metres along x
+    bool passes;
+    const char* deviation;
+  } cases[] = {{0.001, false, "0.0393701"},  // 1 mm, more than 0.01 in
+               {0.0001, true, "0"}};         // 0.1 mm, within 0.01 in though not within 0.01 mm
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.apart);
+    if (&c != cases) Restart();
+    const std::string id = std::to_string(getpid()) + "_" + std::to_string(c.passes);
+    const tag_t source = PART_create(("inch_source_" + id).c_str(), PART_UNITS_INCH);
+    target_ = PART_create(("inch_target_" + id).c_str(), PART_UNITS_INCH);
+    BlockIn(source, 0.0);
+    BlockIn(target_, c.apart);
+    CONTEXT_set_root_and_work_part_quiet(source);
+
+    bool verdict = !c.passes;
+    ASSERT_EQ(PART_COMPARE_parts(source, target_, "Entire Part", nullptr, false, false, false, 3, 0.01, 0.5, false,
+                                 false, false, false, verdict),
+              0);
+    EXPECT_EQ(verdict, c.passes);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Volume       - Source: 6.10237, Target: 6.10237\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Maximum deviation: " + std::string(c.deviation) + "\n"), std::string::npos) << log;
+    const std::string report = Read("compare.xml");
+    EXPECT_NE(report.find("<Message>Max. Deviation (in): " + std::string(c.deviation) + "</Message>"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(qxsfac.model_to_kernel, 0.001) << "the session's scale comes back";
+  }
 }
 
 TEST_F(ComparePartsTest, BodiesInAnotherOrderAreFoundByPlaceAndPass) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "compare/compare_report_xml.h"
 
@@ -120,6 +121,11 @@ TEST_F(CompareReportXmlTest, FailureTextAndStatusFollowDeviationReversalsAndDiff
        "fidelity check.&#10;Failed faces were named &apos;Fidelity Failure&apos;&#10;3 face(s) had their surface "
        "normal reversed.",
        "severe", 1},
+      // A point with no face to be measured against leaves no maximum deviation, yet it failed.
+      {"failed without a deviation", 0.0, 0, 0.0,
+       "The Max Deviation test was performed. 1 sample point(s) failed the fidelity test.&#10;1 face(s) failed the "
+       "fidelity check.&#10;Failed faces were named &apos;Fidelity Failure&apos;",
+       "severe", 1},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -127,9 +133,11 @@ TEST_F(CompareReportXmlTest, FailureTextAndStatusFollowDeviationReversalsAndDiff
     v.maxDeviation = c.max_deviation;
     v.reversedFaces = c.reversed;
     v.volumeDifference = c.volume_difference;
-    v.failingDeviations = {0.02};
-    v.failingPoints = {{{1, 2, 3}}};
-    v.failingFaces = 1;
+    if (c.messages == 1) {
+      v.failingDeviations = {0.02};
+      v.failingPoints = {{{1, 2, 3}}};
+      v.failingFaces = 1;
+    }
     Kora::QY::WriteReportBodySection(v);
     const std::string xml = Written();
     EXPECT_NE(xml.find("failureInfo=\"" + std::string(c.failure_info) + "\" issueType=\"Shape"), std::string::npos)
@@ -151,6 +159,35 @@ TEST_F(CompareReportXmlTest, DeviationCarriesThePartsUnit) {
   const std::string xml = Written();
   EXPECT_NE(xml.find("<Message>Max. Deviation (in): 0.0125</Message>"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("(mm)"), std::string::npos);
+}
+
+TEST_F(CompareReportXmlTest, ADocumentLeftOpenIsEndedAsAFailureAndEndedOnce) {
+  try {
+    Kora::QY::ReportDocument document;
+    document.Begin("a & b.prt", nullptr, std::time(nullptr));
+    throw std::runtime_error("the comparison broke off");
+  } catch (const std::runtime_error&) {
+  }
+  std::string xml = Written();
+  EXPECT_NE(xml.find("</Compare>\n<Session>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Status operationStatus=\"failure\" transitionStatus=\"complete\"/>"), std::string::npos);
+  QKXML_init();
+  QKXML_document_t doc = pvtbl_qkxml->create_document(nullptr);
+  EXPECT_EQ(pvtbl_qkxml->parse_file(doc, path_.c_str(), nullptr), QKXML_OK) << xml;
+  pvtbl_qkxml->release_document(doc);
+
+  SetUp();
+  {
+    Kora::QY::ReportDocument document;
+    EXPECT_EQ(document.End(true), 0.0) << "nothing begun, nothing ended";
+    document.Begin("a.prt", "b.prt", std::time(nullptr));
+    document.End(true);
+    document.End(false);
+  }
+  xml = Written();
+  EXPECT_EQ(xml.find("</CompareReport>"), xml.rfind("</CompareReport>"));
+  EXPECT_NE(xml.find("<Status operationStatus=\"success\" transitionStatus=\"complete\"/>\n</Report>"),
+            std::string::npos);
 }
 
 TEST_F(CompareReportXmlTest, OnePartTrailerNamesOnlyTheSource) {
