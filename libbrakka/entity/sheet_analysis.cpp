@@ -26,7 +26,7 @@ constexpr int kFaceClass = 5004;
 // Hands a kernel failure to the dispatcher; true when the analysis must stop.
 bool Failed(int ifail) {
   qxerr(&ifail);
-  return vkierr.flag != QXERR_FLAG_NONE;
+  return qx_failure_state != QXERR_FLAG_NONE;
 }
 
 // The surfaces connected to an entity (-1 after a failure that stops the analysis).
@@ -119,7 +119,7 @@ bool TakeDisplayValues(int body, int values[4], int* ifail) {
   if (QW_ATTDEF_find("QK2/QK02_LCFD_ATTRIBUTE", &attdef) != 0 || attdef == 0) return false;
   int absent = 0;
   KI_idaten(&body, &attdef, &attribute, &absent);
-  if (absent != 0 || attribute == 0 || vkierr.flag != QXERR_FLAG_NONE) return false;
+  if (absent != 0 || attribute == 0 || qx_failure_state != QXERR_FLAG_NONE) return false;
   int ints = 0, reals = 0;
   KI_outatt(&attribute, &ints, &reals, ifail);
   if (*ifail != 0) return false;

@@ -32,7 +32,12 @@ constexpr int QXERR_CONTEXT_TEMPORARY_SPACE = 12;
 constexpr int QXERR_CONTEXT_BB_INIT = 13;
 constexpr int QXERR_CONTEXT_BB_OUTPUT = 14;
 
-// Dispatches one failure code; 0 only clears vkierr.flag. Callers test vkierr.flag afterwards.
+// The failure state of the legacy kernel routines: 0 while no failure is pending, else the reason
+// the last failure was reported with (the QXERR_FLAG_ value qxerr gave it). Callers that stop on a
+// failure test it after each kernel call they hand to qxerr.
+BRAKKA_EXTERN_C int qx_failure_state;
+
+// Dispatches one failure code; 0 only clears the failure (vkierr.flag and qx_failure_state).
 BRAKKA_EXTERN_C void qxerr(const int* code);
 // Builds the message, flag and log lines as qxerr does, and takes no action.
 BRAKKA_EXTERN_C void qxerr_message(const int* code);

@@ -46,17 +46,49 @@ class DefaultPartitionScope {
   int saved_;
 };
 
+// The event lists of one run: each is deleted in list order when the run is done, and any still
+// there are deleted when a failure raised through qxerr leaves the routine early.
+class EventLists {
+ public:
+  EventLists() = default;
+  EventLists(const EventLists&) = delete;
+  EventLists& operator=(const EventLists&) = delete;
+  ~EventLists() {
+    for (int& list : lists_) {
+      if (list == 0) continue;
+      int ignored = 0;
+      delent(&list, &ignored);
+    }
+  }
+  void Create() {
+    for (int& list : lists_) {
+      int status = 0;
+      crlist(&kIntegerList, &list, &status);
+      Check(status);
+    }
+  }
+  void Delete() {
+    for (int& list : lists_) {
+      int status = 0;
+      delent(&list, &status);
+      if (status == 0) list = 0;
+      Check(status);
+    }
+  }
+  int operator[](int i) const { return lists_[i]; }
+  const int* data() const { return lists_; }
+
+ private:
+  int lists_[kClassCount] = {};
+};
+
 }  // namespace
 
 void qxsbul(int* flag) {
   DefaultPartitionScope partition;
 
-  int lists[kClassCount] = {};
-  for (int& list : lists) {
-    int status = 0;
-    crlist(&kIntegerList, &list, &status);
-    Check(status);
-  }
+  EventLists lists;
+  lists.Create();
   PutEvents(lists[0], kBodyEvents);
   PutEvents(lists[1], kTopolEvents);
   PutEvents(lists[2], kTopolEvents);
@@ -75,14 +107,10 @@ void qxsbul(int* flag) {
 
   const int mode = *flag == 1 ? 4 : 3;
   status = 0;
-  sebbco(&mode, &kClassCount, kClasses, lists, &n_info, infos, &status);
+  sebbco(&mode, &kClassCount, kClasses, lists.data(), &n_info, infos, &status);
   Check(status);
 
-  for (int list : lists) {
-    status = 0;
-    delent(&list, &status);
-    Check(status);
-  }
+  lists.Delete();
 }
 
 void qxebul(int* flag) { qxsbul(flag); }

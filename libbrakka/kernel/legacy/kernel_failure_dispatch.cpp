@@ -474,9 +474,12 @@ void EndThroughErrorExit(int code) {
 
 }  // namespace
 
+int qx_failure_state = QXERR_FLAG_NONE;
+
 void qxerr(const int* code) {
   if (*code == 0) {
     vkierr.flag = QXERR_FLAG_NONE;
+    qx_failure_state = QXERR_FLAG_NONE;
     return;
   }
   TraceScope scope("qxerr");
@@ -494,6 +497,8 @@ void qxerr(const int* code) {
       vkierr.flag != QXERR_FLAG_MISMATCH) {
     vkierr.flag = QXERR_FLAG_ABORT;
   }
+  // Pending before the report, which may end the operation.
+  qx_failure_state = vkierr.flag;
   const int zero = 0;
   switch (vkierr.flag) {
     case QXERR_FLAG_REPORT: {
@@ -531,14 +536,17 @@ void qxerr(const int* code) {
 void qxerr_message(const int* code) {
   if (*code == 0) {
     vkierr.flag = QXERR_FLAG_NONE;
+    qx_failure_state = QXERR_FLAG_NONE;
     return;
   }
   ProcessTheError(*code);
+  qx_failure_state = vkierr.flag;
 }
 
 const QXERR_state_s& QXERR_ask_state() { return g_state; }
 
 void QXERR__reset_for_tests() {
   g_state = QXERR_state_s{};
+  qx_failure_state = QXERR_FLAG_NONE;
   g_trace_indent = 0;
 }

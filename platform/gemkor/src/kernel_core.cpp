@@ -104,6 +104,10 @@ void CallScope::enter() {
   // The call monitor counts what callers ask of the kernel, not the kernel's calls of itself.
   if (k.depth == 1) QWMON_count_call(function_);
   if ((flags_ & kNeedsSession) && !k.running) fail(QW_ERROR_not_started);
+  if (k.depth == 1 && !k.fail_next_function.empty() && k.fail_next_function == function_) {
+    k.fail_next_function.clear();
+    fail(k.fail_next_code);
+  }
   if (k.journalling && k.depth == 1 && !(flags_ & kNoJournal)) journal_write_line(function_);
 }
 

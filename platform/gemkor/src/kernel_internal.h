@@ -246,6 +246,9 @@ struct Kernel {
   std::vector<int> hit_list;
   LastError last;
   int depth = 0;
+  // A failure tests arranged for the next call of one function (QW_DEBUG__fail_next_call).
+  std::string fail_next_function;
+  int fail_next_code = 0;
 
   std::array<int, 21> int_params{};
   std::array<double, 21> real_params{};

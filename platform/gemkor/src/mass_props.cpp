@@ -902,4 +902,10 @@ void QW_DEBUG__unlist_attrib_for_tests(int attrib) {
   owner->attribs.erase(std::remove(owner->attribs.begin(), owner->attribs.end(), attrib), owner->attribs.end());
 }
 
+void QW_DEBUG__fail_next_call(const char* function, int code) {
+  Kernel& k = K();
+  k.fail_next_function = function != nullptr ? function : "";
+  k.fail_next_code = code;
+}
+
 }  // extern "C"

@@ -2,6 +2,8 @@
 // tokens by interface parameter 3, the event lists per class, and the undo partition that is
 // current again afterwards, also when a kernel failure is raised on the way.
 #include <gemkor/ki.h>
+#include <gemkor/qw_debug.h>
+#include <gemkor/qw_monitor.h>
 #include <gemkor_session.h>
 #include <gtest/gtest.h>
 #include <kernel/legacy/legacy_session.h>
@@ -110,6 +112,26 @@ TEST_F(BulletinBoardTest, RaisedFailureLeavesTheCallersPartitionCurrent) {
   // A new session makes a new default partition, which the teardown makes current again.
   SYS_start_gemkor_session();
   saved_partition_ = UNDO_QG_ask_current_partition();
+}
+
+// A kernel failure raised part way, once the event lists exist (putting events into them, asking
+// the interface parameter, deleting them), leaves none of them behind.
+TEST_F(BulletinBoardTest, ARaisedFailureLeavesNoEventListBehind) {
+  const APP_application_s application{1, 7};
+  APP_set_current_application(&application);
+  for (const char* function : {"KI_ptinli", "KI_ouintp", "KI_delent"}) {
+    SCOPED_TRACE(function);
+    uint64_t before = 0, after = 0, unused = 0;
+    int32_t parts = 0;
+    QWMON_ask_kernel_memory(&before, &unused, &parts);
+    QW_DEBUG__fail_next_call(function, QW_ERROR_no_memory);
+    int flag = 0;
+    EXPECT_THROW(qxsbul(&flag), Kora::Error::Exception);
+    QWMON_ask_kernel_memory(&after, &unused, &parts);
+    EXPECT_EQ(after, before);
+  }
+  APP_set_current_application(nullptr);
+  QW_DEBUG__fail_next_call(nullptr, 0);
 }
 
 }  // namespace

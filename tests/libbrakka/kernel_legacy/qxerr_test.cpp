@@ -116,6 +116,23 @@ TEST_F(QxerrTest, ZeroClearsOnlyTheFlag) {
   EXPECT_EQ(vkierr.flag, 0);
 }
 
+// The exported failure state is the reason of the failure pending, set also when the report ends
+// the operation, and cleared by a zero status.
+TEST_F(QxerrTest, TheFailureStateHoldsThePendingReason) {
+  const int zero = 0;
+  g_failure.routine = "MERGEN";
+  EXPECT_EQ(Dispatch(49), 0);
+  EXPECT_EQ(qx_failure_state, QXERR_FLAG_REPORT);
+  qxerr(&zero);
+  EXPECT_EQ(qx_failure_state, QXERR_FLAG_NONE);
+  EXPECT_EQ(Dispatch(901), 820901);
+  EXPECT_EQ(qx_failure_state, QXERR_FLAG_ABORT);
+  qxerr_message(&zero);
+  EXPECT_EQ(qx_failure_state, QXERR_FLAG_NONE);
+  EXPECT_EQ(Message(931, "CRBXSO"), "Solid Modeler Not Started");
+  EXPECT_EQ(qx_failure_state, QXERR_FLAG_KNOWN);
+}
+
 struct RuleCase {
   int code;
   const char* routine;

@@ -35,5 +35,9 @@ QW_ERROR_code_t QW_DEBUG_SESSION_check(int* n_faults, QW_DEBUG_SESSION_fault_s**
 
 // Stand-in control for tests: the owner of the attribute forgets it (an orphan for the check).
 void QW_DEBUG__unlist_attrib_for_tests(int attrib);
+// Stand-in control for tests: the next call of the named interface function ("KI_ouintp") made by
+// a caller of the kernel fails with the code before it does anything, as a call fails that meets a
+// fault of the kernel's own (memory, a damaged session). An empty name or null withdraws it.
+void QW_DEBUG__fail_next_call(const char* function, int code);
 
 }  // extern "C"
