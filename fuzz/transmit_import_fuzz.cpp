@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
   // The header check alone, over exactly the bytes there are.
-  QX_transmit_bytes_are_binary(reinterpret_cast<const char*>(data + 1), static_cast<int>(std::min<size_t>(size - 1, 1024)));
+  QX_transmit_bytes_are_binary(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
 
   const int before = SessionBodies();
   const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "fuzz");

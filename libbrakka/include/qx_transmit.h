@@ -25,10 +25,12 @@ constexpr int QX_EXPORT_ERR_NOTHING_WRITTEN = 670621;
 // Raised for faceted bodies asked in text format.
 constexpr int QX_EXPORT_ERR_FACETED_TEXT = 670620;
 // Raised by the import.
-constexpr int QX_IMPORT_ERR_EMPTY = 671385;        // "Gemkor file was empty"
-constexpr int QX_IMPORT_ERR_UNREADABLE = 671386;   // the file cannot be opened or read
+constexpr int QX_IMPORT_ERR_EMPTY = 671385;       // "Gemkor file was empty"
+constexpr int QX_IMPORT_ERR_UNREADABLE = 671386;  // the file cannot be opened or read
 constexpr int QX_IMPORT_ERR_FILE_NOT_FOUND = 1020001;
-constexpr int QX_IMPORT_ERR_DISJOINT = 641100;     // "Disjoint bodies not supported. Cannot load %s"
+constexpr int QX_IMPORT_ERR_DISJOINT = 641100;             // "Disjoint bodies not supported. Cannot load %s"
+constexpr int QX_IMPORT_ERR_UNSUPPORTED_VERSION = 641107;  // a part file of an unsupported version
+constexpr int QX_IMPORT_ERR_NO_SOLID_BODIES = 641108;      // a part file without solid bodies
 
 // Writes the objects to the file; after the host's access check.
 BRAKKA_EXPORT void QX_export(const tag_t* objects, int count, const char* file_name, bool linking, bool curves,
@@ -54,7 +56,7 @@ BRAKKA_EXPORT bool QX_import_body_of_import_body_frec(Kora::FEATURE_RECORD* feat
 // Legacy form into the work part: a new kernel integer list of the solids made.
 BRAKKA_EXTERN_C void qximpo(const int* file_name, int* list, int* status);
 
-// Whether the first bytes of a transmit file (as many as were read, at most 1024 are looked at)
-// say it is binary: the line after "\n**END_OF_HEADER" decides, else the first byte; text begins
-// with "T".
+// Whether the first bytes of a transmit file (as many as were read) say it is binary: the line
+// after "\n**END_OF_HEADER" decides, else the first byte; text begins with "T". A header whose
+// next line is not among the bytes counts as binary.
 BRAKKA_EXPORT bool QX_transmit_bytes_are_binary(const char* bytes, int n_read);

@@ -320,7 +320,7 @@ int protected_ffoprd(int guise, int format, const std::string& name, int skip_he
     } else if (format == kFormatBinary) {
       int type = QY_ask_foreign_file_type(name.c_str());
       if (!QY_ask_other_cad_interop_mode() && type != 0 && !QY_is_kernel_file_type(type)) {
-        auto stream = QY_ask_current_stream();
+        auto stream = PART_ask_current_qy_stream();
         if (!stream) {
           FRUST__log("protected_ffoprd: current QY stream is NULL\n");
           return kFailure;
@@ -775,7 +775,7 @@ int protected_ffclos(int guise, int channel, int action) {
     int rc;
     if (rec->qy_stream) {
       rc = QY_release_channel(channel);
-      if (!QY_ask_current_stream()) QY_close_stream(rec->qy_stream);
+      if (!PART_ask_current_qy_stream()) QY_close_stream(rec->qy_stream);
     } else {
       rc = CFI_close(channel, action != QW_FRU_close_normal);
     }

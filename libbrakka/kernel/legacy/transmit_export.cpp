@@ -7,6 +7,7 @@
 #include <frustrum.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/ki_assembly.h>
+#include <gemkor/qw_body.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qx_att.h>
 #include <gemkor/qx_att_labels.h>
@@ -18,6 +19,7 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
+#include <kora/modl_facet_topology.h>
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
@@ -88,8 +90,8 @@ void Label(tag_t host, int kernel, bool linking, QX_export_filter_f filter) {
   int attrib = 0;
   QW_ENTITY_ask_first_attrib(kernel, identity, &attrib);
   if (attrib == 0) {
-    // Host tags carry no version of their own: every tag is at its first version.
-    const int values[3] = {static_cast<int>(TAG_ask_sub_file_id_of_tag(host)), 0, ES_ask_entity_layer(host)};
+    const int values[3] = {static_cast<int>(TAG_ask_sub_file_id_of_tag(host)),
+                           static_cast<int>(TAG_ask_version_of_tag(host)), ES_ask_entity_layer(host)};
     Ki(QW_ATTRIB_create_empty(kernel, identity, &attrib));
     Ki(QW_ATTRIB_set_ints(attrib, 0, 3, values));
   }
@@ -127,21 +129,26 @@ int FormerAssembly(int body) {
   Ki(ifail);
   if (count == 0) return 0;
   if (count > 1) ERROR_internal(__FILE__, __LINE__, "KI body %d in more than one assembly", body);
-  int assembly_class = QW_CLASS_assembly;
+  int owning_assembly = KI_INSTANCE_owning_assembly_c;
   int assembly = 0;
-  KI_idscen(&instance, &assembly_class, &assembly, &ifail);
+  KI_idscen(&instance, &owning_assembly, &assembly, &ifail);
   Ki(ifail);
   return assembly;
 }
 
-int StrippedCopy(int body) {
+int Copy(int body) {
   int copy = 0;
   int ifail = 0;
   KI_copyen(&body, &copy, &ifail);
   Ki(ifail);
+  return copy;
+}
+
+// Takes the host data off a copy; `facetted` is set when the copy has facet geometry.
+void Strip(int copy, bool* facetted) {
   strip_qk_body(copy);
   Kora::System::Gemkor::Session::GetSession().NotifyOnRemoveParameters(copy);
-  return copy;
+  if (Kora::ModlUtils::IsBodyFacetted(copy)) *facetted = true;
 }
 
 class Export {
@@ -166,7 +173,8 @@ class Export {
 
   void ChoosePart() {
     if (entries_.size() == 1 && !entries_[0].occurrence) {
-      part_ = StrippedCopy(entries_[0].kernel_body);
+      part_ = Copy(entries_[0].kernel_body);
+      Strip(part_, &facetted_);
       return;
     }
     std::stable_sort(entries_.begin(), entries_.end(),
@@ -176,15 +184,21 @@ class Export {
     int ifail = 0;
     KI_creass(&type, &part_, &ifail);
     Ki(ifail);
-    // Assemblies live outside partitions, so a copy stays in the partition of its body.
+    int assembly_partition = 0;
+    Ki(QW_ENTITY_ask_partition(part_, &assembly_partition));
     int previous = 0, copy = 0;
     for (Entry& e : entries_) {
       int transform = 0;
       if (e.occurrence) QX_transform_of_occurrence(e.object, false, &transform);
       if (e.kernel_body != previous) {
         MakeAnonymous(e.kernel_body);
-        copy = StrippedCopy(e.kernel_body);
+        copy = Copy(e.kernel_body);
         e.copy = copy;
+        // An assembly places only parts of its own partition.
+        int copy_partition = 0;
+        Ki(QW_ENTITY_ask_partition(copy, &copy_partition));
+        if (copy_partition != assembly_partition) Ki(QW_BODY_change_partition(copy, assembly_partition));
+        Strip(copy, &facetted_);
         previous = e.kernel_body;
       }
       int instance_type = KI_INSTANCE_type_c;
@@ -203,10 +217,6 @@ class Export {
   // Tells a reader which part the file came from, so that it is not merged back into it.
   void LabelPart() {
     if (!linking_ || part_ == 0) return;
-    // Kernel assemblies carry no attributes: only a part that is one body is labelled.
-    int cls = 0;
-    Ki(QW_ENTITY_ask_class(part_, &cls));
-    if (cls != QW_CLASS_body) return;
     const int definition = QX_ATT_ask_attdef(QX_ATT_part_definition);
     int attrib = 0;
     QW_ENTITY_ask_first_attrib(part_, definition, &attrib);
@@ -240,8 +250,7 @@ class Export {
     options.transmit_version = version;
     options.transmit_nmnl_geometry = QW_LOGICAL_false;
     options.reserved = 0;
-    // Bodies of this kernel are never faceted, so the facet token is always "no".
-    options.transmit_facets = QW_transmit_facets_no_c;
+    options.transmit_facets = facetted_ ? QW_transmit_facets_yes_c : QW_transmit_facets_no_c;
     vkierr.context = 9;
     FRUST_set_header_write_state(true);
     FRUST_reset_last_cfi_error();
@@ -360,6 +369,7 @@ class Export {
   QX_export_filter_f filter_;
   std::vector<Entry> entries_;
   int part_ = 0;
+  bool facetted_ = false;
   bool written_ = false;
   int n_unexported_ = 0;
   QF_QG_unexported_s* unexported_ = nullptr;
@@ -413,16 +423,23 @@ void QX_export(const tag_t* objects, int count, const char* file_name, bool link
 }
 
 void qxexpo(const int* list, const int* count, const int* file_name, const int* version, int* status) {
-  std::vector<int> tags(static_cast<size_t>(std::max(*count, 0)));
-  if (!tags.empty()) {
-    int position = 1;
-    int ifail = 0;
-    KI_gtinli(list, &position, count, tags.data(), &ifail);
-    Ki(ifail);
+  try {
+    std::vector<int> tags(static_cast<size_t>(std::max(*count, 0)));
+    if (!tags.empty()) {
+      int position = 1;
+      int ifail = 0;
+      KI_gtinli(list, &position, count, tags.data(), &ifail);
+      Ki(ifail);
+    }
+    const std::string name(reinterpret_cast<const char*>(file_name + 1),
+                           static_cast<size_t>(std::max(file_name[0], 0)));
+    PART_SIL_allowed_access_check(NULL_TAG, "qxexpo", "File -> Export -> Part", "QK_IP_menu_export_part");
+    std::vector<tag_t> objects(tags.begin(), tags.end());
+    QX_export(objects.data(), static_cast<int>(objects.size()), name.c_str(), false, false, *version);
+  } catch (const std::exception& caught) {
+    Kora::Error::Severe error = Kora::Error::Severe::Convert(caught);
+    error.AddSourcePlace(__FILE__, __LINE__);
+    error.Rethrow();
   }
-  const std::string name(reinterpret_cast<const char*>(file_name + 1), static_cast<size_t>(std::max(file_name[0], 0)));
-  PART_SIL_allowed_access_check(NULL_TAG, "qxexpo", "File -> Export -> Part", "QK_IP_menu_export_part");
-  std::vector<tag_t> objects(tags.begin(), tags.end());
-  QX_export(objects.data(), static_cast<int>(objects.size()), name.c_str(), false, false, *version);
   *status = 0;
 }

@@ -7,6 +7,7 @@
 #include <frustrum.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/ki_assembly.h>
+#include <gemkor/ki_section_faces.h>
 #include <gemkor/qw_assembly.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qx_att_labels.h>
@@ -22,6 +23,7 @@
 #include <kora/legacy_errors.h>
 #include <kora/monikers.h>
 #include <kora/om.h>
+#include <kora/part_file.h>
 #include <kora/part_files.h>
 #include <kora/part_history.h>
 #include <kora/qk_body_strip.h>
@@ -49,6 +51,12 @@ constexpr int kKernelErrorBase = 820000;
 constexpr int kKernelKeyNotFound = 58;
 constexpr int kKernelKeyNotFoundNow = QW_ERROR_key_not_found;
 constexpr int kHeaderBytes = 1024;
+// The host file type whose QY stream holds kernel data as transmitted parts, not as a partition.
+constexpr int kPartsStreamFileType = 131;
+
+// Error numbers of the kernel file callbacks for part files they refuse.
+constexpr int kErrnoUnsupportedTarnel = 800;
+constexpr int kErrnoNoSolidBodies = 801;
 
 enum Outcome { kImported = 0, kRefused = 1, kSkipped = 2 };
 
@@ -63,7 +71,21 @@ bool Importable(int body) {
   return type != QW_BODY_type_general_c && type != QW_BODY_type_compound_c;
 }
 
-// Reads the first bytes of the file through the host file layer; a file that cannot be opened or
+constexpr std::string_view kHeaderEnd = "\n**END_OF_HEADER";
+
+// Whether the bytes read from the start of a transmit file show its kind: a file that does not
+// begin a header shows it by its first byte; a header, by the first byte of the line after its end.
+bool TransmitKindKnown(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes.substr(0, 2) != "**") return !bytes.empty();
+  const size_t mark = bytes.find(kHeaderEnd);
+  if (mark == std::string_view::npos) return false;
+  const size_t feed = bytes.find('\n', mark + kHeaderEnd.size());
+  return feed != std::string_view::npos && feed + 1 < bytes.size();
+}
+
+// Reads the start of the file through the host file layer, as far as it tells the file's kind: a
+// transmit header is followed to the line after its end, however long the header is (it names the
+// file, whose specification may run to thousands of characters). A file that cannot be opened or
 // read is an error rather than a guess at its kind.
 bool FileIsBinary(const std::string& name) {
   bool exists = false;
@@ -75,16 +97,29 @@ bool FileIsBinary(const std::string& name) {
       rc != 0) {
     ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_UNREADABLE, "Cannot open %s (file error %d)", name.c_str(), rc);
   }
-  char bytes[kHeaderBytes];
-  int64_t got = 0;
-  const int rc = CFI_READ_BYTES(channel, kHeaderBytes, bytes, &got);
-  CFI_close(channel, false);
-  if ((rc != 0 && rc != CFI_ERR_END_OF_FILE) || got < 0) {
-    ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_UNREADABLE, "Cannot read %s (file error %d)", name.c_str(), rc);
+  std::string bytes;
+  for (;;) {
+    char piece[kHeaderBytes];
+    int64_t got = 0;
+    const int rc = CFI_READ_BYTES(channel, kHeaderBytes, piece, &got);
+    if ((rc != 0 && rc != CFI_ERR_END_OF_FILE) || got < 0) {
+      CFI_close(channel, false);
+      ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_UNREADABLE, "Cannot read %s (file error %d)", name.c_str(), rc);
+    }
+    bytes.append(piece, static_cast<size_t>(got));
+    if (rc == CFI_ERR_END_OF_FILE || got == 0 || TransmitKindKnown(bytes)) break;
   }
+  CFI_close(channel, false);
   // A file of no bytes holds no part, which is what the kernel's receive would find.
-  if (got == 0) ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_EMPTY, "Gemkor file was empty");
-  return QX_transmit_bytes_are_binary(bytes, static_cast<int>(got));
+  if (bytes.empty()) ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_EMPTY, "Gemkor file was empty");
+  return QX_transmit_bytes_are_binary(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Whether the kernel data of a part file are received as its partition: not when the host is
+// reading a part whose QY stream came from a file of the type that holds them as parts.
+bool ReceivesPartition() {
+  const std::string stream_file = CFI_ask_stream_name(PART_ask_current_qy_stream());
+  return stream_file.empty() || CFI_get_file_type_(stream_file.c_str()) != kPartsStreamFileType;
 }
 
 // The work part, the current kernel partition and the legacy context word as they were, on every
@@ -158,7 +193,7 @@ class Import {
     if (received.empty()) ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_EMPTY, "Gemkor file was empty");
     if (received.size() == 1) return received[0];
     int assembly = 0;
-    Ki(QW_ASSEMBLY_create(&assembly));
+    Ki(QW_ASSEMBLY_create_empty(&assembly));
     Own(assembly);
     for (int part : received) {
       int instance = 0;
@@ -252,21 +287,16 @@ class Import {
         int cls = 0;
         if (QW_ENTITY_ask_class(tag, &cls) != 0) continue;  // gone already
         if (cls == QW_CLASS_assembly) {
-          // Its bodies were received with it.
+          // What it places, down to its bodies, was received with it.
           int n = 0;
-          int* instances = nullptr;
-          std::vector<int> bodies;
-          if (QW_ASSEMBLY_ask_instances(tag, &n, &instances) == 0) {
-            for (int i = 0; i < n; ++i) {
-              int body = 0;
-              if (QW_INSTANCE_ask_part(instances[i], &body) == 0 && body != 0) bodies.push_back(body);
-            }
-          }
-          QW_MEMORY_free(instances);
-          int ignored = 0;
-          KI_delent(&tag, &ignored);
-          for (int body : bodies) {
-            if (with_made || !Made(body)) QW_ENTITY_delete(1, &body);
+          int* parts = nullptr;
+          std::vector<int> below;
+          if (QW_ASSEMBLY_ask_parts(tag, &n, &parts) == 0) below.assign(parts, parts + n);
+          QW_MEMORY_free(parts);
+          QW_ENTITY_delete(1, &tag);
+          for (int part : below) {
+            if (QW_ENTITY_ask_class(part, &cls) != 0) continue;
+            if (cls == QW_CLASS_assembly || with_made || !Made(part)) QW_ENTITY_delete(1, &part);
           }
         } else if (cls == QW_CLASS_body && (with_made || !Made(tag))) {
           QW_ENTITY_delete(1, &tag);
@@ -367,13 +397,25 @@ class Import {
       KI_sestpa(&assembly, &state, &ifail);
       Ki(ifail);
     }
+    int flattened = 0;
+    KI_levass(&assembly, &flattened, &ifail);
+    Ki(ifail);
+    Own(flattened);
     int n = 0;
     int* tags = nullptr;
-    Ki(QW_ASSEMBLY_ask_instances(assembly, &n, &tags));
-    std::vector<int> instances(tags, tags + n);
-    QW_MEMORY_free(tags);
-    // Instances are made in the order of the file, so their tags give the file's order.
-    std::sort(instances.begin(), instances.end());
+    int instance_class = QW_CLASS_instance;
+    KI_idcoen_sm(&flattened, &instance_class, &n, &tags, &ifail);
+    Ki(ifail);
+    std::vector<std::pair<int, int>> by_identifier;
+    for (int i = 0; i < n; ++i) {
+      int identifier = 0;
+      Ki(QW_ENTITY_ask_identifier(tags[i], &identifier));
+      by_identifier.emplace_back(identifier, tags[i]);
+    }
+    SM_free(tags);
+    std::sort(by_identifier.begin(), by_identifier.end());
+    std::vector<int> instances;
+    for (const auto& [identifier, instance] : by_identifier) instances.push_back(instance);
     std::vector<int> to_delete;
     std::vector<tag_t> made;
     bool attempted = false, refused = false;
@@ -392,7 +434,7 @@ class Import {
       KI_idscen(&instance, &transf_class, &transform, &ifail);
       Ki(ifail);
       int placed = body;
-      int instance_class = QW_CLASS_instance, sharing = 0;
+      int sharing = 0;
       KI_idncen(&body, &instance_class, &sharing, &ifail);
       Ki(ifail);
       if (sharing > 1) {
@@ -412,13 +454,26 @@ class Import {
       if (ImportBody(placed, &solid) == kRefused) refused = true;
       if (solid != NULL_TAG) made.push_back(solid);
     }
-    // The bodies shared by several instances were copied for each; the originals go.
-    for (int body : to_delete) {
-      const bool used = std::find(made_bodies_.begin(), made_bodies_.end(), body) != made_bodies_.end();
-      if (!used) QW_ENTITY_delete(1, &body);
+    // The bodies shared by several instances were copied for each; the originals go, with the
+    // assemblies that placed them.
+    // (A wire or minimum body was deleted when it was skipped.)
+    to_delete.erase(std::remove_if(to_delete.begin(), to_delete.end(),
+                                   [&](int body) {
+                                     QW_LOGICAL_t live = QW_LOGICAL_false;
+                                     return Made(body) || QW_ENTITY_is(body, &live) != 0 || live != QW_LOGICAL_true;
+                                   }),
+                    to_delete.end());
+    to_delete.push_back(flattened);
+    to_delete.push_back(assembly);
+    Ki(QW_ASSEMBLY_ask_parts(assembly, &n, &tags));
+    std::vector<int> below(tags, tags + n);
+    QW_MEMORY_free(tags);
+    for (int part : below) {
+      int cls = 0;
+      Ki(QW_ENTITY_ask_class(part, &cls));
+      if (cls == QW_CLASS_assembly) to_delete.push_back(part);
     }
-    int ignored = 0;
-    KI_delent(&assembly, &ignored);
+    Ki(QW_ENTITY_delete(static_cast<int>(to_delete.size()), to_delete.data()));
     *n_solids = static_cast<int>(made.size());
     if (!made.empty()) {
       *solids = static_cast<tag_t*>(SM_calloc(made.size(), sizeof(tag_t)));
@@ -499,7 +554,7 @@ bool ImportSteps(const Request& request, int* n_solids, tag_t** solids, bool* ke
   try {
     int received = 0;
     if (CFI_is_tarnel_file(name.c_str())) {
-      received = run.ReceivePartition(name, kept);
+      received = ReceivesPartition() ? run.ReceivePartition(name, kept) : run.Receive(name, true);
     } else {
       received = run.Receive(name, FileIsBinary(name));
     }
@@ -517,15 +572,13 @@ bool ImportSteps(const Request& request, int* n_solids, tag_t** solids, bool* ke
 
 bool QX_transmit_bytes_are_binary(const char* bytes, int n_read) {
   if (bytes == nullptr || n_read <= 0) return false;
-  const size_t n = static_cast<size_t>(std::min(n_read, kHeaderBytes));
-  const std::string_view text(bytes, n);
-  static constexpr std::string_view kMarker = "\n**END_OF_HEADER";
-  const size_t mark = text.find(kMarker);
+  const std::string_view text(bytes, static_cast<size_t>(n_read));
+  const size_t mark = text.find(kHeaderEnd);
   if (mark == std::string_view::npos) return bytes[0] != 'T';
-  const size_t feed = text.find('\n', mark + kMarker.size());
-  // A header whose next line lies past the bytes read tells nothing about the body: binary, as
-  // any body that does not show itself as text.
-  if (feed == std::string_view::npos || feed + 1 >= n) return true;
+  const size_t feed = text.find('\n', mark + kHeaderEnd.size());
+  // A header with nothing after it holds no text body: binary, as any body that does not show
+  // itself as text.
+  if (feed == std::string_view::npos || feed + 1 >= text.size()) return true;
   return text[feed + 1] != 'T';
 }
 
@@ -557,10 +610,19 @@ bool QX_import(tag_t part, const char* file_name, bool history_check, bool regis
     Kora::Error::Severe error = Kora::Error::Severe::Convert(caught);
     error.AddSourcePlace(__FILE__, __LINE__);
     MONIKER_set_moniker_allowed(monikers);
-    FRUST_ask_last_errno();  // the callbacks record no system error number
+    const int last_errno = FRUST_ask_last_errno();
     UNDO_QK_undo_to_mark(mark);
     UNDO_QK_delete_to_mark(mark);
     vkierr.context = 9;
+    // The part-file refusals the file callbacks record; host errors carry no file name.
+    if (last_errno == kErrnoUnsupportedTarnel) {
+      ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_UNSUPPORTED_VERSION,
+                  "The part you are trying to retrieve was created with an unsupported version of Tarnel %s", "NULL");
+    }
+    if (last_errno == kErrnoNoSolidBodies) {
+      ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_NO_SOLID_BODIES,
+                  "The part you are trying to retrieve contains no solid bodies %s", "NULL");
+    }
     if (error.askCode() == kKernelErrorBase + kKernelKeyNotFound ||
         error.askCode() == kKernelErrorBase + kKernelKeyNotFoundNow) {
       ERROR_raise(__FILE__, __LINE__, QX_IMPORT_ERR_FILE_NOT_FOUND, "File not found.");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -122,7 +123,7 @@ void define_system_attdefs() {
 int create_attrib(int owner, int attdef) {
   Record& o = need(owner);
   bool ownable = o.kind == Kind::body || topol_of_kind(o.kind) >= 0 || o.kind == Kind::surf || o.kind == Kind::curve ||
-                 o.kind == Kind::point;
+                 o.kind == Kind::point || is_assembly(owner);
   if (!ownable || !o.partition) fail(QW_ERROR_bad_owner, owner);
   const AttdefData& def = *need(attdef, Kind::attdef).attdef_data;
   if (!attdef_allows(def, o.cls)) fail(QW_ERROR_bad_owner, owner);

@@ -434,7 +434,12 @@ int copy_body(int body, int partition) {
   if (same_structure) {
     c.next_identifier = need_body(body).next_identifier;
     for (int k = 0; k < kTopolKinds; ++k) {
-      for (size_t i = 0; i < od->tags[k].size(); ++i) need(nd->tags[k][i]).identifier = need(od->tags[k][i]).identifier;
+      for (size_t i = 0; i < od->tags[k].size(); ++i) {
+        const Record& from = need(od->tags[k][i]);
+        Record& to = need(nd->tags[k][i]);
+        to.identifier = from.identifier;
+        to.facetted = from.facetted;
+      }
     }
   }
   copy_attribs(body, copy);

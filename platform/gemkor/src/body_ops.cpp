@@ -97,7 +97,7 @@ std::vector<int> constituents(int entity, int cls) {
   if (cls == QW_CLASS_instance) {
     if (is_assembly(entity)) return assembly_instances(entity);
     need_body(entity);
-    return instances_of_body(entity);
+    return instances_of_part(entity);
   }
   const int wanted = topol_of_class(cls);
   if (wanted < 0) fail(QW_ERROR_bad_value, entity);

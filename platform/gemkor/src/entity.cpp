@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -35,6 +36,12 @@ void delete_one(int tag) {
     case Kind::body:
       kill_body(tag);
       return;
+    case Kind::list:
+      if (is_assembly(tag)) {
+        kill_assembly(tag);
+        return;
+      }
+      break;
     case Kind::pmark: {
       if (Record* p = find(r->owner); p && p->partition_data) {
         auto& marks = p->partition_data->pmarks;
@@ -44,15 +51,18 @@ void delete_one(int tag) {
       K().records.erase(tag);
       return;
     }
-    default: {
-      int partition = r->partition;
-      kill(tag);
-      if (partition) touch(partition);
-    }
+    default:
+      break;
   }
+  int partition = r->partition;
+  kill(tag);
+  if (partition) touch(partition);
 }
 
-bool has_identifier(const Record& r) { return r.kind == Kind::body || topol_of_kind(r.kind) >= 0; }
+bool has_identifier(const Record& r) {
+  return r.kind == Kind::body || topol_of_kind(r.kind) >= 0 ||
+         (r.kind == Kind::list && (r.cls == QW_CLASS_assembly || r.cls == QW_CLASS_instance));
+}
 
 bool in_range(int c, int lo, int hi) { return c >= lo && c <= hi; }
 

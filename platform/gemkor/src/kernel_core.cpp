@@ -57,6 +57,7 @@ constexpr ErrorText kErrorTexts[] = {
     {QW_ERROR_attdef_exists, "QW_ERROR_attdef_exists", "an attribute definition of that name exists"},
     {QW_ERROR_bad_owner, "QW_ERROR_bad_owner", "the attribute definition does not allow this owner"},
     {QW_ERROR_bad_field, "QW_ERROR_bad_field", "the attribute field does not match its definition"},
+    {QW_ERROR_facets_as_text, "QW_ERROR_facets_as_text", "facet geometry cannot be transmitted as text"},
     {QW_ERROR_version_mismatch, "QW_ERROR_version_mismatch", "facet kernel and kernel versions do not match"},
     {5040, "QW_ERROR_has_approx", "the face already carries an approximation"},
     {5041, "QW_ERROR_no_approx", "the face carries no approximation"},

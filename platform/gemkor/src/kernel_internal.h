@@ -157,6 +157,7 @@ struct Record {
   int next_identifier = 0;  // body: next identifier to give
   int part_state = 0;       // body or assembly: the older interface's part state (0: new)
   bool detached = false;    // standalone geometry detached from topology (an orphan)
+  bool facetted = false;    // edge: lies on facet (mesh) geometry
   std::vector<int> attribs;
   std::shared_ptr<const BodyData> body_data;
   std::shared_ptr<const GeomData> geom;

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -277,6 +278,12 @@ void KI_delent(const int* entity, int* ifail) {
             kill_body(*entity);
             return;
           case Kind::list:
+            if (is_assembly(*entity)) {
+              kill_assembly(*entity);
+              return;
+            }
+            kill(*entity);
+            return;
           case Kind::transf:
             kill(*entity);
             return;

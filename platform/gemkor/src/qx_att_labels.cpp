@@ -29,9 +29,10 @@ int Define(const char* name, int n_owners, const int* owners, int n_fields, cons
 
 int QX_ATT_ask_attdef(int which) {
   if (which == QX_ATT_part_definition) {
-    static const int owners[] = {QW_CLASS_body};
+    static const int owners[] = {QW_CLASS_body, QW_CLASS_assembly};
     static const int fields[] = {QW_ATTRIB_field_string_c, QW_ATTRIB_field_string_c, QW_ATTRIB_field_integer_c};
-    return Define(kPartDefinitionName, 1, owners, static_cast<int>(std::size(fields)), fields);
+    return Define(kPartDefinitionName, static_cast<int>(std::size(owners)), owners, static_cast<int>(std::size(fields)),
+                  fields);
   }
   if (which == QX_ATT_identity) {
     static const int owners[] = {QW_CLASS_body, QW_CLASS_face, QW_CLASS_edge};

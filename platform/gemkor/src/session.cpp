@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "assembly_internal.h"
 #include "kernel_internal.h"
 
 namespace gemkor {
@@ -247,6 +248,8 @@ QW_ERROR_code_t QW_SESSION_ask_parts(int* n_parts, int** parts) {
         for (int p : k.partitions) {
           const auto& bodies = partition_record(p).partition_data->bodies;
           all.insert(all.end(), bodies.begin(), bodies.end());
+          const std::vector<int> assemblies = partition_assemblies(p);
+          all.insert(all.end(), assemblies.begin(), assemblies.end());
         }
         answer_tags(all, n_parts, parts);
       },

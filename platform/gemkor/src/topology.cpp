@@ -180,6 +180,21 @@ QW_ERROR_code_t QW_EDGE_ask_body(int edge, int* body) {
       kAsk);
 }
 
+QW_ERROR_code_t QW_EDGE_is_facetted(int edge, QW_LOGICAL_t* facetted) {
+  if (!facetted) return QW_ERROR_bad_value;
+  const Record* r = K().running ? find(edge) : nullptr;
+  *facetted = r && r->kind == Kind::edge && r->facetted ? QW_LOGICAL_true : QW_LOGICAL_false;
+  return 0;
+}
+
+QW_ERROR_code_t QW_EDGE__set_facetted(int edge, QW_LOGICAL_t facetted) {
+  return call("QW_EDGE__set_facetted", "SEEDFA", [&] {
+    Record& r = *need_topol(edge, Kind::edge).record;
+    r.facetted = facetted == QW_LOGICAL_true;
+    touch(r.partition);
+  });
+}
+
 QW_ERROR_code_t QW_EDGE_ask_faces(int edge, int* n_faces, int** faces) {
   return call(
       "QW_EDGE_ask_faces", "IDFAED",

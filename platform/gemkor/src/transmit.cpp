@@ -1,8 +1,9 @@
 // Transmit and receive of bodies and assemblies through the frustrum. The stream: a header, the
-// attribute definitions used, each body's identifiers, attributes and groups, the parts (a body,
-// or an assembly of instances each naming a body of the stream and its placing matrix), all body
-// shapes as one OCCT compound (BinTools in binary, BRepTools text in text), and a CRC-32 trailer
-// checked before anything is parsed. Text streams are lines of at most 2001 characters; binary streams are
+// attribute definitions used, each body's identifiers, attributes, groups and facet edges, the
+// parts (a body, or an assembly with its identifiers, attributes and instances, each placing a
+// body of the stream or an assembly written before it, with its placing matrix), the parts a
+// receive answers, all body shapes as one OCCT compound (BinTools in binary, BRepTools text in
+// text), and a CRC-32 trailer checked before anything is parsed. Text streams are lines of at most 2001 characters; binary streams are
 // little-endian. Receive builds everything aside and commits only a stream that checks out.
 //
 // Binary: "GKX1" u32(version) ... u64(shape bytes) bytes u32(crc of all before) "GKXE".
@@ -31,11 +32,13 @@
 namespace gemkor {
 namespace {
 
-// Version 2 adds each body's groups, version 3 the parts (assemblies); older streams are still
-// received, each of their bodies a part.
-constexpr uint32_t kStreamVersion = 3;
+// Version 2 adds each body's groups, version 3 the parts (assemblies), version 4 facet edges,
+// nested assemblies with identifiers and attributes, and the parts answered; older streams are
+// still received (before version 3 each body is a part).
+constexpr uint32_t kStreamVersion = 4;
 constexpr uint32_t kFirstVersionWithGroups = 2;
 constexpr uint32_t kFirstVersionWithParts = 3;
+constexpr uint32_t kFirstVersionWithNesting = 4;
 constexpr char kBinaryMagic[] = "GKX1";
 constexpr char kBinaryEnd[] = "GKXE";
 constexpr char kTextMagic[] = "GEMKOR_TRANSMIT";
@@ -351,20 +354,39 @@ struct StreamBody {
   std::array<std::vector<int>, kTopolKinds> ids;
   std::vector<StreamAttrib> attribs;
   std::vector<StreamGroup> groups;
+  std::vector<int> facetted_edges;  // indices of the edges on facet geometry
 };
 
-// A part of the stream: a body (its index among the stream's bodies), or an assembly whose
-// instances each name a body index and a placing matrix (empty: none).
+// An instance in the stream: what it places (a body index, or the index of an assembly written
+// before its own among the stream's parts), its identifier (0: none written) and its placing
+// matrix (empty: none).
+struct StreamInstance {
+  bool assembly = false;
+  int index = 0;
+  int identifier = 0;
+  std::vector<double> matrix;
+};
+
+// A part of the stream: a body (its index among the stream's bodies), or an assembly with its
+// identifiers, attributes (owner index 0) and instances.
 struct StreamPart {
   bool assembly = false;
   int body = 0;
-  std::vector<std::pair<int, std::vector<double>>> instances;
+  int identifier = 0;
+  int next_identifier = 0;
+  std::vector<StreamAttrib> attribs;
+  std::vector<StreamInstance> instances;
 };
 
-// The parts to transmit and the bodies they need, each body once, in order of first use.
+// The parts to transmit: the bodies they need, each once in order of first use; every part
+// written, each assembly after those it places; the tag each part was written from; the parts a
+// receive answers (indices into `parts`); and whether facet edges are written.
 struct PartsToWrite {
   std::vector<int> bodies;
   std::vector<StreamPart> parts;
+  std::vector<int> part_tags;
+  std::vector<int> answered;
+  bool facets = true;
 };
 
 // The body's groups in creation order, with the members still alive in it.
@@ -454,17 +476,56 @@ void refuse_callback_geometry(const std::vector<int>& bodies) {
   }
 }
 
+void write_attrib(Out& w, uint32_t owner_kind, uint32_t index, uint32_t attdef_index, const Record& attrib) {
+  w.u32(owner_kind);
+  w.u32(index);
+  w.u32(attdef_index);
+  w.u32(static_cast<uint32_t>(attrib.fields.size()));
+  for (const AttribField& f : attrib.fields) {
+    w.u32(static_cast<uint32_t>(f.ints.size()));
+    for (int v : f.ints) w.i32(v);
+    w.u32(static_cast<uint32_t>(f.reals.size()));
+    for (double v : f.reals) w.f64(v);
+    w.str(f.text);
+  }
+  w.end_line();
+}
+
+// The indices of the body's edges that lie on facet geometry.
+std::vector<int> facetted_edges(int body) {
+  std::vector<int> out;
+  const std::vector<int>& edges = need_body(body).body_data->tags[kEdge];
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (need(edges[i]).facetted) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
 std::string encode(const PartsToWrite& to_write, bool text) {
   const std::vector<int>& bodies = to_write.bodies;
   refuse_callback_geometry(bodies);
+  std::vector<std::vector<int>> facets(bodies.size());
+  if (to_write.facets) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      facets[i] = facetted_edges(bodies[i]);
+      // Facet geometry has no text form.
+      if (text && !facets[i].empty()) fail(QW_ERROR_facets_as_text, bodies[i]);
+    }
+  }
   std::vector<std::vector<std::pair<int, int>>> attribs;
   std::vector<int> attdefs;
   std::unordered_map<int, int> attdef_index;
+  auto use_attdef = [&](int attrib) {
+    const int def = need(attrib).attdef;
+    if (attdef_index.emplace(def, static_cast<int>(attdefs.size())).second) attdefs.push_back(def);
+  };
   for (int b : bodies) {
     attribs.push_back(owned_attribs(b));
-    for (auto& entry : attribs.back()) {
-      int def = need(entry.second).attdef;
-      if (attdef_index.emplace(def, static_cast<int>(attdefs.size())).second) attdefs.push_back(def);
+    for (auto& entry : attribs.back()) use_attdef(entry.second);
+  }
+  for (size_t i = 0; i < to_write.parts.size(); ++i) {
+    if (to_write.parts[i].assembly) {
+      for (int a : need(to_write.part_tags[i]).attribs) use_attdef(a);
     }
   }
   Out w(text);
@@ -508,18 +569,8 @@ std::string encode(const PartsToWrite& to_write, bool text) {
     w.end_line();
     for (auto& [owner, a] : attribs[i]) {
       const Record& r = need(a);
-      w.u32(static_cast<uint32_t>(owner >> 24));
-      w.u32(static_cast<uint32_t>(owner & 0xffffff));
-      w.u32(static_cast<uint32_t>(attdef_index[r.attdef]));
-      w.u32(static_cast<uint32_t>(r.fields.size()));
-      for (const AttribField& f : r.fields) {
-        w.u32(static_cast<uint32_t>(f.ints.size()));
-        for (int v : f.ints) w.i32(v);
-        w.u32(static_cast<uint32_t>(f.reals.size()));
-        for (double v : f.reals) w.f64(v);
-        w.str(f.text);
-      }
-      w.end_line();
+      write_attrib(w, static_cast<uint32_t>(owner >> 24), static_cast<uint32_t>(owner & 0xffffff),
+                   static_cast<uint32_t>(attdef_index[r.attdef]), r);
     }
     const std::vector<StreamGroup> groups = groups_of(bodies[i]);
     w.word("GROUPS");
@@ -535,24 +586,46 @@ std::string encode(const PartsToWrite& to_write, bool text) {
       }
       w.end_line();
     }
+    w.word("FACETS");
+    w.u32(static_cast<uint32_t>(facets[i].size()));
+    for (int edge : facets[i]) w.u32(static_cast<uint32_t>(edge));
+    w.end_line();
   }
   w.word("PARTS");
   w.u32(static_cast<uint32_t>(to_write.parts.size()));
   w.end_line();
-  for (const StreamPart& p : to_write.parts) {
+  for (size_t i = 0; i < to_write.parts.size(); ++i) {
+    const StreamPart& p = to_write.parts[i];
     w.u32(p.assembly ? 1 : 0);
     if (!p.assembly) {
       w.u32(static_cast<uint32_t>(p.body));
-    } else {
-      w.u32(static_cast<uint32_t>(p.instances.size()));
-      for (const auto& [body, matrix] : p.instances) {
-        w.u32(static_cast<uint32_t>(body));
-        w.u32(matrix.empty() ? 0 : 1);
-        for (double v : matrix) w.f64(v);
-      }
+      w.end_line();
+      continue;
     }
+    const Record& a = need(to_write.part_tags[i]);
+    w.i32(a.identifier);
+    w.i32(a.next_identifier);
+    w.u32(static_cast<uint32_t>(a.attribs.size()));
     w.end_line();
+    for (int attrib : a.attribs) {
+      const Record& r = need(attrib);
+      write_attrib(w, kOwnerBody, 0, static_cast<uint32_t>(attdef_index[r.attdef]), r);
+    }
+    w.u32(static_cast<uint32_t>(p.instances.size()));
+    w.end_line();
+    for (const StreamInstance& instance : p.instances) {
+      w.u32(instance.assembly ? 1 : 0);
+      w.u32(static_cast<uint32_t>(instance.index));
+      w.i32(instance.identifier);
+      w.u32(instance.matrix.empty() ? 0 : 1);
+      for (double v : instance.matrix) w.f64(v);
+      w.end_line();
+    }
   }
+  w.word("ANSWERED");
+  w.u32(static_cast<uint32_t>(to_write.answered.size()));
+  for (int index : to_write.answered) w.u32(static_cast<uint32_t>(index));
+  w.end_line();
   std::ostringstream shape_stream;
   if (text) {
     BRepTools::Write(compound, shape_stream, false, false, TopTools_FormatVersion_CURRENT);
@@ -592,8 +665,98 @@ struct Decoded {
   std::vector<AttdefData> attdefs;
   std::vector<StreamBody> bodies;
   std::vector<StreamPart> parts;
+  std::vector<int> answered;  // indices into parts
   std::vector<std::shared_ptr<BodyData>> data;
 };
+
+StreamAttrib read_attrib(In& in, const std::vector<AttdefData>& attdefs) {
+  StreamAttrib a;
+  a.owner_kind = static_cast<int>(in.u32());
+  a.index = static_cast<int>(in.u32());
+  uint32_t def = in.u32();
+  if (a.owner_kind >= kOwnerKinds || def >= attdefs.size()) fail(QW_ERROR_bad_data);
+  a.attdef = static_cast<int>(def);
+  uint32_t n_fields = in.count(3);
+  if (n_fields != attdefs[def].field_types.size()) fail(QW_ERROR_bad_data);
+  for (uint32_t f = 0; f < n_fields; ++f) {
+    AttribField field;
+    uint32_t n_ints = in.count(2);
+    for (uint32_t v = 0; v < n_ints; ++v) field.ints.push_back(in.i32());
+    uint32_t n_reals = in.count(2);
+    for (uint32_t v = 0; v < n_reals; ++v) field.reals.push_back(in.f64());
+    field.text = in.str();
+    a.fields.push_back(std::move(field));
+  }
+  return a;
+}
+
+std::vector<double> read_matrix(In& in) {
+  std::vector<double> matrix;
+  for (int v = 0; v < 16; ++v) {
+    matrix.push_back(in.f64());
+    if (!std::isfinite(matrix.back())) fail(QW_ERROR_bad_data);
+  }
+  if (matrix[12] != 0.0 || matrix[13] != 0.0 || matrix[14] != 0.0 || matrix[15] == 0.0) fail(QW_ERROR_bad_data);
+  return matrix;
+}
+
+// A part of the stream; `earlier` holds the parts read before it. Version 3 streams have
+// assemblies placing bodies only, without identifiers or attributes.
+StreamPart read_part(In& in, uint32_t version, uint32_t n_bodies, const std::vector<StreamPart>& earlier,
+                     const std::vector<AttdefData>& attdefs) {
+  StreamPart p;
+  const uint32_t kind = in.u32();
+  if (kind > 1) fail(QW_ERROR_bad_data);
+  p.assembly = kind == 1;
+  if (!p.assembly) {
+    const uint32_t body = in.u32();
+    if (body >= n_bodies) fail(QW_ERROR_bad_data);
+    p.body = static_cast<int>(body);
+    return p;
+  }
+  const bool nesting = version >= kFirstVersionWithNesting;
+  if (nesting) {
+    p.identifier = in.i32();
+    p.next_identifier = in.i32();
+    uint32_t n_attribs = in.count(8);
+    for (uint32_t j = 0; j < n_attribs; ++j) {
+      p.attribs.push_back(read_attrib(in, attdefs));
+      if (p.attribs.back().owner_kind != kOwnerBody || p.attribs.back().index != 0) fail(QW_ERROR_bad_data);
+    }
+  }
+  uint32_t n_instances = in.count(nesting ? 8 : 4);
+  for (uint32_t j = 0; j < n_instances; ++j) {
+    StreamInstance instance;
+    const uint32_t target = nesting ? in.u32() : 0;
+    const uint32_t index = in.u32();
+    if (nesting) instance.identifier = in.i32();
+    const uint32_t placed = in.u32();
+    if (target > 1 || placed > 1) fail(QW_ERROR_bad_data);
+    instance.assembly = target == 1;
+    // An assembly places only assemblies written before it, so that no assembly contains itself.
+    if (instance.assembly ? index >= earlier.size() || !earlier[index].assembly : index >= n_bodies) {
+      fail(QW_ERROR_bad_data);
+    }
+    instance.index = static_cast<int>(index);
+    if (placed == 1) instance.matrix = read_matrix(in);
+    p.instances.push_back(std::move(instance));
+  }
+  return p;
+}
+
+// The fields of an attribute against the types of its definition.
+void check_fields(const StreamAttrib& a, const AttdefData& def) {
+  for (size_t f = 0; f < a.fields.size(); ++f) {
+    int t = def.field_types[f];
+    const AttribField& field = a.fields[f];
+    bool ints = t == QW_ATTRIB_field_integer_c || t == QW_ATTRIB_field_tag_c;
+    bool texts = t == QW_ATTRIB_field_string_c || t == QW_ATTRIB_field_ustring_c;
+    if ((!ints && !field.ints.empty()) || (!texts && !field.text.empty()) ||
+        ((ints || texts) && !field.reals.empty())) {
+      fail(QW_ERROR_bad_data);
+    }
+  }
+}
 
 int owner_class(const StreamAttrib& a, const BodyData& d) {
   switch (a.owner_kind) {
@@ -650,26 +813,7 @@ Decoded decode(const std::string& bytes, bool text) {
     }
     in.word("ATTRIBS");
     uint32_t n_attribs = in.count(8);
-    for (uint32_t j = 0; j < n_attribs; ++j) {
-      StreamAttrib a;
-      a.owner_kind = static_cast<int>(in.u32());
-      a.index = static_cast<int>(in.u32());
-      uint32_t def = in.u32();
-      if (a.owner_kind >= kOwnerKinds || def >= out.attdefs.size()) fail(QW_ERROR_bad_data);
-      a.attdef = static_cast<int>(def);
-      uint32_t n_fields = in.count(3);
-      if (n_fields != out.attdefs[def].field_types.size()) fail(QW_ERROR_bad_data);
-      for (uint32_t f = 0; f < n_fields; ++f) {
-        AttribField field;
-        uint32_t n_ints = in.count(2);
-        for (uint32_t v = 0; v < n_ints; ++v) field.ints.push_back(in.i32());
-        uint32_t n_reals = in.count(2);
-        for (uint32_t v = 0; v < n_reals; ++v) field.reals.push_back(in.f64());
-        field.text = in.str();
-        a.fields.push_back(std::move(field));
-      }
-      b.attribs.push_back(std::move(a));
-    }
+    for (uint32_t j = 0; j < n_attribs; ++j) b.attribs.push_back(read_attrib(in, out.attdefs));
     if (version >= kFirstVersionWithGroups) {
       in.word("GROUPS");
       uint32_t n_groups = in.count(3);
@@ -686,43 +830,32 @@ Decoded decode(const std::string& bytes, bool text) {
         b.groups.push_back(std::move(g));
       }
     }
+    if (version >= kFirstVersionWithNesting) {
+      in.word("FACETS");
+      uint32_t n_facetted = in.count(1);
+      for (uint32_t j = 0; j < n_facetted; ++j) b.facetted_edges.push_back(static_cast<int>(in.u32()));
+    }
     out.bodies.push_back(std::move(b));
   }
   if (version >= kFirstVersionWithParts) {
     in.word("PARTS");
     uint32_t n_parts = in.count(4);
     for (uint32_t i = 0; i < n_parts; ++i) {
-      StreamPart p;
-      const uint32_t kind = in.u32();
-      if (kind > 1) fail(QW_ERROR_bad_data);
-      p.assembly = kind == 1;
-      if (!p.assembly) {
-        const uint32_t body = in.u32();
-        if (body >= n_bodies) fail(QW_ERROR_bad_data);
-        p.body = static_cast<int>(body);
-      } else {
-        uint32_t n_instances = in.count(4);
-        for (uint32_t j = 0; j < n_instances; ++j) {
-          const uint32_t body = in.u32();
-          const uint32_t placed = in.u32();
-          if (body >= n_bodies || placed > 1) fail(QW_ERROR_bad_data);
-          std::vector<double> matrix;
-          if (placed == 1) {
-            for (int v = 0; v < 16; ++v) {
-              matrix.push_back(in.f64());
-              if (!std::isfinite(matrix.back())) fail(QW_ERROR_bad_data);
-            }
-            if (matrix[12] != 0.0 || matrix[13] != 0.0 || matrix[14] != 0.0 || matrix[15] == 0.0) {
-              fail(QW_ERROR_bad_data);
-            }
-          }
-          p.instances.emplace_back(static_cast<int>(body), std::move(matrix));
-        }
-      }
-      out.parts.push_back(std::move(p));
+      out.parts.push_back(read_part(in, version, n_bodies, out.parts, out.attdefs));
     }
   } else {
-    for (uint32_t i = 0; i < n_bodies; ++i) out.parts.push_back(StreamPart{false, static_cast<int>(i), {}});
+    for (uint32_t i = 0; i < n_bodies; ++i) out.parts.push_back(StreamPart{false, static_cast<int>(i), 0, 0, {}, {}});
+  }
+  if (version >= kFirstVersionWithNesting) {
+    in.word("ANSWERED");
+    uint32_t n_answered = in.count(1);
+    for (uint32_t i = 0; i < n_answered; ++i) {
+      const uint32_t index = in.u32();
+      if (index >= out.parts.size()) fail(QW_ERROR_bad_data);
+      out.answered.push_back(static_cast<int>(index));
+    }
+  } else {
+    for (size_t i = 0; i < out.parts.size(); ++i) out.answered.push_back(static_cast<int>(i));
   }
   std::string shape_bytes = in.shape();
   if (!in.at_end()) fail(QW_ERROR_bad_data);
@@ -779,6 +912,18 @@ Decoded decode(const std::string& bytes, bool text) {
         }
       }
     }
+    for (int edge : b.facetted_edges) {
+      if (edge < 0 || edge >= d.count(kEdge)) fail(QW_ERROR_bad_data);
+    }
+  }
+  for (const StreamPart& p : out.parts) {
+    std::unordered_set<int> single;
+    for (const StreamAttrib& a : p.attribs) {
+      const AttdefData& def = out.attdefs[a.attdef];
+      if (!attdef_allows(def, QW_CLASS_assembly)) fail(QW_ERROR_bad_data);
+      if (def.attdef_class <= QW_ATTDEF_class_05_c && !single.insert(a.attdef).second) fail(QW_ERROR_bad_data);
+      check_fields(a, def);
+    }
   }
   for (const AttdefData& d : out.attdefs) {
     if (d.name.empty() || d.name.size() > 255 || d.owner_types.empty() || d.attdef_class < QW_ATTDEF_class_01_c ||
@@ -796,25 +941,19 @@ Decoded decode(const std::string& bytes, bool text) {
     }
   }
   for (const StreamBody& b : out.bodies) {
-    for (const StreamAttrib& a : b.attribs) {
-      const AttdefData& def = out.attdefs[a.attdef];
-      for (size_t f = 0; f < a.fields.size(); ++f) {
-        int t = def.field_types[f];
-        const AttribField& field = a.fields[f];
-        bool ints = t == QW_ATTRIB_field_integer_c || t == QW_ATTRIB_field_tag_c;
-        bool texts = t == QW_ATTRIB_field_string_c || t == QW_ATTRIB_field_ustring_c;
-        if ((!ints && !field.ints.empty()) || (!texts && !field.text.empty()) ||
-            ((ints || texts) && !field.reals.empty())) {
-          fail(QW_ERROR_bad_data);
-        }
-      }
-    }
+    for (const StreamAttrib& a : b.attribs) check_fields(a, out.attdefs[a.attdef]);
   }
   return out;
 }
 
-// Makes the stream's bodies in the partition and answers them in stream order.
-std::vector<int> commit(Decoded& decoded, int partition) {
+// What a commit made: the bodies in stream order and the tags of the stream's definitions.
+struct Committed {
+  std::vector<int> bodies;
+  std::vector<int> attdefs;
+};
+
+// Makes the stream's bodies in the partition.
+Committed commit(Decoded& decoded, int partition) {
   std::vector<int> attdef_tags;
   for (const AttdefData& d : decoded.attdefs) attdef_tags.push_back(create_attdef(d));
   std::vector<int> bodies;
@@ -861,24 +1000,39 @@ std::vector<int> commit(Decoded& decoded, int partition) {
       for (auto [kind, index] : g.members) r.ints.push_back(d.tags[kind][index]);
       add_record(new_tag(), std::move(r));
     }
+    for (int edge : sb.facetted_edges) need(d.tags[kEdge][edge]).facetted = true;
   }
   touch(partition);
-  return bodies;
+  return Committed{std::move(bodies), std::move(attdef_tags)};
 }
 
-// The received parts: each body part is its body, each assembly a new one placing the bodies.
-std::vector<int> commit_parts(const Decoded& decoded, const std::vector<int>& bodies) {
+// Makes the stream's assemblies in the partition, each placing the bodies and assemblies made
+// before it, and answers the parts a receive answers: each body part is its body.
+std::vector<int> commit_parts(const Decoded& decoded, const Committed& made, int partition) {
   std::vector<int> parts;
   for (const StreamPart& p : decoded.parts) {
     if (!p.assembly) {
-      parts.push_back(bodies[p.body]);
+      parts.push_back(made.bodies[p.body]);
       continue;
     }
-    const int assembly = make_assembly();
-    for (const auto& [body, matrix] : p.instances) make_instance(assembly, bodies[body], matrix);
+    const int assembly = make_assembly(partition);
+    for (const StreamInstance& instance : p.instances) {
+      const int placed = instance.assembly ? parts[instance.index] : made.bodies[instance.index];
+      const int tag = make_instance(assembly, placed, instance.matrix);
+      if (instance.identifier != 0) need(tag).identifier = instance.identifier;
+    }
+    Record& a = need(assembly);
+    if (p.identifier != 0) a.identifier = p.identifier;
+    a.next_identifier = std::max(a.next_identifier, p.next_identifier);
+    for (const StreamAttrib& sa : p.attribs) {
+      const int attrib = create_attrib(assembly, made.attdefs[sa.attdef]);
+      need(attrib).fields = sa.fields;
+    }
     parts.push_back(assembly);
   }
-  return parts;
+  std::vector<int> answered;
+  for (int index : decoded.answered) answered.push_back(parts[index]);
+  return answered;
 }
 
 int write_status(int ifail) { return ifail == QW_FRU_disk_full ? QW_ERROR_disk_full : QW_ERROR_fru_error; }
@@ -947,42 +1101,84 @@ std::string read_stream(int guise, bool text, const char* key) {
   return data;
 }
 
-// Bodies and assemblies, each named once; an assembly brings the bodies its instances place,
-// and a body that is both a part and placed in an assembly is written once.
+// Collects the parts to write: each body once, each assembly once and after everything it places.
+class PartCollector {
+ public:
+  explicit PartCollector(PartsToWrite& out) : out_(out) {}
+
+  int Body(int body) {
+    auto [it, added] = body_index_.emplace(body, static_cast<int>(out_.bodies.size()));
+    if (added) out_.bodies.push_back(body);
+    return it->second;
+  }
+
+  int BodyPart(int body) {
+    StreamPart p;
+    p.body = Body(body);
+    return Add(std::move(p), body);
+  }
+
+  int Assembly(int assembly) {
+    if (auto it = assembly_index_.find(assembly); it != assembly_index_.end()) return it->second;
+    StreamPart p;
+    p.assembly = true;
+    for (int instance : assembly_instances(assembly)) {
+      const int part = instance_part(instance);
+      if (part == 0) continue;
+      StreamInstance si;
+      si.identifier = need(instance).identifier;
+      si.matrix = instance_matrix(instance);
+      si.assembly = is_assembly(part);
+      si.index = si.assembly ? Assembly(part) : Body(part);
+      p.instances.push_back(std::move(si));
+    }
+    const int index = Add(std::move(p), assembly);
+    assembly_index_[assembly] = index;
+    return index;
+  }
+
+ private:
+  int Add(StreamPart p, int tag) {
+    out_.parts.push_back(std::move(p));
+    out_.part_tags.push_back(tag);
+    return static_cast<int>(out_.parts.size()) - 1;
+  }
+
+  PartsToWrite& out_;
+  std::unordered_map<int, int> body_index_;
+  std::unordered_map<int, int> assembly_index_;
+};
+
+// Bodies and assemblies, each named once; an assembly brings the bodies and assemblies below it,
+// and a part that is both named and placed in an assembly is written once.
 PartsToWrite checked_parts(int n_parts, const int* parts) {
   if (n_parts < 0 || (n_parts > 0 && !parts)) fail(QW_ERROR_bad_value);
   PartsToWrite out;
-  std::unordered_map<int, int> index_of_body;
-  auto index = [&](int body) {
-    auto [it, added] = index_of_body.emplace(body, static_cast<int>(out.bodies.size()));
-    if (added) out.bodies.push_back(body);
-    return it->second;
-  };
+  PartCollector collect(out);
   std::unordered_set<int> seen;
   for (int i = 0; i < n_parts; ++i) {
     const int tag = parts[i];
     if (!seen.insert(tag).second) fail(QW_ERROR_bad_value, tag);
-    StreamPart p;
     if (is_assembly(tag)) {
-      p.assembly = true;
-      for (int instance : assembly_instances(tag)) {
-        const int body = instance_body(instance);
-        if (body == 0) continue;
-        p.instances.emplace_back(index(body), instance_matrix(instance));
-      }
+      out.answered.push_back(collect.Assembly(tag));
     } else {
       need_body(tag);
-      p.body = index(tag);
+      out.answered.push_back(collect.BodyPart(tag));
     }
-    out.parts.push_back(std::move(p));
   }
   return out;
 }
 
-PartsToWrite all_bodies(const std::vector<int>& bodies) {
+// Everything in the partitions: their bodies, then their assemblies.
+PartsToWrite all_parts(const std::vector<int>& partitions) {
   PartsToWrite out;
-  out.bodies = bodies;
-  for (size_t i = 0; i < bodies.size(); ++i) out.parts.push_back(StreamPart{false, static_cast<int>(i), {}});
+  PartCollector collect(out);
+  for (int partition : partitions) {
+    for (int body : partition_record(partition).partition_data->bodies) collect.BodyPart(body);
+  }
+  for (int partition : partitions) {
+    for (int assembly : partition_assemblies(partition)) collect.Assembly(assembly);
+  }
   return out;
 }
 
@@ -996,9 +1192,13 @@ extern "C" {
 QW_ERROR_code_t QW_PART_transmit(int n_parts, const int* parts, const char* key, const QW_PART_transmit_o_s* options) {
   return call("QW_PART_transmit", "SAVMOD", [&] {
     if (!key) fail(QW_ERROR_bad_value);
-    QW_PART_transmit_o_s defaults;
-    bool text = checked_transmit_options(options ? *options : defaults);
-    write_stream(QW_PART_transmit_guise, text, key, encode(checked_parts(n_parts, parts), text));
+    const QW_PART_transmit_o_s defaults;
+    const QW_PART_transmit_o_s& o = options ? *options : defaults;
+    bool text = checked_transmit_options(o);
+    PartsToWrite to_write = checked_parts(n_parts, parts);
+    // Facet geometry travels only when asked for (option version 2 on).
+    to_write.facets = o.o_t_version >= 2 && o.transmit_facets == QW_transmit_facets_yes_c;
+    write_stream(QW_PART_transmit_guise, text, key, encode(to_write, text));
   });
 }
 
@@ -1010,8 +1210,9 @@ QW_ERROR_code_t QW_PART_receive(const char* key, const QW_PART_receive_o_s* opti
     QW_PART_receive_o_s defaults;
     bool text = checked_receive_options(options ? *options : defaults);
     Decoded decoded = decode(read_stream(QW_PART_transmit_guise, text, key), text);
-    std::vector<int> bodies = commit(decoded, K().current_partition);
-    answer_tags(commit_parts(decoded, bodies), n_parts, parts);
+    const int partition = K().current_partition;
+    const Committed made = commit(decoded, partition);
+    answer_tags(commit_parts(decoded, made, partition), n_parts, parts);
   });
 }
 
@@ -1020,8 +1221,7 @@ QW_ERROR_code_t QW_PARTITION_transmit(int partition, const char* key, const QW_P
     if (!key) fail(QW_ERROR_bad_value);
     QW_PART_transmit_o_s defaults;
     bool text = checked_transmit_options(options ? *options : defaults);
-    const std::vector<int>& bodies = partition_record(partition).partition_data->bodies;
-    write_stream(QW_PARTITION_transmit_guise, text, key, encode(all_bodies(bodies), text));
+    write_stream(QW_PARTITION_transmit_guise, text, key, encode(all_parts({partition}), text));
   });
 }
 
@@ -1037,12 +1237,10 @@ QW_ERROR_code_t QW_SESSION_transmit(const char* key, const QW_SESSION_transmit_o
           fail(QW_ERROR_bad_option);
         }
         const bool text = text_format(o.transmit_format);
-        std::vector<int> bodies;
-        for (int p : K().partitions) {
-          const std::vector<int>& of_partition = partition_record(p).partition_data->bodies;
-          bodies.insert(bodies.end(), of_partition.begin(), of_partition.end());
-        }
-        write_stream(QW_FRU_guise_snapshot, text, key, encode(all_bodies(bodies), text));
+        PartsToWrite to_write = all_parts(K().partitions);
+        // A snapshot for diagnosis is written in any format: facet geometry goes only in binary.
+        to_write.facets = !text;
+        write_stream(QW_FRU_guise_snapshot, text, key, encode(to_write, text));
       },
       kNeedsSession | kNoJournal);
 }
@@ -1055,7 +1253,8 @@ QW_ERROR_code_t QW_PARTITION_receive(const char* key, const QW_PART_receive_o_s*
     bool text = checked_receive_options(options ? *options : defaults);
     Decoded decoded = decode(read_stream(QW_PARTITION_transmit_guise, text, key), text);
     int p = create_partition();
-    commit(decoded, p);
+    const Committed made = commit(decoded, p);
+    commit_parts(decoded, made, p);
     *partition = p;
   });
 }
@@ -1064,11 +1263,18 @@ QW_ERROR_code_t QW_PART_ask_all_attribs(int part, int attdef, int* n_attribs, in
   return call(
       "QW_PART_ask_all_attribs", "IDATPA",
       [&] {
-        need_body(part);
         if (attdef) need(attdef, Kind::attdef);
+        std::vector<int> all;
+        if (is_assembly(part)) {
+          all = need(part).attribs;
+        } else {
+          for (auto& [owner, a] : owned_attribs(part)) {
+            (void)owner;
+            all.push_back(a);
+          }
+        }
         std::vector<int> out;
-        for (auto& [owner, a] : owned_attribs(part)) {
-          (void)owner;
+        for (int a : all) {
           if (!attdef || need(a).attdef == attdef) out.push_back(a);
         }
         answer_tags(out, n_attribs, attribs);
@@ -1081,7 +1287,8 @@ QW_ERROR_code_t QW_PART_ask_partition(int part, int* partition) {
       "QW_PART_ask_partition", "IDPTPA",
       [&] {
         if (!partition) fail(QW_ERROR_bad_value);
-        *partition = need_body(part).partition;
+        if (!is_assembly(part)) need_body(part);
+        *partition = need(part).partition;
       },
       kNeedsSession | kNoJournal);
 }

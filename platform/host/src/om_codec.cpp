@@ -48,7 +48,9 @@ constexpr uint8_t kTagExternal = 3;
 constexpr uint32_t kNoText = 0xFFFFFFFFu;
 constexpr uint32_t kNoArray = 0xFFFFFFFFu;
 constexpr char kMagic[4] = {'K', 'O', 'M', 'F'};
-constexpr uint16_t kVersion = 1;
+// Version 2 files each object's version after its sub-file id; version 1 data are still read.
+constexpr uint16_t kVersion = 2;
+constexpr uint16_t kFirstVersionWithObjectVersions = 2;
 
 template <class T>
 void Put(OM_filing_stream_s* s, T value) {
@@ -285,6 +287,7 @@ std::vector<uint8_t> Snapshot(Entry* entry) {
   Put<uint32_t>(&s, entry->part);
   Put<uint32_t>(&s, entry->owner);
   Put<uint32_t>(&s, entry->sub_file_id);
+  Put<uint32_t>(&s, entry->version);
   for (const AttributeDef* def : entry->cls->all) {
     if (def->IsLogged()) WriteAttribute(&s, *def, entry->object);
   }
@@ -311,6 +314,7 @@ void Restore(Entry* entry, const std::vector<uint8_t>& state) {
   entry->part = Take<uint32_t>(&s);
   Manager::Get().SetOwner(entry, Take<uint32_t>(&s));
   entry->sub_file_id = Take<uint32_t>(&s);
+  entry->version = Take<uint32_t>(&s);
   UnlinkOutgoing(entry);
   for (const AttributeDef* def : entry->cls->all) {
     if (def->IsLogged()) ReadAttribute(&s, *def, entry->object);
@@ -455,6 +459,7 @@ int OM_file_objects(tag_t part, std::vector<unsigned char>* bytes) {
   for (Entry* e : objects) {
     Put<uint32_t>(&s, class_index[e->cls]);
     Put<uint32_t>(&s, e->sub_file_id);
+    Put<uint32_t>(&s, e->version);
     OM_filing_write_tag(&s, e->owner);
     for (const AttributeDef* def : e->cls->all) {
       if (!def->IsFiled()) continue;
@@ -486,7 +491,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
   if (std::memcmp(magic, kMagic, sizeof magic) != 0) Raise(OM_ERR_BAD_FILE, "The data are not filed objects");
   uint16_t version = Take<uint16_t>(&s);
   Take<uint16_t>(&s);
-  if (version != kVersion) Raise(OM_ERR_BAD_FILE, "Filed objects of version %u cannot be read", version);
+  if (version < 1 || version > kVersion) Raise(OM_ERR_BAD_FILE, "Filed objects of version %u cannot be read", version);
 
   struct FileClass {
     ClassDef* cls;
@@ -523,6 +528,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
   struct FileObject {
     uint32_t cls;
     uint32_t sub_file_id;
+    uint32_t version;
     size_t owner_at;  // where the owner's tag starts
     size_t body_at;
   };
@@ -531,9 +537,10 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
   std::vector<FileObject> records;
   // First pass: the layout of every object, so that all can be made before any reference is read.
   for (uint32_t i = 0; i < object_count; ++i) {
-    FileObject record{Take<uint32_t>(&s), 0, 0, 0};
+    FileObject record{Take<uint32_t>(&s), 0, 0, 0, 0};
     if (record.cls >= classes.size()) Raise(OM_ERR_BAD_FILE, "Filed object %u has a bad class", i + 1);
     record.sub_file_id = Take<uint32_t>(&s);
+    if (version >= kFirstVersionWithObjectVersions) record.version = Take<uint32_t>(&s);
     record.owner_at = s.pos;
     uint8_t marker = Take<uint8_t>(&s);
     if (marker == kTagLocal || marker == kTagExternal) Take<uint32_t>(&s);
@@ -553,6 +560,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
     for (const FileObject& record : records) {
       Entry* e = m.Construct(classes[record.cls].cls, 1, nullptr, NULL_TAG);
       e->part = part;
+      e->version = record.version;
       // The object keeps the sub-file id it was filed with; a repeated or missing one gets a new id.
       if (record.sub_file_id != 0 && sub_file_ids.insert(record.sub_file_id).second) {
         e->sub_file_id = record.sub_file_id;

@@ -176,6 +176,9 @@ struct Entry {
   // The object's sub-file id: unique among the ids handed out in the process and kept through
   // filing, so that an object opened again from its part file has the id it was saved with.
   uint32_t sub_file_id = 0;
+  // The object's version: how many undo steps have changed it since it was made (its first log in
+  // a step counts it), kept through filing and taken back by undo with the rest of its state.
+  uint32_t version = 0;
   bool watched = false;
   bool dying = false;
   uint64_t created_serial = 0;

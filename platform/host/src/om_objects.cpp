@@ -345,6 +345,7 @@ void LogEntry(Entry* entry) {
   if (entry->logged_serial == serial || entry->created_serial == serial) return;
   entry->logged_serial = serial;
   UndoRecordSnapshot(entry->tag, Snapshot(entry));
+  ++entry->version;
   NoteWatched(entry, "logged for undo");
 }
 
@@ -508,6 +509,11 @@ Kora::OM::Object* OM_ask_object_of_tag(tag_t tag) {
 uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag) {
   const Entry* entry = Manager::Get().EntryOfTag(tag);
   return entry != nullptr ? entry->sub_file_id : 0;
+}
+
+uint32_t TAG_ask_version_of_tag(unsigned int tag) {
+  const Entry* entry = Manager::Get().EntryOfTag(tag);
+  return entry != nullptr ? entry->version : 0;
 }
 
 tag_t OM_ask_owning_part(const Kora::OM::Object* object) { return Manager::Get().LiveEntry(object)->part; }

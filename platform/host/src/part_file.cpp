@@ -88,7 +88,9 @@ void QY_register_foreign_file_type(const char* extension, int type, bool is_kern
 }
 void QY_clear_foreign_file_types() { foreign_types().clear(); }
 
-int QY_ask_foreign_file_type(const char* fspec) {
+int QY_ask_foreign_file_type(const char* fspec) { return CFI_get_file_type_(fspec); }
+
+int CFI_get_file_type_(const char* fspec) {
   std::string s = fspec ? fspec : "";
   size_t slash = s.rfind('/');
   size_t dot = s.rfind('.');
@@ -104,7 +106,11 @@ bool QY_is_kernel_file_type(int type) {
 }
 
 void QY_set_current_stream(std::shared_ptr<Kora::QY::Stream> stream) { current_stream() = std::move(stream); }
-std::shared_ptr<Kora::QY::Stream> QY_ask_current_stream() { return current_stream(); }
+std::shared_ptr<Kora::QY::Stream> PART_ask_current_qy_stream() { return current_stream(); }
+
+std::string CFI_ask_stream_name(const std::shared_ptr<Kora::QY::Stream>& stream) {
+  return stream ? stream->FileName() : std::string();
+}
 
 int QY_stream_to_channel(const std::shared_ptr<Kora::QY::Stream>& stream, int type, int* channel) {
   *channel = 0;

@@ -225,10 +225,13 @@ tag_t WriteEntity(tag_t entity) {
   return CheckEntity(entity);
 }
 
+// Writing an entity's records changes the entity: it is logged with its store, so that its
+// version counts the change.
 Store* StoreForWrite(tag_t entity) {
+  Kora::OM::Object* e = OM_ask_object_of_tag(entity);
+  Kora::OM::OM__log(e);
   Store* s = FindStore(entity);
   if (s == nullptr) {
-    Kora::OM::Object* e = OM_ask_object_of_tag(entity);
     s = static_cast<Store*>(OM_create_object(StoreClassId));
     OM_set_owning_part(s, OM_ask_owning_part(e));
     OM_set_tag(s, Store::entityAttId, entity);

@@ -1,4 +1,5 @@
-// Facetted topology: bodies and faces whose edges are all marked facetted.
+// Facetted topology: bodies and faces whose edges are all marked facetted, and bodies with facet
+// geometry.
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_entity.h>
@@ -25,7 +26,8 @@ bool AllEdgesFacetted(int n, const int* edges) {
 }  // namespace
 
 bool IsTopologyFacetted(int topol) {
-  if (topol == 0) return false;
+  QW_LOGICAL_t is = QW_LOGICAL_false;
+  if (topol == 0 || QW_ENTITY_is(topol, &is) != 0 || is != QW_LOGICAL_true) return false;
   int cls = 0;
   if (QW_ENTITY_ask_class(topol, &cls) != 0) return false;
   if (cls == QW_CLASS_edge) return IsEdgeFacetted(topol);
@@ -91,6 +93,21 @@ int MultiBodyCurvyToTessaricMapLibrarian::AskEquivalentTessaricTopol(int topol) 
   }
   QW_MEMORY_free(edges);
   made_[topol] = facetted;
+  return facetted;
+}
+
+bool IsBodyFacetted(int body) {
+  QW_LOGICAL_t is = QW_LOGICAL_false;
+  if (body == 0 || QW_ENTITY_is(body, &is) != 0 || is != QW_LOGICAL_true) return false;
+  int cls = 0;
+  if (QW_ENTITY_ask_class(body, &cls) != 0 || cls != QW_CLASS_body) return false;
+  int n = 0;
+  int* edges = nullptr;
+  bool facetted = false;
+  if (QW_BODY_ask_edges(body, &n, &edges) == 0) {
+    for (int i = 0; i < n && !facetted; ++i) facetted = IsEdgeFacetted(edges[i]);
+  }
+  QW_MEMORY_free(edges);
   return facetted;
 }
 

@@ -512,7 +512,11 @@ TEST_F(DeferredLoadingTest, AKernelAssemblyEstablishesTheTablesOfItsInstances) {
   QGLOAD_create_body_id_attribute(0, cylinder, 22);
   int assembly = 0;
   int instance = 0;
-  ASSERT_EQ(QW_ASSEMBLY_create(&assembly), 0);
+  {
+    // An assembly places bodies of its own partition.
+    Kora::Part::KernelPartitionScope scope(part_);
+    ASSERT_EQ(QW_ASSEMBLY_create_empty(&assembly), 0);
+  }
   ASSERT_EQ(QW_INSTANCE_create(assembly, cylinder, &instance), 0);
   ASSERT_EQ(QW_INSTANCE_create(assembly, block, &instance), 0);
   auto has_body_id = [](int body) {

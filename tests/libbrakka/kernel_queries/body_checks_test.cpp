@@ -84,7 +84,7 @@ TEST_F(BodyChecksTest, EntitiesAreDescribedByTheirKind) {
 
 TEST_F(BodyChecksTest, AnAssemblyIsCheckedInstanceByInstance) {
   int empty = 0;
-  ASSERT_EQ(QW_ASSEMBLY_create(&empty), 0);
+  ASSERT_EQ(QW_ASSEMBLY_create_empty(&empty), 0);
   QX_check_body_or_assembly(empty);
   EXPECT_EQ(Log(), "");
 
@@ -92,7 +92,7 @@ TEST_F(BodyChecksTest, AnAssemblyIsCheckedInstanceByInstance) {
   const int good = KernelBlock(0.01, 0.01, 0.01);
   kernel_bodies_.push_back(good);
   int assembly = 0, instance = 0;
-  ASSERT_EQ(QW_ASSEMBLY_create(&assembly), 0);
+  ASSERT_EQ(QW_ASSEMBLY_create_empty(&assembly), 0);
   ASSERT_EQ(QW_INSTANCE_create(assembly, good, &instance), 0);
   ASSERT_EQ(QW_INSTANCE_create(assembly, bad, &instance), 0);
   QX_check_body_or_assembly(assembly);

@@ -4,36 +4,44 @@
 #include <es_solids.h>
 #include <frustrum.h>
 #include <gemkor/gemkor.h>
+#include <gemkor/ki_assembly.h>
 #include <gemkor/qw_assembly.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qx_att_labels.h>
 #include <gtest/gtest.h>
 #include <kora/assy.h>
 #include <kora/cfi.h>
+#include <kora/checksum_stream.h>
 #include <kora/cm_qk_bodies.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
+#include <kora/es_entity_display.h>
+#include <kora/facet_edges.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/import_body.h>
+#include <kora/modl_facet_topology.h>
 #include <kora/monikers.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/obj_names.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_file.h>
 #include <kora/part_files.h>
 #include <kora/part_history.h>
 #include <kora/part_sil.h>
 #include <kora/part_stripped_name.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 #include <kora/undo_qg.h>
 #include <qx_display_attributes.h>
 #include <qx_transmit.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -319,7 +327,8 @@ TEST_F(SolidsTest, OccurrencesOfOneBodyShareOneCopyAndComeBackPlaced) {
     }
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0], bodies[1]) << "one copy for both occurrences";
-    QW_ENTITY_delete(1, &bodies[0]);
+    const int received[] = {assembly, bodies[0]};
+    QW_ENTITY_delete(2, received);
   }
 
   int n = 0;
@@ -372,13 +381,11 @@ TEST(TransmitHeader, TheLineAfterTheHeaderOrTheFirstByteDecides) {
     int n_read;
     bool binary;
   };
-  const std::string long_header = "X" + std::string(1020, '-') + "\n**END_OF_HEADER\nT text";
   const std::vector<Case> cases = {
       {"text after the header", header + "T GEMKOR_TRANSMIT 3\n", -1, false},
       {"binary after the header", header + "GKX1...", -1, true},
       {"no header, text", "T GEMKOR_TRANSMIT 3\n", -1, false},
       {"no header, binary", "GKX1", -1, true},
-      {"marker past the bytes read", long_header, 1024, true},
       {"line after the marker not read", header, static_cast<int>(header.size()), true},
   };
   for (const Case& c : cases) {
@@ -388,6 +395,28 @@ TEST(TransmitHeader, TheLineAfterTheHeaderOrTheFirstByteDecides) {
     std::vector<char> read(c.bytes.begin(), c.bytes.begin() + std::min<size_t>(n, c.bytes.size()));
     EXPECT_EQ(QX_transmit_bytes_are_binary(read.data(), n), c.binary);
   }
+}
+
+// The header names the file, so a file deep in long folders has a header of more than 1024 bytes;
+// a text file written there is read back as text.
+TEST_F(SolidsTest, ATextFileWithALongHeaderIsReadBackAsText) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 45);
+  std::string file = FileName("");
+  for (char letter : {'a', 'b', 'c', 'd', 'e'}) {
+    file += std::string(240, letter) + "/";
+    std::filesystem::create_directory(file);
+  }
+  file += "deep.k_t";
+  QX_export(&block.body, 1, file.c_str(), false, false, 0);
+  const std::string bytes = Read(file);
+  const size_t end = bytes.find("\n**END_OF_HEADER");
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_GT(end, 1024u);
+  int n = 0;
+  tag_t* solids = nullptr;
+  EXPECT_FALSE(QX_import(part_, file.c_str(), false, false, &n, &solids));
+  EXPECT_EQ(n, 1);
+  SM_free(solids);
 }
 
 int PartitionBodies(tag_t part) {
@@ -484,61 +513,222 @@ TEST_F(SolidsTest, ExportGivesEachBodyAMonikerThatTravelsWithIt) {
   EXPECT_EQ(imported_ids(), (std::vector<std::vector<int>>{{}}));
 }
 
-// With linking a one-body file carries the part it came from; read back into that part with the
-// history check it stops, leaving the model as it was, while another part or no check reads it.
+// With linking a file carries the part it came from, on its one body or on the assembly of its
+// bodies; read back into that part with the history check it stops, leaving the model as it was,
+// while another part or no check reads it.
 TEST_F(SolidsTest, AFileWrittenFromThePartIsNotMergedBackIntoIt) {
   PART_add_history(part_, "QV 1872", "host", "user");
   const SolidEntities block = MakeSolids(MakeBlock(), 71);
-  const std::string file = FileName("linked.k_t");
-  QX_export(&block.body, 1, file.c_str(), true, false, 0);
-
-  {
-    Kora::Part::KernelPartitionScope scope(part_);
-    const int body = ReceiveOne(file, QW_transmit_format_text_2_c);
-    ASSERT_NE(body, 0);
-    int attrib = 0;
-    ASSERT_EQ(QW_ENTITY_ask_first_attrib(body, QX_ATT_ask_attdef(QX_ATT_part_definition), &attrib), 0);
-    ASSERT_NE(attrib, 0);
-    char* name = nullptr;
-    char* history = nullptr;
-    ASSERT_EQ(QW_ATTRIB_ask_string(attrib, 0, &name), 0);
-    ASSERT_EQ(QW_ATTRIB_ask_string(attrib, 1, &history), 0);
-    EXPECT_EQ(std::string(name), PART_get_stripped_part_name(part_));
-    EXPECT_EQ(std::string(history), PART_ask_part_history_str(part_, '|'));
-    QW_MEMORY_free(name);
-    QW_MEMORY_free(history);
-    int units = 0;
-    ASSERT_EQ(QW_ATTRIB_ask_nth_int(attrib, 2, 0, &units), 0);
-    EXPECT_EQ(units, 2) << "host units 0";
-    QW_ENTITY_delete(1, &body);
-  }
-
-  const tag_t work = CONTEXT_ask_work_part();
-  const int bodies_before = SessionBodies();
-  const size_t objects_before = OM_ask_objects_of_part(part_).size();
-  int n = -1;
-  tag_t* solids = nullptr;
-  try {
-    QX_import(part_, file.c_str(), true, true, &n, &solids);
-    ADD_FAILURE() << "a file of the part was merged back into it";
-  } catch (const Kora::Error::Exception& e) {
-    EXPECT_NE(e.askMessage().find("Cannot currently merge parts: ki_part = "), std::string::npos) << e.askMessage();
-  }
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(solids, nullptr);
-  EXPECT_EQ(SessionBodies(), bodies_before);
-  EXPECT_EQ(OM_ask_objects_of_part(part_).size(), objects_before);
-  EXPECT_EQ(CONTEXT_ask_work_part(), work);
-  EXPECT_EQ(vkierr.context, 9);
-
+  const SolidEntities rod = MakeSolids(MakeCylinder(), 72);
+  const tag_t both[] = {block.body, rod.body};
   const tag_t other = PART_create((PART_ask_name(part_) + std::string("_other")).c_str(), PART_UNITS_MM);
   CONTEXT_set_work_part(part_);
-  for (const auto& [target, check] : std::vector<std::pair<tag_t, bool>>{{other, true}, {part_, false}}) {
-    SCOPED_TRACE(check);
-    QX_import(target, file.c_str(), check, true, &n, &solids);
-    EXPECT_EQ(n, 1);
-    SM_free(solids);
+  for (const int count : {1, 2}) {
+    SCOPED_TRACE(count);
+    const std::string file = FileName(count == 1 ? "linked.k_t" : "linked_two.k_t");
+    QX_export(both, count, file.c_str(), true, false, 0);
+    {
+      Kora::Part::KernelPartitionScope scope(part_);
+      int part = ReceiveOne(file, QW_transmit_format_text_2_c);
+      ASSERT_NE(part, 0);
+      int cls = 0;
+      ASSERT_EQ(QW_ENTITY_ask_class(part, &cls), 0);
+      EXPECT_EQ(cls, count == 1 ? QW_CLASS_body : QW_CLASS_assembly);
+      int attrib = 0;
+      ASSERT_EQ(QW_ENTITY_ask_first_attrib(part, QX_ATT_ask_attdef(QX_ATT_part_definition), &attrib), 0);
+      ASSERT_NE(attrib, 0);
+      char* name = nullptr;
+      char* history = nullptr;
+      ASSERT_EQ(QW_ATTRIB_ask_string(attrib, 0, &name), 0);
+      ASSERT_EQ(QW_ATTRIB_ask_string(attrib, 1, &history), 0);
+      EXPECT_EQ(std::string(name), PART_get_stripped_part_name(part_));
+      EXPECT_EQ(std::string(history), PART_ask_part_history_str(part_, '|'));
+      QW_MEMORY_free(name);
+      QW_MEMORY_free(history);
+      int units = 0;
+      ASSERT_EQ(QW_ATTRIB_ask_nth_int(attrib, 2, 0, &units), 0);
+      EXPECT_EQ(units, 2) << "host units 0";
+      std::vector<int> doomed{part};
+      if (count == 2) {
+        for (int below : Kernel(QW_ASSEMBLY_ask_parts, part)) doomed.push_back(below);
+      }
+      QW_ENTITY_delete(static_cast<int>(doomed.size()), doomed.data());
+    }
+
+    const tag_t work = CONTEXT_ask_work_part();
+    const int bodies_before = SessionBodies();
+    const size_t objects_before = OM_ask_objects_of_part(part_).size();
+    int n = -1;
+    tag_t* solids = nullptr;
+    try {
+      QX_import(part_, file.c_str(), true, true, &n, &solids);
+      ADD_FAILURE() << "a file of the part was merged back into it";
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_NE(e.askMessage().find("Cannot currently merge parts: ki_part = "), std::string::npos) << e.askMessage();
+    }
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(solids, nullptr);
+    EXPECT_EQ(SessionBodies(), bodies_before);
+    EXPECT_EQ(OM_ask_objects_of_part(part_).size(), objects_before);
+    EXPECT_EQ(CONTEXT_ask_work_part(), work);
+    EXPECT_EQ(vkierr.context, 9);
+
+    for (const auto& [target, check] : std::vector<std::pair<tag_t, bool>>{{other, true}, {part_, false}}) {
+      SCOPED_TRACE(check);
+      QX_import(target, file.c_str(), check, true, &n, &solids);
+      EXPECT_EQ(n, count);
+      SM_free(solids);
+    }
   }
+}
+
+// The identity label of an exported entity names its sub-file id, its version and its layer.
+TEST_F(SolidsTest, IdentityLabelsNameTheVersionOfTheirEntity) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 73);
+  int status = 0;
+  UNDO_QK_set_mark(UNDO_QK_visible, "relayer", &status);
+  ES_set_layer(block.body, 7);
+  const uint32_t version = TAG_ask_version_of_tag(block.body);
+  ASSERT_GT(version, 0u) << "a logged change makes a new version";
+  const std::string file = FileName("versions.k_t");
+  QX_export(&block.body, 1, file.c_str(), true, false, 0);
+  Kora::Part::KernelPartitionScope scope(part_);
+  const int body = ReceiveOne(file, QW_transmit_format_text_2_c);
+  ASSERT_NE(body, 0);
+  int attrib = 0;
+  ASSERT_EQ(QW_ENTITY_ask_first_attrib(body, QX_ATT_ask_attdef(QX_ATT_identity), &attrib), 0);
+  ASSERT_NE(attrib, 0);
+  std::vector<int> values(3);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(QW_ATTRIB_ask_nth_int(attrib, 0, i, &values[i]), 0);
+  EXPECT_EQ(values,
+            (std::vector<int>{static_cast<int>(TAG_ask_sub_file_id_of_tag(block.body)), static_cast<int>(version), 7}));
+  QW_ENTITY_delete(1, &body);
+}
+
+// A body with facet geometry travels only in binary, alone or in an assembly, and comes back
+// with its facet geometry.
+TEST_F(SolidsTest, FacettedBodiesTravelInBinaryOnly) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 74);
+  const SolidEntities rod = MakeSolids(MakeCylinder(), 75);
+  for (int edge : Kernel(QW_BODY_ask_edges, block.kernel_body)) FACET_set_edge_facetted(edge, true);
+  const tag_t both[] = {block.body, rod.body};
+  for (const int count : {1, 2}) {
+    SCOPED_TRACE(count);
+    const std::string text = FileName("facets.k_t");
+    try {
+      QX_export(both, count, text.c_str(), false, false, 0);
+      ADD_FAILURE() << "facet geometry written as text";
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), QX_EXPORT_ERR_FACETED_TEXT);
+      EXPECT_EQ(e.askMessage(), "Cannot export Tessaric bodies in " + text +
+                                    " in text format.\nPlease choose .k_b or .kmt_bin as file type.");
+    }
+    EXPECT_TRUE(Read(text).empty());
+    const std::string binary = FileName("facets.kmt_bin");
+    QX_export(both, count, binary.c_str(), false, false, 0);
+    const std::vector<tag_t> solids = [&] {
+      int n = 0;
+      tag_t* made = nullptr;
+      QX_import(part_, binary.c_str(), false, false, &n, &made);
+      std::vector<tag_t> out(made, made + n);
+      SM_free(made);
+      return out;
+    }();
+    ASSERT_EQ(solids.size(), static_cast<size_t>(count));
+    EXPECT_TRUE(Kora::ModlUtils::IsBodyFacetted(ES_solid_ask_gemkor_tag(solids[0])));
+    if (count == 2) {
+      EXPECT_FALSE(Kora::ModlUtils::IsBodyFacetted(ES_solid_ask_gemkor_tag(solids[1])));
+    }
+  }
+  FACET_clear_facetted_edges();
+}
+
+// An assembly that places a sub-assembly gives a solid per body and path, each placed by the
+// placings along its path; no assembly is left behind.
+TEST_F(SolidsTest, NestedAssembliesAreImportedFlat) {
+  const int bodies_before = SessionBodies();
+  const int block_body = MakeBlock();
+  const double x0 = LowX(block_body);
+  const std::string file = FileName("nested.k_b");
+  {
+    Kora::Part::KernelPartitionScope scope(part_);
+    int sub = 0, top = 0;
+    ASSERT_EQ(QW_ASSEMBLY_create_empty(&sub), 0);
+    ASSERT_EQ(QW_ASSEMBLY_create_empty(&top), 0);
+    const double right[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double further[16] = {1, 0, 0, 0.25, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    auto place = [](int assembly, int part, const double* matrix) {
+      int transf = 0, ifail = -1, type = KI_INSTANCE_type_c, instance = 0;
+      if (matrix != nullptr) KI_cretfm(matrix, &transf, &ifail);
+      KI_creins(&assembly, &part, &transf, &type, &instance, &ifail);
+      EXPECT_EQ(ifail, 0);
+      if (transf != 0) KI_delent(&transf, &ifail);
+    };
+    place(sub, block_body, right);
+    place(sub, block_body, nullptr);
+    place(top, sub, further);
+    place(top, block_body, nullptr);
+    QW_PART_transmit_o_s options;
+    options.transmit_format = QW_transmit_format_binary_2_c;
+    ASSERT_EQ(QW_PART_transmit(1, &top, file.c_str(), &options), 0);
+    QW_ENTITY_delete(1, &top);
+    QW_ENTITY_delete(1, &sub);
+  }
+  int n = 0;
+  tag_t* solids = nullptr;
+  EXPECT_FALSE(QX_import(part_, file.c_str(), false, false, &n, &solids));
+  std::vector<double> lows;
+  for (int i = 0; i < n; ++i) lows.push_back(LowX(ES_solid_ask_gemkor_tag(solids[i])));
+  SM_free(solids);
+  std::sort(lows.begin(), lows.end());
+  ASSERT_EQ(lows.size(), 3u);
+  EXPECT_NEAR(lows[0], x0, 1e-9);
+  EXPECT_NEAR(lows[1], x0 + 0.25, 1e-9);
+  EXPECT_NEAR(lows[2], x0 + 0.75, 1e-9);
+  EXPECT_EQ(SessionBodies(), bodies_before + 1 + n) << "the block, the solids' bodies and nothing else";
+}
+
+// The host reading a part whose QY stream came from a file of the type that holds kernel data as
+// parts: a part file is then received as transmitted parts, through that stream.
+TEST_F(SolidsTest, APartFileOfAPartsStreamIsReceivedAsParts) {
+  const SolidEntities rod = MakeSolids(MakeCylinder(), 76);
+  const std::string exported = FileName("rod.k_b");
+  QX_export(&rod.body, 1, exported.c_str(), false, false, 0);
+  const std::string bytes = Read(exported);
+  // A part file holding a block, under a name of that file type.
+  const tag_t source = PART_create((PART_ask_name(part_) + std::string("_blocks")).c_str(), PART_UNITS_MM);
+  {
+    Kora::Part::KernelPartitionScope scope(source);
+    QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    int body = 0;
+    ASSERT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.01, &frame, &body), 0);
+  }
+  const std::string file = FileName("model.qyp");
+  ASSERT_EQ(PART_save(source, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(source);
+  CONTEXT_set_work_part(part_);
+  ASSERT_TRUE(CFI_is_tarnel_file(file.c_str()));
+  auto import_volumes = [&] {
+    int n = 0;
+    tag_t* solids = nullptr;
+    QX_import(part_, file.c_str(), false, false, &n, &solids);
+    std::vector<double> volumes;
+    for (int i = 0; i < n; ++i) volumes.push_back(Volume(ES_solid_ask_gemkor_tag(solids[i])));
+    SM_free(solids);
+    return volumes;
+  };
+  const double block_volume = 0.1 * 0.05 * 0.01;
+  const std::vector<double> from_partition = import_volumes();
+  ASSERT_EQ(from_partition.size(), 1u);
+  EXPECT_NEAR(from_partition[0], block_volume, 1e-9 * block_volume) << "no stream: the part file's partition";
+  QY_register_foreign_file_type("qyp", 131, false);
+  QY_set_current_stream(
+      std::make_shared<Kora::QY::Stream>(std::vector<unsigned char>(bytes.begin(), bytes.end()), file));
+  const std::vector<double> from_stream = import_volumes();
+  QY_set_current_stream(nullptr);
+  QY_clear_foreign_file_types();
+  ASSERT_EQ(from_stream.size(), 1u);
+  EXPECT_NEAR(from_stream[0], Volume(rod.kernel_body), 1e-9 * Volume(rod.kernel_body));
 }
 
 // A part file gives its kernel partition: bodies another system's translator marked "type96" are

@@ -193,14 +193,14 @@ TEST_F(GroupTest, SurviveTransmitAndReceive) {
   to.transmit_format = QW_transmit_format_text_c;
   ASSERT_EQ(QW_PART_transmit(1, &other_, "old", &to), 0);
   std::string stream = memfru::S().files.at({QW_PART_transmit_guise, "old"});
-  ASSERT_EQ(stream.rfind("T GEMKOR_TRANSMIT 3\n", 0), 0u);
+  ASSERT_EQ(stream.rfind("T GEMKOR_TRANSMIT 4\n", 0), 0u);
   stream[18] = '1';
-  const size_t groups_at = stream.find("GROUPS 0\n");
-  ASSERT_NE(groups_at, std::string::npos);
-  stream.erase(groups_at, 9);
-  const size_t parts_at = stream.find("PARTS 1\n0 0\n");
-  ASSERT_NE(parts_at, std::string::npos);
-  stream.erase(parts_at, 12);
+  for (const std::string& later :
+       {std::string("GROUPS 0\n"), std::string("FACETS 0\n"), std::string("PARTS 1\n0 0\nANSWERED 1 0\n")}) {
+    const size_t at = stream.find(later);
+    ASSERT_NE(at, std::string::npos) << later;
+    stream.erase(at, later.size());
+  }
   stream.erase(stream.rfind("CRC "));
   char trailer[32];
   std::snprintf(trailer, sizeof trailer, "CRC %08x\nEND\n", Crc32(stream));

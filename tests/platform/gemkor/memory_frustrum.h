@@ -224,6 +224,19 @@ class KernelTest : public ::testing::Test {
     QW_MEMORY_free(tags);
     return out;
   }
+  // A new attribute definition of class 01 with one owner class and one field.
+  static int attdef(const char* name, int owner_class, int field_type) {
+    QW_ATTDEF_sf_s sf;
+    sf.name = name;
+    sf.attdef_class = QW_ATTDEF_class_01_c;
+    sf.n_owner_types = 1;
+    sf.owner_types = &owner_class;
+    sf.n_fields = 1;
+    sf.field_types = &field_type;
+    int made = 0;
+    EXPECT_EQ(QW_ATTDEF_create(&sf, &made), 0);
+    return made;
+  }
   static int count(QW_ERROR_code_t (*ask)(int, int*, int**), int entity) {
     return static_cast<int>(list(ask, entity).size());
   }

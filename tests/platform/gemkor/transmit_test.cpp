@@ -374,7 +374,7 @@ TEST_P(TransmitTest, AssembliesTravelWithTheirInstancesAndTransforms) {
   ASSERT_EQ(n, 2);
   std::vector<int> got(received, received + n);
   QW_MEMORY_free(received);
-  EXPECT_EQ(parts_in_session(), bodies_before + 3) << "each placed body is received once";
+  EXPECT_EQ(parts_in_session(), bodies_before + 4) << "each placed body is received once, with the assembly";
   EXPECT_NEAR(volume(got[0]), volume(loose), 1e-12);
   int cls = 0;
   ASSERT_EQ(QW_ENTITY_ask_class(got[1], &cls), 0);
@@ -404,6 +404,98 @@ TEST_P(TransmitTest, AssembliesTravelWithTheirInstancesAndTransforms) {
   EXPECT_EQ(placed_bodies[0], placed_bodies[1]) << "two instances of one body share the received body";
   EXPECT_NE(placed_bodies[0], first);
   EXPECT_NEAR(volume(placed_bodies[2]), volume(second), 1e-12);
+}
+
+// An assembly placing a sub-assembly travels with the identifiers and attributes of both; receive
+// answers the parts asked for, in the order asked, and makes each part once.
+TEST_P(TransmitTest, NestedAssembliesTravelWithIdentifiersAndAttributes) {
+  const int body = block(0.1, 0.05, 0.02);
+  int sub = 0, top = 0, instance = 0;
+  ASSERT_EQ(QW_ASSEMBLY_create_empty(&sub), 0);
+  ASSERT_EQ(QW_ASSEMBLY_create_empty(&top), 0);
+  ASSERT_EQ(QW_INSTANCE_create(sub, body, &instance), 0);
+  ASSERT_EQ(QW_INSTANCE_create(top, sub, &instance), 0);
+  ASSERT_EQ(QW_INSTANCE_create(top, body, &instance), 0);
+  const int attdef = KernelTest::attdef("TEST/ASSEMBLY_NAME", QW_CLASS_assembly, QW_ATTRIB_field_string_c);
+  int attrib = 0;
+  ASSERT_EQ(QW_ATTRIB_create_empty(top, attdef, &attrib), 0);
+  ASSERT_EQ(QW_ATTRIB_set_string(attrib, 0, "the top; of it all"), 0);
+  auto identifiers = [](int assembly) {
+    std::vector<int> out;
+    for (int tag : list(QW_ASSEMBLY_ask_instances, assembly)) {
+      int id = 0;
+      EXPECT_EQ(QW_ENTITY_ask_identifier(tag, &id), 0);
+      out.push_back(id);
+    }
+    return out;
+  };
+
+  const int parts[2] = {top, sub};
+  QW_PART_transmit_o_s to = transmit_options();
+  ASSERT_EQ(QW_PART_transmit(2, parts, "nested", &to), 0);
+  const int parts_before = parts_in_session();
+  QW_PART_receive_o_s from = receive_options();
+  int n = 0;
+  int* received = nullptr;
+  ASSERT_EQ(QW_PART_receive("nested", &from, &n, &received), 0);
+  ASSERT_EQ(n, 2);
+  const int new_top = received[0], new_sub = received[1];
+  QW_MEMORY_free(received);
+  EXPECT_EQ(parts_in_session(), parts_before + 3) << "one body and two assemblies";
+  const std::vector<int> top_instances = list(QW_ASSEMBLY_ask_instances, new_top);
+  ASSERT_EQ(top_instances.size(), 2u);
+  int placed_sub = 0, placed_body = 0, sub_body = 0;
+  ASSERT_EQ(QW_INSTANCE_ask_part(top_instances[0], &placed_sub), 0);
+  ASSERT_EQ(QW_INSTANCE_ask_part(top_instances[1], &placed_body), 0);
+  EXPECT_EQ(placed_sub, new_sub);
+  ASSERT_EQ(QW_INSTANCE_ask_part(list(QW_ASSEMBLY_ask_instances, new_sub)[0], &sub_body), 0);
+  EXPECT_EQ(sub_body, placed_body) << "the body is received once";
+  EXPECT_NEAR(volume(placed_body), volume(body), 1e-12);
+  EXPECT_EQ(identifiers(new_top), identifiers(top));
+  EXPECT_EQ(identifiers(new_sub), identifiers(sub));
+  int found = 0;
+  ASSERT_EQ(QW_ENTITY_ask_first_attrib(new_top, attdef, &found), 0);
+  ASSERT_NE(found, 0);
+  char* text = nullptr;
+  ASSERT_EQ(QW_ATTRIB_ask_string(found, 0, &text), 0);
+  EXPECT_STREQ(text, "the top; of it all");
+  QW_MEMORY_free(text);
+  ASSERT_EQ(QW_ENTITY_ask_first_attrib(new_sub, attdef, &found), 0);
+  EXPECT_EQ(found, 0);
+}
+
+// The facet marks of edges travel when facets are asked for; facet geometry has no text form.
+TEST_P(TransmitTest, FacetMarksTravelWhenAskedForAndOnlyInBinary) {
+  const int body = block(0.1, 0.05, 0.02);
+  ASSERT_EQ(QW_EDGE__set_facetted(edges_of(body)[1], QW_LOGICAL_true), 0);
+  auto marks = [](int of) {
+    std::vector<int> out;
+    for (int edge : edges_of(of)) {
+      QW_LOGICAL_t facetted = QW_LOGICAL_false;
+      EXPECT_EQ(QW_EDGE_is_facetted(edge, &facetted), 0);
+      out.push_back(facetted);
+    }
+    return out;
+  };
+  std::vector<int> expected(edges_of(body).size(), 0);
+  expected[1] = 1;
+  for (const int facets : {QW_transmit_facets_yes_c, QW_transmit_facets_no_c}) {
+    SCOPED_TRACE(facets);
+    QW_PART_transmit_o_s to = transmit_options();
+    to.o_t_version = 2;
+    to.transmit_facets = facets;
+    const bool refused = facets == QW_transmit_facets_yes_c && text();
+    ASSERT_EQ(QW_PART_transmit(1, &body, "facets", &to), refused ? QW_ERROR_facets_as_text : 0);
+    if (refused) continue;
+    QW_PART_receive_o_s from = receive_options();
+    int n = 0;
+    int* received = nullptr;
+    ASSERT_EQ(QW_PART_receive("facets", &from, &n, &received), 0);
+    ASSERT_EQ(n, 1);
+    const int copy = received[0];
+    QW_MEMORY_free(received);
+    EXPECT_EQ(marks(copy), facets == QW_transmit_facets_yes_c ? expected : std::vector<int>(expected.size(), 0));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TransmitTest,

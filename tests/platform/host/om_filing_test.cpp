@@ -1,5 +1,7 @@
 // Filing of a part's objects: the round trip through bytes with references re-linked, per-kind
 // filing functions of kernel tags, and malformed data refused without leaving objects behind.
+#include <kora/checksum_stream.h>
+
 #include <cstring>
 
 #include "om_test_support.h"
@@ -174,6 +176,31 @@ TEST_F(OmFiling, DataCannotOwnOrBeOwnedByTheSessionsObjects) {
   }
   EXPECT_NO_THROW(OM_check_world());
   PART_close(elsewhere_part);
+}
+
+// An object's version counts the undo steps that changed it; undo takes a step's count back, and
+// filing keeps it.
+TEST_F(OmFiling, AnObjectsVersionCountsTheStepsThatChangedItAndIsFiled) {
+  Widget* w = NewWidget();
+  const uint32_t made = TAG_ask_version_of_tag(w->GetTag());
+  int status = -1;
+  UNDO_QK_set_mark(UNDO_QK_visible, "first", &status);
+  OM_set_int(w, Widget::countAttId, 1);
+  OM_set_int(w, Widget::countAttId, 2);
+  EXPECT_EQ(TAG_ask_version_of_tag(w->GetTag()), made + 1) << "one step, one version";
+  const int second = UNDO_QK_set_mark(UNDO_QK_visible, "second", &status);
+  OM_set_int(w, Widget::countAttId, 3);
+  EXPECT_EQ(TAG_ask_version_of_tag(w->GetTag()), made + 2);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(second, "second"), UNDO_QK_REQ_OK);
+  EXPECT_EQ(TAG_ask_version_of_tag(w->GetTag()), made + 1);
+  EXPECT_EQ(TAG_ask_version_of_tag(NULL_TAG), 0u);
+
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(OM_file_objects(part_, &bytes), 1);
+  OM_delete_object(w);
+  const std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(TAG_ask_version_of_tag(read[0]->askTag()), made + 1);
 }
 
 TEST_F(OmFiling, MalformedDataAreRefusedAndLeaveNothingBehind) {

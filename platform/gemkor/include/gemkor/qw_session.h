@@ -109,10 +109,12 @@ QW_ERROR_code_t QW_SESSION_ask_precision(double* linear, double* angular);
 QW_ERROR_code_t QW_SESSION_set_smp(const QW_SESSION_smp_o_s* smp);
 
 // Writes the session under the key (the frustrum's open for write, guise 2 "snapshot"): every
-// body of every partition, in the stream QW_PARTITION_transmit writes, for diagnosis. Failures as
-// for QW_PART_transmit; QW_ERROR_bad_option for options outside those above.
+// body and assembly of every partition, in the stream QW_PARTITION_transmit writes (facet marks
+// in binary only), for diagnosis. Failures as for QW_PART_transmit; QW_ERROR_bad_option for
+// options outside those above.
 QW_ERROR_code_t QW_SESSION_transmit(const char* key, const QW_SESSION_transmit_o_s* options);
-// All parts (bodies) of every partition, in partition then creation order. The array comes from
+// All parts of every partition, in partition order: its bodies in creation order, then its
+// assemblies (qw_assembly.h) in tag order. The array comes from
 // kernel memory (the frustrum's allocator when registered): free it with QW_MEMORY_free.
 QW_ERROR_code_t QW_SESSION_ask_parts(int* n_parts, int** parts);
 QW_ERROR_code_t QW_SESSION_ask_partitions(int* n_partitions, int** partitions);

@@ -34,6 +34,14 @@ QW_ERROR_code_t QW_EDGE_ask_vertices(int edge, int vertices[2]);
 QW_ERROR_code_t QW_EDGE_ask_curve(int edge, int* curve);
 // Curve, end points and whether the edge runs with its curve.
 QW_ERROR_code_t QW_EDGE_ask_geometry(int edge, int* curve, QW_VECTOR_s ends[2], QW_LOGICAL_t* sense);
+// Whether the edge lies on facet (mesh) geometry. The mark is part of the body: copies of the body
+// and bodies received from a transmit that carried facets have it on the same edges, and marks
+// (undo) restore it. Like QW_ENTITY_is it never fails: anything that is not a live edge of a
+// running session is not facetted.
+QW_ERROR_code_t QW_EDGE_is_facetted(int edge, QW_LOGICAL_t* facetted);
+// Stand-in control for the host's facet-body code, which in this kernel makes no facet geometry of
+// its own: marks the edge as lying on facet geometry, or clears the mark.
+QW_ERROR_code_t QW_EDGE__set_facetted(int edge, QW_LOGICAL_t facetted);
 
 QW_ERROR_code_t QW_LOOP_ask_face(int loop, int* face);
 QW_ERROR_code_t QW_LOOP_ask_fins(int loop, int* n_fins, int** fins);

@@ -109,6 +109,7 @@ enum QW_ERROR_code_e {
   QW_ERROR_attdef_exists = 5021,         // an attribute definition of that name exists with other fields
   QW_ERROR_bad_owner = 5022,             // the definition does not allow owners of that class
   QW_ERROR_bad_field = 5023,             // a field index or field type that does not match the definition
+  QW_ERROR_facets_as_text = 5145,        // facet geometry asked to be transmitted in text format
   QW_ERROR_version_mismatch = 15021      // facet kernel and kernel versions do not match
 };
 

@@ -2,9 +2,9 @@
 // transmit file: the part definition of a written part and the identity of a host entity.
 #pragma once
 
-// Which label: the part definition ("QX/PART_DEFINITION" on bodies: the part's stripped name, its
-// history string and a units code, 1 for a part of unit code 1 and 2 for unit code 0) or the
-// identity of a host entity ("QX/ENTITY_IDENTITY" on bodies, faces and edges: one integer field
+// Which label: the part definition ("QX/PART_DEFINITION" on bodies and assemblies: the part's
+// stripped name, its history string and a units code, 1 for a part of unit code 1 and 2 for unit
+// code 0) or the identity of a host entity ("QX/ENTITY_IDENTITY" on bodies, faces and edges: one integer field
 // of sub-file identifier, version and layer).
 enum QX_ATT_label_e { QX_ATT_part_definition = 0, QX_ATT_identity = 1 };
 

@@ -53,3 +53,8 @@ class ChecksumStream {
 // objects made later have larger ids), kept when the part is saved and opened again, new when an
 // object moves to another part. 0 for the null tag and a dead one.
 uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag);
+// The version of the object: 0 when it is made, one more for each undo step that changes it (its
+// first log for undo in the step), kept when the part is saved and opened again and taken back by
+// undo. With the sub-file id it tells a linking part whether the object changed since it linked.
+// 0 for the null tag and a dead one.
+uint32_t TAG_ask_version_of_tag(unsigned int tag);

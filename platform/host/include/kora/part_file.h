@@ -66,16 +66,20 @@ struct GemkorIndexedIOContext {
 // ---- The current QY stream (foreign-file import) ----------------------------------------------
 namespace Kora::QY {
 
-// The bytes of a foreign file the host is importing, handed to readers as a channel.
+// The bytes of a foreign file the host is importing, handed to readers as a channel, and the name
+// of the file they came from (empty when they came from none).
 class Stream {
  public:
-  explicit Stream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+  explicit Stream(std::vector<unsigned char> bytes, std::string file_name = {})
+      : bytes_(std::move(bytes)), file_name_(std::move(file_name)) {}
   const std::vector<unsigned char>& Bytes() const { return bytes_; }
+  const std::string& FileName() const { return file_name_; }
   bool IsClosed() const { return closed_; }
   void Close() { closed_ = true; }
 
  private:
   std::vector<unsigned char> bytes_;
+  std::string file_name_;
   bool closed_ = false;
 };
 
@@ -91,8 +95,14 @@ void QY_clear_foreign_file_types();
 // The foreign type of a file name, 0 when it is none.
 int QY_ask_foreign_file_type(const char* fspec);
 bool QY_is_kernel_file_type(int type);
+// The host file type of a file name: the foreign file types registered by extension are the host's
+// file types (0 for any other name).
+int CFI_get_file_type_(const char* fspec);
+// The QY stream of the part the host is reading now (null when none).
 void QY_set_current_stream(std::shared_ptr<Kora::QY::Stream> stream);
-std::shared_ptr<Kora::QY::Stream> QY_ask_current_stream();
+std::shared_ptr<Kora::QY::Stream> PART_ask_current_qy_stream();
+// The name of the file the stream's bytes came from ("" for none or a null stream).
+std::string CFI_ask_stream_name(const std::shared_ptr<Kora::QY::Stream>& stream);
 // A read-only channel over the stream's bytes, as a file of `type`.
 int QY_stream_to_channel(const std::shared_ptr<Kora::QY::Stream>& stream, int type, int* channel);
 // Releases a channel made by QY_stream_to_channel.

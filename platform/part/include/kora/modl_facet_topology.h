@@ -10,6 +10,9 @@ namespace Kora::ModlUtils {
 // True for a marked edge, and for a body or face that has edges, all of them marked. False for
 // any other entity, for 0, and for a tag the kernel does not know.
 bool IsTopologyFacetted(int topol);
+// True for a kernel body that has facet geometry: an edge marked facetted. False for any other
+// entity, for 0, and for a tag the kernel does not know.
+bool IsBodyFacetted(int body);
 
 // How exact topology is facetted: the largest distance of a facet from the exact surface (model
 // units, made kernel units with the process-wide factor) and the largest angle between the normals
