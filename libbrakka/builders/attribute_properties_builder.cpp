@@ -5,16 +5,18 @@
 #include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
 #include <kora/context.h>
+#include <kora/dm_smart_save.h>
 #include <kora/error.h>
 #include <kora/features.h>
 #include <kora/legacy_errors.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/part_load.h>
 #include <kora/pman.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
-#include <kora/undo.h>
+#include <kora/smart_objects.h>
 #include <kora/update_log.h>
 #include <vuvorov_attribute_properties.h>
 
@@ -199,6 +201,7 @@ bool AttributePropertiesObject::AreObjectsCompatible(tag_t a, tag_t b) {
   OM::Object* first = ObjectOf(a);
   OM::Object* second = ObjectOf(b);
   if (first != nullptr && second != nullptr && first->askClassId() == second->askClassId()) return true;
+  if (SO_is_so(a) && SO_is_so(b)) return true;
   return IsEntityOccurrence(a) && IsEntityOccurrence(b);
 }
 
@@ -304,6 +307,10 @@ AttributePropertiesObject* AttributePropertiesBaseBuilder::GetAttributePropertie
   return dynamic_cast<AttributePropertiesObject*>(m_attributePropertiesObjects.Get(index));
 }
 
+std::vector<tag_t> AttributePropertiesBaseBuilder::GetAttributeObjectsRange() const {
+  return internal::ElementsOf(m_attributeObjects);
+}
+
 void internal::DeleteGroups(OM::PointerVla* array) {
   std::vector<OM::Object*> groups;
   for (int i = 0; i < array->Length(); ++i) groups.push_back(array->Get(i));
@@ -336,6 +343,9 @@ void AttributePropertiesBaseBuilder::InitializeObjects(int count, const tag_t* t
     if (methodic == nullptr) continue;
     std::vector<OM::Object*> sources;
     const int shown = methodic->GetAttributeSourceObjects(&sources);
+    // Data management's smart-save adapters take no user attributes.
+    std::erase_if(sources,
+                  [](const OM::Object* source) { return DataManagement::Services::Save::IsSmartSaveAdapter(source); });
     if (i == 0) default_index = shown;
     CreateAttributePropertiesObjects(sources, &default_index);
     SetDefaultCurrentObjectsIndex(default_index);
@@ -405,6 +415,12 @@ void internal::WriteObjects(OM::TagVla* array, const std::set<tag_t>& objects) {
   const std::vector<tag_t> ordered(objects.begin(), objects.end());
   array->SetLength(static_cast<int>(ordered.size()));
   for (size_t i = 0; i < ordered.size(); ++i) array->SetValue(static_cast<int>(i), ordered[i]);
+}
+
+std::vector<tag_t> internal::ElementsOf(const OM::TagVla& array) {
+  std::vector<tag_t> out;
+  for (int i = 0; i < array.Length(); ++i) out.push_back(array.Get(i));
+  return out;
 }
 
 std::set<tag_t> internal::ObjectsOf(const OM::TagVla& array) {
@@ -558,10 +574,16 @@ void B::SetUnitTypeRef(const Part::Unit::TypeRef& unit) {
 
 // ---- The attribute ---------------------------------------------------------------------------------
 
+Attr::Desc B::BuildDesc() const {
+  Attr::Desc desc(GetTitle(), GetAttrType(m_dataType));
+  if (m_array) desc.SetElementIndex(m_arrayIndex);
+  return desc;
+}
+
 bool B::GetAttribute(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool* has_template) const {
   Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
-  const int type = GetAttrType(m_dataType);
-  *desc = Attr::Desc(GetTitle(), type);
+  *desc = BuildDesc();
+  const int type = desc->GetType();
   value->SetType(type);
   Attr::TemplateDescription governing;
   const bool templated = Attr::FindTemplateOfHolder(object, GetTitle(), type, &governing);
@@ -575,7 +597,10 @@ bool B::GetAttribute(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool* ha
   }
   // A template may describe the title without a value on the object.
   if (templated) {
+    const int element = desc->GetElementIndex();
     *desc = Attr::Desc(governing.category, governing.title, governing.type);
+    desc->SetArray(governing.array);
+    desc->SetElementIndex(element);
     return true;
   }
   return false;
@@ -585,7 +610,7 @@ bool B::DoesCurrentAttributeExist() const {
   if (GetNumAttributeObjects() == 0) return false;
   Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
   Attr::Attr value;
-  return Attr::GetUserAttribute(GetAttributeObjectsElem(0), Attr::Desc(GetTitle(), GetAttrType(m_dataType)), &value);
+  return Attr::GetUserAttribute(GetAttributeObjectsElem(0), BuildDesc(), &value);
 }
 
 void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_template, bool units_only) const {
@@ -608,6 +633,7 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
     }
     case Attr::String:
       value->SetString(GetStringValue());
+      value->SetReference(m_referenceType);
       break;
     case Attr::Date: {
       // The item's local date and time, written as UTC.
@@ -620,7 +646,7 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
       }
       const date_s utc = System::Time::LocalToUTC(local);
       char text[48];
-      std::snprintf(text, sizeof text, "%d-%02d-%02dT%02d:%02d:%02dZ", utc.year, utc.month, utc.day, utc.hour,
+      std::snprintf(text, sizeof text, "%d-%02d-%02dT%02d:%02d:%02dZ", utc.year, utc.month + 1, utc.day, utc.hour,
                     utc.minute, utc.second);
       value->SetString(UString(text));
       break;
@@ -628,7 +654,14 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
     default:
       break;
   }
-  if (!has_template && !GetCategory().empty()) desc->SetCategory(GetCategory());
+  value->SetValueAlias(GetValueAlias());
+  value->SetLocalizedValueAlias(GetValueAlias());
+  value->SetExpression(m_expression);
+  value->SetElementIndex(m_array ? m_arrayIndex : 0);
+  if (!has_template) {
+    desc->SetCategory(GetCategory());
+    desc->SetArray(m_array);
+  }
 }
 
 bool B::HasValueChanged() const {
@@ -674,42 +707,43 @@ int B::validate_nothrow() {
   }
 }
 
+namespace {
+// Attributes are read and written on fully loaded parts only.
+void LoadPartOf(tag_t object) {
+  const tag_t part = PartOf(object);
+  if (part != NULL_TAG && !PART_is_part_fully_loaded(part)) PART_ensure_this_part_fully_loaded(part);
+}
+}  // namespace
+
 bool B::CreateOrModifyAttribute(bool units_only) {
   Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
   if (GetTitle().empty()) return false;
-  // Every object takes the attribute, or none does: a failure part of the way undoes the writes
-  // made before it.
-  int status = 0;
-  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "Attribute Properties", &status);
+  // Objects written before a failure keep their new value.
   bool changed = false;
-  try {
-    for (tag_t object : GetAttributeObjects()) {
-      Attr::Attr value;
-      Attr::Desc desc;
-      bool has_template = false;
-      const bool found = GetAttribute(object, &value, &desc, &has_template);
-      if (units_only && !found && desc.GetType() == Attr::Number) continue;
-      SetValues(object, &value, &desc, has_template, units_only);
-      value.SetCache(false);
-      const Attr::AttributeChangeResult result = Attr::SetUserAttribute(object, desc, value);
-      if (result.Changed()) {
-        changed = true;
-        continue;
-      }
-      internal::RaiseUnlessReadable(object, desc);
+  for (tag_t object : GetAttributeObjects()) {
+    Attr::Attr value;
+    Attr::Desc desc;
+    bool has_template = false;
+    const bool found = GetAttribute(object, &value, &desc, &has_template);
+    if (units_only && !found && desc.GetType() == Attr::Number) continue;
+    SetValues(object, &value, &desc, has_template, units_only);
+    value.SetCache(false);
+    LoadPartOf(object);
+    const Attr::AttributeChangeResult result = Attr::SetUserAttribute(object, desc, value);
+    if (result.created || result.unit_changed || result.value_changed || result.marks_changed) {
+      changed = true;
+      continue;
     }
-  } catch (...) {
-    if (mark != 0 && status == 0) UNDO_QK_undo_to_mark(mark, "Attribute Properties");
-    if (mark != 0 && status == 0) UNDO_QK_delete_mark(mark, "Attribute Properties");
-    throw;
+    internal::RaiseUnlessReadable(object, desc, m_array);
   }
-  if (mark != 0 && status == 0) UNDO_QK_delete_mark(mark, "Attribute Properties");
   return changed;
 }
 
-void internal::RaiseUnlessReadable(tag_t object, const Attr::Desc& desc) {
+void internal::RaiseUnlessReadable(tag_t object, const Attr::Desc& desc, bool by_element) {
+  Attr::Desc read_back(desc.GetTitle(), desc.GetType());
+  if (by_element) read_back.SetElementIndex(desc.GetElementIndex());
   Attr::Attr read;
-  if (!Attr::GetUserAttribute(object, Attr::Desc(desc.GetTitle(), desc.GetType()), &read)) {
+  if (!Attr::GetUserAttribute(object, read_back, &read)) {
     ERROR_raise(__FILE__, __LINE__, VUVOROV_ERR_LOCKED, "Attempt to set a frozen or locked attribute");
   }
 }
@@ -737,7 +771,7 @@ int B::CreateAttribute(bool* changed) {
 int B::ApplyUnits(bool* changed) {
   try {
     if (!DoesCurrentAttributeExist()) return 0;
-    const int code = ValidateNothrowWithUnitsState(true);
+    const int code = validate_nothrow();
     if (code != 0) return code;
     *changed = CreateOrModifyAttribute(true);
     return 0;
@@ -754,7 +788,7 @@ unsigned B::commit() {
 }
 
 int B::DeleteAttribute(tag_t object, bool whole_array) {
-  (void)whole_array;  // the host keeps one value per title: the whole attribute goes either way
+  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
   Attr::Attr value;
   Attr::Desc desc;
   if (!GetAttribute(object, &value, &desc)) return VUVOROV_ERR_LOCKED;
@@ -764,19 +798,17 @@ int B::DeleteAttribute(tag_t object, bool whole_array) {
   const bool protected_desc = templated && (governing.system_owned || governing.no_delete);
   const bool stale_pdm = templated && governing.pdm_based && value.IsOutOfDate();
   if ((locked || protected_desc) && !stale_pdm) return VUVOROV_ERR_LOCKED;
+  if (whole_array) desc.ClearElementIndex();
+  LoadPartOf(object);
   if (locked) Attr::SetUserAttributeLocked(object, desc, false);
-  return Attr::RemoveUserAttribute(object, desc) ? 0 : VUVOROV_ERR_LOCKED;
+  const bool removed =
+      whole_array ? Attr::RemoveUserAttributeArray(object, desc) : Attr::RemoveUserAttribute(object, desc);
+  return removed ? 0 : VUVOROV_ERR_LOCKED;
 }
 
-int B::Delete(tag_t object) {
-  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
-  return DeleteAttribute(object, false);
-}
+int B::Delete(tag_t object) { return DeleteAttribute(object, false); }
 
-int B::DeleteArray(tag_t object) {
-  Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
-  return DeleteAttribute(object, true);
-}
+int B::DeleteArray(tag_t object) { return DeleteAttribute(object, true); }
 
 bool B::CanLockedAttributeBeSet(const Attr::Attr& old_value, const Attr::Attr& new_value) {
   if (old_value.GetType() != Attr::Number) return false;

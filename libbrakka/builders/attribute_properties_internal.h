@@ -30,7 +30,8 @@ void MergeGroups(OM::PointerVla* groups, const std::vector<AttributePropertiesOb
 // not reach objects the caller no longer names.
 void WriteObjects(OM::TagVla* array, const std::set<tag_t>& objects);
 std::set<tag_t> ObjectsOf(const OM::TagVla& array);
-// After a write that changed nothing: the attribute must read back, else it is frozen or locked
-// and the write raises.
-void RaiseUnlessReadable(tag_t object, const Attr::Desc& desc);
+std::vector<tag_t> ElementsOf(const OM::TagVla& array);
+// After a write that changed nothing: the attribute must read back by the description's title and
+// type (and its element, when `by_element`), else it is frozen or locked and the write raises.
+void RaiseUnlessReadable(tag_t object, const Attr::Desc& desc, bool by_element);
 }  // namespace Kora::Vuvorov::internal

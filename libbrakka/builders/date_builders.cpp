@@ -179,8 +179,7 @@ const char* const* DateItemBuilder::GetMonthStrings(int* count) {
 }
 
 UString DateItemBuilder::CreateDateUString(const date_s& date, bool localize) {
-  // The record counts months from 1.
-  const char* name = GetMonthString(date.month - 1);
+  const char* name = GetMonthString(date.month);
   const std::string month = localize ? Translated(name) : std::string(name);
   return UString::Format("%d-%s-%d", date.day, month.c_str(), date.year);
 }
@@ -203,7 +202,7 @@ void DateItemBuilder::InitCreate() { InitCreate(nullptr); }
 void DateItemBuilder::Initialize() {
   const date_s now = CLOCK_ask_date_time();
   anatomy::Write(this, &m_day, now.day - 1);
-  anatomy::Write(this, &m_month, now.month - 1);
+  anatomy::Write(this, &m_month, now.month);
   SetYear(std::to_string(now.year));
   SetTime("00:00:00");
 }
@@ -281,7 +280,7 @@ date_s DateItemBuilder::GetDateAndTime() const {
   int year = 0;
   ConvertYearStringToInteger(GetYear(), &year);
   date.year = year;
-  date.month = m_month + 1;
+  date.month = m_month;
   date.day = m_day + 1;
   int hour = 0, minute = 0, second = 0;
   const std::string time = GetTime();

@@ -293,17 +293,11 @@ void at045(const tag_t* object, const int* options, const int counts[5], const i
       const int unused = 0;
       es2805(&unused, &colour, &length, label);
       listed = 1;
-      if (WriteHeadLine("$Color =", std::string(label, static_cast<size_t>(length)), status)) {
-        count = listed;
-        goto done;
-      }
+      if (WriteHeadLine("$Color =", std::string(label, static_cast<size_t>(length)), status)) goto done;
     }
     if (BitSet(*options, 6)) {
       listed = 1;
-      if (WriteHeadLine("$Font  =", FontText(font), status)) {
-        count = listed;
-        goto done;
-      }
+      if (WriteHeadLine("$Font  =", FontText(font), status)) goto done;
     }
     if (BitSet(*options, 7)) {
       const int entity_type = RM_ask_entity_type(*object);
@@ -315,14 +309,12 @@ void at045(const tag_t* object, const int* options, const int counts[5], const i
     }
     if (BitSet(*options, 8)) {
       listed = 1;
-      if (WriteHeadLine("$Layer =", LayerText(ES_ask_entity_layer(*object)), status)) {
-        count = listed;
-        goto done;
-      }
+      if (WriteHeadLine("$Layer =", LayerText(ES_ask_entity_layer(*object)), status)) goto done;
     }
   }
 
-  count = listed;
+  // The display lines above count only through the attribute listing that follows them: a block
+  // of display lines alone lists no item and takes no closing blank line.
   if (BitSet(*options, 0)) {
     const bool stopped = ListWorkFiles(*type, counts, status);
     count = listed + Sum(counts);

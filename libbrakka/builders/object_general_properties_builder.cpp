@@ -9,6 +9,7 @@
 #include <kora/feature_duals.h>
 #include <kora/groups.h>
 #include <kora/legacy_names.h>
+#include <kora/located_entities.h>
 #include <kora/obj_names.h>
 #include <kora/object_naming.h>
 #include <kora/occ.h>
@@ -24,6 +25,7 @@
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <kora/view.h>
+#include <kora/view_display.h>
 #include <kora/view_names.h>
 #include <vuvorov_object_general_properties.h>
 
@@ -55,6 +57,8 @@ const char* const kListClass = "Kora::SELECT_OBJECT_list";
 
 // The flag of an object's change that a new name or new settings make.
 constexpr unsigned kNameChangedFlag = 0x40000;
+// The parameter kind of an ordinate origin that shows its name.
+constexpr int kOrdinateOriginNamedKind = 4;
 // The largest index a name may end in.
 constexpr int64_t kMaxIndex = 2147483646;
 
@@ -393,9 +397,12 @@ int B::validate_nothrow() {
       return view_code;
     }
   } else if (index == 0) {
-    // An empty name either asks for nothing or for the names to go; the names go at commit only,
-    // so that a check never changes an object.
-    if (!GetCommonName().empty() && !IsDeleteAllowed()) return VUVOROV_ERR_EMPTY_NAME;
+    // An empty name either asks for nothing or for the names to go. The modified name is emptied
+    // too, so that no name checked earlier is applied afterwards.
+    if (!GetCommonName().empty()) {
+      if (!IsDeleteAllowed()) return VUVOROV_ERR_EMPTY_NAME;
+      Delete();
+    }
     SetModifiedName(name);
     return 0;
   }
@@ -450,6 +457,8 @@ bool B::ApplyRename() const {
       ++index;
     }
     if (code != 0 && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    // A view on the screen shows its new name in its border.
+    if (IsModelingView(object) && DISPLAY_is_view_displayed(object)) gt684(&object);
 
     const bool displayable = dynamic_cast<RM_displayable_entity*>(TAG_ask_pointer_of_tag(object)) != nullptr;
     if (displayable && !OCC_is_ref_set(object) && m_nameLocationSpecified) {
@@ -519,12 +528,11 @@ unsigned B::commit() {
   mtClearStatusArea();
   const std::vector<tag_t> objects = Selected();
 
-  const bool deletion_asked =
-      GetName().empty() && !(m_addIndex && m_index != 0) && !GetCommonName().empty() && IsDeleteAllowed();
-  if (deletion_asked) {
-    Delete();
-  } else if (!(m_editingRefSet && !objects.empty() && SameRefSetName(objects[0], Upper(GetNameWithIndex())))) {
-    ApplyRename();
+  // An empty name with names to delete had them deleted by the validation; the rename then finds
+  // nothing to do.
+  bool renamed = false;
+  if (!(m_editingRefSet && !objects.empty() && SameRefSetName(objects[0], Upper(GetNameWithIndex())))) {
+    renamed = ApplyRename();
   }
 
   bool settings_changed = false;
@@ -569,6 +577,15 @@ unsigned B::commit() {
     }
   }
 
+  if (renamed) {
+    // Ordinate origins that show their name are drawn again by the update.
+    for (tag_t object : objects) {
+      if (DIM_is_ordinate_origin(object) &&
+          DIM_ask_ordinate_origin_parameter_kind(object) == kOrdinateOriginNamedKind) {
+        UPDATE_log_object_changed(object, kNameChangedFlag);
+      }
+    }
+  }
   if (settings_changed) {
     for (tag_t object : objects) UPDATE_log_object_changed(object, kNameChangedFlag);
   }

@@ -98,9 +98,13 @@ void E::InitializeObjects(int count, const tag_t* tags) {
     }
     Vuvorov::internal::MergeGroups(&m_attributePropertiesObjects, groups, nullptr);
   }
-  if (GetNumAttributePropertiesObjects() == 0) return;
-  const std::vector<tag_t> first = GetAttributePropertiesObjectElem(0)->GetObjects();
-  SetAttributeObjects(std::set<tag_t>(first.begin(), first.end()));
+  // Without groups nothing is selected any more: the attribute objects of an earlier selection go
+  // too, so that no write reaches them.
+  std::set<tag_t> first;
+  if (GetNumAttributePropertiesObjects() > 0) {
+    for (tag_t tag : GetAttributePropertiesObjectElem(0)->GetObjects()) first.insert(tag);
+  }
+  SetAttributeObjects(first);
 }
 
 void E::SetAttributeObjects(const std::set<tag_t>& objects) {
@@ -111,6 +115,14 @@ std::set<tag_t> E::GetCurrentObjects() const { return Vuvorov::internal::Objects
 
 Vuvorov::AttributePropertiesObject* E::GetAttributePropertiesObjectElem(int index) const {
   return dynamic_cast<AttributePropertiesObject*>(m_attributePropertiesObjects.Get(index));
+}
+
+std::vector<tag_t> E::GetAttributeObjectsRange() const { return Vuvorov::internal::ElementsOf(m_attributeObjects); }
+
+std::vector<AttributePropertiesObject*> E::GetAttributePropertiesObjectsRange() const {
+  std::vector<AttributePropertiesObject*> out;
+  for (int i = 0; i < GetNumAttributePropertiesObjects(); ++i) out.push_back(GetAttributePropertiesObjectElem(i));
+  return out;
 }
 
 UString E::GetTitle() const { return anatomy::TextOf(m_title); }
@@ -147,7 +159,10 @@ bool E::GetAttribute(tag_t object, Attr::Attr* value, Attr::Desc* desc) const {
 }
 
 void E::SetValues(Attr::Attr* value, Attr::Desc* desc) const {
-  if (value->GetType() == Attr::String) value->SetString(GetStringValue());
+  if (value->GetType() == Attr::String) {
+    value->SetString(GetStringValue());
+    value->SetValueAlias(GetDisplayValue());
+  }
   desc->SetCategory(GetCategory());
 }
 
@@ -177,11 +192,12 @@ bool E::Write() {
     SetValues(&value, &desc);
     value.SetCache(false);
     const Attr::AttributeChangeResult result = Attr::SetUserAttribute(object, desc, value);
-    if (result.created || result.unit_changed || result.value_changed) {
+    // Of the four flags in the order the result holds them, the first and the third.
+    if (result.created || result.value_changed) {
       changed = true;
       continue;
     }
-    Vuvorov::internal::RaiseUnlessReadable(object, desc);
+    Vuvorov::internal::RaiseUnlessReadable(object, desc, false);
   }
   return changed;
 }

@@ -59,8 +59,6 @@ void AttributePropertiesDialogData::RestrictMeasure(const Part::Unit::MeasureRef
   m_measureRestricted = true;
 }
 
-int AttributePropertiesDialogData::ElementIndexOf(const Attr::Attr&) { return -1; }
-
 bool AttributePropertiesDialogData::Resolves() const {
   return m_selectedObject != NULL_TAG && GetNumObjects() == 1 && GetObjects() != nullptr;
 }
@@ -68,15 +66,15 @@ bool AttributePropertiesDialogData::Resolves() const {
 tag_t AttributePropertiesDialogData::GetSelectedObject(bool resolve) const {
   if (!resolve || !Resolves()) return m_selectedObject;
   return ResolveSelectedObject(GetObjects()[0], m_selectedObject, m_selectedDesc.GetTitle(),
-                               ElementIndexOf(m_selectedAttr));
+                               m_selectedAttr.GetElementIndex());
 }
 
 Attr::Attr AttributePropertiesDialogData::GetSelectedAttr(bool resolve) const {
   if (!resolve || !Resolves()) return m_selectedAttr;
   const tag_t resolved = GetSelectedObject(true);
   if (resolved == m_selectedObject) return m_selectedAttr;
-  // This host's descriptors are never arrays: the descriptor is read as it is.
-  const Attr::Desc desc = m_selectedDesc;
+  Attr::Desc desc = m_selectedDesc;
+  if (desc.IsArray()) desc.SetElementIndex(m_selectedAttr.GetElementIndex());
   Attr::Attr value;
   if (Attr::GetUserAttribute(resolved, desc, &value)) return value;
   return m_selectedAttr;

@@ -115,6 +115,7 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   bool GetWorkPartOnly() const { return m_workPartOnly; }
   int GetNumAttributeObjects() const { return m_attributeObjects.Length(); }
   tag_t GetAttributeObjectsElem(int index) const { return m_attributeObjects.Get(index); }
+  std::vector<tag_t> GetAttributeObjectsRange() const;
   int GetNumAttributePropertiesObjects() const { return m_attributePropertiesObjects.Length(); }
   AttributePropertiesObject* GetAttributePropertiesObjectElem(int index) const;
   int GetCurrentObjectsIndex() const { return m_currentObjectsIndex; }
@@ -123,14 +124,18 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   void SetDefaultCurrentObjectsIndex(int index);
 
   // ---- The attribute ----
-  // Reads the builder's attribute on the object (or, failing it, the template of its title);
-  // `has_template` tells whether a template description governs the title there.
+  // Reads the builder's attribute on the object (the element of the array index when the attribute
+  // is an array; failing it, the template of its title); `has_template` tells whether a template
+  // description governs the title there.
   bool GetAttribute(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool* has_template = nullptr) const;
   bool DoesCurrentAttributeExist() const;
+  // The builder's value, alias, expression and element into the value; without a template, its
+  // category and array flag into the description.
   void SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_template, bool units_only) const;
   int ValidateNothrowWithUnitsState(bool units_only);
   int CreateAttribute(bool* changed);
   int ApplyUnits(bool* changed);
+  // Deletes the attribute (of an array, the element of the array index) / the whole array.
   int Delete(tag_t object);
   int DeleteArray(tag_t object);
   static bool CanLockedAttributeBeSet(const Attr::Attr& old_value, const Attr::Attr& new_value);
@@ -205,6 +210,8 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
 
  protected:
   bool CreateOrModifyAttribute(bool units_only);
+  // The builder's title and type, and its element when the attribute is an array.
+  Attr::Desc BuildDesc() const;
   bool HasValueChanged() const;
   bool ValidateObject(tag_t tag) const;
 

@@ -3,8 +3,8 @@
 // and a date builder that bundles one date, a from and a to date and a list of further dates.
 // Both are sub-builders: they are filled and read, never committed.
 //
-// Dates cross as the host's date record date_s (kora/timer.h), whose months count from 1; the
-// builders hold months from 0 ("Jan") to 11 ("Dec"), with 12 for a blank month.
+// Dates cross as the host's date record date_s (kora/timer.h); like it, the builders hold months
+// from 0 ("Jan") to 11 ("Dec"), with 12 for a blank month.
 #pragma once
 
 #include <brakka_export.h>
@@ -51,7 +51,7 @@ class BRAKKA_EXPORT DateItemBuilder : public JAX_BASE_BUILDER {
   // A date text that ConvertDateStringToOptions refuses raises VUVOROV_ERR_BAD_DATE with nothing
   // changed; otherwise year, month and day are written.
   void SetDate(const UString& date);
-  // The date and time of the record (months from 1), not localised.
+  // The date and time of the record, not localised.
   void SetDateAndTime(const date_s& date);
 
   // "5-Jan-2020", "Jan-2020", "2020" or "" by which parts are blank; English or localised months.

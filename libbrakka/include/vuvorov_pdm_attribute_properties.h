@@ -23,6 +23,7 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
   int validate_nothrow() override;
   unsigned commit() override;
 
+  // Rebuilds the groups; the attribute objects become those of group 0 (none without groups).
   void InitializeObjects(int count, const tag_t* tags);
   // The attribute objects become the set, ascending (an empty set leaves none).
   void SetAttributeObjects(const std::set<tag_t>& objects);
@@ -51,8 +52,10 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
   void SetCurrentObjectsIndexInternal(int index);
   int GetNumAttributeObjects() const { return m_attributeObjects.Length(); }
   tag_t GetAttributeObjectsElem(int index) const { return m_attributeObjects.Get(index); }
+  std::vector<tag_t> GetAttributeObjectsRange() const;
   int GetNumAttributePropertiesObjects() const { return m_attributePropertiesObjects.Length(); }
   Vuvorov::AttributePropertiesObject* GetAttributePropertiesObjectElem(int index) const;
+  std::vector<Vuvorov::AttributePropertiesObject*> GetAttributePropertiesObjectsRange() const;
 
   OM::Object* m_selectedObjects = nullptr;
   OM::TagVla m_attributeObjects;

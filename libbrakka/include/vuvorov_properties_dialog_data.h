@@ -93,8 +93,6 @@ class BRAKKA_EXPORT AttributePropertiesDialogData : public PropertiesDialogData 
 
  private:
   bool Resolves() const;
-  // This host's attributes hold single values: no element of an array is ever selected.
-  static int ElementIndexOf(const Attr::Attr& value);
 
   bool m_objectSelectionVisibility = false;
   bool m_createNewAttributes = true;

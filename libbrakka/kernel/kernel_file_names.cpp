@@ -75,8 +75,8 @@ std::string date_text() {
   static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                        "jul", "aug", "sep", "oct", "nov", "dec"};
   date_s d = CLOCK_ask_date_time();
-  int m = std::clamp(d.month, 1, 12);
-  std::string text = format_text("%d-%s-%d", d.day, months[m - 1], d.year);
+  const int m = std::clamp(d.month, 0, 11);
+  std::string text = format_text("%d-%s-%d", d.day, months[m], d.year);
   return text.substr(0, 11);
 }
 

@@ -1,10 +1,14 @@
-// User attributes: one object per attribute, owned by its holder and referring to it, found through
-// the holder's back references; set, read, removed and retitled through Kora::Attr.
+// User attributes: one object per value (a plain attribute, or one element of an array), owned by
+// its holder and referring to it, found through the holder's back references; set, read, removed
+// and retitled through Kora::Attr.
 #include <kora/attr.h>
 #include <kora/error.h>
+#include <kora/exp.h>
 #include <kora/om.h>
 #include <kora/part_state.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Kora::Attr {
@@ -27,8 +31,15 @@ class UserAttribute : public OM::TaggedObject {
   bool cache = false;
   bool out_of_date = false;
   bool locked = false;
+  char* alias = nullptr;
+  char* localized_alias = nullptr;
+  tag_t expression = NULL_TAG;
+  bool reference = false;
+  bool array = false;
+  int32_t element = 0;
   static inline OM::AttributeId holderAttId, categoryAttId, titleAttId, typeAttId, logicalAttId, integerAttId,
-      numberAttId, textAttId, unitAttId, cacheAttId, outOfDateAttId, lockedAttId;
+      numberAttId, textAttId, unitAttId, cacheAttId, outOfDateAttId, lockedAttId, aliasAttId, localizedAliasAttId,
+      expressionAttId, referenceAttId, arrayAttId, elementAttId;
 };
 
 // Attributes of holders that are never filed are never filed either.
@@ -65,6 +76,18 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::out_of_date>},
     {&UserAttributeClassId, &UserAttribute::lockedAttId, "locked", nullptr, nullptr, 12, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::locked>},
+    {&UserAttributeClassId, &UserAttribute::aliasAttId, "alias", nullptr, nullptr, 13, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&UserAttribute::alias>},
+    {&UserAttributeClassId, &UserAttribute::localizedAliasAttId, "localized_alias", nullptr, nullptr, 14, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::localized_alias>},
+    {&UserAttributeClassId, &UserAttribute::expressionAttId, "expression", nullptr, nullptr, 15, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::expression>},
+    {&UserAttributeClassId, &UserAttribute::referenceAttId, "reference", nullptr, nullptr, 16, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::reference>},
+    {&UserAttributeClassId, &UserAttribute::arrayAttId, "array", nullptr, nullptr, 17, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&UserAttribute::array>},
+    {&UserAttributeClassId, &UserAttribute::elementAttId, "element", nullptr, nullptr, 18, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&UserAttribute::element>},
 };
 
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, unsigned flags,
@@ -74,7 +97,8 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
 }
 
 OM::ClassRegistrant g_attribute(Registration("Kora::Attr::UserAttribute", &UserAttributeClassId,
-                                             "Kora::OM::TaggedObject", 0, 12, kAttributes,
+                                             "Kora::OM::TaggedObject", 0,
+                                             static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]), kAttributes,
                                              OM::Object::CustomConstructObjectFunction<UserAttribute>,
                                              OM::Object::SizeOfObjectFunction<UserAttribute>));
 OM::ClassRegistrant g_transient(Registration("Kora::Attr::UserAttributeTransient", &UserAttributeTransientClassId,
@@ -82,9 +106,11 @@ OM::ClassRegistrant g_transient(Registration("Kora::Attr::UserAttributeTransient
                                              OM::Object::CustomConstructObjectFunction<UserAttributeTransient>,
                                              OM::Object::SizeOfObjectFunction<UserAttributeTransient>));
 
+// Title, category and type; the element only when the description names one.
 bool Matches(const UserAttribute& a, const Desc& desc) {
   if (!UString(a.title).EqualsNoCase(desc.GetTitle())) return false;
   if (!desc.GetCategory().empty() && !UString(a.category).EqualsNoCase(desc.GetCategory())) return false;
+  if (desc.HasElementIndex() && a.element != desc.GetElementIndex()) return false;
   return desc.GetType() == AnyType || desc.GetType() == a.type;
 }
 
@@ -102,18 +128,30 @@ std::vector<UserAttribute*> AttributesOf(tag_t holder) {
   return out;
 }
 
-UserAttribute* Find(tag_t holder, const Desc& desc) {
+// Every value that matches, in the order made.
+std::vector<UserAttribute*> FindAll(tag_t holder, const Desc& desc) {
+  std::vector<UserAttribute*> out;
   for (UserAttribute* a : AttributesOf(holder)) {
-    if (Matches(*a, desc)) return a;
+    if (Matches(*a, desc)) out.push_back(a);
   }
-  return nullptr;
+  return out;
 }
 
-UserAttribute* FindTitle(tag_t holder, const UString& title) {
-  for (UserAttribute* a : AttributesOf(holder)) {
-    if (UString(a->title).EqualsNoCase(title)) return a;
+// The value that matches; of an array asked as a whole, its lowest element.
+UserAttribute* Find(tag_t holder, const Desc& desc) {
+  UserAttribute* found = nullptr;
+  for (UserAttribute* a : FindAll(holder, desc)) {
+    if (found == nullptr || a->element < found->element) found = a;
   }
-  return nullptr;
+  return found;
+}
+
+std::vector<UserAttribute*> FindTitle(tag_t holder, const UString& title) {
+  std::vector<UserAttribute*> out;
+  for (UserAttribute* a : AttributesOf(holder)) {
+    if (UString(a->title).EqualsNoCase(title)) out.push_back(a);
+  }
+  return out;
 }
 
 OM::Object* Holder(tag_t holder) {
@@ -134,6 +172,29 @@ std::string UnitName(const Part::Unit::TypeRef& unit) {
   return unit.IsValid() ? Part::Unit::GetName(unit).str() : std::string();
 }
 
+// The value of a live driving expression replaces the stored one: numbers in the base unit of the
+// expression's measure in its part, integers rounded, texts as they are. An expression that cannot
+// be evaluated leaves the stored value.
+void ReadExpression(tag_t expression, Attr* attr) {
+  if (expression == NULL_TAG || !EXP_is_exp_valid(expression)) return;
+  const int type = attr->GetType();
+  if (type == Number || type == Integer) {
+    double value = 0.0;
+    if (EXP_kf_ask_value_of_exp(expression, &value) != 0) return;
+    const Part::Unit::TypeRef unit = EXP_ask_unit(expression);
+    const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(expression));
+    if (unit.IsValid() && part != NULL_TAG) value = Part::Unit::ConvertToBaseType(part, unit, value);
+    if (type == Number) {
+      attr->SetNumber(value);
+    } else if (std::isfinite(value) && std::fabs(value) < 2147483647.0) {
+      attr->SetInteger(static_cast<int>(std::lround(value)));
+    }
+  } else if (type == String) {
+    UString text;
+    if (EXP_ask_string_of_exp(expression, &text) == 0) attr->SetString(text);
+  }
+}
+
 Attr ValueOf(const UserAttribute& a) {
   Attr attr(a.type);
   attr.SetBoolean(a.logical);
@@ -143,8 +204,23 @@ Attr ValueOf(const UserAttribute& a) {
   if (a.unit != nullptr && a.unit[0] != '\0') attr.SetUnitType(Part::Unit::GetTypeWithName(NULL_TAG, a.unit));
   attr.SetCache(a.cache);
   attr.SetOutOfDate(a.out_of_date);
+  attr.SetValueAlias(a.alias ? a.alias : "");
+  attr.SetLocalizedValueAlias(a.localized_alias ? a.localized_alias : "");
+  attr.SetExpression(a.expression);
+  attr.SetReference(a.reference);
+  attr.SetElementIndex(a.element);
+  ReadExpression(a.expression, &attr);
   return attr;
 }
+
+Desc DescOf(const UserAttribute& a) {
+  Desc desc(a.category ? a.category : "", a.title, a.type);
+  desc.SetArray(a.array);
+  desc.SetElementIndex(a.element);
+  return desc;
+}
+
+bool SameText(const char* stored, const UString& given) { return given.str() == (stored ? stored : ""); }
 
 // The value members a type keeps; the others stay at their defaults so that equal values compare equal.
 void Write(UserAttribute* a, const Attr& attr, const UString& category, AttributeChangeResult* result) {
@@ -154,12 +230,23 @@ void Write(UserAttribute* a, const Attr& attr, const UString& category, Attribut
   const double number = type == Number ? attr.GetNumber() : 0.0;
   const std::string text = (type == String || type == Date) ? attr.GetString().str() : std::string();
   const std::string unit = type == Number ? UnitName(attr.GetUnitType()) : std::string();
-  if (a->logical != logical || a->integer != integer || a->number != number || text != (a->text ? a->text : "")) {
+  const bool reference = type == String && attr.IsReference();
+  if (a->logical != logical || a->integer != integer || a->number != number || text != (a->text ? a->text : "") ||
+      !SameText(a->alias, attr.GetValueAlias()) || !SameText(a->localized_alias, attr.GetLocalizedValueAlias()) ||
+      a->expression != attr.GetExpression() || a->reference != reference) {
     result->value_changed = true;
     if (a->logical != logical) OM_set_logical(a, UserAttribute::logicalAttId, logical);
     if (a->integer != integer) OM_set_int(a, UserAttribute::integerAttId, integer);
     if (a->number != number) OM_set_real(a, UserAttribute::numberAttId, number);
     if (text != (a->text ? a->text : "")) OM_set_text(a, UserAttribute::textAttId, text.c_str());
+    if (!SameText(a->alias, attr.GetValueAlias())) {
+      OM_set_text(a, UserAttribute::aliasAttId, attr.GetValueAlias().c_str());
+    }
+    if (!SameText(a->localized_alias, attr.GetLocalizedValueAlias())) {
+      OM_set_text(a, UserAttribute::localizedAliasAttId, attr.GetLocalizedValueAlias().c_str());
+    }
+    if (a->expression != attr.GetExpression()) OM_set_tag(a, UserAttribute::expressionAttId, attr.GetExpression());
+    if (a->reference != reference) OM_set_logical(a, UserAttribute::referenceAttId, reference);
   }
   if (unit != (a->unit ? a->unit : "")) {
     result->unit_changed = true;
@@ -213,7 +300,7 @@ bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {
 bool GetUserAttributeDesc(tag_t holder, const Desc& desc, Desc* found) {
   UserAttribute* a = Find(holder, desc);
   if (a == nullptr) return false;
-  if (found != nullptr) *found = Desc(a->category ? a->category : "", a->title, a->type);
+  if (found != nullptr) *found = DescOf(*a);
   return true;
 }
 
@@ -230,21 +317,42 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
     ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_UNIT, "Attribute \"%s\" of type %d cannot have a unit",
                 desc.GetTitle().c_str(), type);
   }
+  const bool array = desc.IsArray();
+  const int element = !array ? 0 : desc.HasElementIndex() ? desc.GetElementIndex() : attr.GetElementIndex();
+  if (element < 0) {
+    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_ELEMENT, "Attribute \"%s\": element %d of an array",
+                desc.GetTitle().c_str(), element);
+  }
   AttributeChangeResult result;
-  UserAttribute* a = FindTitle(holder, desc.GetTitle());
-  if (a != nullptr && a->type != type) {
-    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_TYPE_CONFLICT, "Object %u has an attribute \"%s\" of type %d, not %d",
-                holder, a->title, a->type, type);
+  const std::vector<UserAttribute*> same_title = FindTitle(holder, desc.GetTitle());
+  UserAttribute* a = nullptr;
+  for (UserAttribute* existing : same_title) {
+    if (existing->type != type) {
+      ERROR_raise(__FILE__, __LINE__, ATTR_ERR_TYPE_CONFLICT, "Object %u has an attribute \"%s\" of type %d, not %d",
+                  holder, existing->title, existing->type, type);
+    }
+    if (existing->array != array) {
+      ERROR_raise(__FILE__, __LINE__, ATTR_ERR_ARRAY_CONFLICT, "Object %u has the attribute \"%s\" %s", holder,
+                  existing->title, existing->array ? "as an array" : "as a plain attribute");
+    }
+    if (existing->element == element) a = existing;
   }
   if (a == nullptr) {
     const bool filed = (OM_ask_class_flags(h->askClassId()) & OM_CLASS_FLAG_TRANSIENT) == 0;
+    // A new element of an array keeps the title as the array has it, and its category.
+    const UserAttribute* sibling = same_title.empty() ? nullptr : same_title.front();
     a = static_cast<UserAttribute*>(OM_create_object(filed ? UserAttributeClassId : UserAttributeTransientClassId));
     OM_set_owning_part(a, OM_ask_owning_part(h));
     OM_set_object_owner(a, h);
     OM_set_tag(a, UserAttribute::holderAttId, holder);
-    OM_set_text(a, UserAttribute::titleAttId, desc.GetTitle().c_str());
-    OM_set_text(a, UserAttribute::categoryAttId, desc.GetCategory().c_str());
+    OM_set_text(a, UserAttribute::titleAttId, sibling != nullptr ? sibling->title : desc.GetTitle().c_str());
+    OM_set_text(a, UserAttribute::categoryAttId,
+                desc.GetCategory().empty() && sibling != nullptr && sibling->category != nullptr
+                    ? sibling->category
+                    : desc.GetCategory().c_str());
     OM_set_int(a, UserAttribute::typeAttId, type);
+    OM_set_logical(a, UserAttribute::arrayAttId, array);
+    OM_set_int(a, UserAttribute::elementAttId, element);
     result.created = true;
   }
   // A locked attribute keeps its value: the set changes nothing.
@@ -254,29 +362,37 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
   return result;
 }
 
-bool RemoveUserAttribute(tag_t holder, const Desc& desc) {
-  UserAttribute* a = Find(holder, desc);
-  if (a == nullptr) return false;
-  OM_delete_object(a);
+namespace {
+bool RemoveAll(tag_t holder, const std::vector<UserAttribute*>& found) {
+  if (found.empty()) return false;
+  for (UserAttribute* a : found) OM_delete_object(a);
   PART_note_object_modified(holder);
   return true;
+}
+}  // namespace
+
+bool RemoveUserAttribute(tag_t holder, const Desc& desc) { return RemoveAll(holder, FindAll(holder, desc)); }
+
+bool RemoveUserAttributeArray(tag_t holder, const Desc& desc) {
+  Desc whole = desc;
+  whole.ClearElementIndex();
+  return RemoveAll(holder, FindAll(holder, whole));
 }
 
 int GetUserAttributeCount(tag_t holder) { return static_cast<int>(AttributesOf(holder).size()); }
 
 std::vector<std::pair<Desc, Attr>> ListUserAttributes(tag_t holder) {
   std::vector<std::pair<Desc, Attr>> out;
-  for (UserAttribute* a : AttributesOf(holder)) {
-    out.emplace_back(Desc(a->category ? a->category : "", a->title, a->type), ValueOf(*a));
-  }
+  for (UserAttribute* a : AttributesOf(holder)) out.emplace_back(DescOf(*a), ValueOf(*a));
   return out;
 }
 
 bool SetUserAttributeLocked(tag_t holder, const Desc& desc, bool locked) {
-  UserAttribute* a = Find(holder, desc);
-  if (a == nullptr) return false;
-  if (a->locked != locked) OM_set_logical(a, UserAttribute::lockedAttId, locked);
-  return true;
+  const std::vector<UserAttribute*> found = FindAll(holder, desc);
+  for (UserAttribute* a : found) {
+    if (a->locked != locked) OM_set_logical(a, UserAttribute::lockedAttId, locked);
+  }
+  return !found.empty();
 }
 
 bool IsUserAttributeLocked(tag_t holder, const Desc& desc) {
@@ -287,15 +403,18 @@ bool IsUserAttributeLocked(tag_t holder, const Desc& desc) {
 namespace Restricted {
 
 bool EditUserAttributeTitle(tag_t holder, const Desc& desc, const UString& new_title) {
-  UserAttribute* a = Find(holder, desc);
+  const UserAttribute* a = Find(holder, desc);
   if (a == nullptr) return false;
   CheckTitle(new_title);
   if (new_title.str() == a->title) return false;
-  if (UserAttribute* other = FindTitle(holder, new_title); other != nullptr && other != a) {
-    ERROR_raise(__FILE__, __LINE__, ATTR_ERR_TITLE_IN_USE, "Object %u has an attribute \"%s\" already", holder,
-                other->title);
+  const std::vector<UserAttribute*> elements = FindTitle(holder, UString(a->title));
+  for (UserAttribute* other : FindTitle(holder, new_title)) {
+    if (std::find(elements.begin(), elements.end(), other) == elements.end()) {
+      ERROR_raise(__FILE__, __LINE__, ATTR_ERR_TITLE_IN_USE, "Object %u has an attribute \"%s\" already", holder,
+                  other->title);
+    }
   }
-  OM_set_text(a, UserAttribute::titleAttId, new_title.c_str());
+  for (UserAttribute* element : elements) OM_set_text(element, UserAttribute::titleAttId, new_title.c_str());
   PART_note_object_modified(holder);
   return true;
 }

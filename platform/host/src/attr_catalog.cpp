@@ -227,7 +227,7 @@ date_s LocalToUTC(const date_s& local) {
   if (DATE_is_null_date(local)) return local;
   std::tm tm{};
   tm.tm_year = local.year - 1900;
-  tm.tm_mon = local.month - 1;
+  tm.tm_mon = local.month;
   tm.tm_mday = local.day;
   tm.tm_hour = local.hour;
   tm.tm_min = local.minute;
@@ -238,7 +238,7 @@ date_s LocalToUTC(const date_s& local) {
   gmtime_r(&t, &utc);
   date_s out;
   out.year = utc.tm_year + 1900;
-  out.month = utc.tm_mon + 1;
+  out.month = utc.tm_mon;
   out.day = utc.tm_mday;
   out.hour = utc.tm_hour;
   out.minute = utc.tm_min;

@@ -172,11 +172,18 @@ int CheckUserAttribute(tag_t holder, const Desc& desc, const Attr& attr) {
   if (FindTemplateOfHolder(holder, desc.GetTitle(), AnyType, &governing) && governing.type != type) {
     return ATTR_ERR_TYPE_CONFLICT;
   }
+  const int element = !desc.IsArray() ? 0 : desc.HasElementIndex() ? desc.GetElementIndex() : attr.GetElementIndex();
+  if (element < 0) return ATTR_ERR_BAD_ELEMENT;
+  Desc stored_desc;
+  if (!GetUserAttributeDesc(holder, Desc(desc.GetTitle(), AnyType), &stored_desc)) return 0;
+  if (stored_desc.GetType() != type) return ATTR_ERR_TYPE_CONFLICT;
+  if (stored_desc.IsArray() != desc.IsArray()) return ATTR_ERR_ARRAY_CONFLICT;
+  // The element written: a new element of an array is no conflict.
+  Desc written(desc.GetTitle(), AnyType);
+  written.SetElementIndex(element);
   Attr stored;
-  const Desc any_type(desc.GetTitle(), AnyType);
-  if (!GetUserAttribute(holder, any_type, &stored)) return 0;
-  if (stored.GetType() != type) return ATTR_ERR_TYPE_CONFLICT;
-  if (IsUserAttributeLocked(holder, any_type)) {
+  if (!GetUserAttribute(holder, written, &stored)) return 0;
+  if (IsUserAttributeLocked(holder, written)) {
     Attr compared = attr;
     compared.SetCache(stored.IsCache());
     compared.SetOutOfDate(stored.IsOutOfDate());

@@ -16,6 +16,12 @@ class DimensionEntity : public LocatedEntity {
  public:
   using LocatedEntity::LocatedEntity;
 };
+class DIM_ordinate_origin : public DimensionEntity {
+ public:
+  using DimensionEntity::DimensionEntity;
+  int32_t parameter_kind = 0;
+  static inline OM::AttributeId parameter_kindAttId;
+};
 class BoundaryEntity : public LocatedEntity {
  public:
   using LocatedEntity::LocatedEntity;
@@ -55,7 +61,7 @@ namespace {
 using Kora::LocatedEntity;
 
 Kora::OM::ClassIdentifier g_base = 0, g_note = 0, g_dim = 0, g_bndry = 0, g_cline = 0, g_cae = 0, g_mesh = 0, g_sx = 0,
-                          g_stock = 0, g_port = 0, g_control = 0;
+                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0;
 
 // The values are attributes, so that undo and part files carry them.
 const Kora::OM::AttributeDescriptor kAttributes[] = {
@@ -65,6 +71,11 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
      Kora::OM::AccessMember<&LocatedEntity::count>},
     {&g_base, &LocatedEntity::viewAttId, "view", nullptr, nullptr, 3, OM_ATT_TAG, 0, 0, 0,
      Kora::OM::AccessMember<&LocatedEntity::view>},
+};
+
+const Kora::OM::AttributeDescriptor kOrdinateOriginAttributes[] = {
+    {&g_ordinate_origin, &Kora::DIM_ordinate_origin::parameter_kindAttId, "parameter_kind", nullptr, nullptr, 1,
+     OM_ATT_INT, 0, 0, 0, Kora::OM::AccessMember<&Kora::DIM_ordinate_origin::parameter_kind>},
 };
 
 template <class T>
@@ -79,6 +90,9 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   if (id == &g_base) {
     r.attribute_count = 3;
     r.attributes = kAttributes;
+  } else if (id == &g_ordinate_origin) {
+    r.attribute_count = 1;
+    r.attributes = kOrdinateOriginAttributes;
   }
   if (abstract) {
     r.flags = OM_CLASS_FLAG_ABSTRACT;
@@ -98,6 +112,9 @@ Kora::OM::ClassRegistrant g_note_r(Registration<Kora::ANNOT_note>("Kora::ANNOT_n
                                                                   false));
 Kora::OM::ClassRegistrant g_dim_r(Registration<Kora::DimensionEntity>("Kora::DimensionEntity", &g_dim,
                                                                       "Kora::LocatedEntity", false));
+Kora::OM::ClassRegistrant g_ordinate_origin_r(Registration<Kora::DIM_ordinate_origin>("Kora::DIM_ordinate_origin",
+                                                                                      &g_ordinate_origin,
+                                                                                      "Kora::DimensionEntity", false));
 Kora::OM::ClassRegistrant g_bndry_r(Registration<Kora::BoundaryEntity>("Kora::BoundaryEntity", &g_bndry,
                                                                        "Kora::LocatedEntity", false));
 Kora::OM::ClassRegistrant g_cline_r(Registration<Kora::CentrelineEntity>("Kora::CentrelineEntity", &g_cline,
@@ -116,16 +133,18 @@ Kora::OM::ClassRegistrant g_control_r(Registration<Kora::Routing::RoutingObject>
                                                                                  &g_control, "Kora::LocatedEntity",
                                                                                  false));
 
-const int g_mapped = RM_set_ambiguous_subtype_mapping(ANNOT_ENTITY_TYPE, "Kora::ANNOT_note") +
-                     RM_set_ambiguous_subtype_mapping(DIMENSION_ENTITY_TYPE, "Kora::DimensionEntity") +
-                     RM_set_type_class_mapping(BOUNDARY_ENTITY_TYPE, 0, "Kora::BoundaryEntity") +
-                     RM_set_type_class_mapping(CENTRELINE_ENTITY_TYPE, 0, "Kora::CentrelineEntity") +
-                     RM_set_ambiguous_subtype_mapping(CAEGEOM_ENTITY_TYPE, "Kora::CAEGEOM_entity") +
-                     RM_set_type_class_mapping(MESHPOINT_ENTITY_TYPE, 0, "Kora::CAEGEOM_meshpoint") +
-                     RM_set_type_class_mapping(SXLINE_ENTITY_TYPE, 0, "Kora::SXLINE_entity") +
-                     RM_set_type_class_mapping(ROUTING_STOCK_TYPE, 0, "Kora::Routing::Stock") +
-                     RM_set_type_class_mapping(ROUTING_PORT_TYPE, 0, "Kora::Routing::Port") +
-                     RM_set_type_class_mapping(ROUTING_CONTROL_POINT_TYPE, 0, "Kora::Routing::ControlPoint");
+const int g_mapped =
+    RM_set_ambiguous_subtype_mapping(ANNOT_ENTITY_TYPE, "Kora::ANNOT_note") +
+    RM_set_ambiguous_subtype_mapping(DIMENSION_ENTITY_TYPE, "Kora::DimensionEntity") +
+    RM_set_type_class_mapping(DIMENSION_ENTITY_TYPE, DIM_ORDINATE_ORIGIN_SUBTYPE, "Kora::DIM_ordinate_origin") +
+    RM_set_type_class_mapping(BOUNDARY_ENTITY_TYPE, 0, "Kora::BoundaryEntity") +
+    RM_set_type_class_mapping(CENTRELINE_ENTITY_TYPE, 0, "Kora::CentrelineEntity") +
+    RM_set_ambiguous_subtype_mapping(CAEGEOM_ENTITY_TYPE, "Kora::CAEGEOM_entity") +
+    RM_set_type_class_mapping(MESHPOINT_ENTITY_TYPE, 0, "Kora::CAEGEOM_meshpoint") +
+    RM_set_type_class_mapping(SXLINE_ENTITY_TYPE, 0, "Kora::SXLINE_entity") +
+    RM_set_type_class_mapping(ROUTING_STOCK_TYPE, 0, "Kora::Routing::Stock") +
+    RM_set_type_class_mapping(ROUTING_PORT_TYPE, 0, "Kora::Routing::Port") +
+    RM_set_type_class_mapping(ROUTING_CONTROL_POINT_TYPE, 0, "Kora::Routing::ControlPoint");
 
 tag_t Make(Kora::OM::ClassIdentifier class_id, tag_t part, int subtype, int n, const double* values, int count = 0) {
   for (int k = 0; k < n; ++k) {
@@ -168,6 +187,25 @@ tag_t DIM_create(tag_t part, int subtype, const double origin[3], const double t
 void es1018(const tag_t* dimension, double origin[3]) { Copy(Need(*dimension, g_dim, 0), 0, 3, origin); }
 
 void es1013(const tag_t* dimension, double text_origin[3]) { Copy(Need(*dimension, g_dim), 3, 3, text_origin); }
+
+tag_t DIM_create_ordinate_origin(tag_t part, int parameter_kind, const double origin[3]) {
+  if (parameter_kind < 0) {
+    ERROR_raise(__FILE__, __LINE__, LOCATED_ERR_BAD_DATA, "Ordinate origin parameter kind %d", parameter_kind);
+  }
+  const double values[6] = {origin[0], origin[1], origin[2], origin[0], origin[1], origin[2]};
+  const tag_t tag = Make(g_ordinate_origin, part, DIM_ORDINATE_ORIGIN_SUBTYPE, 6, values);
+  OM_set_int(TAG_ask_pointer_of_tag(tag), Kora::DIM_ordinate_origin::parameter_kindAttId, parameter_kind);
+  return tag;
+}
+
+bool DIM_is_ordinate_origin(tag_t tag) {
+  Kora::OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return object != nullptr && OM_is_subclass(OM_ask_object_class(object), g_ordinate_origin);
+}
+
+int DIM_ask_ordinate_origin_parameter_kind(tag_t origin) {
+  return static_cast<const Kora::DIM_ordinate_origin&>(Need(origin, g_ordinate_origin)).parameter_kind;
+}
 
 // ---- Drafting boundaries -----------------------------------------------------------------------------------
 

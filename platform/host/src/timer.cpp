@@ -61,7 +61,7 @@ date_s CLOCK_ask_date_time() {
   localtime_r(&now, &local);
   date_s d;
   d.year = local.tm_year + 1900;
-  d.month = local.tm_mon + 1;
+  d.month = local.tm_mon;
   d.day = local.tm_mday;
   d.hour = local.tm_hour;
   d.minute = local.tm_min;

@@ -47,6 +47,7 @@ struct State {
   int next_group = 1;
   int scratch_unit = 0;
   std::map<tag_t, int> refreshes;
+  std::map<tag_t, std::string> border_names;
 };
 
 State& S() {
@@ -107,6 +108,12 @@ int ScratchUnit() {
 void DISPLAY_set_active_vseq(const std::vector<tag_t>& views) {
   for (tag_t view : views) CheckView(view);
   S().active_views = views;
+}
+
+bool DISPLAY_is_view_displayed(tag_t view) {
+  if (view == NULL_TAG || !VIEW_is_view(view)) return false;
+  const auto& views = S().active_views;
+  return std::find(views.begin(), views.end(), view) != views.end();
 }
 
 tag_t DISPLAY_ask_tag_of_active_vseq(int index) {
@@ -356,6 +363,17 @@ void gt301(const tag_t* view) { ++S().refreshes[*view]; }
 int GT_ask_view_refreshes(tag_t view) {
   auto found = S().refreshes.find(view);
   return found == S().refreshes.end() ? 0 : found->second;
+}
+
+void gt684(const tag_t* view) {
+  if (view == nullptr || !DISPLAY_is_view_displayed(*view)) return;
+  const char* name = VIEW_ask_name(*view);
+  S().border_names[*view] = name != nullptr ? name : "";
+}
+
+std::string GT_ask_view_border_name(tag_t view) {
+  auto found = S().border_names.find(view);
+  return found == S().border_names.end() ? std::string() : found->second;
 }
 
 // ---- Legacy mathematics -----------------------------------------------------------------------

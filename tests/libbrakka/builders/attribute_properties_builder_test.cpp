@@ -1,14 +1,27 @@
 // The attribute properties builder: groups of attribute sources (labels, merging of a second
 // selection, default index, mixed groups), the object picker, the work-part filter with its
 // indexes, the validation codes (templates required only when the customer default refuses
-// attributes without templates), writing values with units, deleting locked and protected
-// attributes, applying units, and undo of the properties.
+// attributes without templates), writing values with units, array elements, aliases, expressions
+// and reference marks, dates in UTC, parts loaded fully before a write, deleting locked and
+// protected attributes and arrays, applying units, and undo of the properties.
 #include <kora/attr.h>
+#include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
 #include <kora/context.h>
+#include <kora/dm_smart_save.h>
+#include <kora/exp.h>
 #include <kora/features.h>
+#include <kora/located_entities.h>
+#include <kora/part_load.h>
+#include <kora/part_structure.h>
 #include <kora/pman.h>
+#include <kora/reference_entities.h>
+#include <kora/smart_objects.h>
 #include <vuvorov_attribute_properties.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
 
 #include "builders/attribute_properties_internal.h"
 #include "builders_support.h"
@@ -73,7 +86,9 @@ class AttributeProperties : public BuilderFixture {
 TEST_F(AttributeProperties, OneSelectionMakesAGroupPerSource) {
   const tag_t feature = FREC_create_feature(part_, "EXTRUDE(1)");
   Selectable* face = NewSelectable(part_);
-  Selectable* picked = NewSelectable(part_, {part_, feature, face->askTag()}, 2);
+  // Data management's smart-save adapter among the sources forms no group.
+  const tag_t adapter = Kora::DataManagement::Services::Save::CreateSmartSaveAdapter(part_)->askTag();
+  Selectable* picked = NewSelectable(part_, {part_, adapter, feature, face->askTag()}, 2);
   AttributePropertiesBuilder* b = Builder({picked->askTag()});
   EXPECT_EQ(Owned(b->ask_journal_class_name()), "QVOpen.AttributePropertiesBuilder");
   EXPECT_EQ(Labels(b), (std::vector<std::string>{"Part", "Feature", "BuildersTest::Selectable"}));
@@ -106,6 +121,17 @@ TEST_F(AttributeProperties, ASecondSelectionMergesIntoCompatibleGroups) {
   EXPECT_TRUE(mixed->GetAttributePropertiesObjectElem(0)->IsMixed());
   EXPECT_EQ(mixed->GetObjectIdentifier().str(), "");
   EXPECT_EQ(Objects(mixed), (std::vector<tag_t>{f1, w1->askTag()}));
+}
+
+TEST_F(AttributeProperties, SmartObjectsOfAnyClassShareAGroup) {
+  const double at[3] = {1.0, 2.0, 3.0};
+  const tag_t point = POINT_create(part_, at);
+  const tag_t dimension = DIM_create(part_, 0, at, at);
+  for (tag_t entity : {point, dimension}) SO_create_parms(entity, SO_parms_description_s{});
+  AttributePropertiesBuilder* b = Builder({point, dimension});
+  ASSERT_EQ(b->GetNumAttributePropertiesObjects(), 1);
+  EXPECT_FALSE(b->GetAttributePropertiesObjectElem(0)->IsMixed());
+  EXPECT_EQ(Objects(b), (std::vector<tag_t>{point, dimension}));
 }
 
 TEST_F(AttributeProperties, ObjectPickerChoosesTheMatchingGroup) {
@@ -235,6 +261,115 @@ TEST_F(AttributeProperties, CreateAttributeWritesEveryObjectInItsPartsUnits) {
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(feature, Desc("Length", Kora::Attr::Number), &value));
   EXPECT_DOUBLE_EQ(value.GetNumber(), 2500.0);  // units only: the value stays
   EXPECT_EQ(value.GetUnitType(), Unit::GetTypeWithName(part_, "Millimeter"));
+}
+
+TEST_F(AttributeProperties, ArrayElementsAliasesExpressionsAndReferencesAreWritten) {
+  Selectable* a = NewSelectable(part_);
+  const tag_t object = a->askTag();
+  AttributePropertiesBuilder* b = Builder({object});
+  b->SetTitle("Colour");
+  b->SetDataType(kString);
+  b->SetIsArray(true);
+  bool changed = false;
+  for (const auto& [index, text, alias] : {std::tuple{0, "red", "Signal red"}, std::tuple{1, "blue", "Sky blue"}}) {
+    b->SetArrayIndex(index);
+    b->SetStringValue(text);
+    b->SetValueAlias(alias);
+    b->SetIsReferenceType(index == 1);
+    ASSERT_EQ(b->CreateAttribute(&changed), 0) << index;
+    EXPECT_TRUE(changed);
+  }
+  ASSERT_EQ(Kora::Attr::GetUserAttributeCount(object), 2);  // one element each, nothing overwritten
+  for (const auto& [index, text, alias] : {std::tuple{0, "red", "Signal red"}, std::tuple{1, "blue", "Sky blue"}}) {
+    Desc element("Colour", Kora::Attr::String);
+    element.SetElementIndex(index);
+    Attr value;
+    ASSERT_TRUE(Kora::Attr::GetUserAttribute(object, element, &value)) << index;
+    EXPECT_EQ(value.GetString().str(), text);
+    EXPECT_EQ(value.GetValueAlias().str(), alias);
+    EXPECT_EQ(value.GetLocalizedValueAlias().str(), alias);
+    EXPECT_EQ(value.IsReference(), index == 1);
+  }
+
+  // Delete takes the element of the index, DeleteArray the whole array.
+  b->SetArrayIndex(1);
+  EXPECT_EQ(b->Delete(object), 0);
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(object), 1);
+  b->SetArrayIndex(0);
+  b->CreateAttribute(&changed);
+  b->SetArrayIndex(1);
+  b->CreateAttribute(&changed);
+  ASSERT_EQ(Kora::Attr::GetUserAttributeCount(object), 2);
+  EXPECT_EQ(b->DeleteArray(object), 0);
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(object), 0);
+
+  // An expression drives a Number.
+  const tag_t expression = EXP_create_number_expression(part_, "len=12", Unit::GetTypeWithName(part_, "Millimeter"));
+  AttributePropertiesBuilder* driven = Builder({object});
+  driven->SetTitle("Length");
+  driven->SetDataType(kNumber);
+  driven->SetExpression(expression);
+  ASSERT_EQ(driven->CreateAttribute(&changed), 0);
+  Attr value;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(object, Desc("Length", Kora::Attr::Number), &value));
+  EXPECT_EQ(value.GetExpression(), expression);
+  EXPECT_DOUBLE_EQ(value.GetNumber(), 12.0);
+}
+
+TEST_F(AttributeProperties, DatesAreWrittenInUTC) {
+  const char* kept = std::getenv("TZ");
+  const std::string old = kept != nullptr ? kept : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  Selectable* a = NewSelectable(part_);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  b->SetTitle("Released");
+  b->SetDataType(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Date);
+  b->GetDateValue()->GetDateItem()->SetDate(Kora::UString("31-Dec-2020"));
+  b->GetDateValue()->GetDateItem()->SetTime("10:20:30");
+  bool changed = false;
+  const int code = b->CreateAttribute(&changed);
+  if (kept != nullptr) {
+    setenv("TZ", old.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  ASSERT_EQ(code, 0);
+  Attr value;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(a->askTag(), Desc("Released", Kora::Attr::Date), &value));
+  EXPECT_EQ(value.GetString().str(), "2020-12-31T10:20:30Z");
+}
+
+TEST_F(AttributeProperties, WritesAndDeletesLoadThePartFully) {
+  Selectable* a = NewSelectable(part_);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  b->SetTitle("Grade");
+  b->SetDataType(kInteger);
+  b->SetIntegerValue(4);
+  PART_set_fully_loaded(part_, false);
+  bool changed = false;
+  ASSERT_EQ(b->CreateAttribute(&changed), 0);
+  EXPECT_TRUE(PART_is_part_fully_loaded(part_));
+  PART_set_fully_loaded(part_, false);
+  EXPECT_EQ(b->Delete(a->askTag()), 0);
+  EXPECT_TRUE(PART_is_part_fully_loaded(part_));
+}
+
+TEST_F(AttributeProperties, ApplyUnitsRunsTheFullValidation) {
+  // The value check of the validation refuses a new value for a locked attribute, units only or not.
+  Selectable* a = NewSelectable(part_);
+  const Desc length("Length", Kora::Attr::Number);
+  Kora::Attr::SetUserAttribute(a->askTag(), length, Attr::MakeNumber(5.0, Unit::GetTypeWithName(part_, "Millimeter")));
+  Kora::Attr::SetUserAttributeLocked(a->askTag(), length, true);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  b->SetTitle("Length");
+  b->SetDataType(kNumber);
+  b->SetNumberValue(7.0);
+  b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "Meter"));
+  bool changed = true;
+  EXPECT_EQ(b->ApplyUnits(&changed), ATTR_ERR_LOCKED);
+  EXPECT_TRUE(changed);  // untouched
 }
 
 TEST_F(AttributeProperties, ApplyUnitsWithoutTheAttributeWritesNothing) {

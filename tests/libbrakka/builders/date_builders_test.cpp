@@ -2,10 +2,12 @@
 // item's date, the codes of bad texts with nothing changed, a new item's date, blank parts that
 // are no calendar date, undo of the properties, and the date builder's items, list and parts.
 #include <kora/legacy_errors.h>
+#include <kora/mach.h>
 #include <kora/timer.h>
 #include <vuvorov_dates.h>
 
 #include <ctime>
+#include <utility>
 
 #include "builders_support.h"
 
@@ -120,12 +122,21 @@ TEST_F(DateBuilders, DaysPerMonthAndFormatting) {
   EXPECT_EQ(DateItemBuilder::GetDaysPerMonth(3, 2021), 30);
   date_s date;
   date.year = 2020;
-  date.month = 1;  // the record counts months from 1
   date.day = 5;
   date.hour = 7;
   date.minute = 5;
   date.second = 3;
-  EXPECT_EQ(DateItemBuilder::CreateDateUString(date, false).str(), "5-Jan-2020");
+  // The record's months run from 0 (January) to 11 (December); with checking on, an index outside
+  // the month names would raise the host's assertion.
+  const int saved = MACH__checking_level;
+  MACH__checking_level = 1;
+  for (const auto& [month, text] :
+       {std::pair{0, "5-Jan-2020"}, std::pair{1, "5-Feb-2020"}, std::pair{11, "5-Dec-2020"}}) {
+    date.month = month;
+    EXPECT_EQ(CodeOf([&] { EXPECT_EQ(DateItemBuilder::CreateDateUString(date, false).str(), text); }), 0) << month;
+  }
+  MACH__checking_level = saved;
+  date.month = 0;
   EXPECT_EQ(DateItemBuilder::CreateTimeString(date), "07:05:03");
   NAT_set_translation("Jan", "Janv");
   EXPECT_EQ(DateItemBuilder::CreateDateUString(date, true).str(), "5-Janv-2020");
@@ -191,7 +202,7 @@ TEST_F(DateBuilders, NewItemHoldsTodayAtMidnight) {
   EXPECT_EQ(Owned(item->ask_journal_class_name()), "QVOpen.DateItemBuilder");
   const date_s date = item->GetDateAndTime();
   EXPECT_EQ(date.year, 2024);
-  EXPECT_EQ(date.month, 2);
+  EXPECT_EQ(date.month, 1);  // February
   EXPECT_EQ(date.day, 29);
   EXPECT_EQ(date.hour, 0);
 }
@@ -200,7 +211,7 @@ TEST_F(DateBuilders, RecordOfAnItemAndOfBlankParts) {
   DateItemBuilder* item = DateItemBuilderFactory::Create(part());
   date_s date;
   date.year = 2019;
-  date.month = 12;
+  date.month = 11;  // December
   date.day = 31;
   date.hour = 23;
   date.minute = 58;
@@ -208,7 +219,7 @@ TEST_F(DateBuilders, RecordOfAnItemAndOfBlankParts) {
   item->SetDateAndTime(date);
   EXPECT_EQ(item->GetDate().str(), "31-Dec-2019");
   const date_s back = item->GetDateAndTime();
-  EXPECT_EQ(back.year * 10000 + back.month * 100 + back.day, 20191231);
+  EXPECT_EQ(back.year * 10000 + back.month * 100 + back.day, 20191131);
   EXPECT_EQ(back.hour * 10000 + back.minute * 100 + back.second, 235807);
   // A blank day or month makes no calendar date: no day 32 and no thirteenth month.
   for (const char* text : {"Jan-2020", "2020", ""}) {

@@ -72,21 +72,26 @@ TEST_F(LegacyAttrListings, DisplayLinesNameColourFontAndLayer) {
     const char* listing;
   };
   const Case cases[] = {
-      {5, 6, 2, "$Color = Yellow\n$Font  = dashed\n$Layer =   5\n \n"},
-      {256, 1, 14, "$Color = White\n$Font  = line font 11\n$Layer = 256\n \n"},
-      {257, 1, 0, "$Color = White\n$Font  = Invisible\n$Layer = None\n \n"},
+      {5, 6, 2, "$Color = Yellow\n$Font  = dashed\n$Layer =   5\n"},
+      {256, 1, 14, "$Color = White\n$Font  = line font 11\n$Layer = 256\n"},
+      {257, 1, 0, "$Color = White\n$Font  = Invisible\n$Layer = None\n"},
       // Fonts without a place in the line font list.
-      {1, 1, 9, "$Color = White\n$Font  = Unknown\n$Layer =   1\n \n"},
-      {1, 1, -1, "$Color = White\n$Font  = Unknown\n$Layer =   1\n \n"},
+      {1, 1, 9, "$Color = White\n$Font  = Unknown\n$Layer =   1\n"},
+      {1, 1, -1, "$Color = White\n$Font  = Unknown\n$Layer =   1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);
     LISTING_WINDOW_clear();
     const Result r = List(Shown(c.layer, c.colour, c.font), kColour | kFont | kLayer, 1);
-    EXPECT_EQ(Listing(), c.listing);
+    EXPECT_EQ(Listing(), c.listing);  // display lines alone take no closing blank line
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.listed, 1);
+    EXPECT_EQ(r.listed, 0);
   }
+  // With a work-file listing after them they count as one item.
+  LISTING_WINDOW_clear();
+  const Result r = List(Shown(5, 6, 2), kColour | 1 << 0, 1, {0, 0, 0, 0, 0});
+  EXPECT_EQ(Listing(), "$Color = Yellow\n \n");
+  EXPECT_EQ(r.listed, 1);
 }
 
 TEST_F(LegacyAttrListings, AStoppedListingEndsAfterTheLineThatWasStopped) {
@@ -94,7 +99,7 @@ TEST_F(LegacyAttrListings, AStoppedListingEndsAfterTheLineThatWasStopped) {
   const Result r = List(Shown(1, 1, 2), kColour | kFont | kLayer, 1);
   EXPECT_EQ(Listing(), "$Color = White\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.listed, 1);
+  EXPECT_EQ(r.listed, 0);
 }
 
 TEST_F(LegacyAttrListings, NameWidthAndGroupsGoToTheInformationWindow) {
@@ -114,9 +119,9 @@ TEST_F(LegacyAttrListings, NameWidthAndGroupsGoToTheInformationWindow) {
   const std::vector<std::pair<Kora::UString, Kora::UString>> rows = {
       {"Group Name", "inner"}, {"Group Name", "outer"}, {"Width", "0.25 mm"}};
   EXPECT_EQ(section->GetRows(), rows);
-  EXPECT_EQ(Listing(), " \n");
+  EXPECT_EQ(Listing(), "");
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.listed, 1);
+  EXPECT_EQ(r.listed, 0);
 }
 
 TEST_F(LegacyAttrListings, TheAttributeServiceListingWinsOverTheTitleLookUp) {

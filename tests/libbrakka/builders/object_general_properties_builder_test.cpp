@@ -1,10 +1,12 @@
 // Tests of the object general properties builder: the name checks and their codes, the common
-// name, index naming, deletion of names at commit, instance names of occurrences, the reference-set
-// and group settings, name locations and undo of every property.
+// name, index naming, deletion of names by the validation of an empty name, view borders and
+// ordinate origins after a rename, instance names of occurrences, the reference-set and group
+// settings, name locations and undo of every property.
 #include <kora/assy.h>
 #include <kora/feature_duals.h>
 #include <kora/features.h>
 #include <kora/groups.h>
+#include <kora/located_entities.h>
 #include <kora/obj_names.h>
 #include <kora/object_naming.h>
 #include <kora/occ.h>
@@ -16,6 +18,7 @@
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <kora/view.h>
+#include <kora/view_display.h>
 #include <kora/view_names.h>
 #include <vuvorov_object_general_properties.h>
 
@@ -292,9 +295,14 @@ TEST_F(ObjectGeneralProperties, AnIndexNamesObjectsOneAfterAnother) {
   EXPECT_EQ(std::string(VIEW_ask_name(v1)), "V1");
   views->SetAddIndex(true);
   views->SetIndex(1);
+  DISPLAY_set_active_vseq({v1});
   EXPECT_EQ(views->commit(), 0u);
   EXPECT_EQ(std::string(VIEW_ask_name(v1)), "N1");
   EXPECT_EQ(std::string(VIEW_ask_name(v2)), "N2");
+  // The view on the screen shows its new name in its border; the other is not drawn.
+  EXPECT_EQ(GT_ask_view_border_name(v1), "N1");
+  EXPECT_EQ(GT_ask_view_border_name(v2), "");
+  VIEW_DISPLAY__reset();
 
   const tag_t p1 = Point(part_, "");
   const tag_t p2 = Point(part_, "");
@@ -343,22 +351,25 @@ TEST_F(ObjectGeneralProperties, CommitPlacesTheNameOfDisplayedObjects) {
 
 // ---- Deleting names -----------------------------------------------------------------------------
 
-TEST_F(ObjectGeneralProperties, ValidationLeavesNamesAndCommitDeletesThem) {
+TEST_F(ObjectGeneralProperties, AnEmptyNameHasTheValidationDeleteTheNames) {
   const tag_t a = Point(part_, "A");
   const tag_t b2 = Point(part_, "A");
   ObjectGeneralPropertiesBuilder* b = Make({a, b2});
+  // A name checked earlier is not applied once the name is emptied.
+  b->SetName(UString("B"));
+  ASSERT_EQ(b->validate_nothrow(), 0);
   b->SetName(UString());
   ASSERT_TRUE(b->IsDeleteAllowed());
   EXPECT_EQ(b->validate_nothrow(), 0);
-  EXPECT_EQ(NameOf(a), "A");
-  EXPECT_EQ(NameOf(b2), "A");
-  EXPECT_EQ(b->commit(), 0u);
   EXPECT_EQ(NameOf(a), "");
   EXPECT_EQ(NameOf(b2), "");
   EXPECT_EQ(b->GetDeleteNumChanged(), 2);
   EXPECT_EQ(b->GetDeleteNumInherited(), 0);
   EXPECT_TRUE(b->IsAllBlanks());
   EXPECT_EQ(b->GetCommonName().str(), "");
+  EXPECT_EQ(b->commit(), 0u);
+  EXPECT_EQ(NameOf(a), "");
+  EXPECT_EQ(NameOf(b2), "");
 }
 
 // An assembly: the work part holds two components of a sub-assembly, which holds one component of
@@ -435,6 +446,23 @@ TEST_F(OccurrenceNames, InheritedNamesCountApartWhenDeleted) {
   EXPECT_EQ(b->GetDeleteNumInherited(), 1);
   EXPECT_EQ(NameOf(own), "");
   EXPECT_EQ(NameOf(leaf_point_), "P");
+}
+
+TEST_F(ObjectGeneralProperties, ARenameLogsOrdinateOriginsThatShowTheirName) {
+  const double at[3] = {0.0, 0.0, 0.0};
+  const tag_t named = DIM_create_ordinate_origin(part_, 4, at);
+  const tag_t placed = DIM_create_ordinate_origin(part_, 1, at);
+  const tag_t point = Point(part_, "");
+  UPDATE_clear_logs();
+  ObjectGeneralPropertiesBuilder* b = Make({named, placed, point});
+  b->SetName(UString("ORIGIN"));
+  b->SetAddIndex(true);
+  b->SetIndex(1);
+  EXPECT_EQ(b->commit(), 0u);
+  EXPECT_EQ(NameOf(named), "ORIGIN1");
+  const std::vector<std::pair<tag_t, unsigned>> logged = {{named, 0x40000u}};
+  EXPECT_EQ(UPDATE_ask_objects_changed(), logged);
+  UPDATE_clear_logs();
 }
 
 // ---- Reference-set and group settings ----------------------------------------------------------

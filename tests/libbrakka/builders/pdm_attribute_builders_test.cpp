@@ -7,6 +7,9 @@
 #include <kora/part_state.h>
 #include <vuvorov_pdm_attribute_properties.h>
 
+#include <functional>
+#include <utility>
+
 #include "builders_support.h"
 
 namespace builders_test {
@@ -51,6 +54,14 @@ TEST_F(PdmAttributeBuilders, AnAliasIsReadCheckedAndWrittenUnderOneTitle) {
   Attr value;
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("PDM", "Effectivity", Kora::Attr::String), &value));
   EXPECT_EQ(value.GetString().str(), "Unit 1-15");
+  EXPECT_EQ(value.GetValueAlias().str(), "Units 1 to 15");  // the display value goes with it
+
+  // A new display value alone is a change.
+  b->SetDisplayValue("Units one to fifteen");
+  ASSERT_EQ(b->CreateAttribute(&changed), 0);
+  EXPECT_TRUE(changed);
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("Effectivity", Kora::Attr::String), &value));
+  EXPECT_EQ(value.GetValueAlias().str(), "Units one to fifteen");
 
   // Validation checks the title the write goes to: its lock is what refuses the new text.
   Kora::Attr::SetUserAttributeLocked(holder(), Desc("Effectivity", Kora::Attr::String), true);
@@ -110,17 +121,27 @@ TEST_F(PdmAttributeBuilders, DeletionRefusalsInTheirOrder) {
   }
 }
 
-TEST_F(PdmAttributeBuilders, AnEmptySetLeavesNoAttributeObjects) {
-  EffectivityAttributePropertiesBuilder* b = Builder();
-  ASSERT_EQ(b->GetNumAttributeObjects(), 1);
-  b->SetAttributeObjects({});
-  EXPECT_EQ(b->GetNumAttributeObjects(), 0);
-  b->SetTitle("EFF");
-  b->SetStringValue("Unit 1");
-  bool changed = true;
-  EXPECT_EQ(b->CreateAttribute(&changed), 0);
-  EXPECT_FALSE(changed);
-  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 0);  // nothing written to a dropped object
+// An empty set of attribute objects, or a new selection that makes no group, leaves no attribute
+// objects: nothing is written to an object selected before.
+TEST_F(PdmAttributeBuilders, DroppedObjectsAreNotWritten) {
+  const tag_t none[] = {NULL_TAG};
+  const std::pair<const char*, std::function<void(EffectivityAttributePropertiesBuilder*)>> drops[] = {
+      {"empty set", [](EffectivityAttributePropertiesBuilder* b) { b->SetAttributeObjects({}); }},
+      {"no group", [&none](EffectivityAttributePropertiesBuilder* b) { b->InitializeObjects(1, none); }},
+  };
+  for (const auto& [label, drop] : drops) {
+    SCOPED_TRACE(label);
+    EffectivityAttributePropertiesBuilder* b = Builder();
+    ASSERT_EQ(b->GetNumAttributeObjects(), 1);
+    drop(b);
+    EXPECT_EQ(b->GetNumAttributeObjects(), 0);
+    b->SetTitle("EFF");
+    b->SetStringValue("Unit 1");
+    bool changed = true;
+    EXPECT_EQ(b->CreateAttribute(&changed), 0);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 0);
+  }
 }
 
 TEST_F(PdmAttributeBuilders, TableBuilderOfTheRootPartAndGroups) {

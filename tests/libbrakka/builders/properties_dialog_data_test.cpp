@@ -116,6 +116,19 @@ TEST_F(DialogResolve, APartlessReferenceResolvesToItsProxy) {
   EXPECT_EQ(data.GetSelectedAttr(false).GetString(), UString("stored"));
 }
 
+TEST_F(DialogResolve, TheProxyIsMadeForTheSelectedElement) {
+  const tag_t shown[] = {context_->askTag()};
+  AttributePropertiesDialogData data = Data(shown, 1, context_->askTag(), "Material");
+  Attr element = Attr::MakeString(UString("stored"));
+  element.SetElementIndex(2);
+  data.SetSelectedAttr(element);
+  const tag_t proxy = data.GetSelectedObject(true);
+  auto* made = dynamic_cast<Kora::DataManagement::Core::DBEntityProxy*>(TAG_ask_pointer_of_tag(proxy));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetIndex(), 2);
+  EXPECT_EQ(made->GetTitle(), UString("Material"));
+}
+
 TEST_F(DialogResolve, OtherSelectionsStayAsStored) {
   const tag_t in_part = Kora::DataManagement::Core::CreateDBAttributeReferenceContext()->askTag();
   OM_set_owning_part(TAG_ask_pointer_of_tag(in_part), part_);

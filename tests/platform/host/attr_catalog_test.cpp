@@ -92,10 +92,10 @@ TEST_F(AttrCatalog, LocalToUTC) {
   const std::string old = kept != nullptr ? kept : "";
   setenv("TZ", "UTC+2", 1);  // two hours behind UTC
   tzset();
-  date_s local;
+  date_s local;  // 31 December 2024, 23:00 (months count from 0)
   local.year = 2024;
-  local.month = 2;
-  local.day = 29;
+  local.month = 11;
+  local.day = 31;
   local.hour = 23;
   const date_s utc = Kora::System::Time::LocalToUTC(local);
   if (kept != nullptr) {
@@ -104,7 +104,8 @@ TEST_F(AttrCatalog, LocalToUTC) {
     unsetenv("TZ");
   }
   tzset();
-  EXPECT_EQ(utc.month, 3);
+  EXPECT_EQ(utc.year, 2025);
+  EXPECT_EQ(utc.month, 0);  // January
   EXPECT_EQ(utc.day, 1);
   EXPECT_EQ(utc.hour, 1);
 }

@@ -176,7 +176,7 @@ TEST_F(AttrTemplates, NullDateIsNoCalendarDate) {
   EXPECT_TRUE(DATE_is_null_date(null_date));
   date_s day;
   day.year = 2020;
-  day.month = 1;
+  day.month = 0;  // 1 January
   day.day = 1;
   EXPECT_FALSE(DATE_is_null_date(day));
   EXPECT_FALSE(DATE_is_null_date(CLOCK_ask_date_time()));

@@ -1,7 +1,9 @@
 // User attributes: finding by category, title and type (type 100 any type), one attribute per
-// title, units and cache marks, retitling, modified marks and transient modifications, undo, and
-// filing with the part (holders that are never filed keep theirs out of the file).
+// title, units and cache marks, arrays by element, value aliases, driving expressions and reference
+// marks, retitling, modified marks and transient modifications, undo, and filing with the part
+// (holders that are never filed keep theirs out of the file).
 #include <kora/attr.h>
+#include <kora/exp.h>
 #include <kora/part_attribute.h>
 #include <kora/part_state.h>
 #include <kora/rm_modified.h>
@@ -76,6 +78,101 @@ TEST_F(AttrTest, SettingAgainChangesInPlaceAndReportsWhatChanged) {
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), desc, &read));
   EXPECT_TRUE(read.IsCache());
   EXPECT_EQ(read, cached);
+}
+
+// A description of element `index` of the array `title`.
+Desc Element(const char* title, int type, int index) {
+  Desc desc(title, type);
+  desc.SetArray(true);
+  desc.SetElementIndex(index);
+  return desc;
+}
+
+TEST_F(AttrTest, ArraysKeepOneValuePerElement) {
+  const Desc colour0 = Element("Colour", Kora::Attr::String, 0);
+  const Desc colour1 = Element("Colour", Kora::Attr::String, 1);
+  EXPECT_TRUE(Kora::Attr::SetUserAttribute(holder(), colour0, Attr::MakeString("red")).created);
+  EXPECT_TRUE(Kora::Attr::SetUserAttribute(holder(), colour1, Attr::MakeString("blue")).created);
+  // Without an index in the description, the value's own element index names the element.
+  Desc by_value("Colour", Kora::Attr::String);
+  by_value.SetArray(true);
+  Attr green = Attr::MakeString("green");
+  green.SetElementIndex(3);
+  Kora::Attr::SetUserAttribute(holder(), by_value, green);
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 3);
+
+  Attr a;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), colour1, &a));
+  EXPECT_EQ(a.GetString().str(), "blue");
+  EXPECT_EQ(a.GetElementIndex(), 1);
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("colour", Kora::Attr::String), &a));
+  EXPECT_EQ(a.GetString().str(), "red") << "the whole array reads as its lowest element";
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(holder(), Element("Colour", Kora::Attr::String, 2), &a));
+  Desc full;
+  ASSERT_TRUE(Kora::Attr::GetUserAttributeDesc(holder(), Element("Colour", Kora::Attr::AnyType, 3), &full));
+  EXPECT_TRUE(full.IsArray());
+  EXPECT_EQ(full.GetElementIndex(), 3);
+
+  // A plain write to the array, an array write to a plain attribute and a negative element are refused.
+  Kora::Attr::SetUserAttribute(holder(), Desc("Finish", Kora::Attr::String), Attr::MakeString("matt"));
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(holder(), Desc("Colour", Kora::Attr::String), Attr::MakeString("x")),
+                 ATTR_ERR_ARRAY_CONFLICT);
+  OM_EXPECT_CODE(
+      Kora::Attr::SetUserAttribute(holder(), Element("Finish", Kora::Attr::String, 1), Attr::MakeString("x")),
+      ATTR_ERR_ARRAY_CONFLICT);
+  Attr before_first = Attr::MakeString("x");
+  before_first.SetElementIndex(-1);
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(holder(), by_value, before_first), ATTR_ERR_BAD_ELEMENT);
+
+  // Retitling takes every element along; removing by element takes one, removing the array all.
+  EXPECT_TRUE(Kora::Attr::Restricted::EditUserAttributeTitle(holder(), colour1, "Paint"));
+  EXPECT_TRUE(Kora::Attr::RemoveUserAttribute(holder(), Element("Paint", Kora::Attr::String, 1)));
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 3);
+  EXPECT_TRUE(Kora::Attr::RemoveUserAttributeArray(holder(), Element("Paint", Kora::Attr::String, 0)));
+  EXPECT_EQ(Kora::Attr::GetUserAttributeCount(holder()), 1);
+}
+
+TEST_F(AttrTest, ValuesKeepTheirAliasExpressionAndReferenceMark) {
+  const Desc maker("Maker", Kora::Attr::String);
+  Attr value = Attr::MakeString("ACME-7");
+  value.SetValueAlias("Acme works");
+  value.SetLocalizedValueAlias("Acme Werke");
+  value.SetReference(true);
+  Kora::Attr::SetUserAttribute(holder(), maker, value);
+  Attr read;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), maker, &read));
+  EXPECT_EQ(read, value);
+  EXPECT_FALSE(Kora::Attr::SetUserAttribute(holder(), maker, value).Changed());
+  value.SetValueAlias("Acme");
+  const auto result = Kora::Attr::SetUserAttribute(holder(), maker, value);
+  EXPECT_TRUE(result.value_changed) << "a new alias is a new value as shown";
+
+  // A value driven by an expression reads as the expression's value, in the part's base unit.
+  const tag_t length = EXP_create_number_expression(part_, "len=2*3", Unit::GetTypeWithName(part_, "Meter"));
+  Attr driven = Attr::MakeNumber(1.0);
+  driven.SetExpression(length);
+  Kora::Attr::SetUserAttribute(holder(), Desc("Length", Kora::Attr::Number), driven);
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("Length", Kora::Attr::Number), &read));
+  EXPECT_EQ(read.GetExpression(), length);
+  EXPECT_DOUBLE_EQ(read.GetNumber(), 6000.0);
+  EXP_set_formula(length, "4");
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("Length", Kora::Attr::Number), &read));
+  EXPECT_DOUBLE_EQ(read.GetNumber(), 4000.0);
+  ASSERT_EQ(EXP_delete_expression(length), 0);
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("Length", Kora::Attr::Number), &read));
+  EXPECT_DOUBLE_EQ(read.GetNumber(), 1.0) << "without its expression the stored value stands";
+
+  // All of it is filed with the part.
+  Kora::Attr::SetUserAttribute(holder(), Element("Colour", Kora::Attr::String, 2), Attr::MakeString("blue"));
+  const tag_t reopened = SaveAndReopen(part_);
+  ASSERT_NE(reopened, NULL_TAG);
+  const tag_t filed = PART_ask_part_attribute(reopened);
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(filed, maker, &read));
+  EXPECT_EQ(read.GetValueAlias().str(), "Acme");
+  EXPECT_EQ(read.GetLocalizedValueAlias().str(), "Acme Werke");
+  EXPECT_TRUE(read.IsReference());
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(filed, Element("Colour", Kora::Attr::String, 2), &read));
+  EXPECT_EQ(read.GetString().str(), "blue");
 }
 
 TEST_F(AttrTest, BadInputIsRefusedWithItsCode) {

@@ -48,8 +48,10 @@ bool FindTemplateOfHolder(tag_t holder, const UString& title, int type, Template
 
 // Whether the value may be written to the holder under the description: 0, or ATTR_ERR_BAD_HOLDER,
 // ATTR_ERR_BAD_TITLE, ATTR_ERR_BAD_TYPE, ATTR_ERR_BAD_UNIT, ATTR_ERR_TYPE_CONFLICT (the holder has
-// the title with another type, or its template is of another type) and ATTR_ERR_LOCKED (a locked
-// attribute given another value). Raises nothing.
+// the title with another type, or its template is of another type), ATTR_ERR_ARRAY_CONFLICT (the
+// holder has the title as an array and the description is plain, or the reverse),
+// ATTR_ERR_BAD_ELEMENT (a negative element of an array) and ATTR_ERR_LOCKED (a locked value given
+// another value). Raises nothing.
 int CheckUserAttribute(tag_t holder, const Desc& desc, const Attr& attr);
 
 // Who asks the attribute services (callers customise their behaviour by it).

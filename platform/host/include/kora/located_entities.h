@@ -53,6 +53,16 @@ tag_t DIM_create(tag_t part, int subtype, const double origin[3], const double t
 void es1018(const tag_t* dimension, double origin[3]);
 void es1013(const tag_t* dimension, double text_origin[3]);
 
+// ---- Ordinate origins (type 10, subtype 18) -------------------------------------------------------
+// The origin an ordinate dimension set measures from: a dimension at the origin point whose
+// definition is a parameter of a kind (the drafting module's number; kind 4 shows the origin's
+// name). A negative kind is LOCATED_ERR_BAD_DATA.
+constexpr int DIM_ORDINATE_ORIGIN_SUBTYPE = 18;
+tag_t DIM_create_ordinate_origin(tag_t part, int parameter_kind, const double origin[3]);
+bool DIM_is_ordinate_origin(tag_t tag);
+// The kind of the origin's parameter; LOCATED_ERR_WRONG_KIND for a tag that is no ordinate origin.
+int DIM_ask_ordinate_origin_parameter_kind(tag_t origin);
+
 // ---- Drafting boundaries (type 14): the view they are drawn in and up to four points ------------
 tag_t BNDRY_create(tag_t part, tag_t view, int n_points, const double points[12]);
 // The boundary's view and point count / its points (three doubles each).

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <ctime>
 
-// The host's date and time record.
+// The host's date and time record; dates compare field by field in this order.
 struct date_s {
   int32_t year = 0;
-  int32_t month = 0;  // 1 to 12
+  int32_t month = 0;  // 0 January to 11 December
   int32_t day = 0;    // 1 to 31
   int32_t hour = 0;
   int32_t minute = 0;
   int32_t second = 0;
 };
 
-// The host's "no date": every field 0 (no month 0 exists, so no calendar date equals it).
+// The host's "no date": every field 0 (no day 0 exists, so no calendar date equals it).
 extern const date_s null_date;
 bool DATE_is_null_date(const date_s& date);
 

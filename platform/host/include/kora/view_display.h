@@ -8,6 +8,7 @@
 #include <kora/tag.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 constexpr int VIEW_DISPLAY_ERR_BAD_VIEW = 883161;      // a tag that names no live view
@@ -25,6 +26,8 @@ void DISPLAY_set_active_vseq(const std::vector<tag_t>& views);
 // The view at the index (1 the first); NULL_TAG outside 1 to the count, or for a view since gone.
 tag_t DISPLAY_ask_tag_of_active_vseq(int index);
 int DISPLAY_ask_n_active_views();
+// Whether the view is on the screen: a live view of the active view sequence.
+bool DISPLAY_is_view_displayed(tag_t view);
 
 // ---- Members of a view ------------------------------------------------------------------------
 // The entities the view holds: the live, awake record-manager entities of the view's part (the
@@ -111,6 +114,11 @@ std::vector<GT_scratch_item_s> GT_read_scratch_file();
 // Refreshes the display of the view (counted per view; the scratch file is drawn and kept).
 void gt301(const tag_t* view);
 int GT_ask_view_refreshes(tag_t view);
+// Redraws the border of a displayed view with the view's name as it is now (after a rename); a
+// view that is not displayed is left alone. The name each view's border shows ("" for a view
+// whose border was never drawn).
+void gt684(const tag_t* view);
+std::string GT_ask_view_border_name(tag_t view);
 
 // ---- Legacy mathematics -----------------------------------------------------------------------
 // The inverse of a 4x4 matrix by rows; `*singular` 1 (and the inverse the identity) when it has
@@ -118,5 +126,5 @@ int GT_ask_view_refreshes(tag_t view);
 void h111(const double matrix[16], double inverse[16], int* singular);
 
 // Forgets the active view sequence, layer settings, hides, dropped-edge views and groups, the
-// scratch file and refresh counts (tests).
+// scratch file, refresh counts and view borders (tests).
 void VIEW_DISPLAY__reset();
