@@ -5,11 +5,14 @@
 #include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
 #include <kora/context.h>
+#include <kora/dm_precreation.h>
 #include <kora/dm_smart_save.h>
 #include <kora/error.h>
 #include <kora/features.h>
+#include <kora/l10n.h>
 #include <kora/legacy_errors.h>
 #include <kora/mach.h>
+#include <kora/model_element_revisions.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
@@ -53,6 +56,20 @@ void Append(Vla* array, T value) {
   const int at = array->Length();
   array->SetLength(at + 1);
   array->SetValue(at, value);
+}
+
+// The label a group takes when it gains an object of another kind, by that object's class.
+UString KindLabelOf(tag_t tag) {
+  if (FREC_is_frec(tag)) return UString(Translated("Feature"));
+  if (Assy::Core::IsDesignComponentRevision(tag)) {
+    return System::L10N::Localize("Gateway_AttributePropertiesObject", "GatewayAttributesPropertiesDesignComponent",
+                                  "Design Component", "Properties on Design Components");
+  }
+  if (Assy::Core::IsDesignFeatureRevision(tag)) {
+    return System::L10N::Localize("Gateway_AttributePropertiesObject", "GatewayAttributesPropertiesDesignFeature",
+                                  "Design Feature", "Properties on Design Features");
+  }
+  return UString(Translated("Object"));
 }
 
 bool IsEntityOccurrence(tag_t tag) { return tag != NULL_TAG && OCC_is_occurrence(tag) && !OCC_is_part_occurrence(tag); }
@@ -202,6 +219,7 @@ bool AttributePropertiesObject::AreObjectsCompatible(tag_t a, tag_t b) {
   OM::Object* second = ObjectOf(b);
   if (first != nullptr && second != nullptr && first->askClassId() == second->askClassId()) return true;
   if (SO_is_so(a) && SO_is_so(b)) return true;
+  if (Assy::Core::IsModelElementRevision(a) && Assy::Core::IsModelElementRevision(b)) return true;
   return IsEntityOccurrence(a) && IsEntityOccurrence(b);
 }
 
@@ -210,7 +228,7 @@ UString AttributePropertiesObject::GetIdentifierOfObject(tag_t tag) {
   if (object == nullptr) return UString(Translated("Object"));
   if (IsEntityOccurrence(tag)) return UString(Translated("Occurrence in Assembly"));
   if (RM_is_entity(tag)) return UString(Translated(FREC_is_frec(tag) ? "Feature" : "Object"));
-  if (PART_is_part(tag)) return UString(Translated("Part"));
+  if (PART_is_part(tag) || DataManagement::PreCreation::IsPartCreationObject(tag)) return UString(Translated("Part"));
   if (OCC_is_part_occurrence(tag)) {
     auto* shown = dynamic_cast<PART_part*>(ObjectOf(OCC_ask_part_of_part_occ(tag)));
     if (shown != nullptr && shown->IsWorkset()) return UString(Translated("Component in Workset Context"));
@@ -223,7 +241,7 @@ void AttributePropertiesObject::AddObject(tag_t tag) {
   const tag_t first = m_objects.Length() > 0 ? m_objects.Get(0) : NULL_TAG;
   if (AreObjectsCompatible(first, tag)) {
     if (!m_mixedObjects && GetIdentifierOfObject(tag) != GetIdentifier()) {
-      anatomy::SetText(this, &m_identifier, UString(Translated(FREC_is_frec(tag) ? "Feature" : "Object")));
+      anatomy::SetText(this, &m_identifier, KindLabelOf(tag));
     }
   } else {
     anatomy::Write(this, &m_mixedObjects, true);

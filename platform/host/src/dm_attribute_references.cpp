@@ -14,7 +14,8 @@
 namespace Kora::DataManagement::Core {
 
 struct DBAttributeReferenceContext::Values {
-  std::map<std::string, Attr::Attr> by_title;  // titles in upper case
+  std::map<std::string, Attr::Attr> by_title;                  // titles in upper case
+  std::map<std::string, std::map<int, Attr::Attr>> arrays;     // the same, by element index
 };
 
 OM::ClassIdentifier DBAttributeReferenceContextClassId = 0;
@@ -77,7 +78,15 @@ void* DBAttributeReferenceContext::GetInterfaceByName(const char* name) {
   return OM::TaggedObject::GetInterfaceByName(name);
 }
 
-bool DBAttributeReferenceContext::AskDatabaseAttribute(const UString& title, int, tag_t, Attr::Attr* value) const {
+bool DBAttributeReferenceContext::AskDatabaseAttribute(const UString& title, int index, tag_t,
+                                                       Attr::Attr* value) const {
+  if (auto array = om_non_undoable_atts->arrays.find(Key(title)); array != om_non_undoable_atts->arrays.end()) {
+    auto element = array->second.find(index);
+    if (element == array->second.end()) return false;
+    *value = element->second;
+    value->SetElementIndex(index);
+    return true;
+  }
   auto it = om_non_undoable_atts->by_title.find(Key(title));
   if (it == om_non_undoable_atts->by_title.end()) return false;
   *value = it->second;
@@ -85,7 +94,17 @@ bool DBAttributeReferenceContext::AskDatabaseAttribute(const UString& title, int
 }
 
 void DBAttributeReferenceContext::SetDatabaseAttribute(const UString& title, const Attr::Attr& value) {
+  om_non_undoable_atts->arrays.erase(Key(title));
   om_non_undoable_atts->by_title[Key(title)] = value;
+}
+
+void DBAttributeReferenceContext::SetDatabaseArrayElement(const UString& title, int index, const Attr::Attr& value) {
+  om_non_undoable_atts->by_title.erase(Key(title));
+  om_non_undoable_atts->arrays[Key(title)][index] = value;
+}
+
+bool DBAttributeReferenceContext::IsDatabaseArray(const UString& title) const {
+  return om_non_undoable_atts->arrays.count(Key(title)) > 0;
 }
 
 DBAttributeReferenceContext* CreateDBAttributeReferenceContext() {
@@ -129,7 +148,13 @@ int JaxCreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Ob
   OM_set_int(made, DBEntityProxy::m_indexAttId, index);
   OM::SetReferencedObject(made, DBEntityProxy::m_contextAttId, context);
   OM::SetReferencedObject(made, DBEntityProxy::m_attributeOwnerAttId, owner_tag);
-  Attr::SetUserAttribute(made->askTag(), Attr::Desc(UString(title), value.GetType()), value);
+  Attr::Desc desc(UString(title), value.GetType());
+  if (references->IsDatabaseArray(UString(title))) {
+    // The proxy carries the element it stands for.
+    desc.SetArray(true);
+    desc.SetElementIndex(index);
+  }
+  Attr::SetUserAttribute(made->askTag(), desc, value);
   *proxy = made;
   return 0;
 }

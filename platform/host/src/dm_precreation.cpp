@@ -21,6 +21,7 @@ namespace Kora::DataManagement::PreCreation {
 
 OM::ClassIdentifier LogicalObjectClassId = 0;
 OM::ClassIdentifier CopyLogicalObjectClassId = 0;
+OM::ClassIdentifier PartCreationObjectClassId = 0;
 OM::ClassIdentifier AttributeGroupCreatorForCopyOpClassId = 0;
 OM::AttributeId LogicalObject::m_errorCodesAttId, LogicalObject::m_stateAttId, LogicalObject::m_itemIdentifierAttId,
     LogicalObject::m_createdObjectAttId;
@@ -108,6 +109,10 @@ OM::ClassRegistrant g_copy(Registration<ICopyLogicalObject>("Kora::DataManagemen
                                                             "Kora::DataManagement::PreCreation::CopyLogicalObject",
                                                             &CopyLogicalObjectClassId, kLogicalObjectClass,
                                                             OM_CLASS_FLAG_TRANSIENT, 6, kCopyAttributes));
+OM::ClassRegistrant g_part_creation(Registration<DataManagement::PreCreation::PartCreationObject>(
+    "Kora::DataManagement", "Kora::DataManagement::PreCreation::PartCreationObject",
+    &DataManagement::PreCreation::PartCreationObjectClassId, kLogicalObjectClass, OM_CLASS_FLAG_TRANSIENT, 0,
+    nullptr));
 OM::ClassRegistrant g_creator(Registration<AttributeGroupCreatorForCopyOp>(
     "Kora::DataManagement", "Kora::DataManagement::PreCreation::AttributeGroupCreatorForCopyOp",
     &AttributeGroupCreatorForCopyOpClassId, "Kora::OM::TaggedObject", OM_CLASS_FLAG_TRANSIENT, 0, nullptr));
@@ -210,6 +215,18 @@ void LogicalObject::SetCreatedObject(OM::Object* object) {
 }
 Core::DatabaseObject* LogicalObject::GetCreatedObject() const {
   return Live(m_createdObject) ? dynamic_cast<Core::DatabaseObject*>(m_createdObject) : nullptr;
+}
+
+PartCreationObject* CreatePartCreationObject(const UString& item_identifier) {
+  auto* object = static_cast<PartCreationObject*>(OM_create_object(PartCreationObjectClassId));
+  OM_set_owning_part(object, NULL_TAG);
+  object->SetItemIdentifier(item_identifier);
+  return object;
+}
+
+bool IsPartCreationObject(tag_t tag) {
+  OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return object != nullptr && object->IsOfClass(PartCreationObjectClassId);
 }
 
 void LogicalObject::Validate(const std::vector<LogicalObject*>& others) {

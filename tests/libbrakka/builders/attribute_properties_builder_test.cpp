@@ -8,10 +8,12 @@
 #include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
 #include <kora/context.h>
+#include <kora/dm_precreation.h>
 #include <kora/dm_smart_save.h>
 #include <kora/exp.h>
 #include <kora/features.h>
 #include <kora/located_entities.h>
+#include <kora/model_element_revisions.h>
 #include <kora/part_load.h>
 #include <kora/part_structure.h>
 #include <kora/pman.h>
@@ -123,15 +125,39 @@ TEST_F(AttributeProperties, ASecondSelectionMergesIntoCompatibleGroups) {
   EXPECT_EQ(Objects(mixed), (std::vector<tag_t>{f1, w1->askTag()}));
 }
 
-TEST_F(AttributeProperties, SmartObjectsOfAnyClassShareAGroup) {
+// Smart objects of any class, and model element revisions of any kind, share a group; a group of
+// design revisions is labelled by the kind that joined it last.
+TEST_F(AttributeProperties, SmartObjectsAndModelElementRevisionsShareAGroup) {
+  namespace Core = Kora::Assy::Core;
   const double at[3] = {1.0, 2.0, 3.0};
   const tag_t point = POINT_create(part_, at);
   const tag_t dimension = DIM_create(part_, 0, at, at);
   for (tag_t entity : {point, dimension}) SO_create_parms(entity, SO_parms_description_s{});
-  AttributePropertiesBuilder* b = Builder({point, dimension});
-  ASSERT_EQ(b->GetNumAttributePropertiesObjects(), 1);
-  EXPECT_FALSE(b->GetAttributePropertiesObjectElem(0)->IsMixed());
-  EXPECT_EQ(Objects(b), (std::vector<tag_t>{point, dimension}));
+  const tag_t occurrence = Core::CreateModelElementRevision(part_, Core::DesignOccurrenceRevisionClassId)->askTag();
+  const tag_t subordinate = Core::CreateModelElementRevision(part_, Core::DesignSubordinateRevisionClassId)->askTag();
+  const tag_t feature = Core::CreateModelElementRevision(part_, Core::DesignFeatureRevisionClassId)->askTag();
+  struct Case {
+    std::vector<tag_t> selected;
+    const char* label;
+  };
+  const Case cases[] = {
+      {{point, dimension}, nullptr},
+      {{occurrence, feature}, "Design Feature"},
+      {{feature, subordinate}, "Design Component"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label != nullptr ? c.label : "smart objects");
+    AttributePropertiesBuilder* b = Builder(c.selected);
+    ASSERT_EQ(b->GetNumAttributePropertiesObjects(), 1);
+    EXPECT_FALSE(b->GetAttributePropertiesObjectElem(0)->IsMixed());
+    EXPECT_EQ(b->GetAttributeObjects(), std::set<tag_t>(c.selected.begin(), c.selected.end()));
+    if (c.label != nullptr) {
+      EXPECT_EQ(Labels(b), std::vector<std::string>{c.label});
+    }
+  }
+  // A part that data management is still to make is labelled as a part.
+  const tag_t to_make = Kora::DataManagement::PreCreation::CreatePartCreationObject("PRT-1")->askTag();
+  EXPECT_EQ(Labels(Builder({to_make})), std::vector<std::string>{"Part"});
 }
 
 TEST_F(AttributeProperties, ObjectPickerChoosesTheMatchingGroup) {

@@ -116,9 +116,15 @@ TEST_F(DialogResolve, APartlessReferenceResolvesToItsProxy) {
   EXPECT_EQ(data.GetSelectedAttr(false).GetString(), UString("stored"));
 }
 
+// The element of an array attribute resolves to the proxy of that element and reads its value.
 TEST_F(DialogResolve, TheProxyIsMadeForTheSelectedElement) {
+  context_->SetDatabaseArrayElement(UString("Finish"), 0, Attr::MakeString(UString("matt")));
+  context_->SetDatabaseArrayElement(UString("Finish"), 2, Attr::MakeString(UString("gloss")));
   const tag_t shown[] = {context_->askTag()};
-  AttributePropertiesDialogData data = Data(shown, 1, context_->askTag(), "Material");
+  AttributePropertiesDialogData data = Data(shown, 1, context_->askTag(), "Finish");
+  Desc array(UString("Finish"), Kora::Attr::String);
+  array.SetArray(true);
+  data.SetSelectedDesc(array);
   Attr element = Attr::MakeString(UString("stored"));
   element.SetElementIndex(2);
   data.SetSelectedAttr(element);
@@ -126,7 +132,8 @@ TEST_F(DialogResolve, TheProxyIsMadeForTheSelectedElement) {
   auto* made = dynamic_cast<Kora::DataManagement::Core::DBEntityProxy*>(TAG_ask_pointer_of_tag(proxy));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetIndex(), 2);
-  EXPECT_EQ(made->GetTitle(), UString("Material"));
+  EXPECT_EQ(made->GetTitle(), UString("Finish"));
+  EXPECT_EQ(data.GetSelectedAttr(true).GetString(), UString("gloss"));
 }
 
 TEST_F(DialogResolve, OtherSelectionsStayAsStored) {

@@ -26,6 +26,8 @@ class IDBAttributeReferenceContext {
   // The database value of the attribute of the title (any case) and index on the owner; false
   // when the database holds none.
   virtual bool AskDatabaseAttribute(const UString& title, int index, tag_t owner, Attr::Attr* value) const = 0;
+  // Whether the database holds the title as an array (its index then names an element).
+  virtual bool IsDatabaseArray(const UString&) const { return false; }
 };
 
 // "Kora::DataManagement::Core::DBAttributeReferenceContext". Its values are the database's: they
@@ -37,8 +39,11 @@ class DBAttributeReferenceContext : public OM::TaggedObject, public IDBAttribute
   ~DBAttributeReferenceContext() override;
   void* GetInterfaceByName(const char* name) override;
   bool AskDatabaseAttribute(const UString& title, int index, tag_t owner, Attr::Attr* value) const override;
+  bool IsDatabaseArray(const UString& title) const override;
   // Sets the database value of the title for every owner and index.
   void SetDatabaseAttribute(const UString& title, const Attr::Attr& value);
+  // Makes the title an array of the database and sets its element of the index, for every owner.
+  void SetDatabaseArrayElement(const UString& title, int index, const Attr::Attr& value);
 
   Values* om_non_undoable_atts = nullptr;
   static OM::AttributeId om_non_undoable_attsAttId;
@@ -73,7 +78,8 @@ namespace Kora {
 class DBEntityProxyCollection_Interface : public JAM::IJAInterface {
  public:
   // The proxy of the attribute reference in the part (null: the work part): the one made before
-  // for the same title, index, context and owner, else a new one carrying the database value.
+  // for the same title, index, context and owner, else a new one carrying the database value (the
+  // element of the index of an array attribute when the database holds the title as an array).
   // Null when the context offers no database attributes or the database holds no such value.
   virtual int CreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Object* context,
                                   OM::Object* attribute_owner, DataManagement::Core::DBEntityProxy** proxy) = 0;

@@ -100,6 +100,18 @@ class LogicalObject : public OM::TaggedObject {
 };
 extern OM::ClassIdentifier LogicalObjectClassId;
 
+// "Kora::DataManagement::PreCreation::PartCreationObject": a new part to create in data management.
+// Before the part exists, its attributes are put on this object (it has no part of its own).
+class PartCreationObject : public LogicalObject {
+ public:
+  PartCreationObject(OM::ClassIdentifier class_id, void* argument) : LogicalObject(class_id, argument) {}
+  UString GetDefinition() const override { return UString("Part"); }
+};
+extern OM::ClassIdentifier PartCreationObjectClassId;
+// A part creation object of the item identifier, in no part.
+PartCreationObject* CreatePartCreationObject(const UString& item_identifier);
+bool IsPartCreationObject(tag_t tag);
+
 // "Kora::DataManagement::PreCreation::AttributeGroupCreatorForCopyOp": made by class name for each
 // copy of an attribute group; it names the group a copy makes.
 class AttributeGroupCreatorForCopyOp : public OM::TaggedObject {
