@@ -5,6 +5,7 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <kora/forgeo_surfaces.h>
 #include <kora/tag.h>
 
 #include <cstdint>
@@ -202,13 +203,6 @@ struct QF_BREP_plane_s {
   double point[3];
   double normal[3];
   double ref_direction[3];
-};
-// The host's foreign-surface record: its integer and real data.
-struct QF_FORGEO_forsurf_s {
-  int num_ints;
-  int* ints;
-  int num_reals;
-  double* reals;
 };
 struct QF_BREP_uvbox_s {
   double umin;

@@ -32,6 +32,7 @@ using Kora::QX::KernelEntityGuard;
 
 constexpr int kPolylineClass = 100007;
 constexpr int kMeshClass = 100001;
+constexpr int kMeshRefused = 950;
 
 void Copy3(const double* from, double* to) {
   for (int k = 0; k < 3; ++k) to[k] = from[k];
@@ -250,7 +251,7 @@ int KindOfSurfaceClass(int cls) {
 
 void SurfaceConversion(int surf, int face, tag_t host, const QX_BREP_work_options& o, QF_BREP_geometry_s* g) {
   int cls = ClassOf(surf);
-  if (cls == kMeshClass) ERROR_raise(__FILE__, __LINE__, 950, "Mesh surfaces are not supported here");
+  if (cls == kMeshClass) ERROR_raise(__FILE__, __LINE__, kMeshRefused, "Mesh surfaces are not supported here");
   KernelEntityGuard made;
   const int kind = KindOfSurfaceClass(cls);
   if ((kind != 0 && QX_BREP_delivers(o, kind, QX_BREP_DELIVER_BSURFACE)) || cls == QW_CLASS_blendsf) {
@@ -339,6 +340,12 @@ void SurfaceConversion(int surf, int face, tag_t host, const QX_BREP_work_option
       CurveConversion(profile, host, nullptr, own, o, sub);
       return;
     }
+    case QW_CLASS_fsurf:
+      if (int code = FORGEO_ask_surface(surf, host, &g->geom.foreign); code != 0) {
+        ERROR_raise(__FILE__, __LINE__, code, "The foreign surface has no record");
+      }
+      g->type = QF_BREP_FOREIGN;
+      return;
     default:
       return;
   }
@@ -548,8 +555,9 @@ int SurfaceCreation(const QF_BREP_geometry_s& g, int* surf, QX_BREP_state_s** st
       QX_offset_create(base, g.geom.offset.distance, surf);
       return 0;
     }
+    case QF_BREP_FOREIGN:
+      return FORGEO_create_surface(&g.geom.foreign, surf);
     default:
-      // 210 and foreign surfaces (the host keeps no foreign-surface records) included.
       return QX_BREP_ERR_SURFACE_TYPE;
   }
 }
@@ -642,13 +650,10 @@ bool IsSurfaceType(int t) { return t >= 201 && t <= 299; }
 
 }  // namespace
 
-int QX_BREP_ask_geometry(QF_BREP_topology_s* topology, const QF_BREP_options_s* options,
-                         const QF_BREP_mapping_s* mapping, QF_BREP_geometry_s* geometry, int* orientation,
-                         QX_BREP_state_s** /*states*/) {
-  if (topology == nullptr || geometry == nullptr) return QX_BREP_ERR_NULL_POINTER;
-  int local_orientation = 0;
-  int& out_orientation = orientation != nullptr ? *orientation : local_orientation;
-  out_orientation = 0;
+namespace {
+
+int AskGeometry(QF_BREP_topology_s* topology, const QF_BREP_options_s* options, const QF_BREP_mapping_s* mapping,
+                QF_BREP_geometry_s* geometry, int& out_orientation) {
   QX_BREP_node_data* d = topology->private_data;
   if (d == nullptr) return QX_BREP_ERR_NO_GEOMETRY;
   const tag_t host = d->context != nullptr ? d->context->tag : 0;
@@ -735,6 +740,32 @@ int QX_BREP_ask_geometry(QF_BREP_topology_s* topology, const QF_BREP_options_s* 
     }
     default:
       return QX_BREP_ERR_NO_GEOMETRY_ALLOWED;
+  }
+}
+
+}  // namespace
+
+int QX_BREP_ask_geometry(QF_BREP_topology_s* topology, const QF_BREP_options_s* options,
+                         const QF_BREP_mapping_s* mapping, QF_BREP_geometry_s* geometry, int* orientation,
+                         QX_BREP_state_s** /*states*/) {
+  if (topology == nullptr || geometry == nullptr) return QX_BREP_ERR_NULL_POINTER;
+  int local_orientation = 0;
+  int& out_orientation = orientation != nullptr ? *orientation : local_orientation;
+  out_orientation = 0;
+  try {
+    return AskGeometry(topology, options, mapping, geometry, out_orientation);
+  } catch (...) {
+    // Mesh surfaces are refused through the host's error handling; a kernel failure (an entity
+    // gone, a conversion refused) answers as its code, with nothing handed out.
+    try {
+      throw;
+    } catch (const Kora::Error::Exception& e) {
+      if (e.askCode() == kMeshRefused) throw;
+    }
+    QX_BREP_free_geometry_data(geometry, nullptr);
+    std::memset(geometry, 0, sizeof *geometry);
+    out_orientation = 0;
+    return Kora::BREP::CodeOfCaught(__FILE__, __LINE__);
   }
 }
 

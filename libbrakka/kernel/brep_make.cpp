@@ -11,6 +11,7 @@
 #include <gemkor/qw_group.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_ki.h>
+#include <gemkor_session.h>
 #include <kernel/brep_internal.h>
 #include <kernel/occurrences.h>
 #include <kora/change_part.h>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -58,10 +60,105 @@ Kora::BREP::HostBodyMaker& TestMaker() {
   return maker;
 }
 
+// Forgets the kernel topology a failed make took away, with the geometry that went with it.
+void ForgetTopology(QF_BREP_topology_s* root) {
+  Kora::BREP::WalkTree(root, [](QF_BREP_topology_s* r) {
+    if (r->private_data == nullptr) return;
+    r->private_data->topology_tag = 0;
+    if (r->private_data->flags & QX_BREP_FLAG_ATTACHED) r->private_data->geometry_tag = 0;
+    r->private_data->flags &= ~QX_BREP_FLAG_ATTACHED;
+  });
+}
+
+// The copy's entity for each entity of the made body: topology by its identifier (the copy keeps
+// them), the geometry attached to it by that of its image.
+std::unordered_map<int, int> CopyImages(int made, int copy) {
+  using Ask = QW_ERROR_code_t (*)(int, int*, int**);
+  const Ask asks[] = {QW_BODY_ask_regions, QW_BODY_ask_shells, QW_BODY_ask_faces, QW_BODY_ask_loops,
+                      QW_BODY_ask_fins,    QW_BODY_ask_edges,  QW_BODY_ask_vertices};
+  auto by_identifier = [&](int body) {
+    std::unordered_map<int, int> out;
+    for (Ask ask : asks) {
+      for (int entity : KernelList([&](int* n, int** a) { return ask(body, n, a); })) {
+        int identifier = 0;
+        if (QW_ENTITY_ask_identifier(entity, &identifier) == 0) out.emplace(identifier, entity);
+      }
+    }
+    return out;
+  };
+  auto geometry_of = [](int entity) {
+    int cls = 0, geometry = 0;
+    QW_ENTITY_ask_class(entity, &cls);
+    if (cls == QW_CLASS_face) QW_FACE_ask_surf(entity, &geometry);
+    if (cls == QW_CLASS_edge) QW_EDGE_ask_curve(entity, &geometry);
+    if (cls == QW_CLASS_vertex) QW_VERTEX_ask_point(entity, &geometry);
+    return geometry;
+  };
+  Kora::System::Gemkor::DisableErrorHandler quiet;
+  const std::unordered_map<int, int> copied = by_identifier(copy);
+  std::unordered_map<int, int> images{{made, copy}};
+  for (const auto& [identifier, entity] : by_identifier(made)) {
+    auto it = copied.find(identifier);
+    if (it == copied.end()) continue;
+    images.emplace(entity, it->second);
+    const int from = geometry_of(entity), to = geometry_of(it->second);
+    if (from != 0 && to != 0) images.emplace(from, to);
+  }
+  return images;
+}
+
+// The geometry attached to a face, edge or vertex, and how it runs against it (0: none).
+int AttachedGeometry(int type, int entity, int* sense) {
+  int geometry = 0;
+  QW_LOGICAL_t same = QW_LOGICAL_true;
+  *sense = 0;
+  if (type == QF_BREP_FACE_TOPO) {
+    CheckKernel(QW_FACE_ask_oriented_surf(entity, &geometry, &same));
+  } else if (type == QF_BREP_EDGE_TOPO) {
+    QW_VECTOR_s ends[2];
+    CheckKernel(QW_EDGE_ask_geometry(entity, &geometry, ends, &same));
+  } else if (type == QF_BREP_VERTEX_TOPO) {
+    CheckKernel(QW_VERTEX_ask_point(entity, &geometry));
+    return geometry;
+  }
+  if (geometry != 0) *sense = same ? 1 : -1;
+  return geometry;
+}
+
+// The records and states name the copy's entities in place of those of the made body, which
+// goes; a record whose entity a repair took away names none, a state naming no entity of the body
+// stays as it is. Records keep the geometry attached
+// to their entity now (a repair may have changed it).
+void NameCopy(QF_BREP_topology_s* root, QX_BREP_state_s* states, const std::unordered_map<int, int>& images) {
+  auto image = [&](unsigned int tag) {
+    auto it = images.find(static_cast<int>(tag));
+    return it == images.end() ? 0u : static_cast<unsigned int>(it->second);
+  };
+  for (QX_BREP_state_s* s = states; s != nullptr; s = s->next) {
+    if (const unsigned int to = image(s->kernel_tag); to != 0) s->kernel_tag = to;
+  }
+  Kora::BREP::WalkTree(root, [&](QF_BREP_topology_s* r) {
+    QX_BREP_node_data* d = r->private_data;
+    if (d == nullptr || d->topology_tag == 0) return;
+    const unsigned int entity = image(d->topology_tag);
+    d->topology_tag = entity;
+    if (!(d->flags & QX_BREP_FLAG_ATTACHED)) return;
+    int sense = 0;
+    const int geometry = entity != 0 ? AttachedGeometry(r->type, static_cast<int>(entity), &sense) : 0;
+    d->geometry_tag = static_cast<unsigned int>(geometry);
+    if (geometry == 0) {
+      d->flags &= ~QX_BREP_FLAG_ATTACHED;
+    } else if (sense != 0) {
+      d->sense = sense;
+    }
+  });
+}
+
 // Step 12 of both paths: the body copied into the work part's kernel data (under a new undo
-// mark), the one made in the BREP partition deleted, and the host solid body made. Answers the
-// status of the host body's creation.
-int MakeHostBody(int kernel_body, tag_t* body) {
+// mark), the one made in the BREP partition deleted, and the host solid body made. The tree, when
+// given, names the copy's entities after (so do the states), or none when no host body took the
+// copy. Answers the status of the host body's creation.
+int MakeHostBody(int kernel_body, tag_t* body, QF_BREP_topology_s* root, QX_BREP_state_s** states) {
   int pmark = 0;
   if (int code = UNDO_QG_cre_partition(&pmark); code != 0) {
     ERROR_raise(__FILE__, __LINE__, code, "No undo mark for the new body");
@@ -69,9 +166,20 @@ int MakeHostBody(int kernel_body, tag_t* body) {
   int copy = 0;
   CheckKernel(QW_ENTITY_copy(kernel_body, &copy));
   CheckKernel(QW_BODY_change_partition(copy, PART_ask_kernel_partition(CONTEXT_ask_work_part())));
+  if (root != nullptr) NameCopy(root, states != nullptr ? *states : nullptr, CopyImages(kernel_body, copy));
   CheckKernel(QW_ENTITY_delete(1, &kernel_body));
   unsigned int entity = 0;
   int status = 0;
+  // A host body made without its feature is the caller's all the same: it is handed out. A copy no
+  // host body took goes, and the tree names nothing of it.
+  auto settle = [&] {
+    if (entity != 0) {
+      *body = entity;
+      return;
+    }
+    QW_ENTITY_delete(1, &copy);
+    if (root != nullptr) ForgetTopology(root);
+  };
   try {
     if (TestMaker() != nullptr) {
       status = TestMaker()(copy, &entity);
@@ -79,20 +187,10 @@ int MakeHostBody(int kernel_body, tag_t* body) {
       es7008(copy, &entity, &status);
     }
   } catch (...) {
-    if (entity != 0) {
-      *body = entity;
-    } else {
-      QW_ENTITY_delete(1, &copy);
-    }
+    settle();
     throw;
   }
-  // A host body made without its feature is the caller's all the same: it is handed out. A copy no
-  // host body took goes.
-  if (entity != 0) {
-    *body = entity;
-  } else {
-    QW_ENTITY_delete(1, &copy);
-  }
+  settle();
   return status != 0 || entity == 0 ? QX_BREP_ERR_FEATURE : 0;
 }
 
@@ -220,16 +318,6 @@ void AttachAll(QF_BREP_topology_s* root, QX_BREP_state_s** states) {
   }
 }
 
-// Forgets the kernel topology a failed make took away, with the geometry that went with it.
-void ForgetTopology(QF_BREP_topology_s* root) {
-  Kora::BREP::WalkTree(root, [](QF_BREP_topology_s* r) {
-    if (r->private_data == nullptr) return;
-    r->private_data->topology_tag = 0;
-    if (r->private_data->flags & QX_BREP_FLAG_ATTACHED) r->private_data->geometry_tag = 0;
-    r->private_data->flags &= ~QX_BREP_FLAG_ATTACHED;
-  });
-}
-
 int SolidPath(QF_BREP_topology_s* root, tag_t* body, QX_BREP_state_s** states) {
   if (int code = QX_BREP_validate_topology(root, states); code != 0) return code;
   Kora::BREP::PartitionUse partition;
@@ -266,7 +354,7 @@ int SolidPath(QF_BREP_topology_s* root, tag_t* body, QX_BREP_state_s** states) {
   const int repaired = QX_BREP_repair_body(result.body, 0.001, states);
   int outcome = repaired;
   try {
-    if (MakeHostBody(result.body, body) != 0) outcome = QX_BREP_ERR_FEATURE;
+    if (MakeHostBody(result.body, body, root, states) != 0) outcome = QX_BREP_ERR_FEATURE;
   } catch (...) {
     outcome = Kora::BREP::CodeOfCaught(__FILE__, __LINE__);
   }
@@ -561,7 +649,7 @@ int SheetPathSteps(QF_BREP_topology_s* root, tag_t* body, QX_BREP_state_s** stat
   if (FacesOf(sheet).size() > 1 && chosen != 0) CheckKernel(QW_BODY_trim(sheet, chosen));
   int outcome = 0;
   try {
-    outcome = MakeHostBody(sheet, body);
+    outcome = MakeHostBody(sheet, body, nullptr, nullptr);
   } catch (...) {
     outcome = Kora::BREP::CodeOfCaught(__FILE__, __LINE__);
   }

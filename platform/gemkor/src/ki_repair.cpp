@@ -43,6 +43,10 @@ namespace gemkor {
 namespace {
 
 const unsigned kKi = kNeedsSession | kLegacy;
+// Edges above this tolerance count as tolerant.
+constexpr double kTolerantEdge = 1e-6;
+// What a tolerance is raised by above the distance it must cover.
+constexpr double kGrowth = 1.01;
 
 template <class F>
 void legacy(const char* function, const char* routine, int* ifail, F&& body, unsigned flags = kKi) {
@@ -283,8 +287,74 @@ struct View {
     }
     return false;
   }
+  // How far the edge's curve ends from the vertex at its end `k` (0 start, 1 end).
+  double gap_at_end(int e, int k) const {
+    const BrepGraph::Edge& ge = graph.edges[e];
+    const int vi = ge.vertex[k];
+    if (vi < 0 || ge.degenerate || ge.curve.IsNull() || !graph.vertices[vi].has_point) return 0.0;
+    double first = 0.0, last = 0.0;
+    const bool against = interval(e, first, last);
+    return graph.vertices[vi].point.Distance(ge.curve->Value((k == 0) != against ? first : last));
+  }
+  // The point of the edge's curve at a fraction of the way from the edge's start to its end.
+  gp_Pnt along(int e, double fraction) const {
+    double first = 0.0, last = 0.0;
+    const bool against = interval(e, first, last);
+    const double t = against ? last - fraction * (last - first) : first + fraction * (last - first);
+    return graph.edges[e].curve->Value(t);
+  }
+  // Where a tolerant edge needs its tolerance only near one of its ends: from that end over at
+  // least half of it, its curve lies within a tenth of its tolerance of its faces. Answers the
+  // fraction along the edge at which that stretch ends, and the tolerance the stretch needs.
+  struct ToleranceSplit {
+    double fraction = 0.0;
+    double need = 0.0;
+    bool from_start = true;  // the stretch that lies on the faces begins at the edge's start
+  };
+  std::optional<ToleranceSplit> tolerance_split(int e) const {
+    const BrepGraph::Edge& ge = graph.edges[e];
+    if (ge.degenerate || ge.curve.IsNull() || ge.tolerance <= kTolerantEdge) return std::nullopt;
+    const std::vector<int> faces = faces_of_edge(e);
+    if (faces.empty()) return std::nullopt;
+    constexpr int n = 20;
+    std::vector<double> d(n + 1, 0.0);
+    for (int i = 0; i <= n; ++i) {
+      const gp_Pnt p = along(e, static_cast<double>(i) / n);
+      for (int f : faces) d[i] = std::max(d[i], distance_to_face_surface(f, p));
+    }
+    const double within = ge.tolerance / 10.0;
+    if (*std::max_element(d.begin(), d.end()) <= within) return std::nullopt;
+    int from_start = 0, from_end = 0;
+    while (from_start <= n && d[from_start] <= within) ++from_start;
+    while (from_end <= n && d[n - from_end] <= within) ++from_end;
+    ToleranceSplit split;
+    if (from_start > n / 2) {
+      split.fraction = static_cast<double>(from_start - 1) / n;
+      split.need = *std::max_element(d.begin(), d.begin() + from_start);
+    } else if (from_end > n / 2) {
+      split.fraction = 1.0 - static_cast<double>(from_end - 1) / n;
+      split.need = *std::max_element(d.end() - from_end, d.end());
+      split.from_start = false;
+    } else {
+      return std::nullopt;
+    }
+    return split;
+  }
+  // The faces (graph indices) whose loops meet the vertex.
+  std::vector<int> faces_of_vertex(int vi) const {
+    std::vector<int> out;
+    for (size_t f = 0; f < graph.faces.size(); ++f) {
+      for (int e : edges_of_face(static_cast<int>(f))) {
+        const BrepGraph::Edge& ge = graph.edges[e];
+        if ((ge.vertex[0] == vi || ge.vertex[1] == vi) && std::find(out.begin(), out.end(), f) == out.end()) {
+          out.push_back(static_cast<int>(f));
+        }
+      }
+    }
+    return out;
+  }
   // The largest distance of the edge's curve from the face's surface.
-  double deviation(int e, int f) const {
+  double deviation(int e, int f, gp_Pnt* where = nullptr) const {
     const BrepGraph::Edge& ge = graph.edges[e];
     const BrepGraph::Face& gf = graph.faces[f];
     const TopoDS_Shape* es = shape(ge.tag);
@@ -294,7 +364,12 @@ struct View {
     const Handle(Geom_Curve)& c = edge_curve(e, first, last);
     double worst = 0.0;
     for (int i = 0; i <= 10; ++i) {
-      worst = std::max(worst, distance_to_face_surface(f, c->Value(first + (last - first) * i / 10.0)));
+      const gp_Pnt p = c->Value(first + (last - first) * i / 10.0);
+      const double d = distance_to_face_surface(f, p);
+      if (d > worst) {
+        worst = d;
+        if (where != nullptr) *where = p;
+      }
     }
     return worst;
   }
@@ -413,6 +488,10 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
           missing = true;
         }
       }
+      // Surfaces of faces whose rows of poles fold back: bad geometry of the body.
+      for (const auto& gf : g.faces) {
+        if (!gf.surface.IsNull() && folds(gf.surface)) out.push_back({QW_CHECK_bad_surface_c, attached_geometry(gf.tag), 0});
+      }
       // Inside out: every face's loops run round it as they should, yet the body encloses no
       // volume. (A face on its own turned round is a fault of its loops, found by 16606.)
       if (!missing && v.data->type == QW_BODY_type_solid_c) {
@@ -447,7 +526,11 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
         } catch (const Standard_Failure&) {
           length = 0.0;
         }
-        if (length < effective_tolerance(ge.tolerance)) out.push_back({QW_CHECK_degenerate_c, ge.tag, 0});
+        if (length < effective_tolerance(ge.tolerance)) {
+          out.push_back({QW_CHECK_degenerate_c, ge.tag, 0});
+        } else if (v.tolerance_split(static_cast<int>(e))) {
+          out.push_back({QW_CHECK_tolerance_split_c, ge.tag, 0});
+        }
       }
       return;
     case QWP_CHECK_vertex_curves_c:
@@ -532,9 +615,64 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
         if (v.interval(static_cast<int>(e), first, last)) out.push_back({QW_CHECK_reversed_curve_c, ge.tag, 0});
       }
       return;
-    case QWP_CHECK_meeting_c:
-      // Faces of this kernel meet only along shared edges: nothing to find.
+    case QWP_CHECK_meeting_c: {
+      if (!scope.all() && scope.kind != kFace) return;
+      std::set<std::pair<int, int>> reported;
+      auto pair_of = [](int a, int b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
+      // Faces whose shared edge strays from one of them by more than its tolerance cross each
+      // other beside it.
+      for (size_t e = 0; e < g.edges.size(); ++e) {
+        const auto& ge = g.edges[e];
+        if (ge.degenerate || ge.curve.IsNull()) continue;
+        const std::vector<int> faces = v.faces_of_edge(static_cast<int>(e));
+        for (size_t i = 0; i < faces.size(); ++i) {
+          for (size_t j = i + 1; j < faces.size(); ++j) {
+            const int a = faces[i], b = faces[j];
+            if (!scope.face(a) && !scope.face(b)) continue;
+            if (reported.count(pair_of(a, b))) continue;
+            gp_Pnt pa, pb;
+            const double da = v.deviation(static_cast<int>(e), a, &pa);
+            const double db = v.deviation(static_cast<int>(e), b, &pb);
+            if (std::max(da, db) <= effective_tolerance(ge.tolerance)) continue;
+            reported.insert(pair_of(a, b));
+            out.push_back({QW_CHECK_meet_badly_c, tag_list({g.faces[a].tag, g.faces[b].tag}),
+                           position_list(da >= db ? pa : pb)});
+          }
+        }
+      }
+      // Faces that share a vertex and no edge meet badly there when an edge of one of them ends
+      // farther from the vertex than its tolerance.
+      for (size_t vi = 0; vi < g.vertices.size(); ++vi) {
+        if (g.vertices[vi].deleted || !g.vertices[vi].has_point) continue;
+        const std::vector<int> faces = v.faces_of_vertex(static_cast<int>(vi));
+        for (size_t i = 0; i < faces.size(); ++i) {
+          for (size_t j = i + 1; j < faces.size(); ++j) {
+            const int a = faces[i], b = faces[j];
+            if ((!scope.face(a) && !scope.face(b)) || reported.count(pair_of(a, b))) continue;
+            const std::vector<int> ea = v.edges_of_face(a), eb = v.edges_of_face(b);
+            bool share = false;
+            for (int x : ea) share = share || std::find(eb.begin(), eb.end(), x) != eb.end();
+            if (share) continue;
+            bool misses = false;
+            for (const std::vector<int>* edges : {&ea, &eb}) {
+              for (int x : *edges) {
+                const auto& gx = g.edges[x];
+                for (int k = 0; k < 2; ++k) {
+                  if (gx.vertex[k] == static_cast<int>(vi) &&
+                      v.gap_at_end(x, k) > effective_tolerance(gx.tolerance)) {
+                    misses = true;
+                  }
+                }
+              }
+            }
+            if (!misses) continue;
+            reported.insert(pair_of(a, b));
+            out.push_back({QW_CHECK_meet_at_vertex_c, tag_list({g.faces[a].tag, g.faces[b].tag}), 0});
+          }
+        }
+      }
       return;
+    }
     case QWP_CHECK_surfaces_c:
       for (size_t f = 0; f < g.faces.size(); ++f) {
         const auto& gf = g.faces[f];
@@ -702,6 +840,14 @@ int QWP_chcken(int entity, int max_faults, int n_tokens, const int* tokens, int*
           }
           for (int t : asked) check_token(v, scope, t, found);
         }
+        // A fault found by two of the tokens asked is one fault.
+        std::vector<Fault> unique;
+        for (const Fault& f : found) {
+          bool seen = false;
+          for (const Fault& u : unique) seen = seen || (f.aux == 0 && u.code == f.code && u.entity == f.entity);
+          if (!seen) unique.push_back(f);
+        }
+        found.swap(unique);
         if (count_only && whole_body) keep_verdict(entity, r, asked, found.size());
         if (max_faults > 0 && found.size() > static_cast<size_t>(max_faults)) {
           for (size_t i = static_cast<size_t>(max_faults); i < found.size(); ++i) {
@@ -868,7 +1014,8 @@ void KI_menden(const int* edge, const int* option, int* n_changes, int* status, 
     });
     View v(body);
     GraphRef r = locate(v.graph, *edge, kEdge);
-    double needed = 0.0;
+    // The edge must lie on its faces and reach its vertices.
+    double needed = std::max(v.gap_at_end(r.index, 0), v.gap_at_end(r.index, 1));
     for (int f : v.faces_of_edge(r.index)) needed = std::max(needed, v.deviation(r.index, f));
     const double t = effective_tolerance(v.graph.edges[r.index].tolerance);
     bool consistent = needed <= t;
@@ -1035,8 +1182,81 @@ void KI_splten(const int* body, int* entities_list, int* ifail) {
     must(body);
     must(entities_list);
     need_body(*body);
-    // Edges of this kernel keep one tolerance along their length: nothing needs splitting.
-    *entities_list = tag_list({});
+    // Each edge that needs its tolerance only near one end is split where that need begins: the
+    // part that lies on its faces takes the tolerance it needs, the rest keeps the edge's. The
+    // new vertex (with the larger tolerance) and the new edge are answered.
+    BrepGraph g;
+    std::vector<size_t> new_vertices, new_edges;
+    std::vector<int> split_edges;
+    {
+      View v(*body);
+      g = v.graph;
+      for (size_t e = 0; e < v.graph.edges.size(); ++e) {
+        const std::optional<View::ToleranceSplit> split = v.tolerance_split(static_cast<int>(e));
+        if (!split) continue;
+        BrepGraph::Vertex middle;
+        middle.has_point = true;
+        middle.point = v.along(static_cast<int>(e), split->fraction);
+        middle.tolerance = g.edges[e].tolerance;
+        const int vi = static_cast<int>(g.vertices.size());
+        g.vertices.push_back(middle);
+        BrepGraph::Edge second = g.edges[e];
+        second.tag = 0;
+        second.vertex[0] = vi;
+        g.edges[e].vertex[1] = vi;
+        const double lying = split->need <= kLinearPrecision ? kDefaultTolerance : split->need * kGrowth;
+        (split->from_start ? g.edges[e] : second).tolerance = lying;
+        const int ei = static_cast<int>(g.edges.size());
+        g.edges.push_back(second);
+        new_vertices.push_back(static_cast<size_t>(vi));
+        new_edges.push_back(static_cast<size_t>(ei));
+        split_edges.push_back(static_cast<int>(e));
+        for (auto& loop : g.loops) {
+          for (size_t k = 0; k < loop.fins.size(); ++k) {
+            const int fi = loop.fins[k];
+            if (g.fins[fi].edge != static_cast<int>(e)) continue;
+            g.fins[fi].pcurve.Nullify();
+            BrepGraph::Fin fin;
+            fin.edge = ei;
+            fin.positive = g.fins[fi].positive;
+            const int nf = static_cast<int>(g.fins.size());
+            g.fins.push_back(fin);
+            // A fin with its edge runs over the first part, then the second; one against it the
+            // other way round.
+            loop.fins.insert(loop.fins.begin() + static_cast<std::ptrdiff_t>(fin.positive ? k + 1 : k), nf);
+            ++k;
+          }
+        }
+      }
+    }
+    std::vector<int> made;
+    if (!new_edges.empty()) {
+      install_graph(*body, g);
+      // Each part takes at least what it needs as the checks measure it, its new vertex as much.
+      {
+        View v(*body);
+        BrepGraph raised = v.graph;
+        bool changed = false;
+        for (size_t i = 0; i < new_edges.size(); ++i) {
+          for (int e : {split_edges[i], static_cast<int>(new_edges[i])}) {
+            double need = std::max(v.gap_at_end(e, 0), v.gap_at_end(e, 1));
+            for (int f : v.faces_of_edge(e)) need = std::max(need, v.deviation(e, f));
+            if (!(need > effective_tolerance(raised.edges[e].tolerance))) continue;
+            raised.edges[e].tolerance = need * kGrowth;
+            auto& middle = raised.vertices[new_vertices[i]];
+            middle.tolerance = std::max(middle.tolerance, need * kGrowth);
+            changed = true;
+          }
+        }
+        if (changed) install_graph(*body, std::move(raised));
+      }
+      const BrepGraph now = graph_of(*body);
+      for (size_t i = 0; i < new_edges.size(); ++i) {
+        made.push_back(now.vertices[new_vertices[i]].tag);
+        made.push_back(now.edges[new_edges[i]].tag);
+      }
+    }
+    *entities_list = tag_list(made);
   });
 }
 

@@ -2,15 +2,19 @@
 // converted by mappings, attached to a caller's records with its checks, deleted, and freed with
 // every array and sub-record; asked arcs leave no matrix entities behind.
 #include <gemkor/qw_face_trim.h>
+#include <gemkor/qw_foreign.h>
+#include <gemkor/qw_geom.h>
 #include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_query_body.h>
 #include <kernel/brep_internal.h>
 #include <kora/assy.h>
+#include <kora/forgeo.h>
 #include <kora/matrix_entities.h>
 #include <kora/occ.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
+#include <cstring>
 #include <set>
 
 #include "brep_trees.h"
@@ -406,6 +410,87 @@ TEST_F(BrepTest, ARationalBcurveComesBackAsTheSameCurve) {
     EXPECT_NEAR(p[0].coord[2], z, 1e-12);
   }
   QX_BREP_free_geometry_data(&g, nullptr);
+}
+
+
+// A face on a foreign surface of the host's module asks as that surface's record, placed where
+// the surface lies; the record attached makes the same surface again.
+TEST_F(BrepTest, AForeignSurfaceTravelsAsTheHostsRecord) {
+  const int order = 2, n_ints = 1, n_reals = 6;
+  const double reals[6] = {0.01, 0.02, -10, 10, -20, 20};
+  const int key_length = static_cast<int>(std::strlen(FORGEO_PARABOLOID_KEY));
+  int surf = 0, ifail = 0;
+  KI_crfgsu(FORGEO_PARABOLOID_KEY, &key_length, &n_ints, &order, &n_reals, reals, &surf, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const QW_VECTOR_s shift{{0.005, 0.0, 0.002}};
+  int transf = 0;
+  ASSERT_EQ(QW_TRANSF_create_translation(&shift, &transf), 0);
+  ASSERT_EQ(QW_GEOM_transform(surf, transf), 0);
+  QW_ENTITY_delete(1, &transf);
+  const double box[4] = {-10, 10, -20, 20};
+  int sheet = 0;
+  ASSERT_EQ(QW_SURF_make_sheet_body(surf, box, &sheet), 0);
+  const QueriesSolid solid = MakeSolid(part_, sheet);
+  ASSERT_EQ(solid.faces.size(), 1u);
+
+  AskedTree asked;
+  ASSERT_EQ(QX_BREP_ask_topology(solid.faces[0], nullptr, &asked.root, nullptr), 0);
+  QF_BREP_geometry_s g{};
+  int orientation = 0;
+  ASSERT_EQ(QX_BREP_ask_geometry(asked.root, nullptr, nullptr, &g, &orientation, nullptr), 0);
+  ASSERT_EQ(g.type, QF_BREP_FOREIGN);
+  const QF_FORGEO_forsurf_s& f = g.geom.foreign;
+  EXPECT_STREQ(f.type, FORGEO_PARABOLOID_KEY);
+  ASSERT_EQ(f.num_ints, 1);
+  EXPECT_EQ(f.ints[0], order);
+  ASSERT_EQ(f.num_reals, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.reals[i], reals[i]);
+  EXPECT_NEAR(f.placement[3], 5.0, 1e-9);  // millimetres
+  EXPECT_NEAR(f.placement[11], 2.0, 1e-9);
+  EXPECT_EQ(f.placement[15], 1.0);
+
+  Tree tree;
+  tree.root = tree.Record(QF_BREP_FACE_TOPO);
+  ASSERT_EQ(QX_BREP_attach_geometry(tree.root, &g, 1, nullptr, nullptr), 0);
+  const int made = static_cast<int>(tree.root->private_data->geometry_tag);
+  int cls = 0;
+  ASSERT_EQ(QW_ENTITY_ask_class(made, &cls), 0);
+  EXPECT_EQ(cls, QW_CLASS_fsurf);
+  int own = 0;
+  ASSERT_EQ(QW_FACE_ask_surf(KernelOf(solid.faces[0]), &own), 0);
+  for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{3.0, -7.0}, std::pair{-9.0, 15.0}}) {
+    QW_VECTOR_s a[3], b[3];
+    ASSERT_EQ(QW_SURF_eval(own, u, v, a), 0);
+    ASSERT_EQ(QW_SURF_eval(made, u, v, b), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[0].coord[k], b[0].coord[k], 1e-12);
+  }
+  EXPECT_EQ(QX_BREP_free_geometry_data(&g, nullptr), 0);
+  EXPECT_EQ(g.geom.foreign.ints, nullptr);
+  EXPECT_EQ(g.geom.foreign.reals, nullptr);
+
+  // A type the module does not know makes no surface, and says why.
+  QF_BREP_geometry_s unknown{};
+  unknown.type = QF_BREP_FOREIGN;
+  std::strcpy(unknown.geom.foreign.type, "FORGEO/NOTHING");
+  unknown.geom.foreign.num_reals = 6;
+  unknown.geom.foreign.reals = const_cast<double*>(reals);
+  Tree other;
+  other.root = other.Record(QF_BREP_FACE_TOPO);
+  EXPECT_EQ(QX_BREP_attach_geometry(other.root, &unknown, 1, nullptr, nullptr), 821080);
+  EXPECT_EQ(other.root->private_data->geometry_tag, 0u);
+}
+
+// A surface only declared foreign carries no record to answer with: the ask fails with a code.
+TEST_F(BrepTest, ASurfaceWithoutForeignDataAnswersACode) {
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(0.1, 0.05, 0.02));
+  int surf = 0;
+  ASSERT_EQ(QW_FACE__make_surf_foreign(KernelOf(block.faces[0]), &surf), 0);
+  AskedTree asked;
+  ASSERT_EQ(QX_BREP_ask_topology(block.faces[0], nullptr, &asked.root, nullptr), 0);
+  QF_BREP_geometry_s g{};
+  int orientation = 0;
+  EXPECT_EQ(QX_BREP_ask_geometry(asked.root, nullptr, nullptr, &g, &orientation, nullptr), 820914);
+  EXPECT_EQ(g.type, QF_BREP_NO_GEOMETRY);
 }
 
 }  // namespace

@@ -29,15 +29,6 @@ void Count(const QF_BREP_topology_s* r, std::map<int, std::set<const QF_BREP_top
   for (int i = 0; i < r->num_children; ++i) Count(r->children[i].child, by_type);
 }
 
-int FaultsOf(int kernel_body) {
-  const std::vector<int> tokens = {16601, 16602, 16603, 16604, 16605, 16606, 16607, 16608, 16609};
-  int n = -1, codes = 0, entities = 0, aux = 0;
-  EXPECT_EQ(QWP_chcken(kernel_body, 0, 9, tokens.data(), &n, &codes, &entities, &aux), 0);
-  int ifail = 0;
-  for (int l : {codes, entities, aux}) KI_delist(&l, &ifail);
-  return n;
-}
-
 int BodiesInBrepPartition() {
   Kora::BREP::PartitionUse use;
   int n = 0;
@@ -61,6 +52,42 @@ TEST_F(BrepTest, ABlockTreeBecomesASolidBodyThatAsksBackTheSame) {
   EXPECT_NEAR(VolumeMm3(kernel), 100.0 * 50.0 * 20.0, 1e-6);
   EXPECT_EQ(FaultsOf(kernel), 0);
   EXPECT_EQ(BodiesInBrepPartition(), 0);  // only the copy in the work part's kernel data remains
+
+  // The caller's tree names the made body's own entities, and answers for them.
+  auto tags_of = [&](QW_ERROR_code_t (*ask)(int, int*, int**)) {
+    int n = 0;
+    int* tags = nullptr;
+    EXPECT_EQ(ask(kernel, &n, &tags), 0);
+    std::vector<int> out(tags, tags + n);
+    QW_MEMORY_free(tags);
+    return out;
+  };
+  const std::vector<int> kernel_faces = tags_of(QW_BODY_ask_faces), kernel_vertices = tags_of(QW_BODY_ask_vertices);
+  int root_identifier = 0;
+  QX_BREP_ask_identifier(block.tree.root, &root_identifier);
+  EXPECT_EQ(root_identifier, kernel);
+  std::set<int> named;
+  for (int f = 0; f < 6; ++f) {
+    int identifier = 0;
+    QX_BREP_ask_identifier(block.faces[f], &identifier);
+    EXPECT_NE(std::find(kernel_faces.begin(), kernel_faces.end(), identifier), kernel_faces.end());
+    named.insert(identifier);
+    QF_BREP_geometry_s plane{};
+    int orientation = 0;
+    ASSERT_EQ(QX_BREP_ask_geometry(block.faces[f], nullptr, nullptr, &plane, &orientation, nullptr), 0);
+    EXPECT_EQ(plane.type, QF_BREP_PLANE);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(orientation * plane.geom.plane.normal[k], brep_trees::kNormals[f][k], 1e-9);
+    EXPECT_EQ(QX_BREP_delete_geometry(block.faces[f]), 1);  // it is the body's
+  }
+  EXPECT_EQ(named.size(), 6u);
+  for (int v = 0; v < 8; ++v) {
+    int identifier = 0;
+    QX_BREP_ask_identifier(block.vertices[v], &identifier);
+    EXPECT_NE(std::find(kernel_vertices.begin(), kernel_vertices.end(), identifier), kernel_vertices.end());
+    QF_BREP_geometry_s point{};
+    ASSERT_EQ(QX_BREP_ask_geometry(block.vertices[v], nullptr, nullptr, &point, nullptr, nullptr), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(point.geom.point.point[k], block.points[v][k], 1e-9);
+  }
 
   AskedTree back;
   ASSERT_EQ(QX_BREP_ask_topology(body, nullptr, &back.root, nullptr), 0);
@@ -101,30 +128,6 @@ TEST_F(BrepTest, ABlockTreeBecomesASolidBodyThatAsksBackTheSame) {
     EXPECT_TRUE((near(s, a.geom.point.point) && near(e, b.geom.point.point)) ||
                 (near(e, a.geom.point.point) && near(s, b.geom.point.point)));
   }
-}
-
-// A tree made into a body once is numbered afresh the next time.
-TEST_F(BrepTest, OneTreeMakesABodyEachTime) {
-  Block block;
-  block.Build();
-  ASSERT_EQ(block.Attach(), 0);
-  tag_t first = 0, second = 0;
-  ASSERT_EQ(QX_BREP_make_body(block.tree.root, &first, nullptr), 0);
-  // The geometry went with the first body: attach it again.
-  for (int k = 0; k < 3; ++k) {
-    QF_BREP_topology_s** records = k == 0 ? block.vertices : k == 1 ? block.faces : block.edges;
-    const int n = k == 0 ? 8 : k == 1 ? 6 : 12;
-    for (int i = 0; i < n; ++i) {
-      records[i]->private_data->geometry_tag = 0;
-      records[i]->private_data->flags = 0;
-    }
-  }
-  ASSERT_EQ(block.Attach(), 0);
-  ASSERT_EQ(QX_BREP_make_body(block.tree.root, &second, nullptr), 0);
-  EXPECT_NE(first, 0u);
-  EXPECT_NE(second, 0u);
-  EXPECT_NE(first, second);
-  EXPECT_NEAR(VolumeMm3(KernelOf(second)), 100000.0, 1e-6);
 }
 
 // States the caller's list holds before a repair stay in it.
@@ -254,6 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {220, 223}},
                       RepairCase{"inside_out", [](Block& b) { b.inside_out = true; }, {214}},
+                      // A face's plane off its vertices and edges: both are raised to reach it.
+                      RepairCase{"plane_off_its_vertices", [](Block& b) { b.plane_shift[1] = 0.01; }, {222, 223}},
+                      // An edge bowing away from its face between its vertices: raising it to its vertices
+                      // cannot cover it; the faces it divides cross, and the edge is mended.
+                      RepairCase{"bowed_edge",
+                                 [](Block& b) {
+                                   b.bcurve_order[0] = 3;
+                                   b.bcurve_poles[0] = {{0, 0, 0}, {50, 0, 0.1}, {100, 0, 0}};
+                                 },
+                                 {223}},
                       // Not a fault: a curve given against its edge is turned round before it is attached.
                       RepairCase{
                           "reversed_lines", [](Block& b) { b.reversed_line[0] = b.reversed_line[7] = true; }, {}}),

@@ -5,6 +5,7 @@
 
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor_session.h>
 #include <gtest/gtest.h>
 #include <qx_brep.h>
@@ -57,6 +58,11 @@ struct Block {
   std::array<int, 6> face_orientation{};          // -1 plants a face turned inside out
   std::array<std::array<double, 3>, 12> line_shift{};
   std::array<bool, 12> reversed_line{};  // the line given from the edge's end to its start, orientation -1
+  std::array<double, 6> plane_shift{};    // a face's plane moved along its normal
+  // An edge given as a B-curve of this order through these poles (homogeneous weight 1) in place
+  // of its line, over [0, 1].
+  std::array<std::vector<std::array<double, 3>>, 12> bcurve_poles{};
+  std::array<int, 12> bcurve_order{};
   bool inside_out = false;               // every face and fin turned round, consistently
 
   Tree tree;
@@ -116,7 +122,7 @@ struct Block {
       g.type = QF_BREP_PLANE;
       const auto a = Corner(kFaces[f][0]), b = Corner(kFaces[f][1]);
       for (int k = 0; k < 3; ++k) {
-        g.geom.plane.point[k] = a[k];
+        g.geom.plane.point[k] = a[k] + plane_shift[f] * kNormals[f][k];
         g.geom.plane.normal[k] = kNormals[f][k];
         g.geom.plane.ref_direction[k] = b[k] - a[k];
       }
@@ -124,6 +130,18 @@ struct Block {
       if (int code = QX_BREP_attach_geometry(faces[f], &g, orientation, nullptr, states); code != 0) return code;
     }
     for (int e = 0; e < 12; ++e) {
+      if (!bcurve_poles[e].empty()) {
+        const int n = static_cast<int>(bcurve_poles[e].size()), order = bcurve_order[e];
+        std::vector<double> knots(static_cast<size_t>(order), 0.0), poles;
+        for (int i = 1; i < n - order + 1; ++i) knots.push_back(static_cast<double>(i) / (n - order + 1));
+        knots.insert(knots.end(), static_cast<size_t>(order), 1.0);
+        for (const auto& p : bcurve_poles[e]) poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+        QF_BREP_geometry_s g{};
+        g.type = QF_BREP_BCURVE;
+        g.geom.bcurve = QF_BREP_bcurve_s{n, order, 0, knots.data(), poles.data(), 0.0, 1.0};
+        if (int code = QX_BREP_attach_geometry(edges[e], &g, 1, nullptr, states); code != 0) return code;
+        continue;
+      }
       QF_BREP_geometry_s g{};
       g.type = QF_BREP_LINE;
       const auto a = Corner(kEdges[e][0]), b = Corner(kEdges[e][1]);
@@ -133,6 +151,92 @@ struct Block {
       }
       const int orientation = reversed_line[e] ? -1 : 1;
       if (int code = QX_BREP_attach_geometry(edges[e], &g, orientation, nullptr, states); code != 0) return code;
+    }
+    return 0;
+  }
+};
+
+// A polyhedron of planar faces as a solid tree: faces are cycles of vertex indices running
+// anticlockwise seen from outside. Lines run between the corners and planes pass through them;
+// `points` (the corners unless moved) are where the vertices are.
+struct Polyhedron {
+  std::vector<std::array<double, 3>> corners, points;
+  std::vector<std::vector<int>> cycles;
+
+  Tree tree;
+  std::vector<QF_BREP_topology_s*> faces, edges, vertices;
+  std::vector<std::array<int, 2>> edge_ends;
+
+  Polyhedron(std::vector<std::array<double, 3>> c, std::vector<std::vector<int>> f)
+      : corners(c), points(std::move(c)), cycles(std::move(f)) {}
+
+  QF_BREP_topology_s* Build() {
+    tree.root = tree.Record(QF_BREP_SOLID_TOPO, 1);
+    QF_BREP_topology_s* shell = tree.Record(QF_BREP_SHELL_TOPO, static_cast<int>(cycles.size()));
+    tree.root->children[0] = {shell, 0};
+    for (size_t v = 0; v < corners.size(); ++v) vertices.push_back(tree.Record(QF_BREP_VERTEX_TOPO));
+    auto edge_of = [&](int p, int q, int* orientation) {
+      for (size_t e = 0; e < edge_ends.size(); ++e) {
+        if (edge_ends[e][0] == q && edge_ends[e][1] == p) {
+          *orientation = -1;
+          return edges[e];
+        }
+      }
+      *orientation = 1;
+      edge_ends.push_back({p, q});
+      edges.push_back(tree.Record(QF_BREP_EDGE_TOPO, 2));
+      edges.back()->children[0] = {vertices[static_cast<size_t>(p)], 0};
+      edges.back()->children[1] = {vertices[static_cast<size_t>(q)], 0};
+      return edges.back();
+    };
+    for (size_t f = 0; f < cycles.size(); ++f) {
+      const std::vector<int>& cycle = cycles[f];
+      faces.push_back(tree.Record(QF_BREP_FACE_TOPO, 1));
+      shell->children[f] = {faces.back(), 0};
+      QF_BREP_topology_s* loop = tree.Record(QF_BREP_LOOP_TOPO, static_cast<int>(cycle.size()));
+      faces.back()->children[0] = {loop, 0};
+      for (size_t k = 0; k < cycle.size(); ++k) {
+        int o = 0;
+        QF_BREP_topology_s* edge = edge_of(cycle[k], cycle[(k + 1) % cycle.size()], &o);
+        QF_BREP_topology_s* fin = tree.Record(QF_BREP_FIN_TOPO, 1);
+        fin->children[0] = {edge, o};
+        loop->children[k] = {fin, o};
+      }
+    }
+    return tree.root;
+  }
+
+  int Attach() {
+    for (size_t v = 0; v < vertices.size(); ++v) {
+      QF_BREP_geometry_s g{};
+      g.type = QF_BREP_POINT;
+      for (int k = 0; k < 3; ++k) g.geom.point.point[k] = points[v][k];
+      if (int code = QX_BREP_attach_geometry(vertices[v], &g, 0, nullptr, nullptr); code != 0) return code;
+    }
+    for (size_t f = 0; f < faces.size(); ++f) {
+      const auto& a = corners[static_cast<size_t>(cycles[f][0])];
+      const auto& b = corners[static_cast<size_t>(cycles[f][1])];
+      const auto& c = corners[static_cast<size_t>(cycles[f][2])];
+      QF_BREP_geometry_s g{};
+      g.type = QF_BREP_PLANE;
+      double u[3], w[3];
+      for (int k = 0; k < 3; ++k) u[k] = b[k] - a[k], w[k] = c[k] - a[k];
+      const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      for (int k = 0; k < 3; ++k) {
+        g.geom.plane.point[k] = a[k];
+        g.geom.plane.normal[k] = n[k];
+        g.geom.plane.ref_direction[k] = u[k];
+      }
+      if (int code = QX_BREP_attach_geometry(faces[f], &g, 1, nullptr, nullptr); code != 0) return code;
+    }
+    for (size_t e = 0; e < edges.size(); ++e) {
+      QF_BREP_geometry_s g{};
+      g.type = QF_BREP_LINE;
+      for (int k = 0; k < 3; ++k) {
+        g.geom.line.start_point[k] = corners[static_cast<size_t>(edge_ends[e][0])][k];
+        g.geom.line.end_point[k] = corners[static_cast<size_t>(edge_ends[e][1])][k];
+      }
+      if (int code = QX_BREP_attach_geometry(edges[e], &g, 1, nullptr, nullptr); code != 0) return code;
     }
     return 0;
   }
@@ -184,6 +288,22 @@ class BrepTest : public QueriesFixture {
     return props.amount * 1e6;
   }
   static int KernelOf(tag_t entity) { return ES_solid_ask_gemkor_tag(entity); }
+  // The faults every check token of a repair finds on the body.
+  static int FaultsOf(int kernel_body) {
+    const std::vector<int> tokens = {16601, 16602, 16603, 16604, 16605, 16606, 16607, 16608, 16609};
+    int n = -1, codes = 0, entities = 0, aux = 0;
+    EXPECT_EQ(QWP_chcken(kernel_body, 0, 9, tokens.data(), &n, &codes, &entities, &aux), 0);
+    int ifail = 0;
+    for (int l : {codes, entities, aux}) KI_delist(&l, &ifail);
+    return n;
+  }
+  static double ToleranceOf(int entity) {
+    double t = 0.0;
+    int ifail = 0;
+    KI_outlen(&entity, &t, &ifail);
+    EXPECT_EQ(ifail, 0);
+    return t;
+  }
   tag_t part_ = 0;
 };
 

@@ -9,16 +9,24 @@
 // Check tokens: each names one kind of check. A check with no tokens runs every one of them.
 enum QWP_CHECK_token_e {
   QWP_CHECK_body_c = 16601,              // 13801 inside-out solid (its faces sound), 13836 identifiers,
-                                         // 13803 missing geometry
-  QWP_CHECK_edges_c = 16602,             // 13806 edges shorter than their tolerance
+                                         // 13803 missing geometry, 13805 surface of a face whose rows of
+                                         // poles fold back on themselves (the entity: the surface)
+  QWP_CHECK_edges_c = 16602,             // 13806 edges shorter than their tolerance; 13827 tolerant edge
+                                         // (above 1e-6) that needs its tolerance only near one end: from
+                                         // the other over at least half of it, its curve lies within a
+                                         // tenth of its tolerance of its faces
   QWP_CHECK_vertex_curves_c = 16603,     // 13818 edge whose curve misses its vertices (aux: the vertices)
   QWP_CHECK_vertex_surfaces_c = 16604,   // 13822 face whose surface misses its vertices (aux: the vertices)
   QWP_CHECK_vertex_positions_c = 16605,  // 13804 vertex away from the ends of its edges' curves (aux: the farthest end)
   QWP_CHECK_loops_c = 16606,             // 13826 face whose loops run the wrong way round its normal
   QWP_CHECK_edge_surfaces_c = 16607,     // 13823 face whose edges leave its surface (aux: the edges)
   QWP_CHECK_edge_senses_c = 16608,       // 13819 edge whose curve runs from its end to its start
-  QWP_CHECK_meeting_c = 16609,           // 13816 faces that cross each other away from the edges they share
-                                         // (the entity: a tag list naming the two faces)
+  QWP_CHECK_meeting_c = 16609,           // 13816 two faces whose shared edge strays from one of them by
+                                         // more than its tolerance, so that they cross beside it (aux:
+                                         // the point of the edge's curve farthest off); 13829 two faces
+                                         // that share a vertex and no edge, where an edge of one of them
+                                         // ends farther from the vertex than its tolerance. The entity:
+                                         // a tag list naming the two faces. Each pair once.
   QWP_CHECK_surfaces_c = 16610,          // 13805 surface (of a face, or standalone) whose rows of poles fold
                                          // back on themselves (the entity: the surface)
   QWP_CHECK_curves_c = 16611             // 13806 curve (standalone, or of an edge when the edge is checked
@@ -27,7 +35,8 @@ enum QWP_CHECK_token_e {
 constexpr int QWP_CHECK_first_token_c = QWP_CHECK_body_c;
 constexpr int QWP_CHECK_last_token_c = QWP_CHECK_curves_c;
 
-// Check fault codes beyond QW_CHECK_fault_e.
+// A fault that two of the tokens asked find is answered once. Check fault codes beyond
+// QW_CHECK_fault_e:
 constexpr int QW_CHECK_bad_surface_c = 13805;
 constexpr int QW_CHECK_meet_badly_c = 13816;
 constexpr int QW_CHECK_reversed_curve_c = 13819;
@@ -40,7 +49,7 @@ constexpr int KI_ERROR_edge_tolerance_too_small = 1063;    // below 1e-8
 constexpr int KI_ERROR_vertex_tolerance_too_small = 1064;  // below 1e-8 or below an edge of the vertex
 
 // Status tokens of KI_menden.
-constexpr int KI_MEND_consistent_c = 15501;  // the edge lies on its faces within its tolerance
+constexpr int KI_MEND_consistent_c = 15501;  // the edge lies on its faces and reaches its vertices within its tolerance
 constexpr int KI_MEND_inconsistent_c = 15502;
 
 // Orphan kind of KI_dlorph: geometry detached from topology and not attached again.
@@ -68,7 +77,9 @@ void KI_retlen(const int* entity, int* ifail);
 // geometry (a curve runs the other way, a surface's normal turns round).
 void KI_negent(const int* entity, int* ifail);
 // Mends an edge: remakes its curves in its faces' parameters and, with option 1, raises its
-// tolerance to what its geometry needs. Answers how many changes were made and a status token.
+// tolerance (and its vertices' below it) to what its geometry needs to lie on its faces and reach
+// its vertices. Answers how many changes were made and a status token (consistent when it then
+// does so within its tolerance).
 void KI_menden(const int* edge, const int* option, int* n_changes, int* status, int* ifail);
 // The distance between two entities (points, vertices, curves, edges, surfaces, faces).
 void KI_clenen(const int* entity_1, const int* entity_2, const double* within, double* distance, int* ifail);
@@ -81,7 +92,9 @@ void KI_detgeo(const int* entity, int* ifail);
 // Attaches standalone geometry to an edge, face or vertex without geometry; sense 1: the curve
 // runs with the edge, the face's normal is the surface's; 0 the other way.
 void KI_attgeo(const int* entity, const int* geometry, const int* sense, int* ifail);
-// Splits edges whose tolerance is too large for them; answers a tag list of the new entities.
+// Splits each edge that needs its tolerance only near one end (fault 13827) where that need
+// begins: the part on its faces takes the tolerance it needs (default when it lies on them), the
+// rest keeps the edge's, as does the new vertex. Answers a tag list of the new vertices and edges.
 void KI_splten(const int* body, int* entities_list, int* ifail);
 // Gives topology with a duplicate or zero identifier a new one; answers how many.
 void KI_fixids(const int* body, int* n_fixed, int* ifail);

@@ -1,0 +1,183 @@
+// Repairs of bodies with planted faults, one recipe each: a vertex far off its edges, a folded
+// surface, an edge that needs its tolerance only near one end (split), faces that share only a
+// vertex and meet badly there, an edge curve turned round, and duplicate identifiers.
+#include <gemkor/ki_repair.h>
+#include <gemkor/qw_geom_make.h>
+#include <gemkor/qw_query_ki.h>
+#include <kernel/brep_internal.h>
+
+#include <set>
+
+#include "brep_trees.h"
+
+namespace {
+
+using brep_trees::Block;
+using brep_trees::BrepTest;
+using brep_trees::Polyhedron;
+using brep_trees::States;
+
+std::vector<int> Tags(QW_ERROR_code_t (*ask)(int, int*, int**), int body) {
+  int n = 0;
+  int* tags = nullptr;
+  EXPECT_EQ(ask(body, &n, &tags), 0);
+  std::vector<int> out(tags, tags + n);
+  QW_MEMORY_free(tags);
+  return out;
+}
+
+// The kernel body of a block made from its tree (the host body's own).
+int MadeBlock(Block& block, States* states = nullptr) {
+  block.Build();
+  EXPECT_EQ(block.Attach(), 0);
+  tag_t body = 0;
+  EXPECT_EQ(QX_BREP_make_body(block.tree.root, &body, states != nullptr ? &states->list : nullptr), 0);
+  return ES_solid_ask_gemkor_tag(body);
+}
+
+// A vertex 1.5 mm above its corner: the raises to its edges and face stop at the cap (1 mm); the
+// vertex's own recipe takes it a quarter of the rest further, (d - t) / 1.25 + t, without a cap.
+TEST_F(BrepTest, AVertexFarOffItsEdgesIsRaisedPastTheCap) {
+  Block block;
+  block.points[6][2] += 1.5;
+  States states;
+  const int kernel = MadeBlock(block, &states);
+  const int vertex = static_cast<int>(block.vertices[6]->private_data->topology_tag);
+  EXPECT_NEAR(ToleranceOf(vertex), (0.0015 - 0.001) / 1.25 + 0.001, 1e-9);
+  bool raised = false;
+  for (const QX_BREP_state_s* s = states.list; s != nullptr; s = s->next) {
+    raised = raised || (s->code == 215 && s->kernel_tag == static_cast<unsigned>(vertex));
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_GT(FaultsOf(kernel), 0);  // 1.5 mm is still more than 1.4 mm: the fault is left, and told
+  EXPECT_GE(states.Count(220), 1);
+}
+
+// A sheet on a B-surface whose rows of poles double back (the surface itself does not fold): the
+// face is given a surface through its own points.
+TEST_F(BrepTest, AFoldedSurfaceIsRepairedOnItsFace) {
+  std::vector<double> vertex;
+  for (double x : {0.0, 0.06, 0.04, 0.1}) {
+    for (double y : {0.0, 0.05}) vertex.insert(vertex.end(), {x, y, 0.0});
+  }
+  std::vector<int> um = {4, 4}, vm = {2, 2};
+  std::vector<double> uk = {0, 1}, vk = {0, 1};
+  QW_BSURF_sf_s sf;
+  sf.u_degree = 3;
+  sf.v_degree = 1;
+  sf.n_u_vertices = 4;
+  sf.n_v_vertices = 2;
+  sf.vertex = vertex.data();
+  sf.n_u_knots = sf.n_v_knots = 2;
+  sf.u_knot_mult = um.data();
+  sf.v_knot_mult = vm.data();
+  sf.u_knot = uk.data();
+  sf.v_knot = vk.data();
+  int surf = 0, sheet = 0, ifail = 0;
+  ASSERT_EQ(QW_BSURF_create(&sf, &surf), 0);
+  const int none = 0;
+  KI_crbyge(&surf, &none, nullptr, nullptr, &sheet, &ifail);
+  ASSERT_EQ(ifail, 0);
+  QW_ENTITY_delete(1, &surf);
+  const std::vector<int> faces = Tags(QW_BODY_ask_faces, sheet);
+  ASSERT_EQ(faces.size(), 1u);
+  int folded = 0;
+  ASSERT_EQ(QW_FACE_ask_surf(faces[0], &folded), 0);
+  ASSERT_GT(FaultsOf(sheet), 0);
+  const double area = AreaMm2(sheet);
+
+  States states;
+  EXPECT_EQ(QX_BREP_heal_body(sheet, 0, 0.001, &states.list), 0);
+  const QX_BREP_state_s* repaired = states.Find(215);
+  ASSERT_NE(repaired, nullptr);
+  EXPECT_EQ(repaired->kernel_tag, static_cast<unsigned>(folded));
+  EXPECT_EQ(FaultsOf(sheet), 0);
+  EXPECT_NEAR(AreaMm2(sheet), area, area * 1e-3);
+  QW_ENTITY_delete(1, &sheet);
+}
+
+// A tolerant edge that leaves its face only near one end is split there: the part on the face
+// gets the default tolerance, the rest keeps the edge's.
+TEST_F(BrepTest, AnEdgeTolerantNearOneEndIsSplit) {
+  Block block;
+  block.bcurve_order[0] = 2;
+  block.bcurve_poles[0] = {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}, {60, 0, 0}, {80, 0, 0}, {90, 0, 0.05}, {100, 0, 0}};
+  States made;
+  const int kernel = MadeBlock(block, &made);
+  // The make mends the edge up to the tent; the split it needs is left to the next repair.
+  EXPECT_EQ(made.Count(225), 1);
+  const size_t edges = Tags(QW_BODY_ask_edges, kernel).size();
+  const double tolerance = ToleranceOf(static_cast<int>(block.edges[0]->private_data->topology_tag));
+  EXPECT_GT(tolerance, 3e-5);
+
+  States healed;
+  EXPECT_EQ(QX_BREP_heal_body(kernel, 0, 0.001, &healed.list), 0);
+  EXPECT_EQ(healed.Count(225), 2);  // the new vertex and the new edge
+  EXPECT_EQ(Tags(QW_BODY_ask_edges, kernel).size(), edges + 1);
+  EXPECT_EQ(FaultsOf(kernel), 0);
+  // One part of the edge stays tolerant, the one near the tent; the others are as they were.
+  int tolerant = 0;
+  for (int e : Tags(QW_BODY_ask_edges, kernel)) tolerant += ToleranceOf(e) >= tolerance ? 1 : 0;
+  EXPECT_EQ(tolerant, 1);
+  EXPECT_NEAR(VolumeMm3(kernel), 100000.0, 100.0);
+}
+
+// A pyramid whose apex sits above where its edges and faces meet: the apex is raised to reach
+// them, and the edges at it, which two opposite faces meet through, are raised to the apex's.
+TEST_F(BrepTest, FacesMeetingOnlyAtAVertexGetTheirEdgesRaisedToIt) {
+  Polyhedron pyramid({{0, 0, 0}, {60, 0, 0}, {60, 60, 0}, {0, 60, 0}, {30, 30, 40}},
+                     {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+  pyramid.points[4][2] += 0.2;
+  pyramid.Build();
+  ASSERT_EQ(pyramid.Attach(), 0);
+  States states;
+  tag_t body = 0;
+  ASSERT_EQ(QX_BREP_make_body(pyramid.tree.root, &body, &states.list), 0);
+  const int kernel = KernelOf(body);
+  EXPECT_EQ(FaultsOf(kernel), 0);
+  const double apex = ToleranceOf(static_cast<int>(pyramid.vertices[4]->private_data->topology_tag));
+  EXPECT_GT(apex, 1e-4);
+  for (size_t e = 0; e < pyramid.edges.size(); ++e) {
+    if (pyramid.edge_ends[e][1] != 4 && pyramid.edge_ends[e][0] != 4) continue;
+    EXPECT_DOUBLE_EQ(ToleranceOf(static_cast<int>(pyramid.edges[e]->private_data->topology_tag)), apex);
+  }
+  EXPECT_GE(states.Count(220), 1);
+}
+
+// An edge whose curve runs from its end to its start gets the curve turned round; duplicate
+// identifiers are made unique.
+TEST_F(BrepTest, AReversedCurveAndDuplicateIdentifiersAreRepaired) {
+  Block block;
+  const int kernel = MadeBlock(block);
+  const int edge = static_cast<int>(block.edges[3]->private_data->topology_tag);
+  int curve = 0, ifail = 0;
+  ASSERT_EQ(QW_EDGE_ask_curve(edge, &curve), 0);
+  KI_detgeo(&edge, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_negent(&curve, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int with = 1;
+  KI_attgeo(&edge, &curve, &with, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::vector<int> faces = Tags(QW_BODY_ask_faces, kernel);
+  int identifier = 0;
+  ASSERT_EQ(QW_ENTITY_ask_identifier(faces[0], &identifier), 0);
+  ASSERT_EQ(QW_ENTITY__set_identifier(faces[1], identifier), 0);
+  ASSERT_EQ(FaultsOf(kernel), 2);
+
+  States states;
+  EXPECT_EQ(QX_BREP_heal_body(kernel, 0, 0.001, &states.list), 0);
+  const QX_BREP_state_s* turned = states.Find(221);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->kernel_tag, static_cast<unsigned>(edge));
+  const QX_BREP_state_s* renumbered = states.Find(226);
+  ASSERT_NE(renumbered, nullptr);
+  EXPECT_EQ(renumbered->kernel_tag, static_cast<unsigned>(kernel));
+  EXPECT_EQ(FaultsOf(kernel), 0);
+  int a = 0, b = 0;
+  QW_ENTITY_ask_identifier(faces[0], &a);
+  QW_ENTITY_ask_identifier(faces[1], &b);
+  EXPECT_NE(a, b);
+}
+
+}  // namespace
