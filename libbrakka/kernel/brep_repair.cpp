@@ -113,6 +113,7 @@ bool Position(int list, double p[3]) {
   return ifail == 0;
 }
 
+// The items of a kernel answer (asked before: the count and array are read after the call).
 std::vector<int> KernelArray(QW_ERROR_code_t code, int n, int* items) {
   std::vector<int> out;
   if (code == 0 && items != nullptr) out.assign(items, items + n);
@@ -128,7 +129,8 @@ std::vector<int> Components(int entity, int cls) {
   int n = 0;
   int* items = nullptr;
   if (entity_class == QW_CLASS_vertex && cls == QW_CLASS_edge) {
-    return KernelArray(QW_VERTEX_ask_edges(entity, &n, &items), n, items);
+    const QW_ERROR_code_t asked = QW_VERTEX_ask_edges(entity, &n, &items);
+    return KernelArray(asked, n, items);
   }
   if (entity_class == QW_CLASS_vertex && cls == QW_CLASS_vertex) return {entity};
   if (entity_class == QW_CLASS_edge && cls == QW_CLASS_vertex) {
@@ -552,7 +554,8 @@ void Repair::Fault(int code, int entity, int aux, int pass, const int values[3])
       if (values[1] != QW_CLASS_surf) return;
       int n = 0;
       int* faces = nullptr;
-      std::vector<int> list = KernelArray(QW_SURF_ask_faces(entity, &n, &faces), n, faces);
+      const QW_ERROR_code_t asked = QW_SURF_ask_faces(entity, &n, &faces);
+      std::vector<int> list = KernelArray(asked, n, faces);
       for (int f : list) {
         QW_FACE_repair_o_s options;
         options.o_t_version = 1;

@@ -3,6 +3,7 @@
 // vertex and meet badly there, an edge curve turned round, and duplicate identifiers.
 #include <gemkor/ki_repair.h>
 #include <gemkor/qw_geom_make.h>
+#include <gemkor/qw_body_make.h>
 #include <gemkor/qw_query_ki.h>
 #include <kernel/brep_internal.h>
 
