@@ -1014,12 +1014,14 @@ void KI_menden(const int* edge, const int* option, int* n_changes, int* status, 
     });
     View v(body);
     GraphRef r = locate(v.graph, *edge, kEdge);
-    // The edge must lie on its faces and reach its vertices.
-    double needed = std::max(v.gap_at_end(r.index, 0), v.gap_at_end(r.index, 1));
+    // The edge must lie on its faces, which a raise covers, and reach its vertices, which is the
+    // vertices' tolerances' to cover.
+    const double gap = std::max(v.gap_at_end(r.index, 0), v.gap_at_end(r.index, 1));
+    double needed = 0.0;
     for (int f : v.faces_of_edge(r.index)) needed = std::max(needed, v.deviation(r.index, f));
     const double t = effective_tolerance(v.graph.edges[r.index].tolerance);
-    bool consistent = needed <= t;
-    if (!consistent && *option == 1) {
+    bool consistent = needed <= t && gap <= t;
+    if (needed > t && *option == 1) {
       const double raised = needed * 1.01;
       edit(body, [&](BrepGraph& g) { g.edges[locate(g, *edge, kEdge).index].tolerance = raised; });
       for (int vi : v.graph.edges[r.index].vertex) {
@@ -1028,7 +1030,7 @@ void KI_menden(const int* edge, const int* option, int* n_changes, int* status, 
         }
       }
       ++changes;
-      consistent = true;
+      consistent = gap <= raised;
     }
     if (n_changes) *n_changes = changes;
     if (status) *status = consistent ? KI_MEND_consistent_c : KI_MEND_inconsistent_c;

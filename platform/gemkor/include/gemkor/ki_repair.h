@@ -77,9 +77,9 @@ void KI_retlen(const int* entity, int* ifail);
 // geometry (a curve runs the other way, a surface's normal turns round).
 void KI_negent(const int* entity, int* ifail);
 // Mends an edge: remakes its curves in its faces' parameters and, with option 1, raises its
-// tolerance (and its vertices' below it) to what its geometry needs to lie on its faces and reach
-// its vertices. Answers how many changes were made and a status token (consistent when it then
-// does so within its tolerance).
+// tolerance (and its vertices' below it) to what its curve needs to lie on its faces. Answers how
+// many changes were made and a status token: consistent when it then lies on its faces and reaches
+// its vertices within its tolerance.
 void KI_menden(const int* edge, const int* option, int* n_changes, int* status, int* ifail);
 // The distance between two entities (points, vertices, curves, edges, surfaces, faces).
 void KI_clenen(const int* entity_1, const int* entity_2, const double* within, double* distance, int* ifail);
