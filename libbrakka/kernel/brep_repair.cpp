@@ -355,34 +355,27 @@ void Repair::Vertex13804(int entity, int aux) {
   if (owned) Delete(current);
 }
 
+// A trimmed curve that is a fin's own goes from the fin, whose edge takes twice its tolerance to
+// cover what the fin's curve did (all undone when the tolerance cannot be set); an edge it still
+// leaves at fault, or a trimmed curve of the edge itself, is mended.
 void Repair::Edge13806(int entity, int state) {
   std::vector<int> edges = Components(entity, QW_CLASS_edge);
   if (edges.empty()) return;
   const int edge = edges.front();
   std::vector<int> fins = Components(entity, QW_CLASS_fin);
   if (!fins.empty()) {
-    bool done = false;
     {
       Mark mark;
       int ifail = 0;
       KI_detgeo(&fins.front(), &ifail);
-      const int first = SetLen(edge, 2.0 * Tolerance(edge));
-      bool kept = first == 0;
-      if (!kept && (first == kTooLarge || TooSmall(first))) {
-        const double value = first == kTooLarge
-                                 ? QX_BREP_bisect_tolerance(edge, kFloor8, 2.0 * Tolerance(edge))
-                                 : QX_BREP_bisect_tolerance(edge, 2.0 * Tolerance(edge), 2000.0 * Tolerance(edge));
-        kept = value > 0.0 && SetLen(edge, value) == 0;
-      }
-      if (!kept) mark.Goto();
+      if (!SetWithFallback(edge, 2.0 * Tolerance(edge), kFloor8, 0.0)) mark.Goto();
     }
-    done = FirstFault(edge, QWP_CHECK_edges_c) == 0;
-    if (done) return;
+    if (FirstFault(edge, QWP_CHECK_edges_c) == 0) return;
   }
   int changes = 0, status = 0, ifail = 0;
   const int option = 1;
   KI_menden(&edge, &option, &changes, &status, &ifail);
-  if (ifail == 0 && changes >= 1) State(state, edge);
+  if (ifail == 0 && changes >= 1) State(state, entity);
 }
 
 void Repair::Meeting(int code, int entity, int aux) {

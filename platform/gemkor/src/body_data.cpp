@@ -546,4 +546,18 @@ int attached_geometry(int topol_tag) {
   return tag;
 }
 
+void adopt(int geometry, int topol) {
+  Record& t = need(topol);
+  const int body = t.body;
+  const int partition = t.partition;
+  (t.kind == Kind::fin ? t.fin_curve : t.geometry) = geometry;
+  Record& g = need(geometry);
+  if (g.partition) remove_member(g.partition, geometry);
+  g.owner = topol;
+  g.body = body;
+  g.partition = partition;
+  g.detached = false;
+  add_member(partition, geometry);
+}
+
 }  // namespace gemkor

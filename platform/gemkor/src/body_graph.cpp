@@ -372,7 +372,8 @@ void refresh_geometry(int geometry, const BodyData& d, TopolKind k, int index) {
     Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(shape), g->first, g->last);
     if (c.IsNull()) return;
     g->curve = c;
-    if (r->cls != QW_CLASS_spcurve) r->cls = classify_curve(c);
+    // Curves embedded in a surface and trimmed curves stay what they were made as.
+    if (r->cls != QW_CLASS_spcurve && r->cls != QW_CLASS_trcurve) r->cls = classify_curve(c);
   } else if (k == kVertex) {
     g->point = BRep_Tool::Pnt(TopoDS::Vertex(shape));
   }

@@ -253,20 +253,6 @@ Record& standalone(int tag, Kind kind) {
   return r;
 }
 
-// Makes the geometry the topology's: it lives and dies with its body.
-void adopt(int geometry, int topol) {
-  Record& t = need(topol);
-  const int body = t.body;
-  const int partition = t.partition;
-  t.geometry = geometry;
-  Record& g = need(geometry);
-  if (g.partition) remove_member(g.partition, geometry);
-  g.owner = topol;
-  g.body = body;
-  g.partition = partition;
-  add_member(partition, geometry);
-}
-
 // Groups the pairs by body, checks them all, then edits each body's graph once.
 template <class Check, class Apply>
 void attach_all(int n, const int* topols, const int* geoms, Kind topol_kind, Check&& check, Apply&& apply) {

@@ -90,9 +90,25 @@ std::vector<int> fins_of_loops(const BodyData& d, int first_loop, int n_loops) {
   return out;
 }
 
+// The edge a curve belongs to (as the edge's curve or as the own curve of one of its fins) and
+// the fin it belongs to; none for a standalone curve.
+std::vector<int> users_of_curve(int curve, TopolKind k) {
+  const Record& r = need(curve);
+  if (k != kEdge && k != kFin) fail(QW_ERROR_wrong_class, curve);
+  const Record* owner = find(r.owner);
+  if (!owner) return {};
+  if (owner->kind == Kind::fin && owner->fin_curve == curve) {
+    if (k == kFin) return {r.owner};
+    const TopolRef t = need_topol(r.owner, Kind::fin);
+    return {t.data->tags[kEdge][t.data->fins[t.index].edge]};
+  }
+  if (owner->kind == Kind::edge && owner->geometry == curve && k == kEdge) return {r.owner};
+  return {};
+}
+
 // The entities of class `cls` that make up `entity`, in the kernel's order: every kind of a
 // body's topology; the loops, fins, edges and vertices of a face; the fins and edges of a loop;
-// the fins and faces of an edge; the faces of a shell.
+// the fins and faces of an edge; the faces of a shell; the edge and fin of a curve.
 std::vector<int> constituents(int entity, int cls) {
   if (cls == QW_CLASS_instance) {
     if (is_assembly(entity)) return assembly_instances(entity);
@@ -101,6 +117,7 @@ std::vector<int> constituents(int entity, int cls) {
   }
   const int wanted = topol_of_class(cls);
   if (wanted < 0) fail(QW_ERROR_bad_value, entity);
+  if (need(entity).kind == Kind::curve) return users_of_curve(entity, static_cast<TopolKind>(wanted));
   const TopolRef t = need_any_topol(entity);
   const BodyData& d = *t.data;
   const auto k = static_cast<TopolKind>(wanted);

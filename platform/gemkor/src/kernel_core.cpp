@@ -222,9 +222,10 @@ void kill(int tag) {
   attribs.swap(r->attribs);
   for (int a : attribs) kill(a);
   r = find(tag);
-  if (r->geometry) {
-    int g = r->geometry;
-    r->geometry = 0;
+  for (int Record::*owned : {&Record::geometry, &Record::fin_curve}) {
+    const int g = r->*owned;
+    if (g == 0) continue;
+    r->*owned = 0;
     kill(g);
     r = find(tag);
   }
@@ -237,7 +238,10 @@ void kill(int tag) {
     }
   }
   if (r->kind == Kind::surf || r->kind == Kind::curve || r->kind == Kind::point) {
-    if (Record* owner = find(r->owner); owner && owner->geometry == tag) owner->geometry = 0;
+    if (Record* owner = find(r->owner)) {
+      if (owner->geometry == tag) owner->geometry = 0;
+      if (owner->fin_curve == tag) owner->fin_curve = 0;
+    }
   }
   if (r->partition) remove_member(r->partition, tag);
   K().records.erase(tag);

@@ -153,6 +153,7 @@ struct Record {
   int owner = 0;            // attribute: owner; attached geometry: its topology; pmark: partition
   int identifier = 0;       // bodies and topology
   int geometry = 0;         // topology: attached geometry, made on first ask
+  int fin_curve = 0;        // fin: a curve it carries of its own (attached with KI_attgeo)
   int attdef = 0;           // attribute: its definition
   int next_identifier = 0;  // body: next identifier to give
   int part_state = 0;       // body or assembly: the older interface's part state (0: new)
@@ -383,6 +384,8 @@ void check_size_box(const TopoDS_Shape& shape);
 
 // Geometry attached to topology, made on first ask.
 int attached_geometry(int topol_tag);
+// Makes standalone geometry the topology's (a fin's: its own curve): it lives and dies with its body.
+void adopt(int geometry, int topol);
 int classify_surface(const Handle(Geom_Surface) & surface);
 int classify_curve(const Handle(Geom_Curve) & curve);
 // Geometry whose shape only the application's foreign-geometry callbacks know.

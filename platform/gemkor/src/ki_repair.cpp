@@ -82,12 +82,16 @@ double distance_to_curve(const Handle(Geom_Curve) & c, const gp_Pnt& p) {
   return sa.Project(c, p, kLinearPrecision, projected, t, false);
 }
 
-// The distance of a point the projection misses (beyond the surface's bounds): to the nearest
-// point of the surface found by its own analysis.
-double distance_beyond_surface(const Handle(Geom_Surface) & s, const gp_Pnt& p) {
+// The nearest point of the surface to a point the projection misses (beyond the surface's
+// bounds), found by the surface's own analysis.
+gp_Pnt nearest_beyond_surface(const Handle(Geom_Surface) & s, const gp_Pnt& p) {
   Handle(ShapeAnalysis_Surface) sa = new ShapeAnalysis_Surface(s);
-  sa->ValueOfUV(p, kLinearPrecision);
-  return sa->Gap();
+  const gp_Pnt2d uv = sa->ValueOfUV(p, kLinearPrecision);
+  return s->Value(uv.X(), uv.Y());
+}
+
+double distance_beyond_surface(const Handle(Geom_Surface) & s, const gp_Pnt& p) {
+  return p.Distance(nearest_beyond_surface(s, p));
 }
 
 double distance_to_surface(const Handle(Geom_Surface) & s, const gp_Pnt& p) {
@@ -112,6 +116,11 @@ class SurfaceDistance {
     projection_.Perform(p);
     if (projection_.NbPoints() > 0) return projection_.LowerDistance();
     return distance_beyond_surface(surface_, p);
+  }
+  gp_Pnt nearest(const gp_Pnt& p) {
+    projection_.Perform(p);
+    if (projection_.NbPoints() > 0) return projection_.NearestPoint();
+    return nearest_beyond_surface(surface_, p);
   }
 
  private:
@@ -230,11 +239,19 @@ struct View {
     }
     return *known;
   }
-  // The distance of the point from the face's surface.
-  double distance_to_face_surface(int f, const gp_Pnt& p) const {
-    std::unique_ptr<SurfaceDistance>& d = distances_[f];
-    if (!d) d = std::make_unique<SurfaceDistance>(graph.faces[f].surface);
-    return (*d)(p);
+  // The distance of the point from the face's surface, and the surface's nearest point.
+  double distance_to_face_surface(int f, const gp_Pnt& p) const { return surface_distance(f)(p); }
+  gp_Pnt nearest_on_face_surface(int f, const gp_Pnt& p) const { return surface_distance(f).nearest(p); }
+  // Where the surfaces of two faces come together nearest a point: the nearest point of one
+  // surface, then of the other, and so on until the two agree (none when they do not).
+  std::optional<gp_Pnt> meeting_near(int a, int b, const gp_Pnt& from) const {
+    gp_Pnt p = from;
+    for (int step = 0; step < 100; ++step) {
+      const gp_Pnt on_a = nearest_on_face_surface(a, p);
+      p = nearest_on_face_surface(b, on_a);
+      if (on_a.Distance(p) <= 1e-3 * kLinearPrecision) return p;
+    }
+    return std::nullopt;
   }
   // Whether the point lies farther than the tolerance from the face's surface. The point of the
   // surface at `uv` (parameters where the point should lie, when known) answers most of these
@@ -384,6 +401,11 @@ struct View {
     double first = 0.0, last = 0.0;
   };
   // The curve of the edge's shape over its range, as the shape holds it.
+  SurfaceDistance& surface_distance(int f) const {
+    std::unique_ptr<SurfaceDistance>& d = distances_[f];
+    if (!d) d = std::make_unique<SurfaceDistance>(graph.faces[f].surface);
+    return *d;
+  }
   const Handle(Geom_Curve) & edge_curve(int e, double& first, double& last) const {
     std::optional<EdgeCurve>& known = edge_curves_[e];
     if (!known) {
@@ -440,6 +462,15 @@ bool folds(const Handle(Geom_Surface) & s) {
   return false;
 }
 
+// The length of a curve over an interval (0 when it cannot be measured).
+double curve_length(const Handle(Geom_Curve) & c, double first, double last) {
+  try {
+    return GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(c, first, last));
+  } catch (const Standard_Failure&) {
+    return 0.0;
+  }
+}
+
 // A curve whose length over the interval is below the kernel's linear precision.
 bool shrinks(const Handle(Geom_Curve) & c, double first, double last) {
   try {
@@ -449,18 +480,68 @@ bool shrinks(const Handle(Geom_Curve) & c, double first, double last) {
   }
 }
 
+// The interval of a curve's data: the one it was made or attached with, else its own bounds
+// within the size box.
+void curve_range(const GeomData& g, double& first, double& last) {
+  first = g.first;
+  last = g.last;
+  if (!(last > first)) {
+    first = std::max(g.curve->FirstParameter(), -1000.0);
+    last = std::min(g.curve->LastParameter(), 1000.0);
+  }
+}
+
 // The checks of a standalone curve or surface (or one attached to topology, checked alone).
 void check_geometry(int tag, const Record& r, int token, std::vector<Fault>& out) {
   if (token == QWP_CHECK_surfaces_c && r.kind == Kind::surf && folds(r.geom->surface)) {
     out.push_back({QW_CHECK_bad_surface_c, tag, 0});
   }
   if (token == QWP_CHECK_curves_c && r.kind == Kind::curve) {
-    double first = r.geom->first, last = r.geom->last;
-    if (!(last > first)) {
-      first = std::max(r.geom->curve->FirstParameter(), -1000.0);
-      last = std::min(r.geom->curve->LastParameter(), 1000.0);
-    }
+    double first = 0.0, last = 0.0;
+    curve_range(*r.geom, first, last);
     if (shrinks(r.geom->curve, first, last)) out.push_back({QW_CHECK_degenerate_c, tag, 0});
+  }
+}
+
+// The curves that stand for an edge besides its own: a curve a fin carries must run along the
+// edge's curve within the edge's tolerance (13808) and not shrink below it (13806); a trimmed
+// curve of an edge must lie on the edge's faces within it (13808). The entity: the curve.
+void check_curves_of_edge(const View& v, int e, std::vector<Fault>& out) {
+  const BrepGraph& g = v.graph;
+  const BrepGraph::Edge& ge = g.edges[e];
+  const double tolerance = effective_tolerance(ge.tolerance);
+  double first = 0.0, last = 0.0;
+  v.interval(e, first, last);
+  for (const BrepGraph::Fin& fin : g.fins) {
+    if (fin.edge != e || fin.tag == 0) continue;
+    const Record* r = find(fin.tag);
+    const Record* c = r != nullptr && r->fin_curve != 0 ? find(r->fin_curve) : nullptr;
+    if (c == nullptr || !c->geom || c->geom->curve.IsNull()) continue;
+    double c0 = 0.0, c1 = 0.0;
+    curve_range(*c->geom, c0, c1);
+    if (curve_length(c->geom->curve, c0, c1) < tolerance) {
+      out.push_back({QW_CHECK_degenerate_c, r->fin_curve, 0});
+      continue;
+    }
+    for (int i = 0; i <= 10; ++i) {
+      ShapeAnalysis_Curve sa;
+      gp_Pnt projected;
+      double t = 0.0;
+      if (sa.Project(ge.curve, c->geom->curve->Value(c0 + (c1 - c0) * i / 10.0), kLinearPrecision, projected, t, first,
+                     last) > tolerance) {
+        out.push_back({QW_CHECK_bad_geom_c, r->fin_curve, 0});
+        break;
+      }
+    }
+  }
+  const Record* r = find(ge.tag);
+  const Record* c = r != nullptr && r->geometry != 0 ? find(r->geometry) : nullptr;
+  if (c == nullptr || c->cls != QW_CLASS_trcurve) return;
+  for (int f : v.faces_of_edge(e)) {
+    if (v.deviation(e, f) > tolerance) {
+      out.push_back({QW_CHECK_bad_geom_c, r->geometry, 0});
+      return;
+    }
   }
 }
 
@@ -520,17 +601,12 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
         if (ge.degenerate || ge.curve.IsNull() || !scope.edge(static_cast<int>(e))) continue;
         double first, last;
         v.interval(static_cast<int>(e), first, last);
-        double length = 0.0;
-        try {
-          length = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(ge.curve, first, last));
-        } catch (const Standard_Failure&) {
-          length = 0.0;
-        }
-        if (length < effective_tolerance(ge.tolerance)) {
+        if (curve_length(ge.curve, first, last) < effective_tolerance(ge.tolerance)) {
           out.push_back({QW_CHECK_degenerate_c, ge.tag, 0});
-        } else if (v.tolerance_split(static_cast<int>(e))) {
-          out.push_back({QW_CHECK_tolerance_split_c, ge.tag, 0});
+          continue;
         }
+        if (v.tolerance_split(static_cast<int>(e))) out.push_back({QW_CHECK_tolerance_split_c, ge.tag, 0});
+        check_curves_of_edge(v, static_cast<int>(e), out);
       }
       return;
     case QWP_CHECK_vertex_curves_c:
@@ -665,7 +741,17 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
                 }
               }
             }
-            if (!misses) continue;
+            if (!misses) {
+              // Their surfaces must come together at the vertex, within its tolerance of it.
+              const BrepGraph::Vertex& gv = g.vertices[vi];
+              if (g.faces[a].surface.IsNull() || g.faces[b].surface.IsNull()) continue;
+              const std::optional<gp_Pnt> meet = v.meeting_near(a, b, gv.point);
+              if (!meet || meet->Distance(gv.point) <= effective_tolerance(gv.tolerance)) continue;
+              reported.insert(pair_of(a, b));
+              out.push_back(
+                  {QW_CHECK_meet_badly_c, tag_list({g.faces[a].tag, g.faces[b].tag}), position_list(*meet)});
+              continue;
+            }
             reported.insert(pair_of(a, b));
             out.push_back({QW_CHECK_meet_at_vertex_c, tag_list({g.faces[a].tag, g.faces[b].tag}), 0});
           }
@@ -740,11 +826,8 @@ TopoDS_Shape distance_shape(int tag) {
     case Kind::point:
       return BRepBuilderAPI_MakeVertex(r.geom->point).Vertex();
     case Kind::curve: {
-      double first = r.geom->first, last = r.geom->last;
-      if (!(last > first)) {
-        first = std::max(r.geom->curve->FirstParameter(), -1000.0);
-        last = std::min(r.geom->curve->LastParameter(), 1000.0);
-      }
+      double first = 0.0, last = 0.0;
+      curve_range(*r.geom, first, last);
       return BRepBuilderAPI_MakeEdge(r.geom->curve, first, last).Edge();
     }
     case Kind::surf: {
@@ -1100,6 +1183,17 @@ void KI_detgeo(const int* entity, int* ifail) {
   legacy("KI_detgeo", "DETGEO", ifail, [&] {
     must(entity);
     const Record& t = need(*entity);
+    if (t.kind == Kind::fin) {
+      // The fin's own curve goes; the fin follows its edge's curve again.
+      const int curve = t.fin_curve;
+      if (curve == 0 || !find(curve)) fail(QW_ERROR_bad_value, *entity);
+      need(*entity).fin_curve = 0;
+      Record& geo = need(curve);
+      geo.owner = 0;
+      geo.detached = true;
+      touch(geo.partition);
+      return;
+    }
     if (t.kind != Kind::edge && t.kind != Kind::face && t.kind != Kind::vertex) fail(QW_ERROR_wrong_class, *entity);
     const int body = t.body;
     const int geometry = attached_geometry(*entity);
@@ -1139,6 +1233,14 @@ void KI_attgeo(const int* entity, const int* geometry, const int* sense, int* if
     if (geo.owner != 0 || (geo.kind != Kind::curve && geo.kind != Kind::surf && geo.kind != Kind::point)) {
       fail(QW_ERROR_wrong_class, *geometry);
     }
+    if (t.kind == Kind::fin) {
+      // A curve in space that the fin carries beside its edge's.
+      if (geo.kind != Kind::curve || geo.geom->dimension != 3) fail(QW_ERROR_wrong_class, *geometry);
+      if (t.fin_curve != 0 && find(t.fin_curve)) fail(QW_ERROR_bad_value, *entity);
+      adopt(*geometry, *entity);
+      touch(need(*entity).partition);
+      return;
+    }
     if (t.geometry != 0 && find(t.geometry)) fail(QW_ERROR_bad_value, *entity);
     const int body = t.body;
     std::shared_ptr<const GeomData> data = geo.geom;
@@ -1167,15 +1269,7 @@ void KI_attgeo(const int* entity, const int* geometry, const int* sense, int* if
         fail(QW_ERROR_wrong_class, *entity);
       }
     });
-    Record& topol = need(*entity);
-    Record& attached = need(*geometry);
-    if (attached.partition) remove_member(attached.partition, *geometry);
-    attached.owner = *entity;
-    attached.body = body;
-    attached.partition = topol.partition;
-    attached.detached = false;
-    add_member(topol.partition, *geometry);
-    topol.geometry = *geometry;
+    adopt(*geometry, *entity);
   });
 }
 

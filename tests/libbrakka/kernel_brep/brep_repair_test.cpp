@@ -1,9 +1,11 @@
 // Repairs of bodies with planted faults, one recipe each: a vertex far off its edges, a folded
 // surface, an edge that needs its tolerance only near one end (split), faces that share only a
-// vertex and meet badly there, an edge curve turned round, and duplicate identifiers.
+// vertex and meet badly there, trimmed curves standing for an edge, an edge curve turned round,
+// and duplicate identifiers.
 #include <gemkor/ki_repair.h>
-#include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_body_make.h>
+#include <gemkor/qw_geom_make.h>
+#include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 #include <kernel/brep_internal.h>
 
@@ -125,6 +127,8 @@ TEST_F(BrepTest, AnEdgeTolerantNearOneEndIsSplit) {
 
 // A pyramid whose apex sits above where its edges and faces meet: the apex is raised to reach
 // them, and the edges at it, which two opposite faces meet through, are raised to the apex's.
+// Opposite faces still cross where their planes meet, 0.2 mm below the apex and beyond its
+// tolerance: that is left, and told.
 TEST_F(BrepTest, FacesMeetingOnlyAtAVertexGetTheirEdgesRaisedToIt) {
   Polyhedron pyramid({{0, 0, 0}, {60, 0, 0}, {60, 60, 0}, {0, 60, 0}, {30, 30, 40}},
                      {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
@@ -135,7 +139,8 @@ TEST_F(BrepTest, FacesMeetingOnlyAtAVertexGetTheirEdgesRaisedToIt) {
   tag_t body = 0;
   ASSERT_EQ(QX_BREP_make_body(pyramid.tree.root, &body, &states.list), 0);
   const int kernel = KernelOf(body);
-  EXPECT_EQ(FaultsOf(kernel), 0);
+  EXPECT_EQ(FaultsOf(kernel), 2);
+  EXPECT_EQ(states.Count(218), 2);
   const double apex = ToleranceOf(static_cast<int>(pyramid.vertices[4]->private_data->topology_tag));
   EXPECT_GT(apex, 1e-4);
   for (size_t e = 0; e < pyramid.edges.size(); ++e) {
@@ -144,6 +149,133 @@ TEST_F(BrepTest, FacesMeetingOnlyAtAVertexGetTheirEdgesRaisedToIt) {
   }
   EXPECT_GE(states.Count(220), 1);
 }
+
+// A pyramid whose apex stands 0.2 mm above where its faces' planes meet, its edges running up to
+// it: opposite faces share only the apex, and their planes cross 0.2 mm below it. The apex first
+// takes 1.01 times its distance from the planes; each opposite pair then takes it a fifth of the
+// rest of the way towards where they cross, (d - t) / 1.25 + t, which leaves the fault, and tells it.
+TEST_F(BrepTest, FacesCrossingAwayFromTheirOnlyVertexRaiseIt) {
+  Polyhedron pyramid({{0, 0, 0}, {60, 0, 0}, {60, 60, 0}, {0, 60, 0}, {30, 30, 40}},
+                     {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+  pyramid.points[4][2] += 0.2;
+  pyramid.lines_to_points = true;
+  pyramid.Build();
+  ASSERT_EQ(pyramid.Attach(), 0);
+  States states;
+  tag_t body = 0;
+  ASSERT_EQ(QX_BREP_make_body(pyramid.tree.root, &body, &states.list), 0);
+  const double d = 0.2e-3;
+  double t = 1.01 * 0.6 * d;  // the planes' normals lean 0.6 from the vertical
+  for (int pair = 0; pair < 2; ++pair) t = (d - t) / 1.25 + t;
+  EXPECT_NEAR(ToleranceOf(static_cast<int>(pyramid.vertices[4]->private_data->topology_tag)), t, 1e-10);
+  EXPECT_EQ(states.Count(218), 2);
+}
+
+// A trimmed line the length of edge 0 of the made block (0.1 m along x), `z` above it, or a
+// B-curve when not trimmed; `bow` lifts its middle.
+int EdgeCurve(double z, double bow = 0.0, bool trimmed = true, double until = 1.0) {
+  std::vector<double> poles = {0.0, 0.0, z, 0.05, 0.0, z + 2.0 * bow, 0.1, 0.0, z};
+  std::vector<int> mult = {3, 3};
+  std::vector<double> knots = {0.0, 1.0};
+  QW_BCURVE_sf_s sf;
+  sf.degree = 2;
+  sf.n_vertices = 3;
+  sf.vertex = poles.data();
+  sf.n_knots = 2;
+  sf.knot_mult = mult.data();
+  sf.knot = knots.data();
+  int curve = 0;
+  EXPECT_EQ(QW_BCURVE_create(&sf, &curve), 0);
+  if (!trimmed) return curve;
+  int trimmed_curve = 0, ifail = 0;
+  const double from = 0.0;
+  KI_crtrcu(&curve, nullptr, &from, nullptr, &until, &trimmed_curve, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return trimmed_curve;
+}
+
+int Attach(int topology, int geometry) {
+  int ifail = 0;
+  const int with = 1;
+  KI_attgeo(&topology, &geometry, &with, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return geometry;
+}
+
+// The curve planted on edge 0 of a made block: one of its fins' own, or the edge's own.
+struct CurveCase {
+  const char* name;
+  int (*plant)(int edge, int fin);
+  int fault;             // what the edge check finds on the curve
+  bool mended;           // the heal takes the fault away
+  int state;             // the state naming the curve (0: none)
+  double min_tolerance;  // the edge's tolerance after, at least
+};
+
+class CurveRepairTest : public BrepTest, public ::testing::WithParamInterface<CurveCase> {};
+
+TEST_P(CurveRepairTest, ACurveStandingForAnEdgeIsRepairedOnlyWhenTrimmed) {
+  const CurveCase& c = GetParam();
+  Block block;
+  const int kernel = MadeBlock(block);
+  const int edge = static_cast<int>(block.edges[0]->private_data->topology_tag);
+  int n = 0;
+  int* fins = nullptr;
+  ASSERT_EQ(QW_EDGE_ask_fins(edge, &n, &fins), 0);
+  const int fin = fins[0];
+  QW_MEMORY_free(fins);
+  const int curve = c.plant(edge, fin);
+  int faults = 0, codes = 0, entities = 0, ifail = 0;
+  const int token = QWP_CHECK_edges_c;
+  ASSERT_EQ(QWP_chcken(edge, 0, 1, &token, &faults, &codes, &entities, nullptr), 0);
+  ASSERT_EQ(faults, 1);
+  int code = 0, entity = 0;
+  const int first = 1, one = 1;
+  KI_gtinli(&codes, &first, &one, &code, &ifail);
+  KI_gttgli(&entities, &first, &one, &entity, &ifail);
+  EXPECT_EQ(code, c.fault);
+  EXPECT_EQ(entity, curve);
+  KI_delist(&codes, &ifail);
+  KI_delist(&entities, &ifail);
+
+  States states;
+  EXPECT_EQ(QX_BREP_heal_body(kernel, 0, 0.001, &states.list), 0);
+  EXPECT_EQ(FaultsOf(kernel) == 0, c.mended);
+  const QX_BREP_state_s* told = states.Find(c.state);
+  if (c.state != 0) {
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->kernel_tag, static_cast<unsigned>(curve));
+  }
+  EXPECT_EQ(states.Count(216) + states.Count(217), c.state != 0 ? 1 : 0);
+  EXPECT_GE(ToleranceOf(edge), c.min_tolerance);
+  // A fin's curve that gave way went with the orphans; a mended or unmended curve stays.
+  QW_LOGICAL_t alive = QW_LOGICAL_false;
+  QW_ENTITY_is(curve, &alive);
+  EXPECT_EQ(alive == QW_LOGICAL_true, c.state != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, CurveRepairTest,
+    ::testing::Values(
+        // A fin's trimmed curve gives way to the edge's, and no fault is left to mend.
+        CurveCase{"fin_curve_off_its_edge", [](int, int fin) { return Attach(fin, EdgeCurve(5e-5)); },
+                  QW_CHECK_bad_geom_c, true, 0, 1e-8},
+        CurveCase{"fin_curve_shrunk_to_a_point",
+                  [](int, int fin) { return Attach(fin, EdgeCurve(0.0, 0.0, true, 5e-7)); }, QW_CHECK_degenerate_c,
+                  true, 0, 1e-8},
+        // An edge's own trimmed curve off one of its faces: the edge is mended up to it.
+        CurveCase{"edge_curve_off_its_face",
+                  [](int edge, int) {
+                    int ifail = 0;
+                    KI_detgeo(&edge, &ifail);
+                    EXPECT_EQ(ifail, 0);
+                    return Attach(edge, EdgeCurve(0.0, 5e-5));
+                  },
+                  QW_CHECK_bad_geom_c, true, 217, 5e-5},
+        // Curves that are not trimmed have no recipe: the fault is left, and told.
+        CurveCase{"fin_bcurve_off_its_edge", [](int, int fin) { return Attach(fin, EdgeCurve(5e-5, 0.0, false)); },
+                  QW_CHECK_bad_geom_c, false, 217, 0.0}),
+    [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
 
 // An edge whose curve runs from its end to its start gets the curve turned round; duplicate
 // identifiers are made unique.

@@ -157,11 +157,12 @@ struct Block {
 };
 
 // A polyhedron of planar faces as a solid tree: faces are cycles of vertex indices running
-// anticlockwise seen from outside. Lines run between the corners and planes pass through them;
-// `points` (the corners unless moved) are where the vertices are.
+// anticlockwise seen from outside. Planes pass through the corners, and so do lines unless they
+// run between the points; `points` (the corners unless moved) are where the vertices are.
 struct Polyhedron {
   std::vector<std::array<double, 3>> corners, points;
   std::vector<std::vector<int>> cycles;
+  bool lines_to_points = false;
 
   Tree tree;
   std::vector<QF_BREP_topology_s*> faces, edges, vertices;
@@ -232,9 +233,10 @@ struct Polyhedron {
     for (size_t e = 0; e < edges.size(); ++e) {
       QF_BREP_geometry_s g{};
       g.type = QF_BREP_LINE;
+      const auto& ends = lines_to_points ? points : corners;
       for (int k = 0; k < 3; ++k) {
-        g.geom.line.start_point[k] = corners[static_cast<size_t>(edge_ends[e][0])][k];
-        g.geom.line.end_point[k] = corners[static_cast<size_t>(edge_ends[e][1])][k];
+        g.geom.line.start_point[k] = ends[static_cast<size_t>(edge_ends[e][0])][k];
+        g.geom.line.end_point[k] = ends[static_cast<size_t>(edge_ends[e][1])][k];
       }
       if (int code = QX_BREP_attach_geometry(edges[e], &g, 1, nullptr, nullptr); code != 0) return code;
     }

@@ -3,6 +3,7 @@
 // the forms of the host's body check (every token, a fault limit, standalone geometry).
 #include <gemkor/ki_repair.h>
 #include <gemkor/qw_face_trim.h>
+#include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 
 #include <algorithm>
@@ -375,6 +376,92 @@ TEST_F(KernelTest, TheCheckRunsEveryTokenWhenAskedForNoneAndReportsAtMostTheFaul
 // Standalone geometry is checked on its own: a curve that shrinks to a point (16611), a surface
 // whose poles double back (16610); a surface of a face is named by its geometry, which the older
 // interface files as a surface.
+// Curves standing for an edge: a fin carries one of its own, found from the curve, checked
+// against its edge and detached as an orphan (a mark brings it back, the orphan sweep takes it);
+// an edge's trimmed curve stays a trimmed curve when its body is rebuilt.
+TEST_F(KernelTest, ACurveAFinCarriesIsCheckedAgainstItsEdgeAndDetachesAsAnOrphan) {
+  Block block;
+  const int body = block.Make();
+  ASSERT_NE(body, 0);
+  const int edge = block.edge(0);
+  int n = 0, ifail = 0;
+  int* fins = nullptr;
+  ASSERT_EQ(QW_EDGE_ask_fins(edge, &n, &fins), 0);
+  int fin = fins[0];
+  QW_MEMORY_free(fins);
+  auto line_at = [](double z) {
+    std::vector<double> vertices = {0.0, 0.0, z, 0.1, 0.0, z};
+    std::vector<int> mult = {2, 2};
+    std::vector<double> knots = {0.0, 1.0};
+    QW_BCURVE_sf_s sf;
+    sf.degree = 1;
+    sf.n_vertices = 2;
+    sf.vertex = vertices.data();
+    sf.n_knots = 2;
+    sf.knot_mult = mult.data();
+    sf.knot = knots.data();
+    int curve = 0;
+    EXPECT_EQ(QW_BCURVE_create(&sf, &curve), 0);
+    return curve;
+  };
+  int curve = line_at(1e-4);
+  const int with = 1;
+  KI_attgeo(&fin, &curve, &with, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int other = line_at(0.0);
+  KI_attgeo(&fin, &other, &with, &ifail);
+  EXPECT_NE(ifail, 0);  // one curve of its own at most
+  auto users = [&](int cls) {
+    int list = 0, code = 0;
+    KI_idcoen(&curve, &cls, &list, &code);
+    EXPECT_EQ(code, 0);
+    std::vector<int> out = tags_of(list);
+    KI_delist(&list, &code);
+    return out;
+  };
+  EXPECT_EQ(users(QW_CLASS_fin), std::vector<int>{fin});
+  EXPECT_EQ(users(QW_CLASS_edge), std::vector<int>{edge});
+  Faults f = check(edge, {QWP_CHECK_edges_c});
+  ASSERT_EQ(f.codes.size(), 1u);
+  EXPECT_EQ(f.codes[0], QW_CHECK_bad_geom_c);
+  EXPECT_EQ(f.entities[0], curve);
+
+  int mark = 0;
+  ASSERT_EQ(QW_MARK_create(&mark), 0);
+  KI_detgeo(&fin, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_TRUE(check(edge, {QWP_CHECK_edges_c}).codes.empty());
+  EXPECT_TRUE(users(QW_CLASS_fin).empty());
+  ASSERT_EQ(QW_MARK_goto(mark), 0);
+  EXPECT_EQ(users(QW_CLASS_fin), std::vector<int>{fin});
+  EXPECT_EQ(check(edge, {QWP_CHECK_edges_c}).codes.size(), 1u);
+  KI_detgeo(&fin, &ifail);
+  const int kind = KI_ORPHAN_detached_c;
+  int deleted = 0;
+  KI_dlorph(&kind, &deleted, &ifail);
+  EXPECT_GE(deleted, 1);
+  QW_LOGICAL_t alive = QW_LOGICAL_true;
+  QW_ENTITY_is(curve, &alive);
+  EXPECT_FALSE(alive);
+
+  KI_detgeo(&edge, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const double from = 0.0, to = 1.0;
+  int trimmed = 0;
+  KI_crtrcu(&other, nullptr, &from, nullptr, &to, &trimmed, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_attgeo(&edge, &trimmed, &with, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const double tolerance = 1e-6;
+  KI_setlen(&edge, &tolerance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int cls = 0;
+  ASSERT_EQ(QW_EDGE_ask_curve(edge, &curve), 0);
+  EXPECT_EQ(curve, trimmed);
+  ASSERT_EQ(QW_ENTITY_ask_class(trimmed, &cls), 0);
+  EXPECT_EQ(cls, QW_CLASS_trcurve);
+}
+
 TEST_F(KernelTest, CurvesAndSurfacesAreCheckedAsGeometry) {
   auto bcurve = [](std::vector<double> vertices) {
     std::vector<int> mult = {2, 2};

@@ -14,7 +14,11 @@ enum QWP_CHECK_token_e {
   QWP_CHECK_edges_c = 16602,             // 13806 edges shorter than their tolerance; 13827 tolerant edge
                                          // (above 1e-6) that needs its tolerance only near one end: from
                                          // the other over at least half of it, its curve lies within a
-                                         // tenth of its tolerance of its faces
+                                         // tenth of its tolerance of its faces; 13806 a curve a fin
+                                         // carries that is shorter than its edge's tolerance, 13808 one
+                                         // that strays from its edge's curve by more, or an edge's
+                                         // trimmed curve that strays from its faces by more (the
+                                         // entity: the curve)
   QWP_CHECK_vertex_curves_c = 16603,     // 13818 edge whose curve misses its vertices (aux: the vertices)
   QWP_CHECK_vertex_surfaces_c = 16604,   // 13822 face whose surface misses its vertices (aux: the vertices)
   QWP_CHECK_vertex_positions_c = 16605,  // 13804 vertex away from the ends of its edges' curves (aux: the farthest end)
@@ -25,7 +29,9 @@ enum QWP_CHECK_token_e {
                                          // more than its tolerance, so that they cross beside it (aux:
                                          // the point of the edge's curve farthest off); 13829 two faces
                                          // that share a vertex and no edge, where an edge of one of them
-                                         // ends farther from the vertex than its tolerance. The entity:
+                                         // ends farther from the vertex than its tolerance; 13816 two
+                                         // such faces whose surfaces come together farther from the
+                                         // vertex than its tolerance (aux: where they do). The entity:
                                          // a tag list naming the two faces. Each pair once.
   QWP_CHECK_surfaces_c = 16610,          // 13805 surface (of a face, or standalone) whose rows of poles fold
                                          // back on themselves (the entity: the surface)
@@ -87,10 +93,12 @@ void KI_clenen(const int* entity_1, const int* entity_2, const double* within, d
 void KI_idpofv(const int* vertex, int* point, int* ifail);
 // A standalone point at the position (911 outside the size box).
 void KI_crcapo(const double* position, int* point, int* ifail);
-// Detaches the geometry of an edge, face or vertex: it becomes standalone (an orphan).
+// Detaches the geometry of an edge, face or vertex, or the curve a fin carries of its own: it
+// becomes standalone (an orphan).
 void KI_detgeo(const int* entity, int* ifail);
 // Attaches standalone geometry to an edge, face or vertex without geometry; sense 1: the curve
-// runs with the edge, the face's normal is the surface's; 0 the other way.
+// runs with the edge, the face's normal is the surface's; 0 the other way. A fin takes a curve in
+// space as its own beside its edge's (the checks compare the two; sense is not read).
 void KI_attgeo(const int* entity, const int* geometry, const int* sense, int* ifail);
 // Splits each edge that needs its tolerance only near one end (fault 13827) where that need
 // begins: the part on its faces takes the tolerance it needs (default when it lies on them), the
