@@ -276,7 +276,9 @@ class ChecksOff {
 };
 
 // Attaches the records' geometry to their kernel topology: points and surfaces, then curves.
-void AttachAll(QF_BREP_topology_s* root, QX_BREP_state_s** states) {
+// Answers whether any was refused (each refusal is a state, when there is a list to hold it).
+bool AttachAll(QF_BREP_topology_s* root, QX_BREP_state_s** states) {
+  bool refused = false;
   for (int round = 0; round < 2; ++round) {
     Kora::BREP::WalkTree(root, [&](QF_BREP_topology_s* r) {
       QX_BREP_node_data* d = r->private_data;
@@ -313,9 +315,11 @@ void AttachAll(QF_BREP_topology_s* root, QX_BREP_state_s** states) {
       } catch (...) {
         const int code = Kora::BREP::CodeOfCaught(__FILE__, __LINE__);
         QX_BREP_add_state(states, AttachState(code), 0, nullptr, r, 0, 0);
+        refused = true;
       }
     });
   }
+  return refused;
 }
 
 int SolidPath(QF_BREP_topology_s* root, tag_t* body, QX_BREP_state_s** states) {
@@ -343,8 +347,8 @@ int SolidPath(QF_BREP_topology_s* root, tag_t* body, QX_BREP_state_s** states) {
     return QX_BREP_ERR_TOPOLOGY;
   }
   for (int i = 0; i < n; ++i) t.records[i]->private_data->topology_tag = static_cast<unsigned int>(result.topols[i]);
-  AttachAll(root, states);
-  if (states != nullptr && *states != nullptr) {
+  const bool refused = AttachAll(root, states);
+  if (refused || (states != nullptr && *states != nullptr)) {
     // Nothing is left of a body that cannot be made whole.
     int made = result.body;
     QW_ENTITY_delete(1, &made);

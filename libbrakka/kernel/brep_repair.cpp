@@ -121,29 +121,21 @@ std::vector<int> KernelArray(QW_ERROR_code_t code, int n, int* items) {
   return out;
 }
 
-// The entities of a class that make up an entity (the older interface's list, or the vertex's
-// edges and the edge's vertices, which it does not list).
+// The entities of a class that make up an entity, as the older interface lists them.
 std::vector<int> Components(int entity, int cls) {
-  int entity_class = 0;
-  QW_ENTITY_ask_class(entity, &entity_class);
-  int n = 0;
-  int* items = nullptr;
-  if (entity_class == QW_CLASS_vertex && cls == QW_CLASS_edge) {
-    const QW_ERROR_code_t asked = QW_VERTEX_ask_edges(entity, &n, &items);
-    return KernelArray(asked, n, items);
-  }
-  if (entity_class == QW_CLASS_vertex && cls == QW_CLASS_vertex) return {entity};
-  if (entity_class == QW_CLASS_edge && cls == QW_CLASS_vertex) {
-    int ends[2] = {0, 0};
-    if (QW_EDGE_ask_vertices(entity, ends) != 0 || ends[0] == 0) return {};
-    return ends[1] == ends[0] || ends[1] == 0 ? std::vector<int>{ends[0]} : std::vector<int>{ends[0], ends[1]};
-  }
   int list = 0, ifail = 0;
   KI_idcoen(&entity, &cls, &list, &ifail);
   if (ifail != 0) return {};
   std::vector<int> out = TagsOf(list);
   KI_delist(&list, &ifail);
   return out;
+}
+
+// The vertices of an entity at fault: itself when it is one.
+std::vector<int> VerticesOf(int entity) {
+  int cls = 0;
+  QW_ENTITY_ask_class(entity, &cls);
+  return cls == QW_CLASS_vertex ? std::vector<int>{entity} : Components(entity, QW_CLASS_vertex);
 }
 
 double Tolerance(int entity) {
@@ -320,7 +312,7 @@ void Repair::Vertex13804(int entity, int aux) {
     if (point == 0) break;
     int nearest = 0;
     double d = 99999999.0;
-    for (int v : Components(entity, QW_CLASS_vertex)) {
+    for (int v : VerticesOf(entity)) {
       const double dv = Distance(point, v, 99999999.0);
       if (dv >= 0.0 && dv < d) {
         d = dv;

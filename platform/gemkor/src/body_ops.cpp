@@ -108,7 +108,8 @@ std::vector<int> users_of_curve(int curve, TopolKind k) {
 
 // The entities of class `cls` that make up `entity`, in the kernel's order: every kind of a
 // body's topology; the loops, fins, edges and vertices of a face; the fins and edges of a loop;
-// the fins and faces of an edge; the faces of a shell; the edge and fin of a curve.
+// the fins, faces and vertices of an edge; the edges of a vertex; the faces of a shell; the edge
+// and fin of a curve.
 std::vector<int> constituents(int entity, int cls) {
   if (cls == QW_CLASS_instance) {
     if (is_assembly(entity)) return assembly_instances(entity);
@@ -148,6 +149,16 @@ std::vector<int> constituents(int entity, int cls) {
     case kEdge:
       if (k == kFin) return tags_at(d, kFin, a.edge_fins[t.index]);
       if (k == kFace) return tags_at(d, kFace, a.edge_faces[t.index]);
+      if (k == kVertex) {
+        const auto [start, end] = edge_ends(d, t.index);
+        std::vector<int> out;
+        if (start >= 0) out.push_back(d.tags[kVertex][start]);
+        if (end >= 0 && end != start) out.push_back(d.tags[kVertex][end]);
+        return out;
+      }
+      break;
+    case kVertex:
+      if (k == kEdge) return tags_at(d, kEdge, a.vertex_edges[t.index]);
       break;
     case kShell:
       if (k == kFace) return tags_at(d, kFace, a.shell_faces[t.index]);

@@ -347,6 +347,8 @@ int dimension_of(const TopolRef& t);
 const TopoDS_Shape& shape_of(const TopolRef& t);
 // Any topological entity (a body included: kind kTopolKinds, index -1).
 TopolRef need_any_topol(int tag);
+// Start and end vertex of an edge along its curve (-1 when it has none).
+std::pair<int, int> edge_ends(const BodyData& d, int edge);
 Record& add_record(int tag, Record record);
 // A new kernel list of the class holding the integers and reals.
 inline int new_list(int cls, std::vector<int> ints, std::vector<double> reals) {

@@ -25,7 +25,14 @@ std::vector<int> tags_of(const BodyData& d, TopolKind k, const std::vector<int>&
 
 int tag_at(const BodyData& d, TopolKind k, int index) { return index < 0 ? 0 : d.tags[k][index]; }
 
-// Start and end vertex of an edge along its curve (-1 when it has none).
+void add_unique(std::vector<int>& list, int value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+const unsigned kAsk = kNeedsSession | kNoJournal;
+
+}  // namespace
+
 std::pair<int, int> edge_ends(const BodyData& d, int edge) {
   TopoDS_Edge e = TopoDS::Edge(d.edges(edge + 1).Oriented(TopAbs_FORWARD));
   TopoDS_Vertex v1, v2;
@@ -35,13 +42,6 @@ std::pair<int, int> edge_ends(const BodyData& d, int edge) {
   return {a - 1, b - 1};
 }
 
-void add_unique(std::vector<int>& list, int value) {
-  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
-const unsigned kAsk = kNeedsSession | kNoJournal;
-
-}  // namespace
 }  // namespace gemkor
 
 using namespace gemkor;

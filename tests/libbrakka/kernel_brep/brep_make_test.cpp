@@ -203,6 +203,19 @@ TEST_F(BrepTest, ARefusedCurveIsReportedAndLeftAsItWasGiven) {
   EXPECT_EQ(edge->private_data->geometry_tag, static_cast<unsigned int>(flat));
   EXPECT_EQ(edge->private_data->sense, -1);
 
+  // Without a list to tell it in, the refusal is the same, and nothing is made.
+  Block untold;
+  untold.Build();
+  ASSERT_EQ(untold.Attach(), 0);
+  ASSERT_EQ(QX_BREP_delete_geometry(untold.edges[0]), 0);
+  int other_flat = 0;
+  ASSERT_EQ(QW_BCURVE_create_2d(&sf, &other_flat), 0);
+  untold.edges[0]->private_data->geometry_tag = static_cast<unsigned int>(other_flat);
+  const int bodies = BodiesInBrepPartition();
+  EXPECT_EQ(QX_BREP_make_body(untold.tree.root, &body, nullptr), QX_BREP_ERR_ATTACH);
+  EXPECT_EQ(body, 0u);
+  EXPECT_EQ(BodiesInBrepPartition(), bodies);
+
   // With its line again the tree makes the block.
   ASSERT_EQ(QX_BREP_delete_geometry(edge), 0);
   ASSERT_EQ(block.Attach(), 0);

@@ -101,6 +101,11 @@ TEST_F(LegacyListsTest, ConstituentsComeInTheKernelsOrderAndAreSearchedByPositio
   const std::vector<int> loops = list(QW_FACE_ask_loops, face);
   ASSERT_EQ(loops.size(), 1u);
   const int edge = list(QW_FACE_ask_edges, face)[0];
+  auto ends_of = [](int e) {
+    int ends[2] = {0, 0};
+    EXPECT_EQ(QW_EDGE_ask_vertices(e, ends), 0);
+    return std::vector<int>{ends[0], ends[1]};
+  };
 
   struct Case {
     const char* what;
@@ -118,6 +123,8 @@ TEST_F(LegacyListsTest, ConstituentsComeInTheKernelsOrderAndAreSearchedByPositio
       {"edges of the loop", loops[0], QW_CLASS_edge, list(QW_LOOP_ask_edges, loops[0])},
       {"fins of the edge", edge, QW_CLASS_fin, list(QW_EDGE_ask_fins, edge)},
       {"faces of the edge", edge, QW_CLASS_face, list(QW_EDGE_ask_faces, edge)},
+      {"vertices of the edge", edge, QW_CLASS_vertex, ends_of(edge)},
+      {"edges of a vertex", ends_of(edge)[0], QW_CLASS_edge, list(QW_VERTEX_ask_edges, ends_of(edge)[0])},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

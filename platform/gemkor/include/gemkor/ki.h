@@ -65,10 +65,11 @@ void KI_cclist(const int* list, const int* other, int* ifail);
 void KI_srchtg(const int* list, const int* tag, int* position, int* ifail);
 // A new tag list of the entities of class `entity_class` that make up `entity`, in the kernel's
 // order: any topology of a body; the loops, fins (loop by loop), edges and vertices of a face;
-// the fins and edges of a loop; the fins and faces of an edge; the faces of a shell; of a curve
-// the edge it belongs to (as the edge's curve or a fin's own) and the fin whose own it is; class
-// 5007 the instances of an assembly (in order of creation) or those placing a body (in tag order).
-// Other pairs 914, a class that is no topology 920.
+// the fins and edges of a loop; the fins, faces and vertices (start, end) of an edge; the edges
+// of a vertex; the faces of a shell; of a curve the edge it belongs to (as the edge's curve or a
+// fin's own) and the fin whose own it is; class 5007 the instances of an assembly (in order of
+// creation) or those placing a body (in tag order). Other pairs 914, a class that is no topology
+// 920.
 void KI_idcoen(const int* entity, const int* entity_class, int* list, int* ifail);
 // Deletes an entity of any deletable kind (lists, bodies, transforms, attributes, ...).
 void KI_delent(const int* entity, int* ifail);
