@@ -74,12 +74,12 @@ void ForgetTopology(QF_BREP_topology_s* root) {
 // them), the geometry attached to it by that of its image.
 std::unordered_map<int, int> CopyImages(int made, int copy) {
   using Ask = QW_ERROR_code_t (*)(int, int*, int**);
-  const Ask asks[] = {QW_BODY_ask_regions, QW_BODY_ask_shells, QW_BODY_ask_faces, QW_BODY_ask_loops,
+  const Ask asks[] = {QW_BODY_ask_regions, QW_BODY_ask_shells, QW_BODY_ask_faces,   QW_BODY_ask_loops,
                       QW_BODY_ask_fins,    QW_BODY_ask_edges,  QW_BODY_ask_vertices};
   auto by_identifier = [&](int body) {
     std::unordered_map<int, int> out;
     for (Ask ask : asks) {
-      for (int entity : KernelList([&](int* n, int** a) { return ask(body, n, a); })) {
+      for (int entity : KernelList([&](int*n, int**a) { return ask(body, n, a); })) {
         int identifier = 0;
         if (QW_ENTITY_ask_identifier(entity, &identifier) == 0) out.emplace(identifier, entity);
       }

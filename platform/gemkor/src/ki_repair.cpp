@@ -571,7 +571,8 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
       }
       // Surfaces of faces whose rows of poles fold back: bad geometry of the body.
       for (const auto& gf : g.faces) {
-        if (!gf.surface.IsNull() && folds(gf.surface)) out.push_back({QW_CHECK_bad_surface_c, attached_geometry(gf.tag), 0});
+        if (!gf.surface.IsNull() && folds(gf.surface))
+          out.push_back({QW_CHECK_bad_surface_c, attached_geometry(gf.tag), 0});
       }
       // Inside out: every face's loops run round it as they should, yet the body encloses no
       // volume. (A face on its own turned round is a fault of its loops, found by 16606.)
@@ -711,8 +712,8 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
             const double db = v.deviation(static_cast<int>(e), b, &pb);
             if (std::max(da, db) <= effective_tolerance(ge.tolerance)) continue;
             reported.insert(pair_of(a, b));
-            out.push_back({QW_CHECK_meet_badly_c, tag_list({g.faces[a].tag, g.faces[b].tag}),
-                           position_list(da >= db ? pa : pb)});
+            out.push_back(
+                {QW_CHECK_meet_badly_c, tag_list({g.faces[a].tag, g.faces[b].tag}), position_list(da >= db ? pa : pb)});
           }
         }
       }
@@ -734,8 +735,7 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
               for (int x : *edges) {
                 const auto& gx = g.edges[x];
                 for (int k = 0; k < 2; ++k) {
-                  if (gx.vertex[k] == static_cast<int>(vi) &&
-                      v.gap_at_end(x, k) > effective_tolerance(gx.tolerance)) {
+                  if (gx.vertex[k] == static_cast<int>(vi) && v.gap_at_end(x, k) > effective_tolerance(gx.tolerance)) {
                     misses = true;
                   }
                 }
@@ -748,8 +748,7 @@ void check_token(const View& v, const Scope& scope, int token, std::vector<Fault
               const std::optional<gp_Pnt> meet = v.meeting_near(a, b, gv.point);
               if (!meet || meet->Distance(gv.point) <= effective_tolerance(gv.tolerance)) continue;
               reported.insert(pair_of(a, b));
-              out.push_back(
-                  {QW_CHECK_meet_badly_c, tag_list({g.faces[a].tag, g.faces[b].tag}), position_list(*meet)});
+              out.push_back({QW_CHECK_meet_badly_c, tag_list({g.faces[a].tag, g.faces[b].tag}), position_list(*meet)});
               continue;
             }
             reported.insert(pair_of(a, b));

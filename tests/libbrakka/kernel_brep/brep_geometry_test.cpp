@@ -412,7 +412,6 @@ TEST_F(BrepTest, ARationalBcurveComesBackAsTheSameCurve) {
   QX_BREP_free_geometry_data(&g, nullptr);
 }
 
-
 // A face on a foreign surface of the host's module asks as that surface's record, placed where
 // the surface lies; the record attached makes the same surface again.
 TEST_F(BrepTest, AForeignSurfaceTravelsAsTheHostsRecord) {

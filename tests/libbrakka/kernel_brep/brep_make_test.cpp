@@ -11,6 +11,7 @@
 #include <set>
 
 #include "brep_trees.h"
+#include "support/bezier_geometry.h"
 
 namespace {
 
@@ -177,19 +178,8 @@ TEST_F(BrepTest, ARefusedCurveIsReportedAndLeftAsItWasGiven) {
   QF_BREP_topology_s* edge = block.edges[0];
   ASSERT_EQ(QX_BREP_delete_geometry(edge), 0);
   // A curve in parameter space has no place on an edge.
-  std::vector<double> uv = {0, 0, 1, 0};
-  std::vector<int> mults = {2, 2};
-  std::vector<double> knots = {0, 1};
-  QW_BCURVE_sf_s sf;
-  sf.degree = 1;
-  sf.n_vertices = 2;
-  sf.vertex_dim = 2;
-  sf.vertex = uv.data();
-  sf.n_knots = 2;
-  sf.knot_mult = mults.data();
-  sf.knot = knots.data();
-  int flat = 0;
-  ASSERT_EQ(QW_BCURVE_create_2d(&sf, &flat), 0);
+  const int flat = bezier_geometry::BezierCurve({0, 0, 1, 0}, 2);
+  ASSERT_NE(flat, 0);
   edge->private_data->geometry_tag = static_cast<unsigned int>(flat);
   ASSERT_EQ(edge->private_data->sense, -1);
 
@@ -208,8 +198,7 @@ TEST_F(BrepTest, ARefusedCurveIsReportedAndLeftAsItWasGiven) {
   untold.Build();
   ASSERT_EQ(untold.Attach(), 0);
   ASSERT_EQ(QX_BREP_delete_geometry(untold.edges[0]), 0);
-  int other_flat = 0;
-  ASSERT_EQ(QW_BCURVE_create_2d(&sf, &other_flat), 0);
+  const int other_flat = bezier_geometry::BezierCurve({0, 0, 1, 0}, 2);
   untold.edges[0]->private_data->geometry_tag = static_cast<unsigned int>(other_flat);
   const int bodies = BodiesInBrepPartition();
   EXPECT_EQ(QX_BREP_make_body(untold.tree.root, &body, nullptr), QX_BREP_ERR_ATTACH);

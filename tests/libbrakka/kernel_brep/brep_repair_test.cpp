@@ -12,6 +12,7 @@
 #include <set>
 
 #include "brep_trees.h"
+#include "support/bezier_geometry.h"
 
 namespace {
 
@@ -63,21 +64,8 @@ TEST_F(BrepTest, AFoldedSurfaceIsRepairedOnItsFace) {
   for (double x : {0.0, 0.06, 0.04, 0.1}) {
     for (double y : {0.0, 0.05}) vertex.insert(vertex.end(), {x, y, 0.0});
   }
-  std::vector<int> um = {4, 4}, vm = {2, 2};
-  std::vector<double> uk = {0, 1}, vk = {0, 1};
-  QW_BSURF_sf_s sf;
-  sf.u_degree = 3;
-  sf.v_degree = 1;
-  sf.n_u_vertices = 4;
-  sf.n_v_vertices = 2;
-  sf.vertex = vertex.data();
-  sf.n_u_knots = sf.n_v_knots = 2;
-  sf.u_knot_mult = um.data();
-  sf.v_knot_mult = vm.data();
-  sf.u_knot = uk.data();
-  sf.v_knot = vk.data();
-  int surf = 0, sheet = 0, ifail = 0;
-  ASSERT_EQ(QW_BSURF_create(&sf, &surf), 0);
+  int surf = bezier_geometry::BezierSurface(vertex, 4, 2), sheet = 0, ifail = 0;
+  ASSERT_NE(surf, 0);
   const int none = 0;
   KI_crbyge(&surf, &none, nullptr, nullptr, &sheet, &ifail);
   ASSERT_EQ(ifail, 0);
@@ -174,18 +162,7 @@ TEST_F(BrepTest, FacesCrossingAwayFromTheirOnlyVertexRaiseIt) {
 // A trimmed line the length of edge 0 of the made block (0.1 m along x), `z` above it, or a
 // B-curve when not trimmed; `bow` lifts its middle.
 int EdgeCurve(double z, double bow = 0.0, bool trimmed = true, double until = 1.0) {
-  std::vector<double> poles = {0.0, 0.0, z, 0.05, 0.0, z + 2.0 * bow, 0.1, 0.0, z};
-  std::vector<int> mult = {3, 3};
-  std::vector<double> knots = {0.0, 1.0};
-  QW_BCURVE_sf_s sf;
-  sf.degree = 2;
-  sf.n_vertices = 3;
-  sf.vertex = poles.data();
-  sf.n_knots = 2;
-  sf.knot_mult = mult.data();
-  sf.knot = knots.data();
-  int curve = 0;
-  EXPECT_EQ(QW_BCURVE_create(&sf, &curve), 0);
+  int curve = bezier_geometry::BezierCurve({0.0, 0.0, z, 0.05, 0.0, z + 2.0 * bow, 0.1, 0.0, z});
   if (!trimmed) return curve;
   int trimmed_curve = 0, ifail = 0;
   const double from = 0.0;

@@ -58,12 +58,12 @@ struct Block {
   std::array<int, 6> face_orientation{};          // -1 plants a face turned inside out
   std::array<std::array<double, 3>, 12> line_shift{};
   std::array<bool, 12> reversed_line{};  // the line given from the edge's end to its start, orientation -1
-  std::array<double, 6> plane_shift{};    // a face's plane moved along its normal
+  std::array<double, 6> plane_shift{};   // a face's plane moved along its normal
   // An edge given as a B-curve of this order through these poles (homogeneous weight 1) in place
   // of its line, over [0, 1].
   std::array<std::vector<std::array<double, 3>>, 12> bcurve_poles{};
   std::array<int, 12> bcurve_order{};
-  bool inside_out = false;               // every face and fin turned round, consistently
+  bool inside_out = false;  // every face and fin turned round, consistently
 
   Tree tree;
   QF_BREP_topology_s *shell = nullptr, *faces[6] = {}, *loops[6] = {}, *edges[12] = {}, *vertices[8] = {};

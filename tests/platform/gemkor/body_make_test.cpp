@@ -12,6 +12,7 @@
 
 #include "block_topology.h"
 #include "memory_frustrum.h"
+#include "support/bezier_geometry.h"
 
 namespace {
 
@@ -389,21 +390,7 @@ TEST_F(KernelTest, ACurveAFinCarriesIsCheckedAgainstItsEdgeAndDetachesAsAnOrphan
   ASSERT_EQ(QW_EDGE_ask_fins(edge, &n, &fins), 0);
   int fin = fins[0];
   QW_MEMORY_free(fins);
-  auto line_at = [](double z) {
-    std::vector<double> vertices = {0.0, 0.0, z, 0.1, 0.0, z};
-    std::vector<int> mult = {2, 2};
-    std::vector<double> knots = {0.0, 1.0};
-    QW_BCURVE_sf_s sf;
-    sf.degree = 1;
-    sf.n_vertices = 2;
-    sf.vertex = vertices.data();
-    sf.n_knots = 2;
-    sf.knot_mult = mult.data();
-    sf.knot = knots.data();
-    int curve = 0;
-    EXPECT_EQ(QW_BCURVE_create(&sf, &curve), 0);
-    return curve;
-  };
+  auto line_at = [](double z) { return bezier_geometry::BezierCurve({0.0, 0.0, z, 0.1, 0.0, z}); };
   int curve = line_at(1e-4);
   const int with = 1;
   KI_attgeo(&fin, &curve, &with, &ifail);
@@ -463,22 +450,8 @@ TEST_F(KernelTest, ACurveAFinCarriesIsCheckedAgainstItsEdgeAndDetachesAsAnOrphan
 }
 
 TEST_F(KernelTest, CurvesAndSurfacesAreCheckedAsGeometry) {
-  auto bcurve = [](std::vector<double> vertices) {
-    std::vector<int> mult = {2, 2};
-    std::vector<double> knots = {0.0, 1.0};
-    QW_BCURVE_sf_s sf;
-    sf.degree = 1;
-    sf.n_vertices = 2;
-    sf.vertex = vertices.data();
-    sf.n_knots = 2;
-    sf.knot_mult = mult.data();
-    sf.knot = knots.data();
-    int curve = 0;
-    EXPECT_EQ(QW_BCURVE_create(&sf, &curve), 0);
-    return curve;
-  };
-  const int point_like = bcurve({0.01, 0.02, 0.03, 0.01, 0.02, 0.03});
-  const int segment = bcurve({0.0, 0.0, 0.0, 0.1, 0.0, 0.0});
+  const int point_like = bezier_geometry::BezierCurve({0.01, 0.02, 0.03, 0.01, 0.02, 0.03});
+  const int segment = bezier_geometry::BezierCurve({0.0, 0.0, 0.0, 0.1, 0.0, 0.0});
   Faults f = check(point_like, {});
   ASSERT_EQ(f.codes.size(), 1u);
   EXPECT_EQ(f.codes[0], QW_CHECK_degenerate_c);
@@ -494,23 +467,7 @@ TEST_F(KernelTest, CurvesAndSurfacesAreCheckedAsGeometry) {
         poles.insert(poles.end(), {u[i], 0.1 * j, 0.0});
       }
     }
-    std::vector<int> u_mult = {3, 3}, v_mult = {2, 2};
-    std::vector<double> knots = {0.0, 1.0};
-    QW_BSURF_sf_s sf;
-    sf.u_degree = 2;
-    sf.v_degree = 1;
-    sf.n_u_vertices = 3;
-    sf.n_v_vertices = 2;
-    sf.vertex = poles.data();
-    sf.n_u_knots = 2;
-    sf.n_v_knots = 2;
-    sf.u_knot_mult = u_mult.data();
-    sf.v_knot_mult = v_mult.data();
-    sf.u_knot = knots.data();
-    sf.v_knot = knots.data();
-    int surf = 0;
-    EXPECT_EQ(QW_BSURF_create(&sf, &surf), 0);
-    return surf;
+    return bezier_geometry::BezierSurface(poles, 3, 2);
   };
   const int folded = bsurf(0.02), flat = bsurf(0.2);
   f = check(folded, {QWP_CHECK_surfaces_c});
