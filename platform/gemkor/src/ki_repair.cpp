@@ -795,6 +795,12 @@ void edit(int body, F&& change) {
   install_graph(body, std::move(g));
 }
 
+// What the checks read of a body changed beside its description (a curve a fin carries): its
+// data is made anew, so that verdicts kept on the old data serve no more.
+void renew(int body) {
+  edit(body, [](BrepGraph&) {});
+}
+
 GraphRef locate(const BrepGraph& g, int tag, TopolKind k) {
   GraphRef r = find_in_graph(g, tag);
   if (r.index < 0 || r.kind != k) fail(QW_ERROR_wrong_class, tag);
@@ -1191,6 +1197,7 @@ void KI_detgeo(const int* entity, int* ifail) {
       geo.owner = 0;
       geo.detached = true;
       touch(geo.partition);
+      renew(t.body);
       return;
     }
     if (t.kind != Kind::edge && t.kind != Kind::face && t.kind != Kind::vertex) fail(QW_ERROR_wrong_class, *entity);
@@ -1237,7 +1244,7 @@ void KI_attgeo(const int* entity, const int* geometry, const int* sense, int* if
       if (geo.kind != Kind::curve || geo.geom->dimension != 3) fail(QW_ERROR_wrong_class, *geometry);
       if (t.fin_curve != 0 && find(t.fin_curve)) fail(QW_ERROR_bad_value, *entity);
       adopt(*geometry, *entity);
-      touch(need(*entity).partition);
+      renew(need(*entity).body);
       return;
     }
     if (t.geometry != 0 && find(t.geometry)) fail(QW_ERROR_bad_value, *entity);

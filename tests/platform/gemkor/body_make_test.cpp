@@ -391,10 +391,19 @@ TEST_F(KernelTest, ACurveAFinCarriesIsCheckedAgainstItsEdgeAndDetachesAsAnOrphan
   int fin = fins[0];
   QW_MEMORY_free(fins);
   auto line_at = [](double z) { return bezier_geometry::BezierCurve({0.0, 0.0, z, 0.1, 0.0, z}); };
+  // The body's fault count alone, which the check keeps while the body is unchanged.
+  auto count = [&] {
+    int faults = -1;
+    const int token = QWP_CHECK_edges_c;
+    EXPECT_EQ(QWP_chcken(body, 0, 1, &token, &faults, nullptr, nullptr, nullptr), 0);
+    return faults;
+  };
+  EXPECT_EQ(count(), 0);
   int curve = line_at(1e-4);
   const int with = 1;
   KI_attgeo(&fin, &curve, &with, &ifail);
   ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(count(), 1);
   int other = line_at(0.0);
   KI_attgeo(&fin, &other, &with, &ifail);
   EXPECT_NE(ifail, 0);  // one curve of its own at most
@@ -418,10 +427,12 @@ TEST_F(KernelTest, ACurveAFinCarriesIsCheckedAgainstItsEdgeAndDetachesAsAnOrphan
   KI_detgeo(&fin, &ifail);
   ASSERT_EQ(ifail, 0);
   EXPECT_TRUE(check(edge, {QWP_CHECK_edges_c}).codes.empty());
+  EXPECT_EQ(count(), 0);
   EXPECT_TRUE(users(QW_CLASS_fin).empty());
   ASSERT_EQ(QW_MARK_goto(mark), 0);
   EXPECT_EQ(users(QW_CLASS_fin), std::vector<int>{fin});
   EXPECT_EQ(check(edge, {QWP_CHECK_edges_c}).codes.size(), 1u);
+  EXPECT_EQ(count(), 1);
   KI_detgeo(&fin, &ifail);
   const int kind = KI_ORPHAN_detached_c;
   int deleted = 0;
