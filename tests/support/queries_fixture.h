@@ -24,6 +24,13 @@ struct QueriesSolid {
 };
 
 class QueriesFixture : public ::testing::Test {
+ public:
+  // A standalone kernel B-surface of kernel vertices (v fastest) and distinct knots with their
+  // multiplicities; the caller deletes it.
+  static int KernelBsurf(int nu, int nv, int du, int dv, std::vector<double> vertex, std::vector<double> uk,
+                         std::vector<int> um, std::vector<double> vk, std::vector<int> vm, bool u_periodic,
+                         bool rational = false);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -39,11 +46,6 @@ class QueriesFixture : public ::testing::Test {
   static int KernelBlock(double x, double y, double z, double ox = 0, double oy = 0, double oz = 0);
   static int KernelCylinder(double r, double h, double ox = 0, double oy = 0, double oz = 0);
   static int KernelSphere(double r);
-  // A standalone kernel B-surface of kernel vertices (v fastest) and distinct knots with their
-  // multiplicities; the caller deletes it.
-  static int KernelBsurf(int nu, int nv, int du, int dv, std::vector<double> vertex, std::vector<double> uk,
-                         std::vector<int> um, std::vector<double> vk, std::vector<int> vm, bool u_periodic,
-                         bool rational = false);
   // A kernel sheet body on the surface over its whole parameter box, deleted at the end.
   int KernelSheet(int surface);
 

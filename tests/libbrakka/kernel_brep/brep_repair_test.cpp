@@ -1,9 +1,11 @@
-// Repairs of bodies with planted faults, one recipe each: a vertex far off its edges, a folded
-// surface, an edge that needs its tolerance only near one end (split), faces that share only a
-// vertex and meet badly there, trimmed curves standing for an edge, an edge curve turned round,
-// and duplicate identifiers.
+// Repairs of bodies with planted faults, one recipe each: a vertex far off its edges (or off its
+// only two), a face turned round on its loops, a folded surface, an edge that needs its tolerance
+// only near one end (split), faces that share only a vertex and meet badly there, trimmed curves
+// standing for an edge, an edge curve turned round, and duplicate identifiers.
 #include <gemkor/ki_repair.h>
 #include <gemkor/qw_body_make.h>
+#include <gemkor/qw_face_trim.h>
+#include <gemkor/qw_geom.h>
 #include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
@@ -57,6 +59,89 @@ TEST_F(BrepTest, AVertexFarOffItsEdgesIsRaisedPastTheCap) {
   EXPECT_GE(states.Count(220), 1);
 }
 
+// A corner of a rectangular sheet 1.5 mm above its plane: the vertex has only its two edges,
+// whose tolerances were raised before, and they are mended (told by edge). No raise reaches so
+// far: the vertex stays at fault, and is told.
+TEST_F(BrepTest, AVertexOfTwoEdgesFarOffGetsItsEdgesMended) {
+  const QW_PLANE_sf_s sf{{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}}};
+  int plane = 0, sheet = 0, ifail = 0;
+  ASSERT_EQ(QW_PLANE_create(&sf, &plane), 0);
+  const double box[4] = {0.0, 0.1, 0.0, 0.05};
+  ASSERT_EQ(QW_SURF_make_sheet_body(plane, box, &sheet), 0);
+  const int vertex = Tags(QW_BODY_ask_vertices, sheet).front();
+  int edge_list = 0;
+  const int edge_class = QW_CLASS_edge;
+  KI_idcoen(&vertex, &edge_class, &edge_list, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int n = 0;
+  KI_colist(&edge_list, &n, &ifail);
+  ASSERT_EQ(n, 2);
+  int edges[2] = {0, 0};
+  const int first = 1;
+  KI_gttgli(&edge_list, &first, &n, edges, &ifail);
+  KI_delist(&edge_list, &ifail);
+  const double raised = 1e-5;
+  for (int e : edges) {
+    KI_setlen(&e, &raised, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+  int point = 0;
+  KI_idpofv(&vertex, &point, &ifail);
+  QW_VECTOR_s at{};
+  ASSERT_EQ(QW_POINT_ask(point, &at), 0);
+  at.coord[2] += 0.0015;
+  KI_detgeo(&vertex, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int moved = 0;
+  KI_crcapo(at.coord, &moved, &ifail);
+  const int with = 1;
+  KI_attgeo(&vertex, &moved, &with, &ifail);
+  ASSERT_EQ(ifail, 0);
+
+  States states;
+  EXPECT_EQ(QX_BREP_heal_body(sheet, 0, 0.001, &states.list), 0);
+  std::set<unsigned> mended;
+  for (const QX_BREP_state_s* s = states.list; s != nullptr; s = s->next) {
+    if (s->code == 215) mended.insert(s->kernel_tag);
+  }
+  EXPECT_EQ(mended, (std::set<unsigned>{static_cast<unsigned>(edges[0]), static_cast<unsigned>(edges[1]),
+                                        static_cast<unsigned>(vertex)}));
+  EXPECT_DOUBLE_EQ(ToleranceOf(vertex), 0.001);
+  EXPECT_GT(FaultsOf(sheet), 0);
+  QW_ENTITY_delete(1, &sheet);
+  QW_ENTITY_delete(1, &plane);
+}
+
+// A face whose surface was turned round under it: its loops run the wrong way round its normal.
+// Its edges raised do not set that right; its surface is turned back, the edges are left as they
+// were, and the block encloses its volume again.
+TEST_F(BrepTest, AFaceWhoseLoopsRunTheWrongWayGetsItsSurfaceTurnedBack) {
+  Block block;
+  const int kernel = MadeBlock(block);
+  const int face = static_cast<int>(block.faces[1]->private_data->topology_tag);
+  int surf = 0, reversed = 0, ifail = 0;
+  KI_idsoff(&face, &surf, &reversed, &ifail);
+  ASSERT_EQ(ifail, 0);
+  KI_detgeo(&face, &ifail);
+  KI_negent(&surf, &ifail);
+  const int same = 1 - reversed;
+  KI_attgeo(&face, &surf, &same, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(FaultsOf(kernel), 1);
+  std::vector<double> before;
+  for (QF_BREP_topology_s* e : block.edges)
+    before.push_back(ToleranceOf(static_cast<int>(e->private_data->topology_tag)));
+
+  States states;
+  EXPECT_EQ(QX_BREP_heal_body(kernel, 0, 0.001, &states.list), 0);
+  EXPECT_EQ(FaultsOf(kernel), 0);
+  EXPECT_EQ(states.list, nullptr);
+  EXPECT_NEAR(VolumeMm3(kernel), 100000.0, 1e-6);
+  for (size_t e = 0; e < 12; ++e) {
+    EXPECT_EQ(ToleranceOf(static_cast<int>(block.edges[e]->private_data->topology_tag)), before[e]);
+  }
+}
+
 // A sheet on a B-surface whose rows of poles double back (the surface itself does not fold): the
 // face is given a surface through its own points.
 TEST_F(BrepTest, AFoldedSurfaceIsRepairedOnItsFace) {
@@ -64,7 +149,7 @@ TEST_F(BrepTest, AFoldedSurfaceIsRepairedOnItsFace) {
   for (double x : {0.0, 0.06, 0.04, 0.1}) {
     for (double y : {0.0, 0.05}) vertex.insert(vertex.end(), {x, y, 0.0});
   }
-  int surf = bezier_geometry::BezierSurface(vertex, 4, 2), sheet = 0, ifail = 0;
+  int surf = KernelBsurf(4, 2, 3, 1, vertex, {0, 1}, {4, 4}, {0, 1}, {2, 2}, false), sheet = 0, ifail = 0;
   ASSERT_NE(surf, 0);
   const int none = 0;
   KI_crbyge(&surf, &none, nullptr, nullptr, &sheet, &ifail);

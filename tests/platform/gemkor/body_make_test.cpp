@@ -13,6 +13,7 @@
 #include "block_topology.h"
 #include "memory_frustrum.h"
 #include "support/bezier_geometry.h"
+#include "support/queries_fixture.h"
 
 namespace {
 
@@ -478,7 +479,7 @@ TEST_F(KernelTest, CurvesAndSurfacesAreCheckedAsGeometry) {
         poles.insert(poles.end(), {u[i], 0.1 * j, 0.0});
       }
     }
-    return bezier_geometry::BezierSurface(poles, 3, 2);
+    return QueriesFixture::KernelBsurf(3, 2, 2, 1, poles, {0, 1}, {3, 3}, {0, 1}, {2, 2}, false);
   };
   const int folded = bsurf(0.02), flat = bsurf(0.2);
   f = check(folded, {QWP_CHECK_surfaces_c});
