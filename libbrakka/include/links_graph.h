@@ -294,6 +294,8 @@ class BRAKKA_EXPORT QvGeomTargetObject : public QvTerminusObject {
   ASSY_LINKRA_derived_class_types_t GetDerivedClassType() const override;
   bool ReferencesAllProductInterfacesDirectly() const override;
   void SetReferencesAllProductInterfacesDirectly(bool all) override;
+  // The referenced node, whose id "refObject" writes, takes its debug id with the target.
+  void ConvertToDebugXml() override;
 
   const char* GetContextAssembly() const { return m_contextAssembly.c_str(); }
   void SetContextAssembly(const char* assembly);

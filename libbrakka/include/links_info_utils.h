@@ -129,8 +129,10 @@ class BRAKKA_EXPORT InfoUtils : public InfoSourceStatusTests, public InfoLinkCon
   // The spec of the object's part as a link names it: its managed spec in managed mode, else the
   // file name the part refers to it by (a ".jt" name in its part-file form). A new SM text, or null.
   static char* GetFullyQualifiedPartSpec(tag_t part, tag_t object);
-  // In managed mode, for an unbroken inter-part expression whose sources are not loaded: sets the
-  // spec of the expression's source part as the source part spec of every set.
+  // In managed mode, for an unbroken inter-part expression whose sources are not loaded: each set
+  // takes the spec of the part of the source expression it names (by tag or handle); when the
+  // sources lie in one part, every set takes that part's spec. A set naming no source of an
+  // expression whose sources lie in several parts keeps its spec.
   static void FixUpIPESourcePartName(const InfoPartEntityRelation* relation, RelationSetVector& sets);
 
   // ---- Where an object is used by the loaded parts of the session

@@ -28,7 +28,11 @@ enum PROD_INT_status_t : int32_t {
 namespace Kora::Assy::Linkra {
 
 // Arrays and texts handed out are SM_alloc blocks the caller frees with SM_free unless a method says
-// otherwise. The defaults answer: no interface set, no interface, nothing published.
+// otherwise. The defaults answer: no interface set, no interface, nothing published; the sources the
+// feature model and the expressions record; and for a linked feature and an expression what the
+// session itself knows (a feature's state from its link status and the update, its name and type
+// from the feature record, any other title from the attributes cached on it; an expression's name,
+// formula and value).
 class BRAKKA_EXPORT ProductInterfaceServices {
  public:
   virtual ~ProductInterfaceServices();

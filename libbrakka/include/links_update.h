@@ -7,6 +7,7 @@
 #include <kora/callback.h>
 #include <kora/feature_update.h>
 #include <kora/jam.h>
+#include <kora/safe_tag.h>
 #include <kora/tag.h>
 
 #include <cstdint>
@@ -33,7 +34,9 @@ class ISessionModelingPreferences : public Kora::JAM::IJAInterface {
 
 class BRAKKA_EXPORT UpdateUtils {
  public:
-  using TagList = std::vector<tag_t>;
+  // The lists keep safe tags: an object deleted after it was recorded reads as the null tag, which
+  // no query or alert counts.
+  using TagList = std::vector<Kora::SafeTag>;
   using PartSet = std::set<tag_t>;
 
   // ---- Instance management
@@ -68,8 +71,10 @@ class BRAKKA_EXPORT UpdateUtils {
 
   // ---- Marks
   // While userApproved is set, status changes of candidate interfaces are not recorded for the
-  // alert; it starts clear and the end of every update clears it again.
+  // alert. It starts set and the end of every update sets it again; a caller that wants this
+  // update's interface changes told to the user clears it.
   void UserApproved() { userApproved_ = true; }
+  void ClearUserApproved() { userApproved_ = false; }
   bool IsUserApproved() const { return userApproved_; }
   // Approval of deleting links for the rest of the update (every feature).
   void SetUserApprovedDelete() { userApprovedDelete_ = true; }
@@ -136,7 +141,7 @@ class BRAKKA_EXPORT UpdateUtils {
   friend class UpdateUtilsTestAccess;
 
   void ProcessCandidates(PartSet& affected_parts);
-  void ProcessTag(tag_t interface_object, int32_t status_at_recording, bool* processed, TagList& changed,
+  void ProcessTag(tag_t interface_object, int32_t status_at_recording, bool* processed, std::vector<tag_t>& changed,
                   PartSet& affected_parts);
   void ProcessLinkCandidates(PartSet& affected_parts);
   void Reset();
@@ -148,7 +153,7 @@ class BRAKKA_EXPORT UpdateUtils {
   TagList outOfDateInterfaces_;
   std::vector<int32_t> candidateStatuses_;
   bool geometryConsumedOrSuppressed_ = false;
-  bool userApproved_ = false;
+  bool userApproved_ = true;
   TagList linksWithDeletedAtTimestamp_;
   TagList sketchDeleteInterfaces_;
   TagList linksWithDeletedSource_;

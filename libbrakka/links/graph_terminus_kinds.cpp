@@ -153,6 +153,11 @@ void QvGeomTargetObject::SetContextAssembly(const char* assembly) { m_contextAss
 void QvGeomTargetObject::SetArrangement(const char* arrangement) { m_arrangement = Safe(arrangement); }
 void QvGeomTargetObject::SetContextTimeStamp(const char* stamp) { m_contextTimeStamp = Safe(stamp); }
 
+void QvGeomTargetObject::ConvertToDebugXml() {
+  QvTerminusObject::ConvertToDebugXml();
+  if (m_referenced != nullptr) m_referenced->ConvertToDebugXml();
+}
+
 void QvGeomTargetObject::SetQvObj(QvTerminusObject* node) {
   if (node == m_referenced) return;
   delete m_referenced;

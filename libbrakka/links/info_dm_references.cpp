@@ -21,7 +21,9 @@
 #include <cstring>
 #include <exception>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "links_common.h"
 #include "links_info_utils.h"
@@ -181,21 +183,47 @@ void InfoUtils::FixUpIPESourcePartName(const InfoPartEntityRelation* relation, R
   if (!RTENV_ask_qkmanager_active() || relation == nullptr) return;
   if (relation->GetLoadStatus() == ASSY_LINKRA_NOT_LOADED || relation->IsOverridingExpression()) return;
   if (!is_unbroken_expression_relation(relation)) return;
-  const ASSY_LINKRA_load_status_t sources = relation->AskQueriedSourcePartsLoadStatus();
-  if (sources != ASSY_LINKRA_NOT_LOADED && sources != ASSY_LINKRA_MINIMALLY_LOADED) return;
+  const ASSY_LINKRA_load_status_t queried = relation->AskQueriedSourcePartsLoadStatus();
+  if (queried != ASSY_LINKRA_NOT_LOADED && queried != ASSY_LINKRA_MINIMALLY_LOADED) return;
   const tag_t expression = relation->GetRelationTag();
   if (expression == NULL_TAG || !IsOfClass(expression, EXP_genericClassId)) return;
   std::set<tag_t> source_expressions;
   GetProductInterfaceServices().GetInterPartExpSources(expression, source_expressions);
+  struct Source {
+    tag_t tag;
+    std::string handle;
+    std::string spec;
+  };
+  std::vector<Source> sources;
+  std::set<std::string> specs;
   for (tag_t source : source_expressions) {
     if (source == NULL_TAG) continue;
     char* spec = GetFullyQualifiedPartSpec(relation->GetPartTag(), source);
-    // A source whose spec cannot be told leaves the sets' specs as they are.
+    // A source whose spec cannot be told gives no set its spec.
     if (spec == nullptr) continue;
-    for (InfoRelationSet* set : sets) {
-      if (set != nullptr) set->SetSourcePartSpec(spec);
-    }
+    char* handle = GetObjectHandle(source);
+    sources.push_back({source, handle != nullptr ? handle : "", spec});
+    specs.insert(spec);
+    SM_free(handle);
     SM_free(spec);
+  }
+  // The sets stand for different sources when the sources lie in different parts: a set takes the
+  // spec of the source it names, never that of another source.
+  const auto names = [](const InfoRelationSet& set, const Source& source) {
+    if (set.GetSourceTag() == source.tag) return true;
+    if (!set.IsA(InfoPartEntityRelationSet::GetClassName()) || source.handle.empty()) return false;
+    return source.handle == static_cast<const InfoPartEntityRelationSet&>(set).GetSourceHandle();
+  };
+  for (InfoRelationSet* set : sets) {
+    if (set == nullptr) continue;
+    const std::string* spec = specs.size() == 1 ? &*specs.begin() : nullptr;
+    for (const Source& source : sources) {
+      if (names(*set, source)) {
+        spec = &source.spec;
+        break;
+      }
+    }
+    if (spec != nullptr) set->SetSourcePartSpec(spec->c_str());
   }
 }
 

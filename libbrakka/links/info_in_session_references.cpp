@@ -6,6 +6,7 @@
 #include <kora/directions.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/facet_subbodies.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
@@ -15,11 +16,13 @@
 #include <kora/groups.h>
 #include <kora/link_source_states.h>
 #include <kora/link_sources.h>
+#include <kora/mating_conditions.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
+#include <kora/selection_intent.h>
 #include <kora/session_referencers.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
@@ -116,6 +119,15 @@ void Add(OM::Set* references, tag_t tag) {
 }
 
 bool IsPublished(tag_t object) { return ProdInt().GetProductInterfaceOfTag(object, false) != NULL_TAG; }
+
+// Whether the feature record carries a product interface object of its own.
+bool CarriesProductInterface(tag_t feature) {
+  const FEATURE_RECORD* record = FREC_ask_record(feature);
+  return record != nullptr && record->GetProdIntObjectTag() != NULL_TAG;
+}
+
+// A referencing-object walk callback that ends the walk at the first referencer.
+bool AnyReferencer(OM::Object*, const OM::AttributeId&, void*) { return true; }
 
 }  // namespace
 
@@ -221,17 +233,15 @@ void InfoUtils::general_walk(tag_t object, bool product_interface_filter, bool h
   ProdInt().CollectFullyLoadedParts(loaded_parts);
   const tag_t object_part = PART_ask_part_of_object(object);
   const bool published = IsPublished(object);
-  const tag_t object_feature = FeatureOf(object);
-  const bool feature_only = object_feature != NULL_TAG && IsPublished(object_feature);
+  const bool feature_only = CarriesProductInterface(FeatureOf(object));
   const bool object_is_body = IsSolidOfSubtype(object, ES_SOLID_SUBTYPE_BODY);
 
   for (tag_t referencer : OM_ask_dependents_of_object(object)) {
     referencer = get_qv_object_tag(referencer);
-    if (referencer == NULL_TAG || IsOfHostClass(referencer, "Kora::FACET_subbody") ||
-        IsOfHostClass(referencer, "Kora::OM::ObjectState")) {
+    if (referencer == NULL_TAG || FACET_is_subbody(referencer) || IsOfHostClass(referencer, "Kora::OM::ObjectState")) {
       continue;
     }
-    if (IsOfHostClass(referencer, "Kora::SC_collector")) {
+    if (IsOfClass(referencer, SC_collectorClassId)) {
       referencer = map_collector_to_link_feature(referencer);
       if (referencer == NULL_TAG) continue;
     }
@@ -306,24 +316,22 @@ bool InfoUtils::am_processing_mirror_plane(tag_t referencer, OM::Set* references
 }
 
 bool InfoUtils::am_processing_mating_condition(tag_t referencer, OM::Set*) {
-  return IsOfHostClass(referencer, "Kora::OCC_mating_condition");
+  return OCC_is_mating_condition(referencer);
 }
 
 bool InfoUtils::am_processing_section_curve(tag_t referencer, OM::Set* references, tag_t part) {
   ReferenceWalkContext context;
   context.references = references;
   context.part = part;
-  if (IsOfHostClass(referencer, "Kora::SC_sorted_collector")) {
-    const OM::ClassIdentifier use = OM_lookup_class("Kora::SC_collector_use");
-    if (use != 0) OM_for_all_referencing_objects(referencer, use, get_referencers_of_collector, &context);
+  if (IsOfClass(referencer, SC_sorted_collectorClassId)) {
+    OM_for_all_referencing_objects(referencer, SC_collector_useClassId, get_referencers_of_collector, &context);
     return true;
   }
-  if (IsOfHostClass(referencer, "Kora::SC_collector_use")) {
-    const OM::ClassIdentifier section = OM_lookup_class("Kora::SC_section");
-    if (section != 0) OM_for_all_referencing_objects(referencer, section, get_referencers_of_collector, &context);
+  if (IsOfClass(referencer, SC_collector_useClassId)) {
+    OM_for_all_referencing_objects(referencer, SC_sectionClassId, get_referencers_of_collector, &context);
     return true;
   }
-  if (IsOfHostClass(referencer, "Kora::SC_section")) {
+  if (IsOfClass(referencer, SC_sectionClassId)) {
     OM_for_all_referencing_objects(referencer, FREC_parmsClassId, get_referencers_of_section, &context);
     return true;
   }
@@ -370,12 +378,11 @@ bool InfoUtils::get_referencers_of_track(OM::Object* referencer, const OM::Attri
 
 void InfoUtils::process_edge(tag_t edge, tag_t part, OM::Set* references) {
   const tag_t eref = MOD_UI_ask_eref_of_disp_entity(edge);
-  const OM::ClassIdentifier track = OM_lookup_class("Kora::SC_track");
-  if (eref == NULL_TAG || track == 0) return;
+  if (eref == NULL_TAG) return;
   ReferenceWalkContext context;
   context.references = references;
   context.part = part;
-  OM_for_all_referencing_objects(eref, track, get_referencers_of_track, &context);
+  OM_for_all_referencing_objects(eref, SC_trackClassId, get_referencers_of_track, &context);
 }
 
 void InfoUtils::process_face(tag_t face, OM::Set* references) {
@@ -427,7 +434,11 @@ void InfoUtils::process_expression(tag_t expression, OM::Set* references) {
 bool InfoUtils::am_logging_intermediate(OM::Object* object, ReferenceWalkContext* context) {
   const tag_t tag = object->askTag();
   if (object->IsOfClass(EXP_cached_expressionClassId)) {
-    OM_for_all_referencing_objects(tag, 0, get_referencers_of_expression, context);
+    // Only the versioned objects that use a cached copy make it a way to users; a copy held by
+    // nothing versioned leads nowhere.
+    if (OM_for_all_referencing_objects(tag, OM::VersionedObjectClassId, AnyReferencer, nullptr)) {
+      OM_for_all_referencing_objects(tag, 0, get_referencers_of_expression, context);
+    }
     return !EXP_ask_lock(tag);
   }
   if (object->IsOfClass(FREC_parmsClassId)) {

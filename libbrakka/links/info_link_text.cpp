@@ -226,9 +226,12 @@ char* InfoLinkText::GetParentPIObjectName(const InfoPartEntityRelation& relation
       const tag_t interface_object = EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(feature);
       if (interface_object != NULL_TAG) {
         found = true;
-        std::string name = services.AskTagName(interface_object);
+        // An interface without a name or status text reads as an empty one.
+        const char* interface_name = services.AskTagName(interface_object);
+        std::string name = interface_name != nullptr ? interface_name : "";
         if (services.GetStatus(interface_object) != PROD_INT_ACTIVE) {
-          name += std::string("(") + services.GetStatusString(interface_object) + ")";
+          const char* status = services.GetStatusString(interface_object);
+          name += std::string("(") + (status != nullptr ? status : "") + ")";
         }
         const SmText defining(services.GetDefiningFeatureName(interface_object));
         result = defining.Given() ? Translated(name) + "->" + Translated(defining.str()) : Translated(name);

@@ -14,6 +14,7 @@
 #include <kora/sm.h>
 #include <kora/tag.h>
 
+#include <memory>
 #include <string>
 
 #include "links_common.h"
@@ -29,23 +30,24 @@ using DataManagement::Services::ServiceFactory;
 
 }  // namespace
 
+// A relation being filled is the caller's only once filled: a failure while filling deletes it.
 InfoPartEntityRelation* InfoUtils::AllocateRelation(const FeatureQueryContextPtr& context, tag_t target) {
   if (target == NULL_TAG) return nullptr;
-  auto* relation = new InfoPartEntityRelation();
+  std::unique_ptr<InfoPartEntityRelation> relation(new InfoPartEntityRelation());
   relation->SetPartTag(target);
   relation->SetPartEntityTag(target);
-  fill_new_relation(context, relation);
-  return relation;
+  fill_new_relation(context, relation.get());
+  return relation.release();
 }
 
 InfoPartEntityRelation* InfoUtils::AllocateRelation(const FeatureQueryContextPtr& context, const char* part_spec,
                                                     const char* handle) {
   if (IsEmpty(part_spec) || IsEmpty(handle)) return nullptr;
-  auto* relation = new InfoPartEntityRelation();
+  std::unique_ptr<InfoPartEntityRelation> relation(new InfoPartEntityRelation());
   relation->SetPartSpec(part_spec);
   relation->SetPartEntitySpec(handle);
-  fill_new_relation(context, relation);
-  return relation;
+  fill_new_relation(context, relation.get());
+  return relation.release();
 }
 
 void InfoUtils::fill_new_relation(const FeatureQueryContextPtr& context, InfoPartEntityRelation* relation) {

@@ -133,7 +133,8 @@ std::vector<tag_t> CollectFeatureBodies(tag_t feature) {
 }
 
 // The managed-mode answers of HasSourcePartFileMissing: file name -> exists on disk. A part that is
-// opened (or objects opened as parts) may bring files that were missing, so those events empty it.
+// opened (or objects opened as parts) or saved may bring files that were missing, so those events
+// empty it.
 std::map<std::string, bool>& ProcessExistenceCache();
 
 void ForgetFileAnswers(int, const void*, void*) { ProcessExistenceCache().clear(); }
@@ -143,6 +144,7 @@ std::map<std::string, bool>& ProcessExistenceCache() {
   static const bool watching = [] {
     CALLBACK_add_function(PART_open_complete_reason, ForgetFileAnswers, nullptr);
     CALLBACK_add_function(PART_open_as_part_reason, ForgetFileAnswers, nullptr);
+    CALLBACK_add_function(PART_save_complete_reason, ForgetFileAnswers, nullptr);
     return true;
   }();
   (void)watching;

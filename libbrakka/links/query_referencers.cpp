@@ -6,7 +6,6 @@
 #include <kora/tag.h>
 
 #include <exception>
-#include <memory>
 #include <vector>
 
 #include "links_common.h"
@@ -96,10 +95,15 @@ bool QueryUtils::GetProductInterfaceReferencers(const FeatureQueryContext& conte
   const char* spec = node.GetQvId().GetSpec();
   const char* part_spec = part->GetQvId().GetSpec();
   if (IsEmpty(part_spec) || (tag == NULL_TAG && IsEmpty(spec))) return false;
+  // The set the query hands out is deleted on every way out, also when the query raises after
+  // handing it out.
   InfoPartEntityRelationSet* set = nullptr;
+  struct OwnedSet {
+    InfoPartEntityRelationSet*& set;
+    ~OwnedSet() { delete set; }
+  } owned{set};
   try {
     QueryRelations::GetReferences(context, QueryKey(tag, part_spec, spec), &set);
-    const std::unique_ptr<InfoPartEntityRelationSet> owned(set);
     if (set == nullptr) return false;
     std::vector<const InfoPartEntityRelation*> referencers;
     RelationVector::const_iterator begin;

@@ -5,14 +5,18 @@
 #include <kora/exp.h>
 #include <kora/features.h>
 #include <kora/obj_name.h>
+#include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
+#include <cstring>
+
 #include "links_graph.h"
 #include "links_info_utils.h"
 #include "links_prodint.h"
+#include "links_query_utils.h"
 #include "links_relation_records.h"
 #include "links_xml_ids.h"
 
@@ -61,8 +65,24 @@ void FillNode(QvTerminusObject& node, tag_t part, const char* part_spec, tag_t o
   node.SetLastModifiedDate(date.get());
 }
 
-QvTerminusObject* MakeTarget(const QvFeatureQueryContextPtr& /*context*/, const InfoPartEntityRelation& relation) {
+QvTerminusObject* MakeSourceOfTag(const QvFeatureQueryContextPtr& context, tag_t object, bool show_interface);
+
+// A geometry target refers to the object its link made, the body of its feature: the node of that
+// object, with the interface publishing it, answers the target's product-interface questions. A
+// broken link keeps the object it made. The target shows the icon of its object.
+void AddReferencedObjectAndIcon(const QvFeatureQueryContextPtr& context, QvGeomTargetObject& target) {
+  const QvId* id = target.GetQvId();
+  const tag_t object = id != nullptr ? id->GetTag() : NULL_TAG;
+  if (object != NULL_TAG && TAG_ask_tag_loaded(object)) {
+    const tag_t body = target.GetBodyTag();
+    if (body != NULL_TAG && body != object) target.SetQvObj(MakeSourceOfTag(context, body, true));
+  }
+  target.SetIconFileSpec(QueryUtils::GetTargetTerminusIcon(target).c_str());
+}
+
+QvTerminusObject* MakeTarget(const QvFeatureQueryContextPtr& context, const InfoPartEntityRelation& relation) {
   QvTerminusObject* node = nullptr;
+  QvGeomTargetObject* geometry = nullptr;
   if (relation.IsExpression()) {
     auto* target = new QvExpTargetObject();
     const Owned formula(relation.GetFormula());
@@ -83,18 +103,18 @@ QvTerminusObject* MakeTarget(const QvFeatureQueryContextPtr& /*context*/, const 
     if (!objects.empty()) target->SetParentObjectName(objects.front().c_str());
     node = target;
   } else {
-    QvGeomTargetObject* target =
-        relation.IsLinkraLink() && relation.IsBroken() ? new QvBrokenLink() : new QvGeomTargetObject();
-    target->SetContextAssembly(relation.GetContextAssemblyName());
-    target->SetArrangement(relation.GetArrangementName());
+    geometry = relation.IsLinkraLink() && relation.IsBroken() ? new QvBrokenLink() : new QvGeomTargetObject();
+    geometry->SetContextAssembly(relation.GetContextAssemblyName());
+    geometry->SetArrangement(relation.GetArrangementName());
     if (relation.IsLinkraLink()) {
-      target->SetPositionType(relation.IsPositionIndependent() ? ASSY_LINKRA_RELATION_POSITION_INDEPENDENT
-                                                               : ASSY_LINKRA_RELATION_POSITION_DEPENDENT);
+      geometry->SetPositionType(relation.IsPositionIndependent() ? ASSY_LINKRA_RELATION_POSITION_INDEPENDENT
+                                                                 : ASSY_LINKRA_RELATION_POSITION_DEPENDENT);
     }
-    node = target;
+    node = geometry;
   }
   FillNode(*node, relation.GetPartTag(), relation.GetPartSpec(), relation.GetPartEntityTag(),
            relation.GetPartEntitySpec(), relation);
+  if (geometry != nullptr) AddReferencedObjectAndIcon(context, *geometry);
   const Owned name(relation.GetPartEntityName());
   node->SetName(name.get());
   node->SetType(TypeOf(relation));
@@ -160,6 +180,8 @@ QvTerminusObject* MakeSourceOfTag(const QvFeatureQueryContextPtr& /*context*/, t
   node->SetXmlId(XmlIdTracker::GetQvTerminusObjectXmlId(part_spec, handle.get()));
   if (FREC_is_frec(object)) {
     node->SetName(FREC_ask_name(object));
+  } else if (const char* given = OM_ask_object_name(object); *given != '\0') {
+    node->SetName(given);
   } else {
     const Owned name(OBJ_ask_name(pointer));
     node->SetName(name.get());
@@ -183,8 +205,16 @@ QvProductInterface* MakeInterfaceOfSet(const QvFeatureQueryContextPtr& context, 
   const char* part_spec = set.GetSourcePartSpec();
   const Owned handle(InfoUtils::GetPIOHandle(set));
   const char* key = handle.text != nullptr ? handle.get() : set.GetSourceHandle();
+  // A source published through an interface the session does not hold (its part is not loaded) is
+  // known by the interface's handle its link cached: the node is the interface's, whichever of its
+  // objects the source is.
+  const char* cached_interface = set.GetAttributeValue("PIO_Handle");
+  if (set.IsPIO() && *cached_interface != '\0' && std::strcmp(key, set.GetSourceHandle()) == 0) {
+    key = cached_interface;
+  }
+  const bool own_handle = std::strcmp(key, set.GetSourceHandle()) == 0;
   node->SetOwningPart(new QvPart(QvId(set.GetSourcePartTag(), part_spec), NULL_TAG));
-  node->SetQvId(QvId(handle.text != nullptr ? InfoUtils::AskTagOfHandle(part_spec, key) : set.GetSourceTag(), key));
+  node->SetQvId(QvId(own_handle ? set.GetSourceTag() : InfoUtils::AskTagOfHandle(part_spec, key), key));
   node->SetXmlId(XmlIdTracker::GetQvProductInterfaceXmlId(part_spec, key));
   node->SetName(set.GetName());
   node->SetType(set.GetAttributeValue("Type"));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "links_common.h"
 #include "links_prodint.h"
 #include "links_update.h"
 
@@ -106,18 +107,14 @@ std::vector<InterfaceEntry> GatherInterfacesForReporting(const UpdateUtils::TagL
 std::string NotifyOfAffectedLink(tag_t feature) {
   const tag_t part = PartOf(feature);
   const std::string part_name = PartDisplayName(part);
-  FREC_name_composition_s composition;
-  char* displayed = FREC_ask_displayed_name(feature, &composition);
-  const std::string label = displayed != nullptr ? displayed : "";
-  SM_free(displayed);
-  FREC_free_composition(&composition);
+  const std::string label = AskFeatureNames(feature).label;
   ERROR_lprintf("    %s in part %s\n", label.c_str(), part_name.c_str());
   return Format("    %s %s %s", label.c_str(), Translated("in part").c_str(), part_name.c_str());
 }
 
 // The entries of a list of links, sorted as texts without duplicates; links that are gone, and
 // tags that name no feature (they have no label), are skipped rather than failing the update end.
-void NotifyOfAffectedLinks(const std::vector<tag_t>& links, std::vector<std::string>& lines) {
+void NotifyOfAffectedLinks(const UpdateUtils::TagList& links, std::vector<std::string>& lines) {
   std::set<std::string> sorted;
   for (tag_t feature : links) {
     if (feature == NULL_TAG || !FREC_is_frec(feature)) continue;
@@ -126,7 +123,7 @@ void NotifyOfAffectedLinks(const std::vector<tag_t>& links, std::vector<std::str
   lines.insert(lines.end(), sorted.begin(), sorted.end());
 }
 
-bool HoldsNonNull(const std::vector<tag_t>& list) {
+bool HoldsNonNull(const UpdateUtils::TagList& list) {
   for (tag_t tag : list) {
     if (tag != NULL_TAG) return true;
   }
@@ -140,7 +137,7 @@ struct LinkSection {
   const char* log_closing;
 };
 
-void AppendLinkSection(const LinkSection& section, const std::vector<tag_t>& links, std::vector<std::string>& lines) {
+void AppendLinkSection(const LinkSection& section, const UpdateUtils::TagList& links, std::vector<std::string>& lines) {
   lines.push_back(section.header);
   ERROR_lprintf("%s", kDashLine);
   ERROR_lprintf("%s\n", section.log_header);

@@ -109,15 +109,15 @@ void UpdateUtils::Reset() {
   brokenLinksInKDPD_.clear();
   approvedDeletes_.clear();
   geometryConsumedOrSuppressed_ = false;
-  // Approvals hold for one update only: the next update's interface changes and deleted links are
-  // reported again unless the user approves them anew.
-  userApproved_ = false;
+  userApproved_ = true;
+  // Delete approvals hold for one update only: the next update's deleted links are reported again
+  // unless the user approves them anew.
   userApprovedDelete_ = false;
   suppressUndoMessage_ = false;
 }
 
 void UpdateUtils::ProcessCandidates(PartSet& affected_parts) {
-  TagList changed;
+  std::vector<tag_t> changed;
   bool any_processed = false;
   for (size_t i = 0; i < candidates_.size(); ++i) {
     if (candidates_[i] == NULL_TAG) continue;
@@ -135,8 +135,8 @@ void UpdateUtils::ProcessCandidates(PartSet& affected_parts) {
          [](tag_t tag) { return IsLoadedFeatureWithParms(tag) && IP_ask_timestamp_feature(tag) == NULL_TAG; });
 }
 
-void UpdateUtils::ProcessTag(tag_t interface_object, int32_t status_at_recording, bool* processed, TagList& changed,
-                             PartSet& affected_parts) {
+void UpdateUtils::ProcessTag(tag_t interface_object, int32_t status_at_recording, bool* processed,
+                             std::vector<tag_t>& changed, PartSet& affected_parts) {
   if (SketchEditSettlesInterfaces()) return;
   if (interface_object == NULL_TAG || TAG_ask_pointer_of_tag(interface_object) == nullptr) return;
   *processed = true;
@@ -221,8 +221,11 @@ void UpdateUtils::ProcessOneLinkCandidate(tag_t feature, InfoSourceStatusTests::
   const tag_t interface_object = EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(feature);
   const bool through_interface = interface_object != NULL_TAG && !Is<MODL_mirror_body_parms>(parms);
 
-  // The worst state among the sources: the first that is neither live nor unloaded decides.
+  // The worst state among the sources, decided over all of them: the first that is neither live
+  // nor unloaded, else unloaded when one is, so that the order of the sources does not hide a
+  // suppressed or consumed one behind an unloaded one.
   int worst = PROD_INT_ACTIVE;
+  bool any_unloaded = false;
   std::set<tag_t> affected_objects;
   if (through_interface) {
     worst = services.DetermineAndSetStatus(interface_object, false);
@@ -250,9 +253,14 @@ void UpdateUtils::ProcessOneLinkCandidate(tag_t feature, InfoSourceStatusTests::
           }
         }
       }
-      if (status != PROD_INT_ACTIVE && status != kNotLoaded) affected_objects.insert(parent);
-      if (worst == PROD_INT_ACTIVE) worst = status;
+      if (status == kNotLoaded) {
+        any_unloaded = true;
+      } else if (status != PROD_INT_ACTIVE) {
+        affected_objects.insert(parent);
+        if (worst == PROD_INT_ACTIVE) worst = status;
+      }
     }
+    if (worst == PROD_INT_ACTIVE && any_unloaded) worst = kNotLoaded;
   }
 
   bool changed = false;

@@ -62,7 +62,7 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
   return OM::SchemaClassRegistration("Kora::EXP", name, id, superclass, flags, count, attributes, create, size);
 }
 
-OM::ClassRegistrant g_generic(Registration("Kora::EXP_generic", &EXP_genericClassId, "Kora::OM::TaggedObject",
+OM::ClassRegistrant g_generic(Registration("Kora::EXP_generic", &EXP_genericClassId, "Kora::OM::VersionedObject",
                                            OM_CLASS_FLAG_ABSTRACT, 6, kExpAttributes, nullptr, nullptr));
 OM::ClassRegistrant g_expression(Registration("Kora::EXP_expression", &EXP_expressionClassId, "Kora::EXP_generic", 0, 0,
                                               nullptr, OM::Object::CustomConstructObjectFunction<EXP_expression>,

@@ -108,13 +108,16 @@ char* FREC_ask_displayed_name(tag_t feature, FREC_name_composition_s* compositio
   const char* given = OM_ask_object_name(feature);
   composition->first = SM_string_copy(first.c_str());
   composition->second = *given != '\0' ? SM_string_copy(given) : nullptr;
-  return SM_string_copy(composition->second != nullptr ? composition->second : composition->first);
+  composition->type = SM_string_copy(FREC_ask_name(feature));
+  return SM_string_copy(composition->first);
 }
 
 void FREC_free_composition(FREC_name_composition_s* composition) {
   if (composition == nullptr) return;
   SM_free(composition->first);
   SM_free(composition->second);
+  SM_free(composition->type);
   composition->first = nullptr;
   composition->second = nullptr;
+  composition->type = nullptr;
 }

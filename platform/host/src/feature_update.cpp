@@ -84,6 +84,10 @@ void FREC_set_update_time(tag_t feature, int value) {
   OM_set_int(record, FEATURE_RECORD::m_updateTimeAttId, value);
 }
 
+void FREC_set_prod_int_object_tag(tag_t feature, tag_t interface_object) {
+  OM_set_tag(NeedRecord(feature), FEATURE_RECORD::m_prodIntObjectAttId, interface_object);
+}
+
 int FREC_ask_failure_code(tag_t feature) {
   const FEATURE_RECORD* record = FREC_ask_record(feature);
   return record != nullptr ? record->askFailureCode() : 0;

@@ -59,6 +59,8 @@ const OM::AttributeDescriptor kFeatureAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_updateTime>},
     {&FREC_featureClassId, &FEATURE_RECORD::m_failCodeAttId, "fail_code", nullptr, nullptr, 6, OM_ATT_INT,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_failCode>},
+    {&FREC_featureClassId, &FEATURE_RECORD::m_prodIntObjectAttId, "prod_int_object", nullptr, nullptr, 7,
+     OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_prodIntObject>},
 };
 const OM::AttributeDescriptor kCutAttributes[] = {
     {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
@@ -75,7 +77,7 @@ OM::ClassRegistration FeatureRegistration() {
   r.name = "Kora::FREC_feature";
   r.class_id = &FREC_featureClassId;
   r.class_number = 1000;
-  r.attribute_count = 6;
+  r.attribute_count = 7;
   r.attributes = kFeatureAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::FREC";

@@ -17,6 +17,7 @@ ClassIdentifier StubClassId = 5;
 ClassIdentifier SetClassId = 6;
 ClassIdentifier OsetClassId = 7;
 ClassIdentifier HashSetClassId = 8;
+ClassIdentifier VersionedObjectClassId = 13;
 }  // namespace Kora::OM
 namespace Kora {
 OM::ClassIdentifier OM_int_mapClassId = 9;
@@ -50,6 +51,10 @@ class PlainStorable final : public StorableObject {
 class PlainTagged final : public TaggedObject {
  public:
   using TaggedObject::TaggedObject;
+};
+class PlainVersioned final : public VersionedObject {
+ public:
+  using VersionedObject::VersionedObject;
 };
 class PlainEntity final : public RM_entity {
  public:
@@ -91,6 +96,10 @@ void RegisterBuiltInClasses(Manager& m) {
   m.Register(Record("Kora::OM::TaggedObject", &TaggedObjectClassId, "Kora::OM::StorableObject",
                     Object::CustomConstructObjectFunction<PlainTagged>, Object::SizeOfObjectFunction<PlainTagged>),
              TaggedObjectClassId);
+  m.Register(
+      Record("Kora::OM::VersionedObject", &VersionedObjectClassId, "Kora::OM::TaggedObject",
+             Object::CustomConstructObjectFunction<PlainVersioned>, Object::SizeOfObjectFunction<PlainVersioned>),
+      VersionedObjectClassId);
   m.Register(Record("Kora::OM::Stub", &StubClassId, "Kora::OM::Object", Object::CustomConstructObjectFunction<Stub>,
                     Object::SizeOfObjectFunction<Stub>, 0, nullptr, OM_CLASS_FLAG_TRANSIENT),
              StubClassId);
@@ -131,7 +140,7 @@ void RegisterBuiltInClasses(Manager& m) {
       {&RM_entityClassId, &RM_entity::m_entitySubtypeAttId, "entity_subtype", nullptr, nullptr, kBuiltInNumber + 2,
        OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, AccessMember<&RM_entity::m_entitySubtype>},
   };
-  m.Register(Record("Kora::RM_entity", &RM_entityClassId, "Kora::OM::TaggedObject",
+  m.Register(Record("Kora::RM_entity", &RM_entityClassId, "Kora::OM::VersionedObject",
                     Object::CustomConstructObjectFunction<PlainEntity>, Object::SizeOfObjectFunction<PlainEntity>, 2,
                     entity_attributes),
              RM_entityClassId);

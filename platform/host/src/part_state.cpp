@@ -69,17 +69,38 @@ std::string Leaf(const std::string& spec) {
   return slash == std::string::npos ? spec : spec.substr(slash + 1);
 }
 
+// The unique name of a file specification: the leaf without its extension for the first
+// specification of that leaf the session names, the specification without the extension of its
+// leaf (or, when that is still the leaf name, the whole specification) for every later one. Once
+// given, a name stays with its specification for the process.
+std::string UniqueNameOfSpec(const std::string& spec, const std::string& leaf_name, size_t extension) {
+  static std::map<std::string, std::string> names;   // specification -> its unique name
+  static std::map<std::string, std::string> takers;  // leaf name -> the specification that took it
+  if (auto it = names.find(spec); it != names.end()) return it->second;
+  const auto taken = takers.emplace(leaf_name, spec);
+  std::string name = leaf_name;
+  if (!taken.second && taken.first->second != spec) {
+    name = spec.substr(0, spec.size() - extension);
+    if (name == leaf_name) name = spec;
+  }
+  names.emplace(spec, name);
+  return name;
+}
+
 std::string DisplayOfSpec(int kind, const std::string& spec) {
   const std::string leaf = Leaf(spec);
+  const size_t dot = leaf.find_last_of('.');
+  const size_t extension = dot == std::string::npos || dot == 0 ? 0 : leaf.size() - dot;
+  const std::string leaf_name = leaf.substr(0, leaf.size() - extension);
   switch (kind) {
     case 2:
       return leaf;
     case 3:
       return spec;
-    default: {
-      const size_t dot = leaf.find_last_of('.');
-      return dot == std::string::npos || dot == 0 ? leaf : leaf.substr(0, dot);
-    }
+    case 4:
+      return UniqueNameOfSpec(spec, leaf_name, extension);
+    default:
+      return leaf_name;
   }
 }
 
@@ -197,6 +218,7 @@ void RTENV_set_cpd_active(bool active) { g_cpd_active = active; }
 
 const int PART_open_complete_reason = CALLBACK_add_reason("PART: open complete");
 const int PART_open_as_part_reason = CALLBACK_add_reason("PART: open as part");
+const int PART_save_complete_reason = CALLBACK_add_reason("PART: save complete");
 
 bool Kora::PART_part::IsSubset() const { return PART_is_subset_part(GetTag()); }
 bool Kora::PART_part::IsWorkset() const { return PART_is_workset(GetTag()); }

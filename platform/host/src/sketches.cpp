@@ -13,13 +13,16 @@ namespace Kora {
 
 OM::ClassIdentifier FREC_parmsClassId = 0;
 OM::ClassIdentifier SKETCH_PARMSClassId = 0;
-OM::AttributeId FREC_parms::featureAttId, SKETCH_PARMS::curvesAttId, SKETCH_PARMS::referencesAttId;
+OM::AttributeId FREC_parms::featureAttId, FREC_parms::selectionAttId, SKETCH_PARMS::curvesAttId,
+    SKETCH_PARMS::referencesAttId;
 
 namespace {
 
 const OM::AttributeDescriptor kParmsAttributes[] = {
     {&FREC_parmsClassId, &FREC_parms::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&FREC_parms::feature>},
+    {&FREC_parmsClassId, &FREC_parms::selectionAttId, "selection", nullptr, nullptr, 2, OM_ATT_TAG,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&FREC_parms::selection>},
 };
 const OM::AttributeDescriptor kSketchAttributes[] = {
     {&SKETCH_PARMSClassId, &SKETCH_PARMS::curvesAttId, "curves", nullptr, nullptr, 1, OM_ATT_TAG,
@@ -34,7 +37,7 @@ OM::ClassRegistration ParmsRegistration() {
   r.class_id = &FREC_parmsClassId;
   r.class_number = 1000;
   r.flags = OM_CLASS_FLAG_ABSTRACT;
-  r.attribute_count = 1;
+  r.attribute_count = 2;
   r.attributes = kParmsAttributes;
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::FREC";

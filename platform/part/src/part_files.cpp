@@ -3,6 +3,7 @@
 // part's kernel partition through the part file's channel.
 #include <gemkor/gemkor.h>
 #include <kora/assy.h>
+#include <kora/callback.h>
 #include <kora/cfi.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -13,6 +14,7 @@
 #include <kora/part_file.h>
 #include <kora/part_files.h>
 #include <kora/part_kernel_refs.h>
+#include <kora/part_state.h>
 #include <kora/rm_modified.h>
 #include <kora/part_partitions.h>
 #include <kora/syslog.h>
@@ -780,22 +782,26 @@ int PART_load_gemkor_partitions(tag_t part, int n, const int* ids, int type, int
 PART_FILE_failure_s PART_FILES_ask_last_failure() { return LastFailure(); }
 
 int PART_save(tag_t part, const char* file_name) {
-  return Boundary("PART_save", file_name, [&] {
+  const int status = Boundary("PART_save", file_name, [&] {
     if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
     if (!PART_is_part(part)) Fail(PART_ERR_NOT_A_PART, 0, "Tag %u is not a loaded part", part);
     PART_EVENTS_run_event(PART_EVENT_SAVE, part, [&] { WritePartFile(part, file_name); });
     // What the file now holds is no longer a change.
     RM_clear_modified(part);
   });
+  if (status == 0) CALLBACK_call_list(PART_save_complete_reason, &part);
+  return status;
 }
 
 int PART_open(const char* file_name, tag_t* part) {
   if (part != nullptr) *part = NULL_TAG;
-  return Boundary("PART_open", file_name, [&] {
+  const int status = Boundary("PART_open", file_name, [&] {
     if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
     if (part == nullptr) Fail(PART_FILE_ERR_FAILED, 0, "PART_open needs a place for the part");
     *part = OpenPartFile(file_name);
   });
+  if (status == 0) CALLBACK_call_list(PART_open_complete_reason, part);
+  return status;
 }
 
 bool CFI_is_tarnel_file(const char* file_name) {

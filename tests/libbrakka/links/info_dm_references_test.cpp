@@ -236,6 +236,29 @@ TEST_F(DmReferencesTest, InterPartExpressionSetsTakeTheSpecOfTheSourcePart) {
   InfoUtils::FixUpIPESourcePartName(&unnamed, sets);
   EXPECT_STREQ(first.GetSourcePartSpec(), "old");
   EXPECT_STREQ(second.GetSourcePartSpec(), "@DB/100/A");
+
+  // Sources in two parts: each set takes the spec of the source it names, by tag or by handle, and
+  // a set naming neither keeps its own; no source's spec lands on another source's set.
+  const tag_t plate = NewPart("plate", "@DB/300/A");
+  const tag_t height = EXP_create_number_expression(plate, "height=4", {});
+  EXP_kf_create_interpart_exp(target_part, "thickness", height);
+  const tag_t sum = EXP_create_number_expression(target_part, "sum=\"bracket\"::length+\"plate\"::height", {});
+  InfoPartEntityRelation both;
+  both.SetPartTag(sum);
+  both.SetPartEntityTag(sum);
+  both.SetRelationType("Inter-Part Expression");
+  both.SetQueriedSourcePartLoadStatus(ASSY_LINKRA_NOT_LOADED);
+  InfoPartEntityRelationSet by_tag, by_handle, neither;
+  by_tag.SetSourceTag(source);
+  char* height_handle = InfoUtils::GetObjectHandle(height);
+  by_handle.SetSourceHandle(height_handle);
+  SM_free(height_handle);
+  for (InfoPartEntityRelationSet* set : {&by_tag, &by_handle, &neither}) set->SetSourcePartSpec("old");
+  RelationSetVector two{&by_tag, &by_handle, &neither};
+  InfoUtils::FixUpIPESourcePartName(&both, two);
+  EXPECT_STREQ(by_tag.GetSourcePartSpec(), "@DB/100/A");
+  EXPECT_STREQ(by_handle.GetSourcePartSpec(), "@DB/300/A");
+  EXPECT_STREQ(neither.GetSourcePartSpec(), "old");
 }
 
 }  // namespace

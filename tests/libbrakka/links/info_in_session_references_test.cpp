@@ -1,21 +1,27 @@
 // Where an object is used by the loaded parts of the session: the general walk with its special
 // referencers, expressions, product interfaces with hidden extracts, groups, and the guards.
+#include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/curve_entities.h>
 #include <kora/datum_planes.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/facet_subbodies.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_sets.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
+#include <kora/frec_refs.h>
 #include <kora/groups.h>
 #include <kora/ip_links.h>
 #include <kora/link_sources.h>
+#include <kora/mating_conditions.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/reference_entities.h>
+#include <kora/selection_intent.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
 #include <links_info_utils.h>
@@ -151,6 +157,18 @@ TEST_F(InSessionReferencesTest, ExpressionsAreUsedByRightHandSideExpressionsOfOt
   EXPECT_EQ(Walk(length), std::set<tag_t>{measure});
 }
 
+TEST_F(InSessionReferencesTest, ACachedCopyLeadsToUsersOnlyThroughVersionedObjects) {
+  const tag_t length = EXP_create_number_expression(source_part_, "length=25", {});
+  const tag_t user = EXP_kf_create_interpart_exp(user_part_, "width", length);
+  const tag_t cached = EXP_kf_ask_cached_exps_of_exp(user)[0];
+  // The copy is also held by the parameters of a feature of another part, which are no versioned
+  // object: through them alone the copy leads nowhere.
+  const tag_t measure = Feature(other_part_, "MEASURE(1)", Kora::MEASURE_FEATURE_PARMSClassId, {cached});
+  EXPECT_EQ(Walk(length), (std::set<tag_t>{user, measure}));
+  ASSERT_EQ(EXP_delete_expression(user), 0);
+  EXPECT_EQ(Walk(length), std::set<tag_t>{});
+}
+
 TEST_F(InSessionReferencesTest, WithoutProductInterfacesTheKindOfAnObjectDecidesWhetherItsUsersCount) {
   // A session without product interfaces still tells a publishable kind from another.
   RegisterProductInterfaceServices(nullptr);
@@ -170,6 +188,44 @@ TEST_F(InSessionReferencesTest, InterfacesAnswerForTheirObjectAndFirstForTheirHi
   services_.interfaces[interface_object] = object_;
   services_.extracts[interface_object] = length;
   EXPECT_EQ(Walk(interface_object), (std::set<tag_t>{linked, user}));
+}
+
+TEST_F(InSessionReferencesTest, AnObjectWhoseFeatureCarriesAnInterfaceIsUsedByFeaturesOnly) {
+  const tag_t csys = CSYS_create(source_part_, kOrigin, kIdentity);
+  const tag_t maker = DATUM_CSYS_create_feature(source_part_, csys, nullptr);
+  const tag_t linked = Feature(user_part_, "LINKED_CSYS(2)", Kora::DATUM_extract_parmsClassId, {csys});
+  const tag_t plane = DPLANE_create(source_part_, kOrigin, kIdentity);
+  IP_set_link_sources(plane, {csys});
+  // An interface publishing the feature leaves every user in.
+  services_.interfaces[EXP_create_number_expression(source_part_, "pio=1", {})] = maker;
+  EXPECT_EQ(Walk(csys), (std::set<tag_t>{maker, linked, plane}));
+  // The feature carrying an interface object of its own: only features use the object.
+  FREC_set_prod_int_object_tag(maker, EXP_create_number_expression(source_part_, "own_pio=1", {}));
+  EXPECT_EQ(Walk(csys), (std::set<tag_t>{maker, linked}));
+}
+
+TEST_F(InSessionReferencesTest, MatingConditionsFacetSubbodiesAndCollectorsAreNotUsersThemselves) {
+  const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
+  OCC_create_mating_condition(assembly, {object_});
+  FACET_create_subbody(user_part_, object_);
+  // A collector stands for the linked feature that collects through it.
+  const tag_t collector = SC_create_collector(user_part_, {object_});
+  const tag_t linked = FREC_create_feature(user_part_, "LINKED_CURVE(1)");
+  FREC_create_parms_of_class(linked, Kora::EXTRACT_curve_parmsClassId);
+  FREC_link_facts_s facts;
+  facts.interpart = facts.parms_linked = true;
+  FREC_set_link_facts(linked, facts);
+  SC_add_selection_to_feature(linked, collector);
+  EXPECT_EQ(Walk(object_), std::set<tag_t>{linked});
+
+  // A curve of a section is used by the features of other parts that take the section.
+  const tag_t sorted = SC_create_sorted_collector(source_part_, {object_});
+  const tag_t section = SC_create_section(source_part_, {SC_create_collector_use(sorted)});
+  const tag_t swept = Feature(user_part_, "SWEEP(2)", Kora::MEASURE_FEATURE_PARMSClassId, {});
+  SC_add_selection_to_feature(swept, section);
+  const tag_t local = Feature(source_part_, "SWEEP(3)", Kora::MEASURE_FEATURE_PARMSClassId, {});
+  SC_add_selection_to_feature(local, section);
+  EXPECT_EQ(Walk(object_), (std::set<tag_t>{linked, swept}));
 }
 
 TEST_F(InSessionReferencesTest, GroupsAnswerForTheirMembers) {
@@ -252,6 +308,32 @@ TEST_F(InSessionReferencesOfSolidsTest, FacesAreUsedByFeaturesOfOtherPartsOnly) 
   const tag_t linked = Linked(user_part_, "LINKED_FACE(1)", {solids_.faces[0]});
   Linked(part_, "OFFSET_FACE(2)", {solids_.faces[0]});
   EXPECT_EQ(Walk(solids_.faces[0], true), std::set<tag_t>{linked});
+}
+
+TEST_F(InSessionReferencesOfSolidsTest, EdgesAreUsedThroughTheTracksOfSectionsOfOtherParts) {
+  const tag_t edge = solids_.edges[0];
+  const tag_t section = SC_create_section(part_, {});
+  SC_create_track(section, EREF_create_eref(ES_solid_ask_gemkor_tag(edge), edge, NULL_TAG));
+  const tag_t swept = Linked(user_part_, "SWEEP(1)", {});
+  SC_add_selection_to_feature(swept, section);
+  const tag_t local = Linked(part_, "SWEEP(2)", {});
+  SC_add_selection_to_feature(local, section);
+  EXPECT_EQ(Walk(edge, true), std::set<tag_t>{swept});
+}
+
+// Without product interfaces no face or edge is published, nor is its body: among the sources of a
+// link, a face or an edge of a body stands for the body.
+TEST_F(InSessionReferencesOfSolidsTest, WithoutInterfacesAFaceOrEdgeAmongTheSourcesReplacesItsBody) {
+  const ProductInterfaceServices session;
+  for (const tag_t piece : {solids_.faces[0], solids_.edges[0]}) {
+    std::set<tag_t> sources{solids_.body, piece};
+    session.ReduceLinkedSourcesSet(&sources);
+    EXPECT_EQ(sources, std::set<tag_t>{piece});
+  }
+  std::set<tag_t> body_only{solids_.body};
+  session.ReduceLinkedSourcesSet(&body_only);
+  EXPECT_EQ(body_only, std::set<tag_t>{solids_.body});
+  session.ReduceLinkedSourcesSet(nullptr);
 }
 
 TEST_F(InSessionReferencesOfSolidsTest, BodiesDescendToTheirFacesLeavingOutPublishedOnes) {

@@ -40,8 +40,13 @@ class TestInterfaces : public ProductInterfaceServices {
  public:
   bool PartHasInterfaceSet(tag_t) const override { return true; }
   bool InterfaceSetContains(tag_t, tag_t object) const override { return members.count(object) != 0; }
-  const char* AskTagName(tag_t object) const override { return names.at(object).c_str(); }
+  const char* AskTagName(tag_t object) const override {
+    return names.count(object) != 0 ? names.at(object).c_str() : nullptr;
+  }
   int GetStatus(tag_t object) const override { return statuses.count(object) ? statuses.at(object) : 0; }
+  const char* GetStatusString(tag_t object) const override {
+    return silent_status ? nullptr : ProductInterfaceServices::GetStatusString(object);
+  }
   char* GetDefiningFeatureName(tag_t object) const override {
     return defining.count(object) ? SM_string_copy(defining.at(object).c_str()) : nullptr;
   }
@@ -49,6 +54,7 @@ class TestInterfaces : public ProductInterfaceServices {
   std::map<tag_t, std::string> names;
   std::map<tag_t, int> statuses;
   std::map<tag_t, std::string> defining;
+  bool silent_status = false;
 };
 
 class InfoLinkTextTest : public ::testing::Test {
@@ -227,6 +233,14 @@ TEST_F(InfoLinkTextTest, ProductInterfaceNameOfALinkSource) {
   interfaces_.defining[interface_object] = "EXTRUDE(1)";
   EXPECT_EQ(Take(InfoUtils::GetParentPIObjectName(relation, sets_, &is_interface, true)),
             "FACE_PI(Suppressed)->EXTRUDE(1)");
+  // An interface that gives neither a name nor a status text reads as empty texts.
+  const tag_t unnamed = FREC_create_feature(part_a_, "INTERFACE");
+  interfaces_.statuses[unnamed] = PROD_INT_ORPHAN;
+  interfaces_.silent_status = true;
+  link.product_interface = unnamed;
+  IP_set_linked_feature(feature, link);
+  EXPECT_EQ(Take(InfoUtils::GetParentPIObjectName(relation, sets_, &is_interface, true)), "()");
+  EXPECT_TRUE(is_interface);
 
   // An expression relation with one product-interface set names the set's object.
   InfoPartEntityRelation expression;

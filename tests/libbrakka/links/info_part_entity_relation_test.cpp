@@ -13,6 +13,7 @@
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/mach.h>
+#include <kora/obj_names.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
@@ -408,6 +409,81 @@ TEST_F(LinkedSessionTest, ManagedTargetsOfUnloadedPartsComeFromDataManagement) {
     EXPECT_EQ(relation->GetLoadStatus(), ASSY_LINKRA_NOT_LOADED);
     EXPECT_STREQ(relation->GetRelationType(), c.type) << c.handle;
   }
+}
+
+// ---- Relations a session without product interfaces fills --------------------------------------
+
+// The session's own answers: a linked feature's state from its link status and the update, its
+// name and type from the feature record, the attributes cached on a broken link, an inter-part
+// expression's name, formula and value.
+class SessionLinkAnswersTest : public InfoPartEntityRelationTest {
+ protected:
+  void SetUp() override {
+    InfoPartEntityRelationTest::SetUp();
+    RegisterProductInterfaceServices(nullptr);
+    QueryRelations::RegisterClassificationCallback(Classify);
+    source_part_ = NewPart("bracket", "/parts/bracket.prt");
+    target_part_ = NewPart("housing", "/parts/housing.prt");
+    link_ = FREC_create_feature(target_part_, "EXTRACT");
+    FREC_create_parms_of_class(link_, Kora::EXTRBDY_feature_parmsClassId);
+    FREC_link_facts_s facts;
+    facts.interpart = facts.parms_linked = true;
+    FREC_set_link_facts(link_, facts);
+    OM_set_object_name(link_, "Bracket");
+  }
+  static std::unique_ptr<InfoPartEntityRelation> Relation(tag_t target) {
+    return std::unique_ptr<InfoPartEntityRelation>(InfoUtils::AllocateRelation({}, target));
+  }
+  tag_t source_part_ = NULL_TAG, target_part_ = NULL_TAG, link_ = NULL_TAG;
+};
+
+TEST_F(SessionLinkAnswersTest, ABrokenLinkKeepsItsCachedAttributesUnderTheStateOfItsLink) {
+  IP_cache_attributes(link_, {{"Name", "CACHED_NAME"},
+                              {"Status", "Broken"},
+                              {"Last_Modified_By", "anna"},
+                              {"Description", "Linked Body"}});
+  struct Case {
+    int link_status;
+    bool newly;
+    const char* status;
+  } cases[] = {{IP_LINK_STATUS_BROKEN, false, "Broken"}, {IP_LINK_STATUS_NEWLY_BROKEN, true, "Newly Broken"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    IP_set_status_of_tag(link_, c.link_status);
+    const auto relation = Relation(link_);
+    EXPECT_TRUE(relation->IsBroken());
+    EXPECT_EQ(relation->IsNewlyBroken(), c.newly);
+    EXPECT_EQ(Take(relation->GetRelationStatus(false)), c.status);
+    // The feature names the link; what the session cannot tell stays as the host cached it.
+    EXPECT_STREQ(relation->GetAttributeValue("Name"), "EXTRACT(1)\"Bracket\"");
+    EXPECT_STREQ(relation->GetAttributeValue("Type"), "EXTRACT");
+    EXPECT_STREQ(relation->GetAttributeValue("Last_Modified_By"), "anna");
+    EXPECT_STREQ(relation->GetAttributeValue("Description"), "Linked Body");
+  }
+}
+
+TEST_F(SessionLinkAnswersTest, AnUnbrokenLinkIsUpToDateUntilTheUpdateLeavesItOutOfDate) {
+  const auto fresh = Relation(link_);
+  EXPECT_TRUE(fresh->IsUpToDate());
+  EXPECT_FALSE(fresh->IsBroken());
+  EXPECT_EQ(Take(fresh->GetRelationStatus(false)), "Up to Date");
+  EXPECT_EQ(Take(fresh->GetPartEntityName()), "EXTRACT(1)\"Bracket\"");
+
+  DUC_set_object_out_of_date(link_, true);
+  const auto stale = Relation(link_);
+  EXPECT_TRUE(stale->IsOutOfDate());
+  EXPECT_FALSE(stale->IsUpToDate());
+  EXPECT_EQ(Take(stale->GetRelationStatus(false)), "Out of Date");
+}
+
+TEST_F(SessionLinkAnswersTest, AnInterPartExpressionShowsItsNameFormulaAndValue) {
+  const tag_t length = EXP_create_number_expression(source_part_, "length=25.5", {});
+  const tag_t width = EXP_kf_create_interpart_exp(target_part_, "width", length);
+  const auto relation = Relation(width);
+  EXPECT_TRUE(relation->IsExpression());
+  EXPECT_EQ(Take(relation->GetPartEntityName()), "width");
+  EXPECT_EQ(Take(relation->GetFormula()), "\"bracket\"::length");
+  EXPECT_EQ(Take(relation->GetValue()), "25.5");
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(SourceStatusTest, UnloadedSourcePartsOfLinkedFeaturesAndFeatureGroups) {
   EXPECT_EQ(member, NULL_TAG);
 }
 
-TEST_F(SourceStatusTest, MissingSourcePartFilesAreTestedOnceAndKeptInManagedModeUntilAPartOpens) {
+TEST_F(SourceStatusTest, MissingSourcePartFilesAreTestedOnceAndKeptInManagedModeUntilAPartOpensOrIsSaved) {
   const tag_t target = OtherPart("target");
   PART_set_filename_of_part(target, (dir_ + "/target.prt").c_str());
   std::ofstream(dir_ + "/present.prt") << "part";
@@ -320,6 +320,13 @@ TEST_F(SourceStatusTest, MissingSourcePartFilesAreTestedOnceAndKeptInManagedMode
   CALLBACK_call_list(PART_open_as_part_reason, &opened_as_part);
   EXPECT_TRUE(InfoUtils::HasSourcePartFileMissing(objects, results));
   EXPECT_TRUE(results.at(first));
+
+  // And so does saving a part: the file a save writes may be the one a link was missing.
+  std::ofstream(dir_ + "/missing.prt") << "part";
+  EXPECT_TRUE(InfoUtils::HasSourcePartFileMissing(objects, results));
+  ASSERT_EQ(PART_save(target, (dir_ + "/target.prt").c_str()), 0);
+  EXPECT_FALSE(InfoUtils::HasSourcePartFileMissing(objects, results));
+  EXPECT_FALSE(results.at(first));
 }
 
 TEST_F(SourceStatusTest, ManagedSourcePartFilesAreTheOnesDataManagementHolds) {

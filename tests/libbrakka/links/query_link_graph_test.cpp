@@ -2,6 +2,8 @@
 // bracket gives target nodes, source nodes and edges that refer to one another by id, whose debug
 // XML matches the checked-in text whatever the order of the queries; broken links, sources in the
 // target's own part and the referencers of nodes and product interfaces.
+#include <entity/solid_topol.h>
+#include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/bref.h>
 #include <kora/exp.h>
@@ -10,10 +12,12 @@
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/link_sources.h>
+#include <kora/obj_names.h>
 #include <kora/object_icons.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/part_structure.h>
+#include <kora/rm.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
 #include <links_graph.h>
@@ -32,6 +36,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,10 @@ class TestLinks : public ProductInterfaceServices {
     }
     Pairs({{"Name", NameOf(object)}}, count, titles, values);
   }
+  tag_t GetProductInterfaceOfTag(tag_t object, bool) const override {
+    auto it = published.find(object);
+    return it == published.end() ? NULL_TAG : it->second;
+  }
   std::string NameOf(tag_t object) const {
     auto it = names.find(object);
     return it == names.end() ? "" : it->second;
@@ -81,6 +90,7 @@ class TestLinks : public ProductInterfaceServices {
     }
   }
   std::map<tag_t, std::string> names;
+  std::map<tag_t, tag_t> published;  // object -> the interface publishing it
 };
 
 // Features a test makes mating constraints.
@@ -158,13 +168,15 @@ class QueryLinkGraphTest : public solids_fixture::SolidsTest {
     length_ = EXP_create_number_expression(bracket_, "length=25", {});
     body_link_ = Link("LINKED_BODY(1)", Kora::EXTRBDY_feature_parmsClassId, {solids_.body});
     face_link_ = Link("LINKED_FACE(2)", Kora::EXTRACT_parmsClassId, {solids_.faces[0]});
+    linked_body_ = BodyOf(body_link_);
+    OM_set_object_name(linked_body_, "LINKED_BODY(1) BODY");
     width_ = EXP_kf_create_interpart_exp(housing_, "width", length_);
     links_.names = {{solids_.body, "BLOCK(0)"},         {solids_.faces[0], "FACE 1 {BLOCK(0)}"},
                     {length_, "length"},                {body_link_, "LINKED_BODY(1)"},
                     {face_link_, "LINKED_FACE(2)"},     {width_, "width"}};
     // Objects are numbered within their parts as a save numbers them, before any query.
     for (tag_t object : {static_cast<tag_t>(solids_.body), static_cast<tag_t>(solids_.faces[0]), length_, body_link_,
-                         face_link_, width_}) {
+                         linked_body_, face_link_, width_}) {
       SM_free(InfoUtils::GetObjectHandle(object));
     }
     known_.insert(PART_ask_filename_of_part(bracket_));
@@ -192,20 +204,33 @@ class QueryLinkGraphTest : public solids_fixture::SolidsTest {
     IP_set_link_sources(link, sources);
     return link;
   }
+  // The body a linked feature made in the housing, held by a body reference of the feature.
+  tag_t BodyOf(tag_t feature) {
+    const int kernel_body = MakeBlock();
+    auto* body = static_cast<Kora::Solid::Topol*>(OM_create_object(Kora::Solid::BodyClassId));
+    const tag_t tag = RM_init_entity_with_subtype(body, housing_, ES_SOLID_SUBTYPE_BODY);
+    ES_solid_body_cre_element_sets(tag);
+    es_solid_store_gemkor_tag(body, kernel_body);
+    BREF_create_bref(feature, NULL_TAG, kernel_body);
+    return tag;
+  }
   void Query(tag_t part, Graph& graph, bool broken_only = false,
              QueryUtils::UnloadedProductInterfaceMap* unloaded = nullptr) {
     QueryUtils::GetInterPartLinks({}, known_, PART_ask_filename_of_part(part), graph.targets, graph.edges,
                                   graph.sources, graph.referenced, graph.broken, broken_only, unloaded);
   }
-  // The debug XML of the graph's targets, sources and edges, each list in debug-id order.
+  // The debug XML of the graph's targets, sources, referenced objects and edges, each list in
+  // debug-id order.
   static std::string DebugXml(Graph& graph) {
     XmlIdTracker::GenerateDebugXmlIds();
     QueryUtils::ConvertTerminusObjectsToXmlDebug(graph.targets);
     QueryUtils::ConvertTerminusObjectsToXmlDebug(graph.sources);
+    QueryUtils::ConvertTerminusObjectsToXmlDebug(graph.referenced);
     QueryUtils::ConvertTerminusObjectRelationsToXmlDebug(graph.edges);
     std::string xml;
     for (const QvTerminusObject* node : graph.targets) xml += node->GetXml(nullptr).c_str();
     for (const QvTerminusObject* node : graph.sources) xml += node->GetXml(nullptr).c_str();
+    for (const QvTerminusObject* node : graph.referenced) xml += node->GetXml(nullptr).c_str();
     for (const QvTerminusObjectRelation* edge : graph.edges) xml += edge->GetXml(nullptr).c_str();
     return Normalised(xml) + "\n";
   }
@@ -215,6 +240,7 @@ class QueryLinkGraphTest : public solids_fixture::SolidsTest {
   tag_t bracket_ = NULL_TAG, housing_ = NULL_TAG;
   solids_fixture::SolidEntities solids_;
   tag_t length_ = NULL_TAG, body_link_ = NULL_TAG, face_link_ = NULL_TAG, width_ = NULL_TAG;
+  tag_t linked_body_ = NULL_TAG;
 };
 
 TEST_F(QueryLinkGraphTest, EveryLinkGetsItsSourceNodeAndAnEdgeBetweenThem) {
@@ -311,6 +337,46 @@ TEST_F(QueryLinkGraphTest, TheDebugXmlMatchesTheCheckedInTextWhateverTheQueryOrd
   EXPECT_EQ(DebugXml(second), golden.str());
 }
 
+TEST_F(QueryLinkGraphTest, ALinkTargetRefersToTheBodyItMadeAndShowsItsIcon) {
+  OM_set_class_icon_name(Kora::EXTRBDY_feature_parmsClassId, "linked_body");
+  links_.published[linked_body_] = EXP_create_number_expression(housing_, "pio=1", {});
+  const auto target_of = [](Graph& graph, tag_t feature) -> QvGeomTargetObject* {
+    for (auto* list : {&graph.targets, &graph.broken}) {
+      for (QvTerminusObject* node : *list) {
+        if (node->GetQvId()->GetTag() == feature) return static_cast<QvGeomTargetObject*>(node);
+      }
+    }
+    return nullptr;
+  };
+  Graph graph;
+  Query(housing_, graph);
+  QvGeomTargetObject* target = target_of(graph, body_link_);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target->GetQvObj(), nullptr);
+  EXPECT_EQ(target->GetQvObj()->GetQvId()->GetTag(), linked_body_);
+  EXPECT_STREQ(target->GetIconFileSpec(), "linked_body");
+  // The referenced object answers the target's product-interface questions, and is listed.
+  EXPECT_TRUE(target->IsProductInterface());
+  ASSERT_EQ(graph.referenced.size(), 1u);
+  EXPECT_EQ(graph.referenced[0]->GetQvId()->GetTag(), linked_body_);
+  const std::string xml = target->GetXml(nullptr).c_str();
+  EXPECT_NE(xml.find("\n refObject=\"" + std::to_string(target->GetQvObj()->GetXmlId()) + "\""), std::string::npos);
+  EXPECT_NE(xml.find("\n isProdInt=\"true\""), std::string::npos);
+  EXPECT_NE(xml.find("\n icon=\"linked_body\""), std::string::npos);
+  // A target whose feature made no body of its own refers to nothing.
+  EXPECT_EQ(target_of(graph, face_link_)->GetQvObj(), nullptr);
+
+  // A broken link keeps the body it made, also when only broken links are asked for.
+  IP_set_status_of_tag(body_link_, IP_LINK_STATUS_BROKEN);
+  Graph broken;
+  Query(housing_, broken, true);
+  ASSERT_EQ(broken.broken.size(), 1u);
+  ASSERT_NE(target_of(broken, body_link_)->GetQvObj(), nullptr);
+  EXPECT_EQ(target_of(broken, body_link_)->GetQvObj()->GetQvId()->GetTag(), linked_body_);
+  ASSERT_EQ(broken.referenced.size(), 1u);
+  EXPECT_EQ(broken.referenced[0]->GetQvId()->GetTag(), linked_body_);
+}
+
 TEST_F(QueryLinkGraphTest, BrokenLinksOnlyKeepTheirSourceNames) {
   IP_set_status_of_tag(body_link_, IP_LINK_STATUS_BROKEN);
   Graph graph;
@@ -333,6 +399,30 @@ TEST_F(QueryLinkGraphTest, BrokenLinksOnlyKeepTheirSourceNames) {
   ASSERT_EQ(parts.size(), 1u);
   const std::string suffix = " (partially loaded)";
   EXPECT_TRUE(std::string(parts[0].c_str()).ends_with(suffix)) << parts[0];
+}
+
+TEST_F(QueryLinkGraphTest, UnloadedSourcesPublishedThroughOneInterfaceShareItsNode) {
+  // Two objects of a part that is not loaded, published through one interface: the link cached
+  // each source with the handle of that interface.
+  const tag_t first = OM_ask_object_tag(OM_create_stub(NULL_TAG));
+  const tag_t second = OM_ask_object_tag(OM_create_stub(NULL_TAG));
+  const tag_t link = Link("LINKED_FACES(3)", Kora::EXTRACT_parmsClassId, {first, second});
+  IP_cache_attribute_sets(
+      link, {{{"LK_Part_Spec", "/golden/plate.prt"}, {"Handle", "plate-face-1"}, {"PIO_Handle", "plate-interface"}},
+             {{"LK_Part_Spec", "/golden/plate.prt"}, {"Handle", "plate-face-2"}, {"PIO_Handle", "plate-interface"}}});
+  known_.insert("/golden/plate.prt");
+  QueryUtils::UnloadedProductInterfaceMap unloaded;
+  Graph graph;
+  Query(housing_, graph, false, &unloaded);
+  ASSERT_EQ(unloaded.size(), 1u);
+  const QvProductInterface* node = unloaded.begin()->second;
+  EXPECT_STREQ(node->GetQvId().GetSpec(), "plate-interface");
+  int from_interface = 0;
+  for (const QvTerminusObjectRelation* edge : graph.edges) {
+    if (edge->GetSourceXmlId() == node->GetXmlId()) ++from_interface;
+  }
+  EXPECT_EQ(from_interface, 2);
+  for (const auto& entry : unloaded) delete entry.second;
 }
 
 TEST_F(QueryLinkGraphTest, SourcesInTheTargetsOwnPartOrInAnUnknownPart) {
@@ -467,6 +557,33 @@ TEST_F(QueryLinkGraphTest, ReferencersOfANodeAndOfAProductInterface) {
   QvProductInterface orphan;
   orphan.SetQvId(body_id);
   EXPECT_FALSE(QueryUtils::GetProductInterfaceReferencers({}, orphan, &count, &targets, nullptr, nullptr));
+  EXPECT_EQ(targets, nullptr);
+}
+
+TEST_F(QueryLinkGraphTest, AFailedReferencerQueryKeepsNothingOfWhatItMade) {
+  const char* bracket_spec = PART_ask_filename_of_part(bracket_);
+  char* handle = InfoUtils::GetObjectHandle(solids_.body);
+  QvProductInterface interface_node;
+  interface_node.SetOwningPart(new QvPart(QvId(bracket_, bracket_spec), NULL_TAG));
+  interface_node.SetQvId(QvId(solids_.body, handle));
+  SM_free(handle);
+  // The query fails once it has its relation set: classifying a referencer raises.
+  QueryRelations::RegisterClassificationCallback(
+      [](unsigned int) -> const char* { throw std::runtime_error("the link cannot be classified"); });
+  const auto in_use = [] {
+    SM_area_statistics_s stats{};
+    SM_ask_area_statistics(SM_ask_cpp_area(), &stats);
+    return stats.persistent_in_use;
+  };
+  int count = -1;
+  QvTerminusObject** targets = nullptr;
+  EXPECT_FALSE(QueryUtils::GetProductInterfaceReferencers({}, interface_node, &count, &targets, nullptr, nullptr));
+  const uint64_t before = in_use();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(QueryUtils::GetProductInterfaceReferencers({}, interface_node, &count, &targets, nullptr, nullptr));
+  }
+  EXPECT_EQ(in_use(), before);
+  EXPECT_EQ(count, 0);
   EXPECT_EQ(targets, nullptr);
 }
 

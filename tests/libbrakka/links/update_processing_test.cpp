@@ -22,6 +22,8 @@ class UpdateProcessingTest : public LinkUpdateTest {
     ListenToLinkStateChanges();
     AlertCalls().clear();
     Assy_Linkra_RegisterLinkAlertCB(RecordAlert);
+    // An update starts with its interface changes approved; these tests want them told.
+    Session().ClearUserApproved();
   }
   void TearDown() override {
     unsetenv("QKII_LINKRA_SUPPRESS_OUTPUT");
@@ -64,21 +66,27 @@ TEST_F(UpdateProcessingTest, ChangedInterfacesAreListedOnceInTheProductInterface
   EXPECT_FALSE(Session().WasGeometryConsumedOrSuppressed());
 }
 
-TEST_F(UpdateProcessingTest, ApprovedInterfaceChangesAreNotReportedAndTheApprovalEndsWithTheUpdate) {
+TEST_F(UpdateProcessingTest, ApprovedInterfaceChangesAreNotReportedAndEveryUpdateStartsApproved) {
   const tag_t first = Interface("Face A", PROD_INT_ACTIVE, PROD_INT_MODELED_AWAY);
   Session().UserApproved();
   Session().AddCandidate(first);
   Session().ProcessAllCandidates();
   EXPECT_TRUE(AlertCalls().empty());
   EXPECT_EQ(PN_ask_refresh_count(first), 1);  // the navigator is still refreshed
-  EXPECT_FALSE(Session().IsUserApproved());
+  EXPECT_TRUE(Session().IsUserApproved());
 
+  // The next update starts approved too: its changes are told only once the approval is cleared.
   const tag_t second = Interface("Face B", PROD_INT_ACTIVE, PROD_INT_MODELED_AWAY);
   Session().AddCandidate(second);
   Session().ProcessAllCandidates();
+  EXPECT_TRUE(AlertCalls().empty());
+  const tag_t third = Interface("Face C", PROD_INT_ACTIVE, PROD_INT_MODELED_AWAY);
+  Session().ClearUserApproved();
+  Session().AddCandidate(third);
+  Session().ProcessAllCandidates();
   ASSERT_EQ(AlertCalls().size(), 1u);
   EXPECT_EQ(AlertCalls()[0][0], "The following Product Interfaces were consumed:");
-  EXPECT_EQ(AlertCalls()[0][1], "    Face B in part source");
+  EXPECT_EQ(AlertCalls()[0][1], "    Face C in part source");
 }
 
 TEST_F(UpdateProcessingTest, ASketchEditInProgressLeavesInterfaceCandidatesAlone) {
@@ -234,6 +242,17 @@ TEST_F(UpdateProcessingTest, SourcesDecideTheSuppressedSourceMark) {
   Session().ProcessAllCandidates();
   EXPECT_FALSE(IP_ask_link_mark(feature, IP_LINK_MARK_SUPPRESSED_SOURCE));
 
+  // A source whose part is not loaded, met first, does not hide a suppressed source after it.
+  const tag_t unloaded = OM_ask_object_tag(OM_create_stub(NULL_TAG));
+  const tag_t later = Source("LATER");
+  IP_linked_feature_s mixed_link;
+  mixed_link.sources = {unloaded, later};
+  const tag_t mixed = Linked(mixed_link, Kora::EXTRACT_parmsClassId);
+  SUP_set_suppress_flag(later, 1);
+  Session().AddLinkCandidate(mixed);
+  Session().ProcessAllCandidates();
+  EXPECT_TRUE(IP_ask_link_mark(mixed, IP_LINK_MARK_SUPPRESSED_SOURCE));
+
   // Sources the parameters can do without leave the link unmarked.
   link.optional_sources = {source};
   const tag_t tolerant = Linked(link, Kora::EXTRACT_parmsClassId);
@@ -266,31 +285,64 @@ TEST_F(UpdateProcessingTest, ATimeStampedLinkIsNotReevaluatedButItsPartIsTold) {
   EXPECT_EQ(NotifiedParts(), std::vector<tag_t>{target_});
 }
 
-TEST_F(UpdateProcessingTest, BrokenLinksShowOneLinePerLabelAndApprovedDeletesOnlyInTheTestPrint) {
+TEST_F(UpdateProcessingTest, BrokenLinksShowTheirLabelsAndApprovedDeletesOnlyInTheTestPrint) {
   const auto broken = [this](const char* name) {
     const tag_t feature = Linked({});
-    OM_set_object_name(feature, name);
+    if (name != nullptr) OM_set_object_name(feature, name);
     IP_set_status_of_tag(feature, IP_LINK_STATUS_NEWLY_BROKEN);
     return feature;
   };
-  const tag_t first = broken("LINK");
-  const tag_t second = broken("LINK");
+  const tag_t named = broken("LINK");
   const tag_t approved = broken("APPROVED");
+  const tag_t unnamed = broken(nullptr);
   const tag_t unbroken = Linked({});
   Kora::JAM::Autotest::EnableAPIPrint(nullptr);
   UpdateUtils& s = Session();
   s.ApproveDeleteOf(approved);
-  for (tag_t feature : {first, second, approved, unbroken}) s.AddLinkWithDeletedSource(feature);
+  for (tag_t feature : {unnamed, approved, named, unbroken}) s.AddLinkWithDeletedSource(feature);
   s.ProcessAllCandidates();
 
+  // A label is the displayed name with the custom name in double quotes after it.
   ASSERT_EQ(AlertCalls().size(), 1u);
-  EXPECT_EQ(AlertCalls()[0], (Lines{"The following links were broken:", "    LINK in part target", "  ",
+  EXPECT_EQ(AlertCalls()[0], (Lines{"The following links were broken:", "    EXTRACT(1)\"LINK\" in part target",
+                                    "    EXTRACT(3) in part target", "  ",
                                     "Perform an UNDO or edit of the link if this is not desired."}));
-  const std::string log = SYSLOG_ask_contents();
-  const std::string entry = "    LINK in part target\n";
-  EXPECT_NE(log.find(entry + entry), std::string::npos);
-  EXPECT_NE(Kora::JAM::Autotest::Output().find("\"    APPROVED in part target\""), std::string::npos);
+  EXPECT_TRUE(
+      Logged("The following links were broken:\n    EXTRACT(1)\"LINK\" in part target\n"
+             "    EXTRACT(3) in part target\n"));
+  EXPECT_NE(Kora::JAM::Autotest::Output().find("\"    EXTRACT(2)\"APPROVED\" in part target\""), std::string::npos);
   EXPECT_EQ(Kora::JAM::Autotest::Output().find("\"  \""), std::string::npos);
+}
+
+TEST_F(UpdateProcessingTest, LinksDeletedAfterTheyWereRecordedAreNotReported) {
+  int update_end = 0;
+  const CALLBACK_registered_fn_s registration =
+      UpdateUtils::AddUpdateEndCB([](int, const void*, void* client) { ++*static_cast<int*>(client); }, &update_end);
+  UpdateUtils& s = Session();
+  const tag_t clipboard = Linked({});
+  const tag_t kept = Linked({});
+  s.AddBrokenLinksInERS(clipboard);
+  s.AddBrokenLinksInKDPD(clipboard);
+  EXPECT_TRUE(s.WasReportGiven());
+  OM_delete_object_of_tag(clipboard);
+  EXPECT_FALSE(s.HaveBrokenLinksInERS());
+  EXPECT_FALSE(s.WasReportGiven());
+  s.ProcessAllCandidates();
+  EXPECT_TRUE(AlertCalls().empty());
+  EXPECT_FALSE(Logged("Link Alert"));
+  EXPECT_EQ(update_end, 0);
+
+  // A deleted link among live ones leaves only the live ones' lines.
+  const tag_t gone = Linked({});
+  s.AddBrokenLinksInERS(gone);
+  s.AddBrokenLinksInERS(kept);
+  OM_delete_object_of_tag(gone);
+  s.ProcessAllCandidates();
+  ASSERT_EQ(AlertCalls().size(), 1u);
+  EXPECT_EQ(AlertCalls()[0].size(), 4u);
+  EXPECT_EQ(AlertCalls()[0][1], "    EXTRACT(1) in part target");  // the one live link of the part
+  EXPECT_EQ(update_end, 1);
+  CALLBACK_remove_function(registration);
 }
 
 TEST_F(UpdateProcessingTest, TagsThatNameNoFeatureAreLeftOutOfTheLinkAlert) {
@@ -299,13 +351,16 @@ TEST_F(UpdateProcessingTest, TagsThatNameNoFeatureAreLeftOutOfTheLinkAlert) {
   UpdateUtils& s = Session();
   s.AddBrokenLinksInKDPD(source_);  // a part, not a linked feature
   s.AddBrokenLinksInKDPD(feature);
+  s.AddBrokenLinksInKDPD(feature);  // recorded twice: one line for the user, two in the log
   ASSERT_NO_THROW(s.ProcessAllCandidates());
   ASSERT_EQ(AlertCalls().size(), 1u);
   EXPECT_EQ(AlertCalls()[0],
             (Lines{"The link references a product interface that is not an output type.\n\nThe following links were "
                    "broken:\n",
-                   "    COPY in part target", "  ", "Perform an UNDO or edit of the link if this is not desired."}));
-  EXPECT_TRUE(Logged("The link references a product interface that is not an output type.\n    COPY in part target\n"));
+                   "    EXTRACT(1)\"COPY\" in part target", "  ",
+                   "Perform an UNDO or edit of the link if this is not desired."}));
+  const std::string entry = "    EXTRACT(1)\"COPY\" in part target\n";
+  EXPECT_TRUE(Logged("The link references a product interface that is not an output type.\n" + entry + entry));
   EXPECT_TRUE(s.BrokenLinksInKDPD().empty());
 }
 

@@ -70,7 +70,9 @@ TEST_F(UpdateSessionTest, WarningsGateEveryRecordingButInterfaceCandidates) {
 
 TEST_F(UpdateSessionTest, MarksStartAsAFreshUpdateWants) {
   UpdateUtils& s = Session();
-  // Interface changes are reported until the user approves them.
+  // Interface changes are approved until a caller asks for them to be told.
+  EXPECT_TRUE(s.IsUserApproved());
+  s.ClearUserApproved();
   EXPECT_FALSE(s.IsUserApproved());
   s.UserApproved();
   EXPECT_TRUE(s.IsUserApproved());

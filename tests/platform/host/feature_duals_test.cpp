@@ -57,9 +57,10 @@ TEST_F(FeatureDuals, DisplayedNamesComposeTheSystemNameAndTheGivenOne) {
   FREC_free_composition(&composition);
   OM_set_object_name(feature, "Bore");
   shown = FREC_ask_displayed_name(feature, &composition);
-  EXPECT_STREQ(shown, "Bore");
+  EXPECT_STREQ(shown, "HOLE(2)");  // the custom name goes beside the displayed one
   EXPECT_STREQ(composition.first, "HOLE(2)");
   EXPECT_STREQ(composition.second, "Bore");
+  EXPECT_STREQ(composition.type, "HOLE");
   SM_free(shown);
   FREC_free_composition(&composition);
   EXPECT_EQ(composition.first, nullptr);

@@ -85,8 +85,8 @@ TEST_F(PartStateTest, DisplayNamesByKind) {
     int kind;
     const char* expected;
   };
-  const Case cases[] = {
-      {0, "bracket"}, {1, "bracket_v2"}, {2, "bracket_v2.prt"}, {3, "/data/parts/bracket_v2.prt"}, {4, "bracket_v2"}};
+  const Case cases[] = {{0, "bracket"},    {1, "bracket_v2"}, {2, "bracket_v2.prt"}, {3, "/data/parts/bracket_v2.prt"},
+                        {4, "bracket_v2"}, {5, "bracket_v2"}, {6, "bracket_v2"}};
   for (const Case& c : cases) EXPECT_EQ(name(PART_name_for_display(c.kind, part)), c.expected) << c.kind;
   Widget* w = NewWidget();
   OM_set_owning_part(w, part);
@@ -95,6 +95,10 @@ TEST_F(PartStateTest, DisplayNamesByKind) {
   EXPECT_EQ(name(PART_name_for_display(1, NULL_TAG)), "<null>");
   EXPECT_EQ(name(PART_name_for_display(1, "")), "<null>");
   EXPECT_EQ(name(PART_name_for_display_quiet(2, part)), "bracket_v2.prt");
+  // The unique form tells parts of one leaf name in different folders apart, each keeping its name.
+  EXPECT_EQ(name(PART_name_for_display(4, "/data/old/bracket_v2.prt")), "/data/old/bracket_v2");
+  EXPECT_EQ(name(PART_name_for_display(4, "bracket_v2.prt")), "bracket_v2.prt");
+  EXPECT_EQ(name(PART_name_for_display(4, part)), "bracket_v2");
 }
 
 TEST_F(PartStateTest, FactsOfPartsAndTheContext) {

@@ -2,6 +2,7 @@
 // layout, round trip of objects and kernel data, the operation code, channel and compression flag
 // seen by the callbacks, the preamble patched beside the segment, and clean failures of save and
 // open.
+#include <kora/callback.h>
 #include <kora/cfi.h>
 #include <kora/context.h>
 #include <kora/om.h>
@@ -9,6 +10,7 @@
 #include <kora/part_events.h>
 #include <kora/part_file.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/rm_modified.h>
 #include <support/kernel_bodies.h>
 #include <unistd.h>
@@ -431,9 +433,17 @@ TEST_F(PartFilesTest, ClosingAPartDeletesItsPartitionEvenWhenCurrent) {
   EXPECT_TRUE(is);
 }
 
-TEST_F(PartFilesTest, SaveAndOpenRunAsPartEvents) {
+TEST_F(PartFilesTest, SaveAndOpenRunAsPartEventsAndTellTheirCompletion) {
   static std::vector<std::pair<char, uint16_t>> events;
   events.clear();
+  // The completion reasons name the part, once the save or the open has succeeded.
+  static std::vector<std::pair<int, tag_t>> completed;
+  completed.clear();
+  const auto record = [](int reason, const void* data, void*) {
+    completed.emplace_back(reason, *static_cast<const tag_t*>(data));
+  };
+  const CALLBACK_registered_fn_s saved = CALLBACK_add_function(PART_save_complete_reason, record, nullptr);
+  const CALLBACK_registered_fn_s opened = CALLBACK_add_function(PART_open_complete_reason, record, nullptr);
   PART_EVENTS_notifier_s notifier{};
   notifier.should_monitor = [] { return true; };
   notifier.pre_notify = [](uint16_t event, const std::shared_ptr<Kora::System::Argument>&) {
@@ -444,16 +454,23 @@ TEST_F(PartFilesTest, SaveAndOpenRunAsPartEvents) {
   };
   PART_EVENTS_register_notifier(&notifier);
   tag_t part = MakePart();
+  const tag_t saved_part = part;
   const std::string path = Path("p.kprt");
   EXPECT_EQ(PART_save(part, path.c_str()), 0);
   PART_close(part);
   tag_t reopened = NULL_TAG;
   EXPECT_EQ(PART_open(path.c_str(), &reopened), 0);
   EXPECT_EQ(PART_open(path.c_str(), &part), PART_ERR_NAME_IN_USE);  // the second open fails inside the event
+  EXPECT_NE(PART_save(reopened, ""), 0);
   PART_EVENTS_register_notifier(nullptr);
+  CALLBACK_remove_function(saved);
+  CALLBACK_remove_function(opened);
   using E = std::pair<char, uint16_t>;
   EXPECT_EQ(events, (std::vector<E>{E{'<', PART_EVENT_SAVE}, E{'>', PART_EVENT_SAVE}, E{'<', PART_EVENT_OPEN},
                                     E{'>', PART_EVENT_OPEN}, E{'<', PART_EVENT_OPEN}, E{'>', PART_EVENT_OPEN}}));
+  using C = std::pair<int, tag_t>;
+  EXPECT_EQ(completed,
+            (std::vector<C>{C{PART_save_complete_reason, saved_part}, C{PART_open_complete_reason, reopened}}));
 }
 
 // ---- Save failures ----------------------------------------------------------------------------

@@ -27,9 +27,9 @@ constexpr int EXP_ERR_DELETE_REFUSED = 1050029;  // another expression of the pa
 namespace Kora {
 
 // The base of the host's expressions.
-class EXP_generic : public OM::TaggedObject {
+class EXP_generic : public OM::VersionedObject {
  public:
-  EXP_generic(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  EXP_generic(OM::ClassIdentifier class_id, void* argument) : OM::VersionedObject(class_id, argument) {}
   // The name (the left-hand side).
   UString GetLHS() const;
   // The formula (the right-hand side).

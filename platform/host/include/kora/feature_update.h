@@ -31,10 +31,13 @@ class FEATURE_RECORD : public RM_entity {
   FEATURE_RECORD(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   // The failure code the record reports from its last recomputation (0: it did not fail).
   virtual int askFailureCode() const { return m_failCode; }
+  // The product interface object that publishes what the feature makes, 0 when none.
+  tag_t GetProdIntObjectTag() const { return m_prodIntObject; }
 
   int32_t m_updateTime = 0;  // update clock value of its last recomputation
   int32_t m_failCode = 0;
-  static inline OM::AttributeId m_updateTimeAttId, m_failCodeAttId;
+  tag_t m_prodIntObject = NULL_TAG;
+  static inline OM::AttributeId m_updateTimeAttId, m_failCodeAttId, m_prodIntObjectAttId;
 };
 
 namespace ModlUtils {
@@ -62,6 +65,10 @@ int FREC_ask_update_time(tag_t feature);
 void FREC_set_update_time(tag_t feature, int value);
 // The failure code the feature reports (its record's virtual query; 0 for no feature record).
 int FREC_ask_failure_code(tag_t feature);
+// Records the product interface object that publishes what the feature makes (0: none), as the
+// product interfaces do when they publish it; logged for undo. FREC_ERR_NOT_FEATURE for no feature
+// record. A deleted interface object leaves the feature without one.
+void FREC_set_prod_int_object_tag(tag_t feature, tag_t interface_object);
 bool SUP_is_feature_suppressed(tag_t feature);
 // Sorts into time-stamp order.
 void CM_sort_feature_record_list(std::vector<tag_t>& features);

@@ -309,6 +309,12 @@ class TaggedObject : public StorableObject {
   tag_t ask_owning_part() const;
 };
 
+// A tagged object whose changes the update follows: record-manager entities and expressions.
+class VersionedObject : public TaggedObject {
+ public:
+  VersionedObject(ClassIdentifier class_id, void* argument) : TaggedObject(class_id, argument) {}
+};
+
 // Stands in for an object that is not loaded; TAG_ask_tag_loaded is false for its tag.
 class Stub : public Object {
  public:
@@ -554,6 +560,7 @@ extern ClassIdentifier ObjectClassId;
 extern ClassIdentifier MethodicObjectClassId;
 extern ClassIdentifier StorableObjectClassId;
 extern ClassIdentifier TaggedObjectClassId;
+extern ClassIdentifier VersionedObjectClassId;
 extern ClassIdentifier StubClassId;
 extern ClassIdentifier SetClassId;
 extern ClassIdentifier OsetClassId;

@@ -66,10 +66,13 @@ bool PART_ask_modified(tag_t part);
 
 // ---- Display names ---------------------------------------------------------------------------
 // The name of a part as shown to the user, in a newly allocated text (SM_alloc; the caller frees
-// it with SM_free), or null for a null or dead tag. Kinds: 0 the part's name; 1 (and 4, 5, 6) the
+// it with SM_free), or null for a null or dead tag. Kinds: 0 the part's name; 1 (and 5, 6) the
 // leaf of its file name without the extension; 2 the leaf with the extension; 3 the whole file
-// specification. A part without a file name shows its part name in every kind. Any object stands
-// for its part.
+// specification; 4 the unique name of the file specification: the leaf without the extension, as
+// kind 1, for the first specification of that leaf the session names, the specification without
+// the extension of its leaf for a later one of the same leaf (a part of that name in another
+// folder), kept for the process. A part without a file name shows its part name in every kind.
+// Any object stands for its part.
 char* PART_name_for_display(int kind, tag_t part);
 // The same for a file specification ("" and null give null).
 char* PART_name_for_display(int kind, const char* file_spec);
@@ -101,6 +104,8 @@ void RTENV_set_cpd_active(bool active);
 extern const int PART_open_complete_reason;
 // Raised when objects are opened as parts of their own (call data: PART_open_as_part_data_s*).
 extern const int PART_open_as_part_reason;
+// Raised when a part was saved to its file (call data: the saved part's tag_t*).
+extern const int PART_save_complete_reason;
 // Every member is pointer-sized; the third is the set of objects opened as parts.
 namespace Kora::OM {
 class Set;

@@ -12,9 +12,9 @@ constexpr int RM_ERR_NOT_A_PART = 656003;   // an entity was to be entered in a 
 namespace Kora {
 
 // A legacy entity of a part: a tagged object with an entity type and subtype.
-class RM_entity : public OM::TaggedObject {
+class RM_entity : public OM::VersionedObject {
  public:
-  RM_entity(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  RM_entity(OM::ClassIdentifier class_id, void* argument) : OM::VersionedObject(class_id, argument) {}
   int askEntityType() const { return m_entityType; }
   int askEntitySubtype() const { return m_entitySubtype; }
 

@@ -26,7 +26,10 @@ class FREC_parms : public OM::StorableObject {
     return false;
   }
   tag_t feature = NULL_TAG;
-  static OM::AttributeId featureAttId;
+  // The selection-intent collectors and sections the feature takes its inputs through
+  // (kora/selection_intent.h).
+  OM::TagVla selection;
+  static OM::AttributeId featureAttId, selectionAttId;
 };
 
 class SKETCH_PARMS : public FREC_parms {

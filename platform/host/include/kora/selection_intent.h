@@ -1,0 +1,40 @@
+// Selection intent: the collectors through which a feature takes the objects it works on, and the
+// sections of its curve inputs. A section is made of collector uses, each a use of a sorted
+// collector (the curves of one string, in order); a track follows an edge of a body through a
+// section. Collectors, sorted collectors, uses and sections are objects of their part of their own;
+// a track belongs to its section. A feature holds its collectors and sections in its parameter
+// object (the "selection" of Kora::FREC_parms), so they are what the feature references.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+
+#include <vector>
+
+namespace Kora {
+extern OM::ClassIdentifier SC_collectorClassId;
+extern OM::ClassIdentifier SC_sorted_collectorClassId;
+extern OM::ClassIdentifier SC_collector_useClassId;
+extern OM::ClassIdentifier SC_sectionClassId;
+extern OM::ClassIdentifier SC_trackClassId;
+}  // namespace Kora
+
+// A collector of the part holding the objects (of any part; each once, in order). Raises
+// PART_ERR_NOT_A_PART for a tag that is no loaded part.
+tag_t SC_create_collector(tag_t part, const std::vector<tag_t>& objects);
+// A sorted collector of the part holding the curves in the order given.
+tag_t SC_create_sorted_collector(tag_t part, const std::vector<tag_t>& curves);
+// The objects a collector or a sorted collector holds (none for another tag).
+std::vector<tag_t> SC_ask_collected_objects(tag_t collector);
+// A use of the sorted collector, in the collector's part. OM_ERR_WRONG_CLASS for another tag.
+tag_t SC_create_collector_use(tag_t sorted_collector);
+// A section of the part made of the collector uses (OM_ERR_WRONG_CLASS for a tag that is none).
+tag_t SC_create_section(tag_t part, const std::vector<tag_t>& uses);
+// A track of the section along the edge reference (kora/frec_refs.h); the section owns it.
+// OM_ERR_WRONG_CLASS for a tag that is no section.
+tag_t SC_create_track(tag_t section, tag_t edge_reference);
+// Adds a collector or a section to the selection of the feature's parameter object (once).
+// FREC_ERR_NO_PARMS for a feature without one, OM_ERR_WRONG_CLASS for an input of another class.
+void SC_add_selection_to_feature(tag_t feature, tag_t input);
+// The collectors and sections the feature's parameter object holds, in order.
+std::vector<tag_t> SC_ask_selection_of_feature(tag_t feature);

@@ -1,0 +1,109 @@
+// Selection intent: collectors, sorted collectors, collector uses, sections and tracks, and the
+// selection of a feature's parameter object.
+#include <kora/error.h>
+#include <kora/feature_parms.h>
+#include <kora/features.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/selection_intent.h>
+#include <kora/sketches.h>
+
+#include <algorithm>
+
+#include "tag_list_objects.h"
+
+namespace Kora {
+
+OM::ClassIdentifier SC_collectorClassId = 0;
+OM::ClassIdentifier SC_sorted_collectorClassId = 0;
+OM::ClassIdentifier SC_collector_useClassId = 0;
+OM::ClassIdentifier SC_sectionClassId = 0;
+OM::ClassIdentifier SC_trackClassId = 0;
+
+namespace {
+
+using Host::TagListObject;
+
+OM::AttributeId g_collector_objects, g_sorted_curves, g_use_collector, g_section_uses, g_track_eref;
+
+// Each selection-intent class holds one list of tags: what it collects, or what it is made of.
+#define KORA_SC_CLASS(cls, attribute, attribute_name)                                                          \
+  const OM::AttributeDescriptor k##cls##Attributes[] = {                                                       \
+      {&cls##ClassId, &attribute, attribute_name, nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0, \
+       OM::AccessMember<&TagListObject::members>},                                                             \
+  };                                                                                                           \
+  OM::ClassRegistrant g_##cls(OM::SchemaClassRegistration(                                                     \
+      "Kora::SC", "Kora::" #cls, &cls##ClassId, "Kora::OM::TaggedObject", 0, 1, k##cls##Attributes,            \
+      OM::Object::CustomConstructObjectFunction<TagListObject>, OM::Object::SizeOfObjectFunction<TagListObject>));
+KORA_SC_CLASS(SC_collector, g_collector_objects, "objects")
+KORA_SC_CLASS(SC_sorted_collector, g_sorted_curves, "curves")
+KORA_SC_CLASS(SC_collector_use, g_use_collector, "collector")
+KORA_SC_CLASS(SC_section, g_section_uses, "uses")
+KORA_SC_CLASS(SC_track, g_track_eref, "edge_reference")
+#undef KORA_SC_CLASS
+
+OM::Object* Live(tag_t tag, OM::ClassIdentifier class_id) {
+  OM::Object* object = tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag);
+  return object != nullptr && object->IsOfClass(class_id) ? object : nullptr;
+}
+
+OM::Object* Need(tag_t tag, OM::ClassIdentifier class_id, const char* what) {
+  OM::Object* object = Live(tag, class_id);
+  if (object == nullptr) ERROR_raise(__FILE__, __LINE__, OM_ERR_WRONG_CLASS, "Tag %u is no %s", tag, what);
+  return object;
+}
+
+}  // namespace
+}  // namespace Kora
+
+using namespace Kora;
+
+tag_t SC_create_collector(tag_t part, const std::vector<tag_t>& objects) {
+  return Host::MakeTagListObject(SC_collectorClassId, part, g_collector_objects, objects);
+}
+
+tag_t SC_create_sorted_collector(tag_t part, const std::vector<tag_t>& curves) {
+  return Host::MakeTagListObject(SC_sorted_collectorClassId, part, g_sorted_curves, curves);
+}
+
+std::vector<tag_t> SC_ask_collected_objects(tag_t collector) {
+  if (const OM::Object* object = Live(collector, SC_collectorClassId)) return OM_ask_tags(object, g_collector_objects);
+  if (const OM::Object* object = Live(collector, SC_sorted_collectorClassId))
+    return OM_ask_tags(object, g_sorted_curves);
+  return {};
+}
+
+tag_t SC_create_collector_use(tag_t sorted_collector) {
+  const OM::Object* collector = Need(sorted_collector, SC_sorted_collectorClassId, "sorted collector");
+  return Host::MakeTagListObject(SC_collector_useClassId, OM_ask_owning_part(collector), g_use_collector,
+                                 {sorted_collector});
+}
+
+tag_t SC_create_section(tag_t part, const std::vector<tag_t>& uses) {
+  for (tag_t use : uses) Need(use, SC_collector_useClassId, "collector use");
+  return Host::MakeTagListObject(SC_sectionClassId, part, g_section_uses, uses);
+}
+
+tag_t SC_create_track(tag_t section, tag_t edge_reference) {
+  OM::Object* owner = Need(section, SC_sectionClassId, "section");
+  const tag_t track =
+      Host::MakeTagListObject(SC_trackClassId, OM_ask_owning_part(owner), g_track_eref, {edge_reference});
+  OM_set_object_owner(TAG_ask_pointer_of_tag(track), owner);
+  return track;
+}
+
+void SC_add_selection_to_feature(tag_t feature, tag_t input) {
+  OM::Object* parms = FREC_ask_parms_of_frec(feature);
+  if (parms == nullptr) ERROR_raise(__FILE__, __LINE__, FREC_ERR_NO_PARMS, "Feature %u has no parameters", feature);
+  if (Live(input, SC_collectorClassId) == nullptr && Live(input, SC_sectionClassId) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, OM_ERR_WRONG_CLASS, "Tag %u is no collector or section", input);
+  }
+  const std::vector<tag_t> held = OM_ask_tags(parms, FREC_parms::selectionAttId);
+  if (std::find(held.begin(), held.end(), input) != held.end()) return;
+  OM_set_tags(parms, FREC_parms::selectionAttId, static_cast<int>(held.size()), 1, &input);
+}
+
+std::vector<tag_t> SC_ask_selection_of_feature(tag_t feature) {
+  const OM::Object* parms = FREC_ask_parms_of_frec(feature);
+  return parms == nullptr ? std::vector<tag_t>{} : OM_ask_tags(parms, FREC_parms::selectionAttId);
+}
