@@ -30,8 +30,10 @@ double Square(double v) { return v * v; }
 
 }  // namespace
 
-MASSPR_cache_e MASSPR__combine_states(MASSPR_cache_e a, MASSPR_cache_e b) {
-  if (NewRegime()) {
+namespace {
+
+MASSPR_cache_e CombineStates(bool new_regime, MASSPR_cache_e a, MASSPR_cache_e b) {
+  if (new_regime) {
     if (a == MASSPR_no_cache) return b;
     if (b == MASSPR_no_cache) return a;
     if (a == MASSPR_asserted || b == MASSPR_asserted) return MASSPR_asserted;
@@ -42,6 +44,10 @@ MASSPR_cache_e MASSPR__combine_states(MASSPR_cache_e a, MASSPR_cache_e b) {
   if (a != MASSPR_unknown && b != MASSPR_unknown) return MASSPR_cached;
   return MASSPR_unknown;
 }
+
+}  // namespace
+
+MASSPR_cache_e MASSPR__combine_states(MASSPR_cache_e a, MASSPR_cache_e b) { return CombineStates(NewRegime(), a, b); }
 
 bool MASSPR__is_quantity_usable(MASSPR_cache_e set_state, MASSPR_cache_e quantity_state) {
   return (set_state == MASSPR_cached || set_state == MASSPR_asserted) &&
@@ -76,6 +82,9 @@ void MASSPR_sum_properties(int n, const MASSPR_props_s* sets, MASSPR_props_s* ou
   double area = 0.0, volume = 0.0, mass = 0.0;
   double area_b2 = 0.0, volume_b2 = 0.0, mass_b2 = 0.0, cofm_b2 = 0.0, mofi_b2 = 0.0;
   double moment[3] = {0.0, 0.0, 0.0};
+  // The regime asked once for the whole sum: an assembly sums a set per component.
+  const bool new_regime = NewRegime();
+  const auto combine = [new_regime](MASSPR_cache_e a, MASSPR_cache_e b) { return CombineStates(new_regime, a, b); };
   for (int i = 0; i < n; ++i) {
     const MASSPR_props_s& s = sets[i];
     if (s.cache_state == MASSPR_no_cache) continue;
@@ -89,13 +98,13 @@ void MASSPR_sum_properties(int n, const MASSPR_props_s* sets, MASSPR_props_s* ou
     cofm_b2 += Square(s.cofm[3]);
     mofi_b2 += Square(s.mofi[6]);
     for (int k = 0; k < 3; ++k) moment[k] += s.mass[0] * s.cofm[k];
-    out->cache_state = MASSPR__combine_states(out->cache_state, s.cache_state);
-    out->density_state = MASSPR__combine_states(out->density_state, s.density_state);
-    out->area_state = MASSPR__combine_states(out->area_state, s.area_state);
-    out->volume_state = MASSPR__combine_states(out->volume_state, s.volume_state);
-    out->mass_state = MASSPR__combine_states(out->mass_state, s.mass_state);
-    out->cofm_state = MASSPR__combine_states(out->cofm_state, s.cofm_state);
-    out->mofi_state = MASSPR__combine_states(out->mofi_state, s.mofi_state);
+    out->cache_state = combine(out->cache_state, s.cache_state);
+    out->density_state = combine(out->density_state, s.density_state);
+    out->area_state = combine(out->area_state, s.area_state);
+    out->volume_state = combine(out->volume_state, s.volume_state);
+    out->mass_state = combine(out->mass_state, s.mass_state);
+    out->cofm_state = combine(out->cofm_state, s.cofm_state);
+    out->mofi_state = combine(out->mofi_state, s.mofi_state);
   }
   out->accuracy = accuracy;
   out->area[0] = area;

@@ -183,6 +183,15 @@ void CheckRefSet(tag_t part, QF_WEIGHT_exceptions_s* exceptions, MASSPR_exceptio
   }
 }
 
+// The reference-set check of an occurrence whose occurrence part's part is `part`.
+void CheckRefSetOfOcc(tag_t occ_part, tag_t part, tag_t part_occ, QF_WEIGHT_exceptions_s* exceptions,
+                      MASSPR_exception_reason_e* reason, bool flag, bool check) {
+  if (part == NULL_TAG || PART_ask_occ_part_of_part(part) != occ_part) return;
+  // The occurrence's name is for the entries only.
+  CheckRefSet(part, exceptions, reason, check, exceptions != nullptr ? MASSPR__object_name(part_occ) : Kora::UString(),
+              flag, false);
+}
+
 // The self-intersection question for one solid: true when the user lets the calculation go on.
 bool UserLetsCalculationProceed(tag_t solid) {
   const char* context = "Mass Management->Update";
@@ -228,20 +237,21 @@ bool CalculateOwnValues(tag_t occ_part, double accuracy, MASSPR_props_s* props, 
   return true;
 }
 
-// Stores a set of an occurrence on its occurrence part: on the part references that `ref_owner_ok`
-// accepts when the part is as saved, else on the part itself when it is modified and fully loaded.
+// Stores a set of an occurrence on its occurrence part (whose part is `part`): on the part
+// references that `ref_owner_ok` accepts when the part is as saved, else on the part itself when
+// it is modified and fully loaded.
 template <class RefOwnerOk>
-void StoreOnOccurrencePart(tag_t occ_part, MASSPR_props_s* set, RefOwnerOk ref_owner_ok) {
-  const tag_t part = OCC_ask_part_of_occ_part_tol(occ_part);
+void StoreOnOccurrencePart(tag_t occ_part, tag_t part, MASSPR_props_s* set, RefOwnerOk ref_owner_ok) {
   if (part == NULL_TAG) return;
   // As saved: not modified, or only partly loaded (MASSPR_is_part_as_saved), the modified state
   // asked once.
   const bool modified = PART_ask_modified(part);
-  if (!modified || PART_partially_loaded(part)) {
+  const int load_state = PART_ask_load_state_of_part(part);
+  if (!modified || load_state == PART_LOAD_STATE_PARTIAL) {
     for (tag_t ref : OCC_ask_part_refs_of_occ_part(occ_part)) {
       if (ref_owner_ok(ref)) MASSPR_store_values(ref, set, true);
     }
-  } else if (PART_is_part_fully_loaded(part)) {
+  } else if (load_state == PART_LOAD_STATE_FULL) {
     MASSPR_store_part_values_maybe(part, set, true);
   }
 }
@@ -358,6 +368,7 @@ void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props
       }
     }
     if (loaded) {
+      // The part of the occurrence part, found once for the steps below.
       const tag_t part = OCC_ask_part_of_occ_part_tol(occ_part);
       if (PART_ask_incomplete(part)) {
         MASSPR__add_exception(exceptions, MASSPR_exception_incomplete_part, name.c_str(), description, false);
@@ -365,15 +376,16 @@ void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props
       if (!asserted) {
         if ((reused || (calculate && ok)) && !options.fresh) {
           const tag_t owner = options.part;
-          StoreOnOccurrencePart(occ_part, &own,
+          StoreOnOccurrencePart(occ_part, part, &own,
                                 [owner](tag_t ref) { return PART_ask_part_of_object(ref) == owner; });
           if (augmented && augmented_usable) {
-            StoreOnOccurrencePart(Kora::OCC_part_occurrence::GetAugmentedDataOccPart(occ), &augmented_set,
-                                  [](tag_t ref) { return IsOwnedByWorkset(ref); });
+            const tag_t augmented_occ_part = Kora::OCC_part_occurrence::GetAugmentedDataOccPart(occ);
+            StoreOnOccurrencePart(augmented_occ_part, OCC_ask_part_of_occ_part_tol(augmented_occ_part),
+                                  &augmented_set, [](tag_t ref) { return IsOwnedByWorkset(ref); });
           }
         }
         MASSPR_exception_reason_e scratch = MASSPR_exception_none;
-        MASSPR__check_ref_set_of_occ(occ_part, occ, exceptions, &scratch, options.a_side, false);
+        CheckRefSetOfOcc(occ_part, part, occ, exceptions, &scratch, options.a_side, false);
       }
     }
     double matrix[16];
@@ -423,10 +435,10 @@ void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props
   }
   // 8. Limits.
   if (!no_values && (children.empty() || options.recurse)) {
-    if (MASSPR__is_over_maximum(occ, props->mass[0])) {
-      MASSPR__add_exception(exceptions, MASSPR_exception_over_weight, name.c_str(), description, false);
-    }
-    if (MASSPR__is_under_minimum(occ, props->mass[0])) {
+    bool over = false, under = false;
+    MASSPR__test_limits(occ, props->mass[0], &over, &under);
+    if (over) MASSPR__add_exception(exceptions, MASSPR_exception_over_weight, name.c_str(), description, false);
+    if (under) {
       MASSPR__add_exception(exceptions, MASSPR_exception_under_weight, name.c_str(), description, false);
     }
   }
@@ -741,9 +753,7 @@ void MASSPR__check_ref_set_of_part(tag_t part, QF_WEIGHT_exceptions_s* exception
 
 void MASSPR__check_ref_set_of_occ(tag_t occ_part, tag_t part_occ, QF_WEIGHT_exceptions_s* exceptions,
                                   MASSPR_exception_reason_e* reason, bool flag, bool check) {
-  const tag_t part = OCC_ask_part_of_occ_part_tol(occ_part);
-  if (part == NULL_TAG || PART_ask_occ_part_of_part(part) != occ_part) return;
-  CheckRefSet(part, exceptions, reason, check, MASSPR__object_name(part_occ), flag, false);
+  CheckRefSetOfOcc(occ_part, OCC_ask_part_of_occ_part_tol(occ_part), part_occ, exceptions, reason, flag, check);
 }
 
 // ---- The establishing walks --------------------------------------------------------------------------
@@ -859,10 +869,10 @@ void MASSPR_establish_props_of_part(tag_t part, tag_t context_occ, double accura
   }
   // 13.
   if (children.empty() || recurse) {
-    if (MASSPR__is_over_maximum(part, props->mass[0])) {
-      MASSPR__add_exception(exceptions, MASSPR_exception_over_weight, name.c_str(), Kora::UString(), true);
-    }
-    if (MASSPR__is_under_minimum(part, props->mass[0])) {
+    bool over = false, under = false;
+    MASSPR__test_limits(part, props->mass[0], &over, &under);
+    if (over) MASSPR__add_exception(exceptions, MASSPR_exception_over_weight, name.c_str(), Kora::UString(), true);
+    if (under) {
       MASSPR__add_exception(exceptions, MASSPR_exception_under_weight, name.c_str(), Kora::UString(), true);
     }
   }

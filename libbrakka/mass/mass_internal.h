@@ -37,9 +37,19 @@ Kora::MASSPR* MASSPR__ask_record(tag_t object, bool for_writing);
 // attribute, part occurrence / part reference / part attribute / solid body -> itself); NULL_TAG
 // when the object may carry none.
 tag_t MASSPR__record_carrier(tag_t object);
+// The record of the object's record carrier, for reading; nullptr when there is none.
+Kora::MASSPR* MASSPR__carried_record(tag_t object);
+// The attribute holder of a loaded part (RM_start_type_cycle_in_part with type 11); NULL_TAG for
+// a tag that is no loaded part.
+tag_t MASSPR__part_attribute(tag_t part);
 // Whether the object may carry a record (entity type 11; 63/1; 70/0).
 bool MASSPR__may_carry_record(tag_t object);
 void MASSPR__read_record_slot(tag_t object, MASSPR_props_s* props);
+// The typed cache state of a record's set (-1 the legacy set, else the slot; MASSPR_no_cache without
+// record), and the new regime's read of a record into a set (as MASSPR__read_record_slot), for a
+// caller that holds the record already.
+MASSPR_cache_e MASSPR__cache_state_in(const Kora::MASSPR* record, MASSPR_value_type_s value_type);
+void MASSPR__read_record_into(const Kora::MASSPR* record, MASSPR_props_s* props);
 void MASSPR__read_record_values(tag_t object, MASSPR_props_s* props);
 bool MASSPR__set_version(tag_t object, MASSPR_version_s version);
 bool MASSPR__solid_in_mass_ref_set(tag_t solid);
@@ -78,9 +88,8 @@ void MASSPR__raise_component_group_updated(tag_t tag);
 void MASSPR__ref_set_of_part_changed(tag_t part, tag_t ref_set);
 
 // ---- Part settings (mass_part_settings.cpp) ----
-// Over the maximum / under the minimum limit of the object on a summed mass.
-bool MASSPR__is_over_maximum(tag_t object, double mass);
-bool MASSPR__is_under_minimum(tag_t object, double mass);
+// Whether a summed mass is over the maximum and under the minimum limit of the object.
+void MASSPR__test_limits(tag_t object, double mass, bool* over_maximum, bool* under_minimum);
 
 // ---- Establishing (mass_establish.cpp) ----
 // Whether a record version counts as current for the running regime (1 legacy; 2 or 3 new).

@@ -129,7 +129,7 @@ unsigned int Utils::GetMassContainer(unsigned int tag, bool refuse_subset) {
   if (!IsTagOK(tag)) return NULL_TAG;
   if (PART_is_part(tag)) {
     if (refuse_subset && RTENV_ask_cpd_active() && PART_is_subset_part(tag)) return NULL_TAG;
-    return RM_start_type_cycle_in_part(tag, 11);
+    return MASSPR__part_attribute(tag);
   }
   if (OCC_is_part_occurrence(tag) || OCC_is_part_reference(tag)) return tag;
   if (const tag_t solid = SolidOf(tag); solid != NULL_TAG) return solid;

@@ -38,7 +38,7 @@ constexpr double kNoLimit = -1.0;
 
 // The part's attribute holder, whose mass record holds the part's settings (NULL_TAG for a tag
 // that is no loaded part).
-tag_t PartAttribute(tag_t part) { return RM_start_type_cycle_in_part(part, RM_part_attribute_type); }
+tag_t PartAttribute(tag_t part) { return MASSPR__part_attribute(part); }
 
 tag_t PartOfObject(tag_t object) {
   return object != NULL_TAG && TAG_ask_pointer_of_tag(object) != nullptr ? PART_ask_part_of_object(object) : NULL_TAG;
@@ -62,39 +62,61 @@ void CheckPartClass(tag_t object) {
   }
 }
 
-// The limit the object's own record holds, -1.0 without record.
-double OwnLimit(tag_t object, bool maximum) {
+struct Limits {
+  double maximum = kNoLimit;
+  double minimum = kNoLimit;
+};
+
+bool IsUnset(double limit) { return IsNoLimit(limit) || std::abs(limit) <= MASSPR_TOLERANCE; }
+
+// The limits the object's own record holds, -1.0 without record.
+Limits OwnLimits(tag_t object) {
   const MASSPR* record = MASSPR__ask_record(object, false);
-  if (record == nullptr) return kNoLimit;
-  return maximum ? record->maxms : record->minms;
+  if (record == nullptr) return {};
+  return {record->maxms, record->minms};
 }
 
-double PartLimit(tag_t part, bool maximum) {
+Limits PartLimits(tag_t part) {
   const tag_t holder = PartAttribute(part);
-  return holder == NULL_TAG ? kNoLimit : OwnLimit(holder, maximum);
+  return holder == NULL_TAG ? Limits{} : OwnLimits(holder);
 }
 
-double Limit(tag_t object, bool maximum) {
-  double v = kNoLimit;
+// The object's limits, each an occurrence's or part reference's own or, unset, its part's. Both
+// are found at once: every limit test asks both.
+Limits LimitsOf(tag_t object) {
+  Limits v;
   if (OCC_is_part_occurrence(object)) {
-    v = OwnLimit(object, maximum);
-    const bool unset = IsNoLimit(v) || std::abs(v) <= MASSPR_TOLERANCE;
-    if (unset && TAG_ask_tag_loaded(OCC_ask_prototype_of_occ(object))) {
-      v = PartLimit(OCC_ask_part_of_part_occ(object), maximum);
+    v = OwnLimits(object);
+    if ((IsUnset(v.maximum) || IsUnset(v.minimum)) && TAG_ask_tag_loaded(OCC_ask_prototype_of_occ(object))) {
+      const Limits part = PartLimits(OCC_ask_part_of_part_occ(object));
+      if (IsUnset(v.maximum)) v.maximum = part.maximum;
+      if (IsUnset(v.minimum)) v.minimum = part.minimum;
     }
   } else if (OCC_is_part_reference(object)) {
-    v = OwnLimit(object, maximum);
-    if (IsNoLimit(v) || std::abs(v) <= MASSPR_TOLERANCE) v = PartLimit(OCC_ask_part_of_part_ref(object), maximum);
+    v = OwnLimits(object);
+    if (IsUnset(v.maximum) || IsUnset(v.minimum)) {
+      const Limits part = PartLimits(OCC_ask_part_of_part_ref(object));
+      if (IsUnset(v.maximum)) v.maximum = part.maximum;
+      if (IsUnset(v.minimum)) v.minimum = part.minimum;
+    }
   } else if (IsPartAttribute(object) || (!PART_is_part(object) && MASSPR__may_carry_record(object))) {
     // A part's attribute holder and a solid body have no part to fall back to: their limits are
     // what their own records hold (deleting their values must see them).
-    v = OwnLimit(object, maximum);
+    v = OwnLimits(object);
   } else {
     CheckPartClass(object);
-    v = PartLimit(object, maximum);
+    v = PartLimits(object);
   }
   // Zero and negative limits mean none.
-  return (v < -MASSPR_TOLERANCE || std::abs(v) <= MASSPR_TOLERANCE) ? kNoLimit : v;
+  for (double* limit : {&v.maximum, &v.minimum}) {
+    if (*limit < -MASSPR_TOLERANCE || std::abs(*limit) <= MASSPR_TOLERANCE) *limit = kNoLimit;
+  }
+  return v;
+}
+
+double Limit(tag_t object, bool maximum) {
+  const Limits limits = LimitsOf(object);
+  return maximum ? limits.maximum : limits.minimum;
 }
 
 int LimitAttribute(tag_t object, bool maximum, double* value) {
@@ -265,8 +287,8 @@ void MASSPR_set_cset_name_of_part(tag_t part, const char* name) { SetCsetName(pa
 
 Kora::UString MASSPR_ask_ref_set_name_of_part(tag_t part) {
   const MASSPR* record = MASSPR__ask_record(PartAttribute(part), false);
-  if (record == nullptr) return {};
-  return Kora::UString(OM_ask_text(record, MASSPR::refsetAttId));
+  if (record == nullptr || record->refset == nullptr) return {};
+  return Kora::UString(record->refset);
 }
 
 void MASSPR_ask_ref_set_name_of_part(tag_t part, char** name) {
@@ -274,10 +296,12 @@ void MASSPR_ask_ref_set_name_of_part(tag_t part, char** name) {
 }
 
 tag_t MASSPR_ask_ref_set_of_part(tag_t part, bool* whole_part) {
-  const Kora::UString name = MASSPR_ask_ref_set_name_of_part(part);
-  const bool whole = name.empty();
+  // The stored name as the record holds it: every walk asks it of every occurrence's part.
+  const MASSPR* record = MASSPR__ask_record(PartAttribute(part), false);
+  const char* name = record != nullptr ? record->refset : nullptr;
+  const bool whole = name == nullptr || name[0] == '\0';
   if (whole_part != nullptr) *whole_part = whole;
-  return whole ? NULL_TAG : ASSY_find_ref_from_name(part, name.c_str());
+  return whole ? NULL_TAG : ASSY_find_ref_from_name(part, name);
 }
 
 void MASSPR_set_ref_set_name_of_part(tag_t part, const Kora::UString& name) {
@@ -314,14 +338,10 @@ int MASSPR_ask_min_wt_lim_attr(tag_t object, double* value) { return LimitAttrib
 void MASSPR_set_max_weight(tag_t object, double value) { StoreLimit(object, value, true); }
 void MASSPR_set_min_weight(tag_t object, double value) { StoreLimit(object, value, false); }
 
-bool MASSPR__is_over_maximum(tag_t object, double mass) {
-  const double maximum = MASSPR_ask_maximum_limit(object);
-  return !IsNoLimit(maximum) && mass > maximum + MASSPR_TOLERANCE;
-}
-
-bool MASSPR__is_under_minimum(tag_t object, double mass) {
-  const double minimum = MASSPR_ask_minimum_limit(object);
-  return !IsNoLimit(minimum) && minimum - MASSPR_TOLERANCE > mass;
+void MASSPR__test_limits(tag_t object, double mass, bool* over_maximum, bool* under_minimum) {
+  const Limits limits = LimitsOf(object);
+  *over_maximum = !IsNoLimit(limits.maximum) && mass > limits.maximum + MASSPR_TOLERANCE;
+  *under_minimum = !IsNoLimit(limits.minimum) && limits.minimum - MASSPR_TOLERANCE > mass;
 }
 
 // ---- Update on save ---------------------------------------------------------------------------------
@@ -410,6 +430,7 @@ void MASSPR_copy_props_to_part_ref(tag_t source, bool force, tag_t part_ref) {
   if (FeatureToggleUtils::IsEnabled()) {
     for (int t = 0; t < MASSPR_N_VALUE_TYPES; ++t) copy(static_cast<MASSPR_value_type_s>(t));
   }
-  MASSPR_set_max_weight(part_ref, OwnLimit(source, true));
-  MASSPR_set_min_weight(part_ref, OwnLimit(source, false));
+  const Limits own = OwnLimits(source);
+  MASSPR_set_max_weight(part_ref, own.maximum);
+  MASSPR_set_min_weight(part_ref, own.minimum);
 }

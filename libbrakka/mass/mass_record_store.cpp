@@ -15,6 +15,7 @@
 #include <kora/prom.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
+#include <kora/rm_object_records.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/weight.h>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "mass/mass_internal.h"
 
@@ -151,6 +154,135 @@ bool IgnoredBySolidNotifications(tag_t solid) {
          (PROM_is_object_homeless(solid) || PROM_is_object_floating(solid) || PROM_is_object_dormant(solid));
 }
 
+// What the records of objects were found to be: the record an object carries, its record carrier
+// and the record that carrier carries. A walk over an assembly asks the same few records over and
+// over (each occurrence its own, its part's and its part reference's, for versions, cache states,
+// values and limits), and the host finds each through the object's classes, its part and its record
+// index. Derived state only: a find is kept while the host's record generation is unchanged (no
+// record came or went: made, deleted, undone, read from a file, unloaded), a carrier while it
+// lives; what a record holds is always read from the record.
+class RecordFinds {
+ public:
+  struct Found {
+    tag_t object = NULL_TAG;
+    tag_t carrier = NULL_TAG;  // NULL_TAG: not found yet (an object without carrier is asked again)
+    uint64_t generation = 0;   // of `own` and `carried`
+    MASSPR* own = nullptr;
+    MASSPR* carried = nullptr;
+    bool is_part = false;  // with the carrier: the object is a loaded part, the carrier its attribute
+    bool own_known = false;
+    bool carried_known = false;
+  };
+
+  constexpr RecordFinds() = default;
+
+  // The finds of an object (not NULL_TAG), cleared of those made before the generation moved on.
+  Found& Of(tag_t object) {
+    if (slots_ == nullptr) Reset(kFirstSlots);
+    const uint64_t generation = RM_ask_object_records_generation();
+    Found& found = Slot(object);
+    if (found.generation != generation) {
+      found.generation = generation;
+      found.own_known = false;
+      found.carried_known = false;
+    }
+    return found;
+  }
+
+ private:
+  static constexpr size_t kFirstSlots = 1024;
+  // Finds of objects that are gone stay until the table would outgrow what a session asks; then
+  // it starts afresh rather than growing further.
+  static constexpr size_t kMostSlots = size_t{1} << 17;
+
+  static size_t Hash(tag_t tag) { return static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull >> 20; }
+
+  Found& Slot(tag_t object) {
+    for (size_t i = Hash(object) & mask_;; i = (i + 1) & mask_) {
+      Found& slot = slots_[i];
+      if (slot.object == object) return slot;
+      if (slot.object == NULL_TAG) return Enter(object, i);
+    }
+  }
+
+  Found& Enter(tag_t object, size_t empty) {
+    if (2 * (used_ + 1) > mask_ + 1) {
+      Grow();
+      return Slot(object);
+    }
+    ++used_;
+    slots_[empty].object = object;
+    return slots_[empty];
+  }
+
+  void Reset(size_t size) {
+    slots_ = std::make_unique<Found[]>(size);
+    mask_ = size - 1;
+    used_ = 0;
+  }
+
+  void Grow() {
+    const size_t size = 2 * (mask_ + 1);
+    if (size > kMostSlots) {
+      Reset(kMostSlots);
+      return;
+    }
+    std::unique_ptr<Found[]> old = std::move(slots_);
+    const size_t old_size = mask_ + 1;
+    Reset(size);
+    for (size_t k = 0; k < old_size; ++k) {
+      if (old[k].object == NULL_TAG) continue;
+      size_t i = Hash(old[k].object) & mask_;
+      while (slots_[i].object != NULL_TAG) i = (i + 1) & mask_;
+      slots_[i] = old[k];
+      ++used_;
+    }
+  }
+
+  std::unique_ptr<Found[]> slots_;
+  size_t mask_ = 0;
+  size_t used_ = 0;
+};
+
+constinit RecordFinds g_finds;
+
+RecordFinds& Finds() { return g_finds; }
+
+MASSPR* FindOwnRecord(tag_t object) {
+  return static_cast<MASSPR*>(RM_find_object_record(object, RecordKey()));
+}
+
+tag_t FindCarrier(tag_t object, bool* is_part) {
+  *is_part = false;
+  if (OCC_is_part_occurrence(object)) return object;
+  // A loaded part is its own occurrence part here: both resolve to the part's attribute holder.
+  if (PART_is_part(object)) {
+    *is_part = true;
+    return RM_start_type_cycle_in_part(object, RM_part_attribute_type);
+  }
+  if (OCC_is_part_reference(object)) return object;
+  int type = 0;
+  int subtype = 0;
+  TypeOf(object, &type, &subtype);
+  if (type == RM_part_attribute_type || (type == RM_solid_type && subtype == RM_solid_body_subtype)) return object;
+  return NULL_TAG;
+}
+
+// The finds of a live object with its carrier known (and still living). A find is entered only
+// once it is made: looking up another object may move the table.
+RecordFinds::Found& WithCarrier(tag_t object) {
+  RecordFinds::Found* found = &Finds().Of(object);
+  if (found->carrier == NULL_TAG || !IsLive(found->carrier)) {
+    bool is_part = false;
+    const tag_t carrier = FindCarrier(object, &is_part);
+    found = &Finds().Of(object);
+    found->carrier = carrier;
+    found->is_part = is_part;
+    found->carried_known = false;
+  }
+  return *found;
+}
+
 }  // namespace
 
 // ---- Carriers and records ---------------------------------------------------------------------------
@@ -163,17 +295,40 @@ bool MASSPR__may_carry_record(tag_t object) {
          (type == RM_solid_type && subtype == RM_solid_body_subtype);
 }
 
-tag_t MASSPR__record_carrier(tag_t object) {
-  if (!IsLive(object)) return NULL_TAG;
-  if (OCC_is_part_occurrence(object)) return object;
-  // A loaded part is its own occurrence part here: both resolve to the part's attribute holder.
-  if (PART_is_part(object)) return RM_start_type_cycle_in_part(object, RM_part_attribute_type);
-  if (OCC_is_part_reference(object)) return object;
-  int type = 0;
-  int subtype = 0;
-  TypeOf(object, &type, &subtype);
-  if (type == RM_part_attribute_type || (type == RM_solid_type && subtype == RM_solid_body_subtype)) return object;
-  return NULL_TAG;
+tag_t MASSPR__record_carrier(tag_t object) { return IsLive(object) ? WithCarrier(object).carrier : NULL_TAG; }
+
+// A kept find of a record is answered without asking whether the object still lives: a record goes
+// with its carrier (and the generation moves on), and an object without one answers none, living or
+// not. A carrier is asked again when it no longer lives, and so is a carrier found to hold no
+// record: another attribute holder may have taken the place of a part's without any record coming
+// or going.
+tag_t MASSPR__part_attribute(tag_t part) {
+  if (part == NULL_TAG) return NULL_TAG;
+  // The objects of a part go with it: a living holder found for it answers for a living part, and a
+  // holder whose record is kept lives.
+  const RecordFinds::Found& kept = Finds().Of(part);
+  if (kept.carrier != NULL_TAG && ((kept.carried_known && kept.carried != nullptr) || IsLive(kept.carrier))) {
+    return kept.is_part ? kept.carrier : NULL_TAG;
+  }
+  if (!IsLive(part)) return NULL_TAG;
+  const RecordFinds::Found& found = WithCarrier(part);
+  return found.is_part ? found.carrier : NULL_TAG;
+}
+
+MASSPR* MASSPR__carried_record(tag_t object) {
+  if (object == NULL_TAG) return nullptr;
+  RecordFinds::Found* found = &Finds().Of(object);
+  if (found->carried_known && (found->carried != nullptr || found->carrier == object)) return found->carried;
+  if (!IsLive(object)) return nullptr;
+  found = &WithCarrier(object);
+  if (!found->carried_known) {
+    const tag_t carrier = found->carrier;
+    MASSPR* carried = carrier == NULL_TAG ? nullptr : MASSPR__ask_record(carrier, false);
+    found = &Finds().Of(object);
+    found->carried = carried;
+    found->carried_known = true;
+  }
+  return found->carried;
 }
 
 bool MASSPR__has_record(tag_t object) {
@@ -183,8 +338,18 @@ bool MASSPR__has_record(tag_t object) {
 }
 
 MASSPR* MASSPR__ask_record(tag_t object, bool for_writing) {
-  // Reading access finds the object record itself, as RM_ask_complex_record's would, in one look-up.
-  if (!for_writing) return IsLive(object) ? static_cast<MASSPR*>(RM_find_object_record(object, RecordKey())) : nullptr;
+  // Reading access finds the object record itself, as RM_ask_complex_record's would.
+  if (!for_writing) {
+    if (object == NULL_TAG) return nullptr;
+    RecordFinds::Found* found = &Finds().Of(object);
+    if (!found->own_known) {
+      MASSPR* own = IsLive(object) ? FindOwnRecord(object) : nullptr;
+      found = &Finds().Of(object);
+      found->own = own;
+      found->own_known = true;
+    }
+    return found->own;
+  }
   if (!MASSPR__has_record(object)) return nullptr;
   return static_cast<MASSPR*>(RM_ask_complex_record(object, RecordKey(), 1, RM_access_write));
 }
@@ -243,14 +408,21 @@ MASSPR_cache_e MASSPR_ask_cache_state(tag_t object) {
 
 MASSPR_cache_e MASSPR_ask_cache_state(tag_t object, MASSPR_value_type_s value_type) {
   if (!FeatureToggleUtils::IsEnabled()) return MASSPR_ask_cache_state(object);
+  return MASSPR__cache_state_in(MASSPR__carried_record(object), value_type);
+}
+
+MASSPR_cache_e MASSPR__cache_state_in(const MASSPR* record, MASSPR_value_type_s value_type) {
   const int slot = SlotOf(value_type);
-  const MASSPR* record = MASSPR__ask_record(MASSPR__record_carrier(object), false);
   if (record == nullptr) return MASSPR_no_cache;
   return StateOf(slot < 0 ? record->ststat : record->m_ststat[slot]);
 }
 
+void MASSPR__read_record_into(const MASSPR* record, MASSPR_props_s* props) {
+  if (record != nullptr) ReadRecord(record, props);
+}
+
 MASSPR_version_s MASSPR_ask_version(tag_t object) {
-  const MASSPR* record = MASSPR__ask_record(MASSPR__record_carrier(object), false);
+  const MASSPR* record = MASSPR__carried_record(object);
   if (record == nullptr) return MASSPR_version_none;
   return static_cast<MASSPR_version_s>(record->m_version);
 }
@@ -343,7 +515,7 @@ bool MASSPR_store_values_maybe(tag_t object, MASSPR_props_s* props, bool force) 
           store = true;
           break;
         case MASSPR_cached: {
-          const MASSPR* record = MASSPR__ask_record(MASSPR__record_carrier(object), false);
+          const MASSPR* record = MASSPR__carried_record(object);
           const double stored_accuracy = record != nullptr ? record->acc : 0.0;
           if (MACH__checking_level > 0 && stored_accuracy <= 0.0) {
             ERROR_internal(MASSPR_STORE_SOURCE, __LINE__, "Could not find accuracy of object %u\n", object);

@@ -74,44 +74,52 @@ MASSPR_value_type_s ChildValueType(tag_t child, MASSPR_value_type_s asked) {
   return asked;
 }
 
-void ReadInto(tag_t object, MASSPR_value_type_s value_type, MASSPR_props_s* target) {
-  const MASSPR_value_type_s asked = target->value_type;
-  target->value_type = value_type;
-  MASSPR__read_record_values(object, target);
-  target->value_type = asked;
-}
-
-// One pass of the new regime's choice between a part attribute and a part reference.
+// One pass of the new regime's choice between a part attribute and a part reference. Each is its
+// own record carrier: its states, accuracy and values are all read from the one record.
 void ChooseNew(tag_t attribute, tag_t reference, MASSPR_props_s* target) {
   const MASSPR_value_type_s v = target->value_type;
-  MASSPR_cache_e sa = MASSPR_ask_cache_state(attribute, v);
-  MASSPR_cache_e sr = MASSPR_ask_cache_state(reference, v);
+  const Kora::MASSPR* ra = MASSPR__carried_record(attribute);
+  const Kora::MASSPR* rr = MASSPR__carried_record(reference);
+  MASSPR_cache_e sa = MASSPR__cache_state_in(ra, v);
+  MASSPR_cache_e sr = MASSPR__cache_state_in(rr, v);
   bool legacy_a = false, legacy_r = false;
   if (v == MASSPR_value_computed) {
-    if (attribute != NULL_TAG && MASSPR_ask_cache_state(attribute, MASSPR_value_legacy) == MASSPR_asserted) {
+    if (attribute != NULL_TAG && MASSPR__cache_state_in(ra, MASSPR_value_legacy) == MASSPR_asserted) {
       sa = MASSPR_asserted;
       legacy_a = true;
     }
-    if (reference != NULL_TAG && MASSPR_ask_cache_state(reference, MASSPR_value_legacy) == MASSPR_asserted) {
+    if (reference != NULL_TAG && MASSPR__cache_state_in(rr, MASSPR_value_legacy) == MASSPR_asserted) {
       sr = MASSPR_asserted;
       legacy_r = true;
     }
   }
+  const auto read = [target](const Kora::MASSPR* record, MASSPR_value_type_s value_type) {
+    const MASSPR_value_type_s asked = target->value_type;
+    target->value_type = value_type;
+    MASSPR__read_record_into(record, target);
+    target->value_type = asked;
+  };
+  const auto accuracy = [](const Kora::MASSPR* record, tag_t object, const char* what) {
+    if (record == nullptr && MACH__checking_level > 0) {
+      ERROR_internal(__FILE__, __LINE__, "Could not find accuracy of %s %u\n", what, object);
+    }
+    return record != nullptr ? record->acc : 0.0;
+  };
   const MASSPR_value_type_s read_a = legacy_a ? MASSPR_value_legacy : v;
   const MASSPR_value_type_s read_r = legacy_r ? MASSPR_value_legacy : v;
   if (sa == MASSPR_asserted) {
-    ReadInto(attribute, read_a, target);
+    read(ra, read_a);
   } else if (sr == MASSPR_asserted) {
-    ReadInto(reference, read_r, target);
+    read(rr, read_r);
   } else if (sa == MASSPR_out_of_date) {
     *target = Initialised(MASSPR_no_cache, v);
   } else if (sa == MASSPR_cached || sr == MASSPR_cached) {
-    const double acc_a = sa == MASSPR_cached ? StoredAccuracy(attribute, "part attr") : -1.0;
-    const double acc_r = sr == MASSPR_cached ? StoredAccuracy(reference, "part ref") : -1.0;
+    const double acc_a = sa == MASSPR_cached ? accuracy(ra, attribute, "part attr") : -1.0;
+    const double acc_r = sr == MASSPR_cached ? accuracy(rr, reference, "part ref") : -1.0;
     if (sa == MASSPR_cached && acc_a >= acc_r) {
-      ReadInto(attribute, read_a, target);
+      read(ra, read_a);
     } else {
-      ReadInto(reference, read_r, target);
+      read(rr, read_r);
     }
   } else {
     *target = Initialised(MASSPR_no_cache, v);
@@ -187,11 +195,13 @@ void ApplyQuantity(tag_t occ, MASSPR_props_s* props) {
 void LimitsOf(tag_t object, const MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions,
               MASSPR_exception_reason_e* reason, const char* name, const Kora::UString& description, bool flag,
               bool entry_flag) {
-  if (MASSPR__is_over_maximum(object, props->mass[0])) {
+  bool over = false, under = false;
+  MASSPR__test_limits(object, props->mass[0], &over, &under);
+  if (over) {
     MASSPR_add_single_exception(reason, MASSPR_exception_over_weight, flag);
     MASSPR__add_exception(exceptions, MASSPR_exception_over_weight, name, description, entry_flag);
   }
-  if (MASSPR__is_under_minimum(object, props->mass[0])) {
+  if (under) {
     MASSPR_add_single_exception(reason, MASSPR_exception_under_weight, flag);
     MASSPR__add_exception(exceptions, MASSPR_exception_under_weight, name, description, entry_flag);
   }
@@ -547,17 +557,22 @@ void MASSPR__read_occurrence_sets(tag_t part_occ, MASSPR_props_s* own, MASSPR_pr
     }
     return;
   }
-  const tag_t attribute = OCC_ask_part_attr_of_part_occ(part_occ);
+  // The part attribute of the occurrence's part (OCC_ask_part_attr_of_part_occ), as the record
+  // store keeps it found.
+  const tag_t attribute = MASSPR__part_attribute(OCC_ask_part_of_part_occ(part_occ));
   const tag_t reference = OCC_ask_part_ref_of_part_occ(part_occ);
   // The augmented pair: the augmented-data part's attribute, and the first reference of the
   // augmented-data occurrence part that a workset owns.
   const tag_t augmented_part = Kora::OCC_part_occurrence::GetAugmentedDataPart(part_occ);
-  const tag_t augmented_attribute = augmented_part != NULL_TAG ? PART_find_part_attribute(augmented_part) : NULL_TAG;
+  const tag_t augmented_attribute = augmented_part != NULL_TAG ? MASSPR__part_attribute(augmented_part) : NULL_TAG;
   tag_t augmented_reference = NULL_TAG;
-  for (tag_t ref : OCC_ask_part_refs_of_occ_part(Kora::OCC_part_occurrence::GetAugmentedDataOccPart(part_occ))) {
-    if (PART_is_workset(PART_ask_part_of_object(ref))) {
-      augmented_reference = ref;
-      break;
+  const tag_t augmented_occ_part = Kora::OCC_part_occurrence::GetAugmentedDataOccPart(part_occ);
+  if (augmented_occ_part != NULL_TAG) {
+    for (tag_t ref : OCC_ask_part_refs_of_occ_part(augmented_occ_part)) {
+      if (PART_is_workset(PART_ask_part_of_object(ref))) {
+        augmented_reference = ref;
+        break;
+      }
     }
   }
   const bool second_pass = augmented_attribute != NULL_TAG || augmented_reference != NULL_TAG;

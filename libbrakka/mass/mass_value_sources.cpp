@@ -158,10 +158,9 @@ void Utils::GetValueSource(unsigned int tag, MASSPR_value_source_s* sources) {
   GetValueSourceRecord(GetMassContainer(tag, false), sources);
 }
 
-void Utils::GetValueSourceRecord(unsigned int container, MASSPR_value_source_s* sources) {
-  if (container == NULL_TAG || sources == nullptr) return;
-  const Kora::MASSPR* record = MASSPR__ask_record(container, false);
-  if (record == nullptr) return;
+namespace {
+
+void SourcesOfRecord(const Kora::MASSPR* record, MASSPR_value_source_s* sources) {
   sources->massOrigin = record->m_massOrigin;
   sources->densityOrigin = record->m_densityOrigin;
   sources->volumeOrigin = record->m_volumeOrigin;
@@ -171,11 +170,24 @@ void Utils::GetValueSourceRecord(unsigned int container, MASSPR_value_source_s* 
   sources->deriveOption = record->m_deriveOption;
 }
 
+}  // namespace
+
+void Utils::GetValueSourceRecord(unsigned int container, MASSPR_value_source_s* sources) {
+  if (container == NULL_TAG || sources == nullptr) return;
+  const Kora::MASSPR* record = MASSPR__ask_record(container, false);
+  if (record != nullptr) SourcesOfRecord(record, sources);
+}
+
 bool Utils::IsValueSourceUpToDate(unsigned int tag) {
-  const MASSPR_version_s version = MASSPR_ask_version(tag);
+  // The record whose version counts is the mass container's, the one the sources are read from:
+  // every object whose record has a version is its own container, or (a part) has its attribute
+  // holder as both.
+  const Kora::MASSPR* record = MASSPR__carried_record(tag);
+  if (record == nullptr) return false;
+  const auto version = static_cast<MASSPR_version_s>(record->m_version);
   if (version != MASSPR_version_typed && version != MASSPR_version_legacy_ref_set) return false;
   MASSPR_value_source_s sources = Cleared();
-  GetValueSource(tag, &sources);
+  SourcesOfRecord(record, &sources);
   for (int i = 0; i < kOrigins; ++i) {
     if (*Origin(sources, i) == -1) return false;
   }

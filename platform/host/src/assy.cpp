@@ -458,7 +458,7 @@ PartOcc* NewPartOcc(tag_t root_part, tag_t component, tag_t part, tag_t parent) 
 // The kernel-form placement of a part occurrence in its root part.
 void KernelPlacement(PartOcc* p, double m[16]) {
   Identity(m);
-  while (p->parent != NULL_TAG) {
+  for (bool first = true; p->parent != NULL_TAG; first = false) {
     Component* c = AskComponent(p->component);
     PartOcc* parent = AskPartOcc(p->parent);
     double k[16];
@@ -467,7 +467,12 @@ void KernelPlacement(PartOcc* p, double m[16]) {
     k[3] *= f;
     k[7] *= f;
     k[11] *= f;
-    Multiply(k, m, m);
+    // The lowest placement times the identity is itself (placements are finite).
+    if (first) {
+      std::memcpy(m, k, sizeof k);
+    } else {
+      Multiply(k, m, m);
+    }
     p = parent;
   }
 }

@@ -11,11 +11,27 @@
 #include <algorithm>
 #include <cstring>
 
+#include "live_index.h"
+
 namespace {
+
+class ComponentSet;
+
+// The component sets in memory, so that a set is found by name without a look over every object of
+// its part (an establish of mass properties asks for one on every walk).
+Kora::Host::LiveObjects<ComponentSet>& LiveSets() {
+  static auto* live = new Kora::Host::LiveObjects<ComponentSet>();  // outlives the objects at exit
+  return *live;
+}
 
 class ComponentSet : public Kora::RM_entity {
  public:
-  ComponentSet(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
+  ComponentSet(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {
+    LiveSets().Add(this);
+  }
+  ~ComponentSet() override { LiveSets().Remove(this); }
+  ComponentSet(const ComponentSet&) = delete;
+  ComponentSet& operator=(const ComponentSet&) = delete;
   // A deleted component leaves the set.
   void on_reference_deleted(Kora::OM::Object*, const Kora::OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_remove_element;
@@ -73,12 +89,14 @@ tag_t CSET_create(tag_t part, const char* name) {
 
 tag_t CSET_ask_tag_of_name(tag_t part, const char* name) {
   if (!PART_is_part(part) || name == nullptr) return NULL_TAG;
-  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
-    if (!o->IsOfClass(ComponentSetClassId)) continue;
-    auto* s = static_cast<ComponentSet*>(o);
-    if (s->name != nullptr && std::strcmp(s->name, name) == 0) return s->GetTag();
+  // The first of the part's sets of that name in the part's order of objects (tag order).
+  tag_t found = NULL_TAG;
+  for (ComponentSet* s : LiveSets().Objects()) {
+    const tag_t tag = s->askTag();
+    if (tag == NULL_TAG || (found != NULL_TAG && tag > found)) continue;
+    if (s->name != nullptr && std::strcmp(s->name, name) == 0 && OM_ask_owning_part(s) == part) found = tag;
   }
-  return NULL_TAG;
+  return found;
 }
 
 const char* CSET_ask_name(tag_t set) { return OM_ask_text(Set(set), ComponentSet::nameAttId); }

@@ -19,6 +19,9 @@ OM::AttributeId PART_part::m_unitsAttId;
 namespace {
 
 Kora::PART_part* Part(tag_t part) {
+  // A part's own class answers without the walk up the classes, as in PART_is_part.
+  Kora::OM::Object* found = TAG_ask_pointer_of_tag(part);
+  if (found != nullptr && found->askClassId() == Kora::PART_partClassId) return static_cast<Kora::PART_part*>(found);
   auto* object = Kora::OM::TagToTypedPointer<Kora::PART_part>(part, Kora::PART_partClassId);
   if (object == nullptr) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
   return object;
@@ -48,7 +51,8 @@ tag_t PART_create(const char* name, PART_units_t units) {
 }
 
 const char* PART_ask_name(tag_t part) { return OM_ask_text(Part(part), Kora::PART_part::m_nameAttId); }
-int PART_ask_units(tag_t part) { return OM_ask_int(Part(part), Kora::PART_part::m_unitsAttId); }
+// Asked for every placement of an occurrence: the member itself rather than the checked accessor.
+int PART_ask_units(tag_t part) { return Part(part)->m_units; }
 const char* PART_ask_filename_of_part(tag_t part) { return OM_ask_text(Part(part), Kora::PART_part::m_fileNameAttId); }
 void PART_set_filename_of_part(tag_t part, const char* file_name) {
   OM_set_text(Part(part), Kora::PART_part::m_fileNameAttId, file_name ? file_name : "");
@@ -93,7 +97,8 @@ bool PART_is_part(tag_t tag) {
   Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
   if (object == nullptr) return false;
   if (object->askClassId() == Kora::PART_partClassId) return true;
-  return Kora::OM::TagToTypedPointer<Kora::PART_part>(tag, Kora::PART_partClassId) != nullptr;
+  // Another object's class is walked up from the object found, without a second look-up.
+  return object->IsOfClass(Kora::PART_partClassId) && dynamic_cast<Kora::PART_part*>(object) != nullptr;
 }
 
 tag_t PART_ask_part_of_object(tag_t object) { return OM_ask_owning_part(OM_ask_object_of_tag(object)); }

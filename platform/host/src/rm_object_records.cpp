@@ -184,6 +184,8 @@ bool RM_delete_object_record(tag_t carrier, int key) {
   return true;
 }
 
+uint64_t RM_ask_object_records_generation() { return Kora::Live().Generation(); }
+
 int RM__object_record_count(tag_t carrier, int key) { return RM_find_object_record(carrier, key) != nullptr ? 1 : 0; }
 
 void* RM__object_record_access(tag_t carrier, int key, int item, RM_access_means_e means) {

@@ -12,7 +12,10 @@ using Kora::OM::detail::Entry;
 using Kora::OM::detail::Manager;
 
 Kora::OM::Object* TAG_ask_pointer_of_tag(tag_t tag) {
-  Entry* entry = Manager::Get().EntryOfTag(tag);
+  // Asked of nearly every object the host and the library meet: the table is read in place (the
+  // manager is never destroyed, so its table stays where it is).
+  static const std::vector<Entry*>& tags = Manager::Get().Tags();
+  Entry* entry = tag < tags.size() ? tags[tag] : nullptr;
   return entry ? entry->object : nullptr;
 }
 

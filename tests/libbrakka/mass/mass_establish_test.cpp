@@ -12,6 +12,7 @@
 #include <kora/part_files.h>
 #include <kora/pman.h>
 #include <kora/ui_dialogs.h>
+#include <kora/undo.h>
 #include <mass/mass_internal.h>
 #include <mass_toggle.h>
 #include <massprops.h>
@@ -24,6 +25,7 @@
 
 #include "mass_establish_support.h"
 #include "mass_regime.h"
+#include "support/kernel_tmp_dir.h"
 
 namespace {
 
@@ -169,6 +171,58 @@ TEST(MassEstablish, StoredSetsAreReusedUntilThePartChanges) {
     EXPECT_NEAR(EstablishPart(assembly, 0.99, true).mass[0], 2 * child.mass, 1e-9) << "reused";
     MASSPR_part_changed(child.part);
     EXPECT_NEAR(EstablishPart(assembly, 0.99, true).mass[0], 4 * child.mass, 1e-9) << "recalculated";
+  });
+}
+
+// The records a walk found are what the record store keeps found while no record comes or goes:
+// after an establish that kept them, a changed value, a record deleted, an undo that brings it back
+// and a part closed and opened again are each seen by the next establish.
+TEST(MassEstablish, ChangesAfterAnEstablishAreSeenByTheNext) {
+  mass_test::InBothRegimes([](Regime) {
+    StartKernel();
+    KernelTmpDir directory;
+    BlockChild child("kept_child");
+    const tag_t assembly = NewPart("kept_assembly");
+    ASSY_create_component(assembly, child.part, "A", nullptr, "");
+    const auto shifted = Placement('z', 0, {300, 0, 0});
+    ASSY_create_component(assembly, child.part, "B", shifted.data(), "");
+    const auto mass = [assembly] { return EstablishPart(assembly, 0.99, true).mass[0]; };
+    EXPECT_NEAR(mass(), 2 * child.mass, 1e-9);
+    EXPECT_NEAR(mass(), 2 * child.mass, 1e-9) << "reused";
+    SetDensity(child.body, 4, 2 * 7800.0);  // the records are not told: only a calculation sees it
+
+    // A value written into a record that was found.
+    const int before_assertion = UNDO_QK_set_mark(UNDO_QK_visible, "before the assertion");
+    MASSPR_props_s given = EmptySet();
+    MASSPR_init_properties(MASSPR_asserted, &given);
+    given.value_type = RegimeValueType();
+    given.mass[0] = 12.5;
+    given.accuracy = 0.5;
+    ASSERT_TRUE(MASSPR_store_part_values(child.part, &given, true));
+    EXPECT_NEAR(mass(), 25.0, 1e-9) << "the asserted values";
+    ASSERT_EQ(UNDO_QK_undo_to_mark(before_assertion), 0);
+    EXPECT_NEAR(mass(), 2 * child.mass, 1e-9) << "the values undone";
+
+    // A record deleted, and brought back by undo (the one the calculation made goes).
+    const int before_deletion = UNDO_QK_set_mark(UNDO_QK_visible, "before the deletion");
+    ASSERT_EQ(MASSPR__delete_record(PART_find_part_attribute(child.part)), MASSPR_fail_none);
+    EXPECT_NEAR(mass(), 4 * child.mass, 1e-9) << "calculated at the new density";
+    ASSERT_EQ(UNDO_QK_undo_to_mark(before_deletion), 0);
+    EXPECT_NEAR(mass(), 2 * child.mass, 1e-9) << "the record brought back";
+
+    // The child part closed and opened again: its records are new objects.
+    ASSERT_TRUE(MASSPR_store_part_values(child.part, &given, true));
+    const std::string file = directory.path() + "/kept_child.prt";
+    ASSERT_EQ(PART_save(child.part, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+    EXPECT_NEAR(mass(), 25.0, 1e-9);
+    PART_close(child.part);
+    tag_t reopened = NULL_TAG;
+    ASSERT_EQ(PART_open(file.c_str(), &reopened), 0) << PART_FILES_ask_last_failure().message;
+    CONTEXT_set_work_part_quiet(assembly);
+    CONTEXT_set_display_part(assembly);
+    given.mass[0] = 7.5;
+    ASSERT_TRUE(MASSPR_store_part_values(reopened, &given, true));
+    EXPECT_NEAR(mass(), 15.0, 1e-9) << "the reopened part's record";
   });
 }
 

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "mass_regime.h"
 #include "mass_store_support.h"
@@ -110,12 +111,18 @@ TEST(MassPartSettings, LimitsFallBackFromOccurrencesToTheirPart) {
       EXPECT_EQ(MASSPR_ask_maximum_limit(child), -1.0) << stored;
     }
     MASSPR_set_max_weight(child, 20.0);
-    EXPECT_TRUE(MASSPR__is_over_maximum(child, 20.5));
-    EXPECT_FALSE(MASSPR__is_over_maximum(child, 20.0 + 1e-11));
-    EXPECT_TRUE(MASSPR__is_under_minimum(child, 1.5));
-    EXPECT_FALSE(MASSPR__is_under_minimum(child, 2.0));
+    // Over the maximum 20 and under the minimum 2, each beyond the tolerance only.
+    const auto beyond = [child](double mass) {
+      bool over = false, under = false;
+      MASSPR__test_limits(child, mass, &over, &under);
+      return std::pair{over, under};
+    };
+    EXPECT_EQ(beyond(20.5), std::pair(true, false));
+    EXPECT_EQ(beyond(20.0 + 1e-11), std::pair(false, false));
+    EXPECT_EQ(beyond(1.5), std::pair(false, true));
+    EXPECT_EQ(beyond(2.0), std::pair(false, false));
     MASSPR_set_min_weight(child, -1.0);
-    EXPECT_FALSE(MASSPR__is_under_minimum(child, 0.0)) << "no minimum";
+    EXPECT_EQ(beyond(0.0), std::pair(false, false)) << "no minimum";
 
     // A subset in collaborative design keeps its limits.
     PART_set_subset_part(child, true);

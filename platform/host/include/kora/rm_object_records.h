@@ -46,6 +46,11 @@ Kora::RM_object_record* RM_find_object_record(tag_t carrier, int key);
 Kora::RM_object_record* RM_create_object_record(tag_t carrier, int key);
 // Deletes the record; false when there was none.
 bool RM_delete_object_record(tag_t carrier, int key);
+// A number that moves on whenever an object record comes or goes: made, deleted (with its carrier
+// too), read from a file, brought back or taken away by undo, unloaded. What a caller found by
+// carrier and key (the record, or that there is none) stays so while the number is unchanged; the
+// record's contents are read from the record itself.
+uint64_t RM_ask_object_records_generation();
 
 // Used by the numbered record calls for keys entered here.
 int RM__object_record_count(tag_t carrier, int key);
