@@ -1,4 +1,5 @@
-// Evaluations of bodies and their topology: mass properties, boxes and the body check.
+// Evaluations of bodies and their topology: boxes and the body check (mass properties are in
+// mass_props.cpp).
 #include <gemkor/qw_body.h>
 
 #include <BRepBndLib.hxx>
@@ -18,32 +19,6 @@
 
 namespace gemkor {
 namespace {
-
-double edge_length(const TopoDS_Shape& edge) {
-  GProp_GProps p;
-  BRepGProp::LinearProperties(edge, p);
-  return p.Mass();
-}
-
-// Length of the boundary of faces: edges used once (seams and edges between two of the faces
-// run inside the sheet).
-double boundary_length(const std::vector<TopoDS_Shape>& faces) {
-  TopTools_IndexedMapOfShape edges;
-  std::vector<int> uses;
-  for (const TopoDS_Shape& f : faces) {
-    for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
-      if (BRep_Tool::Degenerated(TopoDS::Edge(ex.Current()))) continue;
-      int i = edges.Add(ex.Current());
-      if (i > static_cast<int>(uses.size())) uses.push_back(0);
-      ++uses[i - 1];
-    }
-  }
-  double length = 0.0;
-  for (int i = 1; i <= edges.Extent(); ++i) {
-    if (uses[i - 1] == 1) length += edge_length(edges(i));
-  }
-  return length;
-}
 
 int fault_of(BRepCheck_Status status, TopAbs_ShapeEnum type) {
   switch (status) {
@@ -136,67 +111,6 @@ const TopoDS_Shape& shape_of(const TopolRef& t) {
 using namespace gemkor;
 
 extern "C" {
-
-QW_ERROR_code_t QW_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
-                                         const QW_TOPOL_eval_mass_props_o_s* options, QW_TOPOL_mass_props_s* props) {
-  return call(
-      "QW_TOPOL_eval_mass_props", "MASSPR",
-      [&] {
-        if (!props || n_topols < 1 || !topols || !(accuracy >= 0.0)) fail(QW_ERROR_bad_value);
-        QW_TOPOL_eval_mass_props_o_s defaults;
-        const QW_TOPOL_eval_mass_props_o_s& o = options ? *options : defaults;
-        if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
-        if (!std::isfinite(o.density)) fail(QW_ERROR_bad_value);
-        int dimension = -1;
-        GProp_GProps all;
-        double periphery = 0.0;
-        std::vector<TopoDS_Shape> faces;
-        for (int i = 0; i < n_topols; ++i) {
-          TopolRef t = need_any_topol(topols[i]);
-          int d = dimension_of(t);
-          if (d == 0) fail(QW_ERROR_wrong_class, topols[i]);
-          if (dimension >= 0 && d != dimension) fail(QW_ERROR_bad_value, topols[i]);
-          dimension = d;
-          const TopoDS_Shape& shape = shape_of(t);
-          GProp_GProps p;
-          if (d == 3) {
-            BRepGProp::VolumeProperties(shape, p);
-            if (o.want_periphery) {
-              GProp_GProps s;
-              BRepGProp::SurfaceProperties(shape, s);
-              periphery += s.Mass();
-            }
-          } else if (d == 2) {
-            BRepGProp::SurfaceProperties(shape, p);
-            for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(ex.Current());
-          } else {
-            BRepGProp::LinearProperties(shape, p);
-          }
-          all.Add(p);
-        }
-        if (dimension == 2 && o.want_periphery) periphery = boundary_length(faces);
-        QW_TOPOL_mass_props_s out{};
-        out.amount = all.Mass();
-        out.mass = out.amount * o.density;
-        if (std::fabs(out.amount) > 0.0) {
-          gp_Pnt c = all.CentreOfMass();
-          out.c_of_g[0] = c.X();
-          out.c_of_g[1] = c.Y();
-          out.c_of_g[2] = c.Z();
-          if (o.want_inertia) {
-            gp_Mat m = all.MatrixOfInertia();
-            for (int r = 0; r < 3; ++r) {
-              for (int col = 0; col < 3; ++col) out.m_of_i[r * 3 + col] = m.Value(r + 1, col + 1) * o.density;
-            }
-          }
-        } else if (dimension == 3) {
-          fail(QW_ERROR_mass_props_failed);
-        }
-        out.periphery = o.want_periphery ? periphery : 0.0;
-        *props = out;
-      },
-      kNeedsSession | kNoJournal);
-}
 
 QW_ERROR_code_t QW_TOPOL_find_box(int topol, QW_BOX_s* box) {
   return call(

@@ -3,6 +3,7 @@
 // bound; the older interface's masspr over it; the debug report that records the evaluations; and the check of the
 // session.
 #include <gemkor/ki.h>
+#include <gemkor/qw_body.h>
 #include <gemkor/qw_debug.h>
 #include <gemkor/qw_mass.h>
 #include <gemkor/qw_session.h>
@@ -491,9 +492,11 @@ struct Request {
   int mass_level = QW_mass_m_of_i_c;
   bool want_periphery = true;
   bool want_bounds = true;
+  bool zero_fails = true;  // false: topols without amount answer zeros
 };
 
 struct Answer {
+  int dimension = 0;
   double amount[2] = {0, 0};
   double mass[2] = {0, 0};
   double c_of_g[4] = {0, 0, 0, 0};
@@ -521,6 +524,7 @@ Answer evaluate(const Request& q) {
     parts.push_back(std::move(w));
   }
   Answer a;
+  a.dimension = dimension;
   double mass = 0.0, mass_bound = 0.0, amount_bound = 0.0, worst = 0.0, worst_moments = 0.0, periphery_bound = 0.0;
   Vec3 first{};
   Bnd_Box box;
@@ -540,8 +544,12 @@ Answer evaluate(const Request& q) {
     periphery_bound += (m.periphery.relative + placed) * std::fabs(m.periphery.value);
     box.Add(m.box);
   }
-  if (a.amount[0] == 0.0) fail(QW_ERROR_zero_mass);
-  if (q.mass_level >= QW_mass_mass_c && mass == 0.0) fail(QW_ERROR_zero_mass);
+  if (a.amount[0] == 0.0 || (q.mass_level >= QW_mass_mass_c && mass == 0.0)) {
+    if (q.zero_fails) fail(QW_ERROR_zero_mass);
+    Answer zero;
+    zero.dimension = dimension;
+    return zero;
+  }
   if (q.want_bounds) a.amount[1] = amount_bound;
   if (q.mass_level >= QW_mass_mass_c) {
     a.mass[0] = mass;
@@ -735,6 +743,43 @@ QW_ERROR_code_t QW_TOPOL_eval_mass_props(int n_topols, const int* topols, double
 }
 
 extern "C" {
+
+// The interface that asks its options in a structure and answers no bounds: the same evaluation,
+// with unit density scaled by the density asked; accuracies above 1 are taken as 1. Topols without
+// amount answer zeros, except solids, which cannot be evaluated then.
+QW_ERROR_code_t QW_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
+                                         const QW_TOPOL_eval_mass_props_o_s* options, QW_TOPOL_mass_props_s* props) {
+  return call(
+      "QW_TOPOL_eval_mass_props", "MASSPR",
+      [&] {
+        if (!props || n_topols < 1 || !topols || !(accuracy >= 0.0)) fail(QW_ERROR_bad_value);
+        const QW_TOPOL_eval_mass_props_o_s defaults;
+        const QW_TOPOL_eval_mass_props_o_s& o = options ? *options : defaults;
+        if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
+        if (!std::isfinite(o.density)) fail(QW_ERROR_bad_value);
+        Request q;
+        q.n = n_topols;
+        q.topols = topols;
+        q.precision = precision_of(std::min(accuracy, 1.0));
+        q.own_density = false;
+        q.mass_level = o.want_inertia ? QW_mass_m_of_i_c : QW_mass_c_of_g_c;
+        q.want_periphery = o.want_periphery != QW_LOGICAL_false;
+        q.want_bounds = false;
+        q.zero_fails = false;
+        const Answer a = evaluate(q);
+        if (a.amount[0] == 0.0 && a.dimension == 3) fail(QW_ERROR_mass_props_failed);
+        QW_TOPOL_mass_props_s out{};
+        out.amount = a.amount[0];
+        out.mass = a.amount[0] * o.density;
+        for (int k = 0; k < 3; ++k) out.c_of_g[k] = a.c_of_g[k];
+        if (o.want_inertia) {
+          for (int k = 0; k < 9; ++k) out.m_of_i[k] = a.m_of_i[k] * o.density;
+        }
+        out.periphery = q.want_periphery ? a.periphery[0] : 0.0;
+        *props = out;
+      },
+      kNeedsSession | kNoJournal);
+}
 
 void KI_masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy, int* mass_list,
                int* periphery_list, int* ifail) {

@@ -1,6 +1,8 @@
 // Bodies: primitives of known measure, booleans and transforms keeping tags, topology
 // navigation, classes, checks, copies, partitions and marks.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "memory_frustrum.h"
@@ -117,6 +119,46 @@ TEST_F(KernelTest, MassPropertiesOfABlockAboutItsCentre) {
   expect_near_rel(length, 4 * (0.1 + 0.2 + 0.3));
   int mixed[2] = {body, faces[0]};
   EXPECT_EQ(QW_TOPOL_eval_mass_props(2, mixed, 0.0, nullptr, &p), QW_ERROR_bad_value);
+}
+
+// A small body near the edge of the size box has the mass, centre (moved by as much) and inertia
+// about its centre of the same body at the origin: its integration must not lose its digits to its
+// place (integrated about the origin, the inertia of a 10 mm body 670 m away keeps six digits).
+TEST_F(KernelTest, MassPropertiesFarFromTheOriginKeepTheirDigits) {
+  const auto moved = [](int body, const QW_TRANSF_sf_s& matrix) {
+    int transf = 0;
+    EXPECT_EQ(QW_TRANSF_create(&matrix, &transf), 0);
+    EXPECT_EQ(QW_BODY_transform(body, transf), 0);
+    return body;
+  };
+  const QW_TRANSF_sf_s scale{{{1, 0, 0, 0}, {0, 0.7, 0, 0}, {0, 0, 1.3, 0}, {0, 0, 0, 1}}};
+  struct Case {
+    const char* name;
+    std::function<int()> make;
+  };
+  const Case cases[] = {
+      {"block", [] { return block(0.01, 0.02, 0.03); }},
+      {"ellipsoid with B-spline faces", [&] { return moved(sphere(0.005), scale); }},
+  };
+  const double shift[3] = {450, -400, 300};
+  const QW_TRANSF_sf_s away{{{1, 0, 0, shift[0]}, {0, 1, 0, shift[1]}, {0, 0, 1, shift[2]}, {0, 0, 0, 1}}};
+  QW_TOPOL_eval_mass_props_o_s options;
+  options.density = 7800.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int here = c.make();
+    const int far = moved(c.make(), away);
+    QW_TOPOL_mass_props_s near_props{}, far_props{};
+    ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &here, 0.99, &options, &near_props), 0);
+    ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &far, 0.99, &options, &far_props), 0);
+    expect_near_rel(far_props.amount, near_props.amount, 1e-8);
+    expect_near_rel(far_props.mass, near_props.mass, 1e-8);
+    expect_near_rel(far_props.periphery, near_props.periphery, 1e-8);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(far_props.c_of_g[k] - shift[k], near_props.c_of_g[k], 1e-8) << k;
+    double largest = 0.0;
+    for (double v : near_props.m_of_i) largest = std::max(largest, std::fabs(v));
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(far_props.m_of_i[k], near_props.m_of_i[k], 1e-7 * largest) << k;
+  }
 }
 
 TEST_F(KernelTest, BooleansKeepTheTargetAndConsumeTools) {

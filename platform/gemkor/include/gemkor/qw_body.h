@@ -82,7 +82,9 @@ QW_ERROR_code_t QW_BODY_ask_fins(int body, int* n_fins, int** fins);
 QW_ERROR_code_t QW_BODY_ask_regions(int body, int* n_regions, int** regions);
 QW_ERROR_code_t QW_BODY_ask_first_edge(int body, int* edge);
 
-// Mass properties of one or more topols (bodies, faces or edges) together.
+// Mass properties of one or more topols (bodies, faces or edges) together: the evaluation of
+// QW_TOPOL_eval_mass_props in gemkor/qw_mass.h at `accuracy` (0 to 1; more is taken as 1), each
+// topol integrated about a point near it, without bounds.
 QW_ERROR_code_t QW_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
                                          const QW_TOPOL_eval_mass_props_o_s* options, QW_TOPOL_mass_props_s* props);
 // A box enclosing the topol (body, face, edge or vertex), tight to its geometry.
