@@ -1,9 +1,9 @@
 // Establishing the mass properties of an assembly of 1000 occurrences of 20 distinct parts (a
 // block, a cylinder and an ellipsoid with B-spline faces each), against OCCT's volume properties
 // of one compound of all 1000 placed bodies and of the 20 parts' bodies alone (volume only, and
-// volume and surface as the kernel measures them); the second establish of the unchanged
-// assembly; the host body check; and the establish's peak heap at 100 and 1000 occurrences. The
-// comparison lines at the end state the targets.
+// volume and surface as the kernel measures them); the kernel evaluations of the establish alone;
+// the second establish of the unchanged assembly; the host body check; and the establish's peak
+// heap at 100 and 1000 occurrences. The comparison lines at the end state the targets.
 #include <benchmark/benchmark.h>
 #include <entity/solid_topol.h>
 #include <es_density.h>
@@ -22,6 +22,7 @@
 #include <kora/part_state.h>
 #include <kora/rm.h>
 #include <malloc.h>
+#include <mass/mass_internal.h>
 #include <massprops.h>
 #include <qgload.h>
 
@@ -330,6 +331,27 @@ void BM_OcctDistinctBodiesAsTheKernelMeasures(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctDistinctBodiesAsTheKernelMeasures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The kernel evaluations alone that a first establish makes: each of the 60 distinct solids of
+// the parts measured through the library's kernel call, at the establish's accuracy.
+void BM_KernelMassOfDistinctSolids(benchmark::State& state) {
+  std::vector<tag_t> solids;
+  for (tag_t part : TheParts().parts) {
+    std::vector<tag_t> of_part;
+    MASSPR__collect_part_solids(part, true, nullptr, &of_part);
+    solids.insert(solids.end(), of_part.begin(), of_part.end());
+  }
+  for (auto _ : state) {
+    for (tag_t solid : solids) {
+      MASSPR_props_s props;
+      MASSPR_init_properties(MASSPR_no_cache, &props);
+      MASSPR_ask_gemkor(solid, kAccuracy, &props);
+      benchmark::DoNotOptimize(props.mass[0]);
+    }
+  }
+  state.counters["solids"] = static_cast<double>(solids.size());
+}
+BENCHMARK(BM_KernelMassOfDistinctSolids)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The host's body check that every calculation of a part asks for each of its solids (the
 // self-intersection question), on the 60 distinct bodies: the check itself (asked for the list of
 // fault codes, which the verdict kept for an unchanged body does not answer), and the count of
@@ -421,10 +443,15 @@ int main(int argc, char** argv) {
   const double b = reporter.Of("BM_OcctCompoundOfAllPlacedBodies");
   const double c = reporter.Of("BM_OcctDistinctBodies");
   const double matched = reporter.Of("BM_OcctDistinctBodiesAsTheKernelMeasures");
+  const double kernel = reporter.Of("BM_KernelMassOfDistinctSolids");
   if (a > 0 && matched > 0) {
     std::printf(
         "(a) establish / (c') the distinct bodies measured as the kernel does: %.2f x (target: at most 1.3 x)\n",
         a / matched);
+  }
+  if (kernel > 0 && matched > 0) {
+    std::printf("the kernel evaluations of the establish alone / (c'): %.2f x; (a) / them: %.2f x\n", kernel / matched,
+                a / kernel);
   }
   if (a > 0 && c > 0) std::printf("(a) establish / (c) distinct bodies, volume only: %.2f x\n", a / c);
   if (a > 0 && b > 0) std::printf("(b) compound / (a) establish: %.1f x faster (target: at least 20 x)\n", b / a);
