@@ -1,6 +1,7 @@
 // Throughput of compressed kernel data in part files: the threaded write at level 1 with 1, 2, 4
-// and 8 compression threads, the read back with and without threaded decompression, the
-// single-thread raw deflate of 64 KiB blocks (the per-core limit) and pigz on the same bytes.
+// and 8 compression threads, the read back with and without threaded decompression (of a stream
+// written with threads and of one written on one thread), the single-thread raw deflate of 64 KiB
+// blocks (the per-core limit) and pigz on the same bytes.
 // BRAKKA_BENCH_MIB sets the amount of data (default 256).
 #include <benchmark/benchmark.h>
 #include <kora/cfi.h>
@@ -268,8 +269,9 @@ void BM_ThreadedWrite(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(Data().size()) / static_cast<double>(Part().preamble[1]);
 }
 
+// Arguments: threaded decompression, then whether the stream was written with threads.
 void BM_Read(benchmark::State& state) {
-  Configure(8, true, state.range(0) != 0);
+  Configure(8, state.range(1) != 0, state.range(0) != 0);
   if (!WriteAll() || ReadAll(true) != Data().size()) {
     state.SkipWithError("the stream does not read back");
     return;
@@ -319,7 +321,14 @@ BENCHMARK(BM_ThreadedWrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK(BM_Read)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Read)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_Pigz)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Keeps every run's throughput for the ratios printed at the end.
@@ -366,11 +375,16 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
-  double threaded = Rate(reporter, "BM_Read/1/");
-  double plain = Rate(reporter, "BM_Read/0/");
-  if (threaded > 0 && plain > 0)
-    std::printf("read: threaded decompression %.0f MiB/s, on the reading thread %.0f MiB/s (%.2f x)\n", threaded / MiB,
-                plain / MiB, threaded / plain);
+  for (int written_with_threads : {1, 0}) {
+    std::string w = std::to_string(written_with_threads) + "/";
+    double threaded = Rate(reporter, "BM_Read/1/" + w);
+    double plain = Rate(reporter, "BM_Read/0/" + w);
+    if (threaded > 0 && plain > 0)
+      std::printf("read of a stream written %s: threaded decompression %.0f MiB/s, on the reading thread %.0f MiB/s "
+                  "(%.2f x)\n",
+                  written_with_threads ? "with threads" : "on one thread", threaded / MiB, plain / MiB,
+                  threaded / plain);
+  }
   FRUST__reset_compression_pool();
   std::remove(DataFile().c_str());
   benchmark::Shutdown();

@@ -1,7 +1,7 @@
 // Compressed kernel data in part files: a zlib stream followed by a 12-byte trailer, made either
 // on the calling thread or by a pool of "GemkorCompression" threads that deflate 64 KiB blocks
 // independently, with one "GemkorWriter" thread writing their output in block order; reading can
-// decompress on one thread ahead of the reader.
+// decompress on the pool ahead of the reader (block_decompression.cpp).
 #include "kernel/block_compression.h"
 
 #include <kora/callback.h>
@@ -46,17 +46,8 @@ constexpr int kTerminateStatus = INT_MIN;
 // arrived, is an input/output failure of that file.
 constexpr int kCodeThreadFailure = -(CFI_ERR_IO - CFI_ERR_BASE);
 
-double seconds_now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The negative host number of a file-layer code, without recording it (threads must not touch
-// the process-wide last error).
-int to_host_code(int code) {
-  if (code == 0) return 0;
-  if (code > CFI_ERR_BASE && code <= CFI_ERR_LAST) return CFI_ERR_BASE - code;
-  return code < 0 ? code : -code;
-}
+double seconds_now() { return FRUST__seconds_now(); }
+int to_host_code(int code) { return FRUST__thread_host_code(code); }
 
 // Parses a whole decimal integer; false for anything else.
 bool parse_int(const std::string& text, long* value) {
@@ -91,12 +82,7 @@ voidpf z_alloc(voidpf, uInt items, uInt size) {
 }
 void z_free(voidpf, voidpf block) { SM_free(block); }
 
-void init_z_stream(z_stream& zs) {
-  zs = z_stream{};
-  zs.zalloc = z_alloc;
-  zs.zfree = z_free;
-  zs.opaque = Z_NULL;
-}
+void init_z_stream(z_stream& zs) { FRUST__init_z_stream(zs); }
 
 // The zlib header of the threaded stream: deflate with a 32 KiB window, no dictionary, the level
 // field by level, and the check bits that make the header a multiple of 31.
@@ -139,6 +125,23 @@ const bool g_pool_made = (pool(), true);
 
 }  // namespace
 
+double FRUST__seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int FRUST__thread_host_code(int code) {
+  if (code == 0) return 0;
+  if (code > CFI_ERR_BASE && code <= CFI_ERR_LAST) return CFI_ERR_BASE - code;
+  return code < 0 ? code : -code;
+}
+
+void FRUST__init_z_stream(z_stream& zs) {
+  zs = z_stream{};
+  zs.zalloc = z_alloc;
+  zs.zfree = z_free;
+  zs.opaque = Z_NULL;
+}
+
 // ---- Compression and writer threads -------------------------------------------------------
 
 class CompressionThread : public T::Thread {
@@ -154,9 +157,10 @@ class CompressionThread : public T::Thread {
   // Set-up for a file, in two steps under the pool mutex: Prepare makes what the job needs (and
   // may fail); Go hands the file over and wakes the thread.
   bool Prepare(CompressState* file, int channel, int64_t size, std::shared_ptr<BufferQueue> writer_queue);
-  void Unprepare() { EndDeflate(); }
+  void Unprepare() { EndStream(); }
   void Go(CompressState* file);
-  void EndDeflate();
+  // Ends the thread's own deflate or inflate stream.
+  void EndStream();
   bool Trace() const { return trace_; }
   int Index() const { return index_; }
 
@@ -180,7 +184,7 @@ class CompressionThread : public T::Thread {
   void RunJob();
   void CompressBlock(QueueElement& element);
   void FinishCompression();
-  void DecompressBuffer();
+  void RunReadJob();
   void EnsureOutput();
   // Marks the job failed and tells the writer that this file cannot be completed.
   void PushWriterError();
@@ -197,13 +201,11 @@ class CompressionThread : public T::Thread {
   int level_ = 1;
   z_stream zs_{};
   bool deflate_made_ = false;
-  Block in_;
-  size_t in_size_ = 0;
+  bool inflate_made_ = false;
   Block out_;
   size_t out_size_ = 0;
   int channel_ = 0;
-  int64_t bytes_left_ = 0;
-  bool ended_ = false;
+  int64_t size_ = 0;
 };
 
 class WriterThread : public T::Thread {
@@ -319,42 +321,39 @@ bool CompressionThread::Prepare(CompressState* file_state, int channel, int64_t 
   writing_ = file_state->writing;
   level_ = file_state->level;
   channel_ = channel;
-  bytes_left_ = size;
+  size_ = size;
   processed = 0;
   failed = false;
-  ended_ = false;
   wait_time = io_time = zip_time = 0;
   writer_queue_ = std::move(writer_queue);
-  EndDeflate();
+  EndStream();
   thread_log(trace_, "CompressionThread::Setup: %d: write %d, chan %d, size %d\n", index_, writing_ ? 1 : 0, channel,
              static_cast<int>(size));
-  size_t in_size = 0;
-  size_t out_size = kReadOutputSize;
-  if (writing_) {
-    init_z_stream(zs_);
-    if (Z_deflateInit2_(&zs_, level_, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
-                        static_cast<int>(sizeof(z_stream))) != Z_OK)
-      return false;
-    deflate_made_ = true;
-    thread_log(trace_, "CompressionThread::Setup: Init for write %d\n", index_);
-    // Room for one block with its sync flush and, for the finishing thread, the final block.
-    out_size = Z_deflateBound(&zs_, kBlockSize) + 64;
-  } else {
-    in_size = kInlineSize;
+  init_z_stream(zs_);
+  if (!writing_) {
+    // A raw inflate stream for the pieces of the stream this thread inflates; the output goes
+    // into buffers that are handed on, so the thread keeps none of its own.
+    if (Z_inflateInit2_(&zs_, -15, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) return false;
+    inflate_made_ = true;
+    out_.reset();
+    out_size_ = 0;
+    return true;
   }
+  if (Z_deflateInit2_(&zs_, level_, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                      static_cast<int>(sizeof(z_stream))) != Z_OK)
+    return false;
+  deflate_made_ = true;
+  thread_log(trace_, "CompressionThread::Setup: Init for write %d\n", index_);
+  // Room for one block with its sync flush and, for the finishing thread, the final block.
+  size_t out_size = Z_deflateBound(&zs_, kBlockSize) + 64;
   try {
-    if (in_size_ != in_size || (in_size > 0 && !in_)) {
-      in_.reset();
-      in_size_ = in_size;
-      if (in_size > 0) in_ = FRUST__alloc_block(in_size);
-    }
     if (out_size_ != out_size || !out_) {
       out_.reset();
       out_size_ = out_size;
       out_ = FRUST__alloc_block(out_size);
     }
   } catch (...) {
-    EndDeflate();
+    EndStream();
     throw;
   }
   return true;
@@ -367,14 +366,14 @@ void CompressionThread::Go(CompressState* file_state) {
   start.Signal();
 }
 
-void CompressionThread::EndDeflate() {
+void CompressionThread::EndStream() {
   if (deflate_made_) Z_deflateEnd(&zs_);
-  deflate_made_ = false;
+  if (inflate_made_) Z_inflateEnd(&zs_);
+  deflate_made_ = inflate_made_ = false;
 }
 
 void CompressionThread::ReleaseResources() {
-  EndDeflate();
-  in_.reset();
+  EndStream();
   out_.reset();
   queue_.reset();
   writer_queue_.reset();
@@ -473,20 +472,36 @@ void CompressionThread::RunJob() {
     }
     return;
   }
-  while (!ended_ && stop_request.load() == 0) {
+  RunReadJob();
+}
+
+void CompressionThread::RunReadJob() {
+  ReadJob job;
+  job.file = file;
+  job.channel = channel_;
+  job.size = size_;
+  job.queue = queue_.get();
+  job.stop_request = &stop_request;
+  job.inflater = &zs_;
+  if (index_ != 0) {
+    FRUST__run_read_helper(job);
+  } else {
     try {
-      DecompressBuffer();
+      FRUST__run_read_coordinator(job);
     } catch (const std::exception& error) {
       ERROR_lprintf("CompressionThread::DecompressBlock: %s\n", error.what());
-      failed = ended_ = true;
+      job.failed = true;
       QueueElement e;
       e.status = Z_MEM_ERROR;
       queue_->Push(std::move(e));
     }
-    ++processed;
+    if (stop_request.load() == 1) thread_log(trace_, "CompressionThread::Run: Interrupted!\n");
+    queue_->Push(QueueElement{});
   }
-  if (stop_request.load() == 1) thread_log(trace_, "CompressionThread::Run: Interrupted!\n");
-  queue_->Push(QueueElement{});
+  processed = job.processed;
+  failed = job.failed;
+  io_time = job.io_time;
+  zip_time = job.zip_time;
 }
 
 void CompressionThread::CompressBlock(QueueElement& e) {
@@ -539,55 +554,6 @@ void CompressionThread::FinishCompression() {
       writer_queue_->Push(std::move(out));
     }
     if (rc == Z_STREAM_END) return;
-  }
-}
-
-void CompressionThread::DecompressBuffer() {
-  EnsureOutput();
-  z_stream& zs = file->zs;
-  zs.next_out = out_.get();
-  zs.avail_out = kReadOutputSize;
-  int rc = Z_OK;
-  int read_error = 0;
-  while (zs.avail_out > 0) {
-    if (zs.avail_in == 0) {
-      int64_t n = std::min<int64_t>(static_cast<int64_t>(in_size_), bytes_left_);
-      if (n > 0) {
-        double t0 = seconds_now();
-        int64_t got = 0;
-        int err = CFI_READ_BYTES(channel_, n, in_.get(), &got);
-        io_time += seconds_now() - t0;
-        if (err != 0) {
-          read_error = to_host_code(err);
-          ERROR_lprintf("read err %d\n", read_error);
-          break;
-        }
-        bytes_left_ -= got;
-        zs.next_in = in_.get();
-        zs.avail_in = static_cast<uInt>(got);
-      }
-    }
-    double t0 = seconds_now();
-    rc = Z_inflate(&zs, Z_NO_FLUSH);
-    zip_time += seconds_now() - t0;
-    if (rc < 0 || rc > 1)
-      ERROR_lprintf("inflate return %d %s - stream left %d\n", rc, zs.msg ? zs.msg : "", static_cast<int>(bytes_left_));
-    if (rc != Z_OK) break;
-  }
-  if (read_error != 0) rc = Z_DATA_ERROR;
-  if (rc == Z_STREAM_END) {
-    ended_ = true;
-  } else if (rc != Z_OK) {
-    ERROR_lprintf("CompressionThread::DecompressBlock: decompression failure %d, read err %d\n", rc, read_error);
-    ended_ = failed = true;
-  }
-  uint32_t produced = kReadOutputSize - zs.avail_out;
-  if (produced > 0 || failed) {
-    QueueElement e;
-    e.size = failed ? 0 : produced;
-    if (!failed) e.buffer = std::move(out_);
-    e.status = failed ? rc : 0;
-    queue_->Push(std::move(e));
   }
 }
 
@@ -752,7 +718,7 @@ void finish_job(const std::shared_ptr<CompressionThread>& thread) {
   }
 }
 
-// The pool threads serving a written stream, in slot order.
+// The pool threads serving a stream, in slot order.
 std::vector<std::shared_ptr<CompressionThread>> threads_of(CompressState* state) {
   std::vector<std::shared_ptr<CompressionThread>> out;
   T::MutexGuard g(pool().mutex);
@@ -790,7 +756,7 @@ bool end_write_jobs(CompressState* state, bool finish, std::shared_ptr<WriterThr
   for (auto& t : threads) {
     finish_job(t);
     failed = failed || t->failed;
-    t->EndDeflate();
+    t->EndStream();
   }
   if (writer) {
     writer->queue->Push(QueueElement{});
@@ -802,8 +768,12 @@ bool end_write_jobs(CompressState* state, bool finish, std::shared_ptr<WriterThr
   return failed;
 }
 
+// Waits for every pool thread reading `state` to finish its job.
 void end_read_job(CompressState* state) {
-  finish_job(state->thread);
+  for (auto& t : threads_of(state)) {
+    finish_job(t);
+    t->EndStream();
+  }
   state->thread.reset();
   state->threaded = false;
 }
@@ -824,7 +794,9 @@ int FRUST_start_compression_threads(CompressState* state, int channel, int64_t s
     SYS_register_termination_fn(&terminate_from_host);
     p.termination_registered = true;
   }
-  int needed = state->writing ? p.size : 1;
+  // Reading uses the whole pool too: the decompression thread (slot 0) hands the blocks of the
+  // stream to the others.
+  int needed = p.size;
   // Threads busy with another stream cannot serve this one; it then runs on the calling thread.
   for (int i = 0; i < needed; ++i)
     if (p.slots[i] && p.slots[i]->file != nullptr) return 1;
@@ -855,6 +827,7 @@ int FRUST_start_compression_threads(CompressState* state, int channel, int64_t s
     for (int j = 0; j < prepared; ++j) p.slots[j]->Unprepare();
     return 2;
   }
+  if (!state->writing) state->read_ahead = FRUST__make_read_ahead(needed - 1);
   for (int i = 0; i < needed; ++i) p.slots[i]->Go(state);
   state->queue = p.queue;
   state->threaded = true;

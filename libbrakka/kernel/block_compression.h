@@ -1,5 +1,6 @@
 // Internals of compressed kernel data in part files: the compression state of an open file, the
-// block buffers, the buffer queues, the pool of compression threads and the writer thread.
+// block buffers, the buffer queues, the pool of compression threads, the writer thread and the
+// threads that read a stream.
 #pragma once
 
 #include <kora/sm.h>
@@ -17,8 +18,9 @@ namespace Kora::Frustrum {
 
 constexpr uint32_t kBlockSize = 65536;       // uncompressed bytes per block when writing with threads
 constexpr uint32_t kInlineSize = 16384;      // inline buffer of a compression state; read size
-constexpr uint32_t kReadOutputSize = 32768;  // decompressed buffer handed to the reader
 constexpr uint32_t kTrailerSize = 12;
+// Blocks of a stream that one pool thread inflates at a time when threads read it.
+constexpr int kReadSegmentBlocks = 8;
 constexpr int kIdleTimeoutMs = 10000;
 constexpr int kTerminationWaitMs = 5000;
 constexpr int kMaxPoolSize = 8;
@@ -64,6 +66,8 @@ class BufferQueue {
 
 class CompressionThread;
 class WriterThread;
+// What the threads reading one file share (block_decompression.cpp).
+struct ReadAhead;
 
 // The compression state of one open file.
 struct CompressState {
@@ -85,6 +89,7 @@ struct CompressState {
   std::shared_ptr<CompressionThread> thread;  // the decompression thread
   std::shared_ptr<BufferQueue> queue;         // the process-wide queue, while threads serve the file
   std::shared_ptr<WriterThread> writer;       // the writer thread, while threads serve a written file
+  std::shared_ptr<ReadAhead> read_ahead;      // while threads read the file
   bool compressed = false;
   bool writing = false;
   bool ended = false;
@@ -112,6 +117,49 @@ bool FRUST__block_allocation_failure_pending();
 
 // The termination function: asks every pool thread and the writer to end, and waits.
 void FRUST_terminate_compression_threads();
+
+// ---- Reading with threads (block_decompression.cpp) -------------------------------------------
+// The work one pool thread does for a file that threads read.
+struct ReadJob {
+  CompressState* file = nullptr;
+  int channel = 0;
+  int64_t size = 0;              // bytes of the stream on the channel
+  BufferQueue* queue = nullptr;  // decompressed buffers to the reader
+  const std::atomic<int>* stop_request = nullptr;
+  z_stream* inflater = nullptr;  // the thread's own raw inflate stream
+  // Written by the job, read by the closing thread once the job is finished.
+  int processed = 0;
+  bool failed = false;
+  double io_time = 0;
+  double zip_time = 0;
+};
+std::shared_ptr<ReadAhead> FRUST__make_read_ahead(int helpers);
+// The file's decompression thread: reads the stream, hands its blocks to the helpers, checks and
+// orders their output and gives it to the reader; pushes an element with a non-zero status when
+// the stream cannot be read. It does not push the end element.
+void FRUST__run_read_coordinator(ReadJob& job);
+// Another pool thread: inflates the blocks it is handed until the read ends.
+void FRUST__run_read_helper(ReadJob& job);
+
+// Shared by the compression and decompression threads.
+void FRUST__init_z_stream(z_stream& zs);
+double FRUST__seconds_now();
+// The negative host number of a file-layer code, without recording it (threads must not touch
+// the process-wide last error).
+int FRUST__thread_host_code(int code);
+
+// What the last threaded read did with the blocks of its stream (for tests and tracing).
+struct FRUST_read_statistics {
+  int parallel_blocks = 0;     // blocks inflated ahead on the pool and used
+  int discarded_blocks = 0;    // work ahead that was thrown away (false markers, failures)
+  int resyncs = 0;             // times the reader went back to inflating in stream order
+  int64_t in_order_bytes = 0;  // compressed bytes inflated in stream order
+};
+FRUST_read_statistics FRUST__ask_last_read_statistics();
+// Called before a run of blocks of a threaded read is inflated ahead, with the run's number in
+// the stream (1, 2, ...); a non-zero answer makes that work fail.
+using FRUST_segment_hook_t = int (*)(uint32_t ordinal);
+void FRUST__set_decompress_segment_hook(FRUST_segment_hook_t hook);
 
 // ---- Settings and introspection (also used by tests) ----------------------------------------
 // The pool size the environment and the machine ask for (1 to 8).

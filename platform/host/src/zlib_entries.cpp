@@ -23,8 +23,14 @@ int Z_inflateInit_(z_streamp stream, const char* version, int stream_size) {
   return inflateInit_(stream, version, stream_size);
 }
 
+int Z_inflateInit2_(z_streamp stream, int window_bits, const char* version, int stream_size) {
+  return inflateInit2_(stream, window_bits, version, stream_size);
+}
+
+int Z_inflateReset(z_streamp stream) { return inflateReset(stream); }
 int Z_inflate(z_streamp stream, int flush) { return inflate(stream, flush); }
 int Z_inflateEnd(z_streamp stream) { return inflateEnd(stream); }
 uLong Z_adler32_fast(uLong adler, const Bytef* buffer, uInt length) { return adler32(adler, buffer, length); }
+uLong Z_adler32_combine(uLong adler1, uLong adler2, z_off_t length2) { return adler32_combine(adler1, adler2, length2); }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "frustrum_fixture.h"
 
@@ -260,19 +261,59 @@ TEST_F(CompressionTest, UnthreadedCloseThatCannotWriteAnswersByTheHostCode) {
   }
 }
 
+// Kernel data with a binary run that deflate stores as it is, holding sync markers (and a marker
+// followed by what reads as an empty stored block) that are not block boundaries.
+std::string DataWithStoredRun() {
+  std::string run(120000, '\0');
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (char& c : run) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = static_cast<char>(x >> 56);
+  }
+  static const char kTraps[] = "\0\0\xff\xff\0\0\0\xff\xff";
+  for (size_t at = 1000; at + sizeof kTraps < run.size(); at += 7000) run.replace(at, sizeof kTraps - 1, kTraps, 9);
+  return KernelLikeData(150000, 7) + run + KernelLikeData(20 * 65536, 8);
+}
+
+size_t CountMarkers(const std::string& stream) {
+  size_t n = 0;
+  for (size_t at = stream.find(std::string("\0\0\xff\xff", 4)); at != std::string::npos;
+       at = stream.find(std::string("\0\0\xff\xff", 4), at + 4))
+    ++n;
+  return n;
+}
+
 TEST_F(CompressionTest, CorruptOrTruncatedStreamsFailTheReadWithMinus59) {
-  std::string data = KernelLikeData(400000, 4);
+  std::string data = DataWithStoredRun();
+  const std::string stored = data.substr(200000, 16);  // inside the run, kept verbatim
   for (bool threaded_write : {true, false}) {
     Settings(threaded_write, true);
     ASSERT_TRUE(SavePiece(data, true).ok());
     uint32_t saved[3];
     std::memcpy(saved, FRUST_get_preamble(), sizeof saved);
     std::string good = PartBytes();
+    const size_t stream_size = saved[1];
+    const size_t in_stored = good.find(stored);
+    ASSERT_NE(in_stored, std::string::npos);
+    // A stream written with threads ends with a sync marker, the final block (2 bytes) and the
+    // checksum (4 bytes).
+    if (threaded_write) { ASSERT_EQ(good.substr(stream_size - 10, 4), std::string("\0\0\xff\xff", 4)); }
     struct Damage {
       const char* what;
-      size_t at;         // byte flipped (0: none)
-      uint32_t shorter;  // bytes taken off the body length
-    } damages[] = {{"flipped", good.size() / 3, 0}, {"truncated", 0, saved[1] / 2}, {"header", 1, 0}};
+      size_t at;         // byte changed (0: none)
+      uint32_t shorter;  // bytes taken off the stream
+    } damages[] = {
+        {"flipped", good.size() / 3, 0},
+        {"stored byte changed (only the checksum shows it)", in_stored + 5, 0},
+        {"checksum changed", stream_size - 1, 0},
+        {"header", 1, 0},
+        {"truncated", 0, saved[1] / 2},
+        {"cut after the last block", 0, 6},
+        {"cut before the checksum", 0, 4},
+        {"cut inside the checksum", 0, 2},
+    };
     for (const Damage& d : damages) {
       for (bool threaded_read : {true, false}) {
         SCOPED_TRACE(std::string(d.what) + (threaded_write ? " threaded write" : " plain write") +
@@ -288,6 +329,153 @@ TEST_F(CompressionTest, CorruptOrTruncatedStreamsFailTheReadWithMinus59) {
         EXPECT_EQ(FRUST_ask_last_cfi_error(), kCodeDecompression);
       }
     }
+  }
+}
+
+// Markers inside compressed data (here in stored bytes) are no block boundaries: work begun on
+// them is dropped and the data read back are exact.
+TEST_F(CompressionTest, FalseMarkersInsideCompressedDataAreDropped) {
+  std::string data = DataWithStoredRun();
+  for (bool threaded_write : {true, false}) {
+    SCOPED_TRACE(threaded_write ? "threaded write" : "plain write");
+    Settings(threaded_write, true);
+    ASSERT_TRUE(SavePiece(data, true).ok());
+    std::string stream;
+    uint32_t trailer[3];
+    SplitStream(&stream, trailer);
+    // Each block of a threaded write ends with one marker; every other marker is false.
+    size_t true_markers = threaded_write ? (data.size() + 65535) / 65536 : 0;
+    ASSERT_GT(CountMarkers(stream), true_markers + 5);
+    std::string back;
+    EXPECT_EQ(LoadPiece(&back), 0);
+    EXPECT_EQ(back, data);
+    FRUST_read_statistics stats = FRUST__ask_last_read_statistics();
+    EXPECT_GT(stats.discarded_blocks, 0);
+    if (threaded_write) { EXPECT_GT(stats.parallel_blocks, static_cast<int>(true_markers) / 2); }
+  }
+}
+
+// A zlib stream made by zlib itself over `data` in pieces of `every` bytes, each piece ended
+// with the next flush of `flushes` in turn (none: one deflate stream without flushes).
+std::string ZlibStream(const std::string& data, size_t every, const std::vector<int>& flushes) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, 6), Z_OK);
+  std::string out;
+  char buf[65536];
+  size_t piece = 0;
+  for (size_t pos = 0;; ++piece) {
+    size_t n = flushes.empty() ? data.size() : std::min(every, data.size() - pos);
+    bool last = pos + n >= data.size();
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + pos));
+    zs.avail_in = static_cast<uInt>(n);
+    int flush = last ? Z_FINISH : flushes[piece % flushes.size()];
+    do {
+      zs.next_out = reinterpret_cast<Bytef*>(buf);
+      zs.avail_out = sizeof buf;
+      deflate(&zs, flush);
+      out.append(buf, sizeof buf - zs.avail_out);
+    } while (zs.avail_out == 0);
+    pos += n;
+    if (last) break;
+  }
+  deflateEnd(&zs);
+  return out;
+}
+
+// Streams this library did not write read back exactly: without markers, with blocks that refer
+// back across their flush points (so the reader needs the window the pieces before left), with
+// independent blocks of other sizes.
+TEST_F(CompressionTest, ZlibStreamsFromOtherWritersReadBackWithThreads) {
+  std::string data = KernelLikeData(700000, 13);
+  struct Writer {
+    const char* what;
+    size_t every;
+    std::vector<int> flushes;
+    bool parallel;  // its blocks can be inflated ahead
+  } writers[] = {
+      {"one deflate stream", 0, {}, false},
+      {"sync flush every 1000 bytes", 1000, {Z_SYNC_FLUSH}, false},
+      {"sync flush every 64 KiB", 65536, {Z_SYNC_FLUSH}, false},
+      {"full flush every 10000 bytes", 10000, {Z_FULL_FLUSH}, true},
+      {"full flush every 64 KiB", 65536, {Z_FULL_FLUSH}, true},
+      {"full flush every 300000 bytes", 300000, {Z_FULL_FLUSH}, false},
+      {"two full flushes of 20000 bytes, then a sync flush", 20000, {Z_FULL_FLUSH, Z_FULL_FLUSH, Z_SYNC_FLUSH}, true},
+  };
+  for (const Writer& w : writers) {
+    std::string stream = ZlibStream(data, w.every, w.flushes);
+    for (bool threaded : {true, false}) {
+      SCOPED_TRACE(std::string(w.what) + (threaded ? " threaded read" : " plain read"));
+      Settings(true, threaded);
+      *part_ = CFI_memory_t(stream.begin(), stream.end());
+      part_->resize(part_->size() + 12);
+      uint32_t pre[3] = {PART_PREAMBLE_COMPRESSED_BIT, static_cast<uint32_t>(stream.size()), 0};
+      FRUST_set_preamble(pre);
+      std::string back;
+      EXPECT_EQ(LoadPiece(&back), 0);
+      EXPECT_EQ(back, data);
+      if (threaded && w.parallel) { EXPECT_GT(FRUST__ask_last_read_statistics().parallel_blocks, 5); }
+    }
+  }
+}
+
+// Holds run 2 of the blocks of a threaded read until a later run has begun on another thread.
+std::atomic<bool> g_later_segment_started{false};
+int hold_segment_two(uint32_t ordinal) {
+  if (ordinal >= 4) g_later_segment_started.store(true);
+  if (ordinal == 2) {
+    for (int i = 0; i < 2000 && !g_later_segment_started.load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+int fail_segment_one(uint32_t ordinal) { return ordinal == 1 ? 1 : 0; }
+int fail_segment_two(uint32_t ordinal) { return ordinal == 2 ? 1 : 0; }
+int fail_segment_three(uint32_t ordinal) { return ordinal == 3 ? 1 : 0; }
+
+// However the pool inflates the blocks of a threaded stream, the reader gets the same bytes:
+// runs of blocks finished out of order, work ahead that fails at a true boundary (the reader
+// rebuilds the window from the run before, or from the last of several, goes on in order and back
+// to the pool at the next run), one thread alone.
+TEST_F(CompressionTest, ThreadedReadGivesTheSameBytesHoweverTheBlocksAreInflated) {
+  std::string data = KernelLikeData(4 * kReadSegmentBlocks * 65536 + 999, 12);
+  ASSERT_TRUE(SavePiece(data, true).ok());
+  std::string stream;
+  uint32_t trailer[3];
+  SplitStream(&stream, trailer);
+  // Four full runs, then the last block of data and the final block.
+  const int blocks = 4 * kReadSegmentBlocks + 2;
+  const int run = kReadSegmentBlocks;
+  struct Case {
+    const char* what;
+    FRUST_segment_hook_t hook;
+    const char* threads;
+    int parallel;
+    int resyncs;
+  } cases[] = {
+      {"in order", nullptr, "4", blocks, 0},
+      {"out of order", &hold_segment_two, "4", blocks, 0},
+      {"first run fails ahead", &fail_segment_one, "4", blocks - run, 0},
+      {"second run fails ahead", &fail_segment_two, "4", blocks - run, 1},
+      {"third run fails ahead", &fail_segment_three, "4", blocks - run, 1},
+      {"one thread", nullptr, "1", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetEnv("QKII_N_COMPRESS_THREADS", c.threads);
+    FRUST__reset_compression_pool();
+    g_later_segment_started.store(false);
+    FRUST__set_decompress_segment_hook(c.hook);
+    std::string back;
+    EXPECT_EQ(LoadPiece(&back), 0);
+    FRUST__set_decompress_segment_hook(nullptr);
+    EXPECT_EQ(back, data);
+    FRUST_read_statistics stats = FRUST__ask_last_read_statistics();
+    EXPECT_EQ(stats.parallel_blocks, c.parallel);
+    EXPECT_EQ(stats.resyncs, c.resyncs);
+    if (c.parallel == blocks) { EXPECT_EQ(stats.in_order_bytes, 0); }
+    // Everything between the zlib header and the checksum.
+    if (c.parallel == 0) { EXPECT_EQ(stats.in_order_bytes, static_cast<int64_t>(stream.size()) - 6); }
+    if (c.hook == &hold_segment_two) { EXPECT_TRUE(g_later_segment_started.load()); }
   }
 }
 
