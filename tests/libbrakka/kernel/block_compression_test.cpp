@@ -172,7 +172,8 @@ TEST_F(CompressionTest, SettingsClampAsTheEnvironmentAsks) {
   EXPECT_EQ(FRUST__ask_pool_size(), 8);
 }
 
-// Holds block 2 until a later block has been compressed by another thread.
+// Holds work item 2 (a block to compress, or a run of blocks to inflate) until a later one has
+// begun on another thread.
 std::atomic<bool> g_later_block_started{false};
 int hold_block_two(uint32_t sequence) {
   if (sequence >= 4) g_later_block_started.store(true);
@@ -418,16 +419,6 @@ TEST_F(CompressionTest, ZlibStreamsFromOtherWritersReadBackWithThreads) {
   }
 }
 
-// Holds run 2 of the blocks of a threaded read until a later run has begun on another thread.
-std::atomic<bool> g_later_segment_started{false};
-int hold_segment_two(uint32_t ordinal) {
-  if (ordinal >= 4) g_later_segment_started.store(true);
-  if (ordinal == 2) {
-    for (int i = 0; i < 2000 && !g_later_segment_started.load(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return 0;
-}
 int fail_segment_one(uint32_t ordinal) { return ordinal == 1 ? 1 : 0; }
 int fail_segment_two(uint32_t ordinal) { return ordinal == 2 ? 1 : 0; }
 int fail_segment_three(uint32_t ordinal) { return ordinal == 3 ? 1 : 0; }
@@ -453,7 +444,7 @@ TEST_F(CompressionTest, ThreadedReadGivesTheSameBytesHoweverTheBlocksAreInflated
     int resyncs;
   } cases[] = {
       {"in order", nullptr, "4", blocks, 0},
-      {"out of order", &hold_segment_two, "4", blocks, 0},
+      {"out of order", &hold_block_two, "4", blocks, 0},
       {"first run fails ahead", &fail_segment_one, "4", blocks - run, 0},
       {"second run fails ahead", &fail_segment_two, "4", blocks - run, 1},
       {"third run fails ahead", &fail_segment_three, "4", blocks - run, 1},
@@ -463,7 +454,7 @@ TEST_F(CompressionTest, ThreadedReadGivesTheSameBytesHoweverTheBlocksAreInflated
     SCOPED_TRACE(c.what);
     SetEnv("QKII_N_COMPRESS_THREADS", c.threads);
     FRUST__reset_compression_pool();
-    g_later_segment_started.store(false);
+    g_later_block_started.store(false);
     FRUST__set_decompress_segment_hook(c.hook);
     std::string back;
     EXPECT_EQ(LoadPiece(&back), 0);
@@ -475,7 +466,7 @@ TEST_F(CompressionTest, ThreadedReadGivesTheSameBytesHoweverTheBlocksAreInflated
     if (c.parallel == blocks) { EXPECT_EQ(stats.in_order_bytes, 0); }
     // Everything between the zlib header and the checksum.
     if (c.parallel == 0) { EXPECT_EQ(stats.in_order_bytes, static_cast<int64_t>(stream.size()) - 6); }
-    if (c.hook == &hold_segment_two) { EXPECT_TRUE(g_later_segment_started.load()); }
+    if (c.hook == &hold_block_two) { EXPECT_TRUE(g_later_block_started.load()); }
   }
 }
 
