@@ -4,6 +4,7 @@
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
@@ -762,7 +763,28 @@ tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t prev
   return NextOfType(part, type, subtype, previous);
 }
 
-tag_t ES_cycle_entities_by_type(tag_t part, int type, tag_t previous) { return NextOfType(part, type, -1, previous); }
+namespace {
+// The entity occurrences of the type that the components of the part occurrence's tree show, made
+// on demand.
+void AddTreeOccurrencesOfType(tag_t part_occ, int type, std::vector<tag_t>& out) {
+  for (tag_t child : OCC_ask_children_of_part_occ(part_occ)) {
+    const std::vector<tag_t> shown = OCC_cycle_ents_in_part_occ(child, type);
+    out.insert(out.end(), shown.begin(), shown.end());
+    AddTreeOccurrencesOfType(child, type, out);
+  }
+}
+}  // namespace
+
+tag_t ES_cycle_entities_by_type(tag_t part, int type, tag_t previous) {
+  tag_t next = NextOfType(part, type, -1, previous);
+  if (type < 0 || !PART_is_part(part) || ASSY_ask_components_of_part(part).empty()) return next;
+  std::vector<tag_t> occurrences;
+  AddTreeOccurrencesOfType(OCC_ask_root_part_occ(part), type, occurrences);
+  for (tag_t occurrence : occurrences) {
+    if (occurrence > previous && (next == NULL_TAG || occurrence < next)) next = occurrence;
+  }
+  return next;
+}
 
 void es0064(const tag_t* part, const int* type, tag_t* entity) {
   *entity = *entity == NULL_TAG ? RM_cycle_entities_by_type(*part, *type) : RM_next_entity_of_type(*entity);

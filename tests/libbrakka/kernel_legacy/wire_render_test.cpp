@@ -20,6 +20,7 @@
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_hidden.h>
+#include <kora/rm_records.h>
 #include <kora/scribe_support.h>
 #include <kora/sm.h>
 #include <kora/solid_render.h>
@@ -418,6 +419,85 @@ TEST_F(WireRenderTest, OccurrencesArePlacedAndShadowViewsShowTheirShadowOccurren
     EXPECT_GT(std::min(start[0], end[0]), 249.0);
   }
   SM_free(curves);
+}
+
+// A two-level assembly seen from the top: the root's own block at the origin, a sub-assembly placed
+// 1000 mm along y with a block of its own, and in it a leaf part placed 300 mm along x with a block.
+// The root-part searches find the components' solids as occurrences, placed where they are.
+TEST_F(WireRenderTest, TheRootPartSearchesFindTheSolidsOfEveryLevelOfAnAssemblyWhereTheyArePlaced) {
+  const tag_t leaf = part_;
+  const QueriesSolid leaf_block = Block();
+  const tag_t sub = MakePart(PART_UNITS_MM);
+  part_ = sub;
+  Block();
+  const double to_leaf[16] = {1, 0, 0, 300, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(sub, leaf, "LEAF", to_leaf, "");
+  const tag_t root = MakePart(PART_UNITS_MM);
+  part_ = root;
+  Block();
+  const double to_sub[16] = {1, 0, 0, 0, 0, 1, 0, 1000, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, sub, "SUB", to_sub, "");
+  CONTEXT_set_root_part_quiet(root);
+  view_ = VIEW_create(root, "ASSEMBLY", false);
+  DISPLAY_set_active_vseq({view_});
+  // The x and y centres of the squares the blocks cover seen from the top.
+  const double centres[3][2] = {{0, 0}, {0, 1000}, {300, 1000}};
+  // How many of the point lists fall wholly inside each square (and none outside them all).
+  const auto per_square = [&](const std::vector<std::vector<double>>& lists) {
+    std::vector<int> counts(3, 0);
+    for (const std::vector<double>& points : lists) {
+      int square = -1;
+      for (int s = 0; s < 3; ++s) {
+        bool inside = !points.empty();
+        for (size_t p = 0; p < points.size(); p += 3) {
+          inside = inside && std::fabs(points[p] - centres[s][0]) <= 50 + 1e-6 &&
+                   std::fabs(points[p + 1] - centres[s][1]) <= 50 + 1e-6;
+        }
+        if (inside) square = s;
+      }
+      EXPECT_GE(square, 0) << "drawn away from every block";
+      if (square >= 0) ++counts[static_cast<size_t>(square)];
+    }
+    return counts;
+  };
+  // The poles of the outline curves made in the root part since last asked, and the points of the
+  // edges rendered.
+  std::set<tag_t> seen;
+  const auto outlines = [&] {
+    std::vector<std::vector<double>> lists;
+    for (tag_t curve = RM_cycle_entities_by_type(root, CURVE_TYPE_BCURVE); curve != NULL_TAG;
+         curve = RM_next_entity_of_type(curve)) {
+      if (!seen.insert(curve).second) continue;
+      const CURVE_bcurve_s& b = CURVE_ask_entity(curve).bcurve;
+      std::vector<double>& points = lists.emplace_back();
+      for (size_t p = 0; p < 4 * static_cast<size_t>(b.n_poles); p += 4) {
+        for (int k = 0; k < 3; ++k) points.push_back(b.poles[p + static_cast<size_t>(k)] / b.poles[p + 3]);
+      }
+    }
+    return lists;
+  };
+  const auto rendered = [] {
+    std::vector<std::vector<double>> lists;
+    for (const GT_scratch_item_s& item : GT_read_scratch_file()) lists.push_back(item.points);
+    return lists;
+  };
+  for (int env : {1, 4}) {
+    SCOPED_TRACE(env);
+    RTENV_set_env(env);
+    const int index = 1, mode = 1;
+    qxwire_shadow_viaPK(index);
+    EXPECT_EQ(per_square(outlines()), (std::vector<int>{4, 4, 4}));
+    qxwire(&index, &mode);
+    EXPECT_EQ(per_square(rendered()), (std::vector<int>{12, 12, 12}));
+    EXPECT_EQ(DSS_REND_ask_last_render().n_solids, 3);
+  }
+  // The occurrence's own view edits count: erased in the view, the leaf's block is not shown.
+  const std::vector<tag_t> occurrences = OCC_ask_occurrences_of(leaf_block.body);
+  ASSERT_EQ(occurrences.size(), 1u);
+  ES_VDE_erase_in_view(occurrences[0], view_);
+  const int index = 1;
+  qxwire_shadow_viaPK(index);
+  EXPECT_EQ(per_square(outlines()), (std::vector<int>{4, 4, 0}));
 }
 
 TEST_F(WireRenderTest, RendersAndDropsRefuseWhatTheyCannotDraw) {

@@ -8,8 +8,10 @@
 #include <kora/part.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <support/records_fixture.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace records_test {
@@ -166,6 +168,40 @@ TEST_F(Assemblies, TransformsOfATwoLevelAssembly) {
   mirror[0] = -1.0;
   ASSY_set_component_placement(sub_component_, mirror);
   EXPECT_TRUE(OCC_is_occurrence_reflected(occ));
+}
+
+// The type cycle of an assembly goes over what it shows: its own entities and the occurrences its
+// components show at every level, in tag order, each once; the part's own record cycle does not.
+TEST_F(Assemblies, TheTypeCycleOfAnAssemblyTakesTheOccurrencesItsComponentsShow) {
+  const tag_t own = NewEntity(assembly_);
+  const tag_t in_sub = NewEntity(sub_);
+  const auto cycle = [](tag_t part) {
+    std::vector<tag_t> out;
+    for (tag_t e = ES_cycle_entities_by_type(part, kTestEntityType, NULL_TAG); e != NULL_TAG;
+         e = ES_cycle_entities_by_type(part, kTestEntityType, e)) {
+      out.push_back(e);
+    }
+    return out;
+  };
+  const std::vector<tag_t> shown = cycle(assembly_);
+  const tag_t sub_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly_)).at(0);
+  const tag_t sub_entity = OCC_find_occurrence(sub_occ, in_sub, false);
+  const tag_t leaf_entity = OCC_find_occurrence(LeafOcc(), body_, false);
+  ASSERT_NE(sub_entity, NULL_TAG);
+  ASSERT_NE(leaf_entity, NULL_TAG);
+  std::vector<tag_t> expected{own, sub_entity, leaf_entity};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(cycle(assembly_), expected);  // asked again: the same occurrences
+  EXPECT_EQ(ES_cycle_entities_by_type(assembly_, kTestEntityType + 1, NULL_TAG), NULL_TAG);
+  EXPECT_EQ(RM_cycle_entities_by_type(assembly_, kTestEntityType), own);
+  EXPECT_EQ(RM_next_entity_of_type(own), NULL_TAG);
+  // A part that is no assembly cycles over its own entities, and a component's reference set
+  // decides what it shows.
+  EXPECT_EQ(cycle(leaf_), std::vector<tag_t>{body_});
+  OCC_create_ref_set(leaf_, "EMPTY");
+  ASSY_set_component_ref_set(leaf_component_, "EMPTY");
+  EXPECT_EQ(cycle(assembly_), (std::vector<tag_t>{own, sub_entity}));
 }
 
 TEST_F(Assemblies, ReferenceSetsChooseWhatAComponentShows) {

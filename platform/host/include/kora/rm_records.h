@@ -196,7 +196,9 @@ tag_t RM_cycle_entities_by_type(tag_t part, int type);
 tag_t RM_next_entity_of_type(tag_t entity);
 // The entity after `previous` (NULL_TAG: the first) of the type and subtype; NULL_TAG at the end.
 tag_t ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t previous);
-// The same over every subtype of the type.
+// The same over every subtype of the type, and over the part as it shows: in an assembly, the
+// entity occurrences of the type that its components show at every level (made on demand; their
+// prototypes' types count) come in tag order with the part's own entities.
 tag_t ES_cycle_entities_by_type(tag_t part, int type, tag_t previous);
 // Legacy cycle of the part's entities of a type (arguments by address): `*entity` NULL_TAG starts,
 // and comes back as the next entity of the type, NULL_TAG after the last.
