@@ -26,6 +26,7 @@
 #include <string>
 
 #include "compare/compare_kernel.h"
+#include "compare/qy_compare_common.h"
 
 namespace Kora::QY {
 namespace {
@@ -139,7 +140,9 @@ Coincidence FaceCoincidence(int face1, int face2, double tolerance) {
 
 void CreateMarkerPointInPart(tag_t part, int colour, const double position[3], const char* prefix) {
   if (part == NULL_TAG) return;
-  const double f = qxsfac.model_to_kernel;
+  // The point is in the model units of the part it goes into, which need not be those the
+  // comparison measures in.
+  const double f = ModelScaleOfPart(part).model_to_kernel;
   const double model[3] = {position[0] / f, position[1] / f, position[2] / f};
   RootPartScope scope(part);
   const tag_t point = ES_create_point(model);

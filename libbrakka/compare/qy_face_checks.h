@@ -35,7 +35,8 @@ Coincidence FaceCoincidence(int face1, int face2, double tolerance);
 bool CheckFlippedNormal(int targetFace, Kora::QY::Body body, const Kora::SampleData& entry, bool mark);
 // Names the host face of the kernel face "FLIPPED NORMAL" and, with `mark`, colours it.
 void MarkFlippedNormal(int targetFace, bool mark);
-// A point at the position (kernel units) in the part, coloured and named prefix + marker number.
+// A point at the position (kernel units) in the part's own model units, coloured and named prefix +
+// marker number.
 void CreateMarkerPointInPart(tag_t part, int colour, const double position[3], const char* prefix);
 // Colours the object with the part made root and work part for the while.
 void ColourObjectInPart(tag_t part, tag_t object, int colour);

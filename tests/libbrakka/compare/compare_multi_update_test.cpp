@@ -1,7 +1,8 @@
 // The multi-update fidelity test: a stable part through one and several updates, an update that
 // moves the body, an update that turns a sheet round, an update that fails once (update wobble), a
-// volume change without failing points, an update that raises, a body the update takes away, the
-// early exits with their clean-up of the tracked copies, and a whole report however the test ends.
+// volume change without failing points, an inch part, an update that raises, a body the update
+// takes away, the early exits with their clean-up of the tracked copies, and a whole report however
+// the test ends.
 #include <gemkor/gemkor.h>
 #include <gemkor/ki_repair.h>
 #include <gemkor/qw_query_surf.h>
@@ -12,6 +13,7 @@
 #include <kora/es_entity_display.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
+#include <kora/legacy_commons.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -27,6 +29,7 @@
 #include <qy_report.h>
 #include <support/solids_fixture.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -268,6 +271,40 @@ TEST_F(CompareMultiUpdateTest, AnUpdateThatMovesTheBodyFailsFidelityAndStopsTheT
   EXPECT_EQ(markers, failed);
   EXPECT_TRUE(named);
   EXPECT_NE(Read("multi.xml").find("status=\"severe\""), std::string::npos);
+}
+
+TEST_F(CompareMultiUpdateTest, AnInchPartIsMeasuredInInches) {
+  // The same block in an inch part; its update moves it 1 mm along x.
+  const tag_t mm_part = part_;
+  part_ = PART_create(("inch_multi_" + std::to_string(getpid())).c_str(), PART_UNITS_INCH);
+  int kernel = 0;
+  {
+    Kora::Part::KernelPartitionScope scope(part_);
+    QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    ASSERT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.02, &frame, &kernel), 0);
+  }
+  block_ = MakeSolids(kernel, 1);
+  OM_set_object_name(block_.body, "INCH BLOCK");
+  FREC_set_recompute_fn(FREC_create_feature(part_, "EXTRUDE", {block_.body}), [this](tag_t) { return Recompute(); });
+  CONTEXT_set_root_and_work_part_quiet(part_);
+  moveOn_ = 1;
+
+  Outs out;
+  ASSERT_EQ(Run(out, 1, false, false, true), 0);
+  EXPECT_FALSE(out.fidelityPassed);
+  const std::string log = Read("multi.log");
+  EXPECT_NE(log.find("Volume       - Source: 6.10237, Target: 6.10237\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Maximum deviation: 0.0393701\n"), std::string::npos) << log;
+  EXPECT_NE(Read("multi.xml").find("<Message>Max. Deviation (in): 0.0393701</Message>"), std::string::npos);
+  // The failing points are marked where they are, in inches.
+  for (const auto& [point, name] : OM_ask_named_objects(part_)) {
+    if (!POINT_is_point(point)) continue;
+    double at[3];
+    ES_ask_coordinates_of_point(point, at);
+    EXPECT_LE(std::fabs(at[0]), 50.0 / 25.4 + 1e-9) << name;
+  }
+  EXPECT_EQ(qxsfac.model_to_kernel, 0.001) << "the session's scale comes back";
+  part_ = mm_part;
 }
 
 TEST_F(CompareMultiUpdateTest, AnUpdateThatFailsOnceIsAnUpdateWobble) {

@@ -1,8 +1,8 @@
 // The two-part body comparison: its gate and early stops, identical parts recognised by their
 // geometry checksums, a displaced body whose moved faces fail with marker points and names (with and
 // without stored checksums), a sheet facing the other way (made so, or turned round, with and
-// without counterparts), a part whose bodies come in another order, and inch parts measured in
-// inches.
+// without counterparts), a part whose bodies come in another order, inch parts measured in inches,
+// and the markers of an inch target placed in inches.
 #include <gemkor/gemkor.h>
 #include <gemkor/ki_repair.h>
 #include <gemkor/qw_query_surf.h>
@@ -21,6 +21,8 @@
 #include <qy_report.h>
 #include <support/solids_fixture.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -405,6 +407,36 @@ TEST_F(ComparePartsTest, InchPartsAreMeasuredInInches) {
               std::string::npos)
         << report;
     EXPECT_EQ(qxsfac.model_to_kernel, 0.001) << "the session's scale comes back";
+  }
+}
+
+TEST_F(ComparePartsTest, MarkersInATargetOfOtherUnitsLieWhereTheirPointsAre) {
+  // A millimetre source against an inch target, the target's block 1 mm along x: the comparison
+  // measures in millimetres, and the target's markers are placed in the target's own inches.
+  target_ = PART_create(("inch_target_" + std::to_string(getpid())).c_str(), PART_UNITS_INCH);
+  BlockIn(part_, 0.0);
+  BlockIn(target_, 0.001);
+  CONTEXT_set_root_and_work_part_quiet(part_);
+
+  for (const bool mark : {true, false}) {
+    SCOPED_TRACE(mark ? "failures marked" : "sample points shown");
+    bool verdict = true;
+    ASSERT_EQ(Compare(verdict, mark, !mark, "Entire Part"), 0);
+    EXPECT_FALSE(verdict);
+    EXPECT_NE(Log().find("Maximum deviation: 1\n"), std::string::npos) << Log();
+    const auto markers = NamedPoints(target_);
+    ASSERT_FALSE(markers.empty());
+    double widest = 0.0;
+    for (const auto& [point, name] : markers) {
+      double at[3];
+      ES_ask_coordinates_of_point(point, at);
+      // Every sample lies on the source block: 100 x 50 mm about the origin, 20 mm high.
+      EXPECT_LE(std::fabs(at[0]), 50.0 / 25.4 + 1e-9) << name;
+      EXPECT_LE(std::fabs(at[1]), 25.0 / 25.4 + 1e-9) << name;
+      EXPECT_LE(std::fabs(at[2]), 20.0 / 25.4 + 1e-9) << name;
+      widest = std::max(widest, std::fabs(at[0]));
+    }
+    EXPECT_NEAR(widest, 50.0 / 25.4, 1e-9);
   }
 }
 
