@@ -130,12 +130,16 @@ QW_ERROR_code_t QW_TOPOL_find_box(int topol, QW_BOX_s* box) {
       kNeedsSession | kNoJournal);
 }
 
-QW_ERROR_code_t QW_BODY_check(int body, int* n_faults, QW_BODY_check_fault_s** faults) {
+QW_ERROR_code_t QW_BODY_check(int body, const QW_BODY_check_o_s* options, int* n_faults,
+                              QW_BODY_check_fault_s** faults) {
   return call(
       "QW_BODY_check", "CHCKBY",
       [&] {
         if (n_faults) *n_faults = 0;
         if (faults) *faults = nullptr;
+        const QW_BODY_check_o_s defaults;
+        const QW_BODY_check_o_s& opt = options ? *options : defaults;
+        if (opt.o_t_version != 5 || opt.max_faults < 0) fail(QW_ERROR_bad_option);
         const Record& b = need_body(body);
         const BodyData& d = *b.body_data;
         std::vector<QW_BODY_check_fault_s> found;
@@ -166,6 +170,9 @@ QW_ERROR_code_t QW_BODY_check(int body, int* n_faults, QW_BODY_check_fault_s** f
             auto [it, inserted] = holders.emplace(id, t);
             if (!inserted || id == 0) found.push_back({QW_CHECK_bad_identifiers_c, t, inserted ? 0 : it->second});
           }
+        }
+        if (opt.max_faults > 0 && found.size() > static_cast<size_t>(opt.max_faults)) {
+          found.resize(static_cast<size_t>(opt.max_faults));
         }
         QW_BODY_check_fault_s* array = faults ? kernel_array(found) : nullptr;
         if (n_faults) *n_faults = static_cast<int>(found.size());

@@ -182,6 +182,7 @@ QW_ERROR_code_t QW_BODY_boolean_2(int target, int n_tools, const int* tools, con
     const QW_BODY_boolean_o2_s& opt = options ? *options : defaults;
     if (opt.o_t_version != 18) fail(QW_ERROR_bad_option);
     if (opt.merge != QW_boolean_merge_c && opt.merge != QW_boolean_no_merge_c) fail(QW_ERROR_bad_option);
+    if (opt.update != 0 && opt.update < 24330) fail(QW_ERROR_bad_option);
     if (!std::isfinite(opt.tolerance) || opt.tolerance <= 0.0) fail(QW_ERROR_bad_value);
     const BooleanOperands o = boolean_operands(target, n_tools, tools);
     // Gaps up to the tolerance close; the default is the kernel's own precision.

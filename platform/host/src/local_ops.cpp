@@ -1,10 +1,15 @@
-// The local-operation update token of the last updated version.
+// The kernel update tokens of the last updated version.
 #include <kora/local_ops.h>
 
 namespace {
 int g_update = 24330;
-}
+int g_boolean_update = 0;
+}  // namespace
 
 int GetLocalOpsUpdateOptionFromLastUpdatedVersion() { return g_update; }
 
 void LOCALOPS_set_last_updated_option(int update) { g_update = update; }
+
+int GetQwBooleanUpdateOptionFromLastUpdatedVersion() { return g_boolean_update; }
+
+void BOOLEAN_set_last_updated_option(int update) { g_boolean_update = update; }

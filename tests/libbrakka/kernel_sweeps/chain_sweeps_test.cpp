@@ -229,7 +229,7 @@ TEST_F(ChainSweepsTest, WireFrameSectionGivesKnittedSheet) {
     EXPECT_EQ(n, 2);
     int n_faults = -1;
     QW_BODY_check_fault_s* faults = nullptr;
-    ASSERT_EQ(QW_BODY_check(entity, &n_faults, &faults), 0);
+    ASSERT_EQ(QW_BODY_check(entity, nullptr, &n_faults, &faults), 0);
     EXPECT_EQ(n_faults, 0);
     QW_MEMORY_free(faults);
     QW_TOPOL_mass_props_s props{};

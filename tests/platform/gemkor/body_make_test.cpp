@@ -75,7 +75,7 @@ TEST_F(KernelTest, ABlockMadeFromTopologyAndGeometryIsAValidSolid) {
   EXPECT_NEAR(volume_of(body), 0.1 * 0.05 * 0.02, 1e-12);
   int n_faults = -1;
   QW_BODY_check_fault_s* faults = nullptr;
-  EXPECT_EQ(QW_BODY_check(body, &n_faults, &faults), 0);
+  EXPECT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
   EXPECT_EQ(n_faults, 0);
   QW_MEMORY_free(faults);
   EXPECT_TRUE(check(body, kAllTokens).codes.empty());

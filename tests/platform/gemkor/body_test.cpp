@@ -87,7 +87,7 @@ TEST_F(KernelTest, PrimitivesHaveTheirMeasuresBoxesAndTopology) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.coord[i], c.box.coord[i], 1e-6) << i;
     QW_BODY_check_fault_s* faults = nullptr;
     int n_faults = -1;
-    ASSERT_EQ(QW_BODY_check(body, &n_faults, &faults), 0);
+    ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
     EXPECT_EQ(n_faults, 0);
     EXPECT_EQ(faults, nullptr);
   }
@@ -192,7 +192,7 @@ TEST_F(KernelTest, BooleansKeepTheTargetAndConsumeTools) {
     EXPECT_FALSE(alive(tool));
     expect_near_rel(volume(target), c.expected, 1e-7);
     int n_faults = -1;
-    ASSERT_EQ(QW_BODY_check(target, &n_faults, nullptr), 0);
+    ASSERT_EQ(QW_BODY_check(target, nullptr, &n_faults, nullptr), 0);
     EXPECT_EQ(n_faults, 0);
   }
 }
@@ -478,28 +478,41 @@ TEST_F(KernelTest, StandardFormsAndEdgeTypes) {
   EXPECT_NEAR(s.radius, 0.1, 1e-12);
 }
 
-TEST_F(KernelTest, CheckReportsDuplicateIdentifiersAndRectifyRepairsThem) {
+TEST_F(KernelTest, CheckReportsDuplicateIdentifiersUpToItsLimitAndRectifyRepairsThem) {
   int body = block(0.1, 0.1, 0.1);
   std::vector<int> faces = list(QW_BODY_ask_faces, body);
   int id0 = 0;
   ASSERT_EQ(QW_ENTITY_ask_identifier(faces[0], &id0), 0);
   ASSERT_EQ(QW_ENTITY__set_identifier(faces[1], id0), 0);
+  ASSERT_EQ(QW_ENTITY__set_identifier(faces[2], id0), 0);
   int n_faults = 0;
   QW_BODY_check_fault_s* faults = nullptr;
-  ASSERT_EQ(QW_BODY_check(body, &n_faults, &faults), 0);
-  ASSERT_EQ(n_faults, 1);
+  ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
+  ASSERT_EQ(n_faults, 2);
   EXPECT_EQ(faults[0].state, QW_CHECK_bad_identifiers_c);
   EXPECT_EQ(faults[0].entity, faces[1]);
+  EXPECT_EQ(faults[1].entity, faces[2]);
   QW_MEMORY_free(faults);
+  // A limit keeps the first faults found; an option record of another version is refused.
+  QW_BODY_check_o_s limited;
+  limited.max_faults = 1;
+  ASSERT_EQ(QW_BODY_check(body, &limited, &n_faults, &faults), 0);
+  ASSERT_EQ(n_faults, 1);
+  EXPECT_EQ(faults[0].entity, faces[1]);
+  QW_MEMORY_free(faults);
+  QW_BODY_check_o_s old_version;
+  old_version.o_t_version = 4;
+  EXPECT_EQ(QW_BODY_check(body, &old_version, &n_faults, nullptr), QW_ERROR_bad_option);
   int n = 0;
   int *changed = nullptr, *old_ids = nullptr;
   ASSERT_EQ(QW_PART_rectify_identifiers(body, &n, &changed, &old_ids), 0);
-  ASSERT_EQ(n, 1);
+  ASSERT_EQ(n, 2);
   EXPECT_EQ(changed[0], faces[1]);
+  EXPECT_EQ(changed[1], faces[2]);
   EXPECT_EQ(old_ids[0], id0);
   QW_MEMORY_free(changed);
   QW_MEMORY_free(old_ids);
-  ASSERT_EQ(QW_BODY_check(body, &n_faults, nullptr), 0);
+  ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, nullptr), 0);
   EXPECT_EQ(n_faults, 0);
   ASSERT_EQ(QW_PART_rectify_identifiers(body, &n, nullptr, nullptr), 0);
   EXPECT_EQ(n, 0);

@@ -174,6 +174,9 @@ TEST_F(ClashTest, BooleanTwoAnswersItsResultStatuses) {
     QW_BODY_boolean_o2_s bad_tolerance;
     bad_tolerance.tolerance = 0.0;
     EXPECT_EQ(QW_BODY_boolean_2(a, 1, &b, &bad_tolerance, &tracking, &results), QW_ERROR_bad_value);
+    QW_BODY_boolean_o2_s bad_update;
+    bad_update.update = 5;
+    EXPECT_EQ(QW_BODY_boolean_2(a, 1, &b, &bad_update, &tracking, &results), QW_ERROR_bad_option);
     EXPECT_TRUE(Alive(a));
     EXPECT_TRUE(Alive(b));
   }

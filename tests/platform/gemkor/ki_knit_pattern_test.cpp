@@ -141,7 +141,7 @@ TEST_F(KnitPatternTest, PatternPairsTheSharedEdgesAndNamesTheFacesToTurn) {
     for (size_t i = 1; i < sheets.size(); ++i) EXPECT_FALSE(Alive(sheets[i]));
     int n_faults = -1;
     QW_BODY_check_fault_s* faults = nullptr;
-    ASSERT_EQ(QW_BODY_check(body, &n_faults, &faults), 0);
+    ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
     EXPECT_EQ(n_faults, 0);
     QW_MEMORY_free(faults);
     QW_TOPOL_mass_props_s props{};

@@ -130,7 +130,7 @@ TEST_P(TransmitTest, ReceivedBodiesMatchWhatWasTransmitted) {
     EXPECT_EQ(after.counts, before[i].counts);
     EXPECT_EQ(after.identifiers, before[i].identifiers);
     int n_faults = -1;
-    ASSERT_EQ(QW_BODY_check(got[i], &n_faults, nullptr), 0);
+    ASSERT_EQ(QW_BODY_check(got[i], nullptr, &n_faults, nullptr), 0);
     EXPECT_EQ(n_faults, 0);
   }
   int name = 0, colour = 0, attrib = 0;

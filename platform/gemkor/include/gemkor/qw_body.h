@@ -29,6 +29,12 @@ struct QW_TOPOL_mass_props_s {
   double periphery;
 };
 
+// Options of QW_BODY_check (version 5): how many faults to report at most (0: every one found).
+struct QW_BODY_check_o_s {
+  int o_t_version = 5;
+  int max_faults = 0;
+};
+
 // One fault found by QW_BODY_check.
 struct QW_BODY_check_fault_s {
   int state;  // QW_CHECK_fault_e
@@ -89,7 +95,10 @@ QW_ERROR_code_t QW_TOPOL_eval_mass_props(int n_topols, const int* topols, double
                                          const QW_TOPOL_eval_mass_props_o_s* options, QW_TOPOL_mass_props_s* props);
 // A box enclosing the topol (body, face, edge or vertex), tight to its geometry.
 QW_ERROR_code_t QW_TOPOL_find_box(int topol, QW_BOX_s* box);
-// Checks the body; no faults means n_faults 0 and faults null.
-QW_ERROR_code_t QW_BODY_check(int body, int* n_faults, QW_BODY_check_fault_s** faults);
+// Checks the body (null options: the defaults); no faults means n_faults 0 and faults null. With a
+// limit, the first faults found up to it are reported. An option record of another version, or a
+// negative limit, is QW_ERROR_bad_option.
+QW_ERROR_code_t QW_BODY_check(int body, const QW_BODY_check_o_s* options, int* n_faults,
+                              QW_BODY_check_fault_s** faults);
 
 }  // extern "C"

@@ -22,7 +22,8 @@ struct QW_BODY_boolean_o2_s {
   int o_t_version = 18;
   int function = 15901;       // QW_boolean_function_e
   double tolerance = 1.0e-5;  // gaps and overlaps below it count as touching (metres)
-  int update = 0;             // the kernel update the operation works to (0: the current)
+  // The kernel update the operation works to: 0 the current, else an update token (24330 on).
+  int update = 0;
   // True: every disjoint piece of the result is a body of its own, the first keeping the target's
   // tag; false: one body of several pieces.
   QW_LOGICAL_t separate_pieces = QW_LOGICAL_false;

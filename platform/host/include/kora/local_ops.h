@@ -1,5 +1,5 @@
-// The local-operation update of the host: the kernel's update token that local operations
-// (blends, face changes) work to, from the version the part was last updated in.
+// The kernel update tokens of the host: the kernel's update that local operations (blends, face
+// changes) and booleans work to, from the version the work part was last updated in.
 #pragma once
 
 // The update token for the version the work part was last updated in (24330 for parts of the
@@ -7,3 +7,9 @@
 int GetLocalOpsUpdateOptionFromLastUpdatedVersion();
 // Sets the token a part's last update gave (the part-open code does on loading a part).
 void LOCALOPS_set_last_updated_option(int update);
+
+// The boolean update token for the version the work part was last updated in (0 for parts of the
+// current version: the kernel's current update).
+int GetQwBooleanUpdateOptionFromLastUpdatedVersion();
+// Sets the boolean token a part's last update gave (the part-open code does on loading a part).
+void BOOLEAN_set_last_updated_option(int update);
