@@ -18,6 +18,7 @@
 #include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
 #include <gemkor_session.h>
+#include <kernel/diagnostic_dumps.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kernel/occurrences.h>
 #include <kora/bc_curve_on_surface.h>
@@ -369,34 +370,15 @@ bool IsFeatureToDebug(const Kora::FEATURE_RECORD* feature) {
 }
 
 // The session transmitted under the file name and the modelling debug log restarted under it (led
-// by the feature's name with its mark when the feature is being debugged). A dump is for diagnosis
-// only: one that fails is logged and the operation goes on.
+// by the feature's name with its mark when the feature is being debugged).
 void DumpSession(const Kora::FEATURE_RECORD* feature, bool debugged, const std::string& file) {
-  try {
-    MODL_rm_session_transmit_file(file.c_str());
-    QW_SESSION_transmit_o_s options;
-    options.o_t_version = 3;
-    options.transmit_format = QW_transmit_format_text_2_c;
-    options.transmit_user_fields = QW_LOGICAL_true;
-    options.transmit_marks = QW_SESSION_transmit_marks_no_c;
-    options.transmit_deltas = QW_SESSION_transmit_deltas_no_c;
-    CheckKernel(QW_SESSION_transmit(file.c_str(), &options));
-    std::string log = file;
-    if (debugged) {
-      char* proper = FREC_ask_proper_name(feature->askTag());
-      log = Kora::UString::Format("%s_%s", proper ? proper : "", file.c_str()).str();
-      SM_free(proper);
-    }
-    MODL_rm_debug_xml_log(log.c_str());
-    ERROR_note(__FILE__, __LINE__, "Dumping to XML file : %s", log.c_str());
-    CM_stop_debug_log();
-    CheckKernel(CM_start_debug_log(log.c_str()));
-  } catch (const Kora::Error::Exception& e) {
-    ERROR_lprintf("Diagnostic dump to %s failed with error %d\n", file.c_str(), e.askCode());
-    // The operation reads the kernel's last failure as its own: the dump's is not.
-    QW_LOGICAL_t was = QW_LOGICAL_false;
-    QW_ERROR_clear_last(&was);
+  std::string log = file;
+  if (debugged) {
+    char* proper = FREC_ask_proper_name(feature->askTag());
+    log = Kora::UString::Format("%s_%s", proper ? proper : "", file.c_str()).str();
+    SM_free(proper);
   }
+  Kora::QX::DumpSessionForDiagnosis(file, log);
 }
 
 // The dumps of an operation: with data capture on, under its name with ".xml"; and under its

@@ -8,15 +8,20 @@
 #include <gemkor/ki.h>
 #include <gemkor/qw_clash.h>
 #include <gemkor_session.h>
+#include <kernel/diagnostic_dumps.h>
 #include <kernel/occurrences.h>
 #include <kora/change_part.h>
 #include <kora/cm_qk_bodies.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/kernel_highlight.h>
 #include <kora/legacy_commons.h>
+#include <kora/local_ops.h>
+#include <kora/modl_debug.h>
 #include <kora/occ.h>
 #include <kora/part_files.h>
 #include <kora/qk_body_strip.h>
+#include <kora/rdebug.h>
 #include <kora/rm_object_display.h>
 #include <kora/solid_parameter.h>
 #include <kora/toler.h>
@@ -121,6 +126,16 @@ void Append(int list, int value) {
   Kora::QX::CheckKernel(ifail);
 }
 
+// Debug switches of the simple interference: the session dump with the kernel's debug log of the
+// intersection, and the highlights and body checks that show what went in and what came out.
+constexpr const char* kXmlDataSwitch = "SIMPLE_INTERFERENCE_xml_data";
+constexpr const char* kDebugSwitch = "SIMPLE_INTERFERENCE_debug";
+constexpr const char* kFaultTrace = "Simple Interference";
+constexpr const char* kDumpFile = "QW_BODY_boolean_2_intersect_xml";
+constexpr int kMaxFaults = 10;
+
+bool On(const char* flag) { return RDEBUG_ask_flag(flag, 1) != 0; }
+
 // Result of the simple intersection: the bodies, or the status that says why there are none.
 struct Intersection {
   int status = 0;
@@ -132,8 +147,14 @@ Intersection Intersect(int first, int second) {
   QW_BODY_boolean_o2_s options;
   options.function = QW_boolean_intersect_c;
   options.tolerance = TOLER_ask_distance_tol() * qxsfac.model_to_kernel;
+  options.update = GetQwBooleanUpdateOptionFromLastUpdatedVersion();
   options.separate_pieces = QW_LOGICAL_true;
   options.merge = QW_boolean_no_merge_c;
+  const bool debug = On(kDebugSwitch);
+  if (debug) {
+    DISP_highlight_kernel_entity(first, "Target before intersect");
+    DISP_highlight_kernel_entity(second, "Tool before intersect");
+  }
   int first_type = 0, second_type = 0;
   Kora::QX::CheckKernel(QW_BODY_ask_type(first, &first_type));
   Kora::QX::CheckKernel(QW_BODY_ask_type(second, &second_type));
@@ -141,7 +162,12 @@ Intersection Intersect(int first, int second) {
   if (first_type == QW_BODY_type_solid_c && second_type == QW_BODY_type_sheet_c) std::swap(target, tool);
   QW_TOPOL_track_r_s tracking{0, nullptr};
   QW_boolean_r_s results;
-  const int code = QW_BODY_boolean_2(target, 1, &tool, &options, &tracking, &results);
+  int code = 0;
+  {
+    // A boolean the kernel cannot do is this routine's own failure, not a kernel error raised on.
+    Kora::System::Gemkor::DisableErrorHandler quiet;
+    code = QW_BODY_boolean_2(target, 1, &tool, &options, &tracking, &results);
+  }
   struct Free {
     QW_TOPOL_track_r_s* t;
     QW_boolean_r_s* r;
@@ -151,8 +177,7 @@ Intersection Intersect(int first, int second) {
     }
   } free_results{&tracking, &results};
   if (code != 0 || results.result == QW_boolean_result_general_failure_c) {
-    ERROR_raise(__FILE__, __LINE__, QXINTF_ERR_BOOLEAN_ERROR, "Boolean operation failed (%d)",
-                QXINTF_ERR_BOOLEAN_FAILED);
+    ERROR_raise(__FILE__, __LINE__, QXINTF_ERR_BOOLEAN_ERROR, "%s", ERROR_decode(QXINTF_ERR_BOOLEAN_FAILED).c_str());
   }
   Intersection out;
   if (results.result != QW_boolean_result_success_c) {
@@ -160,7 +185,31 @@ Intersection Intersect(int first, int second) {
     return out;
   }
   out.bodies.assign(results.bodies, results.bodies + results.n_bodies);
+  if (debug) {
+    for (int body : out.bodies) DISP_highlight_kernel_entity(body, "simple interference bodies");
+  }
   return out;
+}
+
+// The faults of the input bodies of a failed intersection, traced and highlighted. A body that
+// cannot be checked is passed over.
+void ShowBodyFaults(int body_1, int body_2) {
+  for (int body : {body_1, body_2}) {
+    QW_BODY_check_o_s options;
+    options.max_faults = kMaxFaults;
+    int n_faults = 0;
+    QW_BODY_check_fault_s* faults = nullptr;
+    try {
+      Kora::QX::CheckKernel(QW_BODY_check(body, &options, &n_faults, &faults));
+      for (int i = 0; i < n_faults; ++i) {
+        if (On(kFaultTrace)) ERROR_lprintf("Body fault code: %d\n", faults[i].state);
+        DISP_highlight_kernel_entity(faults[i].entity, "Simple Interference - Unformed Body Faults");
+      }
+    } catch (const std::exception& error) {
+      Kora::Error::Severe::Convert(error).AddSourcePlace(__FILE__, __LINE__);
+    }
+    QW_MEMORY_free(faults);
+  }
 }
 
 void ClashPairs(int body_1, int transform_1, tag_t input_1, int body_2, int transform_2, tag_t input_2, int all_pairs,
@@ -219,6 +268,7 @@ void SimpleInterference(int body_1, int transform_1, int body_2, int transform_2
   }
   strip_qk_body(copy_1);
   strip_qk_body(copy_2);
+  if (On(kXmlDataSwitch)) Kora::QX::DumpSessionForDiagnosis(kDumpFile, kDumpFile);
   Intersection intersection;
   try {
     intersection = Intersect(copy_1, copy_2);
@@ -227,8 +277,10 @@ void SimpleInterference(int body_1, int transform_1, int body_2, int transform_2
     severe.AddSourcePlace(__FILE__, __LINE__);
     intersection.status = severe.askCode();
   }
+  CM_stop_debug_log();
   if (intersection.status != 0 || intersection.bodies.empty()) {
     // Nothing in common, or a boolean that gave no body: whatever of the copies is left goes.
+    if (intersection.status != 0 && On(kDebugSwitch)) ShowBodyFaults(body_1, body_2);
     DeleteIfAlive(copy_1);
     DeleteIfAlive(copy_2);
     *status = intersection.status;

@@ -7,20 +7,29 @@
 #include <gemkor/ki.h>
 #include <gemkor/qw_query_body.h>
 #include <kora/assy.h>
+#include <kora/kernel_highlight.h>
 #include <kora/legacy_commons.h>
+#include <kora/local_ops.h>
+#include <kora/modl_debug.h>
 #include <kora/occ.h>
 #include <kora/part_files.h>
 #include <kora/rm_entity_header.h>
+#include <kora/rdebug.h>
 #include <kora/rm_object_display.h>
+#include <kora/syslog.h>
 #include <kora/undo_qg.h>
 #include <kora/view_display.h>
 #include <qx_clash.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/kernel_tmp_dir.h"
 #include "support/queries_fixture.h"
 
 namespace {
@@ -34,6 +43,7 @@ class BodyClashTest : public QueriesFixture {
   }
   void TearDown() override {
     acom.word(ACOM_CURRENT_COLOUR) = saved_colour_;
+    BOOLEAN_set_last_updated_option(0);
     QueriesFixture::TearDown();
   }
   static int PartitionOf(int kernel_entity) {
@@ -227,6 +237,27 @@ TEST_F(BodyClashTest, SimpleInterferenceStatuses) {
     EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_body).empty());
   }
   {
+    // The part was last updated to a kernel update the kernel does not know: the boolean cannot
+    // be done, which is this routine's own failure, and the copies go.
+    SCOPED_TRACE("a boolean the kernel refuses");
+    BOOLEAN_set_last_updated_option(5);
+    const tag_t a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+    const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.05, 0, 0)).body;
+    int first = 0, second = 0, count = -1, status = -1;
+    const int before = Probe();
+    qxintf(&a, &b, &mode, &all, &first, &second, &count, &status);
+    const int after = Probe();
+    EXPECT_EQ(status, QXINTF_ERR_BOOLEAN_ERROR);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(LiveBetween(before, after, QW_CLASS_body).empty());
+    BOOLEAN_set_last_updated_option(24333);
+    const Interference made = Interfere(a, b);
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.count, 1);
+    Solids(made.solids);
+    BOOLEAN_set_last_updated_option(0);
+  }
+  {
     SCOPED_TRACE("an input whose kernel body is gone");
     const QueriesSolid gone = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1));
     const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
@@ -360,6 +391,152 @@ TEST_F(BodyClashTest, SimpleInterferenceOfOccurrencesMakesASolidOfTheWorkPart) {
   es7010(&solids[0], &kernel_body);
   EXPECT_EQ(PartitionOf(kernel_body), PART_ask_kernel_partition(root));
   EXPECT_NEAR(Volume(kernel_body), 0.05 * 0.1 * 0.1, 1e-12);
+}
+
+// The debug switches of the simple interference: the session dumped with the kernel's debug log
+// of the intersection, and the inputs, the bodies made and the faults of bodies that would not
+// intersect highlighted.
+class BodyClashDebugTest : public BodyClashTest {
+ protected:
+  void SetUp() override {
+    BodyClashTest::SetUp();
+    saved_rdebug_ = RDEBUG__enabled;
+    RDEBUG__enabled = true;
+    DISP_clear_kernel_highlights();
+    SYSLOG_clear();
+  }
+  void TearDown() override {
+    MODL_DEBUG__reset();
+    RDEBUG_clear_all();
+    RDEBUG__enabled = saved_rdebug_;
+    DISP_clear_kernel_highlights();
+    BodyClashTest::TearDown();
+  }
+  std::string Contents(const std::string& file) const {
+    std::ifstream in(dumps_.path() + "/" + file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static std::vector<DISP_kernel_highlight_s> Labelled(const std::string& label) {
+    std::vector<DISP_kernel_highlight_s> out;
+    for (const DISP_kernel_highlight_s& h : DISP_ask_kernel_highlights()) {
+      if (h.label == label) out.push_back(h);
+    }
+    return out;
+  }
+
+  KernelTmpDir dumps_;
+  bool saved_rdebug_ = false;
+};
+
+TEST_F(BodyClashDebugTest, TheDataSwitchDumpsTheSessionAndLogsTheIntersectionInTheDumpsName) {
+  const std::string dump = "QW_BODY_boolean_2_intersect_xml";
+  struct Case {
+    const char* what;
+    bool on;
+    int update;  // the boolean update of the part's last update
+    int status;
+  } cases[] = {
+      {"switch off", false, 0, 0},
+      {"switch on", true, 0, 0},
+      {"switch on, a boolean the kernel refuses", true, 5, QXINTF_ERR_BOOLEAN_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : dumps_.Files()) std::filesystem::remove(dumps_.path() + "/" + f);
+    SYSLOG_clear();
+    RDEBUG_set_flag("SIMPLE_INTERFERENCE_xml_data", c.on ? 1 : 0);
+    BOOLEAN_set_last_updated_option(c.update);
+    const tag_t a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+    const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.06, 0, 0)).body;
+    const Interference made = Interfere(a, b);
+    EXPECT_EQ(made.status, c.status);
+    EXPECT_EQ(made.count, c.status == 0 ? 1 : 0);
+    if (made.status == 0) Solids(made.solids);
+    const std::vector<std::string> listed = dumps_.Files();
+    const std::set<std::string> files(listed.begin(), listed.end());
+    const std::string log = SYSLOG_ask_contents();
+    // The debug log ends with the intersection, also when it raised.
+    EXPECT_STREQ(CM_ask_debug_log_name(), "");
+    if (!c.on) {
+      EXPECT_TRUE(files.empty());
+      EXPECT_EQ(log.find("Dumping to XML file"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_EQ(files, (std::set<std::string>{dump + ".snp_txt", dump + ".xml"}));
+    EXPECT_NE(log.find("Dumping to XML file : " + dump + "\n"), std::string::npos) << log;
+    EXPECT_NE(Contents(dump + ".snp_txt").find("SHAPE"), std::string::npos);
+    EXPECT_NE(Contents(dump + ".xml").find("# end of debug report"), std::string::npos);
+  }
+}
+
+TEST_F(BodyClashDebugTest, TheDebugSwitchHighlightsBothInputsAndTheBodiesMade) {
+  const tag_t a = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1)).body;
+  const tag_t b = MakeSolid(part_, KernelBlock(0.1, 0.1, 0.1, 0.06, 0, 0)).body;
+  Solids(Interfere(a, b).solids);
+  EXPECT_TRUE(DISP_ask_kernel_highlights().empty()) << "highlights without the switch";
+
+  RDEBUG_set_flag("SIMPLE_INTERFERENCE_debug", 1);
+  const Interference made = Interfere(a, b);
+  ASSERT_EQ(made.status, 0);
+  const std::vector<tag_t> solids = Solids(made.solids);
+  ASSERT_EQ(solids.size(), 1u);
+  int made_body = 0;
+  es7010(&solids[0], &made_body);
+  // Each is shown as it was then: the copies placed for the boolean and the common volume.
+  struct Expected {
+    const char* label;
+    double low_x, high_x;
+  } expected[] = {
+      {"Target before intersect", -0.05, 0.05},
+      {"Tool before intersect", 0.01, 0.11},
+      {"simple interference bodies", 0.01, 0.05},
+  };
+  const std::vector<DISP_kernel_highlight_s>& shown = DISP_ask_kernel_highlights();
+  ASSERT_EQ(shown.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].label);
+    EXPECT_EQ(shown[i].label, expected[i].label);
+    EXPECT_EQ(shown[i].entity_class, QW_CLASS_body);
+    ASSERT_TRUE(shown[i].has_box);
+    EXPECT_NEAR(shown[i].box[0], expected[i].low_x, 1e-6);
+    EXPECT_NEAR(shown[i].box[3], expected[i].high_x, 1e-6);
+  }
+  EXPECT_EQ(shown[2].entity, made_body);
+}
+
+// Crossing sheets do not intersect as a body; the first has a fault (an edge with its face's
+// identifier), which is highlighted, and traced under its own switch.
+TEST_F(BodyClashDebugTest, AFailedIntersectionShowsTheFaultsOfTheInputBodies) {
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    DISP_clear_kernel_highlights();
+    SYSLOG_clear();
+    RDEBUG_set_flag("SIMPLE_INTERFERENCE_debug", 1);
+    RDEBUG_set_flag("Simple Interference", traced ? 1 : 0);
+    const QueriesSolid faulty = MakeSolid(part_, FaceSheet(0.1, 0, 0, 0, 2, true));
+    const tag_t other = MakeSolid(part_, FaceSheet(0.1, 0.05, 0, 0.05, 0, false)).body;
+    int n = 0;
+    int *faces = nullptr, *edges = nullptr;
+    ASSERT_EQ(QW_BODY_ask_faces(faulty.kernel_body, &n, &faces), 0);
+    ASSERT_EQ(QW_BODY_ask_edges(faulty.kernel_body, &n, &edges), 0);
+    int id = 0;
+    ASSERT_EQ(QW_ENTITY_ask_identifier(faces[0], &id), 0);
+    ASSERT_EQ(QW_ENTITY__set_identifier(edges[0], id), 0);
+    const int fault_entity = edges[0];
+    QW_MEMORY_free(faces);
+    QW_MEMORY_free(edges);
+
+    const Interference made = Interfere(faulty.body, other);
+    EXPECT_EQ(made.status, QXINTF_ERR_BOOLEAN_FAILED);
+    EXPECT_EQ(made.count, 0);
+    const std::vector<DISP_kernel_highlight_s> faults = Labelled("Simple Interference - Unformed Body Faults");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].entity, fault_entity);
+    EXPECT_EQ(faults[0].entity_class, QW_CLASS_edge);
+    const std::string line = "Body fault code: " + std::to_string(QW_CHECK_bad_identifiers_c) + "\n";
+    EXPECT_EQ(SYSLOG_ask_contents().find(line) != std::string::npos, traced) << SYSLOG_ask_contents();
+    EXPECT_TRUE(Labelled("simple interference bodies").empty());
+  }
 }
 
 }  // namespace
