@@ -42,6 +42,7 @@
 #include <cctype>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,7 +157,12 @@ class Export {
   Export(bool linking, bool curves, QX_export_filter_f filter) : linking_(linking), curves_(curves), filter_(filter) {}
   Export(const Export&) = delete;
   Export& operator=(const Export&) = delete;
-  ~Export() { SM_free(unexported_); }
+  // Last of all, once the host's side is undone: the kernel partitions of the bodies go back to
+  // how they were, with none of the names, colours and labels the export gave their entities.
+  ~Export() {
+    RestorePartitions();
+    SM_free(unexported_);
+  }
 
   void Prepare(const tag_t* objects, int count) {
     for (int i = 0; i < count; ++i) entries_.push_back(Entry{0, objects[i], 0, 0, false, false});
@@ -335,6 +341,7 @@ class Export {
     if (type != kSolidType) ERROR_internal(__FILE__, __LINE__, "Invalid object on export list");
     if (subtype > 1) ERROR_internal(__FILE__, __LINE__, "Sub-bodies are not exported");
     es7010_occ(&e.object, &e.kernel_body);
+    KeepPartitionOf(e.kernel_body);
     e.former_assembly = FormerAssembly(e.kernel_body);
     const tag_t solid = e.occurrence ? OCC_ask_prototype(e.object) : e.object;
     if (!e.occurrence) MONIKER_CM_create_moniker_of_body(PART_ask_part_of_object(solid), e.kernel_body);
@@ -357,6 +364,27 @@ class Export {
     return true;
   }
 
+  // Marks the partition of a body before the export first changes it. The host's undo mark
+  // covers host data only; what the export writes on kernel entities is taken back by this mark.
+  void KeepPartitionOf(int body) {
+    int partition = 0;
+    Ki(QW_ENTITY_ask_partition(body, &partition));
+    for (const auto& kept : pmarks_) {
+      if (kept.first == partition) return;
+    }
+    int pmark = 0;
+    Ki(QW_PARTITION_make_pmark(partition, &pmark));
+    pmarks_.emplace_back(partition, pmark);
+  }
+
+  void RestorePartitions() noexcept {
+    for (auto it = pmarks_.rbegin(); it != pmarks_.rend(); ++it) {
+      QW_PMARK_goto(it->second);
+      QW_PMARK_delete(it->second);
+    }
+    pmarks_.clear();
+  }
+
   void Unexported(tag_t curve, int status) {
     if (unexported_ == nullptr) {
       unexported_ = static_cast<QF_QG_unexported_s*>(SM_alloc(entries_.size() * sizeof(QF_QG_unexported_s)));
@@ -373,6 +401,7 @@ class Export {
   bool written_ = false;
   int n_unexported_ = 0;
   QF_QG_unexported_s* unexported_ = nullptr;
+  std::vector<std::pair<int, int>> pmarks_;  // partition, mark
 };
 
 }  // namespace

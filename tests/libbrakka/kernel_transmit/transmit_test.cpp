@@ -582,6 +582,46 @@ TEST_F(SolidsTest, AFileWrittenFromThePartIsNotMergedBackIntoIt) {
   }
 }
 
+std::vector<int> AllAttribs(int body) {
+  int n = 0;
+  int* attribs = nullptr;
+  EXPECT_EQ(QW_PART_ask_all_attribs(body, 0, &n, &attribs), 0);
+  std::vector<int> out(attribs, attribs + n);
+  QW_MEMORY_free(attribs);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The names, colours and labels an export puts on the kernel bodies and their faces and edges
+// travel in the file only: the bodies keep none of them, so a name taken off the host body
+// later is not written again by the next export.
+TEST_F(SolidsTest, TheExportLeavesTheKernelBodiesAsTheyWere) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 77);
+  const SolidEntities rod = MakeSolids(MakeCylinder(), 78);
+  OM_set_object_name(block.body, "block");
+  OM_set_object_name(block.faces[0], "top");
+  OM_set_object_name(rod.edges[0], "rim");
+  const std::vector<int> block_before = AllAttribs(block.kernel_body), rod_before = AllAttribs(rod.kernel_body);
+  const tag_t both[] = {block.body, rod.body};
+  const std::string file = FileName("as_before.k_t");
+  for (const int count : {1, 2}) {
+    for (const bool linking : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (linking ? " linked" : ""));
+      QX_export(both, count, file.c_str(), linking, false, 0);
+      EXPECT_EQ(AllAttribs(block.kernel_body), block_before);
+      EXPECT_EQ(AllAttribs(rod.kernel_body), rod_before);
+    }
+  }
+  OM_set_object_name(block.body, "");
+  QX_export(&block.body, 1, file.c_str(), false, false, 0);
+  int n = 0;
+  tag_t* solids = nullptr;
+  QX_import(part_, file.c_str(), false, false, &n, &solids);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(Name(ES_solid_ask_gemkor_tag(solids[0])), "");
+  SM_free(solids);
+}
+
 // The identity label of an exported entity names its sub-file id, its version and its layer.
 TEST_F(SolidsTest, IdentityLabelsNameTheVersionOfTheirEntity) {
   const SolidEntities block = MakeSolids(MakeBlock(), 73);
