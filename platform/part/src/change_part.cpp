@@ -1,4 +1,4 @@
-// Kernel bodies moved into parts, and the kernel undo partition of the work part.
+// Kernel bodies moved into parts.
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <kora/change_part.h>
@@ -33,9 +33,3 @@ int change_part(int kernel_body, tag_t part) {
   return g_creator(kernel_body, part) != NULL_TAG ? 0 : CHANGE_PART_ERR_CREATE_FAILED;
 }
 
-int UNDO_QG_cre_partition(int* pmark) {
-  *pmark = 0;
-  const tag_t part = CONTEXT_ask_work_part();
-  if (part == NULL_TAG) return CHANGE_PART_ERR_NOT_A_PART;
-  return KernelCode(QW_PARTITION_make_pmark(PART_ask_kernel_partition(part), pmark));
-}

@@ -1,6 +1,10 @@
 // Kernel partitions and bodies changed through the host's undo: each change registers an undo
 // action that takes it back in the kernel.
 #include <gemkor/gemkor.h>
+#include <kora/change_part.h>
+#include <kora/context.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/undo.h>
 #include <kora/undo_qg_kernel.h>
 
@@ -53,6 +57,16 @@ int UNDO_QG_copy_partition(int partition, int* copy) {
   *copy = 0;
   if (int code = QW_PARTITION_copy(partition, copy); code != 0) return code;
   UndoByDeleting(*copy);
+  return 0;
+}
+
+int UNDO_QG_cre_partition(int* pmark) {
+  *pmark = 0;
+  const tag_t part = CONTEXT_ask_work_part();
+  if (part == NULL_TAG) return CHANGE_PART_ERR_NOT_A_PART;
+  if (int code = QW_PARTITION_make_pmark(PART_ask_kernel_partition(part), pmark); code != 0) return 820000 + code;
+  // The host's undo of the step goes back to the mark, taking the kernel changes made after it.
+  UNDO_set_handler(GotoMarkAction, DiscardMarkRecord, std::make_unique<MarkRecord>(MarkRecord{*pmark}).release());
   return 0;
 }
 

@@ -622,6 +622,39 @@ TEST_F(SolidsTest, TheExportLeavesTheKernelBodiesAsTheyWere) {
   SM_free(solids);
 }
 
+// Undoing the step that imported a file takes back its solids and the kernel bodies they stood
+// for, one body alone or several.
+TEST_F(SolidsTest, AnUndoneImportLeavesNoKernelBodyBehind) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 79);
+  const SolidEntities rod = MakeSolids(MakeCylinder(), 80);
+  const tag_t both[] = {block.body, rod.body};
+  const std::string file = FileName("undone.k_b");
+  for (const int count : {1, 2}) {
+    SCOPED_TRACE(count);
+    QX_export(both, count, file.c_str(), false, false, 0);
+    const int bodies_before = SessionBodies();
+    const size_t objects_before = OM_ask_objects_of_part(part_).size();
+    int status = 0;
+    const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "import", &status);
+    ASSERT_NE(mark, 0);
+    int n = 0;
+    tag_t* solids = nullptr;
+    QX_import(part_, file.c_str(), false, true, &n, &solids);
+    SM_free(solids);
+    ASSERT_EQ(n, count);
+    EXPECT_EQ(SessionBodies(), bodies_before + count);
+    EXPECT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+    UNDO_QK_delete_mark(mark);
+    EXPECT_EQ(OM_ask_objects_of_part(part_).size(), objects_before);
+    EXPECT_EQ(SessionBodies(), bodies_before);
+    for (const int kept : {block.kernel_body, rod.kernel_body}) {
+      QW_LOGICAL_t live = QW_LOGICAL_false;
+      EXPECT_EQ(QW_ENTITY_is(kept, &live), 0);
+      EXPECT_EQ(live, QW_LOGICAL_true) << "the bodies that were there before stay";
+    }
+  }
+}
+
 // The identity label of an exported entity names its sub-file id, its version and its layer.
 TEST_F(SolidsTest, IdentityLabelsNameTheVersionOfTheirEntity) {
   const SolidEntities block = MakeSolids(MakeBlock(), 73);
