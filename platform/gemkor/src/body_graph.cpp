@@ -150,6 +150,28 @@ struct Built {
   std::vector<TopoDS_Solid> solids;
 };
 
+// A seam's two curves in its face's parameters, each given to the use of the edge that has the
+// face on its left: made anew, they come in either order. The forward use runs up the far side
+// of the closed parameter or down its near side; when it does neither, the two change places.
+void order_seam_curves(const TopoDS_Edge& edge, const TopoDS_Face& face, double tolerance) {
+  const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+  const TopoDS_Edge reversed = TopoDS::Edge(edge.Oriented(TopAbs_REVERSED));
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+  const Handle(Geom2d_Curve) on_forward = BRep_Tool::CurveOnSurface(forward, face, a, b);
+  const Handle(Geom2d_Curve) on_reversed = BRep_Tool::CurveOnSurface(reversed, face, c, d);
+  if (on_forward.IsNull() || on_reversed.IsNull() || on_forward == on_reversed) return;
+  const gp_Pnt2d start = on_forward->Value(a), end = on_forward->Value(b);
+  const gp_Pnt2d mid_forward = on_forward->Value((a + b) / 2.0), mid_reversed = on_reversed->Value((c + d) / 2.0);
+  // A seam of a surface closed in u runs along v, and the other way round.
+  const bool along_v = std::fabs(end.Y() - start.Y()) >= std::fabs(end.X() - start.X());
+  const double along = along_v ? end.Y() - start.Y() : end.X() - start.X();
+  const double across = along_v ? mid_forward.X() - mid_reversed.X() : mid_forward.Y() - mid_reversed.Y();
+  if (along == 0.0 || across == 0.0) return;
+  // Running up v the face lies towards lower u; running up u it lies towards higher v.
+  const bool ordered = along_v ? (along > 0.0) == (across > 0.0) : (along > 0.0) == (across < 0.0);
+  if (!ordered) BRep_Builder().UpdateEdge(forward, on_reversed, on_forward, face, tolerance);
+}
+
 Built build(BrepGraph& g) {
   BRep_Builder b;
   Built out;
@@ -263,6 +285,7 @@ Built build(BrepGraph& g) {
           bool seam = uses.size() >= 2 && stored_of(uses[0]) != stored_of(uses[1]);
           ShapeFix_Edge fix;
           fix.FixAddPCurve(TopoDS::Edge(edge.Oriented(seam ? TopAbs_FORWARD : stored_of(uses[0]))), face, seam);
+          if (seam) order_seam_curves(edge, face, tol);
         } else {
           continue;
         }

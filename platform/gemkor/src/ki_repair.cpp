@@ -225,10 +225,16 @@ struct View {
     return distance_to_curve(ge.curve, gv.point) > tolerance;
   }
   // Whether the face's loops run the wrong way round its normal: the point at infinity of its
-  // parameters classifies as inside. Answered once per face (the body check asks it too).
+  // parameters classifies as inside, or, on a surface closed in one direction, the loops enclose
+  // a negative area. Answered once per face (the body check asks it too).
   bool loops_reversed(int f) const {
     std::optional<bool>& known = loops_reversed_[f];
     if (!known) {
+      const Handle(Geom_Surface)& s = graph.faces[f].surface;
+      if (s->IsUPeriodic() != s->IsVPeriodic()) {
+        known = wound_against_closed_surface(f);
+        return *known;
+      }
       const TopoDS_Shape* fs = shape(graph.faces[f].tag);
       try {
         BRepTopAdaptor_FClass2d classifier(TopoDS::Face(*fs), Precision::PConfusion());
@@ -238,6 +244,70 @@ struct View {
       }
     }
     return *known;
+  }
+  // On a surface closed in one direction a face's loops need not close in its parameters (a
+  // cylinder between two circles, a cone from a circle to its apex, with no seam), and a face has
+  // no point at infinity there to classify. The area the loops enclose in the parameters tells
+  // their sense: for u closed, the integral of -(v - v0) du round the loops (a seam, along which u
+  // stays, adds nothing) is that area when they run anticlockwise round the surface's normal. When
+  // the loops wind round the closed direction on balance, the face reaches a pole of the surface
+  // (the cone's apex) and v0 is that pole; they run the wrong way when no pole gives the face a
+  // positive area. Loops that enclose nothing (a whole sphere) cannot run the wrong way.
+  bool wound_against_closed_surface(int f) const {
+    const BrepGraph::Face& gf = graph.faces[f];
+    const Handle(Geom_Surface)& s = gf.surface;
+    const bool u_closed = s->IsUPeriodic();
+    const double period = u_closed ? s->UPeriod() : s->VPeriod();
+    // Green's theorem: the area is the integral of -v du (u closed) or of u dv (v closed).
+    const double sign = u_closed ? -1.0 : 1.0;
+    Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(s);
+    double integral = 0.0, winding = 0.0, travel = 0.0;
+    try {
+      constexpr int n = 32;
+      for (int l : gf.loops) {
+        for (int fi : graph.loops[l].fins) {
+          const BrepGraph::Fin& fin = graph.fins[fi];
+          const BrepGraph::Edge& ge = graph.edges[fin.edge];
+          if (ge.degenerate || ge.curve.IsNull()) continue;
+          gp_Pnt2d previous;
+          for (int i = 0; i <= n; ++i) {
+            const double t = static_cast<double>(i) / n;
+            const gp_Pnt p = along(fin.edge, fin.positive ? t : 1.0 - t);
+            const gp_Pnt2d uv = i == 0 ? analysis->ValueOfUV(p, kLinearPrecision)
+                                       : analysis->NextValueOfUV(previous, p, kLinearPrecision);
+            if (i > 0) {
+              double da = u_closed ? uv.X() - previous.X() : uv.Y() - previous.Y();
+              da -= period * std::round(da / period);
+              const double b = u_closed ? (uv.Y() + previous.Y()) / 2.0 : (uv.X() + previous.X()) / 2.0;
+              integral += sign * b * da;
+              winding += da;
+              travel += std::fabs(da);
+            }
+            previous = uv;
+          }
+        }
+      }
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    if (travel < 1e-6 * period) return false;
+    const double sense = gf.same_sense ? 1.0 : -1.0;
+    const double noise = 1e-9 * std::fabs(integral);
+    if (std::fabs(winding) < period / 2.0) return sense * integral < -noise;
+    bool pole = false;
+    for (int k = 1; k <= analysis->NbSingularities(kLinearPrecision); ++k) {
+      double precision = 0.0, first = 0.0, last = 0.0;
+      gp_Pnt at;
+      gp_Pnt2d from, to;
+      Standard_Boolean u_iso = Standard_False;
+      if (!analysis->Singularity(k, precision, at, from, to, first, last, u_iso)) continue;
+      // Only a pole all along the closed direction can close the face.
+      if (static_cast<bool>(u_iso) == u_closed) continue;
+      pole = true;
+      const double b0 = u_closed ? from.Y() : from.X();
+      if (sense * (integral - sign * b0 * winding) > 0.0) return false;
+    }
+    return pole;
   }
   // The distance of the point from the face's surface, and the surface's nearest point.
   double distance_to_face_surface(int f, const gp_Pnt& p) const { return surface_distance(f)(p); }

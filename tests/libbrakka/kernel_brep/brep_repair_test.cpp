@@ -142,6 +142,59 @@ TEST_F(BrepTest, AFaceWhoseLoopsRunTheWrongWayGetsItsSurfaceTurnedBack) {
   }
 }
 
+// The same on the side of a cone and of a cylinder, whose loops need not close in the surface's
+// parameters: the side is found turned round and turned back.
+TEST_F(BrepTest, ACurvedSideWhoseLoopsRunTheWrongWayGetsItsSurfaceTurnedBack) {
+  struct Solid {
+    const char* name;
+    QW_ERROR_code_t (*make)(int*);
+  };
+  const Solid solids[] = {
+      {"cone", [](int* body) { return QW_BODY_create_solid_cone(0.02, 0.03, 0.3, nullptr, body); }},
+      {"cylinder", [](int* body) { return QW_BODY_create_solid_cyl(0.02, 0.03, nullptr, body); }},
+  };
+  for (const Solid& solid : solids) {
+    SCOPED_TRACE(solid.name);
+    int body = 0;
+    ASSERT_EQ(solid.make(&body), 0);
+    const double volume = VolumeMm3(body);
+    ASSERT_EQ(FaultsOf(body), 0);
+    int side = 0;
+    for (int face : Tags(QW_BODY_ask_faces, body)) {
+      int surf = 0, cls = 0;
+      ASSERT_EQ(QW_FACE_ask_surf(face, &surf), 0);
+      ASSERT_EQ(QW_ENTITY_ask_class(surf, &cls), 0);
+      if (cls != QW_CLASS_plane) side = face;
+    }
+    ASSERT_NE(side, 0);
+    int surf = 0, reversed = 0, ifail = 0;
+    KI_idsoff(&side, &surf, &reversed, &ifail);
+    ASSERT_EQ(ifail, 0);
+    KI_detgeo(&side, &ifail);
+    KI_negent(&surf, &ifail);
+    const int same = 1 - reversed;
+    KI_attgeo(&side, &surf, &same, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int faults = 0, codes = 0, entities = 0, code = 0, entity = 0;
+    const int token = QWP_CHECK_loops_c, first = 1, one = 1;
+    ASSERT_EQ(QWP_chcken(body, 0, 1, &token, &faults, &codes, &entities, nullptr), 0);
+    ASSERT_EQ(faults, 1);
+    KI_gtinli(&codes, &first, &one, &code, &ifail);
+    KI_gttgli(&entities, &first, &one, &entity, &ifail);
+    KI_delist(&codes, &ifail);
+    KI_delist(&entities, &ifail);
+    EXPECT_EQ(code, QW_CHECK_loops_inconsistent_c);
+    EXPECT_EQ(entity, side);
+
+    States states;
+    EXPECT_EQ(QX_BREP_heal_body(body, 0, 0.001, &states.list), 0);
+    EXPECT_EQ(FaultsOf(body), 0);
+    EXPECT_EQ(states.list, nullptr);
+    EXPECT_NEAR(VolumeMm3(body), volume, volume * 1e-6);
+    QW_ENTITY_delete(1, &body);
+  }
+}
+
 // A sheet on a B-surface whose rows of poles double back (the surface itself does not fold): the
 // face is given a surface through its own points.
 TEST_F(BrepTest, AFoldedSurfaceIsRepairedOnItsFace) {
