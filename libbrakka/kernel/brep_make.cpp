@@ -194,6 +194,23 @@ int MakeHostBody(int kernel_body, tag_t* body, QF_BREP_topology_s* root, QX_BREP
   return status != 0 || entity == 0 ? QX_BREP_ERR_FEATURE : 0;
 }
 
+// A record that took its geometry to a body made from the tree before holds that body's entity
+// and geometry: the tree is made again from copies of the geometry, which the new body takes.
+// Geometry gone with that body is attached as it is, and refused.
+void TakeGeometryAgain(QF_BREP_topology_s* root) {
+  Kora::System::Gemkor::DisableErrorHandler quiet;
+  Kora::BREP::WalkTree(root, [](QF_BREP_topology_s* r) {
+    QX_BREP_node_data* d = r->private_data;
+    if (d == nullptr || !(d->flags & QX_BREP_FLAG_ATTACHED)) return;
+    d->flags &= ~QX_BREP_FLAG_ATTACHED;
+    d->topology_tag = 0;
+    int copy = 0;
+    if (d->geometry_tag != 0 && QW_ENTITY_copy(static_cast<int>(d->geometry_tag), &copy) == 0 && copy != 0) {
+      d->geometry_tag = static_cast<unsigned int>(copy);
+    }
+  });
+}
+
 void ResetNumbering(QF_BREP_topology_s* root) {
   Kora::BREP::WalkTree(root, [](QF_BREP_topology_s* r) {
     if (r->private_data == nullptr) return;
@@ -325,6 +342,7 @@ bool AttachAll(QF_BREP_topology_s* root, QX_BREP_state_s** states) {
 int SolidPath(QF_BREP_topology_s* root, tag_t* body, QX_BREP_state_s** states) {
   if (int code = QX_BREP_validate_topology(root, states); code != 0) return code;
   Kora::BREP::PartitionUse partition;
+  TakeGeometryAgain(root);
   ResetNumbering(root);
   int n = 0, links = 0;
   Number(root, n, links);

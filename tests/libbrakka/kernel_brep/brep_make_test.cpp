@@ -131,6 +131,32 @@ TEST_F(BrepTest, ABlockTreeBecomesASolidBodyThatAsksBackTheSame) {
   }
 }
 
+// A tree made a second time makes a second body like the first, and names the second's entities.
+TEST_F(BrepTest, ATreeMadeAgainMakesTheSameBodyAgain) {
+  Block block;
+  block.reversed_line[0] = true;
+  block.Build();
+  ASSERT_EQ(block.Attach(), 0);
+  tag_t first = 0, second = 0;
+  ASSERT_EQ(QX_BREP_make_body(block.tree.root, &first, nullptr), 0);
+  States states;
+  ASSERT_EQ(QX_BREP_make_body(block.tree.root, &second, &states.list), 0);
+  EXPECT_EQ(states.list, nullptr);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  for (tag_t body : {first, second}) {
+    EXPECT_NEAR(VolumeMm3(KernelOf(body)), 100000.0, 1e-6);
+    EXPECT_EQ(FaultsOf(KernelOf(body)), 0);
+  }
+  int identifier = 0;
+  QX_BREP_ask_identifier(block.tree.root, &identifier);
+  EXPECT_EQ(identifier, KernelOf(second));
+  QX_BREP_ask_identifier(block.faces[0], &identifier);
+  int owner = 0;
+  ASSERT_EQ(QW_FACE_ask_body(identifier, &owner), 0);
+  EXPECT_EQ(owner, KernelOf(second));
+}
+
 // States the caller's list holds before a repair stay in it.
 TEST_F(BrepTest, HealingKeepsTheStatesAlreadyInTheList) {
   const int body = KernelBlock(0.1, 0.05, 0.02);
