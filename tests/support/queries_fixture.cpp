@@ -11,7 +11,11 @@
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/rm.h>
+#include <kernel/kernel_file_names.h>
 #include <qx_table.h>
+
+#include <algorithm>
+#include <filesystem>
 
 void QueriesFixture::SetUp() {
   saved_level_ = MACH__checking_level;
@@ -129,4 +133,29 @@ void QueriesFixture::MarkSolidRecordTypes(const QueriesSolid& solid) {
   set_type(solid.body, ES_SOLID_SUBTYPE_BODY);
   for (tag_t f : solid.faces) set_type(f, ES_SOLID_SUBTYPE_FACE);
   for (tag_t e : solid.edges) set_type(e, ES_SOLID_SUBTYPE_EDGE);
+}
+
+std::vector<std::string> QueriesFixture::TakeKernelFiles(const std::string& prefix) {
+  std::vector<std::string> names;
+  const std::string& directory = Kora::Frustrum::FRUST__kernel_tmp_dir();
+  if (!std::filesystem::is_directory(directory)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    names.push_back(name);
+    std::filesystem::remove(entry.path());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void QueriesFixture::ExpectOneDebugLog(const char* routine, tag_t entity) {
+  const std::vector<std::string> logs = TakeKernelFiles("QW_");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string& name = logs.front();
+  const std::string led = std::string(routine) + "_kq";
+  const std::string tail = "_" + std::to_string(entity) + ".xml";
+  EXPECT_EQ(name.rfind(led, 0), 0u) << name;
+  ASSERT_GT(name.size(), led.size() + tail.size()) << name;
+  EXPECT_EQ(name.compare(name.size() - tail.size(), tail.size(), tail), 0) << name;
 }

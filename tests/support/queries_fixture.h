@@ -48,6 +48,12 @@ class QueriesFixture : public ::testing::Test {
   static int KernelSphere(double r);
   // A kernel sheet body on the surface over its whole parameter box, deleted at the end.
   int KernelSheet(int surface);
+  // The names of the kernel's files in its temporary directory that begin with the prefix, sorted;
+  // the files are removed.
+  static std::vector<std::string> TakeKernelFiles(const std::string& prefix);
+  // Expects one debug log of a kernel routine written for a host entity since the last take
+  // ("<routine>_<unique name>_<tag>"), and removes it.
+  static void ExpectOneDebugLog(const char* routine, tag_t entity);
 
   std::vector<tag_t> parts_;
   std::vector<int> kernel_bodies_;  // deleted at the end, so that leak checks see only a test's own

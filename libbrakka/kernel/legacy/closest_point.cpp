@@ -7,6 +7,7 @@
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_range_local.h>
 #include <kernel/legacy/curve_convert.h>
+#include <kernel/legacy/range_debug_log.h>
 #include <kernel/occurrences.h>
 #include <kora/error.h>
 #include <kora/evc.h>
@@ -31,6 +32,7 @@ namespace {
 using Kora::QX::CheckKernel;
 using Kora::QX::KernelArrayGuard;
 using Kora::QX::KernelEntityGuard;
+using Kora::QX::RangeDebugLog;
 
 constexpr int kSolidType = 70;
 constexpr int kBodySubtype = 0, kFaceSubtype = 2, kEdgeSubtype = 3;
@@ -198,14 +200,19 @@ int ChooseNearestToGuess(const Results& results, int n, const double* guess, Poi
   return chosen;
 }
 
-Found Search(int entity, bool topology, bool local, int option, const QW_VECTOR_s& point, const double* guess) {
+// Each kernel call is kept in a debug log of its own, named after the host entity, while asked for.
+Found Search(tag_t host, int entity, bool topology, bool local, int option, const QW_VECTOR_s& point,
+             const double* guess) {
   const int end_kind = option == 2 ? static_cast<int>(QW_range_end_approx_c) : static_cast<int>(QW_range_end_exact_c);
   Found f;
   if (!local && topology) {
     QW_TOPOL_range_vector_o_s options;
     options.end_kind = end_kind;
     QW_TOPOL_range_result_s r;
-    CheckKernel(QW_TOPOL_range_vector(entity, &point, &options, &r));
+    {
+      RangeDebugLog log("QW_TOPOL_range_vector", host);
+      CheckKernel(QW_TOPOL_range_vector(entity, &point, &options, &r));
+    }
     if (r.result != QW_range_found_c) return f;
     f.found = true;
     for (int i = 0; i < 3; ++i) f.point[i] = r.end.vector.coord[i];
@@ -215,7 +222,10 @@ Found Search(int entity, bool topology, bool local, int option, const QW_VECTOR_
     QW_GEOM_range_vector_o_s options;
     options.end_kind = end_kind;
     QW_GEOM_range_result_s r;
-    CheckKernel(QW_GEOM_range_vector(entity, &point, &options, &r));
+    {
+      RangeDebugLog log("QW_GEOM_range_vector", host);
+      CheckKernel(QW_GEOM_range_vector(entity, &point, &options, &r));
+    }
     if (r.result != QW_range_found_c) return f;
     f.found = true;
     for (int i = 0; i < 3; ++i) f.point[i] = r.vector.coord[i];
@@ -228,7 +238,10 @@ Found Search(int entity, bool topology, bool local, int option, const QW_VECTOR_
     QW_TOPOL_range_local_vector_o_s options;
     options.end_kind = end_kind;
     QW_TOPOL_range_result_s* results = nullptr;
-    CheckKernel(QW_TOPOL_range_local_vector(entity, &point, &options, &n, &results));
+    {
+      RangeDebugLog log("QW_TOPOL_range_local_vector", host);
+      CheckKernel(QW_TOPOL_range_local_vector(entity, &point, &options, &n, &results));
+    }
     KernelArrayGuard free_results(results);
     if (n == 0) return f;
     const int i =
@@ -240,7 +253,10 @@ Found Search(int entity, bool topology, bool local, int option, const QW_VECTOR_
   QW_GEOM_range_local_vector_o_s options;
   options.end_kind = end_kind;
   QW_GEOM_range_result_s* results = nullptr;
-  CheckKernel(QW_GEOM_range_local_vector(entity, &point, &options, &n, &results));
+  {
+    RangeDebugLog log("QW_GEOM_range_local_vector", host);
+    CheckKernel(QW_GEOM_range_local_vector(entity, &point, &options, &n, &results));
+  }
   KernelArrayGuard free_results(results);
   if (n == 0) return f;
   const int i = ChooseNearestToGuess(results, n, guess, [](const QW_GEOM_range_result_s& r) { return r.vector.coord; });
@@ -284,7 +300,7 @@ void qxclpt_xfrm_2(const double point[3], const tag_t* entity, bool local, int o
     KernelEntityGuard copy;
     int searched = p.entity;
     if (*transform_flag != 0) searched = Moved(p, transform, to_kernel, copy);
-    const Found f = Search(searched, p.topology, local, option, at, guess_kernel);
+    const Found f = Search(*entity, searched, p.topology, local, option, at, guess_kernel);
     if (!f.found) {
       // Without a nearest place there is no closest point to report: the origin is not one.
       *status = QXCLPT_ERR_NOT_FOUND;

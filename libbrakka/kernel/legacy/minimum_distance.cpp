@@ -10,6 +10,7 @@
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_ki.h>
 #include <kernel/legacy/curve_convert.h>
+#include <kernel/legacy/range_debug_log.h>
 #include <kernel/occurrences.h>
 #include <kora/bcev_repair.h>
 #include <kora/context.h>
@@ -442,7 +443,8 @@ std::unique_ptr<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian> MakeLibra
   return std::make_unique<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian>(*data);
 }
 
-// Kind 1 measures geometry, any other topology; option 2 accepts approximate ends.
+// Kind 1 measures geometry, any other topology; option 2 accepts approximate ends. Each kernel call
+// is kept in a debug log of its own, named after the first host entity, while asked for.
 int Range(int kind, int option, bool local, int e1, int e2, const Side& first, const Factors& f,
           Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian* librarian, double result[7]) {
   QW_range_pair_o_s options;
@@ -451,8 +453,12 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
   if (local) {
     int n = 0;
     QW_range_pair_result_s* results = nullptr;
-    const int code = geometry ? QW_GEOM_range_pair_local(e1, e2, &options, &n, &results)
-                              : QW_TOPOL_range_local(e1, e2, &options, &n, &results);
+    int code = 0;
+    {
+      Kora::QX::RangeDebugLog log(geometry ? "QW_GEOM_range_local" : "QW_TOPOL_range_local", first.host);
+      code = geometry ? QW_GEOM_range_pair_local(e1, e2, &options, &n, &results)
+                      : QW_TOPOL_range_local(e1, e2, &options, &n, &results);
+    }
     KernelArrayGuard free_results(results);
     if (code != 0 || n == 0) return QXCLSO_ERR_NOT_FOUND;
     const double tolerance = EQ_ask_length_tolerance();
@@ -473,6 +479,7 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
   QW_range_pair_result_s r;
   int code = 0;
   if (geometry) {
+    Kora::QX::RangeDebugLog log("QW_GEOM_range", first.host);
     code = QW_GEOM_range_pair(e1, e2, &options, &r);
   } else {
     // A facetted entity is measured against the facetted equivalent of an exact one.
@@ -488,6 +495,7 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
       const int equivalent = librarian->AskEquivalentTessaricTopol(exact);
       if (equivalent != 0) exact = equivalent;
     }
+    Kora::QX::RangeDebugLog log("QW_TOPOL_range", first.host);
     code = QW_TOPOL_range(a, b, &options, &r);
   }
   if (code != 0 || r.result != QW_range_pair_found_c) return QXCLSO_ERR_NOT_FOUND;

@@ -8,11 +8,14 @@
 #include <gemkor/gemkor.h>
 #include <kora/curve_entities.h>
 #include <kora/legacy_commons.h>
+#include <kora/modl_debug.h>
+#include <kora/rdebug.h>
 #include <kora/rm.h>
 #include <qx_closest.h>
 #include <qx_queries.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "support/queries_fixture.h"
@@ -201,6 +204,39 @@ TEST_F(ClosestPointTest, OccurrencesOfDatumPlanesAndBodiesAreSearchedWhereTheyLi
   ExpectClosest(Global(datum, p), 20, 0, 30, 40);
   // The block spans x 450 to 550 and y -50 to 50 in the root: its face x = 450 is nearest.
   ExpectClosest(Global(OCC_find_occurrence(part_occ, block.body, true), p), 430, 450, 30, 40);
+}
+
+// With the "MASS_properties" debug flag on, each search leaves a debug report named after its kernel
+// routine and the host entity; with it off, none. The answer is the same either way.
+TEST_F(ClosestPointTest, TheMassPropertiesFlagKeepsADebugLogOfEachSearch) {
+  const double s[3] = {0, 100, 0}, e[3] = {100, 100, 0};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  const double p[3] = {200, 0, 50}, guess[3] = {50, 0, 50};
+  struct Search {
+    tag_t entity;
+    bool local;
+    const char* routine;
+  };
+  const Search searches[] = {{block_.body, false, "QW_TOPOL_range_vector"},
+                             {line, false, "QW_GEOM_range_vector"},
+                             {block_.body, true, "QW_TOPOL_range_local_vector"},
+                             {line, true, "QW_GEOM_range_local_vector"}};
+  TakeKernelFiles("QW_");
+  for (const Search& search : searches) {
+    SCOPED_TRACE(search.routine);
+    const Answer plain = search.local ? Local(search.entity, p, guess) : Global(search.entity, p);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_TRUE(TakeKernelFiles("QW_").empty());
+    RDEBUG__enabled = true;
+    RDEBUG_set_flag("MASS_properties", 1);
+    const Answer logged = search.local ? Local(search.entity, p, guess) : Global(search.entity, p);
+    RDEBUG_clear_all();
+    RDEBUG__enabled = false;
+    EXPECT_EQ(logged.status, 0);
+    EXPECT_EQ(logged.result[0], plain.result[0]);
+    EXPECT_STREQ(CM_ask_debug_log_name(), "");
+    ExpectOneDebugLog(search.routine, search.entity);
+  }
 }
 
 TEST_F(ClosestPointTest, AnEntityWithoutAKernelFormGivesItsStatusAndNoPoint) {

@@ -15,9 +15,11 @@
 #include <kora/facet_edges.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_curves.h>
+#include <kora/modl_debug.h>
 #include <kora/modl_facet_topology.h>
 #include <kora/om.h>
 #include <kora/plane_entities.h>
+#include <kora/rdebug.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <qx_distance.h>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -396,6 +399,55 @@ TEST_F(MinimumDistanceTest, PairsOfCurvesPlanesAndAxes) {
   EXPECT_NEAR(across.result[1], 0.0, 1e-6);
   EXPECT_NEAR(across.result[2], 0.0, 1e-6);
   EXPECT_EQ(Alive(), before);
+}
+
+// With the "MASS_properties" debug flag on, each range query leaves a debug report named after its
+// kernel routine and the first host entity; the closest approach, and any query with the flag
+// off, none. The answer is the same either way.
+TEST_F(MinimumDistanceTest, TheMassPropertiesFlagKeepsADebugLogOfEachRangeQuery) {
+  const QueriesSolid sphere = Solid(KernelSphere(0.05));
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 0.2, 0, 0));
+  const double a0[3] = {-100, 0, 0}, a1[3] = {100, 0, 0};
+  const double b0[3] = {20, -100, 50}, b1[3] = {20, 100, 50};
+  const tag_t along_x = CURVE_create_line(part_, a0, a1), along_y = CURVE_create_line(part_, b0, b1);
+  struct Query {
+    int mode;
+    bool local;
+    tag_t a, b;
+    const char* routine;  // null: the closest approach, which keeps no log
+  };
+  const Query queries[] = {{1, false, sphere.body, block.body, "QW_TOPOL_range"},
+                           {1, false, along_x, along_y, "QW_GEOM_range"},
+                           {1, true, sphere.body, block.body, "QW_TOPOL_range_local"},
+                           {2, true, along_x, along_y, "QW_GEOM_range_local"},
+                           {0, false, sphere.body, block.body, nullptr}};
+  const int no_guess = 0;
+  const double none[3] = {0, 0, 0};
+  auto measure = [&](const Query& q) {
+    Answer x;
+    qxclso_no_xfrm(q.mode, q.local, &q.a, &no_guess, none, &q.b, &no_guess, none, x.result, &x.status, nullptr);
+    return x;
+  };
+  TakeKernelFiles("QW_");
+  for (const Query& q : queries) {
+    SCOPED_TRACE(q.routine ? q.routine : "closest approach");
+    const Answer plain = measure(q);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_TRUE(TakeKernelFiles("QW_").empty());
+    RDEBUG__enabled = true;
+    RDEBUG_set_flag("MASS_properties", 1);
+    const Answer logged = measure(q);
+    RDEBUG_clear_all();
+    RDEBUG__enabled = false;
+    EXPECT_EQ(logged.status, 0);
+    EXPECT_EQ(logged.result[0], plain.result[0]);
+    EXPECT_STREQ(CM_ask_debug_log_name(), "");
+    if (q.routine == nullptr) {
+      EXPECT_TRUE(TakeKernelFiles("QW_").empty());
+    } else {
+      ExpectOneDebugLog(q.routine, q.a);
+    }
+  }
 }
 
 TEST_F(MinimumDistanceTest, RulePathsTakePointsAndAlwaysApplyTheirTransforms) {
