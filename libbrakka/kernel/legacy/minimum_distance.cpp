@@ -101,15 +101,16 @@ void Transformed(const double m[9], const double p[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
 }
 
-// The plane's point and frame (rows: x axis, y axis, normal), model units.
-void PlaneFrame(const Side& plane, double point[3], double frame[9]) {
-  if (plane.type == DPLANE_ENTITY_TYPE) {
-    DPLANE_ask_point(plane.host, point);
-    DPLANE_ask_matrix(plane.host, frame);
+// The point and frame (rows: x axis, y axis, normal) of a plane or datum plane, in the model units
+// of its part.
+void PlaneFrame(tag_t plane, int type, double point[3], double frame[9]) {
+  if (type == DPLANE_ENTITY_TYPE) {
+    DPLANE_ask_point(plane, point);
+    DPLANE_ask_matrix(plane, frame);
     return;
   }
   double normal[3];
-  if (!ES_ask_plane_data(plane.host, point, normal)) ERROR_internal(__FILE__, __LINE__, "no plane data");
+  if (!ES_ask_plane_data(plane, point, normal)) ERROR_internal(__FILE__, __LINE__, "no plane data");
   // A frame about the normal: x along the world axis least aligned with it.
   const double* n = normal;
   int least = 0;
@@ -131,18 +132,49 @@ void PlaneFrame(const Side& plane, double point[3], double frame[9]) {
 
 bool PlacedBox(const Side& s, const Factors& f, double low[3], double high[3]);
 
+// Where the covering patch of a plane is worked out: the plane's own part and frame when the plane
+// is an occurrence, so that a component in other length units than its assembly keeps its plane
+// in the units it was made in, else the query's model units and frame.
+struct PatchFrame {
+  tag_t occurrence = NULL_TAG;
+  double to_model = 1.0, to_kernel = 1.0;  // of the frame's model units
+  // A point of the query (its model units) into the frame, and back out of it.
+  void In(const Factors& f, double p[3]) const {
+    if (occurrence == NULL_TAG) return;
+    for (int i = 0; i < 3; ++i) p[i] *= f.to_kernel;
+    Kora::QX::UntransformKernelPoint(occurrence, p);
+    for (int i = 0; i < 3; ++i) p[i] *= to_model;
+  }
+  void Out(const Factors& f, double p[3]) const {
+    if (occurrence == NULL_TAG) return;
+    for (int i = 0; i < 3; ++i) p[i] *= to_kernel;
+    Kora::QX::TransformKernelPoint(occurrence, p);
+    for (int i = 0; i < 3; ++i) p[i] *= f.to_model;
+  }
+};
+
 // A planar B-surface patch of the plane that covers the other entity's box (model units), made a
 // kernel surface; 0 when none can be made.
 int CoveringPatch(const Side& plane, const Side& other, const Factors& f) {
   double box_low[3], box_high[3];
   if (!PlacedBox(other, f, box_low, box_high)) return 0;
+  PatchFrame in;
+  tag_t seen = plane.host;
+  if (Kora::QX::IsOccurrence(plane.host)) {
+    in.occurrence = plane.host;
+    seen = Kora::QX::PrototypeOf(plane.host);
+    const Kora::QX::ScaleFactors own = Kora::QX::FactorsOf(seen);
+    in.to_model = own.to_model;
+    in.to_kernel = own.to_kernel;
+  }
   double point[3], frame[9];
-  PlaneFrame(plane, point, frame);
+  PlaneFrame(seen, plane.type, point, frame);
   // The box's corners in the plane's frame.
   double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
   for (int c = 0; c < 8; ++c) {
     double placed[3] = {(c & 1) ? box_high[0] : box_low[0], (c & 2) ? box_high[1] : box_low[1],
                         (c & 4) ? box_high[2] : box_low[2]};
+    in.In(f, placed);
     for (int i = 0; i < 3; ++i) placed[i] -= point[i];
     double local[3];
     Transformed(frame, placed, local);
@@ -173,6 +205,7 @@ int CoveringPatch(const Side& plane, const Side& other, const Factors& f) {
       const double a = i == 0 ? low[0] : high[0], b = j == 0 ? low[1] : high[1];
       double* pole = rows[j] + 4 * i;
       for (int k = 0; k < 3; ++k) pole[k] = point[k] + a * frame[k] + b * frame[3 + k];
+      in.Out(f, pole);
       pole[3] = 1.0;
     }
   }

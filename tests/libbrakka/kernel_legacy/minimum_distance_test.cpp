@@ -342,6 +342,47 @@ TEST_F(MinimumDistanceTest, InfiniteLinesAndDatumPlaneOccurrences) {
   EXPECT_NEAR(z.result[0], 1000.0, 1e-5);
 }
 
+// A datum plane of a component in other length units than its assembly is measured where the
+// occurrence puts it, in the assembly's units: the component's plane keeps the units it was made in.
+TEST_F(MinimumDistanceTest, DatumPlaneOccurrencesOfComponentsInOtherUnits) {
+  struct Case {
+    const char* name;
+    PART_units_t assembly, component;
+    double centre_z;     // the datum plane's height, component units
+    double placement_x;  // the component's placement along x, assembly units
+    double distance;     // from the block, assembly units
+  };
+  // The block is 100 mm high from 100 mm up; the plane lies under it.
+  const Case cases[] = {
+      {"inch assembly, millimetre component", PART_UNITS_INCH, PART_UNITS_MM, 50.0, 10.0, 50.0 / 25.4},
+      {"millimetre assembly, inch component", PART_UNITS_MM, PART_UNITS_INCH, 2.0, 254.0, 100.0 - 50.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t component = MakePart(c.component);
+    const double centre[3] = {0, 0, c.centre_z}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const tag_t datum = DPLANE_create(component, centre, frame);
+    const tag_t assembly = MakePart(c.assembly);
+    const double to_kernel = c.assembly == PART_UNITS_INCH ? 0.0254 : 0.001;
+    qxsfac.model_to_kernel = to_kernel;
+    qxsfac.kernel_to_model = 1.0 / to_kernel;
+    const double placement[16] = {1, 0, 0, c.placement_x, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSY_create_component(assembly, component, "COMPONENT", placement, "");
+    const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).front();
+    const tag_t seen = OCC_find_occurrence(part_occ, datum, true);
+    const QueriesSolid block = MakeSolid(assembly, KernelBlock(0.1, 0.1, 0.1, 0.254, 0, 0.1));
+    MarkSolidRecordTypes(block);
+    const auto alive = Alive();
+    const Answer x = Plain(seen, block.body);
+    ASSERT_EQ(x.status, 0);
+    EXPECT_NEAR(x.result[0], c.distance, 1e-6);
+    EXPECT_NEAR(x.result[3], 0.1 / to_kernel - c.distance, 1e-6);
+    EXPECT_NEAR(x.result[6], 0.1 / to_kernel, 1e-6);
+    EXPECT_NEAR(x.result[1], x.result[4], 1e-6);
+    EXPECT_EQ(Alive(), alive);
+  }
+}
+
 // Curves, planes and axes against each other: skew lines by every search, parallel datum planes,
 // an axis across a line (stretched over the line's box), and an axis against a plane, which leaves
 // nothing to cover. Nothing made for the queries is left behind.
