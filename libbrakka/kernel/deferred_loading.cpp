@@ -1078,9 +1078,41 @@ void ResolvePartReferences(tag_t part, int partition) {
   if (!QGLOAD_has_referenced_solids(data)) QGLOAD_delete_data(data);
 }
 
+// The part is about to be saved: a solid body of the part that has no stored body id yet (made
+// since the part was last opened) gets the next id free in the part, so that the references to it
+// and its faces and edges can be stored and find it again when the part is opened.
+void NumberPartBodies(tag_t part) {
+  std::vector<Kora::Solid::Body*> unnumbered;
+  int last = 0;
+  for (Object* object : OM_ask_objects_of_part(part)) {
+    if (!object->IsOfClass(Kora::Solid::BodyClassId)) continue;
+    auto* body = static_cast<Kora::Solid::Body*>(object);
+    last = std::max(last, static_cast<int>(body->gemkor_body_id));
+    if (body->gemkor_body_id == 0) unnumbered.push_back(body);
+  }
+  // Bodies not loaded yet keep the ids their references name.
+  if (const QGLOAD_data* data = QGLOAD_ask_data_of_part(part, false); data != nullptr && data->ask_set() != nullptr) {
+    for (int i = 0; i < data->ask_set()->Count(); ++i) {
+      last = std::max(last, static_cast<const QGLOAD_table*>(data->ask_set()->Member(i))->body_id);
+    }
+  }
+  for (Kora::Solid::Body* body : unnumbered) {
+    const int kernel_body = body->gemkor_tag;
+    int kernel_class = 0;
+    {
+      KernelCodes codes;
+      QW_LOGICAL_t is = QW_LOGICAL_false;
+      if (kernel_body <= 0 || QW_ENTITY_is(kernel_body, &is) != 0 || !is) continue;
+      if (QW_ENTITY_ask_class(kernel_body, &kernel_class) != 0 || kernel_class != kClassBody) continue;
+    }
+    ES_solid_set_body_id(body->askTag(), ++last);
+    QGLOAD_create_body_id_attribute(0, kernel_body, last);
+  }
+}
+
 struct KernelRefsHooks {
   KernelRefsHooks() {
-    const PART_kernel_refs_fns_s fns{&ResolvePartReferences};
+    const PART_kernel_refs_fns_s fns{&ResolvePartReferences, &NumberPartBodies};
     PART_register_kernel_refs_fns(&fns);
   }
 };

@@ -370,6 +370,7 @@ void WritePartFile(tag_t part, const char* file_name) {
   std::vector<unsigned char> objects;
   int filed_objects = 0;
   try {
+    PART_prepare_kernel_references(part);
     filed_objects = OM_file_objects(part, &objects);
   } catch (const Kora::Error::Exception& e) {
     if (e.ShouldRethrow()) throw;

@@ -16,6 +16,10 @@ void PART_resolve_kernel_references(tag_t part, int partition) {
   if (g_fns.resolve != nullptr) g_fns.resolve(part, partition);
 }
 
+void PART_prepare_kernel_references(tag_t part) {
+  if (g_fns.prepare != nullptr) g_fns.prepare(part);
+}
+
 void PART_ask_qg_scale_factors(tag_t tag, double factors[2]) {
   const tag_t part = PART_is_part(tag) ? tag : PART_ask_part_of_object(tag);
   if (!PART_is_part(part)) {

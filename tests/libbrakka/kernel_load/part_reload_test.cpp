@@ -1,6 +1,7 @@
 // A part with a block and a cylinder as solid entities, and host objects referring to their faces
 // and edges, saved to a part file and opened again: every stored reference resolves to the same
 // face and edge, and the kernel tag table answers the same host entities.
+#include <es_solid_create.h>
 #include <gemkor/gemkor.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -132,6 +133,41 @@ TEST_F(PartReloadTest, StoredReferencesAndTheTagTableSurviveSaveAndOpen) {
     EXPECT_EQ(after.face_index, before[i].face_index) << i;
     EXPECT_EQ(after.edge_index, before[i].edge_index) << i;
   }
+}
+
+// A solid made since the part was opened has no stored body id yet: the save gives it the next id
+// free in the part, so that it and the references to its faces come back.
+TEST_F(PartReloadTest, ASolidMadeWithoutABodyIdGetsOneWhenSaved) {
+  const SolidEntities numbered = MakeSolids(MakeBlock(), 4);
+  int cylinder = MakeCylinder();
+  unsigned int made = 0;
+  es7000(&cylinder, &made);
+  ASSERT_NE(made, 0u);
+  ASSERT_EQ(ES_solid_ask_body_id(made), 0);
+  MakeRef(KernelFaces(cylinder)[0], KernelEdges(cylinder)[0]);
+  const std::string file = FileName("numbered.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  EXPECT_EQ(ES_solid_ask_body_id(made), 5);
+  EXPECT_EQ(ES_solid_ask_body_id(numbered.body), 4);
+  PART_close(part_);
+  part_ = NULL_TAG;
+
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &part), 0) << PART_FILES_ask_last_failure().message;
+  std::vector<size_t> faces_by_id(6, 0);
+  for (tag_t entity : PART_ask_entities_of_type(part, 70)) {
+    if (!ES_solid_is_a_body(entity)) continue;
+    const int id = ES_solid_ask_body_id(entity);
+    ASSERT_TRUE(id == 4 || id == 5) << id;
+    faces_by_id[static_cast<size_t>(id)] = KernelFaces(ES_solid_ask_gemkor_tag(entity)).size();
+  }
+  EXPECT_EQ(faces_by_id[4], 6u);
+  EXPECT_EQ(faces_by_id[5], 3u);
+  const std::vector<TestRef*> refs = RefsOf(part);
+  ASSERT_EQ(refs.size(), 1u);
+  int owner = 0;
+  ASSERT_EQ(QW_ENTITY_ask_owning_body(refs[0]->face_ref, &owner), 0);
+  EXPECT_EQ(KernelFaces(owner).size(), 3u);
 }
 
 }  // namespace
