@@ -14,9 +14,9 @@
 #include <kora/part_file.h>
 #include <kora/part_files.h>
 #include <kora/part_kernel_refs.h>
+#include <kora/part_partitions.h>
 #include <kora/part_state.h>
 #include <kora/rm_modified.h>
-#include <kora/part_partitions.h>
 #include <kora/syslog.h>
 
 #include <algorithm>
@@ -36,9 +36,13 @@ namespace {
 constexpr char kMagic[8] = {'K', 'O', 'R', 'A', 'P', 'A', 'R', 'T'};
 constexpr char kEndMagic[8] = {'K', 'P', 'A', 'R', 'T', 'E', 'N', 'D'};
 // Version 2 adds, after the main kernel segment, the partitions of the part kept in pieces of their
-// own; a part without them is still written as version 1.
+// own; version 3 has pieces of undo partitions among them, received when the part is opened (a
+// reader of version 2 would leave their bodies out). A part is written with the lowest version
+// that holds what it has, so a part without them is still written as version 1.
 constexpr uint16_t kVersion = 1;
 constexpr uint16_t kVersionWithPartitions = 2;
+constexpr uint16_t kVersionWithUndoPartitions = 3;
+constexpr size_t kVersionAt = 8;
 // The section word after the version (0 in files written before there were sections): bit 0, the
 // object names section follows the objects. Other bits are sections of a newer system.
 constexpr uint16_t kSectionNames = 0x1;
@@ -302,7 +306,10 @@ class TempFile {
   int channel_ = 0;
 };
 
-void TransmitKernelData(tag_t part, int partition, int channel, const std::string& key, uint32_t preamble[3]) {
+// Has the kernel write kernel data through the channel (`transmit` is its call, given the options)
+// and answers the preamble the library's close set.
+using TransmitCall = std::function<int(const QW_PART_transmit_o_s* options)>;
+void TransmitKernelData(tag_t part, int channel, const TransmitCall& transmit, uint32_t preamble[3]) {
   // The library's close sets the preamble; a stale one must never pass for this piece.
   const uint32_t zero[3] = {0, 0, 0};
   PART_set_kernel_preamble(zero);
@@ -311,7 +318,7 @@ void TransmitKernelData(tag_t part, int partition, int channel, const std::strin
     PartFileScope scope(channel, part);
     QW_PART_transmit_o_s options;
     options.transmit_format = QW_transmit_format_binary_c;
-    cause = KernelCall([&] { return QW_PARTITION_transmit(partition, key.c_str(), &options); });
+    cause = KernelCall([&] { return transmit(&options); });
   }
   if (cause != 0) {
     Fail(PART_FILE_ERR_KERNEL_SAVE, cause, "The kernel could not write the kernel data of part \"%s\": %s",
@@ -325,41 +332,77 @@ void TransmitKernelData(tag_t part, int partition, int channel, const std::strin
 // Bytes of a piece of a part file read again (the file must be the one the piece was stored in).
 std::vector<unsigned char> ReadStoredPiece(const Kora::Part::StoredCopy& copy, int code);
 
-// One stored partition: id, type, preamble, length, the kernel data. A loaded partition is
-// transmitted by the kernel; one not loaded is copied from the file it was read from.
-Kora::Part::StoredCopy WriteStoredPartition(tag_t part, const Kora::Part::PartitionInfo& info, TempFile& out,
-                                            const char* file_name) {
+// One piece: id, type, preamble, length, then the kernel data `write` puts in the file (setting the
+// piece's preamble); a piece it writes nothing into is empty.
+Kora::Part::StoredCopy WritePiece(TempFile& out, int id, int type,
+                                  const std::function<void(Kora::Part::StoredCopy*)>& write) {
   Kora::Part::StoredCopy copy;
   std::vector<unsigned char> head;
-  PutU32(&head, static_cast<uint32_t>(info.id));
-  PutU32(&head, static_cast<uint32_t>(info.type));
+  PutU32(&head, static_cast<uint32_t>(id));
+  PutU32(&head, static_cast<uint32_t>(type));
   const int64_t head_at = out.Position();
   out.Write(head);
   out.Write(SegmentHead(copy.preamble, 0));
   copy.start = static_cast<uint64_t>(out.Position());
-  if (info.kernel_partition != 0) {
-    TransmitKernelData(part, info.kernel_partition, out.Channel(), KernelKey(file_name), copy.preamble);
-    copy.length = static_cast<uint64_t>(out.Position()) - copy.start;
-    if (!PreambleFits(copy.preamble, copy.length)) {
-      Fail(PART_FILE_ERR_KERNEL_SAVE, 0, "The kernel data of partition %d of part \"%s\" do not match their preamble",
-           info.id, PART_ask_name(part));
-    }
-  } else if (info.has_copy) {
-    out.Write(ReadStoredPiece(info.copy, PART_FILE_ERR_WRITE));
-    copy.length = info.copy.length;
-    std::copy(info.copy.preamble, info.copy.preamble + 3, copy.preamble);
-  }
-  // A partition neither loaded nor stored is empty: its piece has no kernel data.
+  write(&copy);
+  copy.length = static_cast<uint64_t>(out.Position()) - copy.start;
   out.WriteAt(head_at + static_cast<int64_t>(head.size()), SegmentHead(copy.preamble, copy.length));
   out.Seek(static_cast<int64_t>(copy.start + copy.length));
   return copy;
 }
 
+// The kernel's transmit into a piece, checked against the preamble the library gave.
+void TransmitPiece(tag_t part, int id, TempFile& out, const TransmitCall& transmit, Kora::Part::StoredCopy* copy) {
+  TransmitKernelData(part, out.Channel(), transmit, copy->preamble);
+  if (!PreambleFits(copy->preamble, static_cast<uint64_t>(out.Position()) - copy->start)) {
+    Fail(PART_FILE_ERR_KERNEL_SAVE, 0, "The kernel data of partition %d of part \"%s\" do not match their preamble", id,
+         PART_ask_name(part));
+  }
+}
+
+// A stored partition: a loaded one is transmitted by the kernel; one not loaded is copied from the
+// file it was read from; one neither loaded nor stored is empty.
+Kora::Part::StoredCopy WriteStoredPartition(tag_t part, const Kora::Part::PartitionInfo& info, TempFile& out,
+                                            const std::string& key) {
+  return WritePiece(out, info.id, info.type, [&](Kora::Part::StoredCopy* copy) {
+    if (info.kernel_partition != 0) {
+      TransmitPiece(
+          part, info.id, out,
+          [&](const QW_PART_transmit_o_s* options) {
+            return QW_PARTITION_transmit(info.kernel_partition, key.c_str(), options);
+          },
+          copy);
+    } else if (info.has_copy) {
+      out.Write(ReadStoredPiece(info.copy, PART_FILE_ERR_WRITE));
+      std::copy(info.copy.preamble, info.copy.preamble + 3, copy->preamble);
+    }
+  });
+}
+
+// An undo partition: the part's bodies in it, transmitted by the kernel.
+void WriteUndoPartition(tag_t part, int id, const Kora::Part::UndoPartition& undo, TempFile& out,
+                        const std::string& key) {
+  WritePiece(out, id, PART_PARTITION_TYPE_UNDO, [&](Kora::Part::StoredCopy* copy) {
+    TransmitPiece(
+        part, id, out,
+        [&](const QW_PART_transmit_o_s* options) {
+          return QW_PART_transmit(static_cast<int>(undo.bodies.size()), undo.bodies.data(), key.c_str(), options);
+        },
+        copy);
+  });
+}
+
 void WritePartFile(tag_t part, const char* file_name) {
   std::vector<unsigned char> front;
-  const std::vector<Kora::Part::PartitionInfo> stored = Kora::Part::ListPartitions(part);
+  // The part's undo partitions are found from its objects below; its stored ones are listed here.
+  std::vector<Kora::Part::PartitionInfo> stored;
+  int next_id = 1;
+  for (const Kora::Part::PartitionInfo& info : Kora::Part::ListPartitions(part)) {
+    next_id = std::max(next_id, info.id + 1);
+    if (info.type != PART_PARTITION_TYPE_UNDO) stored.push_back(info);
+  }
   PutBytes(&front, kMagic, sizeof kMagic);
-  PutU16(&front, stored.empty() ? kVersion : kVersionWithPartitions);
+  PutU16(&front, kVersion);  // settled once the undo partitions are known
   PutU16(&front, 0);
   PutU32(&front, PART_ask_compression_flags(part));
   PutU32(&front, static_cast<uint32_t>(PART_ask_units(part)));
@@ -394,8 +437,17 @@ void WritePartFile(tag_t part, const char* file_name) {
     }
   }
 
+  // Filing the objects gave every body they refer to its stored id; the bodies they refer to
+  // outside the part's main and stored partitions are the part's undo partitions.
+  const std::vector<Kora::Part::UndoPartition> undo = Kora::Part::UndoPartitionsOf(part);
+  const uint16_t version = !undo.empty()     ? kVersionWithUndoPartitions
+                           : !stored.empty() ? kVersionWithPartitions
+                                             : kVersion;
+  front[kVersionAt] = static_cast<unsigned char>(version & 0xff);
+  front[kVersionAt + 1] = static_cast<unsigned char>(version >> 8);
   const int partition = PART_find_kernel_partition(part);
-  if (partition != 0) RequireKernelLibrary();
+  const std::string key = KernelKey(file_name);
+  if (partition != 0 || !undo.empty()) RequireKernelLibrary();
 
   TempFile out(file_name);
   out.Write(front);
@@ -405,7 +457,10 @@ void WritePartFile(tag_t part, const char* file_name) {
   out.Write(SegmentHead(preamble, 0));
   if (partition != 0) {
     const int64_t start = out.Position();
-    TransmitKernelData(part, partition, out.Channel(), KernelKey(file_name), preamble);
+    TransmitKernelData(
+        part, out.Channel(),
+        [&](const QW_PART_transmit_o_s* options) { return QW_PARTITION_transmit(partition, key.c_str(), options); },
+        preamble);
     segment = static_cast<uint64_t>(out.Position() - start);
     if (!PreambleFits(preamble, segment)) {
       Fail(PART_FILE_ERR_KERNEL_SAVE, 0, "The kernel data of part \"%s\" (%llu bytes) do not match their preamble",
@@ -413,12 +468,15 @@ void WritePartFile(tag_t part, const char* file_name) {
     }
   }
   std::vector<std::pair<int, Kora::Part::StoredCopy>> written;
-  if (!stored.empty()) {
+  if (version != kVersion) {
     std::vector<unsigned char> count;
-    PutU32(&count, static_cast<uint32_t>(stored.size()));
+    PutU32(&count, static_cast<uint32_t>(stored.size() + undo.size()));
     out.Write(count);
     for (const Kora::Part::PartitionInfo& info : stored) {
-      written.emplace_back(info.id, WriteStoredPartition(part, info, out, file_name));
+      written.emplace_back(info.id, WriteStoredPartition(part, info, out, key));
+    }
+    for (const Kora::Part::UndoPartition& partition_of_part : undo) {
+      WriteUndoPartition(part, next_id++, partition_of_part, out, key);
     }
   }
   out.Write(std::vector<unsigned char>(kEndMagic, kEndMagic + sizeof kEndMagic));
@@ -539,9 +597,9 @@ Contents ReadContents(InFile& in, const char* file_name) {
   }
   const auto version = static_cast<uint16_t>(in.ReadLE(2, PART_FILE_ERR_CORRUPT));
   const auto sections = static_cast<uint16_t>(in.ReadLE(2, PART_FILE_ERR_CORRUPT));
-  if (version != kVersion && version != kVersionWithPartitions) {
-    Fail(PART_FILE_ERR_VERSION, 0, "The part file %s is of version %u; this system reads version %u", file_name,
-         version, kVersion);
+  if (version < kVersion || version > kVersionWithUndoPartitions) {
+    Fail(PART_FILE_ERR_VERSION, 0, "The part file %s is of version %u; this system reads versions %u to %u", file_name,
+         version, kVersion, kVersionWithUndoPartitions);
   }
   if ((sections & ~kKnownSections) != 0) {
     Fail(PART_FILE_ERR_VERSION, 0, "The part file %s holds sections (0x%x) this system cannot read", file_name,
@@ -624,25 +682,106 @@ class OpenedPart {
   tag_t part_ = NULL_TAG;
 };
 
-int ReceiveKernelData(InFile& in, const uint32_t preamble[3], uint64_t start, tag_t part, const char* part_name,
-                      const std::string& key) {
+QW_PART_receive_o_s BinaryReceiveOptions() {
+  QW_PART_receive_o_s options;
+  options.transmit_format = QW_transmit_format_binary_c;
+  return options;
+}
+
+// Has the kernel read the kernel data that lie in the channel from `start` under the preamble
+// (`receive` is its call, given the key); `what` names the data in messages.
+using ReceiveCall = std::function<int(const char* key)>;
+void ReceiveKernelPiece(int channel, const uint32_t preamble[3], uint64_t start, tag_t part, const std::string& key,
+                        const ReceiveCall& receive, const std::string& what) {
   if (!PART_set_kernel_preamble(preamble)) {
     Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
   }
-  in.Seek(start);
-  int partition = 0;
+  if (int rc = CFI_set_position(channel, static_cast<int64_t>(start)); rc != 0) {
+    Fail(PART_FILE_ERR_READ, rc, "Reading %s failed: %s", what.c_str(), CauseText(rc).c_str());
+  }
   int cause = 0;
   {
-    PartFileScope scope(in.Channel(), part);
-    QW_PART_receive_o_s options;
-    options.transmit_format = QW_transmit_format_binary_c;
-    cause = KernelCall([&] { return QW_PARTITION_receive(key.c_str(), &options, &partition); });
+    PartFileScope scope(channel, part);
+    cause = KernelCall([&] { return receive(key.c_str()); });
   }
   if (cause != 0) {
-    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read the kernel data of part \"%s\": %s", part_name,
-         CauseText(cause).c_str());
+    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read %s: %s", what.c_str(), CauseText(cause).c_str());
+  }
+}
+
+std::string DataOfPart(const char* part_name) { return std::string("the kernel data of part \"") + part_name + "\""; }
+
+// Makes a kernel partition current for its scope, so that received bodies go into it; the former
+// current partition is current again afterwards (when it still lives).
+class CurrentPartitionScope {
+ public:
+  explicit CurrentPartitionScope(int partition) {
+    Kora::Part::KernelCodesScope codes;
+    QW_SESSION_ask_curr_partition(&previous_);
+    if (previous_ == partition) return;
+    if (int code = QW_SESSION_set_curr_partition(partition); code != 0) {
+      Fail(PART_FILE_ERR_KERNEL_LOAD, kKernelErrorBase + code, "Kernel partition %d cannot take received bodies: %s",
+           partition, CauseText(kKernelErrorBase + code).c_str());
+    }
+    changed_ = true;
+  }
+  ~CurrentPartitionScope() {
+    if (!changed_) return;
+    Kora::Part::KernelCodesScope codes;
+    QW_LOGICAL_t is = QW_LOGICAL_false;
+    if (QW_PARTITION_is(previous_, &is) == 0 && is) QW_SESSION_set_curr_partition(previous_);
+  }
+  CurrentPartitionScope(const CurrentPartitionScope&) = delete;
+  CurrentPartitionScope& operator=(const CurrentPartitionScope&) = delete;
+
+ private:
+  int previous_ = 0;
+  bool changed_ = false;
+};
+
+// Receives the bodies of an undo partition's piece into the kernel partition.
+void ReceiveBodiesInto(int partition, int channel, const Kora::Part::StoredCopy& copy, tag_t part,
+                       const std::string& key, const QW_PART_receive_o_s& options, const std::string& what) {
+  if (copy.length == 0) return;
+  CurrentPartitionScope current(partition);
+  ReceiveKernelPiece(
+      channel, copy.preamble, copy.start, part, key,
+      [&](const char* piece_key) {
+        int n = 0;
+        int* parts = nullptr;
+        const int code = QW_PART_receive(piece_key, &options, &n, &parts);
+        QW_MEMORY_free(parts);
+        return code;
+      },
+      what);
+}
+
+// Receives an undo partition of the part into a kernel partition of its own, which the part holds
+// from then on.
+int ReceiveUndoPartition(int channel, const StoredPiece& piece, tag_t part, const std::string& key) {
+  int partition = 0;
+  {
+    Kora::Part::KernelCodesScope codes;
+    if (int code = QW_PARTITION_create(&partition); code != 0) {
+      Fail(PART_FILE_ERR_KERNEL_LOAD, kKernelErrorBase + code, "No kernel partition for partition %d of part \"%s\"",
+           piece.id, PART_ask_name(part));
+    }
+  }
+  try {
+    ReceiveBodiesInto(partition, channel, piece.copy, part, key, BinaryReceiveOptions(),
+                      "partition " + std::to_string(piece.id) + " of part \"" + PART_ask_name(part) + "\"");
+    Kora::Part::AddUndoPartition(part, piece.id, partition);
+  } catch (...) {
+    Kora::Part::KernelCodesScope codes;
+    QW_PARTITION_delete(partition);
+    throw;
   }
   return partition;
+}
+
+bool HasUndoData(const Contents& c) {
+  return std::any_of(c.pieces.begin(), c.pieces.end(),
+                     [](const StoredPiece& p) { return p.type == PART_PARTITION_TYPE_UNDO && p.copy.length > 0; });
 }
 
 tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
@@ -661,9 +800,14 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   }
   PART__settle_filed_part_attribute(part);
   PART_set_compression_flags(part, c.flags);
+  const std::string key = KernelKey(file_name);
   int partition = 0;
   if (c.segment > 0) {
-    partition = ReceiveKernelData(in, c.preamble, c.segment_start, part, c.name.c_str(), KernelKey(file_name));
+    const QW_PART_receive_o_s options = BinaryReceiveOptions();
+    ReceiveKernelPiece(
+        in.Channel(), c.preamble, c.segment_start, part, key,
+        [&](const char* piece_key) { return QW_PARTITION_receive(piece_key, &options, &partition); },
+        DataOfPart(c.name.c_str()));
     try {
       Kora::Part::AttachKernelPartition(part, partition);
     } catch (...) {
@@ -674,12 +818,18 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   }
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(file_name, ec).string();
+  std::vector<int> undo_partitions;
   for (StoredPiece piece : c.pieces) {
+    if (piece.type == PART_PARTITION_TYPE_UNDO) {
+      undo_partitions.push_back(ReceiveUndoPartition(in.Channel(), piece, part, key));
+      continue;
+    }
     piece.copy.file = ec ? std::string(file_name) : absolute;
     Kora::Part::AddStoredPartition(part, piece.id, piece.type, piece.copy);
   }
   // The objects' stored references to kernel entities resolve now that the bodies are in.
   PART_resolve_kernel_references(part, partition);
+  for (int undo : undo_partitions) PART_resolve_kernel_references(part, undo);
   PART_set_filename_of_part(part, file_name);
   ASSY__sync_part_references_of_opened_part(part);
   return opened.Keep();
@@ -688,7 +838,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
 tag_t OpenPartFile(const char* file_name) {
   InFile in(file_name);
   Contents contents = ReadContents(in, file_name);
-  if (contents.segment > 0) RequireKernelLibrary();
+  if (contents.segment > 0 || HasUndoData(contents)) RequireKernelLibrary();
   tag_t part = NULL_TAG;
   PART_EVENTS_run_event(PART_EVENT_OPEN, NULL_TAG, [&] { part = LoadPart(in, contents, file_name); });
   return part;
@@ -707,25 +857,12 @@ std::vector<unsigned char> ReadStoredPiece(const Kora::Part::StoredCopy& copy, i
 
 // Receives one stored partition from the channel (at the piece) into a new kernel partition.
 int ReceiveStoredPartition(int channel, const Kora::Part::StoredCopy& copy, tag_t part) {
-  if (!PART_set_kernel_preamble(copy.preamble)) {
-    Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
-  }
-  if (int rc = CFI_set_position(channel, static_cast<int64_t>(copy.start)); rc != 0) {
-    Fail(PART_FILE_ERR_READ, rc, "Reading %s failed: %s", copy.file.c_str(), CauseText(rc).c_str());
-  }
   int partition = 0;
-  int cause = 0;
-  {
-    PartFileScope scope(channel, part);
-    QW_PART_receive_o_s options;
-    options.transmit_format = QW_transmit_format_binary_c;
-    cause =
-        KernelCall([&] { return QW_PARTITION_receive(KernelKey(copy.file.c_str()).c_str(), &options, &partition); });
-  }
-  if (cause != 0) {
-    Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read a partition of part \"%s\": %s",
-         PART_ask_name(part), CauseText(cause).c_str());
-  }
+  const QW_PART_receive_o_s options = BinaryReceiveOptions();
+  ReceiveKernelPiece(
+      channel, copy.preamble, copy.start, part, KernelKey(copy.file.c_str()),
+      [&](const char* key) { return QW_PARTITION_receive(key, &options, &partition); },
+      std::string("a partition of part \"") + PART_ask_name(part) + "\"");
   return partition;
 }
 
@@ -826,22 +963,31 @@ int PART_FILE_receive_kernel_partition(const char* file_name, const QW_PART_rece
     }
     InFile in(file_name);
     const Contents contents = ReadContents(in, file_name);
+    const std::string key = KernelKey(file_name);
+    const std::string what = std::string("the kernel data of ") + file_name;
     int received = 0;
-    int cause = 0;
     if (contents.segment == 0) {
-      cause = KernelCall([&] { return QW_PARTITION_create(&received); });
+      if (int cause = KernelCall([&] { return QW_PARTITION_create(&received); }); cause != 0) {
+        Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read %s: %s", what.c_str(),
+             CauseText(cause).c_str());
+      }
     } else {
       RequireKernelLibrary();
-      if (!PART_set_kernel_preamble(contents.preamble)) {
-        Fail(PART_FILE_ERR_NO_KERNEL_LIBRARY, 0, "No library takes the preamble of the kernel data");
-      }
-      in.Seek(contents.segment_start);
-      PartFileScope scope(in.Channel(), NULL_TAG);
-      cause = KernelCall([&] { return QW_PARTITION_receive(KernelKey(file_name).c_str(), options, &received); });
+      ReceiveKernelPiece(
+          in.Channel(), contents.preamble, contents.segment_start, NULL_TAG, key,
+          [&](const char* piece_key) { return QW_PARTITION_receive(piece_key, options, &received); }, what);
     }
-    if (cause != 0) {
-      Fail(PART_FILE_ERR_KERNEL_LOAD, cause, "The kernel could not read the kernel data of %s: %s", file_name,
-           CauseText(cause).c_str());
+    // The bodies of the part's undo partitions are part of its kernel data too.
+    try {
+      for (const StoredPiece& piece : contents.pieces) {
+        if (piece.type != PART_PARTITION_TYPE_UNDO || piece.copy.length == 0) continue;
+        RequireKernelLibrary();
+        ReceiveBodiesInto(received, in.Channel(), piece.copy, NULL_TAG, key, *options, what);
+      }
+    } catch (...) {
+      Kora::Part::KernelCodesScope codes;
+      QW_PARTITION_delete(received);
+      throw;
     }
     *partition = received;
   });

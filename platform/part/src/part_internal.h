@@ -54,6 +54,27 @@ void SetStoredCopy(tag_t part, int id, const StoredCopy& copy);
 // The partition has been loaded into the kernel partition (marked unchanged from here on).
 void SetLoaded(tag_t part, int id, int kernel_partition);
 
+// An undo partition of the part (PART_PARTITION_TYPE_UNDO) read from a part file: a loaded record.
+void AddUndoPartition(tag_t part, int id, int kernel_partition);
+// Whether the kernel partition is recorded as a stored or undo partition of a part, other than as an
+// undo partition of `part`.
+bool IsRecordedPartitionBesidesUndoOf(tag_t part, int kernel_partition);
+// Whether the kernel partition is the main partition of a loaded part.
+bool IsMainPartitionOfAPart(int kernel_partition);
+
+// ---- Undo partitions (part_undo_partitions.cpp) ----
+// One undo partition as a save keeps it: the kernel partition and the part's bodies in it, in the
+// partition's order.
+struct UndoPartition {
+  int partition = 0;
+  std::vector<int> bodies;
+};
+// The undo partitions of the part, in the order its filed objects first refer to them: every kernel
+// partition holding a body that a filed object of the part refers to (the body or an entity of it),
+// except the main partitions of parts and the stored partitions (the part's own undo partitions are
+// among its undo partitions).
+std::vector<UndoPartition> UndoPartitionsOf(tag_t part);
+
 // ---- Object names (part_names.cpp) ----
 // The objects OM_file_objects files for the part, in the order it files them.
 std::vector<tag_t> FiledObjects(tag_t part);

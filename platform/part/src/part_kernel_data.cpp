@@ -144,6 +144,13 @@ KernelCodesScope::~KernelCodesScope() {
   if (was_enabled_) KI_enable_qw_error_handler();
 }
 
+bool IsMainPartitionOfAPart(int kernel_partition) {
+  for (OM::Object* o : OM_ask_objects_of_class(PART_kernel_dataClassId, true)) {
+    if (static_cast<const PART_kernel_data*>(o)->m_partition == kernel_partition) return true;
+  }
+  return false;
+}
+
 void AttachKernelPartition(tag_t part, int partition) {
   PART_kernel_data* data = KernelDataOf(part);
   if (data == nullptr) {

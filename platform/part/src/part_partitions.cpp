@@ -187,6 +187,20 @@ void SetStoredCopy(tag_t part, int id, const StoredCopy& copy) {
   if (Lives(record->m_partition)) MarkUnchanged(record->m_partition);
 }
 
+void AddUndoPartition(tag_t part, int id, int kernel_partition) {
+  PART_qg_partition* record = NewRecord(part, id, PART_PARTITION_TYPE_UNDO);
+  OM_set_int(record, PART_qg_partition::m_partitionAttId, kernel_partition);
+}
+
+bool IsRecordedPartitionBesidesUndoOf(tag_t part, int kernel_partition) {
+  for (OM::Object* o : OM_ask_objects_of_class(PART_qg_partitionClassId, true)) {
+    const auto* r = static_cast<const PART_qg_partition*>(o);
+    if (r->m_partition != kernel_partition && r->m_released != kernel_partition) continue;
+    if (r->m_type != PART_PARTITION_TYPE_UNDO || OM_ask_owning_part(o) != part) return true;
+  }
+  return false;
+}
+
 void SetLoaded(tag_t part, int id, int kernel_partition) {
   PART_qg_partition* record = Find(part, id);
   if (record == nullptr) return;

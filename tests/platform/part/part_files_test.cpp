@@ -597,7 +597,7 @@ TEST_F(PartFilesOpenTest, DamagedContainersFailBeforeAnythingIsMade) {
       {"empty", "", PART_FILE_ERR_NOT_PART_FILE},
       {"other file", "#!/bin/sh\necho hello\n", PART_FILE_ERR_NOT_PART_FILE},
       {"magic", Damaged(0, "KORAPARX"), PART_FILE_ERR_NOT_PART_FILE},
-      {"version", Damaged(8, std::string("\x03\x00", 2)), PART_FILE_ERR_VERSION},
+      {"version", Damaged(8, std::string("\x04\x00", 2)), PART_FILE_ERR_VERSION},
       {"units", Damaged(16, U32(7)), PART_FILE_ERR_CORRUPT},
       {"no name", Damaged(20, U32(0)), PART_FILE_ERR_CORRUPT},
       {"long name", Damaged(20, U32(0x7fffffff)), PART_FILE_ERR_CORRUPT},

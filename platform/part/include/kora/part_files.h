@@ -36,8 +36,10 @@ PART_FILE_failure_s PART_FILES_ask_last_failure();
 
 // ---- Saving and opening -------------------------------------------------------------------------
 // Saves the part into `file_name`: its name, units and compression flags, every persistent object
-// of the part, and the bodies of its kernel partition transmitted by the kernel through the part
-// file's channel (compressed when the part asks for it). The file is written under a temporary name
+// of the part, and its kernel data transmitted by the kernel through the part file's channel
+// (compressed when the part asks for it): the bodies of its kernel partition, its stored partitions
+// and the part's bodies of each of its undo partitions (<kora/part_partitions.h>), each in a piece of
+// its own. The file is written under a temporary name
 // beside the target and renamed over it only once complete, so a failed save leaves the former
 // file, if any, as it was and no new file. Runs as the host's save event. Answers 0 (and sets the
 // part's file name) or a status above; never raises.
@@ -45,8 +47,9 @@ int PART_save(tag_t part, const char* file_name);
 
 // Opens a part file: makes a loaded part of the stored name and units (the work part), reads its
 // objects back, hands the stored preamble to the kernel-data library and receives the kernel data
-// into a new kernel partition of the part. A failure leaves no part, no objects and no kernel data
-// behind, and the work part as it was. Runs as the host's open event. Answers 0 and the part, or a
+// into a new kernel partition of the part, and each undo partition into a kernel partition of its
+// own that the part holds (stored partitions stay unloaded until asked for). A failure leaves no part, no objects and
+// no kernel data behind, and the work part as it was. Runs as the host's open event. Answers 0 and the part, or a
 // status above with *part NULL_TAG; never raises.
 int PART_open(const char* file_name, tag_t* part);
 
@@ -54,7 +57,8 @@ int PART_open(const char* file_name, tag_t* part);
 // cannot be opened or read.
 bool CFI_is_tarnel_file(const char* file_name);
 // Receives the kernel data of a part file with the caller's options into a new kernel partition
-// (not current; an empty one for a part without kernel data) without making a part. Answers 0 and
+// (not current; an empty one for a part without kernel data) without making a part: the bodies of
+// its kernel partition and of its undo partitions (not its stored partitions). Answers 0 and
 // the partition, or a status above with 0 (the last failure says why).
 struct QW_PART_receive_o_s;
 int PART_FILE_receive_kernel_partition(const char* file_name, const QW_PART_receive_o_s* options, int* partition);

@@ -1,12 +1,18 @@
 // Kernel partitions of a part besides its main one, each kept in a piece of its own in the part
-// file and loaded into the kernel only on request (a body that stands for itself in the part
-// until asked for), with their unload.
+// file: stored partitions loaded into the kernel only on request (a body that stands for itself in
+// the part until asked for), with their unload, and the undo partitions of the part, loaded with it.
 #pragma once
 
 #include <kora/tag.h>
 
 // The type of a stored partition that holds one body loaded on request.
 constexpr int PART_PARTITION_TYPE_LATENT_BODY = 12;
+// The type of an undo partition of the part: a kernel partition besides the part's main and stored
+// ones that holds bodies of the part (its filed objects refer to them), as the host's undo calls
+// make them for new bodies. A save keeps the part's bodies of each in a piece of its own; an open
+// receives each piece into a kernel partition of its own at once, held by the part (closing or
+// unloading the part deletes it with its bodies).
+constexpr int PART_PARTITION_TYPE_UNDO = 1;
 
 // Makes a stored partition of the type in the part: a new, empty kernel partition, loaded, with an
 // id of the part's (> 0). Answers 0, or the kernel's failure code; raises PART_ERR_NOT_A_PART.
