@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -396,10 +397,15 @@ void WritePartFile(tag_t part, const char* file_name) {
   std::vector<unsigned char> front;
   // The part's undo partitions are found from its objects below; its stored ones are listed here.
   std::vector<Kora::Part::PartitionInfo> stored;
+  std::map<int, int> undo_ids;  // the ids of the part's undo partitions read with it, by kernel partition
   int next_id = 1;
   for (const Kora::Part::PartitionInfo& info : Kora::Part::ListPartitions(part)) {
     next_id = std::max(next_id, info.id + 1);
-    if (info.type != PART_PARTITION_TYPE_UNDO) stored.push_back(info);
+    if (!info.undo) {
+      stored.push_back(info);
+    } else if (info.kernel_partition != 0) {
+      undo_ids[info.kernel_partition] = info.id;
+    }
   }
   PutBytes(&front, kMagic, sizeof kMagic);
   PutU16(&front, kVersion);  // settled once the undo partitions are known
@@ -475,8 +481,10 @@ void WritePartFile(tag_t part, const char* file_name) {
     for (const Kora::Part::PartitionInfo& info : stored) {
       written.emplace_back(info.id, WriteStoredPartition(part, info, out, key));
     }
+    // An undo partition the part was read with keeps its id, so that saving again does not renumber.
     for (const Kora::Part::UndoPartition& partition_of_part : undo) {
-      WriteUndoPartition(part, next_id++, partition_of_part, out, key);
+      const auto known = undo_ids.find(partition_of_part.partition);
+      WriteUndoPartition(part, known != undo_ids.end() ? known->second : next_id++, partition_of_part, out, key);
     }
   }
   out.Write(std::vector<unsigned char>(kEndMagic, kEndMagic + sizeof kEndMagic));
@@ -551,6 +559,7 @@ class InFile {
 struct StoredPiece {
   int id = 0;
   int type = 0;
+  bool undo = false;  // an undo partition of the part, received with it
   Kora::Part::StoredCopy copy;
 };
 
@@ -567,13 +576,15 @@ struct Contents {
   std::vector<StoredPiece> pieces;
 };
 
-void ReadStoredPartitions(InFile& in, Contents* c, const char* file_name) {
+// Files before version 3 hold stored partitions only, whatever their types.
+void ReadStoredPartitions(InFile& in, Contents* c, const char* file_name, bool with_undo) {
   const auto count = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
   if (count > kMaxPartitions) Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s lists %u partitions", file_name, count);
   for (uint32_t i = 0; i < count; ++i) {
     StoredPiece piece;
     piece.id = static_cast<int>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
     piece.type = static_cast<int>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
+    piece.undo = with_undo && piece.type == PART_PARTITION_TYPE_UNDO;
     for (uint32_t& value : piece.copy.preamble) value = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
     piece.copy.length = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
     piece.copy.start = in.Position();
@@ -642,7 +653,7 @@ Contents ReadContents(InFile& in, const char* file_name) {
     Fail(PART_FILE_ERR_CORRUPT, 0, "The kernel data of %s do not match their preamble", file_name);
   }
   in.Seek(c.segment_start + c.segment);
-  if (!plain_end) ReadStoredPartitions(in, &c, file_name);
+  if (!plain_end) ReadStoredPartitions(in, &c, file_name, version >= kVersionWithUndoPartitions);
   if (in.Left() != sizeof kEndMagic) Fail(PART_FILE_ERR_CORRUPT, 0, "The part file %s has no end", file_name);
   char end[8];
   in.Read(end, sizeof end, PART_FILE_ERR_CORRUPT);
@@ -781,7 +792,7 @@ int ReceiveUndoPartition(int channel, const StoredPiece& piece, tag_t part, cons
 
 bool HasUndoData(const Contents& c) {
   return std::any_of(c.pieces.begin(), c.pieces.end(),
-                     [](const StoredPiece& p) { return p.type == PART_PARTITION_TYPE_UNDO && p.copy.length > 0; });
+                     [](const StoredPiece& p) { return p.undo && p.copy.length > 0; });
 }
 
 tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
@@ -820,7 +831,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   const std::string absolute = std::filesystem::absolute(file_name, ec).string();
   std::vector<int> undo_partitions;
   for (StoredPiece piece : c.pieces) {
-    if (piece.type == PART_PARTITION_TYPE_UNDO) {
+    if (piece.undo) {
       undo_partitions.push_back(ReceiveUndoPartition(in.Channel(), piece, part, key));
       continue;
     }
@@ -879,7 +890,7 @@ int FirstBody(int partition) {
 void LoadStoredPartition(tag_t part, int id, int type, int channel, int* body) {
   *body = 0;
   const std::vector<Kora::Part::PartitionInfo> list = Kora::Part::ListPartitions(part);
-  auto info = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.id == id && p.type == type; });
+  auto info = std::find_if(list.begin(), list.end(), [&](auto& p) { return !p.undo && p.id == id && p.type == type; });
   if (info == list.end()) Fail(PART_FILE_ERR_FAILED, 0, "Part \"%s\" has no partition %d", PART_ask_name(part), id);
   if (info->kernel_partition != 0) {
     *body = FirstBody(info->kernel_partition);
@@ -980,7 +991,7 @@ int PART_FILE_receive_kernel_partition(const char* file_name, const QW_PART_rece
     // The bodies of the part's undo partitions are part of its kernel data too.
     try {
       for (const StoredPiece& piece : contents.pieces) {
-        if (piece.type != PART_PARTITION_TYPE_UNDO || piece.copy.length == 0) continue;
+        if (!piece.undo || piece.copy.length == 0) continue;
         RequireKernelLibrary();
         ReceiveBodiesInto(received, in.Channel(), piece.copy, NULL_TAG, key, *options, what);
       }

@@ -41,11 +41,12 @@ struct PartitionInfo {
   int id = 0;
   int type = 0;
   int kernel_partition = 0;  // 0 while not loaded
+  bool undo = false;         // an undo partition of the part (AddUndoPartition), not a stored one
   bool has_copy = false;
   StoredCopy copy;
 };
 
-// The part's stored partitions in id order.
+// The part's stored and undo partitions in id order.
 std::vector<PartitionInfo> ListPartitions(tag_t part);
 // Enters a stored partition read from a part file (not loaded).
 void AddStoredPartition(tag_t part, int id, int type, const StoredCopy& copy);

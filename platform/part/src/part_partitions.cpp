@@ -25,11 +25,14 @@ class PART_qg_partition : public OM::StorableObject {
   int32_t m_partition = 0;
   // A kernel partition let go of by an unload, deleted once its bodies are gone.
   int32_t m_released = 0;
-  static OM::AttributeId m_idAttId, m_typeAttId, m_partitionAttId, m_releasedAttId;
+  // 1 for an undo partition of the part, received with it; 0 for a stored partition, whatever its
+  // type (a file written before undo partitions were kept may hold stored pieces of their type).
+  int32_t m_undo = 0;
+  static OM::AttributeId m_idAttId, m_typeAttId, m_partitionAttId, m_releasedAttId, m_undoAttId;
 };
 
 OM::AttributeId PART_qg_partition::m_idAttId, PART_qg_partition::m_typeAttId, PART_qg_partition::m_partitionAttId,
-    PART_qg_partition::m_releasedAttId;
+    PART_qg_partition::m_releasedAttId, PART_qg_partition::m_undoAttId;
 OM::ClassIdentifier PART_qg_partitionClassId = 0;
 
 namespace {
@@ -43,6 +46,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_qg_partition::m_partition>},
     {&PART_qg_partitionClassId, &PART_qg_partition::m_releasedAttId, "released", nullptr, nullptr, 4, OM_ATT_INT,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_qg_partition::m_released>},
+    {&PART_qg_partitionClassId, &PART_qg_partition::m_undoAttId, "undo", nullptr, nullptr, 5, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_qg_partition::m_undo>},
 };
 
 OM::ClassRegistration RecordRegistration() {
@@ -51,7 +56,7 @@ OM::ClassRegistration RecordRegistration() {
   r.class_id = &PART_qg_partitionClassId;
   r.class_number = 1;
   r.flags = OM_CLASS_FLAG_TRANSIENT;
-  r.attribute_count = 4;
+  r.attribute_count = 5;
   r.attributes = kAttributes;
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::PART_files";
@@ -167,6 +172,7 @@ std::vector<PartitionInfo> ListPartitions(tag_t part) {
     info.id = r->m_id;
     info.type = r->m_type;
     info.kernel_partition = Lives(r->m_partition) ? r->m_partition : 0;
+    info.undo = r->m_undo != 0;
     auto it = Copies().find(r);
     info.has_copy = it != Copies().end();
     if (info.has_copy) info.copy = it->second;
@@ -190,13 +196,14 @@ void SetStoredCopy(tag_t part, int id, const StoredCopy& copy) {
 void AddUndoPartition(tag_t part, int id, int kernel_partition) {
   PART_qg_partition* record = NewRecord(part, id, PART_PARTITION_TYPE_UNDO);
   OM_set_int(record, PART_qg_partition::m_partitionAttId, kernel_partition);
+  OM_set_int(record, PART_qg_partition::m_undoAttId, 1);
 }
 
 bool IsRecordedPartitionBesidesUndoOf(tag_t part, int kernel_partition) {
   for (OM::Object* o : OM_ask_objects_of_class(PART_qg_partitionClassId, true)) {
     const auto* r = static_cast<const PART_qg_partition*>(o);
     if (r->m_partition != kernel_partition && r->m_released != kernel_partition) continue;
-    if (r->m_type != PART_PARTITION_TYPE_UNDO || OM_ask_owning_part(o) != part) return true;
+    if (r->m_undo == 0 || OM_ask_owning_part(o) != part) return true;
   }
   return false;
 }
@@ -232,7 +239,7 @@ int PART_create_partition(tag_t part, int type, int* id, int* kernel_partition) 
 bool PART__find_partition(tag_t part, int id, int type) {
   if (!PART_is_part(part)) return false;
   Kora::PART_qg_partition* record = Kora::Find(part, id);
-  return record != nullptr && record->m_type == type;
+  return record != nullptr && record->m_undo == 0 && record->m_type == type;
 }
 
 int PART_ask_loaded_partition(tag_t part, int id, int type) {

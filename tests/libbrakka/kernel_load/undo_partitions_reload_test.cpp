@@ -10,10 +10,12 @@
 #include <kora/om_check_control.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_partitions.h>
 #include <kora/part_structure.h>
 #include <kora/undo.h>
 #include <kora/undo_qg_kernel.h>
 #include <qx_clash.h>
+#include <support/kernel_bodies.h>
 #include <support/solids_fixture.h>
 
 #include <algorithm>
@@ -32,15 +34,6 @@ int PartitionOf(int kernel_entity) {
   int partition = 0;
   EXPECT_EQ(QW_ENTITY_ask_partition(kernel_entity, &partition), 0);
   return partition;
-}
-
-std::vector<int> PartitionBodies(int partition) {
-  int n = 0;
-  int* bodies = nullptr;
-  EXPECT_EQ(QW_PARTITION_ask_bodies(partition, &n, &bodies), 0);
-  std::vector<int> out(bodies, bodies + n);
-  QW_MEMORY_free(bodies);
-  return out;
 }
 
 // What the session holds: its partitions and its bodies.
@@ -69,13 +62,6 @@ SessionCount CountSession() {
   return count;
 }
 
-double Volume(int kernel_body) {
-  QW_TOPOL_eval_mass_props_o_s options;
-  QW_TOPOL_mass_props_s props{};
-  EXPECT_EQ(QW_TOPOL_eval_mass_props(1, &kernel_body, 0.99, &options, &props), 0);
-  return props.amount;
-}
-
 class UndoPartitionsReloadTest : public solids_fixture::SolidsTest {
  protected:
   // The kernel bodies of the part's solid bodies, in tag order of the solids.
@@ -89,7 +75,7 @@ class UndoPartitionsReloadTest : public solids_fixture::SolidsTest {
   // The volumes of the part's solid bodies, smallest first.
   static std::vector<double> Volumes(tag_t part) {
     std::vector<double> out;
-    for (int body : SolidBodies(part)) out.push_back(Volume(body));
+    for (int body : SolidBodies(part)) out.push_back(kernel_bodies::Volume(body));
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -110,7 +96,7 @@ class UndoPartitionsReloadTest : public solids_fixture::SolidsTest {
   }
   int MakeSphere() {
     Kora::Part::KernelPartitionScope scope(part_);
-    QW_AXIS2_sf_s frame{{{0, 0.3, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    const QW_AXIS2_sf_s frame = kernel_bodies::Frame(0, 0.3, 0);
     int body = 0;
     EXPECT_EQ(QW_BODY_create_solid_sphere(0.03, &frame, &body), 0);
     return body;
@@ -163,7 +149,7 @@ TEST_F(UndoPartitionsReloadTest, BodiesInUndoPartitionsComeBackEachInAPartitionO
     const int partition = PartitionOf(body);
     partitions.insert(partition);
     if (partition != PART_find_kernel_partition(part)) {
-      EXPECT_EQ(PartitionBodies(partition), std::vector<int>{body});
+      EXPECT_EQ(kernel_bodies::Bodies(partition), std::vector<int>{body});
     }
   }
   EXPECT_EQ(partitions.size(), 3u);
@@ -193,9 +179,8 @@ TEST_F(UndoPartitionsReloadTest, SimpleInterferencePiecesSurviveAndUndoWorksAcro
   int bar_body = 0, left = 0, right = 0;
   {
     Kora::Part::KernelPartitionScope scope(part_);
-    QW_AXIS2_sf_s at_bar{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
-    QW_AXIS2_sf_s at_left{{{-0.1, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
-    QW_AXIS2_sf_s at_right{{{0.1, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    const QW_AXIS2_sf_s at_bar = kernel_bodies::Frame(0, 0, 0), at_left = kernel_bodies::Frame(-0.1, 0, 0),
+                        at_right = kernel_bodies::Frame(0.1, 0, 0);
     ASSERT_EQ(QW_BODY_create_solid_block(0.3, 0.02, 0.02, &at_bar, &bar_body), 0);
     ASSERT_EQ(QW_BODY_create_solid_block(0.02, 0.1, 0.1, &at_left, &left), 0);
     ASSERT_EQ(QW_BODY_create_solid_block(0.02, 0.1, 0.1, &at_right, &right), 0);
@@ -279,10 +264,50 @@ TEST_F(UndoPartitionsReloadTest, ImportingThePartFileReceivesTheBodiesOfEveryPar
   ASSERT_EQ(PART_FILE_receive_kernel_partition(file.c_str(), &options, &partition), 0)
       << PART_FILES_ask_last_failure().message;
   std::vector<double> received;
-  for (int body : PartitionBodies(partition)) received.push_back(Volume(body));
+  for (int body : kernel_bodies::Bodies(partition)) received.push_back(kernel_bodies::Volume(body));
   std::sort(received.begin(), received.end());
   ExpectSameVolumes(received, Volumes(part_));
   ASSERT_EQ(QW_PARTITION_delete(partition), 0);
+}
+
+// Before version 3 a file held stored partitions only, so a piece of the undo type in such a file
+// is a stored partition of that type: left unloaded at the open, loaded on request.
+TEST_F(UndoPartitionsReloadTest, InAnOlderFileEveryPieceIsAStoredPartition) {
+  MakeBodiesInUndoPartitions();
+  const std::vector<double> volumes = Volumes(part_);
+  const std::string file = FileName("older.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  part_ = NULL_TAG;
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(bytes[8], 3);
+  bytes[8] = 2;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &part), 0) << PART_FILES_ask_last_failure().message;
+  const std::vector<int> main_bodies = kernel_bodies::Bodies(PART_find_kernel_partition(part));
+  ASSERT_EQ(main_bodies.size(), 1u);
+  const int ids[2] = {1, 2};
+  for (int id : ids) {
+    EXPECT_TRUE(PART__find_partition(part, id, PART_PARTITION_TYPE_UNDO)) << id;
+    EXPECT_EQ(PART_ask_loaded_partition(part, id, PART_PARTITION_TYPE_UNDO), 0) << id;
+  }
+  int bodies[2] = {0, 0};
+  ASSERT_EQ(PART_load_gemkor_partitions(part, 2, ids, PART_PARTITION_TYPE_UNDO, 0, bodies), 0)
+      << PART_FILES_ask_last_failure().message;
+  std::vector<double> loaded;
+  for (int body : {main_bodies[0], bodies[0], bodies[1]}) loaded.push_back(kernel_bodies::Volume(body));
+  std::sort(loaded.begin(), loaded.end());
+  ExpectSameVolumes(loaded, volumes);
+  PART_close(part);
 }
 
 TEST_F(UndoPartitionsReloadTest, ADamagedUndoPartitionFailsTheOpenAndLeavesNothing) {
