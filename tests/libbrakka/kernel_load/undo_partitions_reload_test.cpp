@@ -115,6 +115,20 @@ class UndoPartitionsReloadTest : public solids_fixture::SolidsTest {
     MakeRef(KernelFaces(cylinder)[1], KernelEdges(cylinder)[0]);
     ASSERT_EQ(UNDO_CM_move_body_partition(MakeBlock(), cylinder_partition), 0);
   }
+  // Saves the part into the file and closes it.
+  void SaveAndClose(const std::string& file) {
+    ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+    PART_close(part_);
+    part_ = NULL_TAG;
+  }
+  static std::string ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void WriteBytes(const std::string& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
   tag_t SaveAndReopen(tag_t part, const std::string& file) {
     EXPECT_EQ(PART_save(part, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
     PART_close(part);
@@ -134,8 +148,7 @@ TEST_F(UndoPartitionsReloadTest, BodiesInUndoPartitionsComeBackEachInAPartitionO
   MakeBodiesInUndoPartitions();
   const std::vector<double> volumes = Volumes(part_);
   const std::string file = FileName("undo_partitions.prt");
-  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
-  PART_close(part_);
+  SaveAndClose(file);
   const SessionCount before_open = CountSession();
 
   tag_t part = NULL_TAG;
@@ -276,20 +289,11 @@ TEST_F(UndoPartitionsReloadTest, InAnOlderFileEveryPieceIsAStoredPartition) {
   MakeBodiesInUndoPartitions();
   const std::vector<double> volumes = Volumes(part_);
   const std::string file = FileName("older.prt");
-  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
-  PART_close(part_);
-  part_ = NULL_TAG;
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  SaveAndClose(file);
+  std::string bytes = ReadBytes(file);
   ASSERT_EQ(bytes[8], 3);
   bytes[8] = 2;
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  WriteBytes(file, bytes);
 
   tag_t part = NULL_TAG;
   ASSERT_EQ(PART_open(file.c_str(), &part), 0) << PART_FILES_ask_last_failure().message;
@@ -313,23 +317,15 @@ TEST_F(UndoPartitionsReloadTest, InAnOlderFileEveryPieceIsAStoredPartition) {
 TEST_F(UndoPartitionsReloadTest, ADamagedUndoPartitionFailsTheOpenAndLeavesNothing) {
   MakeBodiesInUndoPartitions();
   const std::string file = FileName("damaged.prt");
-  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
-  PART_close(part_);
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  SaveAndClose(file);
+  std::string bytes = ReadBytes(file);
   // A reader that knows no undo partitions refuses the file rather than leave their bodies out.
   ASSERT_GT(bytes.size(), 64u);
   EXPECT_EQ(bytes[8], 3);
   EXPECT_EQ(bytes[9], 0);
   // The sphere's piece is the last one, just before the end marker.
   bytes[bytes.size() - 8 - 40] = static_cast<char>(bytes[bytes.size() - 8 - 40] ^ 0x5a);
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  WriteBytes(file, bytes);
   const SessionCount before = CountSession();
   const size_t parts = PART_ask_parts().size();
   tag_t part = NULL_TAG;
