@@ -193,17 +193,18 @@ void InfoUtils::FixUpIPESourcePartName(const InfoPartEntityRelation* relation, R
     tag_t tag;
     std::string handle;
     std::string spec;
+    bool spec_known;
   };
   std::vector<Source> sources;
   std::set<std::string> specs;
   for (tag_t source : source_expressions) {
     if (source == NULL_TAG) continue;
     char* spec = GetFullyQualifiedPartSpec(relation->GetPartTag(), source);
-    // A source whose spec cannot be told gives no set its spec.
-    if (spec == nullptr) continue;
     char* handle = GetObjectHandle(source);
-    sources.push_back({source, handle != nullptr ? handle : "", spec});
-    specs.insert(spec);
+    // A source whose spec cannot be told is still kept, so that the set naming it is known and keeps
+    // the spec it has.
+    sources.push_back({source, handle != nullptr ? handle : "", spec != nullptr ? spec : "", spec != nullptr});
+    if (spec != nullptr) specs.insert(spec);
     SM_free(handle);
     SM_free(spec);
   }
@@ -219,7 +220,7 @@ void InfoUtils::FixUpIPESourcePartName(const InfoPartEntityRelation* relation, R
     const std::string* spec = specs.size() == 1 ? &*specs.begin() : nullptr;
     for (const Source& source : sources) {
       if (names(*set, source)) {
-        spec = &source.spec;
+        spec = source.spec_known ? &source.spec : nullptr;
         break;
       }
     }

@@ -259,6 +259,25 @@ TEST_F(DmReferencesTest, InterPartExpressionSetsTakeTheSpecOfTheSourcePart) {
   EXPECT_STREQ(by_tag.GetSourcePartSpec(), "@DB/100/A");
   EXPECT_STREQ(by_handle.GetSourcePartSpec(), "@DB/300/A");
   EXPECT_STREQ(neither.GetSourcePartSpec(), "old");
+
+  // One source's spec cannot be told: the set naming it keeps its own, not the other part's.
+  const tag_t draft = EXP_create_number_expression(unsaved, "e=5", {});
+  EXP_kf_create_interpart_exp(target_part, "extra", draft);
+  const tag_t mixed = EXP_create_number_expression(target_part, "mixed=\"bracket\"::length+\"scratch\"::e", {});
+  InfoPartEntityRelation half;
+  half.SetPartTag(mixed);
+  half.SetPartEntityTag(mixed);
+  half.SetRelationType("Inter-Part Expression");
+  half.SetQueriedSourcePartLoadStatus(ASSY_LINKRA_NOT_LOADED);
+  InfoPartEntityRelationSet known, unknown;
+  known.SetSourceTag(source);
+  unknown.SetSourceTag(draft);
+  known.SetSourcePartSpec("old");
+  unknown.SetSourcePartSpec("old");
+  RelationSetVector halves{&known, &unknown};
+  InfoUtils::FixUpIPESourcePartName(&half, halves);
+  EXPECT_STREQ(known.GetSourcePartSpec(), "@DB/100/A");
+  EXPECT_STREQ(unknown.GetSourcePartSpec(), "old");
 }
 
 }  // namespace
