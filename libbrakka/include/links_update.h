@@ -168,6 +168,9 @@ class BRAKKA_EXPORT UpdateUtils {
   std::set<tag_t> approvedDeletes_;  // features whose link delete was approved in this update
 };
 
+// Whether the list still names a live object (its safe tags of deleted objects read as null).
+bool HoldsNonNull(const UpdateUtils::TagList& list);
+
 }  // namespace Kora::Assy::Linkra
 
 // ---- Entry points

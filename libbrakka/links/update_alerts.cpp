@@ -123,13 +123,6 @@ void NotifyOfAffectedLinks(const UpdateUtils::TagList& links, std::vector<std::s
   lines.insert(lines.end(), sorted.begin(), sorted.end());
 }
 
-bool HoldsNonNull(const UpdateUtils::TagList& list) {
-  for (tag_t tag : list) {
-    if (tag != NULL_TAG) return true;
-  }
-  return false;
-}
-
 struct LinkSection {
   std::string header;  // the line for the user
   const char* log_header;

@@ -42,11 +42,11 @@ SessionState& State() {
   return state;
 }
 
+}  // namespace
+
 bool HoldsNonNull(const UpdateUtils::TagList& list) {
   return std::any_of(list.begin(), list.end(), [](tag_t tag) { return tag != NULL_TAG; });
 }
-
-}  // namespace
 
 // ---- Instance management
 
