@@ -187,10 +187,11 @@ double DistanceSquared(const double* a, const double* b) {
   return s;
 }
 
-// Of local places, the first, then each later one nearer the guess by more than the tolerance.
+// Of local places, the first, then each later one nearer the guess by more than the host's length
+// tolerance. The places are in kernel units and the tolerance in model units, so it is brought over.
 template <class Results, class PointOf>
-int ChooseNearestToGuess(const Results& results, int n, const double* guess, PointOf point_of) {
-  const double tolerance = EQ_ask_length_tolerance();
+int ChooseNearestToGuess(const Results& results, int n, const double* guess, double to_kernel, PointOf point_of) {
+  const double tolerance = EQ_ask_length_tolerance() * to_kernel;
   int chosen = 0;
   for (int i = 1; i < n; ++i) {
     const double now = std::sqrt(DistanceSquared(point_of(results[chosen]), guess));
@@ -202,7 +203,7 @@ int ChooseNearestToGuess(const Results& results, int n, const double* guess, Poi
 
 // Each kernel call is kept in a debug log of its own, named after the host entity, while asked for.
 Found Search(tag_t host, int entity, bool topology, bool local, int option, const QW_VECTOR_s& point,
-             const double* guess) {
+             const double* guess, double to_kernel) {
   const int end_kind = option == 2 ? static_cast<int>(QW_range_end_approx_c) : static_cast<int>(QW_range_end_exact_c);
   Found f;
   if (!local && topology) {
@@ -240,12 +241,13 @@ Found Search(tag_t host, int entity, bool topology, bool local, int option, cons
     QW_TOPOL_range_result_s* results = nullptr;
     {
       RangeDebugLog log("QW_TOPOL_range_local_vector", host);
-      CheckKernel(QW_TOPOL_range_local_vector(entity, &point, &options, &n, &results));
+      // A local search the kernel cannot make finds no place, as one that finds none.
+      if (QW_TOPOL_range_local_vector(entity, &point, &options, &n, &results) != 0) n = 0;
     }
     KernelArrayGuard free_results(results);
     if (n == 0) return f;
-    const int i =
-        ChooseNearestToGuess(results, n, guess, [](const QW_TOPOL_range_result_s& r) { return r.end.vector.coord; });
+    const int i = ChooseNearestToGuess(results, n, guess, to_kernel,
+                                       [](const QW_TOPOL_range_result_s& r) { return r.end.vector.coord; });
     f.found = true;
     for (int k = 0; k < 3; ++k) f.point[k] = results[i].end.vector.coord[k];
     return f;
@@ -255,11 +257,12 @@ Found Search(tag_t host, int entity, bool topology, bool local, int option, cons
   QW_GEOM_range_result_s* results = nullptr;
   {
     RangeDebugLog log("QW_GEOM_range_local_vector", host);
-    CheckKernel(QW_GEOM_range_local_vector(entity, &point, &options, &n, &results));
+    if (QW_GEOM_range_local_vector(entity, &point, &options, &n, &results) != 0) n = 0;
   }
   KernelArrayGuard free_results(results);
   if (n == 0) return f;
-  const int i = ChooseNearestToGuess(results, n, guess, [](const QW_GEOM_range_result_s& r) { return r.vector.coord; });
+  const int i = ChooseNearestToGuess(results, n, guess, to_kernel,
+                                     [](const QW_GEOM_range_result_s& r) { return r.vector.coord; });
   f.found = true;
   for (int k = 0; k < 3; ++k) f.point[k] = results[i].vector.coord[k];
   f.parameters[0] = results[i].parameters[0];
@@ -300,7 +303,7 @@ void qxclpt_xfrm_2(const double point[3], const tag_t* entity, bool local, int o
     KernelEntityGuard copy;
     int searched = p.entity;
     if (*transform_flag != 0) searched = Moved(p, transform, to_kernel, copy);
-    const Found f = Search(*entity, searched, p.topology, local, option, at, guess_kernel);
+    const Found f = Search(*entity, searched, p.topology, local, option, at, guess_kernel, to_kernel);
     if (!f.found) {
       // Without a nearest place there is no closest point to report: the origin is not one.
       *status = QXCLPT_ERR_NOT_FOUND;

@@ -8,6 +8,7 @@
 #include <gemkor/gemkor.h>
 #include <kora/curve_entities.h>
 #include <kora/legacy_commons.h>
+#include <kora/legacy_math.h>
 #include <kora/modl_debug.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
@@ -140,6 +141,23 @@ TEST_F(ClosestPointTest, TheLocalSearchTakesThePlaceNearestTheGuess) {
     SCOPED_TRACE(c.name);
     ExpectClosest(Local(block_.body, centre, c.has_guess ? c.guess : nullptr), 50, c.x, c.y, c.z);
   }
+}
+
+// Two places a couple of millimetres apart in their distance from the guess: the nearer is taken
+// whichever the kernel lists first, since they differ by far more than the length tolerance.
+TEST_F(ClosestPointTest, TheLocalSearchWeighsTheGuessAtTheModelsLengthTolerance) {
+  const double centre[3] = {0, 0, 50};
+  const double kept = EQ_ask_length_tolerance();
+  EQ_set_length_tolerance(0.01);
+  struct Case {
+    double guess[3];
+    double x, y, z;
+  } cases[] = {{{100, 95, 50}, 50, 0, 50}, {{95, 100, 50}, 0, 50, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guess[0]);
+    ExpectClosest(Local(block_.body, centre, c.guess), 50, c.x, c.y, c.z);
+  }
+  EQ_set_length_tolerance(kept);
 }
 
 // Asked for, the mapping takes the kernel's parameter of the closest place into the host
