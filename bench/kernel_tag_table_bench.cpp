@@ -56,6 +56,14 @@ void FreshTable() {
   qx_create_tag_table();
 }
 
+// Enters the faces in the table under the kernel tags 1, 2, ... in order.
+void EnterFaces(const std::vector<unsigned int>& faces) {
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const int tag = static_cast<int>(i) + 1;
+    qxadtb(&tag, &faces[i]);
+  }
+}
+
 unsigned int Look(int kernel_tag) {
   unsigned int host = 0;
   qxlook(&kernel_tag, &host);
@@ -80,10 +88,7 @@ void BM_TagTableMixedWork(benchmark::State& state) {
     state.PauseTiming();
     FreshTable();
     state.ResumeTiming();
-    for (int i = 0; i < n; ++i) {
-      const int tag = i + 1;
-      qxadtb(&tag, &faces[static_cast<size_t>(i)]);
-    }
+    EnterFaces(faces);
     for (int tag = 1; tag <= n; ++tag) benchmark::DoNotOptimize(Look(tag));
     bool ok = true;
     for (int tag = 2; tag <= n; tag += 2) {
@@ -110,10 +115,7 @@ void BM_TableRemoveThenLookUp(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     FreshTable();
-    for (int i = 0; i < n; ++i) {
-      const int tag = i + 1;
-      qxadtb(&tag, &faces[static_cast<size_t>(i)]);
-    }
+    EnterFaces(faces);
     const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "tag table bench");
     state.ResumeTiming();
     bool ok = true;
@@ -173,10 +175,7 @@ void BM_TagTableEntityDeletion(benchmark::State& state) {
     state.PauseTiming();
     FreshTable();
     const std::vector<unsigned int> faces = MakeFaces(n);
-    for (int i = 0; i < n; ++i) {
-      const int tag = i + 1;
-      qxadtb(&tag, &faces[static_cast<size_t>(i)]);
-    }
+    EnterFaces(faces);
     state.ResumeTiming();
     bool ok = true;
     for (int i = 1; i < n; i += 2) {

@@ -69,13 +69,13 @@ std::string Leaf(const std::string& spec) {
   return slash == std::string::npos ? spec : spec.substr(slash + 1);
 }
 
-// The unique name of a file specification: the leaf without its extension for the first
-// specification of that leaf the session names, the specification without the extension of its
-// leaf (or, when that is still the leaf name, the whole specification) for every later one. Once
-// given, a name stays with its specification for the process.
+// The unique name of a file name: the leaf without its extension for the first file name of that
+// leaf the session names, the file name without the extension of its leaf (or, when that is still
+// the leaf name, the whole file name) for every later one. Once given, a name stays with its file
+// name for the process.
 std::string UniqueNameOfSpec(const std::string& spec, const std::string& leaf_name, size_t extension) {
-  static std::map<std::string, std::string> names;   // specification -> its unique name
-  static std::map<std::string, std::string> takers;  // leaf name -> the specification that took it
+  static std::map<std::string, std::string> names;   // file name -> its unique name
+  static std::map<std::string, std::string> takers;  // leaf name -> the file name that took it
   if (auto it = names.find(spec); it != names.end()) return it->second;
   const auto taken = takers.emplace(leaf_name, spec);
   std::string name = leaf_name;

@@ -68,10 +68,9 @@ bool PART_ask_modified(tag_t part);
 // The name of a part as shown to the user, in a newly allocated text (SM_alloc; the caller frees
 // it with SM_free), or null for a null or dead tag. Kinds: 0 the part's name; 1 (and 5, 6) the
 // leaf of its file name without the extension; 2 the leaf with the extension; 3 the whole file
-// specification; 4 the unique name of the file specification: the leaf without the extension, as
-// kind 1, for the first specification of that leaf the session names, the specification without
-// the extension of its leaf for a later one of the same leaf (a part of that name in another
-// folder), kept for the process. A part without a file name shows its part name in every kind.
+// name; 4 the unique name of the file name: the leaf without the extension, as kind 1, for the
+// first file name of that leaf the session names, the file name without the extension of its leaf
+// for a later one of the same leaf (a part of that name in another folder), kept for the process. A part without a file name shows its part name in every kind.
 // Any object stands for its part.
 char* PART_name_for_display(int kind, tag_t part);
 // The same for a file specification ("" and null give null).
