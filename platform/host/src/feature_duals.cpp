@@ -97,14 +97,7 @@ bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual) {
 char* FREC_ask_displayed_name(tag_t feature, FREC_name_composition_s* composition) {
   if (!FREC_is_frec(feature))
     ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not a feature record", feature);
-  // The place of the feature among the features of its part, in the order they were made.
-  const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(feature));
-  int place = 0;
-  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
-    if (FREC_is_frec(object->askTag())) ++place;
-    if (object->askTag() == feature) break;
-  }
-  const std::string first = std::string(FREC_ask_name(feature)) + "(" + std::to_string(place) + ")";
+  const std::string first = std::string(FREC_ask_name(feature)) + "(" + std::to_string(FREC_ask_number(feature)) + ")";
   const char* given = OM_ask_object_name(feature);
   composition->first = SM_string_copy(first.c_str());
   composition->second = *given != '\0' ? SM_string_copy(given) : nullptr;

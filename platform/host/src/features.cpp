@@ -29,7 +29,20 @@ class Feature : public FEATURE_RECORD {
   OM::TagVla bodies;
   OM::TagVla parents;
   int32_t suppressed = 0;
-  static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId;
+  // The number the feature shows in its displayed name, given when it is made and kept for its
+  // life, so deleting an earlier feature renames none of the later ones.
+  int32_t number = 0;
+  static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId, numberAttId;
+
+  // Files written before features kept their number give each the next one in the order they were
+  // made, which is the order they are read in.
+  void post_load() override {
+    FEATURE_RECORD::post_load();
+    if (number == 0) OM_set_int(this, numberAttId, NextNumber(OM_ask_owning_part(this)));
+  }
+
+  // One more than the highest number of the part's features.
+  static int32_t NextNumber(tag_t part);
 };
 
 class CutFeature : public Feature {
@@ -61,6 +74,8 @@ const OM::AttributeDescriptor kFeatureAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_failCode>},
     {&FREC_featureClassId, &FEATURE_RECORD::m_prodIntObjectAttId, "prod_int_object", nullptr, nullptr, 7,
      OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_prodIntObject>},
+    {&FREC_featureClassId, &Feature::numberAttId, "number", nullptr, nullptr, 8, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Feature::number>},
 };
 const OM::AttributeDescriptor kCutAttributes[] = {
     {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
@@ -77,7 +92,7 @@ OM::ClassRegistration FeatureRegistration() {
   r.name = "Kora::FREC_feature";
   r.class_id = &FREC_featureClassId;
   r.class_number = 1000;
-  r.attribute_count = 7;
+  r.attribute_count = 8;
   r.attributes = kFeatureAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::FREC";
@@ -121,6 +136,14 @@ ImportBodyFeature* FindImportBody(tag_t tag) {
 
 Feature* Find(tag_t tag) { return OM::TagToTypedPointer<Feature>(tag, FREC_featureClassId); }
 
+int32_t Feature::NextNumber(tag_t part) {
+  int32_t highest = 0;
+  for (OM::Object* object : OM_ask_objects_of_class(FREC_featureClassId, true)) {
+    if (OM_ask_owning_part(object) == part) highest = std::max(highest, static_cast<Feature*>(object)->number);
+  }
+  return highest + 1;
+}
+
 Feature* Need(tag_t tag) {
   Feature* f = Find(tag);
   if (f == nullptr) ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is not a feature record", tag);
@@ -131,6 +154,7 @@ tag_t Make(OM::ClassIdentifier class_id, tag_t part, const char* name, const std
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
   auto* f = static_cast<Feature*>(OM_create_object(class_id));
   OM_set_text(f, Feature::nameAttId, name != nullptr ? name : "");
+  OM_set_int(f, Feature::numberAttId, Feature::NextNumber(part));
   if (!bodies.empty()) OM_set_tags(f, Feature::bodiesAttId, 0, static_cast<int>(bodies.size()), bodies.data());
   const tag_t tag = RM_init_entity_with_subtype(f, part, 0);
   PART_note_object_modified(tag);
@@ -160,6 +184,8 @@ tag_t FREC_create_feature(tag_t part, const char* name, const std::vector<tag_t>
 bool FREC_is_frec(tag_t tag) { return Kora::Find(tag) != nullptr; }
 
 const char* FREC_ask_name(tag_t feature) { return OM_ask_text(Kora::Need(feature), Feature::nameAttId); }
+
+int FREC_ask_number(tag_t feature) { return Kora::Need(feature)->number; }
 
 std::vector<tag_t> FREC_ask_bodies(tag_t feature) { return OM_ask_tags(Kora::Need(feature), Feature::bodiesAttId); }
 

@@ -340,7 +340,8 @@ TEST_F(UpdateProcessingTest, LinksDeletedAfterTheyWereRecordedAreNotReported) {
   s.ProcessAllCandidates();
   ASSERT_EQ(AlertCalls().size(), 1u);
   EXPECT_EQ(AlertCalls()[0].size(), 4u);
-  EXPECT_EQ(AlertCalls()[0][1], "    EXTRACT(1) in part target");  // the one live link of the part
+  // The one live link of the part, under the number it was made with.
+  EXPECT_EQ(AlertCalls()[0][1], "    EXTRACT(2) in part target");
   EXPECT_EQ(update_end, 1);
   CALLBACK_remove_function(registration);
 }

@@ -11,7 +11,9 @@
 #include <kora/rm.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,60 @@ TEST_F(FeatureDuals, DisplayedNamesComposeTheSystemNameAndTheGivenOne) {
   FREC_free_composition(&composition);
   EXPECT_EQ(composition.first, nullptr);
   OM_EXPECT_CODE(FREC_ask_displayed_name(part_, &composition), FREC_ERR_NOT_FEATURE);
+}
+
+std::string Shown(tag_t feature) {
+  FREC_name_composition_s composition;
+  char* shown = FREC_ask_displayed_name(feature, &composition);
+  std::string text = shown;
+  SM_free(shown);
+  FREC_free_composition(&composition);
+  return text;
+}
+
+// The displayed names of the part's features, in the order they were made.
+std::vector<std::string> ShownNames(tag_t part) {
+  std::vector<std::string> names;
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    if (FREC_is_frec(object->askTag())) names.push_back(Shown(object->askTag()));
+  }
+  return names;
+}
+
+TEST_F(FeatureDuals, DisplayedNumbersStayWithTheirFeaturesThroughDeletionUndoAndFiling) {
+  const tag_t block = FREC_create_feature(part_, "BLOCK");
+  FREC_create_feature(part_, "HOLE");
+  const tag_t pad = FREC_create_feature(part_, "PAD");
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "delete");
+  OM_delete_object(TAG_ask_pointer_of_tag(block));
+  EXPECT_EQ(ShownNames(part_), (std::vector<std::string>{"HOLE(2)", "PAD(3)"})) << "later features keep their names";
+  FREC_create_feature(part_, "CHAMFER");
+  OM_delete_object(TAG_ask_pointer_of_tag(pad));
+  EXPECT_EQ(ShownNames(part_), (std::vector<std::string>{"HOLE(2)", "CHAMFER(4)"}));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  const std::vector<std::string> made{"BLOCK(1)", "HOLE(2)", "PAD(3)"};
+  EXPECT_EQ(ShownNames(part_), made);
+  FREC_create_feature(part_, "CHAMFER");
+  OM_delete_object(TAG_ask_pointer_of_tag(block));
+
+  std::vector<unsigned char> bytes;
+  OM_file_objects(part_, &bytes);
+  const tag_t reopened = PART_create("feature_numbers_reopened", PART_UNITS_MM);
+  OM_unfile_objects(reopened, bytes.data(), bytes.size());
+  EXPECT_EQ(ShownNames(reopened), (std::vector<std::string>{"HOLE(2)", "PAD(3)", "CHAMFER(4)"}));
+  EXPECT_EQ(Shown(FREC_create_feature(reopened, "BLEND")), "BLEND(5)");
+
+  // Data filed before features kept a number (here the number's attribute renamed out of reach)
+  // number the features in the order they were made.
+  const std::string marker = std::string("\x06\0\0\0number", 10);
+  const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, bytes.end());
+  ASSERT_EQ(*(at - 8), 8);
+  *(at - 8) = 99;
+  const tag_t older = PART_create("feature_numbers_older", PART_UNITS_MM);
+  OM_unfile_objects(older, bytes.data(), bytes.size());
+  EXPECT_EQ(ShownNames(older), (std::vector<std::string>{"HOLE(1)", "PAD(2)", "CHAMFER(3)"}));
+  EXPECT_EQ(Shown(FREC_create_feature(older, "BLEND")), "BLEND(4)");
 }
 
 TEST_F(FeatureDuals, SketchesListTheirCurvesAndTheExpressionsOfTheirFeature) {

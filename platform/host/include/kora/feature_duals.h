@@ -26,8 +26,8 @@ tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
 // occurrence of one) its feature. False, and *dual NULL_TAG, when there is none.
 bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual);
 
-// The displayed name of a feature: the first text is its system name with its place among the
-// features of its part ("SKETCH(2)"), the second the custom name the user gave it (null when none),
+// The displayed name of a feature: the first text is its system name with the number it was given
+// when it was made (FREC_ask_number: "SKETCH(2)"), the second the custom name the user gave it (null when none),
 // the type the feature's system name ("SKETCH"). The texts are the caller's:
 // FREC_free_composition releases them.
 struct FREC_name_composition_s {
@@ -35,7 +35,7 @@ struct FREC_name_composition_s {
   char* second = nullptr;
   char* type = nullptr;
 };
-// The displayed name (the system name with its place; a custom name is shown beside it, not in it)
+// The displayed name (the system name with its number; a custom name is shown beside it, not in it)
 // as an SM copy the caller frees, and the composition. A tag that is no feature raises
 // FREC_ERR_NOT_FEATURE.
 char* FREC_ask_displayed_name(tag_t feature, FREC_name_composition_s* composition);

@@ -41,6 +41,10 @@ bool FREC_is_frec(tag_t tag);
 // tag or an object of no part).
 void MODL_ask_parent_frec(tag_t object, tag_t parents[2]);
 const char* FREC_ask_name(tag_t feature);
+// The number of the feature's displayed name: one more than the highest of its part's features when
+// it was made, filed with the part and never changed. Raises FREC_ERR_NOT_FEATURE for a tag that is
+// no feature record.
+int FREC_ask_number(tag_t feature);
 std::vector<tag_t> FREC_ask_bodies(tag_t feature);
 // The body the feature makes: the first body it refers to (NULL_TAG when it refers to none).
 // Raises FREC_ERR_NOT_FEATURE for a tag that is no feature record.
