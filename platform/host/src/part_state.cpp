@@ -71,18 +71,23 @@ std::string Leaf(const std::string& spec) {
 
 // The unique name of a file name: the leaf without its extension for the first file name of that
 // leaf the session names, the file name without the extension of its leaf (or, when that is still
-// the leaf name, the whole file name) for every later one. Once given, a name stays with its file
-// name for the process.
+// the leaf name, the whole file name) for every later one. No two file names share a name: one
+// that another file name already holds is marked with a number of its own ("#2", "#3", ...), so two
+// names are equal only for one file name, whichever was named first. Once given, a name stays with
+// its file name for the process.
 std::string UniqueNameOfSpec(const std::string& spec, const std::string& leaf_name, size_t extension) {
   static std::map<std::string, std::string> names;   // file name -> its unique name
   static std::map<std::string, std::string> takers;  // leaf name -> the file name that took it
+  static std::set<std::string> given;                // every name handed out
   if (auto it = names.find(spec); it != names.end()) return it->second;
   const auto taken = takers.emplace(leaf_name, spec);
   std::string name = leaf_name;
-  if (!taken.second && taken.first->second != spec) {
+  if (!taken.second || given.count(name) != 0) {
     name = spec.substr(0, spec.size() - extension);
     if (name == leaf_name) name = spec;
   }
+  for (int n = 2; given.count(name) != 0; ++n) name = spec + "#" + std::to_string(n);
+  given.insert(name);
   names.emplace(spec, name);
   return name;
 }

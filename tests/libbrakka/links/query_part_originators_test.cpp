@@ -9,7 +9,9 @@
 #include <kora/ip_links.h>
 #include <kora/link_contexts.h>
 #include <kora/mach.h>
+#include <kora/part_state.h>
 #include <kora/qkmgr_files.h>
+#include <kora/sm.h>
 #include <kora/syslog.h>
 #include <links_query_relations.h>
 #include <links_relation_records.h>
@@ -43,9 +45,10 @@ class PartOriginatorsTest : public part_links_test::PartLinksFixture {
     std::vector<Referencing> referencing;
     std::string parent_part;  // the "Parent_Part" attribute, "<none>" without one
   };
-  static std::vector<Source> Originators(std::vector<const char*> specs, bool include_broken = false) {
+  static std::vector<Source> Originators(std::vector<const char*> specs, bool include_broken = false,
+                                         const QueryRelations::Context& context = {}) {
     QueryRelations::SetVector sets;
-    QueryRelations::GetPartOriginators({}, static_cast<int>(specs.size()), specs.data(), sets, include_broken);
+    QueryRelations::GetPartOriginators(context, static_cast<int>(specs.size()), specs.data(), sets, include_broken);
     std::vector<Source> out;
     for (InfoRelationSet* set : sets) {
       std::unique_ptr<InfoRelationSet> owned(set);
@@ -200,6 +203,41 @@ TEST_F(PartOriginatorsTest, AFiledAnswerNeverClearsAKindTheSessionFound) {
   const std::vector<Source> sources = Originators({"@DB/300/A"});
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].referencing, (std::vector<Referencing>{{"@DB/300/A", true, true, false}}));
+}
+
+// In name mode two file names are one part only when they are the same file, whichever of them
+// the session happened to name first.
+TEST_F(PartOriginatorsTest, NameModeKeepsTwoFilesApartWhicheverWasNamedFirst) {
+  class Context : public Kora::DataManagement::Model::RelationsBrowser::IFeatureQueryContext {
+   public:
+    Kora::UString LookupPartFileName(const char*) const override { return Kora::UString(); }
+    Kora::UString LookupPartSpec(const char*) const override { return Kora::UString(); }
+    int QueryProductInterfaces(int, const char*) const override { return 0; }
+  };
+  const QueryRelations::Context context = std::make_shared<Context>();
+  RTENV_set_qkmanager_active(true);
+  QKMGR_add_database_file("@DB/300/A");
+  struct Order {
+    std::string bare, with_extension;
+    bool extension_first;
+  };
+  const Order orders[] = {{"valve_a", "valve_a.prt", true}, {"valve_b", "valve_b.prt", false}};
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.with_extension + (order.extension_first ? " named first" : " named second"));
+    // Named by the session before the query, in this order (as the id tracker or a display would).
+    const std::string first = order.extension_first ? order.with_extension : order.bare;
+    const std::string second = order.extension_first ? order.bare : order.with_extension;
+    SM_free(PART_name_for_display(4, first.c_str()));
+    SM_free(PART_name_for_display(4, second.c_str()));
+    Service()->Reset();
+    Service()->SetNameMode(true);
+    Service()->FileLink("@DB/300/A", "1:1:1:@DB/300/A", order.bare.c_str(), "1:2:2:b", "", {});
+    Service()->FileLink("@DB/300/A", "1:3:3:@DB/300/A", order.with_extension.c_str(), "1:4:4:e", "", {});
+    const std::vector<Source> sources = Originators({"@DB/300/A"}, false, context);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].spec, order.bare);
+    EXPECT_EQ(sources[1].spec, order.with_extension);
+  }
 }
 
 }  // namespace

@@ -244,14 +244,15 @@ TEST_F(XmlIdTrackerTest, DebugLookUpsBeforeGenerationFailTheCheck) {
 }
 
 TEST_F(XmlIdTrackerTest, UniqueNamesOfNativeAndManagedSpecs) {
-  EXPECT_EQ(Take(XmlIdTracker::GetUniquePartRevName("/parts/bracket.prt")), "bracket");
+  // A leaf no other test names, so that this spec is the first of its leaf in any run.
+  EXPECT_EQ(Take(XmlIdTracker::GetUniquePartRevName("/parts/trunnion.prt")), "trunnion");
   // A part of the same leaf name in another folder is another part, with another id, and each
   // keeps its id whichever is asked for first.
-  const uint32_t here = XmlIdTracker::GetQvPartXmlId("/parts/bracket.prt");
-  const uint32_t there = XmlIdTracker::GetQvPartXmlId("/old/bracket.prt");
+  const uint32_t here = XmlIdTracker::GetQvPartXmlId("/parts/trunnion.prt");
+  const uint32_t there = XmlIdTracker::GetQvPartXmlId("/old/trunnion.prt");
   EXPECT_NE(here, there);
-  EXPECT_EQ(XmlIdTracker::GetQvPartXmlId("/old/bracket.prt"), there);
-  EXPECT_EQ(XmlIdTracker::GetQvPartXmlId("/parts/bracket.prt"), here);
+  EXPECT_EQ(XmlIdTracker::GetQvPartXmlId("/old/trunnion.prt"), there);
+  EXPECT_EQ(XmlIdTracker::GetQvPartXmlId("/parts/trunnion.prt"), here);
   // A spec the current mode cannot resolve shows its cached file name, converted, as a part file.
   IP_cache_part_spec_file_name("@DB/100/A", "100/A");
   EXPECT_EQ(Take(XmlIdTracker::GetUniquePartRevName("@DB/100/A")), "100_A.prt");

@@ -6,6 +6,9 @@
 #include <kora/rm_modified.h>
 #include <kora/sm.h>
 
+#include <map>
+#include <string>
+
 #include "mass_host_support.h"
 
 namespace masstest {
@@ -99,6 +102,19 @@ TEST_F(PartStateTest, DisplayNamesByKind) {
   EXPECT_EQ(name(PART_name_for_display(4, "/data/old/bracket_v2.prt")), "/data/old/bracket_v2");
   EXPECT_EQ(name(PART_name_for_display(4, "bracket_v2.prt")), "bracket_v2.prt");
   EXPECT_EQ(name(PART_name_for_display(4, part)), "bracket_v2");
+
+  // No two file names share a unique name, whichever the session names first: a name another file
+  // already holds is numbered.
+  const char* named_in_order[] = {"knob.prt", "knob", "lever", "lever.prt", "/r/latch.prt.prt", "/s/latch.prt",
+                                  "latch.prt"};
+  std::map<std::string, std::string> file_of_name;
+  for (const char* file : named_in_order) {
+    const auto [held, fresh] = file_of_name.emplace(name(PART_name_for_display(4, file)), file);
+    EXPECT_TRUE(fresh) << file << " takes the name of " << held->second << ": " << held->first;
+  }
+  for (const auto& [unique, file] : file_of_name) {
+    EXPECT_EQ(name(PART_name_for_display(4, file.c_str())), unique) << "a name stays with its file";
+  }
 }
 
 TEST_F(PartStateTest, FactsOfPartsAndTheContext) {
