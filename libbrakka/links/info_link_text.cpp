@@ -67,11 +67,23 @@ std::string WithoutApostrophes(std::string text) {
   return text;
 }
 
+// One key="value" line. A double quote, a backslash or a line break inside the value is written
+// behind a backslash ("\"", "\\", "\n"), so the value ends at the first quote without one: a
+// feature label with its custom name in quotes, or a string formula, reads back whole.
 void Line(Text& block, const char* key, const std::string& value) {
   block += "    ";
   block += key;
   block += "=\"";
-  block += value.c_str();
+  for (const char c : value) {
+    if (c == '"' || c == '\\') {
+      block += '\\';
+      block += c;
+    } else if (c == '\n') {
+      block += "\\n";
+    } else {
+      block += c;
+    }
+  }
   block += "\"\n";
 }
 

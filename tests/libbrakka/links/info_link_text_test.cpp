@@ -157,6 +157,27 @@ TEST_F(InfoLinkTextTest, ExpressionInfoBlockIsByteExact) {
             "    Parent_Object=\"length\"\n");
 }
 
+// Quotes, backslashes and line breaks inside a value are written behind a backslash, so every
+// value ends at the first bare quote of its line.
+TEST_F(InfoLinkTextTest, ValuesKeepTheirLineFrameWhateverTheyHold) {
+  const tag_t feature = FREC_create_feature(target_, "EXTRACT");
+  InfoPartEntityRelation link;
+  link.SetRelationType("Linkra Link");
+  link.SetPartEntityTag(feature);
+  link.AddAttribute("Name", "EXTRACT(3)\"Bracket\"");
+  link.AddAttribute("Interpart_Link_Type", "Extract\\Body\nold");
+  const std::string block = InfoUtils::FormatLinkInfo(link, {}).c_str();
+  EXPECT_EQ(block.substr(0, block.find("    Link_Status")), R"(    Linked_Feature="EXTRACT(3)\"Bracket\"")" "\n");
+  EXPECT_NE(block.find(R"x(    Link_Type="Linkra Link (Extract\\Body\nold)")x" "\n"), std::string::npos) << block;
+
+  InfoPartEntityRelation expression;
+  expression.SetRelationType("Inter-Part Expression");
+  expression.AddAttribute("Name", "material");
+  expression.AddAttribute("Formula", "\"steel\"");
+  const std::string text = InfoUtils::FormatExpInfo(expression, {}).c_str();
+  EXPECT_NE(text.find(R"(    Formula="\"steel\"")" "\n"), std::string::npos) << text;
+}
+
 TEST_F(InfoLinkTextTest, ParentListsGroupObjectsByPart) {
   // One part: named once, its objects in order; a repeated pair is listed once.
   Set("/work/parts/A.prt", "o3");
