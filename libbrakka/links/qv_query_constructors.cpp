@@ -205,11 +205,13 @@ QvProductInterface* MakeInterfaceOfSet(const QvFeatureQueryContextPtr& context, 
   const char* part_spec = set.GetSourcePartSpec();
   const Owned handle(InfoUtils::GetPIOHandle(set));
   const char* key = handle.text != nullptr ? handle.get() : set.GetSourceHandle();
-  // A source published through an interface the session does not hold (its part is not loaded) is
-  // known by the interface's handle its link cached: the node is the interface's, whichever of its
-  // objects the source is.
+  // A source the session does not hold (its part is not loaded, or the object is gone) is known by
+  // the handle of the interface its link cached: the node is the interface's, whichever of its
+  // objects the source is. A source in session is published as the session says, never as an older
+  // cache remembers it.
   const char* cached_interface = set.GetAttributeValue("PIO_Handle");
-  if (set.IsPIO() && *cached_interface != '\0' && std::strcmp(key, set.GetSourceHandle()) == 0) {
+  if (set.IsPIO() && *cached_interface != '\0' && std::strcmp(key, set.GetSourceHandle()) == 0 &&
+      set.GetSourceTag() == NULL_TAG) {
     key = cached_interface;
   }
   const bool own_handle = std::strcmp(key, set.GetSourceHandle()) == 0;

@@ -189,4 +189,43 @@ TEST_F(GraphProductInterfaceTest, TheFactoryMakesAnInterfaceNodeOfASourceSetKeye
   EXPECT_EQ(node->GetOwningPart()->GetXmlId(), XmlIdTracker::GetQvPartXmlId("/w/plate.prt"));
 }
 
+TEST_F(GraphProductInterfaceTest, AnInterfaceNodeTakesTheCachedInterfaceHandleOnlyForASourceOutOfSession) {
+  const tag_t width = Expression("width=4");
+  const tag_t published = Expression("depth=6");
+  const tag_t interface_object = Expression("depth_interface=6");
+  interfaces_.publisher[published] = interface_object;
+  struct Case {
+    const char* what;
+    const char* part_spec;
+    tag_t source;  // NULL_TAG: known by its handle alone
+    std::string expected_key;
+    tag_t expected_tag;
+  };
+  const Case cases[] = {
+      // The link once reached the source through another interface; the session says no interface
+      // publishes it now.
+      {"in session, not published", "/w/plate.prt", width, Handle(width), width},
+      {"in session, published through another interface", "/w/plate.prt", published, Handle(interface_object),
+       interface_object},
+      {"in a part that is not loaded", "/w/elsewhere.prt", NULL_TAG, "h:cached-interface", NULL_TAG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InfoPartEntityRelationSet set;
+    set.SetSourcePartSpec(c.part_spec);
+    if (c.source != NULL_TAG) {
+      set.SetSourceTag(c.source);
+    } else {
+      set.SetSourceHandle("h:source");
+    }
+    set.SetIsPIO(true);
+    set.AddAttribute("PIO_Handle", "h:cached-interface");
+    std::unique_ptr<QvProductInterface> node(QueryFactory::AllocateProductInterface(nullptr, set));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetQvId().GetSpec(), c.expected_key);
+    EXPECT_EQ(node->GetQvId().GetTag(), c.expected_tag);
+    EXPECT_EQ(node->GetXmlId(), XmlIdTracker::GetQvProductInterfaceXmlId(c.part_spec, c.expected_key.c_str()));
+  }
+}
+
 }  // namespace
