@@ -272,6 +272,32 @@ TEST_F(UpdateProcessingTest, SourcesDecideTheSuppressedSourceMark) {
   EXPECT_EQ(AlertCalls()[0][0], "The following links had their reference geometry consumed:");
 }
 
+// Of a suppressed and a consumed source, the first in the sources' (tag) order names the state:
+// either marks the link, and the link is reported as consumed only when the consumed one comes first.
+TEST_F(UpdateProcessingTest, TheFirstSourceNotLiveInTagOrderNamesTheLinksState) {
+  const struct {
+    const char* what;
+    bool consumed_first;
+  } cases[] = {{"consumed source first", true}, {"suppressed source first", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tag_t earlier = Source("EARLIER");
+    const tag_t later = Source("LATER");
+    // An extracted body of a feature without bodies is consumed; of a suppressed one, suppressed.
+    SUP_set_suppress_flag(c.consumed_first ? later : earlier, 1);
+    IP_linked_feature_s link;
+    link.sources = {later, earlier};  // the order they were given in plays no part
+    const tag_t feature = Linked(link);
+    AlertCalls().clear();
+    Session().AddLinkCandidate(feature);
+    Session().ProcessAllCandidates();
+    EXPECT_TRUE(IP_ask_link_mark(feature, IP_LINK_MARK_SUPPRESSED_SOURCE));
+    const bool reported =
+        !AlertCalls().empty() && AlertCalls()[0][0] == "The following links had their reference geometry consumed:";
+    EXPECT_EQ(reported, c.consumed_first);
+  }
+}
+
 TEST_F(UpdateProcessingTest, ATimeStampedLinkIsNotReevaluatedButItsPartIsTold) {
   const tag_t source = Source();
   IP_linked_feature_s link;
