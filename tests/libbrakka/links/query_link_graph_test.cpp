@@ -20,6 +20,7 @@
 #include <kora/rm.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <links_graph.h>
 #include <links_info_utils.h>
 #include <links_prodint.h>
@@ -585,6 +586,33 @@ TEST_F(QueryLinkGraphTest, AFailedReferencerQueryKeepsNothingOfWhatItMade) {
   EXPECT_EQ(in_use(), before);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(targets, nullptr);
+}
+
+// A query that raises part way is reported, stamped with the place that caught it, and hands out
+// nothing it made.
+TEST_F(QueryLinkGraphTest, FailedLinkAndReferenceQueriesAreReportedAndKeepNothing) {
+  QueryRelations::RegisterClassificationCallback(
+      [](unsigned int) -> const char* { throw std::runtime_error("the link cannot be classified"); });
+  SYSLOG_clear();
+  Graph graph;
+  Query(housing_, graph);
+  EXPECT_TRUE(graph.targets.empty() && graph.sources.empty() && graph.edges.empty() && graph.broken.empty() &&
+              graph.referenced.empty());
+  const std::string after_links = SYSLOG_ask_contents();
+  EXPECT_NE(after_links.find("Assy_Linkra_QueryUtils"), std::string::npos) << after_links;
+  EXPECT_NE(after_links.find("1264"), std::string::npos) << after_links;
+
+  char* handle = InfoUtils::GetObjectHandle(solids_.body);
+  QvSourceObject body_node;
+  body_node.SetOwningPart(new QvPart(QvId(bracket_, PART_ask_filename_of_part(bracket_)), NULL_TAG));
+  body_node.SetQvId(QvId(solids_.body, handle));
+  SM_free(handle);
+  SYSLOG_clear();
+  InfoPartEntityRelationSet* references = nullptr;
+  EXPECT_FALSE(QueryUtils::GetTargets({}, body_node, &references));
+  EXPECT_EQ(references, nullptr);
+  const std::string after_targets = SYSLOG_ask_contents();
+  EXPECT_NE(after_targets.find("1135"), std::string::npos) << after_targets;
 }
 
 }  // namespace
