@@ -12,6 +12,7 @@
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/link_sources.h>
+#include <kora/mach.h>
 #include <kora/obj_names.h>
 #include <kora/object_icons.h>
 #include <kora/part.h>
@@ -424,6 +425,20 @@ TEST_F(QueryLinkGraphTest, UnloadedSourcesPublishedThroughOneInterfaceShareItsNo
   }
   EXPECT_EQ(from_interface, 2);
   for (const auto& entry : unloaded) delete entry.second;
+
+  // Under data management the interface nodes stay with the edges' ids alone: none is kept.
+  RTENV_set_qkmanager_active(true);
+  IP_cache_attribute_sets(
+      link, {{{"LK_Part_Spec", "@DB/plate/A"}, {"Handle", "plate-face-1"}, {"PIO_Handle", "plate-interface"}}});
+  QueryUtils::UnloadedProductInterfaceMap managed;
+  Graph managed_graph;
+  Query(housing_, managed_graph, false, &managed);
+  RTENV_set_qkmanager_active(false);
+  EXPECT_TRUE(managed.empty());
+  bool edge_from_interface = false;
+  for (const QvTerminusObjectRelation* edge : managed_graph.edges) edge_from_interface |= edge->GetSourceIsPIO();
+  EXPECT_TRUE(edge_from_interface);
+  for (const auto& entry : managed) delete entry.second;
 }
 
 TEST_F(QueryLinkGraphTest, SourcesInTheTargetsOwnPartOrInAnUnknownPart) {
