@@ -37,9 +37,11 @@ class UserAttribute : public OM::TaggedObject {
   bool reference = false;
   bool array = false;
   int32_t element = 0;
+  // The unit type name of the attribute's description (a Number's), beside the value's own unit.
+  char* desc_unit = nullptr;
   static inline OM::AttributeId holderAttId, categoryAttId, titleAttId, typeAttId, logicalAttId, integerAttId,
       numberAttId, textAttId, unitAttId, cacheAttId, outOfDateAttId, lockedAttId, aliasAttId, localizedAliasAttId,
-      expressionAttId, referenceAttId, arrayAttId, elementAttId;
+      expressionAttId, referenceAttId, arrayAttId, elementAttId, descUnitAttId;
 };
 
 // Attributes of holders that are never filed are never filed either.
@@ -88,6 +90,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      0, 0, OM::AccessMember<&UserAttribute::array>},
     {&UserAttributeClassId, &UserAttribute::elementAttId, "element", nullptr, nullptr, 18, OM_ATT_INT, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&UserAttribute::element>},
+    {&UserAttributeClassId, &UserAttribute::descUnitAttId, "desc_unit", nullptr, nullptr, 19, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&UserAttribute::desc_unit>},
 };
 
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, unsigned flags,
@@ -172,6 +176,12 @@ std::string UnitName(const Part::Unit::TypeRef& unit) {
   return unit.IsValid() ? Part::Unit::GetName(unit).str() : std::string();
 }
 
+// A stored unit name as a unit type of the holder's context (invalid for none).
+Part::Unit::TypeRef UnitOf(const char* name, tag_t holder) {
+  if (name == nullptr || name[0] == '\0') return {};
+  return Part::Unit::GetTypeWithName(holder, name);
+}
+
 // The value of a live driving expression replaces the stored one: numbers in the base unit of the
 // expression's measure in its part, integers rounded, texts as they are. An expression that cannot
 // be evaluated leaves the stored value.
@@ -201,7 +211,7 @@ Attr ValueOf(const UserAttribute& a) {
   attr.SetInteger(a.integer);
   attr.SetNumber(a.number);
   attr.SetString(a.text ? a.text : "");
-  if (a.unit != nullptr && a.unit[0] != '\0') attr.SetUnitType(Part::Unit::GetTypeWithName(NULL_TAG, a.unit));
+  attr.SetUnitType(UnitOf(a.unit, a.holder));
   attr.SetCache(a.cache);
   attr.SetOutOfDate(a.out_of_date);
   attr.SetValueAlias(a.alias ? a.alias : "");
@@ -217,6 +227,7 @@ Desc DescOf(const UserAttribute& a) {
   Desc desc(a.category ? a.category : "", a.title, a.type);
   desc.SetArray(a.array);
   desc.SetElementIndex(a.element);
+  desc.SetUnitType(UnitOf(a.desc_unit, a.holder));
   return desc;
 }
 
@@ -313,7 +324,7 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
                 "Attribute \"%s\": a value of type %d for a description of type %d", desc.GetTitle().c_str(), type,
                 desc.GetType());
   }
-  if (attr.GetUnitType().IsValid() && type != Number) {
+  if ((attr.GetUnitType().IsValid() || desc.GetUnitType().IsValid()) && type != Number) {
     ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_UNIT, "Attribute \"%s\" of type %d cannot have a unit",
                 desc.GetTitle().c_str(), type);
   }
@@ -353,11 +364,24 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
     OM_set_int(a, UserAttribute::typeAttId, type);
     OM_set_logical(a, UserAttribute::arrayAttId, array);
     OM_set_int(a, UserAttribute::elementAttId, element);
+    if (sibling != nullptr && sibling->desc_unit != nullptr) {
+      OM_set_text(a, UserAttribute::descUnitAttId, sibling->desc_unit);
+    }
     result.created = true;
   }
   // A locked attribute keeps its value: the set changes nothing.
   if (a->locked) return result;
   Write(a, attr, desc.GetCategory(), &result);
+  // The description's unit type is the attribute's: every element of an array takes it.
+  if (const std::string unit = UnitName(desc.GetUnitType()); !unit.empty()) {
+    std::vector<UserAttribute*> elements = same_title;
+    if (std::find(elements.begin(), elements.end(), a) == elements.end()) elements.push_back(a);
+    for (UserAttribute* element : elements) {
+      if (SameText(element->desc_unit, UString(unit))) continue;
+      OM_set_text(element, UserAttribute::descUnitAttId, unit.c_str());
+      result.unit_changed = true;
+    }
+  }
   if (result.Changed()) PART_note_object_modified(holder);
   return result;
 }

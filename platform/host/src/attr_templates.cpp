@@ -167,7 +167,7 @@ int CheckUserAttribute(tag_t holder, const Desc& desc, const Attr& attr) {
   if (desc.GetTitle().empty() || desc.GetTitle().size() > kMaxTitle) return ATTR_ERR_BAD_TITLE;
   const int type = attr.GetType();
   if (type < Null || type > Date || (desc.GetType() != AnyType && desc.GetType() != type)) return ATTR_ERR_BAD_TYPE;
-  if (attr.GetUnitType().IsValid() && type != Number) return ATTR_ERR_BAD_UNIT;
+  if ((attr.GetUnitType().IsValid() || desc.GetUnitType().IsValid()) && type != Number) return ATTR_ERR_BAD_UNIT;
   TemplateDescription governing;
   if (FindTemplateOfHolder(holder, desc.GetTitle(), AnyType, &governing) && governing.type != type) {
     return ATTR_ERR_TYPE_CONFLICT;

@@ -222,7 +222,7 @@ TypeRef GetGemkorType(const MeasureRef& measure) {
 TypeRef GetBaseType(tag_t part, const MeasureRef& measure) {
   const int slot = MeasureSlot(measure);
   const bool inch = PART_ask_units(part) == PART_UNITS_INCH;  // raises for a tag that is no part
-  return Named(System(inch ? INFO_UNITS_LB_IN : INFO_UNITS_KG_MM).names[slot]);
+  return Named(System(inch ? INFO_UNITS_LB_IN : INFO_UNITS_KG_MM).names[slot]).InContext(part);
 }
 
 TypeRef GetInfoType(tag_t part, const MeasureRef& measure) { return GetInfoType(part, measure, INFO_UNITS_PART); }
@@ -230,14 +230,14 @@ TypeRef GetInfoType(tag_t part, const MeasureRef& measure) { return GetInfoType(
 TypeRef GetInfoType(tag_t part, const MeasureRef& measure, InfoUnits system) {
   const int slot = MeasureSlot(measure);
   const int s = system == INFO_UNITS_PART ? PART_ask_info_units(part) : static_cast<int>(system);
-  return Named(System(s).names[slot]);
+  return Named(System(s).names[slot]).InContext(part);
 }
 
-TypeRef GetTypeWithName(tag_t, const Kora::UString& name) { return Named(name.c_str()); }
+TypeRef GetTypeWithName(tag_t context, const Kora::UString& name) { return Named(name.c_str()).InContext(context); }
 
-TypeRef GetTypeWithSymbol(tag_t, const Kora::UString& symbol) {
+TypeRef GetTypeWithSymbol(tag_t context, const Kora::UString& symbol) {
   for (int i = 0; i < kTypeCount; ++i) {
-    if (symbol.str() == kTypes[i].symbol) return TypeRef::FromIndex(i);
+    if (symbol.str() == kTypes[i].symbol) return TypeRef::FromIndex(i).InContext(context);
   }
   return {};
 }
@@ -250,8 +250,8 @@ TypeRef GetType(tag_t context, const Kora::UString& name_or_symbol) {
 
 TypeRef GetDefaultType(tag_t object, const MeasureRef& measure) {
   const tag_t part = PartOf(object);
-  if (part == NULL_TAG) return GetGemkorType(measure);
-  return GetBaseType(part, measure);
+  if (part == NULL_TAG) return GetGemkorType(measure).InContext(object);
+  return GetBaseType(part, measure).InContext(object);
 }
 
 std::vector<TypeRef> GetTypes(tag_t, const MeasureRef& measure) {
@@ -285,6 +285,14 @@ double ConvertToBaseType(tag_t part, const TypeRef& from, double value) {
 
 double ConvertFromBaseType(tag_t part, const TypeRef& to, double value) {
   return Convert(GetBaseType(part, GetMeasure(to)), to, value);
+}
+
+double ConvertToBaseType(const TypeRef& from, double value) {
+  return ConvertToBaseType(PartOf(from.GetContext()), from, value);
+}
+
+double ConvertFromBaseType(const TypeRef& to, double value) {
+  return ConvertFromBaseType(PartOf(to.GetContext()), to, value);
 }
 
 }  // namespace Kora::Part::Unit

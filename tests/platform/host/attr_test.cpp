@@ -1,7 +1,8 @@
 // User attributes: finding by category, title and type (type 100 any type), one attribute per
-// title, units and cache marks, arrays by element, value aliases, driving expressions and reference
-// marks, retitling, modified marks and transient modifications, undo, and filing with the part
-// (holders that are never filed keep theirs out of the file).
+// title, units (of values and of descriptions) and cache marks, arrays by element, value aliases,
+// driving expressions and reference marks, retitling, modified marks and transient
+// modifications, undo, and filing with the part (holders that are never filed keep theirs out of
+// the file).
 #include <kora/attr.h>
 #include <kora/exp.h>
 #include <kora/part_attribute.h>
@@ -173,6 +174,48 @@ TEST_F(AttrTest, ValuesKeepTheirAliasExpressionAndReferenceMark) {
   EXPECT_TRUE(read.IsReference());
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(filed, Element("Colour", Kora::Attr::String, 2), &read));
   EXPECT_EQ(read.GetString().str(), "blue");
+}
+
+// A Number's unit type on its description: every element of the array has it, a write without
+// one keeps it, a change of it is a unit change, and it is undone and filed with the part.
+TEST_F(AttrTest, TheDescriptionCarriesTheNumbersUnitType) {
+  const Unit::TypeRef metre = Unit::GetTypeWithName(part_, "Meter");
+  const Unit::TypeRef inch = Unit::GetTypeWithName(part_, "Inch");
+  Desc length = Element("Length", Kora::Attr::Number, 0);
+  length.SetUnitType(metre);
+  ASSERT_TRUE(Kora::Attr::SetUserAttribute(holder(), length, Attr::MakeNumber(1000.0)).created);
+  Kora::Attr::SetUserAttribute(holder(), Element("Length", Kora::Attr::Number, 1), Attr::MakeNumber(2000.0));
+  auto unit_of = [](tag_t h, int element) {
+    Desc found;
+    EXPECT_TRUE(Kora::Attr::GetUserAttributeDesc(h, Element("Length", Kora::Attr::Number, element), &found));
+    EXPECT_EQ(found.GetUnitType().GetContext(), h) << "read in the holder's context";
+    return found.GetUnitType();
+  };
+  EXPECT_EQ(unit_of(holder(), 0), metre);
+  EXPECT_EQ(unit_of(holder(), 1), metre) << "a new element takes the array's unit type";
+  Attr value;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Element("Length", Kora::Attr::Number, 0), &value));
+  EXPECT_FALSE(value.GetUnitType().IsValid()) << "the value keeps its own unit";
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "units");
+  Desc in_inches = Element("Length", Kora::Attr::Number, 1);
+  in_inches.SetUnitType(inch);
+  const Kora::Attr::AttributeChangeResult result =
+      Kora::Attr::SetUserAttribute(holder(), in_inches, Attr::MakeNumber(2000.0));
+  EXPECT_TRUE(result.unit_changed);
+  EXPECT_FALSE(result.value_changed);
+  EXPECT_EQ(unit_of(holder(), 0), inch) << "the whole array";
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(unit_of(holder(), 0), metre);
+  EXPECT_EQ(unit_of(holder(), 1), metre);
+
+  Desc text("Finish", Kora::Attr::String);
+  text.SetUnitType(metre);
+  OM_EXPECT_CODE(Kora::Attr::SetUserAttribute(holder(), text, Attr::MakeString("matt")), ATTR_ERR_BAD_UNIT);
+
+  const tag_t reopened = SaveAndReopen(part_);
+  ASSERT_NE(reopened, NULL_TAG);
+  EXPECT_EQ(unit_of(PART_ask_part_attribute(reopened), 1), metre);
 }
 
 TEST_F(AttrTest, BadInputIsRefusedWithItsCode) {

@@ -1,6 +1,7 @@
 // The unit service: every unit name the mass customer defaults use is a unit type of its measure,
 // base and information types of millimetre and inch parts, kernel-to-base conversion, look-ups by
-// name and symbol, the weight of a pound, and conversions refused across measures.
+// name and symbol with the units context they carry, the weight of a pound, and conversions
+// refused across measures.
 #include <kora/part_unit.h>
 
 #include <cmath>
@@ -126,6 +127,27 @@ TEST_F(PartUnitTest, BaseTypesFollowThePartUnits) {
   CONTEXT_set_work_part_quiet(part_);
   EXPECT_EQ(Unit::GetName(Unit::GetDefaultType(NULL_TAG, Unit::MeasureRef(Unit::MEASURE_MASS))).str(), "Kilogram");
   OM_EXPECT_CODE(Unit::GetBaseType(in_inch->askTag(), Unit::MeasureRef(Unit::MEASURE_MASS)), PART_ERR_NOT_A_PART);
+}
+
+// A unit type carries the context it was asked in and converts there; the context does not make
+// two references of one unit type differ.
+TEST_F(PartUnitTest, UnitTypesCarryTheirUnitsContext) {
+  const tag_t inch = PART_create("unit_context_inch", PART_UNITS_INCH);
+  Kora::OM::Object* in_inch = OM_create_object(omtest::WidgetClassId);
+  OM_set_owning_part(in_inch, inch);
+  CONTEXT_set_work_part_quiet(part_);
+  const Unit::TypeRef metre_here = Unit::GetTypeWithName(part_, "Meter");
+  const Unit::TypeRef metre_there = Unit::GetTypeWithSymbol(in_inch->askTag(), "m");
+  EXPECT_EQ(metre_here.GetContext(), part_);
+  EXPECT_EQ(metre_there.GetContext(), in_inch->askTag());
+  EXPECT_EQ(metre_here, metre_there);
+  EXPECT_EQ(Unit::GetType(inch, " Meter ").GetContext(), inch);
+  EXPECT_EQ(Unit::GetDefaultType(in_inch->askTag(), Unit::MeasureRef(Unit::MEASURE_LENGTH)).GetContext(),
+            in_inch->askTag());
+  EXPECT_DOUBLE_EQ(Unit::ConvertToBaseType(metre_here, 1.0), 1000.0);
+  EXPECT_DOUBLE_EQ(Unit::ConvertToBaseType(metre_there, 0.0254), 1.0);  // the object's inch part
+  EXPECT_DOUBLE_EQ(Unit::ConvertFromBaseType(metre_there, 1.0), 0.0254);
+  EXPECT_DOUBLE_EQ(Unit::ConvertToBaseType(metre_there.InContext(NULL_TAG), 1.0), 1000.0) << "the work part";
 }
 
 TEST_F(PartUnitTest, InformationUnitsBySystemAndByPart) {

@@ -41,7 +41,8 @@ enum Type : int {
 // category matches attributes of every category; type AnyType matches every type. A description
 // that names an element index finds that element of an array (index 0: a plain attribute too);
 // one that names none finds the attribute as a whole (its lowest element, when reading). The array
-// flag tells a write that the attribute is an array.
+// flag tells a write that the attribute is an array. A Number attribute's unit type belongs to its
+// description (every element of an array has it); a write that gives none keeps the stored one.
 class Desc {
  public:
   static constexpr int kNoElement = -1;
@@ -60,6 +61,9 @@ class Desc {
   int GetElementIndex() const { return element_index_; }
   void SetElementIndex(int index) { element_index_ = index; }
   void ClearElementIndex() { element_index_ = kNoElement; }
+  // The unit type of a Number attribute (invalid: none); not used to find an attribute.
+  const Part::Unit::TypeRef& GetUnitType() const { return unit_; }
+  void SetUnitType(const Part::Unit::TypeRef& unit) { unit_ = unit; }
 
  private:
   UString category_;
@@ -67,6 +71,7 @@ class Desc {
   int type_ = AnyType;
   bool array_ = false;
   int element_index_ = kNoElement;
+  Part::Unit::TypeRef unit_;
 };
 
 // Descriptions in order (the arguments a command requires, for example).
@@ -94,7 +99,8 @@ class Attr {
   const UString& GetString() const { return text_; }
   void SetString(const UString& value) { text_ = value; }
   // The unit of a Number (invalid: none): the unit it is shown in. The value itself is kept as
-  // given; the host's writers give it in the part's base unit of the unit's measure.
+  // given; the host's writers give it in the part's base unit of the unit's measure. Read back,
+  // it carries the holder as its context.
   const Part::Unit::TypeRef& GetUnitType() const { return unit_; }
   void SetUnitType(const Part::Unit::TypeRef& unit) { unit_ = unit; }
   // A cache attribute holds a value the system derived and may replace; it can be out of date.
@@ -153,13 +159,15 @@ struct AttributeChangeResult {
 // by a live expression reads as the expression's value: a Number in the base unit of the
 // expression's measure, an Integer rounded, a String as the expression's text.
 bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr);
-// The description of the attribute found, filled in (category, title, type, array flag and
-// element index as stored).
+// The description of the attribute found, filled in (category, title, type, array flag, element
+// index and unit type as stored; the unit type in the holder's context).
 bool GetUserAttributeDesc(tag_t holder, const Desc& desc, Desc* found);
 // Sets the attribute of the description's title (and category, when given) to the value: made
 // when the holder has none of that title, else changed in place. For an array description the
 // element written is the description's element index, else the value's; a missing element is
-// added. The description's type must be the value's type (1 to 6); a unit only on a Number. A
+// added. The description's type must be the value's type (1 to 6); a unit (of the value or of the
+// description) only on a Number. The description's unit type, when it gives one, becomes the
+// attribute's (for every element of an array; a new element takes the array's). A
 // change marks the holder modified (PART_note_object_modified) and is logged for undo; an equal
 // value changes nothing. Raises ATTR_ERR_BAD_HOLDER, ATTR_ERR_BAD_TITLE, ATTR_ERR_BAD_TYPE,
 // ATTR_ERR_TYPE_CONFLICT, ATTR_ERR_BAD_UNIT, ATTR_ERR_ARRAY_CONFLICT, ATTR_ERR_BAD_ELEMENT.

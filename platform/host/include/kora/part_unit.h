@@ -50,17 +50,28 @@ class MeasureRef {
   int measure_ = -1;
 };
 
-// A unit type of a measure (invalid by default, and when a look-up finds nothing).
+// A unit type of a measure (invalid by default, and when a look-up finds nothing), with the units
+// context it is used in: a part, or an object whose part's base units apply (NULL_TAG: the work
+// part). The context says where a value is converted; it does not make two unit types differ.
 class TypeRef {
  public:
   TypeRef() = default;
   bool IsValid() const { return index_ >= 0; }
   int GetIndex() const { return index_; }
   static TypeRef FromIndex(int index);
-  friend bool operator==(const TypeRef&, const TypeRef&) = default;
+  tag_t GetContext() const { return context_; }
+  void SetContext(tag_t context) { context_ = context; }
+  // The same unit type in another context.
+  TypeRef InContext(tag_t context) const {
+    TypeRef copy = *this;
+    copy.context_ = context;
+    return copy;
+  }
+  friend bool operator==(const TypeRef& a, const TypeRef& b) { return a.index_ == b.index_; }
 
  private:
   int index_ = -1;
+  tag_t context_ = NULL_TAG;
 };
 
 // The unit type of the kernel's values of the measure (metres, kilograms, newtons, radians).
@@ -74,13 +85,15 @@ TypeRef GetBaseType(tag_t part, const MeasureRef& measure);
 TypeRef GetInfoType(tag_t part, const MeasureRef& measure);
 TypeRef GetInfoType(tag_t part, const MeasureRef& measure, InfoUnits system);
 // The unit type of that exact name ("KilogramPerCubicMeter") or symbol ("kg/m^3"); invalid when
-// none. The part is the units context (every part has the same unit types here).
+// none. The part (or object) is the units context the type carries (every part has the same unit
+// types here).
 TypeRef GetTypeWithName(tag_t part, const Kora::UString& name);
 TypeRef GetTypeWithSymbol(tag_t part, const Kora::UString& symbol);
 // A name first, else a symbol (leading and trailing blanks ignored); invalid when neither.
 TypeRef GetType(tag_t context, const Kora::UString& name_or_symbol);
 // The default unit type of an object for a measure: the base type of the object's part (of the
-// object itself when it is a part; of the work part for NULL_TAG or an object of no part).
+// object itself when it is a part; of the work part for NULL_TAG or an object of no part), in the
+// object's context.
 TypeRef GetDefaultType(tag_t object, const MeasureRef& measure);
 // Every unit type of the measure, in the host's order.
 std::vector<TypeRef> GetTypes(tag_t part, const MeasureRef& measure);
@@ -96,6 +109,10 @@ double Convert(const TypeRef& from, const TypeRef& to, double value);
 // From a unit type into the part's base type of its measure, and back.
 double ConvertToBaseType(tag_t part, const TypeRef& from, double value);
 double ConvertFromBaseType(tag_t part, const TypeRef& to, double value);
+// The same in the unit type's own context: the base type of the context's part (of the context
+// itself when it is a part; of the work part for NULL_TAG or an object of no part).
+double ConvertToBaseType(const TypeRef& from, double value);
+double ConvertFromBaseType(const TypeRef& to, double value);
 
 }  // namespace Kora::Part::Unit
 
