@@ -82,16 +82,17 @@ tag_t PartOf(tag_t tag) {
   return OM_ask_owning_part(object);
 }
 
-// Whether templates must exist for the titles written: the customer default allows attributes
-// without templates when it is not 0 (read once per process; an absent default allows them).
+// Whether templates must exist for the titles written: the customer default's value counts as
+// the switch that demands them, despite its name; required when it is not 0 (read once per
+// process; an absent default requires nothing).
 std::atomic<int> g_templates_required{-1};
 
 bool TemplatesRequired() {
   int known = g_templates_required.load();
   if (known < 0) {
-    int allow = 1;
-    if (PMAN_ask_int("QK_AllowAttributesWithoutTemplates", &allow) != 0) allow = 1;
-    known = allow == 0 ? 1 : 0;
+    int value = 0;
+    if (PMAN_ask_int("QK_AllowAttributesWithoutTemplates", &value) != 0) value = 0;
+    known = value != 0 ? 1 : 0;
     int unknown = -1;
     g_templates_required.compare_exchange_strong(unknown, known);
     known = g_templates_required.load();
@@ -582,12 +583,30 @@ void B::SetExpression(tag_t expression) { OM_set_tag(this, m_expressionAttId, ex
 void B::SetBehaviorCustomizationKey(int key) { anatomy::Write(this, &m_behaviorCustomizationKey, key); }
 
 Part::Unit::TypeRef B::GetUnitTypeRef() const {
-  return m_unitTypeRef != nullptr ? *m_unitTypeRef : Part::Unit::TypeRef();
+  const Part::Unit::TypeRef stored = m_unitTypeRef != nullptr ? *m_unitTypeRef : Part::Unit::TypeRef();
+  return stored.InContext(GetCurrentObjectsPart());
 }
 
 void B::SetUnitTypeRef(const Part::Unit::TypeRef& unit) {
+  SetUnitTypeRefInternal(new Part::Unit::TypeRef(unit.InContext(GetCurrentObjectsPart())));
+}
+
+void B::SetUnitTypeRefInternal(Part::Unit::TypeRef* unit) {
+  if (unit == m_unitTypeRef) return;
   delete m_unitTypeRef;
-  m_unitTypeRef = new Part::Unit::TypeRef(unit);
+  m_unitTypeRef = unit;
+}
+
+UString B::GetUnits() const {
+  const Part::Unit::TypeRef unit = GetUnitTypeRef();
+  return unit.IsValid() ? Part::Unit::GetName(unit) : UString();
+}
+
+int B::SetUnits(const UString& name) {
+  const Part::Unit::TypeRef unit = Part::Unit::GetType(GetCurrentUnitsContext(), name);
+  if (!unit.IsValid() && !name.empty()) return UNIT_ERR_BAD_TYPE;
+  SetUnitTypeRef(unit);
+  return 0;
 }
 
 // ---- The attribute ---------------------------------------------------------------------------------
@@ -619,6 +638,7 @@ bool B::GetAttribute(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool* ha
     *desc = Attr::Desc(governing.category, governing.title, governing.type);
     desc->SetArray(governing.array);
     desc->SetElementIndex(element);
+    if (governing.type == Attr::Number) desc->SetUnitType(governing.unit.InContext(object));
     return true;
   }
   return false;
@@ -632,6 +652,7 @@ bool B::DoesCurrentAttributeExist() const {
 }
 
 void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_template, bool units_only) const {
+  Part::Unit::TypeRef unit;
   switch (value->GetType()) {
     case Attr::Boolean:
       value->SetBoolean(m_booleanValue == JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_BooleanValueOptions_True);
@@ -640,12 +661,10 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
       value->SetInteger(m_integerValue);
       break;
     case Attr::Number: {
-      const Part::Unit::TypeRef unit = GetUnitTypeRef();
+      unit = GetUnitTypeRef().InContext(object);
       value->SetUnitType(unit);
       if (!units_only) {
-        const tag_t part = PartOf(object);
-        value->SetNumber(unit.IsValid() && part != NULL_TAG ? Part::Unit::ConvertToBaseType(part, unit, m_numberValue)
-                                                            : m_numberValue);
+        value->SetNumber(unit.IsValid() ? Part::Unit::ConvertToBaseType(unit, m_numberValue) : m_numberValue);
       }
       break;
     }
@@ -658,9 +677,11 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
       const DateBuilder* dates = GetDateValue();
       const DateItemBuilder* item = dates != nullptr ? dates->GetDateItem() : nullptr;
       const date_s local = item != nullptr ? item->GetDateAndTime() : null_date;
-      if (DATE_is_null_date(local)) {
-        value->SetString(UString());
-        break;
+      // A blank day, month or year names no moment to write.
+      if (DATE_is_null_date(local) || local.year == 0 ||
+          local.day > DateItemBuilder::GetDaysPerMonth(local.month, local.year)) {
+        ERROR_raise(__FILE__, __LINE__, VUVOROV_ERR_BAD_DATE, "The date \"%s\" of attribute \"%s\" is not a full date",
+                    item != nullptr ? item->GetDate().c_str() : "", GetTitle().c_str());
       }
       const date_s utc = System::Time::LocalToUTC(local);
       char text[48];
@@ -678,6 +699,7 @@ void B::SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_te
   value->SetElementIndex(m_array ? m_arrayIndex : 0);
   if (!has_template) {
     desc->SetCategory(GetCategory());
+    if (desc->GetType() == Attr::Number) desc->SetUnitType(unit);
     desc->SetArray(m_array);
   }
 }
@@ -697,6 +719,14 @@ bool B::HasValueChanged() const {
 }
 
 int B::ValidateNothrowWithUnitsState(bool units_only) {
+  try {
+    return ValidateWithUnitsState(units_only);
+  } catch (const Error::Exception& e) {
+    return e.askCode();
+  }
+}
+
+int B::ValidateWithUnitsState(bool units_only) const {
   const bool required = TemplatesRequired();
   Attr::BehaviorCustomizationUsage scope(m_behaviorCustomizationKey);
   const UString title = GetTitle();
@@ -717,13 +747,7 @@ int B::ValidateNothrowWithUnitsState(bool units_only) {
   return 0;
 }
 
-int B::validate_nothrow() {
-  try {
-    return ValidateNothrowWithUnitsState(false);
-  } catch (const Error::Exception& e) {
-    return e.askCode();
-  }
-}
+int B::validate_nothrow() { return ValidateNothrowWithUnitsState(false); }
 
 namespace {
 // Attributes are read and written on fully loaded parts only.

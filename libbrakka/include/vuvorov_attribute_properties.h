@@ -132,6 +132,7 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   // The builder's value, alias, expression and element into the value; without a template, its
   // category and array flag into the description.
   void SetValues(tag_t object, Attr::Attr* value, Attr::Desc* desc, bool has_template, bool units_only) const;
+  // 0 or the code of the first fault; what the reads and checks raise is answered as its code.
   int ValidateNothrowWithUnitsState(bool units_only);
   int CreateAttribute(bool* changed);
   int ApplyUnits(bool* changed);
@@ -171,9 +172,19 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   void SetExpression(tag_t expression);
   DateBuilder* GetDateValue() const { return dynamic_cast<DateBuilder*>(m_dateValue); }
   SELECT_OBJECT_list* GetSelectedObjects() const { return dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects); }
-  // A copy of the stored unit (invalid when none). Units are kept outside undo.
+  // A copy of the stored unit (invalid when none) in the context of the current objects' part;
+  // the stored copy takes that context too. Units are kept outside undo.
   Part::Unit::TypeRef GetUnitTypeRef() const;
   void SetUnitTypeRef(const Part::Unit::TypeRef& unit);
+  // The stored unit itself (null when none); the builder owns what it is given and frees what it
+  // held before.
+  Part::Unit::TypeRef* GetUnitTypeRefInternal() const { return m_unitTypeRef; }
+  void SetUnitTypeRefInternal(Part::Unit::TypeRef* unit);
+  // The name of the unit (empty when none); set by a name or symbol looked up in the current units
+  // context: 0, or UNIT_ERR_BAD_TYPE (nothing changed) for a text that names no unit. The empty
+  // text clears the unit.
+  UString GetUnits() const;
+  int SetUnits(const UString& name);
   int GetBehaviorCustomizationKey() const { return m_behaviorCustomizationKey; }
   void SetBehaviorCustomizationKey(int key);
 
@@ -213,6 +224,7 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   // The builder's title and type, and its element when the attribute is an array.
   Attr::Desc BuildDesc() const;
   bool HasValueChanged() const;
+  int ValidateWithUnitsState(bool units_only) const;
   bool ValidateObject(tag_t tag) const;
 
  private:

@@ -1,9 +1,10 @@
 // The attribute properties builder: groups of attribute sources (labels, merging of a second
 // selection, default index, mixed groups), the object picker, the work-part filter with its
-// indexes, the validation codes (templates required only when the customer default refuses
-// attributes without templates), writing values with units, array elements, aliases, expressions
-// and reference marks, dates in UTC, parts loaded fully before a write, deleting locked and
-// protected attributes and arrays, applying units, and undo of the properties.
+// indexes, the validation codes (templates required when the customer default is not 0),
+// writing values with units on the value and the description, array elements, aliases,
+// expressions and reference marks, dates in UTC under any time zone and incomplete dates refused,
+// parts loaded fully before a write, deleting locked and protected attributes and arrays,
+// applying units, and undo of the properties.
 #include <kora/attr.h>
 #include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
@@ -231,8 +232,8 @@ TEST_F(AttributeProperties, ValidationCodes) {
   }
 }
 
-// Templates are required only when the customer default refuses attributes without them.
-TEST_F(AttributeProperties, TemplatesRequiredOnlyWhenAttributesWithoutTemplatesAreRefused) {
+// The customer default demands templates when its value is not 0; absent, it demands none.
+TEST_F(AttributeProperties, TemplatesRequiredWhenTheCustomerDefaultIsNotZero) {
   Kora::Attr::TemplateDescription grade;
   grade.title = "Grade";
   grade.type = Kora::Attr::String;
@@ -240,53 +241,101 @@ TEST_F(AttributeProperties, TemplatesRequiredOnlyWhenAttributesWithoutTemplatesA
   Selectable* a = NewSelectable(part_);
   AttributePropertiesBuilder* b = Builder({a->askTag()});
   b->SetDataType(kString);
-  for (const char* allow : {"0", "1"}) {
-    PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", allow);
+  b->SetTitle("Finish");
+  Kora::Vuvorov::internal::ForgetTemplateRequirement();
+  EXPECT_EQ(b->validate_nothrow(), 0) << "absent";
+  for (const char* value : {"0", "1", "2"}) {
+    PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", value);
     Kora::Vuvorov::internal::ForgetTemplateRequirement();
     b->SetTitle("Finish");
-    EXPECT_EQ(b->validate_nothrow(), std::string(allow) == "0" ? VUVOROV_ERR_NO_TEMPLATE : 0) << allow;
+    EXPECT_EQ(b->validate_nothrow(), std::string(value) == "0" ? 0 : VUVOROV_ERR_NO_TEMPLATE) << value;
     b->SetTitle("Grade");
-    EXPECT_EQ(b->validate_nothrow(), 0) << allow;
+    EXPECT_EQ(b->validate_nothrow(), 0) << value;
   }
   // Once read, the value holds for the process.
   PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", "0");
   b->SetTitle("Finish");
-  EXPECT_EQ(b->validate_nothrow(), 0);
-  PMAN_set_builtin("QK_AllowAttributesWithoutTemplates", "1");
+  EXPECT_EQ(b->validate_nothrow(), VUVOROV_ERR_NO_TEMPLATE);
   Kora::Vuvorov::internal::ForgetTemplateRequirement();
 }
 
+// Each object's value is converted in its own part's units; the unit type goes to the value and
+// to the description.
 TEST_F(AttributeProperties, CreateAttributeWritesEveryObjectInItsPartsUnits) {
   Selectable* a = NewSelectable(part_, {}, 0);
   const tag_t feature = FREC_create_feature(part_, "F1");
+  const tag_t inch_part = PART_create("builders_test_inch_part", PART_UNITS_INCH);
+  CONTEXT_set_work_part(part_);
+  Selectable* in_inches = NewSelectable(inch_part);
   AttributePropertiesBuilder* b = Builder({a->askTag()});
-  std::set<tag_t> objects{a->askTag(), feature};
+  std::set<tag_t> objects{a->askTag(), feature, in_inches->askTag()};
   b->SetAttributeObjects(objects);
   b->SetTitle("Length");
   b->SetCategory("Sizes");
   b->SetDataType(kNumber);
   b->SetNumberValue(2.5);
-  b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "Meter"));
+  const Unit::TypeRef metre = Unit::GetTypeWithName(part_, "Meter");
+  b->SetUnitTypeRef(metre);
   bool changed = false;
   EXPECT_EQ(b->CreateAttribute(&changed), 0);
   EXPECT_TRUE(changed);
   for (tag_t object : objects) {
     Attr value;
-    ASSERT_TRUE(Kora::Attr::GetUserAttribute(object, Desc("Sizes", "Length", Kora::Attr::Number), &value));
-    EXPECT_DOUBLE_EQ(value.GetNumber(), 2500.0);  // the millimetre part's base unit
-    EXPECT_EQ(value.GetUnitType(), Unit::GetTypeWithName(part_, "Meter"));
+    Desc desc;
+    const Desc wanted("Sizes", "Length", Kora::Attr::Number);
+    ASSERT_TRUE(Kora::Attr::GetUserAttribute(object, wanted, &value));
+    ASSERT_TRUE(Kora::Attr::GetUserAttributeDesc(object, wanted, &desc));
+    // The base unit of each object's own part: millimetres, or inches.
+    EXPECT_DOUBLE_EQ(value.GetNumber(), object == in_inches->askTag() ? 2500.0 / 25.4 : 2500.0);
+    EXPECT_EQ(value.GetUnitType(), metre);
+    EXPECT_EQ(desc.GetUnitType(), metre);
   }
   changed = true;
   EXPECT_EQ(b->CreateAttribute(&changed), 0);
   EXPECT_FALSE(changed);
 
-  b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "Millimeter"));
+  const Unit::TypeRef mm = Unit::GetTypeWithName(part_, "MilliMeter");
+  ASSERT_TRUE(mm.IsValid());
+  b->SetUnitTypeRef(mm);
   EXPECT_EQ(b->ApplyUnits(&changed), 0);
   EXPECT_TRUE(changed);
   Attr value;
+  Desc desc;
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(feature, Desc("Length", Kora::Attr::Number), &value));
+  ASSERT_TRUE(Kora::Attr::GetUserAttributeDesc(feature, Desc("Length", Kora::Attr::Number), &desc));
   EXPECT_DOUBLE_EQ(value.GetNumber(), 2500.0);  // units only: the value stays
-  EXPECT_EQ(value.GetUnitType(), Unit::GetTypeWithName(part_, "Millimeter"));
+  EXPECT_EQ(value.GetUnitType(), mm);
+  EXPECT_EQ(desc.GetUnitType(), mm);
+}
+
+// The unit carries the current objects' part as its context; `Units` names it and finds it by
+// name or symbol in the current units context.
+TEST_F(AttributeProperties, UnitsByNameInTheCurrentUnitsContext) {
+  const tag_t other = NewPart();
+  Selectable* a = NewSelectable(other);
+  CONTEXT_set_work_part(part_);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  EXPECT_EQ(b->GetUnits().str(), "");
+  EXPECT_EQ(b->GetUnitTypeRefInternal(), nullptr);
+  EXPECT_EQ(b->GetUnitTypeRef().GetContext(), other);
+
+  ASSERT_EQ(b->SetUnits("kg"), 0);
+  EXPECT_EQ(b->GetUnits().str(), "Kilogram");
+  ASSERT_NE(b->GetUnitTypeRefInternal(), nullptr);
+  EXPECT_EQ(b->GetUnitTypeRefInternal()->GetContext(), other) << "the stored copy";
+  EXPECT_EQ(b->GetUnitTypeRef().GetContext(), other);
+  ASSERT_EQ(b->SetUnits(" Gram "), 0);
+  EXPECT_EQ(b->GetUnits().str(), "Gram");
+  EXPECT_EQ(b->SetUnits("Furlong"), UNIT_ERR_BAD_TYPE);
+  EXPECT_EQ(b->GetUnits().str(), "Gram") << "an unknown name changes nothing";
+  ASSERT_EQ(b->SetUnits(""), 0);
+  EXPECT_EQ(b->GetUnits().str(), "");
+
+  // The internal pair hands the stored pointer over as it is.
+  auto* held = new Unit::TypeRef(Unit::GetTypeWithName(other, "Inch"));
+  b->SetUnitTypeRefInternal(held);
+  EXPECT_EQ(b->GetUnitTypeRefInternal(), held);
+  EXPECT_EQ(b->GetUnits().str(), "Inch");
 }
 
 TEST_F(AttributeProperties, ArrayElementsAliasesExpressionsAndReferencesAreWritten) {
@@ -330,7 +379,7 @@ TEST_F(AttributeProperties, ArrayElementsAliasesExpressionsAndReferencesAreWritt
   EXPECT_EQ(Kora::Attr::GetUserAttributeCount(object), 0);
 
   // An expression drives a Number.
-  const tag_t expression = EXP_create_number_expression(part_, "len=12", Unit::GetTypeWithName(part_, "Millimeter"));
+  const tag_t expression = EXP_create_number_expression(part_, "len=12", Unit::GetTypeWithName(part_, "MilliMeter"));
   AttributePropertiesBuilder* driven = Builder({object});
   driven->SetTitle("Length");
   driven->SetDataType(kNumber);
@@ -342,29 +391,78 @@ TEST_F(AttributeProperties, ArrayElementsAliasesExpressionsAndReferencesAreWritt
   EXPECT_DOUBLE_EQ(value.GetNumber(), 12.0);
 }
 
-TEST_F(AttributeProperties, DatesAreWrittenInUTC) {
-  const char* kept = std::getenv("TZ");
-  const std::string old = kept != nullptr ? kept : "";
-  setenv("TZ", "UTC", 1);
-  tzset();
-  Selectable* a = NewSelectable(part_);
-  AttributePropertiesBuilder* b = Builder({a->askTag()});
-  b->SetTitle("Released");
-  b->SetDataType(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Date);
-  b->GetDateValue()->GetDateItem()->SetDate(Kora::UString("31-Dec-2020"));
-  b->GetDateValue()->GetDateItem()->SetTime("10:20:30");
-  bool changed = false;
-  const int code = b->CreateAttribute(&changed);
-  if (kept != nullptr) {
-    setenv("TZ", old.c_str(), 1);
-  } else {
-    unsetenv("TZ");
+// Sets the time zone for the life of the guard, then puts back what was there.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    const char* kept = std::getenv("TZ");
+    had_ = kept != nullptr;
+    if (had_) kept_ = kept;
+    setenv("TZ", zone, 1);
+    tzset();
   }
-  tzset();
-  ASSERT_EQ(code, 0);
-  Attr value;
-  ASSERT_TRUE(Kora::Attr::GetUserAttribute(a->askTag(), Desc("Released", Kora::Attr::Date), &value));
-  EXPECT_EQ(value.GetString().str(), "2020-12-31T10:20:30Z");
+  ~TimeZone() {
+    if (had_) {
+      setenv("TZ", kept_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  bool had_ = false;
+  std::string kept_;
+};
+
+// The item's date and time are local; the attribute holds them in UTC.
+TEST_F(AttributeProperties, DatesAreWrittenInUTC) {
+  struct Case {
+    const char* zone;
+    const char* date;
+    const char* time;
+    const char* utc;
+  };
+  const Case cases[] = {
+      {"UTC", "31-Dec-2020", "10:20:30", "2020-12-31T10:20:30Z"},
+      {"<+03>-3", "31-Dec-2020", "10:20:30", "2020-12-31T07:20:30Z"},
+      {"<-05>5", "31-Dec-2020", "22:30", "2021-01-01T03:30:00Z"},  // into the next year
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "1-Jul-2021", "12:00:00", "2021-07-01T10:00:00Z"},  // summer time
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "1-Jan-2021", "12:00:00", "2021-01-01T11:00:00Z"},
+  };
+  for (const Case& c : cases) {
+    Selectable* a = NewSelectable(part_);
+    AttributePropertiesBuilder* b = Builder({a->askTag()});
+    b->SetTitle("Released");
+    b->SetDataType(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Date);
+    b->GetDateValue()->GetDateItem()->SetDate(Kora::UString(c.date));
+    b->GetDateValue()->GetDateItem()->SetTime(c.time);
+    bool changed = false;
+    {
+      TimeZone zone(c.zone);
+      ASSERT_EQ(b->CreateAttribute(&changed), 0) << c.zone;
+    }
+    Attr value;
+    ASSERT_TRUE(Kora::Attr::GetUserAttribute(a->askTag(), Desc("Released", Kora::Attr::Date), &value));
+    EXPECT_EQ(value.GetString().str(), c.utc) << c.zone << " " << c.date;
+  }
+}
+
+// A date without its day, month or year is no moment: nothing is written.
+TEST_F(AttributeProperties, IncompleteDatesAreRefused) {
+  for (const char* date : {"Jan-2020", "2020", "", "5-Jan-"}) {
+    Selectable* a = NewSelectable(part_);
+    AttributePropertiesBuilder* b = Builder({a->askTag()});
+    b->SetTitle("Released");
+    b->SetDataType(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Date);
+    b->GetDateValue()->GetDateItem()->SetDate(Kora::UString(date));
+    bool changed = false;
+    EXPECT_EQ(b->CreateAttribute(&changed), VUVOROV_ERR_BAD_DATE) << date;
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(Kora::Attr::GetUserAttributeCount(a->askTag()), 0) << date;
+    EXPECT_EQ(CodeOf([&] { b->commit(); }), VUVOROV_ERR_BAD_DATE) << date;
+    EXPECT_EQ(Kora::Attr::GetUserAttributeCount(a->askTag()), 0) << date;
+  }
 }
 
 TEST_F(AttributeProperties, WritesAndDeletesLoadThePartFully) {
@@ -386,7 +484,7 @@ TEST_F(AttributeProperties, ApplyUnitsRunsTheFullValidation) {
   // The value check of the validation refuses a new value for a locked attribute, units only or not.
   Selectable* a = NewSelectable(part_);
   const Desc length("Length", Kora::Attr::Number);
-  Kora::Attr::SetUserAttribute(a->askTag(), length, Attr::MakeNumber(5.0, Unit::GetTypeWithName(part_, "Millimeter")));
+  Kora::Attr::SetUserAttribute(a->askTag(), length, Attr::MakeNumber(5.0, Unit::GetTypeWithName(part_, "MilliMeter")));
   Kora::Attr::SetUserAttributeLocked(a->askTag(), length, true);
   AttributePropertiesBuilder* b = Builder({a->askTag()});
   b->SetTitle("Length");
