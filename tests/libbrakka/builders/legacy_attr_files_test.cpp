@@ -179,6 +179,13 @@ TEST_F(LegacyAttrFiles, SortRefusesTitlesLongerThanItsRecords) {
 
 // ---- Value statistics -------------------------------------------------------------------------------
 
+// A Date attribute as the attribute service keeps it (UTC text).
+Attr DateValue(const char* utc) {
+  Attr value(Kora::Attr::Date);
+  value.SetString(utc);
+  return value;
+}
+
 TEST_F(LegacyAttrFiles, EqualValuesShareOneStatisticsEntry) {
   struct Case {
     int type;
@@ -190,6 +197,9 @@ TEST_F(LegacyAttrFiles, EqualValuesShareOneStatisticsEntry) {
       {1, Attr::MakeInteger(4), Attr::MakeInteger(5), false},
       {2, Attr::MakeNumber(1.0), Attr::MakeNumber(1.00000000001), true},
       {2, Attr::MakeNumber(1.0), Attr::MakeNumber(1.001), false},
+      {3, DateValue("2026-12-28T14:05:00Z"), DateValue("2026-12-28T14:05:00Z"), true},
+      {3, DateValue("2026-12-28T14:05:00Z"), DateValue("2026-12-29T14:05:00Z"), false},  // another day
+      {3, DateValue("2026-12-28T14:05:00Z"), DateValue("2026-12-28T15:05:00Z"), false},  // another hour
       {5, Attr::MakeString("steel"), Attr::MakeString("steel"), true},
       {5, Attr::MakeString(std::string(200, 's')), Attr::MakeString(std::string(199, 's')), false},
   };
@@ -212,6 +222,11 @@ TEST_F(LegacyAttrFiles, EqualValuesShareOneStatisticsEntry) {
     wf243(&unit, &status);
     if (c.type == 1) GetInt(unit);
     if (c.type == 2) GetReal(unit);
+    if (c.type == 3) {
+      int words[2];
+      const int two = 2;
+      wf212(&unit, &two, words, &status);
+    }
     if (c.type == 5) GetText(unit);
     EXPECT_EQ(GetInt(unit), c.same ? 3 : 2);
   }
