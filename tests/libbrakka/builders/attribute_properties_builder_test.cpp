@@ -308,6 +308,31 @@ TEST_F(AttributeProperties, CreateAttributeWritesEveryObjectInItsPartsUnits) {
   EXPECT_EQ(desc.GetUnitType(), mm);
 }
 
+// A template's description governs: its unit type is the attribute's, whatever unit the value is
+// given in.
+TEST_F(AttributeProperties, ATemplateGivesTheDescriptionItsUnitType) {
+  Kora::Attr::TemplateDescription width;
+  width.title = "Width";
+  width.type = Kora::Attr::Number;
+  width.unit = Unit::GetTypeWithName(part_, "Inch");
+  Kora::Attr::SetTemplateDescription(part_, width);
+  Selectable* a = NewSelectable(part_);
+  AttributePropertiesBuilder* b = Builder({a->askTag()});
+  b->SetTitle("Width");
+  b->SetDataType(kNumber);
+  b->SetNumberValue(3.0);
+  b->SetUnitTypeRef(Unit::GetTypeWithName(part_, "CentiMeter"));
+  bool changed = false;
+  ASSERT_EQ(b->CreateAttribute(&changed), 0);
+  Attr value;
+  Desc desc;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(a->askTag(), Desc("Width", Kora::Attr::Number), &value));
+  ASSERT_TRUE(Kora::Attr::GetUserAttributeDesc(a->askTag(), Desc("Width", Kora::Attr::Number), &desc));
+  EXPECT_DOUBLE_EQ(value.GetNumber(), 30.0);
+  EXPECT_EQ(value.GetUnitType(), Unit::GetTypeWithName(part_, "CentiMeter"));
+  EXPECT_EQ(desc.GetUnitType(), Unit::GetTypeWithName(part_, "Inch"));
+}
+
 // The unit carries the current objects' part as its context; `Units` names it and finds it by
 // name or symbol in the current units context.
 TEST_F(AttributeProperties, UnitsByNameInTheCurrentUnitsContext) {
