@@ -1,6 +1,7 @@
 // The split of target bodies by tool bodies (QX_maim): the host's modelling data taken off the
 // bodies, the kernel boolean on copies of the tools, and every piece given modelling data again
-// with its own target's display properties and density; tag arrays of bodies and lists; and the
+// with its own target's display properties and density (a boolean failing part way takes the
+// kernel back to where it was before the first target); tag arrays of bodies and lists; and the
 // node-identifier check of a body's faces and edges.
 #include <es_density.h>
 #include <es_display_words.h>
@@ -114,6 +115,50 @@ struct Temporaries {
     }
     copies.clear();
   }
+};
+
+// A failure part way through the targets leaves the kernel as it was before the first of them, so
+// that no target stays cut while the host has neither its new faces nor its pieces: the
+// partitions the split changes (each target's, and the current one, which takes the tool copies)
+// go back to marks made before, and what the board recorded since goes too, since it names
+// entities the rollback brought back or took away.
+class SplitRollback {
+ public:
+  explicit SplitRollback(const std::vector<int>& target_bodies) {
+    std::vector<int> partitions;
+    int current = 0;
+    Kora::QX::CheckKernel(QW_SESSION_ask_curr_partition(&current));
+    partitions.push_back(current);
+    for (int body : target_bodies) {
+      int partition = 0;
+      Kora::QX::CheckKernel(QW_ENTITY_ask_partition(body, &partition));
+      if (std::find(partitions.begin(), partitions.end(), partition) == partitions.end()) {
+        partitions.push_back(partition);
+      }
+    }
+    for (int partition : partitions) {
+      int pmark = 0;
+      Kora::QX::CheckKernel(QW_PARTITION_make_pmark(partition, &pmark));
+      pmarks_.push_back(pmark);
+    }
+  }
+  SplitRollback(const SplitRollback&) = delete;
+  SplitRollback& operator=(const SplitRollback&) = delete;
+  void Keep() { keep_ = true; }
+  ~SplitRollback() {
+    Kora::System::Gemkor::DisableErrorHandler quiet;
+    if (!keep_) {
+      for (int pmark : pmarks_) QW_PMARK_goto(pmark);
+      int n = 0, lists[4] = {0, 0, 0, 0}, ifail = 0;
+      oubbev(&n, &lists[0], &lists[1], &lists[2], &lists[3], &ifail);
+      for (int list : lists) DeleteQuietly(list);
+    }
+    for (int pmark : pmarks_) QW_PMARK_delete(pmark);
+  }
+
+ private:
+  std::vector<int> pmarks_;
+  bool keep_ = false;
 };
 
 // The solid entity of a kernel body: the one the tag table holds, or a new one.
@@ -262,6 +307,14 @@ void QX_maim(const int* targets, const int* tools, int* results, int* n_results,
 
   int fresh = 0;
   qxebul(&fresh);
+  std::vector<int> target_bodies;
+  for (unsigned int target : target_entities) {
+    int body = 0;
+    es7010(&target, &body);
+    target_bodies.push_back(body);
+  }
+  // Declared after the temporaries, so that it goes first: they find what the rollback left.
+  SplitRollback rollback(target_bodies);
   temp.target_list = NewTagList();
   temp.tool_list = NewTagList();
   int result_list = NewTagList();
@@ -310,6 +363,7 @@ void QX_maim(const int* targets, const int* tools, int* results, int* n_results,
     change_qk_body(target_body);
   }
 
+  rollback.Keep();
   DeleteQuietly(temp.target_list);
   DeleteQuietly(temp.tool_list);
   temp.target_list = temp.tool_list = 0;

@@ -11,6 +11,7 @@
 #include <gemkor/ki.h>
 #include <kora/cm_qk_bodies.h>
 #include <kora/om_check_control.h>
+#include <kora/qk_board.h>
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
@@ -312,6 +313,48 @@ TEST_F(BodySplitTest, AFailingBooleanLeavesNoToolCopyAndGivesTheModellingDataBac
   EXPECT_TRUE(cm_qk_solid(target.kernel_body));
   EXPECT_TRUE(cm_qk_solid(tool.kernel_body));
   EXPECT_TRUE(cm_qk_solid(other.kernel_body));
+}
+
+TEST_F(BodySplitTest, ALaterTargetsFailingBooleanLeavesEarlierTargetsAsTheyWere) {
+  // The slab splits the first target; the big block swallows the second, so its boolean fails
+  // after the first target's has been made.
+  const QueriesSolid a = Target(0, 11, 40, true, 2700);
+  const QueriesSolid b = Target(0.1, 22, 60, false, 7800);
+  const QueriesSolid slab = Entered(KernelBlock(0.002, 0.05, 0.05, 0, 0, -0.01));
+  const QueriesSolid swallow = Entered(KernelBlock(0.1, 0.1, 0.1, 0.1, 0, -0.05));
+  for (const QueriesSolid* tool : {&slab, &swallow}) ASSERT_EQ(ui_add_cmod_data(tool->kernel_body), 0);
+  ExpectPartChecksPass();
+  const QW_BOX_s box_before = Box(a.kernel_body);
+  const int bodies_before = LiveBodies();
+  const int targets = TagList({a.kernel_body, b.kernel_body}), tools = TagList({slab.kernel_body, swallow.kernel_body});
+  int results = 0, n = 0, status = 0;
+  QX_maim(&targets, &tools, &results, &n, &status);
+  EXPECT_EQ(status, QW_ERROR_boolean_empty);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(results, 0);
+  // The kernel has what it had: the first target whole, the tools, no piece and no tool copy.
+  EXPECT_EQ(LiveBodies(), bodies_before);
+  const QW_BOX_s box = Box(a.kernel_body);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.coord[i], box_before.coord[i], 1e-9) << i;
+  for (const QueriesSolid* s : {&a, &b, &slab, &swallow}) {
+    EXPECT_TRUE(cm_qk_solid(s->kernel_body)) << s->kernel_body;
+    unsigned int found = NULL_TAG;
+    qxlook(&s->kernel_body, &found);
+    EXPECT_EQ(found, s->body);
+  }
+  ExpectPartChecksPass();
+  // Nothing the rolled-back boolean did is left for a later update to act on.
+  update_qk_board(0);
+  process_qk_board();
+  ExpectPartChecksPass();
+  int n_kernel_faces = 0;
+  int* kernel_faces = nullptr;
+  ASSERT_EQ(QW_BODY_ask_faces(a.kernel_body, &n_kernel_faces, &kernel_faces), 0);
+  QW_MEMORY_free(kernel_faces);
+  EXPECT_EQ(ES_solid_ask_num_faces(a.body, true), n_kernel_faces);
+  int ifail = 0;
+  KI_delent(&targets, &ifail);
+  KI_delent(&tools, &ifail);
 }
 
 TEST_F(BodySplitTest, ABadTargetOrToolComesBackAsTheStatus) {
