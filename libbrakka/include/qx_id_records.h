@@ -8,7 +8,7 @@
 // The most reals one QX_ask_id call hands out.
 constexpr int QX_ID_CHUNK_REALS = 300;
 
-// Appends a record under the id.
+// Appends a record under the id; a negative count records nothing (a line in the log says so).
 BRAKKA_EXTERN_C void QX_add_id(const int* id, const int* n_ints, const int* ints, const int* n_reals,
                                const double* reals);
 // Reads record `index` (from 1) of the id. Set `state` to 0 before the first call and pass it back

@@ -1,5 +1,6 @@
 // The id record store: an unbalanced search tree of ids in the host's persistent memory, each
 // node with a list of data blocks (counts, integers, then reals packed right after them).
+#include <kora/error.h>
 #include <kora/sm.h>
 #include <qx_id_records.h>
 
@@ -72,6 +73,11 @@ void FreeTree(IdNode* node) {
 }  // namespace
 
 void QX_add_id(const int* id, const int* n_ints, const int* ints, const int* n_reals, const double* reals) {
+  if (*n_ints < 0 || *n_reals < 0) {
+    // No block holds a negative count: it would size the allocation wrongly.
+    ERROR_lprintf("QX_add_id: counts %d and %d for id %d, nothing recorded\n", *n_ints, *n_reals, *id);
+    return;
+  }
   IdNode* node = nullptr;
   if (g_root == nullptr) {
     node = g_root = NewNode(*id);

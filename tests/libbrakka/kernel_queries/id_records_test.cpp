@@ -93,4 +93,13 @@ TEST_F(IdRecordsTest, MissingIdsRecordsAndStatesGiveMinusOne) {
   EXPECT_EQ(ReadAll(5, 1).ints, (std::vector<int>{8}));
 }
 
+TEST_F(IdRecordsTest, ANegativeCountRecordsNothing) {
+  const int ints[] = {1, 2}, none = 0, bad = -1, two = 2;
+  const double reals[] = {0.5};
+  for (int id : {7, 8}) {
+    QX_add_id(&id, id == 7 ? &bad : &two, ints, id == 7 ? &none : &bad, reals);
+    EXPECT_EQ(ReadAll(id, 1).states, std::vector<int>{-1}) << id;
+  }
+}
+
 }  // namespace
