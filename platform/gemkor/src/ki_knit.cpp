@@ -7,10 +7,12 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -78,12 +80,26 @@ TopoDS_Shape WithVertices(const TopoDS_Shape& face) {
   return face;
 }
 
-// The face with each of its loops running the other way, its surface and sense kept.
+// The face with each of its loops running the other way, its surface and sense kept. Each use of
+// a seam keeps the curve of the side of the face it runs along: turned, the uses change sides, so
+// the seam's two curves change places with them.
 TopoDS_Shape LoopsTurned(const TopoDS_Face& face) {
   const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
   TopoDS_Face out = TopoDS::Face(forward.EmptyCopied());
   BRep_Builder b;
   for (TopoDS_Iterator w(forward, false); w.More(); w.Next()) b.Add(out, w.Value().Reversed());
+  TopTools_MapOfShape seams;
+  for (TopExp_Explorer e(forward, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (!BRep_Tool::IsClosed(edge, forward) || !seams.Add(edge)) continue;
+    const TopoDS_Edge along = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) on_forward = BRep_Tool::CurveOnSurface(along, forward, first, last);
+    const Handle(Geom2d_Curve) on_reversed =
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Oriented(TopAbs_REVERSED)), forward, first, last);
+    if (on_forward.IsNull() || on_reversed.IsNull()) continue;
+    b.UpdateEdge(along, on_reversed, on_forward, out, BRep_Tool::Tolerance(edge));
+  }
   out.Orientation(face.Orientation());
   return out;
 }
@@ -137,7 +153,8 @@ TopoDS_Shape SheetKnit::image_of_edge(int edge_tag) const {
 
 int SheetKnit::commit() {
   // The sewing works on copies: the knitted topology is new throughout, in the first body.
-  replace_body_shape(bodies_.front(), result_, {bodies_.front()}, [](const TopoDS_Shape&, std::vector<TopoDS_Shape>&) {});
+  replace_body_shape(bodies_.front(), result_, {bodies_.front()},
+                     [](const TopoDS_Shape&, std::vector<TopoDS_Shape>&) {});
   for (size_t i = 1; i < bodies_.size(); ++i) kill_body(bodies_[i]);
   return bodies_.front();
 }

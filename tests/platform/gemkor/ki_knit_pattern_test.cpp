@@ -150,6 +150,50 @@ TEST_F(KnitPatternTest, PatternPairsTheSharedEdgesAndNamesTheFacesToTurn) {
   }
 }
 
+// A cylinder's side and ends as sheets, the side turned whole to face inwards: the pattern names
+// the side's face, whose normal alone is turned back; its loops follow the normal in the knit, the
+// seam's two curves with them, so the knit makes the cylinder again.
+TEST_F(KnitPatternTest, AFaceTurnedOnASeamedSurfaceKnitsIntoASoundSolid) {
+  const QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  int cylinder = 0;
+  ASSERT_EQ(QW_BODY_create_solid_cyl(0.01, 0.02, &frame, &cylinder), 0);
+  std::vector<int> ends;
+  int side = 0;
+  for (int face : faces_of(cylinder)) {
+    int sheet = 0, surf = 0, cls = 0;
+    ASSERT_EQ(QW_FACE_make_sheet_body(1, &face, &sheet), 0);
+    ASSERT_EQ(QW_FACE_ask_surf(face, &surf), 0);
+    ASSERT_EQ(QW_ENTITY_ask_class(surf, &cls), 0);
+    if (cls == QW_CLASS_cyl) {
+      side = sheet;
+    } else {
+      ends.push_back(sheet);
+    }
+  }
+  ASSERT_NE(side, 0);
+  ASSERT_EQ(ends.size(), 2u);
+  Negate(side);
+  int pattern = 0, reversals = 0, ifail = -1;
+  const int list = List({ends[0], ends[1], side});
+  KI_crknpa(&list, &pattern, &reversals, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::vector<int> reported = Tags(reversals);
+  ASSERT_EQ(reported, faces_of(side));
+  Negate(reported.front());
+  const int token = KI_CRTOBY_solid_c;
+  int body = 0;
+  KI_kniten(&pattern, &token, &body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int n_faults = -1;
+  QW_BODY_check_fault_s* faults = nullptr;
+  ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
+  EXPECT_EQ(n_faults, 0);
+  QW_MEMORY_free(faults);
+  QW_TOPOL_mass_props_s props{};
+  ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &body, 0.0, nullptr, &props), 0);
+  EXPECT_NEAR(props.amount, M_PI * 0.01 * 0.01 * 0.02, 1e-12);
+}
+
 // A flat square and a strip whose two long edges lie on the square's two opposite edges but with a
 // half twist between them: the strip's loop runs the same way as the square's along one edge and
 // against it along the other, so no turn of either makes them face one way.
@@ -171,8 +215,8 @@ TEST_F(KnitPatternTest, ATwistedStripCannotBeTurnedToFaceOneWay) {
   };
   const int square = sheet_of(2, {0, 0, 0, s, 0, 0, 0, s, 0, s, s, 0}, {0, 0, 1, 1});
   // Ruled from (t s, 0, 0) to ((1 - t) s, s, 0), bowed up at t = 0 and down at t = 1.
-  const int strip = sheet_of(3, {0, 0, 0, s, 0, 0, s / 2, s / 2, h / 2, s / 2, s / 2, -h / 2, s, s, 0, 0, s, 0},
-                             {0, 0, 0, 1, 1, 1});
+  const int strip =
+      sheet_of(3, {0, 0, 0, s, 0, 0, s / 2, s / 2, h / 2, s / 2, s / 2, -h / 2, s, s, 0, 0, s, 0}, {0, 0, 0, 1, 1, 1});
   ASSERT_NE(square, 0);
   ASSERT_NE(strip, 0);
   const int list = List({square, strip});
