@@ -57,7 +57,10 @@ int field_type(const Record& attrib, int field) {
   return def.field_types[field];
 }
 
-void changed(const Record& attrib) { touch(attrib.partition); }
+void changed(const Record& attrib) {
+  touch(attrib.partition);
+  board_record_attrib_owner(attrib);
+}
 
 }  // namespace
 

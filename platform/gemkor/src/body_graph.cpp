@@ -20,6 +20,9 @@
 #include <TopoDS_Vertex.hxx>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 namespace gemkor {
 namespace {
@@ -127,6 +130,48 @@ BrepGraph decompose(const BodyData& d) {
     g.regions.push_back(gr);
   }
   return g;
+}
+
+// What the application sees of a face's or an edge's shape in a description: its geometry and
+// sense, and what bounds it (a face's fins in their loops, an edge's vertices with their points
+// and tolerances). A rebuild that changes it changes the entity in place.
+using ShapeKey = std::vector<long long>;
+long long bits(double value) {
+  long long out = 0;
+  std::memcpy(&out, &value, sizeof out);
+  return out;
+}
+long long address(const void* p) { return static_cast<long long>(reinterpret_cast<std::uintptr_t>(p)); }
+
+std::unordered_map<int, ShapeKey> shape_keys(const BrepGraph& g) {
+  std::unordered_map<int, ShapeKey> keys;
+  for (const BrepGraph::Face& f : g.faces) {
+    if (f.tag == 0) continue;
+    ShapeKey& key = keys[f.tag];
+    key = {address(f.surface.get()), f.same_sense};
+    for (int l : f.loops) {
+      key.push_back(-1);
+      for (int fi : g.loops[l].fins) {
+        key.push_back(g.edges[g.fins[fi].edge].tag);
+        key.push_back(g.fins[fi].positive);
+      }
+    }
+  }
+  for (const BrepGraph::Edge& e : g.edges) {
+    if (e.tag == 0 || e.degenerate) continue;
+    ShapeKey& key = keys[e.tag];
+    key = {address(e.curve.get()), bits(e.tolerance)};
+    for (int v : e.vertex) {
+      if (v < 0) {
+        key.push_back(-1);
+        continue;
+      }
+      const BrepGraph::Vertex& gv = g.vertices[v];
+      key.insert(key.end(), {gv.tag, gv.has_point, bits(gv.point.X()), bits(gv.point.Y()), bits(gv.point.Z()),
+                             bits(gv.tolerance)});
+    }
+  }
+  return keys;
 }
 
 void set_edge_tolerance(const TopoDS_Edge& e, double t) {
@@ -476,6 +521,8 @@ void install_graph(int body, BrepGraph g) {
   Record& b = need_body(body);
   const int partition = b.partition;
   std::shared_ptr<const BodyData> old = b.body_data;
+  std::unordered_map<int, ShapeKey> keys_before;
+  if (old) keys_before = shape_keys(old->graph ? *old->graph : decompose(*old));
 
   auto claim = [&](int& tag) {
     if (tag == 0) tag = new_tag();
@@ -554,6 +601,16 @@ void install_graph(int body, BrepGraph g) {
       add_record(t, new_topol_record(kind, partition, body, i, owner.next_identifier++));
     }
   }
+  // Kept faces and edges whose shape the rebuild changed, faces first, each in its order.
+  const std::unordered_map<int, ShapeKey> keys_after = shape_keys(g);
+  auto record_change = [&](int tag) {
+    const auto before = keys_before.find(tag);
+    const auto after = keys_after.find(tag);
+    if (before == keys_before.end() || after == keys_after.end() || before->second == after->second) return;
+    if (kept.count(tag)) board_record(kBoardChange, need(tag).cls, tag, body);
+  };
+  for (const BrepGraph::Face& f : g.faces) record_change(f.tag);
+  for (const BrepGraph::Edge& e : g.edges) record_change(e.tag);
   d->graph = std::make_shared<const BrepGraph>(std::move(g));
   need_body(body).body_data = d;
   for (int k : {kFace, kEdge, kVertex}) {

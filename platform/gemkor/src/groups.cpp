@@ -162,6 +162,7 @@ QW_ERROR_code_t QW_GROUP_add_entities(int group, int n_entities, const int* enti
     Record& g = need_group(group);
     check_members(g.body, g.owner, n_entities, entities);
     append_members(g, n_entities, entities);
+    board_record(kBoardChange, QW_CLASS_group, group, g.body);
     touch(g.partition);
   });
 }
@@ -172,6 +173,7 @@ QW_ERROR_code_t QW_GROUP_remove_entities(int group, int n_entities, const int* e
     Record& g = need_group(group);
     for (int i = 0; i < n_entities; ++i)
       g.ints.erase(std::remove(g.ints.begin(), g.ints.end(), entities[i]), g.ints.end());
+    board_record(kBoardChange, QW_CLASS_group, group, g.body);
     touch(g.partition);
   });
 }

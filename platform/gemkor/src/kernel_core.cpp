@@ -177,16 +177,16 @@ TopolRef need_any_topol(int tag) {
 namespace {
 
 bool IsBoardTopology(Kind kind) { return kind == Kind::body || kind == Kind::face || kind == Kind::edge; }
+bool IsGroup(const Record& r) { return r.kind == Kind::list && r.cls == QW_CLASS_group; }
 
-// A face or edge whose attributes change with the attribute made or deleted.
-void RecordAttribOwner(const Record& attrib) {
+}  // namespace
+
+void board_record_attrib_owner(const Record& attrib) {
   const Record* owner = find(attrib.owner);
   if (owner && (owner->kind == Kind::face || owner->kind == Kind::edge)) {
     board_record(kBoardAttribChange, owner->cls, attrib.owner, owner->body);
   }
 }
-
-}  // namespace
 
 Record& add_record(int tag, Record record) {
   auto [it, inserted] = K().records.insert_or_assign(tag, std::move(record));
@@ -194,7 +194,7 @@ Record& add_record(int tag, Record record) {
   if (inserted && IsBoardTopology(it->second.kind)) {
     board_record(kBoardCreate, it->second.cls, tag, it->second.body);
   }
-  if (inserted && it->second.kind == Kind::attrib) RecordAttribOwner(it->second);
+  if (inserted && it->second.kind == Kind::attrib) board_record_attrib_owner(it->second);
   return it->second;
 }
 
@@ -229,9 +229,9 @@ void kill(int tag) {
     kill(g);
     r = find(tag);
   }
-  if (IsBoardTopology(r->kind)) board_record(kBoardDelete, r->cls, tag, r->body);
+  if (IsBoardTopology(r->kind) || IsGroup(*r)) board_record(kBoardDelete, r->cls, tag, r->body);
   if (r->kind == Kind::attrib) {
-    RecordAttribOwner(*r);
+    board_record_attrib_owner(*r);
     if (Record* owner = find(r->owner)) {
       auto& list = owner->attribs;
       list.erase(std::remove(list.begin(), list.end(), tag), list.end());

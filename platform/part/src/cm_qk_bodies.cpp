@@ -287,8 +287,10 @@ void update_qk_board(int /*flag*/) {
   oubbev(&n, &lists[0], &lists[1], &lists[2], &lists[3], &ifail);
   if (ifail == 0) {
     const std::vector<int> events = IntList(lists[0]), classes = IntList(lists[1]), entities = IntList(lists[2]);
+    // Repeated events and entities made and gone again (the kernel's fuller recording) fold into
+    // what became of each entity; an event that names no entity leaves nothing to follow.
     for (size_t i = 0; i < events.size() && i < classes.size() && i < entities.size(); ++i) {
-      TakeEvent(events[i], classes[i], entities[i]);
+      if (entities[i] != 0) TakeEvent(events[i], classes[i], entities[i]);
     }
     for (int list : lists) {
       int ignored = 0;

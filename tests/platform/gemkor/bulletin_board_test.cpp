@@ -1,6 +1,10 @@
 // The bulletin board of the older interface: its settings (sebbco) and the events it records
-// under them (oubbev).
+// under them (oubbev): what each recording mode keeps, what the information tokens name, and the
+// changes of attributes, rebuilds and groups.
 #include <gemkor/ki.h>
+#include <gemkor/ki_repair.h>
+#include <gemkor/qw_attrib.h>
+#include <gemkor/qw_group.h>
 
 #include <algorithm>
 #include <tuple>
@@ -45,16 +49,20 @@ TEST_F(KernelTest, BulletinBoardKeepsTheLastSettingsAndRefusesBadOnes) {
   const int dead_lists[] = {lists[0], 999999};
   sebbco(&mode, &n_classes, classes, dead_lists, &n_info, info, &ifail);
   EXPECT_NE(ifail, 0);
+  const int unknown_info[] = {14503};
+  sebbco(&mode, &n_classes, classes, lists, &n_info, unknown_info, &ifail);
+  EXPECT_EQ(ifail, QW_ERROR_bad_value);
   EXPECT_EQ(KI__ask_bulletin_board().settings, before + 1);
 }
 
-// Sets the board to record every event of bodies and faces (not edges).
-void RecordBodiesAndFaces() {
-  const int classes[] = {5006, 5004};
-  const int lists[] = {IntList({14401, 14402}), IntList({14401, 14402, 14403, 14406, 14409})};
-  const int mode = 3, n_classes = 2, n_info = 0;
+// Sets the board to record every event of bodies, faces and groups (not edges), each event naming
+// its entity and its body unless told otherwise.
+void RecordBodiesAndFaces(int mode = 3, std::vector<int> info = {14501, 14502}) {
+  const int classes[] = {5006, 5004, 6005};
+  const int lists[] = {IntList({14401, 14402}), IntList({14401, 14402, 14403, 14406, 14409}), IntList({14403, 14402})};
+  const int n_classes = 3, n_info = static_cast<int>(info.size());
   int ifail = -1;
-  sebbco(&mode, &n_classes, classes, lists, &n_info, nullptr, &ifail);
+  sebbco(&mode, &n_classes, classes, lists, &n_info, info.data(), &ifail);
   ASSERT_EQ(ifail, 0);
   for (int list : lists) KI_delent(&list, &ifail);
 }
@@ -134,6 +142,87 @@ TEST_F(KernelTest, BulletinBoardRecordsWhatABooleanDidToBodiesAndFaces) {
   block(0.01, 0.01, 0.01, 3, 0, 0);
   RecordBodiesAndFaces();
   EXPECT_TRUE(Output().empty());
+}
+
+TEST_F(KernelTest, BulletinBoardModesKeepEachEventOnceOrAsItHappened) {
+  int colour = 0;
+  ASSERT_EQ(QW_ATTDEF_find("KDL/ZOVA_COLOUR", &colour), 0);
+  const double red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
+  struct Case {
+    int mode;
+    size_t writes;      // 14409 events of the face
+    bool passing_seen;  // the body made and deleted between two reads
+  };
+  for (const Case& c : {Case{3, 1, false}, Case{4, 3, true}}) {
+    SCOPED_TRACE(c.mode);
+    const int body = block(0.1, 0.1, 0.1);
+    const int face = faces_of(body)[0];
+    RecordBodiesAndFaces(c.mode);
+    int attrib = 0;
+    ASSERT_EQ(QW_ATTRIB_create_empty(face, colour, &attrib), 0);
+    ASSERT_EQ(QW_ATTRIB_set_doubles(attrib, 0, 3, red), 0);
+    ASSERT_EQ(QW_ATTRIB_set_doubles(attrib, 0, 3, blue), 0);
+    int passing = block(0.01, 0.01, 0.01, 2, 0, 0);
+    ASSERT_EQ(QW_ENTITY_delete(1, &passing), 0);
+    const std::vector<Event> events = Output();
+    EXPECT_EQ(static_cast<size_t>(std::count(events.begin(), events.end(), Event{14409, 5004, face, body})), c.writes);
+    EXPECT_EQ(Has(events, {14401, 5006, passing, passing}), c.passing_seen);
+    EXPECT_EQ(Has(events, {14402, 5006, passing, passing}), c.passing_seen);
+  }
+}
+
+TEST_F(KernelTest, BulletinBoardEventsNameWhatTheInformationTokensAsk) {
+  struct Case {
+    std::vector<int> info;
+    bool entity, body;
+  };
+  for (const Case& c : {Case{{14502}, true, false}, Case{{14501, 14502}, true, true}, Case{{14501}, false, true},
+                        Case{{}, false, false}}) {
+    SCOPED_TRACE(c.info.size());
+    RecordBodiesAndFaces(3, c.info);
+    const int body = block(0.1, 0.1, 0.1);
+    const std::vector<Event> events = Output();
+    ASSERT_TRUE(Has(events, {14401, 5006, c.entity ? body : 0, c.body ? body : 0}));
+    for (const Event& e : events) {
+      EXPECT_EQ(std::get<2>(e) != 0, c.entity);
+      EXPECT_EQ(std::get<3>(e) != 0, c.body);
+    }
+  }
+}
+
+TEST_F(KernelTest, BulletinBoardRecordsChangesByRebuildsAndOfGroups) {
+  const int body = block(0.1, 0.1, 0.1);
+  const std::vector<int> edges = edges_of(body), faces = faces_of(body);
+  // A rebuild of the body from its elements changes the one edge whose tolerance it took, and
+  // keeps every face and edge it had.
+  const int classes[] = {5006, 5004, 5002};
+  const int lists[] = {IntList({14401, 14402}), IntList({14401, 14402, 14403}), IntList({14401, 14402, 14403})};
+  const int mode = 3, n_classes = 3, n_info = 2, info[] = {14501, 14502};
+  int ifail = 0;
+  sebbco(&mode, &n_classes, classes, lists, &n_info, info, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const double tolerance = 1e-5;
+  KI_setlen(&edges[0], &tolerance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(Output(), (std::vector<Event>{{14403, 5002, edges[0], body}}));
+  for (int list : lists) KI_delent(&list, &ifail);
+
+  // Turning a face's normal changes that face alone.
+  RecordBodiesAndFaces();
+  KI_negent(&faces[1], &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(Output(), (std::vector<Event>{{14403, 5004, faces[1], body}}));
+
+  // A group changes when members come or go, and is deleted with its body.
+  int group = 0;
+  ASSERT_EQ(QW_GROUP_create_from_entities(body, 1, &faces[0], QW_CLASS_face, &group), 0);
+  EXPECT_TRUE(Output().empty()) << "a new group is no change";
+  ASSERT_EQ(QW_GROUP_add_entities(group, 1, &faces[2]), 0);
+  ASSERT_EQ(QW_GROUP_remove_entities(group, 1, &faces[0]), 0);
+  EXPECT_EQ(Output(), (std::vector<Event>{{14403, 6005, group, body}}));
+  int doomed = body;
+  ASSERT_EQ(QW_ENTITY_delete(1, &doomed), 0);
+  EXPECT_TRUE(Has(Output(), {14402, 6005, group, body}));
 }
 
 }  // namespace

@@ -141,76 +141,80 @@ std::vector<int> Sorted(std::vector<int> tags) {
 }
 
 TEST_F(ModellingRecordsTest, TheBoardHandsTheSolidLibraryWhatBecameOfEachEntity) {
-  // The board records bodies, faces and edges, as the host's runs set it.
-  const int classes[] = {QW_CLASS_body, QW_CLASS_face, QW_CLASS_edge};
-  int lists[3] = {0, 0, 0};
-  const std::vector<int> events[3] = {
-      {14401, 14402}, {14401, 14402, 14403, 14406, 14409}, {14401, 14402, 14403, 14406, 14409}};
-  for (int i = 0; i < 3; ++i) {
-    const int type = QW_CLASS_int_list, at = 0, n = static_cast<int>(events[i].size());
+  // The board records bodies, faces and edges, as the host's runs set it; the fuller recording
+  // gives the same changes as the standard one.
+  for (const int mode : {3, 4}) {
+    SCOPED_TRACE(mode);
+    const int classes[] = {QW_CLASS_body, QW_CLASS_face, QW_CLASS_edge};
+    int lists[3] = {0, 0, 0};
+    const std::vector<int> events[3] = {
+        {14401, 14402}, {14401, 14402, 14403, 14406, 14409}, {14401, 14402, 14403, 14406, 14409}};
+    for (int i = 0; i < 3; ++i) {
+      const int type = QW_CLASS_int_list, at = 0, n = static_cast<int>(events[i].size());
+      int ifail = 0;
+      KI_crlist(&type, &lists[i], &ifail);
+      KI_ptinli(&lists[i], &at, &n, events[i].data(), &ifail);
+    }
+    const int n_classes = 3, n_info = 1, info[] = {14502};
     int ifail = 0;
-    KI_crlist(&type, &lists[i], &ifail);
-    KI_ptinli(&lists[i], &at, &n, events[i].data(), &ifail);
+    sebbco(&mode, &n_classes, classes, lists, &n_info, info, &ifail);
+    ASSERT_EQ(ifail, 0);
+    g_handed.clear();
+    const CM_solid_board_fn_t former = CM_register_solid_board_fn(Capture);
+
+    const int target = Block(), tool = Block(0.3);
+    const std::vector<int> target_faces = faces_of(target), tool_faces = faces_of(tool);
+    update_qk_board(0);
+    qxobul_qk_board();
+    ASSERT_EQ(g_handed.size(), 1u);
+    EXPECT_EQ(TagsOf(g_handed[0].made, QW_CLASS_body), Sorted({target, tool}));
+    EXPECT_EQ(TagsOf(g_handed[0].made, QW_CLASS_face), Sorted([&] {
+                std::vector<int> all = target_faces;
+                all.insert(all.end(), tool_faces.begin(), tool_faces.end());
+                return all;
+              }()));
+
+    // A notch out of the target's corner; a body made and deleted on the way.
+    const QW_VECTOR_s by{{-0.29, 0.01, 0.005}};
+    int transf = 0;
+    ASSERT_EQ(QW_TRANSF_create_translation(&by, &transf), 0);
+    ASSERT_EQ(QW_BODY_transform(tool, transf), 0);
+    update_qk_board(0);  // the events so far wait on the board: they meet later ones there
+    QW_BODY_boolean_o_s subtract;
+    subtract.function = QW_boolean_subtract_c;
+    int n = 0, *bodies = nullptr;
+    ASSERT_EQ(QW_BODY_boolean(target, 1, &tool, &subtract, &n, &bodies), 0);
+    QW_MEMORY_free(bodies);
+    int passing = Block(0.6);
+    ASSERT_EQ(QW_ENTITY_delete(1, &passing), 0);
+    update_qk_board(0);
+    process_qk_board();
+    ASSERT_EQ(g_handed.size(), 2u);
+    const CM_board_changes_s& changes = g_handed[1];
+    const std::vector<int> faces = faces_of(target);
+    std::vector<int> moved, gone;
+    for (int face : tool_faces)
+      (std::find(faces.begin(), faces.end(), face) != faces.end() ? moved : gone).push_back(face);
+    EXPECT_EQ(moved.size(), 3u);
+    EXPECT_EQ(TagsOf(changes.moved, QW_CLASS_face), Sorted(moved));
+    EXPECT_EQ(TagsOf(changes.deleted, QW_CLASS_face), Sorted(gone));
+    EXPECT_EQ(TagsOf(changes.deleted, QW_CLASS_body), std::vector<int>{tool});
+    EXPECT_EQ(TagsOf(changes.changed, QW_CLASS_face).size(), 3u);  // the faces the notch cut
+    for (const std::vector<CM_board_entry_s>* list :
+         {&changes.made, &changes.moved, &changes.changed, &changes.deleted}) {
+      for (const CM_board_entry_s& e : *list) EXPECT_NE(e.tag, passing);
+    }
+    EXPECT_TRUE(TagsOf(changes.made, QW_CLASS_body).empty());
+    EXPECT_FALSE(TagsOf(changes.made, QW_CLASS_edge).empty()) << "the notch's new edges";
+
+    // Processed, the board is empty.
+    process_qk_board();
+    ASSERT_EQ(g_handed.size(), 3u);
+    EXPECT_TRUE(g_handed[2].made.empty() && g_handed[2].moved.empty() && g_handed[2].changed.empty() &&
+                g_handed[2].deleted.empty());
+    CM_register_solid_board_fn(former);
+    for (int list : lists) KI_delent(&list, &ifail);
   }
-  const int mode = 3, n_classes = 3, n_info = 0;
-  int ifail = 0;
-  sebbco(&mode, &n_classes, classes, lists, &n_info, nullptr, &ifail);
-  ASSERT_EQ(ifail, 0);
-  g_handed.clear();
-  const CM_solid_board_fn_t former = CM_register_solid_board_fn(Capture);
-
-  const int target = Block(), tool = Block(0.3);
-  const std::vector<int> target_faces = faces_of(target), tool_faces = faces_of(tool);
-  update_qk_board(0);
-  qxobul_qk_board();
-  ASSERT_EQ(g_handed.size(), 1u);
-  EXPECT_EQ(TagsOf(g_handed[0].made, QW_CLASS_body), Sorted({target, tool}));
-  EXPECT_EQ(TagsOf(g_handed[0].made, QW_CLASS_face), Sorted([&] {
-              std::vector<int> all = target_faces;
-              all.insert(all.end(), tool_faces.begin(), tool_faces.end());
-              return all;
-            }()));
-
-  // A notch out of the target's corner; a body made and deleted on the way.
-  const QW_VECTOR_s by{{-0.29, 0.01, 0.005}};
-  int transf = 0;
-  ASSERT_EQ(QW_TRANSF_create_translation(&by, &transf), 0);
-  ASSERT_EQ(QW_BODY_transform(tool, transf), 0);
-  update_qk_board(0);  // the events so far wait on the board: they meet later ones there
-  QW_BODY_boolean_o_s subtract;
-  subtract.function = QW_boolean_subtract_c;
-  int n = 0, *bodies = nullptr;
-  ASSERT_EQ(QW_BODY_boolean(target, 1, &tool, &subtract, &n, &bodies), 0);
-  QW_MEMORY_free(bodies);
-  int passing = Block(0.6);
-  ASSERT_EQ(QW_ENTITY_delete(1, &passing), 0);
-  update_qk_board(0);
-  process_qk_board();
-  ASSERT_EQ(g_handed.size(), 2u);
-  const CM_board_changes_s& changes = g_handed[1];
-  const std::vector<int> faces = faces_of(target);
-  std::vector<int> moved, gone;
-  for (int face : tool_faces)
-    (std::find(faces.begin(), faces.end(), face) != faces.end() ? moved : gone).push_back(face);
-  EXPECT_EQ(moved.size(), 3u);
-  EXPECT_EQ(TagsOf(changes.moved, QW_CLASS_face), Sorted(moved));
-  EXPECT_EQ(TagsOf(changes.deleted, QW_CLASS_face), Sorted(gone));
-  EXPECT_EQ(TagsOf(changes.deleted, QW_CLASS_body), std::vector<int>{tool});
-  EXPECT_EQ(TagsOf(changes.changed, QW_CLASS_face).size(), 3u);  // the faces the notch cut
-  for (const std::vector<CM_board_entry_s>* list :
-       {&changes.made, &changes.moved, &changes.changed, &changes.deleted}) {
-    for (const CM_board_entry_s& e : *list) EXPECT_NE(e.tag, passing);
-  }
-  EXPECT_TRUE(TagsOf(changes.made, QW_CLASS_body).empty());
-  EXPECT_FALSE(TagsOf(changes.made, QW_CLASS_edge).empty()) << "the notch's new edges";
-
-  // Processed, the board is empty.
-  process_qk_board();
-  ASSERT_EQ(g_handed.size(), 3u);
-  EXPECT_TRUE(g_handed[2].made.empty() && g_handed[2].moved.empty() && g_handed[2].changed.empty() &&
-              g_handed[2].deleted.empty());
-  CM_register_solid_board_fn(former);
-  for (int list : lists) KI_delent(&list, &ifail);
 }
 
 TEST_F(ModellingRecordsTest, SurfaceNormalsMiddlePointsAndPolylines) {

@@ -122,8 +122,8 @@ void delent(const int* entity, int* ifail);
 // values, each group followed by its bound when bounds are asked) and the periphery list (the
 // periphery, then its bound when asked; the list is 0 when the periphery is not asked). Failures as
 // QW_TOPOL_eval_mass_props, QW_ERROR_bad_option for another token; both lists 0 then.
-void KI_masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy,
-               int* mass_list, int* periphery_list, int* ifail);
+void KI_masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy, int* mass_list,
+               int* periphery_list, int* ifail);
 void masspr(const int* topol_list, const int* n_options, const int* options, const double* accuracy, int* mass_list,
             int* periphery_list, int* ifail);
 
@@ -136,18 +136,24 @@ void crprso(const double* centre, const double* axis, const double* radius, cons
 }  // extern "C"
 
 // The bulletin board: which entity classes the kernel records events of, and what it records.
-// `mode` 3 standard or 4 fuller recording; for each of `n_classes` classes, an integer list of
-// the event tokens (14401 create, 14402 delete, 14403 change, ...); the information tokens
-// (14501, 14502). The settings replace the earlier ones; the lists are read, not kept.
+// `mode` 3 standard recording (each event of an entity once until read, and nothing of an entity
+// made and deleted again before it was read) or 4 fuller recording (every event as it happens);
+// for each of `n_classes` classes, an integer list of the event tokens (14401 create, 14402
+// delete, 14403 change, ...); the information tokens each event carries (14502 its entity, 14501
+// the body that held it; any other token is a bad value). The settings replace the earlier ones
+// and forget what was recorded; the lists are read, not kept.
 extern "C" void sebbco(const int* mode, const int* n_classes, const int* classes, const int* event_lists,
                        const int* n_info, const int* info, int* ifail);
 // The events recorded since the run started (sebbco) or since they were last read, oldest first,
 // as four new integer lists (10001) of `n_events` values each, which the caller deletes: the event
-// token, the class token, the entity, and the body that held the entity when it happened (a body:
-// itself). A body, face or edge records creation (14401) and deletion (14402); a face or edge
-// also a change of its shape in place (14403), a transfer into another body (14406) and a change
-// of its attributes (14409), each only for a class and event the board was set to record. Rolling
-// a partition back to a mark records nothing. The board forgets what it answered.
+// token, the class token, the entity (0 unless the board was set to name it, 14502), and the body
+// that held the entity when it happened (a body: itself; 0 unless set to name it, 14501). A body,
+// face or edge records creation (14401) and deletion (14402); a face or edge also a change of its
+// shape in place (14403: by a modelling operation or by a rebuild of its body from its
+// elements), a transfer into another body (14406) and a change of its attributes (14409: one
+// made, deleted or written); a group (6005) a change of its members (14403) and its deletion;
+// each only for a class and event the board was set to record. Rolling a partition back to a
+// mark records nothing. The board forgets what it answered.
 extern "C" void oubbev(int* n_events, int* events, int* classes, int* entities, int* bodies, int* ifail);
 // The settings of the last sebbco that succeeded (tests).
 struct KI_bulletin_board_s {

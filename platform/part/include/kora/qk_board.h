@@ -5,7 +5,7 @@
 
 #include <vector>
 
-// A kernel body, face or edge and its class token.
+// A kernel body, face, edge or group and its class token.
 struct CM_board_entry_s {
   int tag = 0;
   int cls = 0;
@@ -13,8 +13,9 @@ struct CM_board_entry_s {
 // What changed in the kernel since the board was last processed, each entity once, in the order
 // first met. `made`: live entities the kernel made (also those then changed or moved); `moved`:
 // live faces and edges that came into another body; `changed`: live faces and edges changed in
-// place; `deleted`: entities the kernel deleted (also any other that is gone by the time the board
-// is processed). An entity made and deleted between two processings is in none.
+// place (their shape or their attributes) and groups whose members changed; `deleted`: entities
+// the kernel deleted (also any other that is gone by the time the board is processed). An entity
+// made and deleted between two processings is in none.
 struct CM_board_changes_s {
   std::vector<CM_board_entry_s> made, moved, changed, deleted;
 };
