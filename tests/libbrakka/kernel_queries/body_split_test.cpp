@@ -9,15 +9,20 @@
 #include <es_translucency.h>
 #include <gemkor/gemkor.h>
 #include <gemkor/ki.h>
+#include <gemkor/ki_repair.h>
+#include <gemkor/qw_attrib.h>
+#include <kernel/legacy/legacy_session.h>
 #include <kora/cm_qk_bodies.h>
 #include <kora/om_check_control.h>
 #include <kora/qk_board.h>
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 #include <qx_body_split.h>
 #include <qx_table.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -355,6 +360,43 @@ TEST_F(BodySplitTest, ALaterTargetsFailingBooleanLeavesEarlierTargetsAsTheyWere)
   int ifail = 0;
   KI_delent(&targets, &ifail);
   KI_delent(&tools, &ifail);
+}
+
+TEST_F(BodySplitTest, FacesAndEdgesTheKernelChangesInPlaceAreLoggedForUpdate) {
+  const QueriesSolid target = Target(0, 11, 40, true, 2700);
+  int n = 0, *kernel = nullptr;
+  ASSERT_EQ(QW_BODY_ask_edges(target.kernel_body, &n, &kernel), 0);
+  int edges[2] = {kernel[0], kernel[1]};
+  QW_MEMORY_free(kernel);
+  ASSERT_EQ(QW_BODY_ask_faces(target.kernel_body, &n, &kernel), 0);
+  int kernel_face = kernel[0];
+  QW_MEMORY_free(kernel);
+  unsigned int changed_edge = 0, kept_edge = 0, face = 0;
+  qxlook(&edges[0], &changed_edge);
+  qxlook(&edges[1], &kept_edge);
+  qxlook(&kernel_face, &face);
+  ASSERT_NE(changed_edge * kept_edge * face, 0u);
+  qxibul();
+  UPDATE_clear_logs();
+  // A rebuild of the body from its elements takes a new tolerance for the edge; the face gets an
+  // attribute and a value written into it.
+  const double tolerance = 1e-5;
+  int ifail = 0;
+  KI_setlen(&edges[0], &tolerance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int colour = 0, attrib = 0;
+  ASSERT_EQ(QW_ATTDEF_find("KDL/ZOVA_COLOUR", &colour), 0);
+  ASSERT_EQ(QW_ATTRIB_create_empty(kernel_face, colour, &attrib), 0);
+  const double red[3] = {1, 0, 0};
+  ASSERT_EQ(QW_ATTRIB_set_doubles(attrib, 0, 3, red), 0);
+  update_qk_board(0);
+  process_qk_board();
+  const std::vector<tag_t> logged = UPDATE_ask_entities_to_update();
+  for (tag_t element : {changed_edge, face}) {
+    EXPECT_NE(std::find(logged.begin(), logged.end(), element), logged.end()) << element;
+  }
+  EXPECT_EQ(std::find(logged.begin(), logged.end(), kept_edge), logged.end()) << "unchanged";
+  ExpectPartChecksPass();
 }
 
 TEST_F(BodySplitTest, ABadTargetOrToolComesBackAsTheStatus) {
