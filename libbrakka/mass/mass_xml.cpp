@@ -10,6 +10,7 @@
 #include <kora/sm.h>
 #include <mass/mass_internal.h>
 #include <mass_error.h>
+#include <mass_toggle.h>
 #include <mass_utils.h>
 #include <massprops.h>
 
@@ -286,6 +287,10 @@ class Importer {
     MASSPR_props_s set;
     MASSPR_init_properties(MASSPR_no_cache, &set);
     set.cache_state = MASSPR_asserted;
+    // With typed records the values in use come from the set each quantity's value source names,
+    // not from the in-use fields: the values read are an assertion and go to the asserted set, so
+    // that a quantity whose source is the assertion shows them.
+    if (Kora::Mass::FeatureToggleUtils::IsEnabled()) set.value_type = MASSPR_value_asserted;
     QKXML_node_t properties = xml_->first_child_element(element, kProperties);
     if (properties == nullptr) return;
     auto quantity = [&](const char* name, MASSPR_cache_e* state) -> QKXML_node_t {

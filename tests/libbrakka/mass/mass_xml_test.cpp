@@ -173,6 +173,7 @@ MASSPR_props_s InUse(tag_t object) {
 MASSPR_props_s Held(tag_t object) {
   MASSPR_props_s held;
   MASSPR_init_properties(MASSPR_no_cache, &held);
+  held.value_type = MASSPR_value_asserted;
   EXPECT_EQ(MASSPR_ask_values(Utils::GetMassContainer(object, true), &held), MASSPR_fail_none);
   return held;
 }
@@ -213,6 +214,12 @@ TEST(MassXml, AnExportImportedAgainRestoresEveryValueExactly) {
     // that were exported, as its assertion.
     Assign(t.a, Given(7.0));
     EXPECT_EQ(Utils::ImportFromXml(0, nullptr, Kora::UString(dir / "first.xml")), 0);
+    // The values read are the ones in use again, wherever the object takes them from.
+    const MASSPR_props_s after_a = InUse(t.a);
+    EXPECT_EQ(after_a.mass[0], before_a.mass[0]);
+    EXPECT_EQ(after_a.density, before_a.density);
+    EXPECT_EQ(after_a.cofm[1], before_a.cofm[1]);
+    EXPECT_EQ(after_a.mofi[3], before_a.mofi[3]);
     for (const auto& [object, node] : {std::pair{t.a, a}, std::pair{t.top, top}}) {
       const MASSPR_props_s held = Held(object);
       const Node* p = node->Child("Properties");
