@@ -194,6 +194,28 @@ TEST_F(MassEvalTest, AnOccurrenceIsEvaluatedThroughItsPrototypeInTheAssemblysFra
   EXPECT_NEAR(s.moments[4], v * (b * b + c * c) / 12, 1e-15);
 }
 
+// Each placement is in the units of the part that holds it: a millimetre block 4 inches into an
+// inch sub-assembly that sits 100 mm into a millimetre assembly lies 0.2016 m along x.
+TEST_F(MassEvalTest, ANestedOccurrenceIsPlacedInTheUnitsOfEachParent) {
+  const double a = 0.1, b = 0.05, c = 0.02;
+  const QueriesSolid block = MakeSolid(part_, KernelBlock(a, b, c));
+  const tag_t sub = MakePart(PART_UNITS_INCH);
+  const double four_inches[16] = {1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(sub, part_, "BLOCK", four_inches, "");
+  const tag_t root = MakePart(PART_UNITS_MM);
+  const double hundred_mm[16] = {1, 0, 0, 100, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, sub, "SUB", hundred_mm, "");
+  const tag_t sub_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root)).at(0);
+  const tag_t occurrence = OCC_find_occurrence(OCC_ask_children_of_part_occ(sub_occ).at(0), block.body, true);
+  CONTEXT_set_work_part_quiet(root);
+  const Single s = Evaluate(occurrence, 0.99);
+  ASSERT_EQ(s.status, 0);
+  EXPECT_NEAR(s.c_of_g[0], 0.1 + 4 * 0.0254, 1e-12);
+  EXPECT_NEAR(s.c_of_g[1], 0.0, 1e-12);
+  EXPECT_NEAR(s.c_of_g[2], c / 2, 1e-12);
+  EXPECT_NEAR(s.amount[0], a * b * c, 1e-15);
+}
+
 // An occurrence turned 30 degrees about z: the single form answers the turned tensor with its
 // products as tensor entries (minus the integrals); the list form's products are the integrals,
 // about the centre and, with the parallel-axis terms, about the origin; its principal axes are the

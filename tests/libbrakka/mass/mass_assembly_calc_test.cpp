@@ -117,6 +117,49 @@ TEST(MassAssemblyCalc, OnlySolidBodiesAreEstablishedAsSolids) {
   });
 }
 
+// A selected occurrence is established with everything below it, and the parts found below it are
+// calculated once each, however their units differ; what stays good is not calculated again,
+// until a finer accuracy is asked.
+TEST(MassAssemblyCalc, ASelectedOccurrenceIsCalculatedWithItsComponentsWhileTheyNeedIt) {
+  mass_test::InProcess(Regime::New, [] {
+    mass_est_test::StartKernel();
+    const tag_t leaf = BlockPart("calc_block");
+    const tag_t sub = mass_est_test::NewPart("calc_inch_sub", PART_UNITS_INCH);
+    const double four_inches[16] = {1, 0, 0, 4, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSY_create_component(sub, leaf, "L1", four_inches, "");
+    ASSY_create_component(sub, leaf, "L2", nullptr, "");
+    const tag_t top = NewRootPart("calc_mixed_top");
+    const double one_metre[16] = {1, 0, 0, 1000, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSY_create_component(top, sub, "S", one_metre, "");
+    unsigned int occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top)).at(0);
+    ReasonLog updated("QKII: mass pr cache updated");
+    const auto in_use = [](tag_t object) {
+      MASSPR_props_s set = mass_est_test::EmptySet();
+      mass_est_test::Exceptions exceptions;
+      Utils::GetMassProperties(object, &set, false, exceptions.get(), true);
+      return set;
+    };
+
+    Utils::CalculateMassProperties(1, &occ, 0.99);
+    const MASSPR_props_s walked = in_use(occ);
+    EXPECT_EQ(walked.cache_state, MASSPR_cached);
+    EXPECT_NEAR(walked.mass[0], 2.0, 1e-9);
+    EXPECT_NEAR(walked.cofm[0], 1.0 + 0.0254 * 4 / 2, 1e-9);
+    EXPECT_NEAR(walked.cofm[2], 0.05, 1e-9);
+    EXPECT_EQ(MASSPR_ask_cache_state_of_part(leaf, MASSPR_value_computed), MASSPR_cached);
+    EXPECT_GT(updated.count(Holder(leaf)) + updated.count(leaf), 0) << "the part below is stored";
+
+    updated.clear();
+    Utils::CalculateMassProperties(1, &occ, 0.99);
+    EXPECT_TRUE(updated.tags().empty()) << "nothing needs a calculation";
+
+    updated.clear();
+    Utils::CalculateMassProperties(1, &occ, 0.999);
+    EXPECT_FALSE(updated.tags().empty()) << "a finer accuracy than stored";
+    EXPECT_NEAR(in_use(occ).accuracy, 0.999, 1e-12);
+  });
+}
+
 // Raises an error of a code while the values of one part are stored (the cache-updated
 // notification comes from inside the establishing).
 class FailWhileStoring {

@@ -105,8 +105,8 @@ void ExpectPlaced(const MASSPR_props_s& set, const Placed& expected, double tole
 
 // A child part with one block of 0.78 kg.
 struct BlockChild {
-  explicit BlockChild(const char* name) {
-    part = NewPart(name);
+  explicit BlockChild(const char* name, PART_units_t units = PART_UNITS_MM) {
+    part = NewPart(name, units);
     body = KernelBlock(part, 0.1, 0.05, 0.02);
     SetDensity(body, 4, 7800.0);
     solid = Solid(part, body);
@@ -153,6 +153,32 @@ TEST(MassEstablish, AnAssemblySumsItsTransformedOccurrences) {
     // The part's own set holds only its own (no) bodies; without recursion that is the answer.
     const MASSPR_props_s own = EstablishPart(assembly, 0.999, false);
     EXPECT_EQ(own.mass[0], 0.0);
+  });
+}
+
+// Placements are in the units of the part that holds the component: an inch leaf 100 mm into a
+// millimetre sub-assembly that sits 10 inches into an inch assembly. The part walk, the occurrence
+// walk and the fresh walk all place the leaf in metres.
+TEST(MassEstablish, OccurrencesArePlacedInTheUnitsOfTheirParents) {
+  mass_test::InBothRegimes([](Regime) {
+    StartKernel();
+    BlockChild child("inch_leaf", PART_UNITS_INCH);
+    const tag_t sub = NewPart("millimetre_sub", PART_UNITS_MM);
+    const auto nested = Placement('z', 90, {100, 0, 0});
+    ASSY_create_component(sub, child.part, "L", nested.data(), "");
+    const tag_t assembly = NewPart("inch_assembly", PART_UNITS_INCH);
+    const auto placed = Placement('x', 30, {10, 0, 0});
+    ASSY_create_component(assembly, sub, "S", placed.data(), "");
+    const Placed inner = Place(child.mass, child.centre, child.tensor, RotationOf(nested), {0.1, 0, 0});
+    const Placed expected = Place(inner.mass, inner.centre, inner.tensor, RotationOf(placed), {0.254, 0, 0});
+    ExpectPlaced(EstablishPart(assembly, 0.999, true), expected, 1e-9);
+    const tag_t occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).at(0);
+    MASSPR_props_s walked = EmptySet();
+    MASSPR_establish_props_of_po(occ, assembly, 0.999, true, &walked, nullptr);
+    ExpectPlaced(walked, expected, 1e-9);
+    MASSPR_props_s fresh = EmptySet();
+    MASSPR_ask_calculated_props_of_po(occ, assembly, 0.999, true, &fresh, nullptr);
+    ExpectPlaced(fresh, expected, 1e-9);
   });
 }
 
