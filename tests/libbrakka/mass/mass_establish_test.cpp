@@ -6,13 +6,16 @@
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/cset.h>
+#include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/part_attribute.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
+#include <gemkor/gemkor.h>
 #include <mass/mass_internal.h>
 #include <mass_toggle.h>
 #include <massprops.h>
@@ -179,6 +182,46 @@ TEST(MassEstablish, OccurrencesArePlacedInTheUnitsOfTheirParents) {
     MASSPR_props_s fresh = EmptySet();
     MASSPR_ask_calculated_props_of_po(occ, assembly, 0.999, true, &fresh, nullptr);
     ExpectPlaced(fresh, expected, 1e-9);
+  });
+}
+
+// Why a result is incomplete is recorded: a mass reference set that is not there (3, and 2 as
+// nothing could be calculated), an incomplete part (15, the values still calculated) and a
+// failure while the solids are calculated (16, passed on, nothing stored).
+TEST(MassEstablish, TheReasonsForAnIncompleteResultAreRecorded) {
+  mass_test::InBothRegimes([](Regime) {
+    StartKernel();
+    {
+      BlockChild child("missing_set");
+      MASSPR_set_ref_set_name_of_part(child.part, Kora::UString("NO_SUCH_SET"));
+      Exceptions exceptions;
+      const MASSPR_props_s set = EstablishPart(child.part, 0.99, false, exceptions.get());
+      EXPECT_TRUE(exceptions.Has(MASSPR_exception_ref_set_not_found, true));
+      EXPECT_TRUE(exceptions.Has(MASSPR_exception_calculation_failed, true));
+      EXPECT_EQ(set.cache_state, MASSPR_no_cache);
+    }
+    {
+      BlockChild child("incomplete");
+      PART_set_incomplete(child.part, true);
+      Exceptions exceptions;
+      const MASSPR_props_s set = EstablishPart(child.part, 0.99, false, exceptions.get());
+      EXPECT_TRUE(exceptions.Has(MASSPR_exception_incomplete_part, true));
+      EXPECT_NEAR(set.mass[0], child.mass, 1e-9);
+    }
+    {
+      BlockChild child("failing");
+      QW_ENTITY_delete(1, &child.body);
+      Exceptions exceptions;
+      bool raised = false;
+      try {
+        EstablishPart(child.part, 0.99, false, exceptions.get());
+      } catch (const Kora::Error::Exception&) {
+        raised = true;
+      }
+      EXPECT_TRUE(raised);
+      EXPECT_TRUE(exceptions.Has(MASSPR_exception_calculation_error, true));
+      EXPECT_EQ(MASSPR_ask_cache_state_of_part(child.part, RegimeValueType()), MASSPR_no_cache);
+    }
   });
 }
 
