@@ -20,6 +20,9 @@ struct Mapping {
   int type;
   int subtype;  // -1 for the ambiguous-subtype mapping of the type
   std::string class_name;
+  // False once a later mapping of the pair names another class: the pair then answers that class,
+  // but entities of this one still take their type from here.
+  bool current = true;
 };
 
 // In the order they were made: "the first pair that maps to a class" is the first made.
@@ -33,8 +36,14 @@ void Map(int type, int subtype, const char* class_name) {
     ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_MAPPING, "Type %d subtype %d mapped to no class", type, subtype);
   }
   for (Mapping& m : Mappings()) {
-    if (m.type == type && m.subtype == subtype) {
-      m.class_name = class_name;
+    if (m.type != type || m.subtype != subtype || !m.current) continue;
+    if (m.class_name == class_name) return;
+    m.current = false;
+    break;
+  }
+  for (Mapping& m : Mappings()) {
+    if (m.type == type && m.subtype == subtype && m.class_name == class_name) {
+      m.current = true;
       return;
     }
   }
@@ -99,7 +108,7 @@ int RM_set_ambiguous_subtype_mapping(int type, const char* class_name) {
 Kora::OM::ClassIdentifier RM_ask_class_of_type(int type, int subtype) {
   const Mapping* ambiguous = nullptr;
   for (const Mapping& m : Mappings()) {
-    if (m.type != type) continue;
+    if (m.type != type || !m.current) continue;
     if (m.subtype == subtype) return OM_lookup_class(m.class_name.c_str());
     if (m.subtype == -1) ambiguous = &m;
   }

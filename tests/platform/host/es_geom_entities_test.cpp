@@ -5,6 +5,7 @@
 #include <kora/curve_entities.h>
 #include <kora/es_geom_entities.h>
 #include <kora/om.h>
+#include <kora/plane_entities.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
@@ -65,6 +66,17 @@ TEST_F(EsGeomEntitiesTest, TypesSubtypesAndStatus) {
   get_unique_reals(5, values, &n, &unique);
   EXPECT_EQ(std::vector<double>(unique, unique + n), (std::vector<double>{0, 0.5, 1}));
   SM_free(unique);
+}
+
+// Two classes of one entity type (the plane entity and the bounded plane surface): each entity
+// made keeps its type, whichever class was mapped last.
+TEST_F(EsGeomEntitiesTest, ClassesSharingATypeEachKeepIt) {
+  const double point[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+  const tag_t plane = PLANE_create(NULL_TAG, point, normal);
+  EXPECT_EQ(RM_ask_entity_type(plane), PLANE_ENTITY_TYPE);
+  const tag_t bounded = Make(Kora::ES_geom_tr_bnd_planeClassId);
+  EXPECT_EQ(RM_ask_entity_type(bounded), ES_TYPE_BND_PLANE);
+  EXPECT_EQ(RM_ask_class_of_type(PLANE_ENTITY_TYPE, 0), OM_lookup_class("Kora::PlaneEntity")) << "the later mapping";
 }
 
 TEST_F(EsGeomEntitiesTest, LimitsRangesAndValidation) {

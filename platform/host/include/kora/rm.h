@@ -50,7 +50,8 @@ extern OM::ClassIdentifier RM_displayable_entityClassId;
 }  // namespace Kora
 
 // Maps an entity type and subtype to a class (by full or alias name; the class may register
-// later). A later mapping of the same pair replaces the earlier one. Answers 0.
+// later). A later mapping of the same pair replaces the earlier one as the class of the pair, while
+// entities of the earlier class keep the type. Answers 0.
 int RM_set_type_class_mapping(int type, int subtype, const char* class_name);
 // The class for every subtype of the type that has no mapping of its own.
 int RM_set_ambiguous_subtype_mapping(int type, const char* class_name);
