@@ -4,6 +4,7 @@
 #include <kora/occ.h>
 #include <kora/part_structure.h>
 #include <kora/om.h>
+#include <kora/part.h>
 #include <kora/rm.h>
 
 #include <algorithm>
@@ -58,20 +59,29 @@ const Kora::DatumPlaneEntity& Need(tag_t tag) {
 }
 
 // A datum plane's centre and frame as the tag sees them: an occurrence of a datum plane sees its
-// prototype's, each point and row taken into the occurrence's frame.
+// prototype's, each point and row taken into the occurrence's frame, and the centre from the
+// length units of the prototype's part into those of the part the occurrence is seen in.
 struct Seen {
   double centre[3];
   double matrix[9];
 };
 
+double MetresPerUnit(tag_t part) { return PART_ask_units(part) == PART_UNITS_INCH ? 0.0254 : 0.001; }
+
 Seen SeenBy(tag_t tag) {
   const bool occurrence = OCC_is_occurrence(tag);
-  const Kora::DatumPlaneEntity& p = Need(occurrence ? OCC_ask_prototype_of_occ(tag) : tag);
+  const tag_t prototype = occurrence ? OCC_ask_prototype_of_occ(tag) : tag;
+  const Kora::DatumPlaneEntity& p = Need(prototype);
   Seen seen;
   std::copy(p.centre, p.centre + 3, seen.centre);
   std::copy(p.matrix, p.matrix + 9, seen.matrix);
   if (occurrence) {
-    OCC_transform_point(tag, p.centre, seen.centre);
+    const double to_metres = MetresPerUnit(PART_ask_part_of_object(prototype));
+    const double to_model = 1.0 / MetresPerUnit(PART_ask_part_of_object(tag));
+    double metres[3];
+    for (int k = 0; k < 3; ++k) metres[k] = p.centre[k] * to_metres;
+    OCC_transform_qg_point(tag, metres, seen.centre);
+    for (double& v : seen.centre) v *= to_model;
     for (int r = 0; r < 3; ++r) OCC_transform_direction(tag, p.matrix + 3 * r, seen.matrix + 3 * r);
   }
   return seen;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <kora/assy.h>
 #include <kora/context.h>
+#include <kora/datum_planes.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/refset.h>
@@ -168,6 +169,41 @@ TEST_F(Assemblies, TransformsOfATwoLevelAssembly) {
   mirror[0] = -1.0;
   ASSY_set_component_placement(sub_component_, mirror);
   EXPECT_TRUE(OCC_is_occurrence_reflected(occ));
+}
+
+// A datum plane of a component in other length units is seen in the units and frame of the part
+// the occurrence is seen from: an inch plane in the millimetre assembly, a millimetre plane in the
+// inch sub-assembly's own tree and two levels down in the assembly.
+TEST_F(Assemblies, DatumPlanesOfComponentsInOtherUnitsAreSeenInTheAskingPartsUnits) {
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double inch_centre[3] = {1, 0, 0}, mm_centre[3] = {10, 0, 0};
+  const tag_t inch_plane = DPLANE_create(sub_, inch_centre, frame);
+  const tag_t mm_plane = DPLANE_create(leaf_, mm_centre, frame);
+  const tag_t sub_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly_)).at(0);
+  const tag_t leaf_in_sub = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(sub_)).at(0);
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // the rows turned a quarter about z
+  struct Case {
+    const char* name;
+    tag_t occurrence;
+    double centre[3];
+    const double* matrix;
+  } cases[] = {
+      // (1, 0, 0) in: 25.4 mm along y once turned, then 100 mm along x.
+      {"inch plane in the mm assembly", OCC_find_occurrence(sub_occ, inch_plane, true), {100.0, 25.4, 0.0}, turned},
+      // (10, 0, 0) mm moved 2 in along y, in inches.
+      {"mm plane in the inch sub-assembly", OCC_find_occurrence(leaf_in_sub, mm_plane, true), {10.0 / 25.4, 2.0, 0.0},
+       frame},
+      {"mm plane two levels down", OCC_find_occurrence(LeafOcc(), mm_plane, true), {49.2, 10.0, 0.0}, turned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.occurrence, NULL_TAG);
+    double centre[3], matrix[9];
+    DPLANE_ask_point(c.occurrence, centre);
+    DPLANE_ask_matrix(c.occurrence, matrix);
+    EXPECT_THAT(centre, NearPoint(c.centre, 1e-9));
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(matrix[k], c.matrix[k], 1e-12) << k;
+  }
 }
 
 // The type cycle of an assembly goes over what it shows: its own entities and the occurrences its
