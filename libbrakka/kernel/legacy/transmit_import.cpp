@@ -17,15 +17,19 @@
 #include <kora/change_part.h>
 #include <kora/cm_qk_bodies.h>
 #include <kora/context.h>
+#include <kora/dm_feature_query.h>
 #include <kora/error.h>
 #include <kora/feature_update.h>
 #include <kora/import_body.h>
 #include <kora/legacy_errors.h>
+#include <kora/mach.h>
 #include <kora/monikers.h>
 #include <kora/om.h>
 #include <kora/part_file.h>
 #include <kora/part_files.h>
 #include <kora/part_history.h>
+#include <kora/qkmgr_files.h>
+#include <kora/replace.h>
 #include <kora/qk_body_strip.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
@@ -543,13 +547,42 @@ class Import {
   int received_partition_ = 0;
 };
 
+// The file read: a part file of data management is fetched to a local copy, released again when
+// the import ends however it ends; any other name is read where it is.
+class LocalFile {
+ public:
+  explicit LocalFile(const char* file_name) : name_(file_name ? file_name : "") {
+    if (!RTENV_ask_qkmanager_active() || !QKMGR_is_hookup_full_name(file_name)) return;
+    char* local = nullptr;
+    const int status = REPLACE_get_part_file(REPLACE_FETCH_FOR_READING, file_name, &local);
+    if (status == QKMGR_ERR_FILE_NOT_FOUND) {
+      ERROR_raise(__FILE__, __LINE__, kKernelErrorBase + kKernelKeyNotFoundNow, "No file %s", file_name);
+    }
+    if (status != 0) ERROR_raise(__FILE__, __LINE__, status, "Cannot fetch %s", file_name);
+    fetched_ = name_;
+    name_ = local;
+    SM_free(local);
+  }
+  ~LocalFile() {
+    if (!fetched_.empty()) REPLACE_release_part_file(REPLACE_FETCH_FOR_READING, 0, fetched_.c_str());
+  }
+  LocalFile(const LocalFile&) = delete;
+  LocalFile& operator=(const LocalFile&) = delete;
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::string fetched_;  // the managed name fetched, to release
+};
+
 // Answers the import result; `kept` says whether the file held bodies to keep.
 bool ImportSteps(const Request& request, int* n_solids, tag_t** solids, bool* kept) {
   *kept = true;
   ImportScope scope(request.part);
   // Received bodies go into the target part's kernel partition.
   Kora::Part::KernelPartitionScope partition(request.part);
-  const std::string name(request.file_name ? request.file_name : "");
+  const LocalFile local(request.file_name);
+  const std::string& name = local.Name();
   Import run(request, name);
   try {
     int received = 0;

@@ -1,20 +1,45 @@
-// The part files data management holds, their leaf names and full specs, file-string decoding,
-// existence checks and ".jt" name toggling.
+// The part files data management holds (by managed spec, each with the contents checked in), their
+// leaf names and full specs, file-string decoding, existence checks, ".jt" name toggling, and the
+// local copies fetched for reading and released again.
+#include <kora/dm_feature_query.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
+#include <kora/replace.h>
 #include <kora/sm.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
 
 namespace {
 
-std::set<std::string>& HeldFiles() {
-  static std::set<std::string> files;
+// What data management keeps of a file: its bytes and the extension of the file checked in (a file
+// known by name only holds nothing).
+struct HeldFile {
+  std::string contents;
+  std::string extension;
+};
+
+std::map<std::string, HeldFile>& HeldFiles() {
+  static std::map<std::string, HeldFile> files;
+  return files;
+}
+
+// Local copies handed out for reading, by managed spec: where, and how many fetches hold it.
+struct Fetched {
+  std::string path;
+  int holders = 0;
+};
+
+std::map<std::string, Fetched>& FetchedFiles() {
+  static std::map<std::string, Fetched> files;
   return files;
 }
 
@@ -38,7 +63,22 @@ bool EndsWith(const std::string& text, const char* tail) {
 void QKMGR_add_database_file(const char* spec) {
   if (spec == nullptr) return;
   const Kora::PDM::FileIdentifier id(spec);
-  if (id.IsManaged() && id.HasRevision()) HeldFiles().insert(spec);
+  if (id.IsManaged() && id.HasRevision()) HeldFiles().try_emplace(spec);
+}
+
+int QKMGR_check_in_database_file(const char* spec, const char* local_file) {
+  if (spec == nullptr || !QKMGR_is_managed_file_name_string(spec) || !Kora::PDM::FileIdentifier(spec).HasRevision()) {
+    return QKMGR_ERR_NOT_MANAGED_STRING;
+  }
+  if (local_file == nullptr) return QKMGR_ERR_FILE_NOT_FOUND;
+  std::ifstream in(local_file, std::ios::binary);
+  if (!in) return QKMGR_ERR_FILE_NOT_FOUND;
+  HeldFile held;
+  held.contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return QKMGR_ERR_FILE_NOT_FOUND;
+  held.extension = std::filesystem::path(local_file).extension().string();
+  HeldFiles()[spec] = std::move(held);
+  return 0;
 }
 
 void QKMGR_remove_database_file(const char* spec) {
@@ -59,7 +99,7 @@ const char* QKMGR_get_full_file_spec(const char* leaf, int* spec_type) {
     if (spec_type != nullptr) *spec_type = QKMGR_SPEC_TYPE_FULL;
     return leaf;
   }
-  for (const std::string& held : HeldFiles()) {
+  for (const auto& [held, file] : HeldFiles()) {
     if (LeafOf(held.c_str()) == leaf) {
       if (spec_type != nullptr) *spec_type = QKMGR_SPEC_TYPE_LEAF;
       return held.c_str();
@@ -90,7 +130,7 @@ void QKMGR_check_file_existence(const char* spec, int* status) {
     if (std::filesystem::is_regular_file(spec, error)) *status = 0;
     return;
   }
-  for (const std::string& held : HeldFiles()) {
+  for (const auto& [held, file] : HeldFiles()) {
     const Kora::PDM::FileIdentifier other(held.c_str());
     if (held == spec || (!id.HasRevision() && other.GetPartNumber() == id.GetPartNumber())) {
       *status = 0;
@@ -108,4 +148,46 @@ char* QKMGR_toggle_JT_filename(const char* name, bool to_jt) {
     text.replace(text.size() - 4, 4, ".jt");
   }
   return SM_string_copy(text.c_str());
+}
+
+int REPLACE_get_part_file(int mode, const char* spec, char** local_name) {
+  if (local_name != nullptr) *local_name = nullptr;
+  if (mode != REPLACE_FETCH_FOR_READING || local_name == nullptr) return REPLACE_ERR_BAD_REQUEST;
+  if (!RTENV_ask_qkmanager_active()) return REPLACE_ERR_NOT_ACTIVE;
+  if (!QKMGR_is_hookup_full_name(spec)) return QKMGR_ERR_NOT_MANAGED_STRING;
+  const auto held = HeldFiles().find(spec);
+  if (held == HeldFiles().end()) return QKMGR_ERR_FILE_NOT_FOUND;
+  Fetched& fetched = FetchedFiles()[spec];
+  if (fetched.holders == 0) {
+    // Each process fetches into a folder of its own, so that sessions never share a copy.
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path(error) / ("qkmgr_fetch_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path path = folder / (LeafOf(spec) + held->second.extension);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(held->second.contents.data(), static_cast<std::streamsize>(held->second.contents.size()));
+    out.close();
+    if (error || !out) {
+      FetchedFiles().erase(spec);
+      std::filesystem::remove(path, error);
+      return REPLACE_ERR_FETCH_FAILED;
+    }
+    fetched.path = path.string();
+  }
+  ++fetched.holders;
+  *local_name = SM_string_copy(fetched.path.c_str());
+  return 0;
+}
+
+int REPLACE_release_part_file(int mode, int flags, const char* spec) {
+  if (mode != REPLACE_FETCH_FOR_READING || flags != 0 || spec == nullptr) return REPLACE_ERR_BAD_REQUEST;
+  const auto fetched = FetchedFiles().find(spec);
+  if (fetched == FetchedFiles().end()) return REPLACE_ERR_NOT_FETCHED;
+  if (--fetched->second.holders == 0) {
+    std::error_code error;
+    std::filesystem::remove(fetched->second.path, error);
+    FetchedFiles().erase(fetched);
+  }
+  return 0;
 }

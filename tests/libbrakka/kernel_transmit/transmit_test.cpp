@@ -22,6 +22,7 @@
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/import_body.h>
+#include <kora/mach.h>
 #include <kora/modl_facet_topology.h>
 #include <kora/monikers.h>
 #include <kora/occ.h>
@@ -34,6 +35,8 @@
 #include <kora/part_history.h>
 #include <kora/part_sil.h>
 #include <kora/part_stripped_name.h>
+#include <kora/qkmgr_files.h>
+#include <kora/replace.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/undo_qg.h>
@@ -417,6 +420,55 @@ TEST_F(SolidsTest, ATextFileWithALongHeaderIsReadBackAsText) {
   EXPECT_FALSE(QX_import(part_, file.c_str(), false, false, &n, &solids));
   EXPECT_EQ(n, 1);
   SM_free(solids);
+}
+
+// Under data management a managed name is fetched to a local copy, read, and released however the
+// import ends; a name data management does not hold is a file not found; with the integration off
+// the name is only a file name.
+TEST_F(SolidsTest, APartFileOfDataManagementIsFetchedReadAndReleased) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 47);
+  const std::string file = FileName("held.k_t"), garbage = FileName("garbage.k_t");
+  QX_export(&block.body, 1, file.c_str(), false, false, 0);
+  Write(garbage, "T not a transmit file");
+  const char* spec = "@DB/4711/A";
+  const char* broken = "@DB/4712/A";
+  ASSERT_EQ(QKMGR_check_in_database_file(spec, file.c_str()), 0);
+  ASSERT_EQ(QKMGR_check_in_database_file(broken, garbage.c_str()), 0);
+  std::filesystem::remove(file);  // only data management has it now
+  auto import_code = [&](const char* name, int* n) {
+    tag_t* solids = nullptr;
+    *n = 0;
+    try {
+      QX_import(part_, name, false, false, n, &solids);
+    } catch (const Kora::Error::Exception& e) {
+      return e.askCode();
+    }
+    SM_free(solids);
+    return 0;
+  };
+  int n = 0;
+  EXPECT_EQ(import_code(spec, &n), QX_IMPORT_ERR_FILE_NOT_FOUND);  // the integration is off
+
+  RTENV_set_qkmanager_active(true);
+  EXPECT_EQ(import_code(spec, &n), 0);
+  EXPECT_EQ(n, 1);
+  EXPECT_NE(import_code(broken, &n), 0);
+  EXPECT_EQ(import_code("@DB/4713/A", &n), QX_IMPORT_ERR_FILE_NOT_FOUND);
+  // No copy is left out: releasing finds none, and a copy fetched now is the file's contents
+  // under the file's extension, gone with its release.
+  for (const char* held : {spec, broken}) {
+    EXPECT_EQ(REPLACE_release_part_file(REPLACE_FETCH_FOR_READING, 0, held), REPLACE_ERR_NOT_FETCHED);
+  }
+  char* local = nullptr;
+  ASSERT_EQ(REPLACE_get_part_file(REPLACE_FETCH_FOR_READING, spec, &local), 0);
+  const std::string copy(local);
+  SM_free(local);
+  EXPECT_EQ(std::filesystem::path(copy).extension(), ".k_t");
+  EXPECT_NE(Read(copy).find("**END_OF_HEADER"), std::string::npos);
+  EXPECT_EQ(REPLACE_release_part_file(REPLACE_FETCH_FOR_READING, 0, spec), 0);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  RTENV_set_qkmanager_active(false);
+  QKMGR_forget_database_files();
 }
 
 int PartitionBodies(tag_t part) {

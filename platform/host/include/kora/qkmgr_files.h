@@ -11,8 +11,12 @@ constexpr int QKMGR_SPEC_TYPE_UNKNOWN = 0;  // neither a managed spec nor the le
 constexpr int QKMGR_SPEC_TYPE_FULL = 1;     // the text is a managed spec already
 constexpr int QKMGR_SPEC_TYPE_LEAF = 2;     // the leaf name of a file data management holds
 
-// Files held by data management (a managed spec with a revision; other texts are ignored).
+// Files held by data management (a managed spec with a revision; other texts are ignored). A file
+// added by name holds no contents; one checked in holds the bytes of the local file given (and
+// keeps its extension for the copies fetched of it, kora/replace.h): 0,
+// QKMGR_ERR_NOT_MANAGED_STRING, or QKMGR_ERR_FILE_NOT_FOUND when the local file cannot be read.
 void QKMGR_add_database_file(const char* spec);
+int QKMGR_check_in_database_file(const char* spec, const char* local_file);
 void QKMGR_remove_database_file(const char* spec);
 void QKMGR_forget_database_files();
 
