@@ -11,6 +11,7 @@
 #include <kernel/occurrences.h>
 #include <kora/error.h>
 #include <kora/evc.h>
+#include <kora/hgeom.h>
 #include <kora/kfp_edge_routines.h>
 #include <kora/legacy_math.h>
 #include <kora/part_kernel_refs.h>
@@ -32,6 +33,7 @@ namespace {
 using Kora::QX::CheckKernel;
 using Kora::QX::KernelArrayGuard;
 using Kora::QX::KernelEntityGuard;
+using Kora::QX::RangeCallCode;
 using Kora::QX::RangeDebugLog;
 
 constexpr int kSolidType = 70;
@@ -217,6 +219,8 @@ Found Search(tag_t host, int entity, bool topology, bool local, int option, cons
     if (r.result != QW_range_found_c) return f;
     f.found = true;
     for (int i = 0; i < 3; ++i) f.point[i] = r.end.vector.coord[i];
+    f.parameters[0] = r.end.parameters[0];
+    f.parameters[1] = r.end.parameters[1];
     return f;
   }
   if (!local) {
@@ -242,7 +246,9 @@ Found Search(tag_t host, int entity, bool topology, bool local, int option, cons
     {
       RangeDebugLog log("QW_TOPOL_range_local_vector", host);
       // A local search the kernel cannot make finds no place, as one that finds none.
-      if (QW_TOPOL_range_local_vector(entity, &point, &options, &n, &results) != 0) n = 0;
+      if (RangeCallCode([&] { return QW_TOPOL_range_local_vector(entity, &point, &options, &n, &results); }) != 0) {
+        n = 0;
+      }
     }
     KernelArrayGuard free_results(results);
     if (n == 0) return f;
@@ -250,6 +256,8 @@ Found Search(tag_t host, int entity, bool topology, bool local, int option, cons
                                        [](const QW_TOPOL_range_result_s& r) { return r.end.vector.coord; });
     f.found = true;
     for (int k = 0; k < 3; ++k) f.point[k] = results[i].end.vector.coord[k];
+    f.parameters[0] = results[i].end.parameters[0];
+    f.parameters[1] = results[i].end.parameters[1];
     return f;
   }
   QW_GEOM_range_local_vector_o_s options;
@@ -257,7 +265,7 @@ Found Search(tag_t host, int entity, bool topology, bool local, int option, cons
   QW_GEOM_range_result_s* results = nullptr;
   {
     RangeDebugLog log("QW_GEOM_range_local_vector", host);
-    if (QW_GEOM_range_local_vector(entity, &point, &options, &n, &results) != 0) n = 0;
+    if (RangeCallCode([&] { return QW_GEOM_range_local_vector(entity, &point, &options, &n, &results); }) != 0) n = 0;
   }
   KernelArrayGuard free_results(results);
   if (n == 0) return f;
@@ -312,7 +320,9 @@ void qxclpt_xfrm_2(const double point[3], const tag_t* entity, bool local, int o
     parameters[0] = f.parameters[0];
     parameters[1] = f.parameters[1];
     if (want_parameters && mapping) Map(p, *entity, mapping);
-    result[0] = std::sqrt(DistanceSquared(at.coord, f.point)) * to_model;
+    double distance = 0.0;
+    h301(at.coord, f.point, &distance);
+    result[0] = distance * to_model;
     for (int i = 0; i < 3; ++i) result[4 + i] = f.point[i] * to_model;
   } catch (const std::exception& error) {
     Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);

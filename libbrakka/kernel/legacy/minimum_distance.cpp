@@ -18,6 +18,7 @@
 #include <kora/datum_planes.h>
 #include <kora/error.h>
 #include <kora/evaluators.h>
+#include <kora/hgeom.h>
 #include <kora/legacy_curves.h>
 #include <kora/legacy_math.h>
 #include <kora/modl_facet_topology.h>
@@ -333,8 +334,8 @@ void PrepareAxis(Side& axis, const Side& other, const Factors& f, int* status) {
       ends[0][i] = point[i] + (first - 1.0) * direction[i];
       ends[1][i] = point[i] + (last + 1.0) * direction[i];
     }
-    line = CURVE_create_line(CONTEXT_ask_work_part(), ends[0], ends[1]);
-    RM_condemn(line);
+    const double segment[6] = {ends[0][0], ends[0][1], ends[0][2], ends[1][0], ends[1][1], ends[1][2]};
+    ES_create_line_in_part_condemn(CONTEXT_ask_work_part(), segment, &line);
   }
   if (line == NULL_TAG) {
     // Nothing to cover (the other entity is a plane, an axis or has no box): no curve to measure.
@@ -355,13 +356,10 @@ void MakeCopy(Side& s) {
   if (cls == QW_CLASS_face) {
     CheckKernel(QW_FACE_make_sheet_body(1, &s.entity, &copy));
   } else if (cls == QW_CLASS_edge) {
-    int curve = 0, curve_type = 0, sense = 0;
-    double start[3], end[3], params[2] = {0, 0};
-    const int option = 1;
-    KI_ougeef(&s.entity, &option, &curve, &curve_type, start, end, params, &sense, &ifail);
-    CheckKernel(ifail);
-    const QW_INTERVAL_s interval{{std::min(params[0], params[1]), std::max(params[0], params[1])}};
-    CheckKernel(QW_CURVE_make_wire_body(curve, &interval, &copy));
+    // The kernel finds the edge's curve where it lies, on the edge or only on its fins.
+    QW_EDGE_make_wire_body_o_s options;
+    options.tolerance = 1e-5;
+    CheckKernel(QW_EDGE_make_wire_body(1, &s.entity, &options, &copy));
   } else {
     KI_copyen(&s.entity, &copy, &ifail);
     CheckKernel(ifail);
@@ -456,8 +454,7 @@ void Store(const double distance, const double a[3], const double b[3], const Fa
   if (std::fabs(d) <= kTouching) {
     for (int i = 0; i < 3; ++i) p[i] = q[i] = 0.5 * (a[i] + b[i]);
   }
-  if (recompute)
-    d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+  if (recompute) h301(p, q, &d);
   result[0] = d * f.to_model;
   for (int i = 0; i < 3; ++i) {
     result[1 + i] = p[i] * f.to_model;
@@ -489,8 +486,11 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
     int code = 0;
     {
       Kora::QX::RangeDebugLog log(geometry ? "QW_GEOM_range_local" : "QW_TOPOL_range_local", first.host);
-      code = geometry ? QW_GEOM_range_pair_local(e1, e2, &options, &n, &results)
-                      : QW_TOPOL_range_local(e1, e2, &options, &n, &results);
+      // A query the kernel refuses finds nothing, whether its failure is answered or raised.
+      code = Kora::QX::RangeCallCode([&] {
+        return geometry ? QW_GEOM_range_pair_local(e1, e2, &options, &n, &results)
+                        : QW_TOPOL_range_local(e1, e2, &options, &n, &results);
+      });
     }
     KernelArrayGuard free_results(results);
     if (code != 0 || n == 0) return QXCLSO_ERR_NOT_FOUND;
@@ -513,7 +513,7 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
   int code = 0;
   if (geometry) {
     Kora::QX::RangeDebugLog log("QW_GEOM_range", first.host);
-    code = QW_GEOM_range_pair(e1, e2, &options, &r);
+    code = Kora::QX::RangeCallCode([&] { return QW_GEOM_range_pair(e1, e2, &options, &r); });
   } else {
     // A facetted entity is measured against the facetted equivalent of an exact one.
     std::unique_ptr<Kora::ModlUtils::MultiBodyCurvyToTessaricMapLibrarian> own;
@@ -529,7 +529,7 @@ int Range(int kind, int option, bool local, int e1, int e2, const Side& first, c
       if (equivalent != 0) exact = equivalent;
     }
     Kora::QX::RangeDebugLog log("QW_TOPOL_range", first.host);
-    code = QW_TOPOL_range(a, b, &options, &r);
+    code = Kora::QX::RangeCallCode([&] { return QW_TOPOL_range(a, b, &options, &r); });
   }
   if (code != 0 || r.result != QW_range_pair_found_c) return QXCLSO_ERR_NOT_FOUND;
   Store(r.distance, r.vector[0].coord, r.vector[1].coord, f, false, result);

@@ -1,7 +1,10 @@
-// The modelling debug log kept around one range query of the closest-point and minimum-distance
-// routines while the host's "MASS_properties" debug flag is on at level 1.
+// What the range queries of the closest-point and minimum-distance routines share: the modelling
+// debug log kept around one query while the host's "MASS_properties" debug flag is on at level 1,
+// and the reading of a query the kernel refuses.
 #pragma once
 
+#include <gemkor/ki.h>
+#include <kora/error.h>
 #include <kora/tag.h>
 
 namespace Kora::QX {
@@ -20,5 +23,17 @@ class RangeDebugLog {
  private:
   bool open_ = false;
 };
+
+// The code of a range call: its answer, or the kernel's code when the kernel's error handler raised
+// the failure (any other error passes). The routines read any failure as nothing found.
+template <class Call>
+int RangeCallCode(Call call) {
+  try {
+    return call();
+  } catch (const Kora::Error::Exception& error) {
+    if (!KI_is_gemkor_error(error.askCode())) throw;
+    return error.askCode();
+  }
+}
 
 }  // namespace Kora::QX

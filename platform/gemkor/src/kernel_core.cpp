@@ -50,6 +50,7 @@ constexpr ErrorText kErrorTexts[] = {
     {QW_ERROR_fru_error, "QW_ERROR_fru_error", "a frustrum callback failed"},
     {QW_ERROR_fru_missing, "QW_ERROR_fru_missing", "the frustrum is not registered"},
     {QW_ERROR_key_not_found, "QW_ERROR_key_not_found", "no file of that key"},
+    {QW_ERROR_missing_geom, "QW_ERROR_missing_geom", "the topology lacks the geometry the call needs"},
     {QW_ERROR_already_started, "QW_ERROR_already_started", "the kernel session is already started"},
     {QW_ERROR_mark_failed, "QW_ERROR_mark_failed", "the mark could not be made"},
     {QW_ERROR_rollback_failed, "QW_ERROR_rollback_failed", "the mark cannot be rolled to"},

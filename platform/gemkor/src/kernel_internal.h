@@ -383,6 +383,13 @@ int copy_body(int body, int partition);
 // members that `images` maps (old topology tag to new).
 void copy_groups(int from, int to, const std::unordered_map<int, int>& images);
 void check_size_box(const TopoDS_Shape& shape);
+// The parameters of a place on an edge (t, 0 along the curve its kernel curve has, or the curve its
+// face traces where it has none), a face ((u, v) of its surface, in the face's own parameter box on
+// a periodic surface) or a vertex (0, 0).
+void place_parameters(const TopoDS_Shape& on, const gp_Pnt& at, double parameters[2]);
+// Fails with QW_ERROR_missing_geom (naming `tag`) when a face of the shape has no surface or an
+// edge that is not degenerate has no curve: there is nothing there to measure to.
+void need_measurable(const TopoDS_Shape& shape, int tag);
 
 // Geometry attached to topology, made on first ask.
 int attached_geometry(int topol_tag);

@@ -52,11 +52,14 @@ TopoDS_Shape shape_for(int tag, double span) {
       return BRepBuilderAPI_MakeFace(r.geom->surface, b[0], b[1], b[2], b[3], kPrecision).Face();
     }
     case Kind::body:
+      need_measurable(r.body_data->shape, tag);
       return r.body_data->shape;
     default: {
       const int k = topol_of_kind(r.kind);
       if (k < 0 || k == kFin || k == kLoop || k == kRegion) fail(QW_ERROR_wrong_class, tag);
-      return need_body(r.body).body_data->shape_of(static_cast<TopolKind>(k), r.index);
+      const TopoDS_Shape& shape = need_body(r.body).body_data->shape_of(static_cast<TopolKind>(k), r.index);
+      need_measurable(shape, tag);
+      return shape;
     }
   }
 }

@@ -237,6 +237,7 @@ QW_ERROR_code_t QW_TOPOL_range_local_vector(int topol, const QW_VECTOR_s* vector
         } else {
           parts.emplace_back(shape_of(t), topol);
         }
+        for (const auto& [shape, tag] : parts) need_measurable(shape, tag);
         const TopoDS_Vertex from = BRepBuilderAPI_MakeVertex(point_of(vector)).Vertex();
         std::vector<QW_TOPOL_range_result_s> out;
         for (const auto& [shape, tag] : parts) {
@@ -249,6 +250,7 @@ QW_ERROR_code_t QW_TOPOL_range_local_vector(int topol, const QW_VECTOR_s* vector
           r.end.end_entity = tag;
           const gp_Pnt at = dist.PointOnShape2(1);
           r.end.vector = QW_VECTOR_s{{at.X(), at.Y(), at.Z()}};
+          place_parameters(shape, at, r.end.parameters);
           out.push_back(r);
         }
         *n_results = static_cast<int>(out.size());

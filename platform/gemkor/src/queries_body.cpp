@@ -10,6 +10,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -21,8 +22,12 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -143,6 +148,75 @@ int wire_body_of_curve(int curve, double t0, double t1) {
   if (!edge.IsDone()) fail(QW_ERROR_internal, curve);
   BRepBuilderAPI_MakeWire wire(edge.Edge());
   if (!wire.IsDone()) fail(QW_ERROR_internal, curve);
+  return make_body(wire.Wire(), K().current_partition);
+}
+
+// The parameter of the point on the curve (an end of the curve's interval when it lies there).
+double parameter_on(const Handle(Geom_Curve) & curve, double first, double last, const gp_Pnt& p) {
+  GeomAPI_ProjectPointOnCurve projection(p, curve, first, last);
+  double best = first, nearest = p.Distance(curve->Value(first));
+  if (p.Distance(curve->Value(last)) < nearest) {
+    best = last;
+    nearest = p.Distance(curve->Value(last));
+  }
+  for (int i = 1; i <= projection.NbPoints(); ++i) {
+    if (projection.Distance(i) < nearest) {
+      best = projection.Parameter(i);
+      nearest = projection.Distance(i);
+    }
+  }
+  return best;
+}
+
+// A copy of the edge along a curve in space: its own; the curve a fin carries, between the edge's
+// vertices; or the curve a fin traces in its face, made within the tolerance.
+TopoDS_Edge edge_for_wire(int tag, double tolerance) {
+  const TopolRef t = need_topol(tag, Kind::edge);
+  const TopoDS_Edge& edge = TopoDS::Edge(t.data->shape_of(kEdge, t.index));
+  double first = 0.0, last = 0.0;
+  if (!BRep_Tool::Curve(edge, first, last).IsNull()) return TopoDS::Edge(BRepBuilderAPI_Copy(edge).Shape());
+  TopoDS_Vertex v0, v1;
+  TopExp::Vertices(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)), v0, v1);
+  for (int fin : t.data->adjacency().edge_fins[static_cast<size_t>(t.index)]) {
+    const Record* own = find(t.data->tags[kFin][static_cast<size_t>(fin)]);
+    const Record* curve = own != nullptr && own->fin_curve != 0 ? find(own->fin_curve) : nullptr;
+    if (curve == nullptr || !curve->geom || curve->geom->curve.IsNull()) continue;
+    const GeomData& g = *curve->geom;
+    double a = g.last > g.first ? g.first : g.curve->FirstParameter();
+    double z = g.last > g.first ? g.last : g.curve->LastParameter();
+    if (!v0.IsNull() && !v1.IsNull()) {
+      const double from = parameter_on(g.curve, a, z, BRep_Tool::Pnt(v0));
+      const double to = parameter_on(g.curve, a, z, BRep_Tool::Pnt(v1));
+      a = std::min(from, to);
+      z = std::max(from, to);
+    }
+    if (!(z > a) || Precision::IsInfinite(a) || Precision::IsInfinite(z)) continue;
+    BRepBuilderAPI_MakeEdge made(g.curve, a, z);
+    if (made.IsDone()) return made.Edge();
+  }
+  TopoDS_Edge traced = TopoDS::Edge(BRepBuilderAPI_Copy(edge).Shape());
+  if (!BRep_Tool::Degenerated(traced) && BRepLib::BuildCurve3d(traced, tolerance) &&
+      !BRep_Tool::Curve(traced, first, last).IsNull()) {
+    return traced;
+  }
+  fail(QW_ERROR_missing_geom, tag);
+}
+
+int wire_body_of_edges(int n_edges, const int* edges, double tolerance) {
+  if (n_edges < 1 || edges == nullptr || !(tolerance > 0.0)) fail(QW_ERROR_bad_value);
+  BRepBuilderAPI_MakeWire wire;
+  for (int i = 0; i < n_edges; ++i) {
+    TopoDS_Edge edge = edge_for_wire(edges[i], tolerance);
+    // Ends within the tolerance of the wire's are joined to it.
+    BRep_Builder builder;
+    for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next()) {
+      if (BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())) < tolerance) {
+        builder.UpdateVertex(TopoDS::Vertex(v.Current()), tolerance);
+      }
+    }
+    wire.Add(edge);
+    if (!wire.IsDone()) fail(QW_ERROR_bad_value, edges[i]);
+  }
   return make_body(wire.Wire(), K().current_partition);
 }
 
@@ -274,6 +348,18 @@ QW_ERROR_code_t QW_FACE_make_sheet_body(int n_faces, const int* faces, int* body
     must(body);
     *body = 0;
     *body = sheet_body_of_faces(n_faces, faces);
+  });
+}
+
+QW_ERROR_code_t QW_EDGE_make_wire_body(int n_edges, const int* edges, const QW_EDGE_make_wire_body_o_s* options,
+                                       int* body) {
+  return call("QW_EDGE_make_wire_body", "CRBYGE", [&] {
+    must(body);
+    *body = 0;
+    const QW_EDGE_make_wire_body_o_s defaults;
+    const QW_EDGE_make_wire_body_o_s& o = options ? *options : defaults;
+    if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
+    *body = wire_body_of_edges(n_edges, edges, o.tolerance);
   });
 }
 

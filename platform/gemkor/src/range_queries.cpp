@@ -5,6 +5,7 @@
 #include <gemkor/qw_range.h>
 
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
@@ -13,7 +14,10 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <ShapeAnalysis_Curve.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -39,6 +43,7 @@ struct Range {
   double distance = std::numeric_limits<double>::max();
   gp_Pnt point;
   int end_entity = 0;
+  double parameters[2] = {0.0, 0.0};
 };
 
 int tag_of_sub_shape(const BodyData& d, const TopoDS_Shape& s) {
@@ -97,13 +102,17 @@ TopoDS_Shape lowest_support(const BRepExtrema_DistShapeShape& dist) {
 Range range_one(int topol, const gp_Pnt& p) {
   TopolRef t = need_any_topol(topol);
   const TopoDS_Shape shape = range_shape(t);
+  need_measurable(shape, topol);
   BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(p).Vertex(), shape);
   Range r;
   if (!dist.IsDone() || dist.NbSolution() == 0) return r;
   r.found = true;
   r.distance = dist.Value();
   r.point = dist.PointOnShape2(1);
-  r.end_entity = tag_of_sub_shape(*t.data, lowest_support(dist));
+  const TopoDS_Shape support = lowest_support(dist);
+  r.end_entity = tag_of_sub_shape(*t.data, support);
+  // A face or edge ranged gives the place on itself, though it lie on the boundary.
+  place_parameters(t.kind == kFace || t.kind == kEdge ? shape : support, r.point, r.parameters);
   return r;
 }
 
@@ -123,11 +132,29 @@ void answer(const Range& r, int entity, QW_TOPOL_range_result_s* result) {
   result->end.entity = entity;
   result->end.end_entity = r.end_entity;
   result->end.vector = QW_VECTOR_s{{r.point.X(), r.point.Y(), r.point.Z()}};
+  result->end.parameters[0] = r.parameters[0];
+  result->end.parameters[1] = r.parameters[1];
 }
 
 void clear(QW_TOPOL_range_result_s* result) {
   *result = QW_TOPOL_range_result_s{};
   result->result = QW_range_not_found_c;
+}
+
+// Parameters of a periodic surface brought into the face's parameter box.
+void into_face_box(const TopoDS_Face& face, const Geom_Surface& surface, double& u, double& v) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  if (surface.IsUPeriodic()) {
+    const double period = surface.UPeriod();
+    while (u < u0 - 1e-9) u += period;
+    while (u > u0 + period - 1e-9) u -= period;
+  }
+  if (surface.IsVPeriodic()) {
+    const double period = surface.VPeriod();
+    while (v < v0 - 1e-9) v += period;
+    while (v > v0 + period - 1e-9) v -= period;
+  }
 }
 
 // The position's parameters on the face's surface, brought into the face's parameter box on
@@ -138,18 +165,7 @@ bool parameters_on(const TopoDS_Face& face, const gp_Pnt& p, gp_Pnt2d& uv) {
   if (!proj.IsDone() || proj.NbPoints() == 0 || proj.LowerDistance() > kOnSurface) return false;
   double u = 0, v = 0;
   proj.LowerDistanceParameters(u, v);
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(face, u0, u1, v0, v1);
-  if (surface->IsUPeriodic()) {
-    const double period = surface->UPeriod();
-    while (u < u0 - 1e-9) u += period;
-    while (u > u0 + period - 1e-9) u -= period;
-  }
-  if (surface->IsVPeriodic()) {
-    const double period = surface->VPeriod();
-    while (v < v0 - 1e-9) v += period;
-    while (v > v0 + period - 1e-9) v -= period;
-  }
+  into_face_box(face, *surface, u, v);
   uv.SetCoord(u, v);
   return true;
 }
@@ -166,6 +182,49 @@ int boundary_entity(const BodyData& d, const TopoDS_Face& face, const gp_Pnt& p)
 }
 
 }  // namespace
+
+void need_measurable(const TopoDS_Shape& shape, int tag) {
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    TopLoc_Location location;
+    if (BRep_Tool::Surface(TopoDS::Face(f.Current()), location).IsNull()) fail(QW_ERROR_missing_geom, tag);
+  }
+  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (!BRep_Tool::Degenerated(edge) && !BRep_Tool::IsGeometric(edge)) fail(QW_ERROR_missing_geom, tag);
+  }
+}
+
+void place_parameters(const TopoDS_Shape& on, const gp_Pnt& at, double parameters[2]) {
+  parameters[0] = parameters[1] = 0.0;
+  if (on.IsNull()) return;
+  try {
+    if (on.ShapeType() == TopAbs_EDGE) {
+      const TopoDS_Edge& edge = TopoDS::Edge(on);
+      if (BRep_Tool::Degenerated(edge)) return;
+      // An edge whose curve lies only in its faces is measured along the curve they trace.
+      const BRepAdaptor_Curve curve(edge);
+      gp_Pnt foot;
+      double t = 0.0;
+      ShapeAnalysis_Curve().Project(curve, at, 1e-7, foot, t, true);
+      parameters[0] = t;
+      return;
+    }
+    if (on.ShapeType() == TopAbs_FACE) {
+      const TopoDS_Face& face = TopoDS::Face(on);
+      const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+      if (surface.IsNull()) return;
+      const gp_Pnt2d uv = ShapeAnalysis_Surface(surface).ValueOfUV(at, 1e-7);
+      double u = uv.X(), v = uv.Y();
+      into_face_box(face, *surface, u, v);
+      parameters[0] = u;
+      parameters[1] = v;
+    }
+  } catch (const Standard_Failure&) {
+    // An edge or face without geometry to measure along has no parameters.
+    parameters[0] = parameters[1] = 0.0;
+  }
+}
+
 }  // namespace gemkor
 
 using namespace gemkor;
@@ -182,7 +241,9 @@ QW_ERROR_code_t QW_TOPOL_range_vector(int topol, const QW_VECTOR_s* vector, cons
         clear(result);
         QW_TOPOL_range_vector_o_s defaults;
         const QW_TOPOL_range_vector_o_s& o = options ? *options : defaults;
-        if (o.o_t_version != 3 || o.range_type != QW_range_type_absolute_c || o.end_kind != QW_range_end_exact_c ||
+        // The ends found are exact, which an approximate end allows as well.
+        const bool end_ok = o.end_kind == QW_range_end_exact_c || o.end_kind == QW_range_end_approx_c;
+        if (o.o_t_version != 3 || o.range_type != QW_range_type_absolute_c || !end_ok ||
             o.sign_kind != QW_range_unsigned_c) {
           fail(QW_ERROR_bad_option);
         }

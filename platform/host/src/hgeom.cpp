@@ -67,6 +67,11 @@ int h805(const double* a, const double* b) { return std::fabs(*a - *b) <= Tolera
 
 int eqz(const double* value) { return std::fabs(*value) <= Tolerance() ? 1 : 0; }
 
+void h301(const double a[3], const double b[3], double* distance) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  *distance = std::sqrt(Dot(d, d));
+}
+
 int h302(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return std::sqrt(Dot(d, d)) <= Tolerance() ? 1 : 0;

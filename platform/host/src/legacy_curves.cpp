@@ -8,6 +8,7 @@
 #include <kora/reference_entities.h>
 #include <kora/matrix_entities.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
 #include <kora/rm_entity_header.h>
 
 #include <algorithm>
@@ -49,6 +50,11 @@ void es0210(const tag_t* point, double xyz[3]) { ES_ask_coordinates_of_point(*po
 
 tag_t ES_create_line_in_part(tag_t part, const double start[3], const double end[3]) {
   return CURVE_create_line(part, start, end);
+}
+
+void ES_create_line_in_part_condemn(tag_t part, const double ends[6], tag_t* line) {
+  *line = CURVE_create_line(part, ends, ends + 3);
+  RM_condemn(*line);
 }
 
 void es0300(const double ends[6], tag_t* line) { *line = CURVE_create_line(NULL_TAG, ends, ends + 3); }

@@ -6,6 +6,7 @@
 #include <kora/datum_planes.h>
 #include <kora/occ.h>
 #include <gemkor/gemkor.h>
+#include <gemkor/ki_repair.h>
 #include <kora/curve_entities.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_math.h>
@@ -94,6 +95,9 @@ TEST_F(ClosestPointTest, BodyFaceEdgeAndCurveGiveTheirNearestPlaceInMillimetres)
   // A point off the face's side: the nearest place lies on its boundary.
   const double above[3] = {200, 0, 300};
   ExpectClosest(Global(face, above), std::hypot(150.0, 200.0), 50, 0, 100);
+  // A point on the face is its own closest point.
+  const double on[3] = {50, 10, 20};
+  ExpectClosest(Global(face, on), 0, 50, 10, 20);
   // The given point comes back unchanged in the result.
   const Answer a = Global(block_.body, p);
   EXPECT_EQ(a.result[1], 200);
@@ -160,6 +164,24 @@ TEST_F(ClosestPointTest, TheLocalSearchWeighsTheGuessAtTheModelsLengthTolerance)
   EQ_set_length_tolerance(kept);
 }
 
+// A local search the kernel cannot make (a face that lost its surface) finds no place, and the
+// closest point is not written.
+TEST_F(ClosestPointTest, ALocalSearchTheKernelRefusesFindsNoPlace) {
+  const tag_t face = FaceAtHighX();
+  ASSERT_NE(face, NULL_TAG);
+  int kernel_face = QX_ask_ptag_of_qk_eid(face), ifail = 0;
+  KI_detgeo(&kernel_face, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const double p[3] = {200, 0, 50}, guess[3] = {50, 0, 50};
+  for (const double* g : {guess, static_cast<const double*>(nullptr)}) {
+    const Answer a = Local(face, p, g);
+    EXPECT_EQ(a.status, QXCLPT_ERR_NOT_FOUND);
+    EXPECT_EQ(a.result[4], -1);
+  }
+  // The body holding the face is refused alike.
+  EXPECT_EQ(Local(block_.body, p, guess).status, QXCLPT_ERR_NOT_FOUND);
+}
+
 // Asked for, the mapping takes the kernel's parameter of the closest place into the host
 // entity's own: a line's middle is its parameter 0.5; an edge maps onto the host curve made of it.
 TEST_F(ClosestPointTest, WantedParametersComeWithTheMappingOntoTheHostEntity) {
@@ -204,6 +226,111 @@ TEST_F(ClosestPointTest, WantedParametersComeWithTheMappingOntoTheHostEntity) {
   EXPECT_NEAR(on_edge.mapping[0], interval.value[0], 1e-12);
   EXPECT_NEAR(on_edge.mapping[1], interval.value[1], 1e-12);
   EXPECT_LT(on_edge.mapping[2], on_edge.mapping[3]);
+}
+
+// The parameters of the place found on an edge or a face are those of its kernel curve or
+// surface, whatever the part's units: they evaluate to the closest point, in the global search and
+// in the local one alike.
+TEST_F(ClosestPointTest, TopologySearchesGiveTheParametersOfThePlaceFound) {
+  for (const PART_units_t units : {PART_UNITS_MM, PART_UNITS_INCH}) {
+    SCOPED_TRACE(units == PART_UNITS_MM ? "millimetres" : "inches");
+    const tag_t part = MakePart(units);
+    const double to_model = units == PART_UNITS_MM ? 1000.0 : 1.0 / 0.0254;
+    // Where the kernel geometry puts a parameter, in the part's model units.
+    auto on_curve = [&](int curve, double t) {
+      QW_VECTOR_s at{};
+      EXPECT_EQ(QW_CURVE_eval(curve, t, 0, &at), 0);
+      return std::vector<double>{at.coord[0] * to_model, at.coord[1] * to_model, at.coord[2] * to_model};
+    };
+    auto on_surface = [&](int surface, const double uv[2]) {
+      QW_VECTOR_s at[3]{};
+      EXPECT_EQ(QW_SURF_eval(surface, uv[0], uv[1], at), 0);
+      return std::vector<double>{at[0].coord[0] * to_model, at[0].coord[1] * to_model, at[0].coord[2] * to_model};
+    };
+    auto closest = [](const Answer& a) { return std::vector<double>{a.result[4], a.result[5], a.result[6]}; };
+    auto expect_near = [](const std::vector<double>& a, const std::vector<double>& b) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[static_cast<size_t>(k)], b[static_cast<size_t>(k)], 1e-6);
+    };
+
+    // An edge of a block, from a point off it beside the place 0.3 along it.
+    const QueriesSolid block = MakeSolid(part, KernelBlock(0.1, 0.1, 0.1));
+    MarkSolidRecordTypes(block);
+    const tag_t edge = block.edges.front();
+    double start[3], end[3];
+    QX_edge_ask_vertices(edge, start, end);
+    const double centre[3] = {0, 0, 0.05 * to_model};
+    double place[3], along[3], off[3];
+    double length = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      place[k] = start[k] + 0.3 * (end[k] - start[k]);
+      along[k] = end[k] - start[k];
+      length += along[k] * along[k];
+    }
+    double dot = 0.0;
+    for (int k = 0; k < 3; ++k) dot += (place[k] - centre[k]) * along[k] / length;
+    for (int k = 0; k < 3; ++k) off[k] = place[k] + 0.5 * (place[k] - centre[k] - dot * along[k]);
+    int edge_curve = 0;
+    ASSERT_EQ(QW_EDGE_ask_curve(QX_ask_ptag_of_qk_eid(edge), &edge_curve), 0);
+    for (const bool local : {false, true}) {
+      SCOPED_TRACE(local ? "edge, local" : "edge, global");
+      const Answer a = local ? Local(edge, off, nullptr) : Global(edge, off);
+      ASSERT_EQ(a.status, 0);
+      expect_near(closest(a), {place[0], place[1], place[2]});
+      expect_near(on_curve(edge_curve, a.parameters[0]), closest(a));
+    }
+
+    // The side of a cylinder of radius 50 mm about z, from a point beside it: its face and its body.
+    const QueriesSolid cylinder = MakeSolid(part, KernelCylinder(0.05, 0.1));
+    MarkSolidRecordTypes(cylinder);
+    tag_t side = NULL_TAG;
+    int side_surface = 0;
+    for (const tag_t face : cylinder.faces) {
+      int surface = 0, cls = 0;
+      QW_FACE_ask_surf(QX_ask_ptag_of_qk_eid(face), &surface);
+      QW_ENTITY_ask_class(surface, &cls);
+      if (cls == QW_CLASS_cyl) {
+        side = face;
+        side_surface = surface;
+      }
+    }
+    ASSERT_NE(side, NULL_TAG);
+    const double beside[3] = {-0.1 * to_model, -0.1 * to_model, 0.07 * to_model};
+    const double foot[3] = {-0.05 / std::sqrt(2.0) * to_model, -0.05 / std::sqrt(2.0) * to_model, 0.07 * to_model};
+    struct Case {
+      const char* name;
+      tag_t entity;
+      bool local;
+    } cases[] = {{"face, global", side, false}, {"face, local", side, true}, {"body, global", cylinder.body, false}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Answer a = c.local ? Local(c.entity, beside, beside) : Global(c.entity, beside);
+      ASSERT_EQ(a.status, 0);
+      expect_near(closest(a), {foot[0], foot[1], foot[2]});
+      expect_near(on_surface(side_surface, a.parameters), closest(a));
+    }
+  }
+}
+
+// Option 2 lets the ends lie within the session precision of the entity: every search takes it and
+// finds what the exact search finds.
+TEST_F(ClosestPointTest, ApproximateEndsAreTakenByEverySearch) {
+  const double s[3] = {0, 100, 0}, e[3] = {100, 100, 0};
+  const tag_t line = CURVE_create_line(NULL_TAG, s, e);
+  const double p[3] = {70, 200, 50}, guess[3] = {60, 100, 50};
+  for (const tag_t entity : {block_.body, line}) {
+    for (const bool local : {false, true}) {
+      SCOPED_TRACE(std::string(entity == line ? "line" : "body") + (local ? ", local" : ", global"));
+      Answer exact, approximate;
+      const int no_transform = 0, guess_flag = 1;
+      double mapping[4];
+      qxclpt_xfrm_2(p, &entity, local, 0, nullptr, &no_transform, &guess_flag, guess, false, exact.result,
+                    exact.parameters, mapping, &exact.status);
+      qxclpt_xfrm_2(p, &entity, local, 2, nullptr, &no_transform, &guess_flag, guess, false, approximate.result,
+                    approximate.parameters, mapping, &approximate.status);
+      ASSERT_EQ(exact.status, 0);
+      ExpectClosest(approximate, exact.result[0], exact.result[4], exact.result[5], exact.result[6]);
+    }
+  }
 }
 
 // Occurrences are searched where they lie: a component's datum plane x = 0 and block, turned a

@@ -7,8 +7,10 @@
 #include <kora/occ.h>
 #include <gemkor/qw_curve_make.h>
 #include <gemkor/qw_entity.h>
+#include <gemkor/ki_repair.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_session.h>
+#include <gemkor/qw_topol.h>
 #include <kernel/legacy/curve_convert.h>
 #include <kora/curve_entities.h>
 #include <kora/datum_planes.h>
@@ -23,6 +25,7 @@
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <qx_distance.h>
+#include <qx_queries.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +81,13 @@ class MinimumDistanceTest : public QueriesFixture {
       EXPECT_NEAR(x.result[1 + i], p[i], tol) << i;
       EXPECT_NEAR(x.result[4 + i], q[i], tol) << i;
     }
+  }
+  // The point on the second entity moved from x = 150 to 180, the rest as it was.
+  static void ExpectMovedFrom150To180(const Answer& moved, const Answer& unmoved) {
+    ASSERT_EQ(moved.status, 0);
+    EXPECT_NEAR(moved.result[4], 180.0, 1e-5);
+    EXPECT_NEAR(moved.result[5], unmoved.result[5], 1e-5);
+    EXPECT_NEAR(moved.result[6], unmoved.result[6], 1e-5);
   }
   // Kernel bodies and standalone curves alive: what a query makes must go with it.
   static std::pair<int, int> Alive() {
@@ -226,13 +236,71 @@ TEST_F(MinimumDistanceTest, TransformsPlaceEachEntityWhenTheFlagIsSet) {
   for (tag_t e : block.edges) {
     const Answer unmoved = Plain(sphere.body, e);
     if (unmoved.status != 0 || std::fabs(unmoved.result[4] - 150.0) > 1e-6) continue;
-    const Answer moved = Placed(sphere.body, identity, e, right_30, 1);
-    ASSERT_EQ(moved.status, 0);
-    EXPECT_NEAR(moved.result[4], 180.0, 1e-5);
-    EXPECT_NEAR(moved.result[5], unmoved.result[5], 1e-5);
-    EXPECT_NEAR(moved.result[6], unmoved.result[6], 1e-5);
+    ExpectMovedFrom150To180(Placed(sphere.body, identity, e, right_30, 1), unmoved);
   }
   EXPECT_EQ(Alive(), before);
+}
+
+// An edge whose curve lies only on one of its fins (its own curve taken off and given to the fin)
+// is carried by that curve when it is placed by a transform, and measures as it did.
+TEST_F(MinimumDistanceTest, AnEdgeWhoseCurveLiesOnItsFinIsCarriedByThatCurve) {
+  const QueriesSolid sphere = Solid(KernelSphere(0.05));
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 0.2, 0.0, 0.0));  // x from 150 to 250 mm
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double right_30[16] = {1, 0, 0, 30, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  tag_t edge = NULL_TAG;
+  Answer unmoved;
+  for (tag_t e : block.edges) {
+    unmoved = Plain(sphere.body, e);
+    if (unmoved.status == 0 && std::fabs(unmoved.result[4] - 150.0) < 1e-6) {
+      edge = e;
+      break;
+    }
+  }
+  ASSERT_NE(edge, NULL_TAG);
+  int kernel_edge = QX_ask_ptag_of_qk_eid(edge), curve = 0, ifail = 0, n = 0;
+  ASSERT_EQ(QW_EDGE_ask_curve(kernel_edge, &curve), 0);
+  KI_detgeo(&kernel_edge, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int* fins = nullptr;
+  ASSERT_EQ(QW_EDGE_ask_fins(kernel_edge, &n, &fins), 0);
+  int fin = fins[0];
+  QW_MEMORY_free(fins);
+  const int with = 1;
+  KI_attgeo(&fin, &curve, &with, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int left = -1;
+  ASSERT_EQ(QW_EDGE_ask_curve(kernel_edge, &left), 0);
+  ASSERT_EQ(left, 0);  // the edge itself has no curve now
+
+  const std::pair<int, int> before = Alive();
+  ExpectMovedFrom150To180(Placed(sphere.body, identity, edge, right_30, 1), unmoved);
+  EXPECT_EQ(Alive(), before);
+}
+
+// A range query the kernel refuses (a face that lost its surface, alone or in its body) finds
+// nothing, globally and locally, and leaves the result as it was.
+TEST_F(MinimumDistanceTest, ARangeQueryTheKernelRefusesFindsNothing) {
+  const QueriesSolid sphere = Solid(KernelSphere(0.05));
+  const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 0.2, 0.0, 0.0));
+  int face = QX_ask_ptag_of_qk_eid(block.faces.front()), ifail = 0;
+  KI_detgeo(&face, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int no_guess = 0, guess = 1;
+  const double none[3] = {0, 0, 0}, near[3] = {50, 0, 0};
+  for (const tag_t target : {block.faces.front(), block.body}) {
+    for (const int mode : {1, 2}) {
+      for (const bool local : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (target == block.body ? "body" : "face") << " mode " << mode
+                                        << (local ? " local" : " global"));
+        Answer x;
+        qxclso_no_xfrm(mode, local, &sphere.body, local ? &guess : &no_guess, local ? near : none, &target, &no_guess,
+                       none, x.result, &x.status, nullptr);
+        EXPECT_EQ(x.status, QXCLSO_ERR_NOT_FOUND);
+        EXPECT_EQ(x.result[0], -1);
+      }
+    }
+  }
 }
 
 TEST_F(MinimumDistanceTest, TouchingBodiesGiveZeroAndOnePoint) {

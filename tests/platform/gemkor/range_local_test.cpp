@@ -1,7 +1,9 @@
 // Ranges of geometry with parameters and the local ranges: a circle's nearest place with its
 // parameter and no maximum among its local places, a face's surface within its box and past its
 // side, one local place per face of a body, and the option and class failures.
+#include <gemkor/ki_repair.h>
 #include <gemkor/qw_body.h>
+#include <gemkor/qw_geom.h>
 #include <gemkor/qw_geom_make.h>
 #include <gemkor/qw_range_local.h>
 #include <gemkor/qw_topol.h>
@@ -93,6 +95,12 @@ TEST_F(RangeLocalTest, ABodyHasOneLocalPlacePerFaceInTheKernelsOrder) {
     EXPECT_EQ(local[i].end.end_entity, faces[static_cast<size_t>(i)]);
     EXPECT_EQ(local[i].end.entity, block);
     EXPECT_NEAR(local[i].distance, 0.05, 1e-9);
+    // The place's parameters on its face give the place.
+    int surface = 0;
+    ASSERT_EQ(QW_FACE_ask_surf(faces[static_cast<size_t>(i)], &surface), 0);
+    QW_VECTOR_s at[3]{};
+    ASSERT_EQ(QW_SURF_eval(surface, local[i].end.parameters[0], local[i].end.parameters[1], at), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[0].coord[k], local[i].end.vector.coord[k], 1e-9);
   }
   QW_MEMORY_free(local);
 }
@@ -114,6 +122,15 @@ TEST_F(RangeLocalTest, BadOptionsAndClassesFail) {
   EXPECT_EQ(QW_TOPOL_range_local_vector(block, &p, &old_version, &n, &local), QW_ERROR_bad_option);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(QW_TOPOL_range_local_vector(circle, &p, nullptr, &n, &local), QW_ERROR_wrong_class);
+  // A face without its surface has nothing to range to, alone or in its body.
+  int face = faces_of(block).front(), ifail = 0;
+  KI_detgeo(&face, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(QW_TOPOL_range_local_vector(block, &p, nullptr, &n, &local), QW_ERROR_missing_geom);
+  EXPECT_EQ(QW_TOPOL_range_local_vector(face, &p, nullptr, &n, &local), QW_ERROR_missing_geom);
+  QW_TOPOL_range_result_s global;
+  EXPECT_EQ(QW_TOPOL_range_vector(face, &p, nullptr, &global), QW_ERROR_missing_geom);
+  EXPECT_EQ(global.result, QW_range_not_found_c);
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ QW_ERROR_code_t QW_FACE_make_sheet_body(int n_faces, const int* faces, int* body
 // tolerance (kernel units) and the angle tolerance (radians), sewn into a solid when they close,
 // else a sheet. Tolerances that are not positive: QW_ERROR_bad_value.
 QW_ERROR_code_t QW_BODY_make_facetted_copy(int body, double chord_tolerance, double angle_tolerance, int* copy);
+// Options of QW_EDGE_make_wire_body: how far apart the ends of consecutive edges may lie and still
+// be joined, and within which a curve traced on a face is made a curve in space (metres, above 0).
+struct QW_EDGE_make_wire_body_o_s {
+  int o_t_version = 1;
+  double tolerance = 1e-5;
+};
+// A wire body, in the current partition, of copies of the edges (of any bodies, in order, each
+// joining the one before it): each along its own curve, or where it has none along the curve one
+// of its fins carries, or else the curve a fin traces in its face's surface. Failures:
+// QW_ERROR_bad_value (no edges, a tolerance not above 0, edges that do not join),
+// QW_ERROR_bad_option, QW_ERROR_wrong_class, QW_ERROR_missing_geom (an edge without any curve).
+QW_ERROR_code_t QW_EDGE_make_wire_body(int n_edges, const int* edges, const QW_EDGE_make_wire_body_o_s* options,
+                                       int* body);
 // A wire body of one edge along the curve over the interval. A bounded curve refuses an interval
 // past its ends with QW_ERROR_bad_interval.
 QW_ERROR_code_t QW_CURVE_make_wire_body(int curve, const QW_INTERVAL_s* interval, int* body);

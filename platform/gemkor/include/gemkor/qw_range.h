@@ -12,6 +12,7 @@ enum QW_range_e {
   QW_range_found_c = 18270,          // a nearest place was found
   QW_range_not_found_c = 18271,      // none (within the bounds asked)
   QW_range_end_exact_c = 23760,      // the end point lies on the topol
+  QW_range_end_approx_c = 23761,     // the end point may lie within the session precision of the topol
   QW_range_unsigned_c = 24990        // distances are not signed by side
 };
 
@@ -29,7 +30,7 @@ struct QW_TOPOL_range_vector_o_s {
   QW_range_bound_s bound[3];
   int range_type = QW_range_type_absolute_c;
   double reserved = 0.0;
-  int end_kind = QW_range_end_exact_c;
+  int end_kind = QW_range_end_exact_c;  // or QW_range_end_approx_c
   int sign_kind = QW_range_unsigned_c;
 };
 
@@ -46,6 +47,9 @@ struct QW_range_end_s {
   int entity = 0;      // the topol ranged (of several: the nearest)
   int end_entity = 0;  // the face, edge or vertex the nearest place lies on (lowest dimension)
   QW_VECTOR_s vector{};
+  // Where the place lies on the topol ranged when that is a face ((u, v) of its surface) or an
+  // edge ((t, 0) along its curve), else on the end entity; (0, 0) at a vertex.
+  double parameters[2] = {0.0, 0.0};
 };
 
 struct QW_TOPOL_range_result_s {
@@ -70,7 +74,8 @@ struct QW_FACE_contains_vectors_o_s {
 extern "C" {
 
 // The nearest place of the body, face, edge or vertex to the position. Failures:
-// QW_ERROR_bad_option (version, tokens, a reserved bound set), QW_ERROR_wrong_class.
+// QW_ERROR_bad_option (version, tokens, a reserved bound set), QW_ERROR_wrong_class,
+// QW_ERROR_missing_geom (a face without its surface or an edge without a curve).
 QW_ERROR_code_t QW_TOPOL_range_vector(int topol, const QW_VECTOR_s* vector, const QW_TOPOL_range_vector_o_s* options,
                                       QW_TOPOL_range_result_s* result);
 // The same over several topols: the nearest of them (the first of equals) gives the result.

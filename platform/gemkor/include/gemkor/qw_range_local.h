@@ -7,8 +7,7 @@
 #include <gemkor/qw_types.h>
 
 enum QW_range_local_e {
-  QW_range_accuracy_default_c = 22820,  // the kernel's own accuracy of range results
-  QW_range_end_approx_c = 23761         // the end point may lie within the session precision of the topol
+  QW_range_accuracy_default_c = 22820  // the kernel's own accuracy of range results
 };
 
 // Options of QW_GEOM_range_vector (bounds as in QW_TOPOL_range_vector_o_s).
@@ -55,7 +54,8 @@ QW_ERROR_code_t QW_GEOM_range_local_vector(int geom, const QW_VECTOR_s* vector,
 // Every local nearest place of the topol to the position: one per face of a body or shell (per
 // edge of a wire body, per vertex of a minimum body), one for a face, edge or vertex; in the
 // kernel's order of those entities, each result's end entity the face, edge or vertex it lies
-// on. An array from kernel memory.
+// on. An array from kernel memory. A face without its surface or an edge without a curve among
+// them fails with QW_ERROR_missing_geom.
 QW_ERROR_code_t QW_TOPOL_range_local_vector(int topol, const QW_VECTOR_s* vector,
                                             const QW_TOPOL_range_local_vector_o_s* options, int* n_results,
                                             QW_TOPOL_range_result_s** results);

@@ -102,6 +102,7 @@ enum QW_ERROR_code_e {
   QW_ERROR_fru_error = 1065,             // a frustrum callback failed (open, read, write, close, memory)
   QW_ERROR_fru_missing = 1066,           // the frustrum (or the callback needed) is not registered
   QW_ERROR_key_not_found = 1067,         // the frustrum found no file of the key (open status 1 or 2)
+  QW_ERROR_missing_geom = 1094,          // topology without the geometry the call measures (a face without its surface)
   QW_ERROR_already_started = 1100,       // QW_SESSION_start while a session runs
   QW_ERROR_mark_failed = 850,            // a mark could not be made
   QW_ERROR_rollback_failed = 854,        // the mark is not one that can be rolled to

@@ -18,3 +18,5 @@ int h805(const double* a, const double* b);
 int eqz(const double* value);
 // Whether two points coincide within the host's number tolerance (1 yes, 0 no).
 int h302(const double a[3], const double b[3]);
+// The distance between two points.
+void h301(const double a[3], const double b[3], double* distance);

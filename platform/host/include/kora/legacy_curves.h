@@ -7,6 +7,9 @@
 // A line entity from the start to the end point in the part (NULL_TAG: the work part); raises
 // CURVE_ERR_BAD_DATA (kora/curve_entities.h) for ends that coincide.
 tag_t ES_create_line_in_part(tag_t part, const double start[3], const double end[3]);
+// The same line (ends: start then end point) made condemned: a temporary entity that goes when
+// the host next clears its condemned entities unless it is taken into use.
+void ES_create_line_in_part_condemn(tag_t part, const double ends[6], tag_t* line);
 
 extern "C" {
 // The matrix entity of an entity. An arc or conic that has none gets one made from its frame, so
