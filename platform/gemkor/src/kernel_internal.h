@@ -14,6 +14,7 @@
 #include <TopAbs_Orientation.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <array>
@@ -387,6 +388,10 @@ void check_size_box(const TopoDS_Shape& shape);
 // face traces where it has none), a face ((u, v) of its surface, in the face's own parameter box on
 // a periodic surface) or a vertex (0, 0).
 void place_parameters(const TopoDS_Shape& on, const gp_Pnt& at, double parameters[2]);
+// A copy of the edge along a curve in space: its own, else the curve one of its fins carries
+// (between the edge's vertices), else the curve a fin traces in its face (made within the
+// tolerance); QW_ERROR_missing_geom when it has none.
+TopoDS_Edge edge_for_wire(int tag, double tolerance);
 // Fails with QW_ERROR_missing_geom (naming `tag`) when a face of the shape has no surface or an
 // edge that is not degenerate has no curve: there is nothing there to measure to.
 void need_measurable(const TopoDS_Shape& shape, int tag);

@@ -6,7 +6,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <TopoDS.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,8 @@ constexpr double kPrecision = 1e-7;
 bool is_geometry(Kind k) { return k == Kind::point || k == Kind::curve || k == Kind::surf; }
 
 double clamp(double v, double span) { return std::max(-span, std::min(span, v)); }
+
+constexpr double kFinCurveTolerance = 1e-5;
 
 // The shape measured for a piece of geometry (unbounded ranges cut to the span) or a topol.
 TopoDS_Shape shape_for(int tag, double span) {
@@ -58,6 +62,8 @@ TopoDS_Shape shape_for(int tag, double span) {
       const int k = topol_of_kind(r.kind);
       if (k < 0 || k == kFin || k == kLoop || k == kRegion) fail(QW_ERROR_wrong_class, tag);
       const TopoDS_Shape& shape = need_body(r.body).body_data->shape_of(static_cast<TopolKind>(k), r.index);
+      // An edge whose curve lies only on its fins is measured along the curve it has there.
+      if (k == kEdge && !BRep_Tool::IsGeometric(TopoDS::Edge(shape))) return edge_for_wire(tag, kFinCurveTolerance);
       need_measurable(shape, tag);
       return shape;
     }

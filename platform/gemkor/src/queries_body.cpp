@@ -152,7 +152,7 @@ int wire_body_of_curve(int curve, double t0, double t1) {
 }
 
 // The parameter of the point on the curve (an end of the curve's interval when it lies there).
-double parameter_on(const Handle(Geom_Curve) & curve, double first, double last, const gp_Pnt& p) {
+static double parameter_on(const Handle(Geom_Curve) & curve, double first, double last, const gp_Pnt& p) {
   GeomAPI_ProjectPointOnCurve projection(p, curve, first, last);
   double best = first, nearest = p.Distance(curve->Value(first));
   if (p.Distance(curve->Value(last)) < nearest) {
@@ -168,8 +168,6 @@ double parameter_on(const Handle(Geom_Curve) & curve, double first, double last,
   return best;
 }
 
-// A copy of the edge along a curve in space: its own; the curve a fin carries, between the edge's
-// vertices; or the curve a fin traces in its face, made within the tolerance.
 TopoDS_Edge edge_for_wire(int tag, double tolerance) {
   const TopolRef t = need_topol(tag, Kind::edge);
   const TopoDS_Edge& edge = TopoDS::Edge(t.data->shape_of(kEdge, t.index));

@@ -35,6 +35,8 @@ namespace gemkor {
 namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
+// Within which a curve a fin traces in its face is made a curve in space.
+constexpr double kFinCurveTolerance = 1e-5;
 // Distance within which a position counts as on a face's surface.
 constexpr double kOnSurface = 1e-7;
 
@@ -67,7 +69,12 @@ int tag_of_sub_shape(const BodyData& d, const TopoDS_Shape& s) {
 TopoDS_Shape range_shape(const TopolRef& t) {
   if (t.kind != kTopolKinds) {
     if (t.kind == kLoop || t.kind == kFin) fail(QW_ERROR_wrong_class, 0);
-    return t.data->shape_of(t.kind, t.index);
+    // An edge whose curve lies only on its fins is ranged along the curve it has there.
+    const TopoDS_Shape& shape = t.data->shape_of(t.kind, t.index);
+    if (t.kind == kEdge && !BRep_Tool::IsGeometric(TopoDS::Edge(shape))) {
+      return edge_for_wire(t.data->tags[kEdge][static_cast<size_t>(t.index)], kFinCurveTolerance);
+    }
+    return shape;
   }
   if (t.data->faces.Extent() == 0) return t.data->shape;
   BRep_Builder builder;
@@ -111,6 +118,7 @@ Range range_one(int topol, const gp_Pnt& p) {
   r.point = dist.PointOnShape2(1);
   const TopoDS_Shape support = lowest_support(dist);
   r.end_entity = tag_of_sub_shape(*t.data, support);
+  if (r.end_entity == 0 && t.kind == kEdge) r.end_entity = topol;  // on the curve of the edge's fin
   // A face or edge ranged gives the place on itself, though it lie on the boundary.
   place_parameters(t.kind == kFace || t.kind == kEdge ? shape : support, r.point, r.parameters);
   return r;

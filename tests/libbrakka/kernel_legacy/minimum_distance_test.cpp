@@ -242,7 +242,8 @@ TEST_F(MinimumDistanceTest, TransformsPlaceEachEntityWhenTheFlagIsSet) {
 }
 
 // An edge whose curve lies only on one of its fins (its own curve taken off and given to the fin)
-// is carried by that curve when it is placed by a transform, and measures as it did.
+// measures along that curve as it did along its own, and is carried by it when it is placed by a
+// transform.
 TEST_F(MinimumDistanceTest, AnEdgeWhoseCurveLiesOnItsFinIsCarriedByThatCurve) {
   const QueriesSolid sphere = Solid(KernelSphere(0.05));
   const QueriesSolid block = Solid(KernelBlock(0.1, 0.1, 0.1, 0.2, 0.0, 0.0));  // x from 150 to 250 mm
@@ -274,6 +275,9 @@ TEST_F(MinimumDistanceTest, AnEdgeWhoseCurveLiesOnItsFinIsCarriedByThatCurve) {
   ASSERT_EQ(left, 0);  // the edge itself has no curve now
 
   const std::pair<int, int> before = Alive();
+  const Answer plain = Plain(sphere.body, edge);
+  ASSERT_EQ(plain.status, 0);
+  for (int k = 0; k < 7; ++k) EXPECT_NEAR(plain.result[k], unmoved.result[k], 1e-5) << k;
   ExpectMovedFrom150To180(Placed(sphere.body, identity, edge, right_30, 1), unmoved);
   EXPECT_EQ(Alive(), before);
 }
