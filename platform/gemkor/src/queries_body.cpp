@@ -399,6 +399,11 @@ QW_ERROR_code_t QW_FIN_ask_curve(int fin, int* curve) {
         must(curve);
         *curve = 0;
         TopolRef t = need_topol(fin, Kind::fin);
+        // A curve the fin carries of its own is the one it lies on.
+        if (t.record->fin_curve != 0 && find(t.record->fin_curve)) {
+          *curve = t.record->fin_curve;
+          return;
+        }
         *curve = attached_geometry(t.data->tags[kEdge][t.data->fins[t.index].edge]);
       },
       kAsk);

@@ -3,6 +3,7 @@
 // the forms of the host's body check (every token, a fault limit, standalone geometry).
 #include <gemkor/ki_repair.h>
 #include <gemkor/qw_face_trim.h>
+#include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 
@@ -405,6 +406,16 @@ TEST_F(KernelTest, ACurveAFinCarriesIsCheckedAgainstItsEdgeAndDetachesAsAnOrphan
   KI_attgeo(&fin, &curve, &with, &ifail);
   ASSERT_EQ(ifail, 0);
   EXPECT_EQ(count(), 1);
+  // The fin lies on its own curve; its partner still on the edge's.
+  int lies_on = 0, edge_curve = 0;
+  ASSERT_EQ(QW_EDGE_ask_curve(edge, &edge_curve), 0);
+  ASSERT_EQ(QW_FIN_ask_curve(fin, &lies_on), 0);
+  EXPECT_EQ(lies_on, curve);
+  ASSERT_EQ(QW_EDGE_ask_fins(edge, &n, &fins), 0);
+  const int partner = fins[0] == fin ? fins[1] : fins[0];
+  QW_MEMORY_free(fins);
+  ASSERT_EQ(QW_FIN_ask_curve(partner, &lies_on), 0);
+  EXPECT_EQ(lies_on, edge_curve);
   int other = line_at(0.0);
   KI_attgeo(&fin, &other, &with, &ifail);
   EXPECT_NE(ifail, 0);  // one curve of its own at most

@@ -104,7 +104,7 @@ QW_ERROR_code_t QW_CURVE_ask_params(int curve, QW_INTERVAL_s* range, int bound_k
 // The surface's parameter ranges (u min, u max, v min, v max) and bound kinds in that order.
 QW_ERROR_code_t QW_SURF_ask_params(int surf, double ranges[4], int bound_kinds[4]);
 
-// The curve a fin lies on (its edge's curve), 0 when none.
+// The curve a fin lies on: the curve it carries of its own, else its edge's curve; 0 when none.
 QW_ERROR_code_t QW_FIN_ask_curve(int fin, int* curve);
 // Applies the transform to a standalone point, curve or surface in place.
 QW_ERROR_code_t QW_GEOM_transform(int geom, int transf);
