@@ -522,6 +522,16 @@ SURF* QWQX_FACE_ask_ev_data(int face, double tolerance) {
   SURF* evaluator = ev70u0_qg(&face, &tolerance);
   if (evaluator == nullptr) return nullptr;
   CurveFitVersionScope fit(900);
+  // A blend evaluator runs so that its normal points away from the centre of the ball that rolled
+  // it, whichever way the kernel's surface runs, so callers tell the face's side by the face's
+  // sense (QX_face_ask_normdir) as they do for cylinders and spheres.
+  if (evaluator->surface_type == EVS_SURFACE_BLEND) {
+    int surf = 0;
+    QW_BLENDSF_sf_s blend;
+    CheckKernel(QW_FACE_ask_surf(face, &surf));
+    CheckKernel(QW_BLENDSF_ask(surf, &blend));
+    if (!blend.sense) EVS_reverse_u(evaluator);
+  }
   // Callers take a B-surface's record clamped to its domain: a periodic direction's knots past the
   // domain go.
   if (evaluator->surface_type == EVS_SURFACE_BSURFACE) {

@@ -439,6 +439,7 @@ int copy_body(int body, int partition) {
         Record& to = need(nd->tags[k][i]);
         to.identifier = from.identifier;
         to.facetted = from.facetted;
+        to.blend_radius = from.blend_radius;
       }
     }
   }
@@ -493,6 +494,10 @@ int classify_surface(const Handle(Geom_Surface) & surface) {
   }
 }
 
+int classify_face_surface(const Record& face, const Handle(Geom_Surface) & surface) {
+  return face.blend_radius > 0.0 ? QW_CLASS_blendsf : classify_surface(surface);
+}
+
 int classify_curve(const Handle(Geom_Curve) & curve) {
   Handle(Geom_Curve) c = curve;
   while (!c.IsNull() && c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) {
@@ -528,7 +533,7 @@ int attached_geometry(int topol_tag) {
     if (g->surface.IsNull()) return 0;
     BRepTools::UVBounds(face, g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
     r.kind = Kind::surf;
-    r.cls = classify_surface(g->surface);
+    r.cls = classify_face_surface(*t.record, g->surface);
   } else if (t.kind == kEdge) {
     g->curve = BRep_Tool::Curve(TopoDS::Edge(shape), g->first, g->last);
     if (g->curve.IsNull()) return 0;

@@ -435,7 +435,8 @@ void refresh_geometry(int geometry, const BodyData& d, TopolKind k, int index) {
       BRepTools::UVBounds(TopoDS::Face(shape), g->uvbox[0], g->uvbox[1], g->uvbox[2], g->uvbox[3]);
     } catch (const Standard_Failure&) {
     }
-    r->cls = classify_surface(s);
+    const Record* face = find(r->owner);
+    r->cls = face ? classify_face_surface(*face, s) : classify_surface(s);
   } else if (k == kEdge) {
     Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(shape), g->first, g->last);
     if (c.IsNull()) return;

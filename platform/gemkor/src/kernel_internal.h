@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+struct QW_BLENDSF_sf_s;
+
 namespace gemkor {
 
 enum class Kind : uint8_t {
@@ -160,6 +162,7 @@ struct Record {
   int part_state = 0;       // body or assembly: the older interface's part state (0: new)
   bool detached = false;    // standalone geometry detached from topology (an orphan)
   bool facetted = false;    // edge: lies on facet (mesh) geometry
+  double blend_radius = 0;  // face: made by rolling a ball of this radius (kernel units); 0: no blend
   std::vector<int> attribs;
   std::shared_ptr<const BodyData> body_data;
   std::shared_ptr<const GeomData> geom;
@@ -401,6 +404,10 @@ int attached_geometry(int topol_tag);
 // Makes standalone geometry the topology's (a fin's: its own curve): it lives and dies with its body.
 void adopt(int geometry, int topol);
 int classify_surface(const Handle(Geom_Surface) & surface);
+// The class of a face's surface: a blend surface for a face a blend made, else by its geometry.
+int classify_face_surface(const Record& face, const Handle(Geom_Surface) & surface);
+// The record of a blend surface (fails QW_ERROR_wrong_class for any other entity).
+void blend_form(int blendsf, QW_BLENDSF_sf_s& sf);
 int classify_curve(const Handle(Geom_Curve) & curve);
 // Geometry whose shape only the application's foreign-geometry callbacks know.
 bool is_callback_geometry(const Handle(Geom_Surface) & surface);

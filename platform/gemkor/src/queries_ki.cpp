@@ -5,6 +5,7 @@
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_body.h>
+#include <gemkor/qw_query_geom.h>
 #include <gemkor/qw_query_ki.h>
 #include <gemkor/qw_topol.h>
 
@@ -451,6 +452,17 @@ void KI_outsur(const int* surf, int* type, double* point, double* direction, dou
         put3(direction, t.Axis().Direction().XYZ());
         if (value_1) *value_1 = t.MajorRadius();
         if (value_2) *value_2 = t.MinorRadius();
+        return;
+      }
+      case QW_CLASS_blendsf: {
+        // The ball at the middle of the face: its centre, the spine's direction and the radius;
+        // the sense says whether the surface's normal points away from the ball.
+        QW_BLENDSF_sf_s sf;
+        blend_form(*surf, sf);
+        if (point) std::copy(sf.centre.coord, sf.centre.coord + 3, point);
+        if (direction) std::copy(sf.spine.coord, sf.spine.coord + 3, direction);
+        if (value_1) *value_1 = sf.radius;
+        if (sense) *sense = sf.sense ? 1 : 0;
         return;
       }
       default:

@@ -14,12 +14,15 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -137,6 +140,36 @@ std::set<int> supports_of(const BodyData& d, int face, double sine) {
 }
 
 }  // namespace
+
+void blend_form(int blendsf, QW_BLENDSF_sf_s& sf) {
+  const Record& r = need(blendsf, Kind::surf);
+  if (r.cls != QW_CLASS_blendsf || !r.geom || r.geom->surface.IsNull()) fail(QW_ERROR_wrong_class, blendsf);
+  TopolRef face = need_topol(r.owner, Kind::face);
+  sf = QW_BLENDSF_sf_s{};
+  sf.radius = face.record->blend_radius;
+  std::vector<int> supports;
+  for (int other : supports_of(*face.data, face.index, 1e-5)) supports.push_back(face.data->tags[kFace][other]);
+  std::sort(supports.begin(), supports.end());
+  for (size_t i = 0; i < 2 && i < supports.size(); ++i) {
+    sf.supports[i] = supports[i];
+    sf.support_surfs[i] = attached_geometry(supports[i]);
+  }
+  const double* box = r.geom->uvbox;
+  GeomLProp_SLProps props(r.geom->surface, 0.5 * (box[0] + box[1]), 0.5 * (box[2] + box[3]), 2, 1e-9);
+  if (!props.IsNormalDefined() || !props.IsCurvatureDefined()) fail(QW_ERROR_internal, blendsf);
+  // The centre of curvature across the blend lies along the normal where the normal curvature of
+  // larger size is negative: the normal then points away from the ball.
+  const double k = std::fabs(props.MaxCurvature()) >= std::fabs(props.MinCurvature()) ? props.MaxCurvature()
+                                                                                       : props.MinCurvature();
+  gp_Dir across, along;
+  props.CurvatureDirections(across, along);
+  if (std::fabs(props.MinCurvature()) > std::fabs(props.MaxCurvature())) std::swap(across, along);
+  sf.sense = k < 0.0 ? QW_LOGICAL_true : QW_LOGICAL_false;
+  const gp_XYZ to_centre = props.Normal().XYZ() * (sf.sense ? -sf.radius : sf.radius);
+  put(sf.centre, props.Value().XYZ() + to_centre);
+  put(sf.spine, along.XYZ());
+}
+
 }  // namespace gemkor
 
 using namespace gemkor;
@@ -386,12 +419,40 @@ QW_ERROR_code_t QW_BODY_blend_edges(int body, int n_edges, const int* edges, dou
     op.Build();
     if (!op.IsDone()) fail(QW_ERROR_internal, body);
     check_size_box(op.Shape());
+    // The faces rolled along the edges (with those the blend ran on to across tangent edges) and
+    // those that close the corners where they meet.
+    TopTools_IndexedMapOfShape made;
+    for (int c = 1; c <= op.NbContours(); ++c) {
+      for (int i = 1; i <= op.NbEdges(c); ++i) {
+        const TopoDS_Edge& edge = op.Edge(c, i);
+        for (const TopoDS_Shape& f : op.Generated(edge)) made.Add(f);
+        for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next()) {
+          for (const TopoDS_Shape& f : op.Generated(v.Current())) made.Add(f);
+        }
+      }
+    }
     replace_body_shape(body, op.Shape(), {body}, [&](const TopoDS_Shape& s, std::vector<TopoDS_Shape>& images) {
       if (op.IsDeleted(s)) return;
       for (const TopoDS_Shape& m : op.Modified(s)) images.push_back(m);
       if (images.empty()) images.push_back(s);
     });
+    const BodyData& d = *need_body(body).body_data;
+    for (int i = 1; i <= made.Extent(); ++i) {
+      if (made(i).ShapeType() != TopAbs_FACE) continue;
+      const int index = d.faces.FindIndex(made(i));
+      if (index > 0) need(d.tags[kFace][index - 1]).blend_radius = radius;
+    }
   });
+}
+
+QW_ERROR_code_t QW_BLENDSF_ask(int blendsf, QW_BLENDSF_sf_s* sf) {
+  return call(
+      "QW_BLENDSF_ask", "OUBLSF",
+      [&] {
+        must(sf);
+        blend_form(blendsf, *sf);
+      },
+      kAsk);
 }
 
 QW_ERROR_code_t QW_SURF_ask_param_periodicity(int surf, int periodicity[2]) {

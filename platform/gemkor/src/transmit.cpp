@@ -35,10 +35,11 @@ namespace {
 // Version 2 adds each body's groups, version 3 the parts (assemblies), version 4 facet edges,
 // nested assemblies with identifiers and attributes, and the parts answered; older streams are
 // still received (before version 3 each body is a part).
-constexpr uint32_t kStreamVersion = 4;
+constexpr uint32_t kStreamVersion = 5;
 constexpr uint32_t kFirstVersionWithGroups = 2;
 constexpr uint32_t kFirstVersionWithParts = 3;
 constexpr uint32_t kFirstVersionWithNesting = 4;
+constexpr uint32_t kFirstVersionWithBlends = 5;
 constexpr char kBinaryMagic[] = "GKX1";
 constexpr char kBinaryEnd[] = "GKXE";
 constexpr char kTextMagic[] = "GEMKOR_TRANSMIT";
@@ -355,6 +356,7 @@ struct StreamBody {
   std::vector<StreamAttrib> attribs;
   std::vector<StreamGroup> groups;
   std::vector<int> facetted_edges;  // indices of the edges on facet geometry
+  std::vector<std::pair<int, double>> blend_faces;  // indices of the faces a blend made, radius
 };
 
 // An instance in the stream: what it places (a body index, or the index of an assembly written
@@ -589,6 +591,18 @@ std::string encode(const PartsToWrite& to_write, bool text) {
     w.word("FACETS");
     w.u32(static_cast<uint32_t>(facets[i].size()));
     for (int edge : facets[i]) w.u32(static_cast<uint32_t>(edge));
+    w.end_line();
+    std::vector<std::pair<int, double>> blends;
+    for (size_t f = 0; f < d.tags[kFace].size(); ++f) {
+      const double radius = need(d.tags[kFace][f]).blend_radius;
+      if (radius > 0.0) blends.emplace_back(static_cast<int>(f), radius);
+    }
+    w.word("BLENDS");
+    w.u32(static_cast<uint32_t>(blends.size()));
+    for (auto [face, radius] : blends) {
+      w.u32(static_cast<uint32_t>(face));
+      w.f64(radius);
+    }
     w.end_line();
   }
   w.word("PARTS");
@@ -835,6 +849,14 @@ Decoded decode(const std::string& bytes, bool text) {
       uint32_t n_facetted = in.count(1);
       for (uint32_t j = 0; j < n_facetted; ++j) b.facetted_edges.push_back(static_cast<int>(in.u32()));
     }
+    if (version >= kFirstVersionWithBlends) {
+      in.word("BLENDS");
+      uint32_t n_blends = in.count(4);
+      for (uint32_t j = 0; j < n_blends; ++j) {
+        const int face = static_cast<int>(in.u32());
+        b.blend_faces.emplace_back(face, in.f64());
+      }
+    }
     out.bodies.push_back(std::move(b));
   }
   if (version >= kFirstVersionWithParts) {
@@ -914,6 +936,9 @@ Decoded decode(const std::string& bytes, bool text) {
     }
     for (int edge : b.facetted_edges) {
       if (edge < 0 || edge >= d.count(kEdge)) fail(QW_ERROR_bad_data);
+    }
+    for (auto [face, radius] : b.blend_faces) {
+      if (face < 0 || face >= d.count(kFace) || !(radius > 0.0) || !std::isfinite(radius)) fail(QW_ERROR_bad_data);
     }
   }
   for (const StreamPart& p : out.parts) {
@@ -1001,6 +1026,7 @@ Committed commit(Decoded& decoded, int partition) {
       add_record(new_tag(), std::move(r));
     }
     for (int edge : sb.facetted_edges) need(d.tags[kEdge][edge]).facetted = true;
+    for (auto [face, radius] : sb.blend_faces) need(d.tags[kFace][face]).blend_radius = radius;
   }
   touch(partition);
   return Committed{std::move(bodies), std::move(attdef_tags)};

@@ -10,11 +10,12 @@ void e8001(const SURF* surface, const double* u, const double* v, double point[3
   const auto* data = static_cast<const EVS_kernel_surface_s*>(surface->data);
   Kora::Part::KernelCodesScope codes;
   QW_VECTOR_s results[3];
-  *status = QW_SURF_eval(data->surface, *u, *v, results);
+  *status = QW_SURF_eval(data->surface, EVS_kernel_u(surface, *u), *v, results);
   if (*status != 0) return;
+  const double turn = data->reversed_u ? -1.0 : 1.0;
   for (int k = 0; k < 3; ++k) {
     point[k] = results[0].coord[k] * data->kernel_to_model;
-    du[k] = results[1].coord[k] * data->kernel_to_model;
+    du[k] = turn * results[1].coord[k] * data->kernel_to_model;
     dv[k] = results[2].coord[k] * data->kernel_to_model;
   }
 }

@@ -118,6 +118,7 @@ bool EVS_find_closest(const SURF* surface, const double point[3], double uv[2], 
   QW_VECTOR_s position, nearest;
   for (int k = 0; k < 3; ++k) position.coord[k] = point[k] / data->kernel_to_model;
   if (QW_SURF_find_closest(data->surface, &position, uv, &nearest) != QW_ERROR_no_errors) return false;
+  uv[0] = EVS_kernel_u(surface, uv[0]);
   for (int k = 0; k < 3; ++k) closest[k] = nearest.coord[k] * data->kernel_to_model;
   return true;
 }
@@ -139,7 +140,7 @@ bool EVS_ask_point(const SURF* surface, double u, double v, double point[3]) {
   const auto* data = static_cast<const EVS_kernel_surface_s*>(surface->data);
   Kora::Part::KernelCodesScope codes;
   QW_VECTOR_s results[3];
-  if (QW_SURF_eval(data->surface, u, v, results) != QW_ERROR_no_errors) return false;
+  if (QW_SURF_eval(data->surface, EVS_kernel_u(surface, u), v, results) != QW_ERROR_no_errors) return false;
   for (int k = 0; k < 3; ++k) point[k] = results[0].coord[k] * data->kernel_to_model;
   return true;
 }
@@ -147,6 +148,16 @@ bool EVS_ask_point(const SURF* surface, double u, double v, double point[3]) {
 BSRF_data_s* EVS_ask_bsurface(const SURF* surface) {
   if (surface == nullptr || surface->data == nullptr) return nullptr;
   return static_cast<const EVS_kernel_surface_s*>(surface->data)->bsurface;
+}
+
+void EVS_reverse_u(SURF* surface) {
+  auto* data = static_cast<EVS_kernel_surface_s*>(surface->data);
+  data->reversed_u = !data->reversed_u;
+}
+
+double EVS_kernel_u(const SURF* surface, double u) {
+  const auto* data = static_cast<const EVS_kernel_surface_s*>(surface->data);
+  return data != nullptr && data->reversed_u ? surface->box[0] + surface->box[1] - u : u;
 }
 
 int EVS__ask_n_live() { return g_live.load(); }

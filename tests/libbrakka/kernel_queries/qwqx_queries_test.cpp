@@ -8,6 +8,7 @@
 #include <gemkor/qw_face_trim.h>
 #include <kora/datum_planes.h>
 #include <kora/error.h>
+#include <kora/ev_surface_eval.h>
 #include <kora/ev_surfaces.h>
 #include <kora/evaluators.h>
 #include <kora/kfp.h>
@@ -55,6 +56,12 @@ int FaceFacing(int body, const double direction[3]) {
     if (dot > 0.999) return face;
   }
   return 0;
+}
+
+double Volume(int body) {
+  QW_TOPOL_mass_props_s props{};
+  EXPECT_EQ(QW_TOPOL_eval_mass_props(1, &body, 0.0, nullptr, &props), 0);
+  return props.amount;
 }
 
 // The edge between two faces.
@@ -357,8 +364,17 @@ TEST_F(QwqxQueriesTest, BlendChainsRunAcrossCrossSections) {
   SM_free(blends);
   // The round and the three small fillets (over the +x face, the round and the +y face).
   ASSERT_EQ(all.size(), 4u);
+  // The small fillet that turns round the corner rests on the round, itself a blend.
   int torus = 0;
-  for (int f : all) torus = SurfClass(f) == QW_CLASS_torus ? f : torus;
+  for (int f : all) {
+    int surf = 0;
+    QW_BLENDSF_sf_s sf;
+    ASSERT_EQ(QW_FACE_ask_surf(f, &surf), 0);
+    ASSERT_EQ(QW_BLENDSF_ask(surf, &sf), 0);
+    for (int support : sf.supports) {
+      if (std::count(all.begin(), all.end(), support)) torus = f;
+    }
+  }
   ASSERT_NE(torus, 0);
   QWQX_tag_set_t chain;
   QWQX_FACE_find_blend_chain(torus, 1e-6, chain);
@@ -628,6 +644,85 @@ TEST_F(QwqxQueriesTest, FaceEvaluatorsOfPeriodicBsurfacesLoseTheirOpenPeriodicKn
   EXPECT_EQ(EVS__ask_n_live(), live);
   EXPECT_EQ(BSRF__ask_n_live_data(), live_data);
   QW_ENTITY_delete(1, &surface);
+}
+
+TEST_F(QwqxQueriesTest, BlendEvaluatorsRunWithTheirNormalAwayFromTheBall) {
+  struct Case {
+    const char* name;
+    bool concave, mirrored;
+  };
+  const Case cases[] = {{"convex fillet", false, false},
+                        {"convex fillet reflected", false, true},
+                        {"concave fillet", true, false},
+                        {"concave fillet reflected", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int body = 0;
+    if (c.concave) {
+      // A step: the upper half of a block cut away over half its width; its one concave edge
+      // (where the floor meets the riser) is filleted.
+      body = KernelBlock(0.1, 0.1, 0.1);
+      kernel_bodies_.push_back(body);
+      int cut = KernelBlock(0.1, 0.2, 0.1, 0.05, 0.0, 0.05);
+      QW_BODY_boolean_o_s subtract;
+      subtract.function = QW_boolean_subtract_c;
+      ASSERT_EQ(QW_BODY_boolean(body, 1, &cut, &subtract, nullptr, nullptr), 0);
+      // The concave edge is the one whose fillet adds material.
+      const std::vector<int> edges = Tags(QW_BODY_ask_edges, body);
+      int riser = 0;
+      for (size_t i = 0; i < edges.size() && riser == 0; ++i) {
+        int copy = 0;
+        ASSERT_EQ(QW_ENTITY_copy(body, &copy), 0);
+        const int edge = Tags(QW_BODY_ask_edges, copy)[i];
+        if (QW_BODY_blend_edges(copy, 1, &edge, 0.01) == 0 && Volume(copy) > Volume(body)) riser = edges[i];
+        ASSERT_EQ(QW_ENTITY_delete(1, &copy), 0);
+      }
+      ASSERT_NE(riser, 0);
+      ASSERT_EQ(QW_BODY_blend_edges(body, 1, &riser, 0.01), 0);
+    } else {
+      body = FilletedBlock(0.01);
+    }
+    if (c.mirrored) {
+      QW_TRANSF_sf_s mirror{{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+      int transf = 0;
+      ASSERT_EQ(QW_TRANSF_create(&mirror, &transf), 0);
+      ASSERT_EQ(QW_BODY_transform(body, transf), 0);
+    }
+    const int face = BlendFace(body);
+    ASSERT_EQ(SurfClass(face), QW_CLASS_blendsf);
+    int surf = 0;
+    ASSERT_EQ(QW_FACE_ask_surf(face, &surf), 0);
+    QW_BLENDSF_sf_s blend;
+    ASSERT_EQ(QW_BLENDSF_ask(surf, &blend), 0);
+    const int live = EVS__ask_n_live();
+    SURF* ev = QWQX_FACE_ask_ev_data(face, 0.01);
+    ASSERT_NE(ev, nullptr);
+    EXPECT_EQ(ev->surface_type, EVS_SURFACE_BLEND);
+    double box[4];
+    evsrfp(ev, box);
+    for (double a : {0.1, 0.5, 0.9}) {
+      const double u = box[0] + a * (box[1] - box[0]), v = 0.5 * (box[2] + box[3]);
+      double p[3], du[3], dv[3];
+      int status = 0;
+      e8001(ev, &u, &v, p, du, dv, &status);
+      ASSERT_EQ(status, 0);
+      const double n[3] = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0]};
+      double outward = 0.0, from_centre = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        const double r = p[k] - blend.centre.coord[k] * 1000.0;
+        outward += r * n[k];
+        from_centre += r * r;
+      }
+      EXPECT_NEAR(std::sqrt(from_centre), 10.0, 1e-6) << "the point lies on the ball's surface";
+      EXPECT_GT(outward, 0.0) << "at " << a;
+      // The evaluator's own points agree with its derivatives.
+      double q[3];
+      ASSERT_TRUE(EVS_ask_point(ev, u, v, q));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], p[k], 1e-9);
+    }
+    evsrff(ev);
+    EXPECT_EQ(EVS__ask_n_live(), live);
+  }
 }
 
 TEST_F(QwqxQueriesTest, TagSetsGivePersistentSortedArrays) {

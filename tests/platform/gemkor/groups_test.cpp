@@ -193,10 +193,11 @@ TEST_F(GroupTest, SurviveTransmitAndReceive) {
   to.transmit_format = QW_transmit_format_text_c;
   ASSERT_EQ(QW_PART_transmit(1, &other_, "old", &to), 0);
   std::string stream = memfru::S().files.at({QW_PART_transmit_guise, "old"});
-  ASSERT_EQ(stream.rfind("T GEMKOR_TRANSMIT 4\n", 0), 0u);
+  ASSERT_EQ(stream.rfind("T GEMKOR_TRANSMIT 5\n", 0), 0u);
   stream[18] = '1';
   for (const std::string& later :
-       {std::string("GROUPS 0\n"), std::string("FACETS 0\n"), std::string("PARTS 1\n0 0\nANSWERED 1 0\n")}) {
+       {std::string("GROUPS 0\n"), std::string("FACETS 0\n"), std::string("BLENDS 0\n"),
+        std::string("PARTS 1\n0 0\nANSWERED 1 0\n")}) {
     const size_t at = stream.find(later);
     ASSERT_NE(at, std::string::npos) << later;
     stream.erase(at, later.size());

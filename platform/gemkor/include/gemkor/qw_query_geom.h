@@ -84,8 +84,27 @@ QW_ERROR_code_t QW_FACE_find_blend_unders(int face, const QW_FACE_find_blend_und
                                           int** n_faces, int*** unders);
 
 // Constant-radius blends of edges of a solid body (metres); the body is changed in place, keeping
-// the tags of its surviving faces and edges. Failure: QW_ERROR_internal (the body is unchanged).
+// the tags of its surviving faces and edges. The faces the blend makes (along the edges and at
+// corners where they meet) are blend faces: their surfaces answer QW_CLASS_blendsf (4007) and
+// QW_BLENDSF_ask, and stay so through copies, transmit and receive, partition marks and
+// modelling that keeps the faces. Failure: QW_ERROR_internal (the body is unchanged).
 QW_ERROR_code_t QW_BODY_blend_edges(int body, int n_edges, const int* edges, double radius);
+
+// The record of a blend surface at the middle of its face's parameter box: the support faces the
+// ball rolled against and their surfaces (as QW_FACE_find_blend_unders finds them, in tag order,
+// 0 where fewer than two are found), the ball's radius (metres), the centre of the ball there,
+// the direction of the blend's spine there (its direction of least bending, a unit vector), and
+// its sense: true when the surface's normal (du x dv) points away from the ball's centre, false
+// when it points towards it. Not a blend surface: QW_ERROR_wrong_class.
+struct QW_BLENDSF_sf_s {
+  int supports[2] = {0, 0};
+  int support_surfs[2] = {0, 0};
+  double radius = 0.0;
+  QW_VECTOR_s centre{};
+  QW_VECTOR_s spine{};
+  QW_LOGICAL_t sense = QW_LOGICAL_true;
+};
+QW_ERROR_code_t QW_BLENDSF_ask(int blendsf, QW_BLENDSF_sf_s* sf);
 
 // Periodicity of each parameter of a surface: 18020 not periodic, 18021 periodic, 18022 closed
 // on a seam without being periodic.

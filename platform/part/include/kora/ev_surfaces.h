@@ -21,11 +21,14 @@ struct BSRF_data_s;
 
 // The data of a surface evaluated through the kernel: its kernel surface, the factor that takes
 // kernel lengths into model lengths and, for a B-surface evaluator made with a tolerance
-// (ev70u0_qg), the evaluator's own record of the B-surface (kora/evaluators.h, owned).
+// (ev70u0_qg), the evaluator's own record of the B-surface (kora/evaluators.h, owned), and
+// whether the evaluator runs the kernel surface with its first parameter read the other way over
+// the evaluator's box (EVS_reverse_u).
 struct EVS_kernel_surface_s {
   int surface = 0;
   double kernel_to_model = 1.0;
   BSRF_data_s* bsurface = nullptr;
+  bool reversed_u = false;
 };
 
 // The host evaluator surface, fields in the host's order: type, the type's data, the parameter
@@ -57,5 +60,11 @@ void evsrff(SURF* surface);
 BSRF_data_s* EVS_ask_bsurface(const SURF* surface);
 // The surface point at (u, v) in model units; false when the kernel cannot evaluate there.
 bool EVS_ask_point(const SURF* surface, double u, double v, double point[3]);
+// Runs the evaluator the other way in its first parameter over the same box: u stands for the
+// kernel surface's box low + box high - u, so the first derivative in u and the normal du x dv
+// turn. A second call turns it back.
+void EVS_reverse_u(SURF* surface);
+// The kernel surface's first parameter that the evaluator's u stands for.
+double EVS_kernel_u(const SURF* surface, double u);
 // How many evaluators of ev70u0p are live (tests).
 int EVS__ask_n_live();
