@@ -381,6 +381,9 @@ void QX_intersect_face_and_unbounded_line(tag_t face, int use_box, const double 
   double p[3], d[3];
   IntoPrototype(face, point, p);
   DirectionIntoPrototype(face, unit, d);
+  const double reach = 500.0 - std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+  // A point beyond the kernel's reach has no line there to meet anything with.
+  if (!(reach > 0.0)) return;
   QW_LINE_sf_s sf{};
   for (int k = 0; k < 3; ++k) {
     sf.location.coord[k] = p[k];
@@ -389,7 +392,6 @@ void QX_intersect_face_and_unbounded_line(tag_t face, int use_box, const double 
   int line = 0;
   CheckKernel(QW_LINE_create(&sf, &line));
   KernelEntityGuard line_guard(line);
-  const double reach = 500.0 - std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
   const QW_INTERVAL_s interval{{-reach, reach}};
   CheckKernel(QW_CURVE_set_interval(line, &interval));
   // The box limits the answer in the prototype's frame, where the kernel works.
@@ -587,7 +589,13 @@ void QX_get_near_pt_on_face_srf(tag_t face, const double point[3], int n_options
   const int surf = SurfaceOf(QX_ask_ptag_of_qk_eid(face));
   double found[3] = {0, 0, 0}, uv[2] = {0, 0}, d = 0.0;
   KI_clpteo(&surf, p, &n_options, options, data.data(), &d, entity, found, uv, failure);
-  if (*failure != 0) return;
+  if (*failure != 0) {
+    // Nothing found: the outputs stay empty.
+    *distance = 0.0;
+    std::fill(near_point, near_point + 3, 0.0);
+    params[0] = params[1] = 0.0;
+    return;
+  }
   const double to_model = Kora::QX::FactorsOf(face).to_model;
   *distance = (occurrence ? OCC_transform_length(face, d) : d) * to_model;
   OutOfPrototype(face, found);

@@ -192,6 +192,11 @@ TEST_F(FaceIntersectionsTest, AnUnboundedLineMeetsThePlaneOfAFace) {
   QX_intersect_face_and_unbounded_line(top, 0, off, d, &count, &points);
   EXPECT_EQ(count, 1);
   SM_free(points);
+  // A point beyond the kernel's reach (500 m) gives no line to meet anything with.
+  const double beyond[3] = {3, 4, 600000};
+  QX_intersect_face_and_unbounded_line(top, 0, beyond, d, &count, &points);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(points, nullptr);
 
   double q[3];
   Place(p, q);
@@ -221,7 +226,8 @@ TEST_F(FaceIntersectionsTest, TheNearestPointOfAFacesSurfaceThroughTheOccurrence
     KI_crlist(&reals, &list, &ifail);
     KI_ptrlli(&list, &at, &one, &limit, &ifail);
     const int token = KI_CLP_max_distance_c;
-    double seen[3];
+    double seen[3] = {9, 9, 9};
+    distance = params[0] = params[1] = 9;
     QX_get_near_pt_on_face_srf(Occ(top), q, 1, &token, &list, &distance, seen, params, &entity, &failure);
     if (limit > 7) {
       ASSERT_EQ(failure, 0);
@@ -231,6 +237,12 @@ TEST_F(FaceIntersectionsTest, TheNearestPointOfAFacesSurfaceThroughTheOccurrence
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], placed[k], kTol);
     } else {
       EXPECT_EQ(failure, KI_CLP_none_c);
+      // Nothing found leaves the outputs empty.
+      EXPECT_EQ(distance, 0.0);
+      EXPECT_EQ(entity, 0);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(seen[k], 0.0);
+      EXPECT_EQ(params[0], 0.0);
+      EXPECT_EQ(params[1], 0.0);
     }
     Delete({list});
   }
