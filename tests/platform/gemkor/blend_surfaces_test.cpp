@@ -191,18 +191,7 @@ TEST_F(BlendSurfaceTest, ABlendStaysABlendThroughWhatKeepsItsFace) {
       {"transmit and receive",
        [](int body) {
          for (int format : {QW_transmit_format_binary_c, QW_transmit_format_text_c}) {
-           QW_PART_transmit_o_s to;
-           to.transmit_format = format;
-           const std::string key = "blend" + std::to_string(format);
-           EXPECT_EQ(QW_PART_transmit(1, &body, key.c_str(), &to), 0);
-           QW_PART_receive_o_s from;
-           from.transmit_format = format;
-           int n = 0;
-           int* received = nullptr;
-           EXPECT_EQ(QW_PART_receive(key.c_str(), &from, &n, &received), 0);
-           EXPECT_EQ(n, 1);
-           body = received[0];
-           QW_MEMORY_free(received);
+           body = round_trip(body, format, "blend" + std::to_string(format));
          }
          return body;
        }},

@@ -158,18 +158,8 @@ TEST_F(GroupTest, SurviveTransmitAndReceive) {
 
   for (int format : {QW_transmit_format_binary_c, QW_transmit_format_text_c}) {
     SCOPED_TRACE(format);
-    QW_PART_transmit_o_s to;
-    to.transmit_format = format;
-    const std::string key = "groups" + std::to_string(format);
-    ASSERT_EQ(QW_PART_transmit(1, &block_, key.c_str(), &to), 0);
-    QW_PART_receive_o_s from;
-    from.transmit_format = format;
-    int n = 0;
-    int* parts = nullptr;
-    ASSERT_EQ(QW_PART_receive(key.c_str(), &from, &n, &parts), 0);
-    ASSERT_EQ(n, 1);
-    const int copy = parts[0];
-    QW_MEMORY_free(parts);
+    int copy = round_trip(block_, format, "groups" + std::to_string(format));
+    ASSERT_NE(copy, 0);
     const std::vector<int> groups = Tags(QW_PART_ask_groups, copy);
     ASSERT_EQ(groups.size(), 2u);
     int id = 0;

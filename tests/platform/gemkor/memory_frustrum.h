@@ -214,6 +214,22 @@ class KernelTest : public ::testing::Test {
     return p;
   }
   static double volume(int body) { return props(body).amount; }
+  // The one part received back from transmitting the part in the format under the key (0 when
+  // either fails or more than one comes back).
+  static int round_trip(int part, int format, const std::string& key) {
+    QW_PART_transmit_o_s to;
+    to.transmit_format = format;
+    EXPECT_EQ(QW_PART_transmit(1, &part, key.c_str(), &to), 0);
+    QW_PART_receive_o_s from;
+    from.transmit_format = format;
+    int n = 0;
+    int* parts = nullptr;
+    EXPECT_EQ(QW_PART_receive(key.c_str(), &from, &n, &parts), 0);
+    EXPECT_EQ(n, 1);
+    const int received = n == 1 ? parts[0] : 0;
+    QW_MEMORY_free(parts);
+    return received;
+  }
   // A list from the kernel, freed after copying.
   template <class F>
   static std::vector<int> list(F ask, int entity) {
