@@ -221,10 +221,7 @@ void QX_look_checking(int kernel_tag, unsigned int* host_tag) {
 void qx_ftn_look_checking(const int* kernel_tag, unsigned int* host_tag) { QX_look_checking(*kernel_tag, host_tag); }
 
 void QX_remove_table_entry(int kernel_tag) {
-  Kora::QX_hash_table* table = RequireHashTable();
-  Kora::Solid::Topol* found = FindEntity(table, kernel_tag);
-  if (found == nullptr) RaiseNoEntry(kernel_tag);
-  table->Remove(found);
+  if (RequireHashTable()->RemoveKey(&kernel_tag) == nullptr) RaiseNoEntry(kernel_tag);
 }
 
 void QX_remove_table_entry_tol(int kernel_tag) {
@@ -234,8 +231,7 @@ void QX_remove_table_entry_tol(int kernel_tag) {
     ERROR_note(__FILE__, __LINE__, "%s", Kora::kNotInitialised);
     return;
   }
-  Kora::Solid::Topol* found = FindEntity(table, kernel_tag);
-  if (found != nullptr) table->Remove(found);
+  table->RemoveKey(&kernel_tag);
 }
 
 namespace {

@@ -109,6 +109,7 @@ void ResizeArray(Entry* from, VariableObject* array, int length) {
   }
   current = length;
   Access::Allocated(array) = true;
+  if (from != nullptr) SetMembersWrittenBehind(from, *def);
 }
 
 void ReleaseAttributes(Entry* entry) {
@@ -245,6 +246,7 @@ void WriteReference(Entry* from, const AttributeDef& def, void* element, Object*
     *static_cast<tag_t*>(element) = tag;
   }
   LinkReference(from, target);
+  SetMembersWrittenBehind(from, def);
 }
 
 void WriteText(const AttributeDef& def, void* element, const char* text) {

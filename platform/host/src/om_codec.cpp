@@ -198,8 +198,9 @@ void ReadElement(OM_filing_stream_s* s, const AttributeDef& def, Object* object,
 }
 
 // A hash set's members are live objects that only the set writes (undo and filing write live
-// objects too), so an undo snapshot takes their tags from their entries without looking each
-// pointer up: the same bytes, at a fraction of the cost for a large set.
+// objects too), so an undo snapshot takes their tags from the set's own list of member tags, or
+// from their entries while that list is not in step, without looking each pointer up: the same
+// bytes, at a fraction of the cost for a large set.
 bool IsHashSetMembers(const AttributeDef& def) { return &def == Access::Def(HashSet::membersAttId); }
 
 void WriteAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* object) {
@@ -216,6 +217,10 @@ void WriteAttribute(OM_filing_stream_s* s, const AttributeDef& def, Object* obje
       const size_t count = static_cast<size_t>(Access::Length(array));
       const size_t at = s->out->size();
       s->out->resize(at + count * sizeof(uint32_t));
+      if (const tag_t* tags = Access::MemberTags(static_cast<const HashSet*>(object)); tags != nullptr) {
+        if (count > 0) std::memcpy(s->out->data() + at, tags, count * sizeof(uint32_t));
+        return;
+      }
       auto* const* members = reinterpret_cast<Object* const*>(data);
       for (size_t i = 0; i < count; ++i) {
         const Entry* entry = members[i] != nullptr ? Access::EntryOf(members[i]) : nullptr;

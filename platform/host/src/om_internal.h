@@ -209,6 +209,7 @@ struct Access {
   static const AttributeDef*& Def(VariableObject* vla) { return vla->def_; }
   static bool ForgetMember(HashSet* set, Object* member, bool logged) { return set->ForgetMember(member, logged); }
   static void DropIndex(const HashSet* set) { set->DropIndex(); }
+  static const tag_t* MemberTags(const HashSet* set) { return set->MemberTags(); }
   static void DropCache(const Set* set) { set->DropCache(); }
 };
 
@@ -345,6 +346,9 @@ void ForEachReferenceElement(Entry* entry, Fn&& fn) {
 bool ForgetHashSetMember(Entry* holder, Entry* member, bool logged);
 // The members of a set or hash set were written behind it: its index is rebuilt on next use.
 void SetContentsChangedBehind(Entry* entry);
+// An attribute of the object was written through the manager's setters: when it is the members of
+// a set or hash set, its index is rebuilt on next use (the sets' own changes set it again after).
+void SetMembersWrittenBehind(Entry* entry, const AttributeDef& def);
 
 // ---- undo (undo_log.cpp)
 bool UndoRecording();

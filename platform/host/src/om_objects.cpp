@@ -340,9 +340,11 @@ void UnlinkOutgoing(Entry* entry) {
 // ---- undo logging ----------------------------------------------------------------------------
 
 void LogEntry(Entry* entry) {
-  if (!UndoRecording()) return;
-  uint64_t serial = UndoSerial();
+  // An object already logged (or made) in this step needs nothing more: the common case of a
+  // step that changes one object many times is answered first.
+  const uint64_t serial = UndoSerial();
   if (entry->logged_serial == serial || entry->created_serial == serial) return;
+  if (!UndoRecording()) return;
   entry->logged_serial = serial;
   UndoRecordSnapshot(entry->tag, Snapshot(entry));
   ++entry->version;

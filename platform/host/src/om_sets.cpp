@@ -106,7 +106,9 @@ Object* Oset::ObjectAt(int index) const { return TAG_ask_pointer_of_tag(Member(i
 // sequence, as tags are, sit in neighbouring places and runs of them are walked in memory order;
 // Robin Hood order lets a probe stop as soon as it passes where its key would have been. A member
 // is found by itself, even after its key changed behind the set, through the hash the set noted
-// beside its back reference. No node is allocated per member.
+// beside its back reference. No node is allocated per member. The tag of the member at each position
+// is kept too, so that an undo snapshot of a large set copies the tags without reaching each
+// member.
 struct HashSet::IndexSlot {
   uint32_t hash = 0;
   int32_t position = 0;
@@ -118,6 +120,7 @@ struct HashSet::Index {
   Stamp stamp;
   std::vector<Slot> slots;
   std::vector<uint32_t> filed;  // the hash of the member at each position of `members`
+  std::vector<tag_t> tags;      // the tag of the member at each position (null for none)
   uint32_t places = 0;
   uint64_t reciprocal = 0;  // for the remainder by `places` without a division
 
@@ -146,6 +149,7 @@ struct HashSet::Index {
     reciprocal = UINT64_MAX / places + 1;
     slots.assign(places, Slot{});
     filed.clear();
+    tags.clear();
   }
   size_t Room() const { return places / 2; }
   size_t Count() const { return filed.size(); }
@@ -194,8 +198,11 @@ struct HashSet::Index {
     old.swap(slots);
     std::vector<uint32_t> hashes;
     hashes.swap(filed);
+    std::vector<tag_t> member_tags;
+    member_tags.swap(tags);
     Reset(size);
     filed = std::move(hashes);
+    tags = std::move(member_tags);
     for (const Slot& e : old) {
       if (e.member != nullptr) Place(e);
     }
@@ -224,11 +231,11 @@ HashSet::Index& HashSet::Rebuild(size_t room) const {
     Object* member = members.Data()[i];
     const uint32_t hash = member != nullptr ? HashMember(member) : 0;
     index_->filed.push_back(hash);
+    detail::Entry* member_entry = member != nullptr ? detail::Access::EntryOf(member) : nullptr;
+    index_->tags.push_back(member_entry != nullptr ? member_entry->tag : NULL_TAG);
     if (member == nullptr || index_->SearchMember(hash, member) != nullptr) continue;
     index_->Place(Index::Slot{hash, i, member});
-    if (detail::Entry* member_entry = detail::Access::EntryOf(member); member_entry != nullptr && own != nullptr) {
-      member_entry->referrers.SetFiled(own, hash);
-    }
+    if (member_entry != nullptr && own != nullptr) member_entry->referrers.SetFiled(own, hash);
   }
   index_->stamp = StampOf(members, members.Data());
   return *index_;
@@ -285,6 +292,7 @@ bool HashSet::Insert(Object* member) {
   if (index->Count() + 1 > index->Room()) index->Grow(2 * (index->Count() + 1));
   index->Place(Index::Slot{hash, n, member});
   index->filed.push_back(hash);
+  index->tags.push_back(member_entry->tag);
   index->stamp = StampOf(members, members.Data());
   return true;
 }
@@ -304,6 +312,10 @@ Object* HashSet::FindEqual(const Object* like) const {
 }
 
 void HashSet::RemoveAt(Index& index, IndexSlot* slot, bool logged) {
+  detail::Entry* entry = OwnEntry();
+  // Logged, the set is logged for undo first, as its setters do, while its member tags are still
+  // those of the array the snapshot takes.
+  if (logged) detail::LogEntry(entry);
   const int position = slot->position;
   const int last = members.Length() - 1;
   auto** data = static_cast<Object**>(detail::Access::Data(&members));
@@ -314,12 +326,12 @@ void HashSet::RemoveAt(Index& index, IndexSlot* slot, bool logged) {
     const uint32_t moved_hash = index.filed[static_cast<size_t>(last)];
     index.SearchMember(moved_hash, moved)->position = position;
     index.filed[static_cast<size_t>(position)] = moved_hash;
+    index.tags[static_cast<size_t>(position)] = index.tags[static_cast<size_t>(last)];
   }
   index.filed.pop_back();
-  detail::Entry* entry = OwnEntry();
-  // The last member takes the free place: nothing behind it has to move. Logged, the set is
-  // logged for undo first, as its setters do; the array keeps its storage.
-  if (logged) detail::LogEntry(entry);
+  index.tags.pop_back();
+  // The last member takes the free place: nothing behind it has to move; the array keeps its
+  // storage.
   data[position] = moved;
   data[last] = nullptr;
   --detail::Access::Length(&members);
@@ -339,6 +351,21 @@ bool HashSet::ForgetMember(Object* member, bool logged) {
 }
 
 bool HashSet::Remove(Object* member) { return ForgetMember(member, true); }
+
+Object* HashSet::RemoveKey(const void* key) {
+  Index& index = EnsureIndex();
+  Index::Slot* found =
+      index.Search(HashKey(key), [&](const Object* member) { return CompareKeyToMember(key, member) == 0; });
+  if (found == nullptr) return nullptr;
+  Object* member = found->member;
+  RemoveAt(index, found, true);
+  return member;
+}
+
+const tag_t* HashSet::MemberTags() const {
+  if (index_ == nullptr || !(index_->stamp == StampOf(members, members.Data()))) return nullptr;
+  return index_->tags.data();
+}
 
 bool HashSet::Contains(const Object* member) const {
   return member != nullptr && Held(EnsureIndex(), member) != nullptr;
@@ -363,6 +390,14 @@ void SetContentsChangedBehind(Entry* entry) {
   Manager& m = Manager::Get();
   if (m.IsSubclass(entry->cls, HashSetClassId)) Access::DropIndex(static_cast<const HashSet*>(entry->object));
   if (m.IsSubclass(entry->cls, SetClassId)) Access::DropCache(static_cast<const Set*>(entry->object));
+}
+
+void SetMembersWrittenBehind(Entry* entry, const AttributeDef& def) {
+  if (&def == Access::Def(HashSet::membersAttId)) {
+    Access::DropIndex(static_cast<const HashSet*>(entry->object));
+  } else if (&def == Access::Def(Set::membersAttId)) {
+    Access::DropCache(static_cast<const Set*>(entry->object));
+  }
 }
 
 }  // namespace detail

@@ -6,11 +6,13 @@
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
+#include <kora/tag.h>
 #include <kora/undo.h>
 #include <qx_table.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +202,28 @@ TEST_F(TagTableTest, UndoPastCreationTakesTheTableAway) {
   EXPECT_EQ(QX_ask_tag_table(), nullptr);
   qx_create_tag_table();
   EXPECT_NE(QX_ask_tag_table(), nullptr);
+  UNDO_QK_delete_mark(mark);
+}
+
+TEST_F(TagTableTest, UndoBringsBackRemovedDeletedAndMovedEntries) {
+  std::vector<tag_t> faces;
+  for (int kernel_tag = 1; kernel_tag <= 4; ++kernel_tag) {
+    faces.push_back(MakeEntity(Kora::Solid::FaceClassId, kernel_tag));
+    qxadtb(&kernel_tag, &faces.back());
+  }
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "tag table entries");
+  QX_remove_table_entry(1);
+  OM_delete_object(OM_ask_object_of_tag(faces[1]));
+  const tag_t replacement = MakeEntity(Kora::Solid::FaceClassId, 90);
+  const int moved = 3;
+  qxloch(&moved, &replacement);
+  ASSERT_EQ(Look(1), NULL_TAG);
+  ASSERT_EQ(Look(2), NULL_TAG);
+  ASSERT_EQ(Look(3), replacement);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  for (int kernel_tag = 1; kernel_tag <= 4; ++kernel_tag) EXPECT_EQ(Look(kernel_tag), faces[kernel_tag - 1]);
+  EXPECT_EQ(TableSize(), 4);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(replacement), nullptr) << "made after the mark";
   UNDO_QK_delete_mark(mark);
 }
 

@@ -122,6 +122,28 @@ TEST_F(OmHashSet, UndoBringsBackTheMembersAndTheirLookUps) {
   EXPECT_EQ(Members(), (std::set<Kora::OM::Object*>{a, b}));
 }
 
+TEST_F(OmHashSet, MembersWrittenThroughTheArrayAreFoundAndUndoneAsWritten) {
+  Widget* a = Keyed(1);
+  Widget* b = Keyed(2);
+  Widget* c = Keyed(3);
+  set_->Insert(a);
+  set_->Insert(b);
+  ASSERT_EQ(Find(1), a);
+  // The array's own setter puts c where a was: the same length in the same storage.
+  set_->members.SetValue(0, c);
+  EXPECT_EQ(Find(1), nullptr);
+  EXPECT_EQ(Find(3), c);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "hash set");
+  EXPECT_EQ(set_->RemoveKey(&b->count), b);
+  const int absent = 1;
+  EXPECT_EQ(set_->RemoveKey(&absent), nullptr);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(set_->Member(0), c) << "the undo snapshot holds what the array held";
+  EXPECT_EQ(Members(), (std::set<Kora::OM::Object*>{b, c}));
+  EXPECT_EQ(Find(2), b);
+  EXPECT_NO_THROW(OM_check_world());
+}
+
 TEST_F(OmHashSet, AMemberWhoseKeyChangedIsFoundUnderItsNewKeyOnceEnteredAgain) {
   Widget* a = Keyed(10);
   Widget* b = Keyed(20);

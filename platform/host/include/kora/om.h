@@ -503,6 +503,8 @@ class HashSet : public StorableObject {
   Object* FindEqual(const Object* like) const;
   // Removes the member itself, whatever its key is now; false when it is not held.
   bool Remove(Object* member);
+  // Removes the member found by the key (as Find) and answers it; null when none has the key.
+  Object* RemoveKey(const void* key);
   bool Contains(const Object* member) const;
   int Count() const;
   Object* Member(int index) const;
@@ -528,6 +530,8 @@ class HashSet : public StorableObject {
   void RemoveAt(Index& index, IndexSlot* slot, bool logged);
   // The members were written behind the set (undo): the index is rebuilt on next use.
   void DropIndex() const;
+  // The tags of the members in their order while the index follows the array, else null.
+  const tag_t* MemberTags() const;
   mutable Index* index_ = nullptr;
   int reserved_ = 0;
 };
