@@ -22,6 +22,7 @@
 #include <kora/frustrum_host.h>
 #include <kora/legacy_commons.h>
 #include <kora/part.h>
+#include <kora/part_close.h>
 #include <kora/part_load.h>
 #include <kora/qf_aims_eval.h>
 #include <kora/rm.h>
@@ -38,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -127,24 +127,18 @@ std::string key_of(const char* key, const int* key_length) {
   return std::string(key, static_cast<size_t>(*key_length));
 }
 
-// The vectors the kernel's result array holds: one per derivative d^(i+j)/du^i dv^j, i <= nu, j <= nv.
-int result_vectors(int nu, int nv) { return (nu + 1) * (nv + 1); }
+// The derivatives a surface callback answers beyond the position, each with its place in the
+// loader's results (position, du, dv, duu, duv, dvv).
+struct Derivative {
+  int i, j, loader;
+};
+constexpr Derivative kDerivatives[] = {{1, 0, 1}, {2, 0, 3}, {0, 1, 2}, {0, 2, 5}, {1, 1, 4}};
 
-// The derivative vectors a surface's scale applies to, by the numbers of derivatives and the layout.
-// A position past the result array (nu of 2 or more without v derivatives) names no vector.
-std::vector<int> derivative_vectors(int nu, int nv, bool triangular) {
-  std::set<int> v;
-  if (nu >= 1) v.insert(1);
-  if (nu >= 2) v.insert(2);
-  if (nv >= 1) v.insert(nu + 1);
-  if (nv >= 2) v.insert(triangular ? 2 * nu + 2 : 2 * nu + 1);
-  if (triangular ? (nu >= 1 && nv >= 1) : nu >= 2) v.insert(nu + 2);
-  const int size = result_vectors(nu, nv);
-  std::vector<int> inside;
-  for (int index : v) {
-    if (index < size) inside.push_back(index);
-  }
-  return inside;
+// The vector of a derivative in the kernel's result array, -1 when it was not asked. Both layouts
+// keep d^(i+j)/du^i dv^j at vector i + j (nu + 1); the triangular one only asks fewer of them.
+int derivative_vector(const Derivative& d, int nu, int nv) {
+  if (d.i > nu || d.j > nv) return -1;
+  return d.i + d.j * (nu + 1);
 }
 
 void scale_vector(double* results, int index, double factor) {
@@ -204,7 +198,6 @@ int evaluate_surface(QW_FG_eval_args_s& a) {
   const int nu = *a.nu, nv = *a.nv;
   const bool triangular = a.layout && *a.layout == QW_FG_layout_triangular_c;
   double* results = a.results;
-  const std::vector<int> vectors = derivative_vectors(nu, nv, triangular);
   if (a.data[0] == FD_FORGEO_MARKER) {
     const double unset = results[0];
     const int answer = FORGEO_surf_call_evaluate(a.data + 1, *a.u, *a.v, nu, nv, a.layout ? *a.layout : 1, results);
@@ -215,7 +208,9 @@ int evaluate_surface(QW_FG_eval_args_s& a) {
       const double factor = qxsfac.model_to_kernel;
       scale_vector(results, 0, factor);
       // A vector the module left as it was stays as it was.
-      for (int index : vectors) {
+      for (const Derivative& d : kDerivatives) {
+        const int index = derivative_vector(d, nu, nv);
+        if (index < 0) continue;
         const double* r = results + 3 * index;
         if (!(r[0] == unset && r[1] == unset && r[2] == unset)) scale_vector(results, index, factor);
       }
@@ -226,17 +221,14 @@ int evaluate_surface(QW_FG_eval_args_s& a) {
   double loader[18];
   if (a.data[0] > 0 && QF_AIMS_is_eval_registered() && QF_AIMS_eval_surface(a.data + 1, *a.u, *a.v, loader) == 0) {
     constexpr double kInch = 0.0254;
-    const int size = result_vectors(nu, nv);
     auto put = [&](int index, int from) {
-      if (index >= size) return;
       for (int k = 0; k < 3; ++k) results[3 * index + k] = loader[3 * from + k] * kInch;
     };
     put(0, 0);
-    if (nu >= 1) put(1, 1);
-    if (nu >= 2) put(2, 3);
-    if (nv >= 1) put(nu + 1, 2);
-    if (nv >= 2) put(triangular ? 2 * nu + 2 : 2 * nu + 1, 5);
-    if (triangular ? (nu >= 1 && nv >= 1) : nu >= 2) put(nu + 2, 4);
+    for (const Derivative& d : kDerivatives) {
+      const int index = derivative_vector(d, nu, nv);
+      if (index >= 0) put(index, d.loader);
+    }
     status = kStatusOk;
   }
   if (triangular ? nu + nv >= 3 : (nu >= 3 || nv >= 3)) status = kStatusTooManyDerivs;
@@ -381,6 +373,18 @@ void FDE_close(unsigned int part) {
     g_table.entries.erase(key_text(key));
   }
 }
+
+namespace {
+
+// The table names entities of every open part: a part that closes or unloads takes its keys with
+// it, or a surface of the part opened again would be served by an entity that no longer lives.
+struct CloseHook {
+  CloseHook() { PART_register_close_fn(&FDE_close); }
+  ~CloseHook() { PART_deregister_close_fn(&FDE_close); }
+};
+const CloseHook g_close_hook;
+
+}  // namespace
 
 // ---- Copies -----------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
+#include <kora/part_close.h>
 #include <kora/part_state.h>
 #include <kora/undo.h>
 
@@ -62,6 +63,8 @@ void PART_close(tag_t part) {
   Kora::PART_part* object = Part(part);
   // What runs while the objects go (their hooks, the notifications they raise) sees the part closing.
   Kora::Part::ScopedPartClosing closing(part);
+  // The libraries forget what they keep of the part while its objects can still be read.
+  PART_run_close_fns(part);
   // The context first, so that no call made while the objects go sees a closed part as current.
   if (CONTEXT_ask_display_part() == part) CONTEXT_set_display_part(NULL_TAG);
   if (CONTEXT_ask_work_part() == part) CONTEXT_set_work_part(CONTEXT_ask_display_part());

@@ -156,6 +156,33 @@ TEST_F(ForeignGeometryTest, TheTableFindsAddedKeysAndIsRebuiltFromThePartsEntiti
   EXPECT_EQ(found, NULL_TAG);
 }
 
+// A part that closes or unloads takes its keys out of the table, so that a loader surface of the
+// part opened again is served by its live entity, never by the dead one of the closed part.
+TEST_F(ForeignGeometryTest, ClosingOrUnloadingAPartTakesItsKeysOutOfTheTable) {
+  for (const bool unload : {false, true}) {
+    SCOPED_TRACE(unload ? "unload" : "close");
+    const tag_t part = PART_create(unload ? "fd_unloaded" : "fd_closed", PART_UNITS_MM);
+    CONTEXT_set_work_part_quiet(part);
+    int key[FD_KEY_INTS];
+    fdhkey(key);
+    const tag_t entity = ForeignEntity(key);
+    int built = 0;
+    fdrgtb(&built);
+    ASSERT_EQ(built, 1);
+    unsigned int found = NULL_TAG;
+    fdlook(key, &found);
+    ASSERT_EQ(found, entity);
+    if (unload) {
+      PART_unload(part);
+    } else {
+      PART_close(part);
+    }
+    fdlook(key, &found);
+    EXPECT_EQ(found, NULL_TAG);
+    CONTEXT_set_work_part_quiet(part_);
+  }
+}
+
 TEST_F(ForeignGeometryTest, AModuleSurfaceIsMadeAndEvaluatedThroughTheCallbacksInKernelUnits) {
   EXPECT_FALSE(fs_had_any_foreign_surfaces());
   const int surf = Paraboloid();
@@ -260,6 +287,44 @@ TEST_F(ForeignGeometryTest, DerivativesInUAloneStayWithinTheResultArray) {
     } else {
       EXPECT_NEAR(results[5], 3 * std::cos(u) * 0.0254, 1e-15);
       EXPECT_NEAR(results[8], -3 * std::sin(u) * 0.0254, 1e-15);
+    }
+  }
+}
+
+// The kernel's every-vector layout keeps d^(i+j)/du^i dv^j at vector i + j (nu + 1), as the
+// triangular one does: v derivatives and the mixed one land, and are scaled, where it reads them.
+TEST_F(ForeignGeometryTest, EveryVectorLayoutHoldsEachDerivativeWhereTheKernelReadsIt) {
+  QF_AIMS_register_surface_loader(&WaveLoader);
+  QF_AIMS_register_surface_evaluator(&WaveEvaluator);
+  const int module = Paraboloid();
+  const int loader = Surface("ACME/WAVE", 0, nullptr, 0, nullptr);
+  ASSERT_NE(module, 0);
+  ASSERT_NE(loader, 0);
+  const double u = 0.5, v = 0.25;
+  struct Expected {
+    int nu, nv, vector;
+    double module[3], loader[3];
+  };
+  // (u, v, 0.01 u^2 + 0.02 v^2) mm in metres; (u, v, 3 sin u) inches in metres.
+  const Expected cases[] = {
+      {0, 2, 1, {0, 0.001, 0.04 * v * 0.001}, {0, 0.0254, 0}},  // dv
+      {0, 2, 2, {0, 0, 0.04 * 0.001}, {0, 0, 0}},                // dvv
+      {1, 1, 2, {0, 0.001, 0.04 * v * 0.001}, {0, 0.0254, 0}},  // dv
+      {1, 1, 3, {0, 0, 0}, {0, 0, 0}},                           // duv
+  };
+  for (const Expected& c : cases) {
+    for (const int surf : {module, loader}) {
+      SCOPED_TRACE(::testing::Message() << "nu " << c.nu << " nv " << c.nv << " vector " << c.vector
+                                        << (surf == module ? " module" : " loader"));
+      std::vector<double> data(KI__ask_foreign_data(surf), KI__ask_foreign_data(surf) + QW_FG_data_size_c);
+      std::vector<double> results(3 * static_cast<size_t>((c.nu + 1) * (c.nv + 1)), QW_FG_unset_c);
+      const int layout = QW_FG_layout_rectangular_c, key_length = 9;
+      QW_FG_eval_args_s args{&surf, "", &key_length, data.data(), &u, &v, &c.nu, &c.nv, &layout, results.data()};
+      int status = -1;
+      QK_FGEVSU(&args, &status);
+      EXPECT_EQ(status, 0);
+      const double* want = surf == module ? c.module : c.loader;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(results[3 * c.vector + k], want[k], 1e-15) << k;
     }
   }
 }

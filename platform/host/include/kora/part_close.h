@@ -1,0 +1,14 @@
+// What a library asks the host to run for a part that closes or is unloaded: each registered
+// function is called with the part while the part's objects still live, in registration order.
+#pragma once
+
+#include <kora/tag.h>
+
+using PART_close_fn_t = void (*)(tag_t part);
+
+// Registers the function (a function registered already stays registered once).
+void PART_register_close_fn(PART_close_fn_t fn);
+// Removes the function; nothing when it is not registered.
+void PART_deregister_close_fn(PART_close_fn_t fn);
+// Runs the registered functions for the part (PART_close and PART_unload call it first).
+void PART_run_close_fns(tag_t part);
