@@ -259,11 +259,15 @@ void SolidInView::ConstructSolidsList(tag_t view, int visible_only, std::vector<
   if (!VIEW_is_view(view)) return;
   const tag_t shadow = ES_SHADOW_ask_shadow_for_view(view);
   const tag_t part = shadow != NULL_TAG ? OCC_ask_shadowed_part(shadow) : PART_ask_part_of_object(view);
-  for (tag_t entity = ES_cycle_entities_by_subtype(part, kSolidType, kSolidBodySubtype, NULL_TAG); entity != NULL_TAG;
-       entity = ES_cycle_entities_by_subtype(part, kSolidType, kSolidBodySubtype, entity)) {
-    if (!IsSolidBody(entity)) continue;
+  // The part's own bodies and, in an assembly, the occurrences of the bodies that its components
+  // show through their reference sets, at every level; a shadow shows an occurrence through its
+  // shadow occurrence.
+  for (tag_t entity = ES_cycle_entities_by_type(part, kSolidType, NULL_TAG); entity != NULL_TAG;
+       entity = ES_cycle_entities_by_type(part, kSolidType, entity)) {
+    if (!IsSolidBody(ES__find_prototype_of_occ(entity))) continue;
     if (visible_only == 1 && !VIEW_is_entity_visible(view, entity)) continue;
-    solids.push_back(entity);
+    const tag_t shown = ES_SHADOW_ask_displayed_entity(view, entity);
+    if (shown != NULL_TAG) solids.push_back(shown);
   }
 }
 

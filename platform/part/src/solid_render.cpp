@@ -27,6 +27,7 @@
 #include <kora/view.h>
 #include <kora/view_display.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -255,13 +256,57 @@ void Angles(const QW_AXIS2_sf_s& basis, const double matrix[9], const QW_VECTOR_
   if (*t1 <= *t0 + 1e-12) *t1 += 2.0 * std::numbers::pi;
 }
 
-tag_t EdgeCurve(tag_t part, int edge) {
+// Where an edge is seen: the kernel form of its occurrence's placement in the root part, or the
+// identity for an edge that is no occurrence. A kernel edge lies in its own part's frame, so the
+// edge of a component is drawn only once it is taken there.
+struct EdgePlacement {
+  double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool placed = false;
+
+  explicit EdgePlacement(tag_t entity) {
+    if (!OCC_is_occurrence(entity)) return;
+    OCC_ask_qg_transform_of_occ(OCC_ask_real_occurrence(entity), matrix);
+    placed = true;
+  }
+  void Point(QW_VECTOR_s& p) const {
+    double seen[3];
+    MTX4_transform_point(matrix, p.coord, seen);
+    std::copy(seen, seen + 3, p.coord);
+  }
+  void Direction(QW_VECTOR_s& d) const {
+    double seen[3];
+    MTX4_transform_direction(matrix, d.coord, seen);
+    std::copy(seen, seen + 3, d.coord);
+  }
+  // A reflection turns the way round the axis, so the axis is turned too: the curve then keeps
+  // running anticlockwise from its reference direction, as the arcs drawn from it assume.
+  void Basis(QW_AXIS2_sf_s& basis) const {
+    Point(basis.location);
+    Direction(basis.axis);
+    Direction(basis.ref_direction);
+    if (MTX4_linear_determinant(matrix) < 0.0) {
+      for (double& c : basis.axis.coord) c = -c;
+    }
+  }
+  // Homogeneous poles (w x, w y, w z, w) in model units.
+  void Poles(std::vector<double>& poles, double kernel_to_model) const {
+    for (size_t i = 0; i + 3 < poles.size(); i += 4) {
+      const double weighted[3] = {poles[i], poles[i + 1], poles[i + 2]};
+      double seen[3];
+      MTX4_transform_direction(matrix, weighted, seen);
+      for (int c = 0; c < 3; ++c) poles[i + c] = seen[c] + poles[i + 3] * matrix[4 * c + 3] * kernel_to_model;
+    }
+  }
+};
+
+tag_t EdgeCurve(tag_t part, int edge, const EdgePlacement& placement) {
   int curve = 0;
   QW_VECTOR_s ends[2];
   QW_LOGICAL_t sense = QW_LOGICAL_true;
   if (!EdgeGeometry(edge, &curve, ends, &sense)) {
     ERROR_raise(__FILE__, __LINE__, DROP_ERR_BAD_ENTITY, "Kernel entity %d is no edge with a curve", edge);
   }
+  for (QW_VECTOR_s& end : ends) placement.Point(end);
   const double k = qxsfac.kernel_to_model;
   const int cls = ClassOf(curve);
   if (cls == QW_CLASS_line) {
@@ -274,6 +319,7 @@ tag_t EdgeCurve(tag_t part, int edge) {
   }
   QW_CIRCLE_sf_s circle;
   if (cls == QW_CLASS_circle && QW_CIRCLE_ask(curve, &circle) == 0) {
+    placement.Basis(circle.basis_set);
     double matrix[9], centre[3], t0 = 0, t1 = 0;
     Frame(circle.basis_set, matrix, centre);
     Angles(circle.basis_set, matrix, ends, sense, 1.0, 1.0, &t0, &t1);
@@ -281,6 +327,7 @@ tag_t EdgeCurve(tag_t part, int edge) {
   }
   QW_ELLIPSE_sf_s ellipse;
   if (cls == QW_CLASS_ellipse && QW_ELLIPSE_ask(curve, &ellipse) == 0) {
+    placement.Basis(ellipse.basis_set);
     double matrix[9], centre[3], t0 = 0, t1 = 0;
     Frame(ellipse.basis_set, matrix, centre);
     Angles(ellipse.basis_set, matrix, ends, sense, ellipse.R1, ellipse.R2, &t0, &t1);
@@ -289,6 +336,11 @@ tag_t EdgeCurve(tag_t part, int edge) {
   const tag_t bcurve = kfp_qg_edge_in_part(edge, part);
   if (bcurve == NULL_TAG) {
     ERROR_raise(__FILE__, __LINE__, DROP_ERR_BAD_ENTITY, "The curve of kernel edge %d has no B-curve", edge);
+  }
+  if (placement.placed) {
+    CURVE_bcurve_s data = CURVE_ask_entity(bcurve).bcurve;
+    placement.Poles(data.poles, k);
+    CURVE_edit_bcurve(bcurve, data);
   }
   return bcurve;
 }
@@ -398,7 +450,7 @@ void DROP_create_drop_curve(tag_t view, tag_t entity, tag_t* curve) {
   if (CURVE_is_curve(entity) && type != CURVE_TYPE_SPLINE) {
     made = CurveCopy(part, entity, type, subtype);
   } else {
-    made = EdgeCurve(part, KernelTag(entity));
+    made = EdgeCurve(part, KernelTag(entity), EdgePlacement(entity));
   }
   VDG_make_dependent(made, view);
   *curve = made;

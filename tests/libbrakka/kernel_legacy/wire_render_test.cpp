@@ -17,6 +17,7 @@
 #include <kora/assy.h>
 #include <kora/occ.h>
 #include <kora/occ_shadow.h>
+#include <kora/refset.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_hidden.h>
@@ -591,6 +592,94 @@ TEST_F(WireDropTest, DroppedGroupsAndEdgesBecomeViewCurvesWithTheirEditsColourAn
   }
   EXPECT_EQ(GT_ask_view_refreshes(view_), 2);
   EXPECT_EQ(DSS_REND_ask_last_render().n_solids, 0);  // nothing rendered
+}
+
+// A drawing of a two-level assembly: the root's own block at the origin, a sub-assembly placed
+// 1000 mm along y with a block of its own, and in it a leaf part placed 300 mm along x and turned a
+// quarter about x, shown through a reference set that holds its cylinder (radius 20, height 50)
+// and not its block. The drop curves of every solid the drawing shows lie where the solid is placed,
+// also when the drawing's view shows a shadow of the assembly.
+TEST_F(WireDropTest, ADrawingOfAnAssemblyDropsTheEdgesOfItsComponentsSolidsWhereTheyArePlaced) {
+  const tag_t leaf = MakePart(PART_UNITS_MM);
+  const QueriesSolid cylinder = MakeSolid(leaf, KernelCylinder(0.02, 0.05));
+  MarkSolidRecordTypes(cylinder);
+  const QueriesSolid hidden_block = MakeSolid(leaf, KernelBlock(0.1, 0.1, 0.1, 0.5));
+  MarkSolidRecordTypes(hidden_block);
+  const tag_t shown = OCC_create_ref_set(leaf, "SHOWN");
+  OCC_add_to_reference_set(shown, cylinder.body, true);
+  const tag_t sub = MakePart(PART_UNITS_MM);
+  const QueriesSolid sub_block = MakeSolid(sub, KernelBlock(0.1, 0.1, 0.1));
+  MarkSolidRecordTypes(sub_block);
+  const double to_leaf[16] = {1, 0, 0, 300, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+  ASSY_create_component(sub, leaf, "LEAF", to_leaf, "SHOWN");
+  const double to_sub[16] = {1, 0, 0, 0, 0, 1, 0, 1000, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(part_, sub, "SUB", to_sub, "");
+  Block();
+
+  // The same in the drawing's own view of the assembly and through a shadow of it.
+  for (bool shadowed : {false, true}) {
+    SCOPED_TRACE(shadowed);
+    if (shadowed) ES_SHADOW_set_shadow_for_view(view_, OCC_create_shadow_part(part_));
+    std::vector<tag_t> solids;
+    Kora::Drawing::SolidInView::ConstructSolidsList(view_, 1, solids);
+    std::set<tag_t> prototypes;
+    for (tag_t solid : solids) {
+      EXPECT_EQ(OCC_is_shadow_occurrence(solid), shadowed && OCC_is_occurrence(solid));
+      prototypes.insert(ES__find_prototype_of_occ(OCC_ask_real_occurrence(solid)));
+    }
+    EXPECT_EQ(prototypes, (std::set<tag_t>{solids_[0].body, sub_block.body, cylinder.body}));
+
+    const int index = 1, mode = 0;
+    qxwire(&index, &mode);
+    // Lines by the square (seen from the top) their middle falls in; arcs by their centre and axis.
+    const double squares[2][2] = {{0, 0}, {0, 1000}};
+    std::vector<int> lines_in(2, 0);
+    std::vector<std::vector<double>> centres;
+    int seams = 0;
+    for (const GT_scratch_item_s& item : GT_read_scratch_file()) {
+      int type = 0, subtype = 0;
+      RM_ask_entity_type_and_subtype(item.tag, &type, &subtype);
+      const Kora::CurveEntity& c = CURVE_ask_entity(item.tag);
+      if (type == CURVE_TYPE_ARC) {
+        std::vector<double>& centre = centres.emplace_back(3, 0.0);
+        for (int k = 0; k < 3; ++k) {
+          for (int r = 0; r < 3; ++r) centre[static_cast<size_t>(k)] += c.matrix[3 * r + k] * c.centre[r];
+        }
+        EXPECT_NEAR(std::fabs(c.matrix[7]), 1.0, 1e-9) << "the axis runs along y";
+        EXPECT_NEAR(c.a, 20.0, 1e-9);
+        continue;
+      }
+      ASSERT_EQ(type, CURVE_TYPE_LINE);
+      const double middle[2] = {(c.start[0] + c.end[0]) / 2, (c.start[1] + c.end[1]) / 2};
+      int square = -1;
+      for (int q = 0; q < 2; ++q) {
+        if (std::fabs(middle[0] - squares[q][0]) <= 50 + 1e-6 && std::fabs(middle[1] - squares[q][1]) <= 50 + 1e-6) {
+          square = q;
+        }
+      }
+      if (square >= 0) {
+        ++lines_in[static_cast<size_t>(square)];
+      } else {
+        // The cylinder's seam: 50 mm long, along y from 1000 to 950, 20 mm from the axis.
+        ++seams;
+        EXPECT_NEAR(std::fabs(c.end[1] - c.start[1]), 50.0, 1e-6);
+        EXPECT_NEAR(std::min(c.start[1], c.end[1]), 950.0, 1e-6);
+        EXPECT_NEAR(std::hypot(c.start[0] - 300.0, c.start[2]), 20.0, 1e-6);
+      }
+    }
+    EXPECT_EQ(lines_in, (std::vector<int>{12, 12}));
+    EXPECT_EQ(seams, static_cast<int>(cylinder.edges.size()) - 2);
+    ASSERT_EQ(centres.size(), 2u);
+    std::sort(centres.begin(), centres.end(), [](const auto& l, const auto& r) { return l[1] < r[1]; });
+    const double expected[2][3] = {{300, 950, 0}, {300, 1000, 0}};
+    for (size_t i = 0; i < 2; ++i) {
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(centres[i][k], expected[i][k], 1e-6) << i << " " << k;
+    }
+    // Rendered, the drawing takes the same three solids.
+    const int render = 1;
+    qxwire(&index, &render);
+    EXPECT_EQ(DSS_REND_ask_last_render().n_solids, 3);
+  }
 }
 
 TEST_F(WireDropTest, CircularEdgesDropAsArcsOfTheirRadiusWithTheirEditsMadeToReachTheEnds) {

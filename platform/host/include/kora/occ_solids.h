@@ -15,5 +15,6 @@ OCC_solid_of_ptag_fn_t OCC_register_solid_of_ptag_fn(OCC_solid_of_ptag_fn_t fn);
 // (the context itself for a part occurrence, the one it is in for an entity occurrence), made on
 // demand. NULL_TAG when the kernel tag names no solid entity, when no lookup is registered, or
 // when the entity is not one of the part that the part occurrence shows. The kernel tag is not
-// checked beyond the lookup.
+// checked beyond the lookup. Through a shadow occurrence the answer is the shadow occurrence (in
+// the same shadow part) of the entity's occurrence in the real occurrence.
 tag_t OCC_solid_occ_of_ptag_no_checking(int kernel_tag, tag_t context);

@@ -70,7 +70,8 @@ bool DSS_REND_is_render_started();
 // A drop curve of the entity for the view: a new curve entity in the view's part, dependent on the
 // view, with the entity's geometry: a copy of a line, arc, conic or B-curve (types 3, 5, 6, 9); for
 // a solid edge a line, arc or ellipse of its straight, circular or elliptic curve, else a B-curve
-// over it, in model units. Raises DROP_ERR_BAD_ENTITY, DSS_REND_ERR_NO_KERNEL and
+// over it, in model units; an edge occurrence's curve lies where the occurrence places the edge
+// (through the real occurrence of a shadow occurrence). Raises DROP_ERR_BAD_ENTITY, DSS_REND_ERR_NO_KERNEL and
 // DSS_VIEW_ERR_NOT_A_VIEW.
 void DROP_create_drop_curve(tag_t view, tag_t entity, tag_t* curve);
 
