@@ -187,7 +187,9 @@ void ILineWidthContainer::Reserved() {}
 
 namespace {
 
-tag_t TransformSurfaceOfFace(tag_t face, tag_t surface, const int* kind, const double* t, bool copy) {
+// `copy` copies the surface; `moving` tells that the face itself moves (its surface may still be
+// copied, when faces outside the operation use it).
+tag_t TransformSurfaceOfFace(tag_t face, tag_t surface, const int* kind, const double* t, bool copy, bool moving) {
   int type = 0, subtype = 0;
   rm515(&face, &type, &subtype);
   if (subtype == ES_SURF_PARAM_FACE_TYPE) rm515(&surface, &type, &subtype);
@@ -196,7 +198,8 @@ tag_t TransformSurfaceOfFace(tag_t face, tag_t surface, const int* kind, const d
   tag_t result = surface;
   switch (type) {
     case 43:
-      if (!copy && Count(face, ES_KEY_R523) > 0) {
+      // What the moved face keeps of its place on the B-surface goes with the move.
+      if (moving && Count(face, ES_KEY_R523) > 0) {
         const int first = 1;
         rm222(&face, &ES_KEY_R523, &first, &kOne);
       }
@@ -309,7 +312,7 @@ void em271(const tag_t* face, const int* kind, const double transform[13], const
       es7116(&surface, &users);
       if (users > FacesOfOperationOn(first)) surface_copied = true;
     }
-    new_surface = TransformSurfaceOfFace(*face, surface, kind, transform, surface_copied);
+    new_surface = TransformSurfaceOfFace(*face, surface, kind, transform, surface_copied, !copying);
   } else {
     const int selector = 4;
     const int at = static_cast<int>(first);

@@ -138,6 +138,11 @@ TEST_F(EntityTransform, CopiesOfTwoFacesOnOneSurfaceShareOneNewSurface) {
 TEST_F(EntityTransform, MovingAFaceWhoseSurfaceIsUsedOutsideTheSelectionCopiesTheSurface) {
   const tag_t surface = Patch(0.0);
   const tag_t moved = FaceOn(surface, 43), other = FaceOn(surface, 43);
+  // Record 523 describes the face on its B-surface where it was; both faces carry one.
+  for (tag_t face : {moved, other}) {
+    int item = 0;
+    rm206(&face, &ES_KEY_R523, &item);
+  }
   const tag_t selection[1] = {moved};
   TRANS_start_operation(1, selection);
   const std::vector<double> t = Shift();
@@ -158,6 +163,9 @@ TEST_F(EntityTransform, MovingAFaceWhoseSurfaceIsUsedOutsideTheSelectionCopiesTh
   EXPECT_DOUBLE_EQ(PoleZ(new_surface, 1), 30.0);
   EXPECT_DOUBLE_EQ(PoleZ(surface, 1), 0.0);
   EXPECT_DOUBLE_EQ(CURVE_ask_entity(old_curve).start[1], 20.0);  // edge curves move in place
+  int key = ES_KEY_R523;
+  EXPECT_EQ(rm503(&moved, &key), 0);  // the moved face's goes, though its surface was copied
+  EXPECT_EQ(rm503(&other, &key), 1);
 }
 
 TEST_F(EntityTransform, MovingTheOnlyFaceOfASurfaceMovesTheSurfaceItself) {
