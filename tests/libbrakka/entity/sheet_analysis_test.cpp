@@ -7,6 +7,7 @@
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_ki.h>
 #include <kora/part_files.h>
+#include <qx_queries.h>
 #include <support/display_values_attribute.h>
 #include <support/solids_fixture.h>
 
@@ -75,6 +76,29 @@ TEST_F(SheetAnalysisTest, ManyFacesOrNoSolidGiveNoFace) {
     EXPECT_EQ(face, 0u);
     EXPECT_EQ(flag, 0);
   }
+}
+
+// The first face of a body whose surface is of a type, in the body's face order; 4000 takes the
+// first face of any type, and a type no face has gives none.
+TEST_F(SheetAnalysisTest, FirstFaceOfABodyBySurfaceType) {
+  const SolidEntities cylinder = MakeSolids(MakeCylinder(), 3);
+  ASSERT_EQ(cylinder.faces.size(), 3u);
+  const auto first_of = [&](int type) {
+    unsigned int face = 99;
+    es7033(&cylinder.body, &type, &face);
+    return face;
+  };
+  const auto first_in_order = [&](int type) {
+    for (unsigned int face : cylinder.faces) {
+      if (QX_face_ask_type(face) == type) return face;
+    }
+    return 0u;
+  };
+  EXPECT_EQ(first_of(4000), cylinder.faces[0]);
+  EXPECT_EQ(first_of(QW_CLASS_plane), first_in_order(QW_CLASS_plane));
+  EXPECT_EQ(first_of(QW_CLASS_cyl), first_in_order(QW_CLASS_cyl));
+  EXPECT_NE(first_of(QW_CLASS_cyl), 0u);
+  EXPECT_EQ(first_of(QW_CLASS_sphere), 0u);
 }
 
 // The kernel bodies of a tag list and the host tags of an integer list.
