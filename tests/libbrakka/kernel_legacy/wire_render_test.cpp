@@ -595,12 +595,12 @@ TEST_F(WireDropTest, DroppedGroupsAndEdgesBecomeViewCurvesWithTheirEditsColourAn
 }
 
 // A drawing of a two-level assembly: the root's own block at the origin, a sub-assembly placed
-// 1000 mm along y with a block of its own, and in it a leaf part placed 300 mm along x and turned a
-// quarter about x, shown through a reference set that holds its cylinder (radius 20, height 50)
-// and not its block. The drop curves of every solid the drawing shows lie where the solid is placed,
-// also when the drawing's view shows a shadow of the assembly.
+// 1000 mm along y with a block of its own, and in it a leaf part (in inches) placed 300 mm along
+// x and turned a quarter about x, shown through a reference set that holds its cylinder (radius
+// 20, height 50) and not its block. The drop curves of every solid the drawing shows lie where the
+// solid is placed, also when the drawing's view shows a shadow of the assembly.
 TEST_F(WireDropTest, ADrawingOfAnAssemblyDropsTheEdgesOfItsComponentsSolidsWhereTheyArePlaced) {
-  const tag_t leaf = MakePart(PART_UNITS_MM);
+  const tag_t leaf = MakePart(PART_UNITS_INCH);
   const QueriesSolid cylinder = MakeSolid(leaf, KernelCylinder(0.02, 0.05));
   MarkSolidRecordTypes(cylinder);
   const QueriesSolid hidden_block = MakeSolid(leaf, KernelBlock(0.1, 0.1, 0.1, 0.5));
