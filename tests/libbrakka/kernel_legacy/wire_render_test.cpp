@@ -2,6 +2,9 @@
 // outlines regenerated in the view, edges rendered into the display's scratch file through the
 // view transform, and drop curves of dropped-edge groups and edges in drafting views.
 #include <es_solids.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_query_geom.h>
+#include <gemkor/qw_session.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/drawings.h>
@@ -679,6 +682,62 @@ TEST_F(WireDropTest, ADrawingOfAnAssemblyDropsTheEdgesOfItsComponentsSolidsWhere
     const int render = 1;
     qxwire(&index, &render);
     EXPECT_EQ(DSS_REND_ask_last_render().n_solids, 3);
+  }
+}
+
+// A component placed by a reflection (x to 200 - x) holds a block with one edge blended: its
+// quarter arcs drop as the mirror images of the arcs a drawing of the part itself drops, running
+// the short way round between the same ends.
+TEST_F(WireDropTest, TheArcsOfAReflectedComponentAreTheMirrorImagesOfItsOwn) {
+  const tag_t leaf = MakePart(PART_UNITS_MM);
+  const int kernel_block = KernelBlock(0.1, 0.1, 0.1);
+  int n = 0;
+  int* kernel_edges = nullptr;
+  ASSERT_EQ(QW_BODY_ask_edges(kernel_block, &n, &kernel_edges), 0);
+  ASSERT_EQ(QW_BODY_blend_edges(kernel_block, 1, kernel_edges, 0.01), 0);
+  QW_MEMORY_free(kernel_edges);
+  MarkSolidRecordTypes(MakeSolid(leaf, kernel_block));
+  const double mirror[16] = {-1, 0, 0, 200, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(part_, leaf, "MIRRORED", mirror, "");
+
+  // Start, middle and end of each arc dropped in the active view, in model space.
+  const auto arcs = [](tag_t view) {
+    DISPLAY_set_active_vseq({view});
+    const int index = 1, mode = 0;
+    qxwire(&index, &mode);
+    std::vector<std::vector<double>> found;
+    for (tag_t curve : Dropped()) {
+      if (RM_ask_entity_type(curve) != CURVE_TYPE_ARC) continue;
+      const Kora::CurveEntity& c = CURVE_ask_entity(curve);
+      std::vector<double>& points = found.emplace_back();
+      for (double t : {c.t0, (c.t0 + c.t1) / 2, c.t1}) {
+        const double local[3] = {c.centre[0] + c.a * std::cos(t), c.centre[1] + c.a * std::sin(t), c.centre[2]};
+        for (int k = 0; k < 3; ++k) {
+          points.push_back(c.matrix[k] * local[0] + c.matrix[3 + k] * local[1] + c.matrix[6 + k] * local[2]);
+        }
+      }
+    }
+    return found;
+  };
+  std::vector<std::vector<double>> own = arcs(VIEW_create(leaf, "PART DRAWING", true));
+  const std::vector<std::vector<double>> placed = arcs(view_);
+  ASSERT_EQ(own.size(), 2u);
+  ASSERT_EQ(placed.size(), own.size());
+  // Each placed arc runs through the mirror image of an own arc's middle between the images of its
+  // ends (in either order).
+  for (std::vector<double>& points : own) {
+    for (size_t p = 0; p < points.size(); p += 3) points[p] = 200 - points[p];
+  }
+  const auto near = [](const double* a, const double* b) {
+    return std::fabs(a[0] - b[0]) < 1e-6 && std::fabs(a[1] - b[1]) < 1e-6 && std::fabs(a[2] - b[2]) < 1e-6;
+  };
+  const auto same_arc = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    const bool ends = (near(&a[0], &b[0]) && near(&a[6], &b[6])) || (near(&a[0], &b[6]) && near(&a[6], &b[0]));
+    return ends && near(&a[3], &b[3]);
+  };
+  for (const std::vector<double>& arc : placed) {
+    EXPECT_TRUE(same_arc(arc, own[0]) || same_arc(arc, own[1]))
+        << arc[0] << " " << arc[1] << " " << arc[2] << " / " << arc[3] << " " << arc[4] << " " << arc[5];
   }
 }
 
