@@ -129,14 +129,14 @@ int DISPLAY_ask_n_active_views() { return static_cast<int>(S().active_views.size
 
 namespace {
 
-// The occurrences of the awake entities that the components of the part occurrence's tree show,
-// made on demand.
-void AddTreeOccurrences(tag_t part_occ, std::vector<tag_t>& out) {
+// The occurrences of the entities of the type (-1 any) that the components of the part
+// occurrence's tree show, made on demand; with `awake_only` those of sleeping entities are left out.
+void AddTreeOccurrences(tag_t part_occ, int type, bool awake_only, std::vector<tag_t>& out) {
   for (tag_t child : OCC_ask_children_of_part_occ(part_occ)) {
-    for (tag_t occurrence : OCC_cycle_ents_in_part_occ(child, -1)) {
-      if (!RM_ask_sleep_state(OCC_ask_prototype_of_occ(occurrence))) out.push_back(occurrence);
+    for (tag_t occurrence : OCC_cycle_ents_in_part_occ(child, type)) {
+      if (!awake_only || !RM_ask_sleep_state(OCC_ask_prototype_of_occ(occurrence))) out.push_back(occurrence);
     }
-    AddTreeOccurrences(child, out);
+    AddTreeOccurrences(child, type, awake_only, out);
   }
 }
 
@@ -152,7 +152,7 @@ tag_t DSS_IIF_ask_next_member(tag_t view, tag_t previous) {
        entity = ES_cycle_entities_by_layer(part, every_layer, entity)) {
     members.push_back(entity);
   }
-  if (!ASSY_ask_components_of_part(part).empty()) AddTreeOccurrences(OCC_ask_root_part_occ(part), members);
+  if (!ASSY_ask_components_of_part(part).empty()) AddTreeOccurrences(OCC_ask_root_part_occ(part), -1, true, members);
   std::sort(members.begin(), members.end());
   for (auto it = std::upper_bound(members.begin(), members.end(), previous); it != members.end(); ++it) {
     const tag_t entity = *it;
@@ -260,10 +260,19 @@ void SolidInView::ConstructSolidsList(tag_t view, int visible_only, std::vector<
   const tag_t shadow = ES_SHADOW_ask_shadow_for_view(view);
   const tag_t part = shadow != NULL_TAG ? OCC_ask_shadowed_part(shadow) : PART_ask_part_of_object(view);
   // The part's own bodies and, in an assembly, the occurrences of the bodies that its components
-  // show through their reference sets, at every level; a shadow shows an occurrence through its
-  // shadow occurrence.
-  for (tag_t entity = ES_cycle_entities_by_type(part, kSolidType, NULL_TAG); entity != NULL_TAG;
-       entity = ES_cycle_entities_by_type(part, kSolidType, entity)) {
+  // show through their reference sets, at every level, in tag order (as the type cycle of an
+  // assembly yields them, gathered in one walk of the tree); a shadow shows an occurrence through
+  // its shadow occurrence.
+  std::vector<tag_t> candidates;
+  for (tag_t entity = ES_cycle_entities_by_subtype(part, kSolidType, kSolidBodySubtype, NULL_TAG); entity != NULL_TAG;
+       entity = ES_cycle_entities_by_subtype(part, kSolidType, kSolidBodySubtype, entity)) {
+    candidates.push_back(entity);
+  }
+  if (PART_is_part(part) && !ASSY_ask_components_of_part(part).empty()) {
+    AddTreeOccurrences(OCC_ask_root_part_occ(part), kSolidType, false, candidates);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (tag_t entity : candidates) {
     if (!IsSolidBody(ES__find_prototype_of_occ(entity))) continue;
     if (visible_only == 1 && !VIEW_is_entity_visible(view, entity)) continue;
     const tag_t shown = ES_SHADOW_ask_displayed_entity(view, entity);
