@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kernel/foreign_geometry_internal.h"
 #include "support/queries_fixture.h"
@@ -44,6 +45,9 @@ namespace {
 constexpr int kKeyRecord = 0xc185460;
 
 std::string Text(const int key[FD_KEY_INTS]) { return std::string(reinterpret_cast<const char*>(key), 23); }
+
+int WaveLoader(const QF_AIMS_load_request_s* request);
+int WaveEvaluator(const double* data, double u, double v, double r[18]);
 
 class ForeignGeometryTest : public QueriesFixture {
  protected:
@@ -74,6 +78,14 @@ class ForeignGeometryTest : public QueriesFixture {
     if (ifail) *ifail = status;
     if (surf) made_.push_back(surf);
     return surf;
+  }
+  // A surface of the foreign-geometry module (the paraboloid) and one of the registered loader (a
+  // wave), for the checks both kinds must pass alike.
+  std::pair<int, int> ModuleAndLoaderSurfaces() {
+    QF_AIMS_register_surface_loader(&WaveLoader);
+    QF_AIMS_register_surface_evaluator(&WaveEvaluator);
+    const int module = Paraboloid();
+    return {module, Surface("ACME/WAVE", 0, nullptr, 0, nullptr)};
   }
   // A foreign-surface entity of the work part with the key.
   tag_t ForeignEntity(const int key[FD_KEY_INTS]) {
@@ -266,10 +278,7 @@ int WaveEvaluator(const double* data, double u, double v, double r[18]) {
 // u derivatives alone: the kernel's array holds nu + 1 vectors, and the callback answers within it
 // for both kinds of surface.
 TEST_F(ForeignGeometryTest, DerivativesInUAloneStayWithinTheResultArray) {
-  QF_AIMS_register_surface_loader(&WaveLoader);
-  QF_AIMS_register_surface_evaluator(&WaveEvaluator);
-  const int module = Paraboloid();
-  const int loader = Surface("ACME/WAVE", 0, nullptr, 0, nullptr);
+  const auto [module, loader] = ModuleAndLoaderSurfaces();
   ASSERT_NE(module, 0);
   ASSERT_NE(loader, 0);
   const double u = 0.5, v = 0.25;
@@ -294,10 +303,7 @@ TEST_F(ForeignGeometryTest, DerivativesInUAloneStayWithinTheResultArray) {
 // The kernel's every-vector layout keeps d^(i+j)/du^i dv^j at vector i + j (nu + 1), as the
 // triangular one does: v derivatives and the mixed one land, and are scaled, where it reads them.
 TEST_F(ForeignGeometryTest, EveryVectorLayoutHoldsEachDerivativeWhereTheKernelReadsIt) {
-  QF_AIMS_register_surface_loader(&WaveLoader);
-  QF_AIMS_register_surface_evaluator(&WaveEvaluator);
-  const int module = Paraboloid();
-  const int loader = Surface("ACME/WAVE", 0, nullptr, 0, nullptr);
+  const auto [module, loader] = ModuleAndLoaderSurfaces();
   ASSERT_NE(module, 0);
   ASSERT_NE(loader, 0);
   const double u = 0.5, v = 0.25;

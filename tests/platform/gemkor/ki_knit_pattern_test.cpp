@@ -84,6 +84,17 @@ class KnitPatternTest : public KernelTest {
     std::sort(v.begin(), v.end());
     return v;
   }
+  // The knitted body checks clean and encloses the volume the sheets bound.
+  static void ExpectSoundSolidOfVolume(int body, double volume) {
+    int n_faults = -1;
+    QW_BODY_check_fault_s* faults = nullptr;
+    ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
+    EXPECT_EQ(n_faults, 0);
+    QW_MEMORY_free(faults);
+    QW_TOPOL_mass_props_s props{};
+    ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &body, 0.0, nullptr, &props), 0);
+    EXPECT_NEAR(props.amount, volume, 1e-12);
+  }
   static void Negate(int entity) {
     int ifail = -1;
     KI_negent(&entity, &ifail);
@@ -139,14 +150,7 @@ TEST_F(KnitPatternTest, PatternPairsTheSharedEdgesAndNamesTheFacesToTurn) {
     ASSERT_EQ(QW_BODY_ask_type(body, &type), 0);
     EXPECT_EQ(type, QW_BODY_type_solid_c);
     for (size_t i = 1; i < sheets.size(); ++i) EXPECT_FALSE(Alive(sheets[i]));
-    int n_faults = -1;
-    QW_BODY_check_fault_s* faults = nullptr;
-    ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
-    EXPECT_EQ(n_faults, 0);
-    QW_MEMORY_free(faults);
-    QW_TOPOL_mass_props_s props{};
-    ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &body, 0.0, nullptr, &props), 0);
-    EXPECT_NEAR(props.amount, 0.1 * 0.05 * 0.02, 1e-12);
+    ExpectSoundSolidOfVolume(body, 0.1 * 0.05 * 0.02);
   }
 }
 
@@ -184,14 +188,7 @@ TEST_F(KnitPatternTest, AFaceTurnedOnASeamedSurfaceKnitsIntoASoundSolid) {
   int body = 0;
   KI_kniten(&pattern, &token, &body, &ifail);
   ASSERT_EQ(ifail, 0);
-  int n_faults = -1;
-  QW_BODY_check_fault_s* faults = nullptr;
-  ASSERT_EQ(QW_BODY_check(body, nullptr, &n_faults, &faults), 0);
-  EXPECT_EQ(n_faults, 0);
-  QW_MEMORY_free(faults);
-  QW_TOPOL_mass_props_s props{};
-  ASSERT_EQ(QW_TOPOL_eval_mass_props(1, &body, 0.0, nullptr, &props), 0);
-  EXPECT_NEAR(props.amount, M_PI * 0.01 * 0.01 * 0.02, 1e-12);
+  ExpectSoundSolidOfVolume(body, M_PI * 0.01 * 0.01 * 0.02);
 }
 
 // A flat square and a strip whose two long edges lie on the square's two opposite edges but with a
