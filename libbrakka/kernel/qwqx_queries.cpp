@@ -176,9 +176,9 @@ class AlgVersionScope {
 class CurveFitVersionScope {
  public:
   explicit CurveFitVersionScope(int at_least) : saved_(BSRF_crvfit_qur_vers()) {
-    if (saved_ < at_least) BSRF_set_crvfit_qur_vers(at_least);
+    if (saved_ < at_least) BSRF_crvfit_version(at_least);
   }
-  ~CurveFitVersionScope() { BSRF_set_crvfit_qur_vers(saved_); }
+  ~CurveFitVersionScope() { BSRF_crvfit_version(saved_); }
   CurveFitVersionScope(const CurveFitVersionScope&) = delete;
   CurveFitVersionScope& operator=(const CurveFitVersionScope&) = delete;
 

@@ -49,13 +49,13 @@ class ReintegrationGuard {
   }
   ~ReintegrationGuard() {
     kfp_crv_reint_set(&version_, &flag_, &first_, &second_);
-    if (changed_curve_fit_) BSRF_set_crvfit_qur_vers(curve_fit_);
+    if (changed_curve_fit_) BSRF_crvfit_version(curve_fit_);
   }
   ReintegrationGuard(const ReintegrationGuard&) = delete;
   ReintegrationGuard& operator=(const ReintegrationGuard&) = delete;
   void RaiseCurveFit() {
     if (curve_fit_ >= kCurveFitVersion) return;
-    BSRF_set_crvfit_qur_vers(kCurveFitVersion);
+    BSRF_crvfit_version(kCurveFitVersion);
     changed_curve_fit_ = true;
   }
   int version_ = 0, flag_ = 0;

@@ -527,11 +527,7 @@ void h0910(const int* n_poles, const int* order, double* knots) {
 // ---- Versions ----
 int BSRF_crvfit_qur_vers() { return g_crvfit_version; }
 
-int BSRF_set_crvfit_qur_vers(int version) {
-  const int old = g_crvfit_version;
-  g_crvfit_version = version;
-  return old;
-}
+void BSRF_crvfit_version(int version) { g_crvfit_version = version; }
 
 int kfp_alg_version() { return g_alg_version; }
 

@@ -233,9 +233,10 @@ TEST_F(BsurfaceBodiesTest, PeriodicDirectionsLoseTheirWrappedPoles) {
     for (int i = 0; i < 5; ++i) poles.insert(poles.end(), {ring[i % 4][0], ring[i % 4][1], 20.0 * j, 1});
   }
   const BSURF_DATA seam = Data(5, 2, 3, 2, {-1, 0, 0, 1, 2, 3, 3, 4}, {0, 0, 1, 1}, poles, 1, 0);
-  const int before = BSRF_set_crvfit_qur_vers(900);
+  const int before = BSRF_crvfit_qur_vers();
+  BSRF_crvfit_version(900);
   const int with_seam = Surface(seam);
-  BSRF_set_crvfit_qur_vers(before);
+  BSRF_crvfit_version(before);
   ASSERT_NE(with_seam, 0);
   f = FormOf(with_seam);
   EXPECT_EQ(f.nu, 4);

@@ -388,9 +388,11 @@ TEST_F(EvaluatorsTest, PolesCompareInFourDimensions) {
 }
 
 TEST_F(EvaluatorsTest, VersionsAreSetAndRestored) {
-  const int old = BSRF_set_crvfit_qur_vers(900);
+  const int old = BSRF_crvfit_qur_vers();
+  BSRF_crvfit_version(900);
   EXPECT_EQ(BSRF_crvfit_qur_vers(), 900);
-  EXPECT_EQ(BSRF_set_crvfit_qur_vers(old), 900);
+  BSRF_crvfit_version(old);
+  EXPECT_EQ(BSRF_crvfit_qur_vers(), old);
   const int alg = kfp_set_alg_version(1);
   EXPECT_EQ(kfp_alg_version(), 1);
   kfp_set_alg_version(alg);

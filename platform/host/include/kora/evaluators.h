@@ -110,9 +110,10 @@ void h0910c(const int* n_poles, const int* order, double* knots, int* extra);
 void h0910(const int* n_poles, const int* order, double* knots);
 
 // ---- Versions --------------------------------------------------------------------------------
-// The version of the curve-fitting algorithm (the freeform version; 0 at start) and of the
-// evaluator algorithm (0 at start); each setter answers the version it replaced.
+// The version of the curve-fitting algorithm (the freeform version; 0 at start), read and set;
+// and the version of the evaluator algorithm (0 at start), whose setter answers the version it
+// replaced.
 int BSRF_crvfit_qur_vers();
-int BSRF_set_crvfit_qur_vers(int version);
+void BSRF_crvfit_version(int version);
 int kfp_alg_version();
 int kfp_set_alg_version(int version);
