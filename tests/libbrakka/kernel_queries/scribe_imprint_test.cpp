@@ -4,6 +4,8 @@
 // collected), the scribe of curves on the face and the two projections, with their codes.
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
+#include <gemkor/qw_debug.h>
+#include <gemkor/qw_face_trim.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_group.h>
@@ -406,6 +408,51 @@ TEST_F(ScribeImprintTest, ProjectionsDivideTheFaceOrSayWhyNot) {
   const tag_t second = Line(-50, 20, 100, 50, 20, 100);
   EXPECT_EQ(QX_scribe_proj_curves(nullptr, top_, 0.01, 1, &second), 0);
   EXPECT_EQ(FaceCount(solid_.kernel_body), faces + 2);
+}
+
+// The first projection turns a kernel failure into the host's modelling error: a scribe that
+// finds nothing on the face, or an edge it cannot read, is "not divided"; other failures keep
+// their modelling error. The face and the curve are logged and the model is left as it was.
+TEST_F(ScribeImprintTest, FirstProjectionMapsKernelFailuresToModellingErrors) {
+  const int faces = FaceCount(solid_.kernel_body);
+  const tag_t across = Line(0, -50, 120, 0, 50, 120);
+  struct Case {
+    const char* function;
+    int code, expected;
+  } const cases[] = {
+      {"KI_scribe", 1018, QX_SCRIBE_ERR_NOT_DIVIDED},
+      {"KI_scribe", QW_ERROR_trim_failed, QX_SCRIBE_ERR_NOT_DIVIDED},
+      {"KI_scribe", QW_ERROR_bad_value, CM_ERR_MODELLING_FAILED},
+      {"KI_ougeef", 96, QX_SCRIBE_ERR_NOT_DIVIDED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " " + std::to_string(c.code));
+    CMERR_clear_error_log();
+    QW_DEBUG__fail_next_call(c.function, c.code);
+    EXPECT_EQ(QX_scribe_proj_curves(nullptr, top_, 0.01, 1, &across), c.expected);
+    QW_DEBUG__fail_next_call(nullptr, 0);
+    EXPECT_EQ(FaceCount(solid_.kernel_body), faces);
+    EXPECT_EQ(CMERR_ask_error_log().bodies, std::vector<int>{top_});
+    EXPECT_EQ(CMERR_ask_error_log().edges.size(), 1u);
+    ASSERT_EQ(CMERR_ask_error_log().snapshots.size(), 1u);
+    EXPECT_EQ(CMERR_ask_error_log().snapshots[0].first, across);
+  }
+}
+
+// A kernel failure that raises part way through a projection is answered as "not divided" and
+// the kernel's last error is cleared; both versions leave the model as it was.
+TEST_F(ScribeImprintTest, ProjectionsAnswerARaisedKernelFailureAsNotDivided) {
+  const int faces = FaceCount(solid_.kernel_body);
+  const tag_t across = Line(0, -50, 120, 0, 50, 120);
+  for (auto project : {QX_scribe_proj_curves, QX_scribe_proj_curves_v3}) {
+    QW_DEBUG__fail_next_call("QW_BODY_imprint_curves_normal", QW_ERROR_bad_value);
+    EXPECT_EQ(project(nullptr, top_, 0.01, 1, &across), QX_SCRIBE_ERR_NOT_DIVIDED);
+    QW_DEBUG__fail_next_call(nullptr, 0);
+    QW_ERROR_sf_s last{};
+    ASSERT_EQ(QW_ERROR_ask_last(&last), 0);
+    EXPECT_EQ(last.code, 0);
+    EXPECT_EQ(FaceCount(solid_.kernel_body), faces);
+  }
 }
 
 TEST_F(ScribeImprintTest, SubdivisionByScribedCurves) {
