@@ -1,6 +1,6 @@
 // The minimum distance between two entities: each made into kernel form (planes replaced by a
-// patch covering the other entity, datum axes and infinite lines by the stretch that covers it),
-// carried by a copy when it is placed by a transform, measured by the older interface's closest
+// patch covering the other entity, datum axes and infinite lines by the stretch that covers it,
+// both sized by the host from the other entity's placed box), carried by a copy when it is placed by a transform, measured by the older interface's closest
 // approach and, when that fails or is not wanted, by the kernel's range queries (a facetted body
 // against the facetted equivalent of an exact one).
 #include <es_solids.h>
@@ -21,7 +21,9 @@
 #include <kora/hgeom.h>
 #include <kora/legacy_curves.h>
 #include <kora/legacy_math.h>
+#include <kora/measure_sizes.h>
 #include <kora/modl_facet_topology.h>
+#include <kora/part_unit.h>
 #include <kora/plane_entities.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
@@ -98,8 +100,9 @@ int OwningBody(int entity) {
   return body;
 }
 
-void Transformed(const double m[9], const double p[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
+// A direction turned by the linear part of a 4x4 transform (by rows).
+void Turned(const double m[16], const double d[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = m[4 * i] * d[0] + m[4 * i + 1] * d[1] + m[4 * i + 2] * d[2];
 }
 
 // The point and frame (rows: x axis, y axis, normal) of a plane or datum plane, in the model units
@@ -131,67 +134,52 @@ void PlaneFrame(tag_t plane, int type, double point[3], double frame[9]) {
   }
 }
 
-bool PlacedBox(const Side& s, const Factors& f, double low[3], double high[3]);
+bool PlacedBox(const Side& s, const Factors& f, double box[6]);
 
-// Where the covering patch of a plane is worked out: the plane's own part and frame when the plane
-// is an occurrence, so that a component in other length units than its assembly keeps its plane
-// in the units it was made in, else the query's model units and frame.
-struct PatchFrame {
-  tag_t occurrence = NULL_TAG;
-  double to_model = 1.0, to_kernel = 1.0;  // of the frame's model units
-  // A point of the query (its model units) into the frame, and back out of it.
-  void In(const Factors& f, double p[3]) const {
-    if (occurrence == NULL_TAG) return;
-    for (int i = 0; i < 3; ++i) p[i] *= f.to_kernel;
-    Kora::QX::UntransformKernelPoint(occurrence, p);
-    for (int i = 0; i < 3; ++i) p[i] *= to_model;
+// A length in one unit type given to another (both of length, so the host always converts).
+double InUnits(int from, int to, double value) {
+  double converted = value;
+  if (UNIT_convert_value(from, to, value, &converted) != 0) ERROR_internal(__FILE__, __LINE__, "bad length units");
+  return converted;
+}
+
+int LengthUnitsOf(tag_t object) {
+  return Kora::Part::Unit::GetDefaultType(object, Kora::Part::Unit::MeasureRef(Kora::Part::Unit::MEASURE_LENGTH))
+      .GetIndex();
+}
+
+// The plane of an occurrence where the occurrence places it, in the units of the occurrence's part:
+// the prototype's point in its own part's length units and the placement's translation in the
+// kernel's are both converted into them, so a component in other units than its assembly keeps the
+// plane it was made with.
+void PlaceOccurrencePlane(tag_t occurrence, tag_t prototype, double point[3], double frame[9]) {
+  double m[16];
+  Kora::QX::PlacementOf(occurrence, m);
+  const int units = LengthUnitsOf(occurrence), own = LengthUnitsOf(prototype);
+  const int kernel = Kora::Part::Unit::GetGemkorType(Kora::Part::Unit::MeasureRef(Kora::Part::Unit::MEASURE_LENGTH))
+                         .GetIndex();
+  double p[3];
+  for (int i = 0; i < 3; ++i) p[i] = InUnits(own, units, point[i]);
+  Turned(m, p, point);
+  for (int i = 0; i < 3; ++i) point[i] += InUnits(kernel, units, m[4 * i + 3]);
+  for (int row = 0; row < 3; ++row) {
+    double d[3];
+    std::copy(frame + 3 * row, frame + 3 * row + 3, d);
+    Turned(m, d, frame + 3 * row);
   }
-  void Out(const Factors& f, double p[3]) const {
-    if (occurrence == NULL_TAG) return;
-    for (int i = 0; i < 3; ++i) p[i] *= to_kernel;
-    Kora::QX::TransformKernelPoint(occurrence, p);
-    for (int i = 0; i < 3; ++i) p[i] *= f.to_model;
-  }
-};
+}
 
 // A planar B-surface patch of the plane that covers the other entity's box (model units), made a
 // kernel surface; 0 when none can be made.
 int CoveringPatch(const Side& plane, const Side& other, const Factors& f) {
-  double box_low[3], box_high[3];
-  if (!PlacedBox(other, f, box_low, box_high)) return 0;
-  PatchFrame in;
-  tag_t seen = plane.host;
-  if (Kora::QX::IsOccurrence(plane.host)) {
-    in.occurrence = plane.host;
-    seen = Kora::QX::PrototypeOf(plane.host);
-    const Kora::QX::ScaleFactors own = Kora::QX::FactorsOf(seen);
-    in.to_model = own.to_model;
-    in.to_kernel = own.to_kernel;
-  }
+  double box[6];
+  if (!PlacedBox(other, f, box)) return 0;
+  const tag_t seen = Kora::QX::PrototypeOf(plane.host);
   double point[3], frame[9];
   PlaneFrame(seen, plane.type, point, frame);
-  // The box's corners in the plane's frame.
-  double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
-  for (int c = 0; c < 8; ++c) {
-    double placed[3] = {(c & 1) ? box_high[0] : box_low[0], (c & 2) ? box_high[1] : box_low[1],
-                        (c & 4) ? box_high[2] : box_low[2]};
-    in.In(f, placed);
-    for (int i = 0; i < 3; ++i) placed[i] -= point[i];
-    double local[3];
-    Transformed(frame, placed, local);
-    for (int k = 0; k < 2; ++k) {
-      if (local[k] < low[k] - kTouching) low[k] = local[k];
-      if (local[k] > high[k] + kTouching) high[k] = local[k];
-    }
-  }
-  // A side shorter than 1 becomes one of 2 about its middle.
-  for (int k = 0; k < 2; ++k) {
-    if (high[k] - low[k] < 1.0) {
-      const double middle = 0.5 * (low[k] + high[k]);
-      low[k] = middle - 1.0;
-      high[k] = middle + 1.0;
-    }
-  }
+  if (Kora::QX::IsOccurrence(plane.host)) PlaceOccurrencePlane(plane.host, seen, point, frame);
+  double low[2], high[2];
+  get_plane_size(box, point, frame, 1.0, low, high);
   const int header[6] = {2, 2, 2, 2, 0, 0};
   double* u_knots = static_cast<double*>(evallo(4 * sizeof(double), "qxclso:u"));
   double* v_knots = static_cast<double*>(evallo(4 * sizeof(double), "qxclso:v"));
@@ -206,7 +194,6 @@ int CoveringPatch(const Side& plane, const Side& other, const Factors& f) {
       const double a = i == 0 ? low[0] : high[0], b = j == 0 ? low[1] : high[1];
       double* pole = rows[j] + 4 * i;
       for (int k = 0; k < 3; ++k) pole[k] = point[k] + a * frame[k] + b * frame[3 + k];
-      in.Out(f, pole);
       pole[3] = 1.0;
     }
   }
@@ -270,28 +257,14 @@ void PreparePlane(Side& plane, const Side& other, const Factors& f, int* status)
   plane.entity = *status == 0 ? patch : 0;
 }
 
-// The box of a prepared entity in model units, through its transform: the extremes of its eight
-// corners.
-bool PlacedBox(const Side& s, const Factors& f, double low[3], double high[3]) {
+// The box of a prepared entity in model units, as its transform places it.
+bool PlacedBox(const Side& s, const Factors& f, double box[6]) {
   if (s.entity == 0) return false;
-  double box[6];
+  double own[6];
   int ifail = 0;
-  KI_enbxen(&s.entity, box, &ifail);
+  KI_enbxen(&s.entity, own, &ifail);
   if (ifail != 0) return false;
-  for (int i = 0; i < 3; ++i) {
-    low[i] = 1e300;
-    high[i] = -1e300;
-  }
-  for (int c = 0; c < 8; ++c) {
-    const double corner[3] = {box[(c & 1) ? 3 : 0] * f.to_model, box[(c & 2) ? 4 : 1] * f.to_model,
-                              box[(c & 4) ? 5 : 2] * f.to_model};
-    const Matrix& t = s.transform;
-    for (int i = 0; i < 3; ++i) {
-      const double v = t[4 * i] * corner[0] + t[4 * i + 1] * corner[1] + t[4 * i + 2] * corner[2] + t[4 * i + 3];
-      low[i] = std::min(low[i], v);
-      high[i] = std::max(high[i], v);
-    }
-  }
+  JAUTL_SINGLE_MEASURE_find_bounding_box(own, f.to_model, s.transform.data(), box);
   return true;
 }
 
@@ -317,24 +290,11 @@ void AxisOf(const Side& axis, double point[3], double direction[3]) {
 // (with 1 to spare at each end), as a temporary host line and its trimmed kernel curve.
 void PrepareAxis(Side& axis, const Side& other, const Factors& f, int* status) {
   tag_t line = NULL_TAG;
-  double low[3], high[3];
-  if ((other.type == ES_SOLID_ENTITY_TYPE || IsCurve(other.type)) && PlacedBox(other, f, low, high)) {
-    double point[3], direction[3];
+  double box[6];
+  if ((other.type == ES_SOLID_ENTITY_TYPE || IsCurve(other.type)) && PlacedBox(other, f, box)) {
+    double point[3], direction[3], segment[6];
     AxisOf(axis, point, direction);
-    double first = 1e300, last = -1e300;
-    for (int c = 0; c < 8; ++c) {
-      const double corner[3] = {(c & 1) ? high[0] : low[0], (c & 2) ? high[1] : low[1], (c & 4) ? high[2] : low[2]};
-      double t = 0;
-      for (int i = 0; i < 3; ++i) t += (corner[i] - point[i]) * direction[i];
-      first = std::min(first, t);
-      last = std::max(last, t);
-    }
-    double ends[2][3];
-    for (int i = 0; i < 3; ++i) {
-      ends[0][i] = point[i] + (first - 1.0) * direction[i];
-      ends[1][i] = point[i] + (last + 1.0) * direction[i];
-    }
-    const double segment[6] = {ends[0][0], ends[0][1], ends[0][2], ends[1][0], ends[1][1], ends[1][2]};
+    get_line_size(box, point, direction, 1.0, segment);
     ES_create_line_in_part_condemn(CONTEXT_ask_work_part(), segment, &line);
   }
   if (line == NULL_TAG) {

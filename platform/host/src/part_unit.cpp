@@ -313,3 +313,12 @@ void PART_set_info_units(tag_t part, int system) {
   auto* holder = static_cast<Kora::PART_attribute*>(OM_ask_object_of_tag(PART_ensure_part_attribute(part)));
   if (holder->m_infoUnits != system) OM_set_int(holder, Kora::PART_attribute::m_infoUnitsAttId, system);
 }
+
+int UNIT_convert_value(int from_type, int to_type, double value, double* converted) {
+  using namespace Kora::Part::Unit;
+  const TypeRef from = TypeRef::FromIndex(from_type), to = TypeRef::FromIndex(to_type);
+  if (!from.IsValid() || !to.IsValid()) return UNIT_ERR_BAD_TYPE;
+  if (!(GetMeasure(from) == GetMeasure(to))) return UNIT_ERR_MEASURE_MISMATCH;
+  *converted = Convert(from, to, value);
+  return 0;
+}

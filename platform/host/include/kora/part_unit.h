@@ -121,3 +121,9 @@ double ConvertFromBaseType(const TypeRef& to, double value);
 // the part's attribute holder, so it is filed and undone with the part.
 int PART_ask_info_units(tag_t part);
 void PART_set_info_units(tag_t part, int system);
+
+// Converts a value between two unit types of one measure, given by their indices
+// (Kora::Part::Unit::TypeRef::GetIndex): between two parts' default length units, say, or between
+// the kernel's metres and a part's units. Gives 0 and the converted value, or UNIT_ERR_BAD_TYPE or
+// UNIT_ERR_MEASURE_MISMATCH and leaves `converted` alone.
+int UNIT_convert_value(int from_type, int to_type, double value, double* converted);
