@@ -46,8 +46,6 @@ constexpr int kTerminateStatus = INT_MIN;
 // arrived, is an input/output failure of that file.
 constexpr int kCodeThreadFailure = -(CFI_ERR_IO - CFI_ERR_BASE);
 
-double seconds_now() { return FRUST__seconds_now(); }
-int to_host_code(int code) { return FRUST__thread_host_code(code); }
 
 // Parses a whole decimal integer; false for anything else.
 bool parse_int(const std::string& text, long* value) {
@@ -82,7 +80,6 @@ voidpf z_alloc(voidpf, uInt items, uInt size) {
 }
 void z_free(voidpf, voidpf block) { SM_free(block); }
 
-void init_z_stream(z_stream& zs) { FRUST__init_z_stream(zs); }
 
 // The zlib header of the threaded stream: deflate with a 32 KiB window, no dictionary, the level
 // field by level, and the check bits that make the header a multiple of 31.
@@ -329,7 +326,7 @@ bool CompressionThread::Prepare(CompressState* file_state, int channel, int64_t 
   EndStream();
   thread_log(trace_, "CompressionThread::Setup: %d: write %d, chan %d, size %d\n", index_, writing_ ? 1 : 0, channel,
              static_cast<int>(size));
-  init_z_stream(zs_);
+  FRUST__init_z_stream(zs_);
   if (!writing_) {
     // A raw inflate stream for the pieces of the stream this thread inflates; the output goes
     // into buffers that are handed on, so the thread keeps none of its own.
@@ -445,9 +442,9 @@ void CompressionThread::EnsureOutput() {
 void CompressionThread::RunJob() {
   if (writing_) {
     for (;;) {
-      double t0 = seconds_now();
+      double t0 = FRUST__seconds_now();
       QueueElement e = queue_->Take();
-      wait_time += seconds_now() - t0;
+      wait_time += FRUST__seconds_now() - t0;
       if (e.size > 0) {
         if (!failed) {
           try {
@@ -505,7 +502,7 @@ void CompressionThread::RunReadJob() {
 }
 
 void CompressionThread::CompressBlock(QueueElement& e) {
-  double t0 = seconds_now();
+  double t0 = FRUST__seconds_now();
   FRUST_block_hook_t hook = g_block_hook.load();
   int imposed = hook ? hook(e.sequence) : 0;
   EnsureOutput();
@@ -528,7 +525,7 @@ void CompressionThread::CompressBlock(QueueElement& e) {
   out.buffer = std::move(out_);
   out.sequence = e.sequence;
   e.buffer.reset();
-  zip_time += seconds_now() - t0;
+  zip_time += FRUST__seconds_now() - t0;
   writer_queue_->Push(std::move(out));
 }
 
@@ -567,7 +564,7 @@ bool WriterThread::Write(QueueElement& e, uint32_t* write_sequence) {
   if (limit != 0 && static_cast<uint64_t>(bytes_written) + e.size > limit)
     err = kCodeDiskFull;
   else if (int rc = CFI_WRITE_BYTES(channel, e.size, e.buffer.get()); rc != 0)
-    err = to_host_code(rc);
+    err = FRUST__thread_host_code(rc);
   e.buffer.reset();
   if (err != 0) {
     error = err;
@@ -701,13 +698,13 @@ void terminate_from_host() {
 
 // Waits for a pool thread to finish its job for `state` and takes the file back from it.
 void finish_job(const std::shared_ptr<CompressionThread>& thread) {
-  double t0 = seconds_now();
+  double t0 = FRUST__seconds_now();
   thread->done.Wait();
   {
     T::MutexGuard g(pool().mutex);
     thread->file = nullptr;
   }
-  thread->wait_time += seconds_now() - t0;
+  thread->wait_time += FRUST__seconds_now() - t0;
   if (thread->Trace()) {
     ERROR_lprintf("frust CompressionThread(%d): wait time %8.6f processed %d\n", thread->Index(), thread->wait_time,
                   thread->processed);
@@ -910,7 +907,7 @@ int FRUST__setup_compress(FileRecord* record, int /*channel*/, bool writing) {
   auto state = std::make_unique<CompressState>();
   state->writing = writing;
   state->level = g_level;
-  init_z_stream(state->zs);
+  FRUST__init_z_stream(state->zs);
   const int size = static_cast<int>(sizeof(z_stream));
   int rc = writing ? Z_deflateInit_(&state->zs, state->level, ZLIB_VERSION, size)
                    : Z_inflateInit_(&state->zs, ZLIB_VERSION, size);

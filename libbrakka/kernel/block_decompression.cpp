@@ -132,8 +132,10 @@ void inflate_segment(z_stream& zs, ReadSegment& s) {
       break;
     }
     // An error, a reference before the start, or more output than the buffer holds.
-    if (rc != Z_OK) outcome = Outcome::kFailed;
-    if (outcome == Outcome::kFailed) break;
+    if (rc != Z_OK) {
+      outcome = Outcome::kFailed;
+      break;
+    }
     consumed += p.size;
   }
   if (outcome == Outcome::kBoundary && !at_sync_point(zs)) outcome = Outcome::kFailed;
@@ -422,9 +424,7 @@ class ReadCoordinator {
   // Waits for a segment handed out; inflates it here when no helper has taken it yet.
   void WaitFor(const std::shared_ptr<ReadSegment>& s) {
     ahead_.mutex.Lock();
-    if (s->state == ReadSegment::State::kQueued) {
-      auto it = std::find(ahead_.queued.begin(), ahead_.queued.end(), s);
-      if (it != ahead_.queued.end()) ahead_.queued.erase(it);
+    if (Unqueue(s)) {
       s->state = ReadSegment::State::kRunning;
       ahead_.mutex.Unlock();
       run_segment(job_, *s);
@@ -442,11 +442,16 @@ class ReadCoordinator {
     if (!s->ahead) return;
     statistics_.discarded_blocks += s->blocks;
     T::MutexGuard g(ahead_.mutex);
-    if (s->state == ReadSegment::State::kQueued) {
-      auto it = std::find(ahead_.queued.begin(), ahead_.queued.end(), s);
-      if (it != ahead_.queued.end()) ahead_.queued.erase(it);
-      s->state = ReadSegment::State::kDone;
-    }
+    if (Unqueue(s)) s->state = ReadSegment::State::kDone;
+  }
+
+  // Takes a segment no helper has taken yet off the queue (the caller holds the mutex); false
+  // when it is already running or done.
+  bool Unqueue(const std::shared_ptr<ReadSegment>& s) {
+    if (s->state != ReadSegment::State::kQueued) return false;
+    auto it = std::find(ahead_.queued.begin(), ahead_.queued.end(), s);
+    if (it != ahead_.queued.end()) ahead_.queued.erase(it);
+    return true;
   }
 
   // The next step while the segment at the confirmed position is inflated ahead.
