@@ -326,9 +326,9 @@ void QX_maim(const int* targets, const int* tools, int* results, int* n_results,
   } drop_results{&result_list};
 
   std::vector<DisplayRecord> records;
-  for (unsigned int target : target_entities) {
-    int target_body = 0;
-    es7010(&target, &target_body);
+  for (size_t t = 0; t < target_entities.size(); ++t) {
+    const unsigned int target = target_entities[t];
+    const int target_body = target_bodies[t];
     for (unsigned int tool : tool_entities) {
       int tool_body = 0, copy = 0, ifail = 0;
       es7010(&tool, &tool_body);

@@ -194,6 +194,7 @@ Intersection Intersect(int first, int second) {
 // The faults of the input bodies of a failed intersection, traced and highlighted. A body that
 // cannot be checked is passed over.
 void ShowBodyFaults(int body_1, int body_2) {
+  const bool trace = On(kFaultTrace);
   for (int body : {body_1, body_2}) {
     QW_BODY_check_o_s options;
     options.max_faults = kMaxFaults;
@@ -202,7 +203,7 @@ void ShowBodyFaults(int body_1, int body_2) {
     try {
       Kora::QX::CheckKernel(QW_BODY_check(body, &options, &n_faults, &faults));
       for (int i = 0; i < n_faults; ++i) {
-        if (On(kFaultTrace)) ERROR_lprintf("Body fault code: %d\n", faults[i].state);
+        if (trace) ERROR_lprintf("Body fault code: %d\n", faults[i].state);
         DISP_highlight_kernel_entity(faults[i].entity, "Simple Interference - Unformed Body Faults");
       }
     } catch (const std::exception& error) {

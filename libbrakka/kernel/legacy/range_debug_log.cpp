@@ -15,8 +15,8 @@ Kora::QX::RangeDebugLog::RangeDebugLog(const char* routine, tag_t entity) {
     ERROR_lprintf("No debug log of %s: no unique file name (%d)\n", routine, rc);
     return;
   }
-  const Kora::UString led = Kora::UString::Format("%s_%s", routine, unique.c_str());
-  const Kora::UString name = Kora::UString::Format("%s_%d", led.c_str(), static_cast<int>(entity));
+  const Kora::UString name =
+      Kora::UString::Format("%s_%s_%d", routine, unique.c_str(), static_cast<int>(entity));
   if (int rc = CM_start_debug_log(name.c_str()); rc != 0) {
     ERROR_lprintf("No debug log %s: the kernel answered %d\n", name.c_str(), rc);
     return;
