@@ -395,6 +395,9 @@ void place_parameters(const TopoDS_Shape& on, const gp_Pnt& at, double parameter
 // (between the edge's vertices), else the curve a fin traces in its face (made within the
 // tolerance); QW_ERROR_missing_geom when it has none.
 TopoDS_Edge edge_for_wire(int tag, double tolerance);
+// The shape a distance or range measures for the topol `tag`: an edge whose curve lies only on its
+// fins is measured along the curve it has there (`edge_for_wire`), any other shape as it is.
+TopoDS_Shape measured_topol(const TopoDS_Shape& shape, int tag);
 // Fails with QW_ERROR_missing_geom (naming `tag`) when a face of the shape has no surface or an
 // edge that is not degenerate has no curve: there is nothing there to measure to.
 void need_measurable(const TopoDS_Shape& shape, int tag);

@@ -28,8 +28,6 @@ bool is_geometry(Kind k) { return k == Kind::point || k == Kind::curve || k == K
 
 double clamp(double v, double span) { return std::max(-span, std::min(span, v)); }
 
-constexpr double kFinCurveTolerance = 1e-5;
-
 // The shape measured for a piece of geometry (unbounded ranges cut to the span) or a topol.
 TopoDS_Shape shape_for(int tag, double span) {
   const Record& r = need(tag);
@@ -63,9 +61,9 @@ TopoDS_Shape shape_for(int tag, double span) {
       if (k < 0 || k == kFin || k == kLoop || k == kRegion) fail(QW_ERROR_wrong_class, tag);
       const TopoDS_Shape& shape = need_body(r.body).body_data->shape_of(static_cast<TopolKind>(k), r.index);
       // An edge whose curve lies only on its fins is measured along the curve it has there.
-      if (k == kEdge && !BRep_Tool::IsGeometric(TopoDS::Edge(shape))) return edge_for_wire(tag, kFinCurveTolerance);
-      need_measurable(shape, tag);
-      return shape;
+      const TopoDS_Shape measured = measured_topol(shape, tag);
+      need_measurable(measured, tag);
+      return measured;
     }
   }
 }

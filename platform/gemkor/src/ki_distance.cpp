@@ -234,11 +234,8 @@ QW_ERROR_code_t QW_TOPOL_range_local_vector(int topol, const QW_VECTOR_s* vector
           } else {
             add_all(kVertex);
           }
-        } else if (t.kind == kEdge && !BRep_Tool::IsGeometric(TopoDS::Edge(shape_of(t)))) {
-          // An edge whose curve lies only on its fins is ranged along the curve it has there.
-          parts.emplace_back(edge_for_wire(topol, 1e-5), topol);
         } else {
-          parts.emplace_back(shape_of(t), topol);
+          parts.emplace_back(measured_topol(shape_of(t), topol), topol);
         }
         for (const auto& [shape, tag] : parts) need_measurable(shape, tag);
         const TopoDS_Vertex from = BRepBuilderAPI_MakeVertex(point_of(vector)).Vertex();

@@ -168,6 +168,15 @@ static double parameter_on(const Handle(Geom_Curve) & curve, double first, doubl
   return best;
 }
 
+TopoDS_Shape measured_topol(const TopoDS_Shape& shape, int tag) {
+  // Within which a curve a fin traces in its face is made a curve in space.
+  constexpr double kFinCurveTolerance = 1e-5;
+  if (!shape.IsNull() && shape.ShapeType() == TopAbs_EDGE && !BRep_Tool::IsGeometric(TopoDS::Edge(shape))) {
+    return edge_for_wire(tag, kFinCurveTolerance);
+  }
+  return shape;
+}
+
 TopoDS_Edge edge_for_wire(int tag, double tolerance) {
   const TopolRef t = need_topol(tag, Kind::edge);
   const TopoDS_Edge& edge = TopoDS::Edge(t.data->shape_of(kEdge, t.index));

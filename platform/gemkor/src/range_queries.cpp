@@ -35,8 +35,6 @@ namespace gemkor {
 namespace {
 
 const unsigned kAsk = kNeedsSession | kNoJournal;
-// Within which a curve a fin traces in its face is made a curve in space.
-constexpr double kFinCurveTolerance = 1e-5;
 // Distance within which a position counts as on a face's surface.
 constexpr double kOnSurface = 1e-7;
 
@@ -71,10 +69,7 @@ TopoDS_Shape range_shape(const TopolRef& t) {
     if (t.kind == kLoop || t.kind == kFin) fail(QW_ERROR_wrong_class, 0);
     // An edge whose curve lies only on its fins is ranged along the curve it has there.
     const TopoDS_Shape& shape = t.data->shape_of(t.kind, t.index);
-    if (t.kind == kEdge && !BRep_Tool::IsGeometric(TopoDS::Edge(shape))) {
-      return edge_for_wire(t.data->tags[kEdge][static_cast<size_t>(t.index)], kFinCurveTolerance);
-    }
-    return shape;
+    return t.kind == kEdge ? measured_topol(shape, t.data->tags[kEdge][static_cast<size_t>(t.index)]) : shape;
   }
   if (t.data->faces.Extent() == 0) return t.data->shape;
   BRep_Builder builder;
