@@ -750,6 +750,16 @@ class CurrentPartitionScope {
   bool changed_ = false;
 };
 
+// Receives a piece of kernel data into a new kernel partition and answers it.
+int ReceivePartition(int channel, const uint32_t preamble[3], uint64_t start, tag_t part, const std::string& key,
+                     const QW_PART_receive_o_s& options, const std::string& what) {
+  int partition = 0;
+  ReceiveKernelPiece(
+      channel, preamble, start, part, key,
+      [&](const char* piece_key) { return QW_PARTITION_receive(piece_key, &options, &partition); }, what);
+  return partition;
+}
+
 // Receives the bodies of an undo partition's piece into the kernel partition.
 void ReceiveBodiesInto(int partition, int channel, const Kora::Part::StoredCopy& copy, tag_t part,
                        const std::string& key, const QW_PART_receive_o_s& options, const std::string& what) {
@@ -814,11 +824,8 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   const std::string key = KernelKey(file_name);
   int partition = 0;
   if (c.segment > 0) {
-    const QW_PART_receive_o_s options = BinaryReceiveOptions();
-    ReceiveKernelPiece(
-        in.Channel(), c.preamble, c.segment_start, part, key,
-        [&](const char* piece_key) { return QW_PARTITION_receive(piece_key, &options, &partition); },
-        DataOfPart(c.name.c_str()));
+    partition = ReceivePartition(in.Channel(), c.preamble, c.segment_start, part, key, BinaryReceiveOptions(),
+                                 DataOfPart(c.name.c_str()));
     try {
       Kora::Part::AttachKernelPartition(part, partition);
     } catch (...) {
@@ -868,13 +875,8 @@ std::vector<unsigned char> ReadStoredPiece(const Kora::Part::StoredCopy& copy, i
 
 // Receives one stored partition from the channel (at the piece) into a new kernel partition.
 int ReceiveStoredPartition(int channel, const Kora::Part::StoredCopy& copy, tag_t part) {
-  int partition = 0;
-  const QW_PART_receive_o_s options = BinaryReceiveOptions();
-  ReceiveKernelPiece(
-      channel, copy.preamble, copy.start, part, KernelKey(copy.file.c_str()),
-      [&](const char* key) { return QW_PARTITION_receive(key, &options, &partition); },
-      std::string("a partition of part \"") + PART_ask_name(part) + "\"");
-  return partition;
+  return ReceivePartition(channel, copy.preamble, copy.start, part, KernelKey(copy.file.c_str()),
+                          BinaryReceiveOptions(), std::string("a partition of part \"") + PART_ask_name(part) + "\"");
 }
 
 int FirstBody(int partition) {
@@ -984,9 +986,8 @@ int PART_FILE_receive_kernel_partition(const char* file_name, const QW_PART_rece
       }
     } else {
       RequireKernelLibrary();
-      ReceiveKernelPiece(
-          in.Channel(), contents.preamble, contents.segment_start, NULL_TAG, key,
-          [&](const char* piece_key) { return QW_PARTITION_receive(piece_key, options, &received); }, what);
+      received = ReceivePartition(in.Channel(), contents.preamble, contents.segment_start, NULL_TAG, key, *options,
+                                  what);
     }
     // The bodies of the part's undo partitions are part of its kernel data too.
     try {
