@@ -288,36 +288,55 @@ class Importer {
     MASSPR_init_properties(MASSPR_no_cache, &set);
     set.cache_state = MASSPR_asserted;
     // With typed records the values in use come from the set each quantity's value source names,
-    // not from the in-use fields: the values read are an assertion and go to the asserted set, so
-    // that a quantity whose source is the assertion shows them.
-    if (Kora::Mass::FeatureToggleUtils::IsEnabled()) set.value_type = MASSPR_value_asserted;
+    // not from the in-use fields: the values read are an assertion, go to the asserted set, and
+    // each quantity the file gives takes the assertion as its source, so that what was read is
+    // what is in use, as it is without typed records.
+    const bool typed = Kora::Mass::FeatureToggleUtils::IsEnabled();
+    if (typed) set.value_type = MASSPR_value_asserted;
     QKXML_node_t properties = xml_->first_child_element(element, kProperties);
     if (properties == nullptr) return;
-    auto quantity = [&](const char* name, MASSPR_cache_e* state) -> QKXML_node_t {
+    MASSPR_value_source_s sources{-1, -1, -1, -1, {-1, -1, -1}, {-1, -1, -1, -1, -1, -1}, 0};
+    unsigned int target = object;
+    if (typed) Utils::GetValueSource(target, &sources);
+    // The quantity's element when it holds values; its state is read and its sources point at the
+    // assertion whenever the file gives it at all.
+    auto quantity = [&](const char* name, MASSPR_cache_e* state,
+                        std::initializer_list<int32_t*> origins) -> QKXML_node_t {
       QKXML_node_t q = xml_->first_child_element(properties, name);
       if (q == nullptr) return nullptr;
       *state = StateOfText(xml_->attribute_text(q, kState));
+      for (int32_t* origin : origins) *origin = MASSPR_value_asserted;
       return HasValues(*state) ? q : nullptr;
     };
-    if (QKXML_node_t q = quantity("Mass", &set.mass_state)) Numbers(q, {{"value", &set.mass[0]}});
-    if (QKXML_node_t q = quantity("Density", &set.density_state)) Numbers(q, {{"value", &set.density}});
-    if (QKXML_node_t q = quantity("Volume", &set.volume_state)) Numbers(q, {{"value", &set.volume[0]}});
-    if (QKXML_node_t q = quantity("Area", &set.area_state)) Numbers(q, {{"value", &set.area[0]}});
-    if (QKXML_node_t q = quantity("CenterOfMass", &set.cofm_state)) {
+    int32_t* centre = sources.gravityCenterOrigin;
+    int32_t* inertia = sources.inertiaOrigin;
+    if (QKXML_node_t q = quantity("Mass", &set.mass_state, {&sources.massOrigin})) {
+      Numbers(q, {{"value", &set.mass[0]}});
+    }
+    if (QKXML_node_t q = quantity("Density", &set.density_state, {&sources.densityOrigin})) {
+      Numbers(q, {{"value", &set.density}});
+    }
+    if (QKXML_node_t q = quantity("Volume", &set.volume_state, {&sources.volumeOrigin})) {
+      Numbers(q, {{"value", &set.volume[0]}});
+    }
+    if (QKXML_node_t q = quantity("Area", &set.area_state, {&sources.areaOrigin})) {
+      Numbers(q, {{"value", &set.area[0]}});
+    }
+    if (QKXML_node_t q = quantity("CenterOfMass", &set.cofm_state, {&centre[0], &centre[1], &centre[2]})) {
       Numbers(q, {{"x", &set.cofm[0]}, {"y", &set.cofm[1]}, {"z", &set.cofm[2]}});
     }
-    if (QKXML_node_t q = quantity("MomentsOfInertia", &set.mofi_state)) {
+    if (QKXML_node_t q = quantity("MomentsOfInertia", &set.mofi_state, {&inertia[0], &inertia[1], &inertia[2]})) {
       Numbers(q, {{"xx", &set.mofi[0]}, {"yy", &set.mofi[1]}, {"zz", &set.mofi[2]}});
     }
-    if (QKXML_node_t q = quantity("ProductsOfInertia", &set.mofi_state)) {
+    if (QKXML_node_t q = quantity("ProductsOfInertia", &set.mofi_state, {&inertia[3], &inertia[4], &inertia[5]})) {
       if (named_) {
         Numbers(q, {{"xy", &set.mofi[3]}, {"xz", &set.mofi[4]}, {"yz", &set.mofi[5]}});
       } else {
         Numbers(q, {{"yz", &set.mofi[3]}, {"xz", &set.mofi[4]}, {"xy", &set.mofi[5]}});
       }
     }
-    unsigned int target = object;
     Utils::SetAssignment(1, &target, &set);
+    if (typed) Utils::SetValueSources(1, &target, &sources);
   }
 
   const QKXML_function_table_s* xml_;

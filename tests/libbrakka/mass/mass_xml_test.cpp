@@ -13,6 +13,7 @@
 #include <massprops.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -234,6 +235,55 @@ TEST(MassXml, AnExportImportedAgainRestoresEveryValueExactly) {
       EXPECT_EQ(held.mofi[3], Attr(p->Child("ProductsOfInertia"), "xy"));
       EXPECT_EQ(held.mofi[5], Attr(p->Child("ProductsOfInertia"), "yz"));
     }
+  });
+}
+
+// Whatever sources an object named before, the values an import reads are the ones in use after
+// it: each quantity the file gives takes the assertion as its source, the others keep theirs.
+TEST(MassXml, AnImportPutsTheValuesItReadsInUse) {
+  mass_test::InProcess(Regime::New, [] {
+    Tree t;
+    Assign(t.a, Given(1.0));
+    TempDir dir;
+    Utils::ExportToXml(0, nullptr, Kora::UString(dir / "a.xml"));
+    const MASSPR_props_s exported = InUse(t.a);
+
+    // Changed after the export: another assertion, and every value in use from the computed set.
+    Assign(t.a, Given(7.0));
+    MASSPR_value_source_s computed{0, 0, 0, 0, {0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0};
+    for (tag_t object : {t.a, t.side}) {
+      unsigned int tag = object;
+      Utils::SetValueSources(1, &tag, &computed);
+    }
+    ASSERT_NE(InUse(t.a).mass[0], exported.mass[0]);
+
+    ASSERT_EQ(Utils::ImportFromXml(0, nullptr, Kora::UString(dir / "a.xml")), 0);
+    const MASSPR_props_s after = InUse(t.a);
+    EXPECT_EQ(after.cache_state, MASSPR_asserted);
+    EXPECT_EQ(after.mass_state, MASSPR_asserted);
+    EXPECT_EQ(after.mass[0], exported.mass[0]);
+    EXPECT_EQ(after.density, exported.density);
+    EXPECT_EQ(after.volume[0], exported.volume[0]);
+    EXPECT_EQ(after.area[0], exported.area[0]);
+    EXPECT_EQ(after.cofm[1], exported.cofm[1]);
+    EXPECT_EQ(after.mofi[1], exported.mofi[1]);
+    EXPECT_EQ(after.mofi[5], exported.mofi[5]);
+    MASSPR_value_source_s sources{};
+    Utils::GetValueSource(t.a, &sources);
+    const MASSPR_value_source_s asserted{1, 1, 1, 1, {1, 1, 1}, {1, 1, 1, 1, 1, 1}, 0};
+    EXPECT_EQ(std::memcmp(&sources, &asserted, sizeof sources), 0) << "every quantity given takes the assertion";
+
+    // A file giving the mass alone: only the mass takes the assertion.
+    std::ofstream(dir / "mass.xml") << "<MassProperties Version=\"2\"><Object name=\"xml_top\"><Object name=\"Side\">"
+                                       "<Properties><Mass state=\"Assigned\" value=\"4.5\"/></Properties>"
+                                       "</Object></Object></MassProperties>";
+    ASSERT_EQ(Utils::ImportFromXml(0, nullptr, Kora::UString(dir / "mass.xml")), 0);
+    EXPECT_EQ(InUse(t.side).mass[0], 4.5);
+    MASSPR_value_source_s side{};
+    Utils::GetValueSource(t.side, &side);
+    MASSPR_value_source_s mass_only = computed;
+    mass_only.massOrigin = 1;
+    EXPECT_EQ(std::memcmp(&side, &mass_only, sizeof side), 0) << "quantities the file leaves out keep their sources";
   });
 }
 
