@@ -13,6 +13,8 @@
 #include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/prom.h>
+#include <kora/rm_records.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
 #include <gemkor/gemkor.h>
@@ -221,6 +223,32 @@ TEST(MassEstablish, TheReasonsForAnIncompleteResultAreRecorded) {
       EXPECT_TRUE(raised);
       EXPECT_TRUE(exceptions.Has(MASSPR_exception_calculation_error, true));
       EXPECT_EQ(MASSPR_ask_cache_state_of_part(child.part, RegimeValueType()), MASSPR_no_cache);
+    }
+  });
+}
+
+// A promoted solid whose source sleeps is named once for the part (20, flagged), by the calculation
+// and by the list of what a calculation would meet, and still counts; awake, nothing is said.
+TEST(MassEstablish, APromotionOfASleepingSourceIsNamed) {
+  mass_test::InBothRegimes([](Regime) {
+    StartKernel();
+    for (bool asleep : {false, true}) {
+      const std::string name = asleep ? "asleep" : "awake";
+      BlockChild child((name + "_source").c_str());
+      const tag_t assembly = NewPart(name + "_promoting");
+      ASSY_create_component(assembly, child.part, "C", nullptr, "");
+      const tag_t promoted = Solid(assembly, KernelBlock(assembly, 0.1, 0.05, 0.02));
+      PROM_make_promotion(promoted, child.solid);
+      RM_set_sleep_state(child.solid, asleep);
+      Exceptions calculated;
+      const MASSPR_props_s set = EstablishPart(assembly, 0.99, false, calculated.get());
+      EXPECT_EQ(calculated.Count(MASSPR_exception_sleeping_promotion), asleep ? 1 : 0) << asleep;
+      EXPECT_EQ(calculated.Has(MASSPR_exception_sleeping_promotion, true), asleep);
+      EXPECT_NE(set.cache_state, MASSPR_no_cache) << "the promotion still counts";
+      Exceptions listed;
+      MASSPR_props_s none = EmptySet();
+      MASSPR_get_calculate_exceptions_of_part(assembly, NULL_TAG, &none, listed.get(), false);
+      EXPECT_EQ(listed.Has(MASSPR_exception_sleeping_promotion, true), asleep) << asleep;
     }
   });
 }
