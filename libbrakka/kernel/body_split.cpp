@@ -15,6 +15,7 @@
 #include <gemkor_session.h>
 #include <kernel/legacy/legacy_session.h>
 #include <kernel/occurrences.h>
+#include <kernel/partition_marks.h>
 #include <kora/cm_ki_tag_set.h>
 #include <kora/cm_qk_bodies.h>
 #include <kora/error.h>
@@ -125,39 +126,23 @@ struct Temporaries {
 class SplitRollback {
  public:
   explicit SplitRollback(const std::vector<int>& target_bodies) {
-    std::vector<int> partitions;
-    int current = 0;
-    Kora::QX::CheckKernel(QW_SESSION_ask_curr_partition(&current));
-    partitions.push_back(current);
-    for (int body : target_bodies) {
-      int partition = 0;
-      Kora::QX::CheckKernel(QW_ENTITY_ask_partition(body, &partition));
-      if (std::find(partitions.begin(), partitions.end(), partition) == partitions.end()) {
-        partitions.push_back(partition);
-      }
-    }
-    for (int partition : partitions) {
-      int pmark = 0;
-      Kora::QX::CheckKernel(QW_PARTITION_make_pmark(partition, &pmark));
-      pmarks_.push_back(pmark);
-    }
+    marks_.MarkCurrent();
+    for (int body : target_bodies) marks_.MarkPartitionOf(body);
   }
   SplitRollback(const SplitRollback&) = delete;
   SplitRollback& operator=(const SplitRollback&) = delete;
   void Keep() { keep_ = true; }
   ~SplitRollback() {
+    if (keep_) return;
+    marks_.GoBack();
     Kora::System::Gemkor::DisableErrorHandler quiet;
-    if (!keep_) {
-      for (int pmark : pmarks_) QW_PMARK_goto(pmark);
-      int n = 0, lists[4] = {0, 0, 0, 0}, ifail = 0;
-      oubbev(&n, &lists[0], &lists[1], &lists[2], &lists[3], &ifail);
-      for (int list : lists) DeleteQuietly(list);
-    }
-    for (int pmark : pmarks_) QW_PMARK_delete(pmark);
+    int n = 0, lists[4] = {0, 0, 0, 0}, ifail = 0;
+    oubbev(&n, &lists[0], &lists[1], &lists[2], &lists[3], &ifail);
+    for (int list : lists) DeleteQuietly(list);
   }
 
  private:
-  std::vector<int> pmarks_;
+  Kora::QX::PartitionMarks marks_;
   bool keep_ = false;
 };
 

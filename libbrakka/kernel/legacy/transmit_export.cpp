@@ -13,6 +13,7 @@
 #include <gemkor/qx_att_labels.h>
 #include <gemkor_session.h>
 #include <kernel/legacy/curve_convert.h>
+#include <kernel/partition_marks.h>
 #include <kora/cfi.h>
 #include <kora/checksum_stream.h>
 #include <kora/cmerr_marks.h>
@@ -160,7 +161,7 @@ class Export {
   // Last of all, once the host's side is undone: the kernel partitions of the bodies go back to
   // how they were, with none of the names, colours and labels the export gave their entities.
   ~Export() {
-    RestorePartitions();
+    pmarks_.GoBack();
     SM_free(unexported_);
   }
 
@@ -341,7 +342,9 @@ class Export {
     if (type != kSolidType) ERROR_internal(__FILE__, __LINE__, "Invalid object on export list");
     if (subtype > 1) ERROR_internal(__FILE__, __LINE__, "Sub-bodies are not exported");
     es7010_occ(&e.object, &e.kernel_body);
-    KeepPartitionOf(e.kernel_body);
+    // The host's undo mark covers host data only; what the export writes on kernel entities is
+    // taken back by the mark of the body's partition, made before the export first changes it.
+    pmarks_.MarkPartitionOf(e.kernel_body);
     e.former_assembly = FormerAssembly(e.kernel_body);
     const tag_t solid = e.occurrence ? OCC_ask_prototype(e.object) : e.object;
     if (!e.occurrence) MONIKER_CM_create_moniker_of_body(PART_ask_part_of_object(solid), e.kernel_body);
@@ -364,27 +367,6 @@ class Export {
     return true;
   }
 
-  // Marks the partition of a body before the export first changes it. The host's undo mark
-  // covers host data only; what the export writes on kernel entities is taken back by this mark.
-  void KeepPartitionOf(int body) {
-    int partition = 0;
-    Ki(QW_ENTITY_ask_partition(body, &partition));
-    for (const auto& kept : pmarks_) {
-      if (kept.first == partition) return;
-    }
-    int pmark = 0;
-    Ki(QW_PARTITION_make_pmark(partition, &pmark));
-    pmarks_.emplace_back(partition, pmark);
-  }
-
-  void RestorePartitions() noexcept {
-    for (auto it = pmarks_.rbegin(); it != pmarks_.rend(); ++it) {
-      QW_PMARK_goto(it->second);
-      QW_PMARK_delete(it->second);
-    }
-    pmarks_.clear();
-  }
-
   void Unexported(tag_t curve, int status) {
     if (unexported_ == nullptr) {
       unexported_ = static_cast<QF_QG_unexported_s*>(SM_alloc(entries_.size() * sizeof(QF_QG_unexported_s)));
@@ -401,7 +383,7 @@ class Export {
   bool written_ = false;
   int n_unexported_ = 0;
   QF_QG_unexported_s* unexported_ = nullptr;
-  std::vector<std::pair<int, int>> pmarks_;  // partition, mark
+  Kora::QX::PartitionMarks pmarks_;
 };
 
 }  // namespace
