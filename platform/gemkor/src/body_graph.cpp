@@ -522,8 +522,12 @@ void install_graph(int body, BrepGraph g) {
   Record& b = need_body(body);
   const int partition = b.partition;
   std::shared_ptr<const BodyData> old = b.body_data;
+  // Kept faces and edges whose shape the rebuild changes are told to the board; the keys that
+  // show the change are made only while it records such events.
+  const bool follow_changes =
+      board_records(kBoardChange, class_of_topol(kFace)) || board_records(kBoardChange, class_of_topol(kEdge));
   std::unordered_map<int, ShapeKey> keys_before;
-  if (old) keys_before = shape_keys(old->graph ? *old->graph : decompose(*old));
+  if (old && follow_changes) keys_before = shape_keys(old->graph ? *old->graph : decompose(*old));
 
   auto claim = [&](int& tag) {
     if (tag == 0) tag = new_tag();
@@ -603,15 +607,17 @@ void install_graph(int body, BrepGraph g) {
     }
   }
   // Kept faces and edges whose shape the rebuild changed, faces first, each in its order.
-  const std::unordered_map<int, ShapeKey> keys_after = shape_keys(g);
-  auto record_change = [&](int tag) {
-    const auto before = keys_before.find(tag);
-    const auto after = keys_after.find(tag);
-    if (before == keys_before.end() || after == keys_after.end() || before->second == after->second) return;
-    if (kept.count(tag)) board_record(kBoardChange, need(tag).cls, tag, body);
-  };
-  for (const BrepGraph::Face& f : g.faces) record_change(f.tag);
-  for (const BrepGraph::Edge& e : g.edges) record_change(e.tag);
+  if (follow_changes) {
+    const std::unordered_map<int, ShapeKey> keys_after = shape_keys(g);
+    auto record_change = [&](int tag) {
+      const auto before = keys_before.find(tag);
+      const auto after = keys_after.find(tag);
+      if (before == keys_before.end() || after == keys_after.end() || before->second == after->second) return;
+      if (kept.count(tag)) board_record(kBoardChange, need(tag).cls, tag, body);
+    };
+    for (const BrepGraph::Face& f : g.faces) record_change(f.tag);
+    for (const BrepGraph::Edge& e : g.edges) record_change(e.tag);
+  }
   d->graph = std::make_shared<const BrepGraph>(std::move(g));
   need_body(body).body_data = d;
   for (int k : {kFace, kEdge, kVertex}) {

@@ -83,6 +83,8 @@ void board_record(int event, int cls, int entity, int body) {
   recorded.events.push_back(BoardEvent{event, cls, entity, body});
 }
 
+bool board_records(int event, int cls) { return IsRecorded(event, cls); }
+
 void board_forget_events() { Events().clear(); }
 
 }  // namespace gemkor

@@ -428,6 +428,8 @@ int create_attrib(int owner, int attdef);
 constexpr int kBoardCreate = 14401, kBoardDelete = 14402, kBoardChange = 14403, kBoardTransfer = 14406,
               kBoardAttribChange = 14409;
 void board_record(int event, int cls, int entity, int body);
+// Whether the board is set to record the event of entities of the class.
+bool board_records(int event, int cls);
 // The attribute's owner, when a face or edge, changed its attributes (14409).
 void board_record_attrib_owner(const Record& attrib);
 void board_forget_events();
