@@ -23,6 +23,7 @@
 #include <kora/legacy_math.h>
 #include <kora/measure_sizes.h>
 #include <kora/modl_facet_topology.h>
+#include <kora/mtx4.h>
 #include <kora/part_unit.h>
 #include <kora/plane_entities.h>
 #include <kora/reference_entities.h>
@@ -100,11 +101,6 @@ int OwningBody(int entity) {
   return body;
 }
 
-// A direction turned by the linear part of a 4x4 transform (by rows).
-void Turned(const double m[16], const double d[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = m[4 * i] * d[0] + m[4 * i + 1] * d[1] + m[4 * i + 2] * d[2];
-}
-
 // The point and frame (rows: x axis, y axis, normal) of a plane or datum plane, in the model units
 // of its part.
 void PlaneFrame(tag_t plane, int type, double point[3], double frame[9]) {
@@ -160,13 +156,11 @@ void PlaceOccurrencePlane(tag_t occurrence, tag_t prototype, double point[3], do
                          .GetIndex();
   double p[3];
   for (int i = 0; i < 3; ++i) p[i] = InUnits(own, units, point[i]);
-  Turned(m, p, point);
+  // Placements are rigid (their homogeneous factor 1): the point turns by the linear part, and the
+  // translation, in other units, is added after.
+  MTX4_transform_direction(m, p, point);
   for (int i = 0; i < 3; ++i) point[i] += InUnits(kernel, units, m[4 * i + 3]);
-  for (int row = 0; row < 3; ++row) {
-    double d[3];
-    std::copy(frame + 3 * row, frame + 3 * row + 3, d);
-    Turned(m, d, frame + 3 * row);
-  }
+  for (int row = 0; row < 3; ++row) MTX4_transform_direction(m, frame + 3 * row, frame + 3 * row);
 }
 
 // A planar B-surface patch of the plane that covers the other entity's box (model units), made a

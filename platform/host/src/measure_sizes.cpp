@@ -1,4 +1,5 @@
 #include <kora/measure_sizes.h>
+#include <kora/mtx4.h>
 
 #include <algorithm>
 
@@ -24,8 +25,9 @@ void JAUTL_SINGLE_MEASURE_find_bounding_box(const double entity_box[6], double s
     double corner[3];
     Corner(entity_box, c, corner);
     for (double& v : corner) v *= scale;
+    MTX4_transform_point(t, corner, corner);
     for (int i = 0; i < 3; ++i) {
-      const double v = t[4 * i] * corner[0] + t[4 * i + 1] * corner[1] + t[4 * i + 2] * corner[2] + t[4 * i + 3];
+      const double v = corner[i];
       if (c == 0 || v < out[i] - kMargin) out[i] = v;
       if (c == 0 || v > out[3 + i] + kMargin) out[3 + i] = v;
     }

@@ -19,6 +19,7 @@ TEST(MeasureSizesTest, TheBoundingBoxIsTheExtremesOfThePlacedCorners) {
   const double shift[16] = {1, 0, 0, 10, 0, 1, 0, -5, 0, 0, 1, 0, 0, 0, 0, 1};
   const double skew = std::sqrt(0.5);
   const double eighth[16] = {skew, -skew, 0, 0, skew, skew, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double halved[16] = {1, 0, 0, 10, 0, 1, 0, -5, 0, 0, 1, 0, 0, 0, 0, 2};
   struct Case {
     const char* name;
     const double* transform;
@@ -31,6 +32,8 @@ TEST(MeasureSizesTest, TheBoundingBoxIsTheExtremesOfThePlacedCorners) {
       {"moved", shift, {20, -5, 0, 30, 15, 30}},
       {"a quarter turn and moved", kQuarterZ, {80, 10, 0, 100, 20, 30}},
       {"an eighth turn: the corners' extremes", eighth, {(10 - 20) * skew, 10 * skew, 0, 20 * skew, 40 * skew, 30}},
+      // As the kernel places by such a transform: everything divided by the homogeneous factor.
+      {"moved, with a homogeneous factor of 2", halved, {10, -2.5, 0, 15, 7.5, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #pragma once
 
 // The box of an entity as its transform places it: the entity's own box (`entity_box`, kernel
-// units) scaled by `scale` into model units, its eight corners moved by the 4x4 transform (by rows;
-// null: none), and the extremes of the moved corners (a corner has to pass a side by more than 1e-10
+// units) scaled by `scale` into model units, its eight corners moved by the 4x4 transform (by rows,
+// element 15 the homogeneous factor the kernel divides by; null: none), and the extremes of the moved corners (a corner has to pass a side by more than 1e-10
 // to move it, so rounding noise does not grow the box).
 void JAUTL_SINGLE_MEASURE_find_bounding_box(const double entity_box[6], double scale, const double transform[16],
                                             double box[6]);
