@@ -312,12 +312,22 @@ class ReadCoordinator {
     segments_.push_back(std::move(s));
   }
 
-  void AppendPieces(int64_t from, int64_t to, std::vector<ReadPiece>* pieces) {
+  // Visits the parts of the input read so far that lie in [from, to), chunk by chunk in order
+  // (the chunk, where the part starts in it, its size), until the visitor answers false.
+  template <typename Visit>
+  void VisitPieces(int64_t from, int64_t to, Visit visit) const {
     for (const auto& input : input_) {
-      int64_t a = std::max(from, input->start);
-      int64_t b = std::min(to, input->start + input->size);
-      if (a < b) pieces->push_back({input, static_cast<uint32_t>(a - input->start), static_cast<uint32_t>(b - a)});
+      const int64_t a = std::max(from, input->start);
+      const int64_t b = std::min(to, input->start + input->size);
+      if (a < b && !visit(input, static_cast<uint32_t>(a - input->start), static_cast<uint32_t>(b - a))) return;
     }
+  }
+
+  void AppendPieces(int64_t from, int64_t to, std::vector<ReadPiece>* pieces) {
+    VisitPieces(from, to, [pieces](const std::shared_ptr<ReadInput>& input, uint32_t offset, uint32_t size) {
+      pieces->push_back({input, offset, size});
+      return true;
+    });
   }
 
   // Frees the input nothing can need again: not the open segment while it may still be handed
@@ -333,11 +343,10 @@ class ReadCoordinator {
     while (read_pos_ < at + n && ReadChunk()) {
     }
     if (read_pos_ < at + n) return false;
-    for (const auto& input : input_) {
-      int64_t a = std::max(at, input->start);
-      int64_t b = std::min(at + n, input->start + input->size);
-      if (a < b) std::memcpy(out + (a - at), input->data.get() + (a - input->start), static_cast<size_t>(b - a));
-    }
+    VisitPieces(at, at + n, [at, out](const std::shared_ptr<ReadInput>& input, uint32_t offset, uint32_t size) {
+      std::memcpy(out + (input->start + offset - at), input->data.get() + offset, size);
+      return true;
+    });
     return true;
   }
 
@@ -585,15 +594,15 @@ class ReadCoordinator {
       const unsigned char* in = nullptr;
       uint32_t n = 0;
       if (serial_pos_ < to) {
-        const ReadInput* input = nullptr;
-        for (const auto& candidate : input_)
-          if (serial_pos_ >= candidate->start && serial_pos_ < candidate->start + candidate->size) {
-            input = candidate.get();
-            break;
+        // The first part of what is left to inflate, when it is held from where inflating is.
+        VisitPieces(serial_pos_, to, [&](const std::shared_ptr<ReadInput>& input, uint32_t offset, uint32_t size) {
+          if (input->start + offset == serial_pos_) {
+            in = input->data.get() + offset;
+            n = size;
           }
-        if (input == nullptr) return Z_BUF_ERROR;
-        in = input->data.get() + (serial_pos_ - input->start);
-        n = static_cast<uint32_t>(std::min(to, input->start + input->size) - serial_pos_);
+          return false;
+        });
+        if (in == nullptr) return Z_BUF_ERROR;
       } else if (!serial_drain_) {
         return Z_OK;
       }
