@@ -60,8 +60,15 @@ tag_t LoadedPartOf(tag_t part_occ) {
 }
 
 // The fully qualified spec of the occurrence's prototype under the root part (empty when none).
+// An occurrence whose part is not loaded has no prototype to ask: its spec is the file its
+// component names.
 std::string SpecOf(tag_t root_part, tag_t part_occ) {
-  SmText spec{InfoUtils::GetFullyQualifiedPartSpec(root_part, OCC_ask_prototype_of_occ(part_occ))};
+  const tag_t prototype = OCC_ask_prototype_of_occ(part_occ);
+  if (prototype == NULL_TAG) {
+    const tag_t component = OCC_ask_component_of_part_occ(part_occ);
+    return component != NULL_TAG ? ASSY_ask_component_child_file(component) : std::string();
+  }
+  SmText spec{InfoUtils::GetFullyQualifiedPartSpec(root_part, prototype)};
   return spec.text == nullptr ? std::string() : std::string(spec.text);
 }
 

@@ -120,14 +120,6 @@ bool ProcessComponentForRfc(tag_t part_occ, const char* part_name, QF_WEIGHT_exc
                             bool exclude_reference_only);
 
 // The display name of an occurrence's prototype file, as the entries about it show it.
-std::string PrototypeDisplayName(tag_t part_occ) {
-  const tag_t prototype = OCC_ask_prototype_of_occ(part_occ);
-  const char* file = PART_ask_filename_of_tag(prototype);
-  SmText name(PART_name_for_display(1, file));
-  if (name.null()) return MASSPR__part_display_name(prototype);
-  return name.get();
-}
-
 tag_t OwningPartOfInstance(tag_t part_occ) {
   const tag_t component = OCC_ask_component_of_part_occ(part_occ);
   return component != NULL_TAG ? ASSY_ask_parent_part_of_component(component) : NULL_TAG;
@@ -272,7 +264,7 @@ void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props
   const double accuracy = options.accuracy;
   // 1. What the occurrence is.
   // Names are for the entries only: a walk without a list asks for none.
-  const std::string name = exceptions != nullptr ? PrototypeDisplayName(occ) : std::string();
+  const std::string name = exceptions != nullptr ? MASSPR__prototype_display_name(occ) : std::string();
   const Kora::UString description = exceptions != nullptr ? MASSPR__object_name(occ) : Kora::UString();
   const bool included =
       !options.recurse || ProcessComponentForRfc(occ, name.c_str(), exceptions, options.exclude_reference_only);
@@ -585,6 +577,17 @@ std::string MASSPR__part_display_name(tag_t part) {
   if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr) return std::string();
   SmText name(PART_name_for_display(1, part));
   return name.get();
+}
+
+std::string MASSPR__prototype_display_name(tag_t part_occ) {
+  const tag_t prototype = OCC_ask_prototype_of_occ(part_occ);
+  const tag_t component = OCC_ask_instance_of_part_occ(part_occ);
+  const char* file = prototype == NULL_TAG && component != NULL_TAG ? ASSY_ask_component_child_file(component)
+                                                                    : PART_ask_filename_of_tag(prototype);
+  SmText name(PART_name_for_display(1, file));
+  if (!name.null()) return name.get();
+  if (prototype == NULL_TAG && component != NULL_TAG) return ASSY_ask_component_child_name(component);
+  return MASSPR__part_display_name(prototype);
 }
 
 Kora::UString MASSPR__object_name(tag_t object) {

@@ -101,6 +101,9 @@ bool MASSPR__is_unreliable_reason(MASSPR_exception_reason_e reason);
 // The display name of a part (or of the part of any object) for exception entries (display mode 1;
 // "" when it has none).
 std::string MASSPR__part_display_name(tag_t part);
+// The name of a part occurrence's part in an exceptions entry: the display name of its file; for
+// an occurrence whose part is not loaded, of the file its component names.
+std::string MASSPR__prototype_display_name(tag_t part_occ);
 // The object name of an occurrence for exception entries.
 Kora::UString MASSPR__object_name(tag_t object);
 // The root occurrence the walks start their children from (the part walk's rule).

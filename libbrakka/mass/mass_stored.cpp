@@ -45,15 +45,6 @@ void SumInto(std::vector<MASSPR_props_s>& sets, MASSPR_props_s* props) {
   MASSPR_sum_properties(static_cast<int>(sets.size()), sets.data(), props);
 }
 
-std::string PrototypeDisplayName(tag_t part_occ) {
-  const tag_t prototype = OCC_ask_prototype_of_occ(part_occ);
-  char* name = PART_name_for_display(1, PART_ask_filename_of_tag(prototype));
-  if (name == nullptr) return MASSPR__part_display_name(prototype);
-  std::string out = name;
-  SM_free(name);
-  return out;
-}
-
 // The accuracy stored with an object's set (checked: a cached set has one). A record keeps one
 // accuracy for the legacy set and every slot, so it is read without the values.
 double StoredAccuracy(tag_t object, const char* what) {
@@ -226,7 +217,7 @@ bool AccuracyOptionExceeds(double stored) {
 
 bool CalcExceptionsOfPo(tag_t occ, tag_t cset, QF_WEIGHT_exceptions_s* exceptions, bool flag, bool recurse,
                         MASSPR_value_type_s value_type) {
-  const std::string name = exceptions != nullptr ? PrototypeDisplayName(occ) : std::string();
+  const std::string name = exceptions != nullptr ? MASSPR__prototype_display_name(occ) : std::string();
   const Kora::UString description = MASSPR__object_name(occ);
   const bool passed = MASSPR_process_component_for_RFC(occ, name.c_str(), exceptions);
   const bool augmented = Kora::OCC_part_occurrence::HasAugmentedDataPrototype(occ);
@@ -369,7 +360,7 @@ struct ReadOptions {
 bool OccurrenceRead(tag_t occ, MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions, const ReadOptions& o) {
   const MASSPR_value_type_s value_type = props->value_type;
   // 1.
-  const std::string name = exceptions != nullptr ? PrototypeDisplayName(occ) : std::string();
+  const std::string name = exceptions != nullptr ? MASSPR__prototype_display_name(occ) : std::string();
   const Kora::UString description = MASSPR__object_name(occ);
   MASSPR_props_s own = Initialised(MASSPR_no_cache, value_type);
   MASSPR_props_s extra = Initialised(MASSPR_no_cache, value_type);

@@ -104,6 +104,11 @@ bool SavePart(tag_t part, const char* leaf) {
 void ListOccurrence(tag_t part_occ, double to_model, int depth, int* n_occurrences) {
   const tag_t part = OCC_ask_part_of_part_occ(part_occ);
   const tag_t component = OCC_ask_component_of_part_occ(part_occ);
+  if (part == NULL_TAG) {  // its part could not be loaded: not listed, so the demo reports it missed
+    std::printf("%*soccurrence %s (part %s not loaded)\n", 2 * depth, "", ASSY_ask_component_name(component),
+                ASSY_ask_component_child_name(component));
+    return;
+  }
   std::printf("%*s%s %s (%s)\n", 2 * depth, "", component == NULL_TAG ? "assembly" : "occurrence",
               component == NULL_TAG ? PART_ask_name(part) : ASSY_ask_component_name(component),
               PART_ask_units(part) == PART_UNITS_INCH ? "inch part" : "millimetre part");

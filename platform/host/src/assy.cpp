@@ -92,12 +92,15 @@ class PartOcc : public OM::TaggedObject {
   ~PartOcc() override { LivePartOccs().Remove(this); }
   PartOcc(const PartOcc&) = delete;
   PartOcc& operator=(const PartOcc&) = delete;
-  // Without its component or its part the occurrence has no meaning; without its part reference it
-  // has none to take values from.
+  // Without its component or its parent the occurrence has no meaning. Its part may go (closed or
+  // unloaded) while the component stays: the occurrence stays too, showing no part until the part
+  // is loaded again. Without its part reference it has none to take values from.
   void on_reference_deleted(OM::Object*, const OM::AttributeId& attribute, OM_deleted_ref_action_t* action) override {
-    const bool part_ref_went = attribute.IsBound() && attribute.askClass() == partRefAttId.askClass() &&
-                               attribute.askNumber() == partRefAttId.askNumber();
-    *action = part_ref_went ? OM_deleted_ref_clear : OM_deleted_ref_delete_referencer;
+    const auto is = [&attribute](const OM::AttributeId& id) {
+      return attribute.IsBound() && attribute.askClass() == id.askClass() && attribute.askNumber() == id.askNumber();
+    };
+    const bool keeps = is(partRefAttId) || (is(partAttId) && parent != NULL_TAG);
+    *action = keeps ? OM_deleted_ref_clear : OM_deleted_ref_delete_referencer;
   }
   tag_t component = NULL_TAG;
   tag_t part = NULL_TAG;
@@ -105,7 +108,8 @@ class PartOcc : public OM::TaggedObject {
   tag_t part_ref = NULL_TAG;  // the root part's part reference of the shown part
   static inline OM::AttributeId componentAttId, partAttId, parentAttId, partRefAttId;
   // The children as last made, while no component or part occurrence came or went since (a look-up
-  // index, never a fact: a list with components whose part could not be had is not kept).
+  // index, never a fact: a list with an occurrence whose part is not loaded is not kept, as the
+  // part may come in without any component or occurrence changing).
   uint64_t children_components = 0;
   uint64_t children_occurrences = 0;
   std::vector<tag_t> children;
@@ -440,6 +444,8 @@ tag_t LoadedPartNamed(const char* name) {
   return part;
 }
 
+// `part` is NULL_TAG for a component whose part is not loaded: the occurrence takes its part
+// reference by the name the component remembers.
 PartOcc* NewPartOcc(tag_t root_part, tag_t component, tag_t part, tag_t parent) {
   auto* p = static_cast<PartOcc*>(OM_create_object(PartOccClassId));
   OM_set_owning_part(p, root_part);
@@ -448,9 +454,19 @@ PartOcc* NewPartOcc(tag_t root_part, tag_t component, tag_t part, tag_t parent) 
   OM_set_tag(p, PartOcc::parentAttId, parent);
   if (parent != NULL_TAG) {
     OM_set_object_owner(p, OM_ask_object_of_tag(parent));
-    if (tag_t ref = PartRefIn(root_part, PART_ask_name(part)); ref != NULL_TAG) OM_set_tag(p, PartOcc::partRefAttId, ref);
+    const char* name = part != NULL_TAG ? PART_ask_name(part) : ASSY_ask_component_child_name(component);
+    if (tag_t ref = PartRefIn(root_part, name); ref != NULL_TAG) OM_set_tag(p, PartOcc::partRefAttId, ref);
   }
   return p;
+}
+
+// Gives an occurrence that showed no part the part its component names, now loaded.
+void TakeUpPart(PartOcc* p, tag_t part) {
+  OM_set_tag(p, PartOcc::partAttId, part);
+  if (p->part_ref != NULL_TAG) return;
+  if (tag_t ref = PartRefIn(OM_ask_owning_part(p), PART_ask_name(part)); ref != NULL_TAG) {
+    OM_set_tag(p, PartOcc::partRefAttId, ref);
+  }
 }
 
 }  // namespace
@@ -562,8 +578,19 @@ tag_t ChildPart(Component* c, bool load) {
   return NULL_TAG;
 }
 
-// The part occurrences one level below a part occurrence, made on demand; components whose part
-// cannot be had are left out.
+// The occurrence's part, taken up once the part its component names is loaded again (NULL_TAG
+// while it is not).
+tag_t ShownPart(PartOcc* p) {
+  if (p->part != NULL_TAG || p->component == NULL_TAG) return p->part;
+  auto* c = Typed<Component>(p->component, ComponentClassId);
+  const tag_t part = c != nullptr ? ChildPart(c, false) : NULL_TAG;
+  if (part != NULL_TAG) TakeUpPart(p, part);
+  return part;
+}
+
+// The part occurrences one level below a part occurrence, made on demand: one for each component,
+// also for a component whose part cannot be had (that occurrence shows no part). An occurrence
+// whose own part is not loaded has none.
 std::vector<tag_t> ChildrenOfPartOcc(tag_t part_occ, bool load) {
   PartOcc* p = AskPartOcc(part_occ);
   if (p->children_components == LiveComponents().Generation() &&
@@ -571,28 +598,32 @@ std::vector<tag_t> ChildrenOfPartOcc(tag_t part_occ, bool load) {
     return p->children;
   }
   std::vector<tag_t> out;
+  if (p->part == NULL_TAG && p->component != NULL_TAG && load) ChildPart(AskComponent(p->component), true);
+  const tag_t part = ShownPart(p);
+  if (part == NULL_TAG) return out;
   bool complete = true;
   const tag_t root = RootPartOf(p);
-  for (tag_t c : ASSY_ask_components_of_part(p->part)) {
-    tag_t child_part = ChildPart(AskComponent(c), load);
-    if (child_part == NULL_TAG) {
-      complete = false;
-      continue;
-    }
+  for (tag_t c : ASSY_ask_components_of_part(part)) {
+    const tag_t child_part = ChildPart(AskComponent(c), load);
+    complete = complete && child_part != NULL_TAG;
     tag_t found = NULL_TAG;
     for (Kora::OM::Object* o : OM_ask_referencing_objects(OM_ask_object_of_tag(c))) {
       auto* q = dynamic_cast<PartOcc*>(o);
       if (q != nullptr && q->parent == part_occ) found = q->GetTag();
     }
-    if (found != NULL_TAG && AskPartOcc(found)->part != child_part) {
-      OM_delete_object_of_tag(found);  // the child part was replaced since
-      found = NULL_TAG;
+    if (found != NULL_TAG) {
+      PartOcc* q = AskPartOcc(found);
+      if (q->part == NULL_TAG && child_part != NULL_TAG) {
+        TakeUpPart(q, child_part);
+      } else if (q->part != child_part && child_part != NULL_TAG) {
+        OM_delete_object_of_tag(found);  // the child part was replaced since
+        found = NULL_TAG;
+      }
     }
     if (found == NULL_TAG) found = NewPartOcc(root, c, child_part, part_occ)->GetTag();
     out.push_back(found);
   }
-  // Kept while nothing changes; a list that leaves a component out is asked again (its part may
-  // come in without any component or occurrence changing).
+  // Kept while nothing changes; a list with an occurrence showing no part is asked again.
   if (complete) {
     p = AskPartOcc(part_occ);
     p->children = out;
@@ -734,6 +765,33 @@ void ASSY__sync_part_references_of_opened_part(tag_t part) {
   if (PART_is_part(part)) SyncPartReferencesAbove(part);
 }
 
+void ASSY__let_go_of_closing_part(tag_t part) {
+  std::vector<tag_t> showing;
+  for (PartOcc* p : LivePartOccs().Objects()) {
+    if (p->askTag() != NULL_TAG && p->part == part && p->parent != NULL_TAG) showing.push_back(p->askTag());
+  }
+  for (tag_t tag : showing) {
+    auto* p = Typed<PartOcc>(tag, PartOccClassId);
+    if (p == nullptr) continue;
+    // What the occurrence showed of the part (its entities, the occurrences of the part's own
+    // components) goes with the part.
+    std::vector<tag_t> shown;
+    for (Kora::OM::Object* o : OM_ask_referencing_objects(p)) {
+      auto* child = Typed<PartOcc>(o->askTag(), PartOccClassId);
+      auto* entity = Typed<EntityOcc>(o->askTag(), EntityOccClassId);
+      if ((child != nullptr && child->parent == tag) || (entity != nullptr && entity->part_occ == tag)) {
+        shown.push_back(o->askTag());
+      }
+    }
+    for (tag_t t : shown) {
+      if (TAG_ask_pointer_of_tag(t) != nullptr) OM_delete_object_of_tag(t);
+    }
+    OM_set_tag(p, PartOcc::partAttId, NULL_TAG);
+    // The parent's children are the same occurrences, but one of them now shows no part.
+    if (auto* parent = Typed<PartOcc>(p->parent, PartOccClassId)) parent->children_components = 0;
+  }
+}
+
 int ASSY__ask_occurrence_kind(const Kora::OM::Object* object, tag_t* prototype) {
   if (object == nullptr) return 0;
   const Kora::OM::ClassIdentifier id = object->askClassId();
@@ -749,6 +807,11 @@ int ASSY__ask_occurrence_kind(const Kora::OM::Object* object, tag_t* prototype) 
 }
 
 bool ASSY__ask_prototype_of_occurrence(tag_t tag, tag_t* prototype) {
+  // Asking is enough for a part occurrence to take up its part once the part is loaded again.
+  if (auto* p = Typed<PartOcc>(tag, PartOccClassId)) {
+    *prototype = ShownPart(p);
+    return true;
+  }
   return ASSY__ask_occurrence_kind(TAG_ask_pointer_of_tag(tag), prototype) != 0;
 }
 
@@ -762,6 +825,10 @@ void ASSY_set_component_name(tag_t component, const char* name) {
 }
 const char* ASSY_ask_component_child_name(tag_t component) {
   return OM_ask_text(AskComponent(component), Component::childNameAttId);
+}
+const char* ASSY_ask_component_child_file(tag_t component) {
+  const char* file = OM_ask_text(AskComponent(component), Component::childFileAttId);
+  return file != nullptr ? file : "";
 }
 
 void ASSY_ask_component_placement(tag_t component, double placement[16]) {
@@ -822,7 +889,7 @@ bool OCC_is_part_occurrence(tag_t tag) { return Typed<PartOcc>(tag, PartOccClass
 
 std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ) { return ChildrenOfPartOcc(part_occ, true); }
 
-tag_t OCC_ask_part_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->part; }
+tag_t OCC_ask_part_of_part_occ(tag_t part_occ) { return ShownPart(AskPartOcc(part_occ)); }
 tag_t OCC_ask_component_of_part_occ(tag_t part_occ) { return AskPartOcc(part_occ)->component; }
 tag_t OCC_ask_instance_of_part_occ(tag_t part_occ) {
   return OCC_is_part_occurrence(part_occ) ? OCC_ask_component_of_part_occ(part_occ) : NULL_TAG;
@@ -841,8 +908,8 @@ std::vector<tag_t> ASSY_ask_next_level_distinct_children(tag_t part_occ) {
   std::vector<tag_t> out;
   std::vector<tag_t> parts;
   for (tag_t child : ChildrenOfPartOcc(part_occ, false)) {
-    tag_t part = AskPartOcc(child)->part;
-    if (std::find(parts.begin(), parts.end(), part) != parts.end()) continue;
+    const tag_t part = ShownPart(AskPartOcc(child));
+    if (part == NULL_TAG || std::find(parts.begin(), parts.end(), part) != parts.end()) continue;
     parts.push_back(part);
     out.push_back(child);
   }
@@ -851,16 +918,17 @@ std::vector<tag_t> ASSY_ask_next_level_distinct_children(tag_t part_occ) {
 
 tag_t ASSY_ask_part_of_occurrence(tag_t part_occ) {
   auto* p = Typed<PartOcc>(part_occ, PartOccClassId);
-  return p != nullptr ? p->part : NULL_TAG;
+  return p != nullptr ? ShownPart(p) : NULL_TAG;
 }
 
 std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part) {
   std::vector<tag_t> out;
+  if (part == NULL_TAG) return out;  // occurrences showing no part are not occurrences of a part
   std::vector<tag_t> pending{OCC_ask_root_part_occ(root_part)};
   while (!pending.empty()) {
     tag_t po = pending.back();
     pending.pop_back();
-    if (AskPartOcc(po)->part == part) out.push_back(po);
+    if (ShownPart(AskPartOcc(po)) == part) out.push_back(po);
     std::vector<tag_t> children = OCC_ask_children_of_part_occ(po);
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
@@ -871,8 +939,9 @@ std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part) {
 
 tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
   PartOcc* p = AskPartOcc(part_occ);
+  const tag_t part = ShownPart(p);
   Kora::OM::Object* proto = TAG_ask_pointer_of_tag(prototype);
-  if (proto == nullptr || OM_ask_owning_part(proto) != p->part || prototype == p->part) return NULL_TAG;
+  if (part == NULL_TAG || proto == nullptr || OM_ask_owning_part(proto) != part || prototype == part) return NULL_TAG;
   for (Kora::OM::Object* o : OM_ask_referencing_objects(proto)) {
     auto* e = dynamic_cast<EntityOcc*>(o);
     if (e != nullptr && e->part_occ == part_occ && e->prototype == prototype) return e->GetTag();
@@ -888,7 +957,7 @@ tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
 
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {
   if (auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) return e->prototype;
-  if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return p->part;
+  if (auto* p = Typed<PartOcc>(occurrence, PartOccClassId)) return ShownPart(p);
   // Shadow occurrences and the other occurrences the part structure records answer there.
   if (OCC_is_occurrence(occurrence)) return OCC_ask_prototype(occurrence);
   ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is not an occurrence", occurrence);
@@ -924,6 +993,7 @@ void OCC_find_occurrences_of_solid_sub_bodies(tag_t part_occ, tag_t body, int co
 
 std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type) {
   PartOcc* p = AskPartOcc(part_occ);
+  if (ShownPart(p) == NULL_TAG) return {};  // a part that is not loaded shows nothing
   tag_t ref_set = NULL_TAG;
   if (p->component != NULL_TAG) {
     const std::string name = ASSY_ask_component_ref_set(p->component);
@@ -1213,6 +1283,9 @@ tag_t CONTEXT_ask_work_occ() {
 
 void CONTEXT_set_work_occ(tag_t part_occ) {
   PartOcc* p = AskPartOcc(part_occ);
+  if (ShownPart(p) == NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "The part of occurrence %u is not loaded", part_occ);
+  }
   g_work_occ = part_occ;
   CONTEXT_set_work_part_quiet(p->part);
 }

@@ -261,10 +261,14 @@ std::vector<tag_t> OCC_ask_part_occs_of_occ_part(tag_t occ_part) {
 std::vector<tag_t> OCC_ask_part_occs_of_instance_in_part(tag_t instance, tag_t part) {
   std::vector<tag_t> out;
   if (!ASSY_is_component(instance) || !PART_is_part(part)) return out;
-  const tag_t child = ASSY_ask_child_part_of_component(instance);
-  if (child == NULL_TAG) return out;
-  for (tag_t po : OCC_ask_part_occs_in_part(child, part)) {
+  // Also the occurrences of an instance whose part is not loaded: found by their component.
+  std::vector<tag_t> pending{OCC_ask_root_part_occ(part)};
+  while (!pending.empty()) {
+    const tag_t po = pending.back();
+    pending.pop_back();
     if (OCC_ask_component_of_part_occ(po) == instance) out.push_back(po);
+    const std::vector<tag_t> children = OCC_ask_children_of_part_occ(po);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return out;
 }
@@ -350,14 +354,22 @@ const int OCC_suppress_part_occ_reason = CALLBACK_add_reason("OCC: suppress part
 const int OCC_unsuppress_part_occ_reason = CALLBACK_add_reason("OCC: unsuppress part occurrence");
 const int OCC_post_delete_comp_reason = CALLBACK_add_reason("OCC: post delete component");
 
+namespace {
+char* SmCopy(const char* text) {
+  char* copy = static_cast<char*>(SM_alloc(std::strlen(text) + 1));
+  std::memcpy(copy, text, std::strlen(text) + 1);
+  return copy;
+}
+}  // namespace
+
 char* OCC_ask_part_occ_display_name(tag_t part_occ) {
   if (!OCC_is_part_occurrence(part_occ)) return nullptr;
   const tag_t component = OCC_ask_component_of_part_occ(part_occ);
   const char* name = component != NULL_TAG ? ASSY_ask_component_name(component) : nullptr;
-  if (name != nullptr && *name != '\0') {
-    char* copy = static_cast<char*>(SM_alloc(std::strlen(name) + 1));
-    std::memcpy(copy, name, std::strlen(name) + 1);
-    return copy;
-  }
-  return PART_name_for_display(1, OCC_ask_part_of_part_occ(part_occ));
+  if (name != nullptr && *name != '\0') return SmCopy(name);
+  const tag_t part = OCC_ask_part_of_part_occ(part_occ);
+  if (part != NULL_TAG || component == NULL_TAG) return PART_name_for_display(1, part);
+  // A part that is not loaded is named as its component remembers it.
+  if (char* shown = PART_name_for_display(1, ASSY_ask_component_child_file(component))) return shown;
+  return SmCopy(ASSY_ask_component_child_name(component));
 }

@@ -1,5 +1,6 @@
 // Parts: part objects with their names, units and file names, the loaded-part list, closing a part
 // with its objects, and the part library's common undo module.
+#include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/part.h>
@@ -65,6 +66,8 @@ void PART_close(tag_t part) {
   Kora::Part::ScopedPartClosing closing(part);
   // The libraries forget what they keep of the part while its objects can still be read.
   PART_run_close_fns(part);
+  // Assemblies above keep their occurrences of the part, showing no part.
+  ASSY__let_go_of_closing_part(part);
   // The context first, so that no call made while the objects go sees a closed part as current.
   if (CONTEXT_ask_display_part() == part) CONTEXT_set_display_part(NULL_TAG);
   if (CONTEXT_ask_work_part() == part) CONTEXT_set_work_part(CONTEXT_ask_display_part());

@@ -115,7 +115,7 @@ bool PART_is_temporary_file_name(const char* file_name) {
 // objects (shadow occurrences, and what tests set) from the prototypes set here.
 bool OCC_is_occurrence(tag_t object) {
   tag_t prototype = NULL_TAG;
-  if (ASSY__ask_prototype_of_occurrence(object, &prototype)) return true;
+  if (ASSY__ask_occurrence_kind(TAG_ask_pointer_of_tag(object), &prototype) != 0) return true;
   const auto& prototypes = structure().prototypes;
   return !prototypes.empty() && prototypes.count(object) != 0;
 }

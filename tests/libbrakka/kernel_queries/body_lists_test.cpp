@@ -348,7 +348,7 @@ TEST_F(BodyListsTest, SelfIntersectionIsTheKernelBodysOwn) {
   EXPECT_EQ(RaisedCode([&] { QX_BODY_is_self_intersecting(0); }), 820000 + QW_ERROR_not_an_entity);
 }
 
-TEST_F(BodyListsTest, AnOccurrenceAskedAboutRemakesStaleOccurrencesOnceAllIsLoaded) {
+TEST_F(BodyListsTest, AnOccurrenceAskedAboutRemakesMissingOccurrencesOnceAllIsLoaded) {
   const tag_t kept = MakePart(PART_UNITS_MM);
   const QueriesSolid block = MakeSolid(kept, KernelBlock(0.1, 0.1, 0.1));
   const tag_t replaced = MakePart(PART_UNITS_MM);
@@ -357,19 +357,22 @@ TEST_F(BodyListsTest, AnOccurrenceAskedAboutRemakesStaleOccurrencesOnceAllIsLoad
   ASSY_create_component(root, kept, "KEPT", kIdentity, "");
   ASSY_create_component(root, replaced, "REPLACED", kIdentity, "");
   const tag_t body_occ = OCC_find_occurrence(OCC_ask_part_occs_in_part(kept, root)[0], block.body, true);
-  OCC_ask_part_occs_in_part(replaced, root);
+  const tag_t replaced_occ = OCC_ask_part_occs_in_part(replaced, root).at(0);
 
-  // The replaced part reopened under a new tag: its part occurrence in the root is stale.
+  // The replaced part reopened under a new tag: its part occurrence in the root stays and shows
+  // it. A component added since has no occurrence yet.
   PART_close(replaced);
   parts_.erase(std::find(parts_.begin(), parts_.end(), replaced));
   parts_.push_back(PART_create(name.c_str(), PART_UNITS_MM));
+  ASSY_create_component(root, parts_.back(), "ADDED", kIdentity, "");
   PART_set_fully_loaded(kept, false);
   tag_t last = TAG_ask_last_allocated_tag();
   EXPECT_EQ(QX_ask_ptag_of_qk_eid(body_occ), block.kernel_body);
   EXPECT_EQ(TAG_ask_last_allocated_tag(), last) << "nothing is made while not all is loaded";
   PART_set_fully_loaded(kept, true);
   EXPECT_EQ(QX_ask_ptag_of_qk_eid(body_occ), block.kernel_body);
-  EXPECT_EQ(TAG_ask_last_allocated_tag(), last + 1) << "the part occurrence of the reopened part";
+  EXPECT_EQ(TAG_ask_last_allocated_tag(), last + 1) << "the part occurrence of the added component";
+  EXPECT_EQ(OCC_ask_part_occs_in_part(parts_.back(), root).at(0), replaced_occ);
   last = TAG_ask_last_allocated_tag();
   EXPECT_EQ(QX_ask_ptag_of_qk_eid(body_occ), block.kernel_body);
   EXPECT_EQ(TAG_ask_last_allocated_tag(), last);

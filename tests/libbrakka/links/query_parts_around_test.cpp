@@ -202,6 +202,28 @@ TEST_F(PartsAroundTest, OccurrencesOfAPartAreFoundByTagOrBySpec) {
   EXPECT_TRUE(occurrences.empty());
 }
 
+// A part that is not loaded (unloaded after its components were made) is still in the assembly:
+// listed once under the file its components name, with no tag, and its occurrences found by that
+// spec.
+TEST_F(PartsAroundTest, APartThatIsNotLoadedIsListedByTheFileItsComponentsName) {
+  const tag_t axle = PART_create("axle", PART_UNITS_MM);
+  PART_set_filename_of_part(axle, "/parts/axle.prt");
+  ASSY_create_component(assembly_, axle, "FRONT", kIdentity, nullptr);
+  ASSY_create_component(assembly_, axle, "BACK", kIdentity, nullptr);
+  const std::vector<tag_t> axles = OCC_ask_part_occs_in_part(axle, assembly_);
+  ASSERT_EQ(axles.size(), 2u);
+  PART_unload(axle);
+  PartIDList parts;
+  QueryUtils::GetPartsInContextAssembly({}, parts, false);
+  EXPECT_EQ(Specs(parts), (std::vector<std::string>{"/parts/assembly.prt", "/parts/wheel.prt", "/parts/axle.prt"}));
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[2].tag, NULL_TAG);
+  EXPECT_EQ(parts[2].occurrence, axles[0]);
+  QueryTagSet occurrences;
+  QueryUtils::GetPartOccsOfPart("/parts/axle.prt", NULL_TAG, occurrences);
+  EXPECT_EQ(std::vector<tag_t>(occurrences.begin(), occurrences.end()), axles);
+}
+
 TEST_F(PartsAroundTest, KnownLinkCountsComeFromTheSessionOrFromDataManagement) {
   const tag_t linked = FREC_create_feature(wheel_, "LINKED_BODY(1)");
   FREC_link_facts_s facts;

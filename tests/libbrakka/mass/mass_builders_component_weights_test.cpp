@@ -357,11 +357,13 @@ void UpdateNowInterruptedFailingOrWithoutParts(Regime regime) {
     EXPECT_EQ(CONTEXT_ask_work_part(), child);
     EXPECT_EQ(UI_ask_status(), "Component weight calculation interrupted");
 
-    // A part closed since creation: the failure passes on, stamped here, the work part back.
+    // A component deleted and its part closed since creation (a part closed alone leaves its
+    // occurrence in place): the failure passes on, stamped here, the work part back.
+    ASSY_delete_component(OCC_ask_component_of_part_occ(occs[1]));
     PART_close(other);
     try {
       builder->UpdateNow();
-      ADD_FAILURE() << "no failure for a closed part";
+      ADD_FAILURE() << "no failure for a deleted component of a closed part";
     } catch (const Kora::Error::Exception& e) {
       const auto& places = e.askSourcePlaces();
       EXPECT_TRUE(std::any_of(places.begin(), places.end(), [](const Kora::Error::SourcePlace& p) {

@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "mass_establish_support.h"
@@ -435,6 +436,54 @@ TEST(MassEstablish, ComponentsThatDoNotCountContributeNothing) {
     EXPECT_NEAR(EstablishPart(assembly, 0.99, true, named.get()).mass[0], 2 * child.mass, 1e-9);
     EXPECT_TRUE(named.Has(MASSPR_exception_named_cset, true));
     EXPECT_EQ(named.Count(MASSPR_exception_not_in_cset), 0);
+  });
+}
+
+// A component whose part cannot be had (its file is gone: closed, and no loader finds it) or was
+// unloaded after it was loaded adds nothing to the sum and says so (entry 1, an unreliable reason):
+// the sum of the loaded components is never taken for the whole. The same holds for the next
+// establish, for the stored-values read and for the calculation's exceptions.
+TEST(MassEstablish, AComponentWhosePartIsNotLoadedLeavesTheSumIncomplete) {
+  mass_test::InBothRegimes([](Regime) {
+    StartKernel();
+    const ASSY_part_loader_fn_t former = ASSY_register_part_loader(nullptr);
+    BlockChild kept("kept_beside_missing");
+    for (const bool unload : {false, true}) {
+      SCOPED_TRACE(unload ? "unloaded" : "file missing");
+      BlockChild gone(unload ? "unloaded_child" : "missing_child");
+      const tag_t assembly = NewPart(unload ? "unloaded_assembly" : "missing_assembly");
+      ASSY_create_component(assembly, kept.part, "K", nullptr, "");
+      ASSY_create_component(assembly, gone.part, "G", nullptr, "");
+      ASSERT_EQ(OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).size(), 2u);
+      const std::string gone_name = PART_ask_name(gone.part);
+      if (unload) {
+        PART_unload(gone.part);
+      } else {
+        PART_close(gone.part);
+      }
+      for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Exceptions exceptions;
+        const MASSPR_props_s set = EstablishPart(assembly, 0.99, true, exceptions.get());
+        EXPECT_NEAR(set.mass[0], kept.mass, 1e-9);
+        EXPECT_EQ(exceptions.Count(MASSPR_exception_part_not_loaded), 1);
+        EXPECT_TRUE(exceptions.Has(MASSPR_exception_part_not_loaded, false));
+        for (int i = 0; i < (*exceptions).n_exceptions; ++i) {
+          if ((*exceptions).reasons[i] == MASSPR_exception_part_not_loaded) {
+            EXPECT_EQ((*exceptions).part_names[i], gone_name);  // named as its component remembers it
+          }
+        }
+      }
+      MASSPR_props_s read = EmptySet();
+      MASSPR_exception_reason_e reason = MASSPR_exception_none;
+      MASSPR_get_props_of_part_simple(assembly, &read, &reason, true);
+      EXPECT_TRUE(MASSPR__is_unreliable_reason(reason)) << reason;
+      Exceptions calculation;
+      MASSPR_props_s calculated = EmptySet();
+      MASSPR_get_calculate_exceptions_of_part(assembly, NULL_TAG, &calculated, calculation.get(), true);
+      EXPECT_TRUE(calculation.Has(MASSPR_exception_part_not_loaded, false));
+    }
+    ASSY_register_part_loader(former);
   });
 }
 

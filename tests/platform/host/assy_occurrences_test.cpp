@@ -6,14 +6,17 @@
 #include <kora/context.h>
 #include <kora/datum_planes.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/part.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/sm.h>
 #include <support/records_fixture.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace records_test {
 namespace {
@@ -331,6 +334,74 @@ TEST_F(Assemblies, SparseStructureGivesDistinctLoadedChildren) {
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(ASSY_ask_part_of_occurrence(children[0]), sub_);
   EXPECT_EQ(asked, 0);
+}
+
+// A component whose part goes (closed or unloaded) keeps its part occurrence: the same tag, its
+// component, placement and part reference, showing no part and nothing of it; a part below it goes
+// from the tree. Once a part of the name is loaded again the same occurrence shows it.
+TEST_F(Assemblies, AComponentWhosePartGoesKeepsItsOccurrenceUntilThePartIsBack) {
+  struct Way {
+    const char* name;
+    void (*remove)(tag_t part);
+  };
+  for (const Way& way : {Way{"closed", PART_close}, Way{"unloaded", PART_unload}}) {
+    SCOPED_TRACE(way.name);
+    TearDown();
+    SetUp();
+    const tag_t root = OCC_ask_root_part_occ(assembly_);
+    const tag_t sub_occ = OCC_ask_children_of_part_occ(root).at(0);
+    const tag_t leaf_occ = LeafOcc();
+    const tag_t body_occ = OCC_find_occurrence(leaf_occ, body_, true);
+    double before[16], after[16];
+    OCC_ask_qg_transform_of_occ(leaf_occ, before);
+    const std::string leaf_name = PART_ask_name(leaf_);
+    way.remove(leaf_);
+    OM_check_world();
+
+    EXPECT_EQ(OCC_ask_children_of_part_occ(sub_occ), std::vector<tag_t>{leaf_occ});
+    EXPECT_EQ(OCC_ask_part_of_part_occ(leaf_occ), NULL_TAG);
+    EXPECT_EQ(ASSY_ask_part_of_occurrence(leaf_occ), NULL_TAG);
+    EXPECT_EQ(OCC_ask_prototype_of_occ(leaf_occ), NULL_TAG);
+    EXPECT_EQ(OCC_ask_component_of_part_occ(leaf_occ), leaf_component_);
+    EXPECT_EQ(ASSY_ask_component_child_name(leaf_component_), leaf_name);
+    OCC_ask_qg_transform_of_occ(leaf_occ, after);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(TAG_ask_pointer_of_tag(body_occ), nullptr);
+    EXPECT_TRUE(OCC_cycle_ents_in_part_occ(leaf_occ, -1).empty());
+    EXPECT_TRUE(OCC_ask_children_of_part_occ(leaf_occ).empty());
+    EXPECT_TRUE(OCC_ask_part_occs_in_part(NULL_TAG, assembly_).empty());
+    EXPECT_EQ(OCC_ask_part_occs_of_instance_in_part(leaf_component_, assembly_), std::vector<tag_t>{leaf_occ});
+    EXPECT_TRUE(ASSY_ask_next_level_distinct_children(sub_occ).empty());
+    EXPECT_EQ(ErrorCodeOf([&] { CONTEXT_set_work_occ(leaf_occ); }), PART_ERR_NOT_A_PART);
+    ASSY_set_component_name(leaf_component_, "");  // named by the part its component remembers
+    char* shown = OCC_ask_part_occ_display_name(leaf_occ);
+    EXPECT_STREQ(shown, leaf_name.c_str());
+    SM_free(shown);
+
+    // The sub-assembly going takes the occurrences of its own components with it.
+    const std::string sub_name = PART_ask_name(sub_);
+    way.remove(sub_);
+    OM_check_world();
+    EXPECT_EQ(OCC_ask_children_of_part_occ(root), std::vector<tag_t>{sub_occ});
+    EXPECT_EQ(TAG_ask_pointer_of_tag(leaf_occ), nullptr);
+    EXPECT_TRUE(OCC_ask_children_of_part_occ(sub_occ).empty());
+
+    // Back again: the sub's occurrence shows the new part; its component is the new part's own.
+    const tag_t leaf = PART_create(leaf_name.c_str(), PART_UNITS_MM);
+    const tag_t sub = PART_create(sub_name.c_str(), PART_UNITS_INCH);
+    const tag_t component = ASSY_create_component(sub, leaf, "LEAF", nullptr, nullptr);
+    EXPECT_EQ(OCC_ask_prototype(sub_occ), sub);
+    EXPECT_EQ(OCC_ask_children_of_part_occ(root), std::vector<tag_t>{sub_occ});
+    EXPECT_EQ(OCC_ask_part_of_part_occ(sub_occ), sub);
+    const std::vector<tag_t> leaves = OCC_ask_children_of_part_occ(sub_occ);
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(OCC_ask_component_of_part_occ(leaves[0]), component);
+    EXPECT_EQ(OCC_ask_part_occs_in_part(leaf, assembly_), leaves);
+    const tag_t body = NewEntity(leaf);
+    EXPECT_EQ(OCC_ask_prototype_of_occ(OCC_find_occurrence(leaves[0], body, true)), body);
+    PART_close(sub);
+    PART_close(leaf);
+  }
 }
 
 TEST_F(Assemblies, TheWorkOccurrence) {

@@ -7,6 +7,7 @@
 #include <support/records_fixture.h>
 
 #include <string>
+#include <vector>
 
 namespace records_test {
 namespace {
@@ -35,15 +36,21 @@ TEST_F(PartLwoTest, RecreatesMissingAndStaleOccurrencesOnceAllIsLoaded) {
   EXPECT_EQ(PART_recreate_lwos(root), 0);
   ASSERT_EQ(OCC_ask_part_occs_in_part(leaf, root).size(), 2u);
 
-  // The leaf closed: not all is loaded. Reopened under a new tag, its two occurrences are stale
-  // and made again.
+  // The leaf closed: not all is loaded, and its two occurrences stay, showing no part. Reopened
+  // under a new tag, the same two occurrences show it: nothing is made for it. A component added
+  // since has its occurrences made.
+  const std::vector<tag_t> leaf_occs = OCC_ask_part_occs_in_part(leaf, root);
   PART_close(leaf);
   EXPECT_FALSE(PART_all_occable_data_loaded(root));
   const tag_t reopened = PART_create(leaf_name.c_str(), PART_UNITS_MM);
   EXPECT_TRUE(PART_all_occable_data_loaded(root));
+  ASSY_create_component(middle, reopened, "L2", identity, "");
   EXPECT_EQ(PART_recreate_lwos(root), 2);
   EXPECT_EQ(PART_recreate_lwos(root), 0);
-  EXPECT_EQ(OCC_ask_part_occs_in_part(reopened, root).size(), 2u);
+  const std::vector<tag_t> now = OCC_ask_part_occs_in_part(reopened, root);
+  ASSERT_EQ(now.size(), 4u);
+  EXPECT_EQ(now[0], leaf_occs[0]);
+  EXPECT_EQ(now[2], leaf_occs[1]);
 
   EXPECT_FALSE(PART_all_occable_data_loaded(NULL_TAG));
   EXPECT_EQ(ErrorCodeOf([] { PART_recreate_lwos(NULL_TAG); }), PART_ERR_NOT_A_PART);

@@ -47,6 +47,8 @@ const char* ASSY_ask_component_name(tag_t component);
 // Renames the component (its instance name; null or "" leaves it without one), logged for undo.
 void ASSY_set_component_name(tag_t component, const char* name);
 const char* ASSY_ask_component_child_name(tag_t component);
+// The file name of the child part as the component remembers it ("" when the child had none).
+const char* ASSY_ask_component_child_file(tag_t component);
 // Placement in the parent's model units, as given to ASSY_create_component.
 void ASSY_ask_component_placement(tag_t component, double placement[16]);
 void ASSY_set_component_placement(tag_t component, const double placement[16]);
@@ -68,9 +70,10 @@ ASSY_part_loader_fn_t ASSY_ask_part_loader();
 // components and for a tag that is no loaded part.
 tag_t ASSY_ask_root_occurrence(tag_t part);
 // The part occurrences one level below a part occurrence, one per distinct child part (its first
-// component's), in component order. Components whose part is not loaded are left out.
+// component's), in component order. Occurrences whose part is not loaded are left out.
 std::vector<tag_t> ASSY_ask_next_level_distinct_children(tag_t part_occ);
-// The part a part occurrence shows; NULL_TAG for a tag that is no part occurrence.
+// The part a part occurrence shows; NULL_TAG for a tag that is no part occurrence and for an
+// occurrence whose part is not loaded.
 tag_t ASSY_ask_part_of_occurrence(tag_t part_occ);
 
 // ---- Part references (<kora/occ_parts.h>) --------------------------------------------------------
@@ -78,6 +81,10 @@ tag_t ASSY_ask_part_of_occurrence(tag_t part_occ);
 // above it in step. Called once a part was read from its file (the part library's open does):
 // the part and the loaded assemblies above it get the references their structures now show.
 void ASSY__sync_part_references_of_opened_part(tag_t part);
+// Called as a part closes or is unloaded, while its objects live: the part occurrences showing it
+// under other roots stay (with their components, placements and part references) and show no part
+// from now on; what they showed of it (entity occurrences, occurrences below) goes.
+void ASSY__let_go_of_closing_part(tag_t part);
 
 // The prototype of the assembly library's part and entity occurrences (false for other tags), as
 // OCC_is_occurrence and OCC_ask_prototype (<kora/part_structure.h>) answer them.

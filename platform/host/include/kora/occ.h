@@ -7,6 +7,11 @@
 // answers the root part); they are made on demand, never filed, and deleted with their component,
 // their prototype or their parent. OCC_is_occurrence and OCC_ask_prototype (<kora/part_structure.h>)
 // answer for both kinds: the prototype of a part occurrence is the part it shows.
+//
+// A component whose part is not loaded (never found, or closed or unloaded since) still has its
+// part occurrence: it keeps its component, placement and part reference, shows no part (its part
+// and prototype are NULL_TAG), has no entity occurrences and no children. Once the part is loaded
+// again the same occurrence shows it.
 #pragma once
 
 #include <kora/part_structure.h>
@@ -19,10 +24,11 @@
 tag_t OCC_ask_root_part_occ(tag_t part);
 bool OCC_is_part_occurrence(tag_t tag);
 // The part occurrences one level down: one per component of the shown part, in component order,
-// made on demand. Components whose part cannot be had are left out.
+// made on demand; the part loader is asked for parts that are not loaded, and the occurrence of a
+// component whose part cannot be had shows no part. None below an occurrence showing no part.
 std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ);
-// The shown part, the component (NULL_TAG for a root), the parent (NULL_TAG for a root), the root
-// part of the tree.
+// The shown part (NULL_TAG when it is not loaded), the component (NULL_TAG for a root), the parent
+// (NULL_TAG for a root), the root part of the tree.
 tag_t OCC_ask_part_of_part_occ(tag_t part_occ);
 tag_t OCC_ask_component_of_part_occ(tag_t part_occ);
 // The instance a part occurrence is made from (its component); NULL_TAG for a root part occurrence

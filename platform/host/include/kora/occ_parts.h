@@ -98,8 +98,9 @@ tag_t OCC_ask_root_of_occ_part_dont_load(tag_t occ_part);
 // Every part occurrence showing the occurrence part, in the trees of the loaded parts (their own
 // root occurrences first, then depth first), made on demand.
 std::vector<tag_t> OCC_ask_part_occs_of_occ_part(tag_t occ_part);
-// The part occurrences of an instance (a component) in the tree of a part, in tree order; the
-// `_tol` form maps one instance to its first part occurrence in the display part's tree.
+// The part occurrences of an instance (a component) in the tree of a part, in tree order (also
+// when the instance's part is not loaded); the `_tol` form maps one instance to its first part
+// occurrence in the display part's tree.
 std::vector<tag_t> OCC_ask_part_occs_of_instance_in_part(tag_t instance, tag_t part);
 tag_t OCC_ask_part_occ_of_instance_tol(tag_t instance);
 
@@ -122,8 +123,9 @@ const char* OCC_ask_part_name_of_part_ref(tag_t part_ref);
 // Whether the part the occurrence shows is loaded.
 bool OCC_is_part_of_part_occ_loaded(tag_t part_occ);
 // The name of a part occurrence as shown to the user, in a newly allocated text (SM_free): the
-// component's name when it has one, else the display name (kind 1) of the part shown; null for a
-// tag that is no part occurrence.
+// component's name when it has one, else the display name (kind 1) of the part shown (of the file,
+// else the part name, its component remembers when the part is not loaded); null for a tag that is
+// no part occurrence.
 char* OCC_ask_part_occ_display_name(tag_t part_occ);
 
 // ---- Transforms, shadows ----------------------------------------------------------------------------
