@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -439,34 +440,55 @@ TEST(MassEstablish, ComponentsThatDoNotCountContributeNothing) {
   });
 }
 
-// A component whose part cannot be had (its file is gone: closed, and no loader finds it) or was
-// unloaded after it was loaded adds nothing to the sum and says so (entry 1, an unreliable reason):
-// the sum of the loaded components is never taken for the whole. The same holds for the next
-// establish, for the stored-values read and for the calculation's exceptions.
+// A part loader that opens the file a component names.
+tag_t OpenComponentFile(const char*, const char* file) {
+  tag_t part = NULL_TAG;
+  return PART_open(file, &part) == 0 ? part : NULL_TAG;
+}
+
+// A component whose part cannot be had (its file is gone when the loader asks for it, or it was
+// unloaded after it was loaded and nothing loads it again) adds nothing to the sum and says so
+// (entry 1, an unreliable reason): the sum of the loaded components is never taken for the whole.
+// The same holds for the next establish, for the stored-values read and for the calculation's
+// exceptions. An unloaded part whose file is there is loaded again and counts.
 TEST(MassEstablish, AComponentWhosePartIsNotLoadedLeavesTheSumIncomplete) {
   mass_test::InBothRegimes([](Regime) {
     StartKernel();
-    const ASSY_part_loader_fn_t former = ASSY_register_part_loader(nullptr);
+    KernelTmpDir directory;
+    const ASSY_part_loader_fn_t former = ASSY_ask_part_loader();
     BlockChild kept("kept_beside_missing");
-    for (const bool unload : {false, true}) {
-      SCOPED_TRACE(unload ? "unloaded" : "file missing");
-      BlockChild gone(unload ? "unloaded_child" : "missing_child");
-      const tag_t assembly = NewPart(unload ? "unloaded_assembly" : "missing_assembly");
+    struct Case {
+      const char* name;
+      bool unload;       // else closed
+      bool remove_file;  // before the establish
+      bool loader;       // a loader that opens the component's file
+      bool counts;       // loaded again by the establish
+    };
+    for (const Case& c : {Case{"file_missing", false, true, true, false}, Case{"unloaded", true, false, false, false},
+                          Case{"unloaded_file_there", true, false, true, true}}) {
+      SCOPED_TRACE(c.name);
+      BlockChild gone(c.name);
+      const std::string gone_name = PART_ask_name(gone.part);
+      const std::string file = directory.path() + "/" + c.name + ".prt";
+      ASSERT_EQ(PART_save(gone.part, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+      const tag_t assembly = NewPart(std::string(c.name) + "_assembly");
       ASSY_create_component(assembly, kept.part, "K", nullptr, "");
       ASSY_create_component(assembly, gone.part, "G", nullptr, "");
       ASSERT_EQ(OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).size(), 2u);
-      const std::string gone_name = PART_ask_name(gone.part);
-      if (unload) {
+      if (c.unload) {
         PART_unload(gone.part);
       } else {
         PART_close(gone.part);
       }
+      if (c.remove_file) std::filesystem::remove(file);
+      ASSY_register_part_loader(c.loader ? OpenComponentFile : nullptr);
       for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         Exceptions exceptions;
         const MASSPR_props_s set = EstablishPart(assembly, 0.99, true, exceptions.get());
-        EXPECT_NEAR(set.mass[0], kept.mass, 1e-9);
-        EXPECT_EQ(exceptions.Count(MASSPR_exception_part_not_loaded), 1);
+        EXPECT_NEAR(set.mass[0], c.counts ? 2 * kept.mass : kept.mass, 1e-9);
+        EXPECT_EQ(exceptions.Count(MASSPR_exception_part_not_loaded), c.counts ? 0 : 1);
+        if (c.counts) continue;
         EXPECT_TRUE(exceptions.Has(MASSPR_exception_part_not_loaded, false));
         for (int i = 0; i < (*exceptions).n_exceptions; ++i) {
           if ((*exceptions).reasons[i] == MASSPR_exception_part_not_loaded) {
@@ -474,6 +496,7 @@ TEST(MassEstablish, AComponentWhosePartIsNotLoadedLeavesTheSumIncomplete) {
           }
         }
       }
+      if (c.counts) continue;
       MASSPR_props_s read = EmptySet();
       MASSPR_exception_reason_e reason = MASSPR_exception_none;
       MASSPR_get_props_of_part_simple(assembly, &read, &reason, true);
