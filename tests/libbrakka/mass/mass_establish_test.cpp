@@ -450,7 +450,8 @@ tag_t OpenComponentFile(const char*, const char* file) {
 // unloaded after it was loaded and nothing loads it again) adds nothing to the sum and says so
 // (entry 1, an unreliable reason): the sum of the loaded components is never taken for the whole.
 // The same holds for the next establish, for the stored-values read and for the calculation's
-// exceptions. An unloaded part whose file is there is loaded again and counts.
+// exceptions. An unloaded part whose file is there is loaded again and counts; so do the values an
+// earlier establish stored for the occurrence while its part was loaded.
 TEST(MassEstablish, AComponentWhosePartIsNotLoadedLeavesTheSumIncomplete) {
   mass_test::InBothRegimes([](Regime) {
     StartKernel();
@@ -462,10 +463,13 @@ TEST(MassEstablish, AComponentWhosePartIsNotLoadedLeavesTheSumIncomplete) {
       bool unload;       // else closed
       bool remove_file;  // before the establish
       bool loader;       // a loader that opens the component's file
-      bool counts;       // loaded again by the establish
+      bool stored;       // established once while loaded
+      bool counts;       // loaded again, or its stored values used
     };
-    for (const Case& c : {Case{"file_missing", false, true, true, false}, Case{"unloaded", true, false, false, false},
-                          Case{"unloaded_file_there", true, false, true, true}}) {
+    for (const Case& c :
+         {Case{"file_missing", false, true, true, false, false}, Case{"unloaded", true, false, false, false, false},
+          Case{"unloaded_file_there", true, false, true, false, true},
+          Case{"unloaded_values_stored", true, false, false, true, true}}) {
       SCOPED_TRACE(c.name);
       BlockChild gone(c.name);
       const std::string gone_name = PART_ask_name(gone.part);
@@ -475,6 +479,9 @@ TEST(MassEstablish, AComponentWhosePartIsNotLoadedLeavesTheSumIncomplete) {
       ASSY_create_component(assembly, kept.part, "K", nullptr, "");
       ASSY_create_component(assembly, gone.part, "G", nullptr, "");
       ASSERT_EQ(OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).size(), 2u);
+      if (c.stored) {
+        EXPECT_NEAR(EstablishPart(assembly, 0.99, true).mass[0], 2 * kept.mass, 1e-9);
+      }
       if (c.unload) {
         PART_unload(gone.part);
       } else {
