@@ -10,20 +10,7 @@
 #include <set>
 
 #include "brakka_export.h"
-
-// Status of a product interface object. 7 is the link source tests' out-of-date source (listed as
-// PROD_INT_UNKNOWN_STATUS, shown as "Out of Date"); 9 is used by them for an object whose part is not
-// loaded.
-enum PROD_INT_status_t : int32_t {
-  PROD_INT_ACTIVE = 0,
-  PROD_INT_SUPPRESSED = 1,
-  PROD_INT_MODELED_AWAY = 2,
-  PROD_INT_DELETED_FROM_PART = 3,
-  PROD_INT_ORDER_SUPPRESSED = 4,
-  PROD_INT_PIO_REMOVED = 5,
-  PROD_INT_ORPHAN = 6,
-  PROD_INT_UNKNOWN_STATUS = 7
-};
+#include "prod_int_types.h"
 
 namespace Kora::Assy::Linkra {
 
@@ -60,7 +47,7 @@ class BRAKKA_EXPORT ProductInterfaceServices {
   // Owned by the product interfaces (not freed by the caller).
   virtual const char* AskTagName(tag_t interface_object) const;
   virtual int GetStatus(tag_t interface_object) const;
-  // The text of the interface's status ("Active" ... "Out of Date", "Unknown" above 7), owned by the
+  // The text of the interface's status ("Active" ... "Out of Date", "Unknown" for any other), owned by the
   // product interfaces.
   virtual const char* GetStatusString(tag_t interface_object) const;
   // Recomputes the status; with `store` a changed status is written (logged for undo).

@@ -466,7 +466,7 @@ void InfoSourceStatusTests::SetSourceProductInterfaceOODOrOrphaned(tag_t feature
     return;
   }
   const int status = interfaces.DetermineAndSetStatus(interface_object, false);
-  IP_set_link_mark(feature, IP_LINK_MARK_INTERFACE_OUT_OF_DATE, status == PROD_INT_UNKNOWN_STATUS);
+  IP_set_link_mark(feature, IP_LINK_MARK_INTERFACE_OUT_OF_DATE, status == PROD_INT_OUT_OF_DATE);
   IP_set_link_mark(feature, IP_LINK_MARK_ORPHAN_INTERFACE, status == PROD_INT_ORPHAN);
 }
 

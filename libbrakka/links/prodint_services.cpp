@@ -188,7 +188,7 @@ const char* ProductInterfaceServices::GetStatusString(tag_t interface_object) co
   static const char* const kTexts[] = {"Active",  "Suppressed", "Modeled away", "Deleted",
                                        "Order Suppressed", "Removed", "Orphan", "Out of Date"};
   const int status = GetStatus(interface_object);
-  return status >= 0 && status <= PROD_INT_UNKNOWN_STATUS ? kTexts[status] : "Unknown";
+  return status >= 0 && status <= PROD_INT_OUT_OF_DATE ? kTexts[status] : "Unknown";
 }
 
 int ProductInterfaceServices::DetermineAndSetStatus(tag_t, bool) const { return PROD_INT_ACTIVE; }

@@ -32,7 +32,7 @@ constexpr const char* kUnit = "Assy_Linkra_UpdateUtils";
 constexpr int kSketchEditInProgress = 90;
 constexpr int kFeatureType = 205;
 constexpr int kGroupType = 15;
-constexpr int kOutOfDate = PROD_INT_UNKNOWN_STATUS;
+constexpr int kOutOfDate = PROD_INT_OUT_OF_DATE;
 constexpr int kNotLoaded = InfoUtils::STATUS_PART_NOT_LOADED;
 
 template <class T>

@@ -108,6 +108,23 @@ void ERROR_note(const char* file, int line, const char* format, ...) {
   SYSLOG_write(text.c_str());
 }
 
+namespace {
+int g_reported_assertions = 0;
+}
+
+void ERROR_report_assertion(const char* file, int line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = vformat(format, args);
+  va_end(args);
+  ++g_reported_assertions;
+  std::string text = "Assertion failed at " + std::string(file ? file : "") + ":" + std::to_string(line) + ": " + message;
+  if (text.empty() || text.back() != '\n') text += '\n';
+  SYSLOG_write(text.c_str());
+}
+
+int ERROR_ask_reported_assertions() { return g_reported_assertions; }
+
 void ERROR_vlprintf(const char* format, va_list args) { SYSLOG_write(vformat(format, args).c_str()); }
 
 void ERROR_lprintf(const char* format, ...) {

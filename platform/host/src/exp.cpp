@@ -612,6 +612,15 @@ int EXP_delete_expression(tag_t expression) {
   EXP_generic* e = Kora::AsExpression(expression);
   if (e == nullptr) return EXP_ERR_NOT_EXPRESSION;
   if (!EXP_ask_referencing_exps(expression).empty()) return EXP_ERR_DELETE_REFUSED;
+  std::vector<Kora::ExpKf::IExpDeleteClient*> clients;
+  for (Kora::OM::Object* referencer : OM_ask_referencing_objects(e)) {
+    void* client = referencer->GetInterfaceByName("Kora::ExpKf::IExpDeleteClient");
+    if (client != nullptr) clients.push_back(static_cast<Kora::ExpKf::IExpDeleteClient*>(client));
+  }
+  for (Kora::ExpKf::IExpDeleteClient* client : clients) {
+    if (!client->AllowExpDelete(e)) return EXP_ERR_DELETE_REFUSED;
+  }
+  for (Kora::ExpKf::IExpDeleteClient* client : clients) client->RemoveExpReference(e);
   const tag_t part = OM_ask_owning_part(e);
   OM_delete_object(e);
   if (PART_is_part(part)) PART_note_object_modified(part);

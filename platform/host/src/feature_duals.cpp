@@ -63,6 +63,8 @@ tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
   return entity != nullptr && FREC_is_frec(entity->feature) ? entity->feature : NULL_TAG;
 }
 
+int SKETCH_ask_sketch_type(tag_t sketch) { return Kora::SketchOf(sketch) != nullptr ? 0 : -1; }
+
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature) {
   Kora::OM::Object* object = feature != NULL_TAG ? TAG_ask_pointer_of_tag(feature) : nullptr;
   if (object == nullptr) return NULL_TAG;

@@ -9,6 +9,10 @@
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
+#include <kora/link_contexts.h>
+#include <kora/part_attribute.h>
+#include <kora/reference_entities.h>
+#include <kora/rm.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/sm.h>
@@ -116,6 +120,24 @@ bool DATUM_is_frec_a_datum(tag_t feature) {
   using namespace Kora;
   return IsLiveFeature(feature) && (ParmsAre<DATUM_CSYS_PARMS>(feature) || ParmsAre<DATUM_extract_parms>(feature) ||
                                     ParmsAre<DPLANE_extract_parms>(feature) || ParmsAre<DAXIS_extract_parms>(feature));
+}
+
+bool FREC_ContainAnyBodyFeature(tag_t feature) {
+  if (!IsLiveFeature(feature)) return false;
+  for (tag_t object : FREC_ask_bodies(feature)) {
+    if (RM_is_entity(object) && RM_ask_entity_type(object) == RM_solid_type &&
+        RM_ask_entity_subtype(object) == RM_solid_body_subtype) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FREC_is_point_frec(tag_t feature) {
+  if (!IsLiveFeature(feature)) return false;
+  if (ParmsAre<Kora::EXTRACT_point_parms>(feature) || EXTRACT_point_is_extracted_feature(feature)) return true;
+  const tag_t result = FREC_ask_body_eid(feature);
+  return result != NULL_TAG && POINT_is_point(result);
 }
 
 bool FREC_is_curve_frec(tag_t feature) {

@@ -7,6 +7,7 @@
 #include <kora/part.h>
 #include <kora/part_navigator.h>
 #include <kora/part_structure.h>
+#include <kora/sm.h>
 
 #include <algorithm>
 
@@ -188,4 +189,16 @@ void GROUP_deactivate(tag_t group) {
 bool GROUP_is_active(tag_t group) {
   GROUP* g = Kora::GroupOf(group);
   return g != nullptr && g->m_active;
+}
+
+int GROUP_ask_all_owning_groups(tag_t object, tag_t** groups) {
+  const std::vector<tag_t> owning = object == NULL_TAG ? std::vector<tag_t>{} : GROUP_ask_groups_of_member(object);
+  if (groups != nullptr) {
+    *groups = nullptr;
+    if (!owning.empty()) {
+      *groups = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * owning.size()));
+      std::copy(owning.begin(), owning.end(), *groups);
+    }
+  }
+  return static_cast<int>(owning.size());
 }

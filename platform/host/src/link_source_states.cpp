@@ -10,6 +10,7 @@
 #include <kora/groups.h>
 #include <kora/ip_links.h>
 #include <kora/link_source_states.h>
+#include <kora/update_log.h>
 #include <kora/linked_features.h>
 #include <kora/occ.h>
 #include <kora/om.h>
@@ -100,7 +101,10 @@ void SUP_set_insert_mode_suppressed_frec(tag_t feature, bool insert_mode) {
   SetMember(Model().insert_mode, feature, insert_mode);
 }
 
-bool UPDATE_is_entity_logged_to_delete(tag_t entity) { return LiveMember(Model().logged_to_delete, entity); }
+// Also what the update's own log holds for deletion (kora/update_log.h).
+bool UPDATE_is_entity_logged_to_delete(tag_t entity) {
+  return LiveMember(Model().logged_to_delete, entity) || UPDATE_is_object_logged_to_delete(entity);
+}
 
 void UPDATE_log_entity_to_delete(tag_t entity, bool logged) {
   if (IsLive(entity)) SetMember(Model().logged_to_delete, entity, logged);

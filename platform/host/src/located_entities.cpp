@@ -320,6 +320,16 @@ void Kora::Routing::ModuleRoot::AskLocation(tag_t object, int type, double point
   Copy(Need(object, class_id), 0, 3, point);
 }
 
+bool Kora::Routing::ModuleRoot::IsRoutingObject(tag_t object) const {
+  Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);
+  if (o == nullptr) return false;
+  for (int type : {ROUTING_STOCK_TYPE, ROUTING_PORT_TYPE, ROUTING_CONTROL_POINT_TYPE}) {
+    const Kora::OM::ClassIdentifier class_id = RoutingClass(type);
+    if (class_id != 0 && o->IsOfClass(class_id)) return true;
+  }
+  return false;
+}
+
 Kora::Routing::ModuleRoot* Kora::Part::AskRoutingModuleRoot() {
   static Kora::Routing::ModuleRoot root;
   return &root;

@@ -15,6 +15,7 @@ namespace Kora {
 OM::ClassIdentifier PART_attributeClassId = 0;
 OM::AttributeId PART_attribute::m_infoUnitsAttId;
 OM::AttributeId PART_attribute::m_weightDataFlagsAttId;
+OM::AttributeId PART_attribute::m_containsProductInterfaceAttId;
 
 namespace {
 
@@ -25,6 +26,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_infoUnits>},
     {&PART_attributeClassId, &PART_attribute::m_weightDataFlagsAttId, "weight_data_flags", nullptr, nullptr, 2,
      OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_weightDataFlags>},
+    {&PART_attributeClassId, &PART_attribute::m_containsProductInterfaceAttId, "contains_product_interface", nullptr,
+     nullptr, 3, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_containsProductInterface>},
 };
 
 OM::ClassRegistration Registration() {
@@ -32,7 +35,7 @@ OM::ClassRegistration Registration() {
   r.name = "Kora::PART_attribute";
   r.class_id = &PART_attributeClassId;
   r.class_number = 1000;
-  r.attribute_count = 2;
+  r.attribute_count = 3;
   r.attributes = kAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::PART";
@@ -144,4 +147,15 @@ int RM_ask_part_weight_data_flags(const Kora::RM_part& rm_part) {
 void RM_set_part_weight_data_flags(const Kora::RM_part& rm_part, int flags) {
   Kora::PART_attribute* holder = Kora::HolderOf(rm_part);
   if (holder->m_weightDataFlags != flags) OM_set_int(holder, Kora::PART_attribute::m_weightDataFlagsAttId, flags);
+}
+
+bool RM_ask_part_contains_product_interface(const Kora::RM_part& rm_part) {
+  const auto* holder = Kora::OM::TagToTypedPointer<Kora::PART_attribute>(PART_find_part_attribute(rm_part.askPart()),
+                                                                         Kora::PART_attributeClassId);
+  return holder != nullptr && holder->m_containsProductInterface;
+}
+
+void RM_set_part_contains_product_interface(const Kora::RM_part& rm_part, bool contains) {
+  if (RM_ask_part_contains_product_interface(rm_part) == contains) return;
+  OM_set_logical(Kora::HolderOf(rm_part), Kora::PART_attribute::m_containsProductInterfaceAttId, contains);
 }

@@ -1,7 +1,9 @@
-// The part navigator's record of updated objects.
+// The part navigator's nodes of objects and its record of created and updated objects.
 #include <kora/part_navigator.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 std::vector<tag_t>& Updated() {
@@ -11,6 +13,14 @@ std::vector<tag_t>& Updated() {
 std::map<tag_t, int>& Refreshed() {
   static std::map<tag_t, int> counts;
   return counts;
+}
+std::vector<tag_t>& Created() {
+  static std::vector<tag_t> tags;
+  return tags;
+}
+std::set<tag_t>& Nodes() {
+  static std::set<tag_t> nodes;
+  return nodes;
 }
 int& InterfaceRootUpdates() {
   static int count = 0;
@@ -22,6 +32,7 @@ void PN_notify_object_updated(tag_t object) { Updated().push_back(object); }
 const std::vector<tag_t>& PN_ask_updated_objects() { return Updated(); }
 void PN_clear_updated_objects() {
   Updated().clear();
+  Created().clear();
   Refreshed().clear();
   InterfaceRootUpdates() = 0;
 }
@@ -37,3 +48,12 @@ int PN_ask_refresh_count(tag_t object) {
 
 void PN_update_product_interface_root_node_up_to_date_status() { ++InterfaceRootUpdates(); }
 int PN_ask_product_interface_root_node_updates() { return InterfaceRootUpdates(); }
+
+void PN_notify_object_created(tag_t object) {
+  if (object == NULL_TAG) return;
+  Created().push_back(object);
+  Nodes().insert(object);
+}
+const std::vector<tag_t>& PN_ask_created_objects() { return Created(); }
+void PN_remove_object_node(tag_t object) { Nodes().erase(object); }
+bool PN_has_object_node(tag_t object) { return Nodes().count(object) != 0; }

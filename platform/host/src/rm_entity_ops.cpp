@@ -24,6 +24,10 @@ void RM_entity::notify_on_update(OM::Object* referencer, const OM::AttributeId& 
 
 void RM_entity::sleep_state_changed(bool asleep) { (void)asleep; }
 
+int RM_entity::update() { return 0; }
+
+bool RM_entity::on_logged_to_delete() { return true; }
+
 }  // namespace Kora
 
 namespace {

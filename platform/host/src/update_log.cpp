@@ -1,5 +1,6 @@
 // The update's logs of entities to update and objects to delete.
 #include <kora/om.h>
+#include <kora/rm.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
@@ -33,11 +34,27 @@ void Log(std::vector<tag_t>& log, tag_t tag) {
   log.push_back(tag);
 }
 
+Kora::RM_entity* LiveEntity(tag_t tag) {
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
+  return object != nullptr && object->IsOfClass(Kora::RM_entityClassId) ? static_cast<Kora::RM_entity*>(object)
+                                                                         : nullptr;
+}
+
+// An entity hears of its logging once, when first logged, so that it can log what goes with it.
+void LogToDelete(tag_t tag) {
+  if (tag == NULL_TAG || std::find(ToDelete().begin(), ToDelete().end(), tag) != ToDelete().end()) return;
+  ToDelete().push_back(tag);
+  if (Kora::RM_entity* entity = LiveEntity(tag)) entity->on_logged_to_delete();
+}
+
 }  // namespace
 
 void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
-void UPDATE_log_object_to_delete(tag_t object) { Log(ToDelete(), object); }
-void UPDATE_log_entity_to_delete(tag_t entity) { Log(ToDelete(), entity); }
+void UPDATE_log_object_to_delete(tag_t object) { LogToDelete(object); }
+void UPDATE_log_entity_to_delete(tag_t entity) { LogToDelete(entity); }
+bool UPDATE_is_object_logged_to_delete(tag_t object) {
+  return object != NULL_TAG && std::find(ToDelete().begin(), ToDelete().end(), object) != ToDelete().end();
+}
 std::vector<tag_t> UPDATE_ask_entities_to_update() { return ToUpdate(); }
 
 void UPDATE_log_object_changed(tag_t object, unsigned flags) {
@@ -54,6 +71,12 @@ std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed() { return Ch
 std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
 
 int UPDATE_process_logs() {
+  // Entities logged for update update themselves first; what they log for deletion goes too.
+  const std::vector<tag_t> to_update = ToUpdate();
+  ToUpdate().clear();
+  for (tag_t tag : to_update) {
+    if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
+  }
   const std::vector<tag_t> doomed = ToDelete();
   UPDATE_clear_logs();
   int deleted = 0;

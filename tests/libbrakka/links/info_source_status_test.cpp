@@ -380,7 +380,7 @@ TEST_F(SourceStatusTest, SourceInterfaceStateIsCopiedIntoTheLinkedFeature) {
     int status;
     bool out_of_date, orphan;
   };
-  for (const Case& c : {Case{PROD_INT_ORPHAN, false, true}, Case{PROD_INT_UNKNOWN_STATUS, true, false},
+  for (const Case& c : {Case{PROD_INT_ORPHAN, false, true}, Case{PROD_INT_OUT_OF_DATE, true, false},
                         Case{PROD_INT_SUPPRESSED, false, false}}) {
     SCOPED_TRACE(c.status);
     interfaces.status = c.status;

@@ -192,8 +192,8 @@ TEST_F(UpdateProcessingTest, InterfaceStatesOfTheSourceMarkTheLink) {
       {"suppressed", PROD_INT_SUPPRESSED, false, true, false, false},
       {"suppressed in insert mode", PROD_INT_ORDER_SUPPRESSED, false, true, false, false},
       {"orphan", PROD_INT_ORPHAN, false, false, true, false},
-      {"out of date", PROD_INT_UNKNOWN_STATUS, false, false, false, true},
-      {"out of date with its extract consumed", PROD_INT_UNKNOWN_STATUS, true, true, false, true},
+      {"out of date", PROD_INT_OUT_OF_DATE, false, false, false, true},
+      {"out of date with its extract consumed", PROD_INT_OUT_OF_DATE, true, true, false, true},
       {"removed", PROD_INT_PIO_REMOVED, false, false, false, false},
   };
   for (const Case& c : cases) {

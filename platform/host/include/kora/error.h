@@ -77,6 +77,10 @@ class Severe : public Exception {
     __attribute__((format(printf, 4, 5)));
 // Raises ERROR_CODE_ASSERTION with the expression text. Callers test MACH__checking_level first.
 [[noreturn]] void ERROR_assertion_failed(const char* file, int line, const char* expression);
+// The host's reporting assertion: "Assertion failed at FILE:LINE: message" goes to the system log
+// and the caller goes on (whatever the checking level). Counted for the tests.
+void ERROR_report_assertion(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int ERROR_ask_reported_assertions();
 // A note in the system log: "Note from FILE:LINE: message".
 void ERROR_note(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // Writes to the system log exactly as formatted.

@@ -66,6 +66,19 @@ class ExpGroup : public OM::TaggedObject {
   OM::TagVla m_members;
   static OM::AttributeId m_nameAttId, m_membersAttId;
 };
+
+// An object that refers to expressions and must hear of their deletion (found through
+// GetInterfaceByName("Kora::ExpKf::IExpDeleteClient")): EXP_delete_expression asks every object
+// referring to the expression whether it may go, and once it may, lets each drop its reference
+// before the expression is deleted.
+class IExpDeleteClient : public OM::IBaseOMInterface {
+ public:
+  virtual bool AllowExpDelete(EXP_generic* expression) = 0;
+  virtual void RemoveExpReference(EXP_generic* expression) = 0;
+
+ protected:
+  ~IExpDeleteClient() override = default;
+};
 }  // namespace ExpKf
 
 extern OM::ClassIdentifier EXP_genericClassId;
@@ -102,7 +115,8 @@ tag_t EXP_create_number_expression(tag_t part, const char* text, const Kora::Par
 int EXP_create_sys_exp_with_units_all_errors(tag_t part, const char* formula, const Kora::Part::Unit::TypeRef& unit,
                                              tag_t* expression);
 // Deletes the expression (it leaves its groups): 0, EXP_ERR_DELETE_REFUSED (kept) when another
-// expression of the part names it in its formula, EXP_ERR_NOT_EXPRESSION for a tag that is none.
+// expression of the part names it in its formula or an expression-delete client referring to it
+// refuses, EXP_ERR_NOT_EXPRESSION for a tag that is none.
 int EXP_delete_expression(tag_t expression);
 
 // ---- Look-up and facts ----------------------------------------------------------------------

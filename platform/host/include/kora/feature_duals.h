@@ -21,6 +21,9 @@ tag_t SKETCH_create_sketch(tag_t part, const char* feature_name);
 // The feature of a sketch, and the sketch of a feature (NULL_TAG when none).
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch);
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
+// The sketch type: 0 for a sketch its sketch feature makes (every sketch of this host), -1 for a
+// tag that is no live sketch.
+int SKETCH_ask_sketch_type(tag_t sketch);
 
 // The dual of the object: for a feature the object it makes, for such an object (or an
 // occurrence of one) its feature. False, and *dual NULL_TAG, when there is none.

@@ -28,6 +28,11 @@ void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t**
 // ---- Datum and curve features ----------------------------------------------------------------------
 // A datum feature: parameters of a coordinate system or of an extracted datum plane, axis or datum.
 bool DATUM_is_frec_a_datum(tag_t feature);
+// A feature that contains a body feature: among what it refers to is a solid body (entity type 70,
+// subtype 0).
+bool FREC_ContainAnyBodyFeature(tag_t feature);
+// A point feature: parameters of a linked or extracted point, or a point as its result.
+bool FREC_is_point_frec(tag_t feature);
 // A curve feature: parameters of extracted or linked curves.
 bool FREC_is_curve_frec(tag_t feature);
 // The curves (CURVE_is_curve) among the objects a feature refers to, in order, as a count and a new

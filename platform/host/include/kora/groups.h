@@ -41,6 +41,8 @@ bool GROUP_add_member(tag_t group, tag_t member);
 std::vector<tag_t> GROUP_ask_members(tag_t group);
 // The groups of the member's part that hold it, in tag order.
 std::vector<tag_t> GROUP_ask_groups_of_member(tag_t member);
+// The same as a count and a new SM array (null when none) the caller frees with SM_free.
+int GROUP_ask_all_owning_groups(tag_t object, tag_t** groups);
 
 // Membership: GROUP_set_unique_membership answers GROUP_ERR_NO_GROUP for tag 0 (or a tag that is
 // no group) and GROUP_ERR_SHARED_MEMBER, changing nothing, when a member belongs to another group;

@@ -101,6 +101,8 @@ class ModuleRoot {
   // The location of a routing object of the type given (LOCATED_ERR_WRONG_KIND when the object is
   // no routing object of that type).
   void AskLocation(tag_t object, int type, double point[3]) const;
+  // Whether the object is a live routing stock, port or control point.
+  bool IsRoutingObject(tag_t object) const;
 };
 }  // namespace Kora::Routing
 namespace Kora::Part {

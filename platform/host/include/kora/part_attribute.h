@@ -22,8 +22,10 @@ class PART_attribute : public RM_entity {
   PART_attribute(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   int32_t m_infoUnits = -1;       // information-unit system, -1: the part's units decide
   int32_t m_weightDataFlags = 0;  // the part's weight-data flags (update on save)
+  bool m_containsProductInterface = false;
   static OM::AttributeId m_infoUnitsAttId;
   static OM::AttributeId m_weightDataFlagsAttId;
+  static OM::AttributeId m_containsProductInterfaceAttId;
 };
 
 extern OM::ClassIdentifier PART_attributeClassId;
@@ -56,3 +58,7 @@ std::optional<Kora::RM_part> PART_ask_rm_part_of_part(tag_t part);
 // The part's weight-data flags (0 off, 1 update the mass properties on save), undoable and filed.
 int RM_ask_part_weight_data_flags(const Kora::RM_part& rm_part);
 void RM_set_part_weight_data_flags(const Kora::RM_part& rm_part, int flags);
+// Whether the part declares product interfaces (the flag the interface set keeps in step with its
+// members), undoable and filed; false until set.
+bool RM_ask_part_contains_product_interface(const Kora::RM_part& rm_part);
+void RM_set_part_contains_product_interface(const Kora::RM_part& rm_part, bool contains);

@@ -6,10 +6,16 @@
 
 #include <vector>
 
+// Tells the navigator that the object was made: it gets a node (kept until removed).
+void PN_notify_object_created(tag_t object);
+// The objects told made since the last clear, in order.
+const std::vector<tag_t>& PN_ask_created_objects();
+void PN_remove_object_node(tag_t object);
+bool PN_has_object_node(tag_t object);
 // Tells the navigator that the object was updated.
 void PN_notify_object_updated(tag_t object);
-// The objects told since the last clear, in order (an object once per notification). The clear also
-// forgets the refresh counts below.
+// The objects told updated since the last clear, in order (an object once per notification). The
+// clear also forgets the objects told made and the refresh counts below (not the nodes).
 const std::vector<tag_t>& PN_ask_updated_objects();
 void PN_clear_updated_objects();
 

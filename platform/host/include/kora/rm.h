@@ -31,6 +31,11 @@ class RM_entity : public OM::VersionedObject {
                                 unsigned changed_flags, bool* propagate);
   // The entity was put to sleep (`asleep`) or woken (RM_set_sleep_state, after the state changed).
   virtual void sleep_state_changed(bool asleep);
+  // The update reached the entity logged for update (UPDATE_log_entity_to_update): 0 when sound.
+  virtual int update();
+  // The entity was logged for deletion by the update (UPDATE_log_object_to_delete), once; false
+  // when the entity refuses to take part (nothing more is to be done for it).
+  virtual bool on_logged_to_delete();
 
   int32_t m_entityType = 0;
   int32_t m_entitySubtype = 0;

@@ -45,6 +45,18 @@ class SKETCH_PARMS : public FREC_parms {
   static OM::AttributeId curvesAttId, referencesAttId;
 };
 
+namespace Sketch {
+// An object that is the context of a sketch (found through
+// GetInterfaceByName("Kora::Sketch::ISketchContext")): whether the sketch may be browsed from it.
+class ISketchContext : public OM::IBaseOMInterface {
+ public:
+  virtual bool IsSketchBrowsable() const = 0;
+
+ protected:
+  ~ISketchContext() override = default;
+};
+}  // namespace Sketch
+
 }  // namespace Kora
 
 // A sketch feature named `name` in the part (a loaded part, else PART_ERR_NOT_A_PART) with an

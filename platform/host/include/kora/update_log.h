@@ -9,8 +9,10 @@
 
 // Logs an entity for update (each once, in the order logged).
 void UPDATE_log_entity_to_update(tag_t entity);
-// Logs an object for deletion by the update (each once).
+// Logs an object for deletion by the update (each once); a record-manager entity's
+// on_logged_to_delete runs when it is first logged.
 void UPDATE_log_object_to_delete(tag_t object);
+bool UPDATE_is_object_logged_to_delete(tag_t object);
 // The same log under the name the legacy entity routines know it by.
 void UPDATE_log_entity_to_delete(tag_t entity);
 std::vector<tag_t> UPDATE_ask_entities_to_update();
@@ -19,8 +21,8 @@ std::vector<tag_t> UPDATE_ask_entities_to_update();
 void UPDATE_log_object_changed(tag_t object, unsigned flags);
 std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed();
 std::vector<tag_t> UPDATE_ask_objects_to_delete();
-// The end of the update: deletes the objects logged for deletion that still live, forgets both
-// logs and answers how many it deleted.
+// The end of the update: runs update() of each live entity logged for update, then deletes the
+// objects logged for deletion that still live, forgets both logs and answers how many it deleted.
 int UPDATE_process_logs();
 // Forgets both logs (and the changed objects) without deleting anything.
 void UPDATE_clear_logs();

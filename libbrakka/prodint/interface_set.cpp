@@ -1,0 +1,107 @@
+// The interface set of a part: its members, the part's contains-product-interface flag kept in
+// step with them, the member operations run over the whole set, and the two selection settings.
+#include <kora/om.h>
+#include <kora/part_attribute.h>
+#include <kora/part_navigator.h>
+#include <kora/rm.h>
+#include <prod_int_objects.h>
+
+namespace Kora::ProdInt {
+
+namespace {
+
+void SetPartFlag(tag_t part, bool contains) {
+  if (auto rm_part = PART_ask_rm_part_of_part(part)) {
+    if (RM_ask_part_contains_product_interface(*rm_part) != contains) {
+      RM_set_part_contains_product_interface(*rm_part, contains);
+    }
+  }
+}
+
+}  // namespace
+
+InterfaceSet::~InterfaceSet() = default;
+
+void InterfaceSet::InitFromPartTag(tag_t part) { GLOBALSET_object_set::InitFromPartTag(part); }
+
+InterfaceSet* InterfaceSetFactory::FromPartTag(tag_t part) {
+  auto* set = static_cast<InterfaceSet*>(OM::ObjectFactory::CreateObject(InterfaceSetClassId));
+  set->InitFromPartTag(part);
+  return set;
+}
+
+void InterfaceSet::destroy() { cascade_destroy(); }
+
+void InterfaceSet::cascade_destroy() {
+  SetPartFlag(OM_ask_owning_part(this), false);
+  GLOBALSET_object_set::cascade_destroy();
+}
+
+bool InterfaceSet::remove(tag_t member) {
+  const bool removed = GLOBALSET_object_set::remove(member);
+  if (removed) PN_remove_object_node(member);
+  if (ask_size() == 0) SetPartFlag(OM_ask_owning_part(this), false);
+  return removed;
+}
+
+InterfaceObject* InterfaceSet::Add(InterfaceObject* object) {
+  if (object == nullptr) return nullptr;
+  add(object->askTag());
+  SetPartFlag(OM_ask_owning_part(this), true);
+  return object;
+}
+
+InterfaceObject* InterfaceSet::AddQvTag(tag_t object) { return Add(PROD_INT_create_interface_object(object)); }
+
+InterfaceObject* InterfaceSet::AddQvTagWithName(tag_t object, const UString& name, const UString& comments,
+                                                bool flip) {
+  return Add(PROD_INT_create_interface_object(object, name, comments, flip));
+}
+
+InterfaceObject* InterfaceSet::GetInterfaceObject(tag_t object) {
+  for (tag_t member : ask_members()) {
+    InterfaceObject* interface_object = AskInterfaceObject(member);
+    if (interface_object != nullptr && interface_object->GetQvTag() == object) return interface_object;
+  }
+  return nullptr;
+}
+
+bool InterfaceSet::RemoveQvTag(tag_t object) {
+  InterfaceObject* interface_object = GetInterfaceObject(object);
+  if (interface_object == nullptr) return false;
+  return PROD_INT_remove_product_interface(interface_object->askTag(), false);
+}
+
+// The member operations may change the set (a member deleted on the way): each runs over the
+// members as they were when it started, passing over the ones that are gone.
+void InterfaceSet::UpdateInterfaceObjectAttributes() {
+  for (tag_t member : ask_members()) {
+    if (InterfaceObject* interface_object = AskInterfaceObject(member)) interface_object->UpdateAttributes();
+  }
+}
+
+void InterfaceSet::DoPreSaveActions() {
+  for (tag_t member : ask_members()) {
+    if (InterfaceObject* interface_object = AskInterfaceObject(member)) interface_object->DoPreSaveActions();
+  }
+}
+
+void InterfaceSet::DoCmodPostLoadActions() {
+  for (tag_t member : ask_members()) {
+    if (InterfaceObject* interface_object = AskInterfaceObject(member)) interface_object->DoCmodPostLoadActions();
+  }
+}
+
+void InterfaceSet::SetProperty(int property) {
+  if (m_property != property) OM_set_int(this, m_propertyAttId, property);
+}
+
+void InterfaceSet::SetLINKRASetting(InterpartSelectionOptions setting) {
+  if (m_linkraSetting != setting) OM_set_int(this, m_linkraSettingAttId, setting);
+}
+
+void InterfaceSet::SetMateSetting(InterpartSelectionOptions setting) {
+  if (m_mateSetting != setting) OM_set_int(this, m_mateSettingAttId, setting);
+}
+
+}  // namespace Kora::ProdInt
