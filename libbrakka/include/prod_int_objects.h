@@ -33,9 +33,9 @@ BRAKKA_EXPORT extern OM::ClassIdentifier GeomCollectionInterfaceObjectClassId;
 
 // Entity type of interface objects in the record manager, and their subtypes by what they publish.
 constexpr int PROD_INT_ENTITY_TYPE = 8;
-constexpr int PROD_INT_SINGLE_OBJECT_SUBTYPE = 1;      // one record-manager object, not a feature or group
-constexpr int PROD_INT_FEATURE_OR_GROUP_SUBTYPE = 2;   // a feature (entity type 205) or a group (15)
-constexpr int PROD_INT_EXPRESSION_SUBTYPE = 3;         // an object outside the record manager: an expression
+constexpr int PROD_INT_SINGLE_OBJECT_SUBTYPE = 1;     // one record-manager object, not a feature or group
+constexpr int PROD_INT_FEATURE_OR_GROUP_SUBTYPE = 2;  // a feature (entity type 205) or a group (15)
+constexpr int PROD_INT_EXPRESSION_SUBTYPE = 3;        // an object outside the record manager: an expression
 // The interface set is a part-stored parameter entity (type 53) of this subtype.
 constexpr int PROD_INT_SET_ENTITY_TYPE = 53;
 constexpr int PROD_INT_SET_ENTITY_SUBTYPE = 48;
@@ -169,8 +169,8 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
 
   static OM::AttributeId m_nameAttId, m_handleAttId, m_qjHandleAttId, m_typeStringAttId, m_userCommentsAttId,
       m_qvTagAttId, m_statusAttId, m_qvObjectTypeAttId, m_extractFeatureTagAttId, m_versionAttId,
-      m_interfaceUsageTypeAttId, m_isRefStatusAttId, m_isModStatusAttId, m_isPubStatusAttId,
-      m_isParentOutOfDateAttId, m_flipAttId, m_hasNameChangedByUserAttId;
+      m_interfaceUsageTypeAttId, m_isRefStatusAttId, m_isModStatusAttId, m_isPubStatusAttId, m_isParentOutOfDateAttId,
+      m_flipAttId, m_hasNameChangedByUserAttId;
 
  protected:
   // Makes or re-targets the internal extract feature (or driven expression) after the published
@@ -362,8 +362,8 @@ BRAKKA_EXPORT InterfaceObject* AskInterfaceObject(tag_t tag);
 // The interface object of the right class for the object (null when none can publish it).
 BRAKKA_EXPORT Kora::ProdInt::InterfaceObject* PROD_INT_create_interface_object(tag_t object);
 BRAKKA_EXPORT Kora::ProdInt::InterfaceObject* PROD_INT_create_interface_object(tag_t object, const Kora::UString& name,
-                                                                              const Kora::UString& comments,
-                                                                              bool flip);
+                                                                               const Kora::UString& comments,
+                                                                               bool flip);
 // The user name under which the object is published (the object is given one when it has none).
 BRAKKA_EXPORT void PROD_INT_ask_default_interface_name(Kora::UString& name, tag_t object, bool localise);
 // The type text of a publishable object ("Face", "Edge" ...).

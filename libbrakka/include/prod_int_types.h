@@ -46,7 +46,11 @@ enum JA_PRODINT_OBJ_interface_usage_type : int32_t {
 };
 
 // The answer of an interface rule check: allowed, warn, prevent.
-enum PROD_INT_response_t : int32_t { PROD_INT_RESPONSE_ALLOWED = 0, PROD_INT_RESPONSE_WARN = 1, PROD_INT_RESPONSE_PREVENT = 2 };
+enum PROD_INT_response_t : int32_t {
+  PROD_INT_RESPONSE_ALLOWED = 0,
+  PROD_INT_RESPONSE_WARN = 1,
+  PROD_INT_RESPONSE_PREVENT = 2
+};
 
 namespace Kora::ProdInt {
 // The rule a part sets for linking or mating to it.

@@ -254,8 +254,8 @@ ExpInterfaceObject* ExpInterfaceObjectFactory::FromTag(tag_t tag) {
   return object;
 }
 
-ExpInterfaceObject* ExpInterfaceObjectFactory::FromTagWithName(tag_t tag, const UString& name,
-                                                               const UString& comments, bool flip) {
+ExpInterfaceObject* ExpInterfaceObjectFactory::FromTagWithName(tag_t tag, const UString& name, const UString& comments,
+                                                               bool flip) {
   auto* object = Create<ExpInterfaceObject>(ExpInterfaceObjectClassId);
   object->InitFromTagWithName(tag, name, comments, flip);
   return object;

@@ -72,7 +72,8 @@ Kind KindOf(tag_t* object) {
       if (feature != NULL_TAG) *object = feature;
     }
     const int now = RM_ask_entity_type(*object);
-    if (now == GROUP_ENTITY_TYPE || (now == MODL_FEATURE_ENTITY_TYPE && !FREC_is_point_frec(*object))) return Kind::Collection;
+    if (now == GROUP_ENTITY_TYPE || (now == MODL_FEATURE_ENTITY_TYPE && !FREC_is_point_frec(*object)))
+      return Kind::Collection;
     return Kind::Geometric;
   }
   return EXP_is_expression(*object) ? Kind::Expression : Kind::None;

@@ -154,7 +154,7 @@ void InterfaceObject::InitEntity(tag_t tag) {
   if (RM_is_entity(tag)) {
     const int type = RM_ask_entity_type(tag);
     subtype = type == MODL_FEATURE_ENTITY_TYPE || type == GROUP_ENTITY_TYPE ? PROD_INT_FEATURE_OR_GROUP_SUBTYPE
-                                                                           : PROD_INT_SINGLE_OBJECT_SUBTYPE;
+                                                                            : PROD_INT_SINGLE_OBJECT_SUBTYPE;
   }
   RM_init_entity_with_subtype(this, PartOfPublished(tag), subtype);
 }
@@ -405,8 +405,8 @@ void InterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::Attrib
   }
 }
 
-void InterfaceObject::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute,
-                                       OM::Object* referenced, unsigned changed_flags, bool* propagate) {
+void InterfaceObject::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
+                                       unsigned changed_flags, bool* propagate) {
   RM_entity::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
   if (referenced == nullptr || referenced->askTag() != m_qvTag || (changed_flags & kNameChangedFlag) == 0) return;
   const UString before = OBJ_ask_user_name(m_qvTag);

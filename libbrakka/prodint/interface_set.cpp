@@ -53,8 +53,7 @@ InterfaceObject* InterfaceSet::Add(InterfaceObject* object) {
 
 InterfaceObject* InterfaceSet::AddQvTag(tag_t object) { return Add(PROD_INT_create_interface_object(object)); }
 
-InterfaceObject* InterfaceSet::AddQvTagWithName(tag_t object, const UString& name, const UString& comments,
-                                                bool flip) {
+InterfaceObject* InterfaceSet::AddQvTagWithName(tag_t object, const UString& name, const UString& comments, bool flip) {
   return Add(PROD_INT_create_interface_object(object, name, comments, flip));
 }
 

@@ -29,9 +29,8 @@ OM::AttributeId InterfaceObject::m_nameAttId, InterfaceObject::m_handleAttId, In
     InterfaceObject::m_typeStringAttId, InterfaceObject::m_userCommentsAttId, InterfaceObject::m_qvTagAttId,
     InterfaceObject::m_statusAttId, InterfaceObject::m_qvObjectTypeAttId, InterfaceObject::m_extractFeatureTagAttId,
     InterfaceObject::m_versionAttId, InterfaceObject::m_interfaceUsageTypeAttId, InterfaceObject::m_isRefStatusAttId,
-    InterfaceObject::m_isModStatusAttId, InterfaceObject::m_isPubStatusAttId,
-    InterfaceObject::m_isParentOutOfDateAttId, InterfaceObject::m_flipAttId,
-    InterfaceObject::m_hasNameChangedByUserAttId;
+    InterfaceObject::m_isModStatusAttId, InterfaceObject::m_isPubStatusAttId, InterfaceObject::m_isParentOutOfDateAttId,
+    InterfaceObject::m_flipAttId, InterfaceObject::m_hasNameChangedByUserAttId;
 OM::AttributeId GeomInterfaceObject::m_relatedExpressionsAttId;
 OM::AttributeId GeomCollectionInterfaceObject::m_subentityTagsAttId;
 OM::AttributeId InterfaceSet::m_propertyAttId, InterfaceSet::m_linkraSettingAttId, InterfaceSet::m_mateSettingAttId;
@@ -72,8 +71,8 @@ const AttributeDescriptor kInterfaceObjectAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, AccessMember<&IO::m_extractFeatureTag>},
     {&InterfaceObjectClassId, &IO::m_versionAttId, "m_version", &kZero, nullptr, 1012, OM_ATT_INT, OM_ELEMENTS_ONE, 0,
      0, AccessMember<&IO::m_version>},
-    {&InterfaceObjectClassId, &IO::m_interfaceUsageTypeAttId, "m_interfaceUsageType", &kZero, nullptr, 1013,
-     OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, AccessMember<&IO::m_interfaceUsageType>},
+    {&InterfaceObjectClassId, &IO::m_interfaceUsageTypeAttId, "m_interfaceUsageType", &kZero, nullptr, 1013, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, AccessMember<&IO::m_interfaceUsageType>},
     {&InterfaceObjectClassId, &IO::m_isRefStatusAttId, "m_isRefStatus", nullptr, nullptr, kTransient | 0, OM_ATT_INT,
      OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0, AccessMember<&IO::m_isRefStatus>},
     {&InterfaceObjectClassId, &IO::m_isModStatusAttId, "m_isModStatus", nullptr, nullptr, kTransient | 1, OM_ATT_INT,

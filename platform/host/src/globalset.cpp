@@ -16,8 +16,8 @@ OM::AttributeId GLOBALSET_object_set::m_membersAttId;
 namespace {
 
 const OM::AttributeDescriptor kAttributes[] = {
-    {&GLOBALSET_object_setClassId, &GLOBALSET_object_set::m_membersAttId, "m_members", nullptr, nullptr, 1,
-     OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&GLOBALSET_object_set::m_members>},
+    {&GLOBALSET_object_setClassId, &GLOBALSET_object_set::m_membersAttId, "m_members", nullptr, nullptr, 1, OM_ATT_TAG,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&GLOBALSET_object_set::m_members>},
 };
 
 OM::ClassRegistration Registration() {

@@ -10,6 +10,7 @@
 #include <kora/part_files.h>
 #include <kora/part_navigator.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
@@ -59,19 +60,27 @@ TEST(InterfaceClasses, RegisteredUnderTheSchemaWithTheirBasesAndAttributeIds) {
   };
   const unsigned top = 0x80000000u;
   const Attribute attributes[] = {
-      {PI::InterfaceObjectClassId, "m_qvTag", 1001}, {PI::InterfaceObjectClassId, "m_name", 1002},
-      {PI::InterfaceObjectClassId, "m_handle", 1003}, {PI::InterfaceObjectClassId, "m_qjHandle", 1004},
-      {PI::InterfaceObjectClassId, "m_typeString", 1005}, {PI::InterfaceObjectClassId, "m_status", 1006},
-      {PI::InterfaceObjectClassId, "m_userComments", 1007}, {PI::InterfaceObjectClassId, "m_qvObjectType", 1008},
-      {PI::InterfaceObjectClassId, "m_extractFeatureTag", 1009}, {PI::InterfaceObjectClassId, "m_flip", 1010},
-      {PI::InterfaceObjectClassId, "m_hasNameChangedByUser", 1011}, {PI::InterfaceObjectClassId, "m_version", 1012},
+      {PI::InterfaceObjectClassId, "m_qvTag", 1001},
+      {PI::InterfaceObjectClassId, "m_name", 1002},
+      {PI::InterfaceObjectClassId, "m_handle", 1003},
+      {PI::InterfaceObjectClassId, "m_qjHandle", 1004},
+      {PI::InterfaceObjectClassId, "m_typeString", 1005},
+      {PI::InterfaceObjectClassId, "m_status", 1006},
+      {PI::InterfaceObjectClassId, "m_userComments", 1007},
+      {PI::InterfaceObjectClassId, "m_qvObjectType", 1008},
+      {PI::InterfaceObjectClassId, "m_extractFeatureTag", 1009},
+      {PI::InterfaceObjectClassId, "m_flip", 1010},
+      {PI::InterfaceObjectClassId, "m_hasNameChangedByUser", 1011},
+      {PI::InterfaceObjectClassId, "m_version", 1012},
       {PI::InterfaceObjectClassId, "m_interfaceUsageType", 1013},
-      {PI::InterfaceObjectClassId, "m_isRefStatus", top | 0}, {PI::InterfaceObjectClassId, "m_isModStatus", top | 1},
+      {PI::InterfaceObjectClassId, "m_isRefStatus", top | 0},
+      {PI::InterfaceObjectClassId, "m_isModStatus", top | 1},
       {PI::InterfaceObjectClassId, "m_isPubStatus", top | 2},
       {PI::InterfaceObjectClassId, "m_isParentOutOfDate", top | 3},
       {PI::GeomInterfaceObjectClassId, "m_relatedExpressions", 3001},
       {PI::GeomCollectionInterfaceObjectClassId, "m_subentityTags", 5001},
-      {PI::InterfaceSetClassId, "m_property", 2001}, {PI::InterfaceSetClassId, "m_linkraSetting", 2002},
+      {PI::InterfaceSetClassId, "m_property", 2001},
+      {PI::InterfaceSetClassId, "m_linkraSetting", 2002},
       {PI::InterfaceSetClassId, "m_mateSetting", 2003},
   };
   for (const Attribute& a : attributes) {
@@ -207,15 +216,16 @@ TEST_F(InterfaceObjects, SetQvTagClassifiesOnceAndKeepsTheKindWhenCleared) {
 TEST_F(InterfaceObjects, NamedInterfacesKeepTheUsersNameAndRenameOnlyWhenGivenAnother) {
   QVOBJECT_set_name(block_.faces[0], UString("TOP"));
   QVOBJECT_set_name(block_.faces[1], UString("SIDE"));
-  InterfaceObject* named = PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"),
-                                                                          UString("for the pin"), true);
+  InterfaceObject* named =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"), UString("for the pin"), true);
   EXPECT_EQ(named->GetVersion(), 1);
   EXPECT_STREQ(named->GetName(), "MOUNT");
   EXPECT_TRUE(named->GetHasNameChangedByUser());
   EXPECT_STREQ(named->GetUserComments(), "for the pin");
   EXPECT_TRUE(named->IsFlipped());
 
-  InterfaceObject* plain = PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString(), UString(), false);
+  InterfaceObject* plain =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString(), UString(), false);
   EXPECT_STREQ(plain->GetName(), "TOP");
   EXPECT_FALSE(plain->GetHasNameChangedByUser());
 
@@ -227,7 +237,7 @@ TEST_F(InterfaceObjects, NamedInterfacesKeepTheUsersNameAndRenameOnlyWhenGivenAn
     bool by_user;
   };
   const Step steps[] = {
-      {named, block_.faces[1], "", "MOUNT", true},   // the user's name stays on a new face
+      {named, block_.faces[1], "", "MOUNT", true},  // the user's name stays on a new face
       {named, block_.faces[1], "SEAT", "SEAT", true},
       {plain, block_.faces[1], "", "SIDE", false},   // follows the new face's name
       {plain, block_.faces[1], "LID", "LID", true},  // a given name is the user's from now on
@@ -244,6 +254,33 @@ TEST_F(InterfaceObjects, NamedInterfacesKeepTheUsersNameAndRenameOnlyWhenGivenAn
   EXPECT_STREQ(named->GetUserComments(), "");
 }
 
+TEST_F(InterfaceObjects, ANameChangeOfThePublishedObjectRenamesInterfacesNamedAfterIt) {
+  QVOBJECT_set_name(block_.faces[0], UString("TOP"));
+  InterfaceObject* face = PI::GeomInterfaceObjectFactory::FromTag(block_.faces[0]);
+  InterfaceObject* named =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MINE"), UString(), false);
+  ASSERT_STREQ(face->GetName(), "TOP");
+  QVOBJECT_set_name(block_.faces[0], UString("BOTTOM"));
+  RM_notify_update(face->askTag(), block_.faces[0], 0x1);  // not a name change
+  EXPECT_STREQ(face->GetName(), "TOP");
+  PN_clear_updated_objects();
+  for (InterfaceObject* o : {face, named}) RM_notify_update(o->askTag(), block_.faces[0], 0x40000);
+  EXPECT_STREQ(face->GetName(), "BOTTOM");
+  EXPECT_STREQ(named->GetName(), "MINE");
+  EXPECT_EQ(PN_ask_updated_objects(), std::vector<tag_t>{face->askTag()});
+
+  // When renaming gives the published object a name of its own, its change goes round again.
+  const tag_t point = Point();
+  InterfaceObject* at = PI::GeomInterfaceObjectFactory::FromTag(point);
+  QVOBJECT_set_name(point, UString());
+  UPDATE_clear_logs();
+  RM_notify_update(at->askTag(), point, 0x40000);
+  EXPECT_STREQ(at->GetName(), OBJ_ask_user_name(point).utf8_str());
+  const auto changed = UPDATE_ask_objects_changed();
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], std::make_pair(point, 0x40000u));
+}
+
 TEST_F(InterfaceObjects, EditingALegacyInterfaceMakesItCurrent) {
   InterfaceObject* legacy = PI::GeomInterfaceObjectFactory::FromTag(block_.faces[0]);
   ASSERT_EQ(legacy->GetVersion(), 0);
@@ -254,8 +291,8 @@ TEST_F(InterfaceObjects, EditingALegacyInterfaceMakesItCurrent) {
 }
 
 TEST_F(InterfaceObjects, TheExtractFeatureCarriesTheNameAndGivesTheJournalIdentifier) {
-  InterfaceObject* face = PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"),
-                                                                         UString(), false);
+  InterfaceObject* face =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"), UString(), false);
   const tag_t extract = FREC_create_feature(part_, "EXTRACT_FACE");
   Kora::OM::SetReferencedObject(face, InterfaceObject::m_extractFeatureTagAttId, extract);
   face->SetName("SEAT");
@@ -264,8 +301,8 @@ TEST_F(InterfaceObjects, TheExtractFeatureCarriesTheNameAndGivesTheJournalIdenti
   face->SetInternalName("PLAIN");
   EXPECT_EQ(OBJ_ask_user_name(extract).str(), "SEAT");
 
-  InterfaceObject* width = PI::ExpInterfaceObjectFactory::FromTagWithName(Expression("width=20"), UString("W"),
-                                                                         UString(), false);
+  InterfaceObject* width =
+      PI::ExpInterfaceObjectFactory::FromTagWithName(Expression("width=20"), UString("W"), UString(), false);
   Kora::OM::SetReferencedObject(width, InterfaceObject::m_extractFeatureTagAttId, Expression("w_PI=width"));
   EXPECT_EQ(width->GetSid().str(), "W");
   EXPECT_TRUE(width->IsExpressionType());
@@ -283,8 +320,8 @@ TEST_F(InterfaceObjects, TheExtractFeatureCarriesTheNameAndGivesTheJournalIdenti
 // ---- Undo and filing ------------------------------------------------------------------------------
 
 TEST_F(InterfaceObjects, EverySetterIsUndone) {
-  InterfaceObject* object = PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"),
-                                                                           UString("c"), false);
+  InterfaceObject* object =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"), UString("c"), false);
   struct Setter {
     const char* what;
     void (*set)(InterfaceObject*);
@@ -332,8 +369,8 @@ TEST_F(InterfaceObjects, EverySetterIsUndone) {
 
 TEST_F(InterfaceObjects, SavingAndReopeningKeepsThePersistentAttributesOnly) {
   const tag_t width = Expression("width=20");
-  InterfaceObject* face = PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"),
-                                                                         UString("for the pin"), true);
+  InterfaceObject* face =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"), UString("for the pin"), true);
   face->SetHandle("h1");
   face->SetQJHandle("q1");
   face->SetInternalStatus(PROD_INT_OUT_OF_DATE);
