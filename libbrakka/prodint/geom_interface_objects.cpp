@@ -248,44 +248,44 @@ void GeomCollectionInterfaceObject::on_reference_deleted(OM::Object* deleted, co
 
 // ---- Factories ----------------------------------------------------------------------------------------
 
-ExpInterfaceObject* ExpInterfaceObjectFactory::FromTag(tag_t tag) {
-  auto* object = Create<ExpInterfaceObject>(ExpInterfaceObjectClassId);
+namespace {
+template <class T>
+T* MadeFromTag(OM::ClassIdentifier class_id, tag_t tag) {
+  auto* object = Create<T>(class_id);
   object->InitFromTag(tag);
   return object;
 }
+template <class T>
+T* MadeFromTagWithName(OM::ClassIdentifier class_id, tag_t tag, const UString& name, const UString& comments,
+                       bool flip) {
+  auto* object = Create<T>(class_id);
+  object->InitFromTagWithName(tag, name, comments, flip);
+  return object;
+}
+}  // namespace
 
+ExpInterfaceObject* ExpInterfaceObjectFactory::FromTag(tag_t tag) {
+  return MadeFromTag<ExpInterfaceObject>(ExpInterfaceObjectClassId, tag);
+}
 ExpInterfaceObject* ExpInterfaceObjectFactory::FromTagWithName(tag_t tag, const UString& name, const UString& comments,
                                                                bool flip) {
-  auto* object = Create<ExpInterfaceObject>(ExpInterfaceObjectClassId);
-  object->InitFromTagWithName(tag, name, comments, flip);
-  return object;
+  return MadeFromTagWithName<ExpInterfaceObject>(ExpInterfaceObjectClassId, tag, name, comments, flip);
 }
-
 GeomInterfaceObject* GeomInterfaceObjectFactory::FromTag(tag_t tag) {
-  auto* object = Create<GeomInterfaceObject>(GeomInterfaceObjectClassId);
-  object->InitFromTag(tag);
-  return object;
+  return MadeFromTag<GeomInterfaceObject>(GeomInterfaceObjectClassId, tag);
 }
-
 GeomInterfaceObject* GeomInterfaceObjectFactory::FromTagWithName(tag_t tag, const UString& name,
                                                                  const UString& comments, bool flip) {
-  auto* object = Create<GeomInterfaceObject>(GeomInterfaceObjectClassId);
-  object->InitFromTagWithName(tag, name, comments, flip);
-  return object;
+  return MadeFromTagWithName<GeomInterfaceObject>(GeomInterfaceObjectClassId, tag, name, comments, flip);
 }
-
 GeomCollectionInterfaceObject* GeomCollectionInterfaceObjectFactory::FromTag(tag_t tag) {
-  auto* object = Create<GeomCollectionInterfaceObject>(GeomCollectionInterfaceObjectClassId);
-  object->InitFromTag(tag);
-  return object;
+  return MadeFromTag<GeomCollectionInterfaceObject>(GeomCollectionInterfaceObjectClassId, tag);
 }
-
 GeomCollectionInterfaceObject* GeomCollectionInterfaceObjectFactory::FromTagWithName(tag_t tag, const UString& name,
                                                                                      const UString& comments,
                                                                                      bool flip) {
-  auto* object = Create<GeomCollectionInterfaceObject>(GeomCollectionInterfaceObjectClassId);
-  object->InitFromTagWithName(tag, name, comments, flip);
-  return object;
+  return MadeFromTagWithName<GeomCollectionInterfaceObject>(GeomCollectionInterfaceObjectClassId, tag, name, comments,
+                                                            flip);
 }
 
 }  // namespace Kora::ProdInt

@@ -388,6 +388,7 @@ TEST_F(InterfaceObjects, SavingAndReopeningKeepsThePersistentAttributesOnly) {
   Set()->SetMateSetting(PI::InterpartSelectionOptionsPrevent);
   Set()->SetProperty(7);
 
+  EXPECT_NO_THROW(OM_check_world());
   const std::string file = FileName("interfaces.kprt");
   ASSERT_EQ(PART_save(part_, file.c_str()), 0);
   PART_close(part_);
@@ -430,6 +431,7 @@ TEST_F(InterfaceObjects, SavingAndReopeningKeepsThePersistentAttributesOnly) {
   EXPECT_EQ(set->GetMateSetting(), PI::InterpartSelectionOptionsPrevent);
   EXPECT_EQ(set->GetProperty(), 7);
   EXPECT_EQ(RM_ask_entity_type(set->askTag()), 53);
+  EXPECT_NO_THROW(OM_check_world());
 }
 
 // ---- Related expressions --------------------------------------------------------------------------
@@ -496,6 +498,7 @@ TEST_F(InterfaceObjects, CollectionsGatherTheirBodiesBeforeSaveAndForgetThemAfte
   feature->m_subentityTags.SetValue(1, other);
   OM_delete_object_of_tag(other);
   EXPECT_EQ(feature->GetSubentityTagsRange(), std::vector<tag_t>{block_.body});
+  EXPECT_NO_THROW(OM_check_world());
 }
 
 // ---- Deletion of published objects and of interfaces ------------------------------------------
