@@ -10,6 +10,7 @@
 #include <kora/features.h>
 #include <kora/groups.h>
 #include <kora/l10n.h>
+#include <kora/link_source_states.h>
 #include <kora/located_entities.h>
 #include <kora/object_naming.h>
 #include <kora/om.h>
@@ -289,7 +290,7 @@ void InterfaceObject::SetName(const char* name) {
 }
 
 void InterfaceObject::UpdateAttributes() {
-  if (m_qvTag == NULL_TAG || !IsLive(m_qvTag) || m_hasNameChangedByUser) return;
+  if (m_qvTag == NULL_TAG || !TAG_ask_tag_loaded(m_qvTag) || m_hasNameChangedByUser) return;
   UString name;
   PROD_INT_ask_default_interface_name(name, m_qvTag, m_version != 0);
   if (name.str() == GetName()) return;
@@ -357,7 +358,7 @@ void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& c
 int InterfaceObject::update() {
   const int result = RM_entity::update();
   if (m_extractFeatureTag == NULL_TAG) {
-    if (m_qvTag != NULL_TAG && IsLive(m_qvTag) && !UPDATE_is_object_logged_to_delete(m_qvTag)) {
+    if (m_qvTag != NULL_TAG && IsLive(m_qvTag) && !UPDATE_is_entity_logged_to_delete(m_qvTag)) {
       PN_notify_object_updated(askTag());
     } else {
       SetProdIntStatus(PROD_INT_DELETED_FROM_PART);
