@@ -383,6 +383,7 @@ TEST_F(InterfaceObjects, SavingAndReopeningKeepsThePersistentAttributesOnly) {
   const tag_t extract = FREC_create_feature(part_, "EXTRACT_FACE");
   Kora::OM::SetReferencedObject(face, InterfaceObject::m_extractFeatureTagAttId, extract);
   PI::ExpInterfaceObjectFactory::FromTag(width);
+  PI::GeomCollectionInterfaceObjectFactory::FromTag(BodyGroup())->DoPreSaveActions();
   Set()->add(face->askTag());
   Set()->SetLINKRASetting(PI::InterpartSelectionOptionsWarn);
   Set()->SetMateSetting(PI::InterpartSelectionOptionsPrevent);
@@ -395,7 +396,7 @@ TEST_F(InterfaceObjects, SavingAndReopeningKeepsThePersistentAttributesOnly) {
   tag_t reopened = NULL_TAG;
   ASSERT_EQ(PART_open(file.c_str(), &reopened), 0);
 
-  auto geometric = OM_ask_objects_of_class(PI::GeomInterfaceObjectClassId, false);
+  auto geometric = OM_ask_objects_of_class(PI::GeomInterfaceObjectClassId, false);  // not its subclasses
   ASSERT_EQ(geometric.size(), 1u);
   auto* read = static_cast<GeomInterfaceObject*>(geometric[0]);
   EXPECT_STREQ(read->GetName(), "MOUNT");
@@ -422,6 +423,12 @@ TEST_F(InterfaceObjects, SavingAndReopeningKeepsThePersistentAttributesOnly) {
   }
   EXPECT_EQ(RM_ask_entity_type(read->askTag()), 8);
   EXPECT_EQ(OM_ask_objects_of_class(PI::ExpInterfaceObjectClassId, false).size(), 1u);
+  auto collections = OM_ask_objects_of_class(PI::GeomCollectionInterfaceObjectClassId, false);
+  ASSERT_EQ(collections.size(), 1u);
+  const auto subentities = static_cast<GeomCollectionInterfaceObject*>(collections[0])->GetSubentityTagsRange();
+  ASSERT_EQ(subentities.size(), 1u);
+  EXPECT_EQ(RM_ask_entity_type(subentities[0]), 70);
+  EXPECT_EQ(RM_ask_entity_subtype(subentities[0]), 0);
 
   auto sets = OM_ask_objects_of_class(PI::InterfaceSetClassId, false);
   ASSERT_EQ(sets.size(), 1u);
@@ -539,7 +546,15 @@ TEST_F(InterfaceObjects, TheUpdateDeletesAnInterfaceWithItsExtract) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(extract), nullptr);
 
-  // An interface logged for update whose published object is going turns deleted.
+  // An interface with an extract that is updated is shown again; one without, whose published object
+  // is going, turns deleted.
+  InterfaceObject* kept = PI::GeomInterfaceObjectFactory::FromTag(block_.faces[1]);
+  Kora::OM::SetReferencedObject(kept, InterfaceObject::m_extractFeatureTagAttId,
+                                FREC_create_feature(part_, "EXTRACT_FACE"));
+  PN_clear_updated_objects();
+  UPDATE_log_entity_to_update(kept->askTag());
+  UPDATE_do_update();
+  EXPECT_EQ(PN_ask_updated_objects(), std::vector<tag_t>{kept->askTag()});
   InterfaceObject* edge = PI::GeomInterfaceObjectFactory::FromTag(block_.edges[0]);
   UPDATE_log_entity_to_update(edge->askTag());
   UPDATE_log_object_to_delete(block_.edges[0]);
