@@ -164,7 +164,7 @@ std::string ERROR_decode(int code) {
   auto it = table.upper_bound(code);
   while (it != table.begin()) {
     --it;
-    if (code > it->first && code < it->first + it->second.span) {
+    if (code >= it->first && code < it->first + it->second.span) {
       if (const char* text = it->second.fn(code, it->second.table)) return text;
       break;
     }

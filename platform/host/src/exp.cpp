@@ -4,6 +4,7 @@
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/exp_prod_int_rules.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
@@ -667,6 +668,16 @@ std::vector<Kora::UString> EXP__ask_vars_of_exp_str_tol(const Kora::ESS_part* ex
     if (std::find(vars.begin(), vars.end(), var) == vars.end()) vars.push_back(var);
   }
   return vars;
+}
+
+bool EXP__is_readable_formula(const char* formula) {
+  std::vector<std::string> names;
+  try {
+    Kora::Reader(formula ? formula : "", NULL_TAG, nullptr, &names).ReadAll();
+  } catch (const Kora::FormulaError&) {
+    return false;
+  }
+  return true;
 }
 
 void EXP_generic_ask_visible_exps(tag_t part, int* count, tag_t** expressions) {

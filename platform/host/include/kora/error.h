@@ -99,8 +99,9 @@ struct ERROR_message_s {
 };
 using ERROR_decoder_fn_t = const char* (*)(int code, const void* table);
 
-// Registers a decoder for codes base+1 .. base+span-1. A later registration of the same base
-// replaces the earlier one. Returns 0.
+// Registers a decoder for the span codes from base (base .. base+span-1): the first code of a
+// range may name a message too. A later registration of the same base replaces the earlier one.
+// Returns 0.
 int ERROR_register_decoder_fn(int base, int span, ERROR_decoder_fn_t decoder, const void* table);
 // The host's decoder of {code, text} tables; nullptr when the code is not in the table.
 const char* ERROR_decode_in_table(int code, const void* table);

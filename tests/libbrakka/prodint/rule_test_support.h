@@ -1,0 +1,61 @@
+// Parts for the tests of product-interface rules: a source part with an interface set and its two
+// selection settings, another part without one, points to publish, and the look-up of the
+// interface that publishes an object through the source part's set.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <kora/part.h>
+#include <kora/reference_entities.h>
+#include <links_prodint.h>
+#include <prod_int_objects.h>
+#include <prod_int_switches.h>
+#include <prodint/prod_int_rule_internal.h>
+
+#include <string>
+
+namespace prodint_test {
+
+// Answers which interface publishes an object from the interface set of the object's part.
+class SetLookupServices : public Kora::Assy::Linkra::ProductInterfaceServices {
+ public:
+  tag_t GetProductInterfaceOfTag(tag_t object, bool) const override {
+    if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
+    Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(PART_ask_part_of_object(object));
+    Kora::ProdInt::InterfaceObject* found = set != nullptr ? set->GetInterfaceObject(object) : nullptr;
+    return found != nullptr ? found->askTag() : NULL_TAG;
+  }
+};
+
+class InterfaceParts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int n = 0;
+    const std::string suffix = std::to_string(++n);
+    source_ = PART_create(("bracket" + suffix).c_str(), PART_UNITS_MM);
+    other_ = PART_create(("pin" + suffix).c_str(), PART_UNITS_MM);
+    set_ = Kora::ProdInt::InterfaceSetFactory::FromPartTag(source_);
+    Kora::Assy::Linkra::RegisterProductInterfaceServices(&lookup_);
+  }
+  void TearDown() override {
+    Kora::Assy::Linkra::RegisterProductInterfaceServices(nullptr);
+    PROD_INT_set_prod_int_rule_bypass_flag(false);
+    PART_close(other_);
+    PART_close(source_);
+  }
+  tag_t Point(tag_t part) {
+    const double at[3] = {0, 0, 0};
+    return POINT_create(part, at);
+  }
+  Kora::ProdInt::InterfaceObject* Publish(tag_t object) { return set_->AddQvTag(object); }
+  void Settings(int linking, int mating) {
+    set_->SetLINKRASetting(static_cast<Kora::ProdInt::InterpartSelectionOptions>(linking));
+    set_->SetMateSetting(static_cast<Kora::ProdInt::InterpartSelectionOptions>(mating));
+  }
+
+  SetLookupServices lookup_;
+  tag_t source_ = NULL_TAG;
+  tag_t other_ = NULL_TAG;
+  Kora::ProdInt::InterfaceSet* set_ = nullptr;
+};
+
+}  // namespace prodint_test
