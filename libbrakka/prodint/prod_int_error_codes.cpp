@@ -65,6 +65,12 @@ void PROD_INT_register_error_table() {
   });
 }
 
+// The host decodes the codes from the time the library is loaded; the module initialisation
+// registering the table again changes nothing.
+namespace {
+[[maybe_unused]] const bool g_registered_at_load = (PROD_INT_register_error_table(), true);
+}  // namespace
+
 void PROD_INT_ask_error_message(Kora::UString* message, int code) {
   const char* text = ERROR_decode_in_table(code, PROD_INT_ask_error_table());
   *message = Kora::UString(text);
