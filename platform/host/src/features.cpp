@@ -9,6 +9,9 @@
 #include <kora/rm.h>
 
 #include <algorithm>
+#include <map>
+
+#include "om_internal.h"
 
 namespace Kora {
 
@@ -34,15 +37,27 @@ class Feature : public FEATURE_RECORD {
   int32_t number = 0;
   static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId, numberAttId;
 
+  ~Feature() override { ForgetNumber(); }
+
   // Files written before features kept their number give each the next one in the order they were
   // made, which is the order they are read in.
   void post_load() override {
     FEATURE_RECORD::post_load();
-    if (number == 0) OM_set_int(this, numberAttId, NextNumber(OM_ask_owning_part(this)));
+    if (number == 0) SetNumber(OM_ask_owning_part(this), NextNumber(OM_ask_owning_part(this)));
   }
 
   // One more than the highest number of the part's features.
   static int32_t NextNumber(tag_t part);
+  // Files the number and counts it for the part.
+  void SetNumber(tag_t part, int32_t value);
+
+ private:
+  void ForgetNumber();
+  // Where the numbers of the part's features count this one (outside the filed attributes, so an
+  // object that undo or a file brings back is counted afresh).
+  tag_t counted_part_ = NULL_TAG;
+  int32_t counted_number_ = 0;
+  friend class FeatureNumbers;
 };
 
 class CutFeature : public Feature {
@@ -136,13 +151,66 @@ ImportBodyFeature* FindImportBody(tag_t tag) {
 
 Feature* Find(tag_t tag) { return OM::TagToTypedPointer<Feature>(tag, FREC_featureClassId); }
 
-int32_t Feature::NextNumber(tag_t part) {
-  int32_t highest = 0;
-  for (OM::Object* object : OM_ask_objects_of_class(FREC_featureClassId, true)) {
-    if (OM_ask_owning_part(object) == part) highest = std::max(highest, static_cast<Feature*>(object)->number);
+// How many live features of each part hold each number, so that the next number is known without
+// walking every feature of the session. Creation, numbering and destruction keep the counts; undo
+// and reading objects from a file write numbers and bring back features behind them, so after
+// either the counts are taken again from the live features, once.
+class FeatureNumbers {
+ public:
+  static FeatureNumbers& Get() {
+    static auto* numbers = new FeatureNumbers();  // outlives every feature, also at exit
+    return *numbers;
   }
-  return highest + 1;
+  int32_t Highest(tag_t part) {
+    Recount();
+    auto it = by_part_.find(part);
+    return it == by_part_.end() || it->second.empty() ? 0 : it->second.rbegin()->first;
+  }
+  void Count(Feature* feature, tag_t part, int32_t number) {
+    Recount();
+    Forget(feature);
+    ++by_part_[part][number];
+    feature->counted_part_ = part;
+    feature->counted_number_ = number;
+  }
+  void Forget(Feature* feature) {
+    if (feature->counted_part_ == NULL_TAG) return;
+    auto part = by_part_.find(feature->counted_part_);
+    feature->counted_part_ = NULL_TAG;
+    if (part == by_part_.end()) return;
+    auto number = part->second.find(feature->counted_number_);
+    if (number != part->second.end() && --number->second <= 0) part->second.erase(number);
+    if (part->second.empty()) by_part_.erase(part);
+  }
+
+ private:
+  void Recount() {
+    const uint64_t generation = OM::detail::RestoreGeneration();
+    if (counted_ && generation == generation_) return;
+    by_part_.clear();
+    for (OM::Object* object : OM_ask_objects_of_class(FREC_featureClassId, true)) {
+      auto* feature = static_cast<Feature*>(object);
+      const tag_t part = OM_ask_owning_part(feature);
+      ++by_part_[part][feature->number];
+      feature->counted_part_ = part;
+      feature->counted_number_ = feature->number;
+    }
+    generation_ = generation;
+    counted_ = true;
+  }
+  std::map<tag_t, std::map<int32_t, int32_t>> by_part_;
+  uint64_t generation_ = 0;
+  bool counted_ = false;
+};
+
+int32_t Feature::NextNumber(tag_t part) { return FeatureNumbers::Get().Highest(part) + 1; }
+
+void Feature::SetNumber(tag_t part, int32_t value) {
+  OM_set_int(this, numberAttId, value);
+  FeatureNumbers::Get().Count(this, part, value);
 }
+
+void Feature::ForgetNumber() { FeatureNumbers::Get().Forget(this); }
 
 Feature* Need(tag_t tag) {
   Feature* f = Find(tag);
@@ -154,7 +222,7 @@ tag_t Make(OM::ClassIdentifier class_id, tag_t part, const char* name, const std
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
   auto* f = static_cast<Feature*>(OM_create_object(class_id));
   OM_set_text(f, Feature::nameAttId, name != nullptr ? name : "");
-  OM_set_int(f, Feature::numberAttId, Feature::NextNumber(part));
+  f->SetNumber(part, Feature::NextNumber(part));
   if (!bodies.empty()) OM_set_tags(f, Feature::bodiesAttId, 0, static_cast<int>(bodies.size()), bodies.data());
   const tag_t tag = RM_init_entity_with_subtype(f, part, 0);
   PART_note_object_modified(tag);

@@ -123,6 +123,37 @@ TEST_F(FeatureDuals, DisplayedNumbersStayWithTheirFeaturesThroughDeletionUndoAnd
   EXPECT_EQ(Shown(FREC_create_feature(older, "BLEND")), "BLEND(4)");
 }
 
+// The next number follows the highest live feature of the part at every step: it comes down when
+// the highest is deleted or its making undone, goes up again when undo brings one back, and each
+// part counts on its own.
+TEST_F(FeatureDuals, ANewFeatureIsNumberedOneAboveTheHighestLiveFeatureOfItsPart) {
+  const tag_t other = PART_create("feature_numbers_other", PART_UNITS_MM);
+  FREC_create_feature(part_, "BLOCK");
+  const tag_t hole = FREC_create_feature(part_, "HOLE");
+  EXPECT_EQ(Shown(FREC_create_feature(other, "PAD")), "PAD(1)") << "numbered in its own part";
+  OM_delete_object(TAG_ask_pointer_of_tag(hole));
+  const tag_t boss = FREC_create_feature(part_, "BOSS");
+  EXPECT_EQ(Shown(boss), "BOSS(2)") << "the deleted highest number is free again";
+
+  const int made = UNDO_QK_set_mark(UNDO_QK_visible, "make");
+  FREC_create_feature(part_, "RIB");
+  ASSERT_EQ(UNDO_QK_undo_to_mark(made), 0);
+  const tag_t slot = FREC_create_feature(part_, "SLOT");
+  EXPECT_EQ(Shown(slot), "SLOT(3)") << "the undone feature's number is free again";
+
+  const int deleted = UNDO_QK_set_mark(UNDO_QK_visible, "delete");
+  OM_delete_object(TAG_ask_pointer_of_tag(slot));
+  OM_delete_object(TAG_ask_pointer_of_tag(boss));
+  EXPECT_EQ(Shown(FREC_create_feature(part_, "GROOVE")), "GROOVE(2)");
+  ASSERT_EQ(UNDO_QK_undo_to_mark(deleted), 0);
+  EXPECT_EQ(ShownNames(part_), (std::vector<std::string>{"BLOCK(1)", "BOSS(2)", "SLOT(3)"}));
+  EXPECT_EQ(Shown(FREC_create_feature(part_, "CHAMFER")), "CHAMFER(4)") << "above the features undo brought back";
+  EXPECT_EQ(Shown(FREC_create_feature(other, "BLEND")), "BLEND(2)");
+  PART_close(other);
+  EXPECT_EQ(Shown(FREC_create_feature(PART_create("feature_numbers_other", PART_UNITS_MM), "PAD")), "PAD(1)")
+      << "a part opened afresh starts from 1";
+}
+
 TEST_F(FeatureDuals, SketchesListTheirCurvesAndTheExpressionsOfTheirFeature) {
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH");
   const tag_t feature = SKETCH_ask_feature_of_sketch(sketch);
