@@ -30,6 +30,12 @@ const Solid::Topol* CheckedMember(const OM::Object* member) {
   return static_cast<const Solid::Topol*>(member);
 }
 
+int StoredTag(const Solid::Topol* entity) { return entity->gemkor_tag; }
+
+// The tag itself, as the object manager hashes integers (kernel tags come in sequence, and the
+// set places by the hash modulo a prime, so they fill neighbouring places).
+unsigned HashTag(int kernel_tag) { return static_cast<unsigned>(kernel_tag); }
+
 void AssertTagged(const Solid::Topol* entity) {
   if (MACH__checking_level > 0 && entity->GetGemkorTag() == 0) {
     ERROR_assertion_failed(__FILE__, __LINE__, "entity->GetGemkorTag() != 0");
@@ -80,23 +86,27 @@ bool g_created = false;
 
 }  // namespace
 
+// Members are keyed by the kernel tag they hold. A member of the table is always loaded: a body and
+// its elements leave the table before they go lightweight and are entered again once loaded, so
+// the stored tag is the one asking would give, read without the lightweight test (which reaches the
+// parent body) and without a virtual call on each probe.
 int QX_hash_table::CompareKeyToMember(const void* key, const OM::Object* member) const {
   const Solid::Topol* entity = CheckedMember(member);
   AssertTagged(entity);
-  return entity->GetGemkorTag() == *static_cast<const int*>(key) ? 0 : 1;
+  return StoredTag(entity) == *static_cast<const int*>(key) ? 0 : 1;
 }
 
 int QX_hash_table::CompareMembers(const OM::Object* a, const OM::Object* b) const {
-  return CheckedMember(a)->GetGemkorTag() == CheckedMember(b)->GetGemkorTag() ? 0 : 1;
+  return StoredTag(CheckedMember(a)) == StoredTag(CheckedMember(b)) ? 0 : 1;
 }
 
 unsigned QX_hash_table::HashMember(const OM::Object* member) const {
   const Solid::Topol* entity = CheckedMember(member);
   AssertTagged(entity);
-  return OM_hash_int(entity->GetGemkorTag());
+  return HashTag(StoredTag(entity));
 }
 
-unsigned QX_hash_table::HashKey(const void* key) const { return OM_hash_int(*static_cast<const int*>(key)); }
+unsigned QX_hash_table::HashKey(const void* key) const { return HashTag(*static_cast<const int*>(key)); }
 
 }  // namespace Kora
 

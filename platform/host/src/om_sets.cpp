@@ -100,8 +100,8 @@ bool Oset::Contains(const Object* object) const {
 Object* Oset::ObjectAt(int index) const { return TAG_ask_pointer_of_tag(Member(index)); }
 
 // The index of a hash set: one open-addressed table over a prime number of places (Robin Hood
-// linear probing, at most half full; a removal shifts the rest of its run back, so there are no
-// markers of removed entries), filing each member under the hash it had when filed, with its
+// linear probing, at most three quarters full; a removal shifts the rest of its run back, so there
+// are no markers of removed entries), filing each member under the hash it had when filed, with its
 // position in `members`. A place is chosen by the hash modulo the prime, so keys handed out in
 // sequence, as tags are, sit in neighbouring places and runs of them are walked in memory order;
 // Robin Hood order lets a probe stop as soon as it passes where its key would have been. A member
@@ -131,17 +131,20 @@ struct HashSet::Index {
   uint32_t Next(uint32_t place) const { return place + 1 == places ? 0 : place + 1; }
   // How far a place lies after an entry's home place.
   uint32_t Distance(uint32_t home, uint32_t place) const { return place >= home ? place - home : place + places - home; }
-  // Room for `size` members at half load or less; the table is emptied.
+  // Room for `size` members at three quarters load or less; the table is emptied. Robin Hood order
+  // with backward shift keeps probes short at that load, and a smaller index leaves more of the
+  // cache to the members it is probed for.
+  static size_t PlacesFor(size_t size) { return size + (size + 2) / 3; }
   void Reset(size_t size) {
     static constexpr uint32_t kPrimes[] = {17,       37,       79,       163,       331,       673,       1361,
                                            2729,     5471,     10949,    21911,     43853,     87719,     175447,
                                            350899,   701819,   1403641,  2807303,   5614657,   11229331,  22458671,
                                            44917381, 89834777, 179669557, 359339171, 718678369, 1437356741};
-    if (2 * size > kPrimes[std::size(kPrimes) - 1]) {
+    if (PlacesFor(size) > kPrimes[std::size(kPrimes) - 1]) {
       detail::Raise(OM_ERR_BAD_ARGUMENT, "A hash set cannot hold %zu members", size);
     }
     for (uint32_t prime : kPrimes) {
-      if (prime >= 2 * size) {
+      if (prime >= PlacesFor(size)) {
         places = prime;
         break;
       }
@@ -151,7 +154,7 @@ struct HashSet::Index {
     filed.clear();
     tags.clear();
   }
-  size_t Room() const { return places / 2; }
+  size_t Room() const { return static_cast<size_t>(places) * 3 / 4; }
   size_t Count() const { return filed.size(); }
 
   // The place of the first member filed under `hash` that `matches`, or null.
