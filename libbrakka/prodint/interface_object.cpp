@@ -395,8 +395,10 @@ void InterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::Attrib
     if (extract == NULL_TAG) {
       PN_remove_object_node(askTag());
       SetProdIntStatus(PROD_INT_DELETED_FROM_PART);
-    } else if (IsLive(extract) && FREC_is_frec(extract) && SUP_ask_suppress_flag(extract) != 0) {
-      // A feature suppressed in insert mode comes back so that it can stand for the lost object.
+    } else if (IsLive(extract) && FREC_is_frec(extract) && SUP_is_insert_mode_suppressed_frec(extract)) {
+      // A feature suppressed in insert mode comes back so that it can stand for the lost object;
+      // one the user suppressed stays as the user left it.
+      SUP_set_insert_mode_suppressed_frec(extract, false);
       SUP_set_suppress_flag(extract, 0);
     }
     *action = OM_deleted_ref_clear;

@@ -4,6 +4,7 @@
 #include <kora/dynamic_methods.h>
 #include <kora/feature_history.h>
 #include <kora/feature_parms.h>
+#include <kora/link_source_states.h>
 #include <kora/object_naming.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
@@ -512,24 +513,35 @@ TEST_F(InterfaceObjects, CollectionsGatherTheirBodiesBeforeSaveAndForgetThemAfte
 
 TEST_F(InterfaceObjects, ADeletedPublishedObjectLeavesAnInterfaceWithoutExtractDeleted) {
   InterfaceObject* plain = PI::GeomInterfaceObjectFactory::FromTag(Point());
-  InterfaceObject* extracted = PI::GeomInterfaceObjectFactory::FromTag(Point());
-  const tag_t extract = FREC_create_feature(part_, "EXTRACT_POINT");
-  Kora::OM::SetReferencedObject(extracted, InterfaceObject::m_extractFeatureTagAttId, extract);
-  SUP_set_suppress_flag(extract, 1);
-
   OM_delete_object_of_tag(plain->GetQvTag());
   EXPECT_EQ(plain->GetQvTag(), NULL_TAG);
   EXPECT_EQ(plain->GetInternalStatus(), PROD_INT_DELETED_FROM_PART);
   EXPECT_FALSE(PN_has_object_node(plain->askTag()));
   EXPECT_EQ(plain->GetQvObjectType(), PROD_INT_SINGLE_POINT_TYPE);
 
-  OM_delete_object_of_tag(extracted->GetQvTag());
-  EXPECT_EQ(extracted->GetQvTag(), NULL_TAG);
-  EXPECT_EQ(extracted->GetInternalStatus(), PROD_INT_ACTIVE);  // the status rules decide from the extract
-  EXPECT_EQ(SUP_ask_suppress_flag(extract), 0);
-  EXPECT_TRUE(PN_has_object_node(extracted->askTag()));
-  OM_delete_object_of_tag(extract);
-  EXPECT_EQ(extracted->GetExtractFeatureTag(), NULL_TAG);
+  // With an extract the interface stays; only an extract suppressed in insert mode comes back to
+  // stand for the lost object, one the user suppressed stays suppressed.
+  struct Case {
+    bool insert_mode;
+    int suppressed_after;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+    SCOPED_TRACE(c.insert_mode ? "insert mode" : "plain");
+    InterfaceObject* extracted = PI::GeomInterfaceObjectFactory::FromTag(Point());
+    const tag_t extract = FREC_create_feature(part_, "EXTRACT_POINT");
+    Kora::OM::SetReferencedObject(extracted, InterfaceObject::m_extractFeatureTagAttId, extract);
+    SUP_set_suppress_flag(extract, 1);
+    if (c.insert_mode) SUP_set_insert_mode_suppressed_frec(extract, true);
+
+    OM_delete_object_of_tag(extracted->GetQvTag());
+    EXPECT_EQ(extracted->GetQvTag(), NULL_TAG);
+    EXPECT_EQ(extracted->GetInternalStatus(), PROD_INT_ACTIVE);  // the status rules decide from the extract
+    EXPECT_EQ(SUP_ask_suppress_flag(extract), c.suppressed_after);
+    EXPECT_FALSE(SUP_is_insert_mode_suppressed_frec(extract));
+    EXPECT_TRUE(PN_has_object_node(extracted->askTag()));
+    OM_delete_object_of_tag(extract);
+    EXPECT_EQ(extracted->GetExtractFeatureTag(), NULL_TAG);
+  }
 }
 
 TEST_F(InterfaceObjects, TheUpdateDeletesAnInterfaceWithItsExtract) {
