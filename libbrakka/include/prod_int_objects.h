@@ -312,6 +312,10 @@ class BRAKKA_EXPORT InterfaceSet : public GLOBALSET_object_set {
   void cascade_destroy() override;
   // The host removal; a removed member leaves the navigator; an empty set clears the part's flag.
   bool remove(tag_t member) override;
+  // A member deleted through the host: the host drops it from the set; its navigator node goes and
+  // the part's flag is cleared when it was the last.
+  void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                            OM_deleted_ref_action_t* action) override;
   bool should_load_contents() const override { return true; }
 
   // ---- Own virtuals

@@ -6,6 +6,9 @@
 #include <kora/rm.h>
 #include <prod_int_objects.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Kora::ProdInt {
 
 namespace {
@@ -42,6 +45,20 @@ bool InterfaceSet::remove(tag_t member) {
   if (removed) PN_remove_object_node(member);
   if (ask_size() == 0) SetPartFlag(OM_ask_owning_part(this), false);
   return removed;
+}
+
+// A member deleted through the host leaves the set by the host's own removal, not by `remove`:
+// the flag and the navigator follow it here.
+void InterfaceSet::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                                        OM_deleted_ref_action_t* action) {
+  GLOBALSET_object_set::on_reference_deleted(deleted, attribute, action);
+  if (*action != OM_deleted_ref_remove_element || deleted == nullptr) return;
+  const tag_t member = deleted->askTag();
+  PN_remove_object_node(member);
+  const std::vector<tag_t> members = ask_members();
+  if (std::all_of(members.begin(), members.end(), [member](tag_t m) { return m == member; })) {
+    SetPartFlag(OM_ask_owning_part(this), false);
+  }
 }
 
 InterfaceObject* InterfaceSet::Add(InterfaceObject* object) {

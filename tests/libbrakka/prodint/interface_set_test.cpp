@@ -79,6 +79,35 @@ TEST_F(InterfaceSets, MembersKeepThePartsFlagInStep) {
   EXPECT_FALSE(Flag());
 }
 
+TEST_F(InterfaceSets, MembersDeletedThroughTheHostLeaveTheSetAndTheFlag) {
+  PI::InterfaceSet* set = Set();
+  const tag_t face = set->AddQvTag(block_.faces[0])->askTag();
+  const tag_t edge = set->AddQvTag(block_.edges[0])->askTag();
+  ASSERT_TRUE(PN_has_object_node(face));
+
+  UPDATE_log_object_to_delete(face);
+  UPDATE_do_update();
+  EXPECT_EQ(set->ask_members(), std::vector<tag_t>{edge});
+  EXPECT_FALSE(PN_has_object_node(face));
+  EXPECT_TRUE(Flag());
+
+  {
+    UndoMark mark;
+    UPDATE_log_object_to_delete(edge);
+    UPDATE_do_update();
+    EXPECT_EQ(set->ask_size(), 0);
+    EXPECT_FALSE(PN_has_object_node(edge));
+    EXPECT_FALSE(Flag());
+    mark.Undo();
+    EXPECT_EQ(set->ask_members(), std::vector<tag_t>{edge});
+    EXPECT_TRUE(Flag());
+  }
+  OM_delete_object_of_tag(edge);
+  EXPECT_EQ(set->ask_size(), 0);
+  EXPECT_FALSE(Flag());
+  EXPECT_NO_THROW(OM_check_world());
+}
+
 TEST_F(InterfaceSets, RemovingByPublishedObject) {
   PI::InterfaceSet* set = Set();
   InterfaceObject* face = set->AddQvTag(block_.faces[0]);
