@@ -319,11 +319,12 @@ class BRAKKA_EXPORT InterfaceSet : public GLOBALSET_object_set {
   bool should_load_contents() const override { return true; }
 
   // ---- Own virtuals
-  // The first member, in content order, that publishes the object; null when none.
+  // The first member, in content order, that publishes the object; null when none or for a null tag.
   virtual InterfaceObject* GetInterfaceObject(tag_t object);
   virtual InterfaceObject* AddQvTagWithName(tag_t object, const UString& name, const UString& comments, bool flip);
   virtual InterfaceObject* AddQvTag(tag_t object);
-  // False when no member publishes the object; else whether removing its interface deleted it.
+  // False when no member publishes the object (or for a null tag); else whether removing its
+  // interface deleted it.
   virtual bool RemoveQvTag(tag_t object);
   virtual void UpdateInterfaceObjectAttributes();
   virtual void DoPreSaveActions();

@@ -75,6 +75,8 @@ InterfaceObject* InterfaceSet::AddQvTagWithName(tag_t object, const UString& nam
 }
 
 InterfaceObject* InterfaceSet::GetInterfaceObject(tag_t object) {
+  // Interfaces whose published object is gone hold a null tag: a failed look-up must not find them.
+  if (object == NULL_TAG) return nullptr;
   for (tag_t member : ask_members()) {
     InterfaceObject* interface_object = AskInterfaceObject(member);
     if (interface_object != nullptr && interface_object->GetQvTag() == object) return interface_object;

@@ -117,6 +117,15 @@ TEST_F(InterfaceSets, RemovingByPublishedObject) {
   EXPECT_EQ(set->ask_size(), 0);
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(face->askTag()));
   EXPECT_EQ(face->GetInternalStatus(), PROD_INT_DELETED_FROM_PART);
+
+  // A member whose published object is gone publishes nothing: a null tag finds and removes none.
+  InterfaceObject* broken = set->AddQvTag(Point());
+  OM_delete_object_of_tag(broken->GetQvTag());
+  ASSERT_EQ(broken->GetQvTag(), NULL_TAG);
+  EXPECT_EQ(set->GetInterfaceObject(NULL_TAG), nullptr);
+  EXPECT_FALSE(set->RemoveQvTag(NULL_TAG));
+  EXPECT_EQ(set->ask_members(), std::vector<tag_t>{broken->askTag()});
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(broken->askTag()));
 }
 
 TEST_F(InterfaceSets, MemberOperationsRunOverEveryMember) {
