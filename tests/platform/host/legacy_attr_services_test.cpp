@@ -289,6 +289,48 @@ TEST_F(LegacyAttrServices, TheGroupOfAnObjectIsItsOnlyOrItsUniqueGroup) {
   EXPECT_EQ(group, NULL_TAG);
 }
 
+TEST_F(LegacyAttrServices, TheFirstMemberOfAGroupDescendsAndSkipsAsAsked) {
+  const tag_t inner_member = NewDisplayable(), asleep = NewDisplayable(), condemned = NewDisplayable();
+  const tag_t awake = NewDisplayable(), sleeper = NewDisplayable();
+  RM_set_sleep_state(asleep, true);
+  RM_set_sleep_state(sleeper, true);
+  RM_condemn_entity(condemned);
+  auto group = [this](const char* name, std::vector<tag_t> members) {
+    const tag_t g = GROUP_create(part_, name);
+    for (tag_t m : members) GROUP_add_member(g, m);
+    return g;
+  };
+  const tag_t inner = group("inner", {inner_member});
+  const tag_t nested = group("nested", {inner, asleep, condemned, awake});
+  const tag_t flat = group("flat", {asleep, condemned, awake});
+  // A nested group whose only member is skipped gives nothing, and the walk goes on after it.
+  const tag_t sleepy = group("sleepy", {group("only asleep", {sleeper}), awake});
+  // A group met again on the way is not walked twice.
+  const tag_t loop = group("loop", {});
+  GROUP_add_member(loop, group("back", {loop, inner_member}));
+  struct Case {
+    const char* what;
+    tag_t group;
+    bool descend, skip;
+    tag_t first;
+  } cases[] = {
+      {"descends into the nested group", nested, true, false, inner_member},
+      {"passes over the nested group", nested, false, false, asleep},
+      {"passes over the nested group and skips", nested, false, true, awake},
+      {"asleep member taken", flat, false, false, asleep},
+      {"asleep and condemned members skipped", flat, true, true, awake},
+      {"nothing found inside goes on", sleepy, true, true, awake},
+      {"asleep member inside taken", sleepy, true, false, sleeper},
+      {"a group met twice", loop, true, true, inner_member},
+      {"an empty group", group("empty", {}), true, false, NULL_TAG},
+      {"only groups, not descended", group("groups", {inner}), false, false, NULL_TAG},
+      {"no group", awake, true, false, NULL_TAG},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GROUP_find_first_member(c.group, c.descend, c.skip), c.first) << c.what;
+  }
+}
+
 TEST_F(LegacyAttrServices, EntityStoreValuesAreUserAttributes) {
   const tag_t object = NewDisplayable();
   TEXT_s title;
