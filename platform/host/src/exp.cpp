@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -24,7 +25,8 @@ OM::ClassIdentifier EXP_genericClassId = 0;
 OM::ClassIdentifier EXP_expressionClassId = 0;
 OM::ClassIdentifier ExpGroupClassId = 0;
 OM::AttributeId EXP_generic::m_nameAttId, EXP_generic::m_formulaAttId, EXP_generic::m_kindAttId,
-    EXP_generic::m_unitAttId, EXP_generic::m_lockedAttId, EXP_generic::m_outOfDateAttId;
+    EXP_generic::m_unitAttId, EXP_generic::m_lockedAttId, EXP_generic::m_outOfDateAttId,
+    EXP_generic::m_drivenAttId;
 OM::AttributeId ExpKf::ExpGroup::m_nameAttId, ExpKf::ExpGroup::m_membersAttId;
 
 UString EXP_generic::GetLHS() const { return UString(m_name); }
@@ -49,6 +51,8 @@ const OM::AttributeDescriptor kExpAttributes[] = {
      0, 0, OM::AccessMember<&EXP_generic::m_locked>},
     {&EXP_genericClassId, &EXP_generic::m_outOfDateAttId, "out_of_date", nullptr, nullptr, 6, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&EXP_generic::m_outOfDate>},
+    {&EXP_genericClassId, &EXP_generic::m_drivenAttId, "driven", nullptr, nullptr, 7, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&EXP_generic::m_driven>},
 };
 const OM::AttributeDescriptor kGroupAttributes[] = {
     {&ExpGroupClassId, &ExpKf::ExpGroup::m_nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
@@ -64,7 +68,7 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
 }
 
 OM::ClassRegistrant g_generic(Registration("Kora::EXP_generic", &EXP_genericClassId, "Kora::OM::VersionedObject",
-                                           OM_CLASS_FLAG_ABSTRACT, 6, kExpAttributes, nullptr, nullptr));
+                                           OM_CLASS_FLAG_ABSTRACT, 7, kExpAttributes, nullptr, nullptr));
 OM::ClassRegistrant g_expression(Registration("Kora::EXP_expression", &EXP_expressionClassId, "Kora::EXP_generic", 0, 0,
                                               nullptr, OM::Object::CustomConstructObjectFunction<EXP_expression>,
                                               OM::Object::SizeOfObjectFunction<EXP_expression>));
@@ -767,6 +771,98 @@ void EXP_kf_set_exp_out_of_date(tag_t expression, bool out_of_date) {
 }
 
 bool EXP_kf_is_exp_out_of_date(tag_t expression) { return Kora::Expression(expression)->m_outOfDate; }
+
+void EXP_set_driven_mark(tag_t expression, bool driven) {
+  EXP_generic* e = Kora::Expression(expression);
+  if (e->m_driven == driven) return;
+  OM_set_logical(e, EXP_generic::m_drivenAttId, driven);
+  PART_note_object_modified(expression);
+}
+
+bool EXP_ask_driven_mark(tag_t expression) { return Kora::Expression(expression)->m_driven; }
+
+namespace Kora {
+namespace {
+// The formula with every use of the name `from` (a whole name outside quoted texts) written `to`.
+std::string RenamedIn(const std::string& formula, const std::string& from, const std::string& to) {
+  std::string out;
+  size_t i = 0;
+  const auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  while (i < formula.size()) {
+    const char c = formula[i];
+    if (c == '"') {
+      const size_t close = formula.find('"', i + 1);
+      const size_t end = close == std::string::npos ? formula.size() : close + 1;
+      out.append(formula, i, end - i);
+      i = end;
+    } else if (name_char(c) && !std::isdigit(static_cast<unsigned char>(c))) {
+      size_t end = i;
+      while (end < formula.size() && name_char(formula[end])) ++end;
+      const std::string word = formula.substr(i, end - i);
+      // A part's name before "::" names no expression of this part.
+      const bool foreign_part = formula.compare(end, 2, "::") == 0;
+      out += word == from && !foreign_part ? to : word;
+      i = end;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+      // A number with its exponent ("1e5") is no name.
+      size_t end = i;
+      while (end < formula.size() && (name_char(formula[end]) || formula[end] == '.')) ++end;
+      out.append(formula, i, end - i);
+      i = end;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+}  // namespace
+}  // namespace Kora
+
+void EXP_rename(tag_t expression, const char* name) {
+  EXP_generic* e = Kora::Expression(expression);
+  const std::string to = Kora::Trim(name ? name : "");
+  const std::string from = e->m_name ? e->m_name : "";
+  if (to == from) return;
+  if (!Kora::ValidName(to)) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_BAD_NAME, "\"%s\" is not a valid expression name", to.c_str());
+  }
+  const tag_t part = OM_ask_owning_part(e);
+  if (Kora::Named(part, to) != nullptr) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_NAME_IN_USE, "Part %u has an expression \"%s\" already", part, to.c_str());
+  }
+  for (tag_t user : EXP_ask_referencing_exps(expression)) {
+    EXP_generic* other = Kora::Expression(user);
+    const std::string formula = Kora::RenamedIn(other->m_formula ? other->m_formula : "", from, to);
+    OM_set_text(other, EXP_generic::m_formulaAttId, formula.c_str());
+    PART_note_object_modified(user);
+  }
+  OM_set_text(e, EXP_generic::m_nameAttId, to.c_str());
+  PART_note_object_modified(expression);
+}
+
+int EXP_make_unlinked(tag_t expression) {
+  EXP_generic* e = Kora::Expression(expression);
+  Kora::Value v;
+  if (int code = Kora::Evaluated(expression, &v); code != 0) return code;
+  std::string formula;
+  if (v.kind == EXP_KIND_NUMBER) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v.numbers[0]);
+    formula = text;
+  } else if (v.kind == EXP_KIND_STRING) {
+    Kora::UString value;
+    if (int code = EXP_ask_string_of_exp(expression, &value); code != 0) return code;
+    formula = "\"" + std::string(value.utf8_str()) + "\"";
+  } else {
+    return EXP_ERR_WRONG_KIND;
+  }
+  OM_set_text(e, EXP_generic::m_formulaAttId, formula.c_str());
+  if (e->m_driven) OM_set_logical(e, EXP_generic::m_drivenAttId, false);
+  if (e->m_outOfDate) OM_set_logical(e, EXP_generic::m_outOfDateAttId, false);
+  PART_note_object_modified(expression);
+  return 0;
+}
 
 int EXP_kf_ask_value_of_exp(tag_t expression, double* value) {
   *value = 0.0;

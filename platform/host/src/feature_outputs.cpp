@@ -64,7 +64,12 @@ CM_feature_record_iterator::CM_feature_record_iterator(tag_t part) {
   for (OM::Object* o : OM_ask_objects_of_class(FREC_featureClassId, true)) {
     if (OM_ask_owning_part(o) == part) features_.push_back(o->askTag());
   }
-  std::sort(features_.begin(), features_.end());
+  // The part's feature order: the order made, but for features moved since.
+  std::vector<std::pair<double, tag_t>> keyed;
+  keyed.reserve(features_.size());
+  for (tag_t f : features_) keyed.emplace_back(FREC_ask_order_key(f), f);
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < keyed.size(); ++i) features_[i] = keyed[i].second;
 }
 
 tag_t CM_feature_record_iterator::next() { return at_ < features_.size() ? features_[at_++] : NULL_TAG; }

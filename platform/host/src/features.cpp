@@ -35,7 +35,10 @@ class Feature : public FEATURE_RECORD {
   // The number the feature shows in its displayed name, given when it is made and kept for its
   // life, so deleting an earlier feature renames none of the later ones.
   int32_t number = 0;
-  static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId, numberAttId;
+  // Where the feature stands in its part's feature order: 0 until it is moved, when the order is its
+  // tag's (the order it was made in); a moved feature takes a key between its new neighbours'.
+  double order = 0.0;
+  static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId, numberAttId, orderAttId;
 
   ~Feature() override { ForgetNumber(); }
 
@@ -91,6 +94,8 @@ const OM::AttributeDescriptor kFeatureAttributes[] = {
      OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&FEATURE_RECORD::m_prodIntObject>},
     {&FREC_featureClassId, &Feature::numberAttId, "number", nullptr, nullptr, 8, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Feature::number>},
+    {&FREC_featureClassId, &Feature::orderAttId, "order", nullptr, nullptr, 9, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&Feature::order>},
 };
 const OM::AttributeDescriptor kCutAttributes[] = {
     {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
@@ -107,7 +112,7 @@ OM::ClassRegistration FeatureRegistration() {
   r.name = "Kora::FREC_feature";
   r.class_id = &FREC_featureClassId;
   r.class_number = 1000;
-  r.attribute_count = 8;
+  r.attribute_count = 9;
   r.attributes = kFeatureAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::FREC";
@@ -254,6 +259,13 @@ bool FREC_is_frec(tag_t tag) { return Kora::Find(tag) != nullptr; }
 const char* FREC_ask_name(tag_t feature) { return OM_ask_text(Kora::Need(feature), Feature::nameAttId); }
 
 int FREC_ask_number(tag_t feature) { return Kora::Need(feature)->number; }
+
+double FREC_ask_order_key(tag_t feature) {
+  const Feature* f = Kora::Need(feature);
+  return f->order != 0.0 ? f->order : static_cast<double>(feature);
+}
+
+void FREC_set_order_key(tag_t feature, double key) { OM_set_real(Kora::Need(feature), Feature::orderAttId, key); }
 
 std::vector<tag_t> FREC_ask_bodies(tag_t feature) { return OM_ask_tags(Kora::Need(feature), Feature::bodiesAttId); }
 

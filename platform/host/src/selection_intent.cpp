@@ -73,6 +73,17 @@ std::vector<tag_t> SC_ask_collected_objects(tag_t collector) {
   return {};
 }
 
+void SC_set_collected_objects(tag_t collector, const std::vector<tag_t>& objects) {
+  OM::Object* object = Live(collector, SC_collectorClassId);
+  const OM::AttributeId* attribute = &g_collector_objects;
+  if (object == nullptr) {
+    object = Need(collector, SC_sorted_collectorClassId, "collector");
+    attribute = &g_sorted_curves;
+  }
+  OM_vset_array_length(object, *attribute, 0, 0);
+  if (!objects.empty()) OM_set_tags(object, *attribute, 0, static_cast<int>(objects.size()), objects.data());
+}
+
 tag_t SC_create_collector_use(tag_t sorted_collector) {
   const OM::Object* collector = Need(sorted_collector, SC_sorted_collectorClassId, "sorted collector");
   return Host::MakeTagListObject(SC_collector_useClassId, OM_ask_owning_part(collector), g_use_collector,
@@ -82,6 +93,17 @@ tag_t SC_create_collector_use(tag_t sorted_collector) {
 tag_t SC_create_section(tag_t part, const std::vector<tag_t>& uses) {
   for (tag_t use : uses) Need(use, SC_collector_useClassId, "collector use");
   return Host::MakeTagListObject(SC_sectionClassId, part, g_section_uses, uses);
+}
+
+std::vector<tag_t> SC_ask_section_uses(tag_t section) {
+  const OM::Object* object = Live(section, SC_sectionClassId);
+  return object != nullptr ? OM_ask_tags(object, g_section_uses) : std::vector<tag_t>{};
+}
+
+tag_t SC_ask_use_collector(tag_t use) {
+  const OM::Object* object = Live(use, SC_collector_useClassId);
+  const std::vector<tag_t> held = object != nullptr ? OM_ask_tags(object, g_use_collector) : std::vector<tag_t>{};
+  return held.empty() ? NULL_TAG : held.front();
 }
 
 tag_t SC_create_track(tag_t section, tag_t edge_reference) {

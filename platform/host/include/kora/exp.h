@@ -46,7 +46,9 @@ class EXP_generic : public OM::VersionedObject {
   char* m_unit = nullptr;  // unit type name, none for a unitless expression
   bool m_locked = false;
   bool m_outOfDate = false;
-  static OM::AttributeId m_nameAttId, m_formulaAttId, m_kindAttId, m_unitAttId, m_lockedAttId, m_outOfDateAttId;
+  bool m_driven = false;  // driven by the object it copies (the lock keeps users from editing it)
+  static OM::AttributeId m_nameAttId, m_formulaAttId, m_kindAttId, m_unitAttId, m_lockedAttId, m_outOfDateAttId,
+      m_drivenAttId;
 };
 
 class EXP_expression : public EXP_generic {
@@ -142,6 +144,17 @@ void EXP_set_lock(tag_t expression, bool locked);
 bool EXP_ask_lock(tag_t expression);
 void EXP_kf_set_exp_out_of_date(tag_t expression, bool out_of_date);
 bool EXP_kf_is_exp_out_of_date(tag_t expression);
+// The mark of an expression that copies another object and follows it (filed with the expression).
+void EXP_set_driven_mark(tag_t expression, bool driven);
+bool EXP_ask_driven_mark(tag_t expression);
+// A new name (a plain name, EXP_ERR_BAD_NAME otherwise; EXP_ERR_NAME_IN_USE when the part has an
+// expression of that name); the formulas of the part that name the expression follow. The lock does
+// not stop a rename.
+void EXP_rename(tag_t expression, const char* name);
+// Turns the expression into a plain copy: its formula becomes its present value (a Number in full
+// precision, a String quoted) and the driven and out-of-date marks go. 0, or the code of an
+// expression whose value cannot be had (EXP_ERR_WRONG_KIND for a kind other than Number or String).
+int EXP_make_unlinked(tag_t expression);
 
 // ---- Values -------------------------------------------------------------------------------------
 // The value of a Number expression in its own unit (the formula's arithmetic: + - * / % ^,

@@ -33,6 +33,8 @@ class FEATURE_RECORD : public RM_entity {
   virtual int askFailureCode() const { return m_failCode; }
   // The product interface object that publishes what the feature makes, 0 when none.
   tag_t GetProdIntObjectTag() const { return m_prodIntObject; }
+  // Records the interface (FREC_set_prod_int_object_tag).
+  void SetProdIntObjectTag(tag_t interface_object);
 
   int32_t m_updateTime = 0;  // update clock value of its last recomputation
   int32_t m_failCode = 0;

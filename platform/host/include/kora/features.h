@@ -45,6 +45,11 @@ const char* FREC_ask_name(tag_t feature);
 // it was made, filed with the part and never changed. Raises FREC_ERR_NOT_FEATURE for a tag that is
 // no feature record.
 int FREC_ask_number(tag_t feature);
+// The key that places the feature in its part's feature order (walks go by ascending key): its tag
+// until it is moved (FREC_insert_feature_no_checking of kora/extract_features.h). Setting it logs
+// the feature for undo. FREC_ERR_NOT_FEATURE for a tag that is no feature record.
+double FREC_ask_order_key(tag_t feature);
+void FREC_set_order_key(tag_t feature, double key);
 std::vector<tag_t> FREC_ask_bodies(tag_t feature);
 // The body the feature makes: the first body it refers to (NULL_TAG when it refers to none).
 // Raises FREC_ERR_NOT_FEATURE for a tag that is no feature record.

@@ -26,10 +26,16 @@ tag_t SC_create_collector(tag_t part, const std::vector<tag_t>& objects);
 tag_t SC_create_sorted_collector(tag_t part, const std::vector<tag_t>& curves);
 // The objects a collector or a sorted collector holds (none for another tag).
 std::vector<tag_t> SC_ask_collected_objects(tag_t collector);
+// Replaces what a collector or sorted collector holds (logged for undo). OM_ERR_WRONG_CLASS for another tag.
+void SC_set_collected_objects(tag_t collector, const std::vector<tag_t>& objects);
 // A use of the sorted collector, in the collector's part. OM_ERR_WRONG_CLASS for another tag.
 tag_t SC_create_collector_use(tag_t sorted_collector);
 // A section of the part made of the collector uses (OM_ERR_WRONG_CLASS for a tag that is none).
 tag_t SC_create_section(tag_t part, const std::vector<tag_t>& uses);
+// The collector uses a section is made of, and the sorted collector of a use (none / NULL_TAG for
+// another tag).
+std::vector<tag_t> SC_ask_section_uses(tag_t section);
+tag_t SC_ask_use_collector(tag_t use);
 // A track of the section along the edge reference (kora/frec_refs.h); the section owns it.
 // OM_ERR_WRONG_CLASS for a tag that is no section.
 tag_t SC_create_track(tag_t section, tag_t edge_reference);

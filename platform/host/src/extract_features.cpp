@@ -1,0 +1,391 @@
+// The extract module: extract features of a part that reproduce an object of the part, their
+// extract records (source, reverse setting, link state), redefinition, reference replacement,
+// unlinking, the feature order and suppression with reasons.
+#include <kora/duc.h>
+#include <kora/error.h>
+#include <kora/extract_features.h>
+#include <kora/feature_history.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_update.h>
+#include <kora/feature_outputs.h>
+#include <kora/features.h>
+#include <kora/link_contexts.h>
+#include <kora/link_source_states.h>
+#include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
+#include <kora/selection_intent.h>
+#include <kora/sketches.h>
+
+#include <map>
+
+namespace Kora {
+
+OM::ClassIdentifier EXTRACT_recordClassId = 0;
+OM::ClassIdentifier ExtractFaceParmsClassId = 0;
+
+namespace {
+
+constexpr int kPointType = 2;
+constexpr int kCsysType = 45;
+constexpr int kSketchType = 134;
+constexpr int kAxisType = 196;
+constexpr int kPlaneType = 197;
+
+// What an extract feature takes; owned by the feature, so it goes with it.
+class ExtractRecord : public OM::TaggedObject {
+ public:
+  ExtractRecord(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  tag_t feature = NULL_TAG;
+  tag_t source = NULL_TAG;  // cleared when the source is deleted; the link itself stays until unlinked
+  tag_t section = NULL_TAG;  // the section of a curve extract, the collector of a body extract
+  bool reverse = false;
+  bool linked = false;
+  static inline OM::AttributeId featureAttId, sourceAttId, sectionAttId, reverseAttId, linkedAttId;
+};
+
+const OM::AttributeDescriptor kRecordAttributes[] = {
+    {&EXTRACT_recordClassId, &ExtractRecord::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::feature>},
+    {&EXTRACT_recordClassId, &ExtractRecord::sourceAttId, "source", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&ExtractRecord::source>},
+    {&EXTRACT_recordClassId, &ExtractRecord::sectionAttId, "section", nullptr, nullptr, 3, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::section>},
+    {&EXTRACT_recordClassId, &ExtractRecord::reverseAttId, "reverse", nullptr, nullptr, 4, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::reverse>},
+    {&EXTRACT_recordClassId, &ExtractRecord::linkedAttId, "linked", nullptr, nullptr, 5, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::linked>},
+};
+OM::ClassRegistrant g_record(OM::SchemaClassRegistration(
+    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 5, kRecordAttributes,
+    OM::Object::CustomConstructObjectFunction<ExtractRecord>, OM::Object::SizeOfObjectFunction<ExtractRecord>));
+
+OM::ClassRegistrant g_face_parms(OM::SchemaClassRegistration(
+    "Kora::EXTRACT", "Kora::ExtractFaceParms", &ExtractFaceParmsClassId, "Kora::FREC_parms", 0, 0, nullptr,
+    OM::Object::CustomConstructObjectFunction<ExtractFaceParms>, OM::Object::SizeOfObjectFunction<ExtractFaceParms>));
+
+EXTRACT_inherit_settings_s g_inherit;
+
+std::map<tag_t, int>& Reasons() {
+  static std::map<tag_t, int> reasons;
+  return reasons;
+}
+
+ExtractRecord* RecordOf(tag_t feature) {
+  if (!FREC_is_frec(feature)) return nullptr;
+  for (OM::Object* o : OM_ask_referencing_objects(TAG_ask_pointer_of_tag(feature))) {
+    if (o->IsOfClass(EXTRACT_recordClassId) && static_cast<ExtractRecord*>(o)->feature == feature) {
+      return static_cast<ExtractRecord*>(o);
+    }
+  }
+  return nullptr;
+}
+
+ExtractRecord* NeedRecord(tag_t feature) {
+  ExtractRecord* r = RecordOf(feature);
+  if (r == nullptr) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Tag %u is no extract feature", feature);
+  return r;
+}
+
+bool ParmsOfClass(tag_t feature, OM::ClassIdentifier class_id) {
+  const OM::Object* parms = FREC_ask_parms_of_frec(feature);
+  return parms != nullptr && parms->IsOfClass(class_id);
+}
+
+tag_t PartOf(tag_t tag) {
+  const OM::Object* o = tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag);
+  return o != nullptr ? OM_ask_owning_part(o) : NULL_TAG;
+}
+
+int TypeOf(tag_t object) { return RM_is_entity(object) ? RM_ask_entity_type(object) : -1; }
+
+void NeedSource(tag_t source, tag_t target_part) {
+  if (!PART_is_part(target_part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", target_part);
+  }
+  if (source == NULL_TAG || TAG_ask_pointer_of_tag(source) == nullptr || PartOf(source) != target_part) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no live object of part %u", source,
+                target_part);
+  }
+}
+
+// A new extract feature of the part with parameters of the class, after (and depending on) the
+// newest feature that defines the source.
+tag_t MakeExtract(tag_t part, const char* name, OM::ClassIdentifier parms_class, tag_t source, tag_t section) {
+  const tag_t feature = FREC_create_feature(part, name);
+  FREC_create_parms_of_class(feature, parms_class);
+  auto* record = static_cast<ExtractRecord*>(OM_create_object(EXTRACT_recordClassId));
+  OM_set_owning_part(record, part);
+  OM_set_object_owner(record, TAG_ask_pointer_of_tag(feature));
+  OM_set_tag(record, ExtractRecord::featureAttId, feature);
+  OM_set_tag(record, ExtractRecord::sourceAttId, source);
+  OM_set_tag(record, ExtractRecord::sectionAttId, section);
+  OM_set_logical(record, ExtractRecord::linkedAttId, true);
+  if (section != NULL_TAG) SC_add_selection_to_feature(feature, section);
+  const tag_t definer = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(source, false);
+  if (definer != NULL_TAG && definer != feature) PARTNAV_addFeatureDependency(feature, definer);
+  return feature;
+}
+
+void SetSource(ExtractRecord* record, tag_t source) {
+  OM_set_tag(record, ExtractRecord::sourceAttId, source);
+  OM_set_logical(record, ExtractRecord::linkedAttId, true);
+  // A collector holds the input directly, a section through its collector use's sorted collector.
+  if (const OM::Object* holder = TAG_ask_pointer_of_tag(record->section)) {
+    if (holder->IsOfClass(SC_collectorClassId)) SC_set_collected_objects(record->section, {source});
+    for (tag_t use : SC_ask_section_uses(record->section)) SC_set_collected_objects(SC_ask_use_collector(use), {source});
+  }
+  PART_note_object_modified(record->feature);
+}
+
+}  // namespace
+}  // namespace Kora
+
+using namespace Kora;
+
+EXTRACT_inherit_settings_s EXTRACT_ask_inherit_settings() { return g_inherit; }
+void EXTRACT_set_inherit_settings(const EXTRACT_inherit_settings_s& settings) { g_inherit = settings; }
+
+tag_t EXTRACT_UTILS_ExtractSingleFaceFromSource(tag_t face, tag_t target_part, int) {
+  NeedSource(face, target_part);
+  return MakeExtract(target_part, "EXTRACT_FACE", EXTRACT_parmsClassId, face, NULL_TAG);
+}
+
+tag_t EXTRACT_UTILS_ExtractDatumFromSource(tag_t datum, tag_t target_part, int, double) {
+  NeedSource(datum, target_part);
+  switch (TypeOf(datum)) {
+    case kPlaneType:
+      return MakeExtract(target_part, "DATUM_PLANE", DPLANE_extract_parmsClassId, datum, NULL_TAG);
+    case kAxisType:
+      return MakeExtract(target_part, "DATUM_AXIS", DAXIS_extract_parmsClassId, datum, NULL_TAG);
+    case kCsysType:
+      return MakeExtract(target_part, "DATUM_CSYS", DATUM_CSYS_PARMSClassId, datum, NULL_TAG);
+    default:
+      return NULL_TAG;
+  }
+}
+
+tag_t EXTRACT_UTILS_ExtractPointFromSource(tag_t point, tag_t target_part, const int*) {
+  NeedSource(point, target_part);
+  return MakeExtract(target_part, "POINT", EXTRACT_point_parmsClassId, point, NULL_TAG);
+}
+
+tag_t EXTRACT_UTILS_ExtractSketchFromSource(tag_t sketch, tag_t target_part, int) {
+  NeedSource(sketch, target_part);
+  const tag_t feature = MakeExtract(target_part, "SKETCH", SKETCH_PARMSClassId, sketch, NULL_TAG);
+  FREC_link_facts_s facts = FREC_ask_link_facts(feature);
+  facts.extracted_sketch = true;
+  FREC_set_link_facts(feature, facts);
+  return feature;
+}
+
+tag_t EXTRACT_curve_create_section(tag_t source, tag_t target_part, int) {
+  NeedSource(source, target_part);
+  const tag_t curves = SC_create_sorted_collector(target_part, {source});
+  const tag_t section = SC_create_section(target_part, {SC_create_collector_use(curves)});
+  return MakeExtract(target_part, "EXTRACT_CURVES", ModlCurve::ExtractCurvesParmsClassId, source, section);
+}
+
+tag_t EXTRACT_UTILS_CreateHiddenExtractBody(tag_t collector, tag_t target_part, int) {
+  const std::vector<tag_t> inputs = SC_ask_collected_objects(collector);
+  if (PartOf(collector) != target_part || inputs.empty()) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Collector %u of part %u collects nothing", collector,
+                target_part);
+  }
+  NeedSource(inputs.front(), target_part);
+  const tag_t feature =
+      MakeExtract(target_part, "EXTRACT_BODY", COPY_BODY_feature_parmsClassId, inputs.front(), collector);
+  FREC_history_facts_s facts = FREC_ask_history_facts(feature);
+  facts.browseable = false;
+  FREC_set_history_facts(feature, facts);
+  return feature;
+}
+
+tag_t EXTRACT_ask_section(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr ? r->section : NULL_TAG;
+}
+
+void EXTRACT_set_body_collector(tag_t feature, tag_t collector) {
+  ExtractRecord* r = NeedRecord(feature);
+  if (!ParmsOfClass(feature, COPY_BODY_feature_parmsClassId)) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no body extract", feature);
+  }
+  const std::vector<tag_t> inputs = SC_ask_collected_objects(collector);
+  if (inputs.empty()) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Collector %u is empty", collector);
+  OM_set_tag(r, ExtractRecord::sectionAttId, collector);
+  SC_add_selection_to_feature(feature, collector);
+  SetSource(r, inputs.front());
+}
+
+bool EXTRACT_is_extract_feature(tag_t tag) { return RecordOf(tag) != nullptr; }
+
+tag_t EXTRACT_ask_source(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr && r->linked ? r->source : NULL_TAG;
+}
+
+bool EXTRACT_is_linked(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr && r->linked;
+}
+
+void EXTRACT_parms_disassociate(tag_t feature) {
+  ExtractRecord* r = NeedRecord(feature);
+  OM_set_tag(r, ExtractRecord::sourceAttId, NULL_TAG);
+}
+
+void EXTRACT_parms_make_unlinked(tag_t feature) {
+  ExtractRecord* r = NeedRecord(feature);
+  if (!r->linked) return;
+  OM_set_logical(r, ExtractRecord::linkedAttId, false);
+  PART_note_object_modified(feature);
+}
+
+void EXTRACT_set_definition(tag_t feature, tag_t source) {
+  ExtractRecord* r = NeedRecord(feature);
+  NeedSource(source, PartOf(feature));
+  SetSource(r, source);
+}
+
+namespace {
+void SetDefinitionOfKind(tag_t feature, tag_t source, OM::ClassIdentifier parms_class, int type, const char* what) {
+  if (!ParmsOfClass(feature, parms_class) || RecordOf(feature) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no %s extract", feature, what);
+  }
+  if (TypeOf(source) != type) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no %s", source, what);
+  }
+  EXTRACT_set_definition(feature, source);
+}
+}  // namespace
+
+void DPLANE_extract_set_definition(tag_t feature, tag_t plane, int) {
+  SetDefinitionOfKind(feature, plane, DPLANE_extract_parmsClassId, kPlaneType, "datum plane");
+}
+
+void DAXIS_extract_set_definition(tag_t feature, tag_t axis, int) {
+  SetDefinitionOfKind(feature, axis, DAXIS_extract_parmsClassId, kAxisType, "datum axis");
+}
+
+void DATUM_CSYS_set_definition(tag_t feature, tag_t csys) {
+  SetDefinitionOfKind(feature, csys, DATUM_CSYS_PARMSClassId, kCsysType, "coordinate system");
+}
+
+void SKET_extract_set_definition(tag_t feature, tag_t sketch, int) {
+  if (!SKETCH_is_extracted_frec(feature)) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no extracted sketch", feature);
+  }
+  EXTRACT_set_definition(feature, sketch);
+}
+
+tag_t POINT_create_extract(tag_t point, int) {
+  if (TypeOf(point) != kPointType) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no point", point);
+  return point;
+}
+
+void EXTRACT_UTILS_set_point_data(tag_t feature, tag_t extract_point) {
+  if (!ParmsOfClass(feature, EXTRACT_point_parmsClassId)) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no point extract", feature);
+  }
+  EXTRACT_set_definition(feature, extract_point);
+}
+
+int EXTRACT_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map) {
+  ExtractRecord* r = NeedRecord(feature);
+  const auto it = map.find(r->source);
+  if (r->source == NULL_TAG || it == map.end() || it->second == NULL_TAG) return EXTRACT_ERR_NOT_MAPPED;
+  if (PartOf(it->second) != PartOf(feature)) return EXTRACT_ERR_BAD_SOURCE;
+  SetSource(r, it->second);
+  return 0;
+}
+
+bool EXTRACT_ask_reverse(tag_t feature) { return NeedRecord(feature)->reverse; }
+
+void EXTRACT_set_reverse(tag_t feature, bool reverse) {
+  ExtractRecord* r = NeedRecord(feature);
+  if (r->reverse == reverse) return;
+  OM_set_logical(r, ExtractRecord::reverseAttId, reverse);
+  PART_note_object_modified(feature);
+}
+
+tag_t EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(tag_t entity, bool) {
+  if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return NULL_TAG;
+  if (FREC_is_frec(entity)) return entity;
+  if (const tag_t maker = MODL_ask_feature_of_rm_entity(entity); maker != NULL_TAG) return maker;
+  tag_t parents[2] = {NULL_TAG, NULL_TAG};
+  MODL_ask_parent_frec(entity, parents);
+  return parents[1] != NULL_TAG ? parents[1] : parents[0];
+}
+
+void FREC_insert_feature_no_checking(tag_t feature, tag_t place, int mode) {
+  const double place_key = FREC_ask_order_key(place);
+  FREC_ask_order_key(feature);  // a feature record, or FREC_ERR_NOT_FEATURE
+  const tag_t part = PartOf(feature);
+  if (PartOf(place) != part || (mode != 1 && mode != 2) || place == feature) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Feature %u cannot be moved next to %u (mode %d)",
+                feature, place, mode);
+  }
+  // The key of the neighbour on the side the feature goes to (the feature itself left out).
+  bool have_neighbour = false;
+  double neighbour = 0.0;
+  CM_feature_record_iterator walk(part);
+  for (tag_t f = walk.next(); f != NULL_TAG; f = walk.next()) {
+    if (f == feature || f == place) continue;
+    const double key = FREC_ask_order_key(f);
+    if (mode == 2 && key > place_key && (!have_neighbour || key < neighbour)) {
+      neighbour = key;
+      have_neighbour = true;
+    } else if (mode == 1 && key < place_key && (!have_neighbour || key > neighbour)) {
+      neighbour = key;
+      have_neighbour = true;
+    }
+  }
+  const double step = mode == 2 ? 1.0 : -1.0;
+  FREC_set_order_key(feature, have_neighbour ? (place_key + neighbour) / 2.0 : place_key + step);
+  PART_note_object_modified(feature);
+}
+
+void SUP_suppress_feature(tag_t feature, int reason) {
+  SUP_set_suppress_flag(feature, 1);
+  Reasons()[feature] = reason;
+}
+
+void SUP_unsuppress_feature(tag_t feature, int reason) {
+  SUP_set_suppress_flag(feature, 0);
+  if (SUP_is_insert_mode_suppressed_frec(feature)) SUP_set_insert_mode_suppressed_frec(feature, false);
+  Reasons()[feature] = reason;
+}
+
+int SUP_ask_last_reason(tag_t feature) {
+  const auto it = Reasons().find(feature);
+  return it != Reasons().end() && FREC_is_frec(feature) ? it->second : 0;
+}
+
+bool EXTRACT_UTILS_is_source_alive(tag_t object) {
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return false;
+  if (FREC_is_frec(object)) return SUP_ask_suppress_flag(object) == 0;
+  if (!RM_is_entity(object)) return false;
+  return (RM_is_alive(object) && !RM_ask_sleep_state(object)) || RM_ask_promoted_state(object);
+}
+
+std::vector<tag_t> Kora::SI::SCBodyFindCollectedBodiesFromQkeids(tag_t feature) {
+  std::vector<tag_t> bodies;
+  if (!FREC_is_frec(feature)) return bodies;
+  for (tag_t body : FREC_ask_bodies(feature)) {
+    if (RM_is_entity(body) && RM_is_alive(body) && !RM_ask_sleep_state(body)) bodies.push_back(body);
+  }
+  return bodies;
+}
+
+void DUC_log_associated_delayable_objects(tag_t feature, bool, bool, bool, bool, void*, bool) {
+  if (!FREC_is_frec(feature) || !DUC_are_geometry_and_expressions_delayed(false, PartOf(feature))) return;
+  DUC_delay_object(feature);
+  for (tag_t held : SC_ask_selection_of_feature(feature)) DUC_delay_object(held);
+}
+
+void Kora::FEATURE_RECORD::SetProdIntObjectTag(tag_t interface_object) {
+  OM_set_tag(this, m_prodIntObjectAttId, interface_object);
+}
