@@ -93,8 +93,8 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
   // Stores the name and gives it to the extract feature.
   virtual void SetName(const char* name);
   virtual bool IsParentOutOfDate();
-  // The object (published object or extract) whose suppression or consumption decides the status.
-  virtual tag_t SourceOfProdInterSuppressedOrConsumedStatus();
+  // The status the published object alone gives (suppressed, consumed ...), from the stored one.
+  virtual PROD_INT_status_t SourceOfProdInterSuppressedOrConsumedStatus();
   // Abstract: raise 580203 on the base class.
   virtual bool IsGeometricType() const;
   virtual bool IsExpressionType() const;
@@ -183,6 +183,10 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
   virtual void ReleaseExtractForDeletion(tag_t extract);
   void SetExtractFeatureTag(tag_t extract);
   void SetVersion(int version);
+
+  // ---- The hidden copy's upkeep (defined with the extract work)
+  // Marks the smart objects and sections the extract feature holds as owned by a product interface.
+  void SetProductInterfaceOwnedObjects();
 
  private:
   // Enters the object in the record-manager partition of the part of `tag` with the subtype of

@@ -32,7 +32,9 @@ PROD_INT_DEFAULT bool InterfaceObject::IsPublished() { return false; }
 PROD_INT_DEFAULT void InterfaceObject::DoCmodPostLoadActions() {}
 PROD_INT_DEFAULT bool InterfaceObject::HasSelectableStatus() { return GetProdIntStatus() == PROD_INT_ACTIVE; }
 PROD_INT_DEFAULT bool InterfaceObject::IsParentOutOfDate() { return false; }
-PROD_INT_DEFAULT tag_t InterfaceObject::SourceOfProdInterSuppressedOrConsumedStatus() { return m_qvTag; }
+PROD_INT_DEFAULT PROD_INT_status_t InterfaceObject::SourceOfProdInterSuppressedOrConsumedStatus() {
+  return GetInternalStatus();
+}
 
 // ---- Internal extract: none is made; a broken link leaves the interface deleted from its part.
 PROD_INT_DEFAULT tag_t InterfaceObject::CreateOrEditExtractFeature(tag_t, bool) { return m_extractFeatureTag; }

@@ -1,0 +1,365 @@
+// The status of product interfaces: its derivation from the published object and the hidden copy,
+// the rules for storing it, the answers built on it (selectable, parent out of date, published),
+// the validity check of an interface object and what an interface does after its part is loaded.
+#include <es_solids.h>
+#include <kora/duc.h>
+#include <kora/error.h>
+#include <kora/exp.h>
+#include <kora/extract_features.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_groups.h>
+#include <kora/features.h>
+#include <kora/link_source_states.h>
+#include <kora/om_check_control.h>
+#include <kora/part.h>
+#include <kora/part_load.h>
+#include <kora/part_navigator.h>
+#include <kora/part_state.h>
+#include <kora/prom.h>
+#include <kora/qkmgr.h>
+#include <kora/rm.h>
+#include <kora/sm.h>
+#include <kora/syslog.h>
+#include <kora/selection_intent.h>
+#include <kora/tag_handles.h>
+#include <kora/update_log.h>
+#include <kora/dm_published_features.h>
+#include <links_info_utils.h>
+#include <massprops.h>
+#include <prod_int_objects.h>
+#include <prod_int_status.h>
+
+#include <set>
+#include <string>
+
+#include "mass/mass_internal.h"
+
+namespace Kora::ProdInt {
+
+namespace {
+
+constexpr int kFeatureType = 205;
+constexpr int kGroupType = 15;
+
+bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+tag_t PartOf(tag_t tag) {
+  const OM::Object* o = TAG_ask_pointer_of_tag(tag);
+  return o != nullptr ? OM_ask_owning_part(o) : NULL_TAG;
+}
+
+bool InPartiallyLoadedPart(tag_t tag) {
+  const tag_t part = PartOf(tag);
+  return part != NULL_TAG && PART_partially_loaded(part);
+}
+
+// Out of date and waiting in the host's delayed-update set.
+bool DelayedOutOfDate(tag_t object) { return DUC_is_object_on_duc_set(object) && DUC_is_object_out_of_date(object); }
+
+int EntityType(tag_t tag) { return Live(tag) && RM_is_entity(tag) ? RM_ask_entity_type(tag) : -1; }
+
+// The features the published object comes from: a feature itself, else the newest feature that
+// defines it (for a face or edge, its body's).
+std::vector<tag_t> ParentFeaturesOf(tag_t object) {
+  if (!Live(object)) return {};
+  if (FREC_is_frec(object)) return {object};
+  tag_t defined = object;
+  if (EntityType(object) == ES_SOLID_ENTITY_TYPE) {
+    unsigned int body = 0;
+    ES_solid_ask_body(object, &body);
+    if (body != 0) defined = body;
+  }
+  const tag_t feature = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(defined, true);
+  return feature != NULL_TAG ? std::vector<tag_t>{feature} : std::vector<tag_t>{};
+}
+
+// The bodies of a body, body-feature or body-group interface that are promotions of bodies of
+// other parts (their mass data belongs with the promotion's part).
+std::vector<tag_t> PromotedBodiesOf(tag_t object) {
+  std::vector<tag_t> bodies;
+  const int type = EntityType(object);
+  if (type == kFeatureType) {
+    bodies = FREC_ask_bodies(object);
+  } else if (type == kGroupType) {
+    std::set<tag_t> members;
+    GROUPAskNestedAndDirectMembersWithFilter(object, SI::IsEntityValidForGroupBodiesRule, members);
+    bodies.assign(members.begin(), members.end());
+  } else if (type == ES_SOLID_ENTITY_TYPE) {
+    bodies = {object};
+  }
+  std::vector<tag_t> promoted;
+  for (tag_t body : bodies) {
+    if (Live(body) && PROM_is_object_a_promotion(body)) promoted.push_back(body);
+  }
+  return promoted;
+}
+
+// The first problem the check finds in the interface's copy: "Sleeping" (an active interface whose
+// extract is suppressed), "Incorrect Orphan" (an orphan whose extract is suppressed), "Self
+// Referenced" (a feature of the same part takes the extract), else "OK".
+const char* ProblemOf(const InterfaceObject& object) {
+  const tag_t extract = object.GetExtractFeatureTag();
+  if (!FREC_is_frec(extract)) return "OK";
+  const bool suppressed = SUP_ask_suppress_flag(extract) != 0;
+  if (suppressed && object.GetInternalStatus() == PROD_INT_ACTIVE) return "Sleeping";
+  if (suppressed && object.GetInternalStatus() == PROD_INT_ORPHAN) return "Incorrect Orphan";
+  int count = 0;
+  tag_t* children = nullptr;
+  PARTNAV_ask_children_features_of_feature(extract, &count, &children);
+  SM_free(children);
+  if (count > 0) return "Self Referenced";
+  return "OK";
+}
+
+}  // namespace
+
+PROD_INT_status_t InterfaceObject::GetProdIntStatus() { return DetermineAndSetStatus(false); }
+
+int InterfaceObject::check_validity() {
+  const int host = RM_entity::check_validity();
+  OM_check_control_s control;
+  return PROD_INT_check_interface_validity(this, &control) == OM_check_fault ? OM_check_fault : host;
+}
+
+void InterfaceObject::SetProdIntStatus(PROD_INT_status_t status) {
+  const int stored = m_status;
+  if (stored == PROD_INT_DELETED_FROM_PART || status > PROD_INT_ORPHAN || status < PROD_INT_ACTIVE) return;
+  bool accepted = false;
+  switch (status) {
+    case PROD_INT_ACTIVE:
+    case PROD_INT_DELETED_FROM_PART:
+    case PROD_INT_PIO_REMOVED:
+      accepted = true;
+      break;
+    case PROD_INT_SUPPRESSED:
+      accepted = stored == PROD_INT_ACTIVE || stored == PROD_INT_ORDER_SUPPRESSED || stored == PROD_INT_ORPHAN;
+      break;
+    case PROD_INT_MODELED_AWAY:
+      accepted = stored == PROD_INT_ACTIVE || stored == PROD_INT_SUPPRESSED || stored == PROD_INT_ORDER_SUPPRESSED ||
+                 stored == PROD_INT_ORPHAN;
+      break;
+    case PROD_INT_ORDER_SUPPRESSED:
+      accepted = stored == PROD_INT_ACTIVE;
+      break;
+    case PROD_INT_ORPHAN:
+      accepted = stored != PROD_INT_ORPHAN;
+      break;
+    default:
+      break;
+  }
+  if (!accepted) return;
+  OM__log(this);
+  SetInternalStatus(status);
+  PN_notify_object_updated(askTag());
+}
+
+PROD_INT_status_t InterfaceObject::DetermineAndSetStatus(bool store) {
+  const PROD_INT_status_t stored = GetInternalStatus();
+  if (stored == PROD_INT_DELETED_FROM_PART || stored == PROD_INT_PIO_REMOVED || stored == PROD_INT_ORPHAN) {
+    return stored;
+  }
+  const tag_t extract = Live(m_extractFeatureTag) ? m_extractFeatureTag : NULL_TAG;
+  PROD_INT_status_t result = stored;
+  if (m_qvTag == NULL_TAG) {
+    if (extract == NULL_TAG) {
+      result = PROD_INT_DELETED_FROM_PART;
+    } else if (!FREC_is_frec(extract)) {
+      result = PROD_INT_ORPHAN;  // a driven expression lives on unlinked
+    } else if (SUP_ask_suppress_flag(extract) != 0) {
+      result = PROD_INT_MODELED_AWAY;
+    } else {
+      if (!store) return PROD_INT_ORPHAN;
+      result = PROD_INT_ORPHAN;
+      if (EXTRACT_is_linked(extract)) {
+        // The copy lives on as an unlinked copy of what the object was.
+        if (DelayedOutOfDate(extract)) {
+          DUC_undelay_object(extract);
+          for (tag_t held : SC_ask_selection_of_feature(extract)) DUC_undelay_object(held);
+        }
+        EXTRACT_parms_disassociate(extract);
+        EXTRACT_parms_make_unlinked(extract);
+        UPDATE_log_entity_to_update(extract);
+      }
+    }
+  } else {
+    if (InPartiallyLoadedPart(m_qvTag)) return stored;
+    const bool waits = extract != NULL_TAG && (IsGeometricType() ? DelayedOutOfDate(extract)
+                                                                 : DUC_is_object_on_duc_set(extract));
+    if (waits) {
+      // Entered directly: the copy awaits its deferred update whatever the status was.
+      if (store && stored != PROD_INT_OUT_OF_DATE) SetInternalStatus(PROD_INT_OUT_OF_DATE);
+      return PROD_INT_OUT_OF_DATE;
+    }
+    if (RM_is_entity(m_qvTag)) {
+      const PROD_INT_status_t derived = SourceOfProdInterSuppressedOrConsumedStatus();
+      if (derived == PROD_INT_ORPHAN && stored != PROD_INT_ACTIVE) {
+        // Kept as stored; only the answer says orphan.
+        return store ? stored : PROD_INT_ORPHAN;
+      }
+      result = derived;
+    } else if (extract != NULL_TAG && IsExpressionType()) {
+      result = PROD_INT_ACTIVE;
+    }
+  }
+  if (!store) return result;
+  if (result != stored) {
+    if (result == PROD_INT_DELETED_FROM_PART || result == PROD_INT_PIO_REMOVED) PN_remove_object_node(askTag());
+    OM__log(this);
+    SetInternalStatus(result);
+  }
+  return GetInternalStatus();
+}
+
+PROD_INT_status_t InterfaceObject::SourceOfProdInterSuppressedOrConsumedStatus() {
+  const PROD_INT_status_t stored = GetInternalStatus();
+  if (m_qvTag == NULL_TAG) return stored;
+  if (!RM_is_entity(m_qvTag)) return IsExpressionType() ? PROD_INT_ACTIVE : stored;
+  using Assy::Linkra::InfoUtils;
+  InfoUtils::CheckType check = InfoUtils::CHECK_OBJECT;
+  const PROD_INT_object_type_t kind = GetQvObjectType();
+  if (kind == PROD_INT_BODY_FEATURE_TYPE || kind == PROD_INT_BODY_GROUP_TYPE) {
+    check = InfoUtils::CHECK_BODIES;
+  } else if (kind == PROD_INT_CURVE_FEATURE_TYPE) {
+    check = InfoUtils::CHECK_CURVES;
+  }
+  PROD_INT_status_t status = stored;
+  InfoUtils::DetermineIfSuppressedOrConsumed(m_qvTag, check, &status, nullptr);
+  return status;
+}
+
+bool InterfaceObject::HasSelectableStatus() {
+  const PROD_INT_status_t status = GetProdIntStatus();
+  return status != PROD_INT_DELETED_FROM_PART && status != PROD_INT_PIO_REMOVED;
+}
+
+bool InterfaceObject::IsParentOutOfDate() {
+  if (PART_partially_loaded(OM_ask_owning_part(this))) return false;
+  bool out_of_date = false;
+  if (IsGeometricType()) {
+    for (tag_t feature : ParentFeaturesOf(m_qvTag)) out_of_date = out_of_date || DelayedOutOfDate(feature);
+  } else if (EXP_is_exp_valid(m_extractFeatureTag)) {
+    // The driven expression's parents: what its formula names.
+    for (tag_t parent : EXP_ask_referenced_exps(m_extractFeatureTag)) {
+      out_of_date = out_of_date || EXP_kf_is_exp_out_of_date(parent) || DUC_is_object_on_duc_set(parent);
+    }
+  }
+  SetIsParentOutOfDate(out_of_date ? 1 : 2);
+  return out_of_date;
+}
+
+bool InterfaceObject::IsPublished() {
+  if (m_isPubStatus == 1) return true;
+  if (m_isPubStatus != 0) return false;
+  const tag_t part = OM_ask_owning_part(this);
+  const char* file = PART_ask_filename_of_part(part);
+  if (file == nullptr || !QKMGR_is_managed_file_name_string(file)) return false;
+  try {
+    char* stripped = TAG_ask_stripped_handle_of_tag(askTag());
+    char* handle = QKMGR__unversioned_handle(stripped);
+    SM_free(stripped);
+    if (handle == nullptr) return false;
+    bool published = false;
+    const int code = QKMGR_QJ_are_features_published(part, handle, &published);
+    SM_free(handle);
+    if (code != 0 || !published) return false;
+  } catch (Error::Exception& error) {
+    error.AddSourcePlace("ProdInt_InterfaceObject", __LINE__);
+    ERROR_note(__FILE__, __LINE__, "%s", error.askMessage().c_str());
+    return false;
+  }
+  SetIsPublishedStatus(1);
+  return true;
+}
+
+void InterfaceObject::DoCmodPostLoadActions() {
+  SetProductInterfaceOwnedObjects();
+  const PROD_INT_object_type_t kind = GetQvObjectType();
+  if (kind != PROD_INT_SINGLE_BODY_TYPE && kind != PROD_INT_BODY_FEATURE_TYPE && kind != PROD_INT_BODY_GROUP_TYPE) {
+    return;
+  }
+  // Mass data kept on promoted bodies is stale once the interface's part is loaded again.
+  int deleted = 0;
+  for (tag_t body : PromotedBodiesOf(m_qvTag)) {
+    if (MASSPR_ask_cache_state(body) == 0) continue;
+    MASSPR__delete_record(body);
+    ++deleted;
+  }
+  const tag_t part = OM_ask_owning_part(this);
+  bool whole_part = false;
+  MASSPR_ask_ref_set_of_part(part, &whole_part);
+  if (deleted == 0 || MASSPR_ask_cache_state_of_part(part) != 1 || !whole_part) return;
+  MASSPR_set_cache_state_of_part(part, static_cast<MASSPR_cache_e>(5));
+  if (!LISTING_WINDOW_is_open()) LISTING_WINDOW_open();
+  char* name = PART_name_for_display(0, part);
+  char* line = SM_sprintf(
+      "The weight management data for %s has been cleared. Please regenerate this data and save the part.\n",
+      name != nullptr ? name : "");
+  LISTING_WINDOW_write(line);
+  SM_free(line);
+  SM_free(name);
+}
+
+}  // namespace Kora::ProdInt
+
+using Kora::ProdInt::InterfaceObject;
+
+OM_check_status_t PROD_INT_check_interface_validity(InterfaceObject* object, OM_check_control_s* control) {
+  if (object == nullptr || PART_partially_loaded(OM_ask_owning_part(object))) return OM_check_ok;
+  const size_t before = control->messages.size();
+  const std::string extract_name = OM_ask_debug_object_name_of_tag(object->GetExtractFeatureTag());
+  const std::string name = OM_ask_debug_object_name_of_tag(object->askTag());
+  const std::string problem = Kora::ProdInt::ProblemOf(*object);
+  struct Row {
+    const char* problem;
+    const char* message;
+  };
+  static const Row kRows[] = {
+      {"Sleeping",
+       "\nInternal extract feature (%s) of Active Product Interface Object [%s] (Sleeping) should not be suppressed."},
+      {"Consumed",
+       "\nInternal extract feature (%s) of Active Product Interface Object [%s] should not have no output geometries."},
+      {"Incorrect Orphan",
+       "\nInternal extract feature (%s) of Orphan Product Interface Object [%s] (Incorrect Orphan) should not be "
+       "suppressed."},
+      {"Self Referenced",
+       "\nInternal extract feature (%s) of Product Interface Object [%s] should not be referenced in same part."},
+      {"Body Different",
+       "\nInternal extract feature (%s) of Product Interface Object [%s] has different body shape with its source "
+       "objects."},
+      {"Incorrect Thread Layer",
+       "\nInternal extract feature (%s) of Product Interface Object [%s] has thread in incorrect layer."},
+  };
+  for (const Row& row : kRows) {
+    if (problem == row.problem) OM_check_message(control, row.message, extract_name.c_str(), name.c_str());
+  }
+  const tag_t extract = object->GetExtractFeatureTag();
+  if (problem == "OK" && FREC_is_frec(extract)) {
+    const int status = object->GetInternalStatus();
+    if ((status == PROD_INT_SUPPRESSED || status == PROD_INT_ORDER_SUPPRESSED) && SUP_ask_suppress_flag(extract) == 0) {
+      OM_check_message(control,
+                       "\nInternal extract feature (%s) of suppressed or model away Product Interface Object [%s] "
+                       "should be suppressed.",
+                       extract_name.c_str(), name.c_str());
+    } else if (status == PROD_INT_DELETED_FROM_PART || status == PROD_INT_PIO_REMOVED) {
+      OM_check_message(control, "\nNone legacy Product Interface Object [%s] should not have status of deleted or removed",
+                       name.c_str());
+    } else if (status >= PROD_INT_UNKNOWN_STATUS) {
+      OM_check_message(control, "\nProduct Interface Object [%s] has unrecognized status", name.c_str());
+    }
+  }
+  return control->messages.size() > before ? OM_check_fault : OM_check_ok;
+}
+
+namespace {
+// The part checks run the validity check of every interface object.
+struct RegisterChecker {
+  RegisterChecker() {
+    OM_register_object_checker(
+        "Kora::ProdInt::InterfaceObject",
+        [](Kora::OM::Object* object, OM_check_control_s* control, void*) {
+          return PROD_INT_check_interface_validity(static_cast<InterfaceObject*>(object), control);
+        },
+        nullptr);
+  }
+} g_register_checker;
+}  // namespace

@@ -1,0 +1,638 @@
+// The hidden copy a product interface owns and other parts link through: the internal extract
+// feature of a geometric interface (made, re-targeted, flipped and unlinked here) and the driven
+// expression of an expression interface ("_PI" names), breaking the link to the published object,
+// and marking what the extract feature holds as owned by a product interface.
+#include <es_solids.h>
+#include <kora/callback.h>
+#include <kora/duc.h>
+#include <kora/error.h>
+#include <kora/exp.h>
+#include <kora/extract_features.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_update.h>
+#include <kora/features.h>
+#include <kora/l10n.h>
+#include <kora/link_contexts.h>
+#include <kora/link_source_states.h>
+#include <kora/optional_attributes.h>
+#include <kora/part_navigator.h>
+#include <kora/rm.h>
+#include <kora/selection_intent.h>
+#include <kora/smart_objects.h>
+#include <kora/sm.h>
+#include <kora/sketches.h>
+#include <kora/part.h>
+#include <kora/rdebug.h>
+#include <kora/exp_interpart.h>
+#include <kora/ui_dialogs.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
+#include <links_info_utils.h>
+#include <prod_int_extract.h>
+#include <prod_int_objects.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace Kora::ProdInt {
+
+namespace {
+
+constexpr int kFeatureType = 205;
+constexpr int kGroupType = 15;
+constexpr int kSketchType = 134;
+constexpr int kUpdateNow = 3;
+
+bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+tag_t PartOf(tag_t tag) {
+  const OM::Object* o = TAG_ask_pointer_of_tag(tag);
+  return o != nullptr ? OM_ask_owning_part(o) : NULL_TAG;
+}
+
+int TypeOf(tag_t tag, int* subtype = nullptr) {
+  int type = -1;
+  int sub = -1;
+  if (Live(tag) && RM_is_entity(tag)) RM_ask_entity_type_and_subtype(tag, &type, &sub);
+  if (subtype != nullptr) *subtype = sub;
+  return type;
+}
+
+bool ParmsOf(tag_t feature, OM::ClassIdentifier class_id) {
+  const OM::Object* parms = FREC_ask_parms_of_frec(feature);
+  return parms != nullptr && parms->IsOfClass(class_id);
+}
+
+// Raised inside the extract work and handled in its tail.
+[[noreturn]] void Refuse(int code, const char* format, tag_t tag) { ERROR_raise(__FILE__, __LINE__, code, format, tag); }
+
+// Alive for an extract: no suppressed feature, a live entity the host keeps awake (or a promoted
+// one), and for solid entities none whose feature is suppressed or that was consumed.
+bool IsAlive(tag_t object) {
+  if (!EXTRACT_UTILS_is_source_alive(object)) return false;
+  if (TypeOf(object) != ES_SOLID_ENTITY_TYPE) return true;
+  PROD_INT_status_t status = PROD_INT_ACTIVE;
+  return !Assy::Linkra::InfoUtils::DetermineIfSuppressedOrConsumed(object, Assy::Linkra::InfoUtils::CHECK_OBJECT,
+                                                                   &status, nullptr);
+}
+
+// The section rule that takes the object into a curve extract, -1 when none does.
+int CurveRuleOf(tag_t object) {
+  int subtype = -1;
+  const int type = TypeOf(object, &subtype);
+  if (type == ES_SOLID_ENTITY_TYPE) return subtype == ES_SOLID_SUBTYPE_EDGE ? 0 : -1;
+  if (type == 3 || type == 5 || type == 6 || type == 9) return 30;
+  if (type == kFeatureType && !FREC_is_a_feat_frec(object)) return 31;
+  if (type == kFeatureType && FREC_ask_bodies(object).empty()) {
+    int count = 0;
+    tag_t* curves = nullptr;
+    SC_CURVE_ask_feature_curves(1, &object, true, &count, &curves);
+    SM_free(curves);
+    int points = 0;
+    tag_t* found = nullptr;
+    SC_CURVE_ask_feature_points(1, &object, true, false, &points, &found);
+    SM_free(found);
+    if (count > 0 || points > 0) return 31;
+  }
+  return -1;
+}
+
+// The defining feature is looked for from a solid's body.
+tag_t DefiningEntity(tag_t object, bool body_path) {
+  if (TypeOf(object) != ES_SOLID_ENTITY_TYPE) return object;
+  unsigned int body = 0;
+  ES_solid_ask_body(object, &body);
+  return body != 0 && (body_path || body != object) ? body : object;
+}
+
+void UndelayWithHeldObjects(tag_t feature) {
+  if (!DUC_is_object_on_duc_set(feature) || !DUC_is_object_out_of_date(feature)) return;
+  DUC_undelay_object(feature);
+  for (tag_t held : SC_ask_selection_of_feature(feature)) DUC_undelay_object(held);
+}
+
+// The extract module's inherit settings for the interface's copy (colour yes, layer no), put back
+// however the work ends.
+class InheritSettingsScope {
+ public:
+  InheritSettingsScope() : saved_(EXTRACT_ask_inherit_settings()) { EXTRACT_set_inherit_settings({true, false}); }
+  ~InheritSettingsScope() { EXTRACT_set_inherit_settings(saved_); }
+  InheritSettingsScope(const InheritSettingsScope&) = delete;
+  InheritSettingsScope& operator=(const InheritSettingsScope&) = delete;
+
+ private:
+  EXTRACT_inherit_settings_s saved_;
+};
+
+void DeleteMark(int mark) {
+  if (UNDO_QK_delete_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, 0, "UNDO_QK_delete_mark failed.");
+}
+
+void RaiseNodeUpdated() {
+  static const char* const kReason = "Product Interface ProdIntNode or ContainerNode updated";
+  int reason = CALLBACK_ask_reason_number(kReason);
+  if (reason == 0) reason = CALLBACK_add_reason(kReason);
+  CALLBACK_call_list(reason, nullptr);
+}
+
+// The geometric interface's extract work between the undo mark and the tail.
+struct ExtractWork {
+  tag_t extract = NULL_TAG;
+  bool changed = false;
+  bool body_path = false;
+};
+
+void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previous_tag, bool previous_flip);
+
+}  // namespace
+
+// ---- Geometric interfaces -------------------------------------------------------------------------
+
+tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool previous_flip) {
+  int mark_status = 0;
+  const int mark = UNDO_QK_set_mark(1, nullptr, &mark_status);
+  if (mark == 0) ERROR_severe(__FILE__, __LINE__, mark_status, "UNDO_QK_set_mark failed");
+  ExtractWork work;
+  work.extract = FREC_is_frec(m_extractFeatureTag) ? m_extractFeatureTag : NULL_TAG;
+  const bool had_extract = work.extract != NULL_TAG;
+  bool unsuppressed_from_insert_mode = false;
+  int failure = 0;
+  std::string failure_message;
+  {
+    InheritSettingsScope inherit;
+    if (m_qvTag == NULL_TAG) {
+      if (work.extract != NULL_TAG && EXTRACT_is_linked(work.extract)) {
+        if (SUP_ask_suppress_flag(work.extract) != 0) SUP_unsuppress_feature(work.extract, 100);
+        UndelayWithHeldObjects(work.extract);
+        EXTRACT_parms_disassociate(work.extract);
+        EXTRACT_parms_make_unlinked(work.extract);
+        UPDATE_log_entity_to_update(work.extract);
+      } else if (work.extract == NULL_TAG) {
+        SetProdIntStatus(PROD_INT_DELETED_FROM_PART);
+      }
+    } else {
+      try {
+        if (work.extract != NULL_TAG) {
+          if (FREC_ask_parms_of_frec(work.extract) == nullptr) {
+            Refuse(670060, "Internal Extract does not have parms.", work.extract);
+          }
+          if (SUP_is_insert_mode_suppressed_frec(work.extract) && SUP_ask_suppress_flag(work.extract) != 0) {
+            SUP_unsuppress_feature(work.extract, 106);
+            unsuppressed_from_insert_mode = true;
+          }
+        }
+        EditExtractOfKind(*this, work, previous_tag, previous_flip);
+      } catch (const Error::Exception& error) {
+        failure = error.askCode();
+        failure_message = error.askMessage();
+      }
+    }
+  }
+  if (m_qvTag == NULL_TAG) {
+    SetExtractFeatureTag(work.extract);
+    DeleteMark(mark);
+    return work.extract;
+  }
+
+  if (failure == 0 && work.extract != NULL_TAG) {
+    // The copy stands right after the feature that defines what it copies, and keeps a suppression
+    // it had in insert mode while that feature is still suppressed so.
+    const tag_t latest = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(DefiningEntity(m_qvTag, work.body_path),
+                                                                      work.body_path);
+    if (latest != NULL_TAG && latest != work.extract) {
+      FREC_insert_feature_no_checking(work.extract, latest, 2);
+      if (unsuppressed_from_insert_mode && SUP_is_insert_mode_suppressed_frec(latest) &&
+          SUP_ask_suppress_flag(latest) != 0) {
+        SUP_suppress_feature(work.extract, 106);
+        SUP_set_insert_mode_suppressed_frec(work.extract, true);
+      }
+    } else if (!work.changed && unsuppressed_from_insert_mode) {
+      SUP_suppress_feature(work.extract, 106);
+      SUP_set_insert_mode_suppressed_frec(work.extract, true);
+    }
+    if (work.changed && SUP_ask_suppress_flag(work.extract) != 0) SUP_unsuppress_feature(work.extract, 11);
+    DeleteMark(mark);
+  } else if (failure != 0) {
+    if (UNDO_QK_undo_to_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, failure, "UNDO_QK_undo_to_mark failed.");
+    DeleteMark(mark);
+    if (failure != PROD_INT_ERR_SOURCE_NOT_ALIVE) {
+      ERROR_raise(__FILE__, __LINE__, failure, "Failed to create internal extract.");
+    }
+    const UString title =
+        System::L10N::Localize("ProdInt_InterfaceObject", "DialogTitle", "Product Interface", "Assemblies:Tools->Product Interface");
+    const UString text = System::L10N::Localize("ProdInt_InterfaceObject", "InfoMessage",
+                                  "Cannot convert all product interface objects as their source entity is not all alive",
+                                  "Assemblies:Tools->Product Interface");
+    MT_user_controlled_message("Assemblies_ProductInterface_ConvertInfo", 2, title, text);
+    if (!had_extract && previous_tag == NULL_TAG) {
+      // A new interface whose source is dead would stay Active with no copy to link through:
+      // nothing of it is kept, and its maker hears why.
+      OM_delete_object(this);
+      ERROR_raise(__FILE__, __LINE__, failure, "%s", failure_message.c_str());
+    }
+    work.extract = NULL_TAG;
+  } else {
+    DeleteMark(mark);
+  }
+
+  SetExtractFeatureTag(work.extract);
+  SetProductInterfaceOwnedObjects();
+  if (work.changed && work.extract != NULL_TAG && UPDATE_is_entity_logged(work.extract)) {
+    if (DUC_is_object_on_duc_set(work.extract) && DUC_is_object_out_of_date(work.extract)) {
+      SetInternalStatus(PROD_INT_OUT_OF_DATE);
+    }
+    DUC_log_associated_delayable_objects(work.extract, true, true, true, false, nullptr, false);
+  }
+  return work.extract;
+}
+
+namespace {
+
+// The dispatch on the published object: makes or edits the extract of its kind; raises on a refusal.
+void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previous_tag, bool previous_flip) {
+  const tag_t source = self.m_qvTag;
+  const bool flip = self.m_flip;
+  const tag_t part = PartOf(source);
+  const bool source_changed = source != previous_tag;
+  // Edits an existing extract onto the new source: directly without a previous object, else
+  // through a map from the previous object to the new one.
+  const auto retarget = [&](auto&& redefine) {
+    if (previous_tag == NULL_TAG) {
+      redefine();
+    } else if (int code = EXTRACT_replace_references(work.extract, {{previous_tag, source}}); code != 0) {
+      ERROR_raise(__FILE__, __LINE__, code, "Failed to create internal extract.");
+    }
+    work.changed = true;
+  };
+  const auto link_back = [&](tag_t extract) {
+    work.extract = extract;
+    FREC_ask_record(extract)->SetProdIntObjectTag(self.askTag());
+    work.changed = true;
+  };
+
+  switch (self.GetQvObjectType()) {
+    case PROD_INT_SINGLE_FACE_TYPE:
+      if (work.extract != NULL_TAG) {
+        if (ParmsOf(work.extract, ExtractFaceParmsClassId)) {
+          Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+        }
+        if (source_changed) retarget([&] { EXTRACT_set_definition(work.extract, source); });
+        if (EXTRACT_ask_reverse(work.extract) != flip) {
+          EXTRACT_set_reverse(work.extract, flip);
+          work.changed = true;
+        }
+        if (work.changed) {
+          self.SetProdIntStatus(PROD_INT_ACTIVE);
+          EXTRACT_set_reverse(work.extract, flip);
+          UPDATE_log_entity_to_update(work.extract);
+        }
+      } else {
+        if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input face [%u] is not alive.", source);
+        link_back(EXTRACT_UTILS_ExtractSingleFaceFromSource(source, part, kUpdateNow));
+        EXTRACT_set_reverse(work.extract, flip);
+      }
+      return;
+
+    case PROD_INT_DATUM_PLANE_TYPE:
+    case PROD_INT_DATUM_AXIS_TYPE:
+    case PROD_INT_DATUM_CSYS_TYPE: {
+      const OM::ClassIdentifier kind = self.GetQvObjectType() == PROD_INT_DATUM_PLANE_TYPE  ? DPLANE_extract_parmsClassId
+                                       : self.GetQvObjectType() == PROD_INT_DATUM_AXIS_TYPE ? DAXIS_extract_parmsClassId
+                                                                                       : DATUM_CSYS_PARMSClassId;
+      if (work.extract != NULL_TAG) {
+        if (!ParmsOf(work.extract, kind)) {
+          Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invaliod type.", self.askTag());
+        }
+        if (kind != DATUM_CSYS_PARMSClassId && previous_flip != flip && EXTRACT_ask_reverse(work.extract) != flip) {
+          EXTRACT_set_reverse(work.extract, flip);
+          work.changed = true;
+        }
+        if (source_changed) {
+          retarget([&] {
+            if (kind == DPLANE_extract_parmsClassId) {
+              DPLANE_extract_set_definition(work.extract, source, kUpdateNow);
+            } else if (kind == DAXIS_extract_parmsClassId) {
+              DAXIS_extract_set_definition(work.extract, source, kUpdateNow);
+            } else {
+              DATUM_CSYS_set_definition(work.extract, source);
+            }
+          });
+        }
+        if (work.changed) {
+          self.SetProdIntStatus(PROD_INT_ACTIVE);
+          UPDATE_log_entity_to_update(source);
+          UPDATE_log_entity_to_update(work.extract);
+        }
+      } else {
+        if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input datum [%u] is not alive.", source);
+        const tag_t extract = EXTRACT_UTILS_ExtractDatumFromSource(source, part, kUpdateNow, 1.0);
+        if (extract == NULL_TAG) Refuse(674700, "Failed to create internal extract.", source);
+        link_back(extract);
+        if (kind != DATUM_CSYS_PARMSClassId) EXTRACT_set_reverse(extract, flip);
+      }
+      return;
+    }
+
+    case PROD_INT_SINGLE_POINT_TYPE: {
+      const bool curves_extract =
+          work.extract != NULL_TAG && ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId);
+      if (work.extract != NULL_TAG && !curves_extract && !ParmsOf(work.extract, EXTRACT_point_parmsClassId)) {
+        Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+      }
+      // A point feature is copied through its point.
+      const tag_t point = TypeOf(source) == kFeatureType ? FREC_ask_body_eid_p(source) : source;
+      if (work.extract == NULL_TAG || curves_extract) {
+        if (!IsAlive(point)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input point [%u] is not alive.", source);
+        if (curves_extract) {
+          self.SetType(self.DetermineTypeString().c_str());
+          self.SetQvObjectType(PROD_INT_SINGLE_POINT_TYPE);
+          // The old copy goes; the new one takes its place in the interface below.
+          UPDATE_log_object_to_delete(work.extract);
+          work.extract = NULL_TAG;
+        }
+        const int update = kUpdateNow;
+        link_back(EXTRACT_UTILS_ExtractPointFromSource(point, part, &update));
+      } else if (source_changed) {
+        retarget([&] {
+          EXTRACT_UTILS_set_point_data(work.extract, POINT_create_extract(point, kUpdateNow));
+          self.SetProdIntStatus(PROD_INT_ACTIVE);
+        });
+        UPDATE_log_entity_to_update(point);
+        UPDATE_log_entity_to_update(work.extract);
+      }
+      return;
+    }
+
+    case PROD_INT_SKETCH_TYPE:
+      if (work.extract != NULL_TAG) {
+        if (!SKETCH_is_extracted_frec(work.extract)) {
+          Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+        }
+        if (source_changed) {
+          retarget([&] { SKET_extract_set_definition(work.extract, source, kUpdateNow); });
+          self.SetProdIntStatus(PROD_INT_ACTIVE);
+          UPDATE_log_entity_to_update(work.extract);
+        }
+      } else {
+        if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input sketch [%u] is not alive.", source);
+        link_back(EXTRACT_UTILS_ExtractSketchFromSource(source, part, kUpdateNow));
+      }
+      return;
+
+    default:
+      break;
+  }
+
+  const int rule = CurveRuleOf(source);
+  const bool unchanged_curves_feature = !source_changed && TypeOf(source) == kFeatureType &&
+                                        work.extract != NULL_TAG &&
+                                        ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId);
+  int subtype = -1;
+  const int type = TypeOf(source, &subtype);
+  if (rule >= 0 || unchanged_curves_feature) {
+    if (work.extract == NULL_TAG) {
+      if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input edge or curve [%u] is not alive.", source);
+      link_back(EXTRACT_curve_create_section(source, part, kUpdateNow));
+      EXTRACT_set_reverse(work.extract, flip);
+      return;
+    }
+    if (!ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId)) {
+      Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+    }
+    const PROD_INT_object_type_t kind = self.GetQvObjectType();
+    if (kind != PROD_INT_SINGLE_POINT_TYPE && kind != PROD_INT_CURVE_FEATURE_TYPE &&
+        kind != PROD_INT_SINGLE_CURVE_TYPE && kind != PROD_INT_SINGLE_EDGE_TYPE) {
+      Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
+    }
+    if (source_changed) {
+      const int previous_rule = previous_tag != NULL_TAG ? CurveRuleOf(previous_tag) : -1;
+      if (previous_tag != NULL_TAG && (previous_rule < 0 || previous_rule == rule)) {
+        retarget([] {});
+      } else {
+        // Another kind of input: the section takes one rule of the new kind.
+        EXTRACT_set_definition(work.extract, source);
+        work.changed = true;
+      }
+    }
+    if (previous_flip != flip) {
+      EXTRACT_set_reverse(work.extract, !EXTRACT_ask_reverse(work.extract));
+      work.changed = true;
+    }
+    if (work.changed) {
+      self.SetProdIntStatus(PROD_INT_ACTIVE);
+      const UString fresh = self.DetermineTypeString();
+      if (fresh != UString(self.GetType())) self.SetType(fresh.c_str());
+      UPDATE_log_entity_to_update(EXTRACT_ask_section(work.extract));
+      UPDATE_log_entity_to_update(work.extract);
+    }
+    return;
+  }
+
+  if ((type == ES_SOLID_ENTITY_TYPE && subtype == ES_SOLID_SUBTYPE_BODY) || type == kFeatureType ||
+      type == kGroupType) {
+    work.body_path = true;
+    if (work.extract != NULL_TAG) {
+      if (!ParmsOf(work.extract, COPY_BODY_feature_parmsClassId)) {
+        Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+      }
+      const PROD_INT_object_type_t kind = self.GetQvObjectType();
+      if (kind != PROD_INT_BODY_FEATURE_TYPE && kind != PROD_INT_SINGLE_BODY_TYPE && kind != PROD_INT_BODY_GROUP_TYPE) {
+        Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
+      }
+    }
+    const bool new_rule =
+        work.extract == NULL_TAG || previous_tag == NULL_TAG || TypeOf(previous_tag) != type;
+    tag_t collector = work.extract != NULL_TAG ? EXTRACT_ask_section(work.extract) : NULL_TAG;
+    if (collector == NULL_TAG || new_rule) collector = SC_create_collector(part, {});
+    bool collects = false;
+    if (new_rule) {
+      if (type == kFeatureType) {
+        collects = !SI::SCBodyFindCollectedBodiesFromQkeids(source).empty();
+      } else if (type == kGroupType) {
+        std::set<tag_t> bodies;
+        GROUPAskNestedAndDirectMembersWithFilter(source, SI::IsEntityValidForGroupBodiesRule, bodies);
+        collects = !bodies.empty();
+      } else {
+        collects = IsAlive(source);
+      }
+      if (collects || type != kFeatureType) SC_set_collected_objects(collector, {source});
+    }
+    if (work.extract == NULL_TAG) {
+      if (type == kFeatureType && !collects) {
+        Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input feature [%u] does not create any alive bodies.", source);
+      }
+      if (type == kGroupType && !collects) {
+        Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input group [%u] does not contain alive bodies.", source);
+      }
+      if (!collects) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input body [%u] is not alive body.", source);
+      link_back(EXTRACT_UTILS_CreateHiddenExtractBody(collector, part, kUpdateNow));
+      EXTRACT_set_reverse(work.extract, flip);
+      return;
+    }
+    if (source_changed) {
+      if (new_rule) {
+        EXTRACT_set_body_collector(work.extract, collector);
+        work.changed = true;
+      } else {
+        retarget([] {});
+      }
+    }
+    if (previous_flip != flip && EXTRACT_ask_reverse(work.extract) != flip) {
+      EXTRACT_set_reverse(work.extract, flip);
+      work.changed = true;
+    }
+    if (work.changed) {
+      self.SetProdIntStatus(PROD_INT_ACTIVE);
+      UPDATE_log_entity_to_update(EXTRACT_ask_section(work.extract));
+      UPDATE_log_entity_to_update(work.extract);
+    }
+    return;
+  }
+
+  // Objects without a copy of their own only turn the interface active while they live.
+  if (RM_is_entity(source) && IsAlive(source)) self.SetProdIntStatus(PROD_INT_ACTIVE);
+}
+
+}  // namespace
+
+// ---- Expression interfaces ------------------------------------------------------------------------
+
+tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
+  const tag_t driven = EXP_is_exp_valid(m_extractFeatureTag) ? m_extractFeatureTag : NULL_TAG;
+  const tag_t source = EXP_is_exp_valid(m_qvTag) ? m_qvTag : NULL_TAG;
+  if ((m_qvTag == NULL_TAG && m_extractFeatureTag == NULL_TAG) || (source == NULL_TAG && driven == NULL_TAG)) {
+    return NULL_TAG;
+  }
+  const tag_t part = source != NULL_TAG ? PartOf(source) : PartOf(driven);
+  const std::string type_name = source != NULL_TAG ? EXP_ask_type_name(source) : "unknown";
+  const Part::Unit::TypeRef unit = source != NULL_TAG ? EXP_ask_unit(source) : Part::Unit::TypeRef{};
+  const std::string source_name = source != NULL_TAG ? static_cast<const EXP_generic*>(TAG_ask_pointer_of_tag(source))->GetLHS().c_str() : "";
+
+  if (driven == NULL_TAG) {
+    std::string name = GetName();
+    while (EXP_generic_ask_exp_of_var(part, name.c_str()) != NULL_TAG) name += "_PI";
+    const std::string text = name + "=" + source_name;
+    tag_t made = NULL_TAG;
+    try {
+      made = type_name == "Number" ? EXP_create_number_expression(part, text.c_str(), unit)
+                                   : EXP_create_expression(part, type_name.c_str(), text.c_str());
+    } catch (const Error::Exception& error) {
+      ERROR_raise(__FILE__, __LINE__, error.askCode(),
+                  "Unable to create a driven expression for this product interface %d", static_cast<int>(askTag()));
+    }
+    EXP_set_driven_mark(made, true);
+    EXP_set_lock(made, true);
+    if (previous_tag != NULL_TAG) PN_notify_object_updated(askTag());
+    SetExtractFeatureTag(made);
+    return made;
+  }
+
+  int failure = 0;
+  if (source != NULL_TAG) {
+    const bool same = EXP_ask_unit(driven) == unit && std::string(EXP_ask_formula(driven).c_str()) == source_name;
+    if (!same) {
+      const bool was_deferred = EXP_kf_is_exp_out_of_date(driven);
+      if (was_deferred) EXP_kf_set_exp_out_of_date(driven, false);
+      EXP_set_lock(driven, false);
+      try {
+        EXP_set_formula(driven, source_name.c_str());
+        if (!GetHasNameChangedByUser()) {
+          // The copy follows its source's name with "_PI", as often as another expression has it.
+          std::string name = source_name + "_PI";
+          bool rename = true;
+          for (tag_t found = EXP_generic_ask_exp_of_var(part, name.c_str()); found != NULL_TAG;
+               found = EXP_generic_ask_exp_of_var(part, name.c_str())) {
+            if (found == driven) {
+              rename = false;
+              break;
+            }
+            name += "_PI";
+          }
+          if (rename) EXP_rename(driven, name.c_str());
+          SetHasNameChangedByUser(false);
+        }
+      } catch (const Error::Exception& error) {
+        failure = error.askCode();
+      }
+      EXP_set_lock(driven, true);
+      if (failure == 0) {
+        SetProdIntStatus(PROD_INT_ACTIVE);
+        UPDATE_log_entity_to_update(driven);
+        UPDATE_log_object_changed(driven, 0);
+      } else if (was_deferred) {
+        EXP_kf_set_exp_out_of_date(driven, true);
+      }
+    }
+  } else if (previous_tag != NULL_TAG) {
+    EXP_kf_set_exp_out_of_date(driven, false);
+    EXP_set_lock(driven, false);
+    EXP_make_unlinked(driven);
+    SetProdIntStatus(PROD_INT_ORPHAN);
+    if (DUC_is_object_on_duc_set(driven)) DUC_undelay_object(driven);
+  }
+  // Expressions of other parts that take their value from the copy look for their source again.
+  PROD_INT_resolve_expressions_referring_to(driven);
+  if (failure != 0) {
+    ERROR_raise(__FILE__, __LINE__, failure, "Unable to create or edit a driven expression for this product interface %d",
+                static_cast<int>(askTag()));
+  }
+  return driven;
+}
+
+// ---- Both kinds -----------------------------------------------------------------------------------
+
+void InterfaceObject::BreakReference() {
+  if (m_extractFeatureTag != NULL_TAG) {
+    const tag_t cleared = m_qvTag;
+    SetQvTag(NULL_TAG);
+    const PROD_INT_status_t kept = GetInternalStatus();
+    CreateOrEditExtractFeature(cleared, m_flip);
+    SetInternalStatus(kept);
+    if (IsExpressionType() && EXP_is_expression(cleared)) PN_notify_object_updated(cleared);
+    RaiseNodeUpdated();
+    return;
+  }
+  SetQvTag(NULL_TAG);
+  PN_remove_object_node(askTag());
+  SetProdIntStatus(PROD_INT_DELETED_FROM_PART);
+}
+
+void InterfaceObject::ReleaseExtractForDeletion(tag_t extract) {
+  if (IsExpressionType()) {
+    if (EXP_is_exp_valid(extract)) EXP_set_lock(extract, false);
+  } else if (FEATURE_RECORD* record = FREC_ask_record(extract)) {
+    record->SetProdIntObjectTag(NULL_TAG);
+  }
+}
+
+void InterfaceObject::SetProductInterfaceOwnedObjects() {
+  const tag_t extract = m_extractFeatureTag;
+  if (!RM_is_entity(extract) || !FREC_is_frec(extract)) return;
+  const bool trace = RDEBUG_ask_flag("PROD_INT_DELAY", 1) != 0;
+  if (trace) ERROR_lprintf("PROD_INT_DELAY: SetProductInterfaceOwnedObjects for %d.\n", static_cast<int>(extract));
+  for (tag_t held : SC_ask_selection_of_feature(extract)) {
+    const bool smart = SO_is_so(held);
+    const OM::Object* object = TAG_ask_pointer_of_tag(held);
+    if (!smart && (object == nullptr || !object->IsOfClass(SC_sectionClassId))) continue;
+    int value = 0;
+    if (!OM_ask_optional_int_attribute(held, "m_isProductInterfaceOwnerObject", &value) || value != 1) {
+      OM_set_optional_int_attribute(held, "m_isProductInterfaceOwnerObject", 1);
+    }
+    if (trace) ERROR_lprintf(smart ? "SO: %s\n" : "Section: %s\n", OM_ask_debug_object_name_of_tag(held).c_str());
+  }
+}
+
+}  // namespace Kora::ProdInt
+
+void PROD_INT_resolve_expressions_referring_to(tag_t driven) {
+  if (!EXP_is_exp_valid(driven)) return;
+  const tag_t own = Kora::ProdInt::PartOf(driven);
+  for (tag_t part : PART_ask_parts()) {
+    const Kora::ESS_part* store = part != own ? EXP__ask_exp_part_of_part(part) : nullptr;
+    if (store == nullptr) continue;
+    for (tag_t cached : store->AskInterpartReferences()) {
+      if (EXP_kf_ask_source_of_cached_exp(cached) == driven) EXP_kf_refresh_cached_exp(cached);
+    }
+  }
+}

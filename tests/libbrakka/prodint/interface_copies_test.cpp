@@ -1,0 +1,460 @@
+// Product interfaces and their hidden copies: the status of each kind of interface as its source is
+// published, suppressed and deleted; the rules for storing a status; the internal extract feature
+// (made, placed, flipped, re-targeted, refused) and the driven expression ("_PI" names, renames);
+// the answers built on the status; the validity check; statuses kept through save and reopen.
+#include <gtest/gtest.h>
+#include <kora/datum_planes.h>
+#include <kora/dm_effectivity.h>
+#include <kora/dm_feature_query.h>
+#include <kora/dm_published_features.h>
+#include <kora/duc.h>
+#include <kora/error.h>
+#include <kora/exp.h>
+#include <kora/extract_features.h>
+#include <kora/feature_history.h>
+#include <kora/feature_outputs.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_update.h>
+#include <kora/feature_faces.h>
+#include <kora/features.h>
+#include <kora/frec_refs.h>
+#include <kora/bref.h>
+#include <kora/link_source_states.h>
+#include <kora/om_check_control.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/part_load.h>
+#include <kora/part_navigator.h>
+#include <kora/part_structure.h>
+#include <kora/sm.h>
+#include <kora/reference_entities.h>
+#include <kora/tag_handles.h>
+#include <kora/ui_dialogs.h>
+#include <prod_int_extract.h>
+#include <prod_int_objects.h>
+#include <prod_int_status.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <support/solids_fixture.h>
+
+namespace {
+
+using namespace Kora::ProdInt;
+
+int CodeOf(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const Kora::Error::Exception& e) {
+    return e.askCode();
+  }
+  return 0;
+}
+
+class InterfaceCopiesTest : public solids_fixture::SolidsTest {
+ protected:
+  void SetUp() override {
+    SolidsTest::SetUp();
+    solids_ = MakeSolids(MakeBlock(), 1);
+    feature_ = FREC_create_feature(part_, "BLOCK", {solids_.body});
+    BREF_create_bref(feature_, NULL_TAG, solids_.kernel_body);
+    const tag_t label = FREF_create_face_label(part_);
+    FREF_set_feature_of_label(label, feature_);
+    const std::vector<int> kernel_faces = KernelFaces(solids_.kernel_body);
+    for (size_t i = 0; i < solids_.faces.size(); ++i) FREF_create_fref(kernel_faces[i], solids_.faces[i], label);
+    later_ = FREC_create_feature(part_, "LATER");
+    MT_clear_shown_dialogs();
+  }
+  void TearDown() override {
+    DUC_reset();
+    LINK_SOURCE_STATES_reset();
+    MT_clear_shown_dialogs();
+    SolidsTest::TearDown();
+  }
+  InterfaceObject* Publish(tag_t object, const char* name = "", bool flip = false) {
+    return InterfaceSetFactory::FromPartTag(part_)->AddQvTagWithName(object, Kora::UString(name), Kora::UString(""),
+                                                                      flip);
+  }
+  tag_t Plane(double z) const {
+    const double centre[3] = {0, 0, z};
+    const double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return DPLANE_create(part_, centre, matrix);
+  }
+  std::vector<tag_t> InterfacesOfPart() const {
+    std::vector<tag_t> out;
+    for (Kora::OM::Object* o : OM_ask_objects_of_class(InterfaceObjectClassId, true)) {
+      if (OM_ask_owning_part(o) == part_) out.push_back(o->askTag());
+    }
+    return out;
+  }
+  size_t FeatureCount() const {
+    size_t n = 0;
+    Kora::CM_feature_record_iterator walk(part_);
+    while (walk.next() != NULL_TAG) ++n;
+    return n;
+  }
+  std::vector<tag_t> ExtractsOfPart() const {
+    std::vector<tag_t> out;
+    for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::FREC_featureClassId, true)) {
+      if (OM_ask_owning_part(o) == part_ && EXTRACT_is_extract_feature(o->askTag())) out.push_back(o->askTag());
+    }
+    return out;
+  }
+
+  solids_fixture::SolidEntities solids_;
+  tag_t feature_ = NULL_TAG;
+  tag_t later_ = NULL_TAG;
+};
+
+// Publishing gives each kind its copy and status Active; suppressing the source gives 1; deleting
+// it leaves an orphan whose copy is no longer linked.
+TEST_F(InterfaceCopiesTest, EachKindOfInterfaceGoesActiveSuppressedOrphan) {
+  struct Kind {
+    const char* what;
+    std::function<tag_t()> source;
+    Kora::OM::ClassIdentifier parms;
+    PROD_INT_object_type_t type;
+  };
+  const Kind kinds[] = {
+      {"face", [&] { return solids_.faces[0]; }, Kora::EXTRACT_parmsClassId, PROD_INT_SINGLE_FACE_TYPE},
+      {"body", [&] { return solids_.body; }, Kora::COPY_BODY_feature_parmsClassId, PROD_INT_SINGLE_BODY_TYPE},
+      {"body feature", [&] { return feature_; }, Kora::COPY_BODY_feature_parmsClassId, PROD_INT_BODY_FEATURE_TYPE},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    SUP_set_suppress_flag(feature_, 0);
+    const tag_t source = kind.source();
+    InterfaceObject* pi = Publish(source);
+    ASSERT_NE(pi, nullptr);
+    const tag_t extract = pi->GetExtractFeatureTag();
+    ASSERT_TRUE(EXTRACT_is_extract_feature(extract));
+    EXPECT_EQ(pi->GetQvObjectType(), kind.type);
+    EXPECT_TRUE(FREC_ask_parms_of_frec(extract)->IsOfClass(kind.parms));
+    EXPECT_EQ(FREC_ask_record(extract)->GetProdIntObjectTag(), pi->askTag());
+    EXPECT_EQ(EXTRACT_ask_source(extract), source);
+    // The copy stands right after the feature that makes its source.
+    EXPECT_EQ(FREC_ask_time_stamp(extract), FREC_ask_time_stamp(feature_) + 1);
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+
+    SUP_set_suppress_flag(feature_, 1);
+    EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_SUPPRESSED);
+    EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_ACTIVE) << "asking stores nothing";
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
+    SUP_set_suppress_flag(feature_, 0);
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+  }
+  // Deleting the sources: the face, the body feature, the body.
+  std::vector<tag_t> interfaces = InterfacesOfPart();
+  ASSERT_EQ(interfaces.size(), 3u);
+  OM_delete_object(TAG_ask_pointer_of_tag(solids_.faces[0]));
+  OM_delete_object(TAG_ask_pointer_of_tag(feature_));
+  OM_delete_object(TAG_ask_pointer_of_tag(solids_.body));
+  for (tag_t tag : interfaces) {
+    InterfaceObject* pi = AskInterfaceObject(tag);
+    SCOPED_TRACE(pi->GetQvObjectType());
+    EXPECT_EQ(pi->GetQvTag(), NULL_TAG);
+    const tag_t extract = pi->GetExtractFeatureTag();
+    EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ORPHAN);
+    EXPECT_TRUE(EXTRACT_is_linked(extract)) << "asking changes nothing";
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
+    EXPECT_TRUE(FREC_is_frec(extract));
+    EXPECT_FALSE(EXTRACT_is_linked(extract));
+    EXPECT_TRUE(pi->HasSelectableStatus());
+  }
+}
+
+TEST_F(InterfaceCopiesTest, ADatumInterfaceAndAnInterfaceWhoseExtractIsSuppressedAfterItsSourceWent) {
+  const tag_t plane = Plane(0);
+  InterfaceObject* pi = Publish(plane, "top");
+  const tag_t extract = pi->GetExtractFeatureTag();
+  EXPECT_TRUE(FREC_ask_parms_of_frec(extract)->IsOfClass(Kora::DPLANE_extract_parmsClassId));
+  EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+  OM_delete_object(TAG_ask_pointer_of_tag(plane));
+  SUP_set_suppress_flag(extract, 1);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_MODELED_AWAY);
+  EXPECT_TRUE(EXTRACT_is_linked(extract)) << "a suppressed copy keeps its link";
+}
+
+TEST_F(InterfaceCopiesTest, StoringAStatusFollowsTheTransitionRules) {
+  InterfaceObject* pi = Publish(Plane(0));
+  struct Row {
+    PROD_INT_status_t stored;
+    PROD_INT_status_t asked;
+    PROD_INT_status_t result;
+  };
+  const Row rows[] = {
+      {PROD_INT_MODELED_AWAY, PROD_INT_SUPPRESSED, PROD_INT_MODELED_AWAY},
+      {PROD_INT_OUT_OF_DATE, PROD_INT_MODELED_AWAY, PROD_INT_OUT_OF_DATE},
+      {PROD_INT_OUT_OF_DATE, PROD_INT_ORPHAN, PROD_INT_ORPHAN},
+      {PROD_INT_ORPHAN, PROD_INT_SUPPRESSED, PROD_INT_SUPPRESSED},
+      {PROD_INT_ORPHAN, PROD_INT_ORPHAN, PROD_INT_ORPHAN},
+      {PROD_INT_SUPPRESSED, PROD_INT_ORDER_SUPPRESSED, PROD_INT_SUPPRESSED},
+      {PROD_INT_ACTIVE, PROD_INT_ORDER_SUPPRESSED, PROD_INT_ORDER_SUPPRESSED},
+      {PROD_INT_ORDER_SUPPRESSED, PROD_INT_MODELED_AWAY, PROD_INT_MODELED_AWAY},
+      {PROD_INT_PIO_REMOVED, PROD_INT_ACTIVE, PROD_INT_ACTIVE},
+      {PROD_INT_ACTIVE, PROD_INT_OUT_OF_DATE, PROD_INT_ACTIVE},
+      {PROD_INT_ACTIVE, PROD_INT_UNKNOWN_STATUS, PROD_INT_ACTIVE},
+      {PROD_INT_DELETED_FROM_PART, PROD_INT_ACTIVE, PROD_INT_DELETED_FROM_PART},
+  };
+  for (const Row& row : rows) {
+    pi->SetInternalStatus(row.stored);
+    pi->SetProdIntStatus(row.asked);
+    EXPECT_EQ(pi->GetInternalStatus(), row.result) << row.stored << " asked " << row.asked;
+  }
+  // An accepted status tells the navigator, also when it was stored already.
+  pi->SetInternalStatus(PROD_INT_ACTIVE);
+  PN_clear_updated_objects();
+  pi->SetProdIntStatus(PROD_INT_ACTIVE);
+  EXPECT_EQ(PN_ask_updated_objects(), std::vector<tag_t>{pi->askTag()});
+}
+
+TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
+  const tag_t face = solids_.faces[0];
+  InterfaceObject* pi = Publish(face);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  for (PROD_INT_status_t final_status : {PROD_INT_DELETED_FROM_PART, PROD_INT_PIO_REMOVED, PROD_INT_ORPHAN}) {
+    pi->SetInternalStatus(final_status);
+    EXPECT_EQ(pi->GetProdIntStatus(), final_status);
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), final_status);
+  }
+  EXPECT_FALSE(pi->HasSelectableStatus() && pi->GetInternalStatus() == PROD_INT_PIO_REMOVED);
+  pi->SetInternalStatus(PROD_INT_ACTIVE);
+
+  // A copy waiting for its deferred update is out of date, stored whatever the rules say.
+  DUC_delay_object(extract);
+  DUC_set_object_out_of_date(extract, true);
+  pi->SetInternalStatus(PROD_INT_SUPPRESSED);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_OUT_OF_DATE);
+  EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_OUT_OF_DATE);
+  DUC_undelay_object(extract);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+
+  // The parent of the published object waiting for its update.
+  EXPECT_FALSE(pi->IsParentOutOfDate());
+  EXPECT_EQ(pi->GetIsParentOutOfDate(), 2);
+  DUC_delay_object(feature_);
+  DUC_set_object_out_of_date(feature_, true);
+  EXPECT_TRUE(pi->IsParentOutOfDate());
+  EXPECT_EQ(pi->GetIsParentOutOfDate(), 1);
+
+  // A partially loaded part keeps the stored status and reports no parent out of date.
+  SUP_set_suppress_flag(feature_, 1);
+  PART_set_fully_loaded(part_, false);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+  EXPECT_FALSE(pi->IsParentOutOfDate());
+  PART_set_fully_loaded(part_, true);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
+}
+
+// A new interface whose source is not alive is refused: no interface is left Active without its
+// copy, and nothing of the attempt stays in the part.
+TEST_F(InterfaceCopiesTest, ADeadSourceIsRefusedAndLeavesNothing) {
+  SUP_set_suppress_flag(feature_, 1);
+  const size_t features = FeatureCount();
+  EXPECT_EQ(CodeOf([&] { Publish(solids_.faces[0], "dead"); }), PROD_INT_ERR_SOURCE_NOT_ALIVE);
+  EXPECT_TRUE(InterfacesOfPart().empty());
+  EXPECT_TRUE(ExtractsOfPart().empty());
+  EXPECT_EQ(FeatureCount(), features);
+  ASSERT_EQ(MT_ask_shown_dialogs().size(), 1u);
+  EXPECT_EQ(MT_ask_shown_dialogs()[0].id, "Assemblies_ProductInterface_ConvertInfo");
+  EXPECT_EQ(MT_ask_shown_dialogs()[0].message,
+            "Cannot convert all product interface objects as their source entity is not all alive");
+
+  // A legacy interface converted while its source is dead keeps going without a copy.
+  SUP_set_suppress_flag(feature_, 0);
+  InterfaceObject* legacy = InterfaceSetFactory::FromPartTag(part_)->AddQvTag(solids_.faces[1]);
+  ASSERT_NE(legacy, nullptr);
+  SUP_set_suppress_flag(feature_, 1);
+  legacy->EditQvTag(solids_.faces[1], Kora::UString(""), Kora::UString(""), false,
+                    JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(legacy->GetExtractFeatureTag(), NULL_TAG);
+  EXPECT_EQ(legacy->GetVersion(), 1);
+  EXPECT_TRUE(ExtractsOfPart().empty());
+}
+
+TEST_F(InterfaceCopiesTest, RetargetingFlippingAndRefusingAnotherKind) {
+  InterfaceObject* face_pi = Publish(solids_.faces[0]);
+  const tag_t extract = face_pi->GetExtractFeatureTag();
+  face_pi->EditQvTag(solids_.faces[0], Kora::UString(""), Kora::UString(""), true,
+                     JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(face_pi->GetExtractFeatureTag(), extract);
+  EXPECT_TRUE(EXTRACT_ask_reverse(extract));
+  EXPECT_EQ(EXTRACT_ask_source(extract), solids_.faces[0]);
+  face_pi->EditQvTag(solids_.faces[2], Kora::UString(""), Kora::UString(""), true,
+                     JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(face_pi->GetExtractFeatureTag(), extract);
+  EXPECT_EQ(EXTRACT_ask_source(extract), solids_.faces[2]);
+
+  const tag_t plane = Plane(0);
+  InterfaceObject* datum_pi = Publish(plane);
+  const tag_t datum_extract = datum_pi->GetExtractFeatureTag();
+  const double origin[3] = {0, 0, 0};
+  const double x[3] = {1, 0, 0};
+  const tag_t axis = DAXIS_create(part_, origin, x);
+  try {
+    datum_pi->EditQvTag(axis, Kora::UString(""), Kora::UString(""), false, JA_PRODINT_OBJ_interface_usage_type_Output);
+    ADD_FAILURE() << "a plane's copy took an axis";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), PROD_INT_ERR_TYPE_CHANGED);
+    EXPECT_EQ(e.askMessage(), "Failed to create internal extract.");
+  }
+  EXPECT_EQ(EXTRACT_ask_source(datum_extract), plane);
+  EXPECT_TRUE(FREC_ask_parms_of_frec(datum_extract)->IsOfClass(Kora::DPLANE_extract_parmsClassId));
+}
+
+TEST_F(InterfaceCopiesTest, ACopySuppressedInInsertModeStaysSoWhileItsFeatureIs) {
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const auto suppress_in_insert_mode = [](tag_t feature) {
+    SUP_set_suppress_flag(feature, 1);
+    SUP_set_insert_mode_suppressed_frec(feature, true);
+  };
+  suppress_in_insert_mode(extract);
+  suppress_in_insert_mode(feature_);
+  pi->EditQvTag(solids_.faces[0], Kora::UString(""), Kora::UString(""), false,
+                JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(SUP_ask_suppress_flag(extract), 1);
+  EXPECT_TRUE(SUP_is_insert_mode_suppressed_frec(extract));
+  // A change (the flip) brings the copy back.
+  pi->EditQvTag(solids_.faces[0], Kora::UString(""), Kora::UString(""), true,
+                JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(SUP_ask_suppress_flag(extract), 0);
+}
+
+TEST_F(InterfaceCopiesTest, DrivenExpressionsTakePINamesAndFollowTheirSource) {
+  const tag_t length = EXP_create_expression(part_, "Number", "length=10");
+  EXP_create_expression(part_, "Number", "length_PI=1");
+  InterfaceObject* pi = Publish(length);
+  ASSERT_TRUE(pi->IsExpressionType());
+  const tag_t driven = pi->GetExtractFeatureTag();
+  EXPECT_STREQ(static_cast<Kora::EXP_generic*>(TAG_ask_pointer_of_tag(driven))->GetLHS().c_str(), "length_PI_PI");
+  EXPECT_STREQ(EXP_ask_formula(driven).c_str(), "length");
+  EXPECT_TRUE(EXP_ask_lock(driven));
+  EXPECT_TRUE(EXP_ask_driven_mark(driven));
+  EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+
+  // A new source renames the copy after it, unless the user named the interface.
+  const tag_t width = EXP_create_expression(part_, "Number", "width=4");
+  pi->EditQvTag(width, Kora::UString(""), Kora::UString(""), false, JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(pi->GetExtractFeatureTag(), driven);
+  EXPECT_STREQ(EXP_ask_formula(driven).c_str(), "width");
+  EXPECT_STREQ(static_cast<Kora::EXP_generic*>(TAG_ask_pointer_of_tag(driven))->GetLHS().c_str(), "width_PI");
+  EXPECT_TRUE(EXP_ask_lock(driven));
+
+  InterfaceObject* named = Publish(length, "span");
+  const tag_t span = named->GetExtractFeatureTag();
+  EXPECT_EQ(EXP_generic_ask_exp_of_var(part_, "span"), span);
+  named->EditQvTag(width, Kora::UString(""), Kora::UString(""), false, JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_STREQ(EXP_ask_formula(span).c_str(), "width");
+  EXPECT_EQ(EXP_generic_ask_exp_of_var(part_, "span"), span);
+
+  // Breaking the reference leaves an unlinked copy of the value and the stored status as it was.
+  pi->BreakReference();
+  EXPECT_EQ(pi->GetQvTag(), NULL_TAG);
+  EXPECT_STREQ(EXP_ask_formula(driven).c_str(), "4");
+  EXPECT_FALSE(EXP_ask_driven_mark(driven));
+  EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_ACTIVE);
+  EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ORPHAN);
+}
+
+TEST_F(InterfaceCopiesTest, BreakingTheReferenceOfAGeometricInterfaceKeepsItsStatus) {
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  pi->BreakReference();
+  EXPECT_EQ(pi->GetQvTag(), NULL_TAG);
+  EXPECT_FALSE(EXTRACT_is_linked(extract));
+  EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_ACTIVE);
+  EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ORPHAN);
+
+  // Without a copy the interface is deleted from the part.
+  InterfaceObject* legacy = InterfaceSetFactory::FromPartTag(part_)->AddQvTag(solids_.faces[1]);
+  legacy->BreakReference();
+  EXPECT_EQ(legacy->GetInternalStatus(), PROD_INT_DELETED_FROM_PART);
+  EXPECT_FALSE(legacy->HasSelectableStatus());
+}
+
+TEST_F(InterfaceCopiesTest, PublicationIsAskedUntilDataManagementSaysYes) {
+  PART_set_filename_of_part(part_, "@DB/100/A");
+  InterfaceObject* pi = Publish(Plane(0));
+  QKMGR_QJ_reset_publication_query_count();
+  EXPECT_FALSE(pi->IsPublished());
+  EXPECT_FALSE(pi->IsPublished());
+  EXPECT_EQ(QKMGR_QJ_ask_publication_query_count(), 2);
+  char* stripped = TAG_ask_stripped_handle_of_tag(pi->askTag());
+  char* handle = QKMGR__unversioned_handle(stripped);
+  auto* service = Kora::DataManagement::Services::ServiceFactory::GetFeatureQueryService();
+  service->PublishFeature("@DB/100/A", handle, QKMGR_EFM_GEOMETRY_INTERFACE, {});
+  SM_free(handle);
+  SM_free(stripped);
+  EXPECT_TRUE(pi->IsPublished());
+  EXPECT_TRUE(pi->IsPublished());
+  EXPECT_EQ(QKMGR_QJ_ask_publication_query_count(), 3);
+  EXPECT_EQ(pi->GetIsPublishedStatus(), 1);
+  service->Reset();
+  // A part that is not managed is never asked.
+  PART_set_filename_of_part(part_, "native.prt");
+  pi->SetIsPublishedStatus(0);
+  EXPECT_FALSE(pi->IsPublished());
+  EXPECT_EQ(QKMGR_QJ_ask_publication_query_count(), 3);
+}
+
+TEST_F(InterfaceCopiesTest, TheValidityCheckNamesTheCopysDefects) {
+  InterfaceObject* pi = Publish(solids_.faces[0], "lid");
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const auto messages = [&] {
+    OM_check_control_s control;
+    const OM_check_status_t status = PROD_INT_check_interface_validity(pi, &control);
+    EXPECT_EQ(status, control.messages.empty() ? OM_check_ok : OM_check_fault);
+    return control.messages;
+  };
+  EXPECT_TRUE(messages().empty());
+  SUP_set_suppress_flag(extract, 1);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("of Active Product Interface Object ["), std::string::npos);
+  EXPECT_NE(messages()[0].find("(Sleeping) should not be suppressed."), std::string::npos);
+  SUP_set_suppress_flag(extract, 0);
+  pi->SetInternalStatus(PROD_INT_SUPPRESSED);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("of suppressed or model away Product Interface Object"), std::string::npos);
+  pi->SetInternalStatus(PROD_INT_PIO_REMOVED);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("should not have status of deleted or removed"), std::string::npos);
+  // The part check runs it too.
+  OM_check_control_s control;
+  EXPECT_EQ(OM_check_part_objects(part_, &control), OM_check_fault);
+}
+
+TEST_F(InterfaceCopiesTest, SavedAndReopenedInterfacesKeepTheirStatusesAndCopies) {
+  InterfaceObject* face_pi = Publish(solids_.faces[0], "lid");
+  const tag_t length = EXP_create_expression(part_, "Number", "length=10");
+  Publish(length);
+  Publish(Plane(0), "base")->SetProdIntStatus(PROD_INT_PIO_REMOVED);
+  SUP_set_suppress_flag(feature_, 1);
+  EXPECT_EQ(face_pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
+  const std::string file = FileName("interfaces.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &reopened), 0);
+  std::map<std::string, PROD_INT_status_t> statuses;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(InterfaceObjectClassId, true)) {
+    if (OM_ask_owning_part(o) != reopened) continue;
+    auto* pi = AskInterfaceObject(o->askTag());
+    statuses[pi->GetName()] = pi->GetInternalStatus();
+    const tag_t copy = pi->GetExtractFeatureTag();
+    ASSERT_NE(copy, NULL_TAG) << pi->GetName();
+    if (pi->IsGeometricType()) {
+      EXPECT_EQ(FREC_ask_record(copy)->GetProdIntObjectTag(), pi->askTag());
+      EXPECT_EQ(EXTRACT_ask_source(copy), pi->GetQvTag());
+    } else {
+      EXPECT_STREQ(EXP_ask_formula(copy).c_str(), "length");
+      EXPECT_TRUE(EXP_ask_driven_mark(copy));
+    }
+  }
+  EXPECT_EQ(statuses, (std::map<std::string, PROD_INT_status_t>{
+                          {"lid", PROD_INT_SUPPRESSED}, {"length", PROD_INT_ACTIVE}, {"base", PROD_INT_PIO_REMOVED}}));
+}
+
+}  // namespace
