@@ -32,21 +32,19 @@
 #include <set>
 #include <string>
 
+#include "interface_copy_internal.h"
 #include "mass/mass_internal.h"
 
 namespace Kora::ProdInt {
 
 namespace {
 
-constexpr int kFeatureType = 205;
-constexpr int kGroupType = 15;
+using Copy::kFeatureType;
+using Copy::kGroupType;
+using Copy::Live;
+using Copy::PartOf;
 
-bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
-
-tag_t PartOf(tag_t tag) {
-  const OM::Object* o = TAG_ask_pointer_of_tag(tag);
-  return o != nullptr ? OM_ask_owning_part(o) : NULL_TAG;
-}
+constexpr int kSketchType = 134;
 
 bool InPartiallyLoadedPart(tag_t tag) {
   const tag_t part = PartOf(tag);
@@ -272,6 +270,11 @@ bool InterfaceObject::IsPublished() {
 }
 
 void InterfaceObject::DoCmodPostLoadActions() {
+  // A copied sketch is browsed from its interface again.
+  if (EntityType(m_qvTag) == kSketchType && FREC_is_frec(m_extractFeatureTag) &&
+      SKETCH_ask_sketch_context(m_extractFeatureTag) == NULL_TAG) {
+    SKETCH_set_sketch_context(m_extractFeatureTag, askTag());
+  }
   SetProductInterfaceOwnedObjects();
   const PROD_INT_object_type_t kind = GetQvObjectType();
   if (kind != PROD_INT_SINGLE_BODY_TYPE && kind != PROD_INT_BODY_FEATURE_TYPE && kind != PROD_INT_BODY_GROUP_TYPE) {

@@ -35,21 +35,18 @@
 #include <set>
 #include <string>
 
+#include "interface_copy_internal.h"
+
 namespace Kora::ProdInt {
 
 namespace {
 
-constexpr int kFeatureType = 205;
-constexpr int kGroupType = 15;
-constexpr int kSketchType = 134;
+using Copy::kFeatureType;
+using Copy::kGroupType;
+using Copy::Live;
+using Copy::PartOf;
+
 constexpr int kUpdateNow = 3;
-
-bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
-
-tag_t PartOf(tag_t tag) {
-  const OM::Object* o = TAG_ask_pointer_of_tag(tag);
-  return o != nullptr ? OM_ask_owning_part(o) : NULL_TAG;
-}
 
 int TypeOf(tag_t tag, int* subtype = nullptr) {
   int type = -1;
@@ -378,6 +375,8 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input sketch [%u] is not alive.", source);
         link_back(EXTRACT_UTILS_ExtractSketchFromSource(source, part, kUpdateNow));
       }
+      // The copied sketch is browsed from its interface.
+      SKETCH_set_sketch_context(work.extract, self.askTag());
       return;
 
     default:
@@ -603,6 +602,9 @@ void InterfaceObject::ReleaseExtractForDeletion(tag_t extract) {
     if (EXP_is_exp_valid(extract)) EXP_set_lock(extract, false);
   } else if (FEATURE_RECORD* record = FREC_ask_record(extract)) {
     record->SetProdIntObjectTag(NULL_TAG);
+    if (GetQvObjectType() == PROD_INT_SKETCH_TYPE && SKETCH_ask_sketch_context(extract) != NULL_TAG) {
+      SKETCH_set_sketch_context(extract, NULL_TAG);
+    }
   }
 }
 
@@ -627,7 +629,7 @@ void InterfaceObject::SetProductInterfaceOwnedObjects() {
 
 void PROD_INT_resolve_expressions_referring_to(tag_t driven) {
   if (!EXP_is_exp_valid(driven)) return;
-  const tag_t own = Kora::ProdInt::PartOf(driven);
+  const tag_t own = Kora::ProdInt::Copy::PartOf(driven);
   for (tag_t part : PART_ask_parts()) {
     const Kora::ESS_part* store = part != own ? EXP__ask_exp_part_of_part(part) : nullptr;
     if (store == nullptr) continue;

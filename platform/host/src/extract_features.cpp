@@ -68,6 +68,11 @@ OM::ClassRegistrant g_face_parms(OM::SchemaClassRegistration(
 
 EXTRACT_inherit_settings_s g_inherit;
 
+std::map<tag_t, tag_t>& SketchContexts() {
+  static std::map<tag_t, tag_t> contexts;
+  return contexts;
+}
+
 std::map<tag_t, int>& Reasons() {
   static std::map<tag_t, int> reasons;
   return reasons;
@@ -357,6 +362,23 @@ void SUP_unsuppress_feature(tag_t feature, int reason) {
   SUP_set_suppress_flag(feature, 0);
   if (SUP_is_insert_mode_suppressed_frec(feature)) SUP_set_insert_mode_suppressed_frec(feature, false);
   Reasons()[feature] = reason;
+}
+
+void SKETCH_set_sketch_context(tag_t sketch, tag_t context) {
+  FREC_ask_order_key(sketch);  // a feature record, or FREC_ERR_NOT_FEATURE
+  if (context == NULL_TAG) {
+    SketchContexts().erase(sketch);
+  } else {
+    SketchContexts()[sketch] = context;
+  }
+}
+
+tag_t SKETCH_ask_sketch_context(tag_t sketch) {
+  const auto it = SketchContexts().find(sketch);
+  if (it == SketchContexts().end() || !FREC_is_frec(sketch) || TAG_ask_pointer_of_tag(it->second) == nullptr) {
+    return NULL_TAG;
+  }
+  return it->second;
 }
 
 int SUP_ask_last_reason(tag_t feature) {

@@ -87,6 +87,13 @@ TEST_F(ExtractFeaturesTest, EachKindOfExtractTakesItsSourceThroughParametersOfIt
     EXPECT_GT(FREC_ask_time_stamp(c.extract), 0);
   }
   EXPECT_TRUE(SKETCH_is_extracted_frec(cases[4].extract));
+  // An extracted sketch is browsed from the object set as its context, while that object lives.
+  const tag_t context = FREC_create_feature(part_, "CONTEXT");
+  EXPECT_EQ(SKETCH_ask_sketch_context(cases[4].extract), NULL_TAG);
+  SKETCH_set_sketch_context(cases[4].extract, context);
+  EXPECT_EQ(SKETCH_ask_sketch_context(cases[4].extract), context);
+  OM_delete_object(TAG_ask_pointer_of_tag(context));
+  EXPECT_EQ(SKETCH_ask_sketch_context(cases[4].extract), NULL_TAG);
   // The section holds what the curve extract takes, also after a redefinition.
   const auto section_input = [&] {
     const std::vector<tag_t> uses = SC_ask_section_uses(EXTRACT_ask_section(cases[5].extract));

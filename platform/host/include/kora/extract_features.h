@@ -94,6 +94,13 @@ int EXTRACT_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map)
 bool EXTRACT_ask_reverse(tag_t feature);
 void EXTRACT_set_reverse(tag_t feature, bool reverse);
 
+// The sketch context of a sketch feature: the object (found through its
+// "Kora::Sketch::ISketchContext") from which the sketch is browsed. Session state: the owner sets it
+// again after its part is loaded. NULL_TAG clears it; a dead context answers NULL_TAG.
+// FREC_ERR_NOT_FEATURE for a sketch that is no feature record.
+void SKETCH_set_sketch_context(tag_t sketch, tag_t context);
+tag_t SKETCH_ask_sketch_context(tag_t sketch);
+
 // ---- Feature order and suppression
 // The newest live feature of the entity's part that defines the entity: the feature itself, the
 // feature that made a datum or point, the newest feature holding the body of a face, edge or body
