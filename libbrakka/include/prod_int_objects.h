@@ -188,7 +188,12 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
   // Marks the smart objects and sections the extract feature holds as owned by a product interface.
   void SetProductInterfaceOwnedObjects();
 
+  // True only while InitFromTagWithName runs: a source the copy cannot be made from then refuses
+  // the new interface, where an existing one keeps going without a copy.
+  bool IsBeingMade() const { return m_beingMade; }
+
  private:
+  bool m_beingMade = false;
   // Enters the object in the record-manager partition of the part of `tag` with the subtype of
   // what it publishes.
   void InitEntity(tag_t tag);

@@ -259,7 +259,13 @@ template <class T>
 T* MadeFromTagWithName(OM::ClassIdentifier class_id, tag_t tag, const UString& name, const UString& comments,
                        bool flip) {
   auto* object = Create<T>(class_id);
-  object->InitFromTagWithName(tag, name, comments, flip);
+  try {
+    object->InitFromTagWithName(tag, name, comments, flip);
+  } catch (...) {
+    // A refused interface (its copy could not be made) is not left half made in the part.
+    OM_delete_object(object);
+    throw;
+  }
   return object;
 }
 }  // namespace

@@ -188,6 +188,11 @@ void InterfaceObject::InitFromTagWithName(tag_t tag, const UString& name, const 
   SetFlip(flip);
   SetType(DetermineTypeString().utf8_str());
   SetProdIntStatus(PROD_INT_ACTIVE);
+  m_beingMade = true;
+  struct EndOfMaking {
+    bool& flag;
+    ~EndOfMaking() { flag = false; }
+  } end_of_making{m_beingMade};
   SetExtractFeatureTag(CreateOrEditExtractFeature(NULL_TAG, false));
   PN_notify_object_created(askTag());
 }

@@ -152,7 +152,6 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
   if (mark == 0) ERROR_severe(__FILE__, __LINE__, mark_status, "UNDO_QK_set_mark failed");
   ExtractWork work;
   work.extract = FREC_is_frec(m_extractFeatureTag) ? m_extractFeatureTag : NULL_TAG;
-  const bool had_extract = work.extract != NULL_TAG;
   bool unsuppressed_from_insert_mode = false;
   int failure = 0;
   std::string failure_message;
@@ -222,10 +221,9 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
                                   "Cannot convert all product interface objects as their source entity is not all alive",
                                   "Assemblies:Tools->Product Interface");
     MT_user_controlled_message("Assemblies_ProductInterface_ConvertInfo", 2, title, text);
-    if (!had_extract && previous_tag == NULL_TAG) {
-      // A new interface whose source is dead would stay Active with no copy to link through:
-      // nothing of it is kept, and its maker hears why.
-      OM_delete_object(this);
+    if (IsBeingMade()) {
+      // A new interface whose source is dead would stay Active with no copy to link through: its
+      // maker hears why and the factory keeps nothing of it.
       ERROR_raise(__FILE__, __LINE__, failure, "%s", failure_message.c_str());
     }
     work.extract = NULL_TAG;

@@ -272,6 +272,17 @@ TEST_F(InterfaceCopiesTest, ADeadSourceIsRefusedAndLeavesNothing) {
   EXPECT_EQ(legacy->GetExtractFeatureTag(), NULL_TAG);
   EXPECT_EQ(legacy->GetVersion(), 1);
   EXPECT_TRUE(ExtractsOfPart().empty());
+
+  // So does an existing interface that has lost its object and its copy, given a dead source.
+  SUP_set_suppress_flag(feature_, 0);
+  legacy->BreakReference();
+  ASSERT_EQ(legacy->GetQvTag(), NULL_TAG);
+  const tag_t kept = legacy->askTag();
+  SUP_set_suppress_flag(feature_, 1);
+  legacy->EditQvTag(solids_.faces[2], Kora::UString(""), Kora::UString(""), false,
+                    JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(InterfacesOfPart(), std::vector<tag_t>{kept});
+  EXPECT_EQ(legacy->GetExtractFeatureTag(), NULL_TAG);
 }
 
 TEST_F(InterfaceCopiesTest, RetargetingFlippingAndRefusingAnotherKind) {
