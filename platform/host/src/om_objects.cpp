@@ -513,6 +513,17 @@ uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag) {
   return entry != nullptr ? entry->sub_file_id : 0;
 }
 
+void TAG_set_sub_file_id_of_tag(unsigned int tag, uint32_t sub_file_id) {
+  Manager& m = Manager::Get();
+  Entry* entry = m.EntryOfTag(tag);
+  if (tag == NULL_TAG) Kora::OM::detail::Raise(OM_ERR_NULL_TAG, "Null tag where an object is required");
+  if (entry == nullptr) Kora::OM::detail::Raise(OM_ERR_STALE_TAG, "Tag %u names no object", tag);
+  if (entry->sub_file_id == sub_file_id) return;
+  Kora::OM::detail::LogEntry(entry);
+  entry->sub_file_id = sub_file_id;
+  m.NoteSubFileId(sub_file_id);
+}
+
 uint32_t TAG_ask_version_of_tag(unsigned int tag) {
   const Entry* entry = Manager::Get().EntryOfTag(tag);
   return entry != nullptr ? entry->version : 0;

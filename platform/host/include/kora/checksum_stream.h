@@ -53,6 +53,10 @@ class ChecksumStream {
 // objects made later have larger ids), kept when the part is saved and opened again, new when an
 // object moves to another part. 0 for the null tag and a dead one.
 uint32_t TAG_ask_sub_file_id_of_tag(unsigned int tag);
+// Gives a live object the sub-file id a file names for it, as a reader of another part's file does
+// when it takes objects over with their ids (they may then share an id with an object of the part
+// until it is saved). Undoable; raises the object manager's tag errors for a null or dead tag.
+void TAG_set_sub_file_id_of_tag(unsigned int tag, uint32_t sub_file_id);
 // The version of the object: 0 when it is made, one more for each undo step that changes it (its
 // first log for undo in the step), kept when the part is saved and opened again and taken back by
 // undo. With the sub-file id it tells a linking part whether the object changed since it linked.
