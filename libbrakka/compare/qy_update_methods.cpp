@@ -7,7 +7,7 @@
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
-#include <prod_int.h>
+#include <links_prodint.h>
 #include <qy_report.h>
 
 #include <algorithm>
@@ -163,7 +163,7 @@ void PART_COMPARE_MarkBrowseableFeaturesPreUpdateToDetectRecalculation(tag_t par
   for (const tag_t feature : features) {
     if (SUP_is_feature_suppressed(feature) || !FREC_is_browseable(feature)) continue;
     // A feature that publishes a product interface is recomputed for its interface's sake.
-    if (PROD_INT_get_product_interface_of_tag(feature, false, nullptr, nullptr) != NULL_TAG) continue;
+    if (Kora::Assy::Linkra::GetProductInterfaceServices().GetProductInterfaceOfTag(feature, false) != NULL_TAG) continue;
     FEATURE_RECORD* record = FREC_ask_record(feature);
     FREC_check_update_time_range(QY::kMarkerUpdateTime);
     if (record->NeedsUndoLog()) OM::OM__log(record);

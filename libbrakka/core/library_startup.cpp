@@ -21,6 +21,7 @@
 #include <libbrakka.h>
 #include <massprops.h>
 #include <object_bag.h>
+#include <prod_int.h>
 #include <qgload.h>
 #include <qx_brep.h>
 #include <qx_queries.h>
@@ -55,6 +56,7 @@ const Step kSteps[] = {
     {"QGLOAD_init_module", [] { QGLOAD_init_module(); }, nullptr},                                      // 18
     {"QX_init_undo_modules", [] { QX_init_undo_modules(); }, nullptr},                                  // 19
     {"ATTR_declare_hash_functions", [] { ATTR_declare_hash_functions(); }, nullptr},                    // 20
+    {"PROD_INT_register_link_services", [] { PROD_INT_register_link_services(); }, nullptr},            // 21
 };
 
 Kora::Brakka::StartupStepObserver& observer() {

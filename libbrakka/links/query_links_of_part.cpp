@@ -30,7 +30,7 @@
 #include "links_query_relations.h"
 #include "links_query_utils.h"
 #include "links_relation_records.h"
-#include "prod_int.h"
+#include "links_prodint.h"
 #include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
@@ -46,7 +46,7 @@ tag_t LinkTagOf(tag_t feature, const std::set<tag_t>& listed) {
     return feature;
   }
   const tag_t body = QueryUtils::GetBodyFromFeature(feature);
-  if (PROD_INT_get_product_interface_of_tag(body, false, nullptr, nullptr) != NULL_TAG) return feature;
+  if (GetProductInterfaceServices().GetProductInterfaceOfTag(body, false) != NULL_TAG) return feature;
   const tag_t set = FSET_frec_ask_group_of_member(feature);
   return set != NULL_TAG ? set : feature;
 }

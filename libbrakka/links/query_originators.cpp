@@ -37,7 +37,6 @@
 #include "links_prodint.h"
 #include "links_query_relations.h"
 #include "links_relation_records.h"
-#include "prod_int.h"
 #include "sm_text.h"
 
 namespace Kora::Assy::Linkra {
@@ -117,7 +116,7 @@ bool SameText(const char* a, const char* b) { return std::strcmp(a == nullptr ? 
 tag_t MatchTagOf(InfoPartEntityRelationSet& set) {
   tag_t tag = set.GetSourceTag();
   if (set.IsPIO() && !InfoUtils::IsProductInterfaceTag(tag)) {
-    tag = PROD_INT_get_product_interface_of_tag(tag, true, nullptr, nullptr);
+    tag = GetProductInterfaceServices().GetProductInterfaceOfTag(tag, true);
   }
   return tag;
 }
@@ -212,7 +211,7 @@ void QueryRelations::PruneSources(tag_t link, OM::Set& sources) {
     containers.count = ProdInt().AskDirectContainersOfObject(member, &containers.tags);
     if (containers.count == 0) continue;
     // A body published through the member's own interface is not the member's container here.
-    const tag_t own_interface = PROD_INT_get_product_interface_of_tag(member, false, nullptr, nullptr);
+    const tag_t own_interface = GetProductInterfaceServices().GetProductInterfaceOfTag(member, false);
     const tag_t published = own_interface == NULL_TAG ? NULL_TAG : ProdInt().AskQvTag(own_interface);
     for (int c = 0; c < containers.count; ++c) {
       const tag_t container = containers.tags[c];

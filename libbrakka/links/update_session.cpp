@@ -12,7 +12,6 @@
 #include <kora/part_load.h>
 #include <kora/sketches.h>
 #include <kora/update_log.h>
-#include <prod_int.h>
 
 #include <algorithm>
 
@@ -129,7 +128,7 @@ void UpdateUtils::AddLinkWithDeletedSourceWithOption(tag_t feature, bool check) 
 
 void UpdateUtils::AddSketchDeleteCandidate(tag_t object) {
   if (!IsUpdateLinkWarningsEnabled() || object == NULL_TAG) return;
-  const tag_t interface_object = PROD_INT_get_product_interface_of_tag(object, false, nullptr, nullptr);
+  const tag_t interface_object = GetProductInterfaceServices().GetProductInterfaceOfTag(object, false);
   if (interface_object != NULL_TAG) sketchDeleteInterfaces_.push_back(interface_object);
 }
 

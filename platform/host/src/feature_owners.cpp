@@ -8,7 +8,8 @@
 namespace {
 
 Kora::OM::Object* FeatureObject(tag_t feature) {
-  if (!FREC_is_frec(feature)) ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record", feature);
+  if (!FREC_is_frec(feature))
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record", feature);
   return TAG_ask_pointer_of_tag(feature);
 }
 
@@ -28,9 +29,11 @@ void FREC_set_hidden_feature_owner(tag_t feature, tag_t owner) {
   }
   Kora::OM::Object* owner_object = FeatureObject(owner);
   if (OM_ask_owning_part(owner_object) != OM_ask_owning_part(object))
-    ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u cannot own feature %u of another part", owner, feature);
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u cannot own feature %u of another part", owner,
+                feature);
   for (tag_t up = owner; up != NULL_TAG; up = OwnerOf(TAG_ask_pointer_of_tag(up))) {
-    if (up == feature) ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u cannot own feature %u: a cycle", owner, feature);
+    if (up == feature)
+      ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u cannot own feature %u: a cycle", owner, feature);
   }
   OM_set_object_owner(object, owner_object);
 }

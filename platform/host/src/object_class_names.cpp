@@ -24,25 +24,41 @@ bool g_translation = true;
 // The kinds of the record manager's entity types as users know them.
 const char* NameOfEntity(int type, int subtype) {
   switch (type) {
-    case 2: return "Point";
-    case 3: return "Line";
-    case 5: return "Arc";
-    case 6: return "Conic";
-    case 9: return "Spline";
-    case 15: return "Group";
-    case 45: return "Coordinate System";
+    case 2:
+      return "Point";
+    case 3:
+      return "Line";
+    case 5:
+      return "Arc";
+    case 6:
+      return "Conic";
+    case 9:
+      return "Spline";
+    case 15:
+      return "Group";
+    case 45:
+      return "Coordinate System";
     case 70:
       switch (subtype) {
-        case 0: return "Solid Body";
-        case 2: return "Face";
-        case 3: return "Edge";
-        default: return "Solid";
+        case 0:
+          return "Solid Body";
+        case 2:
+          return "Face";
+        case 3:
+          return "Edge";
+        default:
+          return "Solid";
       }
-    case 134: return "Sketch";
-    case 196: return "Datum Axis";
-    case 197: return "Datum Plane";
-    case 205: return "Feature";
-    default: return nullptr;
+    case 134:
+      return "Sketch";
+    case 196:
+      return "Datum Axis";
+    case 197:
+      return "Datum Plane";
+    case 205:
+      return "Feature";
+    default:
+      return nullptr;
   }
 }
 

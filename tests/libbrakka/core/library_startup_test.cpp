@@ -14,6 +14,7 @@
 #include <kora/rm.h>
 #include <kora/syslog.h>
 #include <libbrakka.h>
+#include <links_prodint.h>
 
 #include <cstdlib>
 #include <string>
@@ -59,6 +60,7 @@ const std::vector<std::string> kSteps = {
     "QGLOAD_init_module",                   // 18
     "QX_init_undo_modules",                 // 19
     "ATTR_declare_hash_functions",          // 20
+    "PROD_INT_register_link_services",      // 21
 };
 
 bool IsMapped(int type, int subtype, const char* class_name) {
@@ -68,6 +70,7 @@ bool IsMapped(int type, int subtype, const char* class_name) {
 TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   DEBUG_set_enabled(true);
   const int revisions = PART_ask_multiple_revision_inits();
+  const auto* defaults = &Kora::Assy::Linkra::GetProductInterfaceServices();
 
   LIBBRAKKA_init_qkufun();
 
@@ -88,6 +91,8 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   EXPECT_EQ(running, QW_LOGICAL_true);
   EXPECT_GT(SYS_ask_gemkor_processors(), 0);
   EXPECT_NE(OM_ask_declared_function("attr_lookup_compare"), nullptr);       // 20
+  // 21: the link information asks the session's product interfaces instead of the defaults.
+  EXPECT_NE(&Kora::Assy::Linkra::GetProductInterfaceServices(), defaults);
 
   // Step 3 switched the untested-routine notes off.
   SYSLOG_clear();

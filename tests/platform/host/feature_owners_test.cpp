@@ -51,10 +51,11 @@ TEST_F(FeatureOwnersTest, AHiddenFeatureStandsForItsVisibleOwner) {
   EXPECT_EQ(FREC_FindHiddenFeatureOwner(visible, 1), visible);
   EXPECT_EQ(FREC_FindHiddenFeatureOwner(part_, 1), NULL_TAG);
   // A cycle, the feature itself, another part's feature and a tag that is no feature are refused.
-  for (auto [feature, owner, code] : std::vector<std::tuple<tag_t, tag_t, int>>{{visible, curve, FREC_ERR_BAD_PARENT},
-                                                                                {visible, visible, FREC_ERR_BAD_PARENT},
-                                                                                {visible, foreign, FREC_ERR_BAD_PARENT},
-                                                                                {part_, visible, FREC_ERR_NOT_FEATURE}}) {
+  for (auto [feature, owner, code] :
+       std::vector<std::tuple<tag_t, tag_t, int>>{{visible, curve, FREC_ERR_BAD_PARENT},
+                                                  {visible, visible, FREC_ERR_BAD_PARENT},
+                                                  {visible, foreign, FREC_ERR_BAD_PARENT},
+                                                  {part_, visible, FREC_ERR_NOT_FEATURE}}) {
     try {
       FREC_set_hidden_feature_owner(feature, owner);
       ADD_FAILURE() << feature << " " << owner;

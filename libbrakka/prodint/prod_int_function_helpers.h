@@ -1,0 +1,23 @@
+// Helpers the product-interface function modules share: the interface object of a tag and the
+// members of a set.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <vector>
+
+namespace Kora::ProdInt {
+class InterfaceObject;
+class InterfaceSet;
+}  // namespace Kora::ProdInt
+
+namespace Kora::ProdInt::Internal {
+
+// The loaded interface object a tag names; null for 0, a stub, a dead tag or another class.
+InterfaceObject* InterfaceOf(tag_t tag);
+// The members of the set in set order.
+std::vector<tag_t> MembersOf(const InterfaceSet* set);
+// True for a tag naming a loaded object that is no stub.
+bool IsLoadedObject(tag_t tag);
+
+}  // namespace Kora::ProdInt::Internal
