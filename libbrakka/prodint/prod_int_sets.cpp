@@ -12,6 +12,7 @@
 #include <kora/legacy_errors.h>
 #include <kora/obj_names.h>
 #include <kora/object_class_names.h>
+#include <kora/object_naming.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
@@ -185,11 +186,10 @@ InterfaceObject* PROD_INT_create_interface_object(tag_t object, const Kora::UStr
 void PROD_INT_ask_default_interface_name(Kora::UString& name, tag_t object, bool localise) {
   name = Kora::UString("");
   if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return;
-  const char* user_name = OM_ask_object_name(object);
-  if (user_name != nullptr && *user_name != '\0') {
-    name = Kora::UString(user_name);
-    return;
-  }
+  // An expression's user name is its name.
+  name = EXP_is_expression(object) ? static_cast<Kora::EXP_generic*>(TAG_ask_pointer_of_tag(object))->GetLHS()
+                                   : OBJ_ask_user_name(object);
+  if (!name.empty()) return;
   // The class name is asked untranslated; the switch comes back however the question ends.
   struct TranslationOff {
     bool before = OM_set_text_translation(false);
@@ -209,8 +209,7 @@ void PROD_INT_ask_default_interface_name(Kora::UString& name, tag_t object, bool
   }
   OM_set_object_name(object, class_name.c_str());
   OM_declash_user_name(object, 0);
-  const char* given = OM_ask_object_name(object);
-  name = Kora::UString(given != nullptr ? given : "");
+  name = OBJ_ask_user_name(object);
 }
 
 // ---- Changing one interface ---------------------------------------------------------------------

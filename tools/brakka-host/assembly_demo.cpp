@@ -2,10 +2,10 @@
 // file, placed twice with different transforms in a millimetre assembly; the assembly is saved and
 // reopened (its components find their parts again through the part loader), then each occurrence's
 // bodies are listed with their face counts and bounding boxes in the assembly's model units. Before
-// the save, the mass properties of each part and of the whole are established and printed.
+// the save, the mass properties of each part and of the whole are established and printed, and a
+// face of the bracket is published as a product interface; after the reopen the pin links to that
+// face and the bracket's interface set and the relations XML of the pin's links are printed.
 #include "assembly_demo.h"
-
-#include "mass_demo.h"
 
 #include <dlfcn.h>
 #include <gemkor/gemkor.h>
@@ -13,13 +13,15 @@
 #include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/link_sources.h>
-#include <links_graph.h>
-#include <links_query_relations.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/reference_entities.h>
+#include <kora/sm.h>
+#include <kora/ustring.h>
+#include <links_graph.h>
+#include <links_query_relations.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,7 +31,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "mass_demo.h"
 
 namespace {
 
@@ -82,6 +87,87 @@ bool MakePin(tag_t part) {
   int pin = 0;
   QW_AXIS2_sf_s frame = Frame(0, 0, 0);
   return Check(QW_BODY_create_solid_cyl(4 * kMm, 30 * kMm, &frame, &pin), "pin");
+}
+
+// The product-interface functions of the library, found by their exported names.
+struct ProductInterfaces {
+  tag_t (*publish)(tag_t, const Kora::UString&, const Kora::UString&, bool) = nullptr;
+  void (*interfaces_of_part)(tag_t, int, int, int*, tag_t**) = nullptr;
+  tag_t (*published_object)(tag_t) = nullptr;
+  const char* (*name)(tag_t) = nullptr;
+  const char* (*type)(tag_t) = nullptr;
+  const char* (*status)(tag_t) = nullptr;
+  void (*look_up)(const int*, unsigned int*) = nullptr;
+  bool ok = false;
+};
+
+const ProductInterfaces& TheProductInterfaces() {
+  static const ProductInterfaces functions = [] {
+    ProductInterfaces f;
+    void* handle = dlopen(BRAKKA_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return f;
+    auto find = [&](const char* symbol, auto* function) {
+      *function = reinterpret_cast<std::remove_pointer_t<decltype(function)>>(dlsym(handle, symbol));
+      return *function != nullptr;
+    };
+    f.ok = find("_Z32PROD_INT_add_qv_tag_to_interfacejRKN4Kora7UStringES2_b", &f.publish) &&
+           find("_Z35PROD_INT_ask_product_interface_tagsjiiPiPPj", &f.interfaces_of_part) &&
+           find("_Z19PROD_INT_ask_qv_tagj", &f.published_object) && find("_Z21PROD_INT_ask_tag_namej", &f.name) &&
+           find("_Z28PROD_INT_ask_tag_type_stringj", &f.type) &&
+           find("_Z39PROD_INT_get_prod_int_tag_status_stringj", &f.status) && find("qxlook", &f.look_up);
+    dlclose(handle);
+    if (!f.ok) std::fprintf(stderr, "brakka-host: assembly demo: the product-interface functions are not exported\n");
+    return f;
+  }();
+  return functions;
+}
+
+// Publishes the top face of the bracket's plate (the face whose box reaches highest among those of
+// the first body) as the interface "BRACKET_TOP".
+bool PublishBracketFace(tag_t bracket) {
+  const ProductInterfaces& pi = TheProductInterfaces();
+  const int partition = PART_find_kernel_partition(bracket);
+  int n = 0;
+  int* bodies = nullptr;
+  if (!pi.ok || partition == 0 || !Check(QW_PARTITION_ask_bodies(partition, &n, &bodies), "bodies of the bracket")) {
+    return false;
+  }
+  int n_faces = 0;
+  int* faces = nullptr;
+  const bool listed = n > 0 && Check(QW_BODY_ask_faces(bodies[0], &n_faces, &faces), "faces of the plate");
+  QW_MEMORY_free(bodies);
+  if (!listed) return false;
+  int top = 0;
+  double highest = -1e300;
+  for (int i = 0; i < n_faces; ++i) {
+    QW_BOX_s box{};
+    if (QW_TOPOL_find_box(faces[i], &box) == 0 && box.coord[2] > highest) {
+      highest = box.coord[2];
+      top = faces[i];
+    }
+  }
+  QW_MEMORY_free(faces);
+  unsigned int face = 0;
+  pi.look_up(&top, &face);
+  const tag_t interface_object = face == 0 ? NULL_TAG : pi.publish(face, "BRACKET_TOP", "", false);
+  if (interface_object == NULL_TAG) std::fprintf(stderr, "brakka-host: assembly demo: no interface of the face\n");
+  return interface_object != NULL_TAG;
+}
+
+// The interface set of a part, one line per interface.
+tag_t PrintInterfaceSet(tag_t part) {
+  const ProductInterfaces& pi = TheProductInterfaces();
+  if (!pi.ok || part == NULL_TAG) return NULL_TAG;
+  int count = 0;
+  tag_t* interfaces = nullptr;
+  pi.interfaces_of_part(part, 8, 0, &count, &interfaces);
+  std::printf("brakka-host: interface set of %s: %d interface%s\n", PART_ask_name(part), count, count == 1 ? "" : "s");
+  for (int i = 0; i < count; ++i) {
+    std::printf("  %s: %s, %s\n", pi.name(interfaces[i]), pi.type(interfaces[i]), pi.status(interfaces[i]));
+  }
+  const tag_t first = count > 0 ? pi.published_object(interfaces[0]) : NULL_TAG;
+  SM_free(interfaces);
+  return first;
 }
 
 // Components of a reopened assembly name their parts; the loader opens this run's files.
@@ -139,9 +225,10 @@ void ListOccurrence(tag_t part_occ, double to_model, int depth, int* n_occurrenc
 // The kind of link the relations browser sees at a linked object: every feature here is a link.
 const char* ClassifyLink(unsigned int tag) { return FREC_is_frec(tag) ? "Linkra Link" : nullptr; }
 
-// The pin takes a coordinate system of the bracket through a linked feature; the relations XML of
-// the links of the pin's part is printed as the library writes it for the relations browser.
-bool PrintLinkRelations(tag_t bracket, tag_t pin) {
+// The pin takes a coordinate system and the published face of the bracket through linked features;
+// the relations XML of the links of the pin's part is printed as the library writes it for the
+// relations browser (the face's source is the node of its interface).
+bool PrintLinkRelations(tag_t bracket, tag_t pin, tag_t published_face) {
   using namespace Kora::Assy::Linkra;
   using GetLinksFn = void (*)(const QueryUtils::FeatureQueryContext&, const QueryStringSet&, const char*,
                               QvTerminusObjectList&, QvTerminusObjectRelationList&, QvTerminusObjectList&,
@@ -178,6 +265,12 @@ bool PrintLinkRelations(tag_t bracket, tag_t pin) {
   facts.interpart = facts.parms_linked = true;
   FREC_set_link_facts(link, facts);
   IP_set_link_sources(link, {csys});
+  if (published_face != NULL_TAG) {
+    const tag_t face_link = FREC_create_feature(pin, "LINKED_FACE(2)");
+    FREC_create_parms_of_class(face_link, Kora::EXTRACT_parmsClassId);
+    FREC_set_link_facts(face_link, facts);
+    IP_set_link_sources(face_link, {published_face});
+  }
 
   classify(&ClassifyLink);
   QueryStringSet known;
@@ -223,6 +316,7 @@ int RunAssemblyDemo() {
   // Solid entities of steel and brass, so that the assembly has mass properties.
   const bool with_mass =
       BRAKKA_HOST_make_mass_solids(bracket, "steel", 7850.0) && BRAKKA_HOST_make_mass_solids(pin, "brass", 8500.0);
+  const bool published = with_mass && PublishBracketFace(bracket);
   if (!SavePart(bracket, "bracket") || !SavePart(pin, "pin")) return 1;
   ASSY_create_component(assembly, bracket, "BRACKET_1", kBracketA, "");
   ASSY_create_component(assembly, bracket, "BRACKET_2", kBracketB, "");
@@ -246,11 +340,14 @@ int RunAssemblyDemo() {
   PART_ask_qg_scale_factors(reopened, factors);
   int n_occurrences = 0;
   ListOccurrence(OCC_ask_root_part_occ(reopened), factors[0], 0, &n_occurrences);
-  const bool relations = PrintLinkRelations(PART_find_part("brakka_bracket"), PART_find_part("brakka_pin"));
+  const tag_t published_face = PrintInterfaceSet(PART_find_part("brakka_bracket"));
+  const bool relations =
+      PrintLinkRelations(PART_find_part("brakka_bracket"), PART_find_part("brakka_pin"), published_face);
   if (!relations) std::fprintf(stderr, "brakka-host: assembly demo: no relations of links\n");
   ASSY_register_part_loader(former);
   CloseAll(names);
-  const bool complete = n_components == 4 && n_occurrences == 4 && mass_listed && relations;
+  const bool complete =
+      n_components == 4 && n_occurrences == 4 && mass_listed && relations && published && published_face != NULL_TAG;
   std::printf("brakka-host: assembly demo %s\n", complete ? "listed every occurrence" : "MISSED occurrences");
   return complete ? 0 : 1;
 }

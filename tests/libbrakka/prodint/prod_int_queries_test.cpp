@@ -111,15 +111,25 @@ TEST_F(ProdIntTest, AnObjectFindsTheInterfaceThatPublishesItOrOneOfItsContainers
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(first_face, true, other, nullptr), NULL_TAG);
 }
 
-TEST_F(ProdIntTest, TheDrivenExpressionOfAnExpressionInterfaceFindsItOnlyWithContainerSearch) {
-  const tag_t interface_object =
+// An internal extract feature answers its owner without container search; a driven expression,
+// which is no feature, only with it.
+TEST_F(ProdIntTest, TheCopyOfAnInterfaceFindsTheInterfaceThatOwnsIt) {
+  const tag_t expression =
       PROD_INT_add_qv_tag_to_interface(length_, Kora::UString("LENGTH"), Kora::UString(""), false);
-  ASSERT_NE(interface_object, NULL_TAG);
-  const tag_t driven = PROD_INT_ask_extract_feature_tag(interface_object, true);
-  if (driven == NULL_TAG) GTEST_SKIP() << "interfaces make no driven expression in this build";
-  EXPECT_EQ(PROD_INT_ask_extract_feature_tag(interface_object, false), NULL_TAG);
+  ASSERT_NE(expression, NULL_TAG);
+  const tag_t driven = PROD_INT_ask_extract_feature_tag(expression, true);
+  ASSERT_NE(driven, NULL_TAG);
+  EXPECT_EQ(PROD_INT_ask_extract_feature_tag(expression, false), NULL_TAG);
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(driven, false, nullptr, nullptr), NULL_TAG);
-  EXPECT_EQ(PROD_INT_get_product_interface_of_tag(driven, true, nullptr, nullptr), interface_object);
+  EXPECT_EQ(PROD_INT_get_product_interface_of_tag(driven, true, nullptr, nullptr), expression);
+
+  const tag_t face =
+      PROD_INT_add_qv_tag_to_interface(solids_.faces[0], Kora::UString("MOUNT"), Kora::UString(""), false);
+  const tag_t extract = PROD_INT_ask_extract_feature_tag(face, false);
+  ASSERT_NE(extract, NULL_TAG);
+  EXPECT_EQ(PROD_INT_get_prod_int_from_internal_extract(extract), face);
+  EXPECT_EQ(PROD_INT_get_product_interface_of_tag(extract, false, nullptr, nullptr), face);
+  EXPECT_EQ(PROD_INT_get_prod_int_from_internal_extract(solids_.body), NULL_TAG);
 }
 
 TEST_F(ProdIntTest, SelectionUnderThePreventRuleNeedsAnOutputInterface) {

@@ -57,7 +57,7 @@ TEST_F(ProdIntTest, PublishingMakesTheInterfaceOfTheClassTheObjectCallsFor) {
     ASSERT_NE(interface_object, NULL_TAG) << c.object;
     EXPECT_EQ(OM_ask_object_class(TAG_ask_pointer_of_tag(interface_object)), c.class_id) << c.object;
     EXPECT_EQ(PROD_INT_ask_qv_tag(interface_object), c.object);
-    EXPECT_EQ(PROD_INT_get_prod_int_tag_status(interface_object), PROD_INT_ACTIVE);
+    EXPECT_EQ(Object(interface_object)->GetInternalStatus(), PROD_INT_ACTIVE);
     EXPECT_EQ(Object(interface_object)->GetInterfaceUsageType(), JA_PRODINT_OBJ_interface_usage_type_Output);
   }
   Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(bracket_);
@@ -156,6 +156,16 @@ TEST_F(ProdIntTest, RemovalDeletesUnlessOtherPartsReferenceAnInterfaceWithoutExt
   PROD_INT_clean_up_product_interface_set(bracket_);
   EXPECT_FALSE(set->contains(kept));
   EXPECT_EQ(TAG_ask_pointer_of_tag(kept), nullptr);
+
+  // A referenced interface that owns its copy is deleted all the same: the links go on through it.
+  const tag_t with_copy =
+      PROD_INT_add_qv_tag_to_interface(solids_.faces[1], Kora::UString("SIDE"), Kora::UString(""), false);
+  ASSERT_NE(PROD_INT_ask_extract_feature_tag(with_copy, true), NULL_TAG);
+  const tag_t side_link = Link("LINKED_FACE(2)", {solids_.faces[1]});
+  ASSERT_TRUE(PROD_INT_is_referenced(with_copy, false));
+  EXPECT_TRUE(PROD_INT_remove_product_interface(with_copy, false));
+  EXPECT_FALSE(set->contains(with_copy));
+  IP_set_link_sources(side_link, {});
 
   // Forced removal deletes a referenced interface; a part without a set answers true.
   const tag_t forced = PROD_INT_add_qv_tag_to_interface(face);
