@@ -22,6 +22,7 @@
 #include <kora/ustring.h>
 #include <links_graph.h>
 #include <links_query_relations.h>
+#include <links_query_utils.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -236,6 +237,8 @@ bool PrintLinkRelations(tag_t bracket, tag_t pin, tag_t published_face) {
                               QueryUtils::UnloadedProductInterfaceMap*);
   using ClassifyFn = void (*)(ClassificationCallback);
   using EdgeXmlFn = QueryString (QvTerminusObjectRelation::*)(const char*) const;
+  using InterfacesOfPartFn =
+      void (*)(const QueryUtils::FeatureQueryContext&, const QvPart&, QvProductInterfaceList&, QvTerminusObjectList*);
   void* handle = dlopen(BRAKKA_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr || bracket == NULL_TAG || pin == NULL_TAG) return false;
   auto get_links = reinterpret_cast<GetLinksFn>(dlsym(
@@ -247,8 +250,14 @@ bool PrintLinkRelations(tag_t bracket, tag_t pin, tag_t published_face) {
   auto classify = reinterpret_cast<ClassifyFn>(
       dlsym(handle, "_ZN4Kora4Assy6Linkra14QueryRelations30RegisterClassificationCallbackEPFPKcjE"));
   void* edge_xml_address = dlsym(handle, "_ZNK4Kora4Assy6Linkra24QvTerminusObjectRelation6GetXmlB5cxx11EPKc");
+  auto interfaces_of_part = reinterpret_cast<InterfacesOfPartFn>(dlsym(
+      handle,
+      "_ZN4Kora4Assy6Linkra10QueryUtils26GetProductInterfacesOfPartERKSt10shared_ptrINS_14DataManagement5Model16Relatio"
+      "nsBrowser20IFeatureQueryContextEERKNS1_6QvPartERSt6vectorIPNS1_18QvProductInterfaceENS_6Memory7SMAllocISG_"
+      "EEEPSE_"
+      "IPNS1_16QvTerminusObjectENSI_ISN_EEE"));
   dlclose(handle);
-  if (get_links == nullptr || classify == nullptr || edge_xml_address == nullptr) {
+  if (get_links == nullptr || classify == nullptr || edge_xml_address == nullptr || interfaces_of_part == nullptr) {
     std::fprintf(stderr, "brakka-host: assembly demo: the link graph queries are not exported\n");
     return false;
   }
@@ -285,12 +294,22 @@ bool PrintLinkRelations(tag_t bracket, tag_t pin, tag_t published_face) {
     for (const QvTerminusObject* node : *list) std::printf("%s\n", node->GetXml(nullptr).c_str());
   }
   for (const QvTerminusObjectRelation* edge : edges) std::printf("%s\n", (edge->*edge_xml)(nullptr).c_str());
+  // The interface nodes the edges with sourceIsPio come from: those of the bracket, the part of the
+  // coordinate system's source node.
+  QvProductInterfaceList interfaces;
+  for (const QvTerminusObject* node : sources) {
+    if (node->GetOwningPart() == nullptr || !interfaces.empty()) continue;
+    interfaces_of_part({}, *node->GetOwningPart(), interfaces, nullptr);
+  }
+  std::printf("brakka-host: interface nodes of %s: %zu\n", PART_ask_name(bracket), interfaces.size());
+  for (const QvProductInterface* node : interfaces) std::printf("%s\n", node->GetXml(nullptr).c_str());
+  for (QvProductInterface* node : interfaces) delete node;
   for (auto* list : {&targets, &broken, &sources, &referenced}) {
     for (QvTerminusObject* node : *list) delete node;
   }
   for (QvTerminusObjectRelation* edge : edges) delete edge;
   classify(nullptr);
-  return !targets.empty();
+  return !targets.empty() && (published_face == NULL_TAG || !interfaces.empty());
 }
 
 void CloseAll(const std::vector<std::string>& names) {
