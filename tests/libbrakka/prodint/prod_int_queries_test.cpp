@@ -114,8 +114,7 @@ TEST_F(ProdIntTest, AnObjectFindsTheInterfaceThatPublishesItOrOneOfItsContainers
 // An internal extract feature answers its owner without container search; a driven expression,
 // which is no feature, only with it.
 TEST_F(ProdIntTest, TheCopyOfAnInterfaceFindsTheInterfaceThatOwnsIt) {
-  const tag_t expression =
-      PROD_INT_add_qv_tag_to_interface(length_, Kora::UString("LENGTH"), Kora::UString(""), false);
+  const tag_t expression = PROD_INT_add_qv_tag_to_interface(length_, Kora::UString("LENGTH"), Kora::UString(""), false);
   ASSERT_NE(expression, NULL_TAG);
   const tag_t driven = PROD_INT_ask_extract_feature_tag(expression, true);
   ASSERT_NE(driven, NULL_TAG);
