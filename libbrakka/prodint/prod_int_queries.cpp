@@ -226,8 +226,17 @@ bool PROD_INT_is_referenced(tag_t interface_object, bool skip_data_management) {
   if (interface_object == NULL_TAG) return false;
   {
     Kora::OM::Set* referencers = static_cast<Kora::OM::Set*>(OM_create_object(Kora::OM::SetClassId));
-    const bool in_session = Kora::Assy::Linkra::InfoUtils::AskWhereReferencedInSession(
-        interface_object, referencers, true, true, true, false, false, true);
+    bool in_session = Kora::Assy::Linkra::InfoUtils::AskWhereReferencedInSession(interface_object, referencers, true,
+                                                                                 true, true, false, false, true);
+    // The interface set holding the interface and interface objects referring to what it publishes
+    // are no users of it.
+    if (in_session) {
+      const std::vector<tag_t> members = referencers->Members();
+      in_session = std::any_of(members.begin(), members.end(), [](tag_t m) {
+        return InterfaceOf(m) == nullptr &&
+               Kora::OM::TagToTypedPointer<>(m, Kora::ProdInt::InterfaceSetClassId) == nullptr;
+      });
+    }
     OM_delete_object(referencers);
     if (in_session) return true;
   }
