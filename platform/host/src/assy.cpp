@@ -4,6 +4,7 @@
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/host_change.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/occ_shadow.h>
@@ -1286,6 +1287,7 @@ void CONTEXT_set_work_occ(tag_t part_occ) {
   if (ShownPart(p) == NULL_TAG) {
     ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "The part of occurrence %u is not loaded", part_occ);
   }
+  if (g_work_occ != part_occ) HOST_note_change();
   g_work_occ = part_occ;
   CONTEXT_set_work_part_quiet(p->part);
 }

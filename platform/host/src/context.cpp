@@ -2,6 +2,7 @@
 #include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/host_change.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
@@ -27,6 +28,7 @@ void SetWorkPart(tag_t part, bool notify) {
   if (g_context.work_part == part) return;
   UNDO_save_bytes(&g_context, sizeof g_context);
   g_context.work_part = part;
+  HOST_note_change();
   if (notify) {
     static int reason = CALLBACK_add_reason(CONTEXT_WORK_PART_CHANGED_REASON);
     CALLBACK_call_list(reason, &part);
@@ -45,6 +47,7 @@ void CONTEXT_set_display_part(tag_t part) {
   if (g_context.display_part == part) return;
   UNDO_save_bytes(&g_context, sizeof g_context);
   g_context.display_part = part;
+  HOST_note_change();
 }
 
 tag_t CONTEXT_ask_root_part() { return g_context.display_part; }

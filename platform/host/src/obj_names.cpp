@@ -1,4 +1,5 @@
 // The name service of host objects: user names kept by tag for the objects that have one.
+#include <kora/host_change.h>
 #include <kora/obj_names.h>
 #include <kora/tag.h>
 
@@ -35,6 +36,7 @@ const std::string& NameOf(tag_t tag) {
 }
 
 void SetName(tag_t tag, const char* name) {
+  HOST_note_change();
   if (!IsLive(tag)) return;
   if (name == nullptr || *name == '\0') {
     Names().erase(tag);

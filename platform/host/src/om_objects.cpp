@@ -2,6 +2,7 @@
 // references with back references, deletion with its cascade, undo logging and managed texts.
 #include <kora/checksum_stream.h>
 #include <kora/context.h>
+#include <kora/host_change.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
 
@@ -142,6 +143,7 @@ Entry* Manager::Construct(ClassDef* cls, int memory_type, void* argument, tag_t 
   by_pointer_[object] = raw;
   Access::SetEntry(object, raw);
   PrepareAttributes(raw);
+  HOST_note_change();
   return raw;
 }
 
@@ -201,6 +203,7 @@ void Manager::RemoveSilently(Entry* entry) {
 }
 
 void Manager::Destroy(Entry* entry) {
+  HOST_note_change();
   ReleaseAttributes(entry);
   SetOwner(entry, NULL_TAG);
   Object* object = entry->object;
@@ -340,6 +343,8 @@ void UnlinkOutgoing(Entry* entry) {
 // ---- undo logging ----------------------------------------------------------------------------
 
 void LogEntry(Entry* entry) {
+  // Every change through the manager comes here first, logged or not.
+  HOST_note_change();
   // An object already logged (or made) in this step needs nothing more: the common case of a
   // step that changes one object many times is answered first.
   const uint64_t serial = UndoSerial();

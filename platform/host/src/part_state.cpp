@@ -4,6 +4,7 @@
 #include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/host_change.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -201,25 +202,40 @@ bool PART_ask_read_only(tag_t part) {
   const PartFacts* f = FactsOf(part);
   return f != nullptr && f->read_only;
 }
-void PART_set_read_only(tag_t part, bool read_only) { Facts()[part].read_only = read_only; }
+void PART_set_read_only(tag_t part, bool read_only) {
+  Facts()[part].read_only = read_only;
+  HOST_note_change();
+}
 bool PART_ask_incomplete(tag_t part) {
   const PartFacts* f = FactsOf(part);
   return f != nullptr && f->incomplete;
 }
-void PART_set_incomplete(tag_t part, bool incomplete) { Facts()[part].incomplete = incomplete; }
+void PART_set_incomplete(tag_t part, bool incomplete) {
+  Facts()[part].incomplete = incomplete;
+  HOST_note_change();
+}
 bool PART_is_workset(tag_t part) {
   const PartFacts* f = FactsOf(part);
   return f != nullptr && f->workset;
 }
-void PART_set_workset(tag_t part, bool workset) { Facts()[part].workset = workset; }
+void PART_set_workset(tag_t part, bool workset) {
+  Facts()[part].workset = workset;
+  HOST_note_change();
+}
 bool PART_is_augmented_data_part(tag_t part) {
   const PartFacts* f = FactsOf(part);
   return f != nullptr && f->augmented;
 }
-void PART_set_augmented_data_part(tag_t part, bool augmented) { Facts()[part].augmented = augmented; }
+void PART_set_augmented_data_part(tag_t part, bool augmented) {
+  Facts()[part].augmented = augmented;
+  HOST_note_change();
+}
 
 bool RTENV_ask_cpd_active() { return g_cpd_active; }
-void RTENV_set_cpd_active(bool active) { g_cpd_active = active; }
+void RTENV_set_cpd_active(bool active) {
+  g_cpd_active = active;
+  HOST_note_change();
+}
 
 const int PART_open_complete_reason = CALLBACK_add_reason("PART: open complete");
 const int PART_open_as_part_reason = CALLBACK_add_reason("PART: open as part");

@@ -1,4 +1,5 @@
 // The host's part structure facts and queries.
+#include <kora/host_change.h>
 #include <kora/assy.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -51,6 +52,7 @@ tag_t PART_cycle_by_type_and_subtype(tag_t part, int type, int subtype) {
 
 bool ES_is_entity_cyclable(tag_t entity) { return is_live(entity) && structure().not_cyclable.count(entity) == 0; }
 void ES_set_entity_cyclable(tag_t entity, bool cyclable) {
+  HOST_note_change();
   if (cyclable) {
     structure().not_cyclable.erase(entity);
   } else {
@@ -63,6 +65,7 @@ std::vector<std::shared_ptr<Kora::QF_feature_parms_base>> PART_ask_feature_recor
   return it != structure().features.end() ? it->second : std::vector<std::shared_ptr<Kora::QF_feature_parms_base>>{};
 }
 void PART_add_feature_record(tag_t part, std::shared_ptr<Kora::QF_feature_parms_base> parms) {
+  HOST_note_change();
   structure().features[part].push_back(std::move(parms));
 }
 
@@ -71,11 +74,13 @@ std::string KF_ask_class_of_instance(tag_t part, const char* instance_name) {
   return it != structure().instance_classes.end() ? it->second : std::string();
 }
 void KF_set_class_of_instance(tag_t part, const char* instance_name, const char* class_name) {
+  HOST_note_change();
   structure().instance_classes[{part, instance_name ? instance_name : ""}] = class_name ? class_name : "";
 }
 
 bool PART_is_fully_loaded(tag_t part) { return PART_is_part(part) && structure().not_loaded.count(part) == 0; }
 void PART_set_fully_loaded(tag_t part, bool loaded) {
+  HOST_note_change();
   if (loaded) {
     structure().not_loaded.erase(part);
   } else {
@@ -84,6 +89,7 @@ void PART_set_fully_loaded(tag_t part, bool loaded) {
 }
 bool PART_is_subset_part(tag_t part) { return structure().subsets.count(part) != 0; }
 void PART_set_subset_part(tag_t part, bool subset) {
+  HOST_note_change();
   if (subset) {
     structure().subsets.insert(part);
   } else {
@@ -95,13 +101,19 @@ tag_t SIM_ask_fem_source_part(tag_t part) {
   auto it = structure().fem_sources.find(part);
   return it != structure().fem_sources.end() ? it->second : NULL_TAG;
 }
-void SIM_set_fem_source_part(tag_t fem_part, tag_t source_part) { structure().fem_sources[fem_part] = source_part; }
+void SIM_set_fem_source_part(tag_t fem_part, tag_t source_part) {
+  HOST_note_change();
+  structure().fem_sources[fem_part] = source_part;
+}
 
 std::vector<tag_t> LINKS_ask_child_linked_parts(tag_t part) {
   auto it = structure().linked_children.find(part);
   return it != structure().linked_children.end() ? it->second : std::vector<tag_t>{};
 }
-void LINKS_add_child_linked_part(tag_t part, tag_t child) { structure().linked_children[part].push_back(child); }
+void LINKS_add_child_linked_part(tag_t part, tag_t child) {
+  HOST_note_change();
+  structure().linked_children[part].push_back(child);
+}
 
 bool PART_is_temporary_file_name(const char* file_name) {
   if (file_name == nullptr) return false;
@@ -142,6 +154,12 @@ bool OCC__reads_go_to_prototype(const Kora::OM::Object* object, tag_t* prototype
   *prototype = it->second;
   return true;
 }
-void OCC_set_prototype(tag_t occurrence, tag_t prototype) { structure().prototypes[occurrence] = prototype; }
+void OCC_set_prototype(tag_t occurrence, tag_t prototype) {
+  HOST_note_change();
+  structure().prototypes[occurrence] = prototype;
+}
 
-void PART_STRUCTURE_reset() { structure() = Structure{}; }
+void PART_STRUCTURE_reset() {
+  HOST_note_change();
+  structure() = Structure{};
+}

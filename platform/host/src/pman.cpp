@@ -1,4 +1,5 @@
 // Customer defaults: a key=value file named by QK_CUSTOMER_DEFAULTS over built-in values.
+#include <kora/host_change.h>
 #include <kora/pman.h>
 #include <kora/sm.h>
 
@@ -122,5 +123,11 @@ void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values) {
   PMAN_ask_real("Assemblies_WeightDataAccuracy", &values->weight_data_accuracy);
 }
 
-void PMAN_set_builtin(const char* name, const char* value) { builtins()[name] = value; }
-void PMAN_reload() { file_values().reset(); }
+void PMAN_set_builtin(const char* name, const char* value) {
+  HOST_note_change();
+  builtins()[name] = value;
+}
+void PMAN_reload() {
+  HOST_note_change();
+  file_values().reset();
+}

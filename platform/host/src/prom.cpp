@@ -1,5 +1,6 @@
 // The promotion records: each promotion object with the body it promotes and whether it is still
 // bare, and the states derived from them. A record whose object has died no longer counts.
+#include <kora/host_change.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/om.h>
@@ -48,6 +49,7 @@ tag_t PartOf(tag_t object) {
 }  // namespace
 
 void PROM_make_promotion(tag_t promotion, tag_t base) {
+  HOST_note_change();
   const tag_t promotion_part = PartOf(promotion);
   const tag_t base_part = PartOf(base);
   if (promotion_part == base_part) {
@@ -68,6 +70,7 @@ void PROM_make_promotion(tag_t promotion, tag_t base) {
 }
 
 void PROM_remove_promotion(tag_t promotion) {
+  HOST_note_change();
   if (Records().erase(promotion) != 0 && RM_is_entity(promotion)) RM_set_promoted_state(promotion, false);
 }
 
@@ -126,14 +129,20 @@ Promotion& Need(tag_t promotion) {
 
 }  // namespace
 
-void PROM_set_object_bare(tag_t promotion, bool bare) { Need(promotion).bare = bare; }
+void PROM_set_object_bare(tag_t promotion, bool bare) {
+  HOST_note_change();
+  Need(promotion).bare = bare;
+}
 
 bool PROM_is_object_bare(tag_t object) {
   const Promotion* p = Find(object);
   return p != nullptr && p->bare;
 }
 
-void PROM_set_object_dormant(tag_t promotion, bool dormant) { Need(promotion).dormant = dormant; }
+void PROM_set_object_dormant(tag_t promotion, bool dormant) {
+  HOST_note_change();
+  Need(promotion).dormant = dormant;
+}
 
 bool PROM_is_object_dormant(tag_t object) {
   const Promotion* p = Find(object);
@@ -181,6 +190,7 @@ Promotion& NeedPromotion(tag_t promotion) {
 }  // namespace
 
 void PROM_set_promotion_object(tag_t promotion, tag_t object) {
+  HOST_note_change();
   Promotion& p = NeedPromotion(promotion);
   if (!RM_is_entity(object) || OM_ask_owning_part(TAG_ask_pointer_of_tag(object)) != PartOf(promotion)) {
     ERROR_raise(__FILE__, __LINE__, PROM_ERR_BAD_PROMOTION_OBJECT,
@@ -200,6 +210,7 @@ tag_t PROM__ask_promotion_of_object(tag_t promotion) {
 }
 
 void PROM_set_booleaned_bodies(tag_t promotion, const std::vector<tag_t>& bodies) {
+  HOST_note_change();
   Promotion& p = NeedPromotion(promotion);
   for (tag_t b : bodies) {
     if (!PROM_is_object_a_promotion(b)) {
@@ -218,6 +229,7 @@ std::vector<tag_t> PROM_ask_booleaned_bodies(tag_t promotion) {
 }
 
 void PROM_set_transform_of_object(tag_t promotion, const double matrix[16]) {
+  HOST_note_change();
   Promotion& p = NeedPromotion(promotion);
   std::copy(matrix, matrix + 16, p.transform.begin());
   p.has_transform = true;
@@ -252,6 +264,7 @@ bool PROM_is_object_a_base(tag_t object, const PROM_promotion_map_t* map) {
 }
 
 void PROM_object_transferred_cb(const Kora::OM::Set* elements, tag_t from, tag_t to) {
+  HOST_note_change();
   PROM_transfer_s transfer;
   transfer.from = from;
   transfer.to = to;

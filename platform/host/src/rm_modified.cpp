@@ -1,4 +1,5 @@
 // The record manager's modified marks, kept per owning part in marking order.
+#include <kora/host_change.h>
 #include <kora/om.h>
 #include <kora/rm_modified.h>
 
@@ -41,7 +42,10 @@ std::vector<tag_t>& LiveMarks(tag_t part) {
 void RM_set_modified(tag_t entity) {
   if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return;
   Marks& marks = MarksByPart()[PartOf(entity)];
-  if (marks.members.insert(entity).second) marks.push_back(entity);
+  if (marks.members.insert(entity).second) {
+    marks.push_back(entity);
+    HOST_note_change();
+  }
 }
 
 bool RM_is_modified(tag_t entity) {
@@ -57,4 +61,6 @@ bool RM_ask_part_modified(tag_t part) {
 
 std::vector<tag_t> RM_ask_modified_entities(tag_t part) { return LiveMarks(part); }
 
-void RM_clear_modified(tag_t part) { MarksByPart().erase(part); }
+void RM_clear_modified(tag_t part) {
+  if (MarksByPart().erase(part) != 0) HOST_note_change();
+}

@@ -1,6 +1,7 @@
 // Object records: the registry of record keys whose record is an object on its carrier, and
 // finding, making, deleting and reaching such records.
 #include <kora/error.h>
+#include <kora/host_change.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part_state.h>
@@ -200,7 +201,11 @@ void* RM__object_record_access(tag_t carrier, int key, int item, RM_access_means
     ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Items %d to %d outside record 0x%x of %d items", item, item, key,
                 record == nullptr ? 0 : 1);
   }
-  if (means != RM_access_read) PART_note_object_modified(carrier);
+  if (means != RM_access_read) {
+    // The caller writes through the pointer, behind the object manager.
+    HOST_note_change();
+    PART_note_object_modified(carrier);
+  }
   return record;
 }
 

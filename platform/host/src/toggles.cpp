@@ -1,4 +1,5 @@
 // Feature toggles and their manager.
+#include <kora/host_change.h>
 #include <kora/env.h>
 #include <kora/toggles.h>
 
@@ -39,10 +40,12 @@ UString FeatureToggleManager::AskState(const char* name) const {
 }
 
 void FeatureToggleManager::SetState(const char* name, const char* state) {
+  HOST_note_change();
   states_[name ? name : ""] = state ? state : "";
 }
 
 void FeatureToggleManager::Reset() {
+  HOST_note_change();
   types_.clear();
   states_.clear();
   registrations_.clear();

@@ -2,6 +2,7 @@
 // snapshots, saved bytes, undo actions); undo to a mark, deletion and trimming of marks,
 // miscellaneous callbacks and undo modules.
 #include <kora/error.h>
+#include <kora/host_change.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
 
@@ -135,6 +136,8 @@ int UndoTo(size_t index) {
   UndoState& s = State();
   Manager& m = Manager::Get();
   int status = UNDO_QK_REQ_OK;
+  // An undo changes states the object manager does not see (saved bytes, undo actions).
+  HOST_note_change();
   s.undoing = true;
   size_t from = s.marks[index].position;
   // The first record of each object after the mark says what it must become: gone when it was

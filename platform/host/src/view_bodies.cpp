@@ -1,4 +1,5 @@
 // Roles of bodies for views and flexible components, kept by tag while the body lives.
+#include <kora/host_change.h>
 #include <kora/view_bodies.h>
 
 #include <map>
@@ -19,6 +20,7 @@ bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != 
 }  // namespace
 
 void VIEW_set_body_role(tag_t body, int role) {
+  HOST_note_change();
   if (role == VIEW_BODY_NONE || !Live(body)) {
     Roles().erase(body);
   } else {
@@ -51,6 +53,7 @@ bool FLEX_is_flexed_entity(tag_t entity) {
 }
 
 void FLEX_set_flexed_entity(tag_t entity, bool flexed) {
+  HOST_note_change();
   if (flexed && Live(entity)) {
     Flexed().insert(entity);
   } else {
