@@ -2,8 +2,9 @@
 // block, a cylinder and an ellipsoid with B-spline faces each), against OCCT's volume properties
 // of one compound of all 1000 placed bodies and of the 20 parts' bodies alone (volume only, and
 // volume and surface as the kernel measures them); the kernel evaluations of the establish alone;
-// the second establish of the unchanged assembly; the host body check; and the establish's peak
-// heap at 100 and 1000 occurrences. The comparison lines at the end state the targets.
+// the second establish of the unchanged assembly, and one after a change of the host that leaves
+// every stored set usable (walked again, every set reused); the host body check; and the
+// establish's peak heap at 100 and 1000 occurrences. The comparison lines at the end state the targets.
 #include <benchmark/benchmark.h>
 #include <entity/solid_topol.h>
 #include <es_density.h>
@@ -20,6 +21,7 @@
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_state.h>
+#include <kora/pman.h>
 #include <kora/rm.h>
 #include <malloc.h>
 #include <mass/mass_internal.h>
@@ -265,6 +267,24 @@ void BM_EstablishSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_EstablishSecond)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The host changed in something no establish reads (a customer default of its own): the next
+// establish cannot be given again and walks the assembly, reusing every stored set.
+void BM_EstablishAfterAHostChange(benchmark::State& state) {
+  const tag_t root = Assembly(static_cast<int>(state.range(0)));
+  Invalidate();
+  Establish(root);
+  double mass = 0;
+  uint64_t changes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PMAN_set_builtin("Bench_Unread_Default", std::to_string(++changes).c_str());
+    state.ResumeTiming();
+    mass = Establish(root).mass[0];
+  }
+  state.counters["mass_kg"] = mass;
+}
+BENCHMARK(BM_EstablishAfterAHostChange)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 TopoDS_Compound PlacedCompound(int n) {
   Parts& p = TheParts();
   BRep_Builder builder;
@@ -440,6 +460,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double a = reporter.Of("BM_EstablishFirst");
   const double second = reporter.Of("BM_EstablishSecond");
+  const double walked = reporter.Of("BM_EstablishAfterAHostChange");
   const double b = reporter.Of("BM_OcctCompoundOfAllPlacedBodies");
   const double c = reporter.Of("BM_OcctDistinctBodies");
   const double matched = reporter.Of("BM_OcctDistinctBodiesAsTheKernelMeasures");
@@ -457,6 +478,9 @@ int main(int argc, char** argv) {
   if (a > 0 && b > 0) std::printf("(b) compound / (a) establish: %.1f x faster (target: at least 20 x)\n", b / a);
   if (a > 0 && second > 0) {
     std::printf("first / second establish: %.1f x faster (target: at least 50 x)\n", a / second);
+  }
+  if (a > 0 && walked > 0) {
+    std::printf("first / an establish walked again after a host change: %.1f x faster\n", a / walked);
   }
   ReportMemory(100);
   ReportMemory(1000);

@@ -1,7 +1,8 @@
 // Establishing the mass properties of parts and part occurrences: the exceptions list and its
 // single-reason rule, the component filters, the calculation of a part's own values from the solids
 // of its mass reference set, the two establishing walks (from a part, from a part occurrence) with
-// their reuse of stored values, and the reference-set checks.
+// their reuse of stored values, whole establishes kept while the host is unchanged, and the
+// reference-set checks.
 #include <es_solids.h>
 #include <gemkor/ki.h>
 #include <gemkor/ki_repair.h>
@@ -9,6 +10,7 @@
 #include <kora/context.h>
 #include <kora/cset.h>
 #include <kora/error.h>
+#include <kora/host_change.h>
 #include <kora/l10n.h>
 #include <kora/layer_manager.h>
 #include <kora/mach.h>
@@ -39,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +141,169 @@ class MissingMassCheck {
   MissingMassCheck& operator=(const MissingMassCheck&) = delete;
 };
 
+// ---- Whole establishes kept while the host is unchanged ---------------------------------------------
+//
+// An establish that calculated nothing and wrote nothing answered from the host's states alone (the
+// records, the parts' states, the assembly, the context, the customer defaults). Asked again with
+// the same inputs while the host's change number has not moved, it would walk to the same answer
+// with the same entries and the same refreshes of named component sets: those are kept and given
+// again instead of walking the assembly. An establish that stores anything moves the number itself,
+// so it is never kept; neither is one that calculated values (they come from the kernel's bodies,
+// which the number does not follow), one that raised, or one that held another establish.
+
+// What an establish is asked: which entry, of what, and how.
+struct EstablishInputs {
+  bool of_occurrence = false;  // of a part occurrence (the subject) in a part (the context)
+  tag_t subject = NULL_TAG;    // the part, or the part occurrence
+  tag_t context = NULL_TAG;    // the context occurrence, or the occurrence's part
+  double accuracy = 0.0;
+  bool recurse = false;
+  MASSPR_value_type_s value_type = MASSPR_value_legacy;
+  bool listed = false;  // with an exceptions list
+  bool new_regime = false;
+  bool operator==(const EstablishInputs&) const = default;
+};
+
+// One thing an establish did besides its answer, in the order it did it: an entry added to the
+// caller's list, or a named component set refreshed (with its event).
+struct EstablishEffect {
+  tag_t refreshed_set = NULL_TAG;  // not NULL_TAG: the refresh; else the entry
+  MASSPR_exception_reason_e reason = MASSPR_exception_none;
+  std::string part_name;
+  Kora::UString description;
+  bool flag = false;
+};
+
+// What the establish running at the outer level did so far.
+struct EstablishRecording {
+  QF_WEIGHT_exceptions_s* list = nullptr;
+  std::vector<EstablishEffect> effects;
+  bool from_host_states = true;  // false once anything else decided the answer
+};
+
+EstablishRecording* g_recording = nullptr;
+int g_establish_depth = 0;
+int g_kept_given = 0;
+
+// The establish being run, for the scope of its walk: the recording (none while kept effects are
+// given again) and the depth.
+class EstablishScope {
+ public:
+  explicit EstablishScope(EstablishRecording* recording) : outer_(g_recording) {
+    g_recording = recording;
+    ++g_establish_depth;
+  }
+  ~EstablishScope() {
+    --g_establish_depth;
+    g_recording = outer_;
+  }
+  EstablishScope(const EstablishScope&) = delete;
+  EstablishScope& operator=(const EstablishScope&) = delete;
+
+ private:
+  EstablishRecording* outer_;
+};
+
+void NoteNotFromHostStates() {
+  if (g_recording != nullptr) g_recording->from_host_states = false;
+}
+
+// The establishes kept, all at one change number: any change of the host drops them together.
+class EstablishMemos {
+ public:
+  struct Kept {
+    EstablishInputs inputs;
+    MASSPR_props_s answer;
+    std::vector<EstablishEffect> effects;
+  };
+
+  const Kept* Find(const EstablishInputs& inputs) {
+    if (number_ != HOST_ask_change_number()) {
+      kept_.clear();
+      return nullptr;
+    }
+    for (const Kept& k : kept_) {
+      if (k.inputs == inputs) return &k;
+    }
+    return nullptr;
+  }
+
+  void Keep(uint64_t number, const EstablishInputs& inputs, const MASSPR_props_s& answer,
+            std::vector<EstablishEffect> effects) {
+    if (number_ != number) {
+      kept_.clear();
+      number_ = number;
+    }
+    // A few establishes are asked over and over (a part and its occurrences, in one or two value
+    // types); the oldest goes first.
+    if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
+    kept_.push_back(Kept{inputs, answer, std::move(effects)});
+  }
+
+  void Clear() { kept_.clear(); }
+
+ private:
+  static constexpr size_t kMostKept = 16;
+  uint64_t number_ = 0;
+  std::vector<Kept> kept_;
+};
+
+EstablishMemos& Memos() {
+  static EstablishMemos memos;
+  return memos;
+}
+
+// Refreshes a named component set for an establish, with its event.
+void RefreshComponentSet(tag_t cset) {
+  CSET_update_cset(cset);
+  MASSPR__raise_component_group_updated(cset);
+  if (g_recording != nullptr) g_recording->effects.push_back(EstablishEffect{cset, MASSPR_exception_none, {}, {}, false});
+}
+
+// Runs `establish` (which fills `props`), or gives the answer and effects it had the last time it
+// was asked with the same inputs while the host has not changed since.
+template <class Establish>
+void EstablishKeptOrRun(const EstablishInputs& inputs, MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions,
+                        Establish establish) {
+  if (g_establish_depth > 0) {
+    // Within another establish: part of that one, which is then not kept.
+    NoteNotFromHostStates();
+    EstablishScope inner(nullptr);
+    establish();
+    return;
+  }
+  if (const EstablishMemos::Kept* kept = Memos().Find(inputs)) {
+    // Given again with nothing recorded; an establish raised by a handler of the refresh event is
+    // run in full and does not touch the kept ones.
+    EstablishScope replay(nullptr);
+    try {
+      for (const EstablishEffect& effect : kept->effects) {
+        if (effect.refreshed_set != NULL_TAG) {
+          RefreshComponentSet(effect.refreshed_set);
+        } else {
+          MASSPR__add_exception(exceptions, effect.reason, effect.part_name.c_str(), effect.description, effect.flag);
+        }
+      }
+    } catch (...) {
+      Memos().Clear();  // what raised once is walked again
+      throw;
+    }
+    MASSPR_copy_properties(&kept->answer, props);
+    ++g_kept_given;
+    return;
+  }
+  const uint64_t number = HOST_ask_change_number();
+  EstablishRecording recording;
+  recording.list = exceptions;
+  {
+    EstablishScope scope(&recording);
+    establish();
+  }
+  if (recording.from_host_states && HOST_ask_change_number() == number) {
+    Memos().Keep(number, inputs, *props, std::move(recording.effects));
+  }
+}
+
 // The reference-set check shared by parts and occurrences: `part` is the part checked, `name` and
 // `description` what its entries carry, `flag` the single reasons' flag and `entry_flag` the entries'.
 void CheckRefSet(tag_t part, QF_WEIGHT_exceptions_s* exceptions, MASSPR_exception_reason_e* reason, bool check,
@@ -206,6 +372,8 @@ bool UserLetsCalculationProceed(tag_t solid) {
 bool CalculateOwnValues(tag_t occ_part, double accuracy, MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions) {
   std::vector<tag_t> solids;
   if (!MASSPR__collect_part_solids(occ_part, true, exceptions, &solids)) return false;
+  // Values calculated come from the kernel's bodies, which the host's change number does not follow.
+  if (!solids.empty()) NoteNotFromHostStates();
   for (tag_t solid : solids) {
     // One refusal is enough: the part is left as it was, and no further question is asked.
     if (MASSPR__is_self_intersecting(solid) && !UserLetsCalculationProceed(solid)) return false;
@@ -276,6 +444,8 @@ void OccurrenceWalk(tag_t occ, const WalkOptions& options, MASSPR_props_s* props
   const tag_t instance_owner = OwningPartOfInstance(occ);
   bool loaded = OCC_is_part_of_part_occ_loaded(occ);
   if (!loaded || (instance_owner != NULL_TAG && PART_ask_load_state_of_part(instance_owner) == 3)) {
+    // What a load finds depends on the files, which the host's change number does not follow.
+    NoteNotFromHostStates();
     Kora::Part::EnsurePrototypePartsLoaded loader;
     loader.AddOccurrence(occ);
     loader.SetIncludeChildren(true);
@@ -447,8 +617,7 @@ tag_t EstablishComponentSet(tag_t part, QF_WEIGHT_exceptions_s* exceptions, bool
   }
   if (all) return NULL_TAG;
   if (cset != NULL_TAG) {
-    CSET_update_cset(cset);
-    MASSPR__raise_component_group_updated(cset);
+    RefreshComponentSet(cset);
     MASSPR__add_exception(exceptions, MASSPR_exception_named_cset, part_name.c_str(), Kora::UString(), true);
   }
   return cset;
@@ -496,6 +665,13 @@ void MASSPR__add_exception(QF_WEIGHT_exceptions_s* exceptions, MASSPR_exception_
                            const char* part_name, const Kora::UString& description, bool flag) {
   if (exceptions == nullptr) return;
   const char* name = part_name != nullptr ? part_name : "";
+  if (g_recording != nullptr) {
+    if (exceptions == g_recording->list) {
+      g_recording->effects.push_back(EstablishEffect{NULL_TAG, reason, name, description, flag});
+    } else {
+      g_recording->from_host_states = false;  // an entry in a list the establish was not given
+    }
+  }
   for (int i = 0; i < exceptions->n_exceptions; ++i) {
     if (exceptions->reasons[i] != reason || exceptions->flags[i] != flag) continue;
     if (std::strcmp(exceptions->part_names[i], name) != 0) continue;
@@ -761,8 +937,10 @@ void MASSPR__check_ref_set_of_occ(tag_t occ_part, tag_t part_occ, QF_WEIGHT_exce
 
 // ---- The establishing walks --------------------------------------------------------------------------
 
-void MASSPR_establish_props_of_part(tag_t part, tag_t context_occ, double accuracy, bool recurse,
-                                    MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions) {
+namespace {
+
+void EstablishPart(tag_t part, tag_t context_occ, double accuracy, bool recurse, MASSPR_props_s* props,
+                   QF_WEIGHT_exceptions_s* exceptions) {
   const MASSPR_value_type_s value_type = props->value_type;
   // 1-2.
   const tag_t work = CONTEXT_ask_work_part();
@@ -881,9 +1059,24 @@ void MASSPR_establish_props_of_part(tag_t part, tag_t context_occ, double accura
   }
 }
 
+}  // namespace
+
+int MASSPR__ask_kept_establish_count() { return g_kept_given; }
+
+void MASSPR_establish_props_of_part(tag_t part, tag_t context_occ, double accuracy, bool recurse,
+                                    MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions) {
+  const EstablishInputs inputs{false,          part,       context_occ, accuracy, recurse, props->value_type,
+                               exceptions != nullptr, NewRegime()};
+  EstablishKeptOrRun(inputs, props, exceptions,
+                     [&] { EstablishPart(part, context_occ, accuracy, recurse, props, exceptions); });
+}
+
 void MASSPR_establish_props_of_po(tag_t part_occ, tag_t part, double accuracy, bool recurse, MASSPR_props_s* props,
                                   QF_WEIGHT_exceptions_s* exceptions) {
-  EstablishPartOccurrence(part_occ, part, accuracy, recurse, props, exceptions, false);
+  const EstablishInputs inputs{true, part_occ, part, accuracy, recurse, props->value_type, exceptions != nullptr,
+                               NewRegime()};
+  EstablishKeptOrRun(inputs, props, exceptions,
+                     [&] { EstablishPartOccurrence(part_occ, part, accuracy, recurse, props, exceptions, false); });
 }
 
 void MASSPR_ask_calculated_props_of_po(tag_t part_occ, tag_t part, double accuracy, bool recurse,

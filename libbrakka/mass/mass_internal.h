@@ -128,6 +128,9 @@ bool MASSPR__is_self_intersecting(tag_t solid);
 // entry 20 (the part's name, flag true).
 bool MASSPR__collect_part_solids(tag_t occ_part, bool for_calculation, QF_WEIGHT_exceptions_s* exceptions,
                                  std::vector<tag_t>* solids);
+// How many establishes of parts and part occurrences were answered, in this process, with what an
+// establish of the same inputs gave while the host has not changed since.
+int MASSPR__ask_kept_establish_count();
 
 // ---- Object resolution (mass_objects.cpp) ----
 // The in-migration flag of the migration of mass data (false on every way out of it).
