@@ -274,23 +274,37 @@ void EstablishKeptOrRun(const EstablishInputs& inputs, MASSPR_props_s* props, QF
   }
   if (const EstablishMemos::Kept* kept = Memos().Find(inputs)) {
     // Given again with nothing recorded; an establish raised by a handler of the refresh event is
-    // run in full and does not touch the kept ones.
-    EstablishScope replay(nullptr);
-    try {
-      for (const EstablishEffect& effect : kept->effects) {
-        if (effect.refreshed_set != NULL_TAG) {
-          RefreshComponentSet(effect.refreshed_set);
-        } else {
-          MASSPR__add_exception(exceptions, effect.reason, effect.part_name.c_str(), effect.description, effect.flag);
+    // run in full and does not touch the kept ones. The refreshes run first: a handler of their
+    // event may change the host (a member taken out of the set), and then the kept answer no
+    // longer holds and the establish is walked in full, before any entry reaches the caller.
+    bool host_changed = false;
+    {
+      EstablishScope replay(nullptr);
+      const uint64_t before = HOST_ask_change_number();
+      try {
+        for (const EstablishEffect& effect : kept->effects) {
+          if (effect.refreshed_set != NULL_TAG) RefreshComponentSet(effect.refreshed_set);
         }
+        host_changed = HOST_ask_change_number() != before;
+        if (!host_changed) {
+          for (const EstablishEffect& effect : kept->effects) {
+            if (effect.refreshed_set == NULL_TAG) {
+              MASSPR__add_exception(exceptions, effect.reason, effect.part_name.c_str(), effect.description,
+                                    effect.flag);
+            }
+          }
+        }
+      } catch (...) {
+        Memos().Clear();  // what raised once is walked again
+        throw;
       }
-    } catch (...) {
-      Memos().Clear();  // what raised once is walked again
-      throw;
+      if (!host_changed) {
+        MASSPR_copy_properties(&kept->answer, props);
+        ++g_kept_given;
+        return;
+      }
     }
-    MASSPR_copy_properties(&kept->answer, props);
-    ++g_kept_given;
-    return;
+    Memos().Clear();
   }
   const uint64_t number = HOST_ask_change_number();
   EstablishRecording recording;

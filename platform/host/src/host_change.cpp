@@ -4,14 +4,13 @@
 #include <atomic>
 
 namespace {
-// A plain load and store rather than a locked increment: the number is moved on by every setter of
-// the object manager. Two threads moving it at once may give one step instead of two, which still
-// tells anyone who kept the number before either change that something changed.
+// One atomic step per change: with a separate load and store a thread that paused between them could
+// put the number back to a value someone has already kept, hiding the changes made meanwhile.
 std::atomic<uint64_t> g_change_number{1};
 }  // namespace
 
 uint64_t HOST_ask_change_number() { return g_change_number.load(std::memory_order_relaxed); }
 
 void HOST_note_change() {
-  g_change_number.store(g_change_number.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  g_change_number.fetch_add(1, std::memory_order_relaxed);
 }

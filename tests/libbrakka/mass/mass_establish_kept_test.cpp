@@ -207,6 +207,46 @@ TEST(MassEstablishKept, AnEstablishThatRaisedIsNotKept) {
   });
 }
 
+// A handler of the component-set refresh that takes a member out changes what the establish then
+// sums: a kept answer from before the change is not given.
+tag_t g_set_to_thin = NULL_TAG;
+tag_t g_member_to_drop = NULL_TAG;
+void DropAMemberOnce(int, const void*, void*) {
+  if (g_set_to_thin == NULL_TAG) return;
+  const tag_t set = g_set_to_thin;
+  g_set_to_thin = NULL_TAG;
+  CSET_remove_member(set, g_member_to_drop);
+}
+
+TEST(MassEstablishKept, ARefreshHandlerThatChangesTheSetIsSeenAtOnce) {
+  mass_test::InProcess(Regime::New, [] {
+    StartKernel();
+    Assembly assembly;
+    const tag_t set = CSET_create(assembly.part, "BOTH");
+    CSET_add_member(set, assembly.a);
+    CSET_add_member(set, assembly.b);
+    MASSPR_set_cset_name_of_part(assembly.part, Kora::UString("BOTH"));
+    CALLBACK_add_function(CALLBACK_add_reason(MASSPR_REASON_COMPONENT_GROUP_UPDATED), DropAMemberOnce, nullptr);
+    for (int round = 0; round < 2; ++round) {  // stores, then is kept
+      Exceptions entries;
+      assembly.Establish(entries.get());
+    }
+    const int kept = MASSPR__ask_kept_establish_count();
+    {
+      Exceptions entries;
+      EXPECT_NEAR(assembly.Establish(entries.get()).mass[0], assembly.light_mass + assembly.heavy_mass, 1e-9);
+      ASSERT_EQ(MASSPR__ask_kept_establish_count(), kept + 1);
+    }
+
+    g_set_to_thin = set;
+    g_member_to_drop = assembly.b;
+    Exceptions entries;
+    EXPECT_NEAR(assembly.Establish(entries.get()).mass[0], assembly.light_mass, 1e-9) << "B left the set";
+    EXPECT_EQ(MASSPR__ask_kept_establish_count(), kept + 1) << "walked";
+    EXPECT_EQ(entries.Repeats(MASSPR_exception_named_cset), 1) << "each entry once";
+  });
+}
+
 // A part loader that opens the file a component names.
 tag_t OpenComponentFile(const char*, const char* file) {
   tag_t part = NULL_TAG;
