@@ -69,6 +69,15 @@ struct Assembly {
     return EstablishPart(part, 0.99, true, exceptions);
   }
 
+  // A component set "BOTH" of both components, named as the assembly's mass component set.
+  tag_t NameSetOfBoth() const {
+    const tag_t set = CSET_create(part, "BOTH");
+    CSET_add_member(set, a);
+    CSET_add_member(set, b);
+    MASSPR_set_cset_name_of_part(part, Kora::UString("BOTH"));
+    return set;
+  }
+
   tag_t light, heavy, part, a, b, occ_a, occ_b;
   double light_mass, heavy_mass;
 };
@@ -115,10 +124,7 @@ TEST(MassEstablishKept, AnUnchangedAssemblyGivesTheSameAnswerEntriesAndRefreshAg
   mass_test::InBothRegimes([](Regime) {
     StartKernel();
     Assembly assembly;
-    const tag_t set = CSET_create(assembly.part, "BOTH");
-    CSET_add_member(set, assembly.a);
-    CSET_add_member(set, assembly.b);
-    MASSPR_set_cset_name_of_part(assembly.part, Kora::UString("BOTH"));
+    const tag_t set = assembly.NameSetOfBoth();
     MASSPR_set_max_weight(assembly.part, 1.0);  // an entry of the total: over weight
     CALLBACK_add_function(CALLBACK_add_reason(MASSPR_REASON_COMPONENT_GROUP_UPDATED), CountGroupEvent, nullptr);
 
@@ -191,10 +197,7 @@ TEST(MassEstablishKept, AnEstablishThatRaisedIsNotKept) {
   mass_test::InProcess(Regime::New, [] {
     StartKernel();
     Assembly assembly;
-    const tag_t set = CSET_create(assembly.part, "BOTH");
-    CSET_add_member(set, assembly.a);
-    CSET_add_member(set, assembly.b);
-    MASSPR_set_cset_name_of_part(assembly.part, Kora::UString("BOTH"));
+    assembly.NameSetOfBoth();
     CALLBACK_add_function(CALLBACK_add_reason(MASSPR_REASON_COMPONENT_GROUP_UPDATED), RaiseOnce, nullptr);
     assembly.Establish();
     g_raises_left = 1;
@@ -222,10 +225,7 @@ TEST(MassEstablishKept, ARefreshHandlerThatChangesTheSetIsSeenAtOnce) {
   mass_test::InProcess(Regime::New, [] {
     StartKernel();
     Assembly assembly;
-    const tag_t set = CSET_create(assembly.part, "BOTH");
-    CSET_add_member(set, assembly.a);
-    CSET_add_member(set, assembly.b);
-    MASSPR_set_cset_name_of_part(assembly.part, Kora::UString("BOTH"));
+    const tag_t set = assembly.NameSetOfBoth();
     CALLBACK_add_function(CALLBACK_add_reason(MASSPR_REASON_COMPONENT_GROUP_UPDATED), DropAMemberOnce, nullptr);
     for (int round = 0; round < 2; ++round) {  // stores, then is kept
       Exceptions entries;
