@@ -31,6 +31,7 @@
 #include <links_relation_records.h>
 #include <prod_int.h>
 #include <prod_int_objects.h>
+#include <prod_int_switches.h>
 
 #include <algorithm>
 #include <array>
@@ -182,7 +183,7 @@ bool PROD_INT_is_prod_int_selectable(tag_t part, tag_t object) {
   if (part == NULL_TAG || object == NULL_TAG) return false;
   if (!PROD_INT_can_be_product_interface(object)) return true;
   const InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
-  if (set == nullptr || set->GetLINKRASetting() != 2) return true;
+  if (set == nullptr || PROD_INT_get_prod_int_rule_bypass_flag() || set->GetLINKRASetting() != 2) return true;
   if (FREC_is_frec(object)) {
     const Kora::OM::Object* parms = FREC_ask_parms_of_frec(object);
     if (parms != nullptr && parms->IsOfClass(Kora::SKETCH_PARMSClassId) &&

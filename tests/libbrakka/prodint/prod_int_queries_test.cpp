@@ -11,6 +11,7 @@
 #include <kora/om.h>
 #include <kora/rdebug.h>
 #include <kora/syslog.h>
+#include <prod_int_switches.h>
 #include <qx_queries.h>
 
 #include <set>
@@ -168,6 +169,12 @@ TEST_F(ProdIntTest, SelectionUnderThePreventRuleNeedsAnOutputInterface) {
   Object(interface_object)->SetInterfaceUsageType(output);
   Object(interface_object)->SetInternalStatus(PROD_INT_PIO_REMOVED);
   EXPECT_EQ(PROD_INT_find_selectable_product_interface_of_tag(face, true), NULL_TAG);
+  EXPECT_FALSE(PROD_INT_is_prod_int_selectable(bracket_, face));
+  // The rule bypass lets anything be selected, and only while it is on.
+  PROD_INT_set_prod_int_rule_bypass_flag(true);
+  EXPECT_TRUE(PROD_INT_is_prod_int_selectable(bracket_, face));
+  EXPECT_TRUE(PROD_INT_is_prod_int_selectable(bracket_, length_));
+  PROD_INT_set_prod_int_rule_bypass_flag(false);
   EXPECT_FALSE(PROD_INT_is_prod_int_selectable(bracket_, face));
 }
 
