@@ -66,16 +66,21 @@ InterfaceObject* Make(tag_t object, const Kora::UString* name, const Kora::UStri
   return Factory::FromTagWithName(object, *name, *comments, flip);
 }
 
+// A sketch its own feature makes is published through that feature; any other object as it is.
+tag_t PublishedObjectOf(tag_t object) {
+  if (RM_is_entity(object) && RM_ask_entity_type(object) == MODL_SKETCH_ENTITY_TYPE &&
+      SKETCH_ask_sketch_type(object) == 0 && SKETCH_ask_feature_of_sketch(object) != NULL_TAG) {
+    return SKETCH_ask_feature_of_sketch(object);
+  }
+  return object;
+}
+
 InterfaceObject* CreateInterfaceObject(tag_t object, const Kora::UString* name, const Kora::UString* comments,
                                        bool flip) {
   using namespace Kora::ProdInt;
   if (!IsLoadedObject(object)) return nullptr;
   if (RM_is_entity(object)) {
-    // A sketch its own feature makes is published through that feature.
-    if (RM_ask_entity_type(object) == MODL_SKETCH_ENTITY_TYPE && SKETCH_ask_sketch_type(object) == 0 &&
-        SKETCH_ask_feature_of_sketch(object) != NULL_TAG) {
-      object = SKETCH_ask_feature_of_sketch(object);
-    }
+    object = PublishedObjectOf(object);
     const int type = RM_ask_entity_type(object);
     if (type == GROUP_ENTITY_TYPE || (FREC_is_frec(object) && !FREC_is_point_frec(object)))
       return Make<GeomCollectionInterfaceObjectFactory>(object, name, comments, flip);
@@ -96,8 +101,9 @@ tag_t Publish(tag_t object, const Kora::UString* name, const Kora::UString* comm
   }
   InterfaceSet* set = PROD_INT_establish_product_interface_set_of_object(object);
   if (set == nullptr) return NULL_TAG;
+  // Looked up as it would be stored, so publishing a sketch again finds the interface of its feature.
   InterfaceObject* interface_object =
-      InterfaceOf(PROD_INT_get_product_interface_of_tag(object, false, nullptr, nullptr));
+      InterfaceOf(PROD_INT_get_product_interface_of_tag(PublishedObjectOf(object), false, nullptr, nullptr));
   if (interface_object != nullptr) {
     interface_object->SetProdIntStatus(PROD_INT_ACTIVE);
   } else {

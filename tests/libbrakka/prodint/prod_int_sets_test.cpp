@@ -3,6 +3,8 @@
 // override parts, removal of referenced and unreferenced interfaces, clean-up, default names,
 // comments and the work part's selection settings.
 #include <gtest/gtest.h>
+#include <kora/feature_duals.h>
+#include <kora/sketches.h>
 #include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -87,6 +89,14 @@ TEST_F(ProdIntTest, PublishingAgainReactivatesTheInterfaceKeepingItsNameAndComme
   EXPECT_EQ(PROD_INT_add_qv_tag_to_interface(solids_.faces[0]), first);
   EXPECT_EQ(Object(first)->GetInterfaceUsageType(), JA_PRODINT_OBJ_interface_usage_type_Output);
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 1);
+
+  // A sketch is published through its feature, and publishing it again finds that interface.
+  const tag_t sketch = SKETCH_create_sketch(bracket_, "SKETCH_PI");
+  const tag_t of_sketch = PROD_INT_add_qv_tag_to_interface(sketch);
+  ASSERT_NE(of_sketch, NULL_TAG);
+  EXPECT_EQ(PROD_INT_ask_qv_tag(of_sketch), SKETCH_ask_feature_of_sketch(sketch));
+  EXPECT_EQ(PROD_INT_add_qv_tag_to_interface(sketch), of_sketch);
+  EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 2);
 }
 
 TEST_F(ProdIntTest, PublishingInAWorksetSubsetOrOverridePartIsRefusedAndChangesNothing) {
