@@ -40,21 +40,21 @@ bool IsSuppressedOrConsumed(tag_t solid) {
       solid, Kora::Assy::Linkra::InfoUtils::CHECK_OBJECT, &status, nullptr);
 }
 
-// Every group owning the object, then the groups owning those, each object expanded once (a group
-// reached on two paths is listed twice).
+// Every group owning the object, then each of them expanded in turn, depth first, each object
+// expanded once (a group reached on two paths is listed twice).
+void AppendOwningGroupsOf(tag_t object, std::vector<tag_t>& to, std::set<tag_t>& visited) {
+  if (!visited.insert(object).second) return;
+  tag_t* groups = nullptr;
+  const int count = GROUP_ask_all_owning_groups(object, &groups);
+  const std::vector<tag_t> owners(groups, groups + count);
+  SM_free(groups);
+  to.insert(to.end(), owners.begin(), owners.end());
+  for (tag_t owner : owners) AppendOwningGroupsOf(owner, to, visited);
+}
+
 void AppendOwningGroups(tag_t object, std::vector<tag_t>& to) {
   std::set<tag_t> visited;
-  std::vector<tag_t> pending{object};
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (!visited.insert(pending[i]).second) continue;
-    tag_t* groups = nullptr;
-    const int count = GROUP_ask_all_owning_groups(pending[i], &groups);
-    for (int g = 0; g < count; ++g) {
-      to.push_back(groups[g]);
-      pending.push_back(groups[g]);
-    }
-    SM_free(groups);
-  }
+  AppendOwningGroupsOf(object, to, visited);
 }
 
 // The visible feature that made the body: the hidden-feature owner of the root feature of the

@@ -132,6 +132,26 @@ TEST_F(ProdIntTest, TheCopyOfAnInterfaceFindsTheInterfaceThatOwnsIt) {
   EXPECT_EQ(PROD_INT_get_prod_int_from_internal_extract(solids_.body), NULL_TAG);
 }
 
+// The owning groups of a body are expanded depth first: each group's own owners come before the
+// next group owning the body, so the first interface found is the one of the nearest chain.
+TEST_F(ProdIntTest, OwningGroupsAreExpandedDepthFirst) {
+  const tag_t g1 = GROUP_create(bracket_, "G1");
+  const tag_t g2 = GROUP_create(bracket_, "G2");
+  const tag_t h1 = GROUP_create(bracket_, "H1");
+  const tag_t h2 = GROUP_create(bracket_, "H2");
+  const tag_t k = GROUP_create(bracket_, "K");
+  GROUP_add_member(g1, solids_.body);
+  GROUP_add_member(g2, solids_.body);
+  GROUP_add_member(h1, g1);
+  GROUP_add_member(k, h1);
+  GROUP_add_member(h2, g2);
+  tag_t* containers = nullptr;
+  const int count = PROD_INT_ask_containers_of_object(solids_.body, &containers, true, nullptr);
+  const std::vector<tag_t> found(containers, containers + count);
+  SM_free(containers);
+  EXPECT_EQ(found, (std::vector<tag_t>{g1, g2, h1, k, h2}));
+}
+
 TEST_F(ProdIntTest, SelectionUnderThePreventRuleNeedsAnOutputInterface) {
   const tag_t face = solids_.faces[0];
   // No interface set: anything may be selected.
