@@ -29,6 +29,7 @@
 #include <kora/update_log.h>
 #include <links_info_utils.h>
 #include <prod_int_extract.h>
+#include <prod_int_messages.h>
 #include <prod_int_objects.h>
 
 #include <map>
@@ -212,7 +213,7 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
   } else if (failure != 0) {
     if (UNDO_QK_undo_to_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, failure, "UNDO_QK_undo_to_mark failed.");
     DeleteMark(mark);
-    if (failure != PROD_INT_ERR_SOURCE_NOT_ALIVE) {
+    if (failure != PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE) {
       ERROR_raise(__FILE__, __LINE__, failure, "Failed to create internal extract.");
     }
     const UString title =
@@ -270,7 +271,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     case PROD_INT_SINGLE_FACE_TYPE:
       if (work.extract != NULL_TAG) {
         if (ParmsOf(work.extract, ExtractFaceParmsClassId)) {
-          Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+          Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
         }
         if (source_changed) retarget([&] { EXTRACT_set_definition(work.extract, source); });
         if (EXTRACT_ask_reverse(work.extract) != flip) {
@@ -283,7 +284,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
           UPDATE_log_entity_to_update(work.extract);
         }
       } else {
-        if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input face [%u] is not alive.", source);
+        if (!IsAlive(source)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input face [%u] is not alive.", source);
         link_back(EXTRACT_UTILS_ExtractSingleFaceFromSource(source, part, kUpdateNow));
         EXTRACT_set_reverse(work.extract, flip);
       }
@@ -297,7 +298,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
                                                                                        : DATUM_CSYS_PARMSClassId;
       if (work.extract != NULL_TAG) {
         if (!ParmsOf(work.extract, kind)) {
-          Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invaliod type.", self.askTag());
+          Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invaliod type.", self.askTag());
         }
         if (kind != DATUM_CSYS_PARMSClassId && previous_flip != flip && EXTRACT_ask_reverse(work.extract) != flip) {
           EXTRACT_set_reverse(work.extract, flip);
@@ -320,7 +321,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
           UPDATE_log_entity_to_update(work.extract);
         }
       } else {
-        if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input datum [%u] is not alive.", source);
+        if (!IsAlive(source)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input datum [%u] is not alive.", source);
         const tag_t extract = EXTRACT_UTILS_ExtractDatumFromSource(source, part, kUpdateNow, 1.0);
         if (extract == NULL_TAG) Refuse(674700, "Failed to create internal extract.", source);
         link_back(extract);
@@ -333,12 +334,12 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       const bool curves_extract =
           work.extract != NULL_TAG && ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId);
       if (work.extract != NULL_TAG && !curves_extract && !ParmsOf(work.extract, EXTRACT_point_parmsClassId)) {
-        Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+        Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
       }
       // A point feature is copied through its point.
       const tag_t point = TypeOf(source) == kFeatureType ? FREC_ask_body_eid_p(source) : source;
       if (work.extract == NULL_TAG || curves_extract) {
-        if (!IsAlive(point)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input point [%u] is not alive.", source);
+        if (!IsAlive(point)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input point [%u] is not alive.", source);
         if (curves_extract) {
           self.SetType(self.DetermineTypeString().c_str());
           self.SetQvObjectType(PROD_INT_SINGLE_POINT_TYPE);
@@ -362,7 +363,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     case PROD_INT_SKETCH_TYPE:
       if (work.extract != NULL_TAG) {
         if (!SKETCH_is_extracted_frec(work.extract)) {
-          Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+          Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
         }
         if (source_changed) {
           retarget([&] { SKET_extract_set_definition(work.extract, source, kUpdateNow); });
@@ -370,7 +371,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
           UPDATE_log_entity_to_update(work.extract);
         }
       } else {
-        if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input sketch [%u] is not alive.", source);
+        if (!IsAlive(source)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input sketch [%u] is not alive.", source);
         link_back(EXTRACT_UTILS_ExtractSketchFromSource(source, part, kUpdateNow));
       }
       // The copied sketch is browsed from its interface.
@@ -389,18 +390,18 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
   const int type = TypeOf(source, &subtype);
   if (rule >= 0 || unchanged_curves_feature) {
     if (work.extract == NULL_TAG) {
-      if (!IsAlive(source)) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input edge or curve [%u] is not alive.", source);
+      if (!IsAlive(source)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input edge or curve [%u] is not alive.", source);
       link_back(EXTRACT_curve_create_section(source, part, kUpdateNow));
       EXTRACT_set_reverse(work.extract, flip);
       return;
     }
     if (!ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId)) {
-      Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+      Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
     }
     const PROD_INT_object_type_t kind = self.GetQvObjectType();
     if (kind != PROD_INT_SINGLE_POINT_TYPE && kind != PROD_INT_CURVE_FEATURE_TYPE &&
         kind != PROD_INT_SINGLE_CURVE_TYPE && kind != PROD_INT_SINGLE_EDGE_TYPE) {
-      Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
+      Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
     }
     if (source_changed) {
       const int previous_rule = previous_tag != NULL_TAG ? CurveRuleOf(previous_tag) : -1;
@@ -431,11 +432,11 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     work.body_path = true;
     if (work.extract != NULL_TAG) {
       if (!ParmsOf(work.extract, COPY_BODY_feature_parmsClassId)) {
-        Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
+        Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
       }
       const PROD_INT_object_type_t kind = self.GetQvObjectType();
       if (kind != PROD_INT_BODY_FEATURE_TYPE && kind != PROD_INT_SINGLE_BODY_TYPE && kind != PROD_INT_BODY_GROUP_TYPE) {
-        Refuse(PROD_INT_ERR_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
+        Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
       }
     }
     const bool new_rule =
@@ -457,12 +458,12 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     }
     if (work.extract == NULL_TAG) {
       if (type == kFeatureType && !collects) {
-        Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input feature [%u] does not create any alive bodies.", source);
+        Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input feature [%u] does not create any alive bodies.", source);
       }
       if (type == kGroupType && !collects) {
-        Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input group [%u] does not contain alive bodies.", source);
+        Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input group [%u] does not contain alive bodies.", source);
       }
-      if (!collects) Refuse(PROD_INT_ERR_SOURCE_NOT_ALIVE, "The input body [%u] is not alive body.", source);
+      if (!collects) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input body [%u] is not alive body.", source);
       link_back(EXTRACT_UTILS_CreateHiddenExtractBody(collector, part, kUpdateNow));
       EXTRACT_set_reverse(work.extract, flip);
       return;

@@ -25,6 +25,7 @@
 #include <kora/sm.h>
 #include <kora/update_log.h>
 #include <prod_int.h>
+#include <prod_int_messages.h>
 #include <prod_int_objects.h>
 
 #include <cstring>
@@ -40,9 +41,6 @@ using Kora::ProdInt::Internal::InterfaceOf;
 using Kora::ProdInt::Internal::IsLoadedObject;
 using Kora::ProdInt::Internal::MembersOf;
 
-constexpr int kNotInWorksetOrSubset = 3780005;
-constexpr int kNotInOverridePart = 3780008;
-
 tag_t PartOf(tag_t object) {
   if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
   return PART_ask_part_of_object(object);
@@ -50,7 +48,7 @@ tag_t PartOf(tag_t object) {
 
 void RefuseInWorksetOrSubset(tag_t part) {
   if (part != NULL_TAG && (PART_is_subset_part(part) || PART_is_workset(part)))
-    ERROR_raise(__FILE__, __LINE__, kNotInWorksetOrSubset, "Product interfaces are not allowed in workset and subset");
+    ERROR_raise(__FILE__, __LINE__, PROD_INT_ERR_IN_WORKSET_OR_SUBSET, "Product interfaces are not allowed in workset and subset");
 }
 
 // Raised with the address of the interface tag, by the reason's name (nothing when no module made
@@ -97,7 +95,7 @@ tag_t Publish(tag_t object, const Kora::UString* name, const Kora::UString* comm
     const tag_t part = PART_ask_part_of_object(object);
     RefuseInWorksetOrSubset(part);
     if (part != NULL_TAG && PART_is_augmented_data_part(part))
-      ERROR_raise(__FILE__, __LINE__, kNotInOverridePart, "Product interfaces are not allowed in override part");
+      ERROR_raise(__FILE__, __LINE__, PROD_INT_ERR_IN_OVERRIDE_PART, "Product interfaces are not allowed in override part");
   }
   InterfaceSet* set = PROD_INT_establish_product_interface_set_of_object(object);
   if (set == nullptr) return NULL_TAG;

@@ -31,6 +31,7 @@
 #include <kora/tag_handles.h>
 #include <kora/ui_dialogs.h>
 #include <prod_int_extract.h>
+#include <prod_int_messages.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
 
@@ -253,7 +254,7 @@ TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
 TEST_F(InterfaceCopiesTest, ADeadSourceIsRefusedAndLeavesNothing) {
   SUP_set_suppress_flag(feature_, 1);
   const size_t features = FeatureCount();
-  EXPECT_EQ(CodeOf([&] { Publish(solids_.faces[0], "dead"); }), PROD_INT_ERR_SOURCE_NOT_ALIVE);
+  EXPECT_EQ(CodeOf([&] { Publish(solids_.faces[0], "dead"); }), PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE);
   EXPECT_TRUE(InterfacesOfPart().empty());
   EXPECT_TRUE(ExtractsOfPart().empty());
   EXPECT_EQ(FeatureCount(), features);
@@ -308,7 +309,7 @@ TEST_F(InterfaceCopiesTest, RetargetingFlippingAndRefusingAnotherKind) {
     datum_pi->EditQvTag(axis, Kora::UString(""), Kora::UString(""), false, JA_PRODINT_OBJ_interface_usage_type_Output);
     ADD_FAILURE() << "a plane's copy took an axis";
   } catch (const Kora::Error::Exception& e) {
-    EXPECT_EQ(e.askCode(), PROD_INT_ERR_TYPE_CHANGED);
+    EXPECT_EQ(e.askCode(), PROD_INT_ERR_GEOMETRY_TYPE_CHANGED);
     EXPECT_EQ(e.askMessage(), "Failed to create internal extract.");
   }
   EXPECT_EQ(EXTRACT_ask_source(datum_extract), plane);
