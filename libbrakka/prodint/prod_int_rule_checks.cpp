@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "prodint/prod_int_rule_internal.h"
 
 namespace {
 
@@ -86,12 +85,3 @@ PROD_INT_response_t PROD_INT_check_tag_rule_violation(tag_t object, bool mating,
   return ResponseOfSetting(setting);
 }
 
-// Until the function interface finds sets by their entities, a part's set is its first live
-// interface set object.
-__attribute__((weak)) InterfaceSet* PROD_INT_get_product_interface_set_of_part(tag_t part) {
-  if (!PART_is_part(part)) return nullptr;
-  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
-    if (object->IsOfClass(Kora::ProdInt::InterfaceSetClassId)) return static_cast<InterfaceSet*>(object);
-  }
-  return nullptr;
-}

@@ -8,10 +8,10 @@
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/sm.h>
+#include <prod_int.h>
 #include <prod_int_objects.h>
 #include <prod_int_usage.h>
 
-#include "prodint/prod_int_rule_internal.h"
 
 using Kora::ProdInt::InterfaceObject;
 

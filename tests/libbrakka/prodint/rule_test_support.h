@@ -7,9 +7,9 @@
 #include <kora/part.h>
 #include <kora/reference_entities.h>
 #include <links_prodint.h>
+#include <prod_int.h>
 #include <prod_int_objects.h>
 #include <prod_int_switches.h>
-#include <prodint/prod_int_rule_internal.h>
 
 #include <string>
 
