@@ -228,7 +228,7 @@ Kora::UString AskBodyDisplayName(tag_t body) {
   const tag_t bref = BREF_ask_bref_of_eidbody(body);
   const tag_t root = bref != NULL_TAG ? BREF_ask_root_feature(bref) : NULL_TAG;
   if (root != NULL_TAG && FREC_is_frec(root)) {
-    return Kora::UString::Format("%s (%d)", FREC_ask_name(root), FREC_ask_time_stamp(root));
+    return Kora::UString::Format("%s (%d)", FREC_ask_name(root), FREC_ask_number(root));
   }
   return Kora::UString::Format("%s", AskSolidDescription(body).utf8_str());
 }

@@ -196,8 +196,10 @@ TEST_F(CompareBodySelectionTest, BuildingKeepsBodiesWithKernelGeometryAndFilters
 TEST_F(CompareBodySelectionTest, DisplayNamesComeFromTheUserNameTheFeatureOrTheBody) {
   EXPECT_EQ(std::string(Kora::QY::AskBodyDisplayName(block_.body).utf8_str()), "BLOCK");
   OM_set_object_name(block_.body, "");
-  FREC_create_feature(part_, "SKETCH");
+  const tag_t sketch = FREC_create_feature(part_, "SKETCH");
   FeatureOf(block_, "EXTRUDE");
+  // The number is the one the feature was given when made, not its place in today's feature order.
+  OM_delete_object_of_tag(sketch);
   EXPECT_EQ(std::string(Kora::QY::AskBodyDisplayName(block_.body).utf8_str()), "EXTRUDE (2)");
   OM_set_object_name(cylinder_.body, "");
   EXPECT_EQ(std::string(Kora::QY::AskBodyDisplayName(cylinder_.body).utf8_str()),
