@@ -54,7 +54,8 @@ int PROD_INT_are_expressions_valid(const Kora::ESS_part* store, const std::vecto
     Kora::UString lhs;
     Kora::UString rhs;
     Kora::UString units;
-    // A text that holds no assignment is validated as it stands (it then fails to read as one side).
+    // A text that holds no assignment is validated whole, as a formula: the names it reaches are
+    // checked as a right-hand side's are, and only a text that does not read as a formula fails.
     if (!EXP__dissect_assignment_with_units(assignment, &lhs, &rhs, &units)) {
       texts.push_back(assignment);
       continue;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 using Kora::ProdInt::InterfaceSet;
@@ -59,7 +58,8 @@ PROD_INT_response_t PROD_INT_check_rule_violation(const std::vector<tag_t>& obje
   bool violated = false;
   for (tag_t member : members) {
     if (member == NULL_TAG) break;
-    if (PROD_INT_get_product_interface_of_tag(member, true, set, nullptr) != NULL_TAG) continue;
+    // Each member is looked up in the interface set of its own part.
+    if (PROD_INT_get_product_interface_of_tag(member, true, nullptr, nullptr) != NULL_TAG) continue;
     violated = true;
     if (!collect) break;
     if (violations != nullptr && std::find(violations->begin(), violations->end(), member) == violations->end()) {

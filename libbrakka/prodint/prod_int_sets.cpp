@@ -128,6 +128,8 @@ InterfaceSet* SetOfWorkPart(bool establish) {
 InterfaceSet* PROD_INT_get_product_interface_set_of_part(tag_t part) {
   if (part == NULL_TAG || !PART_is_part(part) || !TAG_ask_tag_loaded(part)) return nullptr;
   if (!RM_ask_rm_part(part).has_value()) return nullptr;
+  // A part loaded only partially has not read its part-stored parameters, the set among them.
+  if (RM_entity_chain_is_unloaded(part, Kora::ProdInt::PROD_INT_SET_ENTITY_TYPE)) return nullptr;
   // The set is the first entity of its exact class among the part's part-stored parameters.
   for (Kora::OM::Object* object : OM_ask_objects_of_class(Kora::ProdInt::InterfaceSetClassId, false)) {
     if (OM_ask_object_class(object) == Kora::ProdInt::InterfaceSetClassId && OM_ask_owning_part(object) == part)

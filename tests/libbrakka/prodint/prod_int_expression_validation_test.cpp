@@ -59,6 +59,8 @@ TEST_F(ProdIntExpressionValidationTest, APreventingPartStopsTheAssignmentsWithTh
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(AreValid({"a = 2 * (3"}, &lines), 1) << "a text that does not read stops without names";
   EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(AreValid({"2 * " + Foreign("width")}, &lines), 1) << "a text without assignment is read whole";
+  EXPECT_EQ(lines.size(), 3u);
 }
 
 TEST_F(ProdIntExpressionValidationTest, AWarningPartAsksTheUser) {

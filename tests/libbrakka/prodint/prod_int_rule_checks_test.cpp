@@ -67,10 +67,30 @@ TEST_F(ProdIntRuleChecksTest, ASourcePartLoadedOnlyPartiallyIsLoadedWhenAsked) {
   Settings(2, 0);
   const tag_t unpublished = Point(source_);
   PART_set_fully_loaded(source_, false);
-  EXPECT_EQ(PROD_INT_check_tag_rule_violation(unpublished, false, false), PROD_INT_RESPONSE_PREVENT);
+  EXPECT_EQ(PROD_INT_check_tag_rule_violation(unpublished, false, false), PROD_INT_RESPONSE_ALLOWED)
+      << "the set of a part not fully loaded is not read, so it sets no rule";
   EXPECT_TRUE(PART_partially_loaded(source_));
   EXPECT_EQ(PROD_INT_check_tag_rule_violation(unpublished, false, true), PROD_INT_RESPONSE_PREVENT);
   EXPECT_TRUE(PART_is_part_fully_loaded(source_));
+
+  // A set always loads the part of its first member.
+  PART_set_fully_loaded(source_, false);
+  EXPECT_EQ(PROD_INT_check_rule_violation({unpublished}, false, nullptr), PROD_INT_RESPONSE_PREVENT);
+  EXPECT_TRUE(PART_is_part_fully_loaded(source_));
+}
+
+TEST_F(ProdIntRuleChecksTest, EachMemberOfASetIsLookedUpInItsOwnPart) {
+  Settings(2, 0);
+  const tag_t here = Point(source_);
+  Publish(here);
+  const tag_t there = Point(other_);
+  Kora::ProdInt::InterfaceSetFactory::FromPartTag(other_)->AddQvTag(there);
+  std::vector<tag_t> found;
+  EXPECT_EQ(PROD_INT_check_rule_violation({here, there}, true, &found), PROD_INT_RESPONSE_ALLOWED);
+  EXPECT_TRUE(found.empty());
+  const tag_t unpublished_there = Point(other_);
+  EXPECT_EQ(PROD_INT_check_rule_violation({here, there, unpublished_there}, true, &found), PROD_INT_RESPONSE_PREVENT);
+  EXPECT_EQ(found, std::vector<tag_t>{unpublished_there});
 }
 
 TEST_F(ProdIntRuleChecksTest, ASetIsJudgedByThePartOfItsFirstMember) {

@@ -1,12 +1,10 @@
 // Parts for the tests of product-interface rules: a source part with an interface set and its two
-// selection settings, another part without one, points to publish, and the look-up of the
-// interface that publishes an object through the source part's set.
+// selection settings, another part without one, and points to publish.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <kora/part.h>
 #include <kora/reference_entities.h>
-#include <links_prodint.h>
 #include <prod_int.h>
 #include <prod_int_objects.h>
 #include <prod_int_switches.h>
@@ -14,17 +12,6 @@
 #include <string>
 
 namespace prodint_test {
-
-// Answers which interface publishes an object from the interface set of the object's part.
-class SetLookupServices : public Kora::Assy::Linkra::ProductInterfaceServices {
- public:
-  tag_t GetProductInterfaceOfTag(tag_t object, bool) const override {
-    if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
-    Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(PART_ask_part_of_object(object));
-    Kora::ProdInt::InterfaceObject* found = set != nullptr ? set->GetInterfaceObject(object) : nullptr;
-    return found != nullptr ? found->askTag() : NULL_TAG;
-  }
-};
 
 class InterfaceParts : public ::testing::Test {
  protected:
@@ -34,10 +21,10 @@ class InterfaceParts : public ::testing::Test {
     source_ = PART_create(("bracket" + suffix).c_str(), PART_UNITS_MM);
     other_ = PART_create(("pin" + suffix).c_str(), PART_UNITS_MM);
     set_ = Kora::ProdInt::InterfaceSetFactory::FromPartTag(source_);
-    Kora::Assy::Linkra::RegisterProductInterfaceServices(&lookup_);
+    // The library's own services, as at start-up (another suite may have replaced them).
+    PROD_INT_register_link_services();
   }
   void TearDown() override {
-    Kora::Assy::Linkra::RegisterProductInterfaceServices(nullptr);
     PROD_INT_set_prod_int_rule_bypass_flag(false);
     PART_close(other_);
     PART_close(source_);
@@ -52,7 +39,6 @@ class InterfaceParts : public ::testing::Test {
     set_->SetMateSetting(static_cast<Kora::ProdInt::InterpartSelectionOptions>(mating));
   }
 
-  SetLookupServices lookup_;
   tag_t source_ = NULL_TAG;
   tag_t other_ = NULL_TAG;
   Kora::ProdInt::InterfaceSet* set_ = nullptr;
