@@ -61,15 +61,15 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
   // New SM copies the caller frees: the translated "Product Interface"; the journal class name.
-  virtual char* ask_user_class_name() const;
-  virtual bool is_displayable_in_part_nav() const { return true; }
+  char* ask_user_class_name() const override;
+  bool is_displayable_in_part_nav() const override { return true; }
   // The naming context ".ProductInterface" of the object's part.
-  virtual UString ask_sid_context() const;
-  virtual char* ask_journal_class_name() const;
+  OM::SidContext ask_sid_context() const override;
+  char* ask_journal_class_name() override;
   // The journal identifier: "name(time stamp)" of a geometric interface whose extract feature is a
   // loaded feature record, else the name.
-  virtual UString GetSid() const;
-  virtual void remove_from_entity_chain() {}
+  UString GetSid() const override;
+  void remove_from_entity_chain() override {}
 
   // ---- Own virtuals
   // A new SM copy of m_typeString ("" when unset), freed by the caller.

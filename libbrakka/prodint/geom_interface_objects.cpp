@@ -13,6 +13,7 @@
 #include <kora/update_log.h>
 #include <prod_int_objects.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -44,12 +45,25 @@ std::vector<tag_t> CurvesOrPointsOf(tag_t feature) {
   return out;
 }
 
-// The bodies a feature stands for: the solid bodies among what it refers to.
+// The bodies a feature stands for: the solid bodies among what it refers to; a feature group's are
+// those of its members in order, nested groups included.
+void CollectBodiesOf(tag_t feature, std::vector<tag_t>* out) {
+  if (FSET_is_feature_group(feature)) {
+    tag_t* members = FSET_ask_group_members(feature);
+    for (const tag_t* member = members; *member != NULL_TAG; ++member) CollectBodiesOf(*member, out);
+    SM_free(members);
+    return;
+  }
+  for (tag_t object : FREC_ask_bodies(feature)) {
+    if (SI::IsEntityValidForGroupBodiesRule(object) && std::find(out->begin(), out->end(), object) == out->end()) {
+      out->push_back(object);
+    }
+  }
+}
+
 std::vector<tag_t> BodiesOf(tag_t feature) {
   std::vector<tag_t> out;
-  for (tag_t object : FREC_ask_bodies(feature)) {
-    if (SI::IsEntityValidForGroupBodiesRule(object)) out.push_back(object);
-  }
+  CollectBodiesOf(feature, &out);
   return out;
 }
 

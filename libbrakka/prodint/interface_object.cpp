@@ -3,6 +3,7 @@
 // the interface follows the deletion and update of its published object.
 #include <kora/dynamic_methods.h>
 #include <kora/error.h>
+#include <kora/extract_features.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_history.h>
@@ -26,16 +27,15 @@
 #include <string>
 
 #include "prod_int_internal.h"
+#include "prod_int_kinds_internal.h"
 
 namespace Kora::ProdInt {
 
 namespace {
 
-constexpr int kSolidType = 70;
-constexpr int kSolidBodySubtype = 0;
-constexpr int kSolidFaceSubtype = 2;
-constexpr int kSolidEdgeSubtype = 3;
 constexpr int kRoutingPortType = 221;
+// The host reason under which an extract comes back when its published object is deleted.
+constexpr int kLostSourceUnsuppressReason = 106;
 // The change flag of a name or setting change.
 constexpr unsigned kNameChangedFlag = 0x40000;
 
@@ -130,9 +130,11 @@ char* InterfaceObject::ask_user_class_name() const {
           .utf8_str());
 }
 
-UString InterfaceObject::ask_sid_context() const { return UString(".ProductInterface"); }
+OM::SidContext InterfaceObject::ask_sid_context() const {
+  return OM::SidContext{OM_ask_owning_part(this), UString(".ProductInterface")};
+}
 
-char* InterfaceObject::ask_journal_class_name() const {
+char* InterfaceObject::ask_journal_class_name() {
   return SM_string_copy("QVOpen.Assemblies.ProductInterface.InterfaceObject");
 }
 
@@ -223,59 +225,16 @@ void InterfaceObject::ClassifyQvTag() {
     SetQvObjectType(PROD_INT_EXPRESSION_TYPE);
     return;
   }
-  int type = -1;
-  int subtype = -1;
-  if (RM_is_entity(tag)) RM_ask_entity_type_and_subtype(tag, &type, &subtype);
-  PROD_INT_object_type_t kind = PROD_INT_UNCLASSIFIED_TYPE;
-  if (type == kSolidType && subtype == kSolidEdgeSubtype) {
-    kind = PROD_INT_SINGLE_EDGE_TYPE;
-  } else if (type == kSolidType && subtype == kSolidFaceSubtype) {
-    kind = PROD_INT_SINGLE_FACE_TYPE;
-  } else if (type == kSolidType && subtype == kSolidBodySubtype) {
-    kind = PROD_INT_SINGLE_BODY_TYPE;
-  } else if (Part::AskRoutingModuleRoot()->IsRoutingObject(tag)) {
+  PROD_INT_object_type_t kind = KindOfEntity(tag);
+  const int type = kind == PROD_INT_UNCLASSIFIED_TYPE && RM_is_entity(tag) ? RM_ask_entity_type(tag) : -1;
+  if (type == MODL_FEATURE_ENTITY_TYPE) {
+    // A feature that does not resolve keeps the type it had.
+    if (!FREC_is_frec(tag)) return;
+    // A published feature that is neither a body nor a point feature stands for its curves.
+    kind = KindOfBodyOrPointFeature(tag);
+    if (kind == PROD_INT_UNCLASSIFIED_TYPE) kind = PROD_INT_CURVE_FEATURE_TYPE;
+  } else if (type == kRoutingPortType) {
     kind = PROD_INT_ROUTING_OBJECT_TYPE;
-  } else {
-    switch (type) {
-      case 3:
-      case 5:
-      case 6:
-      case 9:
-        kind = PROD_INT_SINGLE_CURVE_TYPE;
-        break;
-      case POINT_ENTITY_TYPE:
-        kind = PROD_INT_SINGLE_POINT_TYPE;
-        break;
-      case MODL_SKETCH_ENTITY_TYPE:
-        kind = PROD_INT_SKETCH_TYPE;
-        break;
-      case 197:
-        kind = PROD_INT_DATUM_PLANE_TYPE;
-        break;
-      case DAXIS_ENTITY_TYPE:
-        kind = PROD_INT_DATUM_AXIS_TYPE;
-        break;
-      case CSYS_ENTITY_TYPE:
-        kind = PROD_INT_DATUM_CSYS_TYPE;
-        break;
-      case GROUP_ENTITY_TYPE:
-        kind = PROD_INT_BODY_GROUP_TYPE;
-        break;
-      case MODL_FEATURE_ENTITY_TYPE:
-        // A feature that does not resolve keeps the type it had.
-        if (!FREC_is_frec(tag)) return;
-        if (FREC_ContainAnyBodyFeature(tag)) {
-          kind = PROD_INT_BODY_FEATURE_TYPE;
-        } else {
-          kind = FREC_is_point_frec(tag) ? PROD_INT_SINGLE_POINT_TYPE : PROD_INT_CURVE_FEATURE_TYPE;
-        }
-        break;
-      case kRoutingPortType:
-        kind = PROD_INT_ROUTING_OBJECT_TYPE;
-        break;
-      default:
-        break;
-    }
   }
   if (kind == PROD_INT_UNCLASSIFIED_TYPE) {
     ERROR_report_assertion(__FILE__, __LINE__, "The object type is not supported in Product Interface %d",
@@ -403,8 +362,7 @@ void InterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::Attrib
     } else if (IsLive(extract) && FREC_is_frec(extract) && SUP_is_insert_mode_suppressed_frec(extract)) {
       // A feature suppressed in insert mode comes back so that it can stand for the lost object;
       // one the user suppressed stays as the user left it.
-      SUP_set_insert_mode_suppressed_frec(extract, false);
-      SUP_set_suppress_flag(extract, 0);
+      SUP_unsuppress_feature(extract, kLostSourceUnsuppressReason);
     }
     *action = OM_deleted_ref_clear;
   } else if (attribute.askNumber() == m_extractFeatureTagAttId.askNumber()) {

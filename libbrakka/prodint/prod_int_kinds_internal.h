@@ -1,8 +1,19 @@
-// The icon the part navigator shows for each kind of published object, shared by the kinds and the
-// icons of product interfaces.
+// What the kinds of objects and the interfaces publishing them share: the rules that kind an object
+// by its entity type, and the icon the part navigator shows for each kind.
 #pragma once
 
+#include <kora/tag.h>
+#include <prod_int_types.h>
+
 namespace Kora::ProdInt {
+
+// The kind a record-manager entity has by its type alone: a solid edge, face or body, a routing
+// object, a curve, point, sketch, datum plane or axis, coordinate system or group. 0 for any other
+// entity (features among them, whose kind depends on what they contain) and for other objects.
+PROD_INT_object_type_t KindOfEntity(tag_t object);
+// A feature record that contains a body feature is a body feature, a point feature a point; 0 for
+// any other feature record and for anything else.
+PROD_INT_object_type_t KindOfBodyOrPointFeature(tag_t feature);
 
 // The navigator icon of a kind (PROD_INT_object_type_t); null for 0, expressions and codes outside
 // the table.

@@ -39,14 +39,48 @@ bool FeatureHasCurvesOrPoints(tag_t feature) {
   return count > 0;
 }
 
-PROD_INT_object_type_t KindOfFeature(tag_t feature) {
+}  // namespace
+
+PROD_INT_object_type_t KindOfBodyOrPointFeature(tag_t feature) {
   if (!FREC_is_frec(feature)) return PROD_INT_UNCLASSIFIED_TYPE;
   if (FREC_ContainAnyBodyFeature(feature)) return PROD_INT_BODY_FEATURE_TYPE;
   if (FREC_is_point_frec(feature)) return PROD_INT_SINGLE_POINT_TYPE;
-  return FeatureHasCurvesOrPoints(feature) ? PROD_INT_CURVE_FEATURE_TYPE : PROD_INT_UNCLASSIFIED_TYPE;
+  return PROD_INT_UNCLASSIFIED_TYPE;
 }
 
-}  // namespace
+PROD_INT_object_type_t KindOfEntity(tag_t object) {
+  if (object == NULL_TAG || !RM_is_entity(object)) return PROD_INT_UNCLASSIFIED_TYPE;
+  int type = 0;
+  int subtype = 0;
+  RM_ask_entity_type_and_subtype(object, &type, &subtype);
+  if (type == RM_solid_type) {
+    if (subtype == kEdgeSubtype) return PROD_INT_SINGLE_EDGE_TYPE;
+    if (subtype == kFaceSubtype) return PROD_INT_SINGLE_FACE_TYPE;
+    if (subtype == kBodySubtype) return PROD_INT_SINGLE_BODY_TYPE;
+  }
+  if (Part::AskRoutingModuleRoot()->IsRoutingObject(object)) return PROD_INT_ROUTING_OBJECT_TYPE;
+  switch (type) {
+    case 3:  // lines, arcs, conics and B-curves
+    case 5:
+    case 6:
+    case 9:
+      return PROD_INT_SINGLE_CURVE_TYPE;
+    case POINT_ENTITY_TYPE:
+      return PROD_INT_SINGLE_POINT_TYPE;
+    case MODL_SKETCH_ENTITY_TYPE:
+      return PROD_INT_SKETCH_TYPE;
+    case DPLANE_ENTITY_TYPE:
+      return PROD_INT_DATUM_PLANE_TYPE;
+    case DAXIS_ENTITY_TYPE:
+      return PROD_INT_DATUM_AXIS_TYPE;
+    case CSYS_ENTITY_TYPE:
+      return PROD_INT_DATUM_CSYS_TYPE;
+    case GROUP_ENTITY_TYPE:
+      return PROD_INT_BODY_GROUP_TYPE;
+    default:
+      return PROD_INT_UNCLASSIFIED_TYPE;
+  }
+}
 
 const char* IconOfKind(int kind) {
   switch (kind) {
@@ -83,40 +117,17 @@ const char* IconOfKind(int kind) {
 
 PROD_INT_object_type_t PROD_INT_GetProdIntTypeOfQvTag(tag_t object) {
   using namespace Kora::ProdInt;
-    if (object == NULL_TAG) return PROD_INT_UNCLASSIFIED_TYPE;
+  if (object == NULL_TAG) return PROD_INT_UNCLASSIFIED_TYPE;
   if (!RM_is_entity(object)) return EXP_is_expression(object) ? PROD_INT_EXPRESSION_TYPE : PROD_INT_UNCLASSIFIED_TYPE;
-  int type = 0;
-  int subtype = 0;
-  RM_ask_entity_type_and_subtype(object, &type, &subtype);
-  if (type == RM_solid_type) {
-    if (subtype == kEdgeSubtype) return PROD_INT_SINGLE_EDGE_TYPE;
-    if (subtype == kFaceSubtype) return PROD_INT_SINGLE_FACE_TYPE;
-    if (subtype == kBodySubtype) return PROD_INT_SINGLE_BODY_TYPE;
+  if (const PROD_INT_object_type_t kind = KindOfEntity(object); kind != PROD_INT_UNCLASSIFIED_TYPE) return kind;
+  if (RM_ask_entity_type(object) != MODL_FEATURE_ENTITY_TYPE) return PROD_INT_UNCLASSIFIED_TYPE;
+  if (const PROD_INT_object_type_t kind = KindOfBodyOrPointFeature(object); kind != PROD_INT_UNCLASSIFIED_TYPE) {
+    return kind;
   }
-  if (Kora::Part::AskRoutingModuleRoot()->IsRoutingObject(object)) return PROD_INT_ROUTING_OBJECT_TYPE;
-  switch (type) {
-    case 3:  // lines, arcs, conics and B-curves
-    case 5:
-    case 6:
-    case 9:
-      return PROD_INT_SINGLE_CURVE_TYPE;
-    case POINT_ENTITY_TYPE:
-      return PROD_INT_SINGLE_POINT_TYPE;
-    case MODL_SKETCH_ENTITY_TYPE:
-      return PROD_INT_SKETCH_TYPE;
-    case DPLANE_ENTITY_TYPE:
-      return PROD_INT_DATUM_PLANE_TYPE;
-    case DAXIS_ENTITY_TYPE:
-      return PROD_INT_DATUM_AXIS_TYPE;
-    case CSYS_ENTITY_TYPE:
-      return PROD_INT_DATUM_CSYS_TYPE;
-    case GROUP_ENTITY_TYPE:
-      return PROD_INT_BODY_GROUP_TYPE;
-    case MODL_FEATURE_ENTITY_TYPE:
-      return KindOfFeature(object);
-    default:
-      return PROD_INT_UNCLASSIFIED_TYPE;
-  }
+  // Unlike a published feature, which is a curve feature whatever it holds, a feature is only
+  // publishable as one when it has curves or points to stand for.
+  return FREC_is_frec(object) && FeatureHasCurvesOrPoints(object) ? PROD_INT_CURVE_FEATURE_TYPE
+                                                                   : PROD_INT_UNCLASSIFIED_TYPE;
 }
 
 bool PROD_INT_IsGivenProductInterfaceOfCsysType(tag_t interface_object) {

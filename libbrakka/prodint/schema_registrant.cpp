@@ -173,7 +173,8 @@ void ConstructInterfaceObjectClass(int reason) {
 }  // namespace
 
 void RaiseAbstractMethod(const OM::Object* object, const char* method) {
-  ERROR_raise(__FILE__, __LINE__, OM_ERR_ABSTRACT_METHOD, "Attempt to invoke abstract method %s on &%p of class %s",
+  // Raised in the name of the classes' registrant, as the host reports errors of registered classes.
+  ERROR_raise("ProdInt_ProdInt_SchemaRegistrant", __LINE__, OM_ERR_ABSTRACT_METHOD, "Attempt to invoke abstract method %s on &%p of class %s",
               method, static_cast<const void*>(object), OM_ask_class_name(object->askClassId()));
 }
 

@@ -124,6 +124,11 @@ bool DATUM_is_frec_a_datum(tag_t feature) {
 
 bool FREC_ContainAnyBodyFeature(tag_t feature) {
   if (!IsLiveFeature(feature)) return false;
+  // A group answers for its members, nested groups included (a feature has one owner: no cycles).
+  if (const std::vector<tag_t>* members = MembersOf(feature)) {
+    const std::vector<tag_t> held = *members;
+    return std::any_of(held.begin(), held.end(), [](tag_t member) { return FREC_ContainAnyBodyFeature(member); });
+  }
   for (tag_t object : FREC_ask_bodies(feature)) {
     if (RM_is_entity(object) && RM_ask_entity_type(object) == RM_solid_type &&
         RM_ask_entity_subtype(object) == RM_solid_body_subtype) {

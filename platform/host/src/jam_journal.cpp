@@ -3,6 +3,7 @@
 #include "jam_internal.h"
 
 #include <kora/error.h>
+#include <kora/part.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/toggles.h>
@@ -80,11 +81,25 @@ std::string MemberOf(const JAM_type_enum_s* type, int value) {
   return member != nullptr ? member : "";
 }
 
+// Notes the journal identifier of a tagged object that has one, with its context and part.
+void NoteIdentity(JournalOperand& operand, tag_t object) {
+  const auto* tagged =
+      object != NULL_TAG ? dynamic_cast<const Kora::OM::TaggedObject*>(TAG_ask_pointer_of_tag(object)) : nullptr;
+  if (tagged == nullptr) return;
+  const Kora::UString sid = tagged->GetSid();
+  const Kora::OM::SidContext context = tagged->ask_sid_context();
+  if (sid.empty() || !PART_is_part(context.part)) return;
+  operand.sid_part = PART_ask_name(context.part);
+  operand.sid_context = context.name.str();
+  operand.sid = sid.str();
+}
+
 void SetObject(JournalOperand& operand, const void* object, bool object_manager) {
   operand.pointer = object;
   operand.integer = 0;
   if (object_manager && object != nullptr) {
     operand.integer = TAG_ask_tag_of_pointer(static_cast<const Kora::OM::Object*>(object));
+    NoteIdentity(operand, static_cast<tag_t>(operand.integer));
   }
   auto& templates = State().template_classes;
   if (auto it = templates.find(object); object != nullptr && it != templates.end()) operand.type = it->second;
@@ -136,6 +151,7 @@ void JAM_set_javascript_method(const char* name) {
 void JAM_this(tag_t object) {
   JournalOperand& operand = Add(OperandRole::This, OperandKind::Tag, "this", "JAM_this");
   operand.integer = object;
+  NoteIdentity(operand, object);
   operand.has_value = true;
 }
 
@@ -157,6 +173,7 @@ void JAM_in_tag(JAM_type_class_s* class_type, const tag_t* value, const char* na
   JournalOperand& operand = Add(OperandRole::In, OperandKind::Tag, name, "JAM_in_tag");
   operand.type = ClassName(class_type);
   operand.integer = *value;
+  NoteIdentity(operand, *value);
   operand.has_value = true;
 }
 

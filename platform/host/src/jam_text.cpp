@@ -3,6 +3,8 @@
 #include "jam_internal.h"
 
 #include <kora/error.h>
+#include <kora/object_class_names.h>
+#include <kora/part.h>
 #include <kora/sm.h>
 
 #include <cerrno>
@@ -252,6 +254,15 @@ tag_t Mapped(const TagMap& map, int64_t tag) {
   return it != map.end() ? it->second : static_cast<tag_t>(tag);
 }
 
+// An object of the recording in the replay: one the replay made in its place, else the object of
+// the same journal identifier in its part's context (a part opened again gives its objects new
+// tags), else the tag as recorded.
+int64_t MappedObject(const TagMap& map, const JournalOperand& o) {
+  if (map.count(static_cast<tag_t>(o.integer)) != 0 || o.sid.empty()) return Mapped(map, o.integer);
+  const tag_t found = OM_find_object_by_sid(PART_find_part(o.sid_part.c_str()), o.sid_context.c_str(), o.sid.c_str());
+  return found != NULL_TAG ? found : o.integer;
+}
+
 }  // namespace
 
 std::string Journal::FormatRecord(const JournalRecord& r) {
@@ -262,6 +273,7 @@ std::string Journal::FormatRecord(const JournalRecord& r) {
     out += std::string("  ") + RoleName(o.role) + " " + KindName(o.kind) + " " + Quote(o.name) + " " + Quote(o.type) +
            " " + std::to_string(o.attribute);
     WriteValue(out, o);
+    if (!o.sid.empty()) out += " sid " + Quote(o.sid_part) + " " + Quote(o.sid_context) + " " + Quote(o.sid);
     out += "\n";
   }
   if (r.arguments_ended) out += "  arguments_end\n";
@@ -323,7 +335,14 @@ std::vector<JournalRecord> Journal::ReadText(const std::string& text) {
       o.name = Text(w, 2, number);
       o.type = Text(w, 3, number);
       o.attribute = static_cast<int>(Integer(w, 4, number));
-      ReadValue(o, w, 5, number);
+      const bool identified = (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) && w.size() == 10 &&
+                              w[6] == "sid";
+      if (identified) {
+        o.sid_part = Text(w, 7, number);
+        o.sid_context = Text(w, 8, number);
+        o.sid = Text(w, 9, number);
+      }
+      ReadValue(o, identified ? std::vector<std::string>(w.begin(), w.begin() + 6) : w, 5, number);
       open->operands.push_back(std::move(o));
     } else if (key == "arguments_end") {
       open->arguments_ended = true;
@@ -596,7 +615,7 @@ JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map) {
   for (JournalOperand& o : mapped.operands) {
     if (o.role != OperandRole::This && o.role != OperandRole::In) continue;
     if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
-      o.integer = Mapped(map, o.integer);
+      o.integer = MappedObject(map, o);
     } else if (o.kind == OperandKind::TagArray) {
       for (tag_t& tag : o.tags) tag = Mapped(map, tag);
     }

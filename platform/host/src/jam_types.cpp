@@ -56,9 +56,9 @@ JAM_type_class_s* ClassNamed(const std::string& name) {
 void NoteDescription(const std::string& line) { State().description_log.push_back(line); }
 
 std::string AutomationClassOfObject(const Kora::OM::Object* object) {
-  auto* builder = dynamic_cast<const Kora::JAX_BASE_BUILDER*>(object);
-  if (builder == nullptr) return std::string();
-  char* name = const_cast<Kora::JAX_BASE_BUILDER*>(builder)->ask_journal_class_name();
+  auto* tagged = dynamic_cast<const Kora::OM::TaggedObject*>(object);
+  if (tagged == nullptr) return std::string();
+  char* name = const_cast<Kora::OM::TaggedObject*>(tagged)->ask_journal_class_name();
   std::string text = name != nullptr ? name : "";
   SM_free(name);
   return text;

@@ -77,16 +77,35 @@ std::string UntranslatedName(const Kora::OM::Object* object) {
   return class_name != nullptr ? class_name : "";
 }
 
-}  // namespace
-
-char* OM_ask_user_class_name(tag_t object) {
-  const Kora::OM::Object* pointer = TAG_ask_pointer_of_tag(object);
-  if (pointer == nullptr) return nullptr;
-  const std::string name = UntranslatedName(pointer);
+char* UserClassNameOf(const Kora::OM::Object* object) {
+  const std::string name = UntranslatedName(object);
   if (!g_translation) return SM_string_copy(name.c_str());
   std::vector<char> translated(name.size() + 256);
   nat110(name.c_str(), translated.data(), static_cast<int>(translated.size()));
   return SM_string_copy(translated.data());
+}
+
+}  // namespace
+
+char* Kora::OM::TaggedObject::ask_user_class_name() const { return UserClassNameOf(this); }
+
+char* OM_ask_user_class_name(tag_t object) {
+  const Kora::OM::Object* pointer = TAG_ask_pointer_of_tag(object);
+  if (pointer == nullptr) return nullptr;
+  // A tagged object may name its kind itself.
+  if (const auto* tagged = dynamic_cast<const Kora::OM::TaggedObject*>(pointer)) return tagged->ask_user_class_name();
+  return UserClassNameOf(pointer);
+}
+
+tag_t OM_find_object_by_sid(tag_t part, const char* context, const char* sid) {
+  if (part == NULL_TAG || sid == nullptr || *sid == '\0') return NULL_TAG;
+  const Kora::OM::SidContext wanted{part, Kora::UString(context != nullptr ? context : "")};
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    auto* tagged = dynamic_cast<Kora::OM::TaggedObject*>(object);
+    if (tagged == nullptr || !(tagged->ask_sid_context() == wanted)) continue;
+    if (tagged->GetSid().str() == sid) return tagged->askTag();
+  }
+  return NULL_TAG;
 }
 
 void OM_set_user_class_name(Kora::OM::ClassIdentifier class_id, const char* name) {

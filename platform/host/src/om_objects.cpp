@@ -405,6 +405,10 @@ void TaggedObject::init_object(Object* owner) {
 
 tag_t TaggedObject::ask_owning_part() const { return OM_ask_owning_part(this); }
 
+SidContext TaggedObject::ask_sid_context() const { return SidContext{OM_ask_owning_part(this), UString()}; }
+
+char* TaggedObject::ask_journal_class_name() { return nullptr; }
+
 Object* ObjectFactory::CreateObject(ClassIdentifier class_id, int memory_type, void* argument) {
   Manager& m = Manager::Get();
   detail::ClassDef* cls = m.ResolvedClass(class_id);

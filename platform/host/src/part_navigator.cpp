@@ -1,5 +1,7 @@
 // The part navigator's nodes of objects and its record of created and updated objects.
+#include <kora/om.h>
 #include <kora/part_navigator.h>
+#include <kora/sm.h>
 
 #include <algorithm>
 #include <map>
@@ -52,8 +54,19 @@ int PN_ask_product_interface_root_node_updates() { return InterfaceRootUpdates()
 void PN_notify_object_created(tag_t object) {
   if (object == NULL_TAG) return;
   Created().push_back(object);
-  Nodes().insert(object);
+  const auto* shown = dynamic_cast<const Kora::OM::TaggedObject*>(TAG_ask_pointer_of_tag(object));
+  if (shown != nullptr && shown->is_displayable_in_part_nav()) Nodes().insert(object);
 }
 const std::vector<tag_t>& PN_ask_created_objects() { return Created(); }
 void PN_remove_object_node(tag_t object) { Nodes().erase(object); }
 bool PN_has_object_node(tag_t object) { return Nodes().count(object) != 0; }
+
+Kora::UString PN_ask_node_class_name(tag_t object) {
+  if (!PN_has_object_node(object)) return Kora::UString();
+  const auto* shown = dynamic_cast<const Kora::OM::TaggedObject*>(TAG_ask_pointer_of_tag(object));
+  if (shown == nullptr) return Kora::UString();
+  char* name = shown->ask_user_class_name();
+  Kora::UString text(name != nullptr ? name : "");
+  SM_free(name);
+  return text;
+}

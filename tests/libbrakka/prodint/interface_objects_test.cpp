@@ -2,9 +2,13 @@
 // with entity type 8, classification, names and edits, undo of every setter, filing with the part,
 // related expressions, subentities of collections, and the deletion of published objects.
 #include <kora/dynamic_methods.h>
+#include <kora/extract_features.h>
+#include <kora/feature_groups.h>
 #include <kora/feature_history.h>
 #include <kora/feature_parms.h>
+#include <kora/jam.h>
 #include <kora/link_source_states.h>
+#include <kora/object_class_names.h>
 #include <kora/object_naming.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
@@ -138,6 +142,8 @@ TEST(InterfaceClasses, AbstractOperationsOfTheBaseRaiseTheirMessages) {
       EXPECT_EQ(e.askCode(), 580203);
       EXPECT_EQ(e.askMessage(), std::string("Attempt to invoke abstract method InterfaceObject::") + c.method +
                                     " on &" + address + " of class Kora::ProdIntTest::BareInterface");
+      ASSERT_FALSE(e.askSourcePlaces().empty());
+      EXPECT_EQ(e.askSourcePlaces().front().file, "ProdInt_ProdInt_SchemaRegistrant");
     }
   }
 }
@@ -309,13 +315,73 @@ TEST_F(InterfaceObjects, TheExtractFeatureCarriesTheNameAndGivesTheJournalIdenti
   EXPECT_TRUE(width->IsExpressionType());
   EXPECT_FALSE(width->IsGeometricType());
 
-  char* journal = face->ask_journal_class_name();
-  EXPECT_STREQ(journal, "QVOpen.Assemblies.ProductInterface.InterfaceObject");
-  SM_free(journal);
-  EXPECT_EQ(face->ask_sid_context().str(), ".ProductInterface");
   EXPECT_NE(face->GetInterfaceByName("Kora::Sketch::ISketchContext"), nullptr);
   EXPECT_NE(face->GetInterfaceByName("Kora::ExpKf::IExpDeleteClient"), nullptr);
   EXPECT_EQ(width->GetInterfaceByName("Kora::ExpKf::IExpDeleteClient"), nullptr);
+}
+
+// A journalled call on an interface object, and the objects its replays were made on.
+JAM_type_class_s* g_touch_class = nullptr;
+std::vector<tag_t> g_touched;
+void ReplayTouch(Kora::JAM::Call& call);
+void Touch(tag_t interface_object) {
+  if (g_touch_class == nullptr) g_touch_class = JAM_create_class("QVOpen.Test.InterfaceJournal", "QVOpen.Object");
+  JAM_start_call(g_touch_class, "Touch", ReplayTouch);
+  JAM_this(interface_object);
+  JAM_end_of_arguments();
+  g_touched.push_back(interface_object);
+  JAM_end_call(0);
+}
+void ReplayTouch(Kora::JAM::Call& call) {
+  Touch(call.ThisTag());
+  call.SetStatus(0);
+}
+
+std::vector<std::string> g_printed;
+void PrintInterface(const void* object, const char*, int) {
+  g_printed.push_back(std::to_string(*static_cast<const tag_t*>(object)));
+}
+
+TEST_F(InterfaceObjects, TheNavigatorAndTheJournalKnowAnInterfaceByItsOwnAnswers) {
+  InterfaceObject* face =
+      PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MOUNT"), UString(), false);
+  const tag_t extract = FREC_create_feature(part_, "EXTRACT_FACE");
+  Kora::OM::SetReferencedObject(face, InterfaceObject::m_extractFeatureTagAttId, extract);
+  Set()->add(face->askTag());
+  const std::string sid = "MOUNT(" + std::to_string(FREC_ask_time_stamp(extract)) + ")";
+
+  // The navigator shows the interface (its entity is no displayable one) under its own kind.
+  EXPECT_TRUE(PN_has_object_node(face->askTag()));
+  EXPECT_EQ(PN_ask_node_class_name(face->askTag()).str(), "Product Interface");
+
+  // Found by its identifier in the product-interface context of its part only.
+  EXPECT_EQ(OM_find_object_by_sid(part_, ".ProductInterface", sid.c_str()), face->askTag());
+  EXPECT_EQ(OM_find_object_by_sid(part_, "", sid.c_str()), NULL_TAG);
+  EXPECT_EQ(OM_find_object_by_sid(part_, ".ProductInterface", "MOUNT"), NULL_TAG);
+
+  // The automation runtime knows it by its journal class.
+  g_printed.clear();
+  JAM_test_register_print_fn("QVOpen.Assemblies.ProductInterface.InterfaceObject", PrintInterface);
+  Kora::JAM::Autotest::PrintObject(face->askTag(), "face");
+  EXPECT_EQ(g_printed, std::vector<std::string>{std::to_string(face->askTag())});
+
+  // A journal replayed after the part was opened again reaches the interface it was recorded on.
+  const std::string file = FileName("journalled.kprt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  Kora::JAM::Journal::Clear();
+  Touch(face->askTag());
+  const std::string journal = Kora::JAM::Journal::WriteText();
+  EXPECT_NE(journal.find(" sid "), std::string::npos) << journal;
+  PART_close(part_);
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &reopened), 0);
+  const tag_t again = OM_find_object_by_sid(reopened, ".ProductInterface", sid.c_str());
+  ASSERT_NE(again, NULL_TAG);
+  g_touched.clear();
+  const Kora::JAM::ReplayOutcome outcome = Kora::JAM::Journal::Replay(Kora::JAM::Journal::ReadText(journal));
+  EXPECT_EQ(outcome.statuses, std::vector<int>{0});
+  EXPECT_EQ(g_touched, std::vector<tag_t>{again});
+  Kora::JAM::Journal::Clear();
 }
 
 // ---- Undo and filing ------------------------------------------------------------------------------
@@ -481,12 +547,19 @@ TEST_F(InterfaceObjects, RelatedExpressionsAreHeldOnceAndLeaveWhenDeleted) {
 
 TEST_F(InterfaceObjects, CollectionsGatherTheirBodiesBeforeSaveAndForgetThemAfterLoad) {
   auto* group = PI::GeomCollectionInterfaceObjectFactory::FromTag(BodyGroup());
-  auto* feature = PI::GeomCollectionInterfaceObjectFactory::FromTag(
-      FREC_create_feature(part_, "EXTRUDE", {block_.body, block_.faces[0]}));
-  for (GeomCollectionInterfaceObject* c : {group, feature}) {
+  const tag_t extrude = FREC_create_feature(part_, "EXTRUDE", {block_.body, block_.faces[0]});
+  auto* feature = PI::GeomCollectionInterfaceObjectFactory::FromTag(extrude);
+  // A feature group stands for the bodies of its members.
+  const tag_t inner = FSET_create_feature_group(part_, "INNER_FEATURES", {extrude});
+  auto* features = PI::GeomCollectionInterfaceObjectFactory::FromTag(
+      FSET_create_feature_group(part_, "FEATURES", {FREC_create_feature(part_, "SKETCHES"), inner}));
+  EXPECT_EQ(features->GetQvObjectType(), PROD_INT_BODY_FEATURE_TYPE);
+  const int reported = ERROR_ask_reported_assertions();
+  for (GeomCollectionInterfaceObject* c : {group, feature, features}) {
     c->DoPreSaveActions();
     EXPECT_EQ(c->GetSubentityTagsRange(), std::vector<tag_t>{block_.body});
   }
+  EXPECT_EQ(ERROR_ask_reported_assertions(), reported);
   // A removed interface keeps what it had; setting the published object forgets it.
   group->SetInternalStatus(PROD_INT_PIO_REMOVED);
   GROUP_add_member(GROUP_create(part_, "INNER"), block_.body);
@@ -537,6 +610,7 @@ TEST_F(InterfaceObjects, ADeletedPublishedObjectLeavesAnInterfaceWithoutExtractD
     EXPECT_EQ(extracted->GetQvTag(), NULL_TAG);
     EXPECT_EQ(extracted->GetInternalStatus(), PROD_INT_ACTIVE);  // the status rules decide from the extract
     EXPECT_EQ(SUP_ask_suppress_flag(extract), c.suppressed_after);
+    EXPECT_EQ(SUP_ask_last_reason(extract), c.insert_mode ? 106 : 0);
     EXPECT_FALSE(SUP_is_insert_mode_suppressed_frec(extract));
     EXPECT_TRUE(PN_has_object_node(extracted->askTag()));
     OM_delete_object_of_tag(extract);

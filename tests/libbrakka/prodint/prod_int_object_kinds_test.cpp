@@ -6,11 +6,13 @@
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/feature_duals.h>
+#include <kora/feature_groups.h>
 #include <kora/features.h>
 #include <kora/groups.h>
 #include <kora/located_entities.h>
 #include <kora/reference_entities.h>
 #include <measure_csys.h>
+#include <prod_int_objects.h>
 #include <prod_int_usage.h>
 #include <support/solids_fixture.h>
 
@@ -73,6 +75,10 @@ TEST_F(ProdIntObjectKindsTest, AFeatureIsKindedByWhatItContains) {
   const tag_t point_feature = FREC_create_feature(part_, "POINT", {POINT_create(part_, end)});
   const tag_t empty_feature = FREC_create_feature(part_, "EMPTY");
   const tag_t face_only = FREC_create_feature(part_, "FACE_ONLY", {block.faces.at(0)});
+  // Groups answer for their members, nested groups included.
+  const tag_t inner = FSET_create_feature_group(part_, "INNER", {body_feature});
+  const tag_t outer = FSET_create_feature_group(part_, "OUTER", {FREC_create_feature(part_, "EMPTY2"), inner});
+  const tag_t no_body_group = FSET_create_feature_group(part_, "CURVES", {curve_feature});
   struct Case {
     const char* what;
     tag_t feature;
@@ -85,8 +91,39 @@ TEST_F(ProdIntObjectKindsTest, AFeatureIsKindedByWhatItContains) {
       {"a point feature", point_feature, 8},
       {"neither curves nor points nor a body", empty_feature, 0},
       {"a face is no body", face_only, 0},
+      {"a group of a group holding a body feature", outer, 13},
+      {"a group without a body feature", no_body_group, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PROD_INT_GetProdIntTypeOfQvTag(c.feature), c.kind) << c.what;
+}
+
+// What a published object is kinded as and the kind an object would be published as differ only
+// where a feature holds nothing to stand for, or the object cannot be published at all.
+TEST_F(ProdIntObjectKindsTest, APublishedObjectIsKindedAsItWouldBePublished) {
+  const solids_fixture::SolidEntities block = MakeSolids(MakeBlock(), 1);
+  const double end[3] = {1, 0, 0};
+  const tag_t body_feature = FREC_create_feature(part_, "BLOCK", {block.body});
+  struct Case {
+    const char* what;
+    tag_t object;
+    int publishable;  // PROD_INT_GetProdIntTypeOfQvTag
+    int published;    // the interface's kind
+  };
+  const Case cases[] = {
+      {"face", block.faces.at(0), 3, 3},
+      {"point", POINT_create(part_, kOrigin), 8, 8},
+      {"expression", EXP_create_number_expression(part_, "p2 = 1", {}), 1, 1},
+      {"body feature in a group", FSET_create_feature_group(part_, "G", {body_feature}), 13, 13},
+      {"point feature", FREC_create_feature(part_, "POINT", {POINT_create(part_, end)}), 8, 8},
+      {"curve feature", FREC_create_feature(part_, "LINE", {CURVE_create_line(part_, kOrigin, end)}), 6, 6},
+      {"feature holding nothing", FREC_create_feature(part_, "EMPTY"), 0, 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PROD_INT_GetProdIntTypeOfQvTag(c.object), c.publishable) << c.what;
+    Kora::ProdInt::InterfaceObject* object = PROD_INT_create_interface_object(c.object);
+    ASSERT_NE(object, nullptr) << c.what;
+    EXPECT_EQ(object->GetQvObjectType(), c.published) << c.what;
+  }
 }
 
 TEST_F(ProdIntObjectKindsTest, ACoordinateSystemIsReadAsItsRowsAndOrigin) {

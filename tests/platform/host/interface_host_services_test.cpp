@@ -200,13 +200,22 @@ TEST_F(InterfaceHostServices, TheUpdateRunsLoggedEntitiesAndTellsThoseLoggedForD
 TEST_F(InterfaceHostServices, NavigatorNodesLastUntilRemoved) {
   PN_clear_updated_objects();
   const tag_t point = Point();
+  const tag_t expression = EXP_create_number_expression(part_, "p9 = 1", {});
+  const tag_t feature = FREC_create_feature(part_, "BLEND");
   PN_notify_object_created(point);
-  EXPECT_EQ(PN_ask_created_objects(), std::vector<tag_t>{point});
+  PN_notify_object_created(expression);
+  PN_notify_object_created(feature);
+  EXPECT_EQ(PN_ask_created_objects(), (std::vector<tag_t>{point, expression, feature}));
   PN_clear_updated_objects();
   EXPECT_TRUE(PN_ask_created_objects().empty());
   EXPECT_TRUE(PN_has_object_node(point));
+  EXPECT_TRUE(PN_has_object_node(feature));
+  EXPECT_FALSE(PN_has_object_node(expression)) << "the navigator displays entities and features only";
+  EXPECT_EQ(PN_ask_node_class_name(point).str(), "Point");
+  EXPECT_EQ(PN_ask_node_class_name(expression).str(), "");
   PN_remove_object_node(point);
   EXPECT_FALSE(PN_has_object_node(point));
+  EXPECT_EQ(PN_ask_node_class_name(point).str(), "");
 }
 
 // ---- Kinds of objects ----------------------------------------------------------------------------------

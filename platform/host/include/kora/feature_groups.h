@@ -29,7 +29,7 @@ void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t**
 // A datum feature: parameters of a coordinate system or of an extracted datum plane, axis or datum.
 bool DATUM_is_frec_a_datum(tag_t feature);
 // A feature that contains a body feature: among what it refers to is a solid body (entity type 70,
-// subtype 0).
+// subtype 0). A feature group contains one when any of its members, nested groups included, does.
 bool FREC_ContainAnyBodyFeature(tag_t feature);
 // A point feature: parameters of a linked or extracted point, or a point as its result.
 bool FREC_is_point_frec(tag_t feature);

@@ -29,6 +29,8 @@ namespace Kora {
 class FEATURE_RECORD : public RM_entity {
  public:
   FEATURE_RECORD(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+  // Features are the navigator's own nodes.
+  bool is_displayable_in_part_nav() const override { return true; }
   // The failure code the record reports from its last recomputation (0: it did not fail).
   virtual int askFailureCode() const { return m_failCode; }
   // The product interface object that publishes what the feature makes, 0 when none.

@@ -370,6 +370,11 @@ struct JournalOperand {
   int attribute = 0;
   const void* pointer = nullptr;  // an object given by pointer, in this process only
   std::string member;             // the enumeration member name of an enum value
+  // An object given by tag or pointer that has a journal identifier: the name of its part, its naming
+  // context and its identifier, by which a replay in another session finds it again.
+  std::string sid_part;
+  std::string sid_context;
+  std::string sid;
 };
 
 struct JournalRecord {

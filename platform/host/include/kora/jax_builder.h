@@ -46,7 +46,7 @@ class JAX_BASE_BUILDER : public OM::TaggedObject, public IGenericObserver, publi
   tag_t ask_owning_part_tag() const { return m_owningPart; }
 
   // A new SM copy of the builder's automation class name; the caller frees it with SM_free.
-  virtual char* ask_journal_class_name();
+  char* ask_journal_class_name() override;
   // 0 when the builder may be committed, else an error code.
   virtual int validate_nothrow();
   // Raises the code of validate_nothrow (with its decoded message) when it is not 0.

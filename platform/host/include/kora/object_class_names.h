@@ -1,6 +1,6 @@
 // The user class name of an object (the name of its kind shown to users: "Solid Body", "Face",
-// "Expression" ...), the host's switch for translating such texts, and the declashing of user names
-// among the objects of a part.
+// "Expression" ...), the look-up of objects by their journal identifiers, the host's switch for
+// translating such texts, and the declashing of user names among the objects of a part.
 #pragma once
 
 #include <kora/om.h>
@@ -12,6 +12,11 @@
 // through the host's message translation (nat110).
 char* OM_ask_user_class_name(tag_t object);
 void OM_set_user_class_name(Kora::OM::ClassIdentifier class_id, const char* name);
+
+// The live tagged object of the part whose journal identifier (TaggedObject::GetSid) is `sid` in the
+// part's naming context `context` ("" the part's own); the first in tag order, NULL_TAG when none
+// or for an empty identifier.
+tag_t OM_find_object_by_sid(tag_t part, const char* context, const char* sid);
 
 // Text translation of user class names: on unless switched off; answers the state before.
 bool OM_set_text_translation(bool on);

@@ -300,6 +300,14 @@ class StorableObject : public MethodicObject {
   StorableObject(ClassIdentifier class_id, void* argument) : MethodicObject(class_id, argument) {}
 };
 
+// A naming context in which journal identifiers are unique: a named context of one part (the
+// empty name is the part's own context).
+struct SidContext {
+  tag_t part = NULL_TAG;
+  UString name;
+  bool operator==(const SidContext& other) const { return part == other.part && name == other.name; }
+};
+
 class TaggedObject : public StorableObject {
  public:
   TaggedObject(ClassIdentifier class_id, void* argument) : StorableObject(class_id, argument) {}
@@ -307,6 +315,26 @@ class TaggedObject : public StorableObject {
   // Puts the object in the part of `owner` (or in `owner` itself when that is a part).
   void init_object(Object* owner);
   tag_t ask_owning_part() const;
+
+  // ---- How users, the part navigator and the journal know the object
+  // The name of the object's kind shown to users, as a new SM text the caller frees. The base gives
+  // the name its class was given (OM_set_user_class_name), else the name of its entity type, else
+  // its class name, translated while text translation is on (kora/object_class_names.h).
+  virtual char* ask_user_class_name() const;
+  // Whether the part navigator gives the object a node when it is told the object was made. The
+  // base answers false: only displayable entities and features show there unless a class says so.
+  virtual bool is_displayable_in_part_nav() const { return false; }
+  // The context the journal identifier is unique in. The base: the own context of the object's part.
+  virtual SidContext ask_sid_context() const;
+  // The automation class the journal and the automation runtime know the object by, as a new SM
+  // text the caller frees; the base answers null (no automation class).
+  virtual char* ask_journal_class_name();
+  // The journal identifier, by which a replayed journal finds the object again in its context
+  // (OM_find_object_by_sid); the base answers "" (the object is found by its tag only).
+  virtual UString GetSid() const { return UString(); }
+  // Leaves the record-manager entity chain the object is entered in. The base does nothing: the
+  // host's chains are the live objects of the classes entered in them, so nothing is to be unlinked.
+  virtual void remove_from_entity_chain() {}
 };
 
 // A tagged object whose changes the update follows: record-manager entities and expressions.

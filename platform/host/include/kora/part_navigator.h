@@ -3,15 +3,19 @@
 #pragma once
 
 #include <kora/tag.h>
+#include <kora/ustring.h>
 
 #include <vector>
 
-// Tells the navigator that the object was made: it gets a node (kept until removed).
+// Tells the navigator that the object was made: a tagged object that the navigator displays
+// (TaggedObject::is_displayable_in_part_nav) gets a node, kept until removed.
 void PN_notify_object_created(tag_t object);
-// The objects told made since the last clear, in order.
+// The objects told made since the last clear, in order (with a node or not).
 const std::vector<tag_t>& PN_ask_created_objects();
 void PN_remove_object_node(tag_t object);
 bool PN_has_object_node(tag_t object);
+// The kind a node shows for its object (TaggedObject::ask_user_class_name); "" without a node.
+Kora::UString PN_ask_node_class_name(tag_t object);
 // Tells the navigator that the object was updated.
 void PN_notify_object_updated(tag_t object);
 // The objects told updated since the last clear, in order (an object once per notification). The

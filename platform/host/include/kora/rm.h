@@ -47,6 +47,7 @@ class RM_entity : public OM::VersionedObject {
 class RM_displayable_entity : public RM_entity {
  public:
   RM_displayable_entity(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+  bool is_displayable_in_part_nav() const override { return true; }
 };
 
 extern OM::ClassIdentifier RM_entityClassId;
