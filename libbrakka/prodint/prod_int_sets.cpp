@@ -141,6 +141,12 @@ InterfaceSet* PROD_INT_get_product_interface_set_of_part(tag_t part) {
 InterfaceSet* PROD_INT_establish_product_interface_set_of_part(tag_t part) {
   if (InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part)) return set;
   if (part == NULL_TAG || !PART_is_part(part)) return nullptr;
+  // The set of a part not fully loaded may not have been read yet: a second one would split the
+  // part's interfaces, so the part is loaded first.
+  if (PART_partially_loaded(part)) {
+    PART_ensure_this_part_fully_loaded(part);
+    if (InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part)) return set;
+  }
   return Kora::ProdInt::InterfaceSetFactory::FromPartTag(part);
 }
 

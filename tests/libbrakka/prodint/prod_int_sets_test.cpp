@@ -13,7 +13,9 @@
 #include <kora/obj_names.h>
 #include <kora/object_class_names.h>
 #include <kora/part_navigator.h>
+#include <kora/part_load.h>
 #include <kora/part_state.h>
+#include <kora/part_structure.h>
 #include <kora/reference_entities.h>
 #include <kora/rm_modified.h>
 #include <kora/undo.h>
@@ -244,6 +246,17 @@ TEST_F(ProdIntTest, TheWorkPartsSelectionSettingsLiveInItsSet) {
   CONTEXT_set_work_part_quiet(bracket_);
   UNDO_QK_undo_to_mark(mark);
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_), nullptr);
+}
+
+TEST_F(ProdIntTest, ThePartsSetIsReadOnlyOnceThePartIsFullyLoaded) {
+  Kora::ProdInt::InterfaceSet* set = PROD_INT_establish_product_interface_set_of_part(bracket_);
+  ASSERT_NE(set, nullptr);
+  PART_set_fully_loaded(bracket_, false);
+  EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_), nullptr);
+  // Establishing loads the part rather than giving it a second set.
+  EXPECT_EQ(PROD_INT_establish_product_interface_set_of_part(bracket_), set);
+  EXPECT_TRUE(PART_is_part_fully_loaded(bracket_));
+  EXPECT_EQ(OM_ask_objects_of_class(Kora::ProdInt::InterfaceSetClassId, false).size(), 1u);
 }
 
 }  // namespace
