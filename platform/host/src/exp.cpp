@@ -4,6 +4,7 @@
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/exp_names.h>
 #include <kora/exp_prod_int_rules.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -647,6 +648,10 @@ bool EXP_is_expression(tag_t tag) { return Kora::AsExpression(tag) != nullptr; }
 
 bool EXP__is_foreign_name(const char* name) {
   return name != nullptr && Kora::SplitForeignName(name, nullptr, nullptr);
+}
+
+bool EXP_is_valid_var_name_for_creation(tag_t part, const Kora::UString& name) {
+  return PART_is_part(part) && Kora::ValidName(name.c_str());
 }
 
 bool EXP__dissect_foreign_exp(const char* name, Kora::UString* part_name, Kora::UString* exp_name) {

@@ -11,6 +11,7 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/sketches.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 #include <map>
@@ -154,14 +155,85 @@ void IP_parms_settle_broken_state(tag_t feature) {
 
 namespace Kora::Part {
 
-bool LinkedMirrorData::IsLinkedMirrorFeature(tag_t feature) {
-  const LinkState* state = Find(feature);
-  return state != nullptr && state->link.linked_mirror;
+OM::ClassIdentifier LinkedMirrorDataClassId = 0;
+
+namespace {
+
+const OM::AttributeDescriptor kMirrorAttributes[] = {
+    {&LinkedMirrorDataClassId, &LinkedMirrorData::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&LinkedMirrorData::feature>},
+    {&LinkedMirrorDataClassId, &LinkedMirrorData::sourceAttId, "source", nullptr, nullptr, 2, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&LinkedMirrorData::source>},
+    {&LinkedMirrorDataClassId, &LinkedMirrorData::product_interfaceAttId, "product_interface", nullptr, nullptr, 3,
+     OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&LinkedMirrorData::product_interface>},
+    {&LinkedMirrorDataClassId, &LinkedMirrorData::delete_when_brokenAttId, "delete_when_broken", nullptr, nullptr, 4,
+     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&LinkedMirrorData::delete_when_broken>},
+};
+OM::ClassRegistrant g_mirror_data(OM::SchemaClassRegistration(
+    "Kora::Part", "Kora::Part::LinkedMirrorData", &LinkedMirrorDataClassId, "Kora::OM::TaggedObject", 0, 4,
+    kMirrorAttributes, OM::Object::CustomConstructObjectFunction<LinkedMirrorData>,
+    OM::Object::SizeOfObjectFunction<LinkedMirrorData>));
+
+}  // namespace
+
+LinkedMirrorData* LinkedMirrorData::Create(tag_t feature, tag_t source, tag_t product_interface,
+                                           bool delete_when_broken) {
+  if (!FREC_is_frec(feature) || FREC_ask_parms_of_frec(feature) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, IP_ERR_NO_LINKED_PARMS, "Tag %u is no feature with parameters", feature);
+  }
+  if (LinkedMirrorData* old = Of(feature)) OM_delete_object(old);
+  OM::Object* record = TAG_ask_pointer_of_tag(feature);
+  auto* data = static_cast<LinkedMirrorData*>(OM_create_object(LinkedMirrorDataClassId));
+  OM_set_owning_part(data, OM_ask_owning_part(record));
+  OM_set_object_owner(data, record);
+  OM_set_tag(data, featureAttId, feature);
+  OM_set_tag(data, sourceAttId, source);
+  OM_set_tag(data, product_interfaceAttId, product_interface);
+  OM_set_logical(data, delete_when_brokenAttId, delete_when_broken);
+  return data;
 }
 
+std::vector<LinkedMirrorData*> LinkedMirrorData::Referencing(tag_t object) {
+  std::vector<LinkedMirrorData*> found;
+  const OM::Object* pointer = Live(object) ? TAG_ask_pointer_of_tag(object) : nullptr;
+  if (pointer == nullptr) return found;
+  for (OM::Object* referrer : OM_ask_referencing_objects(pointer)) {
+    if (!referrer->IsOfClass(LinkedMirrorDataClassId)) continue;
+    auto* data = static_cast<LinkedMirrorData*>(referrer);
+    if (std::find(found.begin(), found.end(), data) == found.end()) found.push_back(data);
+  }
+  std::sort(found.begin(), found.end(), [](const LinkedMirrorData* a, const LinkedMirrorData* b) {
+    return TAG_ask_tag_of_pointer(a) < TAG_ask_tag_of_pointer(b);
+  });
+  return found;
+}
+
+LinkedMirrorData* LinkedMirrorData::Of(tag_t feature) {
+  if (!FREC_is_frec(feature)) return nullptr;
+  for (LinkedMirrorData* data : Referencing(feature)) {
+    if (data->feature == feature) return data;
+  }
+  return nullptr;
+}
+
+bool LinkedMirrorData::IsLinkedMirrorFeature(tag_t feature) { return Of(feature) != nullptr; }
+
 bool LinkedMirrorData::ShouldDeleteBrokenLinkedMirrorFeature(tag_t feature) {
-  const LinkState* state = Find(feature);
-  return state != nullptr && state->link.linked_mirror && state->link.delete_broken_linked_mirror;
+  const LinkedMirrorData* data = Of(feature);
+  return data != nullptr && data->delete_when_broken;
+}
+
+void LinkedMirrorData::LogReferencingMirrorPartDataObjects(tag_t part) {
+  if (!PART_is_part(part)) return;
+  std::vector<tag_t> features;
+  for (const OM::Object* object : OM_ask_objects_of_part(part)) {
+    for (const LinkedMirrorData* data : Referencing(TAG_ask_tag_of_pointer(object))) {
+      if (data->feature == TAG_ask_tag_of_pointer(object)) continue;  // the mirror's own feature
+      if (std::find(features.begin(), features.end(), data->feature) == features.end())
+        features.push_back(data->feature);
+    }
+  }
+  for (tag_t feature : features) UPDATE_log_entity_to_update(feature);
 }
 
 }  // namespace Kora::Part

@@ -133,26 +133,30 @@ TEST_F(UpdateSessionTest, ATimeStampedLinkLoggedForUpdateLosesItsSuppressedSourc
 }
 
 TEST_F(UpdateSessionTest, DeletedSourcesAreRecordedUnlessTheParametersSettleThem) {
+  enum Mirror { kNoMirror, kKeptMirror, kDeletedMirror };
   struct Case {
     const char* what;
     void (*adjust)(IP_linked_feature_s&);
+    Mirror mirror;
     bool check;
     bool recorded;
   };
   const Case cases[] = {
-      {"plain link", [](IP_linked_feature_s&) {}, true, true},
-      {"parameters handle it", [](IP_linked_feature_s& l) { l.handles_deleted_source = true; }, true, false},
-      {"unchecked", [](IP_linked_feature_s& l) { l.handles_deleted_source = true; }, false, true},
-      {"broken linked mirror is deleted",
-       [](IP_linked_feature_s& l) { l.linked_mirror = l.delete_broken_linked_mirror = true; }, true, false},
-      {"kept linked mirror", [](IP_linked_feature_s& l) { l.linked_mirror = true; }, true, true},
-      {"taken by the extract collector", [](IP_linked_feature_s& l) { l.extract_collector = true; }, true, false},
+      {"plain link", [](IP_linked_feature_s&) {}, kNoMirror, true, true},
+      {"parameters handle it", [](IP_linked_feature_s& l) { l.handles_deleted_source = true; }, kNoMirror, true, false},
+      {"unchecked", [](IP_linked_feature_s& l) { l.handles_deleted_source = true; }, kNoMirror, false, true},
+      {"broken linked mirror is deleted", [](IP_linked_feature_s&) {}, kDeletedMirror, true, false},
+      {"kept linked mirror", [](IP_linked_feature_s&) {}, kKeptMirror, true, true},
+      {"taken by the extract collector", [](IP_linked_feature_s& l) { l.extract_collector = true; }, kNoMirror, true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IP_linked_feature_s link;
     c.adjust(link);
     const tag_t feature = Linked(link);
+    if (c.mirror != kNoMirror)
+      Kora::Part::LinkedMirrorData::Create(feature, NULL_TAG, NULL_TAG, c.mirror == kDeletedMirror);
     Session().AddLinkWithDeletedSourceWithOption(feature, c.check);
     EXPECT_EQ(Session().HaveLinksWithDeletedSource(), c.recorded);
     UpdateUtils::Destroy();

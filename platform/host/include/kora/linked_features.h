@@ -5,6 +5,7 @@
 // update live in the link-source model (kora/link_sources.h).
 #pragma once
 
+#include <kora/om.h>
 #include <kora/tag.h>
 
 #include <set>
@@ -23,8 +24,6 @@ struct IP_linked_feature_s {
   // Sources whose suppression or consumption the parameters tolerate (they fall back without them).
   std::vector<tag_t> optional_sources;
   bool handles_deleted_source = false;       // the parameters settle a deleted source themselves
-  bool linked_mirror = false;                // a linked mirror feature ...
-  bool delete_broken_linked_mirror = false;  // ... that is deleted rather than kept broken
   bool extract_collector = false;            // the extract collector takes the feature on a deleted source
   bool update_failure_suppressed = false;    // the host suppresses update failures of the feature
   int make_dumb_refusal = 0;                 // non-zero: making the link dumb fails with this error code
@@ -77,11 +76,40 @@ void IP_parms_disassociate(tag_t feature);
 void IP_parms_settle_broken_state(tag_t feature);
 
 namespace Kora::Part {
-class LinkedMirrorData {
+
+extern OM::ClassIdentifier LinkedMirrorDataClassId;
+
+// What a linked mirror feature records of what it mirrors: the object of the other part, the
+// product interface it reaches that object through (0: none) and whether the feature is deleted
+// rather than kept broken once its link breaks. Owned by the feature, in the feature's part, so it
+// is filed, undone and deleted with the feature; a feature is a linked mirror feature exactly
+// while it has such data. The references are the object manager's, so the interface and the
+// source know the data that refer to them.
+class LinkedMirrorData : public OM::TaggedObject {
  public:
+  LinkedMirrorData(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+
+  // Gives the feature new data (older data of the feature are deleted). Raises
+  // IP_ERR_NO_LINKED_PARMS for a tag that is no live feature with parameters.
+  static LinkedMirrorData* Create(tag_t feature, tag_t source, tag_t product_interface, bool delete_when_broken);
+  // The feature's data, null for a feature that is no linked mirror feature (or no feature).
+  static LinkedMirrorData* Of(tag_t feature);
+  // The data that refer to the object (as source or as product interface), in the order made.
+  static std::vector<LinkedMirrorData*> Referencing(tag_t object);
+
   static bool IsLinkedMirrorFeature(tag_t feature);
   static bool ShouldDeleteBrokenLinkedMirrorFeature(tag_t feature);
+  // Logs for update every linked mirror feature whose data refer to a product interface or a
+  // source in the part, each once, so that the mirrors follow what the part now publishes.
+  static void LogReferencingMirrorPartDataObjects(tag_t part);
+
+  tag_t feature = NULL_TAG;
+  tag_t source = NULL_TAG;  // cleared when the source is deleted
+  tag_t product_interface = NULL_TAG;
+  bool delete_when_broken = false;
+  static inline OM::AttributeId featureAttId, sourceAttId, product_interfaceAttId, delete_when_brokenAttId;
 };
+
 }  // namespace Kora::Part
 
 // Forgets every linked feature state but the sources and marks (tests, session end).
