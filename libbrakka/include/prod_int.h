@@ -63,6 +63,8 @@ BRAKKA_EXPORT bool PROD_INT_is_referenced(tag_t interface_object, bool skip_data
 BRAKKA_EXPORT tag_t PROD_INT_ask_qv_tag(tag_t interface_object);
 BRAKKA_EXPORT const char* PROD_INT_ask_tag_name(tag_t interface_object);
 BRAKKA_EXPORT const char* PROD_INT_ask_tag_type_string(tag_t interface_object);
+// The list text of the interface's usage type ("" for a stored 0).
+BRAKKA_EXPORT Kora::UString PROD_INT_ask_tag_usage_type_string(tag_t interface_object);
 BRAKKA_EXPORT PROD_INT_status_t PROD_INT_get_prod_int_tag_status(tag_t interface_object);
 // "Active" ... "Out of Date"; "Unknown" for anything else (no interface object included).
 BRAKKA_EXPORT const char* PROD_INT_get_prod_int_tag_status_string(tag_t interface_object);
@@ -85,6 +87,16 @@ BRAKKA_EXPORT void PROD_INT_ask_referencing_objects(const std::vector<tag_t>& in
 BRAKKA_EXPORT int PROD_INT_collect_fully_loaded_parts(std::set<tag_t>* parts);
 // An occurrence-tree callback adding the loaded part of the occurrence; always true.
 BRAKKA_EXPORT bool PROD_INT_collect_loaded_part_of_part_occ(tag_t part_occurrence, std::set<tag_t>* parts);
+
+// The first answer other than allowed of the rule check of each non-zero object in turn; allowed
+// for none.
+BRAKKA_EXPORT PROD_INT_response_t PROD_INT_check_for_geometry_rule_violation(int count, const tag_t* objects,
+                                                                             bool mating, bool load_source);
+// Whether `name` may name the expression (null: a new expression) of the store's part: 0, or the
+// host expression code that refuses it, with the expression error data naming the name (for a
+// foreign-named or cached expression its own name) and the part.
+BRAKKA_EXPORT int PROD_INT_validate_expression_name(const Kora::ESS_part* store, const Kora::EXP_generic* expression,
+                                                    const Kora::UString& name);
 
 // ---- Interface sets ---------------------------------------------------------------------------
 BRAKKA_EXPORT Kora::ProdInt::InterfaceSet* PROD_INT_get_product_interface_set_of_part(tag_t part);

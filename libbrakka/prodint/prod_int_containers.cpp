@@ -101,26 +101,40 @@ tag_t SketchOfMember(tag_t object) {
   return NULL_TAG;
 }
 
+// The features that may own the object: those whose parameters refer to it (a coordinate-system
+// feature its components) and those whose record refers to it (a curve feature its curves).
+std::vector<tag_t> FeaturesReferring(tag_t object) {
+  std::vector<tag_t> features;
+  const auto add = [&features](tag_t feature) {
+    if (feature != NULL_TAG && std::find(features.begin(), features.end(), feature) == features.end())
+      features.push_back(feature);
+  };
+  for (const Kora::FREC_parms* parms : ParmsReferring(object)) add(parms->feature);
+  for (const Kora::OM::Object* referrer : OM_ask_referencing_objects(TAG_ask_pointer_of_tag(object))) {
+    if (const tag_t tag = TAG_ask_tag_of_pointer(referrer); FREC_is_frec(tag)) add(tag);
+  }
+  return features;
+}
+
 // The coordinate system of the coordinate-system feature owning the object, else the curve feature
 // owning it; 0 when none or when that is the object itself.
 tag_t OwnerOfDatumOrCurve(tag_t object) {
-  for (const Kora::FREC_parms* parms : ParmsReferring(object)) {
-    const tag_t feature = parms->feature;
-    if (feature == NULL_TAG) continue;
-    if (DATUM_CSYS_is_csys_frec(feature)) {
-      tag_t components[7] = {};
-      DATUM_CSYS__ask_feature_components(feature, components);
-      if (std::find(components, components + 7, object) != components + 7)
-        return components[0] == object ? NULL_TAG : components[0];
-    }
-    if (FREC_is_curve_frec(feature)) {
-      int count = 0;
-      tag_t* curves = nullptr;
-      FREC_collect_all_dcurve(feature, &count, &curves);
-      const bool owned = std::find(curves, curves + count, object) != curves + count;
-      SM_free(curves);
-      if (owned) return feature == object ? NULL_TAG : feature;
-    }
+  const std::vector<tag_t> features = FeaturesReferring(object);
+  for (const tag_t feature : features) {
+    if (!DATUM_CSYS_is_csys_frec(feature)) continue;
+    tag_t components[7] = {};
+    DATUM_CSYS__ask_feature_components(feature, components);
+    if (std::find(components, components + 7, object) != components + 7)
+      return components[0] == object ? NULL_TAG : components[0];
+  }
+  for (const tag_t feature : features) {
+    if (!FREC_is_curve_frec(feature)) continue;
+    int count = 0;
+    tag_t* curves = nullptr;
+    FREC_collect_all_dcurve(feature, &count, &curves);
+    const bool owned = std::find(curves, curves + count, object) != curves + count;
+    SM_free(curves);
+    if (owned) return feature == object ? NULL_TAG : feature;
   }
   return NULL_TAG;
 }
@@ -153,16 +167,13 @@ std::vector<tag_t> ContainersOf(tag_t object, bool expand, std::map<tag_t, tag_t
     if (expand) AppendBodyExpansion(body, containers, cache);
     return containers;
   }
-  if (type == GROUP_ENTITY_TYPE && expand) {
-    AppendOwningGroups(object, containers);
-    return containers;
-  }
   if (const tag_t sketch = SketchOfMember(object); sketch != NULL_TAG) {
     containers.push_back(sketch);
-    return containers;
+  } else if (const tag_t part = PART_ask_part_of_object(object); part != NULL_TAG && !PART_partially_loaded(part)) {
+    Append(containers, OwnerOfDatumOrCurve(object));
   }
-  const tag_t part = PART_ask_part_of_object(object);
-  if (part != NULL_TAG && !PART_partially_loaded(part)) Append(containers, OwnerOfDatumOrCurve(object));
+  // A group is contained as other objects are, and with expansion by every group owning it.
+  if (type == GROUP_ENTITY_TYPE && expand) AppendOwningGroups(object, containers);
   return containers;
 }
 

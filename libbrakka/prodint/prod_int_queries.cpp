@@ -6,6 +6,8 @@
 #include <kora/checksum_stream.h>
 #include <kora/error.h>
 #include <kora/exp.h>
+#include <kora/exp_interpart.h>
+#include <kora/exp_names.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
@@ -14,7 +16,10 @@
 #include <kora/groups.h>
 #include <kora/l10n.h>
 #include <kora/legacy_errors.h>
+#include <kora/link_contexts.h>
+#include <kora/link_source_states.h>
 #include <kora/link_sources.h>
+#include <kora/linked_features.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -30,8 +35,10 @@
 #include <links_query_relations.h>
 #include <links_relation_records.h>
 #include <prod_int.h>
+#include <prod_int_messages.h>
 #include <prod_int_objects.h>
 #include <prod_int_switches.h>
+#include <prod_int_usage.h>
 
 #include <algorithm>
 #include <array>
@@ -241,6 +248,8 @@ bool PROD_INT_is_referenced(tag_t interface_object, bool skip_data_management) {
     OM_delete_object(referencers);
     if (in_session) return true;
   }
+  // A linked mirror feature holds the interface it mirrors through in its own data.
+  if (!Kora::Part::LinkedMirrorData::Referencing(interface_object).empty()) return true;
   InterfaceObject* object = InterfaceOf(interface_object);
   if (skip_data_management || object == nullptr || !object->IsPublished()) return false;
   QKMGR__qj_queried_part_feature_output_s* references = nullptr;
@@ -263,6 +272,12 @@ const char* PROD_INT_ask_tag_name(tag_t interface_object) {
 const char* PROD_INT_ask_tag_type_string(tag_t interface_object) {
   const InterfaceObject* object = InterfaceOf(interface_object);
   return object == nullptr ? "" : object->GetType();
+}
+
+Kora::UString PROD_INT_ask_tag_usage_type_string(tag_t interface_object) {
+  const InterfaceObject* object = InterfaceOf(interface_object);
+  if (object == nullptr) return Kora::System::L10N::Localize("prod_int", "", "");
+  return PROD_INT_ConvertIndexToUsageTypeString(object->GetInterfaceUsageType());
 }
 
 PROD_INT_status_t PROD_INT_get_prod_int_tag_status(tag_t interface_object) {
@@ -309,19 +324,14 @@ tag_t PROD_INT_ask_extract_feature_tag(tag_t interface_object, bool include_driv
   return object->GetExtractFeatureTag();
 }
 
-// The feature record keeps the interface it is the internal extract of; an interface also refers to
-// its extract, which finds the owner of a record that does not name it.
+// The feature record names the interface it is the internal extract of. A record that names none
+// is no internal extract, even while an interface still refers to it: the interface let go of it
+// (it is being deleted, or the copy was released) and the feature is the part's own from then on.
 tag_t PROD_INT_get_prod_int_from_internal_extract(tag_t feature) {
   if (!IsLoadedObject(feature)) return NULL_TAG;
   const Kora::FEATURE_RECORD* record = FREC_ask_record(feature);
   if (record == nullptr) return NULL_TAG;
-  if (InterfaceOf(record->GetProdIntObjectTag()) != nullptr) return record->GetProdIntObjectTag();
-  for (Kora::OM::Object* referrer : OM_ask_referencing_objects(record)) {
-    const auto* object = dynamic_cast<const InterfaceObject*>(referrer);
-    if (object != nullptr && !object->IsExpressionType() && object->GetExtractFeatureTag() == feature)
-      return TAG_ask_tag_of_pointer(object);
-  }
-  return NULL_TAG;
+  return InterfaceOf(record->GetProdIntObjectTag()) != nullptr ? record->GetProdIntObjectTag() : NULL_TAG;
 }
 
 namespace {
@@ -340,26 +350,15 @@ std::vector<tag_t> BodiesOfFeature(tag_t feature) {
   return bodies;
 }
 
-// The solid bodies among the direct and nested members of a group.
-void BodiesOfGroup(tag_t group, std::vector<tag_t>& bodies, std::vector<tag_t>& visited) {
-  if (std::find(visited.begin(), visited.end(), group) != visited.end()) return;
-  visited.push_back(group);
-  for (tag_t member : GROUP_ask_members(group)) {
-    if (GROUP_is_group(member)) {
-      BodiesOfGroup(member, bodies, visited);
-    } else if (IsLoadedObject(member) && ES_solid_is_a_body(member)) {
-      bodies.push_back(member);
-    }
-  }
-}
-
 void AppendRelated(tag_t object, std::vector<tag_t>& to) {
   if (!IsLoadedObject(object) || !RM_is_entity(object)) return;
   if (FREC_is_frec(object)) {
     for (tag_t body : BodiesOfFeature(object)) to.push_back(body);
   } else if (GROUP_is_group(object)) {
-    std::vector<tag_t> visited;
-    BodiesOfGroup(object, to, visited);
+    // What the group-bodies rule collects: each body once, however many nested groups hold it.
+    std::set<tag_t> bodies;
+    GROUPAskNestedAndDirectMembersWithFilter(object, Kora::SI::IsEntityValidForGroupBodiesRule, bodies);
+    to.insert(to.end(), bodies.begin(), bodies.end());
   } else if (ES_solid_is_a_face(object) || ES_solid_is_a_edge(object)) {
     tag_t body = NULL_TAG;
     ES_solid_ask_body(object, &body);
@@ -432,12 +431,10 @@ void PROD_INT_get_linked_source(tag_t linked_feature, std::set<tag_t>& sources) 
     if (owner != NULL_TAG) {
       // Reported only while the host checks itself; the source's feature goes in all the same.
       if (owner != extract && MACH__checking_level > 0) {
-        char text[160];
-        std::snprintf(
-            text, sizeof text,
-            "The feature %u owns the source entity %u is not the internal extract. We need to study the case\n", owner,
-            source);
-        SYSLOG_write(text);
+        ERROR_report_assertion(__FILE__, __LINE__,
+                               "The feature %u owns the source entity %u is not the internal extract. We need to "
+                               "study the case",
+                               owner, source);
       }
       sources.insert(owner);
     } else if (std::find(outputs.begin(), outputs.end(), source) == outputs.end()) {
@@ -544,4 +541,42 @@ void PROD_INT_ask_referencing_objects(const std::vector<tag_t>& interfaces, int*
     }
     (*texts)[i] = SM_string_copy(text.c_str());
   }
+}
+
+PROD_INT_response_t PROD_INT_check_for_geometry_rule_violation(int count, const tag_t* objects, bool mating,
+                                                               bool load_source) {
+  if (count < 1 || objects == nullptr) return PROD_INT_RESPONSE_ALLOWED;
+  for (int i = 0; i < count; ++i) {
+    if (objects[i] == NULL_TAG) continue;
+    const PROD_INT_response_t response = PROD_INT_check_tag_rule_violation(objects[i], mating, load_source);
+    if (response != PROD_INT_RESPONSE_ALLOWED) return response;
+  }
+  return PROD_INT_RESPONSE_ALLOWED;
+}
+
+namespace {
+
+// The expression error data name what a refusal is about before the code is answered.
+int Refuse(int code, const Kora::UString& name, tag_t part) {
+  EXP_set_error_data(name, part);
+  return code;
+}
+
+}  // namespace
+
+int PROD_INT_validate_expression_name(const Kora::ESS_part* store, const Kora::EXP_generic* expression,
+                                      const Kora::UString& name) {
+  const tag_t part = store != nullptr ? store->AskPart() : NULL_TAG;
+  if (EXP_generic_ask_exp_of_var(part, name.c_str()) != NULL_TAG) return Refuse(EXP_ERR_NAME_IN_USE, name, part);
+  if (!EXP_is_valid_var_name_for_creation(part, name)) return Refuse(EXP_ERR_BAD_NAME, name, part);
+  if (expression == nullptr) return 0;
+  const tag_t tag = TAG_ask_tag_of_pointer(expression);
+  const Kora::UString lhs = expression->GetLHS();
+  if (EXP__is_foreign_name(lhs.c_str())) return Refuse(EXP_ERR_FOREIGN_NAME, lhs, part);
+  if (EXP_ask_measurement_of_name(tag, name.c_str()) != NULL_TAG)
+    return Refuse(EXP_ERR_MEASUREMENT_NAME_IN_USE, name, part);
+  if (EXP_ask_rule_attribute_of_name(tag, name.c_str()) != NULL_TAG)
+    return Refuse(EXP_ERR_RULE_ATTRIBUTE_NAME_IN_USE, name, part);
+  if (expression->IsOfClass(Kora::EXP_cached_expressionClassId)) return Refuse(EXP_ERR_CACHED_EXPRESSION, lhs, part);
+  return 0;
 }
