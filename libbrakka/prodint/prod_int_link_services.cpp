@@ -104,15 +104,18 @@ class LinkServices final : public Kora::Assy::Linkra::ProductInterfaceServices {
     if (parms == nullptr) return false;
     using Kora::Assy::Linkra::InfoUtils;
     InfoUtils::CheckType check = InfoUtils::CHECK_OBJECT;
+    // Only an extracted body and an extracted-curves copy can lose what they copy while the
+    // feature itself stays; other copies (a linked curve among them) are judged by suppression.
     if (parms->IsOfClass(Kora::EXTRBDY_feature_parmsClassId)) {
       check = InfoUtils::CHECK_BODIES;
-    } else if (FREC_is_curve_frec(extract)) {
+    } else if (parms->IsOfClass(Kora::ModlCurve::ExtractCurvesParmsClassId)) {
       check = InfoUtils::CHECK_CURVES;
     } else {
       return false;
     }
     PROD_INT_status_t status = PROD_INT_ACTIVE;
-    return InfoUtils::DetermineIfSuppressedOrConsumed(extract, check, &status, nullptr);
+    InfoUtils::DetermineIfSuppressedOrConsumed(extract, check, &status, nullptr);
+    return status != PROD_INT_ACTIVE;
   }
   int GetLinkraSetting(tag_t part) const override {
     const Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);

@@ -272,8 +272,11 @@ bool PROD_INT_remove_product_interface(tag_t interface_object, bool force) {
   const tag_t part = PartOf(interface_object);
   if (interface_object != NULL_TAG) RefuseInWorksetOrSubset(part);
   InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
+  if (set == nullptr) return true;
+  // Only an interface object is removed: another object of the part (a face, the set itself) is
+  // left as it is and not reported deleted.
   InterfaceObject* object = InterfaceOf(interface_object);
-  if (set == nullptr || object == nullptr) return true;
+  if (object == nullptr) return false;
   PART_set_modified(part);
   PN_remove_object_node(interface_object);
   RaiseDeletedNotification(&interface_object);

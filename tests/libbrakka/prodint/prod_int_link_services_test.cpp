@@ -2,6 +2,9 @@
 // is reduced to, and the relations graph of a housing linking to a published face of a bracket,
 // whose edge comes from the interface node.
 #include <gtest/gtest.h>
+#include <kora/extract_features.h>
+#include <kora/feature_history.h>
+#include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <links_graph.h>
 #include <links_query_relations.h>
@@ -41,6 +44,40 @@ TEST_F(ProdIntTest, LinkSourcesAreReducedToWhatCarriesAnInterface) {
   PROD_INT_add_qv_tag_to_interface(face);
   EXPECT_EQ(reduced({face, other_face, body}), (std::set<tag_t>{face}));
   services.ReduceLinkedSourcesSet(nullptr);
+}
+
+// An internal extract loses what it copies, short of being suppressed, only as an extracted body or
+// as extracted curves; a copy of another kind (a linked curve among them) counts only when
+// suppressed. The curves are judged for a modeller record that is no feature proper.
+TEST_F(ProdIntTest, AnInternalExtractIsConsumedOnlyAsAnExtractedBodyOrExtractedCurves) {
+  const ProductInterfaceServices& services = GetProductInterfaceServices();
+  const tag_t interface_object = PROD_INT_add_qv_tag_to_interface(solids_.faces[0]);
+  struct Case {
+    const char* what;
+    Kora::OM::ClassIdentifier parms;
+    std::vector<tag_t> bodies;
+    bool proper, suppressed, consumed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"extracted body without its body", Kora::EXTRBDY_feature_parmsClassId, {}, true, false, true},
+           {"extracted body with its body", Kora::EXTRBDY_feature_parmsClassId, {solids_.body}, true, false, false},
+           {"linked curve", Kora::EXTRACT_curve_parmsClassId, {}, true, false, false},
+           {"suppressed linked curve", Kora::EXTRACT_curve_parmsClassId, {}, true, true, true},
+           {"extracted face", Kora::ExtractFaceParmsClassId, {}, true, false, false},
+           {"extracted curves without curves", Kora::ModlCurve::ExtractCurvesParmsClassId, {}, false, false, true},
+           {"linked curve without curves", Kora::EXTRACT_curve_parmsClassId, {}, false, false, false},
+       }) {
+    const tag_t copy = FREC_create_feature(bracket_, "COPY", c.bodies);
+    FREC_create_parms_of_class(copy, c.parms);
+    FREC_history_facts_s facts = FREC_ask_history_facts(copy);
+    facts.feature_proper = c.proper;
+    FREC_set_history_facts(copy, facts);
+    if (c.suppressed) SUP_set_suppress_flag(copy, 1);
+    OM_set_tag(Kora::ProdInt::AskInterfaceObject(interface_object),
+               Kora::ProdInt::InterfaceObject::m_extractFeatureTagAttId, copy);
+    EXPECT_EQ(services.IsInternalExtractSuppressedOrConsumed(interface_object), c.consumed) << c.what;
+  }
+  EXPECT_FALSE(services.IsInternalExtractSuppressedOrConsumed(solids_.faces[0]));
 }
 
 TEST_F(ProdIntTest, TheServicesAnswerForTheSessionsInterfaces) {

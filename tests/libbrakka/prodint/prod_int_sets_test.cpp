@@ -187,6 +187,29 @@ TEST_F(ProdIntTest, RemovalDeletesUnlessOtherPartsReferenceAnInterfaceWithoutExt
   EXPECT_TRUE(PROD_INT_remove_product_interface(NULL_TAG, false));
 }
 
+// Only interface objects are removed: another object of a part with a set (a face, an expression,
+// the set itself) stays as it is and is not reported deleted.
+TEST_F(ProdIntTest, RemovingAnObjectThatIsNoInterfaceChangesNothing) {
+  const tag_t interface_object = PROD_INT_add_qv_tag_to_interface(solids_.faces[0]);
+  Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(bracket_);
+  const tag_t set_tag = TAG_ask_tag_of_pointer(set);
+  int deletions = 0;
+  const int reason = CALLBACK_add_reason("Product Interface ProdIntNode or ContainerNode deleted");
+  const CALLBACK_registered_fn_s registration = CALLBACK_add_function(
+      reason, [](int, const void*, void* count) { ++*static_cast<int*>(count); }, &deletions);
+  for (tag_t tag : {static_cast<tag_t>(solids_.faces[1]), length_, set_tag}) {
+    EXPECT_FALSE(PROD_INT_remove_product_interface(tag, false)) << tag;
+    EXPECT_FALSE(PROD_INT_remove_product_interface(tag, true)) << tag;
+  }
+  UPDATE_process_logs();
+  EXPECT_NE(TAG_ask_pointer_of_tag(solids_.faces[1]), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(length_), nullptr);
+  EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_), set);
+  EXPECT_EQ(Tags(bracket_, PROD_INT_UNKNOWN_STATUS, 0), std::vector<tag_t>{interface_object});
+  EXPECT_EQ(deletions, 0);
+  CALLBACK_remove_function(registration);
+}
+
 TEST_F(ProdIntTest, CleanUpLeavesMembersOfOtherStatuses) {
   const tag_t orphan = PROD_INT_add_qv_tag_to_interface(solids_.faces[0]);
   const tag_t active = PROD_INT_add_qv_tag_to_interface(solids_.faces[1]);
