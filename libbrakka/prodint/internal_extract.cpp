@@ -11,6 +11,9 @@
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
+#include <kora/feature_groups.h>
+#include <kora/frec_refs.h>
+#include <kora/bref.h>
 #include <kora/l10n.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
@@ -82,7 +85,7 @@ int CurveRuleOf(tag_t object) {
   if (type == ES_SOLID_ENTITY_TYPE) return subtype == ES_SOLID_SUBTYPE_EDGE ? 0 : -1;
   if (type == 3 || type == 5 || type == 6 || type == 9) return 30;
   if (type == kFeatureType && !FREC_is_a_feat_frec(object)) return 31;
-  if (type == kFeatureType && FREC_ask_bodies(object).empty()) {
+  if (type == kFeatureType && !FREC_ContainAnyBodyFeature(object)) {
     int count = 0;
     tag_t* curves = nullptr;
     SC_CURVE_ask_feature_curves(1, &object, true, &count, &curves);
@@ -132,6 +135,58 @@ void RaiseNodeUpdated() {
   int reason = CALLBACK_ask_reason_number(kReason);
   if (reason == 0) reason = CALLBACK_add_reason(kReason);
   CALLBACK_call_list(reason, nullptr);
+}
+
+// The map from the previous source to the new one, with the reference records that stand for them
+// (face and edge records, body references) when both have one.
+std::map<tag_t, tag_t> SourceMap(tag_t previous, tag_t source) {
+  std::map<tag_t, tag_t> map{{previous, source}};
+  int subtype = -1;
+  if (TypeOf(previous, &subtype) != ES_SOLID_ENTITY_TYPE || TypeOf(source) != ES_SOLID_ENTITY_TYPE) return map;
+  const auto first = [](const std::vector<tag_t>& records) { return records.empty() ? NULL_TAG : records.front(); };
+  tag_t old_record = NULL_TAG;
+  tag_t new_record = NULL_TAG;
+  if (subtype == ES_SOLID_SUBTYPE_FACE) {
+    old_record = first(FREF_find_frefs_of_face(ES_solid_ask_gemkor_tag(previous)));
+    new_record = first(FREF_find_frefs_of_face(ES_solid_ask_gemkor_tag(source)));
+  } else if (subtype == ES_SOLID_SUBTYPE_EDGE) {
+    old_record = first(EREF_find_erefs_of_edge(ES_solid_ask_gemkor_tag(previous)));
+    new_record = first(EREF_find_erefs_of_edge(ES_solid_ask_gemkor_tag(source)));
+  } else if (subtype == ES_SOLID_SUBTYPE_BODY) {
+    old_record = BREF_ask_bref_of_eidbody(previous);
+    new_record = BREF_ask_bref_of_eidbody(source);
+  }
+  if (old_record != NULL_TAG && new_record != NULL_TAG) map.emplace(old_record, new_record);
+  return map;
+}
+
+// After the copy took a new source, whatever its dependents took through the entities of the
+// previous source follows to their counterparts in the new one. True when anything matched.
+bool MatchEntities(tag_t extract, tag_t previous, tag_t source, const std::map<tag_t, tag_t>& map) {
+  EXTRACT_pem_set_t pems;
+  if (!EXTRACT_UTILS_NameGeomMatchingExtractEntities(extract, previous, source, map, &pems)) return false;
+  if (RDEBUG_ask_flag("PROD_INT_general_debug", 1) != 0) {
+    ERROR_lprintf("Pem Set After Name and Geom Matching\n");
+    for (const EXTRACT_pem_s& pem : pems) {
+      for (size_t i = 0; i < pem.old_refs.size() && i < pem.new_refs.size(); ++i) {
+        ERROR_lprintf("printOutPemSet: PEM Index %d, oldRef %d, newRef %d\n", pem.index,
+                      static_cast<int>(pem.old_refs[i]), static_cast<int>(pem.new_refs[i]));
+      }
+    }
+  }
+  int count = 0;
+  tag_t* children = nullptr;
+  PARTNAV_ask_children_features_of_feature(extract, &count, &children);
+  const std::vector<tag_t> dependents(children, children + count);
+  SM_free(children);
+  for (const EXTRACT_pem_s& pem : pems) EXTRACT_UTILS_apply_pem(extract, pem, dependents);
+  return true;
+}
+
+void ReplaceReferences(tag_t extract, const std::map<tag_t, tag_t>& map) {
+  if (const int code = EXTRACT_replace_references(extract, map); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, code, "Failed to create internal extract.");
+  }
 }
 
 // The geometric interface's extract work between the undo mark and the tail.
@@ -193,6 +248,8 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
   }
 
   if (failure == 0 && work.extract != NULL_TAG) {
+    // The interface has settled its copy: the edits made here are taken.
+    EXTRACT_parms_set_edited(work.extract, false);
     // The copy stands right after the feature that defines what it copies, and keeps a suppression
     // it had in insert mode while that feature is still suppressed so.
     const tag_t latest = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(DefiningEntity(m_qvTag, work.body_path),
@@ -273,12 +330,19 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         if (ParmsOf(work.extract, ExtractFaceParmsClassId)) {
           Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
         }
-        if (source_changed) retarget([&] { EXTRACT_set_definition(work.extract, source); });
+        if (source_changed && previous_tag == NULL_TAG) {
+          EXTRACT_set_definition(work.extract, source);
+          work.changed = true;
+        } else if (source_changed) {
+          ReplaceReferences(work.extract, SourceMap(previous_tag, source));
+          work.changed = true;
+        }
         if (EXTRACT_ask_reverse(work.extract) != flip) {
           EXTRACT_set_reverse(work.extract, flip);
           work.changed = true;
         }
         if (work.changed) {
+          MatchEntities(work.extract, previous_tag, source, SourceMap(previous_tag, source));
           self.SetProdIntStatus(PROD_INT_ACTIVE);
           EXTRACT_set_reverse(work.extract, flip);
           UPDATE_log_entity_to_update(work.extract);
@@ -403,15 +467,31 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         kind != PROD_INT_SINGLE_CURVE_TYPE && kind != PROD_INT_SINGLE_EDGE_TYPE) {
       Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input body [%u] is not alive body.", source);
     }
+    const tag_t section = EXTRACT_ask_section(work.extract);
     if (source_changed) {
       const int previous_rule = previous_tag != NULL_TAG ? CurveRuleOf(previous_tag) : -1;
       if (previous_tag != NULL_TAG && (previous_rule < 0 || previous_rule == rule)) {
-        retarget([] {});
+        const std::map<tag_t, tag_t> map = SourceMap(previous_tag, source);
+        MatchEntities(work.extract, previous_tag, source, map);
+        ReplaceReferences(work.extract, map);
       } else {
-        // Another kind of input: the section takes one rule of the new kind.
-        EXTRACT_set_definition(work.extract, source);
-        work.changed = true;
+        // Another kind of input (or an unlinked copy taking one again): the section's rules give
+        // way to one rule of the new kind.
+        const std::vector<tag_t> remembered = SC_section_ask_rules(section);
+        SC_section_add_rule(section, rule, {source});
+        const std::map<tag_t, tag_t> map =
+            previous_tag != NULL_TAG ? SourceMap(previous_tag, source) : std::map<tag_t, tag_t>{};
+        if (MatchEntities(work.extract, previous_tag, source, map)) {
+          if (previous_tag == NULL_TAG) {
+            EXTRACT_curve_map_input_for_dumb_frec(work.extract, source);
+          } else {
+            ReplaceReferences(work.extract, map);
+          }
+        }
+        SC_section_remove_rules(section, remembered);
+        SC_free_rules(remembered);
       }
+      work.changed = true;
     }
     if (previous_flip != flip) {
       EXTRACT_set_reverse(work.extract, !EXTRACT_ask_reverse(work.extract));
@@ -419,10 +499,17 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     }
     if (work.changed) {
       self.SetProdIntStatus(PROD_INT_ACTIVE);
-      const UString fresh = self.DetermineTypeString();
-      if (fresh != UString(self.GetType())) self.SetType(fresh.c_str());
-      UPDATE_log_entity_to_update(EXTRACT_ask_section(work.extract));
+      EXTRACT_curve_set_dumb(work.extract, false);
+      if (source != NULL_TAG) {
+        const UString fresh = self.DetermineTypeString();
+        char* asked = self.AskTypeString();
+        const bool differs = fresh != UString(asked != nullptr ? asked : "");
+        SM_free(asked);
+        if (differs) self.SetType(fresh.c_str());
+      }
+      UPDATE_log_entity_to_update(section);
       UPDATE_log_entity_to_update(work.extract);
+      if (!UPDATE_is_running()) UPDATE_log_object_changed(section, 0);
     }
     return;
   }
@@ -441,8 +528,10 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     }
     const bool new_rule =
         work.extract == NULL_TAG || previous_tag == NULL_TAG || TypeOf(previous_tag) != type;
+    // The copy keeps its collector whatever it collects; only a new copy gets one.
     tag_t collector = work.extract != NULL_TAG ? EXTRACT_ask_section(work.extract) : NULL_TAG;
-    if (collector == NULL_TAG || new_rule) collector = SC_create_collector(part, {});
+    if (collector == NULL_TAG) collector = SC_create_collector(part, {});
+    const int body_rule = type == kFeatureType ? 41 : type == kGroupType ? 42 : 40;
     bool collects = false;
     if (new_rule) {
       if (type == kFeatureType) {
@@ -454,7 +543,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       } else {
         collects = IsAlive(source);
       }
-      if (collects || type != kFeatureType) SC_set_collected_objects(collector, {source});
+      if (collects || type != kFeatureType) SC_set_body_rule(collector, body_rule, source);
     }
     if (work.extract == NULL_TAG) {
       if (type == kFeatureType && !collects) {
@@ -471,18 +560,21 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
     if (source_changed) {
       if (new_rule) {
         EXTRACT_set_body_collector(work.extract, collector);
-        work.changed = true;
       } else {
-        retarget([] {});
+        ReplaceReferences(work.extract, SourceMap(previous_tag, source));
       }
+      work.changed = true;
     }
     if (previous_flip != flip && EXTRACT_ask_reverse(work.extract) != flip) {
       EXTRACT_set_reverse(work.extract, flip);
       work.changed = true;
     }
     if (work.changed) {
+      MatchEntities(work.extract, previous_tag, source, SourceMap(previous_tag, source));
       self.SetProdIntStatus(PROD_INT_ACTIVE);
-      UPDATE_log_entity_to_update(EXTRACT_ask_section(work.extract));
+      // The copy takes again what its collector now collects.
+      EXTRACT_set_body_collector(work.extract, collector);
+      UPDATE_log_entity_to_update(collector);
       UPDATE_log_entity_to_update(work.extract);
     }
     return;
@@ -601,6 +693,8 @@ void InterfaceObject::ReleaseExtractForDeletion(tag_t extract) {
     if (EXP_is_exp_valid(extract)) EXP_set_lock(extract, false);
   } else if (FEATURE_RECORD* record = FREC_ask_record(extract)) {
     record->SetProdIntObjectTag(NULL_TAG);
+    // Nothing is left for the interface to take from its copy.
+    if (EXTRACT_is_extract_feature(extract)) EXTRACT_parms_set_edited(extract, false);
     if (GetQvObjectType() == PROD_INT_SKETCH_TYPE && SKETCH_ask_sketch_context(extract) != NULL_TAG) {
       SKETCH_set_sketch_context(extract, NULL_TAG);
     }

@@ -11,6 +11,7 @@
 #include <kora/features.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
+#include <kora/optional_attributes.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
@@ -19,6 +20,7 @@
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 
+#include <algorithm>
 #include <map>
 
 namespace Kora {
@@ -43,7 +45,8 @@ class ExtractRecord : public OM::TaggedObject {
   tag_t section = NULL_TAG;  // the section of a curve extract, the collector of a body extract
   bool reverse = false;
   bool linked = false;
-  static inline OM::AttributeId featureAttId, sourceAttId, sectionAttId, reverseAttId, linkedAttId;
+  bool edited = false;  // edits its owner has not taken yet
+  static inline OM::AttributeId featureAttId, sourceAttId, sectionAttId, reverseAttId, linkedAttId, editedAttId;
 };
 
 const OM::AttributeDescriptor kRecordAttributes[] = {
@@ -57,9 +60,11 @@ const OM::AttributeDescriptor kRecordAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::reverse>},
     {&EXTRACT_recordClassId, &ExtractRecord::linkedAttId, "linked", nullptr, nullptr, 5, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::linked>},
+    {&EXTRACT_recordClassId, &ExtractRecord::editedAttId, "edited", nullptr, nullptr, 6, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::edited>},
 };
 OM::ClassRegistrant g_record(OM::SchemaClassRegistration(
-    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 5, kRecordAttributes,
+    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 6, kRecordAttributes,
     OM::Object::CustomConstructObjectFunction<ExtractRecord>, OM::Object::SizeOfObjectFunction<ExtractRecord>));
 
 OM::ClassRegistrant g_face_parms(OM::SchemaClassRegistration(
@@ -106,6 +111,22 @@ tag_t PartOf(tag_t tag) {
 
 int TypeOf(tag_t object) { return RM_is_entity(object) ? RM_ask_entity_type(object) : -1; }
 
+constexpr int kSolidType = 70;
+constexpr int kEdgeSubtype = 3;
+constexpr const char* kRuleTypeAttribute = "rule_type";
+constexpr const char* kBodyRuleAttribute = "body_rule";
+
+void NoteEdited(ExtractRecord* record) {
+  if (!record->edited) OM_set_logical(record, ExtractRecord::editedAttId, true);
+}
+
+// A new collector use of the section's part whose sorted collector holds the inputs, with the rule type.
+tag_t MakeRule(tag_t part, int rule_type, const std::vector<tag_t>& inputs) {
+  const tag_t rule = SC_create_collector_use(SC_create_sorted_collector(part, inputs));
+  OM_set_optional_int_attribute(rule, kRuleTypeAttribute, rule_type);
+  return rule;
+}
+
 void NeedSource(tag_t source, tag_t target_part) {
   if (!PART_is_part(target_part)) {
     ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", target_part);
@@ -128,19 +149,35 @@ tag_t MakeExtract(tag_t part, const char* name, OM::ClassIdentifier parms_class,
   OM_set_tag(record, ExtractRecord::sourceAttId, source);
   OM_set_tag(record, ExtractRecord::sectionAttId, section);
   OM_set_logical(record, ExtractRecord::linkedAttId, true);
+  OM_set_logical(record, ExtractRecord::editedAttId, true);
   if (section != NULL_TAG) SC_add_selection_to_feature(feature, section);
   const tag_t definer = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(source, false);
   if (definer != NULL_TAG && definer != feature) PARTNAV_addFeatureDependency(feature, definer);
   return feature;
 }
 
-void SetSource(ExtractRecord* record, tag_t source) {
+// What the extract reproduces: a curve extract takes it through the first rule of its section,
+// every other kind keeps it in its record (NULL_TAG once the link let go of it).
+tag_t CurrentSource(const ExtractRecord* record) {
+  if (record->source == NULL_TAG || !SC_is_section(record->section)) return record->source;
+  const std::vector<tag_t> rules = SC_ask_section_uses(record->section);
+  const std::vector<tag_t> inputs =
+      rules.empty() ? std::vector<tag_t>{} : SC_ask_collected_objects(SC_ask_use_collector(rules.front()));
+  return inputs.empty() ? record->source : inputs.front();
+}
+
+void SetSource(ExtractRecord* record, tag_t source, bool relink = true) {
   OM_set_tag(record, ExtractRecord::sourceAttId, source);
-  OM_set_logical(record, ExtractRecord::linkedAttId, true);
-  // A collector holds the input directly, a section through its collector use's sorted collector.
+  if (relink) OM_set_logical(record, ExtractRecord::linkedAttId, true);
+  NoteEdited(record);
+  // A collector holds the input directly, a section through its rules' sorted collectors.
   if (const OM::Object* holder = TAG_ask_pointer_of_tag(record->section)) {
     if (holder->IsOfClass(SC_collectorClassId)) SC_set_collected_objects(record->section, {source});
-    for (tag_t use : SC_ask_section_uses(record->section)) SC_set_collected_objects(SC_ask_use_collector(use), {source});
+    const int rule_type = EXTRACT_curve_rule_type_of(source);
+    for (tag_t use : SC_ask_section_uses(record->section)) {
+      SC_set_collected_objects(SC_ask_use_collector(use), {source});
+      if (rule_type >= 0) OM_set_optional_int_attribute(use, kRuleTypeAttribute, rule_type);
+    }
   }
   PART_note_object_modified(record->feature);
 }
@@ -188,8 +225,8 @@ tag_t EXTRACT_UTILS_ExtractSketchFromSource(tag_t sketch, tag_t target_part, int
 
 tag_t EXTRACT_curve_create_section(tag_t source, tag_t target_part, int) {
   NeedSource(source, target_part);
-  const tag_t curves = SC_create_sorted_collector(target_part, {source});
-  const tag_t section = SC_create_section(target_part, {SC_create_collector_use(curves)});
+  const tag_t section =
+      SC_create_section(target_part, {MakeRule(target_part, std::max(EXTRACT_curve_rule_type_of(source), 0), {source})});
   return MakeExtract(target_part, "EXTRACT_CURVES", ModlCurve::ExtractCurvesParmsClassId, source, section);
 }
 
@@ -220,7 +257,7 @@ void EXTRACT_set_body_collector(tag_t feature, tag_t collector) {
   }
   const std::vector<tag_t> inputs = SC_ask_collected_objects(collector);
   if (inputs.empty()) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Collector %u is empty", collector);
-  OM_set_tag(r, ExtractRecord::sectionAttId, collector);
+  if (r->section != collector) OM_set_tag(r, ExtractRecord::sectionAttId, collector);
   SC_add_selection_to_feature(feature, collector);
   SetSource(r, inputs.front());
 }
@@ -229,7 +266,7 @@ bool EXTRACT_is_extract_feature(tag_t tag) { return RecordOf(tag) != nullptr; }
 
 tag_t EXTRACT_ask_source(tag_t feature) {
   const ExtractRecord* r = RecordOf(feature);
-  return r != nullptr && r->linked ? r->source : NULL_TAG;
+  return r != nullptr && r->linked ? CurrentSource(r) : NULL_TAG;
 }
 
 bool EXTRACT_is_linked(tag_t feature) {
@@ -300,8 +337,9 @@ void EXTRACT_UTILS_set_point_data(tag_t feature, tag_t extract_point) {
 
 int EXTRACT_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map) {
   ExtractRecord* r = NeedRecord(feature);
-  const auto it = map.find(r->source);
-  if (r->source == NULL_TAG || it == map.end() || it->second == NULL_TAG) return EXTRACT_ERR_NOT_MAPPED;
+  const tag_t current = CurrentSource(r);
+  const auto it = map.find(current);
+  if (current == NULL_TAG || it == map.end() || it->second == NULL_TAG) return EXTRACT_ERR_NOT_MAPPED;
   if (PartOf(it->second) != PartOf(feature)) return EXTRACT_ERR_BAD_SOURCE;
   SetSource(r, it->second);
   return 0;
@@ -313,7 +351,143 @@ void EXTRACT_set_reverse(tag_t feature, bool reverse) {
   ExtractRecord* r = NeedRecord(feature);
   if (r->reverse == reverse) return;
   OM_set_logical(r, ExtractRecord::reverseAttId, reverse);
+  NoteEdited(r);
   PART_note_object_modified(feature);
+}
+
+bool EXTRACT_parms_ask_edited(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr && r->edited;
+}
+
+void EXTRACT_parms_set_edited(tag_t feature, bool edited) {
+  ExtractRecord* r = NeedRecord(feature);
+  if (r->edited != edited) OM_set_logical(r, ExtractRecord::editedAttId, edited);
+}
+
+int EXTRACT_curve_rule_type_of(tag_t source) {
+  if (!RM_is_entity(source)) return -1;
+  int type = -1;
+  int subtype = -1;
+  RM_ask_entity_type_and_subtype(source, &type, &subtype);
+  if (type == kSolidType) return subtype == kEdgeSubtype ? 0 : -1;
+  if (type == 3 || type == 5 || type == 6 || type == 9) return 30;
+  return FREC_is_frec(source) ? 31 : -1;
+}
+
+std::vector<tag_t> SC_section_ask_rules(tag_t section) { return SC_ask_section_uses(section); }
+
+int SC_ask_rule_type(tag_t rule) {
+  int type = -1;
+  return OM_ask_optional_int_attribute(rule, kRuleTypeAttribute, &type) ? type : -1;
+}
+
+tag_t SC_section_add_rule(tag_t section, int rule_type, const std::vector<tag_t>& inputs) {
+  if (!SC_is_section(section)) ERROR_raise(__FILE__, __LINE__, OM_ERR_WRONG_CLASS, "Tag %u is no section", section);
+  std::vector<tag_t> rules = SC_ask_section_uses(section);
+  rules.push_back(MakeRule(PartOf(section), rule_type, inputs));
+  SC_set_section_uses(section, rules);
+  return rules.back();
+}
+
+void SC_section_remove_rules(tag_t section, const std::vector<tag_t>& rules) {
+  std::vector<tag_t> kept;
+  for (tag_t use : SC_ask_section_uses(section)) {
+    if (std::find(rules.begin(), rules.end(), use) == rules.end()) kept.push_back(use);
+  }
+  SC_set_section_uses(section, kept);
+}
+
+void SC_free_rules(const std::vector<tag_t>& rules) {
+  for (tag_t rule : rules) {
+    if (TAG_ask_pointer_of_tag(rule) == nullptr) continue;
+    const tag_t curves = SC_ask_use_collector(rule);
+    OM_delete_object_of_tag(rule);
+    if (curves != NULL_TAG && TAG_ask_pointer_of_tag(curves) != nullptr) OM_delete_object_of_tag(curves);
+  }
+}
+
+int SC_ask_body_rule(tag_t collector) {
+  int type = -1;
+  return OM_ask_optional_int_attribute(collector, kBodyRuleAttribute, &type) ? type : -1;
+}
+
+void SC_set_body_rule(tag_t collector, int rule_type, tag_t input) {
+  SC_set_collected_objects(collector, {input});
+  OM_set_optional_int_attribute(collector, kBodyRuleAttribute, rule_type);
+}
+
+void EXTRACT_curve_map_input_for_dumb_frec(tag_t feature, tag_t source) {
+  ExtractRecord* r = NeedRecord(feature);
+  if (!ParmsOfClass(feature, ModlCurve::ExtractCurvesParmsClassId)) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no curve extract", feature);
+  }
+  NeedSource(source, PartOf(feature));
+  SetSource(r, source, false);
+}
+
+bool EXTRACT_curve_is_dumb(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr && !r->linked && ParmsOfClass(feature, ModlCurve::ExtractCurvesParmsClassId);
+}
+
+void EXTRACT_curve_set_dumb(tag_t feature, bool dumb) {
+  ExtractRecord* r = NeedRecord(feature);
+  if (r->linked == !dumb) return;
+  OM_set_logical(r, ExtractRecord::linkedAttId, !dumb);
+  PART_note_object_modified(feature);
+}
+
+namespace {
+bool SameKind(tag_t a, tag_t b) {
+  if (!RM_is_entity(a) || !RM_is_entity(b) || !RM_is_alive(a) || !RM_is_alive(b)) return false;
+  int type_a = -1, sub_a = -1, type_b = -1, sub_b = -1;
+  RM_ask_entity_type_and_subtype(a, &type_a, &sub_a);
+  RM_ask_entity_type_and_subtype(b, &type_b, &sub_b);
+  return type_a == type_b && sub_a == sub_b;
+}
+
+void ReplaceIn(tag_t collector, tag_t old_ref, tag_t new_ref) {
+  std::vector<tag_t> held = SC_ask_collected_objects(collector);
+  bool found = false;
+  for (tag_t& object : held) {
+    if (object == old_ref) {
+      object = new_ref;
+      found = true;
+    }
+  }
+  if (found) SC_set_collected_objects(collector, held);
+}
+}  // namespace
+
+bool EXTRACT_UTILS_NameGeomMatchingExtractEntities(tag_t feature, tag_t previous, tag_t source,
+                                                   const std::map<tag_t, tag_t>& map, EXTRACT_pem_set_t* pems) {
+  NeedRecord(feature);
+  const auto add = [&](tag_t old_ref, tag_t new_ref) {
+    pems->push_back({static_cast<int>(pems->size()), {old_ref}, {new_ref}});
+  };
+  if (previous == NULL_TAG) {
+    if (EXTRACT_UTILS_is_source_alive(source) && EXTRACT_curve_rule_type_of(source) >= 0) add(feature, source);
+    return !pems->empty();
+  }
+  std::map<tag_t, tag_t> candidates = map;
+  candidates.emplace(previous, source);
+  for (const auto& [old_ref, new_ref] : candidates) {
+    if (old_ref != new_ref && SameKind(old_ref, new_ref)) add(old_ref, new_ref);
+  }
+  return !pems->empty();
+}
+
+void EXTRACT_UTILS_apply_pem(tag_t feature, const EXTRACT_pem_s& pem, const std::vector<tag_t>& dependents) {
+  NeedRecord(feature);
+  for (size_t i = 0; i < pem.old_refs.size() && i < pem.new_refs.size(); ++i) {
+    for (tag_t dependent : dependents) {
+      for (tag_t input : SC_ask_selection_of_feature(dependent)) {
+        ReplaceIn(input, pem.old_refs[i], pem.new_refs[i]);
+        for (tag_t use : SC_ask_section_uses(input)) ReplaceIn(SC_ask_use_collector(use), pem.old_refs[i], pem.new_refs[i]);
+      }
+    }
+  }
 }
 
 tag_t EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(tag_t entity, bool) {

@@ -106,6 +106,15 @@ tag_t SC_ask_use_collector(tag_t use) {
   return held.empty() ? NULL_TAG : held.front();
 }
 
+bool SC_is_section(tag_t tag) { return Live(tag, SC_sectionClassId) != nullptr; }
+
+void SC_set_section_uses(tag_t section, const std::vector<tag_t>& uses) {
+  OM::Object* object = Need(section, SC_sectionClassId, "section");
+  for (tag_t use : uses) Need(use, SC_collector_useClassId, "collector use");
+  OM_vset_array_length(object, g_section_uses, 0, 0);
+  if (!uses.empty()) OM_set_tags(object, g_section_uses, 0, static_cast<int>(uses.size()), uses.data());
+}
+
 tag_t SC_create_track(tag_t section, tag_t edge_reference) {
   OM::Object* owner = Need(section, SC_sectionClassId, "section");
   const tag_t track =

@@ -9,6 +9,8 @@
 namespace {
 
 // Host main thread only, like the update itself.
+bool g_running = false;
+
 std::vector<tag_t>& ToUpdate() {
   static std::vector<tag_t> tags;
   return tags;
@@ -74,8 +76,15 @@ int UPDATE_process_logs() {
   // Entities logged for update update themselves first; what they log for deletion goes too.
   const std::vector<tag_t> to_update = ToUpdate();
   ToUpdate().clear();
-  for (tag_t tag : to_update) {
-    if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
+  {
+    struct Running {
+      bool was = g_running;
+      Running() { g_running = true; }
+      ~Running() { g_running = was; }
+    } running;
+    for (tag_t tag : to_update) {
+      if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
+    }
   }
   const std::vector<tag_t> doomed = ToDelete();
   UPDATE_clear_logs();
@@ -88,6 +97,8 @@ int UPDATE_process_logs() {
   }
   return deleted;
 }
+
+bool UPDATE_is_running() { return g_running; }
 
 void UPDATE_clear_logs() {
   ToUpdate().clear();

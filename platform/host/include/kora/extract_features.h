@@ -94,6 +94,52 @@ int EXTRACT_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map)
 bool EXTRACT_ask_reverse(tag_t feature);
 void EXTRACT_set_reverse(tag_t feature, bool reverse);
 
+// Whether the extract's parameters hold edits not yet taken by their owner: every creation,
+// redefinition, reference replacement, reverse or collector change sets it; the owner that drives the
+// extract hands it back with false once it has settled the feature (or before letting it go).
+bool EXTRACT_parms_ask_edited(tag_t feature);
+void EXTRACT_parms_set_edited(tag_t feature, bool edited);
+
+// ---- Section rules of a curve extract: a rule is a collector use of the section whose sorted
+// collector holds the rule's inputs, with its rule type (0 edges, 30 single curves, 31 the curves and
+// points of a feature). EXTRACT_curve_create_section makes the section with one rule of the kind of
+// its source.
+int EXTRACT_curve_rule_type_of(tag_t source);  // -1 for an object no curve rule takes
+std::vector<tag_t> SC_section_ask_rules(tag_t section);
+int SC_ask_rule_type(tag_t rule);
+// Appends a rule of the type whose inputs are the objects; the new rule's tag.
+tag_t SC_section_add_rule(tag_t section, int rule_type, const std::vector<tag_t>& inputs);
+// Takes the rules off the section (rules it does not hold are passed over), then deletes them.
+void SC_section_remove_rules(tag_t section, const std::vector<tag_t>& rules);
+void SC_free_rules(const std::vector<tag_t>& rules);
+// The body rule of a body collector (40 one body, 41 the bodies of a feature, 42 the bodies of a
+// group; -1 none) and its setting: the collector then holds the input alone.
+int SC_ask_body_rule(tag_t collector);
+void SC_set_body_rule(tag_t collector, int rule_type, tag_t input);
+// A dumb (unlinked) curve extract given a new input: the source and section follow the object while
+// the extract stays unlinked until its dumb flag is cleared (EXTRACT_curve_set_dumb false relinks it).
+void EXTRACT_curve_map_input_for_dumb_frec(tag_t feature, tag_t source);
+bool EXTRACT_curve_is_dumb(tag_t feature);
+void EXTRACT_curve_set_dumb(tag_t feature, bool dumb);
+
+// ---- Name-and-geometry matching after an extract changed its source: one mapping for each entity
+// the extract took from the previous source that has a counterpart in the new one. Candidates are
+// the previous source with the new one and each pair of the map (the pairs the caller names); a
+// pair matches when both live and are of the same entity type and subtype. Without a
+// previous source (a dumb extract taking an input again) the extract itself maps to the new source
+// when that is alive and of a kind a curve rule takes. True when anything matched.
+struct EXTRACT_pem_s {
+  int index = 0;
+  std::vector<tag_t> old_refs;
+  std::vector<tag_t> new_refs;
+};
+using EXTRACT_pem_set_t = std::vector<EXTRACT_pem_s>;
+bool EXTRACT_UTILS_NameGeomMatchingExtractEntities(tag_t feature, tag_t previous, tag_t source,
+                                                   const std::map<tag_t, tag_t>& map, EXTRACT_pem_set_t* pems);
+// Hands a mapping to the extract: its dependents that took an old entity through their collectors
+// and sections take the new one instead.
+void EXTRACT_UTILS_apply_pem(tag_t feature, const EXTRACT_pem_s& pem, const std::vector<tag_t>& dependents);
+
 // The sketch context of a sketch feature: the object (found through its
 // "Kora::Sketch::ISketchContext") from which the sketch is browsed. Session state: the owner sets it
 // again after its part is loaded. NULL_TAG clears it; a dead context answers NULL_TAG.

@@ -36,6 +36,10 @@ tag_t SC_create_section(tag_t part, const std::vector<tag_t>& uses);
 // another tag).
 std::vector<tag_t> SC_ask_section_uses(tag_t section);
 tag_t SC_ask_use_collector(tag_t use);
+bool SC_is_section(tag_t tag);
+// Replaces the collector uses a section is made of (logged for undo; OM_ERR_WRONG_CLASS for a tag
+// that is no section or a use that is none).
+void SC_set_section_uses(tag_t section, const std::vector<tag_t>& uses);
 // A track of the section along the edge reference (kora/frec_refs.h); the section owns it.
 // OM_ERR_WRONG_CLASS for a tag that is no section.
 tag_t SC_create_track(tag_t section, tag_t edge_reference);

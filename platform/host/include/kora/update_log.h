@@ -24,6 +24,8 @@ std::vector<tag_t> UPDATE_ask_objects_to_delete();
 // The end of the update: runs update() of each live entity logged for update, then deletes the
 // objects logged for deletion that still live, forgets both logs and answers how many it deleted.
 int UPDATE_process_logs();
+// Whether the update is running (entities logged for update are updating themselves).
+bool UPDATE_is_running();
 // Forgets both logs (and the changed objects) without deleting anything.
 void UPDATE_clear_logs();
 // Deletes the objects now, each that still lives (null tags and objects gone already are passed
