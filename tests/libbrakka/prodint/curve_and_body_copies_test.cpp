@@ -3,6 +3,7 @@
 // copy's dependents took following a re-targeted source, the copy let go when its interface is
 // deleted, and the actions run on interfaces after their part is loaded.
 #include <gtest/gtest.h>
+#include <kora/bref.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
@@ -48,6 +49,7 @@ class CurveAndBodyCopiesTest : public solids_fixture::SolidsTest {
     SolidsTest::SetUp();
     solids_ = MakeSolids(MakeBlock(), 1);
     feature_ = FREC_create_feature(part_, "BLOCK", {solids_.body});
+    BREF_create_bref(feature_, NULL_TAG, solids_.kernel_body);
     const tag_t label = FREF_create_face_label(part_);
     FREF_set_feature_of_label(label, feature_);
     const std::vector<int> kernel_faces = KernelFaces(solids_.kernel_body);
@@ -234,6 +236,10 @@ TEST_F(CurveAndBodyCopiesTest, GroupInterfacesFollowTheirBodiesAndRefuseAGroupWi
   EXPECT_TRUE(FREC_ask_parms_of_frec(extract)->IsOfClass(Kora::COPY_BODY_feature_parmsClassId));
   EXPECT_EQ(SC_ask_body_rule(EXTRACT_ask_section(extract)), 42);
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+  SUP_set_suppress_flag(feature_, 1);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
+  SUP_set_suppress_flag(feature_, 0);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
   OM_delete_object(TAG_ask_pointer_of_tag(group));
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
   EXPECT_FALSE(EXTRACT_is_linked(extract));
@@ -247,6 +253,37 @@ TEST_F(CurveAndBodyCopiesTest, GroupInterfacesFollowTheirBodiesAndRefuseAGroupWi
     EXPECT_NE(e.askMessage().find("does not contain alive bodies"), std::string::npos) << e.askMessage();
   }
   ASSERT_EQ(MT_ask_shown_dialogs().size(), 1u);
+}
+
+// A copy of curves cannot take a body, nor a body copy an edge: the edit is refused and undone.
+TEST_F(CurveAndBodyCopiesTest, ACopyOfAnotherKindIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* what;
+    tag_t published;
+    tag_t other;
+  };
+  const Case cases[] = {
+      {"edge to body", solids_.edges[0], solids_.body},
+      {"body to edge", solids_.body, solids_.edges[1]},
+      {"curve to feature with a body", Line(0), feature_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InterfaceObject* pi = Publish(c.published);
+    const tag_t extract = pi->GetExtractFeatureTag();
+    const tag_t section = EXTRACT_ask_section(extract);
+    const std::vector<tag_t> rules = SC_section_ask_rules(section);
+    try {
+      Edit(pi, c.other);
+      ADD_FAILURE() << "the copy took another kind";
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), PROD_INT_ERR_GEOMETRY_TYPE_CHANGED);
+      EXPECT_EQ(e.askMessage(), "Failed to create internal extract.");
+    }
+    EXPECT_EQ(EXTRACT_ask_source(extract), c.published);
+    EXPECT_EQ(EXTRACT_ask_section(extract), section);
+    EXPECT_EQ(SC_section_ask_rules(section), rules);
+  }
 }
 
 // What the copy's dependents took from the previous source follows to its counterpart in the new
