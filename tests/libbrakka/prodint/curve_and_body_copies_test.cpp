@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <kora/bref.h>
 #include <kora/curve_entities.h>
+#include <kora/duc.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
 #include <kora/feature_parms.h>
@@ -57,6 +58,7 @@ class CurveAndBodyCopiesTest : public solids_fixture::SolidsTest {
     MT_clear_shown_dialogs();
   }
   void TearDown() override {
+    DUC_reset();
     UPDATE_clear_logs();
     RDEBUG_clear_all();
     MT_clear_shown_dialogs();
@@ -317,6 +319,24 @@ TEST_F(CurveAndBodyCopiesTest, DependentsOfARetargetedCopyFollowTheNewSource) {
   Edit(body_pi, feature_);
   EXPECT_EQ(EXTRACT_ask_source(body_pi->GetExtractFeatureTag()), feature_);
   EXPECT_EQ(SC_ask_collected_objects(body_collector), std::vector<tag_t>{other.body});
+}
+
+// An edited copy whose update its part defers is out of date, and what it holds waits with it.
+TEST_F(CurveAndBodyCopiesTest, AnEditedCopyAwaitingItsDeferredUpdateIsOutOfDate) {
+  InterfaceObject* pi = Publish(solids_.edges[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const tag_t section = EXTRACT_ask_section(extract);
+  DUC_set_geometry_and_expressions_delayed(part_, true);
+  DUC_delay_object(extract);
+  DUC_set_object_out_of_date(extract, true);
+  Edit(pi, solids_.edges[1]);
+  EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_OUT_OF_DATE);
+  EXPECT_TRUE(DUC_is_object_on_duc_set(section));
+  // An edit that changes nothing leaves the status alone.
+  pi->SetInternalStatus(PROD_INT_ACTIVE);
+  UPDATE_clear_logs();
+  Edit(pi, solids_.edges[1]);
+  EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_ACTIVE);
 }
 
 // The interface settles its copy after each edit, and lets go of it when it is deleted.
