@@ -330,11 +330,12 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         if (ParmsOf(work.extract, ExtractFaceParmsClassId)) {
           Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
         }
+        const std::map<tag_t, tag_t> map = SourceMap(previous_tag, source);
         if (source_changed && previous_tag == NULL_TAG) {
           EXTRACT_set_definition(work.extract, source);
           work.changed = true;
         } else if (source_changed) {
-          ReplaceReferences(work.extract, SourceMap(previous_tag, source));
+          ReplaceReferences(work.extract, map);
           work.changed = true;
         }
         if (EXTRACT_ask_reverse(work.extract) != flip) {
@@ -342,7 +343,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
           work.changed = true;
         }
         if (work.changed) {
-          MatchEntities(work.extract, previous_tag, source, SourceMap(previous_tag, source));
+          MatchEntities(work.extract, previous_tag, source, map);
           self.SetProdIntStatus(PROD_INT_ACTIVE);
           EXTRACT_set_reverse(work.extract, flip);
           UPDATE_log_entity_to_update(work.extract);
@@ -557,11 +558,12 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       EXTRACT_set_reverse(work.extract, flip);
       return;
     }
+    const std::map<tag_t, tag_t> map = SourceMap(previous_tag, source);
     if (source_changed) {
       if (new_rule) {
         EXTRACT_set_body_collector(work.extract, collector);
       } else {
-        ReplaceReferences(work.extract, SourceMap(previous_tag, source));
+        ReplaceReferences(work.extract, map);
       }
       work.changed = true;
     }
@@ -570,7 +572,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       work.changed = true;
     }
     if (work.changed) {
-      MatchEntities(work.extract, previous_tag, source, SourceMap(previous_tag, source));
+      MatchEntities(work.extract, previous_tag, source, map);
       self.SetProdIntStatus(PROD_INT_ACTIVE);
       // The copy takes again what its collector now collects.
       EXTRACT_set_body_collector(work.extract, collector);
