@@ -1,11 +1,7 @@
 // Plain answers for the operations of the interface classes that product-interface modules not
-// built yet will own (the type texts of published objects, the links broken when an interface
-// becomes an input). Each is a weak definition: the module that owns the operation defines it with
-// the same signature in a file of its own and its definition takes the place of this one at link
-// time.
-#include <kora/exp.h>
-#include <kora/obj_name.h>
-#include <kora/om.h>
+// built yet will own (the links broken when an interface becomes an input). Each is a weak
+// definition: the module that owns the operation defines it with the same signature in a file of
+// its own and its definition takes the place of this one at link time.
 #include <prod_int_objects.h>
 
 #define PROD_INT_DEFAULT __attribute__((weak))
@@ -16,13 +12,5 @@ namespace Kora::ProdInt {
 tag_t InterfaceObject::CreateOrEditExtractFeature(tag_t, bool) { return m_extractFeatureTag; }
 
 }  // namespace Kora::ProdInt
-
-PROD_INT_DEFAULT Kora::UString PROD_INT_ask_object_type_string(tag_t object) {
-  Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);
-  if (o == nullptr) return Kora::UString();
-  if (EXP_is_expression(object)) return Kora::UString("Expression");
-  const char* type = OBJ_ask_type_name(o);
-  return Kora::UString(type != nullptr ? type : "");
-}
 
 PROD_INT_DEFAULT void PROD_INT_BreakPIReferencingLinks(tag_t, int) {}

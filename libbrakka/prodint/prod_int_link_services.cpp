@@ -9,6 +9,7 @@
 #include <links_info_utils.h>
 #include <links_prodint.h>
 #include <prod_int.h>
+#include <prod_int_attributes.h>
 #include <prod_int_objects.h>
 
 #include <map>
@@ -82,17 +83,8 @@ class LinkServices final : public Kora::Assy::Linkra::ProductInterfaceServices {
     InterfaceObject* object = InterfaceOf(interface_object);
     return object != nullptr && object->IsPublished();
   }
-  // The feature that made the published object (a feature stands for itself).
   char* GetDefiningFeatureName(tag_t interface_object) const override {
-    const tag_t published = PROD_INT_ask_qv_tag(interface_object);
-    if (!IsLoadedObject(published)) return nullptr;
-    tag_t feature = FREC_is_frec(published) ? published : NULL_TAG;
-    if (feature == NULL_TAG) {
-      tag_t parents[2] = {NULL_TAG, NULL_TAG};
-      MODL_ask_parent_frec(published, parents);
-      feature = parents[0];
-    }
-    return feature == NULL_TAG ? nullptr : SM_string_copy(FREC_ask_name(feature));
+    return PROD_INT_GetDefiningFeatureName(interface_object);
   }
   bool IsInternalExtractSuppressedOrConsumed(tag_t interface_object) const override {
     const InterfaceObject* object = InterfaceOf(interface_object);
@@ -152,52 +144,33 @@ class LinkServices final : public Kora::Assy::Linkra::ProductInterfaceServices {
     for (tag_t tag : drop) sources->erase(tag);
   }
 
-  // The built-in attributes the link records copy of an interface, or of the interface publishing
-  // the object.
+  // The built-in attributes the link records copy: those of an interface, of the interface
+  // publishing the object, or of an object that may become one.
   void AskProdIntOutOfBoxAttributes(tag_t object, int* count, char*** titles, char*** values) const override {
-    const Pairs pairs = PairsOf(object);
+    AskProdIntOutOfBoxAttributesOfFeature(NULL_TAG, object, count, titles, values);
+  }
+  void AskProdIntOutOfBoxAttributesOfFeature(tag_t frec, tag_t object, int* count, char*** titles,
+                                             char*** values) const override {
     if (count != nullptr) *count = 0;
     if (titles != nullptr) *titles = nullptr;
     if (values != nullptr) *values = nullptr;
-    if (pairs.empty() || count == nullptr || titles == nullptr || values == nullptr) return;
-    *count = static_cast<int>(pairs.size());
-    *titles = static_cast<char**>(SM_alloc(sizeof(char*) * pairs.size()));
-    *values = static_cast<char**>(SM_alloc(sizeof(char*) * pairs.size()));
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      (*titles)[i] = SM_string_copy(pairs[i].first.c_str());
-      (*values)[i] = SM_string_copy(pairs[i].second.c_str());
-    }
+    if (object == NULL_TAG || count == nullptr || titles == nullptr || values == nullptr) return;
+    PROD_INT_ask_prod_int_out_of_box_attributes(frec, object, count, titles, values, false);
   }
+  // Every requested title gets a text: "" for one the interface does not answer.
   void AskProdIntAttributeValues(tag_t interface_object, int count, const char* const* titles,
                                  char*** values) const override {
     if (values == nullptr) return;
     *values = nullptr;
     if (count <= 0) return;
-    const Pairs pairs = PairsOf(interface_object);
     *values = static_cast<char**>(SM_alloc(sizeof(char*) * static_cast<size_t>(count)));
-    for (int i = 0; i < count; ++i) {
-      const std::string title = titles != nullptr && titles[i] != nullptr ? titles[i] : "";
-      const char* value = "";
-      for (const auto& [name, text] : pairs) {
-        if (name == title) value = text.c_str();
-      }
-      (*values)[i] = SM_string_copy(value);
+    for (int i = 0; i < count; ++i) (*values)[i] = nullptr;
+    if (const InterfaceObject* object = InterfaceOf(interface_object); object != nullptr && titles != nullptr) {
+      PROD_INT_ask_prod_int_attribute_values(object, count, titles, nullptr, *values);
     }
-  }
-
- private:
-  using Pairs = std::vector<std::pair<std::string, std::string>>;
-  Pairs PairsOf(tag_t object) const {
-    const tag_t interface_object = InterfaceOf(object) != nullptr ? object : GetProductInterfaceOfTag(object, true);
-    const InterfaceObject* found = InterfaceOf(interface_object);
-    if (found == nullptr) return {};
-    char* type = found->AskTypeString();
-    Pairs pairs{{"Name", found->GetName()},
-                {"Type", type != nullptr ? type : ""},
-                {"Description", found->GetUserComments()},
-                {"Status", PROD_INT_get_prod_int_tag_status_string(interface_object)}};
-    SM_free(type);
-    return pairs;
+    for (int i = 0; i < count; ++i) {
+      if ((*values)[i] == nullptr) (*values)[i] = SM_string_copy("");
+    }
   }
 };
 

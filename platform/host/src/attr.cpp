@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace Kora::Attr {
@@ -306,6 +307,25 @@ bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {
   if (a == nullptr) return false;
   if (attr != nullptr) *attr = ValueOf(*a);
   return true;
+}
+
+UString AskValueText(const Attr& attr) {
+  char text[64];
+  switch (attr.GetType()) {
+    case Boolean:
+      return UString(attr.GetBoolean() ? "True" : "False");
+    case Integer:
+      std::snprintf(text, sizeof text, "%d", attr.GetInteger());
+      return UString(text);
+    case Number:
+      std::snprintf(text, sizeof text, "%.15g", attr.GetNumber());
+      return UString(text);
+    case String:
+    case Date:
+      return attr.GetString();
+    default:
+      return UString();
+  }
 }
 
 bool GetUserAttributeDesc(tag_t holder, const Desc& desc, Desc* found) {

@@ -28,6 +28,21 @@ int CLOCK_qk_comp_to_date(CLOCK_qk_comp_time_t time, CLOCK_date_s* date) {
   return 0;
 }
 
+bool CLOCK_qk_comp_to_local_tm(CLOCK_qk_comp_time_t time, std::tm* local) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  if (static_cast<CLOCK_qk_comp_time_t>(t) != time) return false;
+  return localtime_r(&t, local) != nullptr;
+}
+
+size_t CLOCK_strftime(char* buffer, size_t size, const char* format, const std::tm* local) {
+  if (buffer == nullptr || size == 0) return 0;
+  buffer[0] = '\0';
+  if (format == nullptr || local == nullptr) return 0;
+  const size_t written = std::strftime(buffer, size, format, local);
+  if (written == 0) buffer[0] = '\0';
+  return written;
+}
+
 char* CLOCK_format_date_time(const CLOCK_date_s* date, int date_format, int time_format) {
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -896,6 +896,38 @@ int EXP_ask_string_of_exp(tag_t expression, Kora::UString* text) {
   return 0;
 }
 
+int EXP_ask_value_text(tag_t expression, Kora::UString* text) {
+  *text = Kora::UString();
+  Kora::Value v;
+  if (int code = Kora::Evaluated(expression, &v); code != 0) return code;
+  if (v.kind == EXP_KIND_STRING) {
+    *text = Kora::UString(v.text);
+    return 0;
+  }
+  std::string numbers;
+  for (double number : v.numbers) {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.15g", number);
+    if (!numbers.empty()) numbers += ',';
+    numbers += digits;
+  }
+  switch (v.kind) {
+    case EXP_KIND_POINT:
+      numbers = "point(" + numbers + ")";
+      break;
+    case EXP_KIND_VECTOR:
+      numbers = "vector(" + numbers + ")";
+      break;
+    case EXP_KIND_LIST:
+      numbers = "{" + numbers + "}";
+      break;
+    default:
+      break;
+  }
+  *text = Kora::UString(numbers);
+  return 0;
+}
+
 int EXP_evaluate_formula(tag_t part, const char* formula, double* value) {
   *value = 0.0;
   if (!PART_is_part(part)) return PART_ERR_NOT_A_PART;

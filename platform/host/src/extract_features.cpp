@@ -19,6 +19,7 @@
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
+#include <kora/sm.h>
 
 #include <algorithm>
 #include <map>
@@ -263,6 +264,15 @@ void EXTRACT_set_body_collector(tag_t feature, tag_t collector) {
 }
 
 bool EXTRACT_is_extract_feature(tag_t tag) { return RecordOf(tag) != nullptr; }
+
+char* EXTRACT_AskUserClassNameOfTag(tag_t body, tag_t feature) {
+  if (body == NULL_TAG || TAG_ask_pointer_of_tag(body) == nullptr || !FREC_is_frec(feature)) return nullptr;
+  const OM::Object* parms = FREC_ask_parms_of_frec(feature);
+  if (parms == nullptr) return nullptr;
+  if (parms->IsOfClass(MODL_mirror_body_parmsClassId)) return SM_string_copy("Mirror Body");
+  if (parms->IsOfClass(EXTRBDY_feature_parmsClassId)) return SM_string_copy("Extracted Body");
+  return nullptr;
+}
 
 tag_t EXTRACT_ask_source(tag_t feature) {
   const ExtractRecord* r = RecordOf(feature);

@@ -8,6 +8,7 @@
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_history.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/rm_modified.h>
@@ -166,6 +167,7 @@ void PART_note_object_modified(tag_t object) {
   const tag_t part = PartOfObject(object);
   if (part != NULL_TAG && PART_ask_transient_modification(part)) return;
   RM_set_modified(object);
+  PART__note_object_version(object);
 }
 
 bool PART_ask_modified(tag_t part) { return PART_is_part(part) && RM_ask_part_modified(part); }

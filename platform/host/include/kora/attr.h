@@ -159,6 +159,10 @@ struct AttributeChangeResult {
 // by a live expression reads as the expression's value: a Number in the base unit of the
 // expression's measure, an Integer rounded, a String as the expression's text.
 bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr);
+// A value as text in the current locale (the C library's numeric locale): a Number in up to 15
+// significant digits, an Integer in decimal, a Boolean "True" or "False", a String or Date its
+// text, a Null "".
+UString AskValueText(const Attr& attr);
 // The description of the attribute found, filled in (category, title, type, array flag, element
 // index and unit type as stored; the unit type in the holder's context).
 bool GetUserAttributeDesc(tag_t holder, const Desc& desc, Desc* found);

@@ -3,7 +3,9 @@
 // and time words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 // Seconds since 1970-01-01 00:00:00 UTC.
 using CLOCK_qk_comp_time_t = int64_t;
@@ -33,6 +35,12 @@ constexpr int CLOCK_ERR_BAD_FORMAT = 3910001;  // a date or time format the host
 int CLOCK_ask_qk_comp_time(CLOCK_qk_comp_time_t* time);
 // The local calendar date and time of a compact time; returns 0.
 int CLOCK_qk_comp_to_date(CLOCK_qk_comp_time_t time, CLOCK_date_s* date);
+// The local calendar time of a compact time as the C library gives it; false when the time has no
+// local calendar time (out of the library's range).
+bool CLOCK_qk_comp_to_local_tm(CLOCK_qk_comp_time_t time, std::tm* local);
+// The local time formatted by the C library's strftime conversions into the buffer (always
+// terminated when size > 0); answers the number of characters written, 0 when they do not fit.
+size_t CLOCK_strftime(char* buffer, size_t size, const char* format, const std::tm* local);
 // The date, then one blank, then the time (either may be left out) as a text in host memory
 // (SM_alloc; the caller frees it with SM_free). Unknown formats raise CLOCK_ERR_BAD_FORMAT.
 char* CLOCK_format_date_time(const CLOCK_date_s* date, int date_format, int time_format);

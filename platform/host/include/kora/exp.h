@@ -169,6 +169,10 @@ int EXP_kf_ask_value_of_exp(tag_t expression, double* value);
 int EXP_ask_values_of_exp(tag_t expression, std::vector<double>* values);
 // The text of a String expression ("\"text\"").
 int EXP_ask_string_of_exp(tag_t expression, Kora::UString* text);
+// The value as the host shows it: a Number in up to 15 significant digits ("25", "0.5"), a String
+// as its text, a Point "point(x,y,z)", a Vector "vector(x,y,z)", a List "{a,b,c}". 0, or the code of
+// a value that cannot be had (the text is then empty).
+int EXP_ask_value_text(tag_t expression, Kora::UString* text);
 // A user function callable in formulas as name(arguments) on numbers (null withdraws it); a name
 // that is no valid expression name is EXP_ERR_BAD_NAME. A non-finite result is EXP_ERR_EVALUATION.
 using EXP_user_function_t = double (*)(int count, const double* arguments);

@@ -67,6 +67,10 @@ void EXTRACT_set_body_collector(tag_t feature, tag_t collector);
 // ---- Queries and changes of an extract (EXTRACT_ERR_NOT_EXTRACT for a tag that is none, except
 // the queries answering for any tag)
 bool EXTRACT_is_extract_feature(tag_t tag);
+// The name of the kind of a body that a mirror-body feature ("Mirror Body") or an extracted-body
+// feature ("Extracted Body") makes, a new SM text the caller frees; null for any other feature or a
+// body that is no live object.
+char* EXTRACT_AskUserClassNameOfTag(tag_t body, tag_t feature);
 // The object the extract reproduces (a section's or collector's input for curves and bodies);
 // NULL_TAG once it is unlinked or for another tag.
 tag_t EXTRACT_ask_source(tag_t feature);

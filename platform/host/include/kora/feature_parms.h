@@ -87,6 +87,7 @@ struct FREC_link_facts_s {
   bool parms_local_sketch = false;    // the sketch parameters' own query: a sketch of the part alone
   bool parms_source_deleted = false;  // the parameters' deleted-source test: the link's source was deleted
   bool parms_feature_context = false;  // mirror-body and extract-body parameters: made in a feature's context
+  bool parms_names_bodies = false;  // mirror-body and extract-body parameters: the bodies take the feature's kind as name
   bool parms_curves_keep_edges = false;    // extract-curves parameters: the link takes edges of bodies ...
   bool parms_curves_drop_features = false;  // ... and reports them rather than the features that made them
 };
