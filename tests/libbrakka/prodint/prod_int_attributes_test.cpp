@@ -231,6 +231,32 @@ TEST_F(AttributesTest, AnInterfaceAnswersFromItselfItsObjectAndItsPart) {
   EXPECT_EQ(PROD_INT_ask_full_source_name(solids_.edges[0], false).utf8_str(), std::string("bracket::RIM"));
 }
 
+// An interface whose object is gone answers what it keeps itself; the object's own titles stay
+// empty and the presence flags are left as they were.
+TEST_F(AttributesTest, AnInterfaceWithoutItsObjectAnswersFromItself) {
+  const tag_t interface_object = Publish(solids_.faces[0], "MOUNT", "flat");
+  OM_delete_object(TAG_ask_pointer_of_tag(solids_.faces[0]));
+  ASSERT_EQ(PROD_INT_ask_qv_tag(interface_object), NULL_TAG);
+  const Answer answer = Ask(interface_object);
+  EXPECT_EQ(answer["Name"], "MOUNT(Orphan)");
+  EXPECT_EQ(answer["Description"], "flat");
+  EXPECT_EQ(answer["Status"], "Orphan");
+  EXPECT_EQ(answer["Parent_Part"], "bracket");
+  EXPECT_EQ(answer["PIO_Handle"], Take(Kora::Assy::Linkra::InfoUtils::GetObjectHandle(interface_object)));
+  EXPECT_EQ(answer["Type"], "");
+  EXPECT_EQ(answer["Modified_Date"], "");
+
+  const char* titles[] = {"Status", "Type"};
+  char* values[2] = {nullptr, nullptr};
+  bool present[2] = {false, true};
+  PROD_INT_ask_prod_int_attribute_values(Object(interface_object), 2, titles, present, values);
+  EXPECT_STREQ(values[0], "Orphan");
+  EXPECT_EQ(values[1], nullptr);
+  EXPECT_FALSE(present[0]);
+  EXPECT_TRUE(present[1]);
+  SM_free(values[0]);
+}
+
 // The status of a suppressed interface follows its name only when the interface owns a copy.
 TEST_F(AttributesTest, ASuppressedInterfaceWithACopyShowsItsStatusAfterItsName) {
   const tag_t with_copy = Publish(solids_.faces[0], "MOUNT");
