@@ -138,3 +138,28 @@ std::vector<tag_t> SC_ask_selection_of_feature(tag_t feature) {
   const OM::Object* parms = FREC_ask_parms_of_frec(feature);
   return parms == nullptr ? std::vector<tag_t>{} : OM_ask_tags(parms, FREC_parms::selectionAttId);
 }
+
+void SC_init_input_data(SC_input_data_s* data, int count, const tag_t* objects) {
+  data->objects.assign(objects, objects + count);
+}
+
+void SC_free_input_data(SC_input_data_s* data) { data->objects.clear(); }
+
+SC_rule_s SC_BODYFactory::sc_body(int rule_type, const SC_input_data_s& data) { return {rule_type, data.objects}; }
+SC_rule_s SC_FACEFactory::sc_face(int rule_type, const SC_input_data_s& data) { return {rule_type, data.objects}; }
+
+tag_t SC_collectorFactory::object(tag_t part) { return SC_create_collector(part, {}); }
+
+tag_t SC_collectorFactory::from_rules(tag_t part, int count, const SC_rule_s* rules) {
+  std::vector<tag_t> objects;
+  for (int i = 0; i < count; ++i) objects.insert(objects.end(), rules[i].inputs.begin(), rules[i].inputs.end());
+  return SC_create_collector(part, objects);
+}
+
+tag_t SC_sectionFactory::object(tag_t part, double, double, double) { return SC_create_section(part, {}); }
+
+void SC_section_add_rule(tag_t section, int, const SC_input_data_s& data) {
+  OM::Object* object = Need(section, SC_sectionClassId, "section");
+  const tag_t use = SC_create_collector_use(SC_create_sorted_collector(OM_ask_owning_part(object), data.objects));
+  OM_set_tags(object, g_section_uses, OM_ask_array_length(object, g_section_uses), 1, &use);
+}

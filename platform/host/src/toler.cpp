@@ -9,6 +9,7 @@ double g_distance_tol = TOLER_DEFAULT_DISTANCE_TOL;
 }  // namespace
 
 double TOLER_ask_distance_tol() { return g_distance_tol; }
+double TOLER_ask_angular_tol() { return TOLER_DEFAULT_ANGULAR_TOL; }
 
 double TOLER_set_distance_tol(double tolerance) {
   if (!std::isfinite(tolerance) || tolerance <= 0.0) {

@@ -128,6 +128,10 @@ tag_t DATUM_CSYS_create_feature(tag_t part, tag_t csys, const tag_t components[6
 bool DATUM_CSYS_is_csys_frec(tag_t feature);
 // Fills 7 entries: the coordinate system, then the six components; all 0 for another feature.
 void DATUM_CSYS__ask_feature_components(tag_t feature, tag_t components[7]);
+// The coordinate system of a coordinate-system feature (NULL_TAG for another feature), and the live
+// feature whose coordinate system is `csys` (NULL_TAG when none).
+tag_t DATUM_CSYS_ask_csys_tag_of_datum_csys(tag_t feature);
+tag_t DATUM_CSYS_ask_feature_of_component(tag_t csys);
 // Whether a datum plane (axis) is one of the six components of a live coordinate-system feature.
 bool DPLANE_is_datum_csys_plane(tag_t dplane);
 bool DAXIS_is_datum_csys_axis(tag_t axis);

@@ -48,3 +48,36 @@ tag_t SC_create_track(tag_t section, tag_t edge_reference);
 void SC_add_selection_to_feature(tag_t feature, tag_t input);
 // The collectors and sections the feature's parameter object holds, in order.
 std::vector<tag_t> SC_ask_selection_of_feature(tag_t feature);
+
+// ---- Rules ------------------------------------------------------------------------------------------
+// What the collector and section factories build from: the input objects of a rule and a rule of a
+// numbered type over them (what each type collects is the host's; the stand-in collects the
+// inputs themselves).
+struct SC_input_data_s {
+  std::vector<tag_t> objects;
+};
+void SC_init_input_data(SC_input_data_s* data, int count, const tag_t* objects);
+void SC_free_input_data(SC_input_data_s* data);
+struct SC_rule_s {
+  int type = 0;
+  std::vector<tag_t> inputs;
+};
+struct SC_BODYFactory {
+  static SC_rule_s sc_body(int rule_type, const SC_input_data_s& data);
+};
+struct SC_FACEFactory {
+  static SC_rule_s sc_face(int rule_type, const SC_input_data_s& data);
+};
+struct SC_collectorFactory {
+  // An empty collector of the part.
+  static tag_t object(tag_t part);
+  // A collector of the part collecting what the rules take, in order.
+  static tag_t from_rules(tag_t part, int count, const SC_rule_s* rules);
+};
+struct SC_sectionFactory {
+  // An empty section of the part built to the tolerances given.
+  static tag_t object(tag_t part, double distance_tolerance, double chaining_tolerance, double angle_tolerance);
+};
+// Adds one rule of the type over the input data to the section: a use of a sorted collector of the
+// inputs. OM_ERR_WRONG_CLASS for a tag that is no section.
+void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& data);

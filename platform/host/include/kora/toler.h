@@ -6,5 +6,8 @@ constexpr int TOLER_ERR_BAD_TOLERANCE = 888001;  // a tolerance that is not a po
 constexpr double TOLER_DEFAULT_DISTANCE_TOL = 2.54e-5;
 
 double TOLER_ask_distance_tol();
+// The angular tolerance of modelling operations, in radians (half a degree).
+constexpr double TOLER_DEFAULT_ANGULAR_TOL = 0.0087266462599716477;
+double TOLER_ask_angular_tol();
 // Sets the distance tolerance; answers the former one.
 double TOLER_set_distance_tol(double tolerance);

@@ -1,0 +1,53 @@
+// The modelling tasks that may be in progress in the session and forbid other work on a part's
+// objects: the sketch being edited, a subdivision-body task of the free-form library, an active
+// part module or design group of the part-module library; and the active feature group of a part
+// (new features go into it).
+#pragma once
+
+#include <kora/tag.h>
+
+namespace Kora::Sketch {
+// Whether a sketch is being edited.
+bool IsSketchActive();
+}  // namespace Kora::Sketch
+
+// The sketch being edited (NULL_TAG ends the edit). Session state.
+void SKETCH_set_active_sketch(tag_t sketch);
+tag_t SKETCH_ask_active_sketch();
+
+namespace Kora::ModlSubdiv {
+// Registered by the free-form surfaces library under typeid(ISubdivisionTaskEnvironment).name()
+// while it is loaded.
+class ISubdivisionTaskEnvironment {
+ public:
+  virtual bool IsSubdivisionTaskActive() const = 0;
+
+ protected:
+  ~ISubdivisionTaskEnvironment() = default;
+};
+}  // namespace Kora::ModlSubdiv
+
+namespace Kora::ModlFeature {
+// Registered by the part-module library under typeid(IPartModuleUtils).name() while it is loaded.
+class IPartModuleUtils {
+ public:
+  // The part module being worked in (NULL_TAG when none).
+  virtual tag_t AskActiveModule() const = 0;
+  // Whether the module is a design group.
+  virtual bool IsDesignGroup(tag_t module) const = 0;
+  // Whether the part uses part modules.
+  virtual bool IsPartModuleUsed(tag_t part) const = 0;
+
+ protected:
+  ~IPartModuleUtils() = default;
+};
+}  // namespace Kora::ModlFeature
+
+// The active feature group of a loaded part (NULL_TAG: none). Setting raises FREC_ERR_NOT_FEATURE
+// for a tag that is neither NULL_TAG nor a feature group of the part. Session state; a group
+// deleted since answers NULL_TAG.
+void FSET_set_active_feature_group(tag_t part, tag_t group);
+tag_t FSET_ask_active_feature_group(tag_t part);
+
+// Raised when work on a part is refused because another modelling task is in progress.
+constexpr int MODL_ERR_TASK_IN_PROGRESS = 690029;
