@@ -45,13 +45,7 @@ tag_t DATUM_CSYS_ask_csys_tag_of_datum_csys(tag_t feature) {
 }
 
 tag_t DATUM_CSYS_ask_feature_of_component(tag_t csys) {
-  const Kora::OM::Object* object = csys != NULL_TAG ? TAG_ask_pointer_of_tag(csys) : nullptr;
-  if (object == nullptr) return NULL_TAG;
-  for (const Kora::OM::Object* referencer : OM_ask_referencing_objects(object)) {
-    const auto* parms = dynamic_cast<const Kora::DATUM_CSYS_PARMS*>(referencer);
-    if (parms != nullptr && IsLive(parms->feature) && DATUM_CSYS_ask_csys_tag_of_datum_csys(parms->feature) == csys) {
-      return parms->feature;
-    }
-  }
-  return NULL_TAG;
+  if (csys == NULL_TAG || TAG_ask_pointer_of_tag(csys) == nullptr) return NULL_TAG;
+  const tag_t feature = MODL_ask_feature_of_rm_entity(csys);
+  return feature != NULL_TAG && DATUM_CSYS_ask_csys_tag_of_datum_csys(feature) == csys ? feature : NULL_TAG;
 }

@@ -78,6 +78,9 @@ TEST_F(FeatureParmsTest, CoordinateSystemFeaturesKeepTheirSystemAndComponents) {
   EXPECT_TRUE(DATUM_CSYS_is_csys_frec(feature));
   EXPECT_EQ(MODL_ask_feature_of_rm_entity(csys), feature);
   EXPECT_EQ(MODL_ask_feature_of_rm_entity(point), NULL_TAG);
+  EXPECT_EQ(DATUM_CSYS_ask_csys_tag_of_datum_csys(feature), csys);
+  EXPECT_EQ(DATUM_CSYS_ask_feature_of_component(csys), feature);
+  EXPECT_EQ(DATUM_CSYS_ask_feature_of_component(point), NULL_TAG);
   tag_t entries[7];
   DATUM_CSYS__ask_feature_components(feature, entries);
   EXPECT_EQ(entries[0], csys);
