@@ -11,6 +11,7 @@
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
+#include <memory>
 #include <vector>
 
 #include "prod_int_types.h"
@@ -124,8 +125,9 @@ class BRAKKA_EXPORT ObjectBuilder : public JAX_BUILDER {
   OM::Object* m_partGeometryCopy = nullptr;
   OM::PointerVla m_oldProductInterfaceObjects;
   OM::TagVla m_oldPartGeometryCopySelectBuilders;
-  // Kept outside the attributes: undo never rewinds what the builder must put back.
-  std::vector<PROD_INT_object_details_s> m_originalItems;
+  // The records (a plain pointer, never filed or rewound by undo: what the builder must put back
+  // stays as it was recorded).
+  void* m_originalItems = nullptr;
   OM::TagVla m_addedItems;
   int32_t m_version = 0;
   int32_t m_linkraSetting = 0;
@@ -134,7 +136,7 @@ class BRAKKA_EXPORT ObjectBuilder : public JAX_BUILDER {
   bool m_isEdit = false;
   bool m_allOK = false;
   static OM::AttributeId m_partGeometryCopyAttId, m_oldProductInterfaceObjectsAttId,
-      m_oldPartGeometryCopySelectBuildersAttId, m_addedItemsAttId, m_versionAttId,
+      m_oldPartGeometryCopySelectBuildersAttId, m_originalItemsAttId, m_addedItemsAttId, m_versionAttId,
       m_linkraSettingAttId, m_mateSettingAttId, m_interfaceUsageTypeAttId, m_isEditAttId, m_allOKAttId;
 
  protected:
@@ -143,7 +145,11 @@ class BRAKKA_EXPORT ObjectBuilder : public JAX_BUILDER {
 
  private:
   void RecordOriginalItems(const std::vector<tag_t>& interfaces, std::vector<tag_t>* kept_expressions);
+  // Puts back one record; answers the interface put back (NULL_TAG when it could not be).
+  tag_t RestoreRecord(const PROD_INT_object_details_s& record);
   void implement_destroy();
+  std::vector<PROD_INT_object_details_s>& Records();
+  std::unique_ptr<std::vector<PROD_INT_object_details_s>> records_;
   // The builder version, read as the automation class reads it.
   JA_PRODINT_OBJBUILDER_builder_version AskVersion() const;
 };

@@ -21,6 +21,7 @@
 #include <prod_int_usage.h>
 
 #include <algorithm>
+#include <set>
 #include <typeinfo>
 
 #include "builders/builder_anatomy.h"
@@ -33,7 +34,7 @@ using B = ObjectBuilder;
 OM::ClassIdentifier ObjectBuilderClassId = 0;
 OM::ClassIdentifier& ObjectBuilder::ThisClassId = ObjectBuilderClassId;
 OM::AttributeId B::m_partGeometryCopyAttId, B::m_oldProductInterfaceObjectsAttId,
-    B::m_oldPartGeometryCopySelectBuildersAttId, B::m_addedItemsAttId, B::m_versionAttId, B::m_linkraSettingAttId,
+    B::m_oldPartGeometryCopySelectBuildersAttId, B::m_originalItemsAttId, B::m_addedItemsAttId, B::m_versionAttId, B::m_linkraSettingAttId,
     B::m_mateSettingAttId, B::m_interfaceUsageTypeAttId, B::m_isEditAttId, B::m_allOKAttId;
 
 namespace {
@@ -51,6 +52,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     BUILDER_ATT(1, m_partGeometryCopy, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kCopyBuilderClass),
     BUILDER_ATT(2, m_oldProductInterfaceObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kInterfaceClass),
     BUILDER_ATT(3, m_oldPartGeometryCopySelectBuilders, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    BUILDER_ATT(4, m_originalItems, OM_ATT_POINTER, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(5, m_addedItems, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
     BUILDER_ATT(6, m_version, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(7, m_linkraSetting, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
@@ -62,7 +64,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 #undef BUILDER_ATT
 
 OM::ClassRegistrant g_registrant(anatomy::Registration("Kora::ProdInt::ObjectBuilder", &ObjectBuilderClassId,
-                                                       anatomy::kBuilderBase, 10, kAttributes,
+                                                       anatomy::kBuilderBase, 11, kAttributes,
                                                        OM::Object::CustomConstructObjectFunction<B>,
                                                        OM::Object::SizeOfObjectFunction<B>));
 
@@ -171,6 +173,9 @@ void B::InitCreateWithVersion(PART_part* part, JA_PRODINT_OBJBUILDER_builder_ver
     }
   }
   SetPartGeometryCopy(copy);
+  records_ = std::make_unique<std::vector<PROD_INT_object_details_s>>();
+  OM_set_plain_pointer(this, m_originalItemsAttId, records_.get());
+  OM_vset_array_length(this, m_addedItemsAttId, 0, 0);
   anatomy::Write(this, &m_allOK, false);
 
   int count = 0;
@@ -215,7 +220,7 @@ void B::RecordOriginalItems(const std::vector<tag_t>& interfaces, std::vector<ta
     if (const auto* geometric = dynamic_cast<const GeomInterfaceObject*>(interface_object)) {
       geometric->GetRelatedExpressionTags(record.related_expressions);
     }
-    m_originalItems.push_back(record);
+    Records().push_back(std::move(record));
     if (interface_object->IsExpressionType() && OM::TagToTypedPointer<EXP_generic>(object, EXP_genericClassId)) {
       kept_expressions->push_back(object);
     }
@@ -322,7 +327,8 @@ bool B::CheckIfAlreadyProdInt(tag_t object) {
 }
 
 const PROD_INT_object_details_s* B::ReturnOriginalProdInt(tag_t object) const {
-  for (const PROD_INT_object_details_s& record : m_originalItems) {
+  if (records_ == nullptr) return nullptr;
+  for (const PROD_INT_object_details_s& record : *records_) {
     if (record.object == object) return &record;
   }
   return nullptr;
@@ -334,56 +340,88 @@ const PROD_INT_object_details_s* B::ReturnOriginalProdInt(tag_t object) const {
 // usage type, related expressions and status; one deleted since is published again with them.
 // Then the interfaces of objects published through the builder go.
 int B::RestoreInitial() {
-  for (const PROD_INT_object_details_s& record : m_originalItems) {
-    InterfaceObject* interface_object = AskInterfaceObject(record.interface_object);
-    // Deleted through the builder: it has let go of its copy and goes at the next update.
-    if (interface_object != nullptr && UPDATE_is_object_logged_to_delete(record.interface_object)) {
-      interface_object = nullptr;
+  std::set<tag_t> restored;
+  std::set<tag_t> recorded;
+  for (const PROD_INT_object_details_s& record : Records()) {
+    recorded.insert(record.object);
+    try {
+      restored.insert(RestoreRecord(record));
+    } catch (const Error::Exception& error) {
+      // The record is skipped; the others are still put back.
+      error.Report();
     }
-    if (interface_object != nullptr && interface_object->GetQvTag() != record.object) {
-      // Re-targeted since: back to the object it published.
-      interface_object->EditQvTag(record.object, TextOf(record.name), TextOf(record.comments), record.flip,
-                                  static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage));
-    }
-    if (interface_object == nullptr) {
-      interface_object =
-          AskInterfaceObject(PROD_INT_get_product_interface_of_tag(record.object, false, nullptr, nullptr));
-    }
-    if (interface_object == nullptr) {
-      interface_object = AskInterfaceObject(PROD_INT_add_qv_tag_to_interface(
-          record.object, TextOf(record.name), TextOf(record.comments), record.flip,
-          static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage)));
-      if (interface_object == nullptr) continue;
-    }
-    if (TextOf(interface_object->GetName()) != TextOf(record.name)) interface_object->SetName(record.name);
-    interface_object->SetHasNameChangedByUser(record.name_given);
-    if (interface_object->IsFlipped() != record.flip) interface_object->SetFlip(record.flip);
-    interface_object->SetInterfaceUsageType(static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage));
-    if (auto* geometric = dynamic_cast<GeomInterfaceObject*>(interface_object)) {
-      std::vector<tag_t> related;
-      geometric->GetRelatedExpressionTags(related);
-      if (related != record.related_expressions) {
-        geometric->RemoveAllRelatedExpressions();
-        if (!record.related_expressions.empty()) geometric->InsertRelatedExpressions(record.related_expressions);
-      }
-    }
-    interface_object->SetUserComments(record.comments);
-    interface_object->SetProdIntStatus(static_cast<PROD_INT_status_t>(record.status));
   }
   for (tag_t object : GetAddedItems()) {
     const tag_t interface_tag = PROD_INT_get_product_interface_of_tag(object, false, nullptr, nullptr);
     if (interface_tag != NULL_TAG) PROD_INT_remove_product_interface(interface_tag, true);
   }
+  // An object published again through the builder keeps only the interface put back for it.
+  int count = 0;
+  tag_t* interfaces = nullptr;
+  PROD_INT_ask_product_interface_tags(ask_owning_part_tag(), PROD_INT_UNKNOWN_STATUS, 0, &count, &interfaces);
+  const std::vector<tag_t> now(interfaces, interfaces + count);
+  SM_free(interfaces);
+  for (tag_t interface_tag : now) {
+    if (restored.count(interface_tag) == 0 && recorded.count(PROD_INT_ask_qv_tag(interface_tag)) != 0) {
+      PROD_INT_remove_product_interface(interface_tag, true);
+    }
+  }
   return 0;
+}
+
+tag_t B::RestoreRecord(const PROD_INT_object_details_s& record) {
+  InterfaceObject* interface_object = AskInterfaceObject(record.interface_object);
+  // Deleted through the builder: it has let go of its copy and goes at the next update.
+  if (interface_object != nullptr && UPDATE_is_object_logged_to_delete(record.interface_object)) {
+    interface_object = nullptr;
+  }
+  if (interface_object != nullptr && interface_object->GetQvTag() != record.object) {
+    // Re-targeted since: back to the object it published.
+    interface_object->EditQvTag(record.object, TextOf(record.name), TextOf(record.comments), record.flip,
+                                static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage));
+  }
+  if (interface_object == nullptr) {
+    interface_object =
+        AskInterfaceObject(PROD_INT_get_product_interface_of_tag(record.object, false, nullptr, nullptr));
+  }
+  if (interface_object == nullptr) {
+    interface_object = AskInterfaceObject(PROD_INT_add_qv_tag_to_interface(
+        record.object, TextOf(record.name), TextOf(record.comments), record.flip,
+        static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage)));
+    if (interface_object == nullptr) return NULL_TAG;
+  }
+  if (TextOf(interface_object->GetName()) != TextOf(record.name)) interface_object->SetName(record.name);
+  interface_object->SetHasNameChangedByUser(record.name_given);
+  if (interface_object->IsFlipped() != record.flip) interface_object->SetFlip(record.flip);
+  interface_object->SetInterfaceUsageType(static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage));
+  if (auto* geometric = dynamic_cast<GeomInterfaceObject*>(interface_object)) {
+    std::vector<tag_t> related;
+    geometric->GetRelatedExpressionTags(related);
+    if (related != record.related_expressions) {
+      geometric->RemoveAllRelatedExpressions();
+      if (!record.related_expressions.empty()) geometric->InsertRelatedExpressions(record.related_expressions);
+    }
+  }
+  interface_object->SetUserComments(record.comments);
+  interface_object->SetProdIntStatus(static_cast<PROD_INT_status_t>(record.status));
+  return interface_object->askTag();
 }
 
 void B::implement_destroy() {
   if (!m_allOK) RestoreInitial();
-  for (PROD_INT_object_details_s& record : m_originalItems) {
+  for (PROD_INT_object_details_s& record : Records()) {
     SM_free(record.comments);
     SM_free(record.name);
   }
-  m_originalItems.clear();
+  records_.reset();
+  OM_set_plain_pointer(this, m_originalItemsAttId, nullptr);
+  OM_vset_array_length(this, m_addedItemsAttId, 0, 0);
+  if (ModlUtilsJA::PartGeometryCopyBuilder* copy = GetPartGeometryCopy()) UPDATE_log_object_to_delete(copy->askTag());
+}
+
+std::vector<PROD_INT_object_details_s>& B::Records() {
+  if (records_ == nullptr) records_ = std::make_unique<std::vector<PROD_INT_object_details_s>>();
+  return *records_;
 }
 
 void B::cascade_destroy() {
@@ -436,7 +474,10 @@ void B::SetPartGeometryCopySelectBuilders(const std::vector<tag_t>& rows) {
 }
 
 std::vector<tag_t> B::GetAddedItems() const { return OM_ask_tags(this, m_addedItemsAttId); }
-const std::vector<PROD_INT_object_details_s>& B::GetOriginalItems() const { return m_originalItems; }
+const std::vector<PROD_INT_object_details_s>& B::GetOriginalItems() const {
+  static const std::vector<PROD_INT_object_details_s> none;
+  return records_ != nullptr ? *records_ : none;
+}
 
 JA_PRODINT_OBJBUILDER_builder_version B::AskVersion() const {
   JA_PRODINT_OBJBUILDER_builder_version version = JA_PRODINT_OBJBUILDER_builder_version_Original;

@@ -376,10 +376,13 @@ unsigned B::commit() {
     target->SetLINKRASetting(linkra);
     target->SetMateSetting(mate);
     OM_set_logical(this, m_allOKAttId, true);
-  } catch (const Error::Exception&) {
+  } catch (Error::Exception& error) {
+    error.AddSourcePlace(__FILE__, __LINE__);
     kept = std::current_exception();
   } catch (const std::exception& error) {
-    kept = std::make_exception_ptr(Error::Severe::Convert(error));
+    Error::Severe severe = Error::Severe::Convert(error);
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    kept = std::make_exception_ptr(severe);
   }
 
   if (active_group != NULL_TAG) FSET_set_active_feature_group(part, active_group);

@@ -267,13 +267,14 @@ TEST_F(ObjectBuilderTest, DeletingWithoutCommitRestoresTheEarlierStateInFull) {
   EXPECT_NE(builder->AddProductInterfaceObjectWithName(solids_.faces[2], UString("NEW"), UString(), false,
                                                        JA_PRODINT_OBJ_interface_usage_type_Input),
             NULL_TAG);
-  // Publishing an object that was published at creation adds nothing to delete later.
-  builder->AddProductInterfaceObject(solids_.faces[0]);
-  EXPECT_EQ(builder->GetAddedItems(), (std::vector<tag_t>{solids_.faces[1], solids_.faces[2]}));
   builder->SetUserComments(face, "changed");
   builder->EditProductInterfaceObject(face, solids_.faces[3], UString("MOVED"), UString("changed"), true,
                                       JA_PRODINT_OBJ_interface_usage_type_Input);
   ASSERT_EQ(PROD_INT_ask_qv_tag(face), solids_.faces[3]);
+  // Publishing again an object that was published at creation adds nothing to the added list; its
+  // new interface goes all the same when the old one is put back.
+  EXPECT_NE(builder->AddProductInterfaceObject(solids_.faces[0]), NULL_TAG);
+  EXPECT_EQ(builder->GetAddedItems(), (std::vector<tag_t>{solids_.faces[1], solids_.faces[2]}));
   EXPECT_EQ(builder->RemoveProductInterfaceObject(length), 1);
   OM_delete_object(builder);
 
