@@ -43,23 +43,25 @@ const char* const kCopyBuilderClass = "Kora::ModlUtilsJA::PartGeometryCopyBuilde
 const char* const kInterfaceClass = "Kora::ProdInt::InterfaceObject";
 constexpr int kFeatureType = 205;
 
-#define BUILDER_ATT(n, name, kind, shape, flags, element)                                                          \
-  {                                                                                                                \
-    &ObjectBuilderClassId, &B::name##AttId, #name, nullptr, element, n, kind, shape, flags | OM_ATT_FLAG_TRANSIENT, \
-        0, OM::AccessMember<&B::name>                                                                              \
+// Every attribute is transient: the top bit and a number counted from 0.
+constexpr unsigned kTransient = 0x80000000u;
+#define BUILDER_ATT(n, name, kind, shape, flags, element)                                                      \
+  {                                                                                                            \
+    &ObjectBuilderClassId, &B::name##AttId, #name, nullptr, element, kTransient | n, kind, shape,              \
+        flags | OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&B::name>                                           \
   }
 const OM::AttributeDescriptor kAttributes[] = {
-    BUILDER_ATT(1, m_partGeometryCopy, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kCopyBuilderClass),
-    BUILDER_ATT(2, m_oldProductInterfaceObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kInterfaceClass),
-    BUILDER_ATT(3, m_oldPartGeometryCopySelectBuilders, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
-    BUILDER_ATT(4, m_originalItems, OM_ATT_POINTER, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(5, m_addedItems, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
-    BUILDER_ATT(6, m_version, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(7, m_linkraSetting, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(8, m_mateSetting, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(9, m_interfaceUsageType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(10, m_isEdit, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(11, m_allOK, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(0, m_partGeometryCopy, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kCopyBuilderClass),
+    BUILDER_ATT(1, m_oldProductInterfaceObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kInterfaceClass),
+    BUILDER_ATT(2, m_oldPartGeometryCopySelectBuilders, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    BUILDER_ATT(3, m_originalItems, OM_ATT_POINTER, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(4, m_addedItems, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    BUILDER_ATT(5, m_version, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(6, m_linkraSetting, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(7, m_mateSetting, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(8, m_interfaceUsageType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(9, m_isEdit, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(10, m_allOK, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
 };
 #undef BUILDER_ATT
 
