@@ -2,6 +2,7 @@
 // modelling task is active, rows turned into created, edited and removed interfaces at commit with
 // both selection settings, a failing row failing the commit, and deletion without commit putting
 // the part's interfaces back as they were.
+#include <kora/bref.h>
 #include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -185,6 +186,27 @@ TEST_F(ObjectBuilderTest, CommitInEditModeRemovesEditsAndCreates) {
     ASSERT_NE(added, NULL_TAG);
     EXPECT_EQ(Tags(bracket_, 8, 0), (std::vector<tag_t>{kept, removed, added}));
   }
+}
+
+// A kept row that lost its selected object keeps what a suppressed interface publishes instead of
+// publishing nothing.
+TEST_F(ObjectBuilderTest, AKeptRowWithoutObjectKeepsTheObjectOfASuppressedInterface) {
+  const tag_t feature = FREC_create_feature(bracket_, "BLOCK", {solids_.body});
+  BREF_create_bref(feature, NULL_TAG, solids_.kernel_body);
+  const tag_t published = Publish(feature, "BLOCK", "");
+  ASSERT_NE(published, NULL_TAG);
+  SUP_set_suppress_flag(feature, 1);
+  PI::ObjectBuilder* builder = Make(JA_PRODINT_OBJBUILDER_builder_version_One);
+  std::vector<tag_t> rows;
+  builder->GetPartGeometryCopySelectBuilders(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(std::string(builder->GetPartGeometryCopy()->AskStatusOfSelectedObject(rows[0]).utf8_str()), "Suppressed");
+  Kora::ModlUtilsJA::AskSelectBuilder(rows[0])->SetSelectedObject(NULL_TAG);
+  Kora::ModlUtilsJA::AskSelectBuilder(rows[0])->SetName(UString("STILL"));
+  builder->commit();
+  OM_delete_object(builder);
+  EXPECT_EQ(PROD_INT_ask_qv_tag(published), feature);
+  EXPECT_EQ(Name(published), "STILL");
 }
 
 class FakeSubdivision : public Kora::ModlSubdiv::ISubdivisionTaskEnvironment {
