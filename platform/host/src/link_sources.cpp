@@ -6,6 +6,7 @@
 #include <kora/link_sources.h>
 #include <kora/linked_features.h>
 #include <kora/om.h>
+#include <kora/om_object_states.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/qkmgr.h>
@@ -45,6 +46,8 @@ void RefuseDead(tag_t tag) {
 
 void IP_set_link_sources(tag_t object, const std::vector<tag_t>& sources) {
   if (!IsLive(object)) RefuseDead(object);
+  // What the link is made from now is what later source states are compared with.
+  Kora::OM::ObjectStateCollection::RecordSourceStates(object, sources);
   if (sources.empty()) {
     Model().sources.erase(object);
   } else {

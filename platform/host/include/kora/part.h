@@ -29,6 +29,8 @@ class PART_part : public OM::TaggedObject {
   // (PART_is_workset, kora/part_state.h).
   bool IsSubset() const;
   bool IsWorkset() const;
+  // A native (unmanaged) part while data management is active (kora/dm_feature_publish.h).
+  bool IsNativePartInManagedSession() const;
 
   char* m_name = nullptr;      // text
   char* m_fileName = nullptr;  // text, "" until the part is saved or opened from a file

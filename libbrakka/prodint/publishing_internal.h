@@ -1,0 +1,79 @@
+// What the publishing, relations and checksum modules share: the debug tokens, handles of
+// objects, the publishable test, the condition flags, and the attribute services of interfaces,
+// links and expressions they read values from.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+#include <kora/ustring.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kora::ProdInt::Publishing {
+
+// "PROD_INT_publishing_debug" (listings and warnings) and "QKMGR_feature_debug" (entity counts and
+// checksum lines); both only while host debugging is on.
+bool PublishingDebug();
+bool FeatureDebug();
+
+// The unversioned handle of the object's stripped handle, a new SM text; null when the object has
+// none (tag 0, a dead tag, an object of a part never saved).
+char* HandleOf(tag_t object);
+// The same as a text ("" for none).
+std::string HandleText(tag_t object);
+// The displayed name of a feature, a new SM text; null for a tag that is no feature.
+char* DisplayedName(tag_t feature);
+// The part's display name of form 2 as a text.
+std::string PartName(tag_t part);
+
+// An interface is publishable unless it was deleted from its part or removed.
+bool IsPublishable(tag_t interface_object);
+// The interface of the object through the product-interface look-up, with or without searching the
+// object's containers; 0 when none.
+tag_t InterfaceOf(tag_t object, bool search);
+
+// The part of a live object (0 for none) and whether a tag stands for an object not loaded.
+tag_t PartOf(tag_t tag);
+bool IsStub(tag_t tag);
+// The part of the lowest common ancestor of the assembly context of a link's transform; 0 when
+// there is none.
+tag_t ContextPartOfXform(tag_t xform);
+
+// The condition flags of the running selection.
+void AddCondition(uint32_t flag);
+
+// Resolves the handle within the part; 0 when not found.
+tag_t EntityOf(tag_t part, const char* handle);
+
+// The value the named title gets for the object (an interface object, a link or an expression),
+// from the attribute services of interfaces, links and expressions; a new SM text or null.
+char* AttributeValue(tag_t object, const char* title);
+
+// Frees an SM array of `count` SM texts (null does nothing).
+void FreeTexts(int count, char** texts);
+
+}  // namespace Kora::ProdInt::Publishing
+
+// ---- Attribute services of interfaces, links and expressions used by publishing ------------------
+// Fills the caller's slots (new SM texts, null for none) for the titles of an interface object;
+// presence flags (null: not asked) tell which slots got a value.
+void PROD_INT_ask_prod_int_attribute_values(tag_t interface_object, int count, const char* const* titles,
+                                            bool* present, char** values);
+// The titles and values of a host object (its publishing interface when it has one), SM arrays of
+// SM texts; identity titles unless omitted.
+void PROD_INT_ask_prod_int_out_of_box_attributes(tag_t object, int* count, char*** titles, char*** values,
+                                                 bool omit_identity);
+// "part::name" of the object, with the interface's name for an interface object when asked.
+Kora::UString PROD_INT_ask_full_source_name(tag_t object, bool use_interface_name);
+// The slots of a linked feature and of an expression.
+void PROD_INT_ask_linked_feature_attributes(tag_t feature, int count, const char* const* titles, bool* present,
+                                            char** values, bool interfaces_only, unsigned int* status_mask);
+void PROD_INT_fill_expression_attribute_values(tag_t expression, int count, const char* const* titles, bool* present,
+                                               char** values, bool interfaces_only);
+// Adds the sources of an inter-part expression to the set; a source that cannot be had sets the
+// missing flag and bit 0x1 of the mask, and with a stop flag ends the pass.
+void PROD_INT_get_inter_part_exp_sources(tag_t expression, Kora::OM::Set* sources, bool* missing, bool* stop,
+                                         unsigned int* mask);
