@@ -46,7 +46,8 @@ constexpr const char* kPublishingDebug = "PROD_INT_publishing_debug";
 constexpr const char* kFeatureDebug = "QKMGR_feature_debug";
 
 bool g_registered = false;
-uint32_t g_conditions = 0;
+// The conditions met while the entities of a category are selected, from start to end of publishing.
+uint32_t PROD_INT_publish_conditions = 0;
 int g_test_publishing = -1;  // not read yet
 
 const int kTokens = [] {
@@ -375,7 +376,7 @@ namespace Kora::ProdInt::Publishing {
 
 bool PublishingDebug() { return RDEBUG_ask_flag(kPublishingDebug, 1) != 0; }
 bool FeatureDebug() { return RDEBUG_ask_flag(kFeatureDebug, 1) != 0; }
-void AddCondition(uint32_t flag) { g_conditions |= flag; }
+void AddCondition(uint32_t flag) { PROD_INT_publish_conditions |= flag; }
 
 }  // namespace Kora::ProdInt::Publishing
 
@@ -417,22 +418,22 @@ void PROD_INT_register_publishing_callbacks() {
 }
 
 int PROD_INT_start_publishing() {
-  g_conditions = 0;
+  PROD_INT_publish_conditions = 0;
   return 0;
 }
 
 int PROD_INT_end_publishing(int category) {
-  if (Pub::PublishingDebug() && g_conditions != 0) {
+  if (Pub::PublishingDebug() && PROD_INT_publish_conditions != 0) {
     ERROR_lprintf("Error/warning condition occurred during publishing category %d:\n", category);
     for (int bit = 0; bit < 8; ++bit) {
-      if ((g_conditions & (1u << bit)) != 0) ERROR_lprintf("%s", kConditionTexts[bit]);
+      if ((PROD_INT_publish_conditions & (1u << bit)) != 0) ERROR_lprintf("%s", kConditionTexts[bit]);
     }
   }
-  g_conditions = 0;
+  PROD_INT_publish_conditions = 0;
   return 0;
 }
 
-uint32_t PROD_INT_ask_publish_conditions() { return g_conditions; }
+uint32_t PROD_INT_ask_publish_conditions() { return PROD_INT_publish_conditions; }
 
 int PROD_INT_ask_entities_to_publish(tag_t part, int category, int* count, char*** handles, char*** dm_handles,
                                      int** instance_types, char*** major_versions, char*** minor_versions,

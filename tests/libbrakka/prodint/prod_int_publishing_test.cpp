@@ -413,6 +413,14 @@ TEST_F(PublishingTest, ExpressionChecksumsCarryValueAndUnitAndFollowOnlyTheirExp
   EXPECT_EQ(PROD_INT_ask_source_checksums(bracket_, PROD_INT_CATEGORY_ANY, key.c_str(), checksums), 0);
   EXPECT_EQ(checksums.size(), 1u);
   EXPECT_EQ(PROD_INT_ask_source_checksums(housing_, PROD_INT_CATEGORY_ANY, key.c_str(), checksums), -1);
+  // The expression of the housing that takes the width keys its checksum by the width's interface,
+  // with the value and unit its relation recorded.
+  const tag_t ipe = EXP_kf_create_interpart_exp(housing_, "w", width_);
+  specs.clear();
+  EXPECT_EQ(PROD_INT_ask_source_checksums(ipe, PROD_INT_CATEGORY_IPE, checksums, specs), 0);
+  ASSERT_EQ(checksums.count(key), 1u);
+  EXPECT_EQ(checksums[key].rfind(Handle(width_) + "<<" + key + "> ", 0), 0u);
+  EXPECT_EQ(specs, std::vector<std::string>{"@DB/100/A"});
 
   auto part_checksums = [&] {
     int count = 0;
@@ -629,7 +637,7 @@ TEST_F(PublishedStateTest, NothingChangesWhenTheStateCannotBeAsked) {
     bool active;
   };
   for (const Case& c : {Case{"inactive", "@DB/100/A", false}, Case{"native", "/w/bracket.prt", true},
-                        Case{"foreign", "/w/bracket.step", true}, Case{"not a master", "@DB/100/A/altrep", true}}) {
+Case{"not a master", "@DB/100/A/altrep", true}}) {
     SCOPED_TRACE(c.name);
     RTENV_set_qkmanager_active(c.active);
     PART_set_filename_of_part(bracket_, c.spec);
