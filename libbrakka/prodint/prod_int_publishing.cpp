@@ -8,6 +8,7 @@
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/extract_features.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
@@ -130,6 +131,8 @@ bool IsMadeInDataManagementContext(tag_t link) {
 
 bool IsLinkPublished(tag_t link, tag_t part, bool* incomplete) {
   if (IsMadeInDataManagementContext(link) || FREC_ask_parms_of_frec(link) == nullptr) return false;
+  // A copy made non-associative no longer takes anything from its sources.
+  if (EXTRACT_is_extract_feature(link) && !EXTRACT_is_linked(link)) return false;
   std::set<tag_t> sources;
   PROD_INT_get_linked_source(link, sources);
   if (sources.empty()) return false;
