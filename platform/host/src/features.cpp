@@ -352,6 +352,14 @@ const char* IMPORT_body_ask_file_name(tag_t feature) {
   return OM_ask_text(Kora::FindImportBody(feature), Kora::ImportBodyFeature::fileAttId);
 }
 
+void FREC_set_bodies(tag_t feature, const std::vector<tag_t>& bodies) {
+  Feature* f = Kora::Need(feature);
+  const int held = static_cast<int>(OM_ask_tags(f, Feature::bodiesAttId).size());
+  if (held > 0) OM_vremove_elems(f, Feature::bodiesAttId, 0, held);
+  if (!bodies.empty()) OM_set_tags(f, Feature::bodiesAttId, 0, static_cast<int>(bodies.size()), bodies.data());
+  PART_note_object_modified(feature);
+}
+
 void IMPORT_body_set_body(tag_t feature, tag_t body) {
   Kora::ImportBodyFeature* f = Kora::FindImportBody(feature);
   if (f == nullptr) {

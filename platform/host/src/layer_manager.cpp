@@ -1,5 +1,6 @@
 // Layers of record-manager entities, kept in the layer item of their display data; moves are asked
 // of the entity's class first.
+#include <kora/error.h>
 #include <kora/layer_manager.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
@@ -29,6 +30,17 @@ int LayerManager::AskLayer(tag_t entity) {
 }
 
 }  // namespace Kora::Display
+
+namespace {
+int g_work_layer = 1;
+}  // namespace
+
+int LAYER_ask_work_layer() { return g_work_layer; }
+
+void LAYER_set_work_layer(int layer) {
+  if (layer < 1 || layer > LAYER_MAX) ERROR_raise(__FILE__, __LINE__, LAYER_ERR_BAD_LAYER, "Layer %d is no work layer", layer);
+  g_work_layer = layer;
+}
 
 tag_t ES_cycle_entities_by_layer(tag_t part, const unsigned int mask[LAYER_MASK_WORDS], tag_t previous) {
   if (part == NULL_TAG || mask == nullptr) return NULL_TAG;

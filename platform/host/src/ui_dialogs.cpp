@@ -40,6 +40,16 @@ int mtWarningDialog(const Kora::UString& title, const Kora::UString& message, bo
   return Show(MT_DIALOG_WARNING, nullptr, title, message, buttons, MT_ANSWER_OK);
 }
 
+int mtWarningDialog(const Kora::UString& title, int n_lines, const char* const* lines, bool wait,
+                    const std::vector<std::string>& buttons) {
+  std::string message;
+  for (int i = 0; i < n_lines; ++i) {
+    if (i > 0) message += '\n';
+    if (lines[i] != nullptr) message += lines[i];
+  }
+  return mtWarningDialog(title, Kora::UString(message.c_str()), wait, buttons);
+}
+
 int mtInformationDialog(const Kora::UString& title, const Kora::UString& message, int,
                         const std::vector<std::string>& buttons) {
   return Show(MT_DIALOG_INFORMATION, nullptr, title, message, buttons, MT_ANSWER_OK);

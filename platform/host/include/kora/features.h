@@ -51,6 +51,9 @@ int FREC_ask_number(tag_t feature);
 double FREC_ask_order_key(tag_t feature);
 void FREC_set_order_key(tag_t feature, double key);
 std::vector<tag_t> FREC_ask_bodies(tag_t feature);
+// Replaces the bodies the feature refers to (what its recomputation made), logged for undo.
+// FREC_ERR_NOT_FEATURE for a tag that is no feature record.
+void FREC_set_bodies(tag_t feature, const std::vector<tag_t>& bodies);
 // The body the feature makes: the first body it refers to (NULL_TAG when it refers to none).
 // Raises FREC_ERR_NOT_FEATURE for a tag that is no feature record.
 tag_t FREC_ask_body_eid(tag_t feature);

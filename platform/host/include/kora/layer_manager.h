@@ -34,3 +34,8 @@ class LayerManager {
 };
 
 }  // namespace Kora::Display
+
+// The work layer: where the user's new objects go (1 at load). Setting a layer outside 1 to 256
+// raises LAYER_ERR_BAD_LAYER.
+int LAYER_ask_work_layer();
+void LAYER_set_work_layer(int layer);

@@ -30,3 +30,41 @@ void PN_refresh_for_objects(const std::vector<tag_t>& objects);
 int PN_ask_refresh_count(tag_t object);
 void PN_update_product_interface_root_node_up_to_date_status();
 int PN_ask_product_interface_root_node_updates();
+
+// ---- Navigator trees: nodes and roots -------------------------------------------------------------
+// A navigator shows a tree of nodes, each node showing one object; the same object may be shown by
+// several nodes (a product interface under its part and under its container). Nodes are transient
+// host objects (tags) owned by their navigator and deleted with it.
+namespace Kora {
+class PARTNAV_nav {
+ public:
+  PARTNAV_nav() = default;
+  ~PARTNAV_nav();
+  PARTNAV_nav(const PARTNAV_nav&) = delete;
+  PARTNAV_nav& operator=(const PARTNAV_nav&) = delete;
+
+  // A new node showing the object below `parent` (NULL_TAG: a top node); answers its tag.
+  tag_t AddNode(tag_t object, tag_t parent);
+  tag_t AskObjectOfNode(tag_t node) const;
+  // The root the navigator shows now (NULL_TAG: the whole tree).
+  tag_t AskCurrentRoot() const { return root_; }
+  void SetCurrentRoot(tag_t node) { root_ = node; }
+  // The nodes at or below `root` (NULL_TAG: the whole tree) that show the object, in the order made.
+  std::vector<tag_t> AskNodesOfObject(tag_t root, tag_t object) const;
+
+ private:
+  bool IsBelow(tag_t node, tag_t root) const;
+  struct Node {
+    tag_t tag;
+    tag_t object;
+    tag_t parent;
+  };
+  std::vector<Node> nodes_;
+  tag_t root_ = NULL_TAG;
+};
+}  // namespace Kora
+
+// Reasons the navigator listens to: highlight (or unhighlight) the node of a feature; the call data
+// is the object (Kora::OM::Object*).
+extern const int PARTNAV_feature_highlight_reason;
+extern const int PARTNAV_feature_unhighlight_reason;

@@ -64,6 +64,12 @@ bool RM_is_valid_width(int width);
 
 // Display item of the blank status (0 shown, 1 blanked).
 constexpr int RM_DISPLAY_ITEM_BLANK = 6;
+// Display item of the show-through attribute (0 off, 1 on): the object shows through the faded
+// objects of a display emphasis.
+constexpr int RM_DISPLAY_ITEM_SHOW_THROUGH = 10;
+// Sets the show-through attribute of each record-manager entity (others are passed over).
+void DISP_set_show_through_attribute(int n_objects, const tag_t* objects, bool on);
+bool DISP_ask_show_through_attribute(tag_t object);
 // The colour of a face that shows its body's colour.
 constexpr int RM_COLOUR_INHERIT_FROM_BODY = 32767;
 

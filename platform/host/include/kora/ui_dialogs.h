@@ -39,6 +39,9 @@ struct MT_dialog_record_s {
 // user-controlled question. `wait` (the third argument) and the buttons are recorded.
 int mtWarningDialog(const Kora::UString& title, const Kora::UString& message, bool wait,
                     const std::vector<std::string>& buttons = {});
+// The lines form: the message is the lines joined by line breaks (a null line counts as empty).
+int mtWarningDialog(const Kora::UString& title, int n_lines, const char* const* lines, bool wait,
+                    const std::vector<std::string>& buttons = {});
 int mtInformationDialog(const Kora::UString& title, const Kora::UString& message, int kind,
                         const std::vector<std::string>& buttons = {});
 int mtErrorDialog(const Kora::UString& title, const Kora::UString& message, bool wait);
