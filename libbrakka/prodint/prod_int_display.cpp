@@ -22,6 +22,8 @@
 #include <prod_int.h>
 #include <prod_int_display.h>
 
+#include "prod_int_solid_kinds.h"
+
 #include <exception>
 #include <memory>
 #include <string>
@@ -35,13 +37,6 @@ namespace {
 constexpr int kSolidType = 70;
 constexpr int kBodySubtype = 0;
 constexpr const char* kMarkName = "Display Product Interface in Replace Assistant";
-
-bool IsBody(tag_t tag) {
-  if (!RM_is_entity(tag)) return false;
-  int type = 0, subtype = 0;
-  RM_ask_entity_type_and_subtype(tag, &type, &subtype);
-  return type == kSolidType && subtype == kBodySubtype;
-}
 
 tag_t PartOf(tag_t object) {
   const Kora::OM::Object* o = object != NULL_TAG ? TAG_ask_pointer_of_tag(object) : nullptr;
@@ -129,7 +124,7 @@ void PROD_INT_highlight_in_part_nav(Kora::OM::Object* object, bool on) {
 Kora::OM::Set* PROD_INT_ask_PI_Nodes_Associated_Object_Layer_Change(Kora::PARTNAV_nav* navigator, tag_t object) {
   if (navigator == nullptr || object == NULL_TAG || !RM_is_entity(object)) return nullptr;
   std::vector<tag_t> interfaces;
-  if (IsBody(object)) {
+  if (Kora::ProdInt::Internal::IsSolidBody(object)) {
     int count = 0;
     tag_t* array = nullptr;
     PROD_INT_ask_interfaces_of_body(object, &count, &array);

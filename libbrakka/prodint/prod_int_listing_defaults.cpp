@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "prod_int_solid_kinds.h"
+
 #define PROD_INT_DEFAULT __attribute__((weak))
 
 using Kora::ProdInt::InterfaceObject;
@@ -68,9 +70,8 @@ PROD_INT_DEFAULT void PROD_INT_ask_interfaces_of_body(tag_t body, int* count, ta
   std::vector<tag_t> found;
   for (int i = 0; i < n; ++i) {
     const tag_t published = PROD_INT_ask_qv_tag(all[i]);
-    int type = 0, subtype = 0;
-    if (RM_is_entity(published)) RM_ask_entity_type_and_subtype(published, &type, &subtype);
-    const bool face_or_edge = type == 70 && (subtype == 2 || subtype == 3);
+    const bool face_or_edge = Kora::ProdInt::Internal::IsSolidEntityOfSubtype(published, 2) ||
+                              Kora::ProdInt::Internal::IsSolidEntityOfSubtype(published, 3);
     if (published == body || (face_or_edge && ES_solid_ask_parent_body(published) == body)) found.push_back(all[i]);
   }
   SM_free(all);

@@ -29,15 +29,15 @@
 #include <vector>
 
 #include "prod_int_function_helpers.h"
+#include "prod_int_solid_kinds.h"
 
 using Kora::ProdInt::InterfaceObject;
 using Kora::ProdInt::Internal::InterfaceOf;
+using Kora::ProdInt::Internal::IsSolidBody;
 
 namespace {
 
 constexpr const char* kHasInterfaces = "has the following interface objects: ";
-constexpr int kSolidType = 70;
-constexpr int kBodySubtype = 0;
 
 // The legacy translation of a fixed text.
 std::string Translated(const char* text) {
@@ -100,13 +100,6 @@ bool IsAlive(tag_t tag) {
   return !RM_is_entity(tag) || RM_is_alive(tag);
 }
 
-bool IsBody(tag_t tag) {
-  if (!RM_is_entity(tag)) return false;
-  int type = 0, subtype = 0;
-  RM_ask_entity_type_and_subtype(tag, &type, &subtype);
-  return type == kSolidType && subtype == kBodySubtype;
-}
-
 void DumpFeatureState(tag_t feature) {
   const int fail = FREC_ask_failure_code(feature);
   const std::string fail_text = fail > 0 ? ERROR_ask_fail_message(fail) : std::string("[no error]");
@@ -132,7 +125,7 @@ std::set<tag_t> DumpOutputs(tag_t feature) {
   for (tag_t eid : bodies) {
     if (eid == NULL_TAG) continue;
     outputs.insert(eid);
-    if (IsBody(eid)) {
+    if (IsSolidBody(eid)) {
       if (const tag_t bref = BREF_ask_bref_of_eidbody(eid); bref != NULL_TAG) outputs.insert(bref);
     }
     ERROR_lprintf("                   eid = %d; %s - %s\n", static_cast<int>(eid), IsAlive(eid) ? "alive" : "not alive",
@@ -172,6 +165,13 @@ void DumpSources(tag_t feature, const std::set<tag_t>& outputs) {
 }
 
 }  // namespace
+
+bool Kora::ProdInt::Internal::IsSolidEntityOfSubtype(tag_t tag, int subtype) {
+  if (!RM_is_entity(tag)) return false;
+  int type = 0, sub = 0;
+  RM_ask_entity_type_and_subtype(tag, &type, &sub);
+  return type == 70 && sub == subtype;
+}
 
 const char* PROD_INT_object_type_name(int type) {
   static const char* const kNames[] = {"EXPRESSION_TYPE",    "ROUTING_OBJECT_TYPE", "SINGLE_FACE_TYPE",
