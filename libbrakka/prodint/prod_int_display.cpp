@@ -154,7 +154,9 @@ bool PROD_INT_DisplayProductInterfaceInReplaceAssistant(tag_t object, tag_t occu
   if (mark == 0) ERROR_severe(__FILE__, __LINE__, status, "UNDO_QK_set_mark failed");
   bool result = true;
   // What this call appended, so that a failure leaves the containers as they came.
-  const size_t n_parts = parts.size(), n_moved = moved.size();
+  const size_t n_parts = parts.size(), n_marks = previous_marks.size();
+  const size_t n_moved = moved.size(), n_layers = layers.size();
+  const tag_t reference_set_in = reference_set;
   std::unique_ptr<Kora::Error::Exception> passed_on;
   try {
     MarkPart(PartOf(object), parts, previous_marks);
@@ -192,18 +194,18 @@ bool PROD_INT_DisplayProductInterfaceInReplaceAssistant(tag_t object, tag_t occu
     result = false;
   }
   if (!result) {
-    if (UNDO_QK_undo_to_mark(mark, kMarkName) != 0) {
-      ERROR_severe(__FILE__, __LINE__, UNDO_QK_ERR_INCOMPLETE, "UNDO_QK_undo_to_mark failed");
-    }
+    const int undone = UNDO_QK_undo_to_mark(mark, kMarkName);
+    if (undone != 0) ERROR_severe(__FILE__, __LINE__, undone, "UNDO_QK_undo_to_mark failed");
     // Transient modifications are session state the undo does not reach: put them back by hand,
     // and hand back containers that name nothing this call changed.
-    for (size_t i = n_parts; i < parts.size(); ++i) {
-      if (!previous_marks[i]) PART_set_transient_modification(parts[i], false);
+    for (size_t i = n_parts, m = n_marks; i < parts.size() && m < previous_marks.size(); ++i, ++m) {
+      if (!previous_marks[m]) PART_set_transient_modification(parts[i], false);
     }
     parts.resize(n_parts);
-    previous_marks.resize(n_parts);
+    previous_marks.resize(n_marks);
     moved.resize(n_moved);
-    layers.resize(n_moved);
+    layers.resize(n_layers);
+    reference_set = reference_set_in;
   }
   const int deleted = UNDO_QK_delete_mark(mark, kMarkName);
   if (deleted != 0) ERROR_severe(__FILE__, __LINE__, deleted, "UNDO_QK_delete_mark failed.");
