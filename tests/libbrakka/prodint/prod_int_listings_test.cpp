@@ -2,12 +2,15 @@
 // faces, body and expression are published: whole outputs compared, with the values that the
 // interface and the host answer put into the fixed layout.
 #include <gtest/gtest.h>
+#include <kora/assy.h>
 #include <kora/duc.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
 #include <kora/feature_states.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
+#include <kora/legacy_errors.h>
+#include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
@@ -291,6 +294,19 @@ TEST_F(ProdIntListingsTest, APartDumpSeparatesItsInterfacesAndNamesThemInTheDial
   ASSERT_EQ(MT_ask_shown_dialogs().size(), 1u);
   EXPECT_EQ(MT_ask_shown_dialogs()[0].message,
             "bracket has the following interface objects: \n     A\n     B\n     C");
+
+  // The dialog and the names go through the legacy translation; the log's heading does not.
+  NAT_set_translation("has the following interface objects: ", "hat diese Schnittstellen: ");
+  NAT_set_translation("A", "Alpha");
+  MT_clear_shown_dialogs();
+  SYSLOG_clear();
+  PROD_INT_list_info_of_product_interfaces_in_part(bracket_);
+  NAT_clear_translations();
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_EQ(log.rfind("\n=======================bracket has the following interface objects: \n***PI_Tag_Name = [Alpha]***\n", 0),
+            0u);
+  ASSERT_EQ(MT_ask_shown_dialogs().size(), 1u);
+  EXPECT_EQ(MT_ask_shown_dialogs()[0].message, "bracket hat diese Schnittstellen: \n     Alpha\n     B\n     C");
 }
 
 TEST_F(ProdIntListingsTest, TheListingShowsTheAttributesWithThreeTitlesLocalised) {
@@ -314,6 +330,19 @@ TEST_F(ProdIntListingsTest, TheListingShowsTheAttributesWithThreeTitlesLocalised
   LISTING_WINDOW_clear();
   PROD_INT_list_info_of_object(solids_.faces[0]);
   EXPECT_EQ(LISTING_WINDOW_ask_contents(), expected);
+  // An occurrence of the face lists its prototype's interface.
+  const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
+  const tag_t component = ASSY_create_component(assembly, bracket_, "BRACKET", nullptr, "");
+  tag_t part_occ = NULL_TAG;
+  for (tag_t child : OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly))) {
+    if (OCC_ask_component_of_part_occ(child) == component) part_occ = child;
+  }
+  const tag_t face_occ = OCC_find_occurrence(part_occ, solids_.faces[0], true);
+  ASSERT_NE(face_occ, NULL_TAG);
+  LISTING_WINDOW_clear();
+  PROD_INT_list_info_of_object(face_occ);
+  EXPECT_EQ(LISTING_WINDOW_ask_contents(), expected);
+
   LISTING_WINDOW_clear();
   PROD_INT_list_info_of_object(solids_.faces[2]);
   PROD_INT_list_prod_int_info(solids_.faces[0]);
