@@ -11,6 +11,7 @@
 #include <kora/features.h>
 #include <kora/legacy_errors.h>
 #include <kora/occ.h>
+#include <kora/reference_entities.h>
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
@@ -180,10 +181,30 @@ TEST_F(ProdIntListingsTest, TheFeatureStateLineFollowsTheExtract) {
                       "???????????????????Oops[NO_OUTPUT_GEOMETRY] - no body eids?!\n");
 }
 
+// An extract still associative after its source was deleted is flagged.
+TEST_F(ProdIntListingsTest, AnAssociativeExtractWithoutSourceIsFlagged) {
+  const double origin[3] = {0, 0, 0};
+  const tag_t point = POINT_create(bracket_, origin);
+  const tag_t pi = Publish(point);
+  const tag_t extract = PROD_INT_ask_extract_feature_tag(pi, false);
+  ASSERT_NE(extract, NULL_TAG);
+  OM_delete_object_of_tag(point);
+  ASSERT_TRUE(EXTRACT_is_linked(extract));
+  const std::string dump = Dump(pi);
+  EXPECT_EQ(dump.substr(dump.find(ExtractLine(extract))),
+            ExtractLine(extract) +
+                "                   Status = RM UTD (DUC UTD), SupFlag = 0 (Unsuppressed), TS = ON, Dumb = 0 "
+                "(Inactive = 0), UpdateErr = 0 ([no error])\n"
+                "???????????????????Oops[NO_OUTPUT_GEOMETRY] - no body eids?!\n"
+                "???????????????????Oops[ASSOCIATIVE_EXTRACT_WITHOUT_SRC] - why does an associative extract has no "
+                "source geometry?!\n");
+}
+
 // A body interface's copy whose output is its own source: the outputs are listed and the source is
 // flagged as part of them; an inactive copy shows TS OFF.
 TEST_F(ProdIntListingsTest, ABodyCopyListsItsOutputsAndFlagsASelfReference) {
   const tag_t body = solids_.body;
+  const tag_t block = FREC_create_feature(bracket_, "BLOCK", {body});
   const tag_t pi = Publish(body);
   const tag_t extract = PROD_INT_ask_extract_feature_tag(pi, false);
   ASSERT_NE(extract, NULL_TAG);
@@ -192,19 +213,15 @@ TEST_F(ProdIntListingsTest, ABodyCopyListsItsOutputsAndFlagsASelfReference) {
   COPY_BODY_parms_set_inactive_flag(extract, true);
   const std::string dump = Dump(pi);
   const std::string tail = dump.substr(dump.find(ExtractLine(extract)));
-  const tag_t owner = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(body, false);
-  std::string expected =
+  // The feature whose result the body is owns it.
+  const std::string expected =
       ExtractLine(extract) +
       "                   Status = RM UTD (DUC UTD), SupFlag = 0 (Unsuppressed), TS = OFF, Dumb = 0 (Inactive = 1), "
       "UpdateErr = 0 ([no error])\n" +
       Format("                   eid = %d; alive - %s\n", static_cast<int>(body), Debug(body).c_str()) +
       Format("                   source = %d (Alive) - %s\n", static_cast<int>(body), Debug(body).c_str()) +
-      "???????????????????Oops[SELF_REFERENCE] - this source is part of the internal extract's output!\n";
-  expected += owner != NULL_TAG
-                  ? Format("                       owner = %d - %s\n", static_cast<int>(owner), Debug(owner).c_str())
-                  : Format("???????????????????????Oops[NO_SRC_OWNER_FEATURE] - the owner feature cannot be found "
-                           "for %d - %s\n",
-                           static_cast<int>(body), Debug(body).c_str());
+      "???????????????????Oops[SELF_REFERENCE] - this source is part of the internal extract's output!\n" +
+      Format("                       owner = %d - %s\n", static_cast<int>(block), Debug(block).c_str());
   EXPECT_EQ(tail, expected);
   EXPECT_NE(dump.find("  QV Object Type = SINGLE_BODY_TYPE\n"), std::string::npos);
 }
