@@ -8,23 +8,14 @@
 #include <kora/features.h>
 #include <kora/undo.h>
 
-#include <functional>
 #include <vector>
 
 #include "om_test_support.h"
+#include <support/records_fixture.h>
 
 namespace {
 
 using FeatureStatesTest = omtest::OmFixture;
-
-int CodeOf(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const Kora::Error::Exception& e) {
-    return e.askCode();
-  }
-  return 0;
-}
 
 TEST_F(FeatureStatesTest, TheBodyCopyInactiveFlagIsUndoneWithThePart) {
   const tag_t copy = FREC_create_feature(part_, "COPY");
@@ -40,7 +31,7 @@ TEST_F(FeatureStatesTest, TheBodyCopyInactiveFlagIsUndoneWithThePart) {
   // Other parameters carry no such flag.
   const tag_t other = FREC_create_feature(part_, "OTHER");
   FREC_create_parms_of_class(other, Kora::EXTRACT_parmsClassId);
-  EXPECT_EQ(CodeOf([&] { COPY_BODY_parms_set_inactive_flag(other, true); }), FREC_ERR_NO_PARMS);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { COPY_BODY_parms_set_inactive_flag(other, true); }), FREC_ERR_NO_PARMS);
   EXPECT_FALSE(FREC_parms_ask_inactive(other));
   EXPECT_FALSE(FREC_parms_ask_inactive(NULL_TAG));
   EXPECT_FALSE(FREC_parms_ask_non_associative(other));  // not an extract
@@ -76,7 +67,7 @@ TEST_F(FeatureStatesTest, ABodyListIsReplacedAndUndone) {
   EXPECT_TRUE(FREC_ask_bodies(feature).empty());
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
   EXPECT_EQ(FREC_ask_bodies(feature), (std::vector<tag_t>{a, b}));
-  EXPECT_EQ(CodeOf([&] { FREC_set_bodies(part_, {}); }), FREC_ERR_NOT_FEATURE);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { FREC_set_bodies(part_, {}); }), FREC_ERR_NOT_FEATURE);
 }
 
 }  // namespace
