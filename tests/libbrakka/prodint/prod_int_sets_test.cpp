@@ -143,7 +143,7 @@ TEST_F(ProdIntTest, RemovalDeletesUnlessOtherPartsReferenceAnInterfaceWithoutExt
   ASSERT_TRUE(PROD_INT_is_referenced(kept, false));
   int deletions = 0;
   const int reason = CALLBACK_add_reason("Product Interface ProdIntNode or ContainerNode deleted");
-  CALLBACK_add_function(
+  const CALLBACK_registered_fn_s registration = CALLBACK_add_function(
       reason,
       [](int, const void* data, void* count) {
         EXPECT_NE(*static_cast<const tag_t*>(data), NULL_TAG);
@@ -158,6 +158,7 @@ TEST_F(ProdIntTest, RemovalDeletesUnlessOtherPartsReferenceAnInterfaceWithoutExt
   EXPECT_EQ(Object(free)->GetInternalStatus(), PROD_INT_DELETED_FROM_PART);
   EXPECT_FALSE(set->contains(free));
   EXPECT_EQ(deletions, 2);
+  CALLBACK_remove_function(registration);  // the counter goes out of scope with the test
   UPDATE_process_logs();
   EXPECT_EQ(TAG_ask_pointer_of_tag(free), nullptr);
 
