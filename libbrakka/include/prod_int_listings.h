@@ -5,6 +5,7 @@
 
 #include <brakka_export.h>
 #include <kora/tag.h>
+#include <prod_int_attributes.h>
 
 namespace Kora::ProdInt {
 class InterfaceObject;
@@ -27,9 +28,4 @@ BRAKKA_EXPORT void PROD_INT_list_info_of_product_interfaces_in_part(tag_t part);
 BRAKKA_EXPORT const char* PROD_INT_object_type_name(int type);
 BRAKKA_EXPORT const char* PROD_INT_status_name(int status);
 
-// The built-in attributes of an interface object: their number and two new SM arrays of new SM
-// texts, titles and values (the caller frees each text, then the arrays); identity titles are left
-// out with `omit_identity`. Owned by the built-in attributes module.
-BRAKKA_EXPORT void PROD_INT_ask_prod_int_out_of_box_attributes(Kora::ProdInt::InterfaceObject* interface_object,
-                                                              int* count, char*** titles, char*** values,
-                                                              bool omit_identity);
+// The built-in attributes of an interface object come from prod_int_attributes.h.

@@ -338,7 +338,7 @@ int FormData(FormKind kind, tag_t part, int category, const char* handle, int co
     const InterfaceObject* object = AskInterfaceObject(entity);
     const tag_t published = object->GetQvTag();
     const bool loaded = published != NULL_TAG && TAG_ask_pointer_of_tag(published) != nullptr && !Pub::IsStub(published);
-    PROD_INT_ask_prod_int_attribute_values(entity, count, titles, loaded ? flags : nullptr, texts);
+    PROD_INT_ask_prod_int_attribute_values(object, count, titles, loaded ? flags : nullptr, texts);
     if (transform != nullptr && PROD_INT_IsGivenProductInterfaceOfCsysType(entity)) {
       for (int i = 0; i < 16; ++i) transform[i] = i % 5 == 0 ? 1.0 : 0.0;
       // A transform in units of unknown length would place the coordinate system wrongly (a

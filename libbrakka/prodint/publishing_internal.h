@@ -6,6 +6,7 @@
 #include <kora/om.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
+#include <prod_int_attributes.h>
 
 #include <cstdint>
 #include <set>
@@ -58,16 +59,8 @@ void FreeTexts(int count, char** texts);
 }  // namespace Kora::ProdInt::Publishing
 
 // ---- Attribute services of interfaces, links and expressions used by publishing ------------------
-// Fills the caller's slots (new SM texts, null for none) for the titles of an interface object;
-// presence flags (null: not asked) tell which slots got a value.
-void PROD_INT_ask_prod_int_attribute_values(tag_t interface_object, int count, const char* const* titles,
-                                            bool* present, char** values);
-// The titles and values of a host object (its publishing interface when it has one), SM arrays of
-// SM texts; identity titles unless omitted.
-void PROD_INT_ask_prod_int_out_of_box_attributes(tag_t object, int* count, char*** titles, char*** values,
-                                                 bool omit_identity);
-// "part::name" of the object, with the interface's name for an interface object when asked.
-Kora::UString PROD_INT_ask_full_source_name(tag_t object, bool use_interface_name);
+// The built-in attributes of interfaces and their objects, and full source names, come from
+// prod_int_attributes.h.
 // The slots of a linked feature and of an expression.
 void PROD_INT_ask_linked_feature_attributes(tag_t feature, int count, const char* const* titles, bool* present,
                                             char** values, bool interfaces_only, unsigned int* status_mask);

@@ -88,8 +88,8 @@ tag_t EntityOf(tag_t part, const char* handle) { return PROD_INT_ask_tag_of_hand
 char* AttributeValue(tag_t object, const char* title) {
   const char* titles[] = {title};
   char* values[] = {nullptr};
-  if (AskInterfaceObject(object) != nullptr) {
-    PROD_INT_ask_prod_int_attribute_values(object, 1, titles, nullptr, values);
+  if (const InterfaceObject* interface_object = AskInterfaceObject(object); interface_object != nullptr) {
+    PROD_INT_ask_prod_int_attribute_values(interface_object, 1, titles, nullptr, values);
   } else if (FREC_is_frec(object)) {
     PROD_INT_ask_linked_feature_attributes(object, 1, titles, nullptr, values, false, nullptr);
   } else if (EXP_is_expression(object)) {
