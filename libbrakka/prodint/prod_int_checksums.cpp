@@ -1,6 +1,9 @@
 // Checksums of product interfaces, links and inter-part expressions: the published side (the
 // state texts of what a part publishes and the value and unit of its expression interfaces) and the
 // using side (per interface a link or expression uses, the state it was last updated from).
+#include <es_solids.h>
+#include <gemkor/qwp_checksum.h>
+#include <kora/checksum_stream.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/feature_duals.h>
@@ -42,6 +45,28 @@ using Kora::ProdInt::InterfaceObject;
 namespace {
 
 constexpr int kFeatureType = 205;
+constexpr int kSolidType = 70;
+
+// Solid entities hold their shape in the kernel: their state texts fold the kernel's checksum of
+// the topology, so that a face or body that changes shape reads as changed to the links made
+// from it.
+void WriteKernelState(tag_t object, Kora::OM::ChecksumStream& stream) {
+  if (!RM_is_entity(object) || RM_ask_entity_type(object) != kSolidType) return;
+  try {
+    const int topol = ES_solid_ask_gemkor_tag(object);
+    if (topol == 0) return;
+    Kora::Topology::Checksum::State state;
+    stream.Write(QWP_TOPOL_checksum(topol, stream.askOptions(), Kora::Topology::Checksum::Options(0, true, true, false),
+                                    state));
+  } catch (const Kora::Error::Exception&) {
+    // No kernel entity behind it: its filed state alone stands for it.
+  }
+}
+
+const bool kKernelStateRegistered = [] {
+  Kora::OM::ObjectStateCollection::RegisterStateWriter(&WriteKernelState);
+  return true;
+}();
 
 bool IsFeature(tag_t tag) { return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == kFeatureType; }
 

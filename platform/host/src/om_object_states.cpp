@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "om_internal.h"
 
@@ -23,6 +24,11 @@ struct Recorded {
   std::vector<tag_t> sources;
   std::vector<std::string> states;
 };
+
+std::vector<ObjectStateCollection::StateWriter>& Writers() {
+  static std::vector<ObjectStateCollection::StateWriter> writers;
+  return writers;
+}
 
 std::map<tag_t, Recorded>& Records() {
   static std::map<tag_t, Recorded> records;
@@ -100,7 +106,16 @@ std::string ObjectStateCollection::AskStateString(tag_t object) {
       WriteElement(stream, *def, bytes + static_cast<size_t>(i) * def->element_size);
     }
   }
+  for (StateWriter writer : Writers()) writer(object, stream);
   return stream.GetChecksum().ToString();
+}
+
+void ObjectStateCollection::RegisterStateWriter(StateWriter writer) {
+  if (writer == nullptr) return;
+  for (StateWriter known : Writers()) {
+    if (known == writer) return;
+  }
+  Writers().push_back(writer);
 }
 
 void ObjectStateCollection::GetSourceStateStrings(tag_t link, std::vector<tag_t>& sources,

@@ -3,6 +3,8 @@
 // gives the integration the entity records, form data, product relations and relation records;
 // the checksums of both sides; the published state of interfaces; the "(PIO)" mark.
 #include <gtest/gtest.h>
+#include <es_solids.h>
+#include <gemkor/gemkor.h>
 #include <kora/assy.h>
 #include <kora/checksum_stream.h>
 #include <kora/dm_effectivity.h>
@@ -34,6 +36,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "prodint/publishing_internal.h"
 #include "prodint_fixture.h"
@@ -485,6 +489,29 @@ TEST_F(PublishingTest, ALinkChecksumIsWhatTheLinkWasMadeFrom) {
   const tag_t bare = FREC_create_feature(housing_, "BARE");
   EXPECT_EQ(PROD_INT_ask_source_checksums(bare, PROD_INT_CATEGORY_LINK, checksums, specs), 0);
   EXPECT_TRUE(checksums.empty());
+}
+
+TEST_F(PublishingTest, AChangeOfShapeOfAPublishedBodyChangesItsPublishedState) {
+  const tag_t body = solids_.body;
+  PROD_INT_add_qv_tag_to_interface(body, UString("BODY"), UString(""), false);
+  const tag_t link = Link("LINK", {body});
+  using Kora::OM::ObjectStateCollection;
+  const std::string made_from = Handle(body) + ObjectStateCollection::AskStateString(body);
+  std::vector<std::string> states;
+  ObjectStateCollection::GetPublishedStateStrings(bracket_, states);
+  EXPECT_EQ(states, std::vector<std::string>{made_from});
+  int transf = 0;
+  const QW_VECTOR_s by{{0.001, 0, 0}};
+  ASSERT_EQ(QW_TRANSF_create_translation(&by, &transf), 0);
+  ASSERT_EQ(QW_BODY_transform(ES_solid_ask_gemkor_tag(body), transf), 0);
+  ObjectStateCollection::GetPublishedStateStrings(bracket_, states);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_NE(states[0], made_from);
+  PROD_INT_checksum_map_t checksums;
+  std::vector<std::string> specs;
+  GetSourceChecksumForLinkraLink(link, checksums, specs);
+  EXPECT_EQ(checksums.size(), 1u);
+  EXPECT_EQ(checksums.begin()->second, made_from);
 }
 
 TEST_F(PublishingTest, ALinkThroughAnInterfaceKeysItsDatumSourcesByTheirOwnInterfaces) {

@@ -12,8 +12,16 @@
 
 namespace Kora::OM {
 
+class ChecksumStream;
+
 class ObjectStateCollection {
  public:
+  // Writers that fold into a state text what an object holds outside its attributes (the kernel
+  // geometry of solid entities): each registered writer is called for every object after its
+  // attributes. Registering the same writer twice keeps one; null does nothing.
+  using StateWriter = void (*)(tag_t object, ChecksumStream& stream);
+  static void RegisterStateWriter(StateWriter writer);
+
   // Sixteen hexadecimal digits, or "" for a null or dead tag.
   static std::string AskStateString(tag_t object);
   // The recorded sources of the link and their state texts, in the order they were set (both
