@@ -28,6 +28,8 @@ constexpr int PROD_INT_ERR_IN_OVERRIDE_PART = 3780008;
 constexpr int PROD_INT_ERR_IN_SKETCH = 3780009;
 constexpr int PROD_INT_ERR_IN_PART_MODULE = 3780010;
 constexpr int PROD_INT_ERR_IN_SUBDIVISION_BODY = 3780011;
+// A coordinate system published from a part whose units have no known length in metres.
+constexpr int PROD_INT_ERR_UNKNOWN_UNITS = 3780012;
 
 // Names of objects that are not product interfaces, collected while expressions are validated.
 // A zero-filled list is empty; the texts and the array come from the persistent memory and are

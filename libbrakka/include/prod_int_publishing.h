@@ -6,6 +6,7 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <prod_int_messages.h>
 #include <kora/dm_feature_publish.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
@@ -50,8 +51,8 @@ constexpr uint32_t PROD_INT_CONTEXT_CONFIGURATION_NOT_FOUND = 0x20;
 constexpr uint32_t PROD_INT_CONTEXT_TRANSIENT = 0x40;
 constexpr uint32_t PROD_INT_SOURCE_NOT_FULLY_LOADED = 0x80;
 
-// Refusal of a coordinate-system transform in units without a known length in metres.
-constexpr int PROD_INT_ERR_UNKNOWN_UNITS = 3780012;
+// PROD_INT_ERR_UNKNOWN_UNITS (<prod_int_messages.h>): a coordinate-system transform in units without
+// a known length in metres is refused.
 
 // One entity to publish.
 struct PROD_INT_interface_data_t {

@@ -1,4 +1,4 @@
-// The message table of product interfaces (3780000 to 3780011), registered with the host error
+// The message table of product interfaces (3780000 to 3780012), registered with the host error
 // system for the range from 3780000, and the list of offending object names that the host's
 // expression validation fills, with the combined message it makes.
 #include <kora/error.h>
@@ -31,6 +31,7 @@ const Row kRows[] = {
     {3780009, "InSketchError", "Cannot create or edit a product interface when a sketch is active."},
     {3780010, "InPartModuleError", "Cannot create or edit a product interface when a part module is active."},
     {3780011, "InQVMorphwellError", "Cannot create or edit a product interface when a subdivision body is active."},
+    {3780012, nullptr, "The units of the part have no known length in metres."},
 };
 constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
 

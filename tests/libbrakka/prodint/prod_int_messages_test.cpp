@@ -22,25 +22,26 @@ TEST(ProdIntMessages, EveryCodeOfTheTableDecodesOnceRegistered) {
       "Cannot create or edit a product interface when a sketch is active.",
       "Cannot create or edit a product interface when a part module is active.",
       "Cannot create or edit a product interface when a subdivision body is active.",
+      "The units of the part have no known length in metres.",
   };
   PROD_INT_register_error_table();
   PROD_INT_register_error_table();  // a second registration is harmless
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 13; ++i) {
     // The first code of the range is a message of its own, decoded like the rest.
     EXPECT_EQ(ERROR_decode(PROD_INT_ERR_BASE + i), texts[i]) << PROD_INT_ERR_BASE + i;
     Kora::UString message;
     PROD_INT_ask_error_message(&message, PROD_INT_ERR_BASE + i);
     EXPECT_EQ(message.str(), texts[i]);
   }
-  EXPECT_EQ(ERROR_decode(3780012), "Unknown error code 3780012");
+  EXPECT_EQ(ERROR_decode(3780013), "Unknown error code 3780013");
   Kora::UString none("x");
-  PROD_INT_ask_error_message(&none, 3780012);
+  PROD_INT_ask_error_message(&none, 3780013);
   EXPECT_TRUE(none.empty());
 
   const ERROR_message_s* table = PROD_INT_ask_error_table();
   int rows = 0;
   while (table[rows].code != 0) ++rows;
-  EXPECT_EQ(rows, 12);
+  EXPECT_EQ(rows, 13);
   EXPECT_EQ(table[rows].text, nullptr);
 }
 
