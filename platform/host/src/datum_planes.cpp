@@ -89,12 +89,8 @@ Seen SeenBy(tag_t tag) {
 
 }  // namespace
 
-tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]) {
-  static const bool mapped = [] {
-    RM_set_type_class_mapping(DPLANE_ENTITY_TYPE, 0, "Kora::DatumPlaneEntity");
-    return true;
-  }();
-  (void)mapped;
+namespace {
+void CheckPlaneData(const double centre[3], const double matrix[9]) {
   for (int k = 0; k < 9; ++k) {
     if (!std::isfinite(matrix[k]) || (k < 3 && !std::isfinite(centre[k]))) {
       ERROR_raise(__FILE__, __LINE__, DPLANE_ERR_BAD_DATA, "Datum plane data not finite");
@@ -109,11 +105,29 @@ tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]) 
       }
     }
   }
+}
+}  // namespace
+
+tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]) {
+  static const bool mapped = [] {
+    RM_set_type_class_mapping(DPLANE_ENTITY_TYPE, 0, "Kora::DatumPlaneEntity");
+    return true;
+  }();
+  (void)mapped;
+  CheckPlaneData(centre, matrix);
   auto* p = static_cast<Kora::DatumPlaneEntity*>(OM_create_object(g_dplane));
   const tag_t tag = RM_init_entity(p, part);
   OM_set_reals(p, Kora::DatumPlaneEntity::matrixAttId, 0, 9, matrix);
   OM_set_reals(p, Kora::DatumPlaneEntity::centreAttId, 0, 3, centre);
   return tag;
+}
+
+void DPLANE_edit(tag_t dplane, const double centre[3], const double matrix[9]) {
+  auto* p = Kora::OM::TagToTypedPointer<Kora::DatumPlaneEntity>(dplane, g_dplane);
+  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, DPLANE_ERR_BAD_DATA, "Tag %u is no datum plane", dplane);
+  CheckPlaneData(centre, matrix);
+  OM_set_reals(p, Kora::DatumPlaneEntity::matrixAttId, 0, 9, matrix);
+  OM_set_reals(p, Kora::DatumPlaneEntity::centreAttId, 0, 3, centre);
 }
 
 bool DPLANE_is_datum_plane(tag_t tag) {

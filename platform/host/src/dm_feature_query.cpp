@@ -3,6 +3,7 @@
 // their sources, from which the out-of-step answers come.
 #include <kora/dm_effectivity.h>
 #include <kora/dm_feature_query.h>
+#include <kora/error.h>
 #include <kora/qkmgr.h>
 #include <kora/sm.h>
 
@@ -43,6 +44,10 @@ int IFeatureQueryService::AskFeatureAttributeNames(const FeatureQueryContextPtr&
 
 bool IFeatureQueryService::IsFeaturePublished(const FeatureQueryContextPtr&, int category, const char* part_spec,
                                               const char* handle) {
+  if (!reachable_) {
+    ERROR_raise(__FILE__, __LINE__, QKMGR_ERR_SERVER_UNREACHABLE, "Data management cannot be reached to ask for %s",
+                Str(handle).c_str());
+  }
   auto it = published_.find({Str(part_spec), Str(handle)});
   return it != published_.end() && it->second.category == category;
 }
@@ -219,6 +224,7 @@ void IFeatureQueryService::Reset() {
   attribute_names_.clear();
   links_.clear();
   name_mode_ = false;
+  reachable_ = true;
   out_of_sync_queries_ = 0;
   last_question_ = {};
 }

@@ -766,6 +766,21 @@ void EXP_set_lock(tag_t expression, bool locked) {
   PART_note_object_modified(expression);
 }
 
+void EXP_set_unit(tag_t expression, const Kora::Part::Unit::TypeRef& unit) {
+  EXP_generic* e = Kora::Expression(expression);
+  if (e->m_locked) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_LOCKED, "Expression \"%s\" is locked", e->m_name ? e->m_name : "");
+  }
+  if (unit.IsValid() && e->m_kind != EXP_KIND_NUMBER) {
+    ERROR_raise(__FILE__, __LINE__, EXP_ERR_WRONG_KIND, "Expression \"%s\" is no Number and takes no unit",
+                e->m_name ? e->m_name : "");
+  }
+  const std::string name = unit.IsValid() ? std::string(Kora::Part::Unit::GetName(unit).c_str()) : std::string();
+  if (name == (e->m_unit != nullptr ? e->m_unit : "")) return;
+  OM_set_text(e, EXP_generic::m_unitAttId, name.c_str());
+  PART_note_object_modified(expression);
+}
+
 bool EXP_ask_lock(tag_t expression) { return Kora::Expression(expression)->m_locked; }
 
 void EXP_kf_set_exp_out_of_date(tag_t expression, bool out_of_date) {

@@ -1,7 +1,9 @@
 // The extract module: extract features of a part that reproduce an object of the part, their
 // extract records (source, reverse setting, link state), redefinition, reference replacement,
 // unlinking, the feature order and suppression with reasons.
+#include <kora/datum_planes.h>
 #include <kora/duc.h>
+#include <kora/feature_duals.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
 #include <kora/feature_history.h>
@@ -15,6 +17,7 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
+#include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
@@ -47,7 +50,9 @@ class ExtractRecord : public OM::TaggedObject {
   bool reverse = false;
   bool linked = false;
   bool edited = false;  // edits its owner has not taken yet
-  static inline OM::AttributeId featureAttId, sourceAttId, sectionAttId, reverseAttId, linkedAttId, editedAttId;
+  tag_t output = NULL_TAG;  // the copy a datum, point or sketch extract makes of its source
+  static inline OM::AttributeId featureAttId, sourceAttId, sectionAttId, reverseAttId, linkedAttId, editedAttId,
+      outputAttId;
 };
 
 const OM::AttributeDescriptor kRecordAttributes[] = {
@@ -63,9 +68,11 @@ const OM::AttributeDescriptor kRecordAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::linked>},
     {&EXTRACT_recordClassId, &ExtractRecord::editedAttId, "edited", nullptr, nullptr, 6, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::edited>},
+    {&EXTRACT_recordClassId, &ExtractRecord::outputAttId, "output", nullptr, nullptr, 7, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&ExtractRecord::output>},
 };
 OM::ClassRegistrant g_record(OM::SchemaClassRegistration(
-    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 6, kRecordAttributes,
+    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 7, kRecordAttributes,
     OM::Object::CustomConstructObjectFunction<ExtractRecord>, OM::Object::SizeOfObjectFunction<ExtractRecord>));
 
 OM::ClassRegistrant g_face_parms(OM::SchemaClassRegistration(
@@ -157,6 +164,71 @@ tag_t MakeExtract(tag_t part, const char* name, OM::ClassIdentifier parms_class,
   return feature;
 }
 
+// The copy's own object takes the source's values again (a datum, a point; a sketch is the
+// extract's own and needs nothing).
+void FollowSource(const ExtractRecord* record) {
+  const tag_t source = record->source;
+  const tag_t output = record->output;
+  if (output == NULL_TAG || TAG_ask_pointer_of_tag(output) == nullptr || TypeOf(source) != TypeOf(output)) return;
+  double position[3];
+  double frame[9];
+  switch (TypeOf(source)) {
+    case kPointType:
+      ES_ask_coordinates_of_point(source, position);
+      POINT_set_coordinates(output, position);
+      break;
+    case kAxisType:
+      DAXIS_ask_point(source, position);
+      DAXIS_ask_direction(source, frame);
+      DAXIS_edit(output, position, frame);
+      break;
+    case kPlaneType:
+      DPLANE_ask_point(source, position);
+      DPLANE_ask_matrix(source, frame);
+      DPLANE_edit(output, position, frame);
+      break;
+    case kCsysType:
+      ES_ask_csys_origin(source, position);
+      ES_ask_matrix_values_of_entity(source, frame);
+      CSYS_edit(output, position, frame);
+      break;
+    default:
+      break;
+  }
+}
+
+// The extract's own copy of a datum, point or sketch source, owned by the feature (it goes with it).
+void MakeOutput(tag_t feature, tag_t source) {
+  const tag_t part = PartOf(feature);
+  const double origin[3] = {0, 0, 0};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double z[3] = {0, 0, 1};
+  tag_t output = NULL_TAG;
+  switch (ParmsOfClass(feature, SKETCH_PARMSClassId) ? kSketchType : TypeOf(source)) {
+    case kPointType:
+      output = POINT_create(part, origin);
+      break;
+    case kAxisType:
+      output = DAXIS_create(part, origin, z);
+      break;
+    case kPlaneType:
+      output = DPLANE_create(part, origin, identity);
+      break;
+    case kCsysType:
+      output = CSYS_create(part, origin, identity);
+      break;
+    case kSketchType:
+      output = SKETCH_create_sketch_of_feature(feature);
+      break;
+    default:
+      return;
+  }
+  OM_set_object_owner(TAG_ask_pointer_of_tag(output), TAG_ask_pointer_of_tag(feature));
+  ExtractRecord* record = RecordOf(feature);
+  OM_set_tag(record, ExtractRecord::outputAttId, output);
+  FollowSource(record);
+}
+
 // What the extract reproduces: a curve extract takes it through the first rule of its section,
 // every other kind keeps it in its record (NULL_TAG once the link let go of it).
 tag_t CurrentSource(const ExtractRecord* record) {
@@ -180,6 +252,7 @@ void SetSource(ExtractRecord* record, tag_t source, bool relink = true) {
       if (rule_type >= 0) OM_set_optional_int_attribute(use, kRuleTypeAttribute, rule_type);
     }
   }
+  FollowSource(record);
   PART_note_object_modified(record->feature);
 }
 
@@ -196,23 +269,32 @@ tag_t EXTRACT_UTILS_ExtractSingleFaceFromSource(tag_t face, tag_t target_part, i
   return MakeExtract(target_part, "EXTRACT_FACE", EXTRACT_parmsClassId, face, NULL_TAG);
 }
 
-tag_t EXTRACT_UTILS_ExtractDatumFromSource(tag_t datum, tag_t target_part, int, double) {
+tag_t EXTRACT_UTILS_ExtractDatumFromSource(tag_t datum, tag_t target_part, int, double scale) {
   NeedSource(datum, target_part);
+  tag_t feature = NULL_TAG;
   switch (TypeOf(datum)) {
     case kPlaneType:
-      return MakeExtract(target_part, "DATUM_PLANE", DPLANE_extract_parmsClassId, datum, NULL_TAG);
+      feature = MakeExtract(target_part, "DATUM_PLANE", DPLANE_extract_parmsClassId, datum, NULL_TAG);
+      break;
     case kAxisType:
-      return MakeExtract(target_part, "DATUM_AXIS", DAXIS_extract_parmsClassId, datum, NULL_TAG);
+      feature = MakeExtract(target_part, "DATUM_AXIS", DAXIS_extract_parmsClassId, datum, NULL_TAG);
+      break;
     case kCsysType:
-      return MakeExtract(target_part, "DATUM_CSYS", DATUM_CSYS_PARMSClassId, datum, NULL_TAG);
+      feature = MakeExtract(target_part, "DATUM_CSYS", DATUM_CSYS_PARMSClassId, datum, NULL_TAG);
+      break;
     default:
       return NULL_TAG;
   }
+  MakeOutput(feature, datum);
+  if (TypeOf(datum) == kCsysType) CSYS_set_display_scale(EXTRACT_ask_output(feature), scale);
+  return feature;
 }
 
 tag_t EXTRACT_UTILS_ExtractPointFromSource(tag_t point, tag_t target_part, const int*) {
   NeedSource(point, target_part);
-  return MakeExtract(target_part, "POINT", EXTRACT_point_parmsClassId, point, NULL_TAG);
+  const tag_t feature = MakeExtract(target_part, "POINT", EXTRACT_point_parmsClassId, point, NULL_TAG);
+  MakeOutput(feature, point);
+  return feature;
 }
 
 tag_t EXTRACT_UTILS_ExtractSketchFromSource(tag_t sketch, tag_t target_part, int) {
@@ -221,7 +303,13 @@ tag_t EXTRACT_UTILS_ExtractSketchFromSource(tag_t sketch, tag_t target_part, int
   FREC_link_facts_s facts = FREC_ask_link_facts(feature);
   facts.extracted_sketch = true;
   FREC_set_link_facts(feature, facts);
+  MakeOutput(feature, sketch);
   return feature;
+}
+
+tag_t EXTRACT_ask_output(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr && r->output != NULL_TAG && TAG_ask_pointer_of_tag(r->output) != nullptr ? r->output : NULL_TAG;
 }
 
 tag_t EXTRACT_curve_create_section(tag_t source, tag_t target_part, int) {

@@ -45,17 +45,35 @@ OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration("Kora::SKETCH", "Kora::
 
 SketchEntity* SketchOf(tag_t tag) { return OM::TagToTypedPointer<SketchEntity>(tag, SKETCH_sketchClassId); }
 
+tag_t MakeSketch(tag_t feature) {
+  auto* sketch = static_cast<SketchEntity*>(OM_create_object(SKETCH_sketchClassId));
+  OM_set_tag(sketch, SketchEntity::featureAttId, feature);
+  const tag_t tag = RM_init_entity(sketch, OM_ask_owning_part(TAG_ask_pointer_of_tag(feature)));
+  PART_note_object_modified(tag);
+  return tag;
+}
+
 }  // namespace
 
 }  // namespace Kora
 
 tag_t SKETCH_create_sketch(tag_t part, const char* feature_name) {
-  const tag_t feature = SKETCH_create(part, feature_name);
-  auto* sketch = static_cast<Kora::SketchEntity*>(OM_create_object(Kora::SKETCH_sketchClassId));
-  OM_set_tag(sketch, Kora::SketchEntity::featureAttId, feature);
-  const tag_t tag = RM_init_entity(sketch, part);
-  PART_note_object_modified(tag);
-  return tag;
+  return SKETCH_create_sketch_of_feature(SKETCH_create(part, feature_name));
+}
+
+tag_t SKETCH_create_sketch_of_feature(tag_t feature) {
+  const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
+  if (parms == nullptr || !parms->IsOfClass(Kora::SKETCH_PARMSClassId)) {
+    ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch feature", feature);
+  }
+  return Kora::MakeSketch(feature);
+}
+
+tag_t SKETCH_create_internal_sketch(tag_t owner_feature) {
+  if (!FREC_is_frec(owner_feature)) {
+    ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record", owner_feature);
+  }
+  return Kora::MakeSketch(owner_feature);
 }
 
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
@@ -63,7 +81,12 @@ tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
   return entity != nullptr && FREC_is_frec(entity->feature) ? entity->feature : NULL_TAG;
 }
 
-int SKETCH_ask_sketch_type(tag_t sketch) { return Kora::SketchOf(sketch) != nullptr ? 0 : -1; }
+int SKETCH_ask_sketch_type(tag_t sketch) {
+  const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
+  if (entity == nullptr) return -1;
+  const Kora::OM::Object* parms = FREC_is_frec(entity->feature) ? FREC_ask_parms_of_frec(entity->feature) : nullptr;
+  return parms != nullptr && parms->IsOfClass(Kora::SKETCH_PARMSClassId) ? 0 : 1;
+}
 
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature) {
   Kora::OM::Object* object = feature != NULL_TAG ? TAG_ask_pointer_of_tag(feature) : nullptr;
@@ -77,14 +100,16 @@ tag_t SKETCH_ask_sketch_of_feature(tag_t feature) {
 bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual) {
   *dual = NULL_TAG;
   if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return false;
+  // An internal sketch is its feature's own, not the object the feature stands for.
   if (FREC_is_frec(object)) {
-    *dual = SKETCH_ask_sketch_of_feature(object);
+    const tag_t sketch = SKETCH_ask_sketch_of_feature(object);
+    *dual = SKETCH_ask_sketch_type(sketch) == 0 ? sketch : NULL_TAG;
     if (*dual == NULL_TAG) *dual = FREC_ask_body_eid(object);
     return *dual != NULL_TAG;
   }
   // An occurrence stands for its prototype's feature.
   const tag_t shown = OCC_is_occurrence(object) && !OCC_is_part_occurrence(object) ? OCC_ask_prototype(object) : object;
-  *dual = SKETCH_ask_feature_of_sketch(shown);
+  *dual = SKETCH_ask_sketch_type(shown) == 0 ? SKETCH_ask_feature_of_sketch(shown) : NULL_TAG;
   if (*dual != NULL_TAG) return true;
   for (Kora::OM::Object* referrer :
        OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(shown), Kora::FREC_featureClassId)) {

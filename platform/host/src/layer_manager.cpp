@@ -13,7 +13,7 @@ namespace Kora::Display {
 
 int LayerManager::MoveToLayer(tag_t entity, int layer) {
   if (!RM_is_entity(entity)) return LAYER_ERR_NOT_ENTITY;
-  if (layer < LAYER_MIN || layer > LAYER_MAX) return LAYER_ERR_BAD_LAYER;
+  if (layer < LAYER_MIN || layer > LAYER_SYSTEM_MAX) return LAYER_ERR_BAD_LAYER;
   OM::Object* object = TAG_ask_pointer_of_tag(entity);
   if (CanMoveLayer::Function can_move = CanMoveLayer::Find(object->askClassId(), CanMoveLayerMethod)) {
     int answer = 0;

@@ -70,3 +70,19 @@ Kora::UString PN_ask_node_class_name(tag_t object) {
   SM_free(name);
   return text;
 }
+
+std::vector<tag_t> PN_ask_node_objects_referencing(tag_t object) {
+  std::vector<tag_t> out;
+  Kora::OM::Object* referenced = object != NULL_TAG ? TAG_ask_pointer_of_tag(object) : nullptr;
+  if (referenced == nullptr) return out;
+  for (Kora::OM::Object* holder : OM_ask_referencing_objects(referenced)) {
+    const tag_t tag = holder->askTag();
+    if (PN_has_object_node(tag) && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(tag);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void PN_node_referenced_object_changed(tag_t node_object, tag_t) {
+  if (PN_has_object_node(node_object)) ++Refreshed()[node_object];
+}

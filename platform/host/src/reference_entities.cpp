@@ -9,6 +9,7 @@
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kora {
@@ -20,7 +21,8 @@ class ReferenceEntity : public RM_displayable_entity {
   ReferenceEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
   double position[3] = {0, 0, 0};
   double direction[3] = {0, 0, 0};
-  static inline OM::AttributeId positionAttId, directionAttId;
+  double scale = 1.0;  // the display scale of a coordinate system
+  static inline OM::AttributeId positionAttId, directionAttId, scaleAttId;
 };
 
 }  // namespace Kora
@@ -30,12 +32,15 @@ namespace {
 using Kora::ReferenceEntity;
 
 Kora::OM::ClassIdentifier g_point = 0, g_csys = 0, g_plane = 0, g_axis = 0, g_base = 0;
+const double kUnitScale = 1.0;
 
 const Kora::OM::AttributeDescriptor kAttributes[] = {
     {&g_base, &ReferenceEntity::positionAttId, "position", nullptr, nullptr, 1, OM_ATT_REAL, 3, 0, 0,
      Kora::OM::AccessMember<&ReferenceEntity::position>},
     {&g_base, &ReferenceEntity::directionAttId, "direction", nullptr, nullptr, 2, OM_ATT_REAL, 3, 0, 0,
      Kora::OM::AccessMember<&ReferenceEntity::direction>},
+    {&g_base, &ReferenceEntity::scaleAttId, "scale", &kUnitScale, nullptr, 3, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&ReferenceEntity::scale>},
 };
 
 Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdentifier* id, bool base) {
@@ -46,7 +51,7 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   r.superclass = base ? "Kora::RM_displayable_entity" : "Kora::ReferenceEntity";
   r.schema_module = "Kora::Datums";
   if (base) {
-    r.attribute_count = 2;
+    r.attribute_count = 3;
     r.attributes = kAttributes;
     r.flags = OM_CLASS_FLAG_ABSTRACT;
   } else {
@@ -95,6 +100,16 @@ const ReferenceEntity& Need(tag_t tag, Kora::OM::ClassIdentifier kind, const cha
   return *e;
 }
 
+void Orthonormal(const double matrix[9]) {
+  for (int r = 0; r < 3; ++r) {
+    for (int s = r; s < 3; ++s) {
+      double dot = 0.0;
+      for (int k = 0; k < 3; ++k) dot += matrix[3 * r + k] * matrix[3 * s + k];
+      if (std::fabs(dot - (r == s ? 1.0 : 0.0)) > 1e-9) Bad("Coordinate system frame is not orthonormal");
+    }
+  }
+}
+
 tag_t Make(Kora::OM::ClassIdentifier kind, tag_t part, const double position[3], const double* direction) {
   MapTypes();
   if (part == NULL_TAG) part = CONTEXT_ask_work_part();
@@ -119,13 +134,7 @@ tag_t POINT_create(tag_t part, const double coordinates[3]) {
 tag_t CSYS_create(tag_t part, const double origin[3], const double matrix[9]) {
   Finite(origin, 3);
   Finite(matrix, 9);
-  for (int r = 0; r < 3; ++r) {
-    for (int s = r; s < 3; ++s) {
-      double dot = 0.0;
-      for (int k = 0; k < 3; ++k) dot += matrix[3 * r + k] * matrix[3 * s + k];
-      if (std::fabs(dot - (r == s ? 1.0 : 0.0)) > 1e-9) Bad("Coordinate system frame is not orthonormal");
-    }
-  }
+  Orthonormal(matrix);
   if (part == NULL_TAG) part = CONTEXT_ask_work_part();
   const tag_t frame = ES_create_matrix_in_part(part, matrix, MATRIX_FORM_ORTHONORMAL);
   const tag_t csys = Make(g_csys, part, origin, nullptr);
@@ -173,6 +182,28 @@ void REFPLANE_edit(tag_t plane, const double point[3], const double normal[3]) {
 
 void DAXIS_edit(tag_t axis, const double point[3], const double direction[3]) {
   Edit(axis, g_axis, "datum axis", point, direction);
+}
+
+void CSYS_edit(tag_t csys, const double origin[3], const double matrix[9]) {
+  auto& e = const_cast<ReferenceEntity&>(Need(csys, g_csys, "coordinate system"));
+  Finite(origin, 3);
+  Finite(matrix, 9);
+  Orthonormal(matrix);
+  OM_set_reals(&e, ReferenceEntity::positionAttId, 0, 3, origin);
+  // Matrix entities may be shared: a new frame is a new matrix entity, an unchanged one is kept.
+  double current[9];
+  ES_ask_matrix_values_of_entity(csys, current);
+  if (!std::equal(current, current + 9, matrix)) {
+    RM_set_entity_matrix(csys, ES_create_matrix_in_part(OM_ask_owning_part(&e), matrix, MATRIX_FORM_ORTHONORMAL));
+  }
+}
+
+double CSYS_ask_display_scale(tag_t csys) { return Need(csys, g_csys, "coordinate system").scale; }
+
+void CSYS_set_display_scale(tag_t csys, double scale) {
+  auto& e = const_cast<ReferenceEntity&>(Need(csys, g_csys, "coordinate system"));
+  if (!std::isfinite(scale) || scale <= 0.0) Bad("A display scale is a positive number");
+  if (e.scale != scale) OM_set_real(&e, ReferenceEntity::scaleAttId, scale);
 }
 
 bool POINT_is_point(tag_t tag) { return Of(tag, g_point) != nullptr; }

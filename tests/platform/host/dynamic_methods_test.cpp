@@ -8,6 +8,7 @@
 #include <kora/rm_transient.h>
 #include <support/records_fixture.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace records_test {
@@ -107,9 +108,17 @@ TEST_F(DynamicMethodsTest, LayerManagerAsksTheClassBeforeAMove) {
   EXPECT_EQ(LayerManager::MoveToLayer(plain, 5), 0);
   EXPECT_EQ(LayerManager::AskLayer(plain), 5);
   EXPECT_EQ(LayerManager::MoveToLayer(plain, 5), 0) << "already there";
-  EXPECT_EQ(LayerManager::MoveToLayer(plain, 257), LAYER_ERR_BAD_LAYER);
+  EXPECT_EQ(LayerManager::MoveToLayer(plain, LAYER_SYSTEM_MAX + 1), LAYER_ERR_BAD_LAYER);
   EXPECT_EQ(LayerManager::MoveToLayer(plain, -1), LAYER_ERR_BAD_LAYER);
   EXPECT_EQ(LayerManager::AskLayer(plain), 5);
+  // A system layer holds the entity, and no layer mask reaches it there.
+  unsigned int every_layer[LAYER_MASK_WORDS];
+  std::fill(every_layer, every_layer + LAYER_MASK_WORDS, ~0u);
+  every_layer[0] &= ~1u;  // not the entities on no layer of their own
+  EXPECT_EQ(ES_cycle_entities_by_layer(part_, every_layer, NULL_TAG), plain);
+  EXPECT_EQ(LayerManager::MoveToLayer(plain, 271), 0);
+  EXPECT_EQ(LayerManager::AskLayer(plain), 271);
+  EXPECT_EQ(ES_cycle_entities_by_layer(part_, every_layer, NULL_TAG), NULL_TAG);
   EXPECT_EQ(LayerManager::MoveToLayer(NULL_TAG, 1), LAYER_ERR_NOT_ENTITY);
   EXPECT_EQ(LayerManager::MoveToLayer(part_, 1), LAYER_ERR_NOT_ENTITY);
   OM_delete_object_of_tag(plain);

@@ -140,8 +140,14 @@ TEST_F(ExpTest, MakingAndChangingRefuseBadInput) {
   OM_EXPECT_CODE(EXP_set_formula(EXP_generic_ask_exp_of_var(part_, "a"), "b*2"), EXP_ERR_CYCLE);
   OM_EXPECT_CODE(EXP_set_formula(b, "zz"), EXP_ERR_UNKNOWN_NAME);
   OM_EXPECT_CODE(EXP_set_formula(part_, "1"), EXP_ERR_NOT_EXPRESSION);
+  const tag_t p = EXP_create_expression(part_, "Point", "p=point(1,2,3)");
+  OM_EXPECT_CODE(EXP_set_unit(p, Unit::GetTypeWithName(part_, "Meter")), EXP_ERR_WRONG_KIND);
+  EXP_set_lock(b, true);
+  OM_EXPECT_CODE(EXP_set_unit(b, Unit::GetTypeWithName(part_, "Meter")), EXP_ERR_LOCKED);
+  EXPECT_FALSE(EXP_ask_unit(b).IsValid());
+  EXP_set_lock(b, false);
   EXPECT_EQ(EXP_ask_formula(b).str(), "a+1") << "a refused change leaves the formula";
-  EXPECT_EQ(EXP_ask_exps_of_part(part_).size(), 2u);
+  EXPECT_EQ(EXP_ask_exps_of_part(part_).size(), 3u);
 }
 
 TEST_F(ExpTest, LocksAndOutOfDateMarks) {
@@ -233,6 +239,8 @@ TEST_F(ExpTest, ChangesAreUndoneAndMarkThePartModifiedOutsideTransientModificati
   {
     Kora::Part::ScopedTransientMod scope(part_);
     EXP_set_formula(a, "5");
+    EXP_set_unit(a, Unit::GetTypeWithName(part_, "Gram"));
+    EXPECT_EQ(EXP_ask_unit(a), Unit::GetTypeWithName(part_, "Gram"));
     EXP_set_lock(a, true);
     const tag_t b = EXP_create_number_expression(part_, "b=a", {});
     EXP_GROUP_add_expressions(group, 1, &b);
@@ -242,6 +250,7 @@ TEST_F(ExpTest, ChangesAreUndoneAndMarkThePartModifiedOutsideTransientModificati
   EXPECT_TRUE(PART_ask_modified(part_));
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
   EXPECT_EQ(EXP_ask_formula(a).str(), "1");
+  EXPECT_EQ(EXP_ask_unit(a), Unit::GetTypeWithName(part_, "Kilogram"));
   EXPECT_FALSE(EXP_ask_lock(a));
   EXPECT_FALSE(EXP_kf_is_exp_out_of_date(a));
   EXPECT_EQ(EXP_generic_ask_exp_of_var(part_, "b"), NULL_TAG);

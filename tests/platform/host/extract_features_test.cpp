@@ -134,8 +134,18 @@ TEST_F(ExtractFeaturesTest, RedefiningReversingAndUnlinkingAreUndone) {
   const tag_t first = Plane(0);
   const tag_t second = Plane(10);
   const tag_t extract = EXTRACT_UTILS_ExtractDatumFromSource(first, part_, 3, 1.0);
+  // The extract's own plane takes the source's values, and follows a redefinition.
+  const tag_t own = EXTRACT_ask_output(extract);
+  ASSERT_TRUE(DPLANE_is_datum_plane(own));
+  const auto height = [](tag_t plane) {
+    double at[3];
+    DPLANE_ask_point(plane, at);
+    return at[2];
+  };
+  EXPECT_EQ(height(own), 0);
   const int mark = UNDO_QK_set_mark(1, nullptr);
   DPLANE_extract_set_definition(extract, second, 3);
+  EXPECT_EQ(height(own), 10);
   EXTRACT_set_reverse(extract, true);
   EXPECT_EQ(EXTRACT_ask_source(extract), second);
   EXPECT_TRUE(EXTRACT_ask_reverse(extract));
@@ -146,6 +156,7 @@ TEST_F(ExtractFeaturesTest, RedefiningReversingAndUnlinkingAreUndone) {
   UNDO_QK_undo_to_mark(mark, nullptr);
   EXPECT_TRUE(EXTRACT_is_linked(extract));
   EXPECT_EQ(EXTRACT_ask_source(extract), first);
+  EXPECT_EQ(height(own), 0);
   EXPECT_FALSE(EXTRACT_ask_reverse(extract));
   // The named redefinitions check both the extract's kind and the new source's.
   const double origin[3] = {0, 0, 0};

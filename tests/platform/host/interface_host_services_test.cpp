@@ -228,6 +228,10 @@ TEST_F(InterfaceHostServices, PointFeaturesSketchTypesAndRoutingObjects) {
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH");
   EXPECT_EQ(SKETCH_ask_sketch_type(sketch), 0);
   EXPECT_EQ(SKETCH_ask_sketch_type(point), -1);
+  const tag_t extrusion = FREC_create_feature(part_, "EXTRUDE");
+  const tag_t profile = SKETCH_create_internal_sketch(extrusion);
+  EXPECT_EQ(SKETCH_ask_sketch_type(profile), 1);
+  EXPECT_EQ(SKETCH_ask_feature_of_sketch(profile), extrusion);
 
   const double at[3] = {0, 0, 0};
   const Kora::Routing::ModuleRoot* routing = Kora::Part::AskRoutingModuleRoot();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <kora/checksum_stream.h>
 #include <kora/curve_entities.h>
+#include <kora/datum_planes.h>
 #include <kora/evc.h>
 #include <kora/features.h>
 #include <kora/om.h>
@@ -82,6 +83,7 @@ TEST_F(ReferenceGeometryTest, EntitiesKeepTheirTypesAndValues) {
 TEST_F(ReferenceGeometryTest, BadValuesAndOtherKindsAreRefused) {
   const double p[3] = {0, 0, 0}, nan3[3] = {0, NAN, 0}, zero[3] = {0, 0, 0}, up[3] = {0, 0, 1};
   const double skew[9] = {1, 0, 0, 1, 1, 0, 0, 0, 1};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const tag_t point = POINT_create(NULL_TAG, p);
   double v[3];
   struct Case {
@@ -98,6 +100,13 @@ TEST_F(ReferenceGeometryTest, BadValuesAndOtherKindsAreRefused) {
       {"normal of a dead tag", [&] { REFPLANE_ask_normal(0x7ffffff0u, v); }, REFENT_ERR_WRONG_KIND},
       {"coordinates of an axis", [&] { ES_ask_coordinates_of_point(DAXIS_create(NULL_TAG, p, up), v); },
        REFENT_ERR_WRONG_KIND},
+      {"skew frame of an edit", [&] { CSYS_edit(CSYS_create(NULL_TAG, p, identity), p, skew); }, REFENT_ERR_BAD_DATA},
+      {"display scale of nothing", [&] { CSYS_set_display_scale(CSYS_create(NULL_TAG, p, identity), 0.0); },
+       REFENT_ERR_BAD_DATA},
+      {"display scale not finite", [&] { CSYS_set_display_scale(CSYS_create(NULL_TAG, p, identity), NAN); },
+       REFENT_ERR_BAD_DATA},
+      {"display scale of a point", [&] { CSYS_ask_display_scale(point); }, REFENT_ERR_WRONG_KIND},
+      {"a point edited as a datum plane", [&] { DPLANE_edit(point, p, identity); }, DPLANE_ERR_BAD_DATA},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorCodeOf(c.call), c.code) << c.what;
 }
@@ -341,7 +350,18 @@ TEST_F(ReferenceGeometryTest, EditsOfCurvesAndAxesUndo) {
   const tag_t curve = CURVE_create_bcurve(part_, b);
   const double p[3] = {0, 0, 0}, up[3] = {0, 0, 1}, moved[3] = {5, 0, 0};
   const tag_t axis = DAXIS_create(part_, p, up);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const tag_t csys = CSYS_create(part_, p, identity);
+  const tag_t dplane = DPLANE_create(part_, p, identity);
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "edits");
+  CSYS_edit(csys, moved, turned);
+  CSYS_set_display_scale(csys, 3.0);
+  DPLANE_edit(dplane, moved, turned);
+  double frame[9];
+  ES_ask_matrix_values_of_entity(csys, frame);
+  EXPECT_EQ(std::vector<double>(frame, frame + 9), std::vector<double>(turned, turned + 9));
+  EXPECT_EQ(CSYS_ask_display_scale(csys), 3.0);
   CURVE_bcurve_s longer = b;
   longer.knots = {0, 0, 2, 2};
   CURVE_edit_bcurve(curve, longer);
@@ -352,6 +372,13 @@ TEST_F(ReferenceGeometryTest, EditsOfCurvesAndAxesUndo) {
   double at[3];
   DAXIS_ask_point(axis, at);
   ExpectNear(at, {0, 0, 0}, "axis point");
+  ES_ask_csys_origin(csys, at);
+  ExpectNear(at, {0, 0, 0}, "coordinate system origin");
+  ES_ask_matrix_values_of_entity(csys, frame);
+  EXPECT_EQ(std::vector<double>(frame, frame + 9), std::vector<double>(identity, identity + 9));
+  EXPECT_EQ(CSYS_ask_display_scale(csys), 1.0);
+  DPLANE_ask_matrix(dplane, frame);
+  EXPECT_EQ(std::vector<double>(frame, frame + 9), std::vector<double>(identity, identity + 9));
   const double line_end[3] = {1, 0, 0};
   EXPECT_EQ(ErrorCodeOf([&] { CURVE_edit_bcurve(CURVE_create_line(part_, p, line_end), b); }), CURVE_ERR_NOT_CURVE);
   CURVE_bcurve_s falling = b;

@@ -10,6 +10,9 @@ constexpr int DPLANE_ERR_BAD_DATA = 656122;  // a frame that is not orthonormal,
 // A datum plane of the part (NULL_TAG: the work part) through the centre (model units) with the
 // frame (three rows: reference direction, its normal-cross, normal; orthonormal within 1e-9).
 tag_t DPLANE_create(tag_t part, const double centre[3], const double matrix[9]);
+// A new centre and frame of a datum plane of a part (checked as at creation; undoable;
+// DPLANE_ERR_BAD_DATA for a tag that is no datum plane).
+void DPLANE_edit(tag_t dplane, const double centre[3], const double matrix[9]);
 // An occurrence of a datum plane is one too: it answers its prototype's centre and frame taken into
 // the occurrence's frame (the point transformed, each row turned as a direction).
 bool DPLANE_is_datum_plane(tag_t tag);

@@ -57,6 +57,7 @@ struct QKMGR__qj_feature_query_input_s {
 bool QKMGR_is_hookup_full_name(const char* spec);
 
 constexpr int QKMGR_ERR_NO_ATTRIBUTE_NAMES = 941002;  // data management keeps no attribute names
+constexpr int QKMGR_ERR_SERVER_UNREACHABLE = 941009;  // the publication of features cannot be asked
 
 namespace Kora::DataManagement::Services {
 
@@ -89,7 +90,8 @@ class IFeatureQueryService {
   // Status 0 with the attribute names of the category (an SM array of SM texts the caller frees), or
   // QKMGR_ERR_NO_ATTRIBUTE_NAMES with none.
   int AskFeatureAttributeNames(const FeatureQueryContextPtr& context, int category, int* count, char*** names);
-  // Whether the feature of the part spec and handle is published in the category.
+  // Whether the feature of the part spec and handle is published in the category; raises
+  // QKMGR_ERR_SERVER_UNREACHABLE while data management cannot be reached.
   bool IsFeaturePublished(const FeatureQueryContextPtr& context, int category, const char* part_spec,
                           const char* handle);
   // The attributes filed for the published feature (empty when it is not published in the category).
@@ -137,6 +139,9 @@ class IFeatureQueryService {
   void FileLink(const char* target_part_spec, const char* target_handle, const char* source_part_spec,
                 const char* source_handle, const char* source_modified_date,
                 const std::map<std::string, std::string>& time_stamps, int category = QKMGR_EFM_PRODUCT_RELATION);
+  // Whether data management can be reached for publication questions (true at start and after a
+  // Reset).
+  void SetReachable(bool reachable) { reachable_ = reachable; }
   // Forgets everything filed and the counts.
   void Reset();
   // Out-of-step questions asked since the last Reset, and the last one (tests read them).
@@ -156,6 +161,7 @@ class IFeatureQueryService {
   void AskRelatedParts(const char* part_spec, bool parents, int* count, char*** names, bool** geometry_links,
                        bool** expression_links) const;
   std::map<std::pair<std::string, std::string>, Filed> published_;
+  bool reachable_ = true;
   std::map<int, std::vector<std::string>> attribute_names_;
   // (target spec, target handle, source spec, source handle) -> filed link
   std::map<std::vector<std::string>, Link> links_;

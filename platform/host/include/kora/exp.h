@@ -141,6 +141,10 @@ std::vector<tag_t> EXP_ask_referencing_exps(tag_t expression);
 // A new formula (checked as at creation); clears the out-of-date mark. EXP_ERR_LOCKED when locked.
 void EXP_set_formula(tag_t expression, const char* formula);
 void EXP_set_lock(tag_t expression, bool locked);
+// A new unit type for a Number expression (invalid: unitless); undone with the expression's other
+// changes. The formula is kept. EXP_ERR_LOCKED when locked, EXP_ERR_WRONG_KIND for another kind
+// given a valid unit type.
+void EXP_set_unit(tag_t expression, const Kora::Part::Unit::TypeRef& unit);
 bool EXP_ask_lock(tag_t expression);
 void EXP_kf_set_exp_out_of_date(tag_t expression, bool out_of_date);
 bool EXP_kf_is_exp_out_of_date(tag_t expression);

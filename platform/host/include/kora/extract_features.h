@@ -58,6 +58,12 @@ tag_t EXTRACT_curve_create_section(tag_t source, tag_t target_part, int update_o
 // rule's input: a body, a feature or a group) is the source; the part navigator does not show it.
 tag_t EXTRACT_UTILS_CreateHiddenExtractBody(tag_t collector, tag_t target_part, int update_option);
 
+// The extract's own copy of its source, owned by the feature: a datum plane, datum axis, coordinate
+// system (displayed at the scale the extract was made with) or point that takes the source's values
+// whenever the extract is redefined or re-targeted, or the sketch of an extracted sketch. NULL_TAG
+// for other extracts and other tags.
+tag_t EXTRACT_ask_output(tag_t feature);
+
 // The section or collector of a curve or body extract (NULL_TAG for another feature).
 tag_t EXTRACT_ask_section(tag_t feature);
 // Gives a body extract another body collector (EXTRACT_ERR_NOT_EXTRACT for another feature); its

@@ -18,15 +18,23 @@ extern OM::ClassIdentifier SKETCH_sketchClassId;
 // A sketch feature named `feature_name` in the part (SKETCH_create) and the sketch it makes;
 // answers the sketch.
 tag_t SKETCH_create_sketch(tag_t part, const char* feature_name);
+// The sketch a sketch feature of a part makes (one made by the extract module for its extracted
+// sketches); SKETCH_ERR_NOT_SKETCH for a tag that is no sketch feature.
+tag_t SKETCH_create_sketch_of_feature(tag_t feature);
 // The feature of a sketch, and the sketch of a feature (NULL_TAG when none).
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch);
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
-// The sketch type: 0 for a sketch its sketch feature makes (every sketch of this host), -1 for a
-// tag that is no live sketch.
+// An internal sketch: the profile sketch a feature of another kind (an extrusion, a revolution)
+// makes and keeps for itself. Its feature is that feature; FREC_ERR_NOT_FEATURE for a tag that is
+// no feature record.
+tag_t SKETCH_create_internal_sketch(tag_t owner_feature);
+// The sketch type: 0 for a sketch its sketch feature makes, 1 for an internal sketch, -1 for a tag
+// that is no live sketch.
 int SKETCH_ask_sketch_type(tag_t sketch);
 
 // The dual of the object: for a feature the object it makes, for such an object (or an
-// occurrence of one) its feature. False, and *dual NULL_TAG, when there is none.
+// occurrence of one) its feature. An internal sketch and its feature are no duals. False, and
+// *dual NULL_TAG, when there is none.
 bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual);
 
 // The displayed name of a feature: the first text is its system name with the number it was given

@@ -8,8 +8,13 @@
 #include <kora/tag.h>
 
 constexpr int LAYER_MIN = 0;  // 0: on no layer of its own
-constexpr int LAYER_MAX = 256;
-constexpr int LAYER_ERR_BAD_LAYER = 887001;   // a layer outside 0 to 256
+constexpr int LAYER_MAX = 256;  // the last of the layers users see and choose
+// Layers above the user's that the host keeps for objects of its own (the sketches of the hidden
+// copies product interfaces own among them): entities there are never shown in a view, set in a
+// layer mask or cycled by layer, and only the host moves entities there.
+constexpr int LAYER_SYSTEM_MIN = 257;
+constexpr int LAYER_SYSTEM_MAX = 511;
+constexpr int LAYER_ERR_BAD_LAYER = 887001;   // a layer outside 0 to LAYER_SYSTEM_MAX
 constexpr int LAYER_ERR_NOT_ENTITY = 887002;  // a tag that names no live record-manager entity
 
 // A layer mask: bit n (word n / 32, bit n % 32) stands for layer n, 0 to 256.
@@ -28,6 +33,7 @@ class LayerManager {
 
   // Moves the entity to the layer: 0 when moved (or already there), else the refusal code (the
   // class's answer, LAYER_ERR_BAD_LAYER, LAYER_ERR_NOT_ENTITY). A refused move changes nothing.
+  // System layers are taken as well as the user's.
   static int MoveToLayer(tag_t entity, int layer);
   // The entity's layer; 0 for one never moved or not an entity.
   static int AskLayer(tag_t entity);

@@ -23,6 +23,13 @@ void PN_notify_object_updated(tag_t object);
 const std::vector<tag_t>& PN_ask_updated_objects();
 void PN_clear_updated_objects();
 
+// The objects with a node that refer to the object through the object manager, in tag order.
+std::vector<tag_t> PN_ask_node_objects_referencing(tag_t object);
+// Tells the node of `node_object` that an object it refers to changed: the node shows it again
+// (counted as a refresh of the node object, PN_ask_refresh_count). Nothing for an object without a
+// node.
+void PN_node_referenced_object_changed(tag_t node_object, tag_t referenced);
+
 // Shows the objects again (each refresh is counted per object) and re-decides whether the product
 // interface node of the navigator is up to date (counted).
 void PN_refresh_for_objects(const std::vector<tag_t>& objects);

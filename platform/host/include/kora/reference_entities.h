@@ -29,6 +29,12 @@ void POINT_set_coordinates(tag_t point, const double coordinates[3]);
 // New values of a plane or datum axis (checked as at creation; undoable).
 void REFPLANE_edit(tag_t plane, const double point[3], const double normal[3]);
 void DAXIS_edit(tag_t axis, const double point[3], const double direction[3]);
+// A new origin and frame of a coordinate system (checked as at creation; undoable).
+void CSYS_edit(tag_t csys, const double origin[3], const double matrix[9]);
+// The factor a coordinate system is displayed at (1 when made; a positive number, REFENT_ERR_BAD_DATA
+// otherwise; undoable).
+double CSYS_ask_display_scale(tag_t csys);
+void CSYS_set_display_scale(tag_t csys, double scale);
 
 bool POINT_is_point(tag_t tag);
 bool CSYS_is_csys(tag_t tag);
