@@ -29,6 +29,7 @@
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -251,14 +252,14 @@ bool InterfaceObject::IsPublished() {
   const tag_t part = OM_ask_owning_part(this);
   const char* file = PART_ask_filename_of_part(part);
   if (file == nullptr || !QKMGR_is_managed_file_name_string(file)) return false;
+  // The handle texts are freed however the query ends.
+  const auto free_text = [](char* text) { SM_free(text); };
+  const std::unique_ptr<char, decltype(free_text)> stripped(TAG_ask_stripped_handle_of_tag(askTag()), free_text);
+  const std::unique_ptr<char, decltype(free_text)> handle(QKMGR__unversioned_handle(stripped.get()), free_text);
+  if (handle == nullptr) return false;
   try {
-    char* stripped = TAG_ask_stripped_handle_of_tag(askTag());
-    char* handle = QKMGR__unversioned_handle(stripped);
-    SM_free(stripped);
-    if (handle == nullptr) return false;
     bool published = false;
-    const int code = QKMGR_QJ_are_features_published(part, handle, &published);
-    SM_free(handle);
+    const int code = QKMGR_QJ_are_features_published(part, handle.get(), &published);
     if (code != 0 || !published) return false;
   } catch (Error::Exception& error) {
     error.AddSourcePlace("ProdInt_InterfaceObject", __LINE__);

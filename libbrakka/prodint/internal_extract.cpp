@@ -6,8 +6,10 @@
 #include <kora/callback.h>
 #include <kora/duc.h>
 #include <kora/error.h>
+#include <kora/es_entity_display.h>
 #include <kora/exp.h>
 #include <kora/extract_features.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
@@ -15,6 +17,7 @@
 #include <kora/frec_refs.h>
 #include <kora/bref.h>
 #include <kora/l10n.h>
+#include <kora/layer_manager.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
 #include <kora/optional_attributes.h>
@@ -26,6 +29,8 @@
 #include <kora/sketches.h>
 #include <kora/part.h>
 #include <kora/rdebug.h>
+#include <kora/reference_entities.h>
+#include <kora/rm_hidden.h>
 #include <kora/exp_interpart.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
@@ -51,6 +56,8 @@ using Copy::Live;
 using Copy::PartOf;
 
 constexpr int kUpdateNow = 3;
+// The system layer the sketch of an interface's sketch copy is kept on, out of the user's layers.
+constexpr int kCopySketchLayer = 271;
 
 int TypeOf(tag_t tag, int* subtype = nullptr) {
   int type = -1;
@@ -106,6 +113,16 @@ tag_t DefiningEntity(tag_t object, bool body_path) {
   ES_solid_ask_body(object, &body);
   return body != 0 && (body_path || body != object) ? body : object;
 }
+
+// Shows the copy's own object again, however it was put out of sight.
+void MakeVisible(tag_t object) {
+  if (!RM_is_entity(object)) return;
+  if (ES_is_blanked(object)) ES_write_blank_status(object, 0);
+  RM_set_hidden(object, false);
+}
+
+// A point feature is copied through its point.
+tag_t PointOf(tag_t object) { return TypeOf(object) == kFeatureType ? FREC_ask_body_eid_p(object) : object; }
 
 void UndelayWithHeldObjects(tag_t feature) {
   if (!DUC_is_object_on_duc_set(feature) || !DUC_is_object_out_of_date(feature)) return;
@@ -250,6 +267,12 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
   if (failure == 0 && work.extract != NULL_TAG) {
     // The interface has settled its copy: the edits made here are taken.
     EXTRACT_parms_set_edited(work.extract, false);
+    if (GetQvObjectType() == PROD_INT_SKETCH_TYPE) {
+      // The copied sketch is kept off the user's layers.
+      if (const tag_t sketch = SKETCH_ask_sketch_of_feature(work.extract); sketch != NULL_TAG) {
+        Display::LayerManager::MoveToLayer(sketch, kCopySketchLayer);
+      }
+    }
     // The copy stands right after the feature that defines what it copies, and keeps a suppression
     // it had in insert mode while that feature is still suppressed so.
     const tag_t latest = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(DefiningEntity(m_qvTag, work.body_path),
@@ -310,14 +333,15 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
   const bool source_changed = source != previous_tag;
   // Edits an existing extract onto the new source: directly without a previous object, else
   // through a map from the previous object to the new one.
-  const auto retarget = [&](auto&& redefine) {
+  const auto retarget_from = [&](tag_t from, tag_t to, auto&& redefine) {
     if (previous_tag == NULL_TAG) {
       redefine();
-    } else if (int code = EXTRACT_replace_references(work.extract, {{previous_tag, source}}); code != 0) {
+    } else if (int code = EXTRACT_replace_references(work.extract, {{from, to}}); code != 0) {
       ERROR_raise(__FILE__, __LINE__, code, "Failed to create internal extract.");
     }
     work.changed = true;
   };
+  const auto retarget = [&](auto&& redefine) { retarget_from(previous_tag, source, redefine); };
   const auto link_back = [&](tag_t extract) {
     work.extract = extract;
     FREC_ask_record(extract)->SetProdIntObjectTag(self.askTag());
@@ -382,12 +406,16 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         }
         if (work.changed) {
           self.SetProdIntStatus(PROD_INT_ACTIVE);
-          UPDATE_log_entity_to_update(source);
+          const tag_t datum = EXTRACT_ask_output(work.extract);
+          MakeVisible(datum);
+          if (datum != NULL_TAG) UPDATE_log_entity_to_update(datum);
           UPDATE_log_entity_to_update(work.extract);
         }
       } else {
         if (!IsAlive(source)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input datum [%u] is not alive.", source);
-        const tag_t extract = EXTRACT_UTILS_ExtractDatumFromSource(source, part, kUpdateNow, 1.0);
+        // A coordinate system's copy is shown at the size its source is.
+        const double scale = kind == DATUM_CSYS_PARMSClassId ? CSYS_ask_display_scale(source) : 1.0;
+        const tag_t extract = EXTRACT_UTILS_ExtractDatumFromSource(source, part, kUpdateNow, scale);
         if (extract == NULL_TAG) Refuse(674700, "Failed to create internal extract.", source);
         link_back(extract);
         if (kind != DATUM_CSYS_PARMSClassId) EXTRACT_set_reverse(extract, flip);
@@ -401,8 +429,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       if (work.extract != NULL_TAG && !curves_extract && !ParmsOf(work.extract, EXTRACT_point_parmsClassId)) {
         Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
       }
-      // A point feature is copied through its point.
-      const tag_t point = TypeOf(source) == kFeatureType ? FREC_ask_body_eid_p(source) : source;
+      const tag_t point = PointOf(source);
       if (work.extract == NULL_TAG || curves_extract) {
         if (!IsAlive(point)) Refuse(PROD_INT_ERR_LEGACY_GEOMETRY_NOT_ALIVE, "The input point [%u] is not alive.", source);
         if (curves_extract) {
@@ -415,11 +442,17 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         const int update = kUpdateNow;
         link_back(EXTRACT_UTILS_ExtractPointFromSource(point, part, &update));
       } else if (source_changed) {
-        retarget([&] {
-          EXTRACT_UTILS_set_point_data(work.extract, POINT_create_extract(point, kUpdateNow));
+        // The copy takes the point, so the map goes from the previous point to the new one.
+        tag_t extract_point = NULL_TAG;
+        retarget_from(PointOf(previous_tag), point, [&] {
+          extract_point = POINT_create_extract(point, kUpdateNow);
+          EXTRACT_UTILS_set_point_data(work.extract, extract_point);
           self.SetProdIntStatus(PROD_INT_ACTIVE);
         });
-        UPDATE_log_entity_to_update(point);
+        const tag_t own = EXTRACT_ask_output(work.extract);
+        MakeVisible(own);
+        if (extract_point != NULL_TAG) UPDATE_log_entity_to_update(extract_point);
+        if (own != NULL_TAG) UPDATE_log_entity_to_update(own);
         UPDATE_log_entity_to_update(work.extract);
       }
       return;
@@ -431,8 +464,13 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
           Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
         }
         if (source_changed) {
-          retarget([&] { SKET_extract_set_definition(work.extract, source, kUpdateNow); });
+          const tag_t sketch = SKETCH_ask_sketch_of_feature(work.extract);
+          retarget([&] {
+            SKET_extract_set_definition(work.extract, source, kUpdateNow);
+            MakeVisible(sketch);
+          });
           self.SetProdIntStatus(PROD_INT_ACTIVE);
+          if (sketch != NULL_TAG) UPDATE_log_entity_to_update(sketch);
           UPDATE_log_entity_to_update(work.extract);
         }
       } else {
@@ -629,6 +667,7 @@ tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
       EXP_set_lock(driven, false);
       try {
         EXP_set_formula(driven, source_name.c_str());
+        if (type_name == "Number") EXP_set_unit(driven, unit);
         if (!GetHasNameChangedByUser()) {
           // The copy follows its source's name with "_PI", as often as another expression has it.
           std::string name = source_name + "_PI";
@@ -657,11 +696,18 @@ tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
       }
     }
   } else if (previous_tag != NULL_TAG) {
+    const bool was_deferred = EXP_kf_is_exp_out_of_date(driven);
     EXP_kf_set_exp_out_of_date(driven, false);
     EXP_set_lock(driven, false);
-    EXP_make_unlinked(driven);
-    SetProdIntStatus(PROD_INT_ORPHAN);
-    if (DUC_is_object_on_duc_set(driven)) DUC_undelay_object(driven);
+    failure = EXP_make_unlinked(driven);
+    if (failure == 0) {
+      SetProdIntStatus(PROD_INT_ORPHAN);
+      if (DUC_is_object_on_duc_set(driven)) DUC_undelay_object(driven);
+    } else {
+      // A copy whose value cannot be kept stays the driven copy it was.
+      EXP_set_lock(driven, true);
+      if (was_deferred) EXP_kf_set_exp_out_of_date(driven, true);
+    }
   }
   // Expressions of other parts that take their value from the copy look for their source again.
   PROD_INT_resolve_expressions_referring_to(driven);
@@ -679,9 +725,18 @@ void InterfaceObject::BreakReference() {
     const tag_t cleared = m_qvTag;
     SetQvTag(NULL_TAG);
     const PROD_INT_status_t kept = GetInternalStatus();
-    CreateOrEditExtractFeature(cleared, m_flip);
+    try {
+      CreateOrEditExtractFeature(cleared, m_flip);
+    } catch (const Error::Exception&) {
+      // A copy that could not let go keeps its interface linked.
+      SetQvTag(cleared);
+      throw;
+    }
     SetInternalStatus(kept);
-    if (IsExpressionType() && EXP_is_expression(cleared)) PN_notify_object_updated(cleared);
+    if (IsExpressionType() && EXP_is_expression(cleared)) {
+      // What shows the expression in the navigator shows it again, now without its interface.
+      for (tag_t node : PN_ask_node_objects_referencing(cleared)) PN_node_referenced_object_changed(node, cleared);
+    }
     RaiseNodeUpdated();
     return;
   }

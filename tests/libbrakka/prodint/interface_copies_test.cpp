@@ -9,8 +9,10 @@
 #include <kora/dm_published_features.h>
 #include <kora/duc.h>
 #include <kora/error.h>
+#include <kora/es_entity_display.h>
 #include <kora/exp.h>
 #include <kora/extract_features.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_history.h>
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
@@ -19,6 +21,7 @@
 #include <kora/features.h>
 #include <kora/frec_refs.h>
 #include <kora/bref.h>
+#include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/om_check_control.h>
 #include <kora/part.h>
@@ -30,11 +33,13 @@
 #include <kora/reference_entities.h>
 #include <kora/tag_handles.h>
 #include <kora/ui_dialogs.h>
+#include <kora/update_log.h>
 #include <prod_int_extract.h>
 #include <prod_int_messages.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +49,20 @@
 namespace {
 
 using namespace Kora::ProdInt;
+
+uint64_t BytesInUse() {
+  uint64_t bytes = 0;
+  for (SM_area_t area = SM_next_area(SM_NULL_AREA); area != SM_NULL_AREA; area = SM_next_area(area)) {
+    SM_area_statistics_s stats{};
+    if (SM_ask_area_statistics(area, &stats)) bytes += stats.transient_in_use + stats.persistent_in_use;
+  }
+  return bytes;
+}
+
+bool LoggedForUpdate(tag_t entity) {
+  const std::vector<tag_t> logged = UPDATE_ask_entities_to_update();
+  return std::find(logged.begin(), logged.end(), entity) != logged.end();
+}
 
 int CodeOf(const std::function<void()>& statement) {
   try {
@@ -82,6 +101,10 @@ class InterfaceCopiesTest : public solids_fixture::SolidsTest {
     const double centre[3] = {0, 0, z};
     const double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     return DPLANE_create(part_, centre, matrix);
+  }
+  void Retarget(InterfaceObject* pi, tag_t object) {
+    pi->EditQvTag(object, Kora::UString(""), Kora::UString(""), pi->IsFlipped(),
+                  JA_PRODINT_OBJ_interface_usage_type_Output);
   }
   std::vector<tag_t> InterfacesOfPart() const {
     std::vector<tag_t> out;
@@ -220,7 +243,12 @@ TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
     EXPECT_EQ(pi->GetProdIntStatus(), final_status);
     EXPECT_EQ(pi->DetermineAndSetStatus(true), final_status);
   }
-  EXPECT_FALSE(pi->HasSelectableStatus() && pi->GetInternalStatus() == PROD_INT_PIO_REMOVED);
+  for (PROD_INT_status_t unselectable : {PROD_INT_DELETED_FROM_PART, PROD_INT_PIO_REMOVED}) {
+    pi->SetInternalStatus(unselectable);
+    EXPECT_FALSE(pi->HasSelectableStatus()) << unselectable;
+  }
+  pi->SetInternalStatus(PROD_INT_ORPHAN);
+  EXPECT_TRUE(pi->HasSelectableStatus());
   pi->SetInternalStatus(PROD_INT_ACTIVE);
 
   // A copy waiting for its deferred update is out of date, stored whatever the rules say.
@@ -404,12 +432,21 @@ TEST_F(InterfaceCopiesTest, PublicationIsAskedUntilDataManagementSaysYes) {
   EXPECT_TRUE(pi->IsPublished());
   EXPECT_EQ(QKMGR_QJ_ask_publication_query_count(), 3);
   EXPECT_EQ(pi->GetIsPublishedStatus(), 1);
+  // A query that raises answers false, caches nothing and keeps none of its handle texts.
+  pi->SetIsPublishedStatus(0);
+  service->SetReachable(false);
+  const uint64_t in_use = BytesInUse();
+  EXPECT_FALSE(pi->IsPublished());
+  EXPECT_EQ(BytesInUse(), in_use);
+  EXPECT_EQ(pi->GetIsPublishedStatus(), 0);
+  service->SetReachable(true);
+  EXPECT_TRUE(pi->IsPublished());
   service->Reset();
   // A part that is not managed is never asked.
   PART_set_filename_of_part(part_, "native.prt");
   pi->SetIsPublishedStatus(0);
   EXPECT_FALSE(pi->IsPublished());
-  EXPECT_EQ(QKMGR_QJ_ask_publication_query_count(), 3);
+  EXPECT_EQ(QKMGR_QJ_ask_publication_query_count(), 5);
 }
 
 TEST_F(InterfaceCopiesTest, TheValidityCheckNamesTheCopysDefects) {
@@ -467,6 +504,198 @@ TEST_F(InterfaceCopiesTest, SavedAndReopenedInterfacesKeepTheirStatusesAndCopies
   }
   EXPECT_EQ(statuses, (std::map<std::string, PROD_INT_status_t>{
                           {"lid", PROD_INT_SUPPRESSED}, {"length", PROD_INT_ACTIVE}, {"base", PROD_INT_PIO_REMOVED}}));
+}
+
+// Point and point-feature interfaces copy the point into a point of their own that follows each
+// re-target; the copy turns orphan when the source goes.
+TEST_F(InterfaceCopiesTest, PointInterfacesCopyThePointAndFollowItsRetargets) {
+  const double at_a[3] = {1, 2, 3};
+  const double at_b[3] = {4, 5, 6};
+  struct Kind {
+    const char* what;
+    std::function<tag_t(const double*)> make;
+  };
+  const Kind kinds[] = {
+      {"point", [&](const double* at) { return POINT_create(part_, at); }},
+      {"point feature",
+       [&](const double* at) { return FREC_create_feature(part_, "POINT", {POINT_create(part_, at)}); }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    const tag_t a = kind.make(at_a);
+    const tag_t b = kind.make(at_b);
+    const auto point_of = [](tag_t object) { return FREC_is_frec(object) ? FREC_ask_body_eid_p(object) : object; };
+    InterfaceObject* pi = Publish(a);
+    ASSERT_NE(pi, nullptr);
+    EXPECT_EQ(pi->GetQvObjectType(), PROD_INT_SINGLE_POINT_TYPE);
+    const tag_t extract = pi->GetExtractFeatureTag();
+    ASSERT_TRUE(FREC_ask_parms_of_frec(extract)->IsOfClass(Kora::EXTRACT_point_parmsClassId));
+    EXPECT_EQ(EXTRACT_ask_source(extract), point_of(a));
+    const tag_t own = EXTRACT_ask_output(extract);
+    ASSERT_TRUE(POINT_is_point(own));
+    double at[3];
+    ES_ask_coordinates_of_point(own, at);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(at_a, at_a + 3));
+    EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+
+    ES_write_blank_status(own, 1);
+    UPDATE_clear_logs();
+    Retarget(pi, b);
+    EXPECT_EQ(pi->GetExtractFeatureTag(), extract);
+    EXPECT_EQ(EXTRACT_ask_source(extract), point_of(b));
+    EXPECT_EQ(EXTRACT_ask_output(extract), own);
+    ES_ask_coordinates_of_point(own, at);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(at_b, at_b + 3));
+    EXPECT_FALSE(ES_is_blanked(own));
+    EXPECT_TRUE(LoggedForUpdate(own));
+    EXPECT_TRUE(LoggedForUpdate(extract));
+
+    OM_delete_object(TAG_ask_pointer_of_tag(b));
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
+    EXPECT_FALSE(EXTRACT_is_linked(extract));
+  }
+}
+
+// Datum planes, axes and coordinate systems are copied into a datum of the extract's own that
+// follows a re-target; a coordinate system's copy is shown at its source's display scale.
+TEST_F(InterfaceCopiesTest, DatumInterfacesKeepACopyOfTheirOwnThatFollowsTheSource) {
+  const double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double x[3] = {1, 0, 0};
+  struct Kind {
+    const char* what;
+    std::function<tag_t(double)> make;  // at a height
+    void (*ask_point)(tag_t, double*);
+    Kora::OM::ClassIdentifier parms;
+    double height(tag_t datum) const {
+      double at[3];
+      ask_point(datum, at);
+      return at[2];
+    }
+  };
+  const Kind kinds[] = {
+      {"plane", [&](double z) { return Plane(z); }, DPLANE_ask_point, Kora::DPLANE_extract_parmsClassId},
+      {"axis",
+       [&](double z) {
+         const double at[3] = {0, 0, z};
+         return DAXIS_create(part_, at, x);
+       },
+       DAXIS_ask_point, Kora::DAXIS_extract_parmsClassId},
+      {"coordinate system",
+       [&](double z) {
+         const double at[3] = {0, 0, z};
+         return CSYS_create(part_, at, matrix);
+       },
+       ES_ask_csys_origin, Kora::DATUM_CSYS_PARMSClassId},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    const tag_t first = kind.make(10);
+    const tag_t second = kind.make(20);
+    InterfaceObject* pi = Publish(first);
+    ASSERT_NE(pi, nullptr);
+    const tag_t extract = pi->GetExtractFeatureTag();
+    ASSERT_TRUE(FREC_ask_parms_of_frec(extract)->IsOfClass(kind.parms));
+    const tag_t own = EXTRACT_ask_output(extract);
+    ASSERT_NE(own, NULL_TAG);
+    EXPECT_EQ(kind.height(own), 10);
+
+    ES_write_blank_status(own, 1);
+    UPDATE_clear_logs();
+    Retarget(pi, second);
+    EXPECT_EQ(EXTRACT_ask_source(extract), second);
+    EXPECT_EQ(kind.height(own), 20);
+    EXPECT_FALSE(ES_is_blanked(own));
+    EXPECT_TRUE(LoggedForUpdate(own));
+    EXPECT_FALSE(LoggedForUpdate(second)) << "the source is not the copy's to update";
+    EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+
+    OM_delete_object(TAG_ask_pointer_of_tag(second));
+    EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
+  }
+
+  const double origin[3] = {0, 0, 0};
+  const tag_t large = CSYS_create(part_, origin, matrix);
+  CSYS_set_display_scale(large, 2.5);
+  EXPECT_EQ(CSYS_ask_display_scale(EXTRACT_ask_output(Publish(large)->GetExtractFeatureTag())), 2.5);
+}
+
+// A sketch interface's copy is an extracted sketch whose sketch sits on a system layer, is browsed
+// from the interface and follows a re-target.
+TEST_F(InterfaceCopiesTest, SketchInterfacesKeepTheirCopyOffTheUsersLayers) {
+  // Internal sketches stay sketches when published (a sketch feature's sketch gives way to its feature).
+  const tag_t outline = SKETCH_create_internal_sketch(FREC_create_feature(part_, "EXTRUDE"));
+  const tag_t profile = SKETCH_create_internal_sketch(FREC_create_feature(part_, "REVOLVE"));
+  InterfaceObject* pi = Publish(outline, "outline");
+  ASSERT_EQ(pi->GetQvObjectType(), PROD_INT_SKETCH_TYPE);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  ASSERT_TRUE(SKETCH_is_extracted_frec(extract));
+  const tag_t copy = SKETCH_ask_sketch_of_feature(extract);
+  ASSERT_NE(copy, NULL_TAG);
+  EXPECT_EQ(Kora::Display::LayerManager::AskLayer(copy), 271);
+  EXPECT_EQ(SKETCH_ask_sketch_context(extract), pi->askTag());
+
+  UPDATE_clear_logs();
+  Retarget(pi, profile);
+  EXPECT_EQ(EXTRACT_ask_source(extract), profile);
+  EXPECT_EQ(SKETCH_ask_sketch_of_feature(extract), copy);
+  EXPECT_TRUE(LoggedForUpdate(copy));
+  EXPECT_EQ(Kora::Display::LayerManager::AskLayer(copy), 271);
+  EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+
+  // A copy that lost its source is defined on the next one directly and shown again.
+  pi->BreakReference();
+  ES_write_blank_status(copy, 1);
+  Retarget(pi, outline);
+  EXPECT_EQ(EXTRACT_ask_source(extract), outline);
+  EXPECT_TRUE(EXTRACT_is_linked(extract));
+  EXPECT_FALSE(ES_is_blanked(copy));
+  Retarget(pi, profile);
+
+  // The context is session state: the interface gives it again after its part is loaded.
+  SKETCH_set_sketch_context(extract, NULL_TAG);
+  pi->DoCmodPostLoadActions();
+  EXPECT_EQ(SKETCH_ask_sketch_context(extract), pi->askTag());
+
+  OM_delete_object(TAG_ask_pointer_of_tag(profile));
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
+  EXPECT_FALSE(EXTRACT_is_linked(extract));
+}
+
+// The driven expression takes its source's unit, also when only the unit changed; a copy whose
+// value cannot be kept refuses to be unlinked and stays linked; breaking the reference shows the
+// expression again wherever the navigator shows something that refers to it.
+TEST_F(InterfaceCopiesTest, DrivenExpressionsFollowTheUnitAndBreakingTellsWhatRefersToTheSource) {
+  using Kora::Part::Unit::GetTypeWithName;
+  const tag_t length = EXP_create_number_expression(part_, "length=10", GetTypeWithName(part_, "MilliMeter"));
+  const tag_t mass = EXP_create_number_expression(part_, "mass=2", GetTypeWithName(part_, "Kilogram"));
+  InterfaceObject* pi = Publish(length);
+  const tag_t driven = pi->GetExtractFeatureTag();
+  EXPECT_EQ(EXP_ask_unit(driven), GetTypeWithName(part_, "MilliMeter"));
+  Retarget(pi, mass);
+  EXPECT_EQ(EXP_ask_unit(driven), GetTypeWithName(part_, "Kilogram"));
+  EXP_set_unit(mass, GetTypeWithName(part_, "Gram"));
+  Retarget(pi, mass);
+  EXPECT_EQ(EXP_ask_unit(driven), GetTypeWithName(part_, "Gram"));
+  EXPECT_TRUE(EXP_ask_lock(driven));
+
+  // Another interface on the same expression shows it in the navigator.
+  const tag_t weight = Publish(mass, "weight")->askTag();
+  ASSERT_TRUE(PN_has_object_node(weight));
+  PN_clear_updated_objects();
+  pi->BreakReference();
+  EXPECT_EQ(PN_ask_refresh_count(weight), 1);
+  const std::vector<tag_t>& updated = PN_ask_updated_objects();
+  EXPECT_EQ(std::find(updated.begin(), updated.end(), mass), updated.end());
+
+  const tag_t corner = EXP_create_expression(part_, "Point", "corner=point(1,2,3)");
+  InterfaceObject* of_point = Publish(corner);
+  const tag_t point_copy = of_point->GetExtractFeatureTag();
+  EXPECT_EQ(CodeOf([&] { of_point->BreakReference(); }), EXP_ERR_WRONG_KIND);
+  EXPECT_EQ(of_point->GetQvTag(), corner);
+  EXPECT_EQ(of_point->GetProdIntStatus(), PROD_INT_ACTIVE);
+  EXPECT_STREQ(EXP_ask_formula(point_copy).c_str(), "corner");
+  EXPECT_TRUE(EXP_ask_lock(point_copy));
+  EXPECT_TRUE(EXP_ask_driven_mark(point_copy));
 }
 
 }  // namespace
