@@ -11,6 +11,7 @@
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
 #include <kora/exp.h>
+#include <kora/exp_interpart.h>
 #include <kora/extract_features.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_history.h>
@@ -537,6 +538,11 @@ TEST_F(InterfaceCopiesTest, PointInterfacesCopyThePointAndFollowItsRetargets) {
     ES_ask_coordinates_of_point(own, at);
     EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(at_a, at_a + 3));
     EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+    if (FREC_is_frec(a)) {
+      SUP_set_suppress_flag(a, 1);
+      EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_SUPPRESSED);
+      SUP_set_suppress_flag(a, 0);
+    }
 
     ES_write_blank_status(own, 1);
     UPDATE_clear_logs();
@@ -696,6 +702,39 @@ TEST_F(InterfaceCopiesTest, DrivenExpressionsFollowTheUnitAndBreakingTellsWhatRe
   EXPECT_STREQ(EXP_ask_formula(point_copy).c_str(), "corner");
   EXPECT_TRUE(EXP_ask_lock(point_copy));
   EXPECT_TRUE(EXP_ask_driven_mark(point_copy));
+}
+
+// A driven expression that cannot take its new source is left as it was, with its marks, and the
+// failure is raised; expressions of other parts that read the copy take its new value.
+TEST_F(InterfaceCopiesTest, AFailedEditOfADrivenExpressionKeepsItAndOtherPartsReadTheNewValue) {
+  const tag_t length = EXP_create_expression(part_, "Number", "length=10");
+  InterfaceObject* pi = Publish(length);
+  const tag_t driven = pi->GetExtractFeatureTag();
+  const tag_t pin = PART_create("pin", PART_UNITS_MM);
+  EXP_kf_create_interpart_exp(pin, "depth", driven);
+  const tag_t cached = EXP_kf_ask_cached_exps_of_exp(EXP_generic_ask_exp_of_var(pin, "depth")).at(0);
+
+  const tag_t width = EXP_create_expression(part_, "Number", "width=4");
+  Retarget(pi, width);
+  double value = 0;
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(cached, &value), 0);
+  EXPECT_EQ(value, 4);
+
+  // A source that reads the copy would make the copy read itself.
+  const tag_t looped = EXP_create_expression(part_, "Number", "looped=width_PI+1");
+  EXP_kf_set_exp_out_of_date(driven, true);
+  try {
+    Retarget(pi, looped);
+    ADD_FAILURE() << "the copy took a source that reads it";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), EXP_ERR_CYCLE);
+    EXPECT_EQ(e.askMessage(), "Unable to create or edit a driven expression for this product interface " +
+                                  std::to_string(pi->askTag()));
+  }
+  EXPECT_STREQ(EXP_ask_formula(driven).c_str(), "width");
+  EXPECT_STREQ(static_cast<Kora::EXP_generic*>(TAG_ask_pointer_of_tag(driven))->GetLHS().c_str(), "width_PI");
+  EXPECT_TRUE(EXP_ask_lock(driven));
+  EXPECT_TRUE(EXP_kf_is_exp_out_of_date(driven));
 }
 
 }  // namespace
