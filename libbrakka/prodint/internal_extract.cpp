@@ -784,7 +784,7 @@ void PROD_INT_resolve_expressions_referring_to(tag_t driven) {
     const Kora::ESS_part* store = part != own ? EXP__ask_exp_part_of_part(part) : nullptr;
     if (store == nullptr) continue;
     for (tag_t cached : store->AskInterpartReferences()) {
-      if (EXP_kf_ask_source_of_cached_exp(cached) == driven) EXP_kf_refresh_cached_exp(cached);
+      if (EXP_kf_ask_source_of_cached_exp(cached) == driven) EXP_invokeResolveSourceExpCb(cached, part);
     }
   }
 }

@@ -104,6 +104,10 @@ bool EXP_kf_refresh_cached_exp(tag_t cached) {
   return c != nullptr && Kora::CopySourceValue(c);
 }
 
+bool EXP_invokeResolveSourceExpCb(tag_t cached, tag_t part) {
+  return Kora::Cached(cached) != nullptr && PART_ask_part_of_object(cached) == part && EXP_kf_refresh_cached_exp(cached);
+}
+
 tag_t EXP_kf_ask_source_of_cached_exp(tag_t cached) {
   EXP_cached_expression* c = Kora::Cached(cached);
   return c == nullptr ? NULL_TAG : static_cast<tag_t>(c->m_source);

@@ -11,6 +11,7 @@
 #include <kora/feature_update.h>
 #include <kora/feature_outputs.h>
 #include <kora/features.h>
+#include <kora/layer_manager.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
 #include <kora/optional_attributes.h>
@@ -19,6 +20,7 @@
 #include <kora/part_state.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
@@ -224,6 +226,12 @@ void MakeOutput(tag_t feature, tag_t source) {
       return;
   }
   OM_set_object_owner(TAG_ask_pointer_of_tag(output), TAG_ask_pointer_of_tag(feature));
+  // The module's inherit settings say whether the copy takes its source's colour and layer.
+  if (g_inherit.colour && RM_has_display_data(source)) {
+    const int colour = RM_ask_display_item(source, RM_DISPLAY_ITEM_COLOUR);
+    rmwdsp(&output, &RM_DISPLAY_ITEM_COLOUR, &colour);
+  }
+  if (g_inherit.layer) Display::LayerManager::MoveToLayer(output, Display::LayerManager::AskLayer(source));
   ExtractRecord* record = RecordOf(feature);
   OM_set_tag(record, ExtractRecord::outputAttId, output);
   FollowSource(record);

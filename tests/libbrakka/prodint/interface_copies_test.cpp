@@ -597,6 +597,7 @@ TEST_F(InterfaceCopiesTest, DatumInterfacesKeepACopyOfTheirOwnThatFollowsTheSour
     SCOPED_TRACE(kind.what);
     const tag_t first = kind.make(10);
     const tag_t second = kind.make(20);
+    Kora::Display::LayerManager::MoveToLayer(first, 7);
     InterfaceObject* pi = Publish(first);
     ASSERT_NE(pi, nullptr);
     const tag_t extract = pi->GetExtractFeatureTag();
@@ -604,6 +605,7 @@ TEST_F(InterfaceCopiesTest, DatumInterfacesKeepACopyOfTheirOwnThatFollowsTheSour
     const tag_t own = EXTRACT_ask_output(extract);
     ASSERT_NE(own, NULL_TAG);
     EXPECT_EQ(kind.height(own), 10);
+    EXPECT_EQ(Kora::Display::LayerManager::AskLayer(own), 0) << "a copy does not take its source's layer";
 
     ES_write_blank_status(own, 1);
     UPDATE_clear_logs();

@@ -8,10 +8,12 @@
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
+#include <kora/layer_manager.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
 #include <kora/part.h>
 #include <kora/reference_entities.h>
+#include <kora/rm_entity_header.h>
 #include <kora/datum_planes.h>
 #include <kora/rm.h>
 #include <kora/selection_intent.h>
@@ -163,6 +165,26 @@ TEST_F(ExtractFeaturesTest, RedefiningReversingAndUnlinkingAreUndone) {
   const double x[3] = {1, 0, 0};
   EXPECT_THROW_CODE(DAXIS_extract_set_definition(extract, DAXIS_create(part_, origin, x), 3), EXTRACT_ERR_NOT_EXTRACT);
   EXPECT_THROW_CODE(DPLANE_extract_set_definition(extract, POINT_create(part_, origin), 3), EXTRACT_ERR_BAD_SOURCE);
+}
+
+TEST_F(ExtractFeaturesTest, TheCopyOfADatumTakesColourAndLayerAsTheInheritSettingsSay) {
+  const tag_t plane = Plane(0);
+  const int colour = 5;
+  rmwdsp(&plane, &RM_DISPLAY_ITEM_COLOUR, &colour);
+  ASSERT_EQ(Kora::Display::LayerManager::MoveToLayer(plane, 7), 0);
+  const EXTRACT_inherit_settings_s saved = EXTRACT_ask_inherit_settings();
+  struct Row {
+    EXTRACT_inherit_settings_s settings;
+    int colour;
+    int layer;
+  };
+  for (const Row& row : {Row{{true, true}, 5, 7}, Row{{true, false}, 5, 0}, Row{{false, true}, 0, 7}}) {
+    EXTRACT_set_inherit_settings(row.settings);
+    const tag_t own = EXTRACT_ask_output(EXTRACT_UTILS_ExtractDatumFromSource(plane, part_, 3, 1.0));
+    EXPECT_EQ(RM_ask_display_item(own, RM_DISPLAY_ITEM_COLOUR), row.colour);
+    EXPECT_EQ(Kora::Display::LayerManager::AskLayer(own), row.layer);
+  }
+  EXTRACT_set_inherit_settings(saved);
 }
 
 TEST_F(ExtractFeaturesTest, ADeletedSourceLeavesALinkWithoutSourceUntilUnlinked) {

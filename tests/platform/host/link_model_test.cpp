@@ -138,6 +138,13 @@ TEST_F(LinkModelTest, InterpartExpressionsTakeValuesThroughCachedExpressions) {
   ASSERT_TRUE(EXP_kf_refresh_cached_exp(cached[0]));
   ASSERT_EQ(EXP_kf_ask_value_of_exp(linked, &value), 0);
   EXPECT_DOUBLE_EQ(value, 30);
+  // The resolve call answers for the part the cached expression is of.
+  EXP_set_formula(source, "35");
+  EXPECT_FALSE(EXP_invokeResolveSourceExpCb(cached[0], source_part));
+  EXPECT_FALSE(EXP_invokeResolveSourceExpCb(source, target_part));
+  ASSERT_TRUE(EXP_invokeResolveSourceExpCb(cached[0], target_part));
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(linked, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 35);
 
   EXPECT_EQ(EXP_kf_ask_up_to_date_state(linked), 0u);
   PART_unload(source_part);

@@ -39,6 +39,10 @@ constexpr unsigned EXP_UP_TO_DATE_IPE_BROKEN = 0x40;  // a cached source of it i
 tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source);
 // Copies the source's value into the cached expression again; false when the source is not loaded.
 bool EXP_kf_refresh_cached_exp(tag_t cached);
+// The expression library's resolve call: the cached expression of `part` looks for its source again
+// and copies its value (EXP_kf_refresh_cached_exp); false when the tag is no cached expression of
+// that part or the source is not loaded.
+bool EXP_invokeResolveSourceExpCb(tag_t cached, tag_t part);
 // The source tag the cached expression holds (0 for a tag that is no cached expression).
 tag_t EXP_kf_ask_source_of_cached_exp(tag_t cached);
 // The loaded part the cached expression takes its value from: the source's part, or, when the
