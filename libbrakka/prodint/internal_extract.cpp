@@ -665,6 +665,8 @@ tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
       const bool was_deferred = EXP_kf_is_exp_out_of_date(driven);
       if (was_deferred) EXP_kf_set_exp_out_of_date(driven, false);
       EXP_set_lock(driven, false);
+      const std::string old_formula = EXP_ask_formula(driven).c_str();
+      const Part::Unit::TypeRef old_unit = EXP_ask_unit(driven);
       try {
         EXP_set_formula(driven, source_name.c_str());
         if (type_name == "Number") EXP_set_unit(driven, unit);
@@ -685,6 +687,9 @@ tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
         }
       } catch (const Error::Exception& error) {
         failure = error.askCode();
+        // A copy half changed would follow neither its old source nor its new one.
+        EXP_set_formula(driven, old_formula.c_str());
+        EXP_set_unit(driven, old_unit);
       }
       EXP_set_lock(driven, true);
       if (failure == 0) {

@@ -737,6 +737,14 @@ TEST_F(InterfaceCopiesTest, AFailedEditOfADrivenExpressionKeepsItAndOtherPartsRe
   EXPECT_STREQ(static_cast<Kora::EXP_generic*>(TAG_ask_pointer_of_tag(driven))->GetLHS().c_str(), "width_PI");
   EXPECT_TRUE(EXP_ask_lock(driven));
   EXPECT_TRUE(EXP_kf_is_exp_out_of_date(driven));
+
+  // A source whose name gives the copy no name of its own: the formula it took goes back too.
+  const tag_t stock = PART_create("stock", PART_UNITS_MM);
+  const tag_t height = EXP_create_expression(stock, "Number", "height=7");
+  const tag_t held = EXP_kf_ask_cached_exps_of_exp(EXP_kf_create_interpart_exp(part_, "rise", height)).at(0);
+  EXPECT_EQ(CodeOf([&] { Retarget(pi, held); }), EXP_ERR_BAD_NAME);
+  EXPECT_STREQ(EXP_ask_formula(driven).c_str(), "width");
+  EXPECT_TRUE(EXP_ask_lock(driven));
 }
 
 }  // namespace
