@@ -9,6 +9,7 @@
 #include <kora/features.h>
 #include <kora/library_callbacks.h>
 #include <kora/link_source_states.h>
+#include <kora/linked_features.h>
 #include <kora/mach.h>
 #include <kora/modelling_tasks.h>
 #include <kora/part.h>
@@ -376,6 +377,8 @@ unsigned B::commit() {
     target->SetLINKRASetting(linkra);
     target->SetMateSetting(mate);
     OM_set_logical(this, m_allOKAttId, true);
+    // Mirrors in other parts of what this part publishes follow the new interfaces at the update.
+    Part::LinkedMirrorData::LogReferencingMirrorPartDataObjects(part);
   } catch (Error::Exception& error) {
     error.AddSourcePlace(__FILE__, __LINE__);
     kept = std::current_exception();
