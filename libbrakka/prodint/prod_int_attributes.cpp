@@ -486,7 +486,7 @@ char* PROD_INT_ask_modified_date(tag_t object, bool part_history) {
     if (PART_is_part(object)) {
       PART_history_list_t list = PART_create_history_list();
       PART_ask_history_of_part(object, list);
-      // The history is numbered from 1, newest first: entry 1 is the newest save.
+      // The host lists the saves newest first (index 0 is the last save): a part is dated by it.
       if (PART_ask_num_histories(list) > 0) PART_ask_version_of_nth_history(list, 0, nullptr, &time);
       PART_delete_history_list(list);
     }

@@ -121,9 +121,6 @@ class LinkServices final : public Kora::Assy::Linkra::ProductInterfaceServices {
     PROD_INT_get_linked_source(linked_object, sources);
   }
 
-  // Sources are told by what carries an interface: a face or edge whose body is published goes when
-  // it has no interface of its own; a body goes when a face or edge of it in the set has its own
-  // interface, or when it has none itself and one of its faces or edges is in the set.
   // Sources are told by what carries an interface: a face or edge without an interface of its own
   // goes when its body has one; a body goes when a face or edge of it in the set has its own
   // interface, or when it has none itself and one of its faces or edges is in the set.

@@ -492,8 +492,10 @@ std::string LineOf(const Kora::Assy::Linkra::InfoRelation* relation) {
   const std::string load = Legacy(relation->GetLoadStatusString());
   const std::string context = entity != nullptr ? Taken(entity->GetContextAssemblyAndArrangementNames()) : "";
   const std::string part = Taken(relation->GetPartName());
+  // A relation without a context assembly names it by a single blank.
+  const bool no_context = context.find_first_not_of(' ') == std::string::npos;
   const std::string part_text =
-      context.empty() ? Format("%s (%s)", part, load) : Format("%s (%s, %s)", part, context, load);
+      no_context ? Format("%s (%s)", part, load) : Format("%s (%s, %s)", part, context, load);
   return Format(" %s::%s", part_text, entity_text);
 }
 

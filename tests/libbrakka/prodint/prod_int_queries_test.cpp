@@ -501,8 +501,8 @@ TEST_F(ProdIntTest, WhereReferencedTextsNameEachReferencingPartEntityOnce) {
   const std::string type = PROD_INT_ask_tag_type_string(mount);
   EXPECT_EQ(std::string(texts[0]), " MOUNT (" + type +
                                        ", Active, flat side) has references in the following parts:"
-                                       "  housing ( , Fully Loaded)::LINKED_FACE(1)(1) (Unknown, Up to Date),"
-                                       "  housing ( , Fully Loaded)::LINKED_FACE(2)(2) (Unknown, Up to Date)");
+                                       "  housing (Fully Loaded)::LINKED_FACE(1)(1) (Unknown, Up to Date),"
+                                       "  housing (Fully Loaded)::LINKED_FACE(2)(2) (Unknown, Up to Date)");
   EXPECT_EQ(std::string(texts[1]), "SIDE (" + type + ", Active) has no references.");
   EXPECT_EQ(texts[2], nullptr);
   EXPECT_EQ(texts[3], nullptr);
