@@ -695,7 +695,7 @@ tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
       if (failure == 0) {
         SetProdIntStatus(PROD_INT_ACTIVE);
         UPDATE_log_entity_to_update(driven);
-        UPDATE_log_object_changed(driven, 0);
+        if (!UPDATE_is_running()) UPDATE_log_object_changed(driven, 0);  // an update takes it in itself
       } else if (was_deferred) {
         EXP_kf_set_exp_out_of_date(driven, true);
       }
