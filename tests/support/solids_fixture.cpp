@@ -3,7 +3,11 @@
 #include <gemkor_session.h>
 #include <kernel/kernel_session.h>
 #include <kernel/kernel_tag_table.h>
+#include <kora/bref.h>
 #include <kora/error.h>
+#include <kora/feature_faces.h>
+#include <kora/features.h>
+#include <kora/frec_refs.h>
 #include <kora/frmark.h>
 #include <kora/kernel_attdefs.h>
 #include <kora/modl.h>
@@ -166,5 +170,15 @@ unsigned int SolidsTest::Occurrence(unsigned int prototype) {
 }
 
 std::string SolidsTest::FileName(const char* leaf) { return dir_ + "/" + leaf; }
+
+tag_t SolidsTest::MakeFeature(tag_t part, const SolidEntities& solids, const char* name) {
+  const tag_t feature = FREC_create_feature(part, name, {solids.body});
+  BREF_create_bref(feature, NULL_TAG, solids.kernel_body);
+  const tag_t label = FREF_create_face_label(part);
+  FREF_set_feature_of_label(label, feature);
+  const std::vector<int> kernel_faces = KernelFaces(solids.kernel_body);
+  for (size_t i = 0; i < solids.faces.size(); ++i) FREF_create_fref(kernel_faces[i], solids.faces[i], label);
+  return feature;
+}
 
 }  // namespace solids_fixture

@@ -44,6 +44,9 @@ class SolidsTest : public ::testing::Test {
   int MakeCylinder();
   // Makes the entities of the kernel body and gives it the body id.
   SolidEntities MakeSolids(int kernel_body, int body_id);
+  // A feature of the part that makes the body: its body reference, and a face label of the
+  // feature naming each face.
+  tag_t MakeFeature(tag_t part, const SolidEntities& solids, const char* name);
   TestRef* MakeRef(int face, int edge);
   // A body occurrence in the work part whose prototype is the given entity.
   unsigned int Occurrence(unsigned int prototype);

@@ -79,12 +79,7 @@ class InterfaceCopiesTest : public solids_fixture::SolidsTest {
   void SetUp() override {
     SolidsTest::SetUp();
     solids_ = MakeSolids(MakeBlock(), 1);
-    feature_ = FREC_create_feature(part_, "BLOCK", {solids_.body});
-    BREF_create_bref(feature_, NULL_TAG, solids_.kernel_body);
-    const tag_t label = FREF_create_face_label(part_);
-    FREF_set_feature_of_label(label, feature_);
-    const std::vector<int> kernel_faces = KernelFaces(solids_.kernel_body);
-    for (size_t i = 0; i < solids_.faces.size(); ++i) FREF_create_fref(kernel_faces[i], solids_.faces[i], label);
+    feature_ = MakeFeature(part_, solids_, "BLOCK");
     later_ = FREC_create_feature(part_, "LATER");
     MT_clear_shown_dialogs();
   }

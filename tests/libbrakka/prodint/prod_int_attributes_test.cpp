@@ -103,12 +103,7 @@ class AttributesTest : public prodint_fixture::ProdIntTest {
     if (had_tz_) saved_tz_ = tz;
     setenv("TZ", "UTC", 1);
     tzset();
-    block_ = FREC_create_feature(bracket_, "BLOCK", {solids_.body});
-    BREF_create_bref(block_, NULL_TAG, solids_.kernel_body);
-    const tag_t label = FREF_create_face_label(bracket_);
-    FREF_set_feature_of_label(label, block_);
-    const std::vector<int> kernel_faces = KernelFaces(solids_.kernel_body);
-    for (size_t i = 0; i < solids_.faces.size(); ++i) FREF_create_fref(kernel_faces[i], solids_.faces[i], label);
+    block_ = MakeFeature(bracket_, solids_, "BLOCK");
   }
   void TearDown() override {
     if (had_tz_) {
