@@ -263,7 +263,8 @@ bool InterfaceObject::IsPublished() {
     if (code != 0 || !published) return false;
   } catch (Error::Exception& error) {
     error.AddSourcePlace("ProdInt_InterfaceObject", __LINE__);
-    ERROR_note(__FILE__, __LINE__, "%s", error.askMessage().c_str());
+    if (error.ShouldRethrow()) throw;
+    error.Report();
     return false;
   }
   SetIsPublishedStatus(1);

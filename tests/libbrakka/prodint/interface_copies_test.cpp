@@ -22,6 +22,7 @@
 #include <kora/features.h>
 #include <kora/frec_refs.h>
 #include <kora/bref.h>
+#include <kora/syslog.h>
 #include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/om_check_control.h>
@@ -432,9 +433,14 @@ TEST_F(InterfaceCopiesTest, PublicationIsAskedUntilDataManagementSaysYes) {
   pi->SetIsPublishedStatus(0);
   service->SetReachable(false);
   const uint64_t in_use = BytesInUse();
+  SYSLOG_clear();
   EXPECT_FALSE(pi->IsPublished());
   EXPECT_EQ(BytesInUse(), in_use);
   EXPECT_EQ(pi->GetIsPublishedStatus(), 0);
+  // The error is reported with its code and the place it passed through.
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("*** Error " + std::to_string(QKMGR_ERR_SERVER_UNREACHABLE)), std::string::npos) << log;
+  EXPECT_NE(log.find("at ProdInt_InterfaceObject:"), std::string::npos) << log;
   service->SetReachable(true);
   EXPECT_TRUE(pi->IsPublished());
   service->Reset();
