@@ -257,9 +257,10 @@ void InterfaceObject::UpdateAttributes() {
   if (m_qvTag == NULL_TAG || !TAG_ask_tag_loaded(m_qvTag) || m_hasNameChangedByUser) return;
   UString name;
   PROD_INT_ask_default_interface_name(name, m_qvTag, m_version != 0);
-  if (name.str() == GetName()) return;
+  const bool renamed = name.str() != GetName();
+  // Set even when unchanged: the copy takes the interface's name again if it drifted from it.
   SetName(name.utf8_str());
-  PN_notify_object_updated(askTag());
+  if (renamed) PN_notify_object_updated(askTag());
 }
 
 void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& comments, bool flip,

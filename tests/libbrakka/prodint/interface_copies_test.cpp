@@ -25,6 +25,7 @@
 #include <kora/syslog.h>
 #include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
+#include <kora/object_naming.h>
 #include <kora/om_check_control.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -749,3 +750,17 @@ TEST_F(InterfaceCopiesTest, AFailedEditOfADrivenExpressionKeepsItAndOtherPartsRe
 }
 
 }  // namespace
+
+// Refreshing an interface gives its copy the interface's name again when the copy's name drifted,
+// though the interface's own name stays as it was.
+TEST_F(InterfaceCopiesTest, RefreshingAnInterfaceNamesItsCopyAgain) {
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  ASSERT_NE(extract, NULL_TAG);
+  ASSERT_FALSE(pi->GetHasNameChangedByUser());
+  const std::string name = pi->GetName();
+  QVOBJECT_set_name(extract, Kora::UString("DRIFTED"));
+  pi->UpdateAttributes();
+  EXPECT_EQ(pi->GetName(), name);
+  EXPECT_EQ(OBJ_ask_user_name(extract).str(), name);
+}
