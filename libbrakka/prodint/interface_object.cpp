@@ -20,6 +20,7 @@
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 #include <prod_int_objects.h>
 
@@ -265,57 +266,72 @@ void InterfaceObject::UpdateAttributes() {
 
 void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& comments, bool flip,
                                 JA_PRODINT_OBJ_interface_usage_type usage) {
-  SetVersion(1);
-  const PROD_INT_status_t old_status = GetProdIntStatus();
-  const tag_t old_tag = m_qvTag;
-  if (tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == MODL_SKETCH_ENTITY_TYPE &&
-      SKETCH_ask_sketch_type(tag) == 0) {
-    const tag_t feature = SKETCH_ask_feature_of_sketch(tag);
-    if (feature != NULL_TAG) tag = feature;
-  }
-  if (tag != old_tag || m_qvObjectType == PROD_INT_UNCLASSIFIED_TYPE) {
-    SetQvTag(tag);
-    SetIsModifiedStatus(1);
-  }
-  const bool renamed = !name.empty() && name.str() != GetName();
-  if (m_hasNameChangedByUser) {
-    if (renamed) {
+  // A refused edit leaves the interface as it was: its object, kind, name and flip are changed
+  // before the copy is asked to follow them, so they go back with the copy.
+  int mark_status = 0;
+  const int mark = UNDO_QK_set_mark(1, nullptr, &mark_status);
+  if (mark == 0) ERROR_severe(__FILE__, __LINE__, mark_status, "UNDO_QK_set_mark failed");
+  const auto steps = [&]() {
+    SetVersion(1);
+    const PROD_INT_status_t old_status = GetProdIntStatus();
+    const tag_t old_tag = m_qvTag;
+    if (tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == MODL_SKETCH_ENTITY_TYPE &&
+        SKETCH_ask_sketch_type(tag) == 0) {
+      const tag_t feature = SKETCH_ask_feature_of_sketch(tag);
+      if (feature != NULL_TAG) tag = feature;
+    }
+    if (tag != old_tag || m_qvObjectType == PROD_INT_UNCLASSIFIED_TYPE) {
+      SetQvTag(tag);
+      SetIsModifiedStatus(1);
+    }
+    const bool renamed = !name.empty() && name.str() != GetName();
+    if (m_hasNameChangedByUser) {
+      if (renamed) {
+        SetName(name.utf8_str());
+        SetIsModifiedStatus(1);
+        PN_notify_object_updated(askTag());
+      }
+    } else if (renamed) {
       SetName(name.utf8_str());
       SetIsModifiedStatus(1);
       PN_notify_object_updated(askTag());
+      SetHasNameChangedByUser(true);
+    } else if (name.empty() && tag != NULL_TAG) {
+      UString default_name;
+      PROD_INT_ask_default_interface_name(default_name, tag, true);
+      if (default_name.str() != GetName()) {
+        SetName(default_name.utf8_str());
+        SetIsModifiedStatus(1);
+        PN_notify_object_updated(askTag());
+      }
     }
-  } else if (renamed) {
-    SetName(name.utf8_str());
-    SetIsModifiedStatus(1);
-    PN_notify_object_updated(askTag());
-    SetHasNameChangedByUser(true);
-  } else if (name.empty() && tag != NULL_TAG) {
-    UString default_name;
-    PROD_INT_ask_default_interface_name(default_name, tag, true);
-    if (default_name.str() != GetName()) {
-      SetName(default_name.utf8_str());
-      SetIsModifiedStatus(1);
-      PN_notify_object_updated(askTag());
-    }
-  }
-  const bool old_flip = m_flip;
-  SetFlip(flip);
-  const tag_t extract = CreateOrEditExtractFeature(old_tag, old_flip);
-  if (m_extractFeatureTag == NULL_TAG) SetExtractFeatureTag(extract);
-  PROD_INT_BreakPIReferencingLinks(askTag(), usage);
-  PROD_INT_SetInterfaceUsageType(this, usage);
-  if (tag == old_tag) {
-    const PROD_INT_status_t derived = DetermineAndSetStatus(false);
-    if (tag != NULL_TAG && derived == PROD_INT_ACTIVE && old_status != PROD_INT_ACTIVE) {
+    const bool old_flip = m_flip;
+    SetFlip(flip);
+    const tag_t extract = CreateOrEditExtractFeature(old_tag, old_flip);
+    if (m_extractFeatureTag == NULL_TAG) SetExtractFeatureTag(extract);
+    PROD_INT_BreakPIReferencingLinks(askTag(), usage);
+    PROD_INT_SetInterfaceUsageType(this, usage);
+    if (tag == old_tag) {
+      const PROD_INT_status_t derived = DetermineAndSetStatus(false);
+      if (tag != NULL_TAG && derived == PROD_INT_ACTIVE && old_status != PROD_INT_ACTIVE) {
+        PN_notify_object_created(askTag());
+      }
+    } else {
       PN_notify_object_created(askTag());
     }
-  } else {
-    PN_notify_object_created(askTag());
+    if (comments.str() != GetUserComments()) PROD_INT_set_user_comments(this, comments.utf8_str());
+    if (old_status == PROD_INT_OUT_OF_DATE && GetProdIntStatus() != old_status) {
+      PN_update_product_interface_root_node_up_to_date_status();
+    }
+  };
+  try {
+    steps();
+  } catch (...) {
+    UNDO_QK_undo_to_mark(mark);
+    UNDO_QK_delete_mark(mark);
+    throw;
   }
-  if (comments.str() != GetUserComments()) PROD_INT_set_user_comments(this, comments.utf8_str());
-  if (old_status == PROD_INT_OUT_OF_DATE && GetProdIntStatus() != old_status) {
-    PN_update_product_interface_root_node_up_to_date_status();
-  }
+  UNDO_QK_delete_mark(mark);
 }
 
 // ---- Host hooks ---------------------------------------------------------------------------------------

@@ -340,6 +340,13 @@ TEST_F(InterfaceCopiesTest, RetargetingFlippingAndRefusingAnotherKind) {
   }
   EXPECT_EQ(EXTRACT_ask_source(datum_extract), plane);
   EXPECT_TRUE(FREC_ask_parms_of_frec(datum_extract)->IsOfClass(Kora::DPLANE_extract_parmsClassId));
+  // The refused edit left the interface as it was, so it can go on to another plane.
+  EXPECT_EQ(datum_pi->GetQvTag(), plane);
+  EXPECT_EQ(datum_pi->GetQvObjectType(), PROD_INT_DATUM_PLANE_TYPE);
+  const tag_t other_plane = Plane(5);
+  Retarget(datum_pi, other_plane);
+  EXPECT_EQ(datum_pi->GetQvTag(), other_plane);
+  EXPECT_EQ(EXTRACT_ask_source(datum_extract), other_plane);
 }
 
 TEST_F(InterfaceCopiesTest, ACopySuppressedInInsertModeStaysSoWhileItsFeatureIs) {
