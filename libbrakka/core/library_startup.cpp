@@ -61,6 +61,7 @@ const Step kSteps[] = {
      [] {
        PROD_INT_register_link_services();
        PROD_INT_register_publishing_callbacks();
+       PROD_INT_register_part_callbacks();
      },
      nullptr},  // 21
 };

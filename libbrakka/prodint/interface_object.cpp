@@ -202,6 +202,16 @@ void InterfaceObject::InitFromTagWithName(tag_t tag, const UString& name, const 
 
 // ---- Published object --------------------------------------------------------------------------------------
 
+tag_t StoredQvTagOf(tag_t object) {
+  if (RM_is_entity(object) && RM_ask_entity_type(object) == MODL_FEATURE_ENTITY_TYPE &&
+      DATUM_CSYS_is_csys_frec(object)) {
+    tag_t components[7] = {};
+    DATUM_CSYS__ask_feature_components(object, components);
+    if (components[0] != NULL_TAG) return components[0];
+  }
+  return object;
+}
+
 void InterfaceObject::SetQvTag(tag_t tag) {
   if (tag == m_qvTag && m_qvObjectType != PROD_INT_UNCLASSIFIED_TYPE) return;
   if (tag != m_qvTag) {
@@ -210,11 +220,7 @@ void InterfaceObject::SetQvTag(tag_t tag) {
   }
   if (tag == NULL_TAG) return;
   if (m_qvObjectType == PROD_INT_UNCLASSIFIED_TYPE) {
-    if (RM_is_entity(tag) && RM_ask_entity_type(tag) == MODL_FEATURE_ENTITY_TYPE && DATUM_CSYS_is_csys_frec(tag)) {
-      tag_t components[7] = {};
-      DATUM_CSYS__ask_feature_components(tag, components);
-      if (components[0] != NULL_TAG) OM::SetReferencedObject(this, m_qvTagAttId, components[0]);
-    }
+    if (const tag_t stored = StoredQvTagOf(tag); stored != tag) OM::SetReferencedObject(this, m_qvTagAttId, stored);
     SetType(PROD_INT_ask_object_type_string(m_qvTag).utf8_str());
   }
   ClassifyQvTag();

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <kora/om.h>
+#include <kora/tag.h>
 
 namespace Kora::ProdInt {
 // Raises 580203 "Attempt to invoke abstract method <method> on &<address> of class <class>".
 [[noreturn]] void RaiseAbstractMethod(const OM::Object* object, const char* method);
+// What an interface holds as its published object when given this one: a datum coordinate-system
+// feature is held as its coordinate system, anything else as it is.
+tag_t StoredQvTagOf(tag_t object);
 }  // namespace Kora::ProdInt

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "prodint/prod_int_function_helpers.h"
+#include "prodint/prod_int_internal.h"
 
 namespace {
 
@@ -92,18 +93,23 @@ InterfaceObject* CreateInterfaceObject(tag_t object, const Kora::UString* name, 
 tag_t Publish(tag_t object, const Kora::UString* name, const Kora::UString* comments, bool flip,
               JA_PRODINT_OBJ_interface_usage_type usage) {
   if (object != NULL_TAG) {
-    const tag_t part = PART_ask_part_of_object(object);
+    const tag_t part = PartOf(object);
     RefuseInWorksetOrSubset(part);
     if (part != NULL_TAG && PART_is_augmented_data_part(part))
       ERROR_raise(__FILE__, __LINE__, PROD_INT_ERR_IN_OVERRIDE_PART, "Product interfaces are not allowed in override part");
   }
   InterfaceSet* set = PROD_INT_establish_product_interface_set_of_object(object);
   if (set == nullptr) return NULL_TAG;
-  // Looked up as it would be stored, so publishing a sketch again finds the interface of its feature.
+  // Looked up as it would be stored, so publishing a sketch again finds the interface of its feature
+  // and a datum coordinate-system feature that of its coordinate system.
+  const tag_t stored = Kora::ProdInt::StoredQvTagOf(PublishedObjectOf(object));
   InterfaceObject* interface_object =
-      InterfaceOf(PROD_INT_get_product_interface_of_tag(PublishedObjectOf(object), false, nullptr, nullptr));
+      InterfaceOf(PROD_INT_get_product_interface_of_tag(stored, false, nullptr, nullptr));
   if (interface_object != nullptr) {
+    const PROD_INT_status_t before = interface_object->GetInternalStatus();
     interface_object->SetProdIntStatus(PROD_INT_ACTIVE);
+    // Removal took the interface's node away; being published again shows it once more.
+    if (before == PROD_INT_PIO_REMOVED) PN_notify_object_created(TAG_ask_tag_of_pointer(interface_object));
   } else {
     interface_object = name != nullptr ? set->AddQvTagWithName(object, *name, *comments, flip) : set->AddQvTag(object);
     if (interface_object == nullptr) return NULL_TAG;

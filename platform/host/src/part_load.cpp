@@ -1,10 +1,12 @@
 // Load states of parts and the loaders of parts and of the parts of occurrences.
 #include <kora/assy.h>
+#include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@ bool PART_partially_loaded(tag_t part) { return PART_ask_load_state_of_part(part
 
 int PART_ensure_this_part_fully_loaded(tag_t part) {
   if (!PART_is_part(part)) return PART_ERR_NOT_A_PART;
+  if (PART_is_fully_loaded(part)) return 0;
   PART_set_fully_loaded(part, true);
+  CALLBACK_call_list(PART_fully_loaded_reason, &part);
   return 0;
 }
 

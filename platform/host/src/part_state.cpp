@@ -242,6 +242,8 @@ void RTENV_set_cpd_active(bool active) {
 const int PART_open_complete_reason = CALLBACK_add_reason("PART: open complete");
 const int PART_open_as_part_reason = CALLBACK_add_reason("PART: open as part");
 const int PART_save_complete_reason = CALLBACK_add_reason("PART: save complete");
+const int PART_start_save_reason = CALLBACK_add_reason("PART: start of save");
+const int PART_fully_loaded_reason = CALLBACK_add_reason("PART: fully loaded");
 
 bool Kora::PART_part::IsSubset() const { return PART_is_subset_part(GetTag()); }
 bool Kora::PART_part::IsWorkset() const { return PART_is_workset(GetTag()); }

@@ -936,6 +936,7 @@ int PART_save(tag_t part, const char* file_name) {
   const int status = Boundary("PART_save", file_name, [&] {
     if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
     if (!PART_is_part(part)) Fail(PART_ERR_NOT_A_PART, 0, "Tag %u is not a loaded part", part);
+    CALLBACK_call_list(PART_start_save_reason, &part);
     PART_EVENTS_run_event(PART_EVENT_SAVE, part, [&] { WritePartFile(part, file_name); });
     // What the file now holds is no longer a change.
     RM_clear_modified(part);

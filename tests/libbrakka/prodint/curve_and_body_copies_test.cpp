@@ -51,6 +51,7 @@ class CurveAndBodyCopiesTest : public solids_fixture::SolidsTest {
     solids_ = MakeSolids(MakeBlock(), 1);
     feature_ = MakeFeature(part_, solids_, "BLOCK");
     MT_clear_shown_dialogs();
+    PROD_INT_register_part_callbacks();
   }
   void TearDown() override {
     DUC_reset();
@@ -373,12 +374,6 @@ TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsMarkWhatTheCopyHolds) {
   }
   ASSERT_NE(rail, nullptr);
   const tag_t rail_section = EXTRACT_ask_section(rail->GetExtractFeatureTag());
-  ASSERT_TRUE(OM_ask_optional_int_attribute(rail_section, "m_isProductInterfaceOwnerObject", &owned));
-  ASSERT_EQ(owned, 0);
-
-  InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(reopened);
-  ASSERT_NE(set, nullptr);
-  set->DoCmodPostLoadActions();
   EXPECT_TRUE(OM_ask_optional_int_attribute(rail_section, "m_isProductInterfaceOwnerObject", &owned));
   EXPECT_EQ(owned, 1);
   // The copy is still the rail's, linked to the reopened curve.

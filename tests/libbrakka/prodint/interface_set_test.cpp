@@ -1,6 +1,8 @@
 // The interface set of a part: members and the part's contains-product-interface flag, look-up by
 // published object, removal, the member operations over the whole set, its settings, and objects
 // filed before some attributes existed.
+#include <gmock/gmock.h>
+#include <kora/groups.h>
 #include <kora/object_naming.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
@@ -8,6 +10,7 @@
 #include <kora/part_navigator.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
+#include <prod_int.h>
 
 #include <cstring>
 #include <string>
@@ -143,6 +146,17 @@ TEST_F(InterfaceSets, MemberOperationsRunOverEveryMember) {
   EXPECT_EQ(group->GetSubentityTagsRange(), std::vector<tag_t>{block_.body});
   set->DoCmodPostLoadActions();
   EXPECT_EQ(group->GetNumSubentityTags(), 0);
+}
+
+// The host runs the set's pre-save actions at every save, so what a collection stands for is the
+// content of its group when the part is written.
+TEST_F(InterfaceSets, SavingGathersTheBodiesOfEveryCollection) {
+  PROD_INT_register_part_callbacks();
+  auto* group = static_cast<PI::GeomCollectionInterfaceObject*>(Set()->AddQvTag(BodyGroup()));
+  const tag_t added = MakeSolids(MakeBlock(), 2).body;
+  GROUP_add_member(group->GetQvTag(), added);
+  ASSERT_EQ(PART_save(part_, FileName("gathered.kprt").c_str()), 0);
+  EXPECT_THAT(group->GetSubentityTagsRange(), ::testing::UnorderedElementsAre(block_.body, added));
 }
 
 TEST_F(InterfaceSets, SettingsAreUndone) {

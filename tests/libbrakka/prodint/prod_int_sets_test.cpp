@@ -4,6 +4,7 @@
 // comments and the work part's selection settings.
 #include <gtest/gtest.h>
 #include <kora/feature_duals.h>
+#include <kora/feature_parms.h>
 #include <kora/sketches.h>
 #include <kora/callback.h>
 #include <kora/context.h>
@@ -99,6 +100,40 @@ TEST_F(ProdIntTest, PublishingAgainReactivatesTheInterfaceKeepingItsNameAndComme
   EXPECT_EQ(PROD_INT_ask_qv_tag(of_sketch), SKETCH_ask_feature_of_sketch(sketch));
   EXPECT_EQ(PROD_INT_add_qv_tag_to_interface(sketch), of_sketch);
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 2);
+
+  // A datum coordinate-system feature is held as its coordinate system, and found by it again.
+  const double origin[3] = {0, 0, 0};
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t csys = CSYS_create(bracket_, origin, frame);
+  const tag_t datum = DATUM_CSYS_create_feature(bracket_, csys, nullptr);
+  const tag_t of_datum = PROD_INT_add_qv_tag_to_interface(datum);
+  ASSERT_NE(of_datum, NULL_TAG);
+  EXPECT_EQ(PROD_INT_ask_qv_tag(of_datum), csys);
+  EXPECT_EQ(PROD_INT_add_qv_tag_to_interface(datum), of_datum);
+  EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 3);
+}
+
+// Removal while another part links to the interface keeps it without its navigator node; being
+// published again brings the node back with the status.
+TEST_F(ProdIntTest, PublishingARemovedInterfaceAgainShowsItInTheNavigator) {
+  const tag_t face = PROD_INT_add_qv_tag_to_interface(solids_.faces[0]);
+  ASSERT_TRUE(PN_has_object_node(face));
+  Link("LINKED_FACE(1)", {solids_.faces[0]});
+  ASSERT_FALSE(PROD_INT_remove_product_interface(face, false));
+  ASSERT_EQ(Object(face)->GetInternalStatus(), PROD_INT_PIO_REMOVED);
+  ASSERT_FALSE(PN_has_object_node(face));
+  EXPECT_EQ(PROD_INT_add_qv_tag_to_interface(solids_.faces[0]), face);
+  EXPECT_EQ(Object(face)->GetInternalStatus(), PROD_INT_ACTIVE);
+  EXPECT_TRUE(PN_has_object_node(face));
+}
+
+TEST_F(ProdIntTest, PublishingADeletedObjectAnswersNoInterface) {
+  const tag_t face = solids_.faces[0];
+  OM_delete_object_of_tag(face);
+  tag_t answer = face;
+  EXPECT_NO_THROW(answer = PROD_INT_add_qv_tag_to_interface(face));
+  EXPECT_EQ(answer, NULL_TAG);
+  EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_), nullptr);
 }
 
 TEST_F(ProdIntTest, PublishingInAWorksetSubsetOrOverridePartIsRefusedAndChangesNothing) {

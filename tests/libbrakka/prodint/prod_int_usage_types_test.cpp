@@ -3,10 +3,14 @@
 // icons of interfaces.
 #include <gtest/gtest.h>
 #include <kora/context.h>
+#include <kora/curve_entities.h>
+#include <kora/datum_planes.h>
 #include <kora/object_icons.h>
 #include <kora/part_navigator.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/reference_entities.h>
+#include <kora/rm_modified.h>
 #include <kora/sm.h>
 #include <prod_int_usage.h>
 
@@ -74,6 +78,7 @@ TEST_F(ProdIntInterfaceUsageTest, TheUsageTypeIsReadTestedAndStoredForUndo) {
   };
   for (const Case& c : cases) {
     face->SetIsModifiedStatus(0);
+    RM_clear_modified(part_);
     PN_clear_updated_objects();
     prodint_test::UndoMark mark;
     PROD_INT_SetInterfaceUsageType(face, c.usage);
@@ -140,6 +145,21 @@ TEST_F(ProdIntInterfaceUsageTest, AnInterfaceShowsTheIconOfWhatItPublishes) {
   EXPECT_EQ(Icon(body->askTag()), "solid_body");
   OM_reset_class_icon_names();
   EXPECT_EQ(Icon(body->askTag()), "body");
+  const double at[3] = {0, 0, 0};
+  const double to[3] = {0, 0, 1};
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const struct {
+    tag_t published;
+    const char* icon;
+  } kinds[] = {
+      {block_.edges[0], "select_edge"},
+      {CURVE_create_line(part_, at, to), "select_curve"},
+      {DPLANE_create(part_, at, frame), "datumplane"},
+      {DAXIS_create(part_, at, to), "datumaxis"},
+      {FREC_create_feature(part_, "EXTRUDE", {block_.body, block_.faces[0]}), "block"},
+      {BodyGroup(), "folder"},
+  };
+  for (const auto& kind : kinds) EXPECT_EQ(Icon(Set()->AddQvTag(kind.published)->askTag()), kind.icon) << kind.icon;
 
   // With the published object gone, an orphan shows the broken link, any other the icon of its kind.
   face->SetQvTag(NULL_TAG);

@@ -105,6 +105,10 @@ extern const int PART_open_complete_reason;
 extern const int PART_open_as_part_reason;
 // Raised when a part was saved to its file (call data: the saved part's tag_t*).
 extern const int PART_save_complete_reason;
+// Raised when a save of a part starts, before anything is written (call data: the part's tag_t*).
+extern const int PART_start_save_reason;
+// Raised when a part loaded partially is made fully loaded (call data: the part's tag_t*).
+extern const int PART_fully_loaded_reason;
 // Every member is pointer-sized; the third is the set of objects opened as parts.
 namespace Kora::OM {
 class Set;
