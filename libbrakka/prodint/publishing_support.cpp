@@ -80,6 +80,8 @@ tag_t ContextPartOfXform(tag_t xform) {
   if (object == nullptr || !object->IsOfClass(XFORM_assy_contextClassId)) return NULL_TAG;
   const tag_t ancestor = static_cast<const XFORM_assy_context*>(object)->GetLowestCommonAncestor();
   if (ancestor == NULL_TAG || TAG_ask_pointer_of_tag(ancestor) == nullptr) return NULL_TAG;
+  // An ancestor not loaded stands for its own part: the part holding its stub is another one.
+  if (IsStub(ancestor)) return ancestor;
   return PART_is_part(ancestor) ? ancestor : PartOf(ancestor);
 }
 

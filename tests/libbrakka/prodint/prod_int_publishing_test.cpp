@@ -264,6 +264,7 @@ TEST_F(PublishingTest, LinksArePublishedByTheirSourcesAndContext) {
   const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
   const tag_t transient_assembly = PART_create("transient", PART_UNITS_MM);
   PART_set_transient_modification(transient_assembly, true);
+  const tag_t unloaded_assembly = TAG_ask_tag_of_pointer(OM_create_stub(assembly));
   const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   auto placed = [&](tag_t link, tag_t ancestor) {
     IP_set_xform(link, XFORM_create(housing_, XFORM_create_assy_context(housing_, ancestor), identity));
@@ -286,6 +287,8 @@ TEST_F(PublishingTest, LinksArePublishedByTheirSourcesAndContext) {
        PROD_INT_CONTEXT_NOT_FOUND},
       {"context part transient", placed(Link("L_TRANS", {solids_.faces[0]}), transient_assembly), true, 2,
        PROD_INT_CONTEXT_TRANSIENT},
+      {"context not loaded", placed(Link("L_UNLOADED", {solids_.faces[0]}), unloaded_assembly), true, 2,
+       PROD_INT_CONTEXT_NOT_LOADED},
   };
   (void)housing_body;
   for (const Case& c : cases) {
