@@ -145,8 +145,6 @@ tag_t PublishedObjectOf(tag_t object) {
   return object;
 }
 
-UString TextOf(const char* text) { return UString(text != nullptr ? text : ""); }
-
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------------------
@@ -379,7 +377,7 @@ tag_t B::RestoreRecord(const PROD_INT_object_details_s& record) {
   }
   if (interface_object != nullptr && interface_object->GetQvTag() != record.object) {
     // Re-targeted since: back to the object it published.
-    interface_object->EditQvTag(record.object, TextOf(record.name), TextOf(record.comments), record.flip,
+    interface_object->EditQvTag(record.object, anatomy::TextOf(record.name), anatomy::TextOf(record.comments), record.flip,
                                 static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage));
   }
   if (interface_object == nullptr) {
@@ -388,11 +386,11 @@ tag_t B::RestoreRecord(const PROD_INT_object_details_s& record) {
   }
   if (interface_object == nullptr) {
     interface_object = AskInterfaceObject(PROD_INT_add_qv_tag_to_interface(
-        record.object, TextOf(record.name), TextOf(record.comments), record.flip,
+        record.object, anatomy::TextOf(record.name), anatomy::TextOf(record.comments), record.flip,
         static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage)));
     if (interface_object == nullptr) return NULL_TAG;
   }
-  if (TextOf(interface_object->GetName()) != TextOf(record.name)) interface_object->SetName(record.name);
+  if (anatomy::TextOf(interface_object->GetName()) != anatomy::TextOf(record.name)) interface_object->SetName(record.name);
   interface_object->SetHasNameChangedByUser(record.name_given);
   if (interface_object->IsFlipped() != record.flip) interface_object->SetFlip(record.flip);
   interface_object->SetInterfaceUsageType(static_cast<JA_PRODINT_OBJ_interface_usage_type>(record.usage));

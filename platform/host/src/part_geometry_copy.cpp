@@ -105,7 +105,6 @@ void SetText(OM::Object* object, const OM::AttributeId& attribute, const UString
   OM_set_text(object, attribute, text.utf8_str());
 }
 
-UString TextOf(const char* stored) { return UString(stored != nullptr ? stored : ""); }
 
 // The object a collector or section stands for; NULL_TAG for an empty one.
 tag_t ParentOfContainer(tag_t container) {
@@ -144,7 +143,7 @@ void S::SetSelectedObject(tag_t object) {
   OM_set_tag(this, m_selectedObjectAttId, object);
   const tag_t parent = ParentOfContainer(object);
   char* name = parent != NULL_TAG ? OM_ask_user_class_name(parent) : nullptr;
-  SetText(this, m_typeTextAttId, UString(name != nullptr ? name : ""));
+  SetText(this, m_typeTextAttId, UString(name));
   SM_free(name);
 }
 void S::SetName(const UString& name) { SetText(this, m_nameAttId, name); }
@@ -262,19 +261,19 @@ void C::RemoveSelectedObject(tag_t row) {
 
 UString C::AskTypeOfSelectedObject(tag_t row) const {
   const S* found = AskSelectBuilder(row);
-  return found != nullptr ? TextOf(found->m_typeText) : UString();
+  return found != nullptr ? UString(found->m_typeText) : UString();
 }
 UString C::AskNameOfSelectedObject(tag_t row) const {
   const S* found = AskSelectBuilder(row);
-  return found != nullptr ? TextOf(found->m_name) : UString();
+  return found != nullptr ? UString(found->m_name) : UString();
 }
 UString C::AskDescriptionOfSelectedObject(tag_t row) const {
   const S* found = AskSelectBuilder(row);
-  return found != nullptr ? TextOf(found->m_description) : UString();
+  return found != nullptr ? UString(found->m_description) : UString();
 }
 UString C::AskStatusOfSelectedObject(tag_t row) const {
   const S* found = AskSelectBuilder(row);
-  return found != nullptr ? TextOf(found->m_statusText) : UString();
+  return found != nullptr ? UString(found->m_statusText) : UString();
 }
 bool C::AskReverseDirectionOfSelectedObject(tag_t row) const {
   const S* found = AskSelectBuilder(row);
