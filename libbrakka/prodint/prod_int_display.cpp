@@ -1,5 +1,6 @@
 // Display helpers of product interfaces for the host's user interface: emphasis, the navigator's
 // highlight and nodes, and the replace assistant's temporary display of an interface's geometry.
+#include <es_solids.h>
 #include <kora/assy.h>
 #include <kora/callback.h>
 #include <kora/context.h>
@@ -22,7 +23,8 @@
 #include <prod_int.h>
 #include <prod_int_display.h>
 
-#include "prod_int_solid_kinds.h"
+#include "interface_copy_internal.h"
+#include "prod_int_kinds_internal.h"
 
 #include <exception>
 #include <memory>
@@ -34,14 +36,7 @@ using Kora::ProdInt::PROD_INT_EMPHASIS_CLIENT_ID;
 
 namespace {
 
-constexpr int kSolidType = 70;
-constexpr int kBodySubtype = 0;
 constexpr const char* kMarkName = "Display Product Interface in Replace Assistant";
-
-tag_t PartOf(tag_t object) {
-  const Kora::OM::Object* o = object != NULL_TAG ? TAG_ask_pointer_of_tag(object) : nullptr;
-  return o != nullptr ? OM_ask_owning_part(o) : NULL_TAG;
-}
 
 // Puts the part in a transient modification, recording whether it already was in one.
 void MarkPart(tag_t part, std::vector<tag_t>& parts, std::vector<bool>& marks) {
@@ -112,7 +107,7 @@ bool PROD_INT_should_do_emphasis(tag_t object, int entity_type, int entity_subty
   if (client == nullptr || !client->IsActive()) return false;
   const tag_t prototype = OCC_is_occurrence(object) ? OCC_ask_prototype(object) : object;
   // Bodies stay as they are: their faces and edges are what the emphasis decides.
-  if (entity_type == kSolidType && entity_subtype == kBodySubtype) return true;
+  if (entity_type == ES_SOLID_ENTITY_TYPE && entity_subtype == ES_SOLID_SUBTYPE_BODY) return true;
   *de_emphasise = PROD_INT_get_product_interface_of_tag(prototype, true, nullptr, owner_cache) == NULL_TAG;
   return true;
 }
@@ -124,7 +119,7 @@ void PROD_INT_highlight_in_part_nav(Kora::OM::Object* object, bool on) {
 Kora::OM::Set* PROD_INT_ask_PI_Nodes_Associated_Object_Layer_Change(Kora::PARTNAV_nav* navigator, tag_t object) {
   if (navigator == nullptr || object == NULL_TAG || !RM_is_entity(object)) return nullptr;
   std::vector<tag_t> interfaces;
-  if (Kora::ProdInt::Internal::IsSolidBody(object)) {
+  if (Kora::ProdInt::KindOfEntity(object) == PROD_INT_SINGLE_BODY_TYPE) {
     int count = 0;
     tag_t* array = nullptr;
     PROD_INT_ask_interfaces_of_body(object, &count, &array);
@@ -159,7 +154,7 @@ bool PROD_INT_DisplayProductInterfaceInReplaceAssistant(tag_t object, tag_t occu
   const tag_t reference_set_in = reference_set;
   std::unique_ptr<Kora::Error::Exception> passed_on;
   try {
-    MarkPart(PartOf(object), parts, previous_marks);
+    MarkPart(Kora::ProdInt::Copy::PartOf(object), parts, previous_marks);
     tag_t previous_set = NULL_TAG;
     if (occurrence != NULL_TAG) {
       previous_set = ReferenceSetOf(occurrence);

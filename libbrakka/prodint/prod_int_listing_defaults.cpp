@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "prod_int_solid_kinds.h"
+#include "prod_int_kinds_internal.h"
 
 #define PROD_INT_DEFAULT __attribute__((weak))
 
@@ -32,8 +32,8 @@ PROD_INT_DEFAULT void PROD_INT_ask_interfaces_of_body(tag_t body, int* count, ta
   std::vector<tag_t> found;
   for (int i = 0; i < n; ++i) {
     const tag_t published = PROD_INT_ask_qv_tag(all[i]);
-    const bool face_or_edge = Kora::ProdInt::Internal::IsSolidEntityOfSubtype(published, 2) ||
-                              Kora::ProdInt::Internal::IsSolidEntityOfSubtype(published, 3);
+    const PROD_INT_object_type_t kind = Kora::ProdInt::KindOfEntity(published);
+    const bool face_or_edge = kind == PROD_INT_SINGLE_FACE_TYPE || kind == PROD_INT_SINGLE_EDGE_TYPE;
     if (published == body || (face_or_edge && ES_solid_ask_parent_body(published) == body)) found.push_back(all[i]);
   }
   SM_free(all);

@@ -29,11 +29,10 @@
 #include <vector>
 
 #include "prod_int_function_helpers.h"
-#include "prod_int_solid_kinds.h"
+#include "prod_int_kinds_internal.h"
 
 using Kora::ProdInt::InterfaceObject;
 using Kora::ProdInt::Internal::InterfaceOf;
-using Kora::ProdInt::Internal::IsSolidBody;
 
 namespace {
 
@@ -125,7 +124,7 @@ std::set<tag_t> DumpOutputs(tag_t feature) {
   for (tag_t eid : bodies) {
     if (eid == NULL_TAG) continue;
     outputs.insert(eid);
-    if (IsSolidBody(eid)) {
+    if (Kora::ProdInt::KindOfEntity(eid) == PROD_INT_SINGLE_BODY_TYPE) {
       if (const tag_t bref = BREF_ask_bref_of_eidbody(eid); bref != NULL_TAG) outputs.insert(bref);
     }
     ERROR_lprintf("                   eid = %d; %s - %s\n", static_cast<int>(eid), IsAlive(eid) ? "alive" : "not alive",
@@ -165,13 +164,6 @@ void DumpSources(tag_t feature, const std::set<tag_t>& outputs) {
 }
 
 }  // namespace
-
-bool Kora::ProdInt::Internal::IsSolidEntityOfSubtype(tag_t tag, int subtype) {
-  if (!RM_is_entity(tag)) return false;
-  int type = 0, sub = 0;
-  RM_ask_entity_type_and_subtype(tag, &type, &sub);
-  return type == 70 && sub == subtype;
-}
 
 const char* PROD_INT_object_type_name(int type) {
   static const char* const kNames[] = {"EXPRESSION_TYPE",    "ROUTING_OBJECT_TYPE", "SINGLE_FACE_TYPE",
