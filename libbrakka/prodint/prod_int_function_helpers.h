@@ -19,5 +19,7 @@ InterfaceObject* InterfaceOf(tag_t tag);
 std::vector<tag_t> MembersOf(const InterfaceSet* set);
 // True for a tag naming a loaded object that is no stub.
 bool IsLoadedObject(tag_t tag);
+// The part of a live object; NULL_TAG for 0, a dead tag or an object of no part.
+tag_t PartOfLiveObject(tag_t object);
 
 }  // namespace Kora::ProdInt::Internal

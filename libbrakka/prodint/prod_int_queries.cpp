@@ -57,6 +57,11 @@ bool IsLoadedObject(tag_t tag) {
   return !OM_is_stub(TAG_ask_pointer_of_tag(tag));
 }
 
+tag_t PartOfLiveObject(tag_t object) {
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
+  return PART_ask_part_of_object(object);
+}
+
 InterfaceObject* InterfaceOf(tag_t tag) {
   if (!IsLoadedObject(tag)) return nullptr;
   return OM::TagToTypedPointer<InterfaceObject>(tag, InterfaceObjectClassId);

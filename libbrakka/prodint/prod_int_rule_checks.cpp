@@ -10,15 +10,11 @@
 
 #include <algorithm>
 
+#include "prodint/prod_int_function_helpers.h"
+
 namespace {
 
 using Kora::ProdInt::InterfaceSet;
-
-// The part of a live object; NULL_TAG for 0, a dead tag or an object of no part.
-tag_t PartOfObject(tag_t object) {
-  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
-  return PART_ask_part_of_object(object);
-}
 
 // The members in order, the members of member sets in their place (nested sets too).
 void Flatten(const std::vector<tag_t>& objects, std::vector<tag_t>* out) {
@@ -48,7 +44,7 @@ PROD_INT_response_t PROD_INT_check_rule_violation(const std::vector<tag_t>& obje
   Flatten(objects, &members);
   if (members.empty()) return PROD_INT_RESPONSE_ALLOWED;
   const tag_t first = members.front();
-  const tag_t part = PartOfObject(first);
+  const tag_t part = Kora::ProdInt::Internal::PartOfLiveObject(first);
   if (part == NULL_TAG) return PROD_INT_RESPONSE_ALLOWED;
   EXTRACT_LoadPartOfSourceIfMinimallyLoaded(first);
   InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
@@ -71,7 +67,7 @@ PROD_INT_response_t PROD_INT_check_rule_violation(const std::vector<tag_t>& obje
 
 PROD_INT_response_t PROD_INT_check_tag_rule_violation(tag_t object, bool mating, bool load_source) {
   if (!PROD_INT_is_prod_int_enabled()) return PROD_INT_RESPONSE_ALLOWED;
-  const tag_t part = PartOfObject(object);
+  const tag_t part = Kora::ProdInt::Internal::PartOfLiveObject(object);
   if (part == NULL_TAG) return PROD_INT_RESPONSE_ALLOWED;
   if (load_source) EXTRACT_LoadPartOfSourceIfMinimallyLoaded(object);
   InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);

@@ -41,11 +41,7 @@ using Kora::ProdInt::InterfaceSet;
 using Kora::ProdInt::Internal::InterfaceOf;
 using Kora::ProdInt::Internal::IsLoadedObject;
 using Kora::ProdInt::Internal::MembersOf;
-
-tag_t PartOf(tag_t object) {
-  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
-  return PART_ask_part_of_object(object);
-}
+using Kora::ProdInt::Internal::PartOfLiveObject;
 
 void RefuseInWorksetOrSubset(tag_t part) {
   if (part != NULL_TAG && (PART_is_subset_part(part) || PART_is_workset(part)))
@@ -93,7 +89,7 @@ InterfaceObject* CreateInterfaceObject(tag_t object, const Kora::UString* name, 
 tag_t Publish(tag_t object, const Kora::UString* name, const Kora::UString* comments, bool flip,
               JA_PRODINT_OBJ_interface_usage_type usage) {
   if (object != NULL_TAG) {
-    const tag_t part = PartOf(object);
+    const tag_t part = PartOfLiveObject(object);
     RefuseInWorksetOrSubset(part);
     if (part != NULL_TAG && PART_is_augmented_data_part(part))
       ERROR_raise(__FILE__, __LINE__, PROD_INT_ERR_IN_OVERRIDE_PART, "Product interfaces are not allowed in override part");
@@ -157,12 +153,12 @@ InterfaceSet* PROD_INT_establish_product_interface_set_of_part(tag_t part) {
 }
 
 InterfaceSet* PROD_INT_get_product_interface_set_of_object(tag_t object) {
-  const tag_t part = PartOf(object);
+  const tag_t part = PartOfLiveObject(object);
   return part == NULL_TAG ? nullptr : PROD_INT_get_product_interface_set_of_part(part);
 }
 
 InterfaceSet* PROD_INT_establish_product_interface_set_of_object(tag_t object) {
-  const tag_t part = PartOf(object);
+  const tag_t part = PartOfLiveObject(object);
   return part == NULL_TAG ? nullptr : PROD_INT_establish_product_interface_set_of_part(part);
 }
 
@@ -275,7 +271,7 @@ const char* PROD_INT_get_prod_int_tag_is_ref_status_string(tag_t interface_objec
 // ---- Removal ------------------------------------------------------------------------------------
 
 bool PROD_INT_remove_product_interface(tag_t interface_object, bool force) {
-  const tag_t part = PartOf(interface_object);
+  const tag_t part = PartOfLiveObject(interface_object);
   if (interface_object != NULL_TAG) RefuseInWorksetOrSubset(part);
   InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
   if (set == nullptr) return true;
