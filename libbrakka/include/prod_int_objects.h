@@ -49,8 +49,9 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
   static OM::ClassIdentifier& ThisClassId;
 
   // ---- Host virtuals
-  // The host's check, then the status rules' check.
-  int check_validity() override;
+  // The host's check, then the status rules' check, whose messages go to the control.
+  using RM_entity::check_validity;
+  int check_validity(OM_check_control_s* control) override;
   // "Kora::Sketch::ISketchContext" gives the sketch-context part.
   void* GetInterfaceByName(const char* name) override;
   void* GetInterfaceByTypeInfo(const std::type_info& type) override;

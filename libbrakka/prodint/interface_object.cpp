@@ -170,8 +170,10 @@ void InterfaceObject::InitFromTag(tag_t tag) {
   SetProdIntStatus(PROD_INT_ACTIVE);
   SetType(DetermineTypeString().utf8_str());
   PN_notify_object_created(askTag());
+  // Named after what was published, not after what is stored for it (a datum coordinate-system
+  // feature stores its coordinate system).
   UString name;
-  PROD_INT_ask_default_interface_name(name, m_qvTag, false);
+  PROD_INT_ask_default_interface_name(name, tag, false);
   SetName(name.utf8_str());
 }
 
@@ -184,7 +186,7 @@ void InterfaceObject::InitFromTagWithName(tag_t tag, const UString& name, const 
     SetHasNameChangedByUser(true);
   } else {
     UString default_name;
-    PROD_INT_ask_default_interface_name(default_name, m_qvTag, true);
+    PROD_INT_ask_default_interface_name(default_name, tag, true);
     SetName(default_name.utf8_str());
   }
   SetUserComments(comments.utf8_str());
@@ -401,8 +403,12 @@ void InterfaceObject::notify_on_update(OM::Object* referencer, const OM::Attribu
   const UString before = OBJ_ask_user_name(m_qvTag);
   UpdateAttributes();
   const UString after = OBJ_ask_user_name(m_qvTag);
-  // The naming rule gave the published object a new name: its change goes round again.
-  if (!(before == after)) UPDATE_log_object_changed(m_qvTag, changed_flags);
+  // The naming rule gave the published object a new name: its pending change is logged again, so
+  // that it comes after what the rename set off. Without a pending change there is none to move.
+  unsigned pending = 0;
+  if (!(before == after) && UPDATE_take_object_changed(m_qvTag, &pending)) {
+    UPDATE_log_object_changed(m_qvTag, pending | changed_flags);
+  }
 }
 
 // ---- Lookup -------------------------------------------------------------------------------------------------

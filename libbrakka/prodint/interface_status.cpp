@@ -114,10 +114,9 @@ const char* ProblemOf(const InterfaceObject& object) {
 
 PROD_INT_status_t InterfaceObject::GetProdIntStatus() { return DetermineAndSetStatus(false); }
 
-int InterfaceObject::check_validity() {
-  const int host = RM_entity::check_validity();
-  OM_check_control_s control;
-  return PROD_INT_check_interface_validity(this, &control) == OM_check_fault ? OM_check_fault : host;
+int InterfaceObject::check_validity(OM_check_control_s* control) {
+  const int host = RM_entity::check_validity(control);
+  return PROD_INT_check_interface_validity(this, control) == OM_check_fault ? OM_check_fault : host;
 }
 
 void InterfaceObject::SetProdIntStatus(PROD_INT_status_t status) {
@@ -191,6 +190,10 @@ PROD_INT_status_t InterfaceObject::DetermineAndSetStatus(bool store) {
     }
     if (RM_is_entity(m_qvTag)) {
       const PROD_INT_status_t derived = SourceOfProdInterSuppressedOrConsumedStatus();
+      // The link services answer "part not loaded" for an object they cannot examine (a member
+      // of another part not fully loaded): no status of an interface, so the stored one stands,
+      // as it does while the interface's own part is partially loaded.
+      if (derived > PROD_INT_OUT_OF_DATE) return stored;
       if (derived == PROD_INT_ORPHAN && stored != PROD_INT_ACTIVE) {
         // Kept as stored; only the answer says orphan.
         return store ? stored : PROD_INT_ORPHAN;
@@ -310,6 +313,9 @@ using Kora::ProdInt::InterfaceObject;
 
 OM_check_status_t PROD_INT_check_interface_validity(InterfaceObject* object, OM_check_control_s* control) {
   if (object == nullptr || PART_partially_loaded(OM_ask_owning_part(object))) return OM_check_ok;
+  // Without a control the messages still reach the log.
+  OM_check_control_s unread;
+  if (control == nullptr) control = &unread;
   const size_t before = control->messages.size();
   const std::string extract_name = OM_ask_debug_object_name_of_tag(object->GetExtractFeatureTag());
   const std::string name = OM_ask_debug_object_name_of_tag(object->askTag());

@@ -1,5 +1,6 @@
 // Consistency checks of the object manager (objects, references, classes), its memory statistics,
 // watched objects and the tag-watch hook.
+#include <kora/om_check_control.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
 
@@ -107,8 +108,14 @@ void OM_check_world() {
   }
   for (Entry* e : live) {
     if (auto* methodic = dynamic_cast<Kora::OM::MethodicObject*>(e->object)) {
-      int status = methodic->check_validity();
+      OM_check_control_s control;
+      int status = methodic->check_validity(&control);
       if (status != 0) faults.push_back(Name(e) + ": check_validity answers " + std::to_string(status));
+      for (std::string message : control.messages) {
+        // A message may start on a line of its own; the finding names its object first.
+        message.erase(0, message.find_first_not_of('\n'));
+        faults.push_back(Name(e) + ": " + message);
+      }
     }
   }
   if (!faults.empty()) Fail("OM_check_world", faults);

@@ -326,6 +326,22 @@ unsigned OM_ask_class_checksum(Kora::OM::ClassIdentifier class_id) {
   return cls ? cls->checksum : 0;
 }
 
+unsigned OM_ask_class_number(Kora::OM::ClassIdentifier class_id) {
+  Kora::OM::detail::ClassDef* cls = Manager::Get().Class(class_id);
+  return cls ? cls->number : 0;
+}
+
+const char* OM_ask_class_schema(Kora::OM::ClassIdentifier class_id, int* argument) {
+  Kora::OM::detail::ClassDef* cls = Manager::Get().Class(class_id);
+  if (argument != nullptr) *argument = cls ? cls->module_version : 0;
+  return cls && !cls->schema_module.empty() ? cls->schema_module.c_str() : nullptr;
+}
+
+size_t OM_ask_class_instance_size(Kora::OM::ClassIdentifier class_id) {
+  Kora::OM::detail::ClassDef* cls = Manager::Get().Class(class_id);
+  return cls && cls->size ? cls->size() : 0;
+}
+
 unsigned OM_ask_class_flags(Kora::OM::ClassIdentifier class_id) {
   Manager& m = Manager::Get();
   Kora::OM::detail::ClassDef* cls = m.Class(class_id);

@@ -70,6 +70,15 @@ void UPDATE_log_object_changed(tag_t object, unsigned flags) {
   Changed().emplace_back(object, flags);
 }
 std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed() { return Changed(); }
+
+bool UPDATE_take_object_changed(tag_t object, unsigned* flags) {
+  auto& changed = Changed();
+  const auto it = std::find_if(changed.begin(), changed.end(), [&](const auto& entry) { return entry.first == object; });
+  if (object == NULL_TAG || it == changed.end()) return false;
+  if (flags != nullptr) *flags = it->second;
+  changed.erase(it);
+  return true;
+}
 std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
 
 int UPDATE_process_logs() {

@@ -23,6 +23,7 @@
 #include <kora/frec_refs.h>
 #include <kora/bref.h>
 #include <kora/syslog.h>
+#include <kora/groups.h>
 #include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/object_naming.h>
@@ -275,6 +276,32 @@ TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
 }
 
+// The link services cannot examine a member in a part that is not fully loaded: that answer is no
+// status of an interface, so the stored one stands.
+TEST_F(InterfaceCopiesTest, AMemberInAPartNotFullyLoadedLeavesTheStoredStatus) {
+  const tag_t home = part_;
+  const tag_t other = PART_create("other", PART_UNITS_MM);
+  part_ = other;
+  const solids_fixture::SolidEntities foreign = MakeSolids(MakeBlock(), 2);
+  MakeFeature(other, foreign, "OTHER_BLOCK");
+  part_ = home;
+  const tag_t group = GROUP_create(part_, "ELSEWHERE");
+  GROUP_add_member(group, foreign.body);
+  InterfaceObject* pi = Publish(group);
+  ASSERT_NE(pi, nullptr);
+  ASSERT_EQ(pi->GetQvObjectType(), PROD_INT_BODY_GROUP_TYPE);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+
+  PART_set_fully_loaded(other, false);
+  EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+  EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_ACTIVE);
+  pi->SetInternalStatus(PROD_INT_SUPPRESSED);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
+  PART_set_fully_loaded(other, true);
+  EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
+}
+
 // A new interface whose source is not alive is refused: no interface is left Active without its
 // copy, and nothing of the attempt stays in the part.
 TEST_F(InterfaceCopiesTest, ADeadSourceIsRefusedAndLeavesNothing) {
@@ -349,6 +376,32 @@ TEST_F(InterfaceCopiesTest, RetargetingFlippingAndRefusingAnotherKind) {
   EXPECT_EQ(EXTRACT_ask_source(datum_extract), other_plane);
 }
 
+TEST_F(InterfaceCopiesTest, AnEditThatNamesTheInterfaceNamesItsCopy) {
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  ASSERT_FALSE(pi->GetHasNameChangedByUser());
+  pi->EditQvTag(solids_.faces[0], Kora::UString("MOUNT"), Kora::UString(""), false,
+                JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_STREQ(pi->GetName(), "MOUNT");
+  EXPECT_TRUE(pi->GetHasNameChangedByUser());
+  EXPECT_EQ(OBJ_ask_user_name(extract).str(), "MOUNT");
+  // Without a name the user's stays, on the interface and on its copy.
+  pi->EditQvTag(solids_.faces[0], Kora::UString(""), Kora::UString(""), false,
+                JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_STREQ(pi->GetName(), "MOUNT");
+  EXPECT_EQ(OBJ_ask_user_name(extract).str(), "MOUNT");
+}
+
+// A copy without parameters cannot follow an edit: the edit is refused and undone.
+TEST_F(InterfaceCopiesTest, ACopyWithoutParametersRefusesTheEdit) {
+  InterfaceObject* pi = Publish(solids_.faces[0], "lid");
+  const tag_t plain = FREC_create_feature(part_, "PLAIN");
+  Kora::OM::SetReferencedObject(pi, InterfaceObject::m_extractFeatureTagAttId, plain);
+  EXPECT_EQ(CodeOf([&] { Retarget(pi, solids_.faces[1]); }), 670060);
+  EXPECT_EQ(pi->GetQvTag(), solids_.faces[0]);
+  EXPECT_EQ(pi->GetExtractFeatureTag(), plain);
+}
+
 TEST_F(InterfaceCopiesTest, ACopySuppressedInInsertModeStaysSoWhileItsFeatureIs) {
   InterfaceObject* pi = Publish(solids_.faces[0]);
   const tag_t extract = pi->GetExtractFeatureTag();
@@ -379,6 +432,13 @@ TEST_F(InterfaceCopiesTest, DrivenExpressionsTakePINamesAndFollowTheirSource) {
   EXPECT_TRUE(EXP_ask_lock(driven));
   EXPECT_TRUE(EXP_ask_driven_mark(driven));
   EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+  // The copy's parent is what its formula names.
+  EXPECT_FALSE(pi->IsParentOutOfDate());
+  EXPECT_EQ(pi->GetIsParentOutOfDate(), 2);
+  EXP_kf_set_exp_out_of_date(length, true);
+  EXPECT_TRUE(pi->IsParentOutOfDate());
+  EXPECT_EQ(pi->GetIsParentOutOfDate(), 1);
+  EXP_kf_set_exp_out_of_date(length, false);
 
   // A new source renames the copy after it, unless the user named the interface.
   const tag_t width = EXP_create_expression(part_, "Number", "width=4");
@@ -402,6 +462,19 @@ TEST_F(InterfaceCopiesTest, DrivenExpressionsTakePINamesAndFollowTheirSource) {
   EXPECT_FALSE(EXP_ask_driven_mark(driven));
   EXPECT_EQ(pi->GetInternalStatus(), PROD_INT_ACTIVE);
   EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ORPHAN);
+
+  // Deleting an expression interface releases its copy and deletes it with the interface.
+  const tag_t named_tag = named->askTag();
+  UPDATE_log_object_to_delete(named_tag);
+  EXPECT_EQ(named->GetExtractFeatureTag(), NULL_TAG);
+  EXPECT_EQ(named->GetInternalStatus(), PROD_INT_DELETED_FROM_PART);
+  EXPECT_FALSE(EXP_ask_lock(span));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(span));
+  UPDATE_do_update();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(named_tag), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(span), nullptr);
+  EXPECT_EQ(EXP_generic_ask_exp_of_var(part_, "span"), NULL_TAG);
+  EXPECT_NE(TAG_ask_pointer_of_tag(width), nullptr);
 }
 
 TEST_F(InterfaceCopiesTest, BreakingTheReferenceOfAGeometricInterfaceKeepsItsStatus) {
@@ -462,25 +535,62 @@ TEST_F(InterfaceCopiesTest, PublicationIsAskedUntilDataManagementSaysYes) {
 TEST_F(InterfaceCopiesTest, TheValidityCheckNamesTheCopysDefects) {
   InterfaceObject* pi = Publish(solids_.faces[0], "lid");
   const tag_t extract = pi->GetExtractFeatureTag();
-  const auto messages = [&] {
-    OM_check_control_s control;
-    const OM_check_status_t status = PROD_INT_check_interface_validity(pi, &control);
-    EXPECT_EQ(status, control.messages.empty() ? OM_check_ok : OM_check_fault);
-    return control.messages;
+  struct Row {
+    const char* what;
+    PROD_INT_status_t status;
+    bool suppressed;
+    bool referenced;  // a feature of the same part takes the copy
+    const char* message;  // "" for none
   };
-  EXPECT_TRUE(messages().empty());
-  SUP_set_suppress_flag(extract, 1);
-  ASSERT_EQ(messages().size(), 1u);
-  EXPECT_NE(messages()[0].find("of Active Product Interface Object ["), std::string::npos);
-  EXPECT_NE(messages()[0].find("(Sleeping) should not be suppressed."), std::string::npos);
-  SUP_set_suppress_flag(extract, 0);
-  pi->SetInternalStatus(PROD_INT_SUPPRESSED);
-  ASSERT_EQ(messages().size(), 1u);
-  EXPECT_NE(messages()[0].find("of suppressed or model away Product Interface Object"), std::string::npos);
-  pi->SetInternalStatus(PROD_INT_PIO_REMOVED);
-  ASSERT_EQ(messages().size(), 1u);
-  EXPECT_NE(messages()[0].find("should not have status of deleted or removed"), std::string::npos);
+  const Row rows[] = {
+      {"sound", PROD_INT_ACTIVE, false, false, ""},
+      {"sleeping", PROD_INT_ACTIVE, true, false,
+       "of Active Product Interface Object [%s] (Sleeping) should not be suppressed."},
+      {"incorrect orphan", PROD_INT_ORPHAN, true, false,
+       "of Orphan Product Interface Object [%s] (Incorrect Orphan) should not be suppressed."},
+      {"self referenced", PROD_INT_ACTIVE, false, true,
+       "of Product Interface Object [%s] should not be referenced in same part."},
+      {"suppressed, copy awake", PROD_INT_SUPPRESSED, false, false,
+       "of suppressed or model away Product Interface Object [%s] should be suppressed."},
+      {"removed", PROD_INT_PIO_REMOVED, false, false,
+       "\nNone legacy Product Interface Object [%s] should not have status of deleted or removed"},
+      {"unrecognized", PROD_INT_UNKNOWN_STATUS, false, false, "\nProduct Interface Object [%s] has unrecognized status"},
+  };
+  const std::string name = OM_ask_debug_object_name_of_tag(pi->askTag());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    pi->SetInternalStatus(row.status);
+    SUP_set_suppress_flag(extract, row.suppressed ? 1 : 0);
+    const tag_t child = row.referenced ? FREC_create_feature(part_, "CHILD") : NULL_TAG;
+    if (child != NULL_TAG) PARTNAV_addFeatureDependency(child, extract);
+    std::string expected = row.message;
+    if (const size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, name);
+
+    OM_check_control_s control;
+    EXPECT_EQ(pi->check_validity(&control), expected.empty() ? 0 : 5);
+    ASSERT_EQ(control.messages.size(), expected.empty() ? 0u : 1u);
+    if (!expected.empty()) {
+      EXPECT_TRUE(control.messages[0].ends_with(expected)) << control.messages[0];
+      if (expected[0] != '\n') {  // a message about the copy names it first
+        EXPECT_TRUE(control.messages[0].starts_with("\nInternal extract feature (" +
+                                                    OM_ask_debug_object_name_of_tag(extract) + ")"));
+      }
+    }
+    // The world check reports the messages of the object with its findings.
+    SYSLOG_clear();
+    const int code = CodeOf([] { OM_check_world(); });
+    const std::string log = SYSLOG_ask_contents();
+    if (expected.empty()) {
+      EXPECT_EQ(code, 0) << log;
+    } else {
+      EXPECT_EQ(code, OM_ERR_CHECK_WORLD);
+      EXPECT_NE(log.find(std::to_string(pi->askTag()) + ": " + control.messages[0].substr(1)), std::string::npos)
+          << log;
+    }
+    if (child != NULL_TAG) OM_delete_object(TAG_ask_pointer_of_tag(child));
+  }
   // The part check runs it too.
+  pi->SetInternalStatus(PROD_INT_PIO_REMOVED);
   OM_check_control_s control;
   EXPECT_EQ(OM_check_part_objects(part_, &control), OM_check_fault);
 }

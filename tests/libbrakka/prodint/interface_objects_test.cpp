@@ -22,6 +22,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <prod_int_builder.h>
+#include <prod_int_display.h>
+
 #include "prodint_support.h"
 
 namespace prodint_test {
@@ -36,27 +39,50 @@ namespace PI = Kora::ProdInt;
 // ---- Registration -----------------------------------------------------------------------------
 
 TEST(InterfaceClasses, RegisteredUnderTheSchemaWithTheirBasesAndAttributeIds) {
+  // Stored classes share the product-interface schema; transient ones are their own schema.
+  constexpr const char* kSchema = "Kora::ProdInt::ProdInt";
   struct Class {
     const char* name;
     Kora::OM::ClassIdentifier id;
     const char* base;
+    unsigned number;  // 0: transient, no class number of its own
+    unsigned value;
+    const char* schema;
+    int argument;
+    size_t size;  // 0: abstract
   };
   const Class classes[] = {
-      {"Kora::ProdInt::InterfaceObject", PI::InterfaceObjectClassId, "Kora::RM_entity"},
-      {"Kora::ProdInt::InterfaceSet", PI::InterfaceSetClassId, "Kora::GLOBALSET_object_set"},
-      {"Kora::ProdInt::GeomInterfaceObject", PI::GeomInterfaceObjectClassId, "Kora::ProdInt::InterfaceObject"},
-      {"Kora::ProdInt::ExpInterfaceObject", PI::ExpInterfaceObjectClassId, "Kora::ProdInt::InterfaceObject"},
+      {"Kora::ProdInt::InterfaceObject", PI::InterfaceObjectClassId, "Kora::RM_entity", 1000, 1596314587u, kSchema, 10,
+       0},
+      {"Kora::ProdInt::InterfaceSet", PI::InterfaceSetClassId, "Kora::GLOBALSET_object_set", 2000, 2066949003u, kSchema,
+       10, sizeof(PI::InterfaceSet)},
+      {"Kora::ProdInt::GeomInterfaceObject", PI::GeomInterfaceObjectClassId, "Kora::ProdInt::InterfaceObject", 3000,
+       4075350293u, kSchema, 10, sizeof(GeomInterfaceObject)},
+      {"Kora::ProdInt::ExpInterfaceObject", PI::ExpInterfaceObjectClassId, "Kora::ProdInt::InterfaceObject", 4000,
+       46947589u, kSchema, 10, sizeof(ExpInterfaceObject)},
       {"Kora::ProdInt::GeomCollectionInterfaceObject", PI::GeomCollectionInterfaceObjectClassId,
-       "Kora::ProdInt::GeomInterfaceObject"},
+       "Kora::ProdInt::GeomInterfaceObject", 5000, 1675545173u, kSchema, 10, sizeof(GeomCollectionInterfaceObject)},
+      {"Kora::ProdInt::ObjectBuilder", PI::ObjectBuilderClassId, "Kora::JAX_BUILDER", 0, 0, "Kora::ProdInt::ObjectBuilder",
+       0, sizeof(PI::ObjectBuilder)},
+      {"Kora::ProdInt::Emphasis", PI::EmphasisClassId, "Kora::Display::EmphasisClient", 0, 0,
+       "Kora::ProdInt::Emphasis", 0, sizeof(PI::Emphasis)},
   };
   for (const Class& c : classes) {
     ASSERT_NE(c.id, 0) << c.name;
     EXPECT_EQ(OM_lookup_class(c.name), c.id) << c.name;
     EXPECT_STREQ(OM_ask_class_name(OM_ask_superclass(c.id)), c.base) << c.name;
+    if (c.number != 0) {
+      EXPECT_EQ(OM_ask_class_number(c.id), c.number) << c.name;
+    }
+    EXPECT_EQ(OM_ask_class_checksum(c.id), c.value) << c.name;
+    int argument = -1;
+    EXPECT_STREQ(OM_ask_class_schema(c.id, &argument), c.schema) << c.name;
+    EXPECT_EQ(argument, c.argument) << c.name;
+    EXPECT_EQ(OM_ask_class_instance_size(c.id), c.size) << c.name;
+    EXPECT_EQ((OM_ask_class_flags(c.id) & OM_CLASS_FLAG_TRANSIENT) != 0, c.number == 0) << c.name;
   }
   EXPECT_EQ(&InterfaceObject::ThisClassId, &PI::InterfaceObjectClassId);
   EXPECT_TRUE(OM_ask_class_flags(PI::InterfaceObjectClassId) & OM_CLASS_FLAG_ABSTRACT);
-  EXPECT_EQ(OM_ask_class_checksum(PI::InterfaceSetClassId), 2066949003u);
 
   struct Attribute {
     Kora::OM::ClassIdentifier id;
@@ -187,9 +213,17 @@ TEST_F(InterfaceObjects, EachPublishedKindMakesItsClassInThePublishedObjectsPart
     EXPECT_EQ(object->GetQvTag(), c.stored != 0 ? c.stored : c.published) << c.what;
     EXPECT_EQ(object->GetVersion(), 0) << c.what;
     EXPECT_EQ(object->GetInternalStatus(), PROD_INT_ACTIVE) << c.what;
+    // Named after what was published, also where another object is stored for it.
+    UString published_name;
+    PROD_INT_ask_default_interface_name(published_name, c.published, false);
     EXPECT_STRNE(object->GetName(), "") << c.what;
+    EXPECT_STREQ(object->GetName(), published_name.utf8_str()) << c.what;
     EXPECT_TRUE(PN_has_object_node(object->askTag())) << c.what;
   }
+  InterfaceObject* named = PI::GeomCollectionInterfaceObjectFactory::FromTagWithName(csys_feature, UString(), UString(), false);
+  UString feature_name;
+  PROD_INT_ask_default_interface_name(feature_name, csys_feature, true);
+  EXPECT_STREQ(named->GetName(), feature_name.utf8_str());
 }
 
 TEST_F(InterfaceObjects, SetQvTagClassifiesOnceAndKeepsTheKindWhenCleared) {
@@ -276,16 +310,26 @@ TEST_F(InterfaceObjects, ANameChangeOfThePublishedObjectRenamesInterfacesNamedAf
   EXPECT_STREQ(named->GetName(), "MINE");
   EXPECT_EQ(PN_ask_updated_objects(), std::vector<tag_t>{face->askTag()});
 
-  // When renaming gives the published object a name of its own, its change goes round again.
+  // When renaming gives the published object a name of its own, its pending change is logged
+  // again behind what came after it; with no change pending nothing is logged.
   const tag_t point = Point();
   InterfaceObject* at = PI::GeomInterfaceObjectFactory::FromTag(point);
-  QVOBJECT_set_name(point, UString());
+  const auto renamed_without_name = [&] {
+    QVOBJECT_set_name(point, UString());
+    RM_notify_update(at->askTag(), point, 0x40000);
+    EXPECT_STREQ(at->GetName(), OBJ_ask_user_name(point).utf8_str());
+  };
   UPDATE_clear_logs();
-  RM_notify_update(at->askTag(), point, 0x40000);
-  EXPECT_STREQ(at->GetName(), OBJ_ask_user_name(point).utf8_str());
-  const auto changed = UPDATE_ask_objects_changed();
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed[0], std::make_pair(point, 0x40000u));
+  renamed_without_name();
+  EXPECT_TRUE(UPDATE_ask_objects_changed().empty());
+
+  UPDATE_clear_logs();
+  UPDATE_log_object_changed(point, 0x1);
+  UPDATE_log_object_changed(block_.body, 0x1);
+  renamed_without_name();
+  const std::vector<std::pair<tag_t, unsigned>> relogged = {{block_.body, 0x1u}, {point, 0x40001u}};
+  EXPECT_EQ(UPDATE_ask_objects_changed(), relogged);
+  UPDATE_clear_logs();
 }
 
 TEST_F(InterfaceObjects, EditingALegacyInterfaceMakesItCurrent) {

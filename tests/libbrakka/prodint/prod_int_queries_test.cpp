@@ -3,6 +3,7 @@
 // containers, selection under the prevent rule, references, status texts and the referenced flag.
 #include <es_solids.h>
 #include <gtest/gtest.h>
+#include <kora/assy.h>
 #include <kora/bref.h>
 #include <kora/checksum_stream.h>
 #include <kora/curve_entities.h>
@@ -10,6 +11,7 @@
 #include <kora/dm_effectivity.h>
 #include <kora/dm_feature_query.h>
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/exp_interpart.h>
 #include <kora/exp_names.h>
 #include <kora/feature_duals.h>
@@ -593,6 +595,19 @@ TEST_F(ProdIntTest, PartCollectionsHoldTheLoadedParts) {
   EXPECT_EQ(PROD_INT_collect_fully_loaded_parts(&parts), 2);
   EXPECT_EQ(parts, (std::set<tag_t>{bracket_, housing_}));
   EXPECT_EQ(PROD_INT_collect_fully_loaded_parts(nullptr), 0);
+
+  // Walking an occurrence tree gathers the part of each part occurrence and always goes on.
+  const tag_t component = ASSY_create_component(housing_, bracket_, "BRACKET", nullptr, "");
+  tag_t part_occ = NULL_TAG;
+  for (tag_t child : OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(housing_))) {
+    if (OCC_ask_component_of_part_occ(child) == component) part_occ = child;
+  }
+  ASSERT_NE(part_occ, NULL_TAG);
+  parts.clear();
+  EXPECT_TRUE(PROD_INT_collect_loaded_part_of_part_occ(part_occ, &parts));
+  EXPECT_TRUE(PROD_INT_collect_loaded_part_of_part_occ(OCC_ask_root_part_occ(housing_), &parts));
+  EXPECT_TRUE(PROD_INT_collect_loaded_part_of_part_occ(NULL_TAG, &parts));
+  EXPECT_EQ(parts, (std::set<tag_t>{bracket_, housing_}));
 }
 
 }  // namespace

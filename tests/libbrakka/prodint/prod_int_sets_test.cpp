@@ -9,10 +9,12 @@
 #include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/feature_groups.h>
 #include <kora/groups.h>
 #include <kora/legacy_errors.h>
 #include <kora/obj_names.h>
 #include <kora/object_class_names.h>
+#include <kora/object_naming.h>
 #include <kora/part_navigator.h>
 #include <kora/part_load.h>
 #include <kora/part_state.h>
@@ -47,6 +49,8 @@ TEST_F(ProdIntTest, PublishingMakesTheInterfaceOfTheClassTheObjectCallsFor) {
   const tag_t point = POINT_create(bracket_, origin);
   const tag_t group = GROUP_create(bracket_, "G");
   const tag_t feature = FREC_create_feature(bracket_, "BLOCK(1)");
+  const tag_t point_feature = FREC_create_feature(bracket_, "POINT(1)", {POINT_create(bracket_, origin)});
+  ASSERT_TRUE(FREC_is_point_frec(point_feature));
   struct Case {
     tag_t object;
     Kora::OM::ClassIdentifier class_id;
@@ -56,6 +60,7 @@ TEST_F(ProdIntTest, PublishingMakesTheInterfaceOfTheClassTheObjectCallsFor) {
                                          {solids_.edges[0], Kora::ProdInt::GeomInterfaceObjectClassId},
                                          {solids_.body, Kora::ProdInt::GeomInterfaceObjectClassId},
                                          {point, Kora::ProdInt::GeomInterfaceObjectClassId},
+                                         {point_feature, Kora::ProdInt::GeomInterfaceObjectClassId},
                                          {group, Kora::ProdInt::GeomCollectionInterfaceObjectClassId},
                                          {feature, Kora::ProdInt::GeomCollectionInterfaceObjectClassId}}) {
     const tag_t interface_object = PROD_INT_add_qv_tag_to_interface(c.object);
@@ -67,7 +72,7 @@ TEST_F(ProdIntTest, PublishingMakesTheInterfaceOfTheClassTheObjectCallsFor) {
   }
   Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(bracket_);
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(set->ask_size(), 7);
+  EXPECT_EQ(set->ask_size(), 8);
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_object(length_), set);
   EXPECT_TRUE(PART_ask_modified(bracket_));
   // What cannot be published gets no interface object.
@@ -144,6 +149,7 @@ TEST_F(ProdIntTest, PublishingInAWorksetSubsetOrOverridePartIsRefusedAndChangesN
   };
   for (const Case& c : std::vector<Case>{
            {&PART_set_workset, 3780005, "Product interfaces are not allowed in workset and subset"},
+           {&PART_set_subset_part, 3780005, "Product interfaces are not allowed in workset and subset"},
            {&PART_set_augmented_data_part, 3780008, "Product interfaces are not allowed in override part"}}) {
     c.mark(bracket_, true);
     std::string message;
@@ -223,6 +229,35 @@ TEST_F(ProdIntTest, RemovalDeletesUnlessOtherPartsReferenceAnInterfaceWithoutExt
   EXPECT_TRUE(PROD_INT_remove_product_interface(NULL_TAG, false));
 }
 
+TEST_F(ProdIntTest, RemovalAndCleanUpAreUndone) {
+  const tag_t face = solids_.faces[0];
+  const tag_t kept = PROD_INT_add_qv_tag_to_interface(face);
+  const tag_t free = PROD_INT_add_qv_tag_to_interface(solids_.body);
+  Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(bracket_);
+  const tag_t link = Link("LINKED_FACE(1)", {face});
+
+  const int removal = UNDO_QK_set_mark(1, "remove");
+  EXPECT_FALSE(PROD_INT_remove_product_interface(kept, false));
+  EXPECT_TRUE(PROD_INT_remove_product_interface(free, false));
+  UPDATE_process_logs();
+  ASSERT_EQ(TAG_ask_pointer_of_tag(free), nullptr);
+  UNDO_QK_undo_to_mark(removal);
+  ASSERT_NE(TAG_ask_pointer_of_tag(free), nullptr);
+  EXPECT_EQ(Object(kept)->GetInternalStatus(), PROD_INT_ACTIVE);
+  EXPECT_EQ(Object(free)->GetInternalStatus(), PROD_INT_ACTIVE);
+  EXPECT_EQ(Tags(bracket_, PROD_INT_UNKNOWN_STATUS, 0), (std::vector<tag_t>{kept, free}));
+
+  EXPECT_FALSE(PROD_INT_remove_product_interface(kept, false));
+  IP_set_link_sources(link, {});
+  const int clean_up = UNDO_QK_set_mark(1, "clean up");
+  PROD_INT_clean_up_product_interface_set(bracket_);
+  ASSERT_EQ(TAG_ask_pointer_of_tag(kept), nullptr);
+  UNDO_QK_undo_to_mark(clean_up);
+  ASSERT_NE(TAG_ask_pointer_of_tag(kept), nullptr);
+  EXPECT_TRUE(set->contains(kept));
+  EXPECT_EQ(Object(kept)->GetInternalStatus(), PROD_INT_PIO_REMOVED);
+}
+
 // Only interface objects are removed: another object of a part with a set (a face, an expression,
 // the set itself) stays as it is and is not reported deleted.
 TEST_F(ProdIntTest, RemovingAnObjectThatIsNoInterfaceChangesNothing) {
@@ -274,6 +309,20 @@ TEST_F(ProdIntTest, TheDefaultNameIsTheUserNameOrADeclashedClassName) {
   NAT_clear_translations();
   PROD_INT_ask_default_interface_name(name, NULL_TAG, true);
   EXPECT_STREQ(name.c_str(), "");
+}
+
+// Refreshing names the members after their published objects, passing over a member that is only
+// a stub of an object not loaded.
+TEST_F(ProdIntTest, RefreshingAPartsInterfacesPassesOverStubs) {
+  const tag_t face = PROD_INT_add_qv_tag_to_interface(solids_.faces[0]);
+  Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(bracket_);
+  const tag_t stub = TAG_ask_tag_of_pointer(OM_create_stub(bracket_));
+  set->add(stub);
+  QVOBJECT_set_name(solids_.faces[0], Kora::UString("TOP"));
+  PROD_INT_update_attributes_from_part(bracket_);
+  EXPECT_STREQ(PROD_INT_ask_tag_name(face), "TOP");
+  EXPECT_TRUE(set->contains(stub));
+  EXPECT_NO_THROW(PROD_INT_update_attributes_from_part(housing_));  // a part without a set
 }
 
 TEST_F(ProdIntTest, CommentsEqualToTheStoredOnesChangeNothing) {

@@ -77,6 +77,7 @@ enum OM_deleted_ref_action_t {
 
 // The host's object transfer (kora/xfer.h): the walk state and the transfer data.
 struct OM_traverse_data_s;
+struct OM_check_control_s;
 struct OM_xfer_data_s;
 
 namespace Kora::OM {
@@ -275,6 +276,9 @@ class MethodicObject : public Object {
   virtual void cascade_disconnect();
   // The world check asks every object: 0 when sound, else a status (details go to the system log).
   virtual int check_validity();
+  // The same with a check control that receives the object's messages (the world check writes
+  // them to the system log with its findings). The base answers check_validity().
+  virtual int check_validity(OM_check_control_s* control);
   // A referenced object is being deleted; `action` may be changed from its default.
   virtual void on_reference_deleted(Object* deleted, const AttributeId& attribute, OM_deleted_ref_action_t* action);
   // Unloading a part (OM_unload_objects, PART_unload) calls unload(), which calls cascade_unload():
@@ -612,6 +616,12 @@ Kora::OM::ClassIdentifier OM_ask_superclass(Kora::OM::ClassIdentifier class_id);
 bool OM_is_subclass(Kora::OM::ClassIdentifier sub, Kora::OM::ClassIdentifier super);
 unsigned OM_ask_class_checksum(Kora::OM::ClassIdentifier class_id);
 unsigned OM_ask_class_flags(Kora::OM::ClassIdentifier class_id);  // with the flags inherited
+// What the class registered with: its class number, its schema module and schema argument, and the
+// size of an instance (0 for a class without a size answer, such as an abstract one). An unknown
+// class answers 0, a null schema and argument 0.
+unsigned OM_ask_class_number(Kora::OM::ClassIdentifier class_id);
+const char* OM_ask_class_schema(Kora::OM::ClassIdentifier class_id, int* argument);
+size_t OM_ask_class_instance_size(Kora::OM::ClassIdentifier class_id);
 namespace Kora::OM {
 inline bool IsSubClass(ClassIdentifier sub, ClassIdentifier super) { return OM_is_subclass(sub, super); }
 // The attribute of a class (or its bases) of that name; unbound when none.

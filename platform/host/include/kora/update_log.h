@@ -20,6 +20,8 @@ std::vector<tag_t> UPDATE_ask_entities_to_update();
 // an object logged again gathers the flags. Forgotten with the other logs.
 void UPDATE_log_object_changed(tag_t object, unsigned flags);
 std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed();
+// Takes the object off the changed log: true when it was logged, with the flags it had gathered.
+bool UPDATE_take_object_changed(tag_t object, unsigned* flags);
 std::vector<tag_t> UPDATE_ask_objects_to_delete();
 // The end of the update: runs update() of each live entity logged for update, then deletes the
 // objects logged for deletion that still live, forgets both logs and answers how many it deleted.
