@@ -36,7 +36,13 @@ InterfaceSet* InterfaceSetFactory::FromPartTag(tag_t part) {
 void InterfaceSet::destroy() { cascade_destroy(); }
 
 void InterfaceSet::cascade_destroy() {
-  SetPartFlag(OM_ask_owning_part(this), false);
+  // A duplicate set going away after a merge leaves the flag to the set that holds the members.
+  const tag_t part = OM_ask_owning_part(this);
+  const std::vector<Kora::OM::Object*> sets = OM_ask_objects_of_class(InterfaceSetClassId, false);
+  const bool others_hold_members = std::any_of(sets.begin(), sets.end(), [this, part](Kora::OM::Object* o) {
+    return o != this && OM_ask_owning_part(o) == part && static_cast<InterfaceSet*>(o)->ask_size() > 0;
+  });
+  if (!others_hold_members) SetPartFlag(part, false);
   GLOBALSET_object_set::cascade_destroy();
 }
 

@@ -11,6 +11,7 @@
 #include <prod_int.h>
 #include <prod_int_attributes.h>
 #include <prod_int_objects.h>
+#include <prod_int_upkeep.h>
 
 #include <map>
 #include <string>
@@ -87,27 +88,7 @@ class LinkServices final : public Kora::Assy::Linkra::ProductInterfaceServices {
     return PROD_INT_GetDefiningFeatureName(interface_object);
   }
   bool IsInternalExtractSuppressedOrConsumed(tag_t interface_object) const override {
-    const InterfaceObject* object = InterfaceOf(interface_object);
-    if (object == nullptr || object->IsExpressionType()) return false;
-    const tag_t extract = object->GetExtractFeatureTag();
-    if (!IsLoadedObject(extract) || !FREC_is_frec(extract)) return false;
-    if (SUP_ask_suppress_flag(extract) != 0) return true;
-    const Kora::OM::Object* parms = FREC_ask_parms_of_frec(extract);
-    if (parms == nullptr) return false;
-    using Kora::Assy::Linkra::InfoUtils;
-    InfoUtils::CheckType check = InfoUtils::CHECK_OBJECT;
-    // Only an extracted body and an extracted-curves copy can lose what they copy while the
-    // feature itself stays; other copies (a linked curve among them) are judged by suppression.
-    if (parms->IsOfClass(Kora::EXTRBDY_feature_parmsClassId)) {
-      check = InfoUtils::CHECK_BODIES;
-    } else if (parms->IsOfClass(Kora::ModlCurve::ExtractCurvesParmsClassId)) {
-      check = InfoUtils::CHECK_CURVES;
-    } else {
-      return false;
-    }
-    PROD_INT_status_t status = PROD_INT_ACTIVE;
-    InfoUtils::DetermineIfSuppressedOrConsumed(extract, check, &status, nullptr);
-    return status != PROD_INT_ACTIVE;
+    return PROD_INT_IsInternalExtractSuppressedOrConsumed(interface_object);
   }
   int GetLinkraSetting(tag_t part) const override {
     const Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);

@@ -123,6 +123,7 @@ bool KI_is_qw_error_handler_enabled() { return K().handler_enabled; }
 void KI_disable_qw_error_handler() { K().handler_enabled = false; }
 void KI_enable_qw_error_handler() { K().handler_enabled = true; }
 void KI__set_ignore_mild_errors(bool ignore) { K().ignore_mild = ignore; }
+bool KI__ask_ignore_mild_errors() { return K().ignore_mild; }
 
 void KI_error_set_hit_list(int n_codes, const int* codes) {
   auto& list = K().hit_list;

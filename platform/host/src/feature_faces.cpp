@@ -11,6 +11,7 @@
 #include <kora/part.h>
 #include <kora/sm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -125,6 +126,16 @@ void UDF_add_component(tag_t udf, tag_t component) {
 bool UDF_is_component(tag_t feature) {
   const FeatureFacts* facts = FactsOf(feature);
   return facts != nullptr && UDF_is_udf(facts->udf_of_component);
+}
+
+std::vector<tag_t> UDF_ask_components(tag_t udf) {
+  std::vector<tag_t> components;
+  if (!UDF_is_udf(udf)) return components;
+  for (const auto& [feature, facts] : S().features) {
+    if (facts.udf_of_component == udf && FREC_is_frec(feature)) components.push_back(feature);
+  }
+  std::sort(components.begin(), components.end());
+  return components;
 }
 
 tag_t UDF_ask_master(tag_t feature) {

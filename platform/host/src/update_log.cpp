@@ -15,6 +15,11 @@ std::vector<tag_t>& ToUpdate() {
   static std::vector<tag_t> tags;
   return tags;
 }
+// Entities the running update takes in after the ones it started with.
+std::vector<tag_t>& ToBeUpdated() {
+  static std::vector<tag_t> tags;
+  return tags;
+}
 std::vector<tag_t>& ToDelete() {
   static std::vector<tag_t> tags;
   return tags;
@@ -52,6 +57,13 @@ void LogToDelete(tag_t tag) {
 }  // namespace
 
 void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
+void UPDATE_log_entity_to_be_updated(tag_t entity) { Log(g_running ? ToBeUpdated() : ToUpdate(), entity); }
+bool UPDATE_is_object_logged(tag_t entity) {
+  return UPDATE_is_entity_logged(entity) || UPDATE_is_object_logged_to_be_updated(entity);
+}
+bool UPDATE_is_object_logged_to_be_updated(tag_t entity) {
+  return entity != NULL_TAG && std::find(ToBeUpdated().begin(), ToBeUpdated().end(), entity) != ToBeUpdated().end();
+}
 void UPDATE_log_object_to_delete(tag_t object) { LogToDelete(object); }
 void UPDATE_log_entity_to_delete(tag_t entity) { LogToDelete(entity); }
 bool UPDATE_is_object_logged_to_delete(tag_t object) {
@@ -94,6 +106,14 @@ int UPDATE_process_logs() {
     for (tag_t tag : to_update) {
       if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
     }
+    // What the updating entities logged to be updated goes in the same update.
+    while (!ToBeUpdated().empty()) {
+      const std::vector<tag_t> more = ToBeUpdated();
+      ToBeUpdated().clear();
+      for (tag_t tag : more) {
+        if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
+      }
+    }
   }
   const std::vector<tag_t> doomed = ToDelete();
   UPDATE_clear_logs();
@@ -111,6 +131,7 @@ bool UPDATE_is_running() { return g_running; }
 
 void UPDATE_clear_logs() {
   ToUpdate().clear();
+  ToBeUpdated().clear();
   ToDelete().clear();
   Changed().clear();
 }

@@ -30,6 +30,7 @@ void KI_disable_qw_error_handler();
 void KI_enable_qw_error_handler();
 // While on, mild failures of QW_ calls come back as codes even with the handler enabled.
 void KI__set_ignore_mild_errors(bool ignore);
+bool KI__ask_ignore_mild_errors();
 // Names the failure codes the next kernel call may answer with, for the caller to handle: they
 // come back as codes without raising or logging. The list is cleared by that next call.
 void KI_error_set_hit_list(int n_codes, const int* codes);

@@ -17,6 +17,9 @@ class ESS_part;  // the expression store of a part (kora/link_contexts.h)
 class EXP_cached_expression : public EXP_generic {
  public:
   using EXP_generic::EXP_generic;
+  // Lets go of the source: keeps the value last copied as its own and no longer follows the source
+  // (EXP_kf_ask_source_of_cached_exp answers 0). Logged for undo.
+  void BreakIPEReference();
   int32_t m_source = 0;          // tag of the source expression (kept when the source leaves memory)
   char* m_sourcePart = nullptr;  // name of the source's part
   static OM::AttributeId m_sourceAttId, m_sourcePartAttId;

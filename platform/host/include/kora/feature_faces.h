@@ -51,6 +51,8 @@ bool UDF_is_udf(tag_t feature);
 // already, or of another part.
 void UDF_add_component(tag_t udf, tag_t component);
 bool UDF_is_component(tag_t feature);
+// The live components of a user-defined feature in tag order (none for another tag).
+std::vector<tag_t> UDF_ask_components(tag_t udf);
 // The master of a feature: the user-defined feature of a component, else the feature itself
 // (NULL_TAG for a tag that is no live feature).
 tag_t UDF_ask_master(tag_t feature);

@@ -114,3 +114,14 @@ class LinkedMirrorData : public OM::TaggedObject {
 
 // Forgets every linked feature state but the sources and marks (tests, session end).
 void IP_reset_linked_features();
+
+// ---- Breaking a linked feature's link
+// Whether the linked feature still holds an inter-part reference: a source in its link-source
+// model, loaded or not.
+bool EXTRACT_ask_has_ip_ref(tag_t feature);
+// Whether the feature's link was made dumb: it holds no source and its link is settled broken.
+bool EXTRACT_is_extract_dumb(tag_t feature);
+// Makes the link of a feature that holds an inter-part reference dumb (IP_parms_disassociate, then
+// IP_parms_settle_broken_state) and logs the feature for update; nothing for a feature without
+// one. The refusal code of the parameters is raised before anything changes.
+void EXTRACT_UTILS_BreakLinksIfNecessary(tag_t feature, bool update);

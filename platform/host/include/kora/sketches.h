@@ -25,6 +25,9 @@ class FREC_parms : public OM::StorableObject {
     (void)tolerance;
     return false;
   }
+  // Puts right what the parameters find wrong in the feature's own outputs (FREC_repair); most
+  // parameters have nothing to repair.
+  virtual void Repair(bool update) { (void)update; }
   tag_t feature = NULL_TAG;
   // The selection-intent collectors and sections the feature takes its inputs through
   // (kora/selection_intent.h).

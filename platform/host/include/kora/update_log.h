@@ -9,6 +9,12 @@
 
 // Logs an entity for update (each once, in the order logged).
 void UPDATE_log_entity_to_update(tag_t entity);
+// Logs an entity to be updated by the update that is running, after what it updates now (each
+// once); outside an update the same as UPDATE_log_entity_to_update.
+void UPDATE_log_entity_to_be_updated(tag_t entity);
+// Whether the entity waits in either log: for update, or to be updated by the running update.
+bool UPDATE_is_object_logged(tag_t entity);
+bool UPDATE_is_object_logged_to_be_updated(tag_t entity);
 // Logs an object for deletion by the update (each once); a record-manager entity's
 // on_logged_to_delete runs when it is first logged.
 void UPDATE_log_object_to_delete(tag_t object);

@@ -1,0 +1,222 @@
+// The upkeep of interfaces' internal extracts: threads hung on an extract with arcs on a user layer,
+// suppressed or consumed extracts, body copies that no longer match their prototypes, parents of
+// old extracts with different visible owners, and duplicate interface sets of a part.
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gtest/gtest.h>
+#include <kora/bref.h>
+#include <kora/copy_body.h>
+#include <kora/curve_entities.h>
+#include <kora/feature_history.h>
+#include <kora/feature_lists.h>
+#include <kora/feature_owners.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_states.h>
+#include <kora/features.h>
+#include <kora/layer_manager.h>
+#include <kora/part_attribute.h>
+#include <kora/part_files.h>
+#include <kora/thd_symbolic.h>
+#include <kora/update_log.h>
+#include <prod_int.h>
+#include <prod_int_objects.h>
+#include <prod_int_upkeep.h>
+#include <support/solids_fixture.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Kora::ProdInt;
+using Kora::Display::LayerManager;
+
+class ExtractUpkeepTest : public solids_fixture::SolidsTest {
+ protected:
+  void SetUp() override {
+    SolidsTest::SetUp();
+    solids_ = MakeSolids(MakeBlock(), 1);
+    feature_ = MakeFeature(part_, solids_, "BLOCK");
+  }
+  void TearDown() override {
+    UPDATE_clear_logs();
+    SolidsTest::TearDown();
+  }
+  InterfaceObject* Publish(tag_t object) {
+    return PROD_INT_establish_product_interface_set_of_part(part_)->AddQvTagWithName(object, Kora::UString(""),
+                                                                                     Kora::UString(""), false);
+  }
+  static Kora::FEATURE_RECORD* Record(tag_t feature) {
+    return static_cast<Kora::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature));
+  }
+  tag_t Arc(int layer) {
+    const double start[3] = {0, 0, 0};
+    const double end[3] = {0, 0, 1};
+    const tag_t arc = CURVE_create_line(part_, start, end);
+    EXPECT_EQ(LayerManager::MoveToLayer(arc, layer), 0);
+    return arc;
+  }
+  // A block of the given length (metres) at the fixture block's place, with its solid entities.
+  solids_fixture::SolidEntities Block(double length, int id) {
+    Kora::Part::KernelPartitionScope scope(part_);
+    QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    int body = 0;
+    EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &body), 0);
+    return MakeSolids(body, id);
+  }
+  bool PartFlag() const { return RM_ask_part_contains_product_interface(*PART_ask_rm_part_of_part(part_)); }
+
+  solids_fixture::SolidEntities solids_;
+  tag_t feature_ = NULL_TAG;
+};
+
+// Threads listed under the extract are on a wrong layer while one of their arcs is on a user layer;
+// a repair moves every such arc to the host's own layer.
+TEST_F(ExtractUpkeepTest, ThreadsUnderAnExtractKeepTheirArcsOffTheUserLayers) {
+  const tag_t extract = Publish(solids_.faces[0])->GetExtractFeatureTag();
+  struct Case {
+    std::vector<int> layers;
+    bool incorrect;
+  };
+  for (const Case& c : {Case{{1}, true}, Case{{257, 300}, false}, Case{{300, 256}, true}, Case{{}, false}}) {
+    std::vector<tag_t> arcs;
+    for (int layer : c.layers) arcs.push_back(Arc(layer));
+    const tag_t thread = THD_create_symbolic_thread_feature(part_, solids_.faces[0], arcs, extract);
+    EXPECT_EQ(PROD_INT_IsThreadsOnIncorrectLayer(Record(extract), false), c.incorrect) << c.layers.size();
+    FREC_create_parms_of_class(thread, Kora::EXTRACT_parmsClassId);  // no thread any more
+  }
+  EXPECT_FALSE(PROD_INT_IsThreadsOnIncorrectLayer(nullptr, true));
+
+  // A thread not hung on the extract is not its business; the extract itself is passed over.
+  const tag_t loose = THD_create_symbolic_thread_feature(part_, solids_.faces[0], {Arc(5)}, NULL_TAG);
+  EXPECT_FALSE(PROD_INT_IsThreadsOnIncorrectLayer(Record(extract), false));
+  EXPECT_FALSE(PROD_INT_IsThreadsOnIncorrectLayer(Record(loose), false));
+
+  const std::vector<tag_t> first = {Arc(1), Arc(300)};
+  const std::vector<tag_t> second = {Arc(40)};
+  THD_create_symbolic_thread_feature(part_, solids_.faces[0], first, extract);
+  THD_create_symbolic_thread_feature(part_, solids_.faces[0], second, extract);
+  EXPECT_TRUE(PROD_INT_IsThreadsOnIncorrectLayer(Record(extract), true));
+  EXPECT_EQ(LayerManager::AskLayer(first[0]), THD_HIDDEN_ARC_LAYER);
+  EXPECT_EQ(LayerManager::AskLayer(first[1]), 300);
+  EXPECT_EQ(LayerManager::AskLayer(second[0]), THD_HIDDEN_ARC_LAYER);
+  EXPECT_FALSE(PROD_INT_IsThreadsOnIncorrectLayer(Record(extract), false));
+}
+
+TEST_F(ExtractUpkeepTest, AnExtractIsSuppressedOrConsumedOnlyForAGeometricInterface) {
+  InterfaceObject* face = Publish(solids_.faces[0]);
+  EXPECT_FALSE(PROD_INT_IsInternalExtractSuppressedOrConsumed(face->askTag()));
+  SUP_set_suppress_flag(face->GetExtractFeatureTag(), 1);
+  EXPECT_TRUE(PROD_INT_IsInternalExtractSuppressedOrConsumed(face->askTag()));
+  const tag_t expression = EXP_create_expression(part_, "Number", "depth=4");
+  EXPECT_FALSE(PROD_INT_IsInternalExtractSuppressedOrConsumed(Publish(expression)->askTag()));
+  EXPECT_FALSE(PROD_INT_IsInternalExtractSuppressedOrConsumed(NULL_TAG));
+  EXPECT_FALSE(PROD_INT_IsInternalExtractSuppressedOrConsumed(solids_.body));
+}
+
+// A body copy whose parameters are inactive is compared with its prototypes: a lost, doubled or
+// resized copy differs; a copy of a prototype that is gone differs only while it is itself alive.
+TEST_F(ExtractUpkeepTest, AnInactiveBodyCopyDiffersFromItsPrototypeWhenItsCopiesDoNotMatch) {
+  const tag_t extract = Publish(solids_.body)->GetExtractFeatureTag();
+  Kora::FEATURE_RECORD* record = Record(extract);
+  const solids_fixture::SolidEntities copy = Block(0.1, 2);
+  COPY_BODY_record_promotion(extract, solids_.body, copy.body);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "parameters active";
+  COPY_BODY_parms_set_inactive_flag(extract, true);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "equal copy";
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(NULL_TAG, record, false));
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, nullptr, false));
+
+  // A prototype with a second live copy differs, whatever the copies' masses.
+  const solids_fixture::SolidEntities twin = Block(0.1, 3);
+  COPY_BODY_record_promotion(extract, solids_.body, twin.body);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "two copies";
+  ASSERT_EQ(QW_ENTITY_delete(1, &twin.kernel_body), 0);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "second copy gone";
+
+  // Another prototype whose copy came out longer.
+  const solids_fixture::SolidEntities other = Block(0.1, 4);
+  const solids_fixture::SolidEntities longer = Block(0.12, 5);
+  COPY_BODY_record_promotion(extract, other.body, longer.body);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "resized copy";
+  ASSERT_EQ(QW_ENTITY_delete(1, &other.kernel_body), 0);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "live copy of a lost prototype";
+  ASSERT_EQ(QW_ENTITY_delete(1, &longer.kernel_body), 0);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "both gone";
+}
+
+// By faces: the first copy recorded for a prototype face is the one compared, and a copy whose
+// prototype face is gone differs at once.
+TEST_F(ExtractUpkeepTest, ByFacesTheFirstCopyOfAPrototypeFaceDecides) {
+  const tag_t extract = Publish(solids_.body)->GetExtractFeatureTag();
+  COPY_BODY_parms_set_inactive_flag(extract, true);
+  const solids_fixture::SolidEntities copy = Block(0.1, 2);
+  const solids_fixture::SolidEntities longer = Block(0.12, 3);
+  ASSERT_EQ(copy.faces.size(), solids_.faces.size());
+  COPY_BODY_record_face_copy(extract, solids_.faces[0], copy.faces[0]);
+  COPY_BODY_record_face_copy(extract, solids_.faces[0], longer.faces[1]);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, Record(extract), true));
+  COPY_BODY_record_face_copy(extract, solids_.faces[1], longer.faces[1]);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, Record(extract), true));
+
+  const tag_t lone = FREC_create_feature(part_, "COPY");
+  FREC_create_parms_of_class(lone, Kora::COPY_BODY_feature_parmsClassId);
+  COPY_BODY_parms_set_inactive_flag(lone, true);
+  const solids_fixture::SolidEntities gone = Block(0.1, 4);
+  COPY_BODY_record_face_copy(lone, gone.faces[0], copy.faces[0]);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(lone, Record(lone), true));
+  OM_delete_object(TAG_ask_pointer_of_tag(gone.faces[0]));
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(lone, Record(lone), true));
+}
+
+// The parents of an old extract are its parent features and the features owning the bodies of the
+// faces it takes; they differ when those features stand for different visible features.
+TEST_F(ExtractUpkeepTest, AnOldExtractWhoseParentsBelongToDifferentFeaturesIsFound) {
+  const tag_t extract = Publish(solids_.faces[0])->GetExtractFeatureTag();
+  const tag_t trim = FREC_create_feature(part_, "TRIM");
+  FREC_add_modified_bref(trim, BREF_ask_bref_of_eidbody(solids_.body));
+  const tag_t owner = FREC_create_feature(part_, "LINKED");
+  FREC_set_hidden_feature_owner(trim, owner);
+
+  EXPECT_FALSE(PROD_INT_has_parents_of_different_owners(Record(extract))) << "made in this release";
+  FREC_set_creation_release(extract, 1104);
+  EXPECT_TRUE(PROD_INT_has_parents_of_different_owners(Record(extract)));
+  FREC_set_hidden_feature_owner(feature_, owner);
+  EXPECT_FALSE(PROD_INT_has_parents_of_different_owners(Record(extract))) << "one visible owner";
+  EXPECT_FALSE(PROD_INT_has_parents_of_different_owners(nullptr));
+
+  // Only an internal extract takes the owners of its faces' bodies.
+  Kora::OM::Set* parents = static_cast<Kora::OM::Set*>(OM_create_object(Kora::OM::SetClassId));
+  for (tag_t parent : FREC_ask_parents(extract, 1)) parents->Insert(parent);
+  PROD_INT_GetMoreParentFeatures(Record(feature_), parents);
+  EXPECT_FALSE(parents->Contains(trim));
+  PROD_INT_GetMoreParentFeatures(Record(extract), parents);
+  EXPECT_TRUE(parents->Contains(trim));
+  EXPECT_TRUE(parents->Contains(feature_));
+  OM_delete_object(parents);
+}
+
+// The first set of the part keeps the members of every later one, and the part keeps its flag
+// after the emptied duplicates are deleted.
+TEST_F(ExtractUpkeepTest, DuplicateInterfaceSetsOfAPartMergeIntoTheFirst) {
+  InterfaceSet* first = PROD_INT_establish_product_interface_set_of_part(part_);
+  InterfaceObject* a = first->AddQvTag(solids_.faces[0]);
+  InterfaceSet* second = InterfaceSetFactory::FromPartTag(part_);
+  InterfaceObject* b = second->AddQvTag(solids_.faces[1]);
+  InterfaceObject* c = second->AddQvTag(solids_.faces[2]);
+  const tag_t second_tag = second->askTag();
+
+  PROD_INT_merge_duplicate_interface_sets(part_);
+  EXPECT_EQ(first->ask_members(), (std::vector<tag_t>{a->askTag(), b->askTag(), c->askTag()}));
+  EXPECT_EQ(second->ask_size(), 0);
+  EXPECT_TRUE(PartFlag());
+  UPDATE_process_logs();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(second_tag), nullptr);
+  EXPECT_TRUE(PartFlag());
+  EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(part_), first);
+
+  PROD_INT_merge_duplicate_interface_sets(NULL_TAG);
+  PROD_INT_merge_duplicate_interface_sets(part_);
+  EXPECT_EQ(first->ask_size(), 3);
+}
+
+}  // namespace
