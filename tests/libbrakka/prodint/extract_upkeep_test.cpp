@@ -16,6 +16,7 @@
 #include <kora/layer_manager.h>
 #include <kora/part_attribute.h>
 #include <kora/part_files.h>
+#include <kora/part_navigator.h>
 #include <kora/thd_symbolic.h>
 #include <kora/update_log.h>
 #include <prod_int.h>
@@ -195,8 +196,8 @@ TEST_F(ExtractUpkeepTest, AnOldExtractWhoseParentsBelongToDifferentFeaturesIsFou
   OM_delete_object(parents);
 }
 
-// The first set of the part keeps the members of every later one, and the part keeps its flag
-// after the emptied duplicates are deleted.
+// The first set of the part keeps the members of every later one with their navigator nodes, and
+// the part keeps its flag after the emptied duplicates are deleted.
 TEST_F(ExtractUpkeepTest, DuplicateInterfaceSetsOfAPartMergeIntoTheFirst) {
   InterfaceSet* first = PROD_INT_establish_product_interface_set_of_part(part_);
   InterfaceObject* a = first->AddQvTag(solids_.faces[0]);
@@ -205,8 +206,10 @@ TEST_F(ExtractUpkeepTest, DuplicateInterfaceSetsOfAPartMergeIntoTheFirst) {
   InterfaceObject* c = second->AddQvTag(solids_.faces[2]);
   const tag_t second_tag = second->askTag();
 
+  ASSERT_TRUE(PN_has_object_node(b->askTag()));
   PROD_INT_merge_duplicate_interface_sets(part_);
   EXPECT_EQ(first->ask_members(), (std::vector<tag_t>{a->askTag(), b->askTag(), c->askTag()}));
+  EXPECT_TRUE(PN_has_object_node(b->askTag()) && PN_has_object_node(c->askTag())) << "still interfaces of the part";
   EXPECT_EQ(second->ask_size(), 0);
   EXPECT_TRUE(PartFlag());
   UPDATE_process_logs();
