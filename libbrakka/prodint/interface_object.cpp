@@ -205,6 +205,10 @@ void InterfaceObject::InitFromTagWithName(tag_t tag, const UString& name, const 
 // ---- Published object --------------------------------------------------------------------------------------
 
 tag_t StoredQvTagOf(tag_t object) {
+  if (RM_is_entity(object) && RM_ask_entity_type(object) == MODL_SKETCH_ENTITY_TYPE &&
+      SKETCH_ask_sketch_type(object) == 0) {
+    if (const tag_t feature = SKETCH_ask_feature_of_sketch(object); feature != NULL_TAG) return feature;
+  }
   if (RM_is_entity(object) && RM_ask_entity_type(object) == MODL_FEATURE_ENTITY_TYPE &&
       DATUM_CSYS_is_csys_frec(object)) {
     tag_t components[7] = {};

@@ -2,12 +2,14 @@
 // the rules for storing it, the answers built on it (selectable, parent out of date, published),
 // the validity check of an interface object and what an interface does after its part is loaded.
 #include <es_solids.h>
+#include <kora/dm_published_features.h>
 #include <kora/duc.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/extract_features.h>
-#include <kora/feature_parms.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
+#include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/link_source_states.h>
 #include <kora/om_check_control.h>
@@ -18,12 +20,11 @@
 #include <kora/prom.h>
 #include <kora/qkmgr.h>
 #include <kora/rm.h>
+#include <kora/selection_intent.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
-#include <kora/selection_intent.h>
 #include <kora/tag_handles.h>
 #include <kora/update_log.h>
-#include <kora/dm_published_features.h>
 #include <links_info_utils.h>
 #include <massprops.h>
 #include <prod_int_objects.h>
@@ -276,9 +277,11 @@ bool InterfaceObject::IsPublished() {
 
 void InterfaceObject::DoCmodPostLoadActions() {
   // A copied sketch is browsed from its interface again.
-  if (EntityType(m_qvTag) == kSketchType && FREC_is_frec(m_extractFeatureTag) &&
-      SKETCH_ask_sketch_context(m_extractFeatureTag) == NULL_TAG) {
-    SKETCH_set_sketch_context(m_extractFeatureTag, askTag());
+  const tag_t sketch = EntityType(m_qvTag) == kSketchType && FREC_is_frec(m_extractFeatureTag)
+                           ? SKETCH_ask_sketch_of_feature(m_extractFeatureTag)
+                           : NULL_TAG;
+  if (sketch != NULL_TAG && SKETCH_ask_sketch_context(sketch) == NULL_TAG) {
+    SKETCH_set_sketch_context(sketch, askTag());
   }
   SetProductInterfaceOwnedObjects();
   const PROD_INT_object_type_t kind = GetQvObjectType();

@@ -225,6 +225,7 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
   if (mark == 0) ERROR_severe(__FILE__, __LINE__, mark_status, "UNDO_QK_set_mark failed");
   ExtractWork work;
   work.extract = FREC_is_frec(m_extractFeatureTag) ? m_extractFeatureTag : NULL_TAG;
+  const tag_t previous_extract = work.extract;
   bool unsuppressed_from_insert_mode = false;
   int failure = 0;
   std::string failure_message;
@@ -307,7 +308,9 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
       // maker hears why and the factory keeps nothing of it.
       ERROR_raise(__FILE__, __LINE__, failure, "%s", failure_message.c_str());
     }
-    work.extract = NULL_TAG;
+    // The undo put back the copy the interface had (a point's extract-curves copy that was to give
+    // way); without one the interface goes on without a copy.
+    work.extract = previous_extract;
   } else {
     DeleteMark(mark);
   }
@@ -465,10 +468,9 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         }
         if (source_changed) {
           const tag_t sketch = SKETCH_ask_sketch_of_feature(work.extract);
-          retarget([&] {
-            SKET_extract_set_definition(work.extract, source, kUpdateNow);
-            MakeVisible(sketch);
-          });
+          retarget([&] { SKET_extract_set_definition(work.extract, source, kUpdateNow); });
+          // Whatever put the copy out of sight, it shows the sketch it now copies.
+          MakeVisible(sketch);
           self.SetProdIntStatus(PROD_INT_ACTIVE);
           if (sketch != NULL_TAG) UPDATE_log_entity_to_update(sketch);
           UPDATE_log_entity_to_update(work.extract);
@@ -478,7 +480,9 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         link_back(EXTRACT_UTILS_ExtractSketchFromSource(source, part, kUpdateNow));
       }
       // The copied sketch is browsed from its interface.
-      SKETCH_set_sketch_context(work.extract, self.askTag());
+      if (const tag_t sketch = SKETCH_ask_sketch_of_feature(work.extract); sketch != NULL_TAG) {
+        SKETCH_set_sketch_context(sketch, self.askTag());
+      }
       return;
 
     default:
@@ -582,7 +586,9 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       } else {
         collects = IsAlive(source);
       }
-      if (collects || type != kFeatureType) SC_set_body_rule(collector, body_rule, source);
+      // A copy re-targeted to a feature that makes no alive body now follows that feature (and
+      // collects nothing until it does) rather than the object it no longer publishes.
+      if (collects || type != kFeatureType || work.extract != NULL_TAG) SC_set_body_rule(collector, body_rule, source);
     }
     if (work.extract == NULL_TAG) {
       if (type == kFeatureType && !collects) {
@@ -757,9 +763,9 @@ void InterfaceObject::ReleaseExtractForDeletion(tag_t extract) {
     record->SetProdIntObjectTag(NULL_TAG);
     // Nothing is left for the interface to take from its copy.
     if (EXTRACT_is_extract_feature(extract)) EXTRACT_parms_set_edited(extract, false);
-    if (GetQvObjectType() == PROD_INT_SKETCH_TYPE && SKETCH_ask_sketch_context(extract) != NULL_TAG) {
-      SKETCH_set_sketch_context(extract, NULL_TAG);
-    }
+    const tag_t sketch = GetQvObjectType() == PROD_INT_SKETCH_TYPE ? SKETCH_ask_sketch_of_feature(extract) : NULL_TAG;
+    if (sketch != NULL_TAG && SKETCH_ask_sketch_context(sketch) != NULL_TAG)
+      SKETCH_set_sketch_context(sketch, NULL_TAG);
   }
 }
 

@@ -88,8 +88,8 @@ std::vector<const Kora::FREC_parms*> ParmsReferring(tag_t object) {
   return parms;
 }
 
-// The sketch holding the object among its curves (the sketch its feature makes, else the feature);
-// 0 when none.
+// The sketch holding the object among its curves (the sketch its feature makes, else the feature;
+// an old sketch); 0 when none.
 tag_t SketchOfMember(tag_t object) {
   for (const Kora::FREC_parms* parms : ParmsReferring(object)) {
     if (!parms->IsOfClass(Kora::SKETCH_PARMSClassId)) continue;
@@ -97,6 +97,13 @@ tag_t SketchOfMember(tag_t object) {
     if (std::find(curves.begin(), curves.end(), object) == curves.end()) continue;
     const tag_t sketch = SKETCH_ask_sketch_of_feature(parms->feature);
     return sketch != NULL_TAG ? sketch : parms->feature;
+  }
+  // An old sketch's curves are held by its feature's record.
+  const Kora::OM::Object* pointer = TAG_ask_pointer_of_tag(object);
+  if (pointer == nullptr) return NULL_TAG;
+  for (const Kora::OM::Object* referrer : OM_ask_referencing_objects(pointer)) {
+    if (const tag_t feature = TAG_ask_tag_of_pointer(referrer); FREC_is_frec(feature) && SKET_is_old_sketch(feature))
+      return SKETCH_ask_sketch_of_feature(feature);
   }
   return NULL_TAG;
 }

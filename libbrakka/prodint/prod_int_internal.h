@@ -7,7 +7,7 @@
 namespace Kora::ProdInt {
 // Raises 580203 "Attempt to invoke abstract method <method> on &<address> of class <class>".
 [[noreturn]] void RaiseAbstractMethod(const OM::Object* object, const char* method);
-// What an interface holds as its published object when given this one: a datum coordinate-system
-// feature is held as its coordinate system, anything else as it is.
+// What an interface holds as its published object when given this one: an old sketch is held as
+// its feature, a datum coordinate-system feature as its coordinate system, anything else as it is.
 tag_t StoredQvTagOf(tag_t object);
 }  // namespace Kora::ProdInt

@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "prod_int_internal.h"
 #include "prodint/prod_int_function_helpers.h"
 
 namespace Kora::ProdInt::Internal {
@@ -152,11 +153,13 @@ tag_t PROD_INT_get_product_interface_of_tag(tag_t object, bool search_containers
   }
   if (set == nullptr) set = PROD_INT_get_product_interface_set_of_object(object);
   if (set == nullptr) return NULL_TAG;
+  // An interface holds some objects in another form (an old sketch as its feature).
+  const tag_t published = Kora::ProdInt::StoredQvTagOf(object);
   tag_t of_extract = NULL_TAG;
   for (tag_t member : MembersOf(set)) {
     const InterfaceObject* interface_object = InterfaceOf(member);
     if (interface_object == nullptr) continue;
-    if (interface_object->GetQvTag() == object) return member;
+    if (interface_object->GetQvTag() == published) return member;
     if (of_extract == NULL_TAG && interface_object->GetExtractFeatureTag() == object) of_extract = member;
   }
   if (!search_containers) return NULL_TAG;
@@ -172,12 +175,13 @@ tag_t PROD_INT_get_product_interface_of_tag(tag_t object, bool search_containers
 
 tag_t PROD_INT_find_selectable_product_interface_of_tag(tag_t object, bool search_containers) {
   if (!IsLoadedObject(object)) return NULL_TAG;
+  const tag_t published = RM_is_entity(object) ? Kora::ProdInt::StoredQvTagOf(object) : object;
   std::vector<tag_t> selectable;
   for (Kora::OM::Object* referrer :
-       OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(object), Kora::ProdInt::InterfaceObjectClassId)) {
+       OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(published), Kora::ProdInt::InterfaceObjectClassId)) {
     auto* interface_object = dynamic_cast<InterfaceObject*>(referrer);
     if (interface_object == nullptr || !interface_object->HasSelectableStatus()) continue;
-    if (interface_object->GetQvTag() == object) return TAG_ask_tag_of_pointer(interface_object);
+    if (interface_object->GetQvTag() == published) return TAG_ask_tag_of_pointer(interface_object);
     selectable.push_back(TAG_ask_tag_of_pointer(interface_object));
   }
   if (!search_containers) return NULL_TAG;

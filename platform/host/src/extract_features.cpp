@@ -3,24 +3,25 @@
 // unlinking, the feature order and suppression with reasons.
 #include <kora/datum_planes.h>
 #include <kora/duc.h>
-#include <kora/feature_duals.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_history.h>
+#include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
-#include <kora/feature_outputs.h>
 #include <kora/features.h>
 #include <kora/layer_manager.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
-#include <kora/optional_attributes.h>
 #include <kora/om.h>
+#include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
+#include <kora/rm_hidden.h>
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
@@ -53,29 +54,63 @@ class ExtractRecord : public OM::TaggedObject {
   bool linked = false;
   bool edited = false;  // edits its owner has not taken yet
   tag_t output = NULL_TAG;  // the copy a datum, point or sketch extract makes of its source
+  tag_t point_data = NULL_TAG;  // the extract point a point extract was handed, held by the feature
   static inline OM::AttributeId featureAttId, sourceAttId, sectionAttId, reverseAttId, linkedAttId, editedAttId,
-      outputAttId;
+      outputAttId, pointDataAttId;
 };
 
 const OM::AttributeDescriptor kRecordAttributes[] = {
-    {&EXTRACT_recordClassId, &ExtractRecord::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::feature>},
-    {&EXTRACT_recordClassId, &ExtractRecord::sourceAttId, "source", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE,
-     0, 0, OM::AccessMember<&ExtractRecord::source>},
-    {&EXTRACT_recordClassId, &ExtractRecord::sectionAttId, "section", nullptr, nullptr, 3, OM_ATT_TAG,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::section>},
+    {&EXTRACT_recordClassId, &ExtractRecord::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&ExtractRecord::feature>},
+    {&EXTRACT_recordClassId, &ExtractRecord::sourceAttId, "source", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&ExtractRecord::source>},
+    {&EXTRACT_recordClassId, &ExtractRecord::sectionAttId, "section", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&ExtractRecord::section>},
     {&EXTRACT_recordClassId, &ExtractRecord::reverseAttId, "reverse", nullptr, nullptr, 4, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::reverse>},
     {&EXTRACT_recordClassId, &ExtractRecord::linkedAttId, "linked", nullptr, nullptr, 5, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::linked>},
     {&EXTRACT_recordClassId, &ExtractRecord::editedAttId, "edited", nullptr, nullptr, 6, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::edited>},
-    {&EXTRACT_recordClassId, &ExtractRecord::outputAttId, "output", nullptr, nullptr, 7, OM_ATT_TAG, OM_ELEMENTS_ONE,
-     0, 0, OM::AccessMember<&ExtractRecord::output>},
+    {&EXTRACT_recordClassId, &ExtractRecord::outputAttId, "output", nullptr, nullptr, 7, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&ExtractRecord::output>},
+    {&EXTRACT_recordClassId, &ExtractRecord::pointDataAttId, "point_data", nullptr, nullptr, 8, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractRecord::point_data>},
 };
 OM::ClassRegistrant g_record(OM::SchemaClassRegistration(
-    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 7, kRecordAttributes,
+    "Kora::EXTRACT", "Kora::EXTRACT_record", &EXTRACT_recordClassId, "Kora::OM::TaggedObject", 0, 8, kRecordAttributes,
     OM::Object::CustomConstructObjectFunction<ExtractRecord>, OM::Object::SizeOfObjectFunction<ExtractRecord>));
+
+// The association of an extract point with the point it reproduces; owned by the extract point,
+// so it goes with it.
+OM::ClassIdentifier g_extractPointClassId = 0;
+class ExtractPointLink : public OM::TaggedObject {
+ public:
+  ExtractPointLink(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  tag_t point = NULL_TAG;
+  tag_t source = NULL_TAG;
+  static inline OM::AttributeId pointAttId, sourceAttId;
+};
+const OM::AttributeDescriptor kExtractPointAttributes[] = {
+    {&g_extractPointClassId, &ExtractPointLink::pointAttId, "point", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&ExtractPointLink::point>},
+    {&g_extractPointClassId, &ExtractPointLink::sourceAttId, "source", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&ExtractPointLink::source>},
+};
+OM::ClassRegistrant g_extract_point(OM::SchemaClassRegistration(
+    "Kora::EXTRACT", "Kora::EXTRACT_point_link", &g_extractPointClassId, "Kora::OM::TaggedObject", 0, 2,
+    kExtractPointAttributes, OM::Object::CustomConstructObjectFunction<ExtractPointLink>,
+    OM::Object::SizeOfObjectFunction<ExtractPointLink>));
+
+ExtractPointLink* ExtractPointLinkOf(tag_t point) {
+  if (point == NULL_TAG || TAG_ask_pointer_of_tag(point) == nullptr) return nullptr;
+  for (OM::Object* o : OM_ask_referencing_objects(TAG_ask_pointer_of_tag(point))) {
+    if (o->IsOfClass(g_extractPointClassId) && static_cast<ExtractPointLink*>(o)->point == point) {
+      return static_cast<ExtractPointLink*>(o);
+    }
+  }
+  return nullptr;
+}
 
 OM::ClassRegistrant g_face_parms(OM::SchemaClassRegistration(
     "Kora::EXTRACT", "Kora::ExtractFaceParms", &ExtractFaceParmsClassId, "Kora::FREC_parms", 0, 0, nullptr,
@@ -170,6 +205,14 @@ tag_t MakeExtract(tag_t part, const char* name, OM::ClassIdentifier parms_class,
 // extract's own and needs nothing).
 void FollowSource(const ExtractRecord* record) {
   const tag_t source = record->source;
+  // The extract point the feature holds stays associated with what the feature reproduces.
+  if (ExtractPointLink* link = ExtractPointLinkOf(record->point_data);
+      link != nullptr && TypeOf(source) == kPointType) {
+    if (link->source != source) OM_set_tag(link, ExtractPointLink::sourceAttId, source);
+    double at[3];
+    ES_ask_coordinates_of_point(source, at);
+    POINT_set_coordinates(record->point_data, at);
+  }
   const tag_t output = record->output;
   if (output == NULL_TAG || TAG_ask_pointer_of_tag(output) == nullptr || TypeOf(source) != TypeOf(output)) return;
   double position[3];
@@ -430,15 +473,53 @@ void SKET_extract_set_definition(tag_t feature, tag_t sketch, int) {
 }
 
 tag_t POINT_create_extract(tag_t point, int) {
-  if (TypeOf(point) != kPointType) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no point", point);
-  return point;
+  if (TypeOf(point) != kPointType || TAG_ask_pointer_of_tag(point) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no point", point);
+  }
+  double at[3];
+  ES_ask_coordinates_of_point(point, at);
+  const tag_t part = PartOf(point);
+  const tag_t extract_point = POINT_create(part, at);
+  auto* link = static_cast<ExtractPointLink*>(OM_create_object(g_extractPointClassId));
+  OM_set_owning_part(link, part);
+  OM_set_object_owner(link, TAG_ask_pointer_of_tag(extract_point));
+  OM_set_tag(link, ExtractPointLink::pointAttId, extract_point);
+  OM_set_tag(link, ExtractPointLink::sourceAttId, point);
+  return extract_point;
+}
+
+tag_t POINT_ask_extract_source(tag_t extract_point) {
+  const ExtractPointLink* link = ExtractPointLinkOf(extract_point);
+  return link != nullptr && link->source != NULL_TAG && TAG_ask_pointer_of_tag(link->source) != nullptr ? link->source
+                                                                                                        : NULL_TAG;
 }
 
 void EXTRACT_UTILS_set_point_data(tag_t feature, tag_t extract_point) {
   if (!ParmsOfClass(feature, EXTRACT_point_parmsClassId)) {
     ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no point extract", feature);
   }
-  EXTRACT_set_definition(feature, extract_point);
+  const tag_t source = POINT_ask_extract_source(extract_point);
+  if (source == NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no extract point", extract_point);
+  }
+  ExtractRecord* record = NeedRecord(feature);
+  const tag_t previous = record->point_data;
+  if (previous != extract_point) {
+    // The feature holds the extract point from now on; the one it held before goes.
+    OM_set_object_owner(TAG_ask_pointer_of_tag(extract_point), TAG_ask_pointer_of_tag(feature));
+    RM_set_hidden(extract_point, true);
+    OM_set_tag(record, ExtractRecord::pointDataAttId, extract_point);
+    if (previous != NULL_TAG && TAG_ask_pointer_of_tag(previous) != nullptr) {
+      OM_delete_object(TAG_ask_pointer_of_tag(previous));
+    }
+  }
+  EXTRACT_set_definition(feature, source);
+}
+
+tag_t EXTRACT_ask_point_data(tag_t feature) {
+  const ExtractRecord* r = RecordOf(feature);
+  return r != nullptr && r->point_data != NULL_TAG && TAG_ask_pointer_of_tag(r->point_data) != nullptr ? r->point_data
+                                                                                                       : NULL_TAG;
 }
 
 int EXTRACT_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map) {
@@ -645,7 +726,9 @@ void SUP_unsuppress_feature(tag_t feature, int reason) {
 }
 
 void SKETCH_set_sketch_context(tag_t sketch, tag_t context) {
-  FREC_ask_order_key(sketch);  // a feature record, or FREC_ERR_NOT_FEATURE
+  if (SKETCH_ask_sketch_type(sketch) < 0) {
+    ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch", sketch);
+  }
   if (context == NULL_TAG) {
     SketchContexts().erase(sketch);
   } else {
@@ -655,7 +738,8 @@ void SKETCH_set_sketch_context(tag_t sketch, tag_t context) {
 
 tag_t SKETCH_ask_sketch_context(tag_t sketch) {
   const auto it = SketchContexts().find(sketch);
-  if (it == SketchContexts().end() || !FREC_is_frec(sketch) || TAG_ask_pointer_of_tag(it->second) == nullptr) {
+  if (it == SketchContexts().end() || SKETCH_ask_sketch_type(sketch) < 0 ||
+      TAG_ask_pointer_of_tag(it->second) == nullptr) {
     return NULL_TAG;
   }
   return it->second;

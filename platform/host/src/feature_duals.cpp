@@ -20,21 +20,26 @@ OM::ClassIdentifier SKETCH_sketchClassId = 0;
 
 namespace {
 
-// "Kora::SKETCH_sketch": the sketch a sketch feature makes, filed with its part.
+// "Kora::SKETCH_sketch": a sketch and the feature that made it, filed with its part.
 class SketchEntity : public RM_displayable_entity {
  public:
   SketchEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
   tag_t feature = NULL_TAG;
-  static OM::AttributeId featureAttId;
+  // Files written before old sketches existed hold only sketches of type 1.
+  int type = 1;
+  static OM::AttributeId featureAttId, typeAttId;
 };
 OM::AttributeId SketchEntity::featureAttId;
+OM::AttributeId SketchEntity::typeAttId;
 
 const OM::AttributeDescriptor kSketchAttributes[] = {
     {&SKETCH_sketchClassId, &SketchEntity::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
      0, OM::AccessMember<&SketchEntity::feature>},
+    {&SKETCH_sketchClassId, &SketchEntity::typeAttId, "type", nullptr, nullptr, 2, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&SketchEntity::type>},
 };
 OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration("Kora::SKETCH", "Kora::SKETCH_sketch", &SKETCH_sketchClassId,
-                                                         "Kora::RM_displayable_entity", 0, 1, kSketchAttributes,
+                                                         "Kora::RM_displayable_entity", 0, 2, kSketchAttributes,
                                                          OM::Object::CustomConstructObjectFunction<SketchEntity>,
                                                          OM::Object::SizeOfObjectFunction<SketchEntity>));
 
@@ -45,9 +50,10 @@ OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration("Kora::SKETCH", "Kora::
 
 SketchEntity* SketchOf(tag_t tag) { return OM::TagToTypedPointer<SketchEntity>(tag, SKETCH_sketchClassId); }
 
-tag_t MakeSketch(tag_t feature) {
+tag_t MakeSketch(tag_t feature, int type) {
   auto* sketch = static_cast<SketchEntity*>(OM_create_object(SKETCH_sketchClassId));
   OM_set_tag(sketch, SketchEntity::featureAttId, feature);
+  OM_set_int(sketch, SketchEntity::typeAttId, type);
   const tag_t tag = RM_init_entity(sketch, OM_ask_owning_part(TAG_ask_pointer_of_tag(feature)));
   PART_note_object_modified(tag);
   return tag;
@@ -66,14 +72,18 @@ tag_t SKETCH_create_sketch_of_feature(tag_t feature) {
   if (parms == nullptr || !parms->IsOfClass(Kora::SKETCH_PARMSClassId)) {
     ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch feature", feature);
   }
-  return Kora::MakeSketch(feature);
+  return Kora::MakeSketch(feature, 1);
+}
+
+tag_t SKETCH_create_old_sketch(tag_t part, const char* feature_name, const std::vector<tag_t>& curves) {
+  return Kora::MakeSketch(FREC_create_feature(part, feature_name, curves), 0);
 }
 
 tag_t SKETCH_create_internal_sketch(tag_t owner_feature) {
   if (!FREC_is_frec(owner_feature)) {
     ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record", owner_feature);
   }
-  return Kora::MakeSketch(owner_feature);
+  return Kora::MakeSketch(owner_feature, 1);
 }
 
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
@@ -83,9 +93,11 @@ tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
 
 int SKETCH_ask_sketch_type(tag_t sketch) {
   const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
-  if (entity == nullptr) return -1;
-  const Kora::OM::Object* parms = FREC_is_frec(entity->feature) ? FREC_ask_parms_of_frec(entity->feature) : nullptr;
-  return parms != nullptr && parms->IsOfClass(Kora::SKETCH_PARMSClassId) ? 0 : 1;
+  return entity != nullptr ? entity->type : -1;
+}
+
+bool SKET_is_old_sketch(tag_t feature) {
+  return FREC_is_frec(feature) && SKETCH_ask_sketch_type(SKETCH_ask_sketch_of_feature(feature)) == 0;
 }
 
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature) {
@@ -97,19 +109,30 @@ tag_t SKETCH_ask_sketch_of_feature(tag_t feature) {
   return NULL_TAG;
 }
 
+namespace {
+// A sketch its own feature stands for: an old sketch, or the sketch of a sketch feature (not the
+// internal sketch a feature of another kind keeps for itself).
+bool IsSketchOfItsFeature(tag_t sketch) {
+  if (SKETCH_ask_sketch_type(sketch) == 0) return true;
+  const tag_t feature = SKETCH_ask_feature_of_sketch(sketch);
+  const Kora::OM::Object* parms = feature != NULL_TAG ? FREC_ask_parms_of_frec(feature) : nullptr;
+  return parms != nullptr && parms->IsOfClass(Kora::SKETCH_PARMSClassId);
+}
+}  // namespace
+
 bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual) {
   *dual = NULL_TAG;
   if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return false;
   // An internal sketch is its feature's own, not the object the feature stands for.
   if (FREC_is_frec(object)) {
     const tag_t sketch = SKETCH_ask_sketch_of_feature(object);
-    *dual = SKETCH_ask_sketch_type(sketch) == 0 ? sketch : NULL_TAG;
+    *dual = IsSketchOfItsFeature(sketch) ? sketch : NULL_TAG;
     if (*dual == NULL_TAG) *dual = FREC_ask_body_eid(object);
     return *dual != NULL_TAG;
   }
   // An occurrence stands for its prototype's feature.
   const tag_t shown = OCC_is_occurrence(object) && !OCC_is_part_occurrence(object) ? OCC_ask_prototype(object) : object;
-  *dual = SKETCH_ask_sketch_type(shown) == 0 ? SKETCH_ask_feature_of_sketch(shown) : NULL_TAG;
+  *dual = IsSketchOfItsFeature(shown) ? SKETCH_ask_feature_of_sketch(shown) : NULL_TAG;
   if (*dual != NULL_TAG) return true;
   for (Kora::OM::Object* referrer :
        OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(shown), Kora::FREC_featureClassId)) {

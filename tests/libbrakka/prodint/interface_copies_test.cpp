@@ -3,6 +3,8 @@
 // (made, placed, flipped, re-targeted, refused) and the driven expression ("_PI" names, renames);
 // the answers built on the status; the validity check; statuses kept through save and reopen.
 #include <gtest/gtest.h>
+#include <kora/bref.h>
+#include <kora/curve_entities.h>
 #include <kora/datum_planes.h>
 #include <kora/dm_effectivity.h>
 #include <kora/dm_feature_query.h>
@@ -14,14 +16,13 @@
 #include <kora/exp_interpart.h>
 #include <kora/extract_features.h>
 #include <kora/feature_duals.h>
+#include <kora/feature_faces.h>
 #include <kora/feature_history.h>
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
-#include <kora/feature_faces.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
-#include <kora/bref.h>
 #include <kora/syslog.h>
 #include <kora/groups.h>
 #include <kora/layer_manager.h>
@@ -33,22 +34,24 @@
 #include <kora/part_load.h>
 #include <kora/part_navigator.h>
 #include <kora/part_structure.h>
-#include <kora/sm.h>
 #include <kora/reference_entities.h>
+#include <kora/rm_records.h>
+#include <kora/selection_intent.h>
+#include <kora/sm.h>
 #include <kora/tag_handles.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
+#include <prod_int.h>
 #include <prod_int_extract.h>
 #include <prod_int_messages.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
+#include <support/solids_fixture.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
-
-#include <support/solids_fixture.h>
 
 namespace {
 
@@ -76,6 +79,29 @@ int CodeOf(const std::function<void()>& statement) {
   }
   return 0;
 }
+
+// An entity whose update runs a step given by the test: work done inside the host's update.
+class UpdateStep : public Kora::RM_entity {
+ public:
+  using RM_entity::RM_entity;
+  int update() override {
+    if (step) step();
+    return 0;
+  }
+  static inline std::function<void()> step;
+};
+Kora::OM::ClassIdentifier g_update_step_id = 0;
+Kora::OM::ClassRegistrant g_update_step_registrant([] {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::TestUpdateStep";
+  r.class_id = &g_update_step_id;
+  r.class_number = 1;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::ProdIntCopiesTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<UpdateStep>;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<UpdateStep>;
+  return r;
+}());
 
 class InterfaceCopiesTest : public solids_fixture::SolidsTest {
  protected:
@@ -337,6 +363,49 @@ TEST_F(InterfaceCopiesTest, ADeadSourceIsRefusedAndLeavesNothing) {
                     JA_PRODINT_OBJ_interface_usage_type_Output);
   EXPECT_EQ(InterfacesOfPart(), std::vector<tag_t>{kept});
   EXPECT_EQ(legacy->GetExtractFeatureTag(), NULL_TAG);
+}
+
+// A point interface whose copy is an extract-curves feature keeps that copy, linked back to it,
+// when the point it is re-targeted to is not alive; a live point then replaces it.
+TEST_F(InterfaceCopiesTest, ADeadPointKeepsTheCurvesCopyItWasToReplace) {
+  const double origin[3] = {0, 0, 0};
+  const double x[3] = {1, 0, 0};
+  InterfaceObject* pi = Publish(FREC_create_feature(part_, "CURVES", {CURVE_create_line(part_, origin, x)}));
+  ASSERT_EQ(pi->GetQvObjectType(), PROD_INT_CURVE_FEATURE_TYPE);
+  const tag_t curves = pi->GetExtractFeatureTag();
+  ASSERT_TRUE(FREC_ask_parms_of_frec(curves)->IsOfClass(Kora::ModlCurve::ExtractCurvesParmsClassId));
+
+  const tag_t dead = POINT_create(part_, x);
+  RM_set_sleep_state(dead, true);
+  Retarget(pi, dead);
+  EXPECT_EQ(MT_ask_shown_dialogs().size(), 1u);
+  EXPECT_EQ(pi->GetExtractFeatureTag(), curves);
+  EXPECT_EQ(PROD_INT_get_prod_int_from_internal_extract(curves), pi->askTag());
+  EXPECT_EQ(ExtractsOfPart(), std::vector<tag_t>{curves});
+
+  const tag_t live = POINT_create(part_, origin);
+  Retarget(pi, live);
+  const tag_t point_copy = pi->GetExtractFeatureTag();
+  ASSERT_NE(point_copy, curves);
+  EXPECT_TRUE(FREC_ask_parms_of_frec(point_copy)->IsOfClass(Kora::EXTRACT_point_parmsClassId));
+  EXPECT_EQ(EXTRACT_ask_source(point_copy), live);
+}
+
+// A body copy re-targeted to a feature whose bodies are not alive follows that feature, not the
+// body it published before.
+TEST_F(InterfaceCopiesTest, ABodyCopyRetargetedToAFeatureWithoutAliveBodiesFollowsTheFeature) {
+  const solids_fixture::SolidEntities other = MakeSolids(MakeBlock(), 2);
+  const tag_t asleep = FREC_create_feature(part_, "OTHER", {other.body});
+  RM_set_sleep_state(other.body, true);
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const tag_t collector = EXTRACT_ask_section(extract);
+  Retarget(pi, asleep);
+  EXPECT_EQ(pi->GetQvTag(), asleep);
+  EXPECT_EQ(pi->GetExtractFeatureTag(), extract);
+  EXPECT_EQ(SC_ask_body_rule(collector), 41);
+  EXPECT_EQ(SC_ask_collected_objects(collector), std::vector<tag_t>{asleep});
+  EXPECT_EQ(EXTRACT_ask_source(extract), asleep);
 }
 
 TEST_F(InterfaceCopiesTest, RetargetingFlippingAndRefusingAnotherKind) {
@@ -681,6 +750,37 @@ TEST_F(InterfaceCopiesTest, PointInterfacesCopyThePointAndFollowItsRetargets) {
   }
 }
 
+// A point copy that lost its point takes the next one through an extract point of its own, which
+// the feature holds and which goes with the feature; the published point stays.
+TEST_F(InterfaceCopiesTest, APointCopyTakesANewPointThroughAnExtractPointItHolds) {
+  const double at_a[3] = {1, 2, 3};
+  const double at_b[3] = {4, 5, 6};
+  const tag_t a = POINT_create(part_, at_a);
+  const tag_t b = POINT_create(part_, at_b);
+  InterfaceObject* pi = Publish(a);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  pi->BreakReference();
+  ASSERT_FALSE(EXTRACT_is_linked(extract));
+  UPDATE_clear_logs();
+  Retarget(pi, b);
+  EXPECT_EQ(pi->GetExtractFeatureTag(), extract);
+  EXPECT_EQ(EXTRACT_ask_source(extract), b);
+  const tag_t held = EXTRACT_ask_point_data(extract);
+  ASSERT_NE(held, NULL_TAG);
+  EXPECT_NE(held, b);
+  EXPECT_EQ(POINT_ask_extract_source(held), b);
+  EXPECT_TRUE(LoggedForUpdate(held));
+  double at[3];
+  ES_ask_coordinates_of_point(held, at);
+  EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(at_b, at_b + 3));
+  ES_ask_coordinates_of_point(EXTRACT_ask_output(extract), at);
+  EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(at_b, at_b + 3));
+
+  OM_delete_object(TAG_ask_pointer_of_tag(extract));
+  EXPECT_EQ(TAG_ask_pointer_of_tag(held), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(b), nullptr);
+}
+
 // Datum planes, axes and coordinate systems are copied into a datum of the extract's own that
 // follows a re-target; a coordinate system's copy is shown at its source's display scale.
 TEST_F(InterfaceCopiesTest, DatumInterfacesKeepACopyOfTheirOwnThatFollowsTheSource) {
@@ -759,12 +859,14 @@ TEST_F(InterfaceCopiesTest, SketchInterfacesKeepTheirCopyOffTheUsersLayers) {
   const tag_t copy = SKETCH_ask_sketch_of_feature(extract);
   ASSERT_NE(copy, NULL_TAG);
   EXPECT_EQ(Kora::Display::LayerManager::AskLayer(copy), 271);
-  EXPECT_EQ(SKETCH_ask_sketch_context(extract), pi->askTag());
+  EXPECT_EQ(SKETCH_ask_sketch_context(copy), pi->askTag());
 
   UPDATE_clear_logs();
+  ES_write_blank_status(copy, 1);
   Retarget(pi, profile);
   EXPECT_EQ(EXTRACT_ask_source(extract), profile);
   EXPECT_EQ(SKETCH_ask_sketch_of_feature(extract), copy);
+  EXPECT_FALSE(ES_is_blanked(copy)) << "the copy shows the sketch it now copies";
   EXPECT_TRUE(LoggedForUpdate(copy));
   EXPECT_EQ(Kora::Display::LayerManager::AskLayer(copy), 271);
   EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
@@ -778,14 +880,109 @@ TEST_F(InterfaceCopiesTest, SketchInterfacesKeepTheirCopyOffTheUsersLayers) {
   EXPECT_FALSE(ES_is_blanked(copy));
   Retarget(pi, profile);
 
-  // The context is session state: the interface gives it again after its part is loaded.
-  SKETCH_set_sketch_context(extract, NULL_TAG);
+  // The context is session state: the interface gives it to the copied sketch again after its
+  // part is loaded.
+  SKETCH_set_sketch_context(copy, NULL_TAG);
   pi->DoCmodPostLoadActions();
-  EXPECT_EQ(SKETCH_ask_sketch_context(extract), pi->askTag());
+  EXPECT_EQ(SKETCH_ask_sketch_context(copy), pi->askTag());
 
   OM_delete_object(TAG_ask_pointer_of_tag(profile));
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
   EXPECT_FALSE(EXTRACT_is_linked(extract));
+}
+
+// A sketch feature's sketch is published as the sketch, an old sketch through its feature; either
+// way the sketch and its curves find the interface, so linking to them is allowed under the
+// prevent rule.
+TEST_F(InterfaceCopiesTest, EachKindOfSketchIsFoundFromTheSketchAndItsCurves) {
+  InterfaceSet* set = PROD_INT_establish_product_interface_set_of_part(part_);
+  set->SetLINKRASetting(InterpartSelectionOptionsPrevent);
+  const double origin[3] = {0, 0, 0};
+  const double x[3] = {1, 0, 0};
+  const double y[3] = {0, 1, 0};
+  const tag_t drawn = CURVE_create_line(part_, origin, x);
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH");
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), drawn, false);
+  const tag_t kept = CURVE_create_line(part_, origin, y);
+  const tag_t old = SKETCH_create_old_sketch(part_, "SKETCH", {kept});
+  struct Kind {
+    const char* what;
+    tag_t sketch;
+    tag_t curve;
+    tag_t published;
+    PROD_INT_object_type_t type;
+    Kora::OM::ClassIdentifier copy;
+  };
+  const Kind kinds[] = {
+      {"sketch feature's sketch", sketch, drawn, sketch, PROD_INT_SKETCH_TYPE, Kora::SKETCH_PARMSClassId},
+      {"old sketch", old, kept, SKETCH_ask_feature_of_sketch(old), PROD_INT_CURVE_FEATURE_TYPE,
+       Kora::ModlCurve::ExtractCurvesParmsClassId},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    InterfaceObject* pi = set->AddQvTagWithName(kind.sketch, Kora::UString("outline"), Kora::UString(""), false);
+    ASSERT_NE(pi, nullptr);
+    const tag_t tag = pi->askTag();
+    EXPECT_EQ(pi->GetQvTag(), kind.published);
+    EXPECT_EQ(pi->GetQvObjectType(), kind.type);
+    ASSERT_NE(pi->GetExtractFeatureTag(), NULL_TAG);
+    EXPECT_TRUE(FREC_ask_parms_of_frec(pi->GetExtractFeatureTag())->IsOfClass(kind.copy));
+    EXPECT_EQ(pi->GetProdIntStatus(), PROD_INT_ACTIVE);
+
+    EXPECT_EQ(PROD_INT_get_product_interface_of_tag(kind.sketch, false, nullptr, nullptr), tag);
+    EXPECT_EQ(PROD_INT_get_product_interface_of_tag(kind.curve, true, nullptr, nullptr), tag);
+    EXPECT_EQ(PROD_INT_find_selectable_product_interface_of_tag(kind.sketch, false), tag);
+    EXPECT_EQ(PROD_INT_find_selectable_product_interface_of_tag(kind.curve, true), tag);
+    for (tag_t selected : {kind.sketch, kind.curve}) {
+      EXPECT_TRUE(PROD_INT_is_prod_int_selectable(part_, selected)) << selected;
+      EXPECT_EQ(PROD_INT_check_tag_rule_violation(selected, false, false), PROD_INT_RESPONSE_ALLOWED) << selected;
+    }
+    // Selecting the sketch's feature selects its sketch.
+    EXPECT_TRUE(PROD_INT_is_prod_int_selectable(part_, SKETCH_ask_feature_of_sketch(kind.sketch)));
+  }
+}
+
+// A driven expression edited by the host's update is only logged to be updated: the update takes
+// it in itself. Edited outside an update, it is also logged as changed for the parts using it.
+TEST_F(InterfaceCopiesTest, ADrivenExpressionEditedInsideTheUpdateIsNotLoggedAsChanged) {
+  const tag_t length =
+      EXP_create_number_expression(part_, "length=10", Kora::Part::Unit::GetTypeWithName(part_, "MilliMeter"));
+  const tag_t width =
+      EXP_create_number_expression(part_, "width=20", Kora::Part::Unit::GetTypeWithName(part_, "MilliMeter"));
+  InterfaceObject* pi = Publish(length);
+  const tag_t driven = pi->GetExtractFeatureTag();
+  ASSERT_TRUE(EXP_is_exp_valid(driven));
+  const auto changed = [&] {
+    for (const auto& [object, flags] : UPDATE_ask_objects_changed()) {
+      if (object == driven) return true;
+    }
+    return false;
+  };
+
+  auto* probe = static_cast<Kora::RM_entity*>(OM_create_object(g_update_step_id));
+  const tag_t step = RM_init_entity(probe, part_);
+  bool ran = false;
+  bool logged = false;
+  bool changed_inside = false;
+  UpdateStep::step = [&] {
+    ran = UPDATE_is_running();
+    Retarget(pi, width);
+    logged = LoggedForUpdate(driven);
+    changed_inside = changed();
+  };
+  UPDATE_clear_logs();
+  UPDATE_log_entity_to_update(step);
+  UPDATE_process_logs();
+  UpdateStep::step = nullptr;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(std::string(EXP_ask_formula(driven).c_str()), "width");
+  EXPECT_TRUE(logged);
+  EXPECT_FALSE(changed_inside);
+
+  UPDATE_clear_logs();
+  Retarget(pi, length);
+  EXPECT_TRUE(LoggedForUpdate(driven));
+  EXPECT_TRUE(changed());
 }
 
 // The driven expression takes its source's unit, also when only the unit changed; a copy whose

@@ -3,13 +3,13 @@
 // override parts, removal of referenced and unreferenced interfaces, clean-up, default names,
 // comments and the work part's selection settings.
 #include <gtest/gtest.h>
-#include <kora/feature_duals.h>
-#include <kora/feature_parms.h>
-#include <kora/sketches.h>
 #include <kora/callback.h>
 #include <kora/context.h>
+#include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/feature_groups.h>
+#include <kora/feature_duals.h>
+#include <kora/feature_parms.h>
 #include <kora/groups.h>
 #include <kora/legacy_errors.h>
 #include <kora/obj_names.h>
@@ -21,6 +21,7 @@
 #include <kora/part_structure.h>
 #include <kora/reference_entities.h>
 #include <kora/rm_modified.h>
+#include <kora/sketches.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
 
@@ -98,8 +99,9 @@ TEST_F(ProdIntTest, PublishingAgainReactivatesTheInterfaceKeepingItsNameAndComme
   EXPECT_EQ(Object(first)->GetInterfaceUsageType(), JA_PRODINT_OBJ_interface_usage_type_Output);
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 1);
 
-  // A sketch is published through its feature, and publishing it again finds that interface.
-  const tag_t sketch = SKETCH_create_sketch(bracket_, "SKETCH_PI");
+  // An old sketch is published through its feature, and publishing it again finds that interface.
+  const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+  const tag_t sketch = SKETCH_create_old_sketch(bracket_, "SKETCH_PI", {CURVE_create_line(bracket_, origin, x)});
   const tag_t of_sketch = PROD_INT_add_qv_tag_to_interface(sketch);
   ASSERT_NE(of_sketch, NULL_TAG);
   EXPECT_EQ(PROD_INT_ask_qv_tag(of_sketch), SKETCH_ask_feature_of_sketch(sketch));
@@ -107,7 +109,6 @@ TEST_F(ProdIntTest, PublishingAgainReactivatesTheInterfaceKeepingItsNameAndComme
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 2);
 
   // A datum coordinate-system feature is held as its coordinate system, and found by it again.
-  const double origin[3] = {0, 0, 0};
   const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const tag_t csys = CSYS_create(bracket_, origin, frame);
   const tag_t datum = DATUM_CSYS_create_feature(bracket_, csys, nullptr);

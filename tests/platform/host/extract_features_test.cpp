@@ -1,9 +1,11 @@
 // The extract module: extract features of each kind over a source of their part, their
 // redefinition, reference replacement and unlinking with undo, the feature order, and suppression
 // reasons; and the expression services driven copies rely on (driven mark, rename, unlinking).
+#include <kora/datum_planes.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/extract_features.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_history.h>
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
@@ -13,9 +15,8 @@
 #include <kora/link_source_states.h>
 #include <kora/part.h>
 #include <kora/reference_entities.h>
-#include <kora/rm_entity_header.h>
-#include <kora/datum_planes.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_header.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 #include <kora/undo.h>
@@ -89,13 +90,23 @@ TEST_F(ExtractFeaturesTest, EachKindOfExtractTakesItsSourceThroughParametersOfIt
     EXPECT_GT(FREC_ask_time_stamp(c.extract), 0);
   }
   EXPECT_TRUE(SKETCH_is_extracted_frec(cases[4].extract));
-  // An extracted sketch is browsed from the object set as its context, while that object lives.
+  // The sketch of an extracted sketch is browsed from the object set as its context, while that
+  // object lives; a context is given to sketches only.
   const tag_t context = FREC_create_feature(part_, "CONTEXT");
+  const tag_t copied = SKETCH_ask_sketch_of_feature(cases[4].extract);
+  ASSERT_NE(copied, NULL_TAG);
+  EXPECT_EQ(SKETCH_ask_sketch_context(copied), NULL_TAG);
+  SKETCH_set_sketch_context(copied, context);
+  EXPECT_EQ(SKETCH_ask_sketch_context(copied), context);
   EXPECT_EQ(SKETCH_ask_sketch_context(cases[4].extract), NULL_TAG);
-  SKETCH_set_sketch_context(cases[4].extract, context);
-  EXPECT_EQ(SKETCH_ask_sketch_context(cases[4].extract), context);
+  try {
+    SKETCH_set_sketch_context(cases[4].extract, context);
+    ADD_FAILURE() << "a feature took a sketch context";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), SKETCH_ERR_NOT_SKETCH);
+  }
   OM_delete_object(TAG_ask_pointer_of_tag(context));
-  EXPECT_EQ(SKETCH_ask_sketch_context(cases[4].extract), NULL_TAG);
+  EXPECT_EQ(SKETCH_ask_sketch_context(copied), NULL_TAG);
   // The section holds what the curve extract takes, also after a redefinition.
   const auto section_input = [&] {
     const std::vector<tag_t> uses = SC_ask_section_uses(EXTRACT_ask_section(cases[5].extract));

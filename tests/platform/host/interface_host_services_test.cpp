@@ -2,6 +2,7 @@
 // part's contains-product-interface flag, clients told of an expression's deletion, the update's
 // calls to entities it updates and deletes, navigator nodes, the kinds of features, sketches and
 // routing objects, the groups owning an object, and reporting assertions.
+#include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/feature_duals.h>
@@ -225,13 +226,35 @@ TEST_F(InterfaceHostServices, PointFeaturesSketchTypesAndRoutingObjects) {
   EXPECT_TRUE(FREC_is_point_frec(FREC_create_feature(part_, "POINT", {point})));
   EXPECT_FALSE(FREC_is_point_frec(FREC_create_feature(part_, "BLEND")));
   EXPECT_FALSE(FREC_ContainAnyBodyFeature(FREC_create_feature(part_, "POINT", {point})));
+  // A sketch feature's sketch and an internal sketch are of type 1, an old sketch of type 0; the
+  // features of the first and the last stand for their sketches, the internal sketch's does not.
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH");
-  EXPECT_EQ(SKETCH_ask_sketch_type(sketch), 0);
-  EXPECT_EQ(SKETCH_ask_sketch_type(point), -1);
   const tag_t extrusion = FREC_create_feature(part_, "EXTRUDE");
   const tag_t profile = SKETCH_create_internal_sketch(extrusion);
-  EXPECT_EQ(SKETCH_ask_sketch_type(profile), 1);
+  const double start[3] = {0, 0, 0};
+  const double end[3] = {1, 0, 0};
+  const tag_t line = CURVE_create_line(part_, start, end);
+  const tag_t old = SKETCH_create_old_sketch(part_, "SKETCH", {line});
+  struct Row {
+    const char* what;
+    tag_t sketch;
+    int type;
+    bool dual;
+  };
+  for (const Row& row :
+       {Row{"sketch feature's", sketch, 1, true}, Row{"internal", profile, 1, false}, Row{"old", old, 0, true}}) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(SKETCH_ask_sketch_type(row.sketch), row.type);
+    const tag_t feature = SKETCH_ask_feature_of_sketch(row.sketch);
+    ASSERT_NE(feature, NULL_TAG);
+    EXPECT_EQ(SKET_is_old_sketch(feature), row.type == 0);
+    tag_t dual = NULL_TAG;
+    EXPECT_EQ(MODL_map_object_to_dual_object(row.sketch, &dual), row.dual);
+    EXPECT_EQ(dual, row.dual ? feature : NULL_TAG);
+  }
   EXPECT_EQ(SKETCH_ask_feature_of_sketch(profile), extrusion);
+  EXPECT_EQ(SKETCH_ask_sketch_type(point), -1);
+  EXPECT_FALSE(SKET_is_old_sketch(point));
 
   const double at[3] = {0, 0, 0};
   const Kora::Routing::ModuleRoot* routing = Kora::Part::AskRoutingModuleRoot();

@@ -93,9 +93,18 @@ void DPLANE_extract_set_definition(tag_t feature, tag_t plane, int update_option
 void DAXIS_extract_set_definition(tag_t feature, tag_t axis, int update_option);
 void DATUM_CSYS_set_definition(tag_t feature, tag_t csys);
 void SKET_extract_set_definition(tag_t feature, tag_t sketch, int update_option);
-// The point an extract point feature reproduces (EXTRACT_UTILS_set_point_data gives it another).
+// An extract point: a new point of the point's part at the point, associated with it
+// (EXTRACT_ERR_BAD_SOURCE for a tag that is no point). Handed to a point extract
+// (EXTRACT_UTILS_set_point_data), the feature holds it (hidden, deleted with the feature, the one
+// it held before deleted), reproduces the extract point's source and keeps the extract point on
+// what it reproduces (EXTRACT_ERR_NOT_EXTRACT for a feature that is no point extract,
+// EXTRACT_ERR_BAD_SOURCE for a tag that is no extract point).
 tag_t POINT_create_extract(tag_t point, int update_option);
+// The point an extract point is associated with (NULL_TAG for another tag or a source gone).
+tag_t POINT_ask_extract_source(tag_t extract_point);
 void EXTRACT_UTILS_set_point_data(tag_t feature, tag_t extract_point);
+// The extract point the point extract holds (NULL_TAG when none).
+tag_t EXTRACT_ask_point_data(tag_t feature);
 // Replaces the extract's inputs through the map (old object to new): 0 when at least one was
 // replaced, EXTRACT_ERR_NOT_MAPPED (nothing changed) when the map names none of them.
 int EXTRACT_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map);
@@ -150,10 +159,10 @@ bool EXTRACT_UTILS_NameGeomMatchingExtractEntities(tag_t feature, tag_t previous
 // and sections take the new one instead.
 void EXTRACT_UTILS_apply_pem(tag_t feature, const EXTRACT_pem_s& pem, const std::vector<tag_t>& dependents);
 
-// The sketch context of a sketch feature: the object (found through its
-// "Kora::Sketch::ISketchContext") from which the sketch is browsed. Session state: the owner sets it
-// again after its part is loaded. NULL_TAG clears it; a dead context answers NULL_TAG.
-// FREC_ERR_NOT_FEATURE for a sketch that is no feature record.
+// The sketch context of a sketch: the object (found through its "Kora::Sketch::ISketchContext") from
+// which the sketch is browsed. Session state: the owner sets it again after its part is loaded.
+// NULL_TAG clears it; a dead context answers NULL_TAG. SKETCH_ERR_NOT_SKETCH for a tag that is no
+// live sketch.
 void SKETCH_set_sketch_context(tag_t sketch, tag_t context);
 tag_t SKETCH_ask_sketch_context(tag_t sketch);
 

@@ -8,6 +8,8 @@
 #include <kora/om.h>
 #include <kora/tag.h>
 
+#include <vector>
+
 constexpr int MODL_FEATURE_ENTITY_TYPE = 205;
 constexpr int MODL_SKETCH_ENTITY_TYPE = 134;
 
@@ -24,16 +26,23 @@ tag_t SKETCH_create_sketch_of_feature(tag_t feature);
 // The feature of a sketch, and the sketch of a feature (NULL_TAG when none).
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch);
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
+// An old sketch: a sketch of sketch type 0 made before sketches had parameters of their own. Its
+// feature (named `feature_name`, referring to the curves) holds its curves and stands for it.
+// Answers the sketch.
+tag_t SKETCH_create_old_sketch(tag_t part, const char* feature_name, const std::vector<tag_t>& curves);
+// True for the feature of an old sketch.
+bool SKET_is_old_sketch(tag_t feature);
 // An internal sketch: the profile sketch a feature of another kind (an extrusion, a revolution)
 // makes and keeps for itself. Its feature is that feature; FREC_ERR_NOT_FEATURE for a tag that is
 // no feature record.
 tag_t SKETCH_create_internal_sketch(tag_t owner_feature);
-// The sketch type: 0 for a sketch its sketch feature makes, 1 for an internal sketch, -1 for a tag
-// that is no live sketch.
+// The sketch type: 0 for an old sketch, 1 for the sketch of a sketch feature and for an internal
+// sketch, -1 for a tag that is no live sketch.
 int SKETCH_ask_sketch_type(tag_t sketch);
 
 // The dual of the object: for a feature the object it makes, for such an object (or an
-// occurrence of one) its feature. An internal sketch and its feature are no duals. False, and
+// occurrence of one) its feature. An internal sketch and its feature are no duals; an old sketch and
+// the sketch of a sketch feature are their features' duals. False, and
 // *dual NULL_TAG, when there is none.
 bool MODL_map_object_to_dual_object(tag_t object, tag_t* dual);
 
