@@ -140,15 +140,17 @@ std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref) {
 }
 
 tag_t BREF_ask_bref_of_eidbody(tag_t solid) {
-  // The kernel tag of the solid entity (an occurrence's prototype's), read through its class's
-  // "gemkor_tag" attribute: the host core knows solid entities only by their attributes.
   if (solid == NULL_TAG) return NULL_TAG;
   if (OCC_is_occurrence(solid)) solid = OCC_ask_prototype(solid);
-  Kora::OM::Object* object = TAG_ask_pointer_of_tag(solid);
-  if (object == nullptr) return NULL_TAG;
+  const int target = BREF_ask_kernel_tag_of_solid(solid);
+  return target == 0 ? NULL_TAG : BREF_ask_bref_of_target(target);
+}
+
+int BREF_ask_kernel_tag_of_solid(tag_t solid) {
+  const Kora::OM::Object* object = solid != NULL_TAG ? TAG_ask_pointer_of_tag(solid) : nullptr;
+  if (object == nullptr) return 0;
   const Kora::OM::AttributeId attribute = Kora::OM::LookupAttribute(object->askClassId(), "gemkor_tag");
-  if (!attribute.IsBound()) return NULL_TAG;
-  return BREF_ask_bref_of_target(OM_ask_ki_tag(object, attribute));
+  return attribute.IsBound() ? OM_ask_ki_tag(object, attribute) : 0;
 }
 
 double BREF_ask_density_of_bref(tag_t bref) {

@@ -106,13 +106,6 @@ T* NewRecord(tag_t feature, OM::ClassIdentifier class_id) {
   return record;
 }
 
-int KernelTagOf(tag_t entity) {
-  const OM::Object* object = TAG_ask_pointer_of_tag(entity);
-  if (object == nullptr) return 0;
-  const OM::AttributeId attribute = OM::LookupAttribute(object->askClassId(), "gemkor_tag");
-  return attribute.IsBound() ? OM_ask_ki_tag(object, attribute) : 0;
-}
-
 void RecordPair(tag_t feature, int kind, tag_t prototype, tag_t promoted) {
   NeedBodyCopy(feature);
   auto* pair = NewRecord<RefPair>(feature, COPYBODYFeatureRefPairClassId);
@@ -171,7 +164,7 @@ using Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap;
 
 void COPY_BODY_record_promotion(tag_t feature, tag_t prototype_body, tag_t promoted_body) {
   Kora::NeedBodyCopy(feature);
-  const tag_t bref = BREF_create_bref(feature, NULL_TAG, Kora::KernelTagOf(promoted_body));
+  const tag_t bref = BREF_create_bref(feature, NULL_TAG, BREF_ask_kernel_tag_of_solid(promoted_body));
   COPYBODYFeatureProtoBodyToPromoBodiesMap* map = nullptr;
   for (COPYBODYFeatureProtoBodyToPromoBodiesMap* m : COPY_BODY_parms_ask_proto_promo_maps(feature)) {
     if (m->prototype_body == prototype_body) map = m;

@@ -42,22 +42,13 @@ void AppendOnce(std::vector<tag_t>& out, tag_t tag) {
   if (tag != NULL_TAG && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(tag);
 }
 
-// The kernel tag of a host face or edge: the host core knows solid entities only by their
-// "gemkor_tag" attribute.
-int KernelTagOf(tag_t entity) {
-  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
-  if (object == nullptr) return 0;
-  const Kora::OM::AttributeId attribute = Kora::OM::LookupAttribute(object->askClassId(), "gemkor_tag");
-  return attribute.IsBound() ? OM_ask_ki_tag(object, attribute) : 0;
-}
-
 // The references the face or edge entity is known by; none for other objects.
 std::vector<tag_t> ReferencesOf(tag_t entity) {
   int type = 0, subtype = 0;
   if (!RM_is_entity(entity)) return {};
   RM_ask_entity_type_and_subtype(entity, &type, &subtype);
   if (type != kSolidType) return {};
-  const int kernel = KernelTagOf(entity);
+  const int kernel = BREF_ask_kernel_tag_of_solid(entity);
   if (kernel == 0) return {};
   if (subtype == kFaceSubtype) return FREF_find_frefs_of_face(kernel);
   if (subtype == kEdgeSubtype) return EREF_find_erefs_of_edge(kernel);

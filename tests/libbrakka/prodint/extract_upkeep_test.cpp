@@ -7,6 +7,7 @@
 #include <kora/bref.h>
 #include <kora/copy_body.h>
 #include <kora/curve_entities.h>
+#include <kora/extract_features.h>
 #include <kora/feature_history.h>
 #include <kora/feature_lists.h>
 #include <kora/feature_owners.h>
@@ -24,6 +25,7 @@
 #include <prod_int_upkeep.h>
 #include <support/solids_fixture.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -167,6 +169,52 @@ TEST_F(ExtractUpkeepTest, ByFacesTheFirstCopyOfAPrototypeFaceDecides) {
   EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(lone, Record(lone), true));
   OM_delete_object(TAG_ask_pointer_of_tag(gone.faces[0]));
   EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(lone, Record(lone), true));
+}
+
+// What each prototype was copied into: the first promoted body of each known prototype, the pairs
+// promoted body to prototype, and the first prototype of a face interface's copy.
+TEST_F(ExtractUpkeepTest, APromotedBodyIsMappedToItsPrototype) {
+  InterfaceObject* body = Publish(solids_.body);
+  const tag_t extract = body->GetExtractFeatureTag();
+  const solids_fixture::SolidEntities copy = Block(0.1, 2);
+  const solids_fixture::SolidEntities again = Block(0.1, 3);
+  const solids_fixture::SolidEntities orphan = Block(0.1, 4);
+  COPY_BODY_record_promotion(extract, solids_.body, copy.body);
+  COPY_BODY_record_promotion(extract, solids_.body, again.body);
+  COPY_BODY_record_promotion(extract, NULL_TAG, orphan.body);
+
+  std::vector<tag_t> promoted;
+  PROD_INT_GetProdInterfacePromoBodies(body->askTag(), promoted);
+  EXPECT_EQ(promoted, std::vector<tag_t>{copy.body}) << "the first copy of each known prototype";
+  PROD_INT_proto_map_t map;
+  PROD_INT_collect_proto_promo_bodies(Record(extract), map);
+  EXPECT_EQ(map, (PROD_INT_proto_map_t{{NULL_TAG, {orphan.body}}, {solids_.body, {copy.body, again.body}}}));
+  std::map<tag_t, tag_t> pairs;
+  PROD_INT_ProtoPromoMap(Record(extract), pairs);
+  EXPECT_EQ(pairs, (std::map<tag_t, tag_t>{{NULL_TAG, orphan.body}, {solids_.body, copy.body}}));
+
+  // A face interface's copy answers the first prototype it copies; a body interface's does not.
+  InterfaceObject* face = Publish(solids_.faces[0]);
+  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(face), NULL_TAG) << "no body copy";
+  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(body), NULL_TAG) << "no face interface";
+  FREC_create_parms_of_class(face->GetExtractFeatureTag(), Kora::COPY_BODY_feature_parmsClassId);
+  COPY_BODY_record_promotion(face->GetExtractFeatureTag(), solids_.body, copy.body);
+  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(face), solids_.body);
+
+  // An extract of a region of faces keeps no maps: its output's body stands for the copy.
+  const tag_t region = FREC_create_feature(part_, "REGION", {copy.faces[0]});
+  FREC_create_parms_of_class(region, Kora::ExtractFaceParmsClassId);
+  promoted.clear();
+  PROD_INT_collect_promoted_bodies_of_extract(Record(region), promoted);
+  EXPECT_EQ(promoted, std::vector<tag_t>{copy.body});
+  promoted.clear();
+  PROD_INT_collect_promoted_bodies_of_extract(Record(feature_), promoted);
+  EXPECT_TRUE(promoted.empty());
+
+  double amount = 0, periphery = 0, centre[3] = {};
+  EXPECT_TRUE(PROD_INT_eval_body_mass_props(solids_.kernel_body, 0.95, &amount, &periphery, centre));
+  EXPECT_NEAR(amount, 0.1 * 0.05 * 0.02, 1e-9);
+  EXPECT_FALSE(PROD_INT_eval_body_mass_props(0, 0.95, &amount, &periphery, centre));
 }
 
 // The parents of an old extract are its parent features and the features owning the bodies of the

@@ -26,6 +26,9 @@ std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref);
 // The first reference to the kernel body of a solid body entity (an occurrence: its prototype's);
 // NULL_TAG for none.
 tag_t BREF_ask_bref_of_eidbody(tag_t solid);
+// The kernel tag a solid entity (body, face or edge) holds, read through its class's "gemkor_tag"
+// attribute: the host core knows solid entities only by their attributes. 0 for any other tag.
+int BREF_ask_kernel_tag_of_solid(tag_t solid);
 // The density the reference keeps for its body (kilograms per cubic metre; -1.0 when none was
 // set), and the flag given with it (the density was set for the reference's own feature).
 double BREF_ask_density_of_bref(tag_t bref);
