@@ -22,7 +22,7 @@
 #include <massprops.h>
 #include <object_bag.h>
 #include <prod_int.h>
-#include <prod_int_publishing.h>
+#include <prod_int_module.h>
 #include <qgload.h>
 #include <qx_brep.h>
 #include <qx_queries.h>
@@ -57,11 +57,10 @@ const Step kSteps[] = {
     {"QGLOAD_init_module", [] { QGLOAD_init_module(); }, nullptr},                                      // 18
     {"QX_init_undo_modules", [] { QX_init_undo_modules(); }, nullptr},                                  // 19
     {"ATTR_declare_hash_functions", [] { ATTR_declare_hash_functions(); }, nullptr},                    // 20
-    {"PROD_INT_register_link_services",
+    {"PROD_INT_init_module",
      [] {
        PROD_INT_register_link_services();
-       PROD_INT_register_publishing_callbacks();
-       PROD_INT_register_part_callbacks();
+       PROD_INT_init_module();
      },
      nullptr},  // 21
 };

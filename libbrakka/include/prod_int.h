@@ -148,9 +148,4 @@ BRAKKA_EXPORT void PROD_INT_set_work_part_mate_setting(int setting);
 // ---- Start-up ---------------------------------------------------------------------------------
 // Makes the interface sets and objects of the session answer the inter-part link information.
 BRAKKA_EXPORT void PROD_INT_register_link_services();
-// Host part callback run when a save starts (call data: the saved part's tag_t*): the part's
-// interface set, when it has one, runs its pre-save actions.
-BRAKKA_EXPORT void PROD_INT_start_save_cb(int reason, const void* data, void* user_data);
-// Registers, once, the pre-save actions at every save and the after-load actions when a part is
-// opened or made fully loaded.
-BRAKKA_EXPORT void PROD_INT_register_part_callbacks();
+// The module initialisation and the host callbacks: prod_int_module.h.

@@ -1,6 +1,7 @@
 // Expressions and expression groups of parts: their classes, making, checking and deleting them,
 // the lock and out-of-date marks, and the formula reader that evaluates numbers, points, vectors,
 // lists and strings with references to the part's other expressions.
+#include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
@@ -19,6 +20,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Kora {
 
@@ -27,7 +30,7 @@ OM::ClassIdentifier EXP_expressionClassId = 0;
 OM::ClassIdentifier ExpGroupClassId = 0;
 OM::AttributeId EXP_generic::m_nameAttId, EXP_generic::m_formulaAttId, EXP_generic::m_kindAttId,
     EXP_generic::m_unitAttId, EXP_generic::m_lockedAttId, EXP_generic::m_outOfDateAttId,
-    EXP_generic::m_drivenAttId;
+    EXP_generic::m_drivenAttId, EXP_generic::m_commentAttId;
 OM::AttributeId ExpKf::ExpGroup::m_nameAttId, ExpKf::ExpGroup::m_membersAttId;
 
 UString EXP_generic::GetLHS() const { return UString(m_name); }
@@ -54,6 +57,8 @@ const OM::AttributeDescriptor kExpAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&EXP_generic::m_outOfDate>},
     {&EXP_genericClassId, &EXP_generic::m_drivenAttId, "driven", nullptr, nullptr, 7, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&EXP_generic::m_driven>},
+    {&EXP_genericClassId, &EXP_generic::m_commentAttId, "comment", nullptr, nullptr, 8, OM_ATT_TEXT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&EXP_generic::m_comment>},
 };
 const OM::AttributeDescriptor kGroupAttributes[] = {
     {&ExpGroupClassId, &ExpKf::ExpGroup::m_nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
@@ -69,7 +74,7 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
 }
 
 OM::ClassRegistrant g_generic(Registration("Kora::EXP_generic", &EXP_genericClassId, "Kora::OM::VersionedObject",
-                                           OM_CLASS_FLAG_ABSTRACT, 7, kExpAttributes, nullptr, nullptr));
+                                           OM_CLASS_FLAG_ABSTRACT, 8, kExpAttributes, nullptr, nullptr));
 OM::ClassRegistrant g_expression(Registration("Kora::EXP_expression", &EXP_expressionClassId, "Kora::EXP_generic", 0, 0,
                                               nullptr, OM::Object::CustomConstructObjectFunction<EXP_expression>,
                                               OM::Object::SizeOfObjectFunction<EXP_expression>));
@@ -133,12 +138,17 @@ EXP_user_function_t UserFunction(const std::string& name) {
   return it != UserFunctions().end() ? it->second : nullptr;
 }
 
+// Where a name stands in a formula: [begin, end).
+using NameSpan = std::pair<size_t, size_t>;
+
 // Reads a formula. With `part` set, names are the part's expressions and are evaluated (`visiting`
-// holds the expressions being evaluated, so a cycle is found); `names` collects every name read.
+// holds the expressions being evaluated, so a cycle is found); `names` collects every name read,
+// and `spans`, when given, where each stands.
 class Reader {
  public:
-  Reader(const std::string& text, tag_t part, std::set<tag_t>* visiting, std::vector<std::string>* names)
-      : s_(text), part_(part), visiting_(visiting), names_(names) {}
+  Reader(const std::string& text, tag_t part, std::set<tag_t>* visiting, std::vector<std::string>* names,
+         std::vector<NameSpan>* spans = nullptr)
+      : s_(text), part_(part), visiting_(visiting), names_(names), spans_(spans) {}
 
   Value ReadAll() {
     Value v = Full();
@@ -308,8 +318,9 @@ class Reader {
       // A quoted part name followed by "::" and a name is a foreign name, not a text.
       if (const size_t after = ForeignNameEnd(end + 1); after != std::string::npos && end > i_ + 1) {
         const std::string name = s_.substr(i_, after - i_);
+        const size_t start = i_;
         i_ = after;
-        return Variable(name);
+        return Variable(name, start);
       }
       Value v{EXP_KIND_STRING, {}, s_.substr(i_ + 1, end - i_ - 1)};
       i_ = end + 1;
@@ -342,9 +353,10 @@ class Reader {
     while (i_ < s_.size() && NameChar(s_[i_])) ++i_;
     if (const size_t after = ForeignNameEnd(i_); after != std::string::npos) {
       i_ = after;
-      return Variable(s_.substr(start, i_ - start));
+      return Variable(s_.substr(start, i_ - start), start);
     }
     const std::string name = s_.substr(start, i_ - start);
+    const size_t end = i_;
     Skip();
     if (i_ < s_.size() && s_[i_] == '(' && IsFunction(name)) {
       ++i_;
@@ -360,12 +372,14 @@ class Reader {
       }
     }
     if (name == "pi" || name == "PI") return Number(3.14159265358979323846);
-    return Variable(name);
+    return Variable(name, start, end);
   }
-  // A name of the part's expressions; a foreign name stands for the part's own expression of that
-  // name, which holds the value taken from the other part.
-  Value Variable(const std::string& name) {
+  // A name of the part's expressions, read from `start` to `end` (npos: up to where reading is); a
+  // foreign name stands for the part's own expression of that name, which holds the value taken
+  // from the other part.
+  Value Variable(const std::string& name, size_t start, size_t end = std::string::npos) {
     if (names_ != nullptr) names_->push_back(name);
+    if (spans_ != nullptr) spans_->emplace_back(start, end == std::string::npos ? i_ : end);
     if (part_ == NULL_TAG) return Number(1.0);  // names are only being collected
     EXP_generic* e = Named(part_, name);
     if (e == nullptr) Fail(EXP_ERR_UNKNOWN_NAME, "\"" + name + "\" names no expression of the part");
@@ -426,6 +440,7 @@ class Reader {
   tag_t part_;
   std::set<tag_t>* visiting_;
   std::vector<std::string>* names_;
+  std::vector<NameSpan>* spans_;
 };
 
 Value Evaluate(EXP_generic* e) {
@@ -591,6 +606,8 @@ tag_t EXP_create_expression_of_class(Kora::OM::ClassIdentifier class_id, tag_t p
   OM_set_int(e, EXP_generic::m_kindAttId, kind);
   if (unit.IsValid()) OM_set_text(e, EXP_generic::m_unitAttId, Kora::Part::Unit::GetName(unit).c_str());
   PART_note_object_modified(e->GetTag());
+  const EXP_post_create_data_s data{part, e};
+  CALLBACK_call_list(EXP_ask_post_create_reason(), &data);
   return e->GetTag();
 }
 
@@ -602,16 +619,21 @@ int EXP_create_sys_exp_with_units_all_errors(tag_t part, const char* formula, co
                                              tag_t* expression) {
   *expression = NULL_TAG;
   try {
-    std::string name;
-    for (int n = 0;; ++n) {
-      name = "p" + std::to_string(n);
-      if (!PART_is_part(part) || Kora::Named(part, name) == nullptr) break;
-    }
+    const std::string name = EXP_ask_next_automatic_name(part).str();
     *expression = EXP_create_number_expression(part, (name + "=" + (formula ? formula : "")).c_str(), unit);
   } catch (const Kora::Error::Exception& e) {
     return e.askCode();
   }
   return 0;
+}
+
+Kora::UString EXP_ask_next_automatic_name(tag_t part) {
+  std::string name;
+  for (int n = 0;; ++n) {
+    name = "p" + std::to_string(n);
+    if (!PART_is_part(part) || Kora::Named(part, name) == nullptr) break;
+  }
+  return Kora::UString(name);
 }
 
 int EXP_delete_expression(tag_t expression) {
@@ -803,40 +825,55 @@ bool EXP_ask_driven_mark(tag_t expression) { return Kora::Expression(expression)
 
 namespace Kora {
 namespace {
-// The formula with every use of the name `from` (a whole name outside quoted texts) written `to`.
+// The formula with every use of the name `from` written `to`: only where the formula reader reads
+// a name, so texts, numbers, function names and the parts of a foreign name ("p"::x, p::x) are
+// never taken for a plain name, and a foreign name is replaced whole.
 std::string RenamedIn(const std::string& formula, const std::string& from, const std::string& to) {
-  std::string out;
-  size_t i = 0;
-  const auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  while (i < formula.size()) {
-    const char c = formula[i];
-    if (c == '"') {
-      const size_t close = formula.find('"', i + 1);
-      const size_t end = close == std::string::npos ? formula.size() : close + 1;
-      out.append(formula, i, end - i);
-      i = end;
-    } else if (name_char(c) && !std::isdigit(static_cast<unsigned char>(c))) {
-      size_t end = i;
-      while (end < formula.size() && name_char(formula[end])) ++end;
-      const std::string word = formula.substr(i, end - i);
-      // A part's name before "::" names no expression of this part.
-      const bool foreign_part = formula.compare(end, 2, "::") == 0;
-      out += word == from && !foreign_part ? to : word;
-      i = end;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-      // A number with its exponent ("1e5") is no name.
-      size_t end = i;
-      while (end < formula.size() && (name_char(formula[end]) || formula[end] == '.')) ++end;
-      out.append(formula, i, end - i);
-      i = end;
-    } else {
-      out += c;
-      ++i;
-    }
+  std::vector<std::string> names;
+  std::vector<NameSpan> spans;
+  try {
+    Reader(formula, NULL_TAG, nullptr, &names, &spans).ReadAll();
+  } catch (const FormulaError&) {
+    // What was read before the fault is renamed; the rest is kept as written.
+  }
+  std::string out = formula;
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    const size_t length = it->second - it->first;
+    if (length == from.size() && formula.compare(it->first, length, from) == 0) out.replace(it->first, length, to);
   }
   return out;
 }
+
+// Renames without any check: the formulas of the part that name the expression follow.
+void RenameExpression(EXP_generic* e, const std::string& to) {
+  const std::string from = e->m_name ? e->m_name : "";
+  for (tag_t user : EXP_ask_referencing_exps(e->GetTag())) {
+    EXP_generic* other = Expression(user);
+    const std::string formula = RenamedIn(other->m_formula ? other->m_formula : "", from, to);
+    OM_set_text(other, EXP_generic::m_formulaAttId, formula.c_str());
+    PART_note_object_modified(user);
+  }
+  OM_set_text(e, EXP_generic::m_nameAttId, to.c_str());
+  PART_note_object_modified(e->GetTag());
+}
 }  // namespace
+
+void EXP_generic::UpdateProductInterfaceExpName(const UString& name) {
+  const tag_t own = OM_ask_owning_part(this);
+  if (!PART_is_part(own)) return;
+  const std::string foreign = "\"" + std::string(PART_ask_name(own)) + "\"::" + name.str();
+  if (!SplitForeignName(foreign, nullptr, nullptr)) return;  // no foreign name can hold it
+  for (tag_t part : PART_ask_parts()) {
+    if (part == own) continue;
+    for (EXP_generic* e : ExpressionsOf(part)) {
+      if (!e->IsOfClass(EXP_cached_expressionClassId) || EXP_kf_ask_source_of_cached_exp(e->GetTag()) != GetTag()) {
+        continue;
+      }
+      if (Named(part, foreign) == nullptr) RenameExpression(e, foreign);
+    }
+  }
+}
+
 }  // namespace Kora
 
 void EXP_rename(tag_t expression, const char* name) {
@@ -851,14 +888,51 @@ void EXP_rename(tag_t expression, const char* name) {
   if (Kora::Named(part, to) != nullptr) {
     ERROR_raise(__FILE__, __LINE__, EXP_ERR_NAME_IN_USE, "Part %u has an expression \"%s\" already", part, to.c_str());
   }
-  for (tag_t user : EXP_ask_referencing_exps(expression)) {
-    EXP_generic* other = Kora::Expression(user);
-    const std::string formula = Kora::RenamedIn(other->m_formula ? other->m_formula : "", from, to);
-    OM_set_text(other, EXP_generic::m_formulaAttId, formula.c_str());
-    PART_note_object_modified(user);
+  const EXP_pre_rename_data_s data{e, to.c_str()};
+  CALLBACK_call_list(EXP_ask_pre_rename_reason(), &data);
+  Kora::RenameExpression(e, to);
+}
+
+void EXP_replace_name_in_formulas(tag_t part, const char* from, const char* to) {
+  const std::string old_name = from ? from : "";
+  if (old_name.empty()) return;
+  for (EXP_generic* e : Kora::ExpressionsOf(part)) {
+    const std::string formula = e->m_formula ? e->m_formula : "";
+    const std::string renamed = Kora::RenamedIn(formula, old_name, to ? to : "");
+    if (renamed != formula) OM_set_text(e, EXP_generic::m_formulaAttId, renamed.c_str());
   }
-  OM_set_text(e, EXP_generic::m_nameAttId, to.c_str());
+}
+
+void EXP_set_formula_text(tag_t expression, const char* formula) {
+  EXP_generic* e = Kora::Expression(expression);
+  const std::string text = Kora::Trim(formula ? formula : "");
+  if (text == (e->m_formula ? e->m_formula : "")) return;
+  OM_set_text(e, EXP_generic::m_formulaAttId, text.c_str());
   PART_note_object_modified(expression);
+}
+
+void EXP_set_formula_with_comment(tag_t expression, const char* formula, const char* comment) {
+  EXP_set_formula(expression, formula);
+  EXP_generic* e = Kora::Expression(expression);
+  const std::string text = comment ? comment : "";
+  if (text == (e->m_comment ? e->m_comment : "")) return;
+  OM_set_text(e, EXP_generic::m_commentAttId, text.c_str());
+  PART_note_object_modified(expression);
+}
+
+Kora::UString EXP_ask_comment(tag_t expression) { return Kora::UString(Kora::Expression(expression)->m_comment); }
+
+int EXP_ask_post_create_reason() {
+  static const int reason = CALLBACK_add_reason("EXP: post create");
+  return reason;
+}
+int EXP_ask_pre_rename_reason() {
+  static const int reason = CALLBACK_add_reason("EXP: pre rename");
+  return reason;
+}
+int EXP_ask_resolve_source_reason() {
+  static const int reason = CALLBACK_add_reason("EXP: resolve source");
+  return reason;
 }
 
 int EXP_make_unlinked(tag_t expression) {

@@ -1,5 +1,6 @@
 // Inter-part expressions: the cached-expression class and the calls that make, refresh and query
 // the expressions that take values from other parts.
+#include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/exp_interpart.h>
 #include <kora/om.h>
@@ -105,7 +106,30 @@ bool EXP_kf_refresh_cached_exp(tag_t cached) {
 }
 
 bool EXP_invokeResolveSourceExpCb(tag_t cached, tag_t part) {
-  return Kora::Cached(cached) != nullptr && PART_ask_part_of_object(cached) == part && EXP_kf_refresh_cached_exp(cached);
+  EXP_cached_expression* c = Kora::Cached(cached);
+  if (c == nullptr || PART_ask_part_of_object(cached) != part) return false;
+  const bool refreshed = EXP_kf_refresh_cached_exp(cached);
+  const EXP_resolve_source_data_s data{c};
+  CALLBACK_call_list(EXP_ask_resolve_source_reason(), &data);
+  return refreshed;
+}
+
+Kora::EXP_generic* EXP_kf_ask_source_exp_object(tag_t cached) {
+  const EXP_cached_expression* c = Kora::Cached(cached);
+  if (c == nullptr) return nullptr;
+  const tag_t source = static_cast<tag_t>(c->m_source);
+  if (source == NULL_TAG || !TAG_ask_tag_loaded(source)) return nullptr;
+  return Kora::Expression(source);
+}
+
+bool EXP_kf_is_cached_exp_up_to_date(tag_t source, tag_t cached) {
+  const EXP_cached_expression* c = Kora::Cached(cached);
+  if (c == nullptr || static_cast<tag_t>(c->m_source) != source || !EXP_is_exp_valid(source)) return false;
+  double value = 0;
+  double held = 0;
+  if (EXP_kf_ask_value_of_exp(source, &value) != 0) return false;
+  if (EXP_kf_ask_value_of_exp(cached, &held) != 0) return false;
+  return value == held;
 }
 
 tag_t EXP_kf_ask_source_of_cached_exp(tag_t cached) {

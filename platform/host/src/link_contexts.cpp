@@ -10,6 +10,7 @@
 #include <kora/link_contexts.h>
 #include <kora/link_sources.h>
 #include <kora/om.h>
+#include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/prom.h>
@@ -305,6 +306,29 @@ const char* ESS_part::AskInterpartReferencePartName(const UString& formula) cons
   const char* name = static_cast<const EXP_cached_expression*>(TAG_ask_pointer_of_tag(found))->m_sourcePart;
   return name == nullptr ? "" : name;
 }
+
+void ESS_part::ReplaceNameWithoutUpdate(const UString& from, const UString& to) const {
+  EXP_replace_name_in_formulas(part_, from.c_str(), to.c_str());
+}
+
+namespace {
+constexpr const char* kInterpartChanged = "ESS_interpart_expressions_changed";
+constexpr const char* kOldProdIntExpressions = "ESS_old_product_interface_expressions";
+
+bool AskMark(tag_t part, const char* name) {
+  int value = 0;
+  return IsLive(part) && OM_ask_optional_int_attribute(part, name, &value) && value != 0;
+}
+void SetMark(tag_t part, const char* name, bool set) {
+  if (AskMark(part, name) == set) return;
+  OM_set_optional_int_attribute(part, name, set ? 1 : 0);
+}
+}  // namespace
+
+bool ESS_part::AskInterpartExpressionsChanged() const { return AskMark(part_, kInterpartChanged); }
+void ESS_part::SetInterpartExpressionsChanged(bool changed) const { SetMark(part_, kInterpartChanged, changed); }
+bool ESS_part::AskOldProductInterfaceExpressions() const { return AskMark(part_, kOldProdIntExpressions); }
+void ESS_part::SetOldProductInterfaceExpressions(bool old) const { SetMark(part_, kOldProdIntExpressions, old); }
 
 const char* TemporaryNameString(const UString& text) {
   ContextModel& model = Model();

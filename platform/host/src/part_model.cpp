@@ -1,8 +1,10 @@
 // Parts: part objects with their names, units and file names, the loaded-part list, closing a part
 // with its objects, and the part library's common undo module.
 #include <kora/assy.h>
+#include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/part_close.h>
@@ -31,7 +33,18 @@ Kora::PART_part* Part(tag_t part) {
 
 }  // namespace
 
-tag_t PART_create(const char* name, PART_units_t units) {
+namespace {
+constexpr const char* kApplication = "PART_application";
+
+int ApplicationOf(tag_t part) {
+  int value = PART_APPLICATION_MODELING;
+  if (PART_is_part(part)) OM_ask_optional_int_attribute(part, kApplication, &value);
+  return value;
+}
+
+// A part new to the design raises the part-create reason once it is current; a part being opened
+// is not new.
+tag_t MakePart(const char* name, PART_units_t units, PART_application_t application, bool is_new) {
   if (name == nullptr || name[0] == '\0') ERROR_raise(__FILE__, __LINE__, PART_ERR_BAD_NAME, "A part needs a name");
   if (units != PART_UNITS_MM && units != PART_UNITS_INCH) {
     ERROR_raise(__FILE__, __LINE__, PART_ERR_BAD_UNITS, "Part units %d are neither millimetres nor inches",
@@ -47,10 +60,29 @@ tag_t PART_create(const char* name, PART_units_t units) {
   OM_set_text(part, Kora::PART_part::m_fileNameAttId, "");
   OM_set_int(part, Kora::PART_part::m_unitsAttId, units);
   PART__create_part_attribute(tag);
+  if (application != PART_APPLICATION_MODELING) OM_set_optional_int_attribute(tag, kApplication, application);
   CONTEXT_set_work_part(tag);
   if (CONTEXT_ask_display_part() == NULL_TAG) CONTEXT_set_display_part(tag);
+  if (is_new) CALLBACK_call_list(PART_create_part_reason, &tag);
   return tag;
 }
+}  // namespace
+
+tag_t PART_create(const char* name, PART_units_t units) {
+  return MakePart(name, units, PART_APPLICATION_MODELING, true);
+}
+
+tag_t PART_create_for_application(const char* name, PART_units_t units, PART_application_t application) {
+  return MakePart(name, units, application, true);
+}
+
+tag_t PART__create_opened_part(const char* name, PART_units_t units) {
+  return MakePart(name, units, PART_APPLICATION_MODELING, false);
+}
+
+bool PART_is_fem_part(tag_t part) { return ApplicationOf(part) == PART_APPLICATION_FEM; }
+bool PART_is_simulation_part(tag_t part) { return ApplicationOf(part) == PART_APPLICATION_SIMULATION; }
+bool PART_is_afem_part(tag_t part) { return ApplicationOf(part) == PART_APPLICATION_AFEM; }
 
 const char* PART_ask_name(tag_t part) { return OM_ask_text(Part(part), Kora::PART_part::m_nameAttId); }
 // Asked for every placement of an occurrence: the member itself rather than the checked accessor.

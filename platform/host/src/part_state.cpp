@@ -244,6 +244,8 @@ const int PART_open_as_part_reason = CALLBACK_add_reason("PART: open as part");
 const int PART_save_complete_reason = CALLBACK_add_reason("PART: save complete");
 const int PART_start_save_reason = CALLBACK_add_reason("PART: start of save");
 const int PART_fully_loaded_reason = CALLBACK_add_reason("PART: fully loaded");
+const int PART_create_part_reason = CALLBACK_add_reason("PART: create");
+const int PART_merge_reason = CALLBACK_add_reason("PART: merge");
 
 bool Kora::PART_part::IsSubset() const { return PART_is_subset_part(GetTag()); }
 bool Kora::PART_part::IsWorkset() const { return PART_is_workset(GetTag()); }

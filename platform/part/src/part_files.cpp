@@ -807,7 +807,7 @@ bool HasUndoData(const Contents& c) {
 
 tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   OpenedPart opened;
-  tag_t part = PART_create(c.name.c_str(), static_cast<PART_units_t>(c.units));
+  tag_t part = PART__create_opened_part(c.name.c_str(), static_cast<PART_units_t>(c.units));
   opened.Set(part);
   std::vector<Kora::OM::Object*> objects;
   try {

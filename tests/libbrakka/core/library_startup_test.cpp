@@ -7,14 +7,17 @@
 #include <kora/om_functions.h>
 #include <kora/callback.h>
 #include <kora/error.h>
+#include <kora/exp.h>
 #include <kora/mach.h>
 #include <kora/occ_parts.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/rm.h>
 #include <kora/syslog.h>
 #include <libbrakka.h>
 #include <links_prodint.h>
+#include <prod_int.h>
 
 #include <cstdlib>
 #include <string>
@@ -60,8 +63,29 @@ const std::vector<std::string> kSteps = {
     "QGLOAD_init_module",                   // 18
     "QX_init_undo_modules",                 // 19
     "ATTR_declare_hash_functions",          // 20
-    "PROD_INT_register_link_services",      // 21
+    "PROD_INT_init_module",                 // 21
 };
+
+// After start-up the expression callbacks of product interfaces are registered once each: a
+// published expression renamed in an ordinary session renames its driven expression, and new
+// parts get their interface set.
+TEST_F(LibraryStartup, ProductInterfacesFollowExpressionRenamesInAnOrdinarySession) {
+  LIBBRAKKA_init_qkufun();
+  for (int reason : {EXP_ask_post_create_reason(), EXP_ask_pre_rename_reason(), EXP_ask_resolve_source_reason(),
+                     PART_create_part_reason}) {
+    EXPECT_EQ(CALLBACK_ask_function_count(reason), 1) << reason;
+  }
+  const tag_t part = PART_create("startup_interfaces", PART_UNITS_MM);
+  EXPECT_NE(PROD_INT_get_product_interface_set_of_part(part), nullptr);
+  const tag_t source = EXP_create_number_expression(part, "depth=3", {});
+  const tag_t published = PROD_INT_add_qv_tag_to_interface(source, "", "", false);
+  const tag_t driven = PROD_INT_ask_extract_feature_tag(published, true);
+  ASSERT_NE(driven, NULL_TAG);
+  EXP_rename(source, "height");
+  EXPECT_EQ(EXP_generic_ask_exp_of_var(part, "height_PI"), driven);
+  EXPECT_EQ(EXP_ask_formula(driven).str(), "height");
+  PART_close(part);
+}
 
 bool IsMapped(int type, int subtype, const char* class_name) {
   return RM_ask_class_of_type(type, subtype) == OM_lookup_class(class_name);

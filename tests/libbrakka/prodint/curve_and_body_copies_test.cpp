@@ -28,6 +28,7 @@
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <massprops.h>
+#include <prod_int_module.h>
 #include <prod_int.h>
 #include <prod_int_messages.h>
 #include <prod_int_objects.h>
@@ -51,7 +52,7 @@ class CurveAndBodyCopiesTest : public solids_fixture::SolidsTest {
     solids_ = MakeSolids(MakeBlock(), 1);
     feature_ = MakeFeature(part_, solids_, "BLOCK");
     MT_clear_shown_dialogs();
-    PROD_INT_register_part_callbacks();
+    PROD_INT_init_module();
   }
   void TearDown() override {
     DUC_reset();

@@ -10,6 +10,7 @@
 #include <kora/part_navigator.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
+#include <prod_int_module.h>
 #include <prod_int.h>
 
 #include <cstring>
@@ -151,7 +152,7 @@ TEST_F(InterfaceSets, MemberOperationsRunOverEveryMember) {
 // The host runs the set's pre-save actions at every save, so what a collection stands for is the
 // content of its group when the part is written.
 TEST_F(InterfaceSets, SavingGathersTheBodiesOfEveryCollection) {
-  PROD_INT_register_part_callbacks();
+  PROD_INT_init_module();
   auto* group = static_cast<PI::GeomCollectionInterfaceObject*>(Set()->AddQvTag(BodyGroup()));
   const tag_t added = MakeSolids(MakeBlock(), 2).body;
   GROUP_add_member(group->GetQvTag(), added);

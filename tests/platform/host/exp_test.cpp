@@ -371,5 +371,44 @@ TEST_F(ExpTest, ForeignNamesNameTheLocalHolderOfAnotherPartsValue) {
   EXPECT_EQ(visible, nullptr);
 }
 
+// A rename rewrites only what the formula reader reads as that name: the expression part of a
+// foreign name (p::from) is no use of a local "from", and a foreign name, quoted or not, is
+// replaced whole.
+TEST_F(ExpTest, RenamingRewritesOnlyTheNamesTheFormulasRead) {
+  const tag_t from = EXP_create_number_expression(part_, "from = 3", {});
+  EXP_create_number_expression(part_, "p::from = 7", {});
+  EXP_create_number_expression(part_, "\"p\"::x = 5", {});
+  const tag_t user = EXP_create_number_expression(part_, "user = from + p::from + \"p\"::x", {});
+  EXP_rename(from, "start");
+  EXPECT_EQ(EXP_ask_formula(user).str(), "start + p::from + \"p\"::x");
+
+  EXP_replace_name_in_formulas(part_, "\"p\"::x", "\"q\"::x");
+  EXP_replace_name_in_formulas(part_, "p::from", "p::start");
+  EXPECT_EQ(EXP_ask_formula(user).str(), "start + p::start + \"q\"::x");
+}
+
+// The driven copy of a published expression is renamed: the cached expressions of other parts
+// that hold its value take the new foreign name, and the formulas naming them follow.
+TEST_F(ExpTest, ARenamedDrivenExpressionIsFollowedByTheCachedExpressionsOfOtherParts) {
+  const tag_t source_part = PART_create("p", PART_UNITS_MM);
+  const tag_t x = EXP_create_number_expression(source_part, "x = 4", {});
+  EXP_set_driven_mark(x, true);
+  const tag_t linked = EXP_kf_create_interpart_exp(part_, "lx", x);
+  const tag_t twice = EXP_create_number_expression(part_, "twice = 2 * lx", {});
+  ASSERT_EQ(EXP_ask_formula(linked).str(), "\"p\"::x");
+  const tag_t cached = EXP_generic_ask_exp_of_var(part_, "\"p\"::x");
+
+  auto* driven = Kora::OM::TagToTypedPointer<Kora::EXP_generic>(x, Kora::EXP_genericClassId);
+  ASSERT_TRUE(driven->IsProductInterfaceDriven());
+  driven->UpdateProductInterfaceExpName("y");
+  EXP_rename(x, "y");
+  EXPECT_EQ(EXP_generic_ask_exp_of_var(part_, "\"p\"::y"), cached);
+  EXPECT_EQ(EXP_ask_formula(linked).str(), "\"p\"::y");
+  double value = 0;
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(twice, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 8);
+  PART_close(source_part);
+}
+
 }  // namespace
 }  // namespace masstest

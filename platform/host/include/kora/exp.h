@@ -26,6 +26,10 @@ constexpr int EXP_ERR_DELETE_REFUSED = 1050029;  // another expression of the pa
 
 namespace Kora {
 
+namespace ModlUtils {
+class CachedLinkraLinkData;
+}
+
 // The base of the host's expressions.
 class EXP_generic : public OM::VersionedObject {
  public:
@@ -39,6 +43,17 @@ class EXP_generic : public OM::VersionedObject {
   // The up-to-date icon from the state without loading sources (a static text; defined with the
   // link-source states, kora/link_source_states.h).
   const char* GetUpToDateIconNameNoLoad() const;
+  // The product-interface-driven test: the expression is the driven copy an expression interface
+  // keeps of its published expression (its driven mark).
+  bool IsProductInterfaceDriven() const { return m_driven; }
+  // The driven expression is being renamed to `name`: the cached expressions of other loaded parts
+  // that hold its value take the foreign name "<part>"::<name>, and the formulas naming them
+  // follow.
+  void UpdateProductInterfaceExpName(const UString& name);
+  // The expression's cached inter-part link data (kora/exp_link_data.h), null when it has none;
+  // setting hands the data to the expression (null drops it).
+  ModlUtils::CachedLinkraLinkData* GetCachedLinkraLinkData() const;
+  void SetCachedLinkraLinkData(ModlUtils::CachedLinkraLinkData* data);
 
   char* m_name = nullptr;
   char* m_formula = nullptr;
@@ -47,8 +62,9 @@ class EXP_generic : public OM::VersionedObject {
   bool m_locked = false;
   bool m_outOfDate = false;
   bool m_driven = false;  // driven by the object it copies (the lock keeps users from editing it)
+  char* m_comment = nullptr;  // the comment written with the formula, none when unset
   static OM::AttributeId m_nameAttId, m_formulaAttId, m_kindAttId, m_unitAttId, m_lockedAttId, m_outOfDateAttId,
-      m_drivenAttId;
+      m_drivenAttId, m_commentAttId;
 };
 
 class EXP_expression : public EXP_generic {
@@ -111,6 +127,9 @@ tag_t EXP_create_expression_of_class(Kora::OM::ClassIdentifier class_id, tag_t p
                                      const char* text, const Kora::Part::Unit::TypeRef& unit = {});
 // A Number expression.
 tag_t EXP_create_number_expression(tag_t part, const char* text, const Kora::Part::Unit::TypeRef& unit);
+// The host's next automatic expression name of the part: "p<n>" with the smallest n whose name is
+// free ("p0" for a tag that is no part).
+Kora::UString EXP_ask_next_automatic_name(tag_t part);
 // A system expression of the part: a Number named "p<n>" (the smallest n whose name is free) with
 // the formula and unit. 0 and the expression, or the code of the failure (PART_ERR_NOT_A_PART,
 // EXP_ERR_BAD_FORMULA, EXP_ERR_UNKNOWN_NAME ...) with NULL_TAG: it reports every error by its code.
@@ -141,6 +160,16 @@ std::vector<tag_t> EXP_ask_referencing_exps(tag_t expression);
 // A new formula (checked as at creation); clears the out-of-date mark. EXP_ERR_LOCKED when locked.
 void EXP_set_formula(tag_t expression, const char* formula);
 void EXP_set_lock(tag_t expression, bool locked);
+// A new formula with a comment ("// ..." as the user would write it after the formula; empty
+// clears it): the formula as EXP_set_formula, then the comment.
+void EXP_set_formula_with_comment(tag_t expression, const char* formula, const char* comment);
+Kora::UString EXP_ask_comment(tag_t expression);
+// Writes the formula text as given, without reading it and whatever the lock: for the host's own
+// renames, while the names the text uses are changing.
+void EXP_set_formula_text(tag_t expression, const char* formula);
+// Every use of the name `from` (a whole name, a foreign name whole) in the formulas of the part's
+// expressions written `to`, without marking anything for update.
+void EXP_replace_name_in_formulas(tag_t part, const char* from, const char* to);
 // A new unit type for a Number expression (invalid: unitless); undone with the expression's other
 // changes. The formula is kept. EXP_ERR_LOCKED when locked, EXP_ERR_WRONG_KIND for another kind
 // given a valid unit type.
@@ -153,7 +182,8 @@ void EXP_set_driven_mark(tag_t expression, bool driven);
 bool EXP_ask_driven_mark(tag_t expression);
 // A new name (a plain name, EXP_ERR_BAD_NAME otherwise; EXP_ERR_NAME_IN_USE when the part has an
 // expression of that name); the formulas of the part that name the expression follow. The lock does
-// not stop a rename.
+// not stop a rename. Once the name is accepted, and before anything changes, the pre-rename
+// reason is raised.
 void EXP_rename(tag_t expression, const char* name);
 // Turns the expression into a plain copy: its formula becomes its present value (a Number in full
 // precision, a String quoted) and the driven and out-of-date marks go. 0, or the code of an
@@ -199,3 +229,24 @@ void EXP_GROUP_remove_expressions(tag_t group, int count, const tag_t* expressio
 void EXP_GROUP_ask_expressions(tag_t group, int* count, tag_t** expressions);
 const char* EXP_GROUP_ask_name(tag_t group);
 std::vector<tag_t> EXP_GROUP_ask_groups_of_part(tag_t part);
+
+// ---- Notifications of expressions -----------------------------------------------------------------
+// The reasons of the expression library (created on first ask):
+// "EXP: post create", raised once an expression was made (call data: EXP_post_create_data_s*);
+// "EXP: pre rename", raised when a rename was accepted, before it is done (EXP_pre_rename_data_s*);
+// "EXP: resolve source", raised when a cached expression looks for its source again
+// (EXP_resolve_source_data_s*, kora/exp_interpart.h).
+int EXP_ask_post_create_reason();
+int EXP_ask_pre_rename_reason();
+int EXP_ask_resolve_source_reason();
+struct EXP_post_create_data_s {
+  tag_t part;
+  Kora::EXP_generic* expression;
+};
+struct EXP_pre_rename_data_s {
+  Kora::EXP_generic* expression;
+  const char* new_name;
+};
+struct EXP_resolve_source_data_s {
+  Kora::EXP_generic* expression;
+};

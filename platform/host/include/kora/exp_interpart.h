@@ -43,9 +43,17 @@ tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source);
 // Copies the source's value into the cached expression again; false when the source is not loaded.
 bool EXP_kf_refresh_cached_exp(tag_t cached);
 // The expression library's resolve call: the cached expression of `part` looks for its source again
-// and copies its value (EXP_kf_refresh_cached_exp); false when the tag is no cached expression of
-// that part or the source is not loaded.
+// and copies its value (EXP_kf_refresh_cached_exp), then the resolve-source reason is raised
+// (kora/exp.h); false when the tag is no cached expression of that part (nothing raised) or the
+// source is not loaded.
 bool EXP_invokeResolveSourceExpCb(tag_t cached, tag_t part);
+// The loaded source expression of the cached expression: null when the source is not loaded, is
+// no expression (a stub, another object) or the tag is no cached expression.
+Kora::EXP_generic* EXP_kf_ask_source_exp_object(tag_t cached);
+// The up-to-date comparison of a source with a cached expression of it: whether the value the
+// cached expression holds is the source's value now (false when either has no value or the cached
+// expression is not of that source).
+bool EXP_kf_is_cached_exp_up_to_date(tag_t source, tag_t cached);
 // The source tag the cached expression holds (0 for a tag that is no cached expression).
 tag_t EXP_kf_ask_source_of_cached_exp(tag_t cached);
 // The loaded part the cached expression takes its value from: the source's part, or, when the

@@ -141,6 +141,19 @@ class ESS_part {
   // The name of the source part the reference of the formula holds; null when the formula names no
   // cached expression of the part. The text belongs to the reference.
   const char* AskInterpartReferencePartName(const UString& formula) const;
+  // Every use of the name `from` in the part's formulas written `to`, without marking anything for
+  // update (EXP_replace_name_in_formulas, kora/exp.h).
+  void ReplaceNameWithoutUpdate(const UString& from, const UString& to) const;
+
+  // Two marks of the store, kept as optional attributes of the part (filed and undone with it,
+  // each change logged for undo): the inter-part expressions of the part changed and are to be
+  // resolved again (set by the conversion of links, cleared once every source resolves); and the
+  // part keeps the driven and linked expressions of product interfaces in the older form (names
+  // not yet formed from the interfaces' names), cleared once they are converted.
+  bool AskInterpartExpressionsChanged() const;
+  void SetInterpartExpressionsChanged(bool changed) const;
+  bool AskOldProductInterfaceExpressions() const;
+  void SetOldProductInterfaceExpressions(bool old) const;
 
  private:
   friend void ::EXP__set_uses_interpart_references(tag_t part, bool uses);

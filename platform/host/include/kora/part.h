@@ -44,9 +44,26 @@ extern OM::ClassIdentifier PART_partClassId;
 
 }  // namespace Kora
 
-// Creates a loaded part and makes it the work part (and the display part when there is none).
-// Raises PART_ERR_BAD_NAME, PART_ERR_NAME_IN_USE or PART_ERR_BAD_UNITS.
+// Creates a loaded part and makes it the work part (and the display part when there is none), then
+// raises the part-create reason. Raises PART_ERR_BAD_NAME, PART_ERR_NAME_IN_USE or PART_ERR_BAD_UNITS.
 tag_t PART_create(const char* name, PART_units_t units);
+// The application a part is made for: its kind, fixed at creation and filed with the part.
+enum PART_application_t {
+  PART_APPLICATION_MODELING = 0,
+  PART_APPLICATION_FEM = 1,         // a finite-element model
+  PART_APPLICATION_SIMULATION = 2,  // a simulation of finite-element models
+  PART_APPLICATION_AFEM = 3         // an assembly of finite-element models
+};
+// PART_create for the application: the kind is stored before the part-create reason is raised
+// (PART_create_part_reason, kora/part_state.h), so that its functions know what part they see.
+tag_t PART_create_for_application(const char* name, PART_units_t units, PART_application_t application);
+// The part object of a part being opened from its file: as PART_create, without the part-create
+// reason (the part is not new to the design).
+tag_t PART__create_opened_part(const char* name, PART_units_t units);
+// The kinds of a live part (false for a tag that is no part).
+bool PART_is_fem_part(tag_t part);
+bool PART_is_simulation_part(tag_t part);
+bool PART_is_afem_part(tag_t part);
 // Raise PART_ERR_NOT_A_PART for a tag that names no live part.
 const char* PART_ask_name(tag_t part);
 int PART_ask_units(tag_t part);

@@ -109,6 +109,15 @@ extern const int PART_save_complete_reason;
 extern const int PART_start_save_reason;
 // Raised when a part loaded partially is made fully loaded (call data: the part's tag_t*).
 extern const int PART_fully_loaded_reason;
+// Raised when a part was made in the session (PART_create; call data: the new part's tag_t*).
+extern const int PART_create_part_reason;
+// Raised when the contents of other parts were merged into a part (call data:
+// PART_merge_data_s*).
+extern const int PART_merge_reason;
+struct PART_merge_data_s {
+  tag_t part;        // the part merged into
+  int merged_count;  // the parts merged into it
+};
 // Every member is pointer-sized; the third is the set of objects opened as parts.
 namespace Kora::OM {
 class Set;

@@ -1,0 +1,86 @@
+// The module initialisation of product interfaces, the count-change notification and the part
+// callbacks it registers.
+#include <gtest/gtest.h>
+#include <kora/callback.h>
+#include <kora/error.h>
+#include <kora/exp.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/pman.h>
+#include <kora/rdebug.h>
+#include <prod_int.h>
+#include <prod_int_module.h>
+#include <prod_int_objects.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<tag_t> g_notified;
+void Notified(int, const void* data, void*) { g_notified.push_back(*static_cast<const tag_t*>(data)); }
+
+constexpr const char* kCountChanged = "QKII: ProdInt count changed";
+
+TEST(ProdIntModule, StartsOnceAndThenTellsOfCountChanges) {
+  g_notified.clear();
+  if (CALLBACK_ask_reason_number(kCountChanged) == -1) {
+    // Not started yet: there is no reason to raise, which the host's checking reports.
+    const int checking = MACH__checking_level;
+    const int reported = ERROR_ask_reported_assertions();
+    MACH__checking_level = 1;
+    PROD_INT_notify_of_num_pio_change(42);
+    MACH__checking_level = checking;
+    EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 1);
+    EXPECT_EQ(CALLBACK_ask_reason_number(kCountChanged), -1);
+  }
+  PROD_INT_init_module();
+  const int creates = CALLBACK_ask_function_count(PART_create_part_reason);
+  const int renames = CALLBACK_ask_function_count(EXP_ask_pre_rename_reason());
+  PROD_INT_init_module();
+  EXPECT_EQ(CALLBACK_ask_function_count(PART_create_part_reason), creates) << "a second start registers nothing";
+  EXPECT_EQ(CALLBACK_ask_function_count(EXP_ask_pre_rename_reason()), renames);
+  for (const char* token :
+       {"PROD_INT_general_debug", "PROD_INT_publishing_debug", "PROD_INT_performance_debug", "KDPD_Extra"}) {
+    EXPECT_TRUE(RDEBUG_is_token_registered(token)) << token;
+  }
+  ASSERT_GT(CALLBACK_ask_reason_number(kCountChanged), 0);
+
+  const CALLBACK_registered_fn_s registered = PROD_INT_add_num_pio_change_cb(&Notified, nullptr);
+  EXPECT_EQ(registered.reason, CALLBACK_ask_reason_number(kCountChanged));
+  PROD_INT_notify_of_num_pio_change(42);
+  EXPECT_EQ(g_notified, std::vector<tag_t>{42});
+  CALLBACK_remove_function(registered);
+}
+
+// New parts get an interface set with the site's selection settings, except the parts of the
+// finite-element applications.
+TEST(ProdIntModule, NewPartsGetAnInterfaceSetWithTheSiteSettings) {
+  PROD_INT_init_module();
+  PMAN_set_builtin("Assemblies_ProductInterfaceInterpartLinking", "2");
+  PMAN_set_builtin("Assemblies_ProductInterfaceMating", "1");
+  struct Case {
+    PART_application_t application;
+    bool has_set;
+  };
+  const Case cases[] = {{PART_APPLICATION_MODELING, true},
+                        {PART_APPLICATION_FEM, false},
+                        {PART_APPLICATION_SIMULATION, false},
+                        {PART_APPLICATION_AFEM, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const tag_t part = PART_create_for_application(("module_part_" + std::to_string(++n)).c_str(), PART_UNITS_MM,
+                                                   c.application);
+    Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
+    EXPECT_EQ(set != nullptr, c.has_set) << c.application;
+    if (set != nullptr) {
+      EXPECT_EQ(set->GetLINKRASetting(), Kora::ProdInt::InterpartSelectionOptionsPrevent);
+      EXPECT_EQ(set->GetMateSetting(), Kora::ProdInt::InterpartSelectionOptionsWarn);
+    }
+    PART_close(part);
+  }
+  PMAN_set_builtin("Assemblies_ProductInterfaceInterpartLinking", "0");
+  PMAN_set_builtin("Assemblies_ProductInterfaceMating", "0");
+}
+
+}  // namespace
