@@ -21,6 +21,7 @@
 #include <kora/part_load.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
+#include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/str.h>
@@ -83,7 +84,15 @@ tag_t CsysOfFeature(tag_t feature) {
   return components[0];
 }
 
-bool IsDatumFeature(tag_t feature) { return CsysOfFeature(feature) != NULL_TAG || DatumPlaneOfFeature(feature) != NULL_TAG; }
+// A datum feature: one that makes a coordinate system, a datum plane or a datum axis, or whose
+// parameters are those of a datum.
+bool IsDatumFeature(tag_t feature) {
+  if (!FREC_is_frec(feature)) return false;
+  if (CsysOfFeature(feature) != NULL_TAG || DatumPlaneOfFeature(feature) != NULL_TAG) return true;
+  const tag_t body = FREC_ask_body_eid(feature);
+  return (body != NULL_TAG && RM_is_entity(body) && RM_ask_entity_type(body) == DAXIS_ENTITY_TYPE) ||
+         DATUM_is_frec_a_datum(feature);
+}
 
 std::vector<tag_t> Subentities(tag_t object) {
   int count = 0;

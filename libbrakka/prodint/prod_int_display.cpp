@@ -181,11 +181,21 @@ bool PROD_INT_DisplayProductInterfaceInReplaceAssistant(tag_t object, tag_t occu
       DISP_set_show_through_attribute(n, moved.data() + n_moved, true);
     }
   } catch (const Kora::Error::Exception& error) {
+    // The display answers false for what fails in its work; only internal errors and failed
+    // assertions, which every handler of the host must pass on, leave it, and then only once the
+    // rollback below has run.
     error.Report();
     if (error.ShouldRethrow()) passed_on = error.Clone();
     result = false;
   } catch (const std::exception& error) {
     Kora::Error::Severe::Convert(error).Report();
+    result = false;
+  } catch (...) {
+    // Whatever else is thrown at us is a failure of the work like any other: it must not skip the
+    // rollback.
+    Kora::Error::Severe(ERROR_CODE_STANDARD_EXCEPTION, "Unknown exception in the replace assistant display", __FILE__,
+                        __LINE__)
+        .Report();
     result = false;
   }
   if (!result) {

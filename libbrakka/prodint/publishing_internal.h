@@ -7,6 +7,7 @@
 #include <kora/tag.h>
 #include <kora/ustring.h>
 #include <prod_int_attributes.h>
+#include <prod_int_link_attributes.h>
 
 #include <cstdint>
 #include <set>
@@ -58,15 +59,5 @@ void FreeTexts(int count, char** texts);
 
 }  // namespace Kora::ProdInt::Publishing
 
-// ---- Attribute services of interfaces, links and expressions used by publishing ------------------
-// The built-in attributes of interfaces and their objects, and full source names, come from
-// prod_int_attributes.h.
-// The slots of a linked feature and of an expression.
-void PROD_INT_ask_linked_feature_attributes(tag_t feature, int count, const char* const* titles, bool* present,
-                                            char** values, bool interfaces_only, unsigned int* status_mask);
-void PROD_INT_fill_expression_attribute_values(tag_t expression, int count, const char* const* titles, bool* present,
-                                               char** values, bool interfaces_only);
-// Adds the sources of an inter-part expression to the set; a source that cannot be had sets the
-// missing flag and bit 0x1 of the mask, and with a stop flag ends the pass.
-void PROD_INT_get_inter_part_exp_sources(tag_t expression, Kora::OM::Set* sources, bool* missing, bool* stop,
-                                         unsigned int* mask);
+// The attribute services of interfaces (prod_int_attributes.h), links and expressions
+// (prod_int_link_attributes.h) that publishing reads values from.

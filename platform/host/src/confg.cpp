@@ -19,7 +19,10 @@ class ConfigObject : public Kora::OM::TaggedObject {
   char* name = nullptr;
   int32_t kind = 0;
   bool active = false;
-  static inline Kora::OM::AttributeId nameAttId, kindAttId, activeAttId;
+  // Configurations only: shown apart from the rest of the assembly, under their display name.
+  bool isolated = false;
+  char* display_name = nullptr;
+  static inline Kora::OM::AttributeId nameAttId, kindAttId, activeAttId, isolatedAttId, displayNameAttId;
 };
 Kora::OM::ClassIdentifier ConfigObjectClassId = 0;
 
@@ -44,6 +47,10 @@ const Kora::OM::AttributeDescriptor kConfigAttributes[] = {
      Kora::OM::AccessMember<&ConfigObject::kind>},
     {&ConfigObjectClassId, &ConfigObject::activeAttId, "active", nullptr, nullptr, 3, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
      0, 0, Kora::OM::AccessMember<&ConfigObject::active>},
+    {&ConfigObjectClassId, &ConfigObject::isolatedAttId, "isolated", nullptr, nullptr, 4, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, Kora::OM::AccessMember<&ConfigObject::isolated>},
+    {&ConfigObjectClassId, &ConfigObject::displayNameAttId, "display_name", nullptr, nullptr, 5, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, Kora::OM::AccessMember<&ConfigObject::display_name>},
 };
 const Kora::OM::AttributeDescriptor kChoiceAttributes[] = {
     {&OccurrenceArrangementClassId, &OccurrenceArrangement::occurrenceAttId, "occurrence", nullptr, nullptr, 1,
@@ -68,7 +75,7 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   r.size = size;
   return r;
 }
-Kora::OM::ClassRegistrant g_config(Registration("Kora::CONFG_object", &ConfigObjectClassId, 0, 3, kConfigAttributes,
+Kora::OM::ClassRegistrant g_config(Registration("Kora::CONFG_object", &ConfigObjectClassId, 0, 5, kConfigAttributes,
                                                 Kora::OM::Object::CustomConstructObjectFunction<ConfigObject>,
                                                 Kora::OM::Object::SizeOfObjectFunction<ConfigObject>));
 Kora::OM::ClassRegistrant g_choice(Registration("Kora::CONFG_occurrence_arrangement", &OccurrenceArrangementClassId,
@@ -239,6 +246,28 @@ void CONFG_set_active_configuration(tag_t part, tag_t configuration) {
 
 Kora::UString CONFG_ask_configuration_name(tag_t configuration) {
   return Kora::UString(AnyObject(configuration)->name);
+}
+
+bool CONFG_is_config(tag_t object) {
+  const auto* c = Kora::OM::TagToTypedPointer<ConfigObject>(object, ConfigObjectClassId);
+  return c != nullptr && c->kind == kConfiguration;
+}
+
+bool CONFG_is_isolated(tag_t configuration) { return CONFG_is_config(configuration) && AnyObject(configuration)->isolated; }
+
+void CONFG_set_isolated(tag_t configuration, bool isolated, const char* display_name) {
+  if (!CONFG_is_config(configuration)) {
+    ERROR_raise(__FILE__, __LINE__, CONFG_ERR_BAD_OBJECT, "Tag %u is no configuration", configuration);
+  }
+  ConfigObject* c = AnyObject(configuration);
+  if (c->isolated != isolated) OM_set_logical(c, ConfigObject::isolatedAttId, isolated);
+  OM_set_text(c, ConfigObject::displayNameAttId, isolated && display_name != nullptr ? display_name : "");
+}
+
+Kora::UString CONFG_ask_configuration_display_name(tag_t configuration) {
+  if (!CONFG_is_config(configuration)) return Kora::UString();
+  const ConfigObject* c = AnyObject(configuration);
+  return Kora::UString(c->display_name != nullptr && c->display_name[0] != '\0' ? c->display_name : c->name);
 }
 
 std::vector<tag_t> CONFG_ask_changed_part_occs(tag_t configuration, int key) {

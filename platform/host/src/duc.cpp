@@ -14,6 +14,7 @@ struct DelayState {
   std::map<tag_t, bool> delayed_parts;  // part -> pending only
   std::set<tag_t> out_of_date;
   std::set<tag_t> delayed_objects;
+  std::map<tag_t, int> part_status;
 };
 
 DelayState& State() {
@@ -37,6 +38,22 @@ void DUC_set_geometry_and_expressions_delayed(tag_t part, bool delayed, bool pen
     State().delayed_parts.erase(part);
   }
 }
+
+int DUC_ask_part_interpart_delay_status(tag_t part) {
+  if (!PART_is_part(part)) return 0;
+  auto it = State().part_status.find(part);
+  return it != State().part_status.end() ? it->second : 0;
+}
+
+void DUC_set_part_interpart_delay_status(tag_t part, int status) {
+  if (status == 0) {
+    State().part_status.erase(part);
+  } else if (PART_is_part(part)) {
+    State().part_status[part] = status;
+  }
+}
+
+int DUC_ask_part_status(tag_t part) { return DUC_ask_part_interpart_delay_status(part); }
 
 bool DUC_is_object_out_of_date(tag_t object) {
   if (State().out_of_date.count(object) == 0) return false;

@@ -52,6 +52,13 @@ bool CopySourceValue(EXP_cached_expression* cached) {
 
 unsigned EXP_generic::GetUpToDateState() const { return EXP_kf_ask_up_to_date_state(GetTag()); }
 
+void EXP_generic::ask_interpart_parents(std::vector<tag_t>* parents) const {
+  if (parents == nullptr) return;
+  for (tag_t source : EXP_kf_ask_interpart_parents(GetTag())) {
+    if (std::find(parents->begin(), parents->end(), source) == parents->end()) parents->push_back(source);
+  }
+}
+
 }  // namespace Kora
 
 using Kora::EXP_cached_expression;

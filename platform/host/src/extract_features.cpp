@@ -552,6 +552,19 @@ void EXTRACT_parms_set_edited(tag_t feature, bool edited) {
   if (r->edited != edited) OM_set_logical(r, ExtractRecord::editedAttId, edited);
 }
 
+bool IsExtractedOrLinkedSIEnabledFaceFrec(tag_t feature) {
+  const OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
+  if (parms == nullptr) return false;
+  const bool faces = parms->IsOfClass(ExtractFaceParmsClassId) ||
+                     (parms->IsOfClass(EXTRACT_parmsClassId) && !parms->IsOfClass(EXTRBDY_feature_parmsClassId));
+  if (!faces) return false;
+  for (tag_t input : SC_ask_selection_of_feature(feature)) {
+    const OM::Object* object = TAG_ask_pointer_of_tag(input);
+    if (object != nullptr && object->IsOfClass(SC_collectorClassId)) return true;
+  }
+  return false;
+}
+
 int EXTRACT_curve_rule_type_of(tag_t source) {
   if (!RM_is_entity(source)) return -1;
   int type = -1;

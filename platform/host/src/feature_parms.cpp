@@ -5,7 +5,9 @@
 #include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/datum_planes.h>
 #include <kora/reference_entities.h>
+#include <kora/rm.h>
 #include <kora/sketches.h>
 
 #include <map>
@@ -177,6 +179,15 @@ tag_t MODL_ask_feature_of_rm_entity(tag_t entity) {
     const auto* parms = static_cast<Kora::DATUM_CSYS_PARMS*>(o);
     if (parms->components.Length() > 0 && parms->components.Data()[0] == entity && FREC_is_frec(parms->feature)) {
       return parms->feature;
+    }
+  }
+  // A datum axis or plane is made by the feature that holds it as its body.
+  const int type = RM_is_entity(entity) ? RM_ask_entity_type(entity) : 0;
+  if (type == DAXIS_ENTITY_TYPE || type == DPLANE_ENTITY_TYPE) {
+    const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(entity));
+    for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+      const tag_t feature = TAG_ask_tag_of_pointer(o);
+      if (FREC_is_frec(feature) && FREC_ask_body_eid(feature) == entity) return feature;
     }
   }
   return NULL_TAG;

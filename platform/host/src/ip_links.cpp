@@ -17,6 +17,7 @@ namespace {
 
 struct LinkModel {
   std::map<tag_t, int> status;
+  std::map<tag_t, int> broken_reason, inactive_reason, link_type;
   std::map<std::string, std::string> file_names;
   std::set<std::string> specs;  // specs answered as their own file name
   // The cached sets of each linked object, in order: objects owned by the linked object.
@@ -95,29 +96,38 @@ void RefuseDead(tag_t object) {
   }
 }
 
-}  // namespace
-
-int IP_ask_status_of_tag(tag_t object) {
-  auto& status = Model().status;
-  auto it = status.find(object);
-  if (it == status.end()) return IP_LINK_STATUS_OK;
+// The value kept for a live object (an entry of a dead one is forgotten); 0 when none.
+int AskLive(std::map<tag_t, int>& values, tag_t object) {
+  auto it = values.find(object);
+  if (it == values.end()) return 0;
   if (TAG_ask_pointer_of_tag(object) == nullptr) {
-    status.erase(it);
-    return IP_LINK_STATUS_OK;
+    values.erase(it);
+    return 0;
   }
   return it->second;
 }
 
-void IP_set_status_of_tag(tag_t object, int status) {
-  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) {
-    ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", object);
-  }
-  if (status == IP_LINK_STATUS_OK) {
-    Model().status.erase(object);
+void SetLive(std::map<tag_t, int>& values, tag_t object, int value) {
+  RefuseDead(object);
+  if (value == 0) {
+    values.erase(object);
   } else {
-    Model().status[object] = status;
+    values[object] = value;
   }
 }
+
+}  // namespace
+
+int IP_ask_reason_for_broken_status(tag_t object) { return AskLive(Model().broken_reason, object); }
+int IP_ask_reason_for_inactive_status(tag_t object) { return AskLive(Model().inactive_reason, object); }
+int IP_ask_link_type(tag_t object) { return AskLive(Model().link_type, object); }
+void IP_set_reason_for_broken_status(tag_t object, int reasons) { SetLive(Model().broken_reason, object, reasons); }
+void IP_set_reason_for_inactive_status(tag_t object, int reasons) { SetLive(Model().inactive_reason, object, reasons); }
+void IP_set_link_type(tag_t object, int type) { SetLive(Model().link_type, object, type); }
+
+int IP_ask_status_of_tag(tag_t object) { return AskLive(Model().status, object); }
+
+void IP_set_status_of_tag(tag_t object, int status) { SetLive(Model().status, object, status); }
 
 bool IP_ask_broken_cached_part_spec_valid_for_runtime_mode(const char* spec) {
   if (spec == nullptr || *spec == '\0') return false;
@@ -239,6 +249,9 @@ void IP_cache_attributes(tag_t object, const std::vector<std::pair<std::string, 
 
 void IP_reset() {
   Model().status.clear();
+  Model().broken_reason.clear();
+  Model().inactive_reason.clear();
+  Model().link_type.clear();
   for (const auto& [object, sets] : Model().attributes) DeleteSets(sets);
   Model().attributes.clear();
   Model().file_names.clear();

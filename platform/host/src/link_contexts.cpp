@@ -14,6 +14,8 @@
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/prom.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/smart_objects.h>
 #include <kora/tag.h>
@@ -80,6 +82,7 @@ struct ContextModel {
   std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> face_maps;
   std::map<tag_t, std::vector<tag_t>> curve_timestamps;
   std::map<tag_t, std::vector<std::string>> broken_specs;
+  std::map<tag_t, std::string> timestamp_names;
   std::map<tag_t, SmartHistory> smart_histories;
   std::map<tag_t, std::string> cached_interface_names;
   std::map<tag_t, std::unique_ptr<Kora::EXP_exp_part>> containers;
@@ -226,6 +229,41 @@ bool EXTRACT_get_broken_link_data(tag_t feature, std::vector<std::string>& part_
   return true;
 }
 
+bool COPY_BODY_has_consumed_parent(tag_t feature) {
+  const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
+  if (parms == nullptr || !(parms->IsOfClass(Kora::COPY_BODY_feature_parmsClassId) ||
+                            parms->IsOfClass(Kora::EXTRBDY_feature_parmsClassId))) {
+    return false;
+  }
+  for (tag_t source : IP_ask_link_sources(feature, false)) {
+    if (!RM_is_entity(source)) continue;
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(source, &type, &subtype);
+    if (type == 70 && subtype == 0 && RM_ask_sleep_state(source)) return true;
+  }
+  return false;
+}
+
+void EXTRACT_set_broken_link_timestamp_name(tag_t feature, const char* name) {
+  NeedFeature(feature);
+  if (name == nullptr || *name == '\0') {
+    Model().timestamp_names.erase(feature);
+  } else {
+    Model().timestamp_names[feature] = name;
+  }
+}
+
+bool EXTRACT_get_broken_link_data(tag_t feature, EXTRACT_broken_link_data_s* data) {
+  const auto* specs = Find(Model().broken_specs, feature);
+  const auto* name = Find(Model().timestamp_names, feature);
+  if (specs == nullptr && name == nullptr) return false;
+  if (data != nullptr) {
+    data->part_specs = specs != nullptr ? *specs : std::vector<std::string>();
+    data->timestamp_feature_name = name != nullptr ? *name : std::string();
+  }
+  return true;
+}
+
 void OM_add_link_sources_to_set(tag_t object, Kora::OM::Set* set) {
   if (object == NULL_TAG || set == nullptr) return;
   for (tag_t source : IP_ask_link_sources(object, true)) set->Insert(source);
@@ -362,6 +400,7 @@ void LINK_CONTEXTS_reset() {
   model.face_maps.clear();
   model.curve_timestamps.clear();
   model.broken_specs.clear();
+  model.timestamp_names.clear();
   model.smart_histories.clear();
   model.cached_interface_names.clear();
   model.containers.clear();

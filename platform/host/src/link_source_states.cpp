@@ -11,6 +11,7 @@
 #include <kora/ip_links.h>
 #include <kora/link_source_states.h>
 #include <kora/update_log.h>
+#include <kora/link_sources.h>
 #include <kora/linked_features.h>
 #include <kora/occ.h>
 #include <kora/om.h>
@@ -184,6 +185,13 @@ int GetObjectState(tag_t object) {
   const int link = IP_ask_status_of_tag(object);
   if (link == IP_LINK_STATUS_BROKEN || link == IP_LINK_STATUS_NEWLY_BROKEN) state |= PN_STATE_LINK_BROKEN;
   if (IP_ask_link_mark(object, IP_LINK_MARK_SUPPRESSED_SOURCE)) state |= PN_STATE_SOURCE_SUPPRESSED;
+  for (tag_t source : IP_ask_link_sources(object, false)) {
+    const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(source));
+    if (part != NULL_TAG && PART_partially_loaded(part)) {
+      state |= PN_STATE_SOURCE_STATE_UNKNOWN;
+      break;
+    }
+  }
   return state;
 }
 

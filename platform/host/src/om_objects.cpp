@@ -394,6 +394,7 @@ void MethodicObject::disconnect() { cascade_disconnect(); }
 void MethodicObject::cascade_disconnect() {}
 int MethodicObject::check_validity() { return 0; }
 int MethodicObject::check_validity(OM_check_control_s*) { return check_validity(); }
+void MethodicObject::ask_interpart_parents(std::vector<tag_t>*) const {}
 void MethodicObject::on_reference_deleted(Object* /*deleted*/, const AttributeId& /*attribute*/,
                                           OM_deleted_ref_action_t* /*action*/) {}
 

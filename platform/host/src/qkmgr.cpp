@@ -1,4 +1,5 @@
-// Decoding of the encoded data-management names of parts.
+// Decoding of the encoded data-management names of parts, and the dates data management records for assemblies.
+#include <kora/part.h>
 #include <kora/qkmgr.h>
 #include <kora/sm.h>
 
@@ -88,3 +89,30 @@ void QKMGR_record_renamed_handle(const char* old_handle, const char* new_handle)
 }
 
 void QKMGR_forget_renamed_handles() { RenamedHandles().clear(); }
+
+namespace {
+std::map<tag_t, std::string>& AssemblyDates() {
+  static std::map<tag_t, std::string> dates;
+  return dates;
+}
+}  // namespace
+
+char* QKMGR_get_assembly_modified_date(tag_t part) {
+  auto it = AssemblyDates().find(part);
+  if (it == AssemblyDates().end()) return nullptr;
+  if (!PART_is_part(part)) {
+    AssemblyDates().erase(it);
+    return nullptr;
+  }
+  return SM_string_copy(it->second.c_str());
+}
+
+void QKMGR_set_assembly_modified_date(tag_t part, const char* date) {
+  if (date == nullptr || *date == '\0') {
+    AssemblyDates().erase(part);
+  } else {
+    AssemblyDates()[part] = date;
+  }
+}
+
+void QKMGR_forget_assembly_modified_dates() { AssemblyDates().clear(); }

@@ -1,14 +1,17 @@
 // Selection intent: collectors, sorted collectors, collector uses, sections and tracks, and the
 // selection of a feature's parameter object.
 #include <kora/error.h>
+#include <kora/extract_features.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
+#include <kora/optional_attributes.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tag_list_objects.h"
 
@@ -150,16 +153,40 @@ SC_rule_s SC_FACEFactory::sc_face(int rule_type, const SC_input_data_s& data) { 
 
 tag_t SC_collectorFactory::object(tag_t part) { return SC_create_collector(part, {}); }
 
+namespace {
+constexpr const char* kRuleCountAttribute = "rule_count";
+std::string RuleTypeAttribute(int index) { return "rule_type." + std::to_string(index); }
+}  // namespace
+
 tag_t SC_collectorFactory::from_rules(tag_t part, int count, const SC_rule_s* rules) {
   std::vector<tag_t> objects;
   for (int i = 0; i < count; ++i) objects.insert(objects.end(), rules[i].inputs.begin(), rules[i].inputs.end());
-  return SC_create_collector(part, objects);
+  const tag_t collector = SC_create_collector(part, objects);
+  OM_set_optional_int_attribute(collector, kRuleCountAttribute, count);
+  for (int i = 0; i < count; ++i) {
+    OM_set_optional_int_attribute(collector, RuleTypeAttribute(i).c_str(), rules[i].type);
+  }
+  return collector;
+}
+
+std::vector<int> SC_collector_ask_rule_types(tag_t collector) {
+  std::vector<int> types;
+  if (Live(collector, SC_collectorClassId) == nullptr) return types;
+  int count = 0;
+  if (OM_ask_optional_int_attribute(collector, kRuleCountAttribute, &count)) {
+    for (int i = 0; i < count; ++i) {
+      int type = -1;
+      if (OM_ask_optional_int_attribute(collector, RuleTypeAttribute(i).c_str(), &type)) types.push_back(type);
+    }
+  } else if (const int body_rule = SC_ask_body_rule(collector); body_rule >= 0) {
+    types.push_back(body_rule);
+  }
+  return types;
 }
 
 tag_t SC_sectionFactory::object(tag_t part, double, double, double) { return SC_create_section(part, {}); }
 
-void SC_section_add_rule(tag_t section, int, const SC_input_data_s& data) {
-  OM::Object* object = Need(section, SC_sectionClassId, "section");
-  const tag_t use = SC_create_collector_use(SC_create_sorted_collector(OM_ask_owning_part(object), data.objects));
-  OM_set_tags(object, g_section_uses, OM_ask_array_length(object, g_section_uses), 1, &use);
+void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& data) {
+  Need(section, SC_sectionClassId, "section");
+  ::SC_section_add_rule(section, rule_type, data.objects);
 }

@@ -12,7 +12,9 @@
 #include <kora/part_navigator.h>
 #include <kora/part_state.h>
 #include <kora/refset.h>
+#include <kora/rm.h>
 #include <kora/rm_object_display.h>
+#include <kora/rm_transient.h>
 #include <kora/undo.h>
 #include <kora/update_interface.h>
 #include <prod_int_display.h>
@@ -232,22 +234,56 @@ TEST_F(ReplaceAssistantTest, WithoutAReferenceSetNothingIsSwitched) {
   EXPECT_STREQ(ASSY_ask_component_ref_set(component_), "");
 }
 
+// An entity whose class answers a layer move with an exception the host does not know.
+class Unruly : public Kora::RM_transient_object {
+ public:
+  using Kora::RM_transient_object::RM_transient_object;
+};
+Kora::OM::ClassIdentifier UnrulyClassId = 0;
+Kora::OM::ClassRegistration UnrulyRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::ProdIntDisplayTestUnruly";
+  r.class_id = &UnrulyClassId;
+  r.class_number = 1;
+  r.superclass = "Kora::RM_transient_object";
+  r.schema_module = "Kora::ProdIntDisplayTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<Unruly>;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<Unruly>;
+  return r;
+}
+Kora::OM::ClassRegistrant g_unruly(UnrulyRegistration());
+void UnrulyCanMove(Kora::OM::Object*, int, int*) { throw 42; }
+
 // A failing step puts everything back: the objects moved before it, the reference set, the
-// transient modifications, and the containers the caller passes to the undisplay.
+// transient modifications, and the containers the caller passes to the undisplay; whatever the
+// failure is.
 TEST_F(ReplaceAssistantTest, AFailureRollsBackAndAnswersFalse) {
-  objects_ = {solids_.edges[0], length_};  // an expression cannot be moved to a layer
-  const int marks_before = UNDO_QK_ask_mark_count();
-  EXPECT_FALSE(Display(occurrence_));
-  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks_before);
-  EXPECT_EQ(Kora::Display::LayerManager::AskLayer(solids_.edges[0]), 0);
-  EXPECT_FALSE(DISP_ask_show_through_attribute(solids_.edges[0]));
-  EXPECT_STREQ(ASSY_ask_component_ref_set(component_), "MODEL");
-  EXPECT_FALSE(PART_ask_transient_modification(bracket_));
-  EXPECT_TRUE(parts_.empty());
-  EXPECT_TRUE(marks_.empty());
-  EXPECT_TRUE(moved_.empty());
-  EXPECT_TRUE(layers_.empty());
-  EXPECT_EQ(ref_set_, 999999u);
+  using Move = Kora::Display::LayerManager::CanMoveLayer;
+  const char* method = Kora::Display::LayerManager::CanMoveLayerMethod;
+  if (Move::Find(UnrulyClassId, method) == nullptr) Move::Register(UnrulyClassId, method, UnrulyCanMove);
+  const tag_t unruly = RM_init_entity(OM_create_object(UnrulyClassId), bracket_);
+  const struct {
+    const char* failure;
+    tag_t object;
+  } cases[] = {{"an expression cannot be moved to a layer", length_}, {"a move throws a non-host exception", unruly}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    objects_ = {solids_.edges[0], c.object};
+    parts_.clear(), marks_.clear(), layers_.clear(), moved_.clear();
+    ref_set_ = 999999;
+    const int marks_before = UNDO_QK_ask_mark_count();
+    EXPECT_FALSE(Display(occurrence_));
+    EXPECT_EQ(UNDO_QK_ask_mark_count(), marks_before);
+    EXPECT_EQ(Kora::Display::LayerManager::AskLayer(solids_.edges[0]), 0);
+    EXPECT_FALSE(DISP_ask_show_through_attribute(solids_.edges[0]));
+    EXPECT_STREQ(ASSY_ask_component_ref_set(component_), "MODEL");
+    EXPECT_FALSE(PART_ask_transient_modification(bracket_));
+    EXPECT_TRUE(parts_.empty());
+    EXPECT_TRUE(marks_.empty());
+    EXPECT_TRUE(moved_.empty());
+    EXPECT_TRUE(layers_.empty());
+    EXPECT_EQ(ref_set_, 999999u);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gemkor/gemkor.h>
 #include <kora/assy.h>
 #include <kora/checksum_stream.h>
+#include <kora/curve_entities.h>
 #include <kora/dm_effectivity.h>
 #include <kora/dm_feature_publish.h>
 #include <kora/dm_feature_query.h>
@@ -14,6 +15,7 @@
 #include <kora/dm_published_features.h>
 #include <kora/exp_interpart.h>
 #include <kora/face_offsets.h>
+#include <kora/feature_parms.h>
 #include <kora/feature_duals.h>
 #include <kora/link_contexts.h>
 #include <kora/linked_features.h>
@@ -32,6 +34,7 @@
 #include <prod_int_publishing.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -538,6 +541,51 @@ TEST_F(PublishingTest, ALinkThroughAnInterfaceKeysItsDatumSourcesByTheirOwnInter
                            {Handle(frame_if), Handle(frame) + ObjectStateCollection::AskStateString(copy)},
                            {Handle(other_if), Handle(other) + ObjectStateCollection::AskStateString(other_feature)}}));
   EXPECT_EQ(specs, std::vector<std::string>{"@DB/100/A"});
+}
+
+// A link that records no interface is matched through what each relation set's source is made of:
+// the axis of a datum axis feature, the curves of a curve feature, and the faces of a body (whose
+// own interface then carries the checksum too).
+TEST_F(PublishingTest, ALinkWithoutARecordedInterfaceFindsTheInterfacesOfWhatItWasMadeOf) {
+  using Kora::OM::ObjectStateCollection;
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, end[3] = {1, 0, 0};
+  const tag_t axis = DAXIS_create(bracket_, origin, up);
+  const tag_t axis_feature = FREC_create_feature(bracket_, "DATUM_AXIS", {axis});
+  const tag_t axis_if = PROD_INT_add_qv_tag_to_interface(axis, UString("AXIS"), UString(""), false);
+  const tag_t curve = CURVE_create_line(bracket_, origin, end);
+  const tag_t curve_feature = FREC_create_feature(bracket_, "CURVES", {curve});
+  FREC_create_parms_of_class(curve_feature, Kora::ModlCurve::ExtractCurvesParmsClassId);
+  const tag_t curve_if = PROD_INT_add_qv_tag_to_interface(curve, UString("WIRE"), UString(""), false);
+  auto state = [](tag_t source) { return ObjectStateCollection::AskStateString(source); };
+  struct Case {
+    const char* name;
+    std::function<std::vector<tag_t>()> sources;
+    std::function<PROD_INT_checksum_map_t()> expected;
+  };
+  tag_t body_if = NULL_TAG, face_if = NULL_TAG;
+  const Case cases[] = {
+      {"a datum axis feature", [&] { return std::vector<tag_t>{axis_feature}; },
+       [&] { return PROD_INT_checksum_map_t{{Handle(axis_if), Handle(axis) + state(axis_feature)}}; }},
+      {"a curve feature before its published curve", [&] { return std::vector<tag_t>{curve_feature, curve}; },
+       [&] { return PROD_INT_checksum_map_t{{Handle(curve_if), Handle(curve) + state(curve_feature)}}; }},
+      {"a body listed before its published face", [&] {
+         body_if = PROD_INT_add_qv_tag_to_interface(solids_.body, UString("BODY"), UString(""), false);
+         face_if = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+         return std::vector<tag_t>{solids_.body, solids_.faces[0]};
+       },
+       [&] {
+         const std::string value = Handle(solids_.faces[0]) + state(solids_.body);
+         return PROD_INT_checksum_map_t{{Handle(face_if), value}, {Handle(body_if), value}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t link = Link("LINK", c.sources());
+    PROD_INT_checksum_map_t checksums;
+    std::vector<std::string> specs;
+    GetSourceChecksumForLinkraLink(link, checksums, specs);
+    EXPECT_EQ(checksums, c.expected());
+  }
 }
 
 // ---- Product relations, relation records, published state ----------------------------------------

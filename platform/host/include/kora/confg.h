@@ -31,6 +31,14 @@ tag_t CONFG_ask_active_configuration(tag_t occ_part);
 // Makes the configuration active (NULL_TAG: none) and calls the change callbacks with it.
 void CONFG_set_active_configuration(tag_t part, tag_t configuration);
 Kora::UString CONFG_ask_configuration_name(tag_t configuration);
+// Whether the tag names a configuration (not an arrangement nor any other object).
+bool CONFG_is_config(tag_t object);
+// An isolated configuration is shown apart from the rest of its assembly under a display name of its
+// own (its name when it has none). Setting refuses a tag that is no configuration (CONFG_ERR_BAD_OBJECT);
+// taking the isolation off forgets the display name. Filed and undone with the configuration.
+bool CONFG_is_isolated(tag_t configuration);
+void CONFG_set_isolated(tag_t configuration, bool isolated, const char* display_name);
+Kora::UString CONFG_ask_configuration_display_name(tag_t configuration);
 
 // ---- Change callbacks -----------------------------------------------------------------------------
 // What changed: a configuration with a key naming the change, or only an assembly context (a part).

@@ -23,5 +23,14 @@ void DUC_undelay_object(tag_t object);
 // The bodies of the feature (FREC_ask_bodies) that are on the delayed-update set, in the
 // feature's order; empty for a tag that is no feature.
 std::vector<tag_t> FREC_ask_DUC_logged_body_eid(tag_t feature);
+// The inter-part delay status of a loaded part: DUC_PART_* bits (0 for none, or no loaded part).
+// A frozen part takes no inter-part updates at all; the other bits say which inter-part updates are
+// held back. The part status that expressions show is the same word.
+constexpr int DUC_PART_DELAYED_GEOMETRY = 0x1;
+constexpr int DUC_PART_DELAYED_EXPRESSIONS = 0x2;
+constexpr int DUC_PART_FROZEN = 16;
+int DUC_ask_part_interpart_delay_status(tag_t part);
+void DUC_set_part_interpart_delay_status(tag_t part, int status);
+int DUC_ask_part_status(tag_t part);
 // Forgets every delay and mark (tests, session end).
 void DUC_reset();

@@ -54,6 +54,8 @@ class EXP_generic : public OM::VersionedObject {
   // setting hands the data to the expression (null drops it).
   ModlUtils::CachedLinkraLinkData* GetCachedLinkraLinkData() const;
   void SetCachedLinkraLinkData(ModlUtils::CachedLinkraLinkData* data);
+  // The loaded source expressions of other parts the formula reaches (EXP_kf_ask_interpart_parents).
+  void ask_interpart_parents(std::vector<tag_t>* parents) const override;
 
   char* m_name = nullptr;
   char* m_formula = nullptr;

@@ -83,6 +83,8 @@ bool EXP_kf_uses_own_up_to_date_state(tag_t expression);
 // value in an expression of its own named by the foreign name (such names are valid expression
 // names), so formulas read and evaluate a foreign name like any other name.
 bool EXP__is_foreign_name(const char* name);
+// The expression library's own spelling of the same test.
+inline bool EXP__is_foreign_name_(const char* name) { return EXP__is_foreign_name(name); }
 // The part name as written (quotes kept) and the expression name of a foreign name; false, with
 // both empty, for any other text.
 bool EXP__dissect_foreign_exp(const char* name, Kora::UString* part_name, Kora::UString* exp_name);

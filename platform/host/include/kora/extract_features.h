@@ -166,6 +166,11 @@ void EXTRACT_UTILS_apply_pem(tag_t feature, const EXTRACT_pem_s& pem, const std:
 void SKETCH_set_sketch_context(tag_t sketch, tag_t context);
 tag_t SKETCH_ask_sketch_context(tag_t sketch);
 
+// Whether the feature copies faces (of its part or, linked, of another) through a face collector
+// that selection intent keeps: face-extract parameters (Kora::ExtractFaceParms, or Kora::EXTRACT_parms
+// that are no extracted body) with a collector in their selection.
+bool IsExtractedOrLinkedSIEnabledFaceFrec(tag_t feature);
+
 // ---- Feature order and suppression
 // The newest live feature of the entity's part that defines the entity: the feature itself, the
 // feature that made a datum or point, the newest feature holding the body of a face, edge or body

@@ -12,11 +12,38 @@
 
 // ---- Link status of linked objects ---------------------------------------------------------------
 // The host's link states of a linked object.
-enum IP_link_status_e { IP_LINK_STATUS_OK = 0, IP_LINK_STATUS_BROKEN = 1, IP_LINK_STATUS_NEWLY_BROKEN = 2 };
+enum IP_link_status_e {
+  IP_LINK_STATUS_OK = 0,
+  IP_LINK_STATUS_BROKEN = 1,
+  IP_LINK_STATUS_NEWLY_BROKEN = 2,
+  IP_LINK_STATUS_SUPPRESSED = 4,  // the link's component or alternative is not in the assembly (see the reason)
+  IP_LINK_STATUS_INACTIVE = 5     // the link is switched off
+};
 // The stored state of the object; 0 for an object never marked, or that is no longer live.
 int IP_ask_status_of_tag(tag_t object);
 // Marks the object; 0 forgets it. A dead or null tag is refused with IP_ERR_NOT_LINKED_OBJECT.
 void IP_set_status_of_tag(tag_t object, int status);
+
+// Why a link is broken: IP_BROKEN_* bits (0 when none is known, or for an object never marked).
+enum IP_broken_reason_e {
+  IP_BROKEN_DEFINING_BODY_MISSING = 0x2,
+  IP_BROKEN_STRUCTURE_TO_BODY_CHANGED = 0x4,
+  IP_BROKEN_MIRROR_PLANE_MISSING = 0x8,
+  IP_BROKEN_STRUCTURE_TO_PLANE_CHANGED = 0x10,
+  IP_BROKEN_SEED_FACE_MISSING = 0x20,
+  IP_BROKEN_PARENT_GEOMETRY_MISSING = 0x40
+};
+int IP_ask_reason_for_broken_status(tag_t object);
+// Why a link is suppressed: IP_INACTIVE_* bits (0 when none is known).
+enum IP_inactive_reason_e { IP_INACTIVE_ALTERNATIVE = 0x2, IP_INACTIVE_COMPONENT = 0x4 };
+int IP_ask_reason_for_inactive_status(tag_t object);
+// Whether the link follows its source where it is placed (2) or wherever it is (1); 0 unknown.
+enum IP_link_type_e { IP_LINK_TYPE_UNKNOWN = 0, IP_LINK_TYPE_POSITION_INDEPENDENT = 1, IP_LINK_TYPE_POSITION_DEPENDENT = 2 };
+int IP_ask_link_type(tag_t object);
+// The setters refuse a dead or null tag with IP_ERR_NOT_LINKED_OBJECT; 0 forgets.
+void IP_set_reason_for_broken_status(tag_t object, int reasons);
+void IP_set_reason_for_inactive_status(tag_t object, int reasons);
+void IP_set_link_type(tag_t object, int type);
 
 // ---- Cached part specifications --------------------------------------------------------------------
 // A spec is either a native file specification or a managed one (beginning "@DB/"); a managed spec
@@ -70,7 +97,7 @@ void IP_free_cached_attributes(int count, IP_cached_attribute_s* attributes);
 // with IP_ERR_NOT_LINKED_OBJECT.
 void IP_cache_attributes(tag_t object, const std::vector<std::pair<std::string, std::string>>& attributes);
 
-// Forgets every status, cached file name and cached attribute (tests, session end).
+// Forgets every status, reason, link type, cached file name and cached attribute (tests, session end).
 void IP_reset();
 
 constexpr int IP_ERR_NOT_LINKED_OBJECT = 946001;  // a link status for a tag that names no live object

@@ -87,6 +87,9 @@ struct COPY_BODY_face_map_entry_s {
 void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref);
 // The entries in the order added.
 std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature);
+// Whether a loaded source body of the body link (body-copy or extracted-body parameters) was
+// consumed by a boolean feature of its part: it is asleep there. False for any other feature.
+bool COPY_BODY_has_consumed_parent(tag_t feature);
 
 // ---- Linked curves ----------------------------------------------------------------------------------
 // The features of the source part at whose time stamps the curves were taken, oldest first.
@@ -110,6 +113,15 @@ char* EXTRACT_UTILS_AskCachedProductInterfaceNameOfLinkedFeature(tag_t feature);
 void EXTRACT_set_broken_link_data(tag_t feature, const std::vector<std::string>& part_specs);
 // False when the link holds no broken-link data; else fills the specs in order.
 bool EXTRACT_get_broken_link_data(tag_t feature, std::vector<std::string>& part_specs);
+// What a link caches of its link as a whole, for when the source part cannot be reached: the part
+// specs above and the name of the time-stamp feature it was held at ("" none). The name is set and
+// forgotten (empty) on its own; the getter answers false when neither is cached.
+struct EXTRACT_broken_link_data_s {
+  std::vector<std::string> part_specs;
+  std::string timestamp_feature_name;
+};
+void EXTRACT_set_broken_link_timestamp_name(tag_t feature, const char* name);
+bool EXTRACT_get_broken_link_data(tag_t feature, EXTRACT_broken_link_data_s* data);
 
 // ---- Promotion features ---------------------------------------------------------------------------
 // Whether the feature record is the promotion object of a live promotion (PROM_set_promotion_object).

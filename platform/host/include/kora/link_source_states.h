@@ -57,6 +57,8 @@ void SC_CURVE_ask_group_curves(int n_groups, const tag_t* groups, bool include_s
 constexpr int PN_STATE_OUT_OF_DATE = 0x1;        // a delayed update left it out of date
 constexpr int PN_STATE_LINK_BROKEN = 0x2;        // its link is broken or newly broken
 constexpr int PN_STATE_SOURCE_SUPPRESSED = 0x4;  // its suppressed-source link mark is set
+// A source of its link lies in a part only partially loaded, so whether it is up to date is not known.
+constexpr int PN_STATE_SOURCE_STATE_UNKNOWN = 0x200000;
 // Whether the navigator has a graph of the part: every fully loaded part has one.
 bool MNT_ask_graph_of_part(tag_t part);
 int GetObjectState(tag_t object);

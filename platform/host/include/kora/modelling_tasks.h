@@ -28,6 +28,11 @@ class ISubdivisionTaskEnvironment {
 }  // namespace Kora::ModlSubdiv
 
 namespace Kora::ModlFeature {
+// Pending-update bits of a feature in a part module: its geometry, its position in the module, and
+// the module's own bookkeeping (which owes the feature itself nothing).
+constexpr unsigned MODULE_PENDING_GEOMETRY = 0x1;
+constexpr unsigned MODULE_PENDING_POSITION = 0x2;
+constexpr unsigned MODULE_PENDING_BOOKKEEPING = 0x4000000;
 // Registered by the part-module library under typeid(IPartModuleUtils).name() while it is loaded.
 class IPartModuleUtils {
  public:
@@ -37,6 +42,9 @@ class IPartModuleUtils {
   virtual bool IsDesignGroup(tag_t module) const = 0;
   // Whether the part uses part modules.
   virtual bool IsPartModuleUsed(tag_t part) const = 0;
+  // The updates the part module still owes the feature: MODULE_PENDING_* bits (0 none). A module
+  // that tracks none answers 0.
+  virtual unsigned AskPendingUpdateBits(tag_t /*feature*/) const { return 0; }
 
  protected:
   ~IPartModuleUtils() = default;

@@ -296,6 +296,9 @@ class MethodicObject : public Object {
   // they are offered (appended to `sources`), and the index of the one to show first. The base
   // offers the object itself.
   virtual int GetAttributeSourceObjects(std::vector<Object*>* sources);
+  // The objects of other parts this object takes data from, appended to `parents` (each once). The
+  // base has none; inter-part expressions answer their source expressions.
+  virtual void ask_interpart_parents(std::vector<tag_t>* parents) const;
 };
 
 // An object that is filed with its part (unless its class is transient).

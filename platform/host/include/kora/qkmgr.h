@@ -2,6 +2,8 @@
 // "@DB/<part number>/<revision>[/<part type>[/<part name>]]"; these calls decode it.
 #pragma once
 
+#include <kora/tag.h>
+
 #include <string>
 
 // Limits of the decoder's fields (characters, without the terminator).
@@ -26,6 +28,13 @@ char* QKMGR__check_for_renamed_handle(const char* part_spec, const char* handle)
 // replacement forgets the old handle). QKMGR_forget_renamed_handles forgets every one.
 void QKMGR_record_renamed_handle(const char* old_handle, const char* new_handle);
 void QKMGR_forget_renamed_handles();
+
+// The date data management recorded for the last change of a managed assembly (its structure or a
+// component's placement), in the site's date format: a new SM text the caller frees, null when it
+// recorded none. Setting null or "" forgets it; QKMGR_forget_assembly_modified_dates forgets all.
+char* QKMGR_get_assembly_modified_date(tag_t part);
+void QKMGR_set_assembly_modified_date(tag_t part, const char* date);
+void QKMGR_forget_assembly_modified_dates();
 
 namespace Kora::PDM {
 

@@ -71,13 +71,17 @@ struct SC_FACEFactory {
 struct SC_collectorFactory {
   // An empty collector of the part.
   static tag_t object(tag_t part);
-  // A collector of the part collecting what the rules take, in order.
+  // A collector of the part collecting what the rules take, in order; it keeps the rules' types.
   static tag_t from_rules(tag_t part, int count, const SC_rule_s* rules);
 };
+// The types of the rules a collector collects by, in order: those it was made from, else its body
+// rule (SC_ask_body_rule of kora/extract_features.h) when it has one; none for a collector made
+// from objects alone, or another tag.
+std::vector<int> SC_collector_ask_rule_types(tag_t collector);
 struct SC_sectionFactory {
   // An empty section of the part built to the tolerances given.
   static tag_t object(tag_t part, double distance_tolerance, double chaining_tolerance, double angle_tolerance);
 };
 // Adds one rule of the type over the input data to the section: a use of a sorted collector of the
-// inputs. OM_ERR_WRONG_CLASS for a tag that is no section.
+// inputs that keeps the rule type (SC_ask_rule_type). OM_ERR_WRONG_CLASS for a tag that is no section.
 void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& data);

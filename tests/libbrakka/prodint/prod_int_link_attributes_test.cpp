@@ -1,0 +1,494 @@
+// Built-in attributes of linked features and inter-part expressions, against the bracket and the
+// housing of the product-interface tests: the default lists with their values, the link status in
+// each of its states, the sources of links and expressions, and the reduction of a link's sources.
+#include <gtest/gtest.h>
+#include <kora/attr.h>
+#include <kora/confg.h>
+#include <kora/duc.h>
+#include <kora/exp.h>
+#include <kora/exp_interpart.h>
+#include <kora/extract_features.h>
+#include <kora/feature_parms.h>
+#include <kora/ip_links.h>
+#include <kora/library_callbacks.h>
+#include <kora/link_contexts.h>
+#include <kora/linked_features.h>
+#include <kora/mach.h>
+#include <kora/modelling_tasks.h>
+#include <kora/obj_names.h>
+#include <kora/qkmgr.h>
+#include <kora/om.h>
+#include <kora/part_structure.h>
+#include <kora/part_unit.h>
+#include <kora/rm_records.h>
+#include <kora/selection_intent.h>
+#include <kora/xform.h>
+#include <prod_int_attributes.h>
+#include <prod_int_link_attributes.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "prodint_fixture.h"
+
+namespace {
+
+using Kora::UString;
+using prodint_fixture::ProdIntTest;
+using Attributes = std::map<std::string, std::string>;
+
+class LinkAttributesTest : public ProdIntTest {
+ protected:
+  void TearDown() override {
+    PROD_INT_clear_override_out_of_box_attributes_to_query();
+    RTENV_set_qkmanager_active(false);
+    DUC_reset();
+    IP_reset();
+    LINK_CONTEXTS_reset();
+    ProdIntTest::TearDown();
+  }
+  // The titles in order and the values by title, freeing what the call handed out.
+  static std::vector<std::string> TakeTitles(int n, char** titles, char** values, Attributes* out) {
+    std::vector<std::string> order;
+    for (int i = 0; i < n; ++i) {
+      order.emplace_back(titles[i]);
+      (*out)[titles[i]] = values[i];
+      SM_free(titles[i]);
+      SM_free(values[i]);
+    }
+    SM_free(titles);
+    SM_free(values);
+    return order;
+  }
+  static std::string Value(tag_t object, const char* title, bool interfaces_only = false) {
+    const char* titles[] = {title};
+    char* values[] = {nullptr};
+    bool present[] = {false};
+    if (EXP_is_expression(object)) {
+      PROD_INT_fill_expression_attribute_values(object, 1, titles, present, values, interfaces_only);
+    } else {
+      PROD_INT_ask_linked_feature_attributes(object, 1, titles, present, values, interfaces_only, nullptr);
+    }
+    std::string text = values[0] != nullptr ? values[0] : "<null>";
+    EXPECT_EQ(present[0], values[0] != nullptr) << title;
+    SM_free(values[0]);
+    return text;
+  }
+  static std::string Status(tag_t link, bool detailed, unsigned int* mask) {
+    *mask = 0;
+    char* text = PROD_INT_get_linkra_link_status(link, detailed, mask);
+    std::string status = text;
+    SM_free(text);
+    return status;
+  }
+  static std::string Date(tag_t object, bool part_history = false) {
+    char* text = PROD_INT_ask_modified_date(object, part_history);
+    std::string date = text;
+    SM_free(text);
+    return date;
+  }
+  static std::vector<tag_t> Members(Kora::OM::Set* set) { return set->Members(); }
+};
+
+TEST_F(LinkAttributesTest, ALinkedFeatureListsItsThirteenTitlesWithTheirValues) {
+  const tag_t face_if = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+  const tag_t link = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[0], solids_.faces[1]});
+  OM_set_object_name(link, "lid");
+  IP_set_link_type(link, IP_LINK_TYPE_POSITION_DEPENDENT);
+  const tag_t stamp = FREC_create_feature(bracket_, "BLOCK_STAMP");
+  IP_linked_feature_s recorded = IP_ask_linked_feature(link);
+  recorded.timestamp_feature = stamp;
+  IP_set_linked_feature(link, recorded);
+  const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
+  PART_set_filename_of_part(assembly, "/w/assembly.prt");
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  IP_set_xform(link, XFORM_create(housing_, XFORM_create_assy_context(housing_, assembly), identity));
+
+  int n = 0;
+  char **titles = nullptr, **values = nullptr;
+  unsigned int mask = 0;
+  PROD_INT_ask_linked_feature_out_of_box_attributes(link, &n, &titles, &values, &mask);
+  Attributes got;
+  EXPECT_EQ(TakeTitles(n, titles, values, &got),
+            (std::vector<std::string>{"Name", "Parent_Part", "Last_Modified_By", "Modified_Date", "Type",
+                                      "Description", "Interpart_Link_Type", "Status", "Assembly_Context",
+                                      "Context_Time_Stamp", "Arrangement", "Referenced_Entities",
+                                      "Referenced_Time_Stamps"}));
+  const std::string number = std::to_string(FREC_ask_number(link));
+  const std::string stamp_number = std::to_string(FREC_ask_number(stamp));
+  EXPECT_EQ(got["Name"], "LINKED_FACE(" + number + ")\"lid\"");
+  EXPECT_EQ(got["Type"], "LINKED_FACE");
+  EXPECT_EQ(got["Parent_Part"], "housing");
+  EXPECT_EQ(got["Description"], "LINKRA Link At TimeStamp(BLOCK_STAMP(" + stamp_number + "))");
+  EXPECT_EQ(got["Interpart_Link_Type"], "Position Dependent");
+  EXPECT_EQ(got["Status"], "Up to Date");
+  EXPECT_EQ(mask, PROD_INT_LINK_UP_TO_DATE);
+  EXPECT_EQ(got["Assembly_Context"], "assembly");
+  EXPECT_EQ(got["Context_Time_Stamp"], Date(assembly, true));
+  EXPECT_EQ(got["Arrangement"], "Arrangement 1");
+  // Not only interfaces: the face without one is named by itself; the repeated source once.
+  EXPECT_EQ(got["Referenced_Entities"], "bracket::TOP, bracket::Face");
+  EXPECT_EQ(got["Referenced_Time_Stamps"], Date(solids_.faces[0]) + ", " + Date(solids_.faces[1]));
+  EXPECT_EQ(Value(link, "Referenced_Entities", true), "bracket::TOP");
+  (void)face_if;
+
+  // A configuration the link was made in names the context and the arrangement.
+  const tag_t configuration = CONFG_create_configuration(assembly, "Exploded");
+  IP_set_configuration(link, configuration);
+  EXPECT_EQ(Value(link, "Arrangement"), "Exploded");
+  CONFG_set_isolated(configuration, true, "Exploded (isolated)");
+  EXPECT_EQ(Value(link, "Arrangement"), "Exploded (isolated)");
+  EXPECT_EQ(Value(link, "Assembly_Context"), "assembly");
+  RTENV_set_qkmanager_active(true);
+  EXPECT_EQ(Value(link, "Context_Time_Stamp"), "");  // data management recorded no date
+  QKMGR_set_assembly_modified_date(assembly, "29-Dec-2026 10:00");
+  EXPECT_EQ(Value(link, "Context_Time_Stamp"), "29-Dec-2026 10:00");
+  QKMGR_forget_assembly_modified_dates();
+
+  // Held at a feature that is not loaded: the name the link cached stands in for it.
+  recorded.timestamp_feature = TAG_ask_tag_of_pointer(OM_create_stub(bracket_));
+  IP_set_linked_feature(link, recorded);
+  EXPECT_EQ(Value(link, "Description"), "LINKRA Link At TimeStamp(---------)");
+  EXTRACT_set_broken_link_timestamp_name(link, "BLOCK(3)");
+  EXPECT_EQ(Value(link, "Description"), "LINKRA Link At TimeStamp(BLOCK(3))");
+  // Without a time-stamp feature only curves whose section reports a stamp name one.
+  recorded.timestamp_feature = NULL_TAG;
+  IP_set_linked_feature(link, recorded);
+  const std::vector<tag_t> stamps{stamp};
+  EXTRACT_CURVES_set_timestamp_list(link, stamps);
+  EXPECT_EQ(Value(link, "Description"), "LINKRA Link");
+  FREC_create_parms_of_class(link, Kora::ModlCurve::ExtractCurvesParmsClassId);
+  EXPECT_EQ(Value(link, "Description"), "LINKRA Link At TimeStamp(BLOCK(3))");
+}
+
+TEST_F(LinkAttributesTest, FeaturesThatAreNoLinksAndUnknownTitles) {
+  const tag_t own = FREC_create_feature(housing_, "OWN");
+  const char* titles[] = {"Description", "Interpart_Link_Type", "Assembly_Context", "Arrangement",
+                          "Referenced_Entities", "Rules", "Something"};
+  char* values[7] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, SM_string_copy("kept")};
+  bool present[7] = {};
+  PROD_INT_ask_linked_feature_attributes(own, 7, titles, present, values, false, nullptr);
+  const std::vector<std::string> expected = {"Feature Record", "", "", "", "", "", "kept"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(values[i], expected[i]) << titles[i];
+    EXPECT_TRUE(present[i]);
+    SM_free(values[i]);
+  }
+  // A user attribute of the feature is its value unless the title is a built-in one.
+  Kora::Attr::SetUserAttribute(own, Kora::Attr::Desc(UString("Supplier"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(UString("ACME")));
+  Kora::Attr::SetUserAttribute(own, Kora::Attr::Desc(UString("Description"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(UString("mine")));
+  EXPECT_EQ(Value(own, "Supplier"), "ACME");
+  EXPECT_EQ(Value(own, "Description"), "Feature Record");
+}
+
+TEST_F(LinkAttributesTest, RulesNumberEachRuleWithinItsFamily) {
+  // A curve link with an edge rule, a single-curve rule and a feature-curves rule.
+  const tag_t curves = Link("CURVES", {});
+  FREC_create_parms_of_class(curves, Kora::ModlCurve::ExtractCurvesParmsClassId);
+  const tag_t section = SC_sectionFactory::object(housing_, 0, 0, 0);
+  SC_add_selection_to_feature(curves, section);
+  for (int type : {0, 30, 31, 38}) SC_section_add_rule(section, type, std::vector<tag_t>{});
+  EXPECT_EQ(Value(curves, "Rules"), "0 1 2 9 ");
+
+  // A face link that keeps its faces through selection intent.
+  const tag_t faces = Link("FACES", {});
+  FREC_create_parms_of_class(faces, Kora::ExtractFaceParmsClassId);
+  EXPECT_EQ(Value(faces, "Rules"), "") << "without a collector";
+  const SC_rule_s face_rules[] = {{15, {}}, {28, {}}, {12, {}}};
+  SC_add_selection_to_feature(faces, SC_collectorFactory::from_rules(housing_, 3, face_rules));
+  EXPECT_EQ(Value(faces, "Rules"), "1 14 12 ");
+
+  // A body link with its body collector.
+  const tag_t bodies = Link("BODIES", {});
+  FREC_create_parms_of_class(bodies, Kora::COPY_BODY_feature_parmsClassId);
+  const tag_t collector = SC_collectorFactory::object(housing_);
+  SC_set_body_rule(collector, 41, solids_.body);
+  SC_add_selection_to_feature(bodies, collector);
+  EXPECT_EQ(Value(bodies, "Rules"), "2 ");
+}
+
+class FakeModules : public Kora::ModlFeature::IPartModuleUtils {
+ public:
+  tag_t AskActiveModule() const override { return NULL_TAG; }
+  bool IsDesignGroup(tag_t) const override { return false; }
+  bool IsPartModuleUsed(tag_t) const override { return true; }
+  unsigned AskPendingUpdateBits(tag_t) const override { return pending; }
+  unsigned pending = 0;
+};
+
+TEST_F(LinkAttributesTest, TheLinkStatusNamesItsStateAndSetsItsBits) {
+  // A source whose part is not loaded.
+  const tag_t stub = TAG_ask_tag_of_pointer(OM_create_stub(NULL_TAG));
+  FakeModules modules;
+  struct Case {
+    const char* name;
+    std::function<void(tag_t link)> arrange;
+    bool detailed;
+    std::string text;
+    unsigned int mask;
+  };
+  auto status = [](int value) { return [value](tag_t link) { IP_set_status_of_tag(link, value); }; };
+  auto delayed = [&](tag_t) { DUC_set_geometry_and_expressions_delayed(housing_, true); };
+  auto consumed = [&](tag_t link) {
+    FREC_create_parms_of_class(link, Kora::COPY_BODY_feature_parmsClassId);
+    FREC_link_facts_s facts = FREC_ask_link_facts(link);
+    facts.parms_linked = true;
+    FREC_set_link_facts(link, facts);
+    IP_set_link_sources(link, {solids_.body});
+    RM_set_sleep_state(solids_.body, true);
+    IP_set_status_of_tag(link, IP_LINK_STATUS_INACTIVE);
+    delayed(link);
+  };
+  const std::vector<Case> cases = {
+      {"up to date", [](tag_t) {}, true, "Up to Date", 0x2},
+      {"up to date, delayed", delayed, true, "Up to Date, Delayed", 0x12},
+      {"delay not shown briefly", delayed, false, "Up to Date", 0x2},
+      {"inactive", status(IP_LINK_STATUS_INACTIVE), true, "Inactive", 0x20},
+      {"inactive, source consumed, never delayed", consumed, true,
+       "Inactive (Source body consumed by boolean feature)", 0x20},
+      {"inactive, source consumed, brief", consumed, false, "Inactive", 0x20},
+      {"broken without a known reason", status(IP_LINK_STATUS_BROKEN), true, "Broken ()", 0x100},
+      {"newly broken with reasons",
+       [](tag_t link) {
+         IP_set_status_of_tag(link, IP_LINK_STATUS_NEWLY_BROKEN);
+         IP_set_reason_for_broken_status(link, IP_BROKEN_PARENT_GEOMETRY_MISSING | IP_BROKEN_DEFINING_BODY_MISSING |
+                                                   IP_BROKEN_MIRROR_PLANE_MISSING);
+       },
+       true, "Newly Broken (Defining Body Is Missing, Mirror Plane Is Missing, Parent Geometry Is Missing)", 0x300},
+      {"newly broken, brief", status(IP_LINK_STATUS_NEWLY_BROKEN), false, "Newly Broken", 0x300},
+      {"frozen", [&](tag_t) { DUC_set_part_interpart_delay_status(housing_, DUC_PART_FROZEN); }, true, "Frozen", 0x80},
+      {"frozen and delayed",
+       [&](tag_t) { DUC_set_part_interpart_delay_status(housing_, DUC_PART_FROZEN | DUC_PART_DELAYED_GEOMETRY); },
+       true, "Frozen, Delayed", 0x90},
+      {"suppressed in the assembly, delayed",
+       [&](tag_t link) {
+         IP_set_status_of_tag(link, IP_LINK_STATUS_SUPPRESSED);
+         IP_set_reason_for_inactive_status(link, IP_INACTIVE_COMPONENT | IP_INACTIVE_ALTERNATIVE);
+         delayed(link);
+       },
+       true, "Suppressed (Component, Inactive Alternates), Delayed", 0x50},
+      {"suppressed as an alternative",
+       [&](tag_t link) {
+         IP_set_status_of_tag(link, IP_LINK_STATUS_SUPPRESSED);
+         IP_set_reason_for_inactive_status(link, IP_INACTIVE_ALTERNATIVE);
+       },
+       true, "Suppressed (Inactive Alternates)", 0x40},
+      {"suppressed without a reason", status(IP_LINK_STATUS_SUPPRESSED), true, "Suppressed", 0x40},
+      {"feature suppressed", [](tag_t link) { SUP_suppress_feature(link, 0); }, true, "Suppressed", 0x40},
+      {"out of date", [](tag_t link) { DUC_set_object_out_of_date(link, true); }, true, "Out of Date", 0x4},
+      {"out of date, a source not loaded",
+       [&](tag_t link) {
+         DUC_set_object_out_of_date(link, true);
+         IP_set_link_sources(link, {solids_.faces[0], stub});
+       },
+       true, "Unknown", 0x8},
+      {"up to date, a source not loaded", [&](tag_t link) { IP_set_link_sources(link, {stub}); }, true, "Unknown",
+       0x8},
+      {"a source not loaded under data management",
+       [&](tag_t link) {
+         IP_set_link_sources(link, {stub});
+         RTENV_set_qkmanager_active(true);
+       },
+       true, "Up to Date", 0x2},
+      {"module owes only its bookkeeping",
+       [&](tag_t) { modules.pending = Kora::ModlFeature::MODULE_PENDING_BOOKKEEPING; }, true, "Up to Date", 0x2},
+      {"module owes the geometry",
+       [&](tag_t) {
+         modules.pending = Kora::ModlFeature::MODULE_PENDING_BOOKKEEPING | Kora::ModlFeature::MODULE_PENDING_GEOMETRY;
+       },
+       true, "Out of Date", 0x4},
+      {"part partially loaded", [&](tag_t) { PART_set_fully_loaded(housing_, false); }, true, "Unknown Update Status",
+       0x8},
+  };
+  Kora::System::LibraryCallbackRegistrant registered(typeid(Kora::ModlFeature::IPartModuleUtils).name(), &modules);
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t link = Link(("L" + std::to_string(index++)).c_str(), {solids_.faces[0]});
+    c.arrange(link);
+    unsigned int mask = 0;
+    EXPECT_EQ(Status(link, c.detailed, &mask), c.text);
+    EXPECT_EQ(mask, c.mask);
+    // Put the session back for the next case.
+    DUC_reset();
+    RM_set_sleep_state(solids_.body, false);
+    RTENV_set_qkmanager_active(false);
+    PART_set_fully_loaded(housing_, true);
+    modules.pending = 0;
+  }
+}
+
+// Reduction keeps, of each body and its faces and edges, the objects whose own interfaces stand
+// for them, whatever the order of the set.
+TEST_F(LinkAttributesTest, TheReductionOfLinkSourcesDoesNotDependOnTheirOrder) {
+  const tag_t body_if = PROD_INT_add_qv_tag_to_interface(solids_.body, UString("BODY"), UString(""), false);
+  PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+  const tag_t published_face = solids_.faces[0];
+  const tag_t plain_edge = solids_.edges[0];
+  ASSERT_NE(body_if, NULL_TAG);
+  struct Case {
+    const char* name;
+    std::vector<tag_t> members;
+    std::vector<tag_t> kept;
+  };
+  const std::vector<Case> cases = {
+      {"body first", {solids_.body, published_face, plain_edge}, {published_face}},
+      {"body last", {plain_edge, published_face, solids_.body}, {published_face}},
+      {"body between", {published_face, solids_.body, plain_edge}, {published_face}},
+      {"a body whose listed faces have no interface of their own", {plain_edge, solids_.body}, {solids_.body}},
+      {"others stay", {length_, published_face}, {length_, published_face}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kora::OM::Set* set = OM_create_tag_set();
+    for (tag_t member : c.members) set->Insert(member);
+    PROD_INT_reduce_linked_sources_set(set);
+    EXPECT_EQ(Members(set), c.kept);
+    OM_delete_object(set);
+  }
+  // A body without an interface gives way to its faces and edges that are listed.
+  PROD_INT_remove_product_interface(body_if, true);
+  Kora::OM::Set* set = OM_create_tag_set();
+  for (tag_t member : {solids_.body, plain_edge}) set->Insert(member);
+  PROD_INT_reduce_linked_sources_set(set);
+  EXPECT_EQ(Members(set), std::vector<tag_t>{plain_edge});
+  OM_delete_object(set);
+}
+
+TEST_F(LinkAttributesTest, CachedReferencedEntitiesAreTheReducedSources) {
+  PROD_INT_add_qv_tag_to_interface(solids_.body, UString("BODY"), UString(""), false);
+  PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+  const tag_t link = Link("LINK", {solids_.body, solids_.faces[0]});
+  EXPECT_EQ(Value(link, "Referenced_Entities"), "bracket::BODY, bracket::TOP");
+  EXPECT_EQ(Value(link, "Cached_Referenced_Entities"), "bracket::TOP");
+  EXPECT_EQ(Value(link, "Referenced_Time_Stamps"), Date(solids_.body) + ", " + Date(solids_.faces[0]));
+  EXPECT_EQ(Value(link, "Cached_Referenced_Time_Stamps"), Date(solids_.faces[0]));
+
+  int count = -1;
+  tag_t *entries = nullptr, *sources = nullptr;
+  PROD_INT_ask_linked_feature_referenced_entities(link, &count, &entries, &sources, true, true);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(entries[0], PROD_INT_get_product_interface_of_tag(solids_.faces[0], false, nullptr, nullptr));
+  EXPECT_EQ(sources[0], solids_.faces[0]);
+  SM_free(entries);
+  SM_free(sources);
+  // A link whose parameters no longer take data from elsewhere has no sources.
+  FREC_link_facts_s facts = FREC_ask_link_facts(link);
+  facts.parms_linked = false;
+  FREC_set_link_facts(link, facts);
+  PROD_INT_ask_linked_feature_referenced_entities(link, &count, &entries, &sources, false, false);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(entries, nullptr);
+}
+
+class InterPartExpressionTest : public LinkAttributesTest {
+ protected:
+  void SetUp() override {
+    LinkAttributesTest::SetUp();
+    mm_ = Kora::Part::Unit::GetTypeWithSymbol(bracket_, UString("mm"));
+    width_ = EXP_create_number_expression(bracket_, "width=10", mm_);
+    uses_ = EXP_kf_create_interpart_exp(housing_, "gap", width_);
+  }
+  Kora::Part::Unit::TypeRef mm_;
+  tag_t width_ = NULL_TAG, uses_ = NULL_TAG;
+};
+
+TEST_F(InterPartExpressionTest, AnInterPartExpressionListsItsEightTitles) {
+  PROD_INT_add_qv_tag_to_interface(width_, UString("WIDTH"), UString(""), false);
+  int n = 0;
+  char **titles = nullptr, **values = nullptr;
+  PROD_INT_ask_expression_out_of_box_attributes(uses_, &n, &titles, &values);
+  Attributes got;
+  EXPECT_EQ(TakeTitles(n, titles, values, &got),
+            (std::vector<std::string>{"Name", "Parent_Part", "Last_Modified_By", "Type", "Description", "Formula",
+                                      "Value", "Unit"}));
+  EXPECT_EQ(got["Name"], "gap");
+  EXPECT_EQ(got["Parent_Part"], "housing");
+  EXPECT_EQ(got["Type"], "Number");
+  EXPECT_EQ(got["Description"], "Inter-part Expression");
+  EXPECT_EQ(got["Formula"], "gap=(Interpart)");
+  EXPECT_EQ(got["Value"], "10");
+  EXPECT_EQ(got["Unit"], "mm");
+  EXPECT_EQ(Value(uses_, "Referenced_Entities"), "bracket::WIDTH");
+  EXPECT_EQ(Value(uses_, "Referenced_Time_Stamps"), Date(width_));
+
+  DUC_set_part_interpart_delay_status(housing_, DUC_PART_FROZEN);
+  EXPECT_EQ(Value(uses_, "Description"), "Frozen Inter-part Expression");
+  // The cached expression holding the other part's value is named by a foreign name.
+  const std::vector<tag_t> cached = EXP_kf_ask_cached_exps_of_exp(uses_);
+  ASSERT_EQ(cached.size(), 1u);
+  EXPECT_EQ(Value(cached[0], "Description"), "Frozen Over-riding Expression");
+  EXPECT_EQ(Value(length_, "Formula"), "25") << "a formula of its own part stays as it is";
+}
+
+TEST_F(InterPartExpressionTest, TheOverrideListReplacesTheDefaultTitlesAndGrowsUntilCleared) {
+  PROD_INT_set_override_out_of_box_attributes_to_query({"Value", "Name"});
+  PROD_INT_set_override_out_of_box_attributes_to_query({"Modified_Date"});
+  int n = 0;
+  char **titles = nullptr, **values = nullptr;
+  PROD_INT_ask_expression_out_of_box_attributes(uses_, &n, &titles, &values);
+  Attributes got;
+  EXPECT_EQ(TakeTitles(n, titles, values, &got), (std::vector<std::string>{"Value", "Name", "Modified_Date"}));
+  EXPECT_EQ(got["Value"], "10");
+  EXPECT_EQ(got["Name"], "gap");
+  PROD_INT_clear_override_out_of_box_attributes_to_query();
+  PROD_INT_ask_expression_out_of_box_attributes(uses_, &n, &titles, &values);
+  EXPECT_EQ(TakeTitles(n, titles, values, &got).size(), 8u);
+}
+
+TEST_F(InterPartExpressionTest, SourcesAreListedPerUseAndAnUnreachableOneIsReported) {
+  Kora::OM::Set* set = OM_create_tag_set();
+  bool missing = false;
+  unsigned int mask = 0;
+  PROD_INT_get_inter_part_exp_sources(uses_, set, &missing, nullptr, &mask);
+  EXPECT_EQ(Members(set), std::vector<tag_t>{width_});
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(mask, 0u);
+  OM_delete_object(set);
+
+  int count = -1;
+  tag_t *entries = nullptr, *sources = nullptr;
+  PROD_INT_ask_expression_referenced_entities(uses_, &count, &entries, &sources, true);
+  EXPECT_EQ(count, 0) << "the width has no interface";
+  PROD_INT_ask_expression_referenced_entities(uses_, &count, &entries, &sources, false);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(entries[0], width_);
+  EXPECT_EQ(sources[0], width_);
+  SM_free(entries);
+  SM_free(sources);
+  EXPECT_EQ(Value(uses_, "Referenced_Entities"), "bracket::width");
+
+  // A part that names other parts' expressions by foreign names: a name whose part is not loaded is
+  // a missing source, and a stop flag ends the pass there.
+  const tag_t plate = PART_create("plate", PART_UNITS_MM);
+  const tag_t thickness = EXP_create_number_expression(plate, "thickness=2", {});
+  const tag_t stacked = EXP_kf_create_interpart_exp(housing_, "stacked", thickness);
+  auto cached_name = [](tag_t expression) {
+    const std::vector<tag_t> cached = EXP_kf_ask_cached_exps_of_exp(expression);
+    return std::string(static_cast<const Kora::EXP_generic*>(TAG_ask_pointer_of_tag(cached.at(0)))->GetLHS().utf8_str());
+  };
+  EXP_set_formula(stacked, (cached_name(stacked) + "+" + cached_name(uses_)).c_str());
+  EXP__set_uses_interpart_references(housing_, false);
+  PART_close(plate);
+  for (bool with_stop : {false, true}) {
+    SCOPED_TRACE(with_stop ? "with a stop flag" : "without a stop flag");
+    set = OM_create_tag_set();
+    missing = false;
+    bool stop = false;
+    mask = 0;
+    PROD_INT_get_inter_part_exp_sources(stacked, set, &missing, with_stop ? &stop : nullptr, &mask);
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(mask, PROD_INT_LINK_SOURCE_MISSING);
+    EXPECT_EQ(stop, with_stop);
+    EXPECT_EQ(Members(set), std::vector<tag_t>{width_}) << "the loaded source is still found";
+    OM_delete_object(set);
+  }
+}
+
+}  // namespace
