@@ -28,6 +28,7 @@
 #include <links_info_utils.h>
 #include <massprops.h>
 #include <prod_int_objects.h>
+#include <prod_int_repair.h>
 #include <prod_int_status.h>
 
 #include <memory>
@@ -94,21 +95,10 @@ std::vector<tag_t> PromotedBodiesOf(tag_t object) {
   return promoted;
 }
 
-// The first problem the check finds in the interface's copy: "Sleeping" (an active interface whose
-// extract is suppressed), "Incorrect Orphan" (an orphan whose extract is suppressed), "Self
-// Referenced" (a feature of the same part takes the extract), else "OK".
+// The defect the check without repair finds in the interface's copy, comparing copied bodies.
 const char* ProblemOf(const InterfaceObject& object) {
-  const tag_t extract = object.GetExtractFeatureTag();
-  if (!FREC_is_frec(extract)) return "OK";
-  const bool suppressed = SUP_ask_suppress_flag(extract) != 0;
-  if (suppressed && object.GetInternalStatus() == PROD_INT_ACTIVE) return "Sleeping";
-  if (suppressed && object.GetInternalStatus() == PROD_INT_ORPHAN) return "Incorrect Orphan";
-  int count = 0;
-  tag_t* children = nullptr;
-  PARTNAV_ask_children_features_of_feature(extract, &count, &children);
-  SM_free(children);
-  if (count > 0) return "Self Referenced";
-  return "OK";
+  const char* word = PROD_INT_check_fix_prod_int_tag(object.askTag(), false, false, true);
+  return word != nullptr ? word : "OK";
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 
 using Kora::EXP_generic;
 using Kora::ModlUtils::CachedLinkraLinkData;
+#include <prod_int_repair.h>
 
 namespace {
 
@@ -48,10 +49,10 @@ Kora::ProdInt::InterfaceSet* SetOfCalledPart(const void* data) {
   return PROD_INT_get_product_interface_set_of_part(PartOfCallData(data));
 }
 
-// Objects a copy holds are marked, sketch contexts set and stale mass data cleared: none of it is
-// stored with the part.
+// Objects a copy holds are marked, sketch contexts set and stale mass data cleared (none of it is
+// stored with the part), then the interfaces are checked or repaired when the session asks.
 void PartLoadedCb(int, const void* data, void*) {
-  if (Kora::ProdInt::InterfaceSet* set = SetOfCalledPart(data)) set->DoCmodPostLoadActions();
+  PROD_INT_do_cmod_post_load_actions(data != nullptr ? *static_cast<const tag_t*>(data) : NULL_TAG);
 }
 
 int CustomerDefault(const char* name) {

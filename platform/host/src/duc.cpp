@@ -81,7 +81,16 @@ bool DUC_is_object_on_duc_set(tag_t object) {
   return false;
 }
 
-void DUC_undelay_object(tag_t object) { State().delayed_objects.erase(object); }
+namespace {
+DUC_before_undelay_fn_t g_before_undelay = nullptr;
+}  // namespace
+
+void DUC_set_before_undelay_fn(DUC_before_undelay_fn_t fn) { g_before_undelay = fn; }
+
+void DUC_undelay_object(tag_t object) {
+  if (g_before_undelay != nullptr && DUC_is_object_on_duc_set(object)) g_before_undelay(object);
+  State().delayed_objects.erase(object);
+}
 
 std::vector<tag_t> FREC_ask_DUC_logged_body_eid(tag_t feature) {
   std::vector<tag_t> bodies;

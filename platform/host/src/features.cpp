@@ -1,12 +1,14 @@
 // Feature records: their class and the assembly cut subclass, parents (dependencies), suppression
 // and the bodies and tool bodies they refer to.
 #include <kora/error.h>
+#include <kora/feature_references.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/rm.h>
+#include <kora/selection_intent.h>
 
 #include <algorithm>
 #include <map>
@@ -288,6 +290,53 @@ void PARTNAV_addFeatureDependency(tag_t feature, tag_t parent) {
   if (std::find(parents.begin(), parents.end(), parent) != parents.end()) return;
   OM_set_tags(f, Feature::parentsAttId, static_cast<int>(parents.size()), 1, &parent);
   PART_note_object_modified(feature);
+}
+
+bool FREC_replace_parent(tag_t feature, tag_t old_parent, const std::map<tag_t, tag_t>& map) {
+  Feature* f = Kora::Need(feature);
+  const tag_t part = OM_ask_owning_part(f);
+  bool changed = false;
+  const std::vector<tag_t> parents = OM_ask_tags(f, Feature::parentsAttId);
+  std::vector<tag_t> kept;
+  for (tag_t parent : parents) {
+    const auto it = map.find(parent);
+    if ((old_parent != NULL_TAG && parent != old_parent) || it == map.end()) {
+      kept.push_back(parent);
+      continue;
+    }
+    changed = true;
+    const tag_t mapped = it->second;
+    // The mapped object takes the parent's place only where it may be a parent of this feature.
+    Feature* p = mapped != NULL_TAG ? Kora::Find(mapped) : nullptr;
+    if (p == nullptr || mapped == feature || OM_ask_owning_part(p) != part) continue;
+    const std::vector<tag_t> ancestors = PARTNAV_askFeatureDependency(mapped);
+    if (std::find(ancestors.begin(), ancestors.end(), feature) != ancestors.end()) continue;
+    if (std::find(kept.begin(), kept.end(), mapped) == kept.end()) kept.push_back(mapped);
+  }
+  if (changed) {
+    OM_vremove_elems(f, Feature::parentsAttId, 0, static_cast<int>(parents.size()));
+    if (!kept.empty()) OM_set_tags(f, Feature::parentsAttId, 0, static_cast<int>(kept.size()), kept.data());
+  }
+  // What the feature's collectors and sections hold follows the map too.
+  std::vector<tag_t> collectors;
+  for (tag_t input : SC_ask_selection_of_feature(feature)) {
+    if (!SC_is_section(input)) collectors.push_back(input);
+    for (tag_t use : SC_ask_section_uses(input)) collectors.push_back(SC_ask_use_collector(use));
+  }
+  for (tag_t collector : collectors) {
+    std::vector<tag_t> held = SC_ask_collected_objects(collector);
+    bool mapped_any = false;
+    for (tag_t& object : held) {
+      const auto it = map.find(object);
+      if (it == map.end() || it->second == NULL_TAG || (old_parent != NULL_TAG && object != old_parent)) continue;
+      object = it->second;
+      mapped_any = true;
+    }
+    if (mapped_any) SC_set_collected_objects(collector, held);
+    changed = changed || mapped_any;
+  }
+  if (changed) PART_note_object_modified(feature);
+  return changed;
 }
 
 std::vector<tag_t> PARTNAV_askFeatureParents(tag_t feature) {

@@ -20,6 +20,10 @@ void DUC_delay_object(tag_t object);
 // False for a tag never delayed, taken off, or dead.
 bool DUC_is_object_on_duc_set(tag_t object);
 void DUC_undelay_object(tag_t object);
+// The function the host calls with each object it is about to take off the delayed-update set (one,
+// registered by the library at load; null: none). DUC_reset keeps it.
+using DUC_before_undelay_fn_t = void (*)(tag_t object);
+void DUC_set_before_undelay_fn(DUC_before_undelay_fn_t fn);
 // The bodies of the feature (FREC_ask_bodies) that are on the delayed-update set, in the
 // feature's order; empty for a tag that is no feature.
 std::vector<tag_t> FREC_ask_DUC_logged_body_eid(tag_t feature);

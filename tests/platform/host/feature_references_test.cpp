@@ -1,0 +1,101 @@
+// How features refer to one another: dependents, hidden features of a set, parents and collected
+// objects replaced through a map (and undone), link breaking, the delay of an interface's copy, and
+// the library's hook before an object leaves the delayed-update set.
+#include <kora/duc.h>
+#include <kora/extract_features.h>
+#include <kora/feature_groups.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_references.h>
+#include <kora/feature_sets.h>
+#include <kora/features.h>
+#include <kora/part.h>
+#include <kora/selection_intent.h>
+#include <kora/undo.h>
+
+#include <vector>
+
+#include "om_test_support.h"
+
+namespace {
+
+class FeatureReferencesTest : public omtest::OmFixture {
+ protected:
+  void TearDown() override {
+    DUC_set_before_undelay_fn(nullptr);
+    DUC_reset();
+    FSET_sets_reset();
+    OmFixture::TearDown();
+  }
+};
+
+TEST_F(FeatureReferencesTest, DependentsAndHiddenFeatures) {
+  const tag_t base = FREC_create_feature(part_, "BASE");
+  const tag_t child = FREC_create_feature(part_, "CHILD");
+  const tag_t grandchild = FREC_create_feature(part_, "GRANDCHILD");
+  PARTNAV_addFeatureDependency(child, base);
+  PARTNAV_addFeatureDependency(grandchild, child);
+  EXPECT_EQ(MODL_ask_feature_dependents(base, 1), std::vector<tag_t>{child});
+  EXPECT_EQ(MODL_ask_feature_dependents(base, 0), (std::vector<tag_t>{child, grandchild}));
+  EXPECT_TRUE(MODL_ask_feature_dependents(NULL_TAG, 1).empty());
+
+  const tag_t shown = FREC_create_feature(part_, "SHOWN");
+  const tag_t set = FSET_create_feature_set(part_, "SET", {child, shown}, {child});
+  EXPECT_EQ(MODL_REDEF_find_hidden_frecs(set, 0, 1), std::vector<tag_t>{child});
+  EXPECT_TRUE(MODL_REDEF_find_hidden_frecs(base, 0, 1).empty());
+}
+
+// Parents found in the map take the mapped feature's place, or go when it may not be a parent;
+// collected objects follow the map; undo brings everything back.
+TEST_F(FeatureReferencesTest, ReplacingParentsThroughAMap) {
+  const tag_t old_parent = FREC_create_feature(part_, "OLD");
+  const tag_t new_parent = FREC_create_feature(part_, "NEW");
+  const tag_t kept = FREC_create_feature(part_, "KEPT");
+  const tag_t feature = FREC_create_feature(part_, "USER");
+  const tag_t dropped = FREC_create_feature(part_, "DROPPED");
+  for (tag_t parent : {old_parent, kept, dropped}) PARTNAV_addFeatureDependency(feature, parent);
+  FREC_create_parms_of_class(feature, Kora::EXTRACT_parmsClassId);
+  const tag_t collector = SC_create_collector(part_, {old_parent, kept});
+  SC_add_selection_to_feature(feature, collector);
+  // A mapped object that depends on the feature cannot become its parent.
+  const tag_t descendant = FREC_create_feature(part_, "DESCENDANT");
+  PARTNAV_addFeatureDependency(descendant, feature);
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, nullptr);
+  EXPECT_TRUE(FREC_replace_parent(feature, NULL_TAG, {{old_parent, new_parent}, {dropped, descendant}}));
+  EXPECT_EQ(PARTNAV_askFeatureParents(feature), (std::vector<tag_t>{new_parent, kept}));
+  EXPECT_EQ(SC_ask_collected_objects(collector), (std::vector<tag_t>{new_parent, kept}));
+  EXPECT_FALSE(FREC_replace_parent(feature, NULL_TAG, {{old_parent, new_parent}})) << "nothing left to map";
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(PARTNAV_askFeatureParents(feature), (std::vector<tag_t>{old_parent, kept, dropped}));
+  EXPECT_EQ(SC_ask_collected_objects(collector), (std::vector<tag_t>{old_parent, kept}));
+}
+
+TEST_F(FeatureReferencesTest, BreakingLinksAndDelayingAnInterfaceCopy) {
+  const tag_t linked = FREC_create_feature(part_, "LINKED");
+  FREC_create_parms_of_class(linked, Kora::EXTRACT_parmsClassId);
+  FREC_link_facts_s facts;
+  facts.parms_linked = facts.parms_interpart_link = true;
+  FREC_set_link_facts(linked, facts);
+  EXPECT_TRUE(FREC_parms_is_linked(linked));
+  EXTRACT_UTILS_BreakLinksIfNecessary(linked, 1);
+  EXPECT_FALSE(FREC_parms_is_linked(linked));
+  EXPECT_FALSE(FREC_ask_link_facts(linked).parms_interpart_link);
+
+  const tag_t copy = FREC_create_feature(part_, "COPY");
+  FREC_delay_product_interface_if_necessary(copy);
+  EXPECT_FALSE(DUC_is_object_on_duc_set(copy)) << "updates are not delayed";
+  DUC_set_geometry_and_expressions_delayed(part_, true);
+  FREC_delay_product_interface_if_necessary(copy);
+  EXPECT_TRUE(DUC_is_object_on_duc_set(copy));
+  EXPECT_TRUE(DUC_is_object_out_of_date(copy));
+
+  static std::vector<tag_t> seen;
+  seen.clear();
+  DUC_set_before_undelay_fn([](tag_t object) { seen.push_back(object); });
+  DUC_undelay_object(copy);
+  DUC_undelay_object(copy);  // no longer on the set: no call
+  EXPECT_EQ(seen, std::vector<tag_t>{copy});
+  EXPECT_FALSE(DUC_is_object_on_duc_set(copy));
+}
+
+}  // namespace
