@@ -391,6 +391,10 @@ class FixupAfterLoadTest : public InterfaceRepairTest {
       SUP_set_suppress_flag(pi->GetExtractFeatureTag(), 1);
     }
     Publish(EXP_create_expression(part_, "Number", "depth=4"), "depth");
+    // A second set of the part, as older files may hold: merged into the first before the pass.
+    InterfaceObject* spare = InterfaceSetFactory::FromPartTag(part_)->AddQvTagWithName(
+        solids_.faces[3], Kora::UString("spare"), Kora::UString(""), false);
+    SUP_set_suppress_flag(spare->GetExtractFeatureTag(), 1);
     file_ = FileName("fixup.prt");
     ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
     PART_close(part_);
@@ -424,10 +428,12 @@ TEST_F(FixupAfterLoadTest, TheReportNamesEachDefectAndRepairsNothing) {
     EXPECT_TRUE(LISTING_WINDOW_is_open());
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Product Interface lid is sleeping.",
                                                   "Orphan Product Interface gone is in an incorrect state.",
-                                                  "Product Interface block is self referenced."}));
+                                                  "Product Interface block is self referenced.",
+                                                  "Product Interface spare is sleeping."}));
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Product Interface lid in part fixup is sleeping.",
                                                   "Orphan Product Interface gone in part fixup is in an incorrect state.",
-                                                  "Product Interface block in part fixup is self referenced."}));
+                                                  "Product Interface block in part fixup is self referenced.",
+                                                  "Product Interface spare in part fixup is sleeping."}));
     ExpectDefectsKept(part);
     PART_close(part);
   }
@@ -438,10 +444,12 @@ TEST_F(FixupAfterLoadTest, TheRepairMendsEachDefectAndSaysSo) {
   const tag_t part = Reopen("Repair");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Product Interface lid in part fixup has been repaired.",
                                                 "Product Interface gone in part fixup has been repaired.",
-                                                "Product Interface block in part fixup has been repaired."}));
+                                                "Product Interface block in part fixup has been repaired.",
+                                                "Product Interface spare in part fixup has been repaired."}));
   EXPECT_TRUE(Logged().empty());
   EXPECT_FALSE(PROD_INT_is_fixing_prodint_in_post_load());
   EXPECT_EQ(SUP_ask_suppress_flag(Named(part, "lid")->GetExtractFeatureTag()), 0);
+  EXPECT_EQ(SUP_ask_suppress_flag(Named(part, "spare")->GetExtractFeatureTag()), 0);
   EXPECT_EQ(Named(part, "gone")->GetInternalStatus(), PROD_INT_MODELED_AWAY);
   for (tag_t tag : InterfacesOf(part)) {
     const char* word = PROD_INT_check_fix_prod_int_tag(tag, false, false, false);
