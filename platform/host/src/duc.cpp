@@ -15,6 +15,7 @@ struct DelayState {
   std::set<tag_t> out_of_date;
   std::set<tag_t> delayed_objects;
   std::map<tag_t, int> part_status;
+  bool session_delayed = false;
 };
 
 DelayState& State() {
@@ -100,5 +101,9 @@ std::vector<tag_t> FREC_ask_DUC_logged_body_eid(tag_t feature) {
   }
   return bodies;
 }
+
+bool DUC_is_session_delayed() { return State().session_delayed; }
+
+void DUC_set_session_delayed(bool delayed) { State().session_delayed = delayed; }
 
 void DUC_reset() { State() = DelayState{}; }

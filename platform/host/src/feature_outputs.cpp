@@ -140,6 +140,16 @@ void GetDetailedObjectUsageOfFeatureOutputs(tag_t feature, OM_one2many_tag_map_t
 
 }  // namespace Kora::ModlUtilsJA
 
+tag_t MOD_UI_disp_entity_of_ref(tag_t reference) {
+  const Kora::OM::Object* object = reference != NULL_TAG ? TAG_ask_pointer_of_tag(reference) : nullptr;
+  if (object == nullptr) return NULL_TAG;
+  if (object->IsOfClass(Kora::FRECREF_referenceClassId)) {
+    const tag_t face = FREF_ask_face_of_fref(reference);
+    return face != NULL_TAG ? face : EREF_ask_edge_of_eref(reference);
+  }
+  return reference;
+}
+
 tag_t MOD_UI_ask_frec_of_disp_entity(tag_t entity) {
   for (const auto& o : Kora::detail::FaceOutputs()) {
     if (o.face == entity) return o.feature;

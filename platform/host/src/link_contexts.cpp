@@ -19,6 +19,7 @@
 #include <kora/sm.h>
 #include <kora/smart_objects.h>
 #include <kora/tag.h>
+#include <kora/xform.h>
 
 #include <array>
 #include <map>
@@ -74,12 +75,20 @@ namespace {
 struct SmartHistory {
   int update_option = 0;
   tag_t terminal = NULL_TAG;
+  tag_t defining = NULL_TAG;
+};
+
+struct SmartParents {
+  std::vector<tag_t> objects;
+  std::vector<tag_t> xforms;
 };
 
 struct ContextModel {
   std::map<tag_t, tag_t> configurations;
   std::map<tag_t, std::vector<tag_t>> xforms;  // the first places the link; all of them, in order
   std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> face_maps;
+  std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> edge_maps;
+  std::map<tag_t, SmartParents> xform_parents;
   std::map<tag_t, std::vector<tag_t>> curve_timestamps;
   std::map<tag_t, std::vector<std::string>> broken_specs;
   std::map<tag_t, std::string> timestamp_names;
@@ -153,6 +162,24 @@ void IP_ask_xforms(tag_t feature, std::vector<tag_t>& xforms) {
   if (const std::vector<tag_t>* found = Find(Model().xforms, feature)) xforms = *found;
 }
 
+void XFORM_set_so_parents(tag_t xform, const std::vector<tag_t>& objects, const std::vector<tag_t>& xforms) {
+  XFORM_ask_assy_context_of_xform(xform);  // a transform, or XFORM_ERR_NOT_XFORM
+  if (objects.empty() && xforms.empty()) {
+    Model().xform_parents.erase(xform);
+  } else {
+    Model().xform_parents[xform] = {objects, xforms};
+  }
+}
+
+void XFORM_ask_so_parents(tag_t xform, std::vector<tag_t>& objects, std::vector<tag_t>& xforms) {
+  objects.clear();
+  xforms.clear();
+  if (const SmartParents* found = Find(Model().xform_parents, xform)) {
+    objects = found->objects;
+    xforms = found->xforms;
+  }
+}
+
 tag_t XFORM_create_assy_context(tag_t part, tag_t lowest_common_ancestor) {
   auto* context = static_cast<Kora::XFORM_assy_context*>(OM_create_object(Kora::XFORM_assy_contextClassId));
   OM_set_owning_part(context, part);
@@ -187,6 +214,25 @@ tag_t SO_ask_terminal_frec(tag_t so, int history, int branch) {
   if (history != 0 || branch != 0 || !SO_is_so(so)) return NULL_TAG;
   const SmartHistory* found = Find(Model().smart_histories, so);
   return found == nullptr || !IsLive(found->terminal) ? NULL_TAG : found->terminal;
+}
+
+void SO_set_defining_entity(tag_t so, tag_t entity) {
+  if (SO_is_so(so)) Model().smart_histories[so].defining = entity;
+}
+
+tag_t SO_ask_defining_entity(tag_t so) {
+  const SmartHistory* found = SO_is_so(so) ? Find(Model().smart_histories, so) : nullptr;
+  return found == nullptr || !IsLive(found->defining) ? NULL_TAG : found->defining;
+}
+
+void COPY_BODY_add_edge_map_entry(tag_t feature, tag_t target_eref, tag_t source_eref) {
+  NeedFeature(feature);
+  Model().edge_maps[feature].push_back({target_eref, source_eref});
+}
+
+std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature) {
+  const auto* map = Find(Model().edge_maps, feature);
+  return map == nullptr ? std::vector<COPY_BODY_face_map_entry_s>{} : *map;
 }
 
 void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref) {
@@ -389,6 +435,16 @@ Kora::ESS_part* StoreOfPart(tag_t part) {
 
 const Kora::ESS_part* EXP__ask_exp_part_of_part(tag_t part) { return StoreOfPart(part); }
 
+Kora::ESS_part* EXP__ask_exp_part_of_part_for_edit(tag_t part) { return StoreOfPart(part); }
+
+void EXP__update_changed_interpart_exps() {
+  for (auto& [part, store] : Model().containers) {
+    if (store == nullptr || !store->AskInterpartExpressionsChanged() || !IsLive(part)) continue;
+    for (tag_t reference : store->AskInterpartReferences()) EXP_kf_refresh_cached_exp(reference);
+    store->SetInterpartExpressionsChanged(false);
+  }
+}
+
 void EXP__set_uses_interpart_references(tag_t part, bool uses) {
   if (Kora::ESS_part* store = StoreOfPart(part)) store->uses_references_ = uses;
 }
@@ -398,6 +454,8 @@ void LINK_CONTEXTS_reset() {
   model.configurations.clear();
   model.xforms.clear();
   model.face_maps.clear();
+  model.edge_maps.clear();
+  model.xform_parents.clear();
   model.curve_timestamps.clear();
   model.broken_specs.clear();
   model.timestamp_names.clear();

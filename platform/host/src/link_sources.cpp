@@ -14,6 +14,7 @@
 #include <kora/sketches.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
+#include <kora/undo.h>
 
 #include <filesystem>
 #include <map>
@@ -42,10 +43,33 @@ void RefuseDead(tag_t tag) {
   ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", tag);
 }
 
+// The sources an object had before a change, for the undo of that change (none: it had none).
+struct SourcesUndo {
+  tag_t object;
+  std::vector<tag_t> sources;
+};
+
+void RestoreSources(void* record) {
+  auto* undo = static_cast<SourcesUndo*>(record);
+  if (undo->sources.empty()) {
+    Model().sources.erase(undo->object);
+  } else {
+    Model().sources[undo->object] = undo->sources;
+  }
+  delete undo;
+}
+
+void DiscardSources(void* record) { delete static_cast<SourcesUndo*>(record); }
+
 }  // namespace
 
 void IP_set_link_sources(tag_t object, const std::vector<tag_t>& sources) {
   if (!IsLive(object)) RefuseDead(object);
+  {
+    auto* undo = new SourcesUndo{object, {}};
+    if (auto it = Model().sources.find(object); it != Model().sources.end()) undo->sources = it->second;
+    UNDO_set_handler(RestoreSources, DiscardSources, undo);
+  }
   // What the link is made from now is what later source states are compared with.
   Kora::OM::ObjectStateCollection::RecordSourceStates(object, sources);
   if (sources.empty()) {

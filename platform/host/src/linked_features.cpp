@@ -2,19 +2,27 @@
 // the link update over it.
 #include <kora/error.h>
 #include <kora/exp.h>
+#include <kora/extract_features.h>
 #include <kora/exp_interpart.h>
 #include <kora/feature_parms.h>
+#include <kora/feature_outputs.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/ip_links.h>
+#include <kora/link_contexts.h>
 #include <kora/link_sources.h>
 #include <kora/linked_features.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/sketches.h>
+#include <kora/selection_intent.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -41,14 +49,58 @@ LinkState* Find(tag_t feature) {
   return &it->second;
 }
 
+// What a feature's state was before a change, for the undo of that change.
+struct UndoRecord {
+  tag_t feature;
+  std::optional<IP_linked_feature_s> link;
+};
+
+void RestoreState(void* record) {
+  auto* undo = static_cast<UndoRecord*>(record);
+  if (undo->link.has_value()) {
+    States()[undo->feature].link = *undo->link;
+  } else {
+    States().erase(undo->feature);
+  }
+  delete undo;
+}
+
+void DiscardRecord(void* record) { delete static_cast<UndoRecord*>(record); }
+
+// Tags are never given twice, so the state of a dead feature only has to go away. The state as it
+// is goes to the undo step first.
 LinkState& Need(tag_t feature) {
   if (!FREC_is_frec(feature) || FREC_ask_parms_of_frec(feature) == nullptr) {
     ERROR_raise(__FILE__, __LINE__, IP_ERR_NO_LINKED_PARMS, "Tag %u is no feature with parameters", feature);
   }
-  // Tags are never given twice, so the state of a dead feature only has to go away.
   auto& all = States();
   for (auto it = all.begin(); it != all.end();) it = FREC_is_frec(it->first) ? std::next(it) : all.erase(it);
+  auto* undo = new UndoRecord{feature, std::nullopt};
+  if (auto it = all.find(feature); it != all.end()) undo->link = it->second.link;
+  UNDO_set_handler(RestoreState, DiscardRecord, undo);
   return all[feature];
+}
+
+// The interface whose copy the object is: the interface's internal extract feature itself, the
+// extract's own output, or a body the extract holds (the feature record names the interface).
+tag_t InterfaceOfCopy(tag_t object) {
+  if (!Live(object)) return NULL_TAG;
+  const auto interface_of = [](tag_t feature) {
+    const Kora::FEATURE_RECORD* record = FREC_ask_record(feature);
+    const tag_t found = record != nullptr ? record->GetProdIntObjectTag() : NULL_TAG;
+    return Live(found) ? found : NULL_TAG;
+  };
+  if (FREC_is_frec(object)) return interface_of(object);
+  Kora::CM_feature_record_iterator features(PART_ask_part_of_object(object));
+  for (tag_t feature = features.next(); feature != NULL_TAG; feature = features.next()) {
+    const tag_t found = interface_of(feature);
+    if (found == NULL_TAG) continue;
+    const std::vector<tag_t> bodies = FREC_ask_bodies(feature);
+    if (EXTRACT_ask_output(feature) == object || std::find(bodies.begin(), bodies.end(), object) != bodies.end()) {
+      return found;
+    }
+  }
+  return NULL_TAG;
 }
 
 }  // namespace
@@ -134,6 +186,69 @@ bool SUP_is_update_failure_suppressed_frec(tag_t feature) {
 bool EXTRACT_UTILS_AddToExtractCollectorIfNecessary(tag_t feature) {
   const LinkState* state = Find(feature);
   return state != nullptr && state->link.extract_collector;
+}
+
+int IP_parms_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map) {
+  const auto mapped = [&map](tag_t object) {
+    const auto it = map.find(object);
+    return it != map.end() && it->second != NULL_TAG ? it->second : object;
+  };
+  std::vector<tag_t> sources = IP_ask_link_sources(feature, true);
+  bool replaced = false;
+  for (tag_t& source : sources) {
+    const tag_t to = mapped(source);
+    replaced = replaced || to != source;
+    source = to;
+  }
+  // What the feature's collectors and the collectors of its sections' uses hold.
+  std::vector<std::pair<tag_t, std::vector<tag_t>>> inputs;
+  for (tag_t input : SC_ask_selection_of_feature(feature)) {
+    std::vector<tag_t> collectors;
+    if (SC_is_section(input)) {
+      for (tag_t use : SC_ask_section_uses(input)) collectors.push_back(SC_ask_use_collector(use));
+    } else {
+      collectors.push_back(input);
+    }
+    for (tag_t collector : collectors) {
+      std::vector<tag_t> objects = SC_ask_collected_objects(collector);
+      bool changed = false;
+      for (tag_t& object : objects) {
+        const tag_t to = mapped(object);
+        changed = changed || to != object;
+        object = to;
+      }
+      if (changed) inputs.emplace_back(collector, std::move(objects));
+    }
+  }
+  if (!replaced && inputs.empty()) return EXTRACT_ERR_NOT_MAPPED;
+  LinkState& state = Need(feature);
+  std::vector<tag_t> unique;
+  for (tag_t source : sources) {
+    if (std::find(unique.begin(), unique.end(), source) == unique.end()) unique.push_back(source);
+  }
+  if (replaced) IP_set_link_sources(feature, unique);
+  for (const auto& [collector, objects] : inputs) SC_set_collected_objects(collector, objects);
+  for (tag_t source : unique) {
+    if (const tag_t through = InterfaceOfCopy(source); through != NULL_TAG) {
+      state.link.product_interface = through;
+      break;
+    }
+  }
+  PART_note_object_modified(feature);
+  return 0;
+}
+
+void DATUM_CSYS_parms_ask_flags(tag_t feature, bool* first, bool* second) {
+  const LinkState* state = DATUM_CSYS_is_linked(feature) ? Find(feature) : nullptr;
+  if (first != nullptr) *first = state != nullptr && state->link.csys_flags[0];
+  if (second != nullptr) *second = state != nullptr && state->link.csys_flags[1];
+}
+
+void DATUM_CSYS_set_link_definition(tag_t feature, tag_t object, tag_t xform, int) {
+  Need(feature);
+  IP_set_link_sources(feature, object == NULL_TAG ? std::vector<tag_t>{} : std::vector<tag_t>{object});
+  IP_set_xform(feature, xform);
+  PART_note_object_modified(feature);
 }
 
 void IP_parms_disassociate(tag_t feature) {

@@ -1,4 +1,5 @@
 // The update's logs of entities to update and objects to delete.
+#include <kora/link_contexts.h>
 #include <kora/om.h>
 #include <kora/rm.h>
 #include <kora/update_log.h>
@@ -138,6 +139,7 @@ void UPDATE_clear_logs() {
 
 int UPDATE_do_update() {
   ++UpdatesRun();
+  EXP__update_changed_interpart_exps();
   UPDATE_process_logs();
   return 0;
 }

@@ -68,6 +68,16 @@ bool XFORM_do_xforms_correspond(tag_t first, tag_t second) {
   return true;
 }
 
+bool XFORM_is_moved_pilo(tag_t xform) {
+  if (xform == NULL_TAG) return false;
+  const Kora::XFORM_xform* x = Kora::XformOf(xform);
+  for (int i = 0; i < 16; ++i) {
+    const double identity = i % 5 == 0 ? 1.0 : 0.0;
+    if (std::fabs(x->matrix[i] - identity) > Kora::kMatrixTolerance) return true;
+  }
+  return false;
+}
+
 tag_t XFORM_ask_assy_context_of_xform(tag_t xform) {
   if (xform == NULL_TAG) return NULL_TAG;
   return Kora::XformOf(xform)->assy_context;

@@ -8,7 +8,9 @@
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
+#include <kora/extract_features.h>
 #include <kora/feature_parms.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/jam.h>
@@ -18,6 +20,8 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_navigator.h>
+#include <kora/selection_intent.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include <set>
@@ -100,6 +104,35 @@ TEST_F(LinkedFeaturesTest, PartsTakingDataFromAPart) {
   std::set<tag_t> expressions;
   IP_AskLinkedExpsOfSourcePart(source_, expressions);
   EXPECT_EQ(expressions, std::set<tag_t>{copied});
+}
+
+// The parameters' reference replacement re-points sources and collected objects; a link onto the
+// copy of a product interface goes through that interface; undo takes all of it back.
+TEST_F(LinkedFeaturesTest, ReplacingReferencesReachesTheInterfaceOfACopyAndIsUndone) {
+  const tag_t body = FREC_create_feature(source_, "BODY");
+  const tag_t face = FREC_create_feature(source_, "FACE");
+  const tag_t interface_object = FREC_create_feature(source_, "INTERFACE");
+  const tag_t copy = FREC_create_feature(source_, "COPY");
+  FREC_ask_record(copy)->SetProdIntObjectTag(interface_object);
+  const tag_t copied_face = FREC_create_feature(source_, "COPIED_FACE");
+  IP_linked_feature_s state;
+  state.sources = {body};
+  const tag_t feature = Linked(state);
+  const tag_t collector = SC_create_collector(target_, {face});
+  SC_add_selection_to_feature(feature, collector);
+
+  EXPECT_EQ(IP_parms_replace_references(feature, {{copied_face, face}}), EXTRACT_ERR_NOT_MAPPED);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "replace");
+  ASSERT_EQ(IP_parms_replace_references(feature, {{body, copy}, {face, copied_face}}), 0);
+  EXPECT_EQ(IP_ask_link_sources(feature, true), std::vector<tag_t>{copy});
+  EXPECT_EQ(SC_ask_collected_objects(collector), std::vector<tag_t>{copied_face});
+  EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(feature), interface_object);
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(IP_ask_link_sources(feature, true), std::vector<tag_t>{body});
+  EXPECT_EQ(SC_ask_collected_objects(collector), std::vector<tag_t>{face});
+  EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(feature), NULL_TAG);
+  UNDO_QK_delete_all_marks();
 }
 
 TEST_F(LinkedFeaturesTest, MakingDumbDropsTheLinkAndBreaksIt) {

@@ -36,5 +36,9 @@ constexpr int DUC_PART_FROZEN = 16;
 int DUC_ask_part_interpart_delay_status(tag_t part);
 void DUC_set_part_interpart_delay_status(tag_t part, int status);
 int DUC_ask_part_status(tag_t part);
+// The session's inter-part update delay: while it is on, parts do not follow what they link to in
+// other parts until the user asks for the delayed inter-part update (off at start).
+bool DUC_is_session_delayed();
+void DUC_set_session_delayed(bool delayed);
 // Forgets every delay and mark (tests, session end).
 void DUC_reset();

@@ -40,6 +40,12 @@ constexpr unsigned EXP_UP_TO_DATE_IPE_BROKEN = 0x40;  // a cached source of it i
 // itself named by a foreign name, a part name with '"'), EXP_ERR_NAME_IN_USE when the part names
 // another expression so, and the errors of EXP_create_expression. Answers the new expression.
 tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source);
+// Points the cached expression at another source (a Number expression of a loaded part other than
+// the cached expression's own): it takes the source's foreign name ("<part>"::<name>), the formulas
+// of its part that named it follow, and it copies the new source's value. EXP_ERR_NOT_EXPRESSION for
+// a tag that is no cached expression or a bad source, EXP_ERR_WRONG_KIND for a source of the same
+// part, EXP_ERR_NAME_IN_USE when another expression of the part already has that foreign name.
+void EXP_kf_set_source_of_cached_exp(tag_t cached, tag_t source);
 // Copies the source's value into the cached expression again; false when the source is not loaded.
 bool EXP_kf_refresh_cached_exp(tag_t cached);
 // The expression library's resolve call: the cached expression of `part` looks for its source again

@@ -72,5 +72,9 @@ namespace Kora::ModlUtilsJA {
 void GetDetailedObjectUsageOfFeatureOutputs(tag_t feature, OM_one2many_tag_map_t map);
 }  // namespace Kora::ModlUtilsJA
 
+// The entity a reference is displayed as: the host face of a face reference, the host edge of an
+// edge reference (NULL_TAG when the reference has none), any other live object itself; NULL_TAG
+// for a dead tag.
+tag_t MOD_UI_disp_entity_of_ref(tag_t reference);
 // The feature that made the displayed face (through its face references); NULL_TAG when none.
 tag_t MOD_UI_ask_frec_of_disp_entity(tag_t entity);

@@ -119,6 +119,8 @@ bool DATUM_axis_is_extracted_feature(tag_t feature);
 bool DATUM_plane_is_extracted_feature(tag_t feature);
 bool DATUM_CSYS_is_extracted(tag_t feature);
 bool EXTRACT_point_is_extracted_feature(tag_t feature);
+// A curve feature: its parameters are curve-extraction parameters (Kora::ModlCurve::ExtractCurvesParms).
+bool ModlCurve_is_curves_frec(tag_t feature);
 
 // ---- Coordinate-system features
 // A feature of the part whose parameters (DATUM_CSYS_PARMS) hold the coordinate system and its six

@@ -29,6 +29,10 @@ tag_t IP_ask_xform(tag_t feature);
 // vector first.
 void IP_set_xforms(tag_t feature, const std::vector<tag_t>& xforms);
 void IP_ask_xforms(tag_t feature, std::vector<tag_t>& xforms);
+// The parents of a transform as a smart object: the objects it is defined on and the transforms it
+// follows (both empty for a transform never given any). Setting replaces both.
+void XFORM_set_so_parents(tag_t xform, const std::vector<tag_t>& objects, const std::vector<tag_t>& xforms);
+void XFORM_ask_so_parents(tag_t xform, std::vector<tag_t>& objects, std::vector<tag_t>& xforms);
 
 namespace Kora {
 
@@ -76,6 +80,10 @@ void SO_set_terminal_frec(tag_t so, tag_t feature);
 // The two further arguments choose a history other than the object's own; this host keeps only
 // that one (0, 0).
 tag_t SO_ask_terminal_frec(tag_t so, int history, int branch);
+// The entity a smart object is defined from (the point a linked point copies); NULL_TAG when none
+// or for an object that is no smart object.
+void SO_set_defining_entity(tag_t so, tag_t entity);
+tag_t SO_ask_defining_entity(tag_t so);
 
 // ---- Body links ---------------------------------------------------------------------------------------
 // One entry of a body link's face mapping: face references of a face of the target and of the
@@ -90,6 +98,10 @@ std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature);
 // Whether a loaded source body of the body link (body-copy or extracted-body parameters) was
 // consumed by a boolean feature of its part: it is asleep there. False for any other feature.
 bool COPY_BODY_has_consumed_parent(tag_t feature);
+// The edge mapping of a body link, kept alike: edge references of an edge of the target and of the
+// source edge it was copied from.
+void COPY_BODY_add_edge_map_entry(tag_t feature, tag_t target_eref, tag_t source_eref);
+std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature);
 
 // ---- Linked curves ----------------------------------------------------------------------------------
 // The features of the source part at whose time stamps the curves were taken, oldest first.
@@ -178,6 +190,11 @@ const char* TemporaryNameString(const UString& text);
 }  // namespace Kora
 // The store of a loaded part (valid while the part is loaded); null for a tag that is no part.
 const Kora::ESS_part* EXP__ask_exp_part_of_part(tag_t part);
+// The same store for a caller that changes it.
+Kora::ESS_part* EXP__ask_exp_part_of_part_for_edit(tag_t part);
+// The update's step for the stores whose inter-part references changed: each such reference copies
+// its source's value again, and the mark is cleared.
+void EXP__update_changed_interpart_exps();
 // Marks the loaded part's store as one that reaches other parts' expressions by foreign names only
 // (false) or through reference objects (true, the default); session data, forgotten on reset.
 void EXP__set_uses_interpart_references(tag_t part, bool uses);

@@ -8,6 +8,7 @@
 #include <kora/om.h>
 #include <kora/tag.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct IP_linked_feature_s {
   bool extract_collector = false;            // the extract collector takes the feature on a deleted source
   bool update_failure_suppressed = false;    // the host suppresses update failures of the feature
   int make_dumb_refusal = 0;                 // non-zero: making the link dumb fails with this error code
+  // The two flags of a linked coordinate system's parameters; either one lets the link's moved
+  // transform be replaced by one that keeps the source where it is (their further meaning is the
+  // modeller's).
+  bool csys_flags[2] = {false, false};
 };
 
 // Marks of the end-of-update link processing, kept on the parameters.
@@ -37,7 +42,8 @@ enum IP_link_mark_e {
 };
 
 // Records the link state of a feature with parameters (IP_ERR_NO_LINKED_PARMS otherwise); the
-// marks are kept. State of features that are gone is forgotten.
+// marks are kept. State of features that are gone is forgotten. Every change of the state (here and
+// through the operations below) is undone with the undo step it was made in.
 void IP_set_linked_feature(tag_t feature, const IP_linked_feature_s& link);
 // The recorded state (empty for a feature never set, or gone).
 IP_linked_feature_s IP_ask_linked_feature(tag_t feature);
@@ -68,6 +74,22 @@ bool IP_parms_accepts_affected_sources(tag_t feature, const std::set<tag_t>& aff
 bool SUP_is_update_failure_suppressed_frec(tag_t feature);
 // Takes a feature whose source was deleted into the extract collector when its parameters ask for it.
 bool EXTRACT_UTILS_AddToExtractCollectorIfNecessary(tag_t feature);
+
+// The parameters' reference replacement: each source the map names (old object to new) is replaced
+// by its new object, and so are the objects the feature's collectors (and its sections' collectors)
+// hold. A link whose sources now
+// include the copy of a product interface (the interface's internal extract feature, the extract's
+// own output, or a body the extract holds) links through that interface. 0 when anything was
+// replaced; EXTRACT_ERR_NOT_MAPPED (kora/extract_features.h), nothing changed, when the map names
+// none of them.
+int IP_parms_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map);
+
+// Linked coordinate systems: the two flags of their parameters (both false for another feature) ...
+void DATUM_CSYS_parms_ask_flags(tag_t feature, bool* first, bool* second);
+// ... and their definition: the object they take, and the transform that places it in their part
+// (IP_set_xform of kora/link_contexts.h). `update_option` is the host's; the stand-in has one way
+// of updating.
+void DATUM_CSYS_set_link_definition(tag_t feature, tag_t object, tag_t xform, int update_option);
 
 // Making the link dumb, both in this order: the parameters let go of their sources, time stamp and
 // interface (raising the recorded refusal code, when there is one, before changing anything) ...

@@ -39,7 +39,9 @@ void UPDATE_clear_logs();
 // Deletes the objects now, each that still lives (null tags and objects gone already are passed
 // over), and takes them off the deletion log; answers how many it deleted.
 int UPDATE_delete_objects_immediately(int count, const tag_t* objects);
-// The update that ends an operation: processes the logs (UPDATE_process_logs) and answers 0.
+// The update that ends an operation: the expression stores whose inter-part references changed
+// take their sources' values again (EXP__update_changed_interpart_exps), then the logs are
+// processed (UPDATE_process_logs); answers 0.
 int UPDATE_do_update();
 // How many updates UPDATE_do_update has run in this process.
 int UPDATE_ask_n_updates();

@@ -28,6 +28,10 @@ tag_t XFORM_create(tag_t part, tag_t assy_context, const double matrix[16]);
 // Whether two transforms place objects alike: the same transform (or both NULL_TAG), or two in the
 // same assembly context whose matrices agree within 1e-9 in every entry.
 bool XFORM_do_xforms_correspond(tag_t first, tag_t second);
+// Whether the transform moves what it places out of its own part's frame: a matrix other than the
+// identity (within 1e-9 in every entry). False for NULL_TAG; XFORM_ERR_NOT_XFORM for another tag
+// that names no transform.
+bool XFORM_is_moved_pilo(tag_t xform);
 // The assembly context of a transform; NULL_TAG for NULL_TAG.
 tag_t XFORM_ask_assy_context_of_xform(tag_t xform);
 
