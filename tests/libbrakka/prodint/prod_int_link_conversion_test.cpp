@@ -26,6 +26,7 @@
 #include <kora/rm_records.h>
 #include <kora/reference_entities.h>
 #include <kora/selection_intent.h>
+#include <kora/smart_objects.h>
 #include <kora/syslog.h>
 #include <kora/ui_status.h>
 #include <kora/undo.h>
@@ -247,6 +248,13 @@ TEST_F(LinkConversionTest, FailuresAreListedPerLinkAndRolledBack) {
   through.product_interface = Published(solids_.faces[5])->askTag();
   IP_set_linked_feature(already, through);
   const tag_t wrong_class = LinkOf("WRONG_CLASS", Kora::MEASURE_FEATURE_PARMSClassId, {solids_.body});
+  // A linked point that copies a point of its own part and follows a history is held there.
+  const tag_t held_output = Point(housing_);
+  SO_create_parms(held_output, {});
+  SO_set_defining_entity(held_output, Point(housing_));
+  SO_set_update_option(held_output, 1);
+  const tag_t held_source = Point(bracket_);
+  const tag_t held_point = LinkOf("HELD_POINT", Kora::EXTRACT_point_parmsClassId, {held_source}, {held_output});
   // A formula that is more than the reference is no link this conversion handles.
   EXP_kf_create_interpart_exp(housing_, "width", length_);
   EXP_create_expression(housing_, "Number", ("twice=" + Foreign("length") + "*2").c_str());
@@ -264,11 +272,13 @@ TEST_F(LinkConversionTest, FailuresAreListedPerLinkAndRolledBack) {
                 line(mixed, "Source type is not supported in product interface.") + "    " + Name(corrupt) +
                 "----It has corrupted data.\n" + line(asleep, "The source is not alive.") +
                 line(already, "It is already converted.") +
-                line(wrong_class, "Source type is not supported in product interface."));
+                line(wrong_class, "Source type is not supported in product interface.") +
+                line(held_point, "It is at a fixed time stamp."));
   (void)local;
   // The rolled-back conversions left no interface behind.
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(solids_.faces[2], false, nullptr, nullptr), NULL_TAG);
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(solids_.body, false, nullptr, nullptr), NULL_TAG);
+  EXPECT_EQ(PROD_INT_get_product_interface_of_tag(held_source, false, nullptr, nullptr), NULL_TAG);
   EXPECT_EQ(IP_ask_link_sources(held, true), std::vector<tag_t>{solids_.faces[2]});
   EXPECT_EQ(IP_ask_link_sources(wrong_class, true), std::vector<tag_t>{solids_.body});
 }
