@@ -56,6 +56,11 @@ Member Getter(const char* property, Operand result) { return Accessor(1, propert
 
 Member Setter(const char* property, Operand argument) { return Accessor(2, property, argument); }
 
+Member WithMethodAttributes(Member member, int attributes) {
+  member.method_attributes = attributes;
+  return member;
+}
+
 namespace detail {
 
 void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay) {

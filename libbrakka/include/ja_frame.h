@@ -47,6 +47,7 @@ enum class OperandKind {
   InTag,
   InTagArray,  // takes two parameters: int count, const tag_t* array
   InString,
+  InUtf8String,  // a text given in UTF-8 whatever the locale
   InEnum,
   InDouble,
   InLogical,
@@ -57,7 +58,9 @@ enum class OperandKind {
   ResultEnum,
   ResultDouble,
   ResultLogical,
-  ResultInt
+  ResultInt,
+  ResultTagArray,  // takes two parameters: int* count, tag_t** array (a new SM array)
+  OutLogical       // an output beside the result
 };
 
 // One journalled operand: its kind, its journal name and, for typed kinds, the address of the
@@ -76,6 +79,7 @@ inline Operand InTagArray(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::InTagArray, name, type};
 }
 inline Operand InString(const char* name) { return {OperandKind::InString, name}; }
+inline Operand InUtf8String(const char* name) { return {OperandKind::InUtf8String, name}; }
 inline Operand InEnum(const char* name, JAM_type_enum_s* const* enumeration) {
   return {OperandKind::InEnum, name, nullptr, enumeration};
 }
@@ -100,6 +104,10 @@ inline Operand ResultEnum(const char* name, JAM_type_enum_s* const* enumeration)
 inline Operand ResultDouble(const char* name) { return {OperandKind::ResultDouble, name}; }
 inline Operand ResultLogical(const char* name) { return {OperandKind::ResultLogical, name}; }
 inline Operand ResultInt(const char* name) { return {OperandKind::ResultInt, name}; }
+inline Operand ResultTagArray(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::ResultTagArray, name, type};
+}
+inline Operand OutLogical(const char* name) { return {OperandKind::OutLogical, name}; }
 
 // What a member journals: method or accessor, its journal name, JavaScript name, method
 // attributes and operands in the member's order.
@@ -116,6 +124,8 @@ Member Method(const char* name, std::initializer_list<Operand> operands = {}, co
 // Accessors: the JavaScript name follows JavaScriptAccessorName.
 Member Getter(const char* property, Operand result);
 Member Setter(const char* property, Operand argument);
+// The member with method attributes recorded (JAM_set_method_attributes).
+Member WithMethodAttributes(Member member, int attributes);
 
 // ---- The journalling wrapper ------------------------------------------------------------------------
 namespace detail {
@@ -150,6 +160,10 @@ class Recorder {
     JAM_in_tag(Type(op), &value, op.name);
   }
   void Add(const char*& text) {
+    if (Peek() == OperandKind::InUtf8String) {
+      JAM_in_utf8_string(text, Take(OperandKind::InUtf8String, "text").name);
+      return;
+    }
     const Operand& op = Take(OperandKind::InString, "text");
     JAM_in_string(text, op.name);
   }
@@ -180,12 +194,28 @@ class Recorder {
     JAM_result_double(result, op.name);
   }
   void Add(bool*& result) {
+    if (Peek() == OperandKind::OutLogical) {
+      JAM_out_logical(result, Take(OperandKind::OutLogical, "logical output").name);
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultLogical, "logical result");
     JAM_result_logical(result, op.name);
   }
   void Add(int*& result) {
+    if (Peek() == OperandKind::ResultTagArray) {
+      result_count_ = result;
+      has_count_ = true;
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultInt, "int result");
     JAM_result_int(result, op.name);
+  }
+  void Add(tag_t**& result) {
+    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
+    has_count_ = false;
+    const Operand& op = Take(OperandKind::ResultTagArray, "tag array result");
+    JAM_result_tag_array(Type(op), result_count_, result, op.name, 0);
+    result_count_ = nullptr;
   }
   template <class E>
     requires std::is_enum_v<E>
@@ -234,6 +264,7 @@ class Recorder {
   const Member& member_;
   size_t next_ = 0;
   int count_ = 0;
+  int* result_count_ = nullptr;
   bool has_count_ = false;
   std::vector<std::function<void()>> associations_;
 };
@@ -261,8 +292,9 @@ int ConvertCaughtForPrint(const Binding& binding, std::exception& caught, int li
 // The journalling wrapper of a member: initialises the class when needed, records the call
 // (start, JavaScript name, object, operands, end of arguments, the class's toggle test), runs the
 // implementation `Impl` with the object and the arguments as recorded, associates list results
-// with their template class, and ends the record with the status.
-template <auto Impl, class Obj, class... Args>
+// with their template class, runs `Finish` (when given) with the status and the arguments while
+// the record is still open, and ends the record with the status.
+template <auto Impl, auto Finish = nullptr, class Obj, class... Args>
 int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t replay, Obj object, Args... args) {
   if (!binding.initialised && binding.initialise != nullptr) binding.initialise();
   int status = 0;
@@ -275,6 +307,7 @@ int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t re
     detail::EndOfArguments(binding);
     status = Impl(object, args...);
     recorder.AssociateTemplates();
+    if constexpr (!std::is_null_pointer_v<decltype(Finish)>) Finish(status, object, args...);
   } catch (std::exception& caught) {
     status = ConvertCaught(binding, caught, line);
   }
@@ -295,12 +328,15 @@ template <class... Args>
 struct ReplayParameters {
   using Tuple = std::tuple<Args...>;
   static constexpr size_t N = sizeof...(Args);
-  // An int right before a const tag_t* is the count of a tag array: both read one operand.
+  // An int right before a const tag_t* is the count of a tag array, an int* right before a
+  // tag_t** that of a tag-array result: both read one operand.
   template <size_t I>
   static constexpr bool IsCount() {
     if constexpr (I + 1 < N) {
-      return std::is_same_v<std::tuple_element_t<I, Tuple>, int> &&
-             std::is_same_v<std::tuple_element_t<I + 1, Tuple>, const tag_t*>;
+      using T = std::tuple_element_t<I, Tuple>;
+      using Next = std::tuple_element_t<I + 1, Tuple>;
+      return (std::is_same_v<T, int> && std::is_same_v<Next, const tag_t*>) ||
+             (std::is_same_v<T, int*> && std::is_same_v<Next, tag_t**>);
     } else {
       return false;
     }
@@ -316,7 +352,9 @@ struct ReplayParameters {
 
 template <class T, bool Count>
 T ReadOperand(Kora::JAM::Call& call, int index) {
-  if constexpr (Count) {
+  if constexpr (Count && std::is_same_v<T, int*>) {
+    return call.ResultCountCell(index);
+  } else if constexpr (Count) {
     return call.GetTagArrayCount(index);
   } else if constexpr (std::is_same_v<T, const tag_t*>) {
     return call.GetTagArray(index);
@@ -365,6 +403,34 @@ template <class Obj, class... Args>
 void Replay(int (*wrapper)(Obj, Args...), Kora::JAM::Call& call) {
   detail::ReplayCall(wrapper, call, std::index_sequence_for<Args...>{});
 }
+
+template <auto Impl, Binding& B, const Member& M, int Line, auto Finish = nullptr, class Sig = decltype(Impl)>
+struct Wrapped;
+
+// One member of a binding unit: `Journalled` records the call and runs `Impl` through the frame;
+// `Unjournalled` runs `Impl` alone; `Replay` performs a recorded call through `Journalled`, so a
+// replayed call is journalled again;
+// `Entry` is the body of the exported entry point, the guard around the journalled call.
+template <auto Impl, Binding& B, const Member& M, int Line, auto Finish, class Obj, class... Args>
+struct Wrapped<Impl, B, M, Line, Finish, int (*)(Obj, Args...)> {
+  static int Journalled(Obj object, Args... args) {
+    return Journal<Impl, Finish>(B, M, Line, &Replay, object, args...);
+  }
+  static int Unjournalled(Obj object, Args... args) { return Impl(object, args...); }
+  // The journalled or the unjournalled form, as a class interface's implementation chooses.
+  template <bool Journalling>
+  static int Call(Obj object, Args... args) {
+    if constexpr (Journalling) {
+      return Journalled(object, args...);
+    } else {
+      return Unjournalled(object, args...);
+    }
+  }
+  static void Replay(Kora::JAM::Call& call) { Kora::Automation::Replay(&Journalled, call); }
+  static int Entry(Obj object, Args... args) {
+    return Kora::Automation::Entry([&] { return Journalled(object, args...); });
+  }
+};
 
 // ---- Registration at load ----------------------------------------------------------------------
 // What a binding unit registers when the library loads, in this order: the class initializer

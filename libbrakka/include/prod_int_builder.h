@@ -169,24 +169,23 @@ BRAKKA_EXPORT JA_PRODINT_OBJBUILDER_linkra MapProdIntLinkraSettingToJA(int setti
 
 }  // namespace Kora::ProdInt
 
-// The implementation functions of the builder's automation class: each takes the builder's tag,
-// answers 0 or the code of the error the operation raised, and hands results out through pointers.
-// The Add functions answer 1 when no interface was made.
+// The implementation functions of the builder's automation class that the builder calls itself (the
+// rest are declared with the class, prod_int_automation.h): each takes the builder's tag, answers 0,
+// 3520001 for a tag that names no object builder, or 1 from AddProductInterfaceObject when no
+// interface was made; errors the builder raises pass on. Texts are UTF-8 (null as empty).
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_AddProductInterfaceObject(tag_t builder,
                                                                                             tag_t object,
                                                                                             tag_t* interface_object);
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_AddProductInterfaceObject1(
-    tag_t builder, tag_t object, const Kora::UString& name, const Kora::UString& description, bool flip,
-    tag_t* interface_object);
+    tag_t builder, tag_t object, const char* name, const char* description, bool flip, tag_t* interface_object);
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_AddProductInterfaceObject2(
-    tag_t builder, tag_t object, const Kora::UString& name, const Kora::UString& description, bool flip,
+    tag_t builder, tag_t object, const char* name, const char* description, bool flip,
     JA_PRODINT_OBJ_interface_usage_type usage, tag_t* interface_object);
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_EditProductInterfaceObject(
-    tag_t builder, tag_t interface_object, tag_t object, const Kora::UString& name, const Kora::UString& description,
-    bool flip);
+    tag_t builder, tag_t interface_object, tag_t object, const char* name, const char* description, bool flip);
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_EditProductInterfaceObject1(
-    tag_t builder, tag_t interface_object, tag_t object, const Kora::UString& name, const Kora::UString& description,
-    bool flip, JA_PRODINT_OBJ_interface_usage_type usage);
+    tag_t builder, tag_t interface_object, tag_t object, const char* name, const char* description, bool flip,
+    JA_PRODINT_OBJ_interface_usage_type usage);
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_RemoveProductInterfaceObject(tag_t builder,
                                                                                                tag_t interface_object);
 BRAKKA_EXPORT int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_GetBuilderVersion(

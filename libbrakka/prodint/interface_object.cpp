@@ -22,6 +22,7 @@
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <prod_int_automation.h>
 #include <prod_int_objects.h>
 
 #include <cstring>
@@ -321,7 +322,8 @@ void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& c
     SetFlip(flip);
     const tag_t extract = CreateOrEditExtractFeature(old_tag, old_flip);
     if (m_extractFeatureTag == NULL_TAG) SetExtractFeatureTag(extract);
-    PROD_INT_BreakPIReferencingLinks(askTag(), usage);
+    Kora::JAM::ProdIntInterfaceObjectUnjournalled()->BreakPIReferencingLinks(
+        askTag(), static_cast<JA_PRODINT_OBJ_interface_usage_type>(usage));
     PROD_INT_SetInterfaceUsageType(this, usage);
     if (tag == old_tag) {
       const PROD_INT_status_t derived = DetermineAndSetStatus(false);

@@ -14,6 +14,7 @@
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <prod_int.h>
+#include <prod_int_automation.h>
 #include <prod_int_builder.h>
 #include <prod_int_messages.h>
 #include <prod_int_objects.h>
@@ -481,7 +482,7 @@ const std::vector<PROD_INT_object_details_s>& B::GetOriginalItems() const {
 
 JA_PRODINT_OBJBUILDER_builder_version B::AskVersion() const {
   JA_PRODINT_OBJBUILDER_builder_version version = JA_PRODINT_OBJBUILDER_builder_version_Original;
-  JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_GetBuilderVersion(askTag(), &version);
+  Kora::JAM::ProdIntObjectBuilderUnjournalled()->GetBuilderVersion(askTag(), &version);
   return version;
 }
 

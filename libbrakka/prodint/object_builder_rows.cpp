@@ -261,11 +261,13 @@ int B::CreateProductInterfaceObject(tag_t row, PartGeometryCopyBuilder* copy_bui
     code = JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_AddProductInterfaceObject(self, object, &made);
   } else if (version != JA_PRODINT_OBJBUILDER_builder_version_Three) {
     code = JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_AddProductInterfaceObject1(
-        self, object, copy_builder->AskNameOfSelectedObject(row), copy_builder->AskDescriptionOfSelectedObject(row),
+        self, object, copy_builder->AskNameOfSelectedObject(row).utf8_str(),
+        copy_builder->AskDescriptionOfSelectedObject(row).utf8_str(),
         copy_builder->AskReverseDirectionOfSelectedObject(row), &made);
   } else {
     code = JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_AddProductInterfaceObject2(
-        self, object, copy_builder->AskNameOfSelectedObject(row), copy_builder->AskDescriptionOfSelectedObject(row),
+        self, object, copy_builder->AskNameOfSelectedObject(row).utf8_str(),
+        copy_builder->AskDescriptionOfSelectedObject(row).utf8_str(),
         copy_builder->AskReverseDirectionOfSelectedObject(row), UsageOfRow(row), &made);
     if (made != NULL_TAG) CopyRelatedExpressions(made, row, copy_builder);
   }
@@ -333,11 +335,11 @@ int B::CreateOrEditProductInterfaceObjects() {
       const bool flip = copy_builder->AskReverseDirectionOfSelectedObject(row);
       int code = 0;
       if (version != JA_PRODINT_OBJBUILDER_builder_version_Three) {
-        code = JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_EditProductInterfaceObject(self, client, object, name,
-                                                                                         description, flip);
+        code = JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_EditProductInterfaceObject(
+            self, client, object, name.utf8_str(), description.utf8_str(), flip);
       } else {
         code = JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_EditProductInterfaceObject1(
-            self, client, object, name, description, flip, UsageOfRow(row));
+            self, client, object, name.utf8_str(), description.utf8_str(), flip, UsageOfRow(row));
         if (code == 0) CopyRelatedExpressions(client, row, copy_builder);
       }
       if (code != 0) return code;

@@ -16,22 +16,7 @@ using Kora::Automation::Member;
 inline constexpr const char* kLegacyToggle = "Mass_EnableLegacyAssyWeightMgmt";
 inline constexpr const char* kLegacyToggleState = "Off";
 
-template <auto Impl, Binding& B, const Member& M, int Line, class Sig = decltype(Impl)>
-struct Wrapped;
-
-// One member of a binding unit: `Journalled` records the call and runs `Impl` through the frame;
-// `Replay` performs a recorded call through `Journalled`, so a replayed call is journalled again.
-template <auto Impl, Binding& B, const Member& M, int Line, class Obj, class... Args>
-struct Wrapped<Impl, B, M, Line, int (*)(Obj, Args...)> {
-  static int Journalled(Obj object, Args... args) {
-    return Kora::Automation::Journal<Impl>(B, M, Line, &Replay, object, args...);
-  }
-  static void Replay(Kora::JAM::Call& call) { Kora::Automation::Replay(&Journalled, call); }
-  // The exported entry point's body: the guard around the journalled call.
-  static int Entry(Obj object, Args... args) {
-    return Kora::Automation::Entry([&] { return Journalled(object, args...); });
-  }
-};
+using Kora::Automation::Wrapped;
 
 }  // namespace Kora::MassJA::Automation
 

@@ -192,6 +192,11 @@ void JAM_in_string(const char* text, const char* name) {
   operand.has_value = true;
 }
 
+void JAM_in_utf8_string(const char* text, const char* name) {
+  JAM_in_string(text, name);
+  State().open_calls.back().record.operands.back().attribute = 1;
+}
+
 void JAM_in_enum_value(JAM_type_enum_s* enum_type, const int* value, const char* name) {
   JournalOperand& operand = Add(OperandRole::In, OperandKind::Enum, name, "JAM_in_enum");
   operand.type = enum_type != nullptr ? enum_type->description.name : "";
@@ -261,6 +266,18 @@ void JAM_result_logical(bool* result, const char* name) {
 void JAM_result_int(int* result, const char* name) {
   Add(OperandRole::Result, OperandKind::Int, name, "JAM_result_int");
   AddReader([result](JournalOperand& operand) { operand.integer = *result; });
+}
+
+void JAM_result_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
+                          JAM_ParameterAttribute attribute) {
+  JournalOperand& added = Add(OperandRole::Result, OperandKind::TagArray, name, "JAM_result_tag_array");
+  added.type = ClassName(class_type);
+  added.attribute = attribute;
+  AddReader([count, array](JournalOperand& operand) {
+    operand.length = *count;
+    operand.tags.clear();
+    if (*array != nullptr && *count > 0) operand.tags.assign(*array, *array + *count);
+  });
 }
 
 void JAM_result_object(JAM_type_class_s* class_type, std::function<const void*()> reader, bool object_manager,

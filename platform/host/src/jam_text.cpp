@@ -427,6 +427,12 @@ Call::~Call() {
       std::memcpy(&text, cell.storage, sizeof text);
       SM_free(text);
     }
+    // A replayed call hands out its result arrays like texts: new SM arrays the call frees.
+    if (cell.role == OperandRole::Result && cell.kind == OperandKind::TagArray) {
+      tag_t* array = nullptr;
+      std::memcpy(&array, cell.storage, sizeof array);
+      SM_free(array);
+    }
   }
 }
 
@@ -505,6 +511,14 @@ void* Call::CellStorage(int index) {
     ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call is no result", index);
   }
   return operands_[index].storage;
+}
+
+int* Call::ResultCountCell(int index) {
+  CellStorage(index);
+  if (operands_[index].kind != OperandKind::TagArray) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call is no array result", index);
+  }
+  return &operands_[index].length;
 }
 
 void Call::AddTag(tag_t tag) {

@@ -261,6 +261,19 @@ void JAM_test_register_print_fn(const char* class_name, JAM_print_fn_t function)
   ClassNamed(class_name != nullptr ? class_name : "")->description.print = function;
 }
 
+void JAM_declare_find_object_fn(JAM_type_class_s* class_type, JAM_find_object_fn_t function) {
+  if (class_type == nullptr) ERROR_internal(__FILE__, __LINE__, "A find-object function declared for no class");
+  NoteDescription("declare_find_object_fn " + class_type->description.name);
+  class_type->description.find_object = function;
+}
+
+int JAM_find_object(const char* collection_class, tag_t collection, const char* identifier, tag_t* found) {
+  *found = NULL_TAG;
+  const Kora::JAM::ClassDescription* described = Kora::JAM::Types::FindClass(collection_class);
+  if (described == nullptr || described->find_object == nullptr) return JAM_ERR_NO_FIND_OBJECT;
+  return described->find_object(collection, identifier, found);
+}
+
 const char* JAM_ask_class_name(const JAM_type_class_s* class_type) {
   return class_type != nullptr ? class_type->description.name.c_str() : "";
 }

@@ -1,4 +1,5 @@
 // The name service of host objects: user names kept by tag for the objects that have one.
+#include <kora/error.h>
 #include <kora/host_change.h>
 #include <kora/obj_names.h>
 #include <kora/tag.h>
@@ -60,7 +61,16 @@ void UserObjectName::Set(Object* object, const Kora::UString& name) {
   if (object != nullptr) SetName(object->askTag(), name.utf8_str());
 }
 
+void MethodicObject::CheckedSetUserObjectName(const char* name) {
+  if (name == nullptr) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_ARGUMENT, "No name given for object %u", askTag());
+  SetName(askTag(), name);
+}
+
 }  // namespace Kora::OM
+
+bool ES_is_entity_named(tag_t entity) { return !NameOf(entity).empty(); }
+
+void ES_remove_entity_name(tag_t entity) { SetName(entity, ""); }
 
 void OM_set_object_name(tag_t object, const char* name) { SetName(object, name); }
 

@@ -67,6 +67,7 @@ bool UPDATE_is_object_logged_to_be_updated(tag_t entity) {
 }
 void UPDATE_log_object_to_delete(tag_t object) { LogToDelete(object); }
 void UPDATE_log_entity_to_delete(tag_t entity) { LogToDelete(entity); }
+void UPDATE_log_object_to_be_updated(tag_t object) { UPDATE_log_entity_to_be_updated(object); }
 bool UPDATE_is_object_logged_to_delete(tag_t object) {
   return object != NULL_TAG && std::find(ToDelete().begin(), ToDelete().end(), object) != ToDelete().end();
 }

@@ -28,6 +28,7 @@ constexpr int JAM_ERR_PROPERTY_KIND = 3610009;     // a property value read as a
 constexpr int JAM_ERR_OWNER_REGISTERED = 3610010;  // a second property owner for one class
 constexpr int JAM_ERR_NO_PROPERTY = 3610011;       // a property that no owner of the class knows
 constexpr int JAM_ERR_BAD_CLASS = 3610012;         // a class description that contradicts an earlier one
+constexpr int JAM_ERR_NO_FIND_OBJECT = 3610013;    // a collection class that declares no find-object function
 
 // Exception codes handed to the entry guard's filter: a C++ exception, or a machine fault
 // (JAM_EXCEPTION_FAULT_BASE plus the signal number).
@@ -57,6 +58,9 @@ using JAM_builder_init_fn_t = void (*)(tag_t builder, bool defaults);
 // A class's autotest print function: the address of the object's value (its tag, or its
 // pointer), a label (may be null) and a flag handed on to the print calls.
 using JAM_print_fn_t = void (*)(const void* object_value, const char* label, int flag);
+// A collection class's find-object function: the object of the collection (its tag) whose journal
+// identifier is the text; 0 with the object, else a code.
+using JAM_find_object_fn_t = int (*)(tag_t collection, const char* identifier, tag_t* found);
 
 // What the guard's filter is told of an exception.
 struct JAM_exception_info_s {
@@ -93,6 +97,9 @@ void JAM_this_ptr(const T* object) {
 void JAM_in_tag(JAM_type_class_s* class_type, const tag_t* value, const char* name);
 void JAM_in_tag_array(JAM_type_class_s* class_type, int count, const tag_t* array, const char* name);
 void JAM_in_string(const char* text, const char* name);
+// A text the caller gives in UTF-8 whatever the locale (an identifier, a name): recorded as a
+// string operand with attribute 1.
+void JAM_in_utf8_string(const char* text, const char* name);
 void JAM_in_enum_value(JAM_type_enum_s* enum_type, const int* value, const char* name);
 template <class E>
 void JAM_in_enum(JAM_type_enum_s* enum_type, const E* value, const char* name) {
@@ -117,6 +124,9 @@ void JAM_result_enum(JAM_type_enum_s* enum_type, E* result, const char* name) {
 void JAM_result_double(double* result, const char* name);
 void JAM_result_logical(bool* result, const char* name);
 void JAM_result_int(int* result, const char* name);
+// A result array (a count and a new SM array the caller frees), read at the end like results.
+void JAM_result_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
+                          JAM_ParameterAttribute attribute);
 void JAM_result_object(JAM_type_class_s* class_type, std::function<const void*()> reader, bool object_manager,
                        const char* name);
 template <class T>
@@ -234,6 +244,11 @@ void JAM_declare_ownership(JAM_type_class_s* class_type, JAM_type_class_s* owned
 void JAM_register_initialisation_function(const char* class_name, JAM_builder_init_fn_t function);
 void JAM_register_creator_method_name(const char* creator_class, const char* method);
 void JAM_test_register_print_fn(const char* class_name, JAM_print_fn_t function);
+// The function by which the runtime finds an object of a collection by its journal identifier.
+void JAM_declare_find_object_fn(JAM_type_class_s* class_type, JAM_find_object_fn_t function);
+// Finds an object of a collection through its class's declared function (the class of the
+// collection's automation class name): its code, or JAM_ERR_NO_FIND_OBJECT when none is declared.
+int JAM_find_object(const char* collection_class, tag_t collection, const char* identifier, tag_t* found);
 
 // Reading the descriptions (and their handles) back.
 const char* JAM_ask_class_name(const JAM_type_class_s* class_type);
@@ -273,6 +288,7 @@ struct ClassDescription {
   std::vector<std::pair<std::string, std::string>> ownerships;  // owned class, name
   JAM_print_fn_t print = nullptr;
   JAM_builder_init_fn_t initialise_builder = nullptr;
+  JAM_find_object_fn_t find_object = nullptr;
   std::vector<std::string> creator_methods;  // methods of this class that create builders
 };
 struct EnumDescription {
@@ -461,6 +477,8 @@ class Call {
   const tag_t* GetTagArray(int index) const;
   // Cells for results and outputs: the replayed call writes them; a text result left in a cell
   // is freed with the call.
+  // The count cell of a tag-array result (its array is the result cell of the same index).
+  int* ResultCountCell(int index);
   template <class T>
   T* ResultCell(int index) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uint64_t), "a cell holds a scalar");

@@ -37,6 +37,9 @@ class UserName {
 void OM_set_object_name(tag_t object, const char* name);
 // The name (empty when none); valid until the object's name changes.
 const char* OM_ask_object_name(tag_t object);
+// Whether the entity has a user name, and taking its name away (the same names as above).
+bool ES_is_entity_named(tag_t entity);
+void ES_remove_entity_name(tag_t entity);
 // The live objects of the part (NULL_TAG: every part) whose name is exactly the given one, in the
 // order they were named.
 std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name);

@@ -286,6 +286,9 @@ class MethodicObject : public Object {
   // its base class's cascade_unload. The object then leaves memory without destroy().
   virtual void unload();
   virtual void cascade_unload();
+  // Gives the object its user name (kora/obj_names.h; empty removes it); a null name raises
+  // OM_ERR_BAD_ARGUMENT rather than being taken for the empty one.
+  void CheckedSetUserObjectName(const char* name);
   // Moving objects to another part (XFER_transfer_objects): prepare_for_transfer runs before the
   // objects move (a class adds dependents and records its kernel data, then calls its base
   // class's hook); fixup_after_transfer runs once they are in the receiving part, with their

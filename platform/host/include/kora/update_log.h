@@ -15,6 +15,8 @@ void UPDATE_log_entity_to_be_updated(tag_t entity);
 // Whether the entity waits in either log: for update, or to be updated by the running update.
 bool UPDATE_is_object_logged(tag_t entity);
 bool UPDATE_is_object_logged_to_be_updated(tag_t entity);
+// The same under the name object callers know it by.
+void UPDATE_log_object_to_be_updated(tag_t object);
 // Logs an object for deletion by the update (each once); a record-manager entity's
 // on_logged_to_delete runs when it is first logged.
 void UPDATE_log_object_to_delete(tag_t object);
