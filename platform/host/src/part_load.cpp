@@ -19,6 +19,8 @@ int PART_ask_load_state_of_part(tag_t part) {
 bool PART_is_part_fully_loaded(tag_t part) { return PART_ask_load_state_of_part(part) == PART_LOAD_STATE_FULL; }
 bool PART_partially_loaded(tag_t part) { return PART_ask_load_state_of_part(part) == PART_LOAD_STATE_PARTIAL; }
 
+// Every loader that brings a part to full goes through here, so the after-load actions of the
+// modules run whichever way the part was loaded.
 int PART_ensure_this_part_fully_loaded(tag_t part) {
   if (!PART_is_part(part)) return PART_ERR_NOT_A_PART;
   if (PART_is_fully_loaded(part)) return 0;
@@ -81,7 +83,7 @@ void EnsurePartsLoaded::Perform(bool fully) {
     }
     if (std::find(done.begin(), done.end(), part) != done.end()) continue;
     done.push_back(part);
-    if (fully) PART_set_fully_loaded(part, true);
+    if (fully) PART_ensure_this_part_fully_loaded(part);
     if (include_children_) {
       const std::vector<tag_t> components = ASSY_ask_components_of_part(part);
       pending.insert(pending.end(), components.rbegin(), components.rend());

@@ -76,7 +76,7 @@ bool LoadComponents(tag_t part, bool fully, PART_load_status_s* status, std::vec
     }
     if (std::find(done->begin(), done->end(), child) != done->end()) continue;
     done->push_back(child);
-    if (fully) PART_set_fully_loaded(child, true);
+    if (fully) PART_ensure_this_part_fully_loaded(child);
     if (!LoadComponents(child, fully, status, done)) return false;
   }
   return true;
@@ -119,7 +119,7 @@ int PART_load(const char* file_name, tag_t* part, PART_load_status_s* status) {
     }
     if (*PART_ask_filename_of_part(loaded) == '\0') PART_set_filename_of_part(loaded, file_name);
   }
-  PART_set_fully_loaded(loaded, true);
+  PART_ensure_this_part_fully_loaded(loaded);
   if (part != nullptr) *part = loaded;
   const int option = g_component_load_option;
   if (option != ASSY_COMPONENT_LOAD_NONE) {
@@ -143,7 +143,7 @@ int PART_ensure_ref_set_loaded(tag_t part, PART_load_status_s* status, tag_t ref
       return ASSY_ERR_NOT_REF_SET;
     }
   }
-  if (fully) PART_set_fully_loaded(part, true);
+  if (fully) PART_ensure_this_part_fully_loaded(part);
   Step(progress);
   if (!include_components) return 0;
   Kora::Part::EnsurePartsLoaded loader;

@@ -3,6 +3,7 @@
 // load status, loading what a reference set needs, the user's modified mark, and a selection list
 // filled with many objects at once.
 #include <kora/assy.h>
+#include <kora/callback.h>
 #include <kora/part_load.h>
 #include <kora/part_loading.h>
 #include <kora/part_state.h>
@@ -11,6 +12,7 @@
 #include <kora/select_object_list.h>
 #include <kora/ui_dialogs.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,60 @@ TEST_F(PartLoading, ASelectionListTakesManyObjectsAtOnce) {
   EXPECT_EQ(list->GetObjects(), (std::vector<tag_t>{part_, other}));
   const tag_t with_null[] = {other, NULL_TAG};
   EXPECT_THROW(list->AddObjects(2, with_null), Kora::Error::Exception);
+}
+
+TEST_F(PartLoading, EveryLoadThatMakesAPartFullRaisesTheFullyLoadedReason) {
+  static std::vector<tag_t> told;
+  told.clear();
+  const CALLBACK_registered_fn_s registered = CALLBACK_add_function(
+      PART_fully_loaded_reason, [](int, const void* data, void*) { told.push_back(*static_cast<const tag_t*>(data)); },
+      nullptr);
+  struct Case {
+    const char* path;
+    std::function<void(tag_t top)> load;
+    std::vector<std::string> told;  // the parts that became full, in order
+  };
+  PART_load_status_s status;
+  const Case cases[] = {
+      {"PART_load, components fully",
+       [&](tag_t) {
+         ASSY_set_component_load_option(ASSY_COMPONENT_LOAD_FULL);
+         PART_load("/parts/t1_top.prt", nullptr, &status);
+       },
+       {"t1_top", "t1_a", "t1_c", "t1_b"}},
+      {"PART_ensure_ref_set_loaded",
+       [&](tag_t top) {
+         PART_load_progress_s progress;
+         PART_ensure_ref_set_loaded(top, &status, NULL_TAG, false, true, &progress);
+       },
+       {"t2_top"}},
+      {"EnsurePartsLoaded",
+       [&](tag_t top) {
+         Kora::Part::EnsurePartsLoaded load;
+         load.AddObjectInPart(top);
+         load.SetIncludeChildren(true);
+         load.PerformLoadToFully();
+       },
+       {"t3_top", "t3_a", "t3_c", "t3_b"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string stem = "t" + std::to_string(++n) + "_";
+    const tag_t top = Structure(stem);
+    told.clear();
+    c.load(top);
+    PART_free_load_status(&status);
+    std::vector<std::string> names;
+    for (tag_t part : told) names.emplace_back(PART_ask_name(part));
+    EXPECT_EQ(names, c.told);
+    // A part already full is not reported again.
+    told.clear();
+    c.load(top);
+    PART_free_load_status(&status);
+    EXPECT_TRUE(told.empty());
+  }
+  CALLBACK_remove_function(registered);
 }
 
 }  // namespace
