@@ -36,6 +36,16 @@ namespace Kora::ProdInt {
 namespace {
 
 constexpr int kRoutingPortType = 221;
+
+// An interface is named after what it stores (a datum coordinate-system feature stores its
+// coordinate system), as every later refresh names it: naming it after the feature would rename
+// the interface and its copy at the first refresh.
+UString DefaultNameOf(tag_t stored, bool translated) {
+  UString name;
+  PROD_INT_ask_default_interface_name(name, stored, translated);
+  return name;
+}
+
 // The host reason under which an extract comes back when its published object is deleted.
 constexpr int kLostSourceUnsuppressReason = 106;
 // The change flag of a name or setting change.
@@ -171,11 +181,7 @@ void InterfaceObject::InitFromTag(tag_t tag) {
   SetProdIntStatus(PROD_INT_ACTIVE);
   SetType(DetermineTypeString().utf8_str());
   PN_notify_object_created(askTag());
-  // Named after what was published, not after what is stored for it (a datum coordinate-system
-  // feature stores its coordinate system).
-  UString name;
-  PROD_INT_ask_default_interface_name(name, tag, false);
-  SetName(name.utf8_str());
+  SetName(DefaultNameOf(m_qvTag, false).utf8_str());
 }
 
 void InterfaceObject::InitFromTagWithName(tag_t tag, const UString& name, const UString& comments, bool flip) {
@@ -186,9 +192,7 @@ void InterfaceObject::InitFromTagWithName(tag_t tag, const UString& name, const 
     SetName(name.utf8_str());
     SetHasNameChangedByUser(true);
   } else {
-    UString default_name;
-    PROD_INT_ask_default_interface_name(default_name, tag, true);
-    SetName(default_name.utf8_str());
+    SetName(DefaultNameOf(m_qvTag, true).utf8_str());
   }
   SetUserComments(comments.utf8_str());
   SetFlip(flip);
@@ -269,8 +273,7 @@ void InterfaceObject::SetName(const char* name) {
 
 void InterfaceObject::UpdateAttributes() {
   if (m_qvTag == NULL_TAG || !TAG_ask_tag_loaded(m_qvTag) || m_hasNameChangedByUser) return;
-  UString name;
-  PROD_INT_ask_default_interface_name(name, m_qvTag, m_version != 0);
+  const UString name = DefaultNameOf(m_qvTag, m_version != 0);
   const bool renamed = name.str() != GetName();
   // Set even when unchanged: the copy takes the interface's name again if it drifted from it.
   SetName(name.utf8_str());
@@ -293,6 +296,9 @@ void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& c
       const tag_t feature = SKETCH_ask_feature_of_sketch(tag);
       if (feature != NULL_TAG) tag = feature;
     }
+    // A datum coordinate-system feature stands for the coordinate system stored for it, as when
+    // it was published: the very feature published is no change of object.
+    tag = StoredQvTagOf(tag);
     if (tag != old_tag || m_qvObjectType == PROD_INT_UNCLASSIFIED_TYPE) {
       SetQvTag(tag);
       SetIsModifiedStatus(1);
@@ -310,8 +316,7 @@ void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& c
       PN_notify_object_updated(askTag());
       SetHasNameChangedByUser(true);
     } else if (name.empty() && tag != NULL_TAG) {
-      UString default_name;
-      PROD_INT_ask_default_interface_name(default_name, tag, true);
+      const UString default_name = DefaultNameOf(m_qvTag, true);
       if (default_name.str() != GetName()) {
         SetName(default_name.utf8_str());
         SetIsModifiedStatus(1);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "prod_int_internal.h"
+
 namespace Kora::ProdInt {
 
 namespace {
@@ -83,6 +85,8 @@ InterfaceObject* InterfaceSet::AddQvTagWithName(tag_t object, const UString& nam
 InterfaceObject* InterfaceSet::GetInterfaceObject(tag_t object) {
   // Interfaces whose published object is gone hold a null tag: a failed look-up must not find them.
   if (object == NULL_TAG) return nullptr;
+  // A datum coordinate-system feature is found by the coordinate system stored for it.
+  object = StoredQvTagOf(object);
   for (tag_t member : ask_members()) {
     InterfaceObject* interface_object = AskInterfaceObject(member);
     if (interface_object != nullptr && interface_object->GetQvTag() == object) return interface_object;

@@ -213,17 +213,17 @@ TEST_F(InterfaceObjects, EachPublishedKindMakesItsClassInThePublishedObjectsPart
     EXPECT_EQ(object->GetQvTag(), c.stored != 0 ? c.stored : c.published) << c.what;
     EXPECT_EQ(object->GetVersion(), 0) << c.what;
     EXPECT_EQ(object->GetInternalStatus(), PROD_INT_ACTIVE) << c.what;
-    // Named after what was published, also where another object is stored for it.
-    UString published_name;
-    PROD_INT_ask_default_interface_name(published_name, c.published, false);
+    // Named after what is stored, also where that is not what was published.
+    UString stored_name;
+    PROD_INT_ask_default_interface_name(stored_name, object->GetQvTag(), false);
     EXPECT_STRNE(object->GetName(), "") << c.what;
-    EXPECT_STREQ(object->GetName(), published_name.utf8_str()) << c.what;
+    EXPECT_STREQ(object->GetName(), stored_name.utf8_str()) << c.what;
     EXPECT_TRUE(PN_has_object_node(object->askTag())) << c.what;
   }
   InterfaceObject* named = PI::GeomCollectionInterfaceObjectFactory::FromTagWithName(csys_feature, UString(), UString(), false);
-  UString feature_name;
-  PROD_INT_ask_default_interface_name(feature_name, csys_feature, true);
-  EXPECT_STREQ(named->GetName(), feature_name.utf8_str());
+  UString csys_name;
+  PROD_INT_ask_default_interface_name(csys_name, csys, true);
+  EXPECT_STREQ(named->GetName(), csys_name.utf8_str());
 }
 
 TEST_F(InterfaceObjects, SetQvTagClassifiesOnceAndKeepsTheKindWhenCleared) {

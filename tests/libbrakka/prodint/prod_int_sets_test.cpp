@@ -119,6 +119,34 @@ TEST_F(ProdIntTest, PublishingAgainReactivatesTheInterfaceKeepingItsNameAndComme
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->ask_size(), 3);
 }
 
+// A datum coordinate-system interface holds the coordinate system: the feature published stands for
+// it when the interface is edited or looked up, and the interface keeps its name when refreshed.
+TEST_F(ProdIntTest, ADatumCoordinateSystemFeatureStandsForTheCoordinateSystemItHolds) {
+  const double origin[3] = {0, 0, 0};
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t csys = CSYS_create(bracket_, origin, frame);
+  const tag_t datum = DATUM_CSYS_create_feature(bracket_, csys, nullptr);
+  Kora::ProdInt::InterfaceObject* pi =
+      Kora::ProdInt::AskInterfaceObject(PROD_INT_add_qv_tag_to_interface(datum, Kora::UString(), Kora::UString(), false));
+  ASSERT_NE(pi, nullptr);
+  const std::string name = pi->GetName();
+  const tag_t extract = pi->GetExtractFeatureTag();
+  ASSERT_TRUE(FREC_is_frec(extract));
+  PROD_INT_update_attributes_from_part(bracket_);
+  EXPECT_EQ(pi->GetName(), name);
+  EXPECT_EQ(OBJ_ask_user_name(extract).str(), name);
+
+  EXPECT_NO_THROW(pi->EditQvTag(datum, Kora::UString(), Kora::UString(), false, JA_PRODINT_OBJ_interface_usage_type_Output));
+  EXPECT_EQ(pi->GetQvTag(), csys);
+  EXPECT_EQ(pi->GetQvObjectType(), PROD_INT_DATUM_CSYS_TYPE);
+  EXPECT_EQ(pi->GetName(), name);
+
+  Kora::ProdInt::InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(bracket_);
+  EXPECT_EQ(set->GetInterfaceObject(datum), pi);
+  EXPECT_TRUE(set->RemoveQvTag(datum));
+  EXPECT_EQ(set->GetInterfaceObject(csys), nullptr);
+}
+
 // Removal while another part links to the interface keeps it without its navigator node; being
 // published again brings the node back with the status.
 TEST_F(ProdIntTest, PublishingARemovedInterfaceAgainShowsItInTheNavigator) {
