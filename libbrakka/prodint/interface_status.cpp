@@ -30,6 +30,7 @@
 #include <prod_int_objects.h>
 #include <prod_int_repair.h>
 #include <prod_int_status.h>
+#include <prod_int_upkeep.h>
 
 #include <memory>
 #include <set>
@@ -59,40 +60,30 @@ bool DelayedOutOfDate(tag_t object) { return DUC_is_object_on_duc_set(object) &&
 
 int EntityType(tag_t tag) { return Live(tag) && RM_is_entity(tag) ? RM_ask_entity_type(tag) : -1; }
 
-// The features the published object comes from: a feature itself, else the newest feature that
-// defines it (for a face or edge, its body's).
-std::vector<tag_t> ParentFeaturesOf(tag_t object) {
-  if (!Live(object)) return {};
-  if (FREC_is_frec(object)) return {object};
-  tag_t defined = object;
-  if (EntityType(object) == ES_SOLID_ENTITY_TYPE) {
-    unsigned int body = 0;
-    ES_solid_ask_body(object, &body);
-    if (body != 0) defined = body;
-  }
-  const tag_t feature = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(defined, true);
-  return feature != NULL_TAG ? std::vector<tag_t>{feature} : std::vector<tag_t>{};
-}
-
-// The bodies of a body, body-feature or body-group interface that are promotions of bodies of
-// other parts (their mass data belongs with the promotion's part).
-std::vector<tag_t> PromotedBodiesOf(tag_t object) {
-  std::vector<tag_t> bodies;
-  const int type = EntityType(object);
-  if (type == kFeatureType) {
-    bodies = FREC_ask_bodies(object);
-  } else if (type == kGroupType) {
-    std::set<tag_t> members;
-    GROUPAskNestedAndDirectMembersWithFilter(object, SI::IsEntityValidForGroupBodiesRule, members);
-    bodies.assign(members.begin(), members.end());
-  } else if (type == ES_SOLID_ENTITY_TYPE) {
-    bodies = {object};
-  }
+// Mass data kept on the promoted bodies an interface's copy collects is stale once the
+// interface's part is loaded again: drop it and, when the part's cached data covered the whole
+// part, mark it out of date and tell the user.
+void ClearStaleMassDataOfPromotions(tag_t interface_object, tag_t part) {
   std::vector<tag_t> promoted;
-  for (tag_t body : bodies) {
-    if (Live(body) && PROM_is_object_a_promotion(body)) promoted.push_back(body);
+  PROD_INT_GetProdInterfacePromoBodies(interface_object, promoted);
+  int deleted = 0;
+  for (tag_t body : promoted) {
+    if (!Live(body) || MASSPR_ask_cache_state(body) == 0) continue;
+    MASSPR__delete_record(body);
+    ++deleted;
   }
-  return promoted;
+  bool whole_part = false;
+  MASSPR_ask_ref_set_of_part(part, &whole_part);
+  if (deleted == 0 || MASSPR_ask_cache_state_of_part(part) != 1 || !whole_part) return;
+  MASSPR_set_cache_state_of_part(part, static_cast<MASSPR_cache_e>(5));
+  if (!LISTING_WINDOW_is_open()) LISTING_WINDOW_open();
+  char* name = PART_name_for_display(0, part);
+  char* line = SM_sprintf(
+      "The weight management data for %s has been cleared. Please regenerate this data and save the part.\n",
+      name != nullptr ? name : "");
+  LISTING_WINDOW_write(line);
+  SM_free(line);
+  SM_free(name);
 }
 
 // The defect the check without repair finds in the interface's copy, comparing copied bodies.
@@ -215,8 +206,14 @@ PROD_INT_status_t InterfaceObject::SourceOfProdInterSuppressedOrConsumedStatus()
   } else if (kind == PROD_INT_CURVE_FEATURE_TYPE) {
     check = InfoUtils::CHECK_CURVES;
   }
+  // A face copied with its whole body answers for that body once the body is gone.
+  tag_t checked = m_qvTag;
+  if (kind == PROD_INT_SINGLE_FACE_TYPE) {
+    const tag_t prototype = PROD_INT_GetFaceTypePIProtoBody(this);
+    if (prototype != NULL_TAG && !Live(prototype)) checked = prototype;
+  }
   PROD_INT_status_t status = stored;
-  InfoUtils::DetermineIfSuppressedOrConsumed(m_qvTag, check, &status, nullptr);
+  InfoUtils::DetermineIfSuppressedOrConsumed(checked, check, &status, nullptr);
   return status;
 }
 
@@ -229,7 +226,9 @@ bool InterfaceObject::IsParentOutOfDate() {
   if (PART_partially_loaded(OM_ask_owning_part(this))) return false;
   bool out_of_date = false;
   if (IsGeometricType()) {
-    for (tag_t feature : ParentFeaturesOf(m_qvTag)) out_of_date = out_of_date || DelayedOutOfDate(feature);
+    std::set<tag_t> parents;
+    PROD_INT_AskParentFeatureOfGeomPI(askTag(), parents);
+    for (tag_t feature : parents) out_of_date = out_of_date || DelayedOutOfDate(feature);
   } else if (EXP_is_exp_valid(m_extractFeatureTag)) {
     // The driven expression's parents: what its formula names.
     for (tag_t parent : EXP_ask_referenced_exps(m_extractFeatureTag)) {
@@ -275,29 +274,14 @@ void InterfaceObject::DoCmodPostLoadActions() {
   }
   SetProductInterfaceOwnedObjects();
   const PROD_INT_object_type_t kind = GetQvObjectType();
-  if (kind != PROD_INT_SINGLE_BODY_TYPE && kind != PROD_INT_BODY_FEATURE_TYPE && kind != PROD_INT_BODY_GROUP_TYPE) {
-    return;
+  if (kind == PROD_INT_SINGLE_BODY_TYPE || kind == PROD_INT_BODY_FEATURE_TYPE || kind == PROD_INT_BODY_GROUP_TYPE) {
+    ClearStaleMassDataOfPromotions(askTag(), OM_ask_owning_part(this));
   }
-  // Mass data kept on promoted bodies is stale once the interface's part is loaded again.
-  int deleted = 0;
-  for (tag_t body : PromotedBodiesOf(m_qvTag)) {
-    if (MASSPR_ask_cache_state(body) == 0) continue;
-    MASSPR__delete_record(body);
-    ++deleted;
+  // Threads hung on the copy may have left their arcs on a user layer.
+  if (Live(m_extractFeatureTag) && FREC_is_frec(m_extractFeatureTag)) {
+    PROD_INT_IsThreadsOnIncorrectLayer(static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(m_extractFeatureTag)),
+                                       true);
   }
-  const tag_t part = OM_ask_owning_part(this);
-  bool whole_part = false;
-  MASSPR_ask_ref_set_of_part(part, &whole_part);
-  if (deleted == 0 || MASSPR_ask_cache_state_of_part(part) != 1 || !whole_part) return;
-  MASSPR_set_cache_state_of_part(part, static_cast<MASSPR_cache_e>(5));
-  if (!LISTING_WINDOW_is_open()) LISTING_WINDOW_open();
-  char* name = PART_name_for_display(0, part);
-  char* line = SM_sprintf(
-      "The weight management data for %s has been cleared. Please regenerate this data and save the part.\n",
-      name != nullptr ? name : "");
-  LISTING_WINDOW_write(line);
-  SM_free(line);
-  SM_free(name);
 }
 
 }  // namespace Kora::ProdInt

@@ -4,6 +4,7 @@
 // deleted, and the actions run on interfaces after their part is loaded.
 #include <gtest/gtest.h>
 #include <kora/bref.h>
+#include <kora/copy_body.h>
 #include <kora/curve_entities.h>
 #include <kora/duc.h>
 #include <kora/error.h>
@@ -33,6 +34,7 @@
 #include <prod_int_messages.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
+#include <prod_int_upkeep.h>
 
 #include <algorithm>
 #include <functional>
@@ -383,24 +385,26 @@ TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsMarkWhatTheCopyHolds) {
 }
 
 TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsClearMassDataOfPromotedBodies) {
-  // The published feature's body is the promotion of a body of another part.
+  // The copy holds a promotion of a body of another part that the published feature does not make.
   const tag_t work = part_;
   part_ = PART_create("base", PART_UNITS_MM);
   const solids_fixture::SolidEntities base = MakeSolids(MakeBlock(), 3);
   part_ = work;
-  PROM_make_promotion(solids_.body, base.body);
+  const solids_fixture::SolidEntities held = MakeSolids(MakeBlock(), 3);
   InterfaceObject* pi = Publish(feature_);
   ASSERT_NE(pi, nullptr);
+  COPY_BODY_record_promotion(pi->GetExtractFeatureTag(), base.body, held.body);
+  const tag_t copied = held.body;
   const auto cache = [&](MASSPR_cache_e part_state) {
-    MASSPR_set_cache_state(solids_.body, MASSPR_cached);
+    MASSPR_set_cache_state(copied, MASSPR_cached);
     MASSPR_set_cache_state_of_part(part_, part_state);
     LISTING_WINDOW_clear();
     LISTING_WINDOW_close();
   };
   cache(MASSPR_cached);
-  ASSERT_NE(MASSPR_ask_cache_state(solids_.body), MASSPR_no_cache);
+  ASSERT_NE(MASSPR_ask_cache_state(copied), MASSPR_no_cache);
   pi->DoCmodPostLoadActions();
-  EXPECT_EQ(MASSPR_ask_cache_state(solids_.body), MASSPR_no_cache);
+  EXPECT_EQ(MASSPR_ask_cache_state(copied), MASSPR_no_cache);
   EXPECT_EQ(MASSPR_ask_cache_state_of_part(part_), MASSPR_out_of_date);
   EXPECT_TRUE(LISTING_WINDOW_is_open());
   EXPECT_NE(LISTING_WINDOW_ask_contents().find("The weight management data for "), std::string::npos);
@@ -410,7 +414,7 @@ TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsClearMassDataOfPromotedBodies) {
   // A part whose mass data was not cached keeps its state and says nothing.
   cache(MASSPR_asserted);
   pi->DoCmodPostLoadActions();
-  EXPECT_EQ(MASSPR_ask_cache_state(solids_.body), MASSPR_no_cache);
+  EXPECT_EQ(MASSPR_ask_cache_state(copied), MASSPR_no_cache);
   EXPECT_EQ(MASSPR_ask_cache_state_of_part(part_), MASSPR_asserted);
   EXPECT_FALSE(LISTING_WINDOW_is_open());
 }

@@ -39,6 +39,7 @@
 #include <kora/selection_intent.h>
 #include <kora/sm.h>
 #include <kora/tag_handles.h>
+#include <kora/thd_symbolic.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <prod_int.h>
@@ -285,13 +286,15 @@ TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
   DUC_undelay_object(extract);
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
 
-  // The parent of the published object waiting for its update.
-  EXPECT_FALSE(pi->IsParentOutOfDate());
-  EXPECT_EQ(pi->GetIsParentOutOfDate(), 2);
+  // The feature that makes what a body copy copies, waiting for its update.
+  InterfaceObject* of_feature = Publish(feature_);
+  ASSERT_NE(of_feature, nullptr);
+  EXPECT_FALSE(of_feature->IsParentOutOfDate());
+  EXPECT_EQ(of_feature->GetIsParentOutOfDate(), 2);
   DUC_delay_object(feature_);
   DUC_set_object_out_of_date(feature_, true);
-  EXPECT_TRUE(pi->IsParentOutOfDate());
-  EXPECT_EQ(pi->GetIsParentOutOfDate(), 1);
+  EXPECT_TRUE(of_feature->IsParentOutOfDate());
+  EXPECT_EQ(of_feature->GetIsParentOutOfDate(), 1);
 
   // A partially loaded part keeps the stored status and reports no parent out of date.
   SUP_set_suppress_flag(feature_, 1);
@@ -300,6 +303,20 @@ TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
   EXPECT_FALSE(pi->IsParentOutOfDate());
   PART_set_fully_loaded(part_, true);
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
+}
+
+// After load, a thread hung on the copy of any kind of interface has its arcs moved off the user
+// layers.
+TEST_F(InterfaceCopiesTest, AfterLoadThreadsOnTheCopyLeaveTheUserLayers) {
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  ASSERT_NE(pi, nullptr);
+  const double start[3] = {0, 0, 0};
+  const double end[3] = {0, 0, 1};
+  const tag_t arc = CURVE_create_line(part_, start, end);
+  ASSERT_EQ(Kora::Display::LayerManager::MoveToLayer(arc, 5), 0);
+  THD_create_symbolic_thread_feature(part_, solids_.faces[0], {arc}, pi->GetExtractFeatureTag());
+  pi->DoCmodPostLoadActions();
+  EXPECT_EQ(Kora::Display::LayerManager::AskLayer(arc), THD_HIDDEN_ARC_LAYER);
 }
 
 // The link services cannot examine a member in a part that is not fully loaded: that answer is no
