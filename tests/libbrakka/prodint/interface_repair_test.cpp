@@ -23,6 +23,7 @@
 #include <kora/syslog.h>
 #include <kora/undo.h>
 #include <prod_int.h>
+#include <prod_int_module.h>
 #include <prod_int_objects.h>
 #include <prod_int_repair.h>
 #include <prod_int_switches.h>
@@ -70,7 +71,7 @@ class InterfaceRepairTest : public solids_fixture::SolidsTest {
  protected:
   void SetUp() override {
     SolidsTest::SetUp();
-    PROD_INT_register_part_callbacks();
+    PROD_INT_init_module();
     solids_ = MakeSolids(MakeBlock(), 1);
     feature_ = MakeFeature(part_, solids_, "BLOCK");
     later_ = FREC_create_feature(part_, "LATER");
