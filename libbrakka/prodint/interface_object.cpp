@@ -291,13 +291,8 @@ void InterfaceObject::EditQvTag(tag_t tag, const UString& name, const UString& c
     SetVersion(1);
     const PROD_INT_status_t old_status = GetProdIntStatus();
     const tag_t old_tag = m_qvTag;
-    if (tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == MODL_SKETCH_ENTITY_TYPE &&
-        SKETCH_ask_sketch_type(tag) == 0) {
-      const tag_t feature = SKETCH_ask_feature_of_sketch(tag);
-      if (feature != NULL_TAG) tag = feature;
-    }
-    // A datum coordinate-system feature stands for the coordinate system stored for it, as when
-    // it was published: the very feature published is no change of object.
+    // An old sketch stands for its feature and a datum coordinate-system feature for its
+    // coordinate system, as when published: the very object published is no change of object.
     tag = StoredQvTagOf(tag);
     if (tag != old_tag || m_qvObjectType == PROD_INT_UNCLASSIFIED_TYPE) {
       SetQvTag(tag);
