@@ -174,8 +174,9 @@ void ConstructInterfaceObjectClass(int reason) {
 
 void RaiseAbstractMethod(const OM::Object* object, const char* method) {
   // Raised in the name of the classes' registrant, as the host reports errors of registered classes.
-  ERROR_raise("ProdInt_ProdInt_SchemaRegistrant", __LINE__, OM_ERR_ABSTRACT_METHOD, "Attempt to invoke abstract method %s on &%p of class %s",
-              method, static_cast<const void*>(object), OM_ask_class_name(object->askClassId()));
+  ERROR_raise("ProdInt_ProdInt_SchemaRegistrant", __LINE__, OM_ERR_ABSTRACT_METHOD,
+              "Attempt to invoke abstract method %s on &%p of class %s", method, static_cast<const void*>(object),
+              OM_ask_class_name(object->askClassId()));
 }
 
 }  // namespace Kora::ProdInt
