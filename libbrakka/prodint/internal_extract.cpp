@@ -6,6 +6,7 @@
 #include <kora/callback.h>
 #include <kora/duc.h>
 #include <kora/error.h>
+#include <kora/datum_planes.h>
 #include <kora/es_entity_display.h>
 #include <kora/exp.h>
 #include <kora/extract_features.h>
@@ -39,6 +40,7 @@
 #include <prod_int_extract.h>
 #include <prod_int_messages.h>
 #include <prod_int_objects.h>
+#include <prod_int_upkeep.h>
 
 #include <map>
 #include <set>
@@ -119,6 +121,20 @@ void MakeVisible(tag_t object) {
   if (!RM_is_entity(object)) return;
   if (ES_is_blanked(object)) ES_write_blank_status(object, 0);
   RM_set_hidden(object, false);
+}
+
+// The flip-normal option of the datum a plane or axis copy outputs (none yet: not flipped).
+bool AskDatumFlip(tag_t datum) {
+  if (DPLANE_is_datum_plane(datum)) return DPLANE_ask_flip_normal(datum);
+  return TypeOf(datum) == DAXIS_ENTITY_TYPE && DAXIS_ask_flip_normal(datum);
+}
+
+void SetDatumFlip(tag_t datum, bool flip) {
+  if (DPLANE_is_datum_plane(datum)) {
+    DPLANE_set_flip_normal(datum, flip);
+  } else if (TypeOf(datum) == DAXIS_ENTITY_TYPE) {
+    DAXIS_set_flip_normal(datum, flip);
+  }
 }
 
 // A point feature is copied through its point.
@@ -268,6 +284,8 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
   if (failure == 0 && work.extract != NULL_TAG) {
     // The interface has settled its copy: the edits made here are taken.
     EXTRACT_parms_set_edited(work.extract, false);
+    // Threads hung on the copy keep their arcs off the user's layers.
+    PROD_INT_IsThreadsOnIncorrectLayer(FREC_ask_record(work.extract), true);
     if (GetQvObjectType() == PROD_INT_SKETCH_TYPE) {
       // The copied sketch is kept off the user's layers.
       if (const tag_t sketch = SKETCH_ask_sketch_of_feature(work.extract); sketch != NULL_TAG) {
@@ -392,8 +410,9 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         if (!ParmsOf(work.extract, kind)) {
           Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invaliod type.", self.askTag());
         }
-        if (kind != DATUM_CSYS_PARMSClassId && previous_flip != flip && EXTRACT_ask_reverse(work.extract) != flip) {
-          EXTRACT_set_reverse(work.extract, flip);
+        if (kind != DATUM_CSYS_PARMSClassId && previous_flip != flip &&
+            AskDatumFlip(EXTRACT_ask_output(work.extract)) != flip) {
+          SetDatumFlip(EXTRACT_ask_output(work.extract), flip);
           work.changed = true;
         }
         if (source_changed) {
@@ -421,7 +440,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         const tag_t extract = EXTRACT_UTILS_ExtractDatumFromSource(source, part, kUpdateNow, scale);
         if (extract == NULL_TAG) Refuse(674700, "Failed to create internal extract.", source);
         link_back(extract);
-        if (kind != DATUM_CSYS_PARMSClassId) EXTRACT_set_reverse(extract, flip);
+        if (kind != DATUM_CSYS_PARMSClassId) SetDatumFlip(EXTRACT_ask_output(extract), flip);
       }
       return;
     }

@@ -2,7 +2,7 @@
 // order, the interface publishing an object directly or through its containers, selectability,
 // references, names and status texts, checksum entities and the sources of linked features.
 #include <es_solids.h>
-#include <kora/bref.h>
+#include <kora/extract_features.h>
 #include <kora/checksum_stream.h>
 #include <kora/error.h>
 #include <kora/exp.h>
@@ -197,9 +197,9 @@ tag_t PROD_INT_find_selectable_product_interface_of_tag(tag_t object, bool searc
 
 bool PROD_INT_is_prod_int_selectable(tag_t part, tag_t object) {
   if (part == NULL_TAG || object == NULL_TAG) return false;
-  if (!PROD_INT_can_be_product_interface(object)) return true;
-  const InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
-  if (set == nullptr || PROD_INT_get_prod_int_rule_bypass_flag() || set->GetLINKRASetting() != 2) return true;
+  // A sketch feature stands for its sketch. The swap comes before the publishable check: the
+  // feature itself is never publishable, so checking it first would let every unpublished sketch
+  // through its feature.
   if (FREC_is_frec(object)) {
     const Kora::OM::Object* parms = FREC_ask_parms_of_frec(object);
     if (parms != nullptr && parms->IsOfClass(Kora::SKETCH_PARMSClassId) &&
@@ -207,6 +207,9 @@ bool PROD_INT_is_prod_int_selectable(tag_t part, tag_t object) {
       object = SKETCH_ask_sketch_of_feature(object);
     }
   }
+  if (!PROD_INT_can_be_product_interface(object)) return true;
+  const InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
+  if (set == nullptr || PROD_INT_get_prod_int_rule_bypass_flag() || set->GetLINKRASetting() != 2) return true;
   const InterfaceObject* found = InterfaceOf(PROD_INT_find_selectable_product_interface_of_tag(object, true));
   if (found == nullptr) return false;
   const int usage = found->GetInterfaceUsageType();
@@ -345,19 +348,10 @@ tag_t PROD_INT_get_prod_int_from_internal_extract(tag_t feature) {
 
 namespace {
 
-// The bodies a feature made (what the bodies-of-feature rule collects).
-std::vector<tag_t> BodiesOfFeature(tag_t feature) {
-  std::vector<tag_t> bodies;
-  int count = 0;
-  tag_t* brefs = nullptr;
-  FREC_ask_brefs(feature, &count, &brefs);
-  for (int i = 0; i < count; ++i) {
-    const tag_t body = BREF_ask_qkeid_of_bref(brefs[i]);
-    if (body != NULL_TAG && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
-  }
-  SM_free(brefs);
-  return bodies;
-}
+// The bodies the bodies-of-feature rule collects from a feature: its live, awake bodies. Body
+// references are not asked: they keep consumed and asleep bodies, and a feature may hold its bodies
+// without any.
+std::vector<tag_t> BodiesOfFeature(tag_t feature) { return Kora::SI::SCBodyFindCollectedBodiesFromQkeids(feature); }
 
 void AppendRelated(tag_t object, std::vector<tag_t>& to) {
   if (!IsLoadedObject(object) || !RM_is_entity(object)) return;

@@ -17,7 +17,8 @@ class DatumPlaneEntity : public RM_displayable_entity {
   DatumPlaneEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
   double centre[3] = {0, 0, 0};
   double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  static inline OM::AttributeId centreAttId, matrixAttId;
+  bool flip_normal = false;
+  static inline OM::AttributeId centreAttId, matrixAttId, flipNormalAttId;
 };
 
 }  // namespace Kora
@@ -32,6 +33,8 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
      Kora::OM::AccessMember<&Kora::DatumPlaneEntity::centre>},
     {&g_dplane, &Kora::DatumPlaneEntity::matrixAttId, "matrix", nullptr, nullptr, 2, OM_ATT_REAL, 9, 0, 0,
      Kora::OM::AccessMember<&Kora::DatumPlaneEntity::matrix>},
+    {&g_dplane, &Kora::DatumPlaneEntity::flipNormalAttId, "flip_normal", nullptr, nullptr, 3, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, Kora::OM::AccessMember<&Kora::DatumPlaneEntity::flip_normal>},
 };
 
 Kora::OM::ClassRegistration DatumPlaneRegistration() {
@@ -41,7 +44,7 @@ Kora::OM::ClassRegistration DatumPlaneRegistration() {
   r.class_number = 1;
   r.superclass = "Kora::RM_displayable_entity";
   r.schema_module = "Kora::Datums";
-  r.attribute_count = 2;
+  r.attribute_count = 3;
   r.attributes = kAttributes;
   r.create = Kora::OM::Object::CustomConstructObjectFunction<Kora::DatumPlaneEntity>;
   r.size = Kora::OM::Object::SizeOfObjectFunction<Kora::DatumPlaneEntity>;
@@ -75,6 +78,10 @@ Seen SeenBy(tag_t tag) {
   Seen seen;
   std::copy(p.centre, p.centre + 3, seen.centre);
   std::copy(p.matrix, p.matrix + 9, seen.matrix);
+  if (p.flip_normal) {
+    // The reversed normal turns the second row with it, so the frame stays right-handed.
+    for (int k = 3; k < 9; ++k) seen.matrix[k] = -seen.matrix[k];
+  }
   if (occurrence) {
     const double to_metres = MetresPerUnit(PART_ask_part_of_object(prototype));
     const double to_model = 1.0 / MetresPerUnit(PART_ask_part_of_object(tag));
@@ -128,6 +135,17 @@ void DPLANE_edit(tag_t dplane, const double centre[3], const double matrix[9]) {
   CheckPlaneData(centre, matrix);
   OM_set_reals(p, Kora::DatumPlaneEntity::matrixAttId, 0, 9, matrix);
   OM_set_reals(p, Kora::DatumPlaneEntity::centreAttId, 0, 3, centre);
+}
+
+void DPLANE_set_flip_normal(tag_t dplane, bool flip) {
+  auto* p = Kora::OM::TagToTypedPointer<Kora::DatumPlaneEntity>(dplane, g_dplane);
+  if (p == nullptr) ERROR_raise(__FILE__, __LINE__, DPLANE_ERR_BAD_DATA, "Tag %u is no datum plane", dplane);
+  if (p->flip_normal != flip) OM_set_logical(p, Kora::DatumPlaneEntity::flipNormalAttId, flip);
+}
+
+bool DPLANE_ask_flip_normal(tag_t dplane) {
+  const tag_t prototype = OCC_is_occurrence(dplane) ? OCC_ask_prototype_of_occ(dplane) : dplane;
+  return Need(prototype).flip_normal;
 }
 
 bool DPLANE_is_datum_plane(tag_t tag) {

@@ -774,7 +774,10 @@ std::vector<tag_t> Kora::SI::SCBodyFindCollectedBodiesFromQkeids(tag_t feature) 
   std::vector<tag_t> bodies;
   if (!FREC_is_frec(feature)) return bodies;
   for (tag_t body : FREC_ask_bodies(feature)) {
-    if (RM_is_entity(body) && RM_is_alive(body) && !RM_ask_sleep_state(body)) bodies.push_back(body);
+    // A feature's outputs may hold points as well; the rule collects bodies only.
+    if (RM_is_entity(body) && RM_ask_entity_type(body) == 70 && RM_is_alive(body) && !RM_ask_sleep_state(body)) {
+      bodies.push_back(body);
+    }
   }
   return bodies;
 }

@@ -21,8 +21,9 @@ class ReferenceEntity : public RM_displayable_entity {
   ReferenceEntity(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
   double position[3] = {0, 0, 0};
   double direction[3] = {0, 0, 0};
-  double scale = 1.0;  // the display scale of a coordinate system
-  static inline OM::AttributeId positionAttId, directionAttId, scaleAttId;
+  double scale = 1.0;         // the display scale of a coordinate system
+  bool flip_normal = false;   // a datum axis answering its direction reversed
+  static inline OM::AttributeId positionAttId, directionAttId, scaleAttId, flipNormalAttId;
 };
 
 }  // namespace Kora
@@ -41,6 +42,8 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
      Kora::OM::AccessMember<&ReferenceEntity::direction>},
     {&g_base, &ReferenceEntity::scaleAttId, "scale", &kUnitScale, nullptr, 3, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
      Kora::OM::AccessMember<&ReferenceEntity::scale>},
+    {&g_base, &ReferenceEntity::flipNormalAttId, "flip_normal", nullptr, nullptr, 4, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
+     0, 0, Kora::OM::AccessMember<&ReferenceEntity::flip_normal>},
 };
 
 Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdentifier* id, bool base) {
@@ -51,7 +54,7 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   r.superclass = base ? "Kora::RM_displayable_entity" : "Kora::ReferenceEntity";
   r.schema_module = "Kora::Datums";
   if (base) {
-    r.attribute_count = 3;
+    r.attribute_count = 4;
     r.attributes = kAttributes;
     r.flags = OM_CLASS_FLAG_ABSTRACT;
   } else {
@@ -228,7 +231,18 @@ void REFPLANE_ask_normal(tag_t plane, double normal[3]) {
 void DAXIS_ask_point(tag_t axis, double point[3]) { Copy(Need(axis, g_axis, "datum axis").position, point, 3); }
 
 void DAXIS_ask_direction(tag_t axis, double direction[3]) {
-  Copy(Need(axis, g_axis, "datum axis").direction, direction, 3);
+  const ReferenceEntity& e = Need(axis, g_axis, "datum axis");
+  Copy(e.direction, direction, 3);
+  if (e.flip_normal) {
+    for (int k = 0; k < 3; ++k) direction[k] = -direction[k];
+  }
 }
+
+void DAXIS_set_flip_normal(tag_t axis, bool flip) {
+  auto& e = const_cast<ReferenceEntity&>(Need(axis, g_axis, "datum axis"));
+  if (e.flip_normal != flip) OM_set_logical(&e, ReferenceEntity::flipNormalAttId, flip);
+}
+
+bool DAXIS_ask_flip_normal(tag_t axis) { return Need(axis, g_axis, "datum axis").flip_normal; }
 
 tag_t ES_create_point(const double coordinates[3]) { return POINT_create(NULL_TAG, coordinates); }

@@ -75,7 +75,8 @@ class ExtractUpkeepTest : public solids_fixture::SolidsTest {
 // Threads listed under the extract are on a wrong layer while one of their arcs is on a user layer;
 // a repair moves every such arc to the host's own layer.
 TEST_F(ExtractUpkeepTest, ThreadsUnderAnExtractKeepTheirArcsOffTheUserLayers) {
-  const tag_t extract = Publish(solids_.faces[0])->GetExtractFeatureTag();
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
   struct Case {
     std::vector<int> layers;
     bool incorrect;
@@ -103,6 +104,14 @@ TEST_F(ExtractUpkeepTest, ThreadsUnderAnExtractKeepTheirArcsOffTheUserLayers) {
   EXPECT_EQ(LayerManager::AskLayer(first[1]), 300);
   EXPECT_EQ(LayerManager::AskLayer(second[0]), THD_HIDDEN_ARC_LAYER);
   EXPECT_FALSE(PROD_INT_IsThreadsOnIncorrectLayer(Record(extract), false));
+
+  // Re-targeting the interface repairs a thread that went onto a user layer since.
+  const tag_t strayed = Arc(2);
+  THD_create_symbolic_thread_feature(part_, solids_.faces[0], {strayed}, extract);
+  pi->EditQvTag(solids_.faces[1], Kora::UString(""), Kora::UString(""), false,
+                JA_PRODINT_OBJ_interface_usage_type_Output);
+  EXPECT_EQ(pi->GetExtractFeatureTag(), extract);
+  EXPECT_EQ(LayerManager::AskLayer(strayed), THD_HIDDEN_ARC_LAYER);
 }
 
 TEST_F(ExtractUpkeepTest, AnExtractIsSuppressedOrConsumedOnlyForAGeometricInterface) {

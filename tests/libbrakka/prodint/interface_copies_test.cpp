@@ -863,6 +863,39 @@ TEST_F(InterfaceCopiesTest, DatumInterfacesKeepACopyOfTheirOwnThatFollowsTheSour
   EXPECT_EQ(CSYS_ask_display_scale(EXTRACT_ask_output(Publish(large)->GetExtractFeatureTag())), 2.5);
 }
 
+// A flipped datum plane or axis interface gives its copy's datum the flip-normal option, so the
+// parts linking to the copy see the normal reversed; flipping back restores it.
+TEST_F(InterfaceCopiesTest, AFlippedDatumInterfaceReversesTheNormalOfItsCopy) {
+  const double origin[3] = {0, 0, 0};
+  const double up[3] = {0, 0, 1};
+  struct Kind {
+    const char* what;
+    tag_t datum;
+    void (*ask_normal)(tag_t, double*);
+  };
+  for (const Kind& kind : {Kind{"plane", Plane(0), DPLANE_ask_direction},
+                           Kind{"axis", DAXIS_create(part_, origin, up), DAXIS_ask_direction}}) {
+    SCOPED_TRACE(kind.what);
+    const auto copied_normal = [&](const InterfaceObject* pi) {
+      double normal[3];
+      kind.ask_normal(EXTRACT_ask_output(pi->GetExtractFeatureTag()), normal);
+      return normal[2];
+    };
+    InterfaceObject* pi = Publish(kind.datum, "", true);
+    ASSERT_NE(pi, nullptr);
+    const tag_t extract = pi->GetExtractFeatureTag();
+    EXPECT_EQ(copied_normal(pi), -1);
+    for (bool flip : {false, true}) {
+      pi->EditQvTag(kind.datum, Kora::UString(""), Kora::UString(""), flip, JA_PRODINT_OBJ_interface_usage_type_Output);
+      EXPECT_EQ(pi->GetExtractFeatureTag(), extract);
+      EXPECT_EQ(copied_normal(pi), flip ? -1 : 1) << flip;
+    }
+    double source[3];
+    kind.ask_normal(kind.datum, source);
+    EXPECT_EQ(source[2], 1) << "the published datum keeps its own normal";
+  }
+}
+
 // A sketch interface's copy is an extracted sketch whose sketch sits on a system layer, is browsed
 // from the interface and follows a re-target.
 TEST_F(InterfaceCopiesTest, SketchInterfacesKeepTheirCopyOffTheUsersLayers) {
@@ -930,6 +963,11 @@ TEST_F(InterfaceCopiesTest, EachKindOfSketchIsFoundFromTheSketchAndItsCurves) {
     PROD_INT_object_type_t type;
     Kora::OM::ClassIdentifier copy;
   };
+  // Unpublished, neither kind may be linked to, not even by selecting its feature.
+  for (tag_t unpublished : {sketch, old}) {
+    EXPECT_FALSE(PROD_INT_is_prod_int_selectable(part_, unpublished)) << unpublished;
+    EXPECT_FALSE(PROD_INT_is_prod_int_selectable(part_, SKETCH_ask_feature_of_sketch(unpublished))) << unpublished;
+  }
   const Kind kinds[] = {
       {"sketch feature's sketch", sketch, drawn, sketch, PROD_INT_SKETCH_TYPE, Kora::SKETCH_PARMSClassId},
       {"old sketch", old, kept, SKETCH_ask_feature_of_sketch(old), PROD_INT_CURVE_FEATURE_TYPE,

@@ -27,6 +27,7 @@
 #include <kora/qkmgr.h>
 #include <kora/rdebug.h>
 #include <kora/reference_entities.h>
+#include <kora/rm_records.h>
 #include <kora/sketches.h>
 #include <kora/syslog.h>
 #include <kora/tag_handles.h>
@@ -350,6 +351,15 @@ TEST_F(ProdIntTest, ChecksumEntitiesAreThePublishedObjectAndWhatStandsForIt) {
   published.clear();
   PROD_INT_ask_checksum_entities(PROD_INT_add_qv_tag_to_interface(outer), published, extract);
   EXPECT_EQ(published, (std::vector<tag_t>{outer, solids_.body}));
+  // A feature stands with the bodies the bodies-of-feature rule collects: its awake ones, though
+  // it holds no body references.
+  const tag_t other = MakeSolids(MakeBlock(), 2).body;
+  const tag_t feature = FREC_create_feature(bracket_, "F", {solids_.body, other});
+  const tag_t feature_interface = PROD_INT_add_qv_tag_to_interface(feature);
+  RM_set_sleep_state(other, true);
+  published.clear();
+  PROD_INT_ask_checksum_entities(feature_interface, published, extract);
+  EXPECT_EQ(published, (std::vector<tag_t>{feature, solids_.body}));
   published.clear();
   PROD_INT_ask_checksum_entities(NULL_TAG, published, extract);
   EXPECT_TRUE(published.empty());

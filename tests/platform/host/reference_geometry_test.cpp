@@ -299,6 +299,7 @@ TEST_F(ReferenceGeometryTest, SubFileIdsAndCurveDataSurviveFiling) {
   const tag_t line = CURVE_create_line(part_, s, e);
   const tag_t bcurve = CURVE_create_bcurve(part_, b);
   const tag_t axis = DAXIS_create(part_, s, up);
+  DAXIS_set_flip_normal(axis, true);
   const uint32_t ids[3] = {TAG_ask_sub_file_id_of_tag(line), TAG_ask_sub_file_id_of_tag(bcurve),
                            TAG_ask_sub_file_id_of_tag(axis)};
   EXPECT_LT(ids[0], ids[1]) << "made later, a larger id";
@@ -339,6 +340,9 @@ TEST_F(ReferenceGeometryTest, SubFileIdsAndCurveDataSurviveFiling) {
   EXPECT_EQ(c.bcurve.polynomial, 0);
   DAXIS_ask_point(read_axis[0], p);
   ExpectNear(p, {1, 2, 3}, "axis point");
+  EXPECT_TRUE(DAXIS_ask_flip_normal(read_axis[0]));
+  DAXIS_ask_direction(read_axis[0], p);
+  ExpectNear(p, {0, 0, -1}, "flipped axis direction");
 }
 
 TEST_F(ReferenceGeometryTest, EditsOfCurvesAndAxesUndo) {
@@ -367,7 +371,18 @@ TEST_F(ReferenceGeometryTest, EditsOfCurvesAndAxesUndo) {
   CURVE_edit_bcurve(curve, longer);
   DAXIS_edit(axis, moved, up);
   EXPECT_EQ(CURVE_ask_entity(curve).bcurve.knots, longer.knots);
+  // A flipped datum answers its normal reversed; a plane turns its second row too, staying right-handed.
+  DAXIS_set_flip_normal(axis, true);
+  DPLANE_set_flip_normal(dplane, true);
+  DAXIS_ask_direction(axis, frame);
+  ExpectNear(frame, {0, 0, -1}, "flipped axis");
+  DPLANE_ask_matrix(dplane, frame);
+  EXPECT_EQ(std::vector<double>(frame, frame + 9), (std::vector<double>{0, 1, 0, 1, 0, 0, 0, 0, -1}));
   UNDO_QK_undo_to_mark(mark);
+  EXPECT_FALSE(DAXIS_ask_flip_normal(axis));
+  EXPECT_FALSE(DPLANE_ask_flip_normal(dplane));
+  DAXIS_ask_direction(axis, frame);
+  ExpectNear(frame, {0, 0, 1}, "axis direction");
   EXPECT_EQ(CURVE_ask_entity(curve).bcurve.knots, b.knots);
   double at[3];
   DAXIS_ask_point(axis, at);

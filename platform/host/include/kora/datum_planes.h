@@ -16,6 +16,12 @@ void DPLANE_edit(tag_t dplane, const double centre[3], const double matrix[9]);
 // An occurrence of a datum plane is one too: it answers its prototype's centre and frame taken into
 // the occurrence's frame (the point transformed, each row turned as a direction).
 bool DPLANE_is_datum_plane(tag_t tag);
+// The flip-normal option (false when made; undoable, filed): while it is on, the plane answers its
+// normal reversed, and its second row with it, in every reader below. DPLANE_edit takes the frame
+// as it stands without the option. DPLANE_ERR_BAD_DATA (set) or internal error (ask) for a tag that
+// is no datum plane; an occurrence answers its prototype's option.
+void DPLANE_set_flip_normal(tag_t dplane, bool flip);
+bool DPLANE_ask_flip_normal(tag_t dplane);
 // The centre point, the normal (third row) and the whole frame. Not a datum plane: internal error.
 void DPLANE_ask_point(tag_t dplane, double point[3]);
 void DPLANE_ask_direction(tag_t dplane, double direction[3]);

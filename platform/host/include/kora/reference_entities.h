@@ -48,3 +48,8 @@ void REFPLANE_ask_point(tag_t plane, double point[3]);
 void REFPLANE_ask_normal(tag_t plane, double normal[3]);
 void DAXIS_ask_point(tag_t axis, double point[3]);
 void DAXIS_ask_direction(tag_t axis, double direction[3]);
+// The flip-normal option of a datum axis (false when made; undoable, filed): while it is on,
+// DAXIS_ask_direction answers the direction reversed. DAXIS_edit takes the direction as it stands
+// without the option.
+void DAXIS_set_flip_normal(tag_t axis, bool flip);
+bool DAXIS_ask_flip_normal(tag_t axis);
