@@ -262,11 +262,3 @@ BRAKKA_EXPORT int XJA_PRODINT_OBJBUILDER_SetUserComments(tag_t builder, tag_t in
                                                         const char* comments);
 BRAKKA_EXPORT int XJA_PRODINT_OBJBUILDER_UpdateAttributesFromPart(tag_t builder, tag_t part);
 }
-
-// ---- Operations of other product-interface modules the classes call
-// Gives an expression interface its default driven expression again: 0 or a code.
-BRAKKA_EXPORT int PROD_INT_SetDefaultDrivenExp(tag_t interface_object);
-// Checks (and with `fix`, repairs) an interface: the constant word of what was found ("OK",
-// "Sleeping", "Incorrect Orphan", "Self Referenced" ...); null for a tag that names no interface.
-BRAKKA_EXPORT const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bool reorder,
-                                                          bool compare_body);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "prodint/prod_int_function_helpers.h"
+#include "prodint/prod_int_kinds_internal.h"
 
 namespace {
 
@@ -192,25 +193,19 @@ void PROD_INT_SetParentOutDateStatusForLinkedFrec(Kora::FEATURE_RECORD* linked, 
   std::vector<tag_t> selected;
   for (tag_t member : members) {
     const InterfaceObject* object = InterfaceOf(member);
-    if (object == nullptr || UPDATE_is_object_logged(member) || UPDATE_is_object_logged_to_be_updated(member)) continue;
+    if (object == nullptr || UPDATE_is_object_logged(member)) continue;
     const tag_t published = object->GetQvTag();
     if (published == NULL_TAG || !RM_is_entity(published)) continue;
     if ((state == 1 || state == 2) && object->GetIsParentOutOfDate() == state) continue;
     const PROD_INT_object_type_t kind = object->GetQvObjectType();
-    const bool chosen = body_copy ? kind == PROD_INT_SINGLE_BODY_TYPE || kind == PROD_INT_BODY_FEATURE_TYPE ||
-                                        kind == PROD_INT_BODY_GROUP_TYPE || IsFaceOrEdgeSubtype(published)
+    const bool chosen = body_copy ? Kora::ProdInt::IsBodyKind(kind) || IsFaceOrEdgeSubtype(published)
                                   : std::find(outputs.begin(), outputs.end(), published) != outputs.end();
     if (chosen) selected.push_back(member);
   }
   std::sort(selected.begin(), selected.end());
-  for (tag_t member : selected) {
-    // Deriving the status again derives the parent-out-of-date state with it.
-    if (UPDATE_is_running()) {
-      UPDATE_log_entity_to_be_updated(member);
-    } else {
-      UPDATE_log_entity_to_update(member);
-    }
-  }
+  // Deriving the status again derives the parent-out-of-date state with it (within the running
+  // update when there is one).
+  for (tag_t member : selected) UPDATE_log_entity_to_be_updated(member);
   if (RDEBUG_ask_flag("PROD_INT_DELAY", 1) != 0) {
     ERROR_lprintf("PROD_INT_DELAY: Product Interfaces parent OOD status reset caused by linked Frec %d is:\n",
                   static_cast<int>(tag));

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "interface_copy_internal.h"
+#include "prodint/prod_int_kinds_internal.h"
 
 namespace {
 
@@ -49,10 +50,6 @@ constexpr int kUnsuppressForInterface = 2;
 constexpr int kKeepGeometry = 1;
 constexpr int kPlaceAfter = 2;
 constexpr int kPointType = 2;
-
-bool IsBodyKind(PROD_INT_object_type_t kind) {
-  return kind == PROD_INT_SINGLE_BODY_TYPE || kind == PROD_INT_BODY_FEATURE_TYPE || kind == PROD_INT_BODY_GROUP_TYPE;
-}
 
 bool ParmsOf(tag_t feature, Kora::OM::ClassIdentifier class_id) {
   const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
@@ -262,7 +259,7 @@ const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bo
     } else if (PROD_INT_IsInternalExtractSuppressedOrConsumed(interface_object)) {
       index = kConsumed;
       if (fix) DelayAndLog(object, extract);
-    } else if ((IsBodyKind(kind) || kind == PROD_INT_SINGLE_FACE_TYPE) && published != NULL_TAG &&
+    } else if ((Kora::ProdInt::IsBodyKind(kind) || kind == PROD_INT_SINGLE_FACE_TYPE) && published != NULL_TAG &&
                (compare_body || PROD_INT_has_parents_of_different_owners(record)) &&
                PROD_INT_CheckPromoProtoBodyDifference(published, record, kind == PROD_INT_SINGLE_FACE_TYPE)) {
       index = kBodyDifferent;
@@ -293,7 +290,7 @@ const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bo
   const tag_t published = object->GetQvTag();
   const tag_t copy = object->GetExtractFeatureTag();
   if (fix && published != NULL_TAG && (reorder || reparented) && FREC_is_frec(copy)) {
-    const tag_t latest = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(published, IsBodyKind(kind));
+    const tag_t latest = EXTRACT_UTILS_GetLatestFrecAndBrefsOfEntity(published, Kora::ProdInt::IsBodyKind(kind));
     if (latest != NULL_TAG && latest != copy && FREC_ask_time_stamp(copy) != FREC_ask_time_stamp(latest) + 1) {
       FREC_insert_feature_no_checking(copy, latest, kPlaceAfter);
     }

@@ -37,6 +37,7 @@
 #include <string>
 
 #include "interface_copy_internal.h"
+#include "prodint/prod_int_kinds_internal.h"
 #include "mass/mass_internal.h"
 
 namespace Kora::ProdInt {
@@ -274,7 +275,7 @@ void InterfaceObject::DoCmodPostLoadActions() {
   }
   SetProductInterfaceOwnedObjects();
   const PROD_INT_object_type_t kind = GetQvObjectType();
-  if (kind == PROD_INT_SINGLE_BODY_TYPE || kind == PROD_INT_BODY_FEATURE_TYPE || kind == PROD_INT_BODY_GROUP_TYPE) {
+  if (IsBodyKind(kind)) {
     ClearStaleMassDataOfPromotions(askTag(), OM_ask_owning_part(this));
   }
   // Threads hung on the copy may have left their arcs on a user layer.

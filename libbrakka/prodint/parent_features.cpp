@@ -17,15 +17,12 @@
 #include <prod_int_upkeep.h>
 
 #include "prodint/prod_int_function_helpers.h"
+#include "prodint/prod_int_kinds_internal.h"
 
 namespace {
 
 using Kora::ProdInt::InterfaceObject;
 using Kora::ProdInt::Internal::InterfaceOf;
-
-bool IsBodyKind(PROD_INT_object_type_t kind) {
-  return kind == PROD_INT_SINGLE_BODY_TYPE || kind == PROD_INT_BODY_FEATURE_TYPE || kind == PROD_INT_BODY_GROUP_TYPE;
-}
 
 // The face or edge a face or edge reference stands for; NULL_TAG for any other tag.
 tag_t EntityOfReference(tag_t tag) {
@@ -39,7 +36,7 @@ tag_t EntityOfReference(tag_t tag) {
 void PROD_INT_AskParentFeatureOfGeomPI(tag_t interface_object, std::set<tag_t>& features) {
   const InterfaceObject* object = InterfaceOf(interface_object);
   if (object == nullptr || object->GetQvTag() == NULL_TAG || !RM_is_entity(object->GetQvTag())) return;
-  if (IsBodyKind(object->GetQvObjectType())) {
+  if (Kora::ProdInt::IsBodyKind(object->GetQvObjectType())) {
     const tag_t extract = object->GetExtractFeatureTag();
     if (extract == NULL_TAG || !FREC_is_frec(extract)) return;
     const Kora::OM::Object* parms = FREC_ask_parms_of_frec(extract);

@@ -11,7 +11,9 @@
 #include <kora/update_log.h>
 #include <prod_int.h>
 #include <prod_int_automation.h>
+#include <prod_int_expressions.h>
 #include <prod_int_objects.h>
+#include <prod_int_repair.h>
 #include <prod_int_usage.h>
 
 #include <cstring>

@@ -15,6 +15,11 @@ PROD_INT_object_type_t KindOfEntity(tag_t object);
 // any other feature record and for anything else.
 PROD_INT_object_type_t KindOfBodyOrPointFeature(tag_t feature);
 
+// The kinds whose interfaces copy bodies: a body, a body feature or a body group.
+inline bool IsBodyKind(PROD_INT_object_type_t kind) {
+  return kind == PROD_INT_SINGLE_BODY_TYPE || kind == PROD_INT_BODY_FEATURE_TYPE || kind == PROD_INT_BODY_GROUP_TYPE;
+}
+
 // The navigator icon of a kind (PROD_INT_object_type_t); null for 0, expressions and codes outside
 // the table.
 const char* IconOfKind(int kind);

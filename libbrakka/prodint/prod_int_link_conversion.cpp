@@ -54,6 +54,7 @@ namespace {
 using Kora::UString;
 using Kora::ProdInt::InterfaceObject;
 using Kora::ProdInt::Internal::InterfaceOf;
+using Kora::ProdInt::Internal::IsLoadedObject;
 using Kora::ProdInt::Internal::PartOfLiveObject;
 
 constexpr int kFeatureType = 205;
@@ -93,11 +94,6 @@ bool ParmsOf(tag_t feature, Kora::OM::ClassIdentifier class_id) {
 bool ParmsExactly(tag_t feature, Kora::OM::ClassIdentifier class_id) {
   const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
   return parms != nullptr && parms->askClassId() == class_id;
-}
-
-bool IsLoaded(tag_t tag) {
-  const Kora::OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
-  return object != nullptr && !OM_is_stub(object) && TAG_ask_tag_loaded(tag);
 }
 
 std::string Taken(char* text) {
@@ -233,13 +229,13 @@ std::vector<tag_t> NarrowedSources(tag_t feature) {
     }
   } else if (ParmsOf(feature, Kora::MODL_mirror_body_parmsClassId)) {
     const tag_t first = sources[0];
-    if (IsLoaded(first)) {
+    if (IsLoadedObject(first)) {
       if (TypeOf(first) != ES_SOLID_ENTITY_TYPE) {
         sources.erase(sources.begin());
       } else {
         sources = {first};
       }
-    } else if (sources.size() == 2 && IsLoaded(sources[1])) {
+    } else if (sources.size() == 2 && IsLoadedObject(sources[1])) {
       sources = {TypeOf(sources[1]) == ES_SOLID_ENTITY_TYPE ? sources[1] : first};
     }
   }
@@ -415,7 +411,7 @@ PROD_INT_link_conversion_result PROD_INT_convert_linked_expression(tag_t express
                                                                    Kora::ESS_part* store) {
   const tag_t source = EXP_kf_ask_source_of_cached_exp(expression);
   if (source == NULL_TAG) return PROD_INT_LINK_DUMB;
-  if (!IsLoaded(source)) return PROD_INT_LINK_NOT_FULLY_LOADED;
+  if (!IsLoadedObject(source)) return PROD_INT_LINK_NOT_FULLY_LOADED;
   const tag_t source_part = PART_ask_part_of_object(source);
   if (source_part == part) return PROD_INT_LINK_NOT_SUPPORTED;
   if (!PART_is_part(source_part) || PART_partially_loaded(source_part)) return PROD_INT_LINK_NOT_FULLY_LOADED;

@@ -22,9 +22,11 @@
 #include <prod_int_module.h>
 #include <prod_int_objects.h>
 #include <prod_int_publishing.h>
+#include <prod_int_repair.h>
 #include <prod_int_upkeep.h>
 #include <prod_int_usage.h>
 
+#include "prod_int_function_helpers.h"
 #include "prod_int_internal.h"
 
 #include <string>
@@ -32,7 +34,6 @@
 
 using Kora::EXP_generic;
 using Kora::ModlUtils::CachedLinkraLinkData;
-#include <prod_int_repair.h>
 
 namespace {
 
@@ -52,7 +53,7 @@ Kora::ProdInt::InterfaceSet* SetOfCalledPart(const void* data) {
 // Objects a copy holds are marked, sketch contexts set and stale mass data cleared (none of it is
 // stored with the part), then the interfaces are checked or repaired when the session asks.
 void PartLoadedCb(int, const void* data, void*) {
-  PROD_INT_do_cmod_post_load_actions(data != nullptr ? *static_cast<const tag_t*>(data) : NULL_TAG);
+  PROD_INT_do_cmod_post_load_actions(PartOfCallData(data));
 }
 
 int CustomerDefault(const char* name) {
@@ -82,8 +83,7 @@ void FollowSourceRename(EXP_generic* source, const std::string& new_name) {
   EXP_generic* driven = PROD_INT_AskDrivenExpOfSourceExp(source, &interface_tag);
   if (driven == nullptr || interface_tag == NULL_TAG) return;
   if (!PROD_INT_IsOutputOfInterfaceUsageType(interface_tag)) return;
-  const auto* found =
-      Kora::OM::TagToTypedPointer<Kora::ProdInt::InterfaceObject>(interface_tag, Kora::ProdInt::InterfaceObject::ThisClassId);
+  const Kora::ProdInt::InterfaceObject* found = Kora::ProdInt::Internal::InterfaceOf(interface_tag);
   if (found == nullptr || found->GetHasNameChangedByUser()) return;
   // The source takes the name once the rename goes on: the copy's formula names it already.
   EXP_set_formula_text(driven->GetTag(), new_name.c_str());

@@ -103,7 +103,7 @@ tag_t FREC_ask_owner(tag_t feature) {
   return NULL_TAG;
 }
 
-void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t** children) {
+std::vector<tag_t> PARTNAV_children_features(tag_t feature) {
   std::vector<tag_t> found;
   if (IsLiveFeature(feature)) {
     const CM_part_s modelling_part{PART_ask_part_of_object(feature)};
@@ -113,7 +113,11 @@ void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t**
       if (std::find(parents.begin(), parents.end(), feature) != parents.end()) found.push_back(candidate);
     }
   }
-  ToSmArray(found, count, children);
+  return found;
+}
+
+void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t** children) {
+  ToSmArray(PARTNAV_children_features(feature), count, children);
 }
 
 bool DATUM_is_frec_a_datum(tag_t feature) {

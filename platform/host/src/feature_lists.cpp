@@ -29,14 +29,6 @@ constexpr int kEdgeSubtype = 3;
 
 bool IsLiveFeature(tag_t feature) { return feature != NULL_TAG && FREC_is_frec(feature); }
 
-std::vector<tag_t> Children(tag_t feature) {
-  int count = 0;
-  tag_t* children = nullptr;
-  PARTNAV_ask_children_features_of_feature(feature, &count, &children);
-  std::vector<tag_t> out(children, children + count);
-  SM_free(children);
-  return out;
-}
 
 void AppendOnce(std::vector<tag_t>& out, tag_t tag) {
   if (tag != NULL_TAG && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(tag);
@@ -73,11 +65,11 @@ std::vector<tag_t> FREC_ask_feature_list(tag_t feature, int option) {
   if (!IsLiveFeature(feature)) return {};
   std::vector<tag_t> list{feature};
   if (option == 0) {
-    for (tag_t child : Children(feature)) AppendOnce(list, child);
+    for (tag_t child : PARTNAV_children_features(feature)) AppendOnce(list, child);
     return list;
   }
   for (size_t next = 0; next < list.size(); ++next) {
-    for (tag_t child : Children(list[next])) AppendOnce(list, child);
+    for (tag_t child : PARTNAV_children_features(list[next])) AppendOnce(list, child);
   }
   return list;
 }

@@ -58,14 +58,6 @@ std::vector<tag_t> HeldBy(tag_t input) {
   return held;
 }
 
-std::vector<tag_t> Children(tag_t feature) {
-  int count = 0;
-  tag_t* children = nullptr;
-  PARTNAV_ask_children_features_of_feature(feature, &count, &children);
-  std::vector<tag_t> out(children, children + count);
-  SM_free(children);
-  return out;
-}
 
 bool ParmsOf(tag_t feature, Kora::OM::ClassIdentifier class_id) {
   const Kora::OM::Object* parms = FREC_ask_parms_of_frec(feature);
@@ -121,14 +113,14 @@ std::vector<tag_t> FREC_ask_related_objects(tag_t feature) {
 std::vector<tag_t> MODL_ask_feature_dependents(tag_t feature, int option) {
   std::vector<tag_t> out;
   if (!FREC_is_frec(feature)) return out;
-  std::vector<tag_t> frontier = Children(feature);
+  std::vector<tag_t> frontier = PARTNAV_children_features(feature);
   while (!frontier.empty()) {
     std::vector<tag_t> next;
     for (tag_t child : frontier) {
       if (child == feature || std::find(out.begin(), out.end(), child) != out.end()) continue;
       out.push_back(child);
       if (option != 1) {
-        for (tag_t grandchild : Children(child)) next.push_back(grandchild);
+        for (tag_t grandchild : PARTNAV_children_features(child)) next.push_back(grandchild);
       }
     }
     frontier = std::move(next);

@@ -24,6 +24,8 @@ tag_t FREC_ask_owner(tag_t feature);
 // The live features that name the feature as a parent (PARTNAV_addFeatureDependency), in tag order,
 // as a count and a new SM array the caller frees (null for none).
 void PARTNAV_ask_children_features_of_feature(tag_t feature, int* count, tag_t** children);
+// The same children as a vector.
+std::vector<tag_t> PARTNAV_children_features(tag_t feature);
 
 // ---- Datum and curve features ----------------------------------------------------------------------
 // A datum feature: parameters of a coordinate system or of an extracted datum plane, axis or datum.
