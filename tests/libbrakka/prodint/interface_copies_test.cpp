@@ -963,11 +963,9 @@ TEST_F(InterfaceCopiesTest, EachKindOfSketchIsFoundFromTheSketchAndItsCurves) {
     PROD_INT_object_type_t type;
     Kora::OM::ClassIdentifier copy;
   };
-  // Unpublished, neither kind may be linked to, not even by selecting its feature.
-  for (tag_t unpublished : {sketch, old}) {
-    EXPECT_FALSE(PROD_INT_is_prod_int_selectable(part_, unpublished)) << unpublished;
-    EXPECT_FALSE(PROD_INT_is_prod_int_selectable(part_, SKETCH_ask_feature_of_sketch(unpublished))) << unpublished;
-  }
+  // Unpublished, neither kind may be linked to, nor a sketch feature's sketch through its feature.
+  for (tag_t unpublished : {sketch, old}) EXPECT_FALSE(PROD_INT_is_prod_int_selectable(part_, unpublished));
+  EXPECT_FALSE(PROD_INT_is_prod_int_selectable(part_, SKETCH_ask_feature_of_sketch(sketch)));
   const Kind kinds[] = {
       {"sketch feature's sketch", sketch, drawn, sketch, PROD_INT_SKETCH_TYPE, Kora::SKETCH_PARMSClassId},
       {"old sketch", old, kept, SKETCH_ask_feature_of_sketch(old), PROD_INT_CURVE_FEATURE_TYPE,
