@@ -108,6 +108,7 @@ class SubBody : public Topol {
   // An element is in its body's lightweight state, and asking its kernel tag loads the body.
   int GetGemkorTag() const override;
   bool IsInLWState() const override;
+  tag_t ask_body_of_element() const override { return parent != nullptr ? parent->askTag() : NULL_TAG; }
 
   OM::Object* parent = nullptr;
   static OM::AttributeId parentAttId;

@@ -8,6 +8,7 @@
 #include <kora/part_load.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
+#include <kora/rm.h>
 #include <kora/tag.h>
 
 #include <algorithm>
@@ -31,6 +32,14 @@ void MODL_ask_parent_frec(tag_t object, tag_t parents[2]) {
   parents[1] = NULL_TAG;
   if (object == NULL_TAG || !TAG_ask_tag_loaded(object) || FREC_is_frec(object)) return;
   Kora::OM::Object* o = TAG_ask_pointer_of_tag(object);
+  // A face or edge is made by whatever made its body.
+  if (o->IsOfClass(Kora::RM_entityClassId)) {
+    const tag_t body = static_cast<const Kora::RM_entity*>(o)->ask_body_of_element();
+    if (body != NULL_TAG) {
+      object = body;
+      o = TAG_ask_pointer_of_tag(body);
+    }
+  }
   const tag_t part = OM_ask_owning_part(o);
   if (part == NULL_TAG) return;
   std::vector<tag_t> makers;

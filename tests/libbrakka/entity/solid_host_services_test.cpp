@@ -1,6 +1,8 @@
 // Solid entities with the host services they consult: the solid checks started by the module
-// start, promotions read through occurrences, and view-dependent bodies left out of the model.
+// start, promotions read through occurrences, view-dependent bodies left out of the model, and the
+// features that made a face or edge.
 #include <kora/assy.h>
+#include <kora/features.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
@@ -76,6 +78,36 @@ TEST_F(SolidHostServicesTest, ViewDependentBodyIsNoModelBody) {
   EXPECT_EQ(n, 2) << "with its last view gone the body is model geometry again";
   SM_free(bodies);
   ASSY_set_model_reference_sets(saved);
+}
+
+// A face or edge is made by the features that made its body: the oldest and the newest of them.
+TEST_F(SolidHostServicesTest, AFaceOrEdgeHasTheParentFeaturesOfItsBody) {
+  const SolidEntities block = MakeSolids(MakeBlock(), 1);
+  const SolidEntities other = MakeSolids(MakeCylinder(), 2);
+  const tag_t made = FREC_create_feature(part_, "BLOCK(1)", {block.body});
+  FREC_create_feature(part_, "CYLINDER(2)", {other.body});
+  const tag_t blend = FREC_create_feature(part_, "BLEND(3)", {block.body});
+  struct Case {
+    const char* what;
+    tag_t object;
+    tag_t first;
+    tag_t second;
+  };
+  for (const Case& c : {Case{"body", block.body, made, blend}, Case{"face", block.faces[0], made, blend},
+                        Case{"edge", block.edges.back(), made, blend}}) {
+    tag_t parents[2] = {1, 1};
+    MODL_ask_parent_frec(c.object, parents);
+    EXPECT_EQ(parents[0], c.first) << c.what;
+    EXPECT_EQ(parents[1], c.second) << c.what;
+  }
+  // An element whose body no feature made has none.
+  const SolidEntities loose = MakeSolids(MakeBlock(), 3);
+  for (tag_t element : {loose.faces[0], loose.edges[0]}) {
+    tag_t parents[2] = {1, 1};
+    MODL_ask_parent_frec(element, parents);
+    EXPECT_EQ(parents[0], NULL_TAG);
+    EXPECT_EQ(parents[1], NULL_TAG);
+  }
 }
 
 }  // namespace

@@ -286,15 +286,22 @@ TEST_F(InterfaceCopiesTest, FinalStatusesPartialLoadingAndDeferredUpdates) {
   DUC_undelay_object(extract);
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
 
-  // The feature that makes what a body copy copies, waiting for its update.
+  // The feature that makes what a body copy copies, waiting for its update; it also made the body
+  // of the published face and edge.
   InterfaceObject* of_feature = Publish(feature_);
   ASSERT_NE(of_feature, nullptr);
-  EXPECT_FALSE(of_feature->IsParentOutOfDate());
-  EXPECT_EQ(of_feature->GetIsParentOutOfDate(), 2);
+  InterfaceObject* of_edge = Publish(solids_.edges[0]);
+  ASSERT_NE(of_edge, nullptr);
+  for (InterfaceObject* object : {of_feature, pi, of_edge}) {
+    EXPECT_FALSE(object->IsParentOutOfDate()) << object->GetQvObjectType();
+    EXPECT_EQ(object->GetIsParentOutOfDate(), 2);
+  }
   DUC_delay_object(feature_);
   DUC_set_object_out_of_date(feature_, true);
-  EXPECT_TRUE(of_feature->IsParentOutOfDate());
-  EXPECT_EQ(of_feature->GetIsParentOutOfDate(), 1);
+  for (InterfaceObject* object : {of_feature, pi, of_edge}) {
+    EXPECT_TRUE(object->IsParentOutOfDate()) << object->GetQvObjectType();
+    EXPECT_EQ(object->GetIsParentOutOfDate(), 1);
+  }
 
   // A partially loaded part keeps the stored status and reports no parent out of date.
   SUP_set_suppress_flag(feature_, 1);

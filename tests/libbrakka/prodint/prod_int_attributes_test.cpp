@@ -401,8 +401,9 @@ TEST_F(AttributesTest, DefiningFeaturesNameEachFeatureWithItsCustomNameAndSuppre
   char* names = nullptr;
   PROD_INT_ask_defining_feature_names(solids_.body, &names);
   EXPECT_EQ(Take(names), offset + "\"Thick wall\" [Suppressed], " + block);
+  // An edge is defined by the features that made its body.
   PROD_INT_ask_defining_feature_names(solids_.edges[0], &names);
-  EXPECT_EQ(names, nullptr);
+  EXPECT_EQ(Take(names), offset + "\"Thick wall\" [Suppressed], " + block);
 
   const tag_t body_interface = Publish(solids_.body, "FRAME");
   EXPECT_EQ(Take(PROD_INT_GetDefiningFeatureName(body_interface)), offset + "\"Thick wall\" [Suppressed], " + block);

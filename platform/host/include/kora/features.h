@@ -38,7 +38,7 @@ tag_t FREC_create_feature(tag_t part, const char* name, const std::vector<tag_t>
 bool FREC_is_frec(tag_t tag);
 // The parent features of an object of a part: [0] the oldest feature whose result (FREC_ask_body_eid)
 // the object is, [1] the newest other one; NULL_TAG in a slot without one (both for a feature, a dead
-// tag or an object of no part).
+// tag or an object of no part). A face or edge of a body answers the parent features of its body.
 void MODL_ask_parent_frec(tag_t object, tag_t parents[2]);
 const char* FREC_ask_name(tag_t feature);
 // The number of the feature's displayed name: one more than the highest of its part's features when

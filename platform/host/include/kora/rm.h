@@ -36,6 +36,9 @@ class RM_entity : public OM::VersionedObject {
   // The entity was logged for deletion by the update (UPDATE_log_object_to_delete), once; false
   // when the entity refuses to take part (nothing more is to be done for it).
   virtual bool on_logged_to_delete();
+  // The body that the entity is an element of (a face or edge of a solid body); NULL_TAG for an
+  // entity that is no element of a body. The classes of solid entities answer it.
+  virtual tag_t ask_body_of_element() const { return NULL_TAG; }
 
   int32_t m_entityType = 0;
   int32_t m_entitySubtype = 0;
