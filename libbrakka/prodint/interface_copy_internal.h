@@ -2,6 +2,7 @@
 #pragma once
 
 #include <kora/om.h>
+#include <kora/rm.h>
 #include <kora/tag.h>
 
 namespace Kora::ProdInt::Copy {
@@ -16,5 +17,8 @@ inline tag_t PartOf(tag_t tag) {
   const OM::Object* object = TAG_ask_pointer_of_tag(tag);
   return object != nullptr ? OM_ask_owning_part(object) : NULL_TAG;
 }
+
+// The entity type of a live record-manager entity; -1 for anything else.
+inline int EntityType(tag_t tag) { return Live(tag) && RM_is_entity(tag) ? RM_ask_entity_type(tag) : -1; }
 
 }  // namespace Kora::ProdInt::Copy

@@ -35,6 +35,7 @@
 namespace {
 
 using Kora::ProdInt::InterfaceObject;
+using Kora::ProdInt::Copy::EntityType;
 using Kora::ProdInt::Copy::kFeatureType;
 using Kora::ProdInt::Copy::Live;
 using Kora::ProdInt::Copy::PartOf;
@@ -73,8 +74,6 @@ tag_t SourceFeatureOf(tag_t object) {
   if (shown_by == NULL_TAG) es7171(&object, &shown_by);
   return shown_by;
 }
-
-int EntityType(tag_t tag) { return Live(tag) && RM_is_entity(tag) ? RM_ask_entity_type(tag) : -1; }
 
 std::vector<tag_t> PointsOf(tag_t feature) {
   int count = 0;

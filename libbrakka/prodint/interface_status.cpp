@@ -44,6 +44,7 @@ namespace Kora::ProdInt {
 
 namespace {
 
+using Copy::EntityType;
 using Copy::kFeatureType;
 using Copy::kGroupType;
 using Copy::Live;
@@ -58,8 +59,6 @@ bool InPartiallyLoadedPart(tag_t tag) {
 
 // Out of date and waiting in the host's delayed-update set.
 bool DelayedOutOfDate(tag_t object) { return DUC_is_object_on_duc_set(object) && DUC_is_object_out_of_date(object); }
-
-int EntityType(tag_t tag) { return Live(tag) && RM_is_entity(tag) ? RM_ask_entity_type(tag) : -1; }
 
 // Mass data kept on the promoted bodies an interface's copy collects is stale once the
 // interface's part is loaded again: drop it and, when the part's cached data covered the whole

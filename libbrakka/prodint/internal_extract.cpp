@@ -47,6 +47,7 @@
 #include <string>
 
 #include "interface_copy_internal.h"
+#include "prod_int_internal.h"
 
 namespace Kora::ProdInt {
 
@@ -161,13 +162,6 @@ class InheritSettingsScope {
 
 void DeleteMark(int mark) {
   if (UNDO_QK_delete_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, 0, "UNDO_QK_delete_mark failed.");
-}
-
-void RaiseNodeUpdated() {
-  static const char* const kReason = "Product Interface ProdIntNode or ContainerNode updated";
-  int reason = CALLBACK_ask_reason_number(kReason);
-  if (reason == 0) reason = CALLBACK_add_reason(kReason);
-  CALLBACK_call_list(reason, nullptr);
 }
 
 // The map from the previous source to the new one, with the reference records that stand for them
@@ -767,7 +761,7 @@ void InterfaceObject::BreakReference() {
       // What shows the expression in the navigator shows it again, now without its interface.
       for (tag_t node : PN_ask_node_objects_referencing(cleared)) PN_node_referenced_object_changed(node, cleared);
     }
-    RaiseNodeUpdated();
+    RaiseInterfaceNodeUpdated();
     return;
   }
   SetQvTag(NULL_TAG);

@@ -27,6 +27,8 @@
 #include <prod_int_status.h>
 #include <prod_int_usage.h>
 
+#include "prod_int_internal.h"
+
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -395,10 +397,7 @@ unsigned B::commit() {
   if (kept) std::rethrow_exception(kept);
 
   PN_update_product_interface_root_node_up_to_date_status();
-  static const char* const kReason = "Product Interface ProdIntNode or ContainerNode updated";
-  int reason = CALLBACK_ask_reason_number(kReason);
-  if (reason <= 0) reason = CALLBACK_add_reason(kReason);
-  CALLBACK_call_list(reason, nullptr);
+  RaiseInterfaceNodeUpdated();
   return NULL_TAG;
 }
 

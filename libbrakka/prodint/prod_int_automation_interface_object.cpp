@@ -16,6 +16,8 @@
 #include <prod_int_repair.h>
 #include <prod_int_usage.h>
 
+#include "prod_int_internal.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,13 +42,6 @@ template <class Operation>
 int WithGeometric(tag_t interface_object, Operation operation) {
   auto* found = dynamic_cast<GeomInterfaceObject*>(AskInterfaceObject(interface_object));
   return found != nullptr ? operation(*found) : 0;
-}
-
-void RaiseNodeUpdated() {
-  static const char* const kReason = "Product Interface ProdIntNode or ContainerNode updated";
-  int reason = CALLBACK_ask_reason_number(kReason);
-  if (reason <= 0) reason = CALLBACK_add_reason(kReason);
-  CALLBACK_call_list(reason, nullptr);
 }
 
 }  // namespace
@@ -160,7 +155,7 @@ int JAX_ASSEMBLIES_PRODUCT_INTERFACE_INTERFACE_OBJECT_InsertRelatedExpressions(t
     found.InsertRelatedExpressions(tags);
     found.SetIsModifiedStatus(1);
     PN_notify_object_updated(interface_object);
-    RaiseNodeUpdated();
+    Kora::ProdInt::RaiseInterfaceNodeUpdated();
     UPDATE_log_object_to_be_updated(interface_object);
     UPDATE_do_update();
     return 0;

@@ -1,6 +1,7 @@
 // Helpers shared by the product interface class modules.
 #pragma once
 
+#include <kora/callback.h>
 #include <kora/om.h>
 #include <kora/tag.h>
 
@@ -23,4 +24,8 @@ std::string FreeDrivenName(tag_t part, std::string base);
 // Renames an expression of the part on the host's behalf (not the user's), so no journal line is
 // written: 0 or the code of the refusal.
 int RenameExpressionUnjournalled(tag_t part, tag_t expression, const std::string& name);
+// Tells the part navigator's product-interface nodes that interfaces or their containers changed.
+inline void RaiseInterfaceNodeUpdated() {
+  CALLBACK_call_list(CALLBACK_add_reason("Product Interface ProdIntNode or ContainerNode updated"), nullptr);
+}
 }  // namespace Kora::ProdInt
