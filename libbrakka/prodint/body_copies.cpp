@@ -28,6 +28,7 @@
 namespace {
 
 using Kora::ProdInt::InterfaceObject;
+using Kora::ProdInt::Internal::FeatureOf;
 using Kora::ProdInt::Internal::InterfaceOf;
 
 // Two evaluations: a coarse one that lets most copies through at once, and a fine one that decides
@@ -44,12 +45,6 @@ tag_t BodyCopyFeature(const Kora::FEATURE_RECORD* feature) {
   if (tag == NULL_TAG || !FREC_is_frec(tag)) return NULL_TAG;
   const Kora::OM::Object* parms = FREC_ask_parms_of_frec(tag);
   return parms != nullptr && parms->IsOfClass(Kora::COPY_BODY_feature_parmsClassId) ? tag : NULL_TAG;
-}
-
-Kora::FEATURE_RECORD* FeatureOf(tag_t tag) {
-  return Kora::ProdInt::Internal::IsLoadedObject(tag) && FREC_is_frec(tag)
-             ? static_cast<Kora::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(tag))
-             : nullptr;
 }
 
 bool IsRmObject(tag_t tag) { return tag != NULL_TAG && RM_is_entity(tag); }

@@ -31,17 +31,12 @@
 namespace {
 
 using Kora::ProdInt::InterfaceObject;
+using Kora::ProdInt::Internal::FeatureOf;
 using Kora::ProdInt::Internal::InterfaceOf;
-using Kora::ProdInt::Internal::IsLoadedObject;
 using Kora::ProdInt::Internal::MembersOf;
 
 constexpr int kFaceSubtype = 2;
 constexpr int kEdgeSubtype = 3;
-
-Kora::FEATURE_RECORD* FeatureOf(tag_t tag) {
-  return IsLoadedObject(tag) && FREC_is_frec(tag) ? static_cast<Kora::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(tag))
-                                                  : nullptr;
-}
 
 bool IsInternalExtract(const Kora::FEATURE_RECORD* feature) {
   return feature != nullptr && feature->GetProdIntObjectTag() != NULL_TAG;

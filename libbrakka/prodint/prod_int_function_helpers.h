@@ -6,6 +6,10 @@
 
 #include <vector>
 
+namespace Kora {
+class FEATURE_RECORD;
+}  // namespace Kora
+
 namespace Kora::ProdInt {
 class InterfaceObject;
 class InterfaceSet;
@@ -15,6 +19,8 @@ namespace Kora::ProdInt::Internal {
 
 // The loaded interface object a tag names; null for 0, a stub, a dead tag or another class.
 InterfaceObject* InterfaceOf(tag_t tag);
+// The record of a loaded feature; null for 0, a stub, a dead tag or anything but a feature.
+FEATURE_RECORD* FeatureOf(tag_t tag);
 // The members of the set in set order.
 std::vector<tag_t> MembersOf(const InterfaceSet* set);
 // True for a tag naming a loaded object that is no stub.

@@ -58,6 +58,8 @@ bool IsLoadedObject(tag_t tag) {
   return !OM_is_stub(TAG_ask_pointer_of_tag(tag));
 }
 
+FEATURE_RECORD* FeatureOf(tag_t tag) { return IsLoadedObject(tag) ? FREC_ask_record(tag) : nullptr; }
+
 tag_t PartOfLiveObject(tag_t object) {
   if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) return NULL_TAG;
   return PART_ask_part_of_object(object);
