@@ -30,6 +30,11 @@ enum JA_PRODINT_OBJ_invalid_state : int32_t {
 // Codes the classes answer without an exception.
 constexpr int PROD_INT_JA_ERR_NOT_OBJECT_BUILDER = 3520001;  // the tag names no product interface object builder
 constexpr int PROD_INT_JA_ERR_BAD_BUILDER_VERSION = 3520002;  // a builder version above Three
+// Rows are made by the version: a builder of a version it does not know would make none of them
+// (negative values, read unsigned, are above Three too).
+inline bool PROD_INT_is_known_builder_version(JA_PRODINT_OBJBUILDER_builder_version version) {
+  return static_cast<uint32_t>(version) <= JA_PRODINT_OBJBUILDER_builder_version_Three;
+}
 constexpr int PROD_INT_JA_ERR_OBJECT_NOT_FOUND = 3520016;     // no interface of the part has the identifier
 
 namespace Kora::JAM {

@@ -37,7 +37,7 @@ int JAX_ASSEMBLIES_PRODUCT_INTERFACE_COLLECTION_CreateObjectBuilderWithVersion(t
 int JAX_ASSEMBLIES_PRODUCT_INTERFACE_COLLECTION_CreateObjectBuilderWithBuilderVersion(
     tag_t part, JA_PRODINT_OBJBUILDER_builder_version version, tag_t* builder) {
   *builder = NULL_TAG;
-  if (static_cast<uint32_t>(version) > JA_PRODINT_OBJBUILDER_builder_version_Three) {
+  if (!PROD_INT_is_known_builder_version(version)) {
     return PROD_INT_JA_ERR_BAD_BUILDER_VERSION;
   }
   *builder = Kora::ProdInt::ObjectBuilderFactory::CreateWithVersion(PartOf(part), version)->askTag();

@@ -102,8 +102,7 @@ int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_GetBuilderVersion(tag_t buil
 int JAX_ASSEMBLIES_PRODUCT_INTERFACE_OBJECT_BUILDER_SetBuilderVersion(tag_t builder,
                                                                         JA_PRODINT_OBJBUILDER_builder_version version) {
   return WithBuilder(builder, [&](ObjectBuilder& b) {
-    // Rows are made by the version: one the builder does not know would make none of them.
-    if (static_cast<uint32_t>(version) > JA_PRODINT_OBJBUILDER_builder_version_Three) {
+    if (!PROD_INT_is_known_builder_version(version)) {
       return PROD_INT_JA_ERR_BAD_BUILDER_VERSION;
     }
     b.SetVersion(version);
