@@ -15,6 +15,7 @@
 #include <kora/sketches.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
+#include <kora/thd_symbolic.h>
 
 #include <algorithm>
 
@@ -106,6 +107,10 @@ std::vector<tag_t> FREC_ask_related_objects(tag_t feature) {
   if (EXTRACT_is_extract_feature(feature)) {
     AddOnce(out, EXTRACT_ask_section(feature));
     AddOnce(out, EXTRACT_ask_output(feature));
+  }
+  // The symbolic threads made on the feature belong to it, though they depend on it.
+  for (tag_t child : PARTNAV_children_features(feature)) {
+    if (THD_is_symb_thd_frec(child)) AddOnce(out, child);
   }
   return out;
 }

@@ -21,6 +21,7 @@
 #include <kora/reference_entities.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
+#include <kora/thd_symbolic.h>
 #include <kora/undo.h>
 #include <prod_int.h>
 #include <prod_int_module.h>
@@ -194,6 +195,13 @@ TEST_F(InterfaceRepairTest, TheCheckNamesTheDefectOfTheCopy) {
          return pi;
        },
        "Self Referenced"},
+      {"symbolic thread made on the copy",
+       [&] {
+         InterfaceObject* pi = face("threaded");
+         THD_create_symbolic_thread_feature(part_, solids_.faces[0], {}, pi->GetExtractFeatureTag());
+         return pi;
+       },
+       "OK"},
       {"copy taken by a feature group only",
        [&] {
          InterfaceObject* pi = face("grouped");

@@ -31,8 +31,9 @@ tag_t ABC_ask_curve(tag_t feature);
 // The objects the feature's parameters refer to: what its collectors and sections hold and, for an
 // extract, the source it reproduces; each once, in that order. None for a tag that is no feature.
 std::vector<tag_t> FREC_parms_ask_referenced_objects(tag_t feature);
-// The feature's own list of related objects: the collectors and sections of its parameters and the
-// copy an extract owns (a datum, point or sketch of its own). None for another tag.
+// The feature's own list of related objects: the collectors and sections of its parameters, the
+// copy an extract owns (a datum, point or sketch of its own) and the symbolic threads made on the
+// feature. None for another tag.
 std::vector<tag_t> FREC_ask_related_objects(tag_t feature);
 // The live features that depend on the feature: with option 1 those naming it as a parent, with
 // any other option their dependents too (each once, nearest first). None for another tag.
