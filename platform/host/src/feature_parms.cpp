@@ -5,6 +5,7 @@
 #include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/datum_planes.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
@@ -185,14 +186,21 @@ tag_t MODL_ask_feature_of_rm_entity(tag_t entity) {
       return parms->feature;
     }
   }
-  // A datum axis or plane is made by the feature that holds it as its body.
+  // A datum axis or plane, or a solid body, is made by the feature that holds it as its body (the
+  // oldest such feature: tags are handed out in creation order); a face or edge is no body.
+  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
   const int type = RM_is_entity(entity) ? RM_ask_entity_type(entity) : 0;
-  if (type == DAXIS_ENTITY_TYPE || type == DPLANE_ENTITY_TYPE) {
-    const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(entity));
-    for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+  const bool body = type == RM_solid_type && object->IsOfClass(Kora::RM_entityClassId) &&
+                    static_cast<const Kora::RM_entity*>(object)->ask_body_of_element() == NULL_TAG;
+  if (type == DAXIS_ENTITY_TYPE || type == DPLANE_ENTITY_TYPE || body) {
+    tag_t oldest = NULL_TAG;
+    for (Kora::OM::Object* o : OM_ask_objects_of_part(OM_ask_owning_part(object))) {
       const tag_t feature = TAG_ask_tag_of_pointer(o);
-      if (FREC_is_frec(feature) && FREC_ask_body_eid(feature) == entity) return feature;
+      if (FREC_is_frec(feature) && FREC_ask_body_eid(feature) == entity && (oldest == NULL_TAG || feature < oldest)) {
+        oldest = feature;
+      }
     }
+    return oldest;
   }
   return NULL_TAG;
 }

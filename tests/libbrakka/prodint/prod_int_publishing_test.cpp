@@ -544,8 +544,8 @@ TEST_F(PublishingTest, ALinkThroughAnInterfaceKeysItsDatumSourcesByTheirOwnInter
 }
 
 // A link that records no interface is matched through what each relation set's source is made of:
-// the axis of a datum axis feature, the curves of a curve feature, and the faces of a body (whose
-// own interface then carries the checksum too).
+// the axis of a datum axis feature, the curves of a curve feature, the faces of a body (whose
+// own interface then carries the checksum too), and the body that a feature made.
 TEST_F(PublishingTest, ALinkWithoutARecordedInterfaceFindsTheInterfacesOfWhatItWasMadeOf) {
   using Kora::OM::ObjectStateCollection;
   const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, end[3] = {1, 0, 0};
@@ -562,7 +562,11 @@ TEST_F(PublishingTest, ALinkWithoutARecordedInterfaceFindsTheInterfacesOfWhatItW
     std::function<std::vector<tag_t>()> sources;
     std::function<PROD_INT_checksum_map_t()> expected;
   };
-  tag_t body_if = NULL_TAG, face_if = NULL_TAG;
+  tag_t body_if = NULL_TAG, face_if = NULL_TAG, block = NULL_TAG;
+  const auto block_feature = [&] {
+    if (block == NULL_TAG) block = MakeFeature(bracket_, solids_, "BLOCK");
+    return block;
+  };
   const Case cases[] = {
       {"a datum axis feature", [&] { return std::vector<tag_t>{axis_feature}; },
        [&] { return PROD_INT_checksum_map_t{{Handle(axis_if), Handle(axis) + state(axis_feature)}}; }},
@@ -577,6 +581,8 @@ TEST_F(PublishingTest, ALinkWithoutARecordedInterfaceFindsTheInterfacesOfWhatItW
          const std::string value = Handle(solids_.faces[0]) + state(solids_.body);
          return PROD_INT_checksum_map_t{{Handle(face_if), value}, {Handle(body_if), value}};
        }},
+      {"the feature that made a published body", [&] { return std::vector<tag_t>{block_feature()}; },
+       [&] { return PROD_INT_checksum_map_t{{Handle(body_if), Handle(solids_.body) + state(block_feature())}}; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -138,5 +138,5 @@ tag_t DATUM_CSYS_ask_feature_of_component(tag_t csys);
 bool DPLANE_is_datum_csys_plane(tag_t dplane);
 bool DAXIS_is_datum_csys_axis(tag_t axis);
 // The live feature that made the record-manager entity (the coordinate-system feature of a
-// coordinate system, the feature holding a datum axis or plane as its body); NULL_TAG when none.
+// coordinate system, the oldest feature holding a datum axis, a datum plane or a body as its body); else NULL_TAG.
 tag_t MODL_ask_feature_of_rm_entity(tag_t entity);
