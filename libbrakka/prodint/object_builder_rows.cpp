@@ -378,6 +378,10 @@ unsigned B::commit() {
     const InterpartSelectionOptions mate = MapJAMateSettingToProdInt(GetMateSetting());
     if (stored_linkra != linkra || stored_mate != mate) PART_set_modified(part);
     InterfaceSet* target = PROD_INT_establish_product_interface_set_of_part(part);
+    // A builder on no part, or on one closed since, has nowhere to keep the settings.
+    if (target == nullptr) {
+      ERROR_raise(__FILE__, __LINE__, OM_ERR_NULL_TAG, "The product interface builder %u has no loaded part", askTag());
+    }
     target->SetLINKRASetting(linkra);
     target->SetMateSetting(mate);
     OM_set_logical(this, m_allOKAttId, true);

@@ -15,7 +15,12 @@
 
 namespace {
 
-Kora::PART_part* PartOf(tag_t part) { return dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part)); }
+// The collection's object is a part: a builder made on anything else would have no part to store
+// the settings in at commit (580001 for tag 0, 580003 for an object of another class).
+Kora::PART_part* PartOf(tag_t part) {
+  OM_check_tag_class(part, Kora::PART_partClassId);
+  return static_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part));
+}
 
 // Every interface of the part, whatever its status and usage.
 constexpr int kAnyStatus = PROD_INT_UNKNOWN_STATUS;
@@ -24,6 +29,7 @@ constexpr int kAnyUsage = 0;
 }  // namespace
 
 int JAX_ASSEMBLIES_PRODUCT_INTERFACE_COLLECTION_CreateObjectBuilder(tag_t part, tag_t* builder) {
+  *builder = NULL_TAG;  // none when the tag is refused
   *builder = Kora::ProdInt::ObjectBuilderFactory::Create(PartOf(part))->askTag();
   return 0;
 }
@@ -45,6 +51,7 @@ int JAX_ASSEMBLIES_PRODUCT_INTERFACE_COLLECTION_CreateObjectBuilderWithBuilderVe
 }
 
 int JAX_ASSEMBLIES_PRODUCT_INTERFACE_COLLECTION_CreatePropertyBuilder(tag_t part, tag_t* builder) {
+  *builder = NULL_TAG;  // none when the tag is refused
   *builder = Kora::ProdIntJA::PropertyBuilderFactory::Create(PartOf(part))->askTag();
   return 0;
 }

@@ -336,6 +336,22 @@ TEST_F(ObjectBuilderTest, AFailingRowFailsTheCommit) {
   EXPECT_EQ(InterfaceOf(solids_.faces[0]), NULL_TAG);
 }
 
+// A builder made on no part has nowhere to store the settings: its commit fails with a code and
+// deleting it leaves nothing behind.
+TEST_F(ObjectBuilderTest, ABuilderOnNoPartFailsItsCommit) {
+  PI::ObjectBuilder* builder = PI::ObjectBuilderFactory::Create(nullptr);
+  Row(builder, solids_.faces[0], "", "", false);
+  try {
+    builder->commit();
+    ADD_FAILURE() << "a builder on no part is not committed";
+  } catch (const Kora::Error::Exception& error) {
+    EXPECT_EQ(error.askCode(), OM_ERR_NULL_TAG);
+  }
+  EXPECT_FALSE(builder->IsCommitted());
+  OM_delete_object(builder);
+  EXPECT_EQ(InterfaceOf(solids_.faces[0]), NULL_TAG);
+}
+
 TEST_F(ObjectBuilderTest, SettingsAndRowTypesMap) {
   for (int value : {0, 1, 2}) {
     EXPECT_EQ(PI::MapJAMateSettingToProdInt(value), PI::InterpartSelectionOptions(value));

@@ -232,6 +232,24 @@ TEST_F(ProdIntAutomationTest, VersionsAboveThreeAndTagsOfNoBuilderAreRefusedWith
   EXPECT_EQ(Tags(bracket_, 8, 0), (std::vector<tag_t>{published})) << "nothing was published or removed";
 }
 
+// The collection stands for a part: its builders are made on a part or not at all.
+TEST_F(ProdIntAutomationTest, TheCollectionMakesBuildersOnlyOnAPart) {
+  for (const auto& [wrong, code] : {std::pair<tag_t, int>{NULL_TAG, OM_ERR_NULL_TAG},
+                                    std::pair<tag_t, int>{solids_.faces[0], OM_ERR_WRONG_CLASS}}) {
+    SCOPED_TRACE(wrong);
+    tag_t builder = 77;
+    EXPECT_EQ(XJA_PRODINT_create_object_builder(wrong, &builder), code);
+    EXPECT_EQ(builder, NULL_TAG);
+    EXPECT_EQ(XJA_PRODINT_create_object_builder_with_builder_version(wrong, JA_PRODINT_OBJBUILDER_builder_version_Three,
+                                                                     &builder),
+              code);
+    EXPECT_EQ(builder, NULL_TAG);
+    EXPECT_EQ(XJA_PRODINT_create_property_builder(wrong, &builder), code);
+    EXPECT_EQ(builder, NULL_TAG);
+    EXPECT_EQ(Journal::Records().back().status, code);
+  }
+}
+
 TEST_F(ProdIntAutomationTest, FindObjectAnswersTheInterfaceOfTheIdentifierOrNotesTheMiss) {
   const tag_t face = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], Kora::UString("TOP"), Kora::UString(), false,
                                                       JA_PRODINT_OBJ_interface_usage_type_Output);
