@@ -61,6 +61,11 @@ Member WithMethodAttributes(Member member, int attributes) {
   return member;
 }
 
+Member WithoutJavaScriptName(Member member) {
+  member.javascript.clear();
+  return member;
+}
+
 namespace detail {
 
 void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay) {

@@ -126,6 +126,9 @@ Member Getter(const char* property, Operand result);
 Member Setter(const char* property, Operand argument);
 // The member with method attributes recorded (JAM_set_method_attributes).
 Member WithMethodAttributes(Member member, int attributes);
+// The accessor with no JavaScript name recorded, for a class whose scripts reach the property by
+// its own name.
+Member WithoutJavaScriptName(Member member);
 
 // ---- The journalling wrapper ------------------------------------------------------------------------
 namespace detail {

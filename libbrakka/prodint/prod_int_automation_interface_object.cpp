@@ -262,7 +262,7 @@ const Member kGetRelated = Method("GetRelatedExpressions", {ResultTagArray("rela
 const Member kGetUsage = Method("GetInterfaceUsageType", {ResultEnum("usagetype", &g_usage_enum)});
 const Member kSetUsage = Method("SetInterfaceUsageType", {InEnum("usagetype", &g_usage_enum)});
 const Member kBreakLinks = Method("BreakPIReferencingLinks", {InEnum("usagetype", &g_usage_enum)});
-const Member kGetName = Getter("ObjectName", ResultString("name"));
+const Member kGetName = WithoutJavaScriptName(Getter("ObjectName", ResultString("name")));
 
 #define JA_PRODINT_OBJ_MEMBER(name, op, member) \
   using name = Wrapped<&JAX_ASSEMBLIES_PRODUCT_INTERFACE_INTERFACE_OBJECT_##op, g_binding, member, __LINE__>;

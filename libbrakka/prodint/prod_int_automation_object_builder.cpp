@@ -226,10 +226,11 @@ const Member kEdit1 = Method("EditProductInterfaceObject1",
                               InEnum("interfaceusagetype", &g_usage_enum)});
 const Member kGetVersion = Method("GetBuilderVersion", {ResultEnum("version", &g_version_enum)});
 const Member kSetVersion = Method("SetBuilderVersion", {InEnum("version", &g_version_enum)});
-const Member kGetLinkra = Getter("LinkraSetting", ResultEnum("linkraSetting", &g_linkra_enum));
-const Member kSetLinkra = Setter("LinkraSetting", InEnum("linkraSetting", &g_linkra_enum));
-const Member kGetMate = Getter("MateSetting", ResultEnum("mateSetting", &g_mate_enum));
-const Member kSetMate = Setter("MateSetting", InEnum("mateSetting", &g_mate_enum));
+// Of the accessors only PartGeometryCopy's getter carries a script name.
+const Member kGetLinkra = WithoutJavaScriptName(Getter("LinkraSetting", ResultEnum("linkraSetting", &g_linkra_enum)));
+const Member kSetLinkra = WithoutJavaScriptName(Setter("LinkraSetting", InEnum("linkraSetting", &g_linkra_enum)));
+const Member kGetMate = WithoutJavaScriptName(Getter("MateSetting", ResultEnum("mateSetting", &g_mate_enum)));
+const Member kSetMate = WithoutJavaScriptName(Setter("MateSetting", InEnum("mateSetting", &g_mate_enum)));
 const Member kAdd = Method("AddProductInterfaceObject",
                            {InTag("qvItem", &g_qvobject_type), ResultTag("prodIntItem", &g_interface_type)});
 const Member kAddInterface =

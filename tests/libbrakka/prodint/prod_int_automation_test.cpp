@@ -420,6 +420,31 @@ TEST_F(ProdIntAutomationTest, TheJournalledInterfaceRecordsAndTheUnjournalledDoe
   EXPECT_EQ(mate, JA_PRODINT_OBJBUILDER_mate_Warn);
 }
 
+// Scripts reach the settings and the name by the property itself: of the accessors only the copy
+// builder's getter records a script name.
+TEST_F(ProdIntAutomationTest, OnlyThePartGeometryCopyGetterRecordsAScriptName) {
+  const tag_t builder = NewBuilder(JA_PRODINT_OBJBUILDER_builder_version_Three);
+  const tag_t face = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], Kora::UString("TOP"), Kora::UString(), false,
+                                                      JA_PRODINT_OBJ_interface_usage_type_Output);
+  Journal::Clear();
+  Kora::ModlUtilsJA::PartGeometryCopyBuilder* copy = nullptr;
+  JA_PRODINT_OBJBUILDER_linkra linkra{};
+  JA_PRODINT_OBJBUILDER_mate mate{};
+  ASSERT_EQ(XJA_PRODINT_OBJBUILDER_get_PartGeometryCopy(builder, &copy), 0);
+  ASSERT_EQ(XJA_PRODINT_OBJBUILDER_get_linkra_setting(builder, &linkra), 0);
+  ASSERT_EQ(XJA_PRODINT_OBJBUILDER_set_linkra_setting(builder, JA_PRODINT_OBJBUILDER_linkra_Warn), 0);
+  ASSERT_EQ(XJA_PRODINT_OBJBUILDER_get_mate_setting(builder, &mate), 0);
+  ASSERT_EQ(XJA_PRODINT_OBJBUILDER_set_mate_setting(builder, JA_PRODINT_OBJBUILDER_mate_Warn), 0);
+  EXPECT_EQ(Name(face), "TOP");
+  std::vector<std::string> recorded;
+  for (const JournalRecord& record : Journal::Records()) {
+    recorded.push_back(std::to_string(record.method_type) + " " + record.method + " [" + record.javascript + "]");
+  }
+  EXPECT_EQ(recorded, (std::vector<std::string>{"1 PartGeometryCopy [GetPartgeometrycopy]", "1 LinkraSetting []",
+                                                "2 LinkraSetting []", "1 MateSetting []", "2 MateSetting []",
+                                                "1 ObjectName []"}));
+}
+
 TEST_F(ProdIntAutomationTest, PropertyOwnersReadSetAndIgnoreTheName) {
   const tag_t face = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], Kora::UString("TOP"), Kora::UString(), false,
                                                       JA_PRODINT_OBJ_interface_usage_type_Output);
