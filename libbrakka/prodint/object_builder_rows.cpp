@@ -125,6 +125,8 @@ tag_t CurveSectionOf(tag_t part, tag_t object) {
     SC_CURVE_ask_feature_points(1, &object, true, false, &count, &found);
     SM_free(found);
     if (count > 0) {
+      // The section takes the feature's points.
+      SC_section_set_object_mode(section, 6);
       alive = !Suppressed(object);
     } else {
       SC_CURVE_ask_feature_curves(1, &object, true, &count, &found);

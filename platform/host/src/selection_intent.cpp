@@ -190,3 +190,15 @@ void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& da
   Need(section, SC_sectionClassId, "section");
   ::SC_section_add_rule(section, rule_type, data.objects);
 }
+
+void SC_section_set_object_mode(tag_t section, int mode) {
+  Need(section, SC_sectionClassId, "section");
+  OM_set_optional_int_attribute(section, "object_mode", mode);
+}
+
+int SC_section_ask_object_mode(tag_t section) {
+  Need(section, SC_sectionClassId, "section");
+  int mode = 0;
+  OM_ask_optional_int_attribute(section, "object_mode", &mode);
+  return mode;
+}

@@ -5,11 +5,17 @@
 #include <kora/bref.h>
 #include <kora/callback.h>
 #include <kora/context.h>
+#include <kora/curve_entities.h>
 #include <kora/error.h>
+#include <kora/extract_features.h>
+#include <kora/features.h>
+#include <kora/groups.h>
 #include <kora/library_callbacks.h>
 #include <kora/modelling_tasks.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/reference_entities.h>
+#include <kora/selection_intent.h>
 #include <kora/ui_dialogs.h>
 #include <prod_int_builder.h>
 #include <prod_int_messages.h>
@@ -143,6 +149,60 @@ TEST_F(ObjectBuilderTest, EditModeFillsOneRowPerInterface) {
   EXPECT_TRUE(face_row->m_notRemoved);
   EXPECT_FALSE(edge_row->m_notRemoved);
   EXPECT_EQ(face_row->m_usageIndex, 0);  // usage types are not shown unless the customer default says so
+  OM_delete_object(builder);
+}
+
+// Bodies and faces are shown through collectors, curves and edges through sections, each by the
+// rule that fits the published object; a section over something not alive holds no rule, and one
+// over a feature holding points takes its points.
+TEST_F(ObjectBuilderTest, RowsHoldTheCollectorOrSectionOfTheRuleThatFitsTheObject) {
+  const double origin[3] = {0, 0, 0};
+  const double end[3] = {1, 0, 0};
+  const tag_t curve = CURVE_create_line(bracket_, origin, end);
+  const tag_t curve_feature = FREC_create_feature(bracket_, "LINE", {CURVE_create_line(bracket_, origin, end)});
+  const tag_t suppressed = FREC_create_feature(bracket_, "LINE", {CURVE_create_line(bracket_, origin, end)});
+  const tag_t points_feature =
+      FREC_create_feature(bracket_, "POINT_SET", {solids_.faces[1], POINT_create(bracket_, origin)});
+  const tag_t body_feature = FREC_create_feature(bracket_, "BLOCK", {solids_.body});
+  struct Case {
+    const char* what;
+    tag_t object;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"body", solids_.body, "collector 40"},
+      {"body feature", body_feature, "collector 41"},
+      {"group", GROUP_create(bracket_, "G1"), "collector 42"},
+      {"face", solids_.faces[0], "collector 15"},
+      {"edge", solids_.edges[0], "section 0 mode 0"},
+      {"curve", curve, "section 30 mode 0"},
+      {"curve feature", curve_feature, "section 31 mode 0"},
+      {"suppressed curve feature", suppressed, "section mode 0"},
+      {"feature holding points", points_feature, "section 31 mode 6"},
+  };
+  for (const Case& c : cases) ASSERT_NE(PROD_INT_add_qv_tag_to_interface(c.object), NULL_TAG) << c.what;
+  SUP_set_suppress_flag(suppressed, 1);
+
+  PI::ObjectBuilder* builder = Make(JA_PRODINT_OBJBUILDER_builder_version_Three);
+  std::vector<tag_t> rows;
+  builder->GetPartGeometryCopySelectBuilders(rows);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  PartGeometryCopyBuilder* copy = builder->GetPartGeometryCopy();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_EQ(PROD_INT_ask_qv_tag(copy->AskClientObject(rows[i])), cases[i].object);
+    const tag_t container = copy->AskSelectedObject(rows[i]);
+    std::string shown;
+    if (SC_is_section(container)) {
+      shown = "section";
+      for (tag_t rule : SC_section_ask_rules(container)) shown += " " + std::to_string(SC_ask_rule_type(rule));
+      shown += " mode " + std::to_string(SC_section_ask_object_mode(container));
+    } else {
+      shown = "collector";
+      for (int type : SC_collector_ask_rule_types(container)) shown += " " + std::to_string(type);
+    }
+    EXPECT_EQ(shown, cases[i].row);
+  }
   OM_delete_object(builder);
 }
 

@@ -85,3 +85,8 @@ struct SC_sectionFactory {
 // Adds one rule of the type over the input data to the section: a use of a sorted collector of the
 // inputs that keeps the rule type (SC_ask_rule_type). OM_ERR_WRONG_CLASS for a tag that is no section.
 void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& data);
+// How a section takes the objects of its rules (6: the points of a feature rather than its curves;
+// 0 until set). The setter is logged for undo and filed with the section; both raise
+// OM_ERR_WRONG_CLASS for a tag that is no section.
+void SC_section_set_object_mode(tag_t section, int mode);
+int SC_section_ask_object_mode(tag_t section);
