@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,15 @@ struct PropertyRow {
 namespace detail {
 [[noreturn]] void RaisePropertyError(const char* source, int line, int code, const char* text);
 std::string RowSnakeName(const char* name);
+// The object as an interface's operation takes it: the object itself, or its tag.
+template <class Handle, class Object>
+Handle HandleOf(Object* object) {
+  if constexpr (std::is_same_v<Handle, tag_t>) {
+    return object->askTag();
+  } else {
+    return object;
+  }
+}
 }  // namespace detail
 
 // The rows of an owner's table, made from the interface's operations.
@@ -123,13 +133,15 @@ struct Rows {
     return row;
   }
 
-  // A text the getter copies (freed with SM_free once it is in the value).
-  static Row Text(const char* name, int (Interface::*get)(Object*, char**),
-                  int (Interface::*set)(Object*, const char*) = nullptr, int line = __builtin_LINE()) {
+  // A text the getter copies (freed with SM_free once it is in the value). The operations take
+  // the object or its tag (`H`), as the class's interface has them.
+  template <class H>
+  static Row Text(const char* name, int (Interface::*get)(H, char**),
+                  int (Interface::*set)(std::type_identity_t<H>, const char*) = nullptr, int line = __builtin_LINE()) {
     Row row = Make(name, PropertyKind::String, line);
     row.get = [get](Interface* i, Object* o, Kora::Property::Value** out) {
       char* text = nullptr;
-      const int status = o != nullptr ? (i->*get)(o, &text) : 0;
+      const int status = o != nullptr ? (i->*get)(detail::HandleOf<H>(o), &text) : 0;
       auto* made = new Kora::Property::String;
       made->SetValue(text);
       SM_free(text);
@@ -137,7 +149,9 @@ struct Rows {
       return status;
     };
     if (set != nullptr) {
-      row.set = [set](Interface* i, Object* o, const Kora::Property::Value& v) { return (i->*set)(o, v.GetString()); };
+      row.set = [set](Interface* i, Object* o, const Kora::Property::Value& v) {
+        return (i->*set)(detail::HandleOf<H>(o), v.GetString());
+      };
     }
     return row;
   }
@@ -157,14 +171,14 @@ struct Rows {
     return row;
   }
 
-  template <class E>
-  static Row Enumeration(const char* name, const EnumTable& (*table)(), int (Interface::*get)(Object*, E*),
-                         int (Interface::*set)(Object*, E) = nullptr, int line = __builtin_LINE()) {
+  template <class E, class H>
+  static Row Enumeration(const char* name, const EnumTable& (*table)(), int (Interface::*get)(H, E*),
+                         int (Interface::*set)(std::type_identity_t<H>, E) = nullptr, int line = __builtin_LINE()) {
     Row row = Make(name, PropertyKind::Enum, line);
     row.enum_table = table;
     row.get = [get, table](Interface* i, Object* o, Kora::Property::Value** out) {
       E value{};
-      const int status = o != nullptr ? (i->*get)(o, &value) : 0;
+      const int status = o != nullptr ? (i->*get)(detail::HandleOf<H>(o), &value) : 0;
       const EnumTable& t = table();
       auto* made = new Kora::Property::Enum(t.map, t.names);
       made->SetValue(static_cast<int>(value));
@@ -173,21 +187,21 @@ struct Rows {
     };
     if (set != nullptr) {
       row.set = [set](Interface* i, Object* o, const Kora::Property::Value& v) {
-        return (i->*set)(o, static_cast<E>(v.GetEnum()));
+        return (i->*set)(detail::HandleOf<H>(o), static_cast<E>(v.GetEnum()));
       };
     }
     return row;
   }
 
   // An object the property holds (a selection list, an expression), never set through the owner.
-  template <class T>
-  static Row Subobject(const char* name, const char* class_name, int (Interface::*get)(Object*, T**),
+  template <class T, class H>
+  static Row Subobject(const char* name, const char* class_name, int (Interface::*get)(H, T**),
                        int line = __builtin_LINE()) {
     Row row = Make(name, PropertyKind::Subobject, line);
     row.subobject_class = class_name;
     row.get = [get, class_name](Interface* i, Object* o, Kora::Property::Value** out) {
       T* value = nullptr;
-      const int status = o != nullptr ? (i->*get)(o, &value) : 0;
+      const int status = o != nullptr ? (i->*get)(detail::HandleOf<H>(o), &value) : 0;
       auto* made = new Kora::Property::Subobject;
       if constexpr (std::is_base_of_v<Kora::OM::Object, T>) {
         made->SetSubobject(static_cast<Kora::OM::Object*>(value));

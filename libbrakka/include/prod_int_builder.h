@@ -59,6 +59,9 @@ class BRAKKA_EXPORT ObjectBuilder : public JAX_BUILDER {
   // design group or a part module is active; then cleans up the part's interface set, makes the
   // copy builder and, when the part has interfaces, fills one row per interface (edit mode).
   void InitCreate(PART_part* part);
+  void InitCreate(PART_part* part, JA_PRODINT_OBJBUILDER_builder_version version) {
+    InitCreateWithVersion(part, version);
+  }
   void InitCreateWithVersion(PART_part* part, JA_PRODINT_OBJBUILDER_builder_version version);
 
   // ---- Host virtuals

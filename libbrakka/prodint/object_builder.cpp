@@ -233,14 +233,7 @@ ObjectBuilder* ObjectBuilderFactory::Create(PART_part* part) {
 }
 
 ObjectBuilder* ObjectBuilderFactory::CreateWithVersion(PART_part* part, JA_PRODINT_OBJBUILDER_builder_version version) {
-  auto* builder = static_cast<ObjectBuilder*>(OM::ObjectFactory::CreateObject(ObjectBuilderClassId, 1, nullptr));
-  try {
-    builder->InitCreateWithVersion(part, version);
-  } catch (...) {
-    OM_delete_object(builder);
-    throw;
-  }
-  return builder;
+  return JAX_create_builder<ObjectBuilder>(ObjectBuilderClassId, part, version);
 }
 
 char* B::ask_journal_class_name() { return anatomy::JournalName("QVOpen.Assemblies.ProductInterface.ObjectBuilder"); }
