@@ -12,6 +12,7 @@
 #include <kora/groups.h>
 #include <kora/library_callbacks.h>
 #include <kora/modelling_tasks.h>
+#include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/reference_entities.h>
@@ -21,6 +22,7 @@
 #include <prod_int_messages.h>
 #include <prod_int_usage.h>
 
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 
@@ -394,6 +396,35 @@ TEST_F(ObjectBuilderTest, AFailingRowFailsTheCommit) {
   EXPECT_NE(InterfaceOf(solids_.faces[0]), NULL_TAG);
   OM_delete_object(builder);
   EXPECT_EQ(InterfaceOf(solids_.faces[0]), NULL_TAG);
+}
+
+// The part is marked modified by a commit only when the settings it stores differ from the part's.
+TEST_F(ObjectBuilderTest, OnlySettingsThatDifferMarkThePartModified) {
+  struct Case {
+    const char* what;
+    int linkra;
+    int mate;
+    bool modified;
+  };
+  const Case cases[] = {{"both equal", 1, 2, false}, {"linking differs", 2, 2, true}, {"mating differs", 1, 0, true}};
+  const std::string file = ::testing::TempDir() + "builder_settings.kprt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PI::InterfaceSet* set = PROD_INT_establish_product_interface_set_of_part(bracket_);
+    set->SetLINKRASetting(PI::InterpartSelectionOptions(1));
+    set->SetMateSetting(PI::InterpartSelectionOptions(2));
+    PI::ObjectBuilder* builder = Make(JA_PRODINT_OBJBUILDER_builder_version_Three);
+    builder->SetLinkraSetting(c.linkra);
+    builder->SetMateSetting(c.mate);
+    ASSERT_EQ(PART_save(bracket_, file.c_str()), 0);
+    ASSERT_FALSE(PART_ask_modified(bracket_));
+    builder->commit();
+    EXPECT_EQ(PART_ask_modified(bracket_), c.modified);
+    EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_)->GetMateSetting(),
+              PI::InterpartSelectionOptions(c.mate));
+    OM_delete_object(builder);
+  }
+  std::remove(file.c_str());
 }
 
 // A builder made on no part has nowhere to store the settings: its commit fails with a code and
