@@ -70,11 +70,6 @@ int TypeOf(tag_t tag, int* subtype = nullptr) {
   return type;
 }
 
-bool ParmsOf(tag_t feature, OM::ClassIdentifier class_id) {
-  const OM::Object* parms = FREC_ask_parms_of_frec(feature);
-  return parms != nullptr && parms->IsOfClass(class_id);
-}
-
 // Raised inside the extract work and handled in its tail.
 [[noreturn]] void Refuse(int code, const char* format, tag_t tag) { ERROR_raise(__FILE__, __LINE__, code, format, tag); }
 
@@ -366,7 +361,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
   switch (self.GetQvObjectType()) {
     case PROD_INT_SINGLE_FACE_TYPE:
       if (work.extract != NULL_TAG) {
-        if (ParmsOf(work.extract, ExtractFaceParmsClassId)) {
+        if (FREC_parms_is_of_class(work.extract, ExtractFaceParmsClassId)) {
           Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
         }
         const std::map<tag_t, tag_t> map = SourceMap(previous_tag, source);
@@ -401,7 +396,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
                                        : self.GetQvObjectType() == PROD_INT_DATUM_AXIS_TYPE ? DAXIS_extract_parmsClassId
                                                                                        : DATUM_CSYS_PARMSClassId;
       if (work.extract != NULL_TAG) {
-        if (!ParmsOf(work.extract, kind)) {
+        if (!FREC_parms_is_of_class(work.extract, kind)) {
           Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invaliod type.", self.askTag());
         }
         if (kind != DATUM_CSYS_PARMSClassId && previous_flip != flip &&
@@ -441,8 +436,9 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
 
     case PROD_INT_SINGLE_POINT_TYPE: {
       const bool curves_extract =
-          work.extract != NULL_TAG && ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId);
-      if (work.extract != NULL_TAG && !curves_extract && !ParmsOf(work.extract, EXTRACT_point_parmsClassId)) {
+          work.extract != NULL_TAG && FREC_parms_is_of_class(work.extract, ModlCurve::ExtractCurvesParmsClassId);
+      if (work.extract != NULL_TAG && !curves_extract &&
+          !FREC_parms_is_of_class(work.extract, EXTRACT_point_parmsClassId)) {
         Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
       }
       const tag_t point = PointOf(source);
@@ -503,9 +499,8 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
   }
 
   const int rule = CurveRuleOf(source);
-  const bool unchanged_curves_feature = !source_changed && TypeOf(source) == kFeatureType &&
-                                        work.extract != NULL_TAG &&
-                                        ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId);
+  const bool unchanged_curves_feature = !source_changed && TypeOf(source) == kFeatureType && work.extract != NULL_TAG &&
+                                        FREC_parms_is_of_class(work.extract, ModlCurve::ExtractCurvesParmsClassId);
   int subtype = -1;
   const int type = TypeOf(source, &subtype);
   if (rule >= 0 || unchanged_curves_feature) {
@@ -515,7 +510,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       EXTRACT_set_reverse(work.extract, flip);
       return;
     }
-    if (!ParmsOf(work.extract, ModlCurve::ExtractCurvesParmsClassId)) {
+    if (!FREC_parms_is_of_class(work.extract, ModlCurve::ExtractCurvesParmsClassId)) {
       Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
     }
     const PROD_INT_object_type_t kind = self.GetQvObjectType();
@@ -574,7 +569,7 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
       type == kGroupType) {
     work.body_path = true;
     if (work.extract != NULL_TAG) {
-      if (!ParmsOf(work.extract, COPY_BODY_feature_parmsClassId)) {
+      if (!FREC_parms_is_of_class(work.extract, COPY_BODY_feature_parmsClassId)) {
         Refuse(PROD_INT_ERR_GEOMETRY_TYPE_CHANGED, "The input to Product Interface[%u] is an invalid type.", self.askTag());
       }
       const PROD_INT_object_type_t kind = self.GetQvObjectType();

@@ -86,11 +86,6 @@ int TypeOf(tag_t tag, int* subtype = nullptr) {
   return type;
 }
 
-bool ParmsOf(tag_t feature, Kora::OM::ClassIdentifier class_id) {
-  const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
-  return parms != nullptr && parms->IsOfClass(class_id);
-}
-
 bool ParmsExactly(tag_t feature, Kora::OM::ClassIdentifier class_id) {
   const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
   return parms != nullptr && parms->askClassId() == class_id;
@@ -208,12 +203,14 @@ tag_t SectionOf(tag_t feature) {
 }
 
 bool IsBodyCopyParms(tag_t feature) {
-  return ParmsOf(feature, Kora::COPY_BODY_feature_parmsClassId) || ParmsOf(feature, Kora::EXTRBDY_feature_parmsClassId) ||
-         ParmsOf(feature, Kora::MODL_mirror_body_parmsClassId);
+  return FREC_parms_is_of_class(feature, Kora::COPY_BODY_feature_parmsClassId) ||
+         FREC_parms_is_of_class(feature, Kora::EXTRBDY_feature_parmsClassId) ||
+         FREC_parms_is_of_class(feature, Kora::MODL_mirror_body_parmsClassId);
 }
 
 bool IsExtractedSurfaceParms(tag_t feature) {
-  return ParmsOf(feature, Kora::EXTRACT_parmsClassId) || ParmsOf(feature, Kora::ExtractFaceParmsClassId);
+  return FREC_parms_is_of_class(feature, Kora::EXTRACT_parmsClassId) ||
+         FREC_parms_is_of_class(feature, Kora::ExtractFaceParmsClassId);
 }
 
 // The sources a linked feature takes, narrowed to the one that matters for a curve feature whose
@@ -227,7 +224,7 @@ std::vector<tag_t> NarrowedSources(tag_t feature) {
       const std::vector<tag_t> inputs = SC_ask_collected_objects(SC_ask_use_collector(rules[0]));
       if (inputs.size() == 1) sources = inputs;
     }
-  } else if (ParmsOf(feature, Kora::MODL_mirror_body_parmsClassId)) {
+  } else if (FREC_parms_is_of_class(feature, Kora::MODL_mirror_body_parmsClassId)) {
     const tag_t first = sources[0];
     if (IsLoadedObject(first)) {
       if (TypeOf(first) != ES_SOLID_ENTITY_TYPE) {
@@ -284,9 +281,13 @@ PROD_INT_link_conversion_result ConvertFeature(tag_t feature, const UString& par
   return curve || face_or_edge ? PROD_INT_LINK_NOT_SUPPORTED : PROD_INT_LINK_MULTI_SOURCE;
 }
 
-// The map that re-points a linked point: from the published object to the copy's point, or to a
-// new extracted point of it when the linked point is no internal one. Result 0 when it is made.
-PROD_INT_link_conversion_result PointMap(tag_t feature, tag_t extract, tag_t published, std::map<tag_t, tag_t>& map) {
+// The map that re-points a linked point: from the published object to the copy's point, or, when
+// the linked point is defined on a point that is no internal one, to a new extracted point of the
+// copy's point in the link's own part that stands for the interface. Result 0 when it is made.
+PROD_INT_link_conversion_result PointMap(tag_t feature, const InterfaceObject& interface_object,
+                                         std::map<tag_t, tag_t>& map) {
+  const tag_t extract = interface_object.m_extractFeatureTag;
+  const tag_t published = interface_object.m_qvTag;
   bool new_point = false;
   const std::vector<tag_t> points = OutputPointsOf(feature);
   if (points.size() == 1) {
@@ -302,7 +303,9 @@ PROD_INT_link_conversion_result PointMap(tag_t feature, tag_t extract, tag_t pub
   }
   const std::vector<tag_t> extract_points = OutputPointsOf(extract);
   if (extract_points.size() != 1) return PROD_INT_LINK_UNKNOWN;
-  const tag_t target = new_point ? POINT_create_extract(extract_points[0], kUpdateNow) : extract_points[0];
+  const tag_t target = new_point ? POINT_create_extract(PartOfLiveObject(feature), kUpdateNow, extract_points[0],
+                                                        interface_object.askTag())
+                                 : extract_points[0];
   map[published] = target;
   // A point published through its point feature is linked to as the point.
   if (FREC_is_frec(published)) map.emplace(FREC_ask_body_eid(published), target);
@@ -313,7 +316,8 @@ PROD_INT_link_conversion_result PointMap(tag_t feature, tag_t extract, tag_t pub
 // edge references standing for the source's. Result 0 also when the copy has no single body to
 // map to (the map then stays empty).
 PROD_INT_link_conversion_result BodyMap(tag_t feature, tag_t extract, tag_t published, std::map<tag_t, tag_t>& map) {
-  if (!ParmsOf(feature, Kora::MODL_mirror_body_parmsClassId) && !ParmsExactly(feature, Kora::EXTRBDY_feature_parmsClassId)) {
+  if (!FREC_parms_is_of_class(feature, Kora::MODL_mirror_body_parmsClassId) &&
+      !ParmsExactly(feature, Kora::EXTRBDY_feature_parmsClassId)) {
     return PROD_INT_LINK_NOT_SUPPORTED;
   }
   if (!IsBodyCopyParms(feature)) return PROD_INT_LINK_DATA_CORRUPTION;
@@ -386,17 +390,21 @@ PROD_INT_link_conversion_result PROD_INT_redirect_linked_feature_to_extract(tag_
   UI_set_status(("Converting " + FeatureName(feature) + " in part " + part_name.str()).c_str());
   std::map<tag_t, tag_t> map;
 
-  if (SKETCH_is_extracted_frec(extract) || ParmsOf(extract, Kora::SKETCH_PARMSClassId) ||
-      ParmsOf(extract, Kora::DPLANE_extract_parmsClassId) || ParmsOf(extract, Kora::DAXIS_extract_parmsClassId)) {
+  if (SKETCH_is_extracted_frec(extract) || FREC_parms_is_of_class(extract, Kora::SKETCH_PARMSClassId) ||
+      FREC_parms_is_of_class(extract, Kora::DPLANE_extract_parmsClassId) ||
+      FREC_parms_is_of_class(extract, Kora::DAXIS_extract_parmsClassId)) {
     map[published] = EXTRACT_ask_output(extract);
-  } else if (ParmsOf(extract, Kora::DATUM_CSYS_PARMSClassId)) {
+  } else if (FREC_parms_is_of_class(extract, Kora::DATUM_CSYS_PARMSClassId)) {
     const tag_t own = EXTRACT_ask_output(extract);
     map[published] = own != NULL_TAG ? own : DATUM_CSYS_ask_csys_tag_of_datum_csys(extract);
-  } else if (ParmsOf(extract, Kora::EXTRACT_point_parmsClassId)) {
-    if (const auto result = PointMap(feature, extract, published, map); result != PROD_INT_LINK_CONVERTED) return result;
-  } else if (ParmsOf(extract, Kora::ModlCurve::ExtractCurvesParmsClassId)) {
+  } else if (FREC_parms_is_of_class(extract, Kora::EXTRACT_point_parmsClassId)) {
+    if (const auto result = PointMap(feature, *interface_object, map); result != PROD_INT_LINK_CONVERTED) return result;
+  } else if (FREC_parms_is_of_class(extract, Kora::ModlCurve::ExtractCurvesParmsClassId)) {
     if (!ModlCurve_is_curves_frec(feature)) return PROD_INT_LINK_DATA_CORRUPTION;
-    if (IP_ask_timestamp_feature(feature) != NULL_TAG) return PROD_INT_LINK_AT_TIMESTAMP;
+    // Curves taken at time stamps of their source part keep them: a copy would follow the latest.
+    std::vector<tag_t> stamps;
+    EXTRACT_CURVES_ask_timestamp_list(feature, stamps);
+    if (IP_ask_timestamp_feature(feature) != NULL_TAG || !stamps.empty()) return PROD_INT_LINK_AT_TIMESTAMP;
     if (TypeOf(published) != kFeatureType) return PROD_INT_LINK_NOT_SUPPORTED;
     // The stand-in's curve copies keep no output curves of their own, so the feature alone maps.
     map[published] = extract;

@@ -15,6 +15,7 @@
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/link_contexts.h>
+#include <kora/linked_features.h>
 #include <kora/mach.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -132,7 +133,7 @@ bool IsMadeInDataManagementContext(tag_t link) {
 bool IsLinkPublished(tag_t link, tag_t part, bool* incomplete) {
   if (IsMadeInDataManagementContext(link) || FREC_ask_parms_of_frec(link) == nullptr) return false;
   // A copy made non-associative no longer takes anything from its sources.
-  if (EXTRACT_is_extract_feature(link) && !EXTRACT_is_linked(link)) return false;
+  if (IP_parms_is_non_associative(link)) return false;
   std::set<tag_t> sources;
   PROD_INT_get_linked_source(link, sources);
   if (sources.empty()) return false;

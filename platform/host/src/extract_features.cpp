@@ -89,16 +89,19 @@ class ExtractPointLink : public OM::TaggedObject {
   ExtractPointLink(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
   tag_t point = NULL_TAG;
   tag_t source = NULL_TAG;
-  static inline OM::AttributeId pointAttId, sourceAttId;
+  tag_t product_interface = NULL_TAG;
+  static inline OM::AttributeId pointAttId, sourceAttId, productInterfaceAttId;
 };
 const OM::AttributeDescriptor kExtractPointAttributes[] = {
     {&g_extractPointClassId, &ExtractPointLink::pointAttId, "point", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&ExtractPointLink::point>},
     {&g_extractPointClassId, &ExtractPointLink::sourceAttId, "source", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE,
      0, 0, OM::AccessMember<&ExtractPointLink::source>},
+    {&g_extractPointClassId, &ExtractPointLink::productInterfaceAttId, "product_interface", nullptr, nullptr, 3,
+     OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ExtractPointLink::product_interface>},
 };
 OM::ClassRegistrant g_extract_point(OM::SchemaClassRegistration(
-    "Kora::EXTRACT", "Kora::EXTRACT_point_link", &g_extractPointClassId, "Kora::OM::TaggedObject", 0, 2,
+    "Kora::EXTRACT", "Kora::EXTRACT_point_link", &g_extractPointClassId, "Kora::OM::TaggedObject", 0, 3,
     kExtractPointAttributes, OM::Object::CustomConstructObjectFunction<ExtractPointLink>,
     OM::Object::SizeOfObjectFunction<ExtractPointLink>));
 
@@ -142,11 +145,6 @@ ExtractRecord* NeedRecord(tag_t feature) {
   ExtractRecord* r = RecordOf(feature);
   if (r == nullptr) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Tag %u is no extract feature", feature);
   return r;
-}
-
-bool ParmsOfClass(tag_t feature, OM::ClassIdentifier class_id) {
-  const OM::Object* parms = FREC_ask_parms_of_frec(feature);
-  return parms != nullptr && parms->IsOfClass(class_id);
 }
 
 tag_t PartOf(tag_t tag) {
@@ -249,7 +247,7 @@ void MakeOutput(tag_t feature, tag_t source) {
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const double z[3] = {0, 0, 1};
   tag_t output = NULL_TAG;
-  switch (ParmsOfClass(feature, SKETCH_PARMSClassId) ? kSketchType : TypeOf(source)) {
+  switch (FREC_parms_is_of_class(feature, SKETCH_PARMSClassId) ? kSketchType : TypeOf(source)) {
     case kPointType:
       output = POINT_create(part, origin);
       break;
@@ -392,7 +390,7 @@ tag_t EXTRACT_ask_section(tag_t feature) {
 
 void EXTRACT_set_body_collector(tag_t feature, tag_t collector) {
   ExtractRecord* r = NeedRecord(feature);
-  if (!ParmsOfClass(feature, COPY_BODY_feature_parmsClassId)) {
+  if (!FREC_parms_is_of_class(feature, COPY_BODY_feature_parmsClassId)) {
     ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no body extract", feature);
   }
   const std::vector<tag_t> inputs = SC_ask_collected_objects(collector);
@@ -443,7 +441,7 @@ void EXTRACT_set_definition(tag_t feature, tag_t source) {
 
 namespace {
 void SetDefinitionOfKind(tag_t feature, tag_t source, OM::ClassIdentifier parms_class, int type, const char* what) {
-  if (!ParmsOfClass(feature, parms_class) || RecordOf(feature) == nullptr) {
+  if (!FREC_parms_is_of_class(feature, parms_class) || RecordOf(feature) == nullptr) {
     ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no %s extract", feature, what);
   }
   if (TypeOf(source) != type) {
@@ -472,20 +470,33 @@ void SKET_extract_set_definition(tag_t feature, tag_t sketch, int) {
   EXTRACT_set_definition(feature, sketch);
 }
 
-tag_t POINT_create_extract(tag_t point, int) {
+tag_t POINT_create_extract(tag_t point, int update_option) {
+  return POINT_create_extract(PartOf(point), update_option, point, NULL_TAG);
+}
+
+tag_t POINT_create_extract(tag_t part, int, tag_t point, tag_t product_interface) {
   if (TypeOf(point) != kPointType || TAG_ask_pointer_of_tag(point) == nullptr) {
     ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no point", point);
   }
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_BAD_SOURCE, "Tag %u is no part", part);
   double at[3];
   ES_ask_coordinates_of_point(point, at);
-  const tag_t part = PartOf(point);
   const tag_t extract_point = POINT_create(part, at);
   auto* link = static_cast<ExtractPointLink*>(OM_create_object(g_extractPointClassId));
   OM_set_owning_part(link, part);
   OM_set_object_owner(link, TAG_ask_pointer_of_tag(extract_point));
   OM_set_tag(link, ExtractPointLink::pointAttId, extract_point);
   OM_set_tag(link, ExtractPointLink::sourceAttId, point);
+  OM_set_tag(link, ExtractPointLink::productInterfaceAttId, product_interface);
   return extract_point;
+}
+
+tag_t POINT_ask_extract_product_interface(tag_t extract_point) {
+  const ExtractPointLink* link = ExtractPointLinkOf(extract_point);
+  return link != nullptr && link->product_interface != NULL_TAG &&
+                 TAG_ask_pointer_of_tag(link->product_interface) != nullptr
+             ? link->product_interface
+             : NULL_TAG;
 }
 
 tag_t POINT_ask_extract_source(tag_t extract_point) {
@@ -495,7 +506,7 @@ tag_t POINT_ask_extract_source(tag_t extract_point) {
 }
 
 void EXTRACT_UTILS_set_point_data(tag_t feature, tag_t extract_point) {
-  if (!ParmsOfClass(feature, EXTRACT_point_parmsClassId)) {
+  if (!FREC_parms_is_of_class(feature, EXTRACT_point_parmsClassId)) {
     ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no point extract", feature);
   }
   const tag_t source = POINT_ask_extract_source(extract_point);
@@ -619,7 +630,7 @@ void SC_set_body_rule(tag_t collector, int rule_type, tag_t input) {
 
 void EXTRACT_curve_map_input_for_dumb_frec(tag_t feature, tag_t source) {
   ExtractRecord* r = NeedRecord(feature);
-  if (!ParmsOfClass(feature, ModlCurve::ExtractCurvesParmsClassId)) {
+  if (!FREC_parms_is_of_class(feature, ModlCurve::ExtractCurvesParmsClassId)) {
     ERROR_raise(__FILE__, __LINE__, EXTRACT_ERR_NOT_EXTRACT, "Feature %u is no curve extract", feature);
   }
   NeedSource(source, PartOf(feature));
@@ -628,7 +639,7 @@ void EXTRACT_curve_map_input_for_dumb_frec(tag_t feature, tag_t source) {
 
 bool EXTRACT_curve_is_dumb(tag_t feature) {
   const ExtractRecord* r = RecordOf(feature);
-  return r != nullptr && !r->linked && ParmsOfClass(feature, ModlCurve::ExtractCurvesParmsClassId);
+  return r != nullptr && !r->linked && FREC_parms_is_of_class(feature, ModlCurve::ExtractCurvesParmsClassId);
 }
 
 void EXTRACT_curve_set_dumb(tag_t feature, bool dumb) {

@@ -133,10 +133,12 @@ bool DATUM_axis_is_extracted_feature(tag_t f) { return FactsOf(f).extracted_datu
 bool DATUM_plane_is_extracted_feature(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_PLANE; }
 bool DATUM_CSYS_is_extracted(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_CSYS; }
 bool EXTRACT_point_is_extracted_feature(tag_t f) { return FactsOf(f).extracted_datum == FREC_EXTRACTED_POINT; }
-bool ModlCurve_is_curves_frec(tag_t f) {
-  const Kora::OM::Object* parms = FREC_is_frec(f) ? FREC_ask_parms_of_frec(f) : nullptr;
-  return parms != nullptr && parms->IsOfClass(Kora::ModlCurve::ExtractCurvesParmsClassId);
+bool FREC_parms_is_of_class(tag_t feature, Kora::OM::ClassIdentifier class_id) {
+  const Kora::OM::Object* parms = FREC_ask_parms_of_frec(feature);
+  return parms != nullptr && parms->IsOfClass(class_id);
 }
+
+bool ModlCurve_is_curves_frec(tag_t f) { return FREC_parms_is_of_class(f, Kora::ModlCurve::ExtractCurvesParmsClassId); }
 
 tag_t DATUM_CSYS_create_feature(tag_t part, tag_t csys, const tag_t components[6]) {
   if (!CSYS_is_csys(csys) || PART_ask_part_of_object(csys) != part) {

@@ -7,6 +7,7 @@
 #include <kora/part.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
+#include <kora/undo.h>
 
 #include <cstring>
 #include <map>
@@ -77,16 +78,12 @@ void DeleteSets(const std::vector<tag_t>& sets) {
   }
 }
 
-// The sets of a live linked object; null (and the entry forgotten) when its object is gone.
+// The sets of a live linked object; null when its object is gone. The entry of a dead object stays:
+// undoing the deletion brings the object back with its sets.
 const std::vector<tag_t>* SetsOf(tag_t object) {
   auto& cached = Model().attributes;
   auto it = cached.find(object);
-  if (it == cached.end()) return nullptr;
-  if (TAG_ask_pointer_of_tag(object) == nullptr) {
-    DeleteSets(it->second);
-    cached.erase(it);
-    return nullptr;
-  }
+  if (it == cached.end() || TAG_ask_pointer_of_tag(object) == nullptr) return nullptr;
   return &it->second;
 }
 
@@ -96,19 +93,17 @@ void RefuseDead(tag_t object) {
   }
 }
 
-// The value kept for a live object (an entry of a dead one is forgotten); 0 when none.
-int AskLive(std::map<tag_t, int>& values, tag_t object) {
+// The value kept for a live object; 0 when none or dead (the entry stays for an undone deletion).
+int AskLive(const std::map<tag_t, int>& values, tag_t object) {
   auto it = values.find(object);
-  if (it == values.end()) return 0;
-  if (TAG_ask_pointer_of_tag(object) == nullptr) {
-    values.erase(it);
-    return 0;
-  }
+  if (it == values.end() || TAG_ask_pointer_of_tag(object) == nullptr) return 0;
   return it->second;
 }
 
+// Link states change with the model, so undo takes them back with it.
 void SetLive(std::map<tag_t, int>& values, tag_t object, int value) {
   RefuseDead(object);
+  UNDO_log_map_entry(values, object);
   if (value == 0) {
     values.erase(object);
   } else {
@@ -182,6 +177,7 @@ void IP_ask_cached_attributes(tag_t object, int* count, Kora::IP_cached_attribut
 void IP_cache_attribute_sets(tag_t object, const std::vector<IP_cached_attribute_pairs_t>& sets) {
   RefuseDead(object);
   auto& cached = Model().attributes;
+  UNDO_log_map_entry(cached, object);
   auto it = cached.find(object);
   if (it != cached.end()) {
     DeleteSets(it->second);

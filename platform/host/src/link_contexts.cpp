@@ -19,6 +19,7 @@
 #include <kora/sm.h>
 #include <kora/smart_objects.h>
 #include <kora/tag.h>
+#include <kora/undo.h>
 #include <kora/xform.h>
 
 #include <array>
@@ -112,24 +113,35 @@ void NeedFeature(tag_t feature) {
   }
 }
 
-// The entry of a live object; entries of objects that are gone are dropped when met.
+// The entry of a live object. The entry of an object that is gone stays unanswered: undoing the
+// deletion brings the object back with its facts.
 template <class Map>
 typename Map::mapped_type* Find(Map& map, tag_t object) {
   auto it = map.find(object);
-  if (it == map.end()) return nullptr;
-  if (!IsLive(object)) {
-    map.erase(it);
-    return nullptr;
-  }
+  if (it == map.end() || !IsLive(object)) return nullptr;
   return &it->second;
+}
+
+// The facts change with the model, so undo takes them back with it: every setter logs the entry
+// it changes.
+template <class Map>
+typename Map::mapped_type& Change(Map& map, tag_t object) {
+  UNDO_log_map_entry(map, object);
+  return map[object];
+}
+template <class Map>
+void Forget(Map& map, tag_t object) {
+  if (map.find(object) == map.end()) return;
+  UNDO_log_map_entry(map, object);
+  map.erase(object);
 }
 
 void SetTag(std::map<tag_t, tag_t>& map, tag_t feature, tag_t value) {
   NeedFeature(feature);
   if (value == NULL_TAG) {
-    map.erase(feature);
+    Forget(map, feature);
   } else {
-    map[feature] = value;
+    Change(map, feature) = value;
   }
 }
 
@@ -152,9 +164,9 @@ tag_t IP_ask_xform(tag_t feature) {
 void IP_set_xforms(tag_t feature, const std::vector<tag_t>& xforms) {
   NeedFeature(feature);
   if (xforms.empty()) {
-    Model().xforms.erase(feature);
+    Forget(Model().xforms, feature);
   } else {
-    Model().xforms[feature] = xforms;
+    Change(Model().xforms, feature) = xforms;
   }
 }
 void IP_ask_xforms(tag_t feature, std::vector<tag_t>& xforms) {
@@ -165,9 +177,9 @@ void IP_ask_xforms(tag_t feature, std::vector<tag_t>& xforms) {
 void XFORM_set_so_parents(tag_t xform, const std::vector<tag_t>& objects, const std::vector<tag_t>& xforms) {
   XFORM_ask_assy_context_of_xform(xform);  // a transform, or XFORM_ERR_NOT_XFORM
   if (objects.empty() && xforms.empty()) {
-    Model().xform_parents.erase(xform);
+    Forget(Model().xform_parents, xform);
   } else {
-    Model().xform_parents[xform] = {objects, xforms};
+    Change(Model().xform_parents, xform) = {objects, xforms};
   }
 }
 
@@ -198,7 +210,7 @@ tag_t FREC_ask_body_eid_p(tag_t feature) {
 }
 
 void SO_set_update_option(tag_t so, int option) {
-  if (SO_is_so(so)) Model().smart_histories[so].update_option = option;
+  if (SO_is_so(so)) Change(Model().smart_histories, so).update_option = option;
 }
 
 int SO_ask_update_option(tag_t so) {
@@ -207,7 +219,7 @@ int SO_ask_update_option(tag_t so) {
 }
 
 void SO_set_terminal_frec(tag_t so, tag_t feature) {
-  if (SO_is_so(so)) Model().smart_histories[so].terminal = feature;
+  if (SO_is_so(so)) Change(Model().smart_histories, so).terminal = feature;
 }
 
 tag_t SO_ask_terminal_frec(tag_t so, int history, int branch) {
@@ -217,7 +229,7 @@ tag_t SO_ask_terminal_frec(tag_t so, int history, int branch) {
 }
 
 void SO_set_defining_entity(tag_t so, tag_t entity) {
-  if (SO_is_so(so)) Model().smart_histories[so].defining = entity;
+  if (SO_is_so(so)) Change(Model().smart_histories, so).defining = entity;
 }
 
 tag_t SO_ask_defining_entity(tag_t so) {
@@ -227,7 +239,7 @@ tag_t SO_ask_defining_entity(tag_t so) {
 
 void COPY_BODY_add_edge_map_entry(tag_t feature, tag_t target_eref, tag_t source_eref) {
   NeedFeature(feature);
-  Model().edge_maps[feature].push_back({target_eref, source_eref});
+  Change(Model().edge_maps, feature).push_back({target_eref, source_eref});
 }
 
 std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature) {
@@ -237,7 +249,7 @@ std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature) {
 
 void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref) {
   NeedFeature(feature);
-  Model().face_maps[feature].push_back({target_fref, source_fref});
+  Change(Model().face_maps, feature).push_back({target_fref, source_fref});
 }
 
 std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature) {
@@ -248,9 +260,9 @@ std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature) {
 void EXTRACT_CURVES_set_timestamp_list(tag_t feature, const std::vector<tag_t>& features) {
   NeedFeature(feature);
   if (features.empty()) {
-    Model().curve_timestamps.erase(feature);
+    Forget(Model().curve_timestamps, feature);
   } else {
-    Model().curve_timestamps[feature] = features;
+    Change(Model().curve_timestamps, feature) = features;
   }
 }
 
@@ -262,9 +274,9 @@ void EXTRACT_CURVES_ask_timestamp_list(tag_t feature, std::vector<tag_t>& featur
 void EXTRACT_set_broken_link_data(tag_t feature, const std::vector<std::string>& part_specs) {
   NeedFeature(feature);
   if (part_specs.empty()) {
-    Model().broken_specs.erase(feature);
+    Forget(Model().broken_specs, feature);
   } else {
-    Model().broken_specs[feature] = part_specs;
+    Change(Model().broken_specs, feature) = part_specs;
   }
 }
 
@@ -293,9 +305,9 @@ bool COPY_BODY_has_consumed_parent(tag_t feature) {
 void EXTRACT_set_broken_link_timestamp_name(tag_t feature, const char* name) {
   NeedFeature(feature);
   if (name == nullptr || *name == '\0') {
-    Model().timestamp_names.erase(feature);
+    Forget(Model().timestamp_names, feature);
   } else {
-    Model().timestamp_names[feature] = name;
+    Change(Model().timestamp_names, feature) = name;
   }
 }
 
@@ -322,9 +334,9 @@ void OM_add_link_sources_to_set(tag_t object, Kora::OM::Set* set) {
 void EXTRACT_UTILS_SetCachedProductInterfaceNameOfLinkedFeature(tag_t feature, const char* name) {
   NeedFeature(feature);
   if (name == nullptr || *name == '\0') {
-    Model().cached_interface_names.erase(feature);
+    Forget(Model().cached_interface_names, feature);
   } else {
-    Model().cached_interface_names[feature] = name;
+    Change(Model().cached_interface_names, feature) = name;
   }
 }
 

@@ -43,33 +43,12 @@ void RefuseDead(tag_t tag) {
   ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", tag);
 }
 
-// The sources an object had before a change, for the undo of that change (none: it had none).
-struct SourcesUndo {
-  tag_t object;
-  std::vector<tag_t> sources;
-};
-
-void RestoreSources(void* record) {
-  auto* undo = static_cast<SourcesUndo*>(record);
-  if (undo->sources.empty()) {
-    Model().sources.erase(undo->object);
-  } else {
-    Model().sources[undo->object] = undo->sources;
-  }
-  delete undo;
-}
-
-void DiscardSources(void* record) { delete static_cast<SourcesUndo*>(record); }
-
 }  // namespace
 
 void IP_set_link_sources(tag_t object, const std::vector<tag_t>& sources) {
   if (!IsLive(object)) RefuseDead(object);
-  {
-    auto* undo = new SourcesUndo{object, {}};
-    if (auto it = Model().sources.find(object); it != Model().sources.end()) undo->sources = it->second;
-    UNDO_set_handler(RestoreSources, DiscardSources, undo);
-  }
+  // The sources change with the model, so undo takes them back with it.
+  UNDO_log_map_entry(Model().sources, object);
   // What the link is made from now is what later source states are compared with.
   Kora::OM::ObjectStateCollection::RecordSourceStates(object, sources);
   if (sources.empty()) {
@@ -83,11 +62,8 @@ std::vector<tag_t> IP_ask_link_sources(tag_t object, bool include_unloaded) {
   std::vector<tag_t> answer;
   auto& sources = Model().sources;
   auto it = sources.find(object);
-  if (it == sources.end()) return answer;
-  if (!IsLive(object)) {
-    sources.erase(it);
-    return answer;
-  }
+  // The sources of an object that is gone stay unanswered: undoing the deletion brings them back.
+  if (it == sources.end() || !IsLive(object)) return answer;
   for (tag_t source : it->second) {
     if (!IsLive(source)) continue;
     if (!include_unloaded && !TAG_ask_tag_loaded(source)) continue;

@@ -2,10 +2,10 @@
 // the link update over it.
 #include <kora/error.h>
 #include <kora/exp.h>
-#include <kora/extract_features.h>
 #include <kora/exp_interpart.h>
-#include <kora/feature_parms.h>
+#include <kora/extract_features.h>
 #include <kora/feature_outputs.h>
+#include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/ip_links.h>
@@ -15,14 +15,13 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
-#include <kora/sketches.h>
 #include <kora/selection_intent.h>
+#include <kora/sketches.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -38,53 +37,37 @@ std::map<tag_t, LinkState>& States() {
 
 bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
 
+// The state of a live feature. The state of a feature that is gone stays unanswered: undoing the
+// deletion brings the feature back with its link.
 LinkState* Find(tag_t feature) {
   auto& all = States();
   auto it = all.find(feature);
-  if (it == all.end()) return nullptr;
-  if (!FREC_is_frec(feature)) {
-    all.erase(it);
-    return nullptr;
-  }
+  if (it == all.end() || !FREC_is_frec(feature)) return nullptr;
   return &it->second;
 }
 
-// What a feature's state was before a change, for the undo of that change.
-struct UndoRecord {
-  tag_t feature;
-  std::optional<IP_linked_feature_s> link;
-};
-
-void RestoreState(void* record) {
-  auto* undo = static_cast<UndoRecord*>(record);
-  if (undo->link.has_value()) {
-    States()[undo->feature].link = *undo->link;
-  } else {
-    States().erase(undo->feature);
-  }
-  delete undo;
-}
-
-void DiscardRecord(void* record) { delete static_cast<UndoRecord*>(record); }
-
-// Tags are never given twice, so the state of a dead feature only has to go away. The state as it
-// is goes to the undo step first.
-LinkState& Need(tag_t feature) {
+void NeedParms(tag_t feature) {
   if (!FREC_is_frec(feature) || FREC_ask_parms_of_frec(feature) == nullptr) {
     ERROR_raise(__FILE__, __LINE__, IP_ERR_NO_LINKED_PARMS, "Tag %u is no feature with parameters", feature);
   }
-  auto& all = States();
-  for (auto it = all.begin(); it != all.end();) it = FREC_is_frec(it->first) ? std::next(it) : all.erase(it);
-  auto* undo = new UndoRecord{feature, std::nullopt};
-  if (auto it = all.find(feature); it != all.end()) undo->link = it->second.link;
-  UNDO_set_handler(RestoreState, DiscardRecord, undo);
-  return all[feature];
+}
+
+// The state of a feature with parameters, about to change: the state as it is goes to the undo
+// step first.
+LinkState& Change(tag_t feature) {
+  NeedParms(feature);
+  UNDO_log_map_entry(States(), feature);
+  return States()[feature];
 }
 
 // The interface whose copy the object is: the interface's internal extract feature itself, the
-// extract's own output, or a body the extract holds (the feature record names the interface).
+// extract's own output, a body the extract holds (the feature record names the interface), or an
+// extract point made to stand for the interface's point in another part.
 tag_t InterfaceOfCopy(tag_t object) {
   if (!Live(object)) return NULL_TAG;
+  if (const tag_t standing_for = POINT_ask_extract_product_interface(object); standing_for != NULL_TAG) {
+    return standing_for;
+  }
   const auto interface_of = [](tag_t feature) {
     const Kora::FEATURE_RECORD* record = FREC_ask_record(feature);
     const tag_t found = record != nullptr ? record->GetProdIntObjectTag() : NULL_TAG;
@@ -106,7 +89,7 @@ tag_t InterfaceOfCopy(tag_t object) {
 }  // namespace
 
 void IP_set_linked_feature(tag_t feature, const IP_linked_feature_s& link) {
-  LinkState& state = Need(feature);
+  LinkState& state = Change(feature);
   state.link = link;
   state.link.sources.clear();
   IP_set_link_sources(feature, link.sources);
@@ -156,6 +139,12 @@ void IP_AskLinkedExpsOfSourcePart(tag_t part, std::set<tag_t>& expressions) {
       }
     }
   }
+}
+
+bool IP_parms_is_non_associative(tag_t feature) {
+  if (FREC_ask_parms_of_frec(feature) == nullptr) return false;
+  return !FREC_ask_link_facts(feature).parms_linked ||
+         (EXTRACT_is_extract_feature(feature) && !EXTRACT_is_linked(feature));
 }
 
 bool IP_parms_is_link_broken(tag_t feature) {
@@ -221,7 +210,7 @@ int IP_parms_replace_references(tag_t feature, const std::map<tag_t, tag_t>& map
     }
   }
   if (!replaced && inputs.empty()) return EXTRACT_ERR_NOT_MAPPED;
-  LinkState& state = Need(feature);
+  LinkState& state = Change(feature);
   std::vector<tag_t> unique;
   for (tag_t source : sources) {
     if (std::find(unique.begin(), unique.end(), source) == unique.end()) unique.push_back(source);
@@ -245,14 +234,14 @@ void DATUM_CSYS_parms_ask_flags(tag_t feature, bool* first, bool* second) {
 }
 
 void DATUM_CSYS_set_link_definition(tag_t feature, tag_t object, tag_t xform, int) {
-  Need(feature);
+  NeedParms(feature);
   IP_set_link_sources(feature, object == NULL_TAG ? std::vector<tag_t>{} : std::vector<tag_t>{object});
   IP_set_xform(feature, xform);
   PART_note_object_modified(feature);
 }
 
 void IP_parms_disassociate(tag_t feature) {
-  LinkState& state = Need(feature);
+  LinkState& state = Change(feature);
   if (state.link.make_dumb_refusal != 0) {
     ERROR_raise(__FILE__, __LINE__, state.link.make_dumb_refusal, "The link of feature %u cannot be made dumb",
                 feature);
@@ -264,7 +253,7 @@ void IP_parms_disassociate(tag_t feature) {
 }
 
 void IP_parms_settle_broken_state(tag_t feature) {
-  Need(feature);
+  NeedParms(feature);
   if (IP_ask_link_sources(feature, true).empty()) IP_set_status_of_tag(feature, IP_LINK_STATUS_BROKEN);
 }
 

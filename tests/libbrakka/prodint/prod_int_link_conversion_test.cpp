@@ -255,6 +255,10 @@ TEST_F(LinkConversionTest, FailuresAreListedPerLinkAndRolledBack) {
   SO_set_update_option(held_output, 1);
   const tag_t held_source = Point(bracket_);
   const tag_t held_point = LinkOf("HELD_POINT", Kora::EXTRACT_point_parmsClassId, {held_source}, {held_output});
+  // Curves taken at a time stamp of the source part, recorded by their section alone.
+  const tag_t stamped = Feature(bracket_, "STAMPED", {Line(3)});
+  const tag_t held_curves = LinkOf("HELD_CURVES", Kora::ModlCurve::ExtractCurvesParmsClassId, {stamped});
+  EXTRACT_CURVES_set_timestamp_list(held_curves, {Feature(bracket_, "CURVE_STAMP")});
   // A formula that is more than the reference is no link this conversion handles.
   EXP_kf_create_interpart_exp(housing_, "width", length_);
   EXP_create_expression(housing_, "Number", ("twice=" + Foreign("length") + "*2").c_str());
@@ -273,14 +277,38 @@ TEST_F(LinkConversionTest, FailuresAreListedPerLinkAndRolledBack) {
                 "----It has corrupted data.\n" + line(asleep, "The source is not alive.") +
                 line(already, "It is already converted.") +
                 line(wrong_class, "Source type is not supported in product interface.") +
-                line(held_point, "It is at a fixed time stamp."));
+                line(held_point, "It is at a fixed time stamp.") + line(held_curves, "It is at a fixed time stamp."));
   (void)local;
   // The rolled-back conversions left no interface behind.
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(solids_.faces[2], false, nullptr, nullptr), NULL_TAG);
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(solids_.body, false, nullptr, nullptr), NULL_TAG);
   EXPECT_EQ(PROD_INT_get_product_interface_of_tag(held_source, false, nullptr, nullptr), NULL_TAG);
+  EXPECT_EQ(PROD_INT_get_product_interface_of_tag(stamped, false, nullptr, nullptr), NULL_TAG);
   EXPECT_EQ(IP_ask_link_sources(held, true), std::vector<tag_t>{solids_.faces[2]});
   EXPECT_EQ(IP_ask_link_sources(wrong_class, true), std::vector<tag_t>{solids_.body});
+}
+
+// A linked point defined on a point of its own part that is no internal one gets, in its own part,
+// a new extract point of the copy's point standing for the interface, and links through it.
+TEST_F(LinkConversionTest, ALinkedPointOnAPointOfItsOwnPartLinksThroughANewExtractPoint) {
+  const tag_t source = Point(bracket_);
+  const tag_t output = Point(housing_);
+  SO_create_parms(output, {});
+  SO_set_defining_entity(output, Point(housing_));
+  const tag_t link = LinkOf("FOLLOWING_POINT", Kora::EXTRACT_point_parmsClassId, {source}, {output});
+
+  ASSERT_EQ(PROD_INT_ConvertLinkedFeatureToReferenceProdInts(), 0);
+  EXPECT_EQ(Report(), Header("bracket") + Header("housing") +
+                          "\nThe following links are successfully converted to reference Product Interface.\n\n    " +
+                          Name(link) + "\n");
+  InterfaceObject* interface_object = Object(PROD_INT_get_product_interface_of_tag(source, false, nullptr, nullptr));
+  ASSERT_NE(interface_object, nullptr);
+  EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(link), interface_object->askTag());
+  const std::vector<tag_t> sources = IP_ask_link_sources(link, true);
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(PART_ask_part_of_object(sources[0]), housing_);
+  EXPECT_EQ(POINT_ask_extract_source(sources[0]), EXTRACT_ask_output(interface_object->GetExtractFeatureTag()));
+  EXPECT_EQ(POINT_ask_extract_product_interface(sources[0]), interface_object->askTag());
 }
 
 // The run is one undo step that stays for the user; a host error half-way undoes all of it and
@@ -292,8 +320,20 @@ TEST_F(LinkConversionTest, TheRunIsOneUndoStepAndAnErrorUndoesIt) {
   const tag_t link = LinkOf("LINKED_BODY", Kora::EXTRBDY_feature_parmsClassId, {solids_.body});
   const tag_t width = EXP_kf_create_interpart_exp(housing_, "width", length_);
   const tag_t cached = EXP_kf_ask_cached_exps_of_exp(width).at(0);
+  // A coordinate-system link whose source moved is reset on the way.
+  const tag_t csys = Csys();
+  const tag_t csys_link = LinkOf("LINKED_CSYS", Kora::DATUM_CSYS_PARMSClassId, {csys});
+  const double moved[16] = {1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t extracted = XFORM_create(housing_, NULL_TAG, moved);
+  XFORM_set_so_parents(extracted, {csys}, {XFORM_create(housing_, NULL_TAG, moved)});
+  IP_set_xform(csys_link, extracted);
+  IP_linked_feature_s csys_state = IP_ask_linked_feature(csys_link);
+  csys_state.csys_flags[0] = true;
+  IP_set_linked_feature(csys_link, csys_state);
   const auto interfaces_of_bracket = [this] { return Tags(bracket_, 8, 0).size(); };
   const auto unconverted = [&] {
+    EXPECT_EQ(IP_ask_xform(csys_link), extracted);
+    EXPECT_EQ(IP_ask_link_sources(csys_link, true), std::vector<tag_t>{csys});
     EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(link), NULL_TAG);
     EXPECT_EQ(IP_ask_link_sources(link, true), std::vector<tag_t>{solids_.body});
     EXPECT_EQ(EXP_kf_ask_source_of_cached_exp(cached), length_);
@@ -309,6 +349,7 @@ TEST_F(LinkConversionTest, TheRunIsOneUndoStepAndAnErrorUndoesIt) {
   ASSERT_EQ(UNDO_QK_ask_latest_important_mark(&mark), 0);
   EXPECT_STREQ(UNDO_QK_ask_mark_name(mark), "Convert Linked Feature");
   EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(link), body_if->askTag());
+  EXPECT_NE(IP_ask_xform(csys_link), extracted);
   EXPECT_EQ(EXP_kf_ask_source_of_cached_exp(cached),
             PROD_INT_ask_extract_feature_tag(PROD_INT_get_product_interface_of_tag(length_, false, nullptr, nullptr),
                                              true));

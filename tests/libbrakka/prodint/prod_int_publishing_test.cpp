@@ -2,9 +2,9 @@
 // coordinate system, and a managed housing linking to the face and taking the expression. Saving
 // gives the integration the entity records, form data, product relations and relation records;
 // the checksums of both sides; the published state of interfaces; the "(PIO)" mark.
-#include <gtest/gtest.h>
 #include <es_solids.h>
 #include <gemkor/gemkor.h>
+#include <gtest/gtest.h>
 #include <kora/assy.h>
 #include <kora/checksum_stream.h>
 #include <kora/curve_entities.h>
@@ -13,10 +13,11 @@
 #include <kora/dm_feature_query.h>
 #include <kora/dm_part_save.h>
 #include <kora/dm_published_features.h>
+#include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/face_offsets.h>
-#include <kora/feature_parms.h>
 #include <kora/feature_duals.h>
+#include <kora/feature_parms.h>
 #include <kora/link_contexts.h>
 #include <kora/linked_features.h>
 #include <kora/mach.h>
@@ -32,15 +33,14 @@
 #include <links_info_utils.h>
 #include <links_query_relations.h>
 #include <prod_int_publishing.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "prodint/publishing_internal.h"
 #include "prodint_fixture.h"
@@ -314,6 +314,31 @@ TEST_F(PublishingTest, LinksArePublishedByTheirSourcesAndContext) {
     EXPECT_EQ(PROD_INT_ask_publish_conditions(), c.conditions);
   }
   PART_set_transient_modification(transient_assembly, false);
+}
+
+// An inter-part expression is published when a publishable interface publishes a source of it, or
+// as incomplete when a source cannot be reached; a source whose interface was removed is flagged.
+TEST_F(PublishingTest, InterPartExpressionsArePublishedThroughTheInterfacesOfTheirSources) {
+  PROD_INT_add_qv_tag_to_interface(width_, UString("WIDTH"), UString(""), false);
+  const tag_t gap = EXP_kf_create_interpart_exp(housing_, "gap", width_);
+  const tag_t depth = EXP_create_number_expression(bracket_, "depth=3", mm_);
+  Object(PROD_INT_add_qv_tag_to_interface(depth, UString("DEPTH"), UString(""), false))
+      ->SetInternalStatus(PROD_INT_PIO_REMOVED);
+  EXP_kf_create_interpart_exp(housing_, "deep", depth);
+  EXP_create_expression(housing_, "Number", "own=2");
+  // A source named in a part that is no longer loaded.
+  const tag_t plate = PART_create("plate", PART_UNITS_MM);
+  const tag_t thick = EXP_kf_create_interpart_exp(housing_, "thick", EXP_create_number_expression(plate, "t=2", {}));
+  EXP__set_uses_interpart_references(housing_, false);
+  PART_close(plate);
+
+  PROD_INT_start_publishing();
+  int result = -1;
+  EXPECT_EQ(Entities(housing_, PROD_INT_CATEGORY_IPE, &result),
+            (std::vector<std::pair<std::string, int>>{{Handle(gap), PROD_INT_KNOWN_STATUS_DEFAULT},
+                                                      {Handle(thick), PROD_INT_KNOWN_STATUS_INCOMPLETE}}));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(PROD_INT_ask_publish_conditions(), PROD_INT_SOURCE_NOT_PUBLISHED | PROD_INT_SOURCE_NOT_LOADED);
 }
 
 TEST_F(PublishingTest, TheEndOfPublishingListsTheConditionsMet) {

@@ -14,6 +14,7 @@
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/jam.h>
+#include <kora/link_contexts.h>
 #include <kora/link_sources.h>
 #include <kora/linked_features.h>
 #include <kora/mnt_graph.h>
@@ -23,6 +24,7 @@
 #include <kora/selection_intent.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <kora/xform.h>
 
 #include <set>
 
@@ -132,6 +134,47 @@ TEST_F(LinkedFeaturesTest, ReplacingReferencesReachesTheInterfaceOfACopyAndIsUnd
   EXPECT_EQ(IP_ask_link_sources(feature, true), std::vector<tag_t>{body});
   EXPECT_EQ(SC_ask_collected_objects(collector), std::vector<tag_t>{face});
   EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(feature), NULL_TAG);
+  UNDO_QK_delete_all_marks();
+}
+
+// A link's state, status and context change with the model: undo takes back a broken link, and
+// a deleted linked feature comes back with all of it, whatever was asked of it while it was gone.
+TEST_F(LinkedFeaturesTest, UndoTakesTheLinkStateBackWithTheModel) {
+  const tag_t body = FREC_create_feature(source_, "BODY");
+  const tag_t stamp = FREC_create_feature(source_, "STAMP");
+  IP_linked_feature_s link;
+  link.sources = {body};
+  link.timestamp_feature = stamp;
+  const tag_t feature = Linked(link);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t xform = XFORM_create(target_, NULL_TAG, identity);
+  IP_set_xform(feature, xform);
+  IP_set_link_type(feature, IP_LINK_TYPE_POSITION_DEPENDENT);
+  const auto kept = [&] {
+    EXPECT_EQ(IP_ask_link_sources(feature, true), std::vector<tag_t>{body});
+    EXPECT_EQ(IP_ask_timestamp_feature(feature), stamp);
+    EXPECT_EQ(IP_ask_status_of_tag(feature), IP_LINK_STATUS_OK);
+    EXPECT_EQ(IP_ask_link_type(feature), IP_LINK_TYPE_POSITION_DEPENDENT);
+    EXPECT_EQ(IP_ask_xform(feature), xform);
+  };
+
+  int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "break");
+  IP_parms_disassociate(feature);
+  IP_parms_settle_broken_state(feature);
+  IP_set_xform(feature, NULL_TAG);
+  EXPECT_EQ(IP_ask_status_of_tag(feature), IP_LINK_STATUS_BROKEN);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  kept();
+
+  mark = UNDO_QK_set_mark(UNDO_QK_invisible, "delete");
+  OM_delete_object(TAG_ask_pointer_of_tag(feature));
+  EXPECT_TRUE(IP_ask_linked_feature(feature).sources.empty());
+  EXPECT_EQ(IP_ask_status_of_tag(feature), IP_LINK_STATUS_OK);
+  EXPECT_EQ(IP_ask_xform(feature), NULL_TAG);
+  Linked(link);  // another link changed meanwhile
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  ASSERT_TRUE(FREC_is_frec(feature));
+  kept();
   UNDO_QK_delete_all_marks();
 }
 

@@ -100,6 +100,12 @@ void SKET_extract_set_definition(tag_t feature, tag_t sketch, int update_option)
 // what it reproduces (EXTRACT_ERR_NOT_EXTRACT for a feature that is no point extract,
 // EXTRACT_ERR_BAD_SOURCE for a tag that is no extract point).
 tag_t POINT_create_extract(tag_t point, int update_option);
+// The same in another part (a linked point's own part): the new point there stands for the source
+// point as published by the product interface, so a link taking it links through that interface
+// (NULL_TAG: none). EXTRACT_ERR_BAD_SOURCE also for a tag that is no part.
+tag_t POINT_create_extract(tag_t part, int update_option, tag_t point, tag_t product_interface);
+// The interface an extract point stands for (NULL_TAG when none, gone, or for another tag).
+tag_t POINT_ask_extract_product_interface(tag_t extract_point);
 // The point an extract point is associated with (NULL_TAG for another tag or a source gone).
 tag_t POINT_ask_extract_source(tag_t extract_point);
 void EXTRACT_UTILS_set_point_data(tag_t feature, tag_t extract_point);

@@ -119,6 +119,9 @@ bool DATUM_axis_is_extracted_feature(tag_t feature);
 bool DATUM_plane_is_extracted_feature(tag_t feature);
 bool DATUM_CSYS_is_extracted(tag_t feature);
 bool EXTRACT_point_is_extracted_feature(tag_t feature);
+// Whether the feature's parameters are of the class or one derived from it; false for a tag that is
+// no feature or a feature without parameters.
+bool FREC_parms_is_of_class(tag_t feature, Kora::OM::ClassIdentifier class_id);
 // A curve feature: its parameters are curve-extraction parameters (Kora::ModlCurve::ExtractCurvesParms).
 bool ModlCurve_is_curves_frec(tag_t feature);
 

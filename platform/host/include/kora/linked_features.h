@@ -143,6 +143,10 @@ void IP_reset_linked_features();
 bool EXTRACT_ask_has_ip_ref(tag_t feature);
 // Whether the feature's link was made dumb: it holds no source and its link is settled broken.
 bool EXTRACT_is_extract_dumb(tag_t feature);
+// Whether the feature's parameters report a non-associative link: they take nothing from elsewhere,
+// or the copy they describe was made an unlinked one. False for a tag that is no feature with
+// parameters.
+bool IP_parms_is_non_associative(tag_t feature);
 // Makes the link of a feature that holds an inter-part reference dumb (IP_parms_disassociate, then
 // IP_parms_settle_broken_state) and logs the feature for update; nothing for a feature without
 // one. The refusal code of the parameters is raised before anything changes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 // Status codes of the UNDO_QK_ calls (0 is success).
 constexpr int UNDO_QK_REQ_OK = 0;
@@ -78,6 +79,31 @@ int UNDO_QK_unregister_misc_cb(int id);
 // no longer be undone (its mark deleted, history trimmed, or no mark set at all: then at once).
 using UNDO_action_fn_t = void (*)(void* record);
 void UNDO_set_handler(UNDO_action_fn_t undo_action, UNDO_action_fn_t discard_action, void* record);
+
+// Logs one entry of a process-wide map (a store of facts kept beside the objects, keyed by tag)
+// before it changes: undo puts back what the entry held, or takes it out when there was none. The
+// map must live as long as the process.
+template <class Map>
+void UNDO_log_map_entry(Map& map, const typename Map::key_type& key) {
+  struct Entry {
+    Map* map;
+    typename Map::key_type key;
+    std::optional<typename Map::mapped_type> value;
+  };
+  auto* entry = new Entry{&map, key, std::nullopt};
+  if (auto it = map.find(key); it != map.end()) entry->value = it->second;
+  UNDO_set_handler(
+      [](void* record) {
+        auto* logged = static_cast<Entry*>(record);
+        if (logged->value.has_value()) {
+          (*logged->map)[logged->key] = *logged->value;
+        } else {
+          logged->map->erase(logged->key);
+        }
+        delete logged;
+      },
+      [](void* record) { delete static_cast<Entry*>(record); }, entry);
+}
 
 // Saves `bytes` bytes at `address` (process-wide data that outlives the history) so that undo
 // restores them; the first save of an address in a step is kept.
