@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "prodint/prod_int_function_helpers.h"
+#include "prodint/prod_int_slots_internal.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ using Kora::ProdInt::Internal::InterfaceOf;
 using Kora::ProdInt::Internal::IsLoadedObject;
 using InfoUtils = Kora::Assy::Linkra::InfoUtils;
 using Titles = std::vector<const char*>;
+
+using Kora::ProdInt::Internal::EmptyIfNull;
+using Kora::ProdInt::Internal::FillUserAttributes;
+using Kora::ProdInt::Internal::Is;
+using Kora::ProdInt::Internal::Store;
 
 // ---- Title lists
 const Titles kGeometricTitles = {"Name",   "Description",      "Type",          "Parent_Part",
@@ -125,20 +131,6 @@ int EntityType(tag_t object) {
 }
 
 char* Copy(const std::string& text) { return SM_string_copy(text.c_str()); }
-
-// Replaces a slot's text (null stays null until the end of the fill makes it "").
-void Store(char** slot, char* text) {
-  SM_free(*slot);
-  *slot = text;
-}
-
-void Store(char** slot, const UString& text) { Store(slot, SM_string_copy(text.utf8_str())); }
-
-void EmptyIfNull(char** slot) {
-  if (*slot == nullptr) *slot = SM_string_copy("");
-}
-
-bool Is(const char* title, const char* known) { return std::strcmp(title, known) == 0; }
 
 // The handle of the interface publishing the object, none when there is none.
 char* PublishingInterfaceHandle(tag_t object) {
@@ -403,14 +395,7 @@ void PROD_INT_fill_prod_int_attribute_values(const Kora::FEATURE_RECORD* context
                               : EXP_is_expression(host);
   if (IsLoadedObject(host)) {
     if (!expression && PartOf(host) != NULL_TAG) {
-      for (int i = 0; i < n; ++i) {
-        if (titles[i] == nullptr) continue;
-        Kora::Attr::Attr attribute;
-        const Kora::Attr::Desc desc(UString(titles[i]), Kora::Attr::AnyType);
-        if (Kora::Attr::GetUserAttribute(host, desc, &attribute)) {
-          Store(&values[i], Kora::Attr::AskValueText(attribute));
-        }
-      }
+      FillUserAttributes(host, n, titles, values);
     }
     FillInterfaceValues(context_feature, interface_object, object_tag, host, n, titles, values);
     FillTypeValues(interface_object, host, expression, n, titles, values);

@@ -40,14 +40,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "prod_int_function_helpers.h"
+#include "prod_int_slots_internal.h"
+
 namespace {
 
 using Kora::UString;
+using Kora::ProdInt::Internal::EmptyIfNull;
+using Kora::ProdInt::Internal::FillUserAttributes;
+using Kora::ProdInt::Internal::Is;
+using Kora::ProdInt::Internal::IsLoadedObject;
+using Kora::ProdInt::Internal::Store;
 using InfoUtils = Kora::Assy::Linkra::InfoUtils;
 using Titles = std::vector<const char*>;
 
@@ -101,33 +110,9 @@ const std::vector<BrokenReason>& BrokenReasons() {
 }
 
 // ---- Slots
-bool Is(const char* title, const char* known) { return std::strcmp(title, known) == 0; }
-
-void Store(char** slot, char* text) {
-  SM_free(*slot);
-  *slot = text;
-}
-void Store(char** slot, const std::string& text) { Store(slot, SM_string_copy(text.c_str())); }
-void Store(char** slot, const UString& text) { Store(slot, SM_string_copy(text.utf8_str())); }
-
-void EmptyIfNull(char** slot) {
-  if (*slot == nullptr) *slot = SM_string_copy("");
-}
-
 void SetPresence(int count, const char* const* titles, bool* present, char* const* values) {
   if (present == nullptr) return;
   for (int i = 0; i < count; ++i) present[i] = titles[i] != nullptr && values[i] != nullptr;
-}
-
-// A user attribute of the object carrying the title wins the slot unless a built-in value follows.
-void FillUserAttributes(tag_t object, int count, const char* const* titles, char** values) {
-  for (int i = 0; i < count; ++i) {
-    if (titles[i] == nullptr) continue;
-    Kora::Attr::Attr attribute;
-    if (Kora::Attr::GetUserAttribute(object, Kora::Attr::Desc(UString(titles[i]), Kora::Attr::AnyType), &attribute)) {
-      Store(&values[i], Kora::Attr::AskValueText(attribute));
-    }
-  }
 }
 
 void HandOut(const std::vector<std::string>& list, int* n, char*** titles, char*** values, auto&& fill) {
@@ -152,23 +137,10 @@ std::vector<std::string> Strings(const Titles& titles) { return {titles.begin(),
 // ---- Objects
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
 
-bool IsLoaded(tag_t tag) {
-  const Kora::OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
-  return object != nullptr && !OM_is_stub(object);
-}
-
 tag_t PartOf(tag_t tag) {
-  if (!IsLoaded(tag)) return NULL_TAG;
+  if (!IsLoadedObject(tag)) return NULL_TAG;
   if (PART_is_part(tag)) return tag;
   return OM_ask_owning_part(TAG_ask_pointer_of_tag(tag));
-}
-
-const Kora::OM::Object* ParmsOf(tag_t feature) {
-  return FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
-}
-
-bool IsExtractCurves(const Kora::OM::Object* parms) {
-  return parms != nullptr && parms->IsOfClass(Kora::ModlCurve::ExtractCurvesParmsClassId);
 }
 
 bool IsLink(tag_t feature) { return InfoUtils::IsIP(FREC_is_frec(feature) ? TAG_ask_pointer_of_tag(feature) : nullptr); }
@@ -196,14 +168,13 @@ int RuleNumber(int type) {
 }
 
 std::string RulesText(tag_t feature) {
-  const Kora::OM::Object* parms = ParmsOf(feature);
   std::vector<int> types;
-  if (IsExtractCurves(parms)) {
+  if (ModlCurve_is_curves_frec(feature)) {
     tag_t section = EXTRACT_ask_section(feature);
     if (section == NULL_TAG) section = SelectionOfClass(feature, Kora::SC_sectionClassId);
     for (tag_t use : SC_ask_section_uses(section)) types.push_back(SC_ask_rule_type(use));
   } else if (IsExtractedOrLinkedSIEnabledFaceFrec(feature) ||
-             (parms != nullptr && parms->IsOfClass(Kora::COPY_BODY_feature_parmsClassId))) {
+             FREC_parms_is_of_class(feature, Kora::COPY_BODY_feature_parmsClassId)) {
     types = SC_collector_ask_rule_types(SelectionOfClass(feature, Kora::SC_collectorClassId));
   }
   std::string text;
@@ -259,7 +230,7 @@ char* ContextTimeStamp(const LinkFacts& facts) {
 
 char* Arrangement(const LinkFacts& facts) {
   if (facts.arrangement != NULL_TAG) {
-    if (!IsLoaded(facts.arrangement) || !CONFG_is_config(facts.arrangement)) return nullptr;
+    if (!IsLoadedObject(facts.arrangement) || !CONFG_is_config(facts.arrangement)) return nullptr;
     const UString name = CONFG_is_isolated(facts.arrangement)
                              ? CONFG_ask_configuration_display_name(facts.arrangement)
                              : CONFG_ask_configuration_name(facts.arrangement);
@@ -281,10 +252,10 @@ std::string TimeStampText(tag_t feature) {
   const tag_t stamp = IP_ask_timestamp_feature(feature);
   if (stamp != NULL_TAG) {
     std::string name;
-    if (IsLoaded(stamp)) name = PROD_INT_ask_feature_display_name(stamp).utf8_str();
+    if (IsLoadedObject(stamp)) name = PROD_INT_ask_feature_display_name(stamp).utf8_str();
     return " At TimeStamp(" + (name.empty() ? recorded() : name) + ")";
   }
-  if (IsExtractCurves(ParmsOf(feature))) {
+  if (ModlCurve_is_curves_frec(feature)) {
     std::vector<tag_t> stamps;
     EXTRACT_CURVES_ask_timestamp_list(feature, stamps);
     if (!stamps.empty()) return " At TimeStamp(" + recorded() + ")";
@@ -315,37 +286,36 @@ tag_t Entry(tag_t source, bool interfaces_only) {
   return interfaces_only || source == NULL_TAG ? NULL_TAG : source;
 }
 
-bool IsDumb(tag_t feature) {
-  return !FREC_ask_link_facts(feature).parms_linked || EXTRACT_curve_is_dumb(feature);
-}
-
-Pairs LinkedFeaturePairs(tag_t feature, bool interfaces_only, bool reduce) {
+// The pairs of the sources in order: a linked feature lists each entry once, an inter-part
+// expression every pair.
+Pairs PairsOf(const std::vector<tag_t>& sources, bool interfaces_only, bool each_entry_once) {
   Pairs pairs;
-  if (ParmsOf(feature) == nullptr || IsDumb(feature)) return pairs;
-  Kora::OM::Set* sources = OM_create_tag_set();
-  for (tag_t source : IP_ask_link_sources(feature, true)) sources->Insert(source);
-  if (reduce) PROD_INT_reduce_linked_sources_set(sources);
-  for (tag_t source : sources->Members()) {
+  for (tag_t source : sources) {
     const tag_t entry = Entry(source, interfaces_only);
     if (entry == NULL_TAG) continue;
-    if (std::find(pairs.entries.begin(), pairs.entries.end(), entry) != pairs.entries.end()) continue;
+    if (each_entry_once && std::find(pairs.entries.begin(), pairs.entries.end(), entry) != pairs.entries.end()) {
+      continue;
+    }
     pairs.entries.push_back(entry);
     pairs.sources.push_back(source);
   }
+  return pairs;
+}
+
+Pairs LinkedFeaturePairs(tag_t feature, bool interfaces_only, bool reduce) {
+  if (FREC_ask_parms_of_frec(feature) == nullptr || IP_parms_is_non_associative(feature)) return Pairs();
+  Kora::OM::Set* sources = OM_create_tag_set();
+  for (tag_t source : IP_ask_link_sources(feature, true)) sources->Insert(source);
+  if (reduce) PROD_INT_reduce_linked_sources_set(sources);
+  Pairs pairs = PairsOf(sources->Members(), interfaces_only, true);
   OM_delete_object(sources);
   return pairs;
 }
 
 Pairs ExpressionPairs(tag_t expression, bool interfaces_only) {
-  Pairs pairs;
   Kora::OM::Set* sources = OM_create_tag_set();
   PROD_INT_get_inter_part_exp_sources(expression, sources, nullptr, nullptr, nullptr);
-  for (tag_t source : sources->Members()) {
-    const tag_t entry = Entry(source, interfaces_only);
-    if (entry == NULL_TAG) continue;
-    pairs.entries.push_back(entry);
-    pairs.sources.push_back(source);
-  }
+  Pairs pairs = PairsOf(sources->Members(), interfaces_only, false);
   OM_delete_object(sources);
   return pairs;
 }
@@ -400,6 +370,17 @@ bool UpdateStateUnknown(tag_t feature) {
   if (RTENV_ask_qkmanager_active()) return false;
   return InfoUtils::IsAnySourcePartUnloaded(feature, false, nullptr) ||
          (GetObjectState(feature) & PN_STATE_SOURCE_STATE_UNKNOWN) != 0;
+}
+
+// Out of date or up to date as the link's update state says, when it can be known.
+std::string UpdateState(tag_t feature, const char* key, const char* english, unsigned int bit, const char* unknown_key,
+                        unsigned int& mask) {
+  if (UpdateStateUnknown(feature)) {
+    mask |= PROD_INT_LINK_UNKNOWN;
+    return Text(unknown_key, "Unknown");
+  }
+  mask |= bit;
+  return Text(key, english);
 }
 
 std::string LinkStatus(tag_t feature, bool detailed, unsigned int& mask) {
@@ -462,22 +443,12 @@ std::string LinkStatus(tag_t feature, bool detailed, unsigned int& mask) {
     mask |= PROD_INT_LINK_SUPPRESSED;
     text = Text("SuppressedLabel", "Suppressed");
   } else if (IsOutOfDate(feature)) {
-    if (UpdateStateUnknown(feature)) {
-      text = Text("UnknownLabel1", "Unknown");
-      mask |= PROD_INT_LINK_UNKNOWN;
-    } else {
-      text = Text("OutOfDateLabel", "Out of Date");
-      mask |= PROD_INT_LINK_OUT_OF_DATE;
-    }
+    text = UpdateState(feature, "OutOfDateLabel", "Out of Date", PROD_INT_LINK_OUT_OF_DATE, "UnknownLabel1", mask);
   } else if (part != NULL_TAG && PART_partially_loaded(part)) {
     text = Text("UnknownUpdateStatusLabel", "Unknown Update Status");
     mask |= PROD_INT_LINK_UNKNOWN;
-  } else if (UpdateStateUnknown(feature)) {
-    text = Text("UnknownLabel2", "Unknown");
-    mask |= PROD_INT_LINK_UNKNOWN;
   } else {
-    text = Text("UpToDateLabel", "Up to Date");
-    mask |= PROD_INT_LINK_UP_TO_DATE;
+    text = UpdateState(feature, "UpToDateLabel", "Up to Date", PROD_INT_LINK_UP_TO_DATE, "UnknownLabel2", mask);
   }
   if (detailed && DUC_are_geometry_and_expressions_delayed(false, part)) {
     text += ", " + Text("DelayedLabel", "Delayed");
@@ -516,7 +487,7 @@ bool AddSourceOfName(const Kora::ESS_part& store, const UString& name, Kora::OM:
     const tag_t reference = store.AskInterpartReference(object->GetRHS());
     if (reference == NULL_TAG) return true;
     const tag_t source_part = EXP_kf_ask_source_part_of_cached_exp(reference);
-    if (source_part == NULL_TAG || !IsLoaded(source_part) || EXP__ask_exp_part_of_part(source_part) == nullptr) {
+    if (source_part == NULL_TAG || !IsLoadedObject(source_part) || EXP__ask_exp_part_of_part(source_part) == nullptr) {
       return false;
     }
     const tag_t source = EXP_kf_ask_source_of_cached_exp(reference);
@@ -537,9 +508,17 @@ bool AddSourceOfName(const Kora::ESS_part& store, const UString& name, Kora::OM:
 
 void PROD_INT_ask_linked_feature_attributes(tag_t feature, int count, const char* const* titles, bool* present,
                                             char** values, bool interfaces_only, unsigned int* status_mask) {
-  if (count <= 0 || titles == nullptr || values == nullptr || !IsLoaded(feature) || !FREC_is_frec(feature)) return;
+  if (count <= 0 || titles == nullptr || values == nullptr || !IsLoadedObject(feature) || !FREC_is_frec(feature))
+    return;
   const LinkFacts facts = FactsOf(feature);
   FillUserAttributes(feature, count, titles, values);
+  // The sources are collected once for all the titles that list them: as they are, and reduced.
+  std::optional<Pairs> sources[2];
+  const auto pairs = [&](bool reduce) -> const Pairs& {
+    std::optional<Pairs>& once = sources[reduce ? 1 : 0];
+    if (!once.has_value()) once = LinkedFeaturePairs(feature, interfaces_only, reduce);
+    return *once;
+  };
   unsigned int ignored = 0;
   unsigned int& mask = status_mask != nullptr ? *status_mask : ignored;
   for (int i = 0; i < count; ++i) {
@@ -580,10 +559,10 @@ void PROD_INT_ask_linked_feature_attributes(tag_t feature, int count, const char
       Store(slot, Arrangement(facts));
     } else if (Is(title, "Referenced_Entities") || Is(title, "Cached_Referenced_Entities")) {
       const bool reduce = Is(title, "Cached_Referenced_Entities");
-      Store(slot, facts.link ? EntityNames(LinkedFeaturePairs(feature, interfaces_only, reduce)) : std::string());
+      Store(slot, facts.link ? EntityNames(pairs(reduce)) : std::string());
     } else if (Is(title, "Referenced_Time_Stamps") || Is(title, "Cached_Referenced_Time_Stamps")) {
       const bool reduce = Is(title, "Cached_Referenced_Time_Stamps");
-      Store(slot, facts.link ? TimeStamps(LinkedFeaturePairs(feature, interfaces_only, reduce)) : std::string());
+      Store(slot, facts.link ? TimeStamps(pairs(reduce)) : std::string());
     } else {
       continue;
     }
@@ -605,6 +584,11 @@ void PROD_INT_fill_expression_attribute_values(tag_t expression, int count, cons
   const Kora::EXP_generic* object = Expression(expression);
   if (count <= 0 || titles == nullptr || values == nullptr || object == nullptr) return;
   const tag_t part = PartOf(expression);
+  std::optional<Pairs> sources;
+  const auto pairs = [&]() -> const Pairs& {
+    if (!sources.has_value()) sources = ExpressionPairs(expression, interfaces_only);
+    return *sources;
+  };
   for (int i = 0; i < count; ++i) {
     const char* title = titles[i];
     if (title == nullptr) continue;
@@ -636,9 +620,9 @@ void PROD_INT_fill_expression_attribute_values(tag_t expression, int count, cons
         Store(slot, unit.IsValid() ? Kora::Part::Unit::GetSymbol(unit) : UString());
       }
     } else if (Is(title, "Referenced_Entities")) {
-      Store(slot, EntityNames(ExpressionPairs(expression, interfaces_only)));
+      Store(slot, EntityNames(pairs()));
     } else if (Is(title, "Referenced_Time_Stamps")) {
-      Store(slot, TimeStamps(ExpressionPairs(expression, interfaces_only)));
+      Store(slot, TimeStamps(pairs()));
     } else {
       continue;
     }
@@ -697,7 +681,7 @@ void PROD_INT_reduce_linked_sources_set(Kora::OM::Set* sources) {
     return PROD_INT_get_product_interface_of_tag(object, false, nullptr, nullptr) != NULL_TAG;
   };
   auto solid_subtype = [](tag_t object) {
-    if (!IsLoaded(object) || !RM_is_entity(object)) return -1;
+    if (!IsLoadedObject(object) || !RM_is_entity(object)) return -1;
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(object, &type, &subtype);
     return type == ES_SOLID_ENTITY_TYPE ? subtype : -1;
@@ -734,6 +718,6 @@ void PROD_INT_ask_expression_referenced_entities(tag_t expression, int* count, t
 
 void PROD_INT_ask_linked_feature_referenced_entities(tag_t feature, int* count, tag_t** entries, tag_t** sources,
                                                      bool interfaces_only, bool reduce) {
-  HandOutPairs(IsLoaded(feature) ? LinkedFeaturePairs(feature, interfaces_only, reduce) : Pairs(), count, entries,
+  HandOutPairs(IsLoadedObject(feature) ? LinkedFeaturePairs(feature, interfaces_only, reduce) : Pairs(), count, entries,
                sources);
 }
