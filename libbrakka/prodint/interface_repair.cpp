@@ -52,11 +52,6 @@ constexpr int kKeepGeometry = 1;
 constexpr int kPlaceAfter = 2;
 constexpr int kPointType = 2;
 
-bool ParmsOf(tag_t feature, Kora::OM::ClassIdentifier class_id) {
-  const Kora::OM::Object* parms = FREC_is_frec(feature) ? FREC_ask_parms_of_frec(feature) : nullptr;
-  return parms != nullptr && parms->IsOfClass(class_id);
-}
-
 // The copy waits for the delayed update where the part delays, and the interface takes its status
 // again at the next update.
 void DelayAndLog(InterfaceObject* object, tag_t extract) {
@@ -120,7 +115,7 @@ void LetGoOfExtract(tag_t extract, tag_t referencing) {
   if (FREC_ask_parms_of_frec(referencing) == nullptr) return;
   if (FREC_parms_is_linked(referencing)) {
     EXTRACT_UTILS_BreakLinksIfNecessary(referencing, kKeepGeometry);
-  } else if (ParmsOf(referencing, Kora::SKETCH_PARMSClassId)) {
+  } else if (FREC_parms_is_of_class(referencing, Kora::SKETCH_PARMSClassId)) {
     SKETCH_break_references_to_features(referencing, {extract}, kKeepGeometry);
     if (!UPDATE_is_entity_logged(referencing)) UPDATE_log_entity_to_update(referencing);
   }
@@ -173,17 +168,18 @@ std::unique_ptr<std::map<tag_t, tag_t>> PROD_INT_map_extract_outputs_to_sources(
     if (from != NULL_TAG) map->emplace(from, to);
   };
   using namespace Kora;
-  if (ParmsOf(extract, SKETCH_PARMSClassId) && SKETCH_is_extracted_frec(extract) && source_feature != NULL_TAG) {
+  if (FREC_parms_is_of_class(extract, SKETCH_PARMSClassId) && SKETCH_is_extracted_frec(extract) &&
+      source_feature != NULL_TAG) {
     // The extracted sketch of this host takes no members of its own, so only the sketch and the
     // feature pair up.
     add(EXTRACT_ask_output(extract), published);
     add(extract, source_feature);
-  } else if (ParmsOf(extract, DPLANE_extract_parmsClassId) && source_feature != NULL_TAG) {
+  } else if (FREC_parms_is_of_class(extract, DPLANE_extract_parmsClassId) && source_feature != NULL_TAG) {
     add(EXTRACT_ask_output(extract), published);
-    if (ParmsOf(source_feature, DPLANE_extract_parmsClassId)) add(extract, source_feature);
-  } else if (ParmsOf(extract, DAXIS_extract_parmsClassId) && source_feature != NULL_TAG) {
+    if (FREC_parms_is_of_class(source_feature, DPLANE_extract_parmsClassId)) add(extract, source_feature);
+  } else if (FREC_parms_is_of_class(extract, DAXIS_extract_parmsClassId) && source_feature != NULL_TAG) {
     add(EXTRACT_ask_output(extract), published);
-    if (ParmsOf(source_feature, DAXIS_extract_parmsClassId)) add(extract, source_feature);
+    if (FREC_parms_is_of_class(source_feature, DAXIS_extract_parmsClassId)) add(extract, source_feature);
   } else if (DATUM_CSYS_is_csys_frec(extract) && DATUM_CSYS_is_csys_frec(source_feature)) {
     tag_t mine[7] = {};
     tag_t theirs[7] = {};
@@ -194,7 +190,7 @@ std::unique_ptr<std::map<tag_t, tag_t>> PROD_INT_map_extract_outputs_to_sources(
     for (int i = 0; i < 7; ++i) {
       if (mine[i] != NULL_TAG && theirs[i] != NULL_TAG) add(mine[i], theirs[i]);
     }
-  } else if (ParmsOf(extract, EXTRACT_point_parmsClassId) && source_feature != NULL_TAG) {
+  } else if (FREC_parms_is_of_class(extract, EXTRACT_point_parmsClassId) && source_feature != NULL_TAG) {
     const tag_t output = EXTRACT_ask_output(extract);
     if (!POINT_is_point(output)) return nullptr;  // a point copy makes exactly one point
     const int type = EntityType(published);
@@ -218,12 +214,12 @@ std::unique_ptr<std::map<tag_t, tag_t>> PROD_INT_map_extract_outputs_to_sources(
     } else {
       return nullptr;
     }
-  } else if (ParmsOf(extract, COPY_BODY_feature_parmsClassId) ||
-             ParmsOf(extract, ModlCurve::ExtractCurvesParmsClassId)) {
+  } else if (FREC_parms_is_of_class(extract, COPY_BODY_feature_parmsClassId) ||
+             FREC_parms_is_of_class(extract, ModlCurve::ExtractCurvesParmsClassId)) {
     for (const auto& [output, sources] : EXTRACT_ask_outputs_and_sources(extract)) {
       if (!sources.empty() && sources.front() != output) add(output, sources.front());
     }
-    const bool body_copy = ParmsOf(extract, COPY_BODY_feature_parmsClassId);
+    const bool body_copy = FREC_parms_is_of_class(extract, COPY_BODY_feature_parmsClassId);
     if (source_feature != NULL_TAG && ((body_copy && FREC_is_frec(source_feature)) ||
                                        (!body_copy && FREC_is_curve_frec(source_feature)))) {
       add(extract, source_feature);

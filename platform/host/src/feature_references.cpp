@@ -59,12 +59,6 @@ std::vector<tag_t> HeldBy(tag_t input) {
   return held;
 }
 
-
-bool ParmsOf(tag_t feature, Kora::OM::ClassIdentifier class_id) {
-  const Kora::OM::Object* parms = FREC_ask_parms_of_frec(feature);
-  return parms != nullptr && parms->IsOfClass(class_id);
-}
-
 }  // namespace
 
 tag_t ABC_create_point_feature(tag_t part, const char* name, tag_t point) {
@@ -168,7 +162,7 @@ void EXTRACT_UTILS_BreakLinksIfNecessary(tag_t feature, int) {
 }
 
 void SKETCH_break_references_to_features(tag_t sketch, const std::vector<tag_t>& features, int) {
-  if (!FREC_is_frec(sketch) || !ParmsOf(sketch, Kora::SKETCH_PARMSClassId)) {
+  if (!FREC_is_frec(sketch) || !FREC_parms_is_of_class(sketch, Kora::SKETCH_PARMSClassId)) {
     ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch feature", sketch);
   }
   std::map<tag_t, tag_t> drop;
@@ -180,9 +174,9 @@ std::vector<std::pair<tag_t, std::vector<tag_t>>> EXTRACT_ask_outputs_and_source
   std::vector<std::pair<tag_t, std::vector<tag_t>>> out;
   if (!EXTRACT_is_extract_feature(feature)) return out;
   std::vector<tag_t> outputs;
-  if (ParmsOf(feature, Kora::COPY_BODY_feature_parmsClassId)) {
+  if (FREC_parms_is_of_class(feature, Kora::COPY_BODY_feature_parmsClassId)) {
     outputs = FREC_ask_bodies(feature);
-  } else if (ParmsOf(feature, Kora::ModlCurve::ExtractCurvesParmsClassId)) {
+  } else if (FREC_parms_is_of_class(feature, Kora::ModlCurve::ExtractCurvesParmsClassId)) {
     int count = 0;
     tag_t* curves = nullptr;
     FREC_collect_all_dcurve(feature, &count, &curves);
@@ -193,7 +187,7 @@ std::vector<std::pair<tag_t, std::vector<tag_t>>> EXTRACT_ask_outputs_and_source
   }
   const tag_t input = EXTRACT_ask_section(feature);
   std::vector<tag_t> sources = input != NULL_TAG ? HeldBy(input) : std::vector<tag_t>{};
-  if (ParmsOf(feature, Kora::COPY_BODY_feature_parmsClassId)) {
+  if (FREC_parms_is_of_class(feature, Kora::COPY_BODY_feature_parmsClassId)) {
     // A body collector's feature and group rules stand for the bodies they collect.
     const std::vector<tag_t> bodies = Kora::SI::SCBodyFindCollectedBodiesFromQkeids(EXTRACT_ask_source(feature));
     if (!bodies.empty()) sources = bodies;
