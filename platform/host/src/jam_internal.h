@@ -56,6 +56,9 @@ struct Runtime {
   std::vector<std::string> print_classes;
   std::string autotest_output;
   int autotest_depth = 0;
+  // Registrations at load and their undoing at exit, in order (Kora::JAM::Registry).
+  std::vector<std::string> registry_log;
+  bool registry_echo = false;
 };
 
 Runtime& State();
@@ -67,5 +70,7 @@ std::string AutomationClassOfObject(const Kora::OM::Object* object);
 // After a creator method's call ended with status 0: initialise the builders it returned.
 void InitialiseCreatedBuilders(const JournalRecord& record);
 void AutotestWrite(const std::string& line);
+// Logs one registration or its undoing (written to the standard error too while echo is on).
+void NoteRegistration(const std::string& line);
 
 }  // namespace Kora::JAM::detail

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace Kora::JAM::detail {
@@ -510,9 +511,24 @@ bool JournalPauser::IsJournalPaused() { return detail::State().pause_depth > 0; 
 
 // ---- Registries ----------------------------------------------------------------------------------
 
+namespace detail {
+
+void NoteRegistration(const std::string& line) {
+  auto& state = State();
+  state.registry_log.push_back(line);
+  if (state.registry_echo) std::fprintf(stderr, "jam registry: %s\n", line.c_str());
+}
+
+}  // namespace detail
+
+const std::vector<std::string>& Registry::Log() { return detail::State().registry_log; }
+
+void Registry::EchoToStandardError(bool on) { detail::State().registry_echo = on; }
+
 ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journalled, IJAInterface* unjournalled,
                                    const MemberReplay* members, int member_count)
     : name_(class_name != nullptr ? class_name : "") {
+  detail::NoteRegistration("class_initializer " + name_);
   auto& state = detail::State();
   auto& entry = state.interfaces[name_];
   entry.journalled = journalled;
@@ -524,6 +540,7 @@ ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journal
 }
 
 ClassInitializer::~ClassInitializer() {
+  detail::NoteRegistration("~class_initializer " + name_);
   auto& interfaces = detail::State().interfaces;
   auto it = interfaces.find(name_);
   if (it != interfaces.end() && --it->second.registrations <= 0) interfaces.erase(it);
@@ -543,10 +560,12 @@ IJAInterface* ClassInitializer::GetUnjournalledInterface(const char* class_name)
 
 FileInitializer::FileInitializer(const char* class_name, JAM_class_fn_t initialise, JAM_class_fn_t destroy)
     : name_(class_name != nullptr ? class_name : ""), initialise_(initialise), destroy_(destroy) {
+  detail::NoteRegistration("file_initializer " + name_);
   detail::State().file_initializers[name_].push_back(this);
 }
 
 FileInitializer::~FileInitializer() {
+  detail::NoteRegistration("~file_initializer " + name_);
   auto& list = detail::State().file_initializers[name_];
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   const ClassDescription* described = Types::FindClass(name_.c_str());

@@ -251,6 +251,8 @@ void JAM_register_initialisation_function(const char* class_name, JAM_builder_in
 
 void JAM_register_creator_method_name(const char* creator_class, const char* method) {
   // Registered at load, before any description: kept without a description line.
+  Kora::JAM::detail::NoteRegistration(std::string("creator_method ") + (creator_class != nullptr ? creator_class : "") +
+                                      " " + (method != nullptr ? method : ""));
   auto& methods = ClassNamed(creator_class != nullptr ? creator_class : "")->description.creator_methods;
   const std::string name = method != nullptr ? method : "";
   if (std::find(methods.begin(), methods.end(), name) == methods.end()) methods.push_back(name);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "jam_internal.h"
+
 namespace Kora::Property {
 
 namespace {
@@ -271,12 +273,19 @@ void PropertyMapper::RegisterPropertyOwner(const char* class_name, const char* s
     ERROR_raise(__FILE__, __LINE__, JAM_ERR_OWNER_REGISTERED, "Class %s has a property owner already", name.c_str());
   }
   TheMapper().owners.push_back({name, superclass_name != nullptr ? superclass_name : "", owner});
+  Kora::JAM::detail::NoteRegistration("property_owner " + name + " " +
+                                      (superclass_name != nullptr ? superclass_name : ""));
 }
 
 void PropertyMapper::UnregisterPropertyOwner(const Kora::Property::Owner* owner) {
   auto& owners = TheMapper().owners;
   for (auto it = owners.begin(); it != owners.end();) {
-    it = it->owner == owner ? owners.erase(it) : it + 1;
+    if (it->owner == owner) {
+      Kora::JAM::detail::NoteRegistration("~property_owner " + it->class_name);
+      it = owners.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 

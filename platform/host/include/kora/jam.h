@@ -352,6 +352,18 @@ class FileInitializer {
   JAM_class_fn_t destroy_;
 };
 
+// What the libraries registered with the runtime at load, and the undoing of it at exit, in order,
+// one line each: "class_initializer QVOpen.X", "file_initializer QVOpen.X", "creator_method
+// QVOpen.C Method", "property_owner QVOpen.X QVOpen.Super"; a destruction is the same line after
+// "~" ("~file_initializer QVOpen.X"). The log outlives every library's statics.
+class Registry {
+ public:
+  static const std::vector<std::string>& Log();
+  // Writes each line to the standard error as well ("jam registry: LINE"), so that what happens
+  // at exit, after the last chance to read the log, can be seen.
+  static void EchoToStandardError(bool on);
+};
+
 // Pauses journalling: calls made while a pause is held open and close without a record.
 class JournalPauser {
  public:

@@ -1,0 +1,110 @@
+// What the library registers with the automation runtime at load, in which order, and its undoing
+// at exit.
+#include <gtest/gtest.h>
+#include <kora/jam.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kora::JAM::Registry;
+
+// An automation class of the library, the wrapper file that registers it and the creator method
+// that file registers ("" for none).
+struct Unit {
+  const char* file;
+  const char* class_name;
+  const char* creator_class;
+  const char* creator_method;
+};
+
+// In the order of the files' names, without regard to case.
+const Unit kUnits[] = {
+    {"ja_gateway_mass_assignment_builder_jam", "QVOpen.Vuvorov.MassAssignmentBuilder", "QVOpen.Vuvorov.MassCollection",
+     "CreateAssignmentBuilder"},
+    {"ja_gateway_mass_calculation_builder_jam", "QVOpen.Vuvorov.MassCalculationBuilder",
+     "QVOpen.Vuvorov.MassCollection", "CreateCalculationBuilder"},
+    {"ja_gateway_mass_collection_jam", "QVOpen.Vuvorov.MassCollection", "", ""},
+    {"ja_gateway_mass_export_builder_jam", "QVOpen.Vuvorov.MassExportBuilder", "QVOpen.Vuvorov.MassCollection",
+     "CreateExportBuilder"},
+    {"ja_gateway_mass_import_builder_jam", "QVOpen.Vuvorov.MassImportBuilder", "QVOpen.Vuvorov.MassCollection",
+     "CreateImportBuilder"},
+    {"ja_gateway_mass_limitation_builder_jam", "QVOpen.Vuvorov.MassLimitationBuilder", "QVOpen.Vuvorov.MassCollection",
+     "CreateLimitationBuilder"},
+    {"ja_gateway_mass_property_options_builder_jam", "QVOpen.Vuvorov.MassPropertyOptionsBuilder",
+     "QVOpen.Vuvorov.MassCollection", "CreatePropertyOptionsBuilder"},
+    {"ja_gateway_mass_value_builder_jam", "QVOpen.Vuvorov.MassValueBuilder", "QVOpen.Vuvorov.MassCollection",
+     "CreateValueBuilder"},
+    {"ja_mass_properties_builder_jam", "QVOpen.MassPropertiesBuilder", "QVOpen.PropertiesManager",
+     "CreateMassPropertiesBuilder"},
+    {"prod_int_automation_collection", "QVOpen.Assemblies.ProductInterface.Collection",
+     "QVOpen.Assemblies.ProductInterface.Collection", "CreateObjectBuilderWithBuilderVersion"},
+    {"prod_int_automation_interface_object", "QVOpen.Assemblies.ProductInterface.InterfaceObject", "", ""},
+    {"prod_int_automation_object_builder", "QVOpen.Assemblies.ProductInterface.ObjectBuilder", "", ""},
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+size_t Find(const std::vector<std::string>& log, const std::string& line) {
+  return static_cast<size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+}
+
+TEST(RegistrationAtLoad, EachFileRegistersItsClassInTheOrderOfTheFileNames) {
+  for (size_t i = 1; i < std::size(kUnits); ++i) {
+    ASSERT_LT(Lower(kUnits[i - 1].file), Lower(kUnits[i].file)) << "the table itself is in file order";
+  }
+  // Nothing has run a script yet: every line is the load's.
+  const std::vector<std::string> log = Registry::Log();
+  size_t previous = 0;
+  for (const Unit& unit : kUnits) {
+    const std::string name = unit.class_name;
+    const size_t at = Find(log, "class_initializer " + name);
+    ASSERT_LT(at, log.size()) << name;
+    EXPECT_GE(at, previous) << name << " registered before the file ahead of it";
+    // The class initializer, the file initializer, then the creator method, one after another.
+    ASSERT_LT(at + 1, log.size());
+    EXPECT_EQ(log[at + 1], "file_initializer " + name);
+    if (*unit.creator_method != '\0') {
+      ASSERT_LT(at + 2, log.size());
+      EXPECT_EQ(log[at + 2], std::string("creator_method ") + unit.creator_class + " " + unit.creator_method);
+    }
+    EXPECT_NE(Kora::JAM::ClassInitializer::GetJournalledInterface(name.c_str()), nullptr) << name;
+    previous = at;
+  }
+  for (const std::string& line : log) EXPECT_NE(line.front(), '~') << line;
+}
+
+TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclass) {
+  const std::vector<std::string> log = Registry::Log();
+  for (const char* line : {"property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
+                           "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder",
+                           "property_owner QVOpen.Assemblies.ProductInterface.ObjectBuilder QVOpen.Builder"}) {
+    EXPECT_LT(Find(log, line), log.size()) << line;
+  }
+}
+
+// At exit every registration is undone in the reverse order: the file initializer of a class before
+// its class initializer, and the later file's class before the earlier one's.
+TEST(RegistrationAtLoadDeathTest, ExitUndoesTheRegistrationsInReverseOrder) {
+  std::string pattern;
+  for (size_t i = std::size(kUnits); i-- > 0;) {
+    const std::string name = kUnits[i].class_name;
+    pattern +=
+        "jam registry: ~file_initializer " + name + "\n(.*\n)*jam registry: ~class_initializer " + name + "\n(.*\n)*";
+  }
+  EXPECT_EXIT(
+      {
+        Registry::EchoToStandardError(true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), pattern);
+}
+
+}  // namespace
