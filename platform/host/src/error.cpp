@@ -75,6 +75,10 @@ void ERROR_raise(const char* file, int line, int code, const char* format, ...) 
   throw Kora::Error::Exception(code, std::move(message), file, line);
 }
 
+void ERROR_raise_(const char* file, int line, int code) {
+  throw Kora::Error::Exception(code, ERROR_decode(code), file, line);
+}
+
 void ERROR_severe(const char* file, int line, int code, const char* format, ...) {
   va_list args;
   va_start(args, format);

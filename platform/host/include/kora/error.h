@@ -70,6 +70,8 @@ class Severe : public Exception {
 // Raises error `code` with a printf-style message.
 [[noreturn]] void ERROR_raise(const char* file, int line, int code, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// Raises error `code` with the host's own message for it (ERROR_decode).
+[[noreturn]] void ERROR_raise_(const char* file, int line, int code);
 [[noreturn]] void ERROR_internal(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // Raises error `code` as a severe error (Kora::Error::Severe) with a printf-style message.
