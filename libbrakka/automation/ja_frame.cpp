@@ -190,6 +190,7 @@ void PrintTestData(const Binding& binding, const void* tag_address, const char* 
     if (print_properties) print_properties(tag);
     if (Kora::JAM::Autotest::m_subobjectNesting == 1) JAM_test_print_subobjects_of_object(tag_address, label, 0);
     JAM_test_print_tag_of_class(tag, binding.superclass, nullptr, 0);
+    if (binding.added_interface != nullptr) JAM_test_print_tag_of_class(tag, binding.added_interface, nullptr, 0);
   }
   JAM_test_print_call_custom_print_fn(tag_address, label, binding.class_name);
   if (label != nullptr) JAM_test_print_tag_end();

@@ -33,6 +33,9 @@ struct Binding {
   const char* toggle_state = nullptr;  // the state it must have ("Off")
   bool initialised = false;            // ja_<class>_initialised
   JAM_type_class_s* type = nullptr;    // the class handle JAM_create_class gave
+  // An interface the class implements besides its superclass (JAM_add_interface), printed after
+  // the superclass part of an autotest print; null for none.
+  const char* added_interface = nullptr;
 };
 
 // Sets the initialised flag; false when the class initialisation had begun already.
@@ -485,7 +488,8 @@ void LogForUndo(Kora::OM::Object* object);
 // ---- Autotest printing ----------------------------------------------------------------------------
 // ja_<class>_print_test_data of a tagged or builder class: the tag section when labelled, the
 // properties (print_properties, given the tag) when printing is on for the class, then the
-// sub-objects (at nesting 1) and the superclass part, the custom print function, and the end.
+// sub-objects (at nesting 1), the superclass part and that of an added interface, the custom
+// print function, and the end.
 void PrintTestData(const Binding& binding, const void* tag_address, const char* label, int flag,
                    const std::function<void(tag_t tag)>& print_properties);
 

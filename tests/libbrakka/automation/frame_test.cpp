@@ -221,6 +221,7 @@ TEST_F(FrameTest, AClassIsDescribedOnceOnItsFirstJournalledCall) {
       "test_register_print_fn QVOpen.Test.SampleBuilder",
       "register_initialisation_function QVOpen.Test.SampleBuilder",
       "declare_ptr_property_accessor QVOpen.Test.SampleBuilder Objects 0 1",
+      "add_interface QVOpen.Test.SampleBuilder QVOpen.GeometricUtilities.IComponentBuilder",
   };
   EXPECT_EQ(Kora::JAM::Types::DescriptionLog(), fresh ? expected : std::vector<std::string>{});
   ASSERT_EQ(Journal::Records().size(), 2u);
@@ -530,6 +531,9 @@ TEST_F(FrameTest, AutotestPrintsTheBuildersProperties) {
                                                "  GetScale scale = 1\n"
                                                "  GetEnabled enabled = false\n"
                                                "  class QVOpen.Builder " +
+                                               T(tag) +
+                                               "  0\n"
+                                               "  class QVOpen.GeometricUtilities.IComponentBuilder " +
                                                T(tag) +
                                                "  0\n"
                                                "  custom QVOpen.Test.SampleBuilder b\n"

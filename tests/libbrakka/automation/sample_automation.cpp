@@ -167,8 +167,11 @@ void ja_test_sample_builder_destroy_class() { JAM_destroy_class("QVOpen.Test.Sam
 
 }  // namespace
 
-Binding g_sample_builder_binding{"QVOpen.Test.SampleBuilder", "QVOpen.Builder", "ja_test_sample_builder_jam",
-                                 ja_test_sample_builder_initialise_class};
+Binding g_sample_builder_binding{.class_name = "QVOpen.Test.SampleBuilder",
+                                 .superclass = "QVOpen.Builder",
+                                 .unit = "ja_test_sample_builder_jam",
+                                 .initialise = ja_test_sample_builder_initialise_class,
+                                 .added_interface = "QVOpen.GeometricUtilities.IComponentBuilder"};
 int g_sample_builder_descriptions = 0;
 
 namespace {
@@ -292,6 +295,7 @@ void ja_test_sample_builder_initialise_class() {
   JAM_register_initialisation_function("QVOpen.Test.SampleBuilder", ja_test_sample_builder_initialise_builder);
   JAM_declare_ptr_property_accessor(g_sample_builder_binding.type, "Objects", ja_test_sample_builder_replay_get_Objects,
                                     0, true);
+  JAM_add_interface(g_sample_builder_binding.type, "QVOpen.GeometricUtilities.IComponentBuilder");
 }
 
 // The two stateless implementations of the interface.
