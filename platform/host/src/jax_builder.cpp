@@ -56,7 +56,9 @@ void JAX_BASE_BUILDER::MarkNoOwningPart() {
 
 bool JAX_BASE_BUILDER::IsObjectReferencedByUIOnly(const OM::Object* item, const OM::Object* object) const {
   for (const OM::Object* holder : OM_ask_referencing_objects(object)) {
-    if (holder != item && holder != this) return false;
+    // What the object owns (its optional attributes) goes with it and keeps it alive no more.
+    if (holder == item || holder == this || OM_ask_owner(holder) == object) continue;
+    return false;
   }
   return true;
 }

@@ -141,4 +141,9 @@ bool PART_is_part(tag_t tag) {
 
 tag_t PART_ask_part_of_object(tag_t object) { return OM_ask_owning_part(OM_ask_object_of_tag(object)); }
 
+Kora::PART_part* PART_ask_part_of_object_p(const Kora::OM::Object* object) {
+  if (object == nullptr) return nullptr;
+  return dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(OM_ask_owning_part(object)));
+}
+
 int PART_log_common_undo_module(int* module_id) { return UNDO_QK_log_om_module(2, module_id); }

@@ -84,5 +84,8 @@ bool PART_is_part(tag_t tag);
 // The part that owns the object (the part itself for a part); NULL_TAG for an object of no part.
 // Raises the object manager's tag errors for a null or dead tag.
 tag_t PART_ask_part_of_object(tag_t object);
+// The same for an object in memory: the part that owns it (itself for a part); null for a null
+// object or one of no part.
+Kora::PART_part* PART_ask_part_of_object_p(const Kora::OM::Object* object);
 // Registers the part library's common undo module; answers 0 and its identifier.
 int PART_log_common_undo_module(int* module_id);
