@@ -10,6 +10,7 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-visualization-dev
   pigz libabsl-dev
+  libssl-dev
 )
 
 missing=()

@@ -1,9 +1,17 @@
 // The attribute definition classes and password groups (registrations, entity types, destroy
 // rules) and the compare and hash functions declared for sets of definitions.
 #include <attr_definitions.h>
+#include <kora/error.h>
 #include <kora/om_functions.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace Kora {
 
@@ -165,9 +173,102 @@ ATTR_password::ATTR_password(OM::ClassIdentifier class_id, void* argument) : RM_
   SetType(this, ATTR_password_type, 0);
 }
 
-UString ATTR_password::GetCategory() const { return UString(password != nullptr ? password : ""); }
+namespace {
 
-void ATTR_password::SetCategory(const UString& category) { OM_set_text(this, passwordAttId, category.utf8_str()); }
+// "pbkdf2-sha256$ITERATIONS$SALT$HASH", salt and hash in lower-case hexadecimal.
+const char* const kHashScheme = "pbkdf2-sha256";
+constexpr int kIterations = 60000;
+constexpr size_t kSaltBytes = 16;
+constexpr size_t kHashBytes = 32;
+
+std::string Hex(const std::vector<unsigned char>& bytes) {
+  std::string text;
+  char pair[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(pair, sizeof pair, "%02x", b);
+    text += pair;
+  }
+  return text;
+}
+
+bool FromHex(const std::string& text, std::vector<unsigned char>* bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char* end = nullptr;
+    const std::string pair = text.substr(i, 2);
+    const long value = std::strtol(pair.c_str(), &end, 16);
+    if (end != pair.c_str() + 2) return false;
+    bytes->push_back(static_cast<unsigned char>(value));
+  }
+  return true;
+}
+
+std::vector<unsigned char> Derive(const std::string& password, const std::vector<unsigned char>& salt, int iterations) {
+  std::vector<unsigned char> hash(kHashBytes);
+  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
+                        iterations, EVP_sha256(), static_cast<int>(hash.size()), hash.data()) != 1) {
+    ERROR_internal(__FILE__, __LINE__, "The password hash could not be derived");
+  }
+  return hash;
+}
+
+struct StoredHash {
+  int iterations = 0;
+  std::vector<unsigned char> salt, hash;
+};
+
+// The parts of a stored hash; false for any other text (a password filed in clear).
+bool ParseHash(const std::string& stored, StoredHash* parsed) {
+  const std::string prefix = std::string(kHashScheme) + "$";
+  if (stored.compare(0, prefix.size(), prefix) != 0) return false;
+  const size_t a = prefix.size();
+  const size_t b = stored.find('$', a);
+  if (b == std::string::npos) return false;
+  const size_t c = stored.find('$', b + 1);
+  if (c == std::string::npos) return false;
+  const std::string count = stored.substr(a, b - a);
+  char* end = nullptr;
+  const long iterations = std::strtol(count.c_str(), &end, 10);
+  if (count.empty() || *end != '\0' || iterations <= 0 || iterations > 10000000) return false;
+  parsed->iterations = static_cast<int>(iterations);
+  return FromHex(stored.substr(b + 1, c - b - 1), &parsed->salt) && FromHex(stored.substr(c + 1), &parsed->hash) &&
+         !parsed->salt.empty() && parsed->hash.size() == kHashBytes;
+}
+
+bool SameBytes(const void* a, const void* b, size_t size) { return CRYPTO_memcmp(a, b, size) == 0; }
+
+}  // namespace
+
+void ATTR_password::SetPassword(const UString& text) {
+  if (text.empty()) {
+    OM_set_text(this, passwordAttId, nullptr);
+    return;
+  }
+  std::vector<unsigned char> salt(kSaltBytes);
+  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
+    ERROR_internal(__FILE__, __LINE__, "No random salt for a password hash");
+  }
+  const std::string stored = std::string(kHashScheme) + "$" + std::to_string(kIterations) + "$" + Hex(salt) + "$" +
+                             Hex(Derive(text.str(), salt, kIterations));
+  OM_set_text(this, passwordAttId, stored.c_str());
+}
+
+bool ATTR_password::CheckPassword(const UString& candidate) const {
+  const std::string stored = password != nullptr ? password : "";
+  const std::string given = candidate.str();
+  StoredHash parsed;
+  if (ParseHash(stored, &parsed)) {
+    const std::vector<unsigned char> hash = Derive(given, parsed.salt, parsed.iterations);
+    return SameBytes(hash.data(), parsed.hash.data(), kHashBytes);
+  }
+  return stored.size() == given.size() && SameBytes(stored.data(), given.data(), stored.size());
+}
+
+bool ATTR_password::IsPasswordHashed() const {
+  StoredHash parsed;
+  return password != nullptr && ParseHash(password, &parsed);
+}
 
 OM::Set* ATTR_password::GetMemberDefinitions() const { return dynamic_cast<OM::Set*>(member_definitions); }
 

@@ -2,8 +2,9 @@
 // a part (types 245 and 246), and the declaration of the compare and hash functions that keep
 // sets of definitions ordered and hashed by title.
 //
-// The "password" text of a password group is the category name of its member definitions
-// (GetCategory): the group's label, not a credential. No secret is held by these classes.
+// The "password" text of a password group guards its member definitions. It is never held in
+// clear: what is stored and filed is a salted, slow hash of it (PBKDF2 with SHA-256), against which
+// a password given later is checked.
 #pragma once
 
 #include <brakka_export.h>
@@ -22,9 +23,13 @@ class BRAKKA_EXPORT ATTR_password : public RM_entity {
   void cascade_destroy() override;
   int ask_entity_type() const { return ATTR_password_type; }
   int ask_entity_subtype() const { return 0; }
-  // The category name of the group's definitions (empty when unset).
-  UString GetCategory() const;
-  void SetCategory(const UString& category);
+  // Stores the salted hash of the password (logged for undo); an empty password clears it.
+  void SetPassword(const UString& password);
+  // Whether `candidate` is the group's password: an unset password matches only "". A text filed
+  // before passwords were hashed is compared as it is, and hashed by the next SetPassword.
+  bool CheckPassword(const UString& candidate) const;
+  // Whether the stored text is a hash this class made (never a password in clear).
+  bool IsPasswordHashed() const;
   OM::Set* GetMemberDefinitions() const;
 
   char* password = nullptr;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "builders_support.h"
 
@@ -33,9 +34,9 @@ class AttrDefinitions : public BuilderFixture {
     }
     return definition;
   }
-  ATTR_password* NewGroup(const char* category) {
+  ATTR_password* NewGroup(const char* password) {
     auto* group = New<ATTR_password>(Kora::ATTR_passwordClassId);
-    group->SetCategory(category);
+    group->SetPassword(password);
     auto* members = static_cast<Kora::OM::Set*>(OM_create_object(Kora::OM::SetClassId));
     OM_set_pointer(group, ATTR_password::member_definitionsAttId, members);
     return group;
@@ -74,7 +75,7 @@ TEST_F(AttrDefinitions, DeletingADefinitionLeavesItsGroupsSet) {
   ATTR_definition* grade = NewDefinition("Grade", group);
   ATTR_definition* finish = NewDefinition("Finish", group);
   ATTR_definition* loose = NewDefinition("Loose", nullptr);
-  EXPECT_EQ(group->GetCategory().str(), "Materials");
+  EXPECT_TRUE(group->CheckPassword("Materials"));
   ASSERT_EQ(group->GetMemberDefinitions()->Count(), 2);
   EXPECT_EQ(grade->GetPassword(), group);
 
@@ -112,11 +113,42 @@ TEST_F(AttrDefinitions, DefinitionsAreFiledWithTheirPart) {
   EXPECT_EQ(read->GetTitle().str(), "Coating");
   EXPECT_EQ(read->GetDescription().str(), "Surface coating");
   ASSERT_NE(read->GetPassword(), nullptr);
-  EXPECT_EQ(read->GetPassword()->GetCategory().str(), "Process");
+  EXPECT_TRUE(read->GetPassword()->CheckPassword("Process"));
+  EXPECT_FALSE(read->GetPassword()->CheckPassword("process"));
+  EXPECT_TRUE(read->GetPassword()->IsPasswordHashed());
   EXPECT_TRUE(read->GetPassword()->GetMemberDefinitions()->Contains(read->askTag()));
   auto ranges = OM_ask_objects_of_class(Kora::ATTR_int_definitionClassId, false);
   ASSERT_EQ(ranges.size(), 1u);
   EXPECT_EQ(OM_ask_int_elem(ranges[0], Kora::ATTR_int_definition::value_rangeAttId, 1), 40);
+}
+
+// A group's password is held as a salted hash: never the text itself, a new salt each time.
+TEST_F(AttrDefinitions, APasswordIsStoredOnlyAsASaltedHash) {
+  ATTR_password* first = NewGroup("s3cret pass");
+  ATTR_password* second = NewGroup("s3cret pass");
+  for (ATTR_password* group : {first, second}) {
+    ASSERT_NE(group->password, nullptr);
+    EXPECT_EQ(std::string(group->password).find("s3cret"), std::string::npos) << group->password;
+    EXPECT_TRUE(group->IsPasswordHashed());
+    EXPECT_TRUE(group->CheckPassword("s3cret pass"));
+    for (const char* wrong : {"", "s3cret", "s3cret pass ", "S3CRET PASS"}) EXPECT_FALSE(group->CheckPassword(wrong));
+  }
+  EXPECT_STRNE(first->password, second->password);
+
+  // No password: nothing stored, only "" matches.
+  first->SetPassword("");
+  EXPECT_EQ(first->password, nullptr);
+  EXPECT_TRUE(first->CheckPassword(""));
+  EXPECT_FALSE(first->CheckPassword("s3cret pass"));
+
+  // A text filed before passwords were hashed still checks, until it is set again.
+  OM_set_text(second, ATTR_password::passwordAttId, "plain old");
+  EXPECT_FALSE(second->IsPasswordHashed());
+  EXPECT_TRUE(second->CheckPassword("plain old"));
+  EXPECT_FALSE(second->CheckPassword("plain ol"));
+  second->SetPassword("plain old");
+  EXPECT_TRUE(second->IsPasswordHashed());
+  EXPECT_TRUE(second->CheckPassword("plain old"));
 }
 
 TEST_F(AttrDefinitions, DeclaredFunctionsOrderAndHashByTitle) {
