@@ -35,29 +35,34 @@ const char* const kPasswordClass = "Kora::ATTR_password";
 using OM::AccessMember;
 using OM::AttributeDescriptor;
 
+// Texts (one or a variable-length array) are held in storage of their own; references to the
+// other persistent objects carry the persistent-reference mark.
+constexpr unsigned kTextFlags = OM_ATT_FLAG_TEXT | OM_ATT_FLAG_OWN_STORAGE;
+constexpr unsigned kReferenceFlags = OM_ATT_FLAG_PERSISTENT_REF;
+
 const AttributeDescriptor kPasswordAttributes[] = {
     {&ATTR_passwordClassId, &ATTR_password::passwordAttId, "password", nullptr, nullptr, 1001, OM_ATT_TEXT,
-     OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_password::password>},
+     OM_ELEMENTS_ONE, kTextFlags, 0, AccessMember<&ATTR_password::password>},
     {&ATTR_passwordClassId, &ATTR_password::member_definitionsAttId, "member_definitions", nullptr, &kSetClass, 1002,
-     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_password::member_definitions>},
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, kReferenceFlags, 0, AccessMember<&ATTR_password::member_definitions>},
     {&ATTR_passwordClassId, &ATTR_password::hiddenAttId, "hidden", nullptr, nullptr, 1003, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_password::hidden>},
 };
 const AttributeDescriptor kDefinitionAttributes[] = {
     {&ATTR_definitionClassId, &ATTR_definition::titleAttId, "title", nullptr, nullptr, 2001, OM_ATT_TEXT,
-     OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_definition::title>},
+     OM_ELEMENTS_ONE, kTextFlags, 0, AccessMember<&ATTR_definition::title>},
     {&ATTR_definitionClassId, &ATTR_definition::descriptionAttId, "description", nullptr, nullptr, 2002, OM_ATT_TEXT,
-     OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_definition::description>},
+     OM_ELEMENTS_ONE, kTextFlags, 0, AccessMember<&ATTR_definition::description>},
     {&ATTR_definitionClassId, &ATTR_definition::passwordAttId, "password", nullptr, &kPasswordClass, 2003,
-     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_definition::password>},
-    {&ATTR_definitionClassId, &ATTR_definition::auto_deleteAttId, "auto_delete", nullptr, nullptr, 2004,
-     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_definition::auto_delete>},
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, kReferenceFlags, 0, AccessMember<&ATTR_definition::password>},
+    {&ATTR_definitionClassId, &ATTR_definition::auto_deleteAttId, "auto_delete", nullptr, nullptr, 2004, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_definition::auto_delete>},
 };
 const AttributeDescriptor kStringAttributes[] = {
     {&ATTR_string_definitionClassId, &ATTR_string_definition::default_valueAttId, "default_value", nullptr, nullptr,
-     3001, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0, AccessMember<&ATTR_string_definition::default_value>},
-    {&ATTR_string_definitionClassId, &ATTR_string_definition::valid_valuesAttId, "valid_values", nullptr, nullptr,
-     3002, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, 0, AccessMember<&ATTR_string_definition::valid_values>},
+     3001, OM_ATT_TEXT, OM_ELEMENTS_ONE, kTextFlags, 0, AccessMember<&ATTR_string_definition::default_value>},
+    {&ATTR_string_definitionClassId, &ATTR_string_definition::valid_valuesAttId, "valid_values", nullptr, nullptr, 3002,
+     OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, kTextFlags, 0, AccessMember<&ATTR_string_definition::valid_values>},
 };
 const AttributeDescriptor kIntAttributes[] = {
     {&ATTR_int_definitionClassId, &ATTR_int_definition::default_valueAttId, "default_value", nullptr, nullptr, 4001,
@@ -78,32 +83,40 @@ const AttributeDescriptor kLengthAttributes[] = {
      OM_ATT_REAL, 2, 0, 0, AccessMember<&ATTR_length_definition::value_range>},
 };
 
-// Each class under its full name with its short name as alias, in the class group "Kora::ATTR".
-OM::ClassRegistration Registration(const char* name, const char* const* alias, OM::ClassIdentifier* id,
-                                   unsigned number, const char* superclass, int count,
+const char* const kModuleNames[] = {"ATTR", "Kora::ATTR"};
+
+// Each class under its full name with its short name as alias, in the schema module "Kora::ATTR"
+// (version 5), with the checksum of its schema.
+OM::ClassRegistration Registration(const char* name, const char* const* alias, OM::ClassIdentifier* id, unsigned number,
+                                   unsigned flags, const char* superclass, int count,
                                    const AttributeDescriptor* attributes, OM::CreateCallback create,
-                                   OM::SizeFunction size) {
+                                   OM::SizeFunction size, unsigned checksum) {
   OM::ClassRegistration r;
   r.name = name;
   r.alias_count = 1;
   r.aliases = alias;
   r.class_id = id;
   r.class_number = number;
-  r.flags = create == nullptr ? OM_CLASS_FLAG_ABSTRACT : 0;
+  r.flags = flags;
   r.attribute_count = count;
   r.attributes = attributes;
   r.superclass = superclass;
   r.schema_module = "Kora::ATTR";
+  r.module_name_count = 2;
+  r.module_names = kModuleNames;
+  r.module_version = 5;
   r.create = create;
   r.size = size;
+  r.checksum = checksum;
   return r;
 }
 
 template <class T>
 OM::ClassRegistration Concrete(const char* name, const char* const* alias, OM::ClassIdentifier* id, unsigned number,
-                               const char* superclass, int count, const AttributeDescriptor* attributes) {
-  return Registration(name, alias, id, number, superclass, count, attributes,
-                      OM::Object::CustomConstructObjectFunction<T>, OM::Object::SizeOfObjectFunction<T>);
+                               const char* superclass, int count, const AttributeDescriptor* attributes,
+                               unsigned checksum) {
+  return Registration(name, alias, id, number, 0, superclass, count, attributes,
+                      OM::Object::CustomConstructObjectFunction<T>, OM::Object::SizeOfObjectFunction<T>, checksum);
 }
 
 const char* const kPasswordAlias[] = {"ATTR_password"};
@@ -115,24 +128,31 @@ const char* const kLengthAlias[] = {"ATTR_length_definition"};
 const char* const kReferenceAlias[] = {"ATTR_reference_definition"};
 
 OM::ClassRegistrant g_password(Concrete<ATTR_password>("Kora::ATTR_password", kPasswordAlias, &ATTR_passwordClassId,
-                                                       1000, "Kora::RM_entity", 3, kPasswordAttributes));
-OM::ClassRegistrant g_definition(Registration("Kora::ATTR_definition", kDefinitionAlias, &ATTR_definitionClassId,
-                                              2000, "Kora::RM_entity", 4, kDefinitionAttributes, nullptr, nullptr));
+                                                       1000, "Kora::RM_entity", 3, kPasswordAttributes, 0x4F2090E1u));
+// Abstract: it has a create callback but no size, so no object of its own is made.
+OM::ClassRegistrant g_definition(Registration("Kora::ATTR_definition", kDefinitionAlias, &ATTR_definitionClassId, 2000,
+                                              OM_CLASS_FLAG_ABSTRACT, "Kora::RM_entity", 4, kDefinitionAttributes,
+                                              OM::Object::CustomConstructObjectFunction<ATTR_definition>, nullptr,
+                                              0xA531B751u));
 OM::ClassRegistrant g_string(Concrete<ATTR_string_definition>("Kora::ATTR_string_definition", kStringAlias,
                                                               &ATTR_string_definitionClassId, 3000,
-                                                              "Kora::ATTR_definition", 2, kStringAttributes));
+                                                              "Kora::ATTR_definition", 2, kStringAttributes,
+                                                              0xB52C113Au));
 OM::ClassRegistrant g_int(Concrete<ATTR_int_definition>("Kora::ATTR_int_definition", kIntAlias,
                                                         &ATTR_int_definitionClassId, 4000, "Kora::ATTR_definition", 2,
-                                                        kIntAttributes));
+                                                        kIntAttributes, 0xE14B25B7u));
+// The scalar and length definitions have alike attribute lists, and so one checksum.
 OM::ClassRegistrant g_scalar(Concrete<ATTR_scalar_definition>("Kora::ATTR_scalar_definition", kScalarAlias,
                                                               &ATTR_scalar_definitionClassId, 5000,
-                                                              "Kora::ATTR_definition", 2, kScalarAttributes));
+                                                              "Kora::ATTR_definition", 2, kScalarAttributes,
+                                                              0x767BD985u));
 OM::ClassRegistrant g_length(Concrete<ATTR_length_definition>("Kora::ATTR_length_definition", kLengthAlias,
                                                               &ATTR_length_definitionClassId, 6000,
-                                                              "Kora::ATTR_definition", 2, kLengthAttributes));
-OM::ClassRegistrant g_reference(Concrete<ATTR_reference_definition>("Kora::ATTR_reference_definition",
-                                                                    kReferenceAlias, &ATTR_reference_definitionClassId,
-                                                                    10000, "Kora::ATTR_definition", 0, nullptr));
+                                                              "Kora::ATTR_definition", 2, kLengthAttributes,
+                                                              0x767BD985u));
+OM::ClassRegistrant g_reference(Concrete<ATTR_reference_definition>("Kora::ATTR_reference_definition", kReferenceAlias,
+                                                                    &ATTR_reference_definitionClassId, 10000,
+                                                                    "Kora::ATTR_definition", 0, nullptr, 0x02CC5D05u));
 
 // The entity types and subtypes of the classes.
 const bool g_mapped = [] {

@@ -27,26 +27,26 @@ const char* const kMapClass = "Kora::OM_tag_untyped_map";
 const char* const kCopyClass = "Kora::DataManagement::PreCreation::CopyLogicalObject";
 const char* const kCreatorClass = "Kora::DataManagement::PreCreation::AttributeGroupCreatorForCopyOp";
 
-#define REVISE_ATT(n, name, kind, count, flags, element)                                                     \
-  {                                                                                                          \
-    &AttributeGroupReviseBuilderClassId, &R::name##AttId, #name, nullptr, element, n, kind, count, flags, 0, \
-        OM::AccessMember<&R::name>                                                                           \
+#define REVISE_ATT(n, name, kind, count, flags, element)                                                           \
+  {                                                                                                                \
+    &AttributeGroupReviseBuilderClassId, &R::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
+        kind, count, anatomy::FlagsOf(kind, count, flags), 0, OM::AccessMember<&R::name>                           \
   }
 const OM::AttributeDescriptor kAttributes[] = {
-    REVISE_ATT(1, m_committed, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    REVISE_ATT(2, m_attributeGroups, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, nullptr),
-    REVISE_ATT(3, m_operationErrors, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, nullptr),
-    REVISE_ATT(4, m_productContentBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kBuilderClass),
-    REVISE_ATT(5, m_operationFailures, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kMapClass),
-    REVISE_ATT(6, m_attributeGroupLogicalObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kCopyClass),
-    REVISE_ATT(7, m_operationType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    REVISE_ATT(8, m_keepOriginalAttributeGroup, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    REVISE_ATT(9, m_attributeGroupOwner, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, nullptr),
+    REVISE_ATT(0, m_committed, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    REVISE_ATT(1, m_attributeGroups, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    REVISE_ATT(2, m_operationErrors, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, 0, nullptr),
+    REVISE_ATT(3, m_productContentBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kBuilderClass),
+    REVISE_ATT(4, m_operationFailures, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kMapClass),
+    REVISE_ATT(5, m_attributeGroupLogicalObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kCopyClass),
+    REVISE_ATT(6, m_operationType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    REVISE_ATT(7, m_keepOriginalAttributeGroup, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    REVISE_ATT(8, m_attributeGroupOwner, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, nullptr),
 };
 #undef REVISE_ATT
 
 OM::ClassRegistrant g_registrant(anatomy::Registration("Kora::Attr::AttributeGroupReviseBuilder",
-                                                       &AttributeGroupReviseBuilderClassId, anatomy::kBuilderBase, 9,
+                                                       &AttributeGroupReviseBuilderClassId, anatomy::kBuilderBase, 9, 9,
                                                        kAttributes, OM::Object::CustomConstructObjectFunction<R>,
                                                        OM::Object::SizeOfObjectFunction<R>));
 

@@ -136,60 +136,64 @@ const char* const kDateClass = "Kora::Vuvorov::DateBuilder";
 const char* const kGroupClass = "Kora::Vuvorov::AttributePropertiesObject";
 
 using OM::AccessMember;
-#define BUILDER_ATT(n, name, kind, count, flags, element) \
-  {&AttributePropertiesBaseBuilderClassId, &B::name##AttId, #name, nullptr, element, n, kind, count, flags, 0, \
-   AccessMember<&B::name>}
+#define BUILDER_ATT(n, name, kind, count, flags, element)                                                             \
+  {                                                                                                                   \
+    &AttributePropertiesBaseBuilderClassId, &B::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
+        kind, count, anatomy::FlagsOf(kind, count, flags), 0, AccessMember<&B::name>                                  \
+  }
 
 const OM::AttributeDescriptor kGroupAttributes[] = {
-    {&AttributePropertiesObjectClassId, &AttributePropertiesObject::m_objectsAttId, "m_objects", nullptr, nullptr, 1,
-     OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0, AccessMember<&AttributePropertiesObject::m_objects>},
-    {&AttributePropertiesObjectClassId, &AttributePropertiesObject::m_identifierAttId, "m_identifier", nullptr,
-     nullptr, 2, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0, AccessMember<&AttributePropertiesObject::m_identifier>},
+    {&AttributePropertiesObjectClassId, &AttributePropertiesObject::m_objectsAttId, "m_objects", nullptr, nullptr,
+     anatomy::kFirstAttribute + 0, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, anatomy::FlagsOf(OM_ATT_TAG, OM_ELEMENTS_VARIABLE),
+     0, AccessMember<&AttributePropertiesObject::m_objects>},
+    {&AttributePropertiesObjectClassId, &AttributePropertiesObject::m_identifierAttId, "m_identifier", nullptr, nullptr,
+     anatomy::kFirstAttribute + 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, anatomy::FlagsOf(OM_ATT_TEXT, OM_ELEMENTS_ONE), 0,
+     AccessMember<&AttributePropertiesObject::m_identifier>},
     {&AttributePropertiesObjectClassId, &AttributePropertiesObject::m_mixedObjectsAttId, "m_mixedObjects", nullptr,
-     nullptr, 3, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, AccessMember<&AttributePropertiesObject::m_mixedObjects>},
+     nullptr, anatomy::kFirstAttribute + 2, OM_ATT_LOGICAL, OM_ELEMENTS_ONE,
+     anatomy::FlagsOf(OM_ATT_LOGICAL, OM_ELEMENTS_ONE), 0, AccessMember<&AttributePropertiesObject::m_mixedObjects>},
 };
 
 const OM::AttributeDescriptor kBuilderAttributes[] = {
-    BUILDER_ATT(1, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kListClass),
-    BUILDER_ATT(2, m_objectPicker, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(3, m_attributeObjects, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
-    BUILDER_ATT(4, m_templateAttribute, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(5, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(6, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(7, m_dataType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(8, m_unitTypeRef, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, nullptr),
-    BUILDER_ATT(9, m_stringValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(10, m_valueAlias, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(11, m_integerValue, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(12, m_numberValue, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(13, m_booleanValue, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(14, m_dateValue, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kDateClass),
-    BUILDER_ATT(15, m_expression, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(16, m_referenceType, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(17, m_array, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(18, m_lockOnSave, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(19, m_arrayIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(20, m_workPartOnly, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(21, m_attributePropertiesObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kGroupClass),
-    BUILDER_ATT(22, m_currentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(23, m_defaultCurrentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(24, m_behaviorCustomizationKey, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),
+    BUILDER_ATT(1, m_objectPicker, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(2, m_attributeObjects, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    BUILDER_ATT(3, m_templateAttribute, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(4, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(5, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(6, m_dataType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(7, m_unitTypeRef, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(8, m_stringValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(9, m_valueAlias, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(10, m_integerValue, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(11, m_numberValue, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(12, m_booleanValue, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(13, m_dateValue, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kDateClass),
+    BUILDER_ATT(14, m_expression, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(15, m_referenceType, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(16, m_array, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(17, m_lockOnSave, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(18, m_arrayIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(19, m_workPartOnly, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(20, m_attributePropertiesObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kGroupClass),
+    BUILDER_ATT(21, m_currentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(22, m_defaultCurrentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    BUILDER_ATT(23, m_behaviorCustomizationKey, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
 };
 #undef BUILDER_ATT
 
 OM::ClassRegistrant g_group_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributePropertiesObject", &AttributePropertiesObjectClassId, "Kora::OM::MethodicObject", 3,
+    "Kora::Vuvorov::AttributePropertiesObject", &AttributePropertiesObjectClassId, "Kora::OM::MethodicObject", 3, 3,
     kGroupAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesObject>,
     OM::Object::SizeOfObjectFunction<AttributePropertiesObject>));
 OM::ClassRegistrant g_base_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributePropertiesBaseBuilder", &AttributePropertiesBaseBuilderClassId, anatomy::kBuilderBase,
-    24, kBuilderAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesBaseBuilder>,
-    OM::Object::SizeOfObjectFunction<AttributePropertiesBaseBuilder>));
-OM::ClassRegistrant g_builder_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributePropertiesBuilder", &AttributePropertiesBuilderClassId,
-    "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, nullptr,
-    OM::Object::CustomConstructObjectFunction<AttributePropertiesBuilder>,
-    OM::Object::SizeOfObjectFunction<AttributePropertiesBuilder>));
+    "Kora::Vuvorov::AttributePropertiesBaseBuilder", &AttributePropertiesBaseBuilderClassId, anatomy::kBuilderBase, 24,
+    24, kBuilderAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesBaseBuilder>, nullptr));
+OM::ClassRegistrant g_builder_registrant(
+    anatomy::Registration("Kora::Vuvorov::AttributePropertiesBuilder", &AttributePropertiesBuilderClassId,
+                          "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, 0, nullptr,
+                          OM::Object::CustomConstructObjectFunction<AttributePropertiesBuilder>,
+                          OM::Object::SizeOfObjectFunction<AttributePropertiesBuilder>));
 
 }  // namespace
 

@@ -38,49 +38,52 @@ const int64_t kTrue = 1;
 const int64_t kNoUnit = -1;
 
 using OM::AccessMember;
-#define TEMPLATES_ATT(n, name, kind, count, flags, element, initial) \
-  {&AttributeTemplatesBuilderClassId, &B::name##AttId, #name, initial, element, n, kind, count, flags, 0, \
-   AccessMember<&B::name>}
+#define TEMPLATES_ATT(n, name, kind, count, flags, element, initial)                                                   \
+  {                                                                                                                    \
+    &AttributeTemplatesBuilderClassId, &B::name##AttId, #name, initial, element, anatomy::kFirstAttribute + (n), kind, \
+        count, anatomy::FlagsOf(kind, count, flags), 0, AccessMember<&B::name>                                         \
+  }
 
 const OM::AttributeDescriptor kAttributes[] = {
-    TEMPLATES_ATT(1, m_templates, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(2, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(3, m_dataType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(4, m_constraint, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(5, m_dateConstraint, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kDateClass, nullptr),
-    TEMPLATES_ATT(6, m_minInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(7, m_maxInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(8, m_minNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(9, m_maxNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(10, m_minString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(11, m_maxString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(12, m_integerList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(13, m_numberList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(14, m_stringList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(15, m_dateList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(16, m_defaultNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(17, m_units, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, &kNoUnit),
-    TEMPLATES_ATT(18, m_defaultInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(19, m_defaultBoolean, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(20, m_defaultString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(21, m_defaultDate, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kDateClass, nullptr),
-    TEMPLATES_ATT(22, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(23, m_note, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(24, m_enforcedConstraints, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(25, m_persistent, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(26, m_copyAttributeOnObjectCopy, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, &kTrue),
-    TEMPLATES_ATT(27, m_catalogFilename, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(28, m_allowMultipleValues, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(29, m_lockOnSave, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(30, m_proxyAttributeForLocking, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(31, m_requiredDebug, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(32, m_alias, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(33, m_accessKeys, OM_ATT_INT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(0, m_templates, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(1, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(2, m_dataType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(3, m_constraint, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(4, m_dateConstraint, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kDateClass,
+                  nullptr),
+    TEMPLATES_ATT(5, m_minInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(6, m_maxInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(7, m_minNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(8, m_maxNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(9, m_minString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(10, m_maxString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(11, m_integerList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(12, m_numberList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(13, m_stringList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(14, m_dateList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(15, m_defaultNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(16, m_units, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, &kNoUnit),
+    TEMPLATES_ATT(17, m_defaultInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(18, m_defaultBoolean, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(19, m_defaultString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(20, m_defaultDate, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kDateClass, nullptr),
+    TEMPLATES_ATT(21, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(22, m_note, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(23, m_enforcedConstraints, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(24, m_persistent, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(25, m_copyAttributeOnObjectCopy, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, &kTrue),
+    TEMPLATES_ATT(26, m_catalogFilename, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(27, m_allowMultipleValues, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(28, m_lockOnSave, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(29, m_proxyAttributeForLocking, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(30, m_requiredDebug, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(31, m_alias, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
+    TEMPLATES_ATT(32, m_accessKeys, OM_ATT_INT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
 };
 #undef TEMPLATES_ATT
 
 OM::ClassRegistrant g_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributeTemplatesBuilder", &AttributeTemplatesBuilderClassId, anatomy::kBuilderBase, 33,
+    "Kora::Vuvorov::AttributeTemplatesBuilder", &AttributeTemplatesBuilderClassId, anatomy::kBuilderBase, 33, 33,
     kAttributes, OM::Object::CustomConstructObjectFunction<AttributeTemplatesBuilder>,
     OM::Object::SizeOfObjectFunction<AttributeTemplatesBuilder>));
 

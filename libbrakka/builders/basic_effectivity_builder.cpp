@@ -30,22 +30,24 @@ namespace {
 const char* const kDesignClass = "Kora::Assy::Core::CollaborativeDesign";
 
 using OM::AccessMember;
-#define BASIC_ATT(n, name, kind, element) \
-  {&BasicEffectivityBuilderClassId, &B::name##AttId, #name, nullptr, element, n, kind, OM_ELEMENTS_ONE, 0, 0, \
-   AccessMember<&B::name>}
+#define BASIC_ATT(n, name, kind, element)                                                                            \
+  {                                                                                                                  \
+    &BasicEffectivityBuilderClassId, &B::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), kind, \
+        OM_ELEMENTS_ONE, anatomy::FlagsOf(kind, OM_ELEMENTS_ONE), 0, AccessMember<&B::name>                          \
+  }
 const OM::AttributeDescriptor kAttributes[] = {
-    BASIC_ATT(1, m_unitEffectivityValue, OM_ATT_INT, nullptr),
-    BASIC_ATT(2, m_validationBasisEffectivityFormula, OM_ATT_TEXT, nullptr),
-    BASIC_ATT(3, m_effectivityFormula, OM_ATT_TEXT, nullptr),
-    BASIC_ATT(4, m_effectivityDisplayString, OM_ATT_TEXT, nullptr),
-    BASIC_ATT(5, m_maxUnitEffectivityValue, OM_ATT_INT, nullptr),
-    BASIC_ATT(6, m_minUnitEffectivityValue, OM_ATT_INT, nullptr),
-    BASIC_ATT(7, m_collaborativeDesign, OM_ATT_REFERENCE, &kDesignClass),
+    BASIC_ATT(0, m_unitEffectivityValue, OM_ATT_INT, nullptr),
+    BASIC_ATT(1, m_validationBasisEffectivityFormula, OM_ATT_TEXT, nullptr),
+    BASIC_ATT(2, m_effectivityFormula, OM_ATT_TEXT, nullptr),
+    BASIC_ATT(3, m_effectivityDisplayString, OM_ATT_TEXT, nullptr),
+    BASIC_ATT(4, m_maxUnitEffectivityValue, OM_ATT_INT, nullptr),
+    BASIC_ATT(5, m_minUnitEffectivityValue, OM_ATT_INT, nullptr),
+    BASIC_ATT(6, m_collaborativeDesign, OM_ATT_REFERENCE, &kDesignClass),
 };
 #undef BASIC_ATT
 
 OM::ClassRegistrant g_registrant(anatomy::Registration(
-    "Kora::GatewayJA::BasicEffectivityBuilder", &BasicEffectivityBuilderClassId, anatomy::kBaseBuilderBase, 7,
+    "Kora::GatewayJA::BasicEffectivityBuilder", &BasicEffectivityBuilderClassId, anatomy::kBaseBuilderBase, 7, 7,
     kAttributes, OM::Object::CustomConstructObjectFunction<BasicEffectivityBuilder>,
     OM::Object::SizeOfObjectFunction<BasicEffectivityBuilder>));
 

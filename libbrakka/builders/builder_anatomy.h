@@ -12,7 +12,34 @@ namespace Kora::Vuvorov::anatomy {
 extern const char* const kBuilderBase;      // "Kora::JAX_BUILDER": builders that commit
 extern const char* const kBaseBuilderBase;  // "Kora::JAX_BASE_BUILDER": sub-builders
 
-// The registration of a builder class on `superclass` (a builder base or another builder).
+// Attribute numbers of the builder and auxiliary classes run from kFirstAttribute in declaration
+// order; numbers of removed attributes are not used again, so a class's number is kFirstAttribute
+// plus its next free attribute number.
+constexpr unsigned kFirstAttribute = 0x80000000u;
+
+// Marks of sub-objects handed to the object manager as they stand: references to selection lists,
+// date builders, lists and table builders that the builder owns (destroyed with it), and the
+// two-way references of inputs.
+constexpr unsigned kSubobjectMark = 0x4000;
+constexpr unsigned kOwnedSubobject = OM_ATT_FLAG_OWNED | kSubobjectMark;
+constexpr unsigned kTwoWaySubobject = OM_ATT_FLAG_TWO_WAY | kSubobjectMark;
+
+// The flags of an attribute of these classes: every one is transient; texts, strings and
+// variable-length arrays keep their values in storage of their own, texts being marked as texts;
+// `extra` adds the marks above.
+constexpr unsigned FlagsOf(uint16_t kind, uint16_t count, unsigned extra = 0) {
+  unsigned flags = OM_ATT_FLAG_TRANSIENT | extra;
+  if (kind == OM_ATT_TEXT || kind == OM_ATT_STRING || count == OM_ELEMENTS_VARIABLE) flags |= OM_ATT_FLAG_OWN_STORAGE;
+  if (kind == OM_ATT_TEXT) flags |= OM_ATT_FLAG_TEXT;
+  return flags;
+}
+
+// The registration of a builder class on `superclass` (a builder base or another builder), with
+// its next free attribute number.
+OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
+                                   unsigned next_free, int attribute_count, const OM::AttributeDescriptor* attributes,
+                                   OM::CreateCallback create, OM::SizeFunction size);
+// The same under the class number 1000, for builder classes of other schemas.
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
                                    int attribute_count, const OM::AttributeDescriptor* attributes,
                                    OM::CreateCallback create, OM::SizeFunction size);

@@ -34,25 +34,32 @@ namespace {
 
 const char* const kTaggedClass = "Kora::OM::TaggedObject";
 
+// The input's arguments live outside undo, in the object's non-undoable holder.
 const OM::AttributeDescriptor kInputAttributes[] = {
-    {&InputClassId, &Input::m_subjectsAttId, "m_subjects", nullptr, &kTaggedClass, 1, OM_ATT_REFERENCE,
-     OM_ELEMENTS_VARIABLE, OM_ATT_FLAG_TWO_WAY, 0, OM::AccessMember<&Input::m_subjects>},
-    {&InputClassId, &Input::m_targetsAttId, "m_targets", nullptr, &kTaggedClass, 2, OM_ATT_REFERENCE,
-     OM_ELEMENTS_VARIABLE, OM_ATT_FLAG_TWO_WAY, 0, OM::AccessMember<&Input::m_targets>},
-    {&InputClassId, &Input::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr, 3,
-     OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&Input::om_non_undoable_atts>},
+    {&InputClassId, &Input::m_subjectsAttId, "m_subjects", nullptr, &kTaggedClass, anatomy::kFirstAttribute + 0,
+     OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE,
+     anatomy::FlagsOf(OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, anatomy::kTwoWaySubobject), 0,
+     OM::AccessMember<&Input::m_subjects>},
+    {&InputClassId, &Input::m_targetsAttId, "m_targets", nullptr, &kTaggedClass, anatomy::kFirstAttribute + 1,
+     OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE,
+     anatomy::FlagsOf(OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, anatomy::kTwoWaySubobject), 0,
+     OM::AccessMember<&Input::m_targets>},
+    {&InputClassId, &Input::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr, 0xC1000004u,
+     OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, anatomy::FlagsOf(OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE), 0,
+     OM::AccessMember<&Input::om_non_undoable_atts>},
 };
 
-OM::ClassRegistration Plain(const char* name, OM::ClassIdentifier* id, int count, const OM::AttributeDescriptor* atts,
-                            OM::CreateCallback create, OM::SizeFunction size) {
-  OM::ClassRegistration r = anatomy::Registration(name, id, "Kora::OM::TaggedObject", count, atts, create, size);
+OM::ClassRegistration Plain(const char* name, OM::ClassIdentifier* id, unsigned next_free, int count,
+                            const OM::AttributeDescriptor* atts, OM::CreateCallback create, OM::SizeFunction size) {
+  OM::ClassRegistration r =
+      anatomy::Registration(name, id, "Kora::OM::TaggedObject", next_free, count, atts, create, size);
   return r;
 }
 
-OM::ClassRegistrant g_input(Plain("Kora::Vuvorov::Input", &InputClassId, 3, kInputAttributes,
+OM::ClassRegistrant g_input(Plain("Kora::Vuvorov::Input", &InputClassId, 4, 3, kInputAttributes,
                                   OM::Object::CustomConstructObjectFunction<Input>,
                                   OM::Object::SizeOfObjectFunction<Input>));
-OM::ClassRegistrant g_command(Plain("Kora::Vuvorov::Command", &CommandClassId, 0, nullptr,
+OM::ClassRegistrant g_command(Plain("Kora::Vuvorov::Command", &CommandClassId, 3, 0, nullptr,
                                     OM::Object::CustomConstructObjectFunction<Command>,
                                     OM::Object::SizeOfObjectFunction<Command>));
 

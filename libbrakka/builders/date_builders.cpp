@@ -62,36 +62,37 @@ OM::AttributeId DateBuilder::m_dateItemBuilderAttId, DateBuilder::m_fromDateItem
 
 namespace {
 
+#define DATE_ATT(cls, n, name, kind, count, extra, element)                                                 \
+  {                                                                                                         \
+    &cls##ClassId, &cls::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), kind, count, \
+        anatomy::FlagsOf(kind, count, extra), 0, OM::AccessMember<&cls::name>                               \
+  }
 const OM::AttributeDescriptor kDateItemAttributes[] = {
-    {&DateItemBuilderClassId, &DateItemBuilder::m_dayAttId, "m_day", nullptr, nullptr, 1, OM_ATT_INT,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DateItemBuilder::m_day>},
-    {&DateItemBuilderClassId, &DateItemBuilder::m_monthAttId, "m_month", nullptr, nullptr, 2, OM_ATT_INT,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DateItemBuilder::m_month>},
-    {&DateItemBuilderClassId, &DateItemBuilder::m_yearAttId, "m_year", nullptr, nullptr, 3, OM_ATT_STRING,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DateItemBuilder::m_year>},
-    {&DateItemBuilderClassId, &DateItemBuilder::m_timeAttId, "m_time", nullptr, nullptr, 4, OM_ATT_STRING,
-     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DateItemBuilder::m_time>},
+    DATE_ATT(DateItemBuilder, 0, m_day, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    DATE_ATT(DateItemBuilder, 1, m_month, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    DATE_ATT(DateItemBuilder, 2, m_year, OM_ATT_STRING, OM_ELEMENTS_ONE, 0, nullptr),
+    DATE_ATT(DateItemBuilder, 3, m_time, OM_ATT_STRING, OM_ELEMENTS_ONE, 0, nullptr),
 };
 
 const OM::AttributeDescriptor kDateAttributes[] = {
-    {&DateBuilderClassId, &DateBuilder::m_dateItemBuilderAttId, "m_dateItemBuilder", nullptr, &kDateItemClass, 1,
-     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&DateBuilder::m_dateItemBuilder>},
-    {&DateBuilderClassId, &DateBuilder::m_fromDateItemBuilderAttId, "m_fromDateItemBuilder", nullptr,
-     &kDateItemClass, 2, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
-     OM::AccessMember<&DateBuilder::m_fromDateItemBuilder>},
-    {&DateBuilderClassId, &DateBuilder::m_toDateItemBuilderAttId, "m_toDateItemBuilder", nullptr, &kDateItemClass,
-     3, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&DateBuilder::m_toDateItemBuilder>},
-    {&DateBuilderClassId, &DateBuilder::m_dateItemBuilderListAttId, "m_dateItemBuilderList", nullptr, &kListClass,
-     4, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
-     OM::AccessMember<&DateBuilder::m_dateItemBuilderList>},
+    DATE_ATT(DateBuilder, 0, m_dateItemBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject,
+             &kDateItemClass),
+    DATE_ATT(DateBuilder, 1, m_fromDateItemBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject,
+             &kDateItemClass),
+    DATE_ATT(DateBuilder, 2, m_toDateItemBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject,
+             &kDateItemClass),
+    DATE_ATT(DateBuilder, 3, m_dateItemBuilderList, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject,
+             &kListClass),
 };
+#undef DATE_ATT
 
 OM::ClassRegistrant g_date_item_registrant(anatomy::Registration(
-    "Kora::Vuvorov::DateItemBuilder", &DateItemBuilderClassId, anatomy::kBaseBuilderBase, 4, kDateItemAttributes,
+    "Kora::Vuvorov::DateItemBuilder", &DateItemBuilderClassId, anatomy::kBaseBuilderBase, 4, 4, kDateItemAttributes,
     OM::Object::CustomConstructObjectFunction<DateItemBuilder>, OM::Object::SizeOfObjectFunction<DateItemBuilder>));
-OM::ClassRegistrant g_date_registrant(anatomy::Registration(
-    "Kora::Vuvorov::DateBuilder", &DateBuilderClassId, anatomy::kBaseBuilderBase, 4, kDateAttributes,
-    OM::Object::CustomConstructObjectFunction<DateBuilder>, OM::Object::SizeOfObjectFunction<DateBuilder>));
+OM::ClassRegistrant g_date_registrant(anatomy::Registration("Kora::Vuvorov::DateBuilder", &DateBuilderClassId,
+                                                            anatomy::kBaseBuilderBase, 4, 4, kDateAttributes,
+                                                            OM::Object::CustomConstructObjectFunction<DateBuilder>,
+                                                            OM::Object::SizeOfObjectFunction<DateBuilder>));
 
 }  // namespace
 

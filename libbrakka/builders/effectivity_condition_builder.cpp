@@ -30,24 +30,26 @@ const char* const kMapClass = "Kora::OM_int_map";
 const char* const kBasicClass = "Kora::GatewayJA::BasicEffectivityBuilder";
 
 using OM::AccessMember;
-#define CONDITION_ATT(n, name, kind, element) \
-  {&EffectivityConditionBuilderClassId, &C::name##AttId, #name, nullptr, element, n, kind, OM_ELEMENTS_ONE, 0, 0, \
-   AccessMember<&C::name>}
+#define CONDITION_ATT(n, name, kind, element)                                                                      \
+  {                                                                                                                \
+    &EffectivityConditionBuilderClassId, &C::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
+        kind, OM_ELEMENTS_ONE, anatomy::FlagsOf(kind, OM_ELEMENTS_ONE), 0, AccessMember<&C::name>                  \
+  }
 const OM::AttributeDescriptor kAttributes[] = {
-    CONDITION_ATT(1, m_effectivityType, OM_ATT_INT, nullptr),
-    CONDITION_ATT(2, m_listMap, OM_ATT_REFERENCE, &kMapClass),
-    CONDITION_ATT(3, m_copyMapForValidation, OM_ATT_REFERENCE, &kMapClass),
-    CONDITION_ATT(4, m_effectivityFormula, OM_ATT_TEXT, nullptr),
-    CONDITION_ATT(5, m_validationBasisEffectivityFormula, OM_ATT_TEXT, nullptr),
-    CONDITION_ATT(6, m_collaborativeDesign, OM_ATT_REFERENCE, &kDesignClass),
-    CONDITION_ATT(7, m_basicEffectivityBuilder, OM_ATT_REFERENCE, &kBasicClass),
-    CONDITION_ATT(8, m_minUnitEffectivityValue, OM_ATT_INT, nullptr),
-    CONDITION_ATT(9, m_maxUnitEffectivityValue, OM_ATT_INT, nullptr),
+    CONDITION_ATT(0, m_effectivityType, OM_ATT_INT, nullptr),
+    CONDITION_ATT(1, m_listMap, OM_ATT_REFERENCE, &kMapClass),
+    CONDITION_ATT(2, m_copyMapForValidation, OM_ATT_REFERENCE, &kMapClass),
+    CONDITION_ATT(3, m_effectivityFormula, OM_ATT_TEXT, nullptr),
+    CONDITION_ATT(4, m_validationBasisEffectivityFormula, OM_ATT_TEXT, nullptr),
+    CONDITION_ATT(5, m_collaborativeDesign, OM_ATT_REFERENCE, &kDesignClass),
+    CONDITION_ATT(6, m_basicEffectivityBuilder, OM_ATT_REFERENCE, &kBasicClass),
+    CONDITION_ATT(7, m_minUnitEffectivityValue, OM_ATT_INT, nullptr),
+    CONDITION_ATT(8, m_maxUnitEffectivityValue, OM_ATT_INT, nullptr),
 };
 #undef CONDITION_ATT
 
 OM::ClassRegistrant g_registrant(anatomy::Registration(
-    "Kora::GatewayJA::EffectivityConditionBuilder", &EffectivityConditionBuilderClassId, anatomy::kBuilderBase, 9,
+    "Kora::GatewayJA::EffectivityConditionBuilder", &EffectivityConditionBuilderClassId, anatomy::kBuilderBase, 9, 9,
     kAttributes, OM::Object::CustomConstructObjectFunction<EffectivityConditionBuilder>,
     OM::Object::SizeOfObjectFunction<EffectivityConditionBuilder>));
 

@@ -31,31 +31,30 @@ namespace {
 
 const char* const kListClass = "Kora::SELECT_OBJECT_list";
 
-#define FGP_ATT(n, name, kind, count, flags, element)                                                            \
-  {                                                                                                              \
-    &FeatureGeneralPropertiesBuilderClassId, &F::name##AttId, #name, nullptr, element, n, kind, count, flags, 0, \
-        OM::AccessMember<&F::name>                                                                               \
+#define FGP_ATT(n, name, kind, count, flags, element)                                                                  \
+  {                                                                                                                    \
+    &FeatureGeneralPropertiesBuilderClassId, &F::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
+        kind, count, anatomy::FlagsOf(kind, count, flags), 0, OM::AccessMember<&F::name>                               \
   }
 const OM::AttributeDescriptor kAttributes[] = {
-    FGP_ATT(1, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kListClass),
-    FGP_ATT(2, m_featureObject, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(3, m_generalObject, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(4, m_featureName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(5, m_generalName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(6, m_originalFeatureName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),
+    FGP_ATT(1, m_generalName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(2, m_featureName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(3, m_featureObject, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(4, m_generalObject, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(5, m_nameLocationSpecified, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(6, m_nameLocation, OM_ATT_REAL, 3, 0, nullptr),
     FGP_ATT(7, m_currentName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(8, m_nameLocation, OM_ATT_REAL, 3, 0, nullptr),
-    FGP_ATT(9, m_nameLocationSpecified, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(10, m_combined, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(11, m_applyToWorkPart, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    FGP_ATT(12, m_nameOverridden, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(8, m_combined, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(9, m_applyToWorkPart, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(10, m_nameOverridden, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
+    FGP_ATT(11, m_originalFeatureName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
 };
 #undef FGP_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration("Kora::Vuvorov::FeatureGeneralPropertiesBuilder",
-                                                       &FeatureGeneralPropertiesBuilderClassId, anatomy::kBuilderBase,
-                                                       12, kAttributes, OM::Object::CustomConstructObjectFunction<F>,
-                                                       OM::Object::SizeOfObjectFunction<F>));
+OM::ClassRegistrant g_registrant(anatomy::Registration(
+    "Kora::Vuvorov::FeatureGeneralPropertiesBuilder", &FeatureGeneralPropertiesBuilderClassId, anatomy::kBuilderBase,
+    12, 12, kAttributes, OM::Object::CustomConstructObjectFunction<F>, OM::Object::SizeOfObjectFunction<F>));
 
 bool IsEntityOccurrence(tag_t object) {
   return object != NULL_TAG && OCC_is_occurrence(object) && !OCC_is_part_occurrence(object);

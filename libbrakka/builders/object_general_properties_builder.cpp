@@ -69,23 +69,17 @@ constexpr int kFilterType = 250;
 constexpr int kType251 = 251;
 
 using OM::AccessMember;
-#define OGP_ATT(n, name, kind, count, flags, element)                                                           \
-  {                                                                                                             \
-    &ObjectGeneralPropertiesBuilderClassId, &B::name##AttId, #name, nullptr, element, n, kind, count, flags, 0, \
-        AccessMember<&B::name>                                                                                  \
+#define OGP_ATT(n, name, kind, count, flags, element)                                                                 \
+  {                                                                                                                   \
+    &ObjectGeneralPropertiesBuilderClassId, &B::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
+        kind, count, anatomy::FlagsOf(kind, count, flags), 0, AccessMember<&B::name>                                  \
   }
 #define OGP_ONE(n, name, kind) OGP_ATT(n, name, kind, OM_ELEMENTS_ONE, 0, nullptr)
 const OM::AttributeDescriptor kAttributes[] = {
-    OGP_ATT(14, m_nameLocation, OM_ATT_REAL, 3, 0, nullptr),
-    OGP_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kListClass),
+    OGP_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),
     OGP_ONE(1, m_name, OM_ATT_TEXT),
-    OGP_ONE(12, m_commonName, OM_ATT_TEXT),
-    OGP_ONE(17, m_modifiedName, OM_ATT_TEXT),
-    OGP_ONE(3, m_index, OM_ATT_INT),
-    OGP_ONE(11, m_numInherited, OM_ATT_INT),
-    OGP_ONE(18, m_deleteNumInherited, OM_ATT_INT),
-    OGP_ONE(19, m_deleteNumChanged, OM_ATT_INT),
     OGP_ONE(2, m_addIndex, OM_ATT_LOGICAL),
+    OGP_ONE(3, m_index, OM_ATT_INT),
     OGP_ONE(4, m_topLevel, OM_ATT_LOGICAL),
     OGP_ONE(5, m_active, OM_ATT_LOGICAL),
     OGP_ONE(6, m_uniqueMembership, OM_ATT_LOGICAL),
@@ -93,9 +87,15 @@ const OM::AttributeDescriptor kAttributes[] = {
     OGP_ONE(8, m_addComponents, OM_ATT_LOGICAL),
     OGP_ONE(9, m_applyToComponent, OM_ATT_LOGICAL),
     OGP_ONE(10, m_allBlanks, OM_ATT_LOGICAL),
+    OGP_ONE(11, m_numInherited, OM_ATT_INT),
+    OGP_ONE(12, m_commonName, OM_ATT_TEXT),
     OGP_ONE(13, m_nameLocationSpecified, OM_ATT_LOGICAL),
+    OGP_ATT(14, m_nameLocation, OM_ATT_REAL, 3, 0, nullptr),
     OGP_ONE(15, m_editingRefSet, OM_ATT_LOGICAL),
     OGP_ONE(16, m_editingGroup, OM_ATT_LOGICAL),
+    OGP_ONE(17, m_modifiedName, OM_ATT_TEXT),
+    OGP_ONE(18, m_deleteNumInherited, OM_ATT_INT),
+    OGP_ONE(19, m_deleteNumChanged, OM_ATT_INT),
     OGP_ONE(20, m_allNamesInherited, OM_ATT_LOGICAL),
     OGP_ONE(21, m_editingFilters, OM_ATT_LOGICAL),
     OGP_ONE(22, m_editingViews, OM_ATT_LOGICAL),
@@ -106,7 +106,7 @@ const OM::AttributeDescriptor kAttributes[] = {
 
 OM::ClassRegistrant g_registrant(
     anatomy::Registration("Kora::Vuvorov::ObjectGeneralPropertiesBuilder", &ObjectGeneralPropertiesBuilderClassId,
-                          anatomy::kBuilderBase, static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]),
+                          anatomy::kBuilderBase, 24, static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]),
                           kAttributes, OM::Object::CustomConstructObjectFunction<ObjectGeneralPropertiesBuilder>,
                           OM::Object::SizeOfObjectFunction<ObjectGeneralPropertiesBuilder>));
 

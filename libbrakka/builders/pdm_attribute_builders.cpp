@@ -32,31 +32,35 @@ const char* const kListClass = "Kora::SELECT_OBJECT_list";
 const char* const kGroupClass = "Kora::Vuvorov::AttributePropertiesObject";
 const char* const kTableClass = "Kora::PDM::EffectivityTableBuilder";
 
-#define EFF_ATT(n, name, kind, count, flags, element)                                                        \
-  {&EffectivityAttributePropertiesBuilderClassId, &E::name##AttId, #name, nullptr, element, n, kind, count, flags, 0, \
-   OM::AccessMember<&E::name>}
+#define EFF_ATT(n, name, kind, count, flags, element)                                         \
+  {                                                                                           \
+    &EffectivityAttributePropertiesBuilderClassId, &E::name##AttId, #name, nullptr, element,  \
+        anatomy::kFirstAttribute + (n), kind, count, anatomy::FlagsOf(kind, count, flags), 0, \
+        OM::AccessMember<&E::name>                                                            \
+  }
 
 const OM::AttributeDescriptor kAttributes[] = {
-    EFF_ATT(1, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kListClass),
-    EFF_ATT(2, m_attributeObjects, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
-    EFF_ATT(3, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    EFF_ATT(4, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    EFF_ATT(5, m_stringValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    EFF_ATT(6, m_displayValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
-    EFF_ATT(7, m_attributePropertiesObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kGroupClass),
-    EFF_ATT(8, m_currentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    EFF_ATT(9, m_behaviorCustomizationKey, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    EFF_ATT(10, m_effectivityTableBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, &kTableClass),
+    EFF_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),
+    EFF_ATT(1, m_attributeObjects, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    EFF_ATT(2, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(3, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(4, m_stringValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(5, m_displayValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(6, m_attributePropertiesObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kGroupClass),
+    EFF_ATT(7, m_currentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(8, m_behaviorCustomizationKey, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    EFF_ATT(9, m_effectivityTableBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kTableClass),
 };
 #undef EFF_ATT
 
-OM::ClassRegistrant g_effectivity(anatomy::Registration(
-    "Kora::PDM::EffectivityAttributePropertiesBuilder", &EffectivityAttributePropertiesBuilderClassId,
-    anatomy::kBuilderBase, 10, kAttributes, OM::Object::CustomConstructObjectFunction<E>,
-    OM::Object::SizeOfObjectFunction<E>));
+OM::ClassRegistrant g_effectivity(anatomy::Registration("Kora::PDM::EffectivityAttributePropertiesBuilder",
+                                                        &EffectivityAttributePropertiesBuilderClassId,
+                                                        anatomy::kBuilderBase, 10, 10, kAttributes,
+                                                        OM::Object::CustomConstructObjectFunction<E>,
+                                                        OM::Object::SizeOfObjectFunction<E>));
 OM::ClassRegistrant g_part_creation(anatomy::Registration(
     "Kora::PDM::PartCreationObjectAttributePropertiesBuilder", &PartCreationObjectAttributePropertiesBuilderClassId,
-    "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, nullptr,
+    "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, 0, nullptr,
     OM::Object::CustomConstructObjectFunction<PartCreationObjectAttributePropertiesBuilder>,
     OM::Object::SizeOfObjectFunction<PartCreationObjectAttributePropertiesBuilder>));
 

@@ -30,34 +30,37 @@ const char* const kBuilderClass = "Kora::Assy::ProductContentBuilder";
 const char* const kMapClass = "Kora::OM_tag_untyped_map";
 const char* const kSourceInterface = "Kora::Vuvorov::IAttributeSourceObjectBuilder";
 
-#define PREVIEW_ATT(n, name, kind, flags, element)                                                                  \
-  {                                                                                                                 \
-    &PreviewPropertiesBuilderClassId, &P::name##AttId, #name, nullptr, element, n, kind, OM_ELEMENTS_ONE, flags, 0, \
-        OM::AccessMember<&P::name>                                                                                  \
+#define PREVIEW_ATT(n, name, kind, flags, element)                                                                    \
+  {                                                                                                                   \
+    &PreviewPropertiesBuilderClassId, &P::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), kind, \
+        OM_ELEMENTS_ONE, anatomy::FlagsOf(kind, OM_ELEMENTS_ONE, flags), 0, OM::AccessMember<&P::name>                \
   }
 const OM::AttributeDescriptor kPreviewAttributes[] = {
-    PREVIEW_ATT(1, m_selectedObjects, OM_ATT_REFERENCE, OM_ATT_FLAG_OWNED, &kListClass),
-    PREVIEW_ATT(2, m_storePartPreview, OM_ATT_LOGICAL, 0, nullptr),
-    PREVIEW_ATT(3, m_partCreation, OM_ATT_INT, 0, nullptr),
-    PREVIEW_ATT(4, m_storeModelViewPreview, OM_ATT_LOGICAL, 0, nullptr),
-    PREVIEW_ATT(5, m_modelViewCreation, OM_ATT_INT, 0, nullptr),
+    PREVIEW_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, anatomy::kOwnedSubobject, &kListClass),
+    PREVIEW_ATT(1, m_storePartPreview, OM_ATT_LOGICAL, 0, nullptr),
+    PREVIEW_ATT(2, m_partCreation, OM_ATT_INT, 0, nullptr),
+    PREVIEW_ATT(3, m_storeModelViewPreview, OM_ATT_LOGICAL, 0, nullptr),
+    PREVIEW_ATT(4, m_modelViewCreation, OM_ATT_INT, 0, nullptr),
 };
 #undef PREVIEW_ATT
 const OM::AttributeDescriptor kFileNewAttributes[] = {
     {&IGenericFileNewApplicationBuilderClassId, &G::m_productContentBuilderAttId, "m_productContentBuilder", nullptr,
-     &kBuilderClass, 1, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
+     &kBuilderClass, anatomy::kFirstAttribute + 0, OM_ATT_REFERENCE, OM_ELEMENTS_ONE,
+     anatomy::FlagsOf(OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED), 0,
      OM::AccessMember<&G::m_productContentBuilder>},
     {&IGenericFileNewApplicationBuilderClassId, &G::m_operationFailuresAttId, "m_operationFailures", nullptr,
-     &kMapClass, 2, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&G::m_operationFailures>},
+     &kMapClass, anatomy::kFirstAttribute + 1, OM_ATT_REFERENCE, OM_ELEMENTS_ONE,
+     anatomy::FlagsOf(OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED), 0,
+     OM::AccessMember<&G::m_operationFailures>},
 };
 
 OM::ClassRegistrant g_preview(anatomy::Registration("Kora::Vuvorov::PreviewPropertiesBuilder",
-                                                    &PreviewPropertiesBuilderClassId, anatomy::kBuilderBase, 5,
+                                                    &PreviewPropertiesBuilderClassId, anatomy::kBuilderBase, 5, 5,
                                                     kPreviewAttributes, OM::Object::CustomConstructObjectFunction<P>,
                                                     OM::Object::SizeOfObjectFunction<P>));
 OM::ClassRegistrant g_file_new(anatomy::Registration("Kora::Vuvorov::IGenericFileNewApplicationBuilder",
                                                      &IGenericFileNewApplicationBuilderClassId, anatomy::kBuilderBase,
-                                                     2, kFileNewAttributes,
+                                                     2, 2, kFileNewAttributes,
                                                      OM::Object::CustomConstructObjectFunction<G>,
                                                      OM::Object::SizeOfObjectFunction<G>));
 

@@ -342,6 +342,42 @@ size_t OM_ask_class_instance_size(Kora::OM::ClassIdentifier class_id) {
   return cls && cls->size ? cls->size() : 0;
 }
 
+bool OM_ask_class_facts(Kora::OM::ClassIdentifier class_id, OM_class_facts_s* facts) {
+  Kora::OM::detail::ClassDef* cls = Manager::Get().Class(class_id);
+  if (cls == nullptr || facts == nullptr) return false;
+  facts->name = cls->name;
+  facts->aliases = cls->aliases;
+  facts->number = cls->number;
+  facts->flags = cls->flags;
+  facts->superclass = cls->superclass_name;
+  facts->schema_module = cls->schema_module;
+  facts->module_names = cls->module_names;
+  facts->module_version = cls->module_version;
+  facts->checksum = cls->checksum;
+  facts->has_create = cls->create != nullptr;
+  facts->has_size = cls->size != nullptr;
+  return true;
+}
+
+std::vector<OM_attribute_facts_s> OM_ask_class_own_attributes(Kora::OM::ClassIdentifier class_id) {
+  std::vector<OM_attribute_facts_s> out;
+  Kora::OM::detail::ClassDef* cls = Manager::Get().Class(class_id);
+  if (cls == nullptr) return out;
+  for (const auto& def : cls->own) {
+    OM_attribute_facts_s facts;
+    facts.name = def->name;
+    facts.number = def->number;
+    facts.kind = def->kind;
+    facts.element_count = def->count;
+    facts.flags = def->flags;
+    facts.element_class = def->element_class;
+    facts.has_default = def->has_default;
+    facts.default_bits = def->default_bits;
+    out.push_back(facts);
+  }
+  return out;
+}
+
 unsigned OM_ask_class_flags(Kora::OM::ClassIdentifier class_id) {
   Manager& m = Manager::Get();
   Kora::OM::detail::ClassDef* cls = m.Class(class_id);

@@ -628,6 +628,35 @@ unsigned OM_ask_class_flags(Kora::OM::ClassIdentifier class_id);  // with the fl
 unsigned OM_ask_class_number(Kora::OM::ClassIdentifier class_id);
 const char* OM_ask_class_schema(Kora::OM::ClassIdentifier class_id, int* argument);
 size_t OM_ask_class_instance_size(Kora::OM::ClassIdentifier class_id);
+// Everything a class was registered with, as its registrant handed it over (flags as given,
+// without those inherited). False for an unknown class.
+struct OM_class_facts_s {
+  std::string name;
+  std::vector<std::string> aliases;
+  unsigned number = 0;
+  unsigned flags = 0;
+  std::string superclass;
+  std::string schema_module;
+  std::vector<std::string> module_names;
+  int module_version = 0;
+  unsigned checksum = 0;
+  bool has_create = false;
+  bool has_size = false;
+};
+bool OM_ask_class_facts(Kora::OM::ClassIdentifier class_id, OM_class_facts_s* facts);
+// One attribute of a class as its table described it.
+struct OM_attribute_facts_s {
+  std::string name;
+  unsigned number = 0;
+  uint16_t kind = 0;
+  uint16_t element_count = 0;
+  unsigned flags = 0;
+  std::string element_class;  // "" when none was named
+  bool has_default = false;
+  uint64_t default_bits = 0;
+};
+// The class's own attributes (not those of its bases), in the order of its table.
+std::vector<OM_attribute_facts_s> OM_ask_class_own_attributes(Kora::OM::ClassIdentifier class_id);
 namespace Kora::OM {
 inline bool IsSubClass(ClassIdentifier sub, ClassIdentifier super) { return OM_is_subclass(sub, super); }
 // The attribute of a class (or its bases) of that name; unbound when none.
