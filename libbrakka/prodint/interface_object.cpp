@@ -405,7 +405,11 @@ void InterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::Attrib
 void InterfaceObject::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                                        unsigned changed_flags, bool* propagate) {
   RM_entity::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
-  if (referenced == nullptr || referenced->askTag() != m_qvTag || (changed_flags & kNameChangedFlag) == 0) return;
+  // Only the published object names the interface: a rename of its extract feature, or of
+  // anything else it refers to, leaves the name alone.
+  const bool through_published = attribute.IsBound() && attribute.askClass() == m_qvTagAttId.askClass() &&
+                                 attribute.askNumber() == m_qvTagAttId.askNumber();
+  if (referenced == nullptr || !through_published || (changed_flags & kNameChangedFlag) == 0) return;
   const UString before = OBJ_ask_user_name(m_qvTag);
   UpdateAttributes();
   const UString after = OBJ_ask_user_name(m_qvTag);

@@ -612,6 +612,26 @@ std::vector<Kora::OM::Object*> OM_ask_referencing_objects(const Kora::OM::Object
   return result;
 }
 
+std::vector<Kora::OM::AttributeId> OM_ask_referencing_attributes(const Kora::OM::Object* referencer,
+                                                                  const Kora::OM::Object* referenced) {
+  Manager& m = Manager::Get();
+  Entry* holder = m.LiveEntry(referencer);
+  Entry* target = m.EntryOfPointer(referenced);
+  std::vector<Kora::OM::AttributeId> attributes;
+  if (target == nullptr) return attributes;
+  for (const Kora::OM::detail::AttributeDef* def : holder->cls->all) {
+    if (!def->IsReferenceKind()) continue;
+    auto [first, count] = Kora::OM::detail::Elements(holder->object, *def);
+    for (int i = 0; i < count; ++i) {
+      if (Kora::OM::detail::ReferencedEntry(*def, static_cast<char*>(first) + i * def->element_size) == target) {
+        attributes.push_back(Access::IdOf(def));
+        break;
+      }
+    }
+  }
+  return attributes;
+}
+
 std::vector<Kora::OM::Object*> OM_ask_referencing_top_objects(const Kora::OM::Object* object,
                                                               Kora::OM::ClassIdentifier class_id) {
   std::vector<Kora::OM::Object*> result;

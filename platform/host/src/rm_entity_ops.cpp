@@ -6,6 +6,7 @@
 #include <kora/rm_records.h>
 
 #include <string>
+#include <vector>
 
 namespace Kora {
 
@@ -68,8 +69,17 @@ void RM_condemn(tag_t entity) { CheckedEntityOf(entity)->condemn(); }
 
 bool RM_notify_update(tag_t referencer, tag_t referenced, unsigned changed_flags) {
   Kora::RM_entity* object = CheckedEntityOf(referencer);
+  Kora::OM::Object* changed = TAG_ask_pointer_of_tag(referenced);
   bool propagate = true;
-  object->notify_on_update(object, RM_ask_records_attribute(), TAG_ask_pointer_of_tag(referenced), changed_flags,
-                           &propagate);
+  if (changed == nullptr) return propagate;
+  // What the changed object is to the entity depends on the attribute that holds it, so the entity
+  // hears once through each attribute that refers to it.
+  std::vector<Kora::OM::AttributeId> attributes = OM_ask_referencing_attributes(object, changed);
+  if (RM_ask_record_type_code_of_referencer(object, RM_ask_records_attribute(), changed) != 0) {
+    attributes.push_back(RM_ask_records_attribute());
+  }
+  for (const Kora::OM::AttributeId& attribute : attributes) {
+    object->notify_on_update(object, attribute, changed, changed_flags, &propagate);
+  }
   return propagate;
 }

@@ -16,6 +16,7 @@
 #include <kora/part_navigator.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
@@ -330,6 +331,26 @@ TEST_F(InterfaceObjects, ANameChangeOfThePublishedObjectRenamesInterfacesNamedAf
   const std::vector<std::pair<tag_t, unsigned>> relogged = {{block_.body, 0x1u}, {point, 0x40001u}};
   EXPECT_EQ(UPDATE_ask_objects_changed(), relogged);
   UPDATE_clear_logs();
+}
+
+// An interface hears of a renamed object once for each attribute through which it refers to it;
+// only the notice through its published object renames it.
+TEST_F(InterfaceObjects, OnlyANoticeThroughThePublishedObjectRenamesTheInterface) {
+  QVOBJECT_set_name(block_.faces[0], UString("TOP"));
+  InterfaceObject* face = PI::GeomInterfaceObjectFactory::FromTag(block_.faces[0]);
+  QVOBJECT_set_name(block_.faces[0], UString("BOTTOM"));
+  Kora::OM::Object* published = TAG_ask_pointer_of_tag(block_.faces[0]);
+  const struct {
+    const Kora::OM::AttributeId& attribute;
+    const char* name;
+  } notices[] = {{InterfaceObject::m_extractFeatureTagAttId, "TOP"},
+                 {RM_ask_records_attribute(), "TOP"},
+                 {InterfaceObject::m_qvTagAttId, "BOTTOM"}};
+  for (const auto& notice : notices) {
+    bool propagate = true;
+    face->notify_on_update(face, notice.attribute, published, 0x40000, &propagate);
+    EXPECT_STREQ(face->GetName(), notice.name) << notice.attribute.askName();
+  }
 }
 
 TEST_F(InterfaceObjects, EditingALegacyInterfaceMakesItCurrent) {

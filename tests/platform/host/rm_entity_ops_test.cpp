@@ -2,6 +2,7 @@
 // entity's class, the modified marks of the record manager, and the user names of objects.
 #include <gtest/gtest.h>
 #include <kora/error.h>
+#include <kora/om.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/rm.h>
@@ -9,9 +10,53 @@
 #include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 
+#include <string>
 #include <vector>
 
 namespace {
+
+// An entity that refers to other objects through two tags and a tag array besides its records,
+// and notes the attribute of every update notice it hears. A notice through "second" ends the
+// update there.
+class Listener : public Kora::RM_entity {
+ public:
+  using RM_entity::RM_entity;
+  void notify_on_update(Kora::OM::Object* referencer, const Kora::OM::AttributeId& attribute,
+                        Kora::OM::Object* referenced, unsigned changed_flags, bool* propagate) override {
+    (void)referencer;
+    (void)referenced;
+    (void)changed_flags;
+    heard.push_back(attribute.askName());
+    if (heard.back() == "second") *propagate = false;
+  }
+  tag_t first = NULL_TAG;
+  tag_t second = NULL_TAG;
+  Kora::OM::TagVla many;
+  std::vector<std::string> heard;
+  static inline Kora::OM::AttributeId firstAttId, secondAttId, manyAttId;
+};
+Kora::OM::ClassIdentifier g_listener_id = 0;
+const Kora::OM::AttributeDescriptor kListenerAttributes[] = {
+    {&g_listener_id, &Listener::firstAttId, "first", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&Listener::first>},
+    {&g_listener_id, &Listener::secondAttId, "second", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&Listener::second>},
+    {&g_listener_id, &Listener::manyAttId, "many", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0,
+     Kora::OM::AccessMember<&Listener::many>},
+};
+Kora::OM::ClassRegistrant g_listener_registrant([] {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::TestUpdateListener";
+  r.class_id = &g_listener_id;
+  r.class_number = 1;
+  r.attribute_count = 3;
+  r.attributes = kListenerAttributes;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "Kora::HostTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<Listener>;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<Listener>;
+  return r;
+}());
 
 class EntityServices : public ::testing::Test {
  protected:
@@ -54,6 +99,37 @@ TEST_F(EntityServices, GenericOperationsUseTheDefaultsOfAPlainEntity) {
     ADD_FAILURE() << "a deleted entity was condemned";
   } catch (const Kora::Error::Exception& e) {
     EXPECT_EQ(e.askCode(), RM_ERR_NOT_ENTITY);
+  }
+}
+
+// The update notice names the attribute through which the entity refers to the changed object,
+// once for each such attribute, records last; an entity that does not refer to it hears nothing.
+TEST_F(EntityServices, AnUpdateNoticeComesThroughEachAttributeThatRefersToTheChangedObject) {
+  const int key = 0x107a1, companion = key | RM_COMPANION_BIT, one = 1;
+  struct Case {
+    bool first, second, twice_in_many, in_records;
+    std::vector<std::string> heard;
+    bool propagate;
+  } cases[] = {
+      {true, false, false, false, {"first"}, true},
+      {false, false, true, false, {"many"}, true},
+      {true, false, true, true, {"first", "many", "records"}, true},
+      {false, true, false, true, {"second", "records"}, false},
+      {false, false, false, true, {"records"}, true},
+      {false, false, false, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    auto* listener = static_cast<Listener*>(OM_create_object(g_listener_id));
+    const tag_t tag = RM_init_entity(listener, part_);
+    const tag_t changed = NewEntity(part_);
+    const tag_t other = NewEntity(part_);
+    Kora::OM::SetReferencedObject(listener, Listener::firstAttId, c.first ? changed : other);
+    Kora::OM::SetReferencedObject(listener, Listener::secondAttId, c.second ? changed : other);
+    const std::vector<tag_t> many = c.twice_in_many ? std::vector<tag_t>{changed, other, changed} : std::vector{other};
+    OM_set_tags(listener, Listener::manyAttId, 0, static_cast<int>(many.size()), many.data());
+    rm204(&tag, &key, &companion, &one, c.in_records ? &changed : &other);
+    EXPECT_EQ(RM_notify_update(tag, changed, RM_UPDATE_MAJOR_FLAGS), c.propagate) << ::testing::PrintToString(c.heard);
+    EXPECT_EQ(listener->heard, c.heard);
   }
 }
 

@@ -706,6 +706,11 @@ int OM_ask_object_count();
 
 // Objects whose reference or tag attributes name the object, in tag order, each once.
 std::vector<Kora::OM::Object*> OM_ask_referencing_objects(const Kora::OM::Object* object);
+// The reference and tag attributes of `referencer` through which it names `referenced`, in the
+// order of its class's attributes, each once (an array naming it twice is one attribute); none
+// for a null or dead `referenced`. `referencer` must be live.
+std::vector<Kora::OM::AttributeId> OM_ask_referencing_attributes(const Kora::OM::Object* referencer,
+                                                                  const Kora::OM::Object* referenced);
 // The top objects (OM_ask_top_object) of the referencing objects that are of the class, each once.
 std::vector<Kora::OM::Object*> OM_ask_referencing_top_objects(const Kora::OM::Object* object,
                                                               Kora::OM::ClassIdentifier class_id);

@@ -19,6 +19,8 @@ int RM_ask_can_delete(tag_t entity);
 int RM_delete_entity(tag_t entity);
 // Condemns the entity through its class (a class may refuse with an error).
 void RM_condemn(tag_t entity);
-// Tells `referencer`, which holds `referenced` in one of its records, that `referenced` changed
-// (through the records attribute). Answers whether the update goes on past the referencer.
+// Tells `referencer` that `referenced` changed: one notice for each attribute through which it
+// refers to `referenced` (its reference and tag attributes, then its records as the records
+// attribute), none when it does not refer to it. Answers whether the update goes on past the
+// referencer.
 bool RM_notify_update(tag_t referencer, tag_t referenced, unsigned changed_flags);
