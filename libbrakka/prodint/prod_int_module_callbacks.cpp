@@ -28,6 +28,7 @@
 
 #include "prod_int_function_helpers.h"
 #include "prod_int_internal.h"
+#include "prod_int_module_internal.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ namespace {
 
 bool g_initialised = false;
 int PROD_INT_num_pio_change_reason = 0;
+// What the start-up registered with the host, kept so that it can be taken out again.
+std::vector<CALLBACK_registered_fn_s> g_registered;
 
 // Parts saved in this release or earlier may still hold referencing expressions of linked
 // expressions from before the interface names were given to them.
@@ -122,15 +125,23 @@ void PROD_INT_init_module() {
   PROD_INT_register_error_table();
   PROD_INT_num_pio_change_reason = CALLBACK_add_reason("QKII: ProdInt count changed");
   PROD_INT_register_publishing_callbacks();
-  CALLBACK_add_function(PART_create_part_reason, &PROD_INT_create_part_cb, nullptr);
-  CALLBACK_add_function(PART_start_save_reason, &PROD_INT_start_save_cb, nullptr);
-  CALLBACK_add_function(EXP_ask_pre_rename_reason(), &PROD_INT_pre_rename_exp_cb, nullptr);
-  CALLBACK_add_function(EXP_ask_post_create_reason(), &PROD_INT_post_create_exp_cb, nullptr);
-  CALLBACK_add_function(EXP_ask_resolve_source_reason(), &PROD_INT_resolve_source_exp_cb, nullptr);
-  CALLBACK_add_function(PART_merge_reason, &PROD_INT_merge_part_cb, nullptr);
-  for (int reason : {PART_open_complete_reason, PART_fully_loaded_reason}) {
-    CALLBACK_add_function(reason, &PartLoadedCb, nullptr);
-  }
+  const auto add = [](int reason, CALLBACK_fn_t fn) {
+    g_registered.push_back(CALLBACK_add_function(reason, fn, nullptr));
+  };
+  add(PART_create_part_reason, &PROD_INT_create_part_cb);
+  add(PART_start_save_reason, &PROD_INT_start_save_cb);
+  add(EXP_ask_pre_rename_reason(), &PROD_INT_pre_rename_exp_cb);
+  add(EXP_ask_post_create_reason(), &PROD_INT_post_create_exp_cb);
+  add(EXP_ask_resolve_source_reason(), &PROD_INT_resolve_source_exp_cb);
+  add(PART_merge_reason, &PROD_INT_merge_part_cb);
+  for (int reason : {PART_open_complete_reason, PART_fully_loaded_reason}) add(reason, &PartLoadedCb);
+}
+
+void PROD_INT__reset_module_for_tests() {
+  for (const CALLBACK_registered_fn_s& registered : g_registered) CALLBACK_remove_function(registered);
+  g_registered.clear();
+  g_initialised = false;
+  PROD_INT_num_pio_change_reason = 0;
 }
 
 CALLBACK_registered_fn_s PROD_INT_add_num_pio_change_cb(CALLBACK_fn_t callback, void* user_data) {

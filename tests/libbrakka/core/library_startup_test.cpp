@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/library_startup_internal.h"
+#include "prodint/prod_int_module_internal.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ class LibraryStartup : public ::testing::Test {
   }
   void TearDown() override {
     Kora::Brakka::SetStartupStepObserver(nullptr);
+    // The product interface step leaves neither its callbacks nor its link services to later tests.
+    PROD_INT__reset_module_for_tests();
+    Kora::Assy::Linkra::RegisterProductInterfaceServices(nullptr);
     QW_LOGICAL_t running = QW_LOGICAL_false;
     QW_SESSION_is_running(&running);
     if (running == QW_LOGICAL_true) sys61();

@@ -43,6 +43,8 @@
 
 #include <support/solids_fixture.h>
 
+#include "prodint/prod_int_module_internal.h"
+
 namespace {
 
 using namespace Kora::ProdInt;
@@ -57,6 +59,7 @@ class CurveAndBodyCopiesTest : public solids_fixture::SolidsTest {
     PROD_INT_init_module();
   }
   void TearDown() override {
+    PROD_INT__reset_module_for_tests();
     DUC_reset();
     UPDATE_clear_logs();
     RDEBUG_clear_all();

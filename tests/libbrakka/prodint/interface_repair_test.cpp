@@ -40,6 +40,8 @@
 
 #include <support/solids_fixture.h>
 
+#include "prodint/prod_int_module_internal.h"
+
 namespace {
 
 using namespace Kora::ProdInt;
@@ -80,6 +82,7 @@ class InterfaceRepairTest : public solids_fixture::SolidsTest {
     SYSLOG_clear();
   }
   void TearDown() override {
+    PROD_INT__reset_module_for_tests();
     DUC_reset();
     LINK_SOURCE_STATES_reset();
     LISTING_WINDOW_clear();

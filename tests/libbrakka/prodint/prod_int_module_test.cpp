@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "prodint/prod_int_module_internal.h"
+
 namespace {
 
 std::vector<tag_t> g_notified;
@@ -22,17 +24,24 @@ void Notified(int, const void* data, void*) { g_notified.push_back(*static_cast<
 
 constexpr const char* kCountChanged = "QKII: ProdInt count changed";
 
-TEST(ProdIntModule, StartsOnceAndThenTellsOfCountChanges) {
+// Each test starts the module itself and leaves it as it was at load.
+class ProdIntModule : public ::testing::Test {
+ protected:
+  void TearDown() override { PROD_INT__reset_module_for_tests(); }
+};
+
+TEST_F(ProdIntModule, StartsOnceAndThenTellsOfCountChanges) {
   g_notified.clear();
-  if (CALLBACK_ask_reason_number(kCountChanged) == -1) {
-    // Not started yet: there is no reason to raise, which the host's checking reports.
-    const int checking = MACH__checking_level;
-    const int reported = ERROR_ask_reported_assertions();
-    MACH__checking_level = 1;
-    PROD_INT_notify_of_num_pio_change(42);
-    MACH__checking_level = checking;
-    EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 1);
-    EXPECT_EQ(CALLBACK_ask_reason_number(kCountChanged), -1);
+  // Not started yet: there is no reason to raise, which the host's checking reports.
+  const bool never_started = CALLBACK_ask_reason_number(kCountChanged) == -1;
+  const int checking = MACH__checking_level;
+  const int reported = ERROR_ask_reported_assertions();
+  MACH__checking_level = 1;
+  PROD_INT_notify_of_num_pio_change(42);
+  MACH__checking_level = checking;
+  EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 1);
+  if (never_started) {
+    EXPECT_EQ(CALLBACK_ask_reason_number(kCountChanged), -1) << "telling makes no reason";
   }
   PROD_INT_init_module();
   const int creates = CALLBACK_ask_function_count(PART_create_part_reason);
@@ -55,7 +64,7 @@ TEST(ProdIntModule, StartsOnceAndThenTellsOfCountChanges) {
 
 // New parts get an interface set with the site's selection settings, except the parts of the
 // finite-element applications.
-TEST(ProdIntModule, NewPartsGetAnInterfaceSetWithTheSiteSettings) {
+TEST_F(ProdIntModule, NewPartsGetAnInterfaceSetWithTheSiteSettings) {
   PROD_INT_init_module();
   PMAN_set_builtin("Assemblies_ProductInterfaceInterpartLinking", "2");
   PMAN_set_builtin("Assemblies_ProductInterfaceMating", "1");

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+#include "prodint/prod_int_module_internal.h"
+
 namespace prodint_fixture {
 
 class ProdIntTest : public solids_fixture::SolidsTest {
@@ -40,6 +42,7 @@ class ProdIntTest : public solids_fixture::SolidsTest {
     }
     Kora::Assy::Linkra::RegisterProductInterfaceServices(nullptr);
     IP_reset_link_sources();
+    PROD_INT__reset_module_for_tests();
     SolidsTest::TearDown();
   }
   // A linked feature of the housing taking the sources.

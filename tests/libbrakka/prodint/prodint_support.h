@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "prodint/prod_int_module_internal.h"
+
 namespace prodint_test {
 
 using Kora::ProdInt::InterfaceObject;
@@ -23,6 +25,11 @@ class InterfaceFixture : public solids_fixture::SolidsTest {
   void SetUp() override {
     SolidsTest::SetUp();
     block_ = MakeSolids(MakeBlock(), 1);
+  }
+  // A test that started the module leaves no callbacks behind for the tests after it.
+  void TearDown() override {
+    PROD_INT__reset_module_for_tests();
+    SolidsTest::TearDown();
   }
 
   tag_t Expression(const char* text) { return EXP_create_expression(part_, "Number", text); }
