@@ -3,6 +3,7 @@
 // journal identifier, renaming, the interface object's operations, the property owners and the
 // autotest prints.
 #include <kora/error.h>
+#include <kora/features.h>
 #include <kora/jam.h>
 #include <kora/jax_builder.h>
 #include <kora/obj_names.h>
@@ -393,6 +394,44 @@ TEST_F(ProdIntAutomationTest, InterfaceObjectOperationsAndTagsOfNoInterface) {
 
   ASSERT_EQ(XJA_PRODINT_OBJ_RemoveProductInterfaceObject(face), 0);
   EXPECT_TRUE(Tags(bracket_, 8, 0).empty()) << "an interface nothing refers to goes";
+}
+
+// The check names the copy's defect as an invalid state; the fix repairs what it can and tells
+// whether a second check finds the interface sound.
+TEST_F(ProdIntAutomationTest, CheckAndFixAnswerTheDefectOfTheCopy) {
+  const tag_t block = MakeFeature(bracket_, solids_, "BLOCK");  // the copies copy from the block's feature
+  const auto suppress = [](tag_t extract) { SUP_set_suppress_flag(extract, 1); };
+  const auto take = [&](tag_t extract) {
+    PARTNAV_addFeatureDependency(FREC_create_feature(bracket_, "USER"), extract);
+  };
+  struct Case {
+    const char* what;
+    tag_t object;
+    std::function<void(tag_t extract)> spoil;
+    JA_PRODINT_OBJ_invalid_state state;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"face copy suppressed", solids_.faces[0], suppress, JA_PRODINT_OBJ_invalid_state_Sleeping, true},
+      // A body copy's takers are moved onto the feature it copies; a face copy has no such map.
+      {"body copy taken by a feature", block, take, JA_PRODINT_OBJ_invalid_state_SelfReferenced, true},
+      {"face copy taken by a feature", solids_.faces[1], take, JA_PRODINT_OBJ_invalid_state_SelfReferenced, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tag_t published = PROD_INT_add_qv_tag_to_interface(c.object, Kora::UString(), Kora::UString(), false,
+                                                             JA_PRODINT_OBJ_interface_usage_type_Output);
+    ASSERT_NE(Object(published)->GetExtractFeatureTag(), NULL_TAG);
+    c.spoil(Object(published)->GetExtractFeatureTag());
+    JA_PRODINT_OBJ_invalid_state state = JA_PRODINT_OBJ_invalid_state_Valid;
+    ASSERT_EQ(XJA_PRODINT_OBJ_CheckProductInterfaceObject(published, &state), 0);
+    EXPECT_EQ(state, c.state);
+    bool fixed = !c.fixed;
+    ASSERT_EQ(XJA_PRODINT_OBJ_FixInvalidProductInterfaceObject(published, &fixed), 0) << SYSLOG_ask_contents();
+    EXPECT_EQ(fixed, c.fixed);
+    ASSERT_EQ(XJA_PRODINT_OBJ_CheckProductInterfaceObject(published, &state), 0);
+    EXPECT_EQ(state, c.fixed ? JA_PRODINT_OBJ_invalid_state_Valid : c.state);
+  }
 }
 
 // ---- Interfaces, property owners and prints -----------------------------------------------------------
