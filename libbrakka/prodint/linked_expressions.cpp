@@ -309,7 +309,9 @@ void PROD_INT_RenameLinkedExpUsingProductInterfaceName(EXP_generic* linked) {
   const tag_t part = store->AskPart();
   const std::string old_name = Lhs(linked);
   const std::string name = FreeDrivenName(part, found->GetName());
-  RenameInPart(part, linked, name);
+  // An interface name need not be a valid expression name: when the host refuses the rename, the
+  // formulas keep naming the link by the name it still has.
+  if (RenameInPart(part, linked, name) != 0) return;
   store->ReplaceNameWithoutUpdate(Kora::UString(old_name), Kora::UString(name));
 }
 

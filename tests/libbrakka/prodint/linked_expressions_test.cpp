@@ -208,6 +208,24 @@ TEST_F(LinkedExpressionsTest, DeletingAReferencingExpressionHandsItsUsesToTheLin
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(length_));
 }
 
+// An interface may be renamed to a name that no expression can have: its links keep their names
+// and the formulas of their parts keep naming them.
+TEST_F(LinkedExpressionsTest, ALinkKeepsItsNameWhenTheInterfaceNameIsNoExpressionName) {
+  tag_t driven = NULL_TAG;
+  const tag_t published = Publish("Len=25", &driven);
+  Object(published)->EditQvTag(PROD_INT_ask_qv_tag(published), "Outer length", "", false,
+                               JA_PRODINT_OBJ_interface_usage_type_Output);
+  ASSERT_STREQ(Object(published)->GetName(), "Outer length");
+  const tag_t linked = LinkIn(housing_, "p12", driven);
+  const tag_t twice = EXP_create_number_expression(housing_, "twice=2*p12", {});
+  PROD_INT_RenameLinkedExpUsingProductInterfaceName(Exp(linked));
+  EXPECT_EQ(Name(linked), "p12");
+  EXPECT_EQ(Formula(twice), "2*p12");
+  double value = 0;
+  EXPECT_EQ(EXP_kf_ask_value_of_exp(twice, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 50);
+}
+
 // After load: expressions of the interface's own part that take their value from its driven
 // expression become constants with their old formula in the comment, and driven expressions take
 // their interfaces' names.
