@@ -10,6 +10,7 @@
 #include <kora/exp_link_data.h>
 #include <kora/link_contexts.h>
 #include <kora/om.h>
+#include <kora/part_release.h>
 #include <kora/syslog.h>
 #include <kora/update_log.h>
 #include <prod_int_expressions.h>
@@ -226,6 +227,63 @@ TEST_F(LinkedExpressionsTest, ALinkKeepsItsNameWhenTheInterfaceNameIsNoExpressio
   EXPECT_DOUBLE_EQ(value, 50);
 }
 
+// After load the used links of a part take their interface's name, a local expression that only
+// repeats one being folded into it first; a link nothing uses keeps its name.
+TEST_F(LinkedExpressionsTest, ConvertingLinkedExpressionsAfterLoad) {
+  tag_t driven = NULL_TAG;
+  Publish("Len=25", &driven);
+  const tag_t repeated = LinkIn(housing_, "p12", driven);
+  const tag_t repeat = EXP_create_number_expression(housing_, "Len=p12", {});
+  const tag_t user = EXP_create_number_expression(housing_, "r=Len*2", {});
+  PROD_INT_ConvertLinkedExpsOfProductInterfaces(Store(housing_));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(repeat));
+  EXPECT_EQ(Name(repeated), "Len");
+  EXPECT_EQ(Formula(user), "Len*2");
+  UPDATE_do_update();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(repeat), nullptr);
+  double value = 0;
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(user, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 50);
+
+  const tag_t plate = PART_create("plate", PART_UNITS_MM);
+  const tag_t used = LinkIn(plate, "p20", driven);
+  const tag_t unused = LinkIn(plate, "p21", driven);
+  const tag_t sum = EXP_create_number_expression(plate, "s=p20+1", {});
+  PROD_INT_ConvertLinkedExpsOfProductInterfaces(Store(plate));
+  EXPECT_EQ(Name(used), "Len");
+  EXPECT_EQ(Formula(sum), "Len+1");
+  EXPECT_EQ(Name(unused), "p21");
+  PROD_INT_ConvertLinkedExpsOfProductInterfaces(nullptr);
+}
+
+// Parts that still hold links in the older form lose the local expressions that only repeat a
+// link when its driven expression is renamed; other parts keep them.
+TEST_F(LinkedExpressionsTest, RenamingADrivenExpressionFoldsRepeatsAwayInPartsOfTheOlderForm) {
+  struct Case {
+    int release;
+    bool older_form;
+    bool folded;
+  };
+  const Case cases[] = {{PART_CURRENT_RELEASE, true, true},
+                        {52, true, true},
+                        {53, true, false},
+                        {PART_CURRENT_RELEASE, false, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string interface_name = "Len" + std::to_string(++n);
+    tag_t driven = NULL_TAG;
+    Publish((interface_name + "=25").c_str(), &driven);
+    const tag_t part = PART_create(("older_" + std::to_string(n)).c_str(), PART_UNITS_MM);
+    PART_set_release_number(part, c.release);
+    Store(part)->SetOldProductInterfaceExpressions(c.older_form);
+    const tag_t linked = LinkIn(part, "p12", driven);
+    const tag_t repeat = EXP_create_number_expression(part, (interface_name + "=p12").c_str(), {});
+    EXP_rename(driven, (interface_name + "_new_PI").c_str());
+    EXPECT_EQ(UPDATE_is_object_logged_to_delete(repeat), c.folded) << interface_name;
+    EXPECT_EQ(Name(linked), c.folded ? interface_name : interface_name + "_PI") << interface_name;
+  }
+}
+
 // After load: expressions of the interface's own part that take their value from its driven
 // expression become constants with their old formula in the comment, and driven expressions take
 // their interfaces' names.
@@ -248,6 +306,26 @@ TEST_F(LinkedExpressionsTest, ConvertingDrivenExpressionsAfterLoad) {
   PROD_INT_ConvertDrivenExpsOfProductInterfaces(bracket_);
   EXPECT_EQ(Name(driven), "Len_PI");
   PROD_INT_ConvertDrivenExpsOfProductInterfaces(NULL_TAG);
+}
+
+// A driven expression that did not load with its part (a stub) is made again from the published
+// expression; the interface keeps its comments and usage.
+TEST_F(LinkedExpressionsTest, AStubDrivenExpressionIsMadeAgain) {
+  tag_t driven = NULL_TAG;
+  const tag_t published = Publish("Len=25", &driven, JA_PRODINT_OBJ_interface_usage_type_Input);
+  Object(published)->SetUserComments("outer length");
+  OM_delete_object(Exp(driven));
+  const tag_t stub = TAG_ask_tag_of_pointer(OM_create_stub(bracket_));
+  OM_set_tag(Object(published), PI::InterfaceObject::m_extractFeatureTagAttId, stub);
+
+  PROD_INT_ConvertDrivenExpsOfProductInterfaces(bracket_);
+  const tag_t made = Object(published)->GetExtractFeatureTag();
+  ASSERT_NE(made, stub);
+  ASSERT_NE(Exp(made), nullptr);
+  EXPECT_TRUE(Exp(made)->IsProductInterfaceDriven());
+  EXPECT_EQ(Formula(made), "Len");
+  EXPECT_STREQ(Object(published)->GetUserComments(), "outer length");
+  EXPECT_EQ(Object(published)->GetInterfaceUsageType(), JA_PRODINT_OBJ_interface_usage_type_Input);
 }
 
 // The default name of a driven expression is its formula with "_PI", in the work part.
@@ -290,6 +368,13 @@ TEST_F(LinkedExpressionsTest, CollectingLinkedExpressionsRefreshesTheirLinkData)
   EXPECT_EQ(data_of(linked)->GetProductInterfaceName().str(), "Len");
   EXPECT_TRUE(data_of(unpublished)->IsSourceNotPublished());
   EXPECT_FALSE(Store(housing_)->AskInterpartExpressionsChanged());
+  EXPECT_FALSE(UPDATE_is_entity_logged(linked)) << "its cached value is the driven expression's";
+
+  // A link whose cached value lags behind its source is logged for update.
+  EXP_set_formula(EXP_generic_ask_exp_of_var(bracket_, "Len"), "30");
+  collected.clear();
+  PROD_INT_collect_linked_exps_of_interfaces(Store(housing_), collected);
+  EXPECT_TRUE(UPDATE_is_entity_logged(linked));
 
   Object(published)->SetInternalStatus(PROD_INT_ORPHAN);
   collected.clear();

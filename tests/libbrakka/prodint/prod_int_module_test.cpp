@@ -92,4 +92,25 @@ TEST_F(ProdIntModule, NewPartsGetAnInterfaceSetWithTheSiteSettings) {
   PMAN_set_builtin("Assemblies_ProductInterfaceMating", "0");
 }
 
+// A merge into a part folds the part's duplicate interface sets into its first; another reason or
+// part 0 leaves them.
+TEST(ProdIntModule, AMergeFoldsTheDuplicateInterfaceSetsOfThePart) {
+  PROD_INT_init_module();
+  const tag_t part = PART_create("merged_into", PART_UNITS_MM);
+  Kora::ProdInt::InterfaceSet* first = PROD_INT_establish_product_interface_set_of_part(part);
+  Kora::ProdInt::InterfaceSet* second = Kora::ProdInt::InterfaceSetFactory::FromPartTag(part);
+  ASSERT_NE(second->AddQvTag(EXP_create_number_expression(part, "a=1", {})), nullptr);
+  const int before = first->ask_size();
+
+  PART_merge_data_s merged{part, 1};
+  PROD_INT_merge_part_cb(PART_create_part_reason, &merged, nullptr);
+  PART_merge_data_s none{NULL_TAG, 1};
+  CALLBACK_call_list(PART_merge_reason, &none);
+  EXPECT_EQ(second->ask_size(), 1);
+  CALLBACK_call_list(PART_merge_reason, &merged);
+  EXPECT_EQ(second->ask_size(), 0);
+  EXPECT_EQ(first->ask_size(), before + 1);
+  PART_close(part);
+}
+
 }  // namespace
