@@ -23,7 +23,8 @@ BRAKKA_EXPORT void PROD_INT_notify_of_num_pio_change(tag_t part);
 // ("Assemblies_ProductInterfaceInterpartLinking", "Assemblies_ProductInterfaceMating"), except for
 // finite-element, simulation and assembly finite-element parts.
 BRAKKA_EXPORT void PROD_INT_create_part_cb(int reason, const void* data, void* user_data);
-// A save starts (call data tag_t*): the part's interface set runs its pre-save actions.
+// A save starts (call data tag_t*, or PART_save_as_data_s* for a save under a new file, whose
+// first member is the part): the part's interface set runs its pre-save actions.
 BRAKKA_EXPORT void PROD_INT_start_save_cb(int reason, const void* data, void* user_data);
 // Parts were merged (PART_merge_data_s*): duplicate interface sets are folded into one.
 BRAKKA_EXPORT void PROD_INT_merge_part_cb(int reason, const void* data, void* user_data);

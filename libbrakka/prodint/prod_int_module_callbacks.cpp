@@ -130,6 +130,7 @@ void PROD_INT_init_module() {
   };
   add(PART_create_part_reason, &PROD_INT_create_part_cb);
   add(PART_start_save_reason, &PROD_INT_start_save_cb);
+  add(PART_start_save_as_reason, &PROD_INT_start_save_cb);
   add(EXP_ask_pre_rename_reason(), &PROD_INT_pre_rename_exp_cb);
   add(EXP_ask_post_create_reason(), &PROD_INT_post_create_exp_cb);
   add(EXP_ask_resolve_source_reason(), &PROD_INT_resolve_source_exp_cb);

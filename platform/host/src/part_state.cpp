@@ -243,6 +243,7 @@ const int PART_open_complete_reason = CALLBACK_add_reason("PART: open complete")
 const int PART_open_as_part_reason = CALLBACK_add_reason("PART: open as part");
 const int PART_save_complete_reason = CALLBACK_add_reason("PART: save complete");
 const int PART_start_save_reason = CALLBACK_add_reason("PART: start of save");
+const int PART_start_save_as_reason = CALLBACK_add_reason("PART: start of save as");
 const int PART_fully_loaded_reason = CALLBACK_add_reason("PART: fully loaded");
 const int PART_create_part_reason = CALLBACK_add_reason("PART: create");
 const int PART_merge_reason = CALLBACK_add_reason("PART: merge");

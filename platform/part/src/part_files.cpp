@@ -932,11 +932,19 @@ int PART_load_gemkor_partitions(tag_t part, int n, const int* ids, int type, int
 
 PART_FILE_failure_s PART_FILES_ask_last_failure() { return LastFailure(); }
 
-int PART_save(tag_t part, const char* file_name) {
-  const int status = Boundary("PART_save", file_name, [&] {
+namespace {
+
+// A save of either kind: the caller's start reason is raised once the arguments are known good.
+int SavePart(const char* operation, tag_t part, const char* file_name, bool save_as) {
+  const int status = Boundary(operation, file_name, [&] {
     if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
     if (!PART_is_part(part)) Fail(PART_ERR_NOT_A_PART, 0, "Tag %u is not a loaded part", part);
-    CALLBACK_call_list(PART_start_save_reason, &part);
+    if (save_as) {
+      const PART_save_as_data_s data{part, file_name};
+      CALLBACK_call_list(PART_start_save_as_reason, &data);
+    } else {
+      CALLBACK_call_list(PART_start_save_reason, &part);
+    }
     PART_EVENTS_run_event(PART_EVENT_SAVE, part, [&] { WritePartFile(part, file_name); });
     // What the file now holds is no longer a change.
     RM_clear_modified(part);
@@ -944,6 +952,12 @@ int PART_save(tag_t part, const char* file_name) {
   if (status == 0) CALLBACK_call_list(PART_save_complete_reason, &part);
   return status;
 }
+
+}  // namespace
+
+int PART_save(tag_t part, const char* file_name) { return SavePart("PART_save", part, file_name, false); }
+
+int PART_save_as(tag_t part, const char* file_name) { return SavePart("PART_save_as", part, file_name, true); }
 
 int PART_open(const char* file_name, tag_t* part) {
   if (part != nullptr) *part = NULL_TAG;

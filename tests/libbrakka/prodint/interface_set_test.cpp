@@ -149,8 +149,8 @@ TEST_F(InterfaceSets, MemberOperationsRunOverEveryMember) {
   EXPECT_EQ(group->GetNumSubentityTags(), 0);
 }
 
-// The host runs the set's pre-save actions at every save, so what a collection stands for is the
-// content of its group when the part is written.
+// The host runs the set's pre-save actions at every save, also under a new file, so what a
+// collection stands for is the content of its group when the part is written.
 TEST_F(InterfaceSets, SavingGathersTheBodiesOfEveryCollection) {
   PROD_INT_init_module();
   auto* group = static_cast<PI::GeomCollectionInterfaceObject*>(Set()->AddQvTag(BodyGroup()));
@@ -158,6 +158,12 @@ TEST_F(InterfaceSets, SavingGathersTheBodiesOfEveryCollection) {
   GROUP_add_member(group->GetQvTag(), added);
   ASSERT_EQ(PART_save(part_, FileName("gathered.kprt").c_str()), 0);
   EXPECT_THAT(group->GetSubentityTagsRange(), ::testing::UnorderedElementsAre(block_.body, added));
+
+  const tag_t later = MakeSolids(MakeBlock(), 3).body;
+  GROUP_add_member(group->GetQvTag(), later);
+  ASSERT_EQ(PART_save_as(part_, FileName("gathered_as.kprt").c_str()), 0);
+  EXPECT_THAT(group->GetSubentityTagsRange(), ::testing::UnorderedElementsAre(block_.body, added, later));
+  EXPECT_STREQ(PART_ask_filename_of_part(part_), FileName("gathered_as.kprt").c_str());
 }
 
 TEST_F(InterfaceSets, SettingsAreUndone) {

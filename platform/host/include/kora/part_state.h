@@ -107,6 +107,13 @@ extern const int PART_open_as_part_reason;
 extern const int PART_save_complete_reason;
 // Raised when a save of a part starts, before anything is written (call data: the part's tag_t*).
 extern const int PART_start_save_reason;
+// Raised when a save of a part under a new file starts, before anything is written (call data:
+// PART_save_as_data_s*, whose first member is the part).
+extern const int PART_start_save_as_reason;
+struct PART_save_as_data_s {
+  tag_t part;
+  const char* file_name;  // the new file
+};
 // Raised when a part loaded partially is made fully loaded (call data: the part's tag_t*).
 extern const int PART_fully_loaded_reason;
 // Raised when a part was made in the session (PART_create; call data: the new part's tag_t*).

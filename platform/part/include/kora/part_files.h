@@ -44,6 +44,9 @@ PART_FILE_failure_s PART_FILES_ask_last_failure();
 // file, if any, as it was and no new file. Runs as the host's save event. Answers 0 (and sets the
 // part's file name) or a status above; never raises.
 int PART_save(tag_t part, const char* file_name);
+// The save of a part under a new file (the user's "save as"): the same as PART_save, except that
+// the start-save-as reason is raised in place of the start-save one.
+int PART_save_as(tag_t part, const char* file_name);
 
 // Opens a part file: makes a loaded part of the stored name and units (the work part), reads its
 // objects back, hands the stored preamble to the kernel-data library and receives the kernel data
