@@ -12,6 +12,8 @@
 #include <kora/part_state.h>
 #include <kora/sm.h>
 
+#include "exp_internal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -843,8 +845,8 @@ std::string RenamedIn(const std::string& formula, const std::string& from, const
   }
   return out;
 }
+}  // namespace
 
-// Renames without any check: the formulas of the part that name the expression follow.
 void RenameExpression(EXP_generic* e, const std::string& to) {
   const std::string from = e->m_name ? e->m_name : "";
   for (tag_t user : EXP_ask_referencing_exps(e->GetTag())) {
@@ -856,12 +858,11 @@ void RenameExpression(EXP_generic* e, const std::string& to) {
   OM_set_text(e, EXP_generic::m_nameAttId, to.c_str());
   PART_note_object_modified(e->GetTag());
 }
-}  // namespace
 
 void EXP_generic::UpdateProductInterfaceExpName(const UString& name) {
   const tag_t own = OM_ask_owning_part(this);
   if (!PART_is_part(own)) return;
-  const std::string foreign = "\"" + std::string(PART_ask_name(own)) + "\"::" + name.str();
+  const std::string foreign = ForeignNameIn(own, name.str());
   if (!SplitForeignName(foreign, nullptr, nullptr)) return;  // no foreign name can hold it
   for (tag_t part : PART_ask_parts()) {
     if (part == own) continue;

@@ -8,8 +8,9 @@
 #include <kora/part_state.h>
 #include <kora/tag.h>
 
+#include "exp_internal.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,10 @@ bool CopySourceValue(EXP_cached_expression* cached) {
 
 }  // namespace
 
+std::string ForeignNameIn(tag_t part, const std::string& name) {
+  return "\"" + std::string(PART_ask_name(part)) + "\"::" + name;
+}
+
 unsigned EXP_generic::GetUpToDateState() const { return EXP_kf_ask_up_to_date_state(GetTag()); }
 
 void EXP_generic::ask_interpart_parents(std::vector<tag_t>* parents) const {
@@ -76,9 +81,7 @@ tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source) {
   const std::string lhs = name ? name : "";
   // The reference is named by the foreign name of the source, so formulas name the other part's
   // expression as "<part>"::<name>; links of one part to the same source share it.
-  const char* source_name = Kora::Expression(source)->m_name;
-  const std::string cached_name =
-      "\"" + std::string(PART_ask_name(source_part)) + "\"::" + (source_name != nullptr ? source_name : "");
+  const std::string cached_name = Kora::ForeignNameIn(source_part, Kora::Expression(source)->GetLHS().str());
   if (!EXP__is_foreign_name(cached_name.c_str())) {
     ERROR_raise(__FILE__, __LINE__, EXP_ERR_BAD_NAME, "\"%s\" cannot name an expression of another part",
                 cached_name.c_str());
@@ -108,30 +111,6 @@ tag_t EXP_kf_create_interpart_exp(tag_t part, const char* name, tag_t source) {
   }
 }
 
-namespace {
-
-bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-// The formula with every whole occurrence of the name replaced (a foreign name is one token: it
-// ends where no name character follows).
-std::string ReplacedName(const std::string& formula, const std::string& from, const std::string& to) {
-  std::string out;
-  size_t at = 0;
-  while (true) {
-    const size_t found = formula.find(from, at);
-    if (found == std::string::npos) break;
-    const size_t end = found + from.size();
-    const bool starts = found == 0 || !IsNameCharacter(formula[found - 1]);
-    const bool ends = end == formula.size() || !IsNameCharacter(formula[end]);
-    out += formula.substr(at, found - at);
-    out += starts && ends ? to : from;
-    at = end;
-  }
-  return out + formula.substr(at);
-}
-
-}  // namespace
-
 void EXP_kf_set_source_of_cached_exp(tag_t cached, tag_t source) {
   EXP_cached_expression* c = Kora::Cached(cached);
   if (c == nullptr) ERROR_raise(__FILE__, __LINE__, EXP_ERR_NOT_EXPRESSION, "Tag %u is no cached expression", cached);
@@ -141,21 +120,12 @@ void EXP_kf_set_source_of_cached_exp(tag_t cached, tag_t source) {
   const tag_t part = OM_ask_owning_part(c);
   const tag_t source_part = PART_ask_part_of_object(source);
   if (source_part == part) ERROR_raise(__FILE__, __LINE__, EXP_ERR_WRONG_KIND, "Expression %u is of the same part", source);
-  const char* source_name = Kora::Expression(source)->m_name;
-  const std::string to =
-      "\"" + std::string(PART_ask_name(source_part)) + "\"::" + (source_name != nullptr ? source_name : "");
-  const std::string from = c->m_name != nullptr ? c->m_name : "";
-  if (to != from) {
+  const std::string to = Kora::ForeignNameIn(source_part, Kora::Expression(source)->GetLHS().str());
+  if (to != c->GetLHS().str()) {
     if (EXP_generic_ask_exp_of_var(part, to.c_str()) != NULL_TAG) {
       ERROR_raise(__FILE__, __LINE__, EXP_ERR_NAME_IN_USE, "Part %u has an expression \"%s\" already", part, to.c_str());
     }
-    for (tag_t user : EXP_ask_referencing_exps(cached)) {
-      Kora::EXP_generic* other = Kora::Expression(user);
-      const std::string formula = ReplacedName(other->m_formula != nullptr ? other->m_formula : "", from, to);
-      OM_set_text(other, Kora::EXP_generic::m_formulaAttId, formula.c_str());
-      PART_note_object_modified(user);
-    }
-    OM_set_text(c, Kora::EXP_generic::m_nameAttId, to.c_str());
+    Kora::RenameExpression(c, to);
   }
   OM_set_int(c, EXP_cached_expression::m_sourceAttId, static_cast<int>(source));
   OM_set_text(c, EXP_cached_expression::m_sourcePartAttId, PART_ask_name(source_part));

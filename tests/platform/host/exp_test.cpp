@@ -410,5 +410,29 @@ TEST_F(ExpTest, ARenamedDrivenExpressionIsFollowedByTheCachedExpressionsOfOtherP
   PART_close(source_part);
 }
 
+// A cached expression pointed at another source takes that source's foreign name: the formulas
+// naming it follow, names that only begin like it are kept, and its value is the new source's.
+TEST_F(ExpTest, ACachedExpressionGivenAnotherSourceIsRenamedInTheFormulasNamingIt) {
+  const tag_t p = PART_create("p", PART_UNITS_MM);
+  const tag_t q = PART_create("q", PART_UNITS_MM);
+  const tag_t x = EXP_create_number_expression(p, "x = 4", {});
+  const tag_t x2 = EXP_create_number_expression(p, "x2 = 1", {});
+  const tag_t y = EXP_create_number_expression(q, "y = 6", {});
+  const tag_t linked = EXP_kf_create_interpart_exp(part_, "lx", x);
+  EXP_kf_create_interpart_exp(part_, "lx2", x2);
+  const tag_t both = EXP_create_number_expression(part_, "both = \"p\"::x + \"p\"::x2", {});
+  const tag_t cached = EXP_generic_ask_exp_of_var(part_, "\"p\"::x");
+
+  EXP_kf_set_source_of_cached_exp(cached, y);
+  EXPECT_EQ(EXP_generic_ask_exp_of_var(part_, "\"q\"::y"), cached);
+  EXPECT_EQ(EXP_ask_formula(linked).str(), "\"q\"::y");
+  EXPECT_EQ(EXP_ask_formula(both).str(), "\"q\"::y + \"p\"::x2");
+  double value = 0;
+  ASSERT_EQ(EXP_kf_ask_value_of_exp(both, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 7);
+  PART_close(q);
+  PART_close(p);
+}
+
 }  // namespace
 }  // namespace masstest
