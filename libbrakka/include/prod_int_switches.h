@@ -18,7 +18,3 @@ BRAKKA_EXPORT bool PROD_INT_is_fixing_prodint_in_post_load();
 BRAKKA_EXPORT void PROD_INT_set_fixing_prodint_in_post_load(bool fixing);
 // Asks the user whether to go on although the part encourages product interfaces: 0 go on, 1 stop.
 BRAKKA_EXPORT int PROD_INT_give_warning(const Kora::UString& title, const Kora::UString& message);
-
-// While set, the repair pass of the fix-up after load is running.
-BRAKKA_EXPORT bool PROD_INT_is_fixing_prodint_in_post_load();
-BRAKKA_EXPORT void PROD_INT_set_fixing_prodint_in_post_load(bool fixing);

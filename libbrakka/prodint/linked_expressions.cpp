@@ -19,6 +19,7 @@
 #include <prod_int_expressions.h>
 #include <prod_int_objects.h>
 
+#include "prod_int_function_helpers.h"
 #include "prod_int_internal.h"
 
 #include <set>
@@ -370,16 +371,9 @@ void PROD_INT_delete_referencing_exp(EXP_generic* referencing, EXP_generic* link
       ExpInterfaceObject* found = ExpInterfaceOf(user);
       if (found == nullptr || PartOf(found) != part) continue;
       // The interface publishes the linked expression in place of the one that only repeated it.
-      const tag_t work = CONTEXT_ask_work_part();
-      CONTEXT_set_work_part_quiet(part);
-      try {
-        found->EditQvTag(linked->GetTag(), Kora::UString(), Kora::UString(), false,
-                         JA_PRODINT_OBJ_interface_usage_type_Output);
-      } catch (...) {
-        CONTEXT_set_work_part_quiet(work);
-        throw;
-      }
-      CONTEXT_set_work_part_quiet(work);
+      const Kora::ProdInt::Internal::WorkPartSwitch work_part(part);
+      found->EditQvTag(linked->GetTag(), Kora::UString(), Kora::UString(), false,
+                       JA_PRODINT_OBJ_interface_usage_type_Output);
     }
     store->ReplaceNameWithoutUpdate(referencing->GetLHS(), referencing->GetRHS());
   }

@@ -56,6 +56,7 @@ using Kora::ProdInt::InterfaceObject;
 using Kora::ProdInt::Internal::InterfaceOf;
 using Kora::ProdInt::Internal::IsLoadedObject;
 using Kora::ProdInt::Internal::PartOfLiveObject;
+using Kora::ProdInt::Internal::WorkPartSwitch;
 
 constexpr int kFeatureType = 205;
 constexpr int kPointType = 2;
@@ -112,26 +113,6 @@ std::string EntryName(tag_t tag) {
   const auto* expression = Kora::OM::TagToTypedPointer<Kora::EXP_generic>(tag, Kora::EXP_genericClassId);
   return expression != nullptr ? expression->GetLHS().str() : std::string();
 }
-
-// The work part is switched quietly for the conversion of one object and put back however it ends.
-class WorkPartSwitch {
- public:
-  explicit WorkPartSwitch(tag_t part) : previous_(CONTEXT_ask_work_part()) {
-    if (part != previous_) CONTEXT_set_work_part_quiet(part);
-  }
-  ~WorkPartSwitch() { Restore(); }
-  WorkPartSwitch(const WorkPartSwitch&) = delete;
-  WorkPartSwitch& operator=(const WorkPartSwitch&) = delete;
-  void Restore() {
-    if (restored_) return;
-    restored_ = true;
-    if (CONTEXT_ask_work_part() != previous_) CONTEXT_set_work_part_quiet(previous_);
-  }
-
- private:
-  tag_t previous_;
-  bool restored_ = false;
-};
 
 // Closes the temporary mark of one conversion: a success keeps its changes, a failure is rolled
 // back to the mark.
