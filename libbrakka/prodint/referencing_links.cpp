@@ -2,6 +2,7 @@
 // parts broken when the interface becomes an input, the names and parts of the features that
 // reference it, the interfaces of a selected object or feature, and the interfaces of a body.
 #include <es_solids.h>
+#include <kora/datum_planes.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/feature_faces.h>
@@ -14,6 +15,7 @@
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
+#include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
@@ -86,6 +88,13 @@ void VisitReferencingRelations(tag_t interface_object, Visit visit) {
     }
   }
   for (InfoRelationSet* set : sets) delete set;
+}
+
+// A datum plane or axis feature holds the datum it makes as its body.
+bool IsDatumPlaneOrAxis(tag_t tag) {
+  if (!RM_is_entity(tag)) return false;
+  const int type = RM_ask_entity_type(tag);
+  return type == DPLANE_ENTITY_TYPE || type == DAXIS_ENTITY_TYPE;
 }
 
 bool IsSolidBody(tag_t tag) {
@@ -184,15 +193,13 @@ tag_t PROD_INT_GetProductInterfaceOfTagForPNT(Kora::OM::Object* object) {
     return found;
   }
   if (!FREC_is_frec(tag)) return NULL_TAG;
-  // Sketch and datum features are published through what they make.
-  if (DATUM_CSYS_is_csys_frec(tag)) {
-    return PROD_INT_get_product_interface_of_tag(DATUM_CSYS_ask_csys_tag_of_datum_csys(tag), false, nullptr, nullptr);
-  }
+  // Sketch and datum features are published through what they make. (A coordinate-system feature
+  // needs nothing more: the look-up above finds it by the coordinate system stored for it.)
+  const tag_t body = FREC_ask_body_eid_p(tag);
   const Kora::OM::Object* parms = FREC_ask_parms_of_frec(tag);
   const bool sketch = parms != nullptr && parms->IsOfClass(Kora::SKETCH_PARMSClassId);
-  if (!sketch && !DATUM_is_frec_a_datum(tag)) return NULL_TAG;
-  const tag_t body = FREC_ask_body_eid_p(tag);
-  return body != NULL_TAG ? PROD_INT_get_product_interface_of_tag(body, false, nullptr, nullptr) : NULL_TAG;
+  if (body == NULL_TAG || !(sketch || IsDatumPlaneOrAxis(body) || DATUM_is_frec_a_datum(tag))) return NULL_TAG;
+  return PROD_INT_get_product_interface_of_tag(body, false, nullptr, nullptr);
 }
 
 void PROD_INT_GetProductInterfaceTagsFromObject(Kora::OM::Object* object, std::vector<tag_t>& interfaces) {

@@ -3,6 +3,7 @@
 // body, the parent features of its geometry and the interfaces a changed linked feature logs again.
 #include <gtest/gtest.h>
 #include <kora/bref.h>
+#include <kora/datum_planes.h>
 #include <kora/exp_interpart.h>
 #include <kora/extract_features.h>
 #include <kora/feature_faces.h>
@@ -12,11 +13,14 @@
 #include <kora/link_contexts.h>
 #include <kora/link_sources.h>
 #include <kora/linked_features.h>
+#include <kora/rdebug.h>
 #include <kora/reference_entities.h>
+#include <kora/syslog.h>
 #include <kora/update_log.h>
 #include <links_update.h>
 #include <prod_int.h>
 #include <prod_int_display.h>
+#include <prod_int_listings.h>
 #include <prod_int_objects.h>
 #include <prod_int_upkeep.h>
 #include <prod_int_usage.h>
@@ -145,6 +149,17 @@ TEST_F(ReferencingLinksTest, AFeatureStandsForTheInterfacesOfItsOutputsAndItsOwn
   const tag_t csys_feature = DATUM_CSYS_create_feature(bracket_, csys, nullptr);
   const tag_t csys_interface = Publish(csys);
   EXPECT_EQ(PROD_INT_GetProductInterfaceOfTagForPNT(TAG_ask_pointer_of_tag(csys_feature)), csys_interface);
+  // A datum plane or axis feature holds the datum it makes.
+  const double x[3] = {1, 0, 0};
+  for (const tag_t datum : {DPLANE_create(bracket_, origin, frame), DAXIS_create(bracket_, origin, x)}) {
+    const tag_t datum_feature = FREC_create_feature(bracket_, "DATUM", {datum});
+    EXPECT_EQ(PROD_INT_GetProductInterfaceOfTagForPNT(TAG_ask_pointer_of_tag(datum_feature)), NULL_TAG);
+    const tag_t datum_interface = Publish(datum);
+    EXPECT_EQ(PROD_INT_GetProductInterfaceOfTagForPNT(TAG_ask_pointer_of_tag(datum_feature)), datum_interface);
+    found.clear();
+    PROD_INT_GetProductInterfaceTagsFromObject(TAG_ask_pointer_of_tag(datum_feature), found);
+    EXPECT_EQ(found, (std::vector<tag_t>{datum_interface, datum_interface})) << "its output, then its own";
+  }
   EXPECT_EQ(PROD_INT_GetProductInterfaceOfTagForPNT(TAG_ask_pointer_of_tag(own)), NULL_TAG);
   EXPECT_EQ(PROD_INT_GetProductInterfaceOfTagForPNT(nullptr), NULL_TAG);
   EXPECT_EQ(PROD_INT_GetProductInterfaceOfTagForPNT(TAG_ask_pointer_of_tag(solids_.edges[0])), NULL_TAG);
@@ -245,6 +260,26 @@ TEST_F(ReferencingLinksTest, AChangedLinkedFeatureLogsTheInterfacesOfItsOutputs)
   EXPECT_TRUE(UPDATE_ask_entities_to_update().empty()) << "already out of date";
   PROD_INT_SetParentOutDateStatusForLinkedFrec(Record(linked), 0);
   EXPECT_EQ(UPDATE_ask_entities_to_update(), std::vector<tag_t>{point_interface});
+  UPDATE_clear_logs();
+
+  // With debugging on and the delay flag set, the log names the linked feature and dumps what it
+  // logged again.
+  const bool debugging = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  SYSLOG_clear();
+  PROD_INT_SetParentOutDateStatusForLinkedFrec(Record(linked), 0);
+  EXPECT_EQ(SYSLOG_ask_contents(), "") << "flag not set";
+  UPDATE_clear_logs();
+  RDEBUG_set_flag("PROD_INT_DELAY", 1);
+  PROD_INT_SetParentOutDateStatusForLinkedFrec(Record(linked), 0);
+  const std::string logged = SYSLOG_ask_contents();
+  SYSLOG_clear();
+  PROD_INT_dump_info_of_product_interface(point_interface);
+  EXPECT_EQ(logged, "PROD_INT_DELAY: Product Interfaces parent OOD status reset caused by linked Frec " +
+                        std::to_string(linked) + " is:\n" + SYSLOG_ask_contents());
+  RDEBUG_set_flag("PROD_INT_DELAY", 0);
+  RDEBUG__enabled = debugging;
+  SYSLOG_clear();
   UPDATE_clear_logs();
 
   const tag_t copy = FREC_create_feature(bracket_, "LINKED_BODY");
