@@ -37,15 +37,9 @@ constexpr double kCoarseAccuracy = 0.95;
 constexpr double kFineAccuracy = 0.999999;
 constexpr double kMassTolerance = 0.0001;
 
+// The host's body-copy queries answer nothing (no maps, pairs or prototypes, an inactive flag that
+// is off) for a tag that is no feature with body-copy parameters: that is the guard of each query.
 tag_t TagOf(const Kora::OM::Object* object) { return object != nullptr ? object->askTag() : NULL_TAG; }
-
-// The feature's tag when its parameters are body-copy parameters; NULL_TAG otherwise.
-tag_t BodyCopyFeature(const Kora::FEATURE_RECORD* feature) {
-  const tag_t tag = TagOf(feature);
-  if (tag == NULL_TAG || !FREC_is_frec(tag)) return NULL_TAG;
-  const Kora::OM::Object* parms = FREC_ask_parms_of_frec(tag);
-  return parms != nullptr && parms->IsOfClass(Kora::COPY_BODY_feature_parmsClassId) ? tag : NULL_TAG;
-}
 
 bool IsRmObject(tag_t tag) { return tag != NULL_TAG && RM_is_entity(tag); }
 
@@ -103,8 +97,8 @@ bool EntryDiffers(tag_t prototype, const std::vector<tag_t>& promoted) {
 }  // namespace
 
 bool PROD_INT_CheckPromoProtoBodyDifference(tag_t tag, Kora::FEATURE_RECORD* extract, bool use_faces) {
-  const tag_t feature = BodyCopyFeature(extract);
-  if (tag == NULL_TAG || feature == NULL_TAG || !COPY_BODY_parms_ask_inactive_flag(feature)) return false;
+  const tag_t feature = TagOf(extract);
+  if (tag == NULL_TAG || !COPY_BODY_parms_ask_inactive_flag(feature)) return false;
   bool differ = false;
   try {
     PROD_INT_proto_map_t map;
@@ -140,9 +134,8 @@ bool PROD_INT_CheckPromoProtoBodyDifference(tag_t tag, Kora::FEATURE_RECORD* ext
 }
 
 void PROD_INT_collect_proto_promo_bodies(Kora::FEATURE_RECORD* feature, PROD_INT_proto_map_t& map) {
-  const tag_t tag = BodyCopyFeature(feature);
-  if (tag == NULL_TAG) return;
-  for (const Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap* entry : COPY_BODY_parms_ask_proto_promo_maps(tag)) {
+  for (const Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap* entry :
+       COPY_BODY_parms_ask_proto_promo_maps(TagOf(feature))) {
     std::vector<tag_t> promoted;
     for (tag_t bref : entry->GetPromotedBodyRefs()) {
       const tag_t body = BREF_ask_qkeid_of_bref_tol(bref);
@@ -153,21 +146,18 @@ void PROD_INT_collect_proto_promo_bodies(Kora::FEATURE_RECORD* feature, PROD_INT
 }
 
 void PROD_INT_collect_promoted_bodies_of_extract(Kora::FEATURE_RECORD* extract, std::vector<tag_t>& bodies) {
-  const tag_t feature = BodyCopyFeature(extract);
   const tag_t tag = TagOf(extract);
-  if (feature != NULL_TAG) {
-    const auto maps = COPY_BODY_parms_ask_proto_promo_maps(feature);
-    for (const Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap* entry : maps) {
-      if (entry->GetPrototypeBody() == NULL_TAG) continue;
-      for (tag_t bref : entry->GetPromotedBodyRefs()) {
-        if (const tag_t body = BREF_ask_qkeid_of_bref_tol(bref); body != NULL_TAG) {
-          bodies.push_back(body);
-          break;
-        }
+  const auto maps = COPY_BODY_parms_ask_proto_promo_maps(tag);
+  for (const Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap* entry : maps) {
+    if (entry->GetPrototypeBody() == NULL_TAG) continue;
+    for (tag_t bref : entry->GetPromotedBodyRefs()) {
+      if (const tag_t body = BREF_ask_qkeid_of_bref_tol(bref); body != NULL_TAG) {
+        bodies.push_back(body);
+        break;
       }
     }
-    if (!maps.empty()) return;
   }
+  if (!maps.empty()) return;
   // An extract of a region of faces keeps no maps: its output is on the copied body.
   const Kora::OM::Object* parms = tag != NULL_TAG && FREC_is_frec(tag) ? FREC_ask_parms_of_frec(tag) : nullptr;
   if (parms == nullptr || !parms->IsOfClass(Kora::ExtractFaceParmsClassId)) return;
@@ -188,21 +178,15 @@ void PROD_INT_GetProdInterfacePromoBodies(tag_t interface_object, std::vector<ta
 
 tag_t PROD_INT_GetFaceTypePIProtoBody(Kora::ProdInt::InterfaceObject* interface_object) {
   if (interface_object == nullptr || interface_object->GetQvObjectType() != PROD_INT_SINGLE_FACE_TYPE) return NULL_TAG;
-  const tag_t extract = interface_object->GetExtractFeatureTag();
-  if (!IsRmObject(extract)) return NULL_TAG;
-  const tag_t feature = BodyCopyFeature(FeatureOf(extract));
-  if (feature == NULL_TAG) return NULL_TAG;
-  const std::vector<tag_t> prototypes = Kora::CopyBody::GetPrototypeBodies(feature);
+  const std::vector<tag_t> prototypes = Kora::CopyBody::GetPrototypeBodies(interface_object->GetExtractFeatureTag());
   return prototypes.empty() ? NULL_TAG : prototypes.front();
 }
 
 void PROD_INT_ProtoPromoMap(Kora::FEATURE_RECORD* feature, std::map<tag_t, tag_t>& map) {
-  const tag_t tag = BodyCopyFeature(feature);
-  if (tag == NULL_TAG) return;
   int count = 0;
   tag_t* promoted = nullptr;
   tag_t* prototypes = nullptr;
-  COPY_BODY_parms_ask_proto_promo_pairs(tag, &count, &promoted, &prototypes);
+  COPY_BODY_parms_ask_proto_promo_pairs(TagOf(feature), &count, &promoted, &prototypes);
   for (int i = 0; i < count; ++i) map.emplace(prototypes[i], promoted[i]);
   SM_free(promoted);
   SM_free(prototypes);

@@ -37,10 +37,8 @@ void PROD_INT_AskParentFeatureOfGeomPI(tag_t interface_object, std::set<tag_t>& 
   const InterfaceObject* object = InterfaceOf(interface_object);
   if (object == nullptr || object->GetQvTag() == NULL_TAG || !RM_is_entity(object->GetQvTag())) return;
   if (Kora::ProdInt::IsBodyKind(object->GetQvObjectType())) {
+    // Only a body copy has body references to ask (none for another extract).
     const tag_t extract = object->GetExtractFeatureTag();
-    if (extract == NULL_TAG || !FREC_is_frec(extract)) return;
-    const Kora::OM::Object* parms = FREC_ask_parms_of_frec(extract);
-    if (parms == nullptr || !parms->IsOfClass(Kora::COPY_BODY_feature_parmsClassId)) return;
     for (tag_t bref : COPY_BODY_parms_ask_body_refs(extract)) {
       for (tag_t owner : BREF_ask_owning_frecs(bref)) {
         if (FREC_compare_frecs(owner, extract)) features.insert(owner);
