@@ -58,10 +58,11 @@ class ExtractUpkeepTest : public solids_fixture::SolidsTest {
     EXPECT_EQ(LayerManager::MoveToLayer(arc, layer), 0);
     return arc;
   }
-  // A block of the given length (metres) at the fixture block's place, with its solid entities.
-  solids_fixture::SolidEntities Block(double length, int id) {
+  // A block of the given length (metres) at the fixture block's place, or moved along x by
+  // `shift`, with its solid entities.
+  solids_fixture::SolidEntities Block(double length, int id, double shift = 0.0) {
     Kora::Part::KernelPartitionScope scope(part_);
-    QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    QW_AXIS2_sf_s frame{{{shift, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
     int body = 0;
     EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &body), 0);
     return MakeSolids(body, id);
@@ -154,6 +155,25 @@ TEST_F(ExtractUpkeepTest, AnInactiveBodyCopyDiffersFromItsPrototypeWhenItsCopies
   EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "live copy of a lost prototype";
   ASSERT_EQ(QW_ENTITY_delete(1, &longer.kernel_body), 0);
   EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "both gone";
+}
+
+// Real kernel bodies either side of the tolerance: a copy that moved by less than a tenth of a
+// millimetre still matches its prototype, one that moved by a little more does not.
+TEST_F(ExtractUpkeepTest, ACopyThatMovedPastTheToleranceDiffers) {
+  const solids_fixture::SolidEntities prototype = Block(0.1, 2);
+  struct Case {
+    double shift;
+    bool differs;
+  };
+  int id = 3;
+  for (const Case& c : {Case{0.0, false}, Case{0.00009, false}, Case{-0.00009, false}, Case{0.00011, true},
+                        Case{-0.00011, true}}) {
+    const tag_t copy = FREC_create_feature(part_, "COPY");
+    FREC_create_parms_of_class(copy, Kora::COPY_BODY_feature_parmsClassId);
+    COPY_BODY_parms_set_inactive_flag(copy, true);
+    COPY_BODY_record_promotion(copy, prototype.body, Block(0.1, id++, c.shift).body);
+    EXPECT_EQ(PROD_INT_CheckPromoProtoBodyDifference(copy, Record(copy), false), c.differs) << c.shift;
+  }
 }
 
 // By faces: the first copy recorded for a prototype face is the one compared, and a copy whose

@@ -86,6 +86,10 @@ TEST_F(ProdIntTest, EmphasisFadesWhatNoInterfacePublishes) {
     EXPECT_TRUE(PROD_INT_should_do_emphasis(c.object, c.type, c.subtype, &faded, nullptr)) << c.object;
     EXPECT_EQ(faded, c.faded) << c.object;
   }
+  // A face of a published body is published with it.
+  ASSERT_NE(PROD_INT_add_qv_tag_to_interface(solids_.body), NULL_TAG);
+  EXPECT_TRUE(PROD_INT_should_do_emphasis(solids_.faces[1], 70, 2, &faded, nullptr));
+  EXPECT_FALSE(faded);
   PROD_INT_do_display_emphasis_off();
   EXPECT_FALSE(PROD_INT_should_do_emphasis(solids_.faces[0], 70, 2, &faded, nullptr));
 }
@@ -202,6 +206,36 @@ TEST_F(ReplaceAssistantTest, DisplayMovesObjectsOnNoLayerAndShowsTheEntirePart) 
   EXPECT_STREQ(ASSY_ask_component_ref_set(component_), "MODEL");
   EXPECT_FALSE(PART_ask_transient_modification(bracket_));
   EXPECT_EQ(UPDATE_ask_unjournalled_update_state(), 0);
+}
+
+// Only objects on the layers users choose stay where they are.
+TEST_F(ReplaceAssistantTest, ObjectsOffTheUsersLayersAreMovedAndBack) {
+  using Kora::Display::LayerManager;
+  struct Case {
+    int layer;
+    bool moved;
+  };
+  const std::vector<Case> cases = {{1, false}, {256, false}, {257, true}, {0, true}, {300, true}};
+  objects_.clear();
+  std::vector<tag_t> expected_moved;
+  std::vector<int> expected_layers;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const tag_t edge = solids_.edges[i];
+    if (cases[i].layer != 0) {
+      ASSERT_EQ(LayerManager::MoveToLayer(edge, cases[i].layer), 0) << cases[i].layer;
+    }
+    ASSERT_EQ(LayerManager::AskLayer(edge), cases[i].layer);
+    objects_.push_back(edge);
+    if (cases[i].moved) expected_moved.push_back(edge), expected_layers.push_back(cases[i].layer);
+  }
+  ASSERT_TRUE(Display(occurrence_));
+  EXPECT_EQ(moved_, expected_moved);
+  EXPECT_EQ(layers_, expected_layers);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(LayerManager::AskLayer(objects_[i]), cases[i].moved ? 7 : cases[i].layer) << cases[i].layer;
+  }
+  Undisplay(occurrence_);
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(LayerManager::AskLayer(objects_[i]), cases[i].layer);
 }
 
 TEST_F(ReplaceAssistantTest, MarksAPartAlreadyMarkedOrAParentThatIsNotTheWorkPartAsFound) {
