@@ -395,6 +395,12 @@ class InterPartExpressionTest : public LinkAttributesTest {
     width_ = EXP_create_number_expression(bracket_, "width=10", mm_);
     uses_ = EXP_kf_create_interpart_exp(housing_, "gap", width_);
   }
+  // The foreign name of the cached expression through which an expression reads another part.
+  static std::string CachedName(tag_t expression) {
+    const std::vector<tag_t> cached = EXP_kf_ask_cached_exps_of_exp(expression);
+    return std::string(
+        static_cast<const Kora::EXP_generic*>(TAG_ask_pointer_of_tag(cached.at(0)))->GetLHS().utf8_str());
+  }
   Kora::Part::Unit::TypeRef mm_;
   tag_t width_ = NULL_TAG, uses_ = NULL_TAG;
 };
@@ -469,11 +475,7 @@ TEST_F(InterPartExpressionTest, SourcesAreListedPerUseAndAnUnreachableOneIsRepor
   const tag_t plate = PART_create("plate", PART_UNITS_MM);
   const tag_t thickness = EXP_create_number_expression(plate, "thickness=2", {});
   const tag_t stacked = EXP_kf_create_interpart_exp(housing_, "stacked", thickness);
-  auto cached_name = [](tag_t expression) {
-    const std::vector<tag_t> cached = EXP_kf_ask_cached_exps_of_exp(expression);
-    return std::string(static_cast<const Kora::EXP_generic*>(TAG_ask_pointer_of_tag(cached.at(0)))->GetLHS().utf8_str());
-  };
-  EXP_set_formula(stacked, (cached_name(stacked) + "+" + cached_name(uses_)).c_str());
+  EXP_set_formula(stacked, (CachedName(stacked) + "+" + CachedName(uses_)).c_str());
   EXP__set_uses_interpart_references(housing_, false);
   PART_close(plate);
   for (bool with_stop : {false, true}) {
@@ -489,6 +491,20 @@ TEST_F(InterPartExpressionTest, SourcesAreListedPerUseAndAnUnreachableOneIsRepor
     EXPECT_EQ(Members(set), std::vector<tag_t>{width_}) << "the loaded source is still found";
     OM_delete_object(set);
   }
+}
+
+// Two sources that one interface publishes, the expression and its driven copy, are listed once
+// for a link but each for an inter-part expression.
+TEST_F(InterPartExpressionTest, SourcesOfOneInterfaceAreOneEntryOfALinkAndEachOfAnExpression) {
+  const tag_t width_if = PROD_INT_add_qv_tag_to_interface(width_, UString("WIDTH"), UString(""), false);
+  const tag_t driven = Object(width_if)->GetExtractFeatureTag();
+  ASSERT_NE(driven, NULL_TAG);
+  const tag_t both = EXP_kf_create_interpart_exp(housing_, "both", width_);
+  const tag_t copy = EXP_kf_create_interpart_exp(housing_, "copy", driven);
+  EXP_set_formula(both, (CachedName(both) + "+" + CachedName(copy)).c_str());
+  EXP__set_uses_interpart_references(housing_, false);
+  EXPECT_EQ(Value(both, "Referenced_Entities", true), "bracket::WIDTH, bracket::WIDTH");
+  EXPECT_EQ(Value(Link("TWICE", {width_, driven}), "Referenced_Entities", true), "bracket::WIDTH");
 }
 
 }  // namespace
