@@ -18,6 +18,7 @@
 #include <kora/face_offsets.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_parms.h>
+#include <kora/ip_links.h>
 #include <kora/link_contexts.h>
 #include <kora/linked_features.h>
 #include <kora/mach.h>
@@ -273,6 +274,23 @@ TEST_F(PublishingTest, LinksArePublishedByTheirSourcesAndContext) {
     IP_set_xform(link, XFORM_create(housing_, XFORM_create_assy_context(housing_, ancestor), identity));
     return link;
   };
+  const tag_t removed_face = solids_.faces[2];
+  Object(PROD_INT_add_qv_tag_to_interface(removed_face))->SetInternalStatus(PROD_INT_PIO_REMOVED);
+  // Sources are walked in tag order: the removed interface's face comes first.
+  const tag_t later_face = solids_.faces[3];
+  ASSERT_LT(removed_face, later_face);
+  PROD_INT_add_qv_tag_to_interface(later_face);
+  const tag_t partial = PART_create("partial", PART_UNITS_MM);
+  const tag_t partial_feature = FREC_create_feature(partial, "PARTIAL");
+  PART_set_fully_loaded(partial, false);
+  auto arranged = [&](tag_t link) {
+    IP_set_configuration(link, TAG_ask_tag_of_pointer(OM_create_stub(assembly)));
+    return link;
+  };
+  auto broken = [](tag_t link) {
+    IP_set_status_of_tag(link, IP_LINK_STATUS_BROKEN);
+    return link;
+  };
   struct Case {
     const char* name;
     tag_t link;
@@ -292,6 +310,13 @@ TEST_F(PublishingTest, LinksArePublishedByTheirSourcesAndContext) {
        PROD_INT_CONTEXT_TRANSIENT},
       {"context not loaded", placed(Link("L_UNLOADED", {solids_.faces[0]}), unloaded_assembly), true, 2,
        PROD_INT_CONTEXT_NOT_LOADED},
+      {"source of a removed interface", Link("L_REMOVED", {removed_face}), false, 0, PROD_INT_SOURCE_NOT_PUBLISHED},
+      {"removed interface, then a published source", Link("L_NEXT", {later_face, removed_face}), true, 5,
+       PROD_INT_SOURCE_NOT_PUBLISHED},
+      {"source part partially loaded", Link("L_PARTIAL", {partial_feature}), true, 2, PROD_INT_SOURCE_NOT_FULLY_LOADED},
+      {"arrangement not loaded", arranged(placed(Link("L_ARRANGED", {solids_.faces[0]}), assembly)), true, 2,
+       PROD_INT_CONTEXT_CONFIGURATION_NOT_FOUND},
+      {"broken link", broken(Link("L_BROKEN", {solids_.faces[0]})), false, 0, 0},
   };
   (void)housing_body;
   for (const Case& c : cases) {
@@ -314,6 +339,7 @@ TEST_F(PublishingTest, LinksArePublishedByTheirSourcesAndContext) {
     EXPECT_EQ(PROD_INT_ask_publish_conditions(), c.conditions);
   }
   PART_set_transient_modification(transient_assembly, false);
+  PART_set_fully_loaded(partial, true);
 }
 
 // An inter-part expression is published when a publishable interface publishes a source of it, or
