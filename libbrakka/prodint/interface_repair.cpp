@@ -15,6 +15,7 @@
 #include <kora/features.h>
 #include <kora/link_contexts.h>
 #include <kora/link_source_states.h>
+#include <kora/linked_features.h>
 #include <kora/om.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
@@ -48,7 +49,9 @@ constexpr const char* kWords[] = {"OK",       "Legacy",   "Sleeping",          "
 // Unsuppressing a copy the interface needs awake.
 constexpr int kUnsuppressForInterface = 2;
 // Breaking links keeps the geometry the feature has.
-constexpr int kKeepGeometry = 1;
+constexpr bool kKeepGeometry = true;
+// A sketch letting go of features keeps its curves as they are.
+constexpr int kKeepCurves = 1;
 constexpr int kPlaceAfter = 2;
 constexpr int kPointType = 2;
 
@@ -116,7 +119,7 @@ void LetGoOfExtract(tag_t extract, tag_t referencing) {
   if (FREC_parms_is_linked(referencing)) {
     EXTRACT_UTILS_BreakLinksIfNecessary(referencing, kKeepGeometry);
   } else if (FREC_parms_is_of_class(referencing, Kora::SKETCH_PARMSClassId)) {
-    SKETCH_break_references_to_features(referencing, {extract}, kKeepGeometry);
+    SKETCH_break_references_to_features(referencing, {extract}, kKeepCurves);
     if (!UPDATE_is_entity_logged(referencing)) UPDATE_log_entity_to_update(referencing);
   }
 }

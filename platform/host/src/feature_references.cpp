@@ -1,5 +1,5 @@
 // How features refer to one another: what their parameters refer to, their related objects,
-// dependents and hidden features, link breaking, the outputs of copies and the delay of an
+// dependents and hidden features, the link test, the outputs of copies and the delay of an
 // interface's copy. Parent replacement lives with the features' parents (features.cpp).
 #include <kora/duc.h>
 #include <kora/error.h>
@@ -146,19 +146,6 @@ bool FREC_parms_is_linked(tag_t feature) {
   if (!FREC_is_frec(feature)) return false;
   if (EXTRACT_is_extract_feature(feature)) return EXTRACT_is_linked(feature);
   return FREC_ask_link_facts(feature).parms_linked;
-}
-
-void EXTRACT_UTILS_BreakLinksIfNecessary(tag_t feature, int) {
-  if (!FREC_parms_is_linked(feature)) return;
-  if (EXTRACT_is_extract_feature(feature)) {
-    EXTRACT_parms_disassociate(feature);
-    EXTRACT_parms_make_unlinked(feature);
-    return;
-  }
-  FREC_link_facts_s facts = FREC_ask_link_facts(feature);
-  facts.parms_linked = false;
-  facts.parms_interpart_link = false;
-  FREC_set_link_facts(feature, facts);
 }
 
 void SKETCH_break_references_to_features(tag_t sketch, const std::vector<tag_t>& features, int) {

@@ -1,5 +1,8 @@
 // Breaking the link of a linked feature: whether it still references another part, whether it was
 // made dumb, and making it dumb.
+#include <kora/extract_features.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_references.h>
 #include <kora/features.h>
 #include <kora/ip_links.h>
 #include <kora/link_sources.h>
@@ -23,8 +26,22 @@ bool EXTRACT_is_extract_dumb(tag_t feature) {
 }
 
 void EXTRACT_UTILS_BreakLinksIfNecessary(tag_t feature, bool) {
-  if (!EXTRACT_ask_has_ip_ref(feature)) return;
-  IP_parms_disassociate(feature);
-  IP_parms_settle_broken_state(feature);
-  UPDATE_log_entity_to_update(feature);
+  if (EXTRACT_ask_has_ip_ref(feature)) {
+    IP_parms_disassociate(feature);
+    IP_parms_settle_broken_state(feature);
+    UPDATE_log_entity_to_update(feature);
+    return;
+  }
+  // A link within the part: a linked extract becomes an unlinked copy of what it was, other linked
+  // parameters stop taking data from elsewhere.
+  if (!FREC_parms_is_linked(feature)) return;
+  if (EXTRACT_is_extract_feature(feature)) {
+    EXTRACT_parms_disassociate(feature);
+    EXTRACT_parms_make_unlinked(feature);
+    return;
+  }
+  FREC_link_facts_s facts = FREC_ask_link_facts(feature);
+  facts.parms_linked = false;
+  facts.parms_interpart_link = false;
+  FREC_set_link_facts(feature, facts);
 }

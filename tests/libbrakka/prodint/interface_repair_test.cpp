@@ -14,15 +14,19 @@
 #include <kora/feature_sets.h>
 #include <kora/feature_references.h>
 #include <kora/features.h>
+#include <kora/ip_links.h>
+#include <kora/link_sources.h>
 #include <kora/link_source_states.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/reference_entities.h>
+#include <kora/sketches.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/thd_symbolic.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 #include <prod_int.h>
 #include <prod_int_module.h>
 #include <prod_int_objects.h>
@@ -84,6 +88,7 @@ class InterfaceRepairTest : public solids_fixture::SolidsTest {
   void TearDown() override {
     PROD_INT__reset_module_for_tests();
     DUC_reset();
+    IP_reset_link_sources();
     LINK_SOURCE_STATES_reset();
     LISTING_WINDOW_clear();
     SolidsTest::TearDown();
@@ -263,6 +268,35 @@ TEST_F(InterfaceRepairTest, FeaturesTakingTheCopyAreReparentedOntoItsSource) {
   EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, false), "OK");
   EXPECT_EQ(pi->GetExtractFeatureTag(), extract);
   EXPECT_TRUE(EXTRACT_is_linked(extract));
+}
+
+// Once the interface publishes nothing, features of the part that take its copy let go of it: a
+// sketch drops the copy from its parents and waits for the update, a linked feature's links break.
+TEST_F(InterfaceRepairTest, FeaturesTakingAnOrphansCopyLetGoOfIt) {
+  const tag_t plane = Plane();
+  InterfaceObject* pi = Publish(plane, "gone");
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const tag_t sketch = SKETCH_create(part_, "SKETCH");
+  PARTNAV_addFeatureDependency(sketch, extract);
+  const tag_t other = PART_create("other", PART_UNITS_MM);
+  const double at[3] = {0, 0, 0};
+  const tag_t linked = FREC_create_feature(part_, "LINKED");
+  FREC_create_parms_of_class(linked, Kora::EXTRACT_parmsClassId);
+  FREC_link_facts_s facts;
+  facts.interpart = facts.parms_linked = true;
+  FREC_set_link_facts(linked, facts);
+  IP_set_link_sources(linked, {POINT_create(other, at)});
+  PARTNAV_addFeatureDependency(linked, extract);
+  OM_delete_object(TAG_ask_pointer_of_tag(plane));
+  ASSERT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
+  ASSERT_EQ(pi->GetQvTag(), NULL_TAG);
+
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), true, false, false), "Self Referenced");
+  EXPECT_TRUE(PARTNAV_askFeatureParents(sketch).empty());
+  EXPECT_TRUE(UPDATE_is_entity_logged(sketch));
+  EXPECT_TRUE(IP_ask_link_sources(linked, true).empty());
+  EXPECT_EQ(IP_ask_status_of_tag(linked), IP_LINK_STATUS_BROKEN);
+  PART_close(other);
 }
 
 // A copy out of place moves right behind the feature that builds what it copies when the repair is

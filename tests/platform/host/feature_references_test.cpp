@@ -8,6 +8,7 @@
 #include <kora/feature_references.h>
 #include <kora/feature_sets.h>
 #include <kora/features.h>
+#include <kora/linked_features.h>
 #include <kora/part.h>
 #include <kora/selection_intent.h>
 #include <kora/undo.h>
@@ -77,7 +78,7 @@ TEST_F(FeatureReferencesTest, BreakingLinksAndDelayingAnInterfaceCopy) {
   facts.parms_linked = facts.parms_interpart_link = true;
   FREC_set_link_facts(linked, facts);
   EXPECT_TRUE(FREC_parms_is_linked(linked));
-  EXTRACT_UTILS_BreakLinksIfNecessary(linked, 1);
+  EXTRACT_UTILS_BreakLinksIfNecessary(linked, true);
   EXPECT_FALSE(FREC_parms_is_linked(linked));
   EXPECT_FALSE(FREC_ask_link_facts(linked).parms_interpart_link);
 

@@ -1,6 +1,6 @@
 // How features of a part refer to one another and to what other features made: the objects a
 // feature's parameters refer to, the feature's own related objects, its dependents and the features
-// hidden under it, replacing parents through a map, breaking a feature's links, the outputs of a
+// hidden under it, replacing parents through a map, the parameters' link test, the outputs of a
 // copy with what each copies, and delaying an interface's copy.
 #pragma once
 
@@ -50,10 +50,6 @@ bool FREC_replace_parent(tag_t feature, tag_t old_parent, const std::map<tag_t, 
 // The parameters' link test: they take data from another object (a linked extract, or parameters
 // whose link facts say so).
 bool FREC_parms_is_linked(tag_t feature);
-// Breaks the feature's links when it has any: a linked extract becomes an unlinked copy of what it
-// was, other linked parameters stop taking data from elsewhere. `option` is the host's (1: keep the
-// copy's geometry); nothing for an unlinked feature or another tag.
-void EXTRACT_UTILS_BreakLinksIfNecessary(tag_t feature, int option);
 // A sketch that takes the features in `features` as parents lets go of them (its curves stay as
 // they are); `option` is the host's. SKETCH_ERR_NOT_SKETCH for a tag that is no sketch feature.
 void SKETCH_break_references_to_features(tag_t sketch, const std::vector<tag_t>& features, int option);

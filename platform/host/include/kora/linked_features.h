@@ -148,6 +148,8 @@ bool EXTRACT_is_extract_dumb(tag_t feature);
 // parameters.
 bool IP_parms_is_non_associative(tag_t feature);
 // Makes the link of a feature that holds an inter-part reference dumb (IP_parms_disassociate, then
-// IP_parms_settle_broken_state) and logs the feature for update; nothing for a feature without
-// one. The refusal code of the parameters is raised before anything changes.
+// IP_parms_settle_broken_state) and logs the feature for update; the refusal code of the parameters
+// is raised before anything changes. A feature linked within its part lets go of its link instead
+// (FREC_parms_is_linked): a linked extract becomes an unlinked copy of what it was, other linked
+// parameters stop taking data from elsewhere. Nothing for an unlinked feature or another tag.
 void EXTRACT_UTILS_BreakLinksIfNecessary(tag_t feature, bool update);
