@@ -14,11 +14,28 @@ namespace Kora::ProdInt {
 class InterfaceObject;
 }
 
-// The defect of the interface's copy as a constant word: "OK", "Legacy", "Sleeping", "Incorrect
-// Orphan", "Self Referenced", "Incorrect Thread Layer", "Consumed" or "Body Different"; null for tag
-// 0 and a tag that names no interface object. With `fix` the defect is repaired; with `fix` and
-// `reorder` the extract moves right behind the feature that builds the published object; with
+// The defects the check finds in an interface's copy, in the order of their words.
+enum PROD_INT_defect_t {
+  PROD_INT_DEFECT_OK,
+  PROD_INT_DEFECT_LEGACY,
+  PROD_INT_DEFECT_SLEEPING,
+  PROD_INT_DEFECT_INCORRECT_ORPHAN,
+  PROD_INT_DEFECT_SELF_REFERENCED,
+  PROD_INT_DEFECT_INCORRECT_THREAD_LAYER,
+  PROD_INT_DEFECT_CONSUMED,
+  PROD_INT_DEFECT_BODY_DIFFERENT,
+  PROD_INT_DEFECT_NO_INTERFACE  // tag 0, or a tag that names no interface object
+};
+
+// The defect of the interface's copy. With `fix` the defect is repaired; with `fix` and `reorder`
+// the extract moves right behind the feature that builds the published object; with
 // `compare_body` the copied body is compared with its source.
+BRAKKA_EXPORT PROD_INT_defect_t PROD_INT_check_fix_prod_int_defect(tag_t interface_object, bool fix, bool reorder,
+                                                                   bool compare_body);
+// The constant word of a defect: "OK", "Legacy", "Sleeping", "Incorrect Orphan", "Self Referenced",
+// "Incorrect Thread Layer", "Consumed" or "Body Different"; null for PROD_INT_DEFECT_NO_INTERFACE.
+BRAKKA_EXPORT const char* PROD_INT_defect_word(PROD_INT_defect_t defect);
+// The check above answering the defect's word.
 BRAKKA_EXPORT const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bool reorder,
                                                           bool compare_body);
 // Stops `referencing` (the extract itself, or another feature of its part) taking the extract

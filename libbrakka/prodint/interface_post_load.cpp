@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "interface_copy_internal.h"
+#include "undo_mark_internal.h"
 
 namespace {
 
@@ -57,42 +58,29 @@ UString Localised(const char* key, const char* english) {
 
 [[noreturn]] void Severe(int code, const char* text) { ERROR_severe(__FILE__, __LINE__, code, "%s", text); }
 
-// Reports an error caught at a boundary that must not raise, stamped with the place it was caught.
-void ReportCaught(int line) {
-  try {
-    throw;
-  } catch (Kora::Error::Exception& error) {
-    error.AddSourcePlace(__FILE__, line);
-    error.Report();
-  } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace(__FILE__, line);
-    severe.Report();
-  }
-}
-
 // One row of the report: the prefix and sentence that name a defect.
 struct ReportRow {
-  const char* word;
+  PROD_INT_defect_t defect;
   const char* prefix_key;
   const char* prefix;
   const char* sentence_key;
   const char* sentence;
 };
 constexpr ReportRow kReportRows[] = {
-    {"Sleeping", "PIString", "Product Interface ", "SleepPI", " is sleeping."},
-    {"Incorrect Orphan", "PIOrphanString", "Orphan Product Interface ", "OrphanPI", " is in an incorrect state."},
-    {"Self Referenced", "PIString", "Product Interface ", "SelfReferecePI", " is self referenced."},
-    {"Incorrect Thread Layer", "PIString", "Product Interface ", "InvalidThreadLayer",
+    {PROD_INT_DEFECT_SLEEPING, "PIString", "Product Interface ", "SleepPI", " is sleeping."},
+    {PROD_INT_DEFECT_INCORRECT_ORPHAN, "PIOrphanString", "Orphan Product Interface ", "OrphanPI",
+     " is in an incorrect state."},
+    {PROD_INT_DEFECT_SELF_REFERENCED, "PIString", "Product Interface ", "SelfReferecePI", " is self referenced."},
+    {PROD_INT_DEFECT_INCORRECT_THREAD_LAYER, "PIString", "Product Interface ", "InvalidThreadLayer",
      " has symbolic thread(s) on the wrong display layer."},
-    {"Consumed", "PIString", "Product Interface ", "consumedPI", " has no output geometries."},
-    {"Body Different", "PIString", "Product Interface ", "DifferentBody", " is different with the source body."},
+    {PROD_INT_DEFECT_CONSUMED, "PIString", "Product Interface ", "consumedPI", " has no output geometries."},
+    {PROD_INT_DEFECT_BODY_DIFFERENT, "PIString", "Product Interface ", "DifferentBody",
+     " is different with the source body."},
 };
 
-const ReportRow* RowOf(const char* word) {
-  if (word == nullptr) return nullptr;
+const ReportRow* RowOf(PROD_INT_defect_t defect) {
   for (const ReportRow& row : kReportRows) {
-    if (std::string(word) == row.word) return &row;
+    if (row.defect == defect) return &row;
   }
   return nullptr;
 }
@@ -114,7 +102,7 @@ void RunPass(tag_t part, bool report) {
     const char* stored_name = object->GetName();
     const std::string name = stored_name != nullptr ? stored_name : "";
     if (report) {
-      const ReportRow* row = RowOf(PROD_INT_check_fix_prod_int_tag(tag, false, false, false));
+      const ReportRow* row = RowOf(PROD_INT_check_fix_prod_int_defect(tag, false, false, false));
       if (row == nullptr) continue;
       const std::string prefix = Localised(row->prefix_key, row->prefix).str();
       const std::string sentence = Localised(row->sentence_key, row->sentence).str();
@@ -122,8 +110,7 @@ void RunPass(tag_t part, bool report) {
       ERROR_lprintf("%s\n", (prefix + name + " in part " + display + sentence).c_str());
     } else {
       PROD_INT_set_fixing_prodint_in_post_load(true);
-      const char* word = PROD_INT_check_fix_prod_int_tag(tag, true, true, false);
-      if (word == nullptr || std::string(word) == "OK" || std::string(word) == "Legacy") continue;
+      if (RowOf(PROD_INT_check_fix_prod_int_defect(tag, true, true, false)) == nullptr) continue;
       ListLine(interface_prefix + name + " in part " + display + Localised("FixPI", " has been repaired.").str());
     }
   }
@@ -180,18 +167,16 @@ bool PROD_INT_convert_legacy_prod_int_in_part(tag_t part) {
       const int mark =
           UNDO_QK_set_mark(UNDO_QK_visible, "Create extracted feature for legacy product interface", &mark_status);
       if (mark == 0) ERROR_raise(__FILE__, __LINE__, mark_status, "UNDO_QK_set_makr failed\n");
-      try {
-        const char* comments = object->GetUserComments();
-        object->EditQvTag(published, UString(""), UString(comments != nullptr ? comments : ""), false,
-                          JA_PRODINT_OBJ_interface_usage_type_Output);
-        if (object->GetExtractFeatureTag() != NULL_TAG) converted = true;
-      } catch (const std::exception&) {
-        ReportCaught(__LINE__);
-        ERROR_note(__FILE__, __LINE__, "EditQvTag of %p::PopulateList", static_cast<void*>(object));
-        if (UNDO_QK_undo_to_mark(mark) != 0) Severe(UNDO_QK_ERR_INCOMPLETE, "UNDO_QK_undo_to_mark failed");
-      }
-      const int deleted = UNDO_QK_delete_mark(mark);
-      if (deleted != 0) Severe(deleted, "UNDO_QK_delete_mark failed");
+      Kora::ProdInt::RunInsideMark(
+          mark, __FILE__, __LINE__,
+          [&] {
+            const char* comments = object->GetUserComments();
+            object->EditQvTag(published, UString(""), UString(comments != nullptr ? comments : ""), false,
+                              JA_PRODINT_OBJ_interface_usage_type_Output);
+            if (object->GetExtractFeatureTag() != NULL_TAG) converted = true;
+          },
+          [&] { ERROR_note(__FILE__, __LINE__, "EditQvTag of %p::PopulateList", static_cast<void*>(object)); },
+          "UNDO_QK_delete_mark failed");
     }
   } catch (...) {
     if (switched) CONTEXT_set_work_part_quiet(previous);
@@ -215,27 +200,16 @@ void PROD_INT_fix_product_interfaces_in_post_load(tag_t part) {
   if (options.IsUnset()) return;
   const bool report = options.HasValueNoCase("report");
   if (!report && !options.HasValueNoCase("repair")) return;
-  int mark = 0;
   try {
-    try {
-      int mark_status = 0;
-      mark = UNDO_QK_set_mark(UNDO_QK_visible, "Fix product interface in post load", &mark_status);
-      if (mark == 0) Severe(mark_status, "UNDO_QK_set_mark failed");
-      RunPass(part, report);
-    } catch (const std::exception&) {
-      ReportCaught(__LINE__);
-      PROD_INT_set_fixing_prodint_in_post_load(false);
-      if (mark != 0 && UNDO_QK_undo_to_mark(mark) != 0) {
-        Severe(UNDO_QK_ERR_INCOMPLETE, "UNDO_QK_undo_to_mark failed");
-      }
-    }
-    if (mark != 0) {
-      const int deleted = UNDO_QK_delete_mark(mark);
-      if (deleted != 0) Severe(deleted, "UNDO_QK_delete_mark failed.");
-    }
+    int mark_status = 0;
+    const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "Fix product interface in post load", &mark_status);
+    if (mark == 0) Severe(mark_status, "UNDO_QK_set_mark failed");
+    Kora::ProdInt::RunInsideMark(
+        mark, __FILE__, __LINE__, [&] { RunPass(part, report); },
+        [] { PROD_INT_set_fixing_prodint_in_post_load(false); }, "UNDO_QK_delete_mark failed.");
   } catch (const std::exception&) {
     // The load goes on whatever the pass met.
-    ReportCaught(__LINE__);
+    Kora::ProdInt::ReportCaughtError(__FILE__, __LINE__);
   }
   PROD_INT_set_fixing_prodint_in_post_load(false);
 }

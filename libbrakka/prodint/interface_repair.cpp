@@ -28,10 +28,12 @@
 #include <prod_int_upkeep.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "interface_copy_internal.h"
 #include "prodint/prod_int_kinds_internal.h"
+#include "undo_mark_internal.h"
 
 namespace {
 
@@ -41,8 +43,7 @@ using Kora::ProdInt::Copy::kFeatureType;
 using Kora::ProdInt::Copy::Live;
 using Kora::ProdInt::Copy::PartOf;
 
-// The defect words, by the index the check keeps.
-enum Defect { kOk, kLegacy, kSleeping, kIncorrectOrphan, kSelfReferenced, kThreadLayer, kConsumed, kBodyDifferent };
+// The defect words, by defect.
 constexpr const char* kWords[] = {"OK",       "Legacy",   "Sleeping",          "Incorrect Orphan", "Self Referenced",
                                   "Incorrect Thread Layer", "Consumed", "Body Different"};
 
@@ -126,6 +127,39 @@ void LetGoOfExtract(tag_t extract, tag_t referencing) {
 
 }  // namespace
 
+namespace Kora::ProdInt {
+
+void ReportCaughtError(const char* file, int line) {
+  try {
+    throw;
+  } catch (Error::Exception& error) {
+    error.AddSourcePlace(file, line);
+    error.Report();
+  } catch (const std::exception& error) {
+    Error::Severe severe = Error::Severe::Convert(error);
+    severe.AddSourcePlace(file, line);
+    severe.Report();
+  }
+}
+
+bool RunInsideMark(int mark, const char* file, int line, const std::function<void()>& work,
+                   const std::function<void()>& on_failure, const char* delete_failed) {
+  bool done = true;
+  try {
+    work();
+  } catch (const std::exception&) {
+    done = false;
+    ReportCaughtError(file, line);
+    if (on_failure) on_failure();
+    if (UNDO_QK_undo_to_mark(mark) != 0) Severe(UNDO_QK_ERR_INCOMPLETE, "UNDO_QK_undo_to_mark failed");
+  }
+  const int deleted = UNDO_QK_delete_mark(mark);
+  if (deleted != 0) Severe(deleted, delete_failed);
+  return done;
+}
+
+}  // namespace Kora::ProdInt
+
 bool PROD_INT_fix_self_reference(InterfaceObject* object, tag_t extract, tag_t referencing) {
   if (object == nullptr) return false;
   int status = 0;
@@ -133,32 +167,19 @@ bool PROD_INT_fix_self_reference(InterfaceObject* object, tag_t extract, tag_t r
   if (mark == 0) Severe(status, "UNDO_QK_set_mark failed");
   const tag_t published = object->GetQvTag();
   bool reparented = false;
-  std::exception_ptr failure;
-  try {
-    if (referencing == extract) {
-      RebuildExtract(object, extract, published);
-    } else if (published != NULL_TAG) {
-      reparented = ReparentOntoSources(object, extract, referencing);
-    } else {
-      LetGoOfExtract(extract, referencing);
-    }
-  } catch (Kora::Error::Exception& error) {
-    error.AddSourcePlace(__FILE__, __LINE__);
-    error.Report();
-    failure = std::current_exception();
-  } catch (const std::exception& error) {
-    Kora::Error::Severe severe = Kora::Error::Severe::Convert(error);
-    severe.AddSourcePlace(__FILE__, __LINE__);
-    severe.Report();
-    failure = std::current_exception();
-  }
-  if (failure) {
-    reparented = false;
-    if (UNDO_QK_undo_to_mark(mark) != 0) Severe(UNDO_QK_ERR_INCOMPLETE, "UNDO_QK_undo_to_mark failed");
-  }
-  const int deleted = UNDO_QK_delete_mark(mark);
-  if (deleted != 0) Severe(deleted, "UNDO_QK_delete_mark failed.");
-  return reparented;
+  const bool done = Kora::ProdInt::RunInsideMark(
+      mark, __FILE__, __LINE__,
+      [&] {
+        if (referencing == extract) {
+          RebuildExtract(object, extract, published);
+        } else if (published != NULL_TAG) {
+          reparented = ReparentOntoSources(object, extract, referencing);
+        } else {
+          LetGoOfExtract(extract, referencing);
+        }
+      },
+      nullptr, "UNDO_QK_delete_mark failed.");
+  return done && reparented;
 }
 
 std::unique_ptr<std::map<tag_t, tag_t>> PROD_INT_map_extract_outputs_to_sources(InterfaceObject* object,
@@ -233,34 +254,43 @@ std::unique_ptr<std::map<tag_t, tag_t>> PROD_INT_map_extract_outputs_to_sources(
   return map;
 }
 
+const char* PROD_INT_defect_word(PROD_INT_defect_t defect) {
+  return defect >= PROD_INT_DEFECT_OK && defect < PROD_INT_DEFECT_NO_INTERFACE ? kWords[defect] : nullptr;
+}
+
 const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bool reorder, bool compare_body) {
+  return PROD_INT_defect_word(PROD_INT_check_fix_prod_int_defect(interface_object, fix, reorder, compare_body));
+}
+
+PROD_INT_defect_t PROD_INT_check_fix_prod_int_defect(tag_t interface_object, bool fix, bool reorder,
+                                                     bool compare_body) {
   InterfaceObject* object = Kora::ProdInt::AskInterfaceObject(interface_object);
-  if (object == nullptr) return nullptr;
+  if (object == nullptr) return PROD_INT_DEFECT_NO_INTERFACE;
   const tag_t extract = object->GetExtractFeatureTag();
-  if (extract == NULL_TAG) return kWords[kLegacy];
-  if (!FREC_is_frec(extract)) return kWords[kOk];
+  if (extract == NULL_TAG) return PROD_INT_DEFECT_LEGACY;
+  if (!FREC_is_frec(extract)) return PROD_INT_DEFECT_OK;
   Kora::FEATURE_RECORD* record = FREC_ask_record(extract);
   const PROD_INT_object_type_t kind = object->GetQvObjectType();
   const bool suppressed = SUP_ask_suppress_flag(extract) != 0;
-  int index = kOk;
+  PROD_INT_defect_t defect = PROD_INT_DEFECT_OK;
 
   if (object->GetInternalStatus() == PROD_INT_ORPHAN) {
     if (suppressed) {
-      index = kIncorrectOrphan;
+      defect = PROD_INT_DEFECT_INCORRECT_ORPHAN;
       if (fix) object->SetProdIntStatus(PROD_INT_MODELED_AWAY);
     }
   } else if (object->GetInternalStatus() == PROD_INT_ACTIVE) {
     const tag_t published = object->GetQvTag();
     if (suppressed) {
-      index = kSleeping;
+      defect = PROD_INT_DEFECT_SLEEPING;
       if (fix) SUP_unsuppress_feature(extract, kUnsuppressForInterface);
     } else if (PROD_INT_IsInternalExtractSuppressedOrConsumed(interface_object)) {
-      index = kConsumed;
+      defect = PROD_INT_DEFECT_CONSUMED;
       if (fix) DelayAndLog(object, extract);
     } else if ((Kora::ProdInt::IsBodyKind(kind) || kind == PROD_INT_SINGLE_FACE_TYPE) && published != NULL_TAG &&
                (compare_body || PROD_INT_has_parents_of_different_owners(record)) &&
                PROD_INT_CheckPromoProtoBodyDifference(published, record, kind == PROD_INT_SINGLE_FACE_TYPE)) {
-      index = kBodyDifferent;
+      defect = PROD_INT_DEFECT_BODY_DIFFERENT;
       if (fix) DelayAndLog(object, extract);
     }
   }
@@ -269,7 +299,7 @@ const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bo
   if (FREC_ask_parms_of_frec(extract) != nullptr) {
     for (tag_t referenced : FREC_parms_ask_referenced_objects(extract)) {
       if (MOD_UI_ask_frec_of_disp_entity(referenced) != extract) continue;
-      index = kSelfReferenced;
+      defect = PROD_INT_DEFECT_SELF_REFERENCED;
       if (fix) reparented = PROD_INT_fix_self_reference(object, extract, extract);
       break;
     }
@@ -278,12 +308,12 @@ const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bo
     for (tag_t dependent : MODL_ask_feature_dependents(extract, 1)) {
       if (PartOf(dependent) != part || FSET_frec_is_a_group(dependent)) continue;
       if (std::find(exempt.begin(), exempt.end(), dependent) != exempt.end()) continue;
-      index = kSelfReferenced;
+      defect = PROD_INT_DEFECT_SELF_REFERENCED;
       if (fix && PROD_INT_fix_self_reference(object, extract, dependent)) reparented = true;
     }
   }
 
-  if (PROD_INT_IsThreadsOnIncorrectLayer(FREC_ask_record(extract), fix)) index = kThreadLayer;
+  if (PROD_INT_IsThreadsOnIncorrectLayer(FREC_ask_record(extract), fix)) defect = PROD_INT_DEFECT_INCORRECT_THREAD_LAYER;
 
   const tag_t published = object->GetQvTag();
   const tag_t copy = object->GetExtractFeatureTag();
@@ -293,5 +323,5 @@ const char* PROD_INT_check_fix_prod_int_tag(tag_t interface_object, bool fix, bo
       FREC_insert_feature_no_checking(copy, latest, kPlaceAfter);
     }
   }
-  return kWords[index];
+  return defect;
 }

@@ -87,9 +87,9 @@ void ClearStaleMassDataOfPromotions(tag_t interface_object, tag_t part) {
 }
 
 // The defect the check without repair finds in the interface's copy, comparing copied bodies.
-const char* ProblemOf(const InterfaceObject& object) {
-  const char* word = PROD_INT_check_fix_prod_int_tag(object.askTag(), false, false, true);
-  return word != nullptr ? word : "OK";
+PROD_INT_defect_t ProblemOf(const InterfaceObject& object) {
+  const PROD_INT_defect_t defect = PROD_INT_check_fix_prod_int_defect(object.askTag(), false, false, true);
+  return defect != PROD_INT_DEFECT_NO_INTERFACE ? defect : PROD_INT_DEFECT_OK;
 }
 
 }  // namespace
@@ -296,32 +296,32 @@ OM_check_status_t PROD_INT_check_interface_validity(InterfaceObject* object, OM_
   const size_t before = control->messages.size();
   const std::string extract_name = OM_ask_debug_object_name_of_tag(object->GetExtractFeatureTag());
   const std::string name = OM_ask_debug_object_name_of_tag(object->askTag());
-  const std::string problem = Kora::ProdInt::ProblemOf(*object);
+  const PROD_INT_defect_t problem = Kora::ProdInt::ProblemOf(*object);
   struct Row {
-    const char* problem;
+    PROD_INT_defect_t problem;
     const char* message;
   };
   static const Row kRows[] = {
-      {"Sleeping",
+      {PROD_INT_DEFECT_SLEEPING,
        "\nInternal extract feature (%s) of Active Product Interface Object [%s] (Sleeping) should not be suppressed."},
-      {"Consumed",
+      {PROD_INT_DEFECT_CONSUMED,
        "\nInternal extract feature (%s) of Active Product Interface Object [%s] should not have no output geometries."},
-      {"Incorrect Orphan",
+      {PROD_INT_DEFECT_INCORRECT_ORPHAN,
        "\nInternal extract feature (%s) of Orphan Product Interface Object [%s] (Incorrect Orphan) should not be "
        "suppressed."},
-      {"Self Referenced",
+      {PROD_INT_DEFECT_SELF_REFERENCED,
        "\nInternal extract feature (%s) of Product Interface Object [%s] should not be referenced in same part."},
-      {"Body Different",
+      {PROD_INT_DEFECT_BODY_DIFFERENT,
        "\nInternal extract feature (%s) of Product Interface Object [%s] has different body shape with its source "
        "objects."},
-      {"Incorrect Thread Layer",
+      {PROD_INT_DEFECT_INCORRECT_THREAD_LAYER,
        "\nInternal extract feature (%s) of Product Interface Object [%s] has thread in incorrect layer."},
   };
   for (const Row& row : kRows) {
     if (problem == row.problem) OM_check_message(control, row.message, extract_name.c_str(), name.c_str());
   }
   const tag_t extract = object->GetExtractFeatureTag();
-  if (problem == "OK" && FREC_is_frec(extract)) {
+  if (problem == PROD_INT_DEFECT_OK && FREC_is_frec(extract)) {
     const int status = object->GetInternalStatus();
     if ((status == PROD_INT_SUPPRESSED || status == PROD_INT_ORDER_SUPPRESSED) && SUP_ask_suppress_flag(extract) == 0) {
       OM_check_message(control,

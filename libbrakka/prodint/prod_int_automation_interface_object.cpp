@@ -120,30 +120,34 @@ int JAX_ASSEMBLIES_PRODUCT_INTERFACE_INTERFACE_OBJECT_RenameProductInterfaceObje
 
 namespace {
 
-// The defect words of a check that make an interface invalid, as InvalidState members.
-JA_PRODINT_OBJ_invalid_state StateOfDefect(const char* defect) {
-  const std::string word = defect != nullptr ? defect : "";
-  if (word == "Sleeping") return JA_PRODINT_OBJ_invalid_state_Sleeping;
-  if (word == "Incorrect Orphan") return JA_PRODINT_OBJ_invalid_state_IncorrectOrphan;
-  if (word == "Self Referenced") return JA_PRODINT_OBJ_invalid_state_SelfReferenced;
-  return JA_PRODINT_OBJ_invalid_state_Valid;
+// The defects of a check that make an interface invalid, as InvalidState members.
+JA_PRODINT_OBJ_invalid_state StateOfDefect(PROD_INT_defect_t defect) {
+  switch (defect) {
+    case PROD_INT_DEFECT_SLEEPING:
+      return JA_PRODINT_OBJ_invalid_state_Sleeping;
+    case PROD_INT_DEFECT_INCORRECT_ORPHAN:
+      return JA_PRODINT_OBJ_invalid_state_IncorrectOrphan;
+    case PROD_INT_DEFECT_SELF_REFERENCED:
+      return JA_PRODINT_OBJ_invalid_state_SelfReferenced;
+    default:
+      return JA_PRODINT_OBJ_invalid_state_Valid;
+  }
 }
 
 }  // namespace
 
 int JAX_ASSEMBLIES_PRODUCT_INTERFACE_INTERFACE_OBJECT_CheckProductInterfaceObject(tag_t interface_object,
                                                                                    JA_PRODINT_OBJ_invalid_state* state) {
-  *state = StateOfDefect(PROD_INT_check_fix_prod_int_tag(interface_object, false, false, true));
+  *state = StateOfDefect(PROD_INT_check_fix_prod_int_defect(interface_object, false, false, true));
   return 0;
 }
 
 int JAX_ASSEMBLIES_PRODUCT_INTERFACE_INTERFACE_OBJECT_FixInvalidProductInterfaceObject(tag_t interface_object,
                                                                                        bool* fixed) {
   *fixed = false;
-  const char* defect = PROD_INT_check_fix_prod_int_tag(interface_object, true, true, true);
+  const PROD_INT_defect_t defect = PROD_INT_check_fix_prod_int_defect(interface_object, true, true, true);
   if (StateOfDefect(defect) == JA_PRODINT_OBJ_invalid_state_Valid) return 0;
-  const char* after = PROD_INT_check_fix_prod_int_tag(interface_object, false, false, true);
-  *fixed = after != nullptr && std::strcmp(after, "OK") == 0;
+  *fixed = PROD_INT_check_fix_prod_int_defect(interface_object, false, false, true) == PROD_INT_DEFECT_OK;
   return 0;
 }
 

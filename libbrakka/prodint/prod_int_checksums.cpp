@@ -180,7 +180,7 @@ bool MatchesThroughSource(tag_t e, tag_t s, tag_t* second_key) {
   if (e == s) return true;
   if (IsFeature(s) && RM_is_entity(e)) {
     const tag_t part = Pub::PartOf(e);
-    if (part != NULL_TAG && !PART_partially_loaded(part) && MODL_ask_feature_of_rm_entity(e) == s) return true;
+    if (part != NULL_TAG && PART_is_cmod_data_loaded(part) && MODL_ask_feature_of_rm_entity(e) == s) return true;
   }
   using Kora::Assy::Linkra::QueryFeatureGeometry;
   if (QueryFeatureGeometry::IsCurveFeature(s)) {
