@@ -211,6 +211,12 @@ AttributePropertiesObject* AttributePropertiesObjectFactory::Create(tag_t tag) {
   return group;
 }
 
+void AttributePropertiesObject::SetNumObjects(int length) { OM_vset_array_length(this, m_objectsAttId, length, 0); }
+
+void AttributePropertiesObject::SetObjectsElem(int index, tag_t object) {
+  anatomy::SetElement(this, &m_objects, m_objectsAttId, index, object);
+}
+
 std::vector<tag_t> AttributePropertiesObject::GetObjects() const {
   std::vector<tag_t> out;
   for (int i = 0; i < m_objects.Length(); ++i) out.push_back(m_objects.Get(i));
@@ -325,6 +331,21 @@ AttributePropertiesBuilder* AttributePropertiesBuilderFactory::Create(PART_part*
 }
 
 // ---- Groups ----------------------------------------------------------------------------------------
+
+void B::SetNumAttributeObjects(int length) { OM_vset_array_length(this, m_attributeObjectsAttId, length, 0); }
+
+void B::SetAttributeObjectsElem(int index, tag_t object) {
+  anatomy::SetElement(this, &m_attributeObjects, m_attributeObjectsAttId, index, object);
+}
+
+void B::SetNumAttributePropertiesObjects(int length) {
+  OM_vset_array_length(this, m_attributePropertiesObjectsAttId, length, 0);
+}
+
+void B::SetAttributePropertiesObjectElem(int index, AttributePropertiesObject* group) {
+  anatomy::SetElement(this, &m_attributePropertiesObjects, m_attributePropertiesObjectsAttId, index,
+                      static_cast<OM::Object*>(group));
+}
 
 AttributePropertiesObject* AttributePropertiesBaseBuilder::GetAttributePropertiesObjectElem(int index) const {
   return dynamic_cast<AttributePropertiesObject*>(m_attributePropertiesObjects.Get(index));

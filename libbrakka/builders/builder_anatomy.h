@@ -44,6 +44,21 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_
                                    int attribute_count, const OM::AttributeDescriptor* attributes,
                                    OM::CreateCallback create, OM::SizeFunction size);
 
+// The element setter of a variable-length array of tags or references: an index equal to the
+// length appends (the array grows by one first), one below overwrites, and one above it, or a
+// negative one, is the manager's index-out-of-range error with the array left as it was.
+inline void SetOneWay(OM::TagVla* array, int index, tag_t value) { array->SetOneWayTagValue(index, value); }
+inline void SetOneWay(OM::PointerVla* array, int index, OM::Object* value) {
+  array->SetOneWayPointerValue(index, value);
+}
+template <class Vla, class T>
+void SetElement(OM::Object* object, Vla* array, const OM::AttributeId& attribute, int index, T value) {
+  const int length = array->Length();
+  if (static_cast<unsigned>(index) > static_cast<unsigned>(length)) OM::ThrowIndexOutOfRange(index, 0, length);
+  if (index == length) OM_vset_array_length(object, attribute, length + 1, 0);
+  SetOneWay(array, index, value);
+}
+
 // Logs the object for undo unless it is logged in the current step already.
 void LogForUndo(OM::Object* object);
 

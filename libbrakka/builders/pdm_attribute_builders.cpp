@@ -117,6 +117,21 @@ void E::SetAttributeObjects(const std::set<tag_t>& objects) {
 
 std::set<tag_t> E::GetCurrentObjects() const { return Vuvorov::internal::ObjectsOf(m_attributeObjects); }
 
+void E::SetNumAttributeObjects(int length) { OM_vset_array_length(this, m_attributeObjectsAttId, length, 0); }
+
+void E::SetAttributeObjectsElem(int index, tag_t object) {
+  anatomy::SetElement(this, &m_attributeObjects, m_attributeObjectsAttId, index, object);
+}
+
+void E::SetNumAttributePropertiesObjects(int length) {
+  OM_vset_array_length(this, m_attributePropertiesObjectsAttId, length, 0);
+}
+
+void E::SetAttributePropertiesObjectElem(int index, Vuvorov::AttributePropertiesObject* group) {
+  anatomy::SetElement(this, &m_attributePropertiesObjects, m_attributePropertiesObjectsAttId, index,
+                      static_cast<OM::Object*>(group));
+}
+
 Vuvorov::AttributePropertiesObject* E::GetAttributePropertiesObjectElem(int index) const {
   return dynamic_cast<AttributePropertiesObject*>(m_attributePropertiesObjects.Get(index));
 }

@@ -71,6 +71,10 @@ class BRAKKA_EXPORT AttributePropertiesObject : public OM::MethodicObject {
   UString GetIdentifier() const;
   int GetNumObjects() const { return m_objects.Length(); }
   tag_t GetObject(int index) const { return m_objects.Get(index); }
+  // The array's length, and one object (an index equal to the length appends; one beyond it is
+  // the manager's index-out-of-range error).
+  void SetNumObjects(int length);
+  void SetObjectsElem(int index, tag_t object);
   std::vector<tag_t> GetObjects() const;
   bool IsMixed() const { return m_mixedObjects; }
 
@@ -118,6 +122,11 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   std::vector<tag_t> GetAttributeObjectsRange() const;
   int GetNumAttributePropertiesObjects() const { return m_attributePropertiesObjects.Length(); }
   AttributePropertiesObject* GetAttributePropertiesObjectElem(int index) const;
+  // Lengths and elements of the two arrays, by the index rule of SetObjectsElem.
+  void SetNumAttributeObjects(int length);
+  void SetAttributeObjectsElem(int index, tag_t object);
+  void SetNumAttributePropertiesObjects(int length);
+  void SetAttributePropertiesObjectElem(int index, AttributePropertiesObject* group);
   int GetCurrentObjectsIndex() const { return m_currentObjectsIndex; }
   void SetCurrentObjectsIndexInternal(int index);
   int GetDefaultCurrentObjectsIndex() const { return m_defaultCurrentObjectsIndex; }

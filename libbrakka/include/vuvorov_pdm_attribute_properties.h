@@ -55,6 +55,12 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
   std::vector<tag_t> GetAttributeObjectsRange() const;
   int GetNumAttributePropertiesObjects() const { return m_attributePropertiesObjects.Length(); }
   Vuvorov::AttributePropertiesObject* GetAttributePropertiesObjectElem(int index) const;
+  // Lengths and elements of the two arrays (an index equal to the length appends; one beyond it is
+  // the manager's index-out-of-range error).
+  void SetNumAttributeObjects(int length);
+  void SetAttributeObjectsElem(int index, tag_t object);
+  void SetNumAttributePropertiesObjects(int length);
+  void SetAttributePropertiesObjectElem(int index, Vuvorov::AttributePropertiesObject* group);
   std::vector<Vuvorov::AttributePropertiesObject*> GetAttributePropertiesObjectsRange() const;
 
   OM::Object* m_selectedObjects = nullptr;

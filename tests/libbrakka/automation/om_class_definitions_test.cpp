@@ -4,7 +4,9 @@
 #include <attr_definitions.h>
 #include <attr_group_revise_builder.h>
 #include <gtest/gtest.h>
+#include <kora/error.h>
 #include <kora/om.h>
+#include <kora/part.h>
 #include <modl_utils_selection_list.h>
 #include <vuvorov_attribute_properties.h>
 #include <vuvorov_attribute_templates.h>
@@ -16,6 +18,7 @@
 #include <vuvorov_pdm_attribute_properties.h>
 #include <vuvorov_preview_properties.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -501,6 +504,66 @@ TEST(OmClassDefinitions, ANewTemplatesBuilderCopiesItsAttributeOnObjectCopy) {
       EXPECT_EQ(attribute.default_bits, 1u);
     }
   }
+}
+
+// An element setter appends at an index equal to the length, overwrites below it and refuses an
+// index beyond it (or a negative one) with the manager's error, leaving the length as it was.
+TEST(OmClassDefinitions, ElementSettersAppendAtTheLengthAndRefuseBeyondIt) {
+  const tag_t part = PART_create("om_element_setters", PART_UNITS_MM);
+  const tag_t other = PART_create("om_element_setters_other", PART_UNITS_MM);
+  auto* base = static_cast<Kora::Vuvorov::AttributePropertiesBaseBuilder*>(
+      OM_create_object(Kora::Vuvorov::AttributePropertiesBuilderClassId));
+  auto* pdm = static_cast<Kora::PDM::EffectivityAttributePropertiesBuilder*>(
+      OM_create_object(Kora::PDM::EffectivityAttributePropertiesBuilderClassId));
+  auto* group = static_cast<Kora::Vuvorov::AttributePropertiesObject*>(
+      OM_create_object(Kora::Vuvorov::AttributePropertiesObjectClassId));
+  auto* element = static_cast<Kora::Vuvorov::AttributePropertiesObject*>(
+      OM_create_object(Kora::Vuvorov::AttributePropertiesObjectClassId));
+  struct Array {
+    const char* name;
+    std::function<void(int)> set_length;
+    std::function<void(int)> set_element;  // sets element `index` to a live object
+    std::function<int()> length;
+  };
+  const Array arrays[] = {
+      {"attribute objects", [&](int n) { base->SetNumAttributeObjects(n); },
+       [&](int i) { base->SetAttributeObjectsElem(i, part); }, [&] { return base->GetNumAttributeObjects(); }},
+      {"attribute properties objects", [&](int n) { base->SetNumAttributePropertiesObjects(n); },
+       [&](int i) { base->SetAttributePropertiesObjectElem(i, element); },
+       [&] { return base->GetNumAttributePropertiesObjects(); }},
+      {"effectivity attribute objects", [&](int n) { pdm->SetNumAttributeObjects(n); },
+       [&](int i) { pdm->SetAttributeObjectsElem(i, part); }, [&] { return pdm->GetNumAttributeObjects(); }},
+      {"effectivity attribute properties objects", [&](int n) { pdm->SetNumAttributePropertiesObjects(n); },
+       [&](int i) { pdm->SetAttributePropertiesObjectElem(i, element); },
+       [&] { return pdm->GetNumAttributePropertiesObjects(); }},
+      {"objects of a group", [&](int n) { group->SetNumObjects(n); }, [&](int i) { group->SetObjectsElem(i, other); },
+       [&] { return group->GetNumObjects(); }},
+  };
+  auto code_of = [](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Kora::Error::Exception& error) {
+      return error.askCode();
+    }
+    return 0;
+  };
+  for (const Array& a : arrays) {
+    SCOPED_TRACE(a.name);
+    ASSERT_EQ(a.length(), 0);
+    EXPECT_EQ(code_of([&] { a.set_element(0); }), 0);  // element 0 of an empty array
+    EXPECT_EQ(a.length(), 1);
+    a.set_length(3);
+    EXPECT_EQ(code_of([&] { a.set_element(5); }), OM_ERR_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(code_of([&] { a.set_element(-1); }), OM_ERR_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(a.length(), 3);
+    EXPECT_EQ(code_of([&] { a.set_element(1); }), 0);  // below the length: overwritten
+    EXPECT_EQ(a.length(), 3);
+    EXPECT_EQ(code_of([&] { a.set_element(3); }), 0);  // at the length: appended
+    EXPECT_EQ(a.length(), 4);
+  }
+  EXPECT_EQ(base->GetAttributeObjectsElem(3), part);
+  EXPECT_EQ(base->GetAttributePropertiesObjectElem(3), element);
+  EXPECT_EQ(group->GetObject(1), other);
 }
 
 }  // namespace
