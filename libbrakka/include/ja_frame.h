@@ -63,7 +63,12 @@ enum class OperandKind {
   ResultLogical,
   ResultInt,
   ResultTagArray,  // takes two parameters: int* count, tag_t** array (a new SM array)
-  OutLogical       // an output beside the result
+  OutLogical,      // an output beside the result
+  InStringArray,       // int count, const char* const* array
+  InUtf8StringArray,   // the same, texts in UTF-8 whatever the locale
+  InEnumArray,         // int count, const E* array
+  ResultUtf8StringArray,  // int* count, char*** array (a new SM array of new SM texts)
+  ResultEnumArray         // int* count, E** array (a new SM array)
 };
 
 // One journalled operand: its kind, its journal name and, for typed kinds, the address of the
@@ -75,6 +80,8 @@ struct Operand {
   JAM_type_enum_s* const* enumeration = nullptr;
   // A list result to associate with its template class (`type`) after the implementation.
   bool associate_template = false;
+  // An input array that takes the count of the array before it (no count of its own).
+  bool same_count = false;
 };
 
 inline Operand InTag(const char* name, JAM_type_class_s* const* type) { return {OperandKind::InTag, name, type}; }
@@ -111,6 +118,20 @@ inline Operand ResultTagArray(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::ResultTagArray, name, type};
 }
 inline Operand OutLogical(const char* name) { return {OperandKind::OutLogical, name}; }
+inline Operand InStringArray(const char* name) { return {OperandKind::InStringArray, name}; }
+inline Operand InUtf8StringArray(const char* name) { return {OperandKind::InUtf8StringArray, name}; }
+inline Operand InEnumArray(const char* name, JAM_type_enum_s* const* enumeration) {
+  return {OperandKind::InEnumArray, name, nullptr, enumeration};
+}
+inline Operand ResultUtf8StringArray(const char* name) { return {OperandKind::ResultUtf8StringArray, name}; }
+inline Operand ResultEnumArray(const char* name, JAM_type_enum_s* const* enumeration) {
+  return {OperandKind::ResultEnumArray, name, nullptr, enumeration};
+}
+// An input array of as many elements as the array before it, which gave the count.
+inline Operand WithSameCount(Operand array) {
+  array.same_count = true;
+  return array;
+}
 
 // What a member journals: method or accessor, its journal name, JavaScript name, method
 // attributes and operands in the member's order.
@@ -146,7 +167,9 @@ class Recorder {
   Recorder(const Binding& binding, const Member& member) : binding_(binding), member_(member) {}
 
   void Add(int& value) {
-    if (Peek() == OperandKind::InTagArray) {
+    const OperandKind next = Peek();
+    if (next == OperandKind::InTagArray || next == OperandKind::InStringArray ||
+        next == OperandKind::InUtf8StringArray || next == OperandKind::InEnumArray) {
       count_ = value;
       has_count_ = true;
       return;
@@ -155,11 +178,25 @@ class Recorder {
     JAM_in_int(&value, op.name);
   }
   void Add(const tag_t*& array) {
-    if (!has_count_) OperandMismatch(binding_, member_, next_, "a tag array without its count");
-    // The count taken just before belongs to this array.
-    has_count_ = false;
+    TakeCount("a tag array without its count");
     const Operand& op = Take(OperandKind::InTagArray, "tag array");
     JAM_in_tag_array(Type(op), count_, array, op.name);
+  }
+  void Add(const char* const*& array) {
+    TakeCount("a text array without its count");
+    if (Peek() == OperandKind::InUtf8StringArray) {
+      JAM_in_utf8_string_array(count_, array, Take(OperandKind::InUtf8StringArray, "text array").name);
+      return;
+    }
+    const Operand& op = Take(OperandKind::InStringArray, "text array");
+    JAM_in_string_array(count_, array, op.name);
+  }
+  template <class E>
+    requires std::is_enum_v<E>
+  void Add(const E*& array) {
+    TakeCount("an enumeration array without its count");
+    const Operand& op = Take(OperandKind::InEnumArray, "enumeration array");
+    JAM_in_enum_array(Enumeration(op), count_, array, op.name);
   }
   void Add(tag_t& value) {
     const Operand& op = Take(OperandKind::InTag, "tag");
@@ -208,7 +245,9 @@ class Recorder {
     JAM_result_logical(result, op.name);
   }
   void Add(int*& result) {
-    if (Peek() == OperandKind::ResultTagArray) {
+    const OperandKind next = Peek();
+    if (next == OperandKind::ResultTagArray || next == OperandKind::ResultUtf8StringArray ||
+        next == OperandKind::ResultEnumArray) {
       result_count_ = result;
       has_count_ = true;
       return;
@@ -223,8 +262,24 @@ class Recorder {
     JAM_result_tag_array(Type(op), result_count_, result, op.name, 0);
     result_count_ = nullptr;
   }
+  void Add(char***& result) {
+    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
+    has_count_ = false;
+    const Operand& op = Take(OperandKind::ResultUtf8StringArray, "text array result");
+    JAM_result_utf8_string_array(result_count_, result, op.name);
+    result_count_ = nullptr;
+  }
   template <class E>
     requires std::is_enum_v<E>
+  void Add(E**& result) {
+    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
+    has_count_ = false;
+    const Operand& op = Take(OperandKind::ResultEnumArray, "enumeration array result");
+    JAM_result_enum_array(Enumeration(op), result_count_, result, op.name);
+    result_count_ = nullptr;
+  }
+  template <class E>
+    requires(std::is_enum_v<E> && !std::is_const_v<E>)
   void Add(E*& result) {
     const Operand& op = Take(OperandKind::ResultEnum, "enumeration result");
     JAM_result_enum(Enumeration(op), result, op.name);
@@ -259,6 +314,18 @@ class Recorder {
     if (next_ >= member_.operands.size()) OperandMismatch(binding_, member_, next_, "an argument too many");
     return member_.operands[next_].kind;
   }
+  // The count of the input array about to be taken: the one given just before it, or that of the
+  // array before it for an array of the same count.
+  void TakeCount(const char* missing) {
+    if (has_count_) {
+      has_count_ = false;
+      counted_ = true;
+      return;
+    }
+    if (!counted_ || next_ >= member_.operands.size() || !member_.operands[next_].same_count) {
+      OperandMismatch(binding_, member_, next_, missing);
+    }
+  }
   const Operand& Take(OperandKind kind, const char* given) {
     if (Peek() != kind || has_count_) OperandMismatch(binding_, member_, next_, given);
     return member_.operands[next_++];
@@ -272,6 +339,7 @@ class Recorder {
   int count_ = 0;
   int* result_count_ = nullptr;
   bool has_count_ = false;
+  bool counted_ = false;  // an input array took a count already
   std::vector<std::function<void()>> associations_;
 };
 
@@ -330,6 +398,27 @@ int Entry(Body&& body) {
 // ---- Replay ----------------------------------------------------------------------------------------
 namespace detail {
 
+// The input and result arrays a count comes before.
+template <class A>
+constexpr bool IsInputArray() {
+  if constexpr (std::is_pointer_v<A>) {
+    using E = std::remove_cv_t<std::remove_pointer_t<A>>;
+    return std::is_same_v<A, const tag_t*> || std::is_same_v<A, const char* const*> ||
+           (std::is_enum_v<E> && std::is_const_v<std::remove_pointer_t<A>>);
+  } else {
+    return false;
+  }
+}
+template <class A>
+constexpr bool IsResultArray() {
+  if constexpr (std::is_pointer_v<A> && std::is_pointer_v<std::remove_pointer_t<A>>) {
+    using E = std::remove_pointer_t<std::remove_pointer_t<A>>;
+    return std::is_same_v<A, tag_t**> || std::is_same_v<A, char***> || std::is_enum_v<E>;
+  } else {
+    return false;
+  }
+}
+
 template <class... Args>
 struct ReplayParameters {
   using Tuple = std::tuple<Args...>;
@@ -341,12 +430,14 @@ struct ReplayParameters {
     if constexpr (I + 1 < N) {
       using T = std::tuple_element_t<I, Tuple>;
       using Next = std::tuple_element_t<I + 1, Tuple>;
-      return (std::is_same_v<T, int> && std::is_same_v<Next, const tag_t*>) ||
-             (std::is_same_v<T, int*> && std::is_same_v<Next, tag_t**>);
+      return (std::is_same_v<T, int> && IsInputArray<Next>()) || (std::is_same_v<T, int*> && IsResultArray<Next>());
     } else {
       return false;
     }
   }
+  // The parameter after parameter I (itself for the last).
+  template <size_t I>
+  using NextOf = std::tuple_element_t<(I + 1 < N ? I + 1 : I), Tuple>;
   template <size_t... I>
   static constexpr std::array<int, N> Indices(std::index_sequence<I...>) {
     std::array<int, N> indices{};
@@ -356,14 +447,23 @@ struct ReplayParameters {
   }
 };
 
-template <class T, bool Count>
+// `Next` is the parameter after T: the array whose count T is, when `Count`.
+template <class T, bool Count, class Next>
 T ReadOperand(Kora::JAM::Call& call, int index) {
   if constexpr (Count && std::is_same_v<T, int*>) {
     return call.ResultCountCell(index);
+  } else if constexpr (Count && std::is_same_v<Next, const char* const*>) {
+    return call.GetStringArrayCount(index);
+  } else if constexpr (Count && !std::is_same_v<Next, const tag_t*>) {
+    return call.GetEnumArrayCount(index);
   } else if constexpr (Count) {
     return call.GetTagArrayCount(index);
   } else if constexpr (std::is_same_v<T, const tag_t*>) {
     return call.GetTagArray(index);
+  } else if constexpr (std::is_same_v<T, const char* const*>) {
+    return call.GetStringArray(index);
+  } else if constexpr (IsInputArray<T>()) {
+    return reinterpret_cast<T>(call.GetEnumArray(index));
   } else if constexpr (std::is_same_v<T, tag_t>) {
     return call.GetTag(index);
   } else if constexpr (std::is_same_v<T, const char*>) {
@@ -397,7 +497,8 @@ void ReplayCall(int (*wrapper)(Obj, Args...), Kora::JAM::Call& call, std::index_
   using P = ReplayParameters<Args...>;
   [[maybe_unused]] constexpr std::array<int, sizeof...(Args)> indices = P::Indices(sequence);
   std::tuple<Obj, Args...> arguments{
-      ReadObject<Obj>(call), ReadOperand<Args, P::template IsCount<I>()>(call, std::get<I>(indices))...};
+      ReadObject<Obj>(call),
+      ReadOperand<Args, P::template IsCount<I>(), typename P::template NextOf<I>>(call, std::get<I>(indices))...};
   call.SetStatus(std::apply(wrapper, arguments));
 }
 

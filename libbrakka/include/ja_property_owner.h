@@ -37,7 +37,7 @@ struct EnumTable {
   static EnumTable Make(const char* comma_separated, std::initializer_list<int> values);
 };
 
-enum class PropertyKind { Enum, String, Double, Logical, Integer, Subobject };
+enum class PropertyKind { Enum, String, Double, Logical, Integer, Subobject, TextArray };
 
 // One row of an owner's table, for an object of class Object whose interface is Interface.
 template <class Interface, class Object>

@@ -3,12 +3,6 @@
 #include <kora/error_list.h>
 #include <kora/om.h>
 
-#include <vector>
-
-struct ERROR_LIST_s {
-  std::vector<ERROR_LIST_entry_s> entries;
-};
-
 ERROR_LIST_s* ERROR_LIST_create() { return new ERROR_LIST_s; }
 
 void ERROR_LIST_add_error(ERROR_LIST_s* list, tag_t object, const char* name, int code, const char* message) {

@@ -232,6 +232,26 @@ void JAM_in_object(JAM_type_class_s* class_type, const Kora::OM::Object* object,
   operand.has_value = true;
 }
 
+void JAM_in_string_array(int count, const char* const* array, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::StringArray, name, "JAM_in_string_array");
+  operand.length = count;
+  for (int i = 0; array != nullptr && i < count; ++i) operand.texts.emplace_back(array[i] != nullptr ? array[i] : "");
+  operand.has_value = true;
+}
+
+void JAM_in_utf8_string_array(int count, const char* const* array, const char* name) {
+  JAM_in_string_array(count, array, name);
+  State().open_calls.back().record.operands.back().attribute = 1;
+}
+
+void JAM_in_enum_array_values(JAM_type_enum_s* enum_type, int count, const int* array, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::EnumArray, name, "JAM_in_enum_array");
+  operand.type = enum_type != nullptr ? enum_type->description.name : "";
+  operand.length = count;
+  if (array != nullptr && count > 0) operand.values.assign(array, array + count);
+  operand.has_value = true;
+}
+
 void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name) {
   Add(OperandRole::Result, OperandKind::Tag, name, "JAM_result_tag").type = ClassName(class_type);
   AddReader([result](JournalOperand& operand) { operand.integer = *result; });
@@ -286,6 +306,29 @@ void JAM_result_object(JAM_type_class_s* class_type, std::function<const void*()
   Add(OperandRole::Result, OperandKind::Object, name, "JAM_result_ptr").type = ClassName(class_type);
   AddReader([reader = std::move(reader), object_manager](JournalOperand& operand) {
     SetObject(operand, reader(), object_manager);
+  });
+}
+
+void JAM_result_utf8_string_array(int* count, char*** array, const char* name) {
+  Add(OperandRole::Result, OperandKind::StringArray, name, "JAM_result_utf8_string_array").attribute = 1;
+  AddReader([count, array](JournalOperand& operand) {
+    operand.length = *count;
+    operand.texts.clear();
+    for (int i = 0; *array != nullptr && i < *count; ++i) {
+      operand.texts.emplace_back((*array)[i] != nullptr ? (*array)[i] : "");
+    }
+  });
+}
+
+void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
+                                  const char* name) {
+  Add(OperandRole::Result, OperandKind::EnumArray, name, "JAM_result_enum_array").type =
+      enum_type != nullptr ? enum_type->description.name : "";
+  AddReader([count, reader = std::move(reader)](JournalOperand& operand) {
+    operand.length = *count;
+    operand.values.clear();
+    const int* values = reader();
+    if (values != nullptr && *count > 0) operand.values.assign(values, values + *count);
   });
 }
 

@@ -39,6 +39,10 @@ const char* KindName(OperandKind kind) {
       return "object";
     case OperandKind::Implicit:
       return "implicit";
+    case OperandKind::StringArray:
+      return "string_array";
+    case OperandKind::EnumArray:
+      return "enum_array";
   }
   return "?";
 }
@@ -168,7 +172,7 @@ double RealWord(const std::vector<std::string>& words, size_t index, int number)
 OperandKind KindOf(const std::string& word, int number) {
   for (OperandKind kind : {OperandKind::Tag, OperandKind::TagArray, OperandKind::String, OperandKind::Enum,
                            OperandKind::Double, OperandKind::Logical, OperandKind::Int, OperandKind::Object,
-                           OperandKind::Implicit}) {
+                           OperandKind::Implicit, OperandKind::StringArray, OperandKind::EnumArray}) {
     if (word == KindName(kind)) return kind;
   }
   Bad(number, "an unknown operand kind");
@@ -206,6 +210,14 @@ void WriteValue(std::string& out, const JournalOperand& o) {
       out += " " + std::to_string(o.length) + " " + std::to_string(o.tags.size());
       for (tag_t tag : o.tags) out += " " + std::to_string(tag);
       break;
+    case OperandKind::StringArray:
+      out += " " + std::to_string(o.length) + " " + std::to_string(o.texts.size());
+      for (const std::string& text : o.texts) out += " " + Quote(text);
+      break;
+    case OperandKind::EnumArray:
+      out += " " + std::to_string(o.length) + " " + std::to_string(o.values.size());
+      for (int value : o.values) out += " " + std::to_string(value);
+      break;
     case OperandKind::Implicit:
       break;
   }
@@ -240,6 +252,20 @@ void ReadValue(JournalOperand& o, const std::vector<std::string>& words, size_t 
       const int64_t count = Integer(words, at + 1, number);
       if (count < 0 || at + 2 + static_cast<size_t>(count) != words.size()) Bad(number, "a tag array of another size");
       for (int64_t k = 0; k < count; ++k) o.tags.push_back(static_cast<tag_t>(Integer(words, at + 2 + k, number)));
+      break;
+    }
+    case OperandKind::StringArray:
+    case OperandKind::EnumArray: {
+      o.length = static_cast<int>(Integer(words, at, number));
+      const int64_t count = Integer(words, at + 1, number);
+      if (count < 0 || at + 2 + static_cast<size_t>(count) != words.size()) Bad(number, "an array of another size");
+      for (int64_t k = 0; k < count; ++k) {
+        if (o.kind == OperandKind::StringArray) {
+          o.texts.push_back(Text(words, at + 2 + k, number));
+        } else {
+          o.values.push_back(static_cast<int>(Integer(words, at + 2 + k, number)));
+        }
+      }
       break;
     }
     case OperandKind::Implicit:
@@ -399,6 +425,12 @@ Call::Call(const JournalRecord& record) {
       case OperandKind::TagArray:
         AddTagArray(o.tags, o.length, nullptr);
         break;
+      case OperandKind::StringArray:
+        AddStringArray(o.texts, o.length);
+        break;
+      case OperandKind::EnumArray:
+        AddEnumArray(o.values, o.length);
+        break;
       case OperandKind::String:
         AddString(o.null_text ? nullptr : o.text.c_str());
         break;
@@ -428,10 +460,17 @@ Call::~Call() {
       SM_free(text);
     }
     // A replayed call hands out its result arrays like texts: new SM arrays the call frees.
-    if (cell.role == OperandRole::Result && cell.kind == OperandKind::TagArray) {
-      tag_t* array = nullptr;
+    if (cell.role == OperandRole::Result &&
+        (cell.kind == OperandKind::TagArray || cell.kind == OperandKind::EnumArray)) {
+      void* array = nullptr;
       std::memcpy(&array, cell.storage, sizeof array);
       SM_free(array);
+    }
+    if (cell.role == OperandRole::Result && cell.kind == OperandKind::StringArray) {
+      char** texts = nullptr;
+      std::memcpy(&texts, cell.storage, sizeof texts);
+      for (int i = 0; texts != nullptr && i < cell.length; ++i) SM_free(texts[i]);
+      SM_free(texts);
     }
   }
 }
@@ -505,6 +544,29 @@ const tag_t* Call::GetTagArray(int index) const {
   return cell.tags.empty() ? nullptr : cell.tags.data();
 }
 
+int Call::GetStringArrayCount(int index) const {
+  const Cell& cell = At(index, OperandKind::StringArray);
+  return cell.length < 0 ? 0 : cell.length;
+}
+
+const char* const* Call::GetStringArray(int index) const {
+  const Cell& cell = At(index, OperandKind::StringArray);
+  // Made here, not when the cell was added: moving cells moves the texts' characters.
+  cell.text_pointers.clear();
+  for (const std::string& text : cell.texts) cell.text_pointers.push_back(text.c_str());
+  return cell.text_pointers.empty() ? nullptr : cell.text_pointers.data();
+}
+
+int Call::GetEnumArrayCount(int index) const {
+  const Cell& cell = At(index, OperandKind::EnumArray);
+  return cell.length < 0 ? 0 : cell.length;
+}
+
+const int* Call::GetEnumArray(int index) const {
+  const Cell& cell = At(index, OperandKind::EnumArray);
+  return cell.values.empty() ? nullptr : cell.values.data();
+}
+
 void* Call::CellStorage(int index) {
   if (index < 0 || index >= OperandCount() ||
       (operands_[index].role != OperandRole::Result && operands_[index].role != OperandRole::Out)) {
@@ -515,7 +577,8 @@ void* Call::CellStorage(int index) {
 
 int* Call::ResultCountCell(int index) {
   CellStorage(index);
-  if (operands_[index].kind != OperandKind::TagArray) {
+  const OperandKind kind = operands_[index].kind;
+  if (kind != OperandKind::TagArray && kind != OperandKind::StringArray && kind != OperandKind::EnumArray) {
     ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call is no array result", index);
   }
   return &operands_[index].length;
@@ -573,6 +636,25 @@ void Call::AddTagArray(std::vector<tag_t> tags, int length, int* count_reference
   // Room for the count the replay hands on, so that the array is never read beyond its end.
   const int count = count_reference != nullptr ? *count_reference : (length < 0 ? 1 : length);
   if (count > 0 && cell.tags.size() < static_cast<size_t>(count)) cell.tags.resize(count, NULL_TAG);
+  operands_.push_back(std::move(cell));
+}
+
+// The elements are padded to the recorded count, so that the array is never read beyond its end.
+void Call::AddStringArray(std::vector<std::string> texts, int length) {
+  Cell cell;
+  cell.kind = OperandKind::StringArray;
+  cell.texts = std::move(texts);
+  cell.length = length;
+  if (length > 0 && cell.texts.size() < static_cast<size_t>(length)) cell.texts.resize(length);
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddEnumArray(std::vector<int> values, int length) {
+  Cell cell;
+  cell.kind = OperandKind::EnumArray;
+  cell.values = std::move(values);
+  cell.length = length;
+  if (length > 0 && cell.values.size() < static_cast<size_t>(length)) cell.values.resize(length, 0);
   operands_.push_back(std::move(cell));
 }
 

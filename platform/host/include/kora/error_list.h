@@ -5,14 +5,19 @@
 #include <kora/tag.h>
 
 #include <string>
-
-struct ERROR_LIST_s;
+#include <vector>
 
 struct ERROR_LIST_entry_s {
   tag_t object = NULL_TAG;
   std::string name;  // the object's name as the operation gave it ("" when none)
   int code = 0;
   std::string message;
+};
+
+// Complete here so that an automation call can hand a list out by pointer; reached only through
+// the functions below.
+struct ERROR_LIST_s {
+  std::vector<ERROR_LIST_entry_s> entries;
 };
 
 // A new empty list.

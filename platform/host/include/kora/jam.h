@@ -111,6 +111,16 @@ void JAM_in_double(const double* value, const char* name, JAM_ParameterAttribute
 void JAM_in_logical(const bool* value, const char* name);
 void JAM_in_int(const int* value, const char* name);
 void JAM_in_object(JAM_type_class_s* class_type, const Kora::OM::Object* object, const char* name);
+// Arrays of texts and of enumeration values, given as a count and the array and recorded with
+// their elements; a UTF-8 text array is recorded with attribute 1, as a UTF-8 text is.
+void JAM_in_string_array(int count, const char* const* array, const char* name);
+void JAM_in_utf8_string_array(int count, const char* const* array, const char* name);
+void JAM_in_enum_array_values(JAM_type_enum_s* enum_type, int count, const int* array, const char* name);
+template <class E>
+void JAM_in_enum_array(JAM_type_enum_s* enum_type, int count, const E* array, const char* name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  JAM_in_enum_array_values(enum_type, count, reinterpret_cast<const int*>(array), name);
+}
 
 // Results are read from the caller's storage when the call ends with status 0.
 void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name);
@@ -129,6 +139,16 @@ void JAM_result_tag_array(JAM_type_class_s* class_type, int* count, tag_t** arra
                           JAM_ParameterAttribute attribute);
 void JAM_result_object(JAM_type_class_s* class_type, std::function<const void*()> reader, bool object_manager,
                        const char* name);
+// Result arrays of UTF-8 texts (a count and a new SM array of new SM texts) and of enumeration
+// values (a count and a new SM array), read at the end like results.
+void JAM_result_utf8_string_array(int* count, char*** array, const char* name);
+void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
+                                  const char* name);
+template <class E>
+void JAM_result_enum_array(JAM_type_enum_s* enum_type, int* count, E** array, const char* name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  JAM_result_enum_array_values(enum_type, count, [array] { return reinterpret_cast<const int*>(*array); }, name);
+}
 template <class T>
 void JAM_result_ptr(JAM_type_class_s* class_type, T** result, const char* name) {
   if constexpr (std::is_base_of_v<Kora::OM::Object, T>) {
@@ -381,7 +401,7 @@ class JournalPauser {
 
 // ---- Journal -------------------------------------------------------------------------------------
 enum class OperandRole { This, In, Out, Result };
-enum class OperandKind { Tag, TagArray, String, Enum, Double, Logical, Int, Object, Implicit };
+enum class OperandKind { Tag, TagArray, String, Enum, Double, Logical, Int, Object, Implicit, StringArray, EnumArray };
 
 struct JournalOperand {
   OperandRole role = OperandRole::In;
@@ -394,7 +414,9 @@ struct JournalOperand {
   std::string text;
   bool null_text = false;
   std::vector<tag_t> tags;
-  int length = 0;  // the count a tag array was given
+  int length = 0;  // the count a tag, text or enumeration array was given
+  std::vector<std::string> texts;  // a text array
+  std::vector<int> values;         // an enumeration array
   int attribute = 0;
   const void* pointer = nullptr;  // an object given by pointer, in this process only
   std::string member;             // the enumeration member name of an enum value
@@ -487,6 +509,11 @@ class Call {
   // recorded length, a negative one taken as 1) and its elements.
   int GetTagArrayCount(int index) const;
   const tag_t* GetTagArray(int index) const;
+  // Text and enumeration arrays the same way: the count and the elements.
+  int GetStringArrayCount(int index) const;
+  const char* const* GetStringArray(int index) const;
+  int GetEnumArrayCount(int index) const;
+  const int* GetEnumArray(int index) const;
   // Cells for results and outputs: the replayed call writes them; a text result left in a cell
   // is freed with the call.
   // The count cell of a tag-array result (its array is the result cell of the same index).
@@ -510,6 +537,8 @@ class Call {
   void AddLogical(bool value);
   void AddInt(int value);
   void AddTagArray(std::vector<tag_t> tags, int length, int* count_reference);
+  void AddStringArray(std::vector<std::string> texts, int length);
+  void AddEnumArray(std::vector<int> values, int length);
   void AddResult(OperandKind kind);
   // What a result cell holds after the call, as the journal would record it.
   const void* ResultObject(int index) const;
@@ -525,6 +554,9 @@ class Call {
     int64_t integer = 0;
     double real = 0.0;
     std::vector<tag_t> tags;
+    std::vector<std::string> texts;
+    mutable std::vector<const char*> text_pointers;  // into texts, made when a replayed call reads them
+    std::vector<int> values;
     int length = 0;
     int* count_reference = nullptr;
     alignas(uint64_t) unsigned char storage[sizeof(uint64_t)] = {};

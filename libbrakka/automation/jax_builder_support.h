@@ -1,0 +1,38 @@
+// The checks and copies the implementation functions of the builder automation classes share.
+#pragma once
+
+#include <ja_builder_codes.h>
+#include <kora/om.h>
+#include <kora/sm.h>
+#include <kora/ustring.h>
+
+#include <string>
+
+namespace Kora::Automation {
+
+// 0 when the builder and every output are there; otherwise the code the member answers, before
+// anything is read or changed.
+template <class Builder, class... Outputs>
+int CheckArguments(const Builder* builder, const Outputs*... outputs) {
+  if (builder == nullptr) return JA_ERR_NO_OBJECT;
+  if (((outputs == nullptr) || ...)) return JA_ERR_NULL_POINTER;
+  return 0;
+}
+
+// The builder of a tag when it is of the class: null for the null tag, a dead tag or another class.
+template <class Builder>
+Builder* BuilderOfTag(tag_t tag, Kora::OM::ClassIdentifier class_id) {
+  return Kora::OM::TagToTypedPointer<Builder>(tag, class_id);
+}
+
+// A text the caller gave (null taken as empty).
+inline Kora::UString TextOf(const char* text) { return Kora::UString(text != nullptr ? text : ""); }
+
+// A new SM copy of a text (the caller frees it with SM_free).
+inline char* CopyText(const Kora::UString& text) { return SM_string_copy(text.utf8_str()); }
+inline char* CopyText(const std::string& text) { return SM_string_copy(text.c_str()); }
+
+// Whether an enumeration value lies from 0 to `last`.
+inline bool InEnumeration(int value, int last) { return value >= 0 && value <= last; }
+
+}  // namespace Kora::Automation

@@ -1,0 +1,37 @@
+// Implementation functions of "QVOpen.DateBuilder": the date builder's three date items and its
+// list are the builder's own objects, handed out as they are; a new date item is the caller's.
+#include "jax_builder_support.h"
+
+#include <ja_date_builders.h>
+
+using Kora::Automation::CheckArguments;
+
+int JAX_DATE_BUILDER_CreateDateItemBuilder(JA_DateBuilder* b, JA_DateItemBuilder** item) {
+  if (const int status = CheckArguments(b, item)) return status;
+  *item = b->CreateDateItemBuilder();
+  return 0;
+}
+
+int JAX_DATE_BUILDER_get_DateItem(JA_DateBuilder* b, JA_DateItemBuilder** item) {
+  if (const int status = CheckArguments(b, item)) return status;
+  *item = b->GetDateItem();
+  return 0;
+}
+
+int JAX_DATE_BUILDER_get_FromDateItem(JA_DateBuilder* b, JA_DateItemBuilder** item) {
+  if (const int status = CheckArguments(b, item)) return status;
+  *item = b->GetFromDateItem();
+  return 0;
+}
+
+int JAX_DATE_BUILDER_get_ToDateItem(JA_DateBuilder* b, JA_DateItemBuilder** item) {
+  if (const int status = CheckArguments(b, item)) return status;
+  *item = b->GetToDateItem();
+  return 0;
+}
+
+int JAX_DATE_BUILDER_get_DateItemList(JA_DateBuilder* b, Kora::OM::Oset** list) {
+  if (const int status = CheckArguments(b, list)) return status;
+  *list = b->GetDateItemList();
+  return 0;
+}

@@ -1,0 +1,58 @@
+// What the binding units of the attribute, template and date builder classes share: one list of
+// a class's operations (name, parameters, arguments) gives its interface, the journalled and
+// unjournalled implementations, the declarations of its implementation functions and its
+// exported entry points; a second list in the unit (journal kind and name, member description)
+// gives the members' journalling wrappers and replay functions.
+#pragma once
+
+#include <brakka_export.h>
+#include <ja_frame.h>
+#include <kora/jam.h>
+
+#include <initializer_list>
+
+namespace Kora::Automation {
+
+// Adds the members of an enumeration whose values count from `first` in the names' order.
+inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<const char*> names, int first = 0) {
+  int value = first;
+  for (const char* name : names) JAM_add_enum_member(enumeration, name, value++);
+}
+
+}  // namespace Kora::Automation
+
+// ---- From the operations list `LIST(X, P)` of a class whose entry points are XJA_<P>_<name> ----
+#define JA_OP_PURE(P, name, params, args) virtual int name params = 0;
+#define JA_OP_JAX_DECLARATION(P, name, params, args) BRAKKA_EXPORT int JAX_##P##_##name params;
+#define JA_OP_ENTRY_DECLARATION(P, name, params, args) extern "C" BRAKKA_EXPORT int XJA_##P##_##name params;
+// In the unit, where member_<name> is the member's Wrapped type.
+#define JA_OP_JOURNALLED(P, name, params, args) \
+  int name params override { return member_##name::Journalled args; }
+#define JA_OP_UNJOURNALLED(P, name, params, args) \
+  int name params override { return JAX_##P##_##name args; }
+#define JA_OP_ENTRY(P, name, params, args) \
+  extern "C" BRAKKA_EXPORT int XJA_##P##_##name params { return member_##name::Entry args; }
+
+// ---- From the members list `LIST(X, P)` of a unit: (P, name, method type, journal name, description) ----
+// The member's description k_<name> and its Wrapped type member_<name> over JAX_<P>_<name>; `binding`
+// is the unit's Binding.
+#define JA_MEMBER_DEFINITION(P, name, type, journal, description) \
+  const ::Kora::Automation::Member k_##name = description;         \
+  using member_##name = ::Kora::Automation::Wrapped<&JAX_##P##_##name, g_binding, k_##name, __LINE__>;
+// The member's replay as the registration at load lists it.
+#define JA_MEMBER_REPLAY(P, name, type, journal, description) {type, journal, member_##name::Replay},
+
+// The two implementations of a class interface `Interface` from its operations list.
+#define JA_INTERFACE_IMPLEMENTATIONS(Interface, code, LIST, P)                \
+  class Interface##_JournalledImpl : public Interface {                       \
+   public:                                                                    \
+    unsigned int GetInterfaceCode() const override { return code; }           \
+    LIST(JA_OP_JOURNALLED, P)                                                 \
+  };                                                                          \
+  class Interface##_UnjournalledImpl : public Interface {                     \
+   public:                                                                    \
+    unsigned int GetInterfaceCode() const override { return code; }           \
+    LIST(JA_OP_UNJOURNALLED, P)                                               \
+  };                                                                          \
+  Interface##_JournalledImpl g_journalled;                                    \
+  Interface##_UnjournalledImpl g_unjournalled;

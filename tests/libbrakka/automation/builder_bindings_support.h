@@ -1,0 +1,46 @@
+// The fixture of the builder binding tests: the builders' fixture (a fresh work part, everything
+// made removed at the end) with an empty journal and system log, and helpers to read journals.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <kora/jam.h>
+#include <kora/property.h>
+#include <kora/syslog.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "libbrakka/builders/builders_support.h"
+
+namespace bindings_test {
+
+class BindingFixture : public builders_test::BuilderFixture {
+ protected:
+  void SetUp() override {
+    BuilderFixture::SetUp();
+    Kora::JAM::Journal::Clear();
+    SYSLOG_clear();
+  }
+  static std::string T(tag_t tag) { return std::to_string(tag); }
+  static std::string T(const Kora::OM::Object* object) { return std::to_string(TAG_ask_tag_of_pointer(object)); }
+  static Kora::Property::Owner* OwnerOf(const char* class_name) {
+    return Kora::JAM::PropertyMapper::GetPropertyOwner(class_name);
+  }
+  static std::unique_ptr<Kora::Property::Value> Read(const char* class_name, void* object, const char* name) {
+    return std::unique_ptr<Kora::Property::Value>(OwnerOf(class_name)->GetPropertyValue(object, name));
+  }
+};
+
+// Replays the journal so far and expects the replay to journal the same text again.
+inline void ExpectReplayReproducesJournal() {
+  const std::string text = Kora::JAM::Journal::WriteText();
+  const std::vector<Kora::JAM::JournalRecord> read = Kora::JAM::Journal::ReadText(text);
+  ASSERT_EQ(Kora::JAM::Journal::WriteText(read), text);
+  Kora::JAM::Journal::Clear();
+  const Kora::JAM::ReplayOutcome outcome = Kora::JAM::Journal::Replay(read);
+  ASSERT_EQ(outcome.records.size(), read.size()) << SYSLOG_ask_contents();
+  EXPECT_EQ(Kora::JAM::Journal::WriteText(outcome.records), text);
+}
+
+}  // namespace bindings_test
