@@ -94,7 +94,7 @@ TEST_F(ProdIntModule, NewPartsGetAnInterfaceSetWithTheSiteSettings) {
 
 // A merge into a part folds the part's duplicate interface sets into its first; another reason or
 // part 0 leaves them.
-TEST(ProdIntModule, AMergeFoldsTheDuplicateInterfaceSetsOfThePart) {
+TEST_F(ProdIntModule, AMergeFoldsTheDuplicateInterfaceSetsOfThePart) {
   PROD_INT_init_module();
   const tag_t part = PART_create("merged_into", PART_UNITS_MM);
   Kora::ProdInt::InterfaceSet* first = PROD_INT_establish_product_interface_set_of_part(part);
