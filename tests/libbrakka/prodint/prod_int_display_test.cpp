@@ -6,6 +6,7 @@
 #include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/display_emphasis.h>
+#include <kora/error.h>
 #include <kora/layer_manager.h>
 #include <kora/occ.h>
 #include <kora/om.h>
@@ -236,6 +237,16 @@ TEST_F(ReplaceAssistantTest, ObjectsOffTheUsersLayersAreMovedAndBack) {
   }
   Undisplay(occurrence_);
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(LayerManager::AskLayer(objects_[i]), cases[i].layer);
+}
+
+// The undisplay passes on a failed switch back, once the update state is as it was.
+TEST_F(ReplaceAssistantTest, AFailedSwitchBackIsPassedOnWithTheUpdateStateRestored) {
+  ASSERT_TRUE(Display(occurrence_));
+  ASSERT_EQ(ref_set_, model_);
+  OCC_delete_ref_set(model_);
+  EXPECT_THROW(Undisplay(occurrence_), Kora::Error::Exception);
+  EXPECT_EQ(UPDATE_ask_unjournalled_update_state(), 0);
+  EXPECT_EQ(Kora::Display::LayerManager::AskLayer(solids_.edges[0]), 0) << "the objects went back first";
 }
 
 TEST_F(ReplaceAssistantTest, MarksAPartAlreadyMarkedOrAParentThatIsNotTheWorkPartAsFound) {
