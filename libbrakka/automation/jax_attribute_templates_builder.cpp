@@ -10,6 +10,9 @@
 #include <vector>
 
 using Kora::Automation::CheckArguments;
+using Kora::Automation::CheckArrayOutputs;
+using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
+using Kora::Automation::JA_ERR_NULL_POINTER;
 using Kora::Automation::CopyText;
 using Kora::Automation::InEnumeration;
 using Kora::Automation::TextOf;
@@ -34,7 +37,7 @@ constexpr int kAnyValue = -1;
 template <class T>
 int SetValue(B* b, T value, int last, void (B::*set)(T)) {
   if (const int status = CheckArguments(b)) return status;
-  if (last != kAnyValue && !InEnumeration(static_cast<int>(value), last)) return JA_ERR_OUT_OF_RANGE;
+  if (last != kAnyValue && !InEnumeration(static_cast<int>(value), last)) return JA_ERR_INDEX_OUT_OF_RANGE;
   (b->*set)(value);
   return 0;
 }
@@ -46,7 +49,8 @@ T* NewArray(int count) {
 }
 
 int ReadList(const B* b, int* count, char*** texts, int (B::*length)() const, UString (B::*nth)(int) const) {
-  if (const int status = CheckArguments(b, count, texts)) return status;
+  if (const int status = CheckArguments(b)) return status;
+  if (const int status = CheckArrayOutputs(count, texts)) return status;
   const int n = (b->*length)();
   char** made = NewArray<char*>(n);
   for (int i = 0; i < n; ++i) made[i] = CopyText((b->*nth)(i));
@@ -59,7 +63,7 @@ int ReadList(const B* b, int* count, char*** texts, int (B::*length)() const, US
 int WriteList(B* b, int count, const char* const* texts, void (B::*set_length)(int),
               void (B::*set_nth)(int, const UString&)) {
   if (const int status = CheckArguments(b)) return status;
-  if (count < 0) return JA_ERR_OUT_OF_RANGE;
+  if (count < 0) return JA_ERR_INDEX_OUT_OF_RANGE;
   if (count > 0 && texts == nullptr) return JA_ERR_NULL_POINTER;
   (b->*set_length)(count);
   for (int i = 0; i < count; ++i) (b->*set_nth)(i, TextOf(texts[i]));
@@ -155,7 +159,8 @@ JA_LIST(Note)
 #undef JA_LIST
 
 int JAX_ATTRIBUTE_TEMPLATES_BUILDER_GetAccessKeys(B* b, int* count, JA_AccessKey** keys) {
-  if (const int status = CheckArguments(b, count, keys)) return status;
+  if (const int status = CheckArguments(b)) return status;
+  if (const int status = CheckArrayOutputs(count, keys)) return status;
   const int n = b->GetNumAccessKeys();
   auto* made = NewArray<JA_AccessKey>(n);
   for (int i = 0; i < n; ++i) made[i] = static_cast<JA_AccessKey>(b->GetNthValueInAccessKeys(i));
@@ -167,10 +172,10 @@ int JAX_ATTRIBUTE_TEMPLATES_BUILDER_GetAccessKeys(B* b, int* count, JA_AccessKey
 // The keys as given, repeats included; refused whole when one is no access key.
 int JAX_ATTRIBUTE_TEMPLATES_BUILDER_SetAccessKeys(B* b, int count, const JA_AccessKey* keys) {
   if (const int status = CheckArguments(b)) return status;
-  if (count < 0) return JA_ERR_OUT_OF_RANGE;
+  if (count < 0) return JA_ERR_INDEX_OUT_OF_RANGE;
   if (count > 0 && keys == nullptr) return JA_ERR_NULL_POINTER;
   for (int i = 0; i < count; ++i) {
-    if (!InEnumeration(keys[i], kLastAccessKey)) return JA_ERR_OUT_OF_RANGE;
+    if (!InEnumeration(keys[i], kLastAccessKey)) return JA_ERR_INDEX_OUT_OF_RANGE;
   }
   b->SetNumAccessKeys(count);
   for (int i = 0; i < count; ++i) b->SetNthValueInAccessKeys(i, keys[i]);

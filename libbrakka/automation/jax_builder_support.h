@@ -1,7 +1,7 @@
 // The checks and copies the implementation functions of the builder automation classes share.
 #pragma once
 
-#include <ja_builder_codes.h>
+#include <ja_result_codes.h>
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/ustring.h>
@@ -14,7 +14,7 @@ namespace Kora::Automation {
 // anything is read or changed.
 template <class Builder, class... Outputs>
 int CheckArguments(const Builder* builder, const Outputs*... outputs) {
-  if (builder == nullptr) return JA_ERR_NO_OBJECT;
+  if (builder == nullptr) return JA_ERR_MISSING_OBJECT;
   if (((outputs == nullptr) || ...)) return JA_ERR_NULL_POINTER;
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <ja_date_builders.h>
 
 using Kora::Automation::CheckArguments;
+using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
 using Kora::Automation::CopyText;
 using Kora::Automation::InEnumeration;
 using Kora::Automation::LogForUndo;
@@ -18,7 +19,7 @@ int JAX_DATE_ITEM_BUILDER_get_Day(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_Da
 // A day outside "Day01" to "Blank" would leave the item holding no date it can show or convert.
 int JAX_DATE_ITEM_BUILDER_set_Day(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_DayOfMonth day) {
   if (const int status = CheckArguments(b)) return status;
-  if (!InEnumeration(day, JA_DATE_ITEM_BUILDER_DayOfMonth_Blank)) return JA_ERR_OUT_OF_RANGE;
+  if (!InEnumeration(day, JA_DATE_ITEM_BUILDER_DayOfMonth_Blank)) return JA_ERR_INDEX_OUT_OF_RANGE;
   LogForUndo(b);
   b->m_day = day;
   return 0;
@@ -32,7 +33,7 @@ int JAX_DATE_ITEM_BUILDER_get_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_
 
 int JAX_DATE_ITEM_BUILDER_set_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_MonthOfYear month) {
   if (const int status = CheckArguments(b)) return status;
-  if (!InEnumeration(month, JA_DATE_ITEM_BUILDER_MonthOfYear_Blank)) return JA_ERR_OUT_OF_RANGE;
+  if (!InEnumeration(month, JA_DATE_ITEM_BUILDER_MonthOfYear_Blank)) return JA_ERR_INDEX_OUT_OF_RANGE;
   LogForUndo(b);
   b->m_month = month;
   return 0;

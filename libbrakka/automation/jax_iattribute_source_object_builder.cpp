@@ -31,9 +31,9 @@ Interface* InterfaceOf(tag_t tag) {
   return object != nullptr ? static_cast<Interface*>(object->GetInterfaceByTypeInfo(typeid(Interface))) : nullptr;
 }
 
-[[noreturn]] void RaiseNotOfKind(int line) {
-  ERROR_raise(__FILE__, line, JA_ERR_NOT_OF_KIND, "%s", ERROR_decode(JA_ERR_NOT_OF_KIND).c_str());
-}
+using Kora::Automation::JA_ERR_NULL_POINTER;
+
+[[noreturn]] void RaiseNotOfKind(int line) { Kora::Automation::RaiseWithHostText(__FILE__, line, Kora::Automation::JA_ERR_WRONG_KIND); }
 
 IAttributeSourceObjectBuilder* RequiredBuilder(tag_t builder, int line) {
   IAttributeSourceObjectBuilder* found = JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_ask_interface(builder);

@@ -72,7 +72,7 @@ class AttributePropertiesBaseBuilder_Interface : public IJAInterface {
 
 }  // namespace Kora::JAM
 
-// Implementation functions: 0, JA_ERR_NO_OBJECT for no builder (a tag of no attribute properties
+// Implementation functions: 0, JA_ERR_MISSING_OBJECT for no builder (a tag of no attribute properties
 // builder included), JA_ERR_NULL_POINTER for no result storage, or the builder's own code.
 JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_OPERATIONS(JA_OP_JAX_DECLARATION, ATTRIBUTE_PROPERTIES_BASE_BUILDER)
 JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_OPERATIONS(JA_OP_ENTRY_DECLARATION, ATTRIBUTE_PROPERTIES_BASE_BUILDER)

@@ -36,7 +36,7 @@ class IAttributeSourceObjectBuilder_Interface : public IJAInterface {
 
 }  // namespace Kora::JAM
 
-// Implementation functions: 0, or they raise JA_ERR_NOT_OF_KIND (with the host's text of the code)
+// Implementation functions: 0, or they raise JA_ERR_WRONG_KIND (with the host's text of the code)
 // for a tag of no builder with the interface and, in the naming-pattern form, for a map tag that
 // names no string map, before anything is handed over or deleted. A negative count raises the
 // length error of the object list.

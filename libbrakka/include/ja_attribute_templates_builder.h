@@ -85,8 +85,8 @@ class AttributeTemplatesBuilder_Interface : public IJAInterface {
 
 }  // namespace Kora::JAM
 
-// Implementation functions: 0, JA_ERR_NO_OBJECT for no builder (a tag of no templates builder
-// included), JA_ERR_NULL_POINTER for no result storage or no elements for a count, JA_ERR_OUT_OF_RANGE
+// Implementation functions: 0, JA_ERR_MISSING_OBJECT for no builder (a tag of no templates builder
+// included), JA_ERR_NULL_POINTER for no result storage or no elements for a count, JA_ERR_INDEX_OUT_OF_RANGE
 // for an enumeration value outside its enumeration or a negative count (nothing is changed
 // then), or the builder's own code.
 JA_ATTRIBUTE_TEMPLATES_BUILDER_OPERATIONS(JA_OP_JAX_DECLARATION, ATTRIBUTE_TEMPLATES_BUILDER)

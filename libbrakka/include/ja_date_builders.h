@@ -54,8 +54,8 @@ class DateItemBuilder_Interface : public IJAInterface {
 
 }  // namespace Kora::JAM
 
-// Implementation functions: 0, or JA_ERR_NO_OBJECT for no builder, JA_ERR_NULL_POINTER for no
-// result storage, JA_ERR_OUT_OF_RANGE for a day or month outside its enumeration; a refused year
+// Implementation functions: 0, or JA_ERR_MISSING_OBJECT for no builder, JA_ERR_NULL_POINTER for no
+// result storage, JA_ERR_INDEX_OUT_OF_RANGE for a day or month outside its enumeration; a refused year
 // or time raises the builder's code.
 JA_DATE_BUILDER_OPERATIONS(JA_OP_JAX_DECLARATION, DATE_BUILDER)
 JA_DATE_ITEM_BUILDER_OPERATIONS(JA_OP_JAX_DECLARATION, DATE_ITEM_BUILDER)

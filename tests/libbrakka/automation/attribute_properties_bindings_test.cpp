@@ -2,7 +2,7 @@
 // defaults a new builder gets without a record, the attribute objects kept distinct and in order,
 // no builder handed on for a tag of none, units by name, replay, and the property owners.
 #include <ja_attribute_properties_builder.h>
-#include <ja_builder_codes.h>
+#include <ja_result_codes.h>
 #include <ja_date_builders.h>
 #include <kora/sm.h>
 
@@ -10,6 +10,8 @@
 
 namespace bindings_test {
 namespace {
+
+using namespace Kora::Automation;
 
 using Kora::JAM::Journal;
 using Kora::Vuvorov::AttributePropertiesBuilderFactory;
@@ -108,16 +110,16 @@ TEST_F(AttributePropertiesBindings, MethodsRefuseATagOfNoBuilder) {
   bool changed = true;
   const tag_t objects[] = {3};
   for (const tag_t tag : {NULL_TAG, other, static_cast<tag_t>(999999)}) {
-    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_Delete(tag, part_), JA_ERR_NO_OBJECT) << tag;
-    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DeleteArray(tag, part_), JA_ERR_NO_OBJECT) << tag;
-    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_CreateAttribute(tag, &changed), JA_ERR_NO_OBJECT) << tag;
-    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ApplyUnits(tag, &changed), JA_ERR_NO_OBJECT) << tag;
-    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_SetAttributeObjects(tag, 1, objects), JA_ERR_NO_OBJECT) << tag;
+    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_Delete(tag, part_), JA_ERR_MISSING_OBJECT) << tag;
+    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DeleteArray(tag, part_), JA_ERR_MISSING_OBJECT) << tag;
+    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_CreateAttribute(tag, &changed), JA_ERR_MISSING_OBJECT) << tag;
+    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ApplyUnits(tag, &changed), JA_ERR_MISSING_OBJECT) << tag;
+    EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_SetAttributeObjects(tag, 1, objects), JA_ERR_MISSING_OBJECT) << tag;
   }
   EXPECT_TRUE(changed);
-  EXPECT_EQ(Journal::Records().back().status, JA_ERR_NO_OBJECT);
+  EXPECT_EQ(Journal::Records().back().status, JA_ERR_MISSING_OBJECT);
   char* title = nullptr;
-  EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_Title(nullptr, &title), JA_ERR_NO_OBJECT);
+  EXPECT_EQ(XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_Title(nullptr, &title), JA_ERR_MISSING_OBJECT);
   EXPECT_EQ(title, nullptr);
 }
 

@@ -3,7 +3,7 @@
 // anything else refused with nothing deleted, maps made from titles and patterns, the journal
 // records and replay.
 #include <ja_attribute_source_object_builder.h>
-#include <ja_builder_codes.h>
+#include <ja_result_codes.h>
 #include <kora/error_list.h>
 #include <kora/string_map.h>
 #include <vuvorov_preview_properties.h>
@@ -14,6 +14,8 @@
 
 namespace bindings_test {
 namespace {
+
+using namespace Kora::Automation;
 
 using Kora::DataManagement::PreCreation::IAutoAssignableTableObject;
 using Kora::JAM::Journal;
@@ -131,7 +133,7 @@ TEST_F(SourceObjectBindings, AMapTagOfAnythingElseIsRefusedAndNothingIsDeleted) 
   ERROR_LIST_s* failed = nullptr;
   EXPECT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 2, objects,
                                                                                        maps, &failed),
-            JA_ERR_NOT_OF_KIND);
+            JA_ERR_WRONG_KIND);
   EXPECT_TRUE(Alive(not_a_map));
   EXPECT_TRUE(Alive(given));
   EXPECT_FALSE(table->handed);
@@ -146,20 +148,20 @@ TEST_F(SourceObjectBindings, ATagOfNoSourceBuilderIsRefused) {
   ERROR_LIST_s* failed = nullptr;
   for (const tag_t builder : {NULL_TAG, other}) {
     EXPECT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder, 1, objects, &failed),
-              JA_ERR_NOT_OF_KIND);
+              JA_ERR_WRONG_KIND);
     EXPECT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder, 1, objects, maps,
                                                                                          &failed),
-              JA_ERR_NOT_OF_KIND);
+              JA_ERR_WRONG_KIND);
   }
   EXPECT_TRUE(Alive(maps[0]));
   // The code's own text goes with it.
-  EXPECT_NE(SYSLOG_ask_contents().find(ERROR_decode(JA_ERR_NOT_OF_KIND)), std::string::npos);
+  EXPECT_NE(SYSLOG_ask_contents().find(ERROR_decode(JA_ERR_WRONG_KIND)), std::string::npos);
   // A map is made for a builder only.
   tag_t map = 77;
   const char* const titles[] = {"A"};
   EXPECT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_CreateAttributeTitleToNamingPatternMap(NULL_TAG, 1, titles, titles,
                                                                                         &map),
-            JA_ERR_NOT_OF_KIND);
+            JA_ERR_WRONG_KIND);
   EXPECT_EQ(map, 77u);
   // A negative count: the object list's length error, before the builder is called.
   EXPECT_NE(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), -1, objects, &failed), 0);

@@ -3,7 +3,7 @@
 // lists and access keys round trip, enumeration values outside their enumerations refused, the
 // template operations' codes, replay, and the property owner's lists.
 #include <ja_attribute_templates_builder.h>
-#include <ja_builder_codes.h>
+#include <ja_result_codes.h>
 #include <kora/attr.h>
 #include <kora/attr_catalog.h>
 #include <kora/attr_templates.h>
@@ -13,6 +13,8 @@
 
 namespace bindings_test {
 namespace {
+
+using namespace Kora::Automation;
 
 using Kora::JAM::Journal;
 using Kora::UString;
@@ -146,7 +148,7 @@ TEST_F(TemplatesBindings, ListsHoldExactlyTheTextsGiven) {
   EXPECT_EQ(b->GetNthValueInNumberList(0).str(), "1.50");
   EXPECT_EQ(b->GetNthValueInNumberList(1).str(), " 2e3");
   // Empty, and a negative count refused with the list left as it was.
-  EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_SetStringList(b, -1, three), JA_ERR_OUT_OF_RANGE);
+  EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_SetStringList(b, -1, three), JA_ERR_INDEX_OUT_OF_RANGE);
   EXPECT_EQ(StringList(b).size(), 3u);
   ASSERT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_SetStringList(b, 0, nullptr), 0);
   EXPECT_TRUE(StringList(b).empty());
@@ -196,12 +198,12 @@ TEST_F(TemplatesBindings, EnumerationValuesOutsideTheirEnumerationsAreRefused) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.set(c.last), 0) << c.what;
-    EXPECT_EQ(c.set(c.last + 1), JA_ERR_OUT_OF_RANGE) << c.what;
-    EXPECT_EQ(c.set(-1), JA_ERR_OUT_OF_RANGE) << c.what;
+    EXPECT_EQ(c.set(c.last + 1), JA_ERR_INDEX_OUT_OF_RANGE) << c.what;
+    EXPECT_EQ(c.set(-1), JA_ERR_INDEX_OUT_OF_RANGE) << c.what;
     EXPECT_EQ(c.read(), c.last) << c.what;
   }
   const JA_AccessKey bad[] = {JA_ATTRIBUTE_TEMPLATES_BUILDER_AccessKey_Part, static_cast<JA_AccessKey>(9)};
-  EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_SetAccessKeys(b, 2, bad), JA_ERR_OUT_OF_RANGE);
+  EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_SetAccessKeys(b, 2, bad), JA_ERR_INDEX_OUT_OF_RANGE);
   EXPECT_EQ(Keys(b), (std::vector<int>{4}));
 }
 
@@ -234,10 +236,10 @@ TEST_F(TemplatesBindings, TemplateOperationsAnswerTheBuildersCodes) {
   // No builder behind the tag: refused before any operation.
   const tag_t other = Kora::Vuvorov::DateBuilderFactory::Create(part())->askTag();
   for (const tag_t none : {NULL_TAG, other}) {
-    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_ImportCatalog(none), JA_ERR_NO_OBJECT);
-    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_ExportCatalog(none), JA_ERR_NO_OBJECT);
-    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_UpdateTemplates(none), JA_ERR_NO_OBJECT);
-    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_Delete(none, "Used", kString, &deleted), JA_ERR_NO_OBJECT);
+    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_ImportCatalog(none), JA_ERR_MISSING_OBJECT);
+    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_ExportCatalog(none), JA_ERR_MISSING_OBJECT);
+    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_UpdateTemplates(none), JA_ERR_MISSING_OBJECT);
+    EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_Delete(none, "Used", kString, &deleted), JA_ERR_MISSING_OBJECT);
   }
 }
 

@@ -1,7 +1,7 @@
 // The date builder classes through their entry points: the journal records of the members, the
 // year and time checks as member results, the day and month ranges, the builder's own items
 // handed out again on every read, replay, and the property owners.
-#include <ja_builder_codes.h>
+#include <ja_result_codes.h>
 #include <ja_date_builders.h>
 #include <kora/timer.h>
 #include <kora/sm.h>
@@ -10,6 +10,8 @@
 
 namespace bindings_test {
 namespace {
+
+using namespace Kora::Automation;
 
 using Kora::JAM::Journal;
 using Kora::Vuvorov::DateBuilderFactory;
@@ -100,8 +102,8 @@ TEST_F(DateBindings, DaysAndMonthsOutsideTheirEnumerationsAreRefused) {
     int value;
     int code;
   };
-  const Case cases[] = {{true, 31, 0}, {true, 0, 0}, {true, 32, JA_ERR_OUT_OF_RANGE}, {true, -1, JA_ERR_OUT_OF_RANGE},
-                        {false, 12, 0}, {false, 13, JA_ERR_OUT_OF_RANGE}, {false, -1, JA_ERR_OUT_OF_RANGE}};
+  const Case cases[] = {{true, 31, 0}, {true, 0, 0}, {true, 32, JA_ERR_INDEX_OUT_OF_RANGE}, {true, -1, JA_ERR_INDEX_OUT_OF_RANGE},
+                        {false, 12, 0}, {false, 13, JA_ERR_INDEX_OUT_OF_RANGE}, {false, -1, JA_ERR_INDEX_OUT_OF_RANGE}};
   for (const Case& c : cases) {
     ASSERT_EQ(XJA_DATE_ITEM_BUILDER_set_Day(item_, JA_DATE_ITEM_BUILDER_DayOfMonth_Day01), 0);
     ASSERT_EQ(XJA_DATE_ITEM_BUILDER_set_Month(item_, JA_DATE_ITEM_BUILDER_MonthOfYear_Jan), 0);
@@ -113,8 +115,8 @@ TEST_F(DateBindings, DaysAndMonthsOutsideTheirEnumerationsAreRefused) {
   }
   // No builder: refused before anything is read.
   JA_DATE_ITEM_BUILDER_DayOfMonth day{};
-  EXPECT_EQ(XJA_DATE_ITEM_BUILDER_get_Day(nullptr, &day), JA_ERR_NO_OBJECT);
-  EXPECT_EQ(XJA_DATE_ITEM_BUILDER_set_Year(nullptr, "2000"), JA_ERR_NO_OBJECT);
+  EXPECT_EQ(XJA_DATE_ITEM_BUILDER_get_Day(nullptr, &day), JA_ERR_MISSING_OBJECT);
+  EXPECT_EQ(XJA_DATE_ITEM_BUILDER_set_Year(nullptr, "2000"), JA_ERR_MISSING_OBJECT);
 }
 
 TEST_F(DateBindings, ANewItemIsTodayAtMidnightAndTheBuildersItemsAreItsOwn) {
