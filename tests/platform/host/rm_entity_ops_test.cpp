@@ -44,19 +44,9 @@ const Kora::OM::AttributeDescriptor kListenerAttributes[] = {
     {&g_listener_id, &Listener::manyAttId, "many", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0,
      Kora::OM::AccessMember<&Listener::many>},
 };
-Kora::OM::ClassRegistrant g_listener_registrant([] {
-  Kora::OM::ClassRegistration r;
-  r.name = "Kora::TestUpdateListener";
-  r.class_id = &g_listener_id;
-  r.class_number = 1;
-  r.attribute_count = 3;
-  r.attributes = kListenerAttributes;
-  r.superclass = "Kora::RM_entity";
-  r.schema_module = "Kora::HostTest";
-  r.create = Kora::OM::Object::CustomConstructObjectFunction<Listener>;
-  r.size = Kora::OM::Object::SizeOfObjectFunction<Listener>;
-  return r;
-}());
+Kora::OM::ClassRegistrant g_listener_registrant(Kora::OM::SchemaClassRegistration(
+    "Kora::HostTest", "Kora::TestUpdateListener", &g_listener_id, "Kora::RM_entity", 0, 3, kListenerAttributes,
+    Kora::OM::Object::CustomConstructObjectFunction<Listener>, Kora::OM::Object::SizeOfObjectFunction<Listener>));
 
 class EntityServices : public ::testing::Test {
  protected:
