@@ -89,7 +89,10 @@ Seen SeenBy(tag_t tag) {
     for (int k = 0; k < 3; ++k) metres[k] = p.centre[k] * to_metres;
     OCC_transform_qg_point(tag, metres, seen.centre);
     for (double& v : seen.centre) v *= to_model;
-    for (int r = 0; r < 3; ++r) OCC_transform_direction(tag, p.matrix + 3 * r, seen.matrix + 3 * r);
+    // The rows as the prototype shows them, flip included, turned into the asking part's frame.
+    double rows[9];
+    std::copy(seen.matrix, seen.matrix + 9, rows);
+    for (int r = 0; r < 3; ++r) OCC_transform_direction(tag, rows + 3 * r, seen.matrix + 3 * r);
   }
   return seen;
 }

@@ -207,6 +207,13 @@ TEST_F(Assemblies, DatumPlanesOfComponentsInOtherUnitsAreSeenInTheAskingPartsUni
     EXPECT_THAT(centre, NearPoint(c.centre, 1e-9));
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(matrix[k], c.matrix[k], 1e-12) << k;
   }
+  // A flipped plane is seen flipped through its occurrences too: normal and second row reversed,
+  // then turned with the component.
+  DPLANE_set_flip_normal(mm_plane, true);
+  double matrix[9];
+  DPLANE_ask_matrix(OCC_find_occurrence(LeafOcc(), mm_plane, true), matrix);
+  const double flipped_turned[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(matrix[k], flipped_turned[k], 1e-12) << k;
 }
 
 // The type cycle of an assembly goes over what it shows: its own entities and the occurrences its
