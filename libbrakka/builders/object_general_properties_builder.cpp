@@ -21,6 +21,7 @@
 #include <kora/refset.h>
 #include <kora/refset_settings.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
 #include <kora/str.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
@@ -56,7 +57,7 @@ namespace {
 const char* const kListClass = "Kora::SELECT_OBJECT_list";
 
 // The flag of an object's change that a new name or new settings make.
-constexpr unsigned kNameChangedFlag = 0x40000;
+constexpr unsigned kNameChangedFlag = RM_UPDATE_NAME_CHANGED;
 // The parameter kind of an ordinate origin that shows its name.
 constexpr int kOrdinateOriginNamedKind = 4;
 // The largest index a name may end in.

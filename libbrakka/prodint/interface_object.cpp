@@ -19,6 +19,7 @@
 #include <kora/part_navigator.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
@@ -48,8 +49,8 @@ UString DefaultNameOf(tag_t stored, bool translated) {
 
 // The host reason under which an extract comes back when its published object is deleted.
 constexpr int kLostSourceUnsuppressReason = 106;
-// The change flag of a name or setting change.
-constexpr unsigned kNameChangedFlag = 0x40000;
+// The flag of an object's change that a new name or new settings make.
+constexpr unsigned kNameChangedFlag = RM_UPDATE_NAME_CHANGED;
 
 // The part the published object belongs to (an expression belongs to its part as an object).
 tag_t PartOfPublished(tag_t tag) {

@@ -9,6 +9,7 @@
 #include <kora/refset.h>
 #include <kora/refset_settings.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_ops.h>
 #include <kora/rm_object_records.h>
 #include <kora/view.h>
 
@@ -135,6 +136,18 @@ bool OBJ_is_name_inherited(tag_t object) {
   return IsLive(object) && OCC_is_occurrence(object) && !OBJ_has_own_name(object) && !OBJ_ask_user_name(object).empty();
 }
 
+namespace {
+
+// Objects named after this one (an interface showing its published object's name) hear of a new
+// name at once, so that they follow it within the same operation.
+void SetOwnName(tag_t object, const char* name) {
+  if (std::string(OM_ask_object_name(object)) == name) return;
+  OM_set_object_name(object, name);
+  RM_notify_referencers(object, RM_UPDATE_NAME_CHANGED);
+}
+
+}  // namespace
+
 int QVOBJECT_set_name(tag_t object, const Kora::UString& name) {
   if (!IsLive(object)) return NAME_ERR_NO_OBJECT;
   // A view keeps its name in the view and always has one.
@@ -161,15 +174,13 @@ int QVOBJECT_set_name(tag_t object, const Kora::UString& name) {
     return code;
   }
   if (name.empty()) {
-    if (OBJ_has_own_name(object)) {
-      OM_set_object_name(object, "");
-      return 0;
-    }
-    return OBJ_is_name_inherited(object) ? NAME_ERR_NAME_INHERITED : 0;
+    if (OBJ_has_own_name(object)) SetOwnName(object, "");
+    else if (OBJ_is_name_inherited(object)) return NAME_ERR_NAME_INHERITED;
+    return 0;
   }
   const int code = NAME_validate_name(name);
   if (code != 0) return code;
-  OM_set_object_name(object, name.utf8_str());
+  SetOwnName(object, name.utf8_str());
   return 0;
 }
 

@@ -83,3 +83,18 @@ bool RM_notify_update(tag_t referencer, tag_t referenced, unsigned changed_flags
   }
   return propagate;
 }
+
+void RM_notify_referencers(tag_t referenced, unsigned changed_flags) {
+  Kora::OM::Object* changed = TAG_ask_pointer_of_tag(referenced);
+  if (changed == nullptr) return;
+  // The referencers are gathered before any hears: a notice may change what refers to what.
+  std::vector<tag_t> referencers;
+  for (Kora::OM::Object* top : OM_ask_referencing_top_objects(changed, Kora::RM_entityClassId)) {
+    referencers.push_back(top->askTag());
+  }
+  for (tag_t referencer : referencers) {
+    if (EntityOf(referencer) != nullptr && TAG_ask_pointer_of_tag(referenced) != nullptr) {
+      RM_notify_update(referencer, referenced, changed_flags);
+    }
+  }
+}

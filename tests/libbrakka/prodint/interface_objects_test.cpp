@@ -8,6 +8,7 @@
 #include <kora/feature_parms.h>
 #include <kora/jam.h>
 #include <kora/link_source_states.h>
+#include <kora/obj_names.h>
 #include <kora/object_class_names.h>
 #include <kora/object_naming.h>
 #include <kora/part.h>
@@ -302,12 +303,14 @@ TEST_F(InterfaceObjects, ANameChangeOfThePublishedObjectRenamesInterfacesNamedAf
   InterfaceObject* named =
       PI::GeomInterfaceObjectFactory::FromTagWithName(block_.faces[0], UString("MINE"), UString(), false);
   ASSERT_STREQ(face->GetName(), "TOP");
-  QVOBJECT_set_name(block_.faces[0], UString("BOTTOM"));
+  // Straight into the store, so that only the notice below goes out.
+  OM_set_object_name(block_.faces[0], "BOTTOM");
   RM_notify_update(face->askTag(), block_.faces[0], 0x1);  // not a name change
   EXPECT_STREQ(face->GetName(), "TOP");
+  // The host's naming tells every interface of the renamed object; only the one named after it follows.
   PN_clear_updated_objects();
-  for (InterfaceObject* o : {face, named}) RM_notify_update(o->askTag(), block_.faces[0], 0x40000);
-  EXPECT_STREQ(face->GetName(), "BOTTOM");
+  ASSERT_EQ(QVOBJECT_set_name(block_.faces[0], UString("LID")), 0);
+  EXPECT_STREQ(face->GetName(), "LID");
   EXPECT_STREQ(named->GetName(), "MINE");
   EXPECT_EQ(PN_ask_updated_objects(), std::vector<tag_t>{face->askTag()});
 
@@ -338,7 +341,8 @@ TEST_F(InterfaceObjects, ANameChangeOfThePublishedObjectRenamesInterfacesNamedAf
 TEST_F(InterfaceObjects, OnlyANoticeThroughThePublishedObjectRenamesTheInterface) {
   QVOBJECT_set_name(block_.faces[0], UString("TOP"));
   InterfaceObject* face = PI::GeomInterfaceObjectFactory::FromTag(block_.faces[0]);
-  QVOBJECT_set_name(block_.faces[0], UString("BOTTOM"));
+  // Straight into the store, so that no notice goes out before the ones below.
+  OM_set_object_name(block_.faces[0], "BOTTOM");
   Kora::OM::Object* published = TAG_ask_pointer_of_tag(block_.faces[0]);
   const struct {
     const Kora::OM::AttributeId& attribute;

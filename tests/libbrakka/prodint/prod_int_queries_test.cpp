@@ -336,6 +336,15 @@ TEST_F(ProdIntTest, ChecksumEntitiesAreThePublishedObjectAndWhatStandsForIt) {
   std::vector<tag_t> published, extract;
   PROD_INT_ask_checksum_entities(face, published, extract);
   EXPECT_EQ(published, (std::vector<tag_t>{solids_.faces[0], solids_.body}));
+  EXPECT_TRUE(extract.empty()) << "no copy yet";
+  // The copy stands with the bodies it holds.
+  const tag_t copy_body = MakeSolids(MakeBlock(), 2).body;
+  const tag_t copy = FREC_create_feature(bracket_, "EXTRACT_FACE", {copy_body});
+  Kora::OM::SetReferencedObject(Object(face), Kora::ProdInt::InterfaceObject::m_extractFeatureTagAttId, copy);
+  published.clear();
+  PROD_INT_ask_checksum_entities(face, published, extract);
+  EXPECT_EQ(extract, (std::vector<tag_t>{copy, copy_body}));
+  extract.clear();
   const tag_t group = GROUP_create(bracket_, "G");
   GROUP_add_member(group, solids_.body);
   GROUP_add_member(group, length_);
@@ -472,6 +481,10 @@ TEST_F(ProdIntTest, TheSourcesOfALinkShowTheInternalExtractForWhatItCopied) {
   const tag_t other_copy = CURVE_create_line(bracket_, b, c);
   const tag_t other_extract = FREC_create_feature(bracket_, "EXTRACT_CURVE(5)", {other_copy});
   FREC_ask_record(other_extract)->SetProdIntObjectTag(PROD_INT_add_qv_tag_to_interface(solids_.faces[3]));
+  // A body copy holds its body the way the bodies-of-feature rule collects it.
+  const tag_t copied_body = MakeSolids(MakeBlock(), 2).body;
+  const tag_t body_extract = FREC_create_feature(bracket_, "EXTRACT_BODY(6)", {copied_body});
+  FREC_ask_record(body_extract)->SetProdIntObjectTag(PROD_INT_add_qv_tag_to_interface(solids_.faces[4]));
   const tag_t face = solids_.faces[1];
   const auto sources = [this](const std::vector<tag_t>& recorded) {
     std::set<tag_t> found{12345};
@@ -484,6 +497,7 @@ TEST_F(ProdIntTest, TheSourcesOfALinkShowTheInternalExtractForWhatItCopied) {
   EXPECT_EQ(sources({face, also_output}), (std::set<tag_t>{12345, face, also_output})) << "nothing copied";
   EXPECT_EQ(sources({face, copied, also_output}), (std::set<tag_t>{extract, face}));
   EXPECT_EQ(sources({copied, other_copy}), (std::set<tag_t>{extract, other_extract}));
+  EXPECT_EQ(sources({copied_body, face}), (std::set<tag_t>{body_extract, face}));
   EXPECT_EQ(ERROR_ask_reported_assertions(), reported);
   // A source of another internal extract is reported while the host checks itself.
   MACH__checking_level = 1;

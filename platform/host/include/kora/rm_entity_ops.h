@@ -24,3 +24,8 @@ void RM_condemn(tag_t entity);
 // attribute), none when it does not refer to it. Answers whether the update goes on past the
 // referencer.
 bool RM_notify_update(tag_t referencer, tag_t referenced, unsigned changed_flags);
+// Sends RM_notify_update to every record-manager entity that refers to `referenced`, directly or
+// through objects it owns (its records), each once in tag order; nothing for a dead object.
+void RM_notify_referencers(tag_t referenced, unsigned changed_flags);
+// The changed flag of an object's new name or new settings (a minor change).
+constexpr unsigned RM_UPDATE_NAME_CHANGED = 0x40000u;
