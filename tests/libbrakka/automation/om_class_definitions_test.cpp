@@ -22,7 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "libbrakka/builders/builders_support.h"
+
 namespace {
+
+using builders_test::CodeOf;
 
 struct Attribute {
   const char* name;
@@ -539,26 +543,18 @@ TEST(OmClassDefinitions, ElementSettersAppendAtTheLengthAndRefuseBeyondIt) {
       {"objects of a group", [&](int n) { group->SetNumObjects(n); }, [&](int i) { group->SetObjectsElem(i, other); },
        [&] { return group->GetNumObjects(); }},
   };
-  auto code_of = [](const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const Kora::Error::Exception& error) {
-      return error.askCode();
-    }
-    return 0;
-  };
   for (const Array& a : arrays) {
     SCOPED_TRACE(a.name);
     ASSERT_EQ(a.length(), 0);
-    EXPECT_EQ(code_of([&] { a.set_element(0); }), 0);  // element 0 of an empty array
+    EXPECT_EQ(CodeOf([&] { a.set_element(0); }), 0);  // element 0 of an empty array
     EXPECT_EQ(a.length(), 1);
     a.set_length(3);
-    EXPECT_EQ(code_of([&] { a.set_element(5); }), OM_ERR_INDEX_OUT_OF_RANGE);
-    EXPECT_EQ(code_of([&] { a.set_element(-1); }), OM_ERR_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(CodeOf([&] { a.set_element(5); }), OM_ERR_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(CodeOf([&] { a.set_element(-1); }), OM_ERR_INDEX_OUT_OF_RANGE);
     EXPECT_EQ(a.length(), 3);
-    EXPECT_EQ(code_of([&] { a.set_element(1); }), 0);  // below the length: overwritten
+    EXPECT_EQ(CodeOf([&] { a.set_element(1); }), 0);  // below the length: overwritten
     EXPECT_EQ(a.length(), 3);
-    EXPECT_EQ(code_of([&] { a.set_element(3); }), 0);  // at the length: appended
+    EXPECT_EQ(CodeOf([&] { a.set_element(3); }), 0);  // at the length: appended
     EXPECT_EQ(a.length(), 4);
   }
   EXPECT_EQ(base->GetAttributeObjectsElem(3), part);
