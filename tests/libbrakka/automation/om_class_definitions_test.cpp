@@ -52,6 +52,23 @@ struct ClassCase {
   std::vector<Attribute> attributes;
 };
 
+// The class's own attributes in their order, each with the name, number, kind, element count,
+// flags and element class wanted.
+void ExpectAttributeTable(const std::vector<OM_attribute_facts_s>& attributes, const std::vector<Attribute>& wanted) {
+  ASSERT_EQ(attributes.size(), wanted.size());
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const Attribute& want = wanted[i];
+    const OM_attribute_facts_s& got = attributes[i];
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.number, want.number);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.element_count, want.count);
+    EXPECT_EQ(got.flags, want.flags);
+    EXPECT_EQ(got.element_class, want.element_class);
+  }
+}
+
 constexpr unsigned kText = 0x10000200;  // a text of a persistent class
 constexpr unsigned kRef = 0x01000000;   // a reference of a persistent class
 const std::vector<std::string> kAttrModules = {"ATTR", "Kora::ATTR"};
@@ -176,19 +193,8 @@ TEST(OmClassDefinitions, RegistrantRecordsAndAttributeTables) {
     EXPECT_TRUE(facts.has_create);
     EXPECT_EQ(facts.has_size, c.has_size);
     const std::vector<OM_attribute_facts_s> attributes = OM_ask_class_own_attributes(*c.id);
-    ASSERT_EQ(attributes.size(), c.attributes.size());
-    for (size_t i = 0; i < attributes.size(); ++i) {
-      const Attribute& want = c.attributes[i];
-      const OM_attribute_facts_s& got = attributes[i];
-      SCOPED_TRACE(want.name);
-      EXPECT_EQ(got.name, want.name);
-      EXPECT_EQ(got.number, want.number);
-      EXPECT_EQ(got.kind, want.kind);
-      EXPECT_EQ(got.element_count, want.count);
-      EXPECT_EQ(got.flags, want.flags);
-      EXPECT_EQ(got.element_class, want.element_class);
-      EXPECT_FALSE(got.has_default);
-    }
+    ExpectAttributeTable(attributes, c.attributes);
+    for (const OM_attribute_facts_s& got : attributes) EXPECT_FALSE(got.has_default) << got.name;
   }
   // The abstract definition class makes no object of its own.
   EXPECT_EQ(OM_ask_class_instance_size(Kora::ATTR_definitionClassId), 0u);
@@ -483,19 +489,7 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
     EXPECT_TRUE(facts.module_names.empty());
     EXPECT_EQ(facts.module_version, 0);
     EXPECT_EQ(facts.checksum, 0u);
-    const std::vector<OM_attribute_facts_s> attributes = OM_ask_class_own_attributes(*c.id);
-    ASSERT_EQ(attributes.size(), c.attributes.size());
-    for (size_t i = 0; i < attributes.size(); ++i) {
-      const Attribute& want = c.attributes[i];
-      const OM_attribute_facts_s& got = attributes[i];
-      SCOPED_TRACE(want.name);
-      EXPECT_EQ(got.name, want.name);
-      EXPECT_EQ(got.number, want.number);
-      EXPECT_EQ(got.kind, want.kind);
-      EXPECT_EQ(got.element_count, want.count);
-      EXPECT_EQ(got.flags, want.flags);
-      EXPECT_EQ(got.element_class, want.element_class);
-    }
+    ExpectAttributeTable(OM_ask_class_own_attributes(*c.id), c.attributes);
   }
 }
 
