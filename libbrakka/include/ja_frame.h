@@ -256,27 +256,21 @@ class Recorder {
     JAM_result_int(result, op.name);
   }
   void Add(tag_t**& result) {
-    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
-    has_count_ = false;
+    int* count = TakeResultCount();
     const Operand& op = Take(OperandKind::ResultTagArray, "tag array result");
-    JAM_result_tag_array(Type(op), result_count_, result, op.name, 0);
-    result_count_ = nullptr;
+    JAM_result_tag_array(Type(op), count, result, op.name, 0);
   }
   void Add(char***& result) {
-    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
-    has_count_ = false;
+    int* count = TakeResultCount();
     const Operand& op = Take(OperandKind::ResultUtf8StringArray, "text array result");
-    JAM_result_utf8_string_array(result_count_, result, op.name);
-    result_count_ = nullptr;
+    JAM_result_utf8_string_array(count, result, op.name);
   }
   template <class E>
     requires std::is_enum_v<E>
   void Add(E**& result) {
-    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
-    has_count_ = false;
+    int* count = TakeResultCount();
     const Operand& op = Take(OperandKind::ResultEnumArray, "enumeration array result");
-    JAM_result_enum_array(Enumeration(op), result_count_, result, op.name);
-    result_count_ = nullptr;
+    JAM_result_enum_array(Enumeration(op), count, result, op.name);
   }
   template <class E>
     requires(std::is_enum_v<E> && !std::is_const_v<E>)
@@ -325,6 +319,13 @@ class Recorder {
     if (!counted_ || next_ >= member_.operands.size() || !member_.operands[next_].same_count) {
       OperandMismatch(binding_, member_, next_, missing);
     }
+  }
+  // The count of the array result about to be taken: the int result given just before it, taken
+  // with it.
+  int* TakeResultCount() {
+    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
+    has_count_ = false;
+    return std::exchange(result_count_, nullptr);
   }
   const Operand& Take(OperandKind kind, const char* given) {
     if (Peek() != kind || has_count_) OperandMismatch(binding_, member_, next_, given);
