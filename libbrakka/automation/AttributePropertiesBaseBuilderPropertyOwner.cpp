@@ -4,18 +4,21 @@
 #include <ja_attribute_properties_builder.h>
 #include <ja_property_owner.h>
 
+#include "attribute_data_types.h"
+
 namespace Kora::JAM {
+
+const Kora::Automation::EnumTable& AttributeDataTypes() {
+  static const Kora::Automation::EnumTable table =
+      Kora::Automation::EnumTable::Make("Null,Boolean,Integer,Number,String,Date", {0, 1, 2, 3, 4, 5});
+  return table;
+}
 
 namespace {
 
 using Kora::Automation::EnumTable;
 using I = AttributePropertiesBaseBuilder_Interface;
 using R = Kora::Automation::Rows<I, JA_AttributePropertiesBuilder>;
-
-const EnumTable& DataTypes() {
-  static const EnumTable table = EnumTable::Make("Null,Boolean,Integer,Number,String,Date", {0, 1, 2, 3, 4, 5});
-  return table;
-}
 
 const EnumTable& Booleans() {
   static const EnumTable table = EnumTable::Make("False,True", {0, 1});
@@ -45,7 +48,7 @@ class AttributePropertiesBaseBuilderPropertyOwner : public Kora::Automation::Tab
                    {R::Subobject("SelectedObjects", "QVOpen.SelectQVObjectList", &I::get_SelectedObjects),
                     R::Text("Category", &I::get_Category, &I::set_Category),
                     R::Text("Title", &I::get_Title, &I::set_Title),
-                    R::Enumeration("DataType", DataTypes, &I::get_DataType, &I::set_DataType),
+                    R::Enumeration("DataType", AttributeDataTypes, &I::get_DataType, &I::set_DataType),
                     R::Text("Units", &I::get_Units, &I::set_Units),
                     R::Text("StringValue", &I::get_StringValue, &I::set_StringValue),
                     R::Text("ValueAlias", &I::get_ValueAlias, &I::set_ValueAlias),

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "attribute_data_types.h"
+
 namespace Kora::JAM {
 
 namespace {
@@ -18,10 +20,6 @@ using R = Kora::Automation::Rows<I, JA_TemplatesBuilder>;
 
 const EnumTable& Templates() {
   static const EnumTable table = EnumTable::Make("Part,Catalog", {0, 1});
-  return table;
-}
-const EnumTable& DataTypes() {
-  static const EnumTable table = EnumTable::Make("Null,Boolean,Integer,Number,String,Date", {0, 1, 2, 3, 4, 5});
   return table;
 }
 const EnumTable& Constraints() {
@@ -75,7 +73,7 @@ class AttributeTemplatesBuilderPropertyOwner : public Kora::Automation::TableOwn
       : TableOwner(kAttributeTemplatesBuilderClass, "QVOpen.Builder", "AttributeTemplatesBuilderPropertyOwner",
                    {R::Enumeration("Templates", Templates, &I::get_Templates, &I::set_Templates),
                     R::Text("Title", &I::get_Title, &I::set_Title),
-                    R::Enumeration("DataType", DataTypes, &I::get_DataType, &I::set_DataType),
+                    R::Enumeration("DataType", AttributeDataTypes, &I::get_DataType, &I::set_DataType),
                     R::Enumeration("Constraint", Constraints, &I::get_Constraint, &I::set_Constraint),
                     R::Integer("MinInteger", &I::get_MinInteger, &I::set_MinInteger),
                     R::Integer("MaxInteger", &I::get_MaxInteger, &I::set_MaxInteger),
