@@ -613,22 +613,21 @@ std::vector<Kora::OM::Object*> OM_ask_referencing_objects(const Kora::OM::Object
 }
 
 std::vector<Kora::OM::AttributeId> OM_ask_referencing_attributes(const Kora::OM::Object* referencer,
-                                                                  const Kora::OM::Object* referenced) {
+                                                                 const Kora::OM::Object* referenced) {
   Manager& m = Manager::Get();
   Entry* holder = m.LiveEntry(referencer);
   Entry* target = m.EntryOfPointer(referenced);
   std::vector<Kora::OM::AttributeId> attributes;
   if (target == nullptr) return attributes;
-  for (const Kora::OM::detail::AttributeDef* def : holder->cls->all) {
-    if (!def->IsReferenceKind()) continue;
-    auto [first, count] = Kora::OM::detail::Elements(holder->object, *def);
-    for (int i = 0; i < count; ++i) {
-      if (Kora::OM::detail::ReferencedEntry(*def, static_cast<char*>(first) + i * def->element_size) == target) {
-        attributes.push_back(Access::IdOf(def));
-        break;
-      }
-    }
-  }
+  // An attribute is named once however many of its elements hold the target; its elements come
+  // one after another, so the last one named is the only one to compare against.
+  const Kora::OM::detail::AttributeDef* last = nullptr;
+  Kora::OM::detail::ForEachReferenceElement(
+      holder, [&](const Kora::OM::detail::AttributeDef& def, const void* element) {
+        if (&def == last || Kora::OM::detail::ReferencedEntry(def, element) != target) return;
+        last = &def;
+        attributes.push_back(Access::IdOf(&def));
+      });
   return attributes;
 }
 
