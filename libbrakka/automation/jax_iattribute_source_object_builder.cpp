@@ -33,11 +33,9 @@ Interface* InterfaceOf(tag_t tag) {
 
 using Kora::Automation::JA_ERR_NULL_POINTER;
 
-[[noreturn]] void RaiseNotOfKind(int line) { Kora::Automation::RaiseWithHostText(__FILE__, line, Kora::Automation::JA_ERR_WRONG_KIND); }
-
 IAttributeSourceObjectBuilder* RequiredBuilder(tag_t builder, int line) {
   IAttributeSourceObjectBuilder* found = JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_ask_interface(builder);
-  if (found == nullptr) RaiseNotOfKind(line);
+  if (found == nullptr) ERROR_raise_(__FILE__, line, Kora::Automation::JA_ERR_WRONG_KIND);
   return found;
 }
 
@@ -52,7 +50,7 @@ std::vector<tag_t> ObjectList(int count, const tag_t* objects) {
 StringMap* MapOf(tag_t tag, int line) {
   if (tag == NULL_TAG) return nullptr;
   auto* map = Kora::OM::TagToTypedPointer<StringMap>(tag, Kora::OM::StringMapClassId);
-  if (map == nullptr) RaiseNotOfKind(line);
+  if (map == nullptr) ERROR_raise_(__FILE__, line, Kora::Automation::JA_ERR_WRONG_KIND);
   return map;
 }
 
@@ -113,7 +111,7 @@ int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_CreateAttributeTitleToNamingPatternMap(
                                                                                 const char* const* patterns,
                                                                                 tag_t* map) {
   Kora::OM::Object* owner = Kora::OM::TagToTypedPointer<Kora::OM::Object>(builder, Kora::OM::ObjectClassId);
-  if (owner == nullptr) RaiseNotOfKind(__LINE__);
+  if (owner == nullptr) ERROR_raise_(__FILE__, __LINE__, Kora::Automation::JA_ERR_WRONG_KIND);
   if (map == nullptr) return JA_ERR_NULL_POINTER;
   if (count > 0 && (titles == nullptr || patterns == nullptr)) return JA_ERR_NULL_POINTER;
   StringMap* made = Kora::OM::StringMapFactory::create(owner);

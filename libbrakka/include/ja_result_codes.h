@@ -22,10 +22,6 @@ constexpr int JA_ERR_NOT_WORKSET = 3520105;           // the part is not a works
 constexpr int JA_ERR_PART_NOT_DISPLAYED = 3520176;    // the part is not displayed
 constexpr int JA_ERR_BAD_JOURNAL_LANGUAGE = 3615005;  // a journal language outside its enumeration (raised)
 
-// Raises the code with the host's text of it as the message ("%s"), so that the report names
-// what went wrong.
-[[noreturn]] void RaiseWithHostText(const char* file, int line, int code);
-
 // The array outputs of a member, checked after its object: 3520002 when the count pointer is null,
 // 3520003 when the array pointer is; else both are set empty (0, null) and 0 is answered.
 template <class T>

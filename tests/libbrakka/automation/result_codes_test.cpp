@@ -39,13 +39,6 @@ TEST(ResultCodes, EveryCodeHasTheHostsTextAndARaisedOneCarriesIt) {
     EXPECT_EQ(ERROR_decode(code).find("Unknown error code"), std::string::npos) << code;
   }
   try {
-    RaiseWithHostText(__FILE__, __LINE__, JA_ERR_WRONG_KIND);
-    FAIL();
-  } catch (const Kora::Error::Exception& error) {
-    EXPECT_EQ(error.askCode(), JA_ERR_WRONG_KIND);
-    EXPECT_EQ(error.askMessage(), ERROR_decode(JA_ERR_WRONG_KIND));
-  }
-  try {
     ERROR_raise_(__FILE__, __LINE__, JA_ERR_NOT_WORKSET);
     FAIL();
   } catch (const Kora::Error::Exception& error) {
