@@ -24,6 +24,12 @@ struct Unit {
 
 // In the order of the files' names, without regard to case.
 const Unit kUnits[] = {
+    {"ja_assemblies_product_interface_collection_jam", "QVOpen.Assemblies.ProductInterface.Collection", "", ""},
+    {"ja_assemblies_product_interface_interface_object_jam", "QVOpen.Assemblies.ProductInterface.InterfaceObject", "",
+     ""},
+    // The file of the builder class a creator method makes registers it, not the creating class's.
+    {"ja_assemblies_product_interface_object_builder_jam", "QVOpen.Assemblies.ProductInterface.ObjectBuilder",
+     "QVOpen.Assemblies.ProductInterface.Collection", "CreateObjectBuilderWithBuilderVersion"},
     {"ja_gateway_mass_assignment_builder_jam", "QVOpen.Vuvorov.MassAssignmentBuilder", "QVOpen.Vuvorov.MassCollection",
      "CreateAssignmentBuilder"},
     {"ja_gateway_mass_calculation_builder_jam", "QVOpen.Vuvorov.MassCalculationBuilder",
@@ -41,10 +47,6 @@ const Unit kUnits[] = {
      "CreateValueBuilder"},
     {"ja_mass_properties_builder_jam", "QVOpen.MassPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreateMassPropertiesBuilder"},
-    {"prod_int_automation_collection", "QVOpen.Assemblies.ProductInterface.Collection",
-     "QVOpen.Assemblies.ProductInterface.Collection", "CreateObjectBuilderWithBuilderVersion"},
-    {"prod_int_automation_interface_object", "QVOpen.Assemblies.ProductInterface.InterfaceObject", "", ""},
-    {"prod_int_automation_object_builder", "QVOpen.Assemblies.ProductInterface.ObjectBuilder", "", ""},
 };
 
 std::string Lower(std::string text) {
@@ -74,6 +76,8 @@ TEST(RegistrationAtLoad, EachFileRegistersItsClassInTheOrderOfTheFileNames) {
     if (*unit.creator_method != '\0') {
       ASSERT_LT(at + 2, log.size());
       EXPECT_EQ(log[at + 2], std::string("creator_method ") + unit.creator_class + " " + unit.creator_method);
+    } else if (at + 2 < log.size()) {
+      EXPECT_NE(log[at + 2].rfind("creator_method ", 0), 0u) << name << "'s file registers a creator method";
     }
     EXPECT_NE(Kora::JAM::ClassInitializer::GetJournalledInterface(name.c_str()), nullptr) << name;
     previous = at;
@@ -81,12 +85,18 @@ TEST(RegistrationAtLoad, EachFileRegistersItsClassInTheOrderOfTheFileNames) {
   for (const std::string& line : log) EXPECT_NE(line.front(), '~') << line;
 }
 
-TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclass) {
+// Each owner file takes its place in the same file-name order as the wrapper files.
+TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclassInTheOrderOfTheirFiles) {
   const std::vector<std::string> log = Registry::Log();
-  for (const char* line : {"property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
-                           "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder",
-                           "property_owner QVOpen.Assemblies.ProductInterface.ObjectBuilder QVOpen.Builder"}) {
-    EXPECT_LT(Find(log, line), log.size()) << line;
+  size_t previous = 0;
+  for (const char* line : {"property_owner QVOpen.Assemblies.ProductInterface.InterfaceObject QVOpen.QVObject",
+                           "property_owner QVOpen.Assemblies.ProductInterface.ObjectBuilder QVOpen.Builder",
+                           "property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
+                           "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder"}) {
+    const size_t at = Find(log, line);
+    ASSERT_LT(at, log.size()) << line;
+    EXPECT_GE(at, previous) << line << " registered before the owner ahead of it";
+    previous = at;
   }
 }
 

@@ -182,8 +182,7 @@ BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,
                                     {0, "FindObject", FindObjectMember::Replay},
                                     {0, "GetProductInterfaces", GetInterfacesMember::Replay}},
                                    ja_assemblies_product_interface_collection_initialise_class,
-                                   ja_assemblies_product_interface_collection_destroy_class, kClass,
-                                   "CreateObjectBuilderWithBuilderVersion");
+                                   ja_assemblies_product_interface_collection_destroy_class);
 
 }  // namespace
 

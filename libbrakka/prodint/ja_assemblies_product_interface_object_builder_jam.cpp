@@ -411,7 +411,8 @@ BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,
                                     {0, "SetUserComments", SetCommentsMember::Replay},
                                     {0, "UpdateAttributesFromPart", UpdateAttributesMember::Replay}},
                                    ja_assemblies_product_interface_object_builder_initialise_class,
-                                   ja_assemblies_product_interface_object_builder_destroy_class);
+                                   ja_assemblies_product_interface_object_builder_destroy_class,
+                                   Kora::JAM::kProdIntCollectionClass, "CreateObjectBuilderWithBuilderVersion");
 
 }  // namespace
 

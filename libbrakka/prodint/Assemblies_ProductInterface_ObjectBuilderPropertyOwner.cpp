@@ -1,20 +1,18 @@
-// The property owners of the interface object and object builder automation classes: their
-// properties by name, read through the class's unjournalled interface and set through its
-// journalled interface, so that a setting changed through an owner is journalled like a script's.
+// The property owner of "QVOpen.Assemblies.ProductInterface.ObjectBuilder": its copy builder (read
+// only) and its two selection settings, read through the class's unjournalled interface and set
+// through its journalled interface, so that a setting changed through the owner is journalled like
+// a script's.
 #include <ja_property_owner.h>
 #include <kora/property.h>
 #include <prod_int_automation.h>
 #include <prod_int_builder.h>
-#include <prod_int_objects.h>
 
 namespace Kora::JAM {
 
 namespace {
 
 using Kora::Automation::EnumTable;
-using Kora::ProdInt::InterfaceObject;
 using Kora::ProdInt::ObjectBuilder;
-using InterfaceObjectApi = Assemblies_ProductInterface_InterfaceObject_Interface;
 using BuilderApi = Assemblies_ProductInterface_ObjectBuilder_Interface;
 
 // The names and values of the two selection settings, each made on first use and kept.
@@ -27,24 +25,7 @@ const EnumTable& MateSettings() {
   return table;
 }
 
-using ObjectRows = Kora::Automation::Rows<InterfaceObjectApi, InterfaceObject>;
 using BuilderRows = Kora::Automation::Rows<BuilderApi, ObjectBuilder>;
-
-// ObjectName: the interface's name, read only; a set is taken and ignored, so that a script that
-// writes every property it read goes through.
-ObjectRows::Row ObjectNameRow() {
-  ObjectRows::Row row = ObjectRows::Text("ObjectName", &InterfaceObjectApi::GetObjectName);
-  row.set = [](InterfaceObjectApi*, InterfaceObject*, const Kora::Property::Value&) { return 0; };
-  return row;
-}
-
-class Assemblies_ProductInterface_InterfaceObjectPropertyOwner
-    : public Kora::Automation::TableOwner<InterfaceObjectApi, InterfaceObject> {
- public:
-  Assemblies_ProductInterface_InterfaceObjectPropertyOwner()
-      : TableOwner(kProdIntInterfaceObjectClass, "QVOpen.QVObject",
-                   "Assemblies_ProductInterface_InterfaceObjectPropertyOwner", {ObjectNameRow()}) {}
-};
 
 class Assemblies_ProductInterface_ObjectBuilderPropertyOwner
     : public Kora::Automation::TableOwner<BuilderApi, ObjectBuilder> {
@@ -60,7 +41,6 @@ class Assemblies_ProductInterface_ObjectBuilderPropertyOwner
                                              &BuilderApi::SetMateSetting)}) {}
 };
 
-Assemblies_ProductInterface_InterfaceObjectPropertyOwner g_interface_object_owner;
 Assemblies_ProductInterface_ObjectBuilderPropertyOwner g_builder_owner;
 
 }  // namespace
