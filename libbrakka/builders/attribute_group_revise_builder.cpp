@@ -27,11 +27,8 @@ const char* const kMapClass = "Kora::OM_tag_untyped_map";
 const char* const kCopyClass = "Kora::DataManagement::PreCreation::CopyLogicalObject";
 const char* const kCreatorClass = "Kora::DataManagement::PreCreation::AttributeGroupCreatorForCopyOp";
 
-#define REVISE_ATT(n, name, kind, count, flags, element)                                                           \
-  {                                                                                                                \
-    &AttributeGroupReviseBuilderClassId, &R::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
-        kind, count, anatomy::FlagsOf(kind, count, flags), 0, OM::AccessMember<&R::name>                           \
-  }
+#define REVISE_ATT(n, name, kind, count, flags, element) \
+  BUILDER_CLASS_ATT(AttributeGroupReviseBuilderClassId, R, n, name, nullptr, element, kind, count, flags)
 const OM::AttributeDescriptor kAttributes[] = {
     REVISE_ATT(0, m_committed, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
     REVISE_ATT(1, m_attributeGroups, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, nullptr),

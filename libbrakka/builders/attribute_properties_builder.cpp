@@ -136,11 +136,8 @@ const char* const kDateClass = "Kora::Vuvorov::DateBuilder";
 const char* const kGroupClass = "Kora::Vuvorov::AttributePropertiesObject";
 
 using OM::AccessMember;
-#define BUILDER_ATT(n, name, kind, count, flags, element)                                                             \
-  {                                                                                                                   \
-    &AttributePropertiesBaseBuilderClassId, &B::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
-        kind, count, anatomy::FlagsOf(kind, count, flags), 0, AccessMember<&B::name>                                  \
-  }
+#define BUILDER_ATT(n, name, kind, count, flags, element) \
+  BUILDER_CLASS_ATT(AttributePropertiesBaseBuilderClassId, B, n, name, nullptr, element, kind, count, flags)
 
 const OM::AttributeDescriptor kGroupAttributes[] = {
     {&AttributePropertiesObjectClassId, &AttributePropertiesObject::m_objectsAttId, "m_objects", nullptr, nullptr,

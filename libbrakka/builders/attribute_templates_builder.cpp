@@ -38,11 +38,8 @@ const int64_t kTrue = 1;
 const int64_t kNoUnit = -1;
 
 using OM::AccessMember;
-#define TEMPLATES_ATT(n, name, kind, count, flags, element, initial)                                                   \
-  {                                                                                                                    \
-    &AttributeTemplatesBuilderClassId, &B::name##AttId, #name, initial, element, anatomy::kFirstAttribute + (n), kind, \
-        count, anatomy::FlagsOf(kind, count, flags), 0, AccessMember<&B::name>                                         \
-  }
+#define TEMPLATES_ATT(n, name, kind, count, flags, element, initial) \
+  BUILDER_CLASS_ATT(AttributeTemplatesBuilderClassId, B, n, name, initial, element, kind, count, flags)
 
 const OM::AttributeDescriptor kAttributes[] = {
     TEMPLATES_ATT(0, m_templates, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),

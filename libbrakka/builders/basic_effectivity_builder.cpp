@@ -30,11 +30,8 @@ namespace {
 const char* const kDesignClass = "Kora::Assy::Core::CollaborativeDesign";
 
 using OM::AccessMember;
-#define BASIC_ATT(n, name, kind, element)                                                                            \
-  {                                                                                                                  \
-    &BasicEffectivityBuilderClassId, &B::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), kind, \
-        OM_ELEMENTS_ONE, anatomy::FlagsOf(kind, OM_ELEMENTS_ONE), 0, AccessMember<&B::name>                          \
-  }
+#define BASIC_ATT(n, name, kind, element) \
+  BUILDER_CLASS_ATT(BasicEffectivityBuilderClassId, B, n, name, nullptr, element, kind, OM_ELEMENTS_ONE, 0)
 const OM::AttributeDescriptor kAttributes[] = {
     BASIC_ATT(0, m_unitEffectivityValue, OM_ATT_INT, nullptr),
     BASIC_ATT(1, m_validationBasisEffectivityFormula, OM_ATT_TEXT, nullptr),

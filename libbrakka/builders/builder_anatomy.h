@@ -87,3 +87,11 @@ char* JournalName(const char* automation_class);
 int ValidateNothing();
 
 }  // namespace Kora::Vuvorov::anatomy
+
+// One attribute descriptor of a builder class `cls` (registered as `class_id`): the n-th attribute
+// from kFirstAttribute, its flags from its kind and count plus `extra`.
+#define BUILDER_CLASS_ATT(class_id, cls, n, name, initial, element, kind, count, extra)                           \
+  {                                                                                                               \
+    &class_id, &cls::name##AttId, #name, initial, element, ::Kora::Vuvorov::anatomy::kFirstAttribute + (n), kind, \
+        count, ::Kora::Vuvorov::anatomy::FlagsOf(kind, count, extra), 0, ::Kora::OM::AccessMember<&cls::name>     \
+  }

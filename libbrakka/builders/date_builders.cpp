@@ -62,11 +62,8 @@ OM::AttributeId DateBuilder::m_dateItemBuilderAttId, DateBuilder::m_fromDateItem
 
 namespace {
 
-#define DATE_ATT(cls, n, name, kind, count, extra, element)                                                 \
-  {                                                                                                         \
-    &cls##ClassId, &cls::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), kind, count, \
-        anatomy::FlagsOf(kind, count, extra), 0, OM::AccessMember<&cls::name>                               \
-  }
+#define DATE_ATT(cls, n, name, kind, count, extra, element) \
+  BUILDER_CLASS_ATT(cls##ClassId, cls, n, name, nullptr, element, kind, count, extra)
 const OM::AttributeDescriptor kDateItemAttributes[] = {
     DATE_ATT(DateItemBuilder, 0, m_day, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
     DATE_ATT(DateItemBuilder, 1, m_month, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),

@@ -30,11 +30,8 @@ const char* const kMapClass = "Kora::OM_int_map";
 const char* const kBasicClass = "Kora::GatewayJA::BasicEffectivityBuilder";
 
 using OM::AccessMember;
-#define CONDITION_ATT(n, name, kind, element)                                                                      \
-  {                                                                                                                \
-    &EffectivityConditionBuilderClassId, &C::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
-        kind, OM_ELEMENTS_ONE, anatomy::FlagsOf(kind, OM_ELEMENTS_ONE), 0, AccessMember<&C::name>                  \
-  }
+#define CONDITION_ATT(n, name, kind, element) \
+  BUILDER_CLASS_ATT(EffectivityConditionBuilderClassId, C, n, name, nullptr, element, kind, OM_ELEMENTS_ONE, 0)
 const OM::AttributeDescriptor kAttributes[] = {
     CONDITION_ATT(0, m_effectivityType, OM_ATT_INT, nullptr),
     CONDITION_ATT(1, m_listMap, OM_ATT_REFERENCE, &kMapClass),

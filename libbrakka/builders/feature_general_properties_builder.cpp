@@ -31,11 +31,8 @@ namespace {
 
 const char* const kListClass = "Kora::SELECT_OBJECT_list";
 
-#define FGP_ATT(n, name, kind, count, flags, element)                                                                  \
-  {                                                                                                                    \
-    &FeatureGeneralPropertiesBuilderClassId, &F::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
-        kind, count, anatomy::FlagsOf(kind, count, flags), 0, OM::AccessMember<&F::name>                               \
-  }
+#define FGP_ATT(n, name, kind, count, flags, element) \
+  BUILDER_CLASS_ATT(FeatureGeneralPropertiesBuilderClassId, F, n, name, nullptr, element, kind, count, flags)
 const OM::AttributeDescriptor kAttributes[] = {
     FGP_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),
     FGP_ATT(1, m_generalName, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),

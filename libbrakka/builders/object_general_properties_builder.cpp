@@ -70,11 +70,8 @@ constexpr int kFilterType = 250;
 constexpr int kType251 = 251;
 
 using OM::AccessMember;
-#define OGP_ATT(n, name, kind, count, flags, element)                                                                 \
-  {                                                                                                                   \
-    &ObjectGeneralPropertiesBuilderClassId, &B::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), \
-        kind, count, anatomy::FlagsOf(kind, count, flags), 0, AccessMember<&B::name>                                  \
-  }
+#define OGP_ATT(n, name, kind, count, flags, element) \
+  BUILDER_CLASS_ATT(ObjectGeneralPropertiesBuilderClassId, B, n, name, nullptr, element, kind, count, flags)
 #define OGP_ONE(n, name, kind) OGP_ATT(n, name, kind, OM_ELEMENTS_ONE, 0, nullptr)
 const OM::AttributeDescriptor kAttributes[] = {
     OGP_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),

@@ -32,12 +32,8 @@ const char* const kListClass = "Kora::SELECT_OBJECT_list";
 const char* const kGroupClass = "Kora::Vuvorov::AttributePropertiesObject";
 const char* const kTableClass = "Kora::PDM::EffectivityTableBuilder";
 
-#define EFF_ATT(n, name, kind, count, flags, element)                                         \
-  {                                                                                           \
-    &EffectivityAttributePropertiesBuilderClassId, &E::name##AttId, #name, nullptr, element,  \
-        anatomy::kFirstAttribute + (n), kind, count, anatomy::FlagsOf(kind, count, flags), 0, \
-        OM::AccessMember<&E::name>                                                            \
-  }
+#define EFF_ATT(n, name, kind, count, flags, element) \
+  BUILDER_CLASS_ATT(EffectivityAttributePropertiesBuilderClassId, E, n, name, nullptr, element, kind, count, flags)
 
 const OM::AttributeDescriptor kAttributes[] = {
     EFF_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, anatomy::kOwnedSubobject, &kListClass),

@@ -30,11 +30,8 @@ const char* const kBuilderClass = "Kora::Assy::ProductContentBuilder";
 const char* const kMapClass = "Kora::OM_tag_untyped_map";
 const char* const kSourceInterface = "Kora::Vuvorov::IAttributeSourceObjectBuilder";
 
-#define PREVIEW_ATT(n, name, kind, flags, element)                                                                    \
-  {                                                                                                                   \
-    &PreviewPropertiesBuilderClassId, &P::name##AttId, #name, nullptr, element, anatomy::kFirstAttribute + (n), kind, \
-        OM_ELEMENTS_ONE, anatomy::FlagsOf(kind, OM_ELEMENTS_ONE, flags), 0, OM::AccessMember<&P::name>                \
-  }
+#define PREVIEW_ATT(n, name, kind, flags, element) \
+  BUILDER_CLASS_ATT(PreviewPropertiesBuilderClassId, P, n, name, nullptr, element, kind, OM_ELEMENTS_ONE, flags)
 const OM::AttributeDescriptor kPreviewAttributes[] = {
     PREVIEW_ATT(0, m_selectedObjects, OM_ATT_REFERENCE, anatomy::kOwnedSubobject, &kListClass),
     PREVIEW_ATT(1, m_storePartPreview, OM_ATT_LOGICAL, 0, nullptr),
