@@ -372,6 +372,11 @@ unsigned B::commit() {
 
   std::exception_ptr kept;
   try {
+    // A builder on no part, or on one closed since, has nowhere to keep its interfaces or settings:
+    // it fails before any row changes the model.
+    if (part == NULL_TAG || !PART_is_part(part)) {
+      ERROR_raise(__FILE__, __LINE__, OM_ERR_NULL_TAG, "The product interface builder %u has no loaded part", askTag());
+    }
     PassOn(CreateOrEditProductInterfaceObjects(), "change", NULL_TAG);
     const InterfaceSet* set = PROD_INT_get_product_interface_set_of_part(part);
     const int stored_linkra = set != nullptr ? set->GetLINKRASetting() : 0;
@@ -380,10 +385,6 @@ unsigned B::commit() {
     const InterpartSelectionOptions mate = MapJAMateSettingToProdInt(GetMateSetting());
     if (stored_linkra != linkra || stored_mate != mate) PART_set_modified(part);
     InterfaceSet* target = PROD_INT_establish_product_interface_set_of_part(part);
-    // A builder on no part, or on one closed since, has nowhere to keep the settings.
-    if (target == nullptr) {
-      ERROR_raise(__FILE__, __LINE__, OM_ERR_NULL_TAG, "The product interface builder %u has no loaded part", askTag());
-    }
     target->SetLINKRASetting(linkra);
     target->SetMateSetting(mate);
     OM_set_logical(this, m_allOKAttId, true);

@@ -10,6 +10,7 @@
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/sketches.h>
+#include <kora/undo.h>
 
 #include <map>
 
@@ -113,10 +114,9 @@ Kora::OM::Object* FREC_create_parms_of_class(tag_t feature, Kora::OM::ClassIdent
 
 void FREC_set_link_facts(tag_t feature, const FREC_link_facts_s& facts) {
   NeedFeature(feature);
-  // Tags are never given twice, so the facts of a dead feature only have to go away.
-  auto& all = Facts();
-  for (auto it = all.begin(); it != all.end();) it = FREC_is_frec(it->first) ? std::next(it) : all.erase(it);
-  all[feature] = facts;
+  // A dead feature's facts stay: undoing its deletion brings it back as it was.
+  UNDO_log_map_entry(Facts(), feature);
+  Facts()[feature] = facts;
 }
 
 FREC_link_facts_s FREC_ask_link_facts(tag_t feature) { return FactsOf(feature); }

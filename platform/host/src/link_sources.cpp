@@ -89,6 +89,7 @@ std::vector<tag_t> IP_ask_objects_linked_to_source(tag_t source) {
 
 void OM_set_root_object_group_of_stub(tag_t stub, const char* root_object_group) {
   if (!IsLiveStub(stub)) RefuseDead(stub);
+  UNDO_log_map_entry(Model().root_object_groups, stub);
   if (root_object_group == nullptr || *root_object_group == '\0') {
     Model().root_object_groups.erase(stub);
   } else {
@@ -99,11 +100,8 @@ void OM_set_root_object_group_of_stub(tag_t stub, const char* root_object_group)
 const char* OM_ask_root_object_group_of_stub(tag_t stub) {
   auto& groups = Model().root_object_groups;
   auto it = groups.find(stub);
-  if (it == groups.end()) return nullptr;
-  if (!IsLiveStub(stub)) {
-    groups.erase(it);
-    return nullptr;
-  }
+  // A dead stub's group is kept for an undo that brings the stub back.
+  if (it == groups.end() || !IsLiveStub(stub)) return nullptr;
   return it->second.c_str();
 }
 
@@ -165,6 +163,7 @@ void IP_set_link_mark(tag_t feature, IP_link_mark_e mark, bool set) {
   if (FREC_ask_parms_of_frec(feature) == nullptr) {
     ERROR_raise(__FILE__, __LINE__, FREC_ERR_NO_PARMS, "Tag %u is no feature with parameters", feature);
   }
+  UNDO_log_map_entry(Model().marks, feature);
   unsigned& bits = Model().marks[feature];
   bits = set ? bits | static_cast<unsigned>(mark) : bits & ~static_cast<unsigned>(mark);
 }

@@ -439,6 +439,7 @@ TEST_F(ObjectBuilderTest, ABuilderOnNoPartFailsItsCommit) {
     EXPECT_EQ(error.askCode(), OM_ERR_NULL_TAG);
   }
   EXPECT_FALSE(builder->IsCommitted());
+  EXPECT_EQ(InterfaceOf(solids_.faces[0]), NULL_TAG) << "the failed commit published its row";
   OM_delete_object(builder);
   EXPECT_EQ(InterfaceOf(solids_.faces[0]), NULL_TAG);
 }

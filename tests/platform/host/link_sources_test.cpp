@@ -8,6 +8,7 @@
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/feature_parms.h>
+#include <kora/undo.h>
 #include <kora/features.h>
 #include <kora/groups.h>
 #include <kora/ip_links.h>
@@ -71,6 +72,18 @@ TEST_F(LinkSourcesTest, SourcesStubsAndTheFilesTheyName) {
   EXPECT_EQ(IP_ask_objects_linked_to_source(loaded), std::vector<tag_t>{linked});
   EXPECT_THROW(IP_set_link_sources(NULL_TAG, {loaded}), Kora::Error::Exception);
   EXPECT_THROW(OM_set_root_object_group_of_stub(loaded, "x.prt"), Kora::Error::Exception);
+
+  // The stub's file is undone with the model, a deleted stub's included.
+  int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "rename");
+  OM_set_root_object_group_of_stub(stub, "cover.prt");
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), "housing.prt");
+  mark = UNDO_QK_set_mark(UNDO_QK_invisible, "delete");
+  OM_delete_object_of_tag(stub);
+  EXPECT_EQ(OM_ask_root_object_group_of_stub(stub), nullptr);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), "housing.prt");
+  UNDO_QK_delete_all_marks();
 
   EXPECT_EQ(Take(PART_resolve_filename_of_rog("housing.prt", part_)), "/parts/housing.prt");
   EXPECT_EQ(Take(PART_resolve_filename_of_rog("/other/cover.prt", part_)), "/other/cover.prt");

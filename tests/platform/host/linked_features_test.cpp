@@ -10,6 +10,7 @@
 #include <kora/exp_interpart.h>
 #include <kora/extract_features.h>
 #include <kora/feature_parms.h>
+#include <kora/feature_references.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/ip_links.h>
@@ -150,7 +151,13 @@ TEST_F(LinkedFeaturesTest, UndoTakesTheLinkStateBackWithTheModel) {
   const tag_t xform = XFORM_create(target_, NULL_TAG, identity);
   IP_set_xform(feature, xform);
   IP_set_link_type(feature, IP_LINK_TYPE_POSITION_DEPENDENT);
+  FREC_link_facts_s facts;
+  facts.parms_linked = true;
+  FREC_set_link_facts(feature, facts);
+  IP_set_link_mark(feature, IP_LINK_MARK_SUPPRESSED_SOURCE, true);
   const auto kept = [&] {
+    EXPECT_TRUE(FREC_parms_is_linked(feature));
+    EXPECT_TRUE(IP_ask_link_mark(feature, IP_LINK_MARK_SUPPRESSED_SOURCE));
     EXPECT_EQ(IP_ask_link_sources(feature, true), std::vector<tag_t>{body});
     EXPECT_EQ(IP_ask_timestamp_feature(feature), stamp);
     EXPECT_EQ(IP_ask_status_of_tag(feature), IP_LINK_STATUS_OK);
@@ -162,6 +169,8 @@ TEST_F(LinkedFeaturesTest, UndoTakesTheLinkStateBackWithTheModel) {
   IP_parms_disassociate(feature);
   IP_parms_settle_broken_state(feature);
   IP_set_xform(feature, NULL_TAG);
+  FREC_set_link_facts(feature, {});
+  IP_set_link_mark(feature, IP_LINK_MARK_SUPPRESSED_SOURCE, false);
   EXPECT_EQ(IP_ask_status_of_tag(feature), IP_LINK_STATUS_BROKEN);
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
   kept();
@@ -171,7 +180,7 @@ TEST_F(LinkedFeaturesTest, UndoTakesTheLinkStateBackWithTheModel) {
   EXPECT_TRUE(IP_ask_linked_feature(feature).sources.empty());
   EXPECT_EQ(IP_ask_status_of_tag(feature), IP_LINK_STATUS_OK);
   EXPECT_EQ(IP_ask_xform(feature), NULL_TAG);
-  Linked(link);  // another link changed meanwhile
+  FREC_set_link_facts(Linked(link), {});  // another link changed meanwhile
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
   ASSERT_TRUE(FREC_is_frec(feature));
   kept();

@@ -42,8 +42,9 @@ enum IP_link_mark_e {
 };
 
 // Records the link state of a feature with parameters (IP_ERR_NO_LINKED_PARMS otherwise); the
-// marks are kept. State of features that are gone is forgotten. Every change of the state (here and
-// through the operations below) is undone with the undo step it was made in.
+// marks are kept. The state of a deleted feature is kept but not answered, so undoing the deletion
+// brings the link back. Every change of the state (here and through the operations below) is undone
+// with the undo step it was made in.
 void IP_set_linked_feature(tag_t feature, const IP_linked_feature_s& link);
 // The recorded state (empty for a feature never set, or gone).
 IP_linked_feature_s IP_ask_linked_feature(tag_t feature);
