@@ -158,7 +158,7 @@ PROD_INT_status_t InterfaceObject::DetermineAndSetStatus(bool store) {
         }
         EXTRACT_parms_disassociate(extract);
         EXTRACT_parms_make_unlinked(extract);
-        UPDATE_log_entity_to_update(extract);
+        UPDATE_log_entity_to_be_updated(extract);
       }
     }
   } else {

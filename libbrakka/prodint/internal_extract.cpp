@@ -242,7 +242,7 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
         UndelayWithHeldObjects(work.extract);
         EXTRACT_parms_disassociate(work.extract);
         EXTRACT_parms_make_unlinked(work.extract);
-        UPDATE_log_entity_to_update(work.extract);
+        UPDATE_log_entity_to_be_updated(work.extract);
       } else if (work.extract == NULL_TAG) {
         SetProdIntStatus(PROD_INT_DELETED_FROM_PART);
       }
@@ -324,7 +324,7 @@ tag_t GeomInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool p
 
   SetExtractFeatureTag(work.extract);
   SetProductInterfaceOwnedObjects();
-  if (work.changed && work.extract != NULL_TAG && UPDATE_is_entity_logged(work.extract)) {
+  if (work.changed && work.extract != NULL_TAG && UPDATE_is_object_logged(work.extract)) {
     if (DUC_is_object_on_duc_set(work.extract) && DUC_is_object_out_of_date(work.extract)) {
       SetInternalStatus(PROD_INT_OUT_OF_DATE);
     }
@@ -558,8 +558,8 @@ void EditExtractOfKind(GeomInterfaceObject& self, ExtractWork& work, tag_t previ
         SM_free(asked);
         if (differs) self.SetType(fresh.c_str());
       }
-      UPDATE_log_entity_to_update(section);
-      UPDATE_log_entity_to_update(work.extract);
+      UPDATE_log_entity_to_be_updated(section);
+      UPDATE_log_entity_to_be_updated(work.extract);
       if (!UPDATE_is_running()) UPDATE_log_object_changed(section, 0);
     }
     return;
@@ -708,7 +708,7 @@ tag_t ExpInterfaceObject::CreateOrEditExtractFeature(tag_t previous_tag, bool) {
       EXP_set_lock(driven, true);
       if (failure == 0) {
         SetProdIntStatus(PROD_INT_ACTIVE);
-        UPDATE_log_entity_to_update(driven);
+        UPDATE_log_entity_to_be_updated(driven);
         if (!UPDATE_is_running()) UPDATE_log_object_changed(driven, 0);  // an update takes it in itself
       } else if (was_deferred) {
         EXP_kf_set_exp_out_of_date(driven, true);

@@ -26,6 +26,7 @@
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 
 #include <algorithm>
 #include <map>
@@ -753,6 +754,7 @@ void SKETCH_set_sketch_context(tag_t sketch, tag_t context) {
   if (SKETCH_ask_sketch_type(sketch) < 0) {
     ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch", sketch);
   }
+  UNDO_log_map_entry(SketchContexts(), sketch);
   if (context == NULL_TAG) {
     SketchContexts().erase(sketch);
   } else {

@@ -41,6 +41,7 @@
 #include <kora/tag_handles.h>
 #include <kora/thd_symbolic.h>
 #include <kora/ui_dialogs.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 #include <prod_int.h>
 #include <prod_int_extract.h>
@@ -943,6 +944,18 @@ TEST_F(InterfaceCopiesTest, SketchInterfacesKeepTheirCopyOffTheUsersLayers) {
   pi->DoCmodPostLoadActions();
   EXPECT_EQ(SKETCH_ask_sketch_context(copy), pi->askTag());
 
+  // Deleting the interface takes the context away; undoing the deletion gives it back.
+  const tag_t pi_tag = pi->askTag();
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "delete");
+  UPDATE_log_object_to_delete(pi_tag);
+  EXPECT_EQ(SKETCH_ask_sketch_context(copy), NULL_TAG);
+  UPDATE_process_logs();
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  UNDO_QK_delete_all_marks();
+  pi = static_cast<InterfaceObject*>(TAG_ask_pointer_of_tag(pi_tag));
+  ASSERT_NE(pi, nullptr);
+  EXPECT_EQ(SKETCH_ask_sketch_context(copy), pi_tag);
+
   OM_delete_object(TAG_ask_pointer_of_tag(profile));
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
   EXPECT_FALSE(EXTRACT_is_linked(extract));
@@ -1004,7 +1017,7 @@ TEST_F(InterfaceCopiesTest, EachKindOfSketchIsFoundFromTheSketchAndItsCurves) {
 
 // A driven expression edited by the host's update is only logged to be updated: the update takes
 // it in itself. Edited outside an update, it is also logged as changed for the parts using it.
-TEST_F(InterfaceCopiesTest, ADrivenExpressionEditedInsideTheUpdateIsNotLoggedAsChanged) {
+TEST_F(InterfaceCopiesTest, ACopyEditedInsideTheUpdateWaitsForThatUpdateAndIsNotLoggedAsChanged) {
   const tag_t length =
       EXP_create_number_expression(part_, "length=10", Kora::Part::Unit::GetTypeWithName(part_, "MilliMeter"));
   const tag_t width =
@@ -1012,6 +1025,8 @@ TEST_F(InterfaceCopiesTest, ADrivenExpressionEditedInsideTheUpdateIsNotLoggedAsC
   InterfaceObject* pi = Publish(length);
   const tag_t driven = pi->GetExtractFeatureTag();
   ASSERT_TRUE(EXP_is_exp_valid(driven));
+  InterfaceObject* edge_pi = Publish(solids_.edges[0]);
+  const tag_t curves = edge_pi->GetExtractFeatureTag();
   const auto changed = [&] {
     for (const auto& [object, flags] : UPDATE_ask_objects_changed()) {
       if (object == driven) return true;
@@ -1023,11 +1038,15 @@ TEST_F(InterfaceCopiesTest, ADrivenExpressionEditedInsideTheUpdateIsNotLoggedAsC
   const tag_t step = RM_init_entity(probe, part_);
   bool ran = false;
   bool logged = false;
+  bool curves_logged = false;
   bool changed_inside = false;
   UpdateStep::step = [&] {
     ran = UPDATE_is_running();
     Retarget(pi, width);
-    logged = LoggedForUpdate(driven);
+    Retarget(edge_pi, solids_.edges[1]);
+    // Logged for this update, not for the next one: the running update forgets that log.
+    logged = UPDATE_is_object_logged_to_be_updated(driven);
+    curves_logged = UPDATE_is_object_logged_to_be_updated(curves);
     changed_inside = changed();
   };
   UPDATE_clear_logs();
@@ -1037,6 +1056,8 @@ TEST_F(InterfaceCopiesTest, ADrivenExpressionEditedInsideTheUpdateIsNotLoggedAsC
   ASSERT_TRUE(ran);
   EXPECT_EQ(std::string(EXP_ask_formula(driven).c_str()), "width");
   EXPECT_TRUE(logged);
+  EXPECT_TRUE(curves_logged);
+  EXPECT_EQ(EXTRACT_ask_source(curves), solids_.edges[1]);
   EXPECT_FALSE(changed_inside);
 
   UPDATE_clear_logs();
