@@ -56,6 +56,12 @@ Member Getter(const char* property, Operand result) { return Accessor(1, propert
 
 Member Setter(const char* property, Operand argument) { return Accessor(2, property, argument); }
 
+Member DisposeMember(const char* name) {
+  Member member = Method(name);
+  member.destroys_object = true;
+  return member;
+}
+
 Member WithMethodAttributes(Member member, int attributes) {
   member.method_attributes = attributes;
   return member;
@@ -193,7 +199,32 @@ void PrintTestData(const Binding& binding, const void* tag_address, const char* 
     if (binding.added_interface != nullptr) JAM_test_print_tag_of_class(tag, binding.added_interface, nullptr, 0);
   }
   JAM_test_print_call_custom_print_fn(tag_address, label, binding.class_name);
-  if (label != nullptr) JAM_test_print_tag_end();
+  if (label == nullptr) return;
+  if (binding.object_kind == ObjectKind::Interface) {
+    JAM_test_print_ptr_end();
+  } else {
+    JAM_test_print_tag_end();
+  }
+}
+
+void PrintTransientTestData(const Binding& binding, const void* pointer_address, const char* label, int flag,
+                            const std::function<void(const void*)>& print_getters) {
+  const void* pointer = pointer_address != nullptr ? *static_cast<const void* const*>(pointer_address) : nullptr;
+  if (label != nullptr) JAM_test_print_ptr_start(pointer, binding.short_name, label, flag);
+  if (Kora::JAM::Autotest::APIPrintEnabled(binding.class_name) && print_getters) print_getters(pointer);
+  JAM_test_print_call_custom_print_fn(pointer_address, label, binding.class_name);
+  if (label != nullptr) JAM_test_print_ptr_end();
+}
+
+void PrintMethod(const Binding& binding, const char* method, int line, const std::function<int()>& print_value) {
+  JAM_test_print_method_start(method);
+  try {
+    const int status = print_value();
+    if (status != 0) JAM_test_print_error(method, status);
+  } catch (std::exception& caught) {
+    JAM_test_print_error(method, ConvertCaughtForPrint(binding, caught, line));
+  }
+  JAM_test_print_method_end(method);
 }
 
 }  // namespace Kora::Automation

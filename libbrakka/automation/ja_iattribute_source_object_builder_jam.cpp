@@ -8,7 +8,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kInterface = "QVOpen.IAttributeSourceObjectBuilder";
+constexpr const char* kInterface = Kora::JAM::kAttributeSourceObjectBuilderInterface;
 
 JAM_type_class_s* g_error_list_type = nullptr;
 JAM_type_class_s* g_object_type = nullptr;
@@ -19,7 +19,8 @@ void ja_iattribute_source_object_builder_destroy_class() { JAM_destroy_interface
 Binding g_binding{.class_name = kInterface,
                   .superclass = "QVOpen.Object",
                   .unit = "ja_iattribute_source_object_builder_jam",
-                  .initialise = ja_iattribute_source_object_builder_initialise_class};
+                  .initialise = ja_iattribute_source_object_builder_initialise_class,
+                  .object_kind = ObjectKind::Interface};
 
 #define JA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_MEMBERS(X, P)                                                        \
   X(P, auto_assign_attributes, 0, "AutoAssignAttributes",                                                       \
@@ -38,14 +39,7 @@ JA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, IATTRIBUTE_SOU
 
 // An interface prints nothing of its own: the builder's sub-objects and its tag as an object.
 void ja_iattribute_source_object_builder_print(const void* tag_address, const char* label, int flag) {
-  const tag_t tag = tag_address != nullptr ? *static_cast<const tag_t*>(tag_address) : NULL_TAG;
-  if (label != nullptr) JAM_test_print_tag_start(tag, label, flag);
-  if (Kora::JAM::Autotest::APIPrintEnabled(kInterface)) {
-    if (Kora::JAM::Autotest::m_subobjectNesting == 1) JAM_test_print_subobjects_of_object(tag_address, label, 0);
-    JAM_test_print_tag_of_class(tag, "QVOpen.Object", nullptr, 0);
-  }
-  JAM_test_print_call_custom_print_fn(tag_address, label, kInterface);
-  if (label != nullptr) JAM_test_print_ptr_end();
+  PrintTestData(g_binding, tag_address, label, flag, nullptr);
 }
 
 void ja_iattribute_source_object_builder_initialise_class() {

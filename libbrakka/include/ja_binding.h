@@ -27,7 +27,7 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
 #define JA_OP_ENTRY_DECLARATION(P, name, params, args) extern "C" BRAKKA_EXPORT int XJA_##P##_##name params;
 // In the unit, where member_<name> is the member's Wrapped type.
 #define JA_OP_JOURNALLED(P, name, params, args) \
-  int name params override { return member_##name::Journalled args; }
+  int name params override { return member_##name::Forward args; }
 #define JA_OP_UNJOURNALLED(P, name, params, args) \
   int name params override { return JAX_##P##_##name args; }
 #define JA_OP_ENTRY(P, name, params, args) \

@@ -23,6 +23,13 @@
 
 namespace Kora::Automation {
 
+// How a class's objects are held, which decides how its autotest print opens and closes.
+enum class ObjectKind {
+  Tagged,     // a tagged host object or builder, printed by its tag
+  Transient,  // an object held by pointer that is no tagged host object, printed by its pointer
+  Interface   // an interface class: opened by the tag, closed as a pointer element
+};
+
 // Module-level state of one binding unit `ja_<class>_jam`.
 struct Binding {
   const char* class_name;      // "QVOpen.Vuvorov.MassCalculationBuilder"
@@ -36,6 +43,9 @@ struct Binding {
   // An interface the class implements besides its superclass (JAM_add_interface), printed after
   // the superclass part of an autotest print; null for none.
   const char* added_interface = nullptr;
+  ObjectKind object_kind = ObjectKind::Tagged;
+  // The short class name a transient object prints with ("ExternalFileReference").
+  const char* short_name = nullptr;
 };
 
 // Sets the initialised flag; false when the class initialisation had begun already.
@@ -62,13 +72,16 @@ enum class OperandKind {
   ResultDouble,
   ResultLogical,
   ResultInt,
-  ResultTagArray,  // takes two parameters: int* count, tag_t** array (a new SM array)
-  OutLogical,      // an output beside the result
-  InStringArray,       // int count, const char* const* array
-  InUtf8StringArray,   // the same, texts in UTF-8 whatever the locale
-  InEnumArray,         // int count, const E* array
+  ResultTagArray,         // takes two parameters: int* count, tag_t** array (a new SM array)
+  OutLogical,             // an output beside the result
+  InStringArray,          // int count, const char* const* array
+  InUtf8StringArray,      // the same, texts in UTF-8 whatever the locale
+  InEnumArray,            // int count, const E* array
   ResultUtf8StringArray,  // int* count, char*** array (a new SM array of new SM texts)
-  ResultEnumArray         // int* count, E** array (a new SM array)
+  ResultEnumArray,        // int* count, E** array (a new SM array)
+  OutPtrArray,            // int* count, T*** array (a new SM array of objects held by pointer)
+  InIdClass,              // an int value of an id class
+  ResultIdClass           // int* value of an id class
 };
 
 // One journalled operand: its kind, its journal name and, for typed kinds, the address of the
@@ -127,6 +140,15 @@ inline Operand ResultUtf8StringArray(const char* name) { return {OperandKind::Re
 inline Operand ResultEnumArray(const char* name, JAM_type_enum_s* const* enumeration) {
   return {OperandKind::ResultEnumArray, name, nullptr, enumeration};
 }
+inline Operand OutPtrArray(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::OutPtrArray, name, type};
+}
+inline Operand InIdClass(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::InIdClass, name, type};
+}
+inline Operand ResultIdClass(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::ResultIdClass, name, type};
+}
 // An input array of as many elements as the array before it, which gave the count.
 inline Operand WithSameCount(Operand array) {
   array.same_count = true;
@@ -141,6 +163,9 @@ struct Member {
   std::string javascript;  // "" records none
   int method_attributes = 0;
   std::vector<Operand> operands;
+  // Dispose of a transient object: the record notes the object's destruction, and the journalled
+  // forms run through the runtime's disposer.
+  bool destroys_object = false;
 };
 
 // A method: journal name and operands; no JavaScript name unless given.
@@ -148,6 +173,8 @@ Member Method(const char* name, std::initializer_list<Operand> operands = {}, co
 // Accessors: the JavaScript name follows JavaScriptAccessorName.
 Member Getter(const char* property, Operand result);
 Member Setter(const char* property, Operand argument);
+// The Dispose method of a transient class.
+Member DisposeMember(const char* name = "Dispose");
 // The member with method attributes recorded (JAM_set_method_attributes).
 Member WithMethodAttributes(Member member, int attributes);
 // The accessor with no JavaScript name recorded, for a class whose scripts reach the property by
@@ -172,6 +199,11 @@ class Recorder {
         next == OperandKind::InUtf8StringArray || next == OperandKind::InEnumArray) {
       count_ = value;
       has_count_ = true;
+      return;
+    }
+    if (next == OperandKind::InIdClass) {
+      const Operand& op = Take(OperandKind::InIdClass, "id-class value");
+      JAM_in_idclass(Type(op), &value, op.name);
       return;
     }
     const Operand& op = Take(OperandKind::InInt, "int");
@@ -247,9 +279,14 @@ class Recorder {
   void Add(int*& result) {
     const OperandKind next = Peek();
     if (next == OperandKind::ResultTagArray || next == OperandKind::ResultUtf8StringArray ||
-        next == OperandKind::ResultEnumArray) {
+        next == OperandKind::ResultEnumArray || next == OperandKind::OutPtrArray) {
       result_count_ = result;
       has_count_ = true;
+      return;
+    }
+    if (next == OperandKind::ResultIdClass) {
+      const Operand& op = Take(OperandKind::ResultIdClass, "id-class result");
+      JAM_result_idclass(Type(op), result, op.name);
       return;
     }
     const Operand& op = Take(OperandKind::ResultInt, "int result");
@@ -271,6 +308,13 @@ class Recorder {
     int* count = TakeResultCount();
     const Operand& op = Take(OperandKind::ResultEnumArray, "enumeration array result");
     JAM_result_enum_array(Enumeration(op), count, result, op.name);
+  }
+  template <class T>
+  requires std::is_class_v<T>
+  void Add(T***& array) {
+    int* count = TakeResultCount();
+    const Operand& op = Take(OperandKind::OutPtrArray, "object array output");
+    JAM_out_ptr_array(Type(op), count, array, op.name);
   }
   template <class E>
     requires(std::is_enum_v<E> && !std::is_const_v<E>)
@@ -345,6 +389,12 @@ class Recorder {
 };
 
 template <class Obj>
+void DestroyObject(Obj object) {
+  static_assert(std::is_pointer_v<Obj>, "only an object held by pointer is disposed of");
+  JAM_destroy_ptr(static_cast<const void*>(object));
+}
+
+template <class Obj>
 void RecordObject(Obj& object) {
   if constexpr (std::is_same_v<Obj, tag_t>) {
     JAM_this(object);
@@ -376,6 +426,9 @@ int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t re
   try {
     detail::StartRecord(binding, member, replay);
     detail::RecordObject(object);
+    if constexpr (std::is_pointer_v<Obj>) {
+      if (member.destroys_object) detail::DestroyObject(object);
+    }
     detail::Recorder recorder(binding, member);
     (recorder.Add(args), ...);
     recorder.Finish();
@@ -414,7 +467,9 @@ template <class A>
 constexpr bool IsResultArray() {
   if constexpr (std::is_pointer_v<A> && std::is_pointer_v<std::remove_pointer_t<A>>) {
     using E = std::remove_pointer_t<std::remove_pointer_t<A>>;
-    return std::is_same_v<A, tag_t**> || std::is_same_v<A, char***> || std::is_enum_v<E>;
+    bool objects = false;  // an array of objects held by pointer
+    if constexpr (std::is_pointer_v<E>) objects = std::is_class_v<std::remove_pointer_t<E>>;
+    return std::is_same_v<A, tag_t**> || std::is_same_v<A, char***> || std::is_enum_v<E> || objects;
   } else {
     return false;
   }
@@ -525,18 +580,37 @@ struct Wrapped<Impl, B, M, Line, Finish, int (*)(Obj, Args...)> {
     return Journal<Impl, Finish>(B, M, Line, &Replay, object, args...);
   }
   static int Unjournalled(Obj object, Args... args) { return Impl(object, args...); }
+  // What the journalled implementation of the class interface runs: the journalling wrapper, or
+  // for Dispose the runtime's disposer with the journalling wrapper.
+  static int Forward(Obj object, Args... args) {
+    if constexpr (std::is_pointer_v<Obj> && sizeof...(Args) == 0) {
+      if (M.destroys_object) return JAM_run_disposer(&Journalled, object);
+    }
+    return Journalled(object, args...);
+  }
+  // The disposer operation after Dispose: the function that disposes of an object.
+  template <bool Journalling>
+  static int (*DisposerOf())(Obj) {
+    if constexpr (Journalling) {
+      return &Journalled;
+    } else {
+      return &Unjournalled;
+    }
+  }
   // The journalled or the unjournalled form, as a class interface's implementation chooses.
   template <bool Journalling>
   static int Call(Obj object, Args... args) {
     if constexpr (Journalling) {
-      return Journalled(object, args...);
+      return Forward(object, args...);
     } else {
       return Unjournalled(object, args...);
     }
   }
-  static void Replay(Kora::JAM::Call& call) { Kora::Automation::Replay(&Journalled, call); }
+  // Through Forward: a replayed Dispose goes through the runtime's disposer as well, which
+  // refuses an object disposed of already.
+  static void Replay(Kora::JAM::Call& call) { Kora::Automation::Replay(&Forward, call); }
   static int Entry(Obj object, Args... args) {
-    return Kora::Automation::Entry([&] { return Journalled(object, args...); });
+    return Kora::Automation::Entry([&] { return Forward(object, args...); });
   }
 };
 
@@ -595,14 +669,24 @@ void LogForUndo(Kora::OM::Object* object);
 void PrintTestData(const Binding& binding, const void* tag_address, const char* label, int flag,
                    const std::function<void(tag_t tag)>& print_properties);
 
+// ja_<class>_print of a transient class: the pointer element (the short class name) when
+// labelled, the getters (print_getters, given the pointer) when printing is on for the class, the
+// custom print function and the end; no sub-objects or class part, the object being no tagged
+// host object.
+void PrintTransientTestData(const Binding& binding, const void* pointer_address, const char* label, int flag,
+                            const std::function<void(const void* pointer)>& print_getters);
+
+// A getter printed as a method block: `print_value` calls the getter and prints its value when it
+// answers 0, and answers the getter's code, printed as an error when it is not 0; an exception
+// (converted, stamped with level 0, reported above 65) prints its code as an error.
+void PrintMethod(const Binding& binding, const char* method, int line, const std::function<int()>& print_value);
+
 // An object-valued getter printed as a method: its object by tag when object details are on and
-// there is one, else by pointer; a failing getter's code (converted, stamped with level 0,
-// reported above 65) is printed as an error.
+// there is one, else by pointer; a failing getter's code is printed as an error.
 template <class Obj, class T>
 void PrintObjectMethod(const Binding& binding, const char* method, tag_t tag, int (*getter)(Obj*, T**),
                        const char* value_name, const char* class_name, int line) {
-  JAM_test_print_method_start(method);
-  try {
+  PrintMethod(binding, method, line, [&]() -> int {
     T* value = nullptr;
     auto* object = dynamic_cast<Obj*>(Kora::JAM::detail::ObjectOfTag(tag));
     // An object of another class is printed as a failure of the getter, never handed to it.
@@ -610,17 +694,14 @@ void PrintObjectMethod(const Binding& binding, const char* method, tag_t tag, in
       ERROR_raise(binding.unit, line, OM_ERR_WRONG_CLASS, "Tag %u names no object of %s", tag, binding.class_name);
     }
     const int status = getter(object, &value);
-    if (status != 0) {
-      JAM_test_print_error(method, status);
-    } else if (Kora::JAM::Autotest::m_objectDetails == 1 && value != nullptr) {
+    if (status != 0) return status;
+    if (Kora::JAM::Autotest::m_objectDetails == 1 && value != nullptr) {
       JAM_test_print_param_object(TAG_ask_tag_of_pointer(value), value_name, class_name, 0);
     } else {
       JAM_test_print_param_ptr(value, value_name, class_name, 0);
     }
-  } catch (std::exception& caught) {
-    JAM_test_print_error(method, ConvertCaughtForPrint(binding, caught, line));
-  }
-  JAM_test_print_method_end(method);
+    return 0;
+  });
 }
 
 }  // namespace Kora::Automation

@@ -42,11 +42,29 @@ void Autotest::ClearOutput() {
   detail::State().autotest_depth = 0;
 }
 
-void Autotest::PrintObject(tag_t object, const char* label) {
-  const std::string class_name = detail::AutomationClassOfObject(TAG_ask_pointer_of_tag(object));
+namespace {
+
+// The print function of a class, the class initialised first when it is not described yet (its
+// initialisation registers the print function).
+JAM_print_fn_t PrintFunctionOf(const std::string& class_name) {
   const ClassDescription* d = Types::FindClass(class_name.c_str());
-  if (d == nullptr || d->print == nullptr) return;
-  d->print(&object, label, 0);
+  if (!class_name.empty() && (d == nullptr || !d->defined)) {
+    FileInitializer::Initialize(class_name.c_str());
+    d = Types::FindClass(class_name.c_str());
+  }
+  return d != nullptr ? d->print : nullptr;
+}
+
+}  // namespace
+
+void Autotest::PrintObject(tag_t object, const char* label) {
+  if (JAM_print_fn_t print = PrintFunctionOf(detail::AutomationClassOfObject(TAG_ask_pointer_of_tag(object)))) {
+    print(&object, label, 0);
+  }
+}
+
+void Autotest::PrintPointer(const void* object, const char* class_name, const char* label) {
+  if (JAM_print_fn_t print = PrintFunctionOf(class_name != nullptr ? class_name : "")) print(&object, label, 0);
 }
 
 }  // namespace Kora::JAM
@@ -103,6 +121,26 @@ void PrintStringProperty(const char* name, tag_t, const std::function<int(char**
     AutotestWrite(std::string(name) + " " + (value_name ? value_name : "") + " = " + Quoted(text));
   }
   SM_free(text);
+}
+
+void PrintTextProperty(const char* name, tag_t tag, const std::function<int(TEXT_s*)>& getter, const char* value_name) {
+  PrintStringProperty(
+      name, tag,
+      [&getter](char** out) {
+        TEXT_s text;
+        const int status = getter(&text);
+        *out = status == 0 && text.str != nullptr ? SM_string_copy(text.str) : nullptr;
+        TEXT_free(&text);
+        return status;
+      },
+      value_name);
+}
+
+void PrintObjectProperty(const char* name, tag_t, const std::function<int(tag_t*)>& getter, const char* value_name,
+                         const char* class_name) {
+  PrintProperty<tag_t>(name, value_name, getter, [class_name](tag_t value) {
+    return std::string("object ") + (class_name ? class_name : "") + " " + std::to_string(value);
+  });
 }
 
 void PrintEnumProperty(const char* name, tag_t, JAM_type_enum_s* enum_type, const std::function<int(int*)>& getter,
@@ -221,6 +259,18 @@ void JAM_test_print_param_enum(const char* member_text, const char* name, int pr
 void JAM_test_print_param_invalid_enum(int value, const char* name, int print_type) {
   AutotestWrite(std::string("param ") + (name ? name : "") + " = <invalid " + std::to_string(value) + "> " +
                 std::to_string(print_type));
+}
+
+void JAM_test_print_struct_start(const char* struct_short_name, const char* name, int print_type) {
+  AutotestWrite(std::string("<struct ") + (struct_short_name ? struct_short_name : "") + " " + (name ? name : "") +
+                " " + std::to_string(print_type) + ">");
+  ++State().autotest_depth;
+}
+
+void JAM_test_print_struct_end(const char* struct_short_name, int print_type) {
+  --State().autotest_depth;
+  AutotestWrite(std::string("</struct ") + (struct_short_name ? struct_short_name : "") + " " +
+                std::to_string(print_type) + ">");
 }
 
 bool JAM_test_is_printing() {

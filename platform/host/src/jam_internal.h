@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct OpenCall {
   bool journalled = false;  // becomes a journal record at its end
   // Readers of results and outputs, one per operand (empty for inputs).
   std::vector<std::function<void(JournalOperand&)>> readers;
+  const void* destroyed = nullptr;  // the object the call destroys (JAM_destroy_ptr)
 };
 
 struct RegisteredInterfaces {
@@ -51,6 +53,8 @@ struct Runtime {
   bool guard_takes = true;
   // Objects associated with a template class (by their tag, or their pointer).
   std::map<const void*, std::string> template_classes;
+  // Transient objects destroyed by a call and not handed out again since.
+  std::set<const void*> disposed;
   // Autotest.
   bool print_all = false;
   std::vector<std::string> print_classes;

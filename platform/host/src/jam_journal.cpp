@@ -97,6 +97,8 @@ void NoteIdentity(JournalOperand& operand, tag_t object) {
 
 void SetObject(JournalOperand& operand, const void* object, bool object_manager) {
   operand.pointer = object;
+  // An object handed out at the place of one destroyed before is a new object.
+  if (operand.role == OperandRole::Result || operand.role == OperandRole::Out) State().disposed.erase(object);
   operand.integer = 0;
   if (object_manager && object != nullptr) {
     operand.integer = TAG_ask_tag_of_pointer(static_cast<const Kora::OM::Object*>(object));
@@ -115,6 +117,11 @@ Kora::JAM::JournalRecord EndInnermost(int status, bool by_guard) {
   call.record.ended = true;
   call.record.status = status;
   call.record.ended_by_guard = by_guard;
+  // A dispose that failed left its object in place.
+  if (status == 0 && !by_guard && call.destroyed != nullptr) {
+    state.template_classes.erase(call.destroyed);
+    state.disposed.insert(call.destroyed);
+  }
   if (status == 0 && !by_guard) {
     for (size_t i = 0; i < call.readers.size(); ++i) {
       if (call.readers[i]) {
@@ -342,6 +349,55 @@ void JAM_out_logical(bool* value, const char* name) {
   AddReader([value](JournalOperand& operand) { operand.integer = *value ? 1 : 0; });
 }
 
+void JAM_out_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
+                          bool object_manager, const char* name) {
+  Add(OperandRole::Out, OperandKind::ObjectArray, name, "JAM_out_ptr_array").type = ClassName(class_type);
+  AddReader([count, reader = std::move(reader), object_manager](JournalOperand& operand) {
+    operand.length = *count;
+    operand.tags.clear();
+    operand.pointers.clear();
+    const void* const* objects = reader();
+    for (int i = 0; objects != nullptr && i < *count; ++i) {
+      JournalOperand element;
+      element.role = operand.role;
+      SetObject(element, objects[i], object_manager);
+      operand.tags.push_back(static_cast<tag_t>(element.integer));
+      operand.pointers.push_back(objects[i]);
+    }
+  });
+}
+
+namespace {
+
+// The call the id class's creator gives for a value ("" when the class has none).
+std::string IdClassCall(const JAM_type_class_s* class_type, int value) {
+  const Kora::JAM::IdClassObjectCreator* creator = class_type != nullptr ? class_type->description.id_creator : nullptr;
+  if (creator == nullptr) return std::string();
+  char* args = creator->GetCreatorMethodArgs(value);
+  std::string text = std::to_string(creator->GetCreatorOwningObject()) + " " + creator->GetCreatorClassName() + "." +
+                     creator->GetCreatorMethod() + "(" + (args != nullptr ? args : "") + ")";
+  SM_free(args);
+  return text;
+}
+
+}  // namespace
+
+void JAM_in_idclass(JAM_type_class_s* class_type, const int* value, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::IdClass, name, "JAM_in_idclass");
+  operand.type = ClassName(class_type);
+  operand.integer = *value;
+  operand.text = IdClassCall(class_type, *value);
+  operand.has_value = true;
+}
+
+void JAM_result_idclass(JAM_type_class_s* class_type, int* result, const char* name) {
+  Add(OperandRole::Result, OperandKind::IdClass, name, "JAM_result_idclass").type = ClassName(class_type);
+  AddReader([class_type, result](JournalOperand& operand) {
+    operand.integer = *result;
+    operand.text = IdClassCall(class_type, *result);
+  });
+}
+
 void JAM_out_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
                        JAM_ParameterAttribute attribute) {
   JournalOperand& added = Add(OperandRole::Out, OperandKind::TagArray, name, "JAM_out_tag_array");
@@ -352,6 +408,17 @@ void JAM_out_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, 
     operand.tags.clear();
     if (*array != nullptr && *count > 0) operand.tags.assign(*array, *array + *count);
   });
+}
+
+void JAM_destroy_ptr(const void* object) {
+  OpenCall& call = Open("JAM_destroy_ptr");
+  call.record.destroys_this = true;
+  call.destroyed = object;
+}
+
+int JAM_run_disposer_fn(const std::function<int()>& dispose, const void* object) {
+  if (object != nullptr && State().disposed.count(object) != 0) return JAM_ERR_DISPOSED;
+  return dispose();
 }
 
 void JAM_end_of_arguments() { Open("JAM_end_of_arguments").record.arguments_ended = true; }

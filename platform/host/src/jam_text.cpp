@@ -43,6 +43,10 @@ const char* KindName(OperandKind kind) {
       return "string_array";
     case OperandKind::EnumArray:
       return "enum_array";
+    case OperandKind::ObjectArray:
+      return "object_array";
+    case OperandKind::IdClass:
+      return "idclass";
   }
   return "?";
 }
@@ -170,9 +174,10 @@ double RealWord(const std::vector<std::string>& words, size_t index, int number)
 }
 
 OperandKind KindOf(const std::string& word, int number) {
-  for (OperandKind kind : {OperandKind::Tag, OperandKind::TagArray, OperandKind::String, OperandKind::Enum,
-                           OperandKind::Double, OperandKind::Logical, OperandKind::Int, OperandKind::Object,
-                           OperandKind::Implicit, OperandKind::StringArray, OperandKind::EnumArray}) {
+  for (OperandKind kind :
+       {OperandKind::Tag, OperandKind::TagArray, OperandKind::String, OperandKind::Enum, OperandKind::Double,
+        OperandKind::Logical, OperandKind::Int, OperandKind::Object, OperandKind::Implicit, OperandKind::StringArray,
+        OperandKind::EnumArray, OperandKind::ObjectArray, OperandKind::IdClass}) {
     if (word == KindName(kind)) return kind;
   }
   Bad(number, "an unknown operand kind");
@@ -206,18 +211,22 @@ void WriteValue(std::string& out, const JournalOperand& o) {
     case OperandKind::String:
       out += o.null_text ? " null" : " " + Quote(o.text);
       break;
+    case OperandKind::IdClass:
+      out += " " + std::to_string(o.integer) + " " + Quote(o.text);
+      break;
     case OperandKind::TagArray:
-      out += " " + std::to_string(o.length) + " " + std::to_string(o.tags.size());
-      for (tag_t tag : o.tags) out += " " + std::to_string(tag);
-      break;
+    case OperandKind::ObjectArray:
     case OperandKind::StringArray:
-      out += " " + std::to_string(o.length) + " " + std::to_string(o.texts.size());
+    case OperandKind::EnumArray: {
+      const size_t size = o.kind == OperandKind::StringArray ? o.texts.size()
+                          : o.kind == OperandKind::EnumArray ? o.values.size()
+                                                             : o.tags.size();
+      out += " " + std::to_string(o.length) + " " + std::to_string(size);
+      for (tag_t tag : o.tags) out += " " + std::to_string(tag);
       for (const std::string& text : o.texts) out += " " + Quote(text);
-      break;
-    case OperandKind::EnumArray:
-      out += " " + std::to_string(o.length) + " " + std::to_string(o.values.size());
       for (int value : o.values) out += " " + std::to_string(value);
       break;
+    }
     case OperandKind::Implicit:
       break;
   }
@@ -247,23 +256,26 @@ void ReadValue(JournalOperand& o, const std::vector<std::string>& words, size_t 
         o.text = Text(words, at, number);
       }
       break;
-    case OperandKind::TagArray: {
-      o.length = static_cast<int>(Integer(words, at, number));
-      const int64_t count = Integer(words, at + 1, number);
-      if (count < 0 || at + 2 + static_cast<size_t>(count) != words.size()) Bad(number, "a tag array of another size");
-      for (int64_t k = 0; k < count; ++k) o.tags.push_back(static_cast<tag_t>(Integer(words, at + 2 + k, number)));
+    case OperandKind::IdClass:
+      o.integer = Integer(words, at, number);
+      o.text = Text(words, at + 1, number);
       break;
-    }
+    case OperandKind::TagArray:
+    case OperandKind::ObjectArray:
     case OperandKind::StringArray:
     case OperandKind::EnumArray: {
       o.length = static_cast<int>(Integer(words, at, number));
       const int64_t count = Integer(words, at + 1, number);
-      if (count < 0 || at + 2 + static_cast<size_t>(count) != words.size()) Bad(number, "an array of another size");
-      for (int64_t k = 0; k < count; ++k) {
+      if (count < 0 || at + 2 + static_cast<size_t>(count) != words.size()) {
+        Bad(number, o.kind == OperandKind::TagArray ? "a tag array of another size" : "an array of another size");
+      }
+      for (size_t word = at + 2; word < words.size(); ++word) {
         if (o.kind == OperandKind::StringArray) {
-          o.texts.push_back(Text(words, at + 2 + k, number));
+          o.texts.push_back(Text(words, word, number));
+        } else if (o.kind == OperandKind::EnumArray) {
+          o.values.push_back(static_cast<int>(Integer(words, word, number)));
         } else {
-          o.values.push_back(static_cast<int>(Integer(words, at + 2 + k, number)));
+          o.tags.push_back(static_cast<tag_t>(Integer(words, word, number)));
         }
       }
       break;
@@ -302,6 +314,7 @@ std::string Journal::FormatRecord(const JournalRecord& r) {
     if (!o.sid.empty()) out += " sid " + Quote(o.sid_part) + " " + Quote(o.sid_context) + " " + Quote(o.sid);
     out += "\n";
   }
+  if (r.destroys_this) out += "  destroy_this\n";
   if (r.arguments_ended) out += "  arguments_end\n";
   if (!r.find_object.empty()) out += "  find " + Quote(r.find_object) + "\n";
   if (r.ended) {
@@ -370,6 +383,8 @@ std::vector<JournalRecord> Journal::ReadText(const std::string& text) {
       }
       ReadValue(o, identified ? std::vector<std::string>(w.begin(), w.begin() + 6) : w, 5, number);
       open->operands.push_back(std::move(o));
+    } else if (key == "destroy_this") {
+      open->destroys_this = true;
     } else if (key == "arguments_end") {
       open->arguments_ended = true;
     } else if (key == "find") {
@@ -444,8 +459,10 @@ Call::Call(const JournalRecord& record) {
         AddLogical(o.integer != 0);
         break;
       case OperandKind::Int:
+      case OperandKind::IdClass:  // an id-class value is handed on as its number
         AddInt(static_cast<int>(o.integer));
         break;
+      case OperandKind::ObjectArray:  // only ever an output
       case OperandKind::Implicit:
         break;
     }
@@ -461,7 +478,8 @@ Call::~Call() {
     }
     // A replayed call hands out its result arrays like texts: new SM arrays the call frees.
     if (cell.role == OperandRole::Result &&
-        (cell.kind == OperandKind::TagArray || cell.kind == OperandKind::EnumArray)) {
+        (cell.kind == OperandKind::TagArray || cell.kind == OperandKind::EnumArray ||
+         cell.kind == OperandKind::ObjectArray)) {
       void* array = nullptr;
       std::memcpy(&array, cell.storage, sizeof array);
       SM_free(array);
@@ -544,10 +562,12 @@ const tag_t* Call::GetTagArray(int index) const {
   return cell.tags.empty() ? nullptr : cell.tags.data();
 }
 
-int Call::GetStringArrayCount(int index) const {
-  const Cell& cell = At(index, OperandKind::StringArray);
+int Call::ArrayCount(int index, OperandKind kind) const {
+  const Cell& cell = At(index, kind);
   return cell.length < 0 ? 0 : cell.length;
 }
+
+int Call::GetStringArrayCount(int index) const { return ArrayCount(index, OperandKind::StringArray); }
 
 const char* const* Call::GetStringArray(int index) const {
   const Cell& cell = At(index, OperandKind::StringArray);
@@ -557,10 +577,7 @@ const char* const* Call::GetStringArray(int index) const {
   return cell.text_pointers.empty() ? nullptr : cell.text_pointers.data();
 }
 
-int Call::GetEnumArrayCount(int index) const {
-  const Cell& cell = At(index, OperandKind::EnumArray);
-  return cell.length < 0 ? 0 : cell.length;
-}
+int Call::GetEnumArrayCount(int index) const { return ArrayCount(index, OperandKind::EnumArray); }
 
 const int* Call::GetEnumArray(int index) const {
   const Cell& cell = At(index, OperandKind::EnumArray);
@@ -578,11 +595,23 @@ void* Call::CellStorage(int index) {
 int* Call::ResultCountCell(int index) {
   CellStorage(index);
   const OperandKind kind = operands_[index].kind;
-  if (kind != OperandKind::TagArray && kind != OperandKind::StringArray && kind != OperandKind::EnumArray) {
+  if (kind != OperandKind::TagArray && kind != OperandKind::StringArray && kind != OperandKind::EnumArray &&
+      kind != OperandKind::ObjectArray) {
     ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call is no array result", index);
   }
   return &operands_[index].length;
 }
+
+namespace {
+
+// An array's elements padded with empty ones to the count a replayed call reads, so that the array
+// is never read beyond its end.
+template <class T>
+void PadTo(std::vector<T>& elements, int count) {
+  if (count > 0 && elements.size() < static_cast<size_t>(count)) elements.resize(static_cast<size_t>(count), T{});
+}
+
+}  // namespace
 
 void Call::AddTag(tag_t tag) {
   Cell cell;
@@ -633,19 +662,17 @@ void Call::AddTagArray(std::vector<tag_t> tags, int length, int* count_reference
   cell.tags = std::move(tags);
   cell.length = length;
   cell.count_reference = count_reference;
-  // Room for the count the replay hands on, so that the array is never read beyond its end.
-  const int count = count_reference != nullptr ? *count_reference : (length < 0 ? 1 : length);
-  if (count > 0 && cell.tags.size() < static_cast<size_t>(count)) cell.tags.resize(count, NULL_TAG);
+  // Room for the count the replay hands on.
+  PadTo(cell.tags, count_reference != nullptr ? *count_reference : (length < 0 ? 1 : length));
   operands_.push_back(std::move(cell));
 }
 
-// The elements are padded to the recorded count, so that the array is never read beyond its end.
 void Call::AddStringArray(std::vector<std::string> texts, int length) {
   Cell cell;
   cell.kind = OperandKind::StringArray;
   cell.texts = std::move(texts);
   cell.length = length;
-  if (length > 0 && cell.texts.size() < static_cast<size_t>(length)) cell.texts.resize(length);
+  PadTo(cell.texts, length);
   operands_.push_back(std::move(cell));
 }
 
@@ -654,7 +681,7 @@ void Call::AddEnumArray(std::vector<int> values, int length) {
   cell.kind = OperandKind::EnumArray;
   cell.values = std::move(values);
   cell.length = length;
-  if (length > 0 && cell.values.size() < static_cast<size_t>(length)) cell.values.resize(length, 0);
+  PadTo(cell.values, length);
   operands_.push_back(std::move(cell));
 }
 
@@ -705,12 +732,17 @@ JAM_replay_fn_t ReplayFunctionOf(const JournalRecord& record) {
   return find();
 }
 
+// Objects held by pointer that are no object-manager objects, recording to replay (this process).
+using PointerMap = std::map<const void*, const void*>;
+
 // The record with the objects of the recording replaced by those of the replay.
-JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map) {
+JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map, const PointerMap& pointers) {
   JournalRecord mapped = record;
   for (JournalOperand& o : mapped.operands) {
     if (o.role != OperandRole::This && o.role != OperandRole::In) continue;
-    if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
+    if (o.kind == OperandKind::Object && o.integer == 0) {
+      if (auto it = pointers.find(o.pointer); it != pointers.end()) o.pointer = it->second;
+    } else if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
       o.integer = MappedObject(map, o);
     } else if (o.kind == OperandKind::TagArray) {
       for (tag_t& tag : o.tags) tag = Mapped(map, tag);
@@ -719,15 +751,20 @@ JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map) {
   return mapped;
 }
 
-void LearnObjects(const JournalRecord& recorded, const JournalRecord& replayed, TagMap& map) {
+void LearnObjects(const JournalRecord& recorded, const JournalRecord& replayed, TagMap& map, PointerMap& pointers) {
   if (recorded.operands.size() != replayed.operands.size()) return;
   for (size_t i = 0; i < recorded.operands.size(); ++i) {
     const JournalOperand& a = recorded.operands[i];
     const JournalOperand& b = replayed.operands[i];
     if ((a.role != OperandRole::Result && a.role != OperandRole::Out) || !a.has_value || !b.has_value) continue;
+    if (a.kind == OperandKind::Object && a.integer == 0 && a.pointer != nullptr) pointers[a.pointer] = b.pointer;
+    for (size_t k = 0; a.kind == OperandKind::ObjectArray && k < a.pointers.size() && k < b.pointers.size(); ++k) {
+      if (a.tags[k] == NULL_TAG && a.pointers[k] != nullptr) pointers[a.pointers[k]] = b.pointers[k];
+    }
     if ((a.kind == OperandKind::Tag || a.kind == OperandKind::Object) && a.integer != 0) {
       map[static_cast<tag_t>(a.integer)] = static_cast<tag_t>(b.integer);
-    } else if (a.kind == OperandKind::TagArray && a.tags.size() == b.tags.size()) {
+    } else if ((a.kind == OperandKind::TagArray || a.kind == OperandKind::ObjectArray) &&
+               a.tags.size() == b.tags.size()) {
       for (size_t k = 0; k < a.tags.size(); ++k) {
         if (a.tags[k] != NULL_TAG) map[a.tags[k]] = b.tags[k];
       }
@@ -740,6 +777,7 @@ void LearnObjects(const JournalRecord& recorded, const JournalRecord& replayed, 
 ReplayOutcome Journal::Replay(const std::vector<JournalRecord>& records) {
   ReplayOutcome outcome;
   TagMap map;
+  PointerMap pointers;
   auto& journal = detail::State().journal;
   for (const JournalRecord& record : records) {
     const size_t before = journal.size();
@@ -750,7 +788,7 @@ ReplayOutcome Journal::Replay(const std::vector<JournalRecord>& records) {
         ERROR_raise(__FILE__, __LINE__, JAM_ERR_NO_REPLAY, "No replay of %s %s", record.class_name.c_str(),
                     record.method.c_str());
       }
-      Call call(MappedRecord(record, map));
+      Call call(MappedRecord(record, map, pointers));
       replay(call);
       status = call.AskStatus();
     } catch (const Kora::Error::Exception& error) {
@@ -759,7 +797,7 @@ ReplayOutcome Journal::Replay(const std::vector<JournalRecord>& records) {
     }
     outcome.statuses.push_back(status);
     for (size_t i = before; i < journal.size(); ++i) outcome.records.push_back(journal[i]);
-    if (journal.size() > before) LearnObjects(record, journal[before], map);
+    if (journal.size() > before) LearnObjects(record, journal[before], map, pointers);
   }
   return outcome;
 }

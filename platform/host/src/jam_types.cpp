@@ -1,7 +1,6 @@
 // Descriptions of automation classes, template classes, enumerations and structures; builder
 // initialisation, traversal of builder sub-objects and named attribute values.
-#include "jam_internal.h"
-
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/jax_builder.h>
 #include <kora/property.h>
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include "jam_internal.h"
 
 namespace Kora::JAM::detail {
 
@@ -174,6 +175,12 @@ JAM_type_class_s* JAM_create_class(const char* name, const char* superclass) { r
 JAM_type_class_s* JAM_create_interface(const char* name, const char* superclass) {
   return Create(name, superclass, true);
 }
+JAM_type_class_s* JAM_create_idclass(const char* name, Kora::JAM::IdClassObjectCreator* creator) {
+  JAM_type_class_s* type = Create(name, "QVOpen.Object", false);
+  NoteDescription(std::string("create_idclass ") + (name ? name : "") + (creator != nullptr ? "" : " without creator"));
+  type->description.id_creator = creator;
+  return type;
+}
 void JAM_destroy_class(const char* name, const char* superclass) { Destroy(name, superclass, false); }
 void JAM_destroy_interface(const char* name, const char* superclass) { Destroy(name, superclass, true); }
 
@@ -274,6 +281,16 @@ int JAM_find_object(const char* collection_class, tag_t collection, const char* 
   const Kora::JAM::ClassDescription* described = Kora::JAM::Types::FindClass(collection_class);
   if (described == nullptr || described->find_object == nullptr) return JAM_ERR_NO_FIND_OBJECT;
   return described->find_object(collection, identifier, found);
+}
+
+tag_t JAM_get_canned_tag(JAM_canned_tag_t canned) {
+  switch (canned) {
+    case JAM_CANNED_TAG_DISPLAY_PART:
+      return CONTEXT_ask_display_part();
+    case JAM_CANNED_TAG_WORK_PART:
+      return CONTEXT_ask_work_part();
+  }
+  ERROR_raise(__FILE__, __LINE__, JAM_ERR_CANNED_TAG, "%d is no canned tag", static_cast<int>(canned));
 }
 
 const char* JAM_ask_class_name(const JAM_type_class_s* class_type) {

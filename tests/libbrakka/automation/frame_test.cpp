@@ -1,8 +1,7 @@
 // The call frame on the sample classes: the journal records of calls, failures ending their
 // record with the code, replay, class initialisation, property owners and builders.
-#include "sample_automation.h"
-
 #include <gtest/gtest.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/jam.h>
 #include <kora/part.h>
@@ -15,6 +14,8 @@
 #include <clocale>
 #include <memory>
 #include <string>
+
+#include "sample_automation.h"
 
 namespace {
 
@@ -523,9 +524,14 @@ TEST_F(FrameTest, AutotestPrintsTheBuildersProperties) {
   Kora::JAM::Autotest::EnableAPIPrint("QVOpen.Test.SampleBuilder");
   Journal::Clear();
   Kora::JAM::Autotest::PrintObject(tag, "b");
+  const tag_t list = static_cast<Kora::SELECT_OBJECT_list*>(builder->m_objects)->askTag();
   EXPECT_EQ(Kora::JAM::Autotest::Output(), "<tag " + T(tag) +
                                                " b 0>\n"
+                                               "  GetObjects objects = object QVOpen.SelectQVObjectList " +
+                                               T(list) +
+                                               "\n"
                                                "  GetName name = \"printed\"\n"
+                                               "  GetNameText name = \"printed\"\n"
                                                "  GetDisplayMode displayMode = Modes.Wide\n"
                                                "  GetCount count = 3\n"
                                                "  GetScale scale = 1\n"
@@ -571,6 +577,152 @@ TEST_F(FrameTest, AnObjectGetterPrintsAsAMethod) {
             "</method GetObjects>\n");
   EXPECT_NE(SYSLOG_ask_contents().find("ja_test_sample_builder_jam"), std::string::npos);
   EXPECT_EQ(Journal::Records().size(), 1u);  // the creation only: printing journals nothing
+}
+
+// ---- Transient objects, id classes and printing before a first call ------------------------------
+
+using sample::SampleReference;
+
+TEST_F(FrameTest, TransientObjectsAreJournalledByPointerAndDisposedOfOnce) {
+  const int live = SampleReference::live;
+  int count = 0;
+  SampleReference** references = nullptr;
+  ASSERT_EQ(XJA_SAMPLE_COLLECTION_GetSampleReferences(part_, &count, &references), 0);
+  ASSERT_EQ(count, 2);
+  char* name = nullptr;
+  ASSERT_EQ(XJA_SAMPLE_REFERENCE_get_Name(references[0], &name), 0);
+  EXPECT_STREQ(name, "first");
+  SM_free(name);
+  ASSERT_EQ(XJA_SAMPLE_REFERENCE_Dispose(references[0]), 0);
+  EXPECT_EQ(SampleReference::live, live + 1);
+  EXPECT_EQ(Journal::WriteText(),
+            "call \"QVOpen.Test.SampleCollection\" 0 \"GetSampleReferences\"\n"
+            "  this tag \"this\" \"\" 0 " +
+                T(part_) +
+                "\n"
+                "  out object_array \"references\" \"QVOpen.Test.SampleReference\" 0 2 2 0 0\n"
+                "  arguments_end\n"
+                "end 0\n"
+                "call \"QVOpen.Test.SampleReference\" 1 \"Name\"\n"
+                "  this object \"this\" \"\" 0 0\n"
+                "  result string \"name\" \"\" 0 \"first\"\n"
+                "  arguments_end\n"
+                "end 0\n"
+                "call \"QVOpen.Test.SampleReference\" 0 \"Dispose\"\n"
+                "  this object \"this\" \"\" 0 0\n"
+                "  destroy_this\n"
+                "  arguments_end\n"
+                "end 0\n");
+
+  // Disposed of once: a second dispose is refused before any call, and frees nothing again.
+  EXPECT_EQ(XJA_SAMPLE_REFERENCE_Dispose(references[0]), JAM_ERR_DISPOSED);
+  EXPECT_EQ(Journal::Records().size(), 3u);
+  EXPECT_EQ(SampleReference::live, live + 1);
+
+  // The disposer operation: the journalling wrapper journals, the implementation does not.
+  auto* journalled =
+      Kora::Automation::JournalledInterface<sample::TestSampleReference_Interface>("QVOpen.Test.SampleReference");
+  auto* unjournalled =
+      Kora::Automation::UnjournalledInterface<sample::TestSampleReference_Interface>("QVOpen.Test.SampleReference");
+  EXPECT_NE(journalled->Disposer(), unjournalled->Disposer());
+  EXPECT_EQ(unjournalled->Disposer()(references[1]), 0);
+  EXPECT_EQ(Journal::Records().size(), 3u);
+  EXPECT_EQ(SampleReference::live, live);
+  SM_free(references);
+}
+
+TEST_F(FrameTest, AReplayedDisposeDisposesOfTheObjectTheReplayMade) {
+  const int live = SampleReference::live;
+  int count = 0;
+  SampleReference** references = nullptr;
+  ASSERT_EQ(XJA_SAMPLE_COLLECTION_GetSampleReferences(part_, &count, &references), 0);
+  auto* journalled =
+      Kora::Automation::JournalledInterface<sample::TestSampleReference_Interface>("QVOpen.Test.SampleReference");
+  ASSERT_EQ(journalled->Dispose(references[1]), 0);
+  ASSERT_EQ(sample::JAX_SAMPLE_REFERENCE_Dispose(references[0]), 0);
+  SM_free(references);
+  const std::vector<JournalRecord> recorded = Journal::Records();
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_TRUE(recorded[1].destroys_this);
+  EXPECT_EQ(Journal::WriteText(Journal::ReadText(Journal::WriteText(recorded))), Journal::WriteText(recorded));
+
+  Journal::Clear();
+  const Kora::JAM::ReplayOutcome outcome = Journal::Replay(recorded);
+  EXPECT_EQ(outcome.statuses, (std::vector<int>{0, 0}));
+  ASSERT_EQ(outcome.records.size(), 2u);
+  const std::vector<const void*>& made = outcome.records[0].operands[1].pointers;
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(outcome.records[1].operands[0].pointer, made[1]);  // the replay's own second reference
+  EXPECT_EQ(Journal::WriteText(outcome.records), Journal::WriteText(recorded));
+  EXPECT_EQ(SampleReference::live, live + 1);
+  ASSERT_EQ(sample::JAX_SAMPLE_REFERENCE_Dispose(static_cast<SampleReference*>(const_cast<void*>(made[0]))), 0);
+}
+
+TEST_F(FrameTest, IdClassValuesAreJournalledWithTheCallThatFindsThemAgain) {
+  CONTEXT_set_work_part(part_);
+  int next = 0;
+  ASSERT_EQ(XJA_SAMPLE_COLLECTION_ShadeOf(part_, 4, &next), 0);
+  EXPECT_EQ(next, 5);
+  const std::string found = T(part_) + " QVOpen.Test.ShadeManager.Shades.Find(\\\"shade ";
+  const std::string expected =
+      "call \"QVOpen.Test.SampleCollection\" 0 \"ShadeOf\"\n"
+      "  this tag \"this\" \"\" 0 " +
+      T(part_) +
+      "\n"
+      "  in idclass \"shade\" \"QVOpen.Test.SampleShade\" 0 4 \"" +
+      found +
+      "4\\\")\"\n"
+      "  result idclass \"next\" \"QVOpen.Test.SampleShade\" 0 5 \"" +
+      found +
+      "5\\\")\"\n"
+      "  arguments_end\n"
+      "end 0\n";
+  EXPECT_EQ(Journal::WriteText(), expected);
+  const Kora::JAM::ClassDescription* shade = Kora::JAM::Types::FindClass("QVOpen.Test.SampleShade");
+  ASSERT_NE(shade, nullptr);
+  EXPECT_EQ(shade->superclass, "QVOpen.Object");
+  EXPECT_NE(shade->id_creator, nullptr);
+
+  const std::vector<JournalRecord> read = Journal::ReadText(expected);
+  Journal::Clear();
+  const Kora::JAM::ReplayOutcome outcome = Journal::Replay(read);
+  EXPECT_EQ(outcome.statuses, (std::vector<int>{0}));
+  EXPECT_EQ(Journal::WriteText(outcome.records), expected);
+}
+
+// Printing needs the class's print function, which its initialisation registers: a print before
+// any journalled call of the class initialises it. Run on its own (as ctest does) neither class is
+// initialised before the print; after other tests of the same process they are.
+TEST_F(FrameTest, PrintingBeforeAnyCallOfTheClassInitialisesIt) {
+  tag_t tag = NULL_TAG;
+  const tag_t tags[] = {first_};
+  ASSERT_EQ(sample::JAX_SAMPLE_COLLECTION_create_sample_builder(part_, 1, tags, &tag), 0);
+  int count = 0;
+  SampleReference** references = nullptr;
+  ASSERT_EQ(sample::JAX_SAMPLE_COLLECTION_GetSampleReferences(part_, &count, &references), 0);
+  Kora::JAM::Autotest::DisableAPIPrint();
+  Kora::JAM::Autotest::ClearOutput();
+  Kora::JAM::Autotest::PrintObject(tag, "b");
+  EXPECT_TRUE(sample::g_sample_builder_binding.initialised);
+  Kora::JAM::Autotest::EnableAPIPrint("QVOpen.Test.SampleReference");
+  Kora::JAM::Autotest::PrintPointer(references[0], "QVOpen.Test.SampleReference", "r");
+  Kora::JAM::Autotest::DisableAPIPrint();
+  Kora::JAM::Autotest::PrintPointer(references[1], "QVOpen.Test.SampleReference", nullptr);
+  EXPECT_TRUE(sample::g_sample_reference_binding.initialised);
+  EXPECT_EQ(Kora::JAM::Autotest::Output(), "<tag " + T(tag) +
+                                               " b 0>\n"
+                                               "  custom QVOpen.Test.SampleBuilder b\n"
+                                               "</tag>\n"
+                                               "<ptr SampleReference r 0>\n"
+                                               "  <method GetName>\n"
+                                               "    param name = \"first\" 0\n"
+                                               "  </method GetName>\n"
+                                               "  custom QVOpen.Test.SampleReference r\n"
+                                               "</ptr>\n"
+                                               "custom QVOpen.Test.SampleReference \n");
+  EXPECT_TRUE(Journal::Records().empty());
+  for (int i = 0; i < count; ++i) sample::JAX_SAMPLE_REFERENCE_Dispose(references[i]);
+  SM_free(references);
 }
 
 }  // namespace

@@ -269,9 +269,18 @@ void ja_test_sample_builder_initialise_builder(tag_t builder, bool defaults) {
   });
 }
 
+// The name as a TEXT_s, as getters of texts answer it.
+int SampleNameText(SampleBuilder* builder, TEXT_s* text) {
+  TEXT_init_string(text, builder->m_name != nullptr ? builder->m_name : "");
+  return 0;
+}
+
 void ja_test_sample_builder_print_test_data(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_sample_builder_binding, tag_address, label, flag, [](tag_t tag) {
+    JAM_test_print_object_prop("GetObjects", tag, JAX_SAMPLE_BUILDER_get_Objects, "objects",
+                               "QVOpen.SelectQVObjectList");
     JAM_test_print_string_prop("GetName", tag, JAX_SAMPLE_BUILDER_get_Name, "name");
+    JAM_test_print_text_prop("GetNameText", tag, SampleNameText, "name");
     JAM_test_print_enum_prop("GetDisplayMode", tag, g_modes_enum, JAX_SAMPLE_BUILDER_get_DisplayMode, "displayMode",
                              "Modes");
     JAM_test_print_int_prop("GetCount", tag, JAX_SAMPLE_BUILDER_get_Count, "count");
@@ -395,6 +404,28 @@ void ja_test_sample_collection_replay_create_sample_builder(Kora::JAM::Call& cal
   Replay(&ja_test_sample_collection_journalled_create_sample_builder, call);
 }
 
+JAM_type_class_s* g_reference_type = nullptr;
+JAM_type_class_s* g_shade_type = nullptr;
+
+const Member kGetReferences = Method("GetSampleReferences", {OutPtrArray("references", &g_reference_type)});
+const Member kShadeOf = Method("ShadeOf", {InIdClass("shade", &g_shade_type), ResultIdClass("next", &g_shade_type)});
+using GetReferencesMember =
+    Wrapped<&JAX_SAMPLE_COLLECTION_GetSampleReferences, g_sample_collection_binding, kGetReferences, __LINE__>;
+using ShadeOfMember = Wrapped<&JAX_SAMPLE_COLLECTION_ShadeOf, g_sample_collection_binding, kShadeOf, __LINE__>;
+
+// Shades are plain numbers; a journal finds one again by its name through the work part.
+class SampleShadeCreator : public Kora::JAM::IdClassObjectCreator {
+ public:
+  const char* GetCreatorMethod() const override { return "Shades.Find"; }
+  char* GetCreatorMethodArgs(int value) const override { return SM_sprintf("\"shade %d\"", value); }
+  tag_t GetCreatorOwningObject() const override { return JAM_get_canned_tag(JAM_CANNED_TAG_WORK_PART); }
+  const char* GetCreatorClassName() const override { return "QVOpen.Test.ShadeManager"; }
+};
+SampleShadeCreator g_shade_creator;
+Kora::JAM::FileInitializer g_shade_initializer(
+    "QVOpen.Test.SampleShade", [] { JAM_create_idclass("QVOpen.Test.SampleShade", &g_shade_creator); },
+    [] { JAM_destroy_class("QVOpen.Test.SampleShade", "QVOpen.Object"); });
+
 void ja_test_sample_collection_print_test_data(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_sample_collection_binding, tag_address, label, flag, {});
 }
@@ -405,6 +436,9 @@ void ja_test_sample_collection_initialise_class() {
   JAM_lookup_or_create_class("QVOpen.Object");
   g_builder_type = JAM_lookup_or_create_class("QVOpen.Test.SampleBuilder");
   g_qvobject_type = JAM_lookup_or_create_class("QVOpen.QVObject");
+  g_reference_type = JAM_lookup_or_create_class("QVOpen.Test.SampleReference");
+  Kora::JAM::FileInitializer::Initialize("QVOpen.Test.SampleShade");
+  g_shade_type = JAM_lookup_or_create_class("QVOpen.Test.SampleShade");
   g_sample_collection_binding.type = JAM_create_class("QVOpen.Test.SampleCollection", "QVOpen.Object");
   JAM_test_register_print_fn("QVOpen.Test.SampleCollection", ja_test_sample_collection_print_test_data);
 }
@@ -415,6 +449,10 @@ class TestSampleCollection_JournalledImpl : public TestSampleCollection_Interfac
   int create_sample_builder(tag_t part, int count, const tag_t* tags, tag_t* builder) override {
     return ja_test_sample_collection_journalled_create_sample_builder(part, count, tags, builder);
   }
+  int GetSampleReferences(tag_t part, int* count, SampleReference*** references) override {
+    return GetReferencesMember::Forward(part, count, references);
+  }
+  int ShadeOf(tag_t part, int shade, int* next) override { return ShadeOfMember::Forward(part, shade, next); }
 };
 class TestSampleCollection_UnjournalledImpl : public TestSampleCollection_Interface {
  public:
@@ -422,15 +460,120 @@ class TestSampleCollection_UnjournalledImpl : public TestSampleCollection_Interf
   int create_sample_builder(tag_t part, int count, const tag_t* tags, tag_t* builder) override {
     return JAX_SAMPLE_COLLECTION_create_sample_builder(part, count, tags, builder);
   }
+  int GetSampleReferences(tag_t part, int* count, SampleReference*** references) override {
+    return JAX_SAMPLE_COLLECTION_GetSampleReferences(part, count, references);
+  }
+  int ShadeOf(tag_t part, int shade, int* next) override { return JAX_SAMPLE_COLLECTION_ShadeOf(part, shade, next); }
 };
 TestSampleCollection_JournalledImpl g_collection_journalled;
 TestSampleCollection_UnjournalledImpl g_collection_unjournalled;
 
 BindingRegistration g_collection_registration(
     "QVOpen.Test.SampleCollection", &g_collection_journalled, &g_collection_unjournalled,
-    {{0, "CreateSampleBuilder", ja_test_sample_collection_replay_create_sample_builder}},
+    {{0, "CreateSampleBuilder", ja_test_sample_collection_replay_create_sample_builder},
+     {0, "GetSampleReferences", GetReferencesMember::Replay},
+     {0, "ShadeOf", ShadeOfMember::Replay}},
     ja_test_sample_collection_initialise_class,
     [] { JAM_destroy_class("QVOpen.Test.SampleCollection", "QVOpen.Object"); });
+
+// ---- Binding unit of "QVOpen.Test.SampleReference" -------------------------------------------------
+
+void ja_test_sample_reference_initialise_class();
+
+}  // namespace
+
+int SampleReference::live = 0;
+
+int JAX_SAMPLE_COLLECTION_GetSampleReferences(tag_t part, int* count, SampleReference*** references) {
+  if (part == NULL_TAG) ERROR_raise(__FILE__, __LINE__, 3520011, "Part is NULL, cannot do operation");
+  *count = 2;
+  *references = static_cast<SampleReference**>(SM_alloc(2 * sizeof(SampleReference*)));
+  (*references)[0] = new SampleReference{"first"};
+  (*references)[1] = new SampleReference{"second"};
+  SampleReference::live += 2;
+  return 0;
+}
+
+int JAX_SAMPLE_COLLECTION_ShadeOf(tag_t, int shade, int* next) {
+  *next = shade + 1;
+  return 0;
+}
+
+int JAX_SAMPLE_REFERENCE_get_Name(SampleReference* reference, char** name) {
+  if (reference == nullptr) return 3520011;
+  *name = SM_string_copy(reference->name.c_str());
+  return 0;
+}
+
+int JAX_SAMPLE_REFERENCE_Dispose(SampleReference* reference) {
+  if (reference == nullptr) return 3520011;
+  delete reference;
+  --SampleReference::live;
+  return 0;
+}
+
+Binding g_sample_reference_binding{.class_name = "QVOpen.Test.SampleReference",
+                                   .superclass = "QVOpen.TransientObject",
+                                   .unit = "ja_test_sample_reference_jam",
+                                   .initialise = ja_test_sample_reference_initialise_class,
+                                   .object_kind = ObjectKind::Transient,
+                                   .short_name = "SampleReference"};
+
+namespace {
+
+const Member kReferenceName = Getter("Name", ResultString("name"));
+const Member kReferenceDispose = DisposeMember();
+using ReferenceNameMember =
+    Wrapped<&JAX_SAMPLE_REFERENCE_get_Name, g_sample_reference_binding, kReferenceName, __LINE__>;
+using ReferenceDisposeMember =
+    Wrapped<&JAX_SAMPLE_REFERENCE_Dispose, g_sample_reference_binding, kReferenceDispose, __LINE__>;
+
+// A transient object's getters print as method blocks.
+void ja_test_sample_reference_print(const void* pointer_address, const char* label, int flag) {
+  PrintTransientTestData(g_sample_reference_binding, pointer_address, label, flag, [](const void* pointer) {
+    auto* reference = static_cast<SampleReference*>(const_cast<void*>(pointer));
+    PrintMethod(g_sample_reference_binding, "GetName", __LINE__, [reference] {
+      char* name = nullptr;
+      const int status = JAX_SAMPLE_REFERENCE_get_Name(reference, &name);
+      if (status == 0) JAM_test_print_param_string(name, "name", 0);
+      SM_free(name);
+      return status;
+    });
+  });
+}
+
+void ja_test_sample_reference_initialise_class() {
+  if (!BeginClassInitialisation(g_sample_reference_binding)) return;
+  g_sample_reference_binding.type = JAM_create_class("QVOpen.Test.SampleReference", "QVOpen.TransientObject");
+  JAM_test_register_print_fn("QVOpen.Test.SampleReference", ja_test_sample_reference_print);
+}
+
+class TestSampleReference_JournalledImpl : public TestSampleReference_Interface {
+ public:
+  unsigned int GetInterfaceCode() const override { return 0x0A5A3B03; }
+  int get_Name(SampleReference* reference, char** name) override {
+    return ReferenceNameMember::Forward(reference, name);
+  }
+  int Dispose(SampleReference* reference) override { return ReferenceDisposeMember::Forward(reference); }
+  int (*Disposer())(SampleReference*) override { return ReferenceDisposeMember::DisposerOf<true>(); }
+};
+class TestSampleReference_UnjournalledImpl : public TestSampleReference_Interface {
+ public:
+  unsigned int GetInterfaceCode() const override { return 0x0A5A3B03; }
+  int get_Name(SampleReference* reference, char** name) override {
+    return JAX_SAMPLE_REFERENCE_get_Name(reference, name);
+  }
+  int Dispose(SampleReference* reference) override { return JAX_SAMPLE_REFERENCE_Dispose(reference); }
+  int (*Disposer())(SampleReference*) override { return ReferenceDisposeMember::DisposerOf<false>(); }
+};
+TestSampleReference_JournalledImpl g_reference_journalled;
+TestSampleReference_UnjournalledImpl g_reference_unjournalled;
+
+BindingRegistration g_reference_registration(
+    "QVOpen.Test.SampleReference", &g_reference_journalled, &g_reference_unjournalled,
+    {{1, "Name", ReferenceNameMember::Replay}, {0, "Dispose", ReferenceDisposeMember::Replay}},
+    ja_test_sample_reference_initialise_class,
+    [] { JAM_destroy_class("QVOpen.Test.SampleReference", "QVOpen.TransientObject"); });
 
 }  // namespace
 
@@ -513,4 +656,17 @@ extern "C" int XJA_SAMPLE_BUILDER_set_Enabled(sample::SampleBuilder* b, bool v) 
 }
 extern "C" int XJA_SAMPLE_BUILDER_Fail(sample::SampleBuilder* b, int code) {
   return Kora::Automation::Entry([&] { return sample::ja_test_sample_builder_journalled_Fail(b, code); });
+}
+extern "C" int XJA_SAMPLE_COLLECTION_GetSampleReferences(tag_t part, int* count,
+                                                         sample::SampleReference*** references) {
+  return sample::GetReferencesMember::Entry(part, count, references);
+}
+extern "C" int XJA_SAMPLE_COLLECTION_ShadeOf(tag_t part, int shade, int* next) {
+  return sample::ShadeOfMember::Entry(part, shade, next);
+}
+extern "C" int XJA_SAMPLE_REFERENCE_get_Name(sample::SampleReference* reference, char** name) {
+  return sample::ReferenceNameMember::Entry(reference, name);
+}
+extern "C" int XJA_SAMPLE_REFERENCE_Dispose(sample::SampleReference* reference) {
+  return sample::ReferenceDisposeMember::Entry(reference);
 }

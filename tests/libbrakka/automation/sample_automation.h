@@ -10,6 +10,8 @@
 #include <kora/part.h>
 #include <kora/select_object_list.h>
 
+#include <string>
+
 namespace sample {
 
 enum JA_SAMPLE_BUILDER_Modes { JA_SAMPLE_BUILDER_Narrow = 0, JA_SAMPLE_BUILDER_Wide = 1, JA_SAMPLE_BUILDER_Full = 2 };
@@ -70,14 +72,39 @@ class TestSampleBuilder_Interface : public Kora::JAM::IJAInterface {
 };
 constexpr unsigned int kSampleBuilderInterfaceCode = 0x0A5A3B01;
 
+// A transient object held by pointer ("QVOpen.Test.SampleReference"): no tagged host object, made
+// by the collection's GetSampleReferences and disposed of by its Dispose.
+struct SampleReference {
+  std::string name;
+  static int live;  // references made and not yet disposed of
+};
+
 class TestSampleCollection_Interface : public Kora::JAM::IJAInterface {
  public:
   virtual int create_sample_builder(tag_t part, int count, const tag_t* tags, tag_t* builder) = 0;
+  virtual int GetSampleReferences(tag_t part, int* count, SampleReference*** references) = 0;
+  virtual int ShadeOf(tag_t part, int shade, int* next) = 0;
 };
+
+class TestSampleReference_Interface : public Kora::JAM::IJAInterface {
+ public:
+  virtual int get_Name(SampleReference* reference, char** name) = 0;
+  virtual int Dispose(SampleReference* reference) = 0;
+  virtual int (*Disposer())(SampleReference* reference) = 0;
+};
+
+// Implementation functions of the collection's further members and of the reference.
+// Two new references, "first" and "second", in a new SM array.
+int JAX_SAMPLE_COLLECTION_GetSampleReferences(tag_t part, int* count, SampleReference*** references);
+// The shade after the one given (an id-class value of "QVOpen.Test.SampleShade").
+int JAX_SAMPLE_COLLECTION_ShadeOf(tag_t part, int shade, int* next);
+int JAX_SAMPLE_REFERENCE_get_Name(SampleReference* reference, char** name);
+int JAX_SAMPLE_REFERENCE_Dispose(SampleReference* reference);
 
 // The binding units' state (so tests can see the initialised flags).
 extern Kora::Automation::Binding g_sample_builder_binding;
 extern Kora::Automation::Binding g_sample_collection_binding;
+extern Kora::Automation::Binding g_sample_reference_binding;
 // How often each class initialisation described its class.
 extern int g_sample_builder_descriptions;
 
@@ -96,3 +123,7 @@ extern "C" int XJA_SAMPLE_BUILDER_set_Scale(sample::SampleBuilder* builder, doub
 extern "C" int XJA_SAMPLE_BUILDER_get_Enabled(sample::SampleBuilder* builder, bool* enabled);
 extern "C" int XJA_SAMPLE_BUILDER_set_Enabled(sample::SampleBuilder* builder, bool enabled);
 extern "C" int XJA_SAMPLE_BUILDER_Fail(sample::SampleBuilder* builder, int code);
+extern "C" int XJA_SAMPLE_COLLECTION_GetSampleReferences(tag_t part, int* count, sample::SampleReference*** references);
+extern "C" int XJA_SAMPLE_COLLECTION_ShadeOf(tag_t part, int shade, int* next);
+extern "C" int XJA_SAMPLE_REFERENCE_get_Name(sample::SampleReference* reference, char** name);
+extern "C" int XJA_SAMPLE_REFERENCE_Dispose(sample::SampleReference* reference);

@@ -428,8 +428,10 @@ TEST_F(InterfaceObjects, TheNavigatorAndTheJournalKnowAnInterfaceByItsOwnAnswers
   EXPECT_EQ(OM_find_object_by_sid(part_, "", sid.c_str()), NULL_TAG);
   EXPECT_EQ(OM_find_object_by_sid(part_, ".ProductInterface", "MOUNT"), NULL_TAG);
 
-  // The automation runtime knows it by its journal class.
+  // The automation runtime knows it by its journal class. The class is described first, so that
+  // its own initialisation (which a print runs) does not replace the print function.
   g_printed.clear();
+  Kora::JAM::FileInitializer::Initialize("QVOpen.Assemblies.ProductInterface.InterfaceObject");
   JAM_test_register_print_fn("QVOpen.Assemblies.ProductInterface.InterfaceObject", PrintInterface);
   Kora::JAM::Autotest::PrintObject(face->askTag(), "face");
   EXPECT_EQ(g_printed, std::vector<std::string>{std::to_string(face->askTag())});

@@ -1,10 +1,11 @@
 // The automation runtime's descriptions and registries (classes, enumerations, interfaces, file
 // initialisers), the property values and the property mapper with its chain of owners.
+#include <gtest/gtest.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/jam.h>
+#include <kora/part.h>
 #include <kora/property.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -200,6 +201,40 @@ TEST(JamProperties, AClassIsAnsweredByTheOwnerOfItsNearestDescribedAncestor) {
   EXPECT_EQ(Kora::JAM::PropertyMapper::GetOwnerClassName(
                 Kora::JAM::PropertyMapper::GetPropertyOwner("QVOpen.Test.HostTypes.SmallBox")),
             "QVOpen.TaggedObject");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JamTypes, CannedTagsNameTheDisplayAndTheWorkPartOfTheMoment) {
+  const tag_t display = PART_create("jam_canned_display", PART_UNITS_MM);
+  const tag_t work = PART_create("jam_canned_work", PART_UNITS_MM);
+  CONTEXT_set_display_part(display);
+  CONTEXT_set_work_part(work);
+  EXPECT_EQ(JAM_get_canned_tag(JAM_CANNED_TAG_DISPLAY_PART), display);
+  EXPECT_EQ(JAM_get_canned_tag(JAM_CANNED_TAG_WORK_PART), work);
+  CONTEXT_set_work_part(display);
+  EXPECT_EQ(JAM_get_canned_tag(JAM_CANNED_TAG_WORK_PART), display);
+  EXPECT_EQ(CodeOf([] { JAM_get_canned_tag(static_cast<JAM_canned_tag_t>(9)); }), JAM_ERR_CANNED_TAG);
+}
+
+// A structure value prints as a block of its fields, at the print types the caller gives.
+TEST(JamAutotest, AStructurePrintsAsABlockOfItsFields) {
+  Kora::JAM::Autotest::ClearOutput();
+  JAM_test_print_method_start("GetOrigin");
+  JAM_test_print_struct_start("Point3d", "origin", 1);
+  JAM_test_print_param_double(1.5, "X", 2);
+  JAM_test_print_param_double(-2, "Y", 2);
+  JAM_test_print_struct_end("Point3d", 1);
+  JAM_test_print_method_end("GetOrigin");
+  EXPECT_EQ(Kora::JAM::Autotest::Output(),
+            "<method GetOrigin>\n"
+            "  <struct Point3d origin 1>\n"
+            "    param X = 1.5 2\n"
+            "    param Y = -2 2\n"
+            "  </struct Point3d 1>\n"
+            "</method GetOrigin>\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <kora/om.h>
 #include <kora/tag.h>
+#include <kora/ustring.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -29,6 +30,8 @@ constexpr int JAM_ERR_OWNER_REGISTERED = 3610010;  // a second property owner fo
 constexpr int JAM_ERR_NO_PROPERTY = 3610011;       // a property that no owner of the class knows
 constexpr int JAM_ERR_BAD_CLASS = 3610012;         // a class description that contradicts an earlier one
 constexpr int JAM_ERR_NO_FIND_OBJECT = 3610013;    // a collection class that declares no find-object function
+constexpr int JAM_ERR_DISPOSED = 3610014;          // a transient object disposed of already
+constexpr int JAM_ERR_CANNED_TAG = 3610015;        // a canned tag the runtime does not know
 
 // Exception codes handed to the entry guard's filter: a C++ exception, or a machine fault
 // (JAM_EXCEPTION_FAULT_BASE plus the signal number).
@@ -47,7 +50,29 @@ using JAM_class_attribute_t = int;
 
 namespace Kora::JAM {
 class Call;
+
+// How the journal expresses a value of an id class (a class whose values are plain numbers, such
+// as palette colours): as a call that finds the value again, `<owning object>.<method>(<args>)`
+// on an object of the creator's class.
+class IdClassObjectCreator {
+ public:
+  virtual ~IdClassObjectCreator() = default;
+  virtual const char* GetCreatorMethod() const = 0;
+  // A new SM text the caller frees.
+  virtual char* GetCreatorMethodArgs(int value) const = 0;
+  virtual tag_t GetCreatorOwningObject() const = 0;
+  virtual const char* GetCreatorClassName() const = 0;
+};
 }  // namespace Kora::JAM
+
+// Objects the runtime names without a journal identifier of their own.
+enum JAM_canned_tag_t {
+  JAM_CANNED_TAG_DISPLAY_PART = 3,
+  JAM_CANNED_TAG_WORK_PART = 4,
+};
+// The tag a canned tag names now (NULL_TAG when there is no such object now); JAM_ERR_CANNED_TAG
+// for a value that is no canned tag.
+tag_t JAM_get_canned_tag(JAM_canned_tag_t canned);
 
 // A member's replay function: performs the call a record describes and stores its status in it.
 using JAM_replay_fn_t = void (*)(Kora::JAM::Call& call);
@@ -167,6 +192,32 @@ void JAM_out_enum(JAM_type_enum_s* enum_type, E* value, const char* name) {
 }
 void JAM_out_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
                        JAM_ParameterAttribute attribute);
+// An output array of objects held by pointer (a count and a new SM array of pointers the caller
+// frees); object-manager objects are recorded by their tags, others by their place in this process.
+void JAM_out_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
+                          bool object_manager, const char* name);
+template <class T>
+void JAM_out_ptr_array(JAM_type_class_s* class_type, int* count, T*** array, const char* name) {
+  JAM_out_object_array(
+      class_type, count, [array] { return reinterpret_cast<const void* const*>(*array); },
+      std::is_base_of_v<Kora::OM::Object, T>, name);
+}
+// Values of an id class (JAM_create_idclass), recorded with the call its creator gives for them.
+void JAM_in_idclass(JAM_type_class_s* class_type, const int* value, const char* name);
+void JAM_result_idclass(JAM_type_class_s* class_type, int* result, const char* name);
+
+// The object of the open call (a transient object held by pointer) is destroyed by it: the
+// runtime forgets what it knew of the object (its template class) and refuses to dispose of it
+// again until a call hands the same place out as a new object.
+void JAM_destroy_ptr(const void* object);
+// Runs the dispose function of a transient object (the journalling wrapper of its Dispose, or
+// the implementation) and answers its code; JAM_ERR_DISPOSED, without a call, for an object
+// disposed of already.
+int JAM_run_disposer_fn(const std::function<int()>& dispose, const void* object);
+template <class T>
+int JAM_run_disposer(int (*dispose)(T*), T* object) {
+  return JAM_run_disposer_fn([dispose, object] { return dispose(object); }, object);
+}
 
 void JAM_end_of_arguments();
 // Whether a caught exception of this code must go on to the entry point's guard rather than be
@@ -251,6 +302,8 @@ JAM_type_enum_s* JAM_lookup_or_create_enum(const char* enum_name, int value_size
 JAM_type_struct_s* JAM_lookup_struct(const char* name);
 JAM_type_class_s* JAM_create_class(const char* name, const char* superclass);
 JAM_type_class_s* JAM_create_interface(const char* name, const char* superclass);
+// A class whose values are plain numbers: journalled through its creator (kept, never freed).
+JAM_type_class_s* JAM_create_idclass(const char* name, Kora::JAM::IdClassObjectCreator* creator);
 void JAM_destroy_class(const char* name, const char* superclass);
 void JAM_destroy_interface(const char* name, const char* superclass);
 void JAM_add_enum_member(JAM_type_enum_s* enum_type, const char* member, int value);
@@ -310,6 +363,7 @@ struct ClassDescription {
   JAM_builder_init_fn_t initialise_builder = nullptr;
   JAM_find_object_fn_t find_object = nullptr;
   std::vector<std::string> creator_methods;  // methods of this class that create builders
+  IdClassObjectCreator* id_creator = nullptr;  // of an id class (JAM_create_idclass)
 };
 struct EnumDescription {
   std::string name;
@@ -401,7 +455,21 @@ class JournalPauser {
 
 // ---- Journal -------------------------------------------------------------------------------------
 enum class OperandRole { This, In, Out, Result };
-enum class OperandKind { Tag, TagArray, String, Enum, Double, Logical, Int, Object, Implicit, StringArray, EnumArray };
+enum class OperandKind {
+  Tag,
+  TagArray,
+  String,
+  Enum,
+  Double,
+  Logical,
+  Int,
+  Object,
+  Implicit,
+  StringArray,
+  EnumArray,
+  ObjectArray,  // objects held by pointer: their tags (0 for objects of no object manager)
+  IdClass       // the value and, in `text`, the call that finds it again
+};
 
 struct JournalOperand {
   OperandRole role = OperandRole::In;
@@ -419,6 +487,7 @@ struct JournalOperand {
   std::vector<int> values;         // an enumeration array
   int attribute = 0;
   const void* pointer = nullptr;  // an object given by pointer, in this process only
+  std::vector<const void*> pointers;  // the objects of an object array, in this process only
   std::string member;             // the enumeration member name of an enum value
   // An object given by tag or pointer that has a journal identifier: the name of its part, its naming
   // context and its identifier, by which a replay in another session finds it again.
@@ -439,6 +508,7 @@ struct JournalRecord {
   int status = 0;
   bool ended_by_guard = false;
   std::string find_object;
+  bool destroys_this = false;  // the call destroyed its object (JAM_destroy_ptr)
   JAM_replay_fn_t replay = nullptr;
 };
 
@@ -562,6 +632,7 @@ class Call {
     alignas(uint64_t) unsigned char storage[sizeof(uint64_t)] = {};
   };
   const Cell& At(int index, OperandKind kind) const;
+  int ArrayCount(int index, OperandKind kind) const;
   [[noreturn]] void WrongObject() const;
   void* CellStorage(int index);
   tag_t this_tag_ = NULL_TAG;
@@ -590,7 +661,12 @@ class Autotest {
   static void ClearOutput();
   // Prints an object through the print function of its automation class (the class of a
   // builder is its journal class name): nothing when the class has none.
+  // The class is initialised first when no call has done so yet, so that its print function is
+  // known.
   static void PrintObject(tag_t object, const char* label);
+  // Prints a transient object (held by pointer, no tagged host object) through the print function
+  // of its automation class, initialised first when needed: nothing when the class has none.
+  static void PrintPointer(const void* object, const char* class_name, const char* label);
 };
 
 }  // namespace Kora::JAM
@@ -623,6 +699,9 @@ void JAM_test_print_param_logical(bool value, const char* name, int print_type);
 void JAM_test_print_param_string(const char* value, const char* name, int print_type);
 void JAM_test_print_param_enum(const char* member_text, const char* name, int print_type);
 void JAM_test_print_param_invalid_enum(int value, const char* name, int print_type);
+// A structure value printed between its start and end, one parameter print per field.
+void JAM_test_print_struct_start(const char* struct_short_name, const char* name, int print_type);
+void JAM_test_print_struct_end(const char* struct_short_name, int print_type);
 
 namespace Kora::JAM::detail {
 // One property print: runs the getter (raising what it raises) and prints the value line.
@@ -634,6 +713,11 @@ void PrintDoubleProperty(const char* name, tag_t tag, const std::function<int(do
 void PrintIntProperty(const char* name, tag_t tag, const std::function<int(int*)>& getter, const char* value_name);
 // The object of a tag for a getter that takes a pointer (OM_ERR_* when there is none).
 Kora::OM::Object* ObjectOfTag(tag_t tag);
+
+void PrintTextProperty(const char* name, tag_t tag, const std::function<int(TEXT_s*)>& getter, const char* value_name);
+// An object value: its tag (NULL_TAG for none) and its class name.
+void PrintObjectProperty(const char* name, tag_t tag, const std::function<int(tag_t*)>& getter, const char* value_name,
+                         const char* class_name);
 
 // Adapts a getter that takes the object's tag, or a pointer to the object, to the tag printed.
 template <class O, class Value>
@@ -679,6 +763,32 @@ void JAM_test_print_double_prop(const char* name, tag_t tag, int (*getter)(O, do
 template <class O>
 void JAM_test_print_int_prop(const char* name, tag_t tag, int (*getter)(O, int*), const char* value_name) {
   Kora::JAM::detail::PrintIntProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
+}
+
+template <class O>
+void JAM_test_print_text_prop(const char* name, tag_t tag, int (*getter)(O, TEXT_s*), const char* value_name) {
+  Kora::JAM::detail::PrintTextProperty(name, tag, Kora::JAM::detail::Getter(tag, getter), value_name);
+}
+// An object-valued property: the getter answers the object's tag, or a pointer to an
+// object-manager object.
+template <class O, class V>
+void JAM_test_print_object_prop(const char* name, tag_t tag, int (*getter)(O, V*), const char* value_name,
+                                const char* class_name) {
+  auto typed = Kora::JAM::detail::Getter(tag, getter);
+  Kora::JAM::detail::PrintObjectProperty(
+      name, tag,
+      [typed](tag_t* value) {
+        V held{};
+        const int status = typed(&held);
+        if constexpr (std::is_same_v<V, tag_t>) {
+          *value = held;
+        } else {
+          static_assert(std::is_pointer_v<V>, "an object value is a tag or a pointer to an object");
+          *value = held != nullptr ? TAG_ask_tag_of_pointer(static_cast<const Kora::OM::Object*>(held)) : NULL_TAG;
+        }
+        return status;
+      },
+      value_name, class_name);
 }
 
 // Whether the autotest printing is on: API printing is enabled for every class or for some.
