@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "builders/builder_anatomy.h"
+
 namespace Kora::ModlUtilsJA {
 
 OM::ClassIdentifier SelectionListClassId = 0;
@@ -46,7 +48,7 @@ OM::ClassRegistration Registration() {
   return r;
 }
 
-OM::ClassRegistrant g_registrant(Registration());
+Vuvorov::anatomy::RegistrantHolder g_registrant(Registration());
 
 SelectObjectList_Interface* ListInterface() {
   return Automation::UnjournalledInterface<SelectObjectList_Interface>("QVOpen.SelectObjectList");

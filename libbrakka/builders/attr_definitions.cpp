@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "builders/builder_anatomy.h"
+
 namespace Kora {
 
 OM::ClassIdentifier ATTR_passwordClassId = 0, ATTR_definitionClassId = 0, ATTR_string_definitionClassId = 0,
@@ -127,32 +129,30 @@ const char* const kScalarAlias[] = {"ATTR_scalar_definition"};
 const char* const kLengthAlias[] = {"ATTR_length_definition"};
 const char* const kReferenceAlias[] = {"ATTR_reference_definition"};
 
-OM::ClassRegistrant g_password(Concrete<ATTR_password>("Kora::ATTR_password", kPasswordAlias, &ATTR_passwordClassId,
-                                                       1000, "Kora::RM_entity", 3, kPasswordAttributes, 0x4F2090E1u));
+Vuvorov::anatomy::RegistrantHolder g_password(Concrete<ATTR_password>("Kora::ATTR_password", kPasswordAlias,
+                                                                      &ATTR_passwordClassId, 1000, "Kora::RM_entity", 3,
+                                                                      kPasswordAttributes, 0x4F2090E1u));
 // Abstract: it has a create callback but no size, so no object of its own is made.
-OM::ClassRegistrant g_definition(Registration("Kora::ATTR_definition", kDefinitionAlias, &ATTR_definitionClassId, 2000,
-                                              OM_CLASS_FLAG_ABSTRACT, "Kora::RM_entity", 4, kDefinitionAttributes,
-                                              OM::Object::CustomConstructObjectFunction<ATTR_definition>, nullptr,
-                                              0xA531B751u));
-OM::ClassRegistrant g_string(Concrete<ATTR_string_definition>("Kora::ATTR_string_definition", kStringAlias,
-                                                              &ATTR_string_definitionClassId, 3000,
-                                                              "Kora::ATTR_definition", 2, kStringAttributes,
-                                                              0xB52C113Au));
-OM::ClassRegistrant g_int(Concrete<ATTR_int_definition>("Kora::ATTR_int_definition", kIntAlias,
-                                                        &ATTR_int_definitionClassId, 4000, "Kora::ATTR_definition", 2,
-                                                        kIntAttributes, 0xE14B25B7u));
+Vuvorov::anatomy::RegistrantHolder g_definition(Registration(
+    "Kora::ATTR_definition", kDefinitionAlias, &ATTR_definitionClassId, 2000, OM_CLASS_FLAG_ABSTRACT, "Kora::RM_entity",
+    4, kDefinitionAttributes, OM::Object::CustomConstructObjectFunction<ATTR_definition>, nullptr, 0xA531B751u));
+Vuvorov::anatomy::RegistrantHolder g_string(
+    Concrete<ATTR_string_definition>("Kora::ATTR_string_definition", kStringAlias, &ATTR_string_definitionClassId, 3000,
+                                     "Kora::ATTR_definition", 2, kStringAttributes, 0xB52C113Au));
+Vuvorov::anatomy::RegistrantHolder g_int(Concrete<ATTR_int_definition>("Kora::ATTR_int_definition", kIntAlias,
+                                                                       &ATTR_int_definitionClassId, 4000,
+                                                                       "Kora::ATTR_definition", 2, kIntAttributes,
+                                                                       0xE14B25B7u));
 // The scalar and length definitions have alike attribute lists, and so one checksum.
-OM::ClassRegistrant g_scalar(Concrete<ATTR_scalar_definition>("Kora::ATTR_scalar_definition", kScalarAlias,
-                                                              &ATTR_scalar_definitionClassId, 5000,
-                                                              "Kora::ATTR_definition", 2, kScalarAttributes,
-                                                              0x767BD985u));
-OM::ClassRegistrant g_length(Concrete<ATTR_length_definition>("Kora::ATTR_length_definition", kLengthAlias,
-                                                              &ATTR_length_definitionClassId, 6000,
-                                                              "Kora::ATTR_definition", 2, kLengthAttributes,
-                                                              0x767BD985u));
-OM::ClassRegistrant g_reference(Concrete<ATTR_reference_definition>("Kora::ATTR_reference_definition", kReferenceAlias,
-                                                                    &ATTR_reference_definitionClassId, 10000,
-                                                                    "Kora::ATTR_definition", 0, nullptr, 0x02CC5D05u));
+Vuvorov::anatomy::RegistrantHolder g_scalar(
+    Concrete<ATTR_scalar_definition>("Kora::ATTR_scalar_definition", kScalarAlias, &ATTR_scalar_definitionClassId, 5000,
+                                     "Kora::ATTR_definition", 2, kScalarAttributes, 0x767BD985u));
+Vuvorov::anatomy::RegistrantHolder g_length(
+    Concrete<ATTR_length_definition>("Kora::ATTR_length_definition", kLengthAlias, &ATTR_length_definitionClassId, 6000,
+                                     "Kora::ATTR_definition", 2, kLengthAttributes, 0x767BD985u));
+Vuvorov::anatomy::RegistrantHolder g_reference(Concrete<ATTR_reference_definition>(
+    "Kora::ATTR_reference_definition", kReferenceAlias, &ATTR_reference_definitionClassId, 10000,
+    "Kora::ATTR_definition", 0, nullptr, 0x02CC5D05u));
 
 // The entity types and subtypes of the classes.
 const bool g_mapped = [] {

@@ -42,10 +42,9 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef REVISE_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration("Kora::Attr::AttributeGroupReviseBuilder",
-                                                       &AttributeGroupReviseBuilderClassId, anatomy::kBuilderBase, 9, 9,
-                                                       kAttributes, OM::Object::CustomConstructObjectFunction<R>,
-                                                       OM::Object::SizeOfObjectFunction<R>));
+anatomy::RegistrantHolder g_registrant(anatomy::Registration(
+    "Kora::Attr::AttributeGroupReviseBuilder", &AttributeGroupReviseBuilderClassId, anatomy::kBuilderBase, 9,
+    kAttributes, OM::Object::CustomConstructObjectFunction<R>, OM::Object::SizeOfObjectFunction<R>));
 
 bool Live(const OM::Object* object) { return object != nullptr && OM_is_valid_pointer(object); }
 

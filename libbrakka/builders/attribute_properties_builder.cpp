@@ -179,16 +179,19 @@ const OM::AttributeDescriptor kBuilderAttributes[] = {
 };
 #undef BUILDER_ATT
 
-OM::ClassRegistrant g_group_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributePropertiesObject", &AttributePropertiesObjectClassId, "Kora::OM::MethodicObject", 3, 3,
-    kGroupAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesObject>,
-    OM::Object::SizeOfObjectFunction<AttributePropertiesObject>));
-OM::ClassRegistrant g_base_registrant(anatomy::Registration(
+constexpr OM::CreateCallback CreateAttributePropertiesObjectCallback =
+    anatomy::CreateCallback<AttributePropertiesObject>;
+
+anatomy::RegistrantHolder g_group_registrant(
+    anatomy::Registration("Kora::Vuvorov::AttributePropertiesObject", &AttributePropertiesObjectClassId,
+                          "Kora::OM::MethodicObject", 3, kGroupAttributes, CreateAttributePropertiesObjectCallback,
+                          OM::Object::SizeOfObjectFunction<AttributePropertiesObject>));
+anatomy::RegistrantHolder g_base_registrant(anatomy::Registration(
     "Kora::Vuvorov::AttributePropertiesBaseBuilder", &AttributePropertiesBaseBuilderClassId, anatomy::kBuilderBase, 24,
-    24, kBuilderAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesBaseBuilder>, nullptr));
-OM::ClassRegistrant g_builder_registrant(
+    kBuilderAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesBaseBuilder>, nullptr));
+anatomy::RegistrantHolder g_builder_registrant(
     anatomy::Registration("Kora::Vuvorov::AttributePropertiesBuilder", &AttributePropertiesBuilderClassId,
-                          "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, 0, nullptr,
+                          "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, nullptr,
                           OM::Object::CustomConstructObjectFunction<AttributePropertiesBuilder>,
                           OM::Object::SizeOfObjectFunction<AttributePropertiesBuilder>));
 
@@ -297,11 +300,10 @@ void AttributePropertiesBaseBuilder::InitCreate(PART_part* part, int count, cons
   anatomy::InitOnPart(this, part);
   anatomy::Write(this, &m_behaviorCustomizationKey, behavior_customization_key);
   if (part != nullptr) {
-    OM::SetReferencedObject(this, m_selectedObjectsAttId, SELECT_OBJECT_listFactory::Create(part, false));
+    SetSelectedObjects(SELECT_OBJECT_listFactory::Create(part, false));
   }
   InitializeObjects(count, tags);
-  OM::SetReferencedObject(this, m_dateValueAttId,
-                          part != nullptr ? DateBuilderFactory::Create(part) : DateBuilderFactory::Create());
+  SetDateValue(part != nullptr ? DateBuilderFactory::Create(part) : DateBuilderFactory::Create());
 }
 
 void AttributePropertiesBaseBuilder::destroy() { cascade_destroy(); }
@@ -602,6 +604,8 @@ void B::SetIsReferenceType(bool reference) { anatomy::Write(this, &m_referenceTy
 void B::SetLockOnSave(bool lock) { anatomy::Write(this, &m_lockOnSave, lock); }
 void B::SetTemplateAttribute(bool template_attribute) { anatomy::Write(this, &m_templateAttribute, template_attribute); }
 void B::SetExpression(tag_t expression) { OM_set_tag(this, m_expressionAttId, expression); }
+void B::SetSelectedObjects(SELECT_OBJECT_list* list) { OM::SetReferencedObject(this, m_selectedObjectsAttId, list); }
+void B::SetDateValue(DateBuilder* builder) { OM::SetReferencedObject(this, m_dateValueAttId, builder); }
 void B::SetBehaviorCustomizationKey(int key) { anatomy::Write(this, &m_behaviorCustomizationKey, key); }
 
 Part::Unit::TypeRef B::GetUnitTypeRef() const {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "builders/builder_anatomy.h"
 
@@ -35,9 +36,7 @@ constexpr double kSameNumber = 1e-10;
 
 const char* const kDateClass = "Kora::Vuvorov::DateBuilder";
 const int64_t kTrue = 1;
-const int64_t kNoUnit = -1;
 
-using OM::AccessMember;
 #define TEMPLATES_ATT(n, name, kind, count, flags, element, initial) \
   BUILDER_CLASS_ATT(AttributeTemplatesBuilderClassId, B, n, name, initial, element, kind, count, flags)
 
@@ -59,7 +58,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     TEMPLATES_ATT(13, m_stringList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
     TEMPLATES_ATT(14, m_dateList, OM_ATT_TEXT, OM_ELEMENTS_VARIABLE, 0, nullptr, nullptr),
     TEMPLATES_ATT(15, m_defaultNumber, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
-    TEMPLATES_ATT(16, m_units, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, &kNoUnit),
+    TEMPLATES_ATT(16, m_units, OM_ATT_POINTER, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
     TEMPLATES_ATT(17, m_defaultInteger, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
     TEMPLATES_ATT(18, m_defaultBoolean, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
     TEMPLATES_ATT(19, m_defaultString, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr, nullptr),
@@ -79,10 +78,12 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef TEMPLATES_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributeTemplatesBuilder", &AttributeTemplatesBuilderClassId, anatomy::kBuilderBase, 33, 33,
-    kAttributes, OM::Object::CustomConstructObjectFunction<AttributeTemplatesBuilder>,
-    OM::Object::SizeOfObjectFunction<AttributeTemplatesBuilder>));
+constexpr OM::CreateCallback CreateAttributeTemplatesBuilderCallback =
+    anatomy::CreateCallback<AttributeTemplatesBuilder>;
+
+anatomy::RegistrantHolder g_registrant(anatomy::Registration(
+    "Kora::Vuvorov::AttributeTemplatesBuilder", &AttributeTemplatesBuilderClassId, anatomy::kBuilderBase, 33,
+    kAttributes, CreateAttributeTemplatesBuilderCallback, OM::Object::SizeOfObjectFunction<AttributeTemplatesBuilder>));
 
 // ---- Texts of numbers --------------------------------------------------------------------------
 
@@ -190,9 +191,12 @@ bool HasLower(int constraint) {
 
 void B::InitCreate(PART_part* part) {
   anatomy::InitOnPart(this, part);
-  OM::SetReferencedObject(this, m_dateConstraintAttId, DateBuilderFactory::Create(part));
-  OM::SetReferencedObject(this, m_defaultDateAttId, DateBuilderFactory::Create(part));
+  SetDateConstraint(DateBuilderFactory::Create(part));
+  SetDefaultDate(DateBuilderFactory::Create(part));
 }
+
+void B::SetDateConstraint(DateBuilder* builder) { OM::SetReferencedObject(this, m_dateConstraintAttId, builder); }
+void B::SetDefaultDate(DateBuilder* builder) { OM::SetReferencedObject(this, m_defaultDateAttId, builder); }
 
 AttributeTemplatesBuilder* AttributeTemplatesBuilderFactory::Create(PART_part* part) {
   return JAX_create_builder<AttributeTemplatesBuilder>(AttributeTemplatesBuilderClassId, part);
@@ -296,12 +300,24 @@ std::vector<int> B::GetAccessKeysRange() const {
 
 // ---- Units --------------------------------------------------------------------------------------
 
-Part::Unit::TypeRef B::GetUnitTypeRef() const {
-  return m_units >= 0 ? Part::Unit::TypeRef::FromIndex(m_units) : Part::Unit::TypeRef();
+namespace {
+
+// The kept record of a unit type: one per type for the process, never freed.
+const Part::Unit::TypeRef* KeptUnit(const Part::Unit::TypeRef& unit) {
+  static auto* kept = new std::map<int, Part::Unit::TypeRef>;
+  return &kept->try_emplace(unit.GetIndex(), Part::Unit::TypeRef::FromIndex(unit.GetIndex())).first->second;
 }
 
-void B::SetUnitTypeRef(const Part::Unit::TypeRef& unit) { SetUnitTypeRefInternal(unit.IsValid() ? unit.GetIndex() : -1); }
-void B::SetUnitTypeRefInternal(int unit_index) { anatomy::Write(this, &m_units, unit_index); }
+}  // namespace
+
+Part::Unit::TypeRef B::GetUnitTypeRef() const { return m_units != nullptr ? *m_units : Part::Unit::TypeRef(); }
+
+// The builder points at the kept record rather than a copy of its own: a copy freed on the next
+// set would leave an undo of that set restoring a freed pointer.
+void B::SetUnitTypeRef(const Part::Unit::TypeRef& unit) {
+  SetUnitTypeRefInternal(unit.IsValid() ? KeptUnit(unit) : nullptr);
+}
+void B::SetUnitTypeRefInternal(const Part::Unit::TypeRef* unit) { anatomy::Write(this, &m_units, unit); }
 
 std::unique_ptr<Attr::IDescriptionDepository> B::GetTemplateDepository() const {
   if (m_templates != JA_ATTRIBUTE_TEMPLATES_BUILDER_TemplatesOptions_Part) {

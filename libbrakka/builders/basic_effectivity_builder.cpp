@@ -29,7 +29,6 @@ namespace {
 
 const char* const kDesignClass = "Kora::Assy::Core::CollaborativeDesign";
 
-using OM::AccessMember;
 #define BASIC_ATT(n, name, kind, element) \
   BUILDER_CLASS_ATT(BasicEffectivityBuilderClassId, B, n, name, nullptr, element, kind, OM_ELEMENTS_ONE, 0)
 const OM::AttributeDescriptor kAttributes[] = {
@@ -43,10 +42,11 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef BASIC_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration(
-    "Kora::GatewayJA::BasicEffectivityBuilder", &BasicEffectivityBuilderClassId, anatomy::kBaseBuilderBase, 7, 7,
-    kAttributes, OM::Object::CustomConstructObjectFunction<BasicEffectivityBuilder>,
-    OM::Object::SizeOfObjectFunction<BasicEffectivityBuilder>));
+constexpr OM::CreateCallback CreateBasicEffectivityBuilderCallback = anatomy::CreateCallback<BasicEffectivityBuilder>;
+
+anatomy::RegistrantHolder g_registrant(anatomy::Registration(
+    "Kora::GatewayJA::BasicEffectivityBuilder", &BasicEffectivityBuilderClassId, anatomy::kBaseBuilderBase, 7,
+    kAttributes, CreateBasicEffectivityBuilderCallback, OM::Object::SizeOfObjectFunction<BasicEffectivityBuilder>));
 
 // The formula of the first entry of the first result, with the display text of its table.
 bool FirstFormula(const std::vector<DataManagement::Services::Core::IConfigurationService::ConvertEffectivityTableOutput>&
@@ -87,7 +87,7 @@ void ReportErrors(const char* header, const OperationError& error) {
 void B::InitCreate(PART_part* part, CollaborativeDesign* design, const UString& basis_formula, const UString& formula) {
   anatomy::InitOnPart(this, part);
   if (!formula.empty()) SetEffectivityFormula(formula);
-  OM::SetReferencedObject(this, m_collaborativeDesignAttId, design);
+  SetCollaborativeDesignAttr(design);
   SetValidationBasisEffectivityFormula(basis_formula);
   SetEffectivityRange();
 }
@@ -102,8 +102,12 @@ char* B::ask_journal_class_name() { return anatomy::JournalName("QVOpen.BasicEff
 int B::validate_nothrow() { return anatomy::ValidateNothing(); }
 
 void B::SetCollaborativeDesign(CollaborativeDesign* design) {
-  OM::SetReferencedObject(this, m_collaborativeDesignAttId, design);
+  SetCollaborativeDesignAttr(design);
   SetEffectivityRange();
+}
+
+void B::SetCollaborativeDesignAttr(CollaborativeDesign* design) {
+  OM::SetReferencedObject(this, m_collaborativeDesignAttId, design);
 }
 
 CollaborativeDesign* B::GetCollaborativeDesignAttr() const {

@@ -10,12 +10,12 @@ const char* const kBuilderBase = "Kora::JAX_BUILDER";
 const char* const kBaseBuilderBase = "Kora::JAX_BASE_BUILDER";
 
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
-                                   unsigned next_free, int attribute_count, const OM::AttributeDescriptor* attributes,
-                                   OM::CreateCallback create, OM::SizeFunction size) {
+                                   int attribute_count, const OM::AttributeDescriptor* attributes,
+                                   OM::CreateCallback create, OM::SizeFunction size, int next_free) {
   OM::ClassRegistration r;
   r.name = name;
   r.class_id = class_id;
-  r.class_number = kFirstAttribute + next_free;
+  r.class_number = kFirstAttribute + static_cast<unsigned>(next_free == kNextFreeIsCount ? attribute_count : next_free);
   // Builders live for one dialog or one script: they are never filed with the part. A class
   // without a size makes no objects of its own.
   r.flags = OM_CLASS_FLAG_TRANSIENT | (size == nullptr ? OM_CLASS_FLAG_ABSTRACT : 0);
@@ -28,10 +28,10 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_
   return r;
 }
 
-OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
-                                   int attribute_count, const OM::AttributeDescriptor* attributes,
-                                   OM::CreateCallback create, OM::SizeFunction size) {
-  OM::ClassRegistration r = Registration(name, class_id, superclass, 0, attribute_count, attributes, create, size);
+OM::ClassRegistration OtherSchemaRegistration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
+                                              int attribute_count, const OM::AttributeDescriptor* attributes,
+                                              OM::CreateCallback create, OM::SizeFunction size) {
+  OM::ClassRegistration r = Registration(name, class_id, superclass, attribute_count, attributes, create, size);
   r.class_number = 1000;
   return r;
 }

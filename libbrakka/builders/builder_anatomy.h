@@ -7,6 +7,8 @@
 #include <kora/om.h>
 #include <kora/ustring.h>
 
+#include <utility>
+
 namespace Kora::Vuvorov::anatomy {
 
 extern const char* const kBuilderBase;      // "Kora::JAX_BUILDER": builders that commit
@@ -34,15 +36,40 @@ constexpr unsigned FlagsOf(uint16_t kind, uint16_t count, unsigned extra = 0) {
   return flags;
 }
 
+// The next free attribute number of a class from which no attribute was removed: its count.
+constexpr int kNextFreeIsCount = -1;
+
 // The registration of a builder class on `superclass` (a builder base or another builder), with
 // its next free attribute number.
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
-                                   unsigned next_free, int attribute_count, const OM::AttributeDescriptor* attributes,
-                                   OM::CreateCallback create, OM::SizeFunction size);
-// The same under the class number 1000, for builder classes of other schemas.
-OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
                                    int attribute_count, const OM::AttributeDescriptor* attributes,
-                                   OM::CreateCallback create, OM::SizeFunction size);
+                                   OM::CreateCallback create, OM::SizeFunction size, int next_free = kNextFreeIsCount);
+// The same under the class number 1000, for builder classes of other schemas.
+OM::ClassRegistration OtherSchemaRegistration(const char* name, OM::ClassIdentifier* class_id, const char* superclass,
+                                              int attribute_count, const OM::AttributeDescriptor* attributes,
+                                              OM::CreateCallback create, OM::SizeFunction size);
+
+// A class's create callback: the host constructs an object of the class in memory it allocated
+// (null for null memory).
+template <class C>
+OM::Object* CreateCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<C>(memory, class_id, argument);
+}
+
+// The registrant of a class, made at load in the host's registrant memory and destroyed at exit,
+// after which the holder is empty.
+class RegistrantHolder {
+ public:
+  explicit RegistrantHolder(const OM::ClassRegistration& registration)
+      : registrant_(new OM::ClassRegistrant(registration)) {}
+  ~RegistrantHolder() { OM::ClassRegistrant::Destroy(std::exchange(registrant_, nullptr)); }
+  RegistrantHolder(const RegistrantHolder&) = delete;
+  RegistrantHolder& operator=(const RegistrantHolder&) = delete;
+  OM::ClassRegistrant* Get() const { return registrant_; }
+
+ private:
+  OM::ClassRegistrant* registrant_;
+};
 
 // The element setter of a variable-length array of tags or references: an index equal to the
 // length appends (the array grows by one first), one below overwrites, and one above it, or a

@@ -49,19 +49,21 @@ const OM::AttributeDescriptor kInputAttributes[] = {
      OM::AccessMember<&Input::om_non_undoable_atts>},
 };
 
-OM::ClassRegistration Plain(const char* name, OM::ClassIdentifier* id, unsigned next_free, int count,
-                            const OM::AttributeDescriptor* atts, OM::CreateCallback create, OM::SizeFunction size) {
-  OM::ClassRegistration r =
-      anatomy::Registration(name, id, "Kora::OM::TaggedObject", next_free, count, atts, create, size);
+constexpr OM::CreateCallback CreateCommandCallback = anatomy::CreateCallback<Command>;
+
+// Inputs and commands had attributes removed: their next free numbers are past their counts.
+anatomy::RegistrantHolder g_input(anatomy::Registration("Kora::Vuvorov::Input", &InputClassId, kTaggedClass, 3,
+                                                        kInputAttributes,
+                                                        OM::Object::CustomConstructObjectFunction<Input>,
+                                                        OM::Object::SizeOfObjectFunction<Input>, 4));
+// A command is an object of a subclass: the class has no size of its own, yet is not abstract.
+OM::ClassRegistration CommandRegistration() {
+  OM::ClassRegistration r = anatomy::Registration("Kora::Vuvorov::Command", &CommandClassId, kTaggedClass, 0, nullptr,
+                                                  CreateCommandCallback, nullptr, 3);
+  r.flags &= ~OM_CLASS_FLAG_ABSTRACT;
   return r;
 }
-
-OM::ClassRegistrant g_input(Plain("Kora::Vuvorov::Input", &InputClassId, 4, 3, kInputAttributes,
-                                  OM::Object::CustomConstructObjectFunction<Input>,
-                                  OM::Object::SizeOfObjectFunction<Input>));
-OM::ClassRegistrant g_command(Plain("Kora::Vuvorov::Command", &CommandClassId, 3, 0, nullptr,
-                                    OM::Object::CustomConstructObjectFunction<Command>,
-                                    OM::Object::SizeOfObjectFunction<Command>));
+anatomy::RegistrantHolder g_command(CommandRegistration());
 
 template <class T>
 void Append(OM::PointerVla* array, T* value) {

@@ -83,13 +83,16 @@ const OM::AttributeDescriptor kDateAttributes[] = {
 };
 #undef DATE_ATT
 
-OM::ClassRegistrant g_date_item_registrant(anatomy::Registration(
-    "Kora::Vuvorov::DateItemBuilder", &DateItemBuilderClassId, anatomy::kBaseBuilderBase, 4, 4, kDateItemAttributes,
-    OM::Object::CustomConstructObjectFunction<DateItemBuilder>, OM::Object::SizeOfObjectFunction<DateItemBuilder>));
-OM::ClassRegistrant g_date_registrant(anatomy::Registration("Kora::Vuvorov::DateBuilder", &DateBuilderClassId,
-                                                            anatomy::kBaseBuilderBase, 4, 4, kDateAttributes,
-                                                            OM::Object::CustomConstructObjectFunction<DateBuilder>,
-                                                            OM::Object::SizeOfObjectFunction<DateBuilder>));
+constexpr OM::CreateCallback CreateDateItemBuilderCallback = anatomy::CreateCallback<DateItemBuilder>;
+constexpr OM::CreateCallback CreateDateBuilderCallback = anatomy::CreateCallback<DateBuilder>;
+
+anatomy::RegistrantHolder g_date_item_registrant(anatomy::Registration(
+    "Kora::Vuvorov::DateItemBuilder", &DateItemBuilderClassId, anatomy::kBaseBuilderBase, 4, kDateItemAttributes,
+    CreateDateItemBuilderCallback, OM::Object::SizeOfObjectFunction<DateItemBuilder>));
+anatomy::RegistrantHolder g_date_registrant(anatomy::Registration("Kora::Vuvorov::DateBuilder", &DateBuilderClassId,
+                                                                  anatomy::kBaseBuilderBase, 4, kDateAttributes,
+                                                                  CreateDateBuilderCallback,
+                                                                  OM::Object::SizeOfObjectFunction<DateBuilder>));
 
 }  // namespace
 

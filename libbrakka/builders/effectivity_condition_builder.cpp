@@ -29,7 +29,6 @@ const char* const kDesignClass = "Kora::Assy::Core::CollaborativeDesign";
 const char* const kMapClass = "Kora::OM_int_map";
 const char* const kBasicClass = "Kora::GatewayJA::BasicEffectivityBuilder";
 
-using OM::AccessMember;
 #define CONDITION_ATT(n, name, kind, element) \
   BUILDER_CLASS_ATT(EffectivityConditionBuilderClassId, C, n, name, nullptr, element, kind, OM_ELEMENTS_ONE, 0)
 const OM::AttributeDescriptor kAttributes[] = {
@@ -45,10 +44,13 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef CONDITION_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration(
-    "Kora::GatewayJA::EffectivityConditionBuilder", &EffectivityConditionBuilderClassId, anatomy::kBuilderBase, 9, 9,
-    kAttributes, OM::Object::CustomConstructObjectFunction<EffectivityConditionBuilder>,
-    OM::Object::SizeOfObjectFunction<EffectivityConditionBuilder>));
+constexpr OM::CreateCallback CreateEffectivityConditionBuilderCallback =
+    anatomy::CreateCallback<EffectivityConditionBuilder>;
+
+anatomy::RegistrantHolder g_registrant(
+    anatomy::Registration("Kora::GatewayJA::EffectivityConditionBuilder", &EffectivityConditionBuilderClassId,
+                          anatomy::kBuilderBase, 9, kAttributes, CreateEffectivityConditionBuilderCallback,
+                          OM::Object::SizeOfObjectFunction<EffectivityConditionBuilder>));
 
 std::vector<std::pair<int, int>> RangesOf(const OM_int_map& map) {
   std::vector<int> keys, values;
@@ -74,15 +76,15 @@ OM_int_map* MapOf(OM::Object* object) {
 void C::InitCreate(PART_part* part, CollaborativeDesign* design, UString basis_formula, UString formula) {
   anatomy::InitOnPart(this, part);
   if (design != nullptr) {
-    OM::SetReferencedObject(this, m_collaborativeDesignAttId, design);
+    SetCollaborativeDesign(design);
     SetDataForValidation(design->GetEffectivityRangeFormula());
   }
   anatomy::SetText(this, &m_validationBasisEffectivityFormula, basis_formula);
   anatomy::SetText(this, &m_effectivityFormula, formula);
-  for (const OM::AttributeId* id : {&m_listMapAttId, &m_copyMapForValidationAttId}) {
+  for (void (C::*set)(OM_int_map*) : {&C::SetListMap, &C::SetCopyMapForValidation}) {
     OM_int_map* map = OM_create_int_map();
     if (part != nullptr) OM_set_owning_part(map, part->askTag());
-    OM::SetReferencedObject(this, *id, map);
+    (this->*set)(map);
   }
 }
 
@@ -108,8 +110,14 @@ int C::validate_nothrow() { return anatomy::ValidateNothing(); }
 
 // ---- Properties ---------------------------------------------------------------------------------
 
-void C::RegisterBasicEffectivityBuilder(BasicEffectivityBuilder* basic) {
+void C::RegisterBasicEffectivityBuilder(BasicEffectivityBuilder* basic) { SetBasicEffectivityBuilder(basic); }
+void C::SetBasicEffectivityBuilder(BasicEffectivityBuilder* basic) {
   OM::SetReferencedObject(this, m_basicEffectivityBuilderAttId, basic);
+}
+void C::SetListMap(OM_int_map* map) { OM::SetReferencedObject(this, m_listMapAttId, map); }
+void C::SetCopyMapForValidation(OM_int_map* map) { OM::SetReferencedObject(this, m_copyMapForValidationAttId, map); }
+void C::SetCollaborativeDesign(CollaborativeDesign* design) {
+  OM::SetReferencedObject(this, m_collaborativeDesignAttId, design);
 }
 BasicEffectivityBuilder* C::GetBasicEffectivityBuilder() const {
   return dynamic_cast<BasicEffectivityBuilder*>(m_basicEffectivityBuilder);

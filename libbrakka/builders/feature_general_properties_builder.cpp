@@ -49,9 +49,11 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef FGP_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration(
+constexpr OM::CreateCallback CreateFeatureGeneralPropertiesBuilderCallback = anatomy::CreateCallback<F>;
+
+anatomy::RegistrantHolder g_registrant(anatomy::Registration(
     "Kora::Vuvorov::FeatureGeneralPropertiesBuilder", &FeatureGeneralPropertiesBuilderClassId, anatomy::kBuilderBase,
-    12, 12, kAttributes, OM::Object::CustomConstructObjectFunction<F>, OM::Object::SizeOfObjectFunction<F>));
+    12, kAttributes, CreateFeatureGeneralPropertiesBuilderCallback, OM::Object::SizeOfObjectFunction<F>));
 
 bool IsEntityOccurrence(tag_t object) {
   return object != NULL_TAG && OCC_is_occurrence(object) && !OCC_is_part_occurrence(object);
@@ -92,7 +94,7 @@ void F::InitCreate(PART_part* part, int count, const tag_t* tags) {
   if (count < 1 || tags == nullptr) ERROR_raise(__FILE__, __LINE__, SELECT_ERR_BAD_OBJECT, "No object selected");
   anatomy::InitOnPart(this, part);
   SELECT_OBJECT_list* list = SELECT_OBJECT_listFactory::Create(part, false);
-  OM::SetReferencedObject(this, m_selectedObjectsAttId, list);
+  SetSelectedObjects(list);
   list->AddObjects(count, tags);
   InitializeData();
 }
@@ -228,6 +230,7 @@ void F::SetNameLocation(double x, double y, double z) {
 void F::SetNameLocationSpecified(bool specified) { anatomy::Write(this, &m_nameLocationSpecified, specified); }
 void F::SetApplyToWorkPart(bool apply) { anatomy::Write(this, &m_applyToWorkPart, apply); }
 SELECT_OBJECT_list* F::GetSelectedObjects() const { return dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects); }
+void F::SetSelectedObjects(SELECT_OBJECT_list* list) { OM::SetReferencedObject(this, m_selectedObjectsAttId, list); }
 void F::SetFeatureObject(tag_t feature) { OM::SetReferencedObject(this, m_featureObjectAttId, feature); }
 void F::SetGeneralObject(tag_t object) { OM::SetReferencedObject(this, m_generalObjectAttId, object); }
 void F::SetCombined(bool combined) { anatomy::Write(this, &m_combined, combined); }

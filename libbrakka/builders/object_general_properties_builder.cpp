@@ -69,7 +69,6 @@ constexpr int kType159 = 159;
 constexpr int kFilterType = 250;
 constexpr int kType251 = 251;
 
-using OM::AccessMember;
 #define OGP_ATT(n, name, kind, count, flags, element) \
   BUILDER_CLASS_ATT(ObjectGeneralPropertiesBuilderClassId, B, n, name, nullptr, element, kind, count, flags)
 #define OGP_ONE(n, name, kind) OGP_ATT(n, name, kind, OM_ELEMENTS_ONE, 0, nullptr)
@@ -102,11 +101,13 @@ const OM::AttributeDescriptor kAttributes[] = {
 #undef OGP_ONE
 #undef OGP_ATT
 
-OM::ClassRegistrant g_registrant(
-    anatomy::Registration("Kora::Vuvorov::ObjectGeneralPropertiesBuilder", &ObjectGeneralPropertiesBuilderClassId,
-                          anatomy::kBuilderBase, 24, static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]),
-                          kAttributes, OM::Object::CustomConstructObjectFunction<ObjectGeneralPropertiesBuilder>,
-                          OM::Object::SizeOfObjectFunction<ObjectGeneralPropertiesBuilder>));
+constexpr OM::CreateCallback CreateObjectGeneralPropertiesBuilderCallback =
+    anatomy::CreateCallback<ObjectGeneralPropertiesBuilder>;
+
+anatomy::RegistrantHolder g_registrant(anatomy::Registration(
+    "Kora::Vuvorov::ObjectGeneralPropertiesBuilder", &ObjectGeneralPropertiesBuilderClassId, anatomy::kBuilderBase,
+    static_cast<int>(sizeof kAttributes / sizeof kAttributes[0]), kAttributes,
+    CreateObjectGeneralPropertiesBuilderCallback, OM::Object::SizeOfObjectFunction<ObjectGeneralPropertiesBuilder>));
 
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
 

@@ -49,14 +49,16 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef EFF_ATT
 
-OM::ClassRegistrant g_effectivity(anatomy::Registration("Kora::PDM::EffectivityAttributePropertiesBuilder",
-                                                        &EffectivityAttributePropertiesBuilderClassId,
-                                                        anatomy::kBuilderBase, 10, 10, kAttributes,
-                                                        OM::Object::CustomConstructObjectFunction<E>,
-                                                        OM::Object::SizeOfObjectFunction<E>));
-OM::ClassRegistrant g_part_creation(anatomy::Registration(
+constexpr OM::CreateCallback CreateEffectivityAttributePropertiesBuilderCallback = anatomy::CreateCallback<E>;
+
+anatomy::RegistrantHolder g_effectivity(anatomy::Registration("Kora::PDM::EffectivityAttributePropertiesBuilder",
+                                                              &EffectivityAttributePropertiesBuilderClassId,
+                                                              anatomy::kBuilderBase, 10, kAttributes,
+                                                              CreateEffectivityAttributePropertiesBuilderCallback,
+                                                              OM::Object::SizeOfObjectFunction<E>));
+anatomy::RegistrantHolder g_part_creation(anatomy::Registration(
     "Kora::PDM::PartCreationObjectAttributePropertiesBuilder", &PartCreationObjectAttributePropertiesBuilderClassId,
-    "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, 0, nullptr,
+    "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, nullptr,
     OM::Object::CustomConstructObjectFunction<PartCreationObjectAttributePropertiesBuilder>,
     OM::Object::SizeOfObjectFunction<PartCreationObjectAttributePropertiesBuilder>));
 
@@ -67,13 +69,18 @@ OM::ClassRegistrant g_part_creation(anatomy::Registration(
 void E::InitCreate(PART_part* part, int count, const tag_t* tags) {
   anatomy::InitOnPart(this, part);
   if (part != nullptr) {
-    OM::SetReferencedObject(this, m_selectedObjectsAttId, SELECT_OBJECT_listFactory::Create(part, false));
+    SetSelectedObjects(SELECT_OBJECT_listFactory::Create(part, false));
   }
   InitializeObjects(count, tags);
   // The table builder is the data-management library's; the builder only hands it out.
   EffectivityTableBuilder* table =
       EffectivityTableBuilderFactory::Create(Part::Context::GetActiveRootPartTag(), NULL_TAG, UString(), UString());
-  if (table != nullptr) OM::SetReferencedObject(this, m_effectivityTableBuilderAttId, table);
+  if (table != nullptr) SetEffectivityTableBuilder(table);
+}
+
+void E::SetSelectedObjects(SELECT_OBJECT_list* list) { OM::SetReferencedObject(this, m_selectedObjectsAttId, list); }
+void E::SetEffectivityTableBuilder(EffectivityTableBuilder* table) {
+  OM::SetReferencedObject(this, m_effectivityTableBuilderAttId, table);
 }
 
 char* E::ask_journal_class_name() { return anatomy::JournalName("QVOpen.PDM.EffectivityAttributePropertiesBuilder"); }
@@ -265,7 +272,7 @@ EffectivityAttributePropertiesBuilder* EffectivityAttributePropertiesBuilderFact
 void PartCreationObjectAttributePropertiesBuilder::InitCreate(tag_t part_creation_object) {
   anatomy::InitOnPart(this, nullptr);
   InitializeObjects(1, &part_creation_object);
-  OM::SetReferencedObject(this, m_dateValueAttId, Vuvorov::DateBuilderFactory::Create(nullptr));
+  SetDateValue(Vuvorov::DateBuilderFactory::Create(nullptr));
 }
 
 char* PartCreationObjectAttributePropertiesBuilder::ask_journal_class_name() {

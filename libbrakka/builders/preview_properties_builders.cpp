@@ -51,15 +51,17 @@ const OM::AttributeDescriptor kFileNewAttributes[] = {
      OM::AccessMember<&G::m_operationFailures>},
 };
 
-OM::ClassRegistrant g_preview(anatomy::Registration("Kora::Vuvorov::PreviewPropertiesBuilder",
-                                                    &PreviewPropertiesBuilderClassId, anatomy::kBuilderBase, 5, 5,
-                                                    kPreviewAttributes, OM::Object::CustomConstructObjectFunction<P>,
-                                                    OM::Object::SizeOfObjectFunction<P>));
-OM::ClassRegistrant g_file_new(anatomy::Registration("Kora::Vuvorov::IGenericFileNewApplicationBuilder",
-                                                     &IGenericFileNewApplicationBuilderClassId, anatomy::kBuilderBase,
-                                                     2, 2, kFileNewAttributes,
-                                                     OM::Object::CustomConstructObjectFunction<G>,
-                                                     OM::Object::SizeOfObjectFunction<G>));
+constexpr OM::CreateCallback CreatePreviewPropertiesBuilderCallback = anatomy::CreateCallback<P>;
+constexpr OM::CreateCallback CreateIGenericFileNewApplicationBuilderCallback = anatomy::CreateCallback<G>;
+
+anatomy::RegistrantHolder g_preview(anatomy::Registration("Kora::Vuvorov::PreviewPropertiesBuilder",
+                                                          &PreviewPropertiesBuilderClassId, anatomy::kBuilderBase, 5,
+                                                          kPreviewAttributes, CreatePreviewPropertiesBuilderCallback,
+                                                          OM::Object::SizeOfObjectFunction<P>));
+anatomy::RegistrantHolder g_file_new(anatomy::Registration("Kora::Vuvorov::IGenericFileNewApplicationBuilder",
+                                                           &IGenericFileNewApplicationBuilderClassId,
+                                                           anatomy::kBuilderBase, 2, kFileNewAttributes,
+                                                           CreateIGenericFileNewApplicationBuilderCallback, nullptr));
 
 bool Live(const OM::Object* object) { return object != nullptr && OM_is_valid_pointer(object); }
 
@@ -85,7 +87,7 @@ void P::InitCreate(PART_part* part, int count, const tag_t* tags) {
     ERROR_raise(__FILE__, __LINE__, JAX_ERR_NO_PART, "No part selected for its previews");
   anatomy::InitOnPart(this, part);
   SELECT_OBJECT_list* list = SELECT_OBJECT_listFactory::Create(part, false);
-  OM::SetReferencedObject(this, m_selectedObjectsAttId, list);
+  SetSelectedObjects(list);
   list->AddObjects(count, tags);
 }
 
@@ -127,6 +129,8 @@ void P::SetStoreModelViewPreview(bool store) { anatomy::Write(this, &m_storeMode
 void P::SetModelViewCreation(JA_PREVIEW_PROPERTIES_BUILDER_ModelViewCreationOptions creation) {
   anatomy::Write(this, &m_modelViewCreation, static_cast<int32_t>(creation));
 }
+void P::SetSelectedObjects(SELECT_OBJECT_list* list) { OM::SetReferencedObject(this, m_selectedObjectsAttId, list); }
+
 SELECT_OBJECT_list* P::GetSelectedObjects() const {
   return Live(m_selectedObjects) ? dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects) : nullptr;
 }

@@ -181,6 +181,8 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   void SetExpression(tag_t expression);
   DateBuilder* GetDateValue() const { return dynamic_cast<DateBuilder*>(m_dateValue); }
   SELECT_OBJECT_list* GetSelectedObjects() const { return dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects); }
+  void SetSelectedObjects(SELECT_OBJECT_list* list);
+  void SetDateValue(DateBuilder* builder);
   // A copy of the stored unit (invalid when none) in the context of the current objects' part;
   // the stored copy takes that context too. Units are kept outside undo.
   Part::Unit::TypeRef GetUnitTypeRef() const;

@@ -128,6 +128,8 @@ class BRAKKA_EXPORT AttributeTemplatesBuilder : public JAX_BUILDER {
   void SetAlias(const UString& value);
   DateBuilder* GetDateConstraint() const;
   DateBuilder* GetDefaultDate() const;
+  void SetDateConstraint(DateBuilder* builder);
+  void SetDefaultDate(DateBuilder* builder);
 
   // ---- Text lists: an index equal to the length grows the list by one, one above it raises
   // the index error ----
@@ -172,8 +174,8 @@ class BRAKKA_EXPORT AttributeTemplatesBuilder : public JAX_BUILDER {
   // The unit of a Number template (invalid when none was set).
   Part::Unit::TypeRef GetUnitTypeRef() const;
   void SetUnitTypeRef(const Part::Unit::TypeRef& unit);
-  int GetUnitTypeRefInternal() const { return m_units; }
-  void SetUnitTypeRefInternal(int unit_index);
+  const Part::Unit::TypeRef* GetUnitTypeRefInternal() const { return m_units; }
+  void SetUnitTypeRefInternal(const Part::Unit::TypeRef* unit);
   // The units context of the depository in use.
   unsigned GetDepositoryUnitsContext() const;
   // Sets the unit by its name or symbol in the depository's units context; 0, or
@@ -201,8 +203,9 @@ class BRAKKA_EXPORT AttributeTemplatesBuilder : public JAX_BUILDER {
   OM::Utf8StringVla m_stringList;
   OM::Utf8StringVla m_dateList;
   double m_defaultNumber = 0.0;
-  // The unit as the host's unit type index (-1: none), so that undo restores it with the rest.
-  int32_t m_units = -1;
+  // The unit (null: none): one of the unit records kept for the process, never freed, so that
+  // undo may restore any pointer the builder held.
+  const Part::Unit::TypeRef* m_units = nullptr;
   int32_t m_defaultInteger = 0;
   int32_t m_defaultBoolean = 0;
   char* m_defaultString = nullptr;

@@ -43,6 +43,8 @@ class BRAKKA_EXPORT BasicEffectivityBuilder : public JAX_BASE_BUILDER {
 
   // Sets the design and takes its unit range.
   void SetCollaborativeDesign(CollaborativeDesign* design);
+  // The design alone, its range not taken.
+  void SetCollaborativeDesignAttr(CollaborativeDesign* design);
   CollaborativeDesign* GetCollaborativeDesignAttr() const;
   int GetUnitEffectivityValue() const { return m_unitEffectivityValue; }
   // A unit below 1 raises VUVOROV_ERR_BAD_UNIT; otherwise the unit and the formula of that unit
@@ -100,6 +102,10 @@ class BRAKKA_EXPORT EffectivityConditionBuilder : public JAX_BUILDER {
   void implement_destroy();
 
   void RegisterBasicEffectivityBuilder(BasicEffectivityBuilder* basic);
+  void SetBasicEffectivityBuilder(BasicEffectivityBuilder* basic);
+  void SetListMap(OM_int_map* map);
+  void SetCopyMapForValidation(OM_int_map* map);
+  void SetCollaborativeDesign(CollaborativeDesign* design);
   BasicEffectivityBuilder* GetBasicEffectivityBuilder() const;
   int GetEffectivityType() const { return m_effectivityType; }
   void SetEffectivityType(int type);

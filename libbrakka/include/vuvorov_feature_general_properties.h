@@ -45,6 +45,7 @@ class BRAKKA_EXPORT FeatureGeneralPropertiesBuilder : public JAX_BUILDER {
   tag_t GetFeatureObject() const { return m_featureObject; }
   tag_t GetGeneralObject() const { return m_generalObject; }
   SELECT_OBJECT_list* GetSelectedObjects() const;
+  void SetSelectedObjects(SELECT_OBJECT_list* list);
 
   // Reads both names from the model again.
   void SetNames();

@@ -46,6 +46,8 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
   void SetDisplayValue(const UString& value);
   EffectivityTableBuilder* GetEffectivityTableBuilder() const;
   SELECT_OBJECT_list* GetSelectedObjects() const { return dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects); }
+  void SetSelectedObjects(SELECT_OBJECT_list* list);
+  void SetEffectivityTableBuilder(EffectivityTableBuilder* table);
   int GetBehaviorCustomizationKey() const { return m_behaviorCustomizationKey; }
   void SetBehaviorCustomizationKey(int key);
   int GetCurrentObjectsIndex() const { return m_currentObjectsIndex; }

@@ -55,6 +55,7 @@ class BRAKKA_EXPORT PreviewPropertiesBuilder : public JAX_BUILDER {
   }
   void SetModelViewCreation(JA_PREVIEW_PROPERTIES_BUILDER_ModelViewCreationOptions creation);
   SELECT_OBJECT_list* GetSelectedObjects() const;
+  void SetSelectedObjects(SELECT_OBJECT_list* list);
 
   OM::Object* m_selectedObjects = nullptr;
   bool m_storePartPreview = false;

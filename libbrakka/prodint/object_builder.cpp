@@ -66,10 +66,10 @@ const OM::AttributeDescriptor kAttributes[] = {
 };
 #undef BUILDER_ATT
 
-OM::ClassRegistrant g_registrant(anatomy::Registration("Kora::ProdInt::ObjectBuilder", &ObjectBuilderClassId,
-                                                       anatomy::kBuilderBase, 11, kAttributes,
-                                                       OM::Object::CustomConstructObjectFunction<B>,
-                                                       OM::Object::SizeOfObjectFunction<B>));
+OM::ClassRegistrant g_registrant(anatomy::OtherSchemaRegistration("Kora::ProdInt::ObjectBuilder", &ObjectBuilderClassId,
+                                                                  anatomy::kBuilderBase, 11, kAttributes,
+                                                                  OM::Object::CustomConstructObjectFunction<B>,
+                                                                  OM::Object::SizeOfObjectFunction<B>));
 
 // A refusal while another task is active: the dialog with the localised text as its title, then
 // the error that makes the creation fail.

@@ -7,6 +7,8 @@
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_unit.h>
+#include <kora/undo.h>
 #include <modl_utils_selection_list.h>
 #include <vuvorov_attribute_properties.h>
 #include <vuvorov_attribute_templates.h>
@@ -210,10 +212,9 @@ struct BuilderCase {
 
 // Builder and auxiliary classes: transient, in their own schema module, numbered from 0x80000000
 // with the next free attribute number as the class number. Where the stand-in keeps a member
-// otherwise, the row says so: the units of a template as a unit index, the date list as an ordered
-// set, the revise builder's groups, logical objects and owner as object references, and the
-// input's non-undoable holder as the holder itself; the abstract file-new builder is registered
-// as concrete, as objects of its own are made.
+// otherwise, the row says so: the date list as an ordered set, the revise builder's groups,
+// logical objects and owner as object references, and the input's non-undoable holder as the
+// holder itself.
 TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
   const BuilderCase cases[] = {
       {&Kora::GatewayJA::BasicEffectivityBuilderClassId,
@@ -312,7 +313,7 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
            {"m_stringList", 0x8000000D, 16, 65535, 0x10000201, ""},
            {"m_dateList", 0x8000000E, 16, 65535, 0x10000201, ""},
            {"m_defaultNumber", 0x8000000F, 6, 0, 0x00000001, ""},
-           {"m_units", 0x80000010, 3, 0, 0x00000001, ""},
+           {"m_units", 0x80000010, 15, 0, 0x00000001, ""},
            {"m_defaultInteger", 0x80000011, 3, 0, 0x00000001, ""},
            {"m_defaultBoolean", 0x80000012, 3, 0, 0x00000001, ""},
            {"m_defaultString", 0x80000013, 16, 0, 0x10000201, ""},
@@ -481,9 +482,11 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
     EXPECT_EQ(facts.name, c.name);
     EXPECT_TRUE(facts.aliases.empty());
     EXPECT_EQ(facts.number, c.number);
-    const bool abstract = c.id == &Kora::Vuvorov::AttributePropertiesBaseBuilderClassId;
+    const bool abstract = c.id == &Kora::Vuvorov::AttributePropertiesBaseBuilderClassId ||
+                          c.id == &Kora::Vuvorov::IGenericFileNewApplicationBuilderClassId;
     EXPECT_EQ(facts.flags, abstract ? 0x1001u : 0x1000u);
-    EXPECT_EQ(facts.has_size, !abstract);
+    // A command is an object of a subclass: its class has no size, yet is not abstract.
+    EXPECT_EQ(facts.has_size, !abstract && c.id != &Kora::Vuvorov::CommandClassId);
     EXPECT_EQ(facts.superclass, c.superclass);
     EXPECT_EQ(facts.schema_module, c.name);
     EXPECT_TRUE(facts.module_names.empty());
@@ -502,6 +505,32 @@ TEST(OmClassDefinitions, ANewTemplatesBuilderCopiesItsAttributeOnObjectCopy) {
       EXPECT_EQ(attribute.default_bits, 1u);
     }
   }
+}
+
+// A template's unit is a plain pointer to a unit record kept for the process: an undo of a later
+// set restores the earlier pointer, which is still valid, and one unit always gives one record.
+TEST(OmClassDefinitions, ATemplatesUnitIsAKeptRecordThatUndoRestores) {
+  using Kora::Part::Unit::TypeRef;
+  const tag_t part = PART_create("om_template_units", PART_UNITS_MM);
+  auto* b = static_cast<Kora::Vuvorov::AttributeTemplatesBuilder*>(
+      OM_create_object(Kora::Vuvorov::AttributeTemplatesBuilderClassId));
+  EXPECT_EQ(b->GetUnitTypeRefInternal(), nullptr);
+  const TypeRef mm = Kora::Part::Unit::GetTypeWithName(part, "MilliMeter");
+  const TypeRef cm = Kora::Part::Unit::GetTypeWithName(part, "CentiMeter");
+  b->SetUnitTypeRef(mm);
+  const TypeRef* kept = b->GetUnitTypeRefInternal();
+  ASSERT_NE(kept, nullptr);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "units");
+  b->SetUnitTypeRef(cm);
+  EXPECT_EQ(b->GetUnitTypeRef(), cm);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(b->GetUnitTypeRefInternal(), kept);
+  EXPECT_EQ(b->GetUnitTypeRef(), mm);
+  b->SetUnitTypeRef(mm);
+  EXPECT_EQ(b->GetUnitTypeRefInternal(), kept);
+  b->SetUnitTypeRef(TypeRef());
+  EXPECT_EQ(b->GetUnitTypeRefInternal(), nullptr);
+  OM_delete_object(b);
 }
 
 // An element setter appends at an index equal to the length, overwrites below it and refuses an

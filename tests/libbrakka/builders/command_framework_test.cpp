@@ -64,6 +64,17 @@ Kora::OM::ClassRegistrant g_recording(Kora::OM::SchemaClassRegistration(
     OM_CLASS_FLAG_TRANSIENT, 0, nullptr, Kora::OM::Object::CustomConstructObjectFunction<RecordingCommand>,
     Kora::OM::Object::SizeOfObjectFunction<RecordingCommand>));
 
+// A command that overrides nothing: commands are objects of subclasses only.
+class BareCommand : public Kora::Vuvorov::Command {
+ public:
+  using Kora::Vuvorov::Command::Command;
+};
+Kora::OM::ClassIdentifier BareCommandClassId = 0;
+Kora::OM::ClassRegistrant g_bare(Kora::OM::SchemaClassRegistration(
+    "BuildersTest", "BuildersTest::BareCommand", &BareCommandClassId, "Kora::Vuvorov::Command", OM_CLASS_FLAG_TRANSIENT,
+    0, nullptr, Kora::OM::Object::CustomConstructObjectFunction<BareCommand>,
+    Kora::OM::Object::SizeOfObjectFunction<BareCommand>));
+
 class Commands : public BuilderFixture {
  protected:
   RecordingCommand* NewCommand() { return static_cast<RecordingCommand*>(OM_create_object(RecordingCommandClassId)); }
@@ -161,14 +172,14 @@ TEST_F(Commands, ACommandThatCannotBeUndoneResetsTheMarkList) {
 }
 
 TEST_F(Commands, TheMainStepIsAbstract) {
-  auto* command = static_cast<Kora::Vuvorov::Command*>(OM_create_object(Kora::Vuvorov::CommandClassId));
+  auto* command = static_cast<Kora::Vuvorov::Command*>(OM_create_object(BareCommandClassId));
   try {
     command->DoExecute(nullptr);
     FAIL();
   } catch (const Kora::Error::Exception& e) {
     EXPECT_EQ(e.askCode(), OM_ERR_ABSTRACT_METHOD);
     EXPECT_NE(e.askMessage().find("Attempt to invoke abstract method Command::DoExecute on &0x"), std::string::npos);
-    EXPECT_NE(e.askMessage().find("of class Kora::Vuvorov::Command"), std::string::npos);
+    EXPECT_NE(e.askMessage().find("of class BuildersTest::BareCommand"), std::string::npos);
   }
   EXPECT_EQ(command->GetInterfaceByName("Kora::Vuvorov::ICommand"), static_cast<Kora::Vuvorov::ICommand*>(command));
   EXPECT_EQ(command->GetInterfaceByTypeInfo(typeid(Kora::Vuvorov::ICommand)),

@@ -117,6 +117,17 @@ Kora::OM::ClassRegistrant g_file_new(Kora::OM::SchemaClassRegistration(
     OM_CLASS_FLAG_TRANSIENT, 0, nullptr, Kora::OM::Object::CustomConstructObjectFunction<FileNew>,
     Kora::OM::Object::SizeOfObjectFunction<FileNew>));
 
+// A file-new builder that overrides nothing: the file-new class itself is abstract.
+class BareFileNew : public IGenericFileNewApplicationBuilder {
+ public:
+  using IGenericFileNewApplicationBuilder::IGenericFileNewApplicationBuilder;
+};
+Kora::OM::ClassIdentifier g_bare_file_new_class = 0;
+Kora::OM::ClassRegistrant g_bare_file_new(Kora::OM::SchemaClassRegistration(
+    "builders_test", "builders_test::BareFileNew", &g_bare_file_new_class,
+    "Kora::Vuvorov::IGenericFileNewApplicationBuilder", OM_CLASS_FLAG_TRANSIENT, 0, nullptr,
+    Kora::OM::Object::CustomConstructObjectFunction<BareFileNew>, Kora::OM::Object::SizeOfObjectFunction<BareFileNew>));
+
 class FileNewBuilders : public BuilderFixture {
  protected:
   template <class T>
@@ -166,7 +177,9 @@ TEST_F(FileNewBuilders, FailuresAccumulatePerLogicalObjectAndAreCleared) {
 }
 
 TEST_F(FileNewBuilders, OperationsWithoutADefaultRaise580203) {
-  auto* b = Make<IGenericFileNewApplicationBuilder>(Kora::Vuvorov::IGenericFileNewApplicationBuilderClassId);
+  EXPECT_EQ(CodeOf([] { OM_create_object(Kora::Vuvorov::IGenericFileNewApplicationBuilderClassId); }),
+            OM_ERR_ABSTRACT_CLASS);
+  auto* b = Make<BareFileNew>(g_bare_file_new_class);
   const struct {
     const char* method;
     std::function<void()> call;
@@ -186,7 +199,7 @@ TEST_F(FileNewBuilders, OperationsWithoutADefaultRaise580203) {
       EXPECT_EQ(e.askCode(), 580203);
       EXPECT_NE(e.askMessage().find(std::string("abstract method ") + c.method + " on &"), std::string::npos)
           << e.askMessage();
-      EXPECT_NE(e.askMessage().find("of class Kora::Vuvorov::IGenericFileNewApplicationBuilder"), std::string::npos);
+      EXPECT_NE(e.askMessage().find("of class builders_test::BareFileNew"), std::string::npos);
     }
   }
 }
