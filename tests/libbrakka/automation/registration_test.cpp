@@ -14,12 +14,14 @@ namespace {
 using Kora::JAM::Registry;
 
 // An automation class of the library, the wrapper file that registers it and the creator method
-// that file registers ("" for none).
+// that file registers ("" for none). A class with no members of its own has no interfaces and so
+// no class initializer: its file registers the file initializer alone.
 struct Unit {
   const char* file;
   const char* class_name;
   const char* creator_class;
   const char* creator_method;
+  bool class_initializer = true;
 };
 
 // In the order of the files' names, without regard to case.
@@ -30,6 +32,13 @@ const Unit kUnits[] = {
     // The file of the builder class a creator method makes registers it, not the creating class's.
     {"ja_assemblies_product_interface_object_builder_jam", "QVOpen.Assemblies.ProductInterface.ObjectBuilder",
      "QVOpen.Assemblies.ProductInterface.Collection", "CreateObjectBuilderWithBuilderVersion"},
+    {"ja_attribute_properties_base_builder_jam", "QVOpen.AttributePropertiesBaseBuilder", "", ""},
+    {"ja_attribute_properties_builder_jam", "QVOpen.AttributePropertiesBuilder", "QVOpen.AttributeManager",
+     "CreateAttributePropertiesBuilder", false},
+    {"ja_attribute_templates_builder_jam", "QVOpen.AttributeTemplatesBuilder", "QVOpen.PropertiesManager",
+     "CreateAttributeTemplatesBuilder"},
+    {"ja_date_builder_jam", "QVOpen.DateBuilder", "", ""},
+    {"ja_date_item_builder_jam", "QVOpen.DateItemBuilder", "", ""},
     {"ja_gateway_mass_assignment_builder_jam", "QVOpen.Vuvorov.MassAssignmentBuilder", "QVOpen.Vuvorov.MassCollection",
      "CreateAssignmentBuilder"},
     {"ja_gateway_mass_calculation_builder_jam", "QVOpen.Vuvorov.MassCalculationBuilder",
@@ -45,6 +54,7 @@ const Unit kUnits[] = {
      "QVOpen.Vuvorov.MassCollection", "CreatePropertyOptionsBuilder"},
     {"ja_gateway_mass_value_builder_jam", "QVOpen.Vuvorov.MassValueBuilder", "QVOpen.Vuvorov.MassCollection",
      "CreateValueBuilder"},
+    {"ja_iattribute_source_object_builder_jam", "QVOpen.IAttributeSourceObjectBuilder", "", ""},
     {"ja_mass_properties_builder_jam", "QVOpen.MassPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreateMassPropertiesBuilder"},
 };
@@ -67,19 +77,23 @@ TEST(RegistrationAtLoad, EachFileRegistersItsClassInTheOrderOfTheFileNames) {
   size_t previous = 0;
   for (const Unit& unit : kUnits) {
     const std::string name = unit.class_name;
-    const size_t at = Find(log, "class_initializer " + name);
+    const size_t at = Find(log, (unit.class_initializer ? "class_initializer " : "file_initializer ") + name);
     ASSERT_LT(at, log.size()) << name;
     EXPECT_GE(at, previous) << name << " registered before the file ahead of it";
     // The class initializer, the file initializer, then the creator method, one after another.
-    ASSERT_LT(at + 1, log.size());
-    EXPECT_EQ(log[at + 1], "file_initializer " + name);
-    if (*unit.creator_method != '\0') {
-      ASSERT_LT(at + 2, log.size());
-      EXPECT_EQ(log[at + 2], std::string("creator_method ") + unit.creator_class + " " + unit.creator_method);
-    } else if (at + 2 < log.size()) {
-      EXPECT_NE(log[at + 2].rfind("creator_method ", 0), 0u) << name << "'s file registers a creator method";
+    size_t next = at + 1;
+    if (unit.class_initializer) {
+      ASSERT_LT(next, log.size());
+      EXPECT_EQ(log[next++], "file_initializer " + name);
     }
-    EXPECT_NE(Kora::JAM::ClassInitializer::GetJournalledInterface(name.c_str()), nullptr) << name;
+    if (*unit.creator_method != '\0') {
+      ASSERT_LT(next, log.size());
+      EXPECT_EQ(log[next], std::string("creator_method ") + unit.creator_class + " " + unit.creator_method);
+    } else if (next < log.size()) {
+      EXPECT_NE(log[next].rfind("creator_method ", 0), 0u) << name << "'s file registers a creator method";
+    }
+    EXPECT_EQ(Kora::JAM::ClassInitializer::GetJournalledInterface(name.c_str()) != nullptr, unit.class_initializer)
+        << name;
     previous = at;
   }
   for (const std::string& line : log) EXPECT_NE(line.front(), '~') << line;
@@ -106,8 +120,8 @@ TEST(RegistrationAtLoadDeathTest, ExitUndoesTheRegistrationsInReverseOrder) {
   std::string pattern;
   for (size_t i = std::size(kUnits); i-- > 0;) {
     const std::string name = kUnits[i].class_name;
-    pattern +=
-        "jam registry: ~file_initializer " + name + "\n(.*\n)*jam registry: ~class_initializer " + name + "\n(.*\n)*";
+    pattern += "jam registry: ~file_initializer " + name + "\n(.*\n)*";
+    if (kUnits[i].class_initializer) pattern += "jam registry: ~class_initializer " + name + "\n(.*\n)*";
   }
   EXPECT_EXIT(
       {
