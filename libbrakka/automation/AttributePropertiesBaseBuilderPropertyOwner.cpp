@@ -64,22 +64,10 @@ class AttributePropertiesBaseBuilderPropertyOwner : public Kora::Automation::Tab
 };
 
 // Every operation goes to the owner of the superclass.
-class AttributePropertiesBuilderPropertyOwner : public TaggedObjectPropertyOwner {
+class AttributePropertiesBuilderPropertyOwner : public ForwardingPropertyOwner {
  public:
-  AttributePropertiesBuilderPropertyOwner() {
-    PropertyMapper::RegisterPropertyOwner(kAttributePropertiesBuilderClass, kAttributePropertiesBaseBuilderClass, this);
-  }
-  void GetPropertyValues(void* object, Kora::Property::List& list) override { Super()->GetPropertyValues(object, list); }
-  void SetPropertyValues(void* object, Kora::Property::List& list) override { Super()->SetPropertyValues(object, list); }
-  Kora::Property::Value* GetPropertyValue(void* object, const char* name) override {
-    return Super()->GetPropertyValue(object, name);
-  }
-  int SetPropertyValue(void* object, const char* name, Kora::Property::Value* value) override {
-    return Super()->SetPropertyValue(object, name, value);
-  }
-
- private:
-  Kora::Property::Owner* Super() const { return PropertyMapper::GetSuperclassOwner(this); }
+  AttributePropertiesBuilderPropertyOwner()
+      : ForwardingPropertyOwner(kAttributePropertiesBuilderClass, kAttributePropertiesBaseBuilderClass) {}
 };
 
 AttributePropertiesBaseBuilderPropertyOwner g_base_owner;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.AttributePropertiesBaseBuilder";
+constexpr const char* kClass = Kora::JAM::kAttributePropertiesBaseBuilderClass;
 
 JAM_type_class_s* g_date_type = nullptr;
 JAM_type_class_s* g_expression_type = nullptr;
@@ -28,42 +28,37 @@ Binding g_binding{.class_name = kClass,
                   .unit = "ja_attribute_properties_base_builder_jam",
                   .initialise = ja_attribute_properties_base_builder_initialise_class};
 
-#define JA_ACCESSORS(X, P, Property, journal, Result, In) \
-  X(P, get_##Property, 1, #Property, Getter(#Property, Result(journal)))  \
-  X(P, set_##Property, 2, #Property, Setter(#Property, In(journal)))
-#define JA_UTF8(X, P, Property, journal) JA_ACCESSORS(X, P, Property, journal, ResultString, InUtf8String)
-
-#define JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_MEMBERS(X, P)                                                           \
-  X(P, get_SelectedObjects, 1, "SelectedObjects",                                                                   \
-    Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                                 \
-  X(P, get_ObjectPicker, 1, "ObjectPicker",                                                                         \
-    WithMethodAttributes(Getter("ObjectPicker", ResultEnum("objectpicker", &g_object_options)), 1))                 \
-  X(P, set_ObjectPicker, 2, "ObjectPicker",                                                                         \
-    WithMethodAttributes(Setter("ObjectPicker", InEnum("objectpicker", &g_object_options)), 1))                     \
-  JA_UTF8(X, P, Category, "category")                                                                               \
-  JA_UTF8(X, P, Title, "title")                                                                                     \
-  X(P, get_DataType, 1, "DataType", Getter("DataType", ResultEnum("datatype", &g_data_types)))                      \
-  X(P, set_DataType, 2, "DataType", Setter("DataType", InEnum("datatype", &g_data_types)))                          \
-  JA_UTF8(X, P, Units, "units")                                                                                     \
-  JA_UTF8(X, P, StringValue, "stringvalue")                                                                         \
-  JA_UTF8(X, P, ValueAlias, "valuealias")                                                                           \
-  JA_ACCESSORS(X, P, IntegerValue, "integervalue", ResultInt, InInt)                                                \
-  JA_ACCESSORS(X, P, NumberValue, "numbervalue", ResultDouble, InDouble)                                            \
-  X(P, get_BooleanValue, 1, "BooleanValue", Getter("BooleanValue", ResultEnum("boolvalue", &g_booleans)))           \
-  X(P, set_BooleanValue, 2, "BooleanValue", Setter("BooleanValue", InEnum("boolvalue", &g_booleans)))               \
-  X(P, get_DateValue, 1, "DateValue", Getter("DateValue", ResultPtr("datevalue", &g_date_type)))                    \
-  X(P, get_Expression, 1, "Expression", Getter("Expression", ResultTag("expression", &g_expression_type)))          \
-  X(P, set_Expression, 2, "Expression", Setter("Expression", InTag("expression", &g_expression_type)))              \
-  JA_ACCESSORS(X, P, IsReferenceType, "isreferencetype", ResultLogical, InLogical)                                  \
-  X(P, get_LockOnSave, 1, "LockOnSave", Getter("LockOnSave", ResultLogical("islockonsave")))                        \
-  X(P, set_LockOnSave, 2, "LockOnSave", Setter("LockOnSave", InLogical("lockonsave")))                              \
-  JA_ACCESSORS(X, P, IsArray, "isarray", ResultLogical, InLogical)                                                  \
-  JA_ACCESSORS(X, P, ArrayIndex, "arrayindex", ResultInt, InInt)                                                    \
-  X(P, Delete, 0, "Delete", Method("Delete", {InTag("object", &g_object_type)}))                                    \
-  X(P, DeleteArray, 0, "DeleteArray", Method("DeleteArray", {InTag("object", &g_object_type)}))                     \
-  X(P, CreateAttribute, 0, "CreateAttribute", Method("CreateAttribute", {ResultLogical("changed")}))                \
-  X(P, ApplyUnits, 0, "ApplyUnits", Method("ApplyUnits", {ResultLogical("changed")}))                               \
-  X(P, SetAttributeObjects, 0, "SetAttributeObjects",                                                               \
+#define JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_MEMBERS(X, P)                                                 \
+  X(P, get_SelectedObjects, 1, "SelectedObjects",                                                          \
+    Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                        \
+  X(P, get_ObjectPicker, 1, "ObjectPicker",                                                                \
+    WithMethodAttributes(Getter("ObjectPicker", ResultEnum("objectpicker", &g_object_options)), 1))        \
+  X(P, set_ObjectPicker, 2, "ObjectPicker",                                                                \
+    WithMethodAttributes(Setter("ObjectPicker", InEnum("objectpicker", &g_object_options)), 1))            \
+  JA_BIND_UTF8(X, P, Category, "category")                                                                 \
+  JA_BIND_UTF8(X, P, Title, "title")                                                                       \
+  X(P, get_DataType, 1, "DataType", Getter("DataType", ResultEnum("datatype", &g_data_types)))             \
+  X(P, set_DataType, 2, "DataType", Setter("DataType", InEnum("datatype", &g_data_types)))                 \
+  JA_BIND_UTF8(X, P, Units, "units")                                                                       \
+  JA_BIND_UTF8(X, P, StringValue, "stringvalue")                                                           \
+  JA_BIND_UTF8(X, P, ValueAlias, "valuealias")                                                             \
+  JA_BIND_INT(X, P, IntegerValue, "integervalue")                                                          \
+  JA_BIND_DOUBLE(X, P, NumberValue, "numbervalue")                                                         \
+  X(P, get_BooleanValue, 1, "BooleanValue", Getter("BooleanValue", ResultEnum("boolvalue", &g_booleans)))  \
+  X(P, set_BooleanValue, 2, "BooleanValue", Setter("BooleanValue", InEnum("boolvalue", &g_booleans)))      \
+  X(P, get_DateValue, 1, "DateValue", Getter("DateValue", ResultPtr("datevalue", &g_date_type)))           \
+  X(P, get_Expression, 1, "Expression", Getter("Expression", ResultTag("expression", &g_expression_type))) \
+  X(P, set_Expression, 2, "Expression", Setter("Expression", InTag("expression", &g_expression_type)))     \
+  JA_BIND_LOGICAL(X, P, IsReferenceType, "isreferencetype")                                                \
+  X(P, get_LockOnSave, 1, "LockOnSave", Getter("LockOnSave", ResultLogical("islockonsave")))               \
+  X(P, set_LockOnSave, 2, "LockOnSave", Setter("LockOnSave", InLogical("lockonsave")))                     \
+  JA_BIND_LOGICAL(X, P, IsArray, "isarray")                                                                \
+  JA_BIND_INT(X, P, ArrayIndex, "arrayindex")                                                              \
+  X(P, Delete, 0, "Delete", Method("Delete", {InTag("object", &g_object_type)}))                           \
+  X(P, DeleteArray, 0, "DeleteArray", Method("DeleteArray", {InTag("object", &g_object_type)}))            \
+  X(P, CreateAttribute, 0, "CreateAttribute", Method("CreateAttribute", {ResultLogical("changed")}))       \
+  X(P, ApplyUnits, 0, "ApplyUnits", Method("ApplyUnits", {ResultLogical("changed")}))                      \
+  X(P, SetAttributeObjects, 0, "SetAttributeObjects",                                                      \
     Method("SetAttributeObjects", {InTagArray("objects", &g_object_type)}))
 
 JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, ATTRIBUTE_PROPERTIES_BASE_BUILDER)
@@ -90,28 +85,22 @@ void PrintExpression(tag_t tag) {
 
 void ja_attribute_properties_base_builder_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
-#define JA_PRINT(kind, Property, value) \
-  JAM_test_print_##kind##_prop("Get" #Property, tag, JAX_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_##Property, value);
-#define JA_PRINT_ENUM(Property, value, handle, short_name)                                                       \
-  JAM_test_print_enum_prop("Get" #Property, tag, handle, JAX_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_##Property, \
-                           value, short_name);
-    JA_PRINT_ENUM(ObjectPicker, "objectPicker", g_object_options, "ObjectOptions")
-    JA_PRINT(string, Category, "category")
-    JA_PRINT(string, Title, "title")
-    JA_PRINT_ENUM(DataType, "dataType", g_data_types, "DataTypeOptions")
-    JA_PRINT(string, Units, "units")
-    JA_PRINT(string, StringValue, "stringValue")
-    JA_PRINT(string, ValueAlias, "valueAlias")
-    JA_PRINT(int, IntegerValue, "integerValue")
-    JA_PRINT(double, NumberValue, "numberValue")
-    JA_PRINT_ENUM(BooleanValue, "boolValue", g_booleans, "BooleanValueOptions")
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_PROPERTIES_BASE_BUILDER, ObjectPicker, "objectPicker", g_object_options,
+                       "ObjectOptions")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, string, Category, "category")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, string, Title, "title")
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_PROPERTIES_BASE_BUILDER, DataType, "dataType", g_data_types, "DataTypeOptions")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, string, Units, "units")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, string, StringValue, "stringValue")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, string, ValueAlias, "valueAlias")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, int, IntegerValue, "integerValue")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, double, NumberValue, "numberValue")
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_PROPERTIES_BASE_BUILDER, BooleanValue, "boolValue", g_booleans, "BooleanValueOptions")
     PrintExpression(tag);
-    JA_PRINT(logical, IsReferenceType, "isReferenceType")
-    JA_PRINT(logical, LockOnSave, "isLockOnSave")
-    JA_PRINT(logical, IsArray, "isArray")
-    JA_PRINT(int, ArrayIndex, "arrayIndex")
-#undef JA_PRINT
-#undef JA_PRINT_ENUM
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, logical, IsReferenceType, "isReferenceType")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, logical, LockOnSave, "isLockOnSave")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, logical, IsArray, "isArray")
+    JA_BIND_PRINT(ATTRIBUTE_PROPERTIES_BASE_BUILDER, int, ArrayIndex, "arrayIndex")
   });
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.AttributePropertiesBuilder";
-constexpr const char* kSuperclass = "QVOpen.AttributePropertiesBaseBuilder";
+constexpr const char* kClass = Kora::JAM::kAttributePropertiesBuilderClass;
+constexpr const char* kSuperclass = Kora::JAM::kAttributePropertiesBaseBuilderClass;
 
 void ja_attribute_properties_builder_initialise_class();
 // The class was made under its superclass's name, as the runtime tears it down.

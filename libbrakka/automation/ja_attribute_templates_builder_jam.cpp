@@ -10,7 +10,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.AttributeTemplatesBuilder";
+constexpr const char* kClass = Kora::JAM::kAttributeTemplatesBuilderClass;
 
 JAM_type_class_s* g_date_type = nullptr;
 JAM_type_enum_s* g_templates = nullptr;
@@ -27,96 +27,81 @@ Binding g_binding{.class_name = kClass,
                   .unit = "ja_attribute_templates_builder_jam",
                   .initialise = ja_attribute_templates_builder_initialise_class};
 
-#define JA_PROPERTY(X, P, Property, ResultOperand, InOperand) \
-  X(P, get_##Property, 1, #Property, Getter(#Property, ResultOperand))  \
-  X(P, set_##Property, 2, #Property, Setter(#Property, InOperand))
-#define JA_UTF8(X, P, Property, journal) JA_PROPERTY(X, P, Property, ResultString(journal), InUtf8String(journal))
-#define JA_ENUM(X, P, Property, journal, handle) \
-  JA_PROPERTY(X, P, Property, ResultEnum(journal, handle), InEnum(journal, handle))
-#define JA_INT(X, P, Property, journal) JA_PROPERTY(X, P, Property, ResultInt(journal), InInt(journal))
-#define JA_DOUBLE(X, P, Property, journal) JA_PROPERTY(X, P, Property, ResultDouble(journal), InDouble(journal))
-#define JA_LOGICAL(X, P, Property, journal) JA_PROPERTY(X, P, Property, ResultLogical(journal), InLogical(journal))
 #define JA_LIST(X, P, List, journal)                                                         \
   X(P, Get##List, 0, "Get" #List, Method("Get" #List, {ResultUtf8StringArray(journal)}))    \
   X(P, Set##List, 0, "Set" #List, Method("Set" #List, {InUtf8StringArray(journal)}))
 #define JA_CATALOG(X, P, Operation) X(P, Operation, 0, #Operation, Method(#Operation))
 
-#define JA_ATTRIBUTE_TEMPLATES_BUILDER_MEMBERS(X, P)                                                              \
-  JA_ENUM(X, P, Templates, "datatype", &g_templates)                                                             \
-  JA_UTF8(X, P, Title, "title")                                                                                  \
-  JA_ENUM(X, P, DataType, "datatype", &g_data_types)                                                             \
-  JA_ENUM(X, P, Constraint, "constraint", &g_constraints)                                                        \
-  JA_INT(X, P, MinInteger, "mininteger")                                                                         \
-  JA_INT(X, P, MaxInteger, "maxinteger")                                                                         \
-  JA_DOUBLE(X, P, MinNumber, "minnumber")                                                                        \
-  JA_DOUBLE(X, P, MaxNumber, "maxnumber")                                                                        \
-  JA_UTF8(X, P, MinString, "minstring")                                                                          \
-  JA_UTF8(X, P, MaxString, "maxstring")                                                                          \
+#define JA_ATTRIBUTE_TEMPLATES_BUILDER_MEMBERS(X, P)                                                                 \
+  JA_BIND_ENUM(X, P, Templates, "datatype", &g_templates)                                                            \
+  JA_BIND_UTF8(X, P, Title, "title")                                                                                 \
+  JA_BIND_ENUM(X, P, DataType, "datatype", &g_data_types)                                                            \
+  JA_BIND_ENUM(X, P, Constraint, "constraint", &g_constraints)                                                       \
+  JA_BIND_INT(X, P, MinInteger, "mininteger")                                                                        \
+  JA_BIND_INT(X, P, MaxInteger, "maxinteger")                                                                        \
+  JA_BIND_DOUBLE(X, P, MinNumber, "minnumber")                                                                       \
+  JA_BIND_DOUBLE(X, P, MaxNumber, "maxnumber")                                                                       \
+  JA_BIND_UTF8(X, P, MinString, "minstring")                                                                         \
+  JA_BIND_UTF8(X, P, MaxString, "maxstring")                                                                         \
   X(P, get_DateConstraint, 1, "DateConstraint", Getter("DateConstraint", ResultPtr("dateconstraint", &g_date_type))) \
-  JA_LIST(X, P, IntegerList, "integerlist")                                                                      \
-  JA_LIST(X, P, NumberList, "numberlist")                                                                        \
-  JA_LIST(X, P, StringList, "stringlist")                                                                        \
-  JA_DOUBLE(X, P, DefaultNumber, "defaultnumber")                                                                \
-  JA_UTF8(X, P, Units, "units")                                                                                  \
-  JA_INT(X, P, DefaultInteger, "defaultinteger")                                                                 \
-  JA_ENUM(X, P, DefaultBoolean, "defaultboolean", &g_default_booleans)                                           \
-  JA_UTF8(X, P, DefaultString, "defaultstring")                                                                  \
-  X(P, get_DefaultDate, 1, "DefaultDate", Getter("DefaultDate", ResultPtr("defaultdate", &g_date_type)))         \
-  JA_UTF8(X, P, Category, "category")                                                                            \
-  JA_UTF8(X, P, ProxyAttributeForLocking, "proxyattributeforlocking")                                            \
-  JA_LIST(X, P, Note, "note")                                                                                    \
-  JA_LOGICAL(X, P, EnforcedConstraints, "enforcedconstraints")                                                   \
-  JA_LOGICAL(X, P, Persistent, "persistent")                                                                     \
-  JA_CATALOG(X, P, ImportCatalog)                                                                                \
-  JA_CATALOG(X, P, ExportCatalog)                                                                                \
-  JA_CATALOG(X, P, UpdateTemplates)                                                                              \
-  JA_UTF8(X, P, CatalogFilename, "catalogfilename")                                                              \
-  X(P, Delete, 0, "Delete",                                                                                      \
-    Method("Delete", {InUtf8String("title"), InEnum("type", &g_data_types), ResultLogical("deleted")}))          \
-  JA_LOGICAL(X, P, CopyAttributeOnObjectCopy, "copyattributeonobjectcopy")                                       \
-  JA_UTF8(X, P, Alias, "alias")                                                                                  \
-  JA_LOGICAL(X, P, AllowMultipleValues, "array")                                                                 \
-  JA_LOGICAL(X, P, LockOnSave, "lockonsave")                                                                     \
-  X(P, GetAccessKeys, 0, "GetAccessKeys", Method("GetAccessKeys", {ResultEnumArray("accesskeys", &g_access_keys)})) \
-  X(P, SetAccessKeys, 0, "SetAccessKeys", Method("SetAccessKeys", {InEnumArray("accesskeys", &g_access_keys)}))     \
-  X(P, AddAccessKey, 0, "AddAccessKey", Method("AddAccessKey", {InEnum("accesskey", &g_access_keys)}))             \
+  JA_LIST(X, P, IntegerList, "integerlist")                                                                          \
+  JA_LIST(X, P, NumberList, "numberlist")                                                                            \
+  JA_LIST(X, P, StringList, "stringlist")                                                                            \
+  JA_BIND_DOUBLE(X, P, DefaultNumber, "defaultnumber")                                                               \
+  JA_BIND_UTF8(X, P, Units, "units")                                                                                 \
+  JA_BIND_INT(X, P, DefaultInteger, "defaultinteger")                                                                \
+  JA_BIND_ENUM(X, P, DefaultBoolean, "defaultboolean", &g_default_booleans)                                          \
+  JA_BIND_UTF8(X, P, DefaultString, "defaultstring")                                                                 \
+  X(P, get_DefaultDate, 1, "DefaultDate", Getter("DefaultDate", ResultPtr("defaultdate", &g_date_type)))             \
+  JA_BIND_UTF8(X, P, Category, "category")                                                                           \
+  JA_BIND_UTF8(X, P, ProxyAttributeForLocking, "proxyattributeforlocking")                                           \
+  JA_LIST(X, P, Note, "note")                                                                                        \
+  JA_BIND_LOGICAL(X, P, EnforcedConstraints, "enforcedconstraints")                                                  \
+  JA_BIND_LOGICAL(X, P, Persistent, "persistent")                                                                    \
+  JA_CATALOG(X, P, ImportCatalog)                                                                                    \
+  JA_CATALOG(X, P, ExportCatalog)                                                                                    \
+  JA_CATALOG(X, P, UpdateTemplates)                                                                                  \
+  JA_BIND_UTF8(X, P, CatalogFilename, "catalogfilename")                                                             \
+  X(P, Delete, 0, "Delete",                                                                                          \
+    Method("Delete", {InUtf8String("title"), InEnum("type", &g_data_types), ResultLogical("deleted")}))              \
+  JA_BIND_LOGICAL(X, P, CopyAttributeOnObjectCopy, "copyattributeonobjectcopy")                                      \
+  JA_BIND_UTF8(X, P, Alias, "alias")                                                                                 \
+  JA_BIND_LOGICAL(X, P, AllowMultipleValues, "array")                                                                \
+  JA_BIND_LOGICAL(X, P, LockOnSave, "lockonsave")                                                                    \
+  X(P, GetAccessKeys, 0, "GetAccessKeys", Method("GetAccessKeys", {ResultEnumArray("accesskeys", &g_access_keys)}))  \
+  X(P, SetAccessKeys, 0, "SetAccessKeys", Method("SetAccessKeys", {InEnumArray("accesskeys", &g_access_keys)}))      \
+  X(P, AddAccessKey, 0, "AddAccessKey", Method("AddAccessKey", {InEnum("accesskey", &g_access_keys)}))               \
   X(P, RemoveAccessKey, 0, "RemoveAccessKey", Method("RemoveAccessKey", {InEnum("accesskey", &g_access_keys)}))
 
 JA_ATTRIBUTE_TEMPLATES_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, ATTRIBUTE_TEMPLATES_BUILDER)
 
 void ja_attribute_templates_builder_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
-#define JA_PRINT(kind, Property, value) \
-  JAM_test_print_##kind##_prop("Get" #Property, tag, JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property, value);
-#define JA_PRINT_ENUM(Property, value, handle, short_name)                                                     \
-  JAM_test_print_enum_prop("Get" #Property, tag, handle, JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property, value, \
-                           short_name);
-    JA_PRINT_ENUM(Templates, "dataType", g_templates, "TemplatesOptions")
-    JA_PRINT(string, Title, "title")
-    JA_PRINT_ENUM(DataType, "dataType", g_data_types, "DataTypeOptions")
-    JA_PRINT_ENUM(Constraint, "constraint", g_constraints, "ConstraintOptions")
-    JA_PRINT(int, MinInteger, "minInteger")
-    JA_PRINT(int, MaxInteger, "maxInteger")
-    JA_PRINT(double, MinNumber, "minNumber")
-    JA_PRINT(double, MaxNumber, "maxNumber")
-    JA_PRINT(string, MinString, "minString")
-    JA_PRINT(string, MaxString, "maxString")
-    JA_PRINT(double, DefaultNumber, "defaultNumber")
-    JA_PRINT(string, Units, "units")
-    JA_PRINT(int, DefaultInteger, "defaultInteger")
-    JA_PRINT_ENUM(DefaultBoolean, "defaultBoolean", g_default_booleans, "DefaultBooleanOptions")
-    JA_PRINT(string, DefaultString, "defaultString")
-    JA_PRINT(string, Category, "category")
-    JA_PRINT(string, ProxyAttributeForLocking, "proxyAttributeForLocking")
-    JA_PRINT(logical, EnforcedConstraints, "enforcedConstraints")
-    JA_PRINT(logical, Persistent, "persistent")
-    JA_PRINT(string, CatalogFilename, "catalogFilename")
-    JA_PRINT(logical, CopyAttributeOnObjectCopy, "copyAttributeOnObjectCopy")
-    JA_PRINT(string, Alias, "alias")
-    JA_PRINT(logical, AllowMultipleValues, "array")
-    JA_PRINT(logical, LockOnSave, "lockOnSave")
-#undef JA_PRINT
-#undef JA_PRINT_ENUM
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_TEMPLATES_BUILDER, Templates, "dataType", g_templates, "TemplatesOptions")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, Title, "title")
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_TEMPLATES_BUILDER, DataType, "dataType", g_data_types, "DataTypeOptions")
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_TEMPLATES_BUILDER, Constraint, "constraint", g_constraints, "ConstraintOptions")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, int, MinInteger, "minInteger")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, int, MaxInteger, "maxInteger")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, double, MinNumber, "minNumber")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, double, MaxNumber, "maxNumber")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, MinString, "minString")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, MaxString, "maxString")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, double, DefaultNumber, "defaultNumber")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, Units, "units")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, int, DefaultInteger, "defaultInteger")
+    JA_BIND_PRINT_ENUM(ATTRIBUTE_TEMPLATES_BUILDER, DefaultBoolean, "defaultBoolean", g_default_booleans,
+                       "DefaultBooleanOptions")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, DefaultString, "defaultString")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, Category, "category")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, ProxyAttributeForLocking, "proxyAttributeForLocking")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, logical, EnforcedConstraints, "enforcedConstraints")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, logical, Persistent, "persistent")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, CatalogFilename, "catalogFilename")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, logical, CopyAttributeOnObjectCopy, "copyAttributeOnObjectCopy")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, string, Alias, "alias")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, logical, AllowMultipleValues, "array")
+    JA_BIND_PRINT(ATTRIBUTE_TEMPLATES_BUILDER, logical, LockOnSave, "lockOnSave")
   });
 }
 

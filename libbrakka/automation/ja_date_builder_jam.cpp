@@ -8,7 +8,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.DateBuilder";
+constexpr const char* kClass = Kora::JAM::kDateBuilderClass;
 constexpr const char* kComponentBuilder = "QVOpen.GeometricUtilities.IComponentBuilder";
 
 JAM_type_class_s* g_item_type = nullptr;

@@ -9,7 +9,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.DateItemBuilder";
+constexpr const char* kClass = Kora::JAM::kDateItemBuilderClass;
 constexpr const char* kComponentBuilder = "QVOpen.GeometricUtilities.IComponentBuilder";
 
 JAM_type_enum_s* g_days = nullptr;

@@ -7,10 +7,12 @@
 
 #include <set>
 
+using Kora::UString;
 using Kora::Automation::CheckArguments;
 using Kora::Automation::CopyText;
+using Kora::Automation::Get;
+using Kora::Automation::Set;
 using Kora::Automation::TextOf;
-using Kora::UString;
 using B = JA_AttributePropertiesBuilder;
 
 namespace {
@@ -18,20 +20,6 @@ namespace {
 // The builder of a tag; null when the tag names none, so that no null builder reaches its methods.
 B* BuilderOf(tag_t tag) {
   return Kora::Automation::BuilderOfTag<B>(tag, Kora::Vuvorov::AttributePropertiesBaseBuilderClassId);
-}
-
-template <class T, class Read>
-int Get(const B* b, T* out, Read read) {
-  if (const int status = CheckArguments(b, out)) return status;
-  *out = read(*b);
-  return 0;
-}
-
-template <class Write>
-int Set(B* b, Write write) {
-  if (const int status = CheckArguments(b)) return status;
-  write(*b);
-  return 0;
 }
 
 }  // namespace

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+using Kora::UString;
 using Kora::Automation::CheckArguments;
 using Kora::Automation::CheckArrayOutputs;
-using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
-using Kora::Automation::JA_ERR_NULL_POINTER;
+using Kora::Automation::CheckInputArray;
 using Kora::Automation::CopyText;
+using Kora::Automation::Get;
 using Kora::Automation::InEnumeration;
+using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
+using Kora::Automation::Set;
 using Kora::Automation::TextOf;
-using Kora::UString;
 using B = JA_TemplatesBuilder;
 
 namespace {
@@ -63,8 +65,7 @@ int ReadList(const B* b, int* count, char*** texts, int (B::*length)() const, US
 int WriteList(B* b, int count, const char* const* texts, void (B::*set_length)(int),
               void (B::*set_nth)(int, const UString&)) {
   if (const int status = CheckArguments(b)) return status;
-  if (count < 0) return JA_ERR_INDEX_OUT_OF_RANGE;
-  if (count > 0 && texts == nullptr) return JA_ERR_NULL_POINTER;
+  if (const int status = CheckInputArray(count, texts)) return status;
   (b->*set_length)(count);
   for (int i = 0; i < count; ++i) (b->*set_nth)(i, TextOf(texts[i]));
   return 0;
@@ -72,14 +73,12 @@ int WriteList(B* b, int count, const char* const* texts, void (B::*set_length)(i
 
 }  // namespace
 
-#define JA_VALUE_PROPERTY(Property, Type, Stored, Getter, last)                                          \
-  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property(B* b, Type* v) {                                     \
-    if (const int status = CheckArguments(b, v)) return status;                                           \
-    *v = static_cast<Type>(b->Getter());                                                                   \
-    return 0;                                                                                              \
-  }                                                                                                        \
-  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_set_##Property(B* b, Type v) {                                      \
-    return SetValue<Stored>(b, static_cast<Stored>(v), last, &B::Set##Property);                          \
+#define JA_VALUE_PROPERTY(Property, Type, Stored, Getter, last)                  \
+  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property(B* b, Type* v) {            \
+    return Get(b, v, [](const B& x) { return static_cast<Type>(x.Getter()); });  \
+  }                                                                              \
+  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_set_##Property(B* b, Type v) {             \
+    return SetValue<Stored>(b, static_cast<Stored>(v), last, &B::Set##Property); \
   }
 JA_VALUE_PROPERTY(Templates, JA_TemplatesOptions, int, GetTemplates, kLastTemplates)
 JA_VALUE_PROPERTY(DataType, JA_TemplateDataType, int, GetDataType, kLastDataType)
@@ -98,16 +97,12 @@ JA_VALUE_PROPERTY(AllowMultipleValues, bool, bool, GetAllowMultipleValues, kAnyV
 JA_VALUE_PROPERTY(LockOnSave, bool, bool, GetLockOnSave, kAnyValue)
 #undef JA_VALUE_PROPERTY
 
-#define JA_TEXT_PROPERTY(Property)                                                     \
-  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property(B* b, char** v) {                 \
-    if (const int status = CheckArguments(b, v)) return status;                        \
-    *v = CopyText(b->Get##Property());                                                 \
-    return 0;                                                                          \
-  }                                                                                    \
-  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_set_##Property(B* b, const char* v) {            \
-    if (const int status = CheckArguments(b)) return status;                           \
-    b->Set##Property(TextOf(v));                                                       \
-    return 0;                                                                          \
+#define JA_TEXT_PROPERTY(Property)                                            \
+  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property(B* b, char** v) {        \
+    return Get(b, v, [](const B& x) { return CopyText(x.Get##Property()); }); \
+  }                                                                           \
+  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_set_##Property(B* b, const char* v) {   \
+    return Set(b, [v](B& x) { x.Set##Property(TextOf(v)); });                 \
   }
 JA_TEXT_PROPERTY(Title)
 JA_TEXT_PROPERTY(MinString)
@@ -172,8 +167,7 @@ int JAX_ATTRIBUTE_TEMPLATES_BUILDER_GetAccessKeys(B* b, int* count, JA_AccessKey
 // The keys as given, repeats included; refused whole when one is no access key.
 int JAX_ATTRIBUTE_TEMPLATES_BUILDER_SetAccessKeys(B* b, int count, const JA_AccessKey* keys) {
   if (const int status = CheckArguments(b)) return status;
-  if (count < 0) return JA_ERR_INDEX_OUT_OF_RANGE;
-  if (count > 0 && keys == nullptr) return JA_ERR_NULL_POINTER;
+  if (const int status = CheckInputArray(count, keys)) return status;
   for (int i = 0; i < count; ++i) {
     if (!InEnumeration(keys[i], kLastAccessKey)) return JA_ERR_INDEX_OUT_OF_RANGE;
   }

@@ -19,6 +19,31 @@ int CheckArguments(const Builder* builder, const Outputs*... outputs) {
   return 0;
 }
 
+// A getter: the builder and the output checked, the output takes what `read` answers for the
+// builder.
+template <class Builder, class T, class Read>
+int Get(const Builder* builder, T* out, Read read) {
+  if (const int status = CheckArguments(builder, out)) return status;
+  *out = read(*builder);
+  return 0;
+}
+
+// A setter: the builder checked, `write` changes it.
+template <class Builder, class Write>
+int Set(Builder* builder, Write write) {
+  if (const int status = CheckArguments(builder)) return status;
+  write(*builder);
+  return 0;
+}
+
+// An input array given as a count and its elements: a negative count is out of range, elements
+// counted without an array a null pointer.
+inline int CheckInputArray(int count, const void* array) {
+  if (count < 0) return JA_ERR_INDEX_OUT_OF_RANGE;
+  if (count > 0 && array == nullptr) return JA_ERR_NULL_POINTER;
+  return 0;
+}
+
 // The builder of a tag when it is of the class: null for the null tag, a dead tag or another class.
 template <class Builder>
 Builder* BuilderOfTag(tag_t tag, Kora::OM::ClassIdentifier class_id) {

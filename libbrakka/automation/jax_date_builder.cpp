@@ -5,6 +5,7 @@
 #include <ja_date_builders.h>
 
 using Kora::Automation::CheckArguments;
+using Kora::Automation::Get;
 
 int JAX_DATE_BUILDER_CreateDateItemBuilder(JA_DateBuilder* b, JA_DateItemBuilder** item) {
   if (const int status = CheckArguments(b, item)) return status;
@@ -13,25 +14,17 @@ int JAX_DATE_BUILDER_CreateDateItemBuilder(JA_DateBuilder* b, JA_DateItemBuilder
 }
 
 int JAX_DATE_BUILDER_get_DateItem(JA_DateBuilder* b, JA_DateItemBuilder** item) {
-  if (const int status = CheckArguments(b, item)) return status;
-  *item = b->GetDateItem();
-  return 0;
+  return Get(b, item, [](const JA_DateBuilder& x) { return x.GetDateItem(); });
 }
 
 int JAX_DATE_BUILDER_get_FromDateItem(JA_DateBuilder* b, JA_DateItemBuilder** item) {
-  if (const int status = CheckArguments(b, item)) return status;
-  *item = b->GetFromDateItem();
-  return 0;
+  return Get(b, item, [](const JA_DateBuilder& x) { return x.GetFromDateItem(); });
 }
 
 int JAX_DATE_BUILDER_get_ToDateItem(JA_DateBuilder* b, JA_DateItemBuilder** item) {
-  if (const int status = CheckArguments(b, item)) return status;
-  *item = b->GetToDateItem();
-  return 0;
+  return Get(b, item, [](const JA_DateBuilder& x) { return x.GetToDateItem(); });
 }
 
 int JAX_DATE_BUILDER_get_DateItemList(JA_DateBuilder* b, Kora::OM::Oset** list) {
-  if (const int status = CheckArguments(b, list)) return status;
-  *list = b->GetDateItemList();
-  return 0;
+  return Get(b, list, [](const JA_DateBuilder& x) { return x.GetDateItemList(); });
 }

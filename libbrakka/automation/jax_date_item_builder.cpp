@@ -5,15 +5,16 @@
 #include <ja_date_builders.h>
 
 using Kora::Automation::CheckArguments;
-using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
 using Kora::Automation::CopyText;
+using Kora::Automation::Get;
 using Kora::Automation::InEnumeration;
+using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
 using Kora::Automation::LogForUndo;
+using Kora::Automation::Set;
 
 int JAX_DATE_ITEM_BUILDER_get_Day(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_DayOfMonth* day) {
-  if (const int status = CheckArguments(b, day)) return status;
-  *day = static_cast<JA_DATE_ITEM_BUILDER_DayOfMonth>(b->GetDay());
-  return 0;
+  return Get(b, day,
+             [](const JA_DateItemBuilder& x) { return static_cast<JA_DATE_ITEM_BUILDER_DayOfMonth>(x.GetDay()); });
 }
 
 // A day outside "Day01" to "Blank" would leave the item holding no date it can show or convert.
@@ -26,9 +27,8 @@ int JAX_DATE_ITEM_BUILDER_set_Day(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_Da
 }
 
 int JAX_DATE_ITEM_BUILDER_get_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_MonthOfYear* month) {
-  if (const int status = CheckArguments(b, month)) return status;
-  *month = static_cast<JA_DATE_ITEM_BUILDER_MonthOfYear>(b->GetMonth());
-  return 0;
+  return Get(b, month,
+             [](const JA_DateItemBuilder& x) { return static_cast<JA_DATE_ITEM_BUILDER_MonthOfYear>(x.GetMonth()); });
 }
 
 int JAX_DATE_ITEM_BUILDER_set_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_MonthOfYear month) {
@@ -40,25 +40,17 @@ int JAX_DATE_ITEM_BUILDER_set_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_
 }
 
 int JAX_DATE_ITEM_BUILDER_get_Year(JA_DateItemBuilder* b, char** year) {
-  if (const int status = CheckArguments(b, year)) return status;
-  *year = CopyText(b->GetYear());
-  return 0;
+  return Get(b, year, [](const JA_DateItemBuilder& x) { return CopyText(x.GetYear()); });
 }
 
 int JAX_DATE_ITEM_BUILDER_set_Year(JA_DateItemBuilder* b, const char* year) {
-  if (const int status = CheckArguments(b)) return status;
-  b->SetYear(year != nullptr ? year : "");
-  return 0;
+  return Set(b, [year](JA_DateItemBuilder& x) { x.SetYear(year != nullptr ? year : ""); });
 }
 
 int JAX_DATE_ITEM_BUILDER_get_Time(JA_DateItemBuilder* b, char** time) {
-  if (const int status = CheckArguments(b, time)) return status;
-  *time = CopyText(b->GetTime());
-  return 0;
+  return Get(b, time, [](const JA_DateItemBuilder& x) { return CopyText(x.GetTime()); });
 }
 
 int JAX_DATE_ITEM_BUILDER_set_Time(JA_DateItemBuilder* b, const char* time) {
-  if (const int status = CheckArguments(b)) return status;
-  b->SetTime(time != nullptr ? time : "");
-  return 0;
+  return Set(b, [time](JA_DateItemBuilder& x) { x.SetTime(time != nullptr ? time : ""); });
 }

@@ -89,7 +89,7 @@ int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(t
   IAttributeSourceObjectBuilder* source = RequiredBuilder(builder, __LINE__);
   if (failed == nullptr) return JA_ERR_NULL_POINTER;
   const std::vector<tag_t> list = ObjectList(count, objects);
-  if (count > 0 && maps == nullptr) return JA_ERR_NULL_POINTER;
+  if (const int status = Kora::Automation::CheckInputArray(count, maps)) return status;
   std::vector<StringMap*> map_objects;
   for (int i = 0; i < count; ++i) map_objects.push_back(MapOf(maps[i], __LINE__));
   for (int i = 0; i < count; ++i) {

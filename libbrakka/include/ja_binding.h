@@ -42,6 +42,29 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
 // The member's replay as the registration at load lists it.
 #define JA_MEMBER_REPLAY(P, name, type, journal, description) {type, journal, member_##name::Replay},
 
+// ---- Accessor pairs in a unit's members list: a property's getter and setter ----
+#define JA_BIND_PROPERTY(X, P, Property, ResultOperand, InOperand)                         \
+  X(P, get_##Property, 1, #Property, ::Kora::Automation::Getter(#Property, ResultOperand)) \
+  X(P, set_##Property, 2, #Property, ::Kora::Automation::Setter(#Property, InOperand))
+#define JA_BIND_UTF8(X, P, Property, journal) \
+  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultString(journal), ::Kora::Automation::InUtf8String(journal))
+#define JA_BIND_ENUM(X, P, Property, journal, handle)                               \
+  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultEnum(journal, handle), \
+                   ::Kora::Automation::InEnum(journal, handle))
+#define JA_BIND_INT(X, P, Property, journal) \
+  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultInt(journal), ::Kora::Automation::InInt(journal))
+#define JA_BIND_DOUBLE(X, P, Property, journal) \
+  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultDouble(journal), ::Kora::Automation::InDouble(journal))
+#define JA_BIND_LOGICAL(X, P, Property, journal) \
+  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultLogical(journal), ::Kora::Automation::InLogical(journal))
+
+// ---- Property prints in a unit's print function, where `tag` is the printed object ----
+// `kind` names the property printer (string, int, double, logical).
+#define JA_BIND_PRINT(P, kind, Property, value) \
+  JAM_test_print_##kind##_prop("Get" #Property, tag, JAX_##P##_get_##Property, value);
+#define JA_BIND_PRINT_ENUM(P, Property, value, handle, short_name) \
+  JAM_test_print_enum_prop("Get" #Property, tag, handle, JAX_##P##_get_##Property, value, short_name);
+
 // The two implementations of a class interface `Interface` from its operations list.
 #define JA_INTERFACE_IMPLEMENTATIONS(Interface, code, LIST, P)                \
   class Interface##_JournalledImpl : public Interface {                       \

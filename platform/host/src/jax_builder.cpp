@@ -209,23 +209,7 @@ JAM::FileInitializer g_file_initializer(
     [] { JAM_destroy_class("QVOpen.Builder", "QVOpen.TaggedObject"); });
 
 // The owner of "QVOpen.Builder": no properties of its own.
-class BuilderOwner : public JAM::TaggedObjectPropertyOwner {
- public:
-  BuilderOwner() { JAM::PropertyMapper::RegisterPropertyOwner("QVOpen.Builder", "QVOpen.TaggedObject", this); }
-  void GetPropertyValues(void* object, Property::List& list) override {
-    JAM::PropertyMapper::GetSuperclassOwner(this)->GetPropertyValues(object, list);
-  }
-  void SetPropertyValues(void* object, Property::List& list) override {
-    JAM::PropertyMapper::GetSuperclassOwner(this)->SetPropertyValues(object, list);
-  }
-  Property::Value* GetPropertyValue(void* object, const char* name) override {
-    return JAM::PropertyMapper::GetSuperclassOwner(this)->GetPropertyValue(object, name);
-  }
-  int SetPropertyValue(void* object, const char* name, Property::Value* value) override {
-    return JAM::PropertyMapper::GetSuperclassOwner(this)->SetPropertyValue(object, name, value);
-  }
-};
-BuilderOwner g_builder_owner;
+JAM::ForwardingPropertyOwner g_builder_owner("QVOpen.Builder", "QVOpen.TaggedObject");
 
 }  // namespace
 

@@ -251,4 +251,28 @@ class PropertyMapper {
   static std::string GetOwnerClassName(const Kora::Property::Owner* owner);
 };
 
+// The owner of a class with no properties of its own: every operation goes to the owner of its
+// superclass.
+class ForwardingPropertyOwner : public TaggedObjectPropertyOwner {
+ public:
+  ForwardingPropertyOwner(const char* class_name, const char* superclass_name) {
+    PropertyMapper::RegisterPropertyOwner(class_name, superclass_name, this);
+  }
+  void GetPropertyValues(void* object, Kora::Property::List& list) override {
+    Super()->GetPropertyValues(object, list);
+  }
+  void SetPropertyValues(void* object, Kora::Property::List& list) override {
+    Super()->SetPropertyValues(object, list);
+  }
+  Kora::Property::Value* GetPropertyValue(void* object, const char* name) override {
+    return Super()->GetPropertyValue(object, name);
+  }
+  int SetPropertyValue(void* object, const char* name, Kora::Property::Value* value) override {
+    return Super()->SetPropertyValue(object, name, value);
+  }
+
+ private:
+  Kora::Property::Owner* Super() const { return PropertyMapper::GetSuperclassOwner(this); }
+};
+
 }  // namespace Kora::JAM
