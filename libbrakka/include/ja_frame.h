@@ -81,8 +81,20 @@ enum class OperandKind {
   ResultEnumArray,        // int* count, E** array (a new SM array)
   OutPtrArray,            // int* count, T*** array (a new SM array of objects held by pointer)
   InIdClass,              // an int value of an id class
-  ResultIdClass           // int* value of an id class
+  ResultIdClass,          // int* value of an id class
+  InStruct,               // const S* (a JournalStruct)
+  ResultStruct            // S*
 };
+
+// A structure a member takes or answers whole (a point's X, Y, Z): only doubles, in the order the
+// journal records them; it marks itself with `using JournalStruct = void`.
+template <class S>
+concept JournalStruct = std::is_class_v<S> && std::is_trivially_copyable_v<S> && std::is_standard_layout_v<S> &&
+                        sizeof(S) % sizeof(double) == 0 && requires { typename S::JournalStruct; };
+template <class S>
+constexpr int RealCountOf() {
+  return static_cast<int>(sizeof(S) / sizeof(double));
+}
 
 // One journalled operand: its kind, its journal name and, for typed kinds, the address of the
 // handle variable the class initialisation fills.
@@ -95,6 +107,7 @@ struct Operand {
   bool associate_template = false;
   // An input array that takes the count of the array before it (no count of its own).
   bool same_count = false;
+  JAM_type_struct_s* const* structure = nullptr;
 };
 
 inline Operand InTag(const char* name, JAM_type_class_s* const* type) { return {OperandKind::InTag, name, type}; }
@@ -148,6 +161,16 @@ inline Operand InIdClass(const char* name, JAM_type_class_s* const* type) {
 }
 inline Operand ResultIdClass(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::ResultIdClass, name, type};
+}
+inline Operand InStruct(const char* name, JAM_type_struct_s* const* structure) {
+  Operand op{OperandKind::InStruct, name};
+  op.structure = structure;
+  return op;
+}
+inline Operand ResultStruct(const char* name, JAM_type_struct_s* const* structure) {
+  Operand op{OperandKind::ResultStruct, name};
+  op.structure = structure;
+  return op;
 }
 // An input array of as many elements as the array before it, which gave the count.
 inline Operand WithSameCount(Operand array) {
@@ -338,6 +361,17 @@ class Recorder {
       });
     }
   }
+  template <JournalStruct S>
+  void Add(const S*& value) {
+    const Operand& op = Take(OperandKind::InStruct, "structure");
+    JAM_in_struct(Structure(op), value, RealCountOf<S>(), op.name);
+  }
+  template <JournalStruct S>
+    requires(!std::is_const_v<S>)
+  void Add(S*& result) {
+    const Operand& op = Take(OperandKind::ResultStruct, "structure result");
+    JAM_result_struct(Structure(op), result, RealCountOf<S>(), op.name);
+  }
   // Every operand of the member recorded.
   void Finish() const {
     if (next_ != member_.operands.size() || has_count_) OperandMismatch(binding_, member_, next_, "too few arguments");
@@ -377,6 +411,7 @@ class Recorder {
   }
   static JAM_type_class_s* Type(const Operand& op) { return op.type != nullptr ? *op.type : nullptr; }
   static JAM_type_enum_s* Enumeration(const Operand& op) { return op.enumeration != nullptr ? *op.enumeration : nullptr; }
+  static JAM_type_struct_s* Structure(const Operand& op) { return op.structure != nullptr ? *op.structure : nullptr; }
 
   const Binding& binding_;
   const Member& member_;
@@ -514,6 +549,13 @@ T ReadOperand(Kora::JAM::Call& call, int index) {
     return call.GetEnumArrayCount(index);
   } else if constexpr (Count) {
     return call.GetTagArrayCount(index);
+  } else if constexpr (std::is_pointer_v<T> && JournalStruct<std::remove_cv_t<std::remove_pointer_t<T>>>) {
+    using S = std::remove_cv_t<std::remove_pointer_t<T>>;
+    if constexpr (std::is_const_v<std::remove_pointer_t<T>>) {
+      return static_cast<const S*>(call.GetStruct(index));
+    } else {
+      return static_cast<S*>(call.ResultStructCell(index, RealCountOf<S>()));
+    }
   } else if constexpr (std::is_same_v<T, const tag_t*>) {
     return call.GetTagArray(index);
   } else if constexpr (std::is_same_v<T, const char* const*>) {
@@ -702,6 +744,30 @@ void PrintObjectMethod(const Binding& binding, const char* method, tag_t tag, in
     }
     return 0;
   });
+}
+
+// A tag-valued getter printed as a method: the object of the tag it answers, as of `class_name`;
+// a failing getter's code is printed as an error as above.
+template <class Obj>
+void PrintTagMethod(const Binding& binding, const char* method, tag_t tag, int (*getter)(Obj*, tag_t*),
+                    const char* value_name, const char* class_name, int line) {
+  JAM_test_print_method_start(method);
+  try {
+    auto* object = dynamic_cast<Obj*>(Kora::JAM::detail::ObjectOfTag(tag));
+    if (object == nullptr) {
+      ERROR_raise(binding.unit, line, OM_ERR_WRONG_CLASS, "Tag %u names no object of %s", tag, binding.class_name);
+    }
+    tag_t value = NULL_TAG;
+    const int status = getter(object, &value);
+    if (status != 0) {
+      JAM_test_print_error(method, status);
+    } else {
+      JAM_test_print_param_object(value, value_name, class_name, 0);
+    }
+  } catch (std::exception& caught) {
+    JAM_test_print_error(method, ConvertCaughtForPrint(binding, caught, line));
+  }
+  JAM_test_print_method_end(method);
 }
 
 }  // namespace Kora::Automation

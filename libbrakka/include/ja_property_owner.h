@@ -37,7 +37,7 @@ struct EnumTable {
   static EnumTable Make(const char* comma_separated, std::initializer_list<int> values);
 };
 
-enum class PropertyKind { Enum, String, Double, Logical, Integer, Subobject, TextArray };
+enum class PropertyKind { Enum, String, Double, Logical, Integer, Subobject, TextArray, Tag };
 
 // One row of an owner's table, for an object of class Object whose interface is Interface.
 template <class Interface, class Object>
@@ -133,16 +133,34 @@ struct Rows {
     return row;
   }
 
+  // An object the property names by its tag (a feature, an object of the model).
+  static Row Tag(const char* name, int (Interface::*get)(Object*, tag_t*), int (Interface::*set)(Object*, tag_t) = nullptr,
+                 int line = __builtin_LINE()) {
+    Row row = Make(name, PropertyKind::Tag, line);
+    row.get = [get](Interface* i, Object* o, Kora::Property::Value** out) {
+      tag_t value = NULL_TAG;
+      const int status = o != nullptr ? (i->*get)(o, &value) : 0;
+      auto* made = new Kora::Property::Tag;
+      made->SetValue(value);
+      *out = made;
+      return status;
+    };
+    if (set != nullptr) {
+      row.set = [set](Interface* i, Object* o, const Kora::Property::Value& v) { return (i->*set)(o, v.GetTag()); };
+    }
+    return row;
+  }
+
   // A text the getter copies (freed with SM_free once it is in the value). The operations take
   // the object or its tag (`H`), as the class's interface has them.
-  template <class H>
+  template <class H, class Value = Kora::Property::String>
   static Row Text(const char* name, int (Interface::*get)(H, char**),
                   int (Interface::*set)(std::type_identity_t<H>, const char*) = nullptr, int line = __builtin_LINE()) {
     Row row = Make(name, PropertyKind::String, line);
     row.get = [get](Interface* i, Object* o, Kora::Property::Value** out) {
       char* text = nullptr;
       const int status = o != nullptr ? (i->*get)(detail::HandleOf<H>(o), &text) : 0;
-      auto* made = new Kora::Property::String;
+      auto* made = new Value;
       made->SetValue(text);
       SM_free(text);
       *out = made;
@@ -154,6 +172,12 @@ struct Rows {
       };
     }
     return row;
+  }
+
+  // A text in UTF-8 whatever the locale (a name), held as a UTF string value.
+  static Row UtfText(const char* name, int (Interface::*get)(Object*, char**),
+                     int (Interface::*set)(Object*, const char*) = nullptr, int line = __builtin_LINE()) {
+    return Text<Object*, Kora::Property::UtfString>(name, get, set, line);
   }
 
   // A text whose setter takes the locale's encoding while its getter answers UTF-8: the value

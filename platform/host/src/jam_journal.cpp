@@ -259,6 +259,14 @@ void JAM_in_enum_array_values(JAM_type_enum_s* enum_type, int count, const int* 
   operand.has_value = true;
 }
 
+void JAM_in_struct(JAM_type_struct_s* struct_type, const void* value, int real_count, const char* name) {
+  JournalOperand& operand = Add(OperandRole::In, OperandKind::Struct, name, "JAM_in_struct");
+  operand.type = struct_type != nullptr ? struct_type->name : "";
+  operand.reals.resize(real_count > 0 ? real_count : 0);
+  if (value != nullptr && !operand.reals.empty()) std::memcpy(operand.reals.data(), value, operand.reals.size() * sizeof(double));
+  operand.has_value = true;
+}
+
 void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name) {
   Add(OperandRole::Result, OperandKind::Tag, name, "JAM_result_tag").type = ClassName(class_type);
   AddReader([result](JournalOperand& operand) { operand.integer = *result; });
@@ -336,6 +344,17 @@ void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::f
     operand.values.clear();
     const int* values = reader();
     if (values != nullptr && *count > 0) operand.values.assign(values, values + *count);
+  });
+}
+
+void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int real_count, const char* name) {
+  Add(OperandRole::Result, OperandKind::Struct, name, "JAM_result_struct").type =
+      struct_type != nullptr ? struct_type->name : "";
+  AddReader([result, real_count](JournalOperand& operand) {
+    operand.reals.assign(real_count > 0 ? real_count : 0, 0.0);
+    if (result != nullptr && !operand.reals.empty()) {
+      std::memcpy(operand.reals.data(), result, operand.reals.size() * sizeof(double));
+    }
   });
 }
 

@@ -47,6 +47,8 @@ const char* KindName(OperandKind kind) {
       return "object_array";
     case OperandKind::IdClass:
       return "idclass";
+    case OperandKind::Struct:
+      return "struct";
   }
   return "?";
 }
@@ -177,7 +179,7 @@ OperandKind KindOf(const std::string& word, int number) {
   for (OperandKind kind :
        {OperandKind::Tag, OperandKind::TagArray, OperandKind::String, OperandKind::Enum, OperandKind::Double,
         OperandKind::Logical, OperandKind::Int, OperandKind::Object, OperandKind::Implicit, OperandKind::StringArray,
-        OperandKind::EnumArray, OperandKind::ObjectArray, OperandKind::IdClass}) {
+        OperandKind::EnumArray, OperandKind::ObjectArray, OperandKind::IdClass, OperandKind::Struct}) {
     if (word == KindName(kind)) return kind;
   }
   Bad(number, "an unknown operand kind");
@@ -227,6 +229,10 @@ void WriteValue(std::string& out, const JournalOperand& o) {
       for (int value : o.values) out += " " + std::to_string(value);
       break;
     }
+    case OperandKind::Struct:
+      out += " " + std::to_string(o.reals.size());
+      for (double value : o.reals) out += " " + Real(value);
+      break;
     case OperandKind::Implicit:
       break;
   }
@@ -278,6 +284,12 @@ void ReadValue(JournalOperand& o, const std::vector<std::string>& words, size_t 
           o.tags.push_back(static_cast<tag_t>(Integer(words, word, number)));
         }
       }
+      break;
+    }
+    case OperandKind::Struct: {
+      const int64_t count = Integer(words, at, number);
+      if (count < 0 || at + 1 + static_cast<size_t>(count) != words.size()) Bad(number, "a structure of another size");
+      for (int64_t k = 0; k < count; ++k) o.reals.push_back(RealWord(words, at + 1 + k, number));
       break;
     }
     case OperandKind::Implicit:
@@ -462,6 +474,9 @@ Call::Call(const JournalRecord& record) {
       case OperandKind::IdClass:  // an id-class value is handed on as its number
         AddInt(static_cast<int>(o.integer));
         break;
+      case OperandKind::Struct:
+        AddStruct(o.reals);
+        break;
       case OperandKind::ObjectArray:  // only ever an output
       case OperandKind::Implicit:
         break;
@@ -584,6 +599,11 @@ const int* Call::GetEnumArray(int index) const {
   return cell.values.empty() ? nullptr : cell.values.data();
 }
 
+const void* Call::GetStruct(int index) const {
+  const Cell& cell = At(index, OperandKind::Struct);
+  return cell.reals.empty() ? nullptr : cell.reals.data();
+}
+
 void* Call::CellStorage(int index) {
   if (index < 0 || index >= OperandCount() ||
       (operands_[index].role != OperandRole::Result && operands_[index].role != OperandRole::Out)) {
@@ -612,6 +632,16 @@ void PadTo(std::vector<T>& elements, int count) {
 }
 
 }  // namespace
+
+void* Call::ResultStructCell(int index, int real_count) {
+  CellStorage(index);
+  Cell& cell = operands_[index];
+  if (cell.kind != OperandKind::Struct) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_CALL_OPERAND, "Operand %d of a call is no structure result", index);
+  }
+  cell.reals.assign(real_count > 0 ? real_count : 0, 0.0);
+  return cell.reals.data();
+}
 
 void Call::AddTag(tag_t tag) {
   Cell cell;
@@ -682,6 +712,13 @@ void Call::AddEnumArray(std::vector<int> values, int length) {
   cell.values = std::move(values);
   cell.length = length;
   PadTo(cell.values, length);
+  operands_.push_back(std::move(cell));
+}
+
+void Call::AddStruct(std::vector<double> reals) {
+  Cell cell;
+  cell.kind = OperandKind::Struct;
+  cell.reals = std::move(reals);
   operands_.push_back(std::move(cell));
 }
 

@@ -146,6 +146,8 @@ void JAM_in_enum_array(JAM_type_enum_s* enum_type, int count, const E* array, co
   static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
   JAM_in_enum_array_values(enum_type, count, reinterpret_cast<const int*>(array), name);
 }
+// A structure of doubles (a point's X, Y, Z), recorded field by field in declaration order.
+void JAM_in_struct(JAM_type_struct_s* struct_type, const void* value, int real_count, const char* name);
 
 // Results are read from the caller's storage when the call ends with status 0.
 void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name);
@@ -183,6 +185,8 @@ void JAM_result_ptr(JAM_type_class_s* class_type, T** result, const char* name) 
     JAM_result_object(class_type, [result] { return static_cast<const void*>(*result); }, false, name);
   }
 }
+// A structure result of `real_count` doubles, read at the end like results.
+void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int real_count, const char* name);
 // Outputs besides the result, read at the end like results.
 void JAM_out_double(double* value, const char* name);
 void JAM_out_logical(bool* value, const char* name);
@@ -468,7 +472,8 @@ enum class OperandKind {
   StringArray,
   EnumArray,
   ObjectArray,  // objects held by pointer: their tags (0 for objects of no object manager)
-  IdClass       // the value and, in `text`, the call that finds it again
+  IdClass,      // the value and, in `text`, the call that finds it again
+  Struct
 };
 
 struct JournalOperand {
@@ -485,6 +490,7 @@ struct JournalOperand {
   int length = 0;  // the count a tag, text or enumeration array was given
   std::vector<std::string> texts;  // a text array
   std::vector<int> values;         // an enumeration array
+  std::vector<double> reals;       // the fields of a structure
   int attribute = 0;
   const void* pointer = nullptr;  // an object given by pointer, in this process only
   std::vector<const void*> pointers;  // the objects of an object array, in this process only
@@ -584,10 +590,14 @@ class Call {
   const char* const* GetStringArray(int index) const;
   int GetEnumArrayCount(int index) const;
   const int* GetEnumArray(int index) const;
+  // The fields of a structure operand, as the structure's storage.
+  const void* GetStruct(int index) const;
   // Cells for results and outputs: the replayed call writes them; a text result left in a cell
   // is freed with the call.
   // The count cell of a tag-array result (its array is the result cell of the same index).
   int* ResultCountCell(int index);
+  // The storage of a structure result of `real_count` doubles.
+  void* ResultStructCell(int index, int real_count);
   template <class T>
   T* ResultCell(int index) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uint64_t), "a cell holds a scalar");
@@ -609,6 +619,7 @@ class Call {
   void AddTagArray(std::vector<tag_t> tags, int length, int* count_reference);
   void AddStringArray(std::vector<std::string> texts, int length);
   void AddEnumArray(std::vector<int> values, int length);
+  void AddStruct(std::vector<double> reals);
   void AddResult(OperandKind kind);
   // What a result cell holds after the call, as the journal would record it.
   const void* ResultObject(int index) const;
@@ -627,6 +638,7 @@ class Call {
     std::vector<std::string> texts;
     mutable std::vector<const char*> text_pointers;  // into texts, made when a replayed call reads them
     std::vector<int> values;
+    std::vector<double> reals;
     int length = 0;
     int* count_reference = nullptr;
     alignas(uint64_t) unsigned char storage[sizeof(uint64_t)] = {};
