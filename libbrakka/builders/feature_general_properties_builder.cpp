@@ -205,9 +205,10 @@ int F::DeleteGeneralName() {
   return code;
 }
 
-// Asked for on its own, the removal is a step of the user's and goes into the journal.
+// The removal is reached through the builder's own member, which is the step a journal records:
+// recording the name setting as well would have a replay remove the name twice.
 int F::DeleteFeatureName() const {
-  return Automation::JournalledInterface<IQVObject_Interface>("QVOpen.IQVObject")->SetName(m_featureObject, nullptr);
+  return Automation::UnjournalledInterface<IQVObject_Interface>("QVOpen.IQVObject")->SetName(m_featureObject, nullptr);
 }
 
 // ---- Properties ---------------------------------------------------------------------------------

@@ -46,6 +46,9 @@ class BRAKKA_EXPORT FeatureGeneralPropertiesBuilder : public JAX_BUILDER {
   tag_t GetGeneralObject() const { return m_generalObject; }
   SELECT_OBJECT_list* GetSelectedObjects() const;
   void SetSelectedObjects(SELECT_OBJECT_list* list);
+  // The class's generated setters of the two objects (logged for undo).
+  void SetFeatureObject(tag_t feature);
+  void SetGeneralObject(tag_t object);
 
   // Reads both names from the model again.
   void SetNames();
@@ -75,8 +78,6 @@ class BRAKKA_EXPORT FeatureGeneralPropertiesBuilder : public JAX_BUILDER {
   void ApplyFeatureNameChange() const;
   void ApplyRename();
   bool AskNameOverridden() const;
-  void SetFeatureObject(tag_t feature);
-  void SetGeneralObject(tag_t object);
   void SetCombined(bool combined);
   void SetNameOverridden(bool overridden);
   void SetCurrentName(const UString& name);

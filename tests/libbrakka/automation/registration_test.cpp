@@ -39,6 +39,8 @@ const Unit kUnits[] = {
      "CreateAttributeTemplatesBuilder"},
     {"ja_date_builder_jam", "QVOpen.DateBuilder", "", ""},
     {"ja_date_item_builder_jam", "QVOpen.DateItemBuilder", "", ""},
+    {"ja_feature_general_properties_builder_jam", "QVOpen.FeatureGeneralPropertiesBuilder", "QVOpen.PropertiesManager",
+     "CreateFeatureGeneralPropertiesBuilder"},
     {"ja_gateway_mass_assignment_builder_jam", "QVOpen.Vuvorov.MassAssignmentBuilder", "QVOpen.Vuvorov.MassCollection",
      "CreateAssignmentBuilder"},
     {"ja_gateway_mass_calculation_builder_jam", "QVOpen.Vuvorov.MassCalculationBuilder",
@@ -105,6 +107,7 @@ TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclassInTheOrderOfTh
   size_t previous = 0;
   for (const char* line : {"property_owner QVOpen.Assemblies.ProductInterface.InterfaceObject QVOpen.QVObject",
                            "property_owner QVOpen.Assemblies.ProductInterface.ObjectBuilder QVOpen.Builder",
+                           "property_owner QVOpen.FeatureGeneralPropertiesBuilder QVOpen.Builder",
                            "property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
                            "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder"}) {
     const size_t at = Find(log, line);

@@ -88,17 +88,14 @@ TEST_F(FeatureProperties, AFeatureAndItsObjectAreEditedTogether) {
   EXPECT_STREQ(OM_ask_object_name(point), "Peg");
   b->SetNames();
   EXPECT_EQ(Feature(b), "Datum");
-  // Removing the feature's name is journalled; removing the object's name is not.
+  // Neither removal records the name setting: the builder's own member is the journalled step.
   Kora::JAM::Journal::Clear();
   EXPECT_EQ(b->DeleteFeatureName(), 0);
   EXPECT_STREQ(OM_ask_object_name(feature), "");
-  ASSERT_EQ(Kora::JAM::Journal::Records().size(), 1u);
-  EXPECT_EQ(Kora::JAM::Journal::Records()[0].class_name, "QVOpen.IQVObject");
-  EXPECT_EQ(Kora::JAM::Journal::Records()[0].method, "SetName");
   EXPECT_EQ(b->DeleteGeneralName(), 0);
   EXPECT_STREQ(OM_ask_object_name(point), "");
   EXPECT_EQ(General(b), "");
-  EXPECT_EQ(Kora::JAM::Journal::Records().size(), 1u);
+  EXPECT_TRUE(Kora::JAM::Journal::Records().empty());
 }
 
 TEST_F(FeatureProperties, AFeatureOutsideTheWorkPartHasOnlyItsNameEdited) {
