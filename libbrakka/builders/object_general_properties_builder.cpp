@@ -489,11 +489,15 @@ int B::ApplyToAllOccurrences() const {
       if (!name.empty()) {
         const int check = NAME_validate_name(name);
         if (check != 0) return check;
+        code = SetNameThroughHost(instance, name);
+      } else {
+        // An instance given the inherited text shows its part's name again.
+        SetNameThroughHost(instance, UString(NAME_INHERITED_INSTANCE_TEXT));
       }
-      // An empty name leaves the instance without a name of its own, so that it shows its part's.
-      code = SetNameThroughHost(instance, name);
-      SetNameThroughHost(object, UString());
+      // A refused rename leaves the occurrence its own name: clearing it would lose the only name
+      // the object still had.
       if (code != 0) return code;
+      SetNameThroughHost(object, UString());
       if (m_addIndex) ++index;
     } else {
       SetNameThroughHost(object, UString());

@@ -6,6 +6,7 @@
 #include <kora/object_naming.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/refset.h>
 #include <kora/refset_settings.h>
 #include <kora/rm.h>
@@ -25,6 +26,7 @@ const ERROR_message_s kNameMessages[] = {
     {NAME_ERR_BAD_CHARACTER, "The name contains a control character"},
     {NAME_ERR_NO_OBJECT, "There is no object to name"},
     {NAME_ERR_NOT_DISPLAYABLE, "The object is not displayed and has no name location"},
+    {NAME_ERR_READ_ONLY_PART, "The object belongs to a read-only part and cannot be renamed"},
     {0, nullptr},
 };
 // The general-properties messages of object names (the codes the properties page answers).
@@ -150,6 +152,7 @@ void SetOwnName(tag_t object, const char* name) {
 
 int QVOBJECT_set_name(tag_t object, const Kora::UString& name) {
   if (!IsLive(object)) return NAME_ERR_NO_OBJECT;
+  if (PART_ask_read_only(PART_ask_part_of_object(object))) return NAME_ERR_READ_ONLY_PART;
   // A view keeps its name in the view and always has one.
   if (VIEW_is_view(object)) {
     if (name.empty()) return VIEW_ERR_BAD_NAME;
@@ -169,6 +172,10 @@ int QVOBJECT_set_name(tag_t object, const Kora::UString& name) {
   }
   // An instance keeps its name in its component.
   if (ASSY_is_component(object)) {
+    if (name == Kora::UString(NAME_INHERITED_INSTANCE_TEXT)) {
+      ASSY_set_component_name(object, "");
+      return 0;
+    }
     const int code = name.empty() ? 0 : NAME_validate_name(name);
     if (code == 0) ASSY_set_component_name(object, name.utf8_str());
     return code;

@@ -59,6 +59,8 @@ const Unit kUnits[] = {
     {"ja_iattribute_source_object_builder_jam", "QVOpen.IAttributeSourceObjectBuilder", "", ""},
     {"ja_mass_properties_builder_jam", "QVOpen.MassPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreateMassPropertiesBuilder"},
+    {"ja_object_general_properties_builder_jam", "QVOpen.ObjectGeneralPropertiesBuilder", "QVOpen.PropertiesManager",
+     "CreateObjectGeneralPropertiesBuilder"},
 };
 
 std::string Lower(std::string text) {
@@ -109,7 +111,8 @@ TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclassInTheOrderOfTh
                            "property_owner QVOpen.Assemblies.ProductInterface.ObjectBuilder QVOpen.Builder",
                            "property_owner QVOpen.FeatureGeneralPropertiesBuilder QVOpen.Builder",
                            "property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
-                           "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder"}) {
+                           "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder",
+                           "property_owner QVOpen.ObjectGeneralPropertiesBuilder QVOpen.Builder"}) {
     const size_t at = Find(log, line);
     ASSERT_LT(at, log.size()) << line;
     EXPECT_GE(at, previous) << line << " registered before the owner ahead of it";

@@ -10,6 +10,7 @@
 #include <kora/part_navigator.h>
 #include <kora/part_navigator_data.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/refset.h>
 #include <kora/refset_settings.h>
@@ -87,6 +88,15 @@ TEST_F(ObjectNaming, OccurrencesInheritNamesAndInstancesKeepTheirs) {
   EXPECT_EQ(std::string(ASSY_ask_component_name(component)), "");
   EXPECT_EQ(QVOBJECT_set_name(component, Kora::UString("a\x01")), NAME_ERR_BAD_CHARACTER);
   EXPECT_EQ(QVOBJECT_set_name(NULL_TAG, Kora::UString("A")), NAME_ERR_NO_OBJECT);
+  // The inherited text is no name of its own: the instance shows its part's again.
+  EXPECT_EQ(QVOBJECT_set_name(component, Kora::UString("C3")), 0);
+  EXPECT_EQ(QVOBJECT_set_name(component, Kora::UString(NAME_INHERITED_INSTANCE_TEXT)), 0);
+  EXPECT_EQ(std::string(ASSY_ask_component_name(component)), "");
+  // Nothing of a read-only part is renamed.
+  PART_set_read_only(assembly, true);
+  EXPECT_EQ(QVOBJECT_set_name(component, Kora::UString("C4")), NAME_ERR_READ_ONLY_PART);
+  EXPECT_EQ(std::string(ASSY_ask_component_name(component)), "");
+  PART_set_read_only(assembly, false);
 
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "rename");
   ASSY_set_component_name(component, "UNDONE");

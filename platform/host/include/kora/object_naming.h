@@ -11,9 +11,12 @@ constexpr int NAME_ERR_TOO_LONG = 892002;         // a name of more than NAME_MA
 constexpr int NAME_ERR_BAD_CHARACTER = 892003;    // a control character in the name
 constexpr int NAME_ERR_NO_OBJECT = 892004;        // a null or dead tag to name
 constexpr int NAME_ERR_NOT_DISPLAYABLE = 892005;  // a name location for an object that is not displayed
+constexpr int NAME_ERR_READ_ONLY_PART = 892006;   // a name for an object of a part opened read-only
 // The attribute service's answer when the name to remove is one the object inherits.
 constexpr int NAME_ERR_NAME_INHERITED = 512022;
 constexpr int NAME_MAX_NCHARS = 128;
+// The text that, set as an instance's name, has the instance show its part's name again.
+inline constexpr const char* NAME_INHERITED_INSTANCE_TEXT = " inherited";
 // The record key of the name location a displayable object carries.
 constexpr int NAME_LOCATION_RECORD_KEY = 0x4E4C4F;
 
@@ -39,8 +42,8 @@ bool OBJ_is_name_inherited(tag_t object);
 // NAME_ERR_NAME_INHERITED when there was none to remove but an inherited one shows. A view keeps
 // its name in the view (an empty name: VIEW_ERR_BAD_NAME of kora/view.h), a reference set in the
 // set (an empty name ASSY_ERR_NOT_REF_SET, another set's name ASSY_ERR_REF_SET_EXISTS), a
-// component (an instance) in the component (an empty name leaves it without one). A null or dead tag answers
-// NAME_ERR_NO_OBJECT.
+// component (an instance) in the component (an empty name or NAME_INHERITED_INSTANCE_TEXT leaves it without one). A null or dead tag answers
+// NAME_ERR_NO_OBJECT; an object of a read-only part keeps its name and answers NAME_ERR_READ_ONLY_PART.
 int QVOBJECT_set_name(tag_t object, const Kora::UString& name);
 
 // "QVOpen.DisplayableObject" name location (model coordinates of the object's part), kept in a
