@@ -2,6 +2,7 @@
 // file-new application builders: classes, the preview settings made at commit, and the failures
 // of logical objects kept per logical object.
 #include <ja_frame.h>
+#include <ja_result_codes.h>
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_previews.h>
@@ -99,9 +100,10 @@ char* P::ask_journal_class_name() { return anatomy::JournalName("QVOpen.PreviewP
 int P::validate_nothrow() { return anatomy::ValidateNothing(); }
 
 unsigned P::commit() {
-  // Without a part there is nothing to set the previews of: the settings must not go to tag 0.
+  // Without a part there is nothing to set the previews of: the settings must not go to tag 0, and
+  // the commit answers the missing object before anything is set.
   const tag_t part = PartOf(GetSelectedObjects());
-  if (part == NULL_TAG) ERROR_raise(__FILE__, __LINE__, JAX_ERR_NO_PART, "No part selected for its previews");
+  if (part == NULL_TAG) ERROR_raise_(__FILE__, __LINE__, Automation::JA_ERR_MISSING_OBJECT);
   int mode = 0;
   if (m_storePartPreview) mode = m_partCreation == JA_PREVIEW_PROPERTIES_BUILDER_PartCreationOptions_OnSave ? 1 : 2;
   int flags = 0;

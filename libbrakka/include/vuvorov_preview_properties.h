@@ -38,8 +38,9 @@ class BRAKKA_EXPORT PreviewPropertiesBuilder : public JAX_BUILDER {
   void InitCreate(PART_part* part, int count, const tag_t* tags);
   char* ask_journal_class_name() override;
   int validate_nothrow() override;
-  // Sets the part-preview mode and the model-view flags on the part. A selection whose first
-  // object is no live part raises JAX_ERR_NO_PART, nothing set.
+  // Sets the part-preview mode and the model-view flags on the part. A selection that is empty or
+  // whose first object is no live part raises the automation code of a missing object
+  // (3520001), nothing set.
   unsigned commit() override;
 
   bool GetStorePartPreview() const { return m_storePartPreview; }

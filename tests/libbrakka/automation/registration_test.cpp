@@ -61,6 +61,8 @@ const Unit kUnits[] = {
      "CreateMassPropertiesBuilder"},
     {"ja_object_general_properties_builder_jam", "QVOpen.ObjectGeneralPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreateObjectGeneralPropertiesBuilder"},
+    {"ja_preview_properties_builder_jam", "QVOpen.PreviewPropertiesBuilder", "QVOpen.PropertiesManager",
+     "CreatePreviewPropertiesBuilder"},
 };
 
 std::string Lower(std::string text) {
@@ -112,7 +114,8 @@ TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclassInTheOrderOfTh
                            "property_owner QVOpen.FeatureGeneralPropertiesBuilder QVOpen.Builder",
                            "property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
                            "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder",
-                           "property_owner QVOpen.ObjectGeneralPropertiesBuilder QVOpen.Builder"}) {
+                           "property_owner QVOpen.ObjectGeneralPropertiesBuilder QVOpen.Builder",
+                           "property_owner QVOpen.PreviewPropertiesBuilder QVOpen.Builder"}) {
     const size_t at = Find(log, line);
     ASSERT_LT(at, log.size()) << line;
     EXPECT_GE(at, previous) << line << " registered before the owner ahead of it";

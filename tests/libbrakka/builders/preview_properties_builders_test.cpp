@@ -89,12 +89,12 @@ TEST_F(Previews, ASelectionWithoutAPartIsRefused) {
   PreviewPropertiesBuilder* emptied = Builder();
   emptied->SetStorePartPreview(true);
   emptied->GetSelectedObjects()->Clear();
-  EXPECT_EQ(CodeOf([&] { emptied->commit(); }), 3610102);
+  EXPECT_EQ(CodeOf([&] { emptied->commit(); }), 3520001);
   const tag_t not_a_part =
       Kora::DataManagement::Core::CreateDatabaseObject(part_, UString("X-1"), UString("A"))->askTag();
   PreviewPropertiesBuilder* other = PreviewPropertiesBuilderFactory::Create(part(), 1, &not_a_part);
   other->SetStorePartPreview(true);
-  EXPECT_EQ(CodeOf([&] { other->commit(); }), 3610102);
+  EXPECT_EQ(CodeOf([&] { other->commit(); }), 3520001);
   EXPECT_EQ(PART_ask_preview_mode(part_), 0);
 }
 

@@ -1,0 +1,80 @@
+// Implementation functions of "QVOpen.PreviewPropertiesBuilder": each reads or writes one of the
+// builder's four settings, or hands out its selection list.
+#include <ja_preview_properties_builder.h>
+
+#include "jax_builder_support.h"
+
+using Kora::Automation::CheckArguments;
+using Kora::Automation::InEnumeration;
+using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
+using Kora::Automation::JA_ERR_UNKNOWN_ENUM_VALUE;
+using B = JA_PreviewPropertiesBuilder;
+
+namespace {
+
+constexpr int kLastPartCreation = JA_PREVIEW_PROPERTIES_BUILDER_PartCreationOptions_OnDemand;
+constexpr int kLastModelViewCreation = JA_PREVIEW_PROPERTIES_BUILDER_ModelViewCreationOptions_OnDemand;
+
+// A stored value the enumeration lacks (host code may write any integer) is reported, not handed
+// to a script as a member it cannot name.
+template <class E>
+int GetEnum(const B* b, E* out, E (B::*read)() const, int last) {
+  if (const int status = CheckArguments(b, out)) return status;
+  const E value = (b->*read)();
+  if (!InEnumeration(static_cast<int>(value), last)) return JA_ERR_UNKNOWN_ENUM_VALUE;
+  *out = value;
+  return 0;
+}
+
+template <class E>
+int SetEnum(B* b, E value, void (B::*write)(E), int last) {
+  if (const int status = CheckArguments(b)) return status;
+  if (!InEnumeration(static_cast<int>(value), last)) return JA_ERR_INDEX_OUT_OF_RANGE;
+  (b->*write)(value);
+  return 0;
+}
+
+int GetLogical(const B* b, bool* out, bool (B::*read)() const) {
+  if (const int status = CheckArguments(b, out)) return status;
+  *out = (b->*read)();
+  return 0;
+}
+
+int SetLogical(B* b, bool value, void (B::*write)(bool)) {
+  if (const int status = CheckArguments(b)) return status;
+  (b->*write)(value);
+  return 0;
+}
+
+}  // namespace
+
+int JAX_PREVIEW_PROPERTIES_BUILDER_get_SelectedObjects(B* b, Kora::SELECT_OBJECT_list** list) {
+  if (const int status = CheckArguments(b, list)) return status;
+  *list = b->GetSelectedObjects();
+  return 0;
+}
+
+int JAX_PREVIEW_PROPERTIES_BUILDER_get_StorePartPreview(B* b, bool* v) {
+  return GetLogical(b, v, &B::GetStorePartPreview);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_set_StorePartPreview(B* b, bool v) {
+  return SetLogical(b, v, &B::SetStorePartPreview);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_get_PartCreation(B* b, JA_PartCreationOptions* v) {
+  return GetEnum(b, v, &B::GetPartCreation, kLastPartCreation);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_set_PartCreation(B* b, JA_PartCreationOptions v) {
+  return SetEnum(b, v, &B::SetPartCreation, kLastPartCreation);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_get_StoreModelViewPreview(B* b, bool* v) {
+  return GetLogical(b, v, &B::GetStoreModelViewPreview);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_set_StoreModelViewPreview(B* b, bool v) {
+  return SetLogical(b, v, &B::SetStoreModelViewPreview);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(B* b, JA_ModelViewCreationOptions* v) {
+  return GetEnum(b, v, &B::GetModelViewCreation, kLastModelViewCreation);
+}
+int JAX_PREVIEW_PROPERTIES_BUILDER_set_ModelViewCreation(B* b, JA_ModelViewCreationOptions v) {
+  return SetEnum(b, v, &B::SetModelViewCreation, kLastModelViewCreation);
+}
