@@ -127,7 +127,8 @@ OM::AttributeId B::m_selectedObjectsAttId, B::m_objectPickerAttId, B::m_attribut
     B::m_stringValueAttId, B::m_valueAliasAttId, B::m_integerValueAttId, B::m_numberValueAttId,
     B::m_booleanValueAttId, B::m_dateValueAttId, B::m_expressionAttId, B::m_referenceTypeAttId, B::m_arrayAttId,
     B::m_lockOnSaveAttId, B::m_arrayIndexAttId, B::m_workPartOnlyAttId, B::m_attributePropertiesObjectsAttId,
-    B::m_currentObjectsIndexAttId, B::m_defaultCurrentObjectsIndexAttId, B::m_behaviorCustomizationKeyAttId;
+    B::m_currentObjectsIndexAttId, B::m_defaultCurrentObjectsIndexAttId, B::m_behaviorCustomizationKeyAttId,
+    B::om_non_undoable_attsAttId;
 
 namespace {
 
@@ -136,6 +137,12 @@ const char* const kDateClass = "Kora::Vuvorov::DateBuilder";
 const char* const kGroupClass = "Kora::Vuvorov::AttributePropertiesObject";
 
 using OM::AccessMember;
+
+// The unit lives in the builder's non-undoable holder, which the builder has from its construction.
+void* UnitTypeRefInHolder(OM::Object* object) {
+  return &static_cast<B*>(object)->GetNonUndoableAttributes()->m_unitTypeRef;
+}
+
 #define BUILDER_ATT(n, name, kind, count, flags, element) \
   BUILDER_CLASS_ATT(AttributePropertiesBaseBuilderClassId, B, n, name, nullptr, element, kind, count, flags)
 
@@ -159,7 +166,9 @@ const OM::AttributeDescriptor kBuilderAttributes[] = {
     BUILDER_ATT(4, m_category, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(5, m_title, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(6, m_dataType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
-    BUILDER_ATT(7, m_unitTypeRef, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, 0, nullptr),
+    {&AttributePropertiesBaseBuilderClassId, &B::m_unitTypeRefAttId, "m_unitTypeRef", nullptr, nullptr,
+     anatomy::kFirstAttribute + 7, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE,
+     anatomy::FlagsOf(OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE), 0, UnitTypeRefInHolder},
     BUILDER_ATT(8, m_stringValue, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(9, m_valueAlias, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(10, m_integerValue, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
@@ -176,6 +185,9 @@ const OM::AttributeDescriptor kBuilderAttributes[] = {
     BUILDER_ATT(21, m_currentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(22, m_defaultCurrentObjectsIndex, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
     BUILDER_ATT(23, m_behaviorCustomizationKey, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
+    {&AttributePropertiesBaseBuilderClassId, &B::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr,
+     OM::kNonUndoableHolderBlock + 24, OM_ATT_POINTER, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0,
+     AccessMember<&B::om_non_undoable_atts>},
 };
 #undef BUILDER_ATT
 
@@ -187,8 +199,9 @@ anatomy::RegistrantHolder g_group_registrant(
                           "Kora::OM::MethodicObject", 3, kGroupAttributes, CreateAttributePropertiesObjectCallback,
                           OM::Object::SizeOfObjectFunction<AttributePropertiesObject>));
 anatomy::RegistrantHolder g_base_registrant(anatomy::Registration(
-    "Kora::Vuvorov::AttributePropertiesBaseBuilder", &AttributePropertiesBaseBuilderClassId, anatomy::kBuilderBase, 24,
-    kBuilderAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesBaseBuilder>, nullptr));
+    "Kora::Vuvorov::AttributePropertiesBaseBuilder", &AttributePropertiesBaseBuilderClassId, anatomy::kBuilderBase, 25,
+    kBuilderAttributes, OM::Object::CustomConstructObjectFunction<AttributePropertiesBaseBuilder>, nullptr,
+    24));  // the holder's attribute lies in a block of its own: the next free number stays 24
 anatomy::RegistrantHolder g_builder_registrant(
     anatomy::Registration("Kora::Vuvorov::AttributePropertiesBuilder", &AttributePropertiesBuilderClassId,
                           "Kora::Vuvorov::AttributePropertiesBaseBuilder", 0, nullptr,
@@ -306,12 +319,26 @@ void AttributePropertiesBaseBuilder::InitCreate(PART_part* part, int count, cons
   SetDateValue(part != nullptr ? DateBuilderFactory::Create(part) : DateBuilderFactory::Create());
 }
 
+AttributePropertiesBaseBuilder_NU::~AttributePropertiesBaseBuilder_NU() { delete m_unitTypeRef; }
+
+AttributePropertiesBaseBuilder::AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument)
+    : AttributePropertiesBaseBuilder(class_id, argument, new AttributePropertiesBaseBuilder_NU) {}
+
+AttributePropertiesBaseBuilder::AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument,
+                                                               AttributePropertiesBaseBuilder_NU* holder)
+    : JAX_BUILDER(class_id, argument), om_non_undoable_atts(holder) {}
+
+AttributePropertiesBaseBuilder::~AttributePropertiesBaseBuilder() {
+  delete om_non_undoable_atts;
+  om_non_undoable_atts = nullptr;
+}
+
 void AttributePropertiesBaseBuilder::destroy() { cascade_destroy(); }
 
 void AttributePropertiesBaseBuilder::implement_destroy() {
   DeleteGroups();
-  delete m_unitTypeRef;
-  m_unitTypeRef = nullptr;
+  delete om_non_undoable_atts->m_unitTypeRef;
+  om_non_undoable_atts->m_unitTypeRef = nullptr;
 }
 
 void AttributePropertiesBaseBuilder::cascade_destroy() {
@@ -609,7 +636,8 @@ void B::SetDateValue(DateBuilder* builder) { OM::SetReferencedObject(this, m_dat
 void B::SetBehaviorCustomizationKey(int key) { anatomy::Write(this, &m_behaviorCustomizationKey, key); }
 
 Part::Unit::TypeRef B::GetUnitTypeRef() const {
-  const Part::Unit::TypeRef stored = m_unitTypeRef != nullptr ? *m_unitTypeRef : Part::Unit::TypeRef();
+  const Part::Unit::TypeRef* held = GetUnitTypeRefInternal();
+  const Part::Unit::TypeRef stored = held != nullptr ? *held : Part::Unit::TypeRef();
   return stored.InContext(GetCurrentObjectsPart());
 }
 
@@ -618,9 +646,10 @@ void B::SetUnitTypeRef(const Part::Unit::TypeRef& unit) {
 }
 
 void B::SetUnitTypeRefInternal(Part::Unit::TypeRef* unit) {
-  if (unit == m_unitTypeRef) return;
-  delete m_unitTypeRef;
-  m_unitTypeRef = unit;
+  Part::Unit::TypeRef*& held = om_non_undoable_atts->m_unitTypeRef;
+  if (unit == held) return;
+  delete held;
+  held = unit;
 }
 
 UString B::GetUnits() const {

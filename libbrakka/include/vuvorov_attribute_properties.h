@@ -10,6 +10,7 @@
 #include <kora/attr_templates.h>
 #include <kora/jax_builder.h>
 #include <kora/om.h>
+#include <kora/om_non_undoable.h>
 #include <kora/part_unit.h>
 #include <kora/select_object_list.h>
 #include <kora/ustring.h>
@@ -85,9 +86,23 @@ class BRAKKA_EXPORT AttributePropertiesObject : public OM::MethodicObject {
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier AttributePropertiesObjectClassId;
 
+// ---- Non-undoable holders ----
+// What an attribute properties builder keeps outside undo: the unit the attribute is given, null
+// until one is set. A unit still held when the holder goes (an object never destroyed through the
+// builder's own destroy) is freed with it.
+class BRAKKA_EXPORT AttributePropertiesBaseBuilder_NU : public OM::NonUndoableAttributesBase {
+ public:
+  ~AttributePropertiesBaseBuilder_NU() override;
+  Part::Unit::TypeRef* m_unitTypeRef = nullptr;
+};
+// Each concrete builder class has a holder class of its own, with the base's one member.
+class BRAKKA_EXPORT AttributePropertiesBuilder_NU : public AttributePropertiesBaseBuilder_NU {};
+
 class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
  public:
-  using JAX_BUILDER::JAX_BUILDER;
+  // With an empty holder of the base's holder class, made before any initialisation runs.
+  AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument);
+  ~AttributePropertiesBaseBuilder() override;
   // On the part (null: part-less) with the behaviour key; the tags are sorted into groups.
   void InitCreate(PART_part* part, int count, const tag_t* tags, int behavior_customization_key);
   void destroy() override;
@@ -189,7 +204,8 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   void SetUnitTypeRef(const Part::Unit::TypeRef& unit);
   // The stored unit itself (null when none); the builder owns what it is given and frees what it
   // held before.
-  Part::Unit::TypeRef* GetUnitTypeRefInternal() const { return m_unitTypeRef; }
+  Part::Unit::TypeRef* GetUnitTypeRefInternal() const { return om_non_undoable_atts->m_unitTypeRef; }
+  AttributePropertiesBaseBuilder_NU* GetNonUndoableAttributes() const { return om_non_undoable_atts; }
   void SetUnitTypeRefInternal(Part::Unit::TypeRef* unit);
   // The name of the unit (empty when none); set by a name or symbol looked up in the current units
   // context: 0, or UNIT_ERR_BAD_TYPE (nothing changed) for a text that names no unit. The empty
@@ -206,7 +222,7 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
   char* m_category = nullptr;
   char* m_title = nullptr;
   int32_t m_dataType = 0;
-  Part::Unit::TypeRef* m_unitTypeRef = nullptr;
+  AttributePropertiesBaseBuilder_NU* om_non_undoable_atts = nullptr;
   char* m_stringValue = nullptr;
   char* m_valueAlias = nullptr;
   int32_t m_integerValue = 0;
@@ -228,9 +244,12 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
       m_stringValueAttId, m_valueAliasAttId, m_integerValueAttId, m_numberValueAttId, m_booleanValueAttId,
       m_dateValueAttId, m_expressionAttId, m_referenceTypeAttId, m_arrayAttId, m_lockOnSaveAttId, m_arrayIndexAttId,
       m_workPartOnlyAttId, m_attributePropertiesObjectsAttId, m_currentObjectsIndexAttId,
-      m_defaultCurrentObjectsIndexAttId, m_behaviorCustomizationKeyAttId;
+      m_defaultCurrentObjectsIndexAttId, m_behaviorCustomizationKeyAttId, om_non_undoable_attsAttId;
 
  protected:
+  // For a subclass with a holder class of its own: the builder takes the holder.
+  AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument,
+                                 AttributePropertiesBaseBuilder_NU* holder);
   bool CreateOrModifyAttribute(bool units_only);
   // The builder's title and type, and its element when the attribute is an array.
   Attr::Desc BuildDesc() const;
@@ -250,7 +269,8 @@ BRAKKA_EXPORT extern OM::ClassIdentifier AttributePropertiesBaseBuilderClassId;
 
 class BRAKKA_EXPORT AttributePropertiesBuilder : public AttributePropertiesBaseBuilder {
  public:
-  using AttributePropertiesBaseBuilder::AttributePropertiesBaseBuilder;
+  AttributePropertiesBuilder(OM::ClassIdentifier class_id, void* argument)
+      : AttributePropertiesBaseBuilder(class_id, argument, new AttributePropertiesBuilder_NU) {}
   char* ask_journal_class_name() override;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier AttributePropertiesBuilderClassId;

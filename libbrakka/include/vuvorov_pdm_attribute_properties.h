@@ -85,9 +85,13 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier EffectivityAttributePropertiesBuilderClassId;
 
+// The part creation object builder's own holder class, with the base's one member.
+class BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilder_NU : public Vuvorov::AttributePropertiesBaseBuilder_NU {};
+
 class BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilder : public Vuvorov::AttributePropertiesBaseBuilder {
  public:
-  using Vuvorov::AttributePropertiesBaseBuilder::AttributePropertiesBaseBuilder;
+  PartCreationObjectAttributePropertiesBuilder(OM::ClassIdentifier class_id, void* argument)
+      : Vuvorov::AttributePropertiesBaseBuilder(class_id, argument, new PartCreationObjectAttributePropertiesBuilder_NU) {}
   // Part-less, with the part creation object's groups and a part-less date builder.
   void InitCreate(tag_t part_creation_object);
   char* ask_journal_class_name() override;

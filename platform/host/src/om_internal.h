@@ -4,6 +4,7 @@
 
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/om_non_undoable.h>
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,10 @@ struct AttributeDef {
   int Elements() const { return count == OM_ELEMENTS_ONE ? 1 : count; }
   bool IsReferenceKind() const { return kind == OM_ATT_REFERENCE || kind == OM_ATT_TAG; }
   bool IsTextKind() const { return kind == OM_ATT_STRING || kind == OM_ATT_TEXT; }
-  bool IsLogged() const { return kind != OM_ATT_NON_UNDOABLE; }
+  // Neither a non-undoable member nor the pointer to the holder that keeps such members.
+  bool IsLogged() const {
+    return kind != OM_ATT_NON_UNDOABLE && !(kind == OM_ATT_POINTER && IsNonUndoableHolderNumber(number));
+  }
   bool IsFiled() const {
     return (flags & OM_ATT_FLAG_TRANSIENT) == 0 && kind != OM_ATT_POINTER && kind != OM_ATT_NON_UNDOABLE;
   }

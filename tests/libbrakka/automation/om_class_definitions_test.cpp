@@ -275,6 +275,7 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
            {"m_currentObjectsIndex", 0x80000015, 3, 0, 0x00000001, ""},
            {"m_defaultCurrentObjectsIndex", 0x80000016, 3, 0, 0x00000001, ""},
            {"m_behaviorCustomizationKey", 0x80000017, 3, 0, 0x00000001, ""},
+           {"om_non_undoable_atts", 0xC1000018, 15, 0, 0x00000001, ""},
        }},
       {&Kora::Vuvorov::AttributePropertiesBuilderClassId,
        "Kora::Vuvorov::AttributePropertiesBuilder",
