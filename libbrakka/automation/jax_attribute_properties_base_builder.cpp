@@ -5,7 +5,6 @@
 
 #include <ja_attribute_properties_builder.h>
 
-#include <set>
 
 using Kora::UString;
 using Kora::Automation::CheckArguments;
@@ -113,10 +112,6 @@ int JAX_ATTRIBUTE_PROPERTIES_BASE_BUILDER_ApplyUnits(tag_t builder, bool* change
 int JAX_ATTRIBUTE_PROPERTIES_BASE_BUILDER_SetAttributeObjects(tag_t builder, int count, const tag_t* objects) {
   B* b = BuilderOf(builder);
   if (const int status = CheckArguments(b)) return status;
-  std::set<tag_t> ordered;
-  if (objects != nullptr) {
-    for (int i = 0; i < count; ++i) ordered.insert(objects[i]);
-  }
-  b->SetAttributeObjects(ordered);
+  b->SetAttributeObjects(Kora::Automation::DistinctAscending(count, objects));
   return 0;
 }

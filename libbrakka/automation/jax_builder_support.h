@@ -6,6 +6,7 @@
 #include <kora/sm.h>
 #include <kora/ustring.h>
 
+#include <set>
 #include <string>
 
 namespace Kora::Automation {
@@ -56,6 +57,16 @@ inline Kora::UString TextOf(const char* text) { return Kora::UString(text != nul
 // A new SM copy of a text (the caller frees it with SM_free).
 inline char* CopyText(const Kora::UString& text) { return SM_string_copy(text.utf8_str()); }
 inline char* CopyText(const std::string& text) { return SM_string_copy(text.c_str()); }
+
+// The distinct tags of an input array in ascending order, whatever order and repeats the caller
+// gave; a count of 0 or below, or no array, gives none.
+inline std::set<tag_t> DistinctAscending(int count, const tag_t* tags) {
+  std::set<tag_t> ordered;
+  if (tags != nullptr) {
+    for (int i = 0; i < count; ++i) ordered.insert(tags[i]);
+  }
+  return ordered;
+}
 
 // Whether an enumeration value lies from 0 to `last`.
 inline bool InEnumeration(int value, int last) { return value >= 0 && value <= last; }

@@ -239,7 +239,11 @@ int E::CreateAttribute(bool* changed) {
 
 unsigned E::commit() {
   validate();
-  Write();
+  // A failure while the attribute is written is CreateAttribute's code; the commit fails with it
+  // and runs no update.
+  bool changed = false;
+  const int code = CreateAttribute(&changed);
+  if (code != 0) ERROR_raise_(__FILE__, __LINE__, code);
   UPDATE_do_update();
   return NULL_TAG;
 }

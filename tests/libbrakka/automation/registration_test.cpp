@@ -61,6 +61,8 @@ const Unit kUnits[] = {
      "CreateMassPropertiesBuilder"},
     {"ja_object_general_properties_builder_jam", "QVOpen.ObjectGeneralPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreateObjectGeneralPropertiesBuilder"},
+    {"ja_pdm_effectivity_attribute_properties_builder_jam", "QVOpen.PDM.EffectivityAttributePropertiesBuilder",
+     "QVOpen.PDM.ConfigurationManager", "CreateEffectivityAttributePropertiesBuilder"},
     {"ja_preview_properties_builder_jam", "QVOpen.PreviewPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreatePreviewPropertiesBuilder"},
 };
@@ -115,12 +117,30 @@ TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclassInTheOrderOfTh
                            "property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",
                            "property_owner QVOpen.MassPropertiesBuilder QVOpen.Builder",
                            "property_owner QVOpen.ObjectGeneralPropertiesBuilder QVOpen.Builder",
+                           "property_owner QVOpen.PDM.EffectivityAttributePropertiesBuilder QVOpen.Builder",
+                           "property_owner QVOpen.PDM.PartCreationObjectAttributePropertiesBuilder "
+                           "QVOpen.AttributePropertiesBaseBuilder",
                            "property_owner QVOpen.PreviewPropertiesBuilder QVOpen.Builder"}) {
     const size_t at = Find(log, line);
     ASSERT_LT(at, log.size()) << line;
     EXPECT_GE(at, previous) << line << " registered before the owner ahead of it";
     previous = at;
   }
+}
+
+// A class without members of its own registers no class initializer: its file initializer comes
+// between the files ahead of it and after it, then its creator method, and no interface is
+// registered for it.
+TEST(RegistrationAtLoad, TheMemberlessPartCreationObjectBuilderRegistersItsFileInitializerOnly) {
+  const std::vector<std::string> log = Registry::Log();
+  const std::string name = "QVOpen.PDM.PartCreationObjectAttributePropertiesBuilder";
+  const size_t at = Find(log, "file_initializer " + name);
+  ASSERT_LT(at + 1, log.size());
+  EXPECT_EQ(log[at + 1], "creator_method QVOpen.PDM.PartCreationObject CreateAttributePropertiesBuilder");
+  EXPECT_EQ(Find(log, "class_initializer " + name), log.size());
+  EXPECT_GT(at, Find(log, "class_initializer QVOpen.PDM.EffectivityAttributePropertiesBuilder"));
+  EXPECT_LT(at, Find(log, "class_initializer QVOpen.PreviewPropertiesBuilder"));
+  EXPECT_EQ(Kora::JAM::ClassInitializer::GetJournalledInterface(name.c_str()), nullptr);
 }
 
 // At exit every registration is undone in the reverse order: the file initializer of a class before
