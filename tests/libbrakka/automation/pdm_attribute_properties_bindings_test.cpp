@@ -190,5 +190,44 @@ TEST_F(PdmAttributePropertiesBindings, APartCreationObjectBuilderHasItsDefaultsW
   EXPECT_EQ(builders_test::Owned(title), "Project");
 }
 
+// The effectivity builder prints its table builder and its four texts before the builder part;
+// the part creation object builder prints nothing of its own before its superclass's part.
+TEST_F(PdmAttributePropertiesBindings, PrintsListTheirOwnPropertiesBeforeTheSuperclassPart) {
+  E* b = NewBuilder();
+  b->SetTitle("Effectivity");
+  b->SetDisplayValue("Units 1 to 15");
+  PartCreation* p = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(holder());
+  Kora::JAM::InitialiseBuilder(p->askTag(), true);
+  Kora::JAM::Autotest::EnableAPIPrint(kPdmEffectivityAttributePropertiesBuilderClass);
+  Kora::JAM::Autotest::EnableAPIPrint(kPdmPartCreationObjectAttributePropertiesBuilderClass);
+  Kora::JAM::Autotest::ClearOutput();
+  Kora::JAM::Autotest::PrintObject(b->askTag(), "e");
+  Kora::JAM::Autotest::PrintObject(p->askTag(), "c");
+  Kora::JAM::Autotest::DisableAPIPrint();
+  EXPECT_EQ(Kora::JAM::Autotest::Output(),
+            "<tag " + T(b) +
+                " e 0>\n"
+                "  <method GetEffectivityTableBuilder>\n"
+                "    param effectivityTable ptr QVOpen.PDM.EffectivityTableBuilder set 0\n"
+                "  </method GetEffectivityTableBuilder>\n"
+                "  GetCategory category = \"\"\n"
+                "  GetTitle title = \"Effectivity\"\n"
+                "  GetStringValue stringValue = \"\"\n"
+                "  GetDisplayValue displayValue = \"Units 1 to 15\"\n"
+                "  class QVOpen.Builder " +
+                T(b) +
+                "  0\n"
+                "  custom QVOpen.PDM.EffectivityAttributePropertiesBuilder e\n"
+                "</tag>\n"
+                "<tag " +
+                T(p) +
+                " c 0>\n"
+                "  class QVOpen.AttributePropertiesBaseBuilder " +
+                T(p) +
+                "  0\n"
+                "  custom QVOpen.PDM.PartCreationObjectAttributePropertiesBuilder c\n"
+                "</tag>\n");
+}
+
 }  // namespace
 }  // namespace bindings_test

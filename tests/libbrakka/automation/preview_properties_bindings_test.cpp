@@ -206,5 +206,29 @@ TEST_F(PreviewPropertiesBindings, PropertyOwnerReadsAndWritesByEitherSpelling) {
   EXPECT_NE(owner->SetPropertyValue(b, "selected_objects", &none), 0);
 }
 
+// The autotest print lists the four settings in their order, read through the implementation,
+// before the superclass part.
+TEST_F(PreviewPropertiesBindings, APrintListsTheSettingsBeforeTheBuilderPart) {
+  B* b = NewBuilder();
+  b->SetStoreModelViewPreview(true);
+  b->SetModelViewCreation(kOnViewSave);
+  Kora::JAM::Autotest::EnableAPIPrint(kPreviewPropertiesBuilderClass);
+  Kora::JAM::Autotest::ClearOutput();
+  Kora::JAM::Autotest::PrintObject(b->askTag(), "p");
+  Kora::JAM::Autotest::DisableAPIPrint();
+  EXPECT_EQ(Kora::JAM::Autotest::Output(),
+            "<tag " + T(b) +
+                " p 0>\n"
+                "  GetStorePartPreview storePartPreview = false\n"
+                "  GetPartCreation partCreation = PartCreationOptions.OnSave\n"
+                "  GetStoreModelViewPreview storeModelViewPreview = true\n"
+                "  GetModelViewCreation modelViewCreation = ModelViewCreationOptions.OnViewSave\n"
+                "  class QVOpen.Builder " +
+                T(b) +
+                "  0\n"
+                "  custom QVOpen.PreviewPropertiesBuilder p\n"
+                "</tag>\n");
+}
+
 }  // namespace
 }  // namespace bindings_test
