@@ -40,7 +40,8 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
   const ::Kora::Automation::Member k_##name = description;         \
   using member_##name = ::Kora::Automation::Wrapped<&JAX_##P##_##name, g_binding, k_##name, __LINE__>;
 // The member's replay as the registration at load lists it.
-#define JA_MEMBER_REPLAY(P, name, type, journal, description) {type, journal, member_##name::Replay},
+#define JA_MEMBER_REPLAY(P, name, type, journal, description) \
+  {type, journal, member_##name::Replay, k_##name.javascript.c_str()},
 
 // ---- Accessor pairs in a unit's members list: a property's getter and setter ----
 #define JA_BIND_PROPERTY(X, P, Property, ResultOperand, InOperand)                         \

@@ -67,7 +67,8 @@ struct Runtime {
 
 Runtime& State();
 JAM_type_class_s* ClassNamed(const std::string& name);
-std::string MemberKey(int method_type, const std::string& name);
+// The key of a member's replay; with a JavaScript name, that of the one form it names.
+std::string MemberKey(int method_type, const std::string& name, const std::string& javascript = std::string());
 void NoteDescription(const std::string& line);
 // The automation class name of an object: its builder journal class name, else "".
 std::string AutomationClassOfObject(const Kora::OM::Object* object);

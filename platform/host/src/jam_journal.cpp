@@ -21,14 +21,15 @@ Runtime& State() {
   return *runtime;
 }
 
-std::string MemberKey(int method_type, const std::string& name) {
+std::string MemberKey(int method_type, const std::string& name, const std::string& javascript) {
+  const std::string form = javascript.empty() ? std::string() : "#" + javascript;
   switch (method_type) {
     case 1:
-      return "get:" + name;
+      return "get:" + name + form;
     case 2:
-      return "set:" + name;
+      return "set:" + name + form;
     default:
-      return "call:" + name;
+      return "call:" + name + form;
   }
 }
 
@@ -56,9 +57,6 @@ void StartCall(JAM_type_class_s* class_type, int method_type, const char* name, 
   call.record.method = name != nullptr ? name : "";
   call.record.replay = replay;
   call.journalled = state.open_calls.empty() && state.pause_depth == 0;
-  if (replay != nullptr && !call.record.class_name.empty()) {
-    state.replays[call.record.class_name][Kora::JAM::detail::MemberKey(method_type, call.record.method)] = replay;
-  }
   state.open_calls.push_back(std::move(call));
 }
 
@@ -440,7 +438,15 @@ int JAM_run_disposer_fn(const std::function<int()>& dispose, const void* object)
   return dispose();
 }
 
-void JAM_end_of_arguments() { Open("JAM_end_of_arguments").record.arguments_ended = true; }
+// The replay is learnt here, once the JavaScript name that tells an overload apart is known.
+void JAM_end_of_arguments() {
+  Kora::JAM::JournalRecord& record = Open("JAM_end_of_arguments").record;
+  record.arguments_ended = true;
+  if (record.replay != nullptr && !record.class_name.empty()) {
+    State().replays[record.class_name][Kora::JAM::detail::MemberKey(record.method_type, record.method,
+                                                                    record.javascript)] = record.replay;
+  }
+}
 
 bool JAM_had_exception(int code) {
   return State().rethrow_all || code == ERROR_CODE_INTERNAL || code == ERROR_CODE_ASSERTION ||
@@ -664,7 +670,8 @@ ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journal
   entry.unjournalled = unjournalled;
   ++entry.registrations;
   for (int i = 0; i < member_count; ++i) {
-    state.replays[name_][detail::MemberKey(members[i].method_type, members[i].name)] = members[i].replay;
+    const char* javascript = members[i].javascript != nullptr ? members[i].javascript : "";
+    state.replays[name_][detail::MemberKey(members[i].method_type, members[i].name, javascript)] = members[i].replay;
   }
 }
 

@@ -756,12 +756,16 @@ namespace {
 JAM_replay_fn_t ReplayFunctionOf(const JournalRecord& record) {
   if (record.replay != nullptr) return record.replay;
   auto& replays = detail::State().replays;
-  const std::string key = detail::MemberKey(record.method_type, record.method);
+  // The form its JavaScript name names first; a member of one form is known by its name alone.
+  const std::string keys[] = {detail::MemberKey(record.method_type, record.method, record.javascript),
+                              detail::MemberKey(record.method_type, record.method)};
   auto find = [&]() -> JAM_replay_fn_t {
     auto c = replays.find(record.class_name);
     if (c == replays.end()) return nullptr;
-    auto m = c->second.find(key);
-    return m != c->second.end() ? m->second : nullptr;
+    for (const std::string& key : keys) {
+      if (auto m = c->second.find(key); m != c->second.end()) return m->second;
+    }
+    return nullptr;
   };
   if (JAM_replay_fn_t fn = find()) return fn;
   // The class's own initialisation may declare it.

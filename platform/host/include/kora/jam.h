@@ -338,10 +338,13 @@ bool JAM_ask_enum_member_value(const JAM_type_enum_s* enum_type, const char* mem
 namespace Kora::JAM {
 
 // One member a binding can declare up front, so that journals read back in a new process replay.
+// The forms of an overloaded method share their name and differ in their JavaScript names: a
+// record is replayed by the member of its name and JavaScript name, else by the one of its name.
 struct MemberReplay {
   int method_type;  // 0 method, 1 getter, 2 setter
   const char* name;
   JAM_replay_fn_t replay;
+  const char* javascript = nullptr;  // null or "" for none
 };
 
 // What the runtime knows of an automation class.
