@@ -80,3 +80,22 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
   };                                                                          \
   Interface##_JournalledImpl g_journalled;                                    \
   Interface##_UnjournalledImpl g_unjournalled;
+
+// ---- The forms of an overloaded member ----
+// A form is listed as `X##_V(P, n, name, ...)`: the form numbered n of the member `name` has the
+// entry point X<n>JA_<P>_<name>, the implementation function JAX<n>_<P>_<name> and, in the unit,
+// k_<name><n> and member_<name><n>; the interface overloads `name` by its parameters.
+#define JA_OP_PURE_V(P, n, name, params, args) virtual int name params = 0;
+#define JA_OP_JAX_DECLARATION_V(P, n, name, params, args) BRAKKA_EXPORT int JAX##n##_##P##_##name params;
+#define JA_OP_ENTRY_DECLARATION_V(P, n, name, params, args) extern "C" BRAKKA_EXPORT int X##n##JA_##P##_##name params;
+#define JA_OP_JOURNALLED_V(P, n, name, params, args) \
+  int name params override { return member_##name##n::Journalled args; }
+#define JA_OP_UNJOURNALLED_V(P, n, name, params, args) \
+  int name params override { return JAX##n##_##P##_##name args; }
+#define JA_OP_ENTRY_V(P, n, name, params, args) \
+  extern "C" BRAKKA_EXPORT int X##n##JA_##P##_##name params { return member_##name##n::Entry args; }
+#define JA_MEMBER_DEFINITION_V(P, n, name, type, journal, description) \
+  const ::Kora::Automation::Member k_##name##n = description;          \
+  using member_##name##n = ::Kora::Automation::Wrapped<&JAX##n##_##P##_##name, g_binding, k_##name##n, __LINE__>;
+#define JA_MEMBER_REPLAY_V(P, n, name, type, journal, description) \
+  {type, journal, member_##name##n::Replay, k_##name##n.javascript.c_str()},

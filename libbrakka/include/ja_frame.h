@@ -83,7 +83,8 @@ enum class OperandKind {
   InIdClass,              // an int value of an id class
   ResultIdClass,          // int* value of an id class
   InStruct,               // const S* (a JournalStruct)
-  ResultStruct            // S*
+  ResultStruct,           // S*
+  InPtr                   // an object-manager object given by pointer
 };
 
 // A structure a member takes or answers whole (a point's X, Y, Z): only doubles, in the order the
@@ -172,6 +173,7 @@ inline Operand ResultStruct(const char* name, JAM_type_struct_s* const* structur
   op.structure = structure;
   return op;
 }
+inline Operand InPtr(const char* name, JAM_type_class_s* const* type) { return {OperandKind::InPtr, name, type}; }
 // An input array of as many elements as the array before it, which gave the count.
 inline Operand WithSameCount(Operand array) {
   array.same_count = true;
@@ -252,6 +254,12 @@ class Recorder {
     TakeCount("an enumeration array without its count");
     const Operand& op = Take(OperandKind::InEnumArray, "enumeration array");
     JAM_in_enum_array(Enumeration(op), count_, array, op.name);
+  }
+  template <class T>
+    requires std::is_base_of_v<Kora::OM::Object, T>
+  void Add(T*& object) {
+    const Operand& op = Take(OperandKind::InPtr, "object");
+    JAM_in_object(Type(op), object, op.name);
   }
   void Add(tag_t& value) {
     const Operand& op = Take(OperandKind::InTag, "tag");
@@ -538,6 +546,18 @@ struct ReplayParameters {
   }
 };
 
+// An object given by pointer: null for none; one of another class is no object of the call.
+template <class T>
+T* ObjectOperand(Kora::JAM::Call& call, int index) {
+  Kora::OM::Object* object = call.GetObject(index);
+  if (object == nullptr) return nullptr;
+  T* typed = dynamic_cast<T*>(object);
+  if (typed == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_REPLAY_OBJECT, "Operand %d of a replayed call is of another class", index);
+  }
+  return typed;
+}
+
 // `Next` is the parameter after T: the array whose count T is, when `Count`.
 template <class T, bool Count, class Next>
 T ReadOperand(Kora::JAM::Call& call, int index) {
@@ -574,6 +594,8 @@ T ReadOperand(Kora::JAM::Call& call, int index) {
     return call.GetLogical(index);
   } else if constexpr (std::is_same_v<T, int>) {
     return call.GetInt(index);
+  } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Kora::OM::Object, std::remove_pointer_t<T>>) {
+    return ObjectOperand<std::remove_pointer_t<T>>(call, index);
   } else if constexpr (std::is_pointer_v<T>) {
     return call.ResultCell<std::remove_pointer_t<T>>(index);
   } else {

@@ -180,6 +180,24 @@ struct Rows {
     return Text<Object*, Kora::Property::UtfString>(name, get, set, line);
   }
 
+  // A text read as a UTF string that cannot be changed by name: a write is accepted and changes
+  // nothing, so that a list read from the object can be written back whole.
+  template <class H>
+  static Row FixedUtfText(const char* name, int (Interface::*get)(H, char**), int line = __builtin_LINE()) {
+    Row row = Make(name, PropertyKind::String, line);
+    row.get = [get](Interface* i, Object* o, Kora::Property::Value** out) {
+      char* text = nullptr;
+      const int status = o != nullptr ? (i->*get)(detail::HandleOf<H>(o), &text) : 0;
+      auto* made = new Kora::Property::UtfString;
+      made->SetValue(text);
+      SM_free(text);
+      *out = made;
+      return status;
+    };
+    row.set = [](Interface*, Object*, const Kora::Property::Value&) { return 0; };
+    return row;
+  }
+
   // A text whose setter takes the locale's encoding while its getter answers UTF-8: the value
   // (UTF-8, as the getter gave it) is put into the locale encoding before the setter reads it
   // back, so that a text read and written again stays as it was. A text the locale cannot hold
