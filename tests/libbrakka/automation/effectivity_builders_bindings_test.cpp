@@ -254,6 +254,19 @@ TEST_F(EffectivityBindings, PointersOfNoLiveBuilderAreRefusedBeforeAnyCall) {
   EXPECT_EQ(c->GetBasicEffectivityBuilder(), live_basic);
   ASSERT_EQ(XJA_EFFECTIVITY_CONDITION_BUILDER_RegisterBasicEffectivityBuilder(c, nullptr), 0);
   EXPECT_EQ(c->GetBasicEffectivityBuilder(), nullptr);
+
+  // A replayed record whose basic builder is an object of another class is refused, never cast.
+  Journal::Clear();
+  ASSERT_EQ(XJA_EFFECTIVITY_CONDITION_BUILDER_RegisterBasicEffectivityBuilder(c, live_basic), 0);
+  ASSERT_EQ(XJA_EFFECTIVITY_CONDITION_BUILDER_RegisterBasicEffectivityBuilder(c, nullptr), 0);
+  std::string text = Journal::FormatRecord(Journal::Records().front());
+  const std::string operand = "\"QVOpen.BasicEffectivityBuilder\" 0 " + T(live_basic) + "\n";
+  const size_t at = text.find(operand);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, operand.size(), "\"QVOpen.BasicEffectivityBuilder\" 0 " + T(c) + "\n");
+  const Kora::JAM::ReplayOutcome outcome = Journal::Replay(Journal::ReadText(text));
+  EXPECT_EQ(outcome.statuses, std::vector<int>{JAM_ERR_REPLAY_OBJECT});
+  EXPECT_EQ(c->GetBasicEffectivityBuilder(), nullptr);
 }
 
 TEST_F(EffectivityBindings, ANewConditionIsOfTypeUnitWithNoRecordOfIt) {
