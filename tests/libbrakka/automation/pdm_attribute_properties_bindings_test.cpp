@@ -10,6 +10,8 @@
 #include <kora/jax_builder.h>
 #include <kora/part_attribute.h>
 
+#include <algorithm>
+
 #include "builder_bindings_support.h"
 
 extern "C" int XJA_BUILDER_Commit(Kora::JAX_BASE_BUILDER* builder, tag_t* object);
@@ -43,9 +45,11 @@ TEST_F(PdmAttributePropertiesBindings, MembersJournalTheirCallsAndReplayTheSame)
   const tag_t tag = b->askTag();
   ASSERT_EQ(XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_set_Category(b, "PDM"), 0);
   ASSERT_EQ(XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_set_StringValue(b, "Unit 1-15"), 0);
-  const tag_t objects[] = {7, 3, 7};
+  // Two live objects, given out of order and one twice.
+  const tag_t low = std::min(part_, holder()), high = std::max(part_, holder());
+  const tag_t objects[] = {high, low, high};
   ASSERT_EQ(XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_SetAttributeObjects(tag, 3, objects), 0);
-  EXPECT_EQ(b->GetAttributeObjectsRange(), (std::vector<tag_t>{3, 7}));
+  EXPECT_EQ(b->GetAttributeObjectsRange(), (std::vector<tag_t>{low, high}));
   Kora::PDM::EffectivityTableBuilder* table = nullptr;
   ASSERT_EQ(XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_get_EffectivityTableBuilder(b, &table), 0);
   ASSERT_NE(table, nullptr);
@@ -70,7 +74,9 @@ TEST_F(PdmAttributePropertiesBindings, MembersJournalTheirCallsAndReplayTheSame)
                 "  this tag \"this\" \"\" 0 " +
                 T(tag) +
                 "\n"
-                "  in tag_array \"objects\" \"QVOpen.QVObject\" 0 3 3 7 3 7\n"
+                "  in tag_array \"objects\" \"QVOpen.QVObject\" 0 3 3 " +
+                T(high) + " " + T(low) + " " + T(high) +
+                "\n"
                 "  arguments_end\n"
                 "end 0\n"
                 "call \"QVOpen.PDM.EffectivityAttributePropertiesBuilder\" 1 \"EffectivityTableBuilder\"\n"
