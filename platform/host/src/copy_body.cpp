@@ -3,6 +3,7 @@
 #include <kora/bref.h>
 #include <kora/cm_modelling.h>
 #include <kora/copy_body.h>
+#include <kora/feature_states.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
 #include <kora/feature_parms.h>
@@ -10,6 +11,7 @@
 #include <kora/groups.h>
 #include <kora/om.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
@@ -49,10 +51,14 @@ const OM::AttributeDescriptor kMapAttributes[] = {
      OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Map::prototype_body>},
     {&COPYBODYFeatureProtoBodyToPromoBodiesMapClassId, &Map::promoted_brefsAttId, "promoted_brefs", nullptr, nullptr, 3,
      OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&Map::promoted_brefs>},
+    {&COPYBODYFeatureProtoBodyToPromoBodiesMapClassId, &Map::prototype_kernel_bodyAttId, "prototype_kernel_body",
+     nullptr, nullptr, 4, OM_ATT_KI_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Map::prototype_kernel_body>},
+    {&COPYBODYFeatureProtoBodyToPromoBodiesMapClassId, &Map::promoted_bodiesAttId, "promoted_bodies", nullptr, nullptr,
+     5, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&Map::promoted_bodies>},
 };
 OM::ClassRegistrant g_map(OM::SchemaClassRegistration(
     "Kora::COPY_BODY", "Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap",
-    &COPYBODYFeatureProtoBodyToPromoBodiesMapClassId, "Kora::OM::TaggedObject", 0, 3, kMapAttributes,
+    &COPYBODYFeatureProtoBodyToPromoBodiesMapClassId, "Kora::OM::TaggedObject", 0, 5, kMapAttributes,
     OM::Object::CustomConstructObjectFunction<Map>, OM::Object::SizeOfObjectFunction<Map>));
 
 const OM::AttributeDescriptor kPairAttributes[] = {
@@ -148,6 +154,71 @@ void AppendBodiesOf(tag_t object, std::vector<tag_t>& bodies) {
   }
 }
 
+COPY_BODY_copier_fn_t g_copier = nullptr;
+
+bool IsAliveBody(tag_t body) { return Live(body) && RM_is_alive(body) && !RM_ask_sleep_state(body); }
+
+// The alive bodies the feature's collector collects, in collector order.
+std::vector<tag_t> CollectedBodies(tag_t feature) {
+  std::vector<tag_t> bodies;
+  for (tag_t object : SC_ask_collected_objects(EXTRACT_ask_section(feature))) AppendBodiesOf(object, bodies);
+  bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](tag_t body) { return !IsAliveBody(body); }),
+               bodies.end());
+  return bodies;
+}
+
+// Takes away what the feature copied before: its promoted bodies (those it holds), their body
+// references, the maps and the face and edge pairs. The kernel bodies stay, so that undoing this
+// brings back bodies that still have their geometry.
+void ForgetCopies(tag_t feature) {
+  OM::Object* owner = TAG_ask_pointer_of_tag(feature);
+  for (Map* map : RecordsOf<Map>(feature, COPYBODYFeatureProtoBodyToPromoBodiesMapClassId)) {
+    for (int i = 0; i < map->promoted_bodies.Length(); ++i) {
+      const tag_t body = map->promoted_bodies.Get(i);
+      if (OM::Object* held = Live(body) ? TAG_ask_pointer_of_tag(body) : nullptr;
+          held != nullptr && OM_ask_owner(held) == owner) {
+        OM_delete_object(held);
+      }
+    }
+    OM_delete_object(map);  // with the body references it owns
+  }
+  for (RefPair* pair : RecordsOf<RefPair>(feature, COPYBODYFeatureRefPairClassId)) OM_delete_object(pair);
+}
+
+COPY_BODY_kernel_body_fn_t g_kernel_body = nullptr;
+
+// 0 for anything that is no solid entity.
+int KernelBodyOf(tag_t body) {
+  const int stored = Live(body) ? BREF_ask_kernel_tag_of_solid(body) : 0;
+  return stored != 0 && g_kernel_body != nullptr ? g_kernel_body(body) : stored;
+}
+
+// A new top reference of the feature to the body's kernel body, owned by the map.
+tag_t NewBref(Map* map, tag_t body) {
+  const tag_t bref = BREF_create_bref(map->feature, NULL_TAG, KernelBodyOf(body));
+  OM_set_object_owner(TAG_ask_pointer_of_tag(bref), map);
+  return bref;
+}
+
+// The map's body references again, once a file brought it back without them.
+void RemakeBrefs(Map* map) {
+  const int n = map->promoted_bodies.Length();
+  bool whole = map->promoted_brefs.Length() == n;
+  for (int i = 0; whole && i < n; ++i) {
+    const tag_t body = map->promoted_bodies.Get(i);
+    whole = !Live(body) || BREF_ask_root_feature(map->promoted_brefs.Get(i)) == map->feature;
+  }
+  if (whole) return;
+  std::vector<tag_t> brefs;
+  for (int i = 0; i < n; ++i) {
+    const tag_t body = map->promoted_bodies.Get(i);
+    const tag_t held = i < map->promoted_brefs.Length() ? map->promoted_brefs.Get(i) : NULL_TAG;
+    brefs.push_back(!Live(body) ? NULL_TAG : BREF_ask_root_feature(held) == map->feature ? held : NewBref(map, body));
+  }
+  map->promoted_brefs.SetLength(0);
+  if (n > 0) OM_set_tags(map, Map::promoted_brefsAttId, 0, n, brefs.data());
+}
+
 }  // namespace
 
 std::vector<tag_t> COPYBODYFeatureProtoBodyToPromoBodiesMap::GetPromotedBodyRefs() const {
@@ -164,7 +235,6 @@ using Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap;
 
 void COPY_BODY_record_promotion(tag_t feature, tag_t prototype_body, tag_t promoted_body) {
   Kora::NeedBodyCopy(feature);
-  const tag_t bref = BREF_create_bref(feature, NULL_TAG, BREF_ask_kernel_tag_of_solid(promoted_body));
   COPYBODYFeatureProtoBodyToPromoBodiesMap* map = nullptr;
   for (COPYBODYFeatureProtoBodyToPromoBodiesMap* m : COPY_BODY_parms_ask_proto_promo_maps(feature)) {
     if (m->prototype_body == prototype_body) map = m;
@@ -174,8 +244,65 @@ void COPY_BODY_record_promotion(tag_t feature, tag_t prototype_body, tag_t promo
         feature, Kora::COPYBODYFeatureProtoBodyToPromoBodiesMapClassId);
     OM_set_tag(map, COPYBODYFeatureProtoBodyToPromoBodiesMap::prototype_bodyAttId, prototype_body);
   }
+  const tag_t bref = Kora::NewBref(map, promoted_body);
   OM_set_tags(map, COPYBODYFeatureProtoBodyToPromoBodiesMap::promoted_brefsAttId, map->promoted_brefs.Length(), 1,
               &bref);
+  OM_set_tags(map, COPYBODYFeatureProtoBodyToPromoBodiesMap::promoted_bodiesAttId, map->promoted_bodies.Length(), 1,
+              &promoted_body);
+  const int prototype_kernel = Kora::Live(prototype_body) ? Kora::KernelBodyOf(prototype_body) : 0;
+  if (map->prototype_kernel_body != prototype_kernel) {
+    OM_set_ki_tag(map, COPYBODYFeatureProtoBodyToPromoBodiesMap::prototype_kernel_bodyAttId, prototype_kernel);
+  }
+}
+
+COPY_BODY_copier_fn_t COPY_BODY_register_copier_fn(COPY_BODY_copier_fn_t copier) {
+  const COPY_BODY_copier_fn_t before = Kora::g_copier;
+  Kora::g_copier = copier;
+  return before;
+}
+
+COPY_BODY_kernel_body_fn_t COPY_BODY_register_kernel_body_fn(COPY_BODY_kernel_body_fn_t kernel_body) {
+  const COPY_BODY_kernel_body_fn_t before = Kora::g_kernel_body;
+  Kora::g_kernel_body = kernel_body;
+  return before;
+}
+
+bool COPY_BODY_is_body_copy(tag_t feature) { return Kora::IsBodyCopy(feature); }
+
+void COPY_BODY_copy_collected_bodies(tag_t feature) {
+  Kora::NeedBodyCopy(feature);
+  const std::vector<tag_t> bodies = Kora::CollectedBodies(feature);
+  if (!bodies.empty() && Kora::g_copier == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, COPY_BODY_ERR_NO_COPIER, "No copier of solid bodies for feature %u", feature);
+  }
+  Kora::ForgetCopies(feature);
+  const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(feature));
+  std::vector<tag_t> promoted;
+  for (tag_t prototype : bodies) {
+    const COPY_BODY_copied_body_s copy = Kora::g_copier(prototype, part);
+    promoted.push_back(copy.promoted);
+    OM_set_object_owner(TAG_ask_pointer_of_tag(copy.promoted), TAG_ask_pointer_of_tag(feature));
+    COPY_BODY_record_promotion(feature, prototype, copy.promoted);
+    for (const COPY_BODY_ref_pair_s& face : copy.faces) COPY_BODY_record_face_copy(feature, face.prototype, face.promoted);
+    for (const COPY_BODY_ref_pair_s& edge : copy.edges) COPY_BODY_record_edge_copy(feature, edge.prototype, edge.promoted);
+  }
+  // What the feature makes are its promoted bodies.
+  FREC_set_bodies(feature, promoted);
+}
+
+int COPY_BODY_follow_prototypes(tag_t feature) {
+  if (!Kora::IsBodyCopy(feature) || !EXTRACT_is_linked(feature) || COPY_BODY_parms_ask_inactive_flag(feature)) return 0;
+  const std::vector<tag_t> bodies = Kora::CollectedBodies(feature);
+  if (bodies.empty()) return 0;
+  const auto maps = COPY_BODY_parms_ask_proto_promo_maps(feature);
+  bool same = maps.size() == bodies.size();
+  for (size_t i = 0; same && i < maps.size(); ++i) {
+    same = maps[i]->prototype_body == bodies[i] &&
+           maps[i]->prototype_kernel_body == Kora::KernelBodyOf(bodies[i]) &&
+           !maps[i]->GetPromotedBodyRefs().empty() && BREF_ask_qkeid_of_bref_tol(maps[i]->GetPromotedBodyRefs().front()) != NULL_TAG;
+  }
+  if (!same) COPY_BODY_copy_collected_bodies(feature);
+  return 0;
 }
 
 void COPY_BODY_record_face_copy(tag_t feature, tag_t prototype_face, tag_t promoted_face) {
@@ -187,8 +314,10 @@ void COPY_BODY_record_edge_copy(tag_t feature, tag_t prototype_edge, tag_t promo
 }
 
 std::vector<COPYBODYFeatureProtoBodyToPromoBodiesMap*> COPY_BODY_parms_ask_proto_promo_maps(tag_t feature) {
-  return Kora::RecordsOf<COPYBODYFeatureProtoBodyToPromoBodiesMap>(
+  auto maps = Kora::RecordsOf<COPYBODYFeatureProtoBodyToPromoBodiesMap>(
       feature, Kora::COPYBODYFeatureProtoBodyToPromoBodiesMapClassId);
+  for (COPYBODYFeatureProtoBodyToPromoBodiesMap* map : maps) Kora::RemakeBrefs(map);
+  return maps;
 }
 
 std::vector<COPY_BODY_ref_pair_s> Kora::CopyBody::fref_map(tag_t feature) {

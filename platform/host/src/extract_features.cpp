@@ -1,6 +1,7 @@
 // The extract module: extract features of a part that reproduce an object of the part, their
 // extract records (source, reverse setting, link state), redefinition, reference replacement,
 // unlinking, the feature order and suppression with reasons.
+#include <kora/copy_body.h>
 #include <kora/datum_planes.h>
 #include <kora/duc.h>
 #include <kora/error.h>
@@ -303,6 +304,8 @@ void SetSource(ExtractRecord* record, tag_t source, bool relink = true) {
     }
   }
   FollowSource(record);
+  // A body copy copies again what its collector now collects.
+  if (COPY_BODY_is_body_copy(record->feature)) COPY_BODY_copy_collected_bodies(record->feature);
   PART_note_object_modified(record->feature);
 }
 
@@ -381,6 +384,7 @@ tag_t EXTRACT_UTILS_CreateHiddenExtractBody(tag_t collector, tag_t target_part, 
   FREC_history_facts_s facts = FREC_ask_history_facts(feature);
   facts.browseable = false;
   FREC_set_history_facts(feature, facts);
+  COPY_BODY_copy_collected_bodies(feature);
   return feature;
 }
 

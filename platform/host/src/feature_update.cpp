@@ -1,6 +1,7 @@
 // The feature update: update times and failures of feature records, the whole-part updates with
 // their options, and failing-feature sets.
 #include <kora/context.h>
+#include <kora/copy_body.h>
 #include <kora/error.h>
 #include <kora/feature_outputs.h>
 #include <kora/feature_update.h>
@@ -133,6 +134,8 @@ int CM_update_all_features(tag_t part) {
     if (fn != s.recompute.end()) {
       const FREC_recompute_fn_t recompute = fn->second;  // the function may replace itself
       code = recompute(feature);
+    } else if (COPY_BODY_is_body_copy(feature)) {
+      code = COPY_BODY_follow_prototypes(feature);
     }
     FEATURE_RECORD* record = FREC_ask_record(feature);
     if (record == nullptr) continue;

@@ -23,6 +23,7 @@
 #include <kora/part_load.h>
 #include <kora/prom.h>
 #include <kora/rdebug.h>
+#include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 #include <kora/syslog.h>
@@ -387,26 +388,37 @@ TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsMarkWhatTheCopyHolds) {
   EXPECT_EQ(rail->DetermineAndSetStatus(true), PROD_INT_ACTIVE);
 }
 
+// The copy of a body-feature interface is filed with the part, and opening the part again clears
+// the mass data of its promoted body, marking the part's cached mass data out of date.
 TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsClearMassDataOfPromotedBodies) {
-  // The copy holds a promotion of a body of another part that the published feature does not make.
-  const tag_t work = part_;
-  part_ = PART_create("base", PART_UNITS_MM);
-  const solids_fixture::SolidEntities base = MakeSolids(MakeBlock(), 3);
-  part_ = work;
-  const solids_fixture::SolidEntities held = MakeSolids(MakeBlock(), 3);
-  InterfaceObject* pi = Publish(feature_);
-  ASSERT_NE(pi, nullptr);
-  COPY_BODY_record_promotion(pi->GetExtractFeatureTag(), base.body, held.body);
-  const tag_t copied = held.body;
-  const auto cache = [&](MASSPR_cache_e part_state) {
-    MASSPR_set_cache_state(copied, MASSPR_cached);
-    MASSPR_set_cache_state_of_part(part_, part_state);
-    LISTING_WINDOW_clear();
-    LISTING_WINDOW_close();
+  const auto promoted_of = [](const InterfaceObject* pi) {
+    std::vector<tag_t> bodies;
+    PROD_INT_GetProdInterfacePromoBodies(pi->askTag(), bodies);
+    return bodies;
   };
-  cache(MASSPR_cached);
-  ASSERT_NE(MASSPR_ask_cache_state(copied), MASSPR_no_cache);
-  pi->DoCmodPostLoadActions();
+  InterfaceObject* block = Publish(feature_, "block");
+  ASSERT_EQ(promoted_of(block).size(), 1u);
+  MASSPR_set_cache_state(promoted_of(block)[0], MASSPR_cached);
+  MASSPR_set_cache_state_of_part(part_, MASSPR_cached);
+  const std::string file = FileName("promoted.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  LISTING_WINDOW_clear();
+  LISTING_WINDOW_close();
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+  InterfaceObject* pi = nullptr;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(InterfaceObjectClassId, true)) {
+    if (OM_ask_owning_part(o) == part_) pi = AskInterfaceObject(o->askTag());
+  }
+  ASSERT_NE(pi, nullptr);
+  const std::vector<tag_t> promoted = promoted_of(pi);
+  ASSERT_EQ(promoted.size(), 1u);
+  const tag_t copied = promoted[0];
+  EXPECT_TRUE(RM_ask_promoted_state(copied));
+  const std::vector<tag_t> prototypes = Kora::CopyBody::GetPrototypeBodies(pi->GetExtractFeatureTag());
+  ASSERT_EQ(prototypes.size(), 1u);
+  EXPECT_NE(prototypes[0], copied);
+  EXPECT_EQ(Kora::CopyBody::fref_map(pi->GetExtractFeatureTag()).size(), 6u);
   EXPECT_EQ(MASSPR_ask_cache_state(copied), MASSPR_no_cache);
   EXPECT_EQ(MASSPR_ask_cache_state_of_part(part_), MASSPR_out_of_date);
   EXPECT_TRUE(LISTING_WINDOW_is_open());
@@ -414,6 +426,12 @@ TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsClearMassDataOfPromotedBodies) {
   EXPECT_NE(LISTING_WINDOW_ask_contents().find(" has been cleared. Please regenerate this data and save the part.\n"),
             std::string::npos);
 
+  const auto cache = [&](MASSPR_cache_e part_state) {
+    MASSPR_set_cache_state(copied, MASSPR_cached);
+    MASSPR_set_cache_state_of_part(part_, part_state);
+    LISTING_WINDOW_clear();
+    LISTING_WINDOW_close();
+  };
   // A part whose mass data was not cached keeps its state and says nothing.
   cache(MASSPR_asserted);
   pi->DoCmodPostLoadActions();

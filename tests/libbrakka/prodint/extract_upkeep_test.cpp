@@ -1,6 +1,8 @@
 // The upkeep of interfaces' internal extracts: threads hung on an extract with arcs on a user layer,
 // suppressed or consumed extracts, body copies that no longer match their prototypes, parents of
 // old extracts with different visible owners, and duplicate interface sets of a part.
+#include <es_solid_create.h>
+#include <es_solids.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gtest/gtest.h>
@@ -13,15 +15,19 @@
 #include <kora/feature_owners.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_states.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/layer_manager.h>
 #include <kora/part_attribute.h>
 #include <kora/part_files.h>
 #include <kora/part_navigator.h>
+#include <kora/rm_records.h>
 #include <kora/thd_symbolic.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 #include <prod_int.h>
 #include <prod_int_objects.h>
+#include <prod_int_repair.h>
 #include <prod_int_upkeep.h>
 #include <support/solids_fixture.h>
 
@@ -66,6 +72,33 @@ class ExtractUpkeepTest : public solids_fixture::SolidsTest {
     int body = 0;
     EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &body), 0);
     return MakeSolids(body, id);
+  }
+  // Gives the body a new kernel body, as an edit of it does: a block of the length, moved along x
+  // by `shift`. Answers the new kernel body.
+  int Reshape(tag_t body, double length, double shift = 0.0) {
+    Kora::Part::KernelPartitionScope scope(part_);
+    QW_AXIS2_sf_s frame{{{shift, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    int kernel = 0;
+    EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &kernel), 0);
+    es7001(&kernel, &body);
+    return kernel;
+  }
+  static double Volume(int kernel_body) {
+    double amount = 0, periphery = 0, centre[3] = {};
+    EXPECT_TRUE(PROD_INT_eval_body_mass_props(kernel_body, 0.999999, &amount, &periphery, centre));
+    return amount;
+  }
+  static std::vector<tag_t> PromotedOf(const InterfaceObject* pi) {
+    std::vector<tag_t> bodies;
+    PROD_INT_GetProdInterfacePromoBodies(pi->askTag(), bodies);
+    return bodies;
+  }
+  // An inactive body-copy feature that copied nothing, for records no copy makes by itself.
+  tag_t BareCopy() const {
+    const tag_t copy = FREC_create_feature(part_, "COPY");
+    FREC_create_parms_of_class(copy, Kora::COPY_BODY_feature_parmsClassId);
+    COPY_BODY_parms_set_inactive_flag(copy, true);
+    return copy;
   }
   bool PartFlag() const { return RM_ask_part_contains_product_interface(*PART_ask_rm_part_of_part(part_)); }
 
@@ -126,94 +159,162 @@ TEST_F(ExtractUpkeepTest, AnExtractIsSuppressedOrConsumedOnlyForAGeometricInterf
   EXPECT_FALSE(PROD_INT_IsInternalExtractSuppressedOrConsumed(solids_.body));
 }
 
-// A body copy whose parameters are inactive is compared with its prototypes: a lost, doubled or
-// resized copy differs; a copy of a prototype that is gone differs only while it is itself alive.
-TEST_F(ExtractUpkeepTest, AnInactiveBodyCopyDiffersFromItsPrototypeWhenItsCopiesDoNotMatch) {
-  const tag_t extract = Publish(solids_.body)->GetExtractFeatureTag();
-  Kora::FEATURE_RECORD* record = Record(extract);
-  const solids_fixture::SolidEntities copy = Block(0.1, 2);
-  COPY_BODY_record_promotion(extract, solids_.body, copy.body);
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "parameters active";
-  COPY_BODY_parms_set_inactive_flag(extract, true);
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "equal copy";
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(NULL_TAG, record, false));
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, nullptr, false));
+// A body interface's copy holds a promoted kernel copy of the published body in the part, with the
+// body's faces and edges paired with their copies in the kernel's order; the queries read it.
+TEST_F(ExtractUpkeepTest, ABodyInterfaceHoldsAPromotedCopyOfItsBody) {
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const std::vector<tag_t> promoted = PromotedOf(pi);
+  ASSERT_EQ(promoted.size(), 1u);
+  const tag_t copy = promoted[0];
+  EXPECT_NE(copy, solids_.body);
+  EXPECT_TRUE(RM_ask_promoted_state(copy));
+  EXPECT_EQ(OM_ask_owning_part(TAG_ask_pointer_of_tag(copy)), part_);
+  const int copy_kernel = ES_solid_ask_gemkor_tag(copy);
+  EXPECT_NE(copy_kernel, solids_.kernel_body);
+  EXPECT_NEAR(Volume(copy_kernel), Volume(solids_.kernel_body), 1e-12);
 
-  // A prototype with a second live copy differs, whatever the copies' masses.
-  const solids_fixture::SolidEntities twin = Block(0.1, 3);
-  COPY_BODY_record_promotion(extract, solids_.body, twin.body);
-  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "two copies";
-  ASSERT_EQ(QW_ENTITY_delete(1, &twin.kernel_body), 0);
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "second copy gone";
+  PROD_INT_proto_map_t map;
+  PROD_INT_collect_proto_promo_bodies(Record(extract), map);
+  EXPECT_EQ(map, (PROD_INT_proto_map_t{{solids_.body, {copy}}}));
+  std::map<tag_t, tag_t> pairs;
+  PROD_INT_ProtoPromoMap(Record(extract), pairs);
+  EXPECT_EQ(pairs, (std::map<tag_t, tag_t>{{solids_.body, copy}}));
+  EXPECT_EQ(Kora::CopyBody::GetPrototypeBodies(extract), std::vector<tag_t>{solids_.body});
+  EXPECT_EQ(FREC_ask_bodies(extract), std::vector<tag_t>{copy}) << "what the copy makes";
 
-  // Another prototype whose copy came out longer.
-  const solids_fixture::SolidEntities other = Block(0.1, 4);
-  const solids_fixture::SolidEntities longer = Block(0.12, 5);
-  COPY_BODY_record_promotion(extract, other.body, longer.body);
-  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "resized copy";
-  ASSERT_EQ(QW_ENTITY_delete(1, &other.kernel_body), 0);
-  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "live copy of a lost prototype";
-  ASSERT_EQ(QW_ENTITY_delete(1, &longer.kernel_body), 0);
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, record, false)) << "both gone";
+  // Element i of the prototype (in its kernel order) with element i of the copy.
+  const auto expect_pairs = [&](const std::vector<COPY_BODY_ref_pair_s>& recorded, const std::vector<tag_t>& base,
+                                const std::vector<int>& copied) {
+    ASSERT_EQ(recorded.size(), base.size());
+    ASSERT_EQ(copied.size(), base.size());
+    for (size_t i = 0; i < base.size(); ++i) {
+      EXPECT_EQ(recorded[i].prototype, base[i]) << i;
+      EXPECT_EQ(recorded[i].promoted, Look(copied[i])) << i;
+      unsigned int body = NULL_TAG;
+      ES_solid_ask_body(recorded[i].promoted, &body);
+      EXPECT_EQ(body, copy) << i;
+    }
+  };
+  expect_pairs(Kora::CopyBody::fref_map(extract), solids_.faces, KernelFaces(copy_kernel));
+  expect_pairs(Kora::CopyBody::eref_map(extract), solids_.edges, KernelEdges(copy_kernel));
+
+  // A body-feature interface copies the bodies its feature makes.
+  const std::vector<tag_t> of_feature = PromotedOf(Publish(feature_));
+  ASSERT_EQ(of_feature.size(), 1u);
+  EXPECT_NE(of_feature[0], copy);
+  EXPECT_NEAR(Volume(ES_solid_ask_gemkor_tag(of_feature[0])), Volume(solids_.kernel_body), 1e-12);
 }
 
-// Real kernel bodies either side of the tolerance: a copy that moved by less than a tenth of a
-// millimetre still matches its prototype, one that moved by a little more does not.
-TEST_F(ExtractUpkeepTest, ACopyThatMovedPastTheToleranceDiffers) {
-  const solids_fixture::SolidEntities prototype = Block(0.1, 2);
+// A re-targeted copy holds a copy of its new body in place of the old one; undo brings the old copy
+// back, and the copy's bodies go with the copy.
+TEST_F(ExtractUpkeepTest, ARetargetedBodyCopyReplacesItsPromotedBody) {
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const std::vector<tag_t> first = PromotedOf(pi);
+  ASSERT_EQ(first.size(), 1u);
+  const solids_fixture::SolidEntities other = Block(0.12, 2);
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "retarget", &status);
+  ASSERT_EQ(status, 0);
+  pi->EditQvTag(other.body, Kora::UString(""), Kora::UString(""), false, JA_PRODINT_OBJ_interface_usage_type_Output);
+  ASSERT_EQ(pi->GetExtractFeatureTag(), extract);
+  const std::vector<tag_t> second = PromotedOf(pi);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(first[0]), nullptr) << "the old copy is gone";
+  EXPECT_NEAR(Volume(ES_solid_ask_gemkor_tag(second[0])), Volume(other.kernel_body), 1e-12);
+  EXPECT_EQ(Kora::CopyBody::fref_map(extract).front().prototype, other.faces.front());
+  EXPECT_EQ(Kora::CopyBody::fref_map(extract).size(), other.faces.size());
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "retarget"), 0);
+  EXPECT_EQ(PromotedOf(pi), first);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(second[0]), nullptr);
+  EXPECT_EQ(Kora::CopyBody::fref_map(extract).front().prototype, solids_.faces.front());
+  EXPECT_NEAR(Volume(ES_solid_ask_gemkor_tag(first[0])), Volume(solids_.kernel_body), 1e-12);
+
+  const tag_t copied_face = Kora::CopyBody::fref_map(extract).front().promoted;
+  OM_delete_object(TAG_ask_pointer_of_tag(extract));
+  EXPECT_EQ(TAG_ask_pointer_of_tag(first[0]), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(copied_face), nullptr);
+}
+
+// An edit of the source body reaches its copy at the next update. An inactive copy keeps what it
+// copied: it agrees with its source until the source changes, then differs, and the check of the
+// interface says so when it compares bodies.
+TEST_F(ExtractUpkeepTest, AnEditedSourceBodyIsSeenThroughItsCopyUnlessTheCopyIsInactive) {
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const int longer = Reshape(solids_.body, 0.12);
+  ASSERT_EQ(CM_update_all_features(part_), 0);
+  const std::vector<tag_t> followed = PromotedOf(pi);
+  ASSERT_EQ(followed.size(), 1u);
+  EXPECT_NEAR(Volume(ES_solid_ask_gemkor_tag(followed[0])), Volume(longer), 1e-12);
+  ASSERT_EQ(CM_update_all_features(part_), 0);
+  EXPECT_EQ(PromotedOf(pi), followed) << "an update with nothing changed keeps the copy";
+
+  COPY_BODY_parms_set_inactive_flag(extract, true);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), false));
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, true), "OK");
+  Reshape(solids_.body, 0.14);
+  ASSERT_EQ(CM_update_all_features(part_), 0);
+  EXPECT_EQ(PromotedOf(pi), followed) << "inactive";
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), false));
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, true), "Body Different");
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, false), "OK") << "bodies not compared";
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(NULL_TAG, Record(extract), false));
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), nullptr, false));
+}
+
+// An inactive copy whose source moved by less than a tenth of a millimetre still matches it; one
+// that moved by a little more does not.
+TEST_F(ExtractUpkeepTest, ACopyWhoseSourceMovedPastTheToleranceDiffers) {
+  InterfaceObject* pi = Publish(solids_.body);
+  COPY_BODY_parms_set_inactive_flag(pi->GetExtractFeatureTag(), true);
   struct Case {
     double shift;
     bool differs;
   };
-  int id = 3;
   for (const Case& c : {Case{0.0, false}, Case{0.00009, false}, Case{-0.00009, false}, Case{0.00011, true},
                         Case{-0.00011, true}}) {
-    const tag_t copy = FREC_create_feature(part_, "COPY");
-    FREC_create_parms_of_class(copy, Kora::COPY_BODY_feature_parmsClassId);
-    COPY_BODY_parms_set_inactive_flag(copy, true);
-    COPY_BODY_record_promotion(copy, prototype.body, Block(0.1, id++, c.shift).body);
-    EXPECT_EQ(PROD_INT_CheckPromoProtoBodyDifference(copy, Record(copy), false), c.differs) << c.shift;
+    Reshape(solids_.body, 0.1, c.shift);
+    EXPECT_EQ(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(pi->GetExtractFeatureTag()), false),
+              c.differs)
+        << c.shift;
   }
 }
 
-// By faces: the first copy recorded for a prototype face is the one compared, and a copy whose
-// prototype face is gone differs at once.
-TEST_F(ExtractUpkeepTest, ByFacesTheFirstCopyOfAPrototypeFaceDecides) {
-  const tag_t extract = Publish(solids_.body)->GetExtractFeatureTag();
+// A copy whose prototype is gone differs only while the copy itself is alive; by faces, a copied
+// face whose prototype face no longer resolves differs at once.
+TEST_F(ExtractUpkeepTest, ACopyOfALostPrototypeDiffersWhileItLives) {
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
   COPY_BODY_parms_set_inactive_flag(extract, true);
-  const solids_fixture::SolidEntities copy = Block(0.1, 2);
-  const solids_fixture::SolidEntities longer = Block(0.12, 3);
-  ASSERT_EQ(copy.faces.size(), solids_.faces.size());
-  COPY_BODY_record_face_copy(extract, solids_.faces[0], copy.faces[0]);
-  COPY_BODY_record_face_copy(extract, solids_.faces[0], longer.faces[1]);
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, Record(extract), true));
-  COPY_BODY_record_face_copy(extract, solids_.faces[1], longer.faces[1]);
-  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, Record(extract), true));
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), true)) << "faces agree";
+  OM_delete_object(TAG_ask_pointer_of_tag(solids_.faces[2]));
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), true)) << "face gone";
 
-  const tag_t lone = FREC_create_feature(part_, "COPY");
-  FREC_create_parms_of_class(lone, Kora::COPY_BODY_feature_parmsClassId);
-  COPY_BODY_parms_set_inactive_flag(lone, true);
-  const solids_fixture::SolidEntities gone = Block(0.1, 4);
-  COPY_BODY_record_face_copy(lone, gone.faces[0], copy.faces[0]);
-  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(lone, Record(lone), true));
-  OM_delete_object(TAG_ask_pointer_of_tag(gone.faces[0]));
-  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(lone, Record(lone), true));
+  ASSERT_EQ(QW_ENTITY_delete(1, &solids_.kernel_body), 0);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), false)) << "live copy";
+  int copy_kernel = ES_solid_ask_gemkor_tag(PromotedOf(pi).at(0));
+  ASSERT_EQ(QW_ENTITY_delete(1, &copy_kernel), 0);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), false)) << "both gone";
 }
 
-// What each prototype was copied into: the first promoted body of each known prototype, the pairs
-// promoted body to prototype, and the first prototype of a face interface's copy.
-TEST_F(ExtractUpkeepTest, APromotedBodyIsMappedToItsPrototype) {
-  InterfaceObject* body = Publish(solids_.body);
-  const tag_t extract = body->GetExtractFeatureTag();
+// Records no copy makes by itself: a prototype copied twice, a prototype no longer known, a
+// prototype face recorded twice, and a face interface whose copy is a body copy.
+TEST_F(ExtractUpkeepTest, RecordsOfUnusualCopiesAreReadAsRecorded) {
+  const tag_t extract = BareCopy();
   const solids_fixture::SolidEntities copy = Block(0.1, 2);
   const solids_fixture::SolidEntities again = Block(0.1, 3);
   const solids_fixture::SolidEntities orphan = Block(0.1, 4);
   COPY_BODY_record_promotion(extract, solids_.body, copy.body);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(extract, Record(extract), false));
   COPY_BODY_record_promotion(extract, solids_.body, again.body);
   COPY_BODY_record_promotion(extract, NULL_TAG, orphan.body);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(extract, Record(extract), false)) << "two live copies";
 
   std::vector<tag_t> promoted;
-  PROD_INT_GetProdInterfacePromoBodies(body->askTag(), promoted);
+  PROD_INT_collect_promoted_bodies_of_extract(Record(extract), promoted);
   EXPECT_EQ(promoted, std::vector<tag_t>{copy.body}) << "the first copy of each known prototype";
   PROD_INT_proto_map_t map;
   PROD_INT_collect_proto_promo_bodies(Record(extract), map);
@@ -222,8 +323,18 @@ TEST_F(ExtractUpkeepTest, APromotedBodyIsMappedToItsPrototype) {
   PROD_INT_ProtoPromoMap(Record(extract), pairs);
   EXPECT_EQ(pairs, (std::map<tag_t, tag_t>{{NULL_TAG, orphan.body}, {solids_.body, copy.body}}));
 
+  // By faces, the first copy recorded for a prototype face is the one compared.
+  const tag_t by_faces = BareCopy();
+  const solids_fixture::SolidEntities longer = Block(0.12, 5);
+  COPY_BODY_record_face_copy(by_faces, solids_.faces[0], copy.faces[0]);
+  COPY_BODY_record_face_copy(by_faces, solids_.faces[0], longer.faces[1]);
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(by_faces, Record(by_faces), true));
+  COPY_BODY_record_face_copy(by_faces, solids_.faces[1], longer.faces[1]);
+  EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(by_faces, Record(by_faces), true));
+
   // A face interface's copy answers the first prototype it copies; a body interface's does not.
   InterfaceObject* face = Publish(solids_.faces[0]);
+  InterfaceObject* body = Publish(solids_.body);
   EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(face), NULL_TAG) << "no body copy";
   EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(body), NULL_TAG) << "no face interface";
   FREC_create_parms_of_class(face->GetExtractFeatureTag(), Kora::COPY_BODY_feature_parmsClassId);

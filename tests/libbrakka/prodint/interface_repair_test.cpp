@@ -339,7 +339,10 @@ TEST_F(InterfaceRepairTest, TheMapPairsWhatTheCopyMadeWithWhatItCopies) {
   const tag_t body_copy = body->GetExtractFeatureTag();
   auto map = PROD_INT_map_extract_outputs_to_sources(body, body_copy);
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(*map, (std::map<tag_t, tag_t>{{body_copy, feature_}}));
+  // The copy makes its promoted body, which stands for the body the feature makes.
+  const std::vector<tag_t> promoted = FREC_ask_bodies(body_copy);
+  ASSERT_EQ(promoted.size(), 1u);
+  EXPECT_EQ(*map, (std::map<tag_t, tag_t>{{promoted[0], solids_.body}, {body_copy, feature_}}));
 
   const double at[3] = {1, 2, 3};
   const tag_t point = POINT_create(part_, at);

@@ -2,7 +2,8 @@
 // copies: each prototype body (the copied geometry) with the promoted bodies it was copied into, as
 // body references of the feature, and the faces and edges of the prototypes paired with their
 // copies (the face and edge reference maps). The records belong to the feature, so they are filed,
-// undone and deleted with it. The copying code records each copy as it makes it.
+// undone and deleted with it. The promoted bodies themselves are held by the feature too: they go
+// with it, and a new copy of the feature's prototypes replaces them.
 #pragma once
 
 #include <kora/om.h>
@@ -25,12 +26,18 @@ class COPYBODYFeatureProtoBodyToPromoBodiesMap : public OM::TaggedObject {
   tag_t feature = NULL_TAG;
   tag_t prototype_body = NULL_TAG;
   OM::TagVla promoted_brefs;
-  static inline OM::AttributeId featureAttId, prototype_bodyAttId, promoted_brefsAttId;
+  int32_t prototype_kernel_body = 0;  // the prototype's kernel body when it was copied
+  // The body of each promoted body reference, element by element: body references are the
+  // session's, so a map read back from a file makes them again from these when first asked.
+  OM::TagVla promoted_bodies;
+  static inline OM::AttributeId featureAttId, prototype_bodyAttId, promoted_brefsAttId, prototype_kernel_bodyAttId,
+      promoted_bodiesAttId;
 };
 
 }  // namespace Kora
 
 constexpr int COPY_BODY_ERR_NOT_BODY_COPY = 899101;  // the tag names no live feature with body-copy parameters
+constexpr int COPY_BODY_ERR_NO_COPIER = 899102;     // no kernel copier of solid bodies is registered
 
 // An element of the face or edge reference map: the prototype's face (edge) and its copy's. A
 // reference that no longer resolves reads 0.
@@ -47,6 +54,35 @@ void COPY_BODY_record_promotion(tag_t feature, tag_t prototype_body, tag_t promo
 // Records a face (edge) of a prototype and its copy, appended to the face (edge) reference map.
 void COPY_BODY_record_face_copy(tag_t feature, tag_t prototype_face, tag_t promoted_face);
 void COPY_BODY_record_edge_copy(tag_t feature, tag_t prototype_edge, tag_t promoted_edge);
+
+// What the copier made of one prototype body in the target part: the promoted body (a kernel copy
+// of the prototype's body with its solid entities, its faces and edges owned by it), and the
+// prototype's faces and edges paired with their copies in the kernel's order.
+struct COPY_BODY_copied_body_s {
+  tag_t promoted = NULL_TAG;
+  std::vector<COPY_BODY_ref_pair_s> faces;
+  std::vector<COPY_BODY_ref_pair_s> edges;
+};
+// Solid entities are the library's, so the library registers the copier; answers the one before.
+using COPY_BODY_copier_fn_t = COPY_BODY_copied_body_s (*)(tag_t prototype_body, tag_t target_part);
+COPY_BODY_copier_fn_t COPY_BODY_register_copier_fn(COPY_BODY_copier_fn_t copier);
+// The kernel body of a solid body, loaded when the body is lightweight (the library's as well);
+// without one the body's stored kernel tag is taken as it is.
+using COPY_BODY_kernel_body_fn_t = int (*)(tag_t body);
+COPY_BODY_kernel_body_fn_t COPY_BODY_register_kernel_body_fn(COPY_BODY_kernel_body_fn_t kernel_body);
+
+// Whether the tag is a live feature with body-copy parameters.
+bool COPY_BODY_is_body_copy(tag_t feature);
+// Copies what the feature's body collector collects into the feature's part: the promoted bodies
+// it held before go (with their maps and reference pairs), then each alive collected body, in
+// collector order, is copied and recorded as promoted with its face and edge pairs. Raises
+// COPY_BODY_ERR_NOT_BODY_COPY for another feature, COPY_BODY_ERR_NO_COPIER without a copier.
+void COPY_BODY_copy_collected_bodies(tag_t feature);
+// The feature's share of an update: a linked copy that is not inactive copies its prototypes again
+// when what it collects is no longer what it copied (other bodies, or a prototype that has another
+// kernel body since); an unlinked or inactive copy, or one that collects nothing alive, keeps what
+// it holds. Answers 0.
+int COPY_BODY_follow_prototypes(tag_t feature);
 
 // The feature's maps in the order made (none for another tag).
 std::vector<Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap*> COPY_BODY_parms_ask_proto_promo_maps(tag_t feature);

@@ -81,7 +81,7 @@ std::vector<tag_t> CM_ask_feature_records(const CM_part_s* part);
 
 // What recomputing a feature does (the modelling operation behind it): answers 0, or the failure
 // code the feature then reports. It may change the model, suppress features or raise a host error.
-// Features without one recompute to what they hold.
+// Features without one recompute to what they hold (a body copy follows its prototypes).
 using FREC_recompute_fn_t = std::function<int(tag_t feature)>;
 void FREC_set_recompute_fn(tag_t feature, FREC_recompute_fn_t fn);
 
