@@ -111,6 +111,13 @@ void RunPass(tag_t part, bool report) {
     } else {
       PROD_INT_set_fixing_prodint_in_post_load(true);
       if (RowOf(PROD_INT_check_fix_prod_int_defect(tag, true, true, false)) == nullptr) continue;
+      // Not every defect can be mended (a copy a plain feature takes, with nothing to re-parent it
+      // onto, stays taken): what the check still finds is reported as it stands.
+      if (const ReportRow* left = RowOf(PROD_INT_check_fix_prod_int_defect(tag, false, false, false))) {
+        ListLine(Localised(left->prefix_key, left->prefix).str() + name + " in part " + display +
+                 Localised(left->sentence_key, left->sentence).str());
+        continue;
+      }
       ListLine(interface_prefix + name + " in part " + display + Localised("FixPI", " has been repaired.").str());
     }
   }

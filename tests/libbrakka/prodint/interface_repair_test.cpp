@@ -432,6 +432,9 @@ class FixupAfterLoadTest : public InterfaceRepairTest {
     SUP_set_suppress_flag(Publish(solids_.faces[0], "lid")->GetExtractFeatureTag(), 1);
     IncorrectOrphan("gone");
     PARTNAV_addFeatureDependency(later_, Publish(feature_, "block")->GetExtractFeatureTag());
+    // A face copy a plain feature takes: nothing maps it back onto the face, so it stays taken.
+    PARTNAV_addFeatureDependency(FREC_create_feature(part_, "TAKER"),
+                                 Publish(solids_.faces[5], "cap")->GetExtractFeatureTag());
     MakeLegacy(Publish(solids_.faces[1], "old"));
     // Statuses without a status step: their sleeping copies are no defect.
     for (auto [name, status] : {std::pair{"away", PROD_INT_MODELED_AWAY}, {"ordered", PROD_INT_ORDER_SUPPRESSED}}) {
@@ -465,6 +468,8 @@ class FixupAfterLoadTest : public InterfaceRepairTest {
     EXPECT_EQ(Named(part, "gone")->GetInternalStatus(), PROD_INT_ORPHAN);
     EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(Named(part, "block")->askTag(), false, false, false),
                  "Self Referenced");
+    EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(Named(part, "cap")->askTag(), false, false, false),
+                 "Self Referenced");
   }
 
   std::string file_;
@@ -478,29 +483,36 @@ TEST_F(FixupAfterLoadTest, TheReportNamesEachDefectAndRepairsNothing) {
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Product Interface lid is sleeping.",
                                                   "Orphan Product Interface gone is in an incorrect state.",
                                                   "Product Interface block is self referenced.",
+                                                  "Product Interface cap is self referenced.",
                                                   "Product Interface spare is sleeping."}));
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Product Interface lid in part fixup is sleeping.",
                                                   "Orphan Product Interface gone in part fixup is in an incorrect state.",
                                                   "Product Interface block in part fixup is self referenced.",
+                                                  "Product Interface cap in part fixup is self referenced.",
                                                   "Product Interface spare in part fixup is sleeping."}));
     ExpectDefectsKept(part);
     PART_close(part);
   }
 }
 
-TEST_F(FixupAfterLoadTest, TheRepairMendsEachDefectAndSaysSo) {
+// A defect the repair could not mend is reported as it stands, not as repaired.
+TEST_F(FixupAfterLoadTest, TheRepairMendsEachDefectItCanAndSaysWhichStay) {
   const int marks = UNDO_QK_ask_mark_count();
   const tag_t part = Reopen("Repair");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Product Interface lid in part fixup has been repaired.",
                                                 "Product Interface gone in part fixup has been repaired.",
                                                 "Product Interface block in part fixup has been repaired.",
+                                                "Product Interface cap in part fixup is self referenced.",
                                                 "Product Interface spare in part fixup has been repaired."}));
   EXPECT_TRUE(Logged().empty());
   EXPECT_FALSE(PROD_INT_is_fixing_prodint_in_post_load());
   EXPECT_EQ(SUP_ask_suppress_flag(Named(part, "lid")->GetExtractFeatureTag()), 0);
   EXPECT_EQ(SUP_ask_suppress_flag(Named(part, "spare")->GetExtractFeatureTag()), 0);
   EXPECT_EQ(Named(part, "gone")->GetInternalStatus(), PROD_INT_MODELED_AWAY);
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(Named(part, "cap")->askTag(), false, false, false),
+               "Self Referenced");
   for (tag_t tag : InterfacesOf(part)) {
+    if (std::string(AskInterfaceObject(tag)->GetName()) == "cap") continue;
     const char* word = PROD_INT_check_fix_prod_int_tag(tag, false, false, false);
     EXPECT_TRUE(std::string(word) == "OK" || std::string(word) == "Legacy") << AskInterfaceObject(tag)->GetName();
   }
