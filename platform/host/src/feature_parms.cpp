@@ -4,6 +4,7 @@
 #include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/om.h>
+#include <kora/om_side_facts.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/datum_planes.h>
@@ -13,6 +14,7 @@
 #include <kora/undo.h>
 
 #include <map>
+#include <type_traits>
 
 namespace Kora {
 
@@ -86,6 +88,35 @@ std::map<tag_t, FREC_link_facts_s>& Facts() {
   static std::map<tag_t, FREC_link_facts_s> facts;
   return facts;
 }
+
+// What the parameters answer about their link is theirs, so it is filed with the feature's part.
+// Each fact is one int, in the order of the structure.
+template <class Visit>
+void EachLinkFact(FREC_link_facts_s& f, Visit visit) {
+  for (bool* flag : {&f.interpart, &f.browse_hidden, &f.internal, &f.system_owned}) visit(*flag);
+  visit(f.slave_application_id);
+  visit(f.copy_role);
+  for (bool* flag : {&f.curve_link, &f.pre_qv5_link, &f.extracted_sketch, &f.linked_csys}) visit(*flag);
+  visit(f.extracted_datum);
+  for (bool* flag : {&f.parms_linked, &f.parms_internal, &f.parms_interpart_link, &f.parms_local_sketch,
+                     &f.parms_source_deleted, &f.parms_feature_context, &f.parms_names_bodies,
+                     &f.parms_curves_keep_edges, &f.parms_curves_drop_features}) {
+    visit(*flag);
+  }
+}
+
+const OM_side_facts_registrant g_filed_facts(OM_side_facts_of_map(
+    "FREC_link_facts", Facts(),
+    [](OM_filing_stream_s* stream, FREC_link_facts_s facts) {
+      EachLinkFact(facts, [stream](auto& fact) { OM_filing_write_int32(stream, static_cast<int32_t>(fact)); });
+    },
+    [](OM_filing_stream_s* stream) {
+      FREC_link_facts_s facts;
+      EachLinkFact(facts, [stream](auto& fact) {
+        fact = static_cast<std::remove_reference_t<decltype(fact)>>(OM_filing_read_int32(stream));
+      });
+      return facts;
+    }));
 
 void NeedFeature(tag_t feature) {
   if (!FREC_is_frec(feature)) {

@@ -4,6 +4,7 @@
 #include <kora/ip_links.h>
 #include <kora/mach.h>
 #include <kora/om.h>
+#include <kora/om_side_facts.h>
 #include <kora/part.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
@@ -31,6 +32,18 @@ LinkModel& Model() {
 }
 
 bool IsManagedSpec(const char* spec) { return std::strncmp(spec, "@DB/", 4) == 0; }
+
+// An object's link states and its cached sets are filed with its part (the sets themselves are
+// objects of the part); the file names cached for specs are the session's.
+OM_side_facts_filer_s FiledStates(const char* name, std::map<tag_t, int>& states) {
+  return OM_side_facts_of_map(name, states, OM_side_facts_write_int, OM_side_facts_read_int);
+}
+const OM_side_facts_registrant g_filed_status(FiledStates("IP_link_status", Model().status));
+const OM_side_facts_registrant g_filed_broken(FiledStates("IP_broken_reason", Model().broken_reason));
+const OM_side_facts_registrant g_filed_inactive(FiledStates("IP_inactive_reason", Model().inactive_reason));
+const OM_side_facts_registrant g_filed_type(FiledStates("IP_link_type", Model().link_type));
+const OM_side_facts_registrant g_filed_sets(OM_side_facts_of_map("IP_cached_attribute_sets", Model().attributes,
+                                                                 OM_filing_write_tags, OM_filing_read_tags));
 
 }  // namespace
 

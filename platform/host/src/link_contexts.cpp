@@ -10,6 +10,7 @@
 #include <kora/link_contexts.h>
 #include <kora/link_sources.h>
 #include <kora/om.h>
+#include <kora/om_side_facts.h>
 #include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
@@ -106,6 +107,70 @@ ContextModel& Model() {
 }
 
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+// The facts of a link belong to the linked feature (or transform, or smart object) as much as its
+// attributes do, so they are filed with its part. The expression stores and the temporary names
+// are the session's.
+void WriteFaceMap(OM_filing_stream_s* stream, const std::vector<COPY_BODY_face_map_entry_s>& map) {
+  std::vector<tag_t> tags;
+  for (const COPY_BODY_face_map_entry_s& entry : map) {
+    tags.push_back(entry.target_fref);
+    tags.push_back(entry.source_fref);
+  }
+  OM_filing_write_int32(stream, static_cast<int32_t>(tags.size()));
+  for (tag_t tag : tags) OM_filing_write_tag(stream, tag);
+}
+// A pair one of whose references cannot be resolved is left out.
+std::vector<COPY_BODY_face_map_entry_s> ReadFaceMap(OM_filing_stream_s* stream) {
+  std::vector<COPY_BODY_face_map_entry_s> map;
+  const int32_t count = OM_filing_read_int32(stream);
+  for (int32_t i = 0; i + 1 < count; i += 2) {
+    const tag_t target = OM_filing_read_tag(stream);
+    const tag_t source = OM_filing_read_tag(stream);
+    if (target != NULL_TAG && source != NULL_TAG) map.push_back({target, source});
+  }
+  return map;
+}
+void WriteParents(OM_filing_stream_s* stream, const SmartParents& parents) {
+  OM_filing_write_tags(stream, parents.objects);
+  OM_filing_write_tags(stream, parents.xforms);
+}
+SmartParents ReadParents(OM_filing_stream_s* stream) {
+  SmartParents parents;
+  parents.objects = OM_filing_read_tags(stream);
+  parents.xforms = OM_filing_read_tags(stream);
+  return parents;
+}
+void WriteHistory(OM_filing_stream_s* stream, const SmartHistory& history) {
+  OM_filing_write_int32(stream, history.update_option);
+  OM_filing_write_tag(stream, history.terminal);
+  OM_filing_write_tag(stream, history.defining);
+}
+SmartHistory ReadHistory(OM_filing_stream_s* stream) {
+  SmartHistory history;
+  history.update_option = OM_filing_read_int32(stream);
+  history.terminal = OM_filing_read_tag(stream);
+  history.defining = OM_filing_read_tag(stream);
+  return history;
+}
+
+const OM_side_facts_registrant g_filed_facts[] = {
+    OM_side_facts_registrant(OM_side_facts_of_map("IP_configuration", Model().configurations,
+                                                  OM_side_facts_write_tag, OM_side_facts_read_tag)),
+    OM_side_facts_registrant(OM_side_facts_of_map("IP_xforms", Model().xforms, OM_filing_write_tags, OM_filing_read_tags)),
+    OM_side_facts_registrant(OM_side_facts_of_map("COPY_BODY_face_map", Model().face_maps, WriteFaceMap, ReadFaceMap)),
+    OM_side_facts_registrant(OM_side_facts_of_map("COPY_BODY_edge_map", Model().edge_maps, WriteFaceMap, ReadFaceMap)),
+    OM_side_facts_registrant(OM_side_facts_of_map("XFORM_so_parents", Model().xform_parents, WriteParents, ReadParents)),
+    OM_side_facts_registrant(OM_side_facts_of_map("EXTRACT_CURVES_timestamps", Model().curve_timestamps,
+                                                  OM_filing_write_tags, OM_filing_read_tags)),
+    OM_side_facts_registrant(OM_side_facts_of_map("EXTRACT_broken_link_specs", Model().broken_specs,
+                                                  OM_side_facts_write_texts, OM_side_facts_read_texts)),
+    OM_side_facts_registrant(OM_side_facts_of_map("EXTRACT_broken_link_timestamp_name", Model().timestamp_names,
+                                                  OM_side_facts_write_text, OM_side_facts_read_text)),
+    OM_side_facts_registrant(OM_side_facts_of_map("SO_history", Model().smart_histories, WriteHistory, ReadHistory)),
+    OM_side_facts_registrant(OM_side_facts_of_map("EXTRACT_cached_interface_name", Model().cached_interface_names,
+                                                  OM_side_facts_write_text, OM_side_facts_read_text)),
+};
 
 void NeedFeature(tag_t feature) {
   if (!IsLive(feature) || !FREC_is_frec(feature)) {

@@ -1,5 +1,6 @@
 // Sources of linked objects, the root object groups of stubs of unloaded sources, part files on
 // disk, and the link marks on the parameters of linked features.
+#include <kora/checksum_stream.h>
 #include <kora/error.h>
 #include <kora/feature_parms.h>
 #include <kora/ip_links.h>
@@ -7,12 +8,14 @@
 #include <kora/linked_features.h>
 #include <kora/om.h>
 #include <kora/om_object_states.h>
+#include <kora/om_side_facts.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
+#include <kora/tag_handles.h>
 #include <kora/tag.h>
 #include <kora/undo.h>
 
@@ -20,6 +23,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -38,6 +42,76 @@ SourceModel& Model() {
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
 
 bool IsLiveStub(tag_t tag) { return IsLive(tag) && OM_is_stub(TAG_ask_pointer_of_tag(tag)); }
+
+// The file a source lies in as seen from the session: the part file of an object of a part, the
+// group of a stub; "" when there is none.
+std::string FileOfSource(tag_t source) {
+  const Kora::OM::Object* object = IsLive(source) ? TAG_ask_pointer_of_tag(source) : nullptr;
+  if (object == nullptr) return {};
+  if (OM_is_stub(object)) {
+    const auto it = Model().root_object_groups.find(source);
+    return it != Model().root_object_groups.end() ? it->second : std::string();
+  }
+  const tag_t part = OM_ask_owning_part(object);
+  const char* file = part != NULL_TAG ? PART_ask_filename_of_part(part) : nullptr;
+  return file != nullptr ? file : "";
+}
+
+// The object of a loaded part that was filed with the sub-file id; NULL_TAG when it is gone.
+tag_t ObjectOfSubFileId(tag_t part, uint32_t sub_file_id) {
+  if (sub_file_id == 0) return NULL_TAG;
+  for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    const tag_t tag = TAG_ask_tag_of_pointer(object);
+    if (TAG_ask_sub_file_id_of_tag(tag) == sub_file_id) return tag;
+  }
+  return NULL_TAG;
+}
+
+// Each source is filed with its file and sub-file id, so that a source no longer in the session
+// when the part is read back is found again in its part opened since, or, while that part is not
+// loaded, stands as a stub of its file (one stub per source). A source whose part is loaded but
+// holds it no more was deleted and is left out.
+void WriteSources(OM_filing_stream_s* stream, const std::vector<tag_t>& sources) {
+  OM_filing_write_int32(stream, static_cast<int32_t>(sources.size()));
+  for (tag_t source : sources) {
+    OM_filing_write_tag(stream, source);
+    OM_filing_write_int32(stream, IsLive(source) ? static_cast<int32_t>(TAG_ask_sub_file_id_of_tag(source)) : 0);
+    OM_filing_write_text(stream, FileOfSource(source));
+  }
+}
+
+std::vector<tag_t> ReadSources(OM_filing_stream_s* stream) {
+  static std::map<std::pair<std::string, uint32_t>, tag_t> stubs;  // by file and sub-file id
+  std::vector<tag_t> sources;
+  const int32_t count = OM_filing_read_int32(stream);
+  for (int32_t i = 0; i < count; ++i) {
+    tag_t source = OM_filing_read_tag(stream);
+    const auto sub_file_id = static_cast<uint32_t>(OM_filing_read_int32(stream));
+    const std::string file = OM_filing_read_text(stream);
+    if (source == NULL_TAG && !file.empty()) {
+      if (const tag_t part = PART_ask_part_of_filename_tol(file.c_str(), false); part != NULL_TAG) {
+        source = ObjectOfSubFileId(part, sub_file_id);
+      } else {
+        tag_t& stub = stubs[{file, sub_file_id}];
+        if (!IsLiveStub(stub)) {
+          stub = OM_ask_object_tag(OM_create_stub(NULL_TAG));
+          Model().root_object_groups[stub] = file;
+        }
+        source = stub;
+      }
+    }
+    if (source != NULL_TAG) sources.push_back(source);
+  }
+  return sources;
+}
+
+// The sources and marks of a linked object are part of its model: they are filed with its part.
+const OM_side_facts_registrant g_filed_sources(OM_side_facts_of_map("IP_link_sources", Model().sources,
+                                                                    WriteSources, ReadSources));
+const OM_side_facts_registrant g_filed_marks(OM_side_facts_of_map(
+    "IP_link_marks", Model().marks,
+    [](OM_filing_stream_s* stream, unsigned bits) { OM_filing_write_int32(stream, static_cast<int32_t>(bits)); },
+    [](OM_filing_stream_s* stream) { return static_cast<unsigned>(OM_filing_read_int32(stream)); }));
 
 void RefuseDead(tag_t tag) {
   ERROR_raise(__FILE__, __LINE__, IP_ERR_NOT_LINKED_OBJECT, "Tag %u names no live object", tag);

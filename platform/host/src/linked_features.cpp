@@ -13,6 +13,7 @@
 #include <kora/link_sources.h>
 #include <kora/linked_features.h>
 #include <kora/om.h>
+#include <kora/om_side_facts.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/selection_intent.h>
@@ -36,6 +37,35 @@ std::map<tag_t, LinkState>& States() {
 }
 
 bool Live(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+// The link state is the feature's own, so it is filed with the feature's part.
+void WriteState(OM_filing_stream_s* stream, const LinkState& state) {
+  const IP_linked_feature_s& link = state.link;
+  OM_filing_write_tag(stream, link.timestamp_feature);
+  OM_filing_write_tag(stream, link.product_interface);
+  OM_filing_write_tags(stream, link.optional_sources);
+  for (bool flag : {link.handles_deleted_source, link.extract_collector, link.update_failure_suppressed,
+                    link.csys_flags[0], link.csys_flags[1]}) {
+    OM_filing_write_int32(stream, flag ? 1 : 0);
+  }
+  OM_filing_write_int32(stream, link.make_dumb_refusal);
+}
+
+LinkState ReadState(OM_filing_stream_s* stream) {
+  LinkState state;
+  IP_linked_feature_s& link = state.link;
+  link.timestamp_feature = OM_filing_read_tag(stream);
+  link.product_interface = OM_filing_read_tag(stream);
+  link.optional_sources = OM_filing_read_tags(stream);
+  for (bool* flag : {&link.handles_deleted_source, &link.extract_collector, &link.update_failure_suppressed,
+                     &link.csys_flags[0], &link.csys_flags[1]}) {
+    *flag = OM_filing_read_int32(stream) != 0;
+  }
+  link.make_dumb_refusal = OM_filing_read_int32(stream);
+  return state;
+}
+
+const OM_side_facts_registrant g_filed_states(OM_side_facts_of_map("IP_linked_feature", States(), WriteState, ReadState));
 
 // The state of a live feature. The state of a feature that is gone stays unanswered: undoing the
 // deletion brings the feature back with its link.

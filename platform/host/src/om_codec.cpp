@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,9 +49,12 @@ constexpr uint8_t kTagExternal = 3;
 constexpr uint32_t kNoText = 0xFFFFFFFFu;
 constexpr uint32_t kNoArray = 0xFFFFFFFFu;
 constexpr char kMagic[4] = {'K', 'O', 'M', 'F'};
-// Version 2 files each object's version after its sub-file id; version 1 data are still read.
-constexpr uint16_t kVersion = 2;
+// Version 2 files each object's version after its sub-file id; version 3 adds the side facts of
+// the objects after them, and is written only when there are any, so that data without them stay
+// as they were. Versions 1 and 2 are still read.
+constexpr uint16_t kVersion = 3;
 constexpr uint16_t kFirstVersionWithObjectVersions = 2;
+constexpr uint16_t kFirstVersionWithSideFacts = 3;
 
 template <class T>
 void Put(OM_filing_stream_s* s, T value) {
@@ -360,6 +364,24 @@ void OM_filing_write_tag(OM_filing_stream_s* stream, tag_t tag) {
   }
 }
 
+void OM_filing_write_text(OM_filing_stream_s* stream, const std::string& text) { PutText(stream, text); }
+std::string OM_filing_read_text(OM_filing_stream_s* stream) { return TakeText(stream); }
+
+void OM_filing_write_tags(OM_filing_stream_s* stream, const std::vector<tag_t>& tags) {
+  Put<uint32_t>(stream, static_cast<uint32_t>(tags.size()));
+  for (tag_t tag : tags) OM_filing_write_tag(stream, tag);
+}
+
+std::vector<tag_t> OM_filing_read_tags(OM_filing_stream_s* stream) {
+  const uint32_t count = Take<uint32_t>(stream);
+  if (count > stream->Remaining()) Raise(OM_ERR_BAD_FILE, "A filed list of %u tags runs past the data", count);
+  std::vector<tag_t> tags;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (const tag_t tag = OM_filing_read_tag(stream); tag != NULL_TAG) tags.push_back(tag);
+  }
+  return tags;
+}
+
 int32_t OM_filing_read_int32(OM_filing_stream_s* stream) { return Take<int32_t>(stream); }
 int16_t OM_filing_read_int16(OM_filing_stream_s* stream) { return Take<int16_t>(stream); }
 void OM_filing_read_bytes(OM_filing_stream_s* stream, void* bytes, size_t count) { stream->Take(bytes, count); }
@@ -412,6 +434,80 @@ void OM_register_attribute_kind(int kind, const OM_attribute_kind_s& handlers) {
 // ---- filing of a part's objects -------------------------------------------------------------------
 
 namespace {
+
+// By name, so that data are written in the same order whatever order the modules registered in.
+std::map<std::string, OM_side_facts_filer_s>& SideFactsFilers() {
+  static std::map<std::string, OM_side_facts_filer_s> filers;
+  return filers;
+}
+
+// The side facts of the filed objects: u32 filer count, per filer its name, u32 entry count and per
+// entry the object's number (from 1), u32 byte length and the facts. Nothing when there are none.
+std::vector<uint8_t> FileSideFacts(const std::vector<Entry*>& objects, const OM_filing_stream_s& objects_stream) {
+  std::vector<uint8_t> out;
+  OM_filing_stream_s s = objects_stream;
+  s.out = &out;
+  uint32_t filers = 0;
+  Put<uint32_t>(&s, 0);
+  for (const auto& [name, filer] : SideFactsFilers()) {
+    const size_t head = out.size();
+    PutText(&s, name);
+    const size_t count_at = out.size();
+    Put<uint32_t>(&s, 0);
+    uint32_t entries = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const size_t at = out.size();
+      Put<uint32_t>(&s, static_cast<uint32_t>(i + 1));
+      Put<uint32_t>(&s, 0);
+      if (!filer.write(&s, objects[i]->tag)) {
+        out.resize(at);
+        continue;
+      }
+      auto length = static_cast<uint32_t>(out.size() - at - 2 * sizeof(uint32_t));
+      std::memcpy(out.data() + at + sizeof(uint32_t), &length, sizeof length);
+      ++entries;
+    }
+    if (entries == 0) {
+      out.resize(head);
+      continue;
+    }
+    std::memcpy(out.data() + count_at, &entries, sizeof entries);
+    ++filers;
+  }
+  if (filers == 0) return {};
+  std::memcpy(out.data(), &filers, sizeof filers);
+  return out;
+}
+
+struct SideFactsEntry {
+  const OM_side_facts_filer_s* filer;
+  tag_t object;
+  size_t at, end;
+};
+
+// The entries of the side facts, checked for their layout before any is read.
+std::vector<SideFactsEntry> TakeSideFacts(OM_filing_stream_s* s, const std::vector<tag_t>& tag_of_local) {
+  std::vector<SideFactsEntry> entries;
+  const uint32_t filers = Take<uint32_t>(s);
+  if (filers > s->Remaining()) Raise(OM_ERR_BAD_FILE, "Bad count %u of side facts", filers);
+  for (uint32_t f = 0; f < filers; ++f) {
+    const std::string name = TakeText(s);
+    const auto found = SideFactsFilers().find(name);
+    const uint32_t count = Take<uint32_t>(s);
+    if (count > s->Remaining()) Raise(OM_ERR_BAD_FILE, "Bad count %u of side facts %s", count, name.c_str());
+    for (uint32_t e = 0; e < count; ++e) {
+      const uint32_t number = Take<uint32_t>(s);
+      const uint32_t length = Take<uint32_t>(s);
+      if (number == 0 || number >= tag_of_local.size()) {
+        Raise(OM_ERR_BAD_FILE, "Side facts %s of filed object %u, which is not in the data", name.c_str(), number);
+      }
+      if (length > s->Remaining()) Raise(OM_ERR_BAD_FILE, "Side facts of %u bytes run past the data", length);
+      if (found != SideFactsFilers().end()) entries.push_back({&found->second, tag_of_local[number], s->pos, s->pos + length});
+      s->pos += length;
+    }
+  }
+  return entries;
+}
 
 bool IsFiledObject(const Entry* e, tag_t part) {
   return e != nullptr && e->part == part && e->tag != part && e->cls->id != Kora::OM::StubClassId &&
@@ -475,8 +571,21 @@ int OM_file_objects(tag_t part, std::vector<unsigned char>* bytes) {
       std::memcpy(out.data() + at, &length, sizeof length);
     }
   }
+  const std::vector<uint8_t> side_facts = FileSideFacts(objects, s);
+  if (side_facts.empty()) {
+    const uint16_t without = kFirstVersionWithObjectVersions;
+    std::memcpy(out.data() + sizeof kMagic, &without, sizeof without);
+  } else {
+    out.insert(out.end(), side_facts.begin(), side_facts.end());
+  }
   bytes->assign(out.begin(), out.end());
   return static_cast<int>(objects.size());
+}
+
+void OM_register_side_facts_filer(OM_side_facts_filer_s filer) {
+  if (filer.name.empty() || !filer.write || !filer.read) Raise(OM_ERR_BAD_ARGUMENT, "Side facts filers need a name and two functions");
+  std::string name = filer.name;
+  SideFactsFilers()[name] = std::move(filer);
 }
 
 std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char* bytes, size_t size) {
@@ -557,6 +666,7 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
     }
     records.push_back(record);
   }
+  const size_t side_facts_at = s.pos;
 
   std::vector<Entry*> created;
   std::unordered_set<tag_t> created_tags;
@@ -610,6 +720,16 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
       size_t steps = 0;
       for (Entry* o = m.EntryOfTag(e->owner); o != nullptr; o = m.EntryOfTag(o->owner)) {
         if (++steps > m.LiveCount()) Raise(OM_ERR_BAD_FILE, "Filed owners form a cycle");
+      }
+    }
+    if (version >= kFirstVersionWithSideFacts) {
+      s.pos = side_facts_at;
+      for (const SideFactsEntry& entry : TakeSideFacts(&s, tag_of_local)) {
+        OM_filing_stream_s sub = s;
+        sub.pos = entry.at;
+        sub.size = entry.end;
+        entry.filer->read(&sub, entry.object);
+        if (sub.pos != entry.end) Raise(OM_ERR_BAD_FILE, "Side facts %s are malformed", entry.filer->name.c_str());
       }
     }
   } catch (...) {

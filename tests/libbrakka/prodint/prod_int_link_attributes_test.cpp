@@ -3,21 +3,25 @@
 // each of its states, the sources of links and expressions, and the reduction of a link's sources.
 #include <gtest/gtest.h>
 #include <kora/attr.h>
+#include <kora/checksum_stream.h>
 #include <kora/confg.h>
 #include <kora/duc.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/extract_features.h>
+#include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
 #include <kora/ip_links.h>
 #include <kora/library_callbacks.h>
 #include <kora/link_contexts.h>
+#include <kora/link_sources.h>
 #include <kora/linked_features.h>
 #include <kora/mach.h>
 #include <kora/modelling_tasks.h>
 #include <kora/obj_names.h>
 #include <kora/qkmgr.h>
 #include <kora/om.h>
+#include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/part_unit.h>
 #include <kora/rm_records.h>
@@ -92,6 +96,13 @@ class LinkAttributesTest : public ProdIntTest {
     return date;
   }
   static std::vector<tag_t> Members(Kora::OM::Set* set) { return set->Members(); }
+  // The features of the part in its feature order.
+  static std::vector<tag_t> FeaturesOf(tag_t part) {
+    std::vector<tag_t> features;
+    Kora::CM_feature_record_iterator walk(part);
+    for (tag_t feature = walk.next(); feature != NULL_TAG; feature = walk.next()) features.push_back(feature);
+    return features;
+  }
 };
 
 TEST_F(LinkAttributesTest, ALinkedFeatureListsItsThirteenTitlesWithTheirValues) {
@@ -387,6 +398,43 @@ TEST_F(LinkAttributesTest, CachedReferencedEntitiesAreTheReducedSources) {
   EXPECT_EQ(entries, nullptr);
 }
 
+// The sources of a reopened link in a part closed since are not lost: while that part is not loaded
+// they stand as stubs of its file, and once it is open again they are its objects.
+TEST_F(LinkAttributesTest, SourcesInAPartClosedSinceComeBackAsStubsAndThenAsItsObjects) {
+  const tag_t link = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
+  const std::string referenced = Value(link, "Referenced_Entities");
+  const std::vector<uint32_t> ids{TAG_ask_sub_file_id_of_tag(solids_.faces[0]),
+                                  TAG_ask_sub_file_id_of_tag(solids_.faces[1])};
+  const std::string bracket_file = FileName("bracket.kprt");
+  const std::string housing_file = FileName("housing.kprt");
+  ASSERT_EQ(PART_save(bracket_, bracket_file.c_str()), 0);
+  ASSERT_EQ(PART_save(housing_, housing_file.c_str()), 0);
+  PART_close(housing_);
+  PART_close(bracket_);
+
+  ASSERT_EQ(PART_open(housing_file.c_str(), &housing_), 0);
+  const std::vector<tag_t> stubs = IP_ask_link_sources(FeaturesOf(housing_).at(0), true);
+  ASSERT_EQ(stubs.size(), 2u);
+  EXPECT_NE(stubs[0], stubs[1]);
+  for (tag_t stub : stubs) {
+    EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stub)));
+    EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), bracket_file.c_str());
+  }
+  PART_close(housing_);
+
+  ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
+  bracket_ = part_;
+  ASSERT_EQ(PART_open(housing_file.c_str(), &housing_), 0);
+  const tag_t reopened = FeaturesOf(housing_).at(0);
+  const std::vector<tag_t> sources = IP_ask_link_sources(reopened, true);
+  ASSERT_EQ(sources.size(), 2u);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    EXPECT_EQ(PART_ask_part_of_object(sources[i]), bracket_);
+    EXPECT_EQ(TAG_ask_sub_file_id_of_tag(sources[i]), ids[i]);
+  }
+  EXPECT_EQ(Value(reopened, "Referenced_Entities"), referenced);
+}
+
 class InterPartExpressionTest : public LinkAttributesTest {
  protected:
   void SetUp() override {
@@ -505,6 +553,86 @@ TEST_F(InterPartExpressionTest, SourcesOfOneInterfaceAreOneEntryOfALinkAndEachOf
   EXP__set_uses_interpart_references(housing_, false);
   EXPECT_EQ(Value(both, "Referenced_Entities", true), "bracket::WIDTH, bracket::WIDTH");
   EXPECT_EQ(Value(Link("TWICE", {width_, driven}), "Referenced_Entities", true), "bracket::WIDTH");
+}
+
+// What the host keeps of a link belongs to its linked object: once the using part is saved and
+// opened again, links up to date, broken and suppressed and an inter-part expression answer every
+// link query as before (their sources, status and reasons, transform and context, time stamp).
+TEST_F(InterPartExpressionTest, LinksAnswerAsBeforeOnceTheirPartIsOpenedAgain) {
+  const tag_t top = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+  PROD_INT_add_qv_tag_to_interface(width_, UString("WIDTH"), UString(""), false);
+  const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
+  PART_set_filename_of_part(assembly, "/w/assembly.prt");
+  const tag_t stamp = FREC_create_feature(bracket_, "BLOCK_STAMP");
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+  const tag_t held = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
+  IP_set_link_type(held, IP_LINK_TYPE_POSITION_DEPENDENT);
+  IP_linked_feature_s recorded = IP_ask_linked_feature(held);
+  recorded.timestamp_feature = stamp;
+  recorded.product_interface = top;
+  IP_set_linked_feature(held, recorded);
+  IP_set_xform(held, XFORM_create(housing_, XFORM_create_assy_context(housing_, assembly), identity));
+  IP_set_configuration(held, CONFG_create_configuration(assembly, "Exploded"));
+  const tag_t broken = Link("LINKED_BODY", {solids_.body});
+  IP_set_status_of_tag(broken, IP_LINK_STATUS_NEWLY_BROKEN);
+  IP_set_reason_for_broken_status(broken, IP_BROKEN_PARENT_GEOMETRY_MISSING | IP_BROKEN_DEFINING_BODY_MISSING);
+  const tag_t suppressed = Link("LINKED_EDGE", {solids_.edges[0]});
+  IP_set_status_of_tag(suppressed, IP_LINK_STATUS_SUPPRESSED);
+  IP_set_reason_for_inactive_status(suppressed, IP_INACTIVE_COMPONENT);
+
+  // Every answer of the link queries, as one text per object.
+  const auto answers = [](tag_t object) {
+    int n = 0;
+    char **titles = nullptr, **values = nullptr;
+    unsigned int mask = 0;
+    std::string text;
+    if (EXP_is_expression(object)) {
+      PROD_INT_ask_expression_out_of_box_attributes(object, &n, &titles, &values);
+      text = "Referenced_Entities=" + Value(object, "Referenced_Entities");
+    } else {
+      PROD_INT_ask_linked_feature_out_of_box_attributes(object, &n, &titles, &values, &mask);
+      text = "Status=" + Status(object, true, &mask) + " " + std::to_string(mask);
+    }
+    Attributes got;
+    for (const std::string& title : TakeTitles(n, titles, values, &got)) text += "\n" + title + "=" + got[title];
+    return text;
+  };
+  const std::vector<tag_t> features = FeaturesOf(housing_);
+  ASSERT_EQ(features, (std::vector<tag_t>{held, broken, suppressed}));
+  std::vector<std::string> before;
+  for (tag_t feature : features) before.push_back(answers(feature));
+  before.push_back(answers(uses_));
+  ASSERT_NE(before[0].find("bracket::TOP, bracket::Face"), std::string::npos) << before[0];
+  ASSERT_NE(before[1].find("Newly Broken (Defining Body Is Missing, Parent Geometry Is Missing)"), std::string::npos);
+  ASSERT_NE(before[2].find("Suppressed (Component)"), std::string::npos);
+
+  const std::string file = FileName("housing.kprt");
+  ASSERT_EQ(PART_save(housing_, file.c_str()), 0);
+  PART_close(housing_);
+  ASSERT_EQ(PART_open(file.c_str(), &housing_), 0);
+
+  const std::vector<tag_t> reopened = FeaturesOf(housing_);
+  ASSERT_EQ(reopened.size(), 3u);
+  const tag_t gap = EXP_generic_ask_exp_of_var(housing_, "gap");
+  ASSERT_NE(gap, NULL_TAG);
+  std::vector<std::string> after;
+  for (tag_t feature : reopened) after.push_back(answers(feature));
+  after.push_back(answers(gap));
+  EXPECT_EQ(after, before);
+  // The references went to the objects now standing in the reopened part, and stayed on those of
+  // the parts still loaded.
+  EXPECT_EQ(IP_ask_link_sources(reopened[0], true), (std::vector<tag_t>{solids_.faces[0], solids_.faces[1]}));
+  EXPECT_EQ(IP_ask_timestamp_feature(reopened[0]), stamp);
+  EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(reopened[0]), top);
+  const tag_t xform = IP_ask_xform(reopened[0]);
+  ASSERT_NE(xform, NULL_TAG);
+  EXPECT_EQ(PART_ask_part_of_object(xform), housing_);
+  const auto* context = Kora::OM::TagToTypedPointer<Kora::XFORM_assy_context>(XFORM_ask_assy_context_of_xform(xform),
+                                                                             Kora::XFORM_assy_contextClassId);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->GetLowestCommonAncestor(), assembly);
+  EXPECT_EQ(IP_ask_reason_for_inactive_status(reopened[2]), IP_INACTIVE_COMPONENT);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Filing of a part's objects: the round trip through bytes with references re-linked, per-kind
 // filing functions of kernel tags, and malformed data refused without leaving objects behind.
 #include <kora/checksum_stream.h>
+#include <kora/om_side_facts.h>
 
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "om_test_support.h"
 
@@ -201,6 +204,47 @@ TEST_F(OmFiling, AnObjectsVersionCountsTheStepsThatChangedItAndIsFiled) {
   const std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(TAG_ask_version_of_tag(read[0]->askTag()), made + 1);
+}
+
+// Facts a module keeps of objects in a map of its own are filed after the objects through its
+// filer: references are renumbered as attributes' are (one to an object gone since reads as none),
+// objects without facts have no entry, and data without any facts are filed as before.
+TEST_F(OmFiling, SideFactsOfObjectsAreFiledThroughTheirModulesFilers) {
+  static std::map<tag_t, std::vector<tag_t>> facts;  // as a module's map, it outlives the test
+  facts.clear();
+  OM_register_side_facts_filer(
+      OM_side_facts_of_map("om_filing_test_facts", facts, OM_filing_write_tags, OM_filing_read_tags));
+  const tag_t elsewhere_part = PART_create("om_filing_side_facts_elsewhere", PART_UNITS_MM);
+  const tag_t elsewhere = NewWidget()->GetTag();
+  const tag_t doomed = NewWidget()->GetTag();
+  CONTEXT_set_work_part(part_);
+  Widget* a = NewWidget();
+  Widget* b = NewWidget();
+  NewWidget();
+  std::vector<unsigned char> plain;
+  ASSERT_EQ(OM_file_objects(part_, &plain), 3);
+  EXPECT_EQ(plain[4], 2) << "no facts: the data are written as before";
+
+  facts[a->GetTag()] = {b->GetTag(), part_, elsewhere, doomed};
+  facts[elsewhere] = {a->GetTag()};  // an object of another part: not filed here
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(OM_file_objects(part_, &bytes), 3);
+  EXPECT_EQ(bytes[4], 3);
+  OM_delete_object_of_tag(doomed);
+  const int objects = OM_ask_object_count();
+  for (size_t length = plain.size(); length < bytes.size(); ++length) {
+    OM_EXPECT_CODE(OM_unfile_objects(part_, bytes.data(), length), OM_ERR_BAD_FILE);
+    ASSERT_EQ(OM_ask_object_count(), objects) << length;
+  }
+
+  const std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 3u);
+  const tag_t a2 = read[0]->askTag();
+  EXPECT_EQ(facts[a2], (std::vector<tag_t>{read[1]->askTag(), part_, elsewhere}));
+  EXPECT_EQ(facts.count(read[1]->askTag()), 0u);
+  EXPECT_EQ(facts.count(read[2]->askTag()), 0u);
+  PART_close(elsewhere_part);
+  facts.clear();
 }
 
 TEST_F(OmFiling, MalformedDataAreRefusedAndLeaveNothingBehind) {

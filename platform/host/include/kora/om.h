@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 // ---- Error codes of the object manager ---------------------------------------------------------
@@ -871,6 +873,32 @@ struct OM_attribute_kind_s {
   size_t (*bytes)(const void* value) = nullptr;
 };
 void OM_register_attribute_kind(int kind, const OM_attribute_kind_s& handlers);
+
+// Facts a host module keeps of objects outside their attributes (session maps keyed by tag) that
+// belong to the model all the same, and so are filed with the objects' part. `write` puts the facts
+// of one filed object into the stream (tags through OM_filing_write_tag, so that references are
+// renumbered as attributes' are) and answers false, having written nothing, when the module keeps
+// none for it; `read` takes them back for the object made in its place, once every object of the
+// data exists (a reference that cannot be resolved reads as NULL_TAG). Undo snapshots never carry
+// them: the modules undo their maps themselves. Filers are matched by name; data of a filer not
+// registered are skipped.
+struct OM_side_facts_filer_s {
+  std::string name;
+  std::function<bool(OM_filing_stream_s* stream, tag_t object)> write;
+  std::function<void(OM_filing_stream_s* stream, tag_t object)> read;
+};
+// A later registration of a name replaces the earlier one.
+void OM_register_side_facts_filer(OM_side_facts_filer_s filer);
+// Registers at static initialisation, as class registrants do.
+struct OM_side_facts_registrant {
+  explicit OM_side_facts_registrant(OM_side_facts_filer_s filer) { OM_register_side_facts_filer(std::move(filer)); }
+};
+// Texts and tag lists in the stream, for filers.
+void OM_filing_write_text(OM_filing_stream_s* stream, const std::string& text);
+std::string OM_filing_read_text(OM_filing_stream_s* stream);
+void OM_filing_write_tags(OM_filing_stream_s* stream, const std::vector<tag_t>& tags);
+// The tags as read; those that cannot be resolved are left out.
+std::vector<tag_t> OM_filing_read_tags(OM_filing_stream_s* stream);
 
 // Files every persistent object of the part (classes not transient; not the part itself, not
 // stubs) into `bytes` (the format is in platform/host/README.md); answers the number of objects.
