@@ -13,6 +13,7 @@
 #include <kora/part.h>
 #include <kora/part_release.h>
 #include <kora/part_state.h>
+#include <kora/part_structure.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
 #include <kora/tag.h>
@@ -57,6 +58,19 @@ Kora::ProdInt::InterfaceSet* SetOfCalledPart(const void* data) {
 // stored with the part), then the interfaces are checked or repaired when the session asks.
 void PartLoadedCb(int, const void* data, void*) {
   PROD_INT_do_cmod_post_load_actions(PartOfCallData(data));
+}
+
+// A part loaded in full may still hold expressions of the older forms of expression interfaces,
+// which its expression store marks: driven expressions others took values from, and linked
+// expressions not yet named after their interfaces. Each mark has its conversion run once the part
+// is complete, and the conversion clears it.
+void ConvertExpressionsAfterLoadCb(int, const void* data, void*) {
+  const tag_t part = PartOfCallData(data);
+  if (part == NULL_TAG || !PART_is_part(part) || !PART_is_fully_loaded(part)) return;
+  const Kora::ESS_part* store = EXP__ask_exp_part_of_part(part);
+  if (store == nullptr) return;
+  if (store->AskOldProductInterfaceExpressions()) PROD_INT_ConvertDrivenExpsOfProductInterfaces(part);
+  if (store->AskInterpartExpressionsChanged()) PROD_INT_ConvertLinkedExpsOfProductInterfaces(store);
 }
 
 int CustomerDefault(const char* name) {
@@ -135,7 +149,10 @@ void PROD_INT_init_module() {
   add(EXP_ask_post_create_reason(), &PROD_INT_post_create_exp_cb);
   add(EXP_ask_resolve_source_reason(), &PROD_INT_resolve_source_exp_cb);
   add(PART_merge_reason, &PROD_INT_merge_part_cb);
-  for (int reason : {PART_open_complete_reason, PART_fully_loaded_reason}) add(reason, &PartLoadedCb);
+  for (int reason : {PART_open_complete_reason, PART_fully_loaded_reason}) {
+    add(reason, &PartLoadedCb);
+    add(reason, &ConvertExpressionsAfterLoadCb);
+  }
 }
 
 void PROD_INT__reset_module_for_tests() {

@@ -10,6 +10,7 @@
 #include <kora/exp_link_data.h>
 #include <kora/link_contexts.h>
 #include <kora/om.h>
+#include <kora/part_files.h>
 #include <kora/part_release.h>
 #include <kora/syslog.h>
 #include <kora/update_log.h>
@@ -306,6 +307,44 @@ TEST_F(LinkedExpressionsTest, ConvertingDrivenExpressionsAfterLoad) {
   PROD_INT_ConvertDrivenExpsOfProductInterfaces(bracket_);
   EXPECT_EQ(Name(driven), "Len_PI");
   PROD_INT_ConvertDrivenExpsOfProductInterfaces(NULL_TAG);
+}
+
+// Opening a part runs the conversion each mark of its expression store asks for: driven
+// expressions of the older form in the publishing part, links not named after their interfaces in
+// the using part. A part saved without the mark opens as it was saved.
+TEST_F(LinkedExpressionsTest, OpeningAPartConvertsWhatItsExpressionStoreMarks) {
+  const auto reopen = [this](tag_t part, const std::string& leaf) {
+    const std::string file = FileName((leaf + ".kprt").c_str());
+    EXPECT_EQ(PART_save(part, file.c_str()), 0);
+    PART_close(part);
+    tag_t reopened = NULL_TAG;
+    EXPECT_EQ(PART_open(file.c_str(), &reopened), 0);
+    return reopened;
+  };
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "marked" : "not marked");
+    const std::string n = marked ? "A" : "B";
+    tag_t driven = NULL_TAG;
+    Publish(("Len" + n + "=25").c_str(), &driven);
+    EXP_create_number_expression(bracket_, ("bad" + n + "=Len" + n + "_PI*2").c_str(), {});
+    EXP_rename(driven, ("old" + n).c_str());
+    Store(bracket_)->SetOldProductInterfaceExpressions(marked);
+    bracket_ = part_ = reopen(bracket_, "driven" + n);
+    const tag_t bad = EXP_generic_ask_exp_of_var(bracket_, ("bad" + n).c_str());
+    ASSERT_NE(bad, NULL_TAG);
+    EXPECT_EQ(Formula(bad), marked ? "50" : "old" + n + "*2");
+    EXPECT_NE(EXP_generic_ask_exp_of_var(bracket_, (marked ? "Len" + n + "_PI" : "old" + n).c_str()), NULL_TAG);
+    EXPECT_FALSE(Store(bracket_)->AskOldProductInterfaceExpressions());
+
+    Publish(("Wid" + n + "=5").c_str(), &driven);
+    LinkIn(housing_, ("p" + n).c_str(), driven);
+    EXP_create_number_expression(housing_, ("s" + n + "=p" + n + "+1").c_str(), {});
+    Store(housing_)->SetInterpartExpressionsChanged(marked);
+    housing_ = reopen(housing_, "linked" + n);
+    const tag_t sum = EXP_generic_ask_exp_of_var(housing_, ("s" + n).c_str());
+    ASSERT_NE(sum, NULL_TAG);
+    EXPECT_EQ(Formula(sum), (marked ? "Wid" : "p") + n + "+1");
+  }
 }
 
 // A driven expression that did not load with its part (a stub) is made again from the published
