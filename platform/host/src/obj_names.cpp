@@ -1,8 +1,10 @@
-// The name service of host objects: user names kept by tag for the objects that have one.
+// The name service of host objects: user names kept by tag for the objects that have one, changed
+// with the model, so that undo takes them back with it.
 #include <kora/error.h>
 #include <kora/host_change.h>
 #include <kora/obj_names.h>
 #include <kora/tag.h>
+#include <kora/undo.h>
 
 #include <algorithm>
 #include <map>
@@ -17,7 +19,8 @@ struct NamedObject {
   std::string name;
 };
 
-// Tags are never given twice, so a name left behind by a deleted object never lands on another.
+// Tags are never given twice, so a name left behind by a deleted object never lands on another; it
+// stays unanswered, and undoing the deletion brings the object back with its name.
 std::map<tag_t, NamedObject>& Names() {
   static std::map<tag_t, NamedObject> names;
   return names;
@@ -28,10 +31,7 @@ bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) !
 
 const std::string& NameOf(tag_t tag) {
   static const std::string empty;
-  if (!IsLive(tag)) {
-    Names().erase(tag);
-    return empty;
-  }
+  if (!IsLive(tag)) return empty;
   auto it = Names().find(tag);
   return it == Names().end() ? empty : it->second.name;
 }
@@ -39,12 +39,18 @@ const std::string& NameOf(tag_t tag) {
 void SetName(tag_t tag, const char* name) {
   HOST_note_change();
   if (!IsLive(tag)) return;
+  auto& names = Names();
+  const auto it = names.find(tag);
   if (name == nullptr || *name == '\0') {
-    Names().erase(tag);
+    if (it == names.end()) return;
+    UNDO_log_map_entry(names, tag);
+    names.erase(tag);
     return;
   }
-  NamedObject& entry = Names()[tag];
-  if (entry.name != name) entry.order = ++g_next_order;
+  if (it != names.end() && it->second.name == name) return;
+  UNDO_log_map_entry(names, tag);
+  NamedObject& entry = names[tag];
+  entry.order = ++g_next_order;
   entry.name = name;
 }
 
@@ -78,16 +84,11 @@ const char* OM_ask_object_name(tag_t object) { return NameOf(object).c_str(); }
 
 std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name) {
   std::vector<std::pair<unsigned long, tag_t>> found;
-  for (auto it = Names().begin(); it != Names().end();) {
-    if (!IsLive(it->first)) {
-      it = Names().erase(it);
-      continue;
+  for (const auto& [tag, named] : Names()) {
+    if (IsLive(tag) && named.name == name.str() &&
+        (part == NULL_TAG || OM_ask_owning_part(TAG_ask_pointer_of_tag(tag)) == part)) {
+      found.emplace_back(named.order, tag);
     }
-    if (it->second.name == name.str() &&
-        (part == NULL_TAG || OM_ask_owning_part(TAG_ask_pointer_of_tag(it->first)) == part)) {
-      found.emplace_back(it->second.order, it->first);
-    }
-    ++it;
   }
   std::sort(found.begin(), found.end());
   std::vector<tag_t> tags;
@@ -97,15 +98,10 @@ std::vector<tag_t> OM_find_objects_by_name(tag_t part, const Kora::UString& name
 
 std::vector<std::pair<tag_t, std::string>> OM_ask_named_objects(tag_t part) {
   std::vector<std::pair<unsigned long, std::pair<tag_t, std::string>>> found;
-  for (auto it = Names().begin(); it != Names().end();) {
-    if (!IsLive(it->first)) {
-      it = Names().erase(it);
-      continue;
+  for (const auto& [tag, named] : Names()) {
+    if (IsLive(tag) && (part == NULL_TAG || OM_ask_owning_part(TAG_ask_pointer_of_tag(tag)) == part)) {
+      found.push_back({named.order, {tag, named.name}});
     }
-    if (part == NULL_TAG || OM_ask_owning_part(TAG_ask_pointer_of_tag(it->first)) == part) {
-      found.push_back({it->second.order, {it->first, it->second.name}});
-    }
-    ++it;
   }
   std::sort(found.begin(), found.end());
   std::vector<std::pair<tag_t, std::string>> named;

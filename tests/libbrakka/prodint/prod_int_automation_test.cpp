@@ -10,6 +10,7 @@
 #include <kora/property.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
+#include <kora/undo.h>
 #include <prod_int_automation.h>
 #include <prod_int_builder.h>
 #include <prod_int_usage.h>
@@ -333,6 +334,27 @@ TEST_F(ProdIntAutomationTest, RenamingToATextAndBackToTheDefaultName) {
   EXPECT_FALSE(Object(face)->GetHasNameChangedByUser());
   EXPECT_EQ(Object(face)->GetIsModifiedStatus(), 1);
   EXPECT_FALSE(ES_is_entity_named(face));
+}
+
+// The host object name is part of the model: an undone rename takes it back with the interface's.
+TEST_F(ProdIntAutomationTest, AnUndoneRenameTakesTheHostObjectNameBackToo) {
+  const tag_t face = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], Kora::UString(), Kora::UString(), false,
+                                                      JA_PRODINT_OBJ_interface_usage_type_Output);
+  ASSERT_EQ(XJA_PRODINT_OBJ_RenameProductInterfaceObject(face, "TOP"), 0);
+  const int mark = UNDO_QK_set_mark(1, "rename");
+  ASSERT_EQ(XJA_PRODINT_OBJ_RenameProductInterfaceObject(face, "LID"), 0);
+  ASSERT_EQ(std::string(OM_ask_object_name(face)), "LID");
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(Name(face), "TOP");
+  EXPECT_EQ(std::string(OM_ask_object_name(face)), "TOP");
+  EXPECT_EQ(OM_find_objects_by_name(bracket_, Kora::UString("LID")), std::vector<tag_t>{});
+
+  // Handing the naming back to the published object is undone the same way.
+  const int unnamed = UNDO_QK_set_mark(1, "default name");
+  ASSERT_EQ(XJA_PRODINT_OBJ_RenameProductInterfaceObject(face, ""), 0);
+  ASSERT_FALSE(ES_is_entity_named(face));
+  UNDO_QK_undo_to_mark(unnamed);
+  EXPECT_EQ(std::string(OM_ask_object_name(face)), "TOP");
 }
 
 TEST_F(ProdIntAutomationTest, InterfaceObjectOperationsAndTagsOfNoInterface) {

@@ -9,6 +9,7 @@
 #include <kora/rm_entity_ops.h>
 #include <kora/rm_modified.h>
 #include <kora/rm_records.h>
+#include <kora/undo.h>
 
 #include <string>
 #include <vector>
@@ -162,6 +163,30 @@ TEST_F(EntityServices, UserNamesAreKeptByObjectAndFoundByPart) {
   OM_delete_object_of_tag(a);
   EXPECT_STREQ(OM_ask_object_name(a), "");
   EXPECT_TRUE(OM_find_objects_by_name(part_, "BRACKET").empty());
+}
+
+// Names change with the model, so undo takes each change back: a rename, a name taken away, and
+// the name of an object whose deletion is undone.
+TEST_F(EntityServices, UndoTakesUserNamesBack) {
+  const tag_t a = NewEntity(part_);
+  const tag_t b = NewEntity(part_);
+  OM_set_object_name(a, "FIRST");
+  OM_set_object_name(b, "OTHER");
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "names");
+  OM_set_object_name(a, "SECOND");
+  ES_remove_entity_name(b);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_STREQ(OM_ask_object_name(a), "FIRST");
+  EXPECT_STREQ(OM_ask_object_name(b), "OTHER");
+  EXPECT_TRUE(OM_find_objects_by_name(part_, "SECOND").empty());
+
+  const int deletion = UNDO_QK_set_mark(UNDO_QK_visible, "delete");
+  OM_delete_object_of_tag(a);
+  EXPECT_TRUE(OM_find_objects_by_name(part_, "FIRST").empty());
+  ASSERT_EQ(UNDO_QK_undo_to_mark(deletion), 0);
+  ASSERT_NE(TAG_ask_pointer_of_tag(a), nullptr);
+  EXPECT_STREQ(OM_ask_object_name(a), "FIRST");
+  EXPECT_EQ(OM_find_objects_by_name(part_, "FIRST"), std::vector<tag_t>{a});
 }
 
 }  // namespace
