@@ -4,6 +4,7 @@
 #include <kora/callback.h>
 #include <kora/cm_modelling.h>
 #include <kora/error.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
@@ -211,6 +212,9 @@ void B::PopulateProductInterfaceObjects(tag_t part, int count, const tag_t* inte
     if (object_type == kCsysType) {
       const tag_t feature = DATUM_CSYS_ask_feature_of_component(object);
       if (feature != NULL_TAG) object = feature;
+    } else if (object_type == kFeatureType && SKET_is_old_sketch(object)) {
+      // The row shows an old sketch itself, not the feature that stands for it.
+      object = FREC_ask_body_eid(object);
     }
     const int type = MapProductInterfaceObjectTypeToPartGeometryCopyBuilderJaType(found->GetQvObjectType());
     types.push_back(type);

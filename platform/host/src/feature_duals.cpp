@@ -76,7 +76,13 @@ tag_t SKETCH_create_sketch_of_feature(tag_t feature) {
 }
 
 tag_t SKETCH_create_old_sketch(tag_t part, const char* feature_name, const std::vector<tag_t>& curves) {
-  return Kora::MakeSketch(FREC_create_feature(part, feature_name, curves), 0);
+  const tag_t feature = FREC_create_feature(part, feature_name, curves);
+  const tag_t sketch = Kora::MakeSketch(feature, 0);
+  // The sketch is what its feature makes (FREC_ask_body_eid), the curves follow it.
+  std::vector<tag_t> made{sketch};
+  made.insert(made.end(), curves.begin(), curves.end());
+  FREC_set_bodies(feature, made);
+  return sketch;
 }
 
 tag_t SKETCH_create_internal_sketch(tag_t owner_feature) {

@@ -8,6 +8,7 @@
 #include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
+#include <kora/feature_duals.h>
 #include <kora/features.h>
 #include <kora/groups.h>
 #include <kora/library_callbacks.h>
@@ -166,6 +167,7 @@ TEST_F(ObjectBuilderTest, RowsHoldTheCollectorOrSectionOfTheRuleThatFitsTheObjec
   const tag_t points_feature =
       FREC_create_feature(bracket_, "POINT_SET", {solids_.faces[1], POINT_create(bracket_, origin)});
   const tag_t body_feature = FREC_create_feature(bracket_, "BLOCK", {solids_.body});
+  const tag_t old_sketch = SKETCH_create_old_sketch(bracket_, "SKETCH", {CURVE_create_line(bracket_, origin, end)});
   struct Case {
     const char* what;
     tag_t object;
@@ -181,6 +183,8 @@ TEST_F(ObjectBuilderTest, RowsHoldTheCollectorOrSectionOfTheRuleThatFitsTheObjec
       {"curve feature", curve_feature, "section 31 mode 0"},
       {"suppressed curve feature", suppressed, "section mode 0"},
       {"feature holding points", points_feature, "section 31 mode 6"},
+      // Published through the feature that stands for it, an old sketch is shown as the sketch.
+      {"old sketch", SKETCH_ask_feature_of_sketch(old_sketch), "section 30 mode 0"},
   };
   for (const Case& c : cases) ASSERT_NE(PROD_INT_add_qv_tag_to_interface(c.object), NULL_TAG) << c.what;
   SUP_set_suppress_flag(suppressed, 1);
@@ -205,6 +209,9 @@ TEST_F(ObjectBuilderTest, RowsHoldTheCollectorOrSectionOfTheRuleThatFitsTheObjec
     }
     EXPECT_EQ(shown, cases[i].row);
   }
+  const std::vector<tag_t> rules = SC_section_ask_rules(copy->AskSelectedObject(rows.back()));
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(SC_ask_collected_objects(SC_ask_use_collector(rules[0])), std::vector<tag_t>{old_sketch});
   OM_delete_object(builder);
 }
 

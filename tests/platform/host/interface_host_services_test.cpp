@@ -253,6 +253,9 @@ TEST_F(InterfaceHostServices, PointFeaturesSketchTypesAndRoutingObjects) {
     EXPECT_EQ(dual, row.dual ? feature : NULL_TAG);
   }
   EXPECT_EQ(SKETCH_ask_feature_of_sketch(profile), extrusion);
+  // An old sketch is what its feature makes; the feature still holds its curves.
+  EXPECT_EQ(FREC_ask_body_eid(SKETCH_ask_feature_of_sketch(old)), old);
+  EXPECT_EQ(FREC_ask_bodies(SKETCH_ask_feature_of_sketch(old)), (std::vector<tag_t>{old, line}));
   EXPECT_EQ(SKETCH_ask_sketch_type(point), -1);
   EXPECT_FALSE(SKET_is_old_sketch(point));
 

@@ -27,8 +27,8 @@ tag_t SKETCH_create_sketch_of_feature(tag_t feature);
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch);
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
 // An old sketch: a sketch of sketch type 0 made before sketches had parameters of their own. Its
-// feature (named `feature_name`, referring to the curves) holds its curves and stands for it.
-// Answers the sketch.
+// feature (named `feature_name`) makes the sketch (FREC_ask_body_eid), refers to the curves after
+// it, holds them and stands for it. Answers the sketch.
 tag_t SKETCH_create_old_sketch(tag_t part, const char* feature_name, const std::vector<tag_t>& curves);
 // True for the feature of an old sketch.
 bool SKET_is_old_sketch(tag_t feature);
