@@ -23,45 +23,37 @@ Binding g_binding{.class_name = kClass,
                   .unit = "ja_feature_general_properties_builder_jam",
                   .initialise = ja_feature_general_properties_builder_initialise_class};
 
-#define JA_ACCESSORS(X, P, Property, journal, Result, In)                \
-  X(P, get_##Property, 1, #Property, Getter(#Property, Result(journal))) \
-  X(P, set_##Property, 2, #Property, Setter(#Property, In(journal)))
-#define JA_OBJECT_ACCESSORS(X, P, Property, journal)                                          \
-  X(P, get_##Property, 1, #Property, Getter(#Property, ResultTag(journal, &g_object_type))) \
-  X(P, set_##Property, 2, #Property, Setter(#Property, InTag(journal, &g_object_type)))
+#define JA_BIND_OBJECT(X, P, Property, journal) \
+  JA_BIND_PROPERTY(X, P, Property, ResultTag(journal, &g_object_type), InTag(journal, &g_object_type))
 
-#define JA_FEATURE_GENERAL_PROPERTIES_BUILDER_MEMBERS(X, P)                                                \
-  X(P, get_SelectedObjects, 1, "SelectedObjects",                                                         \
-    Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                       \
-  JA_OBJECT_ACCESSORS(X, P, GeneralObject, "generalobject")                                               \
-  JA_ACCESSORS(X, P, GeneralName, "generalname", ResultString, InUtf8String)                              \
-  X(P, DeleteGeneralName, 0, "DeleteGeneralName", Method("DeleteGeneralName"))                            \
-  JA_OBJECT_ACCESSORS(X, P, FeatureObject, "featureobject")                                               \
-  JA_ACCESSORS(X, P, FeatureName, "featurename", ResultString, InUtf8String)                              \
-  X(P, DeleteFeatureName, 0, "DeleteFeatureName", Method("DeleteFeatureName"))                            \
-  JA_ACCESSORS(X, P, NameLocationSpecified, "namelocationspecified", ResultLogical, InLogical)            \
-  X(P, GetNameLocation, 0, "GetNameLocation",                                                             \
-    Method("GetNameLocation", {ResultStruct("namelocation", &g_point_type)}))                             \
+#define JA_FEATURE_GENERAL_PROPERTIES_BUILDER_MEMBERS(X, P)                                                         \
+  X(P, get_SelectedObjects, 1, "SelectedObjects",                                                                   \
+    Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                                 \
+  JA_BIND_OBJECT(X, P, GeneralObject, "generalobject")                                                              \
+  JA_BIND_UTF8(X, P, GeneralName, "generalname")                                                                    \
+  X(P, DeleteGeneralName, 0, "DeleteGeneralName", Method("DeleteGeneralName"))                                      \
+  JA_BIND_OBJECT(X, P, FeatureObject, "featureobject")                                                              \
+  JA_BIND_UTF8(X, P, FeatureName, "featurename")                                                                    \
+  X(P, DeleteFeatureName, 0, "DeleteFeatureName", Method("DeleteFeatureName"))                                      \
+  JA_BIND_LOGICAL(X, P, NameLocationSpecified, "namelocationspecified")                                             \
+  X(P, GetNameLocation, 0, "GetNameLocation",                                                                       \
+    Method("GetNameLocation", {ResultStruct("namelocation", &g_point_type)}))                                       \
   X(P, SetNameLocation, 0, "SetNameLocation", Method("SetNameLocation", {InStruct("namelocation", &g_point_type)})) \
-  JA_ACCESSORS(X, P, ApplyToWorkPart, "applytoworkpart", ResultLogical, InLogical)
+  JA_BIND_LOGICAL(X, P, ApplyToWorkPart, "applytoworkpart")
 
 JA_FEATURE_GENERAL_PROPERTIES_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, FEATURE_GENERAL_PROPERTIES_BUILDER)
 
 void ja_feature_general_properties_builder_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
-    PrintTagMethod(g_binding, "GetGeneralObject", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_GeneralObject,
-                   "generalObject", "QVOpen.QVObject", __LINE__);
-    JAM_test_print_string_prop("GetGeneralName", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_GeneralName,
-                               "generalName");
-    PrintTagMethod(g_binding, "GetFeatureObject", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_FeatureObject,
-                   "featureObject", "QVOpen.QVObject", __LINE__);
-    JAM_test_print_string_prop("GetFeatureName", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_FeatureName,
-                               "featureName");
-    JAM_test_print_logical_prop("GetNameLocationSpecified", tag,
-                                JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_NameLocationSpecified,
-                                "nameLocationSpecified");
-    JAM_test_print_logical_prop("GetApplyToWorkPart", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_ApplyToWorkPart,
-                                "applyToWorkPart");
+    constexpr const char* kObject = "QVOpen.QVObject";
+    JAM_test_print_object_prop("GetGeneralObject", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_GeneralObject,
+                               "generalObject", kObject);
+    JA_BIND_PRINT(FEATURE_GENERAL_PROPERTIES_BUILDER, string, GeneralName, "generalName")
+    JAM_test_print_object_prop("GetFeatureObject", tag, JAX_FEATURE_GENERAL_PROPERTIES_BUILDER_get_FeatureObject,
+                               "featureObject", kObject);
+    JA_BIND_PRINT(FEATURE_GENERAL_PROPERTIES_BUILDER, string, FeatureName, "featureName")
+    JA_BIND_PRINT(FEATURE_GENERAL_PROPERTIES_BUILDER, logical, NameLocationSpecified, "nameLocationSpecified")
+    JA_BIND_PRINT(FEATURE_GENERAL_PROPERTIES_BUILDER, logical, ApplyToWorkPart, "applyToWorkPart")
   });
 }
 
@@ -91,11 +83,12 @@ JA_INTERFACE_IMPLEMENTATIONS(FeatureGeneralPropertiesBuilder_Interface,
                              Kora::JAM::kFeatureGeneralPropertiesBuilderInterfaceCode,
                              JA_FEATURE_GENERAL_PROPERTIES_BUILDER_OPERATIONS, FEATURE_GENERAL_PROPERTIES_BUILDER)
 
-BindingRegistration g_registration(
-    kClass, &g_journalled, &g_unjournalled,
-    {JA_FEATURE_GENERAL_PROPERTIES_BUILDER_MEMBERS(JA_MEMBER_REPLAY, FEATURE_GENERAL_PROPERTIES_BUILDER)},
-    ja_feature_general_properties_builder_initialise_class, ja_feature_general_properties_builder_destroy_class,
-    "QVOpen.PropertiesManager", "CreateFeatureGeneralPropertiesBuilder");
+BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,
+                                   {JA_FEATURE_GENERAL_PROPERTIES_BUILDER_MEMBERS(JA_MEMBER_REPLAY,
+                                                                                  FEATURE_GENERAL_PROPERTIES_BUILDER)},
+                                   ja_feature_general_properties_builder_initialise_class,
+                                   ja_feature_general_properties_builder_destroy_class, "QVOpen.PropertiesManager",
+                                   "CreateFeatureGeneralPropertiesBuilder");
 
 }  // namespace
 

@@ -22,27 +22,22 @@ Binding g_binding{.class_name = kClass,
                   .unit = "ja_object_general_properties_builder_jam",
                   .initialise = ja_object_general_properties_builder_initialise_class};
 
-#define JA_ACCESSORS(X, P, Property, journal, Result, In)                \
-  X(P, get_##Property, 1, #Property, Getter(#Property, Result(journal))) \
-  X(P, set_##Property, 2, #Property, Setter(#Property, In(journal)))
-#define JA_LOGICAL(X, P, Property, journal) JA_ACCESSORS(X, P, Property, journal, ResultLogical, InLogical)
-
 #define JA_OBJECT_GENERAL_PROPERTIES_BUILDER_MEMBERS(X, P)                                                          \
-  X(P, get_SelectedObjects, 1, "SelectedObjects",                                                                  \
-    Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                                \
-  JA_ACCESSORS(X, P, Name, "name", ResultString, InUtf8String)                                                     \
-  X(P, Delete, 0, "Delete", Method("Delete"))                                                                      \
-  JA_LOGICAL(X, P, AddIndex, "addindex")                                                                           \
-  JA_ACCESSORS(X, P, Index, "index", ResultInt, InInt)                                                             \
-  JA_LOGICAL(X, P, TopLevel, "toplevel")                                                                           \
-  JA_LOGICAL(X, P, Active, "active")                                                                               \
-  JA_LOGICAL(X, P, UniqueMembership, "uniquemembership")                                                           \
-  JA_LOGICAL(X, P, GroupDisplayProperties, "groupdisplayproperties")                                               \
-  JA_LOGICAL(X, P, AddComponents, "addcomponents")                                                                 \
-  JA_LOGICAL(X, P, ApplyToComponent, "applytocomponent")                                                           \
-  JA_LOGICAL(X, P, NameLocationSpecified, "namelocationspecified")                                                 \
-  X(P, GetNameLocation, 0, "GetNameLocation",                                                                      \
-    Method("GetNameLocation", {ResultStruct("namelocation", &g_point_type)}))                                      \
+  X(P, get_SelectedObjects, 1, "SelectedObjects",                                                                   \
+    Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                                 \
+  JA_BIND_UTF8(X, P, Name, "name")                                                                                  \
+  X(P, Delete, 0, "Delete", Method("Delete"))                                                                       \
+  JA_BIND_LOGICAL(X, P, AddIndex, "addindex")                                                                       \
+  JA_BIND_INT(X, P, Index, "index")                                                                                 \
+  JA_BIND_LOGICAL(X, P, TopLevel, "toplevel")                                                                       \
+  JA_BIND_LOGICAL(X, P, Active, "active")                                                                           \
+  JA_BIND_LOGICAL(X, P, UniqueMembership, "uniquemembership")                                                       \
+  JA_BIND_LOGICAL(X, P, GroupDisplayProperties, "groupdisplayproperties")                                           \
+  JA_BIND_LOGICAL(X, P, AddComponents, "addcomponents")                                                             \
+  JA_BIND_LOGICAL(X, P, ApplyToComponent, "applytocomponent")                                                       \
+  JA_BIND_LOGICAL(X, P, NameLocationSpecified, "namelocationspecified")                                             \
+  X(P, GetNameLocation, 0, "GetNameLocation",                                                                       \
+    Method("GetNameLocation", {ResultStruct("namelocation", &g_point_type)}))                                       \
   X(P, SetNameLocation, 0, "SetNameLocation", Method("SetNameLocation", {InStruct("namelocation", &g_point_type)})) \
   X(P, ApplyToAllOccurrences, 0, "ApplyToAllOccurrences", Method("ApplyToAllOccurrences"))
 
@@ -50,19 +45,16 @@ JA_OBJECT_GENERAL_PROPERTIES_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, OBJECT_GENERA
 
 void ja_object_general_properties_builder_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
-#define JA_PRINT(kind, Property, value) \
-  JAM_test_print_##kind##_prop("Get" #Property, tag, JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_get_##Property, value);
-    JA_PRINT(string, Name, "name")
-    JA_PRINT(logical, AddIndex, "addIndex")
-    JA_PRINT(int, Index, "index")
-    JA_PRINT(logical, TopLevel, "topLevel")
-    JA_PRINT(logical, Active, "active")
-    JA_PRINT(logical, UniqueMembership, "uniqueMembership")
-    JA_PRINT(logical, GroupDisplayProperties, "groupDisplayProperties")
-    JA_PRINT(logical, AddComponents, "addComponents")
-    JA_PRINT(logical, ApplyToComponent, "applyToComponent")
-    JA_PRINT(logical, NameLocationSpecified, "nameLocationSpecified")
-#undef JA_PRINT
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, string, Name, "name")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, AddIndex, "addIndex")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, int, Index, "index")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, TopLevel, "topLevel")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, Active, "active")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, UniqueMembership, "uniqueMembership")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, GroupDisplayProperties, "groupDisplayProperties")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, AddComponents, "addComponents")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, ApplyToComponent, "applyToComponent")
+    JA_BIND_PRINT(OBJECT_GENERAL_PROPERTIES_BUILDER, logical, NameLocationSpecified, "nameLocationSpecified")
   });
 }
 
@@ -95,11 +87,12 @@ JA_INTERFACE_IMPLEMENTATIONS(ObjectGeneralPropertiesBuilder_Interface,
                              Kora::JAM::kObjectGeneralPropertiesBuilderInterfaceCode,
                              JA_OBJECT_GENERAL_PROPERTIES_BUILDER_OPERATIONS, OBJECT_GENERAL_PROPERTIES_BUILDER)
 
-BindingRegistration g_registration(
-    kClass, &g_journalled, &g_unjournalled,
-    {JA_OBJECT_GENERAL_PROPERTIES_BUILDER_MEMBERS(JA_MEMBER_REPLAY, OBJECT_GENERAL_PROPERTIES_BUILDER)},
-    ja_object_general_properties_builder_initialise_class, ja_object_general_properties_builder_destroy_class,
-    "QVOpen.PropertiesManager", "CreateObjectGeneralPropertiesBuilder");
+BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,
+                                   {JA_OBJECT_GENERAL_PROPERTIES_BUILDER_MEMBERS(JA_MEMBER_REPLAY,
+                                                                                 OBJECT_GENERAL_PROPERTIES_BUILDER)},
+                                   ja_object_general_properties_builder_initialise_class,
+                                   ja_object_general_properties_builder_destroy_class, "QVOpen.PropertiesManager",
+                                   "CreateObjectGeneralPropertiesBuilder");
 
 }  // namespace
 

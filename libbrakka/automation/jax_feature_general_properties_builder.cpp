@@ -1,12 +1,14 @@
 // Implementation functions of "QVOpen.FeatureGeneralPropertiesBuilder": the object, logical and
 // list accessors read and write the builder's attributes, the names go through the builder's
 // virtual accessors, and the location and the two deletions call the builder's methods.
-#include "jax_builder_support.h"
-
 #include <ja_feature_general_properties_builder.h>
 
+#include "jax_builder_support.h"
+
 using Kora::Automation::CheckArguments;
+using Kora::Automation::Get;
 using Kora::Automation::LogForUndo;
+using Kora::Automation::Set;
 using B = JA_FeatureGeneralPropertiesBuilder;
 
 namespace {
@@ -14,20 +16,6 @@ namespace {
 // The builder of a tag; null when the tag names none, so that no null builder reaches its methods.
 B* BuilderOf(tag_t tag) {
   return Kora::Automation::BuilderOfTag<B>(tag, Kora::Vuvorov::FeatureGeneralPropertiesBuilderClassId);
-}
-
-template <class T, class Read>
-int Get(const B* b, T* out, Read read) {
-  if (const int status = CheckArguments(b, out)) return status;
-  *out = read(*b);
-  return 0;
-}
-
-template <class Write>
-int Set(B* b, Write write) {
-  if (const int status = CheckArguments(b)) return status;
-  write(*b);
-  return 0;
 }
 
 // A logical attribute written directly, logged for undo first.

@@ -2,12 +2,13 @@
 // accessors and the list read and write the builder's attributes, the name goes through the
 // builder's virtual accessors, and the location, Delete and ApplyToAllOccurrences call the
 // builder's methods.
-#include "jax_builder_support.h"
-
 #include <ja_object_general_properties_builder.h>
+
+#include "jax_builder_support.h"
 
 using Kora::Automation::CheckArguments;
 using Kora::Automation::CopyText;
+using Kora::Automation::Get;
 using Kora::Automation::LogForUndo;
 using Kora::Automation::TextOf;
 using B = JA_ObjectGeneralPropertiesBuilder;
@@ -17,13 +18,6 @@ namespace {
 // The builder of a tag; null when the tag names none, so that no null builder reaches its methods.
 B* BuilderOf(tag_t tag) {
   return Kora::Automation::BuilderOfTag<B>(tag, Kora::Vuvorov::ObjectGeneralPropertiesBuilderClassId);
-}
-
-template <class T, class Read>
-int Get(const B* b, T* out, Read read) {
-  if (const int status = CheckArguments(b, out)) return status;
-  *out = read(*b);
-  return 0;
 }
 
 template <class T>
@@ -49,9 +43,7 @@ int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_get_Name(B* b, char** v) {
   return Get(b, v, [](const B& x) { return CopyText(x.GetName()); });
 }
 int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_set_Name(B* b, const char* v) {
-  if (const int status = CheckArguments(b)) return status;
-  b->SetName(TextOf(v));
-  return 0;
+  return Kora::Automation::Set(b, [v](B& x) { x.SetName(TextOf(v)); });
 }
 int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_Delete(tag_t builder) {
   B* b = BuilderOf(builder);
@@ -59,13 +51,9 @@ int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_Delete(tag_t builder) {
   return b->Delete();
 }
 
-#define JA_ATTRIBUTE_PROPERTY(Property, T, attribute)                                \
-  int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_get_##Property(B* b, T* v) {             \
-    return GetAttribute(b, v, &B::attribute);                                        \
-  }                                                                                  \
-  int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_set_##Property(B* b, T v) {              \
-    return SetAttribute(b, &B::attribute, v);                                        \
-  }
+#define JA_ATTRIBUTE_PROPERTY(Property, T, attribute)                                                                \
+  int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_get_##Property(B* b, T* v) { return GetAttribute(b, v, &B::attribute); } \
+  int JAX_OBJECT_GENERAL_PROPERTIES_BUILDER_set_##Property(B* b, T v) { return SetAttribute(b, &B::attribute, v); }
 JA_ATTRIBUTE_PROPERTY(AddIndex, bool, m_addIndex)
 JA_ATTRIBUTE_PROPERTY(Index, int, m_index)
 JA_ATTRIBUTE_PROPERTY(TopLevel, bool, m_topLevel)

@@ -768,28 +768,4 @@ void PrintObjectMethod(const Binding& binding, const char* method, tag_t tag, in
   });
 }
 
-// A tag-valued getter printed as a method: the object of the tag it answers, as of `class_name`;
-// a failing getter's code is printed as an error as above.
-template <class Obj>
-void PrintTagMethod(const Binding& binding, const char* method, tag_t tag, int (*getter)(Obj*, tag_t*),
-                    const char* value_name, const char* class_name, int line) {
-  JAM_test_print_method_start(method);
-  try {
-    auto* object = dynamic_cast<Obj*>(Kora::JAM::detail::ObjectOfTag(tag));
-    if (object == nullptr) {
-      ERROR_raise(binding.unit, line, OM_ERR_WRONG_CLASS, "Tag %u names no object of %s", tag, binding.class_name);
-    }
-    tag_t value = NULL_TAG;
-    const int status = getter(object, &value);
-    if (status != 0) {
-      JAM_test_print_error(method, status);
-    } else {
-      JAM_test_print_param_object(value, value_name, class_name, 0);
-    }
-  } catch (std::exception& caught) {
-    JAM_test_print_error(method, ConvertCaughtForPrint(binding, caught, line));
-  }
-  JAM_test_print_method_end(method);
-}
-
 }  // namespace Kora::Automation

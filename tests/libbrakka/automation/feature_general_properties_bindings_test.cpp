@@ -201,13 +201,9 @@ TEST_F(FeatureGeneralPropertiesBindings, PrintShowsTheNamesAndObjects) {
   const std::string tag = T(b);
   EXPECT_EQ(Kora::JAM::Autotest::Output(),
             "<tag " + tag + " f 0>\n"
-            "  <method GetGeneralObject>\n"
-            "    param generalObject object QVOpen.QVObject " + T(point_) + " 0\n"
-            "  </method GetGeneralObject>\n"
+            "  GetGeneralObject generalObject = object QVOpen.QVObject " + T(point_) + "\n"
             "  GetGeneralName generalName = \"Pin\"\n"
-            "  <method GetFeatureObject>\n"
-            "    param featureObject object QVOpen.QVObject " + T(feature_) + " 0\n"
-            "  </method GetFeatureObject>\n"
+            "  GetFeatureObject featureObject = object QVOpen.QVObject " + T(feature_) + "\n"
             "  GetFeatureName featureName = \"POINT(1)\"\n"
             "  GetNameLocationSpecified nameLocationSpecified = false\n"
             "  GetApplyToWorkPart applyToWorkPart = false\n"
