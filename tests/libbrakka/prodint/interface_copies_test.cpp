@@ -46,6 +46,7 @@
 #include <prod_int.h>
 #include <prod_int_extract.h>
 #include <prod_int_messages.h>
+#include <prod_int_module.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
 #include <support/solids_fixture.h>
@@ -53,7 +54,10 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "prodint/prod_int_module_internal.h"
 
 namespace {
 
@@ -694,11 +698,15 @@ TEST_F(InterfaceCopiesTest, SavedAndReopenedInterfacesKeepTheirStatusesAndCopies
   const tag_t length = EXP_create_expression(part_, "Number", "length=10");
   Publish(length);
   Publish(Plane(0), "base")->SetProdIntStatus(PROD_INT_PIO_REMOVED);
+  Publish(SKETCH_create_internal_sketch(FREC_create_feature(part_, "EXTRUDE")), "outline");
   SUP_set_suppress_flag(feature_, 1);
   EXPECT_EQ(face_pi->DetermineAndSetStatus(true), PROD_INT_SUPPRESSED);
   const std::string file = FileName("interfaces.prt");
   ASSERT_EQ(PART_save(part_, file.c_str()), 0);
   PART_close(part_);
+  // The module's load callbacks do what loading leaves to the interfaces.
+  PROD_INT_init_module();
+  const std::shared_ptr<void> reset(nullptr, [](void*) { PROD_INT__reset_module_for_tests(); });
   tag_t reopened = NULL_TAG;
   ASSERT_EQ(PART_open(file.c_str(), &reopened), 0);
   std::map<std::string, PROD_INT_status_t> statuses;
@@ -711,13 +719,20 @@ TEST_F(InterfaceCopiesTest, SavedAndReopenedInterfacesKeepTheirStatusesAndCopies
     if (pi->IsGeometricType()) {
       EXPECT_EQ(FREC_ask_record(copy)->GetProdIntObjectTag(), pi->askTag());
       EXPECT_EQ(EXTRACT_ask_source(copy), pi->GetQvTag());
+      // The context is session state: loading the part gives the copied sketch its interface again.
+      if (pi->GetQvObjectType() == PROD_INT_SKETCH_TYPE) {
+        EXPECT_EQ(SKETCH_ask_sketch_context(SKETCH_ask_sketch_of_feature(copy)), pi->askTag());
+      }
     } else {
       EXPECT_STREQ(EXP_ask_formula(copy).c_str(), "length");
       EXPECT_TRUE(EXP_ask_driven_mark(copy));
     }
   }
   EXPECT_EQ(statuses, (std::map<std::string, PROD_INT_status_t>{
-                          {"lid", PROD_INT_SUPPRESSED}, {"length", PROD_INT_ACTIVE}, {"base", PROD_INT_PIO_REMOVED}}));
+                          {"lid", PROD_INT_SUPPRESSED},
+                          {"length", PROD_INT_ACTIVE},
+                          {"base", PROD_INT_PIO_REMOVED},
+                          {"outline", PROD_INT_ACTIVE}}));
 }
 
 // Point and point-feature interfaces copy the point into a point of their own that follows each
@@ -937,6 +952,15 @@ TEST_F(InterfaceCopiesTest, SketchInterfacesKeepTheirCopyOffTheUsersLayers) {
   EXPECT_TRUE(EXTRACT_is_linked(extract));
   EXPECT_FALSE(ES_is_blanked(copy));
   Retarget(pi, profile);
+
+  // An old sketch is copied by another kind of copy: the edit is refused and changes nothing.
+  const double origin[3] = {0, 0, 0};
+  const double x[3] = {1, 0, 0};
+  const tag_t old = SKETCH_create_old_sketch(part_, "SKETCH", {CURVE_create_line(part_, origin, x)});
+  EXPECT_EQ(CodeOf([&] { Retarget(pi, old); }), PROD_INT_ERR_GEOMETRY_TYPE_CHANGED);
+  EXPECT_EQ(pi->GetQvTag(), profile);
+  EXPECT_EQ(pi->GetQvObjectType(), PROD_INT_SKETCH_TYPE);
+  EXPECT_EQ(EXTRACT_ask_source(extract), profile);
 
   // The context is session state: the interface gives it to the copied sketch again after its
   // part is loaded.

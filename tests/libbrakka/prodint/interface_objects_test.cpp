@@ -431,9 +431,13 @@ TEST_F(InterfaceObjects, TheNavigatorAndTheJournalKnowAnInterfaceByItsOwnAnswers
   // The automation runtime knows it by its journal class. The class is described first, so that
   // its own initialisation (which a print runs) does not replace the print function.
   g_printed.clear();
-  Kora::JAM::FileInitializer::Initialize("QVOpen.Assemblies.ProductInterface.InterfaceObject");
-  JAM_test_register_print_fn("QVOpen.Assemblies.ProductInterface.InterfaceObject", PrintInterface);
+  const char* const kClass = "QVOpen.Assemblies.ProductInterface.InterfaceObject";
+  Kora::JAM::FileInitializer::Initialize(kClass);
+  // The class's own print comes back afterwards: other tests print interfaces too.
+  const JAM_print_fn_t own = Kora::JAM::Types::FindClass(kClass)->print;
+  JAM_test_register_print_fn(kClass, PrintInterface);
   Kora::JAM::Autotest::PrintObject(face->askTag(), "face");
+  JAM_test_register_print_fn(kClass, own);
   EXPECT_EQ(g_printed, std::vector<std::string>{std::to_string(face->askTag())});
 
   // A journal replayed after the part was opened again reaches the interface it was recorded on.
