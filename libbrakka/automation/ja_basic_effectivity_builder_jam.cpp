@@ -9,7 +9,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.BasicEffectivityBuilder";
+constexpr const char* kClass = Kora::JAM::kBasicEffectivityBuilderClass;
 constexpr const char* kComponentBuilder = "QVOpen.GeometricUtilities.IComponentBuilder";
 
 JAM_type_class_s* g_design_type = nullptr;
@@ -49,13 +49,9 @@ JA_BASIC_EFFECTIVITY_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, BASIC_EFFECTIVITY_BUI
 // Both formulas print under the one label the class gives them.
 void ja_basic_effectivity_builder_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
-    JAM_test_print_int_prop("GetUnitEffectivityValue", tag, JAX_BASIC_EFFECTIVITY_BUILDER_get_UnitEffectivityValue,
-                            "unitEffectivity");
-    JAM_test_print_string_prop("GetEffectivityFormula", tag, JAX_BASIC_EFFECTIVITY_BUILDER_get_EffectivityFormula,
-                               "effectivityFormula");
-    JAM_test_print_string_prop("GetValidationBasisEffectivityFormula", tag,
-                               JAX_BASIC_EFFECTIVITY_BUILDER_get_ValidationBasisEffectivityFormula,
-                               "effectivityFormula");
+    JA_BIND_PRINT(BASIC_EFFECTIVITY_BUILDER, int, UnitEffectivityValue, "unitEffectivity")
+    JA_BIND_PRINT(BASIC_EFFECTIVITY_BUILDER, string, EffectivityFormula, "effectivityFormula")
+    JA_BIND_PRINT(BASIC_EFFECTIVITY_BUILDER, string, ValidationBasisEffectivityFormula, "effectivityFormula")
   });
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using namespace Kora::Automation;
 
-constexpr const char* kClass = "QVOpen.EffectivityConditionBuilder";
+constexpr const char* kClass = Kora::JAM::kEffectivityConditionBuilderClass;
 
 JAM_type_class_s* g_basic_type = nullptr;
 JAM_type_enum_s* g_types = nullptr;
@@ -25,9 +25,7 @@ Binding g_binding{.class_name = kClass,
 
 // (P, operation, method type, journal name, description) in interface order.
 #define JA_EFFECTIVITY_CONDITION_BUILDER_MEMBERS(X, P)                                                             \
-  X(P, get_EffectivityType, 1, "EffectivityType",                                                                 \
-    Getter("EffectivityType", ResultEnum("selecttypeeffectivity", &g_types)))                                     \
-  X(P, set_EffectivityType, 2, "EffectivityType", Setter("EffectivityType", InEnum("selecttypeeffectivity", &g_types))) \
+  JA_BIND_ENUM(X, P, EffectivityType, "selecttypeeffectivity", &g_types)                                          \
   X##_V(P, 3, AddUnitEffectivity, 0, "AddUnitEffectivity",                                                        \
         Method("AddUnitEffectivity", {InInt("fromunit"), InEnum("tounittype", &g_to_units)}, "AddUnitEffectivity1")) \
   X##_V(P, 2, AddUnitEffectivity, 0, "AddUnitEffectivity",                                                        \
@@ -46,10 +44,9 @@ JA_EFFECTIVITY_CONDITION_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, EFFECTIVITY_CONDI
 
 void ja_effectivity_condition_builder_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
-    JAM_test_print_enum_prop("GetEffectivityType", tag, g_types, JAX_EFFECTIVITY_CONDITION_BUILDER_get_EffectivityType,
-                             "selectTypeEffectivity", "EffectivityConditionType");
-    JAM_test_print_string_prop("GetEffectivityFormula", tag, JAX_EFFECTIVITY_CONDITION_BUILDER_get_EffectivityFormula,
-                               "effectivityFormula");
+    JA_BIND_PRINT_ENUM(EFFECTIVITY_CONDITION_BUILDER, EffectivityType, "selectTypeEffectivity", g_types,
+                       "EffectivityConditionType")
+    JA_BIND_PRINT(EFFECTIVITY_CONDITION_BUILDER, string, EffectivityFormula, "effectivityFormula")
   });
 }
 
