@@ -184,16 +184,7 @@ struct Rows {
   // nothing, so that a list read from the object can be written back whole.
   template <class H>
   static Row FixedUtfText(const char* name, int (Interface::*get)(H, char**), int line = __builtin_LINE()) {
-    Row row = Make(name, PropertyKind::String, line);
-    row.get = [get](Interface* i, Object* o, Kora::Property::Value** out) {
-      char* text = nullptr;
-      const int status = o != nullptr ? (i->*get)(detail::HandleOf<H>(o), &text) : 0;
-      auto* made = new Kora::Property::UtfString;
-      made->SetValue(text);
-      SM_free(text);
-      *out = made;
-      return status;
-    };
+    Row row = Text<H, Kora::Property::UtfString>(name, get, nullptr, line);
     row.set = [](Interface*, Object*, const Kora::Property::Value&) { return 0; };
     return row;
   }
