@@ -184,6 +184,7 @@ std::vector<tag_t> DualsOfFeatures(const std::vector<tag_t>& given) {
 // ---- Life ---------------------------------------------------------------------------------------
 
 void B::InitCreate(PART_part* part, int count, const tag_t* tags) {
+  if (count > 0 && tags == nullptr) ERROR_raise(__FILE__, __LINE__, SELECT_ERR_BAD_OBJECT, "No objects given");
   anatomy::InitOnPart(this, part);
   SELECT_OBJECT_list* list = SELECT_OBJECT_listFactory::Create(part, false);
   OM::SetReferencedObject(this, m_selectedObjectsAttId, list);
@@ -476,7 +477,8 @@ bool B::ApplyRename() const {
 }
 
 int B::ApplyToAllOccurrences() const {
-  int index = m_addIndex ? m_index : 0;
+  // Wide enough to count on past the largest index a script can set.
+  int64_t index = m_addIndex ? m_index : 0;
   std::set<tag_t> named;
   for (tag_t object : Selected()) {
     const tag_t instance = OCC_ask_instance_of_part_occ(object);

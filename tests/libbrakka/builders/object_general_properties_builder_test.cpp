@@ -23,6 +23,7 @@
 #include <vuvorov_object_general_properties.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,13 @@ TEST_F(ObjectGeneralProperties, InitialisationTellsWhatIsBeingEdited) {
   ObjectGeneralPropertiesBuilder* filters = Make({Point(part_, "P"), Typed(part_, 250)});
   EXPECT_TRUE(filters->IsEditingFilters());
   EXPECT_FALSE(filters->IsEditingViews());
+
+  // A count of objects with no array to read them from is refused.
+  EXPECT_EQ(builders_test::CodeOf([&] {
+              ObjectGeneralPropertiesBuilderFactory::Create(
+                  static_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part_)), 2, nullptr);
+            }),
+            Kora::SELECT_ERR_BAD_OBJECT);
 }
 
 TEST_F(ObjectGeneralProperties, SeveralFeaturesAreEditedThroughTheirObjects) {
@@ -416,6 +424,17 @@ TEST_F(OccurrenceNames, ApplyToAllOccurrencesNamesEachInstanceOnce) {
   b->SetName(UString("A\x02"));
   EXPECT_EQ(b->ApplyToAllOccurrences(), NAME_ERR_BAD_CHARACTER);
   EXPECT_EQ(std::string(ASSY_ask_component_name(s1_)), "K1");
+}
+
+// The index counts on past the largest int without wrapping round.
+TEST_F(OccurrenceNames, ApplyToAllOccurrencesCountsPastTheLargestIndex) {
+  ObjectGeneralPropertiesBuilder* b = Make({sub_occs_[0], sub_occs_[1]});
+  b->SetName(UString("K"));
+  b->SetAddIndex(true);
+  b->SetIndex(std::numeric_limits<int>::max());
+  EXPECT_EQ(b->ApplyToAllOccurrences(), 0);
+  EXPECT_EQ(std::string(ASSY_ask_component_name(s1_)), "K2147483647");
+  EXPECT_EQ(std::string(ASSY_ask_component_name(s2_)), "K2147483648");
 }
 
 TEST_F(OccurrenceNames, AnEmptyNameLeavesTheInstanceWithoutOne) {
