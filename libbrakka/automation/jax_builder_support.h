@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace Kora::Automation {
 
@@ -16,6 +17,14 @@ namespace Kora::Automation {
 template <class Builder, class... Outputs>
 int CheckArguments(const Builder* builder, const Outputs*... outputs) {
   if (builder == nullptr) return JA_ERR_MISSING_OBJECT;
+  // A pointer kept after its builder was deleted, or to an object of another class, is no builder:
+  // it is neither read nor called.
+  if constexpr (std::is_base_of_v<Kora::OM::Object, Builder>) {
+    if (!OM_is_valid_pointer(builder) ||
+        dynamic_cast<const Builder*>(static_cast<const Kora::OM::Object*>(builder)) == nullptr) {
+      return JA_ERR_MISSING_OBJECT;
+    }
+  }
   if (((outputs == nullptr) || ...)) return JA_ERR_NULL_POINTER;
   return 0;
 }

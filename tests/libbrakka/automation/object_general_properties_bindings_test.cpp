@@ -153,6 +153,16 @@ TEST_F(ObjectGeneralPropertiesBindings, MethodsRefuseATagOfNoBuilder) {
   int index = 7;
   EXPECT_EQ(XJA_OBJECT_GENERAL_PROPERTIES_BUILDER_get_Index(nullptr, &index), JA_ERR_MISSING_OBJECT);
   EXPECT_EQ(index, 7);
+
+  // Neither a pointer kept after its builder went nor one to another class is read or changed.
+  auto* foreign = reinterpret_cast<B*>(TAG_ask_pointer_of_tag(other));
+  B* gone = NewBuilder({point});
+  OM_delete_object(gone);
+  for (B* b : {foreign, gone}) {
+    EXPECT_EQ(XJA_OBJECT_GENERAL_PROPERTIES_BUILDER_get_Index(b, &index), JA_ERR_MISSING_OBJECT);
+    EXPECT_EQ(XJA_OBJECT_GENERAL_PROPERTIES_BUILDER_set_Index(b, 3), JA_ERR_MISSING_OBJECT);
+  }
+  EXPECT_EQ(index, 7);
 }
 
 // An assembly: the work part holds two components of a sub-assembly, which holds one component of
