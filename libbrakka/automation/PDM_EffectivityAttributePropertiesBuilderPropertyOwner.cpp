@@ -35,10 +35,10 @@ class PDM_EffectivityAttributePropertiesBuilderPropertyOwner
       : TableOwner(kPdmEffectivityAttributePropertiesBuilderClass, "QVOpen.Builder",
                    "PDM_EffectivityAttributePropertiesBuilderPropertyOwner",
                    {R::Subobject("SelectedObjects", "QVOpen.SelectQVObjectList", &I::get_SelectedObjects),
-                    EffectivityTableBuilderRow(), R::Text("Category", &I::get_Category, &I::set_Category),
-                    R::Text("Title", &I::get_Title, &I::set_Title),
-                    R::Text("StringValue", &I::get_StringValue, &I::set_StringValue),
-                    R::Text("DisplayValue", &I::get_DisplayValue, &I::set_DisplayValue)}) {}
+                    EffectivityTableBuilderRow(), R::UtfText("Category", &I::get_Category, &I::set_Category),
+                    R::UtfText("Title", &I::get_Title, &I::set_Title),
+                    R::UtfText("StringValue", &I::get_StringValue, &I::set_StringValue),
+                    R::UtfText("DisplayValue", &I::get_DisplayValue, &I::set_DisplayValue)}) {}
 };
 
 PDM_EffectivityAttributePropertiesBuilderPropertyOwner g_owner;

@@ -152,6 +152,12 @@ TEST_F(AttributePropertiesBindings, PropertyOwnersReadTheBuilderAndWriteThroughT
     EXPECT_STREQ(sub->GetClassName(), "QVOpen.DateBuilder");
     EXPECT_EQ(sub->GetSubobject(), b->GetDateValue());
   }
+  // The texts are read as UTF strings, whatever the locale.
+  for (const char* name : {"Category", "Title", "Units", "StringValue", "value_alias"}) {
+    auto value = Read(Kora::JAM::kAttributePropertiesBuilderClass, b, name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_EQ(value->GetKind(), Kora::Property::Kind::UtfString) << name;
+  }
   Kora::Property::Owner* owner = OwnerOf(Kora::JAM::kAttributePropertiesBuilderClass);
   Kora::Property::Integer index;
   index.SetValue(4);

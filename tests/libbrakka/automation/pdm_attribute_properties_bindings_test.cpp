@@ -147,6 +147,13 @@ TEST_F(PdmAttributePropertiesBindings, PropertyOwnerReadsAndWritesThroughTheJour
   ASSERT_EQ(Journal::Records().size(), 1u);
   EXPECT_EQ(Journal::Records()[0].method, "Category");
   EXPECT_EQ(Journal::Records()[0].method_type, 2);
+  // The four texts are read as UTF strings, whatever the locale.
+  for (const char* name : {"Category", "Title", "string_value", "DisplayValue"}) {
+    auto value = Read(kPdmEffectivityAttributePropertiesBuilderClass, b, name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_EQ(value->GetKind(), Kora::Property::Kind::UtfString) << name;
+  }
+  EXPECT_EQ(Read(kPdmEffectivityAttributePropertiesBuilderClass, b, "Category")->GetString(), std::string("PDM"));
 
   for (const char* name : {"EffectivityTableBuilder", "effectivity_table_builder"}) {
     auto value = Read(kPdmEffectivityAttributePropertiesBuilderClass, b, name);
