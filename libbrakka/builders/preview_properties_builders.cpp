@@ -84,7 +84,9 @@ tag_t PartOf(const SELECT_OBJECT_list* list) {
 // ---- Preview properties builder -------------------------------------------------------------------
 
 void P::InitCreate(PART_part* part, int count, const tag_t* tags) {
-  if (count < 1 || tags == nullptr)
+  // No objects is allowed (a script gives the part afterwards; the commit refuses a selection without
+  // one), objects counted without an array are not.
+  if (count < 0 || (count > 0 && tags == nullptr))
     ERROR_raise(__FILE__, __LINE__, JAX_ERR_NO_PART, "No part selected for its previews");
   anatomy::InitOnPart(this, part);
   SELECT_OBJECT_list* list = SELECT_OBJECT_listFactory::Create(part, false);

@@ -83,9 +83,14 @@ TEST_F(Previews, PropertiesAreUndone) {
   EXPECT_EQ(b->GetModelViewCreation(), kOnPartSave);
 }
 
-// The previews belong to a part: without one the builder refuses instead of setting them on tag 0.
+// The previews belong to a part: a commit without one refuses instead of setting them on tag 0. A
+// builder may be made on no objects and given its part afterwards.
 TEST_F(Previews, ASelectionWithoutAPartIsRefused) {
-  EXPECT_EQ(CodeOf([&] { PreviewPropertiesBuilderFactory::Create(part(), 0, nullptr); }), 3610102);
+  PreviewPropertiesBuilder* later = PreviewPropertiesBuilderFactory::Create(part(), 0, nullptr);
+  later->SetStorePartPreview(true);
+  EXPECT_EQ(CodeOf([&] { later->commit(); }), 3520001);
+  EXPECT_EQ(PART_ask_preview_mode(part_), 0);
+  EXPECT_EQ(CodeOf([&] { PreviewPropertiesBuilderFactory::Create(part(), 1, nullptr); }), 3610102);
   PreviewPropertiesBuilder* emptied = Builder();
   emptied->SetStorePartPreview(true);
   emptied->GetSelectedObjects()->Clear();
@@ -96,6 +101,10 @@ TEST_F(Previews, ASelectionWithoutAPartIsRefused) {
   other->SetStorePartPreview(true);
   EXPECT_EQ(CodeOf([&] { other->commit(); }), 3520001);
   EXPECT_EQ(PART_ask_preview_mode(part_), 0);
+
+  later->GetSelectedObjects()->AddObjects(1, &part_);
+  EXPECT_EQ(CodeOf([&] { later->commit(); }), 0);
+  EXPECT_NE(PART_ask_preview_mode(part_), 0);
 }
 
 // ---- File-new application builders ---------------------------------------------------------------
