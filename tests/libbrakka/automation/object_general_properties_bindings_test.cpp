@@ -45,15 +45,21 @@ TEST_F(ObjectGeneralPropertiesBindings, ANewBuilderHasItsDefaultsAndNoRecordOfTh
   const tag_t point = NamedPoint("P");
   B* b = Kora::Vuvorov::ObjectGeneralPropertiesBuilderFactory::Create(part(), 1, &point);
   b->SetActive(true);
+  b->SetAddComponents(true);
   b->SetAddIndex(true);
+  b->SetApplyToComponent(true);
   b->SetIndex(4);
   b->SetTopLevel(true);
+  b->SetUniqueMembership(true);
   Kora::JAM::InitialiseBuilder(b->askTag(), true);
   EXPECT_TRUE(Journal::Records().empty()) << Journal::WriteText();
   EXPECT_FALSE(b->GetActive());
+  EXPECT_FALSE(b->GetAddComponents());
   EXPECT_FALSE(b->GetAddIndex());
+  EXPECT_FALSE(b->GetApplyToComponent());
   EXPECT_EQ(b->GetIndex(), 0);
   EXPECT_FALSE(b->GetTopLevel());
+  EXPECT_FALSE(b->GetUniqueMembership());
   EXPECT_FALSE(b->IsInitialising());
 }
 
