@@ -28,7 +28,8 @@ class BRAKKA_EXPORT ObjectGeneralPropertiesBuilder : public JAX_BUILDER {
   void InitCreate(PART_part* part, int count, const tag_t* tags);
   char* ask_journal_class_name() override;
   // 0, or the first code of the name checks (general properties, drawings and views, the host's
-  // name checks). Stores the name to apply; never changes an object.
+  // name checks). Stores the name to apply; an empty name without an index deletes the names of
+  // the objects (VUVOROV_ERR_EMPTY_NAME where deleting is not allowed).
   int validate_nothrow() override;
   // Validates (raising the code), renames, applies the reference-set or group settings, deletes
   // the names when an empty name asks for it, and logs the changed objects for the update.
