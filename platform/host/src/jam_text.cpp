@@ -192,7 +192,49 @@ OperandRole RoleOf(const std::string& word, int number) {
   Bad(number, "an unknown operand role");
 }
 
-void WriteValue(std::string& out, const JournalOperand& o) {
+// A transient object of a record: its pointer in the recording process, or the number it was read
+// back with.
+using Transient = std::pair<const void*, int>;
+
+Transient TransientOf(const JournalOperand& o) { return {o.pointer, o.transient}; }
+
+Transient TransientElement(const JournalOperand& o, size_t k) {
+  return {k < o.pointers.size() ? o.pointers[k] : nullptr, k < o.transients.size() ? o.transients[k] : 0};
+}
+
+bool IsTransient(const Transient& t) { return t.first != nullptr || t.second != 0; }
+
+// Numbers the transient objects of the records written, "p1", "p2"… in order of first appearance.
+// A disposed object's number is never given again, so an object made later at its place is told
+// apart from it.
+class TransientNumbers {
+ public:
+  std::string Word(const Transient& t) {
+    if (!IsTransient(t)) return "0";
+    auto [it, added] = numbers_.try_emplace(t, next_ + 1);
+    if (added) ++next_;
+    return "p" + std::to_string(it->second);
+  }
+  void Forget(const Transient& t) { numbers_.erase(t); }
+
+ private:
+  std::map<Transient, int> numbers_;
+  int next_ = 0;
+};
+
+// The word of one object: its tag, else its transient number.
+int ObjectWord(const std::string& word, int line, tag_t& tag) {
+  tag = NULL_TAG;
+  if (word.size() > 1 && word[0] == 'p') {
+    const int number = static_cast<int>(Integer({word.substr(1)}, 0, line));
+    if (number <= 0) Bad(line, "a transient object number below 1");
+    return number;
+  }
+  tag = static_cast<tag_t>(Integer({word}, 0, line));
+  return 0;
+}
+
+void WriteValue(std::string& out, const JournalOperand& o, TransientNumbers& numbers) {
   if (!o.has_value) {
     out += " -";
     return;
@@ -201,8 +243,10 @@ void WriteValue(std::string& out, const JournalOperand& o) {
     case OperandKind::Tag:
     case OperandKind::Logical:
     case OperandKind::Int:
-    case OperandKind::Object:
       out += " " + std::to_string(o.integer);
+      break;
+    case OperandKind::Object:
+      out += " " + (o.integer != 0 ? std::to_string(o.integer) : numbers.Word(TransientOf(o)));
       break;
     case OperandKind::Enum:
       out += " " + std::to_string(o.integer) + " " + Quote(o.member);
@@ -224,7 +268,10 @@ void WriteValue(std::string& out, const JournalOperand& o) {
                           : o.kind == OperandKind::EnumArray ? o.values.size()
                                                              : o.tags.size();
       out += " " + std::to_string(o.length) + " " + std::to_string(size);
-      for (tag_t tag : o.tags) out += " " + std::to_string(tag);
+      for (size_t k = 0; k < o.tags.size(); ++k) {
+        const bool transient = o.kind == OperandKind::ObjectArray && o.tags[k] == NULL_TAG;
+        out += " " + (transient ? numbers.Word(TransientElement(o, k)) : std::to_string(o.tags[k]));
+      }
       for (const std::string& text : o.texts) out += " " + Quote(text);
       for (int value : o.values) out += " " + std::to_string(value);
       break;
@@ -245,9 +292,15 @@ void ReadValue(JournalOperand& o, const std::vector<std::string>& words, size_t 
     case OperandKind::Tag:
     case OperandKind::Logical:
     case OperandKind::Int:
-    case OperandKind::Object:
       o.integer = Integer(words, at, number);
       break;
+    case OperandKind::Object: {
+      if (at >= words.size()) Bad(number, "a number expected");
+      tag_t tag = NULL_TAG;
+      o.transient = ObjectWord(words[at], number, tag);
+      o.integer = tag;
+      break;
+    }
     case OperandKind::Enum:
       o.integer = Integer(words, at, number);
       o.member = Text(words, at + 1, number);
@@ -280,6 +333,10 @@ void ReadValue(JournalOperand& o, const std::vector<std::string>& words, size_t 
           o.texts.push_back(Text(words, word, number));
         } else if (o.kind == OperandKind::EnumArray) {
           o.values.push_back(static_cast<int>(Integer(words, word, number)));
+        } else if (o.kind == OperandKind::ObjectArray) {
+          tag_t tag = NULL_TAG;
+          o.transients.push_back(ObjectWord(words[word], number, tag));
+          o.tags.push_back(tag);
         } else {
           o.tags.push_back(static_cast<tag_t>(Integer(words, word, number)));
         }
@@ -315,14 +372,16 @@ int64_t MappedObject(const TagMap& map, const JournalOperand& o) {
 
 }  // namespace
 
-std::string Journal::FormatRecord(const JournalRecord& r) {
+namespace {
+
+std::string Format(const JournalRecord& r, TransientNumbers& numbers) {
   std::string out = "call " + Quote(r.class_name) + " " + std::to_string(r.method_type) + " " + Quote(r.method) + "\n";
   if (!r.javascript.empty()) out += "  javascript " + Quote(r.javascript) + "\n";
   if (r.method_attributes != 0) out += "  attributes " + std::to_string(r.method_attributes) + "\n";
   for (const JournalOperand& o : r.operands) {
     out += std::string("  ") + RoleName(o.role) + " " + KindName(o.kind) + " " + Quote(o.name) + " " + Quote(o.type) +
            " " + std::to_string(o.attribute);
-    WriteValue(out, o);
+    WriteValue(out, o, numbers);
     if (!o.sid.empty()) out += " sid " + Quote(o.sid_part) + " " + Quote(o.sid_context) + " " + Quote(o.sid);
     out += "\n";
   }
@@ -334,12 +393,25 @@ std::string Journal::FormatRecord(const JournalRecord& r) {
   } else {
     out += "open\n";
   }
+  if (r.destroys_this) {
+    for (const JournalOperand& o : r.operands) {
+      if (o.role == OperandRole::This) numbers.Forget(TransientOf(o));
+    }
+  }
   return out;
+}
+
+}  // namespace
+
+std::string Journal::FormatRecord(const JournalRecord& r) {
+  TransientNumbers numbers;
+  return Format(r, numbers);
 }
 
 std::string Journal::WriteText(const std::vector<JournalRecord>& records) {
   std::string out;
-  for (const JournalRecord& r : records) out += FormatRecord(r);
+  TransientNumbers numbers;
+  for (const JournalRecord& r : records) out += Format(r, numbers);
   return out;
 }
 
@@ -773,8 +845,8 @@ JAM_replay_fn_t ReplayFunctionOf(const JournalRecord& record) {
   return find();
 }
 
-// Objects held by pointer that are no object-manager objects, recording to replay (this process).
-using PointerMap = std::map<const void*, const void*>;
+// Transient objects, recording to replay (this process).
+using PointerMap = std::map<Transient, const void*>;
 
 // The record with the objects of the recording replaced by those of the replay.
 JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map, const PointerMap& pointers) {
@@ -782,7 +854,7 @@ JournalRecord MappedRecord(const JournalRecord& record, const TagMap& map, const
   for (JournalOperand& o : mapped.operands) {
     if (o.role != OperandRole::This && o.role != OperandRole::In) continue;
     if (o.kind == OperandKind::Object && o.integer == 0) {
-      if (auto it = pointers.find(o.pointer); it != pointers.end()) o.pointer = it->second;
+      if (auto it = pointers.find(TransientOf(o)); it != pointers.end()) o.pointer = it->second;
     } else if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
       o.integer = MappedObject(map, o);
     } else if (o.kind == OperandKind::TagArray) {
@@ -798,9 +870,11 @@ void LearnObjects(const JournalRecord& recorded, const JournalRecord& replayed, 
     const JournalOperand& a = recorded.operands[i];
     const JournalOperand& b = replayed.operands[i];
     if ((a.role != OperandRole::Result && a.role != OperandRole::Out) || !a.has_value || !b.has_value) continue;
-    if (a.kind == OperandKind::Object && a.integer == 0 && a.pointer != nullptr) pointers[a.pointer] = b.pointer;
-    for (size_t k = 0; a.kind == OperandKind::ObjectArray && k < a.pointers.size() && k < b.pointers.size(); ++k) {
-      if (a.tags[k] == NULL_TAG && a.pointers[k] != nullptr) pointers[a.pointers[k]] = b.pointers[k];
+    if (a.kind == OperandKind::Object && a.integer == 0 && IsTransient(TransientOf(a))) {
+      pointers[TransientOf(a)] = b.pointer;
+    }
+    for (size_t k = 0; a.kind == OperandKind::ObjectArray && k < a.tags.size() && k < b.pointers.size(); ++k) {
+      if (a.tags[k] == NULL_TAG && IsTransient(TransientElement(a, k))) pointers[TransientElement(a, k)] = b.pointers[k];
     }
     if ((a.kind == OperandKind::Tag || a.kind == OperandKind::Object) && a.integer != 0) {
       map[static_cast<tag_t>(a.integer)] = static_cast<tag_t>(b.integer);

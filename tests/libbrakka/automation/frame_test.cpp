@@ -600,16 +600,16 @@ TEST_F(FrameTest, TransientObjectsAreJournalledByPointerAndDisposedOfOnce) {
             "  this tag \"this\" \"\" 0 " +
                 T(part_) +
                 "\n"
-                "  out object_array \"references\" \"QVOpen.Test.SampleReference\" 0 2 2 0 0\n"
+                "  out object_array \"references\" \"QVOpen.Test.SampleReference\" 0 2 2 p1 p2\n"
                 "  arguments_end\n"
                 "end 0\n"
                 "call \"QVOpen.Test.SampleReference\" 1 \"Name\"\n"
-                "  this object \"this\" \"\" 0 0\n"
+                "  this object \"this\" \"\" 0 p1\n"
                 "  result string \"name\" \"\" 0 \"first\"\n"
                 "  arguments_end\n"
                 "end 0\n"
                 "call \"QVOpen.Test.SampleReference\" 0 \"Dispose\"\n"
-                "  this object \"this\" \"\" 0 0\n"
+                "  this object \"this\" \"\" 0 p1\n"
                 "  destroy_this\n"
                 "  arguments_end\n"
                 "end 0\n");
@@ -656,6 +656,36 @@ TEST_F(FrameTest, AReplayedDisposeDisposesOfTheObjectTheReplayMade) {
   EXPECT_EQ(Journal::WriteText(outcome.records), Journal::WriteText(recorded));
   EXPECT_EQ(SampleReference::live, live + 1);
   ASSERT_EQ(sample::JAX_SAMPLE_REFERENCE_Dispose(static_cast<SampleReference*>(const_cast<void*>(made[0]))), 0);
+}
+
+// Read back from text the references have no pointers: the replay knows them by the numbers they
+// were written with, so the name is asked of, and the dispose disposes of, the replay's first one.
+TEST_F(FrameTest, AJournalReadBackFromTextReplaysCallsOnTransientObjects) {
+  const int live = SampleReference::live;
+  int count = 0;
+  SampleReference** references = nullptr;
+  ASSERT_EQ(XJA_SAMPLE_COLLECTION_GetSampleReferences(part_, &count, &references), 0);
+  ASSERT_EQ(count, 2);
+  char* name = nullptr;
+  ASSERT_EQ(XJA_SAMPLE_REFERENCE_get_Name(references[0], &name), 0);
+  SM_free(name);
+  ASSERT_EQ(XJA_SAMPLE_REFERENCE_Dispose(references[0]), 0);
+  ASSERT_EQ(sample::JAX_SAMPLE_REFERENCE_Dispose(references[1]), 0);
+  SM_free(references);
+  const std::string text = Journal::WriteText();
+  const std::vector<JournalRecord> read = Journal::ReadText(text);
+  EXPECT_EQ(Journal::WriteText(read), text);
+
+  Journal::Clear();
+  const Kora::JAM::ReplayOutcome outcome = Journal::Replay(read);
+  EXPECT_EQ(outcome.statuses, (std::vector<int>{0, 0, 0}));
+  ASSERT_EQ(outcome.records.size(), 3u);
+  EXPECT_EQ(Journal::WriteText(outcome.records), text);
+  const std::vector<const void*>& made = outcome.records[0].operands[1].pointers;
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(outcome.records[2].operands[0].pointer, made[0]);
+  EXPECT_EQ(SampleReference::live, live + 1);
+  ASSERT_EQ(sample::JAX_SAMPLE_REFERENCE_Dispose(static_cast<SampleReference*>(const_cast<void*>(made[1]))), 0);
 }
 
 TEST_F(FrameTest, IdClassValuesAreJournalledWithTheCallThatFindsThemAgain) {

@@ -228,6 +228,54 @@ TEST_F(JamJournal, TextWrittenAndReadBackIsTheSameJournal) {
   EXPECT_EQ(CodeOf([&] { Journal::ReadFile(path); }), JAM_ERR_BAD_JOURNAL);
 }
 
+// An object held by pointer has no tag to be written: it is written as the number of its first
+// appearance, and a disposed object's number is not given to one made later at its place.
+TEST_F(JamJournal, TransientObjectsAreWrittenAsTheNumbersOfTheirFirstAppearance) {
+  int place = 0;
+  int other = 0;
+  auto object = [](OperandRole role, const void* pointer) {
+    JournalOperand o;
+    o.role = role;
+    o.kind = OperandKind::Object;
+    o.has_value = true;
+    o.pointer = pointer;
+    return o;
+  };
+  auto call = [](std::vector<JournalOperand> operands, bool destroys_this) {
+    JournalRecord r;
+    r.class_name = "C";
+    r.method = "m";
+    r.operands = std::move(operands);
+    r.destroys_this = destroys_this;
+    r.ended = true;
+    return r;
+  };
+  JournalOperand array = object(OperandRole::Out, nullptr);
+  array.kind = OperandKind::ObjectArray;
+  array.length = 3;
+  array.tags = {NULL_TAG, 9, NULL_TAG};
+  array.pointers = {&other, nullptr, &place};
+  const std::vector<JournalRecord> records = {
+      call({object(OperandRole::Result, &place)}, false), call({object(OperandRole::This, &place)}, true),
+      call({object(OperandRole::Result, &place), object(OperandRole::In, nullptr), array}, false)};
+
+  const std::string text = Journal::WriteText(records);
+  EXPECT_NE(text.find("  result object \"\" \"\" 0 p1\nend 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  this object \"\" \"\" 0 p1\n  destroy_this\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  result object \"\" \"\" 0 p2\n  in object \"\" \"\" 0 0\n"
+                      "  out object_array \"\" \"\" 0 3 3 p3 9 p2\n"),
+            std::string::npos)
+      << text;
+  const std::vector<JournalRecord> read = Journal::ReadText(text);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1].operands[0].transient, 1);
+  EXPECT_EQ(read[2].operands[0].transient, 2);
+  EXPECT_EQ(read[2].operands[1].transient, 0);
+  EXPECT_EQ(read[2].operands[2].transients, (std::vector<int>{3, 0, 2}));
+  EXPECT_EQ(read[2].operands[2].tags, (std::vector<tag_t>{NULL_TAG, 9, NULL_TAG}));
+  EXPECT_EQ(Journal::WriteText(read), text);
+}
+
 TEST_F(JamJournal, TextThatIsNoJournalIsRefused) {
   const char* const bad[] = {
       "call \"C\" 0 \"m\"\n  this tag \"this\" \"\" 0 1\n",             // no end
@@ -239,6 +287,8 @@ TEST_F(JamJournal, TextThatIsNoJournalIsRefused) {
       "call \"C\" 4 \"m\"\nend 0\n",                                      // no such method type
       "call \"C\" 0 \"m\"\ncall \"C\" 0 \"n\"\nend 0\nend 0\n",           // a call inside a call
       "call \"C\" 0 \"m\"\n  shrug\nend 0\n",                             // unknown line
+      "call \"C\" 0 \"m\"\n  this object \"this\" \"\" 0 p0\nend 0\n",    // no transient number 0
+      "call \"C\" 0 \"m\"\n  this object \"this\" \"\" 0 px\nend 0\n",    // no number
   };
   for (const char* text : bad) {
     EXPECT_EQ(CodeOf([&] { Journal::ReadText(text); }), JAM_ERR_BAD_JOURNAL) << text;

@@ -497,6 +497,12 @@ struct JournalOperand {
   int attribute = 0;
   const void* pointer = nullptr;  // an object given by pointer, in this process only
   std::vector<const void*> pointers;  // the objects of an object array, in this process only
+  // A journal read back from text: the number a transient object (one held by pointer that is no
+  // object-manager object) was written with, and the numbers of an object array's elements (0 for
+  // an object of the object manager). A journal numbers its transient objects in the order they
+  // first appear in it, so that a replay can tell them apart without their pointers.
+  int transient = 0;
+  std::vector<int> transients;
   std::string member;             // the enumeration member name of an enum value
   // An object given by tag or pointer that has a journal identifier: the name of its part, its naming
   // context and its identifier, by which a replay in another session finds it again.
