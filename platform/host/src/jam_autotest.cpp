@@ -78,6 +78,10 @@ void AutotestWrite(const std::string& line) {
 
 Kora::OM::Object* ObjectOfTag(tag_t tag) { return OM_ask_object_of_tag(tag); }
 
+void WrongClassForGetter(tag_t tag) {
+  ERROR_raise(__FILE__, __LINE__, OM_ERR_WRONG_CLASS, "Tag %u names no object of the class the getter takes", tag);
+}
+
 namespace {
 
 std::string Quoted(const char* text) { return text == nullptr ? "null" : "\"" + std::string(text) + "\""; }
@@ -88,16 +92,24 @@ std::string Real(double value) {
   return buffer;
 }
 
+// A getter's status: the code it answers, or the code of what it raised. Anything it raises, a
+// plain standard exception too, becomes a code as in a method print, so that one getter cannot
+// abandon the whole print.
+int GetterStatus(const std::function<int()>& get) {
+  try {
+    return get();
+  } catch (const std::exception& caught) {
+    const Kora::Error::Severe error = Kora::Error::Severe::Convert(caught);
+    if (error.askCode() > JAM_GUARD_STATUS) error.Report();
+    return error.askCode();
+  }
+}
+
 // A property line; a getter that answers a code prints the code instead of a value.
 template <class Value, class Format>
 void PrintProperty(const char* name, const char* value_name, const std::function<int(Value*)>& getter, Format format) {
   Value value{};
-  int status = 0;
-  try {
-    status = getter(&value);
-  } catch (const Kora::Error::Exception& error) {
-    status = error.askCode();
-  }
+  const int status = GetterStatus([&] { return getter(&value); });
   if (status != 0) {
     AutotestWrite(std::string(name) + " " + (value_name ? value_name : "") + " error " + std::to_string(status));
     return;
@@ -109,12 +121,7 @@ void PrintProperty(const char* name, const char* value_name, const std::function
 
 void PrintStringProperty(const char* name, tag_t, const std::function<int(char**)>& getter, const char* value_name) {
   char* text = nullptr;
-  int status = 0;
-  try {
-    status = getter(&text);
-  } catch (const Kora::Error::Exception& error) {
-    status = error.askCode();
-  }
+  const int status = GetterStatus([&] { return getter(&text); });
   if (status != 0) {
     AutotestWrite(std::string(name) + " " + (value_name ? value_name : "") + " error " + std::to_string(status));
   } else {
@@ -127,10 +134,13 @@ void PrintTextProperty(const char* name, tag_t tag, const std::function<int(TEXT
   PrintStringProperty(
       name, tag,
       [&getter](char** out) {
-        TEXT_s text;
-        const int status = getter(&text);
-        *out = status == 0 && text.str != nullptr ? SM_string_copy(text.str) : nullptr;
-        TEXT_free(&text);
+        // Freed however the getter ends: it may fill the text and then raise.
+        struct Owned {
+          TEXT_s text;
+          ~Owned() { TEXT_free(&text); }
+        } owned;
+        const int status = getter(&owned.text);
+        *out = status == 0 && owned.text.str != nullptr ? SM_string_copy(owned.text.str) : nullptr;
         return status;
       },
       value_name);

@@ -6,9 +6,11 @@
 #include <kora/jam.h>
 #include <kora/part.h>
 #include <kora/property.h>
+#include <kora/select_object_list.h>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -235,6 +237,51 @@ TEST(JamAutotest, AStructurePrintsAsABlockOfItsFields) {
             "    param Y = -2 2\n"
             "  </struct Point3d 1>\n"
             "</method GetOrigin>\n");
+}
+
+int FilledThenRaised(tag_t, TEXT_s* text) {
+  TEXT_init_string(text, "filled");
+  ERROR_raise(__FILE__, __LINE__, 4321, "raised after filling");
+}
+int ThrowsPlainText(tag_t, char**) { throw std::runtime_error("plain"); }
+int ThrowsPlainCount(tag_t, int*) { throw std::runtime_error("plain"); }
+int Seven(tag_t, int* value) {
+  *value = 7;
+  return 0;
+}
+
+// What a getter raises prints as its code and the print goes on; a text the getter filled before
+// raising is freed (a leak fails this test under the leak checker).
+TEST(JamAutotest, AGetterThatRaisesPrintsItsCodeAndThePrintGoesOn) {
+  Kora::JAM::Autotest::ClearOutput();
+  JAM_test_print_text_prop("GetText", 0, FilledThenRaised, "text");
+  JAM_test_print_string_prop("GetName", 0, ThrowsPlainText, "name");
+  JAM_test_print_int_prop("GetCount", 0, ThrowsPlainCount, "count");
+  JAM_test_print_int_prop("GetSeven", 0, Seven, "seven");
+  EXPECT_EQ(Kora::JAM::Autotest::Output(), "GetText text error 4321\n"
+                                           "GetName name error " + std::to_string(ERROR_CODE_STANDARD_EXCEPTION) +
+                                               "\n"
+                                               "GetCount count error " +
+                                               std::to_string(ERROR_CODE_STANDARD_EXCEPTION) +
+                                               "\n"
+                                               "GetSeven seven = 7\n");
+}
+
+int ListSize(Kora::SELECT_OBJECT_list* list, int* size) {
+  *size = list->Size();
+  return 0;
+}
+
+// A getter that takes a pointer is handed only an object of its class: another prints as an error.
+TEST(JamAutotest, APointerGetterIsHandedOnlyAnObjectOfItsClass) {
+  const tag_t list = Kora::SELECT_OBJECT_listFactory::Create(nullptr, false)->askTag();
+  const tag_t part = PART_create("jam_getter_class", PART_UNITS_MM);
+  Kora::JAM::Autotest::ClearOutput();
+  JAM_test_print_int_prop("GetSize", list, ListSize, "size");
+  JAM_test_print_int_prop("GetSize", part, ListSize, "size");
+  EXPECT_EQ(Kora::JAM::Autotest::Output(),
+            "GetSize size = 0\n"
+            "GetSize size error " + std::to_string(OM_ERR_WRONG_CLASS) + "\n");
 }
 
 }  // namespace

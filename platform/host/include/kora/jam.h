@@ -725,7 +725,8 @@ void JAM_test_print_struct_start(const char* struct_short_name, const char* name
 void JAM_test_print_struct_end(const char* struct_short_name, int print_type);
 
 namespace Kora::JAM::detail {
-// One property print: runs the getter (raising what it raises) and prints the value line.
+// One property print: runs the getter and prints the value line, or the code of what it answered
+// or raised.
 void PrintStringProperty(const char* name, tag_t tag, const std::function<int(char**)>& getter, const char* value_name);
 void PrintEnumProperty(const char* name, tag_t tag, JAM_type_enum_s* enum_type, const std::function<int(int*)>& getter,
                        const char* value_name, const char* enum_short_name);
@@ -734,6 +735,8 @@ void PrintDoubleProperty(const char* name, tag_t tag, const std::function<int(do
 void PrintIntProperty(const char* name, tag_t tag, const std::function<int(int*)>& getter, const char* value_name);
 // The object of a tag for a getter that takes a pointer (OM_ERR_* when there is none).
 Kora::OM::Object* ObjectOfTag(tag_t tag);
+// Raises OM_ERR_WRONG_CLASS: the tag names no object of the class a getter takes.
+[[noreturn]] void WrongClassForGetter(tag_t tag);
 
 void PrintTextProperty(const char* name, tag_t tag, const std::function<int(TEXT_s*)>& getter, const char* value_name);
 // An object value: its tag (NULL_TAG for none) and its class name.
@@ -748,7 +751,10 @@ std::function<int(Value*)> Getter(tag_t tag, int (*fn)(O, Value*)) {
       return fn(tag, value);
     } else {
       static_assert(std::is_pointer_v<O>, "a getter takes the object's tag or a pointer to it");
-      return fn(static_cast<O>(ObjectOfTag(tag)), value);
+      // An object of another class is a failure of the getter, never handed to it.
+      auto object = dynamic_cast<O>(ObjectOfTag(tag));
+      if (object == nullptr) WrongClassForGetter(tag);
+      return fn(object, value);
     }
   };
 }
