@@ -8,7 +8,7 @@
 
 #include <vector>
 
-using Kora::Automation::CheckLiveBuilder;
+using Kora::Automation::CheckArguments;
 using Kora::Automation::CopyText;
 using Kora::Automation::JA_ERR_NULL_POINTER;
 using Kora::Automation::TextOf;
@@ -17,13 +17,8 @@ using B = JA_BasicEffectivityBuilder;
 
 namespace {
 
-template <class... Outputs>
-int Check(const B* b, const Outputs*... outputs) {
-  return CheckLiveBuilder(b, Kora::GatewayJA::BasicEffectivityBuilderClassId, outputs...);
-}
-
 int UpdateDetails(B* b, tag_t cd, const UString& basis, int count, const char* const* formulae) {
-  if (const int status = Check(b)) return status;
+  if (const int status = CheckArguments(b)) return status;
   if (count > 0 && formulae == nullptr) return JA_ERR_NULL_POINTER;
   std::vector<UString> formulas;
   for (int i = 0; i < count; ++i) formulas.push_back(TextOf(formulae[i]));
@@ -38,25 +33,25 @@ int UpdateDetails(B* b, tag_t cd, const UString& basis, int count, const char* c
 }  // namespace
 
 int JAX_BASIC_EFFECTIVITY_BUILDER_get_UnitEffectivityValue(B* b, int* unit) {
-  if (const int status = Check(b, unit)) return status;
+  if (const int status = CheckArguments(b, unit)) return status;
   *unit = b->m_unitEffectivityValue;
   return 0;
 }
 
 int JAX_BASIC_EFFECTIVITY_BUILDER_set_UnitEffectivityValue(B* b, int unit) {
-  if (const int status = Check(b)) return status;
+  if (const int status = CheckArguments(b)) return status;
   b->SetUnitEffectivityValue(unit);
   return 0;
 }
 
 int JAX_BASIC_EFFECTIVITY_BUILDER_get_EffectivityFormula(B* b, char** formula) {
-  if (const int status = Check(b, formula)) return status;
+  if (const int status = CheckArguments(b, formula)) return status;
   *formula = CopyText(b->GetEffectivityFormula());
   return 0;
 }
 
 int JAX_BASIC_EFFECTIVITY_BUILDER_get_ValidationBasisEffectivityFormula(B* b, char** formula) {
-  if (const int status = Check(b, formula)) return status;
+  if (const int status = CheckArguments(b, formula)) return status;
   *formula = CopyText(b->GetValidationBasisEffectivityFormula());
   return 0;
 }

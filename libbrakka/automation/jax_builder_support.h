@@ -54,14 +54,6 @@ inline int CheckInputArray(int count, const void* array) {
   return 0;
 }
 
-// CheckArguments for a builder given by pointer: a pointer that names no live object of the
-// builder's class (kept after the builder was deleted, or to another object) is no builder.
-template <class Builder, class... Outputs>
-int CheckLiveBuilder(const Builder* builder, Kora::OM::ClassIdentifier class_id, const Outputs*... outputs) {
-  if (builder == nullptr || !OM_is_valid_pointer(builder) || !builder->IsOfClass(class_id)) return JA_ERR_MISSING_OBJECT;
-  return CheckArguments(builder, outputs...);
-}
-
 // The builder of a tag when it is of the class: null for the null tag, a dead tag or another class.
 template <class Builder>
 Builder* BuilderOfTag(tag_t tag, Kora::OM::ClassIdentifier class_id) {

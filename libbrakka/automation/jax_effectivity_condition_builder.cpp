@@ -5,7 +5,7 @@
 
 #include <ja_effectivity_builders.h>
 
-using Kora::Automation::CheckLiveBuilder;
+using Kora::Automation::CheckArguments;
 using Kora::Automation::CopyText;
 using Kora::Automation::InEnumeration;
 using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
@@ -14,29 +14,24 @@ using B = JA_EffectivityConditionBuilder;
 
 namespace {
 
-template <class... Outputs>
-int Check(const B* b, const Outputs*... outputs) {
-  return CheckLiveBuilder(b, Kora::GatewayJA::EffectivityConditionBuilderClassId, outputs...);
-}
-
 // The builder reads every to-unit type but OpenEnd as StockOut: another value would be taken
 // for a stock-out unit the script never named.
 int CheckedUnitType(const B* b, JA_ToUnitType to) {
-  if (const int status = Check(b)) return status;
+  if (const int status = CheckArguments(b)) return status;
   return InEnumeration(to, JA_EFFECTIVITY_CONDITION_BUILDER_ToUnitType_OpenEnd) ? 0 : JA_ERR_INDEX_OUT_OF_RANGE;
 }
 
 }  // namespace
 
 int JAX_EFFECTIVITY_CONDITION_BUILDER_get_EffectivityType(B* b, JA_EffectivityConditionType* type) {
-  if (const int status = Check(b, type)) return status;
+  if (const int status = CheckArguments(b, type)) return status;
   *type = static_cast<JA_EffectivityConditionType>(b->m_effectivityType);
   return 0;
 }
 
 // A type outside Unit and UnitRange would be stored where the builder knows no such condition.
 int JAX_EFFECTIVITY_CONDITION_BUILDER_set_EffectivityType(B* b, JA_EffectivityConditionType type) {
-  if (const int status = Check(b)) return status;
+  if (const int status = CheckArguments(b)) return status;
   if (!InEnumeration(type, JA_EFFECTIVITY_CONDITION_BUILDER_EffectivityConditionType_UnitRange)) {
     return JA_ERR_INDEX_OUT_OF_RANGE;
   }
@@ -50,7 +45,7 @@ int JAX3_EFFECTIVITY_CONDITION_BUILDER_AddUnitEffectivity(B* b, int from, JA_ToU
 }
 
 int JAX2_EFFECTIVITY_CONDITION_BUILDER_AddUnitEffectivity(B* b, int from, int to) {
-  if (const int status = Check(b)) return status;
+  if (const int status = CheckArguments(b)) return status;
   return b->AddUnitEffectivity(from, to);
 }
 
@@ -60,15 +55,15 @@ int JAX5_EFFECTIVITY_CONDITION_BUILDER_RemoveUnitEffectivity(B* b, int from, JA_
 }
 
 int JAX4_EFFECTIVITY_CONDITION_BUILDER_RemoveUnitEffectivity(B* b, int from, int to) {
-  if (const int status = Check(b)) return status;
+  if (const int status = CheckArguments(b)) return status;
   return b->RemoveUnitEffectivity(from, to);
 }
 
 // No basic builder unlinks the condition from the one it had; a pointer that names no live basic
 // builder is refused before anything is stored.
 int JAX_EFFECTIVITY_CONDITION_BUILDER_RegisterBasicEffectivityBuilder(B* b, JA_BasicEffectivityBuilder* basic) {
-  if (const int status = Check(b)) return status;
-  if (basic != nullptr && CheckLiveBuilder(basic, Kora::GatewayJA::BasicEffectivityBuilderClassId) != 0) {
+  if (const int status = CheckArguments(b)) return status;
+  if (basic != nullptr && CheckArguments(basic) != 0) {
     return JA_ERR_MISSING_OBJECT;
   }
   b->RegisterBasicEffectivityBuilder(basic);
@@ -76,7 +71,7 @@ int JAX_EFFECTIVITY_CONDITION_BUILDER_RegisterBasicEffectivityBuilder(B* b, JA_B
 }
 
 int JAX_EFFECTIVITY_CONDITION_BUILDER_get_EffectivityFormula(B* b, char** formula) {
-  if (const int status = Check(b, formula)) return status;
+  if (const int status = CheckArguments(b, formula)) return status;
   *formula = CopyText(b->GetEffectivityFormula());
   return 0;
 }
