@@ -8,6 +8,7 @@
 #include <kora/string_map.h>
 #include <vuvorov_preview_properties.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
 #include <vector>
@@ -82,7 +83,8 @@ int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(tag_t builder, i
 }
 
 // Every map tag is checked before any map is handed over or deleted, so that a script's tag of
-// some other object is refused rather than that object deleted.
+// some other object is refused rather than that object deleted. A map given twice is refused too:
+// it would be handed to one object and deleted for another, or deleted twice.
 int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(tag_t builder, int count,
                                                                                const tag_t* objects, const tag_t* maps,
                                                                                ERROR_LIST_s** failed) {
@@ -91,7 +93,13 @@ int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(t
   const std::vector<tag_t> list = ObjectList(count, objects);
   if (const int status = Kora::Automation::CheckInputArray(count, maps)) return status;
   std::vector<StringMap*> map_objects;
-  for (int i = 0; i < count; ++i) map_objects.push_back(MapOf(maps[i], __LINE__));
+  for (int i = 0; i < count; ++i) {
+    StringMap* map = MapOf(maps[i], __LINE__);
+    if (map != nullptr && std::find(map_objects.begin(), map_objects.end(), map) != map_objects.end()) {
+      ERROR_raise_(__FILE__, __LINE__, Kora::Automation::JA_ERR_WRONG_KIND);
+    }
+    map_objects.push_back(map);
+  }
   for (int i = 0; i < count; ++i) {
     if (auto* table_object = InterfaceOf<IAutoAssignableTableObject>(list[i])) {
       table_object->SetAttributeTitleToNamingPatternMap(map_objects[i]);

@@ -339,7 +339,9 @@ unsigned B::GetDepositoryUnitsContext() const { return GetTemplateDepository()->
 
 int B::SetUnits(const UString& name) {
   const Part::Unit::TypeRef unit = Part::Unit::GetType(GetDepositoryUnitsContext(), name);
-  if (!unit.IsValid()) return UNIT_ERR_BAD_TYPE;
+  // The empty name is "no units": what a new builder reads, so a script can clear the units and
+  // write back what it read.
+  if (!unit.IsValid() && !name.empty()) return UNIT_ERR_BAD_TYPE;
   SetUnitTypeRef(unit);
   return 0;
 }

@@ -128,9 +128,13 @@ class BRAKKA_EXPORT AttributeTemplatesBuilder : public JAX_BUILDER {
   void SetAlias(const UString& value);
   DateBuilder* GetDateConstraint() const;
   DateBuilder* GetDefaultDate() const;
+
+ private:
+  // The two date builders are made with the builder and owned by it; nothing outside may swap them.
   void SetDateConstraint(DateBuilder* builder);
   void SetDefaultDate(DateBuilder* builder);
 
+ public:
   // ---- Text lists: an index equal to the length grows the list by one, one above it raises
   // the index error ----
   int GetNumIntegerList() const { return m_integerList.Length(); }

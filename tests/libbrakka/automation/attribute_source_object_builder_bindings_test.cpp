@@ -1,6 +1,6 @@
 // The attribute source object builder interface through its entry points: the builder found on
 // its object, maps handed to the objects that take them and deleted for the others, a map tag of
-// anything else refused with nothing deleted, maps made from titles and patterns, the journal
+// anything else or a map given twice refused with nothing deleted, maps made from titles and patterns, the journal
 // records and replay.
 #include <ja_attribute_source_object_builder.h>
 #include <ja_result_codes.h>
@@ -121,24 +121,35 @@ TEST_F(SourceObjectBindings, MapsGoToTheObjectsThatTakeThemAndTheRestAreDeleted)
   ERROR_LIST_free(failed);
 }
 
-// A map tag that names something other than a string map is refused before anything is handed
-// over or deleted: the object behind it stays.
-TEST_F(SourceObjectBindings, AMapTagOfAnythingElseIsRefusedAndNothingIsDeleted) {
+// A map tag that names something other than a string map, or a map given twice (it would be
+// handed over and deleted, or deleted twice), is refused before anything is handed over or
+// deleted: every object behind the tags stays.
+TEST_F(SourceObjectBindings, AMapTagOfAnythingElseOrTwiceIsRefusedAndNothingIsDeleted) {
   TableObject* table = New<TableObject>(TableObjectClassId);
   const tag_t plain = Kora::SELECT_OBJECT_listFactory::Create(nullptr, false)->askTag();
+  const tag_t other_plain = Kora::SELECT_OBJECT_listFactory::Create(nullptr, false)->askTag();
   const tag_t given = NewMap({{"Material", "<M>"}});
   const tag_t not_a_map = Kora::SELECT_OBJECT_listFactory::Create(nullptr, false)->askTag();
-  const tag_t objects[] = {table->askTag(), plain};
-  const tag_t maps[] = {given, not_a_map};
-  ERROR_LIST_s* failed = nullptr;
-  EXPECT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 2, objects,
-                                                                                       maps, &failed),
-            JA_ERR_WRONG_KIND);
-  EXPECT_TRUE(Alive(not_a_map));
-  EXPECT_TRUE(Alive(given));
-  EXPECT_FALSE(table->handed);
-  EXPECT_TRUE(builder_->assigned.empty());
-  EXPECT_EQ(failed, nullptr);
+  struct Case {
+    tag_t objects[2];
+    tag_t maps[2];
+  };
+  const Case cases[] = {
+      {{table->askTag(), plain}, {given, not_a_map}},
+      {{table->askTag(), plain}, {given, given}},
+      {{plain, other_plain}, {given, given}},
+  };
+  for (const Case& c : cases) {
+    ERROR_LIST_s* failed = nullptr;
+    EXPECT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 2,
+                                                                                         c.objects, c.maps, &failed),
+              JA_ERR_WRONG_KIND);
+    EXPECT_TRUE(Alive(not_a_map));
+    EXPECT_TRUE(Alive(given));
+    EXPECT_FALSE(table->handed);
+    EXPECT_TRUE(builder_->assigned.empty());
+    EXPECT_EQ(failed, nullptr);
+  }
 }
 
 TEST_F(SourceObjectBindings, ATagOfNoSourceBuilderIsRefused) {

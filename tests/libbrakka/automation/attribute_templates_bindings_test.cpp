@@ -1,7 +1,7 @@
 // The attribute templates builder class through its entry points: the journal records (the
 // templates setting recorded as "datatype"), defaults a new builder gets without a record, text
 // lists and access keys round trip, enumeration values outside their enumerations refused, the
-// template operations' codes, replay, and the property owner's lists.
+// template operations' codes, units by name, replay, and the property owner's lists and text kinds.
 #include <ja_attribute_templates_builder.h>
 #include <ja_result_codes.h>
 #include <kora/attr.h>
@@ -243,6 +243,27 @@ TEST_F(TemplatesBindings, TemplateOperationsAnswerTheBuildersCodes) {
   }
 }
 
+// Units are set and read by name in the part store's units context; the empty name clears them,
+// so what a new builder reads ("") can be written back through the owner.
+TEST_F(TemplatesBindings, UnitsAreSetByNameAndTheEmptyNameClearsThem) {
+  B* b = NewBuilder();
+  char* units = nullptr;
+  ASSERT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Units(b, &units), 0);
+  EXPECT_EQ(builders_test::Owned(units), "");
+  Kora::Property::Owner* owner = OwnerOf(Kora::JAM::kAttributeTemplatesBuilderClass);
+  auto read = Read(Kora::JAM::kAttributeTemplatesBuilderClass, b, "Units");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(owner->SetPropertyValue(b, "Units", read.get()), 0);
+
+  ASSERT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_set_Units(b, "mm"), 0);
+  ASSERT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Units(b, &units), 0);
+  EXPECT_EQ(builders_test::Owned(units), "MilliMeter");
+  EXPECT_NE(XJA_ATTRIBUTE_TEMPLATES_BUILDER_set_Units(b, "Furlongs"), 0);
+  EXPECT_TRUE(b->GetUnitTypeRef().IsValid());
+  EXPECT_EQ(XJA_ATTRIBUTE_TEMPLATES_BUILDER_set_Units(b, ""), 0);
+  EXPECT_FALSE(b->GetUnitTypeRef().IsValid());
+}
+
 TEST_F(TemplatesBindings, PropertyOwnerReadsAndWritesListsAndPassesTheDateBuildersOn) {
   B* b = NewBuilder();
   Kora::Property::Owner* owner = OwnerOf(Kora::JAM::kAttributeTemplatesBuilderClass);
@@ -262,6 +283,14 @@ TEST_F(TemplatesBindings, PropertyOwnerReadsAndWritesListsAndPassesTheDateBuilde
   ASSERT_NE(got, nullptr);
   ASSERT_EQ(got->GetList().Count(), 2);
   EXPECT_STREQ(got->GetList().ValueAt(1)->GetString(), "5");
+
+  // The texts are read as UTF strings, whatever the locale.
+  for (const char* name : {"Title", "min_string", "MaxString", "Units", "default_string", "Category",
+                           "proxy_attribute_for_locking", "catalog_filename", "Alias"}) {
+    auto text = Read(Kora::JAM::kAttributeTemplatesBuilderClass, b, name);
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_EQ(text->GetKind(), Kora::Property::Kind::UtfString) << name;
+  }
 
   auto date = Read(Kora::JAM::kAttributeTemplatesBuilderClass, b, "date_constraint");
   auto* sub = dynamic_cast<Kora::Property::Subobject*>(date.get());
