@@ -18,7 +18,8 @@ using R = AttributeGroupReviseBuilder;
 OM::ClassIdentifier AttributeGroupReviseBuilderClassId = 0;
 OM::AttributeId R::m_committedAttId, R::m_attributeGroupsAttId, R::m_operationErrorsAttId,
     R::m_productContentBuilderAttId, R::m_operationFailuresAttId, R::m_attributeGroupLogicalObjectsAttId,
-    R::m_operationTypeAttId, R::m_keepOriginalAttributeGroupAttId, R::m_attributeGroupOwnerAttId;
+    R::m_operationTypeAttId, R::m_keepOriginalAttributeGroupAttId, R::m_attributeGroupOwnerAttId,
+    R::om_non_undoable_attsAttId;
 
 namespace {
 
@@ -27,24 +28,35 @@ const char* const kMapClass = "Kora::OM_tag_untyped_map";
 const char* const kCopyClass = "Kora::DataManagement::PreCreation::CopyLogicalObject";
 const char* const kCreatorClass = "Kora::DataManagement::PreCreation::AttributeGroupCreatorForCopyOp";
 
+// The caller's errors live in the builder's non-undoable holder, which it has from its construction.
+void* OperationErrorsInHolder(OM::Object* object) {
+  return &static_cast<R*>(object)->GetNonUndoableAttributes()->m_operationErrors;
+}
+
 #define REVISE_ATT(n, name, kind, count, flags, element) \
   BUILDER_CLASS_ATT(AttributeGroupReviseBuilderClassId, R, n, name, nullptr, element, kind, count, flags)
 const OM::AttributeDescriptor kAttributes[] = {
     REVISE_ATT(0, m_committed, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
     REVISE_ATT(1, m_attributeGroups, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, nullptr),
-    REVISE_ATT(2, m_operationErrors, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, 0, nullptr),
+    {&AttributeGroupReviseBuilderClassId, &R::m_operationErrorsAttId, "m_operationErrors", nullptr, nullptr,
+     anatomy::kFirstAttribute + 2, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE,
+     anatomy::FlagsOf(OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE), 0, OperationErrorsInHolder},
     REVISE_ATT(3, m_productContentBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kBuilderClass),
     REVISE_ATT(4, m_operationFailures, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kMapClass),
     REVISE_ATT(5, m_attributeGroupLogicalObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kCopyClass),
     REVISE_ATT(6, m_operationType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
     REVISE_ATT(7, m_keepOriginalAttributeGroup, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
     REVISE_ATT(8, m_attributeGroupOwner, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, nullptr),
+    {&AttributeGroupReviseBuilderClassId, &R::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr,
+     OM::kNonUndoableHolderBlock + 9, OM_ATT_POINTER, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0,
+     OM::AccessMember<&R::om_non_undoable_atts>},
 };
 #undef REVISE_ATT
 
 anatomy::RegistrantHolder g_registrant(anatomy::Registration(
-    "Kora::Attr::AttributeGroupReviseBuilder", &AttributeGroupReviseBuilderClassId, anatomy::kBuilderBase, 9,
-    kAttributes, OM::Object::CustomConstructObjectFunction<R>, OM::Object::SizeOfObjectFunction<R>));
+    "Kora::Attr::AttributeGroupReviseBuilder", &AttributeGroupReviseBuilderClassId, anatomy::kBuilderBase, 10,
+    kAttributes, OM::Object::CustomConstructObjectFunction<R>, OM::Object::SizeOfObjectFunction<R>,
+    9));  // the holder's attribute lies in a block of its own: the next free number stays 9
 
 bool Live(const OM::Object* object) { return object != nullptr && OM_is_valid_pointer(object); }
 
@@ -83,11 +95,14 @@ std::shared_ptr<AttributeGroupCreatorForCopyOp> MakeCreator() {
 // ---- Life ---------------------------------------------------------------------------------------
 
 R::AttributeGroupReviseBuilder(OM::ClassIdentifier class_id, void* argument)
-    : JAX_BUILDER(class_id, argument), m_operationErrors(new AttributeGroupReviseBuilder_NU) {}
+    : JAX_BUILDER(class_id, argument) {
+  // Made in the body: a base that fails leaves no holder behind.
+  om_non_undoable_atts = new AttributeGroupReviseBuilder_NU;
+}
 
 R::~AttributeGroupReviseBuilder() {
-  delete m_operationErrors;
-  m_operationErrors = nullptr;
+  delete om_non_undoable_atts;
+  om_non_undoable_atts = nullptr;
 }
 
 void R::InitCreate(IAttributeGroupOwner* owner, const std::vector<IAttributeGroup*>& groups, bool keep_original,
@@ -216,9 +231,9 @@ void R::SetKeepOriginalAttributeGroup(bool keep) { anatomy::Write(this, &m_keepO
 void R::SetOperationType(SaveAsActionType type) { anatomy::Write(this, &m_operationType, static_cast<int32_t>(type)); }
 void R::SetCommitted(bool committed) { anatomy::Write(this, &m_committed, committed); }
 
-DataManagement::OperationError R::GetOperationErrors() const { return m_operationErrors->m_operationErrors; }
+DataManagement::OperationError R::GetOperationErrors() const { return om_non_undoable_atts->m_operationErrors; }
 void R::SetOperationErrors(const DataManagement::OperationError& errors) {
-  m_operationErrors->m_operationErrors = errors;
+  om_non_undoable_atts->m_operationErrors = errors;
 }
 
 Assy::ProductContentBuilder* R::GetProductContentBuilder() const {

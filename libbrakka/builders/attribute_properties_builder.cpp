@@ -322,11 +322,11 @@ void AttributePropertiesBaseBuilder::InitCreate(PART_part* part, int count, cons
 AttributePropertiesBaseBuilder_NU::~AttributePropertiesBaseBuilder_NU() { delete m_unitTypeRef; }
 
 AttributePropertiesBaseBuilder::AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument)
-    : AttributePropertiesBaseBuilder(class_id, argument, new AttributePropertiesBaseBuilder_NU) {}
+    : AttributePropertiesBaseBuilder(class_id, argument, std::make_unique<AttributePropertiesBaseBuilder_NU>()) {}
 
 AttributePropertiesBaseBuilder::AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument,
-                                                               AttributePropertiesBaseBuilder_NU* holder)
-    : JAX_BUILDER(class_id, argument), om_non_undoable_atts(holder) {}
+                                                               std::unique_ptr<AttributePropertiesBaseBuilder_NU> holder)
+    : JAX_BUILDER(class_id, argument), om_non_undoable_atts(holder.release()) {}
 
 AttributePropertiesBaseBuilder::~AttributePropertiesBaseBuilder() {
   delete om_non_undoable_atts;

@@ -28,13 +28,19 @@ namespace Kora::Vuvorov {
 
 OM::ClassIdentifier InputClassId = 0;
 OM::ClassIdentifier CommandClassId = 0;
-OM::AttributeId Input::m_subjectsAttId, Input::m_targetsAttId, Input::om_non_undoable_attsAttId;
+OM::AttributeId Input::m_subjectsAttId, Input::m_targetsAttId, Input::m_argumentsAttId,
+    Input::om_non_undoable_attsAttId;
 
 namespace {
 
 const char* const kTaggedClass = "Kora::OM::TaggedObject";
 
-// The input's arguments live outside undo, in the object's non-undoable holder.
+// The input's arguments live outside undo, in the object's non-undoable holder, which the input
+// has from its construction.
+void* ArgumentsInHolder(OM::Object* object) {
+  return &static_cast<Input*>(object)->GetNonUndoableAttributes()->m_arguments;
+}
+
 const OM::AttributeDescriptor kInputAttributes[] = {
     {&InputClassId, &Input::m_subjectsAttId, "m_subjects", nullptr, &kTaggedClass, anatomy::kFirstAttribute + 0,
      OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE,
@@ -44,15 +50,19 @@ const OM::AttributeDescriptor kInputAttributes[] = {
      OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE,
      anatomy::FlagsOf(OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, anatomy::kTwoWaySubobject), 0,
      OM::AccessMember<&Input::m_targets>},
-    {&InputClassId, &Input::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr, 0xC1000004u,
+    {&InputClassId, &Input::m_argumentsAttId, "m_arguments", nullptr, nullptr, anatomy::kFirstAttribute + 2,
      OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE, anatomy::FlagsOf(OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE), 0,
+     ArgumentsInHolder},
+    {&InputClassId, &Input::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr,
+     OM::kNonUndoableHolderBlock + 4, OM_ATT_POINTER, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0,
      OM::AccessMember<&Input::om_non_undoable_atts>},
 };
 
 constexpr OM::CreateCallback CreateCommandCallback = anatomy::CreateCallback<Command>;
 
-// Inputs and commands had attributes removed: their next free numbers are past their counts.
-anatomy::RegistrantHolder g_input(anatomy::Registration("Kora::Vuvorov::Input", &InputClassId, kTaggedClass, 3,
+// Inputs and commands had attributes removed: their next free numbers are past their numbered
+// attributes (the input's holder lies in a block of its own).
+anatomy::RegistrantHolder g_input(anatomy::Registration("Kora::Vuvorov::Input", &InputClassId, kTaggedClass, 4,
                                                         kInputAttributes,
                                                         OM::Object::CustomConstructObjectFunction<Input>,
                                                         OM::Object::SizeOfObjectFunction<Input>, 4));
@@ -116,8 +126,10 @@ void Trace(const char* what, const std::string& name) {
 // ---- Input -----------------------------------------------------------------------------------------
 
 Input::Input(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {
-  // The block outside undo; an input made again by an undo starts with no arguments.
-  om_non_undoable_atts = new Input_NU{Memory::MakeShared<ArgumentMap>()};
+  // The holder comes with an empty map rather than an empty pointer: an input that undo makes
+  // again never runs InitCreate, yet its arguments must still be kept and read.
+  om_non_undoable_atts = new Input_NU;
+  om_non_undoable_atts->m_arguments = Memory::MakeShared<ArgumentMap>();
 }
 
 Input::~Input() {
@@ -164,12 +176,9 @@ void Input::SetTargetByIndex(int index, OM::TaggedObject* target) { SetElement(&
 void Input::SetSubjectCount(int count) { m_subjects.SetLength(count); }
 void Input::SetTargetCount(int count) { m_targets.SetLength(count); }
 
-Memory::SharedPtr<ArgumentMap> Input::GetArgumentsPtr() const {
-  return om_non_undoable_atts != nullptr ? om_non_undoable_atts->m_arguments : nullptr;
-}
+Memory::SharedPtr<ArgumentMap> Input::GetArgumentsPtr() const { return om_non_undoable_atts->m_arguments; }
 
 void Input::SetArgumentsPtr(Memory::SharedPtr<ArgumentMap> arguments) {
-  if (om_non_undoable_atts == nullptr) om_non_undoable_atts = new Input_NU;
   om_non_undoable_atts->m_arguments = std::move(arguments);
 }
 

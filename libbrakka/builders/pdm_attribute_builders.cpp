@@ -3,6 +3,7 @@
 // and deleting the effectivity attribute.
 #include <kora/attr.h>
 #include <kora/attr_templates.h>
+#include <kora/dm_precreation.h>
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
@@ -285,6 +286,9 @@ char* PartCreationObjectAttributePropertiesBuilder::ask_journal_class_name() {
 
 PartCreationObjectAttributePropertiesBuilder* PartCreationObjectAttributePropertiesBuilderFactory::Create(
     tag_t part_creation_object) {
+  if (!DataManagement::PreCreation::IsPartCreationObject(part_creation_object)) {
+    ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_ARGUMENT, "Tag %u is no part creation object", part_creation_object);
+  }
   return JAX_create_builder<PartCreationObjectAttributePropertiesBuilder>(
       PartCreationObjectAttributePropertiesBuilderClassId, part_creation_object);
 }

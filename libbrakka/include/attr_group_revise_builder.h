@@ -11,6 +11,7 @@
 #include <kora/error_list.h>
 #include <kora/jax_builder.h>
 #include <kora/om.h>
+#include <kora/om_non_undoable.h>
 #include <kora/om_tag_untyped_map.h>
 
 #include <memory>
@@ -23,14 +24,16 @@ enum JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType : int {
 
 namespace Kora::Attr {
 
+// What a revise builder keeps outside undo: the errors the caller hands in.
+class BRAKKA_EXPORT AttributeGroupReviseBuilder_NU : public OM::NonUndoableAttributesBase {
+ public:
+  DataManagement::OperationError m_operationErrors;
+};
+
 class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
  public:
   using SaveAsActionType = JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType;
   using CopyLogicalObject = DataManagement::PreCreation::ICopyLogicalObject;
-  // The block outside undo: the errors the caller hands in.
-  struct AttributeGroupReviseBuilder_NU {
-    DataManagement::OperationError m_operationErrors;
-  };
 
   AttributeGroupReviseBuilder(OM::ClassIdentifier class_id, void* argument);
   ~AttributeGroupReviseBuilder() override;
@@ -69,6 +72,7 @@ class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
   ERROR_LIST_s* GetOperationFailures() const;
   Assy::ProductContentBuilder* GetProductContentBuilder() const;
   OM_tag_untyped_map* GetOperationFailuresMap() const;
+  AttributeGroupReviseBuilder_NU* GetNonUndoableAttributes() const { return om_non_undoable_atts; }
 
   // Generated setters.
   void SetAttributeGroupsCount(int count);
@@ -81,16 +85,16 @@ class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
 
   bool m_committed = false;
   OM::PointerVla m_attributeGroups;
-  AttributeGroupReviseBuilder_NU* m_operationErrors = nullptr;
   OM::Object* m_productContentBuilder = nullptr;
   OM::Object* m_operationFailures = nullptr;
   OM::PointerVla m_attributeGroupLogicalObjects;
   int32_t m_operationType = 0;
   bool m_keepOriginalAttributeGroup = false;
   OM::Object* m_attributeGroupOwner = nullptr;
+  AttributeGroupReviseBuilder_NU* om_non_undoable_atts = nullptr;
   static OM::AttributeId m_committedAttId, m_attributeGroupsAttId, m_operationErrorsAttId, m_productContentBuilderAttId,
       m_operationFailuresAttId, m_attributeGroupLogicalObjectsAttId, m_operationTypeAttId,
-      m_keepOriginalAttributeGroupAttId, m_attributeGroupOwnerAttId;
+      m_keepOriginalAttributeGroupAttId, m_attributeGroupOwnerAttId, om_non_undoable_attsAttId;
 
  private:
   void ConstructLogicalObjects();

@@ -16,6 +16,7 @@
 #include <kora/ustring.h>
 #include <vuvorov_dates.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -247,9 +248,10 @@ class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
       m_defaultCurrentObjectsIndexAttId, m_behaviorCustomizationKeyAttId, om_non_undoable_attsAttId;
 
  protected:
-  // For a subclass with a holder class of its own: the builder takes the holder.
+  // For a subclass with a holder class of its own: the builder takes the holder, which goes
+  // with the argument when the base fails to construct.
   AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument,
-                                 AttributePropertiesBaseBuilder_NU* holder);
+                                 std::unique_ptr<AttributePropertiesBaseBuilder_NU> holder);
   bool CreateOrModifyAttribute(bool units_only);
   // The builder's title and type, and its element when the attribute is an array.
   Attr::Desc BuildDesc() const;
@@ -270,7 +272,7 @@ BRAKKA_EXPORT extern OM::ClassIdentifier AttributePropertiesBaseBuilderClassId;
 class BRAKKA_EXPORT AttributePropertiesBuilder : public AttributePropertiesBaseBuilder {
  public:
   AttributePropertiesBuilder(OM::ClassIdentifier class_id, void* argument)
-      : AttributePropertiesBaseBuilder(class_id, argument, new AttributePropertiesBuilder_NU) {}
+      : AttributePropertiesBaseBuilder(class_id, argument, std::make_unique<AttributePropertiesBuilder_NU>()) {}
   char* ask_journal_class_name() override;
 };
 BRAKKA_EXPORT extern OM::ClassIdentifier AttributePropertiesBuilderClassId;

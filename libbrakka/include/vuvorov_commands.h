@@ -9,6 +9,7 @@
 #include <brakka_export.h>
 #include <kora/attr.h>
 #include <kora/om.h>
+#include <kora/om_non_undoable.h>
 #include <kora/sm.h>
 
 #include <map>
@@ -54,13 +55,15 @@ class BRAKKA_EXPORT ICommand : public OM::IBaseOMInterface {
   virtual bool Execute(IInput* input) = 0;
 };
 
+// What an input keeps outside undo: its argument map. The map is shared so that an argument
+// list handed out stays valid while the input changes.
+class BRAKKA_EXPORT Input_NU : public OM::NonUndoableAttributesBase {
+ public:
+  Memory::SharedPtr<ArgumentMap> m_arguments;
+};
+
 class BRAKKA_EXPORT Input : public OM::TaggedObject, public IInput {
  public:
-  // The block outside undo: the argument map.
-  struct Input_NU {
-    Memory::SharedPtr<ArgumentMap> m_arguments;
-  };
-
   Input(OM::ClassIdentifier class_id, void* argument);
   ~Input() override;
   void InitCreate(OM::TaggedObject* owner);
@@ -90,10 +93,12 @@ class BRAKKA_EXPORT Input : public OM::TaggedObject, public IInput {
   OM::TaggedObject* GetSubjectByIndex(int index) const;
   OM::TaggedObject* GetTargetByIndex(int index) const;
 
+  Input_NU* GetNonUndoableAttributes() const { return om_non_undoable_atts; }
+
   OM::PointerVla m_subjects;
   OM::PointerVla m_targets;
   Input_NU* om_non_undoable_atts = nullptr;
-  static OM::AttributeId m_subjectsAttId, m_targetsAttId, om_non_undoable_attsAttId;
+  static OM::AttributeId m_subjectsAttId, m_targetsAttId, m_argumentsAttId, om_non_undoable_attsAttId;
 
  private:
   Memory::SharedPtr<ArgumentMap> GetArgumentsPtr() const;

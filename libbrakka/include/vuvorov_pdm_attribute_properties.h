@@ -48,9 +48,10 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
   SELECT_OBJECT_list* GetSelectedObjects() const { return dynamic_cast<SELECT_OBJECT_list*>(m_selectedObjects); }
   void SetSelectedObjects(SELECT_OBJECT_list* list);
   void SetEffectivityTableBuilder(EffectivityTableBuilder* table);
-  int GetBehaviorCustomizationKey() const { return m_behaviorCustomizationKey; }
+  Attr::BehaviorCustomizationKey GetBehaviorCustomizationKey() const {
+    return static_cast<Attr::BehaviorCustomizationKey>(m_behaviorCustomizationKey);
+  }
   void SetBehaviorCustomizationKey(int key);
-  int GetCurrentObjectsIndex() const { return m_currentObjectsIndex; }
   void SetCurrentObjectsIndexInternal(int index);
   int GetNumAttributeObjects() const { return m_attributeObjects.Length(); }
   tag_t GetAttributeObjectsElem(int index) const { return m_attributeObjects.Get(index); }
@@ -80,6 +81,7 @@ class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
       m_behaviorCustomizationKeyAttId, m_effectivityTableBuilderAttId;
 
  private:
+  int GetCurrentObjectsIndex() const { return m_currentObjectsIndex; }
   void DeleteGroups();
   bool Write();
 };
@@ -91,7 +93,8 @@ class BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilder_NU : public Vuv
 class BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilder : public Vuvorov::AttributePropertiesBaseBuilder {
  public:
   PartCreationObjectAttributePropertiesBuilder(OM::ClassIdentifier class_id, void* argument)
-      : Vuvorov::AttributePropertiesBaseBuilder(class_id, argument, new PartCreationObjectAttributePropertiesBuilder_NU) {}
+      : Vuvorov::AttributePropertiesBaseBuilder(class_id, argument,
+                                                std::make_unique<PartCreationObjectAttributePropertiesBuilder_NU>()) {}
   // Part-less, with the part creation object's groups and a part-less date builder.
   void InitCreate(tag_t part_creation_object);
   char* ask_journal_class_name() override;
@@ -102,6 +105,7 @@ struct BRAKKA_EXPORT EffectivityAttributePropertiesBuilderFactory {
   static EffectivityAttributePropertiesBuilder* Create(PART_part* part, int count, const tag_t* tags);
 };
 struct BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilderFactory {
+  // A tag of anything but a part creation object raises OM_ERR_BAD_ARGUMENT and makes nothing.
   static PartCreationObjectAttributePropertiesBuilder* Create(tag_t part_creation_object);
 };
 

@@ -1,13 +1,15 @@
-// The non-undoable holders of the attribute properties builders: each class's own holder, there
-// and empty before any initialisation, left alone by undo (also when undo brings a builder back),
-// and freed with the builder.
+// The non-undoable holders: each class's own holder, there and empty before any initialisation,
+// left alone by undo (also when undo brings an object back), and freed with the object.
+#include <attr_group_revise_builder.h>
 #include <kora/om_non_undoable.h>
 #include <kora/part_attribute.h>
 #include <kora/part_unit.h>
 #include <kora/undo.h>
 #include <vuvorov_attribute_properties.h>
+#include <vuvorov_commands.h>
 #include <vuvorov_pdm_attribute_properties.h>
 
+#include <functional>
 #include <typeinfo>
 
 #include "libbrakka/builders/builders_support.h"
@@ -26,26 +28,51 @@ class NonUndoableHolders : public BuilderFixture {
   }
 };
 
+// Made with the object before any initialisation, of the class's own holder class, through the
+// holder allocator, and freed with the object. Only an input's map is there at once (holding no
+// argument): an input that undo makes again gets no initialisation.
 TEST_F(NonUndoableHolders, AnObjectHasAnEmptyHolderOfItsClassBeforeItsInitialisation) {
+  using Kora::OM::Object;
   const struct {
     Kora::OM::ClassIdentifier* class_id;
     const std::type_info& holder;
+    std::function<NonUndoableAttributesBase*(Object*)> holder_of;
+    std::function<bool(Object*)> empty;
   } cases[] = {
-      {&Kora::Vuvorov::AttributePropertiesBuilderClassId, typeid(Kora::Vuvorov::AttributePropertiesBuilder_NU)},
+      {&Kora::Vuvorov::AttributePropertiesBuilderClassId, typeid(Kora::Vuvorov::AttributePropertiesBuilder_NU),
+       [](Object* o) { return static_cast<AttributePropertiesBaseBuilder*>(o)->GetNonUndoableAttributes(); },
+       [](Object* o) {
+         return static_cast<AttributePropertiesBaseBuilder*>(o)->GetNonUndoableAttributes()->m_unitTypeRef == nullptr;
+       }},
       {&Kora::PDM::PartCreationObjectAttributePropertiesBuilderClassId,
-       typeid(Kora::PDM::PartCreationObjectAttributePropertiesBuilder_NU)},
+       typeid(Kora::PDM::PartCreationObjectAttributePropertiesBuilder_NU),
+       [](Object* o) { return static_cast<AttributePropertiesBaseBuilder*>(o)->GetNonUndoableAttributes(); },
+       [](Object* o) {
+         return static_cast<AttributePropertiesBaseBuilder*>(o)->GetNonUndoableAttributes()->m_unitTypeRef == nullptr;
+       }},
+      {&Kora::Vuvorov::InputClassId, typeid(Kora::Vuvorov::Input_NU),
+       [](Object* o) { return static_cast<Kora::Vuvorov::Input*>(o)->GetNonUndoableAttributes(); },
+       [](Object* o) {
+         const auto& arguments = static_cast<Kora::Vuvorov::Input*>(o)->GetNonUndoableAttributes()->m_arguments;
+         return arguments != nullptr && arguments->empty();
+       }},
+      {&Kora::Attr::AttributeGroupReviseBuilderClassId, typeid(Kora::Attr::AttributeGroupReviseBuilder_NU),
+       [](Object* o) { return static_cast<Kora::Attr::AttributeGroupReviseBuilder*>(o)->GetNonUndoableAttributes(); },
+       [](Object* o) {
+         return !static_cast<Kora::Attr::AttributeGroupReviseBuilder*>(o)->GetOperationErrors().HasErrors();
+       }},
   };
   for (const auto& c : cases) {
     const int live = NonUndoableAttributesBase::LiveCount();
-    auto* made = dynamic_cast<AttributePropertiesBaseBuilder*>(Kora::OM::ObjectFactory::CreateObject(*c.class_id));
+    Object* made = Kora::OM::ObjectFactory::CreateObject(*c.class_id);
     ASSERT_NE(made, nullptr);
-    AttributePropertiesBaseBuilder_NU* holder = made->GetNonUndoableAttributes();
-    ASSERT_NE(holder, nullptr);
+    NonUndoableAttributesBase* holder = c.holder_of(made);
+    ASSERT_NE(holder, nullptr) << c.holder.name();
     EXPECT_EQ(typeid(*holder), c.holder);
-    EXPECT_EQ(holder->m_unitTypeRef, nullptr);
-    EXPECT_EQ(NonUndoableAttributesBase::LiveCount(), live + 1);
+    EXPECT_TRUE(c.empty(made)) << c.holder.name();
+    EXPECT_EQ(NonUndoableAttributesBase::LiveCount(), live + 1) << c.holder.name();
     OM_delete_object(made);
-    EXPECT_EQ(NonUndoableAttributesBase::LiveCount(), live);
+    EXPECT_EQ(NonUndoableAttributesBase::LiveCount(), live) << c.holder.name();
   }
 }
 

@@ -212,9 +212,8 @@ struct BuilderCase {
 
 // Builder and auxiliary classes: transient, in their own schema module, numbered from 0x80000000
 // with the next free attribute number as the class number. Where the stand-in keeps a member
-// otherwise, the row says so: the date list as an ordered set, the revise builder's groups,
-// logical objects and owner as object references, and the input's non-undoable holder as the
-// holder itself.
+// otherwise, the row says so: the date list as an ordered set, and the revise builder's groups,
+// logical objects and owner as object references.
 TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
   const BuilderCase cases[] = {
       {&Kora::GatewayJA::BasicEffectivityBuilderClassId,
@@ -346,7 +345,8 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
        {
            {"m_subjects", 0x80000000, 4, 65535, 0x00404201, "Kora::OM::TaggedObject"},
            {"m_targets", 0x80000001, 4, 65535, 0x00404201, "Kora::OM::TaggedObject"},
-           {"om_non_undoable_atts", 0xC1000004, 19, 0, 0x00000001, ""},
+           {"m_arguments", 0x80000002, 19, 0, 0x00000001, ""},
+           {"om_non_undoable_atts", 0xC1000004, 15, 0, 0x00000001, ""},
        }},
       {&Kora::Vuvorov::DateBuilderClassId,
        "Kora::Vuvorov::DateBuilder",
@@ -450,6 +450,7 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
            {"m_operationType", 0x80000006, 3, 0, 0x00000001, ""},
            {"m_keepOriginalAttributeGroup", 0x80000007, 0, 0, 0x00000001, ""},
            {"m_attributeGroupOwner", 0x80000008, 4, 0, 0x00000001, ""},
+           {"om_non_undoable_atts", 0xC1000009, 15, 0, 0x00000001, ""},
        }},
       {&Kora::PDM::EffectivityAttributePropertiesBuilderClassId,
        "Kora::PDM::EffectivityAttributePropertiesBuilder",

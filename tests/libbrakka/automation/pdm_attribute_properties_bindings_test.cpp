@@ -7,6 +7,7 @@
 #include <ja_result_codes.h>
 #include <kora/attr.h>
 #include <kora/attr_templates.h>
+#include <kora/dm_precreation.h>
 #include <kora/jax_builder.h>
 #include <kora/part_attribute.h>
 
@@ -31,6 +32,8 @@ using PartCreation = Kora::PDM::PartCreationObjectAttributePropertiesBuilder;
 class PdmAttributePropertiesBindings : public BindingFixture {
  protected:
   tag_t holder() const { return PART_ask_part_attribute(part_); }
+  // A part still to be made, which a part creation object builder edits.
+  static tag_t ToMake() { return Kora::DataManagement::PreCreation::CreatePartCreationObject("PRT-1")->askTag(); }
   // A new builder as the creator method hands it out: on the part's attribute holder, initialised.
   E* NewBuilder() {
     const tag_t tags[] = {holder()};
@@ -179,7 +182,7 @@ TEST_F(PdmAttributePropertiesBindings, PropertyOwnerReadsAndWritesThroughTheJour
 // The part creation object builder has its own defaults, set without a record, and answers its
 // superclass's members and properties.
 TEST_F(PdmAttributePropertiesBindings, APartCreationObjectBuilderHasItsDefaultsWithoutARecord) {
-  PartCreation* b = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(holder());
+  PartCreation* b = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(ToMake());
   b->SetDataType(JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_DataTypeOptions_Number);
   b->SetIntegerValue(5);
   Kora::JAM::InitialiseBuilder(b->askTag(), true);
@@ -209,7 +212,7 @@ TEST_F(PdmAttributePropertiesBindings, PrintsListTheirOwnPropertiesBeforeTheSupe
   E* b = NewBuilder();
   b->SetTitle("Effectivity");
   b->SetDisplayValue("Units 1 to 15");
-  PartCreation* p = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(holder());
+  PartCreation* p = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(ToMake());
   Kora::JAM::InitialiseBuilder(p->askTag(), true);
   Kora::JAM::Autotest::EnableAPIPrint(kPdmEffectivityAttributePropertiesBuilderClass);
   Kora::JAM::Autotest::EnableAPIPrint(kPdmPartCreationObjectAttributePropertiesBuilderClass);

@@ -223,6 +223,16 @@ TEST_F(Commands, InputHoldsSubjectsTargetsAndArguments) {
   EXPECT_TRUE(input->GetSubjects().empty());
   EXPECT_TRUE(input->GetTargets().empty());
   EXPECT_TRUE(input->GetArguments().empty());
+
+  // An input that undo brings back is never initialised, and still keeps the arguments it is given.
+  const tag_t tag = input->askTag();
+  ChangeThenUndo([&] { OM_delete_object(input); });
+  auto* back = dynamic_cast<Kora::Vuvorov::Input*>(TAG_ask_pointer_of_tag(tag));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->GetArguments().empty());
+  back->AddArgument(Desc("Width", Kora::Attr::Integer), Attr::MakeInteger(4));
+  ASSERT_EQ(back->GetArguments().size(), 1u);
+  EXPECT_EQ(back->GetArguments().begin()->second.GetInteger(), 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // attribute objects, the effectivity table builder, and the part creation object builder.
 #include <kora/attr.h>
 #include <kora/attr_templates.h>
+#include <kora/dm_precreation.h>
 #include <kora/part_attribute.h>
 #include <kora/part_state.h>
 #include <vuvorov_pdm_attribute_properties.h>
@@ -161,7 +162,8 @@ TEST_F(PdmAttributeBuilders, TableBuilderOfTheRootPartAndGroups) {
 }
 
 TEST_F(PdmAttributeBuilders, PartCreationObjectBuilderWorksAsTheBaseBuilder) {
-  auto* b = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(holder());
+  const tag_t to_make = Kora::DataManagement::PreCreation::CreatePartCreationObject("PRT-1")->askTag();
+  auto* b = Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(to_make);
   EXPECT_EQ(Owned(b->ask_journal_class_name()), "QVOpen.PDM.PartCreationObjectAttributePropertiesBuilder");
   EXPECT_TRUE(b->HasNoOwningPart());
   EXPECT_EQ(b->GetSelectedObjects(), nullptr);
@@ -174,9 +176,23 @@ TEST_F(PdmAttributeBuilders, PartCreationObjectBuilderWorksAsTheBaseBuilder) {
   bool changed = false;
   ASSERT_EQ(b->CreateAttribute(&changed), 0);
   Attr value;
-  ASSERT_TRUE(Kora::Attr::GetUserAttribute(holder(), Desc("Project", Kora::Attr::String), &value));
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(to_make, Desc("Project", Kora::Attr::String), &value));
   EXPECT_EQ(value.GetString().str(), "Falcon");
-  EXPECT_EQ(b->Delete(holder()), 0);
+  EXPECT_EQ(b->Delete(to_make), 0);
+}
+
+// Only a part creation object is given such a builder: a part, its attribute holder or no object
+// is refused before any builder is made.
+TEST_F(PdmAttributeBuilders, APartCreationObjectBuilderIsMadeOnlyForAPartCreationObject) {
+  const auto builders = [] {
+    return OM_ask_objects_of_class(Kora::PDM::PartCreationObjectAttributePropertiesBuilderClassId, false).size();
+  };
+  for (const tag_t tag : {holder(), part_, NULL_TAG}) {
+    EXPECT_EQ(CodeOf([&] { Kora::PDM::PartCreationObjectAttributePropertiesBuilderFactory::Create(tag); }),
+              OM_ERR_BAD_ARGUMENT)
+        << tag;
+    EXPECT_EQ(builders(), 0u) << tag;
+  }
 }
 
 }  // namespace
