@@ -5,6 +5,7 @@
 
 #include <legacy_attr.h>
 
+#include <color.h>
 #include <kora/appearance_names.h>
 #include <kora/attr.h>
 #include <kora/attr_templates.h>
@@ -288,7 +289,7 @@ void at045(const tag_t* object, const int* options, const int counts[5], const i
     int colour = 0, font = 0, width = 0;
     es011(object, &colour, &font, &width);
     if (BitSet(*options, 5)) {
-      char label[ES2805_LABEL_MAX];
+      char label[ES2805_LABEL_MAX + 1];
       int length = 0;
       const int unused = 0;
       es2805(&unused, &colour, &length, label);

@@ -10,6 +10,7 @@
 // 21 product interfaces, 22 machining delegates, 23 work-instruction classes,
 // 24 spreadsheet part-open callbacks, 25 embedded-files update callbacks.
 #include <attr_definitions.h>
+#include <color.h>
 #include <debug_memory.h>
 #include <debug_tracing.h>
 #include <es_parameters.h>
@@ -49,6 +50,7 @@ const Step kSteps[] = {
     {"MTABLE_parameter_register_class", [] { MTABLE_parameter_register_class(); }, nullptr},            // 4
     {"CALCULATOR_parameter_register_class", [] { CALCULATOR_parameter_register_class(); }, nullptr},    // 6
     {"HISTORY_init_class_mapping", [] { HISTORY_init_class_mapping(); }, nullptr},                      // 7
+    {"COLOR_init_module", [] { COLOR_init_module(); }, nullptr},                                        // 9
     {"MASSPR_init_module", [] { MASSPR_init_module(); }, nullptr},                                      // 10
     {"QX_register_error_decoder", [] { QX_register_error_decoder(); }, nullptr},                        // 11
     {"QX_BREP_register_error_decoder", [] { QX_BREP_register_error_decoder(); }, nullptr},              // 12

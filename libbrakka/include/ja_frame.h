@@ -438,9 +438,11 @@ void DestroyObject(Obj object) {
 }
 
 template <class Obj>
-void RecordObject(Obj& object) {
+void RecordObject(const Binding& binding, Obj& object) {
   if constexpr (std::is_same_v<Obj, tag_t>) {
     JAM_this(object);
+  } else if constexpr (std::is_same_v<Obj, int>) {
+    JAM_this_idclass(binding.type, object);  // a value of the binding's id class
   } else {
     static_assert(std::is_pointer_v<Obj>, "the object is a tag or a pointer");
     JAM_this_ptr(object);
@@ -468,7 +470,7 @@ int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t re
   int status = 0;
   try {
     detail::StartRecord(binding, member, replay);
-    detail::RecordObject(object);
+    detail::RecordObject(binding, object);
     if constexpr (std::is_pointer_v<Obj>) {
       if (member.destroys_object) detail::DestroyObject(object);
     }
@@ -607,6 +609,8 @@ template <class Obj>
 Obj ReadObject(Kora::JAM::Call& call) {
   if constexpr (std::is_same_v<Obj, tag_t>) {
     return call.ThisTag();
+  } else if constexpr (std::is_same_v<Obj, int>) {
+    return static_cast<int>(call.ThisTag());
   } else {
     return call.ThisPtr<std::remove_pointer_t<Obj>>();
   }

@@ -22,7 +22,7 @@
 #include <kora/obj_names.h>
 #include <kora/occ.h>
 #include <kora/qk_board.h>
-#include <kora/uico.h>
+#include <uico.h>
 #include <kora/ustring.h>
 #include <qx_display_attributes.h>
 #include <qx_table.h>

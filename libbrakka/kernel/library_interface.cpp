@@ -3,10 +3,14 @@
 #include <kernel/legacy/curve_convert.h>
 #include <kernel/legacy/curve_from_kernel.h>
 #include <kernel/library_interface.h>
+#include <kora/color_data.h>
 #include <kora/context.h>
 #include <kora/dss.h>
 #include <kora/error.h>
 #include <kora/evc.h>
+#include <kora/om.h>
+#include <kora/reference_entities.h>
+#include <kora/rm_entity_header.h>
 #include <kora/syss.h>
 
 #include <typeinfo>
@@ -50,12 +54,18 @@ tag_t LibBrakkaImpl::CreateCurveFromKernelCurve(int kernel_curve) { return QX_cr
 
 void LibBrakkaImpl::RegenerateObject(tag_t object) { DSS_REGEN_regen_object(object); }
 
-void LibBrakkaImpl::CreateColouredPoint(tag_t, const double[3], const char*, tag_t*) {
-  RaiseNotAvailable("CreateColouredPoint", "ES_create_point_in_part");
+// A name no colour of the part answers leaves the point with the colour it was made with.
+void LibBrakkaImpl::CreateColouredPoint(tag_t part, const double coordinates[3], const char* colour_name,
+                                        tag_t* point) {
+  ES_create_point_in_part(part, coordinates, point);
+  const int colour = COLOR_ask_closest_color_in_part(part, colour_name);
+  if (colour < 0) return;
+  Kora::OM::Object* displayable = *point != NULL_TAG ? OM_ask_object_of_tag(*point) : nullptr;
+  if (displayable != nullptr) RM_set_display_data(displayable, 0, 0, colour, 0);
 }
 
-void LibBrakkaImpl::CreatePoint(tag_t, const double[3], tag_t*) {
-  RaiseNotAvailable("CreatePoint", "ES_create_point_in_part");
+void LibBrakkaImpl::CreatePoint(tag_t part, const double coordinates[3], tag_t* point) {
+  ES_create_point_in_part(part, coordinates, point);
 }
 
 void LibBrakkaImpl::CreateLine(tag_t, const double[6], tag_t*) {

@@ -1,28 +1,14 @@
-// Colour labels, line font positions and width names of the appearance services.
+// Line font positions and width names of the appearance services, and the legacy read of an
+// object's colour, font and width.
 #include <kora/appearance_names.h>
 #include <kora/l10n.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
-#include <kora/uico.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 extern "C" {
-
-void es2805(const int* /*unused*/, const int* colour, int* length, char* characters) {
-  *length = 0;
-  if (*colour < 0 || *colour >= UICO_COLOR_COUNT) return;
-  char* label = nullptr;
-  double rgb[3];
-  UICO_ask_color(*colour, UICO_MODEL_RGB, &label, rgb);
-  const int n = label != nullptr ? std::min<int>(static_cast<int>(std::strlen(label)), ES2805_LABEL_MAX) : 0;
-  if (n > 0) std::memcpy(characters, label, static_cast<size_t>(n));
-  *length = n;
-  UICO_free_label(label);
-}
 
 void es011(const tag_t* object, int* colour, int* font, int* width) {
   int words[5];

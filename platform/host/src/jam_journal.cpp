@@ -407,6 +407,14 @@ void JAM_in_idclass(JAM_type_class_s* class_type, const int* value, const char* 
   operand.has_value = true;
 }
 
+void JAM_this_idclass(JAM_type_class_s* class_type, int value) {
+  JournalOperand& operand = Add(OperandRole::This, OperandKind::IdClass, "this", "JAM_this_idclass");
+  operand.type = ClassName(class_type);
+  operand.integer = value;
+  operand.text = IdClassCall(class_type, value);
+  operand.has_value = true;
+}
+
 void JAM_result_idclass(JAM_type_class_s* class_type, int* result, const char* name) {
   Add(OperandRole::Result, OperandKind::IdClass, name, "JAM_result_idclass").type = ClassName(class_type);
   AddReader([class_type, result](JournalOperand& operand) {

@@ -501,6 +501,7 @@ std::vector<JournalRecord> Journal::ReadFile(const char* path) {
 Call::Call(const JournalRecord& record) {
   for (const JournalOperand& o : record.operands) {
     if (o.role == OperandRole::This) {
+      if (o.kind == OperandKind::IdClass) SetThisTag(static_cast<tag_t>(o.integer));
       if (o.kind == OperandKind::Tag || o.kind == OperandKind::Object) {
         SetThisTag(static_cast<tag_t>(o.integer));
         if (o.integer == 0) this_pointer_ = o.pointer;

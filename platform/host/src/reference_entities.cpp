@@ -246,3 +246,7 @@ void DAXIS_set_flip_normal(tag_t axis, bool flip) {
 bool DAXIS_ask_flip_normal(tag_t axis) { return Need(axis, g_axis, "datum axis").flip_normal; }
 
 tag_t ES_create_point(const double coordinates[3]) { return POINT_create(NULL_TAG, coordinates); }
+
+void ES_create_point_in_part(tag_t part, const double coordinates[3], tag_t* point) {
+  *point = POINT_create(part, coordinates);
+}

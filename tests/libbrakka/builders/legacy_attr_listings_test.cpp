@@ -72,12 +72,12 @@ TEST_F(LegacyAttrListings, DisplayLinesNameColourFontAndLayer) {
     const char* listing;
   };
   const Case cases[] = {
-      {5, 6, 2, "$Color = Yellow\n$Font  = dashed\n$Layer =   5\n"},
-      {256, 1, 14, "$Color = White\n$Font  = line font 11\n$Layer = 256\n"},
-      {257, 1, 0, "$Color = White\n$Font  = Invisible\n$Layer = None\n"},
+      {5, 6, 2, "$Color = 6 (Yellow)\n$Font  = dashed\n$Layer =   5\n"},
+      {256, 1, 14, "$Color = 1 (White)\n$Font  = line font 11\n$Layer = 256\n"},
+      {257, 1, 0, "$Color = 1 (White)\n$Font  = Invisible\n$Layer = None\n"},
       // Fonts without a place in the line font list.
-      {1, 1, 9, "$Color = White\n$Font  = Unknown\n$Layer =   1\n"},
-      {1, 1, -1, "$Color = White\n$Font  = Unknown\n$Layer =   1\n"},
+      {1, 1, 9, "$Color = 1 (White)\n$Font  = Unknown\n$Layer =   1\n"},
+      {1, 1, -1, "$Color = 1 (White)\n$Font  = Unknown\n$Layer =   1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);
@@ -90,14 +90,14 @@ TEST_F(LegacyAttrListings, DisplayLinesNameColourFontAndLayer) {
   // With a work-file listing after them they count as one item.
   LISTING_WINDOW_clear();
   const Result r = List(Shown(5, 6, 2), kColour | 1 << 0, 1, {0, 0, 0, 0, 0});
-  EXPECT_EQ(Listing(), "$Color = Yellow\n \n");
+  EXPECT_EQ(Listing(), "$Color = 6 (Yellow)\n \n");
   EXPECT_EQ(r.listed, 1);
 }
 
 TEST_F(LegacyAttrListings, AStoppedListingEndsAfterTheLineThatWasStopped) {
   ABORT_request_abort();
   const Result r = List(Shown(1, 1, 2), kColour | kFont | kLayer, 1);
-  EXPECT_EQ(Listing(), "$Color = White\n");
+  EXPECT_EQ(Listing(), "$Color = 1 (White)\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.listed, 0);
 }

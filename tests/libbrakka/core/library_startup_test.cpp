@@ -17,6 +17,7 @@
 #include <kora/syslog.h>
 #include <libbrakka.h>
 #include <links_prodint.h>
+#include <color.h>
 #include <prod_int.h>
 
 #include <cstdlib>
@@ -39,6 +40,7 @@ class LibraryStartup : public ::testing::Test {
     Kora::Brakka::SetStartupStepObserver(nullptr);
     // The product interface step leaves neither its callbacks nor its link services to later tests.
     PROD_INT__reset_module_for_tests();
+    COLOR__reset_module_for_tests();
     Kora::Assy::Linkra::RegisterProductInterfaceServices(nullptr);
     QW_LOGICAL_t running = QW_LOGICAL_false;
     QW_SESSION_is_running(&running);
@@ -59,6 +61,7 @@ const std::vector<std::string> kSteps = {
     "MTABLE_parameter_register_class",      // 4
     "CALCULATOR_parameter_register_class",  // 6
     "HISTORY_init_class_mapping",           // 7
+    "COLOR_init_module",                    // 9
     "MASSPR_init_module",                   // 10
     "QX_register_error_decoder",            // 11
     "QX_BREP_register_error_decoder",       // 12
@@ -75,10 +78,11 @@ const std::vector<std::string> kSteps = {
 // parts get their interface set.
 TEST_F(LibraryStartup, ProductInterfacesFollowExpressionRenamesInAnOrdinarySession) {
   LIBBRAKKA_init_qkufun();
-  for (int reason : {EXP_ask_post_create_reason(), EXP_ask_pre_rename_reason(), EXP_ask_resolve_source_reason(),
-                     PART_create_part_reason}) {
+  for (int reason : {EXP_ask_post_create_reason(), EXP_ask_pre_rename_reason(), EXP_ask_resolve_source_reason()}) {
     EXPECT_EQ(CALLBACK_ask_function_count(reason), 1) << reason;
   }
+  // New parts get their interface set and their colour table.
+  EXPECT_EQ(CALLBACK_ask_function_count(PART_create_part_reason), 2);
   const tag_t part = PART_create("startup_interfaces", PART_UNITS_MM);
   EXPECT_NE(PROD_INT_get_product_interface_set_of_part(part), nullptr);
   const tag_t source = EXP_create_number_expression(part, "depth=3", {});
@@ -108,6 +112,8 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   EXPECT_TRUE(IsMapped(53, 19, "Kora::MTABLE_parameter"));                   // 4
   EXPECT_TRUE(IsMapped(53, 32, "Kora::CALCULATOR_parameter"));               // 6
   EXPECT_TRUE(IsMapped(74, 0, "Kora::HISTORY"));                             // 7
+  EXPECT_TRUE(IsMapped(28, 0, "Kora::COLOR_table"));                         // 9
+  EXPECT_EQ(ERROR_decode(3120005), "Could not open the color definition file.");
   EXPECT_EQ(ERROR_decode(720308), "Weight operations on a subset are disabled");  // 10
   EXPECT_GE(CALLBACK_ask_reason_number("QKII: mass pr cache updated"), 1);
   EXPECT_EQ(CALLBACK_ask_function_count(OCC_set_occ_quantity_reason), 1);
@@ -160,7 +166,7 @@ TEST_F(LibraryStartup, AFailingStepEndsTheStartUpWithTheEarlierStepsDone) {
   }
   EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);
   // The steps before the session start ran again; none after it did.
-  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), kSteps.begin() + 11));
+  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), kSteps.begin() + 12));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <kora/solid_parameter.h>
-#include <kora/uico.h>
 #include <support/records_fixture.h>
 
 #include <cmath>
@@ -24,35 +23,6 @@
 
 namespace records_test {
 namespace {
-
-TEST(Palette, ColoursAndTheNearestColour) {
-  double rgb[3] = {0, 0, 0};
-  char* label = nullptr;
-  UICO_ask_color(186, UICO_MODEL_RGB, &label, rgb);
-  EXPECT_STREQ(label, "Red");
-  UICO_free_label(label);
-  EXPECT_EQ(rgb[0], 1.0);
-  EXPECT_EQ(rgb[1], 0.0);
-  UICO_ask_color(0, UICO_MODEL_RGB, nullptr, rgb);
-  EXPECT_EQ(rgb[0], 0.8235294) << "8-bit over 255, seven decimals";
-
-  const double red[3] = {1, 0, 0};
-  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_RGB, red, 1), 186);
-  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_RGB, red, 0), 0) << "method other than 1";
-  const double hsv_red[3] = {360, 1, 1};
-  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_HSV, hsv_red, 1), 186);
-  const double near_background[3] = {0.8235294, 0.8313725, 0.8392157};
-  EXPECT_NE(UICO_ask_closest_color(UICO_MODEL_RGB, near_background, 1), 0) << "colour 0 is never chosen";
-  // Every palette colour is its own nearest colour unless an earlier one is equal.
-  for (int colour = 1; colour < UICO_COLOR_COUNT; ++colour) {
-    UICO_ask_color(colour, UICO_MODEL_RGB, nullptr, rgb);
-    const int nearest = UICO_ask_closest_color(UICO_MODEL_RGB, rgb, 1);
-    double other[3];
-    UICO_ask_color(nearest, UICO_MODEL_RGB, nullptr, other);
-    EXPECT_TRUE(nearest <= colour && other[0] == rgb[0] && other[1] == rgb[1] && other[2] == rgb[2]) << colour;
-  }
-  EXPECT_EQ(ErrorCodeOf([&] { UICO_ask_color(217, UICO_MODEL_RGB, nullptr, rgb); }), ERROR_CODE_INTERNAL);
-}
 
 class DisplayServices : public RecordsFixture {
  protected:

@@ -232,14 +232,7 @@ TEST_F(LegacyAttrServices, TheMaskCycleVisitsSelectedTypesAfterThePrevious) {
   EXPECT_TRUE(SELECTION_mask_has_type(&acom.word(ACOM_SELECTION_MASK), left_out));
 }
 
-TEST_F(LegacyAttrServices, ColourFontAndWidthNames) {
-  char label[ES2805_LABEL_MAX];
-  int length = -1;
-  const int yellow = 6, outside = 300, unused = 0;
-  es2805(&unused, &yellow, &length, label);
-  EXPECT_EQ(std::string(label, length), "Yellow");
-  es2805(&unused, &outside, &length, label);
-  EXPECT_EQ(length, 0);
+TEST_F(LegacyAttrServices, FontAndWidthNames) {
   for (auto [font, index] : {std::pair{1, 0}, std::pair{7, 6}, std::pair{11, 7}, std::pair{14, 10}, std::pair{0, -1},
                              std::pair{8, -1}, std::pair{-1, -1}, std::pair{15, -1}}) {
     EXPECT_EQ(Kora::Part::LineFontApi::GetLineFontIndex(font), index) << font;

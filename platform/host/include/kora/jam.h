@@ -209,6 +209,8 @@ void JAM_out_ptr_array(JAM_type_class_s* class_type, int* count, T*** array, con
 // Values of an id class (JAM_create_idclass), recorded with the call its creator gives for them.
 void JAM_in_idclass(JAM_type_class_s* class_type, const int* value, const char* name);
 void JAM_result_idclass(JAM_type_class_s* class_type, int* result, const char* name);
+// The object of a call that is a value of an id class (replayed as ThisTag(), the value).
+void JAM_this_idclass(JAM_type_class_s* class_type, int value);
 
 // The object of the open call (a transient object held by pointer) is destroyed by it: the
 // runtime forgets what it knew of the object (its template class) and refuses to dispose of it

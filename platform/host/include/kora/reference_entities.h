@@ -18,6 +18,8 @@ constexpr int REFENT_ERR_WRONG_KIND = 656141;  // the tag is no entity of the as
 // and z axes) must be orthonormal within 1e-9 and becomes a new matrix entity of the part, the
 // coordinate system's orientation matrix (ES_ask_matrix_tag_of_entity).
 tag_t POINT_create(tag_t part, const double coordinates[3]);
+// The legacy form of POINT_create in a given part: the new point's tag in `point`.
+void ES_create_point_in_part(tag_t part, const double coordinates[3], tag_t* point);
 tag_t CSYS_create(tag_t part, const double origin[3], const double matrix[9]);
 tag_t REFPLANE_create(tag_t part, const double point[3], const double normal[3]);
 tag_t DAXIS_create(tag_t part, const double point[3], const double direction[3]);

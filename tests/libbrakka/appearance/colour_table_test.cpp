@@ -1,0 +1,316 @@
+// The part's colour table: the default palette a new part gets, changes written into its records
+// and undone, the setters' refusals, labels and look-ups by name, favourites, the upgrade of old
+// 16-colour tables, the legacy routines, override mode and the table filed with the part.
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/legacy_commons.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/pman.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+#include <uico.h>
+
+#include <string>
+
+#include "colour_fixture.h"
+
+namespace colour_test {
+namespace {
+
+using ColourTable = ColourTest;
+
+TEST_F(ColourTable, ANewPartHoldsTheDefaultPaletteInItsTable) {
+  const tag_t table = Table();
+  ASSERT_NE(table, NULL_TAG);
+  int type = -1, subtype = -1;
+  RM_ask_entity_type_and_subtype(table, &type, &subtype);
+  EXPECT_EQ(type, 28);
+  EXPECT_EQ(subtype, 0);
+  EXPECT_EQ(rm503(&table, &COLOR_RECORD_KEY), 217);
+  EXPECT_EQ(rm503(&table, &COLOR_FAVORITES_KEY), 60);
+  EXPECT_EQ(static_cast<tag_t>(clrcom.word(0)), table);
+
+  const COLOR_clr_data_t* palette = DISPLAY_ask_color_table(part_);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_STREQ(palette[0].name, "Background");
+  EXPECT_EQ(palette[0].rgb[0], 0.8235294);
+  EXPECT_EQ(palette[0].rgb[2], 0.8392157);
+  EXPECT_STREQ(palette[186].name, "Red");
+  EXPECT_EQ(Field(187, COLOR_FIELD_RED), 1.0);
+  EXPECT_EQ(Field(187, COLOR_FIELD_GREEN), 0.0);
+  EXPECT_EQ(palette[181].favorite, 0) << "Magenta first";
+  EXPECT_EQ(palette[1].favorite, 59) << "White last";
+  EXPECT_EQ(palette[0].favorite, UICO_NO_FAVORITE);
+  EXPECT_EQ(COLOR_ask_color_count(), 216);
+  EXPECT_EQ(UICO_ask_color_count(), 217);
+}
+
+TEST_F(ColourTable, AColourChangeIsWrittenIntoTheRecordsAndUndone) {
+  const double old_blue[3] = {0, 0, 1};
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "colour");
+  const double teal[3] = {0.1, 0.5, 0.6};
+  ASSERT_TRUE(COLOR_set_color_value(211, teal));
+  EXPECT_EQ(Field(212, COLOR_FIELD_RED), 0.1);
+  EXPECT_EQ(Field(212, COLOR_FIELD_GREEN), 0.5);
+  EXPECT_EQ(Field(212, COLOR_FIELD_BLUE), 0.6);
+  double rgb[3];
+  COLOR_ask_color_value(211, rgb);
+  EXPECT_EQ(rgb[1], 0.5);
+  // The host's colour service answers from the same table.
+  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_RGB, teal, 1), 211);
+  ASSERT_TRUE(COLOR_set_color_name(211, Kora::UString("  Sea Blue ")));
+  EXPECT_EQ(Label(211, 3), "Sea Blue");
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  COLOR_ask_color_value(211, rgb);
+  EXPECT_EQ(rgb[0], old_blue[0]);
+  EXPECT_EQ(rgb[2], old_blue[2]);
+  EXPECT_EQ(Field(212, COLOR_FIELD_BLUE), 1.0);
+  EXPECT_EQ(Label(211, 3), "Blue");
+  EXPECT_EQ(UICO_ask_closest_color(UICO_MODEL_RGB, old_blue, 1), 211);
+}
+
+TEST_F(ColourTable, RefusedChangesLeavePaletteAndPartAlone) {
+  const double good[3] = {0.5, 0.5, 0.5};
+  const double too_bright[3] = {0.5, 1.5, 0.5};
+  const int reported = ERROR_ask_reported_assertions();
+  EXPECT_FALSE(COLOR_set_color_value(0, good)) << "colour 0 changes only through a whole palette";
+  EXPECT_FALSE(COLOR_set_color_value(217, good));
+  EXPECT_FALSE(COLOR_set_color_value(5, too_bright));
+  EXPECT_FALSE(COLOR_set_color_value(5, nullptr));
+  EXPECT_FALSE(COLOR_set_color_name(5, Kora::UString("")));
+  EXPECT_FALSE(COLOR_set_color_name(5, Kora::UString(std::string(32, 'x') + " "))) << "33 bytes before trimming";
+  EXPECT_FALSE(COLOR_set_color_name(0, Kora::UString("Back")));
+  EXPECT_FALSE(COLOR_set_color_favorite(5, UICO_NO_FAVORITE));
+  EXPECT_FALSE(COLOR_set_color_favorite(0, 3));
+  EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 9);
+  EXPECT_EQ(Label(5, 3), "Medium Yellow");
+  EXPECT_EQ(Field(6, COLOR_FIELD_GREEN), DISPLAY_ask_color_table(part_)[5].rgb[1]);
+  EXPECT_TRUE(COLOR_set_color_name(5, Kora::UString(std::string(32, 'y'))));
+}
+
+TEST_F(ColourTable, AFavouriteSlotMovesToTheColourGivenIt) {
+  ASSERT_TRUE(COLOR_set_color_favorite(5, 0));
+  int quick[COLOR_FAVORITE_SLOTS];
+  COLOR_ask_quick_colors(DISPLAY_ask_color_table(part_), quick);
+  EXPECT_EQ(quick[0], 5);
+  EXPECT_EQ(DISPLAY_ask_color_table(part_)[181].favorite, UICO_NO_FAVORITE);
+  const tag_t table = Table();
+  int stored = 0;
+  const int first = 1, one = 1;
+  rm402(&table, &COLOR_FAVORITES_KEY, &first, &one, &stored);
+  EXPECT_EQ(stored, 5);
+}
+
+TEST_F(ColourTable, LabelsAndLookUpsByName) {
+  EXPECT_EQ(Label(0, 2), "0 (Background)");
+  EXPECT_EQ(Label(186, 2), "186 (Red)");
+  EXPECT_EQ(Label(186, 1), "Red");
+  EXPECT_EQ(ERROR_ask_reported_assertions() >= 0, true);
+  try {
+    COLOR_ask_color_label(217, 2);
+    ADD_FAILURE() << "colour 217 is outside the table";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), ERROR_CODE_INTERNAL);
+  }
+  struct Case {
+    std::string name;
+    int colour;
+  };
+  const Case cases[] = {
+      {"Red", 186},
+      {" Red", -1},             // the name is compared as given
+      {"  186 (Red)  ", 186},   // the label form is trimmed
+      {"186 (red)", -1},
+      {"Background", 0},
+      // A name far longer than any label is only compared, never copied into a fixed buffer.
+      {std::string(1000, 'x') + " (" + std::string(1000, 'y') + ")", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(COLOR_ask_color_index_by_name(c.name.c_str()), c.colour) << c.name;
+  EXPECT_EQ(COLOR_ask_color_index_by_name(nullptr), -1);
+  ASSERT_TRUE(COLOR_set_color_name(200, Kora::UString("Red")));
+  EXPECT_EQ(COLOR_ask_color_index_by_name("Red"), 186) << "the lower number of two of one name";
+
+  char* hex = COLOR_ask_hex_color_code(0);
+  EXPECT_STREQ(hex, "#d1d3d6") << "truncated, not rounded";
+  SM_free(hex);
+  const double background[3] = {0.8235294, 0.8313725, 0.8392157};
+  EXPECT_EQ(COLOR_convert_double_to_rgb(background), (210 << 16) | (212 << 8) | 214);
+  int split[3];
+  COLOR_convert_int_to_rgb_intarr(0x123456, split);
+  EXPECT_EQ(COLOR_convert_rgb_intarr_to_int(split), 0x123456);
+  double back[3];
+  COLOR_convert_rgb_to_double(0xff0000, back);
+  EXPECT_EQ(back[0], 1.0);
+}
+
+TEST_F(ColourTable, TheClosestColourWithinARange) {
+  COLOR_clr_data_t wanted{};
+  wanted.rgb[0] = 1.0;
+  EXPECT_EQ(COLOR_find_closest_color(&wanted, nullptr, 0, 0, 0), 186) << "a null palette searches 0..216";
+  COLOR_clr_data_t* palette = COLOR_create_table();
+  COLOR_copy_palette_by_type(palette, COLOR_PALETTE_BUILT_IN);
+  EXPECT_EQ(palette[5].number, 5);
+  EXPECT_EQ(COLOR_find_closest_color(&wanted, palette, 5, 0, 0), 1) << "start above end";
+  EXPECT_EQ(COLOR_find_closest_color(&wanted, palette, 100, 150, 0), 147);
+  palette[120].rgb[0] = 1.0;
+  palette[120].rgb[1] = palette[120].rgb[2] = 0.0;
+  EXPECT_EQ(COLOR_find_closest_color(&wanted, palette, 100, 216, 0), 120) << "equal distances: the lower number";
+  SM_free(palette);
+}
+
+// A palette whose list names too few slots, or one slot twice, is mended on reading.
+TEST_F(ColourTable, FavouritesAreCompletedAndDuplicatesResolvedOnReading) {
+  const tag_t table = Table();
+  const int last = 60, one = 1, two = 2;
+  rm222(&table, &COLOR_FAVORITES_KEY, &last, &one);
+  const int duplicate = 186;  // slot 1 is Red's already; slot 0 given to Red too
+  const int first = 1;
+  rm412(&table, &COLOR_FAVORITES_KEY, &first, &one, &duplicate);
+  ASSERT_EQ(rm503(&table, &COLOR_FAVORITES_KEY), 59);
+  COLOR__update_color_data(false);
+  EXPECT_EQ(rm503(&table, &COLOR_FAVORITES_KEY), 60);
+  int quick[COLOR_FAVORITE_SLOTS];
+  COLOR_ask_quick_colors(DISPLAY_ask_color_table(part_), quick);
+  int held[RM_max_color] = {};
+  for (int colour : quick) ++held[colour];
+  for (int colour = 0; colour < RM_max_color; ++colour) EXPECT_LE(held[colour], 1) << colour;
+  EXPECT_EQ(held[0], 0);
+  int stored = 0;
+  rm402(&table, &COLOR_FAVORITES_KEY, &two, &one, &stored);
+  EXPECT_EQ(stored, 186) << "Red keeps the slot it read last";
+}
+
+// An old part's table of colours 0 to 15 is upgraded when the part is opened, keeping its own
+// colours; a whole table is left as it is.
+TEST_F(ColourTable, ASixteenColourTableIsUpgradedOnOpening) {
+  const tag_t table = Table();
+  const int from = 17, count = 201;
+  rm222(&table, &COLOR_RECORD_KEY, &from, &count);
+  const double own[3] = {0.25, 0.25, 0.25};
+  const int record = 3, one = 1;
+  rm433(&table, &COLOR_RECORD_KEY, &record, &COLOR_FIELD_RED, &one, &own[0]);
+  ASSERT_EQ(rm503(&table, &COLOR_RECORD_KEY), 16);
+  clr008();
+  EXPECT_EQ(rm503(&table, &COLOR_RECORD_KEY), 217);
+  EXPECT_EQ(Field(3, COLOR_FIELD_RED), 0.25);
+  EXPECT_EQ(Field(187, COLOR_FIELD_RED), 1.0);
+  EXPECT_EQ(Label(186, 3), "Red");
+  EXPECT_EQ(DISPLAY_ask_color_table(part_)[2].rgb[0], 0.25);
+  clr008();
+  EXPECT_EQ(rm503(&table, &COLOR_RECORD_KEY), 217);
+}
+
+TEST_F(ColourTable, LegacyRoutines) {
+  tag_t table = NULL_TAG;
+  clr005(&table);
+  EXPECT_EQ(table, Table());
+  int count = 0;
+  es2807(&table, &count);
+  EXPECT_EQ(count, 15);
+  char text[ES2805_LABEL_MAX + 1];
+  int length = 0;
+  const int red = 186;
+  es2805(nullptr, &red, &length, text);
+  EXPECT_STREQ(text, "186 (Red)");
+  EXPECT_EQ(length, 9);
+  double r = 0, g = 0, b = 0;
+  es2806(&table, &red, &r, &g, &b);
+  EXPECT_EQ(r, 1.0);
+  EXPECT_EQ(g, 0.0);
+  // A table made by clr000 carries cdcom words 189 down to 175 in records 1 to 15.
+  for (int w = 175; w <= 189; ++w) cdcom.word(w) = w;
+  const tag_t other = PART_create("colour_legacy_part", PART_UNITS_MM);
+  CONTEXT_set_work_part(other);
+  const tag_t made = COLOR__find_table_in_part(other);
+  ASSERT_NE(made, NULL_TAG) << "made for the new part";
+  OM_delete_object(OM_ask_object_of_tag(made));
+  clr000();
+  const tag_t table2 = Table();
+  ASSERT_NE(table2, NULL_TAG);
+  int value = 0;
+  const int first = 1, fifteenth = 15, one = 1;
+  rm422(&table2, &COLOR_RECORD_KEY, &first, &COLOR_FIELD_LEGACY, &one, &value);
+  EXPECT_EQ(value, 189);
+  rm422(&table2, &COLOR_RECORD_KEY, &fifteenth, &COLOR_FIELD_LEGACY, &one, &value);
+  EXPECT_EQ(value, 175);
+  const int seven = 7, forty_two = 42;
+  es2802(&table2, &seven, &forty_two);
+  rm422(&table2, &COLOR_RECORD_KEY, &seven, &COLOR_FIELD_LEGACY, &one, &value);
+  EXPECT_EQ(value, 42);
+  const int name_length = 5;
+  const double half = 0.5;
+  es2801(&table2, &name_length, "Extra", &half, &half, &half);
+  EXPECT_EQ(rm503(&table2, &COLOR_RECORD_KEY), 218);
+  EXPECT_EQ(RM_read_string_element(table2, COLOR_NAME_KEY, 218), "Extra");
+  CONTEXT_set_work_part(part_);
+  PART_close(other);
+}
+
+TEST_F(ColourTable, OverrideModeAnswersFromItsOwnPaletteAndLeavesThePartAlone) {
+  COLOR_clr_data_t* palette = COLOR_create_table();
+  COLOR_copy_palette_by_type(palette, COLOR_PALETTE_BUILT_IN);
+  palette[5].rgb[0] = 0.0;
+  palette[5].name[0] = '\0';
+  const double part_red = Field(6, COLOR_FIELD_RED);
+  EXPECT_EQ(Label(5, 2), "5 (Medium Yellow)");
+  ASSERT_TRUE(COLOR_set_override_mode("override.cdf", palette));
+  EXPECT_TRUE(COLOR_ask_in_override());
+  char* label = nullptr;
+  COLOR__ask_current_palette_with_name(&label);
+  EXPECT_STREQ(label, "Override CDF: override.cdf");
+  SM_free(label);
+  double rgb[3];
+  COLOR_ask_color_value(5, rgb);
+  EXPECT_EQ(rgb[0], 0.0);
+  EXPECT_EQ(Label(5, 2), "5") << "in override mode the label is the number";
+  const double grey[3] = {0.5, 0.5, 0.5};
+  ASSERT_TRUE(COLOR_set_color_value(5, grey));
+  EXPECT_EQ(Field(6, COLOR_FIELD_RED), part_red) << "the part's table is not written";
+  COLOR_unset_override_mode();
+  COLOR_ask_color_value(5, rgb);
+  EXPECT_EQ(rgb[0], part_red);
+  SM_free(palette);
+}
+
+// With a graduated background and no customer file, a new table's colour 0 is the graduated
+// background's first colour.
+TEST_F(ColourTable, TheGraduatedBackgroundGivesANewTableItsColourZero) {
+  PMAN_set_builtin("QK_default_shaded_background_type", "0");
+  const tag_t shaded = PART_create("colour_shaded_part", PART_UNITS_MM);
+  double graduated[4][3];
+  DISPLAY_get_default_graduated_color(graduated);
+  EXPECT_EQ(Field(1, COLOR_FIELD_RED), graduated[0][0]);
+  EXPECT_EQ(Field(1, COLOR_FIELD_BLUE), graduated[0][2]);
+  PMAN_set_builtin("QK_default_cdf_file_WIN", "colours.cdf");
+  const tag_t named = PART_create("colour_named_part", PART_UNITS_MM);
+  EXPECT_EQ(Field(1, COLOR_FIELD_RED), 0.8235294) << "a customer file keeps the palette's background";
+  PMAN_set_builtin("QK_default_cdf_file_WIN", "");
+  PMAN_set_builtin("QK_default_shaded_background_type", "1");
+  CONTEXT_set_work_part(part_);
+  PART_close(shaded);
+  PART_close(named);
+}
+
+TEST_F(ColourTable, TheTableIsFiledWithThePart) {
+  const double olive[3] = {0.4, 0.45, 0.1};
+  ASSERT_TRUE(COLOR_set_color_value(30, olive));
+  ASSERT_TRUE(COLOR_set_color_name(30, Kora::UString("Olive Drab")));
+  const std::string file = FileName("coloured.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  part_ = NULL_TAG;
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &part), 0) << PART_FILES_ask_last_failure().message;
+  CONTEXT_set_work_part(part);
+  const COLOR_clr_data_t* palette = DISPLAY_ask_color_table(part);
+  ASSERT_NE(palette, nullptr) << "read when the part was opened";
+  EXPECT_STREQ(palette[30].name, "Olive Drab");
+  EXPECT_EQ(palette[30].rgb[1], 0.45);
+  EXPECT_EQ(COLOR_ask_color_index_by_name("Olive Drab"), 30);
+  part_ = part;
+}
+
+}  // namespace
+}  // namespace colour_test
