@@ -25,6 +25,7 @@
 #include <prod_int.h>
 #include <prod_int_module.h>
 #include <qgload.h>
+#include <qkfont.h>
 #include <qx_brep.h>
 #include <qx_queries.h>
 
@@ -48,6 +49,7 @@ const Step kSteps[] = {
     {"DEBUG_install_tag_watch_fn", [] { DEBUG_install_tag_watch_fn(); }, nullptr},                      // 2
     {"DEBUG_set_enabled", [] { DEBUG_set_enabled(false); }, nullptr},                                   // 3
     {"MTABLE_parameter_register_class", [] { MTABLE_parameter_register_class(); }, nullptr},            // 4
+    {"QKFONT_init_module", [] { QKFONT_init_module(); }, nullptr},                                      // 5
     {"CALCULATOR_parameter_register_class", [] { CALCULATOR_parameter_register_class(); }, nullptr},    // 6
     {"HISTORY_init_class_mapping", [] { HISTORY_init_class_mapping(); }, nullptr},                      // 7
     {"COLOR_init_module", [] { COLOR_init_module(); }, nullptr},                                        // 9

@@ -1,5 +1,4 @@
-// The line-font library's stand-in: the table parameter class, the symbol font file in use and
-// the installed user line fonts.
+// The line-font library's stand-in: the symbol font file in use and the installed user line fonts.
 #include <kora/lfd.h>
 #include <kora/pman.h>
 #include <kora/rm_object_display.h>
@@ -10,24 +9,6 @@
 
 const char* const LFD_DEFAULT_DEFINITION_TEXT =
     "SOLID;DASHED 6 -3;PHANTOM 12 -3 3 -3;CENTERLINE 12 -3 1 -3;DOTTED 0.5 -2";
-
-namespace Kora {
-OM::ClassIdentifier QKFONT_table_parameterClassId = 0;
-namespace {
-OM::ClassRegistration TableRegistration() {
-  OM::ClassRegistration r;
-  r.name = "Kora::QKFONT_table_parameter";
-  r.class_id = &QKFONT_table_parameterClassId;
-  r.class_number = 1000;
-  r.superclass = "Kora::ES_base_parameter";
-  r.schema_module = "Kora::LFD";
-  r.create = OM::Object::CustomConstructObjectFunction<QKFONT_table_parameter>;
-  r.size = OM::Object::SizeOfObjectFunction<QKFONT_table_parameter>;
-  return r;
-}
-OM::ClassRegistrant g_table(TableRegistration());
-}  // namespace
-}  // namespace Kora
 
 namespace {
 std::string g_symbol_file;

@@ -59,6 +59,7 @@ const std::vector<std::string> kSteps = {
     "DEBUG_install_tag_watch_fn",           // 2
     "DEBUG_set_enabled",                    // 3
     "MTABLE_parameter_register_class",      // 4
+    "QKFONT_init_module",                   // 5
     "CALCULATOR_parameter_register_class",  // 6
     "HISTORY_init_class_mapping",           // 7
     "COLOR_init_module",                    // 9
@@ -110,6 +111,9 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);              // 0
   EXPECT_TRUE(IsMapped(70, 2, "Kora::Solid::Face"));                         // 1
   EXPECT_TRUE(IsMapped(53, 19, "Kora::MTABLE_parameter"));                   // 4
+  EXPECT_TRUE(IsMapped(27, 0, "Kora::QKFONT_table"));                        // 5
+  EXPECT_TRUE(IsMapped(53, 36, "Kora::QKFONT_table_parameter"));
+  EXPECT_EQ(ERROR_decode(1855008), "Font name was not found in the character font directory");
   EXPECT_TRUE(IsMapped(53, 32, "Kora::CALCULATOR_parameter"));               // 6
   EXPECT_TRUE(IsMapped(74, 0, "Kora::HISTORY"));                             // 7
   EXPECT_TRUE(IsMapped(28, 0, "Kora::COLOR_table"));                         // 9

@@ -1,20 +1,11 @@
-// The host's line-font library as the part-stored line-font table sees it: the line-font table
-// parameter class (entity type 53, subtype 36), the symbol font file, the ten user line fonts, and
-// the lfdcom positions that hold them.
+// The host's line-font library as the part-stored line-font table sees it: the symbol font file,
+// the ten user line fonts, and the lfdcom positions that hold them. The part-stored table itself
+// (entity type 53, subtype 36) is the library's font table parameter class.
 #pragma once
 
 #include <kora/legacy_commons.h>
 
 #include <string>
-
-namespace Kora {
-// The line-font and font table parameter of a part; its records mirror lfdcom.
-class QKFONT_table_parameter : public ES_base_parameter {
- public:
-  QKFONT_table_parameter(OM::ClassIdentifier class_id, void* argument) : ES_base_parameter(class_id, argument) {}
-};
-extern OM::ClassIdentifier QKFONT_table_parameterClassId;
-}  // namespace Kora
 
 // lfdcom positions (bytes unless named words). User line fonts are numbered 1 to 10.
 constexpr int LFD_FONT_COUNT = 10;

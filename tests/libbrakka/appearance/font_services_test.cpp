@@ -1,0 +1,237 @@
+// The font services over a part's table: adding against the host's font list, free slots and the
+// full table, replacing, making a number valid, merging tables of two parts, mapping one font
+// across parts, clearing unused fonts, defaults, font references and the module's start-up.
+#include <kora/annot_fonts.h>
+#include <kora/error.h>
+#include <kora/legacy_commons.h>
+#include <kora/drawings.h>
+#include <kora/syslog.h>
+#include <kora/update_log.h>
+
+#include "font_fixture.h"
+
+namespace font_test {
+namespace {
+
+using Kora::UString;
+using records_test::ErrorCodeOf;
+using Strings = std::vector<std::string>;
+
+class FontServices : public FontFixture {
+ protected:
+  int Add(const char* name, QKFONT_font_type_t type = QKFONT_QV, tag_t fte = NULL_TAG) {
+    int number = -1;
+    const int status = QKFONT_add_font(UString(name), type, fte != NULL_TAG ? fte : fte_, &number);
+    return status != 0 ? -status : number;
+  }
+  QKFONT_font_type_t TypeOf(int number, tag_t fte = NULL_TAG) {
+    QKFONT_font_type_t type = QKFONT_EMPTY;
+    QKFONT_ask_font_type(number, fte != NULL_TAG ? fte : fte_, &type);
+    return type;
+  }
+};
+
+TEST_F(FontServices, AddingFindsTheFontByNameAndTypeOrTakesTheListsSpelling) {
+  AddStrokeFont("Slant");
+  StartModule();
+  EXPECT_EQ(Add("blockfont"), 1);
+  EXPECT_EQ(Add("BlockFont"), 1) << "the same font, another case";
+  EXPECT_EQ(Add("BlockFont", QKFONT_ANY), 1);
+  EXPECT_EQ(Add("blockfont", QKFONT_STANDARD), -QKFONT_ERR_NOT_FOUND) << "no such family";
+  EXPECT_EQ(Add("slant"), 2);
+  EXPECT_EQ(Names(), (Strings{"blockfont", "Slant"})) << "stored as the directory lists it";
+  EXPECT_EQ(Add("nosuchfont"), -QKFONT_ERR_NOT_FOUND);
+  EXPECT_EQ(Add("slant2", QKFONT_EMPTY), -QKFONT_ERR_BAD_TYPE);
+  EXPECT_EQ(Table()->GetNumFonts(), 2);
+  ASSERT_NE(Kora::Qkfont::FindRecord(UString("slant")), nullptr) << "a stroke font joins the cache";
+}
+
+TEST_F(FontServices, AnyTypeTakesAStrokeFontFirstThenAFamily) {
+  AddStandardFont("serif", "SerifFamily", "Serif");
+  AddStrokeFont("Serif");
+  StartModule();
+  EXPECT_EQ(Add("serif", QKFONT_ANY), 1);
+  EXPECT_EQ(TypeOf(1), QKFONT_QV);
+  EXPECT_EQ(Add("SerifFamily", QKFONT_ANY), 2);
+  EXPECT_EQ(TypeOf(2), QKFONT_STANDARD);
+  EXPECT_EQ(Names()[1], "Serif") << "a family reads by its display name";
+}
+
+TEST_F(FontServices, AClearedSlotIsTakenFirstAndAFullTableRefuses) {
+  AddStrokeFont("a");
+  AddStrokeFont("b");
+  AddStrokeFont("c");
+  StartModule();
+  for (const char* name : {"blockfont", "a", "b", "c"}) Add(name);
+  Table()->EditFont(3, UString(std::string(16, ' ')), QKFONT_EMPTY);
+  EXPECT_EQ(Add("b"), 3);
+
+  for (int n = Table()->GetNumFonts() + 1; n <= QKFONT_MAX_FONTS; ++n) Table()->AddFont(n, UString("c"), QKFONT_QV);
+  Table()->EditFont(3, UString("a"), QKFONT_QV);
+  EXPECT_EQ(Add("b"), -QKFONT_ERR_NOT_FOUND);
+  EXPECT_EQ(Table()->GetNumFonts(), QKFONT_MAX_FONTS);
+}
+
+TEST_F(FontServices, MakingANumberValidFillsUpToItOrRefusesFarNumbers) {
+  for (int n = 1; n <= 20; ++n) Table()->AddFont(n, UString("blockfont"), QKFONT_QV);
+  EXPECT_FALSE(QKFONT_make_font_valid(150, QKFONT_QV, fte_));
+  EXPECT_EQ(Table()->GetNumFonts(), 20);
+  EXPECT_FALSE(QKFONT_make_font_valid(-1, QKFONT_QV, fte_));
+  EXPECT_TRUE(QKFONT_make_font_valid(0, QKFONT_QV, fte_));
+  EXPECT_TRUE(QKFONT_make_font_valid(60, QKFONT_QV, fte_));
+  EXPECT_EQ(Table()->GetNumFonts(), 60);
+  for (int n = 21; n <= 59; ++n) EXPECT_EQ(TypeOf(n), QKFONT_EMPTY) << n;
+  EXPECT_EQ(Names()[59], "blockfont");
+  EXPECT_EQ(TypeOf(60), QKFONT_QV);
+  EXPECT_FALSE(QKFONT_make_font_valid(21, QKFONT_STANDARD, fte_)) << "no default family";
+}
+
+TEST_F(FontServices, MergingMapsSourceNumbersOntoTheTarget) {
+  AddStrokeFont("a");
+  AddStrokeFont("b");
+  StartModule();
+  const tag_t source_part = NewPart("font_source", 1);
+  const tag_t source = QKFONT_establish_fte(source_part);
+  Add("a", QKFONT_QV, source);
+  Add("b", QKFONT_QV, source);
+  Add("b");
+  bool changed = false;
+  std::vector<int> map;
+  QKFONT_add_merged_fonts(source, fte_, &changed, map);
+  EXPECT_EQ(map, (std::vector<int>{3, 2}));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(Names(), (Strings{"b", "b", "a"}));
+
+  QKFONT_add_merged_fonts(source, source, &changed, map);
+  EXPECT_EQ(map, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(changed);
+
+  const tag_t empty = QKFONT_establish_fte(NewPart("font_empty", 1));
+  SYSLOG_clear();
+  QKFONT_add_merged_fonts(empty, fte_, &changed, map);
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(SYSLOG_ask_contents(), "Font's are not present in the fte of the part being merged.\n");
+}
+
+TEST_F(FontServices, AFontIsCarriedAcrossPartsByName) {
+  AddStrokeFont("a");
+  StartModule();
+  const tag_t other = NewPart("font_other", 1);
+  Add("blockfont");
+  Add("a");
+  EXPECT_EQ(QKFONT_MapFontBetweenParts(part_, other, 2), 1) << "added to the other part";
+  EXPECT_EQ(QKFONT_MapFontBetweenParts(part_, other, 2), 1) << "found there now";
+  EXPECT_EQ(QKFONT_MapFontBetweenParts(part_, other, 1), 2);
+  EXPECT_EQ(QKFONT_MapFontBetweenParts(part_, part_, 7), 7);
+  EXPECT_EQ(QKFONT_MapFontBetweenParts(NULL_TAG, other, 1), 0);
+}
+
+TEST_F(FontServices, RemovingUnusedClearsEveryFontNothingNames) {
+  for (int n = 1; n <= 8; ++n) Table()->AddFont(n, UString("blockfont"), QKFONT_QV);
+  ANNOT_create_annotation(part_, 25, {2});
+  ANNOT_create_annotation(part_, 26, {9, -1});
+  TABNOT_create_note(part_, 11, {3}, {}, {"plain <F4 text"}, {});
+  TABNOT_create_note(part_, 1, {7}, {5}, {}, {});
+  DRAWINGS_create_root();
+  cdcom.word(248) = 6;
+  QKFONT_remove_unused(part_);
+  // 1 default cell font, 2 annotation, 3 row (subtype 11), 4 cell text, 5 cell, 6 drafting;
+  // 7 is a row font of a subtype-1 note, which has no rows, and nothing names 8.
+  EXPECT_EQ(Names(), (Strings{"blockfont", "blockfont", "blockfont", "blockfont", "blockfont", "blockfont", "", ""}));
+  EXPECT_EQ(TypeOf(7), QKFONT_EMPTY);
+  EXPECT_EQ(Table()->GetFontElem(6)->GetFontNameInternal().str(), std::string(16, ' '));
+  EXPECT_EQ(Add("blockfont"), 1);
+}
+
+TEST_F(FontServices, ReplacingRewritesAFontAndRedrawsAnnotations) {
+  AddStrokeFont("a");
+  StartModule();
+  Add("blockfont");
+  const tag_t note = ANNOT_create_annotation(part_, 25, {1});
+  EXPECT_EQ(QKFONT_replace_font(UString("A"), QKFONT_QV, 1, fte_), 0);
+  EXPECT_EQ(Names(), (Strings{"A"})) << "the name as passed";
+  EXPECT_TRUE(UPDATE_is_object_logged(note));
+  EXPECT_EQ(QKFONT_replace_font(UString("a"), QKFONT_QV, 2, fte_), QKFONT_ERR_NOT_FOUND);
+  EXPECT_EQ(QKFONT_replace_font(UString("zz"), QKFONT_QV, 1, fte_), QKFONT_ERR_NOT_FOUND);
+  EXPECT_EQ(QKFONT_replace_font(UString("a"), QKFONT_EMPTY, 1, fte_), QKFONT_ERR_BAD_TYPE);
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_replace_font(UString("a"), QKFONT_QV, 1, NULL_TAG); }), QKFONT_ERR_NO_TABLE);
+  EXPECT_EQ(Names(), (Strings{"A"}));
+}
+
+TEST_F(FontServices, DefaultsFirstValidFontAndLookUps) {
+  QKFONT_font_type_t type = QKFONT_QV;
+  EXPECT_EQ(QKFONT_ask_default_font(&type).str(), "blockfont");
+  type = QKFONT_ANY;
+  EXPECT_EQ(QKFONT_ask_default_font(&type).str(), "blockfont");
+  EXPECT_EQ(type, QKFONT_QV) << "no default family";
+  type = QKFONT_EMPTY;
+  EXPECT_EQ(QKFONT_ask_default_font(&type).str(), "");
+
+  AddStandardFont("sans", "SansFamily", "Sans");
+  PMAN_set_builtin("Text_FontFamily", "Sans");
+  type = QKFONT_ANY;
+  EXPECT_EQ(QKFONT_ask_default_font(&type).str(), "SansFamily");
+  EXPECT_EQ(type, QKFONT_STANDARD);
+
+  UString name;
+  type = QKFONT_QV;
+  EXPECT_EQ(QKFONT_ask_first_valid_font(fte_, 4, &name, &type), 1) << "the default stroke font added";
+  EXPECT_EQ(name.str(), "blockfont");
+  EXPECT_EQ(QKFONT_ask_first_valid_font(fte_, 1, &name, &type), 1);
+  EXPECT_EQ(QKFONT_ask_font_number(UString("BLOCKFONT"), fte_), 1);
+  EXPECT_EQ(QKFONT_ask_font_number(UString("none"), fte_), 0);
+  const char* names[] = {"x", "BlockFont"};
+  EXPECT_EQ(QKFONT_find_font_in_list(1, names, 2, fte_), 1);
+  EXPECT_EQ(QKFONT_find_font_in_list(1, std::vector<Kora::Vuvorov::FontList::Font>{{UString("blockfont"), QKFONT_STANDARD}},
+                                     fte_),
+            -1)
+      << "the type must match too";
+  EXPECT_EQ(QKFONT_find_font_in_list(2, std::vector<UString>{UString("")}, fte_), -1);
+  PMAN_set_builtin("Text_FontFamily", "");
+}
+
+TEST_F(FontServices, StandardFontReferencesNeedATableAFamilyAndAFile) {
+  AddStandardFont("sans", "SansFamily", "Sans", "Bold");
+  Kora::Vuvorov::FontRef* ref = nullptr;
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(0, UString(), &ref), 0);
+  Add("blockfont");
+  ASSERT_EQ(Add("Sans", QKFONT_STANDARD), 2);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(1, UString(), &ref), QKFONT_ERR_BAD_NUMBER);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexStyleAndLayout(2, UString(), static_cast<Kora::Vuvorov::FontList::LayoutType>(3),
+                                                     &ref),
+            QKFONT_ERR_BAD_LAYOUT);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexStyleAndLayout(2, UString("Italic"), Kora::Vuvorov::FontList::Complex, &ref), 0)
+      << "the host's style names are tried in turn";
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->File().str(), (dir_ / "sans.sfd").string());
+  std::filesystem::remove(dir_ / "sans.sfd");
+  AddStandardFont("sans2", "SansFamily", "Sans", "Odd");
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), QKFONT_ERR_NO_FILE);
+  EXPECT_EQ(ref, nullptr);
+
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(1); }), QKFONT_ERR_BAD_NUMBER);
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(2); }), 0);
+}
+
+TEST_F(FontServices, StartUpRefusesStrokeFontsThatDifferOnlyByCase) {
+  AddStrokeFont("Block");
+  AddStrokeFont("block");
+  Kora::Qkfont::ResetModuleForTests();
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_init_module(); }), QKFONT_ERR_CASE_DUPLICATES);
+  std::filesystem::remove(dir_ / "Block.cfn");
+  QKFONT_init_module();
+  EXPECT_EQ(ERROR_decode(1855004), "Bad binary file");
+}
+
+TEST_F(FontServices, TheDefaultStrokeFontComesFromTheEnvironment) {
+  Kora::Qkfont::ResetModuleForTests();
+  setenv("QKII_CHARACTER_FONT_DEFAULT", "Slant", 1);
+  QKFONT_init_module();
+  QKFONT_font_type_t type = QKFONT_QV;
+  EXPECT_EQ(QKFONT_ask_default_font(&type).str(), "Slant");
+  EXPECT_EQ(Kora::Qkfont::DefaultRecord()->name.str(), "Slant");
+  unsetenv("QKII_CHARACTER_FONT_DEFAULT");
+}
+
+}  // namespace
+}  // namespace font_test

@@ -1,0 +1,136 @@
+// The font table entity: adding and rewriting fonts by number, type questions, standard families
+// kept by family name, the conversion of older string records, undo, the singleton check and the
+// font table parameter.
+#include <es_parameters.h>
+#include <kora/error.h>
+#include <kora/legacy_commons.h>
+#include <kora/lfd.h>
+#include <kora/mach.h>
+#include <kora/rm_records.h>
+#include <kora/syslog.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
+
+#include <cstring>
+
+#include "font_fixture.h"
+
+namespace font_test {
+namespace {
+
+using Kora::QKFONT_entry;
+using Kora::UString;
+using records_test::ErrorCodeOf;
+
+class FontTable : public FontFixture {
+ protected:
+  void Fill(int count) {
+    for (int n = 1; n <= count; ++n) Table()->AddFont(n, UString("blockfont"), QKFONT_QV);
+  }
+};
+
+TEST_F(FontTable, AddFontAppendsRewritesOrRefusesByNumber) {
+  Fill(2);
+  Table()->AddFont(2 + 5, UString("second"), QKFONT_QV);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"blockfont", "blockfont", "second"})) << "appended at count + 1";
+  Table()->AddFont(1, UString("first"), QKFONT_QV);
+  EXPECT_EQ(Names()[0], "first");
+  EXPECT_EQ(ErrorCodeOf([&] { Table()->AddFont(0, UString("x"), QKFONT_QV); }), OM_ERR_INDEX_OUT_OF_RANGE);
+  EXPECT_EQ(ErrorCodeOf([&] { Table()->EditFont(4, UString("x"), QKFONT_QV); }), OM_ERR_INDEX_OUT_OF_RANGE);
+
+  SYSLOG_clear();
+  Table()->AddFont(301, UString("x"), QKFONT_QV);
+  EXPECT_EQ(Table()->GetNumFonts(), 3);
+  EXPECT_EQ(SYSLOG_ask_contents(), "QKFONT full, cannot add any more fonts.\n");
+}
+
+TEST_F(FontTable, TypeAnyTakesTheTypeOfTheHostFontOfThatName) {
+  AddStandardFont("serif", "SerifFamily", "Serif Display");
+  Table()->AddFont(1, UString("blockfont"), QKFONT_ANY);
+  Table()->AddFont(2, UString("Serif Display"), QKFONT_ANY);
+  QKFONT_font_type_t type = QKFONT_EMPTY;
+  EXPECT_TRUE(Table()->GetFontType(1, &type));
+  EXPECT_EQ(type, QKFONT_QV);
+  EXPECT_TRUE(Table()->GetFontType(2, &type));
+  EXPECT_EQ(type, QKFONT_STANDARD);
+  EXPECT_EQ(ErrorCodeOf([&] { Table()->AddFont(3, UString("BLOCKFONT"), QKFONT_ANY); }), QKFONT_ERR_BAD_TYPE)
+      << "the host font's name is compared exactly";
+  EXPECT_EQ(Table()->GetNumFonts(), 2);
+}
+
+TEST_F(FontTable, GetFontTypeAnswersForZeroTheFontsAndNothingBeyond) {
+  Fill(1);
+  QKFONT_font_type_t type = QKFONT_STANDARD;
+  EXPECT_TRUE(Table()->GetFontType(0, &type));
+  EXPECT_EQ(type, QKFONT_QV);
+  EXPECT_FALSE(Table()->GetFontType(2, &type));
+  EXPECT_EQ(type, QKFONT_EMPTY);
+  EXPECT_FALSE(Table()->GetFontType(-1, &type));
+  EXPECT_EQ(Table()->GetFontName(2).str(), "");
+  EXPECT_EQ(ErrorCodeOf([&] { Table()->GetFontElem(1); }), OM_ERR_INDEX_OUT_OF_RANGE);
+}
+
+TEST_F(FontTable, AStandardFamilyIsStoredByFamilyNameAndReadByDisplayName) {
+  AddStandardFont("sans", "SansFamily", "Sans Display");
+  Table()->AddFont(1, UString("Sans Display"), QKFONT_STANDARD);
+  QKFONT_entry* entry = Table()->GetFontElem(0);
+  EXPECT_EQ(entry->GetFontNameInternal().str(), "SansFamily");
+  EXPECT_EQ(entry->GetFontName().str(), "Sans Display");
+  EXPECT_EQ(Table()->GetFontName(1).str(), "Sans Display");
+  // A stroke font keeps its name as given.
+  Table()->AddFont(2, UString("Sans Display"), QKFONT_QV);
+  EXPECT_EQ(Table()->GetFontElem(1)->GetFontNameInternal().str(), "Sans Display");
+}
+
+TEST_F(FontTable, OldStringRecordsBecomeStrokeEntriesAfterTheExistingOnes) {
+  Fill(2);
+  RM_append_string_element(fte_, QKFONT_OLD_NAME_RECORD, "old1");
+  RM_append_string_element(fte_, QKFONT_OLD_NAME_RECORD, "    ");
+  RM_append_string_element(fte_, QKFONT_OLD_NAME_RECORD, "old3");
+  Table()->ConvertFTE();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"blockfont", "blockfont", "old1", "", "old3"}));
+  QKFONT_font_type_t type = QKFONT_EMPTY;
+  EXPECT_TRUE(Table()->GetFontType(5, &type));
+  EXPECT_EQ(type, QKFONT_QV);
+  EXPECT_EQ(RM_ask_string_element_count(fte_, QKFONT_OLD_NAME_RECORD), 0);
+  Table()->ConvertFTE();
+  EXPECT_EQ(Table()->GetNumFonts(), 5) << "converted once";
+}
+
+TEST_F(FontTable, UndoTakesAddedAndRewrittenFontsBack) {
+  Fill(1);
+  const int mark = UNDO_QK_set_mark(1, "fonts");
+  Table()->AddFont(1, UString("first"), QKFONT_QV);
+  Table()->AddFont(2, UString("second"), QKFONT_QV);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"first", "second"}));
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"blockfont"}));
+}
+
+TEST_F(FontTable, ASecondTableOfAPartFailsTheCheck) {
+  EXPECT_EQ(Table()->check_validity(), 0);
+  auto* second = OM_create_object(Kora::QKFONT_tableClassId);
+  RM_init_entity(second, part_);
+  EXPECT_EQ(Table()->check_validity(), 5);
+  EXPECT_EQ(QKFONT_ask_fte_tag_of_part(part_), fte_) << "the first table is the part's";
+  QKFONT_delete_extra_entities(part_);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(OM_ask_object_tag(second)));
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(fte_));
+}
+
+TEST_F(FontTable, TheTableParameterCarriesTheLineFontBlock) {
+  tag_t parameter = NULL_TAG;
+  es5383(&parameter);
+  auto* object = dynamic_cast<Kora::QKFONT_table_parameter*>(TAG_ask_pointer_of_tag(parameter));
+  ASSERT_NE(object, nullptr);
+  std::memcpy(lfdcom.text(LFD_NAME_BYTE, 5), "DASHY", 5);
+  lfdcom.word(LFD_NAME_LENGTH / 4) = 5;
+  object->UpdateEntityFromCommon();
+  lfdcom.word(LFD_NAME_LENGTH / 4) = 0;
+  object->UpdateCommonFromEntity();
+  EXPECT_EQ(std::string(lfdcom.text(LFD_NAME_BYTE, 5), 5), "DASHY");
+  EXPECT_EQ(lfdcom.word(LFD_NAME_LENGTH / 4), 5);
+}
+
+}  // namespace
+}  // namespace font_test
