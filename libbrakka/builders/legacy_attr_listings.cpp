@@ -4,6 +4,8 @@
 #include "builders/legacy_attr_internal.h"
 
 #include <legacy_attr.h>
+#include <line_fonts.h>
+#include <line_width_table.h>
 
 #include <color.h>
 #include <kora/appearance_names.h>
@@ -91,7 +93,7 @@ bool WriteHeadLine(const char* head, const std::string& text, int* status) {
 // The font's name from the line font list of lfdcom; "Unknown" for a font the list lacks.
 std::string FontText(int font) {
   if (font == 0) return "Invisible";
-  const int index = Kora::Part::LineFontApi::GetLineFontIndex(font);
+  const int index = Kora::Part::LineFontApi::GetLineFontIndex(static_cast<RM_object_line_font_e_t>(font));
   if (index < 0 || index >= LFD_LIST_SIZE) return "Unknown";
   const int length = std::clamp(lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + index), 0, LFD_LIST_NAME_MAX);
   return std::string(lfdcom.text(LFD_LIST_NAME_BYTE + LFD_LIST_NAME_STRIDE * index, LFD_LIST_NAME_MAX),
@@ -304,7 +306,7 @@ void at045(const tag_t* object, const int* options, const int counts[5], const i
       const int entity_type = RM_ask_entity_type(*object);
       if (entity_type != 13 && entity_type != 25 && entity_type != 26) {
         const UString label = Kora::System::L10N::Localize("at045", "Widthlabel", "Width", "Information");
-        section()->AddRow(label, Kora::Part::LineWidthTable::GetLineWidthName(width));
+        section()->AddRow(label, Kora::Part::LineWidthTable::GetLineWidthName(static_cast<RM_object_width_e_t>(width)));
         listed = 1;
       }
     }

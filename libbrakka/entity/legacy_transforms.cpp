@@ -177,12 +177,6 @@ void ES_set_device_data(tag_t device, const int ints[8], const double doubles[14
   if (!was_marked) PART_set_transient_modification(part, false);
 }
 
-namespace Kora::Part {
-ILineWidthContainer::ILineWidthContainer() = default;
-ILineWidthContainer::~ILineWidthContainer() = default;
-void ILineWidthContainer::Reserved() {}
-}  // namespace Kora::Part
-
 // ---- Transform copy of legacy faces ------------------------------------------------------------
 
 namespace {

@@ -1,6 +1,6 @@
 // Small legacy utilities of the entity store: the legacy entity header, the last non-blank
-// character of a text, item counters of record 480, the integer-and-tag links of record 502, and
-// the line-width container interface. Every argument by address.
+// character of a text, item counters of record 480 and the integer-and-tag links of record 502.
+// Every argument by address.
 #pragma once
 
 #include <brakka_export.h>
@@ -33,16 +33,6 @@ BRAKKA_EXTERN_C void ES_read_device_data(tag_t device, int ints[8], double doubl
 // Rewrites them as a transient change of the device's part (the part is not marked modified, and
 // a transient modification already under way stays so).
 BRAKKA_EXTERN_C void ES_set_device_data(tag_t device, const int ints[8], const double doubles[14]);
-
-namespace Kora::Part {
-// What a part object that holds line widths offers the object manager.
-class BRAKKA_EXPORT ILineWidthContainer : public Kora::OM::IBaseOMInterface {
- public:
-  ILineWidthContainer();
-  virtual ~ILineWidthContainer();
-  virtual void Reserved();
-};
-}  // namespace Kora::Part
 
 // ---- Transform copy of entities (every argument by address unless noted) --------------------------
 // Transform argument: a 3 x 3 matrix by rows (0 to 8), a translation (9 to 11), a scale (12).

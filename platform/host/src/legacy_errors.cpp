@@ -38,7 +38,14 @@ void nat110(const char* text, char* out, int capacity) {
   if (out == nullptr || capacity <= 0) return;
   const char* source = text != nullptr ? text : "";
   auto found = State().translations.find(source);
-  if (found != State().translations.end()) source = found->second.c_str();
+  if (found != State().translations.end()) {
+    source = found->second.c_str();
+  } else if (source[0] == '#' && source[1] == '#') {
+    // "##" and the digits after it number the text in the message files; an untranslated text
+    // is shown without them.
+    source += 2;
+    while (*source >= '0' && *source <= '9') ++source;
+  }
   size_t n = std::strlen(source);
   if (n > static_cast<size_t>(capacity - 1)) n = static_cast<size_t>(capacity - 1);
   std::memmove(out, source, n);

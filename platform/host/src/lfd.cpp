@@ -81,3 +81,18 @@ void LFD_reset() {
   g_fonts.fill(std::string());
   g_installs = 0;
 }
+
+bool LFD_Get_QV_Default_Font_File_Name(std::string* name) {
+  std::string value;
+  if (PMAN_get_string("LFD_DefaultLineFontFile", &value) != 0 || value.empty()) return false;
+  *name = value;
+  return true;
+}
+
+void lfd030(const int* index, int* length, char* name) {
+  *length = 0;
+  if (*index < 0 || *index >= LFD_LIST_SIZE) return;
+  const int n = std::clamp(lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + *index), 0, LFD_LIST_NAME_MAX);
+  std::memcpy(name, lfdcom.text(LFD_LIST_NAME_BYTE + LFD_LIST_NAME_STRIDE * *index, LFD_LIST_NAME_MAX), n);
+  *length = n;
+}

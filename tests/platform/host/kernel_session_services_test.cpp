@@ -86,6 +86,8 @@ TEST(KernelSessionServices, TranslationAndScriptorErrors) {
   NAT_set_translation("Hello", "Hallo");
   nat110("Hello", out, sizeof(out));
   EXPECT_STREQ(out, "Hallo");
+  nat110("##11Normal", out, sizeof(out));
+  EXPECT_STREQ(out, "Normal");
 
   const int zero = 0;
   const int code = 671099;

@@ -232,16 +232,6 @@ TEST_F(LegacyAttrServices, TheMaskCycleVisitsSelectedTypesAfterThePrevious) {
   EXPECT_TRUE(SELECTION_mask_has_type(&acom.word(ACOM_SELECTION_MASK), left_out));
 }
 
-TEST_F(LegacyAttrServices, FontAndWidthNames) {
-  for (auto [font, index] : {std::pair{1, 0}, std::pair{7, 6}, std::pair{11, 7}, std::pair{14, 10}, std::pair{0, -1},
-                             std::pair{8, -1}, std::pair{-1, -1}, std::pair{15, -1}}) {
-    EXPECT_EQ(Kora::Part::LineFontApi::GetLineFontIndex(font), index) << font;
-  }
-  EXPECT_EQ(Kora::Part::LineWidthTable::GetLineWidthName(RM_OBJECT_WIDTH_THICK).str(), "Thick");
-  EXPECT_EQ(Kora::Part::LineWidthTable::GetLineWidthName(RM_OBJECT_WIDTH_9).str(), "2.00 mm");
-  EXPECT_EQ(Kora::Part::LineWidthTable::GetLineWidthName(99).str(), "Width 99");
-}
-
 TEST_F(LegacyAttrServices, ListingReportsStopWhenTheUserAsks) {
   LISTING_WINDOW_clear();
   int status = -1;

@@ -31,7 +31,8 @@ const APP_application_s* APP_ask_current_application();
 void APP_set_current_application(const APP_application_s* application);
 
 // Message translation of fixed texts: copies the translation of `text` into `out` (at most
-// `capacity` bytes with the terminator). Untranslated texts are copied as they are.
+// `capacity` bytes with the terminator). Untranslated texts are copied as they are, less the
+// message-file number some carry in front ("##11Normal" gives "Normal").
 void nat110(const char* text, char* out, int capacity);
 // Tests: translations of whole texts ("" keys are ignored); an empty list switches them off.
 void NAT_set_translation(const std::string& text, const std::string& translation);

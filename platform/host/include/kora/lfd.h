@@ -52,3 +52,11 @@ void lfd021(const int* index, const int* length, const char* definition, const b
 std::string LFD_ask_installed_font(int index);
 int LFD_ask_install_count();
 void LFD_reset();
+
+// The host's default line font definition file: true with its name when the customer default
+// "LFD_DefaultLineFontFile" names one, else false and the name left as it was.
+bool LFD_Get_QV_Default_Font_File_Name(std::string* name);
+// The name of the font at position `index` (0 to 10) of the line font list in lfdcom: its length
+// (0 when the list holds no name there or the index is outside the list) and the characters (at
+// most LFD_LIST_NAME_MAX, not terminated).
+void lfd030(const int* index, int* length, char* name);

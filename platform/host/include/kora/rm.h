@@ -46,11 +46,19 @@ class RM_entity : public OM::VersionedObject {
   static OM::AttributeId m_entitySubtypeAttId;
 };
 
+namespace Part {
+class ILineWidthConverter;
+}
+
 // An entity with display data.
 class RM_displayable_entity : public RM_entity {
  public:
   RM_displayable_entity(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   bool is_displayable_in_part_nav() const override { return true; }
+  // Migrating the part's legacy widths: the entity's own width (display item 5) is converted and
+  // written back when it changes; an entity without display data holds no width. Classes that
+  // keep further widths convert them too.
+  virtual void MigrateLineWidth(Part::ILineWidthConverter& converter);
 };
 
 extern OM::ClassIdentifier RM_entityClassId;

@@ -2,6 +2,7 @@
 // classes entered in them, and the record-manager part through which a part's chains are asked.
 #pragma once
 
+#include <kora/line_widths.h>
 #include <kora/tag.h>
 
 #include <optional>
@@ -24,6 +25,16 @@ class RM_part {
   tag_t GetHeadInEntityTypeChains(int chain) const;
   // Every object of the chain.
   std::vector<tag_t> AskEntityTypeChain(int chain) const;
+
+  // The part's legacy width conversion record, filed with the part and undone with it. A part
+  // that never stored one answers {-1, -1, -1}. Setting answers false for a part that is no longer
+  // loaded.
+  Part::LegacyLineWidthConversion GetLegacyLineWidthConversion() const;
+  bool SetLegacyLineWidthConversion(const Part::LegacyLineWidthConversion& conversion) const;
+  // The optional flag that the part's legacy widths were migrated: none until first set; set
+  // undoably and filed.
+  std::optional<bool> AskLegacyLineWidthsConverted() const;
+  void SetLegacyLineWidthsConverted(bool converted) const;
 
  private:
   tag_t part_;
