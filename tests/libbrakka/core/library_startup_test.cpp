@@ -1,5 +1,6 @@
 // LIBBRAKKA_init_qkufun: the steps built so far run, with their guards, and a failing step ends
 // the start-up with the steps before it done.
+#include <color.h>
 #include <debug_tracing.h>
 #include <gemkor/qw_session.h>
 #include <gemkor_session.h>
@@ -17,9 +18,9 @@
 #include <kora/syslog.h>
 #include <libbrakka.h>
 #include <links_prodint.h>
-#include <color.h>
 #include <prod_int.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -170,7 +171,8 @@ TEST_F(LibraryStartup, AFailingStepEndsTheStartUpWithTheEarlierStepsDone) {
   }
   EXPECT_EQ(PART_ask_multiple_revision_inits(), revisions + 1);
   // The steps before the session start ran again; none after it did.
-  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), kSteps.begin() + 12));
+  const auto session_start = std::find(kSteps.begin(), kSteps.end(), "SYS_start_gemkor_session");
+  EXPECT_EQ(steps, std::vector<std::string>(kSteps.begin(), session_start));
 }
 
 }  // namespace
