@@ -107,10 +107,15 @@ Kora::Error::Exception* HostError(std::exception& caught, Kora::Error::Severe& c
 
 }  // namespace
 
+// Handler kinds of the catch sites: a journalling wrapper's, and a print's or an implementation
+// function's.
+constexpr int kWrapperHandler = 2;
+constexpr int kPlainHandler = 0;
+
 int ConvertCaught(const Binding& binding, std::exception& caught, int line) {
   Kora::Error::Severe converted(0, "");
   Kora::Error::Exception* error = HostError(caught, converted);
-  error->AddSourcePlace(binding.unit, line);
+  error->AddSourcePlace(binding.unit, line, kWrapperHandler);
   const int code = error->askCode();
   if (JAM_had_exception(code)) {
     // The record is ended with the code before the error goes on to the entry point's guard, so
@@ -119,15 +124,17 @@ int ConvertCaught(const Binding& binding, std::exception& caught, int line) {
     error->Rethrow();
   }
   if (code > JAM_GUARD_STATUS) error->Report();
+  error->EndCatch(kWrapperHandler);
   return code;
 }
 
 int ConvertCaughtForPrint(const Binding& binding, std::exception& caught, int line) {
   Kora::Error::Severe converted(0, "");
   Kora::Error::Exception* error = HostError(caught, converted);
-  error->AddSourcePlace(binding.unit, line);
+  error->AddSourcePlace(binding.unit, line, kPlainHandler);
   const int code = error->askCode();
   if (code > JAM_GUARD_STATUS) error->Report();
+  error->EndCatch(kPlainHandler);
   return code;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 int UpdateDetails(B* b, tag_t cd, const UString& basis, int count, const char* const* formulae) {
   if (const int status = CheckArguments(b)) return status;
-  if (count > 0 && formulae == nullptr) return JA_ERR_NULL_POINTER;
+  if (count > 0 && formulae == nullptr) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
   std::vector<UString> formulas;
   for (int i = 0; i < count; ++i) formulas.push_back(TextOf(formulae[i]));
   // A tag of no collaborative design gives none: the builder refuses to go on without one.

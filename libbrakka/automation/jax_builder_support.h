@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ja_result_codes.h>
+#include <kora/error.h>
 #include <kora/om.h>
 #include <kora/sm.h>
 #include <kora/ustring.h>
@@ -13,10 +14,12 @@
 namespace Kora::Automation {
 
 // 0 when the builder and every output are there; otherwise the code the member answers, before
-// anything is read or changed.
+// anything is read or changed. A missing builder is answered first, then a missing output (raised,
+// with the host's text), then a builder pointer that names no live builder of the class.
 template <class Builder, class... Outputs>
 int CheckArguments(const Builder* builder, const Outputs*... outputs) {
   if (builder == nullptr) return JA_ERR_MISSING_OBJECT;
+  if (((outputs == nullptr) || ...)) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
   // A pointer kept after its builder was deleted, or to an object of another class, is no builder:
   // it is neither read nor called.
   if constexpr (std::is_base_of_v<Kora::OM::Object, Builder>) {
@@ -25,7 +28,6 @@ int CheckArguments(const Builder* builder, const Outputs*... outputs) {
       return JA_ERR_MISSING_OBJECT;
     }
   }
-  if (((outputs == nullptr) || ...)) return JA_ERR_NULL_POINTER;
   return 0;
 }
 
@@ -47,10 +49,10 @@ int Set(Builder* builder, Write write) {
 }
 
 // An input array given as a count and its elements: a negative count is out of range, elements
-// counted without an array a null pointer.
+// counted without an array a null pointer (raised).
 inline int CheckInputArray(int count, const void* array) {
   if (count < 0) return JA_ERR_INDEX_OUT_OF_RANGE;
-  if (count > 0 && array == nullptr) return JA_ERR_NULL_POINTER;
+  if (count > 0 && array == nullptr) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
   return 0;
 }
 

@@ -15,13 +15,13 @@ namespace {
 constexpr int kLastPartCreation = JA_PREVIEW_PROPERTIES_BUILDER_PartCreationOptions_OnDemand;
 constexpr int kLastModelViewCreation = JA_PREVIEW_PROPERTIES_BUILDER_ModelViewCreationOptions_OnDemand;
 
-// A stored value the enumeration lacks (host code may write any integer) is reported, not handed
+// A stored value the enumeration lacks (host code may write any integer) is raised, not handed
 // to a script as a member it cannot name.
 template <class E>
 int GetEnum(const B* b, E* out, E (B::*read)() const, int last) {
   if (const int status = CheckArguments(b, out)) return status;
   const E value = (b->*read)();
-  if (!InEnumeration(static_cast<int>(value), last)) return JA_ERR_UNKNOWN_ENUM_VALUE;
+  if (!InEnumeration(static_cast<int>(value), last)) ERROR_raise_(__FILE__, __LINE__, JA_ERR_UNKNOWN_ENUM_VALUE);
   *out = value;
   return 0;
 }

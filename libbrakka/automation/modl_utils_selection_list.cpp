@@ -17,6 +17,7 @@
 namespace Kora::ModlUtilsJA {
 
 OM::ClassIdentifier SelectionListClassId = 0;
+OM::ClassIdentifier& SelectionList::ThisClassId = SelectionListClassId;
 OM::AttributeId SelectionList::m_selectObjectListAttId;
 
 namespace {

@@ -20,6 +20,13 @@ namespace Kora {
 OM::ClassIdentifier ATTR_passwordClassId = 0, ATTR_definitionClassId = 0, ATTR_string_definitionClassId = 0,
                     ATTR_int_definitionClassId = 0, ATTR_scalar_definitionClassId = 0,
                     ATTR_length_definitionClassId = 0, ATTR_reference_definitionClassId = 0;
+OM::ClassIdentifier& ATTR_string_definition::ThisClassId = ATTR_string_definitionClassId;
+OM::ClassIdentifier& ATTR_scalar_definition::ThisClassId = ATTR_scalar_definitionClassId;
+OM::ClassIdentifier& ATTR_reference_definition::ThisClassId = ATTR_reference_definitionClassId;
+OM::ClassIdentifier& ATTR_password::ThisClassId = ATTR_passwordClassId;
+OM::ClassIdentifier& ATTR_length_definition::ThisClassId = ATTR_length_definitionClassId;
+OM::ClassIdentifier& ATTR_int_definition::ThisClassId = ATTR_int_definitionClassId;
+OM::ClassIdentifier& ATTR_definition::ThisClassId = ATTR_definitionClassId;
 
 OM::AttributeId ATTR_password::passwordAttId, ATTR_password::member_definitionsAttId, ATTR_password::hiddenAttId;
 OM::AttributeId ATTR_definition::titleAttId, ATTR_definition::descriptionAttId, ATTR_definition::passwordAttId,
@@ -117,8 +124,8 @@ template <class T>
 OM::ClassRegistration Concrete(const char* name, const char* const* alias, OM::ClassIdentifier* id, unsigned number,
                                const char* superclass, int count, const AttributeDescriptor* attributes,
                                unsigned checksum) {
-  return Registration(name, alias, id, number, 0, superclass, count, attributes,
-                      OM::Object::CustomConstructObjectFunction<T>, OM::Object::SizeOfObjectFunction<T>, checksum);
+  return Registration(name, alias, id, number, 0, superclass, count, attributes, Vuvorov::anatomy::CreateCallback<T>,
+                      OM::Object::SizeOfObjectFunction<T>, checksum);
 }
 
 const char* const kPasswordAlias[] = {"ATTR_password"};
@@ -135,7 +142,7 @@ Vuvorov::anatomy::RegistrantHolder g_password(Concrete<ATTR_password>("Kora::ATT
 // Abstract: it has a create callback but no size, so no object of its own is made.
 Vuvorov::anatomy::RegistrantHolder g_definition(Registration(
     "Kora::ATTR_definition", kDefinitionAlias, &ATTR_definitionClassId, 2000, OM_CLASS_FLAG_ABSTRACT, "Kora::RM_entity",
-    4, kDefinitionAttributes, OM::Object::CustomConstructObjectFunction<ATTR_definition>, nullptr, 0xA531B751u));
+    4, kDefinitionAttributes, Vuvorov::anatomy::CreateCallback<ATTR_definition>, nullptr, 0xA531B751u));
 Vuvorov::anatomy::RegistrantHolder g_string(
     Concrete<ATTR_string_definition>("Kora::ATTR_string_definition", kStringAlias, &ATTR_string_definitionClassId, 3000,
                                      "Kora::ATTR_definition", 2, kStringAttributes, 0xB52C113Au));

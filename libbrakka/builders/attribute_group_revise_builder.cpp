@@ -16,6 +16,7 @@ using DataManagement::PreCreation::ICopyLogicalObject;
 using R = AttributeGroupReviseBuilder;
 
 OM::ClassIdentifier AttributeGroupReviseBuilderClassId = 0;
+OM::ClassIdentifier& AttributeGroupReviseBuilder::ThisClassId = AttributeGroupReviseBuilderClassId;
 OM::AttributeId R::m_committedAttId, R::m_attributeGroupsAttId, R::m_operationErrorsAttId,
     R::m_productContentBuilderAttId, R::m_operationFailuresAttId, R::m_attributeGroupLogicalObjectsAttId,
     R::m_operationTypeAttId, R::m_keepOriginalAttributeGroupAttId, R::m_attributeGroupOwnerAttId,
@@ -25,7 +26,9 @@ namespace {
 
 const char* const kBuilderClass = "Kora::Assy::ProductContentBuilder";
 const char* const kMapClass = "Kora::OM_tag_untyped_map";
-const char* const kCopyClass = "Kora::DataManagement::PreCreation::CopyLogicalObject";
+const char* const kGroupClass = "Kora::Attr::IAttributeGroup";
+const char* const kCopyClass = "Kora::DataManagement::PreCreation::ICopyLogicalObject";
+const char* const kOwnerClass = "Kora::Attr::IAttributeGroupOwner";
 const char* const kCreatorClass = "Kora::DataManagement::PreCreation::AttributeGroupCreatorForCopyOp";
 
 // The caller's errors live in the builder's non-undoable holder, which it has from its construction.
@@ -37,16 +40,16 @@ void* OperationErrorsInHolder(OM::Object* object) {
   BUILDER_CLASS_ATT(AttributeGroupReviseBuilderClassId, R, n, name, nullptr, element, kind, count, flags)
 const OM::AttributeDescriptor kAttributes[] = {
     REVISE_ATT(0, m_committed, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    REVISE_ATT(1, m_attributeGroups, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, nullptr),
+    REVISE_ATT(1, m_attributeGroups, OM_ATT_POINTER, OM_ELEMENTS_VARIABLE, 0, &kGroupClass),
     {&AttributeGroupReviseBuilderClassId, &R::m_operationErrorsAttId, "m_operationErrors", nullptr, nullptr,
      anatomy::kFirstAttribute + 2, OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE,
      anatomy::FlagsOf(OM_ATT_NON_UNDOABLE, OM_ELEMENTS_ONE), 0, OperationErrorsInHolder},
     REVISE_ATT(3, m_productContentBuilder, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kBuilderClass),
     REVISE_ATT(4, m_operationFailures, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, &kMapClass),
-    REVISE_ATT(5, m_attributeGroupLogicalObjects, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, &kCopyClass),
+    REVISE_ATT(5, m_attributeGroupLogicalObjects, OM_ATT_POINTER, OM_ELEMENTS_VARIABLE, 0, &kCopyClass),
     REVISE_ATT(6, m_operationType, OM_ATT_INT, OM_ELEMENTS_ONE, 0, nullptr),
     REVISE_ATT(7, m_keepOriginalAttributeGroup, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, nullptr),
-    REVISE_ATT(8, m_attributeGroupOwner, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, nullptr),
+    REVISE_ATT(8, m_attributeGroupOwner, OM_ATT_POINTER, OM_ELEMENTS_ONE, 0, &kOwnerClass),
     {&AttributeGroupReviseBuilderClassId, &R::om_non_undoable_attsAttId, "om_non_undoable_atts", nullptr, nullptr,
      OM::kNonUndoableHolderBlock + 9, OM_ATT_POINTER, OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0,
      OM::AccessMember<&R::om_non_undoable_atts>},
@@ -64,14 +67,12 @@ OM::Object* ObjectOf(const OM::IBaseOMInterface* part) {
   return part != nullptr ? const_cast<OM::Object*>(part->GetBaseOMObject()) : nullptr;
 }
 
-IAttributeGroup* GroupOf(OM::Object* object) { return Live(object) ? dynamic_cast<IAttributeGroup*>(object) : nullptr; }
-
-// An element write of a reference array: the index equal to the length grows the array by one.
-void WriteElement(OM::PointerVla* array, int index, OM::Object* object) {
+// An element write of a plain pointer array: the index equal to the length grows the array by one.
+void WriteElement(OM::PlainPointerVla* array, int index, void* pointer) {
   const int length = array->Length();
   if (index < 0 || index > length) OM::ThrowIndexOutOfRange(index, 0, length);
   if (index == length) array->SetLength(length + 1);
-  array->SetValue(index, object);
+  array->SetValue(index, pointer);
 }
 
 // The creator of group copies, made by its class name; absent when the object made is of another
@@ -206,7 +207,9 @@ void R::GetAttributeGroups(std::vector<IAttributeGroup*>* groups) const {
   GetAttributeGroups(0, GetAttributeGroupsCount(), groups);
 }
 
-IAttributeGroup* R::GetAttributeGroups(int index) const { return GroupOf(m_attributeGroups.Get(index)); }
+IAttributeGroup* R::GetAttributeGroups(int index) const {
+  return static_cast<IAttributeGroup*>(m_attributeGroups.Get(index));
+}
 
 void R::GetAttributeGroups(int first, int count, std::vector<IAttributeGroup*>* groups) const {
   for (int i = first; i < first + count; ++i) groups->push_back(GetAttributeGroups(i));
@@ -219,13 +222,10 @@ void R::GetAttributeGroupLogicalObjects(std::vector<std::shared_ptr<CopyLogicalO
 }
 
 R::CopyLogicalObject* R::GetAttributeGroupLogicalObjects(int index) const {
-  OM::Object* object = m_attributeGroupLogicalObjects.Get(index);
-  return Live(object) ? dynamic_cast<CopyLogicalObject*>(object) : nullptr;
+  return static_cast<CopyLogicalObject*>(m_attributeGroupLogicalObjects.Get(index));
 }
 
-IAttributeGroupOwner* R::GetAttributeGroupOwner() const {
-  return Live(m_attributeGroupOwner) ? dynamic_cast<IAttributeGroupOwner*>(m_attributeGroupOwner) : nullptr;
-}
+IAttributeGroupOwner* R::GetAttributeGroupOwner() const { return m_attributeGroupOwner; }
 
 void R::SetKeepOriginalAttributeGroup(bool keep) { anatomy::Write(this, &m_keepOriginalAttributeGroup, keep); }
 void R::SetOperationType(SaveAsActionType type) { anatomy::Write(this, &m_operationType, static_cast<int32_t>(type)); }
@@ -245,18 +245,13 @@ OM_tag_untyped_map* R::GetOperationFailuresMap() const {
 }
 
 void R::SetAttributeGroupsCount(int count) { m_attributeGroups.SetLength(count); }
-void R::SetAttributeGroups(int index, IAttributeGroup* group) {
-  WriteElement(&m_attributeGroups, index, ObjectOf(group));
-}
+void R::SetAttributeGroups(int index, IAttributeGroup* group) { WriteElement(&m_attributeGroups, index, group); }
 void R::SetAttributeGroupLogicalObjectsCount(int count) { m_attributeGroupLogicalObjects.SetLength(count); }
 void R::SetAttributeGroupLogicalObjects(int index, CopyLogicalObject* object) {
   anatomy::LogForUndo(this);
   WriteElement(&m_attributeGroupLogicalObjects, index, object);
 }
-void R::SetAttributeGroupOwner(IAttributeGroupOwner* owner) {
-  anatomy::LogForUndo(this);
-  OM::SetReferencedObject(this, m_attributeGroupOwnerAttId, ObjectOf(owner));
-}
+void R::SetAttributeGroupOwner(IAttributeGroupOwner* owner) { anatomy::Write(this, &m_attributeGroupOwner, owner); }
 void R::SetOperationFailures(OM_tag_untyped_map* map) { OM::SetReferencedObject(this, m_operationFailuresAttId, map); }
 void R::SetProductContentBuilder(Assy::ProductContentBuilder* builder) {
   OM::SetReferencedObject(this, m_productContentBuilderAttId, builder);

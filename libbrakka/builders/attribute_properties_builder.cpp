@@ -116,7 +116,9 @@ int GetAttrType(int data_type) {
 
 OM::ClassIdentifier AttributePropertiesObjectClassId = 0;
 OM::ClassIdentifier AttributePropertiesBaseBuilderClassId = 0;
+OM::ClassIdentifier& AttributePropertiesBaseBuilder::ThisClassId = AttributePropertiesBaseBuilderClassId;
 OM::ClassIdentifier AttributePropertiesBuilderClassId = 0;
+OM::ClassIdentifier& AttributePropertiesBuilder::ThisClassId = AttributePropertiesBuilderClassId;
 
 OM::AttributeId AttributePropertiesObject::m_objectsAttId, AttributePropertiesObject::m_identifierAttId,
     AttributePropertiesObject::m_mixedObjectsAttId;

@@ -20,6 +20,7 @@ namespace Kora::Vuvorov {
 
 using B = AttributeTemplatesBuilder;
 OM::ClassIdentifier AttributeTemplatesBuilderClassId = 0;
+OM::ClassIdentifier& AttributeTemplatesBuilder::ThisClassId = AttributeTemplatesBuilderClassId;
 OM::AttributeId B::m_templatesAttId, B::m_titleAttId, B::m_dataTypeAttId, B::m_constraintAttId,
     B::m_dateConstraintAttId, B::m_minIntegerAttId, B::m_maxIntegerAttId, B::m_minNumberAttId, B::m_maxNumberAttId,
     B::m_minStringAttId, B::m_maxStringAttId, B::m_integerListAttId, B::m_numberListAttId, B::m_stringListAttId,

@@ -21,6 +21,7 @@ using DataManagement::Services::ServiceFactory;
 using B = BasicEffectivityBuilder;
 
 OM::ClassIdentifier BasicEffectivityBuilderClassId = 0;
+OM::ClassIdentifier& BasicEffectivityBuilder::ThisClassId = BasicEffectivityBuilderClassId;
 OM::AttributeId B::m_unitEffectivityValueAttId, B::m_validationBasisEffectivityFormulaAttId,
     B::m_effectivityFormulaAttId, B::m_effectivityDisplayStringAttId, B::m_maxUnitEffectivityValueAttId,
     B::m_minUnitEffectivityValueAttId, B::m_collaborativeDesignAttId;

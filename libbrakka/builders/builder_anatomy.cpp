@@ -2,9 +2,16 @@
 // initialisation and journal class names.
 #include "builders/builder_anatomy.h"
 
+#include <kora/error.h>
 #include <kora/sm.h>
 
 namespace Kora::Vuvorov::anatomy {
+
+void RaiseAbstractMethod(const char* method, const void* receiver, const OM::Object* object) {
+  const char* class_name = object != nullptr ? OM_ask_class_name(object->askClassId()) : nullptr;
+  ERROR_raise(__FILE__, __LINE__, OM_ERR_ABSTRACT_METHOD, "Attempt to invoke abstract method %s on &%p of class %s",
+              method, receiver, class_name != nullptr ? class_name : "");
+}
 
 const char* const kBuilderBase = "Kora::JAX_BUILDER";
 const char* const kBaseBuilderBase = "Kora::JAX_BASE_BUILDER";

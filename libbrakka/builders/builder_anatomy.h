@@ -89,6 +89,11 @@ void SetElement(OM::Object* object, Vla* array, const OM::AttributeId& attribute
 // Logs the object for undo unless it is logged in the current step already.
 void LogForUndo(OM::Object* object);
 
+// An abstract method, or an interface operation no class overrides, was called: raises
+// OM_ERR_ABSTRACT_METHOD naming "Type::Method", the receiver's address (the interface sub-object
+// for an interface operation) and the class of the object.
+[[noreturn]] void RaiseAbstractMethod(const char* method, const void* receiver, const OM::Object* object);
+
 // A value property: logged, then written.
 template <class T>
 void Write(OM::Object* object, T* member, T value) {

@@ -27,7 +27,9 @@ bool AttrDescCompare::operator()(const Attr::Desc& a, const Attr::Desc& b) const
 namespace Kora::Vuvorov {
 
 OM::ClassIdentifier InputClassId = 0;
+OM::ClassIdentifier& Input::ThisClassId = InputClassId;
 OM::ClassIdentifier CommandClassId = 0;
+OM::ClassIdentifier& Command::ThisClassId = CommandClassId;
 OM::AttributeId Input::m_subjectsAttId, Input::m_targetsAttId, Input::m_argumentsAttId,
     Input::om_non_undoable_attsAttId;
 
@@ -62,10 +64,15 @@ constexpr OM::CreateCallback CreateCommandCallback = anatomy::CreateCallback<Com
 
 // Inputs and commands had attributes removed: their next free numbers are past their numbered
 // attributes (the input's holder lies in a block of its own).
-anatomy::RegistrantHolder g_input(anatomy::Registration("Kora::Vuvorov::Input", &InputClassId, kTaggedClass, 4,
-                                                        kInputAttributes,
-                                                        OM::Object::CustomConstructObjectFunction<Input>,
-                                                        OM::Object::SizeOfObjectFunction<Input>, 4));
+// An input belongs to the command module: it is made for a command and never on its own.
+OM::ClassRegistration InputRegistration() {
+  OM::ClassRegistration r = anatomy::Registration("Kora::Vuvorov::Input", &InputClassId, kTaggedClass, 4,
+                                                  kInputAttributes, OM::Object::CustomConstructObjectFunction<Input>,
+                                                  OM::Object::SizeOfObjectFunction<Input>, 4);
+  r.schema_module = "Kora::Vuvorov::Command";
+  return r;
+}
+anatomy::RegistrantHolder g_input(InputRegistration());
 // A command is an object of a subclass: the class has no size of its own, yet is not abstract.
 OM::ClassRegistration CommandRegistration() {
   OM::ClassRegistration r = anatomy::Registration("Kora::Vuvorov::Command", &CommandClassId, kTaggedClass, 0, nullptr,
@@ -122,6 +129,26 @@ void Trace(const char* what, const std::string& name) {
 }
 
 }  // namespace
+
+// ---- Interface operations no class overrides ----------------------------------------------------------
+
+#define ABSTRACT_OPERATION(Interface, method) \
+  anatomy::RaiseAbstractMethod(#Interface "::" #method, this, GetBaseOMObject())
+
+std::vector<OM::TaggedObject*> IInput::GetSubjects() const { ABSTRACT_OPERATION(IInput, GetSubjects); }
+std::vector<OM::TaggedObject*> IInput::GetTargets() const { ABSTRACT_OPERATION(IInput, GetTargets); }
+void IInput::SetSubjects(const std::vector<OM::TaggedObject*>&) { ABSTRACT_OPERATION(IInput, SetSubjects); }
+void IInput::SetTargets(const std::vector<OM::TaggedObject*>&) { ABSTRACT_OPERATION(IInput, SetTargets); }
+void IInput::AddArgument(const Attr::Desc&, const Attr::Attr&) const { ABSTRACT_OPERATION(IInput, AddArgument); }
+ArgumentMap IInput::GetArguments() const { ABSTRACT_OPERATION(IInput, GetArguments); }
+void IInput::Clear() { ABSTRACT_OPERATION(IInput, Clear); }
+IInput* ICommand::CreateInput() { ABSTRACT_OPERATION(ICommand, CreateInput); }
+bool ICommand::CanUndo() const { ABSTRACT_OPERATION(ICommand, CanUndo); }
+bool ICommand::IsAvailable(IInput*) const { ABSTRACT_OPERATION(ICommand, IsAvailable); }
+bool ICommand::CanExecute(IInput*) const { ABSTRACT_OPERATION(ICommand, CanExecute); }
+bool ICommand::Execute(IInput*) { ABSTRACT_OPERATION(ICommand, Execute); }
+
+#undef ABSTRACT_OPERATION
 
 // ---- Input -----------------------------------------------------------------------------------------
 
@@ -235,12 +262,7 @@ IInput* Command::CreateInput() {
   return input != nullptr ? static_cast<IInput*>(input) : nullptr;
 }
 
-bool Command::DoExecute(IInput*) {
-  const char* class_name = OM_ask_class_name(askClassId());
-  ERROR_raise(__FILE__, __LINE__, OM_ERR_ABSTRACT_METHOD,
-              "Attempt to invoke abstract method Command::DoExecute on &%p of class %s", static_cast<void*>(this),
-              class_name != nullptr ? class_name : "");
-}
+bool Command::DoExecute(IInput*) { anatomy::RaiseAbstractMethod("Command::DoExecute", this, this); }
 
 void Command::ValidateArguments(IInput* input) const { ImplementValidateArguments(input); }
 

@@ -54,9 +54,11 @@ int TwoDigits(const std::string& text, size_t at) {
 // ---- Classes -------------------------------------------------------------------------------------
 
 OM::ClassIdentifier DateItemBuilderClassId = 0;
+OM::ClassIdentifier& DateItemBuilder::ThisClassId = DateItemBuilderClassId;
 OM::AttributeId DateItemBuilder::m_dayAttId, DateItemBuilder::m_monthAttId, DateItemBuilder::m_yearAttId,
     DateItemBuilder::m_timeAttId;
 OM::ClassIdentifier DateBuilderClassId = 0;
+OM::ClassIdentifier& DateBuilder::ThisClassId = DateBuilderClassId;
 OM::AttributeId DateBuilder::m_dateItemBuilderAttId, DateBuilder::m_fromDateItemBuilderAttId,
     DateBuilder::m_toDateItemBuilderAttId, DateBuilder::m_dateItemBuilderListAttId;
 

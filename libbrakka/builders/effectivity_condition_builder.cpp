@@ -19,6 +19,7 @@ using DataManagement::Services::ServiceFactory;
 using C = EffectivityConditionBuilder;
 
 OM::ClassIdentifier EffectivityConditionBuilderClassId = 0;
+OM::ClassIdentifier& EffectivityConditionBuilder::ThisClassId = EffectivityConditionBuilderClassId;
 OM::AttributeId C::m_effectivityTypeAttId, C::m_listMapAttId, C::m_copyMapForValidationAttId,
     C::m_effectivityFormulaAttId, C::m_validationBasisEffectivityFormulaAttId, C::m_collaborativeDesignAttId,
     C::m_basicEffectivityBuilderAttId, C::m_minUnitEffectivityValueAttId, C::m_maxUnitEffectivityValueAttId;

@@ -23,6 +23,7 @@ namespace Kora::Vuvorov {
 using F = FeatureGeneralPropertiesBuilder;
 
 OM::ClassIdentifier FeatureGeneralPropertiesBuilderClassId = 0;
+OM::ClassIdentifier& FeatureGeneralPropertiesBuilder::ThisClassId = FeatureGeneralPropertiesBuilderClassId;
 OM::AttributeId F::m_selectedObjectsAttId, F::m_featureObjectAttId, F::m_generalObjectAttId, F::m_featureNameAttId,
     F::m_generalNameAttId, F::m_originalFeatureNameAttId, F::m_currentNameAttId, F::m_nameLocationAttId,
     F::m_nameLocationSpecifiedAttId, F::m_combinedAttId, F::m_applyToWorkPartAttId, F::m_nameOverriddenAttId;

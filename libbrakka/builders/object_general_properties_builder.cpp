@@ -45,6 +45,7 @@ namespace Kora::Vuvorov {
 using B = ObjectGeneralPropertiesBuilder;
 
 OM::ClassIdentifier ObjectGeneralPropertiesBuilderClassId = 0;
+OM::ClassIdentifier& ObjectGeneralPropertiesBuilder::ThisClassId = ObjectGeneralPropertiesBuilderClassId;
 OM::AttributeId B::m_nameLocationAttId, B::m_selectedObjectsAttId, B::m_nameAttId, B::m_commonNameAttId,
     B::m_modifiedNameAttId, B::m_indexAttId, B::m_numInheritedAttId, B::m_deleteNumInheritedAttId,
     B::m_deleteNumChangedAttId, B::m_addIndexAttId, B::m_topLevelAttId, B::m_activeAttId, B::m_uniqueMembershipAttId,

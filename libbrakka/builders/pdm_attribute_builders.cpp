@@ -20,7 +20,9 @@ using Vuvorov::AttributePropertiesObject;
 using Vuvorov::AttributePropertiesObjectFactory;
 
 OM::ClassIdentifier EffectivityAttributePropertiesBuilderClassId = 0;
+OM::ClassIdentifier& EffectivityAttributePropertiesBuilder::ThisClassId = EffectivityAttributePropertiesBuilderClassId;
 OM::ClassIdentifier PartCreationObjectAttributePropertiesBuilderClassId = 0;
+OM::ClassIdentifier& PartCreationObjectAttributePropertiesBuilder::ThisClassId = PartCreationObjectAttributePropertiesBuilderClassId;
 
 using E = EffectivityAttributePropertiesBuilder;
 OM::AttributeId E::m_selectedObjectsAttId, E::m_attributeObjectsAttId, E::m_categoryAttId, E::m_titleAttId,

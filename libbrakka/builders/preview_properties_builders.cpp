@@ -19,7 +19,9 @@ using P = PreviewPropertiesBuilder;
 using G = IGenericFileNewApplicationBuilder;
 
 OM::ClassIdentifier PreviewPropertiesBuilderClassId = 0;
+OM::ClassIdentifier& PreviewPropertiesBuilder::ThisClassId = PreviewPropertiesBuilderClassId;
 OM::ClassIdentifier IGenericFileNewApplicationBuilderClassId = 0;
+OM::ClassIdentifier& IGenericFileNewApplicationBuilder::ThisClassId = IGenericFileNewApplicationBuilderClassId;
 OM::AttributeId P::m_selectedObjectsAttId, P::m_storePartPreviewAttId, P::m_partCreationAttId,
     P::m_storeModelViewPreviewAttId, P::m_modelViewCreationAttId;
 OM::AttributeId G::m_productContentBuilderAttId, G::m_operationFailuresAttId;
@@ -67,9 +69,7 @@ anatomy::RegistrantHolder g_file_new(anatomy::Registration("Kora::Vuvorov::IGene
 bool Live(const OM::Object* object) { return object != nullptr && OM_is_valid_pointer(object); }
 
 [[noreturn]] void RaiseAbstract(const char* method, const OM::Object* object) {
-  const char* class_name = OM_ask_class_name(object->askClassId());
-  ERROR_raise(__FILE__, __LINE__, OM_ERR_ABSTRACT_METHOD, "Attempt to invoke abstract method %s on &%p of class %s",
-              method, static_cast<const void*>(object), class_name != nullptr ? class_name : "");
+  anatomy::RaiseAbstractMethod(method, object, object);
 }
 
 // The part whose previews the builder sets: the first object of its selection, when that is a
@@ -142,7 +142,8 @@ SELECT_OBJECT_list* P::GetSelectedObjects() const {
 // ---- Attribute source objects ----------------------------------------------------------------------
 
 void IAttributeSourceObjectBuilder::AutoAssignAttributes(const std::vector<tag_t>&, ERROR_LIST_s*) {
-  RaiseAbstract("IAttributeSourceObjectBuilder::AutoAssignAttributes", GetBaseOMObject());
+  // An interface body names the interface sub-object it was called on.
+  anatomy::RaiseAbstractMethod("IAttributeSourceObjectBuilder::AutoAssignAttributes", this, GetBaseOMObject());
 }
 
 // ---- File-new application builders -------------------------------------------------------------------

@@ -19,6 +19,7 @@ constexpr int ATTR_definition_type = 246;
 
 class BRAKKA_EXPORT ATTR_password : public RM_entity {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_password(OM::ClassIdentifier class_id, void* argument);
   void cascade_destroy() override;
   int ask_entity_type() const { return ATTR_password_type; }
@@ -43,6 +44,7 @@ class BRAKKA_EXPORT ATTR_password : public RM_entity {
 
 class BRAKKA_EXPORT ATTR_definition : public RM_entity {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_definition(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   void cascade_destroy() override;
   int ask_entity_type() const { return ATTR_definition_type; }
@@ -63,6 +65,7 @@ class BRAKKA_EXPORT ATTR_definition : public RM_entity {
 
 class BRAKKA_EXPORT ATTR_string_definition : public ATTR_definition {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_string_definition(OM::ClassIdentifier class_id, void* argument);
   char* default_value = nullptr;
   OM::Utf8StringVla valid_values;
@@ -71,6 +74,7 @@ class BRAKKA_EXPORT ATTR_string_definition : public ATTR_definition {
 
 class BRAKKA_EXPORT ATTR_int_definition : public ATTR_definition {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_int_definition(OM::ClassIdentifier class_id, void* argument);
   int32_t default_value = 0;
   int32_t value_range[2] = {0, 0};
@@ -79,6 +83,7 @@ class BRAKKA_EXPORT ATTR_int_definition : public ATTR_definition {
 
 class BRAKKA_EXPORT ATTR_scalar_definition : public ATTR_definition {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_scalar_definition(OM::ClassIdentifier class_id, void* argument);
   double default_value = 0.0;
   double value_range[2] = {0.0, 0.0};
@@ -87,6 +92,7 @@ class BRAKKA_EXPORT ATTR_scalar_definition : public ATTR_definition {
 
 class BRAKKA_EXPORT ATTR_length_definition : public ATTR_definition {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_length_definition(OM::ClassIdentifier class_id, void* argument);
   double default_value = 0.0;
   double value_range[2] = {0.0, 0.0};
@@ -95,6 +101,7 @@ class BRAKKA_EXPORT ATTR_length_definition : public ATTR_definition {
 
 class BRAKKA_EXPORT ATTR_reference_definition : public ATTR_definition {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   ATTR_reference_definition(OM::ClassIdentifier class_id, void* argument);
 };
 

@@ -32,6 +32,7 @@ class BRAKKA_EXPORT AttributeGroupReviseBuilder_NU : public OM::NonUndoableAttri
 
 class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using SaveAsActionType = JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType;
   using CopyLogicalObject = DataManagement::PreCreation::ICopyLogicalObject;
 
@@ -84,13 +85,15 @@ class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
   void SetProductContentBuilder(Assy::ProductContentBuilder* builder);
 
   bool m_committed = false;
-  OM::PointerVla m_attributeGroups;
+  // The groups, their logical objects and the owner are interfaces the builder is handed: it
+  // keeps plain pointers to them for its one commit.
+  OM::PlainPointerVla m_attributeGroups;
   OM::Object* m_productContentBuilder = nullptr;
   OM::Object* m_operationFailures = nullptr;
-  OM::PointerVla m_attributeGroupLogicalObjects;
+  OM::PlainPointerVla m_attributeGroupLogicalObjects;
   int32_t m_operationType = 0;
   bool m_keepOriginalAttributeGroup = false;
-  OM::Object* m_attributeGroupOwner = nullptr;
+  IAttributeGroupOwner* m_attributeGroupOwner = nullptr;
   AttributeGroupReviseBuilder_NU* om_non_undoable_atts = nullptr;
   static OM::AttributeId m_committedAttId, m_attributeGroupsAttId, m_operationErrorsAttId, m_productContentBuilderAttId,
       m_operationFailuresAttId, m_attributeGroupLogicalObjectsAttId, m_operationTypeAttId,

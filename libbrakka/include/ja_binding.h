@@ -35,10 +35,12 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
 
 // ---- From the members list `LIST(X, P)` of a unit: (P, name, method type, journal name, description) ----
 // The member's description k_<name> and its Wrapped type member_<name> over JAX_<P>_<name>; `binding`
-// is the unit's Binding.
+// is the unit's Binding. A unit's members list expands on one line, so each member's catch site
+// stamps that line plus the member's own count (JA_MEMBER_LINE): no two members share a place.
+#define JA_MEMBER_LINE (__LINE__ + __COUNTER__)
 #define JA_MEMBER_DEFINITION(P, name, type, journal, description) \
   const ::Kora::Automation::Member k_##name = description;         \
-  using member_##name = ::Kora::Automation::Wrapped<&JAX_##P##_##name, g_binding, k_##name, __LINE__>;
+  using member_##name = ::Kora::Automation::Wrapped<&JAX_##P##_##name, g_binding, k_##name, JA_MEMBER_LINE>;
 // The member's replay as the registration at load lists it.
 #define JA_MEMBER_REPLAY(P, name, type, journal, description) \
   {type, journal, member_##name::Replay, k_##name.javascript.c_str()},
@@ -48,7 +50,8 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
   X(P, get_##Property, 1, #Property, ::Kora::Automation::Getter(#Property, ResultOperand)) \
   X(P, set_##Property, 2, #Property, ::Kora::Automation::Setter(#Property, InOperand))
 #define JA_BIND_UTF8(X, P, Property, journal) \
-  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultString(journal), ::Kora::Automation::InUtf8String(journal))
+  JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultUtf8String(journal),             \
+                   ::Kora::Automation::InUtf8String(journal))
 #define JA_BIND_ENUM(X, P, Property, journal, handle)                               \
   JA_BIND_PROPERTY(X, P, Property, ::Kora::Automation::ResultEnum(journal, handle), \
                    ::Kora::Automation::InEnum(journal, handle))
@@ -96,6 +99,7 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
   extern "C" BRAKKA_EXPORT int X##n##JA_##P##_##name params { return member_##name##n::Entry args; }
 #define JA_MEMBER_DEFINITION_V(P, n, name, type, journal, description) \
   const ::Kora::Automation::Member k_##name##n = description;          \
-  using member_##name##n = ::Kora::Automation::Wrapped<&JAX##n##_##P##_##name, g_binding, k_##name##n, __LINE__>;
+  using member_##name##n =                                               \
+      ::Kora::Automation::Wrapped<&JAX##n##_##P##_##name, g_binding, k_##name##n, JA_MEMBER_LINE>;
 #define JA_MEMBER_REPLAY_V(P, n, name, type, journal, description) \
   {type, journal, member_##name##n::Replay, k_##name##n.javascript.c_str()},

@@ -6,6 +6,7 @@
 
 #include <brakka_export.h>
 #include <kora/error.h>
+#include <ja_result_codes.h>
 #include <kora/jam.h>
 #include <kora/jax_builder.h>
 #include <kora/om.h>
@@ -67,6 +68,7 @@ enum class OperandKind {
   InInt,
   ResultTag,
   ResultString,
+  ResultUtf8String,  // char** (a new SM text in UTF-8 whatever the locale)
   ResultPtr,
   ResultEnum,
   ResultDouble,
@@ -127,6 +129,7 @@ inline Operand ResultTag(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::ResultTag, name, type};
 }
 inline Operand ResultString(const char* name) { return {OperandKind::ResultString, name}; }
+inline Operand ResultUtf8String(const char* name) { return {OperandKind::ResultUtf8String, name}; }
 inline Operand ResultPtr(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::ResultPtr, name, type};
 }
@@ -292,6 +295,10 @@ class Recorder {
     JAM_result_tag(Type(op), result, op.name);
   }
   void Add(char**& result) {
+    if (Peek() == OperandKind::ResultUtf8String) {
+      JAM_result_utf8_string(result, Take(OperandKind::ResultUtf8String, "text result").name);
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultString, "text result");
     JAM_result_string(result, op.name);
   }
@@ -478,6 +485,14 @@ int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t re
     (recorder.Add(args), ...);
     recorder.Finish();
     detail::EndOfArguments(binding);
+    // A transient object disposed of already is freed memory: no member but its Dispose (which
+    // the runtime's disposer refuses) may touch it.
+    if constexpr (std::is_pointer_v<Obj>) {
+      if (!member.destroys_object && JAM_is_disposed_ptr(static_cast<const void*>(object))) {
+        JAM_end_call(JA_ERR_STALE_REFERENCE);
+        return JA_ERR_STALE_REFERENCE;
+      }
+    }
     status = Impl(object, args...);
     recorder.AssociateTemplates();
     if constexpr (!std::is_null_pointer_v<decltype(Finish)>) Finish(status, object, args...);

@@ -17,6 +17,7 @@ namespace Kora::ModlUtilsJA {
 
 class BRAKKA_EXPORT SelectionList : public JAX_BASE_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   SelectionList(OM::ClassIdentifier class_id, void* argument) : JAX_BASE_BUILDER(class_id, argument) {}
 
   // The list of the part with `flag`, holding the starting object (none for NULL_TAG) and, unless

@@ -101,6 +101,7 @@ class BRAKKA_EXPORT AttributePropertiesBuilder_NU : public AttributePropertiesBa
 
 class BRAKKA_EXPORT AttributePropertiesBaseBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   // With an empty holder of the base's holder class, made before any initialisation runs.
   AttributePropertiesBaseBuilder(OM::ClassIdentifier class_id, void* argument);
   ~AttributePropertiesBaseBuilder() override;
@@ -271,6 +272,7 @@ BRAKKA_EXPORT extern OM::ClassIdentifier AttributePropertiesBaseBuilderClassId;
 
 class BRAKKA_EXPORT AttributePropertiesBuilder : public AttributePropertiesBaseBuilder {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   AttributePropertiesBuilder(OM::ClassIdentifier class_id, void* argument)
       : AttributePropertiesBaseBuilder(class_id, argument, std::make_unique<AttributePropertiesBuilder_NU>()) {}
   char* ask_journal_class_name() override;

@@ -63,6 +63,7 @@ namespace Kora::Vuvorov {
 
 class BRAKKA_EXPORT AttributeTemplatesBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BUILDER::JAX_BUILDER;
   // On the part: the builder base, then two date builders (limits and list; default).
   void InitCreate(PART_part* part);

@@ -32,27 +32,29 @@ namespace Kora::Vuvorov {
 
 using ArgumentMap = std::map<Attr::Desc, Attr::Attr, AttrDescCompare>;
 
+// The object-manager interfaces of inputs and commands. An operation a class does not override
+// raises 580203 naming the interface sub-object and the class of its object.
 class BRAKKA_EXPORT IInput : public OM::IBaseOMInterface {
  public:
   ~IInput() override = default;
-  virtual std::vector<OM::TaggedObject*> GetSubjects() const = 0;
-  virtual std::vector<OM::TaggedObject*> GetTargets() const = 0;
-  virtual void SetSubjects(const std::vector<OM::TaggedObject*>& subjects) = 0;
-  virtual void SetTargets(const std::vector<OM::TaggedObject*>& targets) = 0;
+  virtual std::vector<OM::TaggedObject*> GetSubjects() const;
+  virtual std::vector<OM::TaggedObject*> GetTargets() const;
+  virtual void SetSubjects(const std::vector<OM::TaggedObject*>& subjects);
+  virtual void SetTargets(const std::vector<OM::TaggedObject*>& targets);
   // A second value for the same title (ignoring case) replaces the first.
-  virtual void AddArgument(const Attr::Desc& desc, const Attr::Attr& value) const = 0;
-  virtual ArgumentMap GetArguments() const = 0;
-  virtual void Clear() = 0;
+  virtual void AddArgument(const Attr::Desc& desc, const Attr::Attr& value) const;
+  virtual ArgumentMap GetArguments() const;
+  virtual void Clear();
 };
 
 class BRAKKA_EXPORT ICommand : public OM::IBaseOMInterface {
  public:
   ~ICommand() override = default;
-  virtual IInput* CreateInput() = 0;
-  virtual bool CanUndo() = 0;
-  virtual bool IsAvailable(IInput* input) = 0;
-  virtual bool CanExecute(IInput* input) = 0;
-  virtual bool Execute(IInput* input) = 0;
+  virtual IInput* CreateInput();
+  virtual bool CanUndo() const;
+  virtual bool IsAvailable(IInput* input) const;
+  virtual bool CanExecute(IInput* input) const;
+  virtual bool Execute(IInput* input);
 };
 
 // What an input keeps outside undo: its argument map. The map is shared so that an argument
@@ -64,6 +66,7 @@ class BRAKKA_EXPORT Input_NU : public OM::NonUndoableAttributesBase {
 
 class BRAKKA_EXPORT Input : public OM::TaggedObject, public IInput {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   Input(OM::ClassIdentifier class_id, void* argument);
   ~Input() override;
   void InitCreate(OM::TaggedObject* owner);
@@ -111,6 +114,7 @@ BRAKKA_EXPORT extern OM::ClassIdentifier InputClassId;
 
 class BRAKKA_EXPORT Command : public OM::TaggedObject, public ICommand {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using OM::TaggedObject::TaggedObject;
 
   OM::Object* GetBaseOMObject() override { return this; }
@@ -119,9 +123,9 @@ class BRAKKA_EXPORT Command : public OM::TaggedObject, public ICommand {
   void* GetInterfaceByTypeInfo(const std::type_info& type) override;
 
   IInput* CreateInput() override;
-  bool CanUndo() override { return true; }
-  bool IsAvailable(IInput*) override { return true; }
-  bool CanExecute(IInput* input) override { return IsAvailable(input); }
+  bool CanUndo() const override { return true; }
+  bool IsAvailable(IInput*) const override { return true; }
+  bool CanExecute(IInput* input) const override { return IsAvailable(input); }
   // Transaction, undo mark, argument check, the hooks in order, error handling, update.
   bool Execute(IInput* input) override;
 

@@ -37,6 +37,7 @@ namespace Kora::Vuvorov {
 
 class BRAKKA_EXPORT DateItemBuilder : public JAX_BASE_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BASE_BUILDER::JAX_BASE_BUILDER;
   // On the part (null: part-less); the item then holds today's date at midnight.
   void InitCreate(PART_part* part);
@@ -101,6 +102,7 @@ BRAKKA_EXPORT extern OM::ClassIdentifier DateItemBuilderClassId;
 
 class BRAKKA_EXPORT DateBuilder : public JAX_BASE_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BASE_BUILDER::JAX_BASE_BUILDER;
   // Three date items and an empty list, on the part (null: part-less).
   void InitCreate(PART_part* part);

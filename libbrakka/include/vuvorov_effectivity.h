@@ -36,6 +36,7 @@ using Assy::Core::CollaborativeDesign;
 
 class BRAKKA_EXPORT BasicEffectivityBuilder : public JAX_BASE_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BASE_BUILDER::JAX_BASE_BUILDER;
   void InitCreate(PART_part* part, CollaborativeDesign* design, const UString& basis_formula, const UString& formula);
   char* ask_journal_class_name() override;
@@ -90,6 +91,7 @@ BRAKKA_EXPORT extern OM::ClassIdentifier BasicEffectivityBuilderClassId;
 
 class BRAKKA_EXPORT EffectivityConditionBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BUILDER::JAX_BUILDER;
   void InitCreate(PART_part* part, CollaborativeDesign* design, UString basis_formula, UString formula);
   char* ask_journal_class_name() override;

@@ -16,6 +16,7 @@ namespace Kora::Vuvorov {
 
 class BRAKKA_EXPORT FeatureGeneralPropertiesBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BUILDER::JAX_BUILDER;
   // On the part with the objects selected; the first decides what is edited. No object raises
   // SELECT_ERR_BAD_OBJECT.

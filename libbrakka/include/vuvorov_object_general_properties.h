@@ -24,6 +24,7 @@ namespace Kora::Vuvorov {
 
 class BRAKKA_EXPORT ObjectGeneralPropertiesBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BUILDER::JAX_BUILDER;
   void InitCreate(PART_part* part, int count, const tag_t* tags);
   char* ask_journal_class_name() override;

@@ -16,6 +16,7 @@ namespace Kora::PDM {
 
 class BRAKKA_EXPORT EffectivityAttributePropertiesBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BUILDER::JAX_BUILDER;
   void InitCreate(PART_part* part, int count, const tag_t* tags);
   char* ask_journal_class_name() override;
@@ -92,6 +93,7 @@ class BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilder_NU : public Vuv
 
 class BRAKKA_EXPORT PartCreationObjectAttributePropertiesBuilder : public Vuvorov::AttributePropertiesBaseBuilder {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   PartCreationObjectAttributePropertiesBuilder(OM::ClassIdentifier class_id, void* argument)
       : Vuvorov::AttributePropertiesBaseBuilder(class_id, argument,
                                                 std::make_unique<PartCreationObjectAttributePropertiesBuilder_NU>()) {}

@@ -32,6 +32,7 @@ namespace Kora::Vuvorov {
 
 class BRAKKA_EXPORT PreviewPropertiesBuilder : public JAX_BUILDER {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using JAX_BUILDER::JAX_BUILDER;
   // On the part with the given objects, the part whose previews are set first. No object raises
   // JAX_ERR_NO_PART.
@@ -88,6 +89,7 @@ struct BRAKKA_EXPORT GenericTemplate {
 
 class BRAKKA_EXPORT IGenericFileNewApplicationBuilder : public JAX_BUILDER, public IAttributeSourceObjectBuilder {
  public:
+  static OM::ClassIdentifier& ThisClassId;
   using LogicalObject = DataManagement::PreCreation::LogicalObject;
   using LogicalObjectSet = DataManagement::PreCreation::LogicalObjectSet;
 

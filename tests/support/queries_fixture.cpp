@@ -10,6 +10,7 @@
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/selection.h>
 #include <kora/rm.h>
 #include <kernel/kernel_file_names.h>
 #include <qx_table.h>
@@ -34,6 +35,7 @@ void QueriesFixture::TearDown() {
     if (alive) QW_ENTITY_delete(1, &body);
   }
   kernel_bodies_.clear();
+  GT310__reset();  // what a test's routines showed is no later test's
   MACH__checking_level = saved_level_;
 }
 

@@ -15,6 +15,7 @@
 #include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/selection.h>
 #include <kora/syslog.h>
 #include <kora/undo_qg.h>
 #include <qx_table.h>
@@ -69,6 +70,7 @@ void ResetAll() {
   KERNEL_ATTDEFS_reset();
   QX_TABLE__forget_for_tests();
   SYSLOG_clear();
+  GT310__reset();  // what a test's routines showed is no later test's
 }
 
 std::vector<int> List(QW_ERROR_code_t (*ask)(int, int*, int**), int entity) {

@@ -40,12 +40,38 @@ Exception::Exception(int code, std::string message, const char* file, int line)
   if (file != nullptr) places_.push_back({file, line});
 }
 
-void Exception::AddSourcePlace(const char* file, int line) { places_.push_back({file ? file : "", line}); }
+namespace {
+
+std::string PlaceText(const SourcePlace& p) {
+  std::string text = p.file + ":" + std::to_string(p.line);
+  if (p.handler_kind != kNoHandler) text += " (handler kind " + std::to_string(p.handler_kind) + ")";
+  return text;
+}
+
+}  // namespace
+
+void Exception::AddSourcePlace(const char* file, int line, int handler_kind) {
+  places_.push_back({file ? file : "", line, handler_kind});
+}
+
+void Exception::EndCatch(int handler_kind) {
+  const SourcePlace* handler = nullptr;
+  for (const SourcePlace& p : places_) {
+    if (p.handler_kind != kNoHandler) handler = &p;
+  }
+  if (handler == nullptr || handler->handler_kind != handler_kind) {
+    ERROR_report_assertion(__FILE__, __LINE__, "error %d: a catch of handler kind %d ends one stamped with kind %d",
+                           code_, handler_kind, handler != nullptr ? handler->handler_kind : kNoHandler);
+  }
+  catch_ended_ = true;
+  if (reported_ && handler != nullptr) SYSLOG_write(("    handled at " + PlaceText(*handler) + "\n").c_str());
+}
 
 void Exception::Report() const {
   std::string text = "*** Error " + std::to_string(code_) + ": " + message_ + "\n";
-  for (const SourcePlace& p : places_) text += "    at " + p.file + ":" + std::to_string(p.line) + "\n";
+  for (const SourcePlace& p : places_) text += "    at " + PlaceText(p) + "\n";
   SYSLOG_write(text.c_str());
+  reported_ = true;
 }
 
 bool Exception::ShouldRethrow() const { return code_ == ERROR_CODE_INTERNAL || code_ == ERROR_CODE_ASSERTION; }
@@ -56,7 +82,7 @@ void Exception::Rethrow() const { throw *this; }
 Severe Severe::Convert(const std::exception& error) {
   if (const auto* host = dynamic_cast<const Exception*>(&error)) {
     Severe severe(host->askCode(), host->askMessage());
-    for (const SourcePlace& p : host->askSourcePlaces()) severe.AddSourcePlace(p.file.c_str(), p.line);
+    for (const SourcePlace& p : host->askSourcePlaces()) severe.AddSourcePlace(p.file.c_str(), p.line, p.handler_kind);
     return severe;
   }
   return Severe(ERROR_CODE_STANDARD_EXCEPTION, error.what());

@@ -3,6 +3,7 @@
 #include "jam_internal.h"
 
 #include <kora/error.h>
+#include <kora/om.h>
 #include <kora/part.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
@@ -278,6 +279,11 @@ void JAM_result_string(char** result, const char* name) {
   });
 }
 
+void JAM_result_utf8_string(char** result, const char* name) {
+  JAM_result_string(result, name);
+  State().open_calls.back().record.operands.back().attribute = 1;
+}
+
 void JAM_result_enum_value(JAM_type_enum_s* enum_type, std::function<int()> reader, const char* name) {
   Add(OperandRole::Result, OperandKind::Enum, name, "JAM_result_enum").type =
       enum_type != nullptr ? enum_type->description.name : "";
@@ -441,8 +447,20 @@ void JAM_destroy_ptr(const void* object) {
   call.destroyed = object;
 }
 
+void JAM_new_ptr(const void* object) { State().disposed.erase(object); }
+
+bool JAM_is_disposed_ptr(const void* object) {
+  auto& disposed = State().disposed;
+  if (object == nullptr || disposed.count(object) == 0) return false;
+  if (OM_is_valid_pointer(object)) {
+    disposed.erase(object);  // an object-manager object was made there since
+    return false;
+  }
+  return true;
+}
+
 int JAM_run_disposer_fn(const std::function<int()>& dispose, const void* object) {
-  if (object != nullptr && State().disposed.count(object) != 0) return JAM_ERR_DISPOSED;
+  if (JAM_is_disposed_ptr(object)) return JAM_ERR_DISPOSED;
   return dispose();
 }
 

@@ -2,6 +2,7 @@
 // defaults a new builder gets without a record, the attribute objects kept distinct and in order,
 // no builder handed on for a tag of none, units by name, replay, and the property owners.
 #include <ja_attribute_properties_builder.h>
+#include <ja_attribute_templates_builder.h>
 #include <ja_result_codes.h>
 #include <ja_date_builders.h>
 #include <kora/sm.h>
@@ -169,6 +170,33 @@ TEST_F(AttributePropertiesBindings, PropertyOwnersReadTheBuilderAndWriteThroughT
   Kora::Property::Subobject none;
   EXPECT_NE(owner->SetPropertyValue(b, "DateValue", &none), 0);
   EXPECT_EQ(Journal::Records().size(), 1u);
+}
+
+// A text property is journalled as a UTF-8 text both ways, on either builder: the getter's result
+// carries the attribute the setter's input does.
+TEST_F(AttributePropertiesBindings, TextPropertiesAreJournalledAsUtf8TextsBothWays) {
+  B* b = NewBuilder();
+  Kora::Vuvorov::AttributeTemplatesBuilder* t = Kora::Vuvorov::AttributeTemplatesBuilderFactory::Create(part());
+  char* title = nullptr;
+  const std::function<int()> calls[] = {
+      [&] { return XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_set_Title(b, "Gr\xC3\xB6\xC3\x9F" "e"); },
+      [&] { return XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_Title(b, &title); },
+      [&] { return XJA_ATTRIBUTE_TEMPLATES_BUILDER_set_Title(t, "Gr\xC3\xB6\xC3\x9F" "e"); },
+      [&] { return XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Title(t, &title); },
+  };
+  for (const auto& call : calls) {
+    Journal::Clear();
+    ASSERT_EQ(call(), 0);
+    ASSERT_EQ(Journal::Records().size(), 1u);
+    const Kora::JAM::JournalOperand& text = Journal::Records()[0].operands.back();
+    EXPECT_EQ(text.name, "title");
+    EXPECT_EQ(text.attribute, 1) << Journal::WriteText();
+    if (title != nullptr) {
+      EXPECT_STREQ(title, "Gr\xC3\xB6\xC3\x9F" "e");
+      SM_free(title);
+      title = nullptr;
+    }
+  }
 }
 
 }  // namespace

@@ -30,6 +30,25 @@ class BindingFixture : public builders_test::BuilderFixture {
   static std::unique_ptr<Kora::Property::Value> Read(const char* class_name, void* object, const char* name) {
     return std::unique_ptr<Kora::Property::Value>(OwnerOf(class_name)->GetPropertyValue(object, name));
   }
+  // Getting all values lists the class's own rows first, as `rows`; setting them all back, handed
+  // over in reverse order, journals the setters in the order `setters`.
+  static void ExpectAllInOwnersOrder(const char* class_name, void* object, const std::vector<std::string>& rows,
+                                     const std::vector<std::string>& setters) {
+    Kora::Property::Owner* owner = OwnerOf(class_name);
+    Kora::Property::List all;
+    owner->GetPropertyValues(object, all);
+    ASSERT_GE(all.Count(), static_cast<int>(rows.size()));
+    std::vector<std::string> first;
+    for (size_t i = 0; i < rows.size(); ++i) first.emplace_back(all.NameAt(static_cast<int>(i)));
+    EXPECT_EQ(first, rows);
+    Kora::Property::List reversed;
+    for (int i = all.Count() - 1; i >= 0; --i) reversed.SetValue(all.NameAt(i), all.ValueAt(i)->Clone().release());
+    Kora::JAM::Journal::Clear();
+    owner->SetPropertyValues(object, reversed);
+    std::vector<std::string> methods;
+    for (const Kora::JAM::JournalRecord& record : Kora::JAM::Journal::Records()) methods.push_back(record.method);
+    EXPECT_EQ(methods, setters);
+  }
 };
 
 // Replays the journal so far and expects the replay to journal the same text again.

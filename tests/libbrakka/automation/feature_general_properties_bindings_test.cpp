@@ -247,5 +247,14 @@ TEST_F(FeatureGeneralPropertiesBindings, PropertyOwnerReadsBothSpellingsAndWrite
   EXPECT_EQ(Journal::Records().size(), 2u);
 }
 
+TEST_F(FeatureGeneralPropertiesBindings, AllPropertiesAreGotAndSetInTheOwnersOrder) {
+  B* b = NewBuilder(feature_);
+  ExpectAllInOwnersOrder(Kora::JAM::kFeatureGeneralPropertiesBuilderClass, b,
+                         {"SelectedObjects", "GeneralObject", "GeneralName", "FeatureObject", "FeatureName",
+                          "NameLocationSpecified", "ApplyToWorkPart"},
+                         {"GeneralObject", "GeneralName", "FeatureObject", "FeatureName", "NameLocationSpecified",
+                          "ApplyToWorkPart"});
+}
+
 }  // namespace
 }  // namespace bindings_test

@@ -102,6 +102,7 @@ TEST_F(FrameTest, CallsMakeTheirJournalRecordsInOrder) {
 
 TEST_F(FrameTest, FailingCallsEndTheirRecordWithTheCode) {
   SampleBuilder* builder = Create();
+  const int assertions = ERROR_ask_reported_assertions();
   struct Case {
     int code;
     int status;
@@ -126,9 +127,12 @@ TEST_F(FrameTest, FailingCallsEndTheirRecordWithTheCode) {
     const std::string log = SYSLOG_ask_contents();
     EXPECT_EQ(log.find("*** Error " + std::to_string(c.status)) != std::string::npos, c.reported) << log;
     if (c.reported) {
+      // The wrapper catches as a handler of kind 2 and ends its catch with that kind.
       EXPECT_NE(log.find("ja_test_sample_builder_jam"), std::string::npos) << log;
+      EXPECT_NE(log.find("(handler kind 2)\n    handled at ja_test_sample_builder_jam"), std::string::npos) << log;
     }
   }
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions);
 }
 
 TEST_F(FrameTest, AnErrorThatGoesOnToTheGuardEndsItsRecordFirst) {
@@ -575,7 +579,10 @@ TEST_F(FrameTest, AnObjectGetterPrintsAsAMethod) {
             "<method GetObjects>\n"
             "  error GetObjects " + std::to_string(OM_ERR_WRONG_CLASS) + "\n"
             "</method GetObjects>\n");
-  EXPECT_NE(SYSLOG_ask_contents().find("ja_test_sample_builder_jam"), std::string::npos);
+  // A print catches as a handler of kind 0 and ends its catch with that kind.
+  EXPECT_NE(SYSLOG_ask_contents().find("(handler kind 0)\n    handled at ja_test_sample_builder_jam"),
+            std::string::npos)
+      << SYSLOG_ask_contents();
   EXPECT_EQ(Journal::Records().size(), 1u);  // the creation only: printing journals nothing
 }
 
@@ -629,6 +636,34 @@ TEST_F(FrameTest, TransientObjectsAreJournalledByPointerAndDisposedOfOnce) {
   EXPECT_EQ(Journal::Records().size(), 3u);
   EXPECT_EQ(SampleReference::live, live);
   SM_free(references);
+}
+
+// A disposed reference is freed memory: its members are refused without a call. A reference made
+// later at the same place, even through the unjournalled interface, is a live object again.
+TEST_F(FrameTest, ADisposedPlaceRefusesItsMembersUntilAReferenceIsMadeThere) {
+  int count = 0;
+  SampleReference** references = nullptr;
+  ASSERT_EQ(XJA_SAMPLE_COLLECTION_GetSampleReferences(part_, &count, &references), 0);
+  SampleReference* gone = references[0];
+  ASSERT_EQ(XJA_SAMPLE_REFERENCE_Dispose(gone), 0);
+  char* name = nullptr;
+  EXPECT_EQ(XJA_SAMPLE_REFERENCE_get_Name(gone, &name), Kora::Automation::JA_ERR_STALE_REFERENCE);
+  EXPECT_EQ(name, nullptr);
+  ASSERT_EQ(Journal::Records().size(), 3u);
+  EXPECT_EQ(Journal::Records().back().status, Kora::Automation::JA_ERR_STALE_REFERENCE);
+
+  auto* unjournalled =
+      Kora::Automation::UnjournalledInterface<sample::TestSampleCollection_Interface>("QVOpen.Test.SampleCollection");
+  SampleReference** again = nullptr;
+  ASSERT_EQ(unjournalled->GetSampleReferences(part_, &count, &again), 0);
+  ASSERT_EQ(again[0], gone);  // the freed place is taken again
+  ASSERT_EQ(XJA_SAMPLE_REFERENCE_get_Name(gone, &name), 0);
+  EXPECT_STREQ(name, "first");
+  SM_free(name);
+  EXPECT_EQ(XJA_SAMPLE_REFERENCE_Dispose(gone), 0);
+  for (SampleReference* left : {references[1], again[1]}) ASSERT_EQ(sample::JAX_SAMPLE_REFERENCE_Dispose(left), 0);
+  SM_free(references);
+  SM_free(again);
 }
 
 TEST_F(FrameTest, AReplayedDisposeDisposesOfTheObjectTheReplayMade) {

@@ -286,5 +286,14 @@ TEST_F(ObjectGeneralPropertiesBindings, PropertyOwnerReadsBothSpellingsAndWrites
   EXPECT_EQ(Journal::Records().size(), 2u);
 }
 
+TEST_F(ObjectGeneralPropertiesBindings, AllPropertiesAreGotAndSetInTheOwnersOrder) {
+  B* b = NewBuilder({NamedPoint("P")});
+  ExpectAllInOwnersOrder(Kora::JAM::kObjectGeneralPropertiesBuilderClass, b,
+                         {"SelectedObjects", "Name", "AddIndex", "Index", "TopLevel", "Active", "UniqueMembership",
+                          "GroupDisplayProperties", "AddComponents", "ApplyToComponent", "NameLocationSpecified"},
+                         {"Name", "AddIndex", "Index", "TopLevel", "Active", "UniqueMembership",
+                          "GroupDisplayProperties", "AddComponents", "ApplyToComponent", "NameLocationSpecified"});
+}
+
 }  // namespace
 }  // namespace bindings_test

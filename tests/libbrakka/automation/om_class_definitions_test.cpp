@@ -210,10 +210,50 @@ struct BuilderCase {
   std::vector<Attribute> attributes;
 };
 
+// Every class of the tables but the attribute properties group exports a reference to its class
+// identifier beside the identifier itself.
+TEST(OmClassDefinitions, EachClassExportsAReferenceToItsClassIdentifier) {
+#define THIS_CLASS(ns, C) {&ns::C::ThisClassId, &ns::C##ClassId, #C}
+  const struct {
+    const Kora::OM::ClassIdentifier* reference;
+    const Kora::OM::ClassIdentifier* id;
+    const char* name;
+  } cases[] = {
+      THIS_CLASS(Kora, ATTR_definition),
+      THIS_CLASS(Kora, ATTR_int_definition),
+      THIS_CLASS(Kora, ATTR_length_definition),
+      THIS_CLASS(Kora, ATTR_password),
+      THIS_CLASS(Kora, ATTR_reference_definition),
+      THIS_CLASS(Kora, ATTR_scalar_definition),
+      THIS_CLASS(Kora, ATTR_string_definition),
+      THIS_CLASS(Kora::GatewayJA, BasicEffectivityBuilder),
+      THIS_CLASS(Kora::GatewayJA, EffectivityConditionBuilder),
+      THIS_CLASS(Kora::Vuvorov, AttributePropertiesBaseBuilder),
+      THIS_CLASS(Kora::Vuvorov, AttributePropertiesBuilder),
+      THIS_CLASS(Kora::Vuvorov, AttributeTemplatesBuilder),
+      THIS_CLASS(Kora::Vuvorov, Command),
+      THIS_CLASS(Kora::Vuvorov, Input),
+      THIS_CLASS(Kora::Vuvorov, DateBuilder),
+      THIS_CLASS(Kora::Vuvorov, DateItemBuilder),
+      THIS_CLASS(Kora::Vuvorov, FeatureGeneralPropertiesBuilder),
+      THIS_CLASS(Kora::Vuvorov, IGenericFileNewApplicationBuilder),
+      THIS_CLASS(Kora::Vuvorov, ObjectGeneralPropertiesBuilder),
+      THIS_CLASS(Kora::Vuvorov, PreviewPropertiesBuilder),
+      THIS_CLASS(Kora::Attr, AttributeGroupReviseBuilder),
+      THIS_CLASS(Kora::ModlUtilsJA, SelectionList),
+      THIS_CLASS(Kora::PDM, EffectivityAttributePropertiesBuilder),
+      THIS_CLASS(Kora::PDM, PartCreationObjectAttributePropertiesBuilder),
+  };
+#undef THIS_CLASS
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.reference, c.id) << c.name;
+    EXPECT_NE(*c.id, 0) << c.name;
+  }
+}
+
 // Builder and auxiliary classes: transient, in their own schema module, numbered from 0x80000000
 // with the next free attribute number as the class number. Where the stand-in keeps a member
-// otherwise, the row says so: the date list as an ordered set, and the revise builder's groups,
-// logical objects and owner as object references.
+// otherwise, the row says so: the date list as an ordered set.
 TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
   const BuilderCase cases[] = {
       {&Kora::GatewayJA::BasicEffectivityBuilderClassId,
@@ -441,15 +481,15 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
        "Kora::JAX_BUILDER",
        {
            {"m_committed", 0x80000000, 0, 0, 0x00000001, ""},
-           {"m_attributeGroups", 0x80000001, 4, 65535, 0x00000201, ""},
+           {"m_attributeGroups", 0x80000001, 15, 65535, 0x00000201, "Kora::Attr::IAttributeGroup"},
            {"m_operationErrors", 0x80000002, 19, 0, 0x00000001, ""},
            {"m_productContentBuilder", 0x80000003, 4, 0, 0x00800001, "Kora::Assy::ProductContentBuilder"},
            {"m_operationFailures", 0x80000004, 4, 0, 0x00800001, "Kora::OM_tag_untyped_map"},
-           {"m_attributeGroupLogicalObjects", 0x80000005, 4, 65535, 0x00000201,
-            "Kora::DataManagement::PreCreation::CopyLogicalObject"},
+           {"m_attributeGroupLogicalObjects", 0x80000005, 15, 65535, 0x00000201,
+            "Kora::DataManagement::PreCreation::ICopyLogicalObject"},
            {"m_operationType", 0x80000006, 3, 0, 0x00000001, ""},
            {"m_keepOriginalAttributeGroup", 0x80000007, 0, 0, 0x00000001, ""},
-           {"m_attributeGroupOwner", 0x80000008, 4, 0, 0x00000001, ""},
+           {"m_attributeGroupOwner", 0x80000008, 15, 0, 0x00000001, "Kora::Attr::IAttributeGroupOwner"},
            {"om_non_undoable_atts", 0xC1000009, 15, 0, 0x00000001, ""},
        }},
       {&Kora::PDM::EffectivityAttributePropertiesBuilderClassId,
@@ -490,7 +530,8 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
     // A command is an object of a subclass: its class has no size, yet is not abstract.
     EXPECT_EQ(facts.has_size, !abstract && c.id != &Kora::Vuvorov::CommandClassId);
     EXPECT_EQ(facts.superclass, c.superclass);
-    EXPECT_EQ(facts.schema_module, c.name);
+    // Each builder class is a module of its own; an input is in its command's.
+    EXPECT_EQ(facts.schema_module, c.id == &Kora::Vuvorov::InputClassId ? "Kora::Vuvorov::Command" : c.name);
     EXPECT_TRUE(facts.module_names.empty());
     EXPECT_EQ(facts.module_version, 0);
     EXPECT_EQ(facts.checksum, 0u);

@@ -5,6 +5,7 @@
 #include <ja_result_codes.h>
 #include <kora/jax_builder.h>
 #include <kora/part_previews.h>
+#include <vuvorov_dates.h>
 
 #include "builder_bindings_support.h"
 
@@ -98,7 +99,31 @@ TEST_F(PreviewPropertiesBindings, NoBuilderOrNoResultStorageIsRefused) {
   EXPECT_EQ(XJA_PREVIEW_PROPERTIES_BUILDER_set_PartCreation(nullptr, kOnDemand), JA_ERR_MISSING_OBJECT);
   EXPECT_TRUE(store);
   EXPECT_EQ(Journal::Records().back().status, JA_ERR_MISSING_OBJECT);
-  EXPECT_EQ(XJA_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(NewBuilder(), nullptr), JA_ERR_NULL_POINTER);
+  EXPECT_TRUE(SYSLOG_ask_contents().empty());  // a missing object is answered, not raised
+
+  // A missing output is raised, and so reported; it is answered before the builder's class is
+  // looked at, and a missing builder before both.
+  auto* foreign = reinterpret_cast<B*>(TAG_ask_pointer_of_tag(Kora::Vuvorov::DateBuilderFactory::Create(part())->askTag()));
+  for (B* builder : {NewBuilder(), foreign}) {
+    SYSLOG_clear();
+    EXPECT_EQ(XJA_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(builder, nullptr), JA_ERR_NULL_POINTER);
+    EXPECT_NE(SYSLOG_ask_contents().find("*** Error " + std::to_string(JA_ERR_NULL_POINTER)), std::string::npos);
+  }
+  EXPECT_EQ(XJA_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(nullptr, nullptr), JA_ERR_MISSING_OBJECT);
+
+  // Each member's catch site is a place of its own in the unit.
+  const auto catch_site = [](const std::function<int()>& call) {
+    SYSLOG_clear();
+    EXPECT_EQ(call(), JA_ERR_NULL_POINTER);
+    const std::string log = SYSLOG_ask_contents();
+    const size_t at = log.find("ja_preview_properties_builder_jam:");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find(' ', at) - at);
+  };
+  B* b = NewBuilder();
+  const std::string model_views = catch_site([&] { return XJA_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(b, nullptr); });
+  const std::string part = catch_site([&] { return XJA_PREVIEW_PROPERTIES_BUILDER_get_PartCreation(b, nullptr); });
+  EXPECT_FALSE(model_views.empty());
+  EXPECT_NE(model_views, part);
 }
 
 // A value the enumeration lacks is refused by the setter and leaves the builder as it was; one
@@ -122,8 +147,10 @@ TEST_F(PreviewPropertiesBindings, ValuesOutsideTheEnumerationsAreRefused) {
 
   b->SetModelViewCreation(static_cast<JA_ModelViewCreationOptions>(5));
   JA_ModelViewCreationOptions read = kOnViewSave;
+  SYSLOG_clear();
   EXPECT_EQ(XJA_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(b, &read), JA_ERR_UNKNOWN_ENUM_VALUE);
   EXPECT_EQ(read, kOnViewSave);
+  EXPECT_NE(SYSLOG_ask_contents().find("*** Error " + std::to_string(JA_ERR_UNKNOWN_ENUM_VALUE)), std::string::npos);
 }
 
 // What the settings made through the entry points become on the part at commit: the part's

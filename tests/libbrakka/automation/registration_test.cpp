@@ -116,7 +116,12 @@ TEST(RegistrationAtLoad, PropertyOwnersRegisterWithTheirSuperclassInTheOrderOfTh
   size_t previous = 0;
   for (const char* line : {"property_owner QVOpen.Assemblies.ProductInterface.InterfaceObject QVOpen.QVObject",
                            "property_owner QVOpen.Assemblies.ProductInterface.ObjectBuilder QVOpen.Builder",
+                           "property_owner QVOpen.AttributePropertiesBaseBuilder QVOpen.Builder",
+                           "property_owner QVOpen.AttributePropertiesBuilder QVOpen.AttributePropertiesBaseBuilder",
+                           "property_owner QVOpen.AttributeTemplatesBuilder QVOpen.Builder",
                            "property_owner QVOpen.BasicEffectivityBuilder QVOpen.TaggedObject",
+                           "property_owner QVOpen.DateBuilder QVOpen.TaggedObject",
+                           "property_owner QVOpen.DateItemBuilder QVOpen.TaggedObject",
                            "property_owner QVOpen.EffectivityConditionBuilder QVOpen.Builder",
                            "property_owner QVOpen.FeatureGeneralPropertiesBuilder QVOpen.Builder",
                            "property_owner QVOpen.Vuvorov.MassValueBuilder QVOpen.Builder",

@@ -8,7 +8,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace sample {
 
@@ -484,13 +486,42 @@ void ja_test_sample_reference_initialise_class();
 
 int SampleReference::live = 0;
 
+namespace {
+
+// References live in places that a disposed reference gives back and the next one made takes
+// again, most recently freed first, as an allocator may do.
+struct Places {
+  std::vector<SampleReference*> free;
+  ~Places() {
+    for (SampleReference* place : free) ::operator delete(place);
+  }
+};
+std::vector<SampleReference*>& FreePlaces() {
+  static Places places;
+  return places.free;
+}
+
+SampleReference* MakeReference(const char* name) {
+  SampleReference* made = nullptr;
+  if (FreePlaces().empty()) {
+    made = new SampleReference{name};
+  } else {
+    made = new (FreePlaces().back()) SampleReference{name};
+    FreePlaces().pop_back();
+  }
+  JAM_new_ptr(made);
+  ++SampleReference::live;
+  return made;
+}
+
+}  // namespace
+
 int JAX_SAMPLE_COLLECTION_GetSampleReferences(tag_t part, int* count, SampleReference*** references) {
   if (part == NULL_TAG) ERROR_raise(__FILE__, __LINE__, 3520011, "Part is NULL, cannot do operation");
   *count = 2;
   *references = static_cast<SampleReference**>(SM_alloc(2 * sizeof(SampleReference*)));
-  (*references)[0] = new SampleReference{"first"};
-  (*references)[1] = new SampleReference{"second"};
-  SampleReference::live += 2;
+  (*references)[0] = MakeReference("first");
+  (*references)[1] = MakeReference("second");
   return 0;
 }
 
@@ -507,7 +538,8 @@ int JAX_SAMPLE_REFERENCE_get_Name(SampleReference* reference, char** name) {
 
 int JAX_SAMPLE_REFERENCE_Dispose(SampleReference* reference) {
   if (reference == nullptr) return 3520011;
-  delete reference;
+  reference->~SampleReference();
+  FreePlaces().push_back(reference);
   --SampleReference::live;
   return 0;
 }

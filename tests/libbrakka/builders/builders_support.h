@@ -8,6 +8,7 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/sm.h>
+#include <kora/ui_dialogs.h>
 #include <kora/undo.h>
 
 #include <functional>
@@ -33,6 +34,9 @@ class BuilderFixture : public ::testing::Test {
     }
     CONTEXT_set_work_part_quiet(NULL_TAG);
     CONTEXT_set_display_part(NULL_TAG);
+    // What a test's dialogs left (shown, or answers not taken) is no later test's.
+    MT_clear_shown_dialogs();
+    MT_clear_dialog_answers();
   }
   // A new part; it becomes the work part.
   static tag_t NewPart() {

@@ -8,6 +8,8 @@
 #include <kora/update_log.h>
 #include <vuvorov_commands.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ using Kora::Vuvorov::IInput;
 class RecordingCommand : public Kora::Vuvorov::Command {
  public:
   using Kora::Vuvorov::Command::Command;
-  bool CanUndo() override { return can_undo; }
+  bool CanUndo() const override { return can_undo; }
   bool CheckPreconditions(IInput*, bool) override { return Note("CheckPreconditions", preconditions); }
   bool PreExecute(IInput*) override { return Note("PreExecute", true); }
   bool DoExecute(IInput*) override {
@@ -185,6 +187,44 @@ TEST_F(Commands, TheMainStepIsAbstract) {
   EXPECT_EQ(command->GetInterfaceByTypeInfo(typeid(Kora::Vuvorov::ICommand)),
             static_cast<Kora::Vuvorov::ICommand*>(command));
   EXPECT_EQ(command->GetInterfaceByName("Kora::Vuvorov::IInput"), nullptr);
+}
+
+// A class that offers both interfaces and overrides none of their operations.
+struct BareInterfaces : Kora::Vuvorov::ICommand, Kora::Vuvorov::IInput {
+  explicit BareInterfaces(Kora::OM::Object* of) : object(of) {}
+  Kora::OM::Object* GetBaseOMObject() override { return object; }
+  const Kora::OM::Object* GetBaseOMObject() const override { return object; }
+  Kora::OM::Object* object;
+};
+
+// Such an operation names itself, the interface sub-object it was called on and its object's class.
+TEST_F(Commands, InterfaceOperationsNoClassOverridesAreAbstract) {
+  BareInterfaces bare(OM_create_object(BareCommandClassId));
+  Kora::Vuvorov::ICommand& command = bare;
+  Kora::Vuvorov::IInput& input = bare;
+  const struct {
+    const char* method;
+    const void* receiver;
+    std::function<void()> call;
+  } cases[] = {
+      {"ICommand::Execute", &command, [&] { command.Execute(nullptr); }},
+      {"ICommand::CanUndo", &command, [&] { command.CanUndo(); }},
+      {"IInput::GetArguments", &input, [&] { input.GetArguments(); }},
+      {"IInput::Clear", &input, [&] { input.Clear(); }},
+  };
+  for (const auto& c : cases) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", c.receiver);
+    try {
+      c.call();
+      ADD_FAILURE() << c.method;
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), OM_ERR_ABSTRACT_METHOD);
+      EXPECT_EQ(e.askMessage(), std::string("Attempt to invoke abstract method ") + c.method + " on &" + address +
+                                    " of class BuildersTest::BareCommand");
+    }
+  }
+  EXPECT_NE(static_cast<const void*>(&command), static_cast<const void*>(&input));
 }
 
 TEST_F(Commands, InputHoldsSubjectsTargetsAndArguments) {

@@ -41,7 +41,6 @@ class SectionPropertiesTest : public QueriesFixture {
   }
   void TearDown() override {
     LEGACY_commons_reset();
-    GT310__reset();
     QueriesFixture::TearDown();
   }
   tag_t part_ = NULL_TAG;
@@ -309,13 +308,7 @@ TEST_F(SectionPropertiesTest, ASurfaceEntityAnswersTheMiddleOfItsSurface) {
 }
 
 // Solid entities as the creation code makes them (entity type 70, faces of subtype 2).
-class FacePointsTest : public solids_fixture::SolidsTest {
- protected:
-  void TearDown() override {
-    GT310__reset();
-    solids_fixture::SolidsTest::TearDown();
-  }
-};
+class FacePointsTest : public solids_fixture::SolidsTest {};
 
 TEST_F(FacePointsTest, TheMiddleOfAFaceWithItsOutwardNormal) {
   // A block 0.1 x 0.05 x 0.02 m about (0, 0, 0.01): every face's middle and outward normal (mm).

@@ -20,10 +20,15 @@ constexpr int ERROR_CODE_NO_MEMORY = 820901;    // exhausted virtual memory
 
 namespace Kora::Error {
 
-// A source place an error passed through: the raise itself and every stamp after it.
+// The handler kind of a place that is no catch site (the raise itself, a plain stamp).
+inline constexpr int kNoHandler = -1;
+
+// A source place an error passed through: the raise itself and every stamp after it. A catch
+// site stamps with the kind of its handler.
 struct SourcePlace {
   std::string file;
   int line = 0;
+  int handler_kind = kNoHandler;
 };
 
 class Exception : public std::exception {
@@ -35,9 +40,15 @@ class Exception : public std::exception {
   const std::string& askMessage() const { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
-  // Stamps the error with a place it passed through (kept in order, the raise first).
-  void AddSourcePlace(const char* file, int line);
+  // Stamps the error with a place it passed through (kept in order, the raise first); a handler
+  // that catches it stamps with its handler kind.
+  void AddSourcePlace(const char* file, int line, int handler_kind = kNoHandler);
   const std::vector<SourcePlace>& askSourcePlaces() const { return places_; }
+  // The handler that stamped last is done with the error, which goes no further. The kind must
+  // be the one that handler stamped with: another kind, or no handler's stamp at all, is reported
+  // as a failed assertion. A reported error's end is written to the system log after it.
+  void EndCatch(int handler_kind);
+  bool askCatchEnded() const { return catch_ended_; }
 
   // Writes the error with its code and places to the system log.
   void Report() const;
@@ -53,6 +64,8 @@ class Exception : public std::exception {
   int code_;
   std::string message_;
   std::vector<SourcePlace> places_;
+  bool catch_ended_ = false;
+  mutable bool reported_ = false;
 };
 
 class Severe : public Exception {

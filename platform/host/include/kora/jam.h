@@ -152,6 +152,8 @@ void JAM_in_struct(JAM_type_struct_s* struct_type, const void* value, int real_c
 // Results are read from the caller's storage when the call ends with status 0.
 void JAM_result_tag(JAM_type_class_s* class_type, tag_t* result, const char* name);
 void JAM_result_string(char** result, const char* name);
+// A text result in UTF-8 whatever the locale: recorded with attribute 1, as a UTF-8 input is.
+void JAM_result_utf8_string(char** result, const char* name);
 void JAM_result_enum_value(JAM_type_enum_s* enum_type, std::function<int()> reader, const char* name);
 template <class E>
 void JAM_result_enum(JAM_type_enum_s* enum_type, E* result, const char* name) {
@@ -216,6 +218,13 @@ void JAM_this_idclass(JAM_type_class_s* class_type, int value);
 // runtime forgets what it knew of the object (its template class) and refuses to dispose of it
 // again until a call hands the same place out as a new object.
 void JAM_destroy_ptr(const void* object);
+// A transient object is made at this place: whatever lay there and was disposed of is forgotten.
+// Code that makes a transient object tells the runtime, as no journalled output need hand it out
+// (it may be made through the unjournalled interface).
+void JAM_new_ptr(const void* object);
+// Whether the object at this place was disposed of and nothing was made there since; a live
+// object-manager object is never taken for one.
+bool JAM_is_disposed_ptr(const void* object);
 // Runs the dispose function of a transient object (the journalling wrapper of its Dispose, or
 // the implementation) and answers its code; JAM_ERR_DISPOSED, without a call, for an object
 // disposed of already.
