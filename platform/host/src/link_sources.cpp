@@ -43,63 +43,22 @@ bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) !
 
 bool IsLiveStub(tag_t tag) { return IsLive(tag) && OM_is_stub(TAG_ask_pointer_of_tag(tag)); }
 
-// The file a source lies in as seen from the session: the part file of an object of a part, the
-// group of a stub; "" when there is none.
-std::string FileOfSource(tag_t source) {
-  const Kora::OM::Object* object = IsLive(source) ? TAG_ask_pointer_of_tag(source) : nullptr;
-  if (object == nullptr) return {};
-  if (OM_is_stub(object)) {
-    const auto it = Model().root_object_groups.find(source);
-    return it != Model().root_object_groups.end() ? it->second : std::string();
-  }
-  const tag_t part = OM_ask_owning_part(object);
-  const char* file = part != NULL_TAG ? PART_ask_filename_of_part(part) : nullptr;
-  return file != nullptr ? file : "";
-}
-
-// The object of a loaded part that was filed with the sub-file id; NULL_TAG when it is gone.
-tag_t ObjectOfSubFileId(tag_t part, uint32_t sub_file_id) {
-  if (sub_file_id == 0) return NULL_TAG;
-  for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
-    const tag_t tag = TAG_ask_tag_of_pointer(object);
-    if (TAG_ask_sub_file_id_of_tag(tag) == sub_file_id) return tag;
-  }
-  return NULL_TAG;
-}
-
-// Each source is filed with its file and sub-file id, so that a source no longer in the session
-// when the part is read back is found again in its part opened since, or, while that part is not
-// loaded, stands as a stub of its file (one stub per source). A source whose part is loaded but
-// holds it no more was deleted and is left out.
-void WriteSources(OM_filing_stream_s* stream, const std::vector<tag_t>& sources) {
-  OM_filing_write_int32(stream, static_cast<int32_t>(sources.size()));
-  for (tag_t source : sources) {
-    OM_filing_write_tag(stream, source);
-    OM_filing_write_int32(stream, IsLive(source) ? static_cast<int32_t>(TAG_ask_sub_file_id_of_tag(source)) : 0);
-    OM_filing_write_text(stream, FileOfSource(source));
-  }
-}
+// Sources are filed as tags: one of another part names its file and sub-file id, so that a source
+// no longer in the session when the part is read back is found again in its part opened since or,
+// while that part is not loaded, stands as a stub of its file. Data of the first layout put that
+// file and id after each tag, which read the same way.
+constexpr int kSourcesVersion = 2;
 
 std::vector<tag_t> ReadSources(OM_filing_stream_s* stream) {
-  static std::map<std::pair<std::string, uint32_t>, tag_t> stubs;  // by file and sub-file id
+  if (OM_filing_ask_facts_version(stream) != 1) return OM_filing_read_tags(stream);
   std::vector<tag_t> sources;
   const int32_t count = OM_filing_read_int32(stream);
   for (int32_t i = 0; i < count; ++i) {
     tag_t source = OM_filing_read_tag(stream);
     const auto sub_file_id = static_cast<uint32_t>(OM_filing_read_int32(stream));
     const std::string file = OM_filing_read_text(stream);
-    if (source == NULL_TAG && !file.empty()) {
-      if (const tag_t part = PART_ask_part_of_filename_tol(file.c_str(), false); part != NULL_TAG) {
-        source = ObjectOfSubFileId(part, sub_file_id);
-      } else {
-        tag_t& stub = stubs[{file, sub_file_id}];
-        if (!IsLiveStub(stub)) {
-          stub = OM_ask_object_tag(OM_create_stub(NULL_TAG));
-          Model().root_object_groups[stub] = file;
-        }
-        source = stub;
-      }
-    }
+    // Only a source of the filed part itself reads as a tag; the others are found by their file.
+    if (source == NULL_TAG && sub_file_id != 0) source = OM_filing_resolve_reference(stream, file, sub_file_id);
     if (source != NULL_TAG) sources.push_back(source);
   }
   return sources;
@@ -107,7 +66,8 @@ std::vector<tag_t> ReadSources(OM_filing_stream_s* stream) {
 
 // The sources and marks of a linked object are part of its model: they are filed with its part.
 const OM_side_facts_registrant g_filed_sources(OM_side_facts_of_map("IP_link_sources", Model().sources,
-                                                                    WriteSources, ReadSources));
+                                                                    OM_filing_write_tags, ReadSources,
+                                                                    kSourcesVersion));
 const OM_side_facts_registrant g_filed_marks(OM_side_facts_of_map(
     "IP_link_marks", Model().marks,
     [](OM_filing_stream_s* stream, unsigned bits) { OM_filing_write_int32(stream, static_cast<int32_t>(bits)); },

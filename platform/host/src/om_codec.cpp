@@ -1,10 +1,16 @@
 // The attribute codec of the object manager: deep snapshots of objects for undo, and the filing of
 // a part's objects into bytes and back (tags as file-local numbers, references re-linked).
+#include <kora/checksum_stream.h>
+#include <kora/link_sources.h>
 #include <kora/part.h>
+#include <kora/part_close.h>
+#include <kora/syslog.h>
+#include <kora/tag_handles.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +25,13 @@ struct OM_filing_stream_s {
   tag_t part = NULL_TAG;
   const std::unordered_map<tag_t, uint32_t>* local_of_tag = nullptr;  // filing out: tag -> number
   const std::vector<tag_t>* tag_of_local = nullptr;                   // filing in: number -> tag
+  // Filing in: the objects of the other parts by sub-file id, gathered once per part.
+  std::map<tag_t, std::unordered_map<uint32_t, tag_t>>* objects_of_part = nullptr;
+  std::vector<tag_t>* made_stubs = nullptr;  // filing in: the stubs made for unloaded objects
+  bool stubs_allowed = true;                 // false while a reference attribute is read
+  int facts_version = 0;                     // of the side facts being read
+  const OM_tag_remap_fn* remap = nullptr;    // remapping: what each written tag becomes
+  bool remapped = false;                     // remapping: a written tag changed
 
   void Put(const void* bytes, size_t count) {
     const auto* p = static_cast<const uint8_t*>(bytes);
@@ -45,16 +58,20 @@ uint64_t g_restore_generation = 0;
 constexpr uint8_t kTagNull = 0;
 constexpr uint8_t kTagLocal = 1;
 constexpr uint8_t kTagPart = 2;
-constexpr uint8_t kTagExternal = 3;
+// Data written before references to other parts were filed by file: a session's tag, which
+// names nothing certain once read, so it is read as no object.
+constexpr uint8_t kTagSessionTag = 3;
+constexpr uint8_t kTagOtherPart = 4;  // u32 sub-file id (0: the part itself), then its part's file
 constexpr uint32_t kNoText = 0xFFFFFFFFu;
 constexpr uint32_t kNoArray = 0xFFFFFFFFu;
 constexpr char kMagic[4] = {'K', 'O', 'M', 'F'};
 // Version 2 files each object's version after its sub-file id; version 3 adds the side facts of
 // the objects after them, and is written only when there are any, so that data without them stay
-// as they were. Versions 1 and 2 are still read.
-constexpr uint16_t kVersion = 3;
+// as they were; version 4 files each filer's version with its facts. Versions 1 to 3 are still read.
+constexpr uint16_t kVersion = 4;
 constexpr uint16_t kFirstVersionWithObjectVersions = 2;
 constexpr uint16_t kFirstVersionWithSideFacts = 3;
+constexpr uint16_t kFirstVersionWithFilerVersions = 4;
 
 template <class T>
 void Put(OM_filing_stream_s* s, T value) {
@@ -78,6 +95,19 @@ std::string TakeText(OM_filing_stream_s* s) {
   std::string text(length, '\0');
   s->Take(text.data(), length);
   return text;
+}
+
+bool IsStubEntry(const Entry* e) { return e != nullptr && e->cls->id == Kora::OM::StubClassId; }
+
+// The objects whose tag attributes were read as stubs: opening the stubs' part gives them its objects.
+std::set<tag_t>& StubHolders() {
+  static std::set<tag_t> holders;
+  return holders;
+}
+
+void NoteStubHolder(const Object* object, tag_t tag) {
+  if (!IsStubEntry(Manager::Get().EntryOfTag(tag))) return;
+  if (const Entry* holder = Access::EntryOf(object); holder != nullptr) StubHolders().insert(holder->tag);
 }
 
 void WriteElement(OM_filing_stream_s* s, const AttributeDef& def, const Object* object, const void* element) {
@@ -161,9 +191,14 @@ void ReadElement(OM_filing_stream_s* s, const AttributeDef& def, Object* object,
       return;
     case OM_ATT_TAG:
       *static_cast<tag_t*>(element) = OM_filing_read_tag(s);
+      if (!s->undo) NoteStubHolder(object, *static_cast<tag_t*>(element));
       return;
     case OM_ATT_REFERENCE: {
+      // A reference holds a loaded object of its class: an unloaded one reads as none.
+      const bool stubs_allowed = s->stubs_allowed;
+      s->stubs_allowed = false;
       Entry* target = m.EntryOfTag(OM_filing_read_tag(s));
+      s->stubs_allowed = stubs_allowed;
       *static_cast<Object**>(element) = target ? target->object : nullptr;
       return;
     }
@@ -346,11 +381,81 @@ void OM_filing_write_int32(OM_filing_stream_s* stream, int32_t value) { Put<int3
 void OM_filing_write_int16(OM_filing_stream_s* stream, int16_t value) { Put<int16_t>(stream, value); }
 void OM_filing_write_bytes(OM_filing_stream_s* stream, const void* bytes, size_t count) { stream->Put(bytes, count); }
 
+namespace {
+
+// Where an object of another part is found again: its part's file and its sub-file id (0 for the
+// part itself; a stub carries both for the object it stands for). False for an object that cannot
+// be found again: dead, in no part, or of a part never given a file.
+bool FiledReferenceOf(tag_t tag, std::string* file, uint32_t* sub_file_id) {
+  Manager& m = Manager::Get();
+  const Entry* e = m.EntryOfTag(tag);
+  if (e == nullptr || e->dying) return false;
+  const char* name = nullptr;
+  if (IsStubEntry(e)) {
+    name = OM_ask_root_object_group_of_stub(tag);
+    *sub_file_id = e->sub_file_id;
+  } else if (m.IsSubclass(e->cls, Kora::PART_partClassId)) {
+    name = PART_ask_filename_of_part(tag);
+    *sub_file_id = 0;
+  } else {
+    const Entry* part = m.EntryOfTag(e->part);
+    if (part == nullptr || part->dying) return false;
+    name = PART_ask_filename_of_part(part->tag);
+    *sub_file_id = e->sub_file_id;
+  }
+  if (name == nullptr || *name == '\0') return false;
+  *file = name;
+  return true;
+}
+
+// One stub per object of an unloaded part, whoever refers to it.
+std::map<std::pair<std::string, uint32_t>, tag_t>& Stubs() {
+  static std::map<std::pair<std::string, uint32_t>, tag_t> stubs;
+  return stubs;
+}
+
+tag_t StubOf(const std::string& file, uint32_t sub_file_id, std::vector<tag_t>* made) {
+  tag_t& stub = Stubs()[{file, sub_file_id}];
+  const Entry* e = Manager::Get().EntryOfTag(stub);
+  const char* group = IsStubEntry(e) && !e->dying ? OM_ask_root_object_group_of_stub(stub) : nullptr;
+  if (group != nullptr && file == group && e->sub_file_id == sub_file_id) return stub;
+  stub = OM_ask_object_tag(OM_create_stub(NULL_TAG));
+  TAG_set_sub_file_id_of_tag(stub, sub_file_id);
+  OM_set_root_object_group_of_stub(stub, file.c_str());
+  if (made != nullptr) made->push_back(stub);
+  return stub;
+}
+
+// The object of the loaded part with the sub-file id; NULL_TAG when the part holds it no more.
+tag_t ObjectOfSubFileId(OM_filing_stream_s* s, tag_t part, uint32_t sub_file_id) {
+  if (sub_file_id == 0) return part;
+  std::map<tag_t, std::unordered_map<uint32_t, tag_t>> own;
+  auto& gathered = s != nullptr && s->objects_of_part != nullptr ? *s->objects_of_part : own;
+  auto [it, first] = gathered.try_emplace(part);
+  if (first) {
+    for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+      const Entry* e = Access::EntryOf(object);
+      if (e != nullptr && e->tag != part && !IsStubEntry(e)) it->second.emplace(e->sub_file_id, e->tag);
+    }
+  }
+  const auto found = it->second.find(sub_file_id);
+  return found != it->second.end() ? found->second : NULL_TAG;
+}
+
+}  // namespace
+
 void OM_filing_write_tag(OM_filing_stream_s* stream, tag_t tag) {
   if (stream->undo) {
+    if (stream->remap != nullptr && tag != NULL_TAG) {
+      const tag_t mapped = (*stream->remap)(tag);
+      stream->remapped = stream->remapped || mapped != tag;
+      tag = mapped;
+    }
     Put<uint32_t>(stream, tag);
     return;
   }
+  std::string file;
+  uint32_t sub_file_id = 0;
   if (tag == NULL_TAG) {
     Put<uint8_t>(stream, kTagNull);
   } else if (tag == stream->part) {
@@ -358,10 +463,45 @@ void OM_filing_write_tag(OM_filing_stream_s* stream, tag_t tag) {
   } else if (auto it = stream->local_of_tag->find(tag); it != stream->local_of_tag->end()) {
     Put<uint8_t>(stream, kTagLocal);
     Put<uint32_t>(stream, it->second);
+  } else if (FiledReferenceOf(tag, &file, &sub_file_id)) {
+    Put<uint8_t>(stream, kTagOtherPart);
+    Put<uint32_t>(stream, sub_file_id);
+    PutText(stream, file);
   } else {
-    Put<uint8_t>(stream, kTagExternal);
-    Put<uint32_t>(stream, tag);
+    Put<uint8_t>(stream, kTagNull);
   }
+}
+
+tag_t OM_filing_resolve_reference(OM_filing_stream_s* stream, const std::string& file, uint32_t sub_file_id) {
+  if (file.empty()) return NULL_TAG;
+  if (const tag_t part = PART_ask_part_of_filename_tol(file.c_str(), false); part != NULL_TAG) {
+    // The part is loaded: the object is there, or it was deleted.
+    return part == stream->part && sub_file_id != 0 ? NULL_TAG : ObjectOfSubFileId(stream, part, sub_file_id);
+  }
+  return stream->stubs_allowed ? StubOf(file, sub_file_id, stream->made_stubs) : NULL_TAG;
+}
+
+int OM_filing_ask_facts_version(const OM_filing_stream_s* stream) { return stream->facts_version; }
+
+void OM_filing_check_end(const OM_filing_stream_s* stream) {
+  if (stream->pos != stream->size) {
+    Raise(OM_ERR_BAD_FILE, "Filed facts leave %zu of %zu bytes unread", stream->size - stream->pos, stream->size);
+  }
+}
+
+bool OM_filing_remap(const OM_tag_remap_fn& remap, const std::function<void(OM_filing_stream_s* stream)>& write,
+                     const std::function<void(OM_filing_stream_s* stream)>& read) {
+  std::vector<uint8_t> bytes;
+  OM_filing_stream_s out;
+  out.out = &bytes;
+  out.remap = &remap;
+  write(&out);
+  if (!out.remapped) return false;
+  OM_filing_stream_s in;
+  in.in = bytes.data();
+  in.size = bytes.size();
+  read(&in);
+  return true;
 }
 
 void OM_filing_write_text(OM_filing_stream_s* stream, const std::string& text) { PutText(stream, text); }
@@ -401,10 +541,12 @@ tag_t OM_filing_read_tag(OM_filing_stream_s* stream) {
       }
       return (*stream->tag_of_local)[number];
     }
-    case kTagExternal: {
-      // An object outside the filed part keeps its reference only while it is alive here.
-      tag_t tag = Take<uint32_t>(stream);
-      return Manager::Get().EntryOfTag(tag) ? tag : NULL_TAG;
+    case kTagSessionTag:
+      Take<uint32_t>(stream);
+      return NULL_TAG;
+    case kTagOtherPart: {
+      const uint32_t sub_file_id = Take<uint32_t>(stream);
+      return OM_filing_resolve_reference(stream, TakeText(stream), sub_file_id);
     }
     default:
       Raise(OM_ERR_BAD_FILE, "Bad tag marker %u in filed data", marker);
@@ -441,8 +583,9 @@ std::map<std::string, OM_side_facts_filer_s>& SideFactsFilers() {
   return filers;
 }
 
-// The side facts of the filed objects: u32 filer count, per filer its name, u32 entry count and per
-// entry the object's number (from 1), u32 byte length and the facts. Nothing when there are none.
+// The side facts of the filed objects: u32 filer count, per filer its name, u32 version (from file
+// version 4), u32 entry count and per entry the object's number (from 1), u32 byte length and the
+// facts. Nothing when there are none.
 std::vector<uint8_t> FileSideFacts(const std::vector<Entry*>& objects, const OM_filing_stream_s& objects_stream) {
   std::vector<uint8_t> out;
   OM_filing_stream_s s = objects_stream;
@@ -452,6 +595,7 @@ std::vector<uint8_t> FileSideFacts(const std::vector<Entry*>& objects, const OM_
   for (const auto& [name, filer] : SideFactsFilers()) {
     const size_t head = out.size();
     PutText(&s, name);
+    Put<uint32_t>(&s, static_cast<uint32_t>(filer.version));
     const size_t count_at = out.size();
     Put<uint32_t>(&s, 0);
     uint32_t entries = 0;
@@ -481,18 +625,28 @@ std::vector<uint8_t> FileSideFacts(const std::vector<Entry*>& objects, const OM_
 
 struct SideFactsEntry {
   const OM_side_facts_filer_s* filer;
+  int version;
   tag_t object;
   size_t at, end;
 };
 
-// The entries of the side facts, checked for their layout before any is read.
-std::vector<SideFactsEntry> TakeSideFacts(OM_filing_stream_s* s, const std::vector<tag_t>& tag_of_local) {
+// The entries of the side facts, checked for their layout before any is read. A filer's data of a
+// later version than it reads are left out, and said so.
+std::vector<SideFactsEntry> TakeSideFacts(OM_filing_stream_s* s, const std::vector<tag_t>& tag_of_local,
+                                          uint16_t file_version) {
   std::vector<SideFactsEntry> entries;
   const uint32_t filers = Take<uint32_t>(s);
   if (filers > s->Remaining()) Raise(OM_ERR_BAD_FILE, "Bad count %u of side facts", filers);
   for (uint32_t f = 0; f < filers; ++f) {
     const std::string name = TakeText(s);
-    const auto found = SideFactsFilers().find(name);
+    auto found = SideFactsFilers().find(name);
+    const uint32_t version = file_version >= kFirstVersionWithFilerVersions ? Take<uint32_t>(s) : 1;
+    if (found != SideFactsFilers().end() && (version == 0 || version > static_cast<uint32_t>(found->second.version))) {
+      SYSLOG_write(("Side facts " + name + " of version " + std::to_string(version) +
+                    " are newer than this session reads; they are left out\n")
+                       .c_str());
+      found = SideFactsFilers().end();
+    }
     const uint32_t count = Take<uint32_t>(s);
     if (count > s->Remaining()) Raise(OM_ERR_BAD_FILE, "Bad count %u of side facts %s", count, name.c_str());
     for (uint32_t e = 0; e < count; ++e) {
@@ -502,11 +656,40 @@ std::vector<SideFactsEntry> TakeSideFacts(OM_filing_stream_s* s, const std::vect
         Raise(OM_ERR_BAD_FILE, "Side facts %s of filed object %u, which is not in the data", name.c_str(), number);
       }
       if (length > s->Remaining()) Raise(OM_ERR_BAD_FILE, "Side facts of %u bytes run past the data", length);
-      if (found != SideFactsFilers().end()) entries.push_back({&found->second, tag_of_local[number], s->pos, s->pos + length});
+      if (found != SideFactsFilers().end()) {
+        entries.push_back({&found->second, static_cast<int>(version), tag_of_local[number], s->pos, s->pos + length});
+      }
       s->pos += length;
     }
   }
   return entries;
+}
+
+void DeleteStubs(std::vector<tag_t>& stubs, size_t from) {
+  for (size_t i = stubs.size(); i > from; --i) {
+    if (Kora::OM::Object* stub = TAG_ask_pointer_of_tag(stubs[i - 1])) OM_delete_object(stub);
+  }
+  stubs.resize(from);
+}
+
+// Reads one object's side facts. Facts that do not read are the loss of those facts alone, not of
+// the part: the entry is left out, with the stubs made for it, and the system log says so.
+void ReadSideFacts(const OM_filing_stream_s& s, const SideFactsEntry& entry) {
+  OM_filing_stream_s sub = s;
+  sub.pos = entry.at;
+  sub.size = entry.end;
+  sub.facts_version = entry.version;
+  const size_t stubs_before = s.made_stubs->size();
+  try {
+    entry.filer->read(&sub, entry.object);
+    OM_filing_check_end(&sub);
+  } catch (const Kora::Error::Exception& e) {
+    if (e.ShouldRethrow()) throw;
+    DeleteStubs(*s.made_stubs, stubs_before);
+    SYSLOG_write(("Side facts " + entry.filer->name + " of a filed object are malformed and left out: " +
+                  e.askMessage() + "\n")
+                     .c_str());
+  }
 }
 
 bool IsFiledObject(const Entry* e, tag_t part) {
@@ -588,6 +771,81 @@ void OM_register_side_facts_filer(OM_side_facts_filer_s filer) {
   SideFactsFilers()[name] = std::move(filer);
 }
 
+namespace {
+
+void RemapSideFacts(const std::function<bool(tag_t)>& applies, const OM_tag_remap_fn& remap) {
+  for (auto& [name, filer] : SideFactsFilers()) {
+    if (filer.remap) filer.remap(applies, remap);
+  }
+}
+
+// What the facts of the session's other objects hold of a closing part's objects becomes stubs of
+// its file: the objects are found again when the part is opened, in this session or from a file
+// the holders are saved to meanwhile.
+void StubReferencesIntoClosingPart(tag_t part) {
+  Manager& m = Manager::Get();
+  const char* name = PART_ask_filename_of_part(part);
+  if (name == nullptr || *name == '\0') return;
+  const std::string file = name;
+  RemapSideFacts(
+      [&m, part](tag_t object) {
+        const Entry* e = m.EntryOfTag(object);
+        return e == nullptr || e->part != part;
+      },
+      [&m, part, &file](tag_t tag) {
+        const Entry* e = m.EntryOfTag(tag);
+        if (e == nullptr || IsStubEntry(e) || (e->part != part && tag != part)) return tag;
+        return StubOf(file, tag == part ? 0 : e->sub_file_id, nullptr);
+      });
+}
+
+// The stubs standing for objects of a part just opened become its objects, in side facts and in
+// the tag attributes read as stubs; a stub of an object the part no longer holds becomes none.
+void ResolveStubsOfOpenedPart(tag_t part) {
+  Manager& m = Manager::Get();
+  std::map<tag_t, std::unordered_map<uint32_t, tag_t>> objects_of_part;
+  OM_filing_stream_s gathered;
+  gathered.objects_of_part = &objects_of_part;
+  const OM_tag_remap_fn remap = [&](tag_t tag) {
+    const Entry* e = m.EntryOfTag(tag);
+    if (!IsStubEntry(e)) return tag;
+    const char* group = OM_ask_root_object_group_of_stub(tag);
+    if (group == nullptr || PART_ask_part_of_filename_tol(group, false) != part) return tag;
+    return ObjectOfSubFileId(&gathered, part, e->sub_file_id);
+  };
+  RemapSideFacts([](tag_t) { return true; }, remap);
+  for (auto it = StubHolders().begin(); it != StubHolders().end();) {
+    Entry* holder = m.EntryOfTag(*it);
+    bool holds_stubs = false;
+    if (holder != nullptr && !holder->dying) {
+      std::vector<std::pair<tag_t*, tag_t>> changes;
+      ForEachReferenceElement(holder, [&](const AttributeDef& def, void* element) {
+        if (def.kind != OM_ATT_TAG) return;
+        auto* value = static_cast<tag_t*>(element);
+        const tag_t mapped = remap(*value);
+        if (mapped != *value) changes.emplace_back(value, mapped);
+        holds_stubs = holds_stubs || IsStubEntry(m.EntryOfTag(mapped));
+      });
+      if (!changes.empty()) {
+        LogEntry(holder);
+        UnlinkOutgoing(holder);
+        for (const auto& [value, mapped] : changes) *value = mapped;
+        LinkOutgoing(holder);
+      }
+    }
+    it = holds_stubs ? std::next(it) : StubHolders().erase(it);
+  }
+}
+
+const struct PartFns {
+  PartFns() {
+    PART_register_close_fn(StubReferencesIntoClosingPart);
+    PART_register_open_fn(ResolveStubsOfOpenedPart);
+  }
+} g_part_fns;
+
+}  // namespace
+
 std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char* bytes, size_t size) {
   OM_check_tag_class(part, Kora::PART_partClassId);
   if (bytes == nullptr && size != 0) Raise(OM_ERR_BAD_ARGUMENT, "OM_unfile_objects of a null buffer");
@@ -599,6 +857,10 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
   s.size = size;
   s.part = part;
   s.tag_of_local = &tag_of_local;
+  std::map<tag_t, std::unordered_map<uint32_t, tag_t>> objects_of_part;
+  s.objects_of_part = &objects_of_part;
+  std::vector<tag_t> made_stubs;
+  s.made_stubs = &made_stubs;
 
   char magic[4];
   s.Take(magic, sizeof magic);
@@ -657,7 +919,8 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
     if (version >= kFirstVersionWithObjectVersions) record.version = Take<uint32_t>(&s);
     record.owner_at = s.pos;
     uint8_t marker = Take<uint8_t>(&s);
-    if (marker == kTagLocal || marker == kTagExternal) Take<uint32_t>(&s);
+    if (marker == kTagLocal || marker == kTagSessionTag || marker == kTagOtherPart) Take<uint32_t>(&s);
+    if (marker == kTagOtherPart) TakeText(&s);
     record.body_at = s.pos;
     for (size_t a = 0; a < classes[record.cls].attributes.size(); ++a) {
       uint32_t length = Take<uint32_t>(&s);
@@ -724,15 +987,10 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
     }
     if (version >= kFirstVersionWithSideFacts) {
       s.pos = side_facts_at;
-      for (const SideFactsEntry& entry : TakeSideFacts(&s, tag_of_local)) {
-        OM_filing_stream_s sub = s;
-        sub.pos = entry.at;
-        sub.size = entry.end;
-        entry.filer->read(&sub, entry.object);
-        if (sub.pos != entry.end) Raise(OM_ERR_BAD_FILE, "Side facts %s are malformed", entry.filer->name.c_str());
-      }
+      for (const SideFactsEntry& entry : TakeSideFacts(&s, tag_of_local, version)) ReadSideFacts(s, entry);
     }
   } catch (...) {
+    DeleteStubs(made_stubs, 0);
     for (auto it = created.rbegin(); it != created.rend(); ++it) m.RemoveSilently(*it);
     throw;
   }

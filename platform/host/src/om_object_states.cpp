@@ -7,7 +7,9 @@
 #include <kora/tag_handles.h>
 #include <kora/feature_update.h>
 #include <kora/om_object_states.h>
+#include <kora/om_side_facts.h>
 #include <kora/part.h>
+#include <kora/undo.h>
 
 #include <cstring>
 #include <map>
@@ -34,6 +36,32 @@ std::map<tag_t, Recorded>& Records() {
   static std::map<tag_t, Recorded> records;
   return records;
 }
+
+// What a link was made or last updated from is part of the link: filed with its part. A source
+// that cannot be found again on read is left out with its state.
+void WriteRecorded(OM_filing_stream_s* stream, const Recorded& recorded) {
+  OM_filing_write_int32(stream, static_cast<int32_t>(recorded.sources.size()));
+  for (size_t i = 0; i < recorded.sources.size(); ++i) {
+    OM_filing_write_tag(stream, recorded.sources[i]);
+    OM_filing_write_text(stream, i < recorded.states.size() ? recorded.states[i] : std::string());
+  }
+}
+
+Recorded ReadRecorded(OM_filing_stream_s* stream) {
+  Recorded recorded;
+  const int32_t count = OM_filing_read_int32(stream);
+  for (int32_t i = 0; i < count; ++i) {
+    const tag_t source = OM_filing_read_tag(stream);
+    std::string state = OM_filing_read_text(stream);
+    if (source == NULL_TAG) continue;
+    recorded.sources.push_back(source);
+    recorded.states.push_back(std::move(state));
+  }
+  return recorded;
+}
+
+const OM_side_facts_registrant g_filed_records(OM_side_facts_of_map("IP_source_states", Records(), WriteRecorded,
+                                                                    ReadRecorded));
 
 void WriteElement(ChecksumStream& stream, const AttributeDef& def, const void* element) {
   switch (def.kind) {
@@ -123,11 +151,8 @@ void ObjectStateCollection::GetSourceStateStrings(tag_t link, std::vector<tag_t>
   sources.clear();
   states.clear();
   auto it = Records().find(link);
-  if (it == Records().end()) return;
-  if (TAG_ask_pointer_of_tag(link) == nullptr) {
-    Records().erase(it);
-    return;
-  }
+  // A link that is gone answers nothing; its record stays for an undo that brings it back.
+  if (it == Records().end() || TAG_ask_pointer_of_tag(link) == nullptr) return;
   sources = it->second.sources;
   states = it->second.states;
 }
@@ -146,6 +171,7 @@ void ObjectStateCollection::GetPublishedStateStrings(tag_t part, std::vector<std
 }
 
 void ObjectStateCollection::RecordSourceStates(tag_t link, const std::vector<tag_t>& sources) {
+  UNDO_log_map_entry(Records(), link);
   if (sources.empty()) {
     Records().erase(link);
     return;

@@ -1,4 +1,5 @@
-// The functions libraries register to run for a part that closes or is unloaded.
+// The functions libraries register to run for a part that closes or is unloaded, and for a part
+// that is opened.
 #include <kora/part_close.h>
 
 #include <algorithm>
@@ -11,20 +12,33 @@ std::vector<PART_close_fn_t>& Fns() {
   return fns;
 }
 
+std::vector<PART_close_fn_t>& OpenFns() {
+  static std::vector<PART_close_fn_t> fns;
+  return fns;
+}
+
+void Register(std::vector<PART_close_fn_t>& fns, PART_close_fn_t fn) {
+  if (fn == nullptr || std::find(fns.begin(), fns.end(), fn) != fns.end()) return;
+  fns.push_back(fn);
+}
+
+void Run(const std::vector<PART_close_fn_t>& registered, tag_t part) {
+  // A copy: a function may register or remove functions while it runs.
+  const std::vector<PART_close_fn_t> fns = registered;
+  for (PART_close_fn_t fn : fns) fn(part);
+}
+
 }  // namespace
 
-void PART_register_close_fn(PART_close_fn_t fn) {
-  if (fn == nullptr || std::find(Fns().begin(), Fns().end(), fn) != Fns().end()) return;
-  Fns().push_back(fn);
-}
+void PART_register_close_fn(PART_close_fn_t fn) { Register(Fns(), fn); }
 
 void PART_deregister_close_fn(PART_close_fn_t fn) {
   auto& fns = Fns();
   fns.erase(std::remove(fns.begin(), fns.end(), fn), fns.end());
 }
 
-void PART_run_close_fns(tag_t part) {
-  // A copy: a function may register or remove functions while it runs.
-  const std::vector<PART_close_fn_t> fns = Fns();
-  for (PART_close_fn_t fn : fns) fn(part);
-}
+void PART_run_close_fns(tag_t part) { Run(Fns(), part); }
+
+void PART_register_open_fn(PART_close_fn_t fn) { Register(OpenFns(), fn); }
+
+void PART_run_open_fns(tag_t part) { Run(OpenFns(), part); }

@@ -12,6 +12,7 @@
 #include <kora/part_attribute.h>
 #include <kora/part_events.h>
 #include <kora/part_file.h>
+#include <kora/part_close.h>
 #include <kora/part_files.h>
 #include <kora/part_kernel_refs.h>
 #include <kora/part_partitions.h>
@@ -850,6 +851,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   for (int undo : undo_partitions) PART_resolve_kernel_references(part, undo);
   PART_set_filename_of_part(part, file_name);
   ASSY__sync_part_references_of_opened_part(part);
+  PART_run_open_fns(part);
   return opened.Keep();
 }
 

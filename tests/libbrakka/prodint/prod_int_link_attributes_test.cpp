@@ -21,15 +21,22 @@
 #include <kora/obj_names.h>
 #include <kora/qkmgr.h>
 #include <kora/om.h>
+#include <kora/om_object_states.h>
 #include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/part_unit.h>
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
+#include <kora/undo.h>
 #include <kora/xform.h>
 #include <prod_int_attributes.h>
 #include <prod_int_link_attributes.h>
+#include <prod_int_publishing.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -399,7 +406,9 @@ TEST_F(LinkAttributesTest, CachedReferencedEntitiesAreTheReducedSources) {
 }
 
 // The sources of a reopened link in a part closed since are not lost: while that part is not loaded
-// they stand as stubs of its file, and once it is open again they are its objects.
+// they stand as stubs of its file, and once it is open again they are its objects. So are those of
+// a link whose sources' part closes first, whether it is opened again before or after the link's
+// part is saved.
 TEST_F(LinkAttributesTest, SourcesInAPartClosedSinceComeBackAsStubsAndThenAsItsObjects) {
   const tag_t link = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
   const std::string referenced = Value(link, "Referenced_Entities");
@@ -420,6 +429,8 @@ TEST_F(LinkAttributesTest, SourcesInAPartClosedSinceComeBackAsStubsAndThenAsItsO
     EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stub)));
     EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), bracket_file.c_str());
   }
+  // Saved again while its sources are stubs, the housing still names them by bracket's file.
+  ASSERT_EQ(PART_save(housing_, housing_file.c_str()), 0);
   PART_close(housing_);
 
   ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
@@ -435,13 +446,125 @@ TEST_F(LinkAttributesTest, SourcesInAPartClosedSinceComeBackAsStubsAndThenAsItsO
   EXPECT_EQ(Value(reopened, "Referenced_Entities"), referenced);
 }
 
+TEST_F(LinkAttributesTest, SourcesOfAPartClosedWhileTheLinkStaysOpenBecomeStubsAndComeBackWhenItOpens) {
+  PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+  const tag_t link = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
+  const std::string referenced = Value(link, "Referenced_Entities");
+  const std::vector<uint32_t> ids{TAG_ask_sub_file_id_of_tag(solids_.faces[0]),
+                                  TAG_ask_sub_file_id_of_tag(solids_.faces[1])};
+  const std::string bracket_file = FileName("bracket.kprt");
+  const std::string housing_file = FileName("housing.kprt");
+  ASSERT_EQ(PART_save(bracket_, bracket_file.c_str()), 0);
+  PROD_INT_checksum_map_t made_from;
+  std::vector<std::string> specs;
+  GetSourceChecksumForLinkraLink(link, made_from, specs);
+  ASSERT_EQ(made_from.size(), 1u);
+  const auto expect_bracket_faces = [&](tag_t linked) {
+    const std::vector<tag_t> sources = IP_ask_link_sources(linked, true);
+    ASSERT_EQ(sources.size(), 2u);
+    for (size_t i = 0; i < sources.size(); ++i) {
+      EXPECT_EQ(PART_ask_part_of_object(sources[i]), bracket_);
+      EXPECT_EQ(TAG_ask_sub_file_id_of_tag(sources[i]), ids[i]);
+    }
+    EXPECT_EQ(Value(linked, "Referenced_Entities"), referenced);
+  };
+
+  PART_close(bracket_);
+  const std::vector<tag_t> stubs = IP_ask_link_sources(link, true);
+  ASSERT_EQ(stubs.size(), 2u);
+  for (tag_t stub : stubs) EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), bracket_file.c_str());
+  ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
+  bracket_ = part_;
+  {
+    SCOPED_TRACE("the bracket opened while the housing stays open");
+    expect_bracket_faces(link);
+  }
+
+  PART_close(bracket_);
+  ASSERT_EQ(PART_save(housing_, housing_file.c_str()), 0);
+  PART_close(housing_);
+  ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
+  bracket_ = part_;
+  ASSERT_EQ(PART_open(housing_file.c_str(), &housing_), 0);
+  const tag_t reopened = FeaturesOf(housing_).at(0);
+  {
+    SCOPED_TRACE("the housing saved while the bracket was closed");
+    expect_bracket_faces(reopened);
+  }
+  // What the link was made from is filed with it: the source checksum is as before.
+  PROD_INT_checksum_map_t checksums;
+  GetSourceChecksumForLinkraLink(reopened, checksums, specs);
+  EXPECT_EQ(checksums, made_from);
+}
+
+// The states of what a link is made from go back with the model on undo.
+TEST_F(LinkAttributesTest, UndoTakesBackTheSourceStatesOfARelinkedLink) {
+  using Kora::OM::ObjectStateCollection;
+  const tag_t link = Link("LINKED_FACE", {solids_.faces[0]});
+  const std::string state = ObjectStateCollection::AskStateString(solids_.faces[0]);
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "relink", &status);
+  IP_set_link_sources(link, {solids_.faces[1]});
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "relink"), UNDO_QK_REQ_OK);
+  std::vector<tag_t> sources;
+  std::vector<std::string> states;
+  ObjectStateCollection::GetSourceStateStrings(link, sources, states);
+  EXPECT_EQ(sources, std::vector<tag_t>{solids_.faces[0]});
+  EXPECT_EQ(states, std::vector<std::string>{state});
+}
+
 class InterPartExpressionTest : public LinkAttributesTest {
+ public:
+  static constexpr const char* kChildDirectory = "BRAKKA_LINK_REOPEN_DIRECTORY";
+
  protected:
   void SetUp() override {
     LinkAttributesTest::SetUp();
     mm_ = Kora::Part::Unit::GetTypeWithSymbol(bracket_, UString("mm"));
     width_ = EXP_create_number_expression(bracket_, "width=10", mm_);
     uses_ = EXP_kf_create_interpart_exp(housing_, "gap", width_);
+  }
+  // Every answer of the link queries, as one text per object.
+  static std::string Answers(tag_t object) {
+    int n = 0;
+    char **titles = nullptr, **values = nullptr;
+    unsigned int mask = 0;
+    std::string text;
+    if (EXP_is_expression(object)) {
+      PROD_INT_ask_expression_out_of_box_attributes(object, &n, &titles, &values);
+      text = "Referenced_Entities=" + Value(object, "Referenced_Entities");
+    } else {
+      PROD_INT_ask_linked_feature_out_of_box_attributes(object, &n, &titles, &values, &mask);
+      text = "Status=" + Status(object, true, &mask) + " " + std::to_string(mask);
+    }
+    Attributes got;
+    for (const std::string& title : TakeTitles(n, titles, values, &got)) text += "\n" + title + "=" + got[title];
+    return text;
+  }
+  // The object of the part filed with the sub-file id.
+  static tag_t ObjectOfSubFileId(tag_t part, uint32_t sub_file_id) {
+    for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+      if (TAG_ask_sub_file_id_of_tag(object->askTag()) == sub_file_id) return object->askTag();
+    }
+    return NULL_TAG;
+  }
+  // A link of the housing to two bracket faces, with a time stamp and the interface of the first
+  // face, in an assembly context and an arrangement of the assembly.
+  tag_t ContextLink(tag_t assembly) {
+    const tag_t top = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
+    const tag_t stamp = FREC_create_feature(bracket_, "BLOCK_STAMP");
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const tag_t held = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
+    IP_set_link_type(held, IP_LINK_TYPE_POSITION_DEPENDENT);
+    IP_linked_feature_s recorded = IP_ask_linked_feature(held);
+    recorded.timestamp_feature = stamp;
+    recorded.product_interface = top;
+    IP_set_linked_feature(held, recorded);
+    if (assembly != NULL_TAG) {
+      IP_set_xform(held, XFORM_create(housing_, XFORM_create_assy_context(housing_, assembly), identity));
+      IP_set_configuration(held, CONFG_create_configuration(assembly, "Exploded"));
+    }
+    return held;
   }
   // The foreign name of the cached expression through which an expression reads another part.
   static std::string CachedName(tag_t expression) {
@@ -559,21 +682,12 @@ TEST_F(InterPartExpressionTest, SourcesOfOneInterfaceAreOneEntryOfALinkAndEachOf
 // opened again, links up to date, broken and suppressed and an inter-part expression answer every
 // link query as before (their sources, status and reasons, transform and context, time stamp).
 TEST_F(InterPartExpressionTest, LinksAnswerAsBeforeOnceTheirPartIsOpenedAgain) {
-  const tag_t top = PROD_INT_add_qv_tag_to_interface(solids_.faces[0], UString("TOP"), UString(""), false);
   PROD_INT_add_qv_tag_to_interface(width_, UString("WIDTH"), UString(""), false);
   const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
   PART_set_filename_of_part(assembly, "/w/assembly.prt");
-  const tag_t stamp = FREC_create_feature(bracket_, "BLOCK_STAMP");
-  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-  const tag_t held = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
-  IP_set_link_type(held, IP_LINK_TYPE_POSITION_DEPENDENT);
-  IP_linked_feature_s recorded = IP_ask_linked_feature(held);
-  recorded.timestamp_feature = stamp;
-  recorded.product_interface = top;
-  IP_set_linked_feature(held, recorded);
-  IP_set_xform(held, XFORM_create(housing_, XFORM_create_assy_context(housing_, assembly), identity));
-  IP_set_configuration(held, CONFG_create_configuration(assembly, "Exploded"));
+  const tag_t held = ContextLink(assembly);
+  const tag_t top = EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(held);
+  const tag_t stamp = IP_ask_timestamp_feature(held);
   const tag_t broken = Link("LINKED_BODY", {solids_.body});
   IP_set_status_of_tag(broken, IP_LINK_STATUS_NEWLY_BROKEN);
   IP_set_reason_for_broken_status(broken, IP_BROKEN_PARENT_GEOMETRY_MISSING | IP_BROKEN_DEFINING_BODY_MISSING);
@@ -581,28 +695,11 @@ TEST_F(InterPartExpressionTest, LinksAnswerAsBeforeOnceTheirPartIsOpenedAgain) {
   IP_set_status_of_tag(suppressed, IP_LINK_STATUS_SUPPRESSED);
   IP_set_reason_for_inactive_status(suppressed, IP_INACTIVE_COMPONENT);
 
-  // Every answer of the link queries, as one text per object.
-  const auto answers = [](tag_t object) {
-    int n = 0;
-    char **titles = nullptr, **values = nullptr;
-    unsigned int mask = 0;
-    std::string text;
-    if (EXP_is_expression(object)) {
-      PROD_INT_ask_expression_out_of_box_attributes(object, &n, &titles, &values);
-      text = "Referenced_Entities=" + Value(object, "Referenced_Entities");
-    } else {
-      PROD_INT_ask_linked_feature_out_of_box_attributes(object, &n, &titles, &values, &mask);
-      text = "Status=" + Status(object, true, &mask) + " " + std::to_string(mask);
-    }
-    Attributes got;
-    for (const std::string& title : TakeTitles(n, titles, values, &got)) text += "\n" + title + "=" + got[title];
-    return text;
-  };
   const std::vector<tag_t> features = FeaturesOf(housing_);
   ASSERT_EQ(features, (std::vector<tag_t>{held, broken, suppressed}));
   std::vector<std::string> before;
-  for (tag_t feature : features) before.push_back(answers(feature));
-  before.push_back(answers(uses_));
+  for (tag_t feature : features) before.push_back(Answers(feature));
+  before.push_back(Answers(uses_));
   ASSERT_NE(before[0].find("bracket::TOP, bracket::Face"), std::string::npos) << before[0];
   ASSERT_NE(before[1].find("Newly Broken (Defining Body Is Missing, Parent Geometry Is Missing)"), std::string::npos);
   ASSERT_NE(before[2].find("Suppressed (Component)"), std::string::npos);
@@ -617,8 +714,8 @@ TEST_F(InterPartExpressionTest, LinksAnswerAsBeforeOnceTheirPartIsOpenedAgain) {
   const tag_t gap = EXP_generic_ask_exp_of_var(housing_, "gap");
   ASSERT_NE(gap, NULL_TAG);
   std::vector<std::string> after;
-  for (tag_t feature : reopened) after.push_back(answers(feature));
-  after.push_back(answers(gap));
+  for (tag_t feature : reopened) after.push_back(Answers(feature));
+  after.push_back(Answers(gap));
   EXPECT_EQ(after, before);
   // The references went to the objects now standing in the reopened part, and stayed on those of
   // the parts still loaded.
@@ -633,6 +730,96 @@ TEST_F(InterPartExpressionTest, LinksAnswerAsBeforeOnceTheirPartIsOpenedAgain) {
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->GetLowestCommonAncestor(), assembly);
   EXPECT_EQ(IP_ask_reason_for_inactive_status(reopened[2]), IP_INACTIVE_COMPONENT);
+}
+
+// What a link holds of other parts is found again by their files: with every part saved and closed,
+// the link answers as before whichever part is opened first (the others' objects stand as stubs
+// until their parts come in).
+TEST_F(InterPartExpressionTest, ALinkAnswersAsBeforeOnceEveryPartItUsesIsOpenedAgainInEitherOrder) {
+  const tag_t assembly = PART_create("assembly", PART_UNITS_MM);
+  const tag_t held = ContextLink(assembly);
+  const uint32_t top_id = TAG_ask_sub_file_id_of_tag(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(held));
+  const uint32_t stamp_id = TAG_ask_sub_file_id_of_tag(IP_ask_timestamp_feature(held));
+  const uint32_t arrangement_id = TAG_ask_sub_file_id_of_tag(IP_ask_configuration(held));
+  const std::string bracket_file = FileName("bracket.kprt");
+  const std::string assembly_file = FileName("assembly.kprt");
+  const std::string housing_file = FileName("housing.kprt");
+  tag_t assembly_part = assembly;
+  ASSERT_EQ(PART_save(bracket_, bracket_file.c_str()), 0);
+  ASSERT_EQ(PART_save(assembly_part, assembly_file.c_str()), 0);
+  ASSERT_EQ(PART_save(housing_, housing_file.c_str()), 0);
+  const std::string before = Answers(held);
+  ASSERT_NE(before.find(" At TimeStamp("), std::string::npos) << before;
+  ASSERT_NE(before.find("Assembly_Context=assembly"), std::string::npos) << before;
+  ASSERT_NE(before.find("Arrangement=Exploded"), std::string::npos) << before;
+
+  for (const bool link_first : {false, true}) {
+    SCOPED_TRACE(link_first ? "the housing opened first" : "the housing opened last");
+    PART_close(housing_);
+    PART_close(assembly_part);
+    PART_close(bracket_);
+    const auto open_others = [&] {
+      ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
+      bracket_ = part_;
+      ASSERT_EQ(PART_open(assembly_file.c_str(), &assembly_part), 0);
+    };
+    if (!link_first) open_others();
+    ASSERT_EQ(PART_open(housing_file.c_str(), &housing_), 0);
+    if (link_first) open_others();
+    const tag_t reopened = FeaturesOf(housing_).at(0);
+    EXPECT_EQ(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(reopened), ObjectOfSubFileId(bracket_, top_id));
+    EXPECT_EQ(IP_ask_timestamp_feature(reopened), ObjectOfSubFileId(bracket_, stamp_id));
+    EXPECT_EQ(IP_ask_configuration(reopened), ObjectOfSubFileId(assembly_part, arrangement_id));
+    const auto* context = Kora::OM::TagToTypedPointer<Kora::XFORM_assy_context>(
+        XFORM_ask_assy_context_of_xform(IP_ask_xform(reopened)), Kora::XFORM_assy_contextClassId);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetLowestCommonAncestor(), assembly_part);
+    EXPECT_EQ(Answers(reopened), before);
+  }
+}
+
+// In another process the numbers that tags of the bracket had here name whatever that process made
+// with them (here the fixture's own bracket, made in the same order): the link read there is bound
+// to the bracket's file, as stubs until the bracket is opened and then to its objects.
+TEST_F(InterPartExpressionTest, ALinkReadInAnotherProcessNamesTheObjectsOfItsSourcesFileNotOfTheirNumbers) {
+  const char* directory = std::getenv(kChildDirectory);
+  if (directory != nullptr) {
+    const std::string bracket_file = std::string(directory) + "/bracket.kprt";
+    std::ifstream expected_in(std::string(directory) + "/answers.txt");
+    const std::string expected((std::istreambuf_iterator<char>(expected_in)), std::istreambuf_iterator<char>());
+    PART_close(housing_);  // its name is the reopened housing's
+    ASSERT_EQ(PART_open((std::string(directory) + "/housing.kprt").c_str(), &housing_), 0);
+    const tag_t reopened = FeaturesOf(housing_).at(0);
+    const std::vector<tag_t> stubs = IP_ask_link_sources(reopened, true);
+    ASSERT_EQ(stubs.size(), 2u);
+    for (tag_t stub : stubs) {
+      EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stub)));
+      EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), bracket_file.c_str());
+    }
+    for (tag_t named : {EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(reopened), IP_ask_timestamp_feature(reopened)}) {
+      EXPECT_NE(PART_ask_part_of_object(named), bracket_) << "an object of this process's own bracket";
+    }
+    PART_close(bracket_);
+    ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
+    bracket_ = part_;
+    for (tag_t source : IP_ask_link_sources(reopened, true)) EXPECT_EQ(PART_ask_part_of_object(source), bracket_);
+    EXPECT_EQ(PART_ask_part_of_object(EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(reopened)), bracket_);
+    EXPECT_EQ(Answers(reopened), expected);
+    return;
+  }
+  const tag_t held = ContextLink(NULL_TAG);
+  const std::string root = std::filesystem::path(FileName("housing.kprt")).parent_path().string();
+  ASSERT_EQ(PART_save(bracket_, FileName("bracket.kprt").c_str()), 0);
+  ASSERT_EQ(PART_save(housing_, FileName("housing.kprt").c_str()), 0);
+  std::ofstream(FileName("answers.txt")) << Answers(held);
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string command = std::string(kChildDirectory) + "='" + root + "' " +
+                              std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=" +
+                              test->test_suite_name() + "." + test->name() + " > '" + FileName("child.txt") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream child_in(FileName("child.txt"));
+  const std::string child((std::istreambuf_iterator<char>(child_in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child;
 }
 
 }  // namespace

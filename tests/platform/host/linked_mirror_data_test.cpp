@@ -74,6 +74,8 @@ TEST_F(LinkedMirrorDataTest, TheDataMakeTheFeatureALinkedMirrorAndGoWithIt) {
 }
 
 TEST_F(LinkedMirrorDataTest, TheDataAreFiledWithTheFeature) {
+  // The mirrored objects are found again through their part's file.
+  PART_set_filename_of_part(source_part_, "/w/mirrored_source.prt");
   LinkedMirrorData::Create(mirror_, source_, published_, true);
   std::vector<unsigned char> bytes;
   OM_file_objects(part_, &bytes);

@@ -1,10 +1,15 @@
 // Filing of a part's objects: the round trip through bytes with references re-linked, per-kind
 // filing functions of kernel tags, and malformed data refused without leaving objects behind.
 #include <kora/checksum_stream.h>
+#include <kora/link_sources.h>
 #include <kora/om_side_facts.h>
+#include <kora/part_close.h>
+#include <kora/syslog.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "om_test_support.h"
@@ -22,6 +27,7 @@ class OmFiling : public OmFixture {
 
 TEST_F(OmFiling, ObjectsOfAPartRoundTripThroughBytes) {
   tag_t elsewhere_part = PART_create("om_filing_elsewhere", PART_UNITS_INCH);
+  PART_set_filename_of_part(elsewhere_part, "/w/om_filing_elsewhere.prt");
   Widget* elsewhere = NewWidget();
   CONTEXT_set_work_part(part_);
 
@@ -150,6 +156,7 @@ TEST_F(OmFiling, KernelTagsGoThroughTheirFilingFunctionsButNotThroughUndo) {
 
 TEST_F(OmFiling, DataCannotOwnOrBeOwnedByTheSessionsObjects) {
   tag_t elsewhere_part = PART_create("om_filing_owners", PART_UNITS_MM);
+  PART_set_filename_of_part(elsewhere_part, "/w/om_filing_owners.prt");
   CONTEXT_set_work_part(elsewhere_part);
   Widget* session_object = NewWidget();
   CONTEXT_set_work_part(part_);
@@ -215,6 +222,7 @@ TEST_F(OmFiling, SideFactsOfObjectsAreFiledThroughTheirModulesFilers) {
   OM_register_side_facts_filer(
       OM_side_facts_of_map("om_filing_test_facts", facts, OM_filing_write_tags, OM_filing_read_tags));
   const tag_t elsewhere_part = PART_create("om_filing_side_facts_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(elsewhere_part, "/w/om_filing_side_facts_elsewhere.prt");
   const tag_t elsewhere = NewWidget()->GetTag();
   const tag_t doomed = NewWidget()->GetTag();
   CONTEXT_set_work_part(part_);
@@ -229,7 +237,7 @@ TEST_F(OmFiling, SideFactsOfObjectsAreFiledThroughTheirModulesFilers) {
   facts[elsewhere] = {a->GetTag()};  // an object of another part: not filed here
   std::vector<unsigned char> bytes;
   ASSERT_EQ(OM_file_objects(part_, &bytes), 3);
-  EXPECT_EQ(bytes[4], 3);
+  EXPECT_EQ(bytes[4], 4);
   OM_delete_object_of_tag(doomed);
   const int objects = OM_ask_object_count();
   for (size_t length = plain.size(); length < bytes.size(); ++length) {
@@ -245,6 +253,157 @@ TEST_F(OmFiling, SideFactsOfObjectsAreFiledThroughTheirModulesFilers) {
   EXPECT_EQ(facts.count(read[2]->askTag()), 0u);
   PART_close(elsewhere_part);
   facts.clear();
+}
+
+// An object of another part is filed by its part's file and sub-file id: read while that part is
+// closed it is a stub of the file with that id (in side facts and tag attributes alike), which the
+// part's objects replace once it is open; a part in the session without a file is no place to
+// find an object again, so its objects read as none.
+TEST_F(OmFiling, ReferencesToObjectsOfOtherPartsAreFiledByTheirFile) {
+  static std::map<tag_t, std::vector<tag_t>> facts;
+  facts.clear();
+  OM_register_side_facts_filer(
+      OM_side_facts_of_map("om_filing_test_references", facts, OM_filing_write_tags, OM_filing_read_tags));
+  const char* file = "/w/om_filing_references_elsewhere.prt";
+  const tag_t elsewhere_part = PART_create("om_filing_references_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(elsewhere_part, file);
+  const tag_t elsewhere = NewWidget()->GetTag();
+  const uint32_t id = TAG_ask_sub_file_id_of_tag(elsewhere);
+  const tag_t nameless_part = PART_create("om_filing_references_nameless", PART_UNITS_MM);
+  const tag_t nameless = NewWidget()->GetTag();
+  CONTEXT_set_work_part(part_);
+  Widget* a = NewWidget();
+  OM_set_tag(a, Widget::mateAttId, elsewhere);
+  facts[a->GetTag()] = {elsewhere, nameless, elsewhere_part};
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(OM_file_objects(part_, &bytes), 1);
+  OM_delete_object(a);
+  PART_close(elsewhere_part);
+
+  const std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 1u);
+  auto* a2 = static_cast<Widget*>(read[0]);
+  const std::vector<tag_t> stubs = facts[a2->GetTag()];
+  ASSERT_EQ(stubs.size(), 2u) << "the object of the nameless part is left out";
+  EXPECT_EQ(a2->mate, stubs[0]) << "one stub per object";
+  const std::vector<uint32_t> ids{id, 0};
+  for (size_t i = 0; i < stubs.size(); ++i) {
+    EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stubs[i])));
+    EXPECT_STREQ(OM_ask_root_object_group_of_stub(stubs[i]), file);
+    EXPECT_EQ(TAG_ask_sub_file_id_of_tag(stubs[i]), ids[i]);
+  }
+
+  // The part comes back with the object under its id: references go to it and the part.
+  const tag_t back_part = PART_create("om_filing_references_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(back_part, file);
+  const tag_t back = NewWidget()->GetTag();
+  TAG_set_sub_file_id_of_tag(back, id);
+  PART_run_open_fns(back_part);
+  EXPECT_EQ(facts[a2->GetTag()], (std::vector<tag_t>{back, back_part}));
+  EXPECT_EQ(a2->mate, back);
+  // Closing it again makes them stubs of its file once more.
+  PART_close(back_part);
+  const std::vector<tag_t> again = facts[a2->GetTag()];
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_STREQ(OM_ask_root_object_group_of_stub(again[0]), file);
+  EXPECT_EQ(TAG_ask_sub_file_id_of_tag(again[0]), id);
+  PART_close(nameless_part);
+  (void)nameless;
+  facts.clear();
+}
+
+// Side facts that do not read are the loss of those facts, not of the part: an entry with bytes
+// left over or of a later layout is left out and noted in the system log, with the stubs its read
+// made, and the objects and the other entries read. Data without filer versions read as version 1.
+TEST_F(OmFiling, SideFactsThatDoNotReadAreLeftOutAndNotedAndOlderLayoutsRead) {
+  static std::map<tag_t, std::vector<tag_t>> facts;
+  static std::map<tag_t, int> numbers;
+  static std::set<tag_t> overlong;
+  facts.clear();
+  numbers.clear();
+  overlong.clear();
+  static int read_version = -1;
+  const auto filer = [](int version) {
+    return OM_side_facts_of_map(
+        "om_filing_test_checked", facts,
+        [](OM_filing_stream_s* stream, const std::vector<tag_t>& tags) {
+          OM_filing_write_tags(stream, tags);
+          if (!tags.empty() && overlong.count(tags[0]) != 0) OM_filing_write_int32(stream, 7);
+        },
+        [](OM_filing_stream_s* stream) {
+          read_version = OM_filing_ask_facts_version(stream);
+          return OM_filing_read_tags(stream);
+        },
+        version);
+  };
+  OM_register_side_facts_filer(filer(1));
+  OM_register_side_facts_filer(
+      OM_side_facts_of_map("om_filing_test_numbers", numbers, OM_side_facts_write_int, OM_side_facts_read_int));
+  const tag_t elsewhere_part = PART_create("om_filing_checked_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(elsewhere_part, "/w/om_filing_checked_elsewhere.prt");
+  const tag_t kept = NewWidget()->GetTag();
+  const tag_t dropped = NewWidget()->GetTag();
+  CONTEXT_set_work_part(part_);
+  Widget* a = NewWidget();
+  Widget* b = NewWidget();
+  facts[a->GetTag()] = {kept};
+  facts[b->GetTag()] = {dropped};
+  overlong.insert(dropped);
+  numbers[b->GetTag()] = 42;
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(OM_file_objects(part_, &bytes), 2);
+  facts.clear();
+  numbers.clear();
+  OM_delete_object(a);
+  OM_delete_object(b);
+  PART_close(elsewhere_part);
+  SYSLOG_clear();
+  const int objects = OM_ask_object_count();
+
+  std::vector<Kora::OM::Object*> read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read_version, 1);
+  ASSERT_EQ(facts[read[0]->askTag()].size(), 1u);
+  EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(facts[read[0]->askTag()][0])));
+  EXPECT_EQ(facts.count(read[1]->askTag()), 0u);
+  EXPECT_EQ(numbers[read[1]->askTag()], 42);
+  EXPECT_EQ(OM_ask_object_count(), objects + 3) << "two objects and the one stub kept";
+  EXPECT_NE(SYSLOG_ask_contents().find("Side facts om_filing_test_checked of a filed object are malformed"),
+            std::string::npos)
+      << SYSLOG_ask_contents();
+  for (Kora::OM::Object* o : read) OM_delete_object(o);
+  overlong.clear();
+
+  // The same data without the filers' versions, as written before filers had them.
+  std::vector<unsigned char> unversioned = bytes;
+  unversioned[4] = 3;
+  for (const char* name : {"om_filing_test_checked", "om_filing_test_numbers"}) {
+    const auto at = std::search(unversioned.begin(), unversioned.end(), name, name + std::strlen(name));
+    ASSERT_NE(at, unversioned.end());
+    unversioned.erase(at + static_cast<std::ptrdiff_t>(std::strlen(name)),
+                      at + static_cast<std::ptrdiff_t>(std::strlen(name) + sizeof(uint32_t)));
+  }
+  read = OM_unfile_objects(part_, unversioned.data(), unversioned.size());
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read_version, 1);
+  EXPECT_EQ(facts[read[0]->askTag()].size(), 1u);
+  EXPECT_EQ(numbers[read[1]->askTag()], 42);
+  for (Kora::OM::Object* o : read) OM_delete_object(o);
+
+  // A session whose filer reads an older layout than the data's leaves those facts out.
+  OM_register_side_facts_filer(filer(2));
+  facts[NewWidget()->GetTag()] = {part_};
+  ASSERT_EQ(OM_file_objects(part_, &bytes), 1);
+  OM_register_side_facts_filer(filer(1));
+  SYSLOG_clear();
+  read_version = -1;
+  read = OM_unfile_objects(part_, bytes.data(), bytes.size());
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read_version, -1);
+  EXPECT_EQ(facts.count(read[0]->askTag()), 0u);
+  EXPECT_NE(SYSLOG_ask_contents().find("om_filing_test_checked of version 2"), std::string::npos);
+  facts.clear();
+  numbers.clear();
 }
 
 TEST_F(OmFiling, MalformedDataAreRefusedAndLeaveNothingBehind) {

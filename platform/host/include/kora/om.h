@@ -882,11 +882,41 @@ void OM_register_attribute_kind(int kind, const OM_attribute_kind_s& handlers);
 // data exists (a reference that cannot be resolved reads as NULL_TAG). Undo snapshots never carry
 // them: the modules undo their maps themselves. Filers are matched by name; data of a filer not
 // registered are skipped.
+//
+// A reference to an object of another part is filed as that part's file name and the object's
+// sub-file id, never as the session's tag: on read it is the object of the loaded part of that file,
+// a stub naming the file (OM_ask_root_object_group_of_stub) while no part of it is loaded, or
+// NULL_TAG when the part is loaded without it. Closing a part turns the references that side
+// facts hold to its objects into such stubs, and opening a part turns its stubs back into its
+// objects (through `remap`).
+//
+// `version` is written with the filer's data; `read` asks it (OM_filing_ask_facts_version) to take
+// older layouts, and data of a later version than the filer's are skipped. An entry that does not
+// read (raises or leaves bytes over) is skipped and noted in the system log; the rest of the part
+// reads as usual.
+using OM_tag_remap_fn = std::function<tag_t(tag_t tag)>;
 struct OM_side_facts_filer_s {
   std::string name;
   std::function<bool(OM_filing_stream_s* stream, tag_t object)> write;
   std::function<void(OM_filing_stream_s* stream, tag_t object)> read;
+  // Puts the facts of each object that `applies` answers true for through `remap`, changing those
+  // whose tags it maps to others; empty when the facts hold no references.
+  std::function<void(const std::function<bool(tag_t object)>& applies, const OM_tag_remap_fn& remap)> remap;
+  int version = 1;
 };
+// The version of the side facts being read from a file (1 for data filed before filers had
+// versions); 0 for a stream that reads no file (undo, remapping), which carries the current layout.
+int OM_filing_ask_facts_version(const OM_filing_stream_s* stream);
+// Raises OM_ERR_BAD_FILE unless the facts of the entry being read have all been taken: a reader
+// calls it before it keeps what it read, so that a malformed entry leaves nothing behind.
+void OM_filing_check_end(const OM_filing_stream_s* stream);
+// Writes facts through `write` with every tag put through `remap` and, when any tag changed, reads
+// the result back through `read` (in the session's own form); answers whether it read.
+bool OM_filing_remap(const OM_tag_remap_fn& remap, const std::function<void(OM_filing_stream_s* stream)>& write,
+                     const std::function<void(OM_filing_stream_s* stream)>& read);
+// The object that a filed reference to another part names (its part's file and the object's
+// sub-file id, 0 for the part itself), resolved as the filed references of side facts are.
+tag_t OM_filing_resolve_reference(OM_filing_stream_s* stream, const std::string& file, uint32_t sub_file_id);
 // A later registration of a name replaces the earlier one.
 void OM_register_side_facts_filer(OM_side_facts_filer_s filer);
 // Registers at static initialisation, as class registrants do.

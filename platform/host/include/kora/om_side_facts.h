@@ -11,21 +11,40 @@
 #include <vector>
 
 // `write_value(stream, value)` writes an entry's value, `read_value(stream)` answers it. The map
-// must live as long as the process.
+// must live as long as the process. `version` is the layout `write_value` writes.
 template <class Map, class WriteValue, class ReadValue>
-OM_side_facts_filer_s OM_side_facts_of_map(const char* name, Map& map, WriteValue write_value, ReadValue read_value) {
-  return {name,
-          [&map, write_value](OM_filing_stream_s* stream, tag_t object) {
-            const auto it = map.find(object);
-            if (it == map.end()) return false;
-            write_value(stream, it->second);
-            return true;
-          },
-          [&map, read_value](OM_filing_stream_s* stream, tag_t object) {
-            auto value = read_value(stream);
-            UNDO_log_map_entry(map, object);
-            map[object] = std::move(value);
-          }};
+OM_side_facts_filer_s OM_side_facts_of_map(const char* name, Map& map, WriteValue write_value, ReadValue read_value,
+                                           int version = 1) {
+  OM_side_facts_filer_s filer;
+  filer.name = name;
+  filer.version = version;
+  filer.write = [&map, write_value](OM_filing_stream_s* stream, tag_t object) {
+    const auto it = map.find(object);
+    if (it == map.end()) return false;
+    write_value(stream, it->second);
+    return true;
+  };
+  filer.read = [&map, read_value](OM_filing_stream_s* stream, tag_t object) {
+    auto value = read_value(stream);
+    OM_filing_check_end(stream);
+    UNDO_log_map_entry(map, object);
+    map[object] = std::move(value);
+  };
+  filer.remap = [&map, write_value, read_value](const std::function<bool(tag_t)>& applies,
+                                                const OM_tag_remap_fn& remap) {
+    for (auto& [object, value] : map) {
+      if (!applies(object)) continue;
+      const tag_t key = object;
+      OM_filing_remap(
+          remap, [&value = value, &write_value](OM_filing_stream_s* stream) { write_value(stream, value); },
+          [&map, key, &read_value](OM_filing_stream_s* stream) {
+            auto read = read_value(stream);
+            UNDO_log_map_entry(map, key);
+            map[key] = std::move(read);
+          });
+    }
+  };
+  return filer;
 }
 
 // The writers and readers of the common values.

@@ -1,5 +1,6 @@
 // What a library asks the host to run for a part that closes or is unloaded: each registered
 // function is called with the part while the part's objects still live, in registration order.
+// And what it asks to run for a part just opened, once its objects and file name are in.
 #pragma once
 
 #include <kora/tag.h>
@@ -12,3 +13,8 @@ void PART_register_close_fn(PART_close_fn_t fn);
 void PART_deregister_close_fn(PART_close_fn_t fn);
 // Runs the registered functions for the part (PART_close and PART_unload call it first).
 void PART_run_close_fns(tag_t part);
+
+// Registers a function to run for each part opened from a file (once for a function).
+void PART_register_open_fn(PART_close_fn_t fn);
+// Runs the open functions for the part (the part file reader calls it when the part is in).
+void PART_run_open_fns(tag_t part);
