@@ -85,6 +85,21 @@ TEST_F(ColourAutomation, AColourIsJournalledAsTheCallThatFindsItAgain) {
   const Kora::JAM::ClassDescription* manager = Kora::JAM::Types::FindClass("QVOpen.ColorManager");
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->superclass, "QVOpen.Object");
+  const Kora::JAM::ClassDescription* part_class = Kora::JAM::Types::FindClass("QVOpen.BasePart");
+  ASSERT_NE(part_class, nullptr);
+  EXPECT_EQ(part_class->ownerships,
+            (std::vector<std::pair<std::string, std::string>>{{"QVOpen.ColorManager", "Colors"}}));
+
+  // A colour's autotest print shows its index and its label.
+  ASSERT_NE(color->print, nullptr);
+  Kora::JAM::Autotest::EnableAPIPrint("QVOpen.QVColor");
+  Kora::JAM::Autotest::ClearOutput();
+  const int red = 186;
+  color->print(&red, "c", 0);
+  const std::string printed = Kora::JAM::Autotest::Output();
+  EXPECT_NE(printed.find("186"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Red"), std::string::npos) << printed;
+  Kora::JAM::Autotest::DisableAPIPrint();
 
   Kora::JAUTL::QVColorIdClassCreator* creator = Kora::JAUTL::QVColorIdClassCreator::Instance();
   char* args = creator->GetCreatorMethodArgs(-1);
