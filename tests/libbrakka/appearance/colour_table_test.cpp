@@ -274,6 +274,49 @@ TEST_F(ColourTable, OverrideModeAnswersFromItsOwnPaletteAndLeavesThePartAlone) {
   SM_free(palette);
 }
 
+TEST_F(ColourTable, CurrentPaletteCopiesAndTheirLabels) {
+  char* label = nullptr;
+  COLOR_clr_data_t* current = COLOR__ask_current_palette_with_name(&label);
+  EXPECT_EQ(current, DISPLAY_ask_color_table(part_));
+  EXPECT_STREQ(label, "Part CDF");
+  SM_free(label);
+  COLOR_clr_data_t* copy = COLOR_ask_current_cdf(&label);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, current);
+  EXPECT_STREQ(copy[186].name, "Red");
+  SM_free(label);
+  COLOR_copy_preferred_palette(copy);
+  EXPECT_EQ(copy[0].rgb[0], 0.8235294) << "no customer palette: the built-in one";
+  EXPECT_EQ(COLOR_ask_override_data(copy), nullptr);
+  EXPECT_EQ(COLOR_ask_customer_default_name(), nullptr);
+  // Without a work part the fallback palette answers, under the system file's label.
+  CONTEXT_set_work_part_quiet(NULL_TAG);
+  COLOR_clr_data_t* fallback = COLOR__ask_current_palette_with_name(&label);
+  EXPECT_NE(fallback, current);
+  EXPECT_STREQ(label, "System color definition file");
+  SM_free(label);
+  CONTEXT_set_work_part(part_);
+
+  char line[COLOR_CDF_LINE_MAX + 1];
+  copy[3].favorite = 75;
+  try {
+    COLOR_format_table_string(copy, 3, line);
+    ADD_FAILURE() << "a slot past 59 is refused at checking level 1";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), COLOR_ERR_UNEXPECTED);
+  }
+  try {
+    COLOR_format_table_string(copy, 217, line);
+    ADD_FAILURE() << "colour 217 is outside the palette";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), COLOR_ERR_UNEXPECTED);
+  }
+  SM_free(copy);
+  acom.word(1124) = 42;
+  clr033();
+  EXPECT_EQ(clrcom.word(1), 42);
+}
+
 // With a graduated background and no customer file, a new table's colour 0 is the graduated
 // background's first colour.
 TEST_F(ColourTable, TheGraduatedBackgroundGivesANewTableItsColourZero) {
