@@ -1,5 +1,5 @@
-// Font escapes in texts ("<F" and a font number), and the drafting text fonts of the legacy
-// display data set from customer defaults.
+// Font escapes in texts ("<F" and a font number), the fonts a drafting object's text names, and
+// the drafting text fonts of the legacy display data set from customer defaults.
 #include <kora/annot_fonts.h>
 #include <kora/context.h>
 #include <kora/legacy_commons.h>
@@ -22,6 +22,23 @@ void GetFontsFromString(const Kora::UString& text, tag_t fte, int flags[]) {
     }
     at = end;
   }
+}
+
+int tx_get_font_info(int* object, int* selector, int flags[]) {
+  const tag_t fte = QKFONT_ask_fte_of_object(static_cast<tag_t>(*object));
+  const int count = QKFONT_ask_number_of_fonts(&fte);
+  Kora::UString line;
+  bool more = false;
+  du133(object, selector, &line, &more);
+  for (bool first = true; first || more; first = false) {
+    if (!first) du134(object, selector, &line, &more);
+    std::string text = line.str();
+    if (!text.empty() && (text.back() == 3 || text.back() == 10 || text.back() == 13)) text.pop_back();
+    GetFontsFromString(Kora::UString(text), fte, flags);
+  }
+  int set = 0;
+  for (int i = 0; i < count; ++i) set += flags[i] != 0 ? 1 : 0;
+  return set;
 }
 
 void tx_fixup_fonts() {

@@ -189,4 +189,7 @@ BRAKKA_EXPORT void QKFONT_close_all();
 
 // ---- Font escapes of texts ----
 BRAKKA_EXPORT void GetFontsFromString(const Kora::UString& text, tag_t fte, int flags[]);
+// Marks the fonts the text lines of a drafting object name (its part's table) and answers how
+// many of the table's flags are set.
+BRAKKA_EXPORT int tx_get_font_info(int* object, int* selector, int flags[]);
 BRAKKA_EXPORT void tx_fixup_fonts();

@@ -8,12 +8,14 @@
 #include <kora/tag.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace Kora {
 OM::ClassIdentifier Annot::AnnotationClassId = 0;
 OM::ClassIdentifier Annot::DimensionClassId = 0;
 OM::AttributeId Annot::Annotation::m_fontsAttId;
+OM::AttributeId Annot::Annotation::m_textLinesAttId;
 OM::ClassIdentifier TABNOT_noteClassId = 0;
 OM::AttributeId TABNOT_note::m_rowFontsAttId, TABNOT_note::m_cellFontsAttId, TABNOT_note::m_cellTextsAttId,
     TABNOT_note::m_sectionCellFontsAttId;
@@ -23,6 +25,8 @@ namespace {
 const OM::AttributeDescriptor kAnnotationAttributes[] = {
     {&Annot::AnnotationClassId, &Annot::Annotation::m_fontsAttId, "m_fonts", nullptr, nullptr, 1, OM_ATT_INT,
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&Annot::Annotation::m_fonts>},
+    {&Annot::AnnotationClassId, &Annot::Annotation::m_textLinesAttId, "m_textLines", nullptr, nullptr, 2, OM_ATT_TEXT,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&Annot::Annotation::m_textLines>},
 };
 const OM::AttributeDescriptor kNoteAttributes[] = {
     {&TABNOT_noteClassId, &TABNOT_note::m_rowFontsAttId, "m_rowFonts", nullptr, nullptr, 1, OM_ATT_INT,
@@ -36,7 +40,7 @@ const OM::AttributeDescriptor kNoteAttributes[] = {
 };
 
 OM::ClassRegistrant g_annotation(OM::SchemaClassRegistration(
-    "Kora::ANNOT", "Kora::Annot::Annotation", &Annot::AnnotationClassId, "Kora::RM_entity", 0, 1,
+    "Kora::ANNOT", "Kora::Annot::Annotation", &Annot::AnnotationClassId, "Kora::RM_entity", 0, 2,
     kAnnotationAttributes, OM::Object::CustomConstructObjectFunction<Annot::Annotation>,
     OM::Object::SizeOfObjectFunction<Annot::Annotation>));
 OM::ClassRegistrant g_note(OM::SchemaClassRegistration(
@@ -75,12 +79,40 @@ int Annot::GlobalPreference::GetFontTypeAllowed() {
 
 using namespace Kora;
 
-tag_t ANNOT_create_annotation(tag_t part, int type, const std::vector<int>& fonts) {
+tag_t ANNOT_create_annotation(tag_t part, int type, const std::vector<int>& fonts,
+                              const std::vector<const char*>& text_lines) {
   auto* annotation = static_cast<Annot::Annotation*>(
       OM_create_object(type == 26 ? Annot::DimensionClassId : Annot::AnnotationClassId));
   const tag_t tag = RM_init_entity(annotation, part);
   SetInts(annotation, Annot::Annotation::m_fontsAttId, fonts);
+  OM_vset_array_length(annotation, Annot::Annotation::m_textLinesAttId, static_cast<int>(text_lines.size()), 0);
+  for (size_t i = 0; i < text_lines.size(); ++i) {
+    OM_set_text_elem(annotation, Annot::Annotation::m_textLinesAttId, static_cast<int>(i), text_lines[i]);
+  }
   return tag;
+}
+
+namespace {
+std::map<tag_t, int> g_next_line;  // the line du134 reads next, by object
+
+void ReadLine(tag_t object, int selector, int index, UString* line, bool* more) {
+  *line = UString();
+  *more = false;
+  auto* a = OM::TagToTypedPointer<Annot::Annotation>(object, Annot::AnnotationClassId);
+  if (a == nullptr || selector != 0 || index >= a->m_textLines.Length()) return;
+  *line = UString(a->m_textLines.GetText(index));
+  g_next_line[object] = index + 1;
+  *more = index + 1 < a->m_textLines.Length();
+}
+}  // namespace
+
+void du133(const int* object, const int* selector, UString* line, bool* more) {
+  ReadLine(static_cast<tag_t>(*object), *selector, 0, line, more);
+}
+
+void du134(const int* object, const int* selector, UString* line, bool* more) {
+  const tag_t tag = static_cast<tag_t>(*object);
+  ReadLine(tag, *selector, g_next_line.count(tag) != 0 ? g_next_line[tag] : 0, line, more);
 }
 
 std::vector<int> ANNOT_ask_annotation_fonts(tag_t annotation) {

@@ -8,6 +8,7 @@
 #include <qkfont.h>
 #include <stdlib.h>
 #include <support/records_fixture.h>
+#include <support/stroke_font_files.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,27 +21,10 @@
 
 namespace font_test {
 
-// One character of a stroke font file: its code, its file position and the integers there.
-struct Glyph {
-  int code;
-  int position;
-  std::vector<int> data;
-};
-
-struct StrokeFont {
-  int top = 10, bottom = 0, default_width = 6, format = 2;
-  int kerning[3] = {1, 2, 3};
-  double spacing = 0.5;
-  std::vector<Glyph> glyphs;
-  bool big_endian = false;
-};
-
-// Writes a stroke font file as the host's font file calls read it; the file ends at the last
-// glyph's data, or at `length` bytes when that is longer.
-void WriteStrokeFont(const std::string& path, const StrokeFont& font, int64_t length = 0);
-
-// The metrics word of a glyph of format 2 or 3.
-inline int MetricsWord(int width, int left, int right) { return width | (left << 16) | (right << 24); }
+using stroke_font_files::Glyph;
+using stroke_font_files::MetricsWord;
+using stroke_font_files::StrokeFont;
+using stroke_font_files::WriteStrokeFont;
 
 class FontFixture : public records_test::RecordsFixture {
  protected:

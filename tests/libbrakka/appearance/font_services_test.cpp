@@ -4,6 +4,7 @@
 #include <kora/annot_fonts.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
+#include <kora/part_state.h>
 #include <kora/drawings.h>
 #include <kora/syslog.h>
 #include <kora/update_log.h>
@@ -221,6 +222,15 @@ TEST_F(FontServices, StartUpRefusesStrokeFontsThatDifferOnlyByCase) {
   std::filesystem::remove(dir_ / "Block.cfn");
   QKFONT_init_module();
   EXPECT_EQ(ERROR_decode(1855004), "Bad binary file");
+}
+
+TEST_F(FontServices, ConvertingLowersStrokeFontNamesUnderATransientModification) {
+  AddStandardFont("sans", "SansFamily", "Sans");
+  Table()->AddFont(1, UString("BlockFont"), QKFONT_QV);
+  Table()->AddFont(2, UString("Sans"), QKFONT_STANDARD);
+  QKFONT_convert_fte(part_);
+  EXPECT_EQ(Names(), (Strings{"blockfont", "Sans"}));
+  EXPECT_FALSE(PART_ask_transient_modification(part_));
 }
 
 TEST_F(FontServices, TheDefaultStrokeFontComesFromTheEnvironment) {

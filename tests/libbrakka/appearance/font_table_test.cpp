@@ -6,6 +6,8 @@
 #include <kora/legacy_commons.h>
 #include <kora/lfd.h>
 #include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
@@ -95,6 +97,23 @@ TEST_F(FontTable, OldStringRecordsBecomeStrokeEntriesAfterTheExistingOnes) {
   EXPECT_EQ(RM_ask_string_element_count(fte_, QKFONT_OLD_NAME_RECORD), 0);
   Table()->ConvertFTE();
   EXPECT_EQ(Table()->GetNumFonts(), 5) << "converted once";
+}
+
+TEST_F(FontTable, FontsAreFiledWithThePartAndOldRecordsConvertedOnOpen) {
+  AddStandardFont("sans", "SansFamily", "Sans");
+  Table()->AddFont(1, UString("blockfont"), QKFONT_QV);
+  Table()->AddFont(2, UString("Sans"), QKFONT_STANDARD);
+  RM_append_string_element(fte_, QKFONT_OLD_NAME_RECORD, "old");
+  const std::string file = (dir_ / "fonts.prt").string();
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  part_ = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  fte_ = QKFONT_ask_fte_tag_of_part(part_);
+  ASSERT_NE(Table(), nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"blockfont", "Sans", "old"}));
+  EXPECT_EQ(Table()->GetFontElem(1)->GetFontNameInternal().str(), "SansFamily");
+  EXPECT_EQ(RM_ask_string_element_count(fte_, QKFONT_OLD_NAME_RECORD), 0);
 }
 
 TEST_F(FontTable, UndoTakesAddedAndRewrittenFontsBack) {

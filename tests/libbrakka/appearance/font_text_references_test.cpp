@@ -1,6 +1,7 @@
 // Font escapes in texts, the drafting text fonts set from customer defaults, and the automation
 // class "QVOpen.FontCollection" with its journal.
 #include <ja_font_collection.h>
+#include <kora/annot_fonts.h>
 #include <kora/error.h>
 #include <kora/jam.h>
 #include <kora/legacy_commons.h>
@@ -38,6 +39,19 @@ TEST_F(FontTextReferences, EscapesMarkOnlyTheTablesFonts) {
     GetFontsFromString(UString(c.text), fte_, flags.data());
     EXPECT_EQ(flags, c.flags) << c.text;
   }
+}
+
+TEST_F(FontTextReferences, ADraftingObjectsLinesNameItsFonts) {
+  Fill(4);
+  int object = static_cast<int>(ANNOT_create_annotation(part_, 25, {}, {"<F2 first\r", "second<F", "<F4\n"}));
+  int selector = 0;
+  std::vector<int> flags(4, 0);
+  flags[0] = 1;  // what the caller marked before counts too
+  EXPECT_EQ(tx_get_font_info(&object, &selector, flags.data()), 3);
+  EXPECT_EQ(flags, (std::vector<int>{1, 1, 0, 1}));
+  int plain = static_cast<int>(ANNOT_create_annotation(part_, 25, {}, {}));
+  std::vector<int> none(4, 0);
+  EXPECT_EQ(tx_get_font_info(&plain, &selector, none.data()), 0);
 }
 
 TEST_F(FontTextReferences, DraftingTextFontsComeFromCustomerDefaults) {

@@ -206,6 +206,13 @@ TEST_F(StrokeFontCache, APatternDisplayStandsInForTheTableUntilATableServiceEnds
   EXPECT_EQ(QKFONT_ask_font_name(1, fte_).str(), "blockfont");
 }
 
+TEST_F(StrokeFontCache, AFontWithoutAPathBeforeStartUpIsRefused) {
+  Kora::Qkfont::ResetModuleForTests();
+  PMAN_set_builtin(FONT_DIRECTORY_DEFAULT, "");
+  EXPECT_EQ(ErrorCodeOf([] { Kora::Qkfont::LoadFont(UString("slant")); }), QKFONT_ERR_NOT_INITIALISED);
+  EXPECT_EQ(Kora::Qkfont::LoadFont(UString("")), nullptr);
+}
+
 TEST_F(StrokeFontCache, TheLibraryListNamesItsFontsInLowerCase) {
   const std::string path = (dir_ / "fonts.lib").string();
   {

@@ -44,6 +44,7 @@ const Unit kUnits[] = {
      "CreateEffectivityConditionBuilder"},
     {"ja_feature_general_properties_builder_jam", "QVOpen.FeatureGeneralPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreateFeatureGeneralPropertiesBuilder"},
+    {"ja_font_collection_jam", "QVOpen.FontCollection", "", ""},
     {"ja_gateway_mass_assignment_builder_jam", "QVOpen.Vuvorov.MassAssignmentBuilder", "QVOpen.Vuvorov.MassCollection",
      "CreateAssignmentBuilder"},
     {"ja_gateway_mass_calculation_builder_jam", "QVOpen.Vuvorov.MassCalculationBuilder",

@@ -7,17 +7,21 @@
 
 #include <kora/om.h>
 #include <kora/rm.h>
+#include <kora/ustring.h>
 
 #include <vector>
 
 namespace Kora::Annot {
 
-// An annotation: the font numbers its texts use.
+// An annotation: the font numbers its texts use, and its text lines as the drafting text calls
+// read them.
 class Annotation : public RM_entity {
  public:
   Annotation(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   OM::IntVla m_fonts;
+  OM::Utf8StringVla m_textLines;
   static OM::AttributeId m_fontsAttId;
+  static OM::AttributeId m_textLinesAttId;
 };
 extern OM::ClassIdentifier AnnotationClassId;
 // A dimension (type 26): an annotation of its own type.
@@ -51,14 +55,21 @@ class TABNOT_note : public RM_entity {
 extern OM::ClassIdentifier TABNOT_noteClassId;
 }  // namespace Kora
 
-// A new annotation of the type (25 or 26) in the part, with its fonts.
-tag_t ANNOT_create_annotation(tag_t part, int type, const std::vector<int>& fonts);
+// A new annotation of the type (25 or 26) in the part, with its fonts and text lines.
+tag_t ANNOT_create_annotation(tag_t part, int type, const std::vector<int>& fonts,
+                              const std::vector<const char*>& text_lines = {});
 std::vector<int> ANNOT_ask_annotation_fonts(tag_t annotation);
 // The fonts the part's annotations use, each once, ascending.
 std::vector<int> ANNOT_ask_fonts_of_part(tag_t part);
 // Renumbers the fonts of an annotation or tabular note: font n (1..size) becomes map[n - 1]; other
 // numbers and other entities are left alone.
 void ANNOT_remap_entity_fonts(tag_t entity, const std::vector<int>& map);
+
+// The drafting text calls: the first text line of a drafting object (du133) and each next one
+// (du134), `more` telling whether lines remain after it. An object that is no annotation, a
+// selector other than 0 or a read past the last line gives an empty line and no more.
+void du133(const int* object, const int* selector, Kora::UString* line, bool* more);
+void du134(const int* object, const int* selector, Kora::UString* line, bool* more);
 
 // A new tabular note of the subtype (11 or 1) in the part.
 tag_t TABNOT_create_note(tag_t part, int subtype, const std::vector<int>& row_fonts, const std::vector<int>& cell_fonts,
