@@ -118,7 +118,9 @@ void OpenFile(FontRecord* r) {
 }
 
 void MarkFailed(FontRecord* r) {
-  if (r->chan != DefaultRecord()->chan) CloseChannel(r);
+  // A record drawing with the default font's file leaves it open; the default font's own file is
+  // closed like any other, or its channel would be lost.
+  if (r == DefaultRecord() || r->chan != DefaultRecord()->chan) CloseChannel(r);
   r->local_data_sector = -1;
   r->chan = -2;
   r->index.clear();

@@ -135,6 +135,12 @@ TEST_F(FontTable, ASecondTableOfAPartFailsTheCheck) {
   QKFONT_delete_extra_entities(part_);
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(OM_ask_object_tag(second)));
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(fte_));
+  // Its entries go with a deleted table.
+  auto* table = static_cast<Kora::QKFONT_table*>(second);
+  table->AddFont(1, UString("blockfont"), QKFONT_QV);
+  const tag_t entry = OM_ask_object_tag(table->GetFontElem(0));
+  OM_delete_object(second);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(entry), nullptr);
 }
 
 TEST_F(FontTable, TheTableParameterCarriesTheLineFontBlock) {

@@ -2,6 +2,7 @@
 // the default font's, the 16 KB window read only for characters outside it, stroke data and
 // widths, fonts missing from the directory, the text length, the pattern display, closing and the
 // font library list.
+#include <kora/cfi.h>
 #include <kora/cgm_text.h>
 #include <kora/error.h>
 #include <kora/mach.h>
@@ -120,6 +121,18 @@ TEST_F(StrokeFontCache, AFontMissingFromTheDirectoryDrawsWithTheDefaultFont) {
   QKFONT_ask_font_header(block, fte_);
   QKFONT_ask_font_display_name(block, fte_, &substitute);
   EXPECT_EQ(substitute.str(), "");
+}
+
+TEST_F(StrokeFontCache, ADamagedDefaultFontFileIsClosedAndDrawsNothing) {
+  std::ofstream(dir_ / "blockfont.cfn") << "QKCX";
+  StartModule();
+  const int open = CFI_ask_open_channel_count();
+  const int ghost = AddToTable("ghost");
+  EXPECT_EQ(QKFONT_ask_font_header(ghost, fte_).n_characters, 0);
+  EXPECT_EQ(QKFONT_ask_font_header(0, fte_).n_characters, 0);
+  EXPECT_EQ(Strokes('A', 0), std::vector<int>{});
+  EXPECT_EQ(Kora::Qkfont::DefaultRecord()->chan, -2);
+  EXPECT_EQ(CFI_ask_open_channel_count(), open) << "no channel left open";
 }
 
 TEST_F(StrokeFontCache, WidthsFollowTheFontsFormat) {
