@@ -70,6 +70,21 @@ bool VisitObject(OM::Object* object, void* data) {
   return false;
 }
 
+// The error being handled, stamped with the line that caught it; a standard exception is held as a
+// severe error.
+std::unique_ptr<Error::Exception> HeldError(int line) {
+  try {
+    throw;
+  } catch (Error::Exception& error) {
+    error.AddSourcePlace(__FILE__, line);
+    return error.Clone();
+  } catch (const std::exception& caught) {
+    std::unique_ptr<Error::Exception> held = Error::Severe::Convert(caught).Clone();
+    held->AddSourcePlace(__FILE__, line);
+    return held;
+  }
+}
+
 bool ClearObject(OM::Object* object, void*) {
   if (!OM_ask_traversal_flag(object)) ERROR_report_assertion(__FILE__, __LINE__, "OM_ask_traversal_flag( object )");
   OM_clear_traversal_flag(object);
@@ -168,12 +183,8 @@ int ObjectLineWidthMigrator::MigrateLineWidths(ILineWidthConverter& converter, v
       TraversalData data{root, &converter};
       OM_traverse_within_file(root, OM_can_traverse_if_flag_clear, VisitObject, &data);
     }
-  } catch (Error::Exception& error) {
-    error.AddSourcePlace(__FILE__, __LINE__);
-    held = error.Clone();
-  } catch (const std::exception& caught) {
-    held = Error::Severe::Convert(caught).Clone();
-    held->AddSourcePlace(__FILE__, __LINE__);
+  } catch (const std::exception&) {
+    held = HeldError(__LINE__);
   }
   // Every flag the visit set is cleared again, also after a failed visit.
   try {
@@ -259,12 +270,8 @@ int LineWidthTable::MigrateLegacyLineWidths(tag_t part, bool& display_changed) {
     }
     display_changed = converter.HasConvertedLegacyWidths();
     if (display_changed) DSS_REGEN_regenerate_display(5, nullptr);
-  } catch (Error::Exception& error) {
-    error.AddSourcePlace(__FILE__, __LINE__);
-    held = error.Clone();
-  } catch (const std::exception& caught) {
-    held = Error::Severe::Convert(caught).Clone();
-    held->AddSourcePlace(__FILE__, __LINE__);
+  } catch (const std::exception&) {
+    held = HeldError(__LINE__);
   }
   if (held) {
     // The part goes back to how it was before the migration; only what the host marks as passed

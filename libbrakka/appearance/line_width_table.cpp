@@ -24,6 +24,18 @@ UString Translated(const char* text) {
   return UString(out);
 }
 
+// A legacy width no map gives a new width for: reported, and the second new width (0.18 mm out
+// of the box) serves.
+RM_object_width_e_t UnmappedLegacyWidth(RM_object_width_e_t width, const char* using_what) {
+  ERROR_report_assertion(__FILE__, __LINE__,
+                         "RM_is_valid_new_width( legacyLineWidthConversion.newLineWidths[widthIndex] )");
+  if (MACH__checking_level >= 1) {
+    ERROR_note(__FILE__, __LINE__, "Failed to map legacy line width: %d to the new line width %s. New line width is set to (%d).",
+               static_cast<int>(width), using_what, static_cast<int>(RM_OBJECT_WIDTH_2));
+  }
+  return RM_OBJECT_WIDTH_2;
+}
+
 const OM::Object* WorkPartObject() { return TAG_ask_pointer_of_tag(CONTEXT_ask_work_part()); }
 
 // The part record of the object's part, with the assertion reports of a missing part or record.
@@ -155,15 +167,7 @@ RM_object_width_e_t LineWidthTable::MapLegacyToNewLineWidth(const LegacyLineWidt
   if (!LINE_WIDTH_is_legacy(width)) return width;
   const int entry = conversion.newLineWidths[kPositionOfLegacyWidth[width]];
   if (RM_is_valid_new_width(entry)) return static_cast<RM_object_width_e_t>(entry);
-  ERROR_report_assertion(__FILE__, __LINE__,
-                         "RM_is_valid_new_width( legacyLineWidthConversion.newLineWidths[widthIndex] )");
-  if (MACH__checking_level >= 1) {
-    ERROR_note(__FILE__, __LINE__,
-               "Failed to map legacy line width: %d to the new line width using specified legacy line width "
-               "conversion. New line width is set to (%d).",
-               static_cast<int>(width), static_cast<int>(RM_OBJECT_WIDTH_2));
-  }
-  return RM_OBJECT_WIDTH_2;
+  return UnmappedLegacyWidth(width, "using specified legacy line width conversion");
 }
 
 RM_object_width_e_t LineWidthTable::MapLegacyToNewLineWidth(const OM::Object* object, RM_object_width_e_t width) {
@@ -183,15 +187,7 @@ RM_object_width_e_t LineWidthTable::MapLegacyToNewLineWidth(const OM::Object* ob
     }
     return static_cast<RM_object_width_e_t>(fallback);
   }
-  ERROR_report_assertion(__FILE__, __LINE__,
-                         "RM_is_valid_new_width( legacyLineWidthConversion.newLineWidths[widthIndex] )");
-  if (MACH__checking_level >= 1) {
-    ERROR_note(__FILE__, __LINE__,
-               "Failed to map legacy line width: %d to the new line width using part context or default line width "
-               "map. New line width is set to (%d).",
-               static_cast<int>(width), static_cast<int>(RM_OBJECT_WIDTH_2));
-  }
-  return RM_OBJECT_WIDTH_2;
+  return UnmappedLegacyWidth(width, "using part context or default line width map");
 }
 
 RM_object_width_e_t LineWidthTable::MapLegacyToNewLineWidth(RM_object_width_e_t width) {
