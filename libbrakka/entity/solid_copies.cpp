@@ -1,6 +1,9 @@
 // The host's body copies get their promoted bodies here: a kernel copy of the prototype's body in
-// the target part's kernel partition, entered as a promoted solid body of that part, with the
-// prototype's faces and edges paired with their copies in the kernel's order.
+// the target part's kernel partition, entered as a promoted solid body of that part (or given to the
+// promoted body that copied the prototype before), with the prototype's faces and edges paired with
+// their copies in the kernel's order. A kernel body no promoted body holds any more is deleted after
+// a mark of its partition that the host's undo goes back to, so that copies never pile up and undo
+// still finds them.
 #include <es_solid_create.h>
 #include <es_solids.h>
 #include <gemkor/qw_body.h>
@@ -11,6 +14,7 @@
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/part_files.h>
+#include <kora/undo_qg_kernel.h>
 #include <qx_table.h>
 
 #include <vector>
@@ -26,6 +30,17 @@ std::vector<int> KernelList(QW_ERROR_code_t (*ask)(int, int*, int**), int body) 
   std::vector<int> out(tags, tags + count);
   QW_MEMORY_free(tags);
   return out;
+}
+
+bool KernelLives(int entity) {
+  QW_LOGICAL_t is = QW_LOGICAL_false;
+  return entity != 0 && QW_ENTITY_is(entity, &is) == 0 && is == QW_LOGICAL_true;
+}
+
+// Deletes a kernel body that is no longer the copy of anything (the caller marked its partition
+// for undo first).
+void DeleteKernelBody(int body) {
+  if (KernelLives(body)) QW_ENTITY_delete(1, &body);
 }
 
 unsigned int HostOf(int kernel_tag) {
@@ -49,11 +64,19 @@ std::vector<COPY_BODY_ref_pair_s> Pair(const std::vector<int>& base, const std::
   return pairs;
 }
 
-COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part) {
+// The kernel body of `into` is deleted through the partition's undo mark made before the copy, so
+// that an undo of the step takes the new copy back and brings the old one back.
+COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part, tag_t into) {
   const int base = ES_solid_ask_gemkor_tag(prototype);
+  const int replaced = into != NULL_TAG ? ES_solid_ask_gemkor_tag(into) : 0;
   int copy = 0;
   {
     Kora::Part::KernelPartitionScope scope(target_part);
+    if (into != NULL_TAG) {
+      if (const int code = UNDO_QG_mark_partition(PART_ask_kernel_partition(target_part)); code != 0) {
+        ERROR_raise(__FILE__, __LINE__, 820000 + code, "Kernel partition of part %u", target_part);
+      }
+    }
     int ifail = 0;
     KI_copyen(&base, &copy, &ifail);
     if (ifail != 0) ERROR_raise(__FILE__, __LINE__, 820000 + ifail, "Kernel body %d of body %u", base, prototype);
@@ -68,9 +91,13 @@ COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part) {
   if (work != target_part) CONTEXT_set_work_part_quiet(target_part);
   COPY_BODY_copied_body_s out;
   try {
-    unsigned int body = 0;
-    ES_create_copied_solids(copy, static_cast<int>(faces.size()), faces.data(), base_faces.data(), prototype, true,
-                            &body);
+    unsigned int body = into;
+    if (into == NULL_TAG) {
+      ES_create_copied_solids(copy, static_cast<int>(faces.size()), faces.data(), base_faces.data(), prototype, true,
+                              &body);
+    } else {
+      ES_recopy_promoted_solid(into, copy, static_cast<int>(faces.size()), faces.data(), base_faces.data(), prototype);
+    }
     out.promoted = body;
     Kora::OM::Object* held = TAG_ask_pointer_of_tag(body);
     out.faces = Pair(base_faces, faces, held);
@@ -80,7 +107,16 @@ COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part) {
     throw;
   }
   if (work != target_part) CONTEXT_set_work_part_quiet(work);
+  DeleteKernelBody(replaced);
   return out;
+}
+
+// A promoted body about to go takes its kernel body with it, in a way undo brings back.
+void DiscardPromotedBody(tag_t promoted) {
+  const int kernel = ES_solid_ask_gemkor_tag(promoted);
+  int partition = 0;
+  if (!KernelLives(kernel) || QW_ENTITY_ask_partition(kernel, &partition) != 0) return;
+  if (UNDO_QG_mark_partition(partition) == 0) DeleteKernelBody(kernel);
 }
 
 int KernelBodyOf(tag_t body) { return ES_solid_ask_gemkor_tag(body); }
@@ -89,6 +125,7 @@ struct CopierRegistrar {
   CopierRegistrar() {
     COPY_BODY_register_copier_fn(CopyPrototypeBody);
     COPY_BODY_register_kernel_body_fn(KernelBodyOf);
+    COPY_BODY_register_discard_fn(DiscardPromotedBody);
   }
 } g_copier_registrar;
 

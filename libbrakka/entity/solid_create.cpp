@@ -427,8 +427,10 @@ void ES_create_body_without_occ(const int* kernel_body, unsigned int* entity, bo
   MakeSubentities(*entity, *kernel_body);
 }
 
-void ES_create_copied_solids(int kernel_body, int face_count, const int* new_faces, const int* base_faces,
-                             unsigned int base_body, bool promote, unsigned int* body) {
+namespace {
+
+// What a copied or promoted body and its elements are made with: the display data of the base body.
+create_data CopiedSolidData(int kernel_body, unsigned int base_body, bool promote) {
   create_data data = init_create_data();
   data.body_init = es_init_promoted_body_attribs;
   data.face_init = es_init_promoted_face_attribs;
@@ -459,9 +461,12 @@ void ES_create_copied_solids(int kernel_body, int face_count, const int* new_fac
   data.layer = words[1];
   data.font = words[3];
   data.props.color_present = true;
-  *body = es_create_solid_subentity(&data);
-  if (promote) RM_set_promoted_state(*body, true);
+  return data;
+}
 
+// The faces (new kernel face i from base kernel face i) and edges of the copied kernel body.
+void CreateCopiedElements(create_data& data, int kernel_body, int face_count, const int* new_faces,
+                          const int* base_faces) {
   for (int i = 0; i < face_count; ++i) {
     data.kernel_tag = new_faces[i];
     data.base_kernel_tag = base_faces[i];
@@ -484,6 +489,37 @@ void ES_create_copied_solids(int kernel_body, int face_count, const int* new_fac
     throw;
   }
   QW_MEMORY_free(edges);
+}
+
+}  // namespace
+
+void ES_create_copied_solids(int kernel_body, int face_count, const int* new_faces, const int* base_faces,
+                             unsigned int base_body, bool promote, unsigned int* body) {
+  create_data data = CopiedSolidData(kernel_body, base_body, promote);
+  *body = es_create_solid_subentity(&data);
+  if (promote) RM_set_promoted_state(*body, true);
+  CreateCopiedElements(data, kernel_body, face_count, new_faces, base_faces);
+}
+
+void ES_recopy_promoted_solid(unsigned int body, int kernel_body, int face_count, const int* new_faces,
+                              const int* base_faces, unsigned int base_body) {
+  Topol* solid = SolidOf(body);
+  if (solid == nullptr || !solid->IsOfClass(Kora::Solid::BodyClassId) || !RM_ask_promoted_state(body)) {
+    ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Tag %u is no promoted body", body);
+  }
+  int count = 0;
+  unsigned int* elements = nullptr;
+  ES_solid_ask_elements(body, false, &count, &elements);
+  const std::vector<unsigned int> old(elements, elements + count);
+  SM_free(elements);
+  for (unsigned int element : old) {
+    if (Object* object = TAG_ask_pointer_of_tag(element)) OM_delete_object(object);
+  }
+  RM_set_modified(body);
+  es_solid_store_gemkor_tag(solid, kernel_body);
+  StoreFormQuietly(body, ES_solid_calc_entity_form(&body));
+  create_data data = CopiedSolidData(kernel_body, base_body, true);
+  CreateCopiedElements(data, kernel_body, face_count, new_faces, base_faces);
 }
 
 namespace {

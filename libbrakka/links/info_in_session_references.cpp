@@ -2,6 +2,7 @@
 // groups and subentities, and the walkers of each kind of object and referencer.
 #include <es_solids.h>
 #include <kora/annot.h>
+#include <kora/copy_body.h>
 #include <kora/datum_planes.h>
 #include <kora/directions.h>
 #include <kora/exp.h>
@@ -251,6 +252,9 @@ void InfoUtils::general_walk(tag_t object, bool product_interface_filter, bool h
 
     if (const tag_t feature = FeatureOf(referencer); feature != NULL_TAG) {
       referencer = feature;
+      // The body copy an interface owns takes the bodies it copies, pairs their faces and edges with
+      // its own and makes its promoted bodies: none of that is a use of them.
+      if (COPY_BODY_is_body_copy(feature) && FREC_ask_record(feature)->GetProdIntObjectTag() != NULL_TAG) continue;
       if (published && product_interface_filter) {
         // A user that reaches the published object only through its own published subentities
         // uses those, not the object.

@@ -153,13 +153,14 @@ tag_t InfoLinkContextQueries::AskSourceFaceTagGivenTargetFace(const FEATURE_RECO
       FREC_ask_link_facts(tag).parms_source_deleted) {
     return NULL_TAG;
   }
-  const auto resolves = [](tag_t reference) {
-    const OM::Object* object = reference == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(reference);
+  const auto resolves = [](tag_t face) {
+    const OM::Object* object = face == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(face);
     return object != nullptr && !OM_is_stub(object);
   };
+  if (!resolves(target_face)) return NULL_TAG;
   for (const COPY_BODY_face_map_entry_s& entry : COPY_BODY_ask_face_map(tag)) {
-    if (!resolves(entry.target_fref) || FREF_ask_qk_eid_of_fref(entry.target_fref) != target_face) continue;
-    return resolves(entry.source_fref) ? FREF_ask_qk_eid_of_fref(entry.source_fref) : NULL_TAG;
+    if (entry.target != target_face) continue;
+    return resolves(entry.source) ? entry.source : NULL_TAG;
   }
   return NULL_TAG;
 }

@@ -348,8 +348,8 @@ void PROD_INT_copy_reference_map_attribute(const Kora::OM::Object*,
                                            const std::vector<COPY_BODY_face_map_entry_s>& attribute,
                                            std::map<tag_t, tag_t>& map) {
   for (const COPY_BODY_face_map_entry_s& entry : attribute) {
-    const tag_t old_tag = entry.source_fref;
-    const tag_t new_tag = entry.target_fref;
+    const tag_t old_tag = entry.source;
+    const tag_t new_tag = entry.target;
     if (old_tag != NULL_TAG && new_tag != NULL_TAG) map.emplace(old_tag, new_tag);
   }
 }

@@ -1,5 +1,6 @@
 // The solids fixture: kernel session start and stop around each test, the part, and the making of
 // solid entities for kernel bodies.
+#include <es_solid_create.h>
 #include <gemkor_session.h>
 #include <kernel/kernel_session.h>
 #include <kernel/kernel_tag_table.h>
@@ -117,6 +118,15 @@ int SolidsTest::MakeBlock() {
   int body = 0;
   EXPECT_EQ(QW_BODY_create_solid_block(0.1, 0.05, 0.02, &frame, &body), 0);
   return body;
+}
+
+int SolidsTest::Reshape(unsigned int body, double length, double shift) {
+  Kora::Part::KernelPartitionScope scope(part_);
+  QW_AXIS2_sf_s frame{{{shift, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+  int kernel = 0;
+  EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &kernel), 0);
+  es7001(&kernel, &body);
+  return kernel;
 }
 
 int SolidsTest::MakeCylinder() {

@@ -42,6 +42,9 @@ class SolidsTest : public ::testing::Test {
   // A block and a cylinder (metres) in the part's partition.
   int MakeBlock();
   int MakeCylinder();
+  // Gives the body a new kernel body, as an edit of it does: a block of the given length (metres)
+  // at MakeBlock's place, moved along x by `shift`. Answers the new kernel body.
+  int Reshape(unsigned int body, double length, double shift = 0.0);
   // Makes the entities of the kernel body and gives it the body id.
   SolidEntities MakeSolids(int kernel_body, int body_id);
   // A feature of the part that makes the body: its body reference, and a face label of the

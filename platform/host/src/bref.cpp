@@ -120,6 +120,12 @@ int BREF_ask_target(tag_t bref) {
   return r != nullptr ? r->m_target : 0;
 }
 
+void BREF_set_target(tag_t bref, int target) {
+  Kora::BREF_body_ref* r = Kora::RefOf(bref);
+  if (r == nullptr) ERROR_raise(__FILE__, __LINE__, BREF_ERR_NOT_BREF, "Tag %u is no body reference", bref);
+  if (r->m_target != target) OM_set_int(r, Kora::BREF_body_ref::m_targetAttId, target);
+}
+
 tag_t BREF_ask_root_feature(tag_t bref) {
   Kora::BREF_body_ref* r = Kora::RefOf(bref);
   return r != nullptr ? static_cast<tag_t>(r->m_feature) : NULL_TAG;

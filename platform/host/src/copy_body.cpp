@@ -9,6 +9,7 @@
 #include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/groups.h>
+#include <kora/link_contexts.h>
 #include <kora/om.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
@@ -143,6 +144,9 @@ void AppendBodiesOf(tag_t object, std::vector<tag_t>& bodies) {
   };
   if (IsSolidBody(object)) {
     add(object);
+  } else if (RM_is_entity(object) && RM_ask_entity_type(object) == kSolidType) {
+    // A face or edge stands for the body that holds it.
+    add(static_cast<const RM_entity*>(TAG_ask_pointer_of_tag(object))->ask_body_of_element());
   } else if (FREC_is_frec(object)) {
     for (tag_t body : FREC_ask_bodies(object)) add(body);
   } else if (RM_is_entity(object)) {
@@ -155,6 +159,7 @@ void AppendBodiesOf(tag_t object, std::vector<tag_t>& bodies) {
 }
 
 COPY_BODY_copier_fn_t g_copier = nullptr;
+COPY_BODY_discard_fn_t g_discard = nullptr;
 
 bool IsAliveBody(tag_t body) { return Live(body) && RM_is_alive(body) && !RM_ask_sleep_state(body); }
 
@@ -167,9 +172,19 @@ std::vector<tag_t> CollectedBodies(tag_t feature) {
   return bodies;
 }
 
-// Takes away what the feature copied before: its promoted bodies (those it holds), their body
-// references, the maps and the face and edge pairs. The kernel bodies stay, so that undoing this
-// brings back bodies that still have their geometry.
+// The map's promoted body that the feature holds (the first that lives); NULL_TAG for none.
+tag_t HeldPromoted(const Map* map) {
+  const OM::Object* owner = TAG_ask_pointer_of_tag(map->feature);
+  for (int i = 0; i < map->promoted_bodies.Length(); ++i) {
+    const tag_t body = map->promoted_bodies.Get(i);
+    if (Live(body) && OM_ask_owner(TAG_ask_pointer_of_tag(body)) == owner) return body;
+  }
+  return NULL_TAG;
+}
+
+// Takes away what the feature copied before: its promoted bodies (those it holds) with their kernel
+// bodies (deleted so that undo brings them back), their body references, the maps and the face and
+// edge pairs.
 void ForgetCopies(tag_t feature) {
   OM::Object* owner = TAG_ask_pointer_of_tag(feature);
   for (Map* map : RecordsOf<Map>(feature, COPYBODYFeatureProtoBodyToPromoBodiesMapClassId)) {
@@ -177,6 +192,7 @@ void ForgetCopies(tag_t feature) {
       const tag_t body = map->promoted_bodies.Get(i);
       if (OM::Object* held = Live(body) ? TAG_ask_pointer_of_tag(body) : nullptr;
           held != nullptr && OM_ask_owner(held) == owner) {
+        if (g_discard != nullptr) g_discard(body);
         OM_delete_object(held);
       }
     }
@@ -217,6 +233,48 @@ void RemakeBrefs(Map* map) {
   }
   map->promoted_brefs.SetLength(0);
   if (n > 0) OM_set_tags(map, Map::promoted_brefsAttId, 0, n, brefs.data());
+}
+
+void RecordPairs(tag_t feature, const COPY_BODY_copied_body_s& copy) {
+  for (const COPY_BODY_ref_pair_s& face : copy.faces) RecordPair(feature, kFaceKind, face.prototype, face.promoted);
+  for (const COPY_BODY_ref_pair_s& edge : copy.edges) RecordPair(feature, kEdgeKind, edge.prototype, edge.promoted);
+}
+
+// Whether the feature collects what it copied: the same prototypes in the same order, each with
+// its promoted body still held.
+bool CollectsWhatItCopied(const std::vector<Map*>& maps, const std::vector<tag_t>& bodies) {
+  if (maps.size() != bodies.size()) return false;
+  for (size_t i = 0; i < maps.size(); ++i) {
+    if (maps[i]->prototype_body != bodies[i] || HeldPromoted(maps[i]) == NULL_TAG) return false;
+  }
+  return true;
+}
+
+// Whether the map's promoted body still copies the kernel body its prototype has.
+bool CopiesItsPrototype(const Map* map) {
+  const std::vector<tag_t> brefs = map->GetPromotedBodyRefs();
+  return map->prototype_kernel_body == KernelBodyOf(map->prototype_body) && !brefs.empty() &&
+         BREF_ask_qkeid_of_bref_tol(brefs.front()) != NULL_TAG;
+}
+
+// The map's promoted body takes a new copy of its prototype: what links to the body keeps it, while
+// its faces and edges, and the pairs that name them, are made anew.
+void CopyAgainInto(Map* map, tag_t part) {
+  const tag_t promoted = HeldPromoted(map);
+  const OM::Object* body = TAG_ask_pointer_of_tag(promoted);
+  for (RefPair* pair : RecordsOf<RefPair>(map->feature, COPYBODYFeatureRefPairClassId)) {
+    const OM::Object* element = Live(pair->promoted) ? TAG_ask_pointer_of_tag(pair->promoted) : nullptr;
+    if (element == nullptr || OM_ask_owner(element) == body) OM_delete_object(pair);
+  }
+  const COPY_BODY_copied_body_s copy = g_copier(map->prototype_body, part, promoted);
+  RecordPairs(map->feature, copy);
+  const int kernel = KernelBodyOf(promoted);
+  for (int i = 0; i < map->promoted_bodies.Length() && i < map->promoted_brefs.Length(); ++i) {
+    if (map->promoted_bodies.Get(i) == promoted && map->promoted_brefs.Get(i) != NULL_TAG) {
+      BREF_set_target(map->promoted_brefs.Get(i), kernel);
+    }
+  }
+  OM_set_ki_tag(map, Map::prototype_kernel_bodyAttId, KernelBodyOf(map->prototype_body));
 }
 
 }  // namespace
@@ -261,6 +319,12 @@ COPY_BODY_copier_fn_t COPY_BODY_register_copier_fn(COPY_BODY_copier_fn_t copier)
   return before;
 }
 
+COPY_BODY_discard_fn_t COPY_BODY_register_discard_fn(COPY_BODY_discard_fn_t discard) {
+  const COPY_BODY_discard_fn_t before = Kora::g_discard;
+  Kora::g_discard = discard;
+  return before;
+}
+
 COPY_BODY_kernel_body_fn_t COPY_BODY_register_kernel_body_fn(COPY_BODY_kernel_body_fn_t kernel_body) {
   const COPY_BODY_kernel_body_fn_t before = Kora::g_kernel_body;
   Kora::g_kernel_body = kernel_body;
@@ -275,16 +339,21 @@ void COPY_BODY_copy_collected_bodies(tag_t feature) {
   if (!bodies.empty() && Kora::g_copier == nullptr) {
     ERROR_raise(__FILE__, __LINE__, COPY_BODY_ERR_NO_COPIER, "No copier of solid bodies for feature %u", feature);
   }
-  Kora::ForgetCopies(feature);
   const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(feature));
+  if (const auto maps = COPY_BODY_parms_ask_proto_promo_maps(feature); Kora::CollectsWhatItCopied(maps, bodies)) {
+    for (Kora::Map* map : maps) {
+      if (!Kora::CopiesItsPrototype(map)) Kora::CopyAgainInto(map, part);
+    }
+    return;
+  }
+  Kora::ForgetCopies(feature);
   std::vector<tag_t> promoted;
   for (tag_t prototype : bodies) {
-    const COPY_BODY_copied_body_s copy = Kora::g_copier(prototype, part);
+    const COPY_BODY_copied_body_s copy = Kora::g_copier(prototype, part, NULL_TAG);
     promoted.push_back(copy.promoted);
     OM_set_object_owner(TAG_ask_pointer_of_tag(copy.promoted), TAG_ask_pointer_of_tag(feature));
     COPY_BODY_record_promotion(feature, prototype, copy.promoted);
-    for (const COPY_BODY_ref_pair_s& face : copy.faces) COPY_BODY_record_face_copy(feature, face.prototype, face.promoted);
-    for (const COPY_BODY_ref_pair_s& edge : copy.edges) COPY_BODY_record_edge_copy(feature, edge.prototype, edge.promoted);
+    Kora::RecordPairs(feature, copy);
   }
   // What the feature makes are its promoted bodies.
   FREC_set_bodies(feature, promoted);
@@ -292,16 +361,7 @@ void COPY_BODY_copy_collected_bodies(tag_t feature) {
 
 int COPY_BODY_follow_prototypes(tag_t feature) {
   if (!Kora::IsBodyCopy(feature) || !EXTRACT_is_linked(feature) || COPY_BODY_parms_ask_inactive_flag(feature)) return 0;
-  const std::vector<tag_t> bodies = Kora::CollectedBodies(feature);
-  if (bodies.empty()) return 0;
-  const auto maps = COPY_BODY_parms_ask_proto_promo_maps(feature);
-  bool same = maps.size() == bodies.size();
-  for (size_t i = 0; same && i < maps.size(); ++i) {
-    same = maps[i]->prototype_body == bodies[i] &&
-           maps[i]->prototype_kernel_body == Kora::KernelBodyOf(bodies[i]) &&
-           !maps[i]->GetPromotedBodyRefs().empty() && BREF_ask_qkeid_of_bref_tol(maps[i]->GetPromotedBodyRefs().front()) != NULL_TAG;
-  }
-  if (!same) COPY_BODY_copy_collected_bodies(feature);
+  if (!Kora::CollectedBodies(feature).empty()) COPY_BODY_copy_collected_bodies(feature);
   return 0;
 }
 
@@ -326,6 +386,22 @@ std::vector<COPY_BODY_ref_pair_s> Kora::CopyBody::fref_map(tag_t feature) {
 
 std::vector<COPY_BODY_ref_pair_s> Kora::CopyBody::eref_map(tag_t feature) {
   return Kora::PairsOf(feature, Kora::kEdgeKind);
+}
+
+namespace {
+std::vector<COPY_BODY_face_map_entry_s> Entries(const std::vector<COPY_BODY_ref_pair_s>& pairs) {
+  std::vector<COPY_BODY_face_map_entry_s> entries;
+  for (const COPY_BODY_ref_pair_s& pair : pairs) entries.push_back({pair.promoted, pair.prototype});
+  return entries;
+}
+}  // namespace
+
+std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature) {
+  return Entries(Kora::CopyBody::fref_map(feature));
+}
+
+std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature) {
+  return Entries(Kora::CopyBody::eref_map(feature));
 }
 
 std::vector<tag_t> Kora::CopyBody::GetPrototypeBodies(tag_t feature) {

@@ -319,7 +319,12 @@ void EXTRACT_set_inherit_settings(const EXTRACT_inherit_settings_s& settings) { 
 
 tag_t EXTRACT_UTILS_ExtractSingleFaceFromSource(tag_t face, tag_t target_part, int) {
   NeedSource(face, target_part);
-  return MakeExtract(target_part, "EXTRACT_FACE", EXTRACT_parmsClassId, face, NULL_TAG);
+  // The face is copied with the body that holds it: a body copy whose collector takes the face, so
+  // that the copy's face pairs name the face's copy.
+  const tag_t feature = MakeExtract(target_part, "EXTRACT_FACE", COPY_BODY_feature_parmsClassId, face,
+                                    SC_create_collector(target_part, {face}));
+  COPY_BODY_copy_collected_bodies(feature);
+  return feature;
 }
 
 tag_t EXTRACT_UTILS_ExtractDatumFromSource(tag_t datum, tag_t target_part, int, double scale) {

@@ -1,6 +1,7 @@
 // How features refer to one another: what their parameters refer to, their related objects,
 // dependents and hidden features, the link test, the outputs of copies and the delay of an
 // interface's copy. Parent replacement lives with the features' parents (features.cpp).
+#include <kora/copy_body.h>
 #include <kora/duc.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
@@ -175,8 +176,10 @@ std::vector<std::pair<tag_t, std::vector<tag_t>>> EXTRACT_ask_outputs_and_source
   const tag_t input = EXTRACT_ask_section(feature);
   std::vector<tag_t> sources = input != NULL_TAG ? HeldBy(input) : std::vector<tag_t>{};
   if (FREC_parms_is_of_class(feature, Kora::COPY_BODY_feature_parmsClassId)) {
-    // A body collector's feature and group rules stand for the bodies they collect.
-    const std::vector<tag_t> bodies = Kora::SI::SCBodyFindCollectedBodiesFromQkeids(EXTRACT_ask_source(feature));
+    // A body collector's feature and group rules stand for the bodies they collect, a face for the
+    // body that holds it: the prototypes the copy copied.
+    std::vector<tag_t> bodies = Kora::SI::SCBodyFindCollectedBodiesFromQkeids(EXTRACT_ask_source(feature));
+    if (bodies.empty()) bodies = Kora::CopyBody::GetPrototypeBodies(feature);
     if (!bodies.empty()) sources = bodies;
   }
   for (size_t i = 0; i < outputs.size(); ++i) {

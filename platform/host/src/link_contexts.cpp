@@ -88,8 +88,6 @@ struct SmartParents {
 struct ContextModel {
   std::map<tag_t, tag_t> configurations;
   std::map<tag_t, std::vector<tag_t>> xforms;  // the first places the link; all of them, in order
-  std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> face_maps;
-  std::map<tag_t, std::vector<COPY_BODY_face_map_entry_s>> edge_maps;
   std::map<tag_t, SmartParents> xform_parents;
   std::map<tag_t, std::vector<tag_t>> curve_timestamps;
   std::map<tag_t, std::vector<std::string>> broken_specs;
@@ -111,26 +109,6 @@ bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) !
 // The facts of a link belong to the linked feature (or transform, or smart object) as much as its
 // attributes do, so they are filed with its part. The expression stores and the temporary names
 // are the session's.
-void WriteFaceMap(OM_filing_stream_s* stream, const std::vector<COPY_BODY_face_map_entry_s>& map) {
-  std::vector<tag_t> tags;
-  for (const COPY_BODY_face_map_entry_s& entry : map) {
-    tags.push_back(entry.target_fref);
-    tags.push_back(entry.source_fref);
-  }
-  OM_filing_write_int32(stream, static_cast<int32_t>(tags.size()));
-  for (tag_t tag : tags) OM_filing_write_tag(stream, tag);
-}
-// A pair one of whose references cannot be resolved is left out.
-std::vector<COPY_BODY_face_map_entry_s> ReadFaceMap(OM_filing_stream_s* stream) {
-  std::vector<COPY_BODY_face_map_entry_s> map;
-  const int32_t count = OM_filing_read_int32(stream);
-  for (int32_t i = 0; i + 1 < count; i += 2) {
-    const tag_t target = OM_filing_read_tag(stream);
-    const tag_t source = OM_filing_read_tag(stream);
-    if (target != NULL_TAG && source != NULL_TAG) map.push_back({target, source});
-  }
-  return map;
-}
 void WriteParents(OM_filing_stream_s* stream, const SmartParents& parents) {
   OM_filing_write_tags(stream, parents.objects);
   OM_filing_write_tags(stream, parents.xforms);
@@ -158,8 +136,6 @@ const OM_side_facts_registrant g_filed_facts[] = {
     OM_side_facts_registrant(OM_side_facts_of_map("IP_configuration", Model().configurations,
                                                   OM_side_facts_write_tag, OM_side_facts_read_tag)),
     OM_side_facts_registrant(OM_side_facts_of_map("IP_xforms", Model().xforms, OM_filing_write_tags, OM_filing_read_tags)),
-    OM_side_facts_registrant(OM_side_facts_of_map("COPY_BODY_face_map", Model().face_maps, WriteFaceMap, ReadFaceMap)),
-    OM_side_facts_registrant(OM_side_facts_of_map("COPY_BODY_edge_map", Model().edge_maps, WriteFaceMap, ReadFaceMap)),
     OM_side_facts_registrant(OM_side_facts_of_map("XFORM_so_parents", Model().xform_parents, WriteParents, ReadParents)),
     OM_side_facts_registrant(OM_side_facts_of_map("EXTRACT_CURVES_timestamps", Model().curve_timestamps,
                                                   OM_filing_write_tags, OM_filing_read_tags)),
@@ -300,26 +276,6 @@ void SO_set_defining_entity(tag_t so, tag_t entity) {
 tag_t SO_ask_defining_entity(tag_t so) {
   const SmartHistory* found = SO_is_so(so) ? Find(Model().smart_histories, so) : nullptr;
   return found == nullptr || !IsLive(found->defining) ? NULL_TAG : found->defining;
-}
-
-void COPY_BODY_add_edge_map_entry(tag_t feature, tag_t target_eref, tag_t source_eref) {
-  NeedFeature(feature);
-  Change(Model().edge_maps, feature).push_back({target_eref, source_eref});
-}
-
-std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature) {
-  const auto* map = Find(Model().edge_maps, feature);
-  return map == nullptr ? std::vector<COPY_BODY_face_map_entry_s>{} : *map;
-}
-
-void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref) {
-  NeedFeature(feature);
-  Change(Model().face_maps, feature).push_back({target_fref, source_fref});
-}
-
-std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature) {
-  const auto* map = Find(Model().face_maps, feature);
-  return map == nullptr ? std::vector<COPY_BODY_face_map_entry_s>{} : *map;
 }
 
 void EXTRACT_CURVES_set_timestamp_list(tag_t feature, const std::vector<tag_t>& features) {
@@ -530,8 +486,6 @@ void LINK_CONTEXTS_reset() {
   ContextModel& model = Model();
   model.configurations.clear();
   model.xforms.clear();
-  model.face_maps.clear();
-  model.edge_maps.clear();
   model.xform_parents.clear();
   model.curve_timestamps.clear();
   model.broken_specs.clear();

@@ -38,6 +38,12 @@ void GotoMarkAction(void* record) {
   if (QW_PMARK_is(r->pmark, &is) == 0 && is) QW_PMARK_goto(r->pmark);
 }
 void DiscardMarkRecord(void* record) { std::unique_ptr<MarkRecord> r(static_cast<MarkRecord*>(record)); }
+// A mark nobody else holds goes once no undo can reach it.
+void DeleteMarkRecord(void* record) {
+  std::unique_ptr<MarkRecord> r(static_cast<MarkRecord*>(record));
+  QW_LOGICAL_t is = QW_LOGICAL_false;
+  if (QW_PMARK_is(r->pmark, &is) == 0 && is) QW_PMARK_delete(r->pmark);
+}
 
 void UndoByDeleting(int partition) {
   UNDO_set_handler(DeletePartitionAction, DiscardPartitionRecord,
@@ -67,6 +73,13 @@ int UNDO_QG_cre_partition(int* pmark) {
   if (int code = QW_PARTITION_make_pmark(PART_ask_kernel_partition(part), pmark); code != 0) return 820000 + code;
   // The host's undo of the step goes back to the mark, taking the kernel changes made after it.
   UNDO_set_handler(GotoMarkAction, DiscardMarkRecord, std::make_unique<MarkRecord>(MarkRecord{*pmark}).release());
+  return 0;
+}
+
+int UNDO_QG_mark_partition(int partition) {
+  int pmark = 0;
+  if (int code = QW_PARTITION_make_pmark(partition, &pmark); code != 0) return code;
+  UNDO_set_handler(GotoMarkAction, DeleteMarkRecord, std::make_unique<MarkRecord>(MarkRecord{pmark}).release());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <kora/annot.h>
 #include <kora/annot_link_manager.h>
+#include <kora/copy_body.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
@@ -11,7 +12,6 @@
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
-#include <kora/frec_refs.h>
 #include <kora/ip_links.h>
 #include <kora/link_contexts.h>
 #include <kora/link_sources.h>
@@ -195,22 +195,20 @@ TEST_F(InfoLinkContextTest, AtTimestampFeatureByParameterClass) {
 }
 
 TEST_F(InfoLinkContextTest, SourceFaceOfAMappedTargetFace) {
-  // Feature records stand for the faces: the mapping only names them.
+  // Feature records stand for the faces: the copy's face pairs only name them.
   const tag_t target_face = FREC_create_feature(target_, "TARGET_FACE");
   const tag_t other_face = FREC_create_feature(target_, "OTHER_FACE");
   const tag_t source_face = FREC_create_feature(source_, "SOURCE_FACE");
   const tag_t feature = Linked();
-  COPY_BODY_add_face_map_entry(feature, FREF_create_fref(11, other_face, NULL_TAG), NULL_TAG);
-  COPY_BODY_add_face_map_entry(feature, FREF_create_fref(12, target_face, NULL_TAG),
-                               FREF_create_fref(21, source_face, NULL_TAG));
+  COPY_BODY_record_face_copy(feature, NULL_TAG, other_face);
+  COPY_BODY_record_face_copy(feature, source_face, target_face);
   EXPECT_EQ(InfoUtils::AskSourceFaceTagGivenTargetFace(Record(feature), target_face), source_face);
   // The first entry of the other face has no source reference.
   EXPECT_EQ(InfoUtils::AskSourceFaceTagGivenTargetFace(Record(feature), other_face), NULL_TAG);
   EXPECT_EQ(InfoUtils::AskSourceFaceTagGivenTargetFace(Record(feature), source_face), NULL_TAG);
 
   const tag_t deleted = Linked(Kora::COPY_BODY_feature_parmsClassId, true);
-  COPY_BODY_add_face_map_entry(deleted, FREF_create_fref(13, target_face, NULL_TAG),
-                               FREF_create_fref(22, source_face, NULL_TAG));
+  COPY_BODY_record_face_copy(deleted, source_face, target_face);
   EXPECT_EQ(InfoUtils::AskSourceFaceTagGivenTargetFace(Record(deleted), target_face), NULL_TAG);
 }
 

@@ -2,6 +2,7 @@
 // over a section whose rule follows the kind of source, bodies over one body collector, what the
 // copy's dependents took following a re-targeted source, the copy let go when its interface is
 // deleted, and the actions run on interfaces after their part is loaded.
+#include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/bref.h>
 #include <kora/copy_body.h>
@@ -438,6 +439,16 @@ TEST_F(CurveAndBodyCopiesTest, AfterLoadActionsClearMassDataOfPromotedBodies) {
   EXPECT_EQ(MASSPR_ask_cache_state(copied), MASSPR_no_cache);
   EXPECT_EQ(MASSPR_ask_cache_state_of_part(part_), MASSPR_asserted);
   EXPECT_FALSE(LISTING_WINDOW_is_open());
+
+  // The reopened copy is up to date: an update copies nothing again.
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const int kernel = ES_solid_ask_gemkor_tag(copied);
+  const tag_t copied_face = Kora::CopyBody::fref_map(extract).front().promoted;
+  ASSERT_NE(copied_face, NULL_TAG);
+  ASSERT_EQ(CM_update_all_features(part_), 0);
+  EXPECT_EQ(promoted_of(pi), promoted);
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(copied), kernel);
+  EXPECT_EQ(Kora::CopyBody::fref_map(extract).front().promoted, copied_face);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <support/solids_fixture.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,16 +74,6 @@ class ExtractUpkeepTest : public solids_fixture::SolidsTest {
     EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &body), 0);
     return MakeSolids(body, id);
   }
-  // Gives the body a new kernel body, as an edit of it does: a block of the length, moved along x
-  // by `shift`. Answers the new kernel body.
-  int Reshape(tag_t body, double length, double shift = 0.0) {
-    Kora::Part::KernelPartitionScope scope(part_);
-    QW_AXIS2_sf_s frame{{{shift, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
-    int kernel = 0;
-    EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &kernel), 0);
-    es7001(&kernel, &body);
-    return kernel;
-  }
   static double Volume(int kernel_body) {
     double amount = 0, periphery = 0, centre[3] = {};
     EXPECT_TRUE(PROD_INT_eval_body_mass_props(kernel_body, 0.999999, &amount, &periphery, centre));
@@ -92,6 +83,34 @@ class ExtractUpkeepTest : public solids_fixture::SolidsTest {
     std::vector<tag_t> bodies;
     PROD_INT_GetProdInterfacePromoBodies(pi->askTag(), bodies);
     return bodies;
+  }
+  // Element i of the prototype (`base`, in its kernel order) paired with element i of the copy's
+  // kernel body, an element of the promoted body.
+  static void ExpectPairs(const std::vector<COPY_BODY_ref_pair_s>& recorded, const std::vector<tag_t>& base,
+                          const std::vector<int>& copied, tag_t copy) {
+    ASSERT_EQ(recorded.size(), base.size());
+    ASSERT_EQ(copied.size(), base.size());
+    for (size_t i = 0; i < base.size(); ++i) {
+      EXPECT_EQ(recorded[i].prototype, base[i]) << i;
+      EXPECT_EQ(recorded[i].promoted, Look(copied[i])) << i;
+      unsigned int body = NULL_TAG;
+      ES_solid_ask_body(recorded[i].promoted, &body);
+      EXPECT_EQ(body, copy) << i;
+    }
+  }
+  static std::vector<tag_t> Looked(const std::vector<int>& kernel_tags) {
+    std::vector<tag_t> out;
+    for (int tag : kernel_tags) out.push_back(Look(tag));
+    return out;
+  }
+  static std::vector<std::pair<tag_t, tag_t>> Flat(const std::vector<COPY_BODY_ref_pair_s>& pairs) {
+    std::vector<std::pair<tag_t, tag_t>> out;
+    for (const COPY_BODY_ref_pair_s& pair : pairs) out.emplace_back(pair.prototype, pair.promoted);
+    return out;
+  }
+  static bool KernelLives(int kernel_tag) {
+    QW_LOGICAL_t is = QW_LOGICAL_false;
+    return QW_ENTITY_is(kernel_tag, &is) == 0 && is == QW_LOGICAL_true;
   }
   // An inactive body-copy feature that copied nothing, for records no copy makes by itself.
   tag_t BareCopy() const {
@@ -183,21 +202,8 @@ TEST_F(ExtractUpkeepTest, ABodyInterfaceHoldsAPromotedCopyOfItsBody) {
   EXPECT_EQ(Kora::CopyBody::GetPrototypeBodies(extract), std::vector<tag_t>{solids_.body});
   EXPECT_EQ(FREC_ask_bodies(extract), std::vector<tag_t>{copy}) << "what the copy makes";
 
-  // Element i of the prototype (in its kernel order) with element i of the copy.
-  const auto expect_pairs = [&](const std::vector<COPY_BODY_ref_pair_s>& recorded, const std::vector<tag_t>& base,
-                                const std::vector<int>& copied) {
-    ASSERT_EQ(recorded.size(), base.size());
-    ASSERT_EQ(copied.size(), base.size());
-    for (size_t i = 0; i < base.size(); ++i) {
-      EXPECT_EQ(recorded[i].prototype, base[i]) << i;
-      EXPECT_EQ(recorded[i].promoted, Look(copied[i])) << i;
-      unsigned int body = NULL_TAG;
-      ES_solid_ask_body(recorded[i].promoted, &body);
-      EXPECT_EQ(body, copy) << i;
-    }
-  };
-  expect_pairs(Kora::CopyBody::fref_map(extract), solids_.faces, KernelFaces(copy_kernel));
-  expect_pairs(Kora::CopyBody::eref_map(extract), solids_.edges, KernelEdges(copy_kernel));
+  ExpectPairs(Kora::CopyBody::fref_map(extract), solids_.faces, KernelFaces(copy_kernel), copy);
+  ExpectPairs(Kora::CopyBody::eref_map(extract), solids_.edges, KernelEdges(copy_kernel), copy);
 
   // A body-feature interface copies the bodies its feature makes.
   const std::vector<tag_t> of_feature = PromotedOf(Publish(feature_));
@@ -213,6 +219,7 @@ TEST_F(ExtractUpkeepTest, ARetargetedBodyCopyReplacesItsPromotedBody) {
   const tag_t extract = pi->GetExtractFeatureTag();
   const std::vector<tag_t> first = PromotedOf(pi);
   ASSERT_EQ(first.size(), 1u);
+  const int first_kernel = ES_solid_ask_gemkor_tag(first[0]);
   const solids_fixture::SolidEntities other = Block(0.12, 2);
   int status = 0;
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "retarget", &status);
@@ -222,6 +229,7 @@ TEST_F(ExtractUpkeepTest, ARetargetedBodyCopyReplacesItsPromotedBody) {
   const std::vector<tag_t> second = PromotedOf(pi);
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(TAG_ask_pointer_of_tag(first[0]), nullptr) << "the old copy is gone";
+  EXPECT_FALSE(KernelLives(first_kernel)) << "with its kernel body";
   EXPECT_NEAR(Volume(ES_solid_ask_gemkor_tag(second[0])), Volume(other.kernel_body), 1e-12);
   EXPECT_EQ(Kora::CopyBody::fref_map(extract).front().prototype, other.faces.front());
   EXPECT_EQ(Kora::CopyBody::fref_map(extract).size(), other.faces.size());
@@ -236,6 +244,46 @@ TEST_F(ExtractUpkeepTest, ARetargetedBodyCopyReplacesItsPromotedBody) {
   OM_delete_object(TAG_ask_pointer_of_tag(extract));
   EXPECT_EQ(TAG_ask_pointer_of_tag(first[0]), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(copied_face), nullptr);
+}
+
+// A copy that follows an edit of its source keeps its promoted body: the body takes a new kernel
+// copy, its faces, edges and their pairs are made anew, and the kernel body it had goes. Undo
+// brings back the kernel body, the elements and the pairs it had, and takes the new copy back.
+TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsItsPromotedBodyAndUndoBringsBackWhatItHad) {
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  const std::vector<tag_t> promoted = PromotedOf(pi);
+  ASSERT_EQ(promoted.size(), 1u);
+  const int first_kernel = ES_solid_ask_gemkor_tag(promoted[0]);
+  const auto first_faces = Flat(Kora::CopyBody::fref_map(extract));
+  const auto first_edges = Flat(Kora::CopyBody::eref_map(extract));
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "edit", &status);
+  ASSERT_EQ(status, 0);
+  const int longer = Reshape(solids_.body, 0.12);
+  ASSERT_EQ(CM_update_all_features(part_), 0);
+
+  EXPECT_EQ(PromotedOf(pi), promoted);
+  EXPECT_EQ(FREC_ask_bodies(extract), promoted);
+  const int second_kernel = ES_solid_ask_gemkor_tag(promoted[0]);
+  EXPECT_NE(second_kernel, first_kernel);
+  EXPECT_NEAR(Volume(second_kernel), Volume(longer), 1e-12);
+  EXPECT_FALSE(KernelLives(first_kernel)) << "one kernel body per promoted body";
+  ExpectPairs(Kora::CopyBody::fref_map(extract), Looked(KernelFaces(longer)), KernelFaces(second_kernel),
+              promoted[0]);
+  ExpectPairs(Kora::CopyBody::eref_map(extract), Looked(KernelEdges(longer)), KernelEdges(second_kernel),
+              promoted[0]);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(first_faces.front().second), nullptr) << "the old copied faces went";
+  EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), false));
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "edit"), 0);
+  EXPECT_EQ(PromotedOf(pi), promoted);
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(promoted[0]), first_kernel);
+  ASSERT_TRUE(KernelLives(first_kernel));
+  EXPECT_NEAR(Volume(first_kernel), Volume(solids_.kernel_body), 1e-12);
+  EXPECT_FALSE(KernelLives(second_kernel)) << "the new copy is taken back";
+  EXPECT_EQ(Flat(Kora::CopyBody::fref_map(extract)), first_faces);
+  EXPECT_EQ(Flat(Kora::CopyBody::eref_map(extract)), first_edges);
 }
 
 // An edit of the source body reaches its copy at the next update. An inactive copy keeps what it
@@ -263,6 +311,26 @@ TEST_F(ExtractUpkeepTest, AnEditedSourceBodyIsSeenThroughItsCopyUnlessTheCopyIsI
   EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, false), "OK") << "bodies not compared";
   EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(NULL_TAG, Record(extract), false));
   EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), nullptr, false));
+}
+
+// A face interface's copy is a body copy of the face's body whose pairs name the copied faces; once
+// inactive, it differs by faces from a body whose old kernel body an edit took away.
+TEST_F(ExtractUpkeepTest, AFaceInterfaceCopiesTheBodyOfItsFace) {
+  InterfaceObject* pi = Publish(solids_.faces[0]);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  ASSERT_TRUE(COPY_BODY_is_body_copy(extract));
+  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(pi), solids_.body);
+  const std::vector<tag_t> promoted = PromotedOf(pi);
+  ASSERT_EQ(promoted.size(), 1u);
+  ExpectPairs(Kora::CopyBody::fref_map(extract), solids_.faces, KernelFaces(ES_solid_ask_gemkor_tag(promoted[0])),
+              promoted[0]);
+
+  COPY_BODY_parms_set_inactive_flag(extract, true);
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, true), "OK");
+  Reshape(solids_.body, 0.12);
+  ASSERT_EQ(QW_ENTITY_delete(1, &solids_.kernel_body), 0);
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, true), "Body Different");
+  EXPECT_STREQ(PROD_INT_check_fix_prod_int_tag(pi->askTag(), false, false, false), "OK") << "bodies not compared";
 }
 
 // An inactive copy whose source moved by less than a tenth of a millimetre still matches it; one
@@ -300,8 +368,8 @@ TEST_F(ExtractUpkeepTest, ACopyOfALostPrototypeDiffersWhileItLives) {
   EXPECT_FALSE(PROD_INT_CheckPromoProtoBodyDifference(pi->GetQvTag(), Record(extract), false)) << "both gone";
 }
 
-// Records no copy makes by itself: a prototype copied twice, a prototype no longer known, a
-// prototype face recorded twice, and a face interface whose copy is a body copy.
+// Records no copy makes by itself: a prototype copied twice, a prototype no longer known and a
+// prototype face recorded twice.
 TEST_F(ExtractUpkeepTest, RecordsOfUnusualCopiesAreReadAsRecorded) {
   const tag_t extract = BareCopy();
   const solids_fixture::SolidEntities copy = Block(0.1, 2);
@@ -332,14 +400,8 @@ TEST_F(ExtractUpkeepTest, RecordsOfUnusualCopiesAreReadAsRecorded) {
   COPY_BODY_record_face_copy(by_faces, solids_.faces[1], longer.faces[1]);
   EXPECT_TRUE(PROD_INT_CheckPromoProtoBodyDifference(by_faces, Record(by_faces), true));
 
-  // A face interface's copy answers the first prototype it copies; a body interface's does not.
-  InterfaceObject* face = Publish(solids_.faces[0]);
-  InterfaceObject* body = Publish(solids_.body);
-  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(face), NULL_TAG) << "no body copy";
-  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(body), NULL_TAG) << "no face interface";
-  FREC_create_parms_of_class(face->GetExtractFeatureTag(), Kora::COPY_BODY_feature_parmsClassId);
-  COPY_BODY_record_promotion(face->GetExtractFeatureTag(), solids_.body, copy.body);
-  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(face), solids_.body);
+  // Only a face interface answers the prototype of its copy.
+  EXPECT_EQ(PROD_INT_GetFaceTypePIProtoBody(Publish(solids_.body)), NULL_TAG);
 
   // An extract of a region of faces keeps no maps: its output's body stands for the copy.
   const tag_t region = FREC_create_feature(part_, "REGION", {copy.faces[0]});

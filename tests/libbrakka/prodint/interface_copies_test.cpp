@@ -173,7 +173,7 @@ TEST_F(InterfaceCopiesTest, EachKindOfInterfaceGoesActiveSuppressedOrphan) {
     PROD_INT_object_type_t type;
   };
   const Kind kinds[] = {
-      {"face", [&] { return solids_.faces[0]; }, Kora::EXTRACT_parmsClassId, PROD_INT_SINGLE_FACE_TYPE},
+      {"face", [&] { return solids_.faces[0]; }, Kora::COPY_BODY_feature_parmsClassId, PROD_INT_SINGLE_FACE_TYPE},
       {"body", [&] { return solids_.body; }, Kora::COPY_BODY_feature_parmsClassId, PROD_INT_SINGLE_BODY_TYPE},
       {"body feature", [&] { return feature_; }, Kora::COPY_BODY_feature_parmsClassId, PROD_INT_BODY_FEATURE_TYPE},
   };

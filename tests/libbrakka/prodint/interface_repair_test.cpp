@@ -333,7 +333,8 @@ TEST_F(InterfaceRepairTest, TheCopyMovesBehindTheFeatureThatBuildsItsSource) {
 }
 
 // What a copy made pairs with what it copies: a body copy's feature with the feature it copies, a
-// point copy's point with the point an associative point feature places; a face copy has no map.
+// point copy's point with the point an associative point feature places, a face copy's body with
+// the body of the face.
 TEST_F(InterfaceRepairTest, TheMapPairsWhatTheCopyMadeWithWhatItCopies) {
   InterfaceObject* body = Publish(feature_, "block");
   const tag_t body_copy = body->GetExtractFeatureTag();
@@ -354,7 +355,10 @@ TEST_F(InterfaceRepairTest, TheMapPairsWhatTheCopyMadeWithWhatItCopies) {
   EXPECT_EQ(*map, (std::map<tag_t, tag_t>{{EXTRACT_ask_output(point_copy), point}, {point_copy, placed}}));
 
   InterfaceObject* face = Publish(solids_.faces[0], "lid");
-  EXPECT_EQ(PROD_INT_map_extract_outputs_to_sources(face, face->GetExtractFeatureTag()), nullptr);
+  const tag_t face_copy = face->GetExtractFeatureTag();
+  map = PROD_INT_map_extract_outputs_to_sources(face, face_copy);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(*map, (std::map<tag_t, tag_t>{{FREC_ask_bodies(face_copy).at(0), solids_.body}, {face_copy, feature_}}));
 }
 
 // Interfaces without an extract object get theirs through a re-edit of their published object,

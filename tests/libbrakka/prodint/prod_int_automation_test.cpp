@@ -435,9 +435,9 @@ TEST_F(ProdIntAutomationTest, CheckAndFixAnswerTheDefectOfTheCopy) {
   };
   const Case cases[] = {
       {"face copy suppressed", solids_.faces[0], suppress, JA_PRODINT_OBJ_invalid_state_Sleeping, true},
-      // A body copy's takers are moved onto the feature it copies; a face copy has no such map.
+      // A copy's takers are moved onto the feature it copies.
       {"body copy taken by a feature", block, take, JA_PRODINT_OBJ_invalid_state_SelfReferenced, true},
-      {"face copy taken by a feature", solids_.faces[1], take, JA_PRODINT_OBJ_invalid_state_SelfReferenced, false},
+      {"face copy taken by a feature", solids_.faces[1], take, JA_PRODINT_OBJ_invalid_state_SelfReferenced, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

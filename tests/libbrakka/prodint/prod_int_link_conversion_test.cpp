@@ -2,6 +2,7 @@
 // feature and the inter-part expressions of an assembly are re-pointed at the copies of interfaces
 // of their sources, the report lists the outcome per part, single failures are rolled back and a
 // host error undoes the whole run.
+#include <es_solids.h>
 #include <gtest/gtest.h>
 #include <kora/assy.h>
 #include <kora/context.h>
@@ -122,14 +123,16 @@ class LinkConversionTest : public prodint_fixture::ProdIntTest {
 // interface that publishes its source in the bracket; the bracket gets those interfaces, and the
 // report lists them all as converted under the housing.
 TEST_F(LinkConversionTest, EachKindOfLinkGoesThroughAnInterfaceOfItsSource) {
-  // Body and face copies put out the body they copy; the face copy maps the source's faces to its own.
-  const solids_fixture::SolidEntities copy = MakeSolids(MakeBlock(), 2);
+  // Body and face copies put out the promoted copy of the body; the face copy's pairs map the
+  // source's faces to its own.
   InterfaceObject* body_if = Published(solids_.body);
-  FREC_set_bodies(body_if->GetExtractFeatureTag(), {copy.body});
+  const std::vector<tag_t> body_copy = FREC_ask_bodies(body_if->GetExtractFeatureTag());
+  ASSERT_EQ(body_copy.size(), 1u);
   InterfaceObject* face_if = Published(solids_.faces[0]);
   const tag_t face_copy = face_if->GetExtractFeatureTag();
-  FREC_set_bodies(face_copy, {copy.faces[0]});
-  COPY_BODY_add_face_map_entry(face_copy, copy.faces[1], solids_.faces[1]);
+  const std::vector<COPY_BODY_face_map_entry_s> face_pairs = COPY_BODY_ask_face_map(face_copy);
+  ASSERT_EQ(face_pairs.size(), solids_.faces.size());
+  ASSERT_EQ(face_pairs[1].source, solids_.faces[1]);
 
   const tag_t plane = Plane();
   const tag_t csys = Csys();
@@ -191,8 +194,8 @@ TEST_F(LinkConversionTest, EachKindOfLinkGoesThroughAnInterfaceOfItsSource) {
     EXPECT_EQ(PART_ask_part_of_object(sources[0]), bracket_);
     converted += "    " + Name(kind.link) + "\n";
   }
-  EXPECT_EQ(IP_ask_link_sources(kinds[0].link, true), std::vector<tag_t>{copy.body});
-  EXPECT_EQ(SC_ask_collected_objects(face_collector), std::vector<tag_t>{copy.faces[1]});
+  EXPECT_EQ(IP_ask_link_sources(kinds[0].link, true), body_copy);
+  EXPECT_EQ(SC_ask_collected_objects(face_collector), std::vector<tag_t>{face_pairs[1].target});
   EXPECT_EQ(SC_ask_body_rule(body_collector), 41);
   EXPECT_EQ(SC_ask_collected_objects(body_collector), std::vector<tag_t>{face_copy});
   EXPECT_EQ(IP_ask_link_sources(kinds[3].link, true),
@@ -221,13 +224,39 @@ TEST_F(LinkConversionTest, EachKindOfLinkGoesThroughAnInterfaceOfItsSource) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Converting 4 product interface object in part bracket"), shown.end());
 }
 
+// A body link converted to go through a body interface takes the copy's body and the copy's faces
+// for the source's, and keeps them when the published body is edited: the copy follows the edit in
+// the same promoted body.
+TEST_F(LinkConversionTest, AConvertedBodyLinkKeepsItsSourceWhenThePublishedBodyChanges) {
+  const tag_t extract = Published(solids_.body)->GetExtractFeatureTag();
+  const tag_t link = LinkOf("LINKED_BODY", Kora::EXTRBDY_feature_parmsClassId, {solids_.body});
+  // The link collects its body through its first collector and takes a face through another.
+  SC_add_selection_to_feature(link, SC_create_collector(housing_, {solids_.body}));
+  const tag_t faces = SC_create_collector(housing_, {solids_.faces[2]});
+  SC_add_selection_to_feature(link, faces);
+  const std::vector<tag_t> promoted = FREC_ask_bodies(extract);
+  ASSERT_EQ(promoted.size(), 1u);
+
+  ASSERT_EQ(PROD_INT_ConvertLinkedFeatureToReferenceProdInts(), 0);
+  ASSERT_EQ(IP_ask_link_sources(link, true), promoted);
+  const std::vector<COPY_BODY_face_map_entry_s> pairs = COPY_BODY_ask_face_map(extract);
+  ASSERT_EQ(pairs.size(), solids_.faces.size());
+  EXPECT_EQ(pairs[2].source, solids_.faces[2]);
+  EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
+
+  const int kernel = ES_solid_ask_gemkor_tag(promoted[0]);
+  Reshape(solids_.body, 0.12);
+  ASSERT_EQ(CM_update_all_features(bracket_), 0);
+  EXPECT_NE(ES_solid_ask_gemkor_tag(promoted[0]), kernel) << "the copy followed";
+  EXPECT_EQ(FREC_ask_bodies(extract), promoted);
+  EXPECT_EQ(IP_ask_link_sources(link, true), promoted);
+}
+
 // What cannot be converted is listed with its reason, rolled back, and leaves the other links of the
 // part converted; a link within the part is neither converted nor listed.
 TEST_F(LinkConversionTest, FailuresAreListedPerLinkAndRolledBack) {
   const tag_t converted = LinkOf("GOOD", Kora::EXTRBDY_feature_parmsClassId, {solids_.faces[0]});
-  // Published here so that the copy can be given the body it puts out.
-  const solids_fixture::SolidEntities copy = MakeSolids(MakeBlock(), 2);
-  FREC_set_bodies(Published(solids_.faces[0])->GetExtractFeatureTag(), {copy.body});
+  Published(solids_.faces[0]);
 
   const tag_t dumb = LinkOf("DUMB", Kora::EXTRBDY_feature_parmsClassId, {});
   const tag_t local = LinkOf("LOCAL", Kora::EXTRBDY_feature_parmsClassId, {Point(housing_)});
@@ -235,7 +264,9 @@ TEST_F(LinkConversionTest, FailuresAreListedPerLinkAndRolledBack) {
   IP_linked_feature_s at_timestamp = IP_ask_linked_feature(held);
   at_timestamp.timestamp_feature = Feature(bracket_, "STAMP");
   IP_set_linked_feature(held, at_timestamp);
+  // No copy puts out two bodies by itself.
   const tag_t two_bodies = LinkOf("TWO_BODIES", Kora::EXTRBDY_feature_parmsClassId, {solids_.faces[1]});
+  const solids_fixture::SolidEntities copy = MakeSolids(MakeBlock(), 2);
   FREC_set_bodies(Published(solids_.faces[1])->GetExtractFeatureTag(), {copy.body, copy.faces[0]});
   const tag_t multiple = LinkOf("MULTIPLE", Kora::MEASURE_FEATURE_PARMSClassId, {Point(bracket_), Point(bracket_)});
   const tag_t mixed = LinkOf("MIXED", Kora::EXTRACT_parmsClassId, {solids_.faces[3], solids_.faces[4]});
@@ -314,9 +345,7 @@ TEST_F(LinkConversionTest, ALinkedPointOnAPointOfItsOwnPartLinksThroughANewExtra
 // The run is one undo step that stays for the user; a host error half-way undoes all of it and
 // answers its code, with only the failure line in the listing.
 TEST_F(LinkConversionTest, TheRunIsOneUndoStepAndAnErrorUndoesIt) {
-  const solids_fixture::SolidEntities copy = MakeSolids(MakeBlock(), 2);
   InterfaceObject* body_if = Published(solids_.body);
-  FREC_set_bodies(body_if->GetExtractFeatureTag(), {copy.body});
   const tag_t link = LinkOf("LINKED_BODY", Kora::EXTRBDY_feature_parmsClassId, {solids_.body});
   const tag_t width = EXP_kf_create_interpart_exp(housing_, "width", length_);
   const tag_t cached = EXP_kf_ask_cached_exps_of_exp(width).at(0);

@@ -112,6 +112,9 @@ TEST_F(ProdIntListingsTest, AFaceInterfaceDumpsItsStateExtractAndSource) {
   ASSERT_NE(pi, NULL_TAG);
   const tag_t extract = PROD_INT_ask_extract_feature_tag(pi, false);
   ASSERT_NE(extract, NULL_TAG);
+  // The copy puts out its copy of the face's body.
+  const std::vector<tag_t> copied = FREC_ask_bodies(extract);
+  ASSERT_EQ(copied.size(), 1u);
   const std::string expected =
       Head(pi) +
       "  QV Object Type = SINGLE_FACE_TYPE\n"
@@ -120,8 +123,8 @@ TEST_F(ProdIntListingsTest, AFaceInterfaceDumpsItsStateExtractAndSource) {
       "            Flip = 1\n" +
       ExtractLine(extract) +
       "                   Status = RM UTD (DUC UTD), SupFlag = 0 (Unsuppressed), TS = ON, Dumb = 0 (Inactive = 0), "
-      "UpdateErr = 0 ([no error])\n"
-      "???????????????????Oops[NO_OUTPUT_GEOMETRY] - no body eids?!\n" +
+      "UpdateErr = 0 ([no error])\n" +
+      Format("                   eid = %d; alive - %s\n", static_cast<int>(copied[0]), Debug(copied[0]).c_str()) +
       Format("                   source = %d (Alive) - %s\n", static_cast<int>(face), Debug(face).c_str()) +
       Format("???????????????????????Oops[NO_SRC_OWNER_FEATURE] - the owner feature cannot be found for %d - %s\n",
              static_cast<int>(face), Debug(face).c_str());
@@ -175,10 +178,12 @@ TEST_F(ProdIntListingsTest, TheFeatureStateLineFollowsTheExtract) {
   EXTRACT_parms_make_unlinked(extract);
   const std::string dump = Dump(pi);
   const std::string tail = dump.substr(dump.find(ExtractLine(extract)));
+  const tag_t copied = FREC_ask_bodies(extract).at(0);
   EXPECT_EQ(tail, ExtractLine(extract) +
                       "                   Status = RM UTD (DUC UTD), SupFlag = 0 (Unsuppressed), TS = ON, Dumb = 1 "
-                      "(Inactive = 0), UpdateErr = 0 ([no error])\n"
-                      "???????????????????Oops[NO_OUTPUT_GEOMETRY] - no body eids?!\n");
+                      "(Inactive = 0), UpdateErr = 0 ([no error])\n" +
+                      Format("                   eid = %d; alive - %s\n", static_cast<int>(copied),
+                             Debug(copied).c_str()));
 }
 
 // An extract still associative after its source was deleted is flagged.

@@ -107,10 +107,13 @@ TEST_F(ReferencingLinksTest, TheFeaturesReferencingAnInterfaceAreNamedWithTheirP
   PROD_INT_GetNamesOfAllReferencingFeaturesOfPI(face, names);
   EXPECT_EQ(names, "used by: ");
   EXPECT_FALSE(PROD_INT_IsProdIntReferencedInGivenPart(face, housing_));
-  // Each link takes the face through the interface's copy.
+  // Each link takes the face through the body the interface's copy makes; the copy itself is no
+  // user of it.
+  const std::vector<tag_t> copied = FREC_ask_bodies(extract);
+  ASSERT_EQ(copied.size(), 1u);
   for (const char* name : {"LINK_A", "LINK_B", "LINK_C"}) {
-    const tag_t link = LinkThrough(name, extract, face);
-    IP_set_link_sources(link, {solids_.faces[0], extract});
+    const tag_t link = LinkThrough(name, copied[0], face);
+    IP_set_link_sources(link, {solids_.faces[0], copied[0]});
   }
   PROD_INT_GetNamesOfAllReferencingFeaturesOfPI(face, names);
   EXPECT_EQ(names, "used by: LINK_A(1), LINK_B(2), LINK_C(3)");

@@ -16,6 +16,9 @@ constexpr int BREF_ERR_BAD_PARENT = 646001;
 // The first reference (in order of creation) whose target is the kernel body; NULL_TAG for none.
 tag_t BREF_ask_bref_of_target(int target);
 int BREF_ask_target(tag_t bref);
+// The reference names another kernel body from now on (a body that took a new kernel body keeps
+// its references); raises BREF_ERR_NOT_BREF for a tag that is no reference.
+void BREF_set_target(tag_t bref, int target);
 // The feature record the reference belongs to (NULL_TAG for a tag that is no reference).
 tag_t BREF_ask_root_feature(tag_t bref);
 // The feature's references that have none above them, in order of creation.

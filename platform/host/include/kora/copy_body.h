@@ -3,7 +3,8 @@
 // body references of the feature, and the faces and edges of the prototypes paired with their
 // copies (the face and edge reference maps). The records belong to the feature, so they are filed,
 // undone and deleted with it. The promoted bodies themselves are held by the feature too: they go
-// with it, and a new copy of the feature's prototypes replaces them.
+// with it. A prototype that changed is copied again into the same promoted body; a copy of other
+// prototypes replaces them.
 #pragma once
 
 #include <kora/om.h>
@@ -64,8 +65,16 @@ struct COPY_BODY_copied_body_s {
   std::vector<COPY_BODY_ref_pair_s> edges;
 };
 // Solid entities are the library's, so the library registers the copier; answers the one before.
-using COPY_BODY_copier_fn_t = COPY_BODY_copied_body_s (*)(tag_t prototype_body, tag_t target_part);
+// With `into` NULL_TAG the copier makes a new promoted body. Otherwise `into` is a promoted body
+// that stays the copy: it takes a new kernel copy of the prototype's body in place of its own, its
+// faces and edges are made anew, and the kernel body it had is deleted so that an undo of the step
+// brings it back.
+using COPY_BODY_copier_fn_t = COPY_BODY_copied_body_s (*)(tag_t prototype_body, tag_t target_part, tag_t into);
 COPY_BODY_copier_fn_t COPY_BODY_register_copier_fn(COPY_BODY_copier_fn_t copier);
+// Deletes the kernel body of a promoted body that is about to go, so that an undo of the step
+// brings it back (the library's as well); without one the kernel body stays.
+using COPY_BODY_discard_fn_t = void (*)(tag_t promoted_body);
+COPY_BODY_discard_fn_t COPY_BODY_register_discard_fn(COPY_BODY_discard_fn_t discard);
 // The kernel body of a solid body, loaded when the body is lightweight (the library's as well);
 // without one the body's stored kernel tag is taken as it is.
 using COPY_BODY_kernel_body_fn_t = int (*)(tag_t body);
@@ -73,15 +82,17 @@ COPY_BODY_kernel_body_fn_t COPY_BODY_register_kernel_body_fn(COPY_BODY_kernel_bo
 
 // Whether the tag is a live feature with body-copy parameters.
 bool COPY_BODY_is_body_copy(tag_t feature);
-// Copies what the feature's body collector collects into the feature's part: the promoted bodies
-// it held before go (with their maps and reference pairs), then each alive collected body, in
-// collector order, is copied and recorded as promoted with its face and edge pairs. Raises
+// Copies what the feature's body collector collects into the feature's part. When it collects the
+// prototypes the feature copied before (the same bodies in the same order, each with its promoted
+// body still held), the promoted bodies stay: each whose prototype has another kernel body since
+// takes a new copy of it, with its face and edge pairs made anew. Otherwise the promoted bodies it
+// held go (with their maps and reference pairs), then each alive collected body, in collector
+// order, is copied and recorded as promoted with its face and edge pairs. Raises
 // COPY_BODY_ERR_NOT_BODY_COPY for another feature, COPY_BODY_ERR_NO_COPIER without a copier.
 void COPY_BODY_copy_collected_bodies(tag_t feature);
-// The feature's share of an update: a linked copy that is not inactive copies its prototypes again
-// when what it collects is no longer what it copied (other bodies, or a prototype that has another
-// kernel body since); an unlinked or inactive copy, or one that collects nothing alive, keeps what
-// it holds. Answers 0.
+// The feature's share of an update: a linked copy that is not inactive copies what it collects
+// (COPY_BODY_copy_collected_bodies, which leaves an unchanged copy as it is); an unlinked or
+// inactive copy, or one that collects nothing alive, keeps what it holds. Answers 0.
 int COPY_BODY_follow_prototypes(tag_t feature);
 
 // The feature's maps in the order made (none for another tag).
@@ -98,5 +109,6 @@ std::vector<tag_t> GetPrototypeBodies(tag_t feature);
 // none).
 void COPY_BODY_parms_ask_proto_promo_pairs(tag_t feature, int* count, tag_t** promoted, tag_t** prototypes);
 // The body references of what the feature copies: the first reference of each body its body
-// collector collects (a body, the bodies of a feature, the bodies of a group), in order.
+// collector collects (a body, the body of a face or edge, the bodies of a feature, the bodies of a
+// group), in order.
 std::vector<tag_t> COPY_BODY_parms_ask_body_refs(tag_t feature);

@@ -45,6 +45,8 @@ void EXTRACT_set_inherit_settings(const EXTRACT_inherit_settings_s& settings);
 // no loaded part, EXTRACT_ERR_BAD_SOURCE for a source of another part or a dead one). The feature
 // depends on the newest feature that defines the source and is made after it. `update_option` is
 // the host's update option (3: update now); the stand-in has one way of updating.
+// A face is copied as a body copy (COPY_BODY_feature_parms) of the body that holds it, its
+// collector taking the face.
 tag_t EXTRACT_UTILS_ExtractSingleFaceFromSource(tag_t face, tag_t target_part, int update_option);
 // A datum plane (entity type 197), datum axis (196) or coordinate system (45); `scale` is the
 // display scale of a coordinate system. NULL_TAG (nothing made) for any other object.

@@ -86,21 +86,20 @@ void SO_set_defining_entity(tag_t so, tag_t entity);
 tag_t SO_ask_defining_entity(tag_t so);
 
 // ---- Body links ---------------------------------------------------------------------------------------
-// One entry of a body link's face mapping: face references of a face of the target and of the
-// source face it was copied from.
+// One entry of a body copy's face mapping: a face of the copy (the target) and the source face it
+// was copied from. A face that no longer lives reads NULL_TAG.
 struct COPY_BODY_face_map_entry_s {
-  tag_t target_fref = NULL_TAG;
-  tag_t source_fref = NULL_TAG;
+  tag_t target = NULL_TAG;
+  tag_t source = NULL_TAG;
 };
-void COPY_BODY_add_face_map_entry(tag_t feature, tag_t target_fref, tag_t source_fref);
-// The entries in the order added.
+// The face mapping of a body-copy feature: the pairs its copies recorded (the face reference map
+// of kora/copy_body.h), in the order recorded; empty for any other tag.
 std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_face_map(tag_t feature);
 // Whether a loaded source body of the body link (body-copy or extracted-body parameters) was
 // consumed by a boolean feature of its part: it is asleep there. False for any other feature.
 bool COPY_BODY_has_consumed_parent(tag_t feature);
-// The edge mapping of a body link, kept alike: edge references of an edge of the target and of the
-// source edge it was copied from.
-void COPY_BODY_add_edge_map_entry(tag_t feature, tag_t target_eref, tag_t source_eref);
+// The edge mapping of a body copy, kept alike: an edge of the copy and the source edge it was
+// copied from.
 std::vector<COPY_BODY_face_map_entry_s> COPY_BODY_ask_edge_map(tag_t feature);
 
 // ---- Linked curves ----------------------------------------------------------------------------------
