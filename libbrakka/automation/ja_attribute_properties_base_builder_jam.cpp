@@ -133,7 +133,7 @@ void ja_attribute_properties_base_builder_initialise_class() {
 }
 
 using Kora::JAM::AttributePropertiesBaseBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(AttributePropertiesBaseBuilder_Interface,
+JA_INTERFACE_IMPLEMENTATIONS(AttributePropertiesBaseBuilder,
                              Kora::JAM::kAttributePropertiesBaseBuilderInterfaceCode,
                              JA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_OPERATIONS, ATTRIBUTE_PROPERTIES_BASE_BUILDER)
 

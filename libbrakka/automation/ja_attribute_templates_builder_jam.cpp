@@ -141,7 +141,7 @@ void ja_attribute_templates_builder_initialise_class() {
 }
 
 using Kora::JAM::AttributeTemplatesBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(AttributeTemplatesBuilder_Interface, Kora::JAM::kAttributeTemplatesBuilderInterfaceCode,
+JA_INTERFACE_IMPLEMENTATIONS(AttributeTemplatesBuilder, Kora::JAM::kAttributeTemplatesBuilderInterfaceCode,
                              JA_ATTRIBUTE_TEMPLATES_BUILDER_OPERATIONS, ATTRIBUTE_TEMPLATES_BUILDER)
 
 BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,

@@ -66,7 +66,7 @@ void ja_basic_effectivity_builder_initialise_class() {
 }
 
 using Kora::JAM::BasicEffectivityBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(BasicEffectivityBuilder_Interface, Kora::JAM::kBasicEffectivityBuilderInterfaceCode,
+JA_INTERFACE_IMPLEMENTATIONS(BasicEffectivityBuilder, Kora::JAM::kBasicEffectivityBuilderInterfaceCode,
                              JA_BASIC_EFFECTIVITY_BUILDER_OPERATIONS, BASIC_EFFECTIVITY_BUILDER)
 
 // No creator method: a basic effectivity builder is made by the host code that edits the design.

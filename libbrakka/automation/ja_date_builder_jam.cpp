@@ -56,7 +56,7 @@ void ja_date_builder_initialise_class() {
 }
 
 using Kora::JAM::DateBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(DateBuilder_Interface, Kora::JAM::kDateBuilderInterfaceCode, JA_DATE_BUILDER_OPERATIONS,
+JA_INTERFACE_IMPLEMENTATIONS(DateBuilder, Kora::JAM::kDateBuilderInterfaceCode, JA_DATE_BUILDER_OPERATIONS,
                              DATE_BUILDER)
 
 BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,

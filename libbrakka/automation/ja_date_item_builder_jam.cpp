@@ -62,7 +62,7 @@ void ja_date_item_builder_initialise_class() {
 }
 
 using Kora::JAM::DateItemBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(DateItemBuilder_Interface, Kora::JAM::kDateItemBuilderInterfaceCode,
+JA_INTERFACE_IMPLEMENTATIONS(DateItemBuilder, Kora::JAM::kDateItemBuilderInterfaceCode,
                              JA_DATE_ITEM_BUILDER_OPERATIONS, DATE_ITEM_BUILDER)
 
 BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,

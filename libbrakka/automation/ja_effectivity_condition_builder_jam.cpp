@@ -70,7 +70,7 @@ void ja_effectivity_condition_builder_initialise_class() {
 }
 
 using Kora::JAM::EffectivityConditionBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(EffectivityConditionBuilder_Interface,
+JA_INTERFACE_IMPLEMENTATIONS(EffectivityConditionBuilder,
                              Kora::JAM::kEffectivityConditionBuilderInterfaceCode,
                              JA_EFFECTIVITY_CONDITION_BUILDER_OPERATIONS, EFFECTIVITY_CONDITION_BUILDER)
 

@@ -79,7 +79,7 @@ void ja_feature_general_properties_builder_initialise_class() {
 }
 
 using Kora::JAM::FeatureGeneralPropertiesBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(FeatureGeneralPropertiesBuilder_Interface,
+JA_INTERFACE_IMPLEMENTATIONS(FeatureGeneralPropertiesBuilder,
                              Kora::JAM::kFeatureGeneralPropertiesBuilderInterfaceCode,
                              JA_FEATURE_GENERAL_PROPERTIES_BUILDER_OPERATIONS, FEATURE_GENERAL_PROPERTIES_BUILDER)
 

@@ -51,7 +51,7 @@ void ja_iattribute_source_object_builder_initialise_class() {
 }
 
 using Kora::JAM::IAttributeSourceObjectBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(IAttributeSourceObjectBuilder_Interface,
+JA_INTERFACE_IMPLEMENTATIONS(IAttributeSourceObjectBuilder,
                              Kora::JAM::kAttributeSourceObjectBuilderInterfaceCode,
                              JA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_OPERATIONS, IATTRIBUTE_SOURCE_OBJECT_BUILDER)
 

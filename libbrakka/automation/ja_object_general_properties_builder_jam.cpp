@@ -83,7 +83,7 @@ void ja_object_general_properties_builder_initialise_class() {
 }
 
 using Kora::JAM::ObjectGeneralPropertiesBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(ObjectGeneralPropertiesBuilder_Interface,
+JA_INTERFACE_IMPLEMENTATIONS(ObjectGeneralPropertiesBuilder,
                              Kora::JAM::kObjectGeneralPropertiesBuilderInterfaceCode,
                              JA_OBJECT_GENERAL_PROPERTIES_BUILDER_OPERATIONS, OBJECT_GENERAL_PROPERTIES_BUILDER)
 

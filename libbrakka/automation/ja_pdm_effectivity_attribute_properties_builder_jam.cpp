@@ -84,7 +84,7 @@ void ja_pdm_effectivity_attribute_properties_builder_initialise_class() {
 }
 
 using Kora::JAM::PDM_EffectivityAttributePropertiesBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(PDM_EffectivityAttributePropertiesBuilder_Interface,
+JA_INTERFACE_IMPLEMENTATIONS(PDM_EffectivityAttributePropertiesBuilder,
                              Kora::JAM::kPdmEffectivityAttributePropertiesBuilderInterfaceCode,
                              JA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_OPERATIONS,
                              EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER)

@@ -82,7 +82,7 @@ void ja_preview_properties_builder_initialise_class() {
 }
 
 using Kora::JAM::PreviewPropertiesBuilder_Interface;
-JA_INTERFACE_IMPLEMENTATIONS(PreviewPropertiesBuilder_Interface, Kora::JAM::kPreviewPropertiesBuilderInterfaceCode,
+JA_INTERFACE_IMPLEMENTATIONS(PreviewPropertiesBuilder, Kora::JAM::kPreviewPropertiesBuilderInterfaceCode,
                              JA_PREVIEW_PROPERTIES_BUILDER_OPERATIONS, PREVIEW_PROPERTIES_BUILDER)
 
 BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,

@@ -76,7 +76,7 @@ IAttributeSourceObjectBuilder* JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_ask_interfac
 int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(tag_t builder, int count, const tag_t* objects,
                                                                  ERROR_LIST_s** failed) {
   IAttributeSourceObjectBuilder* source = RequiredBuilder(builder, __LINE__);
-  if (failed == nullptr) return JA_ERR_NULL_POINTER;
+  if (failed == nullptr) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
   const std::vector<tag_t> list = ObjectList(count, objects);
   *failed = AssignAttributes(source, list);
   return 0;
@@ -89,7 +89,7 @@ int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(t
                                                                                const tag_t* objects, const tag_t* maps,
                                                                                ERROR_LIST_s** failed) {
   IAttributeSourceObjectBuilder* source = RequiredBuilder(builder, __LINE__);
-  if (failed == nullptr) return JA_ERR_NULL_POINTER;
+  if (failed == nullptr) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
   const std::vector<tag_t> list = ObjectList(count, objects);
   if (const int status = Kora::Automation::CheckInputArray(count, maps)) return status;
   std::vector<StringMap*> map_objects;
@@ -120,8 +120,8 @@ int JAX_IATTRIBUTE_SOURCE_OBJECT_BUILDER_CreateAttributeTitleToNamingPatternMap(
                                                                                 tag_t* map) {
   Kora::OM::Object* owner = Kora::OM::TagToTypedPointer<Kora::OM::Object>(builder, Kora::OM::ObjectClassId);
   if (owner == nullptr) ERROR_raise_(__FILE__, __LINE__, Kora::Automation::JA_ERR_WRONG_KIND);
-  if (map == nullptr) return JA_ERR_NULL_POINTER;
-  if (count > 0 && (titles == nullptr || patterns == nullptr)) return JA_ERR_NULL_POINTER;
+  if (map == nullptr) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
+  if (count > 0 && (titles == nullptr || patterns == nullptr)) ERROR_raise_(__FILE__, __LINE__, JA_ERR_NULL_POINTER);
   StringMap* made = Kora::OM::StringMapFactory::create(owner);
   for (int i = 0; i < count; ++i) made->SetValue(titles[i], patterns[i]);
   *map = made->askTag();

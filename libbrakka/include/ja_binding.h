@@ -69,20 +69,21 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
 #define JA_BIND_PRINT_ENUM(P, Property, value, handle, short_name) \
   JAM_test_print_enum_prop("Get" #Property, tag, handle, JAX_##P##_get_##Property, value, short_name);
 
-// The two implementations of a class interface `Interface` from its operations list.
-#define JA_INTERFACE_IMPLEMENTATIONS(Interface, code, LIST, P)                \
-  class Interface##_JournalledImpl : public Interface {                       \
+// The two implementations X_JournalledImpl and X_UnjournalledImpl of the class interface
+// X_Interface from its operations list.
+#define JA_INTERFACE_IMPLEMENTATIONS(X, code, LIST, P)                        \
+  class X##_JournalledImpl : public X##_Interface {                           \
    public:                                                                    \
     unsigned int GetInterfaceCode() const override { return code; }           \
     LIST(JA_OP_JOURNALLED, P)                                                 \
   };                                                                          \
-  class Interface##_UnjournalledImpl : public Interface {                     \
+  class X##_UnjournalledImpl : public X##_Interface {                         \
    public:                                                                    \
     unsigned int GetInterfaceCode() const override { return code; }           \
     LIST(JA_OP_UNJOURNALLED, P)                                               \
   };                                                                          \
-  Interface##_JournalledImpl g_journalled;                                    \
-  Interface##_UnjournalledImpl g_unjournalled;
+  X##_JournalledImpl g_journalled;                                            \
+  X##_UnjournalledImpl g_unjournalled;
 
 // ---- The forms of an overloaded member ----
 // A form is listed as `X##_V(P, n, name, ...)`: the form numbered n of the member `name` has the
