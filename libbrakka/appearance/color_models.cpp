@@ -148,17 +148,7 @@ int UICO_ask_closest_color(COLOR_clr_data_t* palette, int model, const double va
   double rgb[3];
   Convert(model, UICO_MODEL_RGB, value, rgb);
   const COLOR_clr_data_t* colours = palette != nullptr ? palette : COLOR__ask_current_palette_with_name(nullptr);
-  double best = 999999.0;
-  int result = 0;
-  for (int colour = 1; colour < RM_max_color; ++colour) {
-    double distance = 0.0;
-    for (int c = 0; c < 3; ++c) distance += (colours[colour].rgb[c] - rgb[c]) * (colours[colour].rgb[c] - rgb[c]);
-    if (distance < best) {
-      best = distance;
-      result = colour;
-    }
-  }
-  return result;
+  return COLOR_nearest_entry(colours, rgb, 1, RM_max_color - 1, 0);  // colour 0 is never chosen
 }
 
 int UICO_ask_closest_color(int model, const double value[3], int method) {

@@ -444,18 +444,7 @@ int COLOR_find_closest_color(COLOR_clr_data_t* clr, COLOR_clr_data_t* palette, i
     ERROR_report_assertion(__FILE__, __LINE__, "end_index >= start_index");
   }
   if (start_index > end_index) return 1;
-  end_index = std::min(end_index, RM_max_color - 1);
-  double best = 999999.0;
-  int result = 1;
-  for (int i = start_index; i <= end_index; ++i) {
-    double distance = 0.0;
-    for (int c = 0; c < 3; ++c) distance += (clr->rgb[c] - palette[i].rgb[c]) * (clr->rgb[c] - palette[i].rgb[c]);
-    if (distance < best) {
-      best = distance;
-      result = i;
-    }
-  }
-  return result;
+  return COLOR_nearest_entry(palette, clr->rgb, start_index, std::min(end_index, RM_max_color - 1), 1);
 }
 
 bool COLOR_ask_customer_default_exists() { return State().customer_loaded; }

@@ -135,17 +135,7 @@ int COLOR_ask_closest_color_in_part(tag_t part, const char* name) {
   }
   double rgb[3];
   if (!ParseHexCode(name, rgb)) return -1;
-  double best = 999999.0;
-  int result = -1;
-  for (int colour = 1; colour < RM_max_color; ++colour) {
-    double distance = 0.0;
-    for (int c = 0; c < 3; ++c) distance += (palette[colour].rgb[c] - rgb[c]) * (palette[colour].rgb[c] - rgb[c]);
-    if (distance < best) {
-      best = distance;
-      result = colour;
-    }
-  }
-  return result;
+  return COLOR_nearest_entry(palette, rgb, 1, RM_max_color - 1, -1);
 }
 
 void DISPLAY__reset_color_tables() {

@@ -20,6 +20,19 @@
 namespace colour_test {
 namespace {
 
+// A colour line of the current format: the name padded to 32 characters, then the values.
+std::string ColourLine(const char* name, const char* values) {
+  char line[200];
+  std::snprintf(line, sizeof line, "%-32s  %s\n", name, values);
+  return line;
+}
+
+// A file of two colours: a black background and the colour given.
+std::string TwoColourFile(const char* name, const char* values) {
+  return "date\nColor Definition File \n" + ColourLine("Background", "0.0000000  0.0000000  0.0000000") +
+         ColourLine(name, values);
+}
+
 class ColourFiles : public ColourTest {
  protected:
   std::string Write(const char* leaf, const std::string& text) {
@@ -43,12 +56,7 @@ class ColourFiles : public ColourTest {
     if (lines != nullptr) *lines = read;
     return status;
   }
-  // A colour line of the current format: the name padded to 32 characters, then the values.
-  static std::string Line(const char* name, const char* values) {
-    char line[200];
-    std::snprintf(line, sizeof line, "%-32s  %s\n", name, values);
-    return line;
-  }
+  static std::string Line(const char* name, const char* values) { return ColourLine(name, values); }
   static std::string Header() { return "Mon Jan  5 10:00:00 2026\nColor Definition File \n \n \n"; }
   std::vector<COLOR_clr_data_t> palette_ = std::vector<COLOR_clr_data_t>(RM_max_color);
 };
@@ -203,14 +211,8 @@ class ColourLoaders : public ColourTest {
  protected:
   void StartModule() override {
     dir_ = std::string(::testing::TempDir()) + "colour_loaders_" + std::to_string(::getpid());
-    std::string text = "date\nColor Definition File \n";
-    char line[160];
-    std::snprintf(line, sizeof line, "%-32s  0.0000000  0.0000000  0.0000000\n", "Customer Background");
-    text += line;
-    std::snprintf(line, sizeof line, "%-32s  0.2000000  0.3000000  0.4000000 0\n", "Customer First");
-    text += line;
     customer_ = dir_ + "_customer.cdf";
-    std::ofstream(customer_) << text;
+    std::ofstream(customer_) << TwoColourFile("Customer First", "0.2000000  0.3000000  0.4000000 0");
     PMAN_set_builtin("QK_default_cdf_file", customer_.c_str());
     COLOR_init_module();
   }
@@ -242,20 +244,9 @@ class SystemAndOverrideFiles : public ColourTest {
   void StartModule() override {
     dir_ = std::string(::testing::TempDir()) + "colour_config_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir_ + "/qkii");
-    char line[160];
-    std::string system = "date\nColor Definition File \n";
-    std::snprintf(line, sizeof line, "%-32s  0.0000000  0.0000000  0.0000000\n", "Background");
-    system += line;
-    std::snprintf(line, sizeof line, "%-32s  0.1000000  0.1000000  0.1000000\n", "System One");
-    system += line;
-    std::ofstream(dir_ + "/qkii/qkcolor.cdf") << system;
-    std::string override_text = "date\nColor Definition File \n";
-    std::snprintf(line, sizeof line, "%-32s  0.0000000  0.0000000  0.0000000\n", "Background");
-    override_text += line;
-    std::snprintf(line, sizeof line, "%-32s  0.9000000  0.9000000  0.9000000\n", "Override One");
-    override_text += line;
+    std::ofstream(dir_ + "/qkii/qkcolor.cdf") << TwoColourFile("System One", "0.1000000  0.1000000  0.1000000");
     override_ = dir_ + "/override.cdf";
-    std::ofstream(override_) << override_text;
+    std::ofstream(override_) << TwoColourFile("Override One", "0.9000000  0.9000000  0.9000000");
     setenv("QK_CONFIG_DIRS", ("/nonexistent;" + dir_).c_str(), 1);
     setenv("OVERRIDE_COLOR_DEFN_FILE", override_.c_str(), 1);
     COLOR_init_module();

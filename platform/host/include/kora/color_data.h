@@ -19,6 +19,22 @@ struct COLOR_clr_data_t {
   int favorite;  // slot 0..59 or UICO_NO_FAVORITE
 };
 
+// The entry first..last of the palette nearest to `rgb` by the sum of squared component
+// differences, the lower number on a tie; `none` for an empty range.
+inline int COLOR_nearest_entry(const COLOR_clr_data_t* palette, const double rgb[3], int first, int last, int none) {
+  double best = 999999.0;
+  int result = none;
+  for (int i = first; i <= last; ++i) {
+    double distance = 0.0;
+    for (int c = 0; c < 3; ++c) distance += (palette[i].rgb[c] - rgb[c]) * (palette[i].rgb[c] - rgb[c]);
+    if (distance < best) {
+      best = distance;
+      result = i;
+    }
+  }
+  return result;
+}
+
 // The legacy colour block: word 0 the tag of the current part's colour table entity, word 1 the
 // system colour number.
 extern LEGACY_common_s<8> clrcom;
