@@ -62,7 +62,7 @@ OM::ClassRegistration Registration(const char* name, const char* const* aliases,
 }
 
 OM::ClassRegistrant g_entry(Registration("Kora::QKFONT_entry", kEntryAliases, &QKFONT_entryClassId,
-                                         "Kora::OM::Object", 2, kEntryAttributes,
+                                         "Kora::OM::SubObject", 2, kEntryAttributes,
                                          OM::Object::CustomConstructObjectFunction<QKFONT_entry>,
                                          OM::Object::SizeOfObjectFunction<QKFONT_entry>));
 OM::ClassRegistrant g_table(Registration("Kora::QKFONT_table", kTableAliases, &QKFONT_tableClassId,
@@ -100,7 +100,7 @@ bool IsBlank(const std::string& text) {
 
 // ---- Entries ------------------------------------------------------------------------------------
 
-QKFONT_entry::QKFONT_entry(OM::ClassIdentifier class_id, void* argument) : OM::Object(class_id, argument) {}
+QKFONT_entry::QKFONT_entry(OM::ClassIdentifier class_id, void* argument) : OM::SubObject(class_id, argument) {}
 QKFONT_entry::~QKFONT_entry() = default;
 
 void QKFONT_entry::InitCreate(const UString& name, QKFONT_font_type_t type) {

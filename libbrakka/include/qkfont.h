@@ -8,6 +8,7 @@
 #include <kora/font_list.h>
 #include <kora/legacy_commons.h>
 #include <kora/om.h>
+#include <kora/om_sub_object.h>
 #include <kora/qkfont_files.h>
 #include <kora/rm.h>
 #include <kora/ustring.h>
@@ -42,7 +43,7 @@ constexpr int QKFONT_ERR_BAD_LAYOUT = 1855019;
 namespace Kora {
 
 // One font of a table: its name and type.
-class BRAKKA_EXPORT QKFONT_entry : public OM::Object {
+class BRAKKA_EXPORT QKFONT_entry : public OM::SubObject {
  public:
   QKFONT_entry(OM::ClassIdentifier class_id, void* argument);
   ~QKFONT_entry() override;

@@ -43,6 +43,7 @@ TEST_F(FontServices, AddingFindsTheFontByNameAndTypeOrTakesTheListsSpelling) {
   EXPECT_EQ(Names(), (Strings{"blockfont", "Slant"})) << "stored as the directory lists it";
   EXPECT_EQ(Add("nosuchfont"), -QKFONT_ERR_NOT_FOUND);
   EXPECT_EQ(Add("slant2", QKFONT_EMPTY), -QKFONT_ERR_BAD_TYPE);
+  EXPECT_EQ(Add("slant", QKFONT_QV, part_), -QKFONT_ERR_NO_TABLE) << "a tag of no table";
   EXPECT_EQ(Table()->GetNumFonts(), 2);
   ASSERT_NE(Kora::Qkfont::FindRecord(UString("slant")), nullptr) << "a stroke font joins the cache";
 }

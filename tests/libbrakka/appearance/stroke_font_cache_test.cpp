@@ -173,6 +173,9 @@ TEST_F(StrokeFontCache, TextLengthAppliesWidthsKerningAndGaps) {
   StrokeFont fixed;
   fixed.format = 1;
   AddStrokeFont("fixed", fixed);
+  StrokeFont flat;
+  flat.top = flat.bottom = 4;
+  AddStrokeFont("flat", flat);
   StartModule();
   const auto length = [](const wchar_t* text, const char* font, bool scaled = false) {
     return CGM_ask_text_length(text, static_cast<int>(wcslen(text)), {UString(font), QKFONT_QV}, 1.0, 10.0, 0.5, 2.0,
@@ -186,6 +189,7 @@ TEST_F(StrokeFontCache, TextLengthAppliesWidthsKerningAndGaps) {
   EXPECT_DOUBLE_EQ(length(L"AB", "kerned", true), 2 * 13.0);
   EXPECT_DOUBLE_EQ(CGM_ask_text_height(), 20.0);
   EXPECT_DOUBLE_EQ(length(L"AA", "fixed"), 2 * (6.0 + 2.5 + 1.0));
+  EXPECT_DOUBLE_EQ(length(L"A", "flat"), 1.0) << "a cell of no height gives no scale";
   CGM_set_text_height(0.0);
   EXPECT_DOUBLE_EQ(length(L"", "kerned"), 0.0);
   EXPECT_DOUBLE_EQ(CGM_ask_text_height(), 10.0);
