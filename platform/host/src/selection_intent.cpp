@@ -28,6 +28,17 @@ namespace {
 using Host::TagListObject;
 
 OM::AttributeId g_collector_objects, g_sorted_curves, g_use_collector, g_section_uses, g_track_eref;
+OM::AttributeId g_section_distance, g_section_chaining, g_section_angle;
+
+// A section also keeps the tolerances it was built to: how near its curves must meet to chain, and
+// the distance and angle within which it takes what its rules find.
+class SectionObject : public TagListObject {
+ public:
+  using TagListObject::TagListObject;
+  double distance_tolerance = 0.0;
+  double chaining_tolerance = 0.0;
+  double angle_tolerance = 0.0;
+};
 
 // Each selection-intent class holds one list of tags: what it collects, or what it is made of.
 #define KORA_SC_CLASS(cls, attribute, attribute_name)                                                          \
@@ -41,9 +52,22 @@ OM::AttributeId g_collector_objects, g_sorted_curves, g_use_collector, g_section
 KORA_SC_CLASS(SC_collector, g_collector_objects, "objects")
 KORA_SC_CLASS(SC_sorted_collector, g_sorted_curves, "curves")
 KORA_SC_CLASS(SC_collector_use, g_use_collector, "collector")
-KORA_SC_CLASS(SC_section, g_section_uses, "uses")
 KORA_SC_CLASS(SC_track, g_track_eref, "edge_reference")
 #undef KORA_SC_CLASS
+
+const OM::AttributeDescriptor kSC_sectionAttributes[] = {
+    {&SC_sectionClassId, &g_section_uses, "uses", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0,
+     OM::AccessMember<&TagListObject::members>},
+    {&SC_sectionClassId, &g_section_distance, "distance_tolerance", nullptr, nullptr, 2, OM_ATT_REAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&SectionObject::distance_tolerance>},
+    {&SC_sectionClassId, &g_section_chaining, "chaining_tolerance", nullptr, nullptr, 3, OM_ATT_REAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&SectionObject::chaining_tolerance>},
+    {&SC_sectionClassId, &g_section_angle, "angle_tolerance", nullptr, nullptr, 4, OM_ATT_REAL, OM_ELEMENTS_ONE, 0,
+     0, OM::AccessMember<&SectionObject::angle_tolerance>},
+};
+OM::ClassRegistrant g_SC_section(OM::SchemaClassRegistration(
+    "Kora::SC", "Kora::SC_section", &SC_sectionClassId, "Kora::OM::TaggedObject", 0, 4, kSC_sectionAttributes,
+    OM::Object::CustomConstructObjectFunction<SectionObject>, OM::Object::SizeOfObjectFunction<SectionObject>));
 
 OM::Object* Live(tag_t tag, OM::ClassIdentifier class_id) {
   OM::Object* object = tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag);
@@ -184,7 +208,21 @@ std::vector<int> SC_collector_ask_rule_types(tag_t collector) {
   return types;
 }
 
-tag_t SC_sectionFactory::object(tag_t part, double, double, double) { return SC_create_section(part, {}); }
+tag_t SC_sectionFactory::object(tag_t part, double distance_tolerance, double chaining_tolerance,
+                                double angle_tolerance) {
+  const tag_t section = SC_create_section(part, {});
+  OM::Object* object = TAG_ask_pointer_of_tag(section);
+  OM_set_real(object, g_section_distance, distance_tolerance);
+  OM_set_real(object, g_section_chaining, chaining_tolerance);
+  OM_set_real(object, g_section_angle, angle_tolerance);
+  return section;
+}
+
+SC_section_tolerances_s SC_section_ask_tolerances(tag_t section) {
+  const OM::Object* object = Need(section, SC_sectionClassId, "section");
+  return {OM_ask_real(object, g_section_distance), OM_ask_real(object, g_section_chaining),
+          OM_ask_real(object, g_section_angle)};
+}
 
 void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& data) {
   Need(section, SC_sectionClassId, "section");

@@ -1,11 +1,12 @@
 // The automation selection list: what it holds when made for a starting object, and what its
-// destruction takes with it.
+// destruction takes with it, and the tolerances of the section it makes.
 #include <gtest/gtest.h>
 #include <kora/om.h>
 #include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/selection_intent.h>
 #include <kora/sm.h>
+#include <kora/toler.h>
 #include <kora/update_log.h>
 #include <modl_utils_selection_list.h>
 
@@ -67,6 +68,24 @@ TEST_F(SelectionListTest, AStartingObjectThatIsNoSectionComesWithANewSection) {
     }
   }
   EXPECT_FALSE(MadeByList(section));
+}
+
+// The section a list makes is built to the modelling tolerances in force: 0.95 of the distance
+// tolerance to take objects, the distance tolerance to chain, the angular tolerance.
+TEST_F(SelectionListTest, ANewSectionIsBuiltToTheModellingTolerances) {
+  const double kept = TOLER_ask_distance_tol();
+  for (const double distance : {kept, 1e-4}) {
+    TOLER_set_distance_tol(distance);
+    SelectionList* made = SelectionListFactory::Create(NULL_TAG, part_, true);
+    ASSERT_NE(made, nullptr);
+    const std::vector<tag_t> objects = made->GetSelectObjectList()->GetObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    const SC_section_tolerances_s tolerances = SC_section_ask_tolerances(objects[0]);
+    EXPECT_DOUBLE_EQ(tolerances.distance, 0.95 * distance);
+    EXPECT_DOUBLE_EQ(tolerances.chaining, distance);
+    EXPECT_DOUBLE_EQ(tolerances.angle, TOLER_ask_angular_tol());
+  }
+  TOLER_set_distance_tol(kept);
 }
 
 TEST_F(SelectionListTest, AnEmptyListHoldsNothing) {

@@ -79,9 +79,17 @@ struct SC_collectorFactory {
 // from objects alone, or another tag.
 std::vector<int> SC_collector_ask_rule_types(tag_t collector);
 struct SC_sectionFactory {
-  // An empty section of the part built to the tolerances given.
+  // An empty section of the part built to the tolerances given (kept with it, filed and undone).
   static tag_t object(tag_t part, double distance_tolerance, double chaining_tolerance, double angle_tolerance);
 };
+// The tolerances a section was built to; all 0 for one made without (SC_create_section).
+// OM_ERR_WRONG_CLASS for a tag that is no section.
+struct SC_section_tolerances_s {
+  double distance = 0.0;
+  double chaining = 0.0;
+  double angle = 0.0;
+};
+SC_section_tolerances_s SC_section_ask_tolerances(tag_t section);
 // Adds one rule of the type over the input data to the section: a use of a sorted collector of the
 // inputs that keeps the rule type (SC_ask_rule_type). OM_ERR_WRONG_CLASS for a tag that is no section.
 void SC_section_add_rule(tag_t section, int rule_type, const SC_input_data_s& data);
