@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,28 @@ bool ThreeNumbersFrom(const char* line, size_t position, double values[3]) {
 
 bool InRange(double value, double low, double high) { return value >= low && value <= high; }
 
+// Reads one line, telling whether it runs past the format's length. A line that does not fit the
+// format's buffer is read again whole from where it started, sized by what the first read passed
+// over, so that separator and header lines of any length can still be judged by their content.
+int ReadLine(int channel, std::string* line, bool* too_long) {
+  char buffer[kLineCapacity];
+  int got = 0;
+  int64_t start = 0;
+  if (const int status = CFI_get_position(channel, &start); status != 0) return status;
+  const int status = CFI_read_line(channel, kLineCapacity, buffer, &got);
+  *too_long = status == CFI_ERR_LINE_TOO_LONG;
+  if (status == 0) line->assign(buffer, static_cast<size_t>(got));
+  if (!*too_long) return status;
+  int64_t end = 0;
+  if (const int moved = CFI_get_position(channel, &end); moved != 0) return moved;
+  std::vector<char> whole(static_cast<size_t>(end - start) + 1);
+  int status_again = CFI_set_position(channel, start);
+  if (status_again == 0) status_again = CFI_read_line(channel, static_cast<int>(whole.size()), whole.data(), &got);
+  if (status_again != 0) return status_again;
+  line->assign(whole.data(), static_cast<size_t>(got));
+  return 0;
+}
+
 struct CdfFile {
   int channel = 0;
   bool older = false;
@@ -60,14 +83,14 @@ int Open(const FSPEC* file, CdfFile* cdf) {
     ERROR_lprintf("CDF: Unable to open cdf file.\n");
     return COLOR_ERR_CANNOT_OPEN;
   }
-  char line[kLineCapacity];
-  int got = 0;
-  bool header = CFI_read_line(cdf->channel, kLineCapacity, line, &got) == 0 &&
-                CFI_read_line(cdf->channel, kLineCapacity, line, &got) == 0;
+  // Line 1 is ignored whatever its length.
+  std::string line;
+  bool too_long = false;
+  bool header = ReadLine(cdf->channel, &line, &too_long) == 0 && ReadLine(cdf->channel, &line, &too_long) == 0;
   if (header) {
-    if (std::strstr(line, "Color Definition Fil") != nullptr) {
+    if (line.find("Color Definition Fil") != std::string::npos) {
       cdf->older = false;
-    } else if (std::strstr(line, "            COLOR DEFINITION FILE") != nullptr) {
+    } else if (line.find("            COLOR DEFINITION FILE") != std::string::npos) {
       cdf->older = true;
     } else {
       header = false;
@@ -82,17 +105,15 @@ int Open(const FSPEC* file, CdfFile* cdf) {
 }
 
 int ReadEntry(const CdfFile& cdf, int n, COLOR_clr_data_t* entry) {
-  char line[kLineCapacity];
-  int got = 0;
+  std::string text;
+  bool too_long = false;
   do {
-    const int status = CFI_read_line(cdf.channel, kLineCapacity, line, &got);
-    // A line past the format's length is refused whole rather than read in part.
-    if (status == CFI_ERR_LINE_TOO_LONG) {
-      line[0] = '\0';
-      break;
-    }
+    const int status = ReadLine(cdf.channel, &text, &too_long);
     if (status != 0) return status;
-  } while (!HasLetterOrDigit(line));
+  } while (!HasLetterOrDigit(text.c_str()));
+  // A colour line past the format's length is refused whole rather than read in part.
+  if (too_long) text.clear();
+  const char* line = text.c_str();
   double values[3];
   if (!ThreeNumbersFrom(line, 33, values)) {
     ERROR_lprintf(
@@ -198,6 +219,9 @@ int COLOR_save_file(const char* file_name, COLOR_clr_data_t* palette) {
 }
 
 int UICO_load_cdf(FSPEC* file, int count, COLOR_clr_data_t* palette, int* lines_read) {
+  if (file == nullptr || palette == nullptr || lines_read == nullptr) return COLOR_ERR_UNEXPECTED;
+  // The palette holds one table's colours: a larger count would write past it.
+  count = std::min(count, RM_max_color);
   CdfFile cdf;
   const int opened = Open(file, &cdf);
   if (opened != 0) return opened;

@@ -95,9 +95,27 @@ TEST_F(ColourFiles, AShortFileIsPaddedFromTheBuiltInPalette) {
   EXPECT_NE(SYSLOG_ask_contents().find("CDF file " + path +
                                        " has 100 colors.  The colors will be padded to complete the 217 color set."),
             std::string::npos);
+  EXPECT_EQ(lines, 101) << "the read that meets the end counts";
   EXPECT_STREQ(palette_[99].name, "Colour 99");
   EXPECT_STREQ(palette_[100].name, "Medium Moss");
   EXPECT_EQ(palette_[100].rgb[0], COLOR__built_in_palette()[100].rgb[0]);
+}
+
+TEST_F(ColourFiles, TheReaderKeepsToOnePaletteAndIgnoresALongFirstLine) {
+  // A first line of any length is ignored, and a count past one palette stops at its end.
+  std::string text = std::string(300, 'D') + "\nColor Definition File \n";
+  for (int n = 0; n <= RM_max_color; ++n) text += Line(("C" + std::to_string(n)).c_str(), "0.2  0.2  0.2");
+  FSPEC file{};
+  const std::string path = Write("long.cdf", text);
+  file.length = static_cast<int>(path.size());
+  path.copy(file.name, path.size());
+  std::vector<COLOR_clr_data_t> exact(RM_max_color);
+  int lines = 0;
+  ASSERT_EQ(UICO_load_cdf(&file, RM_max_color + 1, exact.data(), &lines), 0);
+  EXPECT_EQ(lines, RM_max_color);
+  EXPECT_STREQ(exact[216].name, "C216");
+  EXPECT_EQ(UICO_load_cdf(&file, RM_max_color, exact.data(), nullptr), COLOR_ERR_UNEXPECTED);
+  EXPECT_EQ(UICO_load_cdf(&file, RM_max_color, nullptr, &lines), COLOR_ERR_UNEXPECTED);
 }
 
 TEST_F(ColourFiles, ColourLinesAndTheirRefusals) {
@@ -117,6 +135,8 @@ TEST_F(ColourFiles, ColourLinesAndTheirRefusals) {
       {"a 33-character name", std::string(33, 'N') + "  0.1  0.2  0.3\n", COLOR_ERR_INSUFFICIENT_DATA, 0},
       // A line longer than the format's 132 characters is refused whole.
       {"a long line", Line("A", ("0.1  0.2  0.3 " + std::string(150, '9')).c_str()), COLOR_ERR_INSUFFICIENT_DATA, 0},
+      // A separator is skipped for holding no letter or digit, however long it runs.
+      {"a long separator before it", std::string(200, '-') + "\n" + Line("A", "0.1  0.2  0.3 12"), 0, 12},
   };
   // Each line is colour 2, after a background and a white line.
   const std::string before = Header() + Line("Background", "0.8  0.8  0.8") + Line("White", "1.0  1.0  1.0 59");
