@@ -583,16 +583,18 @@ struct ColourValueUndo {
   double rgb[3];
 };
 
-void UndoColourValue(void* record) {
+void COLOR__undo_color_value(void* record) {
   auto* data = static_cast<ColourValueUndo*>(record);
   if (data == nullptr) {
     ERROR_report_assertion(__FILE__, __LINE__, "Always condition false: %s", "data != nullptr");
     return;
   }
-  // The undo has put the table's records back already; the palette read from them follows.
+  // The undo has put the table's records back already: the palette follows them, and the colour
+  // put back is redrawn as any change written to the part is.
   if (COLOR_clr_data_t* palette = COLOR__ask_current_palette_with_name(nullptr)) {
     for (int c = 0; c < 3; ++c) palette[data->colour].rgb[c] = data->rgb[c];
   }
+  if (CONTEXT_ask_root_part() != NULL_TAG && CONTEXT_ask_work_part() != NULL_TAG) gt361();
   SM_free(data);
 }
 
@@ -612,7 +614,7 @@ bool COLOR_set_color_value(int colour, const double rgb[3]) {
   auto* record = static_cast<ColourValueUndo*>(SM_alloc_persistent(sizeof(ColourValueUndo)));
   record->colour = colour;
   for (int c = 0; c < 3; ++c) record->rgb[c] = palette[colour].rgb[c];
-  UNDO_set_handler(UndoColourValue, [](void* data) { SM_free(data); }, record);
+  UNDO_set_handler(COLOR__undo_color_value, [](void* data) { SM_free(data); }, record);
   for (int c = 0; c < 3; ++c) palette[colour].rgb[c] = rgb[c];
   COLOR_set_color_data(palette);
   return true;

@@ -50,7 +50,11 @@ TEST_F(ColourTable, AColourChangeIsWrittenIntoTheRecordsAndUndone) {
   const double old_blue[3] = {0, 0, 1};
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "colour");
   const double teal[3] = {0.1, 0.5, 0.6};
+  const int refreshes = DISPLAY_ask_refresh_count();
+  const int invalidations = COLOR__ask_invalidation_count();
   ASSERT_TRUE(COLOR_set_color_value(211, teal));
+  EXPECT_GT(DISPLAY_ask_refresh_count(), refreshes) << "a change is redrawn";
+  EXPECT_GT(COLOR__ask_invalidation_count(), invalidations) << "the look-ups drop the palette they cached";
   EXPECT_EQ(Field(212, COLOR_FIELD_RED), 0.1);
   EXPECT_EQ(Field(212, COLOR_FIELD_GREEN), 0.5);
   EXPECT_EQ(Field(212, COLOR_FIELD_BLUE), 0.6);
@@ -62,7 +66,9 @@ TEST_F(ColourTable, AColourChangeIsWrittenIntoTheRecordsAndUndone) {
   ASSERT_TRUE(COLOR_set_color_name(211, Kora::UString("  Sea Blue ")));
   EXPECT_EQ(Label(211, 3), "Sea Blue");
 
+  const int refreshes_before_undo = DISPLAY_ask_refresh_count();
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_GT(DISPLAY_ask_refresh_count(), refreshes_before_undo) << "the colour put back is redrawn";
   COLOR_ask_color_value(211, rgb);
   EXPECT_EQ(rgb[0], old_blue[0]);
   EXPECT_EQ(rgb[2], old_blue[2]);
@@ -107,7 +113,6 @@ TEST_F(ColourTable, LabelsAndLookUpsByName) {
   EXPECT_EQ(Label(0, 2), "0 (Background)");
   EXPECT_EQ(Label(186, 2), "186 (Red)");
   EXPECT_EQ(Label(186, 1), "Red");
-  EXPECT_EQ(ERROR_ask_reported_assertions() >= 0, true);
   try {
     COLOR_ask_color_label(217, 2);
     ADD_FAILURE() << "colour 217 is outside the table";
@@ -266,9 +271,13 @@ TEST_F(ColourTable, OverrideModeAnswersFromItsOwnPaletteAndLeavesThePartAlone) {
   EXPECT_EQ(rgb[0], 0.0);
   EXPECT_EQ(Label(5, 2), "5") << "in override mode the label is the number";
   const double grey[3] = {0.5, 0.5, 0.5};
+  int refreshes = DISPLAY_ask_refresh_count();
   ASSERT_TRUE(COLOR_set_color_value(5, grey));
   EXPECT_EQ(Field(6, COLOR_FIELD_RED), part_red) << "the part's table is not written";
+  EXPECT_GT(DISPLAY_ask_refresh_count(), refreshes) << "but the override palette's change is redrawn";
+  refreshes = DISPLAY_ask_refresh_count();
   COLOR_unset_override_mode();
+  EXPECT_GT(DISPLAY_ask_refresh_count(), refreshes);
   COLOR_ask_color_value(5, rgb);
   EXPECT_EQ(rgb[0], part_red);
   SM_free(palette);
