@@ -247,7 +247,7 @@ bool UICO_ask_customer_default_color(COLOR_clr_data_t* palette, char** file_name
   if (!g_flags.customer) return false;
   int count = 0;
   char** names = nullptr;
-  if (PMAN_ask_string_list("QK_default_cdf_file", &count, &names) != 0) {
+  if (PMAN_ask_platform_string_list("QK_default_cdf_file", &count, &names) != 0) {
     g_flags.customer = false;
     return false;
   }

@@ -263,7 +263,7 @@ void COLOR_set_color_data(COLOR_clr_data_t* palette) {
 
 bool COLOR__ask_background_override(double rgb[3]) {
   std::string cdf;
-  if (PMAN_get_string("QK_default_cdf_file_WIN", &cdf) == 0 && strcasecmp(cdf.c_str(), "") != 0) return false;
+  if (PMAN_get_platform_string("QK_default_cdf_file", &cdf) == 0 && strcasecmp(cdf.c_str(), "") != 0) return false;
   int shaded = -1, wire = -1;
   const bool shaded_applies = PMAN_ask_int("QK_default_shaded_background_type", &shaded) == 0 && shaded == 0;
   const bool wire_applies = PMAN_ask_int("QK_default_wire_background_type", &wire) == 0 && wire == 0;

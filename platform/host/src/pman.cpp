@@ -117,6 +117,24 @@ int PMAN_ask_string_list(const char* name, int* count, char*** strings) {
   return 0;
 }
 
+const char* PMAN_ask_platform_suffix() { return "_WIN"; }
+
+namespace {
+
+std::string PlatformName(const char* name) { return std::string(name) + PMAN_ask_platform_suffix(); }
+
+}  // namespace
+
+int PMAN_get_platform_string(const char* name, std::string* value) {
+  if (PMAN_get_string(PlatformName(name).c_str(), value) == 0 && !value->empty()) return 0;
+  return PMAN_get_string(name, value);
+}
+
+int PMAN_ask_platform_string_list(const char* name, int* count, char*** strings) {
+  if (PMAN_ask_string_list(PlatformName(name).c_str(), count, strings) == 0 && *count > 0) return 0;
+  return PMAN_ask_string_list(name, count, strings);
+}
+
 void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values) {
   *values = CD_assembly_values_s{};
   PMAN_ask_int("Assemblies_GenerateWeightData", &values->generate_weight_data);

@@ -225,28 +225,36 @@ TEST_F(ColourFiles, ModelConversionsAtTheEdges) {
   EXPECT_NEAR(Field(41, COLOR_FIELD_GREEN), 0.5, 1e-4);
 }
 
-// The customer and override files are read once at start-up; a file that does not load leaves
-// the system palette in use.
-class ColourLoaders : public ColourTest {
+// The customer file is read once at start-up, named by its default for the platform or by the
+// plain default. It gives new parts their colours, colour 0 included: the graduated background
+// applies only without one.
+class ColourLoaders : public ColourTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void StartModule() override {
     dir_ = std::string(::testing::TempDir()) + "colour_loaders_" + std::to_string(::getpid());
     customer_ = dir_ + "_customer.cdf";
     std::ofstream(customer_) << TwoColourFile("Customer First", "0.2000000  0.3000000  0.4000000 0");
-    PMAN_set_builtin("QK_default_cdf_file", customer_.c_str());
+    PMAN_set_builtin("QK_default_shaded_background_type", "0");
+    PMAN_set_builtin(GetParam(), customer_.c_str());
+    SYSLOG_clear();
     COLOR_init_module();
+    log_ = SYSLOG_ask_contents();
   }
   void TearDown() override {
     ColourTest::TearDown();
-    PMAN_set_builtin("QK_default_cdf_file", "");
+    PMAN_set_builtin(GetParam(), "");
+    PMAN_set_builtin("QK_default_shaded_background_type", "1");
     std::remove(customer_.c_str());
   }
-  std::string dir_, customer_;
+  std::string dir_, customer_, log_;
 };
 
-TEST_F(ColourLoaders, ACustomerFileGivesNewPartsTheirColours) {
+TEST_P(ColourLoaders, ACustomerFileGivesNewPartsTheirColours) {
+  EXPECT_NE(log_.find("Customer CDF (Color Definition File) is defined as " + customer_ + " and loaded successfully."),
+            std::string::npos);
   EXPECT_TRUE(COLOR_ask_customer_default_exists());
   char* name = COLOR_ask_customer_default_name();
+  ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name), customer_);
   SM_free(name);
   const COLOR_clr_data_t* palette = DISPLAY_ask_color_table(part_);
@@ -254,8 +262,12 @@ TEST_F(ColourLoaders, ACustomerFileGivesNewPartsTheirColours) {
   EXPECT_EQ(palette[1].rgb[2], 0.4);
   EXPECT_EQ(palette[1].favorite, 0);
   EXPECT_STREQ(palette[2].name, "Pale Lemon") << "padded from the built-in palette";
+  EXPECT_EQ(Field(1, COLOR_FIELD_RED), 0.0) << "the file's background, not the graduated one";
   EXPECT_FALSE(COLOR_ask_in_override());
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndPlatformDefaults, ColourLoaders,
+                         ::testing::Values("QK_default_cdf_file", "QK_default_cdf_file_WIN"));
 
 // The system file is looked up among the configuration directories; an override file named by
 // the environment puts the module in override mode, where the part's table is left alone.

@@ -335,10 +335,10 @@ TEST_F(ColourTable, TheGraduatedBackgroundGivesANewTableItsColourZero) {
   DISPLAY_get_default_graduated_color(graduated);
   EXPECT_EQ(Field(1, COLOR_FIELD_RED), graduated[0][0]);
   EXPECT_EQ(Field(1, COLOR_FIELD_BLUE), graduated[0][2]);
-  PMAN_set_builtin("QK_default_cdf_file_WIN", "colours.cdf");
+  PMAN_set_builtin("QK_default_cdf_file", "colours.cdf");
   const tag_t named = PART_create("colour_named_part", PART_UNITS_MM);
   EXPECT_EQ(Field(1, COLOR_FIELD_RED), 0.8235294) << "a customer file keeps the palette's background";
-  PMAN_set_builtin("QK_default_cdf_file_WIN", "");
+  PMAN_set_builtin("QK_default_cdf_file", "");
   PMAN_set_builtin("QK_default_shaded_background_type", "1");
   CONTEXT_set_work_part(part_);
   PART_close(shaded);

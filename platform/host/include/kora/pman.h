@@ -21,6 +21,13 @@ bool PMAN_is_pman_error(int code);
 // SM_free; null when there are none). A name with no value anywhere: PMAN_NOT_FOUND, 0 and null.
 int PMAN_ask_string_list(const char* name, int* count, char*** strings);
 
+// Platform defaults: a site may set a default for the platform the host runs on under the name with
+// the platform's suffix ("_WIN"). These asks answer the suffixed name when it holds a value (a
+// text that is not empty, a list with an entry), else the plain name, as the plain asks do.
+const char* PMAN_ask_platform_suffix();
+int PMAN_get_platform_string(const char* name, std::string* value);
+int PMAN_ask_platform_string_list(const char* name, int* count, char*** strings);
+
 // The assembly customer defaults the assembly dialogs read, in one record.
 struct CD_assembly_values_s {
   // "Assemblies_GenerateWeightData": 0 off, 1 update mass properties when a part is saved (0 when
