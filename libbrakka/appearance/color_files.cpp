@@ -72,7 +72,7 @@ struct CdfFile {
   std::string name;
 };
 
-int Open(const FSPEC* file, CdfFile* cdf) {
+int COLOR__open_cdf(const FSPEC* file, CdfFile* cdf) {
   const int length = std::clamp(file->length, 0, static_cast<int>(sizeof file->name) - 1);
   cdf->name.assign(file->name, static_cast<size_t>(length));
   cdf->name = cdf->name.c_str();
@@ -104,7 +104,7 @@ int Open(const FSPEC* file, CdfFile* cdf) {
   return 0;
 }
 
-int ReadEntry(const CdfFile& cdf, int n, COLOR_clr_data_t* entry) {
+int COLOR__read_cdf_entry(const CdfFile& cdf, int n, COLOR_clr_data_t* entry) {
   std::string text;
   bool too_long = false;
   do {
@@ -223,13 +223,13 @@ int UICO_load_cdf(FSPEC* file, int count, COLOR_clr_data_t* palette, int* lines_
   // The palette holds one table's colours: a larger count would write past it.
   count = std::min(count, RM_max_color);
   CdfFile cdf;
-  const int opened = Open(file, &cdf);
+  const int opened = COLOR__open_cdf(file, &cdf);
   if (opened != 0) return opened;
   COLOR_copy_palette(palette, COLOR__built_in_palette());
   *lines_read = 0;
   int error = 0;
   while (error == 0 && *lines_read < count) {
-    error = ReadEntry(cdf, *lines_read, &palette[*lines_read]);
+    error = COLOR__read_cdf_entry(cdf, *lines_read, &palette[*lines_read]);
     ++*lines_read;
   }
   if (error == CFI_ERR_END_OF_FILE) error = 0;

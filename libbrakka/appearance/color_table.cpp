@@ -62,13 +62,9 @@ double ReadField(tag_t table, int record, int field) {
   return value;
 }
 
-void WriteRgb(tag_t table, int record, const double rgb[3]) {
-  const int one = 1;
-  const int fields[3] = {COLOR_FIELD_RED, COLOR_FIELD_GREEN, COLOR_FIELD_BLUE};
-  for (int c = 0; c < 3; ++c) rm433(&table, &COLOR_RECORD_KEY, &record, &fields[c], &one, &rgb[c]);
-}
-
-void WriteName(tag_t table, int record, const char* name) {
+// One colour into its record: the name as a string element of its own length (earlier missing
+// names made empty), then red, green and blue.
+void COLOR__write_color_record(tag_t table, int record, const char* name, const double rgb[3]) {
   if (RM_ask_string_element_count(table, COLOR_NAME_KEY) >= record) {
     RM_rewrite_string_element(table, COLOR_NAME_KEY, record, name);
   } else {
@@ -77,6 +73,9 @@ void WriteName(tag_t table, int record, const char* name) {
     }
     RM_append_string_element(table, COLOR_NAME_KEY, name);
   }
+  const int one = 1;
+  const int fields[3] = {COLOR_FIELD_RED, COLOR_FIELD_GREEN, COLOR_FIELD_BLUE};
+  for (int c = 0; c < 3; ++c) rm433(&table, &COLOR_RECORD_KEY, &record, &fields[c], &one, &rgb[c]);
 }
 
 // The favourites list as the 60 quick colours, replacing whatever it held.
@@ -90,8 +89,7 @@ void WriteFavorites(tag_t table, const int quick[COLOR_FAVORITE_SLOTS]) {
 void AppendColour(tag_t table, const char* name, const double rgb[3]) {
   int record = 0;
   rm206(&table, &COLOR_RECORD_KEY, &record);
-  WriteName(table, record, name);
-  WriteRgb(table, record, rgb);
+  COLOR__write_color_record(table, record, name, rgb);
 }
 
 // Reads the table's records into the palette (missing records leave their entries alone) and
@@ -243,8 +241,7 @@ void COLOR_set_color_data(COLOR_clr_data_t* palette) {
     AppendColour(table, "", black);
   }
   for (int n = 0; n < RM_max_color; ++n) {
-    WriteName(table, n + 1, copy[n].name);
-    WriteRgb(table, n + 1, copy[n].rgb);
+    COLOR__write_color_record(table, n + 1, copy[n].name, copy[n].rgb);
     if (COLOR__trace_detail()) {
       ERROR_lprintf("COLOR__set_color_data. colors %d (%s)/%f %f %f", n, copy[n].name, copy[n].rgb[0],
                     copy[n].rgb[1], copy[n].rgb[2]);
@@ -263,6 +260,8 @@ void COLOR_set_color_data(COLOR_clr_data_t* palette) {
 
 bool COLOR__ask_background_override(double rgb[3]) {
   std::string cdf;
+  // A customer file, named for the platform ("QK_default_cdf_file_WIN") or plainly, keeps its own
+  // background: the same ask the loader makes.
   if (PMAN_get_platform_string("QK_default_cdf_file", &cdf) == 0 && strcasecmp(cdf.c_str(), "") != 0) return false;
   int shaded = -1, wire = -1;
   const bool shaded_applies = PMAN_ask_int("QK_default_shaded_background_type", &shaded) == 0 && shaded == 0;
