@@ -5,6 +5,8 @@
 #include <line_fonts.h>
 
 #include <array>
+#include <set>
+#include <string>
 
 namespace Kora::Part {
 
@@ -72,11 +74,10 @@ UString LabelOf(const FontEntry& entry) {
 }
 
 const char* Title(const char* key, const char* text) {
-  // The localisation service keeps the text; one copy per title for the process.
-  static UString titles[2];
-  UString& slot = titles[std::string_view(key) == "LineFontId" ? 0 : 1];
-  slot = System::L10N::Localize("Part_LineFontApi", key, text, "Line Font Options");
-  return slot.utf8_str();
+  // Callers keep the pointer, so each text given out stays for the process and is never rewritten.
+  static std::set<std::string> texts;
+  const UString title = System::L10N::Localize("Part_LineFontApi", key, text, "Line Font Options");
+  return texts.insert(title.utf8_str()).first->c_str();
 }
 
 }  // namespace

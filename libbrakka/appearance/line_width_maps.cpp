@@ -10,6 +10,8 @@
 #include <line_width_table.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
@@ -206,10 +208,12 @@ EnvLineWidthMapCache::EnvLineWidthMapCache() {
       if (variables[i].IsUnset()) continue;
       any_set = true;
       // The variable names the new width by its number, 1 to 9.
-      int number = 0;
-      if (std::sscanf(variables[i].GetValue().c_str(), "%d", &number) == 1 && number >= 0 && number + 4 < 14) {
-        values[i] = number + 4;
-      }
+      // Parsed as a long so that a value past the int range is merely out of range.
+      const std::string& text = variables[i].GetValue();
+      char* end = nullptr;
+      errno = 0;
+      const long number = std::strtol(text.c_str(), &end, 10);
+      if (end != text.c_str() && errno == 0 && number >= 0 && number <= 9) values[i] = static_cast<int>(number) + 4;
     }
     if (!any_set) std::copy_n(kDefaultLegacyLineWidthMap.newLineWidths, RM_NUM_LEGACY_WIDTHS, values);
   });

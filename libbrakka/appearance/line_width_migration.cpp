@@ -193,6 +193,10 @@ int ObjectLineWidthMigrator::MigrateLineWidths(ILineWidthConverter& converter, v
     error.AddSourcePlace(__FILE__, __LINE__);
     OM_recover_from_traversal_fail();
     throw;
+  } catch (const std::exception&) {
+    // Whatever stopped the pass, the traversal flags must not stay set for the next traversal.
+    OM_recover_from_traversal_fail();
+    throw;
   }
   if (held) held->Rethrow();
   return 0;
@@ -234,13 +238,15 @@ int LineWidthTable::MigrateLegacyLineWidths(tag_t part, bool& display_changed) {
     ERROR_report_assertion(__FILE__, __LINE__, "partEid != NULL_TAG");
     return 0;
   }
-  ISession_Interface* session = Automation::UnjournalledInterface<ISession_Interface>("QVOpen.Session");
-  const UString mark_name = LINE_WIDTH_localize("LineWidthMigrationUndoMarkName");
+  ISession_Interface* session = nullptr;
+  UString mark_name;
   int mark = 0;
   bool mark_set = false;
   int result = 0;
   std::unique_ptr<Error::Exception> held;
   try {
+    session = Automation::UnjournalledInterface<ISession_Interface>("QVOpen.Session");
+    mark_name = LINE_WIDTH_localize("LineWidthMigrationUndoMarkName");
     const int status = session->SetUndoMark(UNDO_QK_visible, mark_name.utf8_str(), &mark);
     if (status != 0) ERROR_raise(__FILE__, __LINE__, status, "%s", ERROR_ask_fail_message(status).c_str());
     mark_set = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 const char* const LFD_DEFAULT_DEFINITION_TEXT =
     "SOLID;DASHED 6 -3;PHANTOM 12 -3 3 -3;CENTERLINE 12 -3 1 -3;DOTTED 0.5 -2";
@@ -92,7 +93,20 @@ bool LFD_Get_QV_Default_Font_File_Name(std::string* name) {
 void lfd030(const int* index, int* length, char* name) {
   *length = 0;
   if (*index < 0 || *index >= LFD_LIST_SIZE) return;
-  const int n = std::clamp(lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + *index), 0, LFD_LIST_NAME_MAX);
-  std::memcpy(name, lfdcom.text(LFD_LIST_NAME_BYTE + LFD_LIST_NAME_STRIDE * *index, LFD_LIST_NAME_MAX), n);
+  // The definitions are "NAME pattern" entries separated by ';', one per list position in order.
+  const int text_length = std::clamp(lfdcom.word(LFD_DEFINITION_TEXT_LENGTH / 4), 0, LFD_DEFINITION_TEXT_MAX);
+  const std::string_view text(lfdcom.text(LFD_DEFINITION_TEXT_BYTE, LFD_DEFINITION_TEXT_MAX),
+                              static_cast<size_t>(text_length));
+  size_t start = 0;
+  for (int i = 0; i < *index; ++i) {
+    start = text.find(';', start);
+    if (start == std::string_view::npos) return;
+    ++start;
+  }
+  std::string_view entry = text.substr(start, text.find(';', start) - start);
+  entry.remove_prefix(std::min(entry.size(), entry.find_first_not_of(' ')));
+  entry = entry.substr(0, entry.find(' '));
+  const int n = static_cast<int>(std::min<size_t>(entry.size(), LFD_LIST_NAME_MAX));
+  std::memcpy(name, entry.data(), static_cast<size_t>(n));
   *length = n;
 }

@@ -19,8 +19,8 @@ class LineFonts : public ::testing::Test {
  protected:
   void SetUp() override {
     PMAN_set_builtin("LFD_DefaultLineFontFile", "");
-    // No names in the current definitions: the internal names answer.
-    for (int i = 0; i < LFD_LIST_SIZE; ++i) lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + i) = 0;
+    // No current definitions: the internal names answer.
+    lfdcom.word(LFD_DEFINITION_TEXT_LENGTH / 4) = 0;
   }
 };
 
@@ -46,11 +46,12 @@ TEST_F(LineFonts, IndexesValuesAndTheEntriesOfTheList) {
 }
 
 TEST_F(LineFonts, TheCurrentDefinitionsNameTheFonts) {
-  const char* name = "Rail track";
-  std::memcpy(lfdcom.text(LFD_LIST_NAME_BYTE + LFD_LIST_NAME_STRIDE * 2, LFD_LIST_NAME_MAX), name, std::strlen(name));
-  lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + 2) = static_cast<int>(std::strlen(name));
-  EXPECT_EQ(LineFontApi::GetLineFontName(2), "Rail track");
-  EXPECT_EQ(LineFontApi::GetLineFontName(1), "DASHED");
+  // The host's default definitions name the first five fonts; the others keep their internal names.
+  LFD_make_qk_dflt_line_font_def_current(true);
+  EXPECT_EQ(LineFontApi::GetLineFontName(3), "CENTERLINE");
+  EXPECT_EQ(LineFontApi::GetLineFontName(F(5)), "DOTTED");
+  EXPECT_EQ(LineFontApi::GetLineFontName(5), "LONG_DASHED");
+  EXPECT_EQ(LineFontApi::GetLineFontName(10), "LONG_DASHED_DOUBLE_SHORT_DASHED");
 }
 
 TEST_F(LineFonts, TheShippedDefinitionFileReplacesTheLastThreeFonts) {

@@ -222,6 +222,23 @@ TEST(LineWidthMapFromEnvironment, TenAndAnEmptyValueAreNoWidthEither) {
   LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr);
 }
 
+TEST(LineWidthMapFromEnvironment, ANumberPastTheIntRangeIsNoWidth) {
+  setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "2147483647", 1);
+  setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "99999999999999999999", 1);
+  unsetenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH");
+  g_callback_messages.clear();
+  LineWidthTable::SetPartLineWidthConversionErrorCb(RecordMessage);
+  SYSLOG_clear();
+  ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(50), 5, 6, 7);
+  EXPECT_EQ(g_callback_messages.size(), 1u);
+  const std::string log = SYSLOG_ask_contents();
+  for (const char* name : {"QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH",
+                           "QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH"}) {
+    EXPECT_NE(log.find(std::string(name) + " maps to invalid line width. It has been ignored."), std::string::npos) << log;
+  }
+  LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr);
+}
+
 TEST(LineWidthMapFromEnvironment, NoVariableSetGivesTheDefaultMapWithoutComplaint) {
   for (const char* name : {"QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH",
                            "QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH",

@@ -56,7 +56,7 @@ void LFD_reset();
 // The host's default line font definition file: true with its name when the customer default
 // "LFD_DefaultLineFontFile" names one, else false and the name left as it was.
 bool LFD_Get_QV_Default_Font_File_Name(std::string* name);
-// The name of the font at position `index` (0 to 10) of the line font list in lfdcom: its length
-// (0 when the list holds no name there or the index is outside the list) and the characters (at
-// most LFD_LIST_NAME_MAX, not terminated).
+// The name of the font at position `index` (0 to 10) in the current line font definitions (the
+// definition text in lfdcom): its length (0 when the definitions have no entry there or the index
+// is outside the list) and the characters (at most LFD_LIST_NAME_MAX, not terminated).
 void lfd030(const int* index, int* length, char* name);
