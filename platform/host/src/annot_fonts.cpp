@@ -8,6 +8,8 @@
 #include <kora/tag.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <set>
 
@@ -67,6 +69,36 @@ void Remap(OM::Object* object, const OM::AttributeId& attribute, const std::vect
   }
 }
 
+// Each font escape "<Fn" of a text: the number's first digit and its length.
+template <class Visit>
+void ForEachFontEscape(const std::string& text, Visit visit) {
+  for (size_t at = text.find("<F"); at != std::string::npos; at = text.find("<F", at)) {
+    at += 2;
+    size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - at < 9) ++end;
+    if (end > at) visit(at, end - at, std::atoi(text.substr(at, end - at).c_str()));
+    at = end;
+  }
+}
+
+// Renumbers the font escapes of each text of the attribute the way Remap renumbers font numbers.
+void RemapEscapes(OM::Object* object, const OM::AttributeId& attribute, const std::vector<int>& map) {
+  const int n = OM_ask_array_length(object, attribute);
+  for (int i = 0; i < n; ++i) {
+    const std::string text = OM_ask_text_elem(object, attribute, i);
+    std::string out;
+    size_t copied = 0;
+    ForEachFontEscape(text, [&](size_t at, size_t length, int font) {
+      if (font < 1 || font > static_cast<int>(map.size())) return;
+      out += text.substr(copied, at - copied) + std::to_string(map[static_cast<size_t>(font) - 1]);
+      copied = at + length;
+    });
+    if (copied == 0) continue;
+    out += text.substr(copied);
+    OM_set_text_elem(object, attribute, i, out.c_str());
+  }
+}
+
 }  // namespace
 
 int Annot::GlobalPreference::GetFontTypeAllowed() {
@@ -118,7 +150,11 @@ void du134(const int* object, const int* selector, UString* line, bool* more) {
 std::vector<int> ANNOT_ask_annotation_fonts(tag_t annotation) {
   auto* a = OM::TagToTypedPointer<Annot::Annotation>(annotation, Annot::AnnotationClassId);
   if (a == nullptr) return {};
-  return std::vector<int>(a->m_fonts.Data(), a->m_fonts.Data() + a->m_fonts.Length());
+  std::vector<int> fonts(a->m_fonts.Data(), a->m_fonts.Data() + a->m_fonts.Length());
+  for (int i = 0; i < a->m_textLines.Length(); ++i) {
+    ForEachFontEscape(a->m_textLines.GetText(i), [&](size_t, size_t, int font) { fonts.push_back(font); });
+  }
+  return fonts;
 }
 
 std::vector<int> ANNOT_ask_fonts_of_part(tag_t part) {
@@ -134,10 +170,12 @@ std::vector<int> ANNOT_ask_fonts_of_part(tag_t part) {
 void ANNOT_remap_entity_fonts(tag_t entity, const std::vector<int>& map) {
   if (auto* a = OM::TagToTypedPointer<Annot::Annotation>(entity, Annot::AnnotationClassId)) {
     Remap(a, Annot::Annotation::m_fontsAttId, map);
+    RemapEscapes(a, Annot::Annotation::m_textLinesAttId, map);
   } else if (auto* note = OM::TagToTypedPointer<TABNOT_note>(entity, TABNOT_noteClassId)) {
     Remap(note, TABNOT_note::m_rowFontsAttId, map);
     Remap(note, TABNOT_note::m_cellFontsAttId, map);
     Remap(note, TABNOT_note::m_sectionCellFontsAttId, map);
+    RemapEscapes(note, TABNOT_note::m_cellTextsAttId, map);
   }
 }
 

@@ -4,12 +4,21 @@
 #include <kora/pman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
+
+namespace {
+std::string FoldCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+}  // namespace
 
 std::string FONT_ask_character_font_directory() {
   std::string directory;
@@ -26,7 +35,21 @@ bool FONT_merge_font_fspec(const char* name, int file_type, std::string* fspec) 
   if (directory.empty() || name == nullptr || *name == '\0' || extension == nullptr) return false;
   const std::string leaf = name;
   if (leaf.find('/') != std::string::npos || leaf == "." || leaf == "..") return false;
+  // Font names compare without case, and start-up refuses two stroke files that differ only by
+  // case, so the directory's file whose name matches without case is the font's file; the literal
+  // join stands when none matches (the caller then reports the file it could not open).
   *fspec = (fs::path(directory) / (leaf + extension)).string();
+  std::error_code ec;
+  if (fs::is_regular_file(*fspec, ec)) return true;
+  const std::string wanted = FoldCase(leaf + extension);
+  if (fs::is_directory(directory, ec)) {
+    for (const auto& entry : fs::directory_iterator(directory, ec)) {
+      if (entry.is_regular_file(ec) && FoldCase(entry.path().filename().string()) == wanted) {
+        *fspec = entry.path().string();
+        return true;
+      }
+    }
+  }
   return true;
 }
 

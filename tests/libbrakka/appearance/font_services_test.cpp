@@ -145,6 +145,27 @@ TEST_F(FontServices, RemovingUnusedClearsEveryFontNothingNames) {
   EXPECT_EQ(Add("blockfont"), 1);
 }
 
+TEST_F(FontServices, AnAnnotationsTextEscapesKeepTheirFontsAndFollowTheMap) {
+  for (int n = 1; n <= 4; ++n) Table()->AddFont(n, UString("blockfont"), QKFONT_QV);
+  const tag_t annotation = ANNOT_create_annotation(part_, 25, {}, {"<F3 x"});
+  const tag_t note = TABNOT_create_note(part_, 1, {}, {}, {"a<F2b<F12"}, {});
+  DRAWINGS_create_root();
+  QKFONT_remove_unused(part_);
+  // 1 is the default cell font, 2 the note's text, 3 the annotation's text only.
+  EXPECT_EQ(Names(), (Strings{"blockfont", "blockfont", "blockfont", ""})) << "fonts only texts name are kept";
+
+  QKFONT_map_entity(annotation, {1, 1, 5});
+  QKFONT_map_entity(note, {1, 7});
+  Kora::UString line;
+  bool more = true;
+  const int object = static_cast<int>(annotation), selector = 0;
+  du133(&object, &selector, &line, &more);
+  EXPECT_EQ(line.str(), "<F5 x");
+  EXPECT_EQ(ANNOT_ask_fonts_of_part(part_), (std::vector<int>{5}));
+  auto* tabular = Kora::OM::TagToTypedPointer<Kora::TABNOT_note>(note, Kora::TABNOT_noteClassId);
+  EXPECT_EQ(std::string(tabular->m_cellTexts.GetText(0)), "a<F7b<F12") << "numbers outside the map stay";
+}
+
 TEST_F(FontServices, ReplacingRewritesAFontAndRedrawsAnnotations) {
   AddStrokeFont("a");
   StartModule();
@@ -232,6 +253,20 @@ TEST_F(FontServices, ConvertingLowersStrokeFontNamesUnderATransientModification)
   QKFONT_convert_fte(part_);
   EXPECT_EQ(Names(), (Strings{"blockfont", "Sans"}));
   EXPECT_FALSE(PART_ask_transient_modification(part_));
+}
+
+TEST_F(FontServices, AStrokeFontOpensItsFileWhateverTheCaseOfItsName) {
+  StrokeFont slant;
+  slant.top = 33;
+  AddStrokeFont("Slant", slant);
+  StartModule();
+  ASSERT_EQ(Add("Slant"), 1);
+  QKFONT_convert_fte(part_);
+  ASSERT_EQ(Names(), (Strings{"slant"}));
+  StartModule();
+  EXPECT_EQ(QKFONT_ask_font_header(1, fte_).cell_top, 33) << "the file's own header, not the default font's";
+  ASSERT_NE(Kora::Qkfont::FindRecord(UString("slant")), nullptr);
+  EXPECT_EQ(Kora::Qkfont::FindRecord(UString("slant"))->font_found, 1);
 }
 
 TEST_F(FontServices, TheDefaultStrokeFontComesFromTheEnvironment) {

@@ -13,8 +13,9 @@
 
 namespace Kora::Annot {
 
-// An annotation: the font numbers its texts use, and its text lines as the drafting text calls
-// read them.
+// An annotation: its text lines as the drafting text calls read them, whose "<Fn" escapes name
+// the fonts the texts use, and the fonts it uses that no text names (the font of its default text
+// style, of symbols).
 class Annotation : public RM_entity {
  public:
   Annotation(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
@@ -55,14 +56,16 @@ class TABNOT_note : public RM_entity {
 extern OM::ClassIdentifier TABNOT_noteClassId;
 }  // namespace Kora
 
-// A new annotation of the type (25 or 26) in the part, with its fonts and text lines.
+// A new annotation of the type (25 or 26) in the part, with the fonts no text names and its text
+// lines.
 tag_t ANNOT_create_annotation(tag_t part, int type, const std::vector<int>& fonts,
                               const std::vector<const char*>& text_lines = {});
+// The annotation's fonts: those it holds apart, then those its text lines' escapes name.
 std::vector<int> ANNOT_ask_annotation_fonts(tag_t annotation);
 // The fonts the part's annotations use, each once, ascending.
 std::vector<int> ANNOT_ask_fonts_of_part(tag_t part);
-// Renumbers the fonts of an annotation or tabular note: font n (1..size) becomes map[n - 1]; other
-// numbers and other entities are left alone.
+// Renumbers the fonts of an annotation or tabular note, the escapes of their texts included: font
+// n (1..size) becomes map[n - 1]; other numbers and other entities are left alone.
 void ANNOT_remap_entity_fonts(tag_t entity, const std::vector<int>& map);
 
 // The drafting text calls: the first text line of a drafting object (du133) and each next one
