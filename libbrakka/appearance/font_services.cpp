@@ -12,6 +12,7 @@
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/rdebug.h>
+#include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/rm_type_chains.h>
 #include <kora/sm.h>
@@ -196,6 +197,7 @@ void QKFONT_delete_extra_entities(tag_t part) {
       first = false;
       continue;
     }
+    RM_set_no_modify_on_delete(t);
     UPDATE_log_object_to_delete(t);
   }
 }

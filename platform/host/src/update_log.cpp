@@ -1,7 +1,9 @@
 // The update's logs of entities to update and objects to delete.
 #include <kora/link_contexts.h>
 #include <kora/om.h>
+#include <kora/part_state.h>
 #include <kora/rm.h>
+#include <kora/rm_modified.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
@@ -123,7 +125,11 @@ int UPDATE_process_logs() {
   for (tag_t tag : doomed) {
     // An object may have gone with one deleted before it.
     if (TAG_ask_pointer_of_tag(tag) == nullptr) continue;
+    const bool quiet = RM_ask_no_modify_on_delete(tag);
+    const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(tag));
     OM_delete_object_of_tag(tag);
+    RM_ask_no_modify_on_delete(tag);  // forgets the mark of the dead tag
+    if (!quiet && part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr) PART_note_object_modified(part);
     ++deleted;
   }
   return deleted;

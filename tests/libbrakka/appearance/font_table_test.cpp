@@ -8,6 +8,8 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
+#include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
@@ -141,6 +143,23 @@ TEST_F(FontTable, ASecondTableOfAPartFailsTheCheck) {
   const tag_t entry = OM_ask_object_tag(table->GetFontElem(0));
   OM_delete_object(second);
   EXPECT_EQ(TAG_ask_pointer_of_tag(entry), nullptr);
+}
+
+TEST_F(FontTable, DeletingExtraTablesLeavesThePartUnmodified) {
+  auto* second = OM_create_object(Kora::QKFONT_tableClassId);
+  const tag_t extra = RM_init_entity(second, part_);
+  RM_clear_modified(part_);
+  QKFONT_delete_extra_entities(part_);
+  UPDATE_process_logs();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(extra), nullptr);
+  EXPECT_FALSE(PART_ask_modified(part_));
+
+  // Any other deletion by the update is a change to the part.
+  const tag_t other = RM_init_entity(OM_create_object(Kora::QKFONT_tableClassId), part_);
+  RM_clear_modified(part_);
+  UPDATE_log_object_to_delete(other);
+  UPDATE_process_logs();
+  EXPECT_TRUE(PART_ask_modified(part_));
 }
 
 TEST_F(FontTable, TheTableParameterCarriesTheLineFontBlock) {
