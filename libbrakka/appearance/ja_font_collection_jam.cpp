@@ -41,7 +41,7 @@ using member_get_font_type = Wrapped<&JAX_FONT_get_font_type, g_binding, k_get_f
 using member_get_length = Wrapped<&JAX_FONT_get_length, g_binding, k_get_length, __LINE__>;
 using member_replace_font = Wrapped<&JAX_FONT_replace_font, g_binding, k_replace_font, __LINE__>;
 
-// The table of the part as the autotest print shows it: its length and each font's name and type.
+// The table of the part as the autotest print shows it: its length.
 void ja_font_collection_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
     JAM_test_print_int_prop("GetLength", tag, JAX_FONT_get_length, "numberOfFonts");
