@@ -1,7 +1,8 @@
 // The host's body copies get their promoted bodies here: a kernel copy of the prototype's body in
 // the target part's kernel partition, entered as a promoted solid body of that part (or given to the
-// promoted body that copied the prototype before), with the prototype's faces and edges paired with
-// their copies in the kernel's order. A kernel body no promoted body holds any more is deleted after
+// promoted body that copied the prototype before, whose faces and edges that copied elements the
+// prototype still has stay), with the prototype's faces and edges paired with their copies in the
+// kernel's order. A kernel body no promoted body holds any more is deleted after
 // a mark of its partition that the host's undo goes back to, so that copies never pile up and undo
 // still finds them.
 #include <es_solid_create.h>
@@ -66,7 +67,8 @@ std::vector<COPY_BODY_ref_pair_s> Pair(const std::vector<int>& base, const std::
 
 // The kernel body of `into` is deleted through the partition's undo mark made before the copy, so
 // that an undo of the step takes the new copy back and brings the old one back.
-COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part, tag_t into) {
+COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part, tag_t into,
+                                          const std::vector<COPY_BODY_ref_pair_s>& kept) {
   const int base = ES_solid_ask_gemkor_tag(prototype);
   const int replaced = into != NULL_TAG ? ES_solid_ask_gemkor_tag(into) : 0;
   int copy = 0;
@@ -96,7 +98,14 @@ COPY_BODY_copied_body_s CopyPrototypeBody(tag_t prototype, tag_t target_part, ta
       ES_create_copied_solids(copy, static_cast<int>(faces.size()), faces.data(), base_faces.data(), prototype, true,
                               &body);
     } else {
-      ES_recopy_promoted_solid(into, copy, static_cast<int>(faces.size()), faces.data(), base_faces.data(), prototype);
+      std::vector<unsigned int> kept_bases;
+      std::vector<unsigned int> kept_copies;
+      for (const COPY_BODY_ref_pair_s& pair : kept) {
+        kept_bases.push_back(pair.prototype);
+        kept_copies.push_back(pair.promoted);
+      }
+      ES_recopy_promoted_solid(into, copy, static_cast<int>(faces.size()), faces.data(), base_faces.data(), prototype,
+                               static_cast<int>(kept.size()), kept_bases.data(), kept_copies.data());
     }
     out.promoted = body;
     Kora::OM::Object* held = TAG_ask_pointer_of_tag(body);

@@ -40,6 +40,8 @@
 #include <qx_table.h>
 #include <qxerr.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -464,31 +466,41 @@ create_data CopiedSolidData(int kernel_body, unsigned int base_body, bool promot
   return data;
 }
 
-// The faces (new kernel face i from base kernel face i) and edges of the copied kernel body.
-void CreateCopiedElements(create_data& data, int kernel_body, int face_count, const int* new_faces,
-                          const int* base_faces) {
-  for (int i = 0; i < face_count; ++i) {
-    data.kernel_tag = new_faces[i];
-    data.base_kernel_tag = base_faces[i];
-    data.subtype = ES_SOLID_SUBTYPE_FACE;
-    es_create_solid_subentity(&data);
-  }
+std::vector<int> KernelEdgesOf(int kernel_body) {
   int n_edges = 0;
   int* edges = nullptr;
   if (const QW_ERROR_code_t code = QW_BODY_ask_edges(kernel_body, &n_edges, &edges); code != 0) {
     ERROR_raise(__FILE__, __LINE__, 820000 + code, "Edges of kernel body %d", kernel_body);
   }
-  try {
-    for (int i = 0; i < n_edges; ++i) {
-      data.kernel_tag = edges[i];
-      data.subtype = ES_SOLID_SUBTYPE_EDGE;
-      es_create_solid_subentity(&data);
-    }
-  } catch (...) {
-    QW_MEMORY_free(edges);
-    throw;
-  }
+  std::vector<int> out(edges, edges + n_edges);
   QW_MEMORY_free(edges);
+  return out;
+}
+
+// The faces (new kernel face i from base kernel face i) and edges of the copied kernel body. An
+// element `kept` names (0: none) is one the body had: it takes its new kernel element and keeps its
+// tag, so that what refers to it still does.
+void CreateCopiedElements(create_data& data, int kernel_body, int face_count, const int* new_faces,
+                          const int* base_faces, const std::vector<unsigned int>& kept_faces = {},
+                          const std::vector<unsigned int>& kept_edges = {}) {
+  auto make = [&data](int kernel_tag, int subtype, unsigned int kept) {
+    if (kept != NULL_TAG) {
+      es_solid_store_gemkor_tag(SolidOf(kept), kernel_tag);
+      StoreFormQuietly(kept, ES_solid_calc_entity_form(&kept));
+      return;
+    }
+    data.kernel_tag = kernel_tag;
+    data.subtype = subtype;
+    es_create_solid_subentity(&data);
+  };
+  for (int i = 0; i < face_count; ++i) {
+    data.base_kernel_tag = base_faces[i];
+    make(new_faces[i], ES_SOLID_SUBTYPE_FACE, static_cast<size_t>(i) < kept_faces.size() ? kept_faces[i] : NULL_TAG);
+  }
+  const std::vector<int> edges = KernelEdgesOf(kernel_body);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    make(edges[i], ES_SOLID_SUBTYPE_EDGE, i < kept_edges.size() ? kept_edges[i] : NULL_TAG);
+  }
 }
 
 }  // namespace
@@ -502,7 +514,8 @@ void ES_create_copied_solids(int kernel_body, int face_count, const int* new_fac
 }
 
 void ES_recopy_promoted_solid(unsigned int body, int kernel_body, int face_count, const int* new_faces,
-                              const int* base_faces, unsigned int base_body) {
+                              const int* base_faces, unsigned int base_body, int kept_count,
+                              const unsigned int* kept_bases, const unsigned int* kept_copies) {
   Topol* solid = SolidOf(body);
   if (solid == nullptr || !solid->IsOfClass(Kora::Solid::BodyClassId) || !RM_ask_promoted_state(body)) {
     ERROR_raise(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Tag %u is no promoted body", body);
@@ -512,14 +525,36 @@ void ES_recopy_promoted_solid(unsigned int body, int kernel_body, int face_count
   ES_solid_ask_elements(body, false, &count, &elements);
   const std::vector<unsigned int> old(elements, elements + count);
   SM_free(elements);
+  // Which of the body's elements copied which base element, for base elements the edit kept.
+  std::map<unsigned int, unsigned int> copy_of;
+  for (int k = 0; k < kept_count; ++k) {
+    if (std::find(old.begin(), old.end(), kept_copies[k]) != old.end()) copy_of.emplace(kept_bases[k], kept_copies[k]);
+  }
+  auto keep = [&copy_of](int base_kernel_tag) {
+    unsigned int base = NULL_TAG;
+    qxlook(&base_kernel_tag, &base);
+    const auto found = copy_of.find(base);
+    if (found == copy_of.end()) return NULL_TAG;
+    const unsigned int copy = found->second;
+    copy_of.erase(found);
+    return copy;
+  };
+  std::vector<unsigned int> kept_faces;
+  for (int i = 0; i < face_count; ++i) kept_faces.push_back(keep(base_faces[i]));
+  const std::vector<int> base_edges = KernelEdgesOf(ES_solid_ask_gemkor_tag(base_body));
+  std::vector<unsigned int> kept_edges;
+  for (int edge : base_edges) kept_edges.push_back(keep(edge));
+  // Only what no new kernel element takes goes.
   for (unsigned int element : old) {
-    if (Object* object = TAG_ask_pointer_of_tag(element)) OM_delete_object(object);
+    const bool kept = std::find(kept_faces.begin(), kept_faces.end(), element) != kept_faces.end() ||
+                      std::find(kept_edges.begin(), kept_edges.end(), element) != kept_edges.end();
+    if (Object* object = kept ? nullptr : TAG_ask_pointer_of_tag(element)) OM_delete_object(object);
   }
   RM_set_modified(body);
   es_solid_store_gemkor_tag(solid, kernel_body);
   StoreFormQuietly(body, ES_solid_calc_entity_form(&body));
   create_data data = CopiedSolidData(kernel_body, base_body, true);
-  CreateCopiedElements(data, kernel_body, face_count, new_faces, base_faces);
+  CreateCopiedElements(data, kernel_body, face_count, new_faces, base_faces, kept_faces, kept_edges);
 }
 
 namespace {

@@ -53,10 +53,14 @@ BRAKKA_EXTERN_C void ES_create_body_without_occ(const int* kernel_body, unsigned
 // from base kernel face i) and its edges.
 BRAKKA_EXPORT void ES_create_copied_solids(int kernel_body, int face_count, const int* new_faces, const int* base_faces,
                                            unsigned int base_body, bool promote, unsigned int* body);
-// A promoted body copied again from its base body: it takes the new kernel body, and its faces and
-// edges go and are made anew as ES_create_copied_solids makes them (the body keeps its tag).
+// A promoted body copied again from its base body: it takes the new kernel body (and keeps its tag).
+// Each of its elements that copied a base element still there (kept_copies[k] copied
+// kept_bases[k]) takes the new kernel element copying that base element's kernel element, and keeps
+// its tag; its other faces and edges go, and the missing ones are made as ES_create_copied_solids
+// makes them.
 BRAKKA_EXPORT void ES_recopy_promoted_solid(unsigned int body, int kernel_body, int face_count, const int* new_faces,
-                                            const int* base_faces, unsigned int base_body);
+                                            const int* base_faces, unsigned int base_body, int kept_count,
+                                            const unsigned int* kept_bases, const unsigned int* kept_copies);
 // An element that exists only asleep, of the body.
 BRAKKA_EXTERN_C unsigned int ES_create_sleepy_face(unsigned int body);
 BRAKKA_EXTERN_C unsigned int ES_create_sleepy_edge(unsigned int body);

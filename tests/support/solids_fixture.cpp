@@ -16,6 +16,7 @@
 #include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/rm_modified.h>
 #include <kora/selection.h>
 #include <kora/syslog.h>
 #include <kora/undo_qg.h>
@@ -126,6 +127,27 @@ int SolidsTest::Reshape(unsigned int body, double length, double shift) {
   int kernel = 0;
   EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &kernel), 0);
   es7001(&kernel, &body);
+  return kernel;
+}
+
+int SolidsTest::ReshapeKeepingElements(const SolidEntities& solids, double length) {
+  int kernel = 0;
+  {
+    Kora::Part::KernelPartitionScope scope(part_);
+    QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+    EXPECT_EQ(QW_BODY_create_solid_block(length, 0.05, 0.02, &frame, &kernel), 0);
+  }
+  auto take = [](unsigned int entity, int kernel_tag) {
+    es_solid_store_gemkor_tag(static_cast<Kora::Solid::Topol*>(OM_ask_object_of_tag(entity)), kernel_tag);
+  };
+  RM_set_modified(solids.body);
+  take(solids.body, kernel);
+  const std::vector<int> faces = KernelFaces(kernel);
+  const std::vector<int> edges = KernelEdges(kernel);
+  EXPECT_EQ(faces.size(), solids.faces.size());
+  EXPECT_EQ(edges.size(), solids.edges.size());
+  for (size_t i = 0; i < faces.size() && i < solids.faces.size(); ++i) take(solids.faces[i], faces[i]);
+  for (size_t i = 0; i < edges.size() && i < solids.edges.size(); ++i) take(solids.edges[i], edges[i]);
   return kernel;
 }
 

@@ -45,6 +45,9 @@ class SolidsTest : public ::testing::Test {
   // Gives the body a new kernel body, as an edit of it does: a block of the given length (metres)
   // at MakeBlock's place, moved along x by `shift`. Answers the new kernel body.
   int Reshape(unsigned int body, double length, double shift = 0.0);
+  // The same edit of the solids made by MakeSolids, as an edit that keeps the body's faces and
+  // edges does: the body, its faces and its edges take the new block's, position by position.
+  int ReshapeKeepingElements(const SolidEntities& solids, double length);
   // Makes the entities of the kernel body and gives it the body id.
   SolidEntities MakeSolids(int kernel_body, int body_id);
   // A feature of the part that makes the body: its body reference, and a face label of the

@@ -257,17 +257,50 @@ bool CopiesItsPrototype(const Map* map) {
          BREF_ask_qkeid_of_bref_tol(brefs.front()) != NULL_TAG;
 }
 
-// The map's promoted body takes a new copy of its prototype: what links to the body keeps it, while
-// its faces and edges, and the pairs that name them, are made anew.
+bool SamePair(const RefPair* record, const COPY_BODY_ref_pair_s& pair) {
+  return record->prototype == pair.prototype && record->promoted == pair.promoted;
+}
+
+// The map's promoted body takes a new copy of its prototype: what links to the body keeps it, and
+// what links to its faces and edges keeps those whose prototype element the prototype still has,
+// with their pairs. Only the pairs of elements that went or were made anew change.
 void CopyAgainInto(Map* map, tag_t part) {
   const tag_t promoted = HeldPromoted(map);
   const OM::Object* body = TAG_ask_pointer_of_tag(promoted);
+  std::vector<RefPair*> held;
+  std::vector<COPY_BODY_ref_pair_s> kept;
   for (RefPair* pair : RecordsOf<RefPair>(map->feature, COPYBODYFeatureRefPairClassId)) {
     const OM::Object* element = Live(pair->promoted) ? TAG_ask_pointer_of_tag(pair->promoted) : nullptr;
-    if (element == nullptr || OM_ask_owner(element) == body) OM_delete_object(pair);
+    if (element == nullptr) {
+      OM_delete_object(pair);
+    } else if (OM_ask_owner(element) == body) {
+      held.push_back(pair);
+      if (Live(pair->prototype)) kept.push_back({pair->prototype, pair->promoted});
+    }
   }
-  const COPY_BODY_copied_body_s copy = g_copier(map->prototype_body, part, promoted);
-  RecordPairs(map->feature, copy);
+  const COPY_BODY_copied_body_s copy = g_copier(map->prototype_body, part, promoted, kept);
+  auto in_copy = [&copy](const RefPair* record) {
+    const std::vector<COPY_BODY_ref_pair_s>& pairs = record->kind == kFaceKind ? copy.faces : copy.edges;
+    return std::any_of(pairs.begin(), pairs.end(), [record](const auto& pair) { return SamePair(record, pair); });
+  };
+  std::vector<const RefPair*> still;
+  for (RefPair* record : held) {
+    if (Live(record->promoted) && in_copy(record)) {
+      still.push_back(record);
+    } else {
+      OM_delete_object(record);
+    }
+  }
+  auto record_new = [&](int kind, const std::vector<COPY_BODY_ref_pair_s>& pairs) {
+    for (const COPY_BODY_ref_pair_s& pair : pairs) {
+      const bool known = std::any_of(still.begin(), still.end(), [&](const RefPair* record) {
+        return record->kind == kind && SamePair(record, pair);
+      });
+      if (!known) RecordPair(map->feature, kind, pair.prototype, pair.promoted);
+    }
+  };
+  record_new(kFaceKind, copy.faces);
+  record_new(kEdgeKind, copy.edges);
   const int kernel = KernelBodyOf(promoted);
   for (int i = 0; i < map->promoted_bodies.Length() && i < map->promoted_brefs.Length(); ++i) {
     if (map->promoted_bodies.Get(i) == promoted && map->promoted_brefs.Get(i) != NULL_TAG) {
@@ -349,7 +382,7 @@ void COPY_BODY_copy_collected_bodies(tag_t feature) {
   Kora::ForgetCopies(feature);
   std::vector<tag_t> promoted;
   for (tag_t prototype : bodies) {
-    const COPY_BODY_copied_body_s copy = Kora::g_copier(prototype, part, NULL_TAG);
+    const COPY_BODY_copied_body_s copy = Kora::g_copier(prototype, part, NULL_TAG, {});
     promoted.push_back(copy.promoted);
     OM_set_object_owner(TAG_ask_pointer_of_tag(copy.promoted), TAG_ask_pointer_of_tag(feature));
     COPY_BODY_record_promotion(feature, prototype, copy.promoted);

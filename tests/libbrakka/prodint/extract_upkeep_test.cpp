@@ -286,6 +286,44 @@ TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsItsPromotedBodyAndUndoBringsBackWha
   EXPECT_EQ(Flat(Kora::CopyBody::eref_map(extract)), first_edges);
 }
 
+// An edit that keeps all the published body's faces and edges but one face, which it makes anew:
+// the copy keeps the copies of what stayed, with their pairs, and only the copy of the face that
+// went goes and is made anew.
+TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsTheCopiesOfWhatTheEditKept) {
+  InterfaceObject* pi = Publish(solids_.body);
+  const tag_t extract = pi->GetExtractFeatureTag();
+  ASSERT_EQ(PromotedOf(pi).size(), 1u);
+  const tag_t promoted = PromotedOf(pi)[0];
+  const auto before = Flat(Kora::CopyBody::fref_map(extract));
+  const auto edges = Flat(Kora::CopyBody::eref_map(extract));
+  ASSERT_EQ(before.size(), solids_.faces.size());
+  const int longer = ReshapeKeepingElements(solids_, 0.12);
+  auto* face = static_cast<Kora::Solid::Topol*>(OM_create_object(Kora::Solid::FaceClassId));
+  const tag_t remade = RM_init_entity_with_subtype(face, part_, ES_SOLID_SUBTYPE_FACE);
+  es_solid_store_gemkor_tag(face, KernelFaces(longer)[0]);
+  ES_solid_add_element(solids_.body, remade, false);
+  OM_delete_object(OM_ask_object_of_tag(solids_.faces[0]));
+  ASSERT_EQ(CM_update_all_features(part_), 0);
+
+  const std::vector<int> copied = KernelFaces(ES_solid_ask_gemkor_tag(promoted));
+  const std::map<tag_t, tag_t> after = [&] {
+    std::map<tag_t, tag_t> out;
+    for (const auto& [prototype, copy] : Flat(Kora::CopyBody::fref_map(extract))) out.emplace(prototype, copy);
+    return out;
+  }();
+  ASSERT_EQ(after.size(), solids_.faces.size());
+  for (size_t i = 1; i < before.size(); ++i) {
+    ASSERT_EQ(after.count(before[i].first), 1u) << i;
+    EXPECT_EQ(after.at(before[i].first), before[i].second) << i;
+    EXPECT_EQ(ES_solid_ask_gemkor_tag(before[i].second), copied[i]) << i;
+  }
+  EXPECT_EQ(TAG_ask_pointer_of_tag(before[0].second), nullptr) << "the copy of the face that went went";
+  ASSERT_EQ(after.count(remade), 1u);
+  EXPECT_EQ(after.at(remade), Look(copied[0]));
+  EXPECT_EQ(ES_solid_ask_num_faces(promoted, true), static_cast<int>(copied.size()));
+  EXPECT_EQ(Flat(Kora::CopyBody::eref_map(extract)), edges);
+}
+
 // An edit of the source body reaches its copy at the next update. An inactive copy keeps what it
 // copied: it agrees with its source until the source changes, then differs, and the check of the
 // interface says so when it compares bodies.

@@ -226,7 +226,8 @@ TEST_F(LinkConversionTest, EachKindOfLinkGoesThroughAnInterfaceOfItsSource) {
 
 // A body link converted to go through a body interface takes the copy's body and the copy's faces
 // for the source's, and keeps them when the published body is edited: the copy follows the edit in
-// the same promoted body.
+// the same promoted body, whose faces and edges stay the copies of the published faces and edges
+// that the edit kept. Undo gives them back the kernel faces they had.
 TEST_F(LinkConversionTest, AConvertedBodyLinkKeepsItsSourceWhenThePublishedBodyChanges) {
   const tag_t extract = Published(solids_.body)->GetExtractFeatureTag();
   const tag_t link = LinkOf("LINKED_BODY", Kora::EXTRBDY_feature_parmsClassId, {solids_.body});
@@ -245,11 +246,37 @@ TEST_F(LinkConversionTest, AConvertedBodyLinkKeepsItsSourceWhenThePublishedBodyC
   EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
 
   const int kernel = ES_solid_ask_gemkor_tag(promoted[0]);
-  Reshape(solids_.body, 0.12);
+  const int copied_face = ES_solid_ask_gemkor_tag(pairs[2].target);
+  const std::vector<COPY_BODY_face_map_entry_s> edges = COPY_BODY_ask_edge_map(extract);
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "edit", &status);
+  ASSERT_EQ(status, 0);
+  ReshapeKeepingElements(solids_, 0.12);
   ASSERT_EQ(CM_update_all_features(bracket_), 0);
-  EXPECT_NE(ES_solid_ask_gemkor_tag(promoted[0]), kernel) << "the copy followed";
+  const int followed = ES_solid_ask_gemkor_tag(promoted[0]);
+  EXPECT_NE(followed, kernel) << "the copy followed";
   EXPECT_EQ(FREC_ask_bodies(extract), promoted);
   EXPECT_EQ(IP_ask_link_sources(link, true), promoted);
+  // The published faces survived the edit, so their copies do too, with the new copy's kernel faces.
+  EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
+  const std::vector<COPY_BODY_face_map_entry_s> after = COPY_BODY_ask_face_map(extract);
+  ASSERT_EQ(after.size(), pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_EQ(after[i].source, pairs[i].source);
+    EXPECT_EQ(after[i].target, pairs[i].target);
+    EXPECT_EQ(ES_solid_ask_gemkor_tag(pairs[i].target), KernelFaces(followed)[i]);
+  }
+  const std::vector<COPY_BODY_face_map_entry_s> edges_after = COPY_BODY_ask_edge_map(extract);
+  ASSERT_EQ(edges_after.size(), edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    EXPECT_EQ(edges_after[i].source, edges[i].source);
+    EXPECT_EQ(edges_after[i].target, edges[i].target);
+  }
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "edit"), 0);
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(promoted[0]), kernel);
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(pairs[2].target), copied_face);
+  EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
 }
 
 // What cannot be converted is listed with its reason, rolled back, and leaves the other links of the

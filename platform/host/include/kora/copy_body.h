@@ -66,10 +66,12 @@ struct COPY_BODY_copied_body_s {
 };
 // Solid entities are the library's, so the library registers the copier; answers the one before.
 // With `into` NULL_TAG the copier makes a new promoted body. Otherwise `into` is a promoted body
-// that stays the copy: it takes a new kernel copy of the prototype's body in place of its own, its
-// faces and edges are made anew, and the kernel body it had is deleted so that an undo of the step
-// brings it back.
-using COPY_BODY_copier_fn_t = COPY_BODY_copied_body_s (*)(tag_t prototype_body, tag_t target_part, tag_t into);
+// that stays the copy: it takes a new kernel copy of the prototype's body in place of its own, and
+// the kernel body it had is deleted so that an undo of the step brings it back. Its faces and edges
+// in `kept` (pairs of its earlier copy) whose prototype element the prototype still has stay, with
+// the new kernel elements; the others go and the missing ones are made.
+using COPY_BODY_copier_fn_t = COPY_BODY_copied_body_s (*)(tag_t prototype_body, tag_t target_part, tag_t into,
+                                                          const std::vector<COPY_BODY_ref_pair_s>& kept);
 COPY_BODY_copier_fn_t COPY_BODY_register_copier_fn(COPY_BODY_copier_fn_t copier);
 // Deletes the kernel body of a promoted body that is about to go, so that an undo of the step
 // brings it back (the library's as well); without one the kernel body stays.
