@@ -1,5 +1,6 @@
 // The attribute codec of the object manager: deep snapshots of objects for undo, and the filing of
 // a part's objects into bytes and back (tags as file-local numbers, references re-linked).
+#include <kora/assy.h>
 #include <kora/checksum_stream.h>
 #include <kora/link_sources.h>
 #include <kora/part.h>
@@ -403,7 +404,14 @@ bool FiledReferenceOf(tag_t tag, std::string* file, uint32_t* sub_file_id) {
     name = PART_ask_filename_of_part(part->tag);
     *sub_file_id = e->sub_file_id;
   }
-  if (name == nullptr || *name == '\0') return false;
+  if (name == nullptr || *name == '\0') {
+    // Nothing can name such an object once the session ends: it is filed as none, and said so.
+    if (!IsStubEntry(e)) {
+      SYSLOG_write(("A reference to object " + std::to_string(tag) +
+                    " of a part that has no file is filed as none\n").c_str());
+    }
+    return false;
+  }
   *file = name;
   return true;
 }
@@ -797,6 +805,34 @@ void StubReferencesIntoClosingPart(tag_t part) {
         if (e == nullptr || IsStubEntry(e) || (e->part != part && tag != part)) return tag;
         return StubOf(file, tag == part ? 0 : e->sub_file_id, nullptr);
       });
+  // Tag attributes of objects outside the part that name its objects become stubs too, and their
+  // holders are noted so that opening the part gives them its objects again.
+  const auto in_part = [part](const Entry* e) { return e != nullptr && (e->part == part || e->tag == part); };
+  std::set<Entry*> holders;
+  const auto note_holders = [&](const Entry* held) {
+    held->referrers.ForEach([&](Entry* holder, int) {
+      if (!in_part(holder) && !holder->dying && !IsStubEntry(holder) && !ASSY__is_structure_object(holder->object)) {
+        holders.insert(holder);
+      }
+    });
+  };
+  note_holders(m.EntryOfTag(part));
+  for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) note_holders(Access::EntryOf(object));
+  for (Entry* holder : holders) {
+    std::vector<std::pair<tag_t*, tag_t>> changes;
+    ForEachReferenceElement(holder, [&](const AttributeDef& def, void* element) {
+      if (def.kind != OM_ATT_TAG) return;
+      auto* value = static_cast<tag_t*>(element);
+      const Entry* e = m.EntryOfTag(*value);
+      if (in_part(e) && !IsStubEntry(e)) changes.emplace_back(value, StubOf(file, *value == part ? 0 : e->sub_file_id, nullptr));
+    });
+    if (changes.empty()) continue;
+    LogEntry(holder);
+    UnlinkOutgoing(holder);
+    for (const auto& [value, stub] : changes) *value = stub;
+    LinkOutgoing(holder);
+    StubHolders().insert(holder->tag);
+  }
 }
 
 // The stubs standing for objects of a part just opened become its objects, in side facts and in

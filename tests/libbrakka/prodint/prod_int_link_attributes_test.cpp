@@ -20,6 +20,7 @@
 #include <kora/modelling_tasks.h>
 #include <kora/obj_names.h>
 #include <kora/qkmgr.h>
+#include <kora/reference_entities.h>
 #include <kora/om.h>
 #include <kora/om_object_states.h>
 #include <kora/part_files.h>
@@ -497,6 +498,22 @@ TEST_F(LinkAttributesTest, SourcesOfAPartClosedWhileTheLinkStaysOpenBecomeStubsA
   EXPECT_EQ(checksums, made_from);
 }
 
+// Undo past a close gives the link back the very objects it had, in its side facts and in what its
+// objects hold.
+TEST_F(LinkAttributesTest, UndoingACloseGivesTheLinkItsSourcesBack) {
+  const tag_t link = Link("LINKED_FACE", {solids_.faces[0], solids_.faces[1]});
+  const double at[3] = {1, 2, 3};
+  const tag_t point = POINT_create(bracket_, at);
+  const tag_t extracted = POINT_create_extract(housing_, 0, point, NULL_TAG);
+  ASSERT_EQ(PART_save(bracket_, FileName("bracket.kprt").c_str()), 0);
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "close", &status);
+  PART_close(bracket_);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "close"), UNDO_QK_REQ_OK);
+  EXPECT_EQ(IP_ask_link_sources(link, true), (std::vector<tag_t>{solids_.faces[0], solids_.faces[1]}));
+  EXPECT_EQ(POINT_ask_extract_source(extracted), point);
+}
+
 // The states of what a link is made from go back with the model on undo.
 TEST_F(LinkAttributesTest, UndoTakesBackTheSourceStatesOfARelinkedLink) {
   using Kora::OM::ObjectStateCollection;
@@ -775,6 +792,50 @@ TEST_F(InterPartExpressionTest, ALinkAnswersAsBeforeOnceEveryPartItUsesIsOpenedA
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->GetLowestCommonAncestor(), assembly_part);
     EXPECT_EQ(Answers(reopened), before);
+  }
+}
+
+// The parts a link reads may close while the link's part stays open: what the link's objects hold
+// of them (a point extract's source and interface, the assembly context) stands as stubs meanwhile
+// and is their objects again once they open, whether or not the housing was saved in between.
+TEST_F(InterPartExpressionTest, ObjectsOfPartsClosedWhileTheLinkStaysOpenAreTheReopenedObjects) {
+  tag_t assembly = PART_create("assembly", PART_UNITS_MM);
+  const tag_t held = ContextLink(assembly);
+  const tag_t top = EXTRACT_UTILS_AskProductInterfaceOfLinkedFeature(held);
+  const double at[3] = {1, 2, 3};
+  const tag_t point = POINT_create(bracket_, at);
+  const tag_t extracted = POINT_create_extract(housing_, 0, point, top);
+  const uint32_t point_id = TAG_ask_sub_file_id_of_tag(point);
+  const uint32_t top_id = TAG_ask_sub_file_id_of_tag(top);
+  const uint32_t extracted_id = TAG_ask_sub_file_id_of_tag(extracted);
+  const std::string bracket_file = FileName("bracket.kprt");
+  const std::string assembly_file = FileName("assembly.kprt");
+  const std::string housing_file = FileName("housing.kprt");
+  ASSERT_EQ(PART_save(bracket_, bracket_file.c_str()), 0);
+  ASSERT_EQ(PART_save(assembly, assembly_file.c_str()), 0);
+
+  for (const bool housing_saved : {false, true}) {
+    SCOPED_TRACE(housing_saved ? "the housing saved and reopened meanwhile" : "the housing kept open");
+    PART_close(bracket_);
+    PART_close(assembly);
+    if (housing_saved) {
+      ASSERT_EQ(PART_save(housing_, housing_file.c_str()), 0);
+      PART_close(housing_);
+    }
+    ASSERT_EQ(PART_open(bracket_file.c_str(), &part_), 0);
+    bracket_ = part_;
+    ASSERT_EQ(PART_open(assembly_file.c_str(), &assembly), 0);
+    if (housing_saved) {
+      ASSERT_EQ(PART_open(housing_file.c_str(), &housing_), 0);
+    }
+    const tag_t link = FeaturesOf(housing_).at(0);
+    const tag_t point_extract = ObjectOfSubFileId(housing_, extracted_id);
+    EXPECT_EQ(POINT_ask_extract_source(point_extract), ObjectOfSubFileId(bracket_, point_id));
+    EXPECT_EQ(POINT_ask_extract_product_interface(point_extract), ObjectOfSubFileId(bracket_, top_id));
+    const auto* context = Kora::OM::TagToTypedPointer<Kora::XFORM_assy_context>(
+        XFORM_ask_assy_context_of_xform(IP_ask_xform(link)), Kora::XFORM_assy_contextClassId);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetLowestCommonAncestor(), assembly);
   }
 }
 

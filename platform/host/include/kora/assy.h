@@ -92,6 +92,9 @@ bool ASSY__ask_prototype_of_occurrence(tag_t tag, tag_t* prototype);
 // The same of a live object: 1 a part occurrence, 2 an entity occurrence (with its prototype), 0
 // any other object.
 int ASSY__ask_occurrence_kind(const Kora::OM::Object* object, tag_t* prototype);
+// Components and occurrences: they find a closed part again by its name themselves, so what
+// they hold of it is not turned into stubs as the part closes.
+bool ASSY__is_structure_object(const Kora::OM::Object* object);
 
 // The names of the model reference sets, in order ("MODEL" unless set otherwise).
 std::vector<std::string> ASSY_ask_model_reference_sets();
