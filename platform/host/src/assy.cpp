@@ -795,7 +795,8 @@ void ASSY__let_go_of_closing_part(tag_t part) {
 
 bool ASSY__is_structure_object(const Kora::OM::Object* object) {
   tag_t prototype = NULL_TAG;
-  return object != nullptr && (object->askClassId() == ComponentClassId || ASSY__ask_occurrence_kind(object, &prototype) != 0);
+  return object != nullptr &&
+         (object->askClassId() == ComponentClassId || ASSY__ask_occurrence_kind(object, &prototype) != 0);
 }
 
 int ASSY__ask_occurrence_kind(const Kora::OM::Object* object, tag_t* prototype) {

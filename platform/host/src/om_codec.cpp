@@ -407,8 +407,8 @@ bool FiledReferenceOf(tag_t tag, std::string* file, uint32_t* sub_file_id) {
   if (name == nullptr || *name == '\0') {
     // Nothing can name such an object once the session ends: it is filed as none, and said so.
     if (!IsStubEntry(e)) {
-      SYSLOG_write(("A reference to object " + std::to_string(tag) +
-                    " of a part that has no file is filed as none\n").c_str());
+      SYSLOG_write(
+          ("A reference to object " + std::to_string(tag) + " of a part that has no file is filed as none\n").c_str());
     }
     return false;
   }
@@ -808,23 +808,33 @@ void StubReferencesIntoClosingPart(tag_t part) {
   // Tag attributes of objects outside the part that name its objects become stubs too, and their
   // holders are noted so that opening the part gives them its objects again.
   const auto in_part = [part](const Entry* e) { return e != nullptr && (e->part == part || e->tag == part); };
-  std::set<Entry*> holders;
+  // In tag order, so that the stubs are made in the same order in every session.
+  std::set<tag_t> holder_tags;
   const auto note_holders = [&](const Entry* held) {
     held->referrers.ForEach([&](Entry* holder, int) {
       if (!in_part(holder) && !holder->dying && !IsStubEntry(holder) && !ASSY__is_structure_object(holder->object)) {
-        holders.insert(holder);
+        holder_tags.insert(holder->tag);
       }
     });
   };
   note_holders(m.EntryOfTag(part));
   for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) note_holders(Access::EntryOf(object));
-  for (Entry* holder : holders) {
+  for (tag_t holder_tag : holder_tags) {
+    Entry* holder = m.EntryOfTag(holder_tag);
     std::vector<std::pair<tag_t*, tag_t>> changes;
     ForEachReferenceElement(holder, [&](const AttributeDef& def, void* element) {
       if (def.kind != OM_ATT_TAG) return;
       auto* value = static_cast<tag_t*>(element);
       const Entry* e = m.EntryOfTag(*value);
-      if (in_part(e) && !IsStubEntry(e)) changes.emplace_back(value, StubOf(file, *value == part ? 0 : e->sub_file_id, nullptr));
+      if (!in_part(e) || IsStubEntry(e)) return;
+      // A holder that asks to go with the object, to drop the element or to keep the tag as it is
+      // gets what it asks for when the object goes.
+      OM_deleted_ref_action_t action = OM_deleted_ref_default;
+      if (auto* methodic = dynamic_cast<Kora::OM::MethodicObject*>(holder->object)) {
+        methodic->on_reference_deleted(e->object, Access::IdOf(&def), &action);
+      }
+      if (action != OM_deleted_ref_default && action != OM_deleted_ref_clear) return;
+      changes.emplace_back(value, StubOf(file, *value == part ? 0 : e->sub_file_id, nullptr));
     });
     if (changes.empty()) continue;
     LogEntry(holder);

@@ -20,12 +20,12 @@
 #include <kora/modelling_tasks.h>
 #include <kora/obj_names.h>
 #include <kora/qkmgr.h>
-#include <kora/reference_entities.h>
 #include <kora/om.h>
 #include <kora/om_object_states.h>
 #include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/part_unit.h>
+#include <kora/reference_entities.h>
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/undo.h>

@@ -276,7 +276,12 @@ TEST_F(OmFiling, ReferencesToObjectsOfOtherPartsAreFiledByTheirFile) {
   OM_set_tag(a, Widget::mateAttId, elsewhere);
   facts[a->GetTag()] = {elsewhere, nameless, elsewhere_part};
   std::vector<unsigned char> bytes;
+  SYSLOG_clear();
   ASSERT_EQ(OM_file_objects(part_, &bytes), 1);
+  EXPECT_NE(SYSLOG_ask_contents().find("A reference to object " + std::to_string(nameless) +
+                                       " of a part that has no file is filed as none"),
+            std::string::npos)
+      << SYSLOG_ask_contents();
   OM_delete_object(a);
   PART_close(elsewhere_part);
 
