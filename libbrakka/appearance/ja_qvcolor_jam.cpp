@@ -4,6 +4,8 @@
 #include <ja_frame.h>
 #include <kora/sm.h>
 
+#include <cstddef>
+
 namespace {
 
 using namespace Kora::Automation;
@@ -43,7 +45,10 @@ void ja_qvcolor_print_test_data(const void* value_address, const char*, int flag
 void ja_qvcolor_initialise_class() {
   if (!BeginClassInitialisation(g_binding)) return;
   g_binding.type = JAM_create_idclass("QVOpen.QVColor", Kora::JAUTL::QVColorIdClassCreator::Instance());
-  g_rgb_type = JAM_lookup_struct("QVOpen.QVColor.Rgb");
+  g_rgb_type = JAM_create_struct("QVOpen.QVColor.Rgb", sizeof(Kora::JAM::QVColorRgb),
+                                 {{"R", offsetof(Kora::JAM::QVColorRgb, R)},
+                                  {"G", offsetof(Kora::JAM::QVColorRgb, G)},
+                                  {"B", offsetof(Kora::JAM::QVColorRgb, B)}});
   JAM_test_register_print_fn("QVOpen.QVColor", ja_qvcolor_print_test_data);
 }
 

@@ -18,7 +18,7 @@ struct JAM_type_enum_s {
   Kora::JAM::EnumDescription description;
 };
 struct JAM_type_struct_s {
-  std::string name;
+  Kora::JAM::StructDescription description;
 };
 
 namespace Kora::JAM::detail {

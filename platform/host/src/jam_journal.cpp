@@ -258,11 +258,29 @@ void JAM_in_enum_array_values(JAM_type_enum_s* enum_type, int count, const int* 
   operand.has_value = true;
 }
 
+namespace {
+
+// A structure's values: its described fields at their offsets, else `real_count` doubles in a row.
+std::vector<double> StructFields(const JAM_type_struct_s* struct_type, const void* value, int real_count) {
+  const bool described = struct_type != nullptr && struct_type->description.size > 0;
+  const size_t count =
+      described ? struct_type->description.fields.size() : static_cast<size_t>(real_count > 0 ? real_count : 0);
+  std::vector<double> reals(count, 0.0);
+  if (value == nullptr) return reals;
+  const auto* bytes = static_cast<const unsigned char*>(value);
+  for (size_t k = 0; k < count; ++k) {
+    const size_t offset = described ? static_cast<size_t>(struct_type->description.fields[k].second) : k * sizeof(double);
+    std::memcpy(&reals[k], bytes + offset, sizeof(double));
+  }
+  return reals;
+}
+
+}  // namespace
+
 void JAM_in_struct(JAM_type_struct_s* struct_type, const void* value, int real_count, const char* name) {
   JournalOperand& operand = Add(OperandRole::In, OperandKind::Struct, name, "JAM_in_struct");
-  operand.type = struct_type != nullptr ? struct_type->name : "";
-  operand.reals.resize(real_count > 0 ? real_count : 0);
-  if (value != nullptr && !operand.reals.empty()) std::memcpy(operand.reals.data(), value, operand.reals.size() * sizeof(double));
+  operand.type = struct_type != nullptr ? struct_type->description.name : "";
+  operand.reals = StructFields(struct_type, value, real_count);
   operand.has_value = true;
 }
 
@@ -353,12 +371,9 @@ void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::f
 
 void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int real_count, const char* name) {
   Add(OperandRole::Result, OperandKind::Struct, name, "JAM_result_struct").type =
-      struct_type != nullptr ? struct_type->name : "";
-  AddReader([result, real_count](JournalOperand& operand) {
-    operand.reals.assign(real_count > 0 ? real_count : 0, 0.0);
-    if (result != nullptr && !operand.reals.empty()) {
-      std::memcpy(operand.reals.data(), result, operand.reals.size() * sizeof(double));
-    }
+      struct_type != nullptr ? struct_type->description.name : "";
+  AddReader([struct_type, result, real_count](JournalOperand& operand) {
+    operand.reals = StructFields(struct_type, result, real_count);
   });
 }
 

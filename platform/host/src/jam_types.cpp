@@ -131,8 +131,35 @@ JAM_type_struct_s* JAM_lookup_struct(const char* name) {
   auto& slot = State().structs[key];
   if (!slot) {
     slot = std::make_unique<JAM_type_struct_s>();
-    slot->name = key;
+    slot->description.name = key;
   }
+  return slot.get();
+}
+
+JAM_type_struct_s* JAM_create_struct(const char* name, int size, const std::vector<JAM_struct_field_s>& fields) {
+  const std::string key = name != nullptr ? name : "";
+  std::vector<std::pair<std::string, int>> described;
+  std::string line = "create_struct " + key + " " + std::to_string(size);
+  for (const JAM_struct_field_s& field : fields) {
+    if (field.offset < 0 || field.offset + static_cast<int>(sizeof(double)) > size) {
+      ERROR_raise(__FILE__, __LINE__, JAM_ERR_BAD_CLASS, "Field %s of structure %s lies outside its %d bytes",
+                  field.name != nullptr ? field.name : "", key.c_str(), size);
+    }
+    described.emplace_back(field.name != nullptr ? field.name : "", field.offset);
+    line += " " + described.back().first + "@" + std::to_string(field.offset);
+  }
+  NoteDescription(line);
+  auto& slot = State().structs[key];
+  if (!slot) {
+    slot = std::make_unique<JAM_type_struct_s>();
+    slot->description.name = key;
+  }
+  Kora::JAM::StructDescription& description = slot->description;
+  if (description.size != 0 && (description.size != size || description.fields != described)) {
+    ERROR_raise(__FILE__, __LINE__, JAM_ERR_BAD_CLASS, "Structure %s is already described otherwise", key.c_str());
+  }
+  description.size = size;
+  description.fields = std::move(described);
   return slot.get();
 }
 
@@ -321,6 +348,12 @@ bool JAM_ask_enum_member_value(const JAM_type_enum_s* enum_type, const char* mem
 }
 
 namespace Kora::JAM {
+
+const StructDescription* Types::FindStruct(const char* name) {
+  auto& structs = detail::State().structs;
+  auto it = structs.find(name != nullptr ? name : "");
+  return it != structs.end() ? &it->second->description : nullptr;
+}
 
 const ClassDescription* Types::FindClass(const char* name) {
   auto& classes = detail::State().classes;

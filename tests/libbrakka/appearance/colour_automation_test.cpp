@@ -46,6 +46,18 @@ TEST_F(ColourAutomation, ColoursAreFoundByNameOrNumberAndAnswerTheirProperties) 
   ASSERT_EQ(XJA_COLOR_get_rgb(186, &rgb), 0);
   EXPECT_EQ(rgb.R, 1.0);
   EXPECT_EQ(rgb.G, 0.0);
+  // The answer is journalled field by field as the structure describes it.
+  const double quarters[3] = {0.25, 0.5, 0.75};
+  ASSERT_TRUE(COLOR_set_color_value(211, quarters));
+  Journal::Clear();
+  ASSERT_EQ(XJA_COLOR_get_rgb(211, &rgb), 0);
+  const std::string text = Journal::WriteText();
+  EXPECT_NE(text.find("call \"QVOpen.QVColor\" 0 \"GetRgb\""), std::string::npos) << text;
+  EXPECT_NE(text.find("  result struct \"rgb\" \"QVOpen.QVColor.Rgb\" 0 3 0.25 0.5 0.75\n"), std::string::npos) << text;
+  const Kora::JAM::StructDescription* described = Kora::JAM::Types::FindStruct("QVOpen.QVColor.Rgb");
+  ASSERT_NE(described, nullptr);
+  EXPECT_EQ(described->size, 24);
+  EXPECT_EQ(described->fields, (std::vector<std::pair<std::string, int>>{{"R", 0}, {"G", 8}, {"B", 16}}));
   EXPECT_NE(XJA_COLOR_get_rgb(300, &rgb), 0) << "outside the table";
 
   // Two colours of one name: each answers its own number.

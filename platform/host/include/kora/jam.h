@@ -315,6 +315,15 @@ JAM_type_class_s* JAM_lookup_or_create_template_class(const char* name, const ch
 // enum_name is the full name: the class name, a point and the enumeration's name.
 JAM_type_enum_s* JAM_lookup_or_create_enum(const char* enum_name, int value_size);
 JAM_type_struct_s* JAM_lookup_struct(const char* name);
+// A structure's double field: its name and where it lies, in bytes from the structure's start.
+struct JAM_struct_field_s {
+  const char* name;
+  int offset;
+};
+// Describes a structure of `size` bytes by its double fields. Its operands are then read field by
+// field at their offsets (a structure only looked up is read as `real_count` doubles in a row). A
+// field past the size, or a second description that differs, raises JAM_ERR_BAD_CLASS.
+JAM_type_struct_s* JAM_create_struct(const char* name, int size, const std::vector<JAM_struct_field_s>& fields);
 JAM_type_class_s* JAM_create_class(const char* name, const char* superclass);
 JAM_type_class_s* JAM_create_interface(const char* name, const char* superclass);
 // A class whose values are plain numbers: journalled through its creator (kept, never freed).
@@ -388,11 +397,17 @@ struct EnumDescription {
   int value_size = 4;
   std::vector<std::pair<std::string, int>> members;
 };
+struct StructDescription {
+  std::string name;
+  int size = 0;  // 0 while only looked up
+  std::vector<std::pair<std::string, int>> fields;  // double fields by name and offset
+};
 
 class Types {
  public:
   static const ClassDescription* FindClass(const char* name);
   static const EnumDescription* FindEnum(const char* name);
+  static const StructDescription* FindStruct(const char* name);
   // Every description call, in order, one line each ("create_class QVOpen.X QVOpen.Builder").
   static const std::vector<std::string>& DescriptionLog();
   static void ClearDescriptionLog();
