@@ -47,12 +47,14 @@ constexpr const char* kShipFile = "QK SHIP";
 
 // The bitmap list keeps the last answer of the definition file query: a query with no answer
 // leaves entries 8 to 10 as they were.
+std::array<const char*, kListSize> OwnBitmaps() {
+  std::array<const char*, kListSize> list{};
+  for (int i = 0; i < kListSize; ++i) list[i] = kFonts[i].bitmap;
+  return list;
+}
+
 std::array<const char*, kListSize>& Bitmaps() {
-  static std::array<const char*, kListSize> bitmaps = [] {
-    std::array<const char*, kListSize> list{};
-    for (int i = 0; i < kListSize; ++i) list[i] = kFonts[i].bitmap;
-    return list;
-  }();
+  static std::array<const char*, kListSize> bitmaps = OwnBitmaps();
   return bitmaps;
 }
 
@@ -81,6 +83,8 @@ const char* Title(const char* key, const char* text) {
 }
 
 }  // namespace
+
+void LINE_FONT__reset_module_for_tests() { Bitmaps() = OwnBitmaps(); }
 
 const char* LineFontApi::GetFontTitle() { return Title("LineFontId", "Line Style"); }
 const char* LineFontApi::GetFontSimpleTitle() { return Title("LineFontSimpleId", "Style"); }

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <iomanip>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <unordered_set>
 
@@ -83,6 +85,40 @@ UString LINE_WIDTH_localize(const char* key) {
     if (std::string_view(m.key) == key) return System::L10N::Localize("Part_LineWidthTable", m.key, m.text, m.comment);
   }
   return UString(key);
+}
+
+namespace {
+// A cache built on first use and kept for the process; tests may drop it to have it built again.
+template <class Cache>
+class CacheSlot {
+ public:
+  template <class Make>
+  const Cache& Get(Make make) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_cache) m_cache.reset(make());
+    return *m_cache;
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cache.reset();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::unique_ptr<const Cache> m_cache;
+};
+template <class Cache>
+CacheSlot<Cache>& Slot() {
+  static CacheSlot<Cache> slot;
+  return slot;
+}
+}  // namespace
+
+void LINE_WIDTH__reset_module_for_tests() {
+  Slot<DefaultLineWidthMapCache>().Reset();
+  Slot<EnvLineWidthMapCache>().Reset();
+  Slot<LineWidthTitleCache>().Reset();
+  LINE_WIDTH_conversion_error_cb() = nullptr;
 }
 
 LineWidthConversionErrorCb& LINE_WIDTH_conversion_error_cb() {
@@ -193,8 +229,7 @@ DefaultLineWidthMapCache::DefaultLineWidthMapCache() {
 }
 DefaultLineWidthMapCache::~DefaultLineWidthMapCache() = default;
 const DefaultLineWidthMapCache& DefaultLineWidthMapCache::Instance() {
-  static const DefaultLineWidthMapCache cache;
-  return cache;
+  return Slot<DefaultLineWidthMapCache>().Get([] { return new DefaultLineWidthMapCache(); });
 }
 
 EnvLineWidthMapCache::EnvLineWidthMapCache() {
@@ -223,8 +258,7 @@ EnvLineWidthMapCache::EnvLineWidthMapCache() {
 }
 EnvLineWidthMapCache::~EnvLineWidthMapCache() = default;
 const EnvLineWidthMapCache& EnvLineWidthMapCache::Instance() {
-  static const EnvLineWidthMapCache cache;
-  return cache;
+  return Slot<EnvLineWidthMapCache>().Get([] { return new EnvLineWidthMapCache(); });
 }
 
 LineWidthTitleCache::LineWidthTitleCache() {
@@ -247,8 +281,7 @@ LineWidthTitleCache::LineWidthTitleCache() {
 }
 LineWidthTitleCache::~LineWidthTitleCache() = default;
 const LineWidthTitleCache& LineWidthTitleCache::Instance() {
-  static const LineWidthTitleCache cache;
-  return cache;
+  return Slot<LineWidthTitleCache>().Get([] { return new LineWidthTitleCache(); });
 }
 
 }  // namespace Kora::Part

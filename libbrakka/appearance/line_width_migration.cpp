@@ -30,8 +30,10 @@ struct MigratorDataHash {
 };
 using MigratorSet = std::unordered_set<LineWidthMigratorData, MigratorDataHash>;
 
+MigratorSet StartUpMigrators() { return {LineWidthMigratorData{&ObjectLineWidthMigrator::Instance(), nullptr}}; }
+
 MigratorSet& Migrators() {
-  static MigratorSet set = {LineWidthMigratorData{&ObjectLineWidthMigrator::Instance(), nullptr}};
+  static MigratorSet set = StartUpMigrators();
   return set;
 }
 
@@ -224,6 +226,8 @@ bool IGraphicsContainer::IsPartialBlank() const { RaiseAbstract(this, "IsPartial
 void IGraphicsContainer::UnBlankAll() { RaiseAbstract(this, "UnBlankAll"); }
 
 // ---- Migration ----------------------------------------------------------------------------------
+void LINE_WIDTH__reset_migrators_for_tests() { Migrators() = StartUpMigrators(); }
+
 void LineWidthTable::RegisterLegacyLineWidthMigrator(ILineWidthMigrator* migrator, void* client_data) {
   if (migrator == nullptr) {
     ERROR_report_assertion(__FILE__, __LINE__, "lineWidthMigrator != NULL");

@@ -80,5 +80,8 @@ BRAKKA_EXPORT std::vector<LineFontOption_t> GetAllLineFontOptions();
 // The options of GetAllLineFontOptions in the mask, in that order.
 BRAKKA_EXPORT std::vector<LineFontOption_t> GetAvailableFontOptions(LineFontOptionMask mask);
 BRAKKA_EXPORT bool IsFontOptionAvailable(LineFontOptionMask mask, LineFontOption_t option);
+// Puts the remembered bitmaps back to those of the host's own definitions (tests that need a
+// pristine process).
+BRAKKA_EXPORT void LINE_FONT__reset_module_for_tests();
 
 }  // namespace Kora::Part

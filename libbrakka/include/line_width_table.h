@@ -89,4 +89,10 @@ class BRAKKA_EXPORT LineWidthTable {
   virtual ~LineWidthTable();
 };
 
+// Drops the cached width maps and titles and the error callback, so that the next use reads them
+// afresh (tests that need a pristine process).
+BRAKKA_EXPORT void LINE_WIDTH__reset_module_for_tests();
+// Leaves only the migrators registered at start-up.
+BRAKKA_EXPORT void LINE_WIDTH__reset_migrators_for_tests();
+
 }  // namespace Kora::Part

@@ -145,6 +145,10 @@ void PMAN_set_builtin(const char* name, const char* value) {
   HOST_note_change();
   builtins()[name] = value;
 }
+void PMAN_clear_builtin(const char* name) {
+  HOST_note_change();
+  builtins().erase(name);
+}
 void PMAN_reload() {
   HOST_note_change();
   file_values().reset();

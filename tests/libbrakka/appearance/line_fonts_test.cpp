@@ -18,6 +18,7 @@ RM_object_line_font_e_t F(int value) { return static_cast<RM_object_line_font_e_
 class LineFonts : public ::testing::Test {
  protected:
   void SetUp() override {
+    Kora::Part::LINE_FONT__reset_module_for_tests();
     PMAN_set_builtin("LFD_DefaultLineFontFile", "");
     // No current definitions: the internal names answer.
     lfdcom.word(LFD_DEFINITION_TEXT_LENGTH / 4) = 0;

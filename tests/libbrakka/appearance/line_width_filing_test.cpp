@@ -12,7 +12,14 @@ namespace {
 
 using Kora::Part::LineWidthTable;
 
-class LineWidthFiling : public QueriesFixture {};
+class LineWidthFiling : public QueriesFixture {
+ protected:
+  void SetUp() override {
+    QueriesFixture::SetUp();
+    Kora::Part::LINE_WIDTH__reset_module_for_tests();
+    Kora::Part::LINE_WIDTH__reset_migrators_for_tests();
+  }
+};
 
 TEST_F(LineWidthFiling, ThePartsMapAndMigratedFlagComeBackWithItsFile) {
   KernelTmpDir dir;

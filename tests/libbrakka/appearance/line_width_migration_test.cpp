@@ -20,6 +20,7 @@ namespace {
 
 using Kora::Part::ILineWidthConverter;
 using Kora::Part::LineWidthTable;
+using Kora::Part::LINE_WIDTH__reset_module_for_tests;
 
 Kora::OM::ClassIdentifier EdgeWidthHolderClassId = 0;
 
@@ -80,6 +81,8 @@ class LineWidthMigration : public records_test::RecordsFixture {
  protected:
   void SetUp() override {
     RecordsFixture::SetUp();
+    LINE_WIDTH__reset_module_for_tests();
+    Kora::Part::LINE_WIDTH__reset_migrators_for_tests();
     PMAN_set_builtin("QK_thinLineWidthToNewLineWidth", "5");
     PMAN_set_builtin("QK_normalLineWidthToNewLineWidth", "6");
     PMAN_set_builtin("QK_thickLineWidthToNewLineWidth", "7");

@@ -1,7 +1,7 @@
 // The line width table: names, tokens and view numbers, the legacy width maps read from customer
 // defaults and environment variables with their corrections and report, the width titles, and the
-// mappings through a part's conversion record. The maps and titles are read once per process, so
-// each reading is a test of its own.
+// mappings through a part's conversion record. The maps and titles are read once per process; each
+// test starts from dropped caches and no defaults, variables or callback of its own.
 #include <gtest/gtest.h>
 #include <kora/error.h>
 #include <kora/pman.h>
@@ -44,16 +44,56 @@ void SetDefaultMap(const char* thin, const char* normal, const char* thick) {
   PMAN_set_builtin("QK_thickLineWidthToNewLineWidth", thick);
 }
 
+constexpr const char* kEnvNames[] = {"QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH",
+                                     "QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH",
+                                     "QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH"};
+
+// Drops what an earlier test in the same process left: the cached maps and titles, the defaults
+// and variables they are read from, and the error callback.
+void ForgetLineWidthSettings() {
+  Kora::Part::LINE_WIDTH__reset_module_for_tests();
+  for (const char* name : {"QK_thinLineWidthToNewLineWidth", "QK_normalLineWidthToNewLineWidth",
+                           "QK_thickLineWidthToNewLineWidth"}) {
+    PMAN_clear_builtin(name);
+  }
+  for (int n = 1; n <= 9; ++n) PMAN_clear_builtin(("QK_lineWidth" + std::to_string(n) + "Name").c_str());
+  for (const char* name : kEnvNames) unsetenv(name);
+}
+
+std::vector<Kora::UString> g_callback_messages;
+void RecordMessage(const Kora::UString& message) { g_callback_messages.push_back(message); }
+
+class FreshLineWidthTable : public ::testing::Test {
+ protected:
+  void SetUp() override { ForgetLineWidthSettings(); }
+  void TearDown() override { ForgetLineWidthSettings(); }
+};
+class LineWidthMapFromCustomerDefaults : public FreshLineWidthTable {};
+class LineWidthMapFromEnvironment : public FreshLineWidthTable {
+ protected:
+  void SetUp() override {
+    FreshLineWidthTable::SetUp();
+    g_callback_messages.clear();
+  }
+};
+class LineWidthTitles : public FreshLineWidthTable {};
+
 void ExpectMap(const LegacyLineWidthConversion& map, int thin, int normal, int thick) {
   EXPECT_EQ(map.newLineWidths[0], thin);
   EXPECT_EQ(map.newLineWidths[1], normal);
   EXPECT_EQ(map.newLineWidths[2], thick);
 }
 
-class LineWidthNames : public ::testing::Test {
+class LineWidthNames : public FreshLineWidthTable {
  protected:
-  void SetUp() override { MACH__checking_level = 1; }
-  void TearDown() override { MACH__checking_level = 0; }
+  void SetUp() override {
+    FreshLineWidthTable::SetUp();
+    MACH__checking_level = 1;
+  }
+  void TearDown() override {
+    MACH__checking_level = 0;
+    FreshLineWidthTable::TearDown();
+  }
 };
 
 TEST_F(LineWidthNames, EveryValueHasItsNameAndToken) {
@@ -125,7 +165,7 @@ TEST_F(LineWidthNames, AutomationWidthsCarryTheirOption) {
   }
 }
 
-TEST(LineWidthMapFromCustomerDefaults, NoDefaultsGiveTheDefaultMapReportedAsCorrected) {
+TEST_F(LineWidthMapFromCustomerDefaults, NoDefaultsGiveTheDefaultMapReportedAsCorrected) {
   SYSLOG_clear();
   Kora::UString message("left over");
   EXPECT_FALSE(LineWidthTable::CheckLegacyLineWidthMap(message));
@@ -142,7 +182,7 @@ TEST(LineWidthMapFromCustomerDefaults, NoDefaultsGiveTheDefaultMapReportedAsCorr
       << log;
 }
 
-TEST(LineWidthMapFromCustomerDefaults, AnEntryNotAboveThePreviousIsLiftedToTheNextWidth) {
+TEST_F(LineWidthMapFromCustomerDefaults, AnEntryNotAboveThePreviousIsLiftedToTheNextWidth) {
   SetDefaultMap("5", "5", "7");
   SYSLOG_clear();
   ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(0), 5, 6, 7);
@@ -156,7 +196,7 @@ TEST(LineWidthMapFromCustomerDefaults, AnEntryNotAboveThePreviousIsLiftedToTheNe
       << SYSLOG_ask_contents();
 }
 
-TEST(LineWidthMapFromCustomerDefaults, AMapThatCannotBeCorrectedFallsBackToTheDefaultMap) {
+TEST_F(LineWidthMapFromCustomerDefaults, AMapThatCannotBeCorrectedFallsBackToTheDefaultMap) {
   SetDefaultMap("13", "13", "13");
   SYSLOG_clear();
   ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(0), 5, 6, 7);
@@ -172,7 +212,7 @@ TEST(LineWidthMapFromCustomerDefaults, AMapThatCannotBeCorrectedFallsBackToTheDe
       << SYSLOG_ask_contents();
 }
 
-TEST(LineWidthMapFromCustomerDefaults, AGoodMapIsTakenAsItIsAndReportedWithoutErrors) {
+TEST_F(LineWidthMapFromCustomerDefaults, AGoodMapIsTakenAsItIsAndReportedWithoutErrors) {
   SetDefaultMap("6", "8", "12");
   SYSLOG_clear();
   ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(49), 6, 8, 12);
@@ -185,10 +225,8 @@ TEST(LineWidthMapFromCustomerDefaults, AGoodMapIsTakenAsItIsAndReportedWithoutEr
 }
 
 // Environment variables name the new width by number (1 to 9).
-std::vector<Kora::UString> g_callback_messages;
-void RecordMessage(const Kora::UString& message) { g_callback_messages.push_back(message); }
 
-TEST(LineWidthMapFromEnvironment, NumbersOutsideOneToNineAreIgnoredAndTheCallbackIsTold) {
+TEST_F(LineWidthMapFromEnvironment, NumbersOutsideOneToNineAreIgnoredAndTheCallbackIsTold) {
   setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "0", 1);
   setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "ten", 1);
   setenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH", "9", 1);
@@ -205,7 +243,7 @@ TEST(LineWidthMapFromEnvironment, NumbersOutsideOneToNineAreIgnoredAndTheCallbac
   EXPECT_EQ(LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr), RecordMessage);
 }
 
-TEST(LineWidthMapFromEnvironment, TenAndAnEmptyValueAreNoWidthEither) {
+TEST_F(LineWidthMapFromEnvironment, TenAndAnEmptyValueAreNoWidthEither) {
   setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "10", 1);
   setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "", 1);
   unsetenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH");
@@ -222,11 +260,10 @@ TEST(LineWidthMapFromEnvironment, TenAndAnEmptyValueAreNoWidthEither) {
   LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr);
 }
 
-TEST(LineWidthMapFromEnvironment, ANumberPastTheIntRangeIsNoWidth) {
+TEST_F(LineWidthMapFromEnvironment, ANumberPastTheIntRangeIsNoWidth) {
   setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "2147483647", 1);
   setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "99999999999999999999", 1);
   unsetenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH");
-  g_callback_messages.clear();
   LineWidthTable::SetPartLineWidthConversionErrorCb(RecordMessage);
   SYSLOG_clear();
   ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(50), 5, 6, 7);
@@ -239,7 +276,7 @@ TEST(LineWidthMapFromEnvironment, ANumberPastTheIntRangeIsNoWidth) {
   LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr);
 }
 
-TEST(LineWidthMapFromEnvironment, NoVariableSetGivesTheDefaultMapWithoutComplaint) {
+TEST_F(LineWidthMapFromEnvironment, NoVariableSetGivesTheDefaultMapWithoutComplaint) {
   for (const char* name : {"QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH",
                            "QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH",
                            "QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH"}) {
@@ -251,7 +288,7 @@ TEST(LineWidthMapFromEnvironment, NoVariableSetGivesTheDefaultMapWithoutComplain
   LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr);
 }
 
-TEST(LineWidthMapFromEnvironment, OnlySources50And51AskForTheEnvironmentMap) {
+TEST_F(LineWidthMapFromEnvironment, OnlySources50And51AskForTheEnvironmentMap) {
   setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "2", 1);
   setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "4", 1);
   setenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH", "6", 1);
@@ -262,7 +299,7 @@ TEST(LineWidthMapFromEnvironment, OnlySources50And51AskForTheEnvironmentMap) {
   EXPECT_TRUE(LineWidthTable::CheckLegacyLineWidthMap(message));
 }
 
-TEST(LineWidthTitles, RepeatedTitlesAreReportedAndStillUsed) {
+TEST_F(LineWidthTitles, RepeatedTitlesAreReportedAndStillUsed) {
   PMAN_set_builtin("QK_lineWidth2Name", "fine");
   PMAN_set_builtin("QK_lineWidth7Name", "fine");
   Kora::UString message;
@@ -279,6 +316,7 @@ class PartLineWidthMap : public records_test::RecordsFixture {
  protected:
   void SetUp() override {
     RecordsFixture::SetUp();
+    ForgetLineWidthSettings();
     SetDefaultMap("5", "6", "7");
     object_ = TAG_ask_pointer_of_tag(NewEntity());
   }

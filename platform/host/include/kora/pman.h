@@ -41,5 +41,7 @@ void cdUIgetAssemblyCDvalues(CD_assembly_values_s* values);
 
 // Built-in value of a default, used when the file does not name it.
 void PMAN_set_builtin(const char* name, const char* value);
+// Forgets the built-in value of a default (tests that need a pristine process).
+void PMAN_clear_builtin(const char* name);
 // Forgets the file's values so the next ask reads QK_CUSTOMER_DEFAULTS again.
 void PMAN_reload();
