@@ -32,9 +32,9 @@ Binding g_binding{.class_name = kClass,
   X(P, set_UnitEffectivityValue, 2, "UnitEffectivityValue",                                                       \
     JA_BASIC(Setter("UnitEffectivityValue", InInt("uniteffectivity"))))                                          \
   X(P, get_EffectivityFormula, 1, "EffectivityFormula",                                                           \
-    JA_BASIC(Getter("EffectivityFormula", ResultString("effectivityformula"))))                                   \
+    JA_BASIC(Getter("EffectivityFormula", ResultUtf8String("effectivityformula"))))                                   \
   X(P, get_ValidationBasisEffectivityFormula, 1, "ValidationBasisEffectivityFormula",                             \
-    JA_BASIC(Getter("ValidationBasisEffectivityFormula", ResultString("effectivityformula"))))                    \
+    JA_BASIC(Getter("ValidationBasisEffectivityFormula", ResultUtf8String("effectivityformula"))))                    \
   X##_V(P, 5, UpdateBuilderDetails, 0, "UpdateBuilderDetails",                                                    \
         JA_BASIC(Method("UpdateBuilderDetails",                                                                   \
                         {InTag("cd", &g_design_type), InUtf8String("validationbasisformula"),                     \

@@ -38,7 +38,7 @@ Binding g_binding{.class_name = kClass,
   X(P, RegisterBasicEffectivityBuilder, 0, "RegisterBasicEffectivityBuilder",                                     \
     Method("RegisterBasicEffectivityBuilder", {InPtr("bebuilder", &g_basic_type)}))                               \
   X(P, get_EffectivityFormula, 1, "EffectivityFormula",                                                           \
-    Getter("EffectivityFormula", ResultString("effectivityformula")))
+    Getter("EffectivityFormula", ResultUtf8String("effectivityformula")))
 
 JA_EFFECTIVITY_CONDITION_BUILDER_MEMBERS(JA_MEMBER_DEFINITION, EFFECTIVITY_CONDITION_BUILDER)
 

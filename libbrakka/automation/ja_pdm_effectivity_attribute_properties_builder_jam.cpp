@@ -25,22 +25,16 @@ Binding g_binding{.class_name = kClass,
                   .unit = "ja_pdm_effectivity_attribute_properties_builder_jam",
                   .initialise = ja_pdm_effectivity_attribute_properties_builder_initialise_class};
 
-// A one-word property ("Category", "Title") records no JavaScript name: its accessors are the
-// property's own name.
-#define JA_UTF8(X, P, Property, journal)                                       \
-  X(P, get_##Property, 1, #Property, Getter(#Property, ResultString(journal))) \
-  X(P, set_##Property, 2, #Property, Setter(#Property, InUtf8String(journal)))
-
 // (P, operation, method type, journal name, description) in interface order.
 #define JA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_MEMBERS(X, P)                                    \
   X(P, get_SelectedObjects, 1, "SelectedObjects",                                                    \
     Getter("SelectedObjects", ResultTemplateList("selectedobjects", &g_list_type)))                  \
   X(P, get_EffectivityTableBuilder, 1, "EffectivityTableBuilder",                                    \
     Getter("EffectivityTableBuilder", ResultPtr("effectivitytable", &g_table_type)))                 \
-  JA_UTF8(X, P, Category, "category")                                                                \
-  JA_UTF8(X, P, Title, "title")                                                                      \
-  JA_UTF8(X, P, StringValue, "stringvalue")                                                          \
-  JA_UTF8(X, P, DisplayValue, "displayvalue")                                                        \
+  JA_BIND_UTF8(X, P, Category, "category")                                                                \
+  JA_BIND_UTF8(X, P, Title, "title")                                                                      \
+  JA_BIND_UTF8(X, P, StringValue, "stringvalue")                                                          \
+  JA_BIND_UTF8(X, P, DisplayValue, "displayvalue")                                                        \
   X(P, Delete, 0, "Delete", Method("Delete", {InTag("object", &g_object_type)}))                     \
   X(P, CreateAttribute, 0, "CreateAttribute", Method("CreateAttribute", {ResultLogical("changed")})) \
   X(P, SetAttributeObjects, 0, "SetAttributeObjects",                                                \

@@ -5,6 +5,10 @@
 #include <ja_attribute_templates_builder.h>
 #include <ja_result_codes.h>
 #include <ja_date_builders.h>
+#include <ja_effectivity_builders.h>
+#include <ja_pdm_attribute_properties_builders.h>
+#include <kora/dm_effectivity.h>
+#include <kora/part_attribute.h>
 #include <kora/sm.h>
 
 #include "builder_bindings_support.h"
@@ -172,31 +176,55 @@ TEST_F(AttributePropertiesBindings, PropertyOwnersReadTheBuilderAndWriteThroughT
   EXPECT_EQ(Journal::Records().size(), 1u);
 }
 
-// A text property is journalled as a UTF-8 text both ways, on either builder: the getter's result
-// carries the attribute the setter's input does.
+// A text property is journalled as a UTF-8 text both ways, on every builder that has one: the
+// getter's result carries the attribute the setter's input does.
 TEST_F(AttributePropertiesBindings, TextPropertiesAreJournalledAsUtf8TextsBothWays) {
   B* b = NewBuilder();
   Kora::Vuvorov::AttributeTemplatesBuilder* t = Kora::Vuvorov::AttributeTemplatesBuilderFactory::Create(part());
-  char* title = nullptr;
-  const std::function<int()> calls[] = {
-      [&] { return XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_set_Title(b, "Gr\xC3\xB6\xC3\x9F" "e"); },
-      [&] { return XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_Title(b, &title); },
-      [&] { return XJA_ATTRIBUTE_TEMPLATES_BUILDER_set_Title(t, "Gr\xC3\xB6\xC3\x9F" "e"); },
-      [&] { return XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Title(t, &title); },
+  const tag_t holder[] = {PART_ask_part_attribute(part_)};
+  Kora::PDM::EffectivityAttributePropertiesBuilder* e =
+      Kora::PDM::EffectivityAttributePropertiesBuilderFactory::Create(part(), 1, holder);
+  Kora::Assy::Core::CollaborativeDesign* design =
+      Kora::Assy::Core::CreateCollaborativeDesign(part_, Kora::UString("unit=1-100"));
+  Kora::GatewayJA::BasicEffectivityBuilder* basic = Kora::GatewayJA::BasicEffectivityBuilderFactory::Create(
+      part(), design, Kora::UString("unit=1-100"), Kora::UString());
+  Kora::GatewayJA::EffectivityConditionBuilder* condition = Kora::GatewayJA::EffectivityConditionBuilderFactory::Create(
+      part(), design, Kora::UString("unit=1-100"), Kora::UString());
+  char* text = nullptr;
+  const char* const kText = "Gr\xC3\xB6\xC3\x9F" "e";
+  const struct {
+    const char* journal;
+    std::function<int()> call;
+  } cases[] = {
+      {"title", [&] { return XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_set_Title(b, kText); }},
+      {"title", [&] { return XJA_ATTRIBUTE_PROPERTIES_BASE_BUILDER_get_Title(b, &text); }},
+      {"title", [&] { return XJA_ATTRIBUTE_TEMPLATES_BUILDER_set_Title(t, kText); }},
+      {"title", [&] { return XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Title(t, &text); }},
+      {"category", [&] { return XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_set_Category(e, kText); }},
+      {"category", [&] { return XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_get_Category(e, &text); }},
+      {"title", [&] { return XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_set_Title(e, kText); }},
+      {"title", [&] { return XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_get_Title(e, &text); }},
+      {"stringvalue", [&] { return XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_get_StringValue(e, &text); }},
+      {"displayvalue", [&] { return XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_get_DisplayValue(e, &text); }},
+      {"effectivityformula", [&] { return XJA_BASIC_EFFECTIVITY_BUILDER_get_EffectivityFormula(basic, &text); }},
+      {"effectivityformula",
+       [&] { return XJA_BASIC_EFFECTIVITY_BUILDER_get_ValidationBasisEffectivityFormula(basic, &text); }},
+      {"effectivityformula",
+       [&] { return XJA_EFFECTIVITY_CONDITION_BUILDER_get_EffectivityFormula(condition, &text); }},
   };
-  for (const auto& call : calls) {
+  for (const auto& c : cases) {
     Journal::Clear();
-    ASSERT_EQ(call(), 0);
+    ASSERT_EQ(c.call(), 0) << c.journal;
     ASSERT_EQ(Journal::Records().size(), 1u);
-    const Kora::JAM::JournalOperand& text = Journal::Records()[0].operands.back();
-    EXPECT_EQ(text.name, "title");
-    EXPECT_EQ(text.attribute, 1) << Journal::WriteText();
-    if (title != nullptr) {
-      EXPECT_STREQ(title, "Gr\xC3\xB6\xC3\x9F" "e");
-      SM_free(title);
-      title = nullptr;
-    }
+    const Kora::JAM::JournalOperand& operand = Journal::Records()[0].operands.back();
+    EXPECT_EQ(operand.name, c.journal);
+    EXPECT_EQ(operand.attribute, 1) << Journal::WriteText();
+    SM_free(text);
+    text = nullptr;
   }
+  char* title = nullptr;
+  ASSERT_EQ(XJA_EFFECTIVITY_ATTRIBUTE_PROPERTIES_BUILDER_get_Title(e, &title), 0);
+  EXPECT_EQ(builders_test::Owned(title), kText);
 }
 
 }  // namespace
