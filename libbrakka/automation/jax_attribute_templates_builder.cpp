@@ -15,6 +15,7 @@ using Kora::Automation::CheckArrayOutputs;
 using Kora::Automation::CheckInputArray;
 using Kora::Automation::CopyText;
 using Kora::Automation::Get;
+using Kora::Automation::GetEnum;
 using Kora::Automation::InEnumeration;
 using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
 using Kora::Automation::Set;
@@ -80,22 +81,31 @@ int WriteList(B* b, int count, const char* const* texts, void (B::*set_length)(i
   int JAX_ATTRIBUTE_TEMPLATES_BUILDER_set_##Property(B* b, Type v) {             \
     return SetValue<Stored>(b, static_cast<Stored>(v), last, &B::Set##Property); \
   }
-JA_VALUE_PROPERTY(Templates, JA_TemplatesOptions, int, GetTemplates, kLastTemplates)
-JA_VALUE_PROPERTY(DataType, JA_TemplateDataType, int, GetDataType, kLastDataType)
-JA_VALUE_PROPERTY(Constraint, JA_ConstraintOptions, int, GetConstraint, kLastConstraint)
+// An enumeration's getter raises a stored value the enumeration lacks.
+#define JA_ENUM_PROPERTY(Property, Type, Getter, last)                          \
+  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property(B* b, Type* v) {           \
+    return GetEnum(b, v, last, &B::Getter);                                     \
+  }                                                                             \
+  int JAX_ATTRIBUTE_TEMPLATES_BUILDER_set_##Property(B* b, Type v) {            \
+    return SetValue<int>(b, static_cast<int>(v), last, &B::Set##Property);      \
+  }
+JA_ENUM_PROPERTY(Templates, JA_TemplatesOptions, GetTemplates, kLastTemplates)
+JA_ENUM_PROPERTY(DataType, JA_TemplateDataType, GetDataType, kLastDataType)
+JA_ENUM_PROPERTY(Constraint, JA_ConstraintOptions, GetConstraint, kLastConstraint)
 JA_VALUE_PROPERTY(MinInteger, int, int, GetMinInteger, kAnyValue)
 JA_VALUE_PROPERTY(MaxInteger, int, int, GetMaxInteger, kAnyValue)
 JA_VALUE_PROPERTY(MinNumber, double, double, GetMinNumber, kAnyValue)
 JA_VALUE_PROPERTY(MaxNumber, double, double, GetMaxNumber, kAnyValue)
 JA_VALUE_PROPERTY(DefaultNumber, double, double, GetDefaultNumber, kAnyValue)
 JA_VALUE_PROPERTY(DefaultInteger, int, int, GetDefaultInteger, kAnyValue)
-JA_VALUE_PROPERTY(DefaultBoolean, JA_DefaultBooleanOptions, int, GetDefaultBoolean, kLastDefaultBoolean)
+JA_ENUM_PROPERTY(DefaultBoolean, JA_DefaultBooleanOptions, GetDefaultBoolean, kLastDefaultBoolean)
 JA_VALUE_PROPERTY(EnforcedConstraints, bool, bool, GetEnforcedConstraints, kAnyValue)
 JA_VALUE_PROPERTY(Persistent, bool, bool, GetPersistent, kAnyValue)
 JA_VALUE_PROPERTY(CopyAttributeOnObjectCopy, bool, bool, IsCopyAttributeOnObjectCopy, kAnyValue)
 JA_VALUE_PROPERTY(AllowMultipleValues, bool, bool, GetAllowMultipleValues, kAnyValue)
 JA_VALUE_PROPERTY(LockOnSave, bool, bool, GetLockOnSave, kAnyValue)
 #undef JA_VALUE_PROPERTY
+#undef JA_ENUM_PROPERTY
 
 #define JA_TEXT_PROPERTY(Property)                                            \
   int JAX_ATTRIBUTE_TEMPLATES_BUILDER_get_##Property(B* b, char** v) {        \

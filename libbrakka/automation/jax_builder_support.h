@@ -7,6 +7,7 @@
 #include <kora/sm.h>
 #include <kora/ustring.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -81,5 +82,17 @@ inline std::set<tag_t> DistinctAscending(int count, const tag_t* tags) {
 
 // Whether an enumeration value lies from 0 to `last`.
 inline bool InEnumeration(int value, int last) { return value >= 0 && value <= last; }
+
+// An enumeration getter: the output takes what `read` (a member or a callable) answers for the
+// builder. A stored value the enumeration lacks (host code may write any integer) is raised and
+// the output left alone: a script is never handed a member it cannot name.
+template <class Builder, class E, class Read>
+int GetEnum(const Builder* builder, E* out, int last, Read read) {
+  if (const int status = CheckArguments(builder, out)) return status;
+  const int value = static_cast<int>(std::invoke(read, *builder));
+  if (!InEnumeration(value, last)) ERROR_raise_(__FILE__, __LINE__, JA_ERR_UNKNOWN_ENUM_VALUE);
+  *out = static_cast<E>(value);
+  return 0;
+}
 
 }  // namespace Kora::Automation

@@ -7,14 +7,14 @@
 using Kora::Automation::CheckArguments;
 using Kora::Automation::CopyText;
 using Kora::Automation::Get;
+using Kora::Automation::GetEnum;
 using Kora::Automation::InEnumeration;
 using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
 using Kora::Automation::LogForUndo;
 using Kora::Automation::Set;
 
 int JAX_DATE_ITEM_BUILDER_get_Day(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_DayOfMonth* day) {
-  return Get(b, day,
-             [](const JA_DateItemBuilder& x) { return static_cast<JA_DATE_ITEM_BUILDER_DayOfMonth>(x.GetDay()); });
+  return GetEnum(b, day, JA_DATE_ITEM_BUILDER_DayOfMonth_Blank, &JA_DateItemBuilder::GetDay);
 }
 
 // A day outside "Day01" to "Blank" would leave the item holding no date it can show or convert.
@@ -27,8 +27,7 @@ int JAX_DATE_ITEM_BUILDER_set_Day(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_Da
 }
 
 int JAX_DATE_ITEM_BUILDER_get_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_MonthOfYear* month) {
-  return Get(b, month,
-             [](const JA_DateItemBuilder& x) { return static_cast<JA_DATE_ITEM_BUILDER_MonthOfYear>(x.GetMonth()); });
+  return GetEnum(b, month, JA_DATE_ITEM_BUILDER_MonthOfYear_Blank, &JA_DateItemBuilder::GetMonth);
 }
 
 int JAX_DATE_ITEM_BUILDER_set_Month(JA_DateItemBuilder* b, JA_DATE_ITEM_BUILDER_MonthOfYear month) {

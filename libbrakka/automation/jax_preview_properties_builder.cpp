@@ -5,26 +5,15 @@
 #include "jax_builder_support.h"
 
 using Kora::Automation::CheckArguments;
+using Kora::Automation::GetEnum;
 using Kora::Automation::InEnumeration;
 using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
-using Kora::Automation::JA_ERR_UNKNOWN_ENUM_VALUE;
 using B = JA_PreviewPropertiesBuilder;
 
 namespace {
 
 constexpr int kLastPartCreation = JA_PREVIEW_PROPERTIES_BUILDER_PartCreationOptions_OnDemand;
 constexpr int kLastModelViewCreation = JA_PREVIEW_PROPERTIES_BUILDER_ModelViewCreationOptions_OnDemand;
-
-// A stored value the enumeration lacks (host code may write any integer) is raised, not handed
-// to a script as a member it cannot name.
-template <class E>
-int GetEnum(const B* b, E* out, E (B::*read)() const, int last) {
-  if (const int status = CheckArguments(b, out)) return status;
-  const E value = (b->*read)();
-  if (!InEnumeration(static_cast<int>(value), last)) ERROR_raise_(__FILE__, __LINE__, JA_ERR_UNKNOWN_ENUM_VALUE);
-  *out = value;
-  return 0;
-}
 
 template <class E>
 int SetEnum(B* b, E value, void (B::*write)(E), int last) {
@@ -61,7 +50,7 @@ int JAX_PREVIEW_PROPERTIES_BUILDER_set_StorePartPreview(B* b, bool v) {
   return SetLogical(b, v, &B::SetStorePartPreview);
 }
 int JAX_PREVIEW_PROPERTIES_BUILDER_get_PartCreation(B* b, JA_PartCreationOptions* v) {
-  return GetEnum(b, v, &B::GetPartCreation, kLastPartCreation);
+  return GetEnum(b, v, kLastPartCreation, &B::GetPartCreation);
 }
 int JAX_PREVIEW_PROPERTIES_BUILDER_set_PartCreation(B* b, JA_PartCreationOptions v) {
   return SetEnum(b, v, &B::SetPartCreation, kLastPartCreation);
@@ -73,7 +62,7 @@ int JAX_PREVIEW_PROPERTIES_BUILDER_set_StoreModelViewPreview(B* b, bool v) {
   return SetLogical(b, v, &B::SetStoreModelViewPreview);
 }
 int JAX_PREVIEW_PROPERTIES_BUILDER_get_ModelViewCreation(B* b, JA_ModelViewCreationOptions* v) {
-  return GetEnum(b, v, &B::GetModelViewCreation, kLastModelViewCreation);
+  return GetEnum(b, v, kLastModelViewCreation, &B::GetModelViewCreation);
 }
 int JAX_PREVIEW_PROPERTIES_BUILDER_set_ModelViewCreation(B* b, JA_ModelViewCreationOptions v) {
   return SetEnum(b, v, &B::SetModelViewCreation, kLastModelViewCreation);

@@ -3,6 +3,7 @@
 // lists and access keys round trip, enumeration values outside their enumerations refused, the
 // template operations' codes, units by name, replay, and the property owner's lists and text kinds.
 #include <ja_attribute_templates_builder.h>
+#include <ja_date_builders.h>
 #include <ja_result_codes.h>
 #include <kora/attr.h>
 #include <kora/attr_catalog.h>
@@ -300,6 +301,46 @@ TEST_F(TemplatesBindings, PropertyOwnerReadsAndWritesListsAndPassesTheDateBuilde
   Kora::Property::Subobject none;
   EXPECT_NE(owner->SetPropertyValue(b, "DateConstraint", &none), 0);
   EXPECT_EQ(b->GetDateConstraint(), sub->GetSubobject());
+}
+
+// A getter handed an output holding 1: its status, and whether the output still holds 1.
+template <class Object, class Out>
+std::pair<int, bool> Untouched(int (*getter)(Object*, Out*), std::type_identity_t<Object>* object) {
+  Out out = static_cast<Out>(1);
+  const int status = getter(object, &out);
+  return {status, out == static_cast<Out>(1)};
+}
+
+// A value host code stored outside its enumeration is raised by the getter, on the templates
+// builder and on a date item alike, and the getter's output is left as it was.
+TEST_F(TemplatesBindings, AStoredValueOutsideItsEnumerationIsRaisedByTheGetter) {
+  B* b = NewBuilder();
+  Kora::Vuvorov::DateItemBuilder* item = Kora::Vuvorov::DateBuilderFactory::Create(part())->GetDateItem();
+  item->m_day = 40;
+  item->m_month = 13;
+  b->SetDataType(99);
+  b->SetTemplates(99);
+  b->SetConstraint(99);
+  b->SetDefaultBoolean(99);
+  const struct {
+    const char* getter;
+    std::function<std::pair<int, bool>()> call;
+  } cases[] = {
+      {"Day", [&] { return Untouched(XJA_DATE_ITEM_BUILDER_get_Day, item); }},
+      {"Month", [&] { return Untouched(XJA_DATE_ITEM_BUILDER_get_Month, item); }},
+      {"DataType", [&] { return Untouched(XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_DataType, b); }},
+      {"Templates", [&] { return Untouched(XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Templates, b); }},
+      {"Constraint", [&] { return Untouched(XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_Constraint, b); }},
+      {"DefaultBoolean", [&] { return Untouched(XJA_ATTRIBUTE_TEMPLATES_BUILDER_get_DefaultBoolean, b); }},
+  };
+  for (const auto& c : cases) {
+    SYSLOG_clear();
+    const auto [status, kept] = c.call();
+    EXPECT_EQ(status, JA_ERR_UNKNOWN_ENUM_VALUE) << c.getter;
+    EXPECT_TRUE(kept) << c.getter;
+    EXPECT_NE(SYSLOG_ask_contents().find("*** Error " + std::to_string(JA_ERR_UNKNOWN_ENUM_VALUE)), std::string::npos)
+        << c.getter;
+  }
 }
 
 }  // namespace
