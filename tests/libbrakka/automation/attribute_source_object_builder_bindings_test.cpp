@@ -179,6 +179,48 @@ TEST_F(SourceObjectBindings, ATagOfNoSourceBuilderIsRefused) {
   EXPECT_TRUE(builder_->assigned.empty());
 }
 
+// A member handed no place for its output, or titles counted but not given, raises the null
+// pointer code before it calls the builder or makes a map.
+TEST_F(SourceObjectBindings, AMissingOutputOrInputIsRaisedBeforeAnythingIsDone) {
+  const tag_t source = builder_->askTag();
+  const tag_t objects[] = {source};
+  const tag_t maps[] = {NULL_TAG};
+  const char* const patterns[] = {"<M>", "<N>"};
+  tag_t map = 77;
+  const struct {
+    const char* call;
+    std::function<int()> run;
+  } cases[] = {
+      {"auto_assign_attributes",
+       [&] { return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(source, 1, objects, nullptr); }},
+      {"AutoAssignAttributesWithNamingPattern",
+       [&] {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(source, 1, objects, maps,
+                                                                                           nullptr);
+       }},
+      {"CreateAttributeTitleToNamingPatternMap, no map",
+       [&] {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_CreateAttributeTitleToNamingPatternMap(source, 1, patterns,
+                                                                                            patterns, nullptr);
+       }},
+      {"CreateAttributeTitleToNamingPatternMap, no titles",
+       [&] {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_CreateAttributeTitleToNamingPatternMap(source, 2, nullptr,
+                                                                                            patterns, &map);
+       }},
+  };
+  const size_t maps_before = OM_ask_objects_of_class(Kora::OM::StringMapClassId, false).size();
+  for (const auto& c : cases) {
+    SYSLOG_clear();
+    EXPECT_EQ(c.run(), JA_ERR_NULL_POINTER) << c.call;
+    EXPECT_NE(SYSLOG_ask_contents().find("*** Error " + std::to_string(JA_ERR_NULL_POINTER)), std::string::npos)
+        << c.call;
+    EXPECT_TRUE(builder_->assigned.empty()) << c.call;
+    EXPECT_EQ(OM_ask_objects_of_class(Kora::OM::StringMapClassId, false).size(), maps_before) << c.call;
+  }
+  EXPECT_EQ(map, 77u);
+}
+
 TEST_F(SourceObjectBindings, MapsAreMadeFromTitlesAndPatternsAndJournalled) {
   const char* const titles[] = {"Material", "Finish", "Material"};
   const char* const patterns[] = {"<M>", "F<N>", "<M>-2"};
