@@ -155,8 +155,10 @@ bool ICommand::Execute(IInput*) { ABSTRACT_OPERATION(ICommand, Execute); }
 Input::Input(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {
   // The holder comes with an empty map rather than an empty pointer: an input that undo makes
   // again never runs InitCreate, yet its arguments must still be kept and read.
-  om_non_undoable_atts = new Input_NU;
-  om_non_undoable_atts->m_arguments = Memory::MakeShared<ArgumentMap>();
+  // The holder is the object's only once its map is made: a failure in between frees it.
+  auto holder = std::make_unique<Input_NU>();
+  holder->m_arguments = Memory::MakeShared<ArgumentMap>();
+  om_non_undoable_atts = holder.release();
 }
 
 Input::~Input() {

@@ -396,7 +396,17 @@ SM_area_t SM_ask_system_persistent_area() { return registry().system_persistent;
 SM_area_t SM_ask_system_transient_area() { return registry().system_transient; }
 SM_area_t SM_ask_cpp_area() { return registry().cpp; }
 
+namespace {
+std::atomic<int> g_cpp_requests_to_failure{0};  // 0: no failure planned
+}  // namespace
+
+void Kora::Memory::FailNthCppAllocation(int nth) { g_cpp_requests_to_failure.store(nth > 0 ? nth : 0); }
+
 void* Kora::Memory::AllocateCpp(size_t bytes) {
+  int left = g_cpp_requests_to_failure.load();
+  while (left > 0 && !g_cpp_requests_to_failure.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 1) out_of_memory(bytes);
   return allocate(area_or_fail(registry().cpp), kPersistent, bytes, false);
 }
 

@@ -4,7 +4,9 @@
 // and the subjects, targets and arguments of an input.
 #include <kora/attr.h>
 #include <kora/dm_transaction.h>
+#include <kora/om_non_undoable.h>
 #include <kora/part_attribute.h>
+#include <kora/sm.h>
 #include <kora/update_log.h>
 #include <vuvorov_commands.h>
 
@@ -273,6 +275,24 @@ TEST_F(Commands, InputHoldsSubjectsTargetsAndArguments) {
   back->AddArgument(Desc("Width", Kora::Attr::Integer), Attr::MakeInteger(4));
   ASSERT_EQ(back->GetArguments().size(), 1u);
   EXPECT_EQ(back->GetArguments().begin()->second.GetInteger(), 4);
+}
+
+// Whichever allocation runs out while an input is made, the making fails whole: no holder is left
+// behind for an input that never came to be.
+TEST_F(Commands, AnInputThatCannotBeMadeLeavesNoHolder) {
+  const int holders = Kora::OM::NonUndoableAttributesBase::LiveCount();
+  Kora::OM::Object* made = nullptr;
+  for (int nth = 1; made == nullptr; ++nth) {
+    ASSERT_LT(nth, 50) << "the input never got made";
+    Kora::Memory::FailNthCppAllocation(nth);
+    const int code = CodeOf([&] { made = OM_create_object(Kora::Vuvorov::InputClassId); });
+    Kora::Memory::FailNthCppAllocation(0);
+    if (made == nullptr) {
+      EXPECT_EQ(code, ERROR_CODE_NO_MEMORY) << nth;
+      EXPECT_EQ(Kora::OM::NonUndoableAttributesBase::LiveCount(), holders) << nth;
+    }
+  }
+  EXPECT_EQ(Kora::OM::NonUndoableAttributesBase::LiveCount(), holders + 1);
 }
 
 }  // namespace

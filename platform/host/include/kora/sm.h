@@ -150,6 +150,9 @@ namespace Kora::Memory {
 void* AllocateCpp(size_t bytes);
 // Null does nothing; anything but a block of AllocateCpp is an internal error.
 void FreeCpp(void* memory);
+// Tests: from now on the `nth` request of AllocateCpp (1 is the next one) raises
+// ERROR_CODE_NO_MEMORY as an exhausted memory would; later requests succeed. 0 switches this off.
+void FailNthCppAllocation(int nth);
 
 // A base that gives a class's objects (and arrays of them) the C++ Memory Area.
 class CppObject {
