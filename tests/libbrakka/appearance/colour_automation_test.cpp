@@ -8,6 +8,7 @@
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 
+#include <algorithm>
 #include <string>
 
 #include "colour_fixture.h"
@@ -99,8 +100,9 @@ TEST_F(ColourAutomation, AColourIsJournalledAsTheCallThatFindsItAgain) {
   EXPECT_EQ(manager->superclass, "QVOpen.Object");
   const Kora::JAM::ClassDescription* part_class = Kora::JAM::Types::FindClass("QVOpen.BasePart");
   ASSERT_NE(part_class, nullptr);
-  EXPECT_EQ(part_class->ownerships,
-            (std::vector<std::pair<std::string, std::string>>{{"QVOpen.ColorManager", "Colors"}}));
+  // Other classes a part owns (its font collection) may be described already.
+  const std::pair<std::string, std::string> colours{"QVOpen.ColorManager", "Colors"};
+  EXPECT_EQ(std::count(part_class->ownerships.begin(), part_class->ownerships.end(), colours), 1);
 
   // A colour's autotest print shows its index and its label.
   ASSERT_NE(color->print, nullptr);
