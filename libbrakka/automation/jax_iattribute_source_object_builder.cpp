@@ -55,16 +55,18 @@ StringMap* MapOf(tag_t tag, int line) {
   return map;
 }
 
-// The new failure list the builder fills and the caller frees.
+// The failure list the builder made, for the caller to free. A builder that raises may have made
+// one already, which no one else would free. One with nothing to report may make none: the
+// caller still gets a list, empty, as scripts read the failures from it without testing for none.
 ERROR_LIST_s* AssignAttributes(IAttributeSourceObjectBuilder* builder, const std::vector<tag_t>& objects) {
-  ERROR_LIST_s* failed = ERROR_LIST_create();
+  ERROR_LIST_s* failed = nullptr;
   try {
-    builder->AutoAssignAttributes(objects, failed);
+    builder->AutoAssignAttributes(objects, &failed);
   } catch (...) {
     ERROR_LIST_free(failed);
     throw;
   }
-  return failed;
+  return failed != nullptr ? failed : ERROR_LIST_create();
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ SELECT_OBJECT_list* P::GetSelectedObjects() const {
 
 // ---- Attribute source objects ----------------------------------------------------------------------
 
-void IAttributeSourceObjectBuilder::AutoAssignAttributes(const std::vector<tag_t>&, ERROR_LIST_s*) {
+void IAttributeSourceObjectBuilder::AutoAssignAttributes(const std::vector<tag_t>&, ERROR_LIST_s**) {
   // An interface body names the interface sub-object it was called on.
   anatomy::RaiseAbstractMethod("IAttributeSourceObjectBuilder::AutoAssignAttributes", this, GetBaseOMObject());
 }

@@ -77,8 +77,10 @@ struct BRAKKA_EXPORT PreviewPropertiesBuilderFactory {
 class BRAKKA_EXPORT IAttributeSourceObjectBuilder : public OM::IBaseOMInterface {
  public:
   ~IAttributeSourceObjectBuilder() override = default;
-  // No default: raises OM_ERR_ABSTRACT_METHOD.
-  virtual void AutoAssignAttributes(const std::vector<tag_t>& objects, ERROR_LIST_s* errors);
+  // Gives the objects their attributes; the objects that failed, and why, go into a new error list
+  // that the builder makes and hands out in `errors` for the caller to free (it may leave `errors`
+  // alone when none failed). No default: raises OM_ERR_ABSTRACT_METHOD.
+  virtual void AutoAssignAttributes(const std::vector<tag_t>& objects, ERROR_LIST_s** errors);
 };
 
 // The template a new file is made from.

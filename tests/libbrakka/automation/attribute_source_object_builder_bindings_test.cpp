@@ -21,8 +21,8 @@ using Kora::DataManagement::PreCreation::IAutoAssignableTableObject;
 using Kora::JAM::Journal;
 using Kora::OM::StringMap;
 
-// A builder that gives new objects attributes: it notes the objects it was given and lists the
-// null ones as failed.
+// A builder that gives new objects attributes: it notes the objects it was given and makes a list
+// of the null ones as failed only when there is one; told to, it raises once it has listed them.
 class SourceBuilder : public Kora::OM::TaggedObject, public Kora::Vuvorov::IAttributeSourceObjectBuilder {
  public:
   using Kora::OM::TaggedObject::TaggedObject;
@@ -34,13 +34,17 @@ class SourceBuilder : public Kora::OM::TaggedObject, public Kora::Vuvorov::IAttr
     }
     return Kora::OM::TaggedObject::GetInterfaceByTypeInfo(type);
   }
-  void AutoAssignAttributes(const std::vector<tag_t>& objects, ERROR_LIST_s* errors) override {
+  void AutoAssignAttributes(const std::vector<tag_t>& objects, ERROR_LIST_s** errors) override {
     assigned.push_back(objects);
     for (tag_t object : objects) {
-      if (object == NULL_TAG) ERROR_LIST_add_error(errors, object, "", 512001, "no object");
+      if (object != NULL_TAG) continue;
+      if (*errors == nullptr) *errors = ERROR_LIST_create();
+      ERROR_LIST_add_error(*errors, object, "", 512001, "no object");
     }
+    if (raise_after_listing) ERROR_raise(__FILE__, __LINE__, 512044, "Attempt to set a frozen or locked attribute");
   }
   std::vector<std::vector<tag_t>> assigned;
+  bool raise_after_listing = false;
 };
 
 // An object of a table of new objects: it keeps the pattern map it was handed.
@@ -219,6 +223,62 @@ TEST_F(SourceObjectBindings, AMissingOutputOrInputIsRaisedBeforeAnythingIsDone) 
     EXPECT_EQ(OM_ask_objects_of_class(Kora::OM::StringMapClassId, false).size(), maps_before) << c.call;
   }
   EXPECT_EQ(map, 77u);
+}
+
+// The builder makes the failure list: a builder with no failures to list makes none, and the
+// script still gets a list to read, empty; one that raises frees the list it made, and nothing is
+// handed out.
+TEST_F(SourceObjectBindings, TheFailureListIsTheBuildersOrEmptyAndFreedWhenTheBuilderRaises) {
+  const tag_t all_there[] = {builder_->askTag()};
+  const tag_t one_missing[] = {builder_->askTag(), NULL_TAG};
+  const tag_t maps[] = {NULL_TAG, NULL_TAG};
+  const struct {
+    const char* call;
+    bool raise;
+    std::function<int(ERROR_LIST_s**)> run;
+    int status;
+    int listed;  // -1: nothing handed out
+  } cases[] = {
+      {"auto_assign_attributes, nothing failed", false,
+       [&](ERROR_LIST_s** failed) {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 1, all_there, failed);
+       },
+       0, 0},
+      {"AutoAssignAttributesWithNamingPattern, nothing failed", false,
+       [&](ERROR_LIST_s** failed) {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 1,
+                                                                                           all_there, maps, failed);
+       },
+       0, 0},
+      {"auto_assign_attributes, one failed", false,
+       [&](ERROR_LIST_s** failed) {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 2, one_missing, failed);
+       },
+       0, 1},
+      {"auto_assign_attributes, the builder raises", true,
+       [&](ERROR_LIST_s** failed) {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 2, one_missing, failed);
+       },
+       512044, -1},
+      {"AutoAssignAttributesWithNamingPattern, the builder raises", true,
+       [&](ERROR_LIST_s** failed) {
+         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 2,
+                                                                                           one_missing, maps, failed);
+       },
+       512044, -1},
+  };
+  for (const auto& c : cases) {
+    builder_->raise_after_listing = c.raise;
+    ERROR_LIST_s* failed = nullptr;
+    EXPECT_EQ(c.run(&failed), c.status) << c.call;
+    if (c.listed < 0) {
+      EXPECT_EQ(failed, nullptr) << c.call;
+    } else {
+      ASSERT_NE(failed, nullptr) << c.call;
+      EXPECT_EQ(ERROR_LIST_ask_count(failed), c.listed) << c.call;
+    }
+    ERROR_LIST_free(failed);
+  }
 }
 
 TEST_F(SourceObjectBindings, MapsAreMadeFromTitlesAndPatternsAndJournalled) {
