@@ -55,6 +55,8 @@ struct Runtime {
   std::map<const void*, std::string> template_classes;
   // Transient objects destroyed by a call and not handed out again since.
   std::set<const void*> disposed;
+  // How results of a class that the caller frees are freed, by class name.
+  std::map<std::string, JAM_result_free_fn_t> result_free;
   // Autotest.
   bool print_all = false;
   std::vector<std::string> print_classes;

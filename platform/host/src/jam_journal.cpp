@@ -3,6 +3,7 @@
 #include "jam_internal.h"
 
 #include <kora/error.h>
+#include <kora/error_list.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/sm.h>
@@ -18,7 +19,11 @@ namespace Kora::JAM::detail {
 
 Runtime& State() {
   // Never destroyed: bindings tear their classes down from static destructors at exit.
-  static Runtime* runtime = new Runtime;
+  static Runtime* runtime = [] {
+    auto* made = new Runtime;
+    made->result_free["QVOpen.ErrorList"] = [](void* list) { ERROR_LIST_free(static_cast<ERROR_LIST_s*>(list)); };
+    return made;
+  }();
   return *runtime;
 }
 
@@ -472,6 +477,15 @@ bool JAM_is_disposed_ptr(const void* object) {
     return false;
   }
   return true;
+}
+
+void JAM_register_result_free_fn(const char* class_name, JAM_result_free_fn_t free_fn) {
+  const std::string name = class_name != nullptr ? class_name : "";
+  if (free_fn == nullptr) {
+    State().result_free.erase(name);
+  } else {
+    State().result_free[name] = free_fn;
+  }
 }
 
 int JAM_run_disposer_fn(const std::function<int()>& dispose, const void* object) {

@@ -510,7 +510,7 @@ Call::Call(const JournalRecord& record) {
       continue;
     }
     if (o.role == OperandRole::Result || o.role == OperandRole::Out) {
-      AddResult(o.kind);
+      AddResult(o.kind, o.role == OperandRole::Result ? o.type : std::string());
       continue;
     }
     switch (o.kind) {
@@ -578,7 +578,21 @@ Call::~Call() {
       for (int i = 0; texts != nullptr && i < cell.length; ++i) SM_free(texts[i]);
       SM_free(texts);
     }
+    if (cell.role == OperandRole::Result && cell.kind == OperandKind::Object) FreeResultObject(cell);
   }
+}
+
+// An object result of a class the caller frees goes with the call that was its caller; its place
+// is refused from then on, as a later record may still name it.
+void Call::FreeResultObject(const Cell& cell) {
+  auto& state = detail::State();
+  auto it = state.result_free.find(cell.type);
+  if (it == state.result_free.end()) return;
+  void* object = nullptr;
+  std::memcpy(&object, cell.storage, sizeof object);
+  if (object == nullptr) return;
+  it->second(object);
+  state.disposed.insert(object);
 }
 
 void Call::SetThisTag(tag_t tag) {
@@ -795,10 +809,11 @@ void Call::AddStruct(std::vector<double> reals) {
   operands_.push_back(std::move(cell));
 }
 
-void Call::AddResult(OperandKind kind) {
+void Call::AddResult(OperandKind kind, const std::string& type) {
   Cell cell;
   cell.role = OperandRole::Result;
   cell.kind = kind;
+  cell.type = type;
   operands_.push_back(std::move(cell));
 }
 

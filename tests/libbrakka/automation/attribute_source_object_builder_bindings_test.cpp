@@ -281,6 +281,39 @@ TEST_F(SourceObjectBindings, TheFailureListIsTheBuildersOrEmptyAndFreedWhenTheBu
   }
 }
 
+// Played back, each assignment record hands its new failure list to the runtime, which frees it
+// once the replayed call is done; the journal it makes is the journal recorded.
+TEST_F(SourceObjectBindings, AReplayedAssignmentFreesTheListItHandsOut) {
+  TableObject* table = New<TableObject>(TableObjectClassId);
+  const tag_t objects[] = {table->askTag(), NULL_TAG};
+  const tag_t maps[] = {NULL_TAG, NULL_TAG};
+  ERROR_LIST_s* lists[2] = {};
+  ASSERT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 2, objects, &lists[0]), 0);
+  ASSERT_EQ(XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 2, objects,
+                                                                                       maps, &lists[1]),
+            0);
+  for (ERROR_LIST_s* list : lists) ERROR_LIST_free(list);
+  const std::string text = Journal::WriteText();
+  const std::vector<Kora::JAM::JournalRecord> read = Journal::ReadText(text);
+  Journal::Clear();
+  std::vector<const void*> handed_out;
+  {
+    const Kora::JAM::ReplayOutcome outcome = Journal::Replay(read);
+    EXPECT_EQ(outcome.statuses, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Journal::WriteText(outcome.records), text);
+    for (const Kora::JAM::JournalRecord& record : outcome.records) handed_out.push_back(record.operands.back().pointer);
+  }
+  EXPECT_EQ(builder_->assigned.size(), 4u);
+  ASSERT_EQ(handed_out.size(), 2u);
+  for (const void* list : handed_out) {
+    EXPECT_NE(list, nullptr);
+    // Gone with its call: a member handed it again is refused rather than reading freed memory.
+    EXPECT_TRUE(JAM_is_disposed_ptr(list));
+  }
+  // Nothing of the replay holds the lists any longer: a list left unfreed shows as a leak.
+  Journal::Clear();
+}
+
 TEST_F(SourceObjectBindings, MapsAreMadeFromTitlesAndPatternsAndJournalled) {
   const char* const titles[] = {"Material", "Finish", "Material"};
   const char* const patterns[] = {"<M>", "F<N>", "<M>-2"};

@@ -225,6 +225,13 @@ void JAM_new_ptr(const void* object);
 // Whether the object at this place was disposed of and nothing was made there since; a live
 // object-manager object is never taken for one.
 bool JAM_is_disposed_ptr(const void* object);
+// How the runtime frees an object of an automation class that a call hands out for its caller to
+// free (a "QVOpen.ErrorList"): a replayed call is the caller of its results, so once it is done
+// the runtime frees such a result with the function registered for the result's class, and
+// refuses the freed place as it refuses a disposed object. The runtime knows the host's own
+// classes of this kind; a class registered again takes the new function, null forgets it.
+using JAM_result_free_fn_t = void (*)(void* object);
+void JAM_register_result_free_fn(const char* class_name, JAM_result_free_fn_t free_fn);
 // Runs the dispose function of a transient object (the journalling wrapper of its Dispose, or
 // the implementation) and answers its code; JAM_ERR_DISPOSED, without a call, for an object
 // disposed of already.
@@ -655,7 +662,9 @@ class Call {
   void AddStringArray(std::vector<std::string> texts, int length);
   void AddEnumArray(std::vector<int> values, int length);
   void AddStruct(std::vector<double> reals);
-  void AddResult(OperandKind kind);
+  // A result cell; `type` names the class of an object result (whose free function, when the
+  // class has one, frees what the call leaves in the cell).
+  void AddResult(OperandKind kind, const std::string& type = std::string());
   // What a result cell holds after the call, as the journal would record it.
   const void* ResultObject(int index) const;
   tag_t ResultTag(int index) const;
@@ -664,6 +673,7 @@ class Call {
   struct Cell {
     OperandRole role = OperandRole::In;
     OperandKind kind = OperandKind::Int;
+    std::string type;  // a result's class, as recorded
     tag_t tag = NULL_TAG;
     std::string text;
     bool null_text = false;
@@ -680,6 +690,7 @@ class Call {
   };
   const Cell& At(int index, OperandKind kind) const;
   int ArrayCount(int index, OperandKind kind) const;
+  static void FreeResultObject(const Cell& cell);
   [[noreturn]] void WrongObject() const;
   void* CellStorage(int index);
   tag_t this_tag_ = NULL_TAG;
