@@ -574,6 +574,7 @@ TEST(OmClassDefinitions, ATemplatesUnitIsAKeptRecordThatUndoRestores) {
   b->SetUnitTypeRef(TypeRef());
   EXPECT_EQ(b->GetUnitTypeRefInternal(), nullptr);
   OM_delete_object(b);
+  PART_close(part);
 }
 
 // An element setter appends at an index equal to the length, overwrites below it and refuses an
@@ -626,6 +627,12 @@ TEST(OmClassDefinitions, ElementSettersAppendAtTheLengthAndRefuseBeyondIt) {
   EXPECT_EQ(base->GetAttributeObjectsElem(3), part);
   EXPECT_EQ(base->GetAttributePropertiesObjectElem(3), element);
   EXPECT_EQ(group->GetObject(1), other);
+  // A builder takes its attribute properties objects with it.
+  for (Kora::OM::Object* made : std::initializer_list<Kora::OM::Object*>{base, pdm, group, element}) {
+    if (OM_is_valid_pointer(made)) OM_delete_object(made);
+  }
+  PART_close(other);
+  PART_close(part);
 }
 
 }  // namespace
