@@ -35,8 +35,13 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
 
 // ---- From the members list `LIST(X, P)` of a unit: (P, name, method type, journal name, description) ----
 // The member's description k_<name> and its Wrapped type member_<name> over JAX_<P>_<name>; `binding`
-// is the unit's Binding. A unit's members list expands on one line, so each member's catch site
-// stamps that line plus the member's own count (JA_MEMBER_LINE): no two members share a place.
+// is the unit's Binding.
+// JA_MEMBER_LINE is the "line" a member's catch site stamps on the errors it catches: a number
+// fixed per member, not a source line. A unit's members list expands where it is invoked, on one
+// source line, so __LINE__ alone would stamp every member of the unit with the same place;
+// __COUNTER__, which goes up by one at each expansion in the unit, tells the members apart. The
+// number stays the same from build to build while the unit is unchanged, which is all a reader of
+// the error log needs to find the member again.
 #define JA_MEMBER_LINE (__LINE__ + __COUNTER__)
 #define JA_MEMBER_DEFINITION(P, name, type, journal, description) \
   const ::Kora::Automation::Member k_##name = description;         \
