@@ -25,6 +25,6 @@ int JAX_DATE_BUILDER_get_ToDateItem(JA_DateBuilder* b, JA_DateItemBuilder** item
   return Get(b, item, [](const JA_DateBuilder& x) { return x.GetToDateItem(); });
 }
 
-int JAX_DATE_BUILDER_get_DateItemList(JA_DateBuilder* b, Kora::OM::Oset** list) {
+int JAX_DATE_BUILDER_get_DateItemList(JA_DateBuilder* b, Kora::UICOMPJA_list** list) {
   return Get(b, list, [](const JA_DateBuilder& x) { return x.GetDateItemList(); });
 }

@@ -5,6 +5,7 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/sm.h>
+#include <kora/uicompja_list.h>
 #include <vuvorov_dates.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ const char* const kMonthNames[13] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "
 const int kDaysPerMonth[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                   {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 const char* const kDateItemClass = "Kora::Vuvorov::DateItemBuilder";
-const char* const kListClass = "Kora::OM::Oset";
+const char* const kListClass = "Kora::UICOMPJA_list";
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
@@ -308,9 +309,10 @@ void DateBuilder::InitCreate(PART_part* part) {
   for (const OM::AttributeId* item : {&m_dateItemBuilderAttId, &m_fromDateItemBuilderAttId, &m_toDateItemBuilderAttId}) {
     OM::SetReferencedObject(this, *item, DateItemBuilderFactory::Create(part));
   }
-  OM::Oset* list = OM_create_oset();
-  if (part != nullptr) OM_set_owning_part(list, part->askTag());
-  OM::SetReferencedObject(this, m_dateItemBuilderListAttId, list);
+  // The list belongs to the modelling part of the builder's part; a builder of no part has a list
+  // of no part.
+  OM::SetReferencedObject(this, m_dateItemBuilderListAttId,
+                          UICOMPJA_listFactory::Create(PART_ask_cm_part_of_part_p(part)));
 }
 
 void DateBuilder::InitCreate() { InitCreate(nullptr); }
@@ -333,11 +335,11 @@ DateItemBuilder* DateBuilder::CreateDateItemBuilder() const {
 DateItemBuilder* DateBuilder::GetDateItem() const { return dynamic_cast<DateItemBuilder*>(m_dateItemBuilder); }
 DateItemBuilder* DateBuilder::GetFromDateItem() const { return dynamic_cast<DateItemBuilder*>(m_fromDateItemBuilder); }
 DateItemBuilder* DateBuilder::GetToDateItem() const { return dynamic_cast<DateItemBuilder*>(m_toDateItemBuilder); }
-OM::Oset* DateBuilder::GetDateItemList() const { return dynamic_cast<OM::Oset*>(m_dateItemBuilderList); }
+UICOMPJA_list* DateBuilder::GetDateItemList() const { return dynamic_cast<UICOMPJA_list*>(m_dateItemBuilderList); }
 
 std::vector<DateItemBuilder*> DateBuilder::GetListedItems() const {
   std::vector<DateItemBuilder*> items;
-  const OM::Oset* list = GetDateItemList();
+  const UICOMPJA_list* list = GetDateItemList();
   if (list == nullptr) return items;
   for (int i = 0; i < list->Count(); ++i) {
     if (auto* item = dynamic_cast<DateItemBuilder*>(list->ObjectAt(i))) items.push_back(item);

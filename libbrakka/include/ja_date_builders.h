@@ -28,7 +28,7 @@ using JA_DateItemBuilder = Kora::Vuvorov::DateItemBuilder;
   X(P, get_DateItem, (JA_DateBuilder * b, JA_DateItemBuilder * *item), (b, item))              \
   X(P, get_FromDateItem, (JA_DateBuilder * b, JA_DateItemBuilder * *item), (b, item))          \
   X(P, get_ToDateItem, (JA_DateBuilder * b, JA_DateItemBuilder * *item), (b, item))            \
-  X(P, get_DateItemList, (JA_DateBuilder * b, Kora::OM::Oset * *list), (b, list))
+  X(P, get_DateItemList, (JA_DateBuilder * b, Kora::UICOMPJA_list * *list), (b, list))
 
 #define JA_DATE_ITEM_BUILDER_OPERATIONS(X, P)                                                          \
   X(P, get_Day, (JA_DateItemBuilder * b, JA_DATE_ITEM_BUILDER_DayOfMonth * day), (b, day))            \

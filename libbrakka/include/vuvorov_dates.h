@@ -11,6 +11,7 @@
 #include <kora/jax_builder.h>
 #include <kora/om.h>
 #include <kora/timer.h>
+#include <kora/uicompja_list.h>
 #include <kora/ustring.h>
 
 #include <string>
@@ -118,7 +119,7 @@ class BRAKKA_EXPORT DateBuilder : public JAX_BASE_BUILDER {
   DateItemBuilder* GetFromDateItem() const;
   DateItemBuilder* GetToDateItem() const;
   // The ordered list of further date items.
-  OM::Oset* GetDateItemList() const;
+  UICOMPJA_list* GetDateItemList() const;
   std::vector<DateItemBuilder*> GetListedItems() const;
 
   OM::Object* m_dateItemBuilder = nullptr;

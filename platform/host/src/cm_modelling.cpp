@@ -50,6 +50,10 @@ CM_part_s* PART_ask_cm_part_of_part(tag_t part) {
   return &record;
 }
 
+CM_part_s* PART_ask_cm_part_of_part_p(Kora::PART_part* part) {
+  return part != nullptr ? PART_ask_cm_part_of_part(part->askTag()) : nullptr;
+}
+
 tag_t BREF_ask_current_bref(const CM_part_s* part) {
   if (part == nullptr) return NULL_TAG;
   auto it = S().current_brefs.find(part->part);

@@ -41,7 +41,7 @@ class DateBindings : public BindingFixture {
 TEST_F(DateBindings, MembersJournalTheirCalls) {
   ASSERT_EQ(XJA_DATE_ITEM_BUILDER_set_Day(item_, static_cast<JA_DATE_ITEM_BUILDER_DayOfMonth>(4)), 0);
   ASSERT_EQ(XJA_DATE_ITEM_BUILDER_set_Year(item_, "2024"), 0);
-  Kora::OM::Oset* list = nullptr;
+  Kora::UICOMPJA_list* list = nullptr;
   ASSERT_EQ(XJA_DATE_BUILDER_get_DateItemList(date_, &list), 0);
   Kora::Vuvorov::DateItemBuilder* from = nullptr;
   ASSERT_EQ(XJA_DATE_BUILDER_get_FromDateItem(date_, &from), 0);
@@ -140,7 +140,7 @@ TEST_F(DateBindings, ANewItemIsTodayAtMidnightAndTheBuildersItemsAreItsOwn) {
   // The three items and the list are the date builder's own, the same on every read and untouched
   // by the new items.
   Kora::Vuvorov::DateItemBuilder* items[2][3] = {};
-  Kora::OM::Oset* lists[2] = {};
+  Kora::UICOMPJA_list* lists[2] = {};
   for (int read = 0; read < 2; ++read) {
     ASSERT_EQ(XJA_DATE_BUILDER_get_DateItem(date_, &items[read][0]), 0);
     ASSERT_EQ(XJA_DATE_BUILDER_get_FromDateItem(date_, &items[read][1]), 0);

@@ -396,7 +396,7 @@ TEST(OmClassDefinitions, BuilderAndAuxiliaryClasses) {
            {"m_dateItemBuilder", 0x80000000, 4, 0, 0x00804001, "Kora::Vuvorov::DateItemBuilder"},
            {"m_fromDateItemBuilder", 0x80000001, 4, 0, 0x00804001, "Kora::Vuvorov::DateItemBuilder"},
            {"m_toDateItemBuilder", 0x80000002, 4, 0, 0x00804001, "Kora::Vuvorov::DateItemBuilder"},
-           {"m_dateItemBuilderList", 0x80000003, 4, 0, 0x00804001, "Kora::OM::Oset"},
+           {"m_dateItemBuilderList", 0x80000003, 4, 0, 0x00804001, "Kora::UICOMPJA_list"},
        }},
       {&Kora::Vuvorov::DateItemBuilderClassId,
        "Kora::Vuvorov::DateItemBuilder",

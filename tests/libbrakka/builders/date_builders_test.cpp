@@ -243,6 +243,8 @@ TEST_F(DateBuilders, UndoRestoresTheItemsProperties) {
 }
 
 TEST_F(DateBuilders, DateBuilderOwnsItsItemsAndList) {
+  // With another part at work, what is made for the builder's part is seen to be that part's.
+  CONTEXT_set_work_part_quiet(NewPart());
   DateBuilder* builder = DateBuilderFactory::Create(part());
   EXPECT_EQ(Owned(builder->ask_journal_class_name()), "QVOpen.DateBuilder");
   ASSERT_NE(builder->GetDateItem(), nullptr);
@@ -250,7 +252,11 @@ TEST_F(DateBuilders, DateBuilderOwnsItsItemsAndList) {
   ASSERT_NE(builder->GetToDateItem(), nullptr);
   EXPECT_NE(builder->GetDateItem(), builder->GetFromDateItem());
   EXPECT_EQ(builder->GetDateItem()->ask_owning_part_tag(), part_);
+  // The list is the host's component list, of the builder's part.
+  ASSERT_NE(builder->m_dateItemBuilderList, nullptr);
+  EXPECT_TRUE(builder->m_dateItemBuilderList->IsOfClass(Kora::UICOMPJA_listClassId));
   ASSERT_NE(builder->GetDateItemList(), nullptr);
+  EXPECT_EQ(OM_ask_owning_part(builder->GetDateItemList()), part_);
   EXPECT_TRUE(builder->GetListedItems().empty());
 
   DateItemBuilder* extra = builder->CreateDateItemBuilder();
@@ -270,6 +276,12 @@ TEST_F(DateBuilders, PartlessDateBuilderMakesPartlessItems) {
   EXPECT_TRUE(builder->GetFromDateItem()->HasNoOwningPart());
   EXPECT_TRUE(builder->CreateDateItemBuilder()->HasNoOwningPart());
   EXPECT_FALSE(DateBuilderFactory::Create(part())->HasNoOwningPart());
+  // A builder of no part, or of a null part, has a list made for no part, which is kept in the
+  // work part as every object made for none.
+  for (DateBuilder* partless : {builder, DateBuilderFactory::Create(nullptr)}) {
+    ASSERT_NE(partless->GetDateItemList(), nullptr);
+    EXPECT_EQ(OM_ask_owning_part(partless->GetDateItemList()), CONTEXT_ask_work_part());
+  }
 }
 
 }  // namespace

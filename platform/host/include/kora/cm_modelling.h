@@ -18,6 +18,11 @@ CM_part_s* CM__ask_current_part_ptr();
 // The modeller's part record of a loaded part (null for a tag that names no loaded part); the
 // record stays valid while the part is loaded.
 CM_part_s* PART_ask_cm_part_of_part(tag_t part);
+// The same for a part object: null for a null part.
+namespace Kora {
+class PART_part;
+}
+CM_part_s* PART_ask_cm_part_of_part_p(Kora::PART_part* part);
 // The body reference the feature being built in the part works on (NULL_TAG: none, or no part).
 tag_t BREF_ask_current_bref(const CM_part_s* part);
 // Sets or clears (NULL_TAG) the current body reference of a part (the modeller at the start and
