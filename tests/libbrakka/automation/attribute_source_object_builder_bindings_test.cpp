@@ -229,48 +229,33 @@ TEST_F(SourceObjectBindings, AMissingOutputOrInputIsRaisedBeforeAnythingIsDone) 
 // script still gets a list to read, empty; one that raises frees the list it made, and nothing is
 // handed out.
 TEST_F(SourceObjectBindings, TheFailureListIsTheBuildersOrEmptyAndFreedWhenTheBuilderRaises) {
-  const tag_t all_there[] = {builder_->askTag()};
-  const tag_t one_missing[] = {builder_->askTag(), NULL_TAG};
+  const tag_t objects[] = {builder_->askTag(), NULL_TAG};  // the second fails when it is given
   const tag_t maps[] = {NULL_TAG, NULL_TAG};
+  // Either member, through its entry point.
+  const auto run = [&](bool with_maps, int count, ERROR_LIST_s** failed) {
+    return with_maps ? XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(
+                           builder_->askTag(), count, objects, maps, failed)
+                     : XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), count, objects,
+                                                                                    failed);
+  };
   const struct {
     const char* call;
+    bool with_maps;
+    int count;
     bool raise;
-    std::function<int(ERROR_LIST_s**)> run;
     int status;
     int listed;  // -1: nothing handed out
   } cases[] = {
-      {"auto_assign_attributes, nothing failed", false,
-       [&](ERROR_LIST_s** failed) {
-         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 1, all_there, failed);
-       },
-       0, 0},
-      {"AutoAssignAttributesWithNamingPattern, nothing failed", false,
-       [&](ERROR_LIST_s** failed) {
-         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 1,
-                                                                                           all_there, maps, failed);
-       },
-       0, 0},
-      {"auto_assign_attributes, one failed", false,
-       [&](ERROR_LIST_s** failed) {
-         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 2, one_missing, failed);
-       },
-       0, 1},
-      {"auto_assign_attributes, the builder raises", true,
-       [&](ERROR_LIST_s** failed) {
-         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_auto_assign_attributes(builder_->askTag(), 2, one_missing, failed);
-       },
-       512044, -1},
-      {"AutoAssignAttributesWithNamingPattern, the builder raises", true,
-       [&](ERROR_LIST_s** failed) {
-         return XJA_IATTRIBUTE_SOURCE_OBJECT_BUILDER_AutoAssignAttributesWithNamingPattern(builder_->askTag(), 2,
-                                                                                           one_missing, maps, failed);
-       },
-       512044, -1},
+      {"auto_assign_attributes, nothing failed", false, 1, false, 0, 0},
+      {"AutoAssignAttributesWithNamingPattern, nothing failed", true, 1, false, 0, 0},
+      {"auto_assign_attributes, one failed", false, 2, false, 0, 1},
+      {"auto_assign_attributes, the builder raises", false, 2, true, 512044, -1},
+      {"AutoAssignAttributesWithNamingPattern, the builder raises", true, 2, true, 512044, -1},
   };
   for (const auto& c : cases) {
     builder_->raise_after_listing = c.raise;
     ERROR_LIST_s* failed = nullptr;
-    EXPECT_EQ(c.run(&failed), c.status) << c.call;
+    EXPECT_EQ(run(c.with_maps, c.count, &failed), c.status) << c.call;
     if (c.listed < 0) {
       EXPECT_EQ(failed, nullptr) << c.call;
     } else {
