@@ -15,11 +15,6 @@ struct Marks : std::vector<tag_t> {
   std::unordered_set<tag_t> members;
 };
 
-std::unordered_set<tag_t>& NoModifyOnDelete() {
-  static std::unordered_set<tag_t> tags;
-  return tags;
-}
-
 std::map<tag_t, Marks>& MarksByPart() {
   static std::map<tag_t, Marks> marks;
   return marks;
@@ -68,16 +63,4 @@ std::vector<tag_t> RM_ask_modified_entities(tag_t part) { return LiveMarks(part)
 
 void RM_clear_modified(tag_t part) {
   if (MarksByPart().erase(part) != 0) HOST_note_change();
-}
-
-void RM_set_no_modify_on_delete(tag_t entity) {
-  if (entity != NULL_TAG && TAG_ask_pointer_of_tag(entity) != nullptr) NoModifyOnDelete().insert(entity);
-}
-
-bool RM_ask_no_modify_on_delete(tag_t entity) {
-  if (TAG_ask_pointer_of_tag(entity) == nullptr) {
-    NoModifyOnDelete().erase(entity);  // a tag that is reused later starts unmarked
-    return false;
-  }
-  return NoModifyOnDelete().count(entity) != 0;
 }

@@ -9,6 +9,7 @@
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/rm_modified.h>
 #include <kora/rm_object_records.h>
 #include <kora/rm_records.h>
 
@@ -28,6 +29,8 @@ constexpr int kStateAsleep = 1;
 constexpr int kStateCondemned = 2;
 constexpr int kStatePromoted = 4;
 constexpr int kStateGrey = 8;
+// Deleting the entity is no change to its part (RM_set_no_modify_on_delete).
+constexpr int kStateNoModifyOnDelete = 16;
 
 struct Record {
   int companion = 0;
@@ -723,6 +726,17 @@ void RM_set_promoted_state(tag_t entity, bool promoted) { SetStateBit(entity, kS
 void RM_set_grey_state(tag_t entity, bool grey) { SetStateBit(entity, kStateGrey, grey); }
 bool RM_is_grey(tag_t entity) { return (StateOf(entity) & kStateGrey) != 0; }
 bool RM_ask_promoted_state(tag_t entity) { return (StateOf(entity) & kStatePromoted) != 0; }
+
+// One of the entity's states, so undo keeps it in step with the entity; anything else is never
+// marked.
+void RM_set_no_modify_on_delete(tag_t entity) {
+  if (TAG_ask_pointer_of_tag(entity) == nullptr || !RM_is_entity(entity) || OCC_is_occurrence(entity)) return;
+  SetStateBit(entity, kStateNoModifyOnDelete, true);
+}
+bool RM_ask_no_modify_on_delete(tag_t entity) {
+  if (TAG_ask_pointer_of_tag(entity) == nullptr || !RM_is_entity(entity) || OCC_is_occurrence(entity)) return false;
+  return (StateOf(entity) & kStateNoModifyOnDelete) != 0;
+}
 
 int RM_delete_condemned_entities(tag_t part) {
   int n = 0;

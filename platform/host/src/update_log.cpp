@@ -57,6 +57,15 @@ void LogToDelete(tag_t tag) {
   if (Kora::RM_entity* entity = LiveEntity(tag)) entity->on_logged_to_delete();
 }
 
+// Deletes a live object; its part is changed by that unless the object was marked to go quietly
+// (RM_set_no_modify_on_delete). Both deletions of the update go through here.
+void DeleteObject(tag_t tag) {
+  const bool quiet = RM_ask_no_modify_on_delete(tag);
+  const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(tag));
+  OM_delete_object_of_tag(tag);
+  if (!quiet && part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr) PART_note_object_modified(part);
+}
+
 }  // namespace
 
 void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
@@ -125,11 +134,21 @@ int UPDATE_process_logs() {
   for (tag_t tag : doomed) {
     // An object may have gone with one deleted before it.
     if (TAG_ask_pointer_of_tag(tag) == nullptr) continue;
-    const bool quiet = RM_ask_no_modify_on_delete(tag);
-    const tag_t part = OM_ask_owning_part(TAG_ask_pointer_of_tag(tag));
-    OM_delete_object_of_tag(tag);
-    RM_ask_no_modify_on_delete(tag);  // forgets the mark of the dead tag
-    if (!quiet && part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr) PART_note_object_modified(part);
+    DeleteObject(tag);
+    ++deleted;
+  }
+  return deleted;
+}
+
+int UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
+  if (count <= 0 || objects == nullptr) return 0;
+  int deleted = 0;
+  for (int i = 0; i < count; ++i) {
+    const tag_t tag = objects[i];
+    // What is deleted now must not be deleted again by the update; the rest of the log stays.
+    std::erase(ToDelete(), tag);
+    if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) continue;
+    DeleteObject(tag);
     ++deleted;
   }
   return deleted;

@@ -146,8 +146,8 @@ TEST_F(FontTable, ASecondTableOfAPartFailsTheCheck) {
 }
 
 TEST_F(FontTable, DeletingExtraTablesLeavesThePartUnmodified) {
-  auto* second = OM_create_object(Kora::QKFONT_tableClassId);
-  const tag_t extra = RM_init_entity(second, part_);
+  const auto extra_table = [this] { return RM_init_entity(OM_create_object(Kora::QKFONT_tableClassId), part_); };
+  const tag_t extra = extra_table();
   RM_clear_modified(part_);
   QKFONT_delete_extra_entities(part_);
   UPDATE_process_logs();
@@ -155,11 +155,45 @@ TEST_F(FontTable, DeletingExtraTablesLeavesThePartUnmodified) {
   EXPECT_FALSE(PART_ask_modified(part_));
 
   // Any other deletion by the update is a change to the part.
-  const tag_t other = RM_init_entity(OM_create_object(Kora::QKFONT_tableClassId), part_);
+  const tag_t other = extra_table();
   RM_clear_modified(part_);
   UPDATE_log_object_to_delete(other);
   UPDATE_process_logs();
   EXPECT_TRUE(PART_ask_modified(part_));
+
+  // Deleting at once counts alike.
+  const tag_t quiet = extra_table();
+  RM_set_no_modify_on_delete(quiet);
+  RM_clear_modified(part_);
+  ASSERT_EQ(UPDATE_delete_objects_immediately(1, &quiet), 1);
+  EXPECT_FALSE(PART_ask_modified(part_));
+  const tag_t plain = extra_table();
+  RM_clear_modified(part_);
+  ASSERT_EQ(UPDATE_delete_objects_immediately(1, &plain), 1);
+  EXPECT_TRUE(PART_ask_modified(part_));
+}
+
+TEST_F(FontTable, UndoTakesBackTheMarkToDeleteQuietly) {
+  const tag_t extra = RM_init_entity(OM_create_object(Kora::QKFONT_tableClassId), part_);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "extra tables");
+  QKFONT_delete_extra_entities(part_);
+  EXPECT_TRUE(RM_ask_no_modify_on_delete(extra));
+  UPDATE_clear_logs();
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_FALSE(RM_ask_no_modify_on_delete(extra)) << "the mark is undone with the table";
+  RM_clear_modified(part_);
+  ASSERT_EQ(UPDATE_delete_objects_immediately(1, &extra), 1);
+  EXPECT_TRUE(PART_ask_modified(part_)) << "a later deletion of the kept table is a change";
+
+  // Undoing the quiet deletion brings the table back with its state at the mark.
+  const tag_t again = RM_init_entity(OM_create_object(Kora::QKFONT_tableClassId), part_);
+  const int second = UNDO_QK_set_mark(UNDO_QK_visible, "extra tables again");
+  QKFONT_delete_extra_entities(part_);
+  UPDATE_process_logs();
+  ASSERT_EQ(TAG_ask_pointer_of_tag(again), nullptr);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(second), 0);
+  ASSERT_NE(TAG_ask_pointer_of_tag(again), nullptr);
+  EXPECT_FALSE(RM_ask_no_modify_on_delete(again));
 }
 
 TEST_F(FontTable, TheTableParameterCarriesTheLineFontBlock) {

@@ -18,8 +18,10 @@ std::vector<tag_t> RM_ask_modified_entities(tag_t part);
 // Clears the marks of the part's entities (after the part is saved).
 void RM_clear_modified(tag_t part);
 
-// Deleting an entity changes its part, so the update's deletion marks the part modified; an entity
-// marked here goes without doing so (an extra copy the part should never have held, whose removal
-// is no user change). The mark goes with the entity.
+// Deleting an entity changes its part, so the update's deletions (UPDATE_process_logs,
+// UPDATE_delete_objects_immediately) mark the part modified; an entity marked here goes without
+// doing so (an extra copy the part should never have held, whose removal is no user change). The
+// mark is one of the entity's states: logged and undone with it, and gone with it. Objects that are
+// no record-manager entities, and occurrences, are never marked.
 void RM_set_no_modify_on_delete(tag_t entity);
 bool RM_ask_no_modify_on_delete(tag_t entity);
