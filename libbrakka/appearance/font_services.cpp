@@ -72,7 +72,7 @@ UString TrimBlanks(const UString& name) {
 // The stroke font list's own spelling of a name, empty when the list lacks it.
 UString StrokeListName(const UString& name) {
   for (const UString& listed : FontList::GetStrokeFontNames()) {
-    if (listed.EqualsNoCase(name)) return UString::from_locale(listed.utf8_str());
+    if (listed.equal_i(name)) return UString::from_locale(listed.utf8_str());
   }
   return UString();
 }
@@ -219,7 +219,7 @@ int QKFONT_add_font(const UString& name, QKFONT_font_type_t type, tag_t fte, int
     }
     QKFONT_font_type_t existing_type = QKFONT_EMPTY;
     table->GetFontType(i, &existing_type);
-    if (existing.EqualsNoCase(name) && TypesMatch(type, existing_type)) {
+    if (existing.equal_i(name) && TypesMatch(type, existing_type)) {
       *number = i;
       return 0;
     }
@@ -344,7 +344,7 @@ void QKFONT_add_merged_fonts(tag_t source_fte, tag_t target_fte, bool* changed, 
     int mapped = 1;
     if (!TrimBlanks(name).empty()) {
       const UString at_i = TrimBlanks(target->GetFontName(i));
-      if (!at_i.empty() && at_i.EqualsNoCase(name)) {
+      if (!at_i.empty() && at_i.equal_i(name)) {
         mapped = i;
       } else if (at_i.empty()) {
         target->EditFont(i, name, type);
@@ -354,7 +354,7 @@ void QKFONT_add_merged_fonts(tag_t source_fte, tag_t target_fte, bool* changed, 
         mapped = 0;
         for (int j = 1; j <= target->GetNumFonts() && mapped == 0; ++j) {
           const UString candidate = TrimBlanks(target->GetFontName(j));
-          if (!candidate.empty() && candidate.EqualsNoCase(name)) mapped = j;
+          if (!candidate.empty() && candidate.equal_i(name)) mapped = j;
         }
         if (mapped == 0) {
           const int appended = target->GetNumFonts() + 1;
@@ -437,7 +437,7 @@ int QKFONT_ask_font_number(const UString& name, tag_t fte) {
   const QKFONT_table* table = TableOf(fte);
   if (table == nullptr) return 0;
   for (int n = 1; n <= table->GetNumFonts(); ++n) {
-    if (table->GetFontName(n).EqualsNoCase(name)) return n;
+    if (table->GetFontName(n).equal_i(name)) return n;
   }
   return 0;
 }
@@ -462,7 +462,7 @@ int QKFONT_ask_first_valid_font(tag_t fte, int number, UString* name, QKFONT_fon
   const std::vector<FontList::Font> listed = FontList::GetAllFonts();
   const auto match = [&](const UString& candidate, QKFONT_font_type_t* found) {
     for (const auto& font : listed) {
-      if (font.name.EqualsNoCase(candidate) && TypesMatch(requested, font.type)) {
+      if (font.name.equal_i(candidate) && TypesMatch(requested, font.type)) {
         *found = font.type;
         return true;
       }
@@ -586,7 +586,7 @@ int QKFONT_find_font_in_list(int number, const char** names, int count, tag_t ft
   }
   const UString name = QKFONT_ask_font_name(number, fte);
   for (int i = 0; i < count; ++i) {
-    if (names[i] != nullptr && name.EqualsNoCase(UString(names[i]))) return i;
+    if (names[i] != nullptr && name.equal_i(UString(names[i]))) return i;
   }
   return -1;
 }
@@ -597,7 +597,7 @@ int QKFONT_find_font_in_list(int number, std::vector<FontList::Font> fonts, tag_
   if (type == QKFONT_EMPTY) return -1;
   const UString name = QKFONT_ask_font_name(number, fte);
   for (size_t i = 0; i < fonts.size(); ++i) {
-    if (fonts[i].type == type && fonts[i].name.EqualsNoCase(name)) return static_cast<int>(i);
+    if (fonts[i].type == type && fonts[i].name.equal_i(name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -606,7 +606,7 @@ int QKFONT_find_font_in_list(int number, std::vector<UString> names, tag_t fte) 
   const UString name = QKFONT_ask_font_name(number, fte);
   if (name.empty()) return -1;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i].EqualsNoCase(name)) return static_cast<int>(i);
+    if (names[i].equal_i(name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -701,7 +701,7 @@ void QKFONT_init_module() {
   const std::vector<UString> names = FontList::GetStrokeFontNames();
   for (size_t i = 0; i < names.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
-      if (names[i].EqualsNoCase(names[j])) {
+      if (names[i].equal_i(names[j])) {
         ERROR_raise(__FILE__, __LINE__, QKFONT_ERR_CASE_DUPLICATES, "Font files must differ by more than case: %s and %s",
                     names[i].utf8_str(), names[j].utf8_str());
       }

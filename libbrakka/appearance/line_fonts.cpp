@@ -130,7 +130,7 @@ std::string LineFontApi::GetLineFontBitmap(const RM_object_line_font_e_t& font) 
 JA_DISPLAYABLE_OBJECT_object_font LineFontApi::GetLineFontPerLabel(const UString& label) {
   int found = -1;
   for (int i = 0; i < kListSize && found < 0; ++i) {
-    if (LabelOf(EntryOf(i)).EqualsNoCase(label)) found = i;
+    if (LabelOf(EntryOf(i)).equal_i(label)) found = i;
   }
   const auto value = static_cast<RM_object_line_font_e_t>(found + 1 < 8 ? found + 1 : found + 4);
   int native = value;
@@ -142,9 +142,9 @@ JA_DISPLAYABLE_OBJECT_object_font LineFontApi::GetLineFontPerLabel(const UString
 // ---- Options --------------------------------------------------------------------------------------
 LineFontOptionMask DetermineLineFontOptionMask(const UString& list_name, bool first, bool second, bool third) {
   LineFontOptionMask mask = 0;
-  if (list_name.EqualsNoCase("GeneralLineFonts")) {
+  if (list_name.equal_i("GeneralLineFonts")) {
     mask = LINE_FONT_ALL_FONTS;
-  } else if (list_name.EqualsNoCase("CAMLineFonts")) {
+  } else if (list_name.equal_i("CAMLineFonts")) {
     mask = LINE_FONT_CAM_FONTS;
   } else if (MACH__checking_level >= 1) {
     ERROR_report_assertion(__FILE__, __LINE__, "Unknown line font list %s", list_name.utf8_str());

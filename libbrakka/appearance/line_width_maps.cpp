@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iomanip>
 #include <memory>
 #include <mutex>
@@ -195,6 +195,7 @@ void LineWidthMapCacheBase::Validate(const std::vector<std::string>& names, cons
 
 void LineWidthMapCacheBase::WriteReport() {
   const std::string dashes(54, '-');
+  // Laid out whole before it goes to the log: finding a width's name may itself write to the log.
   std::ostringstream out;
   out << std::left;
   if (!m_errors.empty()) {
@@ -210,7 +211,7 @@ void LineWidthMapCacheBase::WriteReport() {
         << '\n';
   }
   out << dashes << '\n';
-  SYSLOG_write(out.str().c_str());
+  Kora::syslog << out.str();
 }
 
 DefaultLineWidthMapCache::DefaultLineWidthMapCache() {

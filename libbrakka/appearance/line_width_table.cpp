@@ -46,7 +46,7 @@ std::optional<RM_part> PartRecordOf(const OM::Object* object) {
     ERROR_report_assertion(__FILE__, __LINE__, "rmPart != NULL");
     return std::nullopt;
   }
-  std::optional<RM_part> record = PART_ask_rm_part_of_part(part->askTag());
+  std::optional<RM_part> record = PART_ask_rm_part_of_part_p(part);
   if (!record) ERROR_report_assertion(__FILE__, __LINE__, "rmPart != NULL");
   return record;
 }

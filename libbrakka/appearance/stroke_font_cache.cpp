@@ -268,7 +268,7 @@ FontRecord* DefaultRecord() { return g_records.empty() ? nullptr : g_records.fro
 
 FontRecord* FindRecord(const UString& name) {
   for (const auto& r : g_records) {
-    if (r->name.EqualsNoCase(name)) return r.get();
+    if (r->name.equal_i(name)) return r.get();
   }
   return nullptr;
 }

@@ -458,7 +458,7 @@ int B::ValidateValues() const {
 int B::ValidateAlias(const Attr::IDescriptionDepository& depository) const {
   const UString title = GetTitle();
   const UString alias = GetAlias();
-  if (alias.EqualsNoCase(title)) return VUVOROV_ERR_ALIAS_EQUALS_TITLE;
+  if (alias.equal_i(title)) return VUVOROV_ERR_ALIAS_EQUALS_TITLE;
   std::vector<UString> titles, pdm_titles;
   Attr::GetTitlesFromAlias(depository, title, &titles, &pdm_titles);
   if (!titles.empty() || !pdm_titles.empty()) return VUVOROV_ERR_TITLE_IS_ALIAS;
@@ -468,7 +468,7 @@ int B::ValidateAlias(const Attr::IDescriptionDepository& depository) const {
   Attr::GetTitlesFromAlias(depository, alias, &titles, &pdm_titles);
   if (!titles.empty() || !pdm_titles.empty()) {
     const UString& owner = !pdm_titles.empty() ? pdm_titles.front() : titles.front();
-    if (!owner.EqualsNoCase(title)) return VUVOROV_ERR_ALIAS_OF_OTHER;
+    if (!owner.equal_i(title)) return VUVOROV_ERR_ALIAS_OF_OTHER;
   }
   return 0;
 }

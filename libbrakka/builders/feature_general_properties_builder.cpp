@@ -176,7 +176,7 @@ void F::ApplyRename() {
     }
     return;
   }
-  if (!name.EqualsNoCase(GetCurrentName())) {
+  if (!name.equal_i(GetCurrentName())) {
     if (sketch) {
       const int code = QVOBJECT_set_name(object, name);
       if (code != 0) RaiseRenaming(code, "Failed To Rename Sketch");

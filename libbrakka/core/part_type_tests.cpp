@@ -77,7 +77,7 @@ bool IsShipPart(const Kora::PART_part* part) {
     if (rule == nullptr || !rule->has_knowledge_link || rule->rule_instance_name.empty()) continue;
     UString class_name(KF_ask_class_of_instance(work, rule->rule_instance_name.c_str()));
     for (const char* ship_class : kShipClasses) {
-      if (class_name.EqualsNoCase(UString(ship_class))) return true;
+      if (class_name.equal_i(UString(ship_class))) return true;
     }
   }
   return false;

@@ -311,7 +311,7 @@ int DeleteExpressionOfPart(tag_t, tag_t expression) {
 
 bool IsMassExpressionName(const UString& name) {
   for (const UString& n : MassNameSet()) {
-    if (!n.empty() && n.EqualsNoCase(name)) return true;
+    if (!n.empty() && n.equal_i(name)) return true;
   }
   return false;
 }

@@ -142,7 +142,7 @@ void RetitleAliasAttributes(tag_t object) {
                          {PmanUtils::AreaAttrAlias(), PmanUtils::AreaAttrTitle()}};
   Kora::Part::ScopedTransientMod transient(part);
   for (const Names& n : names) {
-    if (n.alias.empty() || n.alias.EqualsNoCase(n.title)) continue;
+    if (n.alias.empty() || n.alias.equal_i(n.title)) continue;
     try {
       Kora::Attr::Restricted::EditUserAttributeTitle(object, Kora::Attr::Desc(n.alias, kAnyType), n.title);
     } catch (const Kora::Error::Exception& e) {

@@ -41,7 +41,7 @@ Choice Choose(tag_t part) {
       Kora::Assy::GetSortedRefsetNamesInParts({part}, Kora::Assy::REFSET_NAMES_WITH_BUILT_IN);
   for (const Kora::UString& preferred : Kora::Mass::PmanUtils::GetReferenceSets()) {
     for (const Kora::UString& candidate : candidates) {
-      if (preferred.EqualsNoCase(candidate)) return {candidate, true};
+      if (preferred.equal_i(candidate)) return {candidate, true};
     }
   }
   Choice choice{Kora::UString(kEmpty), false};
@@ -102,8 +102,8 @@ void Utils::SetDefaultRefSet(unsigned int part) {
   const Choice choice = Choose(part);
   if (choice.preferred) {
     // The entire part is stored as no name.
-    MASSPR_set_ref_set_name_of_part(
-        part, choice.name.EqualsNoCase(Kora::UString(kEntirePart)) ? Kora::UString() : choice.name);
+    MASSPR_set_ref_set_name_of_part(part,
+                                    choice.name.equal_i(Kora::UString(kEntirePart)) ? Kora::UString() : choice.name);
   } else {
     Kora::UString name(kEmpty);
     if (!FirstModelName(part, &name) && MASSPR__load_part_fully(part, false)) FirstModelName(part, &name);

@@ -48,7 +48,7 @@ const char* StateText(MASSPR_cache_e state) {
 MASSPR_cache_e StateOfText(const char* text) {
   if (text == nullptr) return MASSPR_no_cache;
   for (int i = 0; i < 7; ++i) {
-    if (Kora::UString(text).EqualsNoCase(Kora::UString(kStateTexts[i]))) return static_cast<MASSPR_cache_e>(i);
+    if (Kora::UString(text).equal_i(Kora::UString(kStateTexts[i]))) return static_cast<MASSPR_cache_e>(i);
   }
   return MASSPR_no_cache;
 }
@@ -113,7 +113,7 @@ std::vector<Child> ChildrenOf(tag_t occ) {
   for (tag_t child : OCC_ask_children_of_part_occ(occ)) {
     Child c{child, Kora::UString(DisplayName(child)), 1};
     for (const Child& earlier : children) {
-      if (earlier.name.EqualsNoCase(c.name)) ++c.index;
+      if (earlier.name.equal_i(c.name)) ++c.index;
     }
     children.push_back(std::move(c));
   }
@@ -234,7 +234,7 @@ class Importer {
     for (int i = 0; i < n; ++i) {
       if (types[i] != QKXML_ELEMENT_NODE) continue;
       const char* element_name = NameOf(nodes[i]);
-      if (element_name != nullptr && name.EqualsNoCase(Kora::UString(element_name)) && IsSibling(nodes[i], index)) {
+      if (element_name != nullptr && name.equal_i(Kora::UString(element_name)) && IsSibling(nodes[i], index)) {
         matching.push_back(nodes[i]);
       }
     }
@@ -263,7 +263,7 @@ class Importer {
   const char* NameOf(QKXML_node_t element) const {
     if (!named_) return xml_->element_name(element);
     const char* element_name = xml_->element_name(element);
-    if (element_name == nullptr || !Kora::UString(element_name).EqualsNoCase(Kora::UString(kObject))) return nullptr;
+    if (element_name == nullptr || !Kora::UString(element_name).equal_i(Kora::UString(kObject))) return nullptr;
     return xml_->attribute_text(element, kName);
   }
 
@@ -375,7 +375,7 @@ int Utils::ImportFromXml(int count, unsigned int* tags, const Kora::UString& fil
   if (const int code = xml->parse_file(document.get(), file_name.c_str(), "UTF-8"); code != QKXML_OK) return code;
   QKXML_node_t root = xml->get_root_element(document.get());
   const char* root_name = root != nullptr ? xml->element_name(root) : nullptr;
-  if (root_name == nullptr || !Kora::UString(root_name).EqualsNoCase(Kora::UString(kRoot))) {
+  if (root_name == nullptr || !Kora::UString(root_name).equal_i(Kora::UString(kRoot))) {
     return MASS_ERR_IMPORT_FILE_INVALID;
   }
   const char* version = xml->attribute_text(root, kVersionAttribute);

@@ -113,8 +113,8 @@ OM::ClassRegistrant g_transient(Registration("Kora::Attr::UserAttributeTransient
 
 // Title, category and type; the element only when the description names one.
 bool Matches(const UserAttribute& a, const Desc& desc) {
-  if (!UString(a.title).EqualsNoCase(desc.GetTitle())) return false;
-  if (!desc.GetCategory().empty() && !UString(a.category).EqualsNoCase(desc.GetCategory())) return false;
+  if (!UString(a.title).equal_i(desc.GetTitle())) return false;
+  if (!desc.GetCategory().empty() && !UString(a.category).equal_i(desc.GetCategory())) return false;
   if (desc.HasElementIndex() && a.element != desc.GetElementIndex()) return false;
   return desc.GetType() == AnyType || desc.GetType() == a.type;
 }
@@ -154,7 +154,7 @@ UserAttribute* Find(tag_t holder, const Desc& desc) {
 std::vector<UserAttribute*> FindTitle(tag_t holder, const UString& title) {
   std::vector<UserAttribute*> out;
   for (UserAttribute* a : AttributesOf(holder)) {
-    if (UString(a->title).EqualsNoCase(title)) out.push_back(a);
+    if (UString(a->title).equal_i(title)) out.push_back(a);
   }
   return out;
 }

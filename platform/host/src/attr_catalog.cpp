@@ -42,7 +42,7 @@ class MemoryDepository : public IDescriptionDepository {
   std::vector<TemplateDescription> List() const override { return descriptions_; }
   void Put(const TemplateDescription& description) override {
     for (TemplateDescription& d : descriptions_) {
-      if (d.title.EqualsNoCase(description.title)) {
+      if (d.title.equal_i(description.title)) {
         d = description;
         return;
       }
@@ -51,7 +51,7 @@ class MemoryDepository : public IDescriptionDepository {
   }
   bool Remove(const UString& title) override {
     for (auto it = descriptions_.begin(); it != descriptions_.end(); ++it) {
-      if (it->title.EqualsNoCase(title)) {
+      if (it->title.equal_i(title)) {
         descriptions_.erase(it);
         return true;
       }
@@ -106,7 +106,7 @@ UString GetPartDescriptionDepositoryNamePrefix() { return UString("Part"); }
 
 bool GetDesc(const IDescriptionDepository& depository, const UString& title, int type, TemplateDescription* found) {
   for (const TemplateDescription& d : depository.List()) {
-    if (!d.title.EqualsNoCase(title)) continue;
+    if (!d.title.equal_i(title)) continue;
     if (type != AnyType && d.type != type) return false;
     if (found != nullptr) *found = d;
     return true;
@@ -118,7 +118,7 @@ std::vector<TemplateDescription> FindDescriptions(const IDescriptionDepository& 
                                                   bool include_hidden, bool only_pdm_based) {
   std::vector<TemplateDescription> out;
   for (const TemplateDescription& d : depository.List()) {
-    if (!d.title.EqualsNoCase(title)) continue;
+    if (!d.title.equal_i(title)) continue;
     if (d.details.hidden && !include_hidden) continue;
     if (only_pdm_based && !d.pdm_based) continue;
     out.push_back(d);
@@ -132,7 +132,7 @@ void CreateDescription(const TemplateDescription& description, IDescriptionDepos
 
 void EditDescription(IDescriptionDepository& depository, const TemplateDescription& found,
                      const TemplateDescription& replacement) {
-  if (!found.title.EqualsNoCase(replacement.title)) depository.Remove(found.title);
+  if (!found.title.equal_i(replacement.title)) depository.Remove(found.title);
   depository.Put(replacement);
 }
 
@@ -148,7 +148,7 @@ void GetTitlesFromAlias(const IDescriptionDepository& depository, const UString&
                         std::vector<UString>* pdm_titles) {
   if (alias.empty()) return;
   for (const TemplateDescription& d : depository.List()) {
-    if (!d.alias.EqualsNoCase(alias)) continue;
+    if (!d.alias.equal_i(alias)) continue;
     if (titles != nullptr) titles->push_back(d.title);
     if (pdm_titles != nullptr && d.pdm_based) pdm_titles->push_back(d.title);
   }

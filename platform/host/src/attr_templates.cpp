@@ -69,7 +69,7 @@ std::vector<StoredTemplate*> TemplatesOf(tag_t part) {
 
 StoredTemplate* FindStored(tag_t part, const UString& title) {
   for (StoredTemplate* t : TemplatesOf(part)) {
-    if (UString(t->title).EqualsNoCase(title)) return t;
+    if (UString(t->title).equal_i(title)) return t;
   }
   return nullptr;
 }
@@ -130,7 +130,7 @@ void GetTitlesFromAlias(tag_t holder, const UString& alias, std::vector<UString>
   if (alias.empty() || holder == NULL_TAG || TAG_ask_pointer_of_tag(holder) == nullptr) return;
   const tag_t part = PART_is_part(holder) ? holder : OM_ask_owning_part(TAG_ask_pointer_of_tag(holder));
   for (const StoredTemplate* t : TemplatesOf(part)) {
-    if (!UString(t->alias).EqualsNoCase(alias)) continue;
+    if (!UString(t->alias).equal_i(alias)) continue;
     if (titles != nullptr) titles->push_back(UString(t->title));
     if (pdm_titles != nullptr && (t->flags & kPdmBased) != 0) pdm_titles->push_back(UString(t->title));
   }

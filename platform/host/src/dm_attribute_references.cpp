@@ -134,7 +134,7 @@ int JaxCreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Ob
   for (OM::Object* object : OM_ask_objects_of_class(DBEntityProxyClassId, false)) {
     auto* held = static_cast<DBEntityProxy*>(object);
     if (held->GetContext() == context && held->GetIndex() == index && held->GetAttributeOwner() == owner_tag &&
-        held->GetTitle().EqualsNoCase(UString(title))) {
+        held->GetTitle().equal_i(UString(title))) {
       *proxy = held;
       return 0;
     }

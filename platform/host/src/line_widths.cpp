@@ -13,7 +13,6 @@ namespace {
 // part like the part's other settings.
 constexpr const char* kConversionNames[RM_NUM_LEGACY_WIDTHS] = {"legacyThinLineWidth", "legacyNormalLineWidth",
                                                                 "legacyThickLineWidth"};
-constexpr const char* kConvertedName = "legacyLineWidthConverted";
 }  // namespace
 
 namespace Kora {
@@ -41,12 +40,14 @@ bool RM_part::SetLegacyLineWidthConversion(const Part::LegacyLineWidthConversion
 std::optional<bool> RM_part::AskLegacyLineWidthsConverted() const {
   const tag_t holder = PART_find_part_attribute(askPart());
   int value = 0;
-  if (holder == NULL_TAG || !OM_ask_optional_int_attribute(holder, kConvertedName, &value)) return std::nullopt;
+  if (holder == NULL_TAG || !OM_ask_optional_int_attribute(holder, m_legacyLineWidthConvertedAttId, &value))
+    return std::nullopt;
   return value != 0;
 }
 
 void RM_part::SetLegacyLineWidthsConverted(bool converted) const {
-  OM_set_optional_int_attribute(PART_ensure_part_attribute(askPart()), kConvertedName, converted ? 1 : 0);
+  OM_set_optional_int_attribute(PART_ensure_part_attribute(askPart()), m_legacyLineWidthConvertedAttId,
+                                converted ? 1 : 0);
 }
 
 void RM_displayable_entity::MigrateLineWidth(Part::ILineWidthConverter& converter) {

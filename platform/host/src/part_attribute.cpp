@@ -138,6 +138,10 @@ std::optional<Kora::RM_part> PART_ask_rm_part_of_part(tag_t part) {
   return RM_ask_rm_part(part);
 }
 
+std::optional<Kora::RM_part> PART_ask_rm_part_of_part_p(const Kora::PART_part* part) {
+  return part != nullptr ? PART_ask_rm_part_of_part(part->askTag()) : std::nullopt;
+}
+
 int RM_ask_part_weight_data_flags(const Kora::RM_part& rm_part) {
   const auto* holder = Kora::OM::TagToTypedPointer<Kora::PART_attribute>(PART_find_part_attribute(rm_part.askPart()),
                                                                          Kora::PART_attributeClassId);

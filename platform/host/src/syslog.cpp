@@ -2,6 +2,7 @@
 #include <kora/syslog.h>
 
 #include <mutex>
+#include <streambuf>
 
 namespace {
 
@@ -40,6 +41,22 @@ Sink& listing_sink() {
   static Sink sink;
   return sink;
 }
+// Hands every character to the system log as it is written.
+class SyslogBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char text[2] = {traits_type::to_char_type(c), '\0'};
+    syslog_sink().write(text);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    syslog_sink().write(std::string(s, static_cast<size_t>(n)).c_str());
+    return n;
+  }
+};
+SyslogBuffer g_syslog_buffer;
+
 bool g_listing_open = false;
 bool g_log_file_status = false;
 
@@ -52,6 +69,8 @@ void SYSLOG_clear() {
   g_log_file_status = false;
 }
 void SYSLOG_set_echo(FILE* stream) { syslog_sink().set_echo(stream); }
+std::ostream Kora::syslog(&g_syslog_buffer);
+
 void SYSLOG_set_log_file_status() { g_log_file_status = true; }
 bool SYSLOG_ask_log_file_status() { return g_log_file_status; }
 

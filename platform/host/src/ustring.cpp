@@ -91,7 +91,7 @@ bool UString::to_locale(std::string* out, char unmappable) const {
   return true;
 }
 
-bool UString::EqualsNoCase(const UString& other) const {
+bool UString::equal_i(const UString& other) const {
   if (text_.size() != other.text_.size()) return false;
   for (size_t i = 0; i < text_.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(text_[i])) != std::tolower(static_cast<unsigned char>(other.text_[i])))

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace Kora {
+class PART_part;
+}
+
 // Entity types and subtypes of the host's record carriers.
 constexpr int RM_part_attribute_type = 11;
 constexpr int RM_component_type = 63;
@@ -55,6 +59,8 @@ void PART__settle_filed_part_attribute(tag_t part);
 tag_t RM_start_type_cycle_in_part(tag_t part, int type);
 // The record-manager part of a part (a part has one from its creation on).
 std::optional<Kora::RM_part> PART_ask_rm_part_of_part(tag_t part);
+// The same for a part in memory (PART_ask_part_of_object_p); none for a null part.
+std::optional<Kora::RM_part> PART_ask_rm_part_of_part_p(const Kora::PART_part* part);
 // The part's weight-data flags (0 off, 1 update the mass properties on save), undoable and filed.
 int RM_ask_part_weight_data_flags(const Kora::RM_part& rm_part);
 void RM_set_part_weight_data_flags(const Kora::RM_part& rm_part, int flags);

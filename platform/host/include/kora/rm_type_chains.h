@@ -35,6 +35,9 @@ class RM_part {
   // undoably and filed.
   std::optional<bool> AskLegacyLineWidthsConverted() const;
   void SetLegacyLineWidthsConverted(bool converted) const;
+  // The optional attribute that holds that flag. Optional attributes are named, so the name is
+  // what identifies it.
+  static constexpr const char* m_legacyLineWidthConvertedAttId = "legacyLineWidthConverted";
 
  private:
   tag_t part_;

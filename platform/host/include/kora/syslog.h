@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 void SYSLOG_write(const char* text);
@@ -14,6 +15,13 @@ void SYSLOG_set_echo(FILE* stream);
 // host points the user to the log file when the command ends; clearing the log clears it.
 void SYSLOG_set_log_file_status();
 bool SYSLOG_ask_log_file_status();
+
+namespace Kora {
+// The system log as a stream, for reports laid out with stream formatting: what is written reaches
+// the log at once (nothing waits for a flush). Formatting flags set on it stay set, as on any
+// stream, so a writer that changes them puts them back.
+extern std::ostream syslog;
+}  // namespace Kora
 
 void LISTING_WINDOW_open();
 void LISTING_WINDOW_close();

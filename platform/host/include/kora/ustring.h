@@ -26,7 +26,8 @@ class UString {
   static UString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // The text a printf-style format and its arguments make, of any length.
   static UString VFormat(const char* format, va_list args);
-  bool EqualsNoCase(const UString& other) const;
+  // Equal ignoring the case of ASCII letters.
+  bool equal_i(const UString& other) const;
   // A text in the process's locale encoding (LC_CTYPE) as UTF-8: passed through when the locale's
   // code set is UTF-8, otherwise read byte by byte as ISO-8859-1. A null text gives "".
   static UString from_locale(const char* text);
