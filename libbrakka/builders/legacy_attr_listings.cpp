@@ -90,14 +90,16 @@ bool WriteHeadLine(const char* head, const std::string& text, int* status) {
   return Line(line.substr(0, static_cast<size_t>(length)), status);
 }
 
-// The font's name from the line font list of lfdcom; "Unknown" for a font the list lacks.
+// The font's name in the current line font definitions of lfdcom (empty when they have no entry
+// for it); "Unknown" for a font without a place in the line font list.
 std::string FontText(int font) {
   if (font == 0) return "Invisible";
   const int index = Kora::Part::LineFontApi::GetLineFontIndex(static_cast<RM_object_line_font_e_t>(font));
   if (index < 0 || index >= LFD_LIST_SIZE) return "Unknown";
-  const int length = std::clamp(lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + index), 0, LFD_LIST_NAME_MAX);
-  return std::string(lfdcom.text(LFD_LIST_NAME_BYTE + LFD_LIST_NAME_STRIDE * index, LFD_LIST_NAME_MAX),
-                     static_cast<size_t>(length));
+  char name[LFD_LIST_NAME_MAX];
+  int length = 0;
+  lfd030(&index, &length, name);
+  return std::string(name, static_cast<size_t>(std::clamp(length, 0, LFD_LIST_NAME_MAX)));
 }
 
 std::string LayerText(int layer) {

@@ -1,7 +1,6 @@
 // The line-font library's stand-in: the symbol font file in use and the installed user line fonts.
 #include <kora/lfd.h>
 #include <kora/pman.h>
-#include <kora/rm_object_display.h>
 
 #include <algorithm>
 #include <array>
@@ -31,21 +30,6 @@ void LFD_load_symbol_file_name_from_cust_dflts() {
   const int length = static_cast<int>(std::min<size_t>(name.size(), LFD_SYMBOL_FILE_MAX));
   std::memcpy(lfdcom.text(LFD_SYMBOL_FILE_BYTE, length), name.data(), length);
   lfdcom.word(LFD_SYMBOL_FILE_LENGTH / 4) = length;
-}
-
-void LFD_load_line_font_list() {
-  static const int kFonts[LFD_LIST_SIZE] = {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14};
-  int count = 0;
-  const RM_line_font_entry_s* table = RM_ask_line_font_table(&count);
-  for (int i = 0; i < LFD_LIST_SIZE; ++i) {
-    const char* name = "";
-    for (int k = 0; k < count; ++k) {
-      if (table[k].font == kFonts[i]) name = table[k].name;
-    }
-    const int length = static_cast<int>(std::min<size_t>(std::strlen(name), LFD_LIST_NAME_MAX));
-    std::memcpy(lfdcom.text(LFD_LIST_NAME_BYTE + LFD_LIST_NAME_STRIDE * i, LFD_LIST_NAME_MAX), name, length);
-    lfdcom.word(LFD_LIST_NAME_LENGTH / 4 + i) = length;
-  }
 }
 
 void sbf30(const char* name, int* status) {

@@ -72,8 +72,11 @@ TEST_F(LegacyAttrListings, DisplayLinesNameColourFontAndLayer) {
     const char* listing;
   };
   const Case cases[] = {
-      {5, 6, 2, "$Color = 6 (Yellow)\n$Font  = dashed\n$Layer =   5\n"},
-      {256, 1, 14, "$Color = 1 (White)\n$Font  = line font 11\n$Layer = 256\n"},
+      // Names as the current line font definitions give them; the default definitions name the
+      // first five fonts of the list only.
+      {5, 6, 2, "$Color = 6 (Yellow)\n$Font  = DASHED\n$Layer =   5\n"},
+      {256, 1, 5, "$Color = 1 (White)\n$Font  = DOTTED\n$Layer = 256\n"},
+      {4, 1, 14, "$Color = 1 (White)\n$Font  = \n$Layer =   4\n"},
       {257, 1, 0, "$Color = 1 (White)\n$Font  = Invisible\n$Layer = None\n"},
       // Fonts without a place in the line font list.
       {1, 1, 9, "$Color = 1 (White)\n$Font  = Unknown\n$Layer =   1\n"},

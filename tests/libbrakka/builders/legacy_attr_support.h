@@ -132,7 +132,7 @@ class LegacyAttrFixture : public records_test::RecordsFixture {
     LISTING_WINDOW_clear();
     LEGACY_ERROR_clear_events();
     Kora::Vuvorov::InfoWindow::GetDocument()->Clear();
-    LFD_load_line_font_list();
+    LFD_make_qk_dflt_line_font_def_current(true);
     FM_fail_sort_call(nullptr, 0);
     ABORT_clear_abort();
     LEGACY_attr_commons_reset();

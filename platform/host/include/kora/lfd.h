@@ -23,13 +23,10 @@ constexpr int LFD_SYMBOL_FILE_LENGTH = 26464;
 constexpr int LFD_SYMBOL_FILE_MAX = 3468;
 constexpr int LFD_FONT_WORDS = 5721;  // words 5721 to 5730, one per font
 constexpr int LFD_STATE_WORD = 7485;
-// The line font list (Kora::Part::LineFontApi positions 0 to 10): name i at 20800 + 32i (at most
-// 30 characters), its length at 21152 + 4i.
+// The line font list (Kora::Part::LineFontApi positions 0 to 10) and the longest name lfd030
+// answers for a position.
 constexpr int LFD_LIST_SIZE = 11;
-constexpr int LFD_LIST_NAME_BYTE = 20800;
-constexpr int LFD_LIST_NAME_STRIDE = 32;
 constexpr int LFD_LIST_NAME_MAX = 30;
-constexpr int LFD_LIST_NAME_LENGTH = 21152;
 
 // The definition text of the host's default line fonts.
 extern const char* const LFD_DEFAULT_DEFINITION_TEXT;
@@ -39,9 +36,6 @@ void LFD_make_qk_dflt_line_font_def_current(bool work_part_set);
 // Puts the customer default "LFD_SymbolFontFile" (default "symbol.fnt") in lfdcom as the symbol
 // font file name.
 void LFD_load_symbol_file_name_from_cust_dflts();
-// Puts the names of the line font list in lfdcom: the record manager's names of fonts 1 to 7 and
-// 11 to 14 (kora/rm_object_display.h), in that order.
-void LFD_load_line_font_list();
 // Makes the name the symbol font file in use. Status 0, or 1 for an empty or too long name.
 void sbf30(const char* name, int* status);
 std::string LFD_ask_symbol_file();
