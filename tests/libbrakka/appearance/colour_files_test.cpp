@@ -269,6 +269,39 @@ TEST_P(ColourLoaders, ACustomerFileGivesNewPartsTheirColours) {
 INSTANTIATE_TEST_SUITE_P(PlainAndPlatformDefaults, ColourLoaders,
                          ::testing::Values("QK_default_cdf_file", "QK_default_cdf_file_WIN"));
 
+// A customer file that does not load leaves the system palette in charge, and is not tried again.
+class UnloadableCustomerFile : public ColourTest {
+ protected:
+  void StartModule() override {
+    missing_ = std::string(::testing::TempDir()) + "no_such_customer_" + std::to_string(::getpid()) + ".cdf";
+    PMAN_set_builtin("QK_default_cdf_file", missing_.c_str());
+    SYSLOG_clear();
+    COLOR_init_module();
+    log_ = SYSLOG_ask_contents();
+  }
+  void TearDown() override {
+    ColourTest::TearDown();
+    PMAN_set_builtin("QK_default_cdf_file", "");
+  }
+  std::string missing_, log_;
+};
+
+TEST_F(UnloadableCustomerFile, TheSystemPaletteAnswersAndTheFileIsNotTriedAgain) {
+  EXPECT_NE(log_.find("The Customer CDF (Color Definition File) " + missing_ +
+                      " did not load successfully.\nReverting to the System CDF.\n"),
+            std::string::npos)
+      << log_;
+  EXPECT_FALSE(COLOR_ask_customer_default_exists());
+  EXPECT_EQ(COLOR_ask_customer_default_name(), nullptr);
+  EXPECT_EQ(Label(1, 3), "White") << "the new part's table comes from the system palette";
+  SYSLOG_clear();
+  std::vector<COLOR_clr_data_t> palette(RM_max_color);
+  char* name = nullptr;
+  EXPECT_FALSE(UICO_ask_customer_default_color(palette.data(), &name));
+  EXPECT_EQ(name, nullptr);
+  EXPECT_EQ(SYSLOG_ask_contents(), "") << "a loader that failed stays off";
+}
+
 // The system file is looked up among the configuration directories; an override file named by
 // the environment puts the module in override mode, where the part's table is left alone.
 class SystemAndOverrideFiles : public ColourTest {
@@ -281,7 +314,9 @@ class SystemAndOverrideFiles : public ColourTest {
     std::ofstream(override_) << TwoColourFile("Override One", "0.9000000  0.9000000  0.9000000");
     setenv("QK_CONFIG_DIRS", ("/nonexistent;" + dir_).c_str(), 1);
     setenv("OVERRIDE_COLOR_DEFN_FILE", override_.c_str(), 1);
+    SYSLOG_clear();
     COLOR_init_module();
+    log_ = SYSLOG_ask_contents();
   }
   void TearDown() override {
     ColourTest::TearDown();
@@ -289,7 +324,7 @@ class SystemAndOverrideFiles : public ColourTest {
     unsetenv("OVERRIDE_COLOR_DEFN_FILE");
     std::filesystem::remove_all(dir_);
   }
-  std::string dir_, override_;
+  std::string dir_, override_, log_;
 };
 
 TEST_F(SystemAndOverrideFiles, TheSystemFileFillsTheSystemPaletteAndTheOverrideFileTheCurrentOne) {
@@ -304,6 +339,7 @@ TEST_F(SystemAndOverrideFiles, TheSystemFileFillsTheSystemPaletteAndTheOverrideF
   EXPECT_EQ(std::string(name), override_);
   SM_free(name);
   EXPECT_STREQ(copy[1].name, "Override One");
+  EXPECT_NE(log_.find("Override CDF, " + override_ + " has been loaded.\n"), std::string::npos) << log_;
   double rgb[3];
   COLOR_ask_color_value(1, rgb);
   EXPECT_EQ(rgb[0], 0.9);

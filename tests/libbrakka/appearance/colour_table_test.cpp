@@ -11,7 +11,9 @@
 #include <kora/undo.h>
 #include <uico.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "colour_fixture.h"
 
@@ -90,8 +92,10 @@ TEST_F(ColourTable, RefusedChangesLeavePaletteAndPartAlone) {
   EXPECT_FALSE(COLOR_set_color_name(0, Kora::UString("Back")));
   EXPECT_FALSE(COLOR_set_color_favorite(5, UICO_NO_FAVORITE));
   EXPECT_FALSE(COLOR_set_color_favorite(0, 3));
-  EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 9);
+  EXPECT_FALSE(COLOR_set_color_favorite(5, COLOR_FAVORITE_SLOTS)) << "slots are 0 to 59";
+  EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 10);
   EXPECT_EQ(Label(5, 3), "Medium Yellow");
+  EXPECT_EQ(DISPLAY_ask_color_table(part_)[5].favorite, UICO_NO_FAVORITE);
   EXPECT_EQ(Field(6, COLOR_FIELD_GREEN), DISPLAY_ask_color_table(part_)[5].rgb[1]);
   EXPECT_TRUE(COLOR_set_color_name(5, Kora::UString(std::string(32, 'y'))));
 }
@@ -136,6 +140,18 @@ TEST_F(ColourTable, LabelsAndLookUpsByName) {
   EXPECT_EQ(COLOR_ask_color_index_by_name(nullptr), -1);
   ASSERT_TRUE(COLOR_set_color_name(200, Kora::UString("Red")));
   EXPECT_EQ(COLOR_ask_color_index_by_name("Red"), 186) << "the lower number of two of one name";
+
+  // A whole palette writes colour 0's name into its record, yet colour 0 reads back as the
+  // background, in every label mode.
+  COLOR_clr_data_t* palette = COLOR_ask_current_cdf(nullptr);
+  std::snprintf(palette[0].name, sizeof palette[0].name, "%s", "Backdrop");
+  COLOR_set_color_data(palette);
+  SM_free(palette);
+  EXPECT_EQ(RM_read_string_element(Table(), COLOR_NAME_KEY, 1), "Backdrop");
+  EXPECT_EQ(Label(0, 1), "Background");
+  EXPECT_EQ(Label(0, 2), "0 (Background)");
+  EXPECT_EQ(Label(0, 3), "Background");
+  EXPECT_EQ(COLOR_ask_color_index_by_name("Backdrop"), -1);
 
   char* hex = COLOR_ask_hex_color_code(0);
   EXPECT_STREQ(hex, "#d1d3d6") << "truncated, not rounded";
@@ -187,8 +203,29 @@ TEST_F(ColourTable, FavouritesAreCompletedAndDuplicatesResolvedOnReading) {
   EXPECT_EQ(stored, 186) << "Red keeps the slot it read last";
 }
 
+// A slot whose default colour already holds another slot goes to the next default colour that
+// holds none.
+TEST_F(ColourTable, EmptySlotsTakeTheNextFreeDefaultColour) {
+  std::vector<COLOR_clr_data_t> defaults(RM_max_color);
+  COLOR_copy_palette_by_type(defaults.data(), COLOR_PALETTE_SYSTEM);
+  int expected[COLOR_FAVORITE_SLOTS];
+  COLOR_ask_quick_colors(defaults.data(), expected);
+  std::vector<COLOR_clr_data_t> palette = defaults;
+  for (COLOR_clr_data_t& entry : palette) entry.favorite = UICO_NO_FAVORITE;
+  palette[static_cast<size_t>(expected[0])].favorite = 5;  // slot 0's default colour holds slot 5
+  COLOR__normalize_favorites(palette.data());
+  int quick[COLOR_FAVORITE_SLOTS];
+  COLOR_ask_quick_colors(palette.data(), quick);
+  EXPECT_EQ(quick[5], expected[0]);
+  EXPECT_EQ(quick[0], expected[5]) << "slot 5's default colour, the first one left without a slot";
+  for (int slot = 1; slot < COLOR_FAVORITE_SLOTS; ++slot) {
+    if (slot == 5) continue;
+    EXPECT_EQ(quick[slot], expected[slot]) << slot;
+  }
+}
+
 // An old part's table of colours 0 to 15 is upgraded when the part is opened, keeping its own
-// colours; a whole table is left as it is.
+// colours; a whole table is left as it is; a part without a table gets one.
 TEST_F(ColourTable, ASixteenColourTableIsUpgradedOnOpening) {
   const tag_t table = Table();
   const int from = 17, count = 201;
@@ -205,6 +242,16 @@ TEST_F(ColourTable, ASixteenColourTableIsUpgradedOnOpening) {
   EXPECT_EQ(DISPLAY_ask_color_table(part_)[2].rgb[0], 0.25);
   clr008();
   EXPECT_EQ(rm503(&table, &COLOR_RECORD_KEY), 217);
+
+  OM_delete_object(OM_ask_object_of_tag(table));
+  ASSERT_EQ(COLOR__find_table_in_part(part_), NULL_TAG);
+  clr008();
+  const tag_t made = COLOR__find_table_in_part(part_);
+  ASSERT_NE(made, NULL_TAG);
+  EXPECT_EQ(static_cast<tag_t>(clrcom.word(0)), made);
+  EXPECT_EQ(rm503(&made, &COLOR_RECORD_KEY), 217);
+  EXPECT_EQ(rm503(&made, &COLOR_FAVORITES_KEY), 60);
+  EXPECT_EQ(Label(186, 3), "Red");
 }
 
 TEST_F(ColourTable, LegacyRoutines) {

@@ -2,10 +2,12 @@
 // full table, replacing, making a number valid, merging tables of two parts, mapping one font
 // across parts, clearing unused fonts, defaults, font references and the module's start-up.
 #include <kora/annot_fonts.h>
+#include <kora/context.h>
+#include <kora/drawings.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
+#include <kora/part.h>
 #include <kora/part_state.h>
-#include <kora/drawings.h>
 #include <kora/syslog.h>
 #include <kora/update_log.h>
 
@@ -234,6 +236,19 @@ TEST_F(FontServices, StandardFontReferencesNeedATableAFamilyAndAFile) {
 
   EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(1); }), QKFONT_ERR_BAD_NUMBER);
   EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(2); }), 0);
+
+  // A part without a font table has no fonts to refer to.
+  const tag_t bare = PART_create("font_bare_part", PART_UNITS_MM);
+  CONTEXT_set_work_part(bare);
+  CONTEXT_set_display_part(bare);
+  ASSERT_EQ(QKFONT_ask_fte_tag_of_part(bare), NULL_TAG);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), QKFONT_ERR_NO_TABLE);
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(2); }), QKFONT_ERR_NO_TABLE);
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(0); }), 0) << "font 0 needs no table";
+  CONTEXT_set_display_part(part_);
+  CONTEXT_set_work_part(part_);
+  PART_close(bare);
 }
 
 TEST_F(FontServices, StartUpRefusesStrokeFontsThatDifferOnlyByCase) {
@@ -241,8 +256,13 @@ TEST_F(FontServices, StartUpRefusesStrokeFontsThatDifferOnlyByCase) {
   AddStrokeFont("block");
   Kora::Qkfont::ResetModuleForTests();
   EXPECT_EQ(ErrorCodeOf([] { QKFONT_init_module(); }), QKFONT_ERR_CASE_DUPLICATES);
+  // The refusal comes before the default font's record is made: the cache stays empty and the
+  // module unstarted, so start-up runs whole once the files are mended.
+  EXPECT_EQ(Kora::Qkfont::DefaultRecord(), nullptr);
   std::filesystem::remove(dir_ / "Block.cfn");
   QKFONT_init_module();
+  ASSERT_NE(Kora::Qkfont::DefaultRecord(), nullptr);
+  EXPECT_EQ(Kora::Qkfont::DefaultRecord()->name.str(), "blockfont");
   EXPECT_EQ(ERROR_decode(1855004), "Bad binary file");
 }
 

@@ -112,6 +112,7 @@ TEST_F(LineWidthMigration, LegacyWidthsBecomeThePartsNewWidthsAsOneUndoableStep)
   const tag_t bare = NewDisplayable();  // no display data: holds no width
   EdgeWidthHolder* edge_thin = Holder(0);
   EdgeWidthHolder* edge_seven = Holder(7);  // a new width in edge numbering stays
+  EXPECT_FALSE(LineWidthTable::HasLegacyLineWidthsMigrated(PartObject())) << "a new part is not marked yet";
   const int before = UNDO_QK_set_mark(UNDO_QK_visible, "before");
   const int marks = UNDO_QK_ask_mark_count();
   bool display_changed = false;
@@ -191,6 +192,34 @@ TEST_F(LineWidthMigration, AMigratorRunsOncePerClientDataItWasRegisteredWith) {
   EXPECT_EQ(ERROR_ask_reported_assertions(), reports + 1);
 }
 
+// Migration asked while an undo runs cannot set its mark: the undo system's code is the result
+// and nothing is migrated.
+TEST_F(LineWidthMigration, AMarkThatCannotBeSetIsTheResultAndNothingMigrates) {
+  const tag_t thin = Shown(RM_OBJECT_WIDTH_THIN);
+  struct Seen {
+    tag_t part = NULL_TAG;
+    int result = -1;
+    bool display_changed = true;
+    int marks = 0;
+  };
+  static Seen seen;
+  seen = Seen{};
+  seen.part = part_;
+  const int before = UNDO_QK_set_mark(UNDO_QK_visible, "before");
+  UNDO_set_handler(
+      [](void*) {
+        seen.marks = UNDO_QK_ask_mark_count();
+        seen.result = LineWidthTable::MigrateLegacyLineWidths(seen.part, seen.display_changed);
+      },
+      nullptr, nullptr);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(before), 0);
+  EXPECT_EQ(seen.result, UNDO_QK_ERR_UNDO_IN_PROGRESS);
+  EXPECT_FALSE(seen.display_changed);
+  EXPECT_EQ(ES_ask_line_width(thin), RM_OBJECT_WIDTH_THIN);
+  EXPECT_FALSE(LineWidthTable::HasLegacyLineWidthsMigrated(PartObject()));
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), seen.marks) << "no mark of the migration is left";
+}
+
 TEST_F(LineWidthMigration, NoPartIsReportedAndSetsNoMark) {
   const int reports = ERROR_ask_reported_assertions();
   const int last_mark = UNDO_QK_ask_last_mark();
@@ -203,6 +232,15 @@ TEST_F(LineWidthMigration, NoPartIsReportedAndSetsNoMark) {
   Kora::Part::LineWidthConverter converter(NULL_TAG);
   EXPECT_EQ(records_test::ErrorCodeOf([&] { Kora::Part::ObjectLineWidthMigrator::Instance().MigrateLineWidths(converter, nullptr); }),
             Kora::Part::LINE_WIDTH_ERR_NO_PART);
+  // Nor with a converter of an object that is no part.
+  Kora::Part::LineWidthConverter of_object(Shown(RM_OBJECT_WIDTH_THIN));
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { Kora::Part::ObjectLineWidthMigrator::Instance().MigrateLineWidths(of_object, nullptr); }),
+            Kora::Part::LINE_WIDTH_ERR_NO_PART);
+  // A converter cannot be made for an object that is gone.
+  const tag_t gone = Shown(RM_OBJECT_WIDTH_THIN);
+  OM_delete_object_of_tag(gone);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { Kora::Part::LineWidthConverter lost(gone); }),
+            Kora::Part::LINE_WIDTH_ERR_NO_CONVERSION);
 }
 
 TEST_F(LineWidthMigration, TheConverterTranslatesViewNumbersAndLeavesOtherWidths) {

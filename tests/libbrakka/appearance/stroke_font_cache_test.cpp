@@ -121,6 +121,15 @@ TEST_F(StrokeFontCache, AFontMissingFromTheDirectoryDrawsWithTheDefaultFont) {
   QKFONT_ask_font_header(block, fte_);
   QKFONT_ask_font_display_name(block, fte_, &substitute);
   EXPECT_EQ(substitute.str(), "");
+
+  // Closing all lets go of the default font's file once: the font drawing with it only lets go.
+  ASSERT_EQ(FindRecord(UString("ghost"))->chan, Kora::Qkfont::DefaultRecord()->chan);
+  const int open = CFI_ask_open_channel_count();
+  QKFONT_close_all();
+  EXPECT_EQ(FindRecord(UString("ghost"))->chan, -1);
+  EXPECT_EQ(Kora::Qkfont::DefaultRecord()->chan, -1);
+  EXPECT_EQ(CFI_ask_open_channel_count(), open - 1);
+  EXPECT_EQ(Strokes('A', block), (std::vector<int>{})) << "closed until its header is asked again";
 }
 
 TEST_F(StrokeFontCache, ADamagedDefaultFontFileIsClosedAndDrawsNothing) {
