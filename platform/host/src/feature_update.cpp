@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace Kora {
 
@@ -119,9 +121,36 @@ void FREC_set_recompute_fn(tag_t feature, FREC_recompute_fn_t fn) {
   }
 }
 
+namespace {
+using UpdateCallbacks = std::vector<std::pair<UPDATE_cb_t, void*>>;
+UpdateCallbacks& StartCallbacks() {
+  static UpdateCallbacks cbs;
+  return cbs;
+}
+UpdateCallbacks& EndCallbacks() {
+  static UpdateCallbacks cbs;
+  return cbs;
+}
+void RunCallbacks(const UpdateCallbacks& registered) {
+  const UpdateCallbacks cbs = registered;  // a callback may register more
+  for (const auto& [fn, data] : cbs) fn(data);
+}
+}  // namespace
+
+void UPDATE_add_start_initially_cb(UPDATE_cb_t fn, void* client_data) {
+  if (fn != nullptr) StartCallbacks().emplace_back(fn, client_data);
+}
+void UPDATE_add_end_finally_cb(UPDATE_cb_t fn, void* client_data) {
+  if (fn != nullptr) EndCallbacks().emplace_back(fn, client_data);
+}
+
 int CM_update_all_features(tag_t part) {
   CM_part_s* cm = PART_ask_cm_part_of_part(part);
   if (cm == nullptr) return CM_UPDATE_ERR_NO_PART;
+  RunCallbacks(StartCallbacks());
+  struct EndFinally {
+    ~EndFinally() { RunCallbacks(EndCallbacks()); }
+  } end_finally;
   Kora::UpdateState& s = Kora::S();
   ++s.updates;
   const int time = Kora::NextUpdateTime();

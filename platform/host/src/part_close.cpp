@@ -1,5 +1,7 @@
 // The functions libraries register to run for a part that closes or is unloaded, and for a part
 // that is opened.
+#include <kora/callback.h>
+#include <kora/cfi_storage.h>
 #include <kora/part_close.h>
 
 #include <algorithm>
@@ -37,7 +39,12 @@ void PART_deregister_close_fn(PART_close_fn_t fn) {
   fns.erase(std::remove(fns.begin(), fns.end(), fn), fns.end());
 }
 
-void PART_run_close_fns(tag_t part) { Run(Fns(), part); }
+void PART_run_close_fns(tag_t part) {
+  Run(Fns(), part);
+  // The part leaves the session: what is kept for it outside its objects goes too.
+  CFI_forget_part_storage(part);
+  CALLBACK_call_list(PART_delete_part_reason, &part);
+}
 
 void PART_register_open_fn(PART_close_fn_t fn) { Register(OpenFns(), fn); }
 

@@ -5,6 +5,8 @@
 #include <kora/assy.h>
 #include <kora/callback.h>
 #include <kora/cfi.h>
+#include <kora/cfi_files.h>
+#include <kora/cfi_storage.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/om.h>
@@ -48,7 +50,9 @@ constexpr size_t kVersionAt = 8;
 // The section word after the version (0 in files written before there were sections): bit 0, the
 // object names section follows the objects. Other bits are sections of a newer system.
 constexpr uint16_t kSectionNames = 0x1;
-constexpr uint16_t kKnownSections = kSectionNames;
+// Bit 1: the part's private storage (kora/cfi_storage.h) follows the names (or the objects).
+constexpr uint16_t kSectionStorage = 0x2;
+constexpr uint16_t kKnownSections = kSectionNames | kSectionStorage;
 constexpr size_t kSectionsAt = 10;
 constexpr uint32_t kMaxPartitions = 1u << 20;
 constexpr uint32_t kMaxNameLength = 4096;
@@ -265,6 +269,7 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   int Channel() const { return channel_; }
+  const std::string& Path() const { return path_; }
   void Write(const std::vector<unsigned char>& bytes) {
     if (int rc = CFI_WRITE_BYTES(channel_, static_cast<int64_t>(bytes.size()), bytes.data()); rc != 0) {
       Fail(PART_FILE_ERR_WRITE, rc, "Writing %s failed: %s", path_.c_str(), CauseText(rc).c_str());
@@ -394,6 +399,23 @@ void WriteUndoPartition(tag_t part, int id, const Kora::Part::UndoPartition& und
   });
 }
 
+// The libraries put what they keep of the part into its private storage (the save notification),
+// then the storage goes into the file after the objects.
+void AppendPrivateStorage(tag_t part, const std::string& written_file, std::vector<unsigned char>* front) {
+  PART_extra_migration_save_s data{0, part, CFI_open_part_storage(part, written_file.c_str()),
+                                   Kora::UString(PART_ask_filename_of_part(part))};
+  struct Close {
+    CFI_storage_t storage;
+    ~Close() { CFI_close_storage(storage); }
+  } close{data.storage};
+  CALLBACK_call_list(PART_save_extra_migration_data_reason, &data);
+  const std::vector<unsigned char> storage = CFI_encode_part_storage(part);
+  if (storage.empty()) return;
+  (*front)[kSectionsAt] = static_cast<unsigned char>((*front)[kSectionsAt] | kSectionStorage);
+  PutU64(front, storage.size());
+  front->insert(front->end(), storage.begin(), storage.end());
+}
+
 void WritePartFile(tag_t part, const char* file_name) {
   std::vector<unsigned char> front;
   // The part's undo partitions are found from its objects below; its stored ones are listed here.
@@ -408,6 +430,8 @@ void WritePartFile(tag_t part, const char* file_name) {
       undo_ids[info.kernel_partition] = info.id;
     }
   }
+  // Made first, so that the private storage handed out below names a file that exists.
+  TempFile out(file_name);
   PutBytes(&front, kMagic, sizeof kMagic);
   PutU16(&front, kVersion);  // settled once the undo partitions are known
   PutU16(&front, 0);
@@ -443,6 +467,7 @@ void WritePartFile(tag_t part, const char* file_name) {
       front.insert(front.end(), names.begin(), names.end());
     }
   }
+  AppendPrivateStorage(part, out.Path(), &front);
 
   // Filing the objects gave every body they refer to its stored id; the bodies they refer to
   // outside the part's main and stored partitions are the part's undo partitions.
@@ -456,7 +481,6 @@ void WritePartFile(tag_t part, const char* file_name) {
   const std::string key = KernelKey(file_name);
   if (partition != 0 || !undo.empty()) RequireKernelLibrary();
 
-  TempFile out(file_name);
   out.Write(front);
   const int64_t head_at = out.Position();
   uint32_t preamble[3] = {0, 0, 0};
@@ -571,6 +595,7 @@ struct Contents {
   std::string name;
   std::vector<unsigned char> objects;
   std::vector<Kora::Part::StoredName> names;
+  std::vector<unsigned char> storage;  // the part's private storage, encoded
   uint32_t preamble[3] = {0, 0, 0};
   uint64_t segment_start = 0;
   uint64_t segment = 0;
@@ -642,6 +667,17 @@ Contents ReadContents(InFile& in, const char* file_name) {
     if (!Kora::Part::DecodeObjectNames(names.data(), names.size(), &c.names)) {
       Fail(PART_FILE_ERR_CORRUPT, 0, "The object names of %s are damaged", file_name);
     }
+  }
+  if ((sections & kSectionStorage) != 0) {
+    const uint64_t length = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
+    if (length > in.Left()) Fail(PART_FILE_ERR_CORRUPT, 0, "The private storage of %s runs past its end", file_name);
+    c.storage.resize(length);
+    in.Read(c.storage.data(), length, PART_FILE_ERR_CORRUPT);
+    CFI_storage_t check = nullptr;
+    if (CFI_open_storage_bytes(c.storage.data(), c.storage.size(), file_name, &check) != 0) {
+      Fail(PART_FILE_ERR_CORRUPT, 0, "The private storage of %s is damaged", file_name);
+    }
+    CFI_close_storage(check);
   }
   for (uint32_t& value : c.preamble) value = static_cast<uint32_t>(in.ReadLE(4, PART_FILE_ERR_CORRUPT));
   c.segment = in.ReadLE(8, PART_FILE_ERR_CORRUPT);
@@ -850,6 +886,15 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   PART_resolve_kernel_references(part, partition);
   for (int undo : undo_partitions) PART_resolve_kernel_references(part, undo);
   PART_set_filename_of_part(part, file_name);
+  if (!c.storage.empty()) CFI_decode_part_storage(part, c.storage.data(), c.storage.size());
+  {
+    PART_extra_migration_read_s data{0, part, CFI_open_part_storage(part, file_name)};
+    struct Close {
+      CFI_storage_t storage;
+      ~Close() { CFI_close_storage(storage); }
+    } close{data.storage};
+    CALLBACK_call_list(PART_read_extra_migration_data_reason, &data);
+  }
   ASSY__sync_part_references_of_opened_part(part);
   PART_run_open_fns(part);
   return opened.Keep();
@@ -971,6 +1016,25 @@ int PART_open(const char* file_name, tag_t* part) {
   if (status == 0) CALLBACK_call_list(PART_open_complete_reason, part);
   return status;
 }
+
+int CFI_open_storage_file(const char* file_name, const char* mode, CFI_storage_t* storage) {
+  if (storage != nullptr) *storage = nullptr;
+  if (storage == nullptr || file_name == nullptr || file_name[0] == '\0') return CFI_ERR_STORAGE_BAD_NAME;
+  // Part files are written whole by a save; as storage files they are only read.
+  if (mode == nullptr || std::strcmp(mode, "R") != 0) return CFI_ERR_STORAGE_BAD_MODE;
+  if (!CFI_is_file(file_name)) return CFI_ERR_NOT_FOUND;
+  if (!CFI_is_storage_file(file_name)) return CFI_ERR_STORAGE_DAMAGED;
+  Contents contents;
+  try {
+    InFile in(file_name);
+    contents = ReadContents(in, file_name);
+  } catch (const PartFileFailure&) {
+    return CFI_ERR_STORAGE_DAMAGED;
+  }
+  return CFI_open_storage_bytes(contents.storage.data(), contents.storage.size(), file_name, storage);
+}
+
+bool CFI_is_storage_file(const char* file_name) { return CFI_is_tarnel_file(file_name); }
 
 bool CFI_is_tarnel_file(const char* file_name) {
   if (file_name == nullptr || file_name[0] == '\0') return false;

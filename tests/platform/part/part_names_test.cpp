@@ -130,7 +130,7 @@ TEST_F(PartNamesTest, DamagedNamesOrUnknownSectionsFailTheOpen) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"unknown section", damaged(10, std::string("\x03\x00", 2)), PART_FILE_ERR_VERSION},
+      {"unknown section", damaged(10, std::string("\x05\x00", 2)), PART_FILE_ERR_VERSION},
       {"no names section", damaged(10, std::string("\x00\x00", 2)), PART_FILE_ERR_CORRUPT},
       {"names past end", damaged(names_at, U32(0x7fffffff)), PART_FILE_ERR_CORRUPT},
       {"name count", damaged(names_at + 8, U32(9)), PART_FILE_ERR_CORRUPT},

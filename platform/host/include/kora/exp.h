@@ -252,3 +252,15 @@ struct EXP_pre_rename_data_s {
 struct EXP_resolve_source_data_s {
   Kora::EXP_generic* expression;
 };
+
+// ---- Embedded files -----------------------------------------------------------------------------
+// Expressions name a file embedded in their part by its reference name written as a string in
+// their formula ("@EMBEDREF@General@notes"). `design_logic` says the file is a design-logic file;
+// the expressions of this host are told alike either way.
+// The file was renamed: every such string of the old name in the part's formulas becomes the new
+// name (the formula text only; nothing is marked for update).
+void EXP_EmbeddedFileRenamed(tag_t part, bool design_logic, const Kora::UString& old_name,
+                             const Kora::UString& new_name);
+// The file's content changed: the expressions whose formulas name it are marked out of date, so
+// that they read it again.
+void EXP_UnbindReferencingExpressions(tag_t part, bool design_logic, const Kora::UString& name);

@@ -112,5 +112,11 @@ int UPDATE_ask_def_edu_option();
 void CM_update_set_show_report_preference(bool show);
 bool CM_update_ask_show_report_preference();
 
+// Functions a library runs around every whole-part update: the start-initially ones before the
+// first feature recomputes, the end-finally ones after the last, also when the update ends by a
+// host error. Called in registration order with their client data; CM_UPDATE__reset keeps them.
+using UPDATE_cb_t = void (*)(void* client_data);
+void UPDATE_add_start_initially_cb(UPDATE_cb_t fn, void* client_data);
+void UPDATE_add_end_finally_cb(UPDATE_cb_t fn, void* client_data);
 // Puts the update state back as at load: options, modes, counts and recompute functions (tests).
 void CM_UPDATE__reset();

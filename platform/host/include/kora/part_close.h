@@ -11,7 +11,8 @@ using PART_close_fn_t = void (*)(tag_t part);
 void PART_register_close_fn(PART_close_fn_t fn);
 // Removes the function; nothing when it is not registered.
 void PART_deregister_close_fn(PART_close_fn_t fn);
-// Runs the registered functions for the part (PART_close and PART_unload call it first).
+// Runs the registered functions for the part (PART_close and PART_unload call it first), then
+// forgets the part's private storage (kora/cfi_storage.h) and raises PART_delete_part_reason.
 void PART_run_close_fns(tag_t part);
 
 // Registers a function to run for each part opened from a file (once for a function).

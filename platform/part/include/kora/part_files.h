@@ -3,6 +3,7 @@
 // the library that writes kernel data tells the host the code of the legacy operation in progress.
 #pragma once
 
+#include <kora/cfi_storage.h>
 #include <kora/tag.h>
 
 #include <cstdint>
@@ -59,6 +60,12 @@ int PART_open(const char* file_name, tag_t* part);
 // Whether the file is a part file (it begins with the part-file magic); false for a file that
 // cannot be opened or read.
 bool CFI_is_tarnel_file(const char* file_name);
+// Part files as storage files: whether the file is one (a part file), and its private storage
+// (kora/cfi_storage.h) opened to read ("R", the only mode; CFI_ERR_STORAGE_BAD_MODE otherwise):
+// CFI_ERR_NOT_FOUND for no such file, CFI_ERR_STORAGE_DAMAGED for a file that is no readable part
+// file. A part file without private storage opens as an empty storage.
+bool CFI_is_storage_file(const char* file_name);
+int CFI_open_storage_file(const char* file_name, const char* mode, CFI_storage_t* storage);
 // Receives the kernel data of a part file with the caller's options into a new kernel partition
 // (not current; an empty one for a part without kernel data) without making a part: the bodies of
 // its kernel partition and of its undo partitions (not its stored partitions). Answers 0 and

@@ -1,0 +1,40 @@
+// Host file services over file specifications: the host's temporary directory, unique names,
+// host file types and their extensions, extensions of names, renames and version-aware deletes.
+#pragma once
+
+#include <string>
+
+// The directory of the host's temporary files: the environment's TMPDIR when it is set and not
+// empty, else "/tmp" (read on every call).
+std::string CFI_ask_temporary_directory();
+// A simple name new in this process and absent from the current directory (as
+// CFI_create_unique_filename; the host's form without the user's name in it).
+int CFI_create_unique_filename_nouser(std::string* name);
+
+// Host file types with an extension of their own (the host's numbers; types pass through callers
+// unread otherwise): 181 temporary data "tmp", 256 worksheet "mw", 300 spreadsheet "xlsx",
+// 301 spreadsheet "xls", 302 text "txt", 303 XML "xml", 304 comma-separated "csv".
+constexpr int CFI_FILE_TYPE_NONE = 0;
+constexpr int CFI_FILE_TYPE_TEMPORARY = 181;
+constexpr int CFI_FILE_TYPE_WORKSHEET = 256;
+// The extension of a type without its "." as a new SM text (null and CFI_ERR_BAD_MODE for a type
+// without one).
+int CFI_ask_full_extension(int type, char** extension);
+// The type of an extension (without "."; any case); -1 and CFI_ERR_BAD_MODE for one of no type.
+int CFI_ask_type_from_full_extension(const char* extension, int* type);
+
+// Joins a directory and a simple name as CFI_merge_fspec does; a type with an extension adds it
+// (after a ".") when the name has no extension.
+int CFI_merge_filespec(const char* directory, const char* name, int type, std::string* fspec);
+// The specification without the extension of its leaf (the text from the leaf's last "."). A leaf
+// that is only an extension (".xlsx") or has none is kept whole. CFI_ERR_BAD_NAME for a null or
+// empty specification.
+int CFI_remove_extension(const char* fspec, std::string* base);
+// 0 when a file of that specification exists, CFI_ERR_NOT_FOUND otherwise.
+int CFI_ask_file_exist(const char* fspec);
+// Whether the specification names an existing regular file.
+bool CFI_is_file(const char* fspec);
+// Renames a file (replacing a file at the target). Files of this host have no versions: `version`
+// (0 the newest, -1 every version) is taken as the file itself.
+int CFI_rename_file(const char* from, const char* to, int version);
+int CFI_delete_file(const char* fspec, int version);

@@ -1,0 +1,103 @@
+// Host file services over specifications: the temporary directory, unique names, file types and
+// extensions, renames and deletes.
+#include <kora/cfi.h>
+#include <kora/cfi_files.h>
+#include <kora/sm.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct FileType {
+  int type;
+  const char* extension;
+};
+constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_TEMPORARY, "tmp"}, {CFI_FILE_TYPE_WORKSHEET, "mw"},
+                                   {300, "xlsx"},
+                                   {301, "xls"},
+                                   {302, "txt"},
+                                   {303, "xml"},
+                                   {304, "csv"}};
+
+const FileType* TypeOf(int type) {
+  for (const FileType& t : kFileTypes) {
+    if (t.type == type) return &t;
+  }
+  return nullptr;
+}
+
+size_t LeafStart(const std::string& spec) {
+  const size_t slash = spec.find_last_of("/\\");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::string CFI_ask_temporary_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
+
+int CFI_create_unique_filename_nouser(std::string* name) { return CFI_create_unique_filename(name); }
+
+int CFI_ask_full_extension(int type, char** extension) {
+  if (extension == nullptr) return CFI_ERR_BAD_MODE;
+  *extension = nullptr;
+  const FileType* t = TypeOf(type);
+  if (t == nullptr) return CFI_ERR_BAD_MODE;
+  *extension = SM_string_copy(t->extension);
+  return 0;
+}
+
+int CFI_ask_type_from_full_extension(const char* extension, int* type) {
+  if (type == nullptr) return CFI_ERR_BAD_MODE;
+  *type = -1;
+  if (extension == nullptr) return CFI_ERR_BAD_MODE;
+  for (const FileType& t : kFileTypes) {
+    if (strcasecmp(t.extension, extension) == 0) {
+      *type = t.type;
+      return 0;
+    }
+  }
+  return CFI_ERR_BAD_MODE;
+}
+
+int CFI_merge_filespec(const char* directory, const char* name, int type, std::string* fspec) {
+  if (fspec == nullptr) return CFI_ERR_BAD_MODE;
+  std::string leaf = name != nullptr ? name : "";
+  const FileType* t = TypeOf(type);
+  if (t != nullptr && leaf.find('.', LeafStart(leaf)) == std::string::npos) leaf = leaf + "." + t->extension;
+  return CFI_merge_fspec(directory, leaf.c_str(), fspec);
+}
+
+int CFI_remove_extension(const char* fspec, std::string* base) {
+  if (base == nullptr) return CFI_ERR_BAD_MODE;
+  base->clear();
+  if (fspec == nullptr || fspec[0] == '\0') return CFI_ERR_BAD_NAME;
+  const std::string spec = fspec;
+  const size_t leaf = LeafStart(spec);
+  const size_t dot = spec.rfind('.');
+  *base = dot != std::string::npos && dot > leaf ? spec.substr(0, dot) : spec;
+  return 0;
+}
+
+int CFI_ask_file_exist(const char* fspec) { return CFI_is_file(fspec) ? 0 : CFI_ERR_NOT_FOUND; }
+
+bool CFI_is_file(const char* fspec) {
+  struct stat st {};
+  return fspec != nullptr && fspec[0] != '\0' && stat(fspec, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int CFI_rename_file(const char* from, const char* to, int /*version*/) {
+  if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') return CFI_ERR_BAD_NAME;
+  if (!CFI_is_file(from)) return CFI_ERR_NOT_FOUND;
+  if (std::rename(from, to) == 0) return 0;
+  return errno == EACCES || errno == EPERM ? CFI_ERR_NO_PERMISSION : errno == ENOENT ? CFI_ERR_NO_DIRECTORY : CFI_ERR_IO;
+}
+
+int CFI_delete_file(const char* fspec, int /*version*/) { return CFI_delete_file(fspec); }
