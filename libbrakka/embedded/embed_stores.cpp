@@ -1,0 +1,239 @@
+// Stores of embedded files in a part's in-part file store: a 1024-byte header naming the file's
+// extension, then the file's bytes; embedding, listing, typing and exporting them.
+#include <embed_utils.h>
+#include <kora/cfi.h>
+#include <kora/cfi_files.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_release.h>
+#include <kora/qaf.h>
+#include <kora/sm.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "embedded/embed_internal.h"
+
+namespace Kora::Embed::Utils {
+
+namespace {
+
+constexpr size_t kHeader = EMBED_STORE_HEADER_LENGTH;
+
+// The extension a header names, with its leading "."; "" when the store has no header.
+std::string HeaderExtension(const std::vector<unsigned char>& data) {
+  std::string extension = ".";
+  const size_t limit = std::min(kHeader, data.size());
+  for (size_t i = 0; i < limit; ++i) {
+    const unsigned char c = data[i];
+    if (c == 0 || c == ' ') {
+      const size_t appended = extension.size() - 1;
+      return appended >= 2 && appended <= 20 ? extension : std::string();
+    }
+    if (!std::isalnum(c)) return std::string();
+    extension += static_cast<char>(c);
+  }
+  return extension.size() < 2 ? std::string() : extension;
+}
+
+// The text after the path's last "." (the whole path without one).
+std::string SourceExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes) {
+  bytes->clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return CFI_ERR_NOT_FOUND;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return CFI_ERR_IO;
+  return 0;
+}
+
+int ReadStore(tag_t part, const UString& key, std::vector<unsigned char>* data) {
+  data->clear();
+  QAF_folder_t folder = nullptr;
+  const UString spec = GetPartFileSpec(part);
+  if (int rc = QAF_open_folder(spec.c_str(), key.c_str(), "WT", &folder); rc != 0) return rc;
+  int64_t length = 0;
+  unsigned char* bytes = nullptr;
+  const int rc = QAF_ask_data(folder, &length, &bytes);
+  if (rc != 0) {
+    NoteStoreError(rc);
+  } else if (bytes != nullptr) {
+    data->assign(bytes, bytes + length);
+  }
+  SM_free(bytes);
+  QAF_close_folder(folder);
+  return rc;
+}
+
+int WriteStore(tag_t part, const UString& key, const std::vector<unsigned char>& data) {
+  QAF_folder_t folder = nullptr;
+  const UString spec = GetPartFileSpec(part);
+  if (int rc = QAF_open_folder(spec.c_str(), key.c_str(), "NT", &folder); rc != 0) {
+    NoteStoreError(rc);
+    return rc;
+  }
+  const int rc = QAF_write_data(folder, static_cast<int64_t>(data.size()), data.data());
+  if (rc != 0) {
+    NoteStoreError(rc);
+  } else {
+    PART_set_modified(part);
+  }
+  QAF_close_folder(folder);
+  return rc;
+}
+
+void NoteStoreError(int code) {
+  const char* text = QAF_decode_error(code);
+  ERROR_note(__FILE__, __LINE__, "%s", text != nullptr ? text : ERROR_decode(code).c_str());
+}
+
+std::string LeafOnly(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  return leaf == "." || leaf == ".." ? std::string() : leaf;
+}
+
+UString GetPartFileSpec(tag_t part) { return UString(PART_ask_filename_of_part(part)); }
+
+int StoreFile(tag_t part, UsageArea area, const char* file_name, const char* path) {
+  std::vector<unsigned char> bytes;
+  if (int rc = ReadWholeFile(path != nullptr ? path : "", &bytes); rc != 0) return rc;
+  if (bytes.empty()) return EMBED_ERR_EMPTY_FILE;
+  char* key = GenerateKey(area, file_name);
+  const UString store_key(key);
+  SM_free(key);
+  std::string extension = SourceExtension(path);
+  if (extension.size() > kHeader) extension.resize(kHeader);
+  std::vector<unsigned char> data(kHeader, ' ');
+  std::copy(extension.begin(), extension.end(), data.begin());
+  data.insert(data.end(), bytes.begin(), bytes.end());
+  return WriteStore(part, store_key, data);
+}
+
+void FindAllPartStores(tag_t part, UsageArea area, std::vector<UString>& names) {
+  names.clear();
+  const UString spec = GetPartFileSpec(part);
+  int count = 0;
+  char** folders = nullptr;
+  if (QAF_meta_ask_folders(spec.c_str(), &count, &folders) != 0) return;
+  const std::string prefix = GetUsageAreaFolder(area).str();
+  for (int i = 0; i < count; ++i) {
+    const std::string name = folders[i];
+    if (name.compare(0, prefix.size(), prefix) == 0) {
+      bool exists = false;
+      int rc = 0;
+      if (RTENV_ask_qkmanager_active()) {
+        QAF_folder_stats_s* stats = nullptr;
+        rc = QAF_meta_ask_folder_stats(spec.c_str(), folders[i], &stats);
+        exists = stats != nullptr;
+        QAF_meta_free_stats(stats);
+      } else {
+        bool in_session = false;
+        rc = QAF_does_folder_exist(spec.c_str(), folders[i], &exists, &in_session);
+      }
+      if (rc == 0 && exists) names.emplace_back(name);
+    }
+    SM_free(folders[i]);
+  }
+  SM_free(folders);
+}
+
+bool DoesStoreKeyExist(tag_t part, UsageArea area, const UString& key) {
+  std::vector<UString> names;
+  FindAllPartStores(part, area, names);
+  for (const UString& name : names) {
+    if (name.equal_i(key)) return true;
+  }
+  return false;
+}
+
+bool DoesFileStoreExist(tag_t part, UsageArea area, const char* file_name) {
+  char* key = GenerateKey(area, file_name);
+  const UString store_key(key);
+  SM_free(key);
+  return DoesStoreKeyExist(part, area, store_key);
+}
+
+int GetStoreType(tag_t part, const UString& key, UsageArea area, int* type, UString& extension) {
+  *type = 0;
+  extension = UString();
+  if (key.empty() || !DoesStoreKeyExist(part, area, key)) return 0;
+  std::vector<unsigned char> data;
+  if (int rc = ReadStore(part, key, &data); rc != 0) return rc;
+  const std::string named = HeaderExtension(data);
+  if (named.size() < 2) {
+    *type = area == JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet ? EMBED_WORKSHEET_FILE_TYPE : -1;
+    char* full = nullptr;
+    CFI_ask_full_extension(*type, &full);
+    extension = UString::Format(".%s", full != nullptr ? full : "");
+    SM_free(full);
+  } else {
+    extension = UString(named);
+    CFI_ask_type_from_full_extension(named.c_str() + 1, type);
+  }
+  return 0;
+}
+
+void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) {
+  path = UString();
+  if (key.empty()) return;
+  // An area outside the four has no display name, hence nothing to name the file after.
+  std::vector<UString> display;
+  GetDisplayNames(area, std::set<UString>{key}, display);
+  if (display.empty() || !DoesStoreKeyExist(part, area, key)) return;
+  std::vector<unsigned char> data;
+  if (ReadStore(part, key, &data) != 0) return;
+  // The same header test as the store's type: a store without header whose first word could pass
+  // for an extension (a worksheet beginning "<?xml ") is still exported whole.
+  const std::string extension = HeaderExtension(data);
+  // The key comes from the part file: only its last name may name the file, inside the directory.
+  const std::string leaf = LeafOnly(display.front().str() + (extension.empty() ? ".mw" : extension));
+  const size_t skip = extension.empty() ? 0 : std::min(kHeader, data.size());
+  if (leaf.empty() || data.size() <= skip) return;
+  std::string target;
+  if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), leaf.c_str(), &target) != 0) return;
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data() + skip), static_cast<std::streamsize>(data.size() - skip));
+  out.close();
+  if (!out) {
+    ERROR_note(__FILE__, __LINE__, "The embedded file %s could not be written to %s", key.c_str(), target.c_str());
+    return;
+  }
+  path = UString(target);
+}
+
+int CreateUniqueFilename(tag_t part, UsageArea area, const UString& file_path, UString& name) {
+  std::string base;
+  if (int rc = CFI_remove_extension(file_path.c_str(), &base); rc != 0) return rc;
+  if (base.size() == file_path.size() && !base.empty()) {
+    const size_t dot = file_path.str().rfind('.');
+    if (dot == 0) return EMBED_ERR_BAD_FOLDER;
+    if (dot != std::string::npos) base = file_path.str().substr(0, dot);
+  }
+  char* leaf_text = CFI_ask_os_leaf(base.c_str());
+  if (leaf_text == nullptr) return 0;
+  const std::string leaf = leaf_text;
+  SM_free(leaf_text);
+  std::string candidate = leaf;
+  for (int n = 1; DoesFileStoreExist(part, area, candidate.c_str()); ++n) {
+    if (n > 99) return EMBED_ERR_NO_FREE_NAME;
+    candidate = UString::Format("%s_%d", leaf.c_str(), n).str();
+  }
+  name = UString(candidate);
+  return 0;
+}
+
+void DeleteTemporaryFile(const UString& path) {
+  if (!path.empty() && CFI_ask_file_exist(path.c_str()) == 0) CFI_delete_file(path.c_str(), 0);
+}
+
+}  // namespace Kora::Embed::Utils

@@ -1,0 +1,145 @@
+// Stores of embedded files: the extension header, listing and typing stores, exporting them to
+// the temporary directory (and nowhere else), and unique names for new stores.
+#include <kora/cfi.h>
+#include <kora/part_files.h>
+
+#include <set>
+
+#include "embedded_fixture.h"
+
+namespace embedded_test {
+namespace {
+
+using namespace Kora::Embed::Utils;
+using Kora::UString;
+
+using EmbeddedStores = EmbeddedFilesTest;
+
+TEST_F(EmbeddedStores, AFileIsStoredBehindItsExtensionHeaderAndExportedBack) {
+  const std::string source = Input("calc.xlsx", "cells and sums");
+  ASSERT_EQ(StoreFile(part_, 3, "calc", source.c_str()), 0);
+  EXPECT_EQ(Store("/General/calc"), Header("xlsx") + "cells and sums");
+  EXPECT_TRUE(DoesFileStoreExist(part_, 3, "CALC"));
+  EXPECT_FALSE(DoesFileStoreExist(part_, 0, "calc"));
+
+  // Filed with the part: the store is there again after save and reopen.
+  const std::string file = PART_ask_filename_of_part(part_);
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+
+  int type = 0;
+  UString extension;
+  ASSERT_EQ(GetStoreType(part_, "/General/calc", 3, &type, extension), 0);
+  EXPECT_EQ(type, 300);
+  EXPECT_EQ(extension.str(), ".xlsx");
+  UString path;
+  ExportStore(part_, "/General/calc", 3, path);
+  EXPECT_EQ(path.str(), Temp("calc.xlsx"));
+  EXPECT_EQ(Read(path.str()), "cells and sums");
+}
+
+TEST_F(EmbeddedStores, AStoreWithoutHeaderIsAWorksheetExportedWhole) {
+  PutStore("/mathworksheet/bracket", "<?xml version=\"1.0\"?><worksheet/>");
+  int type = 0;
+  UString extension;
+  ASSERT_EQ(GetStoreType(part_, "/mathworksheet/bracket", 0, &type, extension), 0);
+  EXPECT_EQ(type, EMBED_WORKSHEET_FILE_TYPE);
+  EXPECT_EQ(extension.str(), ".mw");
+  UString path;
+  ExportStore(part_, "/mathworksheet/bracket", 0, path);
+  EXPECT_EQ(path.str(), Temp("bracket.mw"));
+  EXPECT_EQ(Read(path.str()), "<?xml version=\"1.0\"?><worksheet/>");
+}
+
+TEST_F(EmbeddedStores, OnlyExtensionsOfTwoToTwentyCharactersMakeAHeader) {
+  struct Case {
+    std::string extension;
+    int type;  // in area 3, where a store without header has type -1
+    const char* answered;
+  };
+  // Without header a store outside area 0 has no type, hence no extension of its own.
+  const Case cases[] = {{"txt", 302, ".txt"},
+                        {"x", -1, "."},
+                        {std::string(21, 'a'), -1, "."},
+                        {std::string(20, 'a'), -1, ".aaaaaaaaaaaaaaaaaaaa"},
+                        {"x-y", -1, "."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    PutStore("/General/item", Header(c.extension) + "data");
+    int type = 0;
+    UString extension;
+    ASSERT_EQ(GetStoreType(part_, "/General/item", 3, &type, extension), 0);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(extension.str(), c.answered);
+  }
+}
+
+TEST_F(EmbeddedStores, StoresAreListedByArea) {
+  PutStore("/mathworksheet/a", "1");
+  PutStore("/General/a", "2");
+  std::vector<UString> names;
+  FindAllPartStores(part_, 0, names);
+  EXPECT_EQ(names, std::vector<UString>{"/mathworksheet/a"});
+  FindAllPartStores(part_, -1, names);
+  EXPECT_EQ(std::set<UString>(names.begin(), names.end()), (std::set<UString>{"/mathworksheet/a", "/General/a"}));
+}
+
+TEST_F(EmbeddedStores, UniqueNamesCountUpToNinetyNine) {
+  UString name;
+  ASSERT_EQ(CreateUniqueFilename(part_, 3, "/in/calc.xlsx", name), 0);
+  EXPECT_EQ(name.str(), "calc");
+  PutStore("/General/calc", "x");
+  PutStore("/General/calc_1", "x");
+  ASSERT_EQ(CreateUniqueFilename(part_, 3, "/in/calc.xlsx", name), 0);
+  EXPECT_EQ(name.str(), "calc_2");
+  for (int n = 2; n <= 99; ++n) PutStore("/General/calc_" + std::to_string(n), "x");
+  name = "kept";
+  EXPECT_EQ(CreateUniqueFilename(part_, 3, "/in/calc.xlsx", name), EMBED_ERR_NO_FREE_NAME);
+  EXPECT_EQ(name.str(), "kept");
+  EXPECT_EQ(CreateUniqueFilename(part_, 3, ".xlsx", name), EMBED_ERR_BAD_FOLDER);
+}
+
+// A file that cannot be read, or is empty, stores nothing.
+TEST_F(EmbeddedStores, UnreadableOrEmptyFilesAreNotStored) {
+  EXPECT_EQ(StoreFile(part_, 3, "gone", (root_ / "in" / "gone.txt").c_str()), CFI_ERR_NOT_FOUND);
+  EXPECT_EQ(StoreFile(part_, 3, "empty", Input("empty.txt", "").c_str()), EMBED_ERR_EMPTY_FILE);
+  EXPECT_EQ(Store("/General/gone"), "<none>");
+  EXPECT_EQ(Store("/General/empty"), "<none>");
+}
+
+// Keys and headers come from the part file: an area without display name, a key that climbs out
+// of the directory or a header with a path in it write nothing outside the temporary directory.
+TEST_F(EmbeddedStores, ExportsStayInsideTheTemporaryDirectory) {
+  PutStore("/General/calc", Header("txt") + "data");
+  UString path("left over");
+  ExportStore(part_, "/General/calc", 7, path);
+  EXPECT_TRUE(path.empty());
+
+  PutStore("/General/../../escape", Header("txt") + "data");
+  ExportStore(part_, "/General/../../escape", 3, path);
+  EXPECT_EQ(path.str(), Temp("escape.txt"));
+  PutStore("/General/up", Header("/../../up2") + "data");
+  ExportStore(part_, "/General/up", 3, path);
+  EXPECT_EQ(path.str(), Temp("up.mw")) << "a header naming a path is no header";
+  PutStore("/General/..", Header("txt") + "data");
+  ExportStore(part_, "/General/..", 3, path);
+  EXPECT_EQ(path.str(), Temp("...txt"));
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    const std::string where = entry.path().parent_path().string();
+    if (entry.is_regular_file() && entry.path().extension() != ".prt") {
+      EXPECT_TRUE(where == (root_ / "tmp").string() || where == (root_ / "in").string()) << entry.path();
+    }
+  }
+  EXPECT_FALSE(fs::exists(root_.parent_path() / "escape.txt"));
+  EXPECT_FALSE(fs::exists(root_.parent_path() / "up2"));
+  EXPECT_FALSE(fs::exists(root_ / "up2"));
+
+  // A store holding only its header has no file to give.
+  PutStore("/General/hollow", Header("txt"));
+  ExportStore(part_, "/General/hollow", 3, path);
+  EXPECT_TRUE(path.empty());
+}
+
+}  // namespace
+}  // namespace embedded_test
