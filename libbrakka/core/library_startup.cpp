@@ -14,6 +14,7 @@
 #include <debug_memory.h>
 #include <debug_tracing.h>
 #include <es_parameters.h>
+#include <embedded_files_manager.h>
 #include <es_solids.h>
 #include <kernel/kernel_session.h>
 #include <kernel/undo_modules.h>
@@ -67,6 +68,7 @@ const Step kSteps[] = {
        PROD_INT_init_module();
      },
      nullptr},  // 21
+    {"InitEmbeddedFilesManagerCallbacks", [] { Kora::Brakka::InitEmbeddedFilesManagerCallbacks(); }, nullptr},  // 25
 };
 
 Kora::Brakka::StartupStepObserver& observer() {

@@ -73,6 +73,7 @@ const std::vector<std::string> kSteps = {
     "QX_init_undo_modules",                 // 19
     "ATTR_declare_hash_functions",          // 20
     "PROD_INT_init_module",                 // 21
+    "InitEmbeddedFilesManagerCallbacks",    // 25
 };
 
 // After start-up the expression callbacks of product interfaces are registered once each: a

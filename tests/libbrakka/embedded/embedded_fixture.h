@@ -4,6 +4,7 @@
 #pragma once
 
 #include <embed_utils.h>
+#include <embedded/embedded_files_internal.h>
 #include <gtest/gtest.h>
 #include <kora/context.h>
 #include <kora/part.h>
@@ -33,6 +34,7 @@ class EmbeddedFilesTest : public ::testing::Test {
     PART_set_filename_of_part(part_, (root_ / "bracket.prt").c_str());
   }
   void TearDown() override {
+    Kora::Brakka::EMBEDDED_FILES__reset_manager();
     for (tag_t part : PART_ask_parts()) PART_close(part);
     unsetenv("TMPDIR");
     std::error_code ignored;
