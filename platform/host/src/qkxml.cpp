@@ -408,7 +408,11 @@ const QKXML_function_table_s kTable = {create_parser_context,
                                        qkxml_dom::element_name,
                                        qkxml_dom::attribute_text,
                                        qkxml_dom::first_child_element,
-                                       qkxml_dom::attribute_number};
+                                       qkxml_dom::attribute_number,
+                                       qkxml_dom::parse_memory,
+                                       qkxml_dom::error_text,
+                                       qkxml_dom::node_text,
+                                       qkxml_dom::qualified_name};
 
 }  // namespace
 

@@ -22,6 +22,7 @@ struct QKXML_document_s {
   std::string encoding;
   std::set<xmlNodePtr> made;                       // elements made for the document
   std::vector<std::unique_ptr<std::string>> texts;  // attribute texts handed out
+  std::string error;                                // why the last parse failed ("" when it did not)
 };
 
 namespace qkxml_dom {
@@ -151,6 +152,48 @@ int parse_file(QKXML_document_t document, const char* path, const char* encoding
   xmlFreeDoc(document->doc);
   document->doc = read;
   return QKXML_OK;
+}
+
+int parse_memory(QKXML_document_t document, const char* bytes, int length, const char* encoding) {
+  if (!IsDocument(document) || (bytes == nullptr && length != 0) || length < 0) return QKXML_BAD_ARGUMENT;
+  document->error.clear();
+  xmlResetLastError();
+  xmlDocPtr read = xmlReadMemory(bytes != nullptr ? bytes : "", length, "memory", encoding,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (read == nullptr) {
+    const xmlError* e = xmlGetLastError();
+    document->error = e != nullptr && e->message != nullptr ? e->message : "the text is not well-formed XML";
+    while (!document->error.empty() && document->error.back() == '\n') document->error.pop_back();
+    return QKXML_NOT_WELL_FORMED;
+  }
+  FreeDetached(*document);
+  document->texts.clear();
+  xmlFreeDoc(document->doc);
+  document->doc = read;
+  return QKXML_OK;
+}
+
+const char* qualified_name(QKXML_node_t element) {
+  xmlNodePtr e = Node(element);
+  if (e == nullptr || e->type != XML_ELEMENT_NODE) return nullptr;
+  QKXML_document_t document = DocumentOf(e);
+  if (document == nullptr) return nullptr;
+  if (e->ns == nullptr || e->ns->prefix == nullptr) return reinterpret_cast<const char*>(e->name);
+  document->texts.push_back(std::make_unique<std::string>(std::string(reinterpret_cast<const char*>(e->ns->prefix)) +
+                                                          ":" + reinterpret_cast<const char*>(e->name)));
+  return document->texts.back()->c_str();
+}
+
+const char* error_text(QKXML_document_t document) {
+  return IsDocument(document) ? document->error.c_str() : nullptr;
+}
+
+const char* node_text(QKXML_node_t node) {
+  xmlNodePtr n = Node(node);
+  if (n == nullptr || (n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE) || DocumentOf(n) == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<const char*>(n->content != nullptr ? n->content : reinterpret_cast<const xmlChar*>(""));
 }
 
 int child_nodes(QKXML_node_t node, int* count, QKXML_node_t** nodes, int** types) {

@@ -19,5 +19,9 @@ const char* element_name(QKXML_node_t element);
 const char* attribute_text(QKXML_node_t element, const char* name);
 QKXML_node_t first_child_element(QKXML_node_t element, const char* name);
 int attribute_number(QKXML_node_t element, const char* name, double* value);
+int parse_memory(QKXML_document_t document, const char* bytes, int length, const char* encoding);
+const char* error_text(QKXML_document_t document);
+const char* node_text(QKXML_node_t node);
+const char* qualified_name(QKXML_node_t element);
 
 }  // namespace qkxml_dom

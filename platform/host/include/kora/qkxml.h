@@ -107,6 +107,15 @@ struct QKXML_function_table_s {
   QKXML_node_t (*first_child_element)(QKXML_node_t element, const char* name);
   // The attribute's text read as a number.
   int (*attribute_number)(QKXML_node_t element, const char* name, double* value);
+  // Replaces the document's tree by the bytes' (read as parse_file reads files); on failure
+  // (QKXML_NOT_WELL_FORMED) the tree stays and error_text says why until the next parse.
+  int (*parse_memory)(QKXML_document_t document, const char* bytes, int length, const char* encoding);
+  const char* (*error_text)(QKXML_document_t document);
+  // The text of a text or CDATA node (valid while the document lives); null for another node.
+  const char* (*node_text)(QKXML_node_t node);
+  // The element's name with its namespace prefix ("lcxml_report:Issue"; element_name gives the
+  // local name alone); null for another node.
+  const char* (*qualified_name)(QKXML_node_t element);
 };
 
 // Null until QKXML_init.
