@@ -4,6 +4,7 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
@@ -30,6 +31,14 @@ constexpr int EMBED_ERR_NOT_IN_LIST = 1020123;    // an area or index not in the
 constexpr int EMBED_STORE_HEADER_LENGTH = 1024;
 // The host file type of a worksheet, and its extension.
 constexpr int EMBED_WORKSHEET_FILE_TYPE = 256;
+
+namespace Kora::DataManagement {
+class IPlmObject;
+}
+namespace Kora::ModlFeature {
+class MapleParms;
+class BodyByEquation;
+}  // namespace Kora::ModlFeature
 
 namespace Kora::Embed::Utils {
 
@@ -105,5 +114,25 @@ BRAKKA_EXPORT bool SearchForInternalFile(tag_t part, const UString& name, int ty
                                          UString& reference_name);
 BRAKKA_EXPORT void LogMatchingFeaturesForUpdate(tag_t part, const UString& key);
 BRAKKA_EXPORT void ExportInternalReferenceName(tag_t part, const UString& name, UString& path);
+
+// ---- Worksheets kept in data management ---------------------------------------------------------
+// Each answers false, null or "" while the data-management integration is inactive.
+// The worksheet a feature keeps in data management (its file-browser text): true when the
+// feature's worksheet lives there (location 1).
+BRAKKA_EXPORT bool AskAssocatedQJWorksheet(const ModlFeature::BodyByEquation* feature, UString& name);
+BRAKKA_EXPORT bool AskAssocatedQJWorksheet(const ModlFeature::MapleParms* feature, UString& name);
+// The same for a feature record of either kind.
+BRAKKA_EXPORT bool AskAssocatedQJWorksheet(tag_t feature, UString& name);
+// The object of a worksheet name "/first[/second]"; null for any other name.
+BRAKKA_EXPORT Memory::SharedPtr<DataManagement::IPlmObject> AskQJWorksheetPlmObject(const UString& name);
+// Keeps (or drops, unless another feature of the part uses the same object) the part's relation
+// of kind 64 to the worksheet's object.
+BRAKKA_EXPORT void CreateRelationWithQJWorksheet(tag_t feature, const UString& name);
+BRAKKA_EXPORT void RemoveRelationWithQJWorksheet(tag_t feature, const UString& name);
+// Fetches the file of a data set into the temporary directory: its path, or "".
+BRAKKA_EXPORT void SharedExportDataSet(const char* key, const UString& value, const UString& named_reference,
+                                       int unused, UString& path);
+BRAKKA_EXPORT void ExportDataSet(const char* key, const UString& value, const UString& named_reference, int unused,
+                                 UString& path);
 
 }  // namespace Kora::Embed::Utils
