@@ -141,8 +141,7 @@ void SharedExportDataSet(const char* key, const UString& value, const UString& n
   }
 }
 
-void ExportDataSet(const char* key, const UString& value, const UString& named_reference, int unused,
-                   UString& path) {
+void ExportDataSet(const char* key, const UString& value, const UString& named_reference, int unused, UString& path) {
   path = UString();
   SharedExportDataSet(key, value, named_reference, unused, path);
 }

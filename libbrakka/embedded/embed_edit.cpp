@@ -23,13 +23,6 @@ namespace {
 using ModlFeature::BodyByEquation;
 using ModlFeature::MapleParms;
 
-UString Key(UsageArea area, const char* name) {
-  char* key = GenerateKey(area, name);
-  UString text(key);
-  SM_free(key);
-  return text;
-}
-
 UString WorksheetOf(tag_t feature) {
   return MapleParms::IsMapleFeature(feature) ? MapleParms::GetEmbeddedWorksheetName(feature)
                                              : BodyByEquation::GetEmbeddedWorksheetName(feature);
@@ -93,13 +86,13 @@ void CollectWorksheetFeatures(tag_t part, tag_t leave_out, std::vector<tag_t>& f
 bool IsStoreUsedByFeatures(const UString& key, UsageArea area, const std::vector<tag_t>& features) {
   for (tag_t feature : features) {
     const UString name = WorksheetOf(feature);
-    if (!name.empty() && Key(area, name.c_str()).equal_i(key)) return true;
+    if (!name.empty() && StoreKey(area, name.c_str()).equal_i(key)) return true;
   }
   return false;
 }
 
 void DeleteFile(int mode, tag_t part, tag_t feature, UsageArea area, const char* file_name) {
-  const UString key = Key(area, file_name);
+  const UString key = StoreKey(area, file_name);
   std::vector<tag_t> others;
   if (mode == 0 && feature != NULL_TAG) {
     CollectWorksheetFeatures(part, feature, others);
@@ -146,7 +139,7 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   if (CFI_remove_extension(path.c_str(), &base) != 0) return EMBED_ERR_EMPTY_FILE;
   char* leaf = CFI_ask_os_leaf(base.c_str());
   if (leaf == nullptr) return EMBED_ERR_EMPTY_FILE;
-  UString new_key = Key(area, leaf);
+  UString new_key = StoreKey(area, leaf);
   SM_free(leaf);
   if (new_key.empty()) return EMBED_ERR_EMPTY_FILE;
   // The new content is checked before the old store is touched, so a failed replacement keeps it.
@@ -158,7 +151,7 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
     if (DoesStoreKeyExist(part, area, new_key)) {
       UString unique;
       if (int rc = CreateUniqueFilename(part, area, path, unique); rc != 0) return rc;
-      new_key = Key(area, unique.c_str());
+      new_key = StoreKey(area, unique.c_str());
     }
     UString new_reference;
     GenerateInternalReferenceNameInArea(new_key, area, new_reference);
@@ -200,7 +193,8 @@ bool SearchForInternalFile(tag_t part, const UString& name, int type, UString& f
     if (type >= 1) {
       int store_type = 0;
       UString extension;
-      if (GetStoreType(part, Key(area, file_name.c_str()), area, &store_type, extension) != 0 || store_type != type) {
+      if (GetStoreType(part, StoreKey(area, file_name.c_str()), area, &store_type, extension) != 0 ||
+          store_type != type) {
         continue;
       }
     }

@@ -9,6 +9,8 @@
 
 namespace Kora::Embed::Utils {
 
+// GenerateKey as a text.
+UString StoreKey(UsageArea area, const char* file_name);
 // 0 and every byte of the file, or CFI_ERR_NOT_FOUND (cannot be opened) / CFI_ERR_IO.
 int ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes);
 // The whole store opened "WT": 0 or the in-part store's code (a failed read is noted).

@@ -141,7 +141,8 @@ void GetDisplayNames(UsageArea area, const std::set<UString>& keys, std::vector<
   const std::string prefix = folder.str() + "/";
   for (const UString& key : keys) {
     std::string name = key.str();
-    for (size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at)) name.erase(at, prefix.size());
+    for (size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at))
+      name.erase(at, prefix.size());
     names.emplace_back(name);
   }
 }
@@ -161,10 +162,14 @@ int GetBrowserFilter(UsageArea area, int requested_type, UString& title) {
   title = System::L10N::Localize("Embed_Utils", kBrowsers[area].key, kBrowsers[area].text,
                                  "Modeling:Insert->Embed Manager");
   switch (area) {
-    case 0: return 154;
-    case 1: return kStudioFileTypes.count(requested_type) != 0 ? requested_type : 157;
-    case 2: return 89;
-    default: return 3;
+    case 0:
+      return 154;
+    case 1:
+      return kStudioFileTypes.count(requested_type) != 0 ? requested_type : 157;
+    case 2:
+      return 89;
+    default:
+      return 3;
   }
 }
 

@@ -47,6 +47,13 @@ std::string SourceExtension(const std::string& path) {
 
 }  // namespace
 
+UString StoreKey(UsageArea area, const char* file_name) {
+  char* key = GenerateKey(area, file_name);
+  UString text(key);
+  SM_free(key);
+  return text;
+}
+
 int ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes) {
   bytes->clear();
   std::ifstream in(path, std::ios::binary);
@@ -108,9 +115,7 @@ int StoreFile(tag_t part, UsageArea area, const char* file_name, const char* pat
   std::vector<unsigned char> bytes;
   if (int rc = ReadWholeFile(path != nullptr ? path : "", &bytes); rc != 0) return rc;
   if (bytes.empty()) return EMBED_ERR_EMPTY_FILE;
-  char* key = GenerateKey(area, file_name);
-  const UString store_key(key);
-  SM_free(key);
+  const UString store_key = StoreKey(area, file_name);
   std::string extension = SourceExtension(path);
   if (extension.size() > kHeader) extension.resize(kHeader);
   std::vector<unsigned char> data(kHeader, ' ');
@@ -157,10 +162,7 @@ bool DoesStoreKeyExist(tag_t part, UsageArea area, const UString& key) {
 }
 
 bool DoesFileStoreExist(tag_t part, UsageArea area, const char* file_name) {
-  char* key = GenerateKey(area, file_name);
-  const UString store_key(key);
-  SM_free(key);
-  return DoesStoreKeyExist(part, area, store_key);
+  return DoesStoreKeyExist(part, area, StoreKey(area, file_name));
 }
 
 int GetStoreType(tag_t part, const UString& key, UsageArea area, int* type, UString& extension) {

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <string>
 
+#include "embedded/embed_internal.h"
 #include "embedded/migration_internal.h"
 
 namespace QV::Migration {
@@ -72,11 +73,7 @@ void DeleteStreamFiles(const UString& path) {
 UString ReportTextFileOf(const UString& stream_file) { return stream_file + ".xml"; }
 
 bool ReadBinaryFile(const std::string& path, Bytes* bytes) {
-  bytes->clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return Kora::Embed::Utils::ReadWholeFile(path, bytes) == 0;
 }
 
 CMMPrivateDataImp::CMMPrivateDataImp() : temporary_directory_(CFI_ask_temporary_directory()) {}

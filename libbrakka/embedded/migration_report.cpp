@@ -438,8 +438,7 @@ int CMMMigrationReport::CreateReportAttributes(const char* xml, size_t length) {
 
 int CMMMigrationReport::readParseXML(const char* xml, size_t length, std::vector<Kora::Math::Point3>* points,
                                      std::vector<tag_t>* faces) {
-  return ParseAndWalk(xml, length,
-                      [&](QKXML_node_t element) { CollectFailedEntities(element, points, faces); });
+  return ParseAndWalk(xml, length, [&](QKXML_node_t element) { CollectFailedEntities(element, points, faces); });
 }
 
 }  // namespace QV::Migration

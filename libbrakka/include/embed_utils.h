@@ -21,11 +21,11 @@ enum JA_EMBED_MANAGER_BUILDER_UsageAreaTypes : int32_t {
 };
 
 // Host error codes of embedded files.
-constexpr int EMBED_ERR_NO_FREE_NAME = 1020004;   // no free store name (also: the new name is taken)
-constexpr int EMBED_ERR_BAD_FOLDER = 1020005;     // a folder text that is no usage area; a name that is only an extension
-constexpr int EMBED_ERR_NO_AREA_FOLDER = 1020006; // a store key without usage-area folder
-constexpr int EMBED_ERR_EMPTY_FILE = 1020038;     // an empty file, or a path that gives no name
-constexpr int EMBED_ERR_NOT_IN_LIST = 1020123;    // an area or index not in the dialog's list
+constexpr int EMBED_ERR_NO_FREE_NAME = 1020004;  // no free store name (also: the new name is taken)
+constexpr int EMBED_ERR_BAD_FOLDER = 1020005;  // a folder text that is no usage area; a name that is only an extension
+constexpr int EMBED_ERR_NO_AREA_FOLDER = 1020006;  // a store key without usage-area folder
+constexpr int EMBED_ERR_EMPTY_FILE = 1020038;      // an empty file, or a path that gives no name
+constexpr int EMBED_ERR_NOT_IN_LIST = 1020123;     // an area or index not in the dialog's list
 
 // The length of the extension header in front of a store's file bytes.
 constexpr int EMBED_STORE_HEADER_LENGTH = 1024;

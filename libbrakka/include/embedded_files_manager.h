@@ -58,7 +58,8 @@ BRAKKA_EXPORT void InitEmbeddedFilesManagerCallbacks();
 
 class BRAKKA_EXPORT EmbeddedFilesClient {
  public:
-  EmbeddedFilesClient(const UString& title, const std::set<int32_t>& limit_areas, const std::set<int32_t>& limit_filters);
+  EmbeddedFilesClient(const UString& title, const std::set<int32_t>& limit_areas,
+                      const std::set<int32_t>& limit_filters);
   EmbeddedFilesClient(const EmbeddedFilesClient&) = default;
   EmbeddedFilesClient& operator=(const EmbeddedFilesClient&) = default;
   virtual ~EmbeddedFilesClient() = default;

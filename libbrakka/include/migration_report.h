@@ -17,7 +17,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace QV::Migration {
 
 using Bytes = std::vector<unsigned char>;

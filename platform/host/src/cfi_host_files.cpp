@@ -17,7 +17,8 @@ struct FileType {
   int type;
   const char* extension;
 };
-constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_TEMPORARY, "tmp"}, {CFI_FILE_TYPE_WORKSHEET, "mw"},
+constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_TEMPORARY, "tmp"},
+                                   {CFI_FILE_TYPE_WORKSHEET, "mw"},
                                    {300, "xlsx"},
                                    {301, "xls"},
                                    {302, "txt"},
@@ -97,7 +98,9 @@ int CFI_rename_file(const char* from, const char* to, int /*version*/) {
   if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') return CFI_ERR_BAD_NAME;
   if (!CFI_is_file(from)) return CFI_ERR_NOT_FOUND;
   if (std::rename(from, to) == 0) return 0;
-  return errno == EACCES || errno == EPERM ? CFI_ERR_NO_PERMISSION : errno == ENOENT ? CFI_ERR_NO_DIRECTORY : CFI_ERR_IO;
+  return errno == EACCES || errno == EPERM ? CFI_ERR_NO_PERMISSION
+         : errno == ENOENT                 ? CFI_ERR_NO_DIRECTORY
+                                           : CFI_ERR_IO;
 }
 
 int CFI_delete_file(const char* fspec, int /*version*/) { return CFI_delete_file(fspec); }

@@ -83,12 +83,18 @@ struct QAF_folder_s {
 
 const char* QAF_decode_error(int code) {
   switch (code) {
-    case QAF_ERR_NO_PART: return "No loaded part has the file specification given";
-    case QAF_ERR_NO_FOLDER: return "The part has no folder of that name";
-    case QAF_ERR_BAD_MODE: return "The folder mode is not valid";
-    case QAF_ERR_BAD_NAME: return "The folder name is not valid";
-    case QAF_ERR_NOT_OPEN: return "The folder is not open";
-    default: return nullptr;
+    case QAF_ERR_NO_PART:
+      return "No loaded part has the file specification given";
+    case QAF_ERR_NO_FOLDER:
+      return "The part has no folder of that name";
+    case QAF_ERR_BAD_MODE:
+      return "The folder mode is not valid";
+    case QAF_ERR_BAD_NAME:
+      return "The folder name is not valid";
+    case QAF_ERR_NOT_OPEN:
+      return "The folder is not open";
+    default:
+      return nullptr;
   }
 }
 

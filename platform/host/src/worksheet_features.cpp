@@ -46,8 +46,8 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
   return r;
 }
 
-OM::ClassRegistrant g_worksheet(Registration("Kora::WorksheetParms", &WorksheetParmsClassId, "Kora::FREC_parms", 1,
-                                             4, OM::Object::CustomConstructObjectFunction<WorksheetParms>,
+OM::ClassRegistrant g_worksheet(Registration("Kora::WorksheetParms", &WorksheetParmsClassId, "Kora::FREC_parms", 1, 4,
+                                             OM::Object::CustomConstructObjectFunction<WorksheetParms>,
                                              OM::Object::SizeOfObjectFunction<WorksheetParms>));
 OM::ClassRegistrant g_maple(Registration("Kora::ModlFeature::MapleParms", &ModlFeature::MapleParmsClassId,
                                          "Kora::WorksheetParms", 2, 0,
@@ -98,28 +98,28 @@ WorksheetParms* NeedWorksheetFeature(tag_t feature) {
 
 namespace ModlFeature {
 
-#define KORA_WORKSHEET_FEATURE_OPERATIONS(name, is_fn)                                            \
-  bool name::is_fn(tag_t feature) { return ParmsOf(feature, name##ClassId) != nullptr; }          \
-  UString name::GetEmbeddedWorksheetName(tag_t feature) {                                         \
-    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                          \
-    return p != nullptr ? UString(p->m_worksheet) : UString();                                    \
-  }                                                                                               \
+#define KORA_WORKSHEET_FEATURE_OPERATIONS(name, is_fn)                                                 \
+  bool name::is_fn(tag_t feature) { return ParmsOf(feature, name##ClassId) != nullptr; }               \
+  UString name::GetEmbeddedWorksheetName(tag_t feature) {                                              \
+    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                               \
+    return p != nullptr ? UString(p->m_worksheet) : UString();                                         \
+  }                                                                                                    \
   void name::ReplaceEmbeddedWorksheet(tag_t feature, const UString& old_key, const UString& new_key) { \
-    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                          \
-    if (p != nullptr && Uses(p, old_key)) {                                                       \
-      OM_set_text(p, WorksheetParms::m_worksheetAttId, Leaf(new_key).c_str());                    \
-    }                                                                                             \
-  }                                                                                               \
-  void name::DeleteEmbeddedWorksheet(tag_t feature) {                                             \
-    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                          \
-    if (p != nullptr) OM_set_text(p, WorksheetParms::m_worksheetAttId, "");                       \
-  }                                                                                               \
-  void name::LogEmbeddedWorksheet(tag_t feature, const UString& key) {                            \
-    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                          \
-    if (p != nullptr && Uses(p, key)) OM_set_int(p, WorksheetParms::m_updateLoggedAttId, 1);      \
-  }                                                                                               \
-  UString name::GetFileBrowser(const name* parms) {                                               \
-    return parms != nullptr ? UString(parms->m_fileBrowser) : UString();                          \
+    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                               \
+    if (p != nullptr && Uses(p, old_key)) {                                                            \
+      OM_set_text(p, WorksheetParms::m_worksheetAttId, Leaf(new_key).c_str());                         \
+    }                                                                                                  \
+  }                                                                                                    \
+  void name::DeleteEmbeddedWorksheet(tag_t feature) {                                                  \
+    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                               \
+    if (p != nullptr) OM_set_text(p, WorksheetParms::m_worksheetAttId, "");                            \
+  }                                                                                                    \
+  void name::LogEmbeddedWorksheet(tag_t feature, const UString& key) {                                 \
+    WorksheetParms* p = ParmsOf(feature, name##ClassId);                                               \
+    if (p != nullptr && Uses(p, key)) OM_set_int(p, WorksheetParms::m_updateLoggedAttId, 1);           \
+  }                                                                                                    \
+  UString name::GetFileBrowser(const name* parms) {                                                    \
+    return parms != nullptr ? UString(parms->m_fileBrowser) : UString();                               \
   }
 KORA_WORKSHEET_FEATURE_OPERATIONS(MapleParms, IsMapleFeature)
 KORA_WORKSHEET_FEATURE_OPERATIONS(BodyByEquation, IsBodyByEquationFeature)

@@ -34,9 +34,7 @@ class DataManagementWorksheets : public EmbeddedFilesTest {
     RTENV_set_qkmanager_active(false);
     EmbeddedFilesTest::TearDown();
   }
-  bool Related() const {
-    return Kora::DataManagement::PART_ask_relation(part_, 64, object_, true, true) != nullptr;
-  }
+  bool Related() const { return Kora::DataManagement::PART_ask_relation(part_, 64, object_, true, true) != nullptr; }
   tag_t maple_ = NULL_TAG;
   tag_t body_ = NULL_TAG;
   std::shared_ptr<Kora::DataManagement::IPlmObject> object_;

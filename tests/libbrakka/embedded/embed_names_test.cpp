@@ -90,7 +90,7 @@ TEST(EmbeddedNames, DialogMapsAreasToFiltersNamesAndIndexes) {
     int filter;
     const char* title;
   };
-  const Case cases[] = {{0, 0, 154, "Mw File"},          {1, 210, 210, "Studio File"}, {1, 154, 157, "Studio File"},
+  const Case cases[] = {{0, 0, 154, "Mw File"},         {1, 210, 210, "Studio File"}, {1, 154, 157, "Studio File"},
                         {2, 0, 89, "Spreadsheet File"}, {3, 0, 3, "Any File"},        {7, 210, 154, ""}};
   for (const Case& c : cases) {
     UString title("left over");

@@ -3,10 +3,10 @@
 // failed issues (only faces of the work part are taken).
 #include <kora/attr.h>
 #include <kora/syslog.h>
-#include "support/solids_fixture.h"
 #include <stdlib.h>
 
 #include "migration_fixture.h"
+#include "support/solids_fixture.h"
 
 namespace embedded_test {
 namespace {
@@ -132,9 +132,10 @@ class FailedFaces : public solids_fixture::SolidsTest {
            points + "</lcxml_report:Issue>";
   }
   std::string Report(const std::string& issues) {
-    const std::string xml = "<root><Run><lcxml_report:Report><lcxml_report:Datatype type=\"Features\">"
-                            "<lcxml_report:Fidelity>" + issues +
-                            "</lcxml_report:Fidelity></lcxml_report:Datatype></lcxml_report:Report></Run></root>";
+    const std::string xml =
+        "<root><Run><lcxml_report:Report><lcxml_report:Datatype type=\"Features\">"
+        "<lcxml_report:Fidelity>" +
+        issues + "</lcxml_report:Fidelity></lcxml_report:Datatype></lcxml_report:Report></Run></root>";
     const std::string path = FileName("failed.xml");
     std::ofstream(path) << xml;
     return path;
@@ -146,8 +147,7 @@ TEST_F(FailedFaces, IssuesGiveFacesOfTheWorkPartWithDeviationsAndPointPairs) {
   const tag_t face = solids_.faces[0];
   const std::string both = "<lcxml_report:IssuePoint srcPt=\"0.001 0.002 0.003\" tgtPt=\"0 0 0.5\"/>";
   const std::string report = Report(
-      Issue(face, "The maximum deviation is 0.25 mm", both) +
-      Issue(solids_.faces[1], "Deviation unknown", both) +
+      Issue(face, "The maximum deviation is 0.25 mm", both) + Issue(solids_.faces[1], "Deviation unknown", both) +
       Issue(solids_.faces[2], "The maximum deviation is 0.5 mm",
             "<lcxml_report:IssuePoint srcPt=\"1 2\" tgtPt=\"0 0 0\"/>") +
       Issue(solids_.body, "The maximum deviation is 1 mm", "") + Issue(999999, "The maximum deviation is 1 mm", ""));
@@ -161,8 +161,8 @@ TEST_F(FailedFaces, IssuesGiveFacesOfTheWorkPartWithDeviationsAndPointPairs) {
   Kora::Attr::Attr deviation;
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(face, Kora::Attr::Desc("Deviation", Kora::Attr::Number), &deviation));
   EXPECT_DOUBLE_EQ(deviation.GetNumber(), 0.25);
-  EXPECT_FALSE(Kora::Attr::GetUserAttribute(solids_.faces[1], Kora::Attr::Desc("Deviation", Kora::Attr::Number),
-                                            &deviation));
+  EXPECT_FALSE(
+      Kora::Attr::GetUserAttribute(solids_.faces[1], Kora::Attr::Desc("Deviation", Kora::Attr::Number), &deviation));
 
   // A face of another part is not the work part's, whatever its number.
   const tag_t other = PART_create("other_part", PART_UNITS_MM);

@@ -149,7 +149,8 @@ TEST_F(PartPrivateStorage, NotificationsSeeTheStorageAsItIsFiledAndRead) {
     const auto* save = static_cast<const PART_extra_migration_save_s*>(data);
     char* name = CFI_ask_storage_name(save->storage);
     // The storage is written into a file that exists while the notification runs.
-    static_cast<PartPrivateStorage*>(self)->seen_.push_back(std::string("save ") + (CFI_is_file(name) ? "file" : "none"));
+    static_cast<PartPrivateStorage*>(self)->seen_.push_back(std::string("save ") +
+                                                            (CFI_is_file(name) ? "file" : "none"));
     SM_free(name);
     CFI_storage_t child = nullptr;
     CFI_open_storage(save->storage, "MigrationReport", "N", &child);
@@ -164,8 +165,8 @@ TEST_F(PartPrivateStorage, NotificationsSeeTheStorageAsItIsFiledAndRead) {
     CFI_close_storage(child);
   });
   On(PART_delete_part_reason, [](int, const void* data, void* self) {
-    static_cast<PartPrivateStorage*>(self)->seen_.push_back("delete " +
-                                                           std::string(PART_ask_name(*static_cast<const tag_t*>(data))));
+    static_cast<PartPrivateStorage*>(self)->seen_.push_back(
+        "delete " + std::string(PART_ask_name(*static_cast<const tag_t*>(data))));
   });
 
   ASSERT_EQ(PART_save(part_, File().c_str()), 0);
@@ -212,7 +213,9 @@ TEST(HostFileServices, TypesExtensionsAndNames) {
     const char* spec;
     const char* base;
   };
-  const Case cases[] = {{"/a/b.c/calc.xlsx", "/a/b.c/calc"}, {"/a/b.c/calc", "/a/b.c/calc"}, {"/a/.xlsx", "/a/.xlsx"},
+  const Case cases[] = {{"/a/b.c/calc.xlsx", "/a/b.c/calc"},
+                        {"/a/b.c/calc", "/a/b.c/calc"},
+                        {"/a/.xlsx", "/a/.xlsx"},
                         {"calc.tar.gz", "calc.tar"}};
   for (const Case& c : cases) {
     std::string base;

@@ -83,7 +83,7 @@ extern const int PART_save_extra_migration_data_reason;
 struct PART_extra_migration_save_s {
   int32_t unused;
   tag_t part;
-  CFI_storage_t storage;  // the part's private storage, open to change, named after the file being written
+  CFI_storage_t storage;    // the part's private storage, open to change, named after the file being written
   Kora::UString file_spec;  // the part's file name before the save ("" for a part never saved)
 };
 // Raised when a part leaves the session, closed or unloaded (call data: the part's tag_t*).

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-constexpr int QAF_ERR_NO_PART = 1125001;     // no loaded part has that file specification
-constexpr int QAF_ERR_NO_FOLDER = 1125002;   // the part has no folder of that name
-constexpr int QAF_ERR_BAD_MODE = 1125003;    // a mode other than "NT" or "WT"
-constexpr int QAF_ERR_BAD_NAME = 1125004;    // a null or empty folder name, or a null handle
-constexpr int QAF_ERR_NOT_OPEN = 1125005;    // the folder was closed, or its part left the session
+constexpr int QAF_ERR_NO_PART = 1125001;    // no loaded part has that file specification
+constexpr int QAF_ERR_NO_FOLDER = 1125002;  // the part has no folder of that name
+constexpr int QAF_ERR_BAD_MODE = 1125003;   // a mode other than "NT" or "WT"
+constexpr int QAF_ERR_BAD_NAME = 1125004;   // a null or empty folder name, or a null handle
+constexpr int QAF_ERR_NOT_OPEN = 1125005;   // the folder was closed, or its part left the session
 
 struct QAF_folder_s;
 using QAF_folder_t = QAF_folder_s*;

@@ -33,17 +33,17 @@ extern OM::ClassIdentifier BodyByEquationClassId;
 // The per-feature operations answer nothing and change nothing for a feature of the other kind.
 // A store key names a worksheet by its last "/"-separated part (the worksheet's file name); names
 // are compared ignoring case.
-#define KORA_WORKSHEET_FEATURE_CLASS(name, is_fn)                                              \
-  class name : public WorksheetParms {                                                         \
-   public:                                                                                     \
-    name(OM::ClassIdentifier class_id, void* argument) : WorksheetParms(class_id, argument) {} \
-    static bool is_fn(tag_t feature);                                                          \
-    static UString GetEmbeddedWorksheetName(tag_t feature);                                    \
+#define KORA_WORKSHEET_FEATURE_CLASS(name, is_fn)                                                        \
+  class name : public WorksheetParms {                                                                   \
+   public:                                                                                               \
+    name(OM::ClassIdentifier class_id, void* argument) : WorksheetParms(class_id, argument) {}           \
+    static bool is_fn(tag_t feature);                                                                    \
+    static UString GetEmbeddedWorksheetName(tag_t feature);                                              \
     static void ReplaceEmbeddedWorksheet(tag_t feature, const UString& old_key, const UString& new_key); \
-    static void DeleteEmbeddedWorksheet(tag_t feature);                                        \
-    static void LogEmbeddedWorksheet(tag_t feature, const UString& key);                       \
-    static UString GetFileBrowser(const name* parms);                                          \
-    int32_t WorksheetLocation() const { return m_worksheetLocation; }                          \
+    static void DeleteEmbeddedWorksheet(tag_t feature);                                                  \
+    static void LogEmbeddedWorksheet(tag_t feature, const UString& key);                                 \
+    static UString GetFileBrowser(const name* parms);                                                    \
+    int32_t WorksheetLocation() const { return m_worksheetLocation; }                                    \
   };
 KORA_WORKSHEET_FEATURE_CLASS(MapleParms, IsMapleFeature)
 KORA_WORKSHEET_FEATURE_CLASS(BodyByEquation, IsBodyByEquationFeature)
