@@ -100,17 +100,6 @@ std::string TakeText(OM_filing_stream_s* s) {
 
 bool IsStubEntry(const Entry* e) { return e != nullptr && e->cls->id == Kora::OM::StubClassId; }
 
-// The objects whose tag attributes were read as stubs: opening the stubs' part gives them its objects.
-std::set<tag_t>& StubHolders() {
-  static std::set<tag_t> holders;
-  return holders;
-}
-
-void NoteStubHolder(const Object* object, tag_t tag) {
-  if (!IsStubEntry(Manager::Get().EntryOfTag(tag))) return;
-  if (const Entry* holder = Access::EntryOf(object); holder != nullptr) StubHolders().insert(holder->tag);
-}
-
 void WriteElement(OM_filing_stream_s* s, const AttributeDef& def, const Object* object, const void* element) {
   Manager& m = Manager::Get();
   switch (def.kind) {
@@ -192,7 +181,6 @@ void ReadElement(OM_filing_stream_s* s, const AttributeDef& def, Object* object,
       return;
     case OM_ATT_TAG:
       *static_cast<tag_t*>(element) = OM_filing_read_tag(s);
-      if (!s->undo) NoteStubHolder(object, *static_cast<tag_t*>(element));
       return;
     case OM_ATT_REFERENCE: {
       // A reference holds a loaded object of its class: an unloaded one reads as none.
@@ -805,8 +793,8 @@ void StubReferencesIntoClosingPart(tag_t part) {
         if (e == nullptr || IsStubEntry(e) || (e->part != part && tag != part)) return tag;
         return StubOf(file, tag == part ? 0 : e->sub_file_id, nullptr);
       });
-  // Tag attributes of objects outside the part that name its objects become stubs too, and their
-  // holders are noted so that opening the part gives them its objects again.
+  // Tag attributes of objects outside the part that name its objects become stubs too; opening the
+  // part finds their holders again through the stubs.
   const auto in_part = [part](const Entry* e) { return e != nullptr && (e->part == part || e->tag == part); };
   // In tag order, so that the stubs are made in the same order in every session.
   std::set<tag_t> holder_tags;
@@ -827,13 +815,11 @@ void StubReferencesIntoClosingPart(tag_t part) {
       auto* value = static_cast<tag_t*>(element);
       const Entry* e = m.EntryOfTag(*value);
       if (!in_part(e) || IsStubEntry(e)) return;
-      // A holder that asks to go with the object, to drop the element or to keep the tag as it is
-      // gets what it asks for when the object goes.
-      OM_deleted_ref_action_t action = OM_deleted_ref_default;
-      if (auto* methodic = dynamic_cast<Kora::OM::MethodicObject*>(holder->object)) {
-        methodic->on_reference_deleted(e->object, Access::IdOf(&def), &action);
-      }
-      if (action != OM_deleted_ref_default && action != OM_deleted_ref_clear) return;
+      // Closing a part is not deleting its objects: an element that would be cleared or dropped
+      // keeps its place as a stub. A holder that goes with the object, or keeps the tag as it is,
+      // gets that when the objects go.
+      const OM_deleted_ref_action_t action = DeletedReferenceAction(holder, e, def);
+      if (action == OM_deleted_ref_delete_referencer || action == OM_deleted_ref_leave) return;
       changes.emplace_back(value, StubOf(file, *value == part ? 0 : e->sub_file_id, nullptr));
     });
     if (changes.empty()) continue;
@@ -841,45 +827,69 @@ void StubReferencesIntoClosingPart(tag_t part) {
     UnlinkOutgoing(holder);
     for (const auto& [value, stub] : changes) *value = stub;
     LinkOutgoing(holder);
-    StubHolders().insert(holder->tag);
+    SetContentsChangedBehind(holder);
   }
 }
 
 // The stubs standing for objects of a part just opened become its objects, in side facts and in
-// the tag attributes read as stubs; a stub of an object the part no longer holds becomes none.
+// the tag attributes that hold them; a stub of an object the part no longer holds becomes none, or
+// leaves a list that drops the elements of deleted objects.
 void ResolveStubsOfOpenedPart(tag_t part) {
   Manager& m = Manager::Get();
   std::map<tag_t, std::unordered_map<uint32_t, tag_t>> objects_of_part;
   OM_filing_stream_s gathered;
   gathered.objects_of_part = &objects_of_part;
+  const auto stands_in_part = [&](const Entry* e) {
+    if (!IsStubEntry(e) || e->dying) return false;
+    const char* group = OM_ask_root_object_group_of_stub(e->tag);
+    return group != nullptr && PART_ask_part_of_filename_tol(group, false) == part;
+  };
   const OM_tag_remap_fn remap = [&](tag_t tag) {
     const Entry* e = m.EntryOfTag(tag);
-    if (!IsStubEntry(e)) return tag;
-    const char* group = OM_ask_root_object_group_of_stub(tag);
-    if (group == nullptr || PART_ask_part_of_filename_tol(group, false) != part) return tag;
-    return ObjectOfSubFileId(&gathered, part, e->sub_file_id);
+    return stands_in_part(e) ? ObjectOfSubFileId(&gathered, part, e->sub_file_id) : tag;
   };
   RemapSideFacts([](tag_t) { return true; }, remap);
-  for (auto it = StubHolders().begin(); it != StubHolders().end();) {
-    Entry* holder = m.EntryOfTag(*it);
-    bool holds_stubs = false;
-    if (holder != nullptr && !holder->dying) {
-      std::vector<std::pair<tag_t*, tag_t>> changes;
-      ForEachReferenceElement(holder, [&](const AttributeDef& def, void* element) {
-        if (def.kind != OM_ATT_TAG) return;
-        auto* value = static_cast<tag_t*>(element);
-        const tag_t mapped = remap(*value);
-        if (mapped != *value) changes.emplace_back(value, mapped);
-        holds_stubs = holds_stubs || IsStubEntry(m.EntryOfTag(mapped));
-      });
-      if (!changes.empty()) {
-        LogEntry(holder);
-        UnlinkOutgoing(holder);
-        for (const auto& [value, mapped] : changes) *value = mapped;
-        LinkOutgoing(holder);
+  // The holders are what refers to the part's stubs, whoever made them (reading a file, closing the
+  // part, undo), in tag order.
+  std::set<tag_t> holder_tags;
+  for (const auto& [key, stub] : Stubs()) {
+    const Entry* e = m.EntryOfTag(stub);
+    if (!stands_in_part(e)) continue;
+    e->referrers.ForEach([&](Entry* holder, int) {
+      if (!holder->dying && !IsStubEntry(holder)) holder_tags.insert(holder->tag);
+    });
+  }
+  for (tag_t holder_tag : holder_tags) {
+    Entry* holder = m.EntryOfTag(holder_tag);
+    struct Change {
+      const AttributeDef* def;
+      int index;
+      tag_t mapped;
+      bool drop;
+    };
+    std::vector<Change> changes;
+    for (const AttributeDef* def : holder->cls->all) {
+      if (def->kind != OM_ATT_TAG) continue;
+      const auto [first, count] = Elements(holder->object, *def);
+      for (int i = 0; i < count; ++i) {
+        const tag_t value = static_cast<const tag_t*>(first)[i];
+        const tag_t mapped = remap(value);
+        if (mapped == value) continue;
+        const bool drop = mapped == NULL_TAG && def->IsVariable() &&
+                          DeletedReferenceAction(holder, m.EntryOfTag(value), *def) == OM_deleted_ref_remove_element;
+        changes.push_back({def, i, mapped, drop});
       }
     }
-    it = holds_stubs ? std::next(it) : StubHolders().erase(it);
+    if (changes.empty()) continue;
+    LogEntry(holder);
+    UnlinkOutgoing(holder);
+    // From the last, so that a dropped element moves none that is still to change.
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+      static_cast<tag_t*>(Elements(holder->object, *it->def).first)[it->index] = it->mapped;
+      if (it->drop) RemoveArrayElement(holder, *it->def, it->index);
+    }
+    LinkOutgoing(holder);
+    SetContentsChangedBehind(holder);
   }
 }
 

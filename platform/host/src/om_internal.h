@@ -333,6 +333,12 @@ void LinkReference(Entry* from, Entry* to);
 void UnlinkReference(Entry* from, Entry* to);
 void LinkOutgoing(Entry* entry);
 void UnlinkOutgoing(Entry* entry);
+// What the holder asks to happen to its element of the attribute naming `held` when that object
+// goes (MethodicObject::on_reference_deleted; default for other objects).
+OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def);
+// Takes the element out of a variable attribute: the later ones move down. The element's value is
+// released and unlinked by the caller first.
+void RemoveArrayElement(Entry* holder, const AttributeDef& def, int index);
 // Calls fn(def, element) for each element of the object's reference and tag attributes.
 template <class Fn>
 void ForEachReferenceElement(Entry* entry, Fn&& fn) {

@@ -276,22 +276,11 @@ void Manager::Delete(Entry* root) {
         for (int i = count - 1; i >= 0; --i) {
           void* element = static_cast<char*>(first) + i * def->element_size;
           if (ReferencedEntry(*def, element) != e) continue;
-          OM_deleted_ref_action_t action = OM_deleted_ref_default;
-          if (auto* methodic = dynamic_cast<MethodicObject*>(holder->object)) {
-            methodic->on_reference_deleted(e->object, Access::IdOf(def), &action);
-          }
+          const OM_deleted_ref_action_t action = DeletedReferenceAction(holder, e, *def);
           UnlinkReference(holder, e);
           if (action == OM_deleted_ref_leave && def->kind == OM_ATT_TAG) continue;
           ClearElement(*def, element);
-          if (action == OM_deleted_ref_remove_element && def->IsVariable()) {
-            auto* array = static_cast<VariableObject*>(AttributeAddress(holder->object, *def));
-            char* data = static_cast<char*>(Access::Data(array));
-            int& length = Access::Length(array);
-            std::memmove(data + i * def->element_size, data + (i + 1) * def->element_size,
-                         static_cast<size_t>(length - i - 1) * def->element_size);
-            std::memset(data + static_cast<size_t>(length - 1) * def->element_size, 0, def->element_size);
-            --length;
-          }
+          if (action == OM_deleted_ref_remove_element && def->IsVariable()) RemoveArrayElement(holder, *def, i);
           if (action == OM_deleted_ref_delete_referencer) also_delete.push_back(holder->tag);
         }
       }
@@ -309,6 +298,24 @@ void Manager::Delete(Entry* root) {
 }
 
 // ---- references ------------------------------------------------------------------------------
+
+OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def) {
+  OM_deleted_ref_action_t action = OM_deleted_ref_default;
+  if (auto* methodic = dynamic_cast<MethodicObject*>(holder->object)) {
+    methodic->on_reference_deleted(held->object, Access::IdOf(&def), &action);
+  }
+  return action;
+}
+
+void RemoveArrayElement(Entry* holder, const AttributeDef& def, int index) {
+  auto* array = static_cast<VariableObject*>(AttributeAddress(holder->object, def));
+  char* data = static_cast<char*>(Access::Data(array));
+  int& length = Access::Length(array);
+  std::memmove(data + index * def.element_size, data + (index + 1) * def.element_size,
+               static_cast<size_t>(length - index - 1) * def.element_size);
+  std::memset(data + static_cast<size_t>(length - 1) * def.element_size, 0, def.element_size);
+  --length;
+}
 
 Entry* ReferencedEntry(const AttributeDef& def, const void* element) {
   Manager& m = Manager::Get();

@@ -514,6 +514,31 @@ TEST_F(LinkAttributesTest, UndoingACloseGivesTheLinkItsSourcesBack) {
   EXPECT_EQ(POINT_ask_extract_source(extracted), point);
 }
 
+// Undo past an open of the closed part gives the link back its stubs, and the next open gives it
+// the part's objects again.
+TEST_F(LinkAttributesTest, APartOpenedAgainAfterAnUndoneOpenGivesTheLinkItsObjects) {
+  const double at[3] = {1, 2, 3};
+  const tag_t point = POINT_create(bracket_, at);
+  const tag_t extracted = POINT_create_extract(housing_, 0, point, NULL_TAG);
+  const uint32_t point_id = TAG_ask_sub_file_id_of_tag(point);
+  const std::string file = FileName("bracket.kprt");
+  ASSERT_EQ(PART_save(bracket_, file.c_str()), 0);
+  PART_close(bracket_);
+  const tag_t stub = POINT_ask_extract_source(extracted);
+  ASSERT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stub)));
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "open", &status);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+  ASSERT_EQ(POINT_ask_extract_source(extracted), ObjectOfSubFileId(part_, point_id));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark, "open"), UNDO_QK_REQ_OK);
+  EXPECT_EQ(POINT_ask_extract_source(extracted), stub);
+
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+  bracket_ = part_;
+  EXPECT_EQ(POINT_ask_extract_source(extracted), ObjectOfSubFileId(bracket_, point_id));
+  EXPECT_NE(ObjectOfSubFileId(bracket_, point_id), NULL_TAG);
+}
+
 // The states of what a link is made from go back with the model on undo.
 TEST_F(LinkAttributesTest, UndoTakesBackTheSourceStatesOfARelinkedLink) {
   using Kora::OM::ObjectStateCollection;
@@ -557,13 +582,6 @@ class InterPartExpressionTest : public LinkAttributesTest {
     Attributes got;
     for (const std::string& title : TakeTitles(n, titles, values, &got)) text += "\n" + title + "=" + got[title];
     return text;
-  }
-  // The object of the part filed with the sub-file id.
-  static tag_t ObjectOfSubFileId(tag_t part, uint32_t sub_file_id) {
-    for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
-      if (TAG_ask_sub_file_id_of_tag(object->askTag()) == sub_file_id) return object->askTag();
-    }
-    return NULL_TAG;
   }
   // A link of the housing to two bracket faces, with a time stamp and the interface of the first
   // face, in an assembly context and an arrangement of the assembly.

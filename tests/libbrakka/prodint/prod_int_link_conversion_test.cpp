@@ -22,10 +22,11 @@
 #include <kora/linked_features.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
-#include <kora/rm_records.h>
 #include <kora/reference_entities.h>
+#include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/smart_objects.h>
 #include <kora/syslog.h>
@@ -277,6 +278,35 @@ TEST_F(LinkConversionTest, AConvertedBodyLinkKeepsItsSourceWhenThePublishedBodyC
   EXPECT_EQ(ES_solid_ask_gemkor_tag(promoted[0]), kernel);
   EXPECT_EQ(ES_solid_ask_gemkor_tag(pairs[2].target), copied_face);
   EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
+}
+
+// Closing the bracket is not deleting its objects: the converted link's collectors, which collect
+// the copy's body and one of its faces in the bracket, collect them again once it is reopened.
+TEST_F(LinkConversionTest, AConvertedBodyLinkCollectsTheCopyAgainWhenTheBracketIsReopened) {
+  const tag_t extract = Published(solids_.body)->GetExtractFeatureTag();
+  const tag_t link = LinkOf("LINKED_BODY", Kora::EXTRBDY_feature_parmsClassId, {solids_.body});
+  const tag_t bodies = SC_create_collector(housing_, {solids_.body});
+  SC_add_selection_to_feature(link, bodies);
+  const tag_t faces = SC_create_collector(housing_, {solids_.faces[2]});
+  SC_add_selection_to_feature(link, faces);
+  ASSERT_EQ(PROD_INT_ConvertLinkedFeatureToReferenceProdInts(), 0);
+  const std::vector<COPY_BODY_face_map_entry_s> pairs = COPY_BODY_ask_face_map(extract);
+  ASSERT_EQ(pairs.size(), solids_.faces.size());
+  ASSERT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
+  const std::vector<tag_t> collected = SC_ask_collected_objects(bodies);
+  ASSERT_EQ(collected.size(), 1u);
+  ASSERT_EQ(PART_ask_part_of_object(collected[0]), bracket_);
+  const uint32_t body_id = TAG_ask_sub_file_id_of_tag(collected[0]);
+  const uint32_t face_id = TAG_ask_sub_file_id_of_tag(pairs[2].target);
+  const std::string file = FileName("bracket.kprt");
+  ASSERT_EQ(PART_save(bracket_, file.c_str()), 0);
+
+  PART_close(bracket_);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+  bracket_ = part_;
+  EXPECT_EQ(SC_ask_collected_objects(bodies), std::vector<tag_t>{ObjectOfSubFileId(bracket_, body_id)});
+  EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{ObjectOfSubFileId(bracket_, face_id)});
+  EXPECT_NE(ObjectOfSubFileId(bracket_, face_id), NULL_TAG);
 }
 
 // What cannot be converted is listed with its reason, rolled back, and leaves the other links of the

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <kora/checksum_stream.h>
 #include <kora/context.h>
 #include <kora/exp.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/link_sources.h>
+#include <kora/om.h>
 #include <kora/part.h>
 #include <kora/sm.h>
 #include <links_prodint.h>
@@ -57,6 +59,13 @@ class ProdIntTest : public solids_fixture::SolidsTest {
   }
   static Kora::ProdInt::InterfaceObject* Object(tag_t interface_object) {
     return Kora::ProdInt::AskInterfaceObject(interface_object);
+  }
+  // The object of the part filed with the sub-file id.
+  static tag_t ObjectOfSubFileId(tag_t part, uint32_t sub_file_id) {
+    for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+      if (TAG_ask_sub_file_id_of_tag(object->askTag()) == sub_file_id) return object->askTag();
+    }
+    return NULL_TAG;
   }
   static std::vector<tag_t> Tags(tag_t part, int status, int usage) {
     int count = -1;

@@ -317,6 +317,43 @@ TEST_F(OmFiling, ReferencesToObjectsOfOtherPartsAreFiledByTheirFile) {
   facts.clear();
 }
 
+// Closing a part is not deleting its objects: a list that drops the elements of deleted objects
+// keeps their places as stubs while the part is closed, and drops only what the part no longer
+// holds when it opens again.
+TEST_F(OmFiling, AListKeepsThePlacesOfAClosedPartsObjectsUntilItOpens) {
+  const char* file = "/w/om_filing_lists_elsewhere.prt";
+  const tag_t elsewhere_part = PART_create("om_filing_lists_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(elsewhere_part, file);
+  const tag_t kept = NewWidget()->GetTag();
+  const tag_t gone = NewWidget()->GetTag();
+  const uint32_t id = TAG_ask_sub_file_id_of_tag(kept);
+  CONTEXT_set_work_part(part_);
+  const tag_t own = NewWidget()->GetTag();
+  Kora::OM::Set* set = OM_create_tag_set();
+  OM_set_owning_part(set, part_);
+  for (tag_t member : {kept, own, gone}) set->Insert(member);
+
+  PART_close(elsewhere_part);
+  const std::vector<tag_t> stubs = set->Members();
+  ASSERT_EQ(stubs.size(), 3u);
+  EXPECT_EQ(stubs[1], own);
+  for (tag_t stub : {stubs[0], stubs[2]}) {
+    EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stub)));
+    EXPECT_STREQ(OM_ask_root_object_group_of_stub(stub), file);
+    EXPECT_TRUE(set->Contains(stub));
+  }
+  EXPECT_EQ(TAG_ask_sub_file_id_of_tag(stubs[0]), id);
+
+  const tag_t back_part = PART_create("om_filing_lists_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(back_part, file);
+  const tag_t back = NewWidget()->GetTag();
+  TAG_set_sub_file_id_of_tag(back, id);
+  PART_run_open_fns(back_part);
+  EXPECT_EQ(set->Members(), (std::vector<tag_t>{back, own}));
+  EXPECT_TRUE(set->Contains(back));
+  EXPECT_FALSE(set->Contains(stubs[0]));
+}
+
 // Side facts that do not read are the loss of those facts, not of the part: an entry with bytes
 // left over or of a later layout is left out and noted in the system log, with the stubs its read
 // made, and the objects and the other entries read. Data without filer versions read as version 1.
