@@ -273,7 +273,9 @@ bool HashSet::Insert(Object* member) {
   detail::Entry* entry = OwnEntry();
   if (Index::Slot* held = Held(*index, member)) {
     if (held->hash != hash) {
-      // Filed again under its present key.
+      // Filed again under its present key. The set is logged first: undo gives the member its
+      // old key back, and the restored set then files it under that key again.
+      detail::LogEntry(entry);
       const int32_t position = held->position;
       index->Erase(held);
       index->Place(Index::Slot{hash, position, member});

@@ -278,6 +278,9 @@ TEST_F(LinkConversionTest, AConvertedBodyLinkKeepsItsSourceWhenThePublishedBodyC
   EXPECT_EQ(ES_solid_ask_gemkor_tag(promoted[0]), kernel);
   EXPECT_EQ(ES_solid_ask_gemkor_tag(pairs[2].target), copied_face);
   EXPECT_EQ(SC_ask_collected_objects(faces), std::vector<tag_t>{pairs[2].target});
+  // The kernel's table finds them again by those kernel tags.
+  EXPECT_EQ(Look(copied_face), pairs[2].target);
+  EXPECT_EQ(Look(kernel), promoted[0]);
 }
 
 // Closing the bracket is not deleting its objects: the converted link's collectors, which collect
