@@ -226,6 +226,8 @@ Topol* SolidOf(unsigned int tag) {
 
 void StoreFormQuietly(unsigned int tag, int form) { es_solid_store_entity_form(false, tag, SolidOf(tag), form); }
 
+void InitSolidSubentity(create_data* data);
+
 // The wrapper: create, compute the form, run the initialisation of the subtype, store the form.
 unsigned int es_create_solid_subentity(create_data* data) {
   if (MACH__checking_level > 0 && !data->props.color_present) {
@@ -240,6 +242,13 @@ unsigned int es_create_solid_subentity(create_data* data) {
     }
     return data->entity;
   }
+  InitSolidSubentity(data);
+  return data->entity;
+}
+
+// What the entity takes from its kernel entity (`data->kernel_tag`, stored already) when it is made
+// or given a new one: its form and the initialisation of its subtype.
+void InitSolidSubentity(create_data* data) {
   data->form = ES_solid_calc_entity_form(&data->entity);
   switch (data->subtype) {
     case ES_SOLID_SUBTYPE_BODY:
@@ -256,7 +265,6 @@ unsigned int es_create_solid_subentity(create_data* data) {
       ERROR_severe(__FILE__, __LINE__, ES_ERR_NOT_GEMKOR_ENTITY, "Invalid entity subtype %d", data->subtype);
   }
   StoreFormQuietly(data->entity, data->form);
-  return data->entity;
 }
 
 // ---- Initialisation of display properties and density ------------------------------------------
@@ -479,19 +487,21 @@ std::vector<int> KernelEdgesOf(int kernel_body) {
 
 // The faces (new kernel face i from base kernel face i) and edges of the copied kernel body. An
 // element `kept` names (0: none) is one the body had: it takes its new kernel element and keeps its
-// tag, so that what refers to it still does.
+// tag, so that what refers to it still does, and is initialised as a new one would be, so that it
+// shows what its base element shows now.
 void CreateCopiedElements(create_data& data, int kernel_body, int face_count, const int* new_faces,
                           const int* base_faces, const std::vector<unsigned int>& kept_faces = {},
                           const std::vector<unsigned int>& kept_edges = {}) {
   auto make = [&data](int kernel_tag, int subtype, unsigned int kept) {
-    if (kept != NULL_TAG) {
-      es_solid_store_gemkor_tag(SolidOf(kept), kernel_tag);
-      StoreFormQuietly(kept, ES_solid_calc_entity_form(&kept));
-      return;
-    }
     data.kernel_tag = kernel_tag;
     data.subtype = subtype;
-    es_create_solid_subentity(&data);
+    if (kept == NULL_TAG) {
+      es_create_solid_subentity(&data);
+      return;
+    }
+    es_solid_store_gemkor_tag(SolidOf(kept), kernel_tag);
+    data.entity = kept;
+    InitSolidSubentity(&data);
   };
   for (int i = 0; i < face_count; ++i) {
     data.base_kernel_tag = base_faces[i];

@@ -1,6 +1,7 @@
 // The upkeep of interfaces' internal extracts: threads hung on an extract with arcs on a user layer,
 // suppressed or consumed extracts, body copies that no longer match their prototypes, parents of
 // old extracts with different visible owners, and duplicate interface sets of a part.
+#include <es_solid_colors.h>
 #include <es_solid_create.h>
 #include <es_solids.h>
 #include <gemkor/qw_body.h>
@@ -297,6 +298,8 @@ TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsTheCopiesOfWhatTheEditKept) {
   const auto before = Flat(Kora::CopyBody::fref_map(extract));
   const auto edges = Flat(Kora::CopyBody::eref_map(extract));
   ASSERT_EQ(before.size(), solids_.faces.size());
+  // A kept copy takes what its prototype face shows now, as a remade one would.
+  ES_write_face_color(solids_.faces[2], 186);
   const int longer = ReshapeKeepingElements(solids_, 0.12);
   auto* face = static_cast<Kora::Solid::Topol*>(OM_create_object(Kora::Solid::FaceClassId));
   const tag_t remade = RM_init_entity_with_subtype(face, part_, ES_SOLID_SUBTYPE_FACE);
@@ -317,6 +320,7 @@ TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsTheCopiesOfWhatTheEditKept) {
     EXPECT_EQ(after.at(before[i].first), before[i].second) << i;
     EXPECT_EQ(ES_solid_ask_gemkor_tag(before[i].second), copied[i]) << i;
   }
+  EXPECT_EQ(ES_ask_color_with_inheritance(after.at(solids_.faces[2])), 186);
   EXPECT_EQ(TAG_ask_pointer_of_tag(before[0].second), nullptr) << "the copy of the face that went went";
   ASSERT_EQ(after.count(remade), 1u);
   EXPECT_EQ(after.at(remade), Look(copied[0]));
