@@ -102,7 +102,9 @@ void NoteIdentity(JournalOperand& operand, tag_t object) {
 void SetObject(JournalOperand& operand, const void* object, bool object_manager) {
   operand.pointer = object;
   // An object handed out at the place of one destroyed before is a new object.
-  if (operand.role == OperandRole::Result || operand.role == OperandRole::Out) State().disposed.erase(object);
+  if (operand.role == OperandRole::Result || operand.role == OperandRole::Out) {
+    operand.renewed = object != nullptr && State().disposed.erase(object) > 0;
+  }
   operand.integer = 0;
   if (object_manager && object != nullptr) {
     operand.integer = TAG_ask_tag_of_pointer(static_cast<const Kora::OM::Object*>(object));
@@ -480,7 +482,8 @@ bool JAM_is_disposed_ptr(const void* object) {
 }
 
 void JAM_register_result_free_fn(const char* class_name, JAM_result_free_fn_t free_fn) {
-  const std::string name = class_name != nullptr ? class_name : "";
+  if (class_name == nullptr || *class_name == '\0') return;
+  const std::string name = class_name;
   if (free_fn == nullptr) {
     State().result_free.erase(name);
   } else {

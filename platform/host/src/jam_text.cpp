@@ -381,6 +381,7 @@ std::string Format(const JournalRecord& r, TransientNumbers& numbers) {
   for (const JournalOperand& o : r.operands) {
     out += std::string("  ") + RoleName(o.role) + " " + KindName(o.kind) + " " + Quote(o.name) + " " + Quote(o.type) +
            " " + std::to_string(o.attribute);
+    if (o.renewed) numbers.Forget(TransientOf(o));
     WriteValue(out, o, numbers);
     if (!o.sid.empty()) out += " sid " + Quote(o.sid_part) + " " + Quote(o.sid_context) + " " + Quote(o.sid);
     out += "\n";

@@ -229,7 +229,7 @@ TEST_F(JamJournal, TextWrittenAndReadBackIsTheSameJournal) {
 }
 
 // An object held by pointer has no tag to be written: it is written as the number of its first
-// appearance, and a disposed object's number is not given to one made later at its place.
+// appearance, and a disposed or freed object's number is not given to one made later at its place.
 TEST_F(JamJournal, TransientObjectsAreWrittenAsTheNumbersOfTheirFirstAppearance) {
   int place = 0;
   int other = 0;
@@ -258,6 +258,13 @@ TEST_F(JamJournal, TransientObjectsAreWrittenAsTheNumbersOfTheirFirstAppearance)
   const std::vector<JournalRecord> records = {
       call({object(OperandRole::Result, &place)}, false), call({object(OperandRole::This, &place)}, true),
       call({object(OperandRole::Result, &place), object(OperandRole::In, nullptr), array}, false)};
+
+  // The runtime freed the first result, and the allocator gave its place to the next one.
+  JournalOperand renewed = object(OperandRole::Result, &other);
+  renewed.renewed = true;
+  EXPECT_NE(Journal::WriteText({call({object(OperandRole::Result, &other)}, false), call({renewed}, false)})
+                .find("  result object \"\" \"\" 0 p2\n"),
+            std::string::npos);
 
   const std::string text = Journal::WriteText(records);
   EXPECT_NE(text.find("  result object \"\" \"\" 0 p1\nend 0\n"), std::string::npos) << text;

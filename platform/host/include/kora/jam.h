@@ -229,7 +229,8 @@ bool JAM_is_disposed_ptr(const void* object);
 // free (a "QVOpen.ErrorList"): a replayed call is the caller of its results, so once it is done
 // the runtime frees such a result with the function registered for the result's class, and
 // refuses the freed place as it refuses a disposed object. The runtime knows the host's own
-// classes of this kind; a class registered again takes the new function, null forgets it.
+// classes of this kind; a class registered again takes the new function, null forgets it. A null or
+// empty class name is refused (it would name every untyped result).
 using JAM_result_free_fn_t = void (*)(void* object);
 void JAM_register_result_free_fn(const char* class_name, JAM_result_free_fn_t free_fn);
 // Runs the dispose function of a transient object (the journalling wrapper of its Dispose, or
@@ -542,6 +543,9 @@ struct JournalOperand {
   std::string sid_part;
   std::string sid_context;
   std::string sid;
+  // An object handed out at the place of one disposed of or freed before: a new object, given a
+  // new number even where the allocator reused the place.
+  bool renewed = false;
 };
 
 struct JournalRecord {
