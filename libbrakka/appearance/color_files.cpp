@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -44,9 +43,44 @@ bool ThreeNumbersFrom(const char* line, size_t position, double values[3]) {
 
 bool InRange(double value, double low, double high) { return value >= low && value <= high; }
 
-// Reads one line, telling whether it runs past the format's length. A line that does not fit the
-// format's buffer is read again whole from where it started, sized by what the first read passed
-// over, so that separator and header lines of any length can still be judged by their content.
+// The header lines' marks: the current format's and the older one's.
+constexpr const char* kCurrentHeader = "Color Definition Fil";
+constexpr const char* kOlderHeader = "            COLOR DEFINITION FILE";
+
+// A line past the format's length can be no colour line; a separator or header line of any
+// length is judged only by whether it holds a letter or digit and which header mark it holds.
+// It is scanned from `start` in bounded pieces (a mark may span two), so that its length costs
+// no memory, and stands as the marks it holds, plus "x" when it holds a letter or digit.
+int ScanLongLine(int channel, int64_t start, std::string* line) {
+  if (const int status = CFI_set_position(channel, start); status != 0) return status;
+  const size_t overlap = std::strlen(kOlderHeader);
+  bool content = false, current = false, older = false;
+  std::string window;
+  int64_t position = start;
+  for (;;) {
+    char piece[4096];
+    int64_t got = 0;
+    const int status = CFI_READ_BYTES(channel, sizeof piece, piece, &got);
+    if (status != 0 && status != CFI_ERR_END_OF_FILE) return status;
+    const auto* end = static_cast<const char*>(std::memchr(piece, '\n', static_cast<size_t>(got)));
+    const size_t used = end != nullptr ? static_cast<size_t>(end - piece) : static_cast<size_t>(got);
+    window.append(piece, used);
+    content = content || HasLetterOrDigit(window.c_str());
+    current = current || window.find(kCurrentHeader) != std::string::npos;
+    older = older || window.find(kOlderHeader) != std::string::npos;
+    if (end != nullptr) {
+      if (const int moved = CFI_set_position(channel, position + static_cast<int64_t>(used) + 1); moved != 0) return moved;
+      break;
+    }
+    if (status == CFI_ERR_END_OF_FILE || got == 0) break;
+    position += got;
+    if (window.size() > overlap) window.erase(0, window.size() - overlap);
+  }
+  *line = std::string(current ? kCurrentHeader : "") + (older ? kOlderHeader : "") + (content ? "x" : "");
+  return 0;
+}
+
+// Reads one line, telling whether it runs past the format's length (see ScanLongLine).
 int ReadLine(int channel, std::string* line, bool* too_long) {
   char buffer[kLineCapacity];
   int got = 0;
@@ -56,14 +90,7 @@ int ReadLine(int channel, std::string* line, bool* too_long) {
   *too_long = status == CFI_ERR_LINE_TOO_LONG;
   if (status == 0) line->assign(buffer, static_cast<size_t>(got));
   if (!*too_long) return status;
-  int64_t end = 0;
-  if (const int moved = CFI_get_position(channel, &end); moved != 0) return moved;
-  std::vector<char> whole(static_cast<size_t>(end - start) + 1);
-  int status_again = CFI_set_position(channel, start);
-  if (status_again == 0) status_again = CFI_read_line(channel, static_cast<int>(whole.size()), whole.data(), &got);
-  if (status_again != 0) return status_again;
-  line->assign(whole.data(), static_cast<size_t>(got));
-  return 0;
+  return ScanLongLine(channel, start, line);
 }
 
 struct CdfFile {
@@ -88,9 +115,9 @@ int COLOR__open_cdf(const FSPEC* file, CdfFile* cdf) {
   bool too_long = false;
   bool header = ReadLine(cdf->channel, &line, &too_long) == 0 && ReadLine(cdf->channel, &line, &too_long) == 0;
   if (header) {
-    if (line.find("Color Definition Fil") != std::string::npos) {
+    if (line.find(kCurrentHeader) != std::string::npos) {
       cdf->older = false;
-    } else if (line.find("            COLOR DEFINITION FILE") != std::string::npos) {
+    } else if (line.find(kOlderHeader) != std::string::npos) {
       cdf->older = true;
     } else {
       header = false;
@@ -214,7 +241,9 @@ int COLOR_save_file(const char* file_name, COLOR_clr_data_t* palette) {
     COLOR_format_table_string(palette, colour, line);
     status = CFI_write_line(channel, line, static_cast<int>(std::strlen(line)));
   }
-  const int closed = CFI_close(channel, false);
+  // An unfinished file is deleted: the reader pads a short file from the built-in palette, so
+  // what a failed write left would later load as a palette nobody saved.
+  const int closed = CFI_close(channel, /*abort=*/status != 0);
   return status != 0 ? status : closed;
 }
 

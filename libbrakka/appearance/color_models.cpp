@@ -140,7 +140,9 @@ void UICO_set_color(int colour, int model, const char* name, const double value[
   if (colour >= 1 && name != nullptr) RM_rewrite_string_element(table, COLOR_NAME_KEY, record, name);
   const int fields[3] = {COLOR_FIELD_RED, COLOR_FIELD_GREEN, COLOR_FIELD_BLUE};
   for (int c = 0; c < 3; ++c) rm433(&table, &COLOR_RECORD_KEY, &record, &fields[c], &one, &rgb[c]);
-  COLOR__update_color_data(false);
+  // The records were written whatever the mode: the part's palette follows them now, or it would
+  // be older than its records once override mode ends, and the next change would write it back.
+  COLOR__update_color_data(true);
 }
 
 int UICO_ask_closest_color(COLOR_clr_data_t* palette, int model, const double value[3], int method) {

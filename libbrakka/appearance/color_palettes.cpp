@@ -580,6 +580,7 @@ namespace {
 
 struct ColourValueUndo {
   int colour;
+  bool in_override;  // the change went to the override palette, not to the part's records
   double rgb[3];
 };
 
@@ -589,10 +590,11 @@ void COLOR__undo_color_value(void* record) {
     ERROR_report_assertion(__FILE__, __LINE__, "Always condition false: %s", "data != nullptr");
     return;
   }
-  // The undo has put the table's records back already: the palette follows them, and the colour
-  // put back is redrawn as any change written to the part is.
-  if (COLOR_clr_data_t* palette = COLOR__ask_current_palette_with_name(nullptr)) {
-    for (int c = 0; c < 3; ++c) palette[data->colour].rgb[c] = data->rgb[c];
+  // A change to the part was put back with its records, which the part's palette is read from
+  // again: only an override palette's change is put back here, into that palette whatever mode is
+  // current now, so that neither palette takes the other's colour.
+  if (data->in_override) {
+    for (int c = 0; c < 3; ++c) State().override_palette[data->colour].rgb[c] = data->rgb[c];
   }
   if (CONTEXT_ask_root_part() != NULL_TAG && CONTEXT_ask_work_part() != NULL_TAG) gt361();
   SM_free(data);
@@ -613,6 +615,7 @@ bool COLOR_set_color_value(int colour, const double rgb[3]) {
   }
   auto* record = static_cast<ColourValueUndo*>(SM_alloc_persistent(sizeof(ColourValueUndo)));
   record->colour = colour;
+  record->in_override = COLOR_ask_in_override();
   for (int c = 0; c < 3; ++c) record->rgb[c] = palette[colour].rgb[c];
   UNDO_set_handler(COLOR__undo_color_value, [](void* data) { SM_free(data); }, record);
   for (int c = 0; c < 3; ++c) palette[colour].rgb[c] = rgb[c];

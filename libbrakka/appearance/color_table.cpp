@@ -93,7 +93,8 @@ void AppendColour(tag_t table, const char* name, const double rgb[3]) {
 }
 
 // Reads the table's records into the palette (missing records leave their entries alone) and
-// answers whether the favourites list held exactly 60 records.
+// answers whether the favourites list is sound: exactly 60 records, none naming colour 0, an
+// invalid colour or a colour another slot names already.
 bool ReadTable(tag_t table, COLOR_clr_data_t* palette) {
   const int records = std::min(ColourRecordCount(table), RM_max_color);
   for (int n = 0; n < records; ++n) {
@@ -116,6 +117,7 @@ bool ReadTable(tag_t table, COLOR_clr_data_t* palette) {
     }
   }
   const int favourites = rm503(&table, &COLOR_FAVORITES_KEY);
+  bool sound = favourites == COLOR_FAVORITE_SLOTS;
   for (int s = 0; s < favourites; ++s) {
     int colour = 0;
     const int item = s + 1, one = 1;
@@ -125,11 +127,13 @@ bool ReadTable(tag_t table, COLOR_clr_data_t* palette) {
       if (MACH__checking_level != 0) {
         ERROR_report_assertion(__FILE__, __LINE__, "index >= 0 && index < RM_max_color");
       }
+      sound = false;
       continue;
     }
+    if (colour == 0 || palette[colour].favorite != UICO_NO_FAVORITE) sound = false;
     if (s < COLOR_FAVORITE_SLOTS) palette[colour].favorite = s;
   }
-  return favourites == COLOR_FAVORITE_SLOTS;
+  return sound;
 }
 
 // Normalises the palette's slots and writes them as the favourites list, as a transient
@@ -138,11 +142,8 @@ void RewriteFavorites(tag_t table, COLOR_clr_data_t* palette) {
   COLOR__normalize_favorites(palette);
   int quick[COLOR_FAVORITE_SLOTS];
   COLOR_ask_quick_colors(palette, quick);
-  const tag_t part = OM_ask_owning_part(OM_ask_object_of_tag(table));
-  const bool was = PART_ask_transient_modification(part);
-  if (!was) PART_set_transient_modification(part, true);
+  Kora::Part::ScopedTransientMod transient(OM_ask_owning_part(OM_ask_object_of_tag(table)));
   WriteFavorites(table, quick);
-  if (!was) PART_set_transient_modification(part, false);
 }
 
 bool IsLiveTable(tag_t tag) {

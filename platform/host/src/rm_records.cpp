@@ -7,6 +7,7 @@
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/rm_modified.h>
@@ -230,10 +231,12 @@ tag_t WriteEntity(tag_t entity) {
 }
 
 // Writing an entity's records changes the entity: it is logged with its store, so that its
-// version counts the change.
+// version counts the change, and marked modified (unless its part is in a transient
+// modification), so that closing the part offers to save it.
 Store* StoreForWrite(tag_t entity) {
   Kora::OM::Object* e = OM_ask_object_of_tag(entity);
   Kora::OM::OM__log(e);
+  PART_note_object_modified(entity);
   Store* s = FindStore(entity);
   if (s == nullptr) {
     s = static_cast<Store*>(OM_create_object(StoreClassId));

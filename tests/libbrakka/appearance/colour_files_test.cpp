@@ -1,6 +1,7 @@
 // Colour definition files and colour models: a saved palette loads back exactly, the reader's
 // forms, refusals and messages, the loaders at start-up, the model conversions at their edges and
 // the nearest colour.
+#include <kora/cfi.h>
 #include <kora/error.h>
 #include <kora/pman.h>
 #include <kora/sm.h>
@@ -82,6 +83,13 @@ TEST_F(ColourFiles, ASavedPaletteLoadsBackExactly) {
   ASSERT_EQ(COLOR_save_file(second.c_str(), palette_.data()), 0);
   const std::string again = Read(second);
   EXPECT_EQ(again.substr(again.find('\n')), text.substr(text.find('\n'))) << "byte for byte after the date";
+
+  // A write that fails leaves no file behind: a short one would load as a padded palette.
+  CFI_fail_nth_write(50, CFI_ERR_DISK_FULL);
+  const std::string failed = FileName("failed.cdf");
+  EXPECT_EQ(COLOR_save_file(failed.c_str(), palette), CFI_ERR_DISK_FULL);
+  CFI_fail_nth_write(0, 0);
+  EXPECT_EQ(Load(failed, palette_.data()), COLOR_ERR_CANNOT_OPEN);
 }
 
 TEST_F(ColourFiles, AShortFileIsPaddedFromTheBuiltInPalette) {
@@ -137,6 +145,10 @@ TEST_F(ColourFiles, ColourLinesAndTheirRefusals) {
       {"a long line", Line("A", ("0.1  0.2  0.3 " + std::string(150, '9')).c_str()), COLOR_ERR_INSUFFICIENT_DATA, 0},
       // A separator is skipped for holding no letter or digit, however long it runs.
       {"a long separator before it", std::string(200, '-') + "\n" + Line("A", "0.1  0.2  0.3 12"), 0, 12},
+      {"a separator of many pieces before it", std::string(20000, '-') + "\n" + Line("A", "0.1  0.2  0.3 12"), 0, 12},
+      // A long line is no separator when a letter or digit lies anywhere in it.
+      {"a long line with a digit far in", std::string(9000, ' ') + "7\n" + Line("A", "0.1  0.2  0.3 12"),
+       COLOR_ERR_INSUFFICIENT_DATA, 0},
   };
   // Each line is colour 2, after a background and a white line.
   const std::string before = Header() + Line("Background", "0.8  0.8  0.8") + Line("White", "1.0  1.0  1.0 59");
@@ -164,6 +176,11 @@ TEST_F(ColourFiles, HeadersAndTheOlderFormat) {
   EXPECT_EQ(Load(Write("h1.cdf", "date\nColor Definition File\n" + body), palette_.data()), 0)
       << "the words without the trailing blank";
   EXPECT_EQ(Load(Write("h2.cdf", "date\n     COLOR DEFINITION FILE\n" + body), palette_.data()), COLOR_ERR_NO_HEADER);
+  // A long header line is found by its words, also where they span two of the pieces it is read in.
+  EXPECT_EQ(Load(Write("h4.cdf", "date\n" + std::string(4085, ' ') + "Color Definition File\n" + body), palette_.data()),
+            0);
+  EXPECT_EQ(Load(Write("h5.cdf", "date\n" + std::string(5000, '=') + "\n" + body), palette_.data()),
+            COLOR_ERR_NO_HEADER);
   EXPECT_EQ(Load(Write("h3.cdf", "date only\n"), palette_.data()), COLOR_ERR_NO_HEADER);
   EXPECT_EQ(Load(FileName("missing.cdf"), palette_.data()), COLOR_ERR_CANNOT_OPEN);
   // The older format holds hue, saturation and value from column 23 (every colour line holds three

@@ -6,7 +6,9 @@
 #include <kora/legacy_commons.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/rm_modified.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <uico.h>
@@ -54,7 +56,9 @@ TEST_F(ColourTable, AColourChangeIsWrittenIntoTheRecordsAndUndone) {
   const double teal[3] = {0.1, 0.5, 0.6};
   const int refreshes = DISPLAY_ask_refresh_count();
   const int invalidations = COLOR__ask_invalidation_count();
+  RM_clear_modified(part_);
   ASSERT_TRUE(COLOR_set_color_value(211, teal));
+  EXPECT_TRUE(PART_ask_modified(part_)) << "closing the part offers to save the change";
   EXPECT_GT(DISPLAY_ask_refresh_count(), refreshes) << "a change is redrawn";
   EXPECT_GT(COLOR__ask_invalidation_count(), invalidations) << "the look-ups drop the palette they cached";
   EXPECT_EQ(Field(212, COLOR_FIELD_RED), 0.1);
@@ -181,26 +185,46 @@ TEST_F(ColourTable, TheClosestColourWithinARange) {
   SM_free(palette);
 }
 
-// A palette whose list names too few slots, or one slot twice, is mended on reading.
+// A list that names too few slots, colour 0, or one colour in two slots is mended on reading,
+// and the mend, written back as a transient change, leaves the part unmodified.
 TEST_F(ColourTable, FavouritesAreCompletedAndDuplicatesResolvedOnReading) {
   const tag_t table = Table();
-  const int last = 60, one = 1, two = 2;
+  const int one = 1;
+  auto name_in_slot = [&](int slot, int colour) {
+    const int item = slot + 1;
+    rm412(&table, &COLOR_FAVORITES_KEY, &item, &one, &colour);
+  };
+  auto stored_in_slot = [&](int slot) {
+    int colour = -1;
+    const int item = slot + 1;
+    rm402(&table, &COLOR_FAVORITES_KEY, &item, &one, &colour);
+    return colour;
+  };
+  auto expect_mended = [&](const char* what) {
+    RM_clear_modified(part_);
+    COLOR__update_color_data(false);
+    EXPECT_EQ(rm503(&table, &COLOR_FAVORITES_KEY), 60) << what;
+    EXPECT_FALSE(PART_ask_modified(part_)) << what;
+    int quick[COLOR_FAVORITE_SLOTS];
+    COLOR_ask_quick_colors(DISPLAY_ask_color_table(part_), quick);
+    int held[RM_max_color] = {};
+    for (int colour : quick) ++held[colour];
+    for (int colour = 0; colour < RM_max_color; ++colour) EXPECT_LE(held[colour], 1) << what << ": " << colour;
+    EXPECT_EQ(held[0], 0) << what;
+    for (int slot = 0; slot < COLOR_FAVORITE_SLOTS; ++slot) EXPECT_EQ(stored_in_slot(slot), quick[slot]) << what;
+  };
+
+  const int last = 60;
   rm222(&table, &COLOR_FAVORITES_KEY, &last, &one);
-  const int duplicate = 186;  // slot 1 is Red's already; slot 0 given to Red too
-  const int first = 1;
-  rm412(&table, &COLOR_FAVORITES_KEY, &first, &one, &duplicate);
+  name_in_slot(0, 186);  // slot 1 is Red's already
   ASSERT_EQ(rm503(&table, &COLOR_FAVORITES_KEY), 59);
-  COLOR__update_color_data(false);
-  EXPECT_EQ(rm503(&table, &COLOR_FAVORITES_KEY), 60);
-  int quick[COLOR_FAVORITE_SLOTS];
-  COLOR_ask_quick_colors(DISPLAY_ask_color_table(part_), quick);
-  int held[RM_max_color] = {};
-  for (int colour : quick) ++held[colour];
-  for (int colour = 0; colour < RM_max_color; ++colour) EXPECT_LE(held[colour], 1) << colour;
-  EXPECT_EQ(held[0], 0);
-  int stored = 0;
-  rm402(&table, &COLOR_FAVORITES_KEY, &two, &one, &stored);
-  EXPECT_EQ(stored, 186) << "Red keeps the slot it read last";
+  expect_mended("a short list");
+  EXPECT_EQ(stored_in_slot(1), 186) << "Red keeps the slot it read last";
+
+  // A whole list is not taken as it stands either.
+  name_in_slot(0, 0);
+  name_in_slot(3, stored_in_slot(4));
+  expect_mended("a whole list naming colour 0 and one colour twice");
 }
 
 // A slot whose default colour already holds another slot goes to the next default colour that
@@ -234,12 +258,18 @@ TEST_F(ColourTable, ASixteenColourTableIsUpgradedOnOpening) {
   const int record = 3, one = 1;
   rm433(&table, &COLOR_RECORD_KEY, &record, &COLOR_FIELD_RED, &one, &own[0]);
   ASSERT_EQ(rm503(&table, &COLOR_RECORD_KEY), 16);
+  const int system_colour = DISPLAY_ask_system_color();
+  DISPLAY_set_system_color(7);
   clr008();
+  EXPECT_EQ(clrcom.word(1), 7) << "the display's system colour is noted";
+  DISPLAY_set_system_color(system_colour);
   EXPECT_EQ(rm503(&table, &COLOR_RECORD_KEY), 217);
   EXPECT_EQ(Field(3, COLOR_FIELD_RED), 0.25);
   EXPECT_EQ(Field(187, COLOR_FIELD_RED), 1.0);
   EXPECT_EQ(Label(186, 3), "Red");
   EXPECT_EQ(DISPLAY_ask_color_table(part_)[2].rgb[0], 0.25);
+  // The old table's own colours take the first quick slots.
+  for (int colour = 1; colour <= 15; ++colour) EXPECT_EQ(DISPLAY_ask_color_table(part_)[colour].favorite, colour - 1);
   clr008();
   EXPECT_EQ(rm503(&table, &COLOR_RECORD_KEY), 217);
 
@@ -330,6 +360,40 @@ TEST_F(ColourTable, OverrideModeAnswersFromItsOwnPaletteAndLeavesThePartAlone) {
   SM_free(palette);
 }
 
+// The part's palette keeps in step with its records whatever the mode: a colour set in the part
+// while override mode is on is not lost when it ends, and undoing a change to the part leaves the
+// override palette alone.
+TEST_F(ColourTable, ThePartsPaletteAndTheOverridePaletteKeepApart) {
+  COLOR_clr_data_t* override_palette = COLOR_create_table();
+  COLOR_copy_palette_by_type(override_palette, COLOR_PALETTE_BUILT_IN);
+  ASSERT_TRUE(COLOR_set_override_mode("override.cdf", override_palette));
+  const double forest[3] = {0, 0.5, 0};
+  UICO_set_color(40, UICO_MODEL_RGB, "Forest", forest);
+  COLOR_unset_override_mode();
+  EXPECT_NEAR(DISPLAY_ask_color_table(part_)[40].rgb[1], 0.5, 1e-4);
+  const double grey[3] = {0.5, 0.5, 0.5};
+  ASSERT_TRUE(COLOR_set_color_value(41, grey));
+  EXPECT_NEAR(Field(41, COLOR_FIELD_GREEN), 0.5, 1e-4) << "the next change keeps the colour set before";
+  EXPECT_EQ(Label(40, 3), "Forest");
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "part colour");
+  const double teal[3] = {0.1, 0.5, 0.6};
+  ASSERT_TRUE(COLOR_set_color_value(5, teal));
+  ASSERT_TRUE(COLOR_set_override_mode("override.cdf", override_palette));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  COLOR_clr_data_t* copy = COLOR_create_table();
+  char* name = COLOR_ask_override_data(copy);
+  ASSERT_NE(name, nullptr);
+  SM_free(name);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(copy[5].rgb[c], override_palette[5].rgb[c]) << c;
+  COLOR_unset_override_mode();
+  double rgb[3];
+  COLOR_ask_color_value(5, rgb);
+  EXPECT_EQ(rgb[0], override_palette[5].rgb[0]) << "the part's colour is put back from its records";
+  SM_free(copy);
+  SM_free(override_palette);
+}
+
 TEST_F(ColourTable, CurrentPaletteCopiesAndTheirLabels) {
   char* label = nullptr;
   COLOR_clr_data_t* current = COLOR__ask_current_palette_with_name(&label);
@@ -376,18 +440,27 @@ TEST_F(ColourTable, CurrentPaletteCopiesAndTheirLabels) {
 // With a graduated background and no customer file, a new table's colour 0 is the graduated
 // background's first colour.
 TEST_F(ColourTable, TheGraduatedBackgroundGivesANewTableItsColourZero) {
+  double before[4][3];
+  DISPLAY_get_default_graduated_color(before);
+  const double graduated[4][3] = {{0.1, 0.2, 0.3}, {0.9, 0.9, 0.9}, {0.6, 0.5, 0.4}, {0.8, 0.8, 0.8}};
+  DISPLAY_set_default_graduated_color(graduated);
+  PMAN_set_builtin("QK_default_wire_background_type", "0");
+  const tag_t wire = PART_create("colour_wire_part", PART_UNITS_MM);
+  EXPECT_EQ(Field(1, COLOR_FIELD_RED), graduated[2][0]) << "a wireframe background alone: its own colour";
+  EXPECT_EQ(Field(1, COLOR_FIELD_BLUE), graduated[2][2]);
   PMAN_set_builtin("QK_default_shaded_background_type", "0");
   const tag_t shaded = PART_create("colour_shaded_part", PART_UNITS_MM);
-  double graduated[4][3];
-  DISPLAY_get_default_graduated_color(graduated);
-  EXPECT_EQ(Field(1, COLOR_FIELD_RED), graduated[0][0]);
+  EXPECT_EQ(Field(1, COLOR_FIELD_RED), graduated[0][0]) << "the shaded background first";
   EXPECT_EQ(Field(1, COLOR_FIELD_BLUE), graduated[0][2]);
+  PMAN_set_builtin("QK_default_wire_background_type", "1");
   PMAN_set_builtin("QK_default_cdf_file", "colours.cdf");
   const tag_t named = PART_create("colour_named_part", PART_UNITS_MM);
   EXPECT_EQ(Field(1, COLOR_FIELD_RED), 0.8235294) << "a customer file keeps the palette's background";
   PMAN_set_builtin("QK_default_cdf_file", "");
   PMAN_set_builtin("QK_default_shaded_background_type", "1");
+  DISPLAY_set_default_graduated_color(before);
   CONTEXT_set_work_part(part_);
+  PART_close(wire);
   PART_close(shaded);
   PART_close(named);
 }
