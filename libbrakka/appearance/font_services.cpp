@@ -81,6 +81,17 @@ bool IsFamily(const UString& name) {
   return !name.empty() && FontList::IsValidFamilyName(FontList::GetFamilyNameFromDisplayName(name));
 }
 
+// Whether font `number` of the table, whose name reads back as `shown`, is the one `name` names.
+// A standard entry stores its family but reads back as the family's display name, so either
+// name finds it.
+bool NamesFont(const QKFONT_table* table, int number, const UString& shown, const UString& name) {
+  if (shown.equal_i(name)) return true;
+  QKFONT_font_type_t type = QKFONT_EMPTY;
+  if (!table->GetFontType(number, &type) || type != QKFONT_STANDARD) return false;
+  const QKFONT_entry* entry = table->GetFontElem(number - 1);
+  return entry != nullptr && entry->GetFontNameInternal().equal_i(FontList::GetFamilyNameFromDisplayName(name));
+}
+
 bool TypesMatch(QKFONT_font_type_t requested, QKFONT_font_type_t type) {
   return requested == QKFONT_ANY || requested == type;
 }
@@ -90,8 +101,17 @@ void FillEmptySlots(QKFONT_table* table, int last) {
   for (int n = table->GetNumFonts() + 1; n <= last; ++n) table->AddFont(n, UString(), QKFONT_EMPTY);
 }
 
+// A slot of a damaged or partly loaded table may hold no entry, which a rewrite would leave
+// alone: it is given an empty one first, so that what is written there is kept.
+void GiveSlotAnEntry(QKFONT_table* table, int number) {
+  if (number < 1 || number > table->GetNumFonts() || table->GetFontElem(number - 1) != nullptr) return;
+  Kora::OM::OM__log(table);
+  table->SetFontElem(number - 1, QKFONT_entryFactory::Create(UString(), QKFONT_EMPTY));
+}
+
 // A font written into a target slot, loaded into the cache when it draws as strokes.
 void StoreFont(QKFONT_table* table, int number, const UString& name, QKFONT_font_type_t type) {
+  GiveSlotAnEntry(table, number);
   table->AddFont(number, name, type);
   if (type == QKFONT_QV) Q::LoadFont(name);
 }
@@ -219,7 +239,7 @@ int QKFONT_add_font(const UString& name, QKFONT_font_type_t type, tag_t fte, int
     }
     QKFONT_font_type_t existing_type = QKFONT_EMPTY;
     table->GetFontType(i, &existing_type);
-    if (existing.equal_i(name) && TypesMatch(type, existing_type)) {
+    if (NamesFont(table, i, existing, name) && TypesMatch(type, existing_type)) {
       *number = i;
       return 0;
     }
@@ -310,6 +330,7 @@ bool QKFONT_make_font_valid(int number, QKFONT_font_type_t type, tag_t fte) {
     if (number > count + 100 || number > QKFONT_MAX_FONTS) return false;
     FillEmptySlots(table, number);
   }
+  GiveSlotAnEntry(table, number);
   table->EditFont(number, font, type);
   return true;
 }
@@ -437,7 +458,7 @@ int QKFONT_ask_font_number(const UString& name, tag_t fte) {
   const QKFONT_table* table = TableOf(fte);
   if (table == nullptr) return 0;
   for (int n = 1; n <= table->GetNumFonts(); ++n) {
-    if (table->GetFontName(n).equal_i(name)) return n;
+    if (NamesFont(table, n, table->GetFontName(n), name)) return n;
   }
   return 0;
 }

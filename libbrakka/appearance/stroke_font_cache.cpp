@@ -7,6 +7,7 @@
 #include <kora/cgm_text.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/qkfont_files.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
@@ -123,6 +124,8 @@ void MarkFailed(FontRecord* r) {
   if (r == DefaultRecord() || r->chan != DefaultRecord()->chan) CloseChannel(r);
   r->local_data_sector = -1;
   r->chan = -2;
+  // A header whose index could not be read describes nothing the record can draw.
+  r->header = {};
   r->index.clear();
   r->has_index = false;
 }
@@ -139,6 +142,13 @@ bool ReadHeaderAndIndex(FontRecord* r) {
     return false;
   }
   const int n = std::max(r->header.n_characters, 0);
+  // The character count is the file's word: a count the file cannot hold marks a damaged file,
+  // refused before anything is sized by it.
+  int64_t size = 0;
+  if (CFI_INQUIRE(r->chan, &size) != 0 || QKFONT_INDEX_BYTE + int64_t{8} * n > size) {
+    MarkFailed(r);
+    return false;
+  }
   std::vector<int> codes(static_cast<size_t>(n)), positions(static_cast<size_t>(n));
   if (QKFONT_read_index(r->chan, r->info, n, codes.data(), positions.data()) != 0) {
     MarkFailed(r);

@@ -68,6 +68,10 @@ int QKFONT_read_header(int channel, QKFONT_font_header_s* header, QKFONT_machine
 
 int QKFONT_read_index(int channel, const QKFONT_machine_info_s info[2], int count, int* codes, int* positions) {
   if (count < 0) return QKFONT_FILE_ERR_BAD_DATA;
+  // The count comes from the file: one the file cannot hold is refused before anything is sized by it.
+  int64_t size = 0;
+  if (const int status = CFI_INQUIRE(channel, &size)) return status;
+  if (QKFONT_INDEX_BYTE + int64_t{8} * count > size) return QKFONT_FILE_ERR_BAD_DATA;
   if (const int status = CFI_set_position(channel, QKFONT_INDEX_BYTE)) return status;
   std::vector<int> pairs(static_cast<size_t>(count) * 2);
   if (const int status = ReadInts(channel, BigEndian(info), 2 * count, pairs.data())) return status;

@@ -59,6 +59,11 @@ TEST_F(FontServices, AnyTypeTakesAStrokeFontFirstThenAFamily) {
   EXPECT_EQ(Add("SerifFamily", QKFONT_ANY), 2);
   EXPECT_EQ(TypeOf(2), QKFONT_STANDARD);
   EXPECT_EQ(Names()[1], "Serif") << "a family reads by its display name";
+  // The family is found again by either of its names, and not added twice.
+  EXPECT_EQ(Add("SerifFamily", QKFONT_STANDARD), 2);
+  EXPECT_EQ(Add("serif", QKFONT_STANDARD), 2);
+  EXPECT_EQ(QKFONT_ask_font_number(UString("SerifFamily"), fte_), 2);
+  EXPECT_EQ(Table()->GetNumFonts(), 2);
 }
 
 TEST_F(FontServices, AClearedSlotIsTakenFirstAndAFullTableRefuses) {
@@ -69,6 +74,10 @@ TEST_F(FontServices, AClearedSlotIsTakenFirstAndAFullTableRefuses) {
   for (const char* name : {"blockfont", "a", "b", "c"}) Add(name);
   Table()->EditFont(3, UString(std::string(16, ' ')), QKFONT_EMPTY);
   EXPECT_EQ(Add("b"), 3);
+  // A slot that lost its entry is free too, and what is added there is kept.
+  Table()->SetFontElem(1, nullptr);
+  EXPECT_EQ(Add("a"), 2);
+  EXPECT_EQ(Table()->GetFontName(2).str(), "a");
 
   for (int n = Table()->GetNumFonts() + 1; n <= QKFONT_MAX_FONTS; ++n) Table()->AddFont(n, UString("c"), QKFONT_QV);
   Table()->EditFont(3, UString("a"), QKFONT_QV);
@@ -88,6 +97,9 @@ TEST_F(FontServices, MakingANumberValidFillsUpToItOrRefusesFarNumbers) {
   EXPECT_EQ(Names()[59], "blockfont");
   EXPECT_EQ(TypeOf(60), QKFONT_QV);
   EXPECT_FALSE(QKFONT_make_font_valid(21, QKFONT_STANDARD, fte_)) << "no default family";
+  Table()->SetFontElem(21, nullptr);
+  EXPECT_TRUE(QKFONT_make_font_valid(22, QKFONT_QV, fte_));
+  EXPECT_EQ(Names()[21], "blockfont") << "a slot without an entry is filled, not only answered";
 }
 
 TEST_F(FontServices, MergingMapsSourceNumbersOntoTheTarget) {
@@ -203,6 +215,13 @@ TEST_F(FontServices, DefaultsFirstValidFontAndLookUps) {
   EXPECT_EQ(QKFONT_ask_first_valid_font(fte_, 4, &name, &type), 1) << "the default stroke font added";
   EXPECT_EQ(name.str(), "blockfont");
   EXPECT_EQ(QKFONT_ask_first_valid_font(fte_, 1, &name, &type), 1);
+  type = QKFONT_STANDARD;
+  const int family = QKFONT_ask_first_valid_font(fte_, 7, &name, &type);
+  EXPECT_EQ(name.str(), "SansFamily");
+  const int count = Table()->GetNumFonts();
+  type = QKFONT_STANDARD;
+  EXPECT_EQ(QKFONT_ask_first_valid_font(fte_, 7, &name, &type), family) << "the default family is added once";
+  EXPECT_EQ(Table()->GetNumFonts(), count);
   EXPECT_EQ(QKFONT_ask_font_number(UString("BLOCKFONT"), fte_), 1);
   EXPECT_EQ(QKFONT_ask_font_number(UString("none"), fte_), 0);
   const char* names[] = {"x", "BlockFont"};

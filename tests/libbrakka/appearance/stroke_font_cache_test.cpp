@@ -100,6 +100,19 @@ TEST_F(StrokeFontCache, CharactersWhoseDataLieOutsideTheWindowGiveNoStrokes) {
   QKFONT_ask_width('E', fte_, n, &metrics);
   EXPECT_EQ(metrics.width, 0);
   EXPECT_EQ(Strokes('A', n), (std::vector<int>{11, 12})) << "the font itself still draws";
+
+  // A character count the file cannot hold marks the font failed before anything is sized by it.
+  AddStrokeFont("miscounted", font);
+  {
+    std::fstream file(dir_ / "miscounted.cfn", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(72);
+    const char count[4] = {0x01, 0x00, 0x00, 0x40};  // 0x40000001, little-endian as the file
+    file.write(count, sizeof count);
+  }
+  const int miscounted = AddToTable("miscounted");
+  EXPECT_EQ(QKFONT_ask_font_header(miscounted, fte_).n_characters, 0);
+  EXPECT_EQ(FindRecord(UString("miscounted"))->chan, -2);
+  EXPECT_EQ(Strokes('A', miscounted), std::vector<int>{});
 }
 
 TEST_F(StrokeFontCache, AFontMissingFromTheDirectoryDrawsWithTheDefaultFont) {

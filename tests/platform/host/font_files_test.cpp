@@ -96,6 +96,10 @@ TEST_F(HostFonts, StrokeFontFilesReadInEitherByteOrder) {
     ASSERT_EQ(QKFONT_read_index(channel, info, 2, codes, positions), 0);
     EXPECT_EQ(codes[1], 0xEA24);
     EXPECT_EQ(positions[1], 3000);
+    EXPECT_EQ(QKFONT_read_index(channel, info, 1000, codes, positions), QKFONT_FILE_ERR_BAD_DATA)
+        << "more pairs than the file holds";
+    EXPECT_EQ(QKFONT_read_index(channel, info, 0x40000001, codes, positions), QKFONT_FILE_ERR_BAD_DATA)
+        << "a count whose pairs overflow an int";
     ASSERT_EQ(CFI_set_position(channel, 2048), 0);
     int values[3];
     ASSERT_EQ(QKFONT_read_integers(channel, info, 3, values), 0);
