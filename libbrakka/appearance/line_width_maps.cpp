@@ -253,13 +253,16 @@ EnvLineWidthMapCache::EnvLineWidthMapCache() {
     }
     if (!any_set) std::copy_n(kDefaultLegacyLineWidthMap.newLineWidths, RM_NUM_LEGACY_WIDTHS, values);
   });
-  if (LINE_WIDTH_conversion_error_cb() != nullptr && !m_valid) {
-    LINE_WIDTH_conversion_error_cb()(Fill(LINE_WIDTH_localize("LineWidthMapError5"), {kEnvNames[0]}));
-  }
+  m_untold = LINE_WIDTH_conversion_error_cb() != nullptr && !m_valid;
 }
 EnvLineWidthMapCache::~EnvLineWidthMapCache() = default;
 const EnvLineWidthMapCache& EnvLineWidthMapCache::Instance() {
-  return Slot<EnvLineWidthMapCache>().Get([] { return new EnvLineWidthMapCache(); });
+  const EnvLineWidthMapCache& cache = Slot<EnvLineWidthMapCache>().Get([] { return new EnvLineWidthMapCache(); });
+  // Told outside the cache's lock: a callback that asks for this map must not wait on it.
+  if (cache.m_untold.exchange(false) && LINE_WIDTH_conversion_error_cb() != nullptr) {
+    LINE_WIDTH_conversion_error_cb()(Fill(LINE_WIDTH_localize("LineWidthMapError5"), {kEnvNames[0]}));
+  }
+  return cache;
 }
 
 LineWidthTitleCache::LineWidthTitleCache() {

@@ -5,6 +5,7 @@
 #include <kora/line_widths.h>
 #include <kora/ustring.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ class EnvLineWidthMapCache : public LineWidthMapCacheBase {
 
  private:
   EnvLineWidthMapCache();
+  // Whether the error callback is still to be told of an invalid map: it is told once, after the
+  // cache is built and published, so that it may ask for the map itself.
+  mutable std::atomic<bool> m_untold{false};
 };
 
 class LineWidthTitleCache {

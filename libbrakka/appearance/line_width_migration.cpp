@@ -261,7 +261,10 @@ int LineWidthTable::MigrateLegacyLineWidths(tag_t part, bool& display_changed) {
                  PART_ask_name(part));
     }
     LineWidthConverter converter(part);
-    for (const LineWidthMigratorData& entry : Migrators()) {
+    // A migrator may register others while it runs: walk the set as it was when the migration
+    // began, so that a registration cannot invalidate the walk.
+    const MigratorSet migrators = Migrators();
+    for (const LineWidthMigratorData& entry : migrators) {
       if (entry.m_lineWidthMigrator == nullptr) {
         ERROR_report_assertion(__FILE__, __LINE__, "curIter->m_lineWidthMigrator != NULL");
         continue;

@@ -61,7 +61,8 @@ Kora::OM::ClassRegistration HolderRegistration() {
 }
 Kora::OM::ClassRegistrant g_holder_registrant(HolderRegistration());
 
-// A migrator that counts its runs (by client data) and answers a set code.
+// A migrator that counts its runs (by client data), notes the undo mark it runs under, migrates
+// the width of one object if given one, and answers a set code.
 class CountingMigrator : public Kora::Part::ILineWidthMigrator {
  public:
   std::string GetMigratorName() override { return "Test::CountingMigrator"; }
@@ -69,12 +70,33 @@ class CountingMigrator : public Kora::Part::ILineWidthMigrator {
     ++runs;
     last_client_data = client_data;
     part = converter.AskPartTag();
+    const int mark = UNDO_QK_ask_last_mark();
+    mark_name = UNDO_QK_ask_mark_name(mark) != nullptr ? UNDO_QK_ask_mark_name(mark) : "";
+    mark_visibility = UNDO_QK_ask_mark_visibility(mark);
+    if (object != NULL_TAG) ES_set_object_line_width(object, converter.ConvertLineWidth(ES_ask_line_width(object)));
     return code;
   }
   int runs = 0;
   int code = 0;
+  tag_t object = NULL_TAG;
   void* last_client_data = nullptr;
   tag_t part = NULL_TAG;
+  std::string mark_name;
+  int mark_visibility = -1;
+};
+
+// A migrator that registers further migrators the first time it runs.
+class RegisteringMigrator : public Kora::Part::ILineWidthMigrator {
+ public:
+  std::string GetMigratorName() override { return "Test::RegisteringMigrator"; }
+  int MigrateLineWidths(ILineWidthConverter&, void*) override {
+    if (runs++ == 0) {
+      for (int& client : clients) LineWidthTable::RegisterLegacyLineWidthMigrator(this, &client);
+    }
+    return 0;
+  }
+  int runs = 0;
+  int clients[64] = {};
 };
 
 class LineWidthMigration : public records_test::RecordsFixture {
@@ -153,10 +175,13 @@ TEST_F(LineWidthMigration, ThePartsOwnMapDecidesAndAPartWithOnlyNewWidthsIsStill
 }
 
 TEST_F(LineWidthMigration, AFailingMigratorUndoesTheMigrationAndItsCodeIsTheResult) {
+  // Registered migrators outlive the test: a fresh one each run, as the set is reset.
   static CountingMigrator failing;
+  failing = CountingMigrator();
   failing.code = 5;
   LineWidthTable::RegisterLegacyLineWidthMigrator(&failing, nullptr);
   const tag_t thin = Shown(RM_OBJECT_WIDTH_THIN);
+  failing.object = Shown(RM_OBJECT_WIDTH_THIN);  // changed by the failing migrator itself
   const int marks = UNDO_QK_ask_mark_count();
   SYSLOG_clear();
   bool display_changed = true;
@@ -167,6 +192,7 @@ TEST_F(LineWidthMigration, AFailingMigratorUndoesTheMigrationAndItsCodeIsTheResu
   EXPECT_EQ(failing.part, part_);
   // Whether the object migrator ran first or not, nothing of the migration is left.
   EXPECT_EQ(ES_ask_line_width(thin), RM_OBJECT_WIDTH_THIN);
+  EXPECT_EQ(ES_ask_line_width(failing.object), RM_OBJECT_WIDTH_THIN);
   EXPECT_FALSE(LineWidthTable::HasLegacyLineWidthsMigrated(PartObject()));
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
   EXPECT_NE(SYSLOG_ask_contents().find("Line width migrator (Test::CountingMigrator) returned error (5 - "),
@@ -176,6 +202,7 @@ TEST_F(LineWidthMigration, AFailingMigratorUndoesTheMigrationAndItsCodeIsTheResu
 
 TEST_F(LineWidthMigration, AMigratorRunsOncePerClientDataItWasRegisteredWith) {
   static CountingMigrator counting;
+  counting = CountingMigrator();
   int first = 0, second = 0;
   LineWidthTable::RegisterLegacyLineWidthMigrator(&counting, &first);
   LineWidthTable::RegisterLegacyLineWidthMigrator(&counting, &first);
@@ -183,9 +210,20 @@ TEST_F(LineWidthMigration, AMigratorRunsOncePerClientDataItWasRegisteredWith) {
   EXPECT_EQ(Migrate(&display_changed), 0);
   EXPECT_EQ(counting.runs, 1);
   EXPECT_EQ(counting.last_client_data, &first);
+  EXPECT_EQ(counting.mark_name, "Migrate Legacy Line Widths") << "every migrator runs under the one mark";
+  EXPECT_EQ(counting.mark_visibility, UNDO_QK_visible);
   LineWidthTable::RegisterLegacyLineWidthMigrator(&counting, &second);
   EXPECT_EQ(Migrate(&display_changed), 0);
   EXPECT_EQ(counting.runs, 3);
+  // Migrators registered while a migration runs wait for the next one; the others run once.
+  static RegisteringMigrator registering;
+  registering = RegisteringMigrator();
+  LineWidthTable::RegisterLegacyLineWidthMigrator(&registering, nullptr);
+  EXPECT_EQ(Migrate(&display_changed), 0);
+  EXPECT_EQ(counting.runs, 5);
+  EXPECT_EQ(registering.runs, 1);
+  EXPECT_EQ(Migrate(&display_changed), 0);
+  EXPECT_EQ(registering.runs, 66);
   // A null migrator is refused.
   const int reports = ERROR_ask_reported_assertions();
   LineWidthTable::RegisterLegacyLineWidthMigrator(nullptr, &first);

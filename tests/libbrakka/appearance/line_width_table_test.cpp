@@ -62,6 +62,12 @@ void ForgetLineWidthSettings() {
 
 std::vector<Kora::UString> g_callback_messages;
 void RecordMessage(const Kora::UString& message) { g_callback_messages.push_back(message); }
+// A callback that also reads the environment map it is told about.
+std::vector<LegacyLineWidthConversion> g_maps_seen;
+void RecordMessageAndMap(const Kora::UString& message) {
+  RecordMessage(message);
+  g_maps_seen.push_back(LineWidthTable::GetLegacyLineWidthConversion(50));
+}
 
 class FreshLineWidthTable : public ::testing::Test {
  protected:
@@ -230,8 +236,11 @@ TEST_F(LineWidthMapFromEnvironment, NumbersOutsideOneToNineAreIgnoredAndTheCallb
   setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "0", 1);
   setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "ten", 1);
   setenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH", "9", 1);
-  EXPECT_EQ(LineWidthTable::SetPartLineWidthConversionErrorCb(RecordMessage), nullptr);
+  EXPECT_EQ(LineWidthTable::SetPartLineWidthConversionErrorCb(RecordMessageAndMap), nullptr);
+  g_maps_seen.clear();
   ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(50), 5, 6, 13);
+  ASSERT_EQ(g_maps_seen.size(), 1u) << "the callback may ask for the map it is told about";
+  ExpectMap(g_maps_seen[0], 5, 6, 13);
   ASSERT_EQ(g_callback_messages.size(), 1u);
   EXPECT_EQ(g_callback_messages[0].str(),
             "User defined legacy to new line width mapping defined by environment variables (e.g. "
@@ -240,7 +249,7 @@ TEST_F(LineWidthMapFromEnvironment, NumbersOutsideOneToNineAreIgnoredAndTheCallb
   // The map is read once: the callback is not told again.
   ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(51), 5, 6, 13);
   EXPECT_EQ(g_callback_messages.size(), 1u);
-  EXPECT_EQ(LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr), RecordMessage);
+  EXPECT_EQ(LineWidthTable::SetPartLineWidthConversionErrorCb(nullptr), RecordMessageAndMap);
 }
 
 TEST_F(LineWidthMapFromEnvironment, TenAndAnEmptyValueAreNoWidthEither) {
@@ -291,12 +300,12 @@ TEST_F(LineWidthMapFromEnvironment, NoVariableSetGivesTheDefaultMapWithoutCompla
 TEST_F(LineWidthMapFromEnvironment, OnlySources50And51AskForTheEnvironmentMap) {
   setenv("QKII_CONVERT_LEGACY_THIN_LINEWIDTH_TO_NEW_LINEWIDTH", "2", 1);
   setenv("QKII_CONVERT_LEGACY_NORMAL_LINEWIDTH_TO_NEW_LINEWIDTH", "4", 1);
-  setenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH", "6", 1);
+  setenv("QKII_CONVERT_LEGACY_THICK_LINEWIDTH_TO_NEW_LINEWIDTH", "0", 1);  // no width: lifted past Normal
   SetDefaultMap("5", "6", "7");
-  for (int source : {50, 51}) ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(source), 6, 8, 10);
+  for (int source : {50, 51}) ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(source), 6, 8, 9);
   for (int source : {0, 49, 52}) ExpectMap(LineWidthTable::GetLegacyLineWidthConversion(source), 5, 6, 7);
   Kora::UString message;
-  EXPECT_TRUE(LineWidthTable::CheckLegacyLineWidthMap(message));
+  EXPECT_TRUE(LineWidthTable::CheckLegacyLineWidthMap(message)) << "only the customer defaults' map is checked";
 }
 
 TEST_F(LineWidthTitles, RepeatedTitlesAreReportedAndStillUsed) {
