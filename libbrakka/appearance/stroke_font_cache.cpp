@@ -180,8 +180,10 @@ int ReadWindow(FontRecord* r, int sector) {
   }
   if (Tracing()) Log(UString::Format("  read_strokes: len = %d\n", static_cast<int>(length)));
   const int n = static_cast<int>(length / 4);
+  r->integers_read = 0;
   if (QKFONT_read_integers(r->chan, r->info, n, r->stroke_data_buf) != 0) return QKFONT_ERR_BAD_BINARY;
   std::fill(r->stroke_data_buf + n, r->stroke_data_buf + kWindowIntegers, 0);
+  r->integers_read = n;
   if (Tracing()) {
     Log("read_strokes: return QKFONT_SUCCESS\n");
     DumpRecord(r);
@@ -415,10 +417,23 @@ void QKFONT_ask_stroke_data(unsigned short character, tag_t fte, int number, int
   }
   if (status != 0) return;
   const int words = r->header.format < 2 ? 0 : 1;
-  const int n = r->stroke_data_buf[k + words];
+  int n = r->stroke_data_buf[k + words];
   if (n + offset >= kWindowIntegers) DiagnoseIndex(r, character, n, offset);
-  // Strokes that would run past the window are no strokes of this file: nothing is handed out.
-  if (n < 0 || k + words + 1 + n > kWindowIntegers) {
+  // A character late in the window may run past its end: the window is read again from the
+  // character's own sector, which serves it whole when the file holds its strokes.
+  const int sector = r->index.at(character) / kSectorBytes;
+  if (n >= 0 && k + words + 1 + n > r->integers_read && r->local_data_sector != sector) {
+    if (ReadWindow(r, sector) != 0) {
+      r->local_data_sector = -1;
+      ERROR_note(__FILE__, __LINE__, "Corrupt stroke data");
+      return;
+    }
+    r->local_data_sector = sector;
+    k = offset / 4;
+    n = r->stroke_data_buf[k + words];
+  }
+  // Strokes past what the file holds are no strokes of this file: nothing is handed out.
+  if (n < 0 || k + words + 1 + n > r->integers_read) {
     ERROR_note(__FILE__, __LINE__, "Corrupt stroke data");
     return;
   }

@@ -24,6 +24,7 @@ struct FontRecord {
   int weightage = 0;
   int local_data_sector = -1;
   int stroke_data_buf[kWindowIntegers] = {};
+  int integers_read = 0;  // of the window, from the file: the rest of the buffer is zero fill
   int max_sector = 0;
   QKFONT_machine_info_s info[2];
 };

@@ -84,16 +84,24 @@ TEST_F(StrokeFontCache, TheWindowServesThirteenSectorsOnAndIsReadAgainBeyond) {
 
 TEST_F(StrokeFontCache, CharactersWhoseDataLieOutsideTheWindowGiveNoStrokes) {
   StrokeFont font;
-  // D's strokes would run 1000 integers on from near the window's end; E's position is no
-  // position in the file.
+  // D's count of 1000 runs past the file's end, into the window's zero fill; E's position is no
+  // position in the file. F, late in the window read for A, runs past that window but lies whole
+  // in the file.
+  std::vector<int> f_data = {MetricsWord(5, 1, 1), 600};
+  for (int i = 0; i < 600; ++i) f_data.push_back(i + 1);
   font.glyphs = {{'A', 2 * kSector, {MetricsWord(7, 1, 1), 2, 11, 12}},
-                 {'D', 15 * kSector + 1016, {MetricsWord(5, 1, 1), 1000}},
+                 {'F', 15 * kSector + 1016, f_data},
+                 {'D', 18 * kSector + 1016, {MetricsWord(5, 1, 1), 1000}},
                  {'E', -100, {}}};
   AddStrokeFont("damaged", font);
   StartModule();
   const int n = AddToTable("damaged");
   QKFONT_ask_font_header(n, fte_);
   ASSERT_EQ(Strokes('A', n), (std::vector<int>{11, 12}));
+  const std::vector<int> f_strokes = Strokes('F', n);
+  ASSERT_EQ(f_strokes.size(), 600u);
+  EXPECT_EQ(f_strokes.back(), 600);
+  EXPECT_EQ(Strokes('A', n), (std::vector<int>{11, 12}));
   EXPECT_EQ(Strokes('D', n), std::vector<int>{});
   EXPECT_EQ(Strokes('E', n), std::vector<int>{});
   QKFONT_metrics_s metrics{1, 1, 1};
