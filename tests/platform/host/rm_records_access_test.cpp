@@ -1,15 +1,20 @@
 // Records of record-manager entities: appending, reading whole items and values inside items,
-// back references under companion keys, deletion, text records, states and type cycles, undo and
-// filing of records, and the occurrence rules (reads through the prototype, writes refused).
+// back references under companion keys, deletion, text records, the modified marks that writes
+// set, states and type cycles, undo and filing of records, and the occurrence rules (reads
+// through the prototype, writes refused).
 #include <kora/assy.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
+#include <kora/part_state.h>
 #include <kora/rm.h>
+#include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/undo.h>
 #include <support/records_fixture.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace records_test {
@@ -87,6 +92,32 @@ TEST_F(RmRecords, AppendReadRewriteAndDeleteItems) {
   EXPECT_EQ(rm503(&e, &kTags1), 0);
   rm221(&e, &kInts3);
   EXPECT_EQ(rm503(&e, &kInts3), 0);
+}
+
+// Closing a part offers to save it only when it is marked modified: every record write marks its
+// entity, except in a transient modification of the part.
+TEST_F(RmRecords, WritesMarkTheirEntityModifiedOutsideATransientModification) {
+  const tag_t e = NewEntity();
+  const int one = 1;
+  const int values[3] = {1, 2, 3};
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"items appended", [&] { rm202(&e, &kInts3, &one, values); }},
+      {"an item rewritten", [&] { rm412(&e, &kInts3, &one, &one, values); }},
+      {"a text appended", [&] { RM_append_string_element(e, 0x605a4, "abc"); }},
+      {"a text rewritten", [&] { RM_rewrite_string_element(e, 0x605a4, 1, "xyz"); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    RM_clear_modified(part_);
+    {
+      Kora::Part::ScopedTransientMod transient(part_);
+      write();
+    }
+    EXPECT_FALSE(PART_ask_modified(part_));
+    write();
+    EXPECT_TRUE(RM_is_modified(e));
+    EXPECT_TRUE(PART_ask_modified(part_));
+  }
 }
 
 TEST_F(RmRecords, PositionsInsideAnItemCountUnits) {
