@@ -3,6 +3,7 @@
 #include <es_solids.h>
 #include <facet/facet_topols.h>
 #include <gemkor/qw_body.h>
+#include <groups.h>
 #include <kernel/occurrences.h>
 #include <kora/attr_display.h>
 #include <kora/collections.h>
@@ -13,7 +14,6 @@
 #include <kora/dss_view.h>
 #include <kora/error.h>
 #include <kora/ev_face_surface.h>
-#include <kora/groups_legacy.h>
 #include <kora/legacy_entity_data.h>
 #include <kora/located_entities.h>
 #include <kora/om.h>

@@ -1,19 +1,13 @@
 // The legacy attribute listings: the information block of an object with its attributes (at045)
 // and the key listing of the attribute work files of atbute (at051). Lines go to the listing
 // window, 132 characters at most.
-#include "builders/legacy_attr_internal.h"
-
-#include <legacy_attr.h>
-#include <line_fonts.h>
-#include <line_width_table.h>
-
 #include <color.h>
+#include <groups.h>
 #include <kora/appearance_names.h>
 #include <kora/attr.h>
 #include <kora/attr_templates.h>
 #include <kora/es_attributes.h>
 #include <kora/es_entity_display.h>
-#include <kora/groups_legacy.h>
 #include <kora/info_window.h>
 #include <kora/l10n.h>
 #include <kora/legacy_attr_commons.h>
@@ -24,6 +18,9 @@
 #include <kora/rm_object_display.h>
 #include <kora/text_format.h>
 #include <kora/work_files.h>
+#include <legacy_attr.h>
+#include <line_fonts.h>
+#include <line_width_table.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +28,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "builders/legacy_attr_internal.h"
 
 using legacy_attr::Entry;
 using Kora::UString;

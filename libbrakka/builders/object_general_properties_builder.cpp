@@ -1,13 +1,13 @@
 // The object general properties builder: its class and factory, the common name of the selection,
 // the name checks, renaming with a running index, deletion of names, instance names of occurrences
 // and the reference-set and group settings applied at commit.
+#include <groups.h>
 #include <ja_frame.h>
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/context_points.h>
 #include <kora/error.h>
 #include <kora/feature_duals.h>
-#include <kora/groups.h>
 #include <kora/legacy_names.h>
 #include <kora/located_entities.h>
 #include <kora/obj_names.h>
@@ -197,7 +197,7 @@ void B::InitCreate(PART_part* part, int count, const tag_t* tags) {
   SetAllNamesInherited(count == m_numInherited);
   if (count == 1) {
     SetEditingRefSet(OCC_is_ref_set(given[0]));
-    SetEditingGroup(!OCC_is_occurrence(given[0]) && GROUP_is_group(given[0]));
+    SetEditingGroup(!OCC_is_occurrence(given[0]) && RM_is_group(given[0]));
   }
 
   bool views = false;

@@ -16,6 +16,7 @@
 #include <es_parameters.h>
 #include <embedded_files_manager.h>
 #include <es_solids.h>
+#include <groups.h>
 #include <kernel/kernel_session.h>
 #include <kernel/undo_modules.h>
 #include <kora/mach.h>
@@ -57,6 +58,7 @@ const Step kSteps[] = {
     {"MASSPR_init_module", [] { MASSPR_init_module(); }, nullptr},                                      // 10
     {"QX_register_error_decoder", [] { QX_register_error_decoder(); }, nullptr},                        // 11
     {"QX_BREP_register_error_decoder", [] { QX_BREP_register_error_decoder(); }, nullptr},              // 12
+    {"GROUP_init_module", [] { GROUP_init_module(); }, nullptr},                                        // 13
     {"ACOM_parameter_register_class", [] { ACOM_parameter_register_class(); }, nullptr},                // 15
     {"SYS_start_gemkor_session", [] { SYS_start_gemkor_session(); }, nullptr},                          // 17
     {"QGLOAD_init_module", [] { QGLOAD_init_module(); }, nullptr},                                      // 18

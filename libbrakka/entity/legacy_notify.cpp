@@ -1,11 +1,11 @@
 // Callbacks over the members of groups and part occurrences, and the notification of the entities
 // related to an entity (drafting, machining and update).
 #include <es_legacy_utils.h>
+#include <groups.h>
 #include <kora/cam_root.h>
 #include <kora/drafting_assoc.h>
 #include <kora/error.h>
 #include <kora/group_walks.h>
-#include <kora/groups.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part_attribute.h>

@@ -1,6 +1,7 @@
 // Where an object is used by the loaded parts of the session: the walk over product interfaces,
 // groups and subentities, and the walkers of each kind of object and referencer.
 #include <es_solids.h>
+#include <groups.h>
 #include <kora/annot.h>
 #include <kora/copy_body.h>
 #include <kora/datum_planes.h>
@@ -14,7 +15,6 @@
 #include <kora/feature_sets.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/link_source_states.h>
 #include <kora/link_sources.h>
 #include <kora/mating_conditions.h>
@@ -174,7 +174,7 @@ void InfoUtils::get_all_in_session_references(tag_t object, bool routing, bool p
   if (TAG_ask_tag_loaded(qv)) {
     qv = QueryFeatureGeometry::GetBodyFromFeature(qv);
     if (qv == NULL_TAG) return;
-    if (IsOfClass(qv, GROUPClassId)) {
+    if (IsOfClass(qv, GROUP::ThisClassId)) {
       std::vector<tag_t> members;
       GROUP_ask_members(qv, false, members);
       for (tag_t member : members) {

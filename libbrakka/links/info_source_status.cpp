@@ -7,6 +7,7 @@
 #include <gemkor/qw_session.h>
 #include <gemkor/qw_topol.h>
 #include <gemkor/qw_types.h>
+#include <groups.h>
 #include <kora/bref.h>
 #include <kora/callback.h>
 #include <kora/cm_modelling.h>

@@ -1,11 +1,11 @@
 // The concrete interface classes: expression interfaces, geometric interfaces with their related
 // expressions, collection interfaces with the subentities they stand for, and their factories.
+#include <groups.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/link_source_states.h>
 #include <kora/om.h>
 #include <kora/rm.h>

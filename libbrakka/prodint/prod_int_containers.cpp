@@ -2,13 +2,13 @@
 // edge, the body of a face, the sketch of a sketch member, the coordinate system or curve feature
 // owning a datum or curve; with expansion the groups owning a body and the feature that made it.
 #include <es_solids.h>
+#include <groups.h>
 #include <kora/bref.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_owners.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>

@@ -2,18 +2,18 @@
 // order, the interface publishing an object directly or through its containers, selectability,
 // references, names and status texts, checksum entities and the sources of linked features.
 #include <es_solids.h>
-#include <kora/extract_features.h>
+#include <groups.h>
 #include <kora/checksum_stream.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/exp_names.h>
+#include <kora/extract_features.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/l10n.h>
 #include <kora/legacy_errors.h>
 #include <kora/link_contexts.h>
@@ -359,7 +359,7 @@ void AppendRelated(tag_t object, std::vector<tag_t>& to) {
   if (!IsLoadedObject(object) || !RM_is_entity(object)) return;
   if (FREC_is_frec(object)) {
     for (tag_t body : BodiesOfFeature(object)) to.push_back(body);
-  } else if (GROUP_is_group(object)) {
+  } else if (RM_is_group(object)) {
     // What the group-bodies rule collects: each body once, however many nested groups hold it.
     std::set<tag_t> bodies;
     GROUPAskNestedAndDirectMembersWithFilter(object, Kora::SI::IsEntityValidForGroupBodiesRule, bodies);

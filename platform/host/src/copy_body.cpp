@@ -153,7 +153,7 @@ void AppendBodiesOf(tag_t object, std::vector<tag_t>& bodies) {
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(object, &type, &subtype);
     if (type == kGroupType) {
-      for (tag_t member : GROUP_ask_members(object)) add(member);
+      for (tag_t member : RM_ask_group_members(object)) add(member);
     }
   }
 }

@@ -1,12 +1,11 @@
-// The depth-first walk over a group with its nested groups and sketches, and the walk over a part
-// occurrence's members.
+// The walk over a part occurrence's members, and the members of sketches.
 #include <kora/assy.h>
 #include <kora/error.h>
 #include <kora/es_surface_host.h>
 #include <kora/feature_duals.h>
 #include <kora/group_walks.h>
-#include <kora/groups.h>
 #include <kora/occ.h>
+#include <kora/part.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/sketches.h>
@@ -19,29 +18,6 @@ namespace {
 void Call(GROUP_walk_fn_t fn, tag_t tag) {
   tag_t own = tag;  // the walk's own variable: what the function does to it stays here
   fn(&own);
-}
-
-// `path` holds the groups on the way down, so a group that holds itself ends the descent instead
-// of the walk never ending.
-void Walk(tag_t group, GROUP_walk_fn_t fn, std::vector<tag_t>* path) {
-  Call(fn, group);
-  // Only the start can be a sketch: a sketch met as a member is not descended into.
-  if (ES_is_sketch(group)) {
-    for (tag_t curve : ES_read_all_sketch_members(group)) Call(fn, curve);
-  }
-  path->push_back(group);
-  for (tag_t member : GROUP_ask_members(group)) {
-    const tag_t prototype = ES__find_prototype_of_occ(member);
-    if (GROUP_is_group(prototype)) {
-      if (std::find(path->begin(), path->end(), prototype) == path->end()) Walk(prototype, fn, path);
-    } else if (ES_is_sketch(member)) {
-      for (tag_t curve : ES_read_all_sketch_members(member)) Call(fn, curve);
-      Call(fn, member);
-    } else {
-      Call(fn, member);
-    }
-  }
-  path->pop_back();
 }
 
 void WalkPartOcc(tag_t part_occ, GROUP_walk_fn_t fn) {
@@ -67,6 +43,17 @@ std::vector<tag_t> ES_read_all_sketch_members(tag_t sketch) {
   return parms != nullptr ? parms->AskCurves() : std::vector<tag_t>{};
 }
 
+tag_t SKET_ask_sketch_of_member(tag_t member) {
+  if (member == NULL_TAG || TAG_ask_pointer_of_tag(member) == nullptr) return NULL_TAG;
+  const tag_t part = PART_ask_part_of_object(member);
+  for (tag_t s = RM_cycle_entities_by_type(part, MODL_SKETCH_ENTITY_TYPE); s != NULL_TAG;
+       s = RM_next_entity_of_type(s)) {
+    const std::vector<tag_t> curves = ES_read_all_sketch_members(s);
+    if (std::find(curves.begin(), curves.end(), member) != curves.end()) return s;
+  }
+  return NULL_TAG;
+}
+
 namespace {
 void ToSmArray(const std::vector<tag_t>& tags, int* count, tag_t** array) {
   *count = 0;
@@ -85,15 +72,6 @@ void SKET_ask_all_members(tag_t sketch, int* count, tag_t** members) {
 void SKET_ask_exps_of_sketch(tag_t sketch, int* count, tag_t** expressions) {
   const tag_t feature = ES_is_sketch(sketch) ? SKETCH_ask_feature_of_sketch(ES__find_prototype_of_occ(sketch)) : NULL_TAG;
   ToSmArray(feature == NULL_TAG ? std::vector<tag_t>{} : FREC_ask_parms(feature), count, expressions);
-}
-
-void es1512(const tag_t* group, GROUP_walk_fn_t fn) {
-  const tag_t start = ES__find_prototype_of_occ(*group);
-  if (!GROUP_is_group(start) && !ES_is_sketch(start)) {
-    ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NO_GROUP, "Tag %u names no group", *group);
-  }
-  std::vector<tag_t> path;
-  Walk(start, fn, &path);
 }
 
 void es6360(const tag_t* part_occ, GROUP_walk_fn_t fn) {

@@ -61,12 +61,12 @@ void SetMember(std::set<tag_t>& set, tag_t tag, bool in) {
 
 tag_t PrototypeOf(tag_t tag) { return OCC_is_occurrence(tag) ? OCC_ask_prototype_of_occ(tag) : tag; }
 
-void CollectMembers(tag_t group, bool recursive, std::set<tag_t>& visited, std::vector<tag_t>& members) {
+void CollectMembers(tag_t group, std::set<tag_t>& visited, std::vector<tag_t>& members) {
   const tag_t own = PrototypeOf(group);
-  if (!GROUP_is_group(own) || !visited.insert(own).second) return;
-  for (tag_t member : GROUP_ask_members(own)) {
+  if (!RM_is_group(own) || !visited.insert(own).second) return;
+  for (tag_t member : RM_ask_group_members(own)) {
     members.push_back(member);
-    if (recursive && GROUP_is_group(PrototypeOf(member))) CollectMembers(member, true, visited, members);
+    if (RM_is_group(PrototypeOf(member))) CollectMembers(member, visited, members);
   }
 }
 
@@ -111,20 +111,6 @@ void UPDATE_log_entity_to_delete(tag_t entity, bool logged) {
   if (IsLive(entity)) SetMember(Model().logged_to_delete, entity, logged);
 }
 
-void GROUP_ask_members(tag_t group, bool recursive, std::vector<tag_t>& members) {
-  members.clear();
-  std::set<tag_t> visited;
-  CollectMembers(group, recursive, visited, members);
-}
-
-void GROUPAskNestedAndDirectMembersWithFilter(tag_t group, bool (*filter)(tag_t), std::set<tag_t>& members) {
-  std::vector<tag_t> all;
-  GROUP_ask_members(group, true, all);
-  for (tag_t member : all) {
-    if (filter == nullptr || filter(member)) members.insert(member);
-  }
-}
-
 bool Kora::SI::IsEntityValidForGroupBodiesRule(tag_t entity) {
   if (!IsLive(entity) || !RM_is_entity(entity)) return false;
   int type = 0, subtype = 0;
@@ -152,7 +138,8 @@ void SC_CURVE_ask_group_curves(int n_groups, const tag_t* groups, bool include_s
   std::vector<tag_t> found;
   for (int i = 0; i < n_groups && groups != nullptr; ++i) {
     std::vector<tag_t> members;
-    GROUP_ask_members(groups[i], true, members);
+    std::set<tag_t> visited;
+    CollectMembers(groups[i], visited, members);
     for (tag_t member : members) {
       if (!IsLive(member) || !CURVE_is_curve(member)) continue;
       if (!include_sleeping && RM_ask_sleep_state(member)) continue;

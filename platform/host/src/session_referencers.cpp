@@ -46,6 +46,10 @@ bool OM_for_all_referencing_objects(tag_t object, Kora::OM::ClassIdentifier clas
       }
     }
   }
+  // A group names its members through the record manager's group-member records.
+  for (tag_t group : RM_ask_holding_groups(object)) {
+    if (group != NULL_TAG) referencers.emplace(group, Kora::OM::AttributeId());
+  }
   for (tag_t linked : IP_ask_objects_linked_to_source(object)) {
     if (Kora::OM::Object* parms = FREC_is_frec(linked) ? FREC_ask_parms_of_frec(linked) : nullptr) {
       referencers.emplace(parms->askTag(), Kora::OM::AttributeId());
@@ -54,7 +58,11 @@ bool OM_for_all_referencing_objects(tag_t object, Kora::OM::ClassIdentifier clas
   for (const auto& [tag, attribute] : referencers) {
     Kora::OM::Object* referencer = TAG_ask_pointer_of_tag(tag);
     // A callback may delete objects; those not visited yet are passed over.
-    if (referencer == nullptr || tag == object || !IsOfClass(referencer, class_id)) continue;
+    // The object's own sub-objects (its record store among them) are part of it, not referencers.
+    if (referencer == nullptr || tag == object || OM_ask_top_object(referencer) == target ||
+        !IsOfClass(referencer, class_id)) {
+      continue;
+    }
     if (callback(referencer, attribute, context)) return true;
   }
   return false;
@@ -66,7 +74,7 @@ std::vector<tag_t> OM_ask_dependents_of_object(tag_t object) {
   if (target == nullptr) return {};
   for (tag_t linked : IP_ask_objects_linked_to_source(object)) dependents.insert(linked);
   for (Kora::OM::Object* holder : OM_ask_referencing_objects(target)) {
-    if (holder->IsOfClass(Kora::OM::SetClassId) || holder->IsOfClass(Kora::GROUPClassId)) continue;
+    if (holder->IsOfClass(Kora::OM::SetClassId) || RM_is_group(OM_ask_top_object(holder)->askTag())) continue;
     dependents.insert(OM_ask_top_object(holder)->askTag());
   }
   dependents.erase(object);

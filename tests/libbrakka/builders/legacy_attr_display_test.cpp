@@ -1,6 +1,7 @@
 // Placing attribute displays: the display location of objects by entity type and the adding or
 // refreshing of an object's display.
 #include <es_surface_records.h>
+#include <facet/facet_topols.h>
 #include <kora/attr_display.h>
 #include <kora/collections.h>
 #include <kora/context.h>
@@ -9,13 +10,14 @@
 #include <kora/display_prefs.h>
 #include <kora/dss_view.h>
 #include <kora/error.h>
-#include <kora/groups.h>
 #include <kora/legacy_faces.h>
 #include <kora/located_entities.h>
+#include <kora/part_files.h>
 #include <kora/plane_entities.h>
 #include <kora/reference_entities.h>
 #include <kora/rm_records.h>
 #include <kora/view.h>
+#include <support/group_support.h>
 
 #include <algorithm>
 #include <array>
@@ -23,9 +25,6 @@
 
 #include "legacy_attr_support.h"
 #include "support/solids_fixture.h"
-
-#include <facet/facet_topols.h>
-#include <kora/part_files.h>
 
 namespace legacy_attr_test {
 namespace {
@@ -159,14 +158,14 @@ TEST_F(LegacyAttrDisplay, AGroupShowsAtItsFirstLiveMember) {
   const tag_t later = PointAt({4, 0, 0});
   RM_set_sleep_state(asleep, true);
   RM_condemn_entity(condemned);
-  const tag_t dead_only = GROUP_create(part_, "dead");
+  const tag_t dead_only = MakeGroup(part_, "dead");
   GROUP_add_member(dead_only, asleep);
   GROUP_add_member(dead_only, condemned);
   EXPECT_EQ(Location(dead_only), (Point{0, 0, 0}));
 
-  const tag_t inner = GROUP_create(part_, "inner");
+  const tag_t inner = MakeGroup(part_, "inner");
   GROUP_add_member(inner, live);
-  const tag_t outer = GROUP_create(part_, "outer");
+  const tag_t outer = MakeGroup(part_, "outer");
   GROUP_add_member(outer, dead_only);
   GROUP_add_member(outer, inner);
   GROUP_add_member(outer, later);
@@ -174,7 +173,7 @@ TEST_F(LegacyAttrDisplay, AGroupShowsAtItsFirstLiveMember) {
 
   // A member that places itself keeps doing so inside a group.
   const double at[3] = {5, 6, 7};
-  const tag_t noted = GROUP_create(part_, "noted");
+  const tag_t noted = MakeGroup(part_, "noted");
   GROUP_add_member(noted, ANNOT_create_note(part_, at));
   EXPECT_EQ(Location(noted), (Point{5, 6, 7}));
 }

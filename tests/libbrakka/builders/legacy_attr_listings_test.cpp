@@ -1,13 +1,13 @@
 // The legacy attribute listings: the object information block with its attribute listings and
 // the key listing of the work files, line for line.
-#include "legacy_attr_support.h"
-
 #include <kora/attr.h>
 #include <kora/attr_templates.h>
 #include <kora/es_entity_display.h>
-#include <kora/groups.h>
 #include <kora/obj_names.h>
 #include <kora/rm_entity_header.h>
+#include <support/group_support.h>
+
+#include "legacy_attr_support.h"
 
 namespace legacy_attr_test {
 namespace {
@@ -108,8 +108,8 @@ TEST_F(LegacyAttrListings, AStoppedListingEndsAfterTheLineThatWasStopped) {
 TEST_F(LegacyAttrListings, NameWidthAndGroupsGoToTheInformationWindow) {
   const tag_t object = Shown(1, 1, 1, 7);
   OM_set_object_name(object, "bracket");
-  const tag_t inner = GROUP_create(part_, "inner");
-  const tag_t outer = GROUP_create(part_, "outer");
+  const tag_t inner = MakeGroup(part_, "inner");
+  const tag_t outer = MakeGroup(part_, "outer");
   GROUP_add_member(inner, object);
   GROUP_add_member(outer, inner);
   const Result r = List(object, kName | kGroups | kWidth, 1);

@@ -5,7 +5,6 @@
 #include <kora/assy.h>
 #include <kora/feature_duals.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/located_entities.h>
 #include <kora/obj_names.h>
 #include <kora/object_naming.h>
@@ -20,6 +19,7 @@
 #include <kora/view.h>
 #include <kora/view_display.h>
 #include <kora/view_names.h>
+#include <support/group_support.h>
 #include <vuvorov_object_general_properties.h>
 
 #include <functional>
@@ -255,8 +255,8 @@ TEST_F(ObjectGeneralProperties, InitialisationTellsWhatIsBeingEdited) {
   EXPECT_EQ(ref_set->GetCommonName().str(), "MODEL2");
   EXPECT_EQ(Owned(ref_set->ask_journal_class_name()), "QVOpen.ObjectGeneralPropertiesBuilder");
 
-  EXPECT_TRUE(Make({GROUP_create(part_, "G")})->IsEditingGroup());
-  EXPECT_FALSE(Make({GROUP_create(part_, "G1"), GROUP_create(part_, "G2")})->IsEditingGroup());
+  EXPECT_TRUE(Make({MakeGroup(part_, "G")})->IsEditingGroup());
+  EXPECT_FALSE(Make({MakeGroup(part_, "G1"), MakeGroup(part_, "G2")})->IsEditingGroup());
 
   ObjectGeneralPropertiesBuilder* views = Make({VIEW_create(part_, "V1", false), canned});
   EXPECT_TRUE(views->IsEditingViews());
@@ -506,10 +506,14 @@ TEST_F(ObjectGeneralProperties, CommitAppliesTheReferenceSetSettings) {
 
 TEST_F(ObjectGeneralProperties, CommitAppliesTheGroupSettings) {
   const tag_t member = Point(part_, "M");
-  const tag_t group = GROUP_create(part_, "G");
-  const tag_t other = GROUP_create(part_, "OTHER");
+  const tag_t group = MakeGroup(part_, "G");
+  const tag_t other = MakeGroup(part_, "OTHER");
   GROUP_add_member(group, member);
-  GROUP_activate(other, part_);
+  // Each owner has one active group: both groups belong to one sketch.
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  GROUP_set_sketch_scope(group, sketch);
+  GROUP_set_sketch_scope(other, sketch);
+  GROUP_activate(other, sketch);
   UPDATE_clear_logs();
 
   ObjectGeneralPropertiesBuilder* b = Make({group});
@@ -519,7 +523,7 @@ TEST_F(ObjectGeneralProperties, CommitAppliesTheGroupSettings) {
   b->SetGroupDisplayProperties(true);
   b->SetTopLevel(true);
   EXPECT_EQ(b->commit(), 0u);
-  EXPECT_TRUE(GROUP_ask_unique_membership(group));
+  EXPECT_TRUE(GROUP_is_unique_membership_group(group));
   EXPECT_TRUE(GROUP_is_active(group));
   EXPECT_FALSE(GROUP_is_active(other));
   EXPECT_TRUE(dynamic_cast<Kora::GROUP*>(TAG_ask_pointer_of_tag(group))->m_displayProperty);
@@ -533,20 +537,22 @@ TEST_F(ObjectGeneralProperties, CommitAppliesTheGroupSettings) {
   b->SetUniqueMembership(false);
   EXPECT_EQ(b->commit(), 0u);
   EXPECT_FALSE(GROUP_is_active(group));
-  EXPECT_FALSE(GROUP_ask_unique_membership(group));
+  EXPECT_FALSE(GROUP_is_unique_membership_group(group));
 }
 
 TEST_F(ObjectGeneralProperties, AGroupSharingMembersKeepsItsMembershipAndSaysWhy) {
   const tag_t member = Point(part_, "M");
-  const tag_t group = GROUP_create(part_, "G");
+  const tag_t group = MakeGroup(part_, "G");
   GROUP_add_member(group, member);
-  GROUP_add_member(GROUP_create(part_, "OTHER"), member);
+  const tag_t other = MakeGroup(part_, "OTHER");
+  ASSERT_EQ(GROUP_set_unique_membership(other), 0);
+  ASSERT_EQ(GROUP_add_member(other, member), 0);
   MT_clear_shown_dialogs();
   ObjectGeneralPropertiesBuilder* b = Make({group});
   b->SetName(UString("G"));
   b->SetUniqueMembership(true);
   EXPECT_EQ(b->commit(), 0u);
-  EXPECT_FALSE(GROUP_ask_unique_membership(group));
+  EXPECT_FALSE(GROUP_is_unique_membership_group(group));
   ASSERT_EQ(MT_ask_shown_dialogs().size(), 1u);
   EXPECT_EQ(MT_ask_shown_dialogs()[0].kind, MT_DIALOG_ERROR);
   EXPECT_EQ(MT_ask_shown_dialogs()[0].title, "Error");

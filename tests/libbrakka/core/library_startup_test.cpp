@@ -67,6 +67,7 @@ const std::vector<std::string> kSteps = {
     "MASSPR_init_module",                   // 10
     "QX_register_error_decoder",            // 11
     "QX_BREP_register_error_decoder",       // 12
+    "GROUP_init_module",                    // 13
     "ACOM_parameter_register_class",        // 15
     "SYS_start_gemkor_session",             // 17
     "QGLOAD_init_module",                   // 18

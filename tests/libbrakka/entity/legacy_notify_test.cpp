@@ -9,11 +9,11 @@
 #include <kora/error.h>
 #include <kora/feature_duals.h>
 #include <kora/group_walks.h>
-#include <kora/groups.h>
 #include <kora/occ.h>
 #include <kora/rm_records.h>
 #include <kora/sketches.h>
 #include <kora/update_log.h>
+#include <support/group_support.h>
 #include <support/records_fixture.h>
 
 #include <algorithm>
@@ -45,12 +45,12 @@ class LegacyNotify : public RecordsFixture {
     const double a[3] = {x, 0, 0}, b[3] = {x, 1, 0};
     return CURVE_create_line(part_, a, b);
   }
-  static void Add(tag_t group, tag_t member) { ASSERT_TRUE(GROUP_add_member(group, member)); }
+  static void Add(tag_t group, tag_t member) { ASSERT_EQ(GROUP_add_member(group, member), 0); }
 };
 
 TEST_F(LegacyNotify, GroupWalkReportsEachGroupBeforeItsMembersAndSketchCurvesBeforeTheSketch) {
-  const tag_t top = GROUP_create(part_, nullptr);
-  const tag_t sub = GROUP_create(part_, nullptr);
+  const tag_t top = MakeGroup(part_, nullptr);
+  const tag_t sub = MakeGroup(part_, nullptr);
   const tag_t inner = Line(1), other = Line(2), last = Line(3);
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
   const tag_t feature = SKETCH_ask_feature_of_sketch(sketch);
@@ -62,7 +62,9 @@ TEST_F(LegacyNotify, GroupWalkReportsEachGroupBeforeItsMembersAndSketchCurvesBef
   Add(sub, other);
   Add(top, sketch);
   Add(top, last);
-  Add(sub, top);  // adding does not test for cycles: the walk does not enter a group again
+  // The raw add does not test for cycles (stored data may hold one): the walk does not enter a
+  // group again.
+  ASSERT_TRUE(GROUP_create_relationships(sub, top));
 
   es0093(&top, Record);
   EXPECT_EQ(g_seen, (std::vector<tag_t>{top, sub, inner, other, c1, c2, sketch, last}));
@@ -76,14 +78,14 @@ TEST_F(LegacyNotify, GroupWalkReportsEachGroupBeforeItsMembersAndSketchCurvesBef
   g_seen.clear();
   es1512(&sketch, Record);
   EXPECT_EQ(g_seen, (std::vector<tag_t>{sketch, c1, c2}));
-  EXPECT_EQ(ErrorCodeOf([&] { es1512(&feature, Record); }), GROUP_ERR_NO_GROUP);
+  EXPECT_EQ(ErrorCodeOf([&] { es1512(&feature, Record); }), GROUP_ERR_NULL_GROUP);
 }
 
 TEST_F(LegacyNotify, OccurrenceOfAGroupWalksThePrototypeAndOtherEntitiesGetTheCallbackOnce) {
   const tag_t child = NewPart("group_child", PART_UNITS_MM);
   const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
   const tag_t line = CURVE_create_line(child, a, b);
-  const tag_t group = GROUP_create(child, nullptr);
+  const tag_t group = MakeGroup(child, nullptr);
   Add(group, line);
   const tag_t root = NewPart("group_root", PART_UNITS_MM);
   const double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -108,7 +110,7 @@ TEST_F(LegacyNotify, OccurrenceOfAGroupWalksThePrototypeAndOtherEntitiesGetTheCa
   EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), line_occ), g_seen.end());
   EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), OCC_find_occurrence(part_occ, group, false)), g_seen.end());
 
-  EXPECT_EQ(ErrorCodeOf([&] { es1512(&line, Record); }), GROUP_ERR_NO_GROUP);
+  EXPECT_EQ(ErrorCodeOf([&] { es1512(&line, Record); }), GROUP_ERR_NULL_GROUP);
 }
 
 // A referencer whose tag record `key` points at the geometry: the back reference lands in the

@@ -13,7 +13,6 @@
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
-#include <kora/groups.h>
 #include <kora/ip_links.h>
 #include <kora/link_sources.h>
 #include <kora/mating_conditions.h>
@@ -26,6 +25,7 @@
 #include <kora/sm.h>
 #include <links_info_utils.h>
 #include <links_prodint.h>
+#include <support/group_support.h>
 #include <support/solids_fixture.h>
 
 #include <map>
@@ -232,7 +232,7 @@ TEST_F(InSessionReferencesTest, GroupsAnswerForTheirMembers) {
   const tag_t second = CURVE_create_line(source_part_, kEnd, kOrigin);
   const tag_t first_user = Feature(user_part_, "LINKED_CURVE(1)", Kora::EXTRACT_curve_parmsClassId, {object_});
   const tag_t second_user = Feature(user_part_, "LINKED_CURVE(2)", Kora::EXTRACT_curve_parmsClassId, {second});
-  const tag_t group = GROUP_create(source_part_, "CURVES");
+  const tag_t group = MakeGroup(source_part_, "CURVES");
   GROUP_add_member(group, object_);
   GROUP_add_member(group, second);
   // Holding the members makes the group no user of them.

@@ -17,7 +17,6 @@
 #include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
-#include <kora/groups.h>
 #include <kora/ip_links.h>
 #include <kora/link_source_states.h>
 #include <kora/link_sources.h>
@@ -33,6 +32,7 @@
 #include <kora/rm_records.h>
 #include <links_info_utils.h>
 #include <links_prodint.h>
+#include <support/group_support.h>
 #include <support/solids_fixture.h>
 
 #include <cstdio>
@@ -164,8 +164,8 @@ TEST_F(SourceStatusTest, BodiesAndCurvesOfFeaturesAndGroups) {
   FREC_history_facts_s not_proper;
   not_proper.feature_proper = false;
   FREC_set_history_facts(curve_record, not_proper);
-  const tag_t empty_group = GROUP_create(part_, "EMPTY");
-  const tag_t body_group = GROUP_create(part_, "BODIES");
+  const tag_t empty_group = MakeGroup(part_, "EMPTY");
+  const tag_t body_group = MakeGroup(part_, "BODIES");
   GROUP_add_member(body_group, solids_.body);
 
   EXPECT_EQ(Status(feature_, InfoUtils::CHECK_BODIES), PROD_INT_ACTIVE);
@@ -224,7 +224,7 @@ TEST_F(SourceStatusTest, CurvesThenPointsDecideACurveRecord) {
     FREC_set_history_facts(record, not_proper);
     EXPECT_EQ(Status(record, InfoUtils::CHECK_CURVES), c.status);
   }
-  const tag_t curves = GROUP_create(part_, "CURVES");
+  const tag_t curves = MakeGroup(part_, "CURVES");
   GROUP_add_member(curves, asleep);
   EXPECT_EQ(Status(curves, InfoUtils::CHECK_CURVES), PROD_INT_MODELED_AWAY);  // asleep curves are not asked
   GROUP_add_member(curves, line);

@@ -10,14 +10,13 @@
 #include <kora/duc.h>
 #include <kora/error.h>
 #include <kora/extract_features.h>
-#include <kora/feature_parms.h>
+#include <kora/feature_duals.h>
 #include <kora/feature_faces.h>
 #include <kora/feature_groups.h>
-#include <kora/feature_duals.h>
+#include <kora/feature_parms.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
-#include <kora/groups.h>
 #include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -31,19 +30,19 @@
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <massprops.h>
-#include <prod_int_module.h>
 #include <prod_int.h>
 #include <prod_int_messages.h>
+#include <prod_int_module.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
 #include <prod_int_upkeep.h>
+#include <support/group_support.h>
+#include <support/solids_fixture.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <support/solids_fixture.h>
 
 #include "prodint/prod_int_module_internal.h"
 
@@ -207,7 +206,7 @@ TEST_F(CurveAndBodyCopiesTest, RetargetingACurveCopyFollowsTheKindOfSource) {
 TEST_F(CurveAndBodyCopiesTest, BodyCopiesKeepOneCollectorWhateverTheyCollect) {
   const solids_fixture::SolidEntities other = MakeSolids(MakeBlock(), 2);
   const tag_t other_feature = FREC_create_feature(part_, "OTHER", {other.body});
-  const tag_t group = GROUP_create(part_, "HOLDER");
+  const tag_t group = MakeGroup(part_, "HOLDER");
   GROUP_add_member(group, other.body);
   InterfaceObject* pi = Publish(solids_.body);
   const tag_t extract = pi->GetExtractFeatureTag();
@@ -233,7 +232,7 @@ TEST_F(CurveAndBodyCopiesTest, BodyCopiesKeepOneCollectorWhateverTheyCollect) {
 }
 
 TEST_F(CurveAndBodyCopiesTest, GroupInterfacesFollowTheirBodiesAndRefuseAGroupWithoutOne) {
-  const tag_t group = GROUP_create(part_, "HOLDER");
+  const tag_t group = MakeGroup(part_, "HOLDER");
   GROUP_add_member(group, solids_.body);
   InterfaceObject* pi = Publish(group);
   ASSERT_NE(pi, nullptr);
@@ -250,7 +249,7 @@ TEST_F(CurveAndBodyCopiesTest, GroupInterfacesFollowTheirBodiesAndRefuseAGroupWi
   EXPECT_EQ(pi->DetermineAndSetStatus(true), PROD_INT_ORPHAN);
   EXPECT_FALSE(EXTRACT_is_linked(extract));
 
-  const tag_t empty = GROUP_create(part_, "EMPTY");
+  const tag_t empty = MakeGroup(part_, "EMPTY");
   try {
     Publish(empty);
     ADD_FAILURE() << "a group without bodies got a copy";

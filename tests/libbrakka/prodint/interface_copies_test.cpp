@@ -23,8 +23,6 @@
 #include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
-#include <kora/syslog.h>
-#include <kora/groups.h>
 #include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/object_naming.h>
@@ -38,6 +36,7 @@
 #include <kora/rm_records.h>
 #include <kora/selection_intent.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <kora/tag_handles.h>
 #include <kora/thd_symbolic.h>
 #include <kora/ui_dialogs.h>
@@ -49,6 +48,7 @@
 #include <prod_int_module.h>
 #include <prod_int_objects.h>
 #include <prod_int_status.h>
+#include <support/group_support.h>
 #include <support/solids_fixture.h>
 
 #include <algorithm>
@@ -340,8 +340,9 @@ TEST_F(InterfaceCopiesTest, AMemberInAPartNotFullyLoadedLeavesTheStoredStatus) {
   const solids_fixture::SolidEntities foreign = MakeSolids(MakeBlock(), 2);
   MakeFeature(other, foreign, "OTHER_BLOCK");
   part_ = home;
-  const tag_t group = GROUP_create(part_, "ELSEWHERE");
-  GROUP_add_member(group, foreign.body);
+  const tag_t group = MakeGroup(part_, "ELSEWHERE");
+  // The validated add keeps a group to its own part; the raw add, as stored data may have it, does not.
+  ASSERT_TRUE(GROUP_create_relationships(group, foreign.body));
   InterfaceObject* pi = Publish(group);
   ASSERT_NE(pi, nullptr);
   ASSERT_EQ(pi->GetQvObjectType(), PROD_INT_BODY_GROUP_TYPE);

@@ -637,11 +637,11 @@ TEST_F(InterfaceObjects, CollectionsGatherTheirBodiesBeforeSaveAndForgetThemAfte
   EXPECT_EQ(ERROR_ask_reported_assertions(), reported);
   // A removed interface keeps what it had; setting the published object forgets it.
   group->SetInternalStatus(PROD_INT_PIO_REMOVED);
-  GROUP_add_member(GROUP_create(part_, "INNER"), block_.body);
+  GROUP_add_member(MakeGroup(part_, "INNER"), block_.body);
   group->DoPreSaveActions();
   EXPECT_EQ(group->GetNumSubentityTags(), 1);
   group->SetInternalStatus(PROD_INT_ACTIVE);
-  group->SetQvTag(GROUP_create(part_, "EMPTY"));
+  group->SetQvTag(MakeGroup(part_, "EMPTY"));
   EXPECT_EQ(group->GetNumSubentityTags(), 0);
   feature->DoCmodPostLoadActions();
   EXPECT_EQ(feature->GetNumSubentityTags(), 0);

@@ -10,7 +10,6 @@
 #include <kora/extract_features.h>
 #include <kora/feature_duals.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/library_callbacks.h>
 #include <kora/modelling_tasks.h>
 #include <kora/part_files.h>
@@ -22,6 +21,7 @@
 #include <prod_int_builder.h>
 #include <prod_int_messages.h>
 #include <prod_int_usage.h>
+#include <support/group_support.h>
 
 #include <cstdio>
 #include <string>
@@ -176,7 +176,7 @@ TEST_F(ObjectBuilderTest, RowsHoldTheCollectorOrSectionOfTheRuleThatFitsTheObjec
   const Case cases[] = {
       {"body", solids_.body, "collector 40"},
       {"body feature", body_feature, "collector 41"},
-      {"group", GROUP_create(bracket_, "G1"), "collector 42"},
+      {"group", MakeGroup(bracket_, "G1"), "collector 42"},
       {"face", solids_.faces[0], "collector 15"},
       {"edge", solids_.edges[0], "section 0 mode 0"},
       {"curve", curve, "section 30 mode 0"},

@@ -6,12 +6,11 @@
 #include <kora/attr.h>
 #include <kora/bref.h>
 #include <kora/curve_entities.h>
-#include <kora/feature_parms.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_faces.h>
+#include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
-#include <kora/groups.h>
 #include <kora/link_contexts.h>
 #include <kora/located_entities.h>
 #include <kora/mach.h>
@@ -24,6 +23,7 @@
 #include <links_info_utils.h>
 #include <links_prodint.h>
 #include <prod_int_attributes.h>
+#include <support/group_support.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -328,7 +328,7 @@ TEST_F(AttributesTest, TypeTextsByKindOfObject) {
       {"point", [&] { return POINT_create(bracket_, origin); }, "Point"},
       {"sketch", [&] { return SKETCH_create_sketch(bracket_, "SKETCH"); }, "Sketch"},
       {"coordinate system", [&] { return CSYS_create(bracket_, origin, frame); }, "Datum"},
-      {"group", [&] { return GROUP_create(bracket_, "BODIES"); }, "Body"},
+      {"group", [&] { return MakeGroup(bracket_, "BODIES"); }, "Body"},
       {"feature with a body", [&] { return block_; }, "Body"},
       {"point feature", [&] { return point_feature; }, "Point"},
       {"other feature", [&] { return FREC_create_feature(bracket_, "TRIM"); }, "Curve Feature"},

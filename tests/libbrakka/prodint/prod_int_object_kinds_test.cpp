@@ -8,12 +8,12 @@
 #include <kora/feature_duals.h>
 #include <kora/feature_groups.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/located_entities.h>
 #include <kora/reference_entities.h>
 #include <measure_csys.h>
 #include <prod_int_objects.h>
 #include <prod_int_usage.h>
+#include <support/group_support.h>
 #include <support/solids_fixture.h>
 
 #include <string>
@@ -57,7 +57,7 @@ TEST_F(ProdIntObjectKindsTest, EachHostObjectHasTheKindOfItsTypeAndSubtype) {
       {"datum plane", DPLANE_create(part_, kOrigin, kIdentity), 10},
       {"datum axis", DAXIS_create(part_, kOrigin, axis), 11},
       {"body", block.body, 12},
-      {"group", GROUP_create(part_, "G1"), 14},
+      {"group", MakeGroup(part_, "G1"), 14},
       {"plane, not publishable", REFPLANE_create(part_, kOrigin, axis), 0},
       {"part object", part_, 0},
   };

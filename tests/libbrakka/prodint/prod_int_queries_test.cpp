@@ -11,18 +11,17 @@
 #include <kora/dm_effectivity.h>
 #include <kora/dm_feature_query.h>
 #include <kora/error.h>
-#include <kora/occ.h>
 #include <kora/exp_interpart.h>
 #include <kora/exp_names.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_owners.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_update.h>
-#include <kora/groups.h>
 #include <kora/legacy_errors.h>
 #include <kora/link_contexts.h>
 #include <kora/linked_features.h>
 #include <kora/mach.h>
+#include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/qkmgr.h>
 #include <kora/rdebug.h>
@@ -34,6 +33,7 @@
 #include <prod_int_messages.h>
 #include <prod_int_switches.h>
 #include <qx_queries.h>
+#include <support/group_support.h>
 
 #include <set>
 #include <string>
@@ -104,7 +104,7 @@ TEST_F(ProdIntTest, AnObjectFindsTheInterfaceThatPublishesItOrOneOfItsContainers
 
   // A face finds the interface of its body, then of a group owning the body, then of the feature
   // that made the body, each only with container search.
-  const tag_t group = GROUP_create(bracket_, "HOLDER");
+  const tag_t group = MakeGroup(bracket_, "HOLDER");
   GROUP_add_member(group, solids_.body);
   const tag_t feature = FREC_create_feature(bracket_, "BLOCK(1)");
   const tag_t hidden = FREC_create_feature(bracket_, "EXTRUDE_BODY(2)");
@@ -161,11 +161,11 @@ TEST_F(ProdIntTest, TheCopyOfAnInterfaceFindsTheInterfaceThatOwnsIt) {
 // The owning groups of a body are expanded depth first: each group's own owners come before the
 // next group owning the body, so the first interface found is the one of the nearest chain.
 TEST_F(ProdIntTest, OwningGroupsAreExpandedDepthFirst) {
-  const tag_t g1 = GROUP_create(bracket_, "G1");
-  const tag_t g2 = GROUP_create(bracket_, "G2");
-  const tag_t h1 = GROUP_create(bracket_, "H1");
-  const tag_t h2 = GROUP_create(bracket_, "H2");
-  const tag_t k = GROUP_create(bracket_, "K");
+  const tag_t g1 = MakeGroup(bracket_, "G1");
+  const tag_t g2 = MakeGroup(bracket_, "G2");
+  const tag_t h1 = MakeGroup(bracket_, "H1");
+  const tag_t h2 = MakeGroup(bracket_, "H2");
+  const tag_t k = MakeGroup(bracket_, "K");
   GROUP_add_member(g1, solids_.body);
   GROUP_add_member(g2, solids_.body);
   GROUP_add_member(h1, g1);
@@ -228,7 +228,7 @@ TEST_F(ProdIntTest, PublishableKindsIncludeCurveFeaturesButNotOtherFeatures) {
   const tag_t plain = FREC_create_feature(bracket_, "BLOCK(1)");
   const tag_t curves = FREC_create_feature(bracket_, "EXTRACT_CURVES(2)");
   FREC_create_parms_of_class(curves, Kora::ModlCurve::ExtractCurvesParmsClassId);
-  const tag_t group = GROUP_create(bracket_, "G");
+  const tag_t group = MakeGroup(bracket_, "G");
   EXPECT_TRUE(PROD_INT_can_be_product_interface(solids_.body));
   EXPECT_TRUE(PROD_INT_can_be_product_interface(solids_.faces[0]));
   EXPECT_TRUE(PROD_INT_can_be_product_interface(length_));
@@ -345,15 +345,15 @@ TEST_F(ProdIntTest, ChecksumEntitiesAreThePublishedObjectAndWhatStandsForIt) {
   PROD_INT_ask_checksum_entities(face, published, extract);
   EXPECT_EQ(extract, (std::vector<tag_t>{copy, copy_body}));
   extract.clear();
-  const tag_t group = GROUP_create(bracket_, "G");
+  const tag_t group = MakeGroup(bracket_, "G");
   GROUP_add_member(group, solids_.body);
   GROUP_add_member(group, length_);
   published.clear();
   PROD_INT_ask_checksum_entities(PROD_INT_add_qv_tag_to_interface(group), published, extract);
   EXPECT_EQ(published, (std::vector<tag_t>{group, solids_.body}));
   // A body held through two nested groups stands once.
-  const tag_t outer = GROUP_create(bracket_, "OUTER");
-  const tag_t inner = GROUP_create(bracket_, "INNER");
+  const tag_t outer = MakeGroup(bracket_, "OUTER");
+  const tag_t inner = MakeGroup(bracket_, "INNER");
   GROUP_add_member(outer, group);
   GROUP_add_member(outer, inner);
   GROUP_add_member(inner, solids_.body);

@@ -7,16 +7,15 @@
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
-#include <kora/feature_groups.h>
 #include <kora/feature_duals.h>
+#include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
-#include <kora/groups.h>
 #include <kora/legacy_errors.h>
 #include <kora/obj_names.h>
 #include <kora/object_class_names.h>
 #include <kora/object_naming.h>
-#include <kora/part_navigator.h>
 #include <kora/part_load.h>
+#include <kora/part_navigator.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/reference_entities.h>
@@ -24,6 +23,7 @@
 #include <kora/sketches.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <support/group_support.h>
 
 #include <functional>
 #include <string>
@@ -48,7 +48,7 @@ TEST_F(ProdIntTest, PublishingMakesTheInterfaceOfTheClassTheObjectCallsFor) {
   EXPECT_EQ(PROD_INT_get_product_interface_set_of_part(bracket_), nullptr);
   const double origin[3] = {0, 0, 0};
   const tag_t point = POINT_create(bracket_, origin);
-  const tag_t group = GROUP_create(bracket_, "G");
+  const tag_t group = MakeGroup(bracket_, "G");
   const tag_t feature = FREC_create_feature(bracket_, "BLOCK(1)");
   const tag_t point_feature = FREC_create_feature(bracket_, "POINT(1)", {POINT_create(bracket_, origin)});
   ASSERT_TRUE(FREC_is_point_frec(point_feature));

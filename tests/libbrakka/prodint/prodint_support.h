@@ -5,11 +5,11 @@
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/om.h>
 #include <kora/reference_entities.h>
 #include <kora/undo.h>
 #include <prod_int_objects.h>
+#include <support/group_support.h>
 #include <support/solids_fixture.h>
 
 #include <string>
@@ -44,7 +44,7 @@ class InterfaceFixture : public solids_fixture::SolidsTest {
   }
   // A group holding the block's body.
   tag_t BodyGroup() {
-    const tag_t group = GROUP_create(part_, "BODIES");
+    const tag_t group = MakeGroup(part_, "BODIES");
     GROUP_add_member(group, block_.body);
     return group;
   }

@@ -9,7 +9,6 @@
 #include <kora/feature_groups.h>
 #include <kora/features.h>
 #include <kora/globalset.h>
-#include <kora/groups.h>
 #include <kora/link_source_states.h>
 #include <kora/located_entities.h>
 #include <kora/part_attribute.h>
@@ -20,6 +19,7 @@
 #include <kora/syslog.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <support/group_support.h>
 
 #include <cstring>
 #include <string>
@@ -270,8 +270,8 @@ TEST_F(InterfaceHostServices, PointFeaturesSketchTypesAndRoutingObjects) {
 
 TEST_F(InterfaceHostServices, TheGroupsOwningAnObject) {
   const tag_t point = Point();
-  const tag_t first = GROUP_create(part_, "A");
-  const tag_t second = GROUP_create(part_, "B");
+  const tag_t first = MakeGroup(part_, "A");
+  const tag_t second = MakeGroup(part_, "B");
   GROUP_add_member(first, point);
   GROUP_add_member(second, point);
   tag_t* groups = nullptr;

@@ -2,16 +2,13 @@
 // work files, sort files, text formatting, the legacy clock, name normalisation and matching, the
 // selection mask and its cycle, colour, font and width names, the listing line report, groups of
 // objects, entity-store attribute values, layouts by name and attribute displays.
-#include "support/records_fixture.h"
-
+#include <groups.h>
 #include <gtest/gtest.h>
 #include <kora/appearance_names.h>
 #include <kora/attr_display.h>
 #include <kora/clock_dates.h>
 #include <kora/es_attributes.h>
 #include <kora/fm.h>
-#include <kora/groups.h>
-#include <kora/groups_legacy.h>
 #include <kora/info_window.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_errors.h>
@@ -25,10 +22,13 @@
 #include <kora/ui_dialogs.h>
 #include <kora/view_names.h>
 #include <kora/work_files.h>
+#include <support/group_support.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "support/records_fixture.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(LegacyAttrServices, TheGroupOfAnObjectIsItsOnlyOrItsUniqueGroup) {
   es1506(&object, &group, &found);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(group, NULL_TAG);
-  const tag_t unique = GROUP_create(part_, "unique");
+  const tag_t unique = MakeGroup(part_, "unique");
   ASSERT_EQ(GROUP_set_unique_membership(unique), 0);
   GROUP_add_member(unique, object);
   es1506(&object, &group, &found);
@@ -265,8 +265,8 @@ TEST_F(LegacyAttrServices, TheGroupOfAnObjectIsItsOnlyOrItsUniqueGroup) {
   EXPECT_EQ(group, unique);
   // Two groups, neither of unique membership: no one group to give.
   const tag_t shared = NewDisplayable();
-  GROUP_add_member(GROUP_create(part_, "a"), shared);
-  GROUP_add_member(GROUP_create(part_, "b"), shared);
+  GROUP_add_member(MakeGroup(part_, "a"), shared);
+  GROUP_add_member(MakeGroup(part_, "b"), shared);
   es1506(&shared, &group, &found);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(group, NULL_TAG);
@@ -279,7 +279,7 @@ TEST_F(LegacyAttrServices, TheFirstMemberOfAGroupDescendsAndSkipsAsAsked) {
   RM_set_sleep_state(sleeper, true);
   RM_condemn_entity(condemned);
   auto group = [this](const char* name, std::vector<tag_t> members) {
-    const tag_t g = GROUP_create(part_, name);
+    const tag_t g = MakeGroup(part_, name);
     for (tag_t m : members) GROUP_add_member(g, m);
     return g;
   };
@@ -290,7 +290,8 @@ TEST_F(LegacyAttrServices, TheFirstMemberOfAGroupDescendsAndSkipsAsAsked) {
   const tag_t sleepy = group("sleepy", {group("only asleep", {sleeper}), awake});
   // A group met again on the way is not walked twice.
   const tag_t loop = group("loop", {});
-  GROUP_add_member(loop, group("back", {loop, inner_member}));
+  // Stored data may hold a cycle that the validated add refuses: the raw add makes it.
+  GROUP_create_relationships(loop, group("back", {loop, inner_member}));
   struct Case {
     const char* what;
     tag_t group;

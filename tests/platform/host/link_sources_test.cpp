@@ -2,15 +2,14 @@
 // groups and part files of link ends, link marks, group members through a filter, expression
 // icons, the data-management files and names, and the related parts of filed links.
 #include <gtest/gtest.h>
+#include <kora/curve_entities.h>
 #include <kora/dm_effectivity.h>
 #include <kora/dm_feature_query.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/exp_interpart.h>
 #include <kora/feature_parms.h>
-#include <kora/undo.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/ip_links.h>
 #include <kora/link_source_states.h>
 #include <kora/link_sources.h>
@@ -21,6 +20,8 @@
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
+#include <support/group_support.h>
 
 #include <set>
 #include <string>
@@ -122,10 +123,12 @@ TEST_F(LinkSourcesTest, LinkMarksAreKeptApartOnFeaturesWithParameters) {
 }
 
 TEST_F(LinkSourcesTest, GroupMembersThroughAFilterAndExpressionIcons) {
-  const tag_t outer = GROUP_create(part_, "OUTER");
-  const tag_t inner = GROUP_create(part_, "INNER");
-  const tag_t a = EXP_create_number_expression(part_, "a=1", {});
-  const tag_t b = EXP_create_number_expression(part_, "b=1", {});
+  const tag_t outer = MakeGroup(part_, "OUTER");
+  const tag_t inner = MakeGroup(part_, "INNER");
+  // Groups hold entities of their part: two lines, one in each group.
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const tag_t a = CURVE_create_line(part_, o, x);
+  const tag_t b = CURVE_create_line(part_, o, y);
   GROUP_add_member(outer, a);
   GROUP_add_member(outer, inner);
   GROUP_add_member(inner, b);
@@ -135,7 +138,7 @@ TEST_F(LinkSourcesTest, GroupMembersThroughAFilterAndExpressionIcons) {
   GROUP_ask_members(outer, true, members);
   EXPECT_EQ(members, (std::vector<tag_t>{a, inner, b}));
   std::set<tag_t> filtered;
-  GROUPAskNestedAndDirectMembersWithFilter(outer, EXP_is_expression, filtered);
+  GROUPAskNestedAndDirectMembersWithFilter(outer, CURVE_is_curve, filtered);
   EXPECT_EQ(filtered, (std::set<tag_t>{a, b}));
   GROUP_ask_members(a, true, members);
   EXPECT_TRUE(members.empty());

@@ -3,13 +3,12 @@
 // part navigator's data, reference-set settings, name limits and the changed-object log.
 #include <kora/assy.h>
 #include <kora/context.h>
-#include <kora/groups.h>
 #include <kora/obj_names.h>
 #include <kora/object_naming.h>
 #include <kora/occ.h>
+#include <kora/part_files.h>
 #include <kora/part_navigator.h>
 #include <kora/part_navigator_data.h>
-#include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/refset.h>
@@ -19,8 +18,8 @@
 #include <kora/update_log.h>
 #include <kora/view.h>
 #include <kora/view_names.h>
+#include <support/group_support.h>
 #include <support/records_fixture.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -171,7 +170,7 @@ TEST_F(ObjectNaming, NameFactsAndSettingsAreSavedWithThePart) {
   OCC_set_ref_set_add_components(OCC_create_ref_set(part, "ADDING"), true);
   OCC_create_ref_set(part, "PLAIN");
   const double at[3] = {1.0, 2.0, 3.0};
-  ASSERT_EQ(DISPLAYABLE_OBJECT_set_name_location(GROUP_create(part, "G"), at), 0);
+  ASSERT_EQ(DISPLAYABLE_OBJECT_set_name_location(MakeGroup(part, "G"), at), 0);
   VIEW_set_canned(VIEW_create(part, "TOP", false), true);
   VIEW_create(part, "OWN", false);
   const std::string file =
@@ -244,47 +243,6 @@ TEST_F(ObjectNaming, ViewSetAndDrawingNameChecks) {
   EXPECT_TRUE(VIEW_is_canned(v1));
   EXPECT_TRUE(Kora::Display::View::IsProtected(v1));
   EXPECT_FALSE(Kora::Display::View::IsMirroredModelView(v1));
-}
-
-TEST_F(ObjectNaming, GroupMembershipAndActivation) {
-  const tag_t a = NewEntity();
-  const tag_t b = NewEntity();
-  const tag_t g1 = GROUP_create(NULL_TAG, "G1");
-  const tag_t g2 = GROUP_create(NULL_TAG, "G2");
-  EXPECT_EQ(RM_ask_entity_type(g1), GROUP_ENTITY_TYPE);
-  EXPECT_TRUE(GROUP_add_member(g1, a));
-  EXPECT_FALSE(GROUP_add_member(g1, a));
-  EXPECT_TRUE(GROUP_add_member(g2, a));
-  EXPECT_TRUE(GROUP_add_member(g2, b));
-  EXPECT_EQ(GROUP_ask_groups_of_member(a), (std::vector<tag_t>{g1, g2}));
-
-  EXPECT_EQ(GROUP_set_unique_membership(g1), GROUP_ERR_SHARED_MEMBER);
-  EXPECT_FALSE(GROUP_ask_unique_membership(g1));
-  EXPECT_EQ(GROUP_set_unique_membership(NULL_TAG), GROUP_ERR_NO_GROUP);
-  OM_delete_object_of_tag(a);
-  EXPECT_EQ(GROUP_set_unique_membership(g1), 0);
-  EXPECT_EQ(ErrorCodeOf([&] { GROUP_add_member(g1, b); }), GROUP_ERR_SHARED_MEMBER);
-  GROUP_set_non_unique_membership(g1);
-  EXPECT_FALSE(GROUP_ask_unique_membership(g1));
-  GROUP_set_non_unique_membership(NULL_TAG);
-
-  EXPECT_EQ(GROUP_ask_owning_entity_for_update(g1), part_);
-  EXPECT_EQ(GROUP_ask_owning_entity_for_update(b), NULL_TAG);
-  PN_clear_updated_objects();
-  GROUP_activate(g1, part_);
-  GROUP_activate(g2, part_);
-  EXPECT_FALSE(GROUP_is_active(g1));
-  EXPECT_EQ(GROUP_ask_active_group(part_), g2);
-  EXPECT_EQ(PN_ask_updated_objects(), (std::vector<tag_t>{g1, g1, g2}));
-  GROUP_deactivate(g2);
-  EXPECT_EQ(GROUP_ask_active_group(part_), NULL_TAG);
-  EXPECT_EQ(ErrorCodeOf([] { GROUP_activate(NULL_TAG, NULL_TAG); }), GROUP_ERR_NO_GROUP);
-  EXPECT_EQ(ErrorCodeOf([] { GROUP_deactivate(NULL_TAG); }), GROUP_ERR_NO_GROUP);
-
-  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "group");
-  GROUP_activate(g1, part_);
-  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
-  EXPECT_FALSE(GROUP_is_active(g1));
 }
 
 TEST_F(ObjectNaming, NavigatorDataAndChangedObjects) {

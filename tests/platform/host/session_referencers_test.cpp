@@ -8,7 +8,6 @@
 #include <kora/feature_groups.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
-#include <kora/groups.h>
 #include <kora/jam.h>
 #include <kora/link_sources.h>
 #include <kora/occ.h>
@@ -17,6 +16,7 @@
 #include <kora/session_referencers.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
+#include <support/group_support.h>
 
 #include <algorithm>
 #include <vector>
@@ -64,7 +64,7 @@ TEST_F(SessionReferencers, ReferencingObjectsOfEveryKindInTagOrderUntilTheCallba
   const tag_t linked = FREC_create_feature(part_, "LINKED_CURVE(1)");
   const tag_t parms = FREC_create_parms_of_class(linked, Kora::EXTRACT_curve_parmsClassId)->askTag();
   IP_set_link_sources(linked, {line});
-  const tag_t group = GROUP_create(part_, "CURVES");
+  const tag_t group = MakeGroup(part_, "CURVES");
   GROUP_add_member(group, line);
 
   Visits all;
@@ -103,7 +103,7 @@ TEST_F(SessionReferencers, DependantsLeaveOutSetsAndGroupsThatOnlyHoldTheObject)
   const tag_t linked = FREC_create_feature(part_, "LINKED_CURVE(1)");
   FREC_create_parms_of_class(linked, Kora::EXTRACT_curve_parmsClassId);
   IP_set_link_sources(linked, {line});
-  GROUP_add_member(GROUP_create(part_, "CURVES"), line);
+  GROUP_add_member(MakeGroup(part_, "CURVES"), line);
   Kora::OM::Set* set = OM_create_tag_set();
   OM_insert_into_tag_set(set, line);
   EXPECT_EQ(OM_ask_dependents_of_object(line), std::vector<tag_t>{linked});

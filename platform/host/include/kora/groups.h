@@ -1,66 +1,29 @@
-// Object groups (record-manager entity type 15, the record Kora::GROUP): named sets of the objects
-// of a part with their unique-membership, active and display-property settings, and the group
-// operations the builders and legacy routines call.
+// Object groups as the record manager holds them. A group is a record-manager entity of type 15
+// (its class and its services are the library's, which maps the type when it starts); its members
+// are the group-member relationship: the pair of record codes at index 48 of RM__record_type_codes,
+// the group's ordered list of member tags under the first code and, on each member, one back
+// record per holding group under the second. The host's own modules read groups through these.
 #pragma once
 
-#include <kora/rm.h>
 #include <kora/tag.h>
 
 #include <vector>
 
 constexpr int GROUP_ENTITY_TYPE = 15;
-constexpr int GROUP_ERR_NO_GROUP = 3465010;       // the tag names no group
-constexpr int GROUP_ERR_SHARED_MEMBER = 3465014;  // a member already belongs to another group
+constexpr int GROUP_MEMBER_RECORD_TYPE = 48;
+constexpr int GROUP_MEMBER_RECORD_KEY = static_cast<int>(0x88010601u);
+constexpr int GROUP_MEMBER_BACK_KEY = static_cast<int>(0xA8010601u);
+// Member records of parts stored before the relationship existed (converted when read).
+constexpr int GROUP_OLD_MEMBER_RECORD_KEY = static_cast<int>(0x94010601u);
 
-namespace Kora {
-
-class GROUP : public RM_displayable_entity {
- public:
-  GROUP(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
-  void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
-                            OM_deleted_ref_action_t* action) override;
-
-  OM::TagVla m_members;
-  bool m_uniqueMembership = false;
-  bool m_active = false;
-  bool m_displayProperty = false;
-  static OM::AttributeId m_membersAttId, m_uniqueMembershipAttId, m_activeAttId, m_displayPropertyAttId;
-};
-extern OM::ClassIdentifier GROUPClassId;
-
-}  // namespace Kora
-
-// A new empty group of the part (NULL_TAG: the work part); a non-empty name becomes its user name.
-tag_t GROUP_create(tag_t part, const char* name);
-bool GROUP_is_group(tag_t tag);
-// Adds a live object once (false when it is a member already); GROUP_ERR_NO_GROUP for another tag.
-// A group of unique membership refuses an object of another unique-membership group with
-// GROUP_ERR_SHARED_MEMBER.
-bool GROUP_add_member(tag_t group, tag_t member);
-// The members in the order added (none for a tag that is no group).
-std::vector<tag_t> GROUP_ask_members(tag_t group);
-// The groups of the member's part that hold it, in tag order.
-std::vector<tag_t> GROUP_ask_groups_of_member(tag_t member);
-// The same as a count and a new SM array (null when none) the caller frees with SM_free.
-int GROUP_ask_all_owning_groups(tag_t object, tag_t** groups);
-
-// Membership: GROUP_set_unique_membership answers GROUP_ERR_NO_GROUP for tag 0 (or a tag that is
-// no group) and GROUP_ERR_SHARED_MEMBER, changing nothing, when a member belongs to another group;
-// else gives the group unique membership and answers 0. GROUP_set_non_unique_membership does
-// nothing for tag 0.
-int GROUP_set_unique_membership(tag_t group);
-void GROUP_set_non_unique_membership(tag_t group);
-bool GROUP_ask_unique_membership(tag_t group);
-
-// The entity that owns the group for update: the group's part (the prototype's part for an
-// occurrence of a group); NULL_TAG for a tag that is no group.
-tag_t GROUP_ask_owning_entity_for_update(tag_t group);
-// Activation: one active group per owning entity. GROUP_activate deactivates the owner's active
-// group when it is another, makes this one active and refreshes the part navigator (the groups
-// changed are notified); GROUP_deactivate makes an active group inactive and refreshes the
-// navigator. Tag 0 (or a tag that is no group) raises GROUP_ERR_NO_GROUP.
-void GROUP_activate(tag_t group, tag_t owning_entity);
-void GROUP_deactivate(tag_t group);
-bool GROUP_is_active(tag_t group);
-// The owner's active group, NULL_TAG when none.
-tag_t GROUP_ask_active_group(tag_t owning_entity);
+// A live group entity (an occurrence of a group answers false: its prototype is the group).
+bool RM_is_group(tag_t tag);
+// The group's member list in order (the prototype's for an occurrence of a group); an entry whose
+// member is gone reads as NULL_TAG. None for a tag that is no group.
+std::vector<tag_t> RM_ask_group_members(tag_t group);
+// The groups that hold the object, one per back record in record order (an occurrence is read
+// through its prototype; a group that is gone is left out); none for a null or dead tag.
+std::vector<tag_t> RM_ask_holding_groups(tag_t object);
+// Whether the object may be a member of a group: a live record-manager entity that is neither a
+// part nor an occurrence of a part.
+bool RM_is_entity_groupable(tag_t object);

@@ -21,13 +21,7 @@ void SUP_set_insert_mode_suppressed_frec(tag_t feature, bool insert_mode);
 bool UPDATE_is_entity_logged_to_delete(tag_t entity);
 void UPDATE_log_entity_to_delete(tag_t entity, bool logged);
 
-// ---- Members of groups (record-manager entity type 15) ------------------------------------------
-// Empties `members`, then fills it with the group's members (an occurrence answers for its
-// prototype), descending into nested groups only when `recursive`; nothing for another tag.
-void GROUP_ask_members(tag_t group, bool recursive, std::vector<tag_t>& members);
-// Inserts the nested and direct members of the group for which the filter answers true (nested
-// groups are descended, each once, whether or not the filter takes them).
-void GROUPAskNestedAndDirectMembersWithFilter(tag_t group, bool (*filter)(tag_t), std::set<tag_t>& members);
+// ---- Groups -------------------------------------------------------------------------------------------
 namespace Kora::SI {
 // The body rule of groups: a live solid body entity (entity type 70, subtype 0).
 bool IsEntityValidForGroupBodiesRule(tag_t entity);

@@ -17,8 +17,9 @@ using OM_referencing_object_cb_t = bool (*)(Kora::OM::Object* referencer, const 
 // attribute is handed on); for an expression, also when it is an expression whose formula names it
 // or a cached expression whose source it is (the expression model keeps those references by name);
 // and for any object, when it is the parameters object of a feature that records the object among
-// its link sources (the feature model keeps those inputs on the feature). The last two kinds hand
-// on the default attribute id. Nothing for a dead or null tag.
+// its link sources (the feature model keeps those inputs on the feature), or a group that holds it
+// (through the record manager's group-member records). The last three kinds hand on the default
+// attribute id. Nothing for a dead or null tag.
 bool OM_for_all_referencing_objects(tag_t object, Kora::OM::ClassIdentifier class_id,
                                     OM_referencing_object_cb_t callback, void* context);
 // The objects that depend on the object, in tag order and each once: the objects that record it

@@ -1,0 +1,170 @@
+// Group upkeep: what a membership change tells the groups that hold the group, the change
+// notification that other modules subscribe to, and the group's own update and reference handling.
+#include <groups.h>
+#include <kora/context.h>
+#include <kora/error.h>
+#include <kora/feature_duals.h>
+#include <kora/features.h>
+#include <kora/rm_records.h>
+#include <kora/update_log.h>
+
+#include <algorithm>
+
+#include "groups/groups_internal.h"
+
+using Kora::GROUP;
+
+void Kora::Groups::PropagateMemberChange(tag_t group) {
+  if (group == NULL_TAG) return;
+  // The features that take the group, or a group that holds it, as input update with it.
+  std::vector<tag_t> groups{group};
+  GROUP_ask_nested_and_direct_owners(group, groups);
+  std::vector<tag_t> features;
+  for (tag_t g : groups) {
+    Kora::OM::Object* object = TAG_ask_pointer_of_tag(g);
+    if (object == nullptr) continue;
+    for (Kora::OM::Object* top : OM_ask_referencing_top_objects(object, Kora::FREC_featureClassId)) {
+      if (std::find(features.begin(), features.end(), top->askTag()) == features.end()) {
+        features.push_back(top->askTag());
+      }
+    }
+  }
+  if (features.empty()) return;
+  for (tag_t f : features) UPDATE_log_entity_to_be_updated(f);
+  for (tag_t g : groups) UPDATE_log_entity_to_update(g);
+}
+
+CALLBACK_registered_fn_s GROUP_add_notify_on_change_cb(CALLBACK_fn_t fn, void* client_data) {
+  const int reason = Kora::Groups::NotifyReason();
+  if (reason == 0 && MACH__checking_level >= 1) {
+    ERROR_internal(__FILE__, __LINE__, "Trying to register function when GROUP hasn't been initialized");
+  }
+  return CALLBACK_add_function(reason, fn, client_data);
+}
+
+void GROUP_notify_on_change_cb(const GROUP_notify_data_s* data) {
+  CALLBACK_call_list(Kora::Groups::NotifyReason(), data);
+}
+
+void GROUP::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                                 OM_deleted_ref_action_t* action) {
+  RM_displayable_entity::on_reference_deleted(deleted, attribute, action);
+  const GROUP_notify_data_s data{static_cast<int32_t>(askTag()), 1};
+  GROUP_notify_on_change_cb(&data);
+  UPDATE_log_object_changed(askTag(), 0);
+}
+
+int GROUP::update() { return 1; }
+
+namespace {
+
+struct CycleSearch {
+  tag_t repairing;
+  Kora::OM::Set* processed;
+};
+
+// Member groups only: the group under repair met again closes a cycle, which is broken by taking it
+// out of every group that holds it; any other member group is searched the same way.
+bool BreakCycle(tag_t* member, int type, int, void* data) {
+  if (type != GROUP_ENTITY_TYPE) return false;
+  auto* search = static_cast<CycleSearch*>(data);
+  tag_t found = *member;
+  if (found == search->repairing) {
+    if (MACH__checking_level >= 1) {
+      const tag_t parent = GROUP_ask_group_of_object(found);
+      if (parent != NULL_TAG) {
+        ERROR_note(__FILE__, __LINE__, "Breaking circular group reference: member: %u, parent: %u\n", found, parent);
+      } else {
+        ERROR_note(__FILE__, __LINE__, "Found a circular group but with no parent, member: %u\n", found);
+      }
+    }
+    es1515(&found);
+    return false;
+  }
+  ES_loop_over_group(found, false, false, BreakCycle, data, search->processed);
+  return false;
+}
+
+bool IsSketch(tag_t tag) {
+  return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == MODL_SKETCH_ENTITY_TYPE;
+}
+
+// The index of the first entry that reads as none (a member that is gone, or 0).
+int FirstNullEntry(tag_t group) {
+  const std::vector<tag_t> members = RM_ask_group_members(group);
+  const auto it = std::find(members.begin(), members.end(), NULL_TAG);
+  return it == members.end() ? 0 : static_cast<int>(it - members.begin()) + 1;
+}
+
+bool LogMemberToDelete(tag_t* member, int, int, void*) {
+  if (*member != NULL_TAG) UPDATE_log_entity_to_delete(*member);
+  return false;
+}
+
+}  // namespace
+
+void GROUP_fixup_groups() {
+  const tag_t part = CONTEXT_ask_work_part();
+  if (part == NULL_TAG) return;
+  Kora::OM::Set* processed = OM_create_tag_set();
+  for (tag_t g = RM_cycle_entities_by_type(part, GROUP_ENTITY_TYPE); g != NULL_TAG; g = RM_next_entity_of_type(g)) {
+    GROUP* group = Kora::Groups::GroupOf(g);
+    if (group == nullptr) continue;
+    if (RM_ask_sleep_state(g) || RM_is_condemned(g)) {
+      if (MACH__checking_level >= 1) {
+        ERROR_lprintf(RM_ask_sleep_state(g) ? "GROUP_fixup_groups: sleeping group %u\n"
+                                            : "GROUP_fixup_groups: condemned group %u\n",
+                      g);
+      }
+      continue;
+    }
+    const int key = RM__record_type_codes[GROUP_MEMBER_RECORD_TYPE][0];
+    for (int index = FirstNullEntry(g); index != 0; index = FirstNullEntry(g)) {
+      rm310(&g, &key, &index);
+      Kora::Groups::PropagateMemberChange(g);
+    }
+    if (IsSketch(GROUP_ask_owning_entity_for_update(g)) && group->is_unique_membership_group() &&
+        group->m_sketchGroupType == 0) {
+      // A sketch group keeps counting as unique through its sketch type.
+      group->set_non_unique_membership();
+      group->SetSketchGroupType(JA_GATEWAY_GROUP_BUILDER_sketch_type_Unique);
+    }
+    CycleSearch search{g, processed};
+    ES_loop_over_group(g, false, false, BreakCycle, &search, processed);
+  }
+  OM_delete_object(processed);
+}
+
+void GROUP_log_to_delete(tag_t group) {
+  GROUP* g = Kora::Groups::GroupOf(group);
+  if (g == nullptr) return;
+  if (!g->HasGroupEffectivityFilteredPMI()) UPDATE_log_entity_to_delete(group);
+  std::vector<tag_t> groups{group};
+  GROUP_find_all_subgroups(group, true, groups);
+  for (tag_t holder : groups) {
+    for (tag_t member : RM_ask_group_members(holder)) {
+      if (!IsSketch(member)) continue;
+      UPDATE_log_entity_to_delete(member);
+      GROUP_remove_member_without_refresh(holder, member);
+    }
+  }
+  ES_loop_over_group(group, true, false, LogMemberToDelete, nullptr, nullptr);
+}
+
+void GroupUngroupFull(tag_t group) {
+  if (group == NULL_TAG) return;
+  const tag_t prototype = ES__find_prototype_of_occ(group);
+  if (Kora::Groups::GroupOf(prototype) == nullptr) return;
+  std::vector<tag_t> subgroups;
+  GROUP_find_all_subgroups(prototype, true, subgroups);
+  const tag_t holding = GROUP_ask_group_of_object(prototype);
+  if (holding != NULL_TAG) {
+    std::set<tag_t> leaves;
+    GROUP_ask_all_nested_and_direct_members(prototype, leaves);
+    for (tag_t leaf : leaves) GROUP_add_member_without_refresh(holding, leaf);
+    UPDATE_log_entity_to_update(holding);
+  }
+  for (tag_t sub : subgroups) UPDATE_log_entity_to_delete(sub);
+  UPDATE_log_entity_to_delete(prototype);
+  UPDATE_do_update();
+}

@@ -1,0 +1,165 @@
+// Active groups of an owner, adding to the active group, the navigator refreshes, the display
+// data members take over, the change notification and the legacy group routines.
+#include <kora/part_navigator.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
+
+#include "groups_fixture.h"
+
+namespace records_test {
+namespace {
+
+class GroupActivation : public GroupsFixture {
+ protected:
+  void SetUp() override {
+    GroupsFixture::SetUp();
+    sketch_ = SKETCH_create_sketch(part_, "SKETCH_000");
+    a_ = Group({});
+    b_ = Group({});
+    GROUP_set_sketch_scope(a_, sketch_);
+    GROUP_set_sketch_scope(b_, sketch_);
+  }
+  tag_t sketch_ = NULL_TAG, a_ = NULL_TAG, b_ = NULL_TAG;
+};
+
+TEST_F(GroupActivation, AnOwnerHasOneActiveGroup) {
+  PN_clear_updated_objects();
+  GROUP_activate(a_, sketch_);
+  EXPECT_EQ(GROUP_get_active_group(sketch_), a_);
+  EXPECT_EQ(PN_ask_refresh_count(a_), 1);
+  GROUP_activate(a_, sketch_);
+  EXPECT_EQ(PN_ask_refresh_count(a_), 1) << "activating the active group refreshes nothing";
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "activate");
+  GROUP_activate(b_, sketch_);
+  EXPECT_FALSE(GROUP_is_active(a_));
+  EXPECT_TRUE(GROUP_is_active(b_));
+  EXPECT_EQ(GROUP_get_active_group(sketch_), b_);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(GROUP_get_active_group(sketch_), a_);
+
+  GROUP_deactivate(a_);
+  EXPECT_EQ(GROUP_get_active_group(sketch_), NULL_TAG);
+  // A flag on a group the owner does not own is not the owner's active group.
+  const tag_t unowned = Group({});
+  Kora::Groups::GroupOf(unowned)->set_active_property(true);
+  EXPECT_TRUE(GROUP_is_active(unowned));
+  EXPECT_EQ(GROUP_get_active_group(sketch_), NULL_TAG);
+  EXPECT_FALSE(GROUP_is_active(NULL_TAG));
+  EXPECT_FALSE(GROUP_is_active(sketch_));
+
+  for (auto* call : {+[] { GROUP_activate(NULL_TAG, NULL_TAG); }, +[] { GROUP_deactivate(NULL_TAG); },
+                     +[] { GROUP_get_active_group(NULL_TAG); }}) {
+    EXPECT_EQ(ErrorCodeOf(call), GROUP_ERR_NULL_GROUP);
+  }
+}
+
+TEST_F(GroupActivation, NewObjectsOfTheOwnerJoinItsActiveGroup) {
+  EXPECT_FALSE(GROUP_add_entities_to_active_group(sketch_, nullptr, 0)) << "no active group: no raise";
+  GROUP_activate(a_, sketch_);
+  EXPECT_EQ(ErrorCodeOf([&] { GROUP_add_entities_to_active_group(sketch_, nullptr, 0); }), GROUP_ERR_NULL_MEMBER);
+  const tag_t own = Line(0), loose = Line(1);
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch_), own, false);
+  EXPECT_FALSE(GROUP_add_entities_to_active_group(sketch_, &loose, 1)) << "refused members are dropped";
+  const tag_t both[] = {loose, own};
+  EXPECT_TRUE(GROUP_add_entities_to_active_group(sketch_, both, 2));
+  EXPECT_EQ(Members(a_), std::vector<tag_t>{own});
+}
+
+TEST_F(GroupActivation, MembersTakeOverValidDisplayDataOfTheGroup) {
+  const tag_t g = Group({});
+  Kora::Groups::GroupOf(g)->SetDisplayProperty(true);
+  const tag_t member = NewDisplayable(), nested = NewDisplayable();
+  BASE_OBJECT_set_color(member, 5);
+  EXPECT_EQ(GROUP_add_member(g, member), 0);
+  EXPECT_EQ(RM_ask_display_item(member, 3), 5) << "a group colour of 0 leaves the member's";
+
+  BASE_OBJECT_set_color(g, 42);
+  const tag_t sub = Group({nested});
+  EXPECT_EQ(GROUP_add_member(g, sub), 0);
+  EXPECT_EQ(RM_ask_display_item(sub, 3), 42);
+  EXPECT_EQ(RM_ask_display_item(nested, 3), 42) << "a subgroup's members take it too";
+  EXPECT_TRUE(GROUP_is_display_property_inherited(g));
+  EXPECT_FALSE(GROUP_is_display_property_inherited(sub));
+}
+
+std::vector<GROUP_notify_data_s> g_notices;
+void Notice(int, const void* data, void*) { g_notices.push_back(*static_cast<const GROUP_notify_data_s*>(data)); }
+
+TEST_F(GroupActivation, SubscribersHearOfChanges) {
+  g_notices.clear();
+  const CALLBACK_registered_fn_s registered = GROUP_add_notify_on_change_cb(Notice, nullptr);
+  const GROUP_notify_data_s data{static_cast<int32_t>(a_), 0};
+  GROUP_notify_on_change_cb(&data);
+  CALLBACK_remove_function(registered);
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].group, static_cast<int32_t>(a_));
+  EXPECT_EQ(g_notices[0].kind, 0);
+
+  Kora::Groups::ResetModuleState();
+  MACH__checking_level = 1;
+  EXPECT_EQ(ErrorCodeOf([] { GROUP_add_notify_on_change_cb(Notice, nullptr); }), ERROR_CODE_INTERNAL);
+}
+
+class GroupLegacy : public GroupsFixture {};
+
+std::vector<tag_t> g_walked;
+void Walked(tag_t* tag) { g_walked.push_back(*tag); }
+
+TEST_F(GroupLegacy, DepthFirstWalksAndTheFirstLeaf) {
+  const tag_t sub_member = Line(0), curve = Line(1);
+  const tag_t empty = Group({});
+  const tag_t sub = Group({sub_member});
+  const tag_t top = Group({empty, sub, curve});
+  g_walked.clear();
+  es1512(&top, Walked);
+  EXPECT_EQ(g_walked, (std::vector<tag_t>{top, empty, sub, sub_member, curve}));
+
+  tag_t start = top, first = 1;
+  es1516(&start, &first);
+  EXPECT_EQ(first, sub_member) << "an empty nested group is passed over";
+  EXPECT_EQ(es1517(&start), 2);
+  EXPECT_EQ(es1530(&top), 3);
+  int index = 3;
+  tag_t member = NULL_TAG;
+  es1510(&top, &index, &member);
+  EXPECT_EQ(member, curve);
+  tag_t made = NULL_TAG;
+  es1500(&made);
+  EXPECT_EQ(RM_ask_entity_type(made), GROUP_ENTITY_TYPE);
+  es1501(&made, &curve);
+  es1502(&made, &curve);
+  EXPECT_EQ(Members(made), (std::vector<tag_t>{curve, curve}));
+  es1503(&made, &curve);
+  EXPECT_EQ(Members(made), std::vector<tag_t>{curve});
+  es1515(&curve);
+  EXPECT_TRUE(RM_ask_holding_groups(curve).empty());
+  UPDATE_clear_logs();
+}
+
+TEST_F(GroupLegacy, UngroupingMovesMembersToTheHoldingGroup) {
+  const tag_t a = Line(0), b = Line(1), c = Line(2);
+  const tag_t inner = Group({b});
+  const tag_t middle = Group({a, inner});
+  const tag_t holder = Group({middle, c});
+  es1521(&middle);
+  EXPECT_EQ(Members(holder), (std::vector<tag_t>{middle, c, a, inner}));
+  EXPECT_TRUE(Members(middle).empty());
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(middle));
+  UPDATE_clear_logs();
+
+  // All levels of a top group: nested groups and the group go, the members stay ungrouped.
+  const tag_t deep = Group({c});
+  tag_t top = Group({deep, b});
+  es1523(&top);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(top), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(deep), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
+  UPDATE_clear_logs();
+}
+
+}  // namespace
+}  // namespace records_test

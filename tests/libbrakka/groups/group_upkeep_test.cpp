@@ -1,0 +1,131 @@
+// Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
+// repair of invalid display data and of groups on layer 0.
+#include <kora/es_entity_display.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
+#include <kora/update_log.h>
+
+#include "groups_fixture.h"
+
+namespace records_test {
+namespace {
+
+class GroupUpkeep : public GroupsFixture {
+ protected:
+  void TearDown() override {
+    UPDATE_clear_logs();
+    GroupsFixture::TearDown();
+  }
+};
+
+TEST_F(GroupUpkeep, FixUpBreaksCyclesAndDropsNullEntries) {
+  const tag_t line = Line(0), gone = Line(1);
+  const tag_t a = Group({line});
+  const tag_t b = Group({});
+  ASSERT_EQ(GROUP_add_member(a, b), 0);
+  // Stored data holding a cycle: b holds a, which holds b.
+  ASSERT_TRUE(GROUP_create_relationships(b, a));
+  ASSERT_TRUE(GROUP_create_relationships(a, gone));
+  OM_delete_object_of_tag(gone);
+  UPDATE_clear_logs();
+  GROUP_fixup_groups();
+  EXPECT_EQ(Members(a), (std::vector<tag_t>{line, b}));
+  EXPECT_TRUE(Members(b).empty()) << "the closing membership is gone";
+  EXPECT_TRUE(UPDATE_is_entity_logged(b)) << "the group that held it is logged for update";
+}
+
+TEST_F(GroupUpkeep, FixUpMakesStoredUniqueSketchGroupsOfTypeUnique) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t g = Group({});
+  GROUP_set_sketch_scope(g, sketch);
+  ASSERT_EQ(GROUP_set_unique_membership(g), 0);
+  const tag_t plain = Group({});
+  ASSERT_EQ(GROUP_set_unique_membership(plain), 0);
+  GROUP_fixup_groups();
+  Kora::GROUP* group = Kora::Groups::GroupOf(g);
+  EXPECT_FALSE(group->is_unique_membership_group());
+  EXPECT_EQ(group->GetSketchGroupType(), JA_GATEWAY_GROUP_BUILDER_sketch_type_Unique);
+  EXPECT_TRUE(GROUP_is_unique_membership_group(g));
+  EXPECT_TRUE(Kora::Groups::GroupOf(plain)->is_unique_membership_group()) << "a group of no sketch keeps its state";
+}
+
+TEST_F(GroupUpkeep, DeletionTakesMembersAtEveryLevel) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t a = Line(0), b = Line(1), asleep = Line(2);
+  const tag_t inner = Group({b, sketch});
+  const tag_t g = Group({a, inner, asleep});
+  RM_set_sleep_state(asleep, true);
+  UPDATE_clear_logs();
+  GROUP_log_to_delete(g);
+  for (tag_t t : {g, a, inner, b, sketch}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(t)) << t;
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(asleep)) << "sleeping members stay";
+  EXPECT_EQ(Members(inner), std::vector<tag_t>{b}) << "the sketch leaves the group that listed it";
+}
+
+TEST_F(GroupUpkeep, FullUngroupMovesLeavesToTheHolderAndDeletesTheGroups) {
+  const tag_t a = Line(0), b = Line(1), c = Line(2);
+  const tag_t deep = Group({b});
+  const tag_t g = Group({a, deep});
+  const tag_t holder = Group({g, c});
+  GroupUngroupFull(g);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(g), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(deep), nullptr);
+  EXPECT_EQ(Members(holder), (std::vector<tag_t>{NULL_TAG, c, a, b}));
+
+  // A top group: nothing moves, the groups go.
+  const tag_t top_member = Line(3);
+  const tag_t sub = Group({top_member});
+  const tag_t top = Group({sub});
+  GroupUngroupFull(top);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(top), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(sub), nullptr);
+  EXPECT_TRUE(RM_ask_holding_groups(top_member).empty());
+}
+
+TEST_F(GroupUpkeep, InvalidDisplayDataIsRepaired) {
+  struct Case {
+    const char* what;
+    int colour, font, width;
+    bool keeps_property;
+    int colour_after;
+  } cases[] = {
+      {"colour 2 and nothing else valid", 2, 0, 3, false, 2},
+      {"colour 2 with a valid font", 2, 1, 3, true, 2},
+      {"an invalid colour is replaced", 0, 1, 0, true, 87},
+  };
+  std::vector<tag_t> groups;
+  for (const Case& c : cases) {
+    const tag_t g = Group({});
+    Kora::Groups::GroupOf(g)->SetDisplayProperty(true);
+    const int colour_item = 3, font_item = 4, width_item = 5;
+    rmwdsp(&g, &colour_item, &c.colour);
+    rmwdsp(&g, &font_item, &c.font);
+    rmwdsp(&g, &width_item, &c.width);
+    groups.push_back(g);
+  }
+  GROUP_set_valid_display_properties(part_);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(GROUP_is_display_property_inherited(groups[i]), c.keeps_property) << c.what;
+    EXPECT_EQ(RM_ask_display_item(groups[i], 3), c.colour_after) << c.what;
+    EXPECT_EQ(ES_ask_line_font(groups[i]), c.font == 0 ? 1 : c.font) << c.what;
+    EXPECT_EQ(ES_ask_line_width(groups[i]), c.width == 3 ? 0 : c.width) << c.what;
+  }
+}
+
+TEST_F(GroupUpkeep, AGroupOnLayerZeroMovesToItsFirstMembersLayer) {
+  const tag_t member = NewDisplayable();
+  ES_set_layer(member, 5);
+  const tag_t g = Group({member});
+  const tag_t empty = Group({});
+  ES_move_layer_0_group(g);
+  ES_move_layer_0_group(empty);
+  EXPECT_EQ(ES_ask_entity_layer(g), 5);
+  EXPECT_EQ(ES_ask_entity_layer(empty), 0);
+  ES_set_layer(g, 7);
+  ES_move_layer_0_group(g);
+  EXPECT_EQ(ES_ask_entity_layer(g), 7) << "a group on another layer stays";
+}
+
+}  // namespace
+}  // namespace records_test

@@ -1,0 +1,139 @@
+// Nested groups and member walks: the general walk, subgroups, leaf members, holding groups up the
+// nesting, top groups, members, curves and the first member.
+#include <kora/sm.h>
+
+#include "groups_fixture.h"
+
+namespace records_test {
+namespace {
+
+using Kora::GROUP;
+
+class GroupWalks : public GroupsFixture {
+ protected:
+  struct Seen {
+    std::vector<tag_t> tags;
+    size_t stop_after = 0;
+    std::vector<Kora::OM::Set*> processed_sets;
+  };
+  static bool Record(tag_t* member, int type, int, void* data) {
+    auto* seen = static_cast<Seen*>(data);
+    seen->tags.push_back(*member);
+    if (type == GROUP_ENTITY_TYPE)
+      seen->processed_sets.push_back(Kora::Groups::GroupOf(*member)->GetGroupProcessedSet());
+    *member = NULL_TAG;  // the walk's own copy: spoiling it must not derail the walk
+    return seen->stop_after != 0 && seen->tags.size() == seen->stop_after;
+  }
+};
+
+TEST_F(GroupWalks, TheGeneralWalkHandsOverMembersPreOrderAndStopsWhenAsked) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t c1 = Line(1), c2 = Line(2), a = Line(3), b = Line(4), asleep = Line(5);
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), c1, false);
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), c2, false);
+  const tag_t inner = Group({b});
+  const tag_t top = Group({a, inner, sketch, asleep});
+  RM_set_sleep_state(asleep, true);
+
+  Seen flat;
+  EXPECT_FALSE(ES_loop_over_group(top, false, false, Record, &flat, nullptr));
+  EXPECT_EQ(flat.tags, (std::vector<tag_t>{a, inner, c1, c2})) << "the sketch hands over its geometry";
+  Seen nested;
+  EXPECT_FALSE(ES_loop_over_group(top, true, true, Record, &nested, nullptr));
+  EXPECT_EQ(nested.tags, (std::vector<tag_t>{a, inner, b, c1, c2, asleep}));
+  Seen first;
+  first.stop_after = 1;
+  EXPECT_TRUE(ES_loop_over_group(top, true, false, Record, &first, nullptr));
+  EXPECT_EQ(first.tags, std::vector<tag_t>{a});
+  Seen none;
+  EXPECT_FALSE(ES_loop_over_group(Group({}), true, false, Record, &none, nullptr));
+  EXPECT_FALSE(ES_loop_over_group(NULL_TAG, true, false, Record, &none, nullptr));
+  EXPECT_TRUE(none.tags.empty());
+}
+
+TEST_F(GroupWalks, AProcessedSetWalksAGroupMetTwiceOnce) {
+  const tag_t leaf = Line(0);
+  const tag_t shared = Group({leaf});
+  const tag_t left = Group({shared});
+  const tag_t right = Group({shared});
+  const tag_t top = Group({left, right});
+  Kora::OM::Set* processed = OM_create_tag_set();
+  Seen seen;
+  EXPECT_FALSE(ES_loop_over_group(top, true, false, Record, &seen, processed));
+  EXPECT_EQ(seen.tags, (std::vector<tag_t>{left, shared, leaf, right, shared}));
+  // The group is handed over with the walk's set, which is taken back after the call.
+  for (Kora::OM::Set* set : seen.processed_sets) EXPECT_EQ(set, processed);
+  EXPECT_EQ(Kora::Groups::GroupOf(shared)->GetGroupProcessedSet(), nullptr);
+  OM_delete_object(processed);
+}
+
+TEST_F(GroupWalks, SubgroupsLeafMembersAndHoldersUpTheNesting) {
+  const tag_t a = Line(0), b = Line(1);
+  const tag_t deep = Group({b});
+  const tag_t inner = Group({deep});
+  const tag_t top = Group({a, inner});
+  std::vector<tag_t> list{inner};
+  GROUP_find_all_subgroups(top, true, list);
+  EXPECT_EQ(list, (std::vector<tag_t>{inner, deep})) << "appended once, the list not cleared";
+  std::set<tag_t> direct;
+  GROUP_find_all_subgroups(top, false, direct);
+  EXPECT_EQ(direct, std::set<tag_t>{inner});
+
+  std::vector<tag_t> leaves;
+  GROUP_ask_all_nested_and_direct_members(top, leaves);
+  EXPECT_EQ(leaves, (std::vector<tag_t>{a, b}));
+
+  std::vector<tag_t> owners;
+  GROUP_ask_nested_and_direct_owners(b, owners);
+  EXPECT_EQ(owners, (std::vector<tag_t>{deep, inner, top}));
+  std::set<Kora::OM::Object*> holders;
+  GROUP_collect_all_owning_groups(b, &holders);
+  EXPECT_EQ(holders.size(), 3u);
+  GROUP_collect_all_owning_groups(b, nullptr);
+
+  EXPECT_TRUE(GROUP_is_top_group(top));
+  EXPECT_FALSE(GROUP_is_top_group(deep));
+  std::vector<GROUP*> tops;
+  GROUP_ask_all_top_groups(part_, tops);
+  EXPECT_EQ(tops, std::vector<GROUP*>{Kora::Groups::GroupOf(top)});
+  EXPECT_EQ(GROUP_find_top_group_in_hiererchy({deep, top}), top);
+  EXPECT_EQ(GROUP_find_top_group_in_hiererchy({top, deep}), top);
+  EXPECT_EQ(GROUP_find_top_group_in_hiererchy({deep, Group({})}), NULL_TAG);
+  EXPECT_EQ(GROUP_find_top_group_in_hiererchy({}), NULL_TAG);
+}
+
+TEST_F(GroupWalks, MembersOfRigidSketchGroupsIncludeSleepingOnes) {
+  const tag_t awake = Line(0), asleep = Line(1);
+  const tag_t g = Group({awake, asleep});
+  RM_set_sleep_state(asleep, true);
+  std::vector<tag_t> members{Line(9)};
+  GROUP_ask_members(g, false, members);
+  EXPECT_EQ(members, std::vector<tag_t>{awake});
+  Kora::Groups::GroupOf(g)->SetSketchGroupType(JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid);
+  GROUP_ask_members(g, false, members);
+  EXPECT_EQ(members, (std::vector<tag_t>{awake, asleep}));
+  GROUP_ask_members(awake, false, members);
+  EXPECT_TRUE(members.empty());
+}
+
+TEST_F(GroupWalks, CurvesByFilterListedOnce) {
+  const tag_t line = Line(0), reference = Line(1), point = NewEntity();
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), line, false);
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), reference, true);
+  const tag_t sub = Group({line});
+  const tag_t g = Group({line, sketch, sub, point});
+  std::vector<tag_t> curves;
+  GROUP_ask_nested_and_direct_curves(g, true, curves, 0);
+  EXPECT_TRUE(curves.empty());
+  GROUP_ask_nested_and_direct_curves(g, true, curves, 6);
+  EXPECT_EQ(curves, (std::vector<tag_t>{line, reference}));
+  curves.clear();
+  GROUP_ask_nested_and_direct_curves(g, false, curves, 6);
+  EXPECT_EQ(curves, std::vector<tag_t>{line}) << "reference geometry of a sketch left out";
+  EXPECT_EQ(ErrorCodeOf([&] { GROUP_ask_nested_and_direct_curves(NULL_TAG, true, curves, 6); }), GROUP_ERR_NULL_GROUP);
+  EXPECT_EQ(ErrorCodeOf([&] { GROUP_ask_nested_and_direct_curves(line, true, curves, 6); }), GROUP_ERR_NOT_A_GROUP);
+}
+
+}  // namespace
+}  // namespace records_test
