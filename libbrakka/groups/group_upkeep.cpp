@@ -54,6 +54,13 @@ void GROUP::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& att
   UPDATE_log_object_changed(askTag(), 0);
 }
 
+void GROUP::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
+                             unsigned changed_flags, bool* propagate) {
+  const GROUP_notify_data_s data{static_cast<int32_t>(askTag()), 0};
+  GROUP_notify_on_change_cb(&data);
+  RM_displayable_entity::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
+}
+
 int GROUP::update() { return 1; }
 
 namespace {

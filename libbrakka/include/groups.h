@@ -89,6 +89,9 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity {
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
   int update() override;
+  // Subscribers of the change notification hear of it (kind 0) before the host goes on.
+  void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
+                        unsigned changed_flags, bool* propagate) override;
 
   // The user-attribute source: another group, or none.
   OM::Object* GetUserAttributeSource() const;

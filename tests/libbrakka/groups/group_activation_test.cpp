@@ -99,6 +99,19 @@ TEST_F(GroupActivation, SubscribersHearOfChanges) {
   EXPECT_EQ(g_notices[0].group, static_cast<int32_t>(a_));
   EXPECT_EQ(g_notices[0].kind, 0);
 
+  // The group hears of an update of what it references, and of a deleted reference.
+  const CALLBACK_registered_fn_s again = GROUP_add_notify_on_change_cb(Notice, nullptr);
+  Kora::GROUP* group = Kora::Groups::GroupOf(a_);
+  bool propagate = true;
+  group->notify_on_update(group, Kora::GROUP::scopeAttId, group->ask_group_scope(), 0, &propagate);
+  OM_deleted_ref_action_t action{};
+  group->on_reference_deleted(group->ask_group_scope(), Kora::GROUP::scopeAttId, &action);
+  CALLBACK_remove_function(again);
+  ASSERT_EQ(g_notices.size(), 3u);
+  EXPECT_EQ(g_notices[1].kind, 0);
+  EXPECT_EQ(g_notices[2].kind, 1);
+  EXPECT_EQ(g_notices[2].group, static_cast<int32_t>(a_));
+
   Kora::Groups::ResetModuleState();
   MACH__checking_level = 1;
   EXPECT_EQ(ErrorCodeOf([] { GROUP_add_notify_on_change_cb(Notice, nullptr); }), ERROR_CODE_INTERNAL);

@@ -1,5 +1,8 @@
 // Nested groups and member walks: the general walk, subgroups, leaf members, holding groups up the
 // nesting, top groups, members, curves and the first member.
+#include <kora/assy.h>
+#include <kora/occ.h>
+#include <kora/part.h>
 #include <kora/sm.h>
 
 #include "groups_fixture.h"
@@ -133,6 +136,54 @@ TEST_F(GroupWalks, CurvesByFilterListedOnce) {
   EXPECT_EQ(curves, std::vector<tag_t>{line}) << "reference geometry of a sketch left out";
   EXPECT_EQ(ErrorCodeOf([&] { GROUP_ask_nested_and_direct_curves(NULL_TAG, true, curves, 6); }), GROUP_ERR_NULL_GROUP);
   EXPECT_EQ(ErrorCodeOf([&] { GROUP_ask_nested_and_direct_curves(line, true, curves, 6); }), GROUP_ERR_NOT_A_GROUP);
+}
+
+}  // namespace
+}  // namespace records_test
+
+namespace records_test {
+namespace {
+
+// A group of a component part seen through its occurrence in an assembly.
+class GroupOccurrences : public GroupsFixture {};
+
+TEST_F(GroupOccurrences, AnOccurrenceAnswersForItsPrototypeGroup) {
+  const tag_t child = NewPart("group_child", PART_UNITS_MM);
+  const tag_t sketch = SKETCH_create_sketch(child, "SKETCH_000");
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  const tag_t line = CURVE_create_line(child, a, b), asleep = CURVE_create_line(child, b, a);
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), line, false);
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(sketch), asleep, false);
+  const tag_t group = Group({line, asleep});
+  GROUP_set_sketch_scope(group, sketch);
+  Kora::Groups::GroupOf(group)->SetSketchGroupType(JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid);
+  RM_set_sleep_state(asleep, true);
+  const tag_t other = Group({line});
+
+  const tag_t root = NewPart("group_root", PART_UNITS_MM);
+  const double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(root, child, "CHILD", placement, "");
+  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root)).front();
+  const tag_t group_occ = OCC_find_occurrence(part_occ, group, true);
+  const tag_t line_occ = OCC_find_occurrence(part_occ, line, true);
+  ASSERT_NE(group_occ, NULL_TAG);
+
+  EXPECT_EQ(GROUP_ask_owning_entity_for_update(group_occ), sketch);
+  std::vector<tag_t> members;
+  GROUP_ask_members(group_occ, false, members);
+  EXPECT_EQ(members, (std::vector<tag_t>{line, asleep})) << "a rigid group lists its sleeping members";
+  EXPECT_EQ(ES_count_group_members(group_occ), 2);
+  // The holding groups of a member occurrence are the group occurrences in its context: the other
+  // group has none there and is dropped.
+  tag_t* groups = nullptr;
+  ASSERT_EQ(GROUP_ask_all_owning_groups(line_occ, &groups), 1);
+  EXPECT_EQ(groups[0], group_occ);
+  SM_free(groups);
+  tag_t first = NULL_TAG;
+  GROUP_ask_group_of_member(line_occ, &first);
+  EXPECT_EQ(first, group_occ);
+  EXPECT_FALSE(GROUP_is_member_of_some_group(line_occ)) << "an occurrence has no back records of its own";
+  EXPECT_TRUE(GROUP_is_member(other, line));
 }
 
 }  // namespace
