@@ -288,6 +288,22 @@ BRAKKA_EXPORT void GROUP_log_to_delete(tag_t group);
 // Dissolves the group and all its nested subgroups into the group that holds it.
 BRAKKA_EXPORT void GroupUngroupFull(tag_t group);
 
+// ---- Features that use a group ---------------------------------------------------------------------
+// Reference depth: whose users are gathered.
+enum GROUP_reference_type_from_feature_t : int {
+  GROUP_REFERENCE_GROUP = 0,          // the group itself
+  GROUP_REFERENCE_WITH_SUBGROUPS = 1,  // and all its nested subgroups
+  GROUP_REFERENCE_WITH_HOLDERS = 2     // and all groups that hold it, at every level
+};
+using GROUP_reference_type_from_boolean_t = GROUP_reference_type_from_feature_t;
+// Clears the list and fills it with the features that take the gathered groups as input; answers
+// the count (0 for a tag that is no group).
+BRAKKA_EXPORT int GROUP_ask_all_referencing_frecs(tag_t group, int depth, std::vector<Kora::OM::Object*>& features);
+// The same with the boolean features; true when there is any.
+BRAKKA_EXPORT bool GROUP_is_refered_by_boolean(tag_t group, int depth, std::vector<Kora::OM::Object*>& features);
+// Of the features of the group's own part at depth 2, the first in feature order; null when none.
+BRAKKA_EXPORT Kora::OM::Object* GROUP_ask_first_referencing_frec(tag_t group);
+
 // ---- Change notification ------------------------------------------------------------------------
 // Call data of the change notification: the group, then 0 (something it references updated) or
 // 1 (one of its references was deleted).

@@ -1,9 +1,12 @@
 // Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
 // repair of invalid display data and of groups on layer 0.
 #include <kora/es_entity_display.h>
+#include <kora/features.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/update_log.h>
+
+#include <algorithm>
 
 #include "groups_fixture.h"
 
@@ -125,6 +128,48 @@ TEST_F(GroupUpkeep, AGroupOnLayerZeroMovesToItsFirstMembersLayer) {
   ES_set_layer(g, 7);
   ES_move_layer_0_group(g);
   EXPECT_EQ(ES_ask_entity_layer(g), 7) << "a group on another layer stays";
+}
+
+}  // namespace
+}  // namespace records_test
+
+namespace records_test {
+namespace {
+
+class GroupUsers : public GroupsFixture {};
+
+TEST_F(GroupUsers, FeaturesOfTheGroupItsSubgroupsOrItsHolders) {
+  const tag_t inner = Group({Line(0)});
+  const tag_t g = Group({inner});
+  const tag_t holder = Group({g});
+  const tag_t uses_inner = FREC_create_feature(part_, "USES_INNER(1)", {inner});
+  const tag_t uses_holder = FREC_create_feature(part_, "USES_HOLDER(2)", {holder});
+  const tag_t uses_g = FREC_create_feature(part_, "USES_G(3)", {g});
+  auto tags = [](const std::vector<Kora::OM::Object*>& objects) {
+    std::vector<tag_t> out;
+    for (Kora::OM::Object* o : objects) out.push_back(o->askTag());
+    return out;
+  };
+  std::vector<Kora::OM::Object*> features{nullptr};
+  EXPECT_EQ(GROUP_ask_all_referencing_frecs(g, GROUP_REFERENCE_GROUP, features), 1);
+  EXPECT_EQ(tags(features), std::vector<tag_t>{uses_g});
+  EXPECT_EQ(GROUP_ask_all_referencing_frecs(g, GROUP_REFERENCE_WITH_SUBGROUPS, features), 2);
+  EXPECT_EQ(tags(features), (std::vector<tag_t>{uses_g, uses_inner}));
+  EXPECT_EQ(GROUP_ask_all_referencing_frecs(g, GROUP_REFERENCE_WITH_HOLDERS, features), 2);
+  EXPECT_EQ(tags(features), (std::vector<tag_t>{uses_g, uses_holder}));
+  EXPECT_EQ(GROUP_ask_all_referencing_frecs(uses_g, GROUP_REFERENCE_GROUP, features), 0) << "no group";
+  EXPECT_TRUE(features.empty());
+  EXPECT_FALSE(GROUP_is_refered_by_boolean(g, GROUP_REFERENCE_WITH_HOLDERS, features)) << "no boolean among them";
+  EXPECT_EQ(GROUP_ask_first_referencing_frec(g)->askTag(), uses_holder) << "the earlier in feature order";
+  EXPECT_EQ(GROUP_ask_first_referencing_frec(Group({})), nullptr);
+
+  // A change of members brings the features that use the group or a holder up to date.
+  UPDATE_clear_logs();
+  EXPECT_EQ(GROUP_add_member(g, Line(1)), 0);
+  const std::vector<tag_t> logged = UPDATE_ask_entities_to_update();
+  for (tag_t t : {uses_g, uses_holder, g, holder}) {
+    EXPECT_NE(std::find(logged.begin(), logged.end(), t), logged.end()) << t;
+  }
 }
 
 }  // namespace
