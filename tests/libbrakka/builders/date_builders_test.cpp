@@ -270,6 +270,22 @@ TEST_F(DateBuilders, DateBuilderOwnsItsItemsAndList) {
   for (tag_t tag : items) EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr) << tag;
 }
 
+// The list is an object of the part: what is put into it, and the list made with a builder, go
+// with the undo as the builder's own attributes do.
+TEST_F(DateBuilders, UndoTakesBackWhatTheListGotAndTheListMadeWithABuilder) {
+  DateBuilder* builder = DateBuilderFactory::Create(part());
+  ChangeThenUndo([&] {
+    builder->GetDateItemList()->Insert(builder->CreateDateItemBuilder());
+    EXPECT_EQ(builder->GetListedItems().size(), 1u);
+  });
+  EXPECT_TRUE(builder->GetListedItems().empty());
+
+  tag_t list = NULL_TAG;
+  ChangeThenUndo([&] { list = DateBuilderFactory::Create(part())->GetDateItemList()->askTag(); });
+  EXPECT_NE(list, NULL_TAG);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(list), nullptr);
+}
+
 TEST_F(DateBuilders, PartlessDateBuilderMakesPartlessItems) {
   DateBuilder* builder = DateBuilderFactory::Create();
   EXPECT_TRUE(builder->HasNoOwningPart());
