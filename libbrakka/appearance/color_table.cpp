@@ -29,24 +29,12 @@ namespace {
 const char* const kAliases[] = {"COLOR_table"};
 const char* const kModuleNames[] = {"COLOR"};
 
-OM::ClassRegistration Registration() {
-  OM::ClassRegistration r;
-  r.name = "Kora::COLOR_table";
-  r.alias_count = 1;
-  r.aliases = kAliases;
-  r.class_id = &COLOR_tableClassId;
-  r.class_number = 1;
-  r.superclass = "Kora::RM_entity";
-  r.schema_module = "Kora::COLOR";
-  r.module_name_count = 1;
-  r.module_names = kModuleNames;
-  r.module_version = 1;
-  r.create = OM::Object::CustomConstructObjectFunction<COLOR_table>;
-  r.size = OM::Object::SizeOfObjectFunction<COLOR_table>;
-  return r;
-}
+const OM::SchemaModule kModule{"Kora::COLOR", 1, kModuleNames, 1};
 
-OM::ClassRegistrant g_registrant(Registration());
+OM::ClassRegistrant g_registrant(OM::ModuleClassRegistration(kModule, "Kora::COLOR_table", kAliases,
+                                                             &COLOR_tableClassId, 1, "Kora::RM_entity", 0, nullptr,
+                                                             OM::Object::CustomConstructObjectFunction<COLOR_table>,
+                                                             OM::Object::SizeOfObjectFunction<COLOR_table>));
 
 }  // namespace
 }  // namespace Kora

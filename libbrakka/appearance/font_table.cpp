@@ -5,6 +5,7 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
+#include <kora/part_state.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <qkfont.h>
@@ -40,25 +41,12 @@ const OM::AttributeDescriptor kTableAttributes[] = {
      OM_ELEMENTS_VARIABLE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&QKFONT_table::m_fonts>},
 };
 
+const OM::SchemaModule kModule{"Kora::QKFONT", 1, kModuleNames, 1};
+
 OM::ClassRegistration Registration(const char* name, const char* const* aliases, OM::ClassIdentifier* id,
                                    const char* superclass, int count, const OM::AttributeDescriptor* attributes,
                                    OM::CreateCallback create, OM::SizeFunction size) {
-  OM::ClassRegistration r;
-  r.name = name;
-  r.alias_count = 1;
-  r.aliases = aliases;
-  r.class_id = id;
-  r.class_number = 1;
-  r.attribute_count = count;
-  r.attributes = attributes;
-  r.superclass = superclass;
-  r.schema_module = "Kora::QKFONT";
-  r.module_name_count = 1;
-  r.module_names = kModuleNames;
-  r.module_version = 1;
-  r.create = create;
-  r.size = size;
-  return r;
+  return OM::ModuleClassRegistration(kModule, name, aliases, id, 1, superclass, count, attributes, create, size);
 }
 
 OM::ClassRegistrant g_entry(Registration("Kora::QKFONT_entry", kEntryAliases, &QKFONT_entryClassId,
@@ -254,7 +242,12 @@ void QKFONT_table::post_load() {
   implement_post_load();
 }
 
-void QKFONT_table::implement_post_load() { ConvertFTE(); }
+// Converting old records on reading is no change of the part: a part only opened is not to be
+// saved for it.
+void QKFONT_table::implement_post_load() {
+  Kora::Part::ScopedTransientMod transient(OM_ask_owning_part(this));
+  ConvertFTE();
+}
 
 void QKFONT_table::cascade_post_load() { RM_entity::cascade_post_load(); }
 

@@ -422,7 +422,7 @@ void QKFONT_ask_stroke_data(unsigned short character, tag_t fte, int number, int
   // A character late in the window may run past its end: the window is read again from the
   // character's own sector, which serves it whole when the file holds its strokes.
   const int sector = r->index.at(character) / kSectorBytes;
-  if (n >= 0 && k + words + 1 + n > r->integers_read && r->local_data_sector != sector) {
+  if (n >= 0 && n > r->integers_read - (k + words + 1) && r->local_data_sector != sector) {
     if (ReadWindow(r, sector) != 0) {
       r->local_data_sector = -1;
       ERROR_note(__FILE__, __LINE__, "Corrupt stroke data");
@@ -432,8 +432,9 @@ void QKFONT_ask_stroke_data(unsigned short character, tag_t fte, int number, int
     k = offset / 4;
     n = r->stroke_data_buf[k + words];
   }
-  // Strokes past what the file holds are no strokes of this file: nothing is handed out.
-  if (n < 0 || k + words + 1 + n > r->integers_read) {
+  // Strokes past what the file holds are no strokes of this file: nothing is handed out. The
+  // count, read from the file, is compared by subtraction so that a damaged one cannot overflow.
+  if (n < 0 || n > r->integers_read - (k + words + 1)) {
     ERROR_note(__FILE__, __LINE__, "Corrupt stroke data");
     return;
   }

@@ -93,6 +93,7 @@ const AttributeDescriptor kLengthAttributes[] = {
 };
 
 const char* const kModuleNames[] = {"ATTR", "Kora::ATTR"};
+const OM::SchemaModule kModule{"Kora::ATTR", 2, kModuleNames, 5};
 
 // Each class under its full name with its short name as alias, in the schema module "Kora::ATTR"
 // (version 5), with the checksum of its schema.
@@ -100,22 +101,9 @@ OM::ClassRegistration Registration(const char* name, const char* const* alias, O
                                    unsigned flags, const char* superclass, int count,
                                    const AttributeDescriptor* attributes, OM::CreateCallback create,
                                    OM::SizeFunction size, unsigned checksum) {
-  OM::ClassRegistration r;
-  r.name = name;
-  r.alias_count = 1;
-  r.aliases = alias;
-  r.class_id = id;
-  r.class_number = number;
+  OM::ClassRegistration r =
+      OM::ModuleClassRegistration(kModule, name, alias, id, number, superclass, count, attributes, create, size);
   r.flags = flags;
-  r.attribute_count = count;
-  r.attributes = attributes;
-  r.superclass = superclass;
-  r.schema_module = "Kora::ATTR";
-  r.module_name_count = 2;
-  r.module_names = kModuleNames;
-  r.module_version = 5;
-  r.create = create;
-  r.size = size;
   r.checksum = checksum;
   return r;
 }

@@ -36,25 +36,12 @@ const OM::AttributeDescriptor kOwnerAttributes[] = {
      OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&GROUP_owner_scope::owner_tag>},
 };
 
+const OM::SchemaModule kModule{"GROUP_SCOPE", 1, kModuleNames, 1};
+
 OM::ClassRegistration Registration(const char* name, const char* const* alias, OM::ClassIdentifier* id,
                                    const char* superclass, int count, const OM::AttributeDescriptor* attributes,
                                    OM::CreateCallback create, OM::SizeFunction size) {
-  OM::ClassRegistration r;
-  r.name = name;
-  r.alias_count = 1;
-  r.aliases = alias;
-  r.class_id = id;
-  r.class_number = 1;
-  r.attribute_count = count;
-  r.attributes = attributes;
-  r.superclass = superclass;
-  r.schema_module = "GROUP_SCOPE";
-  r.module_name_count = 1;
-  r.module_names = kModuleNames;
-  r.module_version = 1;
-  r.create = create;
-  r.size = size;
-  return r;
+  return OM::ModuleClassRegistration(kModule, name, alias, id, 1, superclass, count, attributes, create, size);
 }
 
 }  // namespace

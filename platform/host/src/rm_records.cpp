@@ -734,6 +734,8 @@ bool RM_ask_promoted_state(tag_t entity) { return (StateOf(entity) & kStatePromo
 // marked.
 void RM_set_no_modify_on_delete(tag_t entity) {
   if (TAG_ask_pointer_of_tag(entity) == nullptr || !RM_is_entity(entity) || OCC_is_occurrence(entity)) return;
+  // The mark itself is no change of the part, or the quiet deletion it asks for would be loud.
+  Kora::Part::ScopedTransientMod transient(OM_ask_owning_part(TAG_ask_pointer_of_tag(entity)));
   SetStateBit(entity, kStateNoModifyOnDelete, true);
 }
 bool RM_ask_no_modify_on_delete(tag_t entity) {

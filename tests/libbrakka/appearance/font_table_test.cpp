@@ -116,6 +116,9 @@ TEST_F(FontTable, FontsAreFiledWithThePartAndOldRecordsConvertedOnOpen) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"blockfont", "Sans", "old"}));
   EXPECT_EQ(Table()->GetFontElem(1)->GetFontNameInternal().str(), "SansFamily");
   EXPECT_EQ(RM_ask_string_element_count(fte_, QKFONT_OLD_NAME_RECORD), 0);
+  // Converting on reading is no change: a part only opened is not to be saved.
+  EXPECT_FALSE(PART_ask_modified(part_));
+  EXPECT_FALSE(RM_is_modified(fte_));
 }
 
 TEST_F(FontTable, UndoTakesAddedAndRewrittenFontsBack) {
@@ -163,8 +166,9 @@ TEST_F(FontTable, DeletingExtraTablesLeavesThePartUnmodified) {
 
   // Deleting at once counts alike.
   const tag_t quiet = extra_table();
-  RM_set_no_modify_on_delete(quiet);
   RM_clear_modified(part_);
+  RM_set_no_modify_on_delete(quiet);
+  EXPECT_FALSE(PART_ask_modified(part_)) << "the mark is no change";
   ASSERT_EQ(UPDATE_delete_objects_immediately(1, &quiet), 1);
   EXPECT_FALSE(PART_ask_modified(part_));
   const tag_t plain = extra_table();

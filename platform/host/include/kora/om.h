@@ -190,6 +190,40 @@ inline ClassRegistration SchemaClassRegistration(const char* schema_module, cons
   return r;
 }
 
+// A schema module that names its modules and their version: what every registration of the
+// module's classes repeats.
+struct SchemaModule {
+  const char* name = nullptr;
+  int module_name_count = 0;
+  const char* const* module_names = nullptr;
+  int module_version = 0;
+};
+
+// A registration of a class of such a module under its full name with one alias; the caller adds
+// what is particular to the class (flags, checksum).
+inline ClassRegistration ModuleClassRegistration(const SchemaModule& module, const char* name,
+                                                 const char* const* alias, ClassIdentifier* id, unsigned class_number,
+                                                 const char* superclass, int count,
+                                                 const AttributeDescriptor* attributes, CreateCallback create,
+                                                 SizeFunction size) {
+  ClassRegistration r;
+  r.name = name;
+  r.alias_count = 1;
+  r.aliases = alias;
+  r.class_id = id;
+  r.class_number = class_number;
+  r.attribute_count = count;
+  r.attributes = attributes;
+  r.superclass = superclass;
+  r.schema_module = module.name;
+  r.module_name_count = module.module_name_count;
+  r.module_names = module.module_names;
+  r.module_version = module.module_version;
+  r.create = create;
+  r.size = size;
+  return r;
+}
+
 // Declares a class to the manager. Registrants are built by static initialisers in any order
 // (a subclass before its superclass is fine: superclasses are resolved by name on first need) and
 // by module initialisations. Registering a name twice with the same attribute signature keeps the
