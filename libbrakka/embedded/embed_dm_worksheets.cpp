@@ -134,6 +134,8 @@ void SharedExportDataSet(const char* key, const UString& value, const UString& n
     std::string target;
     if (!leaf.empty() && leaf != "." && leaf != ".." &&
         CFI_merge_filespec(directory.c_str(), leaf.c_str(), CFI_FILE_TYPE_NONE, &target) == 0) {
+      // Already under its name: deleting the target would delete the only copy.
+      if (target == it->path.str()) return;
       CFI_delete_file(target.c_str(), 0);
       if (CFI_rename_file(it->path.c_str(), target.c_str(), 0) == 0) path = UString(target);
     }

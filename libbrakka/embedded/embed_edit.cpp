@@ -167,10 +167,14 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
     return 0;
   }
   const UString reference = ReferenceOf(new_key);
-  if (DoesStoreKeyExist(part, area, new_key)) {
-    if (int rc = DeleteStore(part, new_key); rc != 0) return rc;
+  // The new content replaces the store in one write; should that write fail, the old content is
+  // put back, so the store is never left without either.
+  std::vector<unsigned char> old_data;
+  const bool had_store = DoesStoreKeyExist(part, area, new_key) && ReadStore(part, new_key, &old_data) == 0;
+  if (int rc = StoreFile(part, -1, new_key.c_str(), path.c_str()); rc != 0) {
+    if (had_store) WriteStore(part, new_key, old_data);
+    return rc;
   }
-  if (int rc = StoreFile(part, -1, new_key.c_str(), path.c_str()); rc != 0) return rc;
   LogMatchingFeaturesForUpdate(part, new_key);
   if (!reference.empty()) EXP_UnbindReferencingExpressions(part, IsDesignLogicArea(area), reference);
   return 0;

@@ -39,10 +39,27 @@ std::string HeaderExtension(const std::vector<unsigned char>& data) {
   return extension.size() < 2 ? std::string() : extension;
 }
 
-// The text after the path's last "." (the whole path without one).
+// A header naming no extension: the first 1024 bytes are one word (or none) and blanks after it.
+// Files without extension are stored behind such a header; older stores hold the file's path there.
+bool IsHeaderWithoutExtension(const std::vector<unsigned char>& data) {
+  if (data.size() < kHeader) return false;
+  size_t i = 0;
+  while (i < kHeader && data[i] != ' ' && data[i] != 0) ++i;
+  if (i == kHeader) return false;
+  // Headers are padded with blanks (0x20) only; zero bytes are file content.
+  for (; i < kHeader; ++i) {
+    if (data[i] != ' ') return false;
+  }
+  return true;
+}
+
+// The text after the last "." of the file's own name; a name without "." has no extension. A
+// folder's text never stands in the header, where readers would take it for no header at all.
 std::string SourceExtension(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.rfind('.');
-  return dot == std::string::npos ? path : path.substr(dot + 1);
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                  : path.substr(dot + 1);
 }
 
 }  // namespace
@@ -197,9 +214,10 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   // The same header test as the store's type: a store without header whose first word could pass
   // for an extension (a worksheet beginning "<?xml ") is still exported whole.
   const std::string extension = HeaderExtension(data);
+  const bool has_header = !extension.empty() || IsHeaderWithoutExtension(data);
   // The key comes from the part file: only its last name may name the file, inside the directory.
-  const std::string leaf = LeafOnly(display.front().str() + (extension.empty() ? ".mw" : extension));
-  const size_t skip = extension.empty() ? 0 : std::min(kHeader, data.size());
+  const std::string leaf = LeafOnly(display.front().str() + (has_header ? extension : ".mw"));
+  const size_t skip = has_header ? std::min(kHeader, data.size()) : 0;
   if (leaf.empty() || data.size() <= skip) return;
   std::string target;
   if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), leaf.c_str(), &target) != 0) return;

@@ -6,10 +6,12 @@
 #include <kora/cfi_files.h>
 #include <kora/cfi_storage.h>
 #include <kora/error.h>
+#include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/qaf.h>
 #include <kora/sm.h>
 #include <kora/zlib_entries.h>
+#include <frustrum.h>
 #include <migration_report.h>
 
 #include <algorithm>
@@ -41,12 +43,11 @@ void ReleasePrivateData() {
 constexpr uInt kWindow = 1023;
 
 voidpf ZAlloc(voidpf, uInt items, uInt size) { return SM_alloc(static_cast<size_t>(items) * size); }
-void ZFree(voidpf, voidpf block) { SM_free(block); }
 
 z_stream NewStream() {
   z_stream zs{};
   zs.zalloc = ZAlloc;
-  zs.zfree = ZFree;
+  zs.zfree = frust_zlib_free;
   zs.opaque = Z_NULL;
   return zs;
 }
@@ -66,6 +67,22 @@ void DeleteIfThere(const UString& path) {
 void DeleteStreamFiles(const UString& path) {
   DeleteIfThere(path);
   if (!path.empty()) DeleteIfThere(ReportTextFileOf(path));
+}
+
+void DeletePartStream(tag_t part, const UString& name) {
+  if (!PART_is_part(part)) return;
+  CFI_storage_t root = CFI_open_part_storage(part, nullptr);
+  bool exists = false;
+  CFI_storage_t report = nullptr;
+  if (CFI_ask_if_storage_child_exists(root, CMM_REPORT_STORAGE, &exists) == 0 && exists &&
+      CFI_open_storage(root, CMM_REPORT_STORAGE, "W", &report) == 0) {
+    bool has_stream = false;
+    if (CFI_ask_if_storage_child_exists(report, name.c_str(), &has_stream) == 0 && has_stream) {
+      CFI_delete_storage_child(report, name.c_str());
+    }
+    CFI_close_storage(report);
+  }
+  CFI_close_storage(root);
 }
 
 }  // namespace
@@ -135,11 +152,15 @@ bool CMMPrivateDataImp::AdoptStreamFile(tag_t part, const UString& name, const U
 }
 
 bool CMMPrivateDataImp::RemoveStream(tag_t part, const UString& name) {
+  // The stream also leaves the part's own storage, so that no save writes back what the session
+  // removed, whether or not the stream was ever loaded into a file. Streams the session did not
+  // remove stay in the part as they were read.
+  DeletePartStream(part, name);
   const auto it = parts_.find(part);
   if (it == parts_.end()) return true;
   const auto stream = it->second.find(name);
   if (stream == it->second.end()) return true;
-  // Forgotten whether or not its file is still there, so that no save writes it again.
+  // Forgotten whether or not its file is still there.
   DeleteStreamFiles(stream->second);
   it->second.erase(stream);
   return true;
@@ -330,22 +351,11 @@ void WriteStreams(const PART_extra_migration_save_s& save) {
   const char* mode = "N";
   bool has_child = false;
   CFI_ask_if_storage_child_exists(save.storage, CMM_REPORT_STORAGE, &has_child);
-  StorageCloser report;
   if (has_child) {
     ERROR_note(__FILE__, __LINE__, "%s: Delete %s folder in private storage.\n", kWriteCb, CMM_REPORT_STORAGE);
     mode = "W";
-    // A stream the part no longer tracks (its report was deleted) must not come back from the
-    // file the part was read from. Streams of other names are left as they are.
-    if (data != nullptr && data->HasPart(save.part)) {
-      if (CFI_open_storage(save.storage, CMM_REPORT_STORAGE, "W", &report.storage) != 0) {
-        ERROR_note(__FILE__, __LINE__, "%s: Failed to open private storage for %s.\n", kWriteCb, CMM_REPORT_STORAGE);
-        return;
-      }
-      for (const char* name : kStreamNames) {
-        if (!data->GetStreamFile(save.part, name, nullptr)) CFI_delete_storage_child(report.storage, name);
-      }
-    }
   }
+  StorageCloser report;
   for (const UString& name : names) {
     UString path;
     if (!data->GetStreamFile(save.part, name, &path)) {

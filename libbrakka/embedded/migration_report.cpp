@@ -191,23 +191,22 @@ bool ParsePoint(const char* text, Kora::Math::Point3* point) {
   return true;
 }
 
-// A tag a report names is only taken when it is a face of the work part now: tags of an old
-// report may have been handed to other objects since.
-bool IsFaceOfWorkPart(tag_t tag) {
-  const tag_t part = CONTEXT_ask_work_part();
+// A tag a report names is only taken when it is a face of the part the report is read for: tags
+// of an old report may have been handed to other objects since, in this part or another.
+bool IsFaceOf(tag_t tag, tag_t part) {
   return tag != NULL_TAG && part != NULL_TAG && RM_is_entity(tag) && ES_solid_is_a_face(tag) &&
          PART_ask_part_of_object(tag) == part;
 }
 
-void SetDeviation(tag_t face, double deviation) {
-  const Kora::Part::Unit::TypeRef unit = Kora::Part::Unit::GetBaseType(
-      CONTEXT_ask_work_part(), Kora::Part::Unit::MeasureRef(Kora::Part::Unit::MEASURE_LENGTH));
+void SetDeviation(tag_t face, tag_t part, double deviation) {
+  const Kora::Part::Unit::TypeRef unit =
+      Kora::Part::Unit::GetBaseType(part, Kora::Part::Unit::MeasureRef(Kora::Part::Unit::MEASURE_LENGTH));
   Kora::Attr::Desc desc(Category(), "Deviation", Kora::Attr::Number);
   desc.SetUnitType(unit);
   Kora::Attr::SetUserAttribute(face, desc, Kora::Attr::Attr::MakeNumber(deviation, unit));
 }
 
-void Issue(QKXML_node_t issue, std::vector<Kora::Math::Point3>* points, std::vector<tag_t>* faces) {
+void Issue(QKXML_node_t issue, tag_t part, std::vector<Kora::Math::Point3>* points, std::vector<tag_t>* faces) {
   static const std::string kPhrase = "The maximum deviation is ";
   const char* failure_text = Xml()->attribute_text(issue, "failureInfo");
   const char* entity_text = Xml()->attribute_text(issue, "entityInfo");
@@ -224,9 +223,9 @@ void Issue(QKXML_node_t issue, std::vector<Kora::Math::Point3>* points, std::vec
   const unsigned long number = std::strtoul(digits.c_str(), &end, 10);
   const bool is_number = !digits.empty() && *end == '\0' && number <= 0xffffffffUL;
   const tag_t tag = is_number ? static_cast<tag_t>(number) : NULL_TAG;
-  if (IsFaceOfWorkPart(tag)) {
+  if (IsFaceOf(tag, part)) {
     if (faces != nullptr) faces->push_back(tag);
-    SetDeviation(tag, deviation);
+    SetDeviation(tag, part, deviation);
   }
   QKXML_node_t point = FirstChild(issue, "lcxml_report:IssuePoint");
   Kora::Math::Point3 source, target;
@@ -237,16 +236,17 @@ void Issue(QKXML_node_t issue, std::vector<Kora::Math::Point3>* points, std::vec
   }
 }
 
-void CollectFailedEntities(QKXML_node_t element, std::vector<Kora::Math::Point3>* points, std::vector<tag_t>* faces) {
+void CollectFailedEntities(QKXML_node_t element, tag_t part, std::vector<Kora::Math::Point3>* points,
+                           std::vector<tag_t>* faces) {
   for (QKXML_node_t child : Elements(element)) {
     if (Named(child, "lcxml_report:Report")) {
       QKXML_node_t fidelity =
           FirstChild(FirstChild(child, "lcxml_report:Datatype", "type", "Features"), "lcxml_report:Fidelity");
       for (QKXML_node_t issue : Elements(fidelity)) {
-        if (Named(issue, "lcxml_report:Issue")) Issue(issue, points, faces);
+        if (Named(issue, "lcxml_report:Issue")) Issue(issue, part, points, faces);
       }
     }
-    CollectFailedEntities(child, points, faces);
+    CollectFailedEntities(child, part, points, faces);
   }
 }
 
@@ -415,7 +415,7 @@ std::vector<Kora::Math::Point3> CMMMigrationReport::ReadFailedPoints(tag_t part)
   std::ostringstream text;
   if (!ReadFromPrivateStorage(part, CMM_PRIVATE_DATA, text)) return points;
   const std::string xml = text.str();
-  if (readParseXML(xml.data(), xml.size(), &points, nullptr) != 0) {
+  if (readParseXML(xml.data(), xml.size(), part, &points, nullptr) != 0) {
     ERROR_note(__FILE__, __LINE__, "Failed to parse CMM Migration Report.");
   }
   return points;
@@ -426,7 +426,7 @@ std::vector<tag_t> CMMMigrationReport::GetFailedFaces(const UString& path, std::
   std::vector<tag_t> faces;
   Bytes text;
   if (ReadBinaryFile(path.str(), &text) && !text.empty()) {
-    readParseXML(reinterpret_cast<const char*>(text.data()), text.size(), &points, &faces);
+    readParseXML(reinterpret_cast<const char*>(text.data()), text.size(), CONTEXT_ask_work_part(), &points, &faces);
   }
   return faces;
 }
@@ -436,9 +436,10 @@ int CMMMigrationReport::CreateReportAttributes(const char* xml, size_t length) {
   return ParseAndWalk(xml, length, [](QKXML_node_t element) { CreateReportAttributesOfElement(element); });
 }
 
-int CMMMigrationReport::readParseXML(const char* xml, size_t length, std::vector<Kora::Math::Point3>* points,
-                                     std::vector<tag_t>* faces) {
-  return ParseAndWalk(xml, length, [&](QKXML_node_t element) { CollectFailedEntities(element, points, faces); });
+int CMMMigrationReport::readParseXML(const char* xml, size_t length, tag_t part,
+                                     std::vector<Kora::Math::Point3>* points, std::vector<tag_t>* faces) {
+  return ParseAndWalk(xml, length,
+                      [&](QKXML_node_t element) { CollectFailedEntities(element, part, points, faces); });
 }
 
 }  // namespace QV::Migration

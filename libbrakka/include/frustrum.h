@@ -55,6 +55,9 @@ BRAKKA_EXTERN_C void FRUST_set_preamble(const uint32_t* values);
 // Whether kernel allocations over 1024 bytes come from the rendering memory area.
 BRAKKA_EXTERN_C bool FMALLO_ask_rend_pool();
 BRAKKA_EXTERN_C void FMALLO_set_rend_pool(bool on);
+// The free callback of zlib streams over kernel and part data: frees the block with SM_free; the
+// opaque pointer is not used.
+BRAKKA_EXTERN_C void frust_zlib_free(void* opaque, void* block);
 
 // Kernel file names. Buffers are FRUST_FSPEC_BUFFER characters. Status 0 success, 1 bad or too
 // long a name, 99 other failures.

@@ -112,7 +112,9 @@ class BRAKKA_EXPORT CMMMigrationReport {
   bool ReadFromPrivateStorage(tag_t part, const char* name, std::ostringstream& output);
   bool RemoveFromPrivateStorage(tag_t part, const char* name);
   int CreateReportAttributes(const char* xml, size_t length);
-  int readParseXML(const char* xml, size_t length, std::vector<Kora::Math::Point3>* points, std::vector<tag_t>* faces);
+  // Faces are taken only when they are faces of `part`.
+  int readParseXML(const char* xml, size_t length, tag_t part, std::vector<Kora::Math::Point3>* points,
+                   std::vector<tag_t>* faces);
 };
 
 }  // namespace QV::Migration

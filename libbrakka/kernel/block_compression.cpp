@@ -78,7 +78,6 @@ voidpf z_alloc(voidpf, uInt items, uInt size) {
     return Z_NULL;
   }
 }
-void z_free(voidpf, voidpf block) { SM_free(block); }
 
 
 // The zlib header of the threaded stream: deflate with a 32 KiB window, no dictionary, the level
@@ -135,7 +134,7 @@ int FRUST__thread_host_code(int code) {
 void FRUST__init_z_stream(z_stream& zs) {
   zs = z_stream{};
   zs.zalloc = z_alloc;
-  zs.zfree = z_free;
+  zs.zfree = frust_zlib_free;
   zs.opaque = Z_NULL;
 }
 

@@ -268,6 +268,8 @@ void FRUST_register_callbacks() {
   FRUST__read_compression_settings();
 }
 
+void frust_zlib_free(void*, void* block) { SM_free(block); }
+
 void FRUST_reset_last_cfi_error() {
   FRUST__trace("FRUST_reset_last_cfi_error: %d", g_last_cfi_error);
   g_last_cfi_error = 0;

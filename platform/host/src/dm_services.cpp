@@ -19,6 +19,7 @@ struct FileRecord {
 struct State {
   bool storage = false;
   bool files = false;
+  bool under_names = false;
   std::map<std::pair<UString, UString>, std::shared_ptr<IPlmObject>> objects;
   std::map<std::pair<UString, UString>, UString> data_sets;  // (key, value) -> reference
   std::map<UString, std::vector<FileRecord>> data_set_files;
@@ -61,7 +62,11 @@ class FileService : public Services::IFileService {
         if (f.named_reference != named.str()) continue;
         Services::DownloadedFile record{UString(f.named_reference), UString(), UString(f.name), f.status};
         std::string unique, path;
-        if (f.status == 0 && CFI_create_unique_filename(&unique) == 0 &&
+        if (S().under_names) {
+          const size_t slash = f.name.find_last_of('/');
+          unique = slash == std::string::npos ? f.name : f.name.substr(slash + 1);
+        }
+        if (f.status == 0 && (!unique.empty() || CFI_create_unique_filename(&unique) == 0) &&
             CFI_merge_fspec(directory.c_str(), unique.c_str(), &path) == 0) {
           std::ofstream(path, std::ios::binary | std::ios::trunc) << f.bytes;
           record.path = UString(path);
@@ -135,5 +140,7 @@ void DM_SERVICES_add_data_set_file(const char* reference, const char* named_refe
   Kora::DataManagement::S().data_set_files[Kora::UString(reference)].push_back(
       {named_reference != nullptr ? named_reference : "", name != nullptr ? name : "", bytes, status});
 }
+
+void DM_SERVICES_set_download_under_names(bool on) { Kora::DataManagement::S().under_names = on; }
 
 void DM_SERVICES_reset() { Kora::DataManagement::S() = {}; }

@@ -69,9 +69,11 @@ std::string Leaf(const UString& key) {
   return slash == std::string::npos ? k : k.substr(slash + 1);
 }
 
+// A feature's worksheet is a store of the worksheet folder: a store of another folder with the
+// same last name is a different file.
 bool Uses(const WorksheetParms* p, const UString& key) {
   const UString name(p->m_worksheet);
-  return !name.empty() && name.equal_i(UString(Leaf(key)));
+  return !name.empty() && (UString("/mathworksheet/") + name).equal_i(key);
 }
 
 tag_t Create(OM::ClassIdentifier class_id, tag_t part, const char* name, const char* worksheet) {

@@ -94,6 +94,12 @@ TEST_F(DataManagementWorksheets, ADataSetFileArrivesUnderItsNameInTheTemporaryDi
   EXPECT_EQ(path.str(), Temp("climbed.mw"));
   ExportDataSet("unknown", "1", "sheet", 0, path);
   EXPECT_TRUE(path.empty());
+
+  // A file service that already wrote the file under its name leaves nothing to move.
+  DM_SERVICES_set_download_under_names(true);
+  ExportDataSet("item", "rev A", "sheet", 0, path);
+  EXPECT_EQ(path.str(), Temp("sheet.mw"));
+  EXPECT_EQ(Read(path.str()), "first");
 }
 
 TEST_F(DataManagementWorksheets, NothingIsAskedWhileDataManagementIsInactive) {

@@ -61,6 +61,20 @@ TEST_F(EmbeddedEdits, RenameMovesTheStoreWithFeaturesAndExpressions) {
   EXPECT_EQ(EXP_ask_formula(uses).str(), "\"@EMBEDREF@mathworksheet@arm\"");
 }
 
+// The worksheet features name stores of the worksheet folder: renaming or replacing a store of
+// another area with the same name leaves them on their worksheet.
+TEST_F(EmbeddedEdits, StoresOfOtherAreasWithTheWorksheetsNameLeaveTheFeaturesAlone) {
+  PutStore("/mathworksheet/bracket", "sheet");
+  PutStore("/General/bracket", Header("txt") + "notes");
+  ASSERT_EQ(RenameFile(0, part_, 3, "/General/bracket", "/General/other"), 0);
+  ASSERT_EQ(ReplaceFile(2, part_, 3, "/General/other", Input("bracket.txt", "new notes").c_str()), 0);
+  EXPECT_EQ(Store("/General/bracket"), Header("txt") + "new notes");
+  EXPECT_EQ(MapleParms::GetEmbeddedWorksheetName(first_).str(), "bracket");
+  EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
+  EXPECT_FALSE(WORKSHEET_FEATURE_is_update_logged(first_));
+  EXPECT_EQ(Store("/mathworksheet/bracket"), "sheet");
+}
+
 // A rename never loses a store: not onto another store, not when the store is empty, not when
 // the new key differs only in case.
 TEST_F(EmbeddedEdits, RenameRefusesTakenKeysAndKeepsEmptyAndCaseOnlyStores) {

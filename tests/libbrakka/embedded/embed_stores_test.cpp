@@ -75,6 +75,33 @@ TEST_F(EmbeddedStores, OnlyExtensionsOfTwoToTwentyCharactersMakeAHeader) {
   }
 }
 
+// A file without extension is exported as it was embedded, and so are older stores whose header
+// holds a path or a word that is no extension.
+TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
+  ASSERT_EQ(StoreFile(part_, 3, "Makefile", Input("Makefile", "all: x").c_str()), 0);
+  fs::create_directories(root_ / "in" / "v1.2");
+  ASSERT_EQ(StoreFile(part_, 3, "notes", Input("v1.2/notes", "read me").c_str()), 0);
+  PutStore("/General/old", Header((root_ / "in" / "old").string()) + "old bytes");
+  PutStore("/General/odd", Header("x-y") + "odd bytes");
+  struct Case {
+    const char* key;
+    const char* leaf;
+    const char* bytes;
+  };
+  const Case cases[] = {{"/General/Makefile", "Makefile", "all: x"},
+                        {"/General/notes", "notes", "read me"},
+                        {"/General/old", "old", "old bytes"},
+                        {"/General/odd", "odd", "odd bytes"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    UString path;
+    ExportStore(part_, c.key, 3, path);
+    EXPECT_EQ(path.str(), Temp(c.leaf));
+    EXPECT_EQ(Read(path.str()), c.bytes);
+  }
+  EXPECT_EQ(Store("/General/Makefile"), Header("") + "all: x");
+}
+
 TEST_F(EmbeddedStores, StoresAreListedByArea) {
   PutStore("/mathworksheet/a", "1");
   PutStore("/General/a", "2");
@@ -121,7 +148,8 @@ TEST_F(EmbeddedStores, ExportsStayInsideTheTemporaryDirectory) {
   EXPECT_EQ(path.str(), Temp("escape.txt"));
   PutStore("/General/up", Header("/../../up2") + "data");
   ExportStore(part_, "/General/up", 3, path);
-  EXPECT_EQ(path.str(), Temp("up.mw")) << "a header naming a path is no header";
+  EXPECT_EQ(path.str(), Temp("up")) << "a header naming a path names no extension";
+  EXPECT_EQ(Read(path.str()), "data");
   PutStore("/General/..", Header("txt") + "data");
   ExportStore(part_, "/General/..", 3, path);
   EXPECT_EQ(path.str(), Temp("...txt"));

@@ -87,6 +87,29 @@ TEST_F(MigrationReports, AReportIsStoredCompressedAndReadBackAsText) {
   EXPECT_FALSE(report_.HasReport(part_));
 }
 
+// Streams a part holds without the session having loaded them (the part was read before the
+// callbacks were registered) are kept by a save, and a report deleted from such a part is gone.
+TEST_F(MigrationReports, StreamsNeverLoadedAreKeptAndTheirDeletionSticks) {
+  PutPartStream("CMM_RT_DATA", "run time");
+  ASSERT_TRUE(report_.WriteReport(part_, Input("report.xml", kReport)));
+  ASSERT_EQ(PART_save(part_, File().c_str()), 0);
+  EXPECT_EQ(FileStream(File(), "CMM_RT_DATA"), "run time");
+
+  PART_close(part_);
+  part_ = PART_create("bracket", PART_UNITS_MM);
+  PART_set_filename_of_part(part_, (root_ / "bracket.prt").c_str());
+  Bytes compressed;
+  ASSERT_TRUE(data_->Compress(compressed, B(kReport)));
+  PutPartStream("CMM_PRIVATE_DATA", S(compressed));
+  ASSERT_EQ(PART_save(part_, File().c_str()), 0);
+  ASSERT_FALSE(data_->HasPart(part_));
+  ASSERT_TRUE(report_.HasReport(part_));
+  report_.DeleteReport(part_);
+  SaveAndReopen();
+  EXPECT_FALSE(report_.HasReport(part_));
+  EXPECT_EQ(FileStream(File(), "CMM_PRIVATE_DATA"), "<none>");
+}
+
 TEST_F(MigrationReports, WithThePrivateDataDisabledNothingIsStored) {
   data_->SetEnabled(false);
   EXPECT_FALSE(report_.WriteReport(part_, Input("report.xml", kReport)));
@@ -126,6 +149,10 @@ class FailedFaces : public solids_fixture::SolidsTest {
   void SetUp() override {
     SolidsTest::SetUp();
     solids_ = MakeSolids(MakeBlock(), 1);
+  }
+  void TearDown() override {
+    QV::Migration::MIGRATION__reset_private_data();
+    SolidsTest::TearDown();
   }
   std::string Issue(tag_t tag, const std::string& failure, const std::string& points) const {
     return "<lcxml_report:Issue entityInfo=\"Face(" + std::to_string(tag) + ")\" failureInfo=\"" + failure + "\">" +
@@ -168,6 +195,24 @@ TEST_F(FailedFaces, IssuesGiveFacesOfTheWorkPartWithDeviationsAndPointPairs) {
   const tag_t other = PART_create("other_part", PART_UNITS_MM);
   (void)other;
   EXPECT_TRUE(QV::Migration::CMMMigrationReport::Instance()->GetFailedFaces(report, points).empty());
+}
+
+// The report of one part names its own faces: a number that now is a face of the work part is
+// not that part's face and gets no deviation.
+TEST_F(FailedFaces, APartsReportMarksNoFaceOfAnotherPart) {
+  QV::Migration::MIGRATION__reset_private_data();
+  QV::Migration::GetMigrationPrivateData()->SetEnabled(true);
+  const tag_t other = PART_create("other_part", PART_UNITS_MM);
+  CONTEXT_set_work_part(part_);
+  ASSERT_EQ(PART_ask_part_of_object(solids_.faces[0]), CONTEXT_ask_work_part());
+  CMMMigrationReport& report = *CMMMigrationReport::Instance();
+  ASSERT_TRUE(report.WriteReport(
+      other, Report(Issue(solids_.faces[0], "The maximum deviation is 0.25 mm",
+                          "<lcxml_report:IssuePoint srcPt=\"0 0 0\" tgtPt=\"0 0 1\"/>"))));
+  EXPECT_EQ(report.ReadFailedPoints(other).size(), 2u);
+  Kora::Attr::Attr deviation;
+  EXPECT_FALSE(
+      Kora::Attr::GetUserAttribute(solids_.faces[0], Kora::Attr::Desc("Deviation", Kora::Attr::Number), &deviation));
 }
 
 }  // namespace

@@ -37,12 +37,15 @@ TEST_F(WorksheetFeatures, EachKindAnswersForItsOwnFeaturesByWorksheetName) {
   EXPECT_FALSE(BodyByEquation::IsBodyByEquationFeature(plain));
   EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(maple).str(), "") << "not its kind";
 
-  // A key names a worksheet by its last part, ignoring case.
+  // A key of the worksheet folder names a worksheet by its last part, ignoring case; a key of
+  // another folder with the same last part is another store.
   MapleParms::ReplaceEmbeddedWorksheet(maple, "/mathworksheet/BRACKET", "/mathworksheet/arm");
   BodyByEquation::ReplaceEmbeddedWorksheet(body, "/mathworksheet/other", "/mathworksheet/arm");
+  BodyByEquation::ReplaceEmbeddedWorksheet(body, "/General/bracket", "/General/arm");
   EXPECT_EQ(MapleParms::GetEmbeddedWorksheetName(maple).str(), "arm");
   EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(body).str(), "Bracket");
   BodyByEquation::LogEmbeddedWorksheet(body, "/mathworksheet/arm");
+  BodyByEquation::LogEmbeddedWorksheet(body, "/General/bracket");
   EXPECT_FALSE(WORKSHEET_FEATURE_is_update_logged(body));
   BodyByEquation::LogEmbeddedWorksheet(body, "/mathworksheet/bracket");
   EXPECT_TRUE(WORKSHEET_FEATURE_is_update_logged(body));

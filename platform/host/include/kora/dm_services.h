@@ -101,5 +101,8 @@ void DM_SERVICES_add_data_set(const char* key, const char* value, const char* re
 // records no path.
 void DM_SERVICES_add_data_set_file(const char* reference, const char* named_reference, const char* name,
                                    const std::string& bytes, int status);
+// With `on`, the download writes each file under the last name of its record instead (a file
+// service that keeps data-management names); off at start and after a reset.
+void DM_SERVICES_set_download_under_names(bool on);
 // Forgets every object, data set and relation, and switches the services off.
 void DM_SERVICES_reset();
