@@ -501,6 +501,9 @@ void CreateCopiedElements(create_data& data, int kernel_body, int face_count, co
     }
     es_solid_store_gemkor_tag(SolidOf(kept), kernel_tag);
     data.entity = kept;
+    // A made face has hatching only when there is some to take: a kept one lets go of its record
+    // first (the record only; the new kernel face's own attribute is what the init reads).
+    if (subtype == ES_SOLID_SUBTYPE_FACE && rm503(&kept, &ES_HTCHNG_KEY) > 0) rm221(&kept, &ES_HTCHNG_KEY);
     InitSolidSubentity(&data);
   };
   for (int i = 0; i < face_count; ++i) {

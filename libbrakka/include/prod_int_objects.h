@@ -59,8 +59,12 @@ class BRAKKA_EXPORT InterfaceObject : public RM_entity, public Sketch::ISketchCo
   void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                         unsigned changed_flags, bool* propagate) override;
   bool on_logged_to_delete() override;
+  // A lost published object or extract: the interface shows the loss (the navigator, its status,
+  // its extract) as well as answering.
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
+  void ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                    OM_deleted_ref_action_t* action) const override;
   // New SM copies the caller frees: the translated "Product Interface"; the journal class name.
   char* ask_user_class_name() const override;
   bool is_displayable_in_part_nav() const override { return true; }
@@ -279,6 +283,8 @@ class BRAKKA_EXPORT GeomCollectionInterfaceObject : public GeomInterfaceObject {
   // The base, then a deleted subentity leaves the array.
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
+  void ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                    OM_deleted_ref_action_t* action) const override;
 
   int GetNumSubentityTags() const { return m_subentityTags.Length(); }
   // Out of range: the host's index error.
@@ -326,6 +332,8 @@ class BRAKKA_EXPORT InterfaceSet : public GLOBALSET_object_set {
   // the part's flag is cleared when it was the last.
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
+  void ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                    OM_deleted_ref_action_t* action) const override;
   bool should_load_contents() const override { return true; }
 
   // ---- Own virtuals

@@ -254,6 +254,12 @@ void GeomCollectionInterfaceObject::SetQvTag(tag_t tag) {
 void GeomCollectionInterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                                                          OM_deleted_ref_action_t* action) {
   GeomInterfaceObject::on_reference_deleted(deleted, attribute, action);
+  GeomCollectionInterfaceObject::ask_deleted_reference_action(deleted, attribute, action);
+}
+
+void GeomCollectionInterfaceObject::ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                                                 OM_deleted_ref_action_t* action) const {
+  GeomInterfaceObject::ask_deleted_reference_action(deleted, attribute, action);
   if (attribute.IsBound() && attribute.askClass() == GeomCollectionInterfaceObjectClassId &&
       attribute.askNumber() == m_subentityTagsAttId.askNumber()) {
     *action = OM_deleted_ref_remove_element;

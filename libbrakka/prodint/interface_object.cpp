@@ -384,6 +384,7 @@ bool InterfaceObject::on_logged_to_delete() {
 void InterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                                            OM_deleted_ref_action_t* action) {
   RM_entity::on_reference_deleted(deleted, attribute, action);
+  InterfaceObject::ask_deleted_reference_action(deleted, attribute, action);
   if (!attribute.IsBound() || attribute.askClass() != InterfaceObjectClassId) return;
   if (attribute.askNumber() == m_qvTagAttId.askNumber()) {
     SetQvTag(NULL_TAG);
@@ -396,9 +397,18 @@ void InterfaceObject::on_reference_deleted(OM::Object* deleted, const OM::Attrib
       // one the user suppressed stays as the user left it.
       SUP_unsuppress_feature(extract, kLostSourceUnsuppressReason);
     }
-    *action = OM_deleted_ref_clear;
   } else if (attribute.askNumber() == m_extractFeatureTagAttId.askNumber()) {
     SetExtractFeatureTag(NULL_TAG);
+  }
+}
+
+// The entity base answers nothing of its own; its answer is not asked for through the base query,
+// which would reach this class's handler.
+void InterfaceObject::ask_deleted_reference_action(OM::Object* /*deleted*/, const OM::AttributeId& attribute,
+                                                   OM_deleted_ref_action_t* action) const {
+  if (!attribute.IsBound() || attribute.askClass() != InterfaceObjectClassId) return;
+  if (attribute.askNumber() == m_qvTagAttId.askNumber() ||
+      attribute.askNumber() == m_extractFeatureTagAttId.askNumber()) {
     *action = OM_deleted_ref_clear;
   }
 }

@@ -69,6 +69,11 @@ void InterfaceSet::on_reference_deleted(OM::Object* deleted, const OM::Attribute
   }
 }
 
+void InterfaceSet::ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                                OM_deleted_ref_action_t* action) const {
+  GLOBALSET_object_set::ask_deleted_reference_action(deleted, attribute, action);
+}
+
 InterfaceObject* InterfaceSet::Add(InterfaceObject* object) {
   if (object == nullptr) return nullptr;
   add(object->askTag());

@@ -84,8 +84,13 @@ std::vector<tag_t> GLOBALSET_object_set::ask_members() const {
   return data == nullptr ? std::vector<tag_t>{} : std::vector<tag_t>(data, data + m_members.Length());
 }
 
-void GLOBALSET_object_set::on_reference_deleted(OM::Object*, const OM::AttributeId& attribute,
+void GLOBALSET_object_set::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                                                 OM_deleted_ref_action_t* action) {
+  GLOBALSET_object_set::ask_deleted_reference_action(deleted, attribute, action);
+}
+
+void GLOBALSET_object_set::ask_deleted_reference_action(OM::Object*, const OM::AttributeId& attribute,
+                                                        OM_deleted_ref_action_t* action) const {
   if (attribute.IsBound() && attribute.askNumber() == m_membersAttId.askNumber() &&
       attribute.askClass() == m_membersAttId.askClass()) {
     *action = OM_deleted_ref_remove_element;

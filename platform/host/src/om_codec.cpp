@@ -818,7 +818,7 @@ void StubReferencesIntoClosingPart(tag_t part) {
       // Closing a part is not deleting its objects: an element that would be cleared or dropped
       // keeps its place as a stub. A holder that goes with the object, or keeps the tag as it is,
       // gets that when the objects go.
-      const OM_deleted_ref_action_t action = DeletedReferenceAction(holder, e, def);
+      const OM_deleted_ref_action_t action = DeletedReferenceAction(holder, e, def, false);
       if (action == OM_deleted_ref_delete_referencer || action == OM_deleted_ref_leave) return;
       changes.emplace_back(value, StubOf(file, *value == part ? 0 : e->sub_file_id, nullptr));
     });
@@ -852,8 +852,11 @@ void ResolveStubsOfOpenedPart(tag_t part) {
   // The holders are what refers to the part's stubs, whoever made them (reading a file, closing the
   // part, undo), in tag order.
   std::set<tag_t> holder_tags;
-  for (const auto& [key, stub] : Stubs()) {
-    const Entry* e = m.EntryOfTag(stub);
+  const char* name = PART_ask_filename_of_part(part);
+  const std::string file = name == nullptr ? "" : name;
+  // The stubs are kept by file: only those of the part's own file can stand for its objects.
+  for (auto it = Stubs().lower_bound({file, 0}); it != Stubs().end() && it->first.first == file; ++it) {
+    const Entry* e = m.EntryOfTag(it->second);
     if (!stands_in_part(e)) continue;
     e->referrers.ForEach([&](Entry* holder, int) {
       if (!holder->dying && !IsStubEntry(holder)) holder_tags.insert(holder->tag);
@@ -875,8 +878,9 @@ void ResolveStubsOfOpenedPart(tag_t part) {
         const tag_t value = static_cast<const tag_t*>(first)[i];
         const tag_t mapped = remap(value);
         if (mapped == value) continue;
-        const bool drop = mapped == NULL_TAG && def->IsVariable() &&
-                          DeletedReferenceAction(holder, m.EntryOfTag(value), *def) == OM_deleted_ref_remove_element;
+        const bool drop =
+            mapped == NULL_TAG && def->IsVariable() &&
+            DeletedReferenceAction(holder, m.EntryOfTag(value), *def, false) == OM_deleted_ref_remove_element;
         changes.push_back({def, i, mapped, drop});
       }
     }

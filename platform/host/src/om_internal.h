@@ -334,8 +334,10 @@ void UnlinkReference(Entry* from, Entry* to);
 void LinkOutgoing(Entry* entry);
 void UnlinkOutgoing(Entry* entry);
 // What the holder asks to happen to its element of the attribute naming `held` when that object
-// goes (MethodicObject::on_reference_deleted; default for other objects).
-OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def);
+// goes (default for objects that are not methodic). Deleting tells the holder through
+// MethodicObject::on_reference_deleted; otherwise it is only asked (ask_deleted_reference_action).
+OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def,
+                                               bool deleting);
 // Takes the element out of a variable attribute: the later ones move down. The element's value is
 // released and unlinked by the caller first.
 void RemoveArrayElement(Entry* holder, const AttributeDef& def, int index);

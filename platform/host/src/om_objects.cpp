@@ -276,7 +276,7 @@ void Manager::Delete(Entry* root) {
         for (int i = count - 1; i >= 0; --i) {
           void* element = static_cast<char*>(first) + i * def->element_size;
           if (ReferencedEntry(*def, element) != e) continue;
-          const OM_deleted_ref_action_t action = DeletedReferenceAction(holder, e, *def);
+          const OM_deleted_ref_action_t action = DeletedReferenceAction(holder, e, *def, true);
           UnlinkReference(holder, e);
           if (action == OM_deleted_ref_leave && def->kind == OM_ATT_TAG) continue;
           ClearElement(*def, element);
@@ -299,10 +299,15 @@ void Manager::Delete(Entry* root) {
 
 // ---- references ------------------------------------------------------------------------------
 
-OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def) {
+OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def,
+                                               bool deleting) {
   OM_deleted_ref_action_t action = OM_deleted_ref_default;
   if (auto* methodic = dynamic_cast<MethodicObject*>(holder->object)) {
-    methodic->on_reference_deleted(held->object, Access::IdOf(&def), &action);
+    if (deleting) {
+      methodic->on_reference_deleted(held->object, Access::IdOf(&def), &action);
+    } else {
+      methodic->ask_deleted_reference_action(held->object, Access::IdOf(&def), &action);
+    }
   }
   return action;
 }
@@ -404,6 +409,10 @@ int MethodicObject::check_validity(OM_check_control_s*) { return check_validity(
 void MethodicObject::ask_interpart_parents(std::vector<tag_t>*) const {}
 void MethodicObject::on_reference_deleted(Object* /*deleted*/, const AttributeId& /*attribute*/,
                                           OM_deleted_ref_action_t* /*action*/) {}
+void MethodicObject::ask_deleted_reference_action(Object* deleted, const AttributeId& attribute,
+                                                  OM_deleted_ref_action_t* action) const {
+  const_cast<MethodicObject*>(this)->on_reference_deleted(deleted, attribute, action);
+}
 
 void TaggedObject::init_object(Object* owner) {
   if (owner == nullptr) return;

@@ -1,6 +1,7 @@
 // The upkeep of interfaces' internal extracts: threads hung on an extract with arcs on a user layer,
 // suppressed or consumed extracts, body copies that no longer match their prototypes, parents of
 // old extracts with different visible owners, and duplicate interface sets of a part.
+#include <es_grid_counts.h>
 #include <es_solid_colors.h>
 #include <es_solid_create.h>
 #include <es_solids.h>
@@ -32,6 +33,7 @@
 #include <prod_int_upkeep.h>
 #include <support/solids_fixture.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -291,6 +293,8 @@ TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsItsPromotedBodyAndUndoBringsBackWha
 // the copy keeps the copies of what stayed, with their pairs, and only the copy of the face that
 // went goes and is made anew.
 TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsTheCopiesOfWhatTheEditKept) {
+  const double hatch[4] = {0.25, 0, 1, 0};
+  ES_write_hatching(solids_.faces[3], 2, hatch);
   InterfaceObject* pi = Publish(solids_.body);
   const tag_t extract = pi->GetExtractFeatureTag();
   ASSERT_EQ(PromotedOf(pi).size(), 1u);
@@ -298,8 +302,16 @@ TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsTheCopiesOfWhatTheEditKept) {
   const auto before = Flat(Kora::CopyBody::fref_map(extract));
   const auto edges = Flat(Kora::CopyBody::eref_map(extract));
   ASSERT_EQ(before.size(), solids_.faces.size());
-  // A kept copy takes what its prototype face shows now, as a remade one would.
+  // A kept copy takes what its prototype face shows now, as a remade one would: a colour it gained,
+  // and no hatching once its prototype face has none.
   ES_write_face_color(solids_.faces[2], 186);
+  const auto hatched =
+      std::find_if(before.begin(), before.end(), [&](const auto& p) { return p.first == solids_.faces[3]; });
+  ASSERT_NE(hatched, before.end());
+  int kind = 0;
+  double values[4] = {0, 0, 0, 0};
+  ASSERT_EQ(ES_read_hatching(hatched->second, &kind, values), 1);
+  ES_remove_hatching(solids_.faces[3]);
   const int longer = ReshapeKeepingElements(solids_, 0.12);
   auto* face = static_cast<Kora::Solid::Topol*>(OM_create_object(Kora::Solid::FaceClassId));
   const tag_t remade = RM_init_entity_with_subtype(face, part_, ES_SOLID_SUBTYPE_FACE);
@@ -321,6 +333,8 @@ TEST_F(ExtractUpkeepTest, AFollowingCopyKeepsTheCopiesOfWhatTheEditKept) {
     EXPECT_EQ(ES_solid_ask_gemkor_tag(before[i].second), copied[i]) << i;
   }
   EXPECT_EQ(ES_ask_color_with_inheritance(after.at(solids_.faces[2])), 186);
+  EXPECT_EQ(after.at(solids_.faces[3]), hatched->second);
+  EXPECT_EQ(ES_read_hatching(hatched->second, &kind, values), 0);
   EXPECT_EQ(TAG_ask_pointer_of_tag(before[0].second), nullptr) << "the copy of the face that went went";
   ASSERT_EQ(after.count(remade), 1u);
   EXPECT_EQ(after.at(remade), Look(copied[0]));

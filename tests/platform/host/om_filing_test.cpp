@@ -354,6 +354,70 @@ TEST_F(OmFiling, AListKeepsThePlacesOfAClosedPartsObjectsUntilItOpens) {
   EXPECT_FALSE(set->Contains(stubs[0]));
 }
 
+// A list whose handler acts on a deletion (a count here) as well as answering.
+class Roster : public Kora::OM::TaggedObject {
+ public:
+  using Kora::OM::TaggedObject::TaggedObject;
+  void on_reference_deleted(Kora::OM::Object* deleted, const Kora::OM::AttributeId& attribute,
+                            OM_deleted_ref_action_t* action) override {
+    ++told;
+    ask_deleted_reference_action(deleted, attribute, action);
+  }
+  void ask_deleted_reference_action(Kora::OM::Object*, const Kora::OM::AttributeId&,
+                                    OM_deleted_ref_action_t* action) const override {
+    *action = OM_deleted_ref_remove_element;
+  }
+  Kora::OM::TagVla members;
+  int told = 0;
+  static inline Kora::OM::AttributeId membersAttId;
+};
+
+// Closing and opening a part only ask a holder what it would do: its deletion handler runs when
+// an object it names is deleted, not when the object's part closes or comes back without it.
+TEST_F(OmFiling, ClosingAndOpeningAPartAskHoldersWithoutTellingThemOfADeletion) {
+  static Kora::OM::ClassIdentifier roster_id = 0;
+  static const AttributeDescriptor attributes[] = {{&roster_id, &Roster::membersAttId, "members", nullptr, nullptr, 1,
+                                                    OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0, 0,
+                                                    AccessMember<&Roster::members>}};
+  static Kora::OM::ClassRegistrant registrant(Kora::OM::ClassRegistration{
+      .name = "OmTest::Roster",
+      .class_id = &roster_id,
+      .attribute_count = 1,
+      .attributes = attributes,
+      .superclass = kTaggedName,
+      .create = Kora::OM::Object::CustomConstructObjectFunction<Roster>,
+      .size = [] { return sizeof(Roster); },
+  });
+  const char* file = "/w/om_filing_roster_elsewhere.prt";
+  const tag_t elsewhere_part = PART_create("om_filing_roster_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(elsewhere_part, file);
+  const tag_t kept = NewWidget()->GetTag();
+  const tag_t gone = NewWidget()->GetTag();
+  const uint32_t id = TAG_ask_sub_file_id_of_tag(kept);
+  CONTEXT_set_work_part(part_);
+  auto* roster = static_cast<Roster*>(OM_create_object(roster_id));
+  const tag_t members[] = {kept, gone};
+  OM_set_tags(roster, Roster::membersAttId, 0, 2, members);
+
+  PART_close(elsewhere_part);
+  EXPECT_EQ(roster->told, 0);
+  const std::vector<tag_t> stubs = OM_ask_tags(roster, Roster::membersAttId);
+  ASSERT_EQ(stubs.size(), 2u);
+  for (tag_t stub : stubs) EXPECT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(stub)));
+
+  const tag_t back_part = PART_create("om_filing_roster_elsewhere", PART_UNITS_MM);
+  PART_set_filename_of_part(back_part, file);
+  const tag_t back = NewWidget()->GetTag();
+  TAG_set_sub_file_id_of_tag(back, id);
+  PART_run_open_fns(back_part);
+  EXPECT_EQ(roster->told, 0);
+  EXPECT_EQ(OM_ask_tags(roster, Roster::membersAttId), (std::vector<tag_t>{back}));
+
+  OM_delete_object(OM_ask_object_of_tag(back));
+  EXPECT_EQ(roster->told, 1);
+  EXPECT_TRUE(OM_ask_tags(roster, Roster::membersAttId).empty());
+}
+
 // Side facts that do not read are the loss of those facts, not of the part: an entry with bytes
 // left over or of a later layout is left out and noted in the system log, with the stubs its read
 // made, and the objects and the other entries read. Data without filer versions read as version 1.

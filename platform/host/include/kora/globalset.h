@@ -30,6 +30,8 @@ class GLOBALSET_object_set : public ES_base_parameter {
   // A deleted member leaves the set.
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
+  void ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                    OM_deleted_ref_action_t* action) const override;
 
   OM::TagVla m_members;
   static OM::AttributeId m_membersAttId;

@@ -317,6 +317,12 @@ class MethodicObject : public Object {
   virtual int check_validity(OM_check_control_s* control);
   // A referenced object is being deleted; `action` may be changed from its default.
   virtual void on_reference_deleted(Object* deleted, const AttributeId& attribute, OM_deleted_ref_action_t* action);
+  // What on_reference_deleted would set `action` to, with no other effect: closing and opening a
+  // part ask it of references that change although nothing is deleted. The base answers what
+  // on_reference_deleted sets, which suits a handler that only answers; a class whose handler does
+  // more answers here itself, without reaching this base.
+  virtual void ask_deleted_reference_action(Object* deleted, const AttributeId& attribute,
+                                            OM_deleted_ref_action_t* action) const;
   // Unloading a part (OM_unload_objects, PART_unload) calls unload(), which calls cascade_unload():
   // a class lets go there of what it holds outside the manager (no undo is logged), then calls
   // its base class's cascade_unload. The object then leaves memory without destroy().
