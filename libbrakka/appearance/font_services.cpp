@@ -636,8 +636,10 @@ int QKFONT_GetFontRefFromIndexStyleAndLayout(int number, const UString& style, F
                                              Vuvorov::FontRef** ref) {
   *ref = nullptr;
   if (number == 0) return 0;
-  const tag_t fte = QKFONT_ask_fte_tag_of_part(CONTEXT_ask_display_part() != NULL_TAG ? CONTEXT_ask_display_part()
-                                                                                      : CONTEXT_ask_work_part());
+  // Font references are drawn in the display, so they read the root part's table, never the work
+  // part's: designing in context, the two differ.
+  const tag_t root = CONTEXT_ask_root_part();
+  const tag_t fte = root != NULL_TAG ? QKFONT_ask_fte_tag_of_part(root) : NULL_TAG;
   if (fte == NULL_TAG) return QKFONT_ERR_NO_TABLE;
   QKFONT_font_type_t type = QKFONT_EMPTY;
   if (!QKFONT_ask_font_type(number, fte, &type) || type != QKFONT_STANDARD) return QKFONT_ERR_BAD_NUMBER;

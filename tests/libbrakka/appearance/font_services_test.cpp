@@ -248,6 +248,15 @@ TEST_F(FontServices, StandardFontReferencesNeedATableAFamilyAndAFile) {
       << "the host's style names are tried in turn";
   ASSERT_NE(ref, nullptr);
   EXPECT_EQ(ref->File().str(), (dir_ / "sans.sfd").string());
+  // References read the root (display) part's table, the standard-font check the work part's.
+  const tag_t bare = PART_create("font_bare_part", PART_UNITS_MM);
+  CONTEXT_set_work_part(bare);
+  CONTEXT_set_display_part(part_);
+  ASSERT_EQ(QKFONT_ask_fte_tag_of_part(bare), NULL_TAG);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), 0) << "the root part's table, whatever the work part";
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(2); }), QKFONT_ERR_NO_TABLE);
+  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(0); }), 0) << "font 0 needs no table";
+  CONTEXT_set_work_part(part_);
   std::filesystem::remove(dir_ / "sans.sfd");
   AddStandardFont("sans2", "SansFamily", "Sans", "Odd");
   EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), QKFONT_ERR_NO_FILE);
@@ -256,17 +265,15 @@ TEST_F(FontServices, StandardFontReferencesNeedATableAFamilyAndAFile) {
   EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(1); }), QKFONT_ERR_BAD_NUMBER);
   EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(2); }), 0);
 
-  // A part without a font table has no fonts to refer to.
-  const tag_t bare = PART_create("font_bare_part", PART_UNITS_MM);
-  CONTEXT_set_work_part(bare);
+  // A root part without a font table has no fonts to refer to, though the work part has one.
   CONTEXT_set_display_part(bare);
-  ASSERT_EQ(QKFONT_ask_fte_tag_of_part(bare), NULL_TAG);
-  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), QKFONT_ERR_NO_TABLE);
-  EXPECT_EQ(ref, nullptr);
-  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(2); }), QKFONT_ERR_NO_TABLE);
-  EXPECT_EQ(ErrorCodeOf([] { QKFONT_ValidateStandardFontIndex(0); }), 0) << "font 0 needs no table";
-  CONTEXT_set_display_part(part_);
   CONTEXT_set_work_part(part_);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), QKFONT_ERR_NO_TABLE)
+      << "the work part's table is not the root part's";
+  EXPECT_EQ(ref, nullptr);
+  CONTEXT_set_display_part(NULL_TAG);
+  EXPECT_EQ(QKFONT_GetFontRefFromIndexAndStyle(2, UString(), &ref), QKFONT_ERR_NO_TABLE) << "no root part";
+  CONTEXT_set_display_part(part_);
   PART_close(bare);
 }
 
