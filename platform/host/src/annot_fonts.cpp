@@ -210,7 +210,8 @@ tag_t DRAWINGS_ask_root(tag_t part) {
 }
 
 void DRAWINGS_ask_drafting_fonts(tag_t root, int fonts[4]) {
-  (void)root;
-  static const int kWords[4] = {248, 251, 254, 257};
-  for (int i = 0; i < 4; ++i) fonts[i] = cdcom.word(kWords[i]);
+  const auto* object = root != NULL_TAG ? dynamic_cast<Kora::DRAWINGS_root*>(TAG_ask_pointer_of_tag(root)) : nullptr;
+  for (int i = 0; i < 4; ++i) {
+    fonts[i] = object != nullptr ? OM_ask_int(object, Kora::DRAWINGS_root::drafting_fontAttIds[i]) : 1;
+  }
 }

@@ -1,5 +1,6 @@
 // The drawings root and the member-view parameter class with their registrations, type mappings and
 // chain; the making of a part's drawings root and member-view parameters.
+#include <kora/annot_fonts.h>
 #include <kora/context.h>
 #include <kora/drawings.h>
 #include <kora/om.h>
@@ -16,6 +17,7 @@ namespace Kora {
 
 OM::ClassIdentifier DRAWINGS_rootClassId = 0;
 OM::ClassIdentifier DWG_member_view_parameterClassId = 0;
+OM::AttributeId DRAWINGS_root::drafting_fontAttIds[4];
 OM::AttributeId DWG_member_view_parameter::view_styleAttId;
 OM::AttributeId DWG_member_view_parameter::silhouettesAttId;
 
@@ -34,6 +36,17 @@ void DWG_member_view_parameter::UpdateEntityFromCommon() {
 namespace {
 
 constexpr int64_t kOne = 1;
+
+const OM::AttributeDescriptor kRootAttributes[] = {
+    {&DRAWINGS_rootClassId, &DRAWINGS_root::drafting_fontAttIds[0], "dim_text_font", &kOne, nullptr, 1, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DRAWINGS_root::dim_text_font>},
+    {&DRAWINGS_rootClassId, &DRAWINGS_root::drafting_fontAttIds[1], "tol_text_font", &kOne, nullptr, 2, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DRAWINGS_root::tol_text_font>},
+    {&DRAWINGS_rootClassId, &DRAWINGS_root::drafting_fontAttIds[2], "app_text_font", &kOne, nullptr, 3, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DRAWINGS_root::app_text_font>},
+    {&DRAWINGS_rootClassId, &DRAWINGS_root::drafting_fontAttIds[3], "draft_text_font", &kOne, nullptr, 4, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DRAWINGS_root::draft_text_font>},
+};
 
 const OM::AttributeDescriptor kMemberViewAttributes[] = {
     {&DWG_member_view_parameterClassId, &DWG_member_view_parameter::view_styleAttId, "view_style", &kOne, nullptr, 1,
@@ -58,7 +71,7 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
   return r;
 }
 
-OM::ClassRegistrant g_root(Registration("Kora::DRAWINGS_root", &DRAWINGS_rootClassId, "Kora::RM_entity", 0, nullptr,
+OM::ClassRegistrant g_root(Registration("Kora::DRAWINGS_root", &DRAWINGS_rootClassId, "Kora::RM_entity", 4, kRootAttributes,
                                         OM::Object::CustomConstructObjectFunction<DRAWINGS_root>,
                                         OM::Object::SizeOfObjectFunction<DRAWINGS_root>));
 OM::ClassRegistrant g_member_view(Registration("Kora::DWG_member_view_parameter", &DWG_member_view_parameterClassId,
@@ -81,6 +94,39 @@ tag_t DRAWINGS_create_root() {
     }
   }
   return RM_init_entity_with_subtype(OM_create_object(Kora::DRAWINGS_rootClassId), part, 44);
+}
+
+namespace {
+
+// The position of a drafting text font word in CDCOM_DRAFTING_FONT_WORDS, -1 for another word.
+int DraftingFontIndex(int w) {
+  for (int i = 0; i < 4; ++i) {
+    if (CDCOM_DRAFTING_FONT_WORDS[i] == w) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+CDCOM_common_s::Word::operator int32_t() const {
+  const int i = DraftingFontIndex(w_);
+  if (i < 0) return block_->LEGACY_common_s<2048>::word(w_);
+  int fonts[4];
+  DRAWINGS_ask_drafting_fonts(DRAWINGS_ask_root(CONTEXT_ask_work_part()), fonts);
+  return fonts[i];
+}
+
+CDCOM_common_s::Word& CDCOM_common_s::Word::operator=(int32_t value) {
+  const int i = DraftingFontIndex(w_);
+  if (i < 0) {
+    block_->LEGACY_common_s<2048>::word(w_) = value;
+  } else if (const tag_t root = DRAWINGS_create_root(); root != NULL_TAG) {
+    auto* object = dynamic_cast<Kora::DRAWINGS_root*>(TAG_ask_pointer_of_tag(root));
+    if (object != nullptr && OM_ask_int(object, Kora::DRAWINGS_root::drafting_fontAttIds[i]) != value) {
+      OM_set_int(object, Kora::DRAWINGS_root::drafting_fontAttIds[i], value);
+    }
+  }
+  return *this;
 }
 
 void es5373() {

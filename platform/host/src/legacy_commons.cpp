@@ -14,7 +14,7 @@ LEGACY_common_s<1168> TOLCOM = {};
 LEGACY_common_s<64> srfc1 = {};
 LEGACY_common_s<40> cmpute = {};
 LEGACY_common_s<32768> lfdcom = {};
-LEGACY_common_s<2048> cdcom = {};
+CDCOM_common_s cdcom = {};
 LEGACY_common_s<8192> cdfcmi = {};
 QXSFAC_common_s qxsfac;
 QXDENS_common_s qxdens;

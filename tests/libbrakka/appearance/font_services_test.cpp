@@ -7,8 +7,10 @@
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
 #include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/syslog.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include "font_fixture.h"
@@ -157,6 +159,46 @@ TEST_F(FontServices, RemovingUnusedClearsEveryFontNothingNames) {
   EXPECT_EQ(TypeOf(7), QKFONT_EMPTY);
   EXPECT_EQ(Table()->GetFontElem(6)->GetFontNameInternal().str(), std::string(16, ' '));
   EXPECT_EQ(Add("blockfont"), 1);
+}
+
+TEST_F(FontServices, EachPartsDrawingsRootKeepsItsDraftingFontsAndTheSessionWordsFollowTheWorkPart) {
+  const auto fill = [](tag_t fte) {
+    for (int n = 1; n <= 4; ++n) Kora::OM::TagToTypedPointer<Kora::QKFONT_table>(fte, Kora::QKFONT_tableClassId)
+                 ->AddFont(n, UString("blockfont"), QKFONT_QV);
+  };
+  fill(fte_);
+  DRAWINGS_create_root();
+  cdcom.word(248) = 3;
+  tag_t other = NewPart("font_drafting", PART_UNITS_MM);
+  fill(QKFONT_establish_fte(other));
+  EXPECT_EQ(cdcom.word(248), 1) << "a work part without a drawings root";
+  cdcom.word(248) = 4;
+  cdcom.word(257) = 2;
+  ASSERT_NE(DRAWINGS_ask_root(other), NULL_TAG) << "writing the words makes the work part's root";
+
+  const std::string file = (dir_ / "drafting_fonts.prt").string();
+  ASSERT_EQ(PART_save(other, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(other);
+  ASSERT_EQ(PART_open(file.c_str(), &other), 0) << PART_FILES_ask_last_failure().message;
+  int fonts[4] = {};
+  DRAWINGS_ask_drafting_fonts(DRAWINGS_ask_root(other), fonts);
+  EXPECT_EQ(std::vector<int>(fonts, fonts + 4), (std::vector<int>{4, 1, 1, 2})) << "filed with the part";
+
+  CONTEXT_set_work_part(part_);
+  EXPECT_EQ(cdcom.word(248), 3) << "the words show the new work part's root";
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "drafting fonts");
+  cdcom.word(251) = 4;
+  QKFONT_remove_unused(other);
+  const tag_t other_fte = QKFONT_ask_fte_tag_of_part(other);
+  // 1 is the default cell font; 2 and 4 are the other part's drafting fonts, 3 only the work part's.
+  EXPECT_EQ(TypeOf(3, other_fte), QKFONT_EMPTY);
+  for (int n : {1, 2, 4}) EXPECT_EQ(TypeOf(n, other_fte), QKFONT_QV) << n;
+  QKFONT_remove_unused(part_);
+  EXPECT_EQ(Names(), (Strings{"blockfont", "", "blockfont", "blockfont"}));
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(cdcom.word(251), 1) << "undone with the part";
+  EXPECT_EQ(cdcom.word(248), 3);
 }
 
 TEST_F(FontServices, AnAnnotationsTextEscapesKeepTheirFontsAndFollowTheMap) {

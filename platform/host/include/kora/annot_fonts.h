@@ -82,6 +82,6 @@ int TABNOT_ask_default_cell_font();
 
 // The part's drawings root, NULL_TAG when it has none (DRAWINGS_create_root makes one).
 tag_t DRAWINGS_ask_root(tag_t part);
-// The drafting preferences' four text fonts (dimension, tolerance, appended, general text): the
-// drafting words 248, 251, 254 and 257 of cdcom.
+// The drafting preferences' four text fonts (dimension, tolerance, appended, general text) that the
+// drawings root owns; 1 each without a root. The work part's are cdcom's drafting words too.
 void DRAWINGS_ask_drafting_fonts(tag_t root, int fonts[4]);

@@ -8,10 +8,18 @@
 
 namespace Kora {
 
-// The root under which a part's drawings hang.
+// The root under which a part's drawings hang. It owns the part's drafting preferences' four text
+// fonts (dimension, tolerance, appended, general text; 1 in a new root), filed with the part.
 class DRAWINGS_root : public RM_entity {
  public:
   DRAWINGS_root(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+
+  int32_t dim_text_font = 1;
+  int32_t tol_text_font = 1;
+  int32_t app_text_font = 1;
+  int32_t draft_text_font = 1;
+  // In the order of CDCOM_DRAFTING_FONT_WORDS.
+  static OM::AttributeId drafting_fontAttIds[4];
 };
 extern OM::ClassIdentifier DRAWINGS_rootClassId;
 

@@ -62,8 +62,30 @@ extern LEGACY_common_s<64> srfc1;
 extern LEGACY_common_s<40> cmpute;
 // User line fonts (bytes 21204-29943).
 extern LEGACY_common_s<32768> lfdcom;
-// Customer defaults: word 197 and others; cdfcmi holds the default line-font text.
-extern LEGACY_common_s<2048> cdcom;
+// Customer defaults: word 197 and others; cdfcmi holds the default line-font text. The drafting
+// text font words (CDCOM_DRAFTING_FONT_WORDS) hold nothing of their own: they read and write the
+// four drafting fonts of the work part's drawings root (1 without one; a write without a work part
+// is dropped, one to a work part without a root makes it), so the block follows the work part and
+// each part files and undoes its own fonts.
+constexpr int CDCOM_DRAFTING_FONT_WORDS[4] = {248, 251, 254, 257};
+struct CDCOM_common_s : LEGACY_common_s<2048> {
+  // One word of the block, read and written as an int32_t.
+  class Word {
+   public:
+    operator int32_t() const;
+    Word& operator=(int32_t value);
+    Word& operator=(const Word& other) { return *this = static_cast<int32_t>(other); }
+
+   private:
+    friend struct CDCOM_common_s;
+    Word(CDCOM_common_s* block, int w) : block_(block), w_(w) {}
+    CDCOM_common_s* block_;
+    int w_;
+  };
+  Word word(int w) { return Word(this, w); }
+  using LEGACY_common_s<2048>::operator=;
+};
+extern CDCOM_common_s cdcom;
 extern LEGACY_common_s<8192> cdfcmi;
 // Process-wide kernel scale factors, laid out as the host's record: first the factor that turns
 // model lengths into kernel lengths, then the one that turns kernel lengths back into model lengths.
