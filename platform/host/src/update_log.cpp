@@ -66,6 +66,8 @@ void DeleteObject(tag_t tag) {
   if (!quiet && part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr) PART_note_object_modified(part);
 }
 
+// Deletes each logged object that still lives, noting its part modified; answers how many.
+int DeleteLogged(const std::vector<tag_t>& doomed);
 }  // namespace
 
 void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
@@ -130,6 +132,17 @@ int UPDATE_process_logs() {
   }
   const std::vector<tag_t> doomed = ToDelete();
   UPDATE_clear_logs();
+  return DeleteLogged(doomed);
+}
+
+int UPDATE_do_delete_no_update() {
+  const std::vector<tag_t> doomed = ToDelete();
+  ToDelete().clear();
+  return DeleteLogged(doomed);
+}
+
+namespace {
+int DeleteLogged(const std::vector<tag_t>& doomed) {
   int deleted = 0;
   for (tag_t tag : doomed) {
     // An object may have gone with one deleted before it.
@@ -139,6 +152,7 @@ int UPDATE_process_logs() {
   }
   return deleted;
 }
+}  // namespace
 
 int UPDATE_delete_objects_immediately(int count, const tag_t* objects) {
   if (count <= 0 || objects == nullptr) return 0;

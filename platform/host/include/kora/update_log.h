@@ -34,6 +34,9 @@ std::vector<tag_t> UPDATE_ask_objects_to_delete();
 // The end of the update: runs update() of each live entity logged for update, then deletes the
 // objects logged for deletion that still live, forgets both logs and answers how many it deleted.
 int UPDATE_process_logs();
+// Deletes the objects logged for deletion that still live, without updating anything, and
+// forgets the deletion log (the update log stays); answers how many it deleted.
+int UPDATE_do_delete_no_update();
 // Whether the update is running (entities logged for update are updating themselves).
 bool UPDATE_is_running();
 // Forgets both logs (and the changed objects) without deleting anything.
