@@ -72,6 +72,12 @@ Member WithoutJavaScriptName(Member member) {
   return member;
 }
 
+Member WithJavaScriptNameAfterObject(Member member, const char* javascript) {
+  member.javascript = javascript != nullptr ? javascript : "";
+  member.javascript_after_object = true;
+  return member;
+}
+
 namespace detail {
 
 void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay) {
@@ -81,7 +87,11 @@ void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay)
     JAM_start_property_call(binding.type, member.method_type, member.name.c_str(), replay);
   }
   if (member.method_attributes != 0) JAM_set_method_attributes(member.method_attributes);
-  if (!member.javascript.empty()) JAM_set_javascript_method(member.javascript.c_str());
+  if (!member.javascript.empty() && !member.javascript_after_object) JAM_set_javascript_method(member.javascript.c_str());
+}
+
+void AfterObject(const Member& member) {
+  if (!member.javascript.empty() && member.javascript_after_object) JAM_set_javascript_method(member.javascript.c_str());
 }
 
 void EndOfArguments(Binding& binding) {
@@ -207,7 +217,7 @@ void PrintTestData(const Binding& binding, const void* tag_address, const char* 
   }
   JAM_test_print_call_custom_print_fn(tag_address, label, binding.class_name);
   if (label == nullptr) return;
-  if (binding.object_kind == ObjectKind::Interface) {
+  if (binding.object_kind == ObjectKind::Interface || binding.object_kind == ObjectKind::Implicit) {
     JAM_test_print_ptr_end();
   } else {
     JAM_test_print_tag_end();
@@ -221,6 +231,18 @@ void PrintTransientTestData(const Binding& binding, const void* pointer_address,
   if (Kora::JAM::Autotest::APIPrintEnabled(binding.class_name) && print_getters) print_getters(pointer);
   JAM_test_print_call_custom_print_fn(pointer_address, label, binding.class_name);
   if (label != nullptr) JAM_test_print_ptr_end();
+}
+
+void PrintImplicitTestData(const Binding& binding, const char* label, int flag, const std::function<void()>& print_getters) {
+  PrintTestData(binding, nullptr, label, flag, [&](tag_t) {
+    if (print_getters) print_getters();
+  });
+}
+
+std::string EnumValueText(JAM_type_enum_s* enumeration, const char* short_name, int value) {
+  const char* member = enumeration != nullptr ? JAM_ask_enum_member_name(enumeration, value) : nullptr;
+  if (member == nullptr) return {};
+  return std::string(short_name != nullptr ? short_name : "") + "." + member;
 }
 
 void PrintMethod(const Binding& binding, const char* method, int line, const std::function<int()>& print_value) {

@@ -10,6 +10,7 @@
 #include <kora/jam.h>
 
 #include <initializer_list>
+#include <utility>
 
 namespace Kora::Automation {
 
@@ -17,6 +18,12 @@ namespace Kora::Automation {
 inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<const char*> names, int first = 0) {
   int value = first;
   for (const char* name : names) JAM_add_enum_member(enumeration, name, value++);
+}
+
+// The members of the preference classes record no JavaScript name; some record method attributes 1.
+inline Member Preference(Member member) { return WithoutJavaScriptName(std::move(member)); }
+inline Member PreferenceWithAttributes(Member member) {
+  return WithMethodAttributes(WithoutJavaScriptName(std::move(member)), 1);
 }
 
 }  // namespace Kora::Automation
@@ -109,3 +116,51 @@ inline void AddEnumMembers(JAM_type_enum_s* enumeration, std::initializer_list<c
       ::Kora::Automation::Wrapped<&JAX##n##_##P##_##name, g_binding, k_##name##n, JA_MEMBER_LINE>;
 #define JA_MEMBER_REPLAY_V(P, n, name, type, journal, description) \
   {type, journal, member_##name##n::Replay, k_##name##n.javascript.c_str()},
+
+
+// ---- Session singletons ----
+// One list `LIST(X, JP, EP)` gives a singleton class's members, each as
+// X(JP, EP, op, jax, entry, params, args, type, journal, description): the interface operation and
+// member `op`, its implementation JAX_<JP>_<jax> (two members may share one), its entry point
+// XJA_<EP>_<entry>, the parameters without an object, the method type, journal name and
+// description. No member takes an object: each records the implicit one.
+#define JA_SOP_PURE(JP, EP, op, jax, entry, params, args, type, journal, description) virtual int op params = 0;
+#define JA_SOP_JAX_DECLARATION(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  BRAKKA_EXPORT int JAX_##JP##_##jax params;
+#define JA_SOP_ENTRY_DECLARATION(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  extern "C" BRAKKA_EXPORT int XJA_##EP##_##entry params;
+#define JA_SOP_DEFINITION(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  const ::Kora::Automation::Member k_##op = description;                                    \
+  using member_##op = ::Kora::Automation::Wrapped<&::Kora::Automation::ImplicitImpl<&JAX_##JP##_##jax>::Call, \
+                                                  g_binding, k_##op, JA_MEMBER_LINE>;
+#define JA_SOP_REPLAY(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  {type, journal, member_##op::Replay, k_##op.javascript.c_str()},
+#define JA_SOP_JOURNALLED(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  int op params override { return member_##op::Implicit args; }
+#define JA_SOP_UNJOURNALLED(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  int op params override { return JAX_##JP##_##jax args; }
+#define JA_SOP_ENTRY(JP, EP, op, jax, entry, params, args, type, journal, description) \
+  extern "C" BRAKKA_EXPORT int XJA_##EP##_##entry params { return member_##op::ImplicitEntry args; }
+
+// A property of a singleton: its getter (value through T*) and setter (value T), decorated by
+// `deco` (Preference, PreferenceWithAttributes).
+#define JA_SPROP(X, JP, EP, Property, jget, jset, eget, eset, T, result, in, deco)                              \
+  X(JP, EP, get_##Property, jget, eget, (T * value), (value), 1, #Property,                                     \
+    ::Kora::Automation::deco(::Kora::Automation::Getter(#Property, ::Kora::Automation::result)))                \
+  X(JP, EP, set_##Property, jset, eset, (T value), (value), 2, #Property,                                       \
+    ::Kora::Automation::deco(::Kora::Automation::Setter(#Property, ::Kora::Automation::in)))
+
+// The two implementations of a singleton's interface X_Interface from its list.
+#define JA_IMPLICIT_INTERFACE_IMPLEMENTATIONS(X, code, LIST, JP, EP) \
+  class X##_JournalledImpl : public X##_Interface {                  \
+   public:                                                           \
+    unsigned int GetInterfaceCode() const override { return code; }  \
+    LIST(JA_SOP_JOURNALLED, JP, EP)                                  \
+  };                                                                 \
+  class X##_UnjournalledImpl : public X##_Interface {                \
+   public:                                                           \
+    unsigned int GetInterfaceCode() const override { return code; }  \
+    LIST(JA_SOP_UNJOURNALLED, JP, EP)                                \
+  };                                                                 \
+  X##_JournalledImpl g_journalled;                                   \
+  X##_UnjournalledImpl g_unjournalled;

@@ -10,6 +10,7 @@
 #include <kora/jam.h>
 #include <kora/jax_builder.h>
 #include <kora/om.h>
+#include <kora/sm.h>
 
 #include <array>
 #include <cstddef>
@@ -28,7 +29,21 @@ namespace Kora::Automation {
 enum class ObjectKind {
   Tagged,     // a tagged host object or builder, printed by its tag
   Transient,  // an object held by pointer that is no tagged host object, printed by its pointer
-  Interface   // an interface class: opened by the tag, closed as a pointer element
+  Interface,  // an interface class: opened by the tag, closed as a pointer element
+  Implicit    // a session singleton (no tag, no pointer): opened by the tag, closed as a pointer element
+};
+
+// The object of a session singleton's members: it has neither tag nor pointer, and its record
+// names it as the implicit object (JAM_this_implicit). The members' implementations take no object.
+struct ImplicitObject {};
+
+// An implementation function of a session singleton's member, given the implicit object first as
+// the frame hands every member its object.
+template <auto Impl, class Sig = decltype(Impl)>
+struct ImplicitImpl;
+template <auto Impl, class... Args>
+struct ImplicitImpl<Impl, int (*)(Args...)> {
+  static int Call(ImplicitObject, Args... args) { return Impl(args...); }
 };
 
 // Module-level state of one binding unit `ja_<class>_jam`.
@@ -194,6 +209,8 @@ struct Member {
   // Dispose of a transient object: the record notes the object's destruction, and the journalled
   // forms run through the runtime's disposer.
   bool destroys_object = false;
+  // The JavaScript name is recorded once the object is, rather than right after the start.
+  bool javascript_after_object = false;
 };
 
 // A method: journal name and operands; no JavaScript name unless given.
@@ -208,11 +225,15 @@ Member WithMethodAttributes(Member member, int attributes);
 // The accessor with no JavaScript name recorded, for a class whose scripts reach the property by
 // its own name.
 Member WithoutJavaScriptName(Member member);
+// The member with this JavaScript name, recorded after the object rather than before it.
+Member WithJavaScriptNameAfterObject(Member member, const char* javascript);
 
 // ---- The journalling wrapper ------------------------------------------------------------------------
 namespace detail {
 
 void StartRecord(Binding& binding, const Member& member, JAM_replay_fn_t replay);
+// What a member records right after its object (a JavaScript name that waits for it).
+void AfterObject(const Member& member);
 void EndOfArguments(Binding& binding);
 [[noreturn]] void OperandMismatch(const Binding& binding, const Member& member, size_t index, const char* given);
 
@@ -450,6 +471,8 @@ void RecordObject(const Binding& binding, Obj& object) {
     JAM_this(object);
   } else if constexpr (std::is_same_v<Obj, int>) {
     JAM_this_idclass(binding.type, object);  // a value of the binding's id class
+  } else if constexpr (std::is_same_v<Obj, ImplicitObject>) {
+    JAM_this_implicit();
   } else {
     static_assert(std::is_pointer_v<Obj>, "the object is a tag or a pointer");
     JAM_this_ptr(object);
@@ -478,6 +501,7 @@ int Journal(Binding& binding, const Member& member, int line, JAM_replay_fn_t re
   try {
     detail::StartRecord(binding, member, replay);
     detail::RecordObject(binding, object);
+    detail::AfterObject(member);
     if constexpr (std::is_pointer_v<Obj>) {
       if (member.destroys_object) detail::DestroyObject(object);
     }
@@ -626,6 +650,8 @@ Obj ReadObject(Kora::JAM::Call& call) {
     return call.ThisTag();
   } else if constexpr (std::is_same_v<Obj, int>) {
     return static_cast<int>(call.ThisTag());
+  } else if constexpr (std::is_same_v<Obj, ImplicitObject>) {
+    return ImplicitObject{};
   } else {
     return call.ThisPtr<std::remove_pointer_t<Obj>>();
   }
@@ -695,6 +721,17 @@ struct Wrapped<Impl, B, M, Line, Finish, int (*)(Obj, Args...)> {
   static int Entry(Obj object, Args... args) {
     return Kora::Automation::Entry([&] { return Forward(object, args...); });
   }
+  // A session singleton's member, which callers reach without an object.
+  static int Implicit(Args... args)
+    requires std::is_same_v<Obj, ImplicitObject>
+  {
+    return Forward(ImplicitObject{}, args...);
+  }
+  static int ImplicitEntry(Args... args)
+    requires std::is_same_v<Obj, ImplicitObject>
+  {
+    return Entry(ImplicitObject{}, args...);
+  }
 };
 
 // ---- Registration at load ----------------------------------------------------------------------
@@ -759,6 +796,11 @@ void PrintTestData(const Binding& binding, const void* tag_address, const char* 
 void PrintTransientTestData(const Binding& binding, const void* pointer_address, const char* label, int flag,
                             const std::function<void(const void* pointer)>& print_getters);
 
+// ja_<class>_print of a session singleton: the tag section (of no tag) when labelled, the getters
+// as method blocks (print_getters) when printing is on for the class, then the sub-objects, the
+// superclass part, the custom print function and the end of a pointer element.
+void PrintImplicitTestData(const Binding& binding, const char* label, int flag, const std::function<void()>& print_getters);
+
 // A getter printed as a method block: `print_value` calls the getter and prints its value when it
 // answers 0, and answers the getter's code, printed as an error when it is not 0; an exception
 // (converted, stamped with level 0, reported above 65) prints its code as an error.
@@ -782,6 +824,52 @@ void PrintObjectMethod(const Binding& binding, const char* method, tag_t tag, in
       JAM_test_print_param_object(TAG_ask_tag_of_pointer(value), value_name, class_name, 0);
     } else {
       JAM_test_print_param_ptr(value, value_name, class_name, 0);
+    }
+    return 0;
+  });
+}
+
+// A getter of a session singleton printed as a method block: its value (int, double, logical or a
+// new SM text, freed after printing) under the value name, or its failure as an error.
+template <class V>
+void PrintValueMethod(const Binding& binding, const char* method, int line, int (*getter)(V*), const char* value_name) {
+  PrintMethod(binding, method, line, [&]() -> int {
+    V value{};
+    const int status = getter(&value);
+    if (status != 0) return status;
+    if constexpr (std::is_same_v<V, int>) {
+      JAM_test_print_param_int(value, value_name, 0);
+    } else if constexpr (std::is_same_v<V, double>) {
+      JAM_test_print_param_double(value, value_name, 0);
+    } else if constexpr (std::is_same_v<V, bool>) {
+      JAM_test_print_param_logical(value, value_name, 0);
+    } else {
+      static_assert(std::is_same_v<V, char*>, "a printed value is an int, a double, a logical or a text");
+      JAM_test_print_param_string(value, value_name, 0);
+      SM_free(value);
+    }
+    return 0;
+  });
+}
+
+// The text "<short name>.<member>" of an enumeration value, or "" when the enumeration lacks it.
+std::string EnumValueText(JAM_type_enum_s* enumeration, const char* short_name, int value);
+
+// An enumeration getter printed as a method block: "<short name>.<member>", or the invalid form
+// with the number for a value the enumeration lacks.
+template <class E>
+void PrintEnumMethod(const Binding& binding, const char* method, int line, int (*getter)(E*),
+                     JAM_type_enum_s* const* enumeration, const char* short_name, const char* value_name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  PrintMethod(binding, method, line, [&]() -> int {
+    E value{};
+    const int status = getter(&value);
+    if (status != 0) return status;
+    const std::string text = EnumValueText(*enumeration, short_name, static_cast<int>(value));
+    if (text.empty()) {
+      JAM_test_print_param_invalid_enum(static_cast<int>(value), value_name, 0);
+    } else {
+      JAM_test_print_param_enum(text.c_str(), value_name, 0);
     }
     return 0;
   });

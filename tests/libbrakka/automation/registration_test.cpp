@@ -67,6 +67,8 @@ const Unit kUnits[] = {
      "CreateObjectGeneralPropertiesBuilder"},
     {"ja_pdm_effectivity_attribute_properties_builder_jam", "QVOpen.PDM.EffectivityAttributePropertiesBuilder",
      "QVOpen.PDM.ConfigurationManager", "CreateEffectivityAttributePropertiesBuilder"},
+    {"ja_preferences_part_preferences_jam", "QVOpen.Preferences.PartPreferences", "", ""},
+    {"ja_preferences_session_preferences_jam", "QVOpen.Preferences.SessionPreferences", "", ""},
     {"ja_preview_properties_builder_jam", "QVOpen.PreviewPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreatePreviewPropertiesBuilder"},
 };
