@@ -20,10 +20,10 @@ Binding g_binding{.class_name = kClass,
                   .unit = "ja_preferences_sketch_preferences_jam",
                   .initialise = ja_preferences_sketch_preferences_initialise_class};
 
-// A property's getter and setter; the preference classes give their accessors no script names.
-#define JA_SP_PROPERTY(X, P, suffix, journal, result, in)                        \
-  X(P, get_##suffix, 1, journal, WithoutJavaScriptName(Getter(journal, result))) \
-  X(P, set_##suffix, 2, journal, WithoutJavaScriptName(Setter(journal, in)))
+// A property's getter and setter.
+#define JA_SP_PROPERTY(X, P, suffix, journal, result, in)             \
+  X(P, get_##suffix, 1, journal, Preference(Getter(journal, result))) \
+  X(P, set_##suffix, 2, journal, Preference(Setter(journal, in)))
 #define JA_SP_DOUBLE(X, P, suffix, journal, name) \
   JA_SP_PROPERTY(X, P, suffix, journal, ResultDouble(name), InDouble(name))
 #define JA_SP_LOGICAL(X, P, suffix, journal, name) \

@@ -68,7 +68,9 @@ const Unit kUnits[] = {
     {"ja_pdm_effectivity_attribute_properties_builder_jam", "QVOpen.PDM.EffectivityAttributePropertiesBuilder",
      "QVOpen.PDM.ConfigurationManager", "CreateEffectivityAttributePropertiesBuilder"},
     {"ja_preferences_part_preferences_jam", "QVOpen.Preferences.PartPreferences", "", ""},
+    {"ja_preferences_part_sketch_jam", "QVOpen.Preferences.PartSketch", "", ""},
     {"ja_preferences_session_preferences_jam", "QVOpen.Preferences.SessionPreferences", "", ""},
+    {"ja_preferences_sketch_preferences_jam", "QVOpen.Preferences.SketchPreferences", "", ""},
     {"ja_preview_properties_builder_jam", "QVOpen.PreviewPropertiesBuilder", "QVOpen.PropertiesManager",
      "CreatePreviewPropertiesBuilder"},
 };
