@@ -23,4 +23,8 @@ bool PartApi::IsPartDisplayed(tag_t part) {
   return false;
 }
 
+bool PartApi::IsActiveDisplayedPart(tag_t part) {
+  return part != NULL_TAG && part == CONTEXT_ask_display_part();
+}
+
 }  // namespace Kora::Display

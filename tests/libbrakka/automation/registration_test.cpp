@@ -69,6 +69,7 @@ const Unit kUnits[] = {
      "QVOpen.PDM.ConfigurationManager", "CreateEffectivityAttributePropertiesBuilder"},
     {"ja_preferences_part_preferences_jam", "QVOpen.Preferences.PartPreferences", "", ""},
     {"ja_preferences_part_sketch_jam", "QVOpen.Preferences.PartSketch", "", ""},
+    {"ja_preferences_part_user_interface_jam", "QVOpen.Preferences.PartUserInterface", "", ""},
     {"ja_preferences_session_preferences_jam", "QVOpen.Preferences.SessionPreferences", "", ""},
     {"ja_preferences_sketch_preferences_jam", "QVOpen.Preferences.SketchPreferences", "", ""},
     {"ja_preview_properties_builder_jam", "QVOpen.PreviewPropertiesBuilder", "QVOpen.PropertiesManager",
