@@ -101,7 +101,8 @@ enum class OperandKind {
   ResultIdClass,          // int* value of an id class
   InStruct,               // const S* (a JournalStruct)
   ResultStruct,           // S*
-  InPtr                   // an object-manager object given by pointer
+  InPtr,                  // an object-manager object given by pointer
+  OutEnumArray            // int* count, E** array (a new SM array) beside the result
 };
 
 // A structure a member takes or answers whole (a point's X, Y, Z): only doubles, in the order the
@@ -171,6 +172,9 @@ inline Operand InEnumArray(const char* name, JAM_type_enum_s* const* enumeration
 inline Operand ResultUtf8StringArray(const char* name) { return {OperandKind::ResultUtf8StringArray, name}; }
 inline Operand ResultEnumArray(const char* name, JAM_type_enum_s* const* enumeration) {
   return {OperandKind::ResultEnumArray, name, nullptr, enumeration};
+}
+inline Operand OutEnumArray(const char* name, JAM_type_enum_s* const* enumeration) {
+  return {OperandKind::OutEnumArray, name, nullptr, enumeration};
 }
 inline Operand OutPtrArray(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::OutPtrArray, name, type};
@@ -338,7 +342,7 @@ class Recorder {
   void Add(int*& result) {
     const OperandKind next = Peek();
     if (next == OperandKind::ResultTagArray || next == OperandKind::ResultUtf8StringArray ||
-        next == OperandKind::ResultEnumArray || next == OperandKind::OutPtrArray) {
+        next == OperandKind::ResultEnumArray || next == OperandKind::OutPtrArray || next == OperandKind::OutEnumArray) {
       result_count_ = result;
       has_count_ = true;
       return;
@@ -365,6 +369,11 @@ class Recorder {
     requires std::is_enum_v<E>
   void Add(E**& result) {
     int* count = TakeResultCount();
+    if (Peek() == OperandKind::OutEnumArray) {
+      const Operand& op = Take(OperandKind::OutEnumArray, "enumeration array output");
+      JAM_out_enum_array(Enumeration(op), count, result, op.name);
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultEnumArray, "enumeration array result");
     JAM_result_enum_array(Enumeration(op), count, result, op.name);
   }

@@ -376,6 +376,18 @@ void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::f
   });
 }
 
+void JAM_out_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
+                               const char* name) {
+  Add(OperandRole::Out, OperandKind::EnumArray, name, "JAM_out_enum_array").type =
+      enum_type != nullptr ? enum_type->description.name : "";
+  AddReader([count, reader = std::move(reader)](JournalOperand& operand) {
+    operand.length = *count;
+    operand.values.clear();
+    const int* values = reader();
+    if (values != nullptr && *count > 0) operand.values.assign(values, values + *count);
+  });
+}
+
 void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int real_count, const char* name) {
   Add(OperandRole::Result, OperandKind::Struct, name, "JAM_result_struct").type =
       struct_type != nullptr ? struct_type->description.name : "";

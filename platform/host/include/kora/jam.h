@@ -198,6 +198,14 @@ void JAM_out_enum(JAM_type_enum_s* enum_type, E* value, const char* name) {
 }
 void JAM_out_tag_array(JAM_type_class_s* class_type, int* count, tag_t** array, const char* name,
                        JAM_ParameterAttribute attribute);
+// An output array of enumeration values (a count and a new SM array the caller frees).
+void JAM_out_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
+                               const char* name);
+template <class E>
+void JAM_out_enum_array(JAM_type_enum_s* enum_type, int* count, E** array, const char* name) {
+  static_assert(sizeof(E) == 4, "automation enumerations have 4-byte values");
+  JAM_out_enum_array_values(enum_type, count, [array] { return reinterpret_cast<const int*>(*array); }, name);
+}
 // An output array of objects held by pointer (a count and a new SM array of pointers the caller
 // frees); object-manager objects are recorded by their tags, others by their place in this process.
 void JAM_out_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
