@@ -1,6 +1,7 @@
 // The parts shown: the display part's tree of part occurrences.
 #include <kora/context.h>
 #include <kora/display_part.h>
+#include <kora/display_prefs.h>
 #include <kora/occ.h>
 
 #include <vector>
@@ -26,5 +27,14 @@ bool PartApi::IsPartDisplayed(tag_t part) {
 bool PartApi::IsActiveDisplayedPart(tag_t part) {
   return part != NULL_TAG && part == CONTEXT_ask_display_part();
 }
+
+bool RootApi::IsPartialShading(tag_t) { return DISPLAY_ask_partial_shading(); }
+void RootApi::SetPartialShading(tag_t, bool on) { DISPLAY_set_partial_shading(on); }
+bool RootApi::IsFaceAnalysis(tag_t) { return DISPLAY_ask_face_analysis(); }
+void RootApi::SetFaceAnalysis(tag_t, bool on) { DISPLAY_set_face_analysis(on); }
+int RootApi::GetTranslucency(tag_t) { return DISPLAY_ask_translucency(); }
+void RootApi::SetTranslucency(tag_t, int translucency) { DISPLAY_set_translucency(translucency); }
+int RootApi::GetPointSymbol(tag_t) { return DISPLAY_ask_point_symbol(); }
+void RootApi::SetPointSymbol(tag_t, int symbol) { DISPLAY_set_point_symbol(symbol); }
 
 }  // namespace Kora::Display

@@ -87,5 +87,26 @@ RM_object_line_font_e_t JaFontTranslator::TranslateToPartObjectFont(int native) 
   return RM_OBJECT_FONT_ORIGINAL;
 }
 
+bool PartObjectPreferencesFontTranslator::TranslateToNativeFont(RM_object_line_font_e_t font, int& native,
+                                                                JA_LINE_FONT_LineFontOption& option) const {
+  option = JA_LINE_FONT_LineFontOptionAssigned;
+  if (font >= RM_OBJECT_FONT_SOLID && font <= RM_OBJECT_FONT_DOTTED_DASHED) {
+    native = font + 1;
+  } else if (font >= RM_OBJECT_FONT_EIGHT && font <= RM_OBJECT_FONT_ELEVEN) {
+    native = font - 2;
+  } else {
+    native = 0;
+    option = JA_LINE_FONT_LineFontOptionOriginal;
+    return false;
+  }
+  return true;
+}
+
+RM_object_line_font_e_t PartObjectPreferencesFontTranslator::TranslateToPartObjectFont(int native) const {
+  if (native >= 2 && native <= 8) return static_cast<RM_object_line_font_e_t>(native - 1);
+  if (native >= 9 && native <= 12) return static_cast<RM_object_line_font_e_t>(native + 2);
+  return RM_OBJECT_FONT_ORIGINAL;
+}
+
 }  // namespace Part
 }  // namespace Kora

@@ -67,6 +67,7 @@ const Unit kUnits[] = {
      "CreateObjectGeneralPropertiesBuilder"},
     {"ja_pdm_effectivity_attribute_properties_builder_jam", "QVOpen.PDM.EffectivityAttributePropertiesBuilder",
      "QVOpen.PDM.ConfigurationManager", "CreateEffectivityAttributePropertiesBuilder"},
+    {"ja_preferences_part_object_jam", "QVOpen.Preferences.PartObject", "", ""},
     {"ja_preferences_part_preferences_jam", "QVOpen.Preferences.PartPreferences", "", ""},
     {"ja_preferences_part_sketch_jam", "QVOpen.Preferences.PartSketch", "", ""},
     {"ja_preferences_part_user_interface_jam", "QVOpen.Preferences.PartUserInterface", "", ""},

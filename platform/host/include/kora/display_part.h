@@ -13,4 +13,18 @@ class PartApi {
   static bool IsActiveDisplayedPart(tag_t part);
 };
 
+// The settings of the display root that shows a part (kora/display_prefs.h: this host has one
+// root for every part it shows).
+class RootApi {
+ public:
+  static bool IsPartialShading(tag_t part);
+  static void SetPartialShading(tag_t part, bool on);
+  static bool IsFaceAnalysis(tag_t part);
+  static void SetFaceAnalysis(tag_t part, bool on);
+  static int GetTranslucency(tag_t part);
+  static void SetTranslucency(tag_t part, int translucency);
+  static int GetPointSymbol(tag_t part);
+  static void SetPointSymbol(tag_t part, int symbol);
+};
+
 }  // namespace Kora::Display

@@ -23,6 +23,33 @@ void ES_set_creation_display_data(tag_t part, int colour, int font, int width);
 // Forgets every part's creation data (tests).
 void ES__reset_creation_display_data();
 
+// ---- Creation display data by object selector ------------------------------------------------------
+// The host keeps the data per selector: object type, subtype (-1 for every subtype) and body kind
+// (1 solid, 2 sheet, 0 any). The selectors it knows: general {0,-1,0} (the part default itself),
+// line {3,-1,0}, arc {5,-1,0}, conic {6,-1,0}, spline {9,-1,0}, solid body {70,-1,1}, sheet body
+// {70,-1,2}, datum {46,-1,0}, point {2,-1,0}, coordinate system {45,-1,0}, datum coordinate system
+// {257,-1,0}, trace line {164,-1,0}, infinite line {3,2,0}, point cloud {162,-1,0}; and {256,-1,0},
+// every selector but the general one at once. Another raises DISPLAY_PREFS_ERR_BAD_SELECTOR.
+struct RM_object_selector_s {
+  int type;
+  int subtype;
+  int body_kind;
+};
+constexpr RM_object_selector_s RM_SELECTOR_GENERAL{0, -1, 0};
+constexpr RM_object_selector_s RM_SELECTOR_ALL_BUT_DEFAULT{256, -1, 0};
+// Stands for the part default (the general selector's value) in a colour, font or width.
+constexpr int RM_CREATION_PART_DEFAULT = 0x7FFFFFFF;
+// Stands for no font or width; for the all-but-default selector, a value left as it is.
+constexpr int RM_CREATION_NONE = -1;
+// A selector never set answers the part default for each value (the general one the host's
+// values). The all-but-default selector answers the value every other selector shares, -1 where
+// they differ.
+void RM_ask_creation_display_data(tag_t part, const RM_object_selector_s& selector, int* colour, int* font, int* width);
+// Colours 0 to 216, fonts of the line-font table and widths of the width table, each also the part
+// default, fonts and widths also none; another value is DISPLAY_PREFS_ERR_BAD_VALUE and nothing
+// changes. A tag that is no loaded part raises PART_ERR_NOT_A_PART.
+void RM_set_creation_display_data(tag_t part, const RM_object_selector_s& selector, int colour, int font, int width);
+
 // ---- Face display preferences of the modelling library ---------------------------------------------
 // Whether new faces of a feature take display properties of their own or inherit them (0 inherit
 // none, 1 inherit from the parent face, 2 inherit from the body), and whether faces made by a
@@ -54,8 +81,20 @@ int DISPLAY_ask_translucency();
 // 0 to 100 (DISPLAY_PREFS_ERR_BAD_VALUE otherwise); DISPLAY_PREFS_ERR_NO_ROOT without a root.
 void DISPLAY_set_translucency(int translucency);
 
+// Settings of the display root for the parts it shows: partial shading and face analysis (off at
+// open), and the point symbol (1 to 145; 1 at open) new points are drawn with. Without a root the
+// getters answer those values and the setters raise DISPLAY_PREFS_ERR_NO_ROOT; a symbol outside 1
+// to 145 is DISPLAY_PREFS_ERR_BAD_VALUE.
+bool DISPLAY_ask_partial_shading();
+void DISPLAY_set_partial_shading(bool on);
+bool DISPLAY_ask_face_analysis();
+void DISPLAY_set_face_analysis(bool on);
+int DISPLAY_ask_point_symbol();
+void DISPLAY_set_point_symbol(int symbol);
+
 // Restores every preference of this module to its value at start (tests).
 void DISPLAY_PREFS__reset();
 
 constexpr int DISPLAY_PREFS_ERR_BAD_VALUE = 899001;
 constexpr int DISPLAY_PREFS_ERR_NO_ROOT = 899002;
+constexpr int DISPLAY_PREFS_ERR_BAD_SELECTOR = 899003;

@@ -100,4 +100,16 @@ class JaFontTranslator : public ILineFontTranslator {
   RM_object_line_font_e_t TranslateToPartObjectFont(int native) const override;
 };
 
+// The host's translator of the part object preferences' fonts: 2 to 8 the fonts solid to dotted
+// dashed (1 to 7), 9 to 12 the fonts eight to eleven (11 to 14).
+class PartObjectPreferencesFontTranslator : public ILineFontTranslator {
+ public:
+  OM::Object* GetBaseOMObject() override { return nullptr; }
+  const OM::Object* GetBaseOMObject() const override { return nullptr; }
+  // Fonts outside the table give false with 0 and the original-font option.
+  bool TranslateToNativeFont(RM_object_line_font_e_t font, int& native, JA_LINE_FONT_LineFontOption& option) const override;
+  // Values outside the numbering give the original font.
+  RM_object_line_font_e_t TranslateToPartObjectFont(int native) const override;
+};
+
 }  // namespace Kora::Part
