@@ -7,6 +7,7 @@
 #include <kora/hgeom.h>
 #include <kora/legacy_curves.h>
 #include <kora/legacy_entity_data.h>
+#include <kora/modelling_tasks.h>
 #include <kora/om_attribute_ranges.h>
 #include <kora/part.h>
 #include <kora/reference_entities.h>
@@ -115,7 +116,6 @@ struct Session {
   bool text_size_fixed = true;
   bool create_inferred_constraints = true;
   bool continuous_auto_dimensioning = true;
-  tag_t active_sketch = NULL_TAG;
   std::vector<tag_t> task_session_sketches;
 };
 Session& State() {
@@ -292,15 +292,22 @@ void SKET_add_compound_geometry(tag_t sketch, tag_t geometry) {
   OM_set_tags(object, SKETCH_new_sketch::m_compoundGeometriesAttId, n, 1, &geometry);
 }
 
+// The sketch being edited is the modelling tasks' (kora/modelling_tasks.h), which may name the
+// sketch object or its feature.
 tag_t SKET_ask_active_sketch() {
-  const tag_t active = Kora::State().active_sketch;
-  return Kora::OM::TagToTypedPointer<SKETCH_new_sketch>(active, Kora::SKETCH_new_sketchClassId) != nullptr ? active
-                                                                                                           : NULL_TAG;
+  const tag_t active = SKETCH_ask_active_sketch();
+  if (Kora::OM::TagToTypedPointer<SKETCH_new_sketch>(active, Kora::SKETCH_new_sketchClassId) != nullptr) return active;
+  if (active == NULL_TAG) return NULL_TAG;
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(TAG_ask_pointer_of_tag(active))) {
+    auto* sketch = dynamic_cast<SKETCH_new_sketch*>(o);
+    if (sketch != nullptr && sketch->m_feature == active) return sketch->askTag();
+  }
+  return NULL_TAG;
 }
 
 void SKET_set_active_sketch(tag_t sketch) {
   if (sketch != NULL_TAG) SKET_ask_sketch(sketch);
-  Kora::State().active_sketch = sketch;
+  SKETCH_set_active_sketch(sketch);
 }
 
 void CS2_ask_assoc_geom(tag_t cs, tag_t /*context*/, int* count, tag_t** geometry) {
@@ -407,5 +414,6 @@ System::EventSource<SKETCH_new_sketch*>& GetSketchPreferencesChangedEvent() { re
 
 void SKETCHER__reset_session() {
   Kora::State() = Kora::Session{};
+  SKETCH_set_active_sketch(NULL_TAG);
   Kora::PreferencesChanged().Clear();
 }

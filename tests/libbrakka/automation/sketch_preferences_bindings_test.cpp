@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder_bindings_support.h"
@@ -22,6 +23,32 @@ namespace bindings_test {
 namespace {
 
 using Kora::JAM::Journal;
+
+// A compound geometry of a sketch that counts its updates; one may delete another while it
+// updates, shrinking the sketch's list.
+class TestCompoundGeometry : public Kora::OM::TaggedObject, public Kora::Sketch::ICompoundGeometry {
+ public:
+  TestCompoundGeometry(Kora::OM::ClassIdentifier class_id, void* argument)
+      : Kora::OM::TaggedObject(class_id, argument) {}
+  void UpdateForSketchPreferences() override {
+    ++updates;
+    if (doomed != NULL_TAG) OM_delete_object(TAG_ask_pointer_of_tag(std::exchange(doomed, NULL_TAG)));
+  }
+  int updates = 0;
+  tag_t doomed = NULL_TAG;
+};
+Kora::OM::ClassIdentifier g_compound_class = 0;
+Kora::OM::ClassRegistrant g_compound_registrant([] {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::SketchPreferencesTestCompound";
+  r.class_id = &g_compound_class;
+  r.class_number = 1;
+  r.superclass = "Kora::OM::TaggedObject";
+  r.schema_module = "SketchPreferencesTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<TestCompoundGeometry>;
+  r.size = [] { return sizeof(TestCompoundGeometry); };
+  return r;
+}());
 
 class SketchPreferencesBindings : public BindingFixture {
  protected:
@@ -282,6 +309,23 @@ TEST_F(SketchPreferencesBindings, SymbolSizeRedrawsVerticesOnlyOfTheActiveSketch
     ASSERT_EQ(XJA_SKETCH_PREFS_set_constraint_symbol_size(sketch_, 4.5), 0);
     EXPECT_EQ(DSS_ask_calls().regen, c.redrawn) << c.active << c.shown;
   }
+}
+
+TEST_F(SketchPreferencesBindings, ApplyingPreferencesUpdatesCompoundGeometriesAndStopsAtAShrunkList) {
+  auto* first = static_cast<TestCompoundGeometry*>(OM_create_object(g_compound_class));
+  auto* second = static_cast<TestCompoundGeometry*>(OM_create_object(g_compound_class));
+  SKET_add_compound_geometry(sketch_, first->askTag());
+  SKET_add_compound_geometry(sketch_, second->askTag());
+  ASSERT_EQ(XJA_SKETCH_PREFS_apply_sketch_preferences(sketch_, 0), 0);
+  EXPECT_EQ(first->updates, 1);
+  EXPECT_EQ(second->updates, 1);
+  // The first takes the second away: the walk does not read past the list's end.
+  first->doomed = second->askTag();
+  int told = 0;
+  Kora::Sketch::GetSketchPreferencesChangedEvent().Connect([&](Kora::SKETCH_new_sketch*) { ++told; });
+  EXPECT_EQ(XJA_SKETCH_PREFS_apply_sketch_preferences(sketch_, 0), OM_ERR_INDEX_OUT_OF_RANGE);
+  EXPECT_EQ(first->updates, 2);
+  EXPECT_EQ(told, 0);
 }
 
 TEST_F(SketchPreferencesBindings, ApplyingPreferencesTellsListenersOrRefusesWhatIsNoSketch) {

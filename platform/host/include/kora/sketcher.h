@@ -123,7 +123,8 @@ void SKET_set_prototype(tag_t sketch, tag_t prototype);
 void SKET_ask_all_geom_members(tag_t sketch, int* count, tag_t** members);
 // Adds a compound geometry (an object offering Kora::Sketch::ICompoundGeometry) to the sketch.
 void SKET_add_compound_geometry(tag_t sketch, tag_t geometry);
-// The sketch being edited, NULL_TAG when none (or when it has gone).
+// The sketch object being edited (SKETCH_ask_active_sketch, kora/modelling_tasks.h, naming it or
+// its feature), NULL_TAG when none (or when it has gone).
 tag_t SKET_ask_active_sketch();
 void SKET_set_active_sketch(tag_t sketch);
 
