@@ -57,7 +57,13 @@ void SetCreation(tag_t part, JA_ObjectType type, const int* colour, const int* f
                                font != nullptr ? *font : current[1], width != nullptr ? *width : current[2]);
 }
 
-int CheckDisplayed(tag_t part) { return Kora::Display::PartApi::IsPartDisplayed(part) ? 0 : JA_ERR_PART_NOT_DISPLAYED; }
+// The display settings belong to a part the display shows.
+template <class Act>
+int OnDisplayed(tag_t part, Act act) {
+  if (!Kora::Display::PartApi::IsPartDisplayed(part)) return JA_ERR_PART_NOT_DISPLAYED;
+  act();
+  return 0;
+}
 
 Kora::OM::Object* PartObject(tag_t part) { return Kora::OM::TagToTypedPointer<>(part, Kora::OM::ObjectClassId); }
 
@@ -163,45 +169,29 @@ int JAX_PART_OBJECT_PREFERENCES_set_width(tag_t part, JA_ObjectType type, JA_Wid
 
 // ---- Display settings --------------------------------------------------------------------------------
 int JAX_PART_OBJECT_PREFERENCES_get_partially_shaded(tag_t part, bool* on) {
-  if (const int code = CheckDisplayed(part)) return code;
-  *on = Kora::Display::RootApi::IsPartialShading(part);
-  return 0;
+  return OnDisplayed(part, [&] { *on = Kora::Display::RootApi::IsPartialShading(part); });
 }
 int JAX_PART_OBJECT_PREFERENCES_set_partially_shaded(tag_t part, bool on) {
-  if (const int code = CheckDisplayed(part)) return code;
-  Kora::Display::RootApi::SetPartialShading(part, on);
-  return 0;
+  return OnDisplayed(part, [&] { Kora::Display::RootApi::SetPartialShading(part, on); });
 }
 int JAX_PART_OBJECT_PREFERENCES_get_face_analysis(tag_t part, bool* on) {
-  if (const int code = CheckDisplayed(part)) return code;
-  *on = Kora::Display::RootApi::IsFaceAnalysis(part);
-  return 0;
+  return OnDisplayed(part, [&] { *on = Kora::Display::RootApi::IsFaceAnalysis(part); });
 }
 int JAX_PART_OBJECT_PREFERENCES_set_face_analysis(tag_t part, bool on) {
-  if (const int code = CheckDisplayed(part)) return code;
-  Kora::Display::RootApi::SetFaceAnalysis(part, on);
-  return 0;
+  return OnDisplayed(part, [&] { Kora::Display::RootApi::SetFaceAnalysis(part, on); });
 }
 int JAX_PART_OBJECT_PREFERENCES_get_translucency(tag_t part, int* translucency) {
-  if (const int code = CheckDisplayed(part)) return code;
-  *translucency = Kora::Display::RootApi::GetTranslucency(part);
-  return 0;
+  return OnDisplayed(part, [&] { *translucency = Kora::Display::RootApi::GetTranslucency(part); });
 }
 int JAX_PART_OBJECT_PREFERENCES_set_translucency(tag_t part, int translucency) {
-  if (const int code = CheckDisplayed(part)) return code;
-  Kora::Display::RootApi::SetTranslucency(part, translucency);
-  return 0;
+  return OnDisplayed(part, [&] { Kora::Display::RootApi::SetTranslucency(part, translucency); });
 }
 int JAX_PART_OBJECT_PREFERENCES_get_point_symbol(tag_t part, int* symbol) {
-  if (const int code = CheckDisplayed(part)) return code;
-  *symbol = Kora::Display::RootApi::GetPointSymbol(part);
-  return 0;
+  return OnDisplayed(part, [&] { *symbol = Kora::Display::RootApi::GetPointSymbol(part); });
 }
 int JAX_PART_OBJECT_PREFERENCES_set_point_symbol(tag_t part, int symbol) {
   if (symbol < 1 || symbol > 145) Report("point_symbol > POINT_no_marker && point_symbol < POINT_invalid_marker");
-  if (const int code = CheckDisplayed(part)) return code;
-  Kora::Display::RootApi::SetPointSymbol(part, symbol);
-  return 0;
+  return OnDisplayed(part, [&] { Kora::Display::RootApi::SetPointSymbol(part, symbol); });
 }
 
 // ---- The colour cube -----------------------------------------------------------------------------------

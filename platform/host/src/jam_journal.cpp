@@ -364,10 +364,11 @@ void JAM_result_utf8_string_array(int* count, char*** array, const char* name) {
   });
 }
 
-void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
-                                  const char* name) {
-  Add(OperandRole::Result, OperandKind::EnumArray, name, "JAM_result_enum_array").type =
-      enum_type != nullptr ? enum_type->description.name : "";
+namespace {
+// An array of enumeration values read when the record closes, as a result or an output.
+void AddEnumArrayRead(OperandRole role, const char* call, JAM_type_enum_s* enum_type, int* count,
+                      std::function<const int*()> reader, const char* name) {
+  Add(role, OperandKind::EnumArray, name, call).type = enum_type != nullptr ? enum_type->description.name : "";
   AddReader([count, reader = std::move(reader)](JournalOperand& operand) {
     operand.length = *count;
     operand.values.clear();
@@ -375,17 +376,16 @@ void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::f
     if (values != nullptr && *count > 0) operand.values.assign(values, values + *count);
   });
 }
+}  // namespace
+
+void JAM_result_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
+                                  const char* name) {
+  AddEnumArrayRead(OperandRole::Result, "JAM_result_enum_array", enum_type, count, std::move(reader), name);
+}
 
 void JAM_out_enum_array_values(JAM_type_enum_s* enum_type, int* count, std::function<const int*()> reader,
                                const char* name) {
-  Add(OperandRole::Out, OperandKind::EnumArray, name, "JAM_out_enum_array").type =
-      enum_type != nullptr ? enum_type->description.name : "";
-  AddReader([count, reader = std::move(reader)](JournalOperand& operand) {
-    operand.length = *count;
-    operand.values.clear();
-    const int* values = reader();
-    if (values != nullptr && *count > 0) operand.values.assign(values, values + *count);
-  });
+  AddEnumArrayRead(OperandRole::Out, "JAM_out_enum_array", enum_type, count, std::move(reader), name);
 }
 
 void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int real_count, const char* name) {
