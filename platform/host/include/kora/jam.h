@@ -277,6 +277,20 @@ void JAM_JournalPrintTestData(int count, const tag_t* tags);
 // Makes every caught exception go on to the entry point's guard (a debugging switch of the runtime).
 void JAM_set_rethrow_all(bool on);
 
+// ---- Journal settings of the session -------------------------------------------------------------
+// Whether menu and dialog comments are inserted into journals (false at load).
+bool JAM_get_insert_ui_comments();
+void JAM_set_insert_ui_comments(bool insert);
+// The journal file format: 0 ASCII, 1 Unicode, 2 Unicode big-endian, 3 UTF-8 (0 at load). The
+// runtime keeps the number it is given, as it keeps one read from the user's settings.
+int JAM_get_file_format();
+void JAM_set_file_format(int format);
+// The journal language: 0 Visual Basic, 1 C++, 2 Java, 3 C#, 4 Python (0 at load); kept as given.
+int JAM_get_journal_language();
+void JAM_set_journal_language(int language);
+// Puts the three settings back to their values at load (tests).
+void JAM__reset_journal_settings();
+
 // ---- Entry guard ---------------------------------------------------------------------------------
 // Opens every exported entry point, inside its guard.
 void JAM_wnt_on_enter_function();
