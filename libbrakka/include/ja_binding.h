@@ -150,6 +150,13 @@ inline Member PreferenceWithAttributes(Member member) {
   X(JP, EP, set_##Property, jset, eset, (T value), (value), 2, #Property,                                       \
     ::Kora::Automation::deco(::Kora::Automation::Setter(#Property, ::Kora::Automation::in)))
 
+// A text property of a singleton: the getter answers a new text, the setter takes the caller's.
+#define JA_SPROP_TEXT(X, JP, EP, Property, jget, jset, eget, eset, result, in, deco)                        \
+  X(JP, EP, get_##Property, jget, eget, (char** value), (value), 1, #Property,                             \
+    ::Kora::Automation::deco(::Kora::Automation::Getter(#Property, ::Kora::Automation::result)))            \
+  X(JP, EP, set_##Property, jset, eset, (const char* value), (value), 2, #Property,                        \
+    ::Kora::Automation::deco(::Kora::Automation::Setter(#Property, ::Kora::Automation::in)))
+
 // The two implementations of a singleton's interface X_Interface from its list.
 #define JA_IMPLICIT_INTERFACE_IMPLEMENTATIONS(X, code, LIST, JP, EP) \
   class X##_JournalledImpl : public X##_Interface {                  \

@@ -10,7 +10,74 @@ constexpr const char* kSessionMeasureRequirementsClass = "QVOpen.Preferences.Ses
 constexpr const char* kSessionUserInterfaceClass = "QVOpen.Preferences.SessionUserInterface";
 constexpr unsigned int kSessionMeasureRequirementsInterfaceCode = 0xCE7C4EDE;
 constexpr unsigned int kSessionUserInterfaceInterfaceCode = 0x53A38B7A;
+constexpr const char* kSessionAssembliesClass = "QVOpen.Preferences.SessionAssemblies";
+constexpr unsigned int kSessionAssembliesInterfaceCode = 0x99DCBDFB;
 }  // namespace Kora::JAM
+
+enum JA_ASSEMBLIES_PREFS_PartNameOption : int {
+  JA_ASSEMBLIES_PREFS_PartNameOption_FileName = 0,
+  JA_ASSEMBLIES_PREFS_PartNameOption_Description = 1,
+  JA_ASSEMBLIES_PREFS_PartNameOption_SpecifiedAttributes = 2
+};
+enum JA_ASSEMBLIES_PREFS_PositioningTaskCollectionOptionForDesignElements : int {
+  JA_ASSEMBLIES_PREFS_PositioningTaskCollectionOptionForDesignElements_Work = 0,
+  JA_ASSEMBLIES_PREFS_PositioningTaskCollectionOptionForDesignElements_Context = 1
+};
+enum JA_ASSEMBLIES_PREFS_DragHandlePositionOption : int {
+  JA_ASSEMBLIES_PREFS_DragHandlePositionOption_CenterOfBoundingBox = 0,
+  JA_ASSEMBLIES_PREFS_DragHandlePositionOption_OriginOfComponent = 1
+};
+
+// A logical assemblies preference: (Property, entry name, journal argument, decoration).
+#define JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, Property, entry, argument, deco)                              \
+  JA_SPROP(X, JP, EP, Property, get_##entry, set_##entry, get_##entry, set_##entry, bool, ResultLogical(argument), \
+           InLogical(argument), deco)
+#define JA_ASSEMBLIES_PREFS_ENUM(X, JP, EP, Property, entry, type, argument, handle)                          \
+  JA_SPROP(X, JP, EP, Property, get_##entry, set_##entry, get_##entry, set_##entry, type,                     \
+           ResultEnum(argument, handle), InEnum(argument, handle), Preference)
+
+#define JA_ASSEMBLIES_PREFS_MEMBERS(X, JP, EP)                                                                       \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, WorkPartEmphasize, work_part_emphasize, "workPartEmphasize",              \
+                              PreferenceWithAttributes)                                                            \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, WorkPartMaintain, work_part_maintain, "workPartMaintain",                 \
+                              PreferenceWithAttributes)                                                            \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, WorkPartDisplayAsEntirePart, work_part_display_as_entire_part,            \
+                              "workPartDisplayAsEntirePart", Preference)                                           \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, WorkPartWarnOnAutomaticChange, work_part_warn_on_automatic_change,        \
+                              "workPartWarnOnAutomaticChange", Preference)                                         \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, ProductInterfaceEmphasize, product_interface_emphasize,                   \
+                              "productInterfaceEmphasize", PreferenceWithAttributes)                               \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, CheckNewerRevisionsOfTemplatePart, check_newer_revisions_of_template_part, \
+                              "checkNewerRevisionsOfTemplatePart", Preference)                                     \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, DisplayUpdateReport, display_update_report, "displayUpdateReport",        \
+                              Preference)                                                                          \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, WarnOnDragDrop, warn_on_drag_drop, "warnOnDragDrop", Preference)          \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, ComponentMemberSelect, component_member_select, "componentMemberSelect",  \
+                              Preference)                                                                          \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, PreviewComponentOnAdd, preview_component_on_add, "previewComponentOnAdd",  \
+                              PreferenceWithAttributes)                                                            \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, TrueShapeFiltering, true_shape_filtering, "trueShapeFiltering",           \
+                              Preference)                                                                          \
+  JA_ASSEMBLIES_PREFS_ENUM(X, JP, EP, PartNameStyle, part_name_style, JA_ASSEMBLIES_PREFS_PartNameOption,          \
+                           "partNameStyle", &g_part_name_option)                                                   \
+  JA_SPROP_TEXT(X, JP, EP, PartNameAttribute, get_part_name_attribute, set_part_name_attribute,                    \
+                get_part_name_attribute, set_part_name_attribute, ResultString("partNameAttribute"),               \
+                InString("partNameAttribute"), Preference)                                                         \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, UpdateStructureOnExpand, update_structure_on_expand, "updateStructure",   \
+                              Preference)                                                                          \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, TolerantPositioning, tolerant_positioning, "allowTolerantPositioning",    \
+                              Preference)                                                                          \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, InterpartPositioning, interpart_positioning, "allowInterpartPositioning", \
+                              Preference)                                                                          \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, WarnOnDelete, warn_on_delete, "workOnDelete", Preference)                 \
+  JA_ASSEMBLIES_PREFS_ENUM(X, JP, EP, DragHandlePositionPreference, drag_handle_position_preference,              \
+                           JA_ASSEMBLIES_PREFS_DragHandlePositionOption, "draghandleposition", &g_drag_handle)     \
+  JA_ASSEMBLIES_PREFS_ENUM(X, JP, EP, PositioningTaskCollectionForDesignElements,                                  \
+                           positioning_task_collection_for_design_elements,                                        \
+                           JA_ASSEMBLIES_PREFS_PositioningTaskCollectionOptionForDesignElements, "collection",     \
+                           &g_task_collection)                                                                     \
+  JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, UpdateDesignElementPositionOnLoad, update_design_element_position_on_load, \
+                              "updateDesignElementPositionOnLoad", Preference)
 
 enum JA_SESSION_MEASURE_REQ_ActionOnViolation : int {
   JA_SESSION_MEASURE_REQ_ActionOnViolation_HightlightMeasure = 0,
@@ -62,7 +129,18 @@ class Preferences_SessionUserInterface_Interface : public IJAInterface {
   JA_SESSION_UI_PREFS_MEMBERS(JA_SOP_PURE, SESSION_UI_PREFS, SESSION_UI_PREFS)
 };
 
+class Preferences_SessionAssemblies_Interface : public IJAInterface {
+ public:
+  JA_ASSEMBLIES_PREFS_MEMBERS(JA_SOP_PURE, ASSEMBLIES_PREFS, ASSEMBLIES_PREFS)
+};
+
 }  // namespace Kora::JAM
+
+// The assembly library's and part library's session values. The emphasis properties answer the code
+// of the host's emphasis class (3520001 when it is not there); a part-name attribute that is null
+// or does not fit 399 bytes is refused with 3520001.
+JA_ASSEMBLIES_PREFS_MEMBERS(JA_SOP_JAX_DECLARATION, ASSEMBLIES_PREFS, ASSEMBLIES_PREFS)
+JA_ASSEMBLIES_PREFS_MEMBERS(JA_SOP_ENTRY_DECLARATION, ASSEMBLIES_PREFS, ASSEMBLIES_PREFS)
 
 // The frame rate reads the customer default "QK_measurementAsmoFrameRate" once (5 when it gives no
 // positive value) and changes only by a positive set; the violation action is stored as given.

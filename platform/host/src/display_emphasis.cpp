@@ -16,6 +16,7 @@ std::map<int, EmphasisClient*>& Clients() {
 }
 
 bool g_product_interface_emphasis = false;
+bool g_work_part_emphasis = false;
 
 OM::ClassRegistration ClientRegistration() {
   OM::ClassRegistration r;
@@ -73,5 +74,7 @@ void EmphasisManager::UnregisterClient(EmphasisClient* client) {
 
 bool Emphasis::GetProductInterfaceEmphasis() { return g_product_interface_emphasis; }
 void Emphasis::SetProductInterfaceEmphasis(bool on) { g_product_interface_emphasis = on; }
+bool Emphasis::GetWorkPartEmphasis() { return g_work_part_emphasis; }
+void Emphasis::SetWorkPartEmphasis(bool on) { g_work_part_emphasis = on; }
 
 }  // namespace Kora::Display

@@ -71,6 +71,7 @@ const Unit kUnits[] = {
     {"ja_preferences_part_preferences_jam", "QVOpen.Preferences.PartPreferences", "", ""},
     {"ja_preferences_part_sketch_jam", "QVOpen.Preferences.PartSketch", "", ""},
     {"ja_preferences_part_user_interface_jam", "QVOpen.Preferences.PartUserInterface", "", ""},
+    {"ja_preferences_session_assemblies_jam", "QVOpen.Preferences.SessionAssemblies", "", ""},
     {"ja_preferences_session_measure_requirements_jam", "QVOpen.Preferences.SessionMeasureRequirements", "", ""},
     {"ja_preferences_session_preferences_jam", "QVOpen.Preferences.SessionPreferences", "", ""},
     {"ja_preferences_session_user_interface_jam", "QVOpen.Preferences.SessionUserInterface", "", ""},

@@ -75,6 +75,9 @@ class Emphasis {
  public:
   static bool GetProductInterfaceEmphasis();
   static void SetProductInterfaceEmphasis(bool on);
+  // Whether the work part is stressed and the rest of the assembly faded.
+  static bool GetWorkPartEmphasis();
+  static void SetWorkPartEmphasis(bool on);
 };
 
 }  // namespace Kora::Display
