@@ -10,6 +10,8 @@ constexpr const char* kSessionMeasureRequirementsClass = "QVOpen.Preferences.Ses
 constexpr const char* kSessionUserInterfaceClass = "QVOpen.Preferences.SessionUserInterface";
 constexpr unsigned int kSessionMeasureRequirementsInterfaceCode = 0xCE7C4EDE;
 constexpr unsigned int kSessionUserInterfaceInterfaceCode = 0x53A38B7A;
+constexpr const char* kSessionQVGatewayClass = "QVOpen.Preferences.SessionQVGateway";
+constexpr unsigned int kSessionQVGatewayInterfaceCode = 0x8D2A6025;
 constexpr const char* kSessionAssembliesClass = "QVOpen.Preferences.SessionAssemblies";
 constexpr unsigned int kSessionAssembliesInterfaceCode = 0x99DCBDFB;
 }  // namespace Kora::JAM
@@ -79,6 +81,59 @@ enum JA_ASSEMBLIES_PREFS_DragHandlePositionOption : int {
   JA_ASSEMBLIES_PREFS_LOGICAL(X, JP, EP, UpdateDesignElementPositionOnLoad, update_design_element_position_on_load, \
                               "updateDesignElementPositionOnLoad", Preference)
 
+// A gateway preference of a value kind: (Property, entry name, journal argument).
+#define JA_QVGATEWAY_PROP(X, JP, EP, Property, entry, T, Result, In, argument)                                  \
+  JA_SPROP(X, JP, EP, Property, get_##entry, set_##entry, get_##entry, set_##entry, T, Result(argument), In(argument), \
+           Preference)
+#define JA_QVGATEWAY_INT(X, JP, EP, Property, entry, argument) \
+  JA_QVGATEWAY_PROP(X, JP, EP, Property, entry, int, ResultInt, InInt, argument)
+#define JA_QVGATEWAY_LOGICAL(X, JP, EP, Property, entry, argument) \
+  JA_QVGATEWAY_PROP(X, JP, EP, Property, entry, bool, ResultLogical, InLogical, argument)
+#define JA_QVGATEWAY_DOUBLE(X, JP, EP, Property, entry, argument) \
+  JA_QVGATEWAY_PROP(X, JP, EP, Property, entry, double, ResultDouble, InDouble, argument)
+
+#define JA_QVGATEWAY_PREFS_MEMBERS(X, JP, EP)                                                                       \
+  JA_QVGATEWAY_INT(X, JP, EP, ReferenceGeometryImportLayer, reference_geometry_import_layer,                       \
+                   "referenceGeometryImportLayer")                                                                 \
+  JA_QVGATEWAY_INT(X, JP, EP, ReferenceGeometryImportColor, reference_geometry_import_color,                       \
+                   "referenceGeometryImportColor")                                                                 \
+  JA_QVGATEWAY_INT(X, JP, EP, WireframeGeometryImportLayer, wireframe_geometry_import_layer,                       \
+                   "wireframeGeometryImportLayer")                                                                 \
+  JA_QVGATEWAY_INT(X, JP, EP, WireframeGeometryImportColor, wireframe_geometry_import_color,                       \
+                   "wireframeGeometryImportColor")                                                                 \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, PerformFidelityCheckOnImport, perform_fidelity_check_on_import,                  \
+                       "performFidelityCheckOnImport")                                                             \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, RetainFidelityCheckingInformation, retain_fidelity_checking_information,         \
+                       "retainFidelityCheckingInformation")                                                        \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, LoadProductManufacturingInformation, load_product_manufacturing_information,     \
+                       "loadProductManufacturingInformation")                                                      \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, LoadTarnelProductManufacturingInformation,                                       \
+                       load_tarnel_product_manufacturing_information, "loadProductManufacturingInformation")       \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, LoadConstructionGeometry, load_construction_geometry, "loadConstructionGeometry") \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, IgnoreUpdateOfIdenticalVersions, ignore_update_of_identical_versions,            \
+                       "ignoreUpdateOfIdenticalVersions")                                                          \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, AutomaticallyCheckItemRevisions, automatically_check_item_revisions,             \
+                       "automaticallyCheckItemRevisions")                                                          \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, RemoveSmallEdges, remove_small_edges, "removeSmallEdges")                        \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, UseRepairTolerance, use_repair_tolerance, "useRepairTolerance")                  \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, RemoveSelfIntersections, remove_self_intersections, "removeSelfIntersections")   \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, RemoveDiscontinuity, remove_discontinuity, "removeDiscontinuity")                \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, SuppressSurfaceModification, suppress_surface_modification,                      \
+                       "suppressSurfaceModification")                                                              \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, PreserveNominalGeometry, preserve_nominal_geometry, "preserveNominalGeometry")   \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, AttachFidelityCheckData, attach_fidelity_check_data, "attachFidelityCheckData")  \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, HealGeometryOnImport, heal_geometry_on_import, "healGeometryOnImport")           \
+  JA_QVGATEWAY_DOUBLE(X, JP, EP, Tolerance, tolerance, "tolerance")                                                \
+  JA_QVGATEWAY_DOUBLE(X, JP, EP, RepairTolerance, repair_tolerance, "repairTolerance")                             \
+  JA_QVGATEWAY_DOUBLE(X, JP, EP, MinimumSmallEdgeLength, minimum_small_edge_length, "minimumSmallEdgeLength")      \
+  JA_QVGATEWAY_DOUBLE(X, JP, EP, AngularTolerance, angular_tolerance, "angularTolerance")                          \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, OnlyImportDesignParts, only_import_design_parts, "onlyImportDesignParts")        \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, SaveComponentPartFilesDuringLoad, save_component_part_files_during_load,         \
+                       "saveComponentPartFilesDuringLoad")                                                         \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, LoadTarnelConstructionGeometry, load_tarnel_construction_geometry,               \
+                       "loadConstructionGeometry")                                                                 \
+  JA_QVGATEWAY_LOGICAL(X, JP, EP, LoadTarnelAssemblyFeatures, load_tarnel_assembly_features, "loadAssemblyFeatures")
+
 enum JA_SESSION_MEASURE_REQ_ActionOnViolation : int {
   JA_SESSION_MEASURE_REQ_ActionOnViolation_HightlightMeasure = 0,
   JA_SESSION_MEASURE_REQ_ActionOnViolation_StopPlayback = 1
@@ -134,7 +189,18 @@ class Preferences_SessionAssemblies_Interface : public IJAInterface {
   JA_ASSEMBLIES_PREFS_MEMBERS(JA_SOP_PURE, ASSEMBLIES_PREFS, ASSEMBLIES_PREFS)
 };
 
+class Preferences_SessionQVGateway_Interface : public IJAInterface {
+ public:
+  JA_QVGATEWAY_PREFS_MEMBERS(JA_SOP_PURE, QVGATEWAY_PREFS, QVGATEWAY_PREFS)
+};
+
 }  // namespace Kora::JAM
+
+// The gateway preference objects' values; a setter of one value of a pair or of the healing record
+// hands the others back as the host gave them. 3520001 when the host has no such object, 3520023
+// for a layer outside 1 to 256 or a colour outside 1 to 216, 3520001 for a negative tolerance.
+JA_QVGATEWAY_PREFS_MEMBERS(JA_SOP_JAX_DECLARATION, QVGATEWAY_PREFS, QVGATEWAY_PREFS)
+JA_QVGATEWAY_PREFS_MEMBERS(JA_SOP_ENTRY_DECLARATION, QVGATEWAY_PREFS, QVGATEWAY_PREFS)
 
 // The assembly library's and part library's session values. The emphasis properties answer the code
 // of the host's emphasis class (3520001 when it is not there); a part-name attribute that is null
