@@ -159,7 +159,10 @@ void JAM_set_method_attributes(JAM_method_attribute_t attributes) {
 }
 
 void JAM_set_javascript_method(const char* name) {
-  Open("JAM_set_javascript_method").record.javascript = name != nullptr ? name : "";
+  Kora::JAM::JournalRecord& record = Open("JAM_set_javascript_method").record;
+  record.javascript = name != nullptr ? name : "";
+  record.javascript_after_this = std::any_of(record.operands.begin(), record.operands.end(),
+                                             [](const Kora::JAM::JournalOperand& o) { return o.role == Kora::JAM::OperandRole::This; });
 }
 
 void JAM_this(tag_t object) {

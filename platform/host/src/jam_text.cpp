@@ -7,6 +7,7 @@
 #include <kora/part.h>
 #include <kora/sm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -376,7 +377,8 @@ namespace {
 
 std::string Format(const JournalRecord& r, TransientNumbers& numbers) {
   std::string out = "call " + Quote(r.class_name) + " " + std::to_string(r.method_type) + " " + Quote(r.method) + "\n";
-  if (!r.javascript.empty()) out += "  javascript " + Quote(r.javascript) + "\n";
+  const std::string javascript = r.javascript.empty() ? std::string() : "  javascript " + Quote(r.javascript) + "\n";
+  if (!r.javascript_after_this) out += javascript;
   if (r.method_attributes != 0) out += "  attributes " + std::to_string(r.method_attributes) + "\n";
   for (const JournalOperand& o : r.operands) {
     out += std::string("  ") + RoleName(o.role) + " " + KindName(o.kind) + " " + Quote(o.name) + " " + Quote(o.type) +
@@ -385,6 +387,7 @@ std::string Format(const JournalRecord& r, TransientNumbers& numbers) {
     WriteValue(out, o, numbers);
     if (!o.sid.empty()) out += " sid " + Quote(o.sid_part) + " " + Quote(o.sid_context) + " " + Quote(o.sid);
     out += "\n";
+    if (o.role == OperandRole::This && r.javascript_after_this) out += javascript;
   }
   if (r.destroys_this) out += "  destroy_this\n";
   if (r.arguments_ended) out += "  arguments_end\n";
@@ -450,6 +453,8 @@ std::vector<JournalRecord> Journal::ReadText(const std::string& text) {
     if (open == nullptr) Bad(number, "a line outside a call");
     if (key == "javascript") {
       open->javascript = Text(w, 1, number);
+      open->javascript_after_this = std::any_of(open->operands.begin(), open->operands.end(),
+                                                [](const JournalOperand& o) { return o.role == OperandRole::This; });
     } else if (key == "attributes") {
       open->method_attributes = static_cast<int>(Integer(w, 1, number));
     } else if (key == "this" || key == "in" || key == "out" || key == "result") {

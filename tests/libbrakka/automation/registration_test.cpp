@@ -75,6 +75,7 @@ const Unit kUnits[] = {
     {"ja_preferences_session_measure_requirements_jam", "QVOpen.Preferences.SessionMeasureRequirements", "", ""},
     {"ja_preferences_session_preferences_jam", "QVOpen.Preferences.SessionPreferences", "", ""},
     {"ja_preferences_session_qvgateway_jam", "QVOpen.Preferences.SessionQVGateway", "", ""},
+    {"ja_preferences_session_sketch_jam", "QVOpen.Preferences.SessionSketch", "", ""},
     {"ja_preferences_session_user_interface_jam", "QVOpen.Preferences.SessionUserInterface", "", ""},
     {"ja_preferences_sketch_preferences_jam", "QVOpen.Preferences.SketchPreferences", "", ""},
     {"ja_preview_properties_builder_jam", "QVOpen.PreviewPropertiesBuilder", "QVOpen.PropertiesManager",

@@ -575,6 +575,8 @@ struct JournalRecord {
   int method_type = 0;  // 0 method, 1 getter, 2 setter
   std::string method;
   std::string javascript;
+  // The JavaScript name was given once the object was recorded (the journal keeps that order).
+  bool javascript_after_this = false;
   int method_attributes = 0;
   std::vector<JournalOperand> operands;
   bool arguments_ended = false;
