@@ -38,6 +38,7 @@ const Unit kUnits[] = {
     {"ja_attribute_templates_builder_jam", "QVOpen.AttributeTemplatesBuilder", "QVOpen.PropertiesManager",
      "CreateAttributeTemplatesBuilder"},
     {"ja_basic_effectivity_builder_jam", "QVOpen.BasicEffectivityBuilder", "", ""},
+    {"ja_collaborative_content_manager_jam", "QVOpen.CollaborativeContentManager", "", ""},
     {"ja_date_builder_jam", "QVOpen.DateBuilder", "", ""},
     {"ja_date_item_builder_jam", "QVOpen.DateItemBuilder", "", ""},
     {"ja_effectivity_condition_builder_jam", "QVOpen.EffectivityConditionBuilder", "QVOpen.BasePart",
