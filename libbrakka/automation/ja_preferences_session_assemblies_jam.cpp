@@ -63,9 +63,7 @@ void ja_preferences_session_assemblies_print(const void*, const char* label, int
 }
 
 void ja_preferences_session_assemblies_initialise_class() {
-  if (!BeginClassInitialisation(g_binding)) return;
-  Kora::JAM::FileInitializer::Initialize(Kora::JAM::kSessionPreferencesClass);
-  JAM_lookup_or_create_class(Kora::JAM::kSessionPreferencesClass);
+  if (!BeginSessionPreferenceClass(g_binding)) return;
   g_part_name_option = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionAssemblies.PartNameOption", 4);
   g_task_collection = JAM_lookup_or_create_enum(
       "QVOpen.Preferences.SessionAssemblies.PositioningTaskCollectionOptionForDesignElements", 4);

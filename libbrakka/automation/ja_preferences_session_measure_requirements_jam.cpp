@@ -34,9 +34,7 @@ void ja_preferences_session_measure_requirements_print(const void*, const char* 
 }
 
 void ja_preferences_session_measure_requirements_initialise_class() {
-  if (!BeginClassInitialisation(g_binding)) return;
-  Kora::JAM::FileInitializer::Initialize(Kora::JAM::kSessionPreferencesClass);
-  JAM_lookup_or_create_class(Kora::JAM::kSessionPreferencesClass);
+  if (!BeginSessionPreferenceClass(g_binding)) return;
   g_violation_action = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionMeasureRequirements.ActionOnViolation", 4);
   g_binding.type = JAM_create_class(kClass, "QVOpen.Object");
   AddEnumMembers(g_violation_action, {"HightlightMeasure", "StopPlayback"});

@@ -63,9 +63,7 @@ void ja_preferences_session_qvgateway_print(const void*, const char* label, int 
 }
 
 void ja_preferences_session_qvgateway_initialise_class() {
-  if (!BeginClassInitialisation(g_binding)) return;
-  Kora::JAM::FileInitializer::Initialize(Kora::JAM::kSessionPreferencesClass);
-  JAM_lookup_or_create_class(Kora::JAM::kSessionPreferencesClass);
+  if (!BeginSessionPreferenceClass(g_binding)) return;
   g_binding.type = JAM_create_class(kClass, "QVOpen.Object");
   JAM_test_register_print_fn(kClass, ja_preferences_session_qvgateway_print);
 }

@@ -78,9 +78,7 @@ void ja_preferences_session_sketch_print(const void*, const char* label, int fla
 }
 
 void ja_preferences_session_sketch_initialise_class() {
-  if (!BeginClassInitialisation(g_binding)) return;
-  Kora::JAM::FileInitializer::Initialize(Kora::JAM::kSessionPreferencesClass);
-  JAM_lookup_or_create_class(Kora::JAM::kSessionPreferencesClass);
+  if (!BeginSessionPreferenceClass(g_binding)) return;
   g_origin = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionSketch.OriginType", 4);
   g_background = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionSketch.BackgroundType", 4);
   g_rigid_set = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionSketch.RigidSetConstraintType", 4);

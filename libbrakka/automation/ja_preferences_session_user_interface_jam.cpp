@@ -37,9 +37,7 @@ void ja_preferences_session_user_interface_print(const void*, const char* label,
 }
 
 void ja_preferences_session_user_interface_initialise_class() {
-  if (!BeginClassInitialisation(g_binding)) return;
-  Kora::JAM::FileInitializer::Initialize(Kora::JAM::kSessionPreferencesClass);
-  JAM_lookup_or_create_class(Kora::JAM::kSessionPreferencesClass);
+  if (!BeginSessionPreferenceClass(g_binding)) return;
   g_file_format = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionUserInterface.JournalFileFormatType", 4);
   g_language = JAM_lookup_or_create_enum("QVOpen.Preferences.SessionUserInterface.JournalLanguageType", 4);
   g_binding.type = JAM_create_class(kClass, "QVOpen.Object");

@@ -5,6 +5,8 @@
 #include <kora/gateway_prefs.h>
 #include <kora/layer_manager.h>
 
+#include <utility>
+
 
 using Kora::Automation::JA_ERR_INDEX_OUT_OF_RANGE;
 using Kora::Automation::JA_ERR_MISSING_OBJECT;
@@ -94,6 +96,14 @@ int WriteHealing(T value, T Kora::GatewayHealingOptions::*field) {
   });
 }
 
+// The fidelity options, asked together: perform first, retain second.
+std::pair<bool, bool> FidelityOptions(const Kora::GatewayImportPreferences& import) {
+  bool perform = false;
+  bool retain = false;
+  import.AskFidelityCheckOptions(&perform, &retain);
+  return {perform, retain};
+}
+
 }  // namespace
 
 #define JA_PAIR(entry, ask, set, first)                                                                             \
@@ -163,35 +173,21 @@ JA_SINGLE(load_tarnel_assembly_features, JAX_QVGATEWAY_PREFS_tarnel_preferences,
 #undef JA_SINGLE
 
 int JAX_QVGATEWAY_PREFS_get_perform_fidelity_check_on_import(bool* value) {
-  return Read(JAX_QVGATEWAY_PREFS_import_preferences, value, [](Kora::GatewayImportPreferences& import) {
-    bool perform = false;
-    bool retain = false;
-    import.AskFidelityCheckOptions(&perform, &retain);
-    return perform;
-  });
+  return Read(JAX_QVGATEWAY_PREFS_import_preferences, value,
+              [](Kora::GatewayImportPreferences& import) { return FidelityOptions(import).first; });
 }
 int JAX_QVGATEWAY_PREFS_set_perform_fidelity_check_on_import(bool value) {
   return With(JAX_QVGATEWAY_PREFS_import_preferences, [&](Kora::GatewayImportPreferences& import) {
-    bool perform = false;
-    bool retain = false;
-    import.AskFidelityCheckOptions(&perform, &retain);
-    import.SetFidelityCheckOptions(value, retain);
+    import.SetFidelityCheckOptions(value, FidelityOptions(import).second);
   });
 }
 int JAX_QVGATEWAY_PREFS_get_retain_fidelity_checking_information(bool* value) {
-  return Read(JAX_QVGATEWAY_PREFS_import_preferences, value, [](Kora::GatewayImportPreferences& import) {
-    bool perform = false;
-    bool retain = false;
-    import.AskFidelityCheckOptions(&perform, &retain);
-    return retain;
-  });
+  return Read(JAX_QVGATEWAY_PREFS_import_preferences, value,
+              [](Kora::GatewayImportPreferences& import) { return FidelityOptions(import).second; });
 }
 int JAX_QVGATEWAY_PREFS_set_retain_fidelity_checking_information(bool value) {
   return With(JAX_QVGATEWAY_PREFS_import_preferences, [&](Kora::GatewayImportPreferences& import) {
-    bool perform = false;
-    bool retain = false;
-    import.AskFidelityCheckOptions(&perform, &retain);
-    import.SetFidelityCheckOptions(perform, value);
+    import.SetFidelityCheckOptions(FidelityOptions(import).first, value);
   });
 }
 

@@ -15,6 +15,17 @@ constexpr unsigned int kPartPreferencesInterfaceCode = 0x5CEF1081;
 constexpr unsigned int kSessionPreferencesInterfaceCode = 0x68E6230E;
 }  // namespace Kora::JAM
 
+namespace Kora::Automation {
+// The start of a session preference class's initialisation: false when it had begun already; else
+// the session preferences, which own the class, are set up first.
+inline bool BeginSessionPreferenceClass(Binding& binding) {
+  if (!BeginClassInitialisation(binding)) return false;
+  JAM::FileInitializer::Initialize(JAM::kSessionPreferencesClass);
+  JAM_lookup_or_create_class(JAM::kSessionPreferencesClass);
+  return true;
+}
+}  // namespace Kora::Automation
+
 #define JA_PART_PREFERENCES_OPERATIONS(X, P) \
   X(P, get_workplane, (tag_t part, tag_t * workplane), (part, workplane))
 
