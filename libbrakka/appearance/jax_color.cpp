@@ -2,8 +2,11 @@
 // colour objects.
 #include <color.h>
 #include <ja_color.h>
+#include <ja_journal_text.h>
 #include <kora/error.h>
 #include <kora/sm.h>
+
+#include <string>
 
 namespace {
 
@@ -21,7 +24,10 @@ QVColorIdClassCreator* QVColorIdClassCreator::Instance() {
 const char* QVColorIdClassCreator::GetCreatorMethod() const { return "Colors.Find"; }
 char* QVColorIdClassCreator::GetCreatorMethodArgs(int value) const {
   if (value == -1) return SM_sprintf("%d", value);
-  return SM_sprintf("\"%s\"", COLOR_ask_color_label(value, 3).c_str());
+  // A palette name is the user's text: quoted for the journal language, a quote or backslash in
+  // it cannot end the literal and run on as script.
+  const std::string quoted = QuoteJournalText(COLOR_ask_color_label(value, 3).c_str(), JAM_get_journal_language());
+  return SM_sprintf("%s", quoted.c_str());
 }
 tag_t QVColorIdClassCreator::GetCreatorOwningObject() const { return JAM_get_canned_tag(JAM_CANNED_TAG_WORK_PART); }
 const char* QVColorIdClassCreator::GetCreatorClassName() const { return "QVOpen.ColorManager"; }

@@ -21,7 +21,7 @@ static_assert(sizeof(QVColorRgb) == 24, "the automation structure is 24 bytes");
 
 namespace Kora::JAUTL {
 // A colour is journalled as "Colors.Find" on the work part's "QVOpen.ColorManager", with the
-// colour's raw name in double quotes (or the number for the colour -1).
+// colour's name as a string literal of the journal language (or the number for the colour -1).
 class QVColorIdClassCreator : public Kora::JAM::IdClassObjectCreator {
  public:
   static QVColorIdClassCreator* Instance();
