@@ -102,7 +102,9 @@ enum class OperandKind {
   InStruct,               // const S* (a JournalStruct)
   ResultStruct,           // S*
   InPtr,                  // an object-manager object given by pointer
-  OutEnumArray            // int* count, E** array (a new SM array) beside the result
+  OutEnumArray,           // int* count, E** array (a new SM array) beside the result
+  OutEnum,                // E* (an enumeration output beside the result)
+  OutTagArray             // int* count, tag_t** array (a new SM array output beside the result)
 };
 
 // A structure a member takes or answers whole (a point's X, Y, Z): only doubles, in the order the
@@ -196,6 +198,12 @@ inline Operand ResultStruct(const char* name, JAM_type_struct_s* const* structur
   return op;
 }
 inline Operand InPtr(const char* name, JAM_type_class_s* const* type) { return {OperandKind::InPtr, name, type}; }
+inline Operand OutEnum(const char* name, JAM_type_enum_s* const* enumeration) {
+  return {OperandKind::OutEnum, name, nullptr, enumeration};
+}
+inline Operand OutTagArray(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::OutTagArray, name, type};
+}
 // An input array of as many elements as the array before it, which gave the count.
 inline Operand WithSameCount(Operand array) {
   array.same_count = true;
@@ -342,8 +350,10 @@ class Recorder {
   void Add(int*& result) {
     const OperandKind next = Peek();
     if (next == OperandKind::ResultTagArray || next == OperandKind::ResultUtf8StringArray ||
-        next == OperandKind::ResultEnumArray || next == OperandKind::OutPtrArray || next == OperandKind::OutEnumArray) {
+        next == OperandKind::ResultEnumArray || next == OperandKind::OutPtrArray || next == OperandKind::OutEnumArray ||
+        next == OperandKind::OutTagArray) {
       result_count_ = result;
+      result_count_given_ = true;
       has_count_ = true;
       return;
     }
@@ -357,6 +367,11 @@ class Recorder {
   }
   void Add(tag_t**& result) {
     int* count = TakeResultCount();
+    if (Peek() == OperandKind::OutTagArray) {
+      const Operand& op = Take(OperandKind::OutTagArray, "tag array output");
+      JAM_out_tag_array(Type(op), count, result, op.name, 0);
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultTagArray, "tag array result");
     JAM_result_tag_array(Type(op), count, result, op.name, 0);
   }
@@ -387,6 +402,11 @@ class Recorder {
   template <class E>
     requires(std::is_enum_v<E> && !std::is_const_v<E>)
   void Add(E*& result) {
+    if (Peek() == OperandKind::OutEnum) {
+      const Operand& op = Take(OperandKind::OutEnum, "enumeration output");
+      JAM_out_enum(Enumeration(op), result, op.name);
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultEnum, "enumeration result");
     JAM_result_enum(Enumeration(op), result, op.name);
   }
@@ -446,8 +466,13 @@ class Recorder {
   // The count of the array result about to be taken: the int result given just before it, taken
   // with it.
   int* TakeResultCount() {
-    if (!has_count_ || result_count_ == nullptr) OperandMismatch(binding_, member_, next_, "an array result without its count");
+    // A null count pointer is the caller's to refuse (the implementation answers its code): the
+    // runtime reads the count only of a call that succeeded.
+    if (!has_count_ || !result_count_given_) {
+      OperandMismatch(binding_, member_, next_, "an array result without its count");
+    }
     has_count_ = false;
+    result_count_given_ = false;
     return std::exchange(result_count_, nullptr);
   }
   const Operand& Take(OperandKind kind, const char* given) {
@@ -463,6 +488,7 @@ class Recorder {
   size_t next_ = 0;
   int count_ = 0;
   int* result_count_ = nullptr;
+  bool result_count_given_ = false;
   bool has_count_ = false;
   bool counted_ = false;  // an input array took a count already
   std::vector<std::function<void()>> associations_;

@@ -487,6 +487,16 @@ int CFI_file_exists(const char* fspec, bool* exists) {
   return errno_code(errno);
 }
 
+int CFI_ask_file_dates(const char* fspec, int /*version*/, int dates[2]) {
+  dates[0] = dates[1] = 0;
+  if (int err = CFI_validate_fspec(fspec); err != 0) return err;
+  struct stat st {};
+  if (stat(fspec, &st) != 0 || S_ISDIR(st.st_mode)) return CFI_ERR_NOT_FOUND;
+  dates[0] = static_cast<int>(st.st_atime);
+  dates[1] = static_cast<int>(st.st_mtime);
+  return 0;
+}
+
 bool CFI_directory_exists(const char* directory) {
   struct stat st {};
   return directory != nullptr && *directory != '\0' && stat(directory, &st) == 0 && S_ISDIR(st.st_mode);

@@ -40,6 +40,13 @@ bool QKMGR_is_managed_file_name_string(const char* text) {
   return text != nullptr && std::strncmp(text, "@DB/", 4) == 0;
 }
 
+char* QKMGR_decode_cli_part_file(const char* cli_name) {
+  if (cli_name == nullptr) return nullptr;
+  const std::vector<std::string> fields = Fields(cli_name);
+  if (fields.empty() || fields[1].empty()) return SM_string_copy(cli_name);
+  return SM_sprintf("@DB/%s/%s", fields[0].c_str(), fields[1].c_str());
+}
+
 bool QKMGR_decode_part_filename(const char* encoded, char* part_number, char* revision, char* part_type,
                                 char* part_name) {
   std::vector<std::string> fields = Fields(encoded);

@@ -125,6 +125,9 @@ int CFI_merge_fspec(const char* directory, const char* name, std::string* fspec)
 // Switches character checking of names; answers the previous setting. On by default.
 bool CFI_set_char_checking(bool on);
 int CFI_file_exists(const char* fspec, bool* exists);
+// The two dates of a file: [0] its last access, [1] its last change (seconds since 1970): 0, or
+// CFI_ERR_NOT_FOUND for no file. `version` -1 asks the file itself (the host keeps no versions).
+int CFI_ask_file_dates(const char* fspec, int version, int dates[2]);
 bool CFI_directory_exists(const char* directory);
 int CFI_delete_file(const char* fspec);
 // A simple name, new in this process and not naming a file in the current directory: "kq"

@@ -19,6 +19,10 @@ bool QKMGR_is_managed_file_name_string(const char* text);
 // answers false; null buffers are not written.
 bool QKMGR_decode_part_filename(const char* encoded, char* part_number, char* revision, char* part_type,
                                 char* part_name);
+// The managed spec of the part a command-line name names ("@DB/<number>/<revision>", the type and
+// name dropped), a new SM text the caller frees; a name without revision, or no managed name, is
+// copied; null for null.
+char* QKMGR_decode_cli_part_file(const char* cli_name);
 
 // Handles that data management replaced (an object renumbered when its part was revised or
 // renamed): the replacement of a handle, a new SM text the caller frees, or null when data management
