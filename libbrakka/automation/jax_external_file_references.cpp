@@ -110,10 +110,7 @@ UString ResolveExternalFileSpec(const char* given) {
 // ---- The manager ----
 int JAX_EXTERNAL_FILE_REFERENCE_MANAGER_GetExternalFileReferences(tag_t part, int* count, JA_EFR*** references) {
   if (part == NULL_TAG) return JA_ERR_MISSING_OBJECT;
-  if (count == nullptr) return JA_ERR_NULL_COUNT_OUTPUT;
-  if (references == nullptr) return JA_ERR_NULL_ARRAY_OUTPUT;
-  *count = 0;
-  *references = nullptr;
+  if (const int status = CheckArrayOutputs(count, references)) return status;
   auto* part_object = Kora::OM::TagToTypedPointer<Kora::PART_part>(part, Kora::PART_partClassId);
   if (part_object == nullptr) return JA_ERR_MISSING_OBJECT;
   const Kora::OM::RootObjectGroup* group = Kora::OM::AskRootObjectGroup(part_object);

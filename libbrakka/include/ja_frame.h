@@ -568,6 +568,15 @@ int Entry(Body&& body) {
   return JAM_wnt_guard(std::forward<Body>(body));
 }
 
+// The enumeration function of a collection class, which its interface's Enumerator operation
+// answers: the collection, the current object (read and written: 0 starts the enumeration, 0 on
+// return ends it) and the cursor words the caller keeps between calls. It journals nothing.
+using CollectionEnumerator = int (*)(tag_t collection, tag_t* current, unsigned int* cursor);
+// The body of a collection's exported enumeration entry point: the function under the guard.
+inline int EnumerateEntry(CollectionEnumerator enumerate, tag_t collection, tag_t* current, unsigned int* cursor) {
+  return Entry([&] { return enumerate(collection, current, cursor); });
+}
+
 // ---- Replay ----------------------------------------------------------------------------------------
 namespace detail {
 

@@ -2,7 +2,10 @@
 #include <kora/attr.h>
 #include <kora/attr_groups.h>
 #include <kora/error.h>
+#include <kora/checksum_stream.h>
 #include <kora/part.h>
+
+#include <string>
 
 namespace Kora::Attr {
 
@@ -10,6 +13,10 @@ OM::ClassIdentifier AttributeGroupClassId = 0;
 OM::ClassIdentifier AttributeGroupOwnerClassId = 0;
 OM::AttributeId AttributeGroup::m_nameAttId, AttributeGroup::m_ownerAttId, AttributeGroup::m_databaseObjectAttId;
 OM::AttributeId AttributeGroupOwner::m_groupsAttId;
+OM::ClassIdentifier AttributeGroupDescriptionClassId = 0;
+OM::ClassIdentifier AttributeGroupContainerClassId = 0;
+OM::AttributeId AttributeGroupDescription::m_nameAttId;
+OM::AttributeId AttributeGroupContainer::m_ownerAttId, AttributeGroupContainer::m_groupsAttId;
 
 namespace {
 
@@ -39,7 +46,58 @@ OM::ClassRegistrant g_owner(OM::SchemaClassRegistration("Kora::Attr", kOwnerClas
                                                         OM::Object::CustomConstructObjectFunction<AttributeGroupOwner>,
                                                         OM::Object::SizeOfObjectFunction<AttributeGroupOwner>));
 
+const OM::AttributeDescriptor kDescriptionAttributes[] = {
+    {&AttributeGroupDescriptionClassId, &AttributeGroupDescription::m_nameAttId, "m_name", nullptr, nullptr, 1,
+     OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&AttributeGroupDescription::m_name>},
+};
+const OM::AttributeDescriptor kContainerAttributes[] = {
+    {&AttributeGroupContainerClassId, &AttributeGroupContainer::m_ownerAttId, "m_owner", nullptr, nullptr, 1,
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&AttributeGroupContainer::m_owner>},
+    {&AttributeGroupContainerClassId, &AttributeGroupContainer::m_groupsAttId, "m_groups", nullptr, &kGroupClass, 2,
+     OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&AttributeGroupContainer::m_groups>},
+};
+OM::ClassRegistrant g_description(OM::SchemaClassRegistration(
+    "Kora::Attr", "Kora::Attr::AttributeGroupDescription", &AttributeGroupDescriptionClassId, "Kora::OM::TaggedObject",
+    0, 1, kDescriptionAttributes, OM::Object::CustomConstructObjectFunction<AttributeGroupDescription>,
+    OM::Object::SizeOfObjectFunction<AttributeGroupDescription>));
+OM::ClassRegistrant g_container(OM::SchemaClassRegistration(
+    "Kora::Attr", "Kora::Attr::AttributeGroupContainer", &AttributeGroupContainerClassId, "Kora::OM::TaggedObject", 0,
+    2, kContainerAttributes, OM::Object::CustomConstructObjectFunction<AttributeGroupContainer>,
+    OM::Object::SizeOfObjectFunction<AttributeGroupContainer>));
+
 bool Live(const OM::Object* object) { return object != nullptr && OM_is_valid_pointer(object); }
+
+IAttributeGroupOwner* OwnerInterfaceOf(OM::Object* object) {
+  if (!Live(object)) return nullptr;
+  return static_cast<IAttributeGroupOwner*>(object->GetInterfaceByTypeInfo(typeid(IAttributeGroupOwner)));
+}
+
+class AttributeGroupService : public IAttributeGroupService {
+ public:
+  IAttributeGroup* FindAttributeGroup(const UString& journal_identifier) override {
+    if (journal_identifier.empty()) return nullptr;
+    for (OM::Object* object : OM_ask_objects_of_class(AttributeGroupClassId, true)) {
+      auto* group = static_cast<AttributeGroup*>(object);
+      if (group->GetSid() == journal_identifier) return group;
+    }
+    return nullptr;
+  }
+  IAttributeGroup* CreateAttributeGroup(IAttributeGroupOwner* owner, IAttributeGroupDescription* description) override {
+    if (owner == nullptr || description == nullptr) return nullptr;
+    const tag_t part = OM_ask_owning_part(owner->GetBaseOMObject());
+    AttributeGroup* group = Kora::Attr::CreateAttributeGroup(AskAttributeGroupOwner(part), description->GetName(), nullptr);
+    if (AttributeGroupContainer* container = owner->EnsureAttributeGroupContainer()) container->AttachAttributeGroup(group);
+    return group;
+  }
+  void GetAttributeGroupDescriptions(IAttributeGroupOwner* owner,
+                                     std::vector<IAttributeGroupDescription*>* descriptions) override {
+    if (owner == nullptr) return;
+    const tag_t part = OM_ask_owning_part(owner->GetBaseOMObject());
+    for (OM::Object* object : OM_ask_objects_of_class(AttributeGroupDescriptionClassId, true)) {
+      if (OM_ask_owning_part(object) == part) descriptions->push_back(static_cast<AttributeGroupDescription*>(object));
+    }
+  }
+};
 
 }  // namespace
 
@@ -53,6 +111,89 @@ DataManagement::Core::DatabaseObject* AttributeGroup::GetDatabaseObject() const 
 
 void AttributeGroup::SetDatabaseObject(DataManagement::Core::DatabaseObject* object) {
   OM::SetReferencedObject(this, m_databaseObjectAttId, object);
+}
+
+std::vector<IAttributeGroupOwner*> AttributeGroup::GetReferencingOwners() const {
+  std::vector<IAttributeGroupOwner*> owners;
+  for (OM::Object* referencing : OM_ask_referencing_objects(this)) {
+    if (!referencing->IsOfClass(AttributeGroupContainerClassId)) continue;
+    if (IAttributeGroupOwner* owner = static_cast<AttributeGroupContainer*>(referencing)->GetOwner()) {
+      owners.push_back(owner);
+    }
+  }
+  return owners;
+}
+
+void* AttributeGroup::GetInterfaceByTypeInfo(const std::type_info& type) {
+  if (type == typeid(IAttributeGroup)) return static_cast<IAttributeGroup*>(this);
+  return OM::TaggedObject::GetInterfaceByTypeInfo(type);
+}
+
+UString AttributeGroup::GetSid() const {
+  return UString(("ATTRIBUTE_GROUP " + std::to_string(TAG_ask_sub_file_id_of_tag(GetTag()))).c_str());
+}
+
+void* AttributeGroupDescription::GetInterfaceByTypeInfo(const std::type_info& type) {
+  if (type == typeid(IAttributeGroupDescription)) return static_cast<IAttributeGroupDescription*>(this);
+  return OM::TaggedObject::GetInterfaceByTypeInfo(type);
+}
+
+AttributeGroupDescription* CreateAttributeGroupDescription(tag_t part, const UString& name) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  if (name.empty()) ERROR_raise(__FILE__, __LINE__, ATTR_ERR_BAD_TITLE, "An attribute group description needs a name");
+  auto* description = static_cast<AttributeGroupDescription*>(OM_create_object(AttributeGroupDescriptionClassId));
+  OM_set_owning_part(description, part);
+  OM_set_text(description, AttributeGroupDescription::m_nameAttId, name.utf8_str());
+  return description;
+}
+
+IAttributeGroup* AttributeGroupContainer::GetAttributeGroup(int index) const {
+  if (index < 0 || index >= m_groups.Length()) return nullptr;
+  OM::Object* group = m_groups.Get(index);
+  return Live(group) ? dynamic_cast<AttributeGroup*>(group) : nullptr;
+}
+
+void AttributeGroupContainer::GetAttributeGroups(std::vector<IAttributeGroup*>* groups) const {
+  for (int i = 0; i < m_groups.Length(); ++i) {
+    if (IAttributeGroup* group = GetAttributeGroup(i)) groups->push_back(group);
+  }
+}
+
+void AttributeGroupContainer::AttachAttributeGroup(IAttributeGroup* group) {
+  if (group == nullptr) return;
+  OM::Object* object = group->GetBaseOMObject();
+  for (int i = 0; i < m_groups.Length(); ++i) {
+    if (m_groups.Get(i) == object) return;
+  }
+  const int at = m_groups.Length();
+  m_groups.SetLength(at + 1);
+  m_groups.SetValue(at, object);
+}
+
+void AttributeGroupContainer::DetachAttributeGroup(IAttributeGroup* group) {
+  if (group == nullptr) return;
+  for (int i = 0; i < m_groups.Length(); ++i) {
+    if (m_groups.Get(i) == group->GetBaseOMObject()) {
+      m_groups.RemoveElements(i, 1);
+      return;
+    }
+  }
+}
+
+IAttributeGroupOwner* AttributeGroupContainer::GetOwner() const { return OwnerInterfaceOf(m_owner); }
+
+AttributeGroupContainer* CreateAttributeGroupContainer(OM::Object* owner) {
+  if (!Live(owner)) ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_POINTER, "No owner for an attribute group container");
+  auto* container = static_cast<AttributeGroupContainer*>(OM_create_object(AttributeGroupContainerClassId));
+  OM_set_owning_part(container, OM_ask_owning_part(owner));
+  OM_set_object_owner(container, owner);
+  OM::SetReferencedObject(container, AttributeGroupContainer::m_ownerAttId, owner);
+  return container;
+}
+
+IAttributeGroupService* GetAttributeGroupService() {
+  static AttributeGroupService service;
+  return &service;
 }
 
 std::vector<IAttributeGroup*> AttributeGroupOwner::GetAttributeGroups() const {
