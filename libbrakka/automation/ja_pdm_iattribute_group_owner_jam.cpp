@@ -58,18 +58,9 @@ void ja_pdm_iattribute_group_owner_initialise_class() {
   JAM_test_register_print_fn(kInterface, ja_pdm_iattribute_group_owner_print);
 }
 
-class PDM_IAttributeGroupOwner_JournalledImpl : public Kora::JAM::PDM_IAttributeGroupOwner_Interface {
- public:
-  unsigned int GetInterfaceCode() const override { return Kora::JAM::kPdmIAttributeGroupOwnerInterfaceCode; }
-  JA_PDM_IATTRIBUTE_GROUP_OWNER_OPERATIONS(JA_OP_JOURNALLED, PDM_IATTRIBUTE_GROUP_OWNER)
-};
-class PDM_IAttributeGroupOwner_UnjournalledImpl : public Kora::JAM::PDM_IAttributeGroupOwner_Interface {
- public:
-  unsigned int GetInterfaceCode() const override { return Kora::JAM::kPdmIAttributeGroupOwnerInterfaceCode; }
-  JA_PDM_IATTRIBUTE_GROUP_OWNER_OPERATIONS(JA_OP_UNJOURNALLED, PDM_IATTRIBUTE_GROUP_OWNER)
-};
-PDM_IAttributeGroupOwner_JournalledImpl g_journalled;
-PDM_IAttributeGroupOwner_UnjournalledImpl g_unjournalled;
+using Kora::JAM::PDM_IAttributeGroupOwner_Interface;
+JA_INTERFACE_IMPLEMENTATIONS(PDM_IAttributeGroupOwner, Kora::JAM::kPdmIAttributeGroupOwnerInterfaceCode,
+                             JA_PDM_IATTRIBUTE_GROUP_OWNER_OPERATIONS, PDM_IATTRIBUTE_GROUP_OWNER)
 
 BindingRegistration g_registration(kInterface, &g_journalled, &g_unjournalled,
                                    {JA_PDM_IATTRIBUTE_GROUP_OWNER_MEMBERS(JA_MEMBER_REPLAY, PDM_IATTRIBUTE_GROUP_OWNER)},

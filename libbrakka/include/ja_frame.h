@@ -103,6 +103,7 @@ enum class OperandKind {
   ResultStruct,           // S*
   InPtr,                  // an object-manager object given by pointer
   OutEnumArray,           // int* count, E** array (a new SM array) beside the result
+  OutStruct,              // S* (a structure output beside the result)
   OutEnum,                // E* (an enumeration output beside the result)
   OutTagArray             // int* count, tag_t** array (a new SM array output beside the result)
 };
@@ -198,6 +199,11 @@ inline Operand ResultStruct(const char* name, JAM_type_struct_s* const* structur
   return op;
 }
 inline Operand InPtr(const char* name, JAM_type_class_s* const* type) { return {OperandKind::InPtr, name, type}; }
+inline Operand OutStruct(const char* name, JAM_type_struct_s* const* structure) {
+  Operand op{OperandKind::OutStruct, name};
+  op.structure = structure;
+  return op;
+}
 inline Operand OutEnum(const char* name, JAM_type_enum_s* const* enumeration) {
   return {OperandKind::OutEnum, name, nullptr, enumeration};
 }
@@ -434,6 +440,11 @@ class Recorder {
   template <JournalStruct S>
     requires(!std::is_const_v<S>)
   void Add(S*& result) {
+    if (Peek() == OperandKind::OutStruct) {
+      const Operand& op = Take(OperandKind::OutStruct, "structure output");
+      JAM_out_struct(Structure(op), result, RealCountOf<S>(), op.name);
+      return;
+    }
     const Operand& op = Take(OperandKind::ResultStruct, "structure result");
     JAM_result_struct(Structure(op), result, RealCountOf<S>(), op.name);
   }

@@ -182,6 +182,12 @@ struct Rows {
 
   // A text read as a UTF string that cannot be changed by name: a write is accepted and changes
   // nothing, so that a list read from the object can be written back whole.
+  // The row made read-only by name: a write is accepted and changes nothing.
+  static Row Fixed(Row row) {
+    row.set = [](Interface*, Object*, const Kora::Property::Value&) { return 0; };
+    return row;
+  }
+
   template <class H>
   static Row FixedUtfText(const char* name, int (Interface::*get)(H, char**), int line = __builtin_LINE()) {
     Row row = Text<H, Kora::Property::UtfString>(name, get, nullptr, line);

@@ -399,6 +399,14 @@ void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int r
   });
 }
 
+void JAM_out_struct(JAM_type_struct_s* struct_type, const void* value, int real_count, const char* name) {
+  Add(OperandRole::Out, OperandKind::Struct, name, "JAM_out_struct").type =
+      struct_type != nullptr ? struct_type->description.name : "";
+  AddReader([struct_type, value, real_count](JournalOperand& operand) {
+    operand.reals = StructFields(struct_type, value, real_count);
+  });
+}
+
 void JAM_out_double(double* value, const char* name) {
   Add(OperandRole::Out, OperandKind::Double, name, "JAM_out_double");
   AddReader([value](JournalOperand& operand) { operand.real = *value; });

@@ -1,5 +1,6 @@
 // The attribute groups attached to owners: containers of model element revisions, the groups'
-// owners, the attribute group service, and the revisions of a collaborative design.
+// owners, the attribute group service, and the revisions of a collaborative design with their
+// placement and subordinates.
 #include <kora/attr_groups.h>
 #include <kora/dm_effectivity.h>
 #include <kora/model_element_revisions.h>
@@ -68,6 +69,27 @@ TEST_F(AttributeGroupContainers, ADesignAnswersItsOccurrenceRevisionsInTagOrder)
   EXPECT_EQ(revisions[1], second);
   SM_free(revisions);
   EXPECT_EQ(second->GetOwningCollaborativeDesign(), design);
+}
+
+TEST_F(AttributeGroupContainers, AnOccurrenceRevisionIsPlacedAtTheIdentityUntilMovedAndKeepsItsSubordinates) {
+  auto* root = static_cast<Core::DesignOccurrenceRevision*>(Revision(nullptr));
+  auto* other = static_cast<Core::DesignOccurrenceRevision*>(Revision(nullptr));
+  double matrix[16] = {};
+  root->GetTransform(matrix);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+  auto* subordinate = static_cast<Core::DesignSubordinateRevision*>(Revision(nullptr, Core::DesignSubordinateRevisionClassId));
+  subordinate->SetRootDesignElementRevision(root);
+  EXPECT_EQ(root->GetDesignSubordinateRevisions(), (std::vector<Core::DesignSubordinateRevision*>{subordinate}));
+  EXPECT_TRUE(other->GetDesignSubordinateRevisions().empty());
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "Move");
+  matrix[3] = 2.5;
+  root->SetTransform(matrix);
+  root->SetCategory(4);
+  UNDO_QK_undo_to_mark(mark);
+  root->GetTransform(matrix);
+  EXPECT_EQ(matrix[3], 0.0);
+  EXPECT_EQ(root->GetCategory(), 0);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ void JAM_result_ptr(JAM_type_class_s* class_type, T** result, const char* name) 
 void JAM_result_struct(JAM_type_struct_s* struct_type, const void* result, int real_count, const char* name);
 // Outputs besides the result, read at the end like results.
 void JAM_out_double(double* value, const char* name);
+// A structure output of `real_count` doubles beside the result, read at the end like results.
+void JAM_out_struct(JAM_type_struct_s* struct_type, const void* value, int real_count, const char* name);
 void JAM_out_logical(bool* value, const char* name);
 template <class E>
 void JAM_out_enum(JAM_type_enum_s* enum_type, E* value, const char* name) {

@@ -1,0 +1,92 @@
+// The automation classes of the revisions of a collaborative design's elements that this library
+// binds: "QVOpen.PDM.DesignElementRevision" (placement, design part, category, subordinates,
+// modified state), "QVOpen.PDM.DesignSubordinateRevision", "QVOpen.PDM.ConditionalElementRevision",
+// and the member-less "QVOpen.PDM.LogicalObject" and "QVOpen.PDM.DesignFeatureRevision". The
+// object of every member is the host revision, by pointer.
+#pragma once
+
+#include <brakka_export.h>
+#include <ja_binding.h>
+#include <ja_point3d.h>
+#include <kora/jam.h>
+#include <kora/model_element_revisions.h>
+
+namespace Kora::JAM {
+
+inline constexpr const char* kPdmDesignElementRevisionClass = "QVOpen.PDM.DesignElementRevision";
+inline constexpr const char* kPdmDesignSubordinateRevisionClass = "QVOpen.PDM.DesignSubordinateRevision";
+inline constexpr const char* kPdmConditionalElementRevisionClass = "QVOpen.PDM.ConditionalElementRevision";
+inline constexpr const char* kPdmLogicalObjectClass = "QVOpen.PDM.LogicalObject";
+inline constexpr const char* kPdmDesignFeatureRevisionClass = "QVOpen.PDM.DesignFeatureRevision";
+constexpr unsigned int kPdmDesignElementRevisionInterfaceCode = 0x76EF96C0;
+constexpr unsigned int kPdmDesignSubordinateRevisionInterfaceCode = 0x5ABC5806;
+constexpr unsigned int kPdmConditionalElementRevisionInterfaceCode = 0x2ECD277E;
+
+// "QVOpen.Matrix3x3": an orientation, row by row, laid out as the host's Kora::Math::Matrix3.
+struct Matrix3x3 {
+  double Xx = 0.0, Xy = 0.0, Xz = 0.0;
+  double Yx = 0.0, Yy = 0.0, Yz = 0.0;
+  double Zx = 0.0, Zy = 0.0, Zz = 0.0;
+  using JournalStruct = void;
+};
+static_assert(sizeof(Matrix3x3) == 9 * sizeof(double), "nine doubles");
+
+}  // namespace Kora::JAM
+
+// "QVOpen.PDM.DesignElementRevision.DesignElementCategory".
+enum JA_DESIGN_ELEMENT_REVISION_DesignElementCategory : int {
+  JA_DESIGN_ELEMENT_REVISION_DesignElementCategoryShape = 0,
+  JA_DESIGN_ELEMENT_REVISION_DesignElementCategoryReuse = 1,
+  JA_DESIGN_ELEMENT_REVISION_DesignElementCategoryPromissory = 2,
+  JA_DESIGN_ELEMENT_REVISION_DesignElementCategoryDesignControlElement = 3
+};
+
+using JA_MER = Kora::Assy::Core::ModelElementRevision;
+using JA_DECategory = JA_DESIGN_ELEMENT_REVISION_DesignElementCategory;
+using JA_Matrix3x3 = Kora::JAM::Matrix3x3;
+
+// (P, operation, parameters, arguments) in interface order.
+#define JA_DESIGN_ELEMENT_REVISION_OPERATIONS(X, P)                                                          \
+  X(P, GetTransform, (JA_MER * r, JA_Point3d * position, JA_Matrix3x3 * orientation), (r, position, orientation)) \
+  X(P, get_DesignPart, (JA_MER * r, tag_t * part), (r, part))                                                \
+  X(P, get_Category, (JA_MER * r, JA_DECategory * category), (r, category))                                  \
+  X(P, GetDesignSubordinateRevisions, (JA_MER * r, int* count, tag_t** revisions), (r, count, revisions))   \
+  X(P, get_Modified, (JA_MER * r, bool* modified), (r, modified))
+
+#define JA_DESIGN_SUBORDINATE_REVISION_OPERATIONS(X, P)                  \
+  X(P, get_DesignPart, (JA_MER * r, tag_t * part), (r, part))            \
+  X(P, get_RootDesignElementRevision, (JA_MER * r, tag_t * root), (r, root)) \
+  X(P, get_Modified, (JA_MER * r, bool* modified), (r, modified))
+
+#define JA_CONDITIONAL_ELEMENT_REVISION_OPERATIONS(X, P) \
+  X(P, get_EffectivityFormula, (JA_MER * r, char** formula), (r, formula))
+
+namespace Kora::JAM {
+
+class PDM_DesignElementRevision_Interface : public IJAInterface {
+ public:
+  JA_DESIGN_ELEMENT_REVISION_OPERATIONS(JA_OP_PURE, DESIGN_ELEMENT_REVISION)
+};
+class PDM_DesignSubordinateRevision_Interface : public IJAInterface {
+ public:
+  JA_DESIGN_SUBORDINATE_REVISION_OPERATIONS(JA_OP_PURE, DESIGN_SUBORDINATE_REVISION)
+};
+class PDM_ConditionalElementRevision_Interface : public IJAInterface {
+ public:
+  JA_CONDITIONAL_ELEMENT_REVISION_OPERATIONS(JA_OP_PURE, CONDITIONAL_ELEMENT_REVISION)
+};
+
+}  // namespace Kora::JAM
+
+// Implementation functions: 0, or JA_ERR_MISSING_OBJECT for no revision or one of another kind,
+// JA_ERR_NULL_POINTER for no result storage; a category the automation enumeration lacks raises
+// JA_ERR_UNKNOWN_ENUM_VALUE. A subordinate revision's design part and modified state are asked as
+// a design element revision's are.
+JA_DESIGN_ELEMENT_REVISION_OPERATIONS(JA_OP_JAX_DECLARATION, DESIGN_ELEMENT_REVISION)
+JA_DESIGN_SUBORDINATE_REVISION_OPERATIONS(JA_OP_JAX_DECLARATION, DESIGN_SUBORDINATE_REVISION)
+JA_CONDITIONAL_ELEMENT_REVISION_OPERATIONS(JA_OP_JAX_DECLARATION, CONDITIONAL_ELEMENT_REVISION)
+
+// Entry points.
+JA_DESIGN_ELEMENT_REVISION_OPERATIONS(JA_OP_ENTRY_DECLARATION, DESIGN_ELEMENT_REVISION)
+JA_DESIGN_SUBORDINATE_REVISION_OPERATIONS(JA_OP_ENTRY_DECLARATION, DESIGN_SUBORDINATE_REVISION)
+JA_CONDITIONAL_ELEMENT_REVISION_OPERATIONS(JA_OP_ENTRY_DECLARATION, CONDITIONAL_ELEMENT_REVISION)
