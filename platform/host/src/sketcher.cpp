@@ -38,7 +38,8 @@ OM::AttributeId SKETCH_new_sketch::m_featureAttId, SKETCH_new_sketch::m_constrai
     SKETCH_new_sketch::m_usesMorlekSolverAttId, SKETCH_new_sketch::m_dimTextTypeAttId,
     SKETCH_new_sketch::m_displayObjectColorAttId, SKETCH_new_sketch::m_displayObjectNameAttId,
     SKETCH_new_sketch::m_textSizeFixedAttId, SKETCH_new_sketch::m_createInferredConstraintsAttId,
-    SKETCH_new_sketch::m_continuousAutoDimensioningAttId, SKETCH_new_sketch::m_compoundGeometriesAttId;
+    SKETCH_new_sketch::m_continuousAutoDimensioningAttId, SKETCH_new_sketch::m_compoundGeometriesAttId,
+    SKETCH_new_sketch::m_draftingSketchAttId;
 
 namespace {
 
@@ -87,6 +88,7 @@ const OM::AttributeDescriptor kSketchAttributes[] = {
                  m_continuousAutoDimensioning),
     {&SKETCH_new_sketchClassId, &SK::m_compoundGeometriesAttId, "compoundGeometries", nullptr, nullptr, 16, OM_ATT_TAG,
      OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&SK::m_compoundGeometries>},
+    SK_ATTRIBUTE(m_draftingSketchAttId, "draftingSketch", 17, OM_ATT_LOGICAL, m_draftingSketch),
 };
 #undef SK_ATTRIBUTE
 

@@ -1,5 +1,7 @@
 // The sketcher's session preferences, the session's sketch state object, the host class
 // "QVOpen.Sketch" and the log of the sketcher's display updates.
+#include <kora/context.h>
+#include <kora/drawing_interface.h>
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/sketcher_session.h>
@@ -38,7 +40,6 @@ struct Prefixes {
 };
 
 struct SessionPreferences {
-  SKUTIL_part_type_t part_type = SKUTIL_PART_TYPE_MODELING;
   double snap_angle = 3.0;
   bool orient_view = true;
   bool change_layer = true;
@@ -73,7 +74,6 @@ struct SessionPreferences {
   bool slice_on = false;
   bool auto_reversed = false;
   std::set<tag_t> section_views;
-  std::set<tag_t> drafting_sketches;
   tag_t state = NULL_TAG;
   std::vector<std::pair<std::string, tag_t>> log;
 };
@@ -194,14 +194,13 @@ bool GetSketchAutoReverseEnabled() { return Prefs().auto_reverse; }
 void SetSketchAutoReverseEnabled(bool on) { Prefs().auto_reverse = on; }
 void SketchSectionAutoReverse(bool on) { Prefs().auto_reversed = on; }
 bool IsSketchSectionAutoReversed() { return Prefs().auto_reversed; }
-bool IsDraftingSketch(tag_t sketch) { return Prefs().drafting_sketches.count(sketch) != 0; }
+// The flag is the sketch's own attribute, so undo restores it and it goes with the sketch.
+bool IsDraftingSketch(tag_t sketch) {
+  const auto* object = OM::TagToTypedPointer<SKETCH_new_sketch>(sketch, SKETCH_new_sketchClassId);
+  return object != nullptr && object->m_draftingSketch;
+}
 void SetDraftingSketch(tag_t sketch, bool drafting) {
-  SKET_ask_sketch(sketch);
-  if (drafting) {
-    Prefs().drafting_sketches.insert(sketch);
-  } else {
-    Prefs().drafting_sketches.erase(sketch);
-  }
+  OM_set_logical(SKET_ask_sketch(sketch), SKETCH_new_sketch::m_draftingSketchAttId, drafting);
 }
 std::vector<tag_t> AskSketchesOfPart(tag_t part) {
   std::vector<tag_t> sketches;
@@ -260,8 +259,12 @@ JAM::FileInitializer g_file_initializer(
 
 using Kora::Prefs;
 
-SKUTIL_part_type_t SKUTIL_ask_part_type() { return Prefs().part_type; }
-void SKUTIL__set_part_type(SKUTIL_part_type_t type) { Prefs().part_type = type; }
+// A work part shown as a drawing is drafted in; any other part, or none, is modelled.
+SKUTIL_part_type_t SKUTIL_ask_part_type() {
+  return Kora::Drafting::IDrawingInterface::GetInterface()->IsDrawingShown(CONTEXT_ask_work_part())
+             ? SKUTIL_PART_TYPE_DRAFTING
+             : SKUTIL_PART_TYPE_MODELING;
+}
 double SKUTIL_ask_snap_angle() { return Prefs().snap_angle; }
 int SKUTIL_set_snap_angle(double angle) {
   if (!(angle >= 0.0 && angle <= 20.0)) return SKETCHER_ERR_BAD_VALUE;

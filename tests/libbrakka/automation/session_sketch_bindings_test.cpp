@@ -5,6 +5,7 @@
 #include <ja_result_codes.h>
 #include <ja_session_sketch_preferences.h>
 #include <kora/context.h>
+#include <kora/drawing_interface.h>
 #include <kora/sketcher.h>
 #include <kora/sketcher_session.h>
 #include <kora/undo.h>
@@ -36,6 +37,7 @@ class SessionSketch : public BindingFixture {
   static void Reset() {
     SKETCHER__reset_session();
     SKETCHER__reset_session_preferences();
+    Kora::Drafting::IDrawingInterface::GetInterface()->Reset();
   }
   static bool Read(int (*get)(bool*)) {
     bool value = false;
@@ -129,14 +131,23 @@ TEST_F(SessionSketch, TheSolvingToleranceHasALowerBoundAndTheSolversAnswerPasses
   EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_solving_tolerance(0.5), SKETCHER_ERR_CONSTRAINT_SYSTEM);
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_solving_tolerance(&tolerance), 0);
   EXPECT_EQ(tolerance, 1.01e-8);
-  // The tolerance and the text size are kept per part type.
-  SKUTIL__set_part_type(SKUTIL_PART_TYPE_DRAFTING);
+  // The tolerance and the text size are kept per part type, which is the work part's: drafting
+  // while it is shown as a drawing.
+  Kora::Drafting::IDrawingInterface::GetInterface()->SetDrawingShown(part_, true);
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_solving_tolerance(&tolerance), 0);
   EXPECT_EQ(tolerance, 1.0e-4);
+  EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_solving_tolerance(1.0e-3), 0);
   EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_fixed_text_size(5.0), 0);
   EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_fixed_text_size(-1.0), SKETCHER_ERR_BAD_VALUE);
   EXPECT_EQ(Sketch::AskFixedTextHeight(SKUTIL_PART_TYPE_DRAFTING), 5.0);
+  EXPECT_EQ(Sketch::GetSolvingTolerance(SKUTIL_PART_TYPE_DRAFTING), 1.0e-3);
   EXPECT_EQ(Sketch::AskFixedTextHeight(SKUTIL_PART_TYPE_MODELING), 3.5);
+  Kora::Drafting::IDrawingInterface::GetInterface()->SetDrawingShown(part_, false);
+  double size = 0.0;
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_fixed_text_size(&size), 0);
+  EXPECT_EQ(size, 3.5);
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_solving_tolerance(&tolerance), 0);
+  EXPECT_EQ(tolerance, 1.01e-8);
   EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_snap_angle(45.0), SKETCHER_ERR_BAD_VALUE);
   EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_constraint_symbol_size(0.0), SKETCHER_ERR_BAD_VALUE);
 }
@@ -265,6 +276,15 @@ TEST_F(SessionSketch, AutoDimensionDisplayUpdatesTheActiveSketchAndEachOtherDraw
   SKETCHER__clear_update_log();
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_display_constraint_symbols(false), 0);
   EXPECT_EQ(SKETCHER__ask_update_log(), (Log{{"constraint display", active}}));
+}
+
+TEST_F(SessionSketch, TheDraftingFlagIsTheSketchsOwnAndIsUndoneWithIt) {
+  const tag_t sketch = SKET_create(part_, "D");
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "drafting");
+  Sketch::SetDraftingSketch(sketch, true);
+  EXPECT_TRUE(Sketch::IsDraftingSketch(sketch));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_FALSE(Sketch::IsDraftingSketch(sketch));
 }
 
 TEST_F(SessionSketch, ThePrintShowsEveryGetterWithItsEnumerationMembers) {

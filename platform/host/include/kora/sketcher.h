@@ -97,11 +97,12 @@ class SKETCH_new_sketch : public OM::StorableObject {
   bool m_createInferredConstraints = true;
   bool m_continuousAutoDimensioning = true;
   OM::TagVla m_compoundGeometries;
+  bool m_draftingSketch = false;  // a sketch of a drawing
   static OM::AttributeId m_featureAttId, m_constraintSystemAttId, m_prototypeAttId, m_dimensionTextScaleAttId,
       m_fixedTextHeightAttId, m_displayReferenceGeometryAttId, m_displayShadedRegionsAttId, m_displayParenthesesAttId,
       m_usesMorlekSolverAttId, m_dimTextTypeAttId, m_displayObjectColorAttId, m_displayObjectNameAttId,
       m_textSizeFixedAttId, m_createInferredConstraintsAttId, m_continuousAutoDimensioningAttId,
-      m_compoundGeometriesAttId;
+      m_compoundGeometriesAttId, m_draftingSketchAttId;
 };
 
 }  // namespace Kora

@@ -21,9 +21,9 @@ enum SKUTIL_background_option_t : int { SKUTIL_BACKGROUND_INHERIT = 0, SKUTIL_BA
 // The longest name prefix the sketcher keeps.
 constexpr int SKUTIL_PREFIX_MAX_LENGTH = 399;
 
-// The kind of the work part: drafting for a part whose sketches are drawing sketches (modeling).
+// The kind of the work part: drafting while the drafting library shows it as a drawing, else
+// modeling (also with no work part).
 SKUTIL_part_type_t SKUTIL_ask_part_type();
-void SKUTIL__set_part_type(SKUTIL_part_type_t type);
 
 double SKUTIL_ask_snap_angle();  // degrees (3)
 // 0, or SKETCHER_ERR_BAD_VALUE for an angle outside 0 to 20 (nothing changes).
