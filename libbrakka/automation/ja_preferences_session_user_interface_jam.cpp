@@ -27,8 +27,15 @@ JA_SESSION_UI_PREFS_MEMBERS(JA_SOP_DEFINITION, SESSION_UI_PREFS, SESSION_UI_PREF
 
 void ja_preferences_session_user_interface_print(const void*, const char* label, int flag) {
   PrintImplicitTestData(g_binding, label, flag, [] {
-    PrintEnumMethod(g_binding, "GetJournalFileFormat", __LINE__, JAX_SESSION_UI_PREFS_get_JournalFileFormat,
-                    &g_file_format, "JournalFileFormatType", "journal_file_format");
+    // The getter leaves its value alone for a format the enumeration lacks; starting from the
+    // runtime's own number shows such a format as the invalid number it is, not as the first member.
+    PrintEnumMethod(
+        g_binding, "GetJournalFileFormat", __LINE__,
+        +[](JA_SESSION_UI_PREFS_JournalFileFormatType* value) {
+          *value = static_cast<JA_SESSION_UI_PREFS_JournalFileFormatType>(JAM_get_file_format());
+          return JAX_SESSION_UI_PREFS_get_JournalFileFormat(value);
+        },
+        &g_file_format, "JournalFileFormatType", "journal_file_format");
     PrintEnumMethod(g_binding, "GetJournalLanguage", __LINE__, JAX_SESSION_UI_PREFS_get_JournalLanguage, &g_language,
                     "JournalLanguageType", "language");
     PrintValueMethod(g_binding, "GetInsetMenuDialogComments", __LINE__,

@@ -1,8 +1,11 @@
 // Customer defaults: a key=value file named by QK_CUSTOMER_DEFAULTS over built-in values.
+#include <kora/error.h>
 #include <kora/host_change.h>
 #include <kora/pman.h>
 #include <kora/sm.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -71,7 +74,18 @@ int PMAN_ask_logical(const char* name, bool* value) {
 int PMAN_ask_int(const char* name, int* value) {
   auto v = lookup(name);
   if (!v) return PMAN_NOT_FOUND;
-  *value = std::atoi(v->c_str());
+  // A text such as "abc" is no number at all: answering 0 for it would pass off a broken default
+  // as a deliberate one.
+  const char* text = v->c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(text, &end, 10);
+  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
+  if (end == text || end == nullptr || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX) {
+    ERROR_raise(__FILE__, __LINE__, PMAN_ERR_UNREADABLE, "The customer default %s is not a whole number: %s", name,
+                text);
+  }
+  *value = static_cast<int>(number);
   return 0;
 }
 

@@ -69,6 +69,13 @@ TEST_F(SessionMeasureUserInterface, TheFrameRateIsFixedOnTheFirstReadAndChangedO
   }
   EXPECT_EQ(XJA_SESS_MEASURE_REQ_set_update_frame_rate(12), 0);
   EXPECT_EQ(FrameRate(), 12);
+
+  // A default that is no number cannot be read: that is noted and the built-in rate used.
+  ResetSessionMeasureRequirements();
+  PMAN_set_builtin(kFrameRateDefault, "abc");
+  SYSLOG_clear();
+  EXPECT_EQ(FrameRate(), 5);
+  EXPECT_NE(SYSLOG_ask_contents().find("3550001"), std::string::npos) << SYSLOG_ask_contents();
 }
 
 TEST_F(SessionMeasureUserInterface, TheViolationActionIsKeptAsGivenAndAnUnknownOnePrintsAsInvalid) {
@@ -123,7 +130,11 @@ TEST_F(SessionMeasureUserInterface, TheJournalSettingsAreTheRuntimesWithinTheirE
   EXPECT_EQ(XJA_SESSION_UI_PREFS_get_journal_language(&language), JA_ERR_BAD_JOURNAL_LANGUAGE);
   EXPECT_EQ(language, JA_SESSION_UI_PREFS_JournalLanguageType_Java);
   JAM_set_journal_language(1);
-  EXPECT_NE(PrintOf(Kora::JAM::kSessionUserInterfaceClass).find("JournalLanguageType.CPlusPlus"), std::string::npos);
+  const std::string print = PrintOf(Kora::JAM::kSessionUserInterfaceClass);
+  EXPECT_NE(print.find("JournalLanguageType.CPlusPlus"), std::string::npos) << print;
+  // The format the enumeration lacks prints as the invalid number, not as its first member.
+  EXPECT_EQ(print.find("JournalFileFormatType."), std::string::npos) << print;
+  EXPECT_NE(print.find("journal_file_format = <invalid 9>"), std::string::npos) << print;
 }
 
 }  // namespace

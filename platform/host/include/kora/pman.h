@@ -11,6 +11,8 @@
 constexpr int PMAN_NOT_FOUND = 1;
 
 int PMAN_ask_logical(const char* name, bool* value);
+// A value that is not a whole number cannot be read as one: PMAN_ERR_UNREADABLE is raised.
+constexpr int PMAN_ERR_UNREADABLE = 3550001;
 int PMAN_ask_int(const char* name, int* value);
 int PMAN_ask_real(const char* name, double* value);
 // Fills a copy of the text; returns PMAN_NOT_FOUND with an empty text when absent.
