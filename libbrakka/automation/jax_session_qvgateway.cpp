@@ -51,8 +51,9 @@ int Read(Object* (*fetch)(), T* value, Use&& use) {
 // A layer users choose, and a colour of the palette other than the background's.
 int CheckLayer(int layer) { return layer >= 1 && layer <= LAYER_MAX ? 0 : JA_ERR_INDEX_OUT_OF_RANGE; }
 int CheckColor(int color) { return color >= kFirstColor && color <= kLastColor ? 0 : JA_ERR_INDEX_OUT_OF_RANGE; }
-// Tolerances and lengths are sizes: a negative one (or none, NaN) would heal nothing sensibly.
-int CheckTolerance(double value) { return value >= 0.0 ? 0 : JA_ERR_MISSING_OBJECT; }
+// Tolerances and lengths are sizes: a negative one (or none, NaN) is outside their range, refused
+// as a layer or colour outside theirs is.
+int CheckTolerance(double value) { return value >= 0.0 ? 0 : JA_ERR_INDEX_OUT_OF_RANGE; }
 
 using Ask = void (Kora::GatewayLoadPreferences::*)(int*, int*) const;
 using Set = void (Kora::GatewayLoadPreferences::*)(int, int);

@@ -198,7 +198,7 @@ class Preferences_SessionQVGateway_Interface : public IJAInterface {
 
 // The gateway preference objects' values; a setter of one value of a pair or of the healing record
 // hands the others back as the host gave them. 3520001 when the host has no such object, 3520023
-// for a layer outside 1 to 256 or a colour outside 1 to 216, 3520001 for a negative tolerance.
+// for a layer outside 1 to 256, a colour outside 1 to 216 or a negative (or NaN) tolerance.
 JA_QVGATEWAY_PREFS_MEMBERS(JA_SOP_JAX_DECLARATION, QVGATEWAY_PREFS, QVGATEWAY_PREFS)
 JA_QVGATEWAY_PREFS_MEMBERS(JA_SOP_ENTRY_DECLARATION, QVGATEWAY_PREFS, QVGATEWAY_PREFS)
 

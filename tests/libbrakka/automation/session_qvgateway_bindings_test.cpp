@@ -109,7 +109,7 @@ TEST_F(SessionQVGateway, AHealingSetterWritesItsFieldAndHandsBackTheRestOfTheRec
     EXPECT_EQ(read, 0.0625);
     // A negative size, or none at all, is refused and the record left as it was.
     for (double refused : {-0.001, std::numeric_limits<double>::quiet_NaN()}) {
-      EXPECT_EQ(t.set(refused), JA_ERR_MISSING_OBJECT);
+      EXPECT_EQ(t.set(refused), JA_ERR_INDEX_OUT_OF_RANGE);
       EXPECT_EQ(Healing().*t.field, 0.0625);
     }
   }
