@@ -376,6 +376,13 @@ TEST_F(ColourTable, ThePartsPaletteAndTheOverridePaletteKeepApart) {
   EXPECT_NEAR(Field(41, COLOR_FIELD_GREEN), 0.5, 1e-4) << "the next change keeps the colour set before";
   EXPECT_EQ(Label(40, 3), "Forest");
 
+  double before[3];
+  COLOR_ask_color_value(5, before);
+  // The override palette's colour 5 differs from the part's, so an undo writing into the wrong
+  // palette shows.
+  override_palette[5].rgb[0] = 0.9;
+  override_palette[5].rgb[1] = 0.2;
+  override_palette[5].rgb[2] = 0.3;
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "part colour");
   const double teal[3] = {0.1, 0.5, 0.6};
   ASSERT_TRUE(COLOR_set_color_value(5, teal));
@@ -389,7 +396,7 @@ TEST_F(ColourTable, ThePartsPaletteAndTheOverridePaletteKeepApart) {
   COLOR_unset_override_mode();
   double rgb[3];
   COLOR_ask_color_value(5, rgb);
-  EXPECT_EQ(rgb[0], override_palette[5].rgb[0]) << "the part's colour is put back from its records";
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgb[c], before[c], 1e-4) << "the part's colour is put back from its records";
   SM_free(copy);
   SM_free(override_palette);
 }
