@@ -171,42 +171,26 @@ void QKFONT_init_part(tag_t part) {
   }
 }
 
-namespace {
-// Runs the change under the part's transient modification, cleared after unless it was set.
-template <class F>
-void UnderTransientModification(tag_t part, F&& change) {
-  const bool was_set = PART_ask_transient_modification(part);
-  PART_set_transient_modification(part, true);
-  try {
-    change();
-  } catch (...) {
-    if (!was_set) PART_set_transient_modification(part, false);
-    throw;
-  }
-  if (!was_set) PART_set_transient_modification(part, false);
-}
-}  // namespace
-
 void QKFONT_convert_fte(tag_t part) {
   Q::EndPatternDisplayIfActive();
   QKFONT_table* table = TableOf(QKFONT_ask_fte_tag_of_part(part));
   if (table == nullptr) return;
-  UnderTransientModification(part, [&] {
-    for (int n = 1; n <= table->GetNumFonts(); ++n) {
-      QKFONT_entry* entry = table->GetFontElem(n - 1);
-      if (entry == nullptr || entry->GetFontType() != QKFONT_QV) continue;
-      std::string name = entry->GetFontNameInternal().str();
-      if (name.empty()) continue;
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-      entry->SetFontNameInternal(UString(name));
-    }
-  });
+  Kora::Part::ScopedTransientMod transient(part);
+  for (int n = 1; n <= table->GetNumFonts(); ++n) {
+    QKFONT_entry* entry = table->GetFontElem(n - 1);
+    if (entry == nullptr || entry->GetFontType() != QKFONT_QV) continue;
+    std::string name = entry->GetFontNameInternal().str();
+    if (name.empty()) continue;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    entry->SetFontNameInternal(UString(name));
+  }
 }
 
 void QKFONT_convert_fte_qv75(tag_t part) {
   QKFONT_table* table = TableOf(QKFONT_ask_fte_tag_of_part(part));
   if (table == nullptr) return;
-  UnderTransientModification(part, [&] { table->ConvertFTE(); });
+  Kora::Part::ScopedTransientMod transient(part);
+  table->ConvertFTE();
 }
 
 void QKFONT_delete_extra_entities(tag_t part) {
