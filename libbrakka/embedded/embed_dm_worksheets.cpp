@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "embedded/embed_internal.h"
+
 namespace Kora::Embed::Utils {
 
 namespace {
@@ -129,10 +131,9 @@ void SharedExportDataSet(const char* key, const UString& value, const UString& n
     if (it->status != 0 || it->path.empty()) continue;
     path = it->path;
     // The data-management name is the file's last name only, inside the temporary directory.
-    const size_t slash = it->name.str().find_last_of("/\\");
-    const std::string leaf = slash == std::string::npos ? it->name.str() : it->name.str().substr(slash + 1);
+    const std::string leaf = LeafOnly(it->name.str());
     std::string target;
-    if (!leaf.empty() && leaf != "." && leaf != ".." &&
+    if (!leaf.empty() &&
         CFI_merge_filespec(directory.c_str(), leaf.c_str(), CFI_FILE_TYPE_NONE, &target) == 0) {
       // Already under its name: deleting the target would delete the only copy.
       if (target == it->path.str()) return;

@@ -32,7 +32,7 @@ int CFI_merge_filespec(const char* directory, const char* name, int type, std::s
 int CFI_remove_extension(const char* fspec, std::string* base);
 // 0 when a file of that specification exists, CFI_ERR_NOT_FOUND otherwise.
 int CFI_ask_file_exist(const char* fspec);
-// Whether the specification names an existing regular file.
+// Whether the file spec names an existing regular file.
 bool CFI_is_file(const char* fspec);
 // Renames a file (replacing a file at the target). Files of this host have no versions: `version`
 // (0 the newest, -1 every version) is taken as the file itself.
