@@ -418,7 +418,7 @@ void QKFONT_ask_stroke_data(unsigned short character, tag_t fte, int number, int
   if (status != 0) return;
   const int words = r->header.format < 2 ? 0 : 1;
   int n = r->stroke_data_buf[k + words];
-  if (n + offset >= kWindowIntegers) DiagnoseIndex(r, character, n, offset);
+  if (n >= kWindowIntegers - offset) DiagnoseIndex(r, character, n, offset);
   // A character late in the window may run past its end: the window is read again from the
   // character's own sector, which serves it whole when the file holds its strokes.
   const int sector = r->index.at(character) / kSectorBytes;

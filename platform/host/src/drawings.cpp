@@ -4,6 +4,7 @@
 #include <kora/context.h>
 #include <kora/drawings.h>
 #include <kora/om.h>
+#include <kora/part_state.h>
 #include <kora/rm_records.h>
 #include <kora/rm_type_chains.h>
 
@@ -124,6 +125,7 @@ CDCOM_common_s::Word& CDCOM_common_s::Word::operator=(int32_t value) {
     auto* object = dynamic_cast<Kora::DRAWINGS_root*>(TAG_ask_pointer_of_tag(root));
     if (object != nullptr && OM_ask_int(object, Kora::DRAWINGS_root::drafting_fontAttIds[i]) != value) {
       OM_set_int(object, Kora::DRAWINGS_root::drafting_fontAttIds[i], value);
+      PART_note_object_modified(root);
     }
   }
   return *this;

@@ -183,6 +183,10 @@ TEST_F(FontServices, EachPartsDrawingsRootKeepsItsDraftingFontsAndTheSessionWord
   int fonts[4] = {};
   DRAWINGS_ask_drafting_fonts(DRAWINGS_ask_root(other), fonts);
   EXPECT_EQ(std::vector<int>(fonts, fonts + 4), (std::vector<int>{4, 1, 1, 2})) << "filed with the part";
+  ASSERT_FALSE(PART_ask_modified(other));
+  CONTEXT_set_work_part(other);
+  cdcom.word(254) = 2;
+  EXPECT_TRUE(PART_ask_modified(other)) << "a drafting font change is a change to save";
 
   CONTEXT_set_work_part(part_);
   EXPECT_EQ(cdcom.word(248), 3) << "the words show the new work part's root";

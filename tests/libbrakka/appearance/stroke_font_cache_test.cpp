@@ -92,7 +92,10 @@ TEST_F(StrokeFontCache, CharactersWhoseDataLieOutsideTheWindowGiveNoStrokes) {
   font.glyphs = {{'A', 2 * kSector, {MetricsWord(7, 1, 1), 2, 11, 12}},
                  {'F', 15 * kSector + 1016, f_data},
                  {'D', 18 * kSector + 1016, {MetricsWord(5, 1, 1), 1000}},
-                 {'E', -100, {}}};
+                 {'E', -100, {}},
+                 // Counts near the largest integer, at a window's start and inside it.
+                 {'G', 20 * kSector, {MetricsWord(5, 1, 1), 0x7fffffff}},
+                 {'H', 2 * kSector + 64, {MetricsWord(5, 1, 1), 0x7fffffff}}};
   AddStrokeFont("damaged", font);
   StartModule();
   const int n = AddToTable("damaged");
@@ -104,6 +107,8 @@ TEST_F(StrokeFontCache, CharactersWhoseDataLieOutsideTheWindowGiveNoStrokes) {
   EXPECT_EQ(Strokes('A', n), (std::vector<int>{11, 12}));
   EXPECT_EQ(Strokes('D', n), std::vector<int>{});
   EXPECT_EQ(Strokes('E', n), std::vector<int>{});
+  EXPECT_EQ(Strokes('G', n), std::vector<int>{});
+  EXPECT_EQ(Strokes('H', n), std::vector<int>{});
   QKFONT_metrics_s metrics{1, 1, 1};
   QKFONT_ask_width('E', fte_, n, &metrics);
   EXPECT_EQ(metrics.width, 0);
