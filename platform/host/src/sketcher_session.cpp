@@ -204,6 +204,8 @@ void SetDraftingSketch(tag_t sketch, bool drafting) {
 }
 std::vector<tag_t> AskSketchesOfPart(tag_t part) {
   std::vector<tag_t> sketches;
+  // The object manager answers every object of the session for no part; no part has no sketches.
+  if (part == NULL_TAG) return sketches;
   for (OM::Object* object : OM_ask_objects_of_part(part)) {
     if (dynamic_cast<SKETCH_new_sketch*>(object) != nullptr) sketches.push_back(object->askTag());
   }

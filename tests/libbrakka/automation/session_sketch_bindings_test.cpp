@@ -267,15 +267,25 @@ TEST_F(SessionSketch, AutoDimensionDisplayUpdatesTheActiveSketchAndEachOtherDraw
   const tag_t drawing = SKET_create(part_, "B");
   const tag_t model = SKET_create(part_, "C");
   (void)model;
+  const tag_t other_part = NewPart();
+  Sketch::SetDraftingSketch(SKET_create(other_part, "E"), true);
+  CONTEXT_set_work_part(part_);
   Sketch::SetDraftingSketch(active, true);
   Sketch::SetDraftingSketch(drawing, true);
   SKET_set_active_sketch(active);
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_display_auto_dimensions(false), 0);
   EXPECT_FALSE(Read(XJA_SESS_SKETCH_PREFS_get_display_auto_dimensions));
-  EXPECT_EQ(SKETCHER__ask_update_log(), (Log{{"auto dimensions", active}, {"auto dimensions", drawing}}));
+  EXPECT_EQ(SKETCHER__ask_update_log(), (Log{{"auto dimensions", active}, {"auto dimensions", drawing}}))
+      << "drawing sketches of the work part only";
   SKETCHER__clear_update_log();
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_display_constraint_symbols(false), 0);
   EXPECT_EQ(SKETCHER__ask_update_log(), (Log{{"constraint display", active}}));
+
+  SKETCHER__clear_update_log();
+  SKET_set_active_sketch(NULL_TAG);
+  CONTEXT_set_work_part(NULL_TAG);
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_display_auto_dimensions(true), 0);
+  EXPECT_TRUE(SKETCHER__ask_update_log().empty()) << "no work part, no sketch of it";
 }
 
 TEST_F(SessionSketch, TheDraftingFlagIsTheSketchsOwnAndIsUndoneWithIt) {
