@@ -85,6 +85,30 @@ TEST_F(SessionSketch, LogicalPropertiesReadWhatTheirSettersWrote) {
       // Read back from the flag the setter writes, with or without an active sketch.
       {"RetainDimensions", XJA_SESS_SKETCH_PREFS_get_retain_dimensions, XJA_SESS_SKETCH_PREFS_set_retain_dimensions,
        SKUTIL_ask_retain_dimensions_flag},
+      {"DisplaySectionMappingWarning", XJA_SESS_SKETCH_PREFS_get_display_section_mapping_warning,
+       XJA_SESS_SKETCH_PREFS_set_display_section_mapping_warning, Sketch::AskDisplaySectionMappingWarningFlag},
+      {"AutoDimensionsToArcCenter", XJA_SESS_SKETCH_PREFS_get_auto_dimensions_to_arc_center,
+       XJA_SESS_SKETCH_PREFS_set_auto_dimensions_to_arc_center, Sketch::GetAutoDimensionToArcCenter},
+      {"DisplayShadedRegions", XJA_SESS_SKETCH_PREFS_get_display_shaded_regions,
+       XJA_SESS_SKETCH_PREFS_set_display_shaded_regions, Sketch::GetDisplayShadedRegions},
+      {"DisplayParenthesesOnReferenceDimensions", XJA_SESS_SKETCH_PREFS_get_display_parentheses_on_reference_dimensions,
+       XJA_SESS_SKETCH_PREFS_set_display_parentheses_on_reference_dimensions,
+       Sketch::GetDisplayParenthesesOnReferenceDims},
+      {"ScaleOnFirstDrivingDimension", XJA_SESS_SKETCH_PREFS_get_scale_on_first_driving_dimension,
+       XJA_SESS_SKETCH_PREFS_set_scale_on_first_driving_dimension, Sketch::GetScaleOnFirstDrivingDimension},
+      {"DisplayConstraintSymbols", XJA_SESS_SKETCH_PREFS_get_display_constraint_symbols,
+       XJA_SESS_SKETCH_PREFS_set_display_constraint_symbols, Sketch::AskDisplayConstraintSymbols},
+      {"DynamicConstraintDisplay", XJA_SESS_SKETCH_PREFS_get_dynamic_constraint_display,
+       XJA_SESS_SKETCH_PREFS_set_dynamic_constraint_display, [] { return SKUTIL_is_dyn_con_display_on() != 0; }},
+      {"SliceOption", XJA_SESS_SKETCH_PREFS_get_SliceOption, XJA_SESS_SKETCH_PREFS_set_SliceOption,
+       Sketch::GetSketchSliceEnabled},
+      // Gated on the newer sketcher, which is on by default.
+      {"DisplayDOFArrows", XJA_SESS_SKETCH_PREFS_get_display_d_o_f_arrows, XJA_SESS_SKETCH_PREFS_set_display_d_o_f_arrows,
+       SKUTIL_is_display_dof_on},
+      {"CreateInferredConstraints", XJA_SESS_SKETCH_PREFS_get_create_inferred_constraints,
+       XJA_SESS_SKETCH_PREFS_set_create_inferred_constraints, [] { return SKUTIL_ask_create_infer_con_state(NULL_TAG); }},
+      {"UseSolvingTolerance", XJA_SESS_SKETCH_PREFS_get_use_solving_tolerance,
+       XJA_SESS_SKETCH_PREFS_set_use_solving_tolerance, Sketch::GetUseSolvingTolerance},
   };
   const tag_t sketch = SKET_create(part_, "S1");
   for (tag_t active : {NULL_TAG, sketch}) {
@@ -101,6 +125,30 @@ TEST_F(SessionSketch, LogicalPropertiesReadWhatTheirSettersWrote) {
   EXPECT_TRUE(SKUTIL_is_text_size_fixed_on(sketch));
   SKUTIL__set_dyn_display_modes(3);
   EXPECT_TRUE(Read(XJA_SESS_SKETCH_PREFS_get_dynamic_constraint_display));
+}
+
+TEST_F(SessionSketch, NumbersChoicesAndPrefixesReadWhatTheirSettersWrote) {
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_snap_angle(7.5), 0);
+  EXPECT_EQ(SKUTIL_ask_snap_angle(), 7.5);
+  double number = 0;
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_snap_angle(&number), 0);
+  EXPECT_EQ(number, 7.5);
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_constraint_symbol_size(4.0), 0);
+  EXPECT_EQ(Sketch::AskConstraintSymbolSize(), 4.0);
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_constraint_symbol_size(&number), 0);
+  EXPECT_EQ(number, 4.0);
+  for (auto option : {JA_SESS_SKETCH_PREFS_OriginType_ProjectWorkPartOrigin,
+                      JA_SESS_SKETCH_PREFS_OriginType_InferFromPlaneSelection}) {
+    ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_origin_option(option), 0);
+    EXPECT_EQ(static_cast<int>(SKUTIL_ask_origin_option()), static_cast<int>(option));
+    JA_SESS_SKETCH_PREFS_OriginType read = JA_SESS_SKETCH_PREFS_OriginType_InferFromPlaneSelection;
+    ASSERT_EQ(XJA_SESS_SKETCH_PREFS_get_origin_option(&read), 0);
+    EXPECT_EQ(read, option);
+  }
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_default_sketch_name_prefix("SK_"), 0);
+  EXPECT_EQ(Prefix(XJA_SESS_SKETCH_PREFS_get_default_sketch_name_prefix), "SK_");
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_default_line_name_prefix("LN_"), 0);
+  EXPECT_EQ(Prefix(XJA_SESS_SKETCH_PREFS_get_default_line_name_prefix), "LN_");
 }
 
 TEST_F(SessionSketch, SettersThatNeedTheNewerSketcherChangeNothingWithoutIt) {
