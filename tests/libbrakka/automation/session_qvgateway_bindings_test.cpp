@@ -133,6 +133,10 @@ TEST_F(SessionQVGateway, PairSettersKeepTheOtherValueAndRefuseLayersAndColoursOu
   EXPECT_EQ(read, 36);
   ASSERT_EQ(XJA_QVGATEWAY_PREFS_get_reference_geometry_import_layer(&read), 0);
   EXPECT_EQ(read, 61);
+  ASSERT_EQ(XJA_QVGATEWAY_PREFS_get_reference_geometry_import_color(&read), 0);
+  EXPECT_EQ(read, 5);
+  ASSERT_EQ(XJA_QVGATEWAY_PREFS_get_wireframe_geometry_import_layer(&read), 0);
+  EXPECT_EQ(read, 200);
 
   for (int refused : {0, -1, 257}) {
     EXPECT_EQ(XJA_QVGATEWAY_PREFS_set_reference_geometry_import_layer(refused), JA_ERR_INDEX_OUT_OF_RANGE) << refused;
@@ -173,6 +177,16 @@ TEST_F(SessionQVGateway, OptionSettersKeepTheSettingsTheyShareAnObjectCallWith) 
   Import().AskFidelityCheckOptions(&perform, &retain);
   EXPECT_FALSE(perform);
   EXPECT_TRUE(retain);
+  const auto read = [](int (*get)(bool*)) {
+    bool value = false;
+    EXPECT_EQ(get(&value), 0);
+    return value;
+  };
+  EXPECT_FALSE(read(XJA_QVGATEWAY_PREFS_get_perform_fidelity_check_on_import));
+  EXPECT_TRUE(read(XJA_QVGATEWAY_PREFS_get_retain_fidelity_checking_information));
+  EXPECT_TRUE(read(XJA_QVGATEWAY_PREFS_get_load_construction_geometry));
+  EXPECT_FALSE(read(XJA_QVGATEWAY_PREFS_get_load_product_manufacturing_information));
+  EXPECT_TRUE(read(XJA_QVGATEWAY_PREFS_get_load_tarnel_product_manufacturing_information));
 
   Load().SetUpdateOptions(true, true);
   ASSERT_EQ(XJA_QVGATEWAY_PREFS_set_ignore_update_of_identical_versions(false), 0);
@@ -180,6 +194,9 @@ TEST_F(SessionQVGateway, OptionSettersKeepTheSettingsTheyShareAnObjectCallWith) 
   ASSERT_EQ(XJA_QVGATEWAY_PREFS_set_save_component_part_files_during_load(false), 0);
   EXPECT_FALSE(Load().AskIgnoreUpdateOfIdenticalVersions());
   EXPECT_FALSE(Load().AskSaveComponentPartFilesDuringLoad());
+  ASSERT_EQ(XJA_QVGATEWAY_PREFS_set_ignore_update_of_identical_versions(true), 0);
+  EXPECT_TRUE(read(XJA_QVGATEWAY_PREFS_get_ignore_update_of_identical_versions));
+  EXPECT_FALSE(read(XJA_QVGATEWAY_PREFS_get_save_component_part_files_during_load));
 
   struct Single {
     int (*get)(bool*);
