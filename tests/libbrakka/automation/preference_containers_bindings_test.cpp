@@ -31,16 +31,59 @@ class PreferenceContainers : public BindingFixture {
 };
 
 TEST_F(PreferenceContainers, EachDeclaresItsOwnedPreferencesOnceInOrder) {
+  using Owned = std::vector<std::pair<std::string, std::string>>;
+  const Owned part_table = {
+      {"QVOpen.Preferences.PartModeling", "Modeling"},
+      {"QVOpen.Preferences.PartDrafting", "Drafting"},
+      {"QVOpen.Preferences.PartObject", "ObjectPreferences"},
+      {"QVOpen.Preferences.PartUserInterface", "UserInterface"},
+      {"QVOpen.Preferences.PartVisualizationVisual", "VisualVisualization"},
+      {"QVOpen.Preferences.PartVisualizationLine", "LineVisualization"},
+      {"QVOpen.Preferences.PartVisualizationNamesBorders", "NamesBorderVisualization"},
+      {"QVOpen.Preferences.PartVisualizationColorSetting", "ColorSettingVisualization"},
+      {"QVOpen.Preferences.PartVisualizationShade", "ShadeVisualization"},
+      {"QVOpen.Preferences.PartSheetmetal", "PartSheetmetal"},
+      {"QVOpen.Preferences.PartFlexiblePrintedCircuitDesign", "PartFlexiblePrintedCircuitDesign"},
+      {"QVOpen.Preferences.PartAeroSheetmetal", "PartAeroSheetmetal"},
+      {"QVOpen.Preferences.PartSketch", "PartSketch"},
+      {"QVOpen.Preferences.DraftingPreferenceManager", "DraftingPreference"},
+      {"QVOpen.Preferences.PartVisualizationEmphasis", "EmphasisVisualization"},
+      {"QVOpen.Preferences.PartVisualizationPerformance", "PerformanceVisualization"},
+      {"QVOpen.Preferences.PartVisualizationScreen", "ScreenVisualization"},
+  };
+  const Owned session_table = {
+      {"QVOpen.Preferences.SessionSketch", "Sketch"},
+      {"QVOpen.Preferences.SessionQVGateway", "QVGateway"},
+      {"QVOpen.Preferences.SessionAssemblies", "Assemblies"},
+      {"QVOpen.Preferences.SessionWorkPlane", "WorkPlane"},
+      {"QVOpen.Preferences.SessionModeling", "Modeling"},
+      {"QVOpen.Preferences.SessionDrafting", "Drafting"},
+      {"QVOpen.Preferences.SessionPmi", "Pmi"},
+      {"QVOpen.Preferences.SessionUserInterface", "UserInterface"},
+      {"QVOpen.Preferences.SessionVisualizationPerformance", "PerformanceVisualization"},
+      {"QVOpen.Preferences.SessionVisualizationScreen", "ScreenVisualization"},
+      {"QVOpen.Preferences.SessionVisualizationColorSetting", "ColorSettingVisualization"},
+      {"QVOpen.Preferences.SessionVisualizationHighQualityImage", "HighQualityImageVisualization"},
+      {"QVOpen.Preferences.SessionVisualizationSpecialEffects", "SpecialEffectsVisualization"},
+      {"QVOpen.Preferences.RoutingApplicationView", "RoutingApplicationView"},
+      {"QVOpen.Preferences.RulePreferences", "Ruleweave"},
+      {"QVOpen.Preferences.SessionPdm", "Pdm"},
+      {"QVOpen.Preferences.SessionMeasureRequirements", "SessionMeasureReq"},
+      {"QVOpen.Preferences.VisualizationHandles", "VisualizationHandles"},
+      {"QVOpen.Preferences.SubdivisionModelingPreferences", "SubdivisionModeling"},
+      {"QVOpen.Preferences.MorphMeshPreferences", "MorphMesh"},
+      {"QVOpen.Preferences.VisualizationFonts", "VisualizationFonts"},
+      {"QVOpen.Preferences.SessionVisualizationEmphasis", "EmphasisVisualization"},
+      {"QVOpen.Preferences.PostProcessing", "PostProcessing"},
+      {"QVOpen.Preferences.SessionVisualizationHighEndRendering", "HighEndRenderingVisualization"},
+      {"QVOpen.Preferences.SessionNavigation", "SessionNavigation"},
+      {"QVOpen.Preferences.TextureModelingPreferences", "TextureModeling"},
+      {"QVOpen.Preferences.RoutingPreferences", "RoutingPreferences"},
+      {"QVOpen.Preferences.SessionVisualizationView", "ViewVisualization"},
+  };
   const auto part_owned = OwnershipsOf(Kora::JAM::kPartPreferencesClass);
-  ASSERT_EQ(part_owned.size(), 17u);
-  EXPECT_EQ(part_owned[2], std::make_pair(std::string("QVOpen.Preferences.PartObject"), std::string("ObjectPreferences")));
-  EXPECT_EQ(part_owned[12], std::make_pair(std::string("QVOpen.Preferences.PartSketch"), std::string("PartSketch")));
-  EXPECT_EQ(part_owned[16].second, "ScreenVisualization");
-  const auto session_owned = OwnershipsOf(Kora::JAM::kSessionPreferencesClass);
-  ASSERT_EQ(session_owned.size(), 28u);
-  EXPECT_EQ(session_owned[0], std::make_pair(std::string("QVOpen.Preferences.SessionSketch"), std::string("Sketch")));
-  EXPECT_EQ(session_owned[16].second, "SessionMeasureReq");
-  EXPECT_EQ(session_owned[27].second, "ViewVisualization");
+  EXPECT_EQ(part_owned, part_table);
+  EXPECT_EQ(OwnershipsOf(Kora::JAM::kSessionPreferencesClass), session_table);
   // A journalled call after the class is set up declares nothing again.
   tag_t workplane = NULL_TAG;
   ASSERT_EQ(XJA_PART_PREFERENCES_get_workplane(part_, &workplane), 0);
