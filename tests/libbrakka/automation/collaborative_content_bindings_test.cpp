@@ -5,7 +5,9 @@
 #include <ja_result_codes.h>
 #include <kora/part_state.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "builder_bindings_support.h"
 
@@ -68,6 +70,17 @@ TEST_F(CollaborativeContent, EachCreatorMakesItsBuilderForTheWorkset) {
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->ownerships.size(), 1u);
   EXPECT_EQ(manager->ownerships[0].second, "CollaborativeDesigns");
+  // The parts and the positioning group, given by pointer, come back as the same objects; each
+  // replayed creator makes a new builder of its own.
+  const auto without_results = [](std::string text) {
+    return std::regex_replace(text, std::regex("(result object \"[^\"]*\" \"[^\"]*\" 0) [0-9]+"), "$1");
+  };
+  const std::string journal = Journal::WriteText();
+  const std::vector<Kora::JAM::JournalRecord> read = Journal::ReadText(journal);
+  Journal::Clear();
+  const Kora::JAM::ReplayOutcome outcome = Journal::Replay(read);
+  ASSERT_EQ(outcome.records.size(), read.size()) << SYSLOG_ask_contents();
+  EXPECT_EQ(without_results(Journal::WriteText(outcome.records)), without_results(journal));
 }
 
 TEST_F(CollaborativeContent, PartsThatAreNoWorksetsOrMissingAreRefusedBeforeABuilderIsMade) {
@@ -90,6 +103,9 @@ TEST_F(CollaborativeContent, PartsThatAreNoWorksetsOrMissingAreRefusedBeforeABui
             JA_ERR_NOT_WORKSET);
   Kora::Assy::CreateOverridePartBuilder* create_override = nullptr;
   EXPECT_EQ(XJA_COLLABORATIVE_CONTENT_create_override_part_builder(nullptr, &create_override), JA_ERR_MISSING_OBJECT);
+  Kora::Assy::DeleteAugmentedPartBuilder* delete_override = nullptr;
+  EXPECT_EQ(XJA_COLLABORATIVE_CONTENT_delete_override_part_builder(nullptr, &delete_override), JA_ERR_MISSING_OBJECT);
+  EXPECT_EQ(delete_override, nullptr);
   EXPECT_EQ(SYSLOG_ask_contents().find("3520"), std::string::npos) << SYSLOG_ask_contents();
 
   // Raised, and so reported: the positioning group's workset check and every missing part.
