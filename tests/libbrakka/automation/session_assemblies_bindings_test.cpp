@@ -6,6 +6,7 @@
 #include <kora/assy_preferences.h>
 #include <kora/display_emphasis.h>
 
+#include <functional>
 #include <string>
 
 #include "builder_bindings_support.h"
@@ -189,6 +190,60 @@ TEST_F(SessionAssemblies, TwoValuedOptionsReadAnyOtherHostValueAsTheSecondMember
     EXPECT_EQ(ERROR_ask_reported_assertions() - reported, level == 0 ? 0 : 2);
   }
   EXPECT_NE(SYSLOG_ask_contents().find("drag_handle_pos == 0 || drag_handle_pos == 1"), std::string::npos);
+}
+
+TEST_F(SessionAssemblies, SettersJournalTheirArgumentNamesAndAttributesAndThePrintUsesItsLabels) {
+  struct Journalled {
+    std::function<int()> set;
+    const char* property;
+    const char* argument;
+    int attributes;
+  };
+  const Journalled calls[] = {
+      {[] { return XJA_ASSEMBLIES_PREFS_set_work_part_emphasize(true); }, "WorkPartEmphasize", "workPartEmphasize", 1},
+      {[] { return XJA_ASSEMBLIES_PREFS_set_work_part_maintain(true); }, "WorkPartMaintain", "workPartMaintain", 1},
+      {[] { return XJA_ASSEMBLIES_PREFS_set_preview_component_on_add(true); }, "PreviewComponentOnAdd",
+       "previewComponentOnAdd", 1},
+      {[] { return XJA_ASSEMBLIES_PREFS_set_work_part_display_as_entire_part(true); }, "WorkPartDisplayAsEntirePart",
+       "workPartDisplayAsEntirePart", 0},
+      {[] { return XJA_ASSEMBLIES_PREFS_set_update_structure_on_expand(true); }, "UpdateStructureOnExpand",
+       "updateStructure", 0},
+      {[] { return XJA_ASSEMBLIES_PREFS_set_tolerant_positioning(true); }, "TolerantPositioning",
+       "allowTolerantPositioning", 0},
+      {[] { return XJA_ASSEMBLIES_PREFS_set_warn_on_delete(true); }, "WarnOnDelete", "workOnDelete", 0},
+      {[] {
+         return XJA_ASSEMBLIES_PREFS_set_drag_handle_position_preference(
+             JA_ASSEMBLIES_PREFS_DragHandlePositionOption_OriginOfComponent);
+       },
+       "DragHandlePositionPreference", "draghandleposition", 0},
+      {[] {
+         return XJA_ASSEMBLIES_PREFS_set_positioning_task_collection_for_design_elements(
+             JA_ASSEMBLIES_PREFS_PositioningTaskCollectionOptionForDesignElements_Context);
+       },
+       "PositioningTaskCollectionForDesignElements", "collection", 0},
+  };
+  for (const Journalled& c : calls) {
+    Journal::Clear();
+    ASSERT_EQ(c.set(), 0) << c.property;
+    ASSERT_EQ(Journal::Records().size(), 1u) << c.property;
+    const Kora::JAM::JournalRecord& record = Journal::Records().front();
+    EXPECT_EQ(record.method, c.property);
+    EXPECT_EQ(record.method_type, 2) << c.property;
+    EXPECT_EQ(record.method_attributes, c.attributes) << c.property;
+    ASSERT_EQ(record.operands.size(), 2u) << c.property;
+    EXPECT_EQ(record.operands[1].name, c.argument) << c.property;
+  }
+
+  Kora::JAM::Autotest::ClearOutput();
+  Kora::JAM::Autotest::EnableAPIPrint(nullptr);
+  Kora::JAM::Autotest::PrintPointer(nullptr, Kora::JAM::kSessionAssembliesClass, "prefs");
+  Kora::JAM::Autotest::DisableAPIPrint();
+  const std::string print = Kora::JAM::Autotest::Output();
+  for (const char* label : {"work_on_delete", "dragHandlePosition", "collection", "update_structure",
+                            "allow_tolerant_positioning", "DragHandlePositionOption.OriginOfComponent",
+                            "PositioningTaskCollectionOptionForDesignElements.Context", "GetPartNameStyle"}) {
+    EXPECT_NE(print.find(label), std::string::npos) << label << "\n" << print;
+  }
 }
 
 }  // namespace

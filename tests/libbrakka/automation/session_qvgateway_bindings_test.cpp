@@ -240,5 +240,50 @@ TEST_F(SessionQVGateway, AccessorsJournalOnTheImplicitObjectAndReplay) {
   ExpectReplayReproducesJournal();
 }
 
+TEST_F(SessionQVGateway, ThePrintListsEveryGetterUnderItsLabelInInterfaceOrder) {
+  Kora::JAM::Autotest::ClearOutput();
+  Kora::JAM::Autotest::EnableAPIPrint(nullptr);
+  Kora::JAM::Autotest::PrintPointer(nullptr, Kora::JAM::kSessionQVGatewayClass, "prefs");
+  Kora::JAM::Autotest::DisableAPIPrint();
+  const std::string print = Kora::JAM::Autotest::Output();
+  // Two labels are printed twice, for the import and the Tarnel objects' settings.
+  const char* labels[] = {
+      "reference_geometry_import_layer",
+      "reference_geometry_import_color",
+      "wireframe_geometry_import_layer",
+      "wireframe_geometry_import_color",
+      "perform_fidelity_check_on_import",
+      "retain_fidelity_checking_information",
+      "load_product_manufacturing_information",
+      "load_product_manufacturing_information",
+      "load_construction_geometry",
+      "ignore_update_of_identical_versions",
+      "automatically_check_item_revisions",
+      "remove_small_edges",
+      "use_repair_tolerance",
+      "remove_self_intersections",
+      "remove_discontinuity",
+      "suppress_surface_modification",
+      "preserve_nominal_geometry",
+      "attach_fidelity_check_data",
+      "heal_geometry_on_import",
+      "tolerance",
+      "repair_tolerance",
+      "minimum_small_edge_length",
+      "angular_tolerance",
+      "only_import_design_parts",
+      "save_component_part_files_during_load",
+      "load_construction_geometry",
+      "load_assembly_features",
+  };
+  size_t at = 0;
+  for (const char* label : labels) {
+    const size_t found = print.find(std::string("param ") + label + " = ", at);
+    ASSERT_NE(found, std::string::npos) << label << " after " << at << "\n" << print;
+    at = found + 1;
+  }
+  EXPECT_NE(print.find("GetLoadTarnelAssemblyFeatures"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace bindings_test

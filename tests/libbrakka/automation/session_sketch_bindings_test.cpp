@@ -10,6 +10,7 @@
 #include <kora/sketcher_session.h>
 #include <kora/undo.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,6 +359,39 @@ TEST_F(SessionSketch, ThePrintShowsEveryGetterWithItsEnumerationMembers) {
                                "GroupConstraintType.PreventConflict", "GetEditDimensionOnCreation",
                                "default_sketch_name_prefix"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  }
+}
+
+TEST_F(SessionSketch, SettersJournalTheirArgumentNamesAndAttributes) {
+  struct Journalled {
+    std::function<int()> set;
+    const char* property;
+    const char* argument;
+    int attributes;
+  };
+  const Journalled calls[] = {
+      {[] { return XJA_SESS_SKETCH_PREFS_set_maintain_blank_status(true); }, "MaintainBlankStatus", "keepBlank", 0},
+      {[] { return XJA_SESS_SKETCH_PREFS_set_continuous_auto_dimensioning(true); }, "ContinuousAutoDimensioning",
+       "continAutoDim", 0},
+      {[] { return XJA_SESS_SKETCH_PREFS_set_auto_dimensions_to_arc_center(true); }, "AutoDimensionsToArcCenter",
+       "toarccenter", 0},
+      {[] { return XJA_SESS_SKETCH_PREFS_set_update_sketch_only(true); }, "UpdateSketchOnly", "delayModelUpdate", 0},
+      {[] { return XJA_SESS_SKETCH_PREFS_set_retain_dimensions(true); }, "RetainDimensions", "retainDimensions", 1},
+      {[] { return XJA_SESS_SKETCH_PREFS_set_origin_option(JA_SESS_SKETCH_PREFS_OriginType_ProjectWorkPartOrigin); },
+       "OriginOption", "originType", 1},
+      {[] { return XJA_SESS_SKETCH_PREFS_set_background_option(JA_SESS_SKETCH_PREFS_BackgroundType_Plain); },
+       "BackgroundOption", "backgroundType", 1},
+  };
+  for (const Journalled& c : calls) {
+    Journal::Clear();
+    ASSERT_EQ(c.set(), 0) << c.property;
+    ASSERT_EQ(Journal::Records().size(), 1u) << c.property;
+    const Kora::JAM::JournalRecord& record = Journal::Records().front();
+    EXPECT_EQ(record.method, c.property);
+    EXPECT_EQ(record.method_type, 2) << c.property;
+    EXPECT_EQ(record.method_attributes, c.attributes) << c.property;
+    ASSERT_EQ(record.operands.size(), 2u) << c.property;
+    EXPECT_EQ(record.operands[1].name, c.argument) << c.property;
   }
 }
 
