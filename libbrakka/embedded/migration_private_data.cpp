@@ -122,33 +122,57 @@ bool CMMPrivateDataImp::GetStreamFile(tag_t part, const UString& name, UString* 
 
 UString CMMPrivateDataImp::NewStreamFile() const {
   if (temporary_directory_.empty()) return UString();
-  std::string unique, path;
-  if (CFI_create_unique_filename_nouser(&unique) != 0 ||
-      CFI_merge_filespec(temporary_directory_.c_str(), unique.c_str(), CFI_FILE_TYPE_TEMPORARY, &path) != 0) {
-    return UString();
+  // The unique name is unique where it was made, not in the temporary directory: a name already
+  // there is passed over.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string unique, path;
+    if (CFI_create_unique_filename_nouser(&unique) != 0 ||
+        CFI_merge_filespec(temporary_directory_.c_str(), unique.c_str(), CFI_FILE_TYPE_TEMPORARY, &path) != 0) {
+      return UString();
+    }
+    if (CFI_ask_file_exist(path.c_str()) != 0) return UString(path);
   }
-  return UString(path);
+  return UString();
 }
 
 bool CMMPrivateDataImp::AddStreamData(tag_t part, const UString& name, const unsigned char* bytes, size_t length) {
   if (bytes == nullptr || length == 0) return false;
-  UString& path = parts_[part][name];
-  if (path.empty()) {
-    path = NewStreamFile();
-    if (path.empty()) return false;
+  // The bytes go to a file of their own first: a write that fails part-way leaves the stream's
+  // earlier file, and the stream as the part holds it, as they were.
+  const UString written = NewStreamFile();
+  if (written.empty() || !WriteFile(written.str(), bytes, length)) {
+    DeleteIfThere(written);
+    return false;
   }
-  return WriteFile(path.str(), bytes, length);
+  UString current;
+  if (GetStreamFile(part, name, &current)) {
+    if (CFI_rename_file(written.c_str(), current.c_str(), -1) != 0) {
+      DeleteIfThere(written);
+      return false;
+    }
+    DeleteIfThere(ReportTextFileOf(current));
+  } else {
+    parts_[part][name] = written;
+  }
+  removed_[part].erase(name);
+  return true;
 }
 
 bool CMMPrivateDataImp::AdoptStreamFile(tag_t part, const UString& name, const UString& file) {
-  UString& path = parts_[part][name];
-  // A stream without file gets a file of its own, never the temporary directory itself.
-  if (path.empty()) path = NewStreamFile();
-  if (path.empty()) return false;
-  if (path == file) return true;
-  if (CFI_rename_file(file.c_str(), path.c_str(), -1) == 0) return true;
-  path = UString();
-  return false;
+  UString current;
+  if (GetStreamFile(part, name, &current) && current == file) return true;
+  // A stream without file gets a file of its own, never the temporary directory itself; a failed
+  // adoption keeps the stream's earlier file.
+  const UString path = current.empty() ? NewStreamFile() : current;
+  if (path.empty() || CFI_rename_file(file.c_str(), path.c_str(), -1) != 0) return false;
+  parts_[part][name] = path;
+  removed_[part].erase(name);
+  return true;
+}
+
+bool CMMPrivateDataImp::WasRemoved(tag_t part, const UString& name) const {
+  const auto it = removed_.find(part);
+  return it != removed_.end() && it->second.count(name) != 0;
 }
 
 bool CMMPrivateDataImp::RemoveStream(tag_t part, const UString& name) {
@@ -156,6 +180,7 @@ bool CMMPrivateDataImp::RemoveStream(tag_t part, const UString& name) {
   // removed, whether or not the stream was ever loaded into a file. Streams the session did not
   // remove stay in the part as they were read.
   DeletePartStream(part, name);
+  removed_[part].insert(name);
   const auto it = parts_.find(part);
   if (it == parts_.end()) return true;
   const auto stream = it->second.find(name);
@@ -167,6 +192,7 @@ bool CMMPrivateDataImp::RemoveStream(tag_t part, const UString& name) {
 }
 
 void CMMPrivateDataImp::RemovePart(tag_t part) {
+  removed_.erase(part);
   const auto it = parts_.find(part);
   if (it == parts_.end()) return;
   for (const auto& [name, path] : it->second) DeleteStreamFiles(path);

@@ -332,9 +332,10 @@ bool CMMMigrationReport::ReadFromPrivateStorage(tag_t part, const char* name, st
     UString file;
     if (data != nullptr && data->GetStreamFile(part, name, &file)) {
       ReadBinaryFile(file.str(), &stored);
-    } else if (data == nullptr || !data->HasPart(part)) {
-      // Only a part whose streams are not tracked is read from its file: for a tracked part a
-      // stream without file was deleted in the session, whatever the file on disk still holds.
+    } else if ((data == nullptr || !data->HasPart(part)) &&
+               (FindMigrationPrivateData() == nullptr || !FindMigrationPrivateData()->WasRemoved(part, name))) {
+      // Only a part whose streams are not tracked is read from its file, and only for a stream the
+      // session did not remove: the file on disk still holds what was deleted until the next save.
       CFI_storage_t root = nullptr;
       if (CFI_open_storage_file(PART_ask_filename_of_part(part), "R", &root) == 0) {
         CFI_storage_t report = nullptr;

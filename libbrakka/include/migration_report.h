@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +65,10 @@ class BRAKKA_EXPORT CMMPrivateDataImp : public CMMPrivateData {
   bool Compress(Bytes& out, const Bytes& in) const override;
   ~CMMPrivateDataImp() override;
 
+  // Whether the session removed the stream from the part (RemoveStream) and has not added it
+  // again: the part file on disk still holds it until the next save, and is not read for it.
+  bool WasRemoved(tag_t part, const Kora::UString& name) const;
+
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   const Kora::UString& TemporaryDirectory() const { return temporary_directory_; }
 
@@ -73,6 +78,7 @@ class BRAKKA_EXPORT CMMPrivateDataImp : public CMMPrivateData {
 
   Kora::UString temporary_directory_;
   std::unordered_map<tag_t, std::map<Kora::UString, Kora::UString>> parts_;
+  std::unordered_map<tag_t, std::set<Kora::UString>> removed_;
   bool enabled_ = false;
 };
 

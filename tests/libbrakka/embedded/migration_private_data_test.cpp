@@ -65,6 +65,21 @@ TEST_F(MigrationPrivateData, StreamsLiveInUniqueFilesOfTheTemporaryDirectory) {
   EXPECT_TRUE(fs::is_directory(root_ / "tmp"));
   EXPECT_FALSE(data_->AdoptStreamFile(part_, "CMM_PRIVATE_DATA", Input("x", "") + ".missing"));
   EXPECT_FALSE(data_->GetStreamFile(part_, "CMM_PRIVATE_DATA", nullptr));
+  // A failed adoption keeps the stream's file; bytes added again go to that same file.
+  EXPECT_FALSE(data_->AdoptStreamFile(part_, "CMM_RT_DATA", Input("y", "") + ".missing"));
+  UString kept;
+  ASSERT_TRUE(data_->GetStreamFile(part_, "CMM_RT_DATA", &kept));
+  EXPECT_EQ(kept, path);
+  EXPECT_EQ(Read(kept.str()), "abc");
+  ASSERT_TRUE(data_->AddStreamData(part_, "CMM_RT_DATA", reinterpret_cast<const unsigned char*>("abcd"), 4));
+  ASSERT_TRUE(data_->GetStreamFile(part_, "CMM_RT_DATA", &kept));
+  EXPECT_EQ(kept, path);
+  EXPECT_EQ(Read(kept.str()), "abcd");
+  // Nor does a failure make a part known, which would stop its file being read.
+  const tag_t other = PART_create("other", PART_UNITS_MM);
+  EXPECT_FALSE(data_->AdoptStreamFile(other, "CMM_RT_DATA", Input("z", "") + ".missing"));
+  EXPECT_FALSE(data_->HasPart(other));
+  PART_close(other);
 
   std::vector<UString> names;
   ASSERT_TRUE(data_->GetStreamNames(part_, names));

@@ -105,6 +105,11 @@ TEST_F(MigrationReports, StreamsNeverLoadedAreKeptAndTheirDeletionSticks) {
   ASSERT_FALSE(data_->HasPart(part_));
   ASSERT_TRUE(report_.HasReport(part_));
   report_.DeleteReport(part_);
+  // Deleted at once, though the file on disk holds the report until the next save, and asking
+  // for its file does not bring it back.
+  EXPECT_FALSE(report_.HasReport(part_));
+  EXPECT_TRUE(report_.GetReportFile(part_).empty());
+  EXPECT_TRUE(report_.ReadFailedPoints(part_).empty());
   SaveAndReopen();
   EXPECT_FALSE(report_.HasReport(part_));
   EXPECT_EQ(FileStream(File(), "CMM_PRIVATE_DATA"), "<none>");
