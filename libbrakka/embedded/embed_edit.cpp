@@ -108,6 +108,14 @@ void DeleteFile(int mode, tag_t part, tag_t feature, UsageArea area, const char*
 
 int RenameFile(int /*unused*/, tag_t part, UsageArea area, const UString& old_key, const UString& new_key) {
   if (old_key == new_key || !DoesStoreKeyExist(part, area, old_key)) return 0;
+  // A store stays in its area: the area's listing and its features find it only under the area's
+  // own folder, spelt as the area spells it.
+  if (const UString folder = GetUsageAreaFolder(area);
+      !folder.empty() && new_key.str().rfind(folder.str() + "/", 0) != 0) {
+    ERROR_note(__FILE__, __LINE__, "Embedded file %s is not renamed: %s lies outside %s", old_key.c_str(),
+               new_key.c_str(), folder.c_str());
+    return EMBED_ERR_BAD_FOLDER;
+  }
   // Keys differing only in case name the same store: it is renamed in place, never deleted after.
   const bool same_store = old_key.equal_i(new_key);
   if (!same_store && DoesStoreKeyExist(part, -1, new_key)) {
@@ -148,7 +156,10 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   if (bytes.empty()) return EMBED_ERR_EMPTY_FILE;
 
   if (!(new_key == old_key)) {
-    if (DoesStoreKeyExist(part, area, new_key)) {
+    // Any other store of that key, whatever its spelling, is taken: it is never written over. The
+    // old store spelt another way is the same store, replaced in place.
+    if (DoesStoreKeyExist(part, area, new_key) ||
+        (!old_key.equal_i(new_key) && DoesStoreKeyExist(part, -1, new_key))) {
       UString unique;
       if (int rc = CreateUniqueFilename(part, area, path, unique); rc != 0) return rc;
       new_key = StoreKey(area, unique.c_str());

@@ -89,6 +89,18 @@ TEST_F(EmbeddedEdits, RenameRefusesTakenKeysAndKeepsEmptyAndCaseOnlyStores) {
   EXPECT_EQ(Store("/General/blank"), "");
   EXPECT_EQ(Store("/General/empty"), "<none>");
 
+  // Nor out of its area's folder, spelt as the area spells it, where neither the area's listing
+  // nor its features would find it again.
+  for (const char* outside : {"/general/a2", "/DesignLogic/a", "/a"}) {
+    EXPECT_EQ(RenameFile(0, part_, 3, "/General/a", outside), EMBED_ERR_BAD_FOLDER) << outside;
+    EXPECT_EQ(Store("/General/a"), "first") << outside;
+  }
+  EXPECT_EQ(RenameFile(0, part_, 0, "/mathworksheet/none", "/General/y"), 0) << "no such store";
+  PutStore("/mathworksheet/x", "sheet");
+  EXPECT_EQ(RenameFile(0, part_, 0, "/mathworksheet/x", "/General/y"), EMBED_ERR_BAD_FOLDER);
+  EXPECT_EQ(Store("/mathworksheet/x"), "sheet");
+  EXPECT_EQ(Store("/General/y"), "<none>");
+
   ASSERT_EQ(RenameFile(0, part_, 3, "/General/a", "/General/A"), 0);
   std::vector<UString> names;
   FindAllPartStores(part_, 3, names);
