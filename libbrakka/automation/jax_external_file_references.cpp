@@ -137,6 +137,7 @@ int JAX_EXTERNAL_FILE_REFERENCE_Dispose(JA_EFR* handle) {
 int JAX_EXTERNAL_FILE_REFERENCE_GetExternalFileName(JA_EFR* handle, char** name) {
   ExternalFileReference* reference = nullptr;
   if (const int status = ReferenceOf(handle, &reference)) return status;
+  if (name == nullptr) return JA_ERR_NULL_POINTER;
   *name = nullptr;
   const UString spec = reference->GetFileSpec();
   if (spec.empty()) return 0;
@@ -155,6 +156,7 @@ int JAX_EXTERNAL_FILE_REFERENCE_GetExternalFileName(JA_EFR* handle, char** name)
 int JAX_EXTERNAL_FILE_REFERENCE_GetExternalFileSpec(JA_EFR* handle, char** spec) {
   ExternalFileReference* reference = nullptr;
   if (const int status = ReferenceOf(handle, &reference)) return status;
+  if (spec == nullptr) return JA_ERR_NULL_POINTER;
   *spec = nullptr;
   const UString current = reference->GetCurrentFileSpec();
   if (!current.empty()) *spec = CliName(current);
@@ -164,6 +166,7 @@ int JAX_EXTERNAL_FILE_REFERENCE_GetExternalFileSpec(JA_EFR* handle, char** spec)
 int JAX_EXTERNAL_FILE_REFERENCE_GetReferencingApplicationObjects(JA_EFR* handle, int* count, tag_t** objects) {
   ExternalFileReference* reference = nullptr;
   if (const int status = ReferenceOf(handle, &reference)) return status;
+  if (const int status = CheckArrayOutputs(count, objects)) return status;
   std::vector<Kora::OM::Object*> users;
   std::vector<Kora::OM::Object*> adapters;
   for (Kora::OM::Object* referencing : OM_ask_referencing_objects(reference)) {
@@ -191,6 +194,7 @@ int JAX_EXTERNAL_FILE_REFERENCE_GetReferencingApplicationObjects(JA_EFR* handle,
 int JAX_EXTERNAL_FILE_REFERENCE_GetTimeStampWithStatus(JA_EFR* handle, char** time_stamp, JA_EFR_Status* status) {
   ExternalFileReference* reference = nullptr;
   if (const int code = ReferenceOf(handle, &reference)) return code;
+  if (time_stamp == nullptr || status == nullptr) return JA_ERR_NULL_POINTER;
   *time_stamp = nullptr;
   *status = JA_EXTERNAL_FILE_REFERENCE_StatusOk;
   std::vector<int> stamps, codes;
@@ -225,6 +229,7 @@ int JAX_EXTERNAL_FILE_REFERENCE_ADAPTER_EstablishReference(tag_t adapter_tag, JA
 
 int JAX_EXTERNAL_FILE_REFERENCE_ADAPTER_GetFileSpec(tag_t adapter_tag, char** spec) {
   const ManagedExternalFileReferenceAdapter* adapter = RequiredAdapter(adapter_tag, __LINE__);
+  if (spec == nullptr) return JA_ERR_NULL_POINTER;
   UString file = adapter->GetExternalFileSpec();
   if (Kora::System::FileSpec::IsOfType(file, "QJINExtRef")) {
     char* cli = CliName(file);
@@ -270,6 +275,7 @@ Kora::OM::IManagedExternalFileReferencer* RequiredReferencer(tag_t tag, int line
 
 int JAX_IEXTERNAL_FILE_REFERENCER_GetExternalFileReferenceAdapter(tag_t referencer_tag, int id, tag_t* adapter) {
   Kora::OM::IManagedExternalFileReferencer* referencer = RequiredReferencer(referencer_tag, __LINE__);
+  if (adapter == nullptr) return JA_ERR_NULL_POINTER;
   *adapter = NULL_TAG;
   if (const ManagedExternalFileReferenceAdapter* found = referencer->GetExternalFileReferenceAdapter(id)) {
     *adapter = found->GetTag();
@@ -278,12 +284,16 @@ int JAX_IEXTERNAL_FILE_REFERENCER_GetExternalFileReferenceAdapter(tag_t referenc
 }
 
 int JAX_IEXTERNAL_FILE_REFERENCER_SetExternalFileReferenceAdapter(tag_t referencer_tag, int id, tag_t adapter) {
-  RequiredReferencer(referencer_tag, __LINE__)->SetExternalFileReferenceAdapter(id, AdapterOf(adapter));
+  Kora::OM::IManagedExternalFileReferencer* referencer = RequiredReferencer(referencer_tag, __LINE__);
+  // Tag 0 clears the reference's adapter; a tag of anything else is refused, so that a wrong tag
+  // never drops the adapter in place.
+  referencer->SetExternalFileReferenceAdapter(id, adapter != NULL_TAG ? RequiredAdapter(adapter, __LINE__) : nullptr);
   return 0;
 }
 
 int JAX_IEXTERNAL_FILE_REFERENCER_GetExternalFileDefinitionKey(tag_t referencer_tag, tag_t adapter, char** key) {
   const Kora::OM::IManagedExternalFileReferencer* referencer = RequiredReferencer(referencer_tag, __LINE__);
+  if (key == nullptr) return JA_ERR_NULL_POINTER;
   *key = SM_string_copy(referencer->GetExternalFileDefinitionKey(AdapterOf(adapter)).utf8_str());
   return 0;
 }

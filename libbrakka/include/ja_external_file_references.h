@@ -104,7 +104,9 @@ class IExternalFileReferencer_Interface : public IJAInterface {
 // Implementation functions. The manager: 0, or JA_ERR_MISSING_OBJECT for no part,
 // JA_ERR_NULL_COUNT_OUTPUT and JA_ERR_NULL_ARRAY_OUTPUT for missing outputs. A reference: JA_ERR_MISSING_OBJECT
 // for a null handle, JA_ERR_STALE_REFERENCE for one disposed of or whose reference is gone. The
-// adapter and the referencer raise JA_ERR_WRONG_KIND for an object that is none.
+// adapter and the referencer raise JA_ERR_WRONG_KIND for an object that is none (an adapter tag
+// other than 0 included). After the object, a null output is refused: JA_ERR_NULL_POINTER, or
+// JA_ERR_NULL_COUNT_OUTPUT and JA_ERR_NULL_ARRAY_OUTPUT for an array.
 JA_EXTERNAL_FILE_REFERENCE_MANAGER_OPERATIONS(JA_OP_JAX_DECLARATION, EXTERNAL_FILE_REFERENCE_MANAGER)
 BRAKKA_EXPORT int JAX_EXTERNAL_FILE_REFERENCE_Dispose(JA_EFR* handle);
 JA_EXTERNAL_FILE_REFERENCE_OPERATIONS(JA_OP_JAX_DECLARATION, EXTERNAL_FILE_REFERENCE)

@@ -286,12 +286,17 @@ void ExternalFileReference::AskTimeStampsAndStatuses(std::vector<int>* time_stam
   statuses->assign(m_statuses.Data(), m_statuses.Data() + m_statuses.Length());
 }
 
+// The newest check goes first: what a reader asks of a reference is how it stands now.
 void ExternalFileReference::RecordCheck(int time_stamp, int status) {
   const int n = m_timeStamps.Length();
   m_timeStamps.SetLength(n + 1);
-  m_timeStamps.SetValue(n, time_stamp);
   m_statuses.SetLength(n + 1);
-  m_statuses.SetValue(n, status);
+  for (int i = n; i > 0; --i) {
+    m_timeStamps.SetValue(i, m_timeStamps.Get(i - 1));
+    m_statuses.SetValue(i, m_statuses.Get(i - 1));
+  }
+  m_timeStamps.SetValue(0, time_stamp);
+  m_statuses.SetValue(0, status);
 }
 
 void ExternalFileReference::SetDefinitionKey(const UString& key) { OM_set_text(this, m_definitionKeyAttId, key.utf8_str()); }
@@ -466,7 +471,7 @@ void EXTREF_check_references(tag_t part) {
     std::vector<int> stamps, statuses;
     reference->AskTimeStampsAndStatuses(&stamps, &statuses);
     int last_found = 0;
-    for (size_t i = 0; i < stamps.size(); ++i) {
+    for (size_t i = 0; i < stamps.size() && last_found == 0; ++i) {
       if (statuses[i] != EXTREF_STATUS_NOT_FOUND && stamps[i] > 0) last_found = stamps[i];
     }
     reference->RecordCheck(dates[1], last_found != 0 && dates[1] > last_found ? EXTREF_STATUS_OUT_OF_DATE : EXTREF_STATUS_OK);

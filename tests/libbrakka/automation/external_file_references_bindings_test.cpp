@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <utime.h>
+
 #include "builder_bindings_support.h"
 
 namespace bindings_test {
@@ -122,7 +124,7 @@ TEST_F(ExternalFileReferences, TheFileNameFollowsTheFormOfTheSpec) {
   }
 }
 
-TEST_F(ExternalFileReferences, TheStatusMapsTheFirstRecordedCode) {
+TEST_F(ExternalFileReferences, TheStatusMapsTheNewestRecordedCode) {
   struct Case {
     int code;
     JA_EFR_Status status;
@@ -135,8 +137,8 @@ TEST_F(ExternalFileReferences, TheStatusMapsTheFirstRecordedCode) {
   for (const Case& c : cases) {
     ExternalFileReference* reference =
         Reference(("/data/f" + std::to_string(c.code)).c_str(), Kora::Part::kPartExternalFileReferenceTypeClass);
-    reference->RecordCheck(0, c.code);
     reference->RecordCheck(0, 0);
+    reference->RecordCheck(0, c.code);
   }
   const std::vector<JA_EFR*> handles = Handles();
   ASSERT_EQ(handles.size(), std::size(cases));
@@ -175,6 +177,47 @@ TEST_F(ExternalFileReferences, TheTimeStampIsTheRecordedTimeOrTheFileDateOfARela
     EXPECT_EQ(Take(stamp), date_text(expected_times[i]));
     XJA_EXTERNAL_FILE_REFERENCE_dispose(handles[i]);
   }
+  std::remove(file.c_str());
+}
+
+// Through the host's own checks: the time and status follow the file as it is now, not as the
+// first check found it.
+TEST_F(ExternalFileReferences, TheTimeAndStatusFollowTheLatestCheckOfTheFile) {
+  const std::string file = "/tmp/f33_extref_" + std::to_string(part_) + ".txt";
+  std::remove(file.c_str());
+  Reference(file.c_str());
+  const auto read = [this](JA_EFR_Status* status) {
+    const std::vector<JA_EFR*> handles = Handles();
+    EXPECT_EQ(handles.size(), 1u);
+    char* stamp = nullptr;
+    EXPECT_EQ(XJA_EXTERNAL_FILE_REFERENCE_GetTimeStampWithStatus(handles[0], &stamp, status), 0);
+    XJA_EXTERNAL_FILE_REFERENCE_dispose(handles[0]);
+    return Take(stamp);
+  };
+  const auto date_text = [](int time) {
+    CLOCK_date_s date;
+    CLOCK_qk_comp_to_date(time, &date);
+    return Take(CLOCK_format_date_time(&date, CLOCK_DATE_DMY, CLOCK_TIME_HMS));
+  };
+  JA_EFR_Status status = JA_EXTERNAL_FILE_REFERENCE_StatusOk;
+  EXTREF_check_references(part_);
+  EXPECT_EQ(read(&status), "<null>");
+  EXPECT_EQ(status, JA_EXTERNAL_FILE_REFERENCE_StatusFileNotFound);
+
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fclose(out);
+  const struct utimbuf first = {1700000000, 1700000000};
+  ASSERT_EQ(utime(file.c_str(), &first), 0);
+  EXTREF_check_references(part_);
+  EXPECT_EQ(read(&status), date_text(1700000000));
+  EXPECT_EQ(status, JA_EXTERNAL_FILE_REFERENCE_StatusOk);
+
+  const struct utimbuf later = {1700000600, 1700000600};
+  ASSERT_EQ(utime(file.c_str(), &later), 0);
+  EXTREF_check_references(part_);
+  EXPECT_EQ(read(&status), date_text(1700000600));
+  EXPECT_EQ(status, JA_EXTERNAL_FILE_REFERENCE_StatusFileOutOfDate);
   std::remove(file.c_str());
 }
 
@@ -265,6 +308,48 @@ TEST_F(ReferencerAdapters, ObjectsThatAreNoReferencerOrAdapterAndUnknownTypesAre
   Establish(1, static_cast<JA_EFR_Type>(7), "/a", 3520023);
   EXPECT_EQ(XJA_EXTERNAL_FILE_REFERENCE_ADAPTER_SetCandidateForSave(NULL_TAG, true), 3520022);
   EXPECT_EQ(XJA_EXTERNAL_FILE_REFERENCE_ADAPTER_SetCandidateForSave(referencer_->GetTag(), true), 3520022);
+}
+
+TEST_F(ReferencerAdapters, MissingOutputsAreRefusedAfterTheObject) {
+  const tag_t adapter = Establish(1, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypeNative, "/data/image.png");
+  const tag_t referencer = referencer_->GetTag();
+  const std::vector<JA_EFR*> handles = Handles();
+  ASSERT_EQ(handles.size(), 1u);
+  JA_EFR* handle = handles[0];
+  char* text = nullptr;
+  int count = 0;
+  tag_t* tags = nullptr;
+  JA_EFR_Status status = JA_EXTERNAL_FILE_REFERENCE_StatusOk;
+  struct Case {
+    const char* member;
+    int code;
+  };
+  const Case cases[] = {
+      {"GetExternalFileName", XJA_EXTERNAL_FILE_REFERENCE_GetExternalFileName(handle, nullptr)},
+      {"GetExternalFileSpec", XJA_EXTERNAL_FILE_REFERENCE_GetExternalFileSpec(handle, nullptr)},
+      {"objects count", XJA_EXTERNAL_FILE_REFERENCE_GetReferencingApplicationObjects(handle, nullptr, &tags)},
+      {"objects array", XJA_EXTERNAL_FILE_REFERENCE_GetReferencingApplicationObjects(handle, &count, nullptr)},
+      {"time stamp", XJA_EXTERNAL_FILE_REFERENCE_GetTimeStampWithStatus(handle, nullptr, &status)},
+      {"status", XJA_EXTERNAL_FILE_REFERENCE_GetTimeStampWithStatus(handle, &text, nullptr)},
+      {"adapter GetFileSpec", XJA_EXTERNAL_FILE_REFERENCE_ADAPTER_GetFileSpec(adapter, nullptr)},
+      {"GetExternalFileReferenceAdapter", XJA_IEXTERNAL_FILE_REFERENCER_GetExternalFileReferenceAdapter(referencer, 1, nullptr)},
+      {"GetExternalFileDefinitionKey", XJA_IEXTERNAL_FILE_REFERENCER_GetExternalFileDefinitionKey(referencer, adapter, nullptr)},
+      {"the object first", XJA_EXTERNAL_FILE_REFERENCE_GetExternalFileName(nullptr, nullptr)},
+  };
+  const int expected[] = {3520011, 3520011, 3520002, 3520003, 3520011, 3520011, 3520011, 3520011, 3520011, 3520001};
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].code, expected[i]) << cases[i].member;
+  XJA_EXTERNAL_FILE_REFERENCE_dispose(handle);
+}
+
+TEST_F(ReferencerAdapters, SettingATagThatIsNoAdapterKeepsTheAdapterInPlace) {
+  const tag_t adapter = Establish(1, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypeNative, "/data/image.png");
+  EXPECT_EQ(XJA_IEXTERNAL_FILE_REFERENCER_SetExternalFileReferenceAdapter(referencer_->GetTag(), 1, part_), 3520022);
+  tag_t asked = NULL_TAG;
+  ASSERT_EQ(XJA_IEXTERNAL_FILE_REFERENCER_GetExternalFileReferenceAdapter(referencer_->GetTag(), 1, &asked), 0);
+  EXPECT_EQ(asked, adapter);
+  ASSERT_EQ(XJA_IEXTERNAL_FILE_REFERENCER_SetExternalFileReferenceAdapter(referencer_->GetTag(), 1, NULL_TAG), 0);
+  ASSERT_EQ(XJA_IEXTERNAL_FILE_REFERENCER_GetExternalFileReferenceAdapter(referencer_->GetTag(), 1, &asked), 0);
+  EXPECT_EQ(asked, NULL_TAG) << "tag 0 clears it";
 }
 
 TEST_F(ReferencerAdapters, TheAdapterMembersSetWhatTheAdapterKeeps) {

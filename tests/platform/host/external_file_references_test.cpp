@@ -97,8 +97,9 @@ TEST_F(ExternalFileReferences, ChecksRecordTheFileTimeAndWhetherItIsThereOrChang
   reference->AskTimeStampsAndStatuses(&stamps, &statuses);
   int dates[2] = {0, 0};
   ASSERT_EQ(CFI_ask_file_dates(file.c_str(), -1, dates), 0);
-  EXPECT_EQ(statuses, (std::vector<int>{EXTREF_STATUS_NOT_FOUND, EXTREF_STATUS_OK, EXTREF_STATUS_OK, EXTREF_STATUS_OUT_OF_DATE}));
-  EXPECT_EQ(stamps, (std::vector<int>{0, dates[1], 1, dates[1]}));
+  EXPECT_EQ(statuses, (std::vector<int>{EXTREF_STATUS_OUT_OF_DATE, EXTREF_STATUS_OK, EXTREF_STATUS_OK, EXTREF_STATUS_NOT_FOUND}))
+      << "newest first";
+  EXPECT_EQ(stamps, (std::vector<int>{dates[1], 1, dates[1], 0}));
   std::remove(file.c_str());
   EXPECT_EQ(CFI_ask_file_dates(file.c_str(), -1, dates), CFI_ERR_NOT_FOUND);
 }

@@ -101,7 +101,7 @@ class ExternalFileReference : public TaggedObject {
   UString GetDefinitionKey() const { return UString(m_definitionKey != nullptr ? m_definitionKey : ""); }
   // The class name of the reference's type ("" when none is stored).
   const char* GetTypeName() const { return m_typeName != nullptr ? m_typeName : ""; }
-  // What the checks recorded, oldest first.
+  // What the checks recorded, newest first.
   void AskTimeStampsAndStatuses(std::vector<int>* time_stamps, std::vector<int>* statuses) const;
   // Records one check: the file's time (seconds since 1970, 0 for none) and its status code.
   void RecordCheck(int time_stamp, int status);
