@@ -67,7 +67,10 @@ BindingRegistration g_registration(kClass, &g_journalled, &g_unjournalled,
 
 }  // namespace
 
-JA_PDM_ATTRIBUTE_GROUP_COLLECTION_OPERATIONS(JA_OP_ENTRY, PDM_ATTRIBUTE_GROUP_COLLECTION)
+extern "C" BRAKKA_EXPORT int XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_find_object(tag_t collection, const char* identifier,
+                                                                            tag_t* found) {
+  return member_FindObject::Entry(collection, identifier, found);
+}
 extern "C" BRAKKA_EXPORT int XJA_AttributeGroupCollection_enumerate(tag_t collection, tag_t* current,
                                                                     unsigned int* cursor) {
   return EnumerateEntry(&JAX_PDM_ATTRIBUTE_GROUP_COLLECTION_enumerate, collection, current, cursor);

@@ -28,12 +28,12 @@ Binding g_binding{.class_name = kInterface,
   X(P, Create, 0, "Create",                                                                                       \
     Method("Create", {InTag("attributegroupdescription", &g_description_type),                                    \
                       ResultTag("attributegroup", &g_group_type)}))                                               \
-  X##_V(P, 4, CreateAttributeGroupReviseBuilder, 0, "CreateAttributeGroupReviseBuilder",                          \
+  X##_VS(P, 4, CreateAttributeGroupReviseBuilder, 0, "CreateAttributeGroupReviseBuilder",                          \
         Method("CreateAttributeGroupReviseBuilder",                                                               \
                {InTagArray("attributegroups", &g_group_type), InLogical("keeporiginal"),                          \
                 InEnum("saveasactiontype", &g_save_as), ResultTag("attributegrouprevisebuilder", &g_builder_type)}, \
                "CreateAttributeGroupReviseBuilder1"))                                                             \
-  X##_V(P, 1, CreateAttributeGroupReviseBuilder, 0, "CreateAttributeGroupReviseBuilder",                          \
+  X##_VS(P, 1, CreateAttributeGroupReviseBuilder, 0, "CreateAttributeGroupReviseBuilder",                          \
         Method("CreateAttributeGroupReviseBuilder", {InTagArray("attributegroups", &g_group_type),                \
                                                      ResultTag("attributegrouprevisebuilder", &g_builder_type)})) \
   X(P, GetAttributeGroups, 0, "GetAttributeGroups",                                                               \

@@ -145,7 +145,7 @@ int JAX_PDM_IATTRIBUTE_GROUP_OWNER_Create(tag_t owner, tag_t description, tag_t*
   return 0;
 }
 
-int JAX4_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder(tag_t owner_tag, int count, const tag_t* groups,
+int JAX_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder4(tag_t owner_tag, int count, const tag_t* groups,
                                                                       bool keep_original, JA_AGRB_SaveAs type,
                                                                       tag_t* builder) {
   if (builder == nullptr) return JA_ERR_NULL_POINTER;
@@ -167,9 +167,9 @@ int JAX4_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder(tag_t owne
   return 0;
 }
 
-int JAX1_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder(tag_t owner, int count, const tag_t* groups,
+int JAX_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder1(tag_t owner, int count, const tag_t* groups,
                                                                       tag_t* builder) {
-  return JAX4_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder(
+  return JAX_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder4(
       owner, count, groups, false, JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_SaveAsActionType_NewRevision, builder);
 }
 

@@ -116,6 +116,20 @@ inline Member PreferenceWithAttributes(Member member) {
       ::Kora::Automation::Wrapped<&JAX##n##_##P##_##name, g_binding, k_##name##n, JA_MEMBER_LINE>;
 #define JA_MEMBER_REPLAY_V(P, n, name, type, journal, description) \
   {type, journal, member_##name##n::Replay, k_##name##n.javascript.c_str()},
+// A form listed as `X##_VS(P, n, name, ...)` differs only in its implementation function, which
+// bears the form's number after the member's name: JAX_<P>_<name><n>.
+#define JA_OP_PURE_VS JA_OP_PURE_V
+#define JA_OP_ENTRY_DECLARATION_VS JA_OP_ENTRY_DECLARATION_V
+#define JA_OP_JOURNALLED_VS JA_OP_JOURNALLED_V
+#define JA_OP_ENTRY_VS JA_OP_ENTRY_V
+#define JA_MEMBER_REPLAY_VS JA_MEMBER_REPLAY_V
+#define JA_OP_JAX_DECLARATION_VS(P, n, name, params, args) BRAKKA_EXPORT int JAX_##P##_##name##n params;
+#define JA_OP_UNJOURNALLED_VS(P, n, name, params, args) \
+  int name params override { return JAX_##P##_##name##n args; }
+#define JA_MEMBER_DEFINITION_VS(P, n, name, type, journal, description) \
+  const ::Kora::Automation::Member k_##name##n = description;           \
+  using member_##name##n =                                                \
+      ::Kora::Automation::Wrapped<&JAX_##P##_##name##n, g_binding, k_##name##n, JA_MEMBER_LINE>;
 
 
 // ---- Session singletons ----

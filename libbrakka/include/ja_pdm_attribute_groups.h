@@ -40,10 +40,10 @@ using JA_OperationErrors = Kora::DataManagement::OperationError;
 
 #define JA_PDM_IATTRIBUTE_GROUP_OWNER_OPERATIONS(X, P)                                                         \
   X(P, Create, (tag_t owner, tag_t description, tag_t* group), (owner, description, group))                    \
-  X##_V(P, 4, CreateAttributeGroupReviseBuilder,                                                                \
+  X##_VS(P, 4, CreateAttributeGroupReviseBuilder,                                                                \
         (tag_t owner, int count, const tag_t* groups, bool keep_original, JA_AGRB_SaveAs type, tag_t* builder), \
         (owner, count, groups, keep_original, type, builder))                                                   \
-  X##_V(P, 1, CreateAttributeGroupReviseBuilder, (tag_t owner, int count, const tag_t* groups, tag_t* builder), \
+  X##_VS(P, 1, CreateAttributeGroupReviseBuilder, (tag_t owner, int count, const tag_t* groups, tag_t* builder), \
         (owner, count, groups, builder))                                                                        \
   X(P, GetAttributeGroups, (tag_t owner, int* count, tag_t** groups), (owner, count, groups))                  \
   X(P, GetAttributeGroupDescriptions, (tag_t owner, int* count, tag_t** descriptions), (owner, count, descriptions))
@@ -90,7 +90,9 @@ JA_PDM_IATTRIBUTE_GROUP_OWNER_OPERATIONS(JA_OP_JAX_DECLARATION, PDM_IATTRIBUTE_G
 JA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_OPERATIONS(JA_OP_JAX_DECLARATION, PDM_ATTRIBUTE_GROUP_REVISE_BUILDER)
 
 // Entry points.
-JA_PDM_ATTRIBUTE_GROUP_COLLECTION_OPERATIONS(JA_OP_ENTRY_DECLARATION, PDM_ATTRIBUTE_GROUP_COLLECTION)
+// The collection's find-object entry point keeps the runtime's name for such functions.
+extern "C" BRAKKA_EXPORT int XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_find_object(tag_t collection, const char* identifier,
+                                                                            tag_t* found);
 extern "C" BRAKKA_EXPORT int XJA_AttributeGroupCollection_enumerate(tag_t collection, tag_t* current,
                                                                     unsigned int* cursor);
 JA_PDM_ATTRIBUTE_GROUP_OPERATIONS(JA_OP_ENTRY_DECLARATION, PDM_ATTRIBUTE_GROUP)

@@ -11,7 +11,8 @@ namespace Kora::Attr {
 
 OM::ClassIdentifier AttributeGroupClassId = 0;
 OM::ClassIdentifier AttributeGroupOwnerClassId = 0;
-OM::AttributeId AttributeGroup::m_nameAttId, AttributeGroup::m_ownerAttId, AttributeGroup::m_databaseObjectAttId;
+OM::AttributeId AttributeGroup::m_nameAttId, AttributeGroup::m_ownerAttId, AttributeGroup::m_databaseObjectAttId,
+    AttributeGroup::m_attributeGroupContainerAttId;
 OM::AttributeId AttributeGroupOwner::m_groupsAttId;
 OM::ClassIdentifier AttributeGroupDescriptionClassId = 0;
 OM::ClassIdentifier AttributeGroupContainerClassId = 0;
@@ -23,6 +24,7 @@ namespace {
 const char* const kOwnerClass = "Kora::Attr::AttributeGroupOwner";
 const char* const kGroupClass = "Kora::Attr::AttributeGroup";
 const char* const kDatabaseObjectClass = "Kora::DataManagement::Core::DatabaseObject";
+const char* const kContainerClass = "Kora::Attr::AttributeGroupContainer";
 
 const OM::AttributeDescriptor kGroupAttributes[] = {
     {&AttributeGroupClassId, &AttributeGroup::m_nameAttId, "m_name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE,
@@ -31,6 +33,9 @@ const OM::AttributeDescriptor kGroupAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&AttributeGroup::m_owner>},
     {&AttributeGroupClassId, &AttributeGroup::m_databaseObjectAttId, "m_databaseObject", nullptr, &kDatabaseObjectClass,
      3, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&AttributeGroup::m_databaseObject>},
+    {&AttributeGroupClassId, &AttributeGroup::m_attributeGroupContainerAttId, "m_attributeGroupContainer", nullptr,
+     &kContainerClass, 4, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
+     OM::AccessMember<&AttributeGroup::m_attributeGroupContainer>},
 };
 const OM::AttributeDescriptor kOwnerAttributes[] = {
     {&AttributeGroupOwnerClassId, &AttributeGroupOwner::m_groupsAttId, "m_groups", nullptr, &kGroupClass, 1,
@@ -38,7 +43,7 @@ const OM::AttributeDescriptor kOwnerAttributes[] = {
 };
 
 OM::ClassRegistrant g_group(OM::SchemaClassRegistration("Kora::Attr", kGroupClass, &AttributeGroupClassId,
-                                                        "Kora::OM::TaggedObject", 0, 3, kGroupAttributes,
+                                                        "Kora::OM::TaggedObject", 0, 4, kGroupAttributes,
                                                         OM::Object::CustomConstructObjectFunction<AttributeGroup>,
                                                         OM::Object::SizeOfObjectFunction<AttributeGroup>));
 OM::ClassRegistrant g_owner(OM::SchemaClassRegistration("Kora::Attr", kOwnerClass, &AttributeGroupOwnerClassId,
@@ -126,11 +131,33 @@ std::vector<IAttributeGroupOwner*> AttributeGroup::GetReferencingOwners() const 
 
 void* AttributeGroup::GetInterfaceByTypeInfo(const std::type_info& type) {
   if (type == typeid(IAttributeGroup)) return static_cast<IAttributeGroup*>(this);
+  if (type == typeid(IAttributeGroupOwner)) return static_cast<IAttributeGroupOwner*>(this);
   return OM::TaggedObject::GetInterfaceByTypeInfo(type);
 }
 
+std::vector<IAttributeGroup*> AttributeGroup::GetAttributeGroups() const {
+  std::vector<IAttributeGroup*> groups;
+  if (const AttributeGroupContainer* container = GetAttributeGroupContainer()) container->GetAttributeGroups(&groups);
+  return groups;
+}
+
+AttributeGroupContainer* AttributeGroup::GetAttributeGroupContainer() const {
+  return Live(m_attributeGroupContainer) ? dynamic_cast<AttributeGroupContainer*>(m_attributeGroupContainer) : nullptr;
+}
+
+AttributeGroupContainer* AttributeGroup::EnsureAttributeGroupContainer() {
+  if (AttributeGroupContainer* container = GetAttributeGroupContainer()) return container;
+  AttributeGroupContainer* container = CreateAttributeGroupContainer(this);
+  OM::SetReferencedObject(this, m_attributeGroupContainerAttId, container);
+  return container;
+}
+
 UString AttributeGroup::GetSid() const {
-  return UString(("ATTRIBUTE_GROUP " + std::to_string(TAG_ask_sub_file_id_of_tag(GetTag()))).c_str());
+  // Sub-file ids are unique only within a part, and the service looks in every loaded part.
+  std::string sid = "ATTRIBUTE_GROUP " + std::to_string(TAG_ask_sub_file_id_of_tag(GetTag()));
+  const tag_t part = OM_ask_owning_part(this);
+  if (PART_is_part(part)) sid += std::string(" ") + PART_ask_name(part);
+  return UString(sid.c_str());
 }
 
 void* AttributeGroupDescription::GetInterfaceByTypeInfo(const std::type_info& type) {

@@ -4,6 +4,7 @@
 #include <ja_pdm_attribute_groups.h>
 #include <kora/dm_effectivity.h>
 #include <kora/model_element_revisions.h>
+#include <kora/checksum_stream.h>
 #include <kora/sm.h>
 
 #include <string>
@@ -95,15 +96,54 @@ TEST_F(AttributeGroups, FindObjectFindsAGroupByItsJournalIdentifierAndNotesWhatI
   const tag_t group = Group(Revision());
   const Kora::UString sid = static_cast<Kora::Attr::AttributeGroup*>(TAG_ask_pointer_of_tag(group))->GetSid();
   tag_t found = 99;
-  ASSERT_EQ(XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_FindObject(design_->GetTag(), sid.utf8_str(), &found), 0);
+  ASSERT_EQ(XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_find_object(design_->GetTag(), sid.utf8_str(), &found), 0);
   EXPECT_EQ(found, group);
   for (const char* missing : {"", "ATTRIBUTE_GROUP 999999"}) {
     Kora::JAM::Journal::Clear();
-    EXPECT_EQ(XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_FindObject(design_->GetTag(), missing, &found), 3520016) << missing;
+    EXPECT_EQ(XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_find_object(design_->GetTag(), missing, &found), 3520016) << missing;
     EXPECT_EQ(found, NULL_TAG);
     ASSERT_EQ(Kora::JAM::Journal::Records().size(), 1u);
     EXPECT_EQ(Kora::JAM::Journal::Records()[0].find_object, missing);
   }
+
+  // Sub-file ids repeat across parts (a part reopened keeps its own): each identifier still finds
+  // its own part's group.
+  const tag_t other_part = NewPart();
+  auto* other_revision =
+      Kora::Assy::Core::CreateModelElementRevision(other_part, Kora::Assy::Core::DesignOccurrenceRevisionClassId);
+  auto* other_material = Kora::Attr::CreateAttributeGroupDescription(other_part, Kora::UString("Material"));
+  tag_t other = NULL_TAG;
+  ASSERT_EQ(XJA_PDM_IATTRIBUTE_GROUP_OWNER_Create(other_revision->GetTag(), other_material->GetTag(), &other), 0);
+  TAG_set_sub_file_id_of_tag(other, TAG_ask_sub_file_id_of_tag(group));
+  for (const tag_t wanted : {group, other}) {
+    const Kora::UString id = static_cast<Kora::Attr::AttributeGroup*>(TAG_ask_pointer_of_tag(wanted))->GetSid();
+    ASSERT_EQ(XJA_PDM_ATTRIBUTE_GROUP_COLLECTION_find_object(design_->GetTag(), id.utf8_str(), &found), 0) << id.str();
+    EXPECT_EQ(found, wanted) << id.str();
+  }
+}
+
+TEST_F(AttributeGroups, AGroupOwnsTheGroupsMadeOnIt) {
+  const tag_t parent = Group(Revision());
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(XJA_PDM_IATTRIBUTE_GROUP_OWNER_Create(parent, material_->GetTag(), &child), 0);
+  ASSERT_NE(child, NULL_TAG);
+  int count = -1;
+  tag_t* tags = nullptr;
+  ASSERT_EQ(XJA_PDM_IATTRIBUTE_GROUP_OWNER_GetAttributeGroups(parent, &count, &tags), 0);
+  EXPECT_EQ(TakeTags(count, tags), (std::vector<tag_t>{child}));
+  ASSERT_EQ(XJA_PDM_ATTRIBUTE_GROUP_GetReferencingAttributeGroupOwners(child, &count, &tags), 0);
+  EXPECT_EQ(TakeTags(count, tags), (std::vector<tag_t>{parent}));
+
+  ASSERT_EQ(XJA_PDM_ATTRIBUTE_GROUP_DetachAttributeGroup(child, parent), 0);
+  ASSERT_EQ(XJA_PDM_IATTRIBUTE_GROUP_OWNER_GetAttributeGroups(parent, &count, &tags), 0);
+  EXPECT_EQ(count, 0);
+  // Its container goes with the group.
+  Kora::Attr::AttributeGroupContainer* container =
+      static_cast<Kora::Attr::AttributeGroup*>(TAG_ask_pointer_of_tag(parent))->GetAttributeGroupContainer();
+  ASSERT_NE(container, nullptr);
+  const tag_t container_tag = container->GetTag();
+  OM_delete_object(TAG_ask_pointer_of_tag(parent));
+  EXPECT_EQ(TAG_ask_pointer_of_tag(container_tag), nullptr);
 }
 
 TEST_F(AttributeGroups, AGroupKnowsItsOwnersAndLeavesOneWhenDetached) {

@@ -95,8 +95,9 @@ class IAttributeGroupService {
 };
 IAttributeGroupService* GetAttributeGroupService();
 
-// "Kora::Attr::AttributeGroup".
-class AttributeGroup : public OM::TaggedObject, public IAttributeGroup {
+// "Kora::Attr::AttributeGroup". A group is an owner of groups too: groups attached to it are held
+// in a container it owns.
+class AttributeGroup : public OM::TaggedObject, public IAttributeGroup, public IAttributeGroupOwner {
  public:
   AttributeGroup(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
   OM::Object* GetBaseOMObject() override { return this; }
@@ -106,14 +107,20 @@ class AttributeGroup : public OM::TaggedObject, public IAttributeGroup {
   DataManagement::Core::DatabaseObject* GetDatabaseObject() const override;
   std::vector<IAttributeGroupOwner*> GetReferencingOwners() const override;
   void* GetInterfaceByTypeInfo(const std::type_info& type) override;
-  // "ATTRIBUTE_GROUP <sub-file id>": unique in the part and kept when the part is filed.
+  // "ATTRIBUTE_GROUP <sub-file id> <part name>": unique in the session and kept when the part is
+  // filed.
   UString GetSid() const override;
   void SetDatabaseObject(DataManagement::Core::DatabaseObject* object);
+  // As an owner: the groups attached to this group.
+  std::vector<IAttributeGroup*> GetAttributeGroups() const override;
+  AttributeGroupContainer* GetAttributeGroupContainer() const override;
+  AttributeGroupContainer* EnsureAttributeGroupContainer() override;
 
   char* m_name = nullptr;
   OM::Object* m_owner = nullptr;
   OM::Object* m_databaseObject = nullptr;
-  static OM::AttributeId m_nameAttId, m_ownerAttId, m_databaseObjectAttId;
+  OM::Object* m_attributeGroupContainer = nullptr;
+  static OM::AttributeId m_nameAttId, m_ownerAttId, m_databaseObjectAttId, m_attributeGroupContainerAttId;
 };
 extern OM::ClassIdentifier AttributeGroupClassId;
 
