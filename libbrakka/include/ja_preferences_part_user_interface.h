@@ -26,7 +26,8 @@ class Preferences_PartUserInterface_Interface : public IJAInterface {
 }  // namespace Kora::JAM
 
 // Implementation functions: 0, or 3520010 for a tag that is not the active displayed part; the
-// setter refuses a negative number of places with 3520001, and tells the mass-properties module
-// (its cache-invalidated notification, with the part's tag) before a different value is stored.
+// setter refuses a number of places below 0 or above what a double carries (15) with 3520001,
+// and tells the mass-properties module (its cache-invalidated notification, with the part's tag)
+// before a different value is stored.
 JA_PART_USER_INTERFACE_PREFS_OPERATIONS(JA_OP_JAX_DECLARATION, PART_USER_INTERFACE_PREFS)
 JA_PART_USER_INTERFACE_PREFS_OPERATIONS(JA_OP_ENTRY_DECLARATION, PART_USER_INTERFACE_PREFS)

@@ -341,9 +341,13 @@ double Utils::RoundUpValue(const double& value) {
   if (std::fabs(value) <= MASSPR_ZERO_VALUE) return 0.0;
   const int d = GetDecimalPlaces();
   double t = value * std::pow(10.0, d + 1);
+  // A value, or a count of places from an older part, whose scaled form a double cannot hold has
+  // no rounding to give: the value stays as it is rather than becoming an infinity or NaN.
+  if (!std::isfinite(t)) return value;
   t += value >= 0.0 ? 5.0 : -5.0;
   t = std::trunc(t / 10.0);
   const double rounded = t / std::pow(10.0, d);
+  if (!std::isfinite(rounded)) return value;
   // A small value that would round to 0 is shown as it is.
   return rounded == 0.0 ? value : rounded;
 }

@@ -1,6 +1,6 @@
 // A part's dialog-box decimal places through their entry points: only the active displayed part
 // answers, the word is the one the mass-properties module reads, a change tells that module's
-// cache-invalidated subscribers once (before it is stored), and a negative count is refused.
+// cache-invalidated subscribers once (before it is stored), and a count out of range is refused.
 #include <ja_preferences_part_user_interface.h>
 #include <ja_result_codes.h>
 #include <kora/callback.h>
@@ -53,7 +53,7 @@ TEST_F(PartUserInterfacePreferencesBindings, AChangeIsToldOnceBeforeItIsStored) 
   // The same value again tells nobody.
   ASSERT_EQ(XJA_PART_USER_INTERFACE_PREFS_set_dialog_box_decimal_places(part_, 6), 0);
   EXPECT_EQ(told_.size(), 1u);
-  for (int places : {0, 1000000}) {
+  for (int places : {0, 15}) {
     ASSERT_EQ(XJA_PART_USER_INTERFACE_PREFS_set_dialog_box_decimal_places(part_, places), 0);
     int read = -1;
     ASSERT_EQ(XJA_PART_USER_INTERFACE_PREFS_get_dialog_box_decimal_places(part_, &read), 0);
@@ -62,8 +62,11 @@ TEST_F(PartUserInterfacePreferencesBindings, AChangeIsToldOnceBeforeItIsStored) 
   EXPECT_EQ(told_.size(), 3u);
 }
 
-TEST_F(PartUserInterfacePreferencesBindings, NegativePlacesAndOtherPartsAreRefused) {
-  EXPECT_EQ(XJA_PART_USER_INTERFACE_PREFS_set_dialog_box_decimal_places(part_, -1), JA_ERR_MISSING_OBJECT);
+TEST_F(PartUserInterfacePreferencesBindings, PlacesOutOfRangeAndOtherPartsAreRefused) {
+  for (int places : {-1, 16, 400}) {
+    EXPECT_EQ(XJA_PART_USER_INTERFACE_PREFS_set_dialog_box_decimal_places(part_, places), JA_ERR_MISSING_OBJECT)
+        << places;
+  }
   EXPECT_EQ(Kora::Mass::Utils::GetDecimalPlaces(), ACOM_DEFAULT_DECIMAL_PLACES);
   EXPECT_TRUE(told_.empty());
   // A part loaded beside the display part, and the null tag, are not the active displayed part.

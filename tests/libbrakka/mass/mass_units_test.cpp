@@ -393,6 +393,13 @@ TEST(MassUnits, RoundUpValueHalfAwayFromZero) {
   acom.word(ACOM_DECIMAL_PLACES) = 0;
   EXPECT_DOUBLE_EQ(Utils::RoundUpValue(2.5), 3.0);
   EXPECT_DOUBLE_EQ(Utils::RoundUpValue(0.4), 0.4);
+  // A scale a double cannot hold leaves the value as it is; so do values that are no number.
+  acom.word(ACOM_DECIMAL_PLACES) = 400;
+  EXPECT_DOUBLE_EQ(Utils::RoundUpValue(1.5), 1.5);
+  acom.word(ACOM_DECIMAL_PLACES) = 2;
+  EXPECT_DOUBLE_EQ(Utils::RoundUpValue(1e307), 1e307);
+  EXPECT_EQ(Utils::RoundUpValue(HUGE_VAL), HUGE_VAL);
+  EXPECT_TRUE(std::isnan(Utils::RoundUpValue(std::nan(""))));
   LEGACY_commons_reset();
 }
 
