@@ -101,15 +101,15 @@ OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration(
     static_cast<int>(std::size(kSketchAttributes)), kSketchAttributes, OM::Object::CustomConstructObjectFunction<SK>,
     OM::Object::SizeOfObjectFunction<SK>));
 
-// The sizes the sketcher takes, declared once both classes are bound.
-void DeclareRanges() {
-  static bool declared = false;
-  if (declared) return;
-  declared = true;
-  OM_set_attribute_range(CS::m_constraintSymbolSizeAttId, 0.01, 1000.0);
-  OM_set_attribute_range(SK::m_dimensionTextScaleAttId, 0.01, 100.0);
-  OM_set_attribute_range(SK::m_fixedTextHeightAttId, 0.001, 1000.0);
-}
+// The sizes the sketcher takes, declared as soon as both classes are bound (their registrants
+// above bind the attributes), so that sketches read from a file are held to them as new ones are.
+struct SizeRanges {
+  SizeRanges() {
+    OM_set_attribute_range(CS::m_constraintSymbolSizeAttId, 0.01, 1000.0);
+    OM_set_attribute_range(SK::m_dimensionTextScaleAttId, 0.01, 100.0);
+    OM_set_attribute_range(SK::m_fixedTextHeightAttId, 0.001, 1000.0);
+  }
+} g_size_ranges;
 
 struct Session {
   int dim_text_type = SKUTIL_DIM_TEXT_EXPRESSION;
@@ -239,7 +239,6 @@ void SKETCH_new_sketch::SetDisplayShadedRegions(bool display) {
 using Kora::SKETCH_new_sketch;
 
 tag_t SKET_create(tag_t part, const char* name, bool morlek_solver) {
-  Kora::DeclareRanges();
   const tag_t feature = SKETCH_create(part, name);
   auto* sketch = static_cast<SKETCH_new_sketch*>(OM_create_object(Kora::SKETCH_new_sketchClassId));
   OM_set_owning_part(sketch, part);

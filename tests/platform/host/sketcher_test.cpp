@@ -57,6 +57,16 @@ TEST_F(Sketcher, PartSketchColoursAreThePartsAndUndo) {
 }
 
 TEST_F(Sketcher, DeclaredRangesBoundRealAttributes) {
+  // A sketch read from a file is made by the object manager alone: the ranges hold for it before
+  // any sketch has been created in the session (ctest runs each test in a process of its own).
+  const auto* restored = static_cast<Kora::SKETCH_new_sketch*>(OM_create_object(Kora::SKETCH_new_sketchClassId));
+  const auto* restored_cs =
+      static_cast<Kora::CS2_constraint_system*>(OM_create_object(Kora::CS2_constraint_systemClassId));
+  EXPECT_FALSE(Kora::OM::CheckAttributeValue(*restored, Kora::SKETCH_new_sketch::m_dimensionTextScaleAttId, -1.0));
+  EXPECT_FALSE(Kora::OM::CheckAttributeValue(*restored, Kora::SKETCH_new_sketch::m_fixedTextHeightAttId, 0.0));
+  EXPECT_FALSE(
+      Kora::OM::CheckAttributeValue(*restored_cs, Kora::CS2_constraint_system::m_constraintSymbolSizeAttId, 0.0));
+
   const tag_t sketch = SKET_create(part_, "SKETCH_000");
   const Kora::SKETCH_new_sketch& object = *SKET_ask_sketch(sketch);
   const auto& scale = Kora::SKETCH_new_sketch::m_dimensionTextScaleAttId;
