@@ -48,7 +48,7 @@ int CheckCreation(tag_t part, JA_ObjectType type) {
 // Sets one of the three values: the two others as the host holds them, or left as they are (-1)
 // for every kind but the default at once.
 void SetCreation(tag_t part, JA_ObjectType type, const int* colour, const int* font, const int* width) {
-  const RM_object_selector_s& selector = kSelectors[type];
+  const RM_object_selector_s selector = ja_object_type_to_rm_type(type);
   int current[3] = {RM_CREATION_NONE, RM_CREATION_NONE, RM_CREATION_NONE};
   if (type != JA_PART_OBJECT_PREFERENCES_ObjectType_AllButDefault) {
     RM_ask_creation_display_data(part, selector, &current[0], &current[1], &current[2]);
@@ -70,7 +70,9 @@ Kora::OM::Object* PartObject(tag_t part) { return Kora::OM::TagToTypedPointer<>(
 }  // namespace
 
 // ---- Conversions -----------------------------------------------------------------------------------
-int JA_PART_OBJECT_PREFERENCES_width_to_rm_width(int width) {
+RM_object_selector_s ja_object_type_to_rm_type(JA_ObjectType type) { return kSelectors[type]; }
+
+int ja_width_to_rm_width(int width) {
   switch (width) {
     case JA_PART_OBJECT_PREFERENCES_WidthType_PartDefault:
       return kWidthDefault;
@@ -91,7 +93,7 @@ int JA_PART_OBJECT_PREFERENCES_width_to_rm_width(int width) {
   return width;
 }
 
-int JA_PART_OBJECT_PREFERENCES_rm_width_to_width(int rm_width) {
+int rm_width_to_ja_width(int rm_width) {
   if (rm_width == kWidthDefault) return JA_PART_OBJECT_PREFERENCES_WidthType_PartDefault;
   if (rm_width == RM_OBJECT_WIDTH_NULL) return 0;
   if (rm_width == RM_OBJECT_WIDTH_THIN) return JA_PART_OBJECT_PREFERENCES_WidthType_ThinWidth;
@@ -105,13 +107,13 @@ int JA_PART_OBJECT_PREFERENCES_rm_width_to_width(int rm_width) {
   return JA_PART_OBJECT_PREFERENCES_WidthType_NormalWidth;
 }
 
-int JA_PART_OBJECT_PREFERENCES_font_to_rm_font(int font) {
+int ja_line_font_to_rm_font(int font) {
   if (font == 0) return RM_CREATION_NONE;
   if (font == JA_PART_OBJECT_PREFERENCES_LineFontType_PartDefault) return RM_CREATION_PART_DEFAULT;
   return Kora::Part::PartObjectPreferencesFontTranslator().TranslateToPartObjectFont(font);
 }
 
-int JA_PART_OBJECT_PREFERENCES_rm_font_to_font(int rm_font) {
+int rm_line_font_to_ja_font(int rm_font) {
   if (rm_font == RM_CREATION_PART_DEFAULT) return JA_PART_OBJECT_PREFERENCES_LineFontType_PartDefault;
   if (rm_font == RM_CREATION_NONE) return 0;
   int native = rm_font;
@@ -124,7 +126,7 @@ int JA_PART_OBJECT_PREFERENCES_rm_font_to_font(int rm_font) {
 // ---- Creation display data ---------------------------------------------------------------------------
 int JAX_PART_OBJECT_PREFERENCES_get_color(tag_t part, JA_ObjectType type, int* color) {
   if (const int code = CheckCreation(part, type)) return code;
-  RM_ask_creation_display_data(part, kSelectors[type], color, nullptr, nullptr);
+  RM_ask_creation_display_data(part, ja_object_type_to_rm_type(type), color, nullptr, nullptr);
   return 0;
 }
 
@@ -138,15 +140,15 @@ int JAX_PART_OBJECT_PREFERENCES_set_color(tag_t part, JA_ObjectType type, int co
 int JAX_PART_OBJECT_PREFERENCES_get_line_font(tag_t part, JA_ObjectType type, JA_LineFontType* font) {
   if (const int code = CheckCreation(part, type)) return code;
   int rm_font = 0;
-  RM_ask_creation_display_data(part, kSelectors[type], nullptr, &rm_font, nullptr);
-  *font = static_cast<JA_LineFontType>(JA_PART_OBJECT_PREFERENCES_rm_font_to_font(rm_font));
+  RM_ask_creation_display_data(part, ja_object_type_to_rm_type(type), nullptr, &rm_font, nullptr);
+  *font = static_cast<JA_LineFontType>(rm_line_font_to_ja_font(rm_font));
   return 0;
 }
 
 int JAX_PART_OBJECT_PREFERENCES_set_line_font(tag_t part, JA_ObjectType type, JA_LineFontType font) {
   if (const int code = CheckCreation(part, type)) return code;
   if (font < 0 || font > kLastFont) return JA_ERR_INDEX_OUT_OF_RANGE;
-  const int rm_font = JA_PART_OBJECT_PREFERENCES_font_to_rm_font(font);
+  const int rm_font = ja_line_font_to_rm_font(font);
   SetCreation(part, type, nullptr, &rm_font, nullptr);
   return 0;
 }
@@ -154,15 +156,15 @@ int JAX_PART_OBJECT_PREFERENCES_set_line_font(tag_t part, JA_ObjectType type, JA
 int JAX_PART_OBJECT_PREFERENCES_get_width(tag_t part, JA_ObjectType type, JA_WidthType* width) {
   if (const int code = CheckCreation(part, type)) return code;
   int rm_width = 0;
-  RM_ask_creation_display_data(part, kSelectors[type], nullptr, nullptr, &rm_width);
-  *width = static_cast<JA_WidthType>(JA_PART_OBJECT_PREFERENCES_rm_width_to_width(rm_width));
+  RM_ask_creation_display_data(part, ja_object_type_to_rm_type(type), nullptr, nullptr, &rm_width);
+  *width = static_cast<JA_WidthType>(rm_width_to_ja_width(rm_width));
   return 0;
 }
 
 int JAX_PART_OBJECT_PREFERENCES_set_width(tag_t part, JA_ObjectType type, JA_WidthType width) {
   if (const int code = CheckCreation(part, type)) return code;
   if (width < 0 || width > kLastWidth) return JA_ERR_INDEX_OUT_OF_RANGE;
-  const int rm_width = JA_PART_OBJECT_PREFERENCES_width_to_rm_width(width);
+  const int rm_width = ja_width_to_rm_width(width);
   SetCreation(part, type, nullptr, nullptr, &rm_width);
   return 0;
 }
@@ -227,7 +229,7 @@ int JAX_PART_OBJECT_PREFERENCES_GetLegacyLineWidthMap(tag_t part, int* count, JA
   Kora::Part::LineWidthTable::GetLegacyLineWidthConversion(PartObject(part), conversion);
   auto* array = static_cast<JA_WidthType*>(SM_alloc(RM_NUM_LEGACY_WIDTHS * sizeof(JA_WidthType)));
   for (int i = 0; i < RM_NUM_LEGACY_WIDTHS; ++i) {
-    array[i] = static_cast<JA_WidthType>(JA_PART_OBJECT_PREFERENCES_rm_width_to_width(conversion.newLineWidths[i]));
+    array[i] = static_cast<JA_WidthType>(rm_width_to_ja_width(conversion.newLineWidths[i]));
   }
   *widths = array;
   *count = RM_NUM_LEGACY_WIDTHS;
@@ -238,7 +240,7 @@ int JAX_PART_OBJECT_PREFERENCES_SetLegacyLineWidthMap(tag_t part, int count, con
   if (count != RM_NUM_LEGACY_WIDTHS || widths == nullptr) return JA_ERR_MISSING_OBJECT;
   Kora::Part::LegacyLineWidthConversion conversion;
   for (int i = 0; i < RM_NUM_LEGACY_WIDTHS; ++i) {
-    conversion.newLineWidths[i] = JA_PART_OBJECT_PREFERENCES_width_to_rm_width(widths[i]);
+    conversion.newLineWidths[i] = ja_width_to_rm_width(widths[i]);
   }
   // A map whose entries are not new widths strictly increasing would turn the part's legacy
   // widths into others than the user chose (or into no width at all): the part does not take it.

@@ -7,6 +7,7 @@
 
 #include <brakka_export.h>
 #include <ja_binding.h>
+#include <kora/display_prefs.h>
 #include <kora/jam.h>
 #include <kora/tag.h>
 
@@ -91,8 +92,10 @@ class Preferences_PartObject_Interface : public IJAInterface {
 JA_PART_OBJECT_PREFERENCES_OPERATIONS(JA_OP_JAX_DECLARATION, PART_OBJECT_PREFERENCES)
 JA_PART_OBJECT_PREFERENCES_OPERATIONS(JA_OP_ENTRY_DECLARATION, PART_OBJECT_PREFERENCES)
 
-// The conversions between the automation numbering and the host's.
-int JA_PART_OBJECT_PREFERENCES_width_to_rm_width(int width);
-int JA_PART_OBJECT_PREFERENCES_rm_width_to_width(int rm_width);
-int JA_PART_OBJECT_PREFERENCES_font_to_rm_font(int font);
-int JA_PART_OBJECT_PREFERENCES_rm_font_to_font(int rm_font);
+// The conversions between the automation numbering and the host's; an object type must lie inside
+// its enumeration.
+RM_object_selector_s ja_object_type_to_rm_type(JA_ObjectType type);
+int ja_width_to_rm_width(int width);
+int rm_width_to_ja_width(int rm_width);
+int ja_line_font_to_rm_font(int font);
+int rm_line_font_to_ja_font(int rm_font);

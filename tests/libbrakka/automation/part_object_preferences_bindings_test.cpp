@@ -96,11 +96,11 @@ TEST_F(PartObjectPreferencesBindings, WidthsAndFontsTranslateBetweenTheNumbering
     int ja, rm;
   } widths[] = {{1, RM_CREATION_PART_DEFAULT}, {0, -1}, {2, 2}, {3, 0}, {4, 1}, {5, 5}, {13, 13}};
   for (const auto& w : widths) {
-    EXPECT_EQ(JA_PART_OBJECT_PREFERENCES_width_to_rm_width(w.ja), w.rm) << w.ja;
-    EXPECT_EQ(JA_PART_OBJECT_PREFERENCES_rm_width_to_width(w.rm), w.ja) << w.rm;
+    EXPECT_EQ(ja_width_to_rm_width(w.ja), w.rm) << w.ja;
+    EXPECT_EQ(rm_width_to_ja_width(w.rm), w.ja) << w.rm;
   }
-  EXPECT_EQ(JA_PART_OBJECT_PREFERENCES_width_to_rm_width(-4), 0);
-  for (int host : {3, 4, -7}) EXPECT_EQ(JA_PART_OBJECT_PREFERENCES_rm_width_to_width(host), 3) << host;
+  EXPECT_EQ(ja_width_to_rm_width(-4), 0);
+  for (int host : {3, 4, -7}) EXPECT_EQ(rm_width_to_ja_width(host), 3) << host;
   const struct {
     int ja, rm;
   } fonts[] = {{0, -1},
@@ -110,8 +110,8 @@ TEST_F(PartObjectPreferencesBindings, WidthsAndFontsTranslateBetweenTheNumbering
                {9, RM_OBJECT_FONT_EIGHT},
                {12, RM_OBJECT_FONT_ELEVEN}};
   for (const auto& f : fonts) {
-    EXPECT_EQ(JA_PART_OBJECT_PREFERENCES_font_to_rm_font(f.ja), f.rm) << f.ja;
-    EXPECT_EQ(JA_PART_OBJECT_PREFERENCES_rm_font_to_font(f.rm), f.ja) << f.rm;
+    EXPECT_EQ(ja_line_font_to_rm_font(f.ja), f.rm) << f.ja;
+    EXPECT_EQ(rm_line_font_to_ja_font(f.rm), f.ja) << f.rm;
   }
 }
 
@@ -252,6 +252,33 @@ TEST_F(PartObjectPreferencesBindings, TheWidthMapJournalsItsEntriesAndReplays) {
   ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_MigrateLegacyLineWidths(part_, &migrated), 0);
   EXPECT_FALSE(migrated);  // the part holds no legacy width
   EXPECT_STREQ(JAUTL_UPDATE__ask_calls().last_change, "JAX_PART_OBJECT_PREFERENCES_MigrateLegacyLineWidths");
+}
+
+TEST_F(PartObjectPreferencesBindings, KindsFontsAndRgbColoursJournalAndReplay) {
+  Kora::JAM::Journal::Clear();
+  ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_set_color(part_, kLine, 7), 0);
+  ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_set_line_font(part_, kLine, JA_PART_OBJECT_PREFERENCES_LineFontType_Dashed), 0);
+  const ColorRGB rgb{0, 0, 255};
+  int number = 0;
+  ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_convert_r_g_b_value_to_color_number(part_, &rgb, &number), 0);
+  ColorRGB back;
+  ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_convert_color_number_to_r_g_b_value(part_, number, &back), 0);
+  const std::string text = Kora::JAM::Journal::WriteText();
+  for (const char* line :
+       {"  in enum \"type\" \"QVOpen.Preferences.PartObject.ObjectType\" 0 1 \"Line\"\n",
+        "  in enum \"lineFont\" \"QVOpen.Preferences.PartObject.LineFontType\" 0 3 \"Dashed\"\n",
+        "  in struct \"fogColorRgbValue\" \"QVOpen.Preferences.ViewVisualizationSpecialEffects.ColorRGB\" 0 3 0 0 255\n"
+        "  result int \"colorNumber\" \"\" 0 211\n",
+        "  result struct \"fogColorRgbValue\" \"QVOpen.Preferences.ViewVisualizationSpecialEffects.ColorRGB\" 0 3 0 0 255\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  // The replay runs each call again on the kinds, font and colours as recorded.
+  ES__reset_creation_display_data();
+  ExpectReplayReproducesJournal();
+  int colour = 0, font = 0;
+  RM_ask_creation_display_data(part_, {3, -1, 0}, &colour, &font, nullptr);
+  EXPECT_EQ(colour, 7);
+  EXPECT_EQ(font, RM_OBJECT_FONT_DASHED);
 }
 
 }  // namespace
