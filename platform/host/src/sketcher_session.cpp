@@ -218,9 +218,13 @@ std::vector<tag_t> AskSketchesOfPart(tag_t part) {
 namespace {
 
 // "QVOpen.Sketch": the one operation the library reaches, evaluating a sketch after delayed evaluation.
+// The evaluation solves the sketch's constraint system, so a sketch that has lost it cannot be
+// evaluated.
 int Evaluate(tag_t sketch) {
-  if (OM::TagToTypedPointer<SKETCH_new_sketch>(sketch, SKETCH_new_sketchClassId) == nullptr) {
-    return SKETCHER_ERR_NOT_SKETCH;
+  const auto* object = OM::TagToTypedPointer<SKETCH_new_sketch>(sketch, SKETCH_new_sketchClassId);
+  if (object == nullptr) return SKETCHER_ERR_NOT_SKETCH;
+  if (OM::TagToTypedPointer<CS2_constraint_system>(object->m_constraintSystem, CS2_constraint_systemClassId) == nullptr) {
+    return SKETCHER_ERR_CONSTRAINT_SYSTEM;
   }
   Note("evaluate", sketch);
   return 0;

@@ -242,6 +242,12 @@ TEST_F(SessionSketch, SwitchingDelayedEvaluationOffEvaluatesTheActiveSketch) {
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_delay_evaluation(true), 0);
   ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_delay_evaluation(false), 0);
   EXPECT_EQ(SKETCHER__ask_update_log(), (Log{{"evaluate", sketch}}));
+
+  // The evaluation's own failure is the setter's answer; the flag is off all the same.
+  OM_delete_object(TAG_ask_pointer_of_tag(SKET_ask_cs_of_sketch(sketch)));
+  ASSERT_EQ(XJA_SESS_SKETCH_PREFS_set_delay_evaluation(true), 0);
+  EXPECT_EQ(XJA_SESS_SKETCH_PREFS_set_delay_evaluation(false), SKETCHER_ERR_CONSTRAINT_SYSTEM);
+  EXPECT_FALSE(SKUTIL_is_delay_eval_on());
 }
 
 TEST_F(SessionSketch, RigidSetAndGroupConstraintOptionsAreOneSettingJournalledUnderTheirOwnNames) {
@@ -316,9 +322,10 @@ TEST_F(SessionSketch, AutoDimensionDisplayUpdatesTheActiveSketchAndEachOtherDraw
   const tag_t drawing = SKET_create(part_, "B");
   const tag_t model = SKET_create(part_, "C");
   (void)model;
-  const tag_t other_part = NewPart();
-  Sketch::SetDraftingSketch(SKET_create(other_part, "E"), true);
+  // A drawing sketch of a part other than the work part is that part's to update.
+  const tag_t elsewhere = SKET_create(NewPart(), "E");
   CONTEXT_set_work_part(part_);
+  Sketch::SetDraftingSketch(elsewhere, true);
   Sketch::SetDraftingSketch(active, true);
   Sketch::SetDraftingSketch(drawing, true);
   SKET_set_active_sketch(active);
