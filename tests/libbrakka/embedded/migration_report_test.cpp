@@ -149,6 +149,67 @@ TEST_F(MigrationReports, KeyFiguresBecomeAttributesOfTheWorkPart) {
   EXPECT_NE(SYSLOG_ask_contents().find("\n"), std::string::npos);
 }
 
+// The key figures of a report, by the kind of its type-summary row.
+TEST_F(MigrationReports, TheSummaryRowsGiveTheirFiguresByKind) {
+  const auto cells = [](std::initializer_list<const char*> texts) {
+    std::string row = "<Row>";
+    for (const char* text : texts) row += std::string("<Cell>") + text + "</Cell>";
+    return row + "</Row>";
+  };
+  const auto report = [&](const std::string& summary, const std::string& type_row) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><root xmlns:lcxml_report=\"urn:report\"><Wrap>"
+           "<lcxml_report:Import><lcxml_report:Report application=\"Drafting\"><lcxml_report:Datatype type=\"Evaluation\">"
+           "<lcxml_report:Datatype type=\"Evaluation Statistics\"><lcxml_report:Statistics>" +
+           summary +
+           "</lcxml_report:Statistics></lcxml_report:Datatype></lcxml_report:Datatype></lcxml_report:Report>"
+           "</lcxml_report:Import><Session><Report><Datatype type=\"TypeSummary\"><Statistics>"
+           "<Row type=\"header\"><Cell>h</Cell></Row>" +
+           type_row + "</Statistics></Datatype></Report></Session></Wrap></root>";
+  };
+  const std::string summary = "<lcxml_report:Row><lcxml_report:Cell>Summary</lcxml_report:Cell>"
+                              "<lcxml_report:Cell>a</lcxml_report:Cell><lcxml_report:Cell>b</lcxml_report:Cell>"
+                              "<lcxml_report:Cell>91%</lcxml_report:Cell><lcxml_report:Cell>88%</lcxml_report:Cell>"
+                              "</lcxml_report:Row>";
+  struct Case {
+    const char* kind;
+    const char* exported;
+    const char* created;
+    const char* fidelity;
+  };
+  for (const Case& c : {Case{"part", "10", "9", "97%"}, Case{"assembly", "<none>", "<none>", "97%"},
+                        Case{"drawing", "<none>", "<none>", "<none>"}}) {
+    PART_close(part_);
+    part_ = PART_create("bracket", PART_UNITS_MM);
+    PART_set_filename_of_part(part_, (root_ / "bracket.prt").c_str());
+    const std::string xml = report(summary, cells({"x", c.kind, "Converted", "10", "9", "-", "97%"}));
+    ASSERT_TRUE(report_.WriteReport(part_, Input("kinds.xml", xml))) << c.kind;
+    EXPECT_EQ(Attribute("Level2PassRate"), "91%") << c.kind;
+    EXPECT_EQ(Attribute("Level3PassRate"), "88%") << c.kind;
+    EXPECT_EQ(Attribute("ReportStatus"), "Converted") << c.kind;
+    EXPECT_EQ(Attribute("PartFeaturesExported"), c.exported) << c.kind;
+    EXPECT_EQ(Attribute("PartFeaturesCreated"), c.created) << c.kind;
+    EXPECT_EQ(Attribute("Fidelity"), c.fidelity) << c.kind;
+  }
+}
+
+// The report's text beside its stream file goes with the stream: deleted with the report, and
+// with the part.
+TEST_F(MigrationReports, TheReportTextFileGoesWithItsStream) {
+  ASSERT_TRUE(report_.WriteReport(part_, Input("report.xml", kReport)));
+  const std::string text = report_.GetReportFile(part_).str();
+  ASSERT_TRUE(fs::exists(text));
+  report_.DeleteReport(part_);
+  EXPECT_FALSE(fs::exists(text));
+
+  ASSERT_TRUE(report_.WriteReport(part_, Input("report.xml", kReport)));
+  const std::string again = report_.GetReportFile(part_).str();
+  ASSERT_TRUE(fs::exists(again));
+  PART_close(part_);
+  EXPECT_FALSE(fs::exists(again));
+  part_ = PART_create("bracket", PART_UNITS_MM);
+  PART_set_filename_of_part(part_, (root_ / "bracket.prt").c_str());
+}
+
 class FailedFaces : public solids_fixture::SolidsTest {
  protected:
   void SetUp() override {
