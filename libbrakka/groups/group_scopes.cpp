@@ -49,21 +49,30 @@ OM::ClassRegistration Registration(const char* name, const char* const* alias, O
 namespace {
 template <class T>
 OM::ClassRegistration Registrant(const char* name, const char* const* alias, OM::ClassIdentifier* id,
-                                 const char* superclass, int count, const OM::AttributeDescriptor* attributes) {
-  return Registration(name, alias, id, superclass, count, attributes, OM::Object::CustomConstructObjectFunction<T>,
-                      OM::Object::SizeOfObjectFunction<T>);
+                                 const char* superclass, int count, const OM::AttributeDescriptor* attributes,
+                                 OM::CreateCallback create) {
+  return Registration(name, alias, id, superclass, count, attributes, create, OM::Object::SizeOfObjectFunction<T>);
 }
 OM::ClassRegistrant g_scope(Registrant<GROUP_scope>("Kora::GROUP_scope", kScopeAlias, &GROUP_scope::ThisClassId,
-                                                    "Kora::OM::SubObject", 0, nullptr));
+                                                    "Kora::OM::SubObject", 0, nullptr,
+                                                    GROUP_scope::CreateGROUP_scopeCallback));
 OM::ClassRegistrant g_type(Registrant<GROUP_type_scope>("Kora::GROUP_type_scope", kTypeAlias,
                                                         &GROUP_type_scope::ThisClassId, "Kora::GROUP_scope", 1,
-                                                        kTypeAttributes));
+                                                        kTypeAttributes,
+                                                        GROUP_type_scope::CreateGROUP_type_scopeCallback));
 OM::ClassRegistrant g_owner(Registrant<GROUP_owner_scope>("Kora::GROUP_owner_scope", kOwnerAlias,
                                                           &GROUP_owner_scope::ThisClassId, "Kora::GROUP_scope", 1,
-                                                          kOwnerAttributes));
+                                                          kOwnerAttributes,
+                                                          GROUP_owner_scope::CreateGROUP_owner_scopeCallback));
 OM::ClassRegistrant g_sketch(Registrant<GROUP_sketch_scope>("Kora::GROUP_sketch_scope", kSketchAlias,
                                                             &GROUP_sketch_scope::ThisClassId,
-                                                            "Kora::GROUP_owner_scope", 0, nullptr));
+                                                            "Kora::GROUP_owner_scope", 0, nullptr,
+                                                            GROUP_sketch_scope::CreateGROUP_sketch_scopeCallback));
+
+// A scope needs its group before it is made: one made without would be left in the work part.
+void RequireGroup(const GROUP* group) {
+  if (group == nullptr) ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "Given NULL_TAG for group");
+}
 
 // A scope lives inside its group: filed, undone and deleted with it.
 void InitAsSubObject(OM::Object* scope, GROUP* group) {
@@ -85,6 +94,22 @@ bool IsSketch(tag_t tag) {
 
 }  // namespace
 
+OM::Object* GROUP_scope::CreateGROUP_scopeCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<GROUP_scope>(memory, class_id, argument);
+}
+OM::Object* GROUP_type_scope::CreateGROUP_type_scopeCallback(void* memory, OM::ClassIdentifier class_id,
+                                                             void* argument) {
+  return OM::Object::CustomConstructObjectFunction<GROUP_type_scope>(memory, class_id, argument);
+}
+OM::Object* GROUP_owner_scope::CreateGROUP_owner_scopeCallback(void* memory, OM::ClassIdentifier class_id,
+                                                               void* argument) {
+  return OM::Object::CustomConstructObjectFunction<GROUP_owner_scope>(memory, class_id, argument);
+}
+OM::Object* GROUP_sketch_scope::CreateGROUP_sketch_scopeCallback(void* memory, OM::ClassIdentifier class_id,
+                                                                 void* argument) {
+  return OM::Object::CustomConstructObjectFunction<GROUP_sketch_scope>(memory, class_id, argument);
+}
+
 bool GROUP_scope::is_entity_eligible(tag_t) const { return true; }
 tag_t GROUP_scope::ask_owning_entity_for_update() const { return NULL_TAG; }
 
@@ -97,12 +122,14 @@ bool GROUP_sketch_scope::is_entity_eligible(tag_t member) const {
 }
 
 GROUP_scope* GROUP_scopeFactory::object(GROUP* group) {
+  RequireGroup(group);
   auto* scope = Create<GROUP_scope>(GROUP_scope::ThisClassId);
   InitAsSubObject(scope, group);
   return scope;
 }
 
 GROUP_type_scope* GROUP_type_scopeFactory::object(GROUP* group, int member_rm_type) {
+  RequireGroup(group);
   auto* scope = Create<GROUP_type_scope>(GROUP_type_scope::ThisClassId);
   OM_set_int(scope, GROUP_type_scope::member_rm_typeAttId, member_rm_type);
   InitAsSubObject(scope, group);
@@ -110,6 +137,7 @@ GROUP_type_scope* GROUP_type_scopeFactory::object(GROUP* group, int member_rm_ty
 }
 
 GROUP_owner_scope* GROUP_owner_scopeFactory::object(GROUP* group, tag_t owner) {
+  RequireGroup(group);
   auto* scope = Create<GROUP_owner_scope>(GROUP_owner_scope::ThisClassId);
   InitAsSubObject(scope, group);
   OM_set_tag(scope, GROUP_owner_scope::owner_tagAttId, owner);
@@ -131,7 +159,8 @@ using Kora::GROUP;
 
 Kora::GROUP_scope* GROUP_ask_scope(tag_t group) {
   if (group == NULL_TAG) return nullptr;
-  GROUP* g = Kora::Groups::GroupOf(group);
+  // An occurrence of a group has the scope of its prototype.
+  GROUP* g = Kora::Groups::PrototypeGroupOf(group);
   return g != nullptr ? g->ask_group_scope() : nullptr;
 }
 

@@ -129,6 +129,7 @@ class BRAKKA_EXPORT GROUP_scope : public OM::SubObject {
   virtual bool is_entity_eligible(tag_t member) const;
   virtual tag_t ask_owning_entity_for_update() const;
   static OM::ClassIdentifier ThisClassId;
+  static OM::Object* CreateGROUP_scopeCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
 };
 
 class BRAKKA_EXPORT GROUP_type_scope : public GROUP_scope {
@@ -137,6 +138,7 @@ class BRAKKA_EXPORT GROUP_type_scope : public GROUP_scope {
   int32_t member_rm_type = 0;
   static OM::ClassIdentifier ThisClassId;
   static OM::AttributeId member_rm_typeAttId;
+  static OM::Object* CreateGROUP_type_scopeCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
 };
 
 class BRAKKA_EXPORT GROUP_owner_scope : public GROUP_scope {
@@ -146,6 +148,7 @@ class BRAKKA_EXPORT GROUP_owner_scope : public GROUP_scope {
   tag_t owner_tag = NULL_TAG;
   static OM::ClassIdentifier ThisClassId;
   static OM::AttributeId owner_tagAttId;
+  static OM::Object* CreateGROUP_owner_scopeCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
 };
 
 // Takes only geometry of its own sketch and groups owned by the same sketch.
@@ -154,6 +157,7 @@ class BRAKKA_EXPORT GROUP_sketch_scope : public GROUP_owner_scope {
   GROUP_sketch_scope(OM::ClassIdentifier class_id, void* argument) : GROUP_owner_scope(class_id, argument) {}
   bool is_entity_eligible(tag_t member) const override;
   static OM::ClassIdentifier ThisClassId;
+  static OM::Object* CreateGROUP_sketch_scopeCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
 };
 
 struct BRAKKA_EXPORT GROUP_scopeFactory {

@@ -126,6 +126,8 @@ TEST_F(LibraryStartup, RunsEveryStepBuiltSoFar) {
   EXPECT_EQ(CALLBACK_ask_function_count(OCC_set_occ_quantity_reason), 1);
   EXPECT_EQ(ERROR_decode(610004), "Cannot find QV object from Gemkor tag");  // 11
   EXPECT_EQ(ERROR_decode(1838001), "Cannot add feature data to make solid/sheet body");  // 12
+  EXPECT_EQ(ERROR_decode(3465010), "Given NULL_TAG for group");                           // 13
+  EXPECT_GE(CALLBACK_ask_reason_number("QKII: GROUP notify_on_change"), 1);
   EXPECT_TRUE(IsMapped(53, 20, "Kora::ACOM_parameter"));                     // 15
   QW_LOGICAL_t running = QW_LOGICAL_false;                                   // 17
   QW_SESSION_is_running(&running);

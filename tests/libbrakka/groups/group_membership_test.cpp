@@ -2,10 +2,12 @@
 // unique membership, the holding groups of an object, creation with members, and undo.
 #include <kora/context.h>
 #include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -141,6 +143,18 @@ TEST_F(GroupMembership, SketchScopeFailuresChangeNothing) {
   EXPECT_EQ(loose->ask_owning_entity_for_update(), NULL_TAG);
   EXPECT_EQ(OM_ask_owner(loose), nullptr);
   OM_delete_object(loose);
+  // The other factories refuse no group before they make anything.
+  const size_t objects = OM_ask_objects_of_part(part_).size();
+  EXPECT_EQ(ErrorCodeOf([] { Kora::GROUP_scopeFactory::object(nullptr); }), GROUP_ERR_NULL_GROUP);
+  EXPECT_EQ(ErrorCodeOf([] { Kora::GROUP_type_scopeFactory::object(nullptr, 70); }), GROUP_ERR_NULL_GROUP);
+  EXPECT_EQ(ErrorCodeOf([&] { Kora::GROUP_owner_scopeFactory::object(nullptr, sketch); }), GROUP_ERR_NULL_GROUP);
+  EXPECT_EQ(OM_ask_objects_of_part(part_).size(), objects);
+  // An owner scope answers its owner and lives inside its group.
+  const tag_t owned = Group({});
+  Kora::GROUP_owner_scope* owner = Kora::GROUP_owner_scopeFactory::object(Kora::Groups::GroupOf(owned), sketch);
+  Kora::Groups::GroupOf(owned)->set_group_scope(owner);
+  EXPECT_EQ(GROUP_ask_owning_entity_for_update(owned), sketch);
+  EXPECT_EQ(OM_ask_owner(owner), Kora::Groups::GroupOf(owned));
 }
 
 TEST_F(GroupMembership, GroupsOfAnOwnerAreFoundAndDroppedWithIt) {
@@ -299,6 +313,44 @@ TEST_F(GroupMembership, StateChangesAreUndone) {
     EXPECT_TRUE(RM_ask_holding_groups(inner).empty()) << s.what << " undone";
   }
   UPDATE_clear_logs();
+}
+
+// Scopes are filed with their groups: a sketch scope keeps its sketch and a type scope its type.
+TEST_F(GroupMembership, ScopedGroupsKeepTheirScopesThroughSaveAndOpen) {
+  char pattern[] = "/tmp/group_scopes_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string file = std::string(pattern) + "/scoped.prt";
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t sketched = Group({}, "SKETCHED");
+  GROUP_set_sketch_scope(sketched, sketch);
+  const tag_t typed = Group({}, "TYPED");
+  Kora::Groups::GroupOf(typed)->set_group_scope(
+      Kora::GROUP_type_scopeFactory::object(Kora::Groups::GroupOf(typed), 70));
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+
+  std::vector<tag_t> groups;
+  GROUP_ask_all_groups(part_, groups);
+  ASSERT_EQ(groups.size(), 2u);
+  int with_sketch = 0;
+  for (tag_t g : groups) {
+    Kora::GROUP_scope* scope = GROUP_ask_scope(g);
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(OM_ask_owner(scope), Kora::Groups::GroupOf(g)) << "the scope is the group's own";
+    if (auto* type = dynamic_cast<Kora::GROUP_type_scope*>(scope)) {
+      EXPECT_EQ(type->member_rm_type, 70);
+      EXPECT_EQ(GROUP_ask_owning_entity_for_update(g), NULL_TAG);
+    } else {
+      const tag_t owner = GROUP_ask_owning_entity_for_update(g);
+      ASSERT_NE(owner, NULL_TAG);
+      EXPECT_EQ(RM_ask_entity_type(owner), MODL_SKETCH_ENTITY_TYPE);
+      ++with_sketch;
+    }
+  }
+  EXPECT_EQ(with_sketch, 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ TEST_F(GroupOccurrences, AnOccurrenceAnswersForItsPrototypeGroup) {
   ASSERT_NE(group_occ, NULL_TAG);
 
   EXPECT_EQ(GROUP_ask_owning_entity_for_update(group_occ), sketch);
+  ASSERT_NE(GROUP_ask_scope(group), nullptr);
+  EXPECT_EQ(GROUP_ask_scope(group_occ), GROUP_ask_scope(group));
   std::vector<tag_t> members;
   GROUP_ask_members(group_occ, false, members);
   EXPECT_EQ(members, (std::vector<tag_t>{line, asleep})) << "a rigid group lists its sleeping members";
