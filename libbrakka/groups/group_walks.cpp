@@ -45,8 +45,12 @@ bool LoopOverSketch(tag_t sketch, GROUP_member_cb_t callback, void* data) {
 
 }  // namespace
 
-bool ES_loop_over_group(tag_t group, bool nested, bool include_sleeping, GROUP_member_cb_t callback, void* data,
-                        Kora::OM::Set* processed) {
+namespace {
+
+// `path` holds the groups being walked when no processed set is given: a group already on it is
+// handed to the callback but not descended into again, so data holding a cycle cannot loop.
+bool LoopOverGroup(tag_t group, bool nested, bool include_sleeping, GROUP_member_cb_t callback, void* data,
+                   Kora::OM::Set* processed, std::vector<tag_t>& path) {
   if (group == NULL_TAG) return false;
   if (processed != nullptr) {
     if (processed->Contains(group)) return false;
@@ -54,6 +58,18 @@ bool ES_loop_over_group(tag_t group, bool nested, bool include_sleeping, GROUP_m
   }
   const tag_t prototype = ES__find_prototype_of_occ(group);
   if (!IsGroupEntity(prototype)) return false;
+  // Left on every return, a stop by the callback included.
+  struct PathEntry {
+    std::vector<tag_t>* path = nullptr;
+    ~PathEntry() {
+      if (path != nullptr) path->pop_back();
+    }
+  } entry;
+  if (processed == nullptr) {
+    if (std::find(path.begin(), path.end(), prototype) != path.end()) return false;
+    path.push_back(prototype);
+    entry.path = &path;
+  }
   // The walk's own copy: callbacks may change the group.
   std::vector<tag_t> members = RM_ask_group_members(prototype);
   for (tag_t& member : members) {
@@ -77,11 +93,19 @@ bool ES_loop_over_group(tag_t group, bool nested, bool include_sleeping, GROUP_m
       return true;
     }
     if (nested && type == GROUP_ENTITY_TYPE &&
-        ES_loop_over_group(listed, nested, include_sleeping, callback, data, processed)) {
+        LoopOverGroup(listed, nested, include_sleeping, callback, data, processed, path)) {
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool ES_loop_over_group(tag_t group, bool nested, bool include_sleeping, GROUP_member_cb_t callback, void* data,
+                        Kora::OM::Set* processed) {
+  std::vector<tag_t> path;
+  return LoopOverGroup(group, nested, include_sleeping, callback, data, processed, path);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/sm.h>
+#include <kora/update_log.h>
 
 #include "groups_fixture.h"
 
@@ -68,6 +69,25 @@ TEST_F(GroupWalks, AProcessedSetWalksAGroupMetTwiceOnce) {
   for (Kora::OM::Set* set : seen.processed_sets) EXPECT_EQ(set, processed);
   EXPECT_EQ(Kora::Groups::GroupOf(shared)->GetGroupProcessedSet(), nullptr);
   OM_delete_object(processed);
+}
+
+// Stored data may hold a cycle (the raw add does not look for one): walks without a processed set
+// hand each group over but go into it only once along the way down.
+TEST_F(GroupWalks, WalksOfCyclicGroupsEnd) {
+  const tag_t leaf = Line(1);
+  const tag_t a = Group({leaf});
+  const tag_t b = Group({});
+  ASSERT_TRUE(GROUP_create_relationships(a, b));
+  ASSERT_TRUE(GROUP_create_relationships(b, a));
+  Seen seen;
+  EXPECT_FALSE(ES_loop_over_group(a, true, true, Record, &seen, nullptr));
+  EXPECT_EQ(seen.tags, (std::vector<tag_t>{leaf, b, a}));
+  std::vector<tag_t> members;
+  GROUP_ask_members(a, true, members);
+  EXPECT_EQ(members, (std::vector<tag_t>{leaf, b, a}));
+  GROUP_log_to_delete(a);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(a));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(b));
 }
 
 TEST_F(GroupWalks, SubgroupsLeafMembersAndHoldersUpTheNesting) {
