@@ -1,8 +1,10 @@
 // Nested groups and member walks: the general walk, subgroups, leaf members, holding groups up the
 // nesting, top groups, members, curves and the first member.
 #include <kora/assy.h>
+#include <kora/curve_entities.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/reference_entities.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
@@ -154,6 +156,30 @@ TEST_F(GroupWalks, CurvesByFilterListedOnce) {
   curves.clear();
   GROUP_ask_nested_and_direct_curves(g, false, curves, 6);
   EXPECT_EQ(curves, std::vector<tag_t>{line}) << "reference geometry of a sketch left out";
+
+  // Filter 2 takes lines, arcs, conics and B-curves; 4 takes points.
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, origin[3] = {0, 0, 0};
+  CURVE_bcurve_s data;
+  data.order = 2;
+  data.n_poles = 2;
+  data.knots = {0, 0, 1, 1};
+  data.poles = {0, 0, 0, 1, 1, 0, 0, 1};
+  const tag_t arc = CURVE_create_arc(part_, identity, origin, 5.0, 0.0, 1.0);
+  const tag_t conic = CURVE_create_conic(part_, CURVE_CONIC_ELLIPSE, identity, origin, 5.0, 2.0, 0.0, 1.0);
+  const tag_t bcurve = CURVE_create_bcurve(part_, data);
+  const tag_t spline = CURVE_create_spline(part_, data);
+  const tag_t dot = POINT_create(part_, origin);
+  const tag_t kinds = Group({arc, conic, bcurve, spline, dot, point});
+  struct Case {
+    int filter;
+    std::vector<tag_t> expected;
+  };
+  for (const Case& c : {Case{0, {}}, Case{2, {arc, conic, bcurve}}, Case{4, {dot}},
+                        Case{6, {arc, conic, bcurve, dot}}}) {
+    curves.clear();
+    GROUP_ask_nested_and_direct_curves(kinds, true, curves, c.filter);
+    EXPECT_EQ(curves, c.expected) << c.filter;
+  }
   EXPECT_EQ(ErrorCodeOf([&] { GROUP_ask_nested_and_direct_curves(NULL_TAG, true, curves, 6); }), GROUP_ERR_NULL_GROUP);
   EXPECT_EQ(ErrorCodeOf([&] { GROUP_ask_nested_and_direct_curves(line, true, curves, 6); }), GROUP_ERR_NOT_A_GROUP);
 }
