@@ -2,13 +2,16 @@
 // display data, the modelling library's face display preferences and the display root.
 #include <kora/display_prefs.h>
 #include <kora/error.h>
+#include <kora/optional_attributes.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/pman.h>
 #include <kora/rm_object_display.h>
 
 #include <algorithm>
 #include <iterator>
-#include <map>
+#include <optional>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -31,8 +34,6 @@ constexpr SelectorKey kSelectors[] = {{3, -1, 0},  {5, -1, 0},   {6, -1, 0},   {
 constexpr CreationData kPartDefault{RM_CREATION_PART_DEFAULT, RM_CREATION_PART_DEFAULT, RM_CREATION_PART_DEFAULT};
 
 struct Prefs {
-  // Per part, per selector.
-  std::map<tag_t, std::map<SelectorKey, CreationData>> creation;
   MODL_new_face_display_pros_e new_face = MODL_NEW_FACE_DISPLAY_OWN;
   MODL_boolean_face_display_props_e boolean_face = MODL_BOOLEAN_FACE_DISPLAY_FROM_TARGET;
   bool root_open = false;
@@ -65,18 +66,44 @@ bool KnownSelector(const SelectorKey& key) {
   return std::find(std::begin(kSelectors), std::end(kSelectors), key) != std::end(kSelectors);
 }
 
+// A part's creation data are optional attributes of its part attribute, so that they are filed
+// and undone with the part: per selector a colour, a font, a width and whether the selector holds
+// data of its own.
+std::string AttributeName(const SelectorKey& key, const char* field) {
+  return "CREATION_DATA_" + std::to_string(std::get<0>(key)) + "_" + std::to_string(std::get<1>(key)) + "_" +
+         std::to_string(std::get<2>(key)) + "_" + field;
+}
+
 // The data stored for a selector of a live part, if any.
-const CreationData* Stored(tag_t part, const SelectorKey& key) {
-  auto it = State().creation.find(part);
-  // Creation data of a part that has since closed do not outlive it under a reused slot: tags
-  // are never handed out twice.
-  if (it == State().creation.end() || !PART_is_part(part)) return nullptr;
-  auto found = it->second.find(key);
-  return found != it->second.end() ? &found->second : nullptr;
+std::optional<CreationData> Stored(tag_t part, const SelectorKey& key) {
+  if (!PART_is_part(part)) return std::nullopt;
+  const tag_t holder = PART_find_part_attribute(part);
+  int held = 0;
+  if (holder == NULL_TAG || !OM_ask_optional_int_attribute(holder, AttributeName(key, "held").c_str(), &held) ||
+      held == 0) {
+    return std::nullopt;
+  }
+  CreationData data{};
+  OM_ask_optional_int_attribute(holder, AttributeName(key, "colour").c_str(), &data.colour);
+  OM_ask_optional_int_attribute(holder, AttributeName(key, "font").c_str(), &data.font);
+  OM_ask_optional_int_attribute(holder, AttributeName(key, "width").c_str(), &data.width);
+  return data;
+}
+
+void Store(tag_t part, const SelectorKey& key, const CreationData& data) {
+  const tag_t holder = PART_ensure_part_attribute(part);
+  OM_set_optional_int_attribute(holder, AttributeName(key, "colour").c_str(), data.colour);
+  OM_set_optional_int_attribute(holder, AttributeName(key, "font").c_str(), data.font);
+  OM_set_optional_int_attribute(holder, AttributeName(key, "width").c_str(), data.width);
+  OM_set_optional_int_attribute(holder, AttributeName(key, "held").c_str(), 1);
+}
+
+void Forget(tag_t part, const SelectorKey& key) {
+  if (Stored(part, key)) OM_set_optional_int_attribute(PART_find_part_attribute(part), AttributeName(key, "held").c_str(), 0);
 }
 
 CreationData SelectorData(tag_t part, const SelectorKey& key) {
-  if (const CreationData* data = Stored(part, key)) return *data;
+  if (const std::optional<CreationData> data = Stored(part, key)) return *data;
   return key == kGeneral ? kHostCreationData : kPartDefault;
 }
 
@@ -92,9 +119,9 @@ void ES_ask_creation_display_data(tag_t part, int type, int subtype, tag_t /*vie
                                   int* width) {
   const CreationData general = SelectorData(part, kGeneral);
   CreationData data = general;
-  if (const CreationData* own = Stored(part, {type, subtype, 0})) {
+  if (const std::optional<CreationData> own = Stored(part, {type, subtype, 0})) {
     data = *own;
-  } else if (const CreationData* any = Stored(part, {type, -1, 0})) {
+  } else if (const std::optional<CreationData> any = Stored(part, {type, -1, 0})) {
     data = *any;
   }
   if (colour != nullptr) *colour = Resolve(data.colour, general.colour, kHostCreationData.colour);
@@ -108,7 +135,8 @@ void ES_set_creation_display_data(tag_t part, int colour, int font, int width) {
   if (!RM_is_valid_line_font(font)) BadValue("line font", font);
   if (!RM_is_valid_width(width)) BadValue("width", width);
   // The data of every type and subtype: what single selectors held gives way.
-  State().creation[part] = {{kGeneral, CreationData{colour, font, width}}};
+  for (const SelectorKey& key : kSelectors) Forget(part, key);
+  Store(part, kGeneral, CreationData{colour, font, width});
 }
 
 void RM_ask_creation_display_data(tag_t part, const RM_object_selector_s& selector, int* colour, int* font,
@@ -149,9 +177,8 @@ void RM_set_creation_display_data(tag_t part, const RM_object_selector_s& select
   const auto special = [](int v) { return v == RM_CREATION_PART_DEFAULT || v == RM_CREATION_NONE; };
   if (!special(font) && !RM_is_valid_line_font(font)) BadValue("line font", font);
   if (!special(width) && !RM_is_valid_width(width)) BadValue("width", width);
-  auto& data = State().creation[part];
   if (!all) {
-    data[key] = CreationData{colour, font, width};
+    Store(part, key, CreationData{colour, font, width});
     return;
   }
   for (const SelectorKey& other : kSelectors) {
@@ -159,11 +186,9 @@ void RM_set_creation_display_data(tag_t part, const RM_object_selector_s& select
     if (colour != RM_CREATION_NONE) d.colour = colour;
     if (font != RM_CREATION_NONE) d.font = font;
     if (width != RM_CREATION_NONE) d.width = width;
-    data[other] = d;
+    Store(part, other, d);
   }
 }
-
-void ES__reset_creation_display_data() { State().creation.clear(); }
 
 void MODL_ask_inherit_face_display_prefs(MODL_new_face_display_pros_e* new_face,
                                          MODL_boolean_face_display_props_e* boolean_face) {

@@ -32,12 +32,10 @@ class PartObjectPreferencesBindings : public BindingFixture {
   void SetUp() override {
     BindingFixture::SetUp();
     DISPLAY_PREFS__reset();
-    ES__reset_creation_display_data();
     JAUTL_UPDATE__reset_calls();
   }
   void TearDown() override {
     DISPLAY_PREFS__reset();
-    ES__reset_creation_display_data();
     BindingFixture::TearDown();
   }
   static int Number(double r, double g, double b) {
@@ -273,7 +271,7 @@ TEST_F(PartObjectPreferencesBindings, KindsFontsAndRgbColoursJournalAndReplay) {
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   }
   // The replay runs each call again on the kinds, font and colours as recorded.
-  ES__reset_creation_display_data();
+  ES_set_creation_display_data(part_, 87, RM_OBJECT_FONT_SOLID, RM_OBJECT_WIDTH_NORMAL);
   ExpectReplayReproducesJournal();
   int colour = 0, font = 0;
   RM_ask_creation_display_data(part_, {3, -1, 0}, &colour, &font, nullptr);

@@ -69,7 +69,6 @@ TEST_F(SolidColorsTest, BodyColourReachesFacesAndEdges) {
   ES_set_creation_display_data(part_, 87, RM_OBJECT_FONT_SOLID, RM_OBJECT_WIDTH_NORMAL);
   ES_write_def_face_color(block_.faces[1]);
   EXPECT_EQ(Item(block_.faces[1], RM_DISPLAY_ITEM_COLOUR), 87);
-  ES__reset_creation_display_data();
   EXPECT_EQ(RaisedCode([&] { ES_read_face_color(block_.body, &colour); }), ERROR_CODE_INTERNAL) << "not a face";
 }
 

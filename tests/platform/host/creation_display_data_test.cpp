@@ -1,8 +1,14 @@
 // The creation display data of a part kept per object selector, as the host's creation code and
 // the object preferences read it, and the display root's shading, analysis and point symbol.
 #include <kora/display_prefs.h>
+#include <kora/part_files.h>
 #include <kora/rm_object_display.h>
+#include <kora/undo.h>
 #include <support/records_fixture.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace records_test {
 namespace {
@@ -12,11 +18,9 @@ class CreationDisplayData : public RecordsFixture {
   void SetUp() override {
     RecordsFixture::SetUp();
     DISPLAY_PREFS__reset();
-    ES__reset_creation_display_data();
   }
   void TearDown() override {
     DISPLAY_PREFS__reset();
-    ES__reset_creation_display_data();
     RecordsFixture::TearDown();
   }
   struct Data {
@@ -61,6 +65,40 @@ TEST_F(CreationDisplayData, EachSelectorKeepsItsOwnAndFallsBackToThePartDefault)
   EXPECT_EQ(Ask(kArc).colour, RM_CREATION_PART_DEFAULT);
   ES_ask_creation_display_data(part_, 5, -1, NULL_TAG, &colour, nullptr, nullptr);
   EXPECT_EQ(colour, 42);
+}
+
+TEST_F(CreationDisplayData, ThePartsDataAreSavedAndUndoneWithIt) {
+  const tag_t part = NewPart("creation_saved", PART_UNITS_MM);
+  RM_set_creation_display_data(part, kLine, 7, RM_OBJECT_FONT_DASHED, RM_OBJECT_WIDTH_THICK);
+  ES_set_creation_display_data(part, 42, RM_OBJECT_FONT_SOLID, RM_OBJECT_WIDTH_NORMAL);
+  RM_set_creation_display_data(part, kArc, 5, RM_CREATION_PART_DEFAULT, RM_CREATION_PART_DEFAULT);
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("creation_saved_" + std::to_string(::getpid()) + ".kprt")).string();
+  ASSERT_EQ(PART_save(part, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part);
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &reopened), 0) << PART_FILES_ask_last_failure().message;
+  std::filesystem::remove(file);
+  int colour = 0, font = 0, width = 0;
+  RM_ask_creation_display_data(reopened, kArc, &colour, &font, &width);
+  EXPECT_EQ(colour, 5);
+  EXPECT_EQ(font, RM_CREATION_PART_DEFAULT);
+  RM_ask_creation_display_data(reopened, kLine, &colour, nullptr, nullptr);
+  EXPECT_EQ(colour, RM_CREATION_PART_DEFAULT) << "dropped by the data of every type";
+  RM_ask_creation_display_data(reopened, RM_SELECTOR_GENERAL, &colour, nullptr, nullptr);
+  EXPECT_EQ(colour, 42);
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "creation data");
+  RM_set_creation_display_data(reopened, kLine, 7, RM_CREATION_PART_DEFAULT, RM_CREATION_PART_DEFAULT);
+  ES_set_creation_display_data(reopened, 3, RM_OBJECT_FONT_SOLID, RM_OBJECT_WIDTH_NORMAL);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  RM_ask_creation_display_data(reopened, kLine, &colour, nullptr, nullptr);
+  EXPECT_EQ(colour, RM_CREATION_PART_DEFAULT);
+  RM_ask_creation_display_data(reopened, kArc, &colour, nullptr, nullptr);
+  EXPECT_EQ(colour, 5);
+  RM_ask_creation_display_data(reopened, RM_SELECTOR_GENERAL, &colour, nullptr, nullptr);
+  EXPECT_EQ(colour, 42);
+  PART_close(reopened);
 }
 
 TEST_F(CreationDisplayData, UnknownSelectorsAndValuesAreRefused) {

@@ -29,12 +29,10 @@ class DisplayServices : public RecordsFixture {
   void SetUp() override {
     RecordsFixture::SetUp();
     DISPLAY_PREFS__reset();
-    ES__reset_creation_display_data();
     RENDER__reset_links();
   }
   void TearDown() override {
     DISPLAY_PREFS__reset();
-    ES__reset_creation_display_data();
     RENDER__reset_links();
     RecordsFixture::TearDown();
   }

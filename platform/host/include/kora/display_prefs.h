@@ -18,10 +18,8 @@ int cdUIaskTranslucency();
 void ES_ask_creation_display_data(tag_t part, int type, int subtype, tag_t view, int* colour, int* font, int* width);
 // Sets the part's creation display data (every type and subtype). Colours 0 to 216, fonts of the
 // line-font table and widths of the width table; another value is DISPLAY_PREFS_ERR_BAD_VALUE and
-// nothing changes. The data belong to the session (they are not filed with the part).
+// nothing changes. The data are the part's own: filed with it and undone with it.
 void ES_set_creation_display_data(tag_t part, int colour, int font, int width);
-// Forgets every part's creation data (tests).
-void ES__reset_creation_display_data();
 
 // ---- Creation display data by object selector ------------------------------------------------------
 // The host keeps the data per selector: object type, subtype (-1 for every subtype) and body kind
