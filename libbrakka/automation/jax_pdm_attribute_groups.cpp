@@ -195,18 +195,27 @@ int JAX_PDM_IATTRIBUTE_GROUP_OWNER_GetAttributeGroupDescriptions(tag_t owner_tag
 }
 
 // ---- The revise builder ----
+namespace {
+// A builder pointer kept after its builder was deleted, or one to an object of another class, is
+// no builder: it is neither read nor called.
+bool IsLiveBuilder(const JA_AGRB* b) {
+  return OM_is_valid_pointer(b) && dynamic_cast<const JA_AGRB*>(static_cast<const Kora::OM::Object*>(b)) != nullptr;
+}
+}  // namespace
+
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetRevisedAttributeGroups(JA_AGRB* b, int* count, tag_t** groups) {
   if (const int status = CheckArrayOutputs(count, groups)) return status;
   if (b == nullptr) return 0;
+  if (!IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
   std::vector<IAttributeGroup*> revised;
-  b->GetAttributeGroups(&revised);
+  b->GetLiveAttributeGroups(&revised);
   PutTags(revised, true, count, groups);
   return 0;
 }
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationErrors(JA_AGRB* b, JA_OperationErrors** errors) {
   if (errors == nullptr) return JA_ERR_NULL_POINTER;
-  if (b == nullptr) return JA_ERR_MISSING_OBJECT;
+  if (b == nullptr || !IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
   // The copy is the caller's.
   *errors = std::make_unique<JA_OperationErrors>(b->GetOperationErrors()).release();
   return 0;
@@ -214,18 +223,18 @@ int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationErrors(JA_AGRB* b, JA_Ope
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationFailures(JA_AGRB* b, ERROR_LIST_s** failures) {
   if (failures == nullptr) return JA_ERR_NULL_POINTER;
-  if (b == nullptr) return JA_ERR_MISSING_OBJECT;
+  if (b == nullptr || !IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
   *failures = b->GetOperationFailures();
   return 0;
 }
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetLogicalObjects(JA_AGRB* b, int* count, tag_t** objects) {
   if (const int status = CheckArrayOutputs(count, objects)) return status;
-  if (b == nullptr) return JA_ERR_MISSING_OBJECT;
-  std::vector<std::shared_ptr<JA_AGRB::CopyLogicalObject>> copies;
-  b->GetAttributeGroupLogicalObjects(&copies);
+  if (b == nullptr || !IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
+  std::vector<JA_AGRB::CopyLogicalObject*> copies;
+  b->GetLiveAttributeGroupLogicalObjects(&copies);
   *count = static_cast<int>(copies.size());
   *objects = static_cast<tag_t*>(SM_alloc_persistent(copies.size() * sizeof(tag_t)));
-  for (size_t i = 0; i < copies.size(); ++i) (*objects)[i] = copies[i] != nullptr ? copies[i]->GetTag() : NULL_TAG;
+  for (size_t i = 0; i < copies.size(); ++i) (*objects)[i] = copies[i]->GetTag();
   return 0;
 }

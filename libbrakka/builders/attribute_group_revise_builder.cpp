@@ -180,6 +180,13 @@ unsigned R::commit() {
       held = converted.Clone();
     }
     CopyErrorsOfFailedObjects();
+    // The builder's groups become the groups the commit revised or made, those of the objects that
+    // succeeded when others failed included.
+    for (int i = 0; i < GetAttributeGroupsCount() && i < GetAttributeGroupLogicalObjectsCount(); ++i) {
+      const CopyLogicalObject* copy = GetAttributeGroupLogicalObjects(i);
+      if (!Live(copy)) continue;
+      if (Attr::AttributeGroup* result = copy->GetResultGroup()) SetAttributeGroups(i, result);
+    }
   }
   // A commit that failed leaves the builder uncommitted and its error with the caller: the
   // failures gathered above stay readable.
@@ -223,6 +230,28 @@ void R::GetAttributeGroupLogicalObjects(std::vector<std::shared_ptr<CopyLogicalO
 
 R::CopyLogicalObject* R::GetAttributeGroupLogicalObjects(int index) const {
   return static_cast<CopyLogicalObject*>(m_attributeGroupLogicalObjects.Get(index));
+}
+
+void R::GetLiveAttributeGroupLogicalObjects(std::vector<CopyLogicalObject*>* objects) const {
+  for (int i = 0; i < GetAttributeGroupLogicalObjectsCount(); ++i) {
+    CopyLogicalObject* copy = GetAttributeGroupLogicalObjects(i);
+    if (Live(copy)) objects->push_back(copy);
+  }
+}
+
+void R::GetLiveAttributeGroups(std::vector<IAttributeGroup*>* groups) const {
+  const int copies = GetAttributeGroupLogicalObjectsCount();
+  for (int i = 0; i < GetAttributeGroupsCount() && i < copies; ++i) {
+    const CopyLogicalObject* copy = GetAttributeGroupLogicalObjects(i);
+    if (!Live(copy)) continue;
+    IAttributeGroup* group = GetAttributeGroups(i);
+    for (Attr::AttributeGroup* held : {copy->GetSourceGroup(), copy->GetResultGroup()}) {
+      if (held != nullptr && static_cast<IAttributeGroup*>(held) == group) {
+        groups->push_back(group);
+        break;
+      }
+    }
+  }
 }
 
 IAttributeGroupOwner* R::GetAttributeGroupOwner() const { return m_attributeGroupOwner; }

@@ -55,6 +55,11 @@ class BRAKKA_EXPORT AttributeGroupReviseBuilder : public JAX_BUILDER {
   IAttributeGroup* GetAttributeGroups(int index) const;
   int GetAttributeGroupsCount() const { return m_attributeGroups.Length(); }
   void GetAttributeGroups(int first, int count, std::vector<IAttributeGroup*>* groups) const;
+  // The groups of GetAttributeGroups still there, read without touching one deleted since: each is
+  // the source or the result group of its copy logical object, references a deletion clears.
+  void GetLiveAttributeGroups(std::vector<IAttributeGroup*>* groups) const;
+  // The copy logical objects still there (the product content builder may have removed one).
+  void GetLiveAttributeGroupLogicalObjects(std::vector<CopyLogicalObject*>* objects) const;
   // The builder keeps the logical objects: the shared pointers never delete them.
   void GetAttributeGroupLogicalObjects(std::vector<std::shared_ptr<CopyLogicalObject>>* objects) const;
   CopyLogicalObject* GetAttributeGroupLogicalObjects(int index) const;

@@ -235,6 +235,28 @@ TEST_F(AttributeGroups, TheReviseBuilderIsMadeOnlyForGroupsAndItsShortFormTakesT
   EXPECT_NE(text.find("javascript \"CreateAttributeGroupReviseBuilder1\""), std::string::npos) << text;
 }
 
+// A builder pointer kept after the builder was deleted names no builder: every member refuses it.
+TEST_F(AttributeGroups, TheReviseBuilderMembersRefuseABuilderThatIsGone) {
+  ModelElementRevision* revision = Revision();
+  tag_t group = Group(revision);
+  tag_t builder = NULL_TAG;
+  ASSERT_EQ(X1JA_PDM_IATTRIBUTE_GROUP_OWNER_CreateAttributeGroupReviseBuilder(revision->GetTag(), 1, &group, &builder),
+            0);
+  auto* made = dynamic_cast<JA_AGRB*>(TAG_ask_pointer_of_tag(builder));
+  ASSERT_NE(made, nullptr);
+  OM_delete_object(made);
+  int count = -1;
+  tag_t* tags = nullptr;
+  EXPECT_EQ(XJA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetRevisedAttributeGroups(made, &count, &tags), Kora::Automation::JA_ERR_MISSING_OBJECT);
+  EXPECT_EQ(XJA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetLogicalObjects(made, &count, &tags), Kora::Automation::JA_ERR_MISSING_OBJECT);
+  Kora::DataManagement::OperationError* errors = nullptr;
+  EXPECT_EQ(XJA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationErrors(made, &errors), Kora::Automation::JA_ERR_MISSING_OBJECT);
+  ERROR_LIST_s* failures = nullptr;
+  EXPECT_EQ(XJA_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationFailures(made, &failures), Kora::Automation::JA_ERR_MISSING_OBJECT);
+  EXPECT_EQ(errors, nullptr);
+  EXPECT_EQ(failures, nullptr);
+}
+
 TEST_F(AttributeGroups, TheDisplayNameReadsByEitherNameAndIsNotChangedByName) {
   const tag_t group = Group(Revision());
   Kora::OM::Object* object = TAG_ask_pointer_of_tag(group);

@@ -91,6 +91,24 @@ TEST_F(GroupRevise, NewAttributeGroupsAreCopiesUnderNewItems) {
   EXPECT_EQ(groups[1]->GetDatabaseObject()->GetIdentifier(), UString("G-100-1"));
   EXPECT_EQ(builder->GetAttributeGroupLogicalObjects(0)->GetResultGroup(), groups[1]);
   EXPECT_EQ(a->GetDatabaseObject()->GetRevision(), UString("A"));
+  // After the commit the builder's groups are the ones it made.
+  std::vector<IAttributeGroup*> revised;
+  builder->GetLiveAttributeGroups(&revised);
+  EXPECT_EQ(revised, (std::vector<IAttributeGroup*>{groups[1]}));
+}
+
+// A group deleted after the builder was made is not answered, and not read either.
+TEST_F(GroupRevise, OnlyGroupsStillThereAreAnswered) {
+  AttributeGroup* a = Group("Weights", "G-100");
+  AttributeGroup* b = Group("Finish", "G-200");
+  AttributeGroupReviseBuilder* builder = Builder({a, b});
+  OM_delete_object(a);
+  std::vector<IAttributeGroup*> live;
+  builder->GetLiveAttributeGroups(&live);
+  EXPECT_EQ(live, (std::vector<IAttributeGroup*>{b}));
+  std::vector<AttributeGroupReviseBuilder::CopyLogicalObject*> copies;
+  builder->GetLiveAttributeGroupLogicalObjects(&copies);
+  EXPECT_EQ(copies.size(), 2u) << "the logical objects stay with the builder";
 }
 
 TEST_F(GroupRevise, WithoutGroupsOnlyTheEmptyContentIsCommitted) {
