@@ -12,8 +12,8 @@
 #include <kora/update_log.h>
 
 #include <map>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,17 +24,19 @@ using Kora::OM::ManagedExternalFileReferenceAdapter;
 
 namespace {
 
-// The handles handed out and not disposed of. A script may keep a handle after Dispose, or hand in
-// one that was never given out: only the cells listed here are ever read or freed.
-std::set<const JA_EFR*>& LiveHandles() {
-  static std::set<const JA_EFR*> handles;
+// The handles handed out and not disposed of, each with the tag of its reference. A script may keep
+// a handle after Dispose, or hand in one that was never given out: only the cells listed here are
+// ever read or freed. The tag tells a reference still there from another object made since at the
+// same place: tags are never given out twice.
+std::map<const JA_EFR*, tag_t>& LiveHandles() {
+  static std::map<const JA_EFR*, tag_t> handles;
   return handles;
 }
 
 JA_EFR* NewHandle(ExternalFileReference* reference) {
   auto* handle = static_cast<JA_EFR*>(SM_alloc_persistent(sizeof(JA_EFR)));
   handle->reference = reference;
-  LiveHandles().insert(handle);
+  LiveHandles()[handle] = reference != nullptr ? OM_ask_object_tag(reference) : NULL_TAG;
   // The place may be that of a cell disposed of before: the runtime must not take it for that one.
   JAM_new_ptr(handle);
   return handle;
@@ -43,7 +45,11 @@ JA_EFR* NewHandle(ExternalFileReference* reference) {
 // 0 with the reference of a live handle, else the member's code.
 int ReferenceOf(const JA_EFR* handle, ExternalFileReference** reference) {
   if (handle == nullptr) return JA_ERR_MISSING_OBJECT;
-  if (LiveHandles().count(handle) == 0 || !OM_valid_pointer(handle->reference)) return JA_ERR_STALE_REFERENCE;
+  const auto live = LiveHandles().find(handle);
+  if (live == LiveHandles().end() || live->second == NULL_TAG ||
+      TAG_ask_pointer_of_tag(live->second) != handle->reference) {
+    return JA_ERR_STALE_REFERENCE;
+  }
   *reference = handle->reference;
   return 0;
 }

@@ -85,6 +85,9 @@ TEST_F(ExternalFileReferences, AHandleDisposedOfOrWhoseReferenceIsGoneIsRefused)
   EXPECT_EQ(XJA_EXTERNAL_FILE_REFERENCE_GetExternalFileName(nullptr, &name), 3520001);
   OM_delete_object(deleted);
   EXPECT_EQ(XJA_EXTERNAL_FILE_REFERENCE_GetExternalFileName(handles[1], &name), 3520012);
+  // An object made since at the place of the deleted reference is not that reference.
+  handles[1]->reference = kept;
+  EXPECT_EQ(XJA_EXTERNAL_FILE_REFERENCE_GetExternalFileName(handles[1], &name), 3520012);
 
   // Disposed of: neither the entry point nor the unjournalled interface reads the freed cell, and
   // a second dispose frees nothing.
