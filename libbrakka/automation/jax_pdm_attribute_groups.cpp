@@ -72,7 +72,9 @@ int JAX_PDM_ATTRIBUTE_GROUP_COLLECTION_enumerate(tag_t collection, tag_t* curren
   if (current == nullptr || cursor == nullptr) return JA_ERR_NULL_POINTER;
   auto* design = Kora::OM::TagToTypedPointer<Kora::Assy::Core::CollaborativeDesign>(
       collection, Kora::Assy::Core::CollaborativeDesignClassId);
-  if (design == nullptr) return 0;
+  // A design gone while it was walked has changed: answering nothing changed would hand the same
+  // group out again and again.
+  if (design == nullptr) return *current != NULL_TAG ? JA_ERR_COLLECTION_CHANGED : 0;
   const Revisions revisions(design);
   const auto n = static_cast<unsigned>(revisions.count);
   if (*current != NULL_TAG) {

@@ -90,6 +90,18 @@ TEST_F(AttributeGroups, TheEnumerationGoesRevisionByRevisionAndRefusesAChangedDe
   auto* collection = Kora::Automation::UnjournalledInterface<Kora::JAM::PDM_AttributeGroupCollection_Interface>(
       Kora::JAM::kPdmAttributeGroupCollectionClass);
   EXPECT_EQ(collection->Enumerator(), &JAX_PDM_ATTRIBUTE_GROUP_COLLECTION_enumerate);
+
+  // A design deleted while it is walked has changed; a fresh start on it finds nothing.
+  current = NULL_TAG;
+  ASSERT_EQ(XJA_AttributeGroupCollection_enumerate(design_->GetTag(), &current, cursor), 0);
+  ASSERT_NE(current, NULL_TAG);
+  const tag_t design = design_->GetTag();
+  OM_delete_object(design_);
+  design_ = nullptr;
+  EXPECT_EQ(XJA_AttributeGroupCollection_enumerate(design, &current, cursor), 3520019);
+  current = NULL_TAG;
+  EXPECT_EQ(XJA_AttributeGroupCollection_enumerate(design, &current, cursor), 0);
+  EXPECT_EQ(current, NULL_TAG);
 }
 
 TEST_F(AttributeGroups, FindObjectFindsAGroupByItsJournalIdentifierAndNotesWhatItMisses) {
