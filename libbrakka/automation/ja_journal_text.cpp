@@ -96,6 +96,9 @@ std::string QuoteJournalText(const char* text, int language) {
     if (c == '"' || c == '\\') {
       quoted += '\\';
       quoted += *p;
+    } else if (c == '?' && language == kCPlusPlus) {
+      // Where trigraphs are read, "??/" is a backslash that would escape what follows.
+      quoted += "\\?";
     } else if (IsControl(c)) {
       quoted += ControlEscape(c, language);
     } else if (const WideCharacter* wide = WideCharacterAt(p, &length); wide != nullptr && !wide->quote) {

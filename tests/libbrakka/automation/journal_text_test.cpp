@@ -42,6 +42,9 @@ TEST(JournalText, QuotesAndControlCharactersCannotEndTheLiteral) {
       {Kora::JAUTL::kVisualBasic, "\xE2\x80\x9Cq\xEF\xBC\x82", "\"\" & ChrW(&H201C) & \"q\" & ChrW(&HFF02) & \"\""},
       {Kora::JAUTL::kVisualBasic, "l\xE2\x80\xA8" "e\xC2\x85", "\"l\" & ChrW(&H2028) & \"e\" & ChrW(&H85) & \"\""},
       {Kora::JAUTL::kCPlusPlus, "a\"b\\c\n\x01" "9", "\"a\\\"b\\\\c\\n\\0019\""},
+      // A trigraph that would read as a backslash; only C++ reads trigraphs.
+      {Kora::JAUTL::kCPlusPlus, "a\?\?/\"", "\"a\\?\\?/\\\"\""},
+      {Kora::JAUTL::kJava, "a\?\?/", "\"a\?\?/\""},
       {Kora::JAUTL::kJava, "q\"\x1f\\u0041", "\"q\\\"\\037\\\\u0041\""},
       {Kora::JAUTL::kCSharp, "q\"\x1f\t", "\"q\\\"\\u001f\\t\""},
       // Line ends beyond ASCII; the curly quotes end no C-family literal and are kept.
