@@ -230,6 +230,9 @@ class ReferencerAdapters : public ExternalFileReferences {
     ExternalFileReferences::SetUp();
     referencer_ = Kora::OM::CreateExternalFileReferencer(part_);
     referencer_->SetReferenceKey(1, Kora::UString("image"));
+    // A reference of a vault file takes no key of its referencer; any other takes the one it has.
+    referencer_->SetReferenceKey(2, Kora::UString("sheet"));
+    referencer_->SetReferenceKey(4, Kora::UString("other"));
   }
   tag_t Establish(int id, JA_EFR_Type type, const char* spec, int expect = 0) {
     tag_t adapter = 99;
@@ -256,7 +259,7 @@ TEST_F(ReferencerAdapters, EstablishingMakesAnAdapterWithTheKeyItsTypeGives) {
       {1, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypeNative, "/data/image.png", "image", false},
       {2, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypeKvanFile, "/data/sheet.xls", "", true},
       {3, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypeKvanFile, "@EXTREF/7/B/xls/sheet.xls", "xls", true},
-      {4, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypePart, "/data/other.prt", "", true},
+      {4, JA_EXTERNAL_FILE_REFERENCE_ADAPTER_TypePart, "/data/other.prt", "other", true},
   };
   for (const Case& c : cases) {
     const tag_t tag = Establish(c.id, c.type, c.spec);
