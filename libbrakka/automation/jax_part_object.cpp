@@ -23,7 +23,6 @@ constexpr int kWidthDefault = RM_CREATION_PART_DEFAULT;
 constexpr int kRmMaxWidth = 14;              // the bound no host width reaches
 constexpr int kErrWidthMapRefused = 630084;  // the part does not take the width map
 constexpr int kObjectTypes = 15;             // General 0 to PointCloud 14
-constexpr int kLastFont = JA_PART_OBJECT_PREFERENCES_LineFontType_Eleven;
 constexpr int kLastWidth = JA_PART_OBJECT_PREFERENCES_WidthType_WidthNine;
 
 void Report(const char* condition) {
@@ -147,7 +146,7 @@ int JAX_PART_OBJECT_PREFERENCES_get_line_font(tag_t part, JA_ObjectType type, JA
 
 int JAX_PART_OBJECT_PREFERENCES_set_line_font(tag_t part, JA_ObjectType type, JA_LineFontType font) {
   if (const int code = CheckCreation(part, type)) return code;
-  if (font < 0 || font > kLastFont) return JA_ERR_INDEX_OUT_OF_RANGE;
+  // A font outside the enumeration is no error: the translator answers the original font for it.
   const int rm_font = ja_line_font_to_rm_font(font);
   SetCreation(part, type, nullptr, &rm_font, nullptr);
   return 0;
@@ -163,7 +162,9 @@ int JAX_PART_OBJECT_PREFERENCES_get_width(tag_t part, JA_ObjectType type, JA_Wid
 
 int JAX_PART_OBJECT_PREFERENCES_set_width(tag_t part, JA_ObjectType type, JA_WidthType width) {
   if (const int code = CheckCreation(part, type)) return code;
-  if (width < 0 || width > kLastWidth) return JA_ERR_INDEX_OUT_OF_RANGE;
+  // A negative width is the normal width; one past the widths the host knows is refused before the
+  // host's width table would refuse it.
+  if (width > kLastWidth) return JA_ERR_INDEX_OUT_OF_RANGE;
   const int rm_width = ja_width_to_rm_width(width);
   SetCreation(part, type, nullptr, nullptr, &rm_width);
   return 0;

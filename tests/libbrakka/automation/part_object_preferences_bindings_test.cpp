@@ -160,8 +160,6 @@ TEST_F(PartObjectPreferencesBindings, CreationDataRefusesOtherPartsAndValuesOuts
   EXPECT_EQ(XJA_PART_OBJECT_PREFERENCES_get_color(displayed, kLine, &colour), JA_ERR_NOT_WORK_PART);
   EXPECT_EQ(XJA_PART_OBJECT_PREFERENCES_set_color(displayed, kLine, 4), JA_ERR_NOT_WORK_PART);
   EXPECT_EQ(XJA_PART_OBJECT_PREFERENCES_set_color(work, static_cast<JA_ObjectType>(15), 4), JA_ERR_INDEX_OUT_OF_RANGE);
-  EXPECT_EQ(XJA_PART_OBJECT_PREFERENCES_set_line_font(work, kLine, static_cast<JA_LineFontType>(13)),
-            JA_ERR_INDEX_OUT_OF_RANGE);
   EXPECT_EQ(XJA_PART_OBJECT_PREFERENCES_set_width(work, kLine, static_cast<JA_WidthType>(14)),
             JA_ERR_INDEX_OUT_OF_RANGE);
   // A colour the palette does not hold is the host's refusal.
@@ -169,6 +167,13 @@ TEST_F(PartObjectPreferencesBindings, CreationDataRefusesOtherPartsAndValuesOuts
   int font = 0, width = 0;
   RM_ask_creation_display_data(work, {3, -1, 0}, &colour, &font, &width);
   EXPECT_EQ(colour, RM_CREATION_PART_DEFAULT);
+
+  // A font outside the enumeration is the original font, a negative width the normal one.
+  ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_set_line_font(work, kLine, static_cast<JA_LineFontType>(13)), 0);
+  ASSERT_EQ(XJA_PART_OBJECT_PREFERENCES_set_width(work, kLine, static_cast<JA_WidthType>(-3)), 0);
+  RM_ask_creation_display_data(work, {3, -1, 0}, nullptr, &font, &width);
+  EXPECT_EQ(font, RM_OBJECT_FONT_ORIGINAL);
+  EXPECT_EQ(width, RM_OBJECT_WIDTH_NORMAL);
 }
 
 TEST_F(PartObjectPreferencesBindings, DisplaySettingsAreTheDisplayRootsOfADisplayedPart) {
