@@ -67,6 +67,10 @@ void Autotest::PrintPointer(const void* object, const char* class_name, const ch
   if (JAM_print_fn_t print = PrintFunctionOf(class_name != nullptr ? class_name : "")) print(&object, label, 0);
 }
 
+void Autotest::PrintTagged(tag_t object, const char* class_name, const char* label) {
+  if (JAM_print_fn_t print = PrintFunctionOf(class_name != nullptr ? class_name : "")) print(&object, label, 0);
+}
+
 }  // namespace Kora::JAM
 
 namespace Kora::JAM::detail {

@@ -51,6 +51,25 @@ class BindingFixture : public builders_test::BuilderFixture {
   }
 };
 
+// The autotest print of an object of the class addressed by its tag (a part, a sketch).
+inline std::string PrintOfTagged(tag_t tag, const char* class_name) {
+  Kora::JAM::Autotest::ClearOutput();
+  Kora::JAM::Autotest::EnableAPIPrint(nullptr);
+  Kora::JAM::Autotest::PrintTagged(tag, class_name, "prefs");
+  Kora::JAM::Autotest::DisableAPIPrint();
+  return Kora::JAM::Autotest::Output();
+}
+
+// Expects the texts in the print in the order given.
+inline void ExpectInOrder(const std::string& print, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const std::string& text : texts) {
+    const size_t found = print.find(text, at);
+    ASSERT_NE(found, std::string::npos) << text << " after " << at << "\n" << print;
+    at = found + text.size();
+  }
+}
+
 // Replays the journal so far and expects the replay to journal the same text again.
 inline void ExpectReplayReproducesJournal() {
   const std::string text = Kora::JAM::Journal::WriteText();

@@ -284,5 +284,15 @@ TEST_F(PartObjectPreferencesBindings, KindsFontsAndRgbColoursJournalAndReplay) {
   EXPECT_EQ(font, RM_OBJECT_FONT_DASHED);
 }
 
+TEST_F(PartObjectPreferencesBindings, ThePrintShowsTheDisplaySettings) {
+  ExpectInOrder(PrintOfTagged(part_, Kora::JAM::kPartObjectPreferencesClass),
+                {
+                    "GetPartiallyShaded partially_shaded = ",
+                    "GetFaceAnalysis face_analysis = ",
+                    "GetTranslucency translucency = ",
+                    "GetPointSymbol pointSymbol = ",
+                });
+}
+
 }  // namespace
 }  // namespace bindings_test

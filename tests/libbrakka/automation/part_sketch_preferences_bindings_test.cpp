@@ -83,5 +83,34 @@ TEST_F(PartSketchPreferencesBindings, ColourObjectsAndNumbersJournalTheSameNumbe
   ExpectReplayReproducesJournal();
 }
 
+TEST_F(PartSketchPreferencesBindings, PartSketchPrintShowsEveryColourInOrder) {
+  ExpectInOrder(PrintOfTagged(part_, Kora::JAM::kPartSketchPreferencesClass),
+                {
+                    "GetCurveColor sketch_curve_color = ",
+                    "GetDimensionColor sketch_dimension_color = ",
+                    "GetOverconstrainedColor sketch_overconstrained_color = ",
+                    "GetConflictingColor sketch_conflicting_color = ",
+                    "GetPartiallyDefinedColor sketch_partial_color = ",
+                    "GetFullyDefinedColor sketch_fully_color = ",
+                    "GetReferenceCurveColor sketch_reference_curve_color = ",
+                    "GetReferenceDimensionColor sketch_reference_dimension_color = ",
+                    "GetOutOfDateColor sketch_out_of_date_color = ",
+                    "GetDOFColor sketch_d_o_f_color = ",
+                    "GetInactiveSketchColor sketch_inactive_color = ",
+                    "GetParticipatingDatumColor sketch_participating_datum_color = ",
+                    "GetAutomaticDimensionColor sketch_automatic_dimension_color = ",
+                    "GetUnsolvedCurvesColor sketch_unsolved_curves_color = ",
+                    "<method GetShadedRegionColor>",
+                    "param sketchShadedRegionColor = ",
+                    "<method GetConstantDimensionColor>",
+                    "param sketchConstantDimensionColor",
+                    "param sketchRelationColor",
+                    "param sketchGeometricConstraintColor",
+                    "param sketchPreviewDimensionColor",
+                    "param sketchLockedObjectColor",
+                    "param sketchNonWorkRegionColor",
+                });
+}
+
 }  // namespace
 }  // namespace bindings_test

@@ -98,5 +98,12 @@ TEST_F(PartUserInterfacePreferencesBindings, BothAccessorsJournalOnThePart) {
   EXPECT_EQ(Kora::Mass::Utils::GetDecimalPlaces(), 3);
 }
 
+TEST_F(PartUserInterfacePreferencesBindings, ThePrintShowsTheDecimalPlaces) {
+  ExpectInOrder(PrintOfTagged(part_, Kora::JAM::kPartUserInterfacePreferencesClass),
+                {
+                    "GetDialogBoxDecimalPlaces dialog_box_decimal_places = ",
+                });
+}
+
 }  // namespace
 }  // namespace bindings_test

@@ -343,5 +343,26 @@ TEST_F(SketchPreferencesBindings, ApplyingPreferencesTellsListenersOrRefusesWhat
   EXPECT_EQ(told.size(), 1u);
 }
 
+TEST_F(SketchPreferencesBindings, ThePrintShowsEveryGetterInOrder) {
+  ExpectInOrder(PrintOfTagged(sketch_, Kora::JAM::kSketchPreferencesClass),
+                {
+                    "GetConstraintSymbolSize constraint_size = ",
+                    "GetDimensionLabel dimension_label = ",
+                    "GetDisplayObjectColor display_object_color = ",
+                    "GetDisplayReferenceGeometry displayReferenceGeometry = ",
+                    "GetCreateInferredConstraints create_inferred_constraints = ",
+                    "GetTextSizeFixed text_size_fixed = ",
+                    "GetFixedTextSize fixed_text_size = ",
+                    "GetDimensionTextScale dimensionTextScale = ",
+                    "GetContinuousAutoDimensioningSetting auto_dim = ",
+                    "GetUseSolvingTolerance useTolerance = ",
+                    "GetSolvingTolerance tolerance = ",
+                    "GetDisplayObjectName displayObjectName = ",
+                    "GetDisplayVertices displayVertices = ",
+                    "GetDisplayShadedRegions displayShadedRegions = ",
+                    "GetDisplayParenthesesOnReferenceDimensions displayParentheses = ",
+                });
+}
+
 }  // namespace
 }  // namespace bindings_test

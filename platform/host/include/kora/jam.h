@@ -755,6 +755,9 @@ class Autotest {
   // Prints a transient object (held by pointer, no tagged host object) through the print function
   // of its automation class, initialised first when needed: nothing when the class has none.
   static void PrintPointer(const void* object, const char* class_name, const char* label);
+  // Prints an object addressed by a tag (a part's preferences are addressed by the part's tag)
+  // through the print function of the automation class named: nothing when the class has none.
+  static void PrintTagged(tag_t object, const char* class_name, const char* label);
 };
 
 }  // namespace Kora::JAM
