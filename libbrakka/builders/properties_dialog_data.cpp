@@ -1,6 +1,8 @@
 // The data of the properties dialog and its attribute page, and the resolution of a selected
 // data-management attribute reference into its database entity proxy.
 #include <ja_frame.h>
+#include <ja_pdm_dbentity_proxy_collection.h>
+#include <kora/context.h>
 #include <kora/dm_attribute_references.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -90,14 +92,14 @@ tag_t AttributePropertiesDialogData::ResolveSelectedObject(tag_t context, tag_t 
       context_object->GetInterfaceByName(DataManagement::Core::DB_ATTRIBUTE_REFERENCE_CONTEXT_INTERFACE) == nullptr) {
     return selected;
   }
-  auto* collection =
-      Automation::JournalledInterface<DBEntityProxyCollection_Interface>("QVOpen.PDM.DBEntityProxyCollection");
-  const tag_t part = OM_ask_owning_part(context_object);
-  auto* part_object = static_cast<PART_part*>(part != NULL_TAG ? TAG_ask_pointer_of_tag(part) : nullptr);
-  DataManagement::Core::DBEntityProxy* proxy = nullptr;
-  const int status =
-      collection->CreateDbEntityProxy(part_object, title.utf8_str(), index, context_object, selected_object, &proxy);
-  return status == 0 && proxy != nullptr ? proxy->askTag() : selected;
+  // The proxy belongs in the context's part, or the work part for a context of none.
+  tag_t part = OM_ask_owning_part(context_object);
+  if (part == NULL_TAG) part = CONTEXT_ask_work_part();
+  auto* collection = Automation::JournalledInterface<JAM::PDM_DBEntityProxyCollection_Interface>(
+      JAM::kPdmDBEntityProxyCollectionClass);
+  tag_t proxy = NULL_TAG;
+  const int status = collection->CreateDbEntityProxy(part, title.utf8_str(), index, context, selected, &proxy);
+  return status == 0 && proxy != NULL_TAG ? proxy : selected;
 }
 
 }  // namespace Kora::Vuvorov

@@ -105,7 +105,8 @@ enum class OperandKind {
   OutEnumArray,           // int* count, E** array (a new SM array) beside the result
   OutStruct,              // S* (a structure output beside the result)
   OutEnum,                // E* (an enumeration output beside the result)
-  OutTagArray             // int* count, tag_t** array (a new SM array output beside the result)
+  OutTagArray,            // int* count, tag_t** array (a new SM array output beside the result)
+  ResultPtrArray          // int* count, T*** array (a new SM array of objects held by pointer)
 };
 
 // A structure a member takes or answers whole (a point's X, Y, Z): only doubles, in the order the
@@ -181,6 +182,9 @@ inline Operand OutEnumArray(const char* name, JAM_type_enum_s* const* enumeratio
 }
 inline Operand OutPtrArray(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::OutPtrArray, name, type};
+}
+inline Operand ResultPtrArray(const char* name, JAM_type_class_s* const* type) {
+  return {OperandKind::ResultPtrArray, name, type};
 }
 inline Operand InIdClass(const char* name, JAM_type_class_s* const* type) {
   return {OperandKind::InIdClass, name, type};
@@ -357,7 +361,7 @@ class Recorder {
     const OperandKind next = Peek();
     if (next == OperandKind::ResultTagArray || next == OperandKind::ResultUtf8StringArray ||
         next == OperandKind::ResultEnumArray || next == OperandKind::OutPtrArray || next == OperandKind::OutEnumArray ||
-        next == OperandKind::OutTagArray) {
+        next == OperandKind::OutTagArray || next == OperandKind::ResultPtrArray) {
       result_count_ = result;
       result_count_given_ = true;
       has_count_ = true;
@@ -402,6 +406,13 @@ class Recorder {
   requires std::is_class_v<T>
   void Add(T***& array) {
     int* count = TakeResultCount();
+    if (Peek() == OperandKind::ResultPtrArray) {
+      const Operand& op = Take(OperandKind::ResultPtrArray, "object array result");
+      // A caller may ask for the count alone; the record then reads an empty array.
+      static T** no_array = nullptr;
+      JAM_result_ptr_array(Type(op), count, array != nullptr ? array : &no_array, op.name);
+      return;
+    }
     const Operand& op = Take(OperandKind::OutPtrArray, "object array output");
     JAM_out_ptr_array(Type(op), count, array, op.name);
   }

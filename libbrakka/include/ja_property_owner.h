@@ -151,6 +151,21 @@ struct Rows {
     return row;
   }
 
+  // An object the getter answers by pointer, held by its tag (NULL_TAG for none).
+  template <class T>
+  static Row ObjectTag(const char* name, int (Interface::*get)(Object*, T**), int line = __builtin_LINE()) {
+    Row row = Make(name, PropertyKind::Tag, line);
+    row.get = [get](Interface* i, Object* o, Kora::Property::Value** out) {
+      T* value = nullptr;
+      const int status = o != nullptr ? (i->*get)(o, &value) : 0;
+      auto* made = new Kora::Property::Tag;
+      made->SetValue(status == 0 && value != nullptr ? OM_ask_object_tag(value) : NULL_TAG);
+      *out = made;
+      return status;
+    };
+    return row;
+  }
+
   // A text the getter copies (freed with SM_free once it is in the value). The operations take
   // the object or its tag (`H`), as the class's interface has them.
   template <class H, class Value = Kora::Property::String>

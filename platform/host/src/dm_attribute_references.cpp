@@ -1,5 +1,4 @@
-// Data-management attribute reference contexts, database entity proxies and the automation class
-// "QVOpen.PDM.DBEntityProxyCollection".
+// Data-management attribute reference contexts and database entity proxies.
 #include <kora/context.h>
 #include <kora/dm_attribute_references.h>
 #include <kora/error.h>
@@ -8,8 +7,6 @@
 
 #include <map>
 #include <string>
-
-#include "jam_host_binding.h"
 
 namespace Kora::DataManagement::Core {
 
@@ -78,6 +75,43 @@ void* DBAttributeReferenceContext::GetInterfaceByName(const char* name) {
   return OM::TaggedObject::GetInterfaceByName(name);
 }
 
+void* DBAttributeReferenceContext::GetInterfaceByTypeInfo(const std::type_info& type) {
+  if (type == typeid(IDBAttributeReferenceContext)) return static_cast<IDBAttributeReferenceContext*>(this);
+  return OM::TaggedObject::GetInterfaceByTypeInfo(type);
+}
+
+DBEntityProxy* DBAttributeReferenceContext::CreateDBEntityProxy(OM::Object* owner, const UString& title, int index) {
+  const tag_t owner_tag = owner != nullptr ? owner->askTag() : NULL_TAG;
+  for (OM::Object* object : OM_ask_objects_of_class(DBEntityProxyClassId, false)) {
+    auto* held = static_cast<DBEntityProxy*>(object);
+    if (held->GetContext() == this && held->GetIndex() == index && held->GetAttributeOwner() == owner_tag &&
+        held->GetTitle().equal_i(title)) {
+      return held;
+    }
+  }
+  Attr::Attr value;
+  if (!AskDatabaseAttribute(title, index, owner_tag, &value)) return nullptr;
+  auto* made = static_cast<DBEntityProxy*>(OM_create_object(DBEntityProxyClassId));
+  const tag_t part = OM_ask_owning_part(this) != NULL_TAG ? OM_ask_owning_part(this) : CONTEXT_ask_work_part();
+  if (part != NULL_TAG) OM_set_owning_part(made, part);
+  OM_set_text(made, DBEntityProxy::m_titleAttId, title.utf8_str());
+  OM_set_int(made, DBEntityProxy::m_indexAttId, index);
+  OM::SetReferencedObject(made, DBEntityProxy::m_contextAttId, this);
+  OM::SetReferencedObject(made, DBEntityProxy::m_attributeOwnerAttId, owner_tag);
+  Attr::Desc desc(title, value.GetType());
+  if (IsDatabaseArray(title)) {
+    // The proxy carries the element it stands for.
+    desc.SetArray(true);
+    desc.SetElementIndex(index);
+  }
+  Attr::SetUserAttribute(made->askTag(), desc, value);
+  return made;
+}
+
+UString DBEntityProxy::GetJournalIdentifier() const {
+  return UString((GetTitle().str() + "(" + std::to_string(m_index) + ")").c_str());
+}
+
 bool DBAttributeReferenceContext::AskDatabaseAttribute(const UString& title, int index, tag_t,
                                                        Attr::Attr* value) const {
   if (auto array = om_non_undoable_atts->arrays.find(Key(title)); array != om_non_undoable_atts->arrays.end()) {
@@ -114,103 +148,3 @@ DBAttributeReferenceContext* CreateDBAttributeReferenceContext() {
 }
 
 }  // namespace Kora::DataManagement::Core
-
-namespace Kora {
-
-namespace {
-
-using DataManagement::Core::DBEntityProxy;
-using DataManagement::Core::DBEntityProxyClassId;
-using DataManagement::Core::IDBAttributeReferenceContext;
-
-int JaxCreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Object* context, OM::Object* owner,
-                           DBEntityProxy** proxy) {
-  *proxy = nullptr;
-  if (context == nullptr || title == nullptr) return 0;
-  auto* references = static_cast<IDBAttributeReferenceContext*>(
-      context->GetInterfaceByName(DataManagement::Core::DB_ATTRIBUTE_REFERENCE_CONTEXT_INTERFACE));
-  if (references == nullptr) return 0;
-  const tag_t owner_tag = owner != nullptr ? owner->askTag() : NULL_TAG;
-  for (OM::Object* object : OM_ask_objects_of_class(DBEntityProxyClassId, false)) {
-    auto* held = static_cast<DBEntityProxy*>(object);
-    if (held->GetContext() == context && held->GetIndex() == index && held->GetAttributeOwner() == owner_tag &&
-        held->GetTitle().equal_i(UString(title))) {
-      *proxy = held;
-      return 0;
-    }
-  }
-  Attr::Attr value;
-  if (!references->AskDatabaseAttribute(UString(title), index, owner_tag, &value)) return 0;
-  auto* made = static_cast<DBEntityProxy*>(OM_create_object(DBEntityProxyClassId));
-  const tag_t part_tag = part != nullptr ? part->askTag() : CONTEXT_ask_work_part();
-  if (part_tag != NULL_TAG) OM_set_owning_part(made, part_tag);
-  OM_set_text(made, DBEntityProxy::m_titleAttId, title);
-  OM_set_int(made, DBEntityProxy::m_indexAttId, index);
-  OM::SetReferencedObject(made, DBEntityProxy::m_contextAttId, context);
-  OM::SetReferencedObject(made, DBEntityProxy::m_attributeOwnerAttId, owner_tag);
-  Attr::Desc desc(UString(title), value.GetType());
-  if (references->IsDatabaseArray(UString(title))) {
-    // The proxy carries the element it stands for.
-    desc.SetArray(true);
-    desc.SetElementIndex(index);
-  }
-  Attr::SetUserAttribute(made->askTag(), desc, value);
-  *proxy = made;
-  return 0;
-}
-
-void Describe(JAM::host::HostClass&) {}
-JAM::host::HostClass g_class{"QVOpen.PDM.DBEntityProxyCollection", "QVOpen.TaggedObjectCollection", Describe};
-
-void ReplayCreate(JAM::Call& call);
-
-int JournalledCreate(PART_part* part, const char* title, int index, OM::Object* context, OM::Object* owner,
-                     DBEntityProxy** proxy) {
-  return JAM::host::Journalled(
-      g_class, __FILE__, __LINE__,
-      [&](JAM_type_class_s* type) {
-        JAM_start_call(type, "CreateDbEntityProxy", ReplayCreate);
-        JAM_this_ptr(part);
-        JAM_in_string(title, "title");
-        JAM_in_int(&index, "index");
-        JAM_in_object(JAM_lookup_or_create_class("QVOpen.TaggedObject"), context, "contextObject");
-        JAM_in_object(JAM_lookup_or_create_class("QVOpen.TaggedObject"), owner, "attributeOwner");
-        JAM_result_ptr(JAM_lookup_or_create_class("QVOpen.PDM.DBEntityProxy"), proxy, "proxy");
-      },
-      [&] { return JaxCreateDbEntityProxy(part, title, index, context, owner, proxy); });
-}
-
-void ReplayCreate(JAM::Call& call) {
-  call.SetStatus(JournalledCreate(call.ThisPtr<PART_part>(), call.GetString(0), call.GetInt(1), call.GetObject(2),
-                                  call.GetObject(3), call.ResultCell<DBEntityProxy*>(4)));
-}
-
-class Journalled : public DBEntityProxyCollection_Interface {
- public:
-  unsigned int GetInterfaceCode() const override { return DB_ENTITY_PROXY_COLLECTION_INTERFACE_CODE; }
-  int CreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Object* context, OM::Object* owner,
-                          DBEntityProxy** proxy) override {
-    return JournalledCreate(part, title, index, context, owner, proxy);
-  }
-};
-class Unjournalled : public DBEntityProxyCollection_Interface {
- public:
-  unsigned int GetInterfaceCode() const override { return DB_ENTITY_PROXY_COLLECTION_INTERFACE_CODE; }
-  int CreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Object* context, OM::Object* owner,
-                          DBEntityProxy** proxy) override {
-    return JaxCreateDbEntityProxy(part, title, index, context, owner, proxy);
-  }
-};
-
-Journalled g_journalled;
-Unjournalled g_unjournalled;
-const JAM::MemberReplay kMembers[] = {{0, "CreateDbEntityProxy", ReplayCreate}};
-JAM::ClassInitializer g_class_initializer("QVOpen.PDM.DBEntityProxyCollection", &g_journalled, &g_unjournalled,
-                                          kMembers, 1);
-JAM::FileInitializer g_file_initializer(
-    "QVOpen.PDM.DBEntityProxyCollection", [] { JAM::host::EnsureDescribed(g_class); },
-    [] { JAM_destroy_class("QVOpen.PDM.DBEntityProxyCollection", "QVOpen.TaggedObjectCollection"); });
-
-}  // namespace
-
-}  // namespace Kora

@@ -417,9 +417,11 @@ void JAM_out_logical(bool* value, const char* name) {
   AddReader([value](JournalOperand& operand) { operand.integer = *value ? 1 : 0; });
 }
 
-void JAM_out_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
-                          bool object_manager, const char* name) {
-  Add(OperandRole::Out, OperandKind::ObjectArray, name, "JAM_out_ptr_array").type = ClassName(class_type);
+namespace {
+// An array of objects read when the record closes, as a result or an output.
+void AddObjectArrayRead(OperandRole role, const char* call, JAM_type_class_s* class_type, int* count,
+                        std::function<const void* const*()> reader, bool object_manager, const char* name) {
+  Add(role, OperandKind::ObjectArray, name, call).type = ClassName(class_type);
   AddReader([count, reader = std::move(reader), object_manager](JournalOperand& operand) {
     operand.length = *count;
     operand.tags.clear();
@@ -433,6 +435,18 @@ void JAM_out_object_array(JAM_type_class_s* class_type, int* count, std::functio
       operand.pointers.push_back(objects[i]);
     }
   });
+}
+}  // namespace
+
+void JAM_out_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
+                          bool object_manager, const char* name) {
+  AddObjectArrayRead(OperandRole::Out, "JAM_out_ptr_array", class_type, count, std::move(reader), object_manager, name);
+}
+
+void JAM_result_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
+                             bool object_manager, const char* name) {
+  AddObjectArrayRead(OperandRole::Result, "JAM_result_ptr_array", class_type, count, std::move(reader), object_manager,
+                     name);
 }
 
 namespace {

@@ -556,7 +556,7 @@ Call::Call(const JournalRecord& record) {
       case OperandKind::Struct:
         AddStruct(o.reals);
         break;
-      case OperandKind::ObjectArray:  // only ever an output
+      case OperandKind::ObjectArray:  // only ever an output or a result
       case OperandKind::Implicit:
         break;
     }

@@ -1,20 +1,29 @@
-// Revisions of model elements of a collaborative design and their kinds.
+// Model elements of a collaborative design, their revisions and the revisions' kinds.
+#include <kora/assy.h>
 #include <kora/dm_effectivity.h>
+#include <kora/error.h>
 #include <kora/model_element_revisions.h>
+#include <kora/occ_parts.h>
+#include <kora/part.h>
 #include <kora/sm.h>
+
+#include <algorithm>
 
 namespace Kora::Assy::Core {
 
-OM::ClassIdentifier ModelElementRevisionClassId = 0, DesignOccurrenceRevisionClassId = 0,
+OM::ClassIdentifier ModelElementClassId = 0, ModelElementRevisionClassId = 0, DesignOccurrenceRevisionClassId = 0,
                     DesignSubordinateRevisionClassId = 0, DesignFeatureRevisionClassId = 0,
                     ConditionalElementRevisionClassId = 0;
-OM::AttributeId ModelElementRevision::m_designPartAttId, ModelElementRevision::m_modifiedAttId;
+OM::AttributeId ModelElementRevision::m_designPartAttId, ModelElementRevision::m_modifiedAttId,
+    ModelElementRevision::m_overridePartAttId, ModelElementRevision::m_positioningStatusAttId,
+    ModelElementRevision::m_absolutelyPositionedAttId, ModelElementRevision::m_excludedFromSpatialSearchAttId,
+    ModelElementRevision::m_componentsAttId;
 OM::AttributeId DesignOccurrenceRevision::m_transformAttId, DesignOccurrenceRevision::m_hasTransformAttId,
     DesignOccurrenceRevision::m_categoryAttId;
 OM::AttributeId DesignSubordinateRevision::m_rootRevisionAttId;
 OM::AttributeId ConditionalElementRevision::m_effectivityFormulaAttId;
 
-OM::AttributeId ModelElementRevision::m_owningDesignAttId, ModelElementRevision::m_attributeGroupContainerAttId;
+OM::AttributeId ModelElement::m_owningDesignAttId, ModelElement::m_attributeGroupContainerAttId;
 
 namespace {
 
@@ -28,16 +37,29 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
 
 const char* const kDesignClass = "Kora::Assy::Core::CollaborativeDesign";
 const char* const kContainerClass = "Kora::Attr::AttributeGroupContainer";
+const OM::AttributeDescriptor kElementAttributes[] = {
+    {&ModelElementClassId, &ModelElement::m_owningDesignAttId, "m_owningDesign", nullptr, &kDesignClass, 1,
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ModelElement::m_owningDesign>},
+    {&ModelElementClassId, &ModelElement::m_attributeGroupContainerAttId, "m_attributeGroupContainer", nullptr,
+     &kContainerClass, 2, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
+     OM::AccessMember<&ModelElement::m_attributeGroupContainer>},
+};
+using MER = ModelElementRevision;
 const OM::AttributeDescriptor kRevisionAttributes[] = {
-    {&ModelElementRevisionClassId, &ModelElementRevision::m_owningDesignAttId, "m_owningDesign", nullptr, &kDesignClass,
-     1, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ModelElementRevision::m_owningDesign>},
-    {&ModelElementRevisionClassId, &ModelElementRevision::m_attributeGroupContainerAttId, "m_attributeGroupContainer",
-     nullptr, &kContainerClass, 2, OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0,
-     OM::AccessMember<&ModelElementRevision::m_attributeGroupContainer>},
-    {&ModelElementRevisionClassId, &ModelElementRevision::m_designPartAttId, "m_designPart", nullptr, nullptr, 3,
-     OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ModelElementRevision::m_designPart>},
-    {&ModelElementRevisionClassId, &ModelElementRevision::m_modifiedAttId, "m_modified", nullptr, nullptr, 4,
-     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&ModelElementRevision::m_modified>},
+    {&ModelElementRevisionClassId, &MER::m_designPartAttId, "m_designPart", nullptr, nullptr, 3, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&MER::m_designPart>},
+    {&ModelElementRevisionClassId, &MER::m_modifiedAttId, "m_modified", nullptr, nullptr, 4, OM_ATT_LOGICAL,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&MER::m_modified>},
+    {&ModelElementRevisionClassId, &MER::m_overridePartAttId, "m_overridePart", nullptr, nullptr, 5, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&MER::m_overridePart>},
+    {&ModelElementRevisionClassId, &MER::m_positioningStatusAttId, "m_positioningStatus", nullptr, nullptr, 6,
+     OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&MER::m_positioningStatus>},
+    {&ModelElementRevisionClassId, &MER::m_absolutelyPositionedAttId, "m_absolutelyPositioned", nullptr, nullptr, 7,
+     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&MER::m_absolutelyPositioned>},
+    {&ModelElementRevisionClassId, &MER::m_excludedFromSpatialSearchAttId, "m_excludedFromSpatialSearch", nullptr,
+     nullptr, 8, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&MER::m_excludedFromSpatialSearch>},
+    {&ModelElementRevisionClassId, &MER::m_componentsAttId, "m_components", nullptr, nullptr, 9, OM_ATT_TAG,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&MER::m_components>},
 };
 const OM::AttributeDescriptor kOccurrenceAttributes[] = {
     {&DesignOccurrenceRevisionClassId, &DesignOccurrenceRevision::m_transformAttId, "m_transform", nullptr, nullptr, 1,
@@ -59,9 +81,12 @@ const OM::AttributeDescriptor kConditionalAttributes[] = {
      OM::AccessMember<&ConditionalElementRevision::m_effectivityFormula>},
 };
 
+constexpr const char* kElement = "Kora::Assy::Core::ModelElement";
 constexpr const char* kBase = "Kora::Assy::Core::ModelElementRevision";
-OM::ClassRegistrant g_base(Registration<ModelElementRevision>(kBase, &ModelElementRevisionClassId,
-                                                              "Kora::OM::TaggedObject", 4, kRevisionAttributes));
+OM::ClassRegistrant g_element(Registration<ModelElement>(kElement, &ModelElementClassId, "Kora::OM::TaggedObject", 2,
+                                                         kElementAttributes));
+OM::ClassRegistrant g_base(Registration<ModelElementRevision>(kBase, &ModelElementRevisionClassId, kElement, 7,
+                                                              kRevisionAttributes));
 OM::ClassRegistrant g_occurrence(Registration<DesignOccurrenceRevision>(kOccurrenceClass,
                                                                         &DesignOccurrenceRevisionClassId, kBase, 3,
                                                                         kOccurrenceAttributes));
@@ -82,35 +107,73 @@ bool Live(const OM::Object* object) { return object != nullptr && OM_is_valid_po
 
 }  // namespace
 
-void* ModelElementRevision::GetInterfaceByTypeInfo(const std::type_info& type) {
+void* ModelElement::GetInterfaceByTypeInfo(const std::type_info& type) {
   if (type == typeid(Attr::IAttributeGroupOwner)) return static_cast<Attr::IAttributeGroupOwner*>(this);
+  if (type == typeid(Assemblies::IPartitionMember)) return static_cast<Assemblies::IPartitionMember*>(this);
   return OM::TaggedObject::GetInterfaceByTypeInfo(type);
 }
 
-std::vector<Attr::IAttributeGroup*> ModelElementRevision::GetAttributeGroups() const {
+std::vector<Attr::IAttributeGroup*> ModelElement::GetAttributeGroups() const {
   std::vector<Attr::IAttributeGroup*> groups;
   if (const Attr::AttributeGroupContainer* container = GetAttributeGroupContainer()) container->GetAttributeGroups(&groups);
   return groups;
 }
 
-Attr::AttributeGroupContainer* ModelElementRevision::GetAttributeGroupContainer() const {
+Attr::AttributeGroupContainer* ModelElement::GetAttributeGroupContainer() const {
   return Live(m_attributeGroupContainer) ? dynamic_cast<Attr::AttributeGroupContainer*>(m_attributeGroupContainer)
                                          : nullptr;
 }
 
-Attr::AttributeGroupContainer* ModelElementRevision::EnsureAttributeGroupContainer() {
+Attr::AttributeGroupContainer* ModelElement::EnsureAttributeGroupContainer() {
   if (Attr::AttributeGroupContainer* container = GetAttributeGroupContainer()) return container;
   Attr::AttributeGroupContainer* container = Attr::CreateAttributeGroupContainer(this);
   OM::SetReferencedObject(this, m_attributeGroupContainerAttId, container);
   return container;
 }
 
-CollaborativeDesign* ModelElementRevision::GetOwningCollaborativeDesign() const {
+Assemblies::PartitionSet ModelElement::GetMemberPartitions() const { return Assemblies::AskPartitionsOfMember(this); }
+
+CollaborativeDesign* ModelElement::GetOwningCollaborativeDesign() const {
   return Live(m_owningDesign) ? dynamic_cast<CollaborativeDesign*>(m_owningDesign) : nullptr;
 }
 
-void ModelElementRevision::SetOwningCollaborativeDesign(CollaborativeDesign* design) {
+void ModelElement::SetOwningCollaborativeDesign(CollaborativeDesign* design) {
   OM::SetReferencedObject(this, m_owningDesignAttId, static_cast<OM::Object*>(design));
+}
+
+void* ModelElementRevision::GetInterfaceByTypeInfo(const std::type_info& type) {
+  if (type == typeid(IPositionedElement)) return static_cast<IPositionedElement*>(this);
+  return ModelElement::GetInterfaceByTypeInfo(type);
+}
+
+PART_part* ModelElementRevision::GetOverridePart() const {
+  return PART_is_part(m_overridePart) ? static_cast<PART_part*>(TAG_ask_pointer_of_tag(m_overridePart)) : nullptr;
+}
+
+void ModelElementRevision::SetOverridePart(tag_t part) {
+  if (part != NULL_TAG && !PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  }
+  OM_set_tag(this, m_overridePartAttId, part);
+}
+
+void ModelElementRevision::SetPositioningStatus(int status) { OM_set_int(this, m_positioningStatusAttId, status); }
+void ModelElementRevision::SetAbsolutelyPositioned(bool absolute) {
+  OM_set_logical(this, m_absolutelyPositionedAttId, absolute);
+}
+void ModelElementRevision::SetExcludeFromSpatialSearch(bool exclude) {
+  OM_set_logical(this, m_excludedFromSpatialSearchAttId, exclude);
+}
+
+std::vector<tag_t> ModelElementRevision::GetComponents() const { return OM_ask_tags(this, m_componentsAttId); }
+
+void ModelElementRevision::AddComponent(tag_t component) {
+  if (!ASSY_is_component(component)) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_COMPONENT, "Tag %u is not a component", component);
+  }
+  const std::vector<tag_t> components = GetComponents();
+  if (std::find(components.begin(), components.end(), component) != components.end()) return;
+  OM_set_tags(this, m_componentsAttId, static_cast<int>(components.size()), 1, &component);
 }
 
 tag_t ModelElementRevision::GetDesignPart() const {
@@ -163,6 +226,24 @@ int GetDesignOccurrenceRevisions(const CollaborativeDesign* design, OM::Object**
   *revisions = static_cast<OM::Object**>(SM_alloc(found.size() * sizeof(OM::Object*)));
   for (size_t i = 0; i < found.size(); ++i) (*revisions)[i] = found[i];
   return static_cast<int>(found.size());
+}
+
+ModelElement* CreateModelElement(tag_t part) {
+  auto* element = static_cast<ModelElement*>(OM_create_object(ModelElementClassId));
+  OM_set_owning_part(element, part);
+  return element;
+}
+
+std::vector<tag_t> Utilities::GetPartOccsFromModelElementRevision(const ModelElementRevision* revision) {
+  std::vector<tag_t> found;
+  if (revision == nullptr || !OM_is_valid_pointer(revision)) return found;
+  const tag_t part = OM_ask_owning_part(revision);
+  for (tag_t component : revision->GetComponents()) {
+    for (tag_t part_occ : OCC_ask_part_occs_of_instance_in_part(component, part)) {
+      if (std::find(found.begin(), found.end(), part_occ) == found.end()) found.push_back(part_occ);
+    }
+  }
+  return found;
 }
 
 ModelElementRevision* CreateModelElementRevision(tag_t part, OM::ClassIdentifier class_id) {

@@ -113,25 +113,24 @@ TEST_F(DmPreCreation, ProxiesStandForDatabaseAttributes) {
   auto* context = Core::CreateDBAttributeReferenceContext();
   EXPECT_EQ(OM_ask_owning_part(context), NULL_TAG);
   context->SetDatabaseAttribute(UString("Material"), Kora::Attr::Attr::MakeString(UString("Steel")));
-  auto* collection = static_cast<Kora::DBEntityProxyCollection_Interface*>(
-      Kora::JAM::ClassInitializer::GetUnjournalledInterface("QVOpen.PDM.DBEntityProxyCollection"));
-  ASSERT_NE(collection, nullptr);
-  auto* part = static_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part_));
-  Core::DBEntityProxy* proxy = nullptr;
-  EXPECT_EQ(collection->CreateDbEntityProxy(part, "MATERIAL", 0, context, context, &proxy), 0);
+  auto* references = static_cast<Core::IDBAttributeReferenceContext*>(
+      context->GetInterfaceByTypeInfo(typeid(Core::IDBAttributeReferenceContext)));
+  ASSERT_NE(references, nullptr);
+  Core::DBEntityProxy* proxy = references->CreateDBEntityProxy(context, UString("MATERIAL"), 0);
   ASSERT_NE(proxy, nullptr);
-  EXPECT_EQ(OM_ask_owning_part(proxy), part_);
+  EXPECT_EQ(OM_ask_owning_part(proxy), part_);  // a context of no part makes it in the work part
+  EXPECT_EQ(proxy->GetJournalIdentifier(), UString("MATERIAL(0)"));
   Kora::Attr::Attr value;
   ASSERT_TRUE(Kora::Attr::GetUserAttribute(proxy->askTag(), Kora::Attr::Desc(UString("Material"), 5), &value));
   EXPECT_EQ(value.GetString(), UString("Steel"));
-  Core::DBEntityProxy* same = nullptr;
-  collection->CreateDbEntityProxy(part, "Material", 0, context, context, &same);
-  EXPECT_EQ(same, proxy);
-  Core::DBEntityProxy* none = proxy;
-  collection->CreateDbEntityProxy(part, "Colour", 0, context, context, &none);
-  EXPECT_EQ(none, nullptr);
-  collection->CreateDbEntityProxy(part, "Material", 0, part, context, &none);
-  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(references->CreateDBEntityProxy(context, UString("Material"), 0), proxy);
+  EXPECT_EQ(references->CreateDBEntityProxy(context, UString("Colour"), 0), nullptr);
+  Core::DBEntityProxy* unowned = references->CreateDBEntityProxy(nullptr, UString("Material"), 0);
+  ASSERT_NE(unowned, nullptr);
+  EXPECT_NE(unowned, proxy);
+  EXPECT_EQ(unowned->GetAttributeOwner(), NULL_TAG);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(part_)->GetInterfaceByTypeInfo(typeid(Core::IDBAttributeReferenceContext)),
+            nullptr);
 }
 
 TEST_F(DmPreCreation, PreviewSettingsOfParts) {

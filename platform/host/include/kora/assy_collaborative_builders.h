@@ -13,16 +13,40 @@ class PART_part;
 
 namespace Kora::Assemblies {
 extern OM::ClassIdentifier PositioningGroupClassId;
-// A group of components positioned together in a workset.
+// A group of components positioned together in a workset: its members are the part occurrences
+// it positions. A user defines a group, or the assembly library makes one of its own (not user
+// defined) for what it positions itself.
 class PositioningGroup : public OM::TaggedObject {
  public:
   PositioningGroup(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
+  bool IsUserDefined() const { return m_userDefined; }
+  // Adds a part occurrence once (ASSY_ERR_NOT_OCCURRENCE for another tag); a member that is
+  // deleted leaves the group.
+  void AddMember(tag_t part_occ);
+  void RemoveMember(tag_t part_occ);
+  bool HasMember(tag_t part_occ) const;
+  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_remove_element;
+  }
   tag_t m_part = NULL_TAG;
-  static OM::AttributeId m_partAttId;
+  bool m_userDefined = true;
+  OM::TagVla m_members;
+  static OM::AttributeId m_partAttId, m_userDefinedAttId, m_membersAttId;
 };
 // A new positioning group of the part (raises PART_ERR_NOT_A_PART for a tag that is no part).
-PositioningGroup* CreatePositioningGroup(tag_t part);
+PositioningGroup* CreatePositioningGroup(tag_t part, bool user_defined = true);
 }  // namespace Kora::Assemblies
+
+namespace Kora::Assy::Compos {
+// A positioning group as the assembly library resolves it for an occurrence.
+using ResolvedPositioningGroupVersionInstance = Assemblies::PositioningGroup;
+class PositioningGroupUtils {
+ public:
+  // The first live user-defined group (in tag order) that holds the part occurrence; null for none.
+  static ResolvedPositioningGroupVersionInstance* GetUserDefinedPositioningGroupOfPartOcc(tag_t part_occ);
+  static bool IsPartOccMemberOfAnyUserDefinedPG(tag_t part_occ);
+};
+}  // namespace Kora::Assy::Compos
 
 namespace Kora::Assy {
 

@@ -1,8 +1,7 @@
-// Attributes held in data management rather than in a part: a reference context (an object with
-// no part that stands for an item in the database and answers the database values of its
-// attributes), database entity proxies (objects of a part that stand for one attribute reference
-// and carry its value as a user attribute), and the automation class
-// "QVOpen.PDM.DBEntityProxyCollection" whose CreateDbEntityProxy finds or makes the proxy.
+// Attributes held in data management rather than in a part: a reference context (an object,
+// usually of no part, that stands for an item in the database, answers the database values of
+// its attributes and makes their proxies), and database entity proxies (objects of a part that
+// stand for one attribute reference and carry its value as a user attribute).
 #pragma once
 
 #include <kora/attr.h>
@@ -10,15 +9,13 @@
 #include <kora/om.h>
 #include <kora/ustring.h>
 
-namespace Kora {
-class PART_part;
-}
-
 namespace Kora::DataManagement::Core {
 
 // The interface name contexts answer in GetInterfaceByName.
 constexpr const char* DB_ATTRIBUTE_REFERENCE_CONTEXT_INTERFACE =
     "Kora::DataManagement::Core::IDBAttributeReferenceContext";
+
+class DBEntityProxy;
 
 class IDBAttributeReferenceContext {
  public:
@@ -28,6 +25,12 @@ class IDBAttributeReferenceContext {
   virtual bool AskDatabaseAttribute(const UString& title, int index, tag_t owner, Attr::Attr* value) const = 0;
   // Whether the database holds the title as an array (its index then names an element).
   virtual bool IsDatabaseArray(const UString&) const { return false; }
+  // The proxy of the attribute of the title and index on the owner (null: no owner): the one made
+  // before for the same title (any case), index, context and owner, else a new one carrying the
+  // database value (the element of the index when the database holds the title as an array), in
+  // the context's part or, for a context of no part, the work part. Null when the database holds
+  // no such value.
+  virtual DBEntityProxy* CreateDBEntityProxy(OM::Object* attribute_owner, const UString& title, int index) = 0;
 };
 
 // "Kora::DataManagement::Core::DBAttributeReferenceContext". Its values are the database's: they
@@ -38,6 +41,8 @@ class DBAttributeReferenceContext : public OM::TaggedObject, public IDBAttribute
   DBAttributeReferenceContext(OM::ClassIdentifier class_id, void* argument);
   ~DBAttributeReferenceContext() override;
   void* GetInterfaceByName(const char* name) override;
+  void* GetInterfaceByTypeInfo(const std::type_info& type) override;
+  DBEntityProxy* CreateDBEntityProxy(OM::Object* attribute_owner, const UString& title, int index) override;
   bool AskDatabaseAttribute(const UString& title, int index, tag_t owner, Attr::Attr* value) const override;
   bool IsDatabaseArray(const UString& title) const override;
   // Sets the database value of the title for every owner and index.
@@ -61,6 +66,9 @@ class DBEntityProxy : public OM::TaggedObject {
   int GetIndex() const { return m_index; }
   OM::Object* GetContext() const { return m_context; }
   tag_t GetAttributeOwner() const { return m_attributeOwner; }
+  // How journals name the proxy in its part: "<title>(<index>)". Proxies of one title and index
+  // for other owners or contexts share it.
+  UString GetJournalIdentifier() const;
 
   char* m_title = nullptr;
   int32_t m_index = 0;
@@ -71,19 +79,3 @@ class DBEntityProxy : public OM::TaggedObject {
 extern OM::ClassIdentifier DBEntityProxyClassId;
 
 }  // namespace Kora::DataManagement::Core
-
-namespace Kora {
-
-// The interface of "QVOpen.PDM.DBEntityProxyCollection".
-class DBEntityProxyCollection_Interface : public JAM::IJAInterface {
- public:
-  // The proxy of the attribute reference in the part (null: the work part): the one made before
-  // for the same title, index, context and owner, else a new one carrying the database value (the
-  // element of the index of an array attribute when the database holds the title as an array).
-  // Null when the context offers no database attributes or the database holds no such value.
-  virtual int CreateDbEntityProxy(PART_part* part, const char* title, int index, OM::Object* context,
-                                  OM::Object* attribute_owner, DataManagement::Core::DBEntityProxy** proxy) = 0;
-};
-constexpr unsigned int DB_ENTITY_PROXY_COLLECTION_INTERFACE_CODE = 0x0DBE9C01;
-
-}  // namespace Kora

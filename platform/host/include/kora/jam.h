@@ -218,6 +218,15 @@ void JAM_out_ptr_array(JAM_type_class_s* class_type, int* count, T*** array, con
       class_type, count, [array] { return reinterpret_cast<const void* const*>(*array); },
       std::is_base_of_v<Kora::OM::Object, T>, name);
 }
+// The same array as the call's result rather than an output beside it.
+void JAM_result_object_array(JAM_type_class_s* class_type, int* count, std::function<const void* const*()> reader,
+                             bool object_manager, const char* name);
+template <class T>
+void JAM_result_ptr_array(JAM_type_class_s* class_type, int* count, T*** array, const char* name) {
+  JAM_result_object_array(
+      class_type, count, [array] { return reinterpret_cast<const void* const*>(*array); },
+      std::is_base_of_v<Kora::OM::Object, T>, name);
+}
 // Values of an id class (JAM_create_idclass), recorded with the call its creator gives for them.
 void JAM_in_idclass(JAM_type_class_s* class_type, const int* value, const char* name);
 void JAM_result_idclass(JAM_type_class_s* class_type, int* result, const char* name);

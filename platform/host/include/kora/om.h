@@ -735,6 +735,10 @@ void OM_set_owning_part(Kora::OM::Object* object, tag_t part);
 // The root object of the file the object belongs to: the object of its owning part (a part is its
 // own root); null for a null or dead object and for one that belongs to no part.
 Kora::OM::Object* OM_ask_root_object(const Kora::OM::Object* object);
+// Every live object filed under the root object (a part: the part itself first, then its objects in
+// tag order, the order they are filed in), as a new SM array the caller frees; answers the count
+// (0 and null for a null or dead root, or one that roots no file).
+int OM_ask_objects_in_file(const Kora::OM::Object* root, Kora::OM::Object*** objects);
 // An object owned by another is deleted with it.
 Kora::OM::Object* OM_ask_owner(const Kora::OM::Object* object);
 void OM_set_object_owner(Kora::OM::Object* object, Kora::OM::Object* owner);
