@@ -6,12 +6,15 @@
 #include <kora/error.h>
 #include <kora/features.h>
 #include <kora/frec_refs.h>
+#include <kora/library_callbacks.h>
+#include <kora/modelling_tasks.h>
 #include <kora/occ_solids.h>
 #include <kora/part.h>
 #include <kora/sm.h>
 
 #include <cstring>
 #include <map>
+#include <typeinfo>
 
 namespace {
 
@@ -41,6 +44,12 @@ CM_part_s* CM__ask_current_part_ptr() {
   if (part == NULL_TAG) return nullptr;
   S().current.part = part;
   return &S().current;
+}
+
+bool CM_part_s::HasPartModules() const {
+  using Modules = Kora::ModlFeature::IPartModuleUtils;
+  const auto* modules = Kora::System::LibraryCallbackRegistrant::Find<const Modules>(typeid(Modules).name());
+  return modules != nullptr && part != NULL_TAG && modules->IsPartModuleUsed(part);
 }
 
 CM_part_s* PART_ask_cm_part_of_part(tag_t part) {

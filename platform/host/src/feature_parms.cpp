@@ -194,6 +194,18 @@ void DATUM_CSYS__ask_feature_components(tag_t feature, tag_t components[7]) {
   for (int i = 0; i < 7 && i < parms->components.Length(); ++i) components[i] = parms->components.Data()[i];
 }
 
+std::vector<tag_t> Kora::Datum::GetAllCSYSComponents(tag_t csys) {
+  std::vector<tag_t> components;
+  const tag_t feature = DATUM_CSYS_ask_feature_of_component(csys);
+  if (feature == NULL_TAG) return components;
+  tag_t entries[7];
+  DATUM_CSYS__ask_feature_components(feature, entries);
+  for (int i = 1; i < 7; ++i) {
+    if (entries[i] != NULL_TAG) components.push_back(entries[i]);
+  }
+  return components;
+}
+
 namespace {
 bool IsCsysComponent(tag_t entity) {
   if (entity == NULL_TAG) return false;

@@ -376,6 +376,13 @@ void OM_set_pointer(Object* object, const AttributeId& attribute, Object* value)
   Changed(s.entry);
 }
 
+void OM_set_transient_pointer(Object* object, const AttributeId& attribute, Object* value) {
+  Slot s = Single(object, attribute, {OM_ATT_REFERENCE}, "a reference");
+  if ((s.def->flags & OM_ATT_FLAG_TRANSIENT) == 0) WrongKind(*s.def, "a transient reference");
+  // Scratch state of an operation under way: no undo record, no change of the object or the host.
+  WriteReference(s.entry, *s.def, s.element, value, NULL_TAG);
+}
+
 void* OM_ask_plain_pointer(const Object* object, const AttributeId& attribute) {
   return *static_cast<void* const*>(Single(object, attribute, {OM_ATT_POINTER}, "a plain pointer").element);
 }

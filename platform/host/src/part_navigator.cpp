@@ -2,6 +2,7 @@
 #include <kora/om.h>
 #include <kora/part_navigator.h>
 #include <kora/sm.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 #include <map>
@@ -30,7 +31,9 @@ int& InterfaceRootUpdates() {
 }
 }  // namespace
 
-void PN_notify_object_updated(tag_t object) { Updated().push_back(object); }
+void PN_notify_object_updated(tag_t object) {
+  if (!UPDATE_is_hidden_update_running()) Updated().push_back(object);
+}
 const std::vector<tag_t>& PN_ask_updated_objects() { return Updated(); }
 void PN_clear_updated_objects() {
   Updated().clear();
@@ -40,6 +43,7 @@ void PN_clear_updated_objects() {
 }
 
 void PN_refresh_for_objects(const std::vector<tag_t>& objects) {
+  if (UPDATE_is_hidden_update_running()) return;
   for (tag_t object : objects) ++Refreshed()[object];
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,12 +34,42 @@ constexpr int kStateGrey = 8;
 // Deleting the entity is no change to its part (RM_set_no_modify_on_delete).
 constexpr int kStateNoModifyOnDelete = 16;
 
+// is_tag of a unit: 0 a value, 1 a tag, kRemovedUnit an item of a one-unit tag record removed by
+// tag (RM_remove_first_tag_item) and not yet compacted away.
+constexpr uint8_t kRemovedUnit = 2;
+
+// Where each tag stands in a one-unit tag record (unit positions, ascending), so that the first
+// item holding a tag is found without reading the record.
+using TagPositions = std::unordered_map<uint32_t, std::vector<size_t>>;
+
 struct Record {
   int companion = 0;
   std::vector<uint32_t> units;
   std::vector<uint8_t> is_tag;  // per unit
   std::vector<std::string> texts;
+  // Units removed by tag and still in place: a removal by tag costs the same at any length, and
+  // the next read or other write closes the gaps at once.
+  size_t removed = 0;
+  // Built by the first removal by tag, kept in step by appends and removals by tag, dropped by
+  // any other write (which may move items). Never filed: undo and filing rebuild it on demand.
+  std::unique_ptr<TagPositions> positions;
 };
+
+// Closes the gaps of removals by tag; the record's items are unchanged, so nothing is logged.
+void Compact(Record& r) {
+  if (r.removed == 0) return;
+  size_t to = 0;
+  for (size_t from = 0; from < r.units.size(); ++from) {
+    if (r.is_tag[from] == kRemovedUnit) continue;
+    r.units[to] = r.units[from];
+    r.is_tag[to] = r.is_tag[from];
+    ++to;
+  }
+  r.units.resize(to);
+  r.is_tag.resize(to);
+  r.removed = 0;
+  r.positions.reset();
+}
 using RecordMap = std::map<int, Record>;
 
 // ---- The custom attribute kind holding an entity's records -----------------------------------------
@@ -53,8 +84,9 @@ void WriteRecords(OM_filing_stream_s* s, const Kora::OM::Object*, const void* va
   for (const auto& [key, r] : *map) {
     OM_filing_write_int32(s, key);
     OM_filing_write_int32(s, r.companion);
-    OM_filing_write_int32(s, static_cast<int32_t>(r.units.size()));
+    OM_filing_write_int32(s, static_cast<int32_t>(r.units.size() - r.removed));
     for (size_t i = 0; i < r.units.size(); ++i) {
+      if (r.is_tag[i] == kRemovedUnit) continue;
       OM_filing_write_int16(s, r.is_tag[i]);
       if (r.is_tag[i]) {
         OM_filing_write_tag(s, r.units[i]);
@@ -173,7 +205,7 @@ struct TypeCodes {
                         0x10780,   0x107a1,   0xc0407c0,  0xc0407e0, 0x10820,   0x10840,    0x10861,    0x10881,
                         0xc0408a0, 0xc0408c0, 0x1c08e2,   0x11ee0,   0x53540,   0xc043580,  0xc0435a0,  0xc1035c0,
                         0xc043a20, 0x33560,   0xc141700,  0x8065d03, 0x8023ec3, 0x480f3c03, 0x48094163, 0xc015ca1,
-                        0xc0443a0, 0xe0802,    0xe0902};
+                        0xc0443a0, 0xe0802,    0xe0902,    0x154c1};
     for (int key : keys) {
       int* entry = RM__record_type_codes[RM_record_type_of_key(key)];
       entry[0] = key;
@@ -251,14 +283,30 @@ Store* StoreForWrite(tag_t entity) {
   return s;
 }
 
-const Record* ReadRecord(tag_t entity, int key) {
+// The record with any gaps left in place (only for what needs no item positions).
+const Record* ReadRecordInPlace(tag_t entity, int key) {
   Store* s = FindStore(ReadEntity(entity));
   if (s == nullptr || s->records == nullptr) return nullptr;
   auto it = s->records->find(key);
   return it == s->records->end() ? nullptr : &it->second;
 }
 
-Record& WriteRecord(tag_t entity, int key) { return (*StoreForWrite(WriteEntity(entity))->records)[key]; }
+const Record* ReadRecord(tag_t entity, int key) {
+  Store* s = FindStore(ReadEntity(entity));
+  if (s == nullptr || s->records == nullptr) return nullptr;
+  auto it = s->records->find(key);
+  if (it == s->records->end()) return nullptr;
+  Compact(it->second);
+  return &it->second;
+}
+
+// A write that may move items: the positions of tags are dropped.
+Record& WriteRecord(tag_t entity, int key) {
+  Record& r = (*StoreForWrite(WriteEntity(entity))->records)[key];
+  Compact(r);
+  r.positions.reset();
+  return r;
+}
 
 int Width(int key) {
   const int w = RM_item_width_of_key(key);
@@ -320,6 +368,8 @@ size_t Grow(Record& r, int key, int items) {
 void AddBackReference(tag_t from, tag_t to, int companion) {
   if (companion == 0 || to == NULL_TAG || !RM_is_entity(to) || OCC_is_occurrence(to)) return;
   Record& back = (*StoreForWrite(to)->records)[companion];
+  Compact(back);
+  back.positions.reset();
   const size_t at = back.units.size();
   back.units.resize(at + static_cast<size_t>(std::max(1, RM_item_width_of_key(companion))), 0);
   back.is_tag.resize(back.units.size(), 1);
@@ -334,6 +384,8 @@ void RemoveBackReference(tag_t from, tag_t to, int companion) {
   if (it == s->records->end()) return;
   const size_t width = static_cast<size_t>(std::max(1, RM_item_width_of_key(companion)));
   Record& back = it->second;
+  Compact(back);
+  back.positions.reset();
   for (size_t at = 0; at + width <= back.units.size(); at += width) {
     if (back.units[at] == from) {
       Kora::OM::OM__log(s);
@@ -349,7 +401,7 @@ void RemoveBackReference(tag_t from, tag_t to, int companion) {
 void DropBackReferences(tag_t entity, const Record& r, size_t from, size_t to) {
   if (r.companion == 0) return;
   for (size_t i = from; i < to; ++i) {
-    if (r.is_tag[i]) RemoveBackReference(entity, r.units[i], r.companion);
+    if (r.is_tag[i] == 1) RemoveBackReference(entity, r.units[i], r.companion);
   }
 }
 
@@ -402,9 +454,14 @@ void rm203(const tag_t* entity, const int* key, const int* count, const double* 
 void rm204(const tag_t* entity, const int* key, const int* companion, const int* count, const tag_t* tags) {
   CheckAppendCount(*key, *count);
   const tag_t e = WriteEntity(*entity);
-  Record& r = WriteRecord(e, *key);
+  // Appending moves no item: gaps and the positions of tags stay as they are.
+  Record& r = (*StoreForWrite(e)->records)[*key];
   const size_t at = Grow(r, *key, *count);
-  PutTags(e, r, at, *count * Width(*key), tags, *companion);
+  const int units = *count * Width(*key);
+  PutTags(e, r, at, units, tags, *companion);
+  if (r.positions) {
+    for (int i = 0; i < units; ++i) (*r.positions)[tags[i]].push_back(at + static_cast<size_t>(i));
+  }
 }
 
 void rm206(const tag_t* entity, const int* key, int* item) {
@@ -449,6 +506,45 @@ void rm222(const tag_t* entity, const int* key, const int* first, const int* cou
 }
 
 void rm310(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
+
+bool RM_remove_first_tag_item(tag_t entity, int key, tag_t tag) {
+  entity = WriteEntity(entity);
+  Store* found = FindStore(entity);
+  if (found == nullptr || found->records == nullptr) return false;
+  auto it = found->records->find(key);
+  if (it == found->records->end()) return false;
+  if (Width(key) != 1 || (key & 0x1F) != 1) {
+    // Items wider than one tag: the first item whose first unit is the tag, found by reading.
+    const Record* r = ReadRecord(entity, key);
+    const int w = Width(key);
+    for (size_t at = 0; at + static_cast<size_t>(w) <= r->units.size(); at += static_cast<size_t>(w)) {
+      if (r->is_tag[at] == 1 && r->units[at] == tag) {
+        DeleteItems(entity, key, static_cast<int>(at) / w + 1, 1);
+        return true;
+      }
+    }
+    return false;
+  }
+  Record* r = &it->second;
+  if (!r->positions) {
+    r->positions = std::make_unique<TagPositions>();
+    for (size_t at = 0; at < r->units.size(); ++at) {
+      if (r->is_tag[at] == 1) (*r->positions)[r->units[at]].push_back(at);
+    }
+  }
+  auto held = r->positions->find(tag);
+  if (held == r->positions->end() || held->second.empty()) return false;
+  StoreForWrite(entity);  // logs the records as they were for undo
+  const size_t at = held->second.front();
+  held->second.erase(held->second.begin());
+  if (held->second.empty()) r->positions->erase(held);
+  RemoveBackReference(entity, tag, r->companion);
+  r->is_tag[at] = kRemovedUnit;
+  ++r->removed;
+  // Gaps are closed once they are half the record, which keeps a removal's cost constant on average.
+  if (2 * r->removed > r->units.size()) Compact(*r);
+  return true;
+}
 void rm311(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
 void rm312(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
 
@@ -478,7 +574,7 @@ int RM_ask_record_type_code_of_referencer(const Kora::OM::Object* referencer, co
   for (const auto& [key, r] : *s->records) {
     if ((key & RM_COMPANION_BIT) != 0) continue;
     for (size_t i = 0; i < r.units.size(); ++i) {
-      if (r.is_tag[i] && r.units[i] == target) return key;
+      if (r.is_tag[i] == 1 && r.units[i] == target) return key;
     }
   }
   return 0;
@@ -495,7 +591,7 @@ std::vector<int> RM_ask_record_keys(tag_t entity) {
   Store* s = FindStore(ReadEntity(entity));
   if (s == nullptr || s->records == nullptr) return keys;
   for (const auto& [key, r] : *s->records) {
-    if (!r.units.empty() || !r.texts.empty()) keys.push_back(key);
+    if (r.units.size() > r.removed || !r.texts.empty()) keys.push_back(key);
   }
   return keys;
 }
@@ -626,10 +722,10 @@ void rm434(const tag_t* entity, const int* key, const int* companion, const int*
 
 int rm503(const tag_t* entity, const int* key) {
   if (RM_is_object_record_key(*key)) return RM__object_record_count(*entity, *key);
-  const Record* r = ReadRecord(*entity, *key);
+  const Record* r = ReadRecordInPlace(*entity, *key);
   if (r == nullptr) return 0;
   const int w = RM_item_width_of_key(*key);
-  return w > 0 ? static_cast<int>(r->units.size()) / w : static_cast<int>(r->texts.size());
+  return w > 0 ? static_cast<int>(r->units.size() - r->removed) / w : static_cast<int>(r->texts.size());
 }
 
 void rm515(const tag_t* entity, int* type, int* subtype) {
@@ -725,6 +821,13 @@ void RM_reprieve_entity(tag_t entity) { SetStateBit(entity, kStateCondemned, fal
 bool RM_is_condemned(tag_t entity) { return (StateOf(entity) & kStateCondemned) != 0; }
 bool RM_is_alive(tag_t entity) { return RM_is_entity(entity) && !RM_is_condemned(entity); }
 bool RM_ask_alive_state(tag_t entity) { return RM_is_alive(entity); }
+
+int es0022(const tag_t* entity) {
+  const tag_t e = *entity;
+  if (e == NULL_TAG || TAG_ask_pointer_of_tag(e) == nullptr || !RM_is_entity(e)) return ES_STATUS_NO_ENTITY;
+  if (RM_is_condemned(e)) return ES_STATUS_CONDEMNED;
+  return RM_ask_sleep_state(e) ? ES_STATUS_ASLEEP : ES_STATUS_ACTIVE;
+}
 void RM_set_promoted_state(tag_t entity, bool promoted) { SetStateBit(entity, kStatePromoted, promoted); }
 void RM_set_grey_state(tag_t entity, bool grey) { SetStateBit(entity, kStateGrey, grey); }
 bool RM_is_grey(tag_t entity) { return (StateOf(entity) & kStateGrey) != 0; }

@@ -1,4 +1,5 @@
 // The update's logs of entities to update and objects to delete.
+#include <kora/features.h>
 #include <kora/link_contexts.h>
 #include <kora/om.h>
 #include <kora/part_state.h>
@@ -185,6 +186,33 @@ int UPDATE_do_update() {
 }
 
 int UPDATE_ask_n_updates() { return UpdatesRun(); }
+
+namespace {
+int g_hidden_updates = 0;
+bool g_hidden = false;
+}  // namespace
+
+int UPDATE_allow_delete(tag_t object) {
+  Kora::OM::Object* o = TAG_ask_pointer_of_tag(object);
+  if (o == nullptr) return 0;
+  for (Kora::OM::Object* feature : OM_ask_referencing_top_objects(o, Kora::FREC_featureClassId)) {
+    if (!UPDATE_is_object_logged_to_delete(feature->askTag())) return 0;
+  }
+  return 1;
+}
+
+int UPDATE_do_update_hidden() {
+  ++g_hidden_updates;
+  struct Hidden {
+    bool was = g_hidden;
+    Hidden() { g_hidden = true; }
+    ~Hidden() { g_hidden = was; }
+  } hidden;
+  return UPDATE_do_update();
+}
+
+int UPDATE_ask_n_hidden_updates() { return g_hidden_updates; }
+bool UPDATE_is_hidden_update_running() { return g_hidden; }
 
 bool UPDATE_is_entity_logged(tag_t entity) {
   if (entity == NULL_TAG) return false;

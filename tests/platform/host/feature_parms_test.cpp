@@ -85,6 +85,9 @@ TEST_F(FeatureParmsTest, CoordinateSystemFeaturesKeepTheirSystemAndComponents) {
   DATUM_CSYS__ask_feature_components(feature, entries);
   EXPECT_EQ(entries[0], csys);
   EXPECT_EQ(entries[1], point);
+  EXPECT_EQ(Kora::Datum::GetAllCSYSComponents(csys), std::vector<tag_t>{point});
+  EXPECT_TRUE(Kora::Datum::GetAllCSYSComponents(point).empty());
+  EXPECT_TRUE(Kora::Datum::GetAllCSYSComponents(feature).empty()) << "the feature is no coordinate system";
   DATUM_CSYS__ask_feature_components(FREC_create_feature(part, "other"), entries);
   EXPECT_EQ(entries[0], NULL_TAG);
 

@@ -2,6 +2,7 @@
 // entity's class, the modified marks of the record manager, and the user names of objects.
 #include <gtest/gtest.h>
 #include <kora/error.h>
+#include <kora/features.h>
 #include <kora/om.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
@@ -10,6 +11,7 @@
 #include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 
 #include <string>
 #include <vector>
@@ -122,6 +124,25 @@ TEST_F(EntityServices, AnUpdateNoticeComesThroughEachAttributeThatRefersToTheCha
     EXPECT_EQ(RM_notify_update(tag, changed, RM_UPDATE_MAJOR_FLAGS), c.propagate) << ::testing::PrintToString(c.heard);
     EXPECT_EQ(listener->heard, c.heard);
   }
+}
+
+TEST_F(EntityServices, TheUpdateDeletesOnItsOwnWhatNoFeatureLeftBehindNeeds) {
+  const tag_t used = NewEntity(part_), free = NewEntity(part_);
+  const tag_t feature = FREC_create_feature(part_, "USES(1)", {used});
+  EXPECT_EQ(UPDATE_allow_delete(used), 0);
+  EXPECT_EQ(UPDATE_allow_delete(free), 1);
+  UPDATE_log_object_to_delete(feature);
+  EXPECT_EQ(UPDATE_allow_delete(used), 1) << "the feature goes too";
+  UPDATE_clear_logs();
+  EXPECT_EQ(UPDATE_allow_delete(NULL_TAG), 0);
+
+  const int hidden = UPDATE_ask_n_hidden_updates(), updates = UPDATE_ask_n_updates();
+  UPDATE_log_object_to_delete(free);
+  UPDATE_do_update_hidden();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(free), nullptr);
+  EXPECT_EQ(UPDATE_ask_n_hidden_updates(), hidden + 1);
+  EXPECT_EQ(UPDATE_ask_n_updates(), updates + 1);
+  EXPECT_FALSE(UPDATE_is_hidden_update_running());
 }
 
 TEST_F(EntityServices, ModifiedMarksArePerPartAndForgetDeletedEntities) {

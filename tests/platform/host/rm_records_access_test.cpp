@@ -37,6 +37,7 @@ TEST_F(RmRecords, KeysCarryTypeAndWidth) {
   EXPECT_EQ(RM__record_type_codes[61][0], 0x107a1);
   EXPECT_EQ(RM__record_type_codes[61][1], 0x200107a1);
   EXPECT_EQ(RM__record_type_codes[744][1], 0x28015d01);
+  EXPECT_EQ(RM__record_type_codes[678][1], 0x200154c1);
 }
 
 TEST_F(RmRecords, AppendReadRewriteAndDeleteItems) {
@@ -168,6 +169,57 @@ TEST_F(RmRecords, TagRecordsKeepBackReferencesUnderTheCompanionKey) {
   RM_delete_all_relationships(holder, kTags1);
   EXPECT_EQ(rm503(&a, &kTags1Back), 0);
   EXPECT_EQ(rm503(&holder, &kTags1), 0);
+}
+
+TEST_F(RmRecords, RemovalByTagTakesTheFirstItemAndKeepsReadsUndoAndFilingWhole) {
+  const tag_t holder = NewEntity();
+  const tag_t a = NewEntity(), b = NewEntity(), c = NewEntity();
+  auto items = [&] {
+    std::vector<tag_t> tags(static_cast<size_t>(rm503(&holder, &kTags1)));
+    const int first = 1, count = static_cast<int>(tags.size());
+    if (count > 0) rm404(&holder, &kTags1, &first, &count, tags.data());
+    return tags;
+  };
+  const tag_t tags[] = {a, b, a, c};
+  const int four = 4, one = 1;
+  rm204(&holder, &kTags1, &kTags1Back, &four, tags);
+  const int mark = UNDO_QK_set_mark(1, "removal by tag");
+  EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, a));
+  EXPECT_EQ(rm503(&holder, &kTags1), 3) << "counted before any read closes the gap";
+  EXPECT_EQ(rm503(&a, &kTags1Back), 1);
+  // Appends after a removal, and removals after those, keep to the first item holding the tag.
+  rm204(&holder, &kTags1, &kTags1Back, &one, &b);
+  EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, b));
+  EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, c));
+  EXPECT_FALSE(RM_remove_first_tag_item(holder, kTags1, c));
+  EXPECT_EQ(items(), (std::vector<tag_t>{a, b}));
+  EXPECT_EQ(rm503(&b, &kTags1Back), 1);
+  EXPECT_EQ(rm503(&c, &kTags1Back), 0);
+  // A read closed the gaps: removals go on from the record as it now is.
+  EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, a));
+  const int item1 = 1;
+  rm310(&holder, &kTags1, &item1);
+  EXPECT_EQ(rm503(&holder, &kTags1), 0);
+  EXPECT_FALSE(RM_remove_first_tag_item(holder, kTags1, b));
+
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(items(), (std::vector<tag_t>{a, b, a, c}));
+  EXPECT_EQ(rm503(&a, &kTags1Back), 2);
+  EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, b)) << "the index follows the restored record";
+  EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, a));
+
+  // Filed with a gap still open: the gap is not filed.
+  OM_delete_object_of_tag(PART_find_part_attribute(part_));
+  std::vector<unsigned char> bytes;
+  OM_file_objects(part_, &bytes);
+  const tag_t copy_part = NewPart("removal_copy", PART_UNITS_MM);
+  tag_t copy = NULL_TAG;
+  for (Kora::OM::Object* o : OM_unfile_objects(copy_part, bytes.data(), bytes.size())) {
+    const tag_t t = o->askTag();
+    if (RM_is_entity(t) && rm503(&t, &kTags1) > 0) copy = t;
+  }
+  ASSERT_NE(copy, NULL_TAG);
+  EXPECT_EQ(rm503(&copy, &kTags1), 2);
 }
 
 TEST_F(RmRecords, TextRecordsStatesAndCycles) {

@@ -5,6 +5,7 @@
 #include <kora/event_source.h>
 #include <kora/jautl_update.h>
 #include <kora/om_attribute_ranges.h>
+#include <kora/sketch_group_constraints.h>
 #include <kora/sketcher.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
@@ -28,6 +29,31 @@ class Sketcher : public RecordsFixture {
     RecordsFixture::TearDown();
   }
 };
+
+TEST_F(Sketcher, GroupConstraintsAreEvaluatedAgainAfterTheirGroupChangesAndGoWithIt) {
+  using Kora::Sketch::CS2GroupConstraint;
+  const tag_t sketch = SKET_create(part_, "SKETCH_000");
+  const tag_t group = NewEntity(), other = NewEntity();
+  CS2GroupConstraint* constraint = CS2GroupConstraint::Create(SKET_ask_cs_of_sketch(sketch), group);
+  const tag_t constraint_tag = constraint->askTag();
+  EXPECT_EQ(CS2GroupConstraint::AskConstraintsOfGroup(TAG_ask_pointer_of_tag(group)),
+            std::vector<CS2GroupConstraint*>{constraint});
+  EXPECT_FALSE(constraint->NeedsEvaluation());
+  CS2GroupConstraint::PropagateGroupEdit(TAG_ask_pointer_of_tag(other));
+  EXPECT_FALSE(constraint->NeedsEvaluation()) << "an edit of another group owes it nothing";
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "group edit");
+  CS2GroupConstraint::PropagateGroupEdit(TAG_ask_pointer_of_tag(group));
+  EXPECT_TRUE(constraint->NeedsEvaluation());
+  EXPECT_EQ(Kora::Sketch::AskTaskSessionSketchList(), std::vector<tag_t>{sketch});
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_FALSE(constraint->NeedsEvaluation());
+
+  OM_delete_object_of_tag(group);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(constraint_tag), nullptr) << "the constraint goes with its group";
+  EXPECT_EQ(ErrorCodeOf([&] { CS2GroupConstraint::Create(SKET_ask_cs_of_sketch(sketch), NULL_TAG); }),
+            OM_ERR_BAD_ARGUMENT);
+}
 
 TEST_F(Sketcher, ASketchTakesTheSessionSettingsWhenMadeAndKeepsItsOwn) {
   SKUTIL_set_dim_text_type(NULL_TAG, SKUTIL_DIM_TEXT_VALUE);

@@ -13,6 +13,9 @@
 // The modeller's part record of the work part (null when there is no work part).
 struct CM_part_s {
   tag_t part = NULL_TAG;
+  // Whether the part is divided into part modules: the part-module library's answer
+  // (IPartModuleUtils::IsPartModuleUsed, kora/modelling_tasks.h); false while it is not loaded.
+  bool HasPartModules() const;
 };
 CM_part_s* CM__ask_current_part_ptr();
 // The modeller's part record of a loaded part (null for a tag that names no loaded part); the

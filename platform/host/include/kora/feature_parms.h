@@ -137,6 +137,12 @@ void DATUM_CSYS__ask_feature_components(tag_t feature, tag_t components[7]);
 // feature whose coordinate system is `csys` (NULL_TAG when none).
 tag_t DATUM_CSYS_ask_csys_tag_of_datum_csys(tag_t feature);
 tag_t DATUM_CSYS_ask_feature_of_component(tag_t csys);
+namespace Kora::Datum {
+// The components of a datum coordinate system (the coordinate system of a live coordinate-system
+// feature): its origin point, axes and planes as the feature holds them, the empty ones left out.
+// None for any other tag.
+std::vector<tag_t> GetAllCSYSComponents(tag_t csys);
+}  // namespace Kora::Datum
 // Whether a datum plane (axis) is one of the six components of a live coordinate-system feature.
 bool DPLANE_is_datum_csys_plane(tag_t dplane);
 bool DAXIS_is_datum_csys_axis(tag_t axis);

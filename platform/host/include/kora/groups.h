@@ -13,6 +13,10 @@ constexpr int GROUP_ENTITY_TYPE = 15;
 constexpr int GROUP_MEMBER_RECORD_TYPE = 48;
 constexpr int GROUP_MEMBER_RECORD_KEY = static_cast<int>(0x88010601u);
 constexpr int GROUP_MEMBER_BACK_KEY = static_cast<int>(0xA8010601u);
+// The relationship (pair of record codes at this index of RM__record_type_codes) by which another
+// entity holds an object that must outlive the deletion of a group holding it; the object carries
+// the back records under the pair's second code.
+constexpr int GROUP_KEPT_MEMBER_RECORD_TYPE = 678;
 // Member records of parts stored before the relationship existed (converted when read).
 constexpr int GROUP_OLD_MEMBER_RECORD_KEY = static_cast<int>(0x94010601u);
 

@@ -45,6 +45,16 @@ class IPartModuleUtils {
   // The updates the part module still owes the feature: MODULE_PENDING_* bits (0 none). A module
   // that tracks none answers 0.
   virtual unsigned AskPendingUpdateBits(tag_t /*feature*/) const { return 0; }
+  // The part module an object lies in (NULL_TAG: none). `containing`, when given, gets the object
+  // that holds this one inside its module (a feature of its body, say), NULL_TAG when none.
+  virtual tag_t AskModuleOfObject(tag_t /*object*/, tag_t* containing) const {
+    if (containing != nullptr) *containing = NULL_TAG;
+    return NULL_TAG;
+  }
+  // Whether the module of a containing object stands for the objects it holds.
+  virtual bool AcceptsContainingObject(tag_t /*containing*/) const { return false; }
+  // The part's root module (NULL_TAG: none).
+  virtual tag_t AskRootModule(tag_t /*part*/) const { return NULL_TAG; }
 
  protected:
   ~IPartModuleUtils() = default;

@@ -827,6 +827,10 @@ void OM_set_text(Kora::OM::Object* object, const Kora::OM::AttributeId& attribut
 // Kind 4 references.
 Kora::OM::Object* OM_ask_pointer(const Kora::OM::Object* object, const Kora::OM::AttributeId& attribute);
 void OM_set_pointer(Kora::OM::Object* object, const Kora::OM::AttributeId& attribute, Kora::OM::Object* value);
+// A transient reference (OM_ATT_FLAG_TRANSIENT; others raise OM_ERR_ATTRIBUTE_KIND) set without an
+// undo record or a host change: what an operation keeps on an object only while it runs.
+void OM_set_transient_pointer(Kora::OM::Object* object, const Kora::OM::AttributeId& attribute,
+                              Kora::OM::Object* value);
 // Kind 15 plain pointers.
 void* OM_ask_plain_pointer(const Kora::OM::Object* object, const Kora::OM::AttributeId& attribute);
 void OM_set_plain_pointer(Kora::OM::Object* object, const Kora::OM::AttributeId& attribute, void* value);

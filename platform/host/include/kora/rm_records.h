@@ -61,6 +61,10 @@ void rm222(const tag_t* entity, const int* key, const int* first, const int* cou
 void rm310(const tag_t* entity, const int* key, const int* item);
 void rm311(const tag_t* entity, const int* key, const int* item);
 void rm312(const tag_t* entity, const int* key, const int* item);
+// Removes the first item of a tag record that holds the tag, with its back reference; false when
+// no item holds it. For records of one tag per item the item is found through an index of the
+// record's tags, so the removal costs the same whatever the record's length.
+bool RM_remove_first_tag_item(tag_t entity, int key, tag_t tag);
 
 // ---- Reading and rewriting whole items -----------------------------------------------------------
 void rm402(const tag_t* entity, const int* key, const int* first, const int* count, int* values);
@@ -151,6 +155,12 @@ bool RM_is_condemned(tag_t entity);
 bool RM_is_alive(tag_t entity);
 // The same test under the name the record manager's callers know it by.
 bool RM_ask_alive_state(tag_t entity);
+// The status of an entity as the legacy routines know it (argument by address).
+constexpr int ES_STATUS_NO_ENTITY = 0;  // no live record-manager entity
+constexpr int ES_STATUS_CONDEMNED = 1;
+constexpr int ES_STATUS_ASLEEP = 2;
+constexpr int ES_STATUS_ACTIVE = 3;  // alive and awake
+int es0022(const tag_t* entity);
 // A promoted entity stands, in an assembly part, for an entity of a component part (the promotion
 // module marks its promotions so; the solid creators mark the faces and edges of promoted bodies).
 void RM_set_promoted_state(tag_t entity, bool promoted);

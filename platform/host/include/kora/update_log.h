@@ -21,6 +21,9 @@ void UPDATE_log_object_to_be_updated(tag_t object);
 // on_logged_to_delete runs when it is first logged.
 void UPDATE_log_object_to_delete(tag_t object);
 bool UPDATE_is_object_logged_to_delete(tag_t object);
+// Whether the update may delete the live object on its own: 1 when every feature that refers to it
+// (from the top) is logged for deletion too, 0 when one is not (or the object is gone).
+int UPDATE_allow_delete(tag_t object);
 // The same log under the name the legacy entity routines know it by.
 void UPDATE_log_entity_to_delete(tag_t entity);
 std::vector<tag_t> UPDATE_ask_entities_to_update();
@@ -50,5 +53,10 @@ int UPDATE_delete_objects_immediately(int count, const tag_t* objects);
 int UPDATE_do_update();
 // How many updates UPDATE_do_update has run in this process.
 int UPDATE_ask_n_updates();
+// The same update, hidden: it shows no message and the part navigator hears nothing of it (no
+// updated objects, no refreshes); counted apart as well.
+int UPDATE_do_update_hidden();
+int UPDATE_ask_n_hidden_updates();
+bool UPDATE_is_hidden_update_running();
 // Whether the entity is logged for update (UPDATE_log_entity_to_update, until the logs are processed).
 bool UPDATE_is_entity_logged(tag_t entity);
