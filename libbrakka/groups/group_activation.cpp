@@ -31,13 +31,15 @@ void GROUP_activate(tag_t group, tag_t owner) {
   if (group == NULL_TAG || owner == NULL_TAG) {
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "NULL_TAG is passed for activation of Group ");
   }
+  // A tag that is no group changes nothing: the owner keeps its active group.
+  GROUP* g = GroupOf(group);
+  if (g == nullptr) return;
   const tag_t current = GROUP_get_active_group(owner);
   if (current == group) return;
   if (current != NULL_TAG) GROUP_deactivate(current);
-  GROUP* g = GroupOf(group);
-  if (g == nullptr) return;
   g->set_active_property(true);
   PN_refresh_for_objects({group});
+  Kora::Groups::PropagateGroupEdit(group);
 }
 
 void GROUP_deactivate(tag_t group) {
@@ -48,6 +50,7 @@ void GROUP_deactivate(tag_t group) {
   if (g == nullptr || !g->get_active_property()) return;
   g->set_active_property(false);
   PN_refresh_for_objects({group});
+  Kora::Groups::PropagateGroupEdit(group);
 }
 
 bool GROUP_is_active(tag_t tag) {

@@ -2,6 +2,7 @@
 // functions, and the depth-first walks and dissolving of nested groups.
 #include <groups.h>
 #include <kora/error.h>
+#include <kora/cm_qk_bodies.h>
 #include <kora/feature_duals.h>
 #include <kora/group_walks.h>
 #include <kora/rm_records.h>
@@ -64,9 +65,11 @@ tag_t FirstNonGroup(tag_t group, std::vector<tag_t>& path) {
   return NULL_TAG;
 }
 
-void DeleteNow(tag_t group) {
+// Only an active group goes: a sleeping or condemned one is left to whoever put it there.
+void DeleteNowWhenActive(tag_t group) {
+  if (es0022(&group) != ES_STATUS_ACTIVE) return;
   UPDATE_log_entity_to_delete(group);
-  UPDATE_do_update();
+  UPDATE_do_update_no_message();
 }
 
 // Moves the leaf members of `group` at every level into `holding` (when there is one), deleting
@@ -77,7 +80,7 @@ void Dissolve(tag_t group, tag_t holding, std::vector<tag_t>& path) {
     if (IsGroup(member)) {
       if (std::find(path.begin(), path.end(), member) != path.end()) continue;
       Dissolve(member, holding, path);
-      DeleteNow(member);
+      DeleteNowWhenActive(member);
     } else if (member != NULL_TAG && holding != NULL_TAG) {
       GROUP_create_relationships(holding, member);
     }
@@ -101,9 +104,8 @@ void es1510(const tag_t* group, const int* index, tag_t* member) { ES_read_group
 
 void es1512(const tag_t* group, GROUP_walk_fn_t fn) {
   const tag_t start = ES__find_prototype_of_occ(*group);
-  if (!IsGroup(start) && !IsSketch(start)) {
-    ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "Tag %u names no group", *group);
-  }
+  // The legacy routines report nothing: a start that is no group is no walk.
+  if (!IsGroup(start) && !IsSketch(start)) return;
   std::vector<tag_t> path;
   Walk(start, fn, path);
 }
@@ -158,7 +160,7 @@ void es1523(tag_t* group) {
     std::vector<tag_t> path;
     Dissolve(*group, holding, path);
   }
-  DeleteNow(*group);
+  DeleteNowWhenActive(*group);
 }
 
 int es1530(const tag_t* group) { return ES_count_group_members(*group); }

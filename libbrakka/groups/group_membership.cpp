@@ -2,16 +2,21 @@
 // add, removal and cleaning, unique membership, the holding groups of an object and the creation of
 // a group with its first members.
 #include <groups.h>
+#include <kora/cm_modelling.h>
 #include <kora/error.h>
+#include <kora/library_callbacks.h>
+#include <kora/modelling_tasks.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_navigator.h>
 #include <kora/part_structure.h>
 #include <kora/rm_records.h>
+#include <kora/sketch_group_constraints.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "groups/groups_internal.h"
 
@@ -50,11 +55,6 @@ int IndexOfMember(tag_t group, tag_t object) {
   return it == entries.end() ? 0 : static_cast<int>(it - entries.begin()) + 1;
 }
 
-void RemoveAt(tag_t group, int index) {
-  const int key = MemberKey();
-  rm310(&group, &key, &index);
-}
-
 // An entry of a member that is gone reads as 0 but still holds the member's old tag: the removal
 // finds it by what the record holds.
 int IndexOfNullEntry(tag_t group) {
@@ -63,12 +63,41 @@ int IndexOfNullEntry(tag_t group) {
   return it == members.end() ? 0 : static_cast<int>(it - members.begin()) + 1;
 }
 
-bool SamePartModule(tag_t, tag_t) {
-  // This host's parts have no part modules: every object passes.
-  return true;
+// The module an object lies in, or that of the object containing it when the utilities take the
+// containing object's module for it.
+tag_t ModuleOf(const Kora::ModlFeature::IPartModuleUtils& modules, tag_t object) {
+  tag_t containing = NULL_TAG;
+  const tag_t module = modules.AskModuleOfObject(object, &containing);
+  if (containing == NULL_TAG || !modules.AcceptsContainingObject(containing)) return module;
+  return modules.AskModuleOfObject(containing, nullptr);
+}
+
+// In a part divided into part modules a group gathers objects of its own module only (of the root
+// module when the group lies in none).
+bool SamePartModule(tag_t group, tag_t object) {
+  const tag_t part = PART_ask_part_of_object(group);
+  if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr) return true;
+  const CM_part_s* cm_part = PART_ask_cm_part_of_part(part);
+  if (cm_part == nullptr || !cm_part->HasPartModules()) return true;
+  const Kora::ModlFeature::IPartModuleUtils* modules = GROUP_ask_part_module_utils();
+  if (modules == nullptr) return true;
+  const tag_t object_module = ModuleOf(*modules, object);
+  const tag_t group_module = ModuleOf(*modules, group);
+  if (group_module != NULL_TAG) return object_module == group_module;
+  const tag_t root = modules->AskRootModule(part);
+  return root != NULL_TAG ? object_module == root : object_module == NULL_TAG;
 }
 
 }  // namespace
+
+void Kora::Groups::PropagateGroupEdit(tag_t group) {
+  if (GROUP* g = GroupOf(group)) Kora::Sketch::CS2GroupConstraint::PropagateGroupEdit(g);
+}
+
+const Kora::ModlFeature::IPartModuleUtils* GROUP_ask_part_module_utils() {
+  using Modules = Kora::ModlFeature::IPartModuleUtils;
+  return Kora::System::LibraryCallbackRegistrant::Find<const Modules>(typeid(Modules).name());
+}
 
 std::vector<tag_t> Kora::Groups::BackRecordGroups(tag_t object) { return RM_ask_holding_groups(object); }
 
@@ -121,7 +150,8 @@ bool GROUP_is_unique_membership_group(tag_t group) {
 extern "C" void es1506(const tag_t* object, tag_t* group, int* count) {
   *group = NULL_TAG;
   *count = 0;
-  if (!Live(*object)) return;
+  // An occurrence has no back records of its own: its prototype's groups are not its groups.
+  if (!Live(*object) || OCC_is_occurrence(*object)) return;
   const std::vector<tag_t> holding = RM_ask_holding_groups(*object);
   if (holding.size() == 1) {
     *group = holding.front();
@@ -292,9 +322,8 @@ bool GROUP_add_member_to_group(tag_t group, tag_t object) { return GROUP_add_mem
 
 void GROUP_remove_member_without_refresh(tag_t group, tag_t object) {
   if (group == NULL_TAG || object == NULL_TAG || !RM_is_group(group)) return;
-  const int index = IndexOfMember(group, object);
-  if (index == 0) return;
-  RemoveAt(group, index);
+  // The record manager finds the first entry of the object through its index of the list.
+  if (!RM_remove_first_tag_item(group, MemberKey(), object)) return;
   Kora::Groups::PropagateMemberChange(group);
 }
 
@@ -303,6 +332,7 @@ void GROUP_remove_member(tag_t group, tag_t object) {
   if (group == NULL_TAG || !RM_is_group(group)) return;
   if (GroupOf(object) != nullptr) PN_refresh_for_objects({object});
   GROUP_refresh_group_and_owner_in_partnav(group);
+  Kora::Groups::PropagateGroupEdit(group);
 }
 
 void GROUP_clean_group_member(tag_t group) {
@@ -355,7 +385,7 @@ tag_t CreateWithMembers(int count, const tag_t* objects, int mode) {
   }
   if (joined > 0) return group;
   UPDATE_log_entity_to_delete(group);
-  UPDATE_do_update();
+  UPDATE_do_update_hidden();
   ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NO_MEMBERS, "Cannot create a group without members");
 }
 
@@ -378,12 +408,15 @@ tag_t GROUP_create_without_refresh(int count, const tag_t* objects) { return Cre
 void GROUP_add_output_curve_to_source_curves_group(tag_t source1, tag_t source2, int count, const tag_t* outputs) {
   const tag_t group = GROUP_ask_group_of_object(source1);
   if (group == NULL_TAG || group != GROUP_ask_group_of_object(source2) || count <= 0 || outputs == nullptr) return;
+  bool moved = false;
   for (int i = 0; i < count; ++i) {
     const tag_t holding = GROUP_ask_group_of_object(outputs[i]);
     if (holding == group) continue;
     if (holding != NULL_TAG) GROUP_remove_member(holding, outputs[i]);
     GROUP_add_member_to_group(group, outputs[i]);
+    moved = true;
   }
+  if (moved) Kora::Groups::PropagateGroupEdit(group);
 }
 
 void ES_convert_group_v10_4(tag_t group) {

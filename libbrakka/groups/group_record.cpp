@@ -93,7 +93,9 @@ void GROUP::SetSketchGroupType(JA_GATEWAY_GROUP_BUILDER_sketch_type type) {
 void GROUP::SetGroupApplicationId(GroupApplicationId id) {
   LoggedSet(this, m_groupApplicationId, static_cast<int32_t>(id));
 }
-void GROUP::SetGroupProcessedSet(OM::Set* set) { OM_set_pointer(this, m_groupProcessedSetAttId, set); }
+// The processed set lives only while a walk runs: setting it is no change of the group, so a
+// query that walks groups neither fills the undo step nor counts as a change of the host.
+void GROUP::SetGroupProcessedSet(OM::Set* set) { OM_set_transient_pointer(this, m_groupProcessedSetAttId, set); }
 
 void GROUP::SetAttributeSource(OM::Object* source) { OM_set_pointer(this, m_attributeSourceAttId, source); }
 
@@ -170,6 +172,10 @@ GROUP* Kora::Groups::GroupOf(tag_t tag) {
 
 int Kora::Groups::NotifyReason() { return g_notify_reason; }
 
+bool Kora::Groups::IsAttribute(const OM::AttributeId& a, const OM::AttributeId& b) {
+  return a.IsBound() && b.IsBound() && a.askClass() == b.askClass() && std::strcmp(a.askName(), b.askName()) == 0;
+}
+
 void Kora::Groups::ResetModuleState() {
   g_unique_default = -1;
   g_notify_reason = 0;
@@ -220,6 +226,15 @@ int GROUP_ask_any_in_part() {
 
 namespace {
 
+// The longest prefix of at most `limit` bytes that ends on a character boundary, so that a cut
+// name stays valid UTF-8.
+size_t Utf8Prefix(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
 std::vector<GROUP_LIST_ELEMENT_t> ListOfGroups(int mode) {
   std::vector<GROUP_LIST_ELEMENT_t> list;
   if (mode != 0 && mode != 1) return list;
@@ -230,7 +245,7 @@ std::vector<GROUP_LIST_ELEMENT_t> ListOfGroups(int mode) {
     if ((mode == 1) != name.empty()) continue;
     GROUP_LIST_ELEMENT_t element{};
     element.group = g;
-    const std::string shown = mode == 1 ? "(Unnamed)" : name.substr(0, sizeof element.name - 1);
+    const std::string shown = mode == 1 ? "(Unnamed)" : name.substr(0, Utf8Prefix(name, sizeof element.name - 1));
     std::memcpy(element.name, shown.c_str(), shown.size() + 1);
     list.push_back(element);
   }

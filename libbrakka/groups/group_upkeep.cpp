@@ -1,10 +1,15 @@
 // Group upkeep: what a membership change tells the groups that hold the group, the change
 // notification that other modules subscribe to, and the group's own update and reference handling.
 #include <groups.h>
+#include <kora/cm_qk_bodies.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/feature_duals.h>
+#include <kora/feature_parms.h>
+#include <kora/feature_references.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
+#include <kora/rdebug.h>
 #include <kora/rm_records.h>
 #include <kora/update_log.h>
 
@@ -16,22 +21,28 @@ using Kora::GROUP;
 
 void Kora::Groups::PropagateMemberChange(tag_t group) {
   if (group == NULL_TAG) return;
-  // The features that take the group, or a group that holds it, as input update with it.
-  std::vector<tag_t> groups{group};
-  GROUP_ask_nested_and_direct_owners(group, groups);
-  std::vector<tag_t> features;
-  for (tag_t g : groups) {
-    Kora::OM::Object* object = TAG_ask_pointer_of_tag(g);
-    if (object == nullptr) continue;
-    for (Kora::OM::Object* top : OM_ask_referencing_top_objects(object, Kora::FREC_featureClassId)) {
-      if (std::find(features.begin(), features.end(), top->askTag()) == features.end()) {
-        features.push_back(top->askTag());
-      }
+  // The booleans that take the group, or a group that holds it, as an operand update with it.
+  std::vector<Kora::OM::Object*> users;
+  GROUP_is_refered_by_boolean(group, GROUP_REFERENCE_WITH_HOLDERS, users);
+  for (Kora::OM::Object* boolean : users) UPDATE_log_entity_to_update(boolean->askTag());
+  if (GROUP_ask_all_referencing_frecs(group, GROUP_REFERENCE_WITH_HOLDERS, users) == 0) return;
+  for (Kora::OM::Object* feature : users) {
+    Kora::FEATURE_RECORD* record = FREC_ask_record(feature->askTag());
+    if (record == nullptr) continue;
+    // The copy of a product interface waits for its interface's update when the part delays
+    // updates; every other feature updates with the group.
+    if (record->GetProdIntObjectTag() != NULL_TAG) {
+      FREC_delay_product_interface_if_necessary(record->askTag());
+    } else if (UPDATE_is_running()) {
+      UPDATE_log_object_to_be_updated(record->askTag());
+    } else {
+      UPDATE_log_entity_to_update(record->askTag());
     }
   }
-  if (features.empty()) return;
-  for (tag_t f : features) UPDATE_log_entity_to_be_updated(f);
-  for (tag_t g : groups) UPDATE_log_entity_to_update(g);
+  UPDATE_log_entity_to_update(group);
+  std::vector<tag_t> owners;
+  GROUP_ask_nested_and_direct_owners(group, owners);
+  for (tag_t g : owners) UPDATE_log_entity_to_update(g);
 }
 
 CALLBACK_registered_fn_s GROUP_add_notify_on_change_cb(CALLBACK_fn_t fn, void* client_data) {
@@ -49,6 +60,8 @@ void GROUP_notify_on_change_cb(const GROUP_notify_data_s* data) {
 void GROUP::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                                  OM_deleted_ref_action_t* action) {
   RM_displayable_entity::on_reference_deleted(deleted, attribute, action);
+  // A walk stopped early leaves its processed set behind; its end is no change of the group.
+  if (Kora::Groups::IsAttribute(attribute, m_groupProcessedSetAttId)) return;
   const GROUP_notify_data_s data{static_cast<int32_t>(askTag()), 1};
   GROUP_notify_on_change_cb(&data);
   UPDATE_log_object_changed(askTag(), 0);
@@ -56,12 +69,39 @@ void GROUP::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& att
 
 void GROUP::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                              unsigned changed_flags, bool* propagate) {
+  RM_displayable_entity::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
   const GROUP_notify_data_s data{static_cast<int32_t>(askTag()), 0};
   GROUP_notify_on_change_cb(&data);
-  RM_displayable_entity::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
 }
 
-int GROUP::update() { return 1; }
+int GROUP::update() {
+  if (RDEBUG_ask_flag("Attr_Update", 1) != 0) {
+    ERROR_lprintf("\nAttr_Update: GROUP::update %d (&%p)\n", static_cast<int>(askTag()), static_cast<void*>(this));
+  }
+  return 1;
+}
+
+void GROUP::fixup_after_transfer() {
+  RM_displayable_entity::fixup_after_transfer();
+  auto* owned = dynamic_cast<GROUP_owner_scope*>(ask_group_scope());
+  if (owned == nullptr) return;
+  const OM::Object* owner = owned->owner_tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(owned->owner_tag);
+  if (owner != nullptr && OM_ask_owning_part(owner) == OM_ask_owning_part(this)) return;
+  set_group_scope(nullptr);
+  OM_delete_object(owned);
+  if (get_active_property()) set_active_property(false);
+  GROUP_refresh_group_and_owner_in_partnav(askTag());
+}
+
+bool GROUP::on_logged_to_delete() {
+  if (!RM_displayable_entity::on_logged_to_delete()) return false;
+  if (UPDATE_allow_delete(askTag()) == 0) {
+    std::vector<OM::Object*> booleans;
+    GROUP_is_refered_by_boolean(askTag(), GROUP_REFERENCE_WITH_HOLDERS, booleans);
+    for (OM::Object* boolean : booleans) UPDATE_log_object_to_delete(boolean->askTag());
+  }
+  return true;
+}
 
 namespace {
 
@@ -103,8 +143,14 @@ int FirstNullEntry(tag_t group) {
   return it == members.end() ? 0 : static_cast<int>(it - members.begin()) + 1;
 }
 
+// A member that another entity keeps through the keeping relationship outlives the group.
+bool IsKeptMember(tag_t member) {
+  const int back = RM__record_type_codes[GROUP_KEPT_MEMBER_RECORD_TYPE][1];
+  return back != 0 && RM_is_entity(member) && rm503(&member, &back) > 0;
+}
+
 bool LogMemberToDelete(tag_t* member, int, int, void*) {
-  if (*member != NULL_TAG) UPDATE_log_entity_to_delete(*member);
+  if (*member != NULL_TAG && !IsKeptMember(*member)) UPDATE_log_entity_to_delete(*member);
   return false;
 }
 
@@ -158,6 +204,25 @@ void GROUP_log_to_delete(tag_t group) {
   ES_loop_over_group(group, true, false, LogMemberToDelete, nullptr, nullptr);
 }
 
+void GroupAdjustDCSYSComponents(tag_t part) {
+  if (part == NULL_TAG) return;
+  // A coordinate system met in several groups brings its components into the first only.
+  std::set<tag_t> handled;
+  std::vector<tag_t> groups;
+  GROUP_ask_all_groups(part, groups);
+  for (tag_t g : groups) {
+    std::vector<tag_t> members;
+    GROUP_ask_members(g, false, members);
+    for (tag_t member : members) {
+      if (member == NULL_TAG || handled.count(member) != 0) continue;
+      for (tag_t component : Kora::Datum::GetAllCSYSComponents(member)) {
+        handled.insert(component);
+        GROUP_add_member_without_refresh(g, component);
+      }
+    }
+  }
+}
+
 void GroupUngroupFull(tag_t group) {
   if (group == NULL_TAG) return;
   const tag_t prototype = ES__find_prototype_of_occ(group);
@@ -168,10 +233,20 @@ void GroupUngroupFull(tag_t group) {
   if (holding != NULL_TAG) {
     std::set<tag_t> leaves;
     GROUP_ask_all_nested_and_direct_members(prototype, leaves);
-    for (tag_t leaf : leaves) GROUP_add_member_without_refresh(holding, leaf);
+    // A leaf leaves the groups being dissolved first: while one of them still holds it, a unique
+    // holding group would refuse it as a member of another unique group.
+    std::set<tag_t> dissolved(subgroups.begin(), subgroups.end());
+    dissolved.insert(prototype);
+    for (tag_t leaf : leaves) {
+      // One back record per entry: a group listing the leaf twice loses both.
+      for (tag_t g : RM_ask_holding_groups(leaf)) {
+        if (dissolved.count(g) != 0) GROUP_remove_member_without_refresh(g, leaf);
+      }
+      GROUP_add_member_without_refresh(holding, leaf);
+    }
     UPDATE_log_entity_to_update(holding);
   }
   for (tag_t sub : subgroups) UPDATE_log_entity_to_delete(sub);
   UPDATE_log_entity_to_delete(prototype);
-  UPDATE_do_update();
+  UPDATE_do_update_no_message();
 }

@@ -19,6 +19,10 @@ void InheritDisplayData(tag_t group, tag_t object);
 void PropagateMemberChange(tag_t group);
 // The holding groups of an object as its back records list them (occurrences not resolved).
 std::vector<tag_t> BackRecordGroups(tag_t object);
+// Whether two attribute identifiers name the same attribute of the same class.
+bool IsAttribute(const OM::AttributeId& a, const OM::AttributeId& b);
+// Tells the sketch constraint system that the group changed: its group constraints evaluate again.
+void PropagateGroupEdit(tag_t group);
 // Forgets the customer default read and the notification reason.
 void ResetModuleState();
 

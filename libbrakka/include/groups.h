@@ -46,6 +46,9 @@ enum JA_GATEWAY_GROUP_BUILDER_sketch_type : uint8_t {
 };
 
 namespace Kora {
+namespace ModlFeature {
+class IPartModuleUtils;
+}
 
 class GROUP_scope;
 
@@ -89,6 +92,12 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity {
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
   int update() override;
+  // A group that a feature still needs takes the booleans that use it (or a group holding it)
+  // along when it goes.
+  bool on_logged_to_delete() override;
+  // A group moved to another part without the owner of its scope loses the scope and is no
+  // longer active there.
+  void fixup_after_transfer() override;
   // Subscribers of the change notification hear of it (kind 0) before the host goes on.
   void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                         unsigned changed_flags, bool* propagate) override;
@@ -241,6 +250,8 @@ BRAKKA_EXPORT tag_t GROUP_create_without_refresh(int count, const tag_t* objects
 BRAKKA_EXPORT void GROUP_add_output_curve_to_source_curves_group(tag_t source1, tag_t source2, int count,
                                                                  const tag_t* outputs);
 BRAKKA_EXPORT void ES_convert_group_v10_4(tag_t group);
+// The part-module utilities of the part-module library; null while it is not loaded.
+BRAKKA_EXPORT const Kora::ModlFeature::IPartModuleUtils* GROUP_ask_part_module_utils();
 
 // ---- Nested groups and member walks ------------------------------------------------------------
 // Answers true to stop the walk.
@@ -291,6 +302,9 @@ BRAKKA_EXPORT void GROUP_fixup_groups();
 BRAKKA_EXPORT void GROUP_log_to_delete(tag_t group);
 // Dissolves the group and all its nested subgroups into the group that holds it.
 BRAKKA_EXPORT void GroupUngroupFull(tag_t group);
+// Brings the origin, axes and planes of each datum coordinate system that a group of the part
+// holds into that group (refused adds are dropped).
+BRAKKA_EXPORT void GroupAdjustDCSYSComponents(tag_t part);
 
 // ---- Features that use a group ---------------------------------------------------------------------
 // Reference depth: whose users are gathered.

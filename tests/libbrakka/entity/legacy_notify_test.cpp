@@ -78,7 +78,9 @@ TEST_F(LegacyNotify, GroupWalkReportsEachGroupBeforeItsMembersAndSketchCurvesBef
   g_seen.clear();
   es1512(&sketch, Record);
   EXPECT_EQ(g_seen, (std::vector<tag_t>{sketch, c1, c2}));
-  EXPECT_EQ(ErrorCodeOf([&] { es1512(&feature, Record); }), GROUP_ERR_NULL_GROUP);
+  g_seen.clear();
+  es1512(&feature, Record);
+  EXPECT_TRUE(g_seen.empty()) << "a start that is no group is no walk";
 }
 
 TEST_F(LegacyNotify, OccurrenceOfAGroupWalksThePrototypeAndOtherEntitiesGetTheCallbackOnce) {
@@ -110,7 +112,9 @@ TEST_F(LegacyNotify, OccurrenceOfAGroupWalksThePrototypeAndOtherEntitiesGetTheCa
   EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), line_occ), g_seen.end());
   EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), OCC_find_occurrence(part_occ, group, false)), g_seen.end());
 
-  EXPECT_EQ(ErrorCodeOf([&] { es1512(&line, Record); }), GROUP_ERR_NULL_GROUP);
+  g_seen.clear();
+  es1512(&line, Record);
+  EXPECT_TRUE(g_seen.empty()) << "a start that is no group is no walk";
 }
 
 // A referencer whose tag record `key` points at the geometry: the back reference lands in the

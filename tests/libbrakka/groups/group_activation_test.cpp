@@ -3,9 +3,13 @@
 #include <kora/part_navigator.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
+#include <kora/sketch_group_constraints.h>
+#include <kora/sketcher.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+
+#include <functional>
 
 #include "groups_fixture.h"
 
@@ -41,6 +45,10 @@ TEST_F(GroupActivation, AnOwnerHasOneActiveGroup) {
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
   EXPECT_EQ(GROUP_get_active_group(sketch_), a_);
 
+  const tag_t line = Line(0);
+  GROUP_activate(line, sketch_);
+  EXPECT_EQ(GROUP_get_active_group(sketch_), a_) << "a tag that is no group changes nothing";
+
   GROUP_deactivate(a_);
   EXPECT_EQ(GROUP_get_active_group(sketch_), NULL_TAG);
   // A flag on a group the owner does not own is not the owner's active group.
@@ -55,6 +63,35 @@ TEST_F(GroupActivation, AnOwnerHasOneActiveGroup) {
                      +[] { GROUP_get_active_group(NULL_TAG); }}) {
     EXPECT_EQ(ErrorCodeOf(call), GROUP_ERR_NULL_GROUP);
   }
+}
+
+TEST_F(GroupActivation, SketchGroupConstraintsEvaluateAgainAfterEachEdit) {
+  using Kora::Sketch::CS2GroupConstraint;
+  const tag_t sketch = SKET_create(part_, "SKETCH_001");
+  const tag_t s1 = Line(0), s2 = Line(1), out = Line(2);
+  const tag_t sources = Group({s1, s2});
+  CS2GroupConstraint* on_a = CS2GroupConstraint::Create(SKET_ask_cs_of_sketch(sketch), a_);
+  CS2GroupConstraint* on_sources = CS2GroupConstraint::Create(SKET_ask_cs_of_sketch(sketch), sources);
+  struct Edit {
+    const char* what;
+    std::function<void()> edit;
+    CS2GroupConstraint* told;
+  } edits[] = {
+      {"activation", [&] { GROUP_activate(a_, sketch_); }, on_a},
+      {"deactivation", [&] { GROUP_deactivate(a_); }, on_a},
+      {"derived curves joining", [&] { GROUP_add_output_curve_to_source_curves_group(s1, s2, 1, &out); }, on_sources},
+      {"removal", [&] { GROUP_remove_member(sources, out); }, on_sources},
+  };
+  for (const Edit& e : edits) {
+    on_a->MarkEvaluated();
+    on_sources->MarkEvaluated();
+    e.edit();
+    EXPECT_TRUE(e.told->NeedsEvaluation()) << e.what;
+    EXPECT_FALSE((e.told == on_a ? on_sources : on_a)->NeedsEvaluation()) << e.what;
+  }
+  on_sources->MarkEvaluated();
+  GROUP_add_output_curve_to_source_curves_group(s1, s2, 1, &s1);
+  EXPECT_FALSE(on_sources->NeedsEvaluation()) << "nothing moved";
 }
 
 TEST_F(GroupActivation, NewObjectsOfTheOwnerJoinItsActiveGroup) {
@@ -130,6 +167,9 @@ TEST_F(GroupLegacy, DepthFirstWalksAndTheFirstLeaf) {
   g_walked.clear();
   es1512(&top, Walked);
   EXPECT_EQ(g_walked, (std::vector<tag_t>{top, empty, sub, sub_member, curve}));
+  g_walked.clear();
+  es1512(&curve, Walked);
+  EXPECT_TRUE(g_walked.empty()) << "a start that is no group is no walk, and no error";
 
   tag_t start = top, first = 1;
   es1516(&start, &first);
@@ -164,13 +204,17 @@ TEST_F(GroupLegacy, UngroupingMovesMembersToTheHoldingGroup) {
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(middle));
   UPDATE_clear_logs();
 
-  // All levels of a top group: nested groups and the group go, the members stay ungrouped.
+  // All levels of a top group: nested groups and the group go, the members stay ungrouped; a
+  // nested group that is not active (asleep) stays.
   const tag_t deep = Group({c});
-  tag_t top = Group({deep, b});
+  const tag_t asleep = Group({a});
+  tag_t top = Group({deep, asleep, b});
+  RM_set_sleep_state(asleep, true);
   es1523(&top);
   EXPECT_EQ(TAG_ask_pointer_of_tag(top), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(deep), nullptr);
   EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(asleep), nullptr);
   UPDATE_clear_logs();
 }
 

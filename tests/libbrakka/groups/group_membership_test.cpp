@@ -1,6 +1,8 @@
 // Group membership and scopes: the validated add with its codes, the raw add, removal, cleaning,
 // unique membership, the holding groups of an object, creation with members, and undo.
 #include <kora/context.h>
+#include <kora/library_callbacks.h>
+#include <kora/modelling_tasks.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/sm.h>
@@ -9,7 +11,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <typeinfo>
 
 #include "groups_fixture.h"
 
@@ -75,6 +79,67 @@ TEST_F(GroupMembership, TheRawAddRefusesFacesEdgesAndObjectsOutOfScopeAtEveryChe
   EXPECT_TRUE(GROUP_create_relationships(g, line));
   EXPECT_EQ(Members(g), (std::vector<tag_t>{line, line}));
   EXPECT_EQ(RM_ask_holding_groups(line), (std::vector<tag_t>{g, g}));
+}
+
+// The part-module library as the group rules ask it: modules and containing objects by tag.
+class FakePartModules : public Kora::ModlFeature::IPartModuleUtils {
+ public:
+  tag_t AskActiveModule() const override { return NULL_TAG; }
+  bool IsDesignGroup(tag_t) const override { return false; }
+  bool IsPartModuleUsed(tag_t) const override { return used; }
+  tag_t AskModuleOfObject(tag_t object, tag_t* containing) const override {
+    if (containing != nullptr) *containing = Find(containers, object);
+    return Find(modules, object);
+  }
+  bool AcceptsContainingObject(tag_t containing) const override { return containing == accepted; }
+  tag_t AskRootModule(tag_t) const override { return root; }
+  static tag_t Find(const std::map<tag_t, tag_t>& map, tag_t key) {
+    const auto it = map.find(key);
+    return it == map.end() ? NULL_TAG : it->second;
+  }
+  bool used = true;
+  std::map<tag_t, tag_t> modules, containers;
+  tag_t accepted = NULL_TAG, root = NULL_TAG;
+};
+
+TEST_F(GroupMembership, InPartModulesAGroupTakesObjectsOfItsOwnModule) {
+  FakePartModules fake;
+  Kora::System::LibraryCallbackRegistrant registered(typeid(Kora::ModlFeature::IPartModuleUtils).name(), &fake);
+  ASSERT_EQ(GROUP_ask_part_module_utils(), &fake);
+  constexpr tag_t kM1 = 9001, kM2 = 9002, kRoot = 9003;
+  const tag_t g = Group({});
+  struct Case {
+    const char* what;
+    bool used;
+    tag_t group_module, object_module, root;
+    bool via_container;
+    int code;
+  } cases[] = {
+      {"the group's module", true, kM1, kM1, NULL_TAG, false, 0},
+      {"another module", true, kM1, kM2, NULL_TAG, false, GROUP_ERR_ADD_FAILED},
+      {"the container's module stands for the object", true, kM1, kM1, NULL_TAG, true, 0},
+      {"no group module: the root module", true, NULL_TAG, kRoot, kRoot, false, 0},
+      {"no group module: another than the root", true, NULL_TAG, kM1, kRoot, false, GROUP_ERR_ADD_FAILED},
+      {"neither: an object of no module", true, NULL_TAG, NULL_TAG, NULL_TAG, false, 0},
+      {"neither: an object of a module", true, NULL_TAG, kM1, NULL_TAG, false, GROUP_ERR_ADD_FAILED},
+      {"a part without part modules", false, kM1, kM2, NULL_TAG, false, 0},
+  };
+  for (const Case& c : cases) {
+    const tag_t object = Line(0);
+    fake.used = c.used;
+    fake.root = c.root;
+    fake.modules = {{g, c.group_module}};
+    if (c.via_container) {
+      const tag_t container = Line(1);
+      fake.modules[object] = kM2;
+      fake.modules[container] = c.object_module;
+      fake.containers[object] = container;
+      fake.accepted = container;
+    } else {
+      fake.modules[object] = c.object_module;
+    }
+    EXPECT_EQ(GROUP_add_member(g, object), c.code) << c.what;
+  }
 }
 
 TEST_F(GroupMembership, ScopesDecideWhatAGroupTakes) {
@@ -257,7 +322,9 @@ TEST_F(GroupMembership, CreatingAGroupNeedsAMemberThatJoins) {
 
   std::vector<tag_t> before;
   GROUP_ask_all_groups(part_, before);
+  const int hidden = UPDATE_ask_n_hidden_updates();
   EXPECT_EQ(ErrorCodeOf([] { GROUP_create(0, nullptr); }), GROUP_ERR_NO_MEMBERS);
+  EXPECT_EQ(UPDATE_ask_n_hidden_updates(), hidden + 1) << "the empty group goes in a hidden update";
   const tag_t refused = part_;
   EXPECT_EQ(ErrorCodeOf([&] { GROUP_create_without_refresh(1, &refused); }), GROUP_ERR_NO_MEMBERS);
   std::vector<tag_t> after;
@@ -302,15 +369,36 @@ TEST_F(GroupMembership, StateChangesAreUndone) {
       {"nest", [&] { GROUP_add_member(outer, inner); }, {a, inner}, {}},
       {"remove", [&] { GROUP_remove_member(outer, a); }, {}, {}},
       {"ungroup one level", [&] { es1521(&outer); }, {}, {}},
+      {"create", [&] { GROUP_create(1, &a); }, {a}, {}},
+      {"fix a cycle",
+       [&] {
+         GROUP_add_member(outer, inner);
+         GROUP_create_relationships(inner, outer);
+         GROUP_fixup_groups();
+       },
+       {a, inner},
+       {}},
+      {"ungroup fully",
+       [&] {
+         GROUP_add_member(outer, inner);
+         GROUP_add_member(inner, b);
+         GroupUngroupFull(inner);
+       },
+       {a, NULL_TAG, b},
+       {}},
   };
   for (const Step& s : steps) {
+    UPDATE_clear_logs();  // what an earlier step logged for deletion is not this step's to delete
     const int mark = UNDO_QK_set_mark(UNDO_QK_visible, s.what);
     s.change();
     EXPECT_EQ(Members(outer), s.outer_members) << s.what;
+    EXPECT_EQ(Members(inner), s.inner_members) << s.what;
     ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0) << s.what;
     EXPECT_EQ(Members(outer), std::vector<tag_t>{a}) << s.what << " undone";
     EXPECT_EQ(RM_ask_holding_groups(a), std::vector<tag_t>{outer}) << s.what << " undone";
     EXPECT_TRUE(RM_ask_holding_groups(inner).empty()) << s.what << " undone";
+    EXPECT_TRUE(Members(inner).empty()) << s.what << " undone";
+    EXPECT_TRUE(RM_ask_holding_groups(b).empty()) << s.what << " undone";
   }
   UPDATE_clear_logs();
 }

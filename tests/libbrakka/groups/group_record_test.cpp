@@ -166,6 +166,15 @@ TEST_F(GroupRecord, LongNamesAreCutToTheElement) {
   GROUP_get_objects(0, list, 2, &count);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(std::string(list[0].name), long_name.substr(0, 387));
+
+  // Two-byte characters: the cut falls back to the last whole character.
+  OM_delete_object_of_tag(list[0].group);
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "\xC3\xA9";
+  MakeGroup(part_, accented.c_str());
+  GROUP_get_objects(0, list, 2, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::string(list[0].name), accented.substr(0, 386));
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 // Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
 // repair of invalid display data and of groups on layer 0.
+#include <kora/duc.h>
 #include <kora/es_entity_display.h>
+#include <kora/feature_update.h>
+#include <kora/feature_parms.h>
 #include <kora/features.h>
+#include <kora/rdebug.h>
+#include <kora/reference_entities.h>
+#include <kora/syslog.h>
+#include <kora/xfer.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
+#include <string>
 
 #include "groups_fixture.h"
 
@@ -56,12 +64,20 @@ TEST_F(GroupUpkeep, DeletionTakesMembersAtEveryLevel) {
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
   const tag_t a = Line(0), b = Line(1), asleep = Line(2);
   const tag_t inner = Group({b, sketch});
-  const tag_t g = Group({a, inner, asleep});
+  const tag_t kept = Line(3);
+  const tag_t g = Group({a, inner, asleep, kept});
   RM_set_sleep_state(asleep, true);
+  // Another entity keeps a member through the keeping relationship.
+  const tag_t keeper = Line(4);
+  const int key = RM__record_type_codes[GROUP_KEPT_MEMBER_RECORD_TYPE][0];
+  const int back = RM__record_type_codes[GROUP_KEPT_MEMBER_RECORD_TYPE][1];
+  const int one = 1;
+  rm204(&keeper, &key, &back, &one, &kept);
   UPDATE_clear_logs();
   GROUP_log_to_delete(g);
   for (tag_t t : {g, a, inner, b, sketch}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(t)) << t;
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(asleep)) << "sleeping members stay";
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(kept)) << "a kept member stays";
   EXPECT_EQ(Members(inner), std::vector<tag_t>{b}) << "the sketch leaves the group that listed it";
 }
 
@@ -83,6 +99,67 @@ TEST_F(GroupUpkeep, FullUngroupMovesLeavesToTheHolderAndDeletesTheGroups) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(top), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(sub), nullptr);
   EXPECT_TRUE(RM_ask_holding_groups(top_member).empty());
+}
+
+TEST_F(GroupUpkeep, FullUngroupIntoAUniqueHolderKeepsEveryLeaf) {
+  const tag_t a = Line(0), b = Line(1);
+  const tag_t deep = GROUP_create_with_property(1, &b, true);
+  const tag_t members[] = {a, deep};
+  const tag_t g = GROUP_create_with_property(2, members, true);
+  const tag_t holder = GROUP_create_with_property(1, &g, true);
+  GroupUngroupFull(g);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(g), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(deep), nullptr);
+  EXPECT_EQ(Members(holder), (std::vector<tag_t>{NULL_TAG, a, b}));
+  EXPECT_EQ(GROUP_ask_group_of_object(a), holder);
+  EXPECT_EQ(GROUP_ask_group_of_object(b), holder);
+}
+
+TEST_F(GroupUpkeep, CoordinateSystemsBringTheirComponentsIntoTheirGroups) {
+  const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t csys = CSYS_create(part_, origin, frame);
+  const tag_t point = POINT_create(part_, origin), axis = Line(0);
+  const tag_t components[6] = {point, axis, 0, 0, 0, 0};
+  DATUM_CSYS_create_feature(part_, csys, components);
+  const tag_t other = Line(1);
+  const tag_t g = Group({csys, other});
+  const tag_t plain = Group({other});
+  GroupAdjustDCSYSComponents(part_);
+  GroupAdjustDCSYSComponents(part_);
+  EXPECT_EQ(Members(g), (std::vector<tag_t>{csys, other, point, axis}));
+  EXPECT_EQ(Members(plain), std::vector<tag_t>{other});
+  GroupAdjustDCSYSComponents(NULL_TAG);
+}
+
+TEST_F(GroupUpkeep, TheUpdateIsTracedUnderItsDebugToken) {
+  const tag_t g = Group({Line(0)});
+  const bool enabled = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  SYSLOG_clear();
+  EXPECT_EQ(Kora::Groups::GroupOf(g)->update(), 1);
+  EXPECT_EQ(SYSLOG_ask_contents().find("Attr_Update"), std::string::npos) << "not traced without the token";
+  RDEBUG_set_flag("Attr_Update", 1);
+  EXPECT_EQ(Kora::Groups::GroupOf(g)->update(), 1);
+  RDEBUG_clear_all();
+  RDEBUG__enabled = enabled;
+  EXPECT_NE(SYSLOG_ask_contents().find("\nAttr_Update: GROUP::update " + std::to_string(g) + " (&"), std::string::npos);
+}
+
+TEST_F(GroupUpkeep, AGroupMovedWithoutItsOwnerLosesItsScopeAndIsNoLongerActive) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t alone = Group({}), with_owner = Group({});
+  for (tag_t g : {alone, with_owner}) GROUP_set_sketch_scope(g, sketch);
+  GROUP_activate(alone, sketch);
+  const tag_t target = NewPart("group_target", PART_UNITS_MM);
+  XFER_transfer_objects({alone}, target);
+  EXPECT_EQ(GROUP_ask_scope(alone), nullptr);
+  EXPECT_EQ(GROUP_ask_owning_entity_for_update(alone), NULL_TAG);
+  EXPECT_FALSE(GROUP_is_active(alone));
+
+  GROUP_activate(with_owner, sketch);
+  XFER_transfer_objects({with_owner, sketch}, target);
+  EXPECT_EQ(GROUP_ask_owning_entity_for_update(with_owner), sketch);
+  EXPECT_TRUE(GROUP_is_active(with_owner));
 }
 
 TEST_F(GroupUpkeep, InvalidDisplayDataIsRepaired) {
@@ -170,6 +247,18 @@ TEST_F(GroupUsers, FeaturesOfTheGroupItsSubgroupsOrItsHolders) {
   for (tag_t t : {uses_g, uses_holder, g, holder}) {
     EXPECT_NE(std::find(logged.begin(), logged.end(), t), logged.end()) << t;
   }
+
+  // The copy of a product interface is not updated with the group: it waits on the delayed-update
+  // set when its part delays updates.
+  FREC_set_prod_int_object_tag(uses_g, Line(2));
+  DUC_set_geometry_and_expressions_delayed(part_, true);
+  UPDATE_clear_logs();
+  EXPECT_EQ(GROUP_add_member(g, Line(3)), 0);
+  DUC_set_geometry_and_expressions_delayed(part_, false);
+  EXPECT_FALSE(UPDATE_is_entity_logged(uses_g));
+  EXPECT_TRUE(DUC_is_object_on_duc_set(uses_g));
+  EXPECT_TRUE(UPDATE_is_entity_logged(uses_holder));
+  DUC_undelay_object(uses_g);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // nesting, top groups, members, curves and the first member.
 #include <kora/assy.h>
 #include <kora/curve_entities.h>
+#include <kora/undo.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/reference_entities.h>
@@ -90,6 +91,51 @@ TEST_F(GroupWalks, WalksOfCyclicGroupsEnd) {
   GROUP_log_to_delete(a);
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(a));
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(b));
+}
+
+TEST_F(GroupWalks, TheFirstMemberDescendsAndSkipsWhenAsked) {
+  const tag_t asleep = Line(0), condemned = Line(1), awake = Line(2), last = Line(3);
+  const tag_t inner = Group({asleep, condemned, awake});
+  const tag_t top = Group({inner, last});
+  RM_set_sleep_state(asleep, true);
+  RM_condemn_entity(condemned);
+  EXPECT_EQ(GROUP_find_first_member(top, true, false), asleep);
+  EXPECT_EQ(GROUP_find_first_member(top, true, true), awake);
+  EXPECT_EQ(GROUP_find_first_member(top, false, true), last) << "a member group is passed over";
+  EXPECT_EQ(GROUP_find_first_member(Group({}), true, true), NULL_TAG);
+  EXPECT_EQ(GROUP_find_first_member(last, true, true), NULL_TAG);
+  RM_reprieve_entity(condemned);
+}
+
+int g_group_notices = 0;
+void CountNotice(int, const void*, void*) { ++g_group_notices; }
+
+TEST_F(GroupWalks, WalkingIsNoChangeOfTheGroups) {
+  const tag_t inner = Group({Line(0)});
+  const tag_t middle = Group({inner});
+  const tag_t top = Group({middle});
+  UNDO_QK_set_mark(UNDO_QK_visible, "queries");
+  EXPECT_FALSE(GROUP_is_top_group(inner));
+  EXPECT_EQ(GROUP_find_top_group_in_hiererchy({inner, top}), top);
+  std::vector<tag_t> subgroups;
+  GROUP_find_all_subgroups(top, true, subgroups);
+  EXPECT_EQ(subgroups.size(), 2u);
+  for (tag_t g : {inner, middle, top}) EXPECT_TRUE(Kora::Groups::GroupOf(g)->NeedsUndoLog()) << "logged " << g;
+
+  // A walk stopped on a member group leaves its set on that group; the set's end is no change.
+  const CALLBACK_registered_fn_s registration = GROUP_add_notify_on_change_cb(CountNotice, nullptr);
+  g_group_notices = 0;
+  Kora::OM::Set* processed = OM_create_tag_set();
+  Seen seen;
+  seen.stop_after = 1;
+  EXPECT_TRUE(ES_loop_over_group(top, true, false, Record, &seen, processed));
+  ASSERT_EQ(Kora::Groups::GroupOf(middle)->GetGroupProcessedSet(), processed);
+  UPDATE_clear_logs();
+  OM_delete_object(processed);
+  CALLBACK_remove_function(registration);
+  EXPECT_EQ(Kora::Groups::GroupOf(middle)->GetGroupProcessedSet(), nullptr);
+  EXPECT_EQ(g_group_notices, 0);
+  EXPECT_FALSE(UPDATE_is_entity_logged(middle));
 }
 
 TEST_F(GroupWalks, SubgroupsLeafMembersAndHoldersUpTheNesting) {
@@ -231,6 +277,12 @@ TEST_F(GroupOccurrences, AnOccurrenceAnswersForItsPrototypeGroup) {
   GROUP_ask_group_of_member(line_occ, &first);
   EXPECT_EQ(first, group_occ);
   EXPECT_FALSE(GROUP_is_member_of_some_group(line_occ)) << "an occurrence has no back records of its own";
+  tag_t holding = 1;
+  int count = 1;
+  es1506(&line_occ, &holding, &count);
+  EXPECT_EQ(holding, NULL_TAG) << "nor a holding group of its own";
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(GROUP_ask_group_of_object(line_occ), NULL_TAG);
   EXPECT_TRUE(GROUP_is_member(other, line));
 }
 
