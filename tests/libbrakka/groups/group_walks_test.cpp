@@ -2,11 +2,11 @@
 // nesting, top groups, members, curves and the first member.
 #include <kora/assy.h>
 #include <kora/curve_entities.h>
-#include <kora/undo.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/reference_entities.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include "groups_fixture.h"
