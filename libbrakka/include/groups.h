@@ -321,6 +321,10 @@ BRAKKA_EXPORT int GROUP_ask_all_referencing_frecs(tag_t group, int depth, std::v
 BRAKKA_EXPORT bool GROUP_is_refered_by_boolean(tag_t group, int depth, std::vector<Kora::OM::Object*>& features);
 // Of the features of the group's own part at depth 2, the first in feature order; null when none.
 BRAKKA_EXPORT Kora::OM::Object* GROUP_ask_first_referencing_frec(tag_t group);
+// Makes the legacy booleans that take each group as a tool drop it.
+BRAKKA_EXPORT void GROUP_remove_reference_from_meta_frecs(const std::vector<tag_t>& groups);
+// Whether a member of the group is a legacy surface finish symbol.
+BRAKKA_EXPORT bool GROUP_DoesGroupHaveLegacySFS(tag_t group);
 
 // ---- Change notification ------------------------------------------------------------------------
 // Call data of the change notification: the group, then 0 (something it references updated) or

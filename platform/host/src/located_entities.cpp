@@ -176,6 +176,16 @@ void Kora::ANNOT_annotation::AskLocation(double point[3]) const { Copy(*this, 0,
 
 tag_t ANNOT_create_note(tag_t part, const double origin[3]) { return Make(g_note, part, 0, 3, origin); }
 
+tag_t ANN_FINISH_create_legacy_symbol(tag_t part, const double origin[3]) {
+  return Make(g_note, part, ANNOT_LEGACY_FINISH_SUBTYPE, 3, origin);
+}
+
+bool ANN_FINISH_is_finish_symbol(tag_t object) {
+  const Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);
+  return o != nullptr && o->IsOfClass(ANNOT_annotationClassId) &&
+         RM_ask_entity_subtype(object) == ANNOT_LEGACY_FINISH_SUBTYPE;
+}
+
 // ---- Dimensions ------------------------------------------------------------------------------------------
 
 tag_t DIM_create(tag_t part, int subtype, const double origin[3], const double text_origin[3]) {

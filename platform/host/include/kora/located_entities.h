@@ -47,6 +47,13 @@ extern Kora::OM::ClassIdentifier ANNOT_annotationClassId;
 // A note: the annotation kind the stand-in makes, at the origin given.
 tag_t ANNOT_create_note(tag_t part, const double origin[3]);
 
+// A legacy surface finish symbol: the annotation kind of older parts (subtype 7 of the annotation
+// type) that newer finish symbols replace; it can be read and shown but takes no new objects.
+constexpr int ANNOT_LEGACY_FINISH_SUBTYPE = 7;
+tag_t ANN_FINISH_create_legacy_symbol(tag_t part, const double origin[3]);
+// A live legacy surface finish symbol.
+bool ANN_FINISH_is_finish_symbol(tag_t object);
+
 // ---- Dimensions (type 10): an origin and a text origin ------------------------------------------
 tag_t DIM_create(tag_t part, int subtype, const double origin[3], const double text_origin[3]);
 // The origin of a legacy linear dimension (subtype 0) / the text origin of any dimension.
