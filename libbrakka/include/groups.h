@@ -38,7 +38,7 @@ constexpr const char* GROUP_UNIQUE_MEMBERS_DEFAULT = "QV_unique_member_groups";
 constexpr const char* GROUP_NOTIFY_REASON = "QKII: GROUP notify_on_change";
 
 // Kinds of a group owned by a sketch; 0 for every other group.
-enum JA_GATEWAY_GROUP_BUILDER_sketch_type : uint8_t {
+enum JA_GATEWAY_GROUP_BUILDER_sketch_type : int32_t {
   JA_GATEWAY_GROUP_BUILDER_sketch_type_Regular = 0,
   JA_GATEWAY_GROUP_BUILDER_sketch_type_Unique = 1,
   JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid = 2,
@@ -305,6 +305,13 @@ BRAKKA_EXPORT void GroupUngroupFull(tag_t group);
 // Brings the origin, axes and planes of each datum coordinate system that a group of the part
 // holds into that group (refused adds are dropped).
 BRAKKA_EXPORT void GroupAdjustDCSYSComponents(tag_t part);
+// Codes of the ungroup check (the host's texts).
+constexpr int GROUP_UNGROUP_ERR_USED_BY_BOOLEAN = 4090006;
+constexpr int GROUP_UNGROUP_ERR_USED_BY_FEATURE = 674608;
+constexpr int GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL = 674610;
+// 0 when the group may be ungrouped, else the reason's code; option 1 (Full) checks every nested
+// subgroup too. Every check runs, so each reason is logged as a diagnostic.
+BRAKKA_EXPORT int GROUP_is_valid_for_ungroup(tag_t group, int option);
 
 // ---- Features that use a group ---------------------------------------------------------------------
 // Reference depth: whose users are gathered.

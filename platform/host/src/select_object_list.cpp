@@ -116,6 +116,16 @@ int JaxSize(SELECT_OBJECT_list* list, int* size) {
   return 0;
 }
 
+int JaxAddObjects(SELECT_OBJECT_list* list, int count, const tag_t* objects) {
+  Checked(list)->AddObjects(count, objects);
+  return 0;
+}
+int JaxRemoveObjects(SELECT_OBJECT_list* list, int count, const tag_t* objects) {
+  Checked(list);
+  for (int i = 0; i < count; ++i) list->Remove(objects[i]);
+  return 0;
+}
+
 JAM_type_class_s* g_object_type = nullptr;
 void Describe(JAM::host::HostClass&) {
   g_object_type = JAM_lookup_or_create_class("QVOpen.TaggedObject");
@@ -128,6 +138,26 @@ void ReplayRemove(JAM::Call& call);
 void ReplayClear(JAM::Call& call);
 void ReplayGetObjects(JAM::Call& call);
 void ReplaySize(JAM::Call& call);
+void ReplayAddObjects(JAM::Call& call);
+void ReplayRemoveObjects(JAM::Call& call);
+
+int JournalledArray(const char* method, JAM_replay_fn_t replay, SELECT_OBJECT_list* list, int count,
+                    const tag_t* objects, int (*impl)(SELECT_OBJECT_list*, int, const tag_t*)) {
+  return JAM::host::Journalled(
+      g_class, __FILE__, __LINE__,
+      [&](JAM_type_class_s* type) {
+        JAM_start_call(type, method, replay);
+        JAM_this_ptr(list);
+        JAM_in_tag_array(g_object_type, count, objects, "objects");
+      },
+      [&] { return impl(list, count, objects); });
+}
+int JournalledAddObjects(SELECT_OBJECT_list* list, int count, const tag_t* objects) {
+  return JournalledArray("AddObjects", ReplayAddObjects, list, count, objects, JaxAddObjects);
+}
+int JournalledRemoveObjects(SELECT_OBJECT_list* list, int count, const tag_t* objects) {
+  return JournalledArray("RemoveObjects", ReplayRemoveObjects, list, count, objects, JaxRemoveObjects);
+}
 
 int JournalledAdd(SELECT_OBJECT_list* list, tag_t object, bool* added) {
   return JAM::host::Journalled(
@@ -197,6 +227,14 @@ void ReplayGetObjects(JAM::Call& call) {
 void ReplaySize(JAM::Call& call) {
   call.SetStatus(JournalledSize(call.ThisPtr<SELECT_OBJECT_list>(), call.ResultCell<int>(0)));
 }
+void ReplayAddObjects(JAM::Call& call) {
+  call.SetStatus(JournalledAddObjects(call.ThisPtr<SELECT_OBJECT_list>(), call.GetTagArrayCount(0),
+                                      call.GetTagArray(0)));
+}
+void ReplayRemoveObjects(JAM::Call& call) {
+  call.SetStatus(JournalledRemoveObjects(call.ThisPtr<SELECT_OBJECT_list>(), call.GetTagArrayCount(0),
+                                         call.GetTagArray(0)));
+}
 
 class Journalled : public SelectObjectList_Interface {
  public:
@@ -206,6 +244,8 @@ class Journalled : public SelectObjectList_Interface {
   int Clear(SELECT_OBJECT_list* l) override { return JournalledClear(l); }
   int GetObjects(SELECT_OBJECT_list* l, int* c, tag_t** o) override { return JournalledGetObjects(l, c, o); }
   int Size(SELECT_OBJECT_list* l, int* s) override { return JournalledSize(l, s); }
+  int AddObjects(SELECT_OBJECT_list* l, int n, const tag_t* o) override { return JournalledAddObjects(l, n, o); }
+  int RemoveObjects(SELECT_OBJECT_list* l, int n, const tag_t* o) override { return JournalledRemoveObjects(l, n, o); }
 };
 class Unjournalled : public SelectObjectList_Interface {
  public:
@@ -215,6 +255,8 @@ class Unjournalled : public SelectObjectList_Interface {
   int Clear(SELECT_OBJECT_list* l) override { return JaxClear(l); }
   int GetObjects(SELECT_OBJECT_list* l, int* c, tag_t** o) override { return JaxGetObjects(l, c, o); }
   int Size(SELECT_OBJECT_list* l, int* s) override { return JaxSize(l, s); }
+  int AddObjects(SELECT_OBJECT_list* l, int n, const tag_t* o) override { return JaxAddObjects(l, n, o); }
+  int RemoveObjects(SELECT_OBJECT_list* l, int n, const tag_t* o) override { return JaxRemoveObjects(l, n, o); }
 };
 
 Journalled g_journalled;
@@ -223,8 +265,10 @@ const JAM::MemberReplay kMembers[] = {{0, "Add", ReplayAdd},
                                       {0, "Remove", ReplayRemove},
                                       {0, "Clear", ReplayClear},
                                       {0, "GetObjects", ReplayGetObjects},
-                                      {1, "Size", ReplaySize}};
-JAM::ClassInitializer g_class_initializer("QVOpen.SelectObjectList", &g_journalled, &g_unjournalled, kMembers, 5);
+                                      {1, "Size", ReplaySize},
+                                      {0, "AddObjects", ReplayAddObjects},
+                                      {0, "RemoveObjects", ReplayRemoveObjects}};
+JAM::ClassInitializer g_class_initializer("QVOpen.SelectObjectList", &g_journalled, &g_unjournalled, kMembers, 7);
 // The template form answers to the same interfaces.
 JAM::ClassInitializer g_template_initializer("QVOpen.SelectQVObjectList", &g_journalled, &g_unjournalled);
 JAM::FileInitializer g_file_initializer(

@@ -14,6 +14,10 @@ std::vector<tag_t>& Displayed() {
   static std::vector<tag_t> displayed;
   return displayed;
 }
+std::vector<tag_t>& Refreshed() {
+  static std::vector<tag_t> refreshed;
+  return refreshed;
+}
 // The modes of the display batches open now, innermost last.
 std::vector<int>& OpenBatches() {
   static std::vector<int> open;
@@ -42,8 +46,11 @@ void SELECTION_set_current(const std::vector<tag_t>& entities) {
 
 void gt310(const tag_t* entity) { Displayed().push_back(*entity); }
 const std::vector<tag_t>& GT310__ask_displayed() { return Displayed(); }
+void gt600(const tag_t* entity) { Refreshed().push_back(*entity); }
+const std::vector<tag_t>& GT600__ask_displayed() { return Refreshed(); }
 void GT310__reset() {
   Displayed().clear();
+  Refreshed().clear();
   OpenBatches().clear();
 }
 

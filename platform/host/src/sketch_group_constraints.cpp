@@ -1,16 +1,18 @@
 // Group constraints of the sketcher: their class, creation over a group, and the evaluation they
 // owe after the group changed.
 #include <kora/error.h>
+#include <kora/groups.h>
 #include <kora/sketch_group_constraints.h>
 #include <kora/sketcher.h>
 
 #include <algorithm>
+#include <map>
 
 namespace Kora::Sketch {
 
 OM::ClassIdentifier CS2GroupConstraintClassId = 0;
 OM::AttributeId CS2GroupConstraint::m_constraintSystemAttId, CS2GroupConstraint::m_groupAttId,
-    CS2GroupConstraint::m_needsEvaluationAttId;
+    CS2GroupConstraint::m_needsEvaluationAttId, CS2GroupConstraint::m_membersAttId;
 
 namespace {
 
@@ -22,7 +24,19 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM::AccessMember<&GC::m_group>},
     {&CS2GroupConstraintClassId, &GC::m_needsEvaluationAttId, "needsEvaluation", nullptr, nullptr, 3, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&GC::m_needsEvaluation>},
+    {&CS2GroupConstraintClassId, &GC::m_membersAttId, "members", nullptr, nullptr, 4, OM_ATT_TAG, OM_ELEMENTS_VARIABLE,
+     0, 0, OM::AccessMember<&GC::m_members>},
 };
+
+std::map<tag_t, std::optional<std::vector<tag_t>>>& Cached() {
+  static std::map<tag_t, std::optional<std::vector<tag_t>>> cached;
+  return cached;
+}
+std::vector<std::pair<std::string, tag_t>>& Calls() {
+  static std::vector<std::pair<std::string, tag_t>> calls;
+  return calls;
+}
+tag_t TagOf(const OM::Object* group) { return group != nullptr ? group->askTag() : NULL_TAG; }
 
 OM::ClassRegistrant g_group_constraint(OM::SchemaClassRegistration(
     "Kora::SKETCH", "Kora::Sketch::CS2GroupConstraint", &CS2GroupConstraintClassId, "Kora::OM::StorableObject", 0,
@@ -42,6 +56,8 @@ CS2GroupConstraint* CS2GroupConstraint::Create(tag_t constraint_system, tag_t gr
   OM_set_object_owner(constraint, system);
   OM_set_tag(constraint, m_constraintSystemAttId, constraint_system);
   OM_set_tag(constraint, m_groupAttId, group);
+  const std::vector<tag_t> members = RM_ask_group_members(group);
+  if (!members.empty()) OM_set_tags(constraint, m_membersAttId, 0, static_cast<int>(members.size()), members.data());
   return constraint;
 }
 
@@ -59,7 +75,13 @@ std::vector<CS2GroupConstraint*> CS2GroupConstraint::AskConstraintsOfGroup(const
 }
 
 void CS2GroupConstraint::PropagateGroupEdit(OM::Object* group) {
+  Calls().emplace_back("propagate", TagOf(group));
   for (GC* constraint : AskConstraintsOfGroup(group)) {
+    const std::vector<tag_t> members = RM_ask_group_members(group->askTag());
+    if (OM_ask_tags(constraint, m_membersAttId) != members) {
+      OM_vset_array_length(constraint, m_membersAttId, 0, 0);
+      if (!members.empty()) OM_set_tags(constraint, m_membersAttId, 0, static_cast<int>(members.size()), members.data());
+    }
     if (!constraint->m_needsEvaluation) OM_set_logical(constraint, m_needsEvaluationAttId, true);
     auto* system = OM::TagToTypedPointer<CS2_constraint_system>(constraint->m_constraintSystem,
                                                                 CS2_constraint_systemClassId);
@@ -67,8 +89,39 @@ void CS2GroupConstraint::PropagateGroupEdit(OM::Object* group) {
   }
 }
 
+void CS2GroupConstraint::CacheConsOfGroup(OM::Object* group) {
+  const tag_t tag = TagOf(group);
+  Calls().emplace_back("cache", tag);
+  if (tag != NULL_TAG) Cached()[tag] = CS2_ask_group_constraint(tag);
+}
+
+void CS2GroupConstraint::DeleteGroupConOfGroup(OM::Object* group) {
+  Calls().emplace_back("delete", TagOf(group));
+  for (GC* constraint : AskConstraintsOfGroup(group)) OM_delete_object(constraint);
+}
+
+std::optional<std::vector<tag_t>> CS2_ask_group_constraint(tag_t group) {
+  const std::vector<GC*> constraints =
+      GC::AskConstraintsOfGroup(group != NULL_TAG ? TAG_ask_pointer_of_tag(group) : nullptr);
+  if (constraints.empty()) return std::nullopt;
+  return OM_ask_tags(constraints.front(), GC::m_membersAttId);
+}
+
+std::optional<std::vector<tag_t>> CS2_ask_cached_group_constraint(tag_t group) {
+  const auto found = Cached().find(group);
+  if (found == Cached().end()) return std::nullopt;
+  return found->second;
+}
+
 void CS2GroupConstraint::MarkEvaluated() {
   if (m_needsEvaluation) OM_set_logical(this, m_needsEvaluationAttId, false);
 }
 
 }  // namespace Kora::Sketch
+
+const std::vector<std::pair<std::string, tag_t>>& CS2__ask_group_constraint_calls() { return Kora::Sketch::Calls(); }
+
+void CS2__reset_group_constraints() {
+  Kora::Sketch::Cached().clear();
+  Kora::Sketch::Calls().clear();
+}

@@ -4,7 +4,9 @@
 #include <kora/drawing_interface.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/feature_duals.h>
 #include <kora/sketcher_session.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 #include <cstring>
@@ -242,20 +244,56 @@ int JournalledEvaluate(tag_t sketch) {
       [&] { return Evaluate(sketch); });
 }
 void ReplayEvaluate(JAM::Call& call) { call.SetStatus(JournalledEvaluate(call.ThisTag())); }
+
+std::vector<std::pair<tag_t, std::vector<tag_t>>>& AddedObjects() {
+  static std::vector<std::pair<tag_t, std::vector<tag_t>>> added;
+  return added;
+}
+// The sketch entity that owns sketch groups stands for its sketch as well.
+int AddObjects(tag_t sketch, int count, const tag_t* objects) {
+  if (OM::TagToTypedPointer<SKETCH_new_sketch>(sketch, SKETCH_new_sketchClassId) == nullptr &&
+      OM::TagToTypedPointer<OM::Object>(sketch, SKETCH_sketchClassId) == nullptr) {
+    return SKETCHER_ERR_NOT_SKETCH;
+  }
+  AddedObjects().emplace_back(sketch, std::vector<tag_t>(objects, objects + (objects != nullptr ? count : 0)));
+  return 0;
+}
+JAM_type_class_s* g_object_class = nullptr;
+void ReplayAddObjects(JAM::Call& call);
+int JournalledAddObjects(tag_t sketch, int count, const tag_t* objects) {
+  return JAM::host::Journalled(
+      g_sketch_class, __FILE__, __LINE__,
+      [&](JAM_type_class_s* type) {
+        if (g_object_class == nullptr) g_object_class = JAM_lookup_or_create_class("QVOpen.QVObject");
+        JAM_start_call(type, "AddObjects", ReplayAddObjects);
+        JAM_this(sketch);
+        JAM_in_tag_array(g_object_class, count, objects, "objects");
+      },
+      [&] { return AddObjects(sketch, count, objects); });
+}
+void ReplayAddObjects(JAM::Call& call) {
+  call.SetStatus(JournalledAddObjects(call.ThisTag(), call.GetTagArrayCount(0), call.GetTagArray(0)));
+}
 class JournalledSketch : public ISketch_Interface {
  public:
   unsigned int GetInterfaceCode() const override { return ISKETCH_INTERFACE_CODE; }
   int EvaluateDelayedSketch(tag_t sketch) override { return JournalledEvaluate(sketch); }
+  int AddObjects(tag_t sketch, int count, const tag_t* objects) override {
+    return JournalledAddObjects(sketch, count, objects);
+  }
 };
 class UnjournalledSketch : public ISketch_Interface {
  public:
   unsigned int GetInterfaceCode() const override { return ISKETCH_INTERFACE_CODE; }
   int EvaluateDelayedSketch(tag_t sketch) override { return Evaluate(sketch); }
+  int AddObjects(tag_t sketch, int count, const tag_t* objects) override {
+    return Kora::AddObjects(sketch, count, objects);
+  }
 };
 JournalledSketch g_journalled;
 UnjournalledSketch g_unjournalled;
-const JAM::MemberReplay kMembers[] = {{0, "Evaluate", ReplayEvaluate}};
-JAM::ClassInitializer g_class_initializer("QVOpen.Sketch", &g_journalled, &g_unjournalled, kMembers, 1);
+const JAM::MemberReplay kMembers[] = {{0, "Evaluate", ReplayEvaluate}, {0, "AddObjects", ReplayAddObjects}};
+JAM::ClassInitializer g_class_initializer("QVOpen.Sketch", &g_journalled, &g_unjournalled, kMembers, 2);
 JAM::FileInitializer g_file_initializer(
     "QVOpen.Sketch", [] { JAM::host::EnsureDescribed(g_sketch_class); },
     [] { JAM_destroy_class("QVOpen.Sketch", "QVOpen.DisplayableObject"); });
@@ -305,7 +343,18 @@ void SKUTIL_update_constraint_display(tag_t sketch) { Kora::Note("constraint dis
 void SKUTIL_update_display_object_color(tag_t sketch) { Kora::Note("object color", sketch); }
 
 const std::vector<std::pair<std::string, tag_t>>& SKETCHER__ask_update_log() { return Prefs().log; }
-void SKETCHER__clear_update_log() { Prefs().log.clear(); }
+void SKUTIL_update_sketch(tag_t sketch, int) {
+  Kora::Note("update sketch", sketch);
+  UPDATE_do_update();
+}
+
+void SKETCHER__clear_update_log() {
+  Prefs().log.clear();
+  Kora::AddedObjects().clear();
+}
+const std::vector<std::pair<tag_t, std::vector<tag_t>>>& SKETCHER__ask_added_objects() {
+  return Kora::AddedObjects();
+}
 void SKETCHER__reset_session_preferences() {
   const tag_t state = Prefs().state;
   Prefs() = Kora::SessionPreferences{};

@@ -2,6 +2,7 @@
 #include <kora/features.h>
 #include <kora/link_contexts.h>
 #include <kora/om.h>
+#include <kora/part_navigator.h>
 #include <kora/part_state.h>
 #include <kora/rm.h>
 #include <kora/rm_modified.h>
@@ -25,6 +26,11 @@ std::vector<tag_t>& ToBeUpdated() {
   return tags;
 }
 std::vector<tag_t>& ToDelete() {
+  static std::vector<tag_t> tags;
+  return tags;
+}
+// Entities an operation made, which the update shows in the part navigator when they still live.
+std::vector<tag_t>& Created() {
   static std::vector<tag_t> tags;
   return tags;
 }
@@ -108,6 +114,8 @@ bool UPDATE_take_object_changed(tag_t object, unsigned* flags) {
   return true;
 }
 std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
+void UPDATE_log_entity_created(tag_t entity) { Log(Created(), entity); }
+std::vector<tag_t> UPDATE_ask_entities_created() { return Created(); }
 
 int UPDATE_process_logs() {
   // Entities logged for update update themselves first; what they log for deletion goes too.
@@ -132,8 +140,13 @@ int UPDATE_process_logs() {
     }
   }
   const std::vector<tag_t> doomed = ToDelete();
+  const std::vector<tag_t> created = Created();
   UPDATE_clear_logs();
-  return DeleteLogged(doomed);
+  const int deleted = DeleteLogged(doomed);
+  for (tag_t tag : created) {
+    if (TAG_ask_pointer_of_tag(tag) != nullptr) PN_notify_object_created(tag);
+  }
+  return deleted;
 }
 
 int UPDATE_do_delete_no_update() {
@@ -176,6 +189,7 @@ void UPDATE_clear_logs() {
   ToBeUpdated().clear();
   ToDelete().clear();
   Changed().clear();
+  Created().clear();
 }
 
 int UPDATE_do_update() {

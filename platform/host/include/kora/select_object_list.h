@@ -55,6 +55,10 @@ class SelectObjectList_Interface : public JAM::IJAInterface {
   virtual int Clear(SELECT_OBJECT_list* list) = 0;
   virtual int GetObjects(SELECT_OBJECT_list* list, int* count, tag_t** objects) = 0;
   virtual int Size(SELECT_OBJECT_list* list, int* size) = 0;
+  // Adds or takes out `count` objects in one call, in order (an object held already, or not held,
+  // is passed over): one journal record for the array.
+  virtual int AddObjects(SELECT_OBJECT_list* list, int count, const tag_t* objects) = 0;
+  virtual int RemoveObjects(SELECT_OBJECT_list* list, int count, const tag_t* objects) = 0;
 };
 constexpr unsigned int SELECT_OBJECT_LIST_INTERFACE_CODE = 0x5E1EC701;
 

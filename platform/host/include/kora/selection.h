@@ -21,6 +21,10 @@ void SELECTION_set_current(const std::vector<tag_t>& entities);
 void gt310(const tag_t* entity);
 const std::vector<tag_t>& GT310__ask_displayed();
 void GT310__reset();
+// The display routine that brings an entity's display up to date after its contents changed;
+// recorded like gt310 (GT310__reset forgets these too).
+void gt600(const tag_t* entity);
+const std::vector<tag_t>& GT600__ask_displayed();
 // A display batch around gt310 calls: gt30b opens one (the mode: 1 highlight), gt30e closes the
 // latest. Batches nest; closing with none open is an internal error. GT310__reset also forgets
 // open batches.

@@ -6,6 +6,9 @@
 #include <kora/om.h>
 #include <kora/tag.h>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Kora::Sketch {
@@ -20,9 +23,15 @@ class CS2GroupConstraint : public OM::StorableObject {
   // A new constraint of the system over the group; raises OM_ERR_BAD_ARGUMENT for a tag that names
   // no object.
   static CS2GroupConstraint* Create(tag_t constraint_system, tag_t group);
-  // The group changed: every constraint over it is marked for evaluation by the next solve of its
-  // system (logged for undo), and its sketch joins the task session's sketches.
+  // The group changed: every constraint over it takes the group's members and is marked for
+  // evaluation by the next solve of its system (logged for undo), and its sketch joins the task
+  // session's sketches. Null does nothing.
   static void PropagateGroupEdit(OM::Object* group);
+  // Keeps the members the group's constraint holds as it stands, so that an edit can be compared
+  // with it (the edit's scratch copy, not model state: not undone). Null does nothing.
+  static void CacheConsOfGroup(OM::Object* group);
+  // The group loses its constraints (deleted, undoably). Null does nothing.
+  static void DeleteGroupConOfGroup(OM::Object* group);
   // The constraints over the group, in tag order.
   static std::vector<CS2GroupConstraint*> AskConstraintsOfGroup(const OM::Object* group);
   bool NeedsEvaluation() const { return m_needsEvaluation; }
@@ -35,7 +44,19 @@ class CS2GroupConstraint : public OM::StorableObject {
   tag_t m_constraintSystem = NULL_TAG;
   tag_t m_group = NULL_TAG;
   bool m_needsEvaluation = false;
-  static OM::AttributeId m_constraintSystemAttId, m_groupAttId, m_needsEvaluationAttId;
+  // The members of the group the constraint holds together, as of its last propagation.
+  OM::TagVla m_members;
+  static OM::AttributeId m_constraintSystemAttId, m_groupAttId, m_needsEvaluationAttId, m_membersAttId;
 };
 
+// The members the group's first constraint holds, none when the group has no constraint.
+std::optional<std::vector<tag_t>> CS2_ask_group_constraint(tag_t group);
+// The constraint as the last CacheConsOfGroup of the group found it (none when it had none).
+std::optional<std::vector<tag_t>> CS2_ask_cached_group_constraint(tag_t group);
+
 }  // namespace Kora::Sketch
+
+// The calls since the last clear: ("cache" | "propagate" | "delete", group).
+const std::vector<std::pair<std::string, tag_t>>& CS2__ask_group_constraint_calls();
+// Forgets the calls and the caches (tests); the constraints are objects of their parts.
+void CS2__reset_group_constraints();

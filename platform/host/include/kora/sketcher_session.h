@@ -60,6 +60,9 @@ SKUTIL_PREFIXES(SKUTIL_PREFIX_DECLARATION)
 // Display updates of a sketch (NULL_TAG: none is active); each is noted in the update log.
 void SKUTIL_update_constraint_display(tag_t sketch);
 void SKUTIL_update_display_object_color(tag_t sketch);
+// Updates the sketch after a change of its groups: noted in the update log ("update sketch"), then
+// the host update runs. The mode is the sketcher's and changes nothing here.
+void SKUTIL_update_sketch(tag_t sketch, int mode);
 
 namespace Kora {
 
@@ -82,6 +85,9 @@ class ISketch_Interface : public JAM::IJAInterface {
  public:
   // Brings a sketch whose evaluation was delayed up to date: 0, or SKETCHER_ERR_NOT_SKETCH.
   virtual int EvaluateDelayedSketch(tag_t sketch) = 0;
+  // Hands objects to the sketch as geometry of its own that no group holds together any more
+  // (the members a rigid or scalable group let go): 0, or SKETCHER_ERR_NOT_SKETCH.
+  virtual int AddObjects(tag_t sketch, int count, const tag_t* objects) = 0;
 };
 constexpr unsigned int ISKETCH_INTERFACE_CODE = 0x2B5C0E11;
 
@@ -161,5 +167,8 @@ std::vector<tag_t> AskSketchesOfPart(tag_t part);
 // view" or "evaluate".
 const std::vector<std::pair<std::string, tag_t>>& SKETCHER__ask_update_log();
 void SKETCHER__clear_update_log();
+// The objects handed to sketches through "QVOpen.Sketch" AddObjects since the last clear of the
+// update log: (sketch, objects) per call.
+const std::vector<std::pair<tag_t, std::vector<tag_t>>>& SKETCHER__ask_added_objects();
 // Every session preference here back to its value at load, the update log cleared (tests).
 void SKETCHER__reset_session_preferences();

@@ -27,6 +27,10 @@ int UPDATE_allow_delete(tag_t object);
 // The same log under the name the legacy entity routines know it by.
 void UPDATE_log_entity_to_delete(tag_t entity);
 std::vector<tag_t> UPDATE_ask_entities_to_update();
+// Logs an entity an operation made (each once): the update shows each that still lives in the
+// part navigator (PN_notify_object_created) when it processes its logs. Forgotten with the logs.
+void UPDATE_log_entity_created(tag_t entity);
+std::vector<tag_t> UPDATE_ask_entities_created();
 // Logs an object as changed for the update with its change flags (0x40000: its name or settings);
 // an object logged again gathers the flags. Forgotten with the other logs.
 void UPDATE_log_object_changed(tag_t object, unsigned flags);
