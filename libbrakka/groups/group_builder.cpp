@@ -12,6 +12,7 @@
 #include <kora/part_structure.h>
 #include <kora/rm_records.h>
 #include <kora/sketch_group_constraints.h>
+#include <kora/sm.h>
 #include <kora/sketcher.h>
 #include <kora/feature_duals.h>
 #include <kora/update_log.h>
@@ -104,15 +105,9 @@ void B::InitCreate(PART_part* part, GROUP* group) {
   if (SKET_ask_active_sketch() != NULL_TAG) SetActivegroupOption(group->get_active_property());
   Automation::UnjournalledInterface<SelectObject_Interface>("QVOpen.SelectObject")
       ->SetValue(GetGroupInAction(), group_tag);
-  tag_t* members = nullptr;
-  int count = 0;
-  GROUP_ask_group_data(group_tag, &members, &count);
   // A member that is gone reads as tag 0; the list holds only live objects.
-  std::vector<tag_t> live;
-  for (int i = 0; i < count; ++i) {
-    if (members[i] != NULL_TAG) live.push_back(members[i]);
-  }
-  SM_free(members);
+  std::vector<tag_t> live = Groups::GroupDataInOrder(group_tag);
+  std::erase(live, NULL_TAG);
   Automation::UnjournalledInterface<SelectObjectList_Interface>("QVOpen.SelectObjectList")
       ->AddObjects(GetObjectsInGroup(), static_cast<int>(live.size()), live.data());
   if (const tag_t owner = GROUP_ask_owning_entity_for_update(group_tag); owner != NULL_TAG) SetOwningObject(owner);
@@ -290,6 +285,15 @@ unsigned B::commit() {
 
 namespace Kora::Groups {
 
+std::vector<tag_t> GroupDataInOrder(tag_t group) {
+  tag_t* members = nullptr;
+  int count = 0;
+  GROUP_ask_group_data(group, &members, &count);
+  std::vector<tag_t> found(members, members + (members != nullptr ? count : 0));
+  SM_free(members);
+  return found;
+}
+
 bool LogBooleansOfGroupForUpdate(tag_t group) {
   std::vector<OM::Object*> booleans;
   GROUP_is_refered_by_boolean(group, GROUP_REFERENCE_WITH_HOLDERS, booleans);
@@ -306,7 +310,7 @@ bool LogUsersOfGroupForUpdate(tag_t group) {
   std::vector<tag_t> owners;
   GROUP_ask_nested_and_direct_owners(group, owners);
   for (tag_t owner : owners) {
-    if (RM_is_entity(owner) && RM_ask_entity_type(owner) == GROUP_ENTITY_TYPE) UPDATE_log_entity_to_update(owner);
+    if (IsGroupEntity(owner)) UPDATE_log_entity_to_update(owner);
   }
   return true;
 }

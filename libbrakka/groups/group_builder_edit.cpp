@@ -35,14 +35,10 @@ namespace {
 // gt310 shows one object as selected; the walk hands it the walk's own variable.
 void ShowSelected(tag_t* object) { gt310(object); }
 
-bool IsGroupEntity(tag_t tag) {
-  return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == GROUP_ENTITY_TYPE;
-}
-
 // The depth-first walk of a group or a sketch shows it with its members; the walk of anything else
 // is the object alone.
 void ShowWithMembers(tag_t object) {
-  if (IsGroupEntity(object) || ES_is_sketch(object)) {
+  if (Groups::IsGroupEntity(object) || ES_is_sketch(object)) {
     es1512(&object, ShowSelected);
   } else {
     gt310(&object);
@@ -83,11 +79,7 @@ tag_t B::EditGroup() {
   const bool type_changed = edited != nullptr && edited->m_sketchGroupType != type_before;
   if (edited != nullptr) edited->SetDisplayProperty(m_groupDisplayProperties);
 
-  tag_t* old_array = nullptr;
-  int old_count = 0;
-  GROUP_ask_group_data(group, &old_array, &old_count);
-  const std::vector<tag_t> old_members(old_array, old_array + (old_array != nullptr ? old_count : 0));
-  SM_free(old_array);
+  const std::vector<tag_t> old_members = Groups::GroupDataInOrder(group);
   const std::set<tag_t> old_set(old_members.begin(), old_members.end());
   std::set<tag_t> new_set;
   std::set<tag_t> refresh;
@@ -106,7 +98,7 @@ tag_t B::EditGroup() {
       if ((sketch_case && GROUP_ask_scope(other) != nullptr) ||
           (edited_unique && GROUP_is_unique_membership_group(other))) {
         GROUP_remove_member_without_refresh(other, resolved);
-        if (IsGroupEntity(resolved)) refresh.insert(resolved);
+        if (Groups::IsGroupEntity(resolved)) refresh.insert(resolved);
         refresh.insert(other);
       }
     }
@@ -121,7 +113,7 @@ tag_t B::EditGroup() {
     if (new_set.count(member) != 0) continue;
     GROUP_remove_member_without_refresh(group, member);
     Vuvorov::GroupOperationManager::ModifyGroupForObject(group, member, Vuvorov::GroupOperation_Remove, handled);
-    if (IsGroupEntity(member)) refresh.insert(member);
+    if (Groups::IsGroupEntity(member)) refresh.insert(member);
     refresh.insert(group);
     changed = true;
   }

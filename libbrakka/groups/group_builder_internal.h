@@ -2,10 +2,21 @@
 // group after its members changed.
 #pragma once
 
+#include <kora/groups.h>
+#include <kora/rm.h>
 #include <kora/tag.h>
+
+#include <vector>
 
 namespace Kora::Groups {
 
+// An entity of the group type (a live group, or a group's occurrence).
+inline bool IsGroupEntity(tag_t tag) {
+  return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == GROUP_ENTITY_TYPE;
+}
+// The group's members in list order as GROUP_ask_group_data answers them (an entry of a member
+// that is gone reads as 0); none for a tag that is no group.
+std::vector<tag_t> GroupDataInOrder(tag_t group);
 // Logs each boolean feature that uses the group (or a group holding it) for update; true when any.
 bool LogBooleansOfGroupForUpdate(tag_t group);
 // Logs the features that use the group (or a group holding it), then the group and its holding

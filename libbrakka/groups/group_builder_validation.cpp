@@ -37,10 +37,6 @@ bool IsSolidBody(tag_t tag) {
          RM_ask_entity_subtype(tag) == 0;
 }
 
-bool IsGroupEntity(tag_t tag) {
-  return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == GROUP_ENTITY_TYPE;
-}
-
 // The body references of the listed bodies and of the bodies the listed groups hold.
 std::vector<tag_t> CollectBodyReferencesOfMembers(const std::vector<tag_t>& tags) {
   std::vector<tag_t> bodies;
@@ -122,7 +118,7 @@ int B::CheckBodiesInGroup(std::vector<tag_t>& offending) const {
     if (first_user == nullptr) return 0;
     std::set<tag_t> candidates;
     for (tag_t object : objects) {
-      if (IsGroupEntity(object)) {
+      if (Groups::IsGroupEntity(object)) {
         std::set<tag_t> leaves;
         GROUP_ask_all_nested_and_direct_members(object, leaves);
         candidates.insert(leaves.begin(), leaves.end());
