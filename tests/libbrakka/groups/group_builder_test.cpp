@@ -16,7 +16,9 @@
 #include <kora/sketcher_session.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <kora/object_naming.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <kora/vdg.h>
 
 #include <algorithm>
@@ -181,6 +183,26 @@ TEST_F(GroupBuilderTest, ABuilderOfAGroupStartsFromTheGroup) {
   EXPECT_EQ(builder->GetOwningObject(), sketch);
   EXPECT_EQ(builder->GetSketchGroupType(), JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid);
   EXPECT_EQ(PART_ask_part_of_object(builder->askTag()), part_) << "the group's part";
+}
+
+// What the builder refuses or only notes: a builder of neither part nor group (at a checking
+// level), a name the name service refuses, and an owner that is no sketch.
+TEST_F(GroupBuilderTest, RefusalsOfTheBuilderAndItsNames) {
+  MACH__checking_level = 1;
+  EXPECT_EQ(ErrorCodeOf([] { GroupBuilderFactory::Create(nullptr, nullptr); }), ERROR_CODE_ASSERTION);
+
+  const size_t before = AllGroups(part_).size();
+  GroupBuilder* bad_name = Builder(kNew, {Line(0)}, NULL_TAG, "Bad\x01Name");
+  EXPECT_EQ(ErrorCodeOf([&] { Commit(bad_name); }), NAME_ERR_BAD_CHARACTER);
+  EXPECT_EQ(AllGroups(part_).size(), before + 1) << "what was made before the name stays in the undo step";
+
+  SYSLOG_clear();
+  GroupBuilder* b = Builder(kNew);
+  const tag_t line = Line(1);
+  b->SetOwningObject(line);
+  EXPECT_EQ(b->GetOwningObject(), line) << "set all the same";
+  EXPECT_NE(SYSLOG_ask_contents().find("The given sketch doesn't exist"), std::string::npos);
+  EXPECT_EQ(ErrorCodeOf([&] { Commit(b); }), GROUP_ERR_NOT_A_SKETCH) << "the sketch scope refuses it";
 }
 
 // ---- Edit, removal and ungrouping -------------------------------------------------------------------
