@@ -1,6 +1,5 @@
 // Transform copy of legacy faces and solid bodies, and small legacy utilities of the entity store:
 // entity headers, text ends, record-480 counters, record-502 links and the line-width container.
-#include <es_appearance_links.h>
 #include <es_foreign_records.h>
 #include <es_grid_counts.h>
 #include <es_legacy_utils.h>
@@ -27,7 +26,7 @@
 #include <kora/part_state.h>
 #include <kora/part_upgrade.h>
 #include <kora/qk_body_strip.h>
-#include <kora/render_links.h>
+#include <mattex.h>
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <qx_queries.h>

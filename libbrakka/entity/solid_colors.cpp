@@ -13,7 +13,7 @@
 #include <kora/es_shadow.h>
 #include <kora/occ.h>
 #include <kora/part.h>
-#include <kora/render_links.h>
+#include <mattex.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>

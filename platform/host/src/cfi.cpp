@@ -402,6 +402,14 @@ int CFI_validate_fspec(const char* fspec) {
   return 0;
 }
 
+std::string CFI_replace_invalid_characters_in_filespec(const char* name) {
+  std::string out = name != nullptr ? name : "";
+  for (char& c : out) {
+    if (is_control(static_cast<unsigned char>(c)) || std::strchr("<>|\"*?:/\\", c) != nullptr) c = '_';
+  }
+  return out;
+}
+
 int CFI_split_fspec(const char* fspec, std::string* directory, std::string* name) {
   std::string s = fspec ? fspec : "";
   size_t slash = s.rfind('/');

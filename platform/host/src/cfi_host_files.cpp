@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -104,3 +105,18 @@ int CFI_rename_file(const char* from, const char* to, int /*version*/) {
 }
 
 int CFI_delete_file(const char* fspec, int /*version*/) { return CFI_delete_file(fspec); }
+
+int CFI_create_directory_path(const char* directory) {
+  std::error_code error;
+  if (directory == nullptr || *directory == '\0') return CFI_ERR_BAD_NAME;
+  std::filesystem::create_directories(directory, error);
+  return !error && std::filesystem::is_directory(directory) ? 0 : CFI_ERR_IO;
+}
+
+int CFI_copy_file(const char* from, const char* to, int mode, int /*from_type*/, int /*to_type*/) {
+  if (from == nullptr || to == nullptr || !std::filesystem::is_regular_file(from)) return CFI_ERR_NOT_FOUND;
+  std::error_code error;
+  const auto options =
+      mode == 1 ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
+  return std::filesystem::copy_file(from, to, options, error) && !error ? 0 : CFI_ERR_IO;
+}

@@ -1,5 +1,5 @@
 // Host records of display data kept outside the record manager: the bulletin-board processing
-// count, attribute displays asked for, grid counts the associativity kept, render links, and the
+// count, attribute displays asked for, grid counts the associativity kept, and the
 // facetted-face and ULP questions of the modelling and mathematics libraries.
 #include <kora/asso_grid.h>
 #include <kora/attr_display.h>
@@ -9,7 +9,6 @@
 #include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
-#include <kora/render_links.h>
 #include <kora/sm.h>
 
 #include <algorithm>
@@ -30,49 +29,6 @@ tag_t g_at020_last = NULL_TAG;
 std::map<tag_t, std::array<int, 2>>& OldGridCounts() {
   static std::map<tag_t, std::array<int, 2>> counts;
   return counts;
-}
-
-struct RenderLinks {
-  std::map<tag_t, std::vector<std::pair<tag_t, int>>> textures;
-  std::map<tag_t, std::vector<std::pair<tag_t, int>>> materials;
-  std::set<tag_t> physical_parts;
-};
-RenderLinks& Links() {
-  static RenderLinks links;
-  return links;
-}
-
-void CheckLive(tag_t tag, const char* what) {
-  if (tag == NULL_TAG || TAG_ask_pointer_of_tag(tag) == nullptr) {
-    ERROR_raise(__FILE__, __LINE__, OM_ERR_BAD_ARGUMENT, "The %s %u is no live object", what, tag);
-  }
-}
-
-void Link(std::map<tag_t, std::vector<std::pair<tag_t, int>>>& links, tag_t object, tag_t linked, int render_type,
-          int physical_type) {
-  CheckLive(object, "object");
-  CheckLive(linked, "texture or material");
-  const tag_t real = OCC_ask_real_occurrence(object);
-  auto& list = links[real];
-  const std::pair<tag_t, int> entry{linked, render_type};
-  if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
-  if (render_type == physical_type) Links().physical_parts.insert(PART_ask_part_of_object(real));
-}
-
-void Read(std::map<tag_t, std::vector<std::pair<tag_t, int>>>& links, tag_t object, int* count, tag_t** out) {
-  *count = 0;
-  *out = nullptr;
-  auto it = links.find(OCC_ask_real_occurrence(object));
-  if (it == links.end()) return;
-  std::vector<tag_t> tags;
-  for (const auto& [tag, type] : it->second) {
-    (void)type;
-    if (TAG_ask_pointer_of_tag(tag) != nullptr) tags.push_back(tag);
-  }
-  if (tags.empty()) return;
-  *count = static_cast<int>(tags.size());
-  *out = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
-  std::memcpy(*out, tags.data(), tags.size() * sizeof(tag_t));
 }
 
 }  // namespace
@@ -129,22 +85,6 @@ bool ASSO_ask_old_grid_counts(tag_t face, int counts[2]) {
 
 void ASSO_keep_old_grid_counts(tag_t face, const int counts[2]) { OldGridCounts()[face] = {counts[0], counts[1]}; }
 void ASSO__reset_old_grid_counts() { OldGridCounts().clear(); }
-
-void ES_link_texture(tag_t object, tag_t texture, int render_type) {
-  Link(Links().textures, object, texture, render_type, RENDER_TYPE_PHYSICAL);
-}
-void ES_link_material(tag_t object, tag_t material, int render_type) {
-  // Materials of the physically based renderer are of type 6.
-  Link(Links().materials, object, material, render_type, 6);
-}
-void ES_read_object_texture_of_all_render_types(tag_t object, int* count, tag_t** textures) {
-  Read(Links().textures, object, count, textures);
-}
-void ES_read_object_material_of_all_render_types(tag_t object, int* count, tag_t** materials) {
-  Read(Links().materials, object, count, materials);
-}
-bool RENDER_part_has_physical_data(tag_t part) { return Links().physical_parts.count(part) > 0; }
-void RENDER__reset_links() { Links() = RenderLinks{}; }
 
 namespace Kora::ModlUtils {
 bool IsFaceFacetted(int /*face*/) { return false; }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -84,4 +85,14 @@ OM_check_status_t OM_check_part_objects(tag_t part, OM_check_control_s* control)
     status = OM_escalate_status(status, OM_check_object(object, control));
   }
   return status;
+}
+
+int OM_count_referencing_top_objects(const Kora::OM::Object* object) {
+  std::set<const Kora::OM::Object*> tops;
+  const Kora::OM::Object* own = OM_ask_top_object(object);
+  for (const Kora::OM::Object* referencer : OM_ask_referencing_objects(object)) {
+    const Kora::OM::Object* top = OM_ask_top_object(referencer);
+    if (top != own) tops.insert(top);
+  }
+  return static_cast<int>(tops.size());
 }

@@ -137,6 +137,12 @@ int MATL_ask_material(tag_t object, tag_t* material) {
   return 0;
 }
 
+bool PHYS_MAT_link_material_in_update(tag_t source, tag_t target) {
+  tag_t material = NULL_TAG;
+  if (MATL_ask_material(source, &material) != 0 || material == NULL_TAG) return false;
+  return PHYS_MAT_link_object(material, target) == 0;
+}
+
 int PHYS_MAT_ask_weight_density(tag_t material, double* weight_density) {
   const PHYS_MAT_material* m = MaterialOf(material);
   if (m == nullptr) return PHYS_MAT_ERR_NOT_MATERIAL;

@@ -8,7 +8,7 @@
 #include <kora/display_prefs.h>
 #include <kora/error.h>
 #include <kora/occ.h>
-#include <kora/render_links.h>
+#include <mattex.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/rm_records.h>
@@ -219,7 +219,6 @@ TEST_F(SolidColorsTest, SwitchingCarriesTheOldFacesDataOver) {
   EXPECT_EQ(counts[1], 6);
   RM_set_sleep_state(asleep, false);
   ASSO__reset_old_grid_counts();
-  RENDER__reset_links();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // transform with the original left in place, face data and appearance carried over, host data
 // stripped, modelling data, the move of the body itself, and the refusals.
 #include <entity/solid_topol.h>
-#include <es_appearance_links.h>
 #include <es_grid_counts.h>
 #include <es_legacy_utils.h>
 #include <es_solid_colors.h>
@@ -24,7 +23,7 @@
 #include <kora/part_files.h>
 #include <kora/part_upgrade.h>
 #include <kora/phys_mat.h>
-#include <kora/render_links.h>
+#include <mattex.h>
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <kora/trans_ops.h>
@@ -52,7 +51,6 @@ class SolidTransformTest : public solids_fixture::SolidsTest {
     SolidsTest::SetUp();
     CM_MODELLING__reset();
     CM__reset_modelling();
-    RENDER__reset_links();
     LEGACY_ERROR_clear_events();
     DSS_reset_calls();
     TRANS_start_operation(0, nullptr);
@@ -61,7 +59,6 @@ class SolidTransformTest : public solids_fixture::SolidsTest {
     TRANS_end_operation();
     CM_MODELLING__reset();
     CM__reset_modelling();
-    RENDER__reset_links();
     LEGACY_ERROR_reset();
     SolidsTest::TearDown();
   }
@@ -206,7 +203,9 @@ TEST_F(SolidTransformTest, FaceDataAndAppearanceGoWithTheCopy) {
   tag_t* materials = nullptr;
   ES_read_object_material_of_all_render_types(copies[0], &n, &materials);
   EXPECT_EQ(n, 1);
+  // The readers free the array they are handed before they fill it.
   SM_free(materials);
+  materials = nullptr;
   // With the link flag: the body's appearance and physical material, and modelling data of its own.
   ES_read_object_material_of_all_render_types(copy, &n, &materials);
   EXPECT_EQ(n, 1);

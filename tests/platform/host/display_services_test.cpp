@@ -1,5 +1,5 @@
 // Host services of the display of solids: the colour palette and its nearest colour, the display
-// preferences, the object display writers with their tables, occurrence overrides, render links,
+// preferences, the object display writers with their tables, occurrence overrides,
 // part release numbers and the session density in kilograms per cubic metre.
 #include <kora/assy.h>
 #include <kora/context.h>
@@ -11,7 +11,6 @@
 #include <kora/part_release.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
-#include <kora/render_links.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
@@ -29,11 +28,9 @@ class DisplayServices : public RecordsFixture {
   void SetUp() override {
     RecordsFixture::SetUp();
     DISPLAY_PREFS__reset();
-    RENDER__reset_links();
   }
   void TearDown() override {
     DISPLAY_PREFS__reset();
-    RENDER__reset_links();
     RecordsFixture::TearDown();
   }
   // An entity occurrence of a displayable entity of a child part, and its part occurrence.
@@ -135,28 +132,6 @@ TEST_F(DisplayServices, OccurrenceOverridesShadowThePrototypeUntilDiscarded) {
   EXPECT_TRUE(RM_set_part_occ_translucent(part_occ, true));
   EXPECT_FALSE(RM_set_part_occ_translucent(part_occ, true)) << "no change";
   EXPECT_TRUE(RM_ask_part_occ_translucency_set(part_occ));
-}
-
-TEST_F(DisplayServices, RenderLinksGoToTheRealOccurrence) {
-  const tag_t face = NewDisplayable();
-  const tag_t texture = NewEntity();
-  const tag_t material = NewEntity();
-  ES_link_texture(face, texture);
-  ES_link_texture(face, texture);
-  ES_link_material(face, material, 6);
-  int count = 0;
-  tag_t* linked = nullptr;
-  ES_read_object_texture_of_all_render_types(face, &count, &linked);
-  ASSERT_EQ(count, 1) << "a texture is linked once";
-  EXPECT_EQ(linked[0], texture);
-  SM_free(linked);
-  ES_read_object_material_of_all_render_types(face, &count, &linked);
-  ASSERT_EQ(count, 1);
-  SM_free(linked);
-  EXPECT_TRUE(RENDER_part_has_physical_data(part_));
-  ES_read_object_texture_of_all_render_types(material, &count, &linked);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(linked, nullptr);
 }
 
 TEST_F(DisplayServices, PartReleaseDensityAndTolerances) {

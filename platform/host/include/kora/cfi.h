@@ -120,6 +120,9 @@ int CFI_expand_fspec(const char* fspec, std::string* expanded);
 // The leaf of a specification: the text after its last "/" or "\\" (the whole text when it has
 // neither), as a new SM text the caller frees with SM_free; null for a null spec or an empty leaf.
 char* CFI_ask_os_leaf(const char* fspec);
+// The name with every character a file name cannot hold (control characters, < > | " * ? : and
+// both separators) replaced by "_".
+std::string CFI_replace_invalid_characters_in_filespec(const char* name);
 // Joins a directory and a simple name, checking the name as above.
 int CFI_merge_fspec(const char* directory, const char* name, std::string* fspec);
 // Switches character checking of names; answers the previous setting. On by default.

@@ -38,3 +38,8 @@ bool CFI_is_file(const char* fspec);
 // (0 the newest, -1 every version) is taken as the file itself.
 int CFI_rename_file(const char* from, const char* to, int version);
 int CFI_delete_file(const char* fspec, int version);
+// Creates the directory with every missing parent: 0 (also when it exists), else CFI_ERR_IO.
+int CFI_create_directory_path(const char* directory);
+// Copies a file: mode 1 replaces an existing target, mode 3 refuses one (CFI_ERR_IO); the file
+// types are the host's and change nothing here. CFI_ERR_NOT_FOUND without the source.
+int CFI_copy_file(const char* from, const char* to, int mode, int from_type, int to_type);

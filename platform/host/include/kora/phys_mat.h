@@ -38,6 +38,9 @@ int PHYS_MAT_locate_material(const char* name, tag_t* material);
 int PHYS_MAT_link_object(tag_t material, tag_t object);
 // Removes the object's link (nothing when it has none).
 int PHYS_MAT_unlink_object(tag_t object);
+// Gives the target the material of the source inside an update (an entity made from another):
+// false when the source has none or the target cannot take it.
+bool PHYS_MAT_link_material_in_update(tag_t source, tag_t target);
 // The material of an object (an occurrence answers its prototype's), or NULL_TAG.
 int MATL_ask_material(tag_t object, tag_t* material);
 int PHYS_MAT_ask_weight_density(tag_t material, double* weight_density);

@@ -1,0 +1,129 @@
+// Names of render materials: bounded copies, the directory a part's material files live in under
+// the working material path, and the Iray+ XML file of a material there.
+#include <kora/cfi.h>
+#include <kora/error.h>
+#include <kora/obj_names.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/sm.h>
+#include <kora/zlib_entries.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "materials/mattex_internal.h"
+
+namespace mattex {
+
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Device names that no directory may take.
+bool IsReservedName(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const std::array<const char*, 4> plain = {"con", "prn", "aux", "nul"};
+  if (std::find_if(plain.begin(), plain.end(), [&](const char* n) { return lower == n; }) != plain.end()) return true;
+  return lower.size() == 4 && (lower.rfind("com", 0) == 0 || lower.rfind("lpt", 0) == 0) && lower[3] >= '1' &&
+         lower[3] <= '9';
+}
+
+// The Adler-32 of the bytes continued over them a second time.
+unsigned long DoubleAdler(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+  const auto length = static_cast<uInt>(bytes.size());
+  return Z_adler32_fast(Z_adler32_fast(1, data, length), data, length);
+}
+
+// The last `chars` characters of a UTF-8 text (all of it when it has fewer).
+std::string LastChars(const std::string& text, int chars) {
+  size_t at = text.size();
+  for (int n = 0; n < chars && at > 0;) {
+    --at;
+    if (!IsContinuation(static_cast<unsigned char>(text[at]))) ++n;
+  }
+  return text.substr(at);
+}
+
+}  // namespace
+
+std::string CutToChars(const std::string& text, int chars) {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsContinuation(static_cast<unsigned char>(text[i])) && n++ == chars) return text.substr(0, i);
+  }
+  return text;
+}
+
+void CopyBounded(char* buffer, int bytes, const char* text) {
+  std::string s = TextOf(text);
+  size_t keep = std::min(s.size(), static_cast<size_t>(bytes - 1));
+  while (keep > 0 && keep < s.size() && IsContinuation(static_cast<unsigned char>(s[keep]))) --keep;
+  std::memcpy(buffer, s.data(), keep);
+  buffer[keep] = '\0';
+}
+
+std::string FitFileName(const char* text) {
+  std::string s = TextOf(text);
+  if (s.size() <= static_cast<size_t>(SH_FILE_CHARS)) return s;
+  char buffer[SH_FILE_BYTES];
+  CopyBounded(buffer, SH_FILE_BYTES, s.c_str());
+  return buffer;
+}
+
+void CheckAssertion(bool holds, const char* file, int line, const char* expression) {
+  if (MACH__checking_level != 0 && !holds) ERROR_report_assertion(file, line, "%s", expression);
+}
+
+std::string UserNameOf(tag_t entity) { return Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(entity)).str(); }
+
+}  // namespace mattex
+
+std::string MATTEX__short_part_leaf(const char* part_file_name) {
+  std::string folder, leaf;
+  CFI_split_fspec(part_file_name, &folder, &leaf);
+  // Windows-style separators of stored names count as separators too.
+  if (const size_t back = leaf.rfind('\\'); back != std::string::npos) {
+    folder += "/" + leaf.substr(0, back);
+    leaf = leaf.substr(back + 1);
+  }
+  if (const size_t dot = leaf.rfind('.'); dot != std::string::npos && dot > 0) leaf.resize(dot);
+  if (leaf.empty() || leaf == "." || leaf == "..") {
+    ERROR_note(__FILE__, __LINE__, "generateValidTmpDirectoryName() got NULL baseString.");
+    return "";
+  }
+  // A short valid leaf stays readable; the folder's checksum keeps parts of one name in two
+  // folders apart.
+  char folder_mark[24] = "";
+  if (!folder.empty()) std::snprintf(folder_mark, sizeof folder_mark, "_%lx", mattex::DoubleAdler(folder));
+  if (leaf.size() < 41 && !mattex::IsReservedName(leaf) && CFI_validate_fspec(leaf.c_str()) == 0) {
+    return leaf + folder_mark;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "%.16s_%lx_%s", leaf.c_str(), mattex::DoubleAdler(folder + leaf),
+                mattex::LastChars(leaf, 16).c_str());
+  return std::string(name) + folder_mark;
+}
+
+std::string MATTEX__working_material_dir(tag_t part) {
+  const char* file = PART_ask_filename_of_tag(part);
+  // A part never saved has its name only.
+  if (file == nullptr || *file == '\0') file = PART_ask_name(part);
+  const std::string leaf = MATTEX__short_part_leaf(file);
+  if (leaf.empty()) return "";
+  return std::string(SH_get_working_material_path()) + leaf;
+}
+
+std::string MATTEX__iray_material_xml_path(tag_t material) {
+  if (material == NULL_TAG || RM_ask_entity_type(material) != RM_material_type ||
+      MATTEX_read_material_type(material) != mattex::kIrayPlusMaterialType) {
+    return "";
+  }
+  const std::string dir = MATTEX__working_material_dir(OM_ask_owning_part(TAG_ask_pointer_of_tag(material)));
+  if (dir.empty()) return "";
+  return dir + "/" + CFI_replace_invalid_characters_in_filespec(mattex::UserNameOf(material).c_str()) + ".xml";
+}

@@ -1,0 +1,236 @@
+// Links of entities to materials and textures: both sides of a link, render-type filters and
+// clearing, unlinking, undo, names of duplicates and unique names; and copying the material and
+// texture pairs of one entity to another.
+#include <kora/obj_names.h>
+#include <kora/phys_mat.h>
+#include <kora/sm.h>
+#include <kora/syslog.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mattex_fixture.h"
+
+namespace mattex_test {
+namespace {
+
+using ReadFn = void (*)(tag_t, int*, tag_t**);
+
+std::vector<tag_t> Read(ReadFn read, tag_t entity) {
+  int count = 0;
+  tag_t* tags = nullptr;
+  read(entity, &count, &tags);
+  std::vector<tag_t> result(tags, tags + count);
+  if (tags != nullptr) SM_free(tags);
+  return result;
+}
+std::vector<tag_t> Materials(tag_t entity) { return Read(ES_read_object_material_of_all_render_types, entity); }
+std::vector<tag_t> Textures(tag_t entity) { return Read(ES_read_object_texture_of_all_render_types, entity); }
+std::vector<tag_t> CurrentMaterials(tag_t entity) {
+  return Read([](tag_t e, int* n, tag_t** t) { ES_read_object_material(e, n, t); }, entity);
+}
+
+using Links = MattexFixture;
+
+TEST_F(Links, LinksAreTwoWayAndAnIrayPlusMaterialMarksThePart) {
+  const tag_t face = NewDisplayable();
+  const tag_t classic = NewMaterial("plain", 2);
+  ES_link_material(face, classic);
+  EXPECT_EQ(DISPLAY_GetPartHasIrayPlusMattexData(part_), 0);
+  const tag_t iray = NewMaterial("glass", 6);
+  ES_link_material(face, iray);
+  EXPECT_EQ(DISPLAY_GetPartHasIrayPlusMattexData(part_), 1);
+  EXPECT_EQ(Materials(face), (std::vector<tag_t>{classic, iray}));
+  int users = 0;
+  tag_t* entities = nullptr;
+  ES_read_material_objects(iray, 0, &users, &entities);
+  EXPECT_EQ(users, 1);
+  EXPECT_EQ(entities, nullptr) << "no list asked for";
+  EXPECT_TRUE(ES_ObjectHasMaterial(face));
+  EXPECT_FALSE(ES_ObjectHasTexture(face));
+  EXPECT_TRUE(ES_PartHasMattexData(part_));
+}
+
+TEST_F(Links, ReadsFilterByRenderTypeOnlyInMarkedParts) {
+  const tag_t face = NewDisplayable();
+  const tag_t a = NewMaterial("a", 6), b = NewMaterial("b", 2), c = NewMaterial("c", 6);
+  for (tag_t m : {a, b, c}) {
+    const int rm_key = MATTEX_MATERIAL_LINK_KEY, companion = MATTEX_MATERIAL_LINK_COMPANION, one = 1;
+    rm204(&face, &rm_key, &companion, &one, &m);  // linked without marking the part
+  }
+  EXPECT_EQ(CurrentMaterials(face), (std::vector<tag_t>{a, b, c})) << "an unmarked part filters nothing";
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+  EXPECT_EQ(CurrentMaterials(face), (std::vector<tag_t>{b})) << "the standard renderer's";
+  SH_set_rendering_engine(SH_RENDERER_IRAY_PLUS);
+  bool any = false;
+  int count = 0;
+  tag_t* tags = nullptr;
+  ES_read_object_material(face, &any, &count, &tags);
+  EXPECT_TRUE(any);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(tags[1], c);
+  SM_free(tags);
+  EXPECT_EQ(Read([](tag_t e, int* n, tag_t** t) { ES_read_object_material_of_render_type(e, n, t, 7); }, face),
+            std::vector<tag_t>{})
+      << "an unknown render type keeps nothing";
+
+  ES_clear_material_links_of_render_type(face, 0);
+  EXPECT_EQ(Materials(face), (std::vector<tag_t>{b})) << "the type 2 material stays in its place";
+  ES_clear_material_links_of_all_render_types(face);
+  EXPECT_TRUE(Materials(face).empty());
+}
+
+TEST_F(Links, UnlinkingRemovesEveryLinkToTheMaterialAndUndoBringsThemBack) {
+  const tag_t face = NewDisplayable();
+  const tag_t twice = NewMaterial("twice", 2), other = NewMaterial("other", 2);
+  ES_link_material(face, twice);
+  ES_link_material(face, other);
+  ES_link_material(face, twice);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "unlink");
+  ES_unlink_material(face, twice);
+  EXPECT_EQ(Materials(face), (std::vector<tag_t>{other}));
+  int users = 0;
+  tag_t* entities = nullptr;
+  ES_read_material_objects(twice, 1, &users, &entities);
+  EXPECT_EQ(users, 0) << "the material's side goes with the link";
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(Materials(face), (std::vector<tag_t>{twice, other, twice}));
+}
+
+TEST_F(Links, NamesOfDuplicatesAndUniqueNames) {
+  NewMaterial("Steel", 2);
+  NewMaterial("Steel(3)", 2);
+  NewMaterial("Steel(9)", 6);
+  char unique[MATTEX_UNIQUE_NAME_BYTES];
+  ES_get_unique_material_name("Steel", unique, 2);
+  EXPECT_STREQ(unique, "Steel(4)");
+  ES_get_unique_material_name("Bronze", unique, 2);
+  EXPECT_STREQ(unique, "Bronze");
+
+  const tag_t first = NewMaterial("Polished aluminium sheet", 2);
+  const tag_t second = NewMaterial("Polished aluminium sheet", 2);
+  tag_t duplicate = NULL_TAG;
+  EXPECT_EQ(ES_find_dup_material(second, &duplicate), 1);
+  EXPECT_EQ(duplicate, first);
+  EXPECT_EQ(ES_find_dup_material(first, &duplicate), 0) << "the first of the name is no duplicate of itself";
+
+  // Both used: the clash is resolved by a new name; an unused one is deleted instead.
+  const tag_t face = NewDisplayable();
+  ES_link_material(face, first);
+  ES_link_material(face, second);
+  ES_fix_material_name(first, second);
+  char name[SH_NAME_BYTES];
+  ES_read_material_name(first, name);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Polished aluminium s %x", first);
+  EXPECT_STREQ(name, expected);
+  const tag_t unused = NewMaterial("spare", 2);
+  ES_fix_material_name(unused, first);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(unused));
+  EXPECT_EQ(ES_read_material_name(NULL_TAG, name), 0);
+}
+
+using Copies = MattexFixture;
+
+TEST_F(Copies, PairsOfMatchingRenderTypesAreCopiedToATargetWithoutAny) {
+  struct Case {
+    int material_type;
+    bool copied;
+  };
+  for (const Case c : {Case{6, true}, Case{2, false}}) {
+    const tag_t source = NewDisplayable(), target = NewDisplayable();
+    ES_link_texture(source, NewTexture("wood", 3));
+    ES_link_material(source, NewMaterial("wood", c.material_type));
+    EXPECT_EQ(ES_copy_mattex(source, target), c.copied) << c.material_type;
+    EXPECT_EQ(Textures(target).size(), c.copied ? 1u : 0u) << "no partner, no texture";
+    EXPECT_EQ(Materials(target).size(), c.copied ? 1u : 0u);
+  }
+
+  // An unnamed texture ends the copy before any material: a texture alone is no copied pair.
+  const tag_t half = NewDisplayable(), half_target = NewDisplayable();
+  ES_link_texture(half, NewTexture("birch", 3));
+  ES_link_texture(half, NewTexture("", 3));
+  ES_link_material(half, NewMaterial("birch", 6));
+  EXPECT_FALSE(ES_copy_mattex(half, half_target));
+  EXPECT_EQ(Textures(half_target).size(), 1u);
+  EXPECT_TRUE(Materials(half_target).empty());
+
+  const tag_t source = NewDisplayable(), target = NewDisplayable();
+  ES_link_texture(source, NewTexture("pine", 1));
+  ES_link_material(source, NewMaterial("pine", 2));
+  ES_link_texture(target, NewTexture("other", 1));
+  EXPECT_FALSE(ES_copy_mattex(source, target)) << "a target with a texture is refused";
+  EXPECT_TRUE(Materials(target).empty());
+}
+
+TEST_F(Copies, RasterPairsGetTheirOwnCopyAndNamedDuplicatesAreShared) {
+  const tag_t source = NewDisplayable();
+  ES_link_texture(source, NewTexture("QKraster_image", 1));
+  ES_link_material(source, NewMaterial("QKraster_image", 2));
+  const tag_t target = NewDisplayable();
+  ASSERT_TRUE(ES_copy_mattex(source, target));
+  const std::vector<tag_t> copied = Textures(target);
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(mattex::UserNameOf(copied[0]), "QKraster_image" + std::to_string(target));
+  EXPECT_NE(copied[0], Textures(source)[0]);
+  EXPECT_EQ(SH__ask_working_palette_copies().size(), 2u);
+
+  // A texture of the name and type already in the part is linked as it is, with a note.
+  SYSLOG_clear();
+  const tag_t other_source = NewDisplayable();
+  const tag_t oak_texture = NewTexture("oak", 1);
+  ES_link_texture(other_source, oak_texture);
+  ES_link_material(other_source, NewMaterial("oak", 2));
+  const tag_t other_target = NewDisplayable();
+  ASSERT_TRUE(ES_copy_mattex(other_source, other_target));
+  EXPECT_EQ(Textures(other_target), std::vector<tag_t>{oak_texture});
+  EXPECT_NE(SYSLOG_ask_contents().find("NOTE: ES_copy_mattex - duplicate named texture not copied"), std::string::npos);
+}
+
+TEST_F(Copies, ADecalCopyWhoseImageFileIsGoneRefersToATemporaryImage) {
+  const std::string file = (dir_ / "logo.png").string();
+  std::ofstream(file) << "picture";
+  auto d = std::make_unique<SH_texture_s>();
+  std::strcpy(d->name, "decal");
+  d->pattern_shader_number = C_LOGO_DECAL;
+  std::strcpy(d->pattern.c_file_name, file.c_str());
+  tag_t texture = NULL_TAG;
+  MATTEX_create_texture(d.get(), &texture);
+  MATTEX_update_texture(texture, d.get());
+  ASSERT_NE(MATTEX_get_MATTEX_texture(texture)->AskPatternImageData(), nullptr);
+  std::filesystem::remove(file);
+  tag_t copy = NULL_TAG;
+  ES_copy_texture_object(texture, &copy);
+  auto out = std::make_unique<SH_texture_s>();
+  MATTEX_read_texture(copy, out.get());
+  EXPECT_NE(std::string(out->pattern.c_file_name), file);
+  std::ifstream temporary(out->pattern.c_file_name);
+  std::string bytes;
+  std::getline(temporary, bytes);
+  EXPECT_EQ(bytes, "picture");
+}
+
+TEST_F(Copies, LinkingAllAddsEveryLinkAgainAndPhysicalMaterialsFollow) {
+  const tag_t source = NewDisplayable(), target = NewDisplayable();
+  const tag_t m = NewMaterial("m", 2);
+  ES_link_material(source, m);
+  ES_link_material(target, m);
+  es_link_materials(&source, &target);
+  EXPECT_EQ(Materials(target), (std::vector<tag_t>{m, m}));
+
+  tag_t physical = NULL_TAG;
+  ASSERT_EQ(PHYS_MAT_create_material_with_density("iron", 7800.0, &physical), 0);
+  EXPECT_FALSE(ES_copy_physical_material(source, target)) << "the source has none";
+  ASSERT_EQ(PHYS_MAT_link_object(physical, source), 0);
+  EXPECT_TRUE(ES_copy_physical_material(source, target));
+  tag_t linked = NULL_TAG;
+  MATL_ask_material(target, &linked);
+  EXPECT_EQ(linked, physical);
+}
+
+}  // namespace
+}  // namespace mattex_test
