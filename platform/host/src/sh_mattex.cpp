@@ -20,8 +20,6 @@ namespace Kora {
 
 OM::ClassIdentifier ES_material_typeClassId = 0;
 OM::ClassIdentifier ES_texture_typeClassId = 0;
-OM::AttributeId ES_material_type::mattex_ptrAttId;
-OM::AttributeId ES_texture_type::mattex_ptrAttId;
 
 namespace Display {
 OM::ClassIdentifier SimpleHighEndDisplayMaterialClassId = 0;
@@ -166,15 +164,6 @@ bool HasLegacyFields(const OM::Object* entity, std::initializer_list<int> keys) 
   return false;
 }
 
-// The sub-object lives in the entity's part and is deleted, filed and undone with the entity.
-void SetOwnedMattex(OM::Object* entity, const OM::AttributeId& attribute, OM::Object* mattex) {
-  if (mattex != nullptr) {
-    OM_set_owning_part(mattex, OM_ask_owning_part(entity));
-    OM_set_object_owner(mattex, entity);
-  }
-  OM_set_pointer(entity, attribute, mattex);
-}
-
 void ConvertOnRead(OM::Object* entity, OM::Object* mattex, ES_MATTEX_conversion_fn convert,
                    std::initializer_list<int> keys) {
   if (mattex != nullptr || convert == nullptr || !HasLegacyFields(entity, keys)) return;
@@ -185,8 +174,16 @@ void ConvertOnRead(OM::Object* entity, OM::Object* mattex, ES_MATTEX_conversion_
 
 }  // namespace
 
-void ES_material_type::setMattex(OM::Object* mattex) { SetOwnedMattex(this, mattex_ptrAttId, mattex); }
-void ES_texture_type::setMattex(OM::Object* mattex) { SetOwnedMattex(this, mattex_ptrAttId, mattex); }
+template <class Self>
+void ES_mattex_entity<Self>::setMattex(OM::Object* mattex) {
+  if (mattex != nullptr) {
+    OM_set_owning_part(mattex, OM_ask_owning_part(this));
+    OM_set_object_owner(mattex, this);
+  }
+  OM_set_pointer(this, mattex_ptrAttId, mattex);
+}
+template class ES_mattex_entity<ES_material_type>;
+template class ES_mattex_entity<ES_texture_type>;
 
 void ES_material_type::post_load() {
   RM_entity::post_load();

@@ -38,9 +38,12 @@ class MattexFixture : public records_test::RecordsFixture {
     char pattern[] = "/tmp/mattex_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    // Material directories made by reads go below the test's own directory.
+    SH_set_working_material_path((dir_.string() + "/materials/").c_str());
   }
   void TearDown() override {
     SH__reset_mattex_state();
+    SH_set_working_material_path(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
     RecordsFixture::TearDown();

@@ -148,6 +148,59 @@ TEST_F(MaterialRecords, AnIrayPlusMaterialWithoutItsXmlFileFailsTheCheck) {
   EXPECT_EQ(mattex::MaterialOf(material)->check_validity(&control), 0);
 }
 
+TEST_F(MaterialRecords, WritingAnIrayPlusMaterialTakesItsXmlFileIntoThePartsDirectory) {
+  SH_set_working_material_path((dir_.string() + "/work/").c_str());
+  const std::filesystem::path xml = dir_ / "library" / "gold.xml";
+  std::filesystem::create_directories(xml.parent_path());
+  std::ofstream(xml) << "<gold/>";
+  std::ofstream(dir_ / "library" / "gold.tif") << "preview";
+  const tag_t material = NewMaterial("gold", 6);
+  auto d = std::make_unique<SH_material_s>();
+  MATTEX_read_material(material, d.get());
+  std::strcpy(d->iray_xml_path, xml.c_str());
+  MATTEX_update_material(material, d.get());
+  const std::string dir = MATTEX__working_material_dir(part_);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/gold.xml")) << "only while the Iray+ renderer is current";
+  SH_set_rendering_engine(SH_RENDERER_IRAY_PLUS);
+  MATTEX_update_material(material, d.get());
+  EXPECT_TRUE(std::filesystem::exists(dir + "/gold.xml"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/gold.tif")) << "the preview beside it goes along";
+  EXPECT_EQ(dir.rfind(dir_.string() + "/work/", 0), 0u) << "inside the working material path";
+}
+
+TEST_F(MaterialRecords, ShadingValuesAndShedMaterialsAreReadThroughTheirOwnRecords) {
+  auto in = NumberedMaterial("satin");
+  in->real_param4 = -3.9;
+  tag_t material = NULL_TAG;
+  MATTEX_create_material(in.get(), &material);
+  auto cgp = std::make_unique<CGP_material_s>();
+  std::strcpy(cgp->reflection_map_file_name, "stale");
+  MATTEX_read_CGP_material(material, cgp.get());
+  EXPECT_EQ(cgp->tag, material);
+  EXPECT_STREQ(cgp->name, "satin");
+  EXPECT_EQ(cgp->reflectance_shader_type, 4);
+  EXPECT_EQ(cgp->color1[2], in->color1[2]);
+  EXPECT_EQ(cgp->mirror_factor, in->mirror_factor) << "the reals follow the colours without the gaps";
+  EXPECT_EQ(cgp->chrome_factor, in->chrome_factor);
+  EXPECT_EQ(cgp->real_param4_int, -3) << "truncated toward zero";
+  EXPECT_STREQ(cgp->reflection_map_file_name, "");
+
+  // A SHED material is read and written by the display's own class.
+  Kora::OM::Object* object = OM_create_object(Kora::Display::SimpleHighEndDisplayMaterialClassId);
+  RM_init_entity(object, part_);
+  auto* shed = static_cast<Kora::Display::SimpleHighEndDisplayMaterial*>(object);
+  shed->SetReflectionMap(1, "/maps/sky.hdr");
+  const tag_t shed_tag = object->askTag();
+  MATTEX_update_material(shed_tag, in.get());
+  auto out = std::make_unique<SH_material_s>();
+  MATTEX_read_material(shed_tag, out.get());
+  EXPECT_EQ(out->reflectance_shader_type, 4);
+  EXPECT_EQ(MATTEX_read_material_type(shed_tag), -1) << "no render-data sub-object";
+  MATTEX_read_CGP_material(shed_tag, cgp.get());
+  EXPECT_EQ(cgp->tag, shed_tag);
+  EXPECT_EQ(std::string(cgp->reflection_map_file_name), std::string(SH_get_working_material_path()) + "sky.hdr");
+}
+
 TEST_F(MaterialRecords, NameSearchesTakeTheRenderersMaterialAndLeaveTheLastOneRead) {
   const tag_t classic = NewMaterial("paint", 2);
   const tag_t iray = NewMaterial("paint", 6);

@@ -239,32 +239,34 @@ void SH_MATTEX_set_material_is_edited(bool edited, SH_material_s* material);
 
 namespace Kora {
 
-// A render material entity (type 180): its render data are the sub-object in `mattex_ptr`, owned
-// by the entity. Entities of parts stored before the sub-objects existed hold the legacy fields
-// instead and are converted when they are read (ES_MATTEX_set_conversion_functions).
-class ES_material_type : public RM_entity {
+// What material and texture entities share: their render data are the sub-object in
+// `mattex_ptr`, owned by the entity (deleted, filed and undone with it). Entities of parts stored
+// before the sub-objects existed hold the legacy fields instead and are converted when they are
+// read (ES_MATTEX_set_conversion_functions).
+template <class Self>
+class ES_mattex_entity : public RM_entity {
  public:
-  ES_material_type(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
-  void post_load() override;
+  ES_mattex_entity(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   OM::Object* askMattex() const { return mattex_ptr; }
-  // Gives the entity its sub-object (owned: deleted, filed and undone with the entity).
   void setMattex(OM::Object* mattex);
 
   OM::Object* mattex_ptr = nullptr;
-  static OM::AttributeId mattex_ptrAttId;
+  inline static OM::AttributeId mattex_ptrAttId;
+};
+
+// A render material entity (type 180).
+class ES_material_type : public ES_mattex_entity<ES_material_type> {
+ public:
+  ES_material_type(OM::ClassIdentifier class_id, void* argument) : ES_mattex_entity(class_id, argument) {}
+  void post_load() override;
 };
 extern OM::ClassIdentifier ES_material_typeClassId;
 
-// A render texture entity (type 181), the same way.
-class ES_texture_type : public RM_entity {
+// A render texture entity (type 181).
+class ES_texture_type : public ES_mattex_entity<ES_texture_type> {
  public:
-  ES_texture_type(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
+  ES_texture_type(OM::ClassIdentifier class_id, void* argument) : ES_mattex_entity(class_id, argument) {}
   void post_load() override;
-  OM::Object* askMattex() const { return mattex_ptr; }
-  void setMattex(OM::Object* mattex);
-
-  OM::Object* mattex_ptr = nullptr;
-  static OM::AttributeId mattex_ptrAttId;
 };
 extern OM::ClassIdentifier ES_texture_typeClassId;
 
