@@ -526,25 +526,39 @@ void IrayPlusMatAttributeEnum::SetOldValue(int value) { OM_set_int(this, m_oldVa
 
 // ---- Integers and reals -------------------------------------------------------------------------
 
-int IrayPlusMatAttributeInteger::SetValueFromOtherAttribute(const IrayPlusMatAttribute* other) {
-  const int checked = CheckOther(this, other, IrayPlusMatAttributeIntegerClassId, "IrayPlusMatAttributeInteger");
+namespace {
+
+// The value with its slider range and step; whether a slider is shown stays the attribute's own.
+template <class T>
+int CopyRangedValue(T* self, const IrayPlusMatAttribute* other, OM::ClassIdentifier class_id, const char* name) {
+  const int checked = CheckOther(self, other, class_id, name);
   if (checked != IRAY_PLUS_OK) return checked;
-  const auto* from = static_cast<const IrayPlusMatAttributeInteger*>(other);
-  SetValue(from->GetValue());
-  SetScaleRangeMin(from->GetScaleRangeMin());
-  SetScaleRangeMax(from->GetScaleRangeMax());
-  SetScaleStep(from->GetScaleStep());
+  const auto* from = static_cast<const T*>(other);
+  self->SetValue(from->GetValue());
+  self->SetScaleRangeMin(from->GetScaleRangeMin());
+  self->SetScaleRangeMax(from->GetScaleRangeMax());
+  self->SetScaleStep(from->GetScaleStep());
   return IRAY_PLUS_OK;
 }
 
-int IrayPlusMatAttributeInteger::SetValueFromString(const UString& text) {
+// One value read with the conversion of its type ("%d", "%lf").
+template <class T>
+int ReadOneValue(T* self, const UString& text, const char* conversion) {
   return GuardedConversion(__LINE__, [&] {
-    int value = 0;
-    if (std::sscanf(text.utf8_str(), "%d", &value) < 1) return IRAY_PLUS_ERR_BAD_TEXT;
-    SetValue(value);
+    decltype(self->GetValue()) value{};
+    if (std::sscanf(text.utf8_str(), conversion, &value) < 1) return IRAY_PLUS_ERR_BAD_TEXT;
+    self->SetValue(value);
     return IRAY_PLUS_OK;
   });
 }
+
+}  // namespace
+
+int IrayPlusMatAttributeInteger::SetValueFromOtherAttribute(const IrayPlusMatAttribute* other) {
+  return CopyRangedValue(this, other, IrayPlusMatAttributeIntegerClassId, "IrayPlusMatAttributeInteger");
+}
+
+int IrayPlusMatAttributeInteger::SetValueFromString(const UString& text) { return ReadOneValue(this, text, "%d"); }
 
 UString IrayPlusMatAttributeInteger::GetValueToString() const { return FormatWhole("%d", m_value); }
 
@@ -555,24 +569,10 @@ void IrayPlusMatAttributeInteger::SetScaleStep(int value) { OM_set_int(this, m_s
 void IrayPlusMatAttributeInteger::SetUseGUIScale(bool use) { OM_set_logical(this, m_useGUIScaleAttId, use); }
 
 int IrayPlusMatAttributeFloat::SetValueFromOtherAttribute(const IrayPlusMatAttribute* other) {
-  const int checked = CheckOther(this, other, IrayPlusMatAttributeFloatClassId, "IrayPlusMatAttributeFloat");
-  if (checked != IRAY_PLUS_OK) return checked;
-  const auto* from = static_cast<const IrayPlusMatAttributeFloat*>(other);
-  SetValue(from->GetValue());
-  SetScaleRangeMin(from->GetScaleRangeMin());
-  SetScaleRangeMax(from->GetScaleRangeMax());
-  SetScaleStep(from->GetScaleStep());
-  return IRAY_PLUS_OK;
+  return CopyRangedValue(this, other, IrayPlusMatAttributeFloatClassId, "IrayPlusMatAttributeFloat");
 }
 
-int IrayPlusMatAttributeFloat::SetValueFromString(const UString& text) {
-  return GuardedConversion(__LINE__, [&] {
-    double value = 0;
-    if (std::sscanf(text.utf8_str(), "%lf", &value) < 1) return IRAY_PLUS_ERR_BAD_TEXT;
-    SetValue(value);
-    return IRAY_PLUS_OK;
-  });
-}
+int IrayPlusMatAttributeFloat::SetValueFromString(const UString& text) { return ReadOneValue(this, text, "%lf"); }
 
 UString IrayPlusMatAttributeFloat::GetValueToString() const { return FormatWhole("%.17g", m_value); }
 

@@ -210,6 +210,8 @@ TEST_F(IrayPlusTree, EnumerationsTrackChangesOfTheParameterSet) {
   EXPECT_EQ(ErrorCodeOf([&] { choice->SetEnumItem(4, "beyond"); }), OM_ERR_INDEX_OUT_OF_RANGE);
   choice->SetEnumItem(3, "appended");
   EXPECT_EQ(choice->GetEnumItemCount(), 4);
+  choice->SetEnumValue(7);
+  EXPECT_EQ(choice->GetValueToString().str(), "") << "a value past the items names none";
 
   auto* tracked = IrayPlusMatAttributeEnumFactory::Create(owner_, nullptr);
   tracked->InitEnumItems({UString("a"), UString("b"), UString("c")});
