@@ -338,6 +338,9 @@ void UnlinkOutgoing(Entry* entry);
 // MethodicObject::on_reference_deleted; otherwise it is only asked (ask_deleted_reference_action).
 OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def,
                                                bool deleting);
+// Who hears of a holder's deleted references: the holder, or for a sub-object that is no methodic
+// object, its owner when that is one (and deleting the referencer then deletes the owner).
+Entry* ReferenceListener(Entry* holder);
 // Takes the element out of a variable attribute: the later ones move down. The element's value is
 // released and unlinked by the caller first.
 void RemoveArrayElement(Entry* holder, const AttributeDef& def, int index);

@@ -3,6 +3,7 @@
 #include <kora/checksum_stream.h>
 #include <kora/context.h>
 #include <kora/host_change.h>
+#include <kora/om_sub_object.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
 
@@ -281,7 +282,7 @@ void Manager::Delete(Entry* root) {
           if (action == OM_deleted_ref_leave && def->kind == OM_ATT_TAG) continue;
           ClearElement(*def, element);
           if (action == OM_deleted_ref_remove_element && def->IsVariable()) RemoveArrayElement(holder, *def, i);
-          if (action == OM_deleted_ref_delete_referencer) also_delete.push_back(holder->tag);
+          if (action == OM_deleted_ref_delete_referencer) also_delete.push_back(ReferenceListener(holder)->tag);
         }
       }
     }
@@ -299,10 +300,19 @@ void Manager::Delete(Entry* root) {
 
 // ---- references ------------------------------------------------------------------------------
 
+Entry* ReferenceListener(Entry* holder) {
+  if (dynamic_cast<MethodicObject*>(holder->object) != nullptr) return holder;
+  // A sub-object lives inside its owner: the owner hears of what the sub-object refers to.
+  if (holder->owner == NULL_TAG || !holder->object->IsOfClass(SubObjectClassId)) return holder;
+  Entry* owner = Manager::Get().EntryOfTag(holder->owner);
+  return owner != nullptr && !owner->dying && dynamic_cast<MethodicObject*>(owner->object) != nullptr ? owner
+                                                                                                       : holder;
+}
+
 OM_deleted_ref_action_t DeletedReferenceAction(Entry* holder, const Entry* held, const AttributeDef& def,
                                                bool deleting) {
   OM_deleted_ref_action_t action = OM_deleted_ref_default;
-  if (auto* methodic = dynamic_cast<MethodicObject*>(holder->object)) {
+  if (auto* methodic = dynamic_cast<MethodicObject*>(ReferenceListener(holder)->object)) {
     if (deleting) {
       methodic->on_reference_deleted(held->object, Access::IdOf(&def), &action);
     } else {
