@@ -3,6 +3,7 @@
 #include <groups.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/non_associative_collector.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/pman.h>
@@ -186,6 +187,8 @@ tag_t ES_create_group(tag_t part) {
   const tag_t tag = RM_init_entity(object, part);
   RM_set_display_data(object, 0, 0, 0, 0);
   ApplyMembershipDefault(static_cast<GROUP*>(object));
+  // A group made inside a modelling operation that collects its plain output goes with that output.
+  if (auto* collector = Kora::ModlFeature::NonAssociativeEntityCollector::GetInstance()) collector->AddGroup(tag);
   return tag;
 }
 

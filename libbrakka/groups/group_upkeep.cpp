@@ -57,6 +57,18 @@ void GROUP_notify_on_change_cb(const GROUP_notify_data_s* data) {
   CALLBACK_call_list(Kora::Groups::NotifyReason(), data);
 }
 
+namespace {
+
+// The owner of the group's sketch scope is going: the group goes with it.
+bool IsOwnSketchGoing(const GROUP* group, const Kora::OM::Object* deleted, const Kora::OM::AttributeId& attribute) {
+  const auto* scope = dynamic_cast<const Kora::GROUP_sketch_scope*>(group->ask_group_scope());
+  return scope != nullptr && deleted != nullptr && scope->owner_tag == deleted->askTag() &&
+         Kora::Groups::IsAttribute(attribute, Kora::GROUP_owner_scope::owner_tagAttId) &&
+         RM_is_entity(deleted->askTag()) && RM_ask_entity_type(deleted->askTag()) == MODL_SKETCH_ENTITY_TYPE;
+}
+
+}  // namespace
+
 void GROUP::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                                  OM_deleted_ref_action_t* action) {
   RM_displayable_entity::on_reference_deleted(deleted, attribute, action);
@@ -64,7 +76,13 @@ void GROUP::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& att
   if (Kora::Groups::IsAttribute(attribute, m_groupProcessedSetAttId)) return;
   const GROUP_notify_data_s data{static_cast<int32_t>(askTag()), 1};
   GROUP_notify_on_change_cb(&data);
+  if (IsOwnSketchGoing(this, deleted, attribute)) *action = OM_deleted_ref_delete_referencer;
   UPDATE_log_object_changed(askTag(), 0);
+}
+
+void GROUP::ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                         OM_deleted_ref_action_t* action) const {
+  if (IsOwnSketchGoing(this, deleted, attribute)) *action = OM_deleted_ref_delete_referencer;
 }
 
 void GROUP::notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,

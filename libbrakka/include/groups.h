@@ -91,6 +91,9 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity {
   bool is_displayable_in_part_nav() const override { return !m_hiddenGroup; }
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
+  // The action alone: a group scoped to a sketch goes with the sketch.
+  void ask_deleted_reference_action(OM::Object* deleted, const OM::AttributeId& attribute,
+                                    OM_deleted_ref_action_t* action) const override;
   int update() override;
   // A group that a feature still needs takes the booleans that use it (or a group holding it)
   // along when it goes.

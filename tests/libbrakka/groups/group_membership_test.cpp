@@ -222,6 +222,9 @@ TEST_F(GroupMembership, SketchScopeFailuresChangeNothing) {
   EXPECT_EQ(OM_ask_owner(owner), Kora::Groups::GroupOf(owned));
 }
 
+int g_notices = 0;
+void CountNotice(int, const void*, void*) { ++g_notices; }
+
 TEST_F(GroupMembership, GroupsOfAnOwnerAreFoundAndDroppedWithIt) {
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
   const tag_t owned = Group({});
@@ -241,6 +244,26 @@ TEST_F(GroupMembership, GroupsOfAnOwnerAreFoundAndDroppedWithIt) {
   GROUP_log_scoped_groups_to_delete(sketch);
   EXPECT_EQ(GROUP_ask_scope(owned), nullptr);
   EXPECT_EQ(UPDATE_ask_objects_to_delete(), std::vector<tag_t>{owned});
+  UPDATE_clear_logs();
+
+  // Deleting a sketch takes the groups scoped to it along; a group owned by another kind of entity
+  // stays, without its owner.
+  const tag_t other_sketch = SKETCH_create_sketch(part_, "SKETCH_001");
+  const tag_t sketch_group = Group({});
+  GROUP_set_sketch_scope(sketch_group, other_sketch);
+  const tag_t line = Line(0);
+  const tag_t line_group = Group({});
+  Kora::GROUP* g = Kora::Groups::GroupOf(line_group);
+  g->set_group_scope(Kora::GROUP_owner_scopeFactory::object(g, line));
+  const CALLBACK_registered_fn_s registration = GROUP_add_notify_on_change_cb(CountNotice, nullptr);
+  g_notices = 0;
+  OM_delete_object_of_tag(other_sketch);
+  OM_delete_object_of_tag(line);
+  CALLBACK_remove_function(registration);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(sketch_group), nullptr);
+  ASSERT_NE(TAG_ask_pointer_of_tag(line_group), nullptr);
+  EXPECT_EQ(GROUP_ask_owning_entity_for_update(line_group), NULL_TAG);
+  EXPECT_EQ(g_notices, 2) << "each group hears of its deleted owner";
   UPDATE_clear_logs();
 }
 

@@ -2,12 +2,15 @@
 // enumeration of a part's groups, their listing by name, and the record's attributes over undo.
 #include <kora/callback.h>
 #include <kora/context.h>
+#include <kora/non_associative_collector.h>
 #include <kora/obj_names.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "groups_fixture.h"
 
@@ -35,6 +38,23 @@ TEST_F(GroupRecord, NewGroupsTakeTheMembershipDefaultReadOnce) {
   PMAN_set_builtin(GROUP_UNIQUE_MEMBERS_DEFAULT, "2");
   Kora::Groups::ResetModuleState();
   EXPECT_FALSE(GROUP_is_unique_membership_group(ES_create_group(part_)));
+}
+
+TEST_F(GroupRecord, GroupsMadeWhileAnOperationCollectsAreHandedToItsCollector) {
+  using Kora::ModlFeature::NonAssociativeEntityCollector;
+  const tag_t before = ES_create_group(part_);
+  std::vector<tag_t> collected;
+  {
+    NonAssociativeEntityCollector::Scope scope;
+    const tag_t first = ES_create_group(part_);
+    NonAssociativeEntityCollector::Scope inner;
+    const tag_t second = ES_create_group(part_);
+    collected = scope.Collector().AskGroups();
+    EXPECT_EQ(collected, (std::vector<tag_t>{first, second})) << "an inner scope keeps the collector";
+  }
+  EXPECT_EQ(NonAssociativeEntityCollector::GetInstance(), nullptr);
+  EXPECT_EQ(std::count(collected.begin(), collected.end(), before), 0);
+  ES_create_group(part_);  // no collector: nothing to tell
 }
 
 TEST_F(GroupRecord, ModuleInitialisationRegistersTheTableAndTheReason) {
