@@ -25,9 +25,3 @@ bool LogUsersOfGroupForUpdate(tag_t group);
 
 }  // namespace Kora::Groups
 
-namespace Kora::Groups {
-
-// Whether a distinct member of the group is a legacy surface finish symbol.
-bool HasLegacyFinishSymbol(tag_t group);
-
-}  // namespace Kora::Groups

@@ -198,7 +198,7 @@ bool B::IsAnyBodyFeatureLaterThanBooleans(int count, OM::Object* const* booleans
 int B::CheckForPartModuleModularityViolation() const { return 0; }
 
 int B::CheckLegacyFinishSymbolForEdit(tag_t group) const {
-  if (!Groups::HasLegacyFinishSymbol(group)) return 0;
+  if (!GROUP_DoesGroupHaveLegacySFS(group)) return 0;
   char text[512];
   nat110("The selected group contains a legacy surface finish symbol. No additional objects may be added to this group",
          text, sizeof text);

@@ -73,7 +73,7 @@ int CheckOneGroup(tag_t group) {
     for (Kora::OM::Object* user : users) Log(GROUP_UNGROUP_ERR_USED_BY_BOOLEAN, Filled(kUsedByFeature, UserName(user)));
     return GROUP_UNGROUP_ERR_USED_BY_FEATURE;
   }
-  if (Kora::Groups::HasLegacyFinishSymbol(group)) {
+  if (GROUP_DoesGroupHaveLegacySFS(group)) {
     Log(GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL, Localised(kLegacyFinishSymbol));
     return GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL;
   }
@@ -81,13 +81,6 @@ int CheckOneGroup(tag_t group) {
 }
 
 }  // namespace
-
-namespace Kora::Groups {
-
-// No annotation of this host is a legacy finish symbol, so no group holds one.
-bool HasLegacyFinishSymbol(tag_t) { return false; }
-
-}  // namespace Kora::Groups
 
 int GROUP_is_valid_for_ungroup(tag_t group, int option) {
   int code = CheckOneGroup(group);

@@ -7,6 +7,7 @@
 #include <kora/features.h>
 #include <kora/feature_update.h>
 #include <kora/jam.h>
+#include <kora/located_entities.h>
 #include <kora/view.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
@@ -471,6 +472,13 @@ TEST_F(GroupBuilderTest, AGroupUsedByAFeatureMayNotBeUngrouped) {
   b->SetActionType(kUngroup);
   EXPECT_EQ(ErrorCodeOf([&] { Commit(b); }), GROUP_UNGROUP_ERR_USED_BY_FEATURE);
   EXPECT_EQ(Members(holder), std::vector<tag_t>{g});
+}
+
+TEST_F(GroupBuilderTest, AGroupHoldingALegacyFinishSymbolMayNotBeUngrouped) {
+  const double origin[3] = {0, 0, 0};
+  const tag_t g = Group({Line(0), ANN_FINISH_create_legacy_symbol(part_, origin)}, "G");
+  EXPECT_EQ(GROUP_is_valid_for_ungroup(g, 0), GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL);
+  EXPECT_EQ(GROUP_is_valid_for_ungroup(Group({Line(1)}, "PLAIN"), 0), 0);
 }
 
 // With the Full option every nested subgroup is checked too, each reason logged.
