@@ -193,9 +193,23 @@ bool B::IsAnyBodyFeatureLaterThanBooleans(int count, OM::Object* const* booleans
   return !late.empty();
 }
 
-// The host's part-module interface cannot tell the module of an object yet, so no object can be
-// found in a module other than the group's.
-int B::CheckForPartModuleModularityViolation() const { return 0; }
+// Every object must lie in the module of the group (or, without a group, the module being worked
+// in); which module it lies in instead says which code refuses it.
+int B::CheckForPartModuleModularityViolation() const {
+  const Kora::ModlFeature::IPartModuleUtils* modules = GROUP_ask_part_module_utils();
+  if (modules == nullptr) return 0;
+  const tag_t group = GetGroup();
+  const tag_t reference = group != NULL_TAG ? modules->AskModuleOfObject(group, nullptr) : modules->AskActiveModule();
+  std::vector<tag_t> objects;
+  GetObjectsInGroup(objects);
+  for (tag_t object : objects) {
+    const tag_t module = modules->AskModuleOfObject(object, nullptr);
+    if (module != reference) {
+      return modules->IsDesignGroup(module) ? GROUP_BUILDER_ERR_OTHER_DESIGN_GROUP : GROUP_BUILDER_ERR_OTHER_PART_MODULE;
+    }
+  }
+  return 0;
+}
 
 int B::CheckLegacyFinishSymbolForEdit(tag_t group) const {
   if (!GROUP_DoesGroupHaveLegacySFS(group)) return 0;

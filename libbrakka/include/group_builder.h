@@ -41,6 +41,10 @@ constexpr int GROUP_BUILDER_ERR_BODY_AFTER_BOOLEAN = 4090005; // a body made aft
 constexpr int GROUP_BUILDER_ERR_BOOLEAN_OPERAND = 4090008;    // a body that is an operand of such a boolean
 constexpr int GROUP_BUILDER_ERR_PROMOTED_BODY = 674060;       // a promoted body where the operand is none
 constexpr int GROUP_BUILDER_ERR_INVALID_NAME = 1515006;       // the name service refused the name
+// An object lies in another part module than the group: the first when that module is a design
+// group, the second otherwise.
+constexpr int GROUP_BUILDER_ERR_OTHER_DESIGN_GROUP = 4485048;
+constexpr int GROUP_BUILDER_ERR_OTHER_PART_MODULE = 670806;
 
 namespace Kora::GatewayJA {
 

@@ -81,27 +81,6 @@ TEST_F(GroupMembership, TheRawAddRefusesFacesEdgesAndObjectsOutOfScopeAtEveryChe
   EXPECT_EQ(RM_ask_holding_groups(line), (std::vector<tag_t>{g, g}));
 }
 
-// The part-module library as the group rules ask it: modules and containing objects by tag.
-class FakePartModules : public Kora::ModlFeature::IPartModuleUtils {
- public:
-  tag_t AskActiveModule() const override { return NULL_TAG; }
-  bool IsDesignGroup(tag_t) const override { return false; }
-  bool IsPartModuleUsed(tag_t) const override { return used; }
-  tag_t AskModuleOfObject(tag_t object, tag_t* containing) const override {
-    if (containing != nullptr) *containing = Find(containers, object);
-    return Find(modules, object);
-  }
-  bool AcceptsContainingObject(tag_t containing) const override { return containing == accepted; }
-  tag_t AskRootModule(tag_t) const override { return root; }
-  static tag_t Find(const std::map<tag_t, tag_t>& map, tag_t key) {
-    const auto it = map.find(key);
-    return it == map.end() ? NULL_TAG : it->second;
-  }
-  bool used = true;
-  std::map<tag_t, tag_t> modules, containers;
-  tag_t accepted = NULL_TAG, root = NULL_TAG;
-};
-
 TEST_F(GroupMembership, InPartModulesAGroupTakesObjectsOfItsOwnModule) {
   FakePartModules fake;
   Kora::System::LibraryCallbackRegistrant registered(typeid(Kora::ModlFeature::IPartModuleUtils).name(), &fake);
