@@ -69,16 +69,9 @@ const OM::AttributeDescriptor kImageAttributes[] = {
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, const char* superclass, int count,
                                    const OM::AttributeDescriptor* attributes, OM::CreateCallback create,
                                    OM::SizeFunction size) {
-  OM::ClassRegistration r;
-  r.name = name;
-  r.class_id = id;
+  OM::ClassRegistration r =
+      OM::SchemaClassRegistration("Kora::Display", name, id, superclass, 0, count, attributes, create, size);
   r.class_number = 1;
-  r.attribute_count = count;
-  r.attributes = attributes;
-  r.superclass = superclass;
-  r.schema_module = "Kora::Display";
-  r.create = create;
-  r.size = size;
   return r;
 }
 

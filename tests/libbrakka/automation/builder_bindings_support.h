@@ -8,6 +8,7 @@
 #include <kora/syslog.h>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,28 @@ inline void ExpectInOrder(const std::string& print, const std::vector<std::strin
     const size_t found = print.find(text, at);
     ASSERT_NE(found, std::string::npos) << text << " after " << at << "\n" << print;
     at = found + text.size();
+  }
+}
+
+// A setter called alone, and how its one journal record must read: the property, the name of the
+// value's argument and the method attributes.
+struct JournalledSetter {
+  std::function<int()> set;
+  const char* property;
+  const char* argument;
+  int attributes;
+};
+inline void ExpectSettersJournalAsTold(const std::vector<JournalledSetter>& calls) {
+  for (const JournalledSetter& c : calls) {
+    Kora::JAM::Journal::Clear();
+    ASSERT_EQ(c.set(), 0) << c.property;
+    ASSERT_EQ(Kora::JAM::Journal::Records().size(), 1u) << c.property;
+    const Kora::JAM::JournalRecord& record = Kora::JAM::Journal::Records().front();
+    EXPECT_EQ(record.method, c.property);
+    EXPECT_EQ(record.method_type, 2) << c.property;
+    EXPECT_EQ(record.method_attributes, c.attributes) << c.property;
+    ASSERT_EQ(record.operands.size(), 2u) << c.property;
+    EXPECT_EQ(record.operands[1].name, c.argument) << c.property;
   }
 }
 

@@ -193,13 +193,7 @@ TEST_F(SessionAssemblies, TwoValuedOptionsReadAnyOtherHostValueAsTheSecondMember
 }
 
 TEST_F(SessionAssemblies, SettersJournalTheirArgumentNamesAndAttributesAndThePrintUsesItsLabels) {
-  struct Journalled {
-    std::function<int()> set;
-    const char* property;
-    const char* argument;
-    int attributes;
-  };
-  const Journalled calls[] = {
+  ExpectSettersJournalAsTold({
       {[] { return XJA_ASSEMBLIES_PREFS_set_work_part_emphasize(true); }, "WorkPartEmphasize", "workPartEmphasize", 1},
       {[] { return XJA_ASSEMBLIES_PREFS_set_work_part_maintain(true); }, "WorkPartMaintain", "workPartMaintain", 1},
       {[] { return XJA_ASSEMBLIES_PREFS_set_preview_component_on_add(true); }, "PreviewComponentOnAdd",
@@ -221,18 +215,7 @@ TEST_F(SessionAssemblies, SettersJournalTheirArgumentNamesAndAttributesAndThePri
              JA_ASSEMBLIES_PREFS_PositioningTaskCollectionOptionForDesignElements_Context);
        },
        "PositioningTaskCollectionForDesignElements", "collection", 0},
-  };
-  for (const Journalled& c : calls) {
-    Journal::Clear();
-    ASSERT_EQ(c.set(), 0) << c.property;
-    ASSERT_EQ(Journal::Records().size(), 1u) << c.property;
-    const Kora::JAM::JournalRecord& record = Journal::Records().front();
-    EXPECT_EQ(record.method, c.property);
-    EXPECT_EQ(record.method_type, 2) << c.property;
-    EXPECT_EQ(record.method_attributes, c.attributes) << c.property;
-    ASSERT_EQ(record.operands.size(), 2u) << c.property;
-    EXPECT_EQ(record.operands[1].name, c.argument) << c.property;
-  }
+  });
 
   Kora::JAM::Autotest::ClearOutput();
   Kora::JAM::Autotest::EnableAPIPrint(nullptr);

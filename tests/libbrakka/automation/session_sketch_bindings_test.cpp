@@ -370,13 +370,7 @@ TEST_F(SessionSketch, ThePrintShowsEveryGetterWithItsEnumerationMembers) {
 }
 
 TEST_F(SessionSketch, SettersJournalTheirArgumentNamesAndAttributes) {
-  struct Journalled {
-    std::function<int()> set;
-    const char* property;
-    const char* argument;
-    int attributes;
-  };
-  const Journalled calls[] = {
+  ExpectSettersJournalAsTold({
       {[] { return XJA_SESS_SKETCH_PREFS_set_maintain_blank_status(true); }, "MaintainBlankStatus", "keepBlank", 0},
       {[] { return XJA_SESS_SKETCH_PREFS_set_continuous_auto_dimensioning(true); }, "ContinuousAutoDimensioning",
        "continAutoDim", 0},
@@ -388,18 +382,7 @@ TEST_F(SessionSketch, SettersJournalTheirArgumentNamesAndAttributes) {
        "OriginOption", "originType", 1},
       {[] { return XJA_SESS_SKETCH_PREFS_set_background_option(JA_SESS_SKETCH_PREFS_BackgroundType_Plain); },
        "BackgroundOption", "backgroundType", 1},
-  };
-  for (const Journalled& c : calls) {
-    Journal::Clear();
-    ASSERT_EQ(c.set(), 0) << c.property;
-    ASSERT_EQ(Journal::Records().size(), 1u) << c.property;
-    const Kora::JAM::JournalRecord& record = Journal::Records().front();
-    EXPECT_EQ(record.method, c.property);
-    EXPECT_EQ(record.method_type, 2) << c.property;
-    EXPECT_EQ(record.method_attributes, c.attributes) << c.property;
-    ASSERT_EQ(record.operands.size(), 2u) << c.property;
-    EXPECT_EQ(record.operands[1].name, c.argument) << c.property;
-  }
+  });
 }
 
 }  // namespace
