@@ -108,10 +108,6 @@ void GROUP::set_group_scope(GROUP_scope* new_scope) { OM_set_pointer(this, scope
 void GROUP::set_active_property(bool active) { OM_set_logical(this, active_propertyAttId, active); }
 bool GROUP::get_active_property() const { return active_property; }
 
-// Effectivity filtering of PMI needs the data-management integration and the annotation
-// effectivity manager, neither of which this host offers: no member is ever filtered.
-bool GROUP::HasGroupEffectivityFilteredPMI() const { return false; }
-
 char* GROUP::ask_journal_class_name() { return SM_string_copy("QVOpen.Group"); }
 
 OM::Object* GROUP::GetUserAttributeSource() const { return HasAttributeSource() ? m_attributeSource : nullptr; }

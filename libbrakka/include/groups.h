@@ -9,6 +9,7 @@
 #include <kora/groups.h>
 #include <kora/om.h>
 #include <kora/om_sub_object.h>
+#include <kora/part_navigator.h>
 #include <kora/rm.h>
 #include <kora/tag.h>
 
@@ -54,7 +55,7 @@ class GROUP_scope;
 
 // A named, displayable object of a part that gathers other objects of the part without owning
 // them. Its members are record-manager relationships (kora/groups.h), not attributes.
-class BRAKKA_EXPORT GROUP : public RM_displayable_entity {
+class BRAKKA_EXPORT GROUP : public RM_displayable_entity, public IPartnavMethods {
  public:
   enum GroupApplicationId : int32_t {};
 
@@ -89,6 +90,24 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity {
 
   char* ask_journal_class_name() override;
   bool is_displayable_in_part_nav() const override { return !m_hiddenGroup; }
+  // Only the navigator's own tree (context 0) shows groups, and never a hidden one.
+  bool is_displayable_in_part_nav(int context) const override { return context == 0 && !m_hiddenGroup; }
+  // "group_active" for the active group of the sketch being edited, "sketch_group" for another
+  // group of a sketch, else "group" (a new persistent text).
+  char* ask_icon_name() const override;
+  // The direct members below the group's node; PMI that effectivity filters out goes into a folder
+  // of its own when the annotation preference asks for one, else is left out.
+  void GetBodyRuleNavigatorSubstructure(const PARTNAV_substructure_s& node) const override;
+  // A sketch's group shows its direct subgroups at the top level of the time-stamp order.
+  void GetTimeStampSubstructure(const PARTNAV_substructure_s& data) const override;
+  bool HasAnyChildInTimeStamp() const override;
+  // Highlights the group and, unless group highlighting is switched off (GROUP_set_highlight_mode),
+  // its members at every level; reports what goes wrong through the host error and never throws.
+  void highlight(Display::IHighlightContext& context) override;
+  // The group's stored display location; false when none is stored.
+  bool ask_attention_point(Display::AttentionPointContext& context) override;
+  // The area test of the stored display location, else of the first member's point.
+  bool ask_in_selection_area(Display::AreaTestContext& context) override;
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override;
   // The action alone: a group scoped to a sketch goes with the sketch.
@@ -296,6 +315,8 @@ BRAKKA_EXPORT bool GROUP_is_display_property_inherited(tag_t group);
 BRAKKA_EXPORT void GROUP_set_valid_display_properties(tag_t part);
 // A group on layer 0 moves to the layer of its first member (0 when it has none).
 BRAKKA_EXPORT void ES_move_layer_0_group(tag_t group);
+// True switches the highlighting of groups' members off (the group alone is highlighted); false at load.
+BRAKKA_EXPORT void GROUP_set_highlight_mode(bool off);
 
 // ---- Upkeep and ungrouping -------------------------------------------------------------------------
 // Repairs the groups of the work part: drops null entries, makes sketch groups stored as unique

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -18,6 +19,13 @@ std::map<tag_t, PmiLinkState>& Links() {
   static std::map<tag_t, PmiLinkState> links;
   return links;
 }
+
+std::set<tag_t>& Filtered() {
+  static std::set<tag_t> filtered;
+  return filtered;
+}
+
+bool g_display_filtered_nodes = false;
 
 std::unique_ptr<Kora::Annot::ModuleRoot>& Root() {
   static std::unique_ptr<Kora::Annot::ModuleRoot> root;
@@ -58,6 +66,29 @@ void ModuleRoot::TrackPmiLink(tag_t pmi, bool out_of_date, bool inactive) {
 
 void ModuleRoot::ForgetPmiLink(tag_t pmi) { Links().erase(pmi); }
 
+bool EffectivityManager::IsFilteredOutByPMIEffectivity(tag_t pmi) const {
+  auto it = Filtered().find(pmi);
+  if (it == Filtered().end()) return false;
+  if (TAG_ask_pointer_of_tag(pmi) == nullptr) {
+    Filtered().erase(it);
+    return false;
+  }
+  return true;
+}
+
+void EffectivityManager::SetFilteredOutByPMIEffectivity(tag_t pmi, bool filtered) {
+  if (!filtered) {
+    Filtered().erase(pmi);
+  } else if (pmi != NULL_TAG && TAG_ask_pointer_of_tag(pmi) != nullptr) {
+    Filtered().insert(pmi);
+  }
+}
+
+bool GlobalPreference::GetDisplayEffectivityFilterNodesInPartNavigatorPreference() { return g_display_filtered_nodes; }
+void GlobalPreference::SetDisplayEffectivityFilterNodesInPartNavigatorPreference(bool display) {
+  g_display_filtered_nodes = display;
+}
+
 }  // namespace Kora::Annot
 
 Kora::Annot::ModuleRoot* ANNOT_ask_module_root() { return Root().get(); }
@@ -69,6 +100,8 @@ void ANNOT_start_module() {
 void ANNOT_stop_module() {
   Root().reset();
   Links().clear();
+  Filtered().clear();
+  g_display_filtered_nodes = false;
 }
 
 bool Kora::Annot::Link::DoesObjectSupportLinking(tag_t object) {

@@ -114,6 +114,8 @@ class PartOcc : public OM::TaggedObject {
   uint64_t children_components = 0;
   uint64_t children_occurrences = 0;
   std::vector<tag_t> children;
+  // The component shows the part through its light-weight representation only.
+  bool light_weight = false;
 };
 
 // An entity of a part occurrence's part seen in the root's frame. Never filed.
@@ -225,10 +227,9 @@ const OM::AttributeDescriptor kPartRefAttributes[] = {
 };
 
 OM::ClassRegistration PartRefRegistration() {
-  OM::ClassRegistration r =
-      Registration("Kora::OCC_part_reference", &OCC_part_referenceClassId, 2, kPartRefAttributes,
-                   OM::Object::CustomConstructObjectFunction<OCC_part_reference>,
-                   OM::Object::SizeOfObjectFunction<OCC_part_reference>, 0);
+  OM::ClassRegistration r = Registration("Kora::OCC_part_reference", &OCC_part_referenceClassId, 2, kPartRefAttributes,
+                                         OM::Object::CustomConstructObjectFunction<OCC_part_reference>,
+                                         OM::Object::SizeOfObjectFunction<OCC_part_reference>, 0);
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::OCC";
   return r;
@@ -874,7 +875,8 @@ tag_t OCC_ask_root_part_occ(tag_t part) {
   // Remembered while it stays the root occurrence of the part.
   static std::unordered_map<tag_t, tag_t> roots;
   if (auto it = roots.find(part); it != roots.end()) {
-    if (auto* p = Typed<PartOcc>(it->second, PartOccClassId); p != nullptr && p->parent == NULL_TAG && p->part == part) {
+    if (auto* p = Typed<PartOcc>(it->second, PartOccClassId);
+        p != nullptr && p->parent == NULL_TAG && p->part == part) {
       return it->second;
     }
     roots.erase(it);
@@ -1296,4 +1298,40 @@ void CONTEXT_set_work_occ(tag_t part_occ) {
   if (g_work_occ != part_occ) HOST_note_change();
   g_work_occ = part_occ;
   CONTEXT_set_work_part_quiet(p->part);
+}
+
+// ---- Parts used in assemblies, light-weight occurrences --------------------------------------------
+
+std::vector<tag_t> OCC_ask_part_occs_for_object(tag_t object) {
+  std::vector<tag_t> out;
+  const tag_t part = PART_is_part(object) ? object : PART_ask_part_of_object(object);
+  if (part == NULL_TAG) return out;
+  for (const PartOcc* p : LivePartOccs().Objects()) {
+    if (p->parent != NULL_TAG && ShownPart(const_cast<PartOcc*>(p)) == part) out.push_back(p->GetTag());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void OCC_set_part_occ_light_weight(tag_t part_occ, bool light_weight) {
+  AskPartOcc(part_occ)->light_weight = light_weight;
+}
+
+bool OCC_is_light_weight_occ(tag_t occurrence) {
+  tag_t at = NULL_TAG;
+  if (const auto* e = Typed<EntityOcc>(occurrence, EntityOccClassId)) {
+    at = e->part_occ;
+  } else if (Typed<PartOcc>(occurrence, PartOccClassId) != nullptr) {
+    at = occurrence;
+  }
+  for (const PartOcc* p = nullptr; at != NULL_TAG; at = p->parent) {
+    p = Typed<PartOcc>(at, PartOccClassId);
+    if (p == nullptr) return false;
+    if (p->light_weight) return true;
+  }
+  return false;
+}
+
+bool OCC_is_shadow_light_weight_occ(tag_t occurrence) {
+  return OCC_is_shadow_occurrence(occurrence) && OCC_is_light_weight_occ(OCC_ask_real_occurrence(occurrence));
 }

@@ -66,6 +66,9 @@ bool ES_ask_att_display(tag_t object, tag_t* view, double location[3]) {
   if (location != nullptr) std::copy(it->second.location, it->second.location + 3, location);
   return true;
 }
+bool ES_read_att_display_location(tag_t object, double location[3]) {
+  return ES_ask_att_display(object, nullptr, location);
+}
 int AT020__ask_call_count() { return g_at020_calls; }
 tag_t AT020__ask_last_object() { return g_at020_last; }
 void AT020__reset() {

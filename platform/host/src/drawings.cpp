@@ -2,11 +2,13 @@
 // chain; the making of a part's drawings root and member-view parameters.
 #include <kora/annot_fonts.h>
 #include <kora/context.h>
+#include <kora/curve_entities.h>
 #include <kora/drawings.h>
 #include <kora/om.h>
 #include <kora/part_state.h>
 #include <kora/rm_records.h>
 #include <kora/rm_type_chains.h>
+#include <kora/vdg.h>
 
 #include <cstdint>
 
@@ -72,8 +74,8 @@ OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, co
   return r;
 }
 
-OM::ClassRegistrant g_root(Registration("Kora::DRAWINGS_root", &DRAWINGS_rootClassId, "Kora::RM_entity", 4, kRootAttributes,
-                                        OM::Object::CustomConstructObjectFunction<DRAWINGS_root>,
+OM::ClassRegistrant g_root(Registration("Kora::DRAWINGS_root", &DRAWINGS_rootClassId, "Kora::RM_entity", 4,
+                                        kRootAttributes, OM::Object::CustomConstructObjectFunction<DRAWINGS_root>,
                                         OM::Object::SizeOfObjectFunction<DRAWINGS_root>));
 OM::ClassRegistrant g_member_view(Registration("Kora::DWG_member_view_parameter", &DWG_member_view_parameterClassId,
                                                "Kora::ES_base_parameter", 2, kMemberViewAttributes,
@@ -144,4 +146,18 @@ void es5373() {
       static_cast<Kora::DWG_member_view_parameter*>(OM_create_object(Kora::DWG_member_view_parameterClassId));
   RM_init_entity_with_subtype(parameter, part, 33);
   parameter->UpdateEntityFromCommon();
+}
+
+bool Kora::Drawing::DraftingCurveUtilities::IsDraftingVDCurve(tag_t object) {
+  if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr || !RM_is_entity(object)) return false;
+  switch (RM_ask_entity_type(object)) {
+    case CURVE_TYPE_LINE:
+    case CURVE_TYPE_ARC:
+    case CURVE_TYPE_CONIC:
+    case CURVE_TYPE_SPLINE:
+    case CURVE_TYPE_BCURVE:
+      return ES_VDG_is_dependent(object);
+    default:
+      return false;
+  }
 }

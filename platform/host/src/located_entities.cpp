@@ -2,6 +2,7 @@
 // lines and routing objects with their location queries, and the attribute text points of objects.
 #include <kora/dss_view.h>
 #include <kora/error.h>
+#include <kora/es_entity_display.h>
 #include <kora/located_entities.h>
 #include <kora/om.h>
 #include <kora/rm.h>
@@ -173,6 +174,8 @@ void Copy(const LocatedEntity& e, int first, int n, double* out) {
 }  // namespace
 
 void Kora::ANNOT_annotation::AskLocation(double point[3]) const { Copy(*this, 0, 3, point); }
+
+bool Kora::ANNOT_annotation::IsPMI() const { return !ES_is_view_dependent(askTag()); }
 
 tag_t ANNOT_create_note(tag_t part, const double origin[3]) { return Make(g_note, part, 0, 3, origin); }
 

@@ -24,6 +24,9 @@ void OM_set_class_icon_name(Kora::OM::ClassIdentifier class_id, const char* icon
 
 char* OM_ask_icon_name(const Kora::OM::Object* object) {
   if (object == nullptr) return SM_string_copy("");
+  if (const auto* tagged = dynamic_cast<const Kora::OM::TaggedObject*>(object)) {
+    if (char* own = tagged->ask_icon_name()) return own;
+  }
   for (Kora::OM::ClassIdentifier class_id = object->askClassId(); class_id != 0;
        class_id = OM_ask_superclass(class_id)) {
     auto it = IconNames().find(class_id);

@@ -59,7 +59,7 @@ void PN_notify_object_created(tag_t object) {
   if (object == NULL_TAG) return;
   Created().push_back(object);
   const auto* shown = dynamic_cast<const Kora::OM::TaggedObject*>(TAG_ask_pointer_of_tag(object));
-  if (shown != nullptr && shown->is_displayable_in_part_nav()) Nodes().insert(object);
+  if (shown != nullptr && shown->is_displayable_in_part_nav(0)) Nodes().insert(object);
 }
 const std::vector<tag_t>& PN_ask_created_objects() { return Created(); }
 void PN_remove_object_node(tag_t object) { Nodes().erase(object); }

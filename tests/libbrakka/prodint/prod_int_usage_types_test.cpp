@@ -157,7 +157,7 @@ TEST_F(ProdIntInterfaceUsageTest, AnInterfaceShowsTheIconOfWhatItPublishes) {
       {DPLANE_create(part_, at, frame), "datumplane"},
       {DAXIS_create(part_, at, to), "datumaxis"},
       {FREC_create_feature(part_, "EXTRUDE", {block_.body, block_.faces[0]}), "block"},
-      {BodyGroup(), "folder"},
+      {BodyGroup(), "group"},  // a group names its own navigator icon
   };
   for (const auto& kind : kinds) EXPECT_EQ(Icon(Set()->AddQvTag(kind.published)->askTag()), kind.icon) << kind.icon;
 

@@ -45,14 +45,33 @@ tag_t ANNOT_ask_root(tag_t part);
 // other parts, with the out-of-date and inactive state of each link. A tracked link whose PMI
 // object dies is forgotten.
 namespace Kora::Annot {
+// Which PMI objects the effectivity of the data-management configuration in use filters out of
+// view. A PMI object that dies is forgotten.
+class EffectivityManager {
+ public:
+  bool IsFilteredOutByPMIEffectivity(tag_t pmi) const;
+  void SetFilteredOutByPMIEffectivity(tag_t pmi, bool filtered);
+};
+// Session preferences of the annotation module: whether the part navigator shows PMI that
+// effectivity filters out in folders of their own (off until set).
+class GlobalPreference {
+ public:
+  static bool GetDisplayEffectivityFilterNodesInPartNavigatorPreference();
+  static void SetDisplayEffectivityFilterNodesInPartNavigatorPreference(bool display);
+};
 class ModuleRoot {
  public:
+  // The module's effectivity manager (lives with the root).
+  EffectivityManager* AskEffectivityManager() { return &effectivity_; }
   bool IsPmiLink(tag_t pmi) const;
   bool IsPmiLinkOutOfDate(tag_t pmi) const;
   bool IsPmiLinkInactive(tag_t pmi) const;
   // Starts (or updates) tracking of a PMI object's link; a dead or null tag is not tracked.
   void TrackPmiLink(tag_t pmi, bool out_of_date, bool inactive);
   void ForgetPmiLink(tag_t pmi);
+
+ private:
+  EffectivityManager effectivity_;
 };
 }  // namespace Kora::Annot
 namespace Kora::Annot::Link {
@@ -60,8 +79,11 @@ namespace Kora::Annot::Link {
 // (25, 26, 151 or 158).
 bool DoesObjectSupportLinking(tag_t object);
 }  // namespace Kora::Annot::Link
+// The customer default by which the annotation module infers the effectivity of PMI from the
+// data-management configuration ("1": on).
+constexpr const char* ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT = "PMI_InferEffectivity";
 // The module root; null while the annotation module is not started.
 Kora::Annot::ModuleRoot* ANNOT_ask_module_root();
 void ANNOT_start_module();
-// Stops the module: its root and every tracked link go.
+// Stops the module: its root, every tracked link, every filtered PMI and the preference go.
 void ANNOT_stop_module();

@@ -14,6 +14,8 @@ void ES_edit_att_display_location(tag_t object, const double location[3]);
 void ES_edit_att_display_view(tag_t object, tag_t view);
 // The display of the object; false when it has none.
 bool ES_ask_att_display(tag_t object, tag_t* view, double location[3]);
+// The stored location of the object's display; false (location untouched) when it has none.
+bool ES_read_att_display_location(tag_t object, double location[3]);
 // Tests: how often a display was added or refreshed (ES_add_attribute_display), and for which
 // object last; the reset also forgets every display.
 int AT020__ask_call_count();

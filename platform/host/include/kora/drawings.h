@@ -37,6 +37,14 @@ class DWG_member_view_parameter : public ES_base_parameter {
 };
 extern OM::ClassIdentifier DWG_member_view_parameterClassId;
 
+namespace Drawing {
+struct DraftingCurveUtilities {
+  // A view-dependent drafting curve: a curve (line, arc, conic, spline or B-curve) that belongs to
+  // views rather than to the model.
+  static bool IsDraftingVDCurve(tag_t object);
+};
+}  // namespace Drawing
+
 }  // namespace Kora
 
 // The drawings root of the work part's record-manager part: the one in type chain 2601, else a new

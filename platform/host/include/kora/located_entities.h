@@ -41,6 +41,8 @@ class ANNOT_annotation : public LocatedEntity {
  public:
   ANNOT_annotation(OM::ClassIdentifier class_id, void* argument) : LocatedEntity(class_id, argument) {}
   void AskLocation(double point[3]) const;
+  // Whether the annotation is PMI: placed in the model, not in a drawing's views.
+  bool IsPMI() const;
 };
 }  // namespace Kora
 extern Kora::OM::ClassIdentifier ANNOT_annotationClassId;

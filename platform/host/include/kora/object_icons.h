@@ -1,5 +1,6 @@
 // The icons the host's user interface shows for objects: a class may name its icon, and an object
-// shows the icon of its own class or, when that names none, of its nearest base class that does.
+// shows the icon it names itself (TaggedObject::ask_icon_name), else that of its own class or,
+// when that names none, of its nearest base class that does.
 #pragma once
 
 #include <kora/om.h>

@@ -39,6 +39,16 @@ tag_t OCC_ask_root_part_of_part_occ(tag_t part_occ);
 // Every part occurrence showing `part` in the tree of `root_part`, depth first (made on demand).
 std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part);
 
+// Every live part occurrence below a root that shows the object's part (or the part itself, for a
+// part), in tag order: where assemblies made so far use the object.
+std::vector<tag_t> OCC_ask_part_occs_for_object(tag_t object);
+// A light-weight part occurrence shows its part through the part's light-weight representation
+// only: the entity occurrences in it and below it are light-weight too, and so are the shadow
+// occurrences of these. The flag lives with the occurrence (session data, as occurrences are).
+void OCC_set_part_occ_light_weight(tag_t part_occ, bool light_weight);
+bool OCC_is_light_weight_occ(tag_t occurrence);
+bool OCC_is_shadow_light_weight_occ(tag_t occurrence);
+
 // ---- Entity occurrences -----------------------------------------------------------------------
 // The occurrence of `prototype` (an entity of the shown part) in the part occurrence; with
 // `create` it is made when missing. NULL_TAG when none, or when the prototype is not an entity of

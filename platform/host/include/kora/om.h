@@ -82,6 +82,9 @@ struct OM_traverse_data_s;
 struct OM_check_control_s;
 struct OM_xfer_data_s;
 
+// Where the part navigator builds what shows below a node (kora/part_navigator.h).
+struct PARTNAV_substructure_s;
+
 namespace Kora::OM {
 
 // The run-time identifier of a registered class, written by the manager into the class's
@@ -201,11 +204,10 @@ struct SchemaModule {
 
 // A registration of a class of such a module under its full name with one alias; the caller adds
 // what is particular to the class (flags, checksum).
-inline ClassRegistration ModuleClassRegistration(const SchemaModule& module, const char* name,
-                                                 const char* const* alias, ClassIdentifier* id, unsigned class_number,
-                                                 const char* superclass, int count,
-                                                 const AttributeDescriptor* attributes, CreateCallback create,
-                                                 SizeFunction size) {
+inline ClassRegistration ModuleClassRegistration(const SchemaModule& module, const char* name, const char* const* alias,
+                                                 ClassIdentifier* id, unsigned class_number, const char* superclass,
+                                                 int count, const AttributeDescriptor* attributes,
+                                                 CreateCallback create, SizeFunction size) {
   ClassRegistration r;
   r.name = name;
   r.alias_count = 1;
@@ -376,6 +378,15 @@ class TaggedObject : public StorableObject {
   // Whether the part navigator gives the object a node when it is told the object was made. The
   // base answers false: only displayable entities and features show there unless a class says so.
   virtual bool is_displayable_in_part_nav() const { return false; }
+  // The same in a context of the navigator: 0 its own tree, which the base answers as above; the
+  // base shows the object in no other context.
+  virtual bool is_displayable_in_part_nav(int context) const { return context == 0 && is_displayable_in_part_nav(); }
+  // The object's own icon name, a new SM text the caller frees; the base answers null (the icon of
+  // its class, kora/object_icons.h).
+  virtual char* ask_icon_name() const { return nullptr; }
+  // Fills the node that shows the object in the navigator's body-rule order with what goes below
+  // it (kora/part_navigator.h); the base puts nothing there.
+  virtual void GetBodyRuleNavigatorSubstructure(const PARTNAV_substructure_s& node) const { (void)node; }
   // The context the journal identifier is unique in. The base: the own context of the object's part.
   virtual SidContext ask_sid_context() const;
   // The automation class the journal and the automation runtime know the object by, as a new SM
@@ -756,7 +767,7 @@ std::vector<Kora::OM::Object*> OM_ask_referencing_objects(const Kora::OM::Object
 // order of its class's attributes, each once (an array naming it twice is one attribute); none
 // for a null or dead `referenced`. `referencer` must be live.
 std::vector<Kora::OM::AttributeId> OM_ask_referencing_attributes(const Kora::OM::Object* referencer,
-                                                                  const Kora::OM::Object* referenced);
+                                                                 const Kora::OM::Object* referenced);
 // The top objects (OM_ask_top_object) of the referencing objects that are of the class, each once.
 std::vector<Kora::OM::Object*> OM_ask_referencing_top_objects(const Kora::OM::Object* object,
                                                               Kora::OM::ClassIdentifier class_id);

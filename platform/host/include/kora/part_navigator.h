@@ -5,7 +5,10 @@
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
+#include <string>
 #include <vector>
+
+struct PARTNAV_substructure_s;
 
 // Tells the navigator that the object was made: a tagged object that the navigator displays
 // (TaggedObject::is_displayable_in_part_nav) gets a node, kept until removed.
@@ -59,17 +62,54 @@ class PARTNAV_nav {
   // The nodes at or below `root` (NULL_TAG: the whole tree) that show the object, in the order made.
   std::vector<tag_t> AskNodesOfObject(tag_t root, tag_t object) const;
 
+  // A folder below `parent`: a node that shows no object but a name and an icon.
+  tag_t AddFolder(tag_t parent, const char* name, const char* icon);
+  bool IsFolder(tag_t node) const;
+  // The name and icon of a folder ("" for another node).
+  std::string AskFolderName(tag_t node) const;
+  std::string AskFolderIcon(tag_t node) const;
+  // The nodes right below `parent` (NULL_TAG: the top nodes), in the order made.
+  std::vector<tag_t> AskChildren(tag_t parent) const;
+  // Fills the node of an object with what the object puts below it: in the body-rule order
+  // (TaggedObject::GetBodyRuleNavigatorSubstructure) or, with `timestamp`, in the order features
+  // were made (IPartnavMethods::GetTimeStampSubstructure, nothing for an object without it).
+  void ExpandNode(tag_t node, bool timestamp);
+
  private:
   bool IsBelow(tag_t node, tag_t root) const;
   struct Node {
     tag_t tag;
     tag_t object;
     tag_t parent;
+    bool folder = false;
+    std::string name;
+    std::string icon;
   };
+  const Node* Find(tag_t node) const;
   std::vector<Node> nodes_;
   tag_t root_ = NULL_TAG;
 };
+// What objects that show in the navigator offer besides their body-rule substructure.
+class IPartnavMethods {
+ public:
+  virtual ~IPartnavMethods() = default;
+  // Fills the node with what goes below it in the order features were made.
+  virtual void GetTimeStampSubstructure(const PARTNAV_substructure_s& data) const = 0;
+  // Whether anything goes below the object's node in that order.
+  virtual bool HasAnyChildInTimeStamp() const = 0;
+};
 }  // namespace Kora
+
+// A node being filled: the navigator and the node.
+struct PARTNAV_substructure_s {
+  Kora::PARTNAV_nav* nav = nullptr;
+  tag_t node = NULL_TAG;
+};
+// A folder of the name and icon right below the node; answers the folder's node.
+tag_t PARTNAV_create_folder(const PARTNAV_substructure_s& at, const char* name, const char* icon);
+// Puts nodes of the objects into the folder, or right below the node for a null folder.
+void PARTNAV_add_object_to_folder(const PARTNAV_substructure_s& at, tag_t folder, tag_t object);
+void PARTNAV_add_objects_to_folder(const PARTNAV_substructure_s& at, tag_t folder, const std::vector<tag_t>& objects);
 
 // Reasons the navigator listens to: highlight (or unhighlight) the node of a feature; the call data
 // is the object (Kora::OM::Object*).

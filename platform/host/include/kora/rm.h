@@ -49,6 +49,11 @@ class RM_entity : public OM::VersionedObject {
 namespace Part {
 class ILineWidthConverter;
 }
+namespace Display {
+class IHighlightContext;
+class AttentionPointContext;
+class AreaTestContext;
+}  // namespace Display
 
 // An entity with display data.
 class RM_displayable_entity : public RM_entity {
@@ -59,6 +64,13 @@ class RM_displayable_entity : public RM_entity {
   // written back when it changes; an entity without display data holds no width. Classes that
   // keep further widths convert them too.
   virtual void MigrateLineWidth(Part::ILineWidthConverter& converter);
+  // Highlights the entity in the context (kora/highlight.h); the base highlights the entity itself.
+  virtual void highlight(Display::IHighlightContext& context);
+  // Puts the point a pick's attention goes to into the context (kora/pick_contexts.h); the base
+  // names none and answers false.
+  virtual bool ask_attention_point(Display::AttentionPointContext& context);
+  // Whether the pick's selection area takes the entity; the base: never.
+  virtual bool ask_in_selection_area(Display::AreaTestContext& context);
 };
 
 extern OM::ClassIdentifier RM_entityClassId;
