@@ -177,7 +177,6 @@ bool LogMemberToDelete(tag_t* member, int, int, void*) {
 void GROUP_fixup_groups() {
   const tag_t part = CONTEXT_ask_work_part();
   if (part == NULL_TAG) return;
-  Kora::OM::Set* processed = OM_create_tag_set();
   for (tag_t g = RM_cycle_entities_by_type(part, GROUP_ENTITY_TYPE); g != NULL_TAG; g = RM_next_entity_of_type(g)) {
     GROUP* group = Kora::Groups::GroupOf(g);
     if (group == nullptr) continue;
@@ -200,10 +199,13 @@ void GROUP_fixup_groups() {
       group->set_non_unique_membership();
       group->SetSketchGroupType(JA_GATEWAY_GROUP_BUILDER_sketch_type_Unique);
     }
+    // Each group is searched with a set of its own: groups an earlier search met may still lead
+    // back to themselves.
+    Kora::OM::Set* processed = OM_create_tag_set();
     CycleSearch search{g, processed};
     ES_loop_over_group(g, false, false, BreakCycle, &search, processed);
+    OM_delete_object(processed);
   }
-  OM_delete_object(processed);
 }
 
 void GROUP_log_to_delete(tag_t group) {

@@ -45,6 +45,19 @@ TEST_F(GroupUpkeep, FixUpBreaksCyclesAndDropsNullEntries) {
   EXPECT_TRUE(UPDATE_is_entity_logged(b)) << "the group that held it is logged for update";
 }
 
+// A cycle reached first from a group outside it is still found from its own groups.
+TEST_F(GroupUpkeep, FixUpBreaksACycleAnEarlierGroupLeadsInto) {
+  const tag_t outer = Group({});
+  const tag_t a = Group({});
+  const tag_t b = Group({});
+  ASSERT_EQ(GROUP_add_member(outer, a), 0);
+  ASSERT_EQ(GROUP_add_member(a, b), 0);
+  ASSERT_TRUE(GROUP_create_relationships(b, a));
+  GROUP_fixup_groups();
+  EXPECT_EQ(Members(a), std::vector<tag_t>{b});
+  EXPECT_TRUE(Members(b).empty()) << "the cycle is broken";
+}
+
 TEST_F(GroupUpkeep, FixUpMakesStoredUniqueSketchGroupsOfTypeUnique) {
   const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
   const tag_t g = Group({});
