@@ -4,9 +4,11 @@
 #include <ja_pdm_model_elements.h>
 #include <ja_result_codes.h>
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/sm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace Kora::Automation;
@@ -166,8 +168,11 @@ int JAX_DESIGN_ELEMENT_REVISION_GetTransform(JA_MER* r, JA_Point3d* position, JA
   if (orientation == nullptr) return JA_ERR_NULL_POINTER;
   double matrix[16] = {};
   revision->GetTransform(matrix);
-  *position = {matrix[3], matrix[7], matrix[11]};
-  *orientation = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5], matrix[6], matrix[8], matrix[9], matrix[10]};
+  Kora::Math::Point3 point;
+  Kora::Math::Matrix3 axes;
+  OCC_convert_to_point_and_matrix(matrix, &point, &axes);
+  *position = Kora::JAM::ToJournalPoint(point);
+  std::memcpy(orientation, axes.m, sizeof(axes.m));
   return 0;
 }
 

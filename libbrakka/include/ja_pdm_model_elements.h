@@ -10,12 +10,14 @@
 #include <brakka_export.h>
 #include <ja_binding.h>
 #include <ja_point3d.h>
-#include <kora/jam.h>
 #include <kora/assy_collaborative_builders.h>
 #include <kora/assy_partitions.h>
 #include <kora/dm_effectivity.h>
+#include <kora/jam.h>
 #include <kora/model_element_revisions.h>
 #include <kora/part.h>
+
+#include <type_traits>
 
 namespace Kora::JAM {
 
@@ -45,7 +47,8 @@ struct Matrix3x3 {
   double Zx = 0.0, Zy = 0.0, Zz = 0.0;
   using JournalStruct = void;
 };
-static_assert(sizeof(Matrix3x3) == 9 * sizeof(double), "nine doubles");
+static_assert(sizeof(Matrix3x3) == sizeof(Kora::Math::Matrix3) && std::is_standard_layout_v<Matrix3x3>,
+              "the host's orientation is copied into it whole");
 
 }  // namespace Kora::JAM
 

@@ -1082,6 +1082,15 @@ void OCC_compose_transforms(const double first[16], const double second[16], dou
   Multiply(first, second, result);
 }
 
+void OCC_convert_to_point_and_matrix(const double matrix[16], Kora::Math::Point3* point,
+                                     Kora::Math::Matrix3* orientation) {
+  *point = {matrix[3], matrix[7], matrix[11]};
+  // p' = M p, so the image of the x axis is column 0; the orientation holds each axis as a row.
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) orientation->m[3 * row + column] = matrix[4 * column + row];
+  }
+}
+
 bool OCC_is_occurrence_reflected(tag_t occurrence) {
   double m[16];
   OCC_ask_qg_transform_of_occ(occurrence, m);

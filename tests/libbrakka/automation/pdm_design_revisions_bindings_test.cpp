@@ -74,9 +74,14 @@ TEST_F(DesignRevisions, ARevisionTellsItsPlacementPartSubordinatesAndState) {
   EXPECT_EQ(position.X, 0.5);
   EXPECT_EQ(position.Y, 1.5);
   EXPECT_EQ(position.Z, -2);
-  EXPECT_EQ(orientation.Xy, -1);
-  EXPECT_EQ(orientation.Yx, 1);
-  EXPECT_EQ(orientation.Zz, 1);
+  // Turned a quarter about z: the x axis goes to +y, the y axis to -x; the rows are the axes.
+  const std::vector<double> rows = {orientation.Xx, orientation.Xy, orientation.Xz, orientation.Yx, orientation.Yy,
+                                    orientation.Yz, orientation.Zx, orientation.Zy, orientation.Zz};
+  EXPECT_EQ(rows, (std::vector<double>{0, 1, 0, -1, 0, 0, 0, 0, 1}));
+  const double x_axis[3] = {placed[0], placed[4], placed[8]}, y_axis[3] = {placed[1], placed[5], placed[9]};
+  Kora::Math::Matrix3 framed;
+  ASSERT_TRUE(MTX3_init(x_axis, y_axis, &framed));
+  EXPECT_EQ(rows, std::vector<double>(framed.m, framed.m + 9));
   const std::string text = Kora::JAM::Journal::WriteText();
   EXPECT_NE(text.find("  out struct \"positioninmeters\" \"QVOpen.Point3d\""), std::string::npos) << text;
 

@@ -14,6 +14,7 @@
 // again the same occurrence shows it.
 #pragma once
 
+#include <kora/mtx4.h>
 #include <kora/part_structure.h>
 #include <kora/tag.h>
 
@@ -84,6 +85,10 @@ void OCC_ask_transform_of_occurrence(tag_t occurrence, double matrix[16]);
 bool OCC_invert_transform(const double matrix[16], double result[16]);
 // first * second: second is applied first.
 void OCC_compose_transforms(const double first[16], const double second[16], double result[16]);
+// A transform of the form above as a point (its translation, the last column) and an
+// orientation whose rows are the frame's axes, i.e. the columns of the upper left 3 by 3.
+void OCC_convert_to_point_and_matrix(const double matrix[16], Kora::Math::Point3* point,
+                                     Kora::Math::Matrix3* orientation);
 bool OCC_is_occurrence_reflected(tag_t occurrence);
 // Points in the root part's model units (OCC_transform_point), in kernel units (qg), or in units
 // turned into kernel units by `model_to_kernel` (gemkor); directions and lengths need no units.
