@@ -1,6 +1,7 @@
 // Implementation functions of the database entity proxy collection of a part.
 #include <ja_pdm_dbentity_proxy_collection.h>
 #include <ja_result_codes.h>
+#include <kora/context.h>
 #include <kora/dm_attribute_references.h>
 #include <kora/error.h>
 #include <kora/om.h>
@@ -65,6 +66,9 @@ int JAX_DBENTITYPROXY_COLLECTION_CreateDbEntityProxy(tag_t part, const char* tit
     ERROR_assertion_failed("jax_pdm_dbentity_proxy_collection", __LINE__, "PART_ask_part_of_object(context) == part");
   }
   if (context_part != NULL_TAG && context_part != part) return JA_ERR_NOT_FOUND;
+  // A context of no part makes its proxies in the work part: for any other part they would land
+  // where this collection never finds them.
+  if (!PART_is_part(part) || (context_part == NULL_TAG && part != CONTEXT_ask_work_part())) return JA_ERR_NOT_FOUND;
   auto* references = static_cast<IDBAttributeReferenceContext*>(
       context_object->GetInterfaceByTypeInfo(typeid(IDBAttributeReferenceContext)));
   if (references == nullptr) return JA_ERR_NOT_FOUND;

@@ -5,6 +5,7 @@
 #include <ja_pdm_dbentity_proxy_collection.h>
 #include <ja_pdm_model_elements.h>
 #include <kora/assy.h>
+#include <kora/context.h>
 #include <kora/dm_attribute_references.h>
 #include <kora/occ_parts.h>
 #include <kora/sm.h>
@@ -235,6 +236,8 @@ TEST_F(ProxyCollection, CreationRefusesContextsThatCannotMakeProxiesHereAndStale
   auto* elsewhere = Kora::DataManagement::Core::CreateDBAttributeReferenceContext();
   elsewhere->SetDatabaseAttribute(Kora::UString("Material"), Kora::Attr::Attr::MakeString(Kora::UString("Brass")));
   OM_set_owning_part(elsewhere, other_part);
+  auto* here = Kora::DataManagement::Core::CreateDBAttributeReferenceContext();
+  OM_set_owning_part(here, part_);
   auto* dead = Core::CreateModelElement(part_);
   const tag_t dead_tag = dead->GetTag();
   OM_delete_object(dead);
@@ -248,7 +251,8 @@ TEST_F(ProxyCollection, CreationRefusesContextsThatCannotMakeProxiesHereAndStale
       {"no context", NULL_TAG, NULL_TAG, 3520016},
       {"a context that cannot make proxies", part_, NULL_TAG, 3520016},
       {"a context of another part", elsewhere->askTag(), NULL_TAG, 3520016},
-      {"an owner that is gone", context_->askTag(), dead_tag, 3520001},
+      {"a context of no part while another part is the work part", context_->askTag(), NULL_TAG, 3520016},
+      {"an owner that is gone", here->askTag(), dead_tag, 3520001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,8 +269,10 @@ TEST_F(ProxyCollection, CreationRefusesContextsThatCannotMakeProxiesHereAndStale
                                                                 NULL_TAG, &proxy),
             0);
   EXPECT_EQ(PART_ask_part_of_object(proxy), other_part);
-  ASSERT_EQ(
-      XJA_DBENTITYPROXY_COLLECTION_create_db_entity_proxy(part_, "Colour", 0, context_->askTag(), NULL_TAG, &proxy), 0);
+  ASSERT_EQ(CONTEXT_ask_work_part(), other_part);
+  ASSERT_EQ(XJA_DBENTITYPROXY_COLLECTION_create_db_entity_proxy(other_part, "Colour", 0, context_->askTag(), NULL_TAG,
+                                                                &proxy),
+            0);
   EXPECT_EQ(proxy, NULL_TAG);
 
   // With the host's checks on, another part's context is also reported as a failed assertion.
