@@ -6,14 +6,14 @@
 namespace {
 
 using I = Kora::JAM::PDM_ConditionalElementRevision_Interface;
-using R = Kora::Automation::Rows<I, JA_MER>;
+using R = Kora::Automation::Rows<I, JA_CER>;
 
-class PDM_ConditionalElementRevisionPropertyOwner : public Kora::Automation::TableOwner<I, JA_MER> {
+class PDM_ConditionalElementRevisionPropertyOwner : public Kora::Automation::TableOwner<I, JA_CER> {
  public:
   PDM_ConditionalElementRevisionPropertyOwner()
       : TableOwner(Kora::JAM::kPdmConditionalElementRevisionClass, "QVOpen.PDM.ModelElement",
                    "PDM_ConditionalElementRevisionPropertyOwner",
-                   {R::FixedUtfText<JA_MER*>("EffectivityFormula", &I::get_EffectivityFormula)}) {}
+                   {R::FixedUtfText<JA_CER*>("EffectivityFormula", &I::get_EffectivityFormula)}) {}
 };
 
 PDM_ConditionalElementRevisionPropertyOwner g_owner;

@@ -83,12 +83,7 @@ int JAX_MODEL_ELEMENT_REVISION_get_OwningCollaborativeDesign(JA_MER* r, JA_Colla
 }
 
 int JAX_MODEL_ELEMENT_REVISION_get_EffectivityFormula(JA_MER* r, char** formula) {
-  JA_MER* revision = nullptr;
-  if (const int status = Check(r, formula, &revision)) return status;
-  // A revision that carries no condition is present everywhere: its formula is empty.
-  const auto* conditional = dynamic_cast<const ConditionalElementRevision*>(revision);
-  *formula = SM_string_copy(conditional != nullptr ? conditional->GetEffectivityFormula().utf8_str() : "");
-  return 0;
+  return JAX_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(RevisionAs<JA_MER>(r), formula);
 }
 
 int JAX_MODEL_ELEMENT_REVISION_GetMemberPartitions(JA_MER* r, int* count, JA_Partition*** partitions) {
@@ -236,9 +231,9 @@ int JAX_DESIGN_SUBORDINATE_REVISION_get_Modified(JA_MER* r, bool* modified) {
   return JAX_DESIGN_ELEMENT_REVISION_get_Modified(r, modified);
 }
 
-int JAX_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(JA_MER* r, char** formula) {
-  ConditionalElementRevision* revision = nullptr;
-  if (const int status = Check(r, formula, &revision)) return status;
-  *formula = SM_string_copy(revision->GetEffectivityFormula().utf8_str());
+int JAX_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(JA_CER* r, char** formula) {
+  if (r == nullptr || !OM_is_valid_pointer(r)) return JA_ERR_MISSING_OBJECT;
+  if (formula == nullptr) return JA_ERR_NULL_POINTER;
+  *formula = SM_string_copy(r->GetEffectivityFormula().utf8_str());
   return 0;
 }

@@ -70,6 +70,7 @@ enum JA_MODEL_ELEMENT_REVISION_PositioningStatus : int {
 
 using JA_ME = Kora::Assy::Core::ModelElement;
 using JA_MER = Kora::Assy::Core::ModelElementRevision;
+using JA_CER = Kora::Assy::Core::ConditionalElementRevision;
 using JA_CollabDesign = Kora::Assy::Core::CollaborativeDesign;
 using JA_Partition = Kora::Assemblies::Partition;
 using JA_PositioningGroup = Kora::Assemblies::PositioningGroup;
@@ -107,7 +108,7 @@ using JA_Matrix3x3 = Kora::JAM::Matrix3x3;
   X(P, get_Modified, (JA_MER * r, bool* modified), (r, modified))
 
 #define JA_CONDITIONAL_ELEMENT_REVISION_OPERATIONS(X, P) \
-  X(P, get_EffectivityFormula, (JA_MER * r, char** formula), (r, formula))
+  X(P, get_EffectivityFormula, (JA_CER * r, char** formula), (r, formula))
 
 namespace Kora::JAM {
 

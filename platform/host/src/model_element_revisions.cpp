@@ -85,16 +85,18 @@ constexpr const char* kElement = "Kora::Assy::Core::ModelElement";
 constexpr const char* kBase = "Kora::Assy::Core::ModelElementRevision";
 OM::ClassRegistrant g_element(Registration<ModelElement>(kElement, &ModelElementClassId, "Kora::OM::TaggedObject", 2,
                                                          kElementAttributes));
-OM::ClassRegistrant g_base(Registration<ModelElementRevision>(kBase, &ModelElementRevisionClassId, kElement, 7,
+constexpr const char* kConditional = "Kora::Assy::Core::ConditionalElementRevision";
+OM::ClassRegistrant g_conditional(Registration<ConditionalElementRevision>(kConditional,
+                                                                           &ConditionalElementRevisionClassId, kElement,
+                                                                           1, kConditionalAttributes));
+OM::ClassRegistrant g_base(Registration<ModelElementRevision>(kBase, &ModelElementRevisionClassId, kConditional, 7,
                                                               kRevisionAttributes));
 OM::ClassRegistrant g_occurrence(Registration<DesignOccurrenceRevision>(kOccurrenceClass,
                                                                         &DesignOccurrenceRevisionClassId, kBase, 3,
                                                                         kOccurrenceAttributes));
-OM::ClassRegistrant g_subordinate(Registration<DesignSubordinateRevision>(
-    "Kora::Assy::Core::DesignSubordinateRevision", &DesignSubordinateRevisionClassId, kBase, 1, kSubordinateAttributes));
-OM::ClassRegistrant g_conditional(Registration<ConditionalElementRevision>(
-    "Kora::Assy::Core::ConditionalElementRevision", &ConditionalElementRevisionClassId, kBase, 1,
-    kConditionalAttributes));
+OM::ClassRegistrant g_subordinate(Registration<DesignSubordinateRevision>("Kora::Assy::Core::DesignSubordinateRevision",
+                                                                          &DesignSubordinateRevisionClassId, kBase, 1,
+                                                                          kSubordinateAttributes));
 OM::ClassRegistrant g_feature(Registration<DesignFeatureRevision>("Kora::Assy::Core::DesignFeatureRevision",
                                                                   &DesignFeatureRevisionClassId, kBase));
 
@@ -248,13 +250,18 @@ std::vector<tag_t> Utilities::GetPartOccsFromModelElementRevision(const ModelEle
 
 ModelElementRevision* CreateModelElementRevision(tag_t part, OM::ClassIdentifier class_id) {
   if (class_id == 0 || (class_id != ModelElementRevisionClassId && class_id != DesignOccurrenceRevisionClassId &&
-                        class_id != DesignSubordinateRevisionClassId && class_id != DesignFeatureRevisionClassId &&
-                        class_id != ConditionalElementRevisionClassId)) {
+                        class_id != DesignSubordinateRevisionClassId && class_id != DesignFeatureRevisionClassId)) {
     return nullptr;
   }
   auto* revision = static_cast<ModelElementRevision*>(OM_create_object(class_id));
   OM_set_owning_part(revision, part);
   return revision;
+}
+
+ConditionalElementRevision* CreateConditionalElementRevision(tag_t part) {
+  auto* element = static_cast<ConditionalElementRevision*>(OM_create_object(ConditionalElementRevisionClassId));
+  OM_set_owning_part(element, part);
+  return element;
 }
 
 bool IsModelElementRevision(tag_t tag) { return IsOf(tag, ModelElementRevisionClassId); }

@@ -4,6 +4,7 @@
 #include <kora/sm.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder_bindings_support.h"
@@ -113,16 +114,20 @@ TEST_F(DesignRevisions, ARevisionTellsItsPlacementPartSubordinatesAndState) {
   EXPECT_EQ(value->GetTag(), root->GetTag());
 }
 
-TEST_F(DesignRevisions, AConditionalRevisionAnswersItsFormula) {
-  auto* revision = Make<Core::ConditionalElementRevision>(Core::ConditionalElementRevisionClassId);
-  revision->SetEffectivityFormula(Kora::UString("[Unit]10..20"));
-  char* formula = nullptr;
-  ASSERT_EQ(XJA_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(revision, &formula), 0);
-  EXPECT_STREQ(formula, "[Unit]10..20");
-  SM_free(formula);
-  auto* other = Make<Core::DesignOccurrenceRevision>(Core::DesignOccurrenceRevisionClassId);
-  EXPECT_EQ(XJA_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(other, &formula), 3520001);
-  auto value = Read(Kora::JAM::kPdmConditionalElementRevisionClass, revision, "effectivity_formula");
+TEST_F(DesignRevisions, AConditionalElementAndEveryRevisionAnswerTheirFormula) {
+  auto* element = Core::CreateConditionalElementRevision(part_);
+  element->SetEffectivityFormula(Kora::UString("[Unit]10..20"));
+  auto* subordinate = Make<Core::DesignSubordinateRevision>(Core::DesignSubordinateRevisionClassId);
+  subordinate->SetEffectivityFormula(Kora::UString("[Unit]30..40"));
+  const std::pair<JA_CER*, const char*> cases[] = {{element, "[Unit]10..20"}, {subordinate, "[Unit]30..40"}};
+  for (const auto& [conditional, expected] : cases) {
+    char* formula = nullptr;
+    ASSERT_EQ(XJA_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(conditional, &formula), 0);
+    EXPECT_STREQ(formula, expected);
+    SM_free(formula);
+  }
+  EXPECT_EQ(XJA_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(nullptr, nullptr), 3520001);
+  auto value = Read(Kora::JAM::kPdmConditionalElementRevisionClass, element, "effectivity_formula");
   ASSERT_NE(value, nullptr);
   EXPECT_STREQ(value->GetString(), "[Unit]10..20");
 }

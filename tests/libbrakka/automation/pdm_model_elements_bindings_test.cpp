@@ -160,14 +160,18 @@ TEST_F(ModelElements, ARevisionAnswersItsDesignOverridePartSpatialSearchAndPosit
   ASSERT_EQ(XJA_MODEL_ELEMENT_REVISION_IsAbsolutelyPositioned(revision, &absolute), 0);
   EXPECT_TRUE(absolute);
 
-  // Only a conditional revision has a formula; the others read as present everywhere.
+  // Every revision holds an effectivity formula (empty: present everywhere), a design
+  // occurrence's as much as any.
   char* formula = nullptr;
   ASSERT_EQ(XJA_MODEL_ELEMENT_REVISION_get_EffectivityFormula(revision, &formula), 0);
   EXPECT_STREQ(formula, "");
   SM_free(formula);
-  auto* conditional = static_cast<Core::ConditionalElementRevision*>(Revision(Core::ConditionalElementRevisionClassId));
-  conditional->SetEffectivityFormula(Kora::UString("[Unit]5..9"));
-  value = Read(Kora::JAM::kPdmModelElementRevisionClass, conditional, "EffectivityFormula");
+  JA_MER* occurrence = Revision(Core::DesignOccurrenceRevisionClassId);
+  occurrence->SetEffectivityFormula(Kora::UString("[Unit]5..9"));
+  ASSERT_EQ(XJA_MODEL_ELEMENT_REVISION_get_EffectivityFormula(occurrence, &formula), 0);
+  EXPECT_STREQ(formula, "[Unit]5..9");
+  SM_free(formula);
+  value = Read(Kora::JAM::kPdmModelElementRevisionClass, occurrence, "effectivity_formula");
   ASSERT_NE(value, nullptr);
   EXPECT_STREQ(value->GetString(), "[Unit]5..9");
 

@@ -60,11 +60,22 @@ enum ModelElementPositioningStatus : int {
   MODEL_ELEMENT_POSITION_UNKNOWN = 3
 };
 
+// "Kora::Assy::Core::ConditionalElementRevision": an element present where its effectivity
+// formula holds. Every model element revision is one (an empty formula: present everywhere).
+class ConditionalElementRevision : public ModelElement {
+ public:
+  ConditionalElementRevision(OM::ClassIdentifier class_id, void* argument) : ModelElement(class_id, argument) {}
+  UString GetEffectivityFormula() const { return UString(m_effectivityFormula); }
+  void SetEffectivityFormula(const UString& formula);
+  char* m_effectivityFormula = nullptr;
+  static OM::AttributeId m_effectivityFormulaAttId;
+};
+
 // "Kora::Assy::Core::ModelElementRevision": a revision of a model element in a collaborative
 // design, shown in its workset part by the part occurrences of its components.
-class ModelElementRevision : public ModelElement, public IPositionedElement {
+class ModelElementRevision : public ConditionalElementRevision, public IPositionedElement {
  public:
-  ModelElementRevision(OM::ClassIdentifier class_id, void* argument) : ModelElement(class_id, argument) {}
+  ModelElementRevision(OM::ClassIdentifier class_id, void* argument) : ConditionalElementRevision(class_id, argument) {}
   void* GetInterfaceByTypeInfo(const std::type_info& type) override;
   // The part a design component revision (occurrence or subordinate) shows (NULL_TAG for none),
   // and whether it changed since it was last saved to data management.
@@ -134,15 +145,6 @@ class DesignFeatureRevision : public ModelElementRevision {
  public:
   using ModelElementRevision::ModelElementRevision;
 };
-// "Kora::Assy::Core::ConditionalElementRevision": present where its effectivity formula holds.
-class ConditionalElementRevision : public ModelElementRevision {
- public:
-  using ModelElementRevision::ModelElementRevision;
-  UString GetEffectivityFormula() const { return UString(m_effectivityFormula); }
-  void SetEffectivityFormula(const UString& formula);
-  char* m_effectivityFormula = nullptr;
-  static OM::AttributeId m_effectivityFormulaAttId;
-};
 extern OM::ClassIdentifier ModelElementClassId, ModelElementRevisionClassId, DesignOccurrenceRevisionClassId,
     DesignSubordinateRevisionClassId, DesignFeatureRevisionClassId, ConditionalElementRevisionClassId;
 
@@ -152,8 +154,11 @@ int GetDesignOccurrenceRevisions(const CollaborativeDesign* design, OM::Object**
 
 // A new model element of the part.
 ModelElement* CreateModelElement(tag_t part);
-// A new revision of the class (one of the five above) in the part; null for another class.
+// A new revision of the class (the revision or one of its three kinds above) in the part; null
+// for another class.
 ModelElementRevision* CreateModelElementRevision(tag_t part, OM::ClassIdentifier class_id);
+// A new conditional element of the part that is no revision of a design element.
+ConditionalElementRevision* CreateConditionalElementRevision(tag_t part);
 
 namespace Utilities {
 // The part occurrences that show the revision: those of its components in the tree of the
