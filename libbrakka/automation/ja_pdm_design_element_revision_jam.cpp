@@ -4,6 +4,9 @@
 #include <ja_pdm_model_elements.h>
 #include <kora/jam.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 using namespace Kora::Automation;
@@ -36,8 +39,38 @@ Binding g_binding{.class_name = kClass,
 
 JA_DESIGN_ELEMENT_REVISION_MEMBERS(JA_MEMBER_DEFINITION, DESIGN_ELEMENT_REVISION)
 
+// The placement as the method's two structs: the position, then the orientation row by row.
+int PrintTransform(tag_t tag) {
+  auto* revision = dynamic_cast<JA_MER*>(Kora::JAM::detail::ObjectOfTag(tag));
+  JA_Point3d position;
+  JA_Matrix3x3 orientation;
+  if (const int status = JAX_DESIGN_ELEMENT_REVISION_GetTransform(revision, &position, &orientation)) return status;
+  const auto print_struct = [](const char* short_name, const char* name,
+                               std::initializer_list<std::pair<double, const char*>> fields) {
+    JAM_test_print_struct_start(short_name, name, 0);
+    for (const auto& [value, field] : fields) JAM_test_print_param_double(value, field, 0);
+    JAM_test_print_struct_end(short_name, 0);
+  };
+  print_struct("Point3d", "positioninmeters", {{position.X, "X"}, {position.Y, "Y"}, {position.Z, "Z"}});
+  const JA_Matrix3x3& o = orientation;
+  print_struct("Matrix3x3", "orientation",
+               {{o.Xx, "Xx"},
+                {o.Xy, "Xy"},
+                {o.Xz, "Xz"},
+                {o.Yx, "Yx"},
+                {o.Yy, "Yy"},
+                {o.Yz, "Yz"},
+                {o.Zx, "Zx"},
+                {o.Zy, "Zy"},
+                {o.Zz, "Zz"}});
+  return 0;
+}
+
 void ja_pdm_design_element_revision_print(const void* tag_address, const char* label, int flag) {
   PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
+    PrintMethod(g_binding, "GetTransform", __LINE__, [tag] { return PrintTransform(tag); });
+    JAM_test_print_object_prop("GetDesignPart", tag, JAX_DESIGN_ELEMENT_REVISION_get_DesignPart, "designElementPart",
+                               "QVOpen.Part");
     JA_BIND_PRINT_ENUM(DESIGN_ELEMENT_REVISION, Category, "designElementCategory", g_category, "DesignElementCategory")
     JA_BIND_PRINT(DESIGN_ELEMENT_REVISION, logical, Modified, "isModified")
   });

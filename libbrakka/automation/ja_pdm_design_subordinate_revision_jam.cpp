@@ -31,8 +31,14 @@ Binding g_binding{.class_name = kClass,
 JA_DESIGN_SUBORDINATE_REVISION_MEMBERS(JA_MEMBER_DEFINITION, DESIGN_SUBORDINATE_REVISION)
 
 void ja_pdm_design_subordinate_revision_print(const void* tag_address, const char* label, int flag) {
-  PrintTestData(g_binding, tag_address, label, flag,
-                [](tag_t tag) { JA_BIND_PRINT(DESIGN_SUBORDINATE_REVISION, logical, Modified, "isModified") });
+  PrintTestData(g_binding, tag_address, label, flag, [](tag_t tag) {
+    JAM_test_print_object_prop("GetDesignPart", tag, JAX_DESIGN_SUBORDINATE_REVISION_get_DesignPart, "part",
+                               "QVOpen.Part");
+    JAM_test_print_object_prop("GetRootDesignElementRevision", tag,
+                               JAX_DESIGN_SUBORDINATE_REVISION_get_RootDesignElementRevision, "designElementRevisions",
+                               Kora::JAM::kPdmDesignElementRevisionClass);
+    JA_BIND_PRINT(DESIGN_SUBORDINATE_REVISION, logical, Modified, "isModified")
+  });
 }
 
 void ja_pdm_design_subordinate_revision_initialise_class() {

@@ -114,6 +114,35 @@ TEST_F(DesignRevisions, ARevisionTellsItsPlacementPartSubordinatesAndState) {
   EXPECT_EQ(value->GetTag(), root->GetTag());
 }
 
+TEST_F(DesignRevisions, PrintsShowPlacementPartsRootAndStateInOrder) {
+  auto* root = Make<Core::DesignOccurrenceRevision>(Core::DesignOccurrenceRevisionClassId);
+  const double placed[16] = {0, -1, 0, 0.5, 1, 0, 0, 1.5, 0, 0, 1, -2, 0, 0, 0, 1};
+  root->SetTransform(placed);
+  root->SetDesignPart(part_);
+  root->SetCategory(1);
+  auto* subordinate = Make<Core::DesignSubordinateRevision>(Core::DesignSubordinateRevisionClassId);
+  subordinate->SetRootDesignElementRevision(root);
+  subordinate->SetDesignPart(part_);
+  subordinate->SetModified(true);
+  const std::string part = std::to_string(part_), root_tag = std::to_string(root->GetTag());
+
+  ExpectInOrder(PrintOfTagged(root->GetTag(), Kora::JAM::kPdmDesignElementRevisionClass),
+                {"<method GetTransform>", "<struct Point3d positioninmeters 0>", "param X = 0.5 0", "param Y = 1.5 0",
+                 "param Z = -2 0", "</struct Point3d 0>", "<struct Matrix3x3 orientation 0>", "param Xx = 0 0",
+                 "param Xy = 1 0", "param Yx = -1 0", "param Zz = 1 0", "</struct Matrix3x3 0>",
+                 "</method GetTransform>", "GetDesignPart designElementPart = object QVOpen.Part " + part,
+                 "GetCategory designElementCategory = ", "Reuse", "GetModified isModified = false"});
+  ExpectInOrder(
+      PrintOfTagged(subordinate->GetTag(), Kora::JAM::kPdmDesignSubordinateRevisionClass),
+      {"GetDesignPart part = object QVOpen.Part " + part,
+       "GetRootDesignElementRevision designElementRevisions = object QVOpen.PDM.DesignElementRevision " + root_tag,
+       "GetModified isModified = true"});
+
+  // A subordinate printed as a design element answers GetTransform with the member's code.
+  ExpectInOrder(PrintOfTagged(subordinate->GetTag(), Kora::JAM::kPdmDesignElementRevisionClass),
+                {"<method GetTransform>", "3520001", "</method GetTransform>"});
+}
+
 TEST_F(DesignRevisions, AConditionalElementAndEveryRevisionAnswerTheirFormula) {
   auto* element = Core::CreateConditionalElementRevision(part_);
   element->SetEffectivityFormula(Kora::UString("[Unit]10..20"));
