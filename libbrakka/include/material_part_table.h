@@ -1,6 +1,6 @@
 // The material part table: the singleton that keeps the Iray+ material files of parts in one
-// directory per part under the working material path. What render materials ask of it: where a
-// material's XML file is, and taking an XML file into a part's directory.
+// directory per part under the working material path, copies them when a part takes a new name,
+// deletes a part's directory when it closes, and follows the root part and its former name.
 #pragma once
 
 #include <brakka_export.h>
@@ -8,18 +8,53 @@
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
+#include <string>
+
 namespace Kora::Part {
 
 class BRAKKA_EXPORT MaterialPartTable {
  public:
-  // The table, made on first call.
+  // The table, made on first call; the first one made registers the table's host notifications
+  // (part close, save-as, rename, termination) for the process.
   static MaterialPartTable* GetInstance();
+  // Deletes the working material directory with all it holds, then the table.
   static void DeleteInstance();
+  static MaterialPartTable* m_staticMaterialPartTableManager;
 
-  // The part's material directory (created when `create` and missing); "" without a part.
+  tag_t AskRootPart() const { return root_part_; }
+  tag_t AskOldRootPart() const { return old_root_part_; }
+  // NULL_TAG keeps the root part.
+  void SetRootPart(tag_t part);
+  void SetOldRootPart(tag_t part) { old_root_part_ = part; }
+  UString GetRootPartName() const { return root_part_name_; }
+  UString GetOldRootPartName() const { return old_root_part_name_; }
+  void SetRootPartName(const UString& name) { root_part_name_ = name; }
+  void SetOldRootPartName(const UString& name) { old_root_part_name_ = name; }
+
+  // Whether the display reports Iray+ material data for the part.
+  bool CheckPartInIrayMode(tag_t part) const;
+
+  // The part's material directory (created with its parents when `create` and missing; a failure
+  // to create it raises): "" without a part or for a file name that has no base name.
   std::string GetTheMaterialDirOfPart(tag_t part, bool create) const;
-  // The XML file of a material file name in the part's material directory (created when missing).
+  std::string GetTheMaterialDirOfPart(const char* part_file_name, bool create) const;
+  // The XML and preview files of a material file name in the part's material directory (created
+  // when missing); "" without a part.
   std::string GenerateXmlFileName(const UString& material_file_name, tag_t part) const;
+  std::string GenerateTifFileName(const UString& material_file_name, tag_t part) const;
+  // The part's material directory, created when missing; "" without a part or root part name.
+  std::string GenerateXmlFileDirectory(const UString& material_file_name, tag_t part) const;
+  // Makes the directory of the file when missing: false for an empty path, a path without
+  // directory or a directory that cannot be made.
+  bool GenerateXmlFileDirectory(const UString& xml_file) const;
+  // The XML file of an Iray+ material entity in its part's directory ("" for anything else), and
+  // of a material file name in the work part's directory ("" without work part).
+  std::string GetPathInWorkingDir(tag_t material) const;
+  std::string GetPathInWorkingDir(const char* material_file_name) const;
+  // Copies the material's XML and preview files from its part's directory (or, for the root part
+  // after a rename, from the directory of its former name) to the working material path.
+  void CopyXmlFromPartDirToWorkDir(tag_t material) const;
+
   // The Iray+ XML file of a material in its part's directory, when it is there (looked for first
   // when `first` is set): copied into the description's XML path and into `path` (when given).
   // False, with the description's path emptied, when there is none.
@@ -29,9 +64,25 @@ class BRAKKA_EXPORT MaterialPartTable {
   // directory under the material file name: false for an empty or missing file or no part.
   bool CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, const char* material_file_name) const;
 
+  // A save of the root (or work) part under a new file name: its material directory is copied to
+  // the new name's, and the table keeps the former name so embedded files are still found there.
+  void ProcessSaveAs(const char* new_part_file_name);
+  // What the host's part close and rename notifications run.
+  void ProcessPartClose(tag_t part);
+  void ProcessRenameOrCopy(tag_t part, const char* old_file_name);
+
+  // Copies the material files of part file `source` into the material directory of part file
+  // `target`: 0, or -1 when the target directory cannot be made (or there is no table).
+  static int CopyMaterialDirectory(const char* source, const char* target);
+
  private:
-  MaterialPartTable() = default;
+  MaterialPartTable();
   ~MaterialPartTable() = default;
+
+  UString root_part_name_;
+  UString old_root_part_name_;
+  tag_t root_part_ = NULL_TAG;
+  tag_t old_root_part_ = NULL_TAG;
 };
 
 }  // namespace Kora::Part

@@ -1,44 +1,167 @@
-// The material part table's directory of each part and the copies of material files into it.
+// The material part table: each part's material directory, the copies of material files between
+// directories, and what the table does when a part closes, is saved as or renamed.
+#include <kora/callback.h>
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
+#include <kora/context.h>
+#include <kora/context_events.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_close.h>
+#include <kora/part_state.h>
+#include <kora/qkmgr.h>
+#include <kora/sm.h>
 #include <material_part_table.h>
 #include <mattex.h>
+
+#include <cstdio>
 
 #include "materials/mattex_internal.h"
 
 namespace Kora::Part {
 
-namespace {
+MaterialPartTable* MaterialPartTable::m_staticMaterialPartTableManager = nullptr;
 
-MaterialPartTable*& Instance() {
-  static MaterialPartTable* instance = nullptr;
-  return instance;
-}
+namespace {
 
 // File types of the host's file services.
 constexpr int kXmlFileType = 181;
 constexpr int kTifFileType = 36;
 
+// Errors of the close that the host's close must see; the rest only stop the clean-up.
+bool IsFatalCloseError(int code) { return code == 1020016 || code == 1020029 || code == 1020038; }
+
+// The material file name of an entity: its name with characters invalid in file names replaced.
+std::string MaterialFileNameOf(tag_t material) {
+  const std::string file = CFI_replace_invalid_characters_in_filespec(mattex::UserNameOf(material).c_str());
+  return mattex::CutToChars(file, SH_NAME_CHARS);
+}
+
+// Only a directory directly inside the working material path, with a name of its own, is a part's
+// material directory: nothing else is ever deleted as one.
+bool IsPartMaterialDirectory(const std::string& dir) {
+  const std::string work = SH_get_working_material_path();
+  if (work.empty() || dir.size() <= work.size() || dir.compare(0, work.size(), work) != 0) return false;
+  const std::string leaf = dir.substr(work.size());
+  return leaf.find_first_of("/\\") == std::string::npos && leaf != "." && leaf != "..";
+}
+
+std::string WithSeparator(const std::string& dir) {
+  return !dir.empty() && dir.back() != '/' && dir.back() != '\\' ? dir + "/" : dir;
+}
+
+struct CopyInto {
+  std::string target;
+  int type;
+};
+
+int CopyFoundFile(const char* file, void* data) {
+  const auto* into = static_cast<const CopyInto*>(data);
+  if (!CFI_directory_exists(into->target.c_str()) && CFI_create_directory_path(into->target.c_str()) != 0) {
+    ERROR_note(__FILE__, __LINE__, "Can not create directory: %s", into->target.c_str());
+    return 0;
+  }
+  char* leaf = CFI_ask_os_leaf(file);
+  const std::string to = WithSeparator(into->target) + (leaf != nullptr ? leaf : "");
+  SM_free(leaf);
+  if (CFI_copy_file(file, to.c_str(), 3, into->type, into->type) != 0) {
+    ERROR_note(__FILE__, __LINE__, "Can not copy file: %s to new place", file);
+  }
+  return 0;
+}
+
+void CopyFilesOfType(const std::string& source, const std::string& target, int type) {
+  CopyInto into{target, type};
+  DIR_walk_directory(source.c_str(), type, CopyFoundFile, &into);
+}
+
+void OnPartClose(tag_t part) { MaterialPartTable::GetInstance()->ProcessPartClose(part); }
+
+void OnTerminate() {
+  MaterialPartTable::GetInstance();
+  MaterialPartTable::DeleteInstance();
+}
+
+void OnSaveAs(int /*reason*/, const void* call_data, void* /*client*/) {
+  const auto* data = static_cast<const PART_save_as_data_s*>(call_data);
+  if (data == nullptr || QKMGR_is_crash_recovery_mode() || !SH_IrayPlus_is_SessionInIrayPlusMode() ||
+      DISPLAY_GetPartHasIrayPlusMattexData() != 1) {
+    return;
+  }
+  MaterialPartTable::GetInstance()->ProcessSaveAs(data->file_name);
+}
+
+void OnRename(int /*reason*/, const void* call_data, void* /*client*/) {
+  const auto* data = static_cast<const PART_rename_data_s*>(call_data);
+  if (data != nullptr) MaterialPartTable::GetInstance()->ProcessRenameOrCopy(data->part, data->old_file_name);
+}
+
+// Follows the root part so that the table keeps the root part's current and former file names.
+class ChangeActiveRootPartListener : public Context::IContextEventListener {
+ public:
+  void OnActiveContextEvent(const Context::ContextEvent& event) override {
+    if (!event.IsRootPartChangeEvent() || !event.IsPreNotificationEvent()) return;
+    const tag_t new_root = event.GetNewRootPartContext();
+    try {
+      MaterialPartTable* table = MaterialPartTable::GetInstance();
+      if (new_root != NULL_TAG) {
+        table->SetOldRootPartName(table->GetRootPartName());
+        table->SetRootPartName(UString(PART_ask_filename_of_part(new_root)));
+        SH_RT_reset_rts_terminated();
+      }
+      table->SetOldRootPart(table->AskRootPart());
+      table->SetRootPart(new_root);
+    } catch (const Error::Exception& e) {
+      // The context switch goes on; the table keeps the root parts it had.
+      std::fputs("ERROR: Failed to set root part in MaterialPartTable.\n", stderr);
+      ERROR_note(__FILE__, __LINE__, "Root part change not followed by the material part table (%d)", e.askCode());
+    }
+  }
+  const char* GetName() const override { return "Part_MaterialPartTable::ChangeActiveRootPartListener"; }
+};
+
+void RegisterNotifications() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  static ChangeActiveRootPartListener root_part_listener;
+  Context::AddContextEventListener(&root_part_listener, 1);
+  PART_register_close_fn(OnPartClose);
+  SYS_register_termination_fn(OnTerminate);
+  CALLBACK_add_function(PART_start_save_as_reason, OnSaveAs, nullptr);
+  CALLBACK_add_function(PART_rename_part_reason, OnRename, nullptr);
+}
+
 }  // namespace
 
+MaterialPartTable::MaterialPartTable() : root_part_(CONTEXT_ask_root_part()) { RegisterNotifications(); }
+
 MaterialPartTable* MaterialPartTable::GetInstance() {
-  if (Instance() == nullptr) Instance() = new MaterialPartTable();
-  return Instance();
+  if (m_staticMaterialPartTableManager == nullptr) m_staticMaterialPartTableManager = new MaterialPartTable();
+  return m_staticMaterialPartTableManager;
 }
 
 void MaterialPartTable::DeleteInstance() {
-  delete Instance();
-  Instance() = nullptr;
+  if (m_staticMaterialPartTableManager == nullptr) return;
+  std::string work = SH_get_working_material_path();
+  if (!work.empty()) work.pop_back();
+  // The host refuses a root or an empty name, so a working path of "/" deletes nothing.
+  if (!work.empty() && CFI_directory_exists(work.c_str())) CFI_delete_directory_recursively(work.c_str());
+  delete m_staticMaterialPartTableManager;
+  m_staticMaterialPartTableManager = nullptr;
 }
 
-std::string MaterialPartTable::GetTheMaterialDirOfPart(tag_t part, bool create) const {
-  if (part == NULL_TAG) {
-    ERROR_note(__FILE__, __LINE__, "GetTheMaterialDirOfPart part_tag is NULL!");
-    return "";
-  }
-  const std::string dir = MATTEX__working_material_dir(part);
+void MaterialPartTable::SetRootPart(tag_t part) {
+  if (part != NULL_TAG) root_part_ = part;
+}
+
+bool MaterialPartTable::CheckPartInIrayMode(tag_t part) const {
+  return part != NULL_TAG && DISPLAY_GetPartHasIrayPlusMattexData(part) == 1;
+}
+
+namespace {
+std::string CreatedWhenAsked(const std::string& dir, bool create) {
   if (create && !dir.empty() && !CFI_directory_exists(dir.c_str())) {
     if (const int code = CFI_create_directory_path(dir.c_str()); code != 0) {
       ERROR_raise(__FILE__, __LINE__, code, "Failed to create material directory at (%s)", dir.c_str());
@@ -46,10 +169,92 @@ std::string MaterialPartTable::GetTheMaterialDirOfPart(tag_t part, bool create) 
   }
   return dir;
 }
+}  // namespace
+
+std::string MaterialPartTable::GetTheMaterialDirOfPart(tag_t part, bool create) const {
+  if (part == NULL_TAG) {
+    ERROR_note(__FILE__, __LINE__, "GetTheMaterialDirOfPart part_tag is NULL!");
+    return "";
+  }
+  return CreatedWhenAsked(MATTEX__working_material_dir(part), create);
+}
+
+std::string MaterialPartTable::GetTheMaterialDirOfPart(const char* part_file_name, bool create) const {
+  if (part_file_name == nullptr) {
+    ERROR_note(__FILE__, __LINE__, "GetTheMaterialDirOfPart part_name is NULL!");
+    return "";
+  }
+  const std::string leaf = MATTEX__short_part_leaf(part_file_name);
+  return CreatedWhenAsked(leaf.empty() ? "" : SH_get_working_material_path() + leaf, create);
+}
 
 std::string MaterialPartTable::GenerateXmlFileName(const UString& material_file_name, tag_t part) const {
   const std::string dir = GetTheMaterialDirOfPart(part, true);
   return dir.empty() ? "" : dir + "/" + material_file_name.str() + ".xml";
+}
+
+std::string MaterialPartTable::GenerateTifFileName(const UString& material_file_name, tag_t part) const {
+  const std::string dir = GetTheMaterialDirOfPart(part, true);
+  return dir.empty() ? "" : dir + "/" + material_file_name.str() + ".tif";
+}
+
+std::string MaterialPartTable::GenerateXmlFileDirectory(const UString& /*material_file_name*/, tag_t part) const {
+  if (part == NULL_TAG || root_part_name_.empty()) return "";
+  return GetTheMaterialDirOfPart(part, true);
+}
+
+bool MaterialPartTable::GenerateXmlFileDirectory(const UString& xml_file) const {
+  std::string dir, leaf;
+  if (xml_file.empty() || CFI_split_fspec(xml_file.utf8_str(), &dir, &leaf) != 0 || dir.empty()) return false;
+  if (CFI_directory_exists(dir.c_str())) return true;
+  if (CFI_create_directory_path(dir.c_str()) != 0) {
+    ERROR_note(__FILE__, __LINE__, "Failed to create material directory!");
+    return false;
+  }
+  return true;
+}
+
+std::string MaterialPartTable::GetPathInWorkingDir(tag_t material) const {
+  if (material == NULL_TAG || RM_ask_entity_type(material) != RM_material_type ||
+      MATTEX_read_material_type(material) != mattex::kIrayPlusMaterialType) {
+    return "";
+  }
+  return GenerateXmlFileName(UString(MaterialFileNameOf(material)),
+                             OM_ask_owning_part(TAG_ask_pointer_of_tag(material)));
+}
+
+std::string MaterialPartTable::GetPathInWorkingDir(const char* material_file_name) const {
+  const tag_t work = CONTEXT_ask_work_part();
+  if (work == NULL_TAG || material_file_name == nullptr) return "";
+  return GenerateXmlFileName(UString(material_file_name), work);
+}
+
+void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
+  OM::Object* entity = material != NULL_TAG ? TAG_ask_pointer_of_tag(material) : nullptr;
+  const tag_t part = entity != nullptr ? OM_ask_owning_part(entity) : NULL_TAG;
+  if (part == NULL_TAG) return;
+  const std::string m = MaterialFileNameOf(material);
+  const std::string dir = WithSeparator(GetTheMaterialDirOfPart(part, true));
+  const std::string work = SH_get_working_material_path();
+  std::string xml = dir + m + ".xml";
+  std::string tif = dir + m + ".tif";
+  if (CFI_ask_file_exist(xml.c_str()) != 0 && CONTEXT_ask_root_part() == root_part_) {
+    // A root part renamed since its files were written keeps them under its former directory.
+    const std::string former = GetTheMaterialDirOfPart(root_part_name_.utf8_str(), false);
+    char* leaf = CFI_ask_os_leaf(PART_ask_filename_of_tag(root_part_));
+    const std::string current = GetTheMaterialDirOfPart(leaf != nullptr ? leaf : "", false);
+    SM_free(leaf);
+    if (!former.empty() && former != current) {
+      xml = former + "/" + m + ".xml";
+      tif = former + "/" + m + ".tif";
+    }
+  }
+  if (CFI_ask_file_exist(xml.c_str()) == 0) {
+    CFI_copy_file(xml.c_str(), (work + m + ".xml").c_str(), 3, kXmlFileType, kXmlFileType);
+  }
+  if (CFI_ask_file_exist(tif.c_str()) == 0) {
+    CFI_copy_file(tif.c_str(), (work + m + ".tif").c_str(), 3, kTifFileType, kTifFileType);
+  }
 }
 
 bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t material, SH_material_s* description,
@@ -57,8 +262,7 @@ bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t mat
   OM::Object* entity = material != NULL_TAG ? TAG_ask_pointer_of_tag(material) : nullptr;
   const tag_t part = entity != nullptr ? OM_ask_owning_part(entity) : NULL_TAG;
   if (part == NULL_TAG || RM_ask_entity_type(material) != RM_material_type) return false;
-  const std::string file = CFI_replace_invalid_characters_in_filespec(mattex::UserNameOf(material).c_str());
-  const std::string xml = GenerateXmlFileName(UString(mattex::CutToChars(file, SH_NAME_CHARS)), part);
+  const std::string xml = GenerateXmlFileName(UString(MaterialFileNameOf(material)), part);
   if (!first || xml.empty() || CFI_ask_file_exist(xml.c_str()) != 0) {
     // Files embedded in the part file are not fetched here.
     description->iray_xml_path[0] = '\0';
@@ -93,6 +297,90 @@ bool MaterialPartTable::CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, 
                   kTifFileType);
   }
   return true;
+}
+
+int MaterialPartTable::CopyMaterialDirectory(const char* source, const char* target) {
+  if (m_staticMaterialPartTableManager == nullptr) {
+    ERROR_note(__FILE__, __LINE__, "Can not get MaterialPartTable. Copy fail!");
+    return -1;
+  }
+  const MaterialPartTable& table = *m_staticMaterialPartTableManager;
+  const std::string from = table.GetTheMaterialDirOfPart(source, false);
+  std::string to;
+  try {
+    to = table.GetTheMaterialDirOfPart(target, true);
+  } catch (const Error::Exception&) {
+    to.clear();
+  }
+  if (from.empty() || from == to || !CFI_directory_exists(from.c_str())) return 0;
+  if (to.empty() || !CFI_directory_exists(to.c_str())) {
+    ERROR_note(__FILE__, __LINE__, "Can not create destination directory. Copy fail!");
+    return -1;
+  }
+  CopyFilesOfType(from, to, kXmlFileType);
+  CopyFilesOfType(from, to, kTifFileType);
+  return 0;
+}
+
+void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {
+  if (QKMGR_is_crash_recovery_mode() || new_part_file_name == nullptr) return;
+  std::string old_name = root_part_name_.str();
+  const tag_t work = CONTEXT_ask_work_part();
+  if (work != root_part_ && work != NULL_TAG) old_name = PART_ask_filename_of_part(work);
+  CopyMaterialDirectory(old_name.c_str(), new_part_file_name);
+  if (work != NULL_TAG && CONTEXT_ask_root_part() == work) {
+    old_root_part_name_ = UString(old_name);
+    old_root_part_ = work;
+    root_part_name_ = UString(new_part_file_name);
+  }
+}
+
+void MaterialPartTable::ProcessPartClose(tag_t part) {
+  if (!SH_IrayPlus_is_SessionInIrayPlusMode() || part == NULL_TAG) return;
+  try {
+    if (!QKMGR_is_crash_recovery_mode()) {
+      const std::string dir = GetTheMaterialDirOfPart(part, false);
+      // A part without a base name has no directory of its own: the working material directory
+      // and anything outside it are never the part's to delete.
+      if (IsPartMaterialDirectory(dir) && CFI_directory_exists(dir.c_str())) {
+        if (const int code = CFI_delete_directory_recursively(dir.c_str()); code != 0) {
+          ERROR_raise(__FILE__, __LINE__, code, "Failed to delete material directory (%s)", dir.c_str());
+        }
+      }
+    }
+    const tag_t studio = SH_RT_get_rts_part_tag();
+    if (studio == NULL_TAG) {
+      SH_RT_destroy(false);
+    } else if (studio == part) {
+      SH_RT_destroy(true);
+    }
+  } catch (const Error::Exception& e) {
+    std::fputs("WARNING: Failed to clean part's material when closing.\n", stderr);
+    if (IsFatalCloseError(e.askCode())) throw;
+    ERROR_note(__FILE__, __LINE__, "Material clean-up of a closing part failed (%d)", e.askCode());
+  }
+}
+
+void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_name) {
+  if (!SH_IrayPlus_is_SessionInIrayPlusMode() || part == NULL_TAG) return;
+  const std::string now = PART_ask_filename_of_part(part);
+  const std::string old_name = old_file_name != nullptr ? old_file_name : "";
+  if (QKMGR_is_crash_recovery_mode()) {
+    if (part == root_part_) {
+      old_root_part_name_ = UString(now);
+      root_part_name_ = UString(now);
+      old_root_part_ = part;
+    }
+    return;
+  }
+  const tag_t root = CONTEXT_ask_root_part();
+  bool copied = false;
+  if (root != NULL_TAG && root_part_ != NULL_TAG && part == root && part != root_part_) {
+    CopyMaterialDirectory(old_name.c_str(), now.c_str());
+    copied = true;
+  }
+  if (part == root_part_ && root_part_name_.str() != now) root_part_name_ = UString(now);
+  if (!copied && old_name != now && !PART_is_new_part(part)) CopyMaterialDirectory(old_name.c_str(), now.c_str());
 }
 
 }  // namespace Kora::Part

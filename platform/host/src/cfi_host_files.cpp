@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -24,13 +26,22 @@ constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_TEMPORARY, "tmp"},
                                    {301, "xls"},
                                    {302, "txt"},
                                    {303, "xml"},
-                                   {304, "csv"}};
+                                   {304, "csv"},
+                                   {36, "tif"}};
 
 const FileType* TypeOf(int type) {
   for (const FileType& t : kFileTypes) {
     if (t.type == type) return &t;
   }
   return nullptr;
+}
+
+// The extension of the files a directory walk finds for a type. Type 181 also names the XML
+// files of render materials, which the walk finds by their ".xml".
+std::string WalkExtensionOf(int type) {
+  if (type == CFI_FILE_TYPE_TEMPORARY) return ".xml";
+  const FileType* t = TypeOf(type);
+  return t != nullptr ? std::string(".") + t->extension : "";
 }
 
 size_t LeafStart(const std::string& spec) {
@@ -111,6 +122,42 @@ int CFI_create_directory_path(const char* directory) {
   if (directory == nullptr || *directory == '\0') return CFI_ERR_BAD_NAME;
   std::filesystem::create_directories(directory, error);
   return !error && std::filesystem::is_directory(directory) ? 0 : CFI_ERR_IO;
+}
+
+int CFI_delete_directory_recursively(const char* directory) {
+  if (directory == nullptr || *directory == '\0') return CFI_ERR_BAD_NAME;
+  const std::filesystem::path given(directory);
+  // A name that climbs out of where it starts, or names where it is, is never one to empty.
+  for (const auto& part : given) {
+    if (part == "..") return CFI_ERR_BAD_NAME;
+  }
+  const std::filesystem::path path = given.lexically_normal();
+  if (path.empty() || path == path.root_path() || path == "." || path.filename() == ".") return CFI_ERR_BAD_NAME;
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error)) return CFI_ERR_NOT_FOUND;
+  std::filesystem::remove_all(path, error);
+  return error ? CFI_ERR_IO : 0;
+}
+
+int DIR_walk_directory(const char* directory, int type, DIR_walk_fn_t fn, void* data) {
+  if (directory == nullptr || fn == nullptr) return CFI_ERR_BAD_NAME;
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) return CFI_ERR_NOT_FOUND;
+  const std::string wanted = WalkExtensionOf(type);
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::string extension = entry.path().extension().string();
+    if (!wanted.empty() && strcasecmp(extension.c_str(), wanted.c_str()) != 0) continue;
+    found.push_back(entry.path().string());
+  }
+  if (error) return CFI_ERR_IO;
+  // Sorted, so that a walk visits files in the same order on every file system.
+  std::sort(found.begin(), found.end());
+  for (const std::string& file : found) {
+    if (fn(file.c_str(), data) != 0) break;
+  }
+  return 0;
 }
 
 int CFI_copy_file(const char* from, const char* to, int mode, int /*from_type*/, int /*to_type*/) {

@@ -1,13 +1,16 @@
 // The host context: the work part and the display part, saved for undo whenever they change.
 #include <kora/callback.h>
 #include <kora/context.h>
+#include <kora/context_events.h>
 #include <kora/error.h>
 #include <kora/host_change.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,7 +38,47 @@ void SetWorkPart(tag_t part, bool notify) {
   }
 }
 
+struct Listener {
+  Kora::Part::Context::IContextEventListener* listener;
+  int priority;
+};
+std::vector<Listener>& Listeners() {
+  static std::vector<Listener> listeners;
+  return listeners;
+}
+
+void TellListeners(const Kora::Part::Context::ContextEvent& event, bool completed) {
+  // A copy: a listener may add or remove listeners while it is told.
+  const std::vector<Listener> listeners = Listeners();
+  for (const Listener& l : listeners) {
+    l.listener->OnActiveContextEvent(event);
+    if (completed) l.listener->OnActiveContextSwitchCompletedEvent(event);
+  }
+}
+
 }  // namespace
+
+namespace Kora::Part::Context {
+
+void AddContextEventListener(IContextEventListener* listener, int priority) {
+  auto& listeners = Listeners();
+  if (listener == nullptr ||
+      std::any_of(listeners.begin(), listeners.end(), [&](const Listener& l) { return l.listener == listener; })) {
+    return;
+  }
+  const auto at = std::upper_bound(listeners.begin(), listeners.end(), priority,
+                                   [](int p, const Listener& l) { return p < l.priority; });
+  listeners.insert(at, Listener{listener, priority});
+}
+
+void RemoveContextEventListener(IContextEventListener* listener) {
+  auto& listeners = Listeners();
+  listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
+                                 [&](const Listener& l) { return l.listener == listener; }),
+                  listeners.end());
+}
+
+}  // namespace Kora::Part::Context
 
 tag_t CONTEXT_ask_work_part() { return g_context.work_part; }
 void CONTEXT_set_work_part(tag_t part) { SetWorkPart(part, true); }
@@ -45,9 +88,12 @@ tag_t CONTEXT_ask_display_part() { return g_context.display_part; }
 void CONTEXT_set_display_part(tag_t part) {
   CheckPart(part);
   if (g_context.display_part == part) return;
+  const tag_t old_root = g_context.display_part;
+  TellListeners(Kora::Part::Context::ContextEvent(true, old_root, part), false);
   UNDO_save_bytes(&g_context, sizeof g_context);
   g_context.display_part = part;
   HOST_note_change();
+  TellListeners(Kora::Part::Context::ContextEvent(false, old_root, part), true);
 }
 
 tag_t CONTEXT_ask_root_part() { return g_context.display_part; }

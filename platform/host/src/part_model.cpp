@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace Kora {
 OM::AttributeId PART_part::m_nameAttId;
@@ -63,7 +65,10 @@ tag_t MakePart(const char* name, PART_units_t units, PART_application_t applicat
   if (application != PART_APPLICATION_MODELING) OM_set_optional_int_attribute(tag, kApplication, application);
   CONTEXT_set_work_part(tag);
   if (CONTEXT_ask_display_part() == NULL_TAG) CONTEXT_set_display_part(tag);
-  if (is_new) CALLBACK_call_list(PART_create_part_reason, &tag);
+  if (is_new) {
+    PART__set_new_part(tag, true);
+    CALLBACK_call_list(PART_create_part_reason, &tag);
+  }
   return tag;
 }
 }  // namespace
@@ -90,6 +95,32 @@ int PART_ask_units(tag_t part) { return Part(part)->m_units; }
 const char* PART_ask_filename_of_part(tag_t part) { return OM_ask_text(Part(part), Kora::PART_part::m_fileNameAttId); }
 void PART_set_filename_of_part(tag_t part, const char* file_name) {
   OM_set_text(Part(part), Kora::PART_part::m_fileNameAttId, file_name ? file_name : "");
+}
+
+const int PART_rename_part_reason = CALLBACK_add_reason("PART: rename part");
+
+void PART_rename(tag_t part, const char* new_file_name) {
+  const std::string old_name = PART_ask_filename_of_part(part);
+  PART_set_filename_of_part(part, new_file_name);
+  const PART_rename_data_s data{part, old_name.c_str()};
+  CALLBACK_call_list(PART_rename_part_reason, &data);
+}
+
+namespace {
+// Parts made in the session and not saved since: a session fact, never filed.
+std::set<tag_t>& NewParts() {
+  static std::set<tag_t> parts;
+  return parts;
+}
+}  // namespace
+
+bool PART_is_new_part(tag_t part) { return PART_is_part(part) && NewParts().count(part) != 0; }
+void PART__set_new_part(tag_t part, bool is_new) {
+  if (is_new) {
+    NewParts().insert(part);
+  } else {
+    NewParts().erase(part);
+  }
 }
 
 void PART_close(tag_t part) {

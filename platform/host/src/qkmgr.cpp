@@ -36,6 +36,16 @@ void Put(char* out, const std::string& value, int limit) {
 
 }  // namespace
 
+namespace {
+bool& CrashRecovery() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+bool QKMGR_is_crash_recovery_mode() { return CrashRecovery(); }
+void QKMGR_set_crash_recovery_mode(bool on) { CrashRecovery() = on; }
+
 bool QKMGR_is_managed_file_name_string(const char* text) {
   return text != nullptr && std::strncmp(text, "@DB/", 4) == 0;
 }

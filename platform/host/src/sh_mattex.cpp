@@ -119,6 +119,9 @@ struct State {
   std::vector<SH_embedded_image_s> embedded;
   int pn_updates = 0;
   std::vector<SH_palette_copy_s> palette_copies;
+  bool iray_plus_session = false;
+  tag_t rts_part = NULL_TAG;
+  SH_RT_state_s rts;
 };
 State& TheState() {
   static State state;
@@ -263,6 +266,9 @@ void SH__reset_mattex_state() {
   s.embedded.clear();
   s.pn_updates = 0;
   s.palette_copies.clear();
+  s.iray_plus_session = false;
+  s.rts_part = NULL_TAG;
+  s.rts = SH_RT_state_s{};
 }
 
 void SH_MATTEX_set_material_is_edited(bool edited, SH_material_s* material) { material->is_edited = edited ? 1 : 0; }
@@ -344,6 +350,27 @@ int DISPLAY_GetPartHasIrayPlusMattexData(tag_t part) {
   if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr) return 0;
   return OM_ask_optional_int_attribute(part, kIrayPlusMark, &value) && value != 0 ? 1 : 0;
 }
+
+bool SH_IrayPlus_is_SessionInIrayPlusMode() { return TheState().iray_plus_session; }
+void SH_IrayPlus_set_SessionInIrayPlusMode(bool on) { TheState().iray_plus_session = on; }
+
+tag_t SH_RT_get_rts_part_tag() {
+  const tag_t part = TheState().rts_part;
+  return part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr ? part : NULL_TAG;
+}
+void SH_RT__open_rts(tag_t part) {
+  TheState().rts_part = part;
+  TheState().rts.terminated = false;
+}
+void SH_RT_destroy(bool part_closing) {
+  State& s = TheState();
+  ++s.rts.destroy_count;
+  s.rts.last_part_closing = part_closing;
+  s.rts.terminated = true;
+  s.rts_part = NULL_TAG;
+}
+void SH_RT_reset_rts_terminated() { TheState().rts.terminated = false; }
+SH_RT_state_s SH_RT__ask_state() { return TheState().rts; }
 
 void DISPLAY_EnumerateRootClassesForLoad(tag_t entity, std::vector<int>* class_ids) {
   if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr) return;

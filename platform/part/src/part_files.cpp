@@ -517,6 +517,7 @@ void WritePartFile(tag_t part, const char* file_name) {
   out.WriteAt(head_at, SegmentHead(preamble, segment));
   out.Commit(file_name);
   PART_set_filename_of_part(part, file_name);
+  PART__set_new_part(part, false);
   // The pieces now lie in the new file (a former file of the name is gone).
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(file_name, ec).string();

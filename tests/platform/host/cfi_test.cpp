@@ -1,6 +1,7 @@
 // Tests of the host file layer, memory streams and the part-file common.
 #include <gtest/gtest.h>
 #include <kora/cfi.h>
+#include <kora/cfi_files.h>
 #include <kora/memstream.h>
 #include <kora/part_file.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,32 @@ TEST_F(CfiTest, FileSpecificationsSplitMergeExpandAndCheckCharacters) {
   EXPECT_EQ(CFI_create_unique_filename(&u2), 0);
   EXPECT_NE(u1, u2);
   EXPECT_EQ(u1.size(), 14u);
+}
+
+TEST_F(CfiTest, DirectoryWalksGoByTypeInNameOrderAndDeletionRefusesRootsAndClimbs) {
+  const std::filesystem::path sub = dir_ / "walk";
+  std::filesystem::create_directories(sub / "inner.xml");  // a directory is never a file found
+  for (const char* f : {"b.xml", "a.XML", "c.tif", "d.txt"}) std::ofstream(sub / f) << f;
+  std::vector<std::string> found;
+  auto collect = [](const char* file, void* data) {
+    static_cast<std::vector<std::string>*>(data)->push_back(std::filesystem::path(file).filename().string());
+    return 0;
+  };
+  EXPECT_EQ(DIR_walk_directory(sub.c_str(), 181, collect, &found), 0);
+  EXPECT_EQ(found, (std::vector<std::string>{"a.XML", "b.xml"}));
+  found.clear();
+  EXPECT_EQ(DIR_walk_directory(sub.c_str(), 36, collect, &found), 0);
+  EXPECT_EQ(found, std::vector<std::string>{"c.tif"});
+  EXPECT_EQ(DIR_walk_directory((dir_ / "none").c_str(), 36, collect, &found), CFI_ERR_NOT_FOUND);
+
+  for (const char* bad : {"", "/", "//", "walk/..", "."}) {
+    EXPECT_EQ(CFI_delete_directory_recursively(bad), CFI_ERR_BAD_NAME) << '"' << bad << '"';
+  }
+  EXPECT_EQ(CFI_delete_directory_recursively((sub / "..").c_str()), CFI_ERR_BAD_NAME);
+  EXPECT_TRUE(std::filesystem::exists(sub / "b.xml"));
+  EXPECT_EQ(CFI_delete_directory_recursively((sub / "c.tif").c_str()), CFI_ERR_NOT_FOUND);
+  EXPECT_EQ(CFI_delete_directory_recursively(sub.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(sub));
 }
 
 TEST(MemoryStreamTest, NamesResolveOnlyThroughTheRegistryOfLiveStreams) {

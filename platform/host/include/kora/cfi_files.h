@@ -40,6 +40,14 @@ int CFI_rename_file(const char* from, const char* to, int version);
 int CFI_delete_file(const char* fspec, int version);
 // Creates the directory with every missing parent: 0 (also when it exists), else CFI_ERR_IO.
 int CFI_create_directory_path(const char* directory);
+// Deletes a directory with all it holds: CFI_ERR_BAD_NAME for an empty name, a root, "." or a
+// name with a ".." in it; CFI_ERR_NOT_FOUND when there is no such directory.
+int CFI_delete_directory_recursively(const char* directory);
+// Calls fn with the full name of each plain file of the directory (not its sub-directories) whose
+// extension is that of the file type (".xml" for type 181, the material XML files; every file for
+// a type the host does not know), in name order, until fn answers non-zero. CFI_ERR_NOT_FOUND for a missing directory.
+using DIR_walk_fn_t = int (*)(const char* file, void* data);
+int DIR_walk_directory(const char* directory, int type, DIR_walk_fn_t fn, void* data);
 // Copies a file: mode 1 replaces an existing target, mode 3 refuses one (CFI_ERR_IO); the file
 // types are the host's and change nothing here. CFI_ERR_NOT_FOUND without the source.
 int CFI_copy_file(const char* from, const char* to, int mode, int from_type, int to_type);

@@ -69,6 +69,18 @@ const char* PART_ask_name(tag_t part);
 int PART_ask_units(tag_t part);
 const char* PART_ask_filename_of_part(tag_t part);
 void PART_set_filename_of_part(tag_t part, const char* file_name);
+// Gives the part a new file name (the user's rename of a part: nothing is written) and raises
+// PART_rename_part_reason with the part and its former file name. Raises PART_ERR_NOT_A_PART.
+void PART_rename(tag_t part, const char* new_file_name);
+struct PART_rename_data_s {
+  tag_t part;
+  const char* old_file_name;
+};
+extern const int PART_rename_part_reason;
+// Whether the part was made in the session and not saved since (false for a tag that is no part);
+// the part file writer clears it.
+bool PART_is_new_part(tag_t part);
+void PART__set_new_part(tag_t part, bool is_new);
 // Deletes the part with every object it owns. A closed work part leaves the display part as the
 // work part (none when that was closed too).
 void PART_close(tag_t part);

@@ -12,6 +12,11 @@ constexpr int QKMGR_MAX_REVISION = 32;
 constexpr int QKMGR_MAX_PART_TYPE = 32;
 constexpr int QKMGR_MAX_PART_NAME = 128;
 
+// Whether data management is recovering a session after a crash (off unless set): work on part
+// files that would change them waits until it is over.
+bool QKMGR_is_crash_recovery_mode();
+void QKMGR_set_crash_recovery_mode(bool on);
+
 // Whether the text is an encoded managed name (begins "@DB/").
 bool QKMGR_is_managed_file_name_string(const char* text);
 // Decodes an encoded name into its fields (buffers of at least the limits above plus one; fields

@@ -362,6 +362,25 @@ void SH_set_working_material_path(const char* path);
 void DISPLAY_SetPartHasIrayPlusMattexData(tag_t part, int has_data);
 int DISPLAY_GetPartHasIrayPlusMattexData(tag_t part = NULL_TAG);
 
+// Whether the session renders with Iray+ materials (set by the display when its Iray+ mode starts
+// or ends; off at start).
+bool SH_IrayPlus_is_SessionInIrayPlusMode();
+void SH_IrayPlus_set_SessionInIrayPlusMode(bool on);
+
+// The ray-traced studio: the part it was opened on (NULL_TAG when none; opening is the display's,
+// SH_RT__open_rts on a part here), its end (SH_RT_destroy: the studio closes; `part_closing` says
+// its part is going) and its terminated state, which a new root part resets.
+tag_t SH_RT_get_rts_part_tag();
+void SH_RT__open_rts(tag_t part);
+void SH_RT_destroy(bool part_closing);
+void SH_RT_reset_rts_terminated();
+struct SH_RT_state_s {
+  int destroy_count = 0;       // calls of SH_RT_destroy
+  bool last_part_closing = false;  // its last argument
+  bool terminated = false;     // set by SH_RT_destroy, cleared by SH_RT_reset_rts_terminated
+};
+SH_RT_state_s SH_RT__ask_state();
+
 // Classes of a part loaded on demand: the display root classes an entity needs, and loading classes
 // in a part (true when they are loaded; in this host every class of a loaded part is).
 void DISPLAY_EnumerateRootClassesForLoad(tag_t entity, std::vector<int>* class_ids);

@@ -1,0 +1,183 @@
+// The material part table: part material directories, what closing, saving as and renaming a part
+// do to them, and the root part it follows. Everything happens below the test's own directory.
+#include <kora/context.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/qkmgr.h>
+#include <material_part_table.h>
+
+#include <fstream>
+
+#include "mattex_fixture.h"
+
+namespace mattex_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kora::UString;
+using Kora::Part::MaterialPartTable;
+
+class MaterialPartTableTest : public MattexFixture {
+ protected:
+  void SetUp() override {
+    MattexFixture::SetUp();
+    MaterialPartTable::DeleteInstance();
+    table_ = MaterialPartTable::GetInstance();
+    work_ = SH_get_working_material_path();
+    SH_IrayPlus_set_SessionInIrayPlusMode(true);
+  }
+  void TearDown() override {
+    QKMGR_set_crash_recovery_mode(false);
+    MaterialPartTable::DeleteInstance();
+    MattexFixture::TearDown();
+  }
+
+  // The part's material directory, made and holding the files named.
+  std::string Fill(tag_t part, std::initializer_list<const char*> files) {
+    const std::string dir = table_->GetTheMaterialDirOfPart(part, true);
+    for (const char* f : files) std::ofstream(dir + "/" + f) << f;
+    return dir;
+  }
+  tag_t PartWithFile(const char* stem, const std::string& file) {
+    const tag_t part = NewPart(stem, PART_UNITS_MM);
+    PART_set_filename_of_part(part, file.c_str());
+    return part;
+  }
+  static bool Exists(const std::string& path) { return fs::exists(path); }
+
+  MaterialPartTable* table_ = nullptr;
+  std::string work_;
+};
+
+TEST_F(MaterialPartTableTest, ClosingAPartDeletesItsOwnDirectoryAndNothingElse) {
+  fs::create_directories(work_);
+  std::ofstream(work_ + "keep.txt") << "working directory content";
+  std::ofstream(dir_ / "outside.txt") << "outside";
+  const tag_t one = PartWithFile("one", (dir_ / "one" / "bracket.prt").string());
+  const tag_t two = PartWithFile("two", (dir_ / "two" / "bracket.prt").string());
+  const std::string dir_one = Fill(one, {"gold.xml"});
+  const std::string dir_two = Fill(two, {"gold.xml"});
+  ASSERT_NE(dir_one, dir_two) << "parts of one name in two folders have directories of their own";
+
+  // A file name without a base name names no directory: closing its part must not take the
+  // working directory with it.
+  const tag_t nameless = PartWithFile("nameless", (dir_ / "folder" / "").string());
+  EXPECT_EQ(table_->GetTheMaterialDirOfPart(nameless, true), "");
+  PART_close(nameless);
+  EXPECT_TRUE(Exists(work_ + "keep.txt"));
+
+  PART_close(one);
+  EXPECT_FALSE(Exists(dir_one));
+  EXPECT_TRUE(Exists(dir_two + "/gold.xml")) << "the other part's directory stays";
+  EXPECT_TRUE(Exists(work_ + "keep.txt"));
+  EXPECT_TRUE(Exists((dir_ / "outside.txt").string()));
+}
+
+TEST_F(MaterialPartTableTest, ClosingKeepsTheDirectoryOutsideIrayPlusModeAndInCrashRecovery) {
+  struct Case {
+    bool iray_plus;
+    bool crash_recovery;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    const tag_t part = NewPart("kept", PART_UNITS_MM);
+    const std::string dir = Fill(part, {"gold.xml"});
+    SH_IrayPlus_set_SessionInIrayPlusMode(c.iray_plus);
+    QKMGR_set_crash_recovery_mode(c.crash_recovery);
+    PART_close(part);
+    EXPECT_TRUE(Exists(dir + "/gold.xml")) << "Iray+ " << c.iray_plus << ", crash recovery " << c.crash_recovery;
+  }
+}
+
+TEST_F(MaterialPartTableTest, ClosingEndsTheStudioOfTheClosingPartOrOfNoPart) {
+  struct Case {
+    const char* studio;  // "none", "closing" or "other"
+    int destroys;
+    bool part_closing;
+  };
+  for (const Case c : {Case{"none", 1, false}, Case{"closing", 1, true}, Case{"other", 0, false}}) {
+    SH__reset_mattex_state();
+    SH_IrayPlus_set_SessionInIrayPlusMode(true);
+    const tag_t part = NewPart("studio", PART_UNITS_MM);
+    if (std::string(c.studio) == "closing") SH_RT__open_rts(part);
+    if (std::string(c.studio) == "other") SH_RT__open_rts(part_);
+    PART_close(part);
+    EXPECT_EQ(SH_RT__ask_state().destroy_count, c.destroys) << c.studio;
+    EXPECT_EQ(SH_RT__ask_state().last_part_closing, c.part_closing) << c.studio;
+  }
+}
+
+TEST_F(MaterialPartTableTest, TheTableFollowsTheRootPartAndItsFormerName) {
+  PART_set_filename_of_part(part_, (dir_ / "gear.prt").c_str());
+  const tag_t other = PartWithFile("other", (dir_ / "shaft.prt").string());
+  EXPECT_EQ(table_->AskRootPart(), part_) << "made with the host's root part";
+  CONTEXT_set_display_part(other);
+  EXPECT_EQ(table_->AskRootPart(), other);
+  EXPECT_EQ(table_->AskOldRootPart(), part_);
+  EXPECT_EQ(table_->GetRootPartName().str(), (dir_ / "shaft.prt").string());
+  CONTEXT_set_display_part(part_);
+  EXPECT_EQ(table_->GetRootPartName().str(), (dir_ / "gear.prt").string());
+  EXPECT_EQ(table_->GetOldRootPartName().str(), (dir_ / "shaft.prt").string());
+  CONTEXT_set_display_part(NULL_TAG);
+  EXPECT_EQ(table_->AskRootPart(), part_) << "no root part keeps the one the table has";
+  EXPECT_EQ(table_->AskOldRootPart(), part_);
+}
+
+TEST_F(MaterialPartTableTest, SaveAsCopiesTheRootPartsMaterialFilesAndKeepsItsFormerName) {
+  const std::string old_file = (dir_ / "gear.prt").string();
+  const std::string new_file = (dir_ / "copy" / "gear.prt").string();
+  fs::create_directories(dir_ / "copy");
+  PART_set_filename_of_part(part_, old_file.c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);  // the table learns the root part's name
+  const std::string old_dir = Fill(part_, {"gold.xml", "gold.tif", "notes.txt"});
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+
+  ASSERT_EQ(PART_save_as(part_, new_file.c_str()), 0);
+  const std::string new_dir = table_->GetTheMaterialDirOfPart(new_file.c_str(), false);
+  ASSERT_NE(new_dir, old_dir);
+  EXPECT_TRUE(Exists(new_dir + "/gold.xml"));
+  EXPECT_TRUE(Exists(new_dir + "/gold.tif"));
+  EXPECT_FALSE(Exists(new_dir + "/notes.txt")) << "only material XML files and previews go along";
+  EXPECT_TRUE(Exists(old_dir + "/gold.xml")) << "the former directory stays until its part closes";
+  EXPECT_EQ(table_->GetOldRootPartName().str(), old_file);
+  EXPECT_EQ(table_->GetRootPartName().str(), new_file);
+  EXPECT_EQ(table_->AskOldRootPart(), part_);
+}
+
+TEST_F(MaterialPartTableTest, RenamingASavedPartCopiesItsFilesToTheNewNamesDirectory) {
+  const tag_t bolt = NewPart("bolt", PART_UNITS_MM);
+  const std::string saved = (dir_ / "bolt.prt").string();
+  ASSERT_EQ(PART_save(bolt, saved.c_str()), 0);
+  Fill(bolt, {"steel.xml"});
+  PART_rename(bolt, (dir_ / "screw.prt").c_str());
+  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false) + "/steel.xml"));
+
+  // A part never saved has nothing on disk under its former name to carry over.
+  const tag_t fresh = PartWithFile("fresh", (dir_ / "fresh.prt").string());
+  const std::string fresh_dir = Fill(fresh, {"glass.xml"});
+  PART_rename(fresh, (dir_ / "renamed.prt").c_str());
+  EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "renamed.prt").c_str(), false)));
+
+  // Renaming the table's root part updates the name it keeps.
+  PART_rename(part_, (dir_ / "root.prt").c_str());
+  EXPECT_EQ(table_->GetRootPartName().str(), (dir_ / "root.prt").string());
+}
+
+TEST_F(MaterialPartTableTest, MaterialFilesAreCopiedToTheWorkingDirectoryAndTheTableEndsWithIt) {
+  const tag_t material = NewMaterial("gold", 6);
+  Fill(part_, {"gold.xml", "gold.tif"});
+  table_->CopyXmlFromPartDirToWorkDir(material);
+  EXPECT_TRUE(Exists(work_ + "gold.xml"));
+  EXPECT_TRUE(Exists(work_ + "gold.tif"));
+  EXPECT_EQ(table_->GetPathInWorkingDir(material), table_->GenerateXmlFileName(UString("gold"), part_));
+  EXPECT_EQ(table_->GetPathInWorkingDir(NewMaterial("plain", 0)), "") << "only Iray+ materials";
+
+  std::ofstream(dir_ / "outside.txt") << "outside";
+  MaterialPartTable::DeleteInstance();
+  EXPECT_FALSE(Exists(work_)) << "the host's end removes the working material directory";
+  EXPECT_TRUE(Exists((dir_ / "outside.txt").string()));
+  table_ = MaterialPartTable::GetInstance();
+}
+
+}  // namespace
+}  // namespace mattex_test
