@@ -12,6 +12,8 @@
 #include <exception>
 #include <string>
 
+#include "attribute_descriptor.h"
+
 namespace Kora::Display {
 
 OM::ClassIdentifier IrayPlusMatAttributeClassId = 0;
@@ -73,22 +75,7 @@ const int64_t kIntStep = 2147483647;
 const double kRealOne = 1.0;
 const double kRealStep = 1e19;
 
-template <auto Member>
-OM::AttributeDescriptor Att(OM::ClassIdentifier* class_id, OM::AttributeId* id, const char* name, unsigned number,
-                            uint16_t kind, uint16_t elements = OM_ELEMENTS_ONE, const void* default_value = nullptr,
-                            const char* const* element_class = nullptr) {
-  OM::AttributeDescriptor d;
-  d.class_id = class_id;
-  d.id = id;
-  d.name = name;
-  d.default_value = default_value;
-  d.element_class = element_class;
-  d.number = number;
-  d.kind = kind;
-  d.element_count = elements;
-  d.accessor = OM::AccessMember<Member>;
-  return d;
-}
+using materials::Att;
 
 OM::ClassRegistration Registration(const char* name, OM::ClassIdentifier* id, unsigned number, const char* super,
                                    unsigned flags, int count, const OM::AttributeDescriptor* attributes,

@@ -2,6 +2,7 @@
 // a part's objects into bytes and back (tags as file-local numbers, references re-linked).
 #include <kora/assy.h>
 #include <kora/checksum_stream.h>
+#include <kora/om_copy.h>
 #include <kora/link_sources.h>
 #include <kora/part.h>
 #include <kora/part_close.h>
@@ -1061,4 +1062,25 @@ std::vector<Kora::OM::Object*> OM_unfile_objects(tag_t part, const unsigned char
     if (auto* methodic = dynamic_cast<Kora::OM::MethodicObject*>(object)) methodic->post_load();
   }
   return result;
+}
+
+Kora::OM::Object* OM_copy_object(const Kora::OM::Object* source) {
+  Manager& m = Manager::Get();
+  Entry* from = m.LiveEntry(source);
+  Kora::OM::Object* copy = OM_create_object(from->cls->id);
+  Entry* to = m.LiveEntry(copy);
+  // The copy is new in this undo step: its attributes are written without a log of their own.
+  const std::vector<uint8_t> state = Snapshot(from);
+  OM_filing_stream_s s;
+  s.in = state.data();
+  s.size = state.size();
+  Take<int32_t>(&s);
+  for (int i = 0; i < 4; ++i) Take<uint32_t>(&s);  // part, owner, sub-file and version stay the copy's own
+  UnlinkOutgoing(to);
+  for (const AttributeDef* def : to->cls->all) {
+    if (def->IsLogged()) ReadAttribute(&s, *def, copy);
+  }
+  LinkOutgoing(to);
+  SetContentsChangedBehind(to);
+  return copy;
 }
