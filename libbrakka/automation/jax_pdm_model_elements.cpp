@@ -232,7 +232,11 @@ int JAX_DESIGN_SUBORDINATE_REVISION_get_Modified(JA_MER* r, bool* modified) {
 }
 
 int JAX_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(JA_CER* r, char** formula) {
-  if (r == nullptr || !OM_is_valid_pointer(r)) return JA_ERR_MISSING_OBJECT;
+  // A live object of another class is no revision: its memory is not read as one.
+  if (r == nullptr || !OM_is_valid_pointer(r) ||
+      dynamic_cast<const JA_CER*>(static_cast<const Kora::OM::Object*>(r)) == nullptr) {
+    return JA_ERR_MISSING_OBJECT;
+  }
   if (formula == nullptr) return JA_ERR_NULL_POINTER;
   *formula = SM_string_copy(r->GetEffectivityFormula().utf8_str());
   return 0;

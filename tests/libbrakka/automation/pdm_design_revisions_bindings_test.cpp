@@ -156,6 +156,12 @@ TEST_F(DesignRevisions, AConditionalElementAndEveryRevisionAnswerTheirFormula) {
     SM_free(formula);
   }
   EXPECT_EQ(XJA_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(nullptr, nullptr), 3520001);
+  // A model element that is no revision is not read as one.
+  char* none = nullptr;
+  EXPECT_EQ(XJA_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(
+                reinterpret_cast<JA_CER*>(Core::CreateModelElement(part_)), &none),
+            3520001);
+  EXPECT_EQ(none, nullptr);
   auto value = Read(Kora::JAM::kPdmConditionalElementRevisionClass, element, "effectivity_formula");
   ASSERT_NE(value, nullptr);
   EXPECT_STREQ(value->GetString(), "[Unit]10..20");
