@@ -3,6 +3,7 @@
 // is reached, and colour-object properties journal a colour where the others journal a number.
 #include <ja_preferences_part_sketch.h>
 #include <ja_result_codes.h>
+#include <kora/curve_entities.h>
 #include <kora/jautl_update.h>
 #include <kora/sketcher.h>
 
@@ -110,6 +111,16 @@ TEST_F(PartSketchPreferencesBindings, PartSketchPrintShowsEveryColourInOrder) {
                     "param sketchLockedObjectColor",
                     "param sketchNonWorkRegionColor",
                 });
+}
+
+// A tag that is no part prints each colour method with the getter's code in it.
+TEST_F(PartSketchPreferencesBindings, ThePrintOfATagThatIsNoPartShowsTheCodesInTheColourMethods) {
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  const std::string print = PrintOfTagged(CURVE_create_line(part_, a, b), Kora::JAM::kPartSketchPreferencesClass);
+  ExpectInOrder(print,
+                {"<method GetShadedRegionColor>", "error GetShadedRegionColor ", "</method GetShadedRegionColor>",
+                 "<method GetNonWorkRegionColor>", "error GetNonWorkRegionColor ", "</method GetNonWorkRegionColor>"});
+  EXPECT_EQ(print.find("param sketchShadedRegionColor"), std::string::npos) << print;
 }
 
 }  // namespace
