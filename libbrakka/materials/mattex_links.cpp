@@ -116,6 +116,12 @@ std::vector<tag_t> OfRenderType(const LinkKind& kind, tag_t entity, std::vector<
 int CurrentRenderType() { return mattex::RenderTypeOfRenderer(SH_ask_rendering_engine()); }
 
 void Link(const LinkKind& kind, tag_t entity, tag_t linked) {
+  // A link to nothing, to an object gone or to an entity of the other kind would read as an
+  // unloaded first link, which clears every link of the entity on the next read.
+  if (!IsLoadedObject(linked) || !RM_is_entity(linked) || RM_ask_entity_type(linked) != kind.entity_type) {
+    ERROR_raise(__FILE__, __LINE__, RM_ERR_BAD_ITEM, "Tag %u is no entity of type %d to link", linked,
+                kind.entity_type);
+  }
   const tag_t real = OCC_ask_real_occurrence(entity);
   if (kind.type_of(linked) == kind.iray_type) DISPLAY_SetPartHasIrayPlusMattexData(PartOf(real), 1);
   const int one = 1;

@@ -8,16 +8,18 @@
 #include <kora/display_prefs.h>
 #include <kora/error.h>
 #include <kora/occ.h>
-#include <mattex.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <mattex.h>
 #include <qx_display_attributes.h>
 #include <support/solids_fixture.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -185,7 +187,10 @@ TEST_F(SolidColorsTest, SwitchingCarriesTheOldFacesDataOver) {
   ES_write_face_color(old_face, 186);
   ES_set_partial_shading_with_inheritance(old_face, ES_partial_shading_on);
   ES_set_face_analysis_with_inheritance(old_face, ES_face_analysis_on);
-  const tag_t texture = block_.edges[0];
+  auto description = std::make_unique<SH_texture_s>();
+  std::snprintf(description->name, sizeof description->name, "%s", "grain");
+  tag_t texture = NULL_TAG;
+  MATTEX_create_texture(description.get(), &texture);
   ES_link_texture(old_face, texture);
   const int four[2] = {4, 4};
   ES_write_grid_counts(new_face, four);

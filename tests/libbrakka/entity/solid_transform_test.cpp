@@ -23,10 +23,10 @@
 #include <kora/part_files.h>
 #include <kora/part_upgrade.h>
 #include <kora/phys_mat.h>
-#include <mattex.h>
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <kora/trans_ops.h>
+#include <mattex.h>
 #include <qgload.h>
 #include <qx_transforms.h>
 #include <qxerr.h>
@@ -34,6 +34,8 @@
 #include <support/solids_fixture.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -176,8 +178,10 @@ TEST_F(SolidTransformTest, FaceDataAndAppearanceGoWithTheCopy) {
   ES_write_translucency(faces[1], 30);
   const int counts[2] = {3, 4};
   ES_write_grid_counts(faces[2], counts);
-  const tag_t look = DPLANE_create(NULL_TAG, std::vector<double>{0, 0, 0}.data(),
-                                   std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}.data());
+  auto description = std::make_unique<SH_material_s>();
+  std::snprintf(description->name, sizeof description->name, "%s", "look");
+  tag_t look = NULL_TAG;
+  MATTEX_create_material(description.get(), &look);
   ES_link_material(faces[0], look);
   ES_link_material(body, look);
   tag_t steel = NULL_TAG;

@@ -55,6 +55,23 @@ TEST_F(Links, LinksAreTwoWayAndAnIrayPlusMaterialMarksThePart) {
   EXPECT_TRUE(ES_PartHasMattexData(part_));
 }
 
+// A link to nothing, to a deleted material or to an entity of the other kind is refused: it would
+// read as an unloaded first link and hide the good ones.
+TEST_F(Links, OnlyLiveMaterialsAndTexturesAreLinked) {
+  const tag_t face = NewDisplayable();
+  const tag_t good = NewMaterial("plain", 2);
+  const tag_t gone = NewMaterial("gone", 2);
+  const tag_t texture = NewTexture("grain", 1);
+  OM_delete_object_of_tag(gone);
+  for (tag_t refused : {NULL_TAG, gone, texture}) {
+    EXPECT_EQ(records_test::ErrorCodeOf([&] { ES_link_material(face, refused); }), RM_ERR_BAD_ITEM) << refused;
+  }
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { ES_link_texture(face, good); }), RM_ERR_BAD_ITEM);
+  ES_link_material(face, good);
+  EXPECT_EQ(Materials(face), std::vector<tag_t>{good});
+  EXPECT_TRUE(Textures(face).empty());
+}
+
 TEST_F(Links, ReadsFilterByRenderTypeOnlyInMarkedParts) {
   const tag_t face = NewDisplayable();
   const tag_t a = NewMaterial("a", 6), b = NewMaterial("b", 2), c = NewMaterial("c", 6);
