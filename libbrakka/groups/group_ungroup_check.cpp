@@ -3,10 +3,13 @@
 // logged as a diagnostic naming what stands in the way.
 #include <groups.h>
 #include <kora/diagnostics.h>
+#include <kora/dynamic_extract.h>
 #include <kora/feature_duals.h>
 #include <kora/feature_update.h>
+#include <kora/features.h>
 #include <kora/legacy_errors.h>
 #include <kora/obj_names.h>
+#include <kora/sketches.h>
 #include <kora/sm.h>
 #include <prod_int_objects.h>
 
@@ -73,6 +76,25 @@ int CheckOneGroup(tag_t group) {
     for (Kora::OM::Object* user : users) Log(GROUP_UNGROUP_ERR_USED_BY_BOOLEAN, Filled(kUsedByFeature, UserName(user)));
     return GROUP_UNGROUP_ERR_USED_BY_FEATURE;
   }
+  // A dynamic-extract controller that references the group (or a group holding it) stands for its
+  // client feature, which would lose the group.
+  std::vector<tag_t> referenced;
+  if (GROUP_is_member_of_some_group(group)) GROUP_ask_nested_and_direct_owners(group, referenced);
+  referenced.insert(referenced.begin(), group);
+  int code = 0;
+  for (tag_t holder : referenced) {
+    const Kora::OM::Object* object = TAG_ask_pointer_of_tag(holder);
+    if (object == nullptr) continue;
+    for (Kora::OM::Object* top : OM_ask_referencing_top_objects(object, Kora::FREC_featureClassId)) {
+      if (!DE_IsControllerFeature(top->askTag())) continue;
+      const auto* controller =
+          dynamic_cast<const Kora::ModlUtils::DynamicExtract::ControllerParms*>(FREC_ask_parms_of_frec(top->askTag()));
+      const tag_t client = controller != nullptr ? controller->AskAssociatedFeature() : NULL_TAG;
+      Log(GROUP_UNGROUP_ERR_USED_BY_BOOLEAN, Filled(kUsedByFeature, DisplayedName(client)));
+      code = GROUP_UNGROUP_ERR_USED_BY_FEATURE;
+    }
+  }
+  if (code != 0) return code;
   if (GROUP_DoesGroupHaveLegacySFS(group)) {
     Log(GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL, Localised(kLegacyFinishSymbol));
     return GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL;

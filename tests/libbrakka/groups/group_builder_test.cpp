@@ -4,6 +4,7 @@
 #include <group_builder.h>
 #include <kora/diagnostics.h>
 #include <kora/drawing_view_locks.h>
+#include <kora/dynamic_extract.h>
 #include <kora/features.h>
 #include <kora/feature_update.h>
 #include <kora/jam.h>
@@ -497,6 +498,26 @@ TEST_F(GroupBuilderTest, AGroupUsedByAFeatureMayNotBeUngrouped) {
   b->SetActionType(kUngroup);
   EXPECT_EQ(ErrorCodeOf([&] { Commit(b); }), GROUP_UNGROUP_ERR_USED_BY_FEATURE);
   EXPECT_EQ(Members(holder), std::vector<tag_t>{g});
+}
+
+// A dynamic-extract controller that references the group, or a group holding it, speaks for its
+// client feature.
+TEST_F(GroupBuilderTest, AGroupADynamicExtractControllerReferencesMayNotBeUngrouped) {
+  const tag_t g = Group({Line(0)}, "G");
+  const tag_t inner = Group({Line(1)}, "INNER");
+  const tag_t holder = Group({inner}, "H");
+  const tag_t client = FREC_create_feature(part_, "CLIENT", {});
+  DE_create_controller_feature(part_, client, {g}, {});
+  DE_create_controller_feature(part_, client, {holder}, {});
+  for (tag_t used : {g, inner}) {
+    Kora::Diagnostic::ClearLoggedDiagnostics();
+    EXPECT_EQ(GROUP_is_valid_for_ungroup(used, 0), GROUP_UNGROUP_ERR_USED_BY_FEATURE) << used;
+    const auto& logged = Kora::Diagnostic::AskLoggedDiagnostics();
+    ASSERT_EQ(logged.size(), 1u) << used;
+    EXPECT_EQ(logged[0].code, GROUP_UNGROUP_ERR_USED_BY_BOOLEAN);
+    EXPECT_EQ(logged[0].text, "This group has been used in " + DisplayedName(client) + ", and cannot be ungrouped.");
+  }
+  EXPECT_EQ(GROUP_is_valid_for_ungroup(Group({Line(2)}, "FREE"), 0), 0);
 }
 
 TEST_F(GroupBuilderTest, AGroupHoldingALegacyFinishSymbolMayNotBeUngrouped) {
