@@ -16,6 +16,8 @@ namespace {
 constexpr size_t kLegacyFileBytes = 254;
 // Parts of archive names keep at most 1148 characters.
 constexpr int kArchivePartChars = 1148;
+// What a key part may take of a file name buffer: characters of several bytes stop it sooner.
+constexpr int kArchivePartBytes = 3445;
 
 int Items(tag_t entity, int key) { return rm503(&entity, &key); }
 
@@ -143,13 +145,13 @@ void MATTEX__split_archive_key(char* file_name, bool want_key, char* key) {
   auto part = [](const std::string& text) { return mattex::CutToChars(text, kArchivePartChars); };
   const size_t first = name.find('+');
   if (first == std::string::npos) {
-    if (want_key) std::strcpy(key, part(name).c_str());
+    if (want_key) mattex::CopyBounded(key, kArchivePartBytes + 1, part(name).c_str());
     return;
   }
   const std::string a = part(name.substr(0, first));
   std::string rest = name.substr(first + 1);
   if (const size_t second = rest.find('+'); second != std::string::npos) {
-    if (want_key) std::strcpy(key, part(rest.substr(second + 1)).c_str());
+    if (want_key) mattex::CopyBounded(key, kArchivePartBytes + 1, part(rest.substr(second + 1)).c_str());
     rest = rest.substr(0, second);
   }
   const std::string joined = a + "+" + part(rest);

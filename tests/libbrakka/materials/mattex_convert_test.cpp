@@ -215,6 +215,18 @@ TEST(ArchiveKeys, SplittingKeepsTheKeyAndHandsOutTheFile) {
     EXPECT_STREQ(name, c.name_after) << c.name;
     EXPECT_STREQ(key, c.key_after) << c.name;
   }
+  // A key of characters of four bytes stops at the bytes a file name buffer gives a part, on a
+  // whole character.
+  std::string wide = "A+B+";
+  for (int i = 0; i < 1148; ++i) wide += "\xF0\x9F\x98\x80";
+  std::vector<char> name(wide.begin(), wide.end());
+  name.push_back('\0');
+  std::vector<char> key(SH_FILE_BYTES, '\0');
+  MATTEX__split_archive_key(name.data(), true, key.data());
+  const std::string kept(key.data());
+  EXPECT_LE(kept.size(), 3445u);
+  EXPECT_EQ(kept.size() % 4, 0u);
+  EXPECT_STREQ(name.data(), "A+B");
 }
 
 }  // namespace
