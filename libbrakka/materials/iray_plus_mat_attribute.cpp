@@ -7,10 +7,15 @@
 #include <kora/sm.h>
 #include <strings.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "attribute_descriptor.h"
 
@@ -528,12 +533,28 @@ int CopyRangedValue(T* self, const IrayPlusMatAttribute* other, OM::ClassIdentif
   return IRAY_PLUS_OK;
 }
 
-// One value read with the conversion of its type ("%d", "%lf").
+// One value read as its type reads it (an integer, or a real); a number its type cannot hold is no
+// value of it, and the attribute keeps the one it had.
 template <class T>
-int ReadOneValue(T* self, const UString& text, const char* conversion) {
+int ReadOneValue(T* self, const UString& text, const char* /*conversion*/) {
   return GuardedConversion(__LINE__, [&] {
-    decltype(self->GetValue()) value{};
-    if (std::sscanf(text.utf8_str(), conversion, &value) < 1) return IRAY_PLUS_ERR_BAD_TEXT;
+    using Value = decltype(self->GetValue());
+    const char* begin = text.utf8_str();
+    char* end = nullptr;
+    errno = 0;
+    Value value{};
+    if constexpr (std::is_integral_v<Value>) {
+      const long long read = std::strtoll(begin, &end, 10);
+      if (end == begin || errno == ERANGE || read < std::numeric_limits<Value>::min() ||
+          read > std::numeric_limits<Value>::max()) {
+        return IRAY_PLUS_ERR_BAD_TEXT;
+      }
+      value = static_cast<Value>(read);
+    } else {
+      const double read = std::strtod(begin, &end);
+      if (end == begin || (errno == ERANGE && std::isinf(read))) return IRAY_PLUS_ERR_BAD_TEXT;
+      value = static_cast<Value>(read);
+    }
     self->SetValue(value);
     return IRAY_PLUS_OK;
   });

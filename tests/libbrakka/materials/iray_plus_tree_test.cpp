@@ -153,8 +153,12 @@ TEST_F(IrayPlusTree, ValuesFromTextNeedEveryValue) {
       {three, "", IRAY_PLUS_ERR_BAD_TEXT, "1,2,3"},
       {integer, "42 apples", IRAY_PLUS_OK, "42"},
       {integer, "apples", IRAY_PLUS_ERR_BAD_TEXT, "42"},
+      {integer, "2147483648", IRAY_PLUS_ERR_BAD_TEXT, "42"},
+      {integer, "99999999999", IRAY_PLUS_ERR_BAD_TEXT, "42"},
+      {integer, "-2147483648", IRAY_PLUS_OK, "-2147483648"},
       {real, "2.5e-3", IRAY_PLUS_OK, "0.0025000000000000001"},
       {real, "", IRAY_PLUS_ERR_BAD_TEXT, "0.0025000000000000001"},
+      {real, "1e999", IRAY_PLUS_ERR_BAD_TEXT, "0.0025000000000000001"},
       {text, " kept as given, 1,2 ", IRAY_PLUS_OK, " kept as given, 1,2 "},
       {container, "1", IRAY_PLUS_OK, ""},
   };
