@@ -262,7 +262,14 @@ bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t mat
   OM::Object* entity = material != NULL_TAG ? TAG_ask_pointer_of_tag(material) : nullptr;
   const tag_t part = entity != nullptr ? OM_ask_owning_part(entity) : NULL_TAG;
   if (part == NULL_TAG || RM_ask_entity_type(material) != RM_material_type) return false;
-  const std::string xml = GenerateXmlFileName(UString(MaterialFileNameOf(material)), part);
+  // Reading a material makes no directory: a file that is not there is simply not found.
+  std::string xml;
+  try {
+    const std::string dir = GetTheMaterialDirOfPart(part, false);
+    if (!dir.empty()) xml = dir + "/" + MaterialFileNameOf(material) + ".xml";
+  } catch (const Error::Exception& e) {
+    ERROR_note(__FILE__, __LINE__, "No material directory for material %u (%d)", material, e.askCode());
+  }
   if (!first || xml.empty() || CFI_ask_file_exist(xml.c_str()) != 0) {
     // Files embedded in the part file are not fetched here.
     description->iray_xml_path[0] = '\0';

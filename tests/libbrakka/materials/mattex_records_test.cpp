@@ -136,6 +136,10 @@ TEST_F(MaterialRecords, AnIrayPlusMaterialWithoutItsXmlFileFailsTheCheck) {
   EXPECT_EQ(mattex::MaterialOf(material)->check_validity(&control), 5);
   ASSERT_EQ(control.messages.size(), 1u);
   EXPECT_NE(control.messages[0].find("Material chrome does not exist"), std::string::npos);
+  auto before = std::make_unique<SH_material_s>();
+  MATTEX_read_material(material, before.get());
+  EXPECT_STREQ(before->iray_xml_path, "");
+  EXPECT_FALSE(std::filesystem::exists(MATTEX__working_material_dir(part_))) << "a read makes no directory";
 
   // Once the XML file is in the part's material directory, the read finds it and the check passes.
   const std::string xml = MATTEX__iray_material_xml_path(material);
