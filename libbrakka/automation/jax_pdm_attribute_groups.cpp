@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "jax_builder_support.h"
+
 using namespace Kora::Automation;
 using Kora::Attr::IAttributeGroup;
 using Kora::Attr::IAttributeGroupDescription;
@@ -197,18 +199,11 @@ int JAX_PDM_IATTRIBUTE_GROUP_OWNER_GetAttributeGroupDescriptions(tag_t owner_tag
 }
 
 // ---- The revise builder ----
-namespace {
-// A builder pointer kept after its builder was deleted, or one to an object of another class, is
-// no builder: it is neither read nor called.
-bool IsLiveBuilder(const JA_AGRB* b) {
-  return OM_is_valid_pointer(b) && dynamic_cast<const JA_AGRB*>(static_cast<const Kora::OM::Object*>(b)) != nullptr;
-}
-}  // namespace
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetRevisedAttributeGroups(JA_AGRB* b, int* count, tag_t** groups) {
   if (const int status = CheckArrayOutputs(count, groups)) return status;
   if (b == nullptr) return 0;
-  if (!IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
+  if (const int status = CheckArguments(b)) return status;
   std::vector<IAttributeGroup*> revised;
   b->GetLiveAttributeGroups(&revised);
   PutTags(revised, true, count, groups);
@@ -217,7 +212,7 @@ int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetRevisedAttributeGroups(JA_AGRB* b,
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationErrors(JA_AGRB* b, JA_OperationErrors** errors) {
   if (errors == nullptr) return JA_ERR_NULL_POINTER;
-  if (b == nullptr || !IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
+  if (const int status = CheckArguments(b)) return status;
   // The copy is the caller's.
   *errors = std::make_unique<JA_OperationErrors>(b->GetOperationErrors()).release();
   return 0;
@@ -225,14 +220,14 @@ int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationErrors(JA_AGRB* b, JA_Ope
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetOperationFailures(JA_AGRB* b, ERROR_LIST_s** failures) {
   if (failures == nullptr) return JA_ERR_NULL_POINTER;
-  if (b == nullptr || !IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
+  if (const int status = CheckArguments(b)) return status;
   *failures = b->GetOperationFailures();
   return 0;
 }
 
 int JAX_PDM_ATTRIBUTE_GROUP_REVISE_BUILDER_GetLogicalObjects(JA_AGRB* b, int* count, tag_t** objects) {
   if (const int status = CheckArrayOutputs(count, objects)) return status;
-  if (b == nullptr || !IsLiveBuilder(b)) return JA_ERR_MISSING_OBJECT;
+  if (const int status = CheckArguments(b)) return status;
   std::vector<JA_AGRB::CopyLogicalObject*> copies;
   b->GetLiveAttributeGroupLogicalObjects(&copies);
   *count = static_cast<int>(copies.size());

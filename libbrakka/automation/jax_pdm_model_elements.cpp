@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "jax_builder_support.h"
+
 using namespace Kora::Automation;
 using Kora::Assy::Compos::PositioningGroupUtils;
 using Kora::Assy::Core::ConditionalElementRevision;
@@ -233,10 +235,7 @@ int JAX_DESIGN_SUBORDINATE_REVISION_get_Modified(JA_MER* r, bool* modified) {
 
 int JAX_CONDITIONAL_ELEMENT_REVISION_get_EffectivityFormula(JA_CER* r, char** formula) {
   // A live object of another class is no revision: its memory is not read as one.
-  if (r == nullptr || !OM_is_valid_pointer(r) ||
-      dynamic_cast<const JA_CER*>(static_cast<const Kora::OM::Object*>(r)) == nullptr) {
-    return JA_ERR_MISSING_OBJECT;
-  }
+  if (const int status = CheckArguments(r)) return status;
   if (formula == nullptr) return JA_ERR_NULL_POINTER;
   *formula = SM_string_copy(r->GetEffectivityFormula().utf8_str());
   return 0;

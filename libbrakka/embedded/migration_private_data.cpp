@@ -154,7 +154,7 @@ bool CMMPrivateDataImp::AddStreamData(tag_t part, const UString& name, const uns
   } else {
     parts_[part][name] = written;
   }
-  removed_[part].erase(name);
+  Unremove(part, name);
   return true;
 }
 
@@ -166,8 +166,15 @@ bool CMMPrivateDataImp::AdoptStreamFile(tag_t part, const UString& name, const U
   const UString path = current.empty() ? NewStreamFile() : current;
   if (path.empty() || CFI_rename_file(file.c_str(), path.c_str(), -1) != 0) return false;
   parts_[part][name] = path;
-  removed_[part].erase(name);
+  Unremove(part, name);
   return true;
+}
+
+void CMMPrivateDataImp::Unremove(tag_t part, const UString& name) {
+  const auto it = removed_.find(part);
+  if (it == removed_.end()) return;
+  it->second.erase(name);
+  if (it->second.empty()) removed_.erase(it);
 }
 
 bool CMMPrivateDataImp::WasRemoved(tag_t part, const UString& name) const {

@@ -332,8 +332,8 @@ bool CMMMigrationReport::ReadFromPrivateStorage(tag_t part, const char* name, st
     UString file;
     if (data != nullptr && data->GetStreamFile(part, name, &file)) {
       ReadBinaryFile(file.str(), &stored);
-    } else if ((data == nullptr || !data->HasPart(part)) &&
-               (FindMigrationPrivateData() == nullptr || !FindMigrationPrivateData()->WasRemoved(part, name))) {
+    } else if (const CMMPrivateDataImp* any = FindMigrationPrivateData();
+               (data == nullptr || !data->HasPart(part)) && (any == nullptr || !any->WasRemoved(part, name))) {
       // Only a part whose streams are not tracked is read from its file, and only for a stream the
       // session did not remove: the file on disk still holds what was deleted until the next save.
       CFI_storage_t root = nullptr;

@@ -75,6 +75,8 @@ class BRAKKA_EXPORT CMMPrivateDataImp : public CMMPrivateData {
  private:
   // A new unique file of the temporary directory ("" when there is none).
   Kora::UString NewStreamFile() const;
+  // The stream is the part's again (added or adopted after a removal).
+  void Unremove(tag_t part, const Kora::UString& name);
 
   Kora::UString temporary_directory_;
   std::unordered_map<tag_t, std::map<Kora::UString, Kora::UString>> parts_;

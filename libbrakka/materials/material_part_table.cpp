@@ -188,14 +188,19 @@ std::string MaterialPartTable::GetTheMaterialDirOfPart(const char* part_file_nam
   return CreatedWhenAsked(leaf.empty() ? "" : SH_get_working_material_path() + leaf, create);
 }
 
+namespace {
+// The material's file of that extension in the directory ("" for no directory).
+std::string FileInDirectory(const std::string& dir, const std::string& material_file_name, const char* extension) {
+  return dir.empty() ? "" : dir + "/" + material_file_name + extension;
+}
+}  // namespace
+
 std::string MaterialPartTable::GenerateXmlFileName(const UString& material_file_name, tag_t part) const {
-  const std::string dir = GetTheMaterialDirOfPart(part, true);
-  return dir.empty() ? "" : dir + "/" + material_file_name.str() + ".xml";
+  return FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".xml");
 }
 
 std::string MaterialPartTable::GenerateTifFileName(const UString& material_file_name, tag_t part) const {
-  const std::string dir = GetTheMaterialDirOfPart(part, true);
-  return dir.empty() ? "" : dir + "/" + material_file_name.str() + ".tif";
+  return FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".tif");
 }
 
 std::string MaterialPartTable::GenerateXmlFileDirectory(const UString& /*material_file_name*/, tag_t part) const {
@@ -265,8 +270,7 @@ bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t mat
   // Reading a material makes no directory: a file that is not there is simply not found.
   std::string xml;
   try {
-    const std::string dir = GetTheMaterialDirOfPart(part, false);
-    if (!dir.empty()) xml = dir + "/" + MaterialFileNameOf(material) + ".xml";
+    xml = FileInDirectory(GetTheMaterialDirOfPart(part, false), MaterialFileNameOf(material), ".xml");
   } catch (const Error::Exception& e) {
     ERROR_note(__FILE__, __LINE__, "No material directory for material %u (%d)", material, e.askCode());
   }

@@ -56,8 +56,7 @@ CS2GroupConstraint* CS2GroupConstraint::Create(tag_t constraint_system, tag_t gr
   OM_set_object_owner(constraint, system);
   OM_set_tag(constraint, m_constraintSystemAttId, constraint_system);
   OM_set_tag(constraint, m_groupAttId, group);
-  const std::vector<tag_t> members = RM_ask_group_members(group);
-  if (!members.empty()) OM_set_tags(constraint, m_membersAttId, 0, static_cast<int>(members.size()), members.data());
+  constraint->HoldMembers(RM_ask_group_members(group));
   return constraint;
 }
 
@@ -76,12 +75,11 @@ std::vector<CS2GroupConstraint*> CS2GroupConstraint::AskConstraintsOfGroup(const
 
 void CS2GroupConstraint::PropagateGroupEdit(OM::Object* group) {
   Calls().emplace_back("propagate", TagOf(group));
-  for (GC* constraint : AskConstraintsOfGroup(group)) {
-    const std::vector<tag_t> members = RM_ask_group_members(group->askTag());
-    if (OM_ask_tags(constraint, m_membersAttId) != members) {
-      OM_vset_array_length(constraint, m_membersAttId, 0, 0);
-      if (!members.empty()) OM_set_tags(constraint, m_membersAttId, 0, static_cast<int>(members.size()), members.data());
-    }
+  const std::vector<GC*> constraints = AskConstraintsOfGroup(group);
+  if (constraints.empty()) return;
+  const std::vector<tag_t> members = RM_ask_group_members(group->askTag());
+  for (GC* constraint : constraints) {
+    constraint->HoldMembers(members);
     if (!constraint->m_needsEvaluation) OM_set_logical(constraint, m_needsEvaluationAttId, true);
     auto* system = OM::TagToTypedPointer<CS2_constraint_system>(constraint->m_constraintSystem,
                                                                 CS2_constraint_systemClassId);
@@ -111,6 +109,12 @@ std::optional<std::vector<tag_t>> CS2_ask_cached_group_constraint(tag_t group) {
   const auto found = Cached().find(group);
   if (found == Cached().end()) return std::nullopt;
   return found->second;
+}
+
+void CS2GroupConstraint::HoldMembers(const std::vector<tag_t>& members) {
+  if (OM_ask_tags(this, m_membersAttId) == members) return;
+  OM_vset_array_length(this, m_membersAttId, 0, 0);
+  if (!members.empty()) OM_set_tags(this, m_membersAttId, 0, static_cast<int>(members.size()), members.data());
 }
 
 void CS2GroupConstraint::MarkEvaluated() {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <kora/error.h>
 #include <kora/sm.h>
+#include <support/records_fixture.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +13,6 @@ namespace {
 
 using namespace Kora::Embed::Utils;
 using Kora::UString;
-
-int RaisedCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Kora::Error::Exception& e) {
-    return e.askCode();
-  }
-  return 0;
-}
 
 std::string Key(UsageArea area, const char* name) {
   char* key = GenerateKey(area, name);
@@ -56,7 +47,7 @@ TEST(EmbeddedNames, ReferenceNamesAreParsedOnlyWhenWellFormed) {
   std::vector<UString> parts;
   SplitInternalReferenceName(" \"@EMBEDREF@General@notes\" ", parts);
   EXPECT_EQ(parts, (std::vector<UString>{"EMBEDREF", "General", "notes"}));
-  EXPECT_EQ(RaisedCode([] { GetInternalReferenceNameUsageArea("@EMBEDREF@Other@x"); }), EMBED_ERR_BAD_FOLDER);
+  EXPECT_EQ(records_test::ErrorCodeOf([] { GetInternalReferenceNameUsageArea("@EMBEDREF@Other@x"); }), EMBED_ERR_BAD_FOLDER);
 }
 
 TEST(EmbeddedNames, KeysAndReferenceNamesAreBuiltFromAreas) {
@@ -64,14 +55,14 @@ TEST(EmbeddedNames, KeysAndReferenceNamesAreBuiltFromAreas) {
   EXPECT_EQ(Key(-1, "x"), "x");
   EXPECT_EQ(Key(0, ""), "/mathworksheet");
   EXPECT_EQ(GetUsageAreaOfFolder("/DesignLogic"), 2);
-  EXPECT_EQ(RaisedCode([] { GetUsageAreaOfFolder("/designlogic"); }), EMBED_ERR_BAD_FOLDER);
+  EXPECT_EQ(records_test::ErrorCodeOf([] { GetUsageAreaOfFolder("/designlogic"); }), EMBED_ERR_BAD_FOLDER);
   EXPECT_TRUE(IsDesignLogicArea(2));
   EXPECT_FALSE(IsDesignLogicArea(3));
 
   UString name;
   GenerateInternalReferenceName("/DesignLogic/rules", name);
   EXPECT_EQ(name.str(), "@EMBEDREF@DesignLogic@rules");
-  EXPECT_EQ(RaisedCode([&] { GenerateInternalReferenceName("rules", name); }), EMBED_ERR_NO_AREA_FOLDER);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { GenerateInternalReferenceName("rules", name); }), EMBED_ERR_NO_AREA_FOLDER);
   EXPECT_TRUE(name.empty());
   GenerateInternalReferenceNameInArea("rules", 2, name);
   EXPECT_EQ(name.str(), "@EMBEDREF@DesignLogic@rules");
@@ -107,9 +98,9 @@ TEST(EmbeddedNames, DialogMapsAreasToFiltersNamesAndIndexes) {
   const std::vector<UsageArea> areas = {3, 0};
   EXPECT_EQ(MapUsageAreaToIndex(areas, 0), 1);
   EXPECT_EQ(MapIndexToUsageArea(areas, 0), 3);
-  EXPECT_EQ(RaisedCode([&] { MapUsageAreaToIndex(areas, 2); }), EMBED_ERR_NOT_IN_LIST);
-  EXPECT_EQ(RaisedCode([&] { MapIndexToUsageArea(areas, 2); }), EMBED_ERR_NOT_IN_LIST);
-  EXPECT_EQ(RaisedCode([&] { MapIndexToUsageArea(areas, -1); }), EMBED_ERR_NOT_IN_LIST);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { MapUsageAreaToIndex(areas, 2); }), EMBED_ERR_NOT_IN_LIST);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { MapIndexToUsageArea(areas, 2); }), EMBED_ERR_NOT_IN_LIST);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { MapIndexToUsageArea(areas, -1); }), EMBED_ERR_NOT_IN_LIST);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(ExternalFileReferences, AnAdapterUsesOneReferenceOfItsSpecAndUndoRestores
   EXPECT_EQ(OM_ask_owner(first), referencer);
   first->EstablishReference(Kora::Part::kRelPathExternalFileReferenceTypeClass, UString("/data/a.txt"));
   second->EstablishReference(Kora::Part::kRelPathExternalFileReferenceTypeClass, UString("/data/a.txt"));
-  EXPECT_EQ(first->GetReference(), second->GetReference()) << "one reference per spec and type";
+  EXPECT_EQ(first->GetReference(), second->GetReference()) << "one reference per file and type";
   try {
     first->EstablishReference(Kora::Part::kExternalFileReferenceTypeClass, UString("/data/b.txt"));
     ADD_FAILURE() << "the abstract base is no reference type";

@@ -37,6 +37,8 @@ class CS2GroupConstraint : public OM::StorableObject {
   bool NeedsEvaluation() const { return m_needsEvaluation; }
   // The solve evaluated the constraint (logged for undo).
   void MarkEvaluated();
+  // The constraint holds these members together (logged for undo when they differ).
+  void HoldMembers(const std::vector<tag_t>& members);
   void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_delete_referencer;
   }
