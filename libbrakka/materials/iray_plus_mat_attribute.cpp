@@ -536,7 +536,7 @@ int CopyRangedValue(T* self, const IrayPlusMatAttribute* other, OM::ClassIdentif
 // One value read as its type reads it (an integer, or a real); a number its type cannot hold is no
 // value of it, and the attribute keeps the one it had.
 template <class T>
-int ReadOneValue(T* self, const UString& text, const char* /*conversion*/) {
+int ReadOneValue(T* self, const UString& text) {
   return GuardedConversion(__LINE__, [&] {
     using Value = decltype(self->GetValue());
     const char* begin = text.utf8_str();
@@ -566,7 +566,7 @@ int IrayPlusMatAttributeInteger::SetValueFromOtherAttribute(const IrayPlusMatAtt
   return CopyRangedValue(this, other, IrayPlusMatAttributeIntegerClassId, "IrayPlusMatAttributeInteger");
 }
 
-int IrayPlusMatAttributeInteger::SetValueFromString(const UString& text) { return ReadOneValue(this, text, "%d"); }
+int IrayPlusMatAttributeInteger::SetValueFromString(const UString& text) { return ReadOneValue(this, text); }
 
 UString IrayPlusMatAttributeInteger::GetValueToString() const { return FormatWhole("%d", m_value); }
 
@@ -580,7 +580,7 @@ int IrayPlusMatAttributeFloat::SetValueFromOtherAttribute(const IrayPlusMatAttri
   return CopyRangedValue(this, other, IrayPlusMatAttributeFloatClassId, "IrayPlusMatAttributeFloat");
 }
 
-int IrayPlusMatAttributeFloat::SetValueFromString(const UString& text) { return ReadOneValue(this, text, "%lf"); }
+int IrayPlusMatAttributeFloat::SetValueFromString(const UString& text) { return ReadOneValue(this, text); }
 
 UString IrayPlusMatAttributeFloat::GetValueToString() const { return FormatWhole("%.17g", m_value); }
 

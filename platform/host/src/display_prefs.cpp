@@ -74,15 +74,18 @@ std::string AttributeName(const SelectorKey& key, const char* field) {
          std::to_string(std::get<2>(key)) + "_" + field;
 }
 
+// Whether the part attribute holds data of the selector's own.
+bool Held(tag_t holder, const SelectorKey& key) {
+  int held = 0;
+  return holder != NULL_TAG && OM_ask_optional_int_attribute(holder, AttributeName(key, "held").c_str(), &held) &&
+         held != 0;
+}
+
 // The data stored for a selector of a live part, if any.
 std::optional<CreationData> Stored(tag_t part, const SelectorKey& key) {
   if (!PART_is_part(part)) return std::nullopt;
   const tag_t holder = PART_find_part_attribute(part);
-  int held = 0;
-  if (holder == NULL_TAG || !OM_ask_optional_int_attribute(holder, AttributeName(key, "held").c_str(), &held) ||
-      held == 0) {
-    return std::nullopt;
-  }
+  if (!Held(holder, key)) return std::nullopt;
   CreationData data{};
   OM_ask_optional_int_attribute(holder, AttributeName(key, "colour").c_str(), &data.colour);
   OM_ask_optional_int_attribute(holder, AttributeName(key, "font").c_str(), &data.font);
@@ -99,7 +102,8 @@ void Store(tag_t part, const SelectorKey& key, const CreationData& data) {
 }
 
 void Forget(tag_t part, const SelectorKey& key) {
-  if (Stored(part, key)) OM_set_optional_int_attribute(PART_find_part_attribute(part), AttributeName(key, "held").c_str(), 0);
+  const tag_t holder = PART_find_part_attribute(part);
+  if (Held(holder, key)) OM_set_optional_int_attribute(holder, AttributeName(key, "held").c_str(), 0);
 }
 
 CreationData SelectorData(tag_t part, const SelectorKey& key) {
