@@ -156,8 +156,8 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   if (bytes.empty()) return EMBED_ERR_EMPTY_FILE;
 
   if (!(new_key == old_key)) {
-    // Any other store of that key, whatever its spelling, is taken: it is never written over. The
-    // old store spelt another way is the same store, replaced in place.
+    // Any store of that key, whatever its spelling, is taken: it is never written over, so the file gets a
+    // free name (an old store whose key differs only in case moves to that name too).
     if (DoesStoreKeyExist(part, area, new_key) ||
         (!old_key.equal_i(new_key) && DoesStoreKeyExist(part, -1, new_key))) {
       UString unique;

@@ -243,8 +243,13 @@ int CreateUniqueFilename(tag_t part, UsageArea area, const UString& file_path, U
   if (leaf_text == nullptr) return 0;
   const std::string leaf = leaf_text;
   SM_free(leaf_text);
+  // Store names in a part compare without case, and a store of the key may have been filed under another
+  // spelling of the area's folder than the listing matches: a name is free only when no spelling is taken.
+  const auto taken = [&](const std::string& c) {
+    return DoesFileStoreExist(part, area, c.c_str()) || DoesStoreKeyExist(part, -1, StoreKey(area, c.c_str()));
+  };
   std::string candidate = leaf;
-  for (int n = 1; DoesFileStoreExist(part, area, candidate.c_str()); ++n) {
+  for (int n = 1; taken(candidate); ++n) {
     if (n > 99) return EMBED_ERR_NO_FREE_NAME;
     candidate = UString::Format("%s_%d", leaf.c_str(), n).str();
   }

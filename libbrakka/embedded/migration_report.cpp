@@ -333,9 +333,9 @@ bool CMMMigrationReport::ReadFromPrivateStorage(tag_t part, const char* name, st
     if (data != nullptr && data->GetStreamFile(part, name, &file)) {
       ReadBinaryFile(file.str(), &stored);
     } else if (const CMMPrivateDataImp* any = FindMigrationPrivateData();
-               (data == nullptr || !data->HasPart(part)) && (any == nullptr || !any->WasRemoved(part, name))) {
-      // Only a part whose streams are not tracked is read from its file, and only for a stream the
-      // session did not remove: the file on disk still holds what was deleted until the next save.
+               any == nullptr || !any->WasRemoved(part, name)) {
+      // A stream the session does not track is read from the part file, unless the session removed it:
+      // the file on disk still holds what was deleted until the next save.
       CFI_storage_t root = nullptr;
       if (CFI_open_storage_file(PART_ask_filename_of_part(part), "R", &root) == 0) {
         CFI_storage_t report = nullptr;
@@ -371,8 +371,9 @@ bool CMMMigrationReport::ReadFromPrivateStorage(tag_t part, const char* name, st
 
 bool CMMMigrationReport::RemoveFromPrivateStorage(tag_t part, const char* name) {
   if (part == NULL_TAG) return false;
-  CMMPrivateDataImp* data = FindMigrationPrivateData();
-  const bool removed = data != nullptr && data->RemoveStream(part, name);
+  // Made on first use: the removal must be remembered even when nothing has read the report yet, or the
+  // part file's copy would be read back before the next save.
+  const bool removed = GetMigrationPrivateData()->RemoveStream(part, name);
   const char* spec = PART_ask_filename_of_part(part);
   bool exists = false, in_session = false;
   if (QAF_does_folder_exist(spec, CMM_REPORT_STORAGE, &exists, &in_session) == 0 && exists &&

@@ -141,6 +141,16 @@ TEST_F(EmbeddedEdits, AFailedReplaceKeepsTheOldStore) {
   EXPECT_EQ(Store("/General/other"), "<none>");
 }
 
+// A store filed under another spelling of the area's folder is still taken: a replacement gets a free name.
+TEST_F(EmbeddedEdits, AReplacementNeverWritesOverAStoreOfItsKeySpeltOtherwise) {
+  PutStore("/general/calc", "stray");
+  PutStore("/General/old", Header("xlsx") + "old");
+  ASSERT_EQ(ReplaceFile(2, part_, 3, "/General/old", Input("calc.xlsx", "new").c_str()), 0);
+  EXPECT_EQ(Store("/general/calc"), "stray");
+  EXPECT_EQ(Store("/General/calc_1"), Header("xlsx") + "new");
+  EXPECT_EQ(Store("/General/old"), "<none>");
+}
+
 TEST_F(EmbeddedEdits, SearchFindsTheFirstAreaWithTheNameAndType) {
   PutStore("/General/notes", Header("txt") + "general");
   PutStore("/DesignLogic/notes", Header("xml") + "logic");

@@ -115,6 +115,22 @@ TEST_F(MigrationReports, StreamsNeverLoadedAreKeptAndTheirDeletionSticks) {
   EXPECT_EQ(FileStream(File(), "CMM_PRIVATE_DATA"), "<none>");
 }
 
+// A report the part file holds is found whatever else the session tracks of the part, and deleting it
+// sticks even when nothing has read it before.
+TEST_F(MigrationReports, AFiledReportIsFoundBesideTrackedStreamsAndItsDeletionSticksUnread) {
+  Bytes compressed;
+  ASSERT_TRUE(data_->Compress(compressed, B(kReport)));
+  PutPartStream("CMM_PRIVATE_DATA", S(compressed));
+  ASSERT_EQ(PART_save(part_, File().c_str()), 0);
+  ASSERT_TRUE(data_->AddStreamData(part_, "CMM_RT_DATA", reinterpret_cast<const unsigned char*>("rt"), 2));
+  EXPECT_TRUE(report_.HasReport(part_));
+  EXPECT_EQ(Read(report_.GetReportFile(part_).str()), kReport);
+
+  QV::Migration::MIGRATION__reset_private_data();
+  report_.DeleteReport(part_);
+  EXPECT_FALSE(report_.HasReport(part_));
+}
+
 TEST_F(MigrationReports, WithThePrivateDataDisabledNothingIsStored) {
   data_->SetEnabled(false);
   EXPECT_FALSE(report_.WriteReport(part_, Input("report.xml", kReport)));
@@ -243,10 +259,12 @@ TEST_F(FailedFaces, IssuesGiveFacesOfTheWorkPartWithDeviationsAndPointPairs) {
       Issue(face, "The maximum deviation is 0.25 mm", both) + Issue(solids_.faces[1], "Deviation unknown", both) +
       Issue(solids_.faces[2], "The maximum deviation is 0.5 mm",
             "<lcxml_report:IssuePoint srcPt=\"1 2\" tgtPt=\"0 0 0\"/>") +
-      Issue(solids_.body, "The maximum deviation is 1 mm", "") + Issue(999999, "The maximum deviation is 1 mm", ""));
+      Issue(solids_.body, "The maximum deviation is 1 mm", "") + Issue(999999, "The maximum deviation is 1 mm", "") +
+      // Text before the phrase does not shift where the figure is read.
+      Issue(solids_.faces[3], "Check failed. The maximum deviation is 0.4 mm", ""));
   std::vector<Kora::Math::Point3> points;
   const std::vector<tag_t> faces = QV::Migration::CMMMigrationReport::Instance()->GetFailedFaces(report, points);
-  EXPECT_EQ(faces, (std::vector<tag_t>{face, solids_.faces[2]}));
+  EXPECT_EQ(faces, (std::vector<tag_t>{face, solids_.faces[2], solids_.faces[3]}));
   ASSERT_EQ(points.size(), 2u);
   EXPECT_DOUBLE_EQ(points[0].x, 1.0);  // kernel metres to model millimetres
   EXPECT_DOUBLE_EQ(points[0].z, 3.0);
@@ -256,6 +274,9 @@ TEST_F(FailedFaces, IssuesGiveFacesOfTheWorkPartWithDeviationsAndPointPairs) {
   EXPECT_DOUBLE_EQ(deviation.GetNumber(), 0.25);
   EXPECT_FALSE(
       Kora::Attr::GetUserAttribute(solids_.faces[1], Kora::Attr::Desc("Deviation", Kora::Attr::Number), &deviation));
+  ASSERT_TRUE(
+      Kora::Attr::GetUserAttribute(solids_.faces[3], Kora::Attr::Desc("Deviation", Kora::Attr::Number), &deviation));
+  EXPECT_DOUBLE_EQ(deviation.GetNumber(), 0.4);
 
   // A face of another part is not the work part's, whatever its number.
   const tag_t other = PART_create("other_part", PART_UNITS_MM);
