@@ -149,15 +149,19 @@ const ERROR_message_s kErrors[] = {
     {0, nullptr},
 };
 
-void ApplyMembershipDefault(GROUP* group) {
-  if (g_unique_default == -1 && PMAN_ask_int(GROUP_UNIQUE_MEMBERS_DEFAULT, &g_unique_default) != 0) {
-    g_unique_default = 0;
+// Read once per run. An unreadable default counts as a missing one (non-unique groups) rather than
+// failing every group creation after it.
+bool UniqueMembershipByDefault() {
+  if (g_unique_default == -1) {
+    int value = 0;
+    try {
+      if (PMAN_ask_int(GROUP_UNIQUE_MEMBERS_DEFAULT, &value) != 0) value = 0;
+    } catch (const Kora::Error::Exception&) {
+      value = 0;
+    }
+    g_unique_default = value;
   }
-  if (g_unique_default == 1) {
-    group->set_unique_membership();
-  } else {
-    group->set_non_unique_membership();
-  }
+  return g_unique_default == 1;
 }
 
 }  // namespace
@@ -179,10 +183,17 @@ void Kora::Groups::ResetModuleState() {
 }
 
 tag_t ES_create_group(tag_t part) {
+  // The default is read before anything is made, so nothing half-made stays behind if reading it fails.
+  const bool unique = UniqueMembershipByDefault();
   Kora::OM::Object* object = OM_create_object(GROUP::ThisClassId);
   const tag_t tag = RM_init_entity(object, part);
   RM_set_display_data(object, 0, 0, 0, 0);
-  ApplyMembershipDefault(static_cast<GROUP*>(object));
+  GROUP* group = static_cast<GROUP*>(object);
+  if (unique) {
+    group->set_unique_membership();
+  } else {
+    group->set_non_unique_membership();
+  }
   // A group made inside a modelling operation that collects its plain output goes with that output.
   if (auto* collector = Kora::ModlFeature::NonAssociativeEntityCollector::GetInstance()) collector->AddGroup(tag);
   return tag;

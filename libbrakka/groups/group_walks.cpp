@@ -229,6 +229,8 @@ void GROUP_ask_all_top_groups(tag_t part, std::vector<GROUP*>& groups) {
 
 bool GROUP_is_top_group(tag_t group) {
   if (group == NULL_TAG || TAG_ask_pointer_of_tag(group) == nullptr) return false;
+  // An occurrence is top exactly when its prototype is, among the prototype part's groups.
+  group = ES__find_prototype_of_occ(group);
   const tag_t part = PART_ask_part_of_object(group);
   if (part == NULL_TAG) return false;
   std::vector<tag_t> all;
@@ -336,6 +338,7 @@ void GROUP_ask_nested_and_direct_curves(tag_t group, bool include_reference, std
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP,
                 "groupTag passed to GROUP_ask_nested_and_direct_curves() is NULL");
   }
+  group = ES__find_prototype_of_occ(group);
   if (!IsGroupEntity(group)) {
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NOT_A_GROUP,
                 "groupTag = %d, passed to GROUP_ask_nested_and_direct_curves() is not a group", group);
@@ -353,6 +356,7 @@ void GROUP_ask_nested_and_direct_curves(tag_t group, bool include_reference, std
 }
 
 tag_t GROUP_find_first_member(tag_t group, bool descend, bool skip) {
+  group = ES__find_prototype_of_occ(group);
   if (!IsGroupEntity(group)) return NULL_TAG;
   std::vector<tag_t> path;
   return FirstMember(group, descend, skip, path);

@@ -220,8 +220,11 @@ TEST_F(GroupMembership, GroupsOfAnOwnerAreFoundAndDroppedWithIt) {
             GROUP_ERR_NULL_GROUP);
 
   UPDATE_clear_logs();
+  ASSERT_NE(GROUP_ask_scope(owned), nullptr);
+  const tag_t scope = GROUP_ask_scope(owned)->askTag();
   GROUP_log_scoped_groups_to_delete(sketch);
   EXPECT_EQ(GROUP_ask_scope(owned), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(scope), nullptr) << "the scope goes with its group's detachment";
   EXPECT_EQ(UPDATE_ask_objects_to_delete(), std::vector<tag_t>{owned});
   UPDATE_clear_logs();
 

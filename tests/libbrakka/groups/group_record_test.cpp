@@ -38,6 +38,17 @@ TEST_F(GroupRecord, NewGroupsTakeTheMembershipDefaultReadOnce) {
   PMAN_set_builtin(GROUP_UNIQUE_MEMBERS_DEFAULT, "2");
   Kora::Groups::ResetModuleState();
   EXPECT_FALSE(GROUP_is_unique_membership_group(ES_create_group(part_)));
+
+  // A default that is no number reads as none: the group is made once, non-unique.
+  PMAN_set_builtin(GROUP_UNIQUE_MEMBERS_DEFAULT, "yes");
+  Kora::Groups::ResetModuleState();
+  std::vector<tag_t> before;
+  GROUP_ask_all_groups(part_, before);
+  const tag_t unreadable = ES_create_group(part_);
+  EXPECT_FALSE(GROUP_is_unique_membership_group(unreadable));
+  std::vector<tag_t> after;
+  GROUP_ask_all_groups(part_, after);
+  EXPECT_EQ(after.size(), before.size() + 1);
 }
 
 TEST_F(GroupRecord, GroupsMadeWhileAnOperationCollectsAreHandedToItsCollector) {

@@ -251,6 +251,7 @@ TEST_F(GroupOccurrences, AnOccurrenceAnswersForItsPrototypeGroup) {
   Kora::Groups::GroupOf(group)->SetSketchGroupType(JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid);
   RM_set_sleep_state(asleep, true);
   const tag_t other = Group({line});
+  const tag_t holder = Group({other});
 
   const tag_t root = NewPart("group_root", PART_UNITS_MM);
   const double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -284,6 +285,15 @@ TEST_F(GroupOccurrences, AnOccurrenceAnswersForItsPrototypeGroup) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(GROUP_ask_group_of_object(line_occ), NULL_TAG);
   EXPECT_TRUE(GROUP_is_member(other, line));
+
+  // Walks and tops of a group occurrence read its prototype within the prototype's part.
+  EXPECT_EQ(GROUP_find_first_member(group_occ, true, false), line);
+  std::vector<tag_t> curves;
+  GROUP_ask_nested_and_direct_curves(group_occ, true, curves, 2);
+  EXPECT_EQ(curves, (std::vector<tag_t>{line, asleep}));
+  EXPECT_TRUE(GROUP_is_top_group(group_occ));
+  EXPECT_FALSE(GROUP_is_top_group(OCC_find_occurrence(part_occ, other, true)));
+  EXPECT_TRUE(GROUP_is_top_group(OCC_find_occurrence(part_occ, holder, true)));
 }
 
 }  // namespace
