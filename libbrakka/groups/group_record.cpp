@@ -157,6 +157,7 @@ bool UniqueMembershipByDefault() {
     try {
       if (PMAN_ask_int(GROUP_UNIQUE_MEMBERS_DEFAULT, &value) != 0) value = 0;
     } catch (const Kora::Error::Exception&) {
+      ERROR_note(__FILE__, __LINE__, "%s is no whole number: groups are made non-unique\n", GROUP_UNIQUE_MEMBERS_DEFAULT);
       value = 0;
     }
     g_unique_default = value;
