@@ -16,6 +16,7 @@
 #include <mattex.h>
 
 #include <cstdio>
+#include <map>
 
 #include "materials/mattex_internal.h"
 
@@ -76,7 +77,60 @@ void CopyFilesOfType(const std::string& source, const std::string& target, int t
   DIR_walk_directory(source.c_str(), type, CopyFoundFile, &into);
 }
 
-void OnPartClose(tag_t part) { MaterialPartTable::GetInstance()->ProcessPartClose(part); }
+// Material XML files and their previews from one directory into another (made when missing).
+int CopyMaterialFiles(const std::string& from, const std::string& to) {
+  if (from.empty() || from == to || !CFI_directory_exists(from.c_str())) return 0;
+  if (to.empty() || !CFI_directory_exists(to.c_str())) {
+    ERROR_note(__FILE__, __LINE__, "Can not create destination directory. Copy fail!");
+    return -1;
+  }
+  CopyFilesOfType(from, to, kXmlFileType);
+  CopyFilesOfType(from, to, kTifFileType);
+  return 0;
+}
+
+// A save can move a part's material directory: a new part's is named by its part name until its first
+// save names it by its file. The directory before the save is kept here until the save completes.
+std::map<tag_t, std::string>& DirectoriesBeforeSave() {
+  static std::map<tag_t, std::string> directories;
+  return directories;
+}
+
+void OnStartSave(int reason, const void* call_data, void* /*client*/) {
+  tag_t part = NULL_TAG;
+  if (reason == PART_start_save_as_reason) {
+    // A saved part's files follow it through the save-as handler, from its file's directory.
+    const auto* data = static_cast<const PART_save_as_data_s*>(call_data);
+    if (data == nullptr || !PART_is_new_part(data->part)) return;
+    part = data->part;
+  } else if (call_data != nullptr) {
+    part = *static_cast<const tag_t*>(call_data);
+  }
+  if (part == NULL_TAG || QKMGR_is_crash_recovery_mode() || !SH_IrayPlus_is_SessionInIrayPlusMode()) return;
+  DirectoriesBeforeSave()[part] = MATTEX__working_material_dir(part);
+}
+
+void OnSaveComplete(int /*reason*/, const void* call_data, void* /*client*/) {
+  if (call_data == nullptr) return;
+  const tag_t part = *static_cast<const tag_t*>(call_data);
+  auto& directories = DirectoriesBeforeSave();
+  const auto found = directories.find(part);
+  if (found == directories.end()) return;
+  const std::string from = found->second;
+  directories.erase(found);
+  const std::string to = MATTEX__working_material_dir(part);
+  if (from.empty() || from == to || !CFI_directory_exists(from.c_str())) return;
+  try {
+    CopyMaterialFiles(from, MaterialPartTable::GetInstance()->GetTheMaterialDirOfPart(part, true));
+  } catch (const Error::Exception& e) {
+    ERROR_note(__FILE__, __LINE__, "Material files of a saved part not carried to its directory (%d)", e.askCode());
+  }
+}
+
+void OnPartClose(tag_t part) {
+  DirectoriesBeforeSave().erase(part);
+  MaterialPartTable::GetInstance()->ProcessPartClose(part);
+}
 
 void OnTerminate() {
   MaterialPartTable::GetInstance();
@@ -131,6 +185,9 @@ void RegisterNotifications() {
   SYS_register_termination_fn(OnTerminate);
   CALLBACK_add_function(PART_start_save_as_reason, OnSaveAs, nullptr);
   CALLBACK_add_function(PART_rename_part_reason, OnRename, nullptr);
+  CALLBACK_add_function(PART_start_save_reason, OnStartSave, nullptr);
+  CALLBACK_add_function(PART_start_save_as_reason, OnStartSave, nullptr);
+  CALLBACK_add_function(PART_save_complete_reason, OnSaveComplete, nullptr);
 }
 
 }  // namespace
@@ -323,14 +380,7 @@ int MaterialPartTable::CopyMaterialDirectory(const char* source, const char* tar
   } catch (const Error::Exception&) {
     to.clear();
   }
-  if (from.empty() || from == to || !CFI_directory_exists(from.c_str())) return 0;
-  if (to.empty() || !CFI_directory_exists(to.c_str())) {
-    ERROR_note(__FILE__, __LINE__, "Can not create destination directory. Copy fail!");
-    return -1;
-  }
-  CopyFilesOfType(from, to, kXmlFileType);
-  CopyFilesOfType(from, to, kTifFileType);
-  return 0;
+  return CopyMaterialFiles(from, to);
 }
 
 void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {

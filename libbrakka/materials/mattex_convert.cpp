@@ -161,7 +161,8 @@ void MATTEX__split_archive_key(char* file_name, bool want_key, char* key) {
 void MATTEX_convert_material(Kora::OM::Object* entity) {
   MATTEX_init_module();
   auto* material = dynamic_cast<Kora::ES_material_type*>(entity);
-  if (material == nullptr) return;
+  // An entity converted before keeps what it holds now: converting again would put defaults in its place.
+  if (material == nullptr || material->askMattex() != nullptr) return;
   const tag_t tag = material->askTag();
   SH_material_s d{};
   TakeUserName(tag, d.name);
@@ -193,7 +194,7 @@ void MATTEX_convert_material(Kora::OM::Object* entity) {
 void MATTEX_convert_texture(Kora::OM::Object* entity) {
   MATTEX_init_module();
   auto* texture = dynamic_cast<Kora::ES_texture_type*>(entity);
-  if (texture == nullptr) return;
+  if (texture == nullptr || texture->askMattex() != nullptr) return;
   const tag_t tag = texture->askTag();
   SH_texture_s d{};
   TakeUserName(tag, d.name);

@@ -6,6 +6,7 @@
 #include <kora/cfi_files.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/math_convert.h>
 #include <kora/obj_names.h>
 #include <kora/om_check_control.h>
 #include <kora/rm_records.h>
@@ -176,7 +177,7 @@ void MATTEX_material::implement_ask_material(SH_material_s* material, tag_t cont
   const std::string stored = mattex::TextOf(name);
   mattex::CopyBounded(material->name, SH_NAME_BYTES, mattex::CutToChars(stored, SH_NAME_CHARS).c_str());
   mattex::ReadFields(this, kFields, static_cast<int>(std::size(kFields)), material);
-  material->real_param1_int = static_cast<int32_t>(std::trunc(real_param1));
+  material->real_param1_int = Kora::Math::TruncateToInt32(real_param1);
   material->iray_xml_path[0] = '\0';
   if (material_type != mattex::kIrayPlusMaterialType) return;
   Part::MaterialPartTable* table = Part::MaterialPartTable::GetInstance();
@@ -224,7 +225,7 @@ void MATTEX_material::implement_ask_CGP_material(CGP_material_s* cgp) const {
                           m.specular_color[1], m.specular_color[2],   m.exponent,          m.chrome_factor};
   static_assert(sizeof reals == 24 * sizeof(double));
   std::memcpy(&cgp->ambient_factor, reals, sizeof reals);
-  cgp->real_param4_int = static_cast<int32_t>(std::trunc(m.real_param4));
+  cgp->real_param4_int = Kora::Math::TruncateToInt32(m.real_param4);
 }
 
 void MATTEX_material::implement_ask_material_type(int* type, tag_t /*context*/) const { *type = material_type; }

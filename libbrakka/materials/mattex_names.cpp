@@ -49,6 +49,14 @@ std::string LastChars(const std::string& text, int chars) {
   return text.substr(at);
 }
 
+// At most `bytes` bytes of the text, ending on a whole character.
+std::string FirstBytes(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  size_t at = bytes;
+  while (at > 0 && IsContinuation(static_cast<unsigned char>(text[at]))) --at;
+  return text.substr(0, at);
+}
+
 }  // namespace
 
 std::string CutToChars(const std::string& text, int chars) {
@@ -103,17 +111,28 @@ std::string MATTEX__short_part_leaf(const char* part_file_name) {
   if (leaf.size() < 41 && !mattex::IsReservedName(leaf) && CFI_validate_fspec(leaf.c_str()) == 0) {
     return leaf + folder_mark;
   }
-  char name[64];
-  std::snprintf(name, sizeof name, "%.16s_%lx_%s", leaf.c_str(), mattex::DoubleAdler(folder + leaf),
-                mattex::LastChars(leaf, 16).c_str());
-  return std::string(name) + folder_mark;
+  // Built whole: the last sixteen characters may take up to four bytes each.
+  char checksum[24];
+  std::snprintf(checksum, sizeof checksum, "_%lx_", mattex::DoubleAdler(folder + leaf));
+  return mattex::FirstBytes(leaf, 16) + checksum + mattex::LastChars(leaf, 16) + folder_mark;
 }
 
 std::string MATTEX__working_material_dir(tag_t part) {
   const char* file = PART_ask_filename_of_tag(part);
-  // A part never saved has its name only.
-  if (file == nullptr || *file == '\0') file = PART_ask_name(part);
-  const std::string leaf = MATTEX__short_part_leaf(file);
+  std::string leaf;
+  if (file != nullptr && *file != '\0') {
+    leaf = MATTEX__short_part_leaf(file);
+  } else if (const char* name = PART_ask_name(part); name != nullptr && *name != '\0') {
+    // A part never saved has its name only. A dot in it is no extension (new parts "gear.left" and
+    // "gear.right" are two parts), and the mark keeps it apart from a file of that leaf saved without a folder.
+    const std::string whole = std::string(name) + ".";
+    leaf = MATTEX__short_part_leaf(whole.c_str());
+    if (!leaf.empty()) {
+      char mark[24];
+      std::snprintf(mark, sizeof mark, "_new_%lx", mattex::DoubleAdler(name));
+      leaf += mark;
+    }
+  }
   if (leaf.empty()) return "";
   return std::string(SH_get_working_material_path()) + leaf;
 }

@@ -2,6 +2,7 @@
 // states, the handles that name them, and texture objects bound to samplers.
 #include <cg/cg.h>
 #include <cg/cgGL.h>
+#include <kora/math_convert.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <type_traits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -214,12 +216,14 @@ class Reader {
         if (Peek().kind != Token::kText) Fail("a text expected");
         annotation->text = Next().text;
       } else {
+        const bool whole = facts->type == CG_INT || facts->type == CG_BOOL;
         for (double v : Numbers()) {
-          annotation->floats.push_back(static_cast<float>(v));
-          annotation->ints.push_back(static_cast<int>(v));
+          if (whole) {
+            annotation->ints.push_back(Kora::Math::TruncateToInt32(v));
+          } else {
+            annotation->floats.push_back(static_cast<float>(v));
+          }
         }
-        if (facts->type == CG_INT || facts->type == CG_BOOL) annotation->floats.clear();
-        if (facts->type != CG_INT && facts->type != CG_BOOL) annotation->ints.clear();
       }
       Expect(";");
       annotation->parameter = parameter;
@@ -410,7 +414,14 @@ int CopyNumbers(CGparameter parameter, int count, T* values) {
   CGparameter_s* p = LiveParameter(parameter);
   if (p == nullptr || values == nullptr || count <= 0) return 0;
   const int n = std::min(count, static_cast<int>(p->numbers.size()));
-  for (int i = 0; i < n; ++i) values[i] = static_cast<T>(p->numbers[static_cast<size_t>(i)]);
+  for (int i = 0; i < n; ++i) {
+    const double v = p->numbers[static_cast<size_t>(i)];
+    if constexpr (std::is_integral_v<T>) {
+      values[i] = static_cast<T>(Kora::Math::TruncateToInt32(v));
+    } else {
+      values[i] = static_cast<T>(v);
+    }
+  }
   return n;
 }
 

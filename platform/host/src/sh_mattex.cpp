@@ -5,7 +5,9 @@
 #include <kora/cfi_files.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/math_convert.h>
 #include <kora/optional_attributes.h>
+#include <kora/part_close.h>
 #include <kora/part_state.h>
 #include <kora/rm_records.h>
 #include <kora/sh_mattex.h>
@@ -122,6 +124,9 @@ struct State {
   bool iray_plus_session = false;
   tag_t rts_part = NULL_TAG;
   SH_RT_state_s rts;
+  // Entities read with legacy fields, converted once their part is open (names are restored after the
+  // objects are read, and the conversion takes the entity's name).
+  std::vector<tag_t> to_convert;
 };
 State& TheState() {
   static State state;
@@ -152,6 +157,34 @@ void LoadWords(const OM::IntVla& words, T* description) {
   }
 }
 
+void ConvertReadEntities(tag_t part) {
+  std::vector<tag_t>& pending = TheState().to_convert;
+  std::vector<tag_t> mine;
+  // Entities of a part whose open failed are gone; those of another part wait for it.
+  std::erase_if(pending, [&](tag_t tag) {
+    OM::Object* entity = TAG_ask_pointer_of_tag(tag);
+    if (entity == nullptr) return true;
+    if (OM_ask_owning_part(entity) != part) return false;
+    mine.push_back(tag);
+    return true;
+  });
+  if (mine.empty()) return;
+  // Converting what a part was stored with is no change of the part.
+  Part::ScopedTransientMod transient(part);
+  for (tag_t tag : mine) {
+    OM::Object* entity = TAG_ask_pointer_of_tag(tag);
+    if (auto* material = dynamic_cast<ES_material_type*>(entity)) {
+      if (material->askMattex() == nullptr && TheState().convert_material != nullptr) {
+        TheState().convert_material(entity);
+      }
+    } else if (auto* texture = dynamic_cast<ES_texture_type*>(entity)) {
+      if (texture->askMattex() == nullptr && TheState().convert_texture != nullptr) {
+        TheState().convert_texture(entity);
+      }
+    }
+  }
+}
+
 bool HasLegacyFields(const OM::Object* entity, std::initializer_list<int> keys) {
   const tag_t tag = entity->askTag();
   for (int key : keys) {
@@ -163,9 +196,9 @@ bool HasLegacyFields(const OM::Object* entity, std::initializer_list<int> keys) 
 void ConvertOnRead(OM::Object* entity, OM::Object* mattex, ES_MATTEX_conversion_fn convert,
                    std::initializer_list<int> keys) {
   if (mattex != nullptr || convert == nullptr || !HasLegacyFields(entity, keys)) return;
-  // Converting what a part was stored with is no change of the part.
-  Part::ScopedTransientMod transient(OM_ask_owning_part(entity));
-  convert(entity);
+  static const bool registered = (PART_register_open_fn(ConvertReadEntities), true);
+  (void)registered;
+  TheState().to_convert.push_back(entity->askTag());
 }
 
 }  // namespace
@@ -223,7 +256,7 @@ void SimpleHighEndDisplayMaterial::ReadCGPMaterial(CGP_material_s* cgp) const {
   std::copy(m.specular_color, m.specular_color + 3, cgp->specular_color);
   cgp->exponent = m.exponent;
   cgp->chrome_factor = m.chrome_factor;
-  cgp->real_param4_int = static_cast<int32_t>(m.real_param4);
+  cgp->real_param4_int = Kora::Math::TruncateToInt32(m.real_param4);
 }
 
 void SimpleHighEndDisplayMaterial::SetReflectionMap(int mode, const char* file_name) {

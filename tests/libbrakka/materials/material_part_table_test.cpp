@@ -163,6 +163,31 @@ TEST_F(MaterialPartTableTest, RenamingASavedPartCopiesItsFilesToTheNewNamesDirec
   EXPECT_EQ(table_->GetRootPartName().str(), (dir_ / "root.prt").string());
 }
 
+// Parts never saved are named by their whole part name, apart from each other and from files of that leaf.
+TEST_F(MaterialPartTableTest, NewPartsHaveDirectoriesOfTheirOwnThatFollowThemOnTheirFirstSave) {
+  const tag_t left = NewPart("gear.left", PART_UNITS_MM);
+  const tag_t right = NewPart("gear.right", PART_UNITS_MM);
+  const tag_t filed = PartWithFile("gear", "gear.prt");
+  const std::string right_dir = Fill(right, {"steel.xml"});
+  EXPECT_NE(table_->GetTheMaterialDirOfPart(left, false), right_dir);
+  EXPECT_NE(table_->GetTheMaterialDirOfPart(filed, false), right_dir);
+  EXPECT_NE(table_->GetTheMaterialDirOfPart(filed, false), table_->GetTheMaterialDirOfPart(left, false));
+  Fill(left, {"brass.xml"});
+  PART_close(left);
+  EXPECT_TRUE(Exists(right_dir + "/steel.xml")) << "closing one new part leaves the other's files";
+
+  // The first save names the directory by the file: the files go along.
+  ASSERT_EQ(PART_save(right, (dir_ / "gear_right.prt").c_str()), 0);
+  const std::string saved_dir = table_->GetTheMaterialDirOfPart(right, false);
+  ASSERT_NE(saved_dir, right_dir);
+  EXPECT_TRUE(Exists(saved_dir + "/steel.xml"));
+  const tag_t other = NewPart("washer", PART_UNITS_MM);
+  const std::string other_dir = Fill(other, {"rubber.xml"});
+  ASSERT_EQ(PART_save_as(other, (dir_ / "washer.prt").c_str()), 0);
+  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(other, false) + "/rubber.xml"));
+  EXPECT_TRUE(Exists(other_dir + "/rubber.xml")) << "the former directory stays until its part closes";
+}
+
 TEST_F(MaterialPartTableTest, MaterialFilesAreCopiedToTheWorkingDirectoryAndTheTableEndsWithIt) {
   const tag_t material = NewMaterial("gold", 6);
   Fill(part_, {"gold.xml", "gold.tif"});

@@ -94,6 +94,14 @@ TEST_F(LegacyConversion, MaterialsTakeTheirFieldsAndTheOldFormatsDefaults) {
     EXPECT_DOUBLE_EQ(d->scale, 10.0);
     EXPECT_DOUBLE_EQ(d->chrome_factor, 38.0) << "the 29th real of field 2";
     EXPECT_FALSE(HasLegacyRecords(m)) << "the legacy fields are gone";
+
+    // Converted once: a second conversion keeps what the material holds now.
+    d->ambient_factor = 0.75;
+    MATTEX_update_material(m, d.get());
+    MATTEX_convert_material(TAG_ask_pointer_of_tag(m));
+    MATTEX_read_material(m, d.get());
+    EXPECT_EQ(d->material_type, 2);
+    EXPECT_DOUBLE_EQ(d->ambient_factor, 0.75);
   }
 }
 
@@ -121,6 +129,10 @@ TEST_F(LegacyConversion, TexturesTakeTheirFieldsAndThePatternRules) {
   EXPECT_EQ(d->transparency.t_int_data1, 1);
   EXPECT_DOUBLE_EQ(d->transparency.fuzz, 0.5) << "transparency 2";
   EXPECT_FALSE(HasLegacyRecords(t));
+  MATTEX_convert_texture(TAG_ask_pointer_of_tag(t));
+  MATTEX_read_texture(t, d.get());
+  EXPECT_EQ(d->texture_type, 1) << "a second conversion keeps the texture";
+  EXPECT_EQ(d->pattern_shader_number, 28);
 
   const tag_t plain = LegacyTexture(3, "", "", nullptr, false);
   MATTEX_convert_texture(TAG_ask_pointer_of_tag(plain));
@@ -188,6 +200,8 @@ TEST_F(LegacyConversion, APartOpenedWithLegacyEntitiesConvertsThemOnceWithoutCha
   EXPECT_STREQ(d->displacement.d_file_name, "d.png");
   EXPECT_EQ(d->pattern.c_image_mode, 9);
   EXPECT_FALSE(PART_ask_modified(part_)) << "converting what was read is no change";
+  EXPECT_STREQ(mattex::TextOf(mattex::MaterialOf(material)->name), "old") << "the entity's name, restored at open";
+  EXPECT_STREQ(mattex::TextOf(mattex::TextureOf(texture)->name), "grain");
   int users = 0;
   tag_t* entities = nullptr;
   ES_read_material_objects(material, 1, &users, &entities);

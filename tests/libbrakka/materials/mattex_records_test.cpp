@@ -111,6 +111,15 @@ TEST_F(MaterialRecords, TheIntegerCopyOfTheFirstRealParameterDecidesOnWrite) {
   EXPECT_EQ(d->real_param1_int, 2);
   MATTEX_update_material(material, d.get());
   EXPECT_DOUBLE_EQ(m->real_param1, 2.0);
+
+  // Past the integer range the copy holds at the range's end, keeping its sign.
+  OM_set_real(m, Kora::MATTEX_material::real_param1AttId, 3e9);
+  MATTEX_read_material(material, d.get());
+  EXPECT_EQ(d->real_param1_int, INT32_MAX);
+  OM_set_real(m, Kora::MATTEX_material::real_param4AttId, -1e12);
+  CGP_material_s cgp{};
+  m->ask_CGP_material(&cgp);
+  EXPECT_EQ(cgp.real_param4_int, INT32_MIN);
 }
 
 TEST_F(MaterialRecords, CgEffectMaterialsAreOfTheirOwnClassAndReportTheirEffectFile) {
@@ -319,6 +328,14 @@ TEST(MattexNames, PartDirectoriesAreShortUniquePerFolderAndNeverEmpty) {
   EXPECT_EQ(MATTEX__short_part_leaf("con.prt").rfind("con_", 0), 0u) << "a device name is never used as it is";
   EXPECT_EQ(MATTEX__short_part_leaf(""), "");
   EXPECT_EQ(MATTEX__short_part_leaf("/work/"), "");
+
+  // A long leaf of three-byte characters keeps whole characters at both ends: its first ones within sixteen
+  // bytes and its last sixteen characters.
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "\xe2\x82\xac";  // twenty euro signs
+  const std::string cut = MATTEX__short_part_leaf((wide + ".prt").c_str());
+  EXPECT_EQ(cut.substr(0, 16), wide.substr(0, 15) + "_");
+  EXPECT_EQ(cut.substr(cut.size() - 49), "_" + wide.substr(wide.size() - 48));
 }
 
 }  // namespace

@@ -73,6 +73,23 @@ TEST_F(CgEffects, DescriptionsGiveParametersInOrderWithTheirMembersAndAnnotation
   EXPECT_EQ(cgGetEffectParameterBySemantic(effect, "world"), nullptr);
 }
 
+// Reals past the integer range read as whole numbers at the range's ends, keeping their sign.
+TEST_F(CgEffects, RealsReadAsWholeNumbersHoldAtTheIntegerRange) {
+  const CGeffect effect =
+      cgCreateEffect(context_, "float big < int UIMax = 3000000000; > = 3e9; float low = -1e12;", nullptr);
+  ASSERT_NE(effect, nullptr) << cgGetLastListing(context_);
+  int value = 0;
+  ASSERT_EQ(cgGetParameterValueic(cgGetNamedEffectParameter(effect, "big"), 1, &value), 1);
+  EXPECT_EQ(value, INT32_MAX);
+  ASSERT_EQ(cgGetParameterValueic(cgGetNamedEffectParameter(effect, "low"), 1, &value), 1);
+  EXPECT_EQ(value, INT32_MIN);
+  int n = 0;
+  const int* high =
+      cgGetIntAnnotationValues(cgGetNamedParameterAnnotation(cgGetNamedEffectParameter(effect, "big"), "UIMax"), &n);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(high[0], INT32_MAX);
+}
+
 TEST_F(CgEffects, ValuesAreSetOnlyWhereTheTypeTakesThem) {
   const CGeffect effect = cgCreateEffect(context_, kEffect, nullptr);
   const CGparameter diffuse = cgGetNamedEffectParameter(effect, "material.diffuse");
