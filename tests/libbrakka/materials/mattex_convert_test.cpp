@@ -8,6 +8,7 @@
 #include <kora/sm.h>
 #include <kora/syslog.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,6 +140,42 @@ TEST_F(LegacyConversion, TexturesTakeTheirFieldsAndThePatternRules) {
   MATTEX_read_texture(plain, d.get());
   EXPECT_DOUBLE_EQ(d->pattern.color3[1], 1.0) << "number 3 keeps the defaults";
   EXPECT_DOUBLE_EQ(d->pattern.normal_vector[0], 1.0);
+}
+
+// The pattern rules by number, from the fixture's fields: texture space 300.., transparency 100..,
+// displacement 200.. (detail 7), pattern 400.. (c_detail 5).
+TEST_F(LegacyConversion, PatternNumbersTakeTheirValuesFromTheOtherShaders) {
+  using V3 = std::array<double, 3>;
+  struct Case {
+    int number;
+    V3 normal, center, color3;
+    double c_size;
+    int subtype;
+  };
+  const V3 ones{1, 1, 1}, zeros{0, 0, 0}, ts_normal{306, 307, 308}, ts_up{309, 310, 311}, ts_center{312, 313, 314};
+  const Case cases[] = {
+      {2, ts_normal, zeros, ones, 400, 0},           {4, ts_normal, ts_center, ones, 400, 0},
+      {20, ts_up, ts_center, ones, 405, 0},          {22, ones, zeros, {101, 102, 103}, 400, 7},
+      {27, ones, zeros, {0.67, 0.44, 0.28}, 407, 5}, {33, ones, zeros, {1.0, 0.96, 0.8}, 407, 5},
+  };
+  auto d = std::make_unique<SH_texture_s>();
+  for (const Case& c : cases) {
+    const tag_t t = LegacyTexture(c.number, "", "", nullptr, false);
+    MATTEX_convert_texture(TAG_ask_pointer_of_tag(t));
+    MATTEX_read_texture(t, d.get());
+    const SH_pattern_shader_s& p = d->pattern;
+    EXPECT_EQ((V3{p.normal_vector[0], p.normal_vector[1], p.normal_vector[2]}), c.normal) << c.number;
+    EXPECT_EQ((V3{p.center[0], p.center[1], p.center[2]}), c.center) << c.number;
+    EXPECT_EQ((V3{p.color3[0], p.color3[1], p.color3[2]}), c.color3) << c.number;
+    EXPECT_DOUBLE_EQ(p.c_size, c.c_size) << c.number;
+    EXPECT_EQ(p.subtype, c.subtype) << c.number;
+    if (c.number >= 27) {
+      EXPECT_DOUBLE_EQ(p.c_expand_r2_9[0], 407) << "r2: the edge softness";
+      EXPECT_DOUBLE_EQ(p.c_expand_r2_9[1], 408) << "r3: the width";
+      EXPECT_DOUBLE_EQ(p.c_expand_r2_9[6], 410) << "r8: the fuzz";
+      EXPECT_DOUBLE_EQ(p.c_expand_r2_9[7], 405) << "r9: the separation";
+    }
+  }
 }
 
 TEST_F(LegacyConversion, ArchiveNamesAreSplitAndDifferingKeysLogged) {
