@@ -93,6 +93,10 @@ TEST_F(MaterialRecords, NamesAreCutToTheirCharactersAndTheUserNameWins) {
   const std::string cut = long_name.substr(0, 66 * 3);  // 132 characters: 66 pairs of 3 bytes
   EXPECT_EQ(std::string(d->name), cut) << "the caller's description is cut too";
   EXPECT_EQ(Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(material)).str(), cut);
+  // An update cuts the stored name the same way.
+  std::strcpy(d->name, ("b" + long_name.substr(0, SH_NAME_BYTES - 2)).c_str());
+  MATTEX_update_material(material, d.get());
+  EXPECT_EQ(std::string(mattex::TextOf(mattex::MaterialOf(material)->name)), "b" + long_name.substr(0, 66 * 3 - 1));
 
   Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(material), Kora::UString("renamed"));
   auto out = std::make_unique<SH_material_s>();
