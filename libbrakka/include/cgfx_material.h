@@ -253,4 +253,13 @@ extern BRAKKA_EXPORT OM::ClassIdentifier CgfxAttributeFloat3ClassId;
 extern BRAKKA_EXPORT OM::ClassIdentifier CgfxAttributeFloat4ClassId;
 extern BRAKKA_EXPORT OM::ClassIdentifier CgfxAttributeStringClassId;
 
+// Constructors in place for the object manager, one per class that can be made.
+BRAKKA_EXPORT OM::Object* CreateCgfxMaterialCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateCgfxAttributeIntegerCallback(void* memory, OM::ClassIdentifier class_id,
+                                                             void* argument);
+BRAKKA_EXPORT OM::Object* CreateCgfxAttributeFloatCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateCgfxAttributeFloat3Callback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateCgfxAttributeFloat4Callback(void* memory, OM::ClassIdentifier class_id, void* argument);
+BRAKKA_EXPORT OM::Object* CreateCgfxAttributeStringCallback(void* memory, OM::ClassIdentifier class_id, void* argument);
+
 }  // namespace Kora::Display

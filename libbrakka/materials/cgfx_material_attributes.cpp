@@ -103,9 +103,10 @@ OM::ClassRegistration Registration(const char* const* name_and_alias, OM::ClassI
 
 template <class T, size_t N>
 OM::ClassRegistration Concrete(const char* const* name_and_alias, OM::ClassIdentifier* id, unsigned number,
-                               uint32_t checksum, const OM::AttributeDescriptor (&attributes)[N]) {
-  return Registration(name_and_alias, id, number, "Kora::Display::CgfxAttribute", checksum, attributes,
-                      OM::Object::CustomConstructObjectFunction<T>, OM::Object::SizeOfObjectFunction<T>);
+                               uint32_t checksum, const OM::AttributeDescriptor (&attributes)[N],
+                               OM::CreateCallback create) {
+  return Registration(name_and_alias, id, number, "Kora::Display::CgfxAttribute", checksum, attributes, create,
+                      OM::Object::SizeOfObjectFunction<T>);
 }
 
 const char* const kBaseNames[] = {"Kora::Display::CgfxAttribute", "CgfxAttribute"};
@@ -117,15 +118,16 @@ const char* const kStringNames[] = {"Kora::Display::CgfxAttributeString", "CgfxA
 
 OM::ClassRegistrant g_base(Registration(kBaseNames, &CgfxAttributeClassId, 1000, "Kora::OM::TaggedObject", 0x3c548932,
                                         kBaseAttributes, nullptr, nullptr));
-OM::ClassRegistrant g_integer(
-    Concrete<Integer>(kIntegerNames, &CgfxAttributeIntegerClassId, 2000, 0xd802ae01, kIntegerAttributes));
-OM::ClassRegistrant g_float(Concrete<Float>(kFloatNames, kFloat, 3000, 0x0a14b7e0, kFloatAttributes));
-OM::ClassRegistrant g_float3(
-    Concrete<Float3>(kFloat3Names, &CgfxAttributeFloat3ClassId, 4000, 0xf1ccd340, kFloat3Attributes));
-OM::ClassRegistrant g_float4(
-    Concrete<Float4>(kFloat4Names, &CgfxAttributeFloat4ClassId, 5000, 0xac306d68, kFloat4Attributes));
-OM::ClassRegistrant g_string(
-    Concrete<String>(kStringNames, &CgfxAttributeStringClassId, 6000, 0x1fcfdec9, kStringAttributes));
+OM::ClassRegistrant g_integer(Concrete<Integer>(kIntegerNames, &CgfxAttributeIntegerClassId, 2000, 0xd802ae01,
+                                                kIntegerAttributes, CreateCgfxAttributeIntegerCallback));
+OM::ClassRegistrant g_float(Concrete<Float>(kFloatNames, kFloat, 3000, 0x0a14b7e0, kFloatAttributes,
+                                            CreateCgfxAttributeFloatCallback));
+OM::ClassRegistrant g_float3(Concrete<Float3>(kFloat3Names, &CgfxAttributeFloat3ClassId, 4000, 0xf1ccd340,
+                                              kFloat3Attributes, CreateCgfxAttributeFloat3Callback));
+OM::ClassRegistrant g_float4(Concrete<Float4>(kFloat4Names, &CgfxAttributeFloat4ClassId, 5000, 0xac306d68,
+                                              kFloat4Attributes, CreateCgfxAttributeFloat4Callback));
+OM::ClassRegistrant g_string(Concrete<String>(kStringNames, &CgfxAttributeStringClassId, 6000, 0x1fcfdec9,
+                                              kStringAttributes, CreateCgfxAttributeStringCallback));
 
 [[noreturn]] void RaiseAbstract(const char* method, const CgfxAttribute* attribute) {
   const char* class_name = OM_ask_class_name(attribute->askClassId());
@@ -416,6 +418,22 @@ CgfxAttributeFloat4* CgfxAttributeFloat4Factory::Create(OM::Object* owner, const
 }
 CgfxAttributeString* CgfxAttributeStringFactory::Create(OM::Object* owner, const CGparameter* parameter) {
   return CreateFrom<CgfxAttributeString>(CgfxAttributeStringClassId, owner, parameter);
+}
+
+OM::Object* CreateCgfxAttributeIntegerCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CgfxAttributeInteger>(memory, class_id, argument);
+}
+OM::Object* CreateCgfxAttributeFloatCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CgfxAttributeFloat>(memory, class_id, argument);
+}
+OM::Object* CreateCgfxAttributeFloat3Callback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CgfxAttributeFloat3>(memory, class_id, argument);
+}
+OM::Object* CreateCgfxAttributeFloat4Callback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CgfxAttributeFloat4>(memory, class_id, argument);
+}
+OM::Object* CreateCgfxAttributeStringCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CgfxAttributeString>(memory, class_id, argument);
 }
 
 }  // namespace Kora::Display

@@ -34,12 +34,12 @@ const char* const kAttributeClassName = "Kora::Display::CgfxAttribute";
 
 const OM::AttributeDescriptor kAttributes[] = {
     {&CgfxMaterialClassId, &CgfxMaterial::m_cgfxArchiveMaterialFileNameAttId, "m_cgfxArchiveMaterialFileName", nullptr,
-     nullptr, 1001, OM_ATT_TEXT, OM_ELEMENTS_ONE, OM_ATT_FLAG_TEXT, 0,
+     nullptr, 1001, OM_ATT_STRING, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&CgfxMaterial::m_cgfxArchiveMaterialFileName>},
-    {&CgfxMaterialClassId, &CgfxMaterial::m_cgfxFileNameAttId, "m_cgfxFileName", nullptr, nullptr, 1002, OM_ATT_TEXT,
-     OM_ELEMENTS_ONE, OM_ATT_FLAG_TEXT, 0, OM::AccessMember<&CgfxMaterial::m_cgfxFileName>},
+    {&CgfxMaterialClassId, &CgfxMaterial::m_cgfxFileNameAttId, "m_cgfxFileName", nullptr, nullptr, 1002, OM_ATT_STRING,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&CgfxMaterial::m_cgfxFileName>},
     {&CgfxMaterialClassId, &CgfxMaterial::m_currentTechniqueNameAttId, "m_currentTechniqueName", nullptr, nullptr, 1003,
-     OM_ATT_TEXT, OM_ELEMENTS_ONE, OM_ATT_FLAG_TEXT, 0, OM::AccessMember<&CgfxMaterial::m_currentTechniqueName>},
+     OM_ATT_STRING, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&CgfxMaterial::m_currentTechniqueName>},
     {&CgfxMaterialClassId, &CgfxMaterial::m_attributeObjectsAttId, "m_attributeObjects", nullptr, &kAttributeClassName,
      1004, OM_ATT_REFERENCE, OM_ELEMENTS_VARIABLE, OM_ATT_FLAG_TWO_WAY, 0,
      OM::AccessMember<&CgfxMaterial::m_attributeObjects>},
@@ -52,10 +52,10 @@ const OM::SchemaModule kModule{"Kora::Display::CgfxMaterial", 1, kModuleNames, 3
 const char* const kAlias[] = {"CgfxMaterial"};
 
 OM::ClassRegistration Registration() {
-  OM::ClassRegistration r = OM::ModuleClassRegistration(
-      kModule, "Kora::Display::CgfxMaterial", kAlias, &CgfxMaterialClassId, 1000, "Kora::ES_material_type",
-      static_cast<int>(std::size(kAttributes)), kAttributes, OM::Object::CustomConstructObjectFunction<CgfxMaterial>,
-      OM::Object::SizeOfObjectFunction<CgfxMaterial>);
+  OM::ClassRegistration r =
+      OM::ModuleClassRegistration(kModule, "Kora::Display::CgfxMaterial", kAlias, &CgfxMaterialClassId, 1000,
+                                  "Kora::ES_material_type", static_cast<int>(std::size(kAttributes)), kAttributes,
+                                  CreateCgfxMaterialCallback, OM::Object::SizeOfObjectFunction<CgfxMaterial>);
   r.checksum = 0x2b953a44;
   return r;
 }
@@ -320,6 +320,10 @@ CgfxMaterial* CgfxMaterialFactory::Create() {
   auto* material = static_cast<CgfxMaterial*>(OM::ObjectFactory::CreateObject(CgfxMaterialClassId));
   material->SetAttributeObjectsCount(0);
   return material;
+}
+
+OM::Object* CreateCgfxMaterialCallback(void* memory, OM::ClassIdentifier class_id, void* argument) {
+  return OM::Object::CustomConstructObjectFunction<CgfxMaterial>(memory, class_id, argument);
 }
 
 }  // namespace Kora::Display

@@ -318,6 +318,7 @@ TEST_F(CgfxMaterials, CopiesOwnCopiesOfTheAttributesAndTheyAreFiledWithThePart) 
   EXPECT_FLOAT_EQ(Attribute<CgfxAttributeFloat>(reopened, "shininess")->GetValue(), 6.0f);
   EXPECT_STREQ(Attribute<CgfxAttributeString>(reopened, "diffuseTex")->GetValue(), "wood.png");
   EXPECT_EQ(reopened->GetAttributeObjects(0)->AskParentCgfxMaterial(), reopened);
+  EXPECT_STREQ(reopened->GetCgFXFileName(), "look.cgfx") << "the material's own strings are filed too";
 }
 
 TEST_F(CgfxMaterials, NamesJournalIdentifiersAndRenaming) {
