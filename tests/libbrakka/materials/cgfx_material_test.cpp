@@ -219,8 +219,16 @@ TEST_F(CgfxMaterials, RendererUserDataCarriesTheValuesBothWays) {
   const float colour[3] = {0.5f, 0.25f, 1.0f};
   Attribute<CgfxAttributeFloat3>(source, "material.diffuse")->SetValues(colour);
   Attribute<CgfxAttributeInteger>(source, "count")->SetValue(11);
+  Attribute<CgfxAttributeFloat>(source, "shininess")->SetValue(4.5f);
+  Attribute<CgfxAttributeString>(source, "diffuseTex")->SetValue("stone.png");
   SH_LWA_user_data_s* data = SH_create_LWA_user_data();
   source->OutputAttributesToLWAUserData(data);
+  float shininess = 0;
+  EXPECT_TRUE(SH_get_LWA_float_user_data_value(data, "Kora:shininess", &shininess));
+  EXPECT_FLOAT_EQ(shininess, 4.5f);
+  char* texture = SH_get_LWA_string_user_data_value(data, "Kora:diffuseTex");
+  EXPECT_STREQ(texture, "stone.png");
+  SM_free(texture);
   const std::vector<std::string> names = SH_ask_LWA_user_data_names(data);
   EXPECT_EQ(names.size(), 7u);
   char* text = SH_get_LWA_string_user_data_value(data, "Kora:material.diffuse");
@@ -243,6 +251,8 @@ TEST_F(CgfxMaterials, RendererUserDataCarriesTheValuesBothWays) {
   Attribute<CgfxAttributeFloat3>(target, "material.diffuse")->AskValues(read);
   EXPECT_EQ(std::vector<float>(read, read + 3), (std::vector<float>{0.5f, 0.25f, 1.0f}));
   EXPECT_EQ(Attribute<CgfxAttributeInteger>(target, "count")->GetValue(), 11);
+  EXPECT_FLOAT_EQ(Attribute<CgfxAttributeFloat>(target, "shininess")->GetValue(), 4.5f);
+  EXPECT_STREQ(Attribute<CgfxAttributeString>(target, "diffuseTex")->GetValue(), "stone.png");
   EXPECT_STREQ(target->GetCurrentTechniqueName(), "glossy");
   EXPECT_EQ(target->GetCgfxTextureSpaceType(), 4);
 
