@@ -211,6 +211,15 @@ TEST_F(CgfxMaterials, ValuesAreWrittenIntoTheEffectAndTheLightIsNegated) {
   EXPECT_FALSE(Imported("dark", dark)->UpdateLighting(&dark, 1, 1, 1));
   CGeffect unlisted = Effect("float3 sun : LIGHTDIRECTION < string UIWidget = \"None\"; >;");
   EXPECT_FALSE(Imported("unlisted", unlisted)->UpdateLighting(&unlisted, 1, 1, 1));
+
+  // An attribute of another value class than the parameter's type takes nothing and writes nothing.
+  CGeffect four = Effect("float4 sun : LIGHTDIRECTION = {5, 5, 5, 2};");
+  CgfxMaterial* mixed = Imported("mixed", four);
+  CGeffect narrow = Effect("float3 sun : LIGHTDIRECTION;");
+  EXPECT_TRUE(mixed->UpdateLighting(&narrow, 1, 1, 1));
+  Attribute<CgfxAttributeFloat4>(mixed, "sun")->AskValues(sun);
+  EXPECT_EQ(std::vector<float>(sun, sun + 4), (std::vector<float>{5, 5, 5, 2}));
+  EXPECT_EQ(Floats(cgGetNamedEffectParameter(narrow, "sun")), (std::array<float, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(CgfxMaterials, RendererUserDataCarriesTheValuesBothWays) {
