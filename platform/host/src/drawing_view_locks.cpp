@@ -1,30 +1,28 @@
 // Locks of drawing views, and the test of an object in a locked view.
 #include <kora/drawing_view_locks.h>
+#include <kora/error.h>
 #include <kora/sm.h>
-#include <kora/undo.h>
 #include <kora/vdg.h>
-
-#include <map>
+#include <kora/view.h>
 
 namespace {
-std::map<tag_t, bool>& Locks() {
-  static std::map<tag_t, bool> locks;
-  return locks;
+
+Kora::VIEW_view* ViewOf(tag_t tag) {
+  return tag == NULL_TAG ? nullptr : Kora::OM::TagToTypedPointer<Kora::VIEW_view>(tag, Kora::VIEW_viewClassId);
 }
+
 }  // namespace
 
 void VIEW_set_locked(tag_t view, bool locked) {
-  UNDO_log_map_entry(Locks(), view);
-  if (locked) {
-    Locks()[view] = true;
-  } else {
-    Locks().erase(view);
-  }
+  Kora::VIEW_view* v = ViewOf(view);
+  if (v == nullptr) ERROR_raise(__FILE__, __LINE__, VIEW_ERR_NOT_A_VIEW, "Tag %u is not a view", view);
+  if (v->locked != locked) OM_set_logical(v, Kora::VIEW_view::lockedAttId, locked);
 }
 
-bool VIEW_is_locked(tag_t view) { return Locks().count(view) != 0; }
-
-void VIEW__reset_locks() { Locks().clear(); }
+bool VIEW_is_locked(tag_t view) {
+  const Kora::VIEW_view* v = ViewOf(view);
+  return v != nullptr && v->locked;
+}
 
 namespace Kora::Drawing {
 

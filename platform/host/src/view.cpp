@@ -7,7 +7,7 @@ namespace Kora {
 
 OM::ClassIdentifier VIEW_viewClassId = 0;
 OM::AttributeId VIEW_view::nameAttId, VIEW_view::drafting_memberAttId, VIEW_view::versionAttId, VIEW_view::facetAttId,
-    VIEW_view::shadowAttId, VIEW_view::sxlineAttId, VIEW_view::typeAttId;
+    VIEW_view::shadowAttId, VIEW_view::sxlineAttId, VIEW_view::typeAttId, VIEW_view::lockedAttId;
 
 namespace {
 
@@ -26,6 +26,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM::AccessMember<&VIEW_view::sxline>},
     {&VIEW_viewClassId, &VIEW_view::typeAttId, "type", nullptr, nullptr, 7, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&VIEW_view::type>},
+    {&VIEW_viewClassId, &VIEW_view::lockedAttId, "locked", nullptr, nullptr, 8, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&VIEW_view::locked>},
 };
 
 OM::ClassRegistration Registration() {

@@ -43,14 +43,12 @@ class GroupBuilderTest : public GroupsFixture {
     Kora::Diagnostic::ClearLoggedDiagnostics();
     CS2__reset_group_constraints();
     SKETCHER__clear_update_log();
-    VIEW__reset_locks();
   }
   void TearDown() override {
     UPDATE_clear_logs();
     Kora::Diagnostic::ClearLoggedDiagnostics();
     CS2__reset_group_constraints();
     SKETCHER__clear_update_log();
-    VIEW__reset_locks();
     GroupsFixture::TearDown();
   }
   Kora::PART_part* Part() const { return static_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part_)); }

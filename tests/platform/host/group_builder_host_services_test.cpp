@@ -28,12 +28,10 @@ class GroupBuilderHostServices : public RecordsFixture {
     RecordsFixture::SetUp();
     Kora::JAM::Journal::Clear();
     Kora::Diagnostic::ClearLoggedDiagnostics();
-    VIEW__reset_locks();
   }
   void TearDown() override {
     UPDATE_clear_logs();
     Kora::Diagnostic::ClearLoggedDiagnostics();
-    VIEW__reset_locks();
     SKETCHER__clear_update_log();
     RecordsFixture::TearDown();
   }
@@ -123,6 +121,9 @@ TEST_F(GroupBuilderHostServices, AnObjectIsInALockedViewWhileOneOfItsViewsIsLock
   EXPECT_FALSE(Kora::Drawing::ViewMember::IsViewDependentObjectInLockedView(model)) << "model geometry";
   ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
   EXPECT_FALSE(VIEW_is_locked(side)) << "the lock is undone";
+  // The lock belongs to the view: no other tag can carry one.
+  EXPECT_EQ(ErrorCodeOf([&] { VIEW_set_locked(line, true); }), VIEW_ERR_NOT_A_VIEW);
+  EXPECT_FALSE(VIEW_is_locked(line));
 }
 
 TEST_F(GroupBuilderHostServices, TheUpdateShowsTheEntitiesLoggedCreatedThatStillLive) {

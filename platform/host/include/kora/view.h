@@ -23,8 +23,9 @@ class VIEW_view : public OM::TaggedObject {
   tag_t shadow = NULL_TAG;  // the shadow part shown, see <kora/es_shadow.h>
   tag_t sxline = NULL_TAG;  // the section line of a section view, see <kora/sx_view.h>
   int32_t type = 0;         // the host's view type number (VIEW_set_type)
+  bool locked = false;      // see <kora/drawing_view_locks.h>
   static OM::AttributeId nameAttId, drafting_memberAttId, versionAttId, facetAttId, shadowAttId, sxlineAttId,
-      typeAttId;
+      typeAttId, lockedAttId;
 };
 
 extern OM::ClassIdentifier VIEW_viewClassId;
