@@ -110,6 +110,7 @@ void B::InitCreate(PART_part* part, GROUP* group) {
   std::erase(live, NULL_TAG);
   Automation::UnjournalledInterface<SelectObjectList_Interface>("QVOpen.SelectObjectList")
       ->AddObjects(GetObjectsInGroup(), static_cast<int>(live.size()), live.data());
+  SetObject(group);
   if (const tag_t owner = GROUP_ask_owning_entity_for_update(group_tag); owner != NULL_TAG) SetOwningObject(owner);
   Sketch::CS2GroupConstraint::CacheConsOfGroup(group);
 }

@@ -17,6 +17,7 @@ OM::ClassIdentifier JAX_BASE_BUILDERClassId = 0;
 OM::ClassIdentifier JAX_BUILDERClassId = 0;
 OM::AttributeId JAX_BASE_BUILDER::m_owningPartAttId, JAX_BASE_BUILDER::m_initialisingAttId,
     JAX_BASE_BUILDER::m_defaultsAppliedAttId, JAX_BASE_BUILDER::m_noOwningPartAttId;
+OM::AttributeId JAX_BUILDER::m_objectAttId;
 
 void JAX_BASE_BUILDER::init_object(PART_part* part) {
   if (part == nullptr) return;
@@ -63,6 +64,14 @@ bool JAX_BASE_BUILDER::IsObjectReferencedByUIOnly(const OM::Object* item, const 
   return true;
 }
 
+void JAX_BUILDER::SetObject(OM::Object* object) {
+  if (m_object != object) OM::SetReferencedObject(this, m_objectAttId, object);
+}
+
+OM::Object* JAX_BUILDER::GetObject() const {
+  return m_object != nullptr && OM_is_valid_pointer(m_object) ? m_object : nullptr;
+}
+
 JAX_BASE_BUILDER* JAX_ask_builder_of_tag(tag_t tag) {
   auto* builder = dynamic_cast<JAX_BASE_BUILDER*>(TAG_ask_pointer_of_tag(tag));
   if (builder == nullptr) ERROR_raise(__FILE__, __LINE__, JAX_ERR_NOT_BUILDER, "Tag %u names no builder", tag);
@@ -95,12 +104,19 @@ OM::ClassRegistration BaseRegistration() {
   return r;
 }
 
+const OM::AttributeDescriptor kBuilderAttributes[] = {
+    {&JAX_BUILDERClassId, &JAX_BUILDER::m_objectAttId, "m_object", nullptr, nullptr, 1, OM_ATT_REFERENCE,
+     OM_ELEMENTS_ONE, OM_ATT_FLAG_TRANSIENT, 0, OM::AccessMember<&JAX_BUILDER::m_object>},
+};
+
 OM::ClassRegistration BuilderRegistration() {
   OM::ClassRegistration r;
   r.name = "Kora::JAX_BUILDER";
   r.class_id = &JAX_BUILDERClassId;
   r.class_number = 0x80000001;
   r.flags = OM_CLASS_FLAG_ABSTRACT | OM_CLASS_FLAG_TRANSIENT;
+  r.attribute_count = 1;
+  r.attributes = kBuilderAttributes;
   r.superclass = "Kora::JAX_BASE_BUILDER";
   r.schema_module = "Kora::JAX_BUILDER";
   return r;

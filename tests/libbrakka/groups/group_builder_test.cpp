@@ -185,6 +185,10 @@ TEST_F(GroupBuilderTest, ABuilderOfAGroupStartsFromTheGroup) {
   EXPECT_EQ(builder->GetOwningObject(), sketch);
   EXPECT_EQ(builder->GetSketchGroupType(), JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid);
   EXPECT_EQ(PART_ask_part_of_object(builder->askTag()), part_) << "the group's part";
+  EXPECT_EQ(builder->GetObject(), TAG_ask_pointer_of_tag(g)) << "the builder works on the group";
+  EXPECT_EQ(Builder(kNew)->GetObject(), nullptr) << "a builder of no group works on none";
+  UPDATE_delete_objects_immediately(1, &g);
+  EXPECT_EQ(builder->GetObject(), nullptr) << "a deleted group is let go";
 }
 
 // What the builder refuses or only notes: a builder of neither part nor group (at a checking

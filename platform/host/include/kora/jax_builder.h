@@ -78,6 +78,14 @@ class JAX_BASE_BUILDER : public OM::TaggedObject, public IGenericObserver, publi
 class JAX_BUILDER : public JAX_BASE_BUILDER {
  public:
   using JAX_BASE_BUILDER::JAX_BASE_BUILDER;
+
+  // The object the builder works on (an edited object, say): logged for undo, and null again once
+  // that object is deleted. Null until set.
+  void SetObject(OM::Object* object);
+  OM::Object* GetObject() const;
+
+  OM::Object* m_object = nullptr;
+  static OM::AttributeId m_objectAttId;
 };
 
 extern OM::ClassIdentifier JAX_BASE_BUILDERClassId;
