@@ -8,7 +8,6 @@
 #include <kora/features.h>
 #include <kora/feature_update.h>
 #include <kora/jam.h>
-#include <kora/library_callbacks.h>
 #include <kora/located_entities.h>
 #include <kora/view.h>
 #include <kora/obj_names.h>
@@ -25,7 +24,6 @@
 #include <kora/vdg.h>
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "groups_fixture.h"
 
@@ -432,24 +430,29 @@ TEST_F(GroupBuilderTest, ValidationAsksForWhatEachActionNeeds) {
 // An object of another part module than the group's (or, with no group, than the module being
 // worked in) is refused; the kind of that module chooses the code.
 TEST_F(GroupBuilderTest, ValidationRefusesObjectsOfAnotherPartModule) {
-  FakePartModules fake;
-  Kora::System::LibraryCallbackRegistrant registered(typeid(Kora::ModlFeature::IPartModuleUtils).name(), &fake);
-  constexpr tag_t kM1 = 9001, kM2 = 9002;
-  const tag_t inside = Line(0), outside = Line(1);
+  const tag_t inside = Line(0), outside = Line(1), designed = Line(2);
   const tag_t g = Group({inside}, "G");
-  fake.modules = {{g, kM1}, {inside, kM1}, {outside, kM2}};
+  PARTMODULE_load_library();
+  const tag_t m1 = PARTMODULE_create(part_, "M1", PARTMODULE_kind_module);
+  const tag_t m2 = PARTMODULE_create(part_, "M2", PARTMODULE_kind_module);
+  const tag_t design_group = PARTMODULE_create(part_, "DG", PARTMODULE_kind_design_group);
+  for (tag_t object : {g, inside}) PARTMODULE_add_object(m1, object);
+  PARTMODULE_add_object(m2, outside);
+  PARTMODULE_add_object(design_group, designed);
   const auto validate = [&](int action, std::vector<tag_t> objects, tag_t group) {
     GroupBuilder* b = Builder(action, objects, NULL_TAG, "N");
     if (group != NULL_TAG) b->GetGroupInAction()->SetValue(group);
     return b->validate_nothrow();
   };
   EXPECT_EQ(validate(kAdd, {inside}, g), 0);
-  EXPECT_EQ(validate(kAdd, {inside, outside}, g), GROUP_BUILDER_ERR_OTHER_PART_MODULE);
-  fake.design_groups = {kM2};
-  EXPECT_EQ(validate(kAdd, {outside}, g), GROUP_BUILDER_ERR_OTHER_DESIGN_GROUP);
-  fake.active = kM2;
+  EXPECT_EQ(validate(kAdd, {inside, outside, designed}, g), GROUP_BUILDER_ERR_OTHER_PART_MODULE)
+      << "the first object of another module decides";
+  EXPECT_EQ(validate(kEdit, {inside, designed, outside}, g), GROUP_BUILDER_ERR_OTHER_DESIGN_GROUP);
+  PARTMODULE_set_active_module(m2);
   EXPECT_EQ(validate(kNew, {outside}, NULL_TAG), 0) << "a new group takes the module being worked in";
   EXPECT_EQ(validate(kNew, {inside}, NULL_TAG), GROUP_BUILDER_ERR_OTHER_PART_MODULE);
+  PARTMODULE_unload_library();
+  EXPECT_EQ(validate(kAdd, {outside}, g), 0) << "without the part-module library nothing is refused";
 }
 
 TEST_F(GroupBuilderTest, AFailedValidationLeavesThroughCommitWithNothingChanged) {

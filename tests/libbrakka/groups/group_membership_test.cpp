@@ -1,7 +1,7 @@
 // Group membership and scopes: the validated add with its codes, the raw add, removal, cleaning,
 // unique membership, the holding groups of an object, creation with members, and undo.
 #include <kora/context.h>
-#include <kora/library_callbacks.h>
+#include <kora/features.h>
 #include <kora/modelling_tasks.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -11,9 +11,7 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
-#include <typeinfo>
 
 #include "groups_fixture.h"
 
@@ -82,43 +80,44 @@ TEST_F(GroupMembership, TheRawAddRefusesFacesEdgesAndObjectsOutOfScopeAtEveryChe
 }
 
 TEST_F(GroupMembership, InPartModulesAGroupTakesObjectsOfItsOwnModule) {
-  FakePartModules fake;
-  Kora::System::LibraryCallbackRegistrant registered(typeid(Kora::ModlFeature::IPartModuleUtils).name(), &fake);
-  ASSERT_EQ(GROUP_ask_part_module_utils(), &fake);
-  constexpr tag_t kM1 = 9001, kM2 = 9002, kRoot = 9003;
-  const tag_t g = Group({});
+  PARTMODULE_load_library();
+  ASSERT_NE(GROUP_ask_part_module_utils(), nullptr);
+  enum Place { kNowhere, kM1, kM2, kRoot };
   struct Case {
     const char* what;
-    bool used;
-    tag_t group_module, object_module, root;
-    bool via_container;
+    Place group, object, container;
+    bool root;
     int code;
   } cases[] = {
-      {"the group's module", true, kM1, kM1, NULL_TAG, false, 0},
-      {"another module", true, kM1, kM2, NULL_TAG, false, GROUP_ERR_ADD_FAILED},
-      {"the container's module stands for the object", true, kM1, kM1, NULL_TAG, true, 0},
-      {"no group module: the root module", true, NULL_TAG, kRoot, kRoot, false, 0},
-      {"no group module: another than the root", true, NULL_TAG, kM1, kRoot, false, GROUP_ERR_ADD_FAILED},
-      {"neither: an object of no module", true, NULL_TAG, NULL_TAG, NULL_TAG, false, 0},
-      {"neither: an object of a module", true, NULL_TAG, kM1, NULL_TAG, false, GROUP_ERR_ADD_FAILED},
-      {"a part without part modules", false, kM1, kM2, NULL_TAG, false, 0},
+      {"the group's module", kM1, kM1, kNowhere, false, 0},
+      {"another module", kM1, kM2, kNowhere, false, GROUP_ERR_ADD_FAILED},
+      {"the feature that made it stands for the object", kM1, kM2, kM1, false, 0},
+      {"no group module: the root module", kNowhere, kRoot, kNowhere, true, 0},
+      {"no group module: another than the root", kNowhere, kM1, kNowhere, true, GROUP_ERR_ADD_FAILED},
+      {"neither: an object of no module", kNowhere, kNowhere, kNowhere, false, 0},
+      {"neither: an object of a module", kNowhere, kM1, kNowhere, false, GROUP_ERR_ADD_FAILED},
   };
+  const double a[3] = {0, 0, 0}, b[3] = {0, 1, 0};
   for (const Case& c : cases) {
-    const tag_t object = Line(0);
-    fake.used = c.used;
-    fake.root = c.root;
-    fake.modules = {{g, c.group_module}};
-    if (c.via_container) {
-      const tag_t container = Line(1);
-      fake.modules[object] = kM2;
-      fake.modules[container] = c.object_module;
-      fake.containers[object] = container;
-      fake.accepted = container;
-    } else {
-      fake.modules[object] = c.object_module;
-    }
+    // Each case has a part of its own: a part has one root module at most.
+    const tag_t part = NewPart("modules", PART_UNITS_MM);
+    const tag_t modules[] = {NULL_TAG, PARTMODULE_create(part, "M1", PARTMODULE_kind_module),
+                             PARTMODULE_create(part, "M2", PARTMODULE_kind_module),
+                             c.root ? PARTMODULE_create(part, "ROOT", PARTMODULE_kind_root) : NULL_TAG};
+    const auto place = [&](Place where, tag_t object) {
+      if (where != kNowhere) PARTMODULE_add_object(modules[where], object);
+    };
+    const tag_t g = MakeGroup(part, nullptr);
+    const tag_t object = CURVE_create_line(part, a, b);
+    place(c.group, g);
+    place(c.object, object);
+    place(c.container, FREC_create_feature(part, "LINE", {object}));
     EXPECT_EQ(GROUP_add_member(g, object), c.code) << c.what;
   }
+  const tag_t plain = NewPart("no_modules", PART_UNITS_MM);
+  PARTMODULE_create(part_, "ELSEWHERE", PARTMODULE_kind_module);
+  EXPECT_EQ(GROUP_add_member(MakeGroup(plain, nullptr), CURVE_create_line(plain, a, b)), 0)
+      << "a part without part modules";
 }
 
 TEST_F(GroupMembership, ScopesDecideWhatAGroupTakes) {

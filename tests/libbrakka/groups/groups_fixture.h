@@ -7,39 +7,15 @@
 #include <kora/error.h>
 #include <kora/feature_duals.h>
 #include <kora/modelling_tasks.h>
+#include <kora/part_modules.h>
 #include <kora/pman.h>
 #include <kora/sketches.h>
 #include <support/group_support.h>
 #include <support/records_fixture.h>
 
-#include <map>
-#include <set>
-
 #include "groups/groups_internal.h"
 
 namespace records_test {
-
-// The part-module library as the group rules ask it: modules and containing objects by tag.
-class FakePartModules : public Kora::ModlFeature::IPartModuleUtils {
- public:
-  tag_t AskActiveModule() const override { return active; }
-  bool IsDesignGroup(tag_t module) const override { return design_groups.count(module) != 0; }
-  bool IsPartModuleUsed(tag_t) const override { return used; }
-  tag_t AskModuleOfObject(tag_t object, tag_t* containing) const override {
-    if (containing != nullptr) *containing = Find(containers, object);
-    return Find(modules, object);
-  }
-  bool AcceptsContainingObject(tag_t containing) const override { return containing == accepted; }
-  tag_t AskRootModule(tag_t) const override { return root; }
-  static tag_t Find(const std::map<tag_t, tag_t>& map, tag_t key) {
-    const auto it = map.find(key);
-    return it == map.end() ? NULL_TAG : it->second;
-  }
-  bool used = true;
-  std::map<tag_t, tag_t> modules, containers;
-  std::set<tag_t> design_groups;
-  tag_t accepted = NULL_TAG, root = NULL_TAG, active = NULL_TAG;
-};
 
 class GroupsFixture : public RecordsFixture {
  protected:
@@ -52,6 +28,7 @@ class GroupsFixture : public RecordsFixture {
   void TearDown() override {
     MACH__checking_level = saved_level_;
     PMAN_clear_builtin(GROUP_UNIQUE_MEMBERS_DEFAULT);
+    PARTMODULE_unload_library();
     Kora::Groups::ResetModuleState();
     RecordsFixture::TearDown();
   }

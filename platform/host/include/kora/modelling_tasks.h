@@ -33,7 +33,8 @@ namespace Kora::ModlFeature {
 constexpr unsigned MODULE_PENDING_GEOMETRY = 0x1;
 constexpr unsigned MODULE_PENDING_POSITION = 0x2;
 constexpr unsigned MODULE_PENDING_BOOKKEEPING = 0x4000000;
-// Registered by the part-module library under typeid(IPartModuleUtils).name() while it is loaded.
+// Registered by the part-module library (kora/part_modules.h) under typeid(IPartModuleUtils).name()
+// while it is loaded.
 class IPartModuleUtils {
  public:
   // The part module being worked in (NULL_TAG when none).
