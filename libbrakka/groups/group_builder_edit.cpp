@@ -6,6 +6,8 @@
 #include <group_builder.h>
 #include <ja_frame.h>
 #include <ja_group_builder.h>
+#include <kora/boolean_features.h>
+#include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_navigator.h>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "groups/group_builder_internal.h"
@@ -57,6 +60,30 @@ std::vector<tag_t> OwningGroups(tag_t object) {
 
 bool IsRigidOrScalable(int type) {
   return type == JA_GATEWAY_GROUP_BUILDER_sketch_type_Rigid || type == JA_GATEWAY_GROUP_BUILDER_sketch_type_Scalable;
+}
+
+void AppendBooleans(const std::map<tag_t, std::vector<tag_t>>& found, std::vector<tag_t>& booleans) {
+  for (const auto& [group, users] : found) booleans.insert(booleans.end(), users.begin(), users.end());
+}
+
+// The booleans that take the object's bodies through groups holding them, and so change with it
+// when it leaves those groups.
+void CollectBooleansReachingObject(tag_t object, std::vector<tag_t>& booleans) {
+  std::map<tag_t, std::vector<tag_t>> found;
+  if (Groups::IsSolidBody(object)) {
+    BREF_find_booleans_refering_bref_thro_groups(BREF_ask_bref_of_eidbody(object), found);
+    AppendBooleans(found, booleans);
+    return;
+  }
+  if (!Groups::IsGroupEntity(object)) return;
+  std::vector<tag_t> bodies;
+  if (auto* combine = Groups::CombineBodies()) combine->AskBodiesOfGroups({object}, 1, bodies);
+  std::vector<tag_t> holders;
+  GROUP_ask_nested_and_direct_owners(object, holders);
+  for (tag_t body : bodies) {
+    BREF_find_booleans_refering_bref_thro_groups(BREF_ask_bref_of_eidbody(body), holders, found);
+    AppendBooleans(found, booleans);
+  }
 }
 
 // Hands the members a rigid or scalable group let go back to its sketch as free geometry.
@@ -160,10 +187,14 @@ void B::RemoveFromGroup() {
   std::set_union(objects.begin(), objects.end(), related.begin(), related.end(), std::back_inserter(all));
   all.erase(std::unique(all.begin(), all.end()), all.end());
   if (const tag_t group = GetGroup(); group != NULL_TAG) PN_refresh_for_objects({group});
+  std::vector<tag_t> to_update;
   for (tag_t object : all) {
+    // Asked before the object leaves its groups: afterwards no group leads to those booleans.
+    CollectBooleansReachingObject(object, to_update);
     es1515(&object);
     ShowWithMembers(object);
   }
+  for (tag_t boolean : to_update) UPDATE_log_entity_to_update(boolean);
   UPDATE_do_update();
 }
 

@@ -3,7 +3,6 @@
 // legacy finish symbols. The checks that find offending bodies log a diagnostic showing them.
 #include <group_builder.h>
 #include <kora/bref.h>
-#include <kora/combine_bodies.h>
 #include <kora/diagnostics.h>
 #include <kora/drawing_view_locks.h>
 #include <kora/error.h>
@@ -11,7 +10,6 @@
 #include <kora/feature_lists.h>
 #include <kora/feature_outputs.h>
 #include <kora/legacy_errors.h>
-#include <kora/library_callbacks.h>
 #include <kora/modelling_tasks.h>
 #include <kora/prom.h>
 #include <kora/rm.h>
@@ -19,7 +17,6 @@
 
 #include <map>
 #include <set>
-#include <typeinfo>
 
 #include "groups/group_builder_internal.h"
 #include "groups/groups_internal.h"
@@ -32,11 +29,6 @@ namespace {
 
 constexpr int kSolidBodyType = 70;
 
-bool IsSolidBody(tag_t tag) {
-  return tag != NULL_TAG && RM_is_entity(tag) && RM_ask_entity_type(tag) == kSolidBodyType &&
-         RM_ask_entity_subtype(tag) == 0;
-}
-
 // The body references of the listed bodies and of the bodies the listed groups hold.
 std::vector<tag_t> CollectBodyReferencesOfMembers(const std::vector<tag_t>& tags) {
   std::vector<tag_t> bodies;
@@ -48,9 +40,7 @@ std::vector<tag_t> CollectBodyReferencesOfMembers(const std::vector<tag_t>& tags
     if (type == GROUP_ENTITY_TYPE) groups.push_back(tag);
   }
   std::vector<tag_t> brefs;
-  auto* combine = System::LibraryCallbackRegistrant::Find<ModlUtils::ICombineBodiesCMODUtils>(
-      typeid(ModlUtils::ICombineBodiesCMODUtils).name());
-  if (combine != nullptr) combine->AskBodyReferences(groups, bodies, brefs);
+  if (auto* combine = Groups::CombineBodies()) combine->AskBodyReferences(groups, bodies, brefs);
   return brefs;
 }
 
@@ -129,7 +119,7 @@ int B::CheckBodiesInGroup(std::vector<tag_t>& offending) const {
     for (tag_t tag : candidates) {
       if (tag == NULL_TAG) continue;
       tag_t feature = MOD_UI_ask_frec_of_disp_entity(tag);
-      if (feature == NULL_TAG && IsSolidBody(tag)) feature = BREF_ask_root_feature(BREF_ask_bref_of_eidbody(tag));
+      if (feature == NULL_TAG && Groups::IsSolidBody(tag)) feature = BREF_ask_root_feature(BREF_ask_bref_of_eidbody(tag));
       if (feature == NULL_TAG) continue;
       // The group's user is made from the group: a body of that feature or a later one would
       // make the user depend on itself.

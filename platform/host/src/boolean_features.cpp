@@ -1,11 +1,16 @@
 // Boolean features: their three parameter classes, the factory that makes them and the legacy
 // booleans' removal of a group from their tools.
 #include <kora/boolean_features.h>
+#include <kora/bref.h>
+#include <kora/cm_modelling.h>
 #include <kora/error.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
+#include <kora/groups.h>
+#include <kora/rm.h>
 
 #include <algorithm>
+#include <set>
 
 namespace Kora {
 
@@ -41,7 +46,27 @@ OM::ClassRegistrant g_boolean_r(Concrete<ModlFeature::BooleanParameters>("Kora::
                                                                          &ModlFeature::BooleanParametersClassId));
 
 BOOLEAN_operands_parms* OperandsOf(tag_t feature) {
-  return dynamic_cast<BOOLEAN_operands_parms*>(FREC_ask_parms_of_frec(feature));
+  return FREC_is_frec(feature) ? dynamic_cast<BOOLEAN_operands_parms*>(FREC_ask_parms_of_frec(feature)) : nullptr;
+}
+
+void AppendOnce(std::vector<tag_t>& list, tag_t tag) {
+  if (tag != NULL_TAG && std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
+}
+
+// Every group that holds the object, directly or through nesting; stored groups may nest in a
+// cycle, so each is walked once.
+void CollectHoldingGroups(tag_t object, std::set<tag_t>& holders) {
+  for (tag_t group : RM_ask_holding_groups(object)) {
+    if (holders.insert(group).second) CollectHoldingGroups(group, holders);
+  }
+}
+
+template <class Groups>
+void BooleansThroughGroups(const Groups& groups, std::map<tag_t, std::vector<tag_t>>& booleans) {
+  for (tag_t group : groups) {
+    std::vector<tag_t> users = FREC_ask_booleans_using_group_tool(group);
+    if (!users.empty()) booleans[group] = std::move(users);
+  }
 }
 
 }  // namespace
@@ -77,8 +102,64 @@ tag_t FREC_create_boolean_feature(tag_t part, const char* name, Kora::OM::ClassI
 }
 
 std::vector<tag_t> FREC_ask_boolean_tools(tag_t feature) {
-  const Kora::BOOLEAN_operands_parms* parms = FREC_is_frec(feature) ? Kora::OperandsOf(feature) : nullptr;
+  const Kora::BOOLEAN_operands_parms* parms = Kora::OperandsOf(feature);
   return parms == nullptr ? std::vector<tag_t>{} : OM_ask_tags(parms, Kora::BOOLEAN_operands_parms::toolsAttId);
+}
+
+tag_t FREC_ask_boolean_target(tag_t feature) {
+  const Kora::BOOLEAN_operands_parms* parms = Kora::OperandsOf(feature);
+  return parms == nullptr ? NULL_TAG : parms->target;
+}
+
+std::vector<tag_t> FREC_ask_boolean_operand_brefs(tag_t feature) {
+  std::vector<tag_t> brefs;
+  const Kora::BOOLEAN_operands_parms* parms = Kora::OperandsOf(feature);
+  if (parms == nullptr) return brefs;
+  Kora::AppendOnce(brefs, BREF_ask_bref_of_eidbody(parms->target));
+  for (tag_t tool : OM_ask_tags(parms, Kora::BOOLEAN_operands_parms::toolsAttId)) {
+    // A group tool lends the boolean its bodies; the group's own operands are its members'.
+    if (!RM_is_group(tool)) Kora::AppendOnce(brefs, BREF_ask_bref_of_eidbody(tool));
+  }
+  return brefs;
+}
+
+std::vector<tag_t> FREC_ask_booleans_using_group_tool(tag_t group) {
+  std::vector<tag_t> users;
+  const Kora::OM::Object* object = group != NULL_TAG ? TAG_ask_pointer_of_tag(group) : nullptr;
+  if (object == nullptr) return users;
+  for (Kora::OM::Object* feature : OM_ask_referencing_top_objects(object, Kora::FREC_featureClassId)) {
+    const std::vector<tag_t> tools = FREC_ask_boolean_tools(feature->askTag());
+    if (std::find(tools.begin(), tools.end(), group) != tools.end()) users.push_back(feature->askTag());
+  }
+  return users;
+}
+
+namespace {
+
+// Every group that holds the reference's body at any level (none for a reference without a body).
+std::set<tag_t> HoldersOfBodyOf(tag_t bref) {
+  std::set<tag_t> holders;
+  const tag_t body = bref != NULL_TAG ? BREF_ask_qkeid_of_bref_tol(bref) : NULL_TAG;
+  if (body != NULL_TAG) Kora::CollectHoldingGroups(body, holders);
+  return holders;
+}
+
+}  // namespace
+
+void BREF_find_booleans_refering_bref_thro_groups(tag_t bref, std::map<tag_t, std::vector<tag_t>>& booleans) {
+  booleans.clear();
+  Kora::BooleansThroughGroups(HoldersOfBodyOf(bref), booleans);
+}
+
+void BREF_find_booleans_refering_bref_thro_groups(tag_t bref, const std::vector<tag_t>& groups,
+                                                  std::map<tag_t, std::vector<tag_t>>& booleans) {
+  booleans.clear();
+  const std::set<tag_t> holders = HoldersOfBodyOf(bref);
+  std::vector<tag_t> through;
+  for (tag_t group : groups) {
+    if (holders.count(group) != 0) through.push_back(group);
+  }
+  Kora::BooleansThroughGroups(through, booleans);
 }
 
 bool FREC_is_a_meta_frec(tag_t feature) {

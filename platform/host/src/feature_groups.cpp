@@ -1,5 +1,6 @@
 // Feature groups with their members, the dependants of a feature, datum and curve features and the
 // body references of a feature.
+#include <kora/boolean_features.h>
 #include <kora/bref.h>
 #include <kora/cm_modelling.h>
 #include <kora/curve_entities.h>
@@ -164,14 +165,25 @@ void FREC_collect_all_dcurve(tag_t feature, int* count, tag_t** curves) {
   ToSmArray(found, count, curves);
 }
 
-tag_t FREC_ask_bref(tag_t feature) {
-  if (!IsLiveFeature(feature)) return NULL_TAG;
-  const std::vector<tag_t> top = BREF_ask_top_brefs(feature);
-  return top.empty() ? NULL_TAG : top.front();
+namespace {
+
+// A feature's own top references, then, for a boolean, those of the operands it combines.
+std::vector<tag_t> BrefsOf(tag_t feature) {
+  if (!IsLiveFeature(feature)) return {};
+  std::vector<tag_t> brefs = BREF_ask_top_brefs(feature);
+  for (tag_t operand : FREC_ask_boolean_operand_brefs(feature)) {
+    if (std::find(brefs.begin(), brefs.end(), operand) == brefs.end()) brefs.push_back(operand);
+  }
+  return brefs;
 }
 
-void FREC_ask_brefs(tag_t feature, int* count, tag_t** brefs) {
-  ToSmArray(IsLiveFeature(feature) ? BREF_ask_top_brefs(feature) : std::vector<tag_t>{}, count, brefs);
+}  // namespace
+
+tag_t FREC_ask_bref(tag_t feature) {
+  const std::vector<tag_t> brefs = BrefsOf(feature);
+  return brefs.empty() ? NULL_TAG : brefs.front();
 }
+
+void FREC_ask_brefs(tag_t feature, int* count, tag_t** brefs) { ToSmArray(BrefsOf(feature), count, brefs); }
 
 tag_t BREF_ask_qkeid_of_bref(tag_t bref) { return BREF_ask_qkeid_of_bref_tol(bref); }

@@ -9,6 +9,7 @@
 #include <kora/sketches.h>
 #include <kora/tag.h>
 
+#include <map>
 #include <vector>
 
 namespace Kora {
@@ -72,5 +73,20 @@ tag_t FREC_create_boolean_feature(tag_t part, const char* name, Kora::OM::ClassI
                                   const std::vector<tag_t>& tools);
 // The tools of a boolean feature in order; none for another tag.
 std::vector<tag_t> FREC_ask_boolean_tools(tag_t feature);
+// The target of a boolean feature; NULL_TAG for another tag.
+tag_t FREC_ask_boolean_target(tag_t feature);
+// The body references of a boolean's operands, read from its parameters: the target's, then each
+// tool body's (BREF_ask_bref_of_eidbody), each once; operands without a reference and tool groups
+// give none. Empty for a tag that is no boolean.
+std::vector<tag_t> FREC_ask_boolean_operand_brefs(tag_t feature);
+// The boolean features that take the group as one of their tools, in tag order.
+std::vector<tag_t> FREC_ask_booleans_using_group_tool(tag_t group);
+// The booleans that reach the reference's body through groups: for each group that holds the body
+// at any level, the booleans taking that group as a tool, by group (groups no boolean takes have no
+// entry). The second form looks only at those of the given groups (the holders of a group that
+// takes the body into them, say) that hold the body. The map is cleared first.
+void BREF_find_booleans_refering_bref_thro_groups(tag_t bref, std::map<tag_t, std::vector<tag_t>>& booleans);
+void BREF_find_booleans_refering_bref_thro_groups(tag_t bref, const std::vector<tag_t>& groups,
+                                                  std::map<tag_t, std::vector<tag_t>>& booleans);
 // A meta feature: a feature record of the legacy kind, whose parameters are meta-feature parameters.
 bool FREC_is_a_meta_frec(tag_t feature);

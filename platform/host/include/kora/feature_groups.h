@@ -42,10 +42,11 @@ bool FREC_is_curve_frec(tag_t feature);
 void FREC_collect_all_dcurve(tag_t feature, int* count, tag_t** curves);
 
 // ---- Body references ---------------------------------------------------------------------------------
-// The feature's first top body reference (kora/bref.h); NULL_TAG for none.
+// The feature's body references: its own top references (kora/bref.h) in order of creation, then,
+// for a boolean, the references of its operand bodies (FREC_ask_boolean_operand_brefs), each once.
+// The first of them; NULL_TAG for none.
 tag_t FREC_ask_bref(tag_t feature);
-// The feature's top body references in order of creation as a count and a new SM array the caller
-// frees (null for none).
+// All of them as a count and a new SM array the caller frees (null for none).
 void FREC_ask_brefs(tag_t feature, int* count, tag_t** brefs);
 // The host body of the reference's kernel body (BREF_ask_qkeid_of_bref_tol).
 tag_t BREF_ask_qkeid_of_bref(tag_t bref);
