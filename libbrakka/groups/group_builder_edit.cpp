@@ -118,8 +118,10 @@ tag_t B::EditGroup() {
   GetObjectsInGroup(listed);
   for (tag_t object : listed) {
     if (object == NULL_TAG) continue;
-    new_set.insert(object);
     const tag_t resolved = ResolveObjectForWorkPart(object);
+    // A member listed as its occurrence in the work occurrence is kept, not taken out below.
+    new_set.insert(object);
+    new_set.insert(resolved);
     for (tag_t other : OwningGroups(resolved)) {
       if (other == group) continue;
       if ((sketch_case && GROUP_ask_scope(other) != nullptr) ||
@@ -137,7 +139,8 @@ tag_t B::EditGroup() {
     }
   }
   for (tag_t member : old_members) {
-    if (new_set.count(member) != 0) continue;
+    // An entry of a member that is gone has nothing left to take out.
+    if (member == NULL_TAG || new_set.count(member) != 0) continue;
     GROUP_remove_member_without_refresh(group, member);
     Vuvorov::GroupOperationManager::ModifyGroupForObject(group, member, Vuvorov::GroupOperation_Remove, handled);
     if (Groups::IsGroupEntity(member)) refresh.insert(member);

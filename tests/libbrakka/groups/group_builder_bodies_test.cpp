@@ -4,6 +4,7 @@
 // would take; the diagnostic shows the bodies. The removal of bodies and groups updates the
 // booleans that took them through groups; and the builder's autotest print.
 #include <group_builder.h>
+#include <kora/assy.h>
 #include <kora/boolean_features.h>
 #include <kora/bref.h>
 #include <kora/context.h>
@@ -13,6 +14,7 @@
 #include <kora/features.h>
 #include <kora/groups.h>
 #include <kora/jam.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/prom.h>
 #include <kora/sm.h>
@@ -165,6 +167,30 @@ TEST_F(GroupBuilderBodies, BooleansAreFoundThroughTheGroupsHoldingABody) {
     EXPECT_TRUE(RM_ask_holding_groups(removed).empty()) << removed;
     ASSERT_EQ(GROUP_add_member(removed == body ? s : t, removed), 0);
   }
+}
+
+// An edit to a list naming a member by its occurrence in the work occurrence keeps that member.
+TEST_F(GroupBuilderBodies, EditKeepsAMemberListedAsItsWorkOccurrence) {
+  const tag_t body = BodyOfNewFeature("BODY");
+  const tag_t other = BodyOfNewFeature("OTHER");
+  const tag_t g = MakeGroup(part_, "G");
+  for (tag_t member : {body, other}) ASSERT_EQ(GROUP_add_member(g, member), 0);
+  // The part is worked on as a component of an assembly: its body shows there as an occurrence.
+  const tag_t assembly = PART_create(("assembly_" + std::to_string(part_)).c_str(), PART_UNITS_MM);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(assembly, part_, "PART", identity, nullptr);
+  CONTEXT_set_display_part(assembly);
+  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).at(0);
+  CONTEXT_set_work_occ(part_occ);
+  const tag_t occurrence = OCC_find_occurrence(part_occ, body, true);
+  ASSERT_EQ(Kora::GatewayJA::ResolveObjectForWorkPart(occurrence), body);
+  GroupBuilder* b = Kora::GatewayJA::GroupBuilderFactory::Create(
+      static_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part_)), Kora::Groups::GroupOf(g));
+  b->SetActionType(JA_GATEWAY_GROUP_BUILDER_action_EditGroup);
+  b->GetObjectsInGroup()->Remove(body);
+  b->GetObjectsInGroup()->Add(occurrence);
+  EXPECT_EQ(b->commit(), g);
+  EXPECT_EQ(RM_ask_group_members(g), (std::vector<tag_t>{body, other}));
 }
 
 TEST_F(GroupBuilderBodies, TheAutotestPrintListsTheBuildersProperties) {

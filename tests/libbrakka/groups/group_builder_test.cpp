@@ -11,6 +11,7 @@
 #include <kora/located_entities.h>
 #include <kora/view.h>
 #include <kora/obj_names.h>
+#include <kora/part_navigator.h>
 #include <kora/part.h>
 #include <kora/selection.h>
 #include <kora/sketch_group_constraints.h>
@@ -222,6 +223,21 @@ TEST_F(GroupBuilderTest, EditMakesTheMemberListTheBuildersList) {
   Commit(drops);
   EXPECT_EQ(Members(g), (std::vector<tag_t>{a, c})) << "the member left out is taken out";
   EXPECT_TRUE(RM_ask_holding_groups(b).empty());
+}
+
+// The entry of a member that is gone is no member the edit could take out: an edit to the live
+// members changes nothing and refreshes nothing.
+TEST_F(GroupBuilderTest, EditPassesOverTheEntryOfADeletedMember) {
+  const tag_t kept = Line(0);
+  tag_t gone = Line(1);
+  const tag_t g = Group({kept, gone}, "G");
+  UPDATE_delete_objects_immediately(1, &gone);
+  ASSERT_EQ(Members(g), (std::vector<tag_t>{kept, NULL_TAG}));
+  GroupBuilder* edit = Builder(kEdit, {}, g);
+  PN_clear_updated_objects();
+  EXPECT_EQ(Commit(edit), g);
+  EXPECT_EQ(LiveMembers(g), std::vector<tag_t>{kept});
+  EXPECT_EQ(PN_ask_refresh_count(g), 0) << "no change";
 }
 
 // A new member of a unique-membership group leaves the other unique groups; other groups keep it.
