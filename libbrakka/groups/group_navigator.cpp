@@ -38,16 +38,25 @@ tag_t OwningSketch(tag_t group) {
 namespace Kora {
 
 bool GROUP::HasGroupEffectivityFilteredPMI() const {
-  int infer = 0;
-  if (!RTENV_ask_qkmanager_active() || PMAN_ask_int(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT, &infer) != 0 || infer != 1) {
-    return false;
-  }
-  const EffectivityManager* manager = PmiEffectivityManager();
+  const EffectivityManager* manager = Groups::PmiEffectivityInForce();
   if (manager == nullptr) return false;
   for (tag_t member : RM_ask_group_members(askTag())) {
     if (member != NULL_TAG && IsFilteredPmi(*manager, member)) return true;
   }
   return false;
+}
+
+const Annot::EffectivityManager* Groups::PmiEffectivityInForce() {
+  int infer = 0;
+  if (!RTENV_ask_qkmanager_active() || PMAN_ask_int(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT, &infer) != 0 || infer != 1) {
+    return nullptr;
+  }
+  return PmiEffectivityManager();
+}
+
+bool Groups::IsEffectivityFilteredPmi(tag_t object) {
+  const EffectivityManager* manager = PmiEffectivityInForce();
+  return manager != nullptr && object != NULL_TAG && IsFilteredPmi(*manager, object);
 }
 
 char* GROUP::ask_icon_name() const {

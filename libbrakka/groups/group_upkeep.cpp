@@ -11,9 +11,14 @@
 #include <kora/features.h>
 #include <kora/rdebug.h>
 #include <kora/rm_records.h>
+#include <kora/located_entities.h>
+#include <kora/solid_render.h>
+#include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
+#include <kora/ustring.h>
 
 #include <algorithm>
+#include <string>
 
 #include "groups/groups_internal.h"
 
@@ -125,28 +130,30 @@ namespace {
 
 struct CycleSearch {
   tag_t repairing;
+  tag_t holder;  // the group whose members are being walked
   Kora::OM::Set* processed;
 };
 
 // Member groups only: the group under repair met again closes a cycle, which is broken by taking it
-// out of every group that holds it; any other member group is searched the same way.
+// out of the group that lists it there; its other holders are outside the cycle and keep it. Any
+// other member group is searched the same way.
 bool BreakCycle(tag_t* member, int type, int, void* data) {
   if (type != GROUP_ENTITY_TYPE) return false;
   auto* search = static_cast<CycleSearch*>(data);
-  tag_t found = *member;
+  const tag_t found = *member;
   if (found == search->repairing) {
     if (MACH__checking_level >= 1) {
-      const tag_t parent = GROUP_ask_group_of_object(found);
-      if (parent != NULL_TAG) {
-        ERROR_note(__FILE__, __LINE__, "Breaking circular group reference: member: %u, parent: %u\n", found, parent);
-      } else {
-        ERROR_note(__FILE__, __LINE__, "Found a circular group but with no parent, member: %u\n", found);
-      }
+      ERROR_note(__FILE__, __LINE__, "Breaking circular group reference: member: %u, parent: %u\n", found,
+                 search->holder);
     }
-    es1515(&found);
+    GROUP_remove_member(search->holder, found);
+    UPDATE_log_entity_to_update(search->holder);
     return false;
   }
+  const tag_t outer = search->holder;
+  search->holder = found;
   ES_loop_over_group(found, false, false, BreakCycle, data, search->processed);
+  search->holder = outer;
   return false;
 }
 
@@ -167,9 +174,24 @@ bool IsKeptMember(tag_t member) {
   return back != 0 && RM_is_entity(member) && rm503(&member, &back) > 0;
 }
 
+// Members that outlive their group: one another entity keeps, PMI the user cannot see (effectivity
+// filters it out), a drafting view's drop curve, and a dimension its feature still needs.
+bool OutlivesGroup(tag_t member) {
+  return IsKeptMember(member) || Kora::Groups::IsEffectivityFilteredPmi(member) || DROP_is_curve_a_drop(member) ||
+         (Kora::ModlFeature::IsFeatureDimension(member) && !Kora::ModlFeature::IsDimensionDeletable(member));
+}
+
 bool LogMemberToDelete(tag_t* member, int, int, void*) {
-  if (*member != NULL_TAG && !IsKeptMember(*member)) UPDATE_log_entity_to_delete(*member);
+  if (*member != NULL_TAG && !OutlivesGroup(*member)) UPDATE_log_entity_to_delete(*member);
   return false;
+}
+
+void ShowFilteredPmiMessage(const char* ending) {
+  const std::string message =
+      std::string("There are PMI objects which are members of the group but are not displayed because of \n"
+                  "PMI Effectivity Management. These PMI objects will not be ") +
+      ending;
+  mtInformationDialog(Kora::UString("Message"), Kora::UString(message.c_str()), 1);
 }
 
 }  // namespace
@@ -202,7 +224,7 @@ void GROUP_fixup_groups() {
     // Each group is searched with a set of its own: groups an earlier search met may still lead
     // back to themselves.
     Kora::OM::Set* processed = OM_create_tag_set();
-    CycleSearch search{g, processed};
+    CycleSearch search{g, g, processed};
     ES_loop_over_group(g, false, false, BreakCycle, &search, processed);
     OM_delete_object(processed);
   }
@@ -211,7 +233,12 @@ void GROUP_fixup_groups() {
 void GROUP_log_to_delete(tag_t group) {
   GROUP* g = Kora::Groups::GroupOf(group);
   if (g == nullptr) return;
-  if (!g->HasGroupEffectivityFilteredPMI()) UPDATE_log_entity_to_delete(group);
+  // The group stays to hold the PMI that effectivity hides, so the user can still reach it.
+  if (g->HasGroupEffectivityFilteredPMI()) {
+    ShowFilteredPmiMessage("deleted");
+  } else {
+    UPDATE_log_entity_to_delete(group);
+  }
   std::vector<tag_t> groups{group};
   GROUP_find_all_subgroups(group, true, groups);
   for (tag_t holder : groups) {

@@ -5,6 +5,10 @@
 #include <groups.h>
 #include <kora/rm_records.h>
 
+namespace Kora::Annot {
+class EffectivityManager;
+}
+
 namespace Kora::Groups {
 
 // The group object of a live group tag (not of an occurrence); null otherwise.
@@ -23,6 +27,12 @@ std::vector<tag_t> BackRecordGroups(tag_t object);
 bool IsAttribute(const OM::AttributeId& a, const OM::AttributeId& b);
 // Tells the sketch constraint system that the group changed: its group constraints evaluate again.
 void PropagateGroupEdit(tag_t group);
+// The annotation module's effectivity manager while PMI effectivity filters what is shown (data
+// management active, the annotation default inferring PMI effectivity on); null otherwise.
+const Annot::EffectivityManager* PmiEffectivityInForce();
+// A PMI annotation that PMI effectivity filters out of view: it stays when its group is deleted or
+// copied, since the user cannot see it go.
+bool IsEffectivityFilteredPmi(tag_t object);
 // Forgets the customer default read and the notification reason.
 void ResetModuleState();
 

@@ -6,6 +6,7 @@
 #include <kora/located_entities.h>
 #include <kora/om.h>
 #include <kora/rm.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,12 @@ class DIM_ordinate_origin : public DimensionEntity {
   using DimensionEntity::DimensionEntity;
   int32_t parameter_kind = 0;
   static inline OM::AttributeId parameter_kindAttId;
+};
+class DIM_feature_dimension : public DimensionEntity {
+ public:
+  using DimensionEntity::DimensionEntity;
+  tag_t feature = NULL_TAG;
+  static inline OM::AttributeId featureAttId;
 };
 class BoundaryEntity : public LocatedEntity {
  public:
@@ -62,7 +69,8 @@ namespace {
 using Kora::LocatedEntity;
 
 Kora::OM::ClassIdentifier g_base = 0, g_note = 0, g_dim = 0, g_bndry = 0, g_cline = 0, g_cae = 0, g_mesh = 0, g_sx = 0,
-                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0;
+                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0,
+                          g_feature_dimension = 0;
 
 // The values are attributes, so that undo and part files carry them.
 const Kora::OM::AttributeDescriptor kAttributes[] = {
@@ -77,6 +85,11 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
 const Kora::OM::AttributeDescriptor kOrdinateOriginAttributes[] = {
     {&g_ordinate_origin, &Kora::DIM_ordinate_origin::parameter_kindAttId, "parameter_kind", nullptr, nullptr, 1,
      OM_ATT_INT, 0, 0, 0, Kora::OM::AccessMember<&Kora::DIM_ordinate_origin::parameter_kind>},
+};
+
+const Kora::OM::AttributeDescriptor kFeatureDimensionAttributes[] = {
+    {&g_feature_dimension, &Kora::DIM_feature_dimension::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, 0,
+     0, 0, Kora::OM::AccessMember<&Kora::DIM_feature_dimension::feature>},
 };
 
 template <class T>
@@ -94,6 +107,9 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   } else if (id == &g_ordinate_origin) {
     r.attribute_count = 1;
     r.attributes = kOrdinateOriginAttributes;
+  } else if (id == &g_feature_dimension) {
+    r.attribute_count = 1;
+    r.attributes = kFeatureDimensionAttributes;
   }
   if (abstract) {
     r.flags = OM_CLASS_FLAG_ABSTRACT;
@@ -116,6 +132,8 @@ Kora::OM::ClassRegistrant g_dim_r(Registration<Kora::DimensionEntity>("Kora::Dim
 Kora::OM::ClassRegistrant g_ordinate_origin_r(Registration<Kora::DIM_ordinate_origin>("Kora::DIM_ordinate_origin",
                                                                                       &g_ordinate_origin,
                                                                                       "Kora::DimensionEntity", false));
+Kora::OM::ClassRegistrant g_feature_dimension_r(Registration<Kora::DIM_feature_dimension>(
+    "Kora::DIM_feature_dimension", &g_feature_dimension, "Kora::DimensionEntity", false));
 Kora::OM::ClassRegistrant g_bndry_r(Registration<Kora::BoundaryEntity>("Kora::BoundaryEntity", &g_bndry,
                                                                        "Kora::LocatedEntity", false));
 Kora::OM::ClassRegistrant g_cline_r(Registration<Kora::CentrelineEntity>("Kora::CentrelineEntity", &g_cline,
@@ -138,6 +156,7 @@ const int g_mapped =
     RM_set_ambiguous_subtype_mapping(ANNOT_ENTITY_TYPE, "Kora::ANNOT_note") +
     RM_set_ambiguous_subtype_mapping(DIMENSION_ENTITY_TYPE, "Kora::DimensionEntity") +
     RM_set_type_class_mapping(DIMENSION_ENTITY_TYPE, DIM_ORDINATE_ORIGIN_SUBTYPE, "Kora::DIM_ordinate_origin") +
+    RM_set_type_class_mapping(DIMENSION_ENTITY_TYPE, DIM_FEATURE_DIMENSION_SUBTYPE, "Kora::DIM_feature_dimension") +
     RM_set_type_class_mapping(BOUNDARY_ENTITY_TYPE, 0, "Kora::BoundaryEntity") +
     RM_set_type_class_mapping(CENTRELINE_ENTITY_TYPE, 0, "Kora::CentrelineEntity") +
     RM_set_ambiguous_subtype_mapping(CAEGEOM_ENTITY_TYPE, "Kora::CAEGEOM_entity") +
@@ -218,6 +237,31 @@ bool DIM_is_ordinate_origin(tag_t tag) {
 
 int DIM_ask_ordinate_origin_parameter_kind(tag_t origin) {
   return static_cast<const Kora::DIM_ordinate_origin&>(Need(origin, g_ordinate_origin)).parameter_kind;
+}
+
+// ---- Feature dimensions ------------------------------------------------------------------------------------
+
+tag_t DIM_create_feature_dimension(tag_t part, tag_t feature, const double origin[3], const double text_origin[3]) {
+  const double values[6] = {origin[0], origin[1], origin[2], text_origin[0], text_origin[1], text_origin[2]};
+  const tag_t tag = Make(g_feature_dimension, part, DIM_FEATURE_DIMENSION_SUBTYPE, 6, values);
+  OM_set_tag(TAG_ask_pointer_of_tag(tag), Kora::DIM_feature_dimension::featureAttId, feature);
+  return tag;
+}
+
+tag_t DIM_ask_feature_of_dimension(tag_t dimension) {
+  const tag_t feature = static_cast<const Kora::DIM_feature_dimension&>(Need(dimension, g_feature_dimension)).feature;
+  return feature != NULL_TAG && TAG_ask_pointer_of_tag(feature) != nullptr ? feature : NULL_TAG;
+}
+
+bool Kora::ModlFeature::IsFeatureDimension(tag_t object) {
+  const Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);
+  return o != nullptr && OM_is_subclass(OM_ask_object_class(o), g_feature_dimension);
+}
+
+bool Kora::ModlFeature::IsDimensionDeletable(tag_t dimension) {
+  if (!IsFeatureDimension(dimension)) return true;
+  const tag_t feature = DIM_ask_feature_of_dimension(dimension);
+  return feature == NULL_TAG || UPDATE_is_object_logged_to_delete(feature);
 }
 
 // ---- Drafting boundaries -----------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <kora/occ_solids.h>
 #include <kora/part.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/solid_render.h>
 #include <kora/vdg.h>
 #include <kora/view.h>
@@ -38,6 +39,12 @@ namespace {
 DSS_kernel_tag_fn_t g_kernel_tag = nullptr;
 std::optional<DSS_REND_render_s> g_started;
 DSS_REND_render_s g_last;
+
+// The drop mark: a record of one integer item, so that undo and part files keep it with the curve.
+constexpr int kDropMarkKey = (DROP_MARK_RECORD_TYPE << 5) | (1 << 16);
+struct DropMarkCode {
+  DropMarkCode() { RM__record_type_codes[DROP_MARK_RECORD_TYPE][0] = kDropMarkKey; }
+} g_drop_mark_code;
 
 void CheckView(tag_t view) {
   if (!VIEW_is_view(view)) ERROR_raise(__FILE__, __LINE__, DSS_VIEW_ERR_NOT_A_VIEW, "Tag %u is not a view", view);
@@ -453,7 +460,14 @@ void DROP_create_drop_curve(tag_t view, tag_t entity, tag_t* curve) {
     made = EdgeCurve(part, KernelTag(entity), EdgePlacement(entity));
   }
   VDG_make_dependent(made, view);
+  const int one = 1;
+  rm202(&made, &kDropMarkKey, &one, &one);
   *curve = made;
+}
+
+bool DROP_is_curve_a_drop(tag_t curve) {
+  if (curve == NULL_TAG || TAG_ask_pointer_of_tag(curve) == nullptr || !RM_is_entity(curve)) return false;
+  return rm503(&curve, &kDropMarkKey) > 0;
 }
 
 void DSS_REND__reset() {

@@ -1,10 +1,16 @@
 // Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
 // repair of invalid display data and of groups on layer 0.
+#include <kora/annot.h>
 #include <kora/duc.h>
 #include <kora/es_entity_display.h>
 #include <kora/feature_update.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
+#include <kora/located_entities.h>
+#include <kora/mach.h>
+#include <kora/solid_render.h>
+#include <kora/ui_dialogs.h>
+#include <kora/view.h>
 #include <kora/rdebug.h>
 #include <kora/reference_entities.h>
 #include <kora/syslog.h>
@@ -25,6 +31,10 @@ class GroupUpkeep : public GroupsFixture {
  protected:
   void TearDown() override {
     UPDATE_clear_logs();
+    ANNOT_stop_module();
+    RTENV_set_qkmanager_active(false);
+    PMAN_clear_builtin(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT);
+    MT_clear_shown_dialogs();
     GroupsFixture::TearDown();
   }
 };
@@ -53,9 +63,12 @@ TEST_F(GroupUpkeep, FixUpBreaksACycleAnEarlierGroupLeadsInto) {
   ASSERT_EQ(GROUP_add_member(outer, a), 0);
   ASSERT_EQ(GROUP_add_member(a, b), 0);
   ASSERT_TRUE(GROUP_create_relationships(b, a));
+  UPDATE_clear_logs();
   GROUP_fixup_groups();
   EXPECT_EQ(Members(a), std::vector<tag_t>{b});
   EXPECT_TRUE(Members(b).empty()) << "the cycle is broken";
+  EXPECT_EQ(Members(outer), std::vector<tag_t>{a}) << "a holder outside the cycle keeps its member";
+  EXPECT_TRUE(UPDATE_is_entity_logged(b));
 }
 
 TEST_F(GroupUpkeep, FixUpMakesStoredUniqueSketchGroupsOfTypeUnique) {
@@ -86,12 +99,59 @@ TEST_F(GroupUpkeep, DeletionTakesMembersAtEveryLevel) {
   const int back = RM__record_type_codes[GROUP_KEPT_MEMBER_RECORD_TYPE][1];
   const int one = 1;
   rm204(&keeper, &key, &back, &one, &kept);
+  // A drafting view's drop curve, and dimensions of a feature that stays and of one that goes.
+  tag_t drop = NULL_TAG;
+  DROP_create_drop_curve(VIEW_create(part_, "DRAWING", true), Line(5), &drop);
+  const double at[3] = {0, 0, 0};
+  const tag_t staying = FREC_create_feature(part_, "EXTRUDE(1)"), going = FREC_create_feature(part_, "EXTRUDE(2)");
+  const tag_t needed = DIM_create_feature_dimension(part_, staying, at, at);
+  const tag_t freed = DIM_create_feature_dimension(part_, going, at, at);
+  for (tag_t m : {drop, needed, freed}) ASSERT_EQ(GROUP_add_member(inner, m), 0);
   UPDATE_clear_logs();
+  UPDATE_log_object_to_delete(going);
   GROUP_log_to_delete(g);
-  for (tag_t t : {g, a, inner, b, sketch}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(t)) << t;
-  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(asleep)) << "sleeping members stay";
-  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(kept)) << "a kept member stays";
-  EXPECT_EQ(Members(inner), std::vector<tag_t>{b}) << "the sketch leaves the group that listed it";
+  for (tag_t t : {g, a, inner, b, sketch, freed}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(t)) << t;
+  struct Kept {
+    const char* what;
+    tag_t member;
+  } stays[] = {{"a sleeping member", asleep},
+               {"a kept member", kept},
+               {"a drop curve", drop},
+               {"a dimension its feature needs", needed}};
+  for (const Kept& k : stays) EXPECT_FALSE(UPDATE_is_object_logged_to_delete(k.member)) << k.what;
+  EXPECT_EQ(Members(inner), (std::vector<tag_t>{b, drop, needed, freed})) << "the sketch leaves the group that listed it";
+}
+
+TEST_F(GroupUpkeep, DeletionKeepsTheGroupAndThePmiThatEffectivityHides) {
+  const double origin[3] = {0, 0, 0};
+  const tag_t line = Line(0), hidden = ANNOT_create_note(part_, origin), shown = ANNOT_create_note(part_, origin);
+  const tag_t g = Group({line, hidden, shown});
+  ANNOT_start_module();
+  ANNOT_ask_module_root()->AskEffectivityManager()->SetFilteredOutByPMIEffectivity(hidden, true);
+  RTENV_set_qkmanager_active(true);
+  PMAN_set_builtin(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT, "1");
+  UPDATE_clear_logs();
+  MT_clear_shown_dialogs();
+  GROUP_log_to_delete(g);
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(g));
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(hidden));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(line));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(shown));
+  const std::vector<MT_dialog_record_s>& dialogs = MT_ask_shown_dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].kind, MT_DIALOG_INFORMATION);
+  EXPECT_EQ(dialogs[0].title, "Message");
+  EXPECT_EQ(dialogs[0].message,
+            "There are PMI objects which are members of the group but are not displayed because of \n"
+            "PMI Effectivity Management. These PMI objects will not be deleted");
+
+  // Without data management effectivity hides nothing: the group and all its members go.
+  RTENV_set_qkmanager_active(false);
+  UPDATE_clear_logs();
+  MT_clear_shown_dialogs();
+  GROUP_log_to_delete(g);
+  for (tag_t t : {g, line, hidden, shown}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(t)) << t;
+  EXPECT_TRUE(MT_ask_shown_dialogs().empty());
 }
 
 TEST_F(GroupUpkeep, FullUngroupMovesLeavesToTheHolderAndDeletesTheGroups) {

@@ -574,7 +574,9 @@ TEST_F(WireDropTest, DroppedGroupsAndEdgesBecomeViewCurvesWithTheirEditsColourAn
       EXPECT_EQ(RM_ask_display_item(curve, RM_DISPLAY_ITEM_WIDTH), 1);
       EXPECT_EQ(RM_ask_display_item(curve, RM_DISPLAY_ITEM_COLOUR), 7);
       EXPECT_EQ(ES_VDG_ask_first_view(curve), view_);
+      EXPECT_TRUE(DROP_is_curve_a_drop(curve));
     }
+    EXPECT_FALSE(DROP_is_curve_a_drop(kept)) << "what it was dropped from is no drop";
     const Kora::CurveEntity& first = CURVE_ask_entity(curves[0]);
     EXPECT_EQ(first.start[0], 1.0);
     EXPECT_EQ(first.end[1], 10.0);

@@ -5,11 +5,14 @@
 #include <kora/datum_planes.h>
 #include <kora/dss_view.h>
 #include <kora/error.h>
+#include <kora/features.h>
 #include <kora/located_entities.h>
 #include <kora/om.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
 #include <kora/view.h>
 
 #include <array>
@@ -141,6 +144,34 @@ TEST_F(LocatedEntitiesTest, SplineHeadersAndDatumPlaneCorners) {
   const double h = DPLANE_DISPLAY_HALF_SIZE;
   const double want[12] = {10, -h, -h, 10, h, -h, 10, h, h, 10, -h, h};
   for (int k = 0; k < 12; ++k) EXPECT_EQ(corners[k], want[k]) << k;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocatedEntitiesTest, AFeatureDimensionMayGoOnlyWithItsFeature) {
+  const double at[3] = {0, 0, 0};
+  const tag_t feature = FREC_create_feature(part_, "EXTRUDE(1)");
+  const tag_t dimension = DIM_create_feature_dimension(part_, feature, at, at);
+  const tag_t plain = DIM_create(part_, 0, at, at);
+  EXPECT_EQ(RM_ask_entity_type(dimension), DIMENSION_ENTITY_TYPE);
+  EXPECT_EQ(RM_ask_entity_subtype(dimension), DIM_FEATURE_DIMENSION_SUBTYPE);
+  EXPECT_TRUE(Kora::ModlFeature::IsFeatureDimension(dimension));
+  EXPECT_FALSE(Kora::ModlFeature::IsFeatureDimension(plain));
+  EXPECT_TRUE(Kora::ModlFeature::IsDimensionDeletable(plain));
+  EXPECT_EQ(DIM_ask_feature_of_dimension(dimension), feature);
+  EXPECT_FALSE(Kora::ModlFeature::IsDimensionDeletable(dimension)) << "its feature needs it";
+  UPDATE_log_object_to_delete(feature);
+  EXPECT_TRUE(Kora::ModlFeature::IsDimensionDeletable(dimension)) << "its feature is going too";
+  UPDATE_clear_logs();
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "Delete");
+  OM_delete_object_of_tag(feature);
+  EXPECT_EQ(DIM_ask_feature_of_dimension(dimension), NULL_TAG);
+  EXPECT_TRUE(Kora::ModlFeature::IsDimensionDeletable(dimension));
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(DIM_ask_feature_of_dimension(dimension), feature);
+  EXPECT_EQ(ErrorCodeOf([&] { DIM_ask_feature_of_dimension(plain); }), LOCATED_ERR_WRONG_KIND);
 }
 
 }  // namespace

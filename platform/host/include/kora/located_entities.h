@@ -72,6 +72,21 @@ bool DIM_is_ordinate_origin(tag_t tag);
 // The kind of the origin's parameter; LOCATED_ERR_WRONG_KIND for a tag that is no ordinate origin.
 int DIM_ask_ordinate_origin_parameter_kind(tag_t origin);
 
+// ---- Feature dimensions (type 10): the dimensions by which a feature shows and edits its
+// parameters (subtype 19). Each names its feature (a deleted feature leaves it naming none).
+constexpr int DIM_FEATURE_DIMENSION_SUBTYPE = 19;
+tag_t DIM_create_feature_dimension(tag_t part, tag_t feature, const double origin[3], const double text_origin[3]);
+// The feature the dimension belongs to, NULL_TAG when it is gone; LOCATED_ERR_WRONG_KIND for a tag
+// that is no feature dimension.
+tag_t DIM_ask_feature_of_dimension(tag_t dimension);
+namespace Kora::ModlFeature {
+// A live feature dimension.
+bool IsFeatureDimension(tag_t object);
+// Whether the dimension may go: not while its feature lives and is not itself being deleted, since
+// the feature's parameter would lose the dimension it is edited by. True for any other tag.
+bool IsDimensionDeletable(tag_t dimension);
+}  // namespace Kora::ModlFeature
+
 // ---- Drafting boundaries (type 14): the view they are drawn in and up to four points ------------
 tag_t BNDRY_create(tag_t part, tag_t view, int n_points, const double points[12]);
 // The boundary's view and point count / its points (three doubles each).

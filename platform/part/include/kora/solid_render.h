@@ -73,7 +73,13 @@ bool DSS_REND_is_render_started();
 // over it, in model units; an edge occurrence's curve lies where the occurrence places the edge
 // (through the real occurrence of a shadow occurrence). Raises DROP_ERR_BAD_ENTITY, DSS_REND_ERR_NO_KERNEL and
 // DSS_VIEW_ERR_NOT_A_VIEW.
+// The curve carries the drop mark (DROP_is_curve_a_drop), a record filed and undone with it.
 void DROP_create_drop_curve(tag_t view, tag_t entity, tag_t* curve);
+// Whether the curve was made as a drop curve: a drafting view's copy of model geometry, which the
+// view remakes and owns, so deleting a group that holds it leaves it to the view.
+bool DROP_is_curve_a_drop(tag_t curve);
+// The record type of the drop mark: one integer item on the drop curve.
+constexpr int DROP_MARK_RECORD_TYPE = 1203;
 
 // Forgets the started render and the last one (tests; the lookup stays).
 void DSS_REND__reset();
