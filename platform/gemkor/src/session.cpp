@@ -7,6 +7,7 @@
 #include <Precision.hxx>
 
 #include <cstdio>
+#include <memory>
 
 #include "assembly_internal.h"
 #include "kernel_internal.h"
@@ -82,6 +83,7 @@ QW_ERROR_code_t QW_SESSION_start(const QW_SESSION_start_o_s* options) {
         const QW_SESSION_start_o_s& o = options ? *options : defaults;
         if (o.o_t_version != 1) fail(QW_ERROR_bad_option);
         if (o.user_field_size != 0) fail(QW_ERROR_bad_value);
+        QW_SESSION_set_check_arguments(o.check_arguments);
         if (k.fru.fstart) {
           int ifail = 0;
           k.fru.fstart(&ifail);
@@ -153,6 +155,34 @@ QW_ERROR_code_t QW_SESSION_register_fru_2(const QW_FRU_table_s* table) {
         K().fru = f;
       },
       0);
+}
+
+namespace {
+QW_LOGICAL_t g_check_arguments = QW_LOGICAL_true;
+}  // namespace
+
+QW_ERROR_code_t QW_SESSION_ask_check_arguments(QW_LOGICAL_t* check) {
+  if (!check) return QW_ERROR_bad_value;
+  *check = g_check_arguments;
+  return 0;
+}
+
+QW_ERROR_code_t QW_SESSION_set_check_arguments(QW_LOGICAL_t check) {
+  g_check_arguments = check ? QW_LOGICAL_true : QW_LOGICAL_false;
+  return 0;
+}
+
+struct QW_SESSION_frustrum_copy_s {
+  Frustrum fru;
+};
+
+QW_SESSION_frustrum_copy_s* QW_SESSION__copy_frustrum() {
+  return std::make_unique<QW_SESSION_frustrum_copy_s>(QW_SESSION_frustrum_copy_s{K().fru}).release();
+}
+
+void QW_SESSION__restore_frustrum(QW_SESSION_frustrum_copy_s* copy) {
+  const std::unique_ptr<QW_SESSION_frustrum_copy_s> owned(copy);
+  if (owned) K().fru = owned->fru;
 }
 
 QW_ERROR_code_t QW_SESSION_register_indexio(const QW_INDEXIO_table_s* table) {

@@ -1,6 +1,9 @@
 // Run-time loader: in-process modules first, then shared objects; Windows libraries are absent.
 #include <dlfcn.h>
+#include <kora/error.h>
 #include <kora/ldr.h>
+
+#include <filesystem>
 
 #include <memory>
 
@@ -24,6 +27,26 @@ bool ends_with_dll(const std::string& name) {
   return tail == ".dll";
 }
 
+// A bare module name is looked for as this platform's shared object of that name.
+bool is_bare_name(const std::string& name) {
+  return name.find_first_of("/\\.") == std::string::npos;
+}
+
+// The directory of the host's own library: modules installed with the host live beside it.
+std::filesystem::path host_library_dir() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&host_library_dir), &info) == 0 || info.dli_fname == nullptr) return {};
+  return std::filesystem::path(info.dli_fname).parent_path();
+}
+
+void* open_shared_object(const std::string& name) {
+  if (!is_bare_name(name)) return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string file = "lib" + name + ".so";
+  const std::filesystem::path beside = host_library_dir() / file;
+  if (void* handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+  return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 }  // namespace
 
 int LDR_load_module(const char* name, LDR_module_t* module) {
@@ -36,7 +59,7 @@ int LDR_load_module(const char* name, LDR_module_t* module) {
     return LDR_OK;
   }
   if (ends_with_dll(name)) return LDR_MODULE_NOT_FOUND;
-  void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  void* handle = open_shared_object(name);
   if (handle == nullptr) return LDR_MODULE_NOT_FOUND;
   auto loaded = std::make_unique<Module>();
   loaded->handle = handle;
@@ -58,6 +81,24 @@ int LDR_find_symbol(LDR_module_t module, const char* symbol, void** address) {
     *address = dlsym(m->handle, symbol);
   }
   return *address != nullptr ? LDR_OK : LDR_SYMBOL_NOT_FOUND;
+}
+
+void* LDR_load_module(const char* name, const char* entry_point, int interface_version) {
+  LDR_module_t module = nullptr;
+  if (LDR_load_module(name, &module) != LDR_OK) {
+    ERROR_raise(__FILE__, __LINE__, LDR_ERR_MODULE_NOT_FOUND, "Cannot load module %s", name ? name : "");
+  }
+  void* address = nullptr;
+  if (LDR_find_symbol(module, entry_point, &address) != LDR_OK) {
+    ERROR_raise(__FILE__, __LINE__, LDR_ERR_NO_ENTRY_POINT, "Module %s has no entry point %s", name,
+                entry_point ? entry_point : "");
+  }
+  void* table = reinterpret_cast<LDR_entry_point_fn_t>(address)(interface_version);
+  if (table == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, LDR_ERR_ENTRY_POINT_FAILED, "Entry point %s of module %s refused version %d",
+                entry_point, name, interface_version);
+  }
+  return table;
 }
 
 void LDR_register_builtin_module(const char* name, const std::map<std::string, void*>& symbols) {

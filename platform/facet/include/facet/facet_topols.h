@@ -17,7 +17,28 @@ class body : public RM_displayable_entity {
   bool m_modified = false;     // to be faceted again
   bool m_out_of_date = false;  // known to be out of date already
   int32_t m_transl = 0;        // the display word handed to it
-  static OM::AttributeId m_sourceAttId, m_loadedAttId, m_modifiedAttId, m_out_of_dateAttId, m_translAttId;
+  // The mesh of a facet model: positions and unit normals (three doubles each), the facets as
+  // runs of vertex and normal indices (normal -1: none) with their hints, and face colour runs
+  // (first facet, palette colour, translucency percentage).
+  OM::RealVla m_positions;
+  OM::RealVla m_normals;
+  OM::IntVla m_facetStarts;
+  OM::IntVla m_facetVertices;
+  OM::IntVla m_facetNormals;
+  OM::IntVla m_facetHints;
+  OM::IntVla m_colourRuns;
+  char* m_sourceName = nullptr;
+  double m_bbox[6] = {0, 0, 0, 0, 0, 0};
+  int32_t m_modelArgs[2] = {0, 0};
+  bool m_topologyBuilt = false;     // the facets were joined into a topology
+  bool m_topologyDone = false;      // topology creation was declared done
+  double m_smoothEdgeAngle = -1.0;  // edges between facets within this angle are hidden (-1: none)
+  bool m_jtStandAlone = false;      // a JT-derived body without a precise counterpart
+  int32_t m_kernelBody = 0;         // the kernel body the model stands for (0: none)
+  static OM::AttributeId m_sourceAttId, m_loadedAttId, m_modifiedAttId, m_out_of_dateAttId, m_translAttId,
+      m_positionsAttId, m_normalsAttId, m_facetStartsAttId, m_facetVerticesAttId, m_facetNormalsAttId,
+      m_facetHintsAttId, m_colourRunsAttId, m_sourceNameAttId, m_bboxAttId, m_modelArgsAttId, m_topologyBuiltAttId,
+      m_topologyDoneAttId, m_smoothEdgeAngleAttId, m_jtStandAloneAttId, m_kernelBodyAttId;
 };
 extern OM::ClassIdentifier bodyClassId;
 
@@ -40,3 +61,41 @@ void FACET_set_topology_loaded(tag_t topol, bool loaded);
 // The display word (translucency, partial shading, face analysis) of a faceted body.
 void FACET_set_body_transl(tag_t body, int word);
 int FACET_ask_body_transl(tag_t body);
+
+// ---- Facet models: meshes of faceted bodies -------------------------------------------------------
+constexpr int FACET_ERR_BAD_FACET = 905002;  // fewer than three vertices, or an index of no vertex or normal
+
+// A standalone facet model in the part (NULL_TAG: the work part) with the source name, the box
+// (six doubles, minimum then maximum; null: none) and two integers of its maker, kept as given.
+tag_t FACET_create_model_with_bbox(tag_t part, const char* source_name, const double* bbox, int first, int second);
+// The index of the position in the model, added when no vertex has exactly that position.
+int FACET_ask_vertex_index(tag_t model, const double position[3]);
+// The index of the unit normal in the model, added when no normal is exactly that one.
+int FACET_ask_vertex_normal_index(tag_t model, const double normal[3]);
+// Adds a facet of `count` vertices (normal index -1: none; hints may be null) and answers its id
+// (the facet's number from 0). Raises FACET_ERR_BAD_FACET.
+int FACET_topol_add_fct_with_hints(tag_t model, int count, const int* vertices, const int* normals, const int* hints);
+int FACET_ask_number_of_facets(tag_t model);
+// The facets from `first_facet` on take the colour and translucency (until a later run begins).
+void FACET_set_next_face_color_and_translucency(tag_t model, int first_facet, int colour, int translucency);
+// The colour and translucency of a facet (-1 and 0 when no run covers it).
+void FACET_ask_face_color_and_translucency(tag_t model, int facet, int* colour, int* translucency);
+// The vertices of a facet: its count, and its positions into `positions` (3 * count doubles) and
+// its normal indices into `normals` when they are not null and hold `capacity` vertices.
+int FACET_ask_facet_vertices(tag_t model, int facet, int capacity, double* positions, int* normals);
+// Joins the facets into the model's topology.
+void FACET_rebuild_topology(tag_t model);
+// The id of the facet after `facet` (-1: the first), -1 when there is none.
+int FACET_ask_next_facet(tag_t model, int facet);
+void FACET_hide_smooth_edges(tag_t model, double angle);
+double FACET_ask_smooth_edge_angle(tag_t model);
+void FACET_set_topology_creation_done(tag_t model);
+bool FACET_is_topology_creation_done(tag_t model);
+void FACET_set_jt_derived_stand_alone(tag_t model, bool stand_alone);
+bool FACET_is_jt_derived_stand_alone(tag_t model);
+// The model stands for the kernel body (it is that body's facet topology).
+void FACET_set_facet_topol_for_pk_body(int kernel_body, tag_t model);
+// The facet model that stands for the kernel body, NULL_TAG when none.
+tag_t FACET_ask_facet_topol_of_pk_body(int kernel_body);
+// Whether the tag names a faceted body.
+bool FACET_is_facet_body(tag_t tag);

@@ -148,6 +148,16 @@ QW_ERROR_code_t QW_ERROR_clear_last(QW_LOGICAL_t* was_error);
 // The description of a failure code ("" for 0; "unknown failure" for a code not in the table).
 const char* QW_ERROR_ask_text(QW_ERROR_code_t code);
 
+// Whether the session checks arguments (as QW_SESSION_start's options set it; recorded only).
+QW_ERROR_code_t QW_SESSION_ask_check_arguments(QW_LOGICAL_t* check);
+QW_ERROR_code_t QW_SESSION_set_check_arguments(QW_LOGICAL_t check);
+
+// A copy of the callbacks registered now, for a caller that lets other code register its own for
+// a while: QW_SESSION__restore_frustrum puts the copy back and frees it.
+struct QW_SESSION_frustrum_copy_s;
+QW_SESSION_frustrum_copy_s* QW_SESSION__copy_frustrum();
+void QW_SESSION__restore_frustrum(QW_SESSION_frustrum_copy_s* copy);
+
 // Stand-in control for tests: how many processors the kernel can use (0 restores the host's
 // processor count, MACH_ask_number_of_processors).
 void QW_SESSION__set_smp_capacity(int processors);

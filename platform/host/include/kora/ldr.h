@@ -12,11 +12,25 @@ constexpr int LDR_OK = 0;
 constexpr int LDR_MODULE_NOT_FOUND = 1;
 constexpr int LDR_SYMBOL_NOT_FOUND = 2;
 
-// Loads a module (once; later loads give the same handle). Fills *module and returns LDR_OK,
+// Codes the loader raises when it cannot hand a module's interface over.
+constexpr int LDR_ERR_MODULE_NOT_FOUND = 1225001;   // no module of that name can be loaded
+constexpr int LDR_ERR_NO_ENTRY_POINT = 1225002;     // the module has no such entry point
+constexpr int LDR_ERR_ENTRY_POINT_FAILED = 1225003;  // the entry point gave no interface for the version
+
+// Loads a module (once; later loads give the same handle). A bare name (no directory, no
+// extension) is the shared object "lib<name>.so" of this platform, looked for first beside the
+// host's own library and then where the system's dynamic loader looks. Fills *module and returns LDR_OK,
 // or sets *module to null and returns LDR_MODULE_NOT_FOUND.
 int LDR_load_module(const char* name, LDR_module_t* module);
 // Fills *address and returns LDR_OK, or sets it to null and returns LDR_SYMBOL_NOT_FOUND.
 int LDR_find_symbol(LDR_module_t module, const char* symbol, void** address);
+
+// Loads the module, finds its entry point (a function taking the interface version and answering
+// a pointer to the module's interface table) and calls it. Answers the table. Raises
+// LDR_ERR_MODULE_NOT_FOUND, LDR_ERR_NO_ENTRY_POINT, or LDR_ERR_ENTRY_POINT_FAILED when the entry
+// point answers null (it does not serve that version).
+using LDR_entry_point_fn_t = void* (*)(int interface_version);
+void* LDR_load_module(const char* name, const char* entry_point, int interface_version);
 
 // Registers (or replaces) an in-process module with its symbol table; unregistering forgets it.
 void LDR_register_builtin_module(const char* name, const std::map<std::string, void*>& symbols);

@@ -1,0 +1,97 @@
+// Parts made from foreign files: the part's foreign-data object (derived-from-foreign flag and
+// type name, the JT imported and smart lightweight states, the JT file-contents cache), the
+// transient-modification bracket by flag, the operating-system facts of foreign files, and the
+// calendar conversions of the host's 32-bit time values.
+#pragma once
+
+#include <kora/om.h>
+#include <kora/tag.h>
+#include <kora/timer.h>
+
+#include <cstdint>
+
+constexpr int PART_FOREIGN_ERR_NOT_A_PART = 645201;  // the tag names no loaded part
+constexpr int PART_FOREIGN_ERR_NO_OS_DATE = 645202;  // the file has no date the system can give
+
+namespace Kora::Part {
+
+// "Kora::Part::ForeignData": one per part at most, stored and undone with the part. Each optional
+// value has a presence flag beside it; the setters log the object for undo first.
+class ForeignData : public OM::StorableObject {
+ public:
+  ForeignData(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
+
+  bool IsDerivedFromForeign() const { return m_derivedFromForeign; }
+  // The foreign file type the part was made from ("" for none).
+  const char* AskForeignTypeName() const { return m_foreignTypeName ? m_foreignTypeName : ""; }
+  void SetDerivedFromForeign(bool derived, const char* type_name);
+
+  bool HasJtImportedState() const { return m_hasJtImportedState; }
+  uint32_t GetJtImportedState() const { return static_cast<uint32_t>(m_jtImportedState); }
+  void SetJtImportedState(uint32_t state);
+  void RemoveJtImportedState();
+
+  // 1 all bodies smart lightweight, 2 some, 3 none; other values raise OM_ERR_ATTRIBUTE_OUT_OF_RANGE.
+  bool HasJtSmartLWState() const { return m_hasJtSmartLWState; }
+  uint32_t GetJtSmartLWState() const { return static_cast<uint32_t>(m_jtSmartLWState); }
+  void SetJtSmartLWState(uint32_t state);
+
+  bool HasJtFileContentsCache() const { return m_hasJtFileContentsCache; }
+  uint32_t GetJtFileContentsCache() const { return static_cast<uint32_t>(m_jtFileContentsCache); }
+  void SetJtFileContentsCache(uint32_t flags);
+  void RemoveJtFileContentsCache();
+
+  bool m_derivedFromForeign = false;
+  char* m_foreignTypeName = nullptr;
+  bool m_hasJtImportedState = false;
+  int32_t m_jtImportedState = 0;
+  bool m_hasJtSmartLWState = false;
+  int32_t m_jtSmartLWState = 0;
+  bool m_hasJtFileContentsCache = false;
+  int32_t m_jtFileContentsCache = 0;
+
+  static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
+      m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
+      m_jtFileContentsCacheAttId;
+};
+extern OM::ClassIdentifier ForeignDataClassId;
+
+// The part's foreign data, or null when it has none (also for a tag that is no part).
+ForeignData* AskForeignData(tag_t part);
+// The part's foreign data, made in the part when it has none. Raises PART_FOREIGN_ERR_NOT_A_PART.
+ForeignData* EstablishForeignData(tag_t part);
+
+}  // namespace Kora::Part
+
+// Whether the part was made from a foreign file, and whether of the named foreign type.
+bool PART_is_derived_from_foreign(tag_t part);
+bool PART_is_derived_from_foreign_by_type_name(tag_t part, const char* type_name);
+// Marks the part made (or no longer made) from a foreign file of the type. Raises
+// PART_FOREIGN_ERR_NOT_A_PART.
+void PART_set_derived_from_foreign(tag_t part, bool derived, const char* type_name);
+
+// The transient-modification bracket by flag: the set answers whether the part was in a
+// transient modification already, so that the caller clears it only when it was not.
+bool PART_set_transient_mod(tag_t part);
+void PART_clear_transient_mod(tag_t part);
+
+// Whether a foreign file exists at the path.
+bool PART_check_foreign_file_existence(const char* path);
+// The file's last modification as a local calendar date; 0, or PART_FOREIGN_ERR_NO_OS_DATE (the
+// date is then the null date).
+int PART_get_os_date(const char* path, date_s* date);
+// Whether the name is of a JT file (extension ".jt", any case).
+bool CFI_is_jt_file(const char* name);
+// The name through the host's directory mapping: this host maps no directories, so a new SM copy
+// of the name.
+char* CFI_map_directory_name(const char* name);
+
+// A 32-bit time value (seconds from 1970) and its calendar date, read without a time zone, so that
+// LocalToUTC and UTCToLocal carry the zone between them. Dates outside the 32-bit range clamp.
+int32_t CLOCK_date_to_time(const date_s& date);
+date_s CLOCK_time_to_date(int32_t time);
+
+namespace Kora::System::Time {
+date_s LocalToUTC(const date_s& local);
+date_s UTCToLocal(const date_s& utc);
+}  // namespace Kora::System::Time

@@ -1,0 +1,21 @@
+// Length units of the host by code, and the unit a name (or symbol) gives.
+#pragma once
+
+enum UNITS_length_e : int {
+  UNITS_length_none = 0,
+  UNITS_length_micrometre = 1,
+  UNITS_length_centimetre = 2,
+  UNITS_length_metre = 3,
+  UNITS_length_inch = 4,
+  UNITS_length_millimetre = 5,
+  UNITS_length_foot = 6,
+  UNITS_length_yard = 7,
+  UNITS_length_kilometre = 8,
+  UNITS_length_mile = 9,
+};
+
+// The unit of the name or symbol ("mm", "Millimeters", "in", "inch", ...; any case),
+// UNITS_length_none when it names none.
+UNITS_length_e UNITS_get_length_unit(const char* name);
+// Metres in one unit (0 for none).
+double UNITS_length_in_metres(UNITS_length_e unit);

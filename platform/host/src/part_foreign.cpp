@@ -1,0 +1,215 @@
+// The foreign-data object of parts made from foreign files, the transient-modification bracket
+// by flag, operating-system facts of foreign files and the calendar form of 32-bit times.
+#include <kora/error.h>
+#include <kora/om_attribute_ranges.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
+#include <kora/part_state.h>
+#include <kora/sm.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+namespace Kora::Part {
+
+OM::ClassIdentifier ForeignDataClassId = 0;
+OM::AttributeId ForeignData::m_derivedFromForeignAttId, ForeignData::m_foreignTypeNameAttId,
+    ForeignData::m_hasJtImportedStateAttId, ForeignData::m_jtImportedStateAttId, ForeignData::m_hasJtSmartLWStateAttId,
+    ForeignData::m_jtSmartLWStateAttId, ForeignData::m_hasJtFileContentsCacheAttId,
+    ForeignData::m_jtFileContentsCacheAttId;
+
+namespace {
+
+#define FD_ATT(member, number, kind)                                                                  \
+  {&ForeignDataClassId, &ForeignData::member##AttId, #member, nullptr, nullptr, number, kind, OM_ELEMENTS_ONE, 0, \
+   0, OM::AccessMember<&ForeignData::member>}
+
+const OM::AttributeDescriptor kAttributes[] = {
+    FD_ATT(m_derivedFromForeign, 1, OM_ATT_LOGICAL),     FD_ATT(m_foreignTypeName, 2, OM_ATT_TEXT),
+    FD_ATT(m_hasJtImportedState, 3, OM_ATT_LOGICAL),     FD_ATT(m_jtImportedState, 4, OM_ATT_INT),
+    FD_ATT(m_hasJtSmartLWState, 5, OM_ATT_LOGICAL),      FD_ATT(m_jtSmartLWState, 6, OM_ATT_INT),
+    FD_ATT(m_hasJtFileContentsCache, 7, OM_ATT_LOGICAL), FD_ATT(m_jtFileContentsCache, 8, OM_ATT_INT),
+};
+#undef FD_ATT
+
+OM::ClassRegistration Registration() {
+  OM::ClassRegistration r;
+  r.name = "Kora::Part::ForeignData";
+  r.class_id = &ForeignDataClassId;
+  r.class_number = 1;
+  r.attribute_count = static_cast<int>(std::size(kAttributes));
+  r.attributes = kAttributes;
+  r.superclass = "Kora::OM::StorableObject";
+  r.schema_module = "Kora::Part";
+  r.create = OM::Object::CustomConstructObjectFunction<ForeignData>;
+  r.size = OM::Object::SizeOfObjectFunction<ForeignData>;
+  return r;
+}
+OM::ClassRegistrant g_registrant(Registration());
+
+}  // namespace
+
+void ForeignData::SetDerivedFromForeign(bool derived, const char* type_name) {
+  OM_set_logical(this, m_derivedFromForeignAttId, derived);
+  OM_set_text(this, m_foreignTypeNameAttId, derived && type_name ? type_name : "");
+}
+
+void ForeignData::SetJtImportedState(uint32_t state) {
+  OM_set_logical(this, m_hasJtImportedStateAttId, true);
+  OM_set_int(this, m_jtImportedStateAttId, static_cast<int32_t>(state));
+}
+
+void ForeignData::RemoveJtImportedState() {
+  OM_set_logical(this, m_hasJtImportedStateAttId, false);
+  OM_set_int(this, m_jtImportedStateAttId, 0);
+}
+
+void ForeignData::SetJtSmartLWState(uint32_t state) {
+  if (state < 1 || state > 3) OM::ThrowAttributeOutOfRange(*this, m_jtSmartLWStateAttId, state);
+  OM_set_logical(this, m_hasJtSmartLWStateAttId, true);
+  OM_set_int(this, m_jtSmartLWStateAttId, static_cast<int32_t>(state));
+}
+
+void ForeignData::SetJtFileContentsCache(uint32_t flags) {
+  OM_set_logical(this, m_hasJtFileContentsCacheAttId, true);
+  OM_set_int(this, m_jtFileContentsCacheAttId, static_cast<int32_t>(flags));
+}
+
+void ForeignData::RemoveJtFileContentsCache() {
+  OM_set_logical(this, m_hasJtFileContentsCacheAttId, false);
+  OM_set_int(this, m_jtFileContentsCacheAttId, 0);
+}
+
+ForeignData* AskForeignData(tag_t part) {
+  if (part == NULL_TAG || !PART_is_part(part)) return nullptr;
+  for (OM::Object* object : OM_ask_objects_of_class(ForeignDataClassId, false)) {
+    if (OM_ask_owning_part(object) == part) return static_cast<ForeignData*>(object);
+  }
+  return nullptr;
+}
+
+ForeignData* EstablishForeignData(tag_t part) {
+  if (part == NULL_TAG || !PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_FOREIGN_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  }
+  if (ForeignData* found = AskForeignData(part)) return found;
+  OM::Object* made = OM_create_object(ForeignDataClassId);
+  OM_set_owning_part(made, part);
+  return static_cast<ForeignData*>(made);
+}
+
+}  // namespace Kora::Part
+
+bool PART_is_derived_from_foreign(tag_t part) {
+  const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
+  return data != nullptr && data->IsDerivedFromForeign();
+}
+
+bool PART_is_derived_from_foreign_by_type_name(tag_t part, const char* type_name) {
+  const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
+  return data != nullptr && data->IsDerivedFromForeign() && type_name != nullptr &&
+         std::strcmp(data->AskForeignTypeName(), type_name) == 0;
+}
+
+void PART_set_derived_from_foreign(tag_t part, bool derived, const char* type_name) {
+  Kora::Part::EstablishForeignData(part)->SetDerivedFromForeign(derived, type_name);
+}
+
+bool PART_set_transient_mod(tag_t part) {
+  const bool was = PART_ask_transient_modification(part);
+  PART_set_transient_modification(part, true);
+  return was;
+}
+
+void PART_clear_transient_mod(tag_t part) { PART_set_transient_modification(part, false); }
+
+bool PART_check_foreign_file_existence(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+int PART_get_os_date(const char* path, date_s* date) {
+  if (date) *date = null_date;
+  struct stat st{};
+  if (path == nullptr || stat(path, &st) != 0) return PART_FOREIGN_ERR_NO_OS_DATE;
+  std::tm local{};
+  if (localtime_r(&st.st_mtime, &local) == nullptr) return PART_FOREIGN_ERR_NO_OS_DATE;
+  if (date) {
+    date->year = local.tm_year + 1900;
+    date->month = local.tm_mon;
+    date->day = local.tm_mday;
+    date->hour = local.tm_hour;
+    date->minute = local.tm_min;
+    date->second = local.tm_sec;
+  }
+  return 0;
+}
+
+bool CFI_is_jt_file(const char* name) {
+  if (name == nullptr) return false;
+  const size_t n = std::strlen(name);
+  if (n < 3) return false;
+  return name[n - 3] == '.' && std::tolower(static_cast<unsigned char>(name[n - 2])) == 'j' &&
+         std::tolower(static_cast<unsigned char>(name[n - 1])) == 't';
+}
+
+char* CFI_map_directory_name(const char* name) { return name ? SM_string_copy(name) : nullptr; }
+
+int32_t CLOCK_date_to_time(const date_s& date) {
+  std::tm tm{};
+  tm.tm_year = date.year - 1900;
+  tm.tm_mon = date.month;
+  tm.tm_mday = date.day;
+  tm.tm_hour = date.hour;
+  tm.tm_min = date.minute;
+  tm.tm_sec = date.second;
+  const std::time_t t = timegm(&tm);
+  if (t > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (t < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(t);
+}
+
+date_s CLOCK_time_to_date(int32_t time) {
+  const std::time_t t = time;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  date_s out;
+  out.year = tm.tm_year + 1900;
+  out.month = tm.tm_mon;
+  out.day = tm.tm_mday;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec;
+  return out;
+}
+
+namespace Kora::System::Time {
+
+date_s UTCToLocal(const date_s& utc) {
+  if (DATE_is_null_date(utc)) return utc;
+  std::tm tm{};
+  tm.tm_year = utc.year - 1900;
+  tm.tm_mon = utc.month;
+  tm.tm_mday = utc.day;
+  tm.tm_hour = utc.hour;
+  tm.tm_min = utc.minute;
+  tm.tm_sec = utc.second;
+  const std::time_t t = timegm(&tm);
+  std::tm local{};
+  localtime_r(&t, &local);
+  date_s out;
+  out.year = local.tm_year + 1900;
+  out.month = local.tm_mon;
+  out.day = local.tm_mday;
+  out.hour = local.tm_hour;
+  out.minute = local.tm_min;
+  out.second = local.tm_sec;
+  return out;
+}
+
+}  // namespace Kora::System::Time

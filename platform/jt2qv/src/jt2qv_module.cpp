@@ -1,0 +1,314 @@
+// The stand-in JT reader module: reads the test format of README.md and calls the importer back
+// as a JT reader would, or fills a part with facet models directly for the import into a part.
+#include <facet/facet_topols.h>
+#include <gemkor/ki.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_session.h>
+#include <jt2qv.h>
+#include <kora/attr.h>
+#include <kora/error.h>
+#include <kora/part_foreign.h>
+#include <kora/units_length.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kora::Jt2qv::ColorRGBA;
+using Kora::Jt2qv::Importer;
+using Kora::Jt2qv::RefsetNameSet;
+
+struct Statement {
+  std::string word;
+  std::vector<std::string> args;
+};
+
+// The statements of the file, or false when it is not of the test format.
+bool ReadStatements(const char* path, std::vector<Statement>* out, int* status) {
+  std::ifstream in(path ? path : "");
+  if (!in) {
+    *status = 2;
+    return false;
+  }
+  std::string line;
+  if (!std::getline(in, line) || line.rfind("JT2QV-TEST 1", 0) != 0) {
+    *status = 1;
+    return false;
+  }
+  while (std::getline(in, line)) {
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    Statement s;
+    if (!(words >> s.word)) continue;
+    for (std::string w; words >> w;) s.args.push_back(w);
+    out->push_back(std::move(s));
+  }
+  return true;
+}
+
+double Num(const Statement& s, size_t i) { return i < s.args.size() ? std::atof(s.args[i].c_str()) : 0.0; }
+
+bool HasWord(const Statement& s, const char* word) {
+  for (const std::string& a : s.args) {
+    if (a == word) return true;
+  }
+  return false;
+}
+
+std::string Option(const Statement& s, const char* key) {
+  const std::string prefix = std::string(key) + "=";
+  for (const std::string& a : s.args) {
+    if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
+  }
+  return {};
+}
+
+RefsetNameSet Refsets(const Statement& s) {
+  RefsetNameSet names;
+  std::istringstream list(Option(s, "refsets"));
+  for (std::string name; std::getline(list, name, ',');) {
+    if (!name.empty()) names.insert(Kora::UString(name));
+  }
+  return names;
+}
+
+// The facet's own normal (the first three vertices), for facets given without one.
+void FacetNormal(const std::vector<double>& v, double n[3]) {
+  const double a[3] = {v[3] - v[0], v[4] - v[1], v[5] - v[2]};
+  const double b[3] = {v[6] - v[0], v[7] - v[1], v[8] - v[2]};
+  n[0] = a[1] * b[2] - a[2] * b[1];
+  n[1] = a[2] * b[0] - a[0] * b[2];
+  n[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// The vertices and per-vertex normals of a triangle or polygon statement.
+bool FacetOf(const Statement& s, std::vector<double>* vertices, std::vector<double>* normals) {
+  size_t first = 0;
+  size_t count = 3;
+  if (s.word == "polygon") {
+    count = static_cast<size_t>(Num(s, 0));
+    first = 1;
+  }
+  if (count < 3 || s.args.size() < first + 3 * count) return false;
+  for (size_t i = 0; i < 3 * count; ++i) vertices->push_back(Num(s, first + i));
+  double n[3];
+  const size_t at = first + 3 * count;
+  if (s.args.size() >= at + 4 && s.args[at] == "normal") {
+    for (int k = 0; k < 3; ++k) n[k] = Num(s, at + 1 + static_cast<size_t>(k));
+  } else {
+    FacetNormal(*vertices, n);
+  }
+  for (size_t i = 0; i < count; ++i) normals->insert(normals->end(), n, n + 3);
+  return true;
+}
+
+void AttributeOf(const Statement& s, Kora::Attr::DescVector* descs, std::vector<Kora::Attr::Attr>* values) {
+  if (s.args.size() < 3) return;
+  std::string text = s.args[2];
+  for (size_t i = 3; i < s.args.size(); ++i) text += " " + s.args[i];
+  const Kora::UString title(s.args[1]);
+  if (s.args[0] == "number") {
+    descs->emplace_back(title, Kora::Attr::Number);
+    values->push_back(Kora::Attr::Attr::MakeNumber(std::atof(text.c_str())));
+  } else if (s.args[0] == "integer") {
+    descs->emplace_back(title, Kora::Attr::Integer);
+    values->push_back(Kora::Attr::Attr::MakeInteger(std::atoi(text.c_str())));
+  } else {
+    descs->emplace_back(title, Kora::Attr::String);
+    values->push_back(Kora::Attr::Attr::MakeString(Kora::UString(text)));
+  }
+}
+
+std::vector<Kora::Math::Point3> PointsOf(const Statement& s) {
+  std::vector<Kora::Math::Point3> points;
+  for (size_t i = 0; i + 2 < s.args.size(); i += 3) points.push_back({Num(s, i), Num(s, i + 1), Num(s, i + 2)});
+  return points;
+}
+
+int MakeKernelBody(const Statement& s) {
+  int body = 0;
+  if (s.args.size() >= 2 && s.args[1] == "cylinder") {
+    QW_BODY_create_solid_cyl(Num(s, 2), Num(s, 3), nullptr, &body);
+  } else {
+    QW_BODY_create_solid_block(Num(s, 2), Num(s, 3), Num(s, 4), nullptr, &body);
+  }
+  return body;
+}
+
+class Reader {
+ public:
+  Reader(const JT2QV_import_options& options, Importer* importer) : options_(options), importer_(importer) {}
+
+  void Run(const std::vector<Statement>& statements) {
+    for (const Statement& s : statements) Step(s);
+    FlushAttributes();
+    if (brep_open_) importer_->EndBrep(true);
+    importer_->PostImport(0);
+  }
+
+ private:
+  bool Wants(uint32_t flag) const { return (options_.flags & flag) != 0; }
+
+  void FlushAttributes() {
+    if (descs_.empty()) return;
+    importer_->AddPartAttributes(descs_, values_);
+    descs_.clear();
+    values_.clear();
+  }
+
+  void Step(const Statement& s) {
+    if (s.word != "attribute") FlushAttributes();
+    if (s.word == "attribute") {
+      AttributeOf(s, &descs_, &values_);
+    } else if (s.word == "units") {
+      const UNITS_length_e unit = UNITS_get_length_unit(s.args.empty() ? "" : s.args[0].c_str());
+      importer_->SetCurrentUnits(unit, static_cast<Importer::UnitsStatus>(static_cast<int>(Num(s, 1))));
+    } else if (s.word == "default_material") {
+      importer_->SetDefaultMaterial(Num(s, 0), Num(s, 1), Num(s, 2), Num(s, 3));
+    } else if (s.word == "material") {
+      const ColorRGBA c{Num(s, 0), Num(s, 1), Num(s, 2), Num(s, 3)};
+      if (in_body_) {
+        importer_->SetFaceMaterial(c, c, c, c);
+      } else {
+        importer_->SetCurrentMaterial(c, c, c, c);
+      }
+      current_ = c;
+    } else if (s.word == "transform") {
+      for (size_t i = 0; i < 16; ++i) transform_[i] = Num(s, i);
+    } else if (s.word == "facet_body") {
+      body_ = s;
+      in_body_ = Wants(JT2QV_OPTION_FACETS) &&
+                 importer_->AskProcessLod(static_cast<int>(std::atof(Option(s, "lod").c_str())), 0) == 1;
+      if (in_body_) importer_->StartFacetBody(nullptr, 0, 0);
+    } else if ((s.word == "triangle" || s.word == "polygon") && in_body_) {
+      std::vector<double> vertices, normals;
+      if (FacetOf(s, &vertices, &normals)) {
+        importer_->ProcessFacet(static_cast<int>(vertices.size() / 3), vertices.data(), normals.data(), nullptr,
+                                transform_);
+      }
+    } else if (s.word == "end" && in_body_) {
+      in_body_ = false;
+      importer_->EndFacetBody(HasWord(body_, "first"), HasWord(body_, "precise"), Refsets(body_), {}, {});
+    } else if (s.word == "brep" && Wants(JT2QV_OPTION_PRECISE)) {
+      if (!brep_open_) {
+        brep_open_ = true;
+        importer_->StartBrep(false);
+        importer_->SetHasBrepData(true);
+      }
+      const JT2QV_brep_type_t type = !s.args.empty() && s.args[0] == "jt" ? JT2QV_jt_brep : JT2QV_qy_brep;
+      const int body = MakeKernelBody(s);
+      importer_->PreProcessBreps("", "", type, 1, &body);
+      importer_->ProcessBreps("", 0, 1, &body, false, transform_, nullptr, false, false, type, Refsets(s), false, {},
+                              {});
+      importer_->PostProcessBreps(type);
+    } else if (s.word == "wire" && Wants(JT2QV_OPTION_WIREFRAME)) {
+      const int degree = static_cast<int>(Num(s, 0));
+      const int poles = static_cast<int>(Num(s, 1));
+      std::vector<double> data;
+      for (size_t i = 2; i < s.args.size(); ++i) data.push_back(Num(s, i));
+      if (poles < 1 || data.size() < static_cast<size_t>(4 * poles + poles + degree + 1)) return;
+      JT2QV_wf_attrib_data_t attributes;
+      importer_->ProcessWireframe(degree, poles, data.data(), data.data() + 4 * poles, transform_, &attributes, "",
+                                  0);
+    } else if (s.word == "points" && Wants(JT2QV_OPTION_WIREFRAME)) {
+      const std::vector<Kora::Math::Point3> points = PointsOf(s);
+      importer_->ProcessPoints(points, std::vector<ColorRGBA>(points.size(), current_), transform_, {}, {}, {},
+                               ++element_id_);
+    } else if (s.word == "polyline" && Wants(JT2QV_OPTION_WIREFRAME)) {
+      JT2QV_wf_attrib_data_t attributes;
+      importer_->ProcessPolyline(PointsOf(s), transform_, &attributes);
+    } else if (s.word == "timer") {
+      importer_->StartTimer();
+      importer_->ReadTimer(s.args.empty() ? "" : s.args[0].c_str(), 0);
+    } else if (s.word == "timer_discard") {
+      importer_->StartTimer();
+      importer_->ReadTimer("", 1);
+    } else if (s.word == "invalid_bodies") {
+      importer_->SetHasInvalidBodies(true);
+    } else if (s.word == "disturb_kernel") {
+      // A reader that changes the kernel session's settings for its own work and leaves them so.
+      QW_SESSION_set_check_arguments(QW_LOGICAL_false);
+      KI_disable_qw_error_handler();
+      QW_FRU_table_s empty{};
+      empty.version = 1;
+      QW_SESSION_register_fru_2(&empty);
+    } else if (s.word == "fail") {
+      ERROR_raise(__FILE__, __LINE__, static_cast<int>(Num(s, 0)), "The JT reader failed in the middle of its read");
+    }
+  }
+
+  const JT2QV_import_options& options_;
+  Importer* importer_;
+  Kora::Attr::DescVector descs_;
+  std::vector<Kora::Attr::Attr> values_;
+  double transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ColorRGBA current_{0.8, 0.8, 0.8, 1.0};
+  Statement body_;
+  bool in_body_ = false;
+  bool brep_open_ = false;
+  unsigned element_id_ = 0;
+};
+
+int Import(void* /*partition*/, const char* jt_file, const JT2QV_import_options* options, Importer* importer) {
+  std::vector<Statement> statements;
+  int status = 0;
+  if (!ReadStatements(jt_file, &statements, &status)) return status;
+  const JT2QV_import_options defaults;
+  Reader(options ? *options : defaults, importer).Run(statements);
+  return 0;
+}
+
+uint32_t ContentsFlag(const std::string& word) {
+  if (word == "jtbrep") return 1;
+  if (word == "kernelbrep") return 2;
+  if (word == "pmi") return 4;
+  if (word == "refgeom") return 8;
+  if (word == "refsets") return 16;
+  return 0;
+}
+
+int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool /*record_details*/) {
+  std::vector<Statement> statements;
+  int status = 0;
+  if (!ReadStatements(jt_file, &statements, &status)) return status;
+  tag_t model = NULL_TAG;
+  for (const Statement& s : statements) {
+    if (s.word == "contents") {
+      uint32_t flags = 0;
+      for (const std::string& w : s.args) flags |= ContentsFlag(w);
+      Kora::Part::EstablishForeignData(part)->SetJtFileContentsCache(flags);
+    } else if (s.word == "version") {
+      const std::string text = std::to_string(static_cast<int>(Num(s, 0))) + "|" + std::to_string(static_cast<int>(Num(s, 1)));
+      Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("QKII_JT_FILE_VERSION"), Kora::Attr::String),
+                                   Kora::Attr::Attr::MakeString(Kora::UString(text)));
+    } else if (s.word == "facet_body") {
+      model = FACET_create_model_with_bbox(part, "Modelvane", nullptr, 0, 0);
+    } else if ((s.word == "triangle" || s.word == "polygon") && model != NULL_TAG) {
+      std::vector<double> vertices, normals;
+      if (!FacetOf(s, &vertices, &normals)) continue;
+      const int count = static_cast<int>(vertices.size() / 3);
+      std::vector<int> vi(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) vi[static_cast<size_t>(i)] = FACET_ask_vertex_index(model, &vertices[3 * static_cast<size_t>(i)]);
+      FACET_topol_add_fct_with_hints(model, count, vi.data(), nullptr, nullptr);
+    } else if (s.word == "end" && model != NULL_TAG) {
+      FACET_rebuild_topology(model);
+      FACET_set_topology_creation_done(model);
+      FACET_set_jt_derived_stand_alone(model, true);
+      model = NULL_TAG;
+    }
+  }
+  return 0;
+}
+
+const JT2QV_module_interface kInterface = {Import, ImportIntoPart};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void* JT2QV_init_module(int interface_version) {
+  if (interface_version != JT2QV_INTERFACE_VERSION) return nullptr;
+  return const_cast<JT2QV_module_interface*>(&kInterface);
+}
