@@ -149,8 +149,9 @@ class BRAKKA_EXPORT Importer {
   tag_t GetPartTag() const { return m_part; }
   tag_t GetPartToCreateObjectsIn() const { return m_preferredPart != NULL_TAG ? m_preferredPart : m_part; }
   void SetPreferredPartToCreateObjectsIn(tag_t part) { m_preferredPart = part; }
-  // Every facet body and solid the import made (owned by the importer; null before Initialize).
-  OM::Set* AskNewBodies() const { return m_newBodies; }
+  // Every facet body and solid the import made (owned by the importer; null before Initialize,
+  // and once the set was deleted with the part it was made in).
+  OM::Set* AskNewBodies() const { return SetOf(m_newBodies); }
   bool HasInvalidBodies() const { return m_hasInvalidBodies; }
   bool ShouldRequestBodyCheck() const { return m_requestBodyCheck; }
   void AddWarning(int code);
@@ -171,14 +172,18 @@ class BRAKKA_EXPORT Importer {
   tag_t AskCurrentFacetBody() const { return m_currentFacetBody; }
   bool IsFacetBodyOpen() const { return m_facetBodyOpen; }
   int AskLastFacet() const { return m_lastFacet; }
-  OM::Set* AskColouredBodies() const { return m_colouredBodies; }
-  OM::Set* AskNewWireframe() const { return m_newWireframe; }
+  OM::Set* AskColouredBodies() const { return SetOf(m_colouredBodies); }
+  OM::Set* AskNewWireframe() const { return SetOf(m_newWireframe); }
   // Kernel bodies the module handed in (deleted by Cleanup).
   const std::set<int>& AskKernelBodiesSeen() const { return m_kernelBodiesSeen; }
   void NoteKernelBodySeen(int kernel_body) { m_kernelBodiesSeen.insert(kernel_body); }
   bool IsTimerRunning() const { return m_timer != nullptr; }
 
  private:
+  // The sets are host objects named by tag: a set deleted behind the importer (with its part) is
+  // then simply gone.
+  static OM::Set* SetOf(tag_t set);
+
   int m_brepUndoMark = 0;
   tag_t m_part = NULL_TAG;
   tag_t m_preferredPart = NULL_TAG;
@@ -190,11 +195,11 @@ class BRAKKA_EXPORT Importer {
   bool m_facetBodyOpen = false;
   int m_lastFacet = -1;
   SYS_TIMER_t m_timer = nullptr;
-  OM::Set* m_newBodies = nullptr;
-  OM::Set* m_colouredBodies = nullptr;
-  OM::Set* m_bodiesAlreadyPresent = nullptr;
+  tag_t m_newBodies = NULL_TAG;
+  tag_t m_colouredBodies = NULL_TAG;
+  tag_t m_bodiesAlreadyPresent = NULL_TAG;
   int m_defaultFaceColour = -1;
-  OM::Set* m_newWireframe = nullptr;
+  tag_t m_newWireframe = NULL_TAG;
   int m_currentColour = -1;
   bool m_statusDrivenFeatures = false;
   bool m_featureMapBuilt = false;

@@ -1,0 +1,169 @@
+// JT-derived parts: the JT details record and the tests built on it, the imported and smart
+// lightweight states, the JT file information, the JT import options, the JT-derived mark of
+// entities and the JT body utilities.
+#pragma once
+
+#include <brakka_export.h>
+#include <kora/attr.h>
+#include <kora/tag.h>
+#include <kora/timer.h>
+#include <kora/units_length.h>
+#include <kora/ustring.h>
+
+#include <cstdint>
+#include <vector>
+
+// Imported-state bits.
+constexpr uint32_t PART_JT_STATE_FILE_READ = 1;
+constexpr uint32_t PART_JT_STATE_FACETS = 2;
+constexpr uint32_t PART_JT_STATE_PRECISE = 4;
+constexpr uint32_t PART_JT_STATE_PMI = 8;
+constexpr uint32_t PART_JT_STATE_WIREFRAME_REF_GEOMETRY = 16;
+constexpr uint32_t PART_JT_STATE_NONPMI_WIREFRAME = 32;
+constexpr uint32_t PART_JT_STATE_ALL = 63;
+
+// JT update types of the details record.
+enum PART_jt_update_type_t : int {
+  PART_JT_UPDATE_NONE = -1,
+  PART_JT_UPDATE_FACETS = 0,
+  PART_JT_UPDATE_PRECISE = 1,
+  PART_JT_UPDATE_FILE_READ = 2,
+};
+
+// Bits of a part's JT file-contents cache.
+constexpr uint32_t PART_JT_CONTENTS_JT_BREP = 1;
+constexpr uint32_t PART_JT_CONTENTS_KERNEL_BREP = 2;
+constexpr uint32_t PART_JT_CONTENTS_FLAG_4 = 4;
+constexpr uint32_t PART_JT_CONTENTS_FLAG_8 = 8;
+constexpr uint32_t PART_JT_CONTENTS_REFSETS = 16;
+
+// The foreign file type of parts opened from JT files.
+constexpr const char* PART_JT_FOREIGN_TYPE_NAME = "JT File";
+
+// ---- The JT details record --------------------------------------------------------------------
+// Writes the part's "QKII_JT_DETAILS" record: version 2, the file date (kept from the present
+// record when refresh_date is false and it parses, else the file's date in UTC), the update type,
+// 1, the B-rep information and the file name. Raises the host's severe error when the attribute
+// cannot be set; the part's transient-modification flag is as before in every outcome.
+BRAKKA_EXPORT void PART_foreign_jt_set_jt_details(tag_t part, const char* jt_file, int update_type, bool brep,
+                                                  bool refresh_date);
+// The file name of the record (an SM text the caller frees) or null without a readable record;
+// the outputs (each may be null) take the record's local date, update type and B-rep information.
+BRAKKA_EXPORT char* PART_foreign_jt_ask_jt_details(tag_t part, int* date, int* update_type, bool* brep);
+// The same with the record's version as well.
+BRAKKA_EXPORT char* PART_foreign_jt_read_jt_details(tag_t part, int* date, int* update_type, bool* brep,
+                                                    int* version);
+// The update type of the part's record, -1 without one.
+BRAKKA_EXPORT int PART_foreign_jt_ask_update_type(tag_t part);
+// Whether the part has a usable record; the outputs (each may be null) take the resolved JT file
+// path (SM text), whether it exists, its current date, the recorded date, update type and B-rep.
+BRAKKA_EXPORT bool PART_ask_jt_part_details(tag_t part, char** path, bool* exists, date_s* current_date,
+                                            date_s* recorded_date, int* update_type, bool* brep);
+// Where the recorded JT name is found: the name itself, else beside the part file (SM text).
+BRAKKA_EXPORT char* PART_jt_resolve_file_path(const char* part_file, const char* jt_name);
+BRAKKA_EXPORT bool PART_is_jt_derived(tag_t part);
+BRAKKA_EXPORT bool PART_jt_is_derived_from_virtual_file(tag_t part);
+BRAKKA_EXPORT bool PART_foreign_is_jt_file(const char* name);
+BRAKKA_EXPORT void PART_foreign_clear_jt_association_for_part(tag_t part);
+BRAKKA_EXPORT bool PART_foreign_jt_contains_brep_data(tag_t part, bool* loaded);
+// Whether the part carries the attribute "QKII_JT_PMI_IMPORTED".
+BRAKKA_EXPORT bool PART_jt_is_pmi_imported(tag_t part);
+
+// ---- Imported state and smart lightweight state ------------------------------------------------
+BRAKKA_EXPORT void PART_foreign_jt_add_imported_state(tag_t part, uint32_t bits);
+BRAKKA_EXPORT void PART_foreign_jt_clear_imported_state(tag_t part, uint32_t bits);
+BRAKKA_EXPORT bool PART_foreign_jt_ask_imported_state(tag_t part, uint32_t* bits);
+BRAKKA_EXPORT bool PART_foreign_jt_get_or_create_imported_state(tag_t part, uint32_t* bits);
+BRAKKA_EXPORT uint32_t PART_foreign_jt_initial_imported_state(tag_t part);
+BRAKKA_EXPORT int PART_foreign_jt_update_type_of_imported_state(tag_t part);
+BRAKKA_EXPORT void PART_foreign_jt_remove_imported_state(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_file_read(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_facet_data_imported(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_precise_data_imported(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_pmi_imported_state(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_wireframe_data_imported(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_wireframe_ref_geometry_imported(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_nonpmi_wireframe_imported(tag_t part);
+BRAKKA_EXPORT void PART_jt_set_nonpmi_wireframe_imported(tag_t part, int value);
+BRAKKA_EXPORT void PART_foreign_jt_set_jt_smart_lw(tag_t part, int smart_lw_count, int body_count);
+BRAKKA_EXPORT bool PART_foreign_jt_has_jt_smart_lw(tag_t part);
+BRAKKA_EXPORT bool PART_foreign_jt_has_all_jt_smart_lw(tag_t part);
+BRAKKA_EXPORT bool PART_foreign_jt_has_some_jt_smart_lw(tag_t part);
+// What a part's save drops of its JT facts: the file information and the legacy imported-state
+// attribute. The imported state itself is kept, so that a reopened part knows what it holds.
+BRAKKA_EXPORT void PART_foreign_jt_prepare_for_save(tag_t part);
+
+// ---- JT file information -----------------------------------------------------------------------
+BRAKKA_EXPORT bool PART_has_jt_refsets(tag_t part);
+// Whether the part has a file-contents cache; the outputs (each may be null) take its bits 1, 2, 4, 8.
+BRAKKA_EXPORT bool PART_jt_read_file_contents(tag_t part, bool* jt_brep, bool* kernel_brep, bool* flag4,
+                                              bool* flag8);
+BRAKKA_EXPORT bool PART_jt_has_file_contents(tag_t part);
+BRAKKA_EXPORT bool PART_jt_file_has_brep(tag_t part);
+BRAKKA_EXPORT bool PART_jt_ask_brep_kinds(tag_t part, bool* jt_brep, bool* kernel_brep);
+// Whether facets derived from the JT file may be kept next to its B-rep.
+BRAKKA_EXPORT bool PART_jt_facets_may_stay_with_brep(tag_t part);
+BRAKKA_EXPORT bool PART_jt_ask_file_version(tag_t part, int* major, int* minor);
+BRAKKA_EXPORT void PART_jt_remove_file_information(tag_t part);
+
+// ---- JT import options -------------------------------------------------------------------------
+BRAKKA_EXPORT bool PART_foreign_jt_is_structure_reading_enabled();
+BRAKKA_EXPORT bool PART_foreign_jt_should_import_pmi_and_refgeom(bool allow_conditional);
+BRAKKA_EXPORT bool PART_foreign_jt_is_import_pmi_and_refgeom_disabled();
+BRAKKA_EXPORT bool PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled();
+BRAKKA_EXPORT UNITS_length_e PART_jt_get_default_length_units();
+BRAKKA_EXPORT bool PART_should_create_jt_base_parts();
+BRAKKA_EXPORT bool PART_jt_set_import_of_pmi_and_refgeom_override(bool value);
+BRAKKA_EXPORT bool PART_jt_set_import_of_precise_data_override(bool value);
+BRAKKA_EXPORT bool PART_jt_set_import_structure_enabled_override(bool value);
+BRAKKA_EXPORT bool PART_jt_set_interop_feature_enabled_override(bool value);
+// The error PART_jt_get_default_length_units raises for a QKII_JT2QV_DEFAULT_UNITS naming no unit.
+constexpr int PART_JT_ERR_BAD_DEFAULT_UNITS = 1035000;
+
+namespace Kora::Part::ForeignJt {
+enum ImportPmiRefGeomOption : int { PmiNever = 1, PmiAlways = 2, PmiConditional = 3 };
+enum PreciseDataOption : int { PreciseRule = 0, PreciseAll = 1, PreciseNone = 2, PreciseConforming = 3 };
+
+BRAKKA_EXPORT uint32_t BrepSheetsImportOption();
+BRAKKA_EXPORT bool ImportBrepAsSheets();
+BRAKKA_EXPORT bool InteropFeaturesEnabled(tag_t part);
+BRAKKA_EXPORT bool ExpandedInstanceGraphEnabled();
+BRAKKA_EXPORT bool RecoverColourFromJtBrep();
+BRAKKA_EXPORT bool ReuseJtFacets();
+BRAKKA_EXPORT bool ConsistentJtPartMode();
+BRAKKA_EXPORT ImportPmiRefGeomOption AskPmiOption();
+BRAKKA_EXPORT PreciseDataOption AskPreciseDataOption();
+BRAKKA_EXPORT bool ShouldImportPreciseData(tag_t part, bool only_when_present);
+// Forgets every cached option and override, as at process start (tests).
+BRAKKA_EXPORT void ResetOptions();
+}  // namespace Kora::Part::ForeignJt
+
+// ---- Load-state tests ----------------------------------------------------------------------------
+BRAKKA_EXPORT bool PART_are_jt_refsets_enabled();
+BRAKKA_EXPORT bool PART_jt_is_fully_loaded(tag_t part);
+BRAKKA_EXPORT bool PART_foreign_jt_is_brep_data_loaded(tag_t part);
+BRAKKA_EXPORT bool PART_jt_has_empty_refset_data(tag_t part);
+BRAKKA_EXPORT bool PART_is_jt_for_reference_set_imported(tag_t part, tag_t ref_set);
+
+// ---- JT-derived entities -------------------------------------------------------------------------
+BRAKKA_EXPORT void PART_mark_entity_as_jt_derived(tag_t entity);
+BRAKKA_EXPORT bool PART_is_entity_jt_derived(tag_t entity);
+BRAKKA_EXPORT void PART_foreign_wipe_jt_association(tag_t entity);
+// Puts the attributes on the first object and gives the others the shared-name mark and the
+// first object's name; answers that name.
+BRAKKA_EXPORT Kora::UString PART_jt_add_attributes(int count, const tag_t* objects, const Kora::Attr::DescVector& descs,
+                                                   const std::vector<Kora::Attr::Attr>& values);
+BRAKKA_EXPORT Kora::UString PART_jt_add_attributes(tag_t object, const Kora::Attr::DescVector& descs,
+                                                   const std::vector<Kora::Attr::Attr>& values);
+
+namespace Kora::Part {
+// Kernel-body utilities of JT import.
+class BRAKKA_EXPORT Jt2qvUtils {
+ public:
+  Jt2qvUtils() = delete;
+  // The kernel transform of a JT matrix (16 doubles by rows): false and 0 for the identity.
+  static bool CreateTransform(const double matrix[16], int* transform);
+  // Transforms the kernel body; answers the kernel's failure code (0 on success).
+  static int TransformBody(int kernel_body, int kernel_transform);
+};
+}  // namespace Kora::Part

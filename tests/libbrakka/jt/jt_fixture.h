@@ -1,0 +1,70 @@
+// Fixture of the JT import tests: a kernel session and a millimetre part (the solids fixture),
+// JT test files of the stand-in reader module written into the test's folder, and the module's,
+// options' and environment's JT state as at process start.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <jt2qv.h>
+#include <kora/syslog.h>
+#include <kora/toggles.h>
+#include <part_jt.h>
+#include <stdlib.h>
+#include <support/solids_fixture.h>
+
+#include <fstream>
+#include <string>
+
+#include "jt/reader/jt2qv_bridge_internal.h"
+
+namespace jt_test {
+
+inline const char* const kJtVariables[] = {
+    "QKII_JT2QV_MODULE",          "QKII_JT2QV_DEFAULT_UNITS",          "QKII_NO_JT2QV_DEFAULT_UNITS_WARNING",
+    "QKII_JT_READ_REFSETS",       "QKII_JT_IMPORT_PRECISE_DATA_OPTION", "QKII_JT2QV_IMPORT_SHEETS_OPTIONS",
+    "QKII_ENABLE_JT_LOAD_OPTIONS_FOR_PMI",
+};
+
+class JtTest : public solids_fixture::SolidsTest {
+ protected:
+  void SetUp() override {
+    SolidsTest::SetUp();
+    for (const char* name : kJtVariables) unsetenv(name);
+    JT2QV__reset_module_state();
+    Kora::Part::ForeignJt::ResetOptions();
+    Kora::Toggles::FeatureToggleManager::GetInstance().Reset();
+    SYSLOG_clear();
+  }
+  void TearDown() override {
+    for (const char* name : kJtVariables) unsetenv(name);
+    JT2QV__reset_module_state();
+    Kora::Part::ForeignJt::ResetOptions();
+    Kora::Toggles::FeatureToggleManager::GetInstance().Reset();
+    SolidsTest::TearDown();
+  }
+
+  // A JT test file of the stand-in module with the statements given.
+  std::string WriteJt(const char* leaf, const std::string& statements) {
+    const std::string path = dir_ + "/" + leaf;
+    std::ofstream(path) << "JT2QV-TEST 1\n" << statements;
+    return path;
+  }
+
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  }
+};
+
+// Two triangles of one facet body in a red material, and a facet body without facets.
+inline const char* const kTwoBodies =
+    "units mm\n"
+    "facet_body\n"
+    "material 1 0 0 1\n"
+    "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+    "triangle 0.01 0 0  0.01 0.01 0  0 0.01 0\n"
+    "end\n"
+    "facet_body\n"
+    "end\n";
+
+}  // namespace jt_test
