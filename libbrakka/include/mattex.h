@@ -310,6 +310,8 @@ BRAKKA_EXPORT void ES_read_object_material(tag_t entity, bool* has_any, int* cou
 BRAKKA_EXPORT void ES_read_object_material_of_all_render_types(tag_t entity, int* count, tag_t** materials);
 BRAKKA_EXPORT void ES_read_object_material_of_render_type(tag_t entity, int* count, tag_t** materials, int render_type);
 BRAKKA_EXPORT void ES_read_material_objects(tag_t material, int want_list, int* count, tag_t** entities);
+// The user name in the process's locale encoding, at most 132 characters, into SH_NAME_BYTES:
+// 0 (and "") for a null tag, no name, or a name the locale's encoding cannot hold.
 BRAKKA_EXPORT int ES_read_material_name(tag_t tag, char* name);
 BRAKKA_EXPORT bool ES_ObjectHasMaterial(tag_t entity);
 BRAKKA_EXPORT int ES_find_dup_material(tag_t material, tag_t* duplicate);

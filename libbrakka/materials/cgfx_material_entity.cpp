@@ -106,7 +106,7 @@ char* CgfxMaterial::ask_journal_class_name() { return SM_string_copy("QVOpen.Dis
 
 UString CgfxMaterial::GetSid() const {
   char* name = GetMaterialName();
-  UString sid(name);
+  const UString sid = UString::from_locale(name);
   SM_free(name);
   return sid;
 }

@@ -57,11 +57,17 @@ void ReadFirstFloat(CGparameter parameter, const char* name, float* output) {
   if (values != nullptr && count > 0) *output = values[0];
 }
 
+const char* const kTraceToken = "SH_CGFX_materials";
+// The token is known to the host's debug settings from the start, as every module's is.
+struct TraceToken {
+  TraceToken() { RDEBUG_register_token(kTraceToken); }
+} g_trace_token;
+
 // The usual trace of a routine under the display's effect token: an entry line, the routine's own
 // lines indented by 2 per level (up to 100), and a returning line.
 class Trace {
  public:
-  explicit Trace(const char* routine) : on_(RDEBUG_ask_flag("SH_CGFX_materials", 1) != 0), routine_(routine) {
+  explicit Trace(const char* routine) : on_(RDEBUG_ask_flag(kTraceToken, 1) != 0), routine_(routine) {
     if (!on_) return;
     Line("%s (sh_cgfx_parameter)", routine_);
     depth_ = depth_ + 2 > 100 ? 100 : depth_ + 2;

@@ -72,7 +72,12 @@ const char* const kModuleNames[] = {kModule};
 const char* const kContainerClassName = "Kora::Display::IrayPlusMatAttributeContainer";
 const char* const kAttributeClassName = "Kora::Display::IrayPlusMatAttribute";
 
-bool Tracing() { return RDEBUG_ask_flag("SH_RTS_IrayPlus", 1) != 0; }
+const char* const kTraceToken = "SH_RTS_IrayPlus";
+bool Tracing() { return RDEBUG_ask_flag(kTraceToken, 1) != 0; }
+// The token is known to the host's debug settings from the start, as every module's is.
+struct TraceToken {
+  TraceToken() { RDEBUG_register_token(kTraceToken); }
+} g_trace_token;
 
 const int64_t kMinusOne = -1;
 const int64_t kOne = 1;

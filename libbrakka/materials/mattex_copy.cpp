@@ -45,33 +45,6 @@ void ReadTextures(tag_t entity, Links* links) {
 const char* const kRasterPrefix = "QKraster_image";
 bool IsRaster(const std::string& name) { return name.rfind(kRasterPrefix, 0) == 0; }
 
-// A texture of `texture_type` and a material of `material_type` belong together when both are
-// the Iray+ renderer's or neither is.
-bool RenderTypesMatch(int texture_type, int material_type) {
-  return (texture_type == mattex::kIrayPlusTextureType) == (material_type == mattex::kIrayPlusMaterialType);
-}
-
-// Whether the entity has a partner of the same user name for a texture (among its materials) or a
-// material (among its textures).
-bool HasCorrespondingMattex(tag_t entity, int object_type, const std::string& name, int type) {
-  mattex::CheckAssertion(object_type == RM_material_type || object_type == RM_texture_type, __FILE__, __LINE__,
-                         "(object_type == RM_material_type) || (object_type == RM_texture_type)");
-  Links partners;
-  if (object_type == RM_texture_type) {
-    ReadMaterials(entity, &partners);
-  } else {
-    ReadTextures(entity, &partners);
-  }
-  for (tag_t partner : partners) {
-    if (mattex::UserNameOf(partner) != name) continue;
-    if (object_type == RM_texture_type ? RenderTypesMatch(type, MATTEX_read_material_type(partner))
-                                       : RenderTypesMatch(MATTEX_read_texture_type(partner), type)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The first entity of the type in the part with the user name and type.
 tag_t FindInPart(tag_t part, int entity_type, const std::string& name, int type) {
   for (tag_t candidate : OM_find_objects_by_name(part, Kora::UString(name))) {
@@ -92,6 +65,29 @@ void NameAsRaster(tag_t copy, tag_t target) {
 tag_t PartOf(tag_t tag) { return OM_ask_owning_part(TAG_ask_pointer_of_tag(tag)); }
 
 }  // namespace
+
+bool es_render_types_match(int texture_type, int material_type) {
+  return (texture_type == mattex::kIrayPlusTextureType) == (material_type == mattex::kIrayPlusMaterialType);
+}
+
+bool es_has_corresponding_mattex(tag_t entity, int object_type, const std::string& name, int type) {
+  mattex::CheckAssertion(object_type == RM_material_type || object_type == RM_texture_type, __FILE__, __LINE__,
+                         "(object_type == RM_material_type) || (object_type == RM_texture_type)");
+  Links partners;
+  if (object_type == RM_texture_type) {
+    ReadMaterials(entity, &partners);
+  } else {
+    ReadTextures(entity, &partners);
+  }
+  for (tag_t partner : partners) {
+    if (mattex::UserNameOf(partner) != name) continue;
+    if (object_type == RM_texture_type ? es_render_types_match(type, MATTEX_read_material_type(partner))
+                                       : es_render_types_match(MATTEX_read_texture_type(partner), type)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void ES_copy_material_object(tag_t material, tag_t* copy) {
   auto description = std::make_unique<SH_material_s>();
@@ -137,7 +133,7 @@ bool ES_copy_mattex(tag_t source, tag_t target) {
     const int type = MATTEX_read_texture_type(texture);
     // A texture without name cannot be paired: nothing more is copied.
     if (name.empty()) return texture_copied && material_copied;
-    if (!HasCorrespondingMattex(source, RM_texture_type, name, type)) break;
+    if (!es_has_corresponding_mattex(source, RM_texture_type, name, type)) break;
     tag_t used = FindInPart(target_part, RM_texture_type, name, type);
     const bool found_other = used != NULL_TAG && !IsRaster(mattex::UserNameOf(used));
     if (used != NULL_TAG && !found_other) {
@@ -167,7 +163,7 @@ bool ES_copy_mattex(tag_t source, tag_t target) {
   for (tag_t material : source_materials) {
     const std::string name = mattex::UserNameOf(material);
     const int type = MATTEX_read_material_type(material);
-    if (!HasCorrespondingMattex(source, RM_material_type, name, type)) break;
+    if (!es_has_corresponding_mattex(source, RM_material_type, name, type)) break;
     tag_t used = FindInPart(target_part, RM_material_type, name, type);
     if (used != NULL_TAG && IsRaster(mattex::UserNameOf(used))) {
       ES_copy_material_object(material, &used);

@@ -62,3 +62,10 @@ tag_t FindByName(tag_t part, const char* name, Description* description, int ent
 }
 
 }  // namespace mattex
+
+// Pairs of a material and a texture copied together: a texture of `texture_type` and a material of
+// `material_type` belong together when both are the Iray+ renderer's or neither is; and whether
+// the entity has a partner of the same user name and a matching render type for a texture (type
+// 181, among its materials) or a material (type 180, among its textures).
+bool es_render_types_match(int texture_type, int material_type);
+bool es_has_corresponding_mattex(tag_t entity, int object_type, const std::string& name, int type);

@@ -156,11 +156,14 @@ void ReadUsers(const LinkKind& kind, tag_t linked, int want_list, int* count, ta
   }
 }
 
+// The user name as the caller's locale spells it; a name the locale cannot spell is none.
 int ReadName(tag_t tag, char* name) {
   name[0] = '\0';
   if (tag == NULL_TAG) return 0;
   const std::string user = mattex::CutToChars(mattex::UserNameOf(tag), SH_NAME_CHARS);
-  mattex::CopyBounded(name, SH_NAME_BYTES, user.c_str());
+  std::string local;
+  if (!Kora::UString(user).to_locale(&local)) return 0;
+  mattex::CopyBounded(name, SH_NAME_BYTES, local.c_str());
   return name[0] != '\0' ? 1 : 0;
 }
 
@@ -337,11 +340,10 @@ void ES_delete_texture(tag_t texture) {
 // ---- Classes and parts --------------------------------------------------------------------------
 
 void ES_EnumerateMattexClassesForLoad(tag_t part, std::vector<int>* class_ids) {
-  const int material_classes[] = {OM_lookup_class("Kora::Display::CgfxAttribute"), Kora::Display::CgfxMaterialClassId,
-                                  Kora::ES_material_typeClassId};
   auto add_materials = [&] {
-    for (int id : material_classes) {
-      if (id != 0) class_ids->push_back(id);
+    for (int id : {Kora::Display::CgfxAttributeClassId, Kora::Display::CgfxMaterialClassId,
+                   Kora::ES_material_typeClassId}) {
+      class_ids->push_back(id);
     }
   };
   if (part == NULL_TAG) {

@@ -334,7 +334,14 @@ char* SH_ImageData_create_temp_c_file_name(tag_t texture, const char* file_name)
     if (leaf != nullptr) SM_free(leaf);
     return nullptr;
   }
-  const std::string path = CFI_ask_temporary_directory() + "/" + leaf;
+  // Images of different folders may share a leaf: a name of its own for each file keeps one copy
+  // from writing over another's picture, and the leaf keeps the image's extension.
+  std::string unique;
+  if (CFI_create_unique_filename(&unique) != 0) {
+    SM_free(leaf);
+    return nullptr;
+  }
+  const std::string path = CFI_ask_temporary_directory() + "/" + unique + "_" + leaf;
   SM_free(leaf);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (int i = 0; i < image->m_bytes.Length(); ++i) out.put(static_cast<char>(image->m_bytes.Get(i)));

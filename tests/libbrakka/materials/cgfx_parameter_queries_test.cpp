@@ -127,6 +127,10 @@ TEST_F(CgfxParameters, TheResourceAnnotationHoldsTheFileName) {
 }
 
 TEST_F(CgfxParameters, TheLightDirectionIsFoundBySemanticInListOrder) {
+  // The display's trace tokens are offered from the start, before any trace is asked for.
+  for (const char* token : {"SH_CGFX_materials", "SH_RTS_IrayPlus"}) {
+    EXPECT_TRUE(RDEBUG_is_token_registered(token)) << token;
+  }
   RDEBUG__enabled = true;
   RDEBUG_set_flag("SH_CGFX_materials", 1);
   SYSLOG_clear();

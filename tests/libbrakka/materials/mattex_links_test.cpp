@@ -1,13 +1,19 @@
 // Links of entities to materials and textures: both sides of a link, render-type filters and
 // clearing, unlinking, undo, names of duplicates and unique names; and copying the material and
 // texture pairs of one entity to another.
+#include <kora/assy.h>
+#include <kora/context.h>
 #include <kora/obj_names.h>
+#include <kora/occ.h>
+#include <kora/occ_shadow.h>
 #include <kora/phys_mat.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -33,6 +39,20 @@ std::vector<tag_t> Textures(tag_t entity) { return Read(ES_read_object_texture_o
 std::vector<tag_t> CurrentMaterials(tag_t entity) {
   return Read([](tag_t e, int* n, tag_t** t) { ES_read_object_material(e, n, t); }, entity);
 }
+
+// Switches the character type locale for a scope.
+class LocaleGuard {
+ public:
+  explicit LocaleGuard(const char* locale) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+    std::setlocale(LC_CTYPE, locale);
+  }
+  ~LocaleGuard() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+  LocaleGuard(const LocaleGuard&) = delete;
+  LocaleGuard& operator=(const LocaleGuard&) = delete;
+
+ private:
+  std::string saved_;
+};
 
 using Links = MattexFixture;
 
@@ -97,8 +117,74 @@ TEST_F(Links, ReadsFilterByRenderTypeOnlyInMarkedParts) {
 
   ES_clear_material_links_of_render_type(face, 0);
   EXPECT_EQ(Materials(face), (std::vector<tag_t>{b})) << "the type 2 material stays in its place";
+  ES_link_material(face, a);
+  ES_link_material(face, c);
+  // Clearing without a render type clears the current renderer's.
+  SH_set_rendering_engine(SH_RENDERER_STANDARD);
+  ES_clear_material_links(face);
+  EXPECT_EQ(Materials(face), (std::vector<tag_t>{a, c}));
+  ES_link_material(face, b);
+  SH_set_rendering_engine(SH_RENDERER_IRAY_PLUS);
+  ES_clear_material_links(face);
+  EXPECT_EQ(Materials(face), (std::vector<tag_t>{b}));
+  ES_link_material(face, a);
   ES_clear_material_links_of_all_render_types(face);
   EXPECT_TRUE(Materials(face).empty());
+}
+
+// An entity occurrence has no links of its own: a shadow of it shows those of the entity it
+// occurs of, through its real occurrence.
+TEST_F(Links, AShadowOccurrenceShowsTheLinksOfItsRealOccurrence) {
+  const tag_t assembly = part_;
+  const tag_t leaf = NewPart("mattex_leaf", PART_UNITS_MM);
+  const tag_t face = NewDisplayable(leaf);
+  CONTEXT_set_work_part_quiet(assembly);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(assembly, leaf, "LEAF", identity, nullptr);
+  const std::vector<tag_t> part_occs = OCC_ask_part_occs_in_part(leaf, assembly);
+  ASSERT_EQ(part_occs.size(), 1u);
+  const tag_t occurrence = OCC_find_occurrence(part_occs[0], face, true);
+  const tag_t shadow = OCC_ask_shadow_occurrence(OCC_create_shadow_part(assembly), occurrence);
+  ASSERT_NE(OCC_ask_real_occurrence(shadow), shadow);
+  const tag_t paint = NewMaterial("paint", 2);
+  const tag_t grain = NewTexture("grain", 1);
+  ES_link_material(face, paint);
+  ES_link_texture(face, grain);
+  EXPECT_EQ(Materials(shadow), std::vector<tag_t>{paint});
+  EXPECT_EQ(Textures(shadow), std::vector<tag_t>{grain});
+  EXPECT_TRUE(ES_ObjectHasMaterial(shadow));
+  EXPECT_TRUE(ES_ObjectHasTexture(shadow));
+}
+
+TEST_F(Links, ClassesToLoadAreAllForNoPartAndNoneForALoadedPart) {
+  using namespace Kora::Display;
+  std::vector<int> ids;
+  ES_EnumerateMattexClassesForLoad(NULL_TAG, &ids);
+  EXPECT_EQ(ids, (std::vector<int>{CgfxAttributeClassId, CgfxMaterialClassId, Kora::ES_material_typeClassId,
+                                   Kora::ES_texture_typeClassId}));
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), 0) << "every class is registered";
+  ids.clear();
+  ES_EnumerateShedClassesForLoad(NULL_TAG, &ids);
+  EXPECT_EQ(ids, std::vector<int>{SimpleHighEndDisplayMaterialClassId});
+
+  const tag_t material = NewMaterial("plain", 2);
+  NewTexture("grain", 1);
+  ids.clear();
+  ES_EnumerateMattexClassesForLoad(part_, &ids);
+  ES_EnumerateShedClassesForLoad(part_, &ids);
+  EXPECT_TRUE(ids.empty()) << "the heads of the part's chains are loaded";
+
+  // A tag that names no part is reported and adds nothing.
+  const int before = ERROR_ask_reported_assertions();
+  SYSLOG_clear();
+  ES_EnumerateMattexClassesForLoad(material, &ids);
+  ES_EnumerateShedClassesForLoad(material, &ids);
+  EXPECT_FALSE(ES_PartHasMattexData(material));
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(ERROR_ask_reported_assertions() - before, 3);
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("Never condition true: part == nullptr"), std::string::npos) << log;
+  EXPECT_NE(log.find("Always condition false: part != nullptr"), std::string::npos) << log;
 }
 
 TEST_F(Links, UnlinkingRemovesEveryLinkToTheMaterialAndUndoBringsThemBack) {
@@ -149,9 +235,44 @@ TEST_F(Links, NamesOfDuplicatesAndUniqueNames) {
   ES_fix_material_name(unused, first);
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(unused));
   EXPECT_EQ(ES_read_material_name(NULL_TAG, name), 0);
+
+  // Names are handed out in the locale's encoding; one it cannot spell is none.
+  const LocaleGuard latin("C");
+  const tag_t accented = NewMaterial("\xc3\xa9t\xc3\xa9", 2);  // "été"
+  EXPECT_EQ(ES_read_material_name(accented, name), 1);
+  EXPECT_STREQ(name, "\xe9t\xe9");
+  const tag_t euro = NewTexture("\xe2\x82\xac", 1);  // "€"
+  EXPECT_EQ(ES_read_texture_name(euro, name), 0);
+  EXPECT_STREQ(name, "");
 }
 
-using Copies = MattexFixture;
+class Copies : public MattexFixture {
+ protected:
+  // A decal texture of the work part showing the image file (made with its bytes).
+  tag_t NewDecal(const char* name, const std::filesystem::path& file, const char* bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << bytes;
+    auto d = std::make_unique<SH_texture_s>();
+    std::snprintf(d->name, sizeof d->name, "%s", name);
+    d->pattern_shader_number = C_LOGO_DECAL;
+    std::snprintf(d->pattern.c_file_name, sizeof d->pattern.c_file_name, "%s", file.c_str());
+    tag_t texture = NULL_TAG;
+    MATTEX_create_texture(d.get(), &texture);
+    MATTEX_update_texture(texture, d.get());
+    EXPECT_NE(MATTEX_get_MATTEX_texture(texture)->AskPatternImageData(), nullptr) << file;
+    return texture;
+  }
+};
+
+TEST(CopyPairs, TexturesAndMaterialsPairWithinOneRenderer) {
+  struct Case {
+    int texture_type, material_type;
+    bool match;
+  };
+  for (const Case c : {Case{3, 6, true}, Case{3, 2, false}, Case{1, 6, false}, Case{1, 2, true}}) {
+    EXPECT_EQ(es_render_types_match(c.texture_type, c.material_type), c.match) << c.texture_type << " " << c.material_type;
+  }
+}
 
 TEST_F(Copies, PairsOfMatchingRenderTypesAreCopiedToATargetWithoutAny) {
   struct Case {
@@ -208,27 +329,67 @@ TEST_F(Copies, RasterPairsGetTheirOwnCopyAndNamedDuplicatesAreShared) {
   EXPECT_NE(SYSLOG_ask_contents().find("NOTE: ES_copy_mattex - duplicate named texture not copied"), std::string::npos);
 }
 
-TEST_F(Copies, ADecalCopyWhoseImageFileIsGoneRefersToATemporaryImage) {
-  const std::string file = (dir_ / "logo.png").string();
-  std::ofstream(file) << "picture";
-  auto d = std::make_unique<SH_texture_s>();
-  std::strcpy(d->name, "decal");
-  d->pattern_shader_number = C_LOGO_DECAL;
-  std::strcpy(d->pattern.c_file_name, file.c_str());
-  tag_t texture = NULL_TAG;
-  MATTEX_create_texture(d.get(), &texture);
-  MATTEX_update_texture(texture, d.get());
-  ASSERT_NE(MATTEX_get_MATTEX_texture(texture)->AskPatternImageData(), nullptr);
-  std::filesystem::remove(file);
-  tag_t copy = NULL_TAG;
-  ES_copy_texture_object(texture, &copy);
-  auto out = std::make_unique<SH_texture_s>();
-  MATTEX_read_texture(copy, out.get());
-  EXPECT_NE(std::string(out->pattern.c_file_name), file);
-  std::ifstream temporary(out->pattern.c_file_name);
-  std::string bytes;
-  std::getline(temporary, bytes);
-  EXPECT_EQ(bytes, "picture");
+// Two decals whose images share a leaf in two folders: each copy of one whose file is gone refers
+// to a temporary image of its own.
+TEST_F(Copies, ADecalCopyWhoseImageFileIsGoneRefersToATemporaryImageOfItsOwn) {
+  const std::filesystem::path first = dir_ / "one" / "logo.png", second = dir_ / "two" / "logo.png";
+  const tag_t decals[] = {NewDecal("first", first, "picture one"), NewDecal("second", second, "picture two")};
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  std::vector<std::string> temporaries;
+  for (tag_t decal : decals) {
+    tag_t copy = NULL_TAG;
+    ES_copy_texture_object(decal, &copy);
+    auto out = std::make_unique<SH_texture_s>();
+    MATTEX_read_texture(copy, out.get());
+    temporaries.emplace_back(out->pattern.c_file_name);
+  }
+  const char* const expected[] = {"picture one", "picture two"};
+  for (size_t i = 0; i < temporaries.size(); ++i) {
+    EXPECT_NE(temporaries[i], (i == 0 ? first : second).string());
+    std::ifstream temporary(temporaries[i]);
+    std::string bytes;
+    std::getline(temporary, bytes);
+    EXPECT_EQ(bytes, expected[i]) << temporaries[i];
+    EXPECT_EQ(std::filesystem::path(temporaries[i]).extension(), ".png");
+  }
+  for (const std::string& t : temporaries) std::filesystem::remove(t);
+}
+
+// A decal copied into another part is embedded there, once; a same-named decal found in the
+// target's part is used as it is and not embedded again. The display hears of the texture first.
+TEST_F(Copies, ACopiedDecalIsEmbeddedInItsPartAndAFoundOneIsNot) {
+  const std::filesystem::path file = dir_ / "logo.png";
+  const tag_t source = NewDisplayable();
+  ES_link_texture(source, NewDecal("logo", file, "picture"));
+  ES_link_material(source, NewMaterial("logo", 2));
+  const tag_t other = NewPart("mattex_target", PART_UNITS_MM);
+  const tag_t target = NewDisplayable();
+  ASSERT_TRUE(ES_copy_mattex(source, target));
+  const std::vector<tag_t> copied = Textures(target);
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_NE(copied[0], Textures(source)[0]);
+  const std::vector<SH_embedded_image_s> embedded = SH__ask_embedded_images();
+  ASSERT_EQ(embedded.size(), 1u);
+  EXPECT_EQ(embedded[0].part, other);
+  EXPECT_EQ(embedded[0].texture, copied[0]);
+  EXPECT_EQ(embedded[0].file_name, file.string());
+  EXPECT_EQ(SH__ask_image_pn_updates(), 1);
+  const std::vector<SH_palette_copy_s> told = SH__ask_working_palette_copies();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].entity_type, RM_texture_type);
+  EXPECT_EQ(told[0].copied, copied[0]);
+  EXPECT_EQ(told[1].entity_type, RM_material_type);
+  EXPECT_EQ(told[1].copied, Materials(target)[0]);
+
+  SYSLOG_clear();
+  const tag_t second = NewDisplayable();
+  ASSERT_TRUE(ES_copy_mattex(source, second));
+  EXPECT_EQ(Textures(second), copied);
+  EXPECT_EQ(Materials(second), Materials(target));
+  EXPECT_EQ(SH__ask_embedded_images().size(), 1u);
+  EXPECT_EQ(SH__ask_image_pn_updates(), 1);
+  EXPECT_NE(SYSLOG_ask_contents().find("NOTE: ES_copy_mattex - duplicate named texture not copied"), std::string::npos);
 }
 
 TEST_F(Copies, LinkingAllAddsEveryLinkAgainAndPhysicalMaterialsFollow) {

@@ -7,6 +7,8 @@
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_state.h>
+#include <kora/update_log.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -308,6 +310,14 @@ TEST_F(TextureRecords, DecalImagesFollowThePatternFileByLeafName) {
   ASSERT_NE(t->AskPatternImageData(), nullptr);
   EXPECT_STREQ(t->AskPatternImageData()->GetFileName(), other.c_str());
 
+  // Only an image is given up to the update's deletions.
+  const tag_t replaced = image->askTag();
+  EXPECT_TRUE(t->DeleteImageData(replaced));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(replaced));
+  EXPECT_FALSE(t->DeleteImageData(NULL_TAG));
+  EXPECT_FALSE(t->DeleteImageData(texture));
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(texture));
+
   // A texture of a part that is not the work part gets no image of its own.
   const tag_t owner = part_;
   NewPart("elsewhere", PART_UNITS_MM);
@@ -327,8 +337,13 @@ TEST(MattexNames, PartDirectoriesAreShortUniquePerFolderAndNeverEmpty) {
   EXPECT_NE(a, b) << "parts of one name in two folders get two directories";
   const std::string long_leaf = "abcdefghijklmnopqrstuvwxyz0123456789ABCDE";  // 41 bytes
   const std::string hashed = MATTEX__short_part_leaf(long_leaf.c_str());
-  EXPECT_EQ(hashed.substr(0, 17), "abcdefghijklmnop_");
-  EXPECT_EQ(hashed.substr(hashed.size() - 17), "_" + long_leaf.substr(long_leaf.size() - 16));
+  // The checksum is zlib's Adler-32 from 1, continued over the leaf a second time.
+  const auto* bytes = reinterpret_cast<const Bytef*>(long_leaf.data());
+  const auto length = static_cast<uInt>(long_leaf.size());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "abcdefghijklmnop_%lx_%s", adler32(adler32(1, bytes, length), bytes, length),
+                long_leaf.substr(long_leaf.size() - 16).c_str());
+  EXPECT_EQ(hashed, expected);
   EXPECT_EQ(MATTEX__short_part_leaf("con.prt").rfind("con_", 0), 0u) << "a device name is never used as it is";
   EXPECT_EQ(MATTEX__short_part_leaf(""), "");
   EXPECT_EQ(MATTEX__short_part_leaf("/work/"), "");

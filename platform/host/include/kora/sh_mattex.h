@@ -335,7 +335,8 @@ struct SH_embedded_image_s {
 };
 std::vector<SH_embedded_image_s> SH__ask_embedded_images();
 int SH__ask_image_pn_updates();
-// Writes the texture's decal image to a temporary file (named by the file name's leaf) and answers
+// Writes the texture's decal image to a new temporary file (a unique name ending in the file name's
+// leaf) and answers
 // that file's name as an SM text the caller frees; null when the texture has no image.
 char* SH_ImageData_create_temp_c_file_name(tag_t texture, const char* file_name);
 
