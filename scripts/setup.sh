@@ -11,6 +11,7 @@ packages=(
   libocct-modeling-algorithms-dev libocct-visualization-dev
   pigz libabsl-dev
   libssl-dev
+  libfreeimage-dev
 )
 
 missing=()

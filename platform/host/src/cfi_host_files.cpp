@@ -20,14 +20,15 @@ struct FileType {
   int type;
   const char* extension;
 };
-constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_TEMPORARY, "tmp"},
-                                   {CFI_FILE_TYPE_WORKSHEET, "mw"},
+// Asking the type of an extension finds the first row: "xml" is 303, as embedded files have it.
+constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_WORKSHEET, "mw"},
                                    {300, "xlsx"},
                                    {301, "xls"},
                                    {302, "txt"},
                                    {303, "xml"},
                                    {304, "csv"},
-                                   {36, "tif"}};
+                                   {36, "tif"},
+                                   {CFI_FILE_TYPE_XML_DATA, "xml"}};
 
 const FileType* TypeOf(int type) {
   for (const FileType& t : kFileTypes) {
@@ -36,10 +37,8 @@ const FileType* TypeOf(int type) {
   return nullptr;
 }
 
-// The extension of the files a directory walk finds for a type. Type 181 also names the XML
-// files of render materials, which the walk finds by their ".xml".
+// The extension of the files a directory walk finds for a type.
 std::string WalkExtensionOf(int type) {
-  if (type == CFI_FILE_TYPE_TEMPORARY) return ".xml";
   const FileType* t = TypeOf(type);
   return t != nullptr ? std::string(".") + t->extension : "";
 }

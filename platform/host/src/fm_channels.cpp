@@ -1,6 +1,8 @@
 // The host's legacy file channels over the system's files: temporary names, specifications by
 // file type, and channels of 16-bit words.
+#include <kora/cfi.h>
 #include <kora/fm_channels.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -184,6 +186,88 @@ void fm1310(const int* channel, int* position, int* status) {
   }
   *position = static_cast<int>(at);
   *status = 0;
+}
+
+int CFI_open_file_(const char* spec, int mode, int file_type, int flag, int* channel) {
+  if (channel != nullptr) *channel = 0;
+  if (spec == nullptr || *spec == '\0' || channel == nullptr) return CFI_ERR_BAD_NAME;
+  int fm_mode = 0;
+  switch (mode) {
+    case 1:
+      fm_mode = FM_MODE_READ;
+      break;
+    case 2:
+      fm_mode = FM_MODE_REPLACE;
+      break;
+    case 3:
+      fm_mode = flag == 1 ? FM_MODE_REPLACE : FM_MODE_NEW;
+      break;
+    default:
+      return CFI_ERR_BAD_MODE;
+  }
+  if (fm_mode == FM_MODE_READ && !Exists(spec)) return CFI_ERR_NOT_FOUND;
+  int status = 0;
+  fm1000(spec, &fm_mode, &file_type, channel, &status);
+  return status == 0 ? 0 : CFI_ERR_IO;
+}
+
+void fm1440(const int* channel, const int* inquiry, int64_t* value, int* status) {
+  if (status == nullptr) return;
+  Channel* c = Find(channel);
+  if (c == nullptr || inquiry == nullptr || value == nullptr) {
+    *status = FM_ERR_CHANNEL;
+    return;
+  }
+  if (*inquiry != FM_INQUIRE_SIZE) {
+    *status = FM_ERR_BAD_ARGUMENT;
+    return;
+  }
+  std::fflush(c->file.get());
+  struct stat info {};
+  if (::fstat(::fileno(c->file.get()), &info) != 0) {
+    *status = FM_ERR_IO;
+    return;
+  }
+  *value = static_cast<int64_t>(info.st_size);
+  *status = 0;
+}
+
+void fm1103(const int* channel, const int* count, char* bytes, int* status) {
+  if (status == nullptr) return;
+  Channel* c = Find(channel);
+  if (c == nullptr || c->writing || count == nullptr) {
+    *status = FM_ERR_CHANNEL;
+    return;
+  }
+  if (*count <= 0) {
+    *status = 0;
+    return;
+  }
+  if (bytes == nullptr) {
+    *status = FM_ERR_BAD_ARGUMENT;
+    return;
+  }
+  const size_t n = static_cast<size_t>(*count);
+  *status = std::fread(bytes, 1, n, c->file.get()) == n ? 0 : FM_ERR_END;
+}
+
+void fm1203(const int* channel, const int* count, const char* bytes, int* status) {
+  if (status == nullptr) return;
+  Channel* c = Find(channel);
+  if (c == nullptr || !c->writing || count == nullptr) {
+    *status = FM_ERR_CHANNEL;
+    return;
+  }
+  if (*count <= 0) {
+    *status = 0;
+    return;
+  }
+  if (bytes == nullptr) {
+    *status = FM_ERR_BAD_ARGUMENT;
+    return;
+  }
+  const size_t n = static_cast<size_t>(*count);
+  *status = std::fwrite(bytes, 1, n, c->file.get()) == n ? 0 : FM_ERR_IO;
 }
 
 int FM_ask_open_channels() { return static_cast<int>(S().channels.size()); }

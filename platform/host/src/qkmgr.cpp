@@ -4,8 +4,9 @@
 #include <kora/sm.h>
 
 #include <algorithm>
-#include <map>
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,28 @@ void QKMGR_set_crash_recovery_mode(bool on) { CrashRecovery() = on; }
 
 bool QKMGR_is_managed_file_name_string(const char* text) {
   return text != nullptr && std::strncmp(text, "@DB/", 4) == 0;
+}
+
+char* QKMGR_generate_valid_string(const char* text, int size_kind) {
+  if (text == nullptr) return nullptr;
+  const int limit = size_kind == QKMGR_VALID_REVISION    ? QKMGR_MAX_REVISION
+                    : size_kind == QKMGR_VALID_PART_TYPE ? QKMGR_MAX_PART_TYPE
+                                                         : QKMGR_MAX_PART_NUMBER;
+  std::string valid;
+  for (const char* c = text; *c != '\0' && static_cast<int>(valid.size()) < limit; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    const bool kept = u < 0x80 && (std::isalnum(u) != 0 || u == '-' || u == '_' || u == '.');
+    valid += kept ? *c : '_';
+  }
+  return SM_string_copy(valid.c_str());
+}
+
+char* QKMGR_legal_base_name(const char* file_name) {
+  if (file_name == nullptr) return nullptr;
+  std::string leaf = file_name;
+  if (const size_t slash = leaf.find_last_of("/\\"); slash != std::string::npos) leaf.erase(0, slash + 1);
+  if (const size_t dot = leaf.rfind('.'); dot != std::string::npos && dot > 0) leaf.resize(dot);
+  return QKMGR_generate_valid_string(leaf.c_str(), QKMGR_VALID_PART_NUMBER);
 }
 
 char* QKMGR_decode_cli_part_file(const char* cli_name) {

@@ -191,3 +191,21 @@ int REPLACE_release_part_file(int mode, int flags, const char* spec) {
   }
   return 0;
 }
+
+int Kora::PDM::BasicPartService::ResolvePartFiles(const std::vector<PartFileInformation>& files,
+                                                  std::vector<ResolvedPartFileInformation>* resolved) {
+  if (resolved != nullptr) resolved->clear();
+  if (!RTENV_ask_qkmanager_active()) return REPLACE_ERR_NOT_ACTIVE;
+  for (const PartFileInformation& file : files) {
+    const FileIdentifier id(file.part_file.c_str());
+    if (!id.IsManaged()) continue;
+    for (const auto& [held, contents] : HeldFiles()) {
+      const FileIdentifier other(held.c_str());
+      if (held == file.part_file || (!id.HasRevision() && other.GetPartNumber() == id.GetPartNumber())) {
+        if (resolved != nullptr) resolved->push_back({file.part_file, held, !contents.contents.empty()});
+        break;
+      }
+    }
+  }
+  return 0;
+}

@@ -1,6 +1,9 @@
 // The Iray+ renderer's loaded materials: components by layer and the parameter trees handed over.
+#include <kora/sh_mattex.h>
 #include <kora/sh_rt_iray_plus.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -87,4 +90,46 @@ bool SH_RT_IrayPlus_SetMaterialComponentParameter(const char* material_utf8, int
 tag_t SH_RT_IrayPlus_AskMaterialComponentParameter(const char* material_utf8, int layer, int component_id) {
   const Component* component = FindComponent(material_utf8, layer, component_id);
   return component == nullptr ? NULL_TAG : component->root;
+}
+
+int SH_RT_IrayPlus_CreateMaterialFromUndefinedMaterial(const char* material_name, const char* xml_file) {
+  if (material_name == nullptr || *material_name == '\0' || xml_file == nullptr || *xml_file == '\0') return 1;
+  std::FILE* f = std::fopen(xml_file, "wb");
+  if (f == nullptr) return 2;
+  // The name goes into an attribute: the characters XML reserves are written as references.
+  std::string name;
+  for (const char* c = material_name; *c != '\0'; ++c) {
+    switch (*c) {
+      case '&':
+        name += "&amp;";
+        break;
+      case '<':
+        name += "&lt;";
+        break;
+      case '>':
+        name += "&gt;";
+        break;
+      case '"':
+        name += "&quot;";
+        break;
+      default:
+        name += *c;
+    }
+  }
+  const int written = std::fprintf(f,
+                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<material name=\"%s\" type=\"undefined\">\n"
+                                   "  <layer index=\"0\"/>\n"
+                                   "</material>\n",
+                                   name.c_str());
+  return std::fclose(f) == 0 && written > 0 ? 0 : 3;
+}
+
+std::string SH_RT_IrayPlus_get_material_palette_preview_file_name(const char* material_file_name) {
+  return std::string(SH_get_working_material_path()) + (material_file_name != nullptr ? material_file_name : "") +
+         ".tif";
+}
+
+bool SH_RT_is_env_wall_mattex(const char* material_name) {
+  return material_name != nullptr && std::strncmp(material_name, "QVEnvWallMattex", 15) == 0;
 }

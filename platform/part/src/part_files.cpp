@@ -36,6 +36,20 @@
 #include "part_internal.h"
 
 namespace {
+// The file each loaded part was first opened from or saved to in the session: a session fact.
+std::map<tag_t, std::string>& OriginalFiles() {
+  static std::map<tag_t, std::string> files;
+  return files;
+}
+void ForgetOriginalFile(tag_t part) { OriginalFiles().erase(part); }
+void NoteOriginalFile(tag_t part, const char* file_name) {
+  static const bool registered = (PART_register_close_fn(ForgetOriginalFile), true);
+  (void)registered;
+  OriginalFiles().emplace(part, file_name);
+}
+}  // namespace
+
+namespace {
 
 constexpr char kMagic[8] = {'K', 'O', 'R', 'A', 'P', 'A', 'R', 'T'};
 constexpr char kEndMagic[8] = {'K', 'P', 'A', 'R', 'T', 'E', 'N', 'D'};
@@ -517,6 +531,7 @@ void WritePartFile(tag_t part, const char* file_name) {
   out.WriteAt(head_at, SegmentHead(preamble, segment));
   out.Commit(file_name);
   PART_set_filename_of_part(part, file_name);
+  NoteOriginalFile(part, file_name);
   PART__set_new_part(part, false);
   // The pieces now lie in the new file (a former file of the name is gone).
   std::error_code ec;
@@ -887,6 +902,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   PART_resolve_kernel_references(part, partition);
   for (int undo : undo_partitions) PART_resolve_kernel_references(part, undo);
   PART_set_filename_of_part(part, file_name);
+  NoteOriginalFile(part, file_name);
   if (!c.storage.empty()) CFI_decode_part_storage(part, c.storage.data(), c.storage.size());
   {
     PART_extra_migration_read_s data{0, part, CFI_open_part_storage(part, file_name)};
@@ -1002,6 +1018,36 @@ int SavePart(const char* operation, tag_t part, const char* file_name, bool save
 }
 
 }  // namespace
+
+
+const int PART_post_copy_part_reason = CALLBACK_add_reason("PART: post copy part");
+
+int PART_copy_part(tag_t part, const char* new_file_name) {
+  if (new_file_name == nullptr || new_file_name[0] == '\0') return PART_FILE_ERR_BAD_NAME;
+  if (!PART_is_part(part)) return PART_ERR_NOT_A_PART;
+  const std::string old_name = PART_ask_filename_of_part(part);
+  if (!old_name.empty() && old_name != new_file_name && CFI_is_file(old_name.c_str())) {
+    if (const int rc = CFI_copy_file(old_name.c_str(), new_file_name, 1, 0, 0); rc != 0) return rc;
+  }
+  PART_set_filename_of_part(part, new_file_name);
+  const PART_rename_data_s data{part, old_name.c_str()};
+  CALLBACK_call_list(PART_post_copy_part_reason, &data);
+  return 0;
+}
+
+bool PART_is_part_loaded_tol(const char* file_name) {
+  if (file_name == nullptr || file_name[0] == '\0') return false;
+  for (tag_t part : PART_ask_parts()) {
+    if (std::strcmp(PART_ask_filename_of_part(part), file_name) == 0) return true;
+  }
+  return false;
+}
+
+const char* PART_ask_original_filename(tag_t part) {
+  const auto it = OriginalFiles().find(part);
+  if (it != OriginalFiles().end()) return it->second.c_str();
+  return PART_is_part(part) ? PART_ask_filename_of_part(part) : "";
+}
 
 int PART_save(tag_t part, const char* file_name) { return SavePart("PART_save", part, file_name, false); }
 

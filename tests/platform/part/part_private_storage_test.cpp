@@ -8,7 +8,9 @@
 #include <kora/cfi_storage.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/mach.h>
 #include <kora/qaf.h>
+#include <kora/qkmgr_files.h>
 #include <kora/sm.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -54,9 +56,9 @@ class PartPrivateStorage : public ::testing::Test {
     CFI_close_stream(stream);
     return bytes;
   }
-  static std::string Folder(const char* spec, const char* name) {
+  static std::string Folder(const char* spec, const char* name, const char* mode = "WT") {
     QAF_folder_t folder = nullptr;
-    if (QAF_open_folder(spec, name, "WT", &folder) != 0) return "<none>";
+    if (QAF_open_folder(spec, name, mode, &folder) != 0) return "<none>";
     int64_t length = 0;
     unsigned char* bytes = nullptr;
     QAF_ask_data(folder, &length, &bytes);
@@ -140,6 +142,71 @@ TEST_F(PartPrivateStorage, FoldersOfTheInPartFileStoreSurviveSaveAndReopen) {
   SM_free(names);
   ASSERT_EQ(QAF_delete_folder(spec.c_str(), "/GENERAL/calc"), 0);
   EXPECT_EQ(QAF_delete_folder(spec.c_str(), "/General/calc"), QAF_ERR_NO_FOLDER);
+}
+
+// A part file that is not loaded is read through its file: "RT" and the queries see its folders
+// (a folder holds the folders below it), nothing changes it, and a managed spec is read from the
+// copy data management gives.
+TEST_F(PartPrivateStorage, FoldersOfAPartFileNotLoadedAreReadFromTheFileOnly) {
+  const std::string spec = File();
+  QAF_folder_t folder = nullptr;
+  ASSERT_EQ(QAF_open_folder(spec.c_str(), "materialsXML/gold", "NT", &folder), 0);
+  ASSERT_EQ(QAF_write_data(folder, 4, "<m/>"), 0);
+  QAF_close_folder(folder);
+  ASSERT_EQ(PART_save(part_, spec.c_str()), 0);
+  PART_close(part_);
+
+  EXPECT_EQ(Folder(spec.c_str(), "MATERIALSXML/gold", "RT"), "<m/>");
+  bool exists = false, in_session = true;
+  ASSERT_EQ(QAF_does_folder_exist(spec.c_str(), "materialsXML", &exists, &in_session), 0);
+  EXPECT_TRUE(exists) << "a folder holds the folders named below it";
+  EXPECT_FALSE(in_session);
+  ASSERT_EQ(QAF_does_folder_exist(spec.c_str(), "materials", &exists, &in_session), 0);
+  EXPECT_FALSE(exists) << "a name that only begins another's is no folder";
+  int count = 0;
+  char** names = nullptr;
+  ASSERT_EQ(QAF_meta_ask_folders(spec.c_str(), &count, &names), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(names[0], "materialsXML/gold");
+  SM_free(names[0]);
+  SM_free(names);
+
+  EXPECT_EQ(QAF_open_folder(spec.c_str(), "materialsXML/gold", "WT", &folder), QAF_ERR_READ_ONLY);
+  EXPECT_EQ(QAF_open_folder(spec.c_str(), "materialsXML/new", "NT", &folder), QAF_ERR_READ_ONLY);
+  EXPECT_EQ(QAF_delete_folder(spec.c_str(), "materialsXML/gold"), QAF_ERR_READ_ONLY);
+  EXPECT_EQ(QAF_open_folder(spec.c_str(), "materialsXML/none", "RT", &folder), QAF_ERR_NO_FOLDER);
+  EXPECT_EQ(QAF_open_folder(File("missing.prt").c_str(), "materialsXML/gold", "RT", &folder), QAF_ERR_NO_PART);
+  ASSERT_EQ(QAF_open_folder(spec.c_str(), "materialsXML/gold", "RT", &folder), 0);
+  EXPECT_EQ(QAF_write_data(folder, 1, "x"), QAF_ERR_READ_ONLY);
+  QAF_close_folder(folder);
+
+  RTENV_set_qkmanager_active(true);
+  ASSERT_EQ(QKMGR_check_in_database_file("@DB/1234/A", spec.c_str()), 0);
+  EXPECT_EQ(Folder("@DB/1234/A", "materialsXML/gold", "RT"), "<m/>");
+  QKMGR_forget_database_files();
+  RTENV_set_qkmanager_active(false);
+}
+
+// The file a part came from stays known through a save under a new name and a copy; a copy
+// copies the file and tells its former name.
+TEST_F(PartPrivateStorage, APartKeepsTheFileItCameFromThroughSaveAsAndCopy) {
+  EXPECT_STREQ(PART_ask_original_filename(part_), File().c_str()) << "a part not yet saved: its file name";
+  ASSERT_EQ(PART_save(part_, File().c_str()), 0);
+  ASSERT_EQ(PART_save_as(part_, File("second.prt").c_str()), 0);
+  EXPECT_STREQ(PART_ask_original_filename(part_), File().c_str());
+  EXPECT_TRUE(PART_is_part_loaded_tol(File("second.prt").c_str()));
+  EXPECT_FALSE(PART_is_part_loaded_tol(File().c_str()));
+
+  On(PART_post_copy_part_reason, [](int, const void* data, void* self) {
+    static_cast<PartPrivateStorage*>(self)->seen_.push_back(static_cast<const PART_rename_data_s*>(data)->old_file_name);
+  });
+  ASSERT_EQ(PART_copy_part(part_, File("third.prt").c_str()), 0);
+  EXPECT_STREQ(PART_ask_filename_of_part(part_), File("third.prt").c_str());
+  EXPECT_TRUE(CFI_is_file(File("third.prt").c_str())) << "the copy is a file of its own";
+  EXPECT_TRUE(CFI_is_file(File("second.prt").c_str()));
+  EXPECT_EQ(seen_, std::vector<std::string>{File("second.prt")});
+  EXPECT_STREQ(PART_ask_original_filename(part_), File().c_str());
+  EXPECT_EQ(PART_copy_part(part_, ""), PART_FILE_ERR_BAD_NAME);
 }
 
 // The save notification may change the storage before it is filed; the read notification sees
@@ -232,8 +299,10 @@ TEST(HostFileServices, TypesExtensionsAndNames) {
   EXPECT_STREQ(extension, "mw");
   SM_free(extension);
   std::string spec;
-  ASSERT_EQ(CFI_merge_filespec("/d", "kq1", CFI_FILE_TYPE_TEMPORARY, &spec), 0);
-  EXPECT_EQ(spec, "/d/kq1.tmp");
+  ASSERT_EQ(CFI_merge_filespec("/d", "kq1", CFI_FILE_TYPE_XML_DATA, &spec), 0);
+  EXPECT_EQ(spec, "/d/kq1.xml");
+  ASSERT_EQ(CFI_ask_type_from_full_extension("xml", &type), 0);
+  EXPECT_EQ(type, 303) << "an XML file embedded by name keeps the type it always had";
   setenv("TMPDIR", "/some/where", 1);
   EXPECT_EQ(CFI_ask_temporary_directory(), "/some/where");
   unsetenv("TMPDIR");

@@ -12,10 +12,12 @@ std::string CFI_ask_temporary_directory();
 int CFI_create_unique_filename_nouser(std::string* name);
 
 // Host file types with an extension of their own (the host's numbers; types pass through callers
-// unread otherwise): 181 temporary data "tmp", 256 worksheet "mw", 300 spreadsheet "xlsx",
-// 301 spreadsheet "xls", 302 text "txt", 303 XML "xml", 304 comma-separated "csv".
+// unread otherwise): 36 image "tif", 181 XML data "xml" (material and motion XML files, and the
+// temporary files of streams), 256 worksheet "mw", 300 spreadsheet "xlsx", 301 spreadsheet "xls",
+// 302 text "txt", 303 XML "xml", 304 comma-separated "csv". The type of the extension "xml" is 303.
 constexpr int CFI_FILE_TYPE_NONE = 0;
-constexpr int CFI_FILE_TYPE_TEMPORARY = 181;
+constexpr int CFI_FILE_TYPE_XML_DATA = 181;
+constexpr int CFI_FILE_TYPE_TEMPORARY = CFI_FILE_TYPE_XML_DATA;
 constexpr int CFI_FILE_TYPE_WORKSHEET = 256;
 // The extension of a type without its "." as a new SM text (null and CFI_ERR_BAD_MODE for a type
 // without one).

@@ -33,6 +33,16 @@ void fm1207(const int* channel, const int* count, const int16_t* values, int* st
 // The channel's position in bytes from the start of its file.
 void fm1310(const int* channel, int* position, int* status);
 
+// Whole files through the channels: the host's file open, the size of the channel's file and its
+// bytes read or written at the channel's position. CFI_open_file_ answers 0 or a file-layer code
+// (CFI_ERR_NOT_FOUND, CFI_ERR_IO, CFI_ERR_BAD_MODE, kora/cfi.h); mode 1 reads, 2 writes replacing a
+// file of the name, 3 writes a new file, or replaces one when `flag` is 1. Channels close with fm1020.
+int CFI_open_file_(const char* spec, int mode, int file_type, int flag, int* channel);
+constexpr int FM_INQUIRE_SIZE = 6;  // fm1440: the size of the file in bytes
+void fm1440(const int* channel, const int* inquiry, int64_t* value, int* status);
+void fm1103(const int* channel, const int* count, char* bytes, int* status);
+void fm1203(const int* channel, const int* count, const char* bytes, int* status);
+
 // Tests: how many channels are open, and how many times fm1107 / fm1207 were called since the
 // last FM_reset_channel_counts.
 int FM_ask_open_channels();

@@ -29,6 +29,18 @@ bool QKMGR_decode_part_filename(const char* encoded, char* part_number, char* re
 // copied; null for null.
 char* QKMGR_decode_cli_part_file(const char* cli_name);
 
+// Size kinds of QKMGR_generate_valid_string: the field whose limit the valid string keeps to.
+constexpr int QKMGR_VALID_PART_NUMBER = 0;
+constexpr int QKMGR_VALID_PART_TYPE = 1;
+constexpr int QKMGR_VALID_REVISION = 2;
+// The text made valid in file names: every character that is no letter, digit, "-", "_" or "."
+// (and every byte of a character beyond ASCII) becomes "_", cut to the kind's limit above
+// (QKMGR_MAX_PART_NUMBER, QKMGR_MAX_PART_TYPE, QKMGR_MAX_REVISION). A new SM text; null for null.
+char* QKMGR_generate_valid_string(const char* text, int size_kind);
+// The legal base name of a file name that is not a managed spec: its last name without the
+// extension, made valid as a part number. A new SM text; null for null.
+char* QKMGR_legal_base_name(const char* file_name);
+
 // Handles that data management replaced (an object renumbered when its part was revised or
 // renamed): the replacement of a handle, a new SM text the caller frees, or null when data management
 // replaced none. The part spec must be a managed spec; any other, or a null text, answers null.

@@ -3,6 +3,9 @@
 // name between its part file and its visualization (".jt") form.
 #pragma once
 
+#include <string>
+#include <vector>
+
 constexpr int QKMGR_ERR_FILE_NOT_FOUND = 941003;      // data management (or the disk) holds no such file
 constexpr int QKMGR_ERR_NOT_MANAGED_STRING = 941004;  // the text is no encoded managed name
 
@@ -38,3 +41,25 @@ void QKMGR_check_file_existence(const char* spec, int* status);
 // The name with its ".jt" extension replaced by ".prt" (to_jt false) or ".prt" by ".jt" (to_jt
 // true); a name without that extension is copied. A new SM text; null for null.
 char* QKMGR_toggle_JT_filename(const char* name, bool to_jt);
+
+namespace Kora::PDM {
+
+// The data-management basic part service: resolving managed part files to the files it holds.
+struct PartFileInformation {
+  std::string part_file;
+};
+struct ResolvedPartFileInformation {
+  std::string part_file;           // the file asked for
+  std::string resolved_part_file;  // the managed spec of the file data management holds for it
+  bool available = false;          // whether its contents can be fetched
+};
+class BasicPartService {
+ public:
+  // An entry for each file asked for that data management holds (a managed spec without revision
+  // resolves to a held revision of its number); files it does not hold have none. 0, or
+  // REPLACE_ERR_NOT_ACTIVE (kora/replace.h) while the integration is inactive.
+  static int ResolvePartFiles(const std::vector<PartFileInformation>& files,
+                              std::vector<ResolvedPartFileInformation>* resolved);
+};
+
+}  // namespace Kora::PDM

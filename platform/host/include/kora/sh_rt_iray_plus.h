@@ -42,3 +42,14 @@ bool SH_RT_IrayPlus_SetMaterialComponentParameter(const char* material_utf8, int
                                                   const Kora::OM::Object* component_root);
 // The tag of the root last handed over for the component, NULL_TAG when none was.
 tag_t SH_RT_IrayPlus_AskMaterialComponentParameter(const char* material_utf8, int layer, int component_id);
+
+// ---- Material files -------------------------------------------------------------------------------
+// Writes the XML description of an undefined Iray+ material of that name (the renderer's starting
+// material) over the file: 0, or non-zero for a null or empty name or file, or a file that cannot
+// be written (its directory missing).
+int SH_RT_IrayPlus_CreateMaterialFromUndefinedMaterial(const char* material_name, const char* xml_file);
+// The preview image of a material of the palette: its working copy "<working material path><m>.tif".
+std::string SH_RT_IrayPlus_get_material_palette_preview_file_name(const char* material_file_name);
+// Whether the name is that of one of the studio's environment walls (the materials it makes for
+// them, named "QVEnvWallMattex" and a suffix), which no part embeds.
+bool SH_RT_is_env_wall_mattex(const char* material_name);

@@ -49,6 +49,19 @@ int PART_save(tag_t part, const char* file_name);
 // the start-save-as reason is raised in place of the start-save one.
 int PART_save_as(tag_t part, const char* file_name);
 
+// The file the part was first opened from or saved to in the session, which a later save under a
+// new name or a rename leaves as it was; the part's file name until it has one; "" for no part.
+const char* PART_ask_original_filename(tag_t part);
+// The copy of a part under a new file name (the session goes on with the copy): the part's file,
+// when there is one, is copied to the new name, the part takes that name, and
+// PART_post_copy_part_reason is raised with the part and its former file name
+// (PART_rename_data_s of kora/part.h). 0, PART_FILE_ERR_BAD_NAME, PART_ERR_NOT_A_PART or the file
+// layer's code of a failed copy (nothing changed then).
+int PART_copy_part(tag_t part, const char* new_file_name);
+extern const int PART_post_copy_part_reason;
+// Whether a loaded part has that file name (false for null or "").
+bool PART_is_part_loaded_tol(const char* file_name);
+
 // Opens a part file: makes a loaded part of the stored name and units (the work part), reads its
 // objects back, hands the stored preamble to the kernel-data library and receives the kernel data
 // into a new kernel partition of the part, and each undo partition into a kernel partition of its
