@@ -55,11 +55,40 @@ class BRAKKA_EXPORT MaterialPartTable {
   // after a rename, from the directory of its former name) to the working material path.
   void CopyXmlFromPartDirToWorkDir(tag_t material) const;
 
-  // The Iray+ XML file of a material in its part's directory, when it is there (looked for first
-  // when `first` is set): copied into the description's XML path and into `path` (when given).
-  // False, with the description's path emptied, when there is none.
+  // The Iray+ XML file of a material in its part's directory: the one there (looked for first when
+  // `first` is set), else the one embedded in the part file, extracted with its preview. Copied
+  // into the description's XML path and into `path` (when given); false, with the description's
+  // path emptied, when there is none.
   bool GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t material, SH_material_s* description, UString* path,
                                                       bool first) const;
+
+  // Embedding in part files: each Iray+ material's XML file and preview go into the folders
+  // "materialsXML/<m>" and "materialsTif/<m>" of its part's in-part file store.
+  // Embeds the files of an Iray+ material in the part: false without material or part.
+  bool EmbedIrayPlusMaterialFilesToPart(tag_t material, tag_t part) const;
+  // The same for a material of the work part while that part is in Iray+ mode; always true.
+  bool EmbedIrayPlusMaterialFilesToWorkPart(tag_t material) const;
+  // Embeds every Iray+ material of the root part (what a save of the root part runs).
+  void ProcessSave() const;
+  // Write the file into the folder of the part file: the XML file (made from the undefined
+  // material first when it is missing) and the preview (scaled to 64 by 64; none for a logo
+  // decal). A file or folder failure raises.
+  void UploadIRayMaterialXmlToQaf(const UString& part_file, const char* folder, const char* xml, tag_t part,
+                                  const SH_material_s* material) const;
+  void UploadIRayMaterialPreviewToQaf(const UString& part_file, const char* folder, const char* tif, tag_t part,
+                                      const SH_material_s* material) const;
+  // Read the folder of the part's file (or, after a save-as or rename, of the file it came from)
+  // into the output file: true only when the file was written.
+  bool ExtractIRayMaterialXmlFromQaf(tag_t part, const char* folder, const char* output) const;
+  bool ExtractIRayMaterialPreviewFromQaf(tag_t part, const char* folder, const char* output) const;
+  // Deletes a material's two folders from a part file (by file name, by part or occurrence, or for
+  // an Iray+ material of the part): the last folder status, 0 when there was nothing to delete.
+  int DeleteIrayMaterialQafFromPart(const UString& part_file, const UString& material_file_name) const;
+  int DeleteIrayMaterialQafFromPart(tag_t part, const UString& material_file_name) const;
+  void DeleteIrayMaterialQafFromPart(tag_t material, tag_t part) const;
+  // Writes every material XML file embedded in the part file into the directory, each named by
+  // the last name its folder gives; nothing for a file that is not there (or does not resolve).
+  void ExtractAllMaterialXmlFiles(const char* part_file, const char* directory) const;
   // Copies an XML file (and the preview beside it, when there is one) into the part's material
   // directory under the material file name: false for an empty or missing file or no part.
   bool CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, const char* material_file_name) const;

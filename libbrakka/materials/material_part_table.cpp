@@ -9,35 +9,68 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_close.h>
+#include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/qkmgr.h>
+#include <kora/rdebug.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <material_part_table.h>
 #include <mattex.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <map>
 
+#include "materials/material_part_table_internal.h"
 #include "materials/mattex_internal.h"
 
 namespace Kora::Part {
 
 MaterialPartTable* MaterialPartTable::m_staticMaterialPartTableManager = nullptr;
 
-namespace {
+}  // namespace Kora::Part
 
-// File types of the host's file services.
-constexpr int kXmlFileType = 181;
-constexpr int kTifFileType = 36;
+namespace material_table {
 
-// Errors of the close that the host's close must see; the rest only stop the clean-up.
-bool IsFatalCloseError(int code) { return code == 1020016 || code == 1020029 || code == 1020038; }
+void RegisterTraceTokens() {
+  RDEBUG_register_token(kTraceToken);
+  RDEBUG_register_token(kDetailToken);
+}
 
-// The material file name of an entity: its name with characters invalid in file names replaced.
+void Trace(const char* token, const char* format, ...) {
+  if (RDEBUG_ask_flag(token, 1) == 0) return;
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  SYSLOG_write(text.c_str());
+}
+
 std::string MaterialFileNameOf(tag_t material) {
   const std::string file = CFI_replace_invalid_characters_in_filespec(mattex::UserNameOf(material).c_str());
   return mattex::CutToChars(file, SH_NAME_CHARS);
 }
+
+std::string WithSeparator(const std::string& dir) {
+  return !dir.empty() && dir.back() != '/' && dir.back() != '\\' ? dir + "/" : dir;
+}
+
+}  // namespace material_table
+
+namespace Kora::Part {
+
+using namespace material_table;
+
+namespace {
+
+// Errors of the close that the host's close must see; the rest only stop the clean-up.
+bool IsFatalCloseError(int code) { return code == 1020016 || code == 1020029 || code == 1020038; }
 
 // Only a directory directly inside the working material path, with a name of its own, is a part's
 // material directory: nothing else is ever deleted as one.
@@ -46,10 +79,6 @@ bool IsPartMaterialDirectory(const std::string& dir) {
   if (work.empty() || dir.size() <= work.size() || dir.compare(0, work.size(), work) != 0) return false;
   const std::string leaf = dir.substr(work.size());
   return leaf.find_first_of("/\\") == std::string::npos && leaf != "." && leaf != "..";
-}
-
-std::string WithSeparator(const std::string& dir) {
-  return !dir.empty() && dir.back() != '/' && dir.back() != '\\' ? dir + "/" : dir;
 }
 
 struct CopyInto {
@@ -179,6 +208,7 @@ void RegisterNotifications() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  RegisterTraceTokens();
   static ChangeActiveRootPartListener root_part_listener;
   Context::AddContextEventListener(&root_part_listener, 1);
   PART_register_close_fn(OnPartClose);
@@ -188,6 +218,7 @@ void RegisterNotifications() {
   CALLBACK_add_function(PART_start_save_reason, OnStartSave, nullptr);
   CALLBACK_add_function(PART_start_save_as_reason, OnStartSave, nullptr);
   CALLBACK_add_function(PART_save_complete_reason, OnSaveComplete, nullptr);
+  CALLBACK_add_function(PART_post_copy_part_reason, OnRename, nullptr);
 }
 
 }  // namespace
@@ -253,7 +284,9 @@ std::string FileInDirectory(const std::string& dir, const std::string& material_
 }  // namespace
 
 std::string MaterialPartTable::GenerateXmlFileName(const UString& material_file_name, tag_t part) const {
-  return FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".xml");
+  const std::string xml = FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".xml");
+  Trace(kDetailToken, "Part::MaterialPartTable::GenerateXmlFileName()\n\t %s \n", xml.c_str());
+  return xml;
 }
 
 std::string MaterialPartTable::GenerateTifFileName(const UString& material_file_name, tag_t part) const {
@@ -319,28 +352,6 @@ void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
   }
 }
 
-bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t material, SH_material_s* description,
-                                                                       UString* path, bool first) const {
-  OM::Object* entity = material != NULL_TAG ? TAG_ask_pointer_of_tag(material) : nullptr;
-  const tag_t part = entity != nullptr ? OM_ask_owning_part(entity) : NULL_TAG;
-  if (part == NULL_TAG || RM_ask_entity_type(material) != RM_material_type) return false;
-  // Reading a material makes no directory: a file that is not there is simply not found.
-  std::string xml;
-  try {
-    xml = FileInDirectory(GetTheMaterialDirOfPart(part, false), MaterialFileNameOf(material), ".xml");
-  } catch (const Error::Exception& e) {
-    ERROR_note(__FILE__, __LINE__, "No material directory for material %u (%d)", material, e.askCode());
-  }
-  if (!first || xml.empty() || CFI_ask_file_exist(xml.c_str()) != 0) {
-    // Files embedded in the part file are not fetched here.
-    description->iray_xml_path[0] = '\0';
-    return false;
-  }
-  mattex::CopyBounded(description->iray_xml_path, SH_FILE_BYTES, xml.c_str());
-  if (path != nullptr) *path = UString(xml);
-  return true;
-}
-
 bool MaterialPartTable::CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, const char* material_file_name) const {
   if (xml == nullptr || *xml == '\0' || CFI_ask_file_exist(xml) != 0 || part == NULL_TAG) {
     ERROR_note(__FILE__, __LINE__, "CopyXmlIntoMatHierarchyDir() return false!");
@@ -380,6 +391,11 @@ int MaterialPartTable::CopyMaterialDirectory(const char* source, const char* tar
   } catch (const Error::Exception&) {
     to.clear();
   }
+  if (from.empty() || from == to) return 0;
+  // A part file not loaded may hold its material files embedded: they are its directory's content.
+  if (!CFI_directory_exists(from.c_str()) && !PART_is_part_loaded_tol(source)) {
+    table.ExtractAllMaterialXmlFiles(source, from.c_str());
+  }
   return CopyMaterialFiles(from, to);
 }
 
@@ -388,6 +404,8 @@ void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {
   std::string old_name = root_part_name_.str();
   const tag_t work = CONTEXT_ask_work_part();
   if (work != root_part_ && work != NULL_TAG) old_name = PART_ask_filename_of_part(work);
+  Trace(kTraceToken, "Part::MaterialPartTable::ProcessSaveAs()\n\t %s \n\t %s \n\t %u \n\t %u \n",
+        work != NULL_TAG ? PART_ask_filename_of_part(work) : "", old_name.c_str(), root_part_, old_root_part_);
   CopyMaterialDirectory(old_name.c_str(), new_part_file_name);
   if (work != NULL_TAG && CONTEXT_ask_root_part() == work) {
     old_root_part_name_ = UString(old_name);
@@ -401,6 +419,7 @@ void MaterialPartTable::ProcessPartClose(tag_t part) {
   try {
     if (!QKMGR_is_crash_recovery_mode()) {
       const std::string dir = GetTheMaterialDirOfPart(part, false);
+      Trace(kTraceToken, "Part::MaterialPartTable::ProcessPartClose()\n\t %s \n", dir.c_str());
       // A part without a base name has no directory of its own: the working material directory
       // and anything outside it are never the part's to delete.
       if (IsPartMaterialDirectory(dir) && CFI_directory_exists(dir.c_str())) {
@@ -426,6 +445,8 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
   if (!SH_IrayPlus_is_SessionInIrayPlusMode() || part == NULL_TAG) return;
   const std::string now = PART_ask_filename_of_part(part);
   const std::string old_name = old_file_name != nullptr ? old_file_name : "";
+  Trace("SH_RTS_IrayPlus", "Part::MaterialPartTable::ProcessRenameOrCopy()\n\t %s \n\t %s \n", old_name.c_str(),
+        now.c_str());
   if (QKMGR_is_crash_recovery_mode()) {
     if (part == root_part_) {
       old_root_part_name_ = UString(now);

@@ -4,7 +4,9 @@
 #include <kora/error.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
+#include <kora/mach.h>
 #include <kora/part_state.h>
+#include <kora/qkmgr.h>
 #include <kora/sm.h>
 #include <kora/zlib_entries.h>
 
@@ -57,6 +59,29 @@ std::string FirstBytes(const std::string& text, size_t bytes) {
   return text.substr(0, at);
 }
 
+// The base name of a part file under data management: the number and revision of a managed part
+// (which no folder qualifies), the legal base name of any other file.
+void UseManagedBaseName(const char* part_file_name, std::string* folder, std::string* leaf) {
+  if (part_file_name == nullptr) return;
+  char* base = nullptr;
+  if (QKMGR_is_managed_file_name_string(part_file_name)) {
+    // A managed part is its number and revision wherever it is kept.
+    char number[QKMGR_MAX_PART_NUMBER + 1];
+    char revision[QKMGR_MAX_REVISION + 1];
+    QKMGR_decode_part_filename(part_file_name, number, revision, nullptr, nullptr);
+    char* valid_number = QKMGR_generate_valid_string(number, QKMGR_VALID_PART_NUMBER);
+    char* valid_revision = QKMGR_generate_valid_string(revision, QKMGR_VALID_REVISION);
+    base = SM_sprintf("%s_%s", valid_number, valid_revision);
+    SM_free(valid_number);
+    SM_free(valid_revision);
+    folder->clear();
+  } else {
+    base = QKMGR_legal_base_name(part_file_name);
+  }
+  *leaf = TextOf(base);
+  SM_free(base);
+}
+
 }  // namespace
 
 std::string CutToChars(const std::string& text, int chars) {
@@ -100,6 +125,7 @@ std::string MATTEX__short_part_leaf(const char* part_file_name) {
     leaf = leaf.substr(back + 1);
   }
   if (const size_t dot = leaf.rfind('.'); dot != std::string::npos && dot > 0) leaf.resize(dot);
+  if (RTENV_ask_qkmanager_active()) mattex::UseManagedBaseName(part_file_name, &folder, &leaf);
   if (leaf.empty() || leaf == "." || leaf == "..") {
     ERROR_note(__FILE__, __LINE__, "generateValidTmpDirectoryName() got NULL baseString.");
     return "";

@@ -132,11 +132,15 @@ void fm1020(const int* channel, int* status) {
   if (status) *status = result;
 }
 
-void fm1107(const int* channel, const int* count, int16_t* values, int* status) {
+namespace {
+
+// What every read and write of a channel checks before it moves anything: a channel open in the
+// direction asked, a count (0 or less moves nothing) and a buffer.
+template <class Move>
+void Transfer(const int* channel, const int* count, const void* buffer, bool write, int* status, Move move) {
   if (status == nullptr) return;
-  ++S().reads;
   Channel* c = Find(channel);
-  if (c == nullptr || c->writing || count == nullptr) {
+  if (c == nullptr || c->writing != write || count == nullptr) {
     *status = FM_ERR_CHANNEL;
     return;
   }
@@ -144,32 +148,27 @@ void fm1107(const int* channel, const int* count, int16_t* values, int* status) 
     *status = 0;
     return;
   }
-  if (values == nullptr) {
+  if (buffer == nullptr) {
     *status = FM_ERR_BAD_ARGUMENT;
     return;
   }
-  const size_t n = static_cast<size_t>(*count);
-  *status = std::fread(values, sizeof(int16_t), n, c->file.get()) == n ? 0 : FM_ERR_END;
+  *status = move(c->file.get(), static_cast<size_t>(*count));
+}
+
+}  // namespace
+
+void fm1107(const int* channel, const int* count, int16_t* values, int* status) {
+  if (status != nullptr) ++S().reads;
+  Transfer(channel, count, values, false, status, [&](std::FILE* f, size_t n) {
+    return std::fread(values, sizeof(int16_t), n, f) == n ? 0 : FM_ERR_END;
+  });
 }
 
 void fm1207(const int* channel, const int* count, const int16_t* values, int* status) {
-  if (status == nullptr) return;
-  ++S().writes;
-  Channel* c = Find(channel);
-  if (c == nullptr || !c->writing || count == nullptr) {
-    *status = FM_ERR_CHANNEL;
-    return;
-  }
-  if (*count <= 0) {
-    *status = 0;
-    return;
-  }
-  if (values == nullptr) {
-    *status = FM_ERR_BAD_ARGUMENT;
-    return;
-  }
-  const size_t n = static_cast<size_t>(*count);
-  *status = std::fwrite(values, sizeof(int16_t), n, c->file.get()) == n ? 0 : FM_ERR_IO;
+  if (status != nullptr) ++S().writes;
+  Transfer(channel, count, values, true, status, [&](std::FILE* f, size_t n) {
+    return std::fwrite(values, sizeof(int16_t), n, f) == n ? 0 : FM_ERR_IO;
+  });
 }
 
 void fm1310(const int* channel, int* position, int* status) {
@@ -233,41 +232,13 @@ void fm1440(const int* channel, const int* inquiry, int64_t* value, int* status)
 }
 
 void fm1103(const int* channel, const int* count, char* bytes, int* status) {
-  if (status == nullptr) return;
-  Channel* c = Find(channel);
-  if (c == nullptr || c->writing || count == nullptr) {
-    *status = FM_ERR_CHANNEL;
-    return;
-  }
-  if (*count <= 0) {
-    *status = 0;
-    return;
-  }
-  if (bytes == nullptr) {
-    *status = FM_ERR_BAD_ARGUMENT;
-    return;
-  }
-  const size_t n = static_cast<size_t>(*count);
-  *status = std::fread(bytes, 1, n, c->file.get()) == n ? 0 : FM_ERR_END;
+  Transfer(channel, count, bytes, false, status,
+           [&](std::FILE* f, size_t n) { return std::fread(bytes, 1, n, f) == n ? 0 : FM_ERR_END; });
 }
 
 void fm1203(const int* channel, const int* count, const char* bytes, int* status) {
-  if (status == nullptr) return;
-  Channel* c = Find(channel);
-  if (c == nullptr || !c->writing || count == nullptr) {
-    *status = FM_ERR_CHANNEL;
-    return;
-  }
-  if (*count <= 0) {
-    *status = 0;
-    return;
-  }
-  if (bytes == nullptr) {
-    *status = FM_ERR_BAD_ARGUMENT;
-    return;
-  }
-  const size_t n = static_cast<size_t>(*count);
-  *status = std::fwrite(bytes, 1, n, c->file.get()) == n ? 0 : FM_ERR_IO;
+  Transfer(channel, count, bytes, true, status,
+           [&](std::FILE* f, size_t n) { return std::fwrite(bytes, 1, n, f) == n ? 0 : FM_ERR_IO; });
 }
 
 int FM_ask_open_channels() { return static_cast<int>(S().channels.size()); }

@@ -1,14 +1,17 @@
 // The material part table: part material directories, what closing, saving as and renaming a part
 // do to them, and the root part it follows. Everything happens below the test's own directory.
 #include <kora/context.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/qkmgr.h>
+#include <kora/rdebug.h>
+#include <kora/syslog.h>
 #include <material_part_table.h>
 
 #include <fstream>
 
-#include "mattex_fixture.h"
+#include "material_table_fixture.h"
 
 namespace mattex_test {
 namespace {
@@ -17,37 +20,7 @@ namespace fs = std::filesystem;
 using Kora::UString;
 using Kora::Part::MaterialPartTable;
 
-class MaterialPartTableTest : public MattexFixture {
- protected:
-  void SetUp() override {
-    MattexFixture::SetUp();
-    MaterialPartTable::DeleteInstance();
-    table_ = MaterialPartTable::GetInstance();
-    work_ = SH_get_working_material_path();
-    SH_IrayPlus_set_SessionInIrayPlusMode(true);
-  }
-  void TearDown() override {
-    QKMGR_set_crash_recovery_mode(false);
-    MaterialPartTable::DeleteInstance();
-    MattexFixture::TearDown();
-  }
-
-  // The part's material directory, made and holding the files named.
-  std::string Fill(tag_t part, std::initializer_list<const char*> files) {
-    const std::string dir = table_->GetTheMaterialDirOfPart(part, true);
-    for (const char* f : files) std::ofstream(dir + "/" + f) << f;
-    return dir;
-  }
-  tag_t PartWithFile(const char* stem, const std::string& file) {
-    const tag_t part = NewPart(stem, PART_UNITS_MM);
-    PART_set_filename_of_part(part, file.c_str());
-    return part;
-  }
-  static bool Exists(const std::string& path) { return fs::exists(path); }
-
-  MaterialPartTable* table_ = nullptr;
-  std::string work_;
-};
+using MaterialPartTableTest = MaterialTableFixture;
 
 TEST_F(MaterialPartTableTest, ClosingAPartDeletesItsOwnDirectoryAndNothingElse) {
   fs::create_directories(work_);
@@ -158,6 +131,10 @@ TEST_F(MaterialPartTableTest, RenamingASavedPartCopiesItsFilesToTheNewNamesDirec
   PART_rename(fresh, (dir_ / "renamed.prt").c_str());
   EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "renamed.prt").c_str(), false)));
 
+  // A copy of a part takes its material files along, as a rename does.
+  ASSERT_EQ(PART_copy_part(bolt, (dir_ / "copy.prt").c_str()), 0);
+  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "copy.prt").c_str(), false) + "/steel.xml"));
+
   // Renaming the table's root part updates the name it keeps.
   PART_rename(part_, (dir_ / "root.prt").c_str());
   EXPECT_EQ(table_->GetRootPartName().str(), (dir_ / "root.prt").string());
@@ -186,6 +163,36 @@ TEST_F(MaterialPartTableTest, NewPartsHaveDirectoriesOfTheirOwnThatFollowThemOnT
   ASSERT_EQ(PART_save_as(other, (dir_ / "washer.prt").c_str()), 0);
   EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(other, false) + "/rubber.xml"));
   EXPECT_TRUE(Exists(other_dir + "/rubber.xml")) << "the former directory stays until its part closes";
+}
+
+// Under data management a managed part's directory is named by its number and revision, made
+// valid, wherever the file is kept; any other file by its legal base name and its folder.
+TEST_F(MaterialPartTableTest, UnderDataManagementDirectoriesAreNamedByNumberAndRevision) {
+  RTENV_set_qkmanager_active(true);
+  const std::string managed = table_->GetTheMaterialDirOfPart("@DB/12 34/A:B", false);
+  const std::string plain = table_->GetTheMaterialDirOfPart((dir_ / "my bracket.prt").c_str(), false);
+  RTENV_set_qkmanager_active(false);
+  EXPECT_EQ(managed, work_ + "12_34_A_B");
+  EXPECT_EQ(plain.rfind(work_ + "my_bracket_", 0), 0u) << plain;
+  EXPECT_EQ(table_->GetTheMaterialDirOfPart((dir_ / "my bracket.prt").c_str(), false).rfind(work_ + "my bracket_", 0),
+            0u)
+      << "without data management the simple name stays";
+}
+
+// The table traces its decisions to the system log only while its token is set.
+TEST_F(MaterialPartTableTest, TracesGoToTheSystemLogUnderTheTablesToken) {
+  EXPECT_TRUE(RDEBUG_is_token_registered("SH_MaterialPartTable"));
+  EXPECT_TRUE(RDEBUG_is_token_registered("SH_MaterialPartTable_Detail"));
+  SYSLOG_clear();
+  table_->ProcessSaveAs((dir_ / "quiet.prt").c_str());
+  EXPECT_EQ(SYSLOG_ask_contents().find("ProcessSaveAs"), std::string::npos);
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("SH_MaterialPartTable", 1);
+  table_->ProcessSaveAs((dir_ / "traced.prt").c_str());
+  RDEBUG_clear_all();
+  RDEBUG__enabled = false;
+  EXPECT_NE(SYSLOG_ask_contents().find("Part::MaterialPartTable::ProcessSaveAs()\n\t "), std::string::npos)
+      << SYSLOG_ask_contents();
 }
 
 TEST_F(MaterialPartTableTest, MaterialFilesAreCopiedToTheWorkingDirectoryAndTheTableEndsWithIt) {

@@ -13,6 +13,7 @@
 #include <kora/qkmgr_files.h>
 #include <kora/sm.h>
 #include <stdlib.h>
+#include <support/qaf_folders.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,15 +58,7 @@ class PartPrivateStorage : public ::testing::Test {
     return bytes;
   }
   static std::string Folder(const char* spec, const char* name, const char* mode = "WT") {
-    QAF_folder_t folder = nullptr;
-    if (QAF_open_folder(spec, name, mode, &folder) != 0) return "<none>";
-    int64_t length = 0;
-    unsigned char* bytes = nullptr;
-    QAF_ask_data(folder, &length, &bytes);
-    std::string data(reinterpret_cast<char*>(bytes), static_cast<size_t>(length));
-    SM_free(bytes);
-    QAF_close_folder(folder);
-    return data;
+    return qaf_test::FolderBytes(spec, name, mode);
   }
   void On(int reason, CALLBACK_fn_t fn) { registered_.push_back(CALLBACK_add_function(reason, fn, this)); }
 

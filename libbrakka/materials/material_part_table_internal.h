@@ -1,0 +1,27 @@
+// What the material part table's two sources share: the file types of material files, the material
+// file name of an entity, joining a directory and a name, and the table's trace lines.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <string>
+
+namespace material_table {
+
+// File types of the host's file services.
+constexpr int kXmlFileType = 181;
+constexpr int kTifFileType = 36;
+
+// The debug tokens of the table's traces: its decisions, and the file names and linked-part
+// look-ups in detail.
+constexpr const char* kTraceToken = "SH_MaterialPartTable";
+constexpr const char* kDetailToken = "SH_MaterialPartTable_Detail";
+void RegisterTraceTokens();
+// Writes the line to the system log when the token is set at level 1.
+void Trace(const char* token, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The material file name of an entity: its name with characters invalid in file names replaced.
+std::string MaterialFileNameOf(tag_t material);
+std::string WithSeparator(const std::string& dir);
+
+}  // namespace material_table
