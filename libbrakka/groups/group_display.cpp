@@ -87,16 +87,18 @@ void ApplyOccurrenceOverrides(tag_t group, const DisplayData& data, tag_t object
     const tag_t object_occ = OCC_find_occurrence(part_occ, object, true);
     if (group_occ == NULL_TAG || object_occ == NULL_TAG || !TAG_ask_tag_loaded(group_occ) ||
         !TAG_ask_tag_loaded(object_occ) || OCC_is_light_weight_occ(group_occ) ||
-        OCC_is_shadow_light_weight_occ(group_occ)) {
+        OCC_is_shadow_light_weight_occ(group_occ) || !RM_CanOccHaveAttributeOverrides(object_occ)) {
       continue;
     }
     Write(object_occ, OccurrenceData(group_occ), &data);
   }
 }
 
+// An object that shows nothing of its own (a feature record) has no display data to take: it
+// joins the group all the same.
 void Apply(tag_t group, const DisplayData& data, tag_t object) {
   if (group == NULL_TAG || object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr ||
-      Kora::Drawing::DraftingCurveUtilities::IsDraftingVDCurve(object)) {
+      !RM_is_entity_displayable(object) || Kora::Drawing::DraftingCurveUtilities::IsDraftingVDCurve(object)) {
     return;
   }
   ApplyOccurrenceOverrides(group, data, object);

@@ -4,6 +4,7 @@
 #include <kora/assy.h>
 #include <kora/attr_display.h>
 #include <kora/context.h>
+#include <kora/features.h>
 #include <kora/highlight.h>
 #include <kora/occ.h>
 #include <kora/pick_contexts.h>
@@ -69,6 +70,13 @@ TEST_F(GroupDisplay, MembersTakeTheGroupsDataAndItsAssemblyOverrides) {
   EXPECT_TRUE(RM_ask_occ_width_override(line_occ, &width));
   EXPECT_EQ(width, 6);
   EXPECT_FALSE(RM_ask_occ_font_override(line_occ, &font)) << "the group occurrence shows the group's own font";
+
+  // A feature record joins but shows nothing: no display data of its own, none in the assembly.
+  const tag_t feature = FREC_create_feature(part_, "F(1)", {});
+  EXPECT_EQ(GROUP_add_member(g, feature), 0);
+  EXPECT_EQ(Members(g), (std::vector<tag_t>{line, feature}));
+  EXPECT_FALSE(RM_has_display_data(feature));
+  EXPECT_EQ(Translucency(feature), -1);
 
   // A light-weight occurrence of the group passes nothing on.
   OCC_set_part_occ_light_weight(part_occ, true);
