@@ -270,6 +270,8 @@ void MaterialPartTable::ProcessSave() const {
   if (QKMGR_is_crash_recovery_mode()) return;
   const tag_t root = CONTEXT_ask_root_part();
   if (root == NULL_TAG) return;
+  // What a new part's materials were written to must be in its file's directory before it is embedded.
+  CarryMaterialFilesOfFirstSave(root, PART_ask_filename_of_part(root));
   auto description = std::make_unique<SH_material_s>();
   for (tag_t m = RM_cycle_entities_by_type(root, RM_material_type); m != NULL_TAG; m = RM_next_entity_of_type(m)) {
     MATTEX_read_material(m, description.get());

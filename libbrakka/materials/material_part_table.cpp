@@ -20,7 +20,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <map>
 
 #include "materials/material_part_table_internal.h"
 #include "materials/mattex_internal.h"
@@ -118,48 +117,18 @@ int CopyMaterialFiles(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// A save can move a part's material directory: a new part's is named by its part name until its first
-// save names it by its file. The directory before the save is kept here until the save completes.
-std::map<tag_t, std::string>& DirectoriesBeforeSave() {
-  static std::map<tag_t, std::string> directories;
-  return directories;
-}
-
 void OnStartSave(int reason, const void* call_data, void* /*client*/) {
-  tag_t part = NULL_TAG;
-  if (reason == PART_start_save_as_reason) {
-    // A saved part's files follow it through the save-as handler, from its file's directory.
-    const auto* data = static_cast<const PART_save_as_data_s*>(call_data);
-    if (data == nullptr || !PART_is_new_part(data->part)) return;
-    part = data->part;
-  } else if (call_data != nullptr) {
-    part = *static_cast<const tag_t*>(call_data);
-  }
-  if (part == NULL_TAG || QKMGR_is_crash_recovery_mode() || !SH_IrayPlus_is_SessionInIrayPlusMode()) return;
-  DirectoriesBeforeSave()[part] = MATTEX__working_material_dir(part);
-}
-
-void OnSaveComplete(int /*reason*/, const void* call_data, void* /*client*/) {
   if (call_data == nullptr) return;
-  const tag_t part = *static_cast<const tag_t*>(call_data);
-  auto& directories = DirectoriesBeforeSave();
-  const auto found = directories.find(part);
-  if (found == directories.end()) return;
-  const std::string from = found->second;
-  directories.erase(found);
-  const std::string to = MATTEX__working_material_dir(part);
-  if (from.empty() || from == to || !CFI_directory_exists(from.c_str())) return;
-  try {
-    CopyMaterialFiles(from, MaterialPartTable::GetInstance()->GetTheMaterialDirOfPart(part, true));
-  } catch (const Error::Exception& e) {
-    ERROR_note(__FILE__, __LINE__, "Material files of a saved part not carried to its directory (%d)", e.askCode());
+  if (reason == PART_start_save_as_reason) {
+    const auto* data = static_cast<const PART_save_as_data_s*>(call_data);
+    CarryMaterialFilesOfFirstSave(data->part, data->file_name);
+  } else {
+    const tag_t part = *static_cast<const tag_t*>(call_data);
+    CarryMaterialFilesOfFirstSave(part, PART_ask_filename_of_part(part));
   }
 }
 
-void OnPartClose(tag_t part) {
-  DirectoriesBeforeSave().erase(part);
-  MaterialPartTable::GetInstance()->ProcessPartClose(part);
-}
+void OnPartClose(tag_t part) { MaterialPartTable::GetInstance()->ProcessPartClose(part); }
 
 void OnTerminate() {
   MaterialPartTable::GetInstance();
@@ -217,11 +186,26 @@ void RegisterNotifications() {
   CALLBACK_add_function(PART_rename_part_reason, OnRename, nullptr);
   CALLBACK_add_function(PART_start_save_reason, OnStartSave, nullptr);
   CALLBACK_add_function(PART_start_save_as_reason, OnStartSave, nullptr);
-  CALLBACK_add_function(PART_save_complete_reason, OnSaveComplete, nullptr);
   CALLBACK_add_function(PART_post_copy_part_reason, OnRename, nullptr);
 }
 
 }  // namespace
+
+// A part's first save names its material directory by its file instead of its part name: the files made
+// for it go along, before anything embeds them in the file.
+void CarryMaterialFilesOfFirstSave(tag_t part, const char* file_name) {
+  if (part == NULL_TAG || file_name == nullptr || *file_name == '\0' || !PART_is_new_part(part) ||
+      QKMGR_is_crash_recovery_mode()) {
+    return;
+  }
+  const std::string from = mattex::UnnamedPartMaterialDir(part);
+  if (from.empty() || !CFI_directory_exists(from.c_str())) return;
+  try {
+    CopyMaterialFiles(from, MaterialPartTable::GetInstance()->GetTheMaterialDirOfPart(file_name, true));
+  } catch (const Error::Exception& e) {
+    ERROR_note(__FILE__, __LINE__, "Material files of a new part not carried to its file's directory (%d)", e.askCode());
+  }
+}
 
 MaterialPartTable::MaterialPartTable() : root_part_(CONTEXT_ask_root_part()) { RegisterNotifications(); }
 
@@ -284,12 +268,14 @@ std::string FileInDirectory(const std::string& dir, const std::string& material_
 }  // namespace
 
 std::string MaterialPartTable::GenerateXmlFileName(const UString& material_file_name, tag_t part) const {
+  if (part == NULL_TAG || root_part_ == NULL_TAG) return "";
   const std::string xml = FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".xml");
   Trace(kDetailToken, "Part::MaterialPartTable::GenerateXmlFileName()\n\t %s \n", xml.c_str());
   return xml;
 }
 
 std::string MaterialPartTable::GenerateTifFileName(const UString& material_file_name, tag_t part) const {
+  if (part == NULL_TAG || root_part_ == NULL_TAG) return "";
   return FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".tif");
 }
 
@@ -336,9 +322,7 @@ void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
   if (CFI_ask_file_exist(xml.c_str()) != 0 && CONTEXT_ask_root_part() == root_part_) {
     // A root part renamed since its files were written keeps them under its former directory.
     const std::string former = GetTheMaterialDirOfPart(root_part_name_.utf8_str(), false);
-    char* leaf = CFI_ask_os_leaf(PART_ask_filename_of_tag(root_part_));
-    const std::string current = GetTheMaterialDirOfPart(leaf != nullptr ? leaf : "", false);
-    SM_free(leaf);
+    const std::string current = root_part_ != NULL_TAG ? GetTheMaterialDirOfPart(root_part_, false) : "";
     if (!former.empty() && former != current) {
       xml = former + "/" + m + ".xml";
       tif = former + "/" + m + ".tif";
@@ -404,6 +388,8 @@ void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {
   std::string old_name = root_part_name_.str();
   const tag_t work = CONTEXT_ask_work_part();
   if (work != root_part_ && work != NULL_TAG) old_name = PART_ask_filename_of_part(work);
+  // A table made after its root part was opened has heard no root name yet.
+  if (old_name.empty() && work != NULL_TAG) old_name = PART_ask_filename_of_part(work);
   Trace(kTraceToken, "Part::MaterialPartTable::ProcessSaveAs()\n\t %s \n\t %s \n\t %u \n\t %u \n",
         work != NULL_TAG ? PART_ask_filename_of_part(work) : "", old_name.c_str(), root_part_, old_root_part_);
   CopyMaterialDirectory(old_name.c_str(), new_part_file_name);
@@ -462,7 +448,19 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
     copied = true;
   }
   if (part == root_part_ && root_part_name_.str() != now) root_part_name_ = UString(now);
-  if (!copied && old_name != now && !PART_is_new_part(part)) CopyMaterialDirectory(old_name.c_str(), now.c_str());
+  if (copied || old_name == now) return;
+  if (!PART_is_new_part(part)) {
+    CopyMaterialDirectory(old_name.c_str(), now.c_str());
+  } else {
+    // A part never saved has nothing under its former name on disk: only the directory it had goes along.
+    const std::string from =
+        old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
+    try {
+      CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
+    } catch (const Error::Exception& e) {
+      ERROR_note(__FILE__, __LINE__, "Material files of a renamed new part not carried (%d)", e.askCode());
+    }
+  }
 }
 
 }  // namespace Kora::Part

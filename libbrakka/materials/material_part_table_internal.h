@@ -25,3 +25,9 @@ std::string MaterialFileNameOf(tag_t material);
 std::string WithSeparator(const std::string& dir);
 
 }  // namespace material_table
+
+namespace Kora::Part {
+// On a part's first save, its material files go from the directory named by the part into the one of
+// the file it is saved to.
+void CarryMaterialFilesOfFirstSave(tag_t part, const char* file_name);
+}  // namespace Kora::Part

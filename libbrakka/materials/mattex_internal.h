@@ -17,6 +17,8 @@ std::string CutToChars(const std::string& text, int chars);
 void CopyBounded(char* buffer, int bytes, const char* text);
 // A stored file name: a value longer than 1156 bytes is cut to fit a file name buffer.
 std::string FitFileName(const char* text);
+// The material directory of a part by its part name, the one it has until it is given a file.
+std::string UnnamedPartMaterialDir(tag_t part);
 // The text of an object-manager string attribute ("" for none).
 inline const char* TextOf(const char* text) { return text != nullptr ? text : ""; }
 

@@ -140,25 +140,30 @@ std::string MATTEX__short_part_leaf(const char* part_file_name) {
   // Built whole: the last sixteen characters may take up to four bytes each.
   char checksum[24];
   std::snprintf(checksum, sizeof checksum, "_%lx_", mattex::DoubleAdler(folder + leaf));
-  return mattex::FirstBytes(leaf, 16) + checksum + mattex::LastChars(leaf, 16) + folder_mark;
+  // A leaf of fewer than sixteen characters (a reserved name) has no last characters to add.
+  const std::string last = mattex::LastChars(leaf, 16);
+  const bool sixteen = mattex::CutToChars(leaf, 15) != leaf;
+  return mattex::FirstBytes(leaf, 16) + checksum + (sixteen ? last : "") + folder_mark;
+}
+
+std::string mattex::UnnamedPartMaterialDir(tag_t part) {
+  const char* name = PART_ask_name(part);
+  if (name == nullptr || *name == '\0') return "";
+  // A dot in a part's name is no extension (new parts "gear.left" and "gear.right" are two parts), and
+  // the mark keeps it apart from a file of that leaf saved without a folder.
+  const std::string whole = std::string(name) + ".";
+  std::string leaf = MATTEX__short_part_leaf(whole.c_str());
+  if (leaf.empty()) return "";
+  char mark[24];
+  std::snprintf(mark, sizeof mark, "_new_%lx", mattex::DoubleAdler(name));
+  return std::string(SH_get_working_material_path()) + leaf + mark;
 }
 
 std::string MATTEX__working_material_dir(tag_t part) {
   const char* file = PART_ask_filename_of_tag(part);
-  std::string leaf;
-  if (file != nullptr && *file != '\0') {
-    leaf = MATTEX__short_part_leaf(file);
-  } else if (const char* name = PART_ask_name(part); name != nullptr && *name != '\0') {
-    // A part never saved has its name only. A dot in it is no extension (new parts "gear.left" and
-    // "gear.right" are two parts), and the mark keeps it apart from a file of that leaf saved without a folder.
-    const std::string whole = std::string(name) + ".";
-    leaf = MATTEX__short_part_leaf(whole.c_str());
-    if (!leaf.empty()) {
-      char mark[24];
-      std::snprintf(mark, sizeof mark, "_new_%lx", mattex::DoubleAdler(name));
-      leaf += mark;
-    }
-  }
+  // A part never saved has its name only.
+  if (file == nullptr || *file == '\0') return mattex::UnnamedPartMaterialDir(part);
+  const std::string leaf = MATTEX__short_part_leaf(file);
   if (leaf.empty()) return "";
   return std::string(SH_get_working_material_path()) + leaf;
 }

@@ -1000,9 +1000,16 @@ namespace {
 
 // A save of either kind: the caller's start reason is raised once the arguments are known good.
 int SavePart(const char* operation, tag_t part, const char* file_name, bool save_as) {
+  bool named = false;
   const int status = Boundary(operation, file_name, [&] {
     if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
     if (!PART_is_part(part)) Fail(PART_ERR_NOT_A_PART, 0, "Tag %u is not a loaded part", part);
+    // A part never named takes the file's name as its save begins, so that whoever hears of the save can
+    // address the file it is going to (a failed save takes the name back).
+    if (const char* named_now = PART_ask_filename_of_part(part); named_now == nullptr || *named_now == '\0') {
+      PART_set_filename_of_part(part, file_name);
+      named = true;
+    }
     if (save_as) {
       const PART_save_as_data_s data{part, file_name};
       CALLBACK_call_list(PART_start_save_as_reason, &data);
@@ -1013,7 +1020,11 @@ int SavePart(const char* operation, tag_t part, const char* file_name, bool save
     // What the file now holds is no longer a change.
     RM_clear_modified(part);
   });
-  if (status == 0) CALLBACK_call_list(PART_save_complete_reason, &part);
+  if (status == 0) {
+    CALLBACK_call_list(PART_save_complete_reason, &part);
+  } else if (named && PART_is_part(part)) {
+    PART_set_filename_of_part(part, "");
+  }
   return status;
 }
 

@@ -119,6 +119,26 @@ TEST_F(EmbeddedMaterials, TheRootPartsMaterialsTravelWithItsFileAndComeBackWhenR
   EXPECT_EQ(SizeOf(Read(dir + "/gold.tif")), std::make_pair(64, 64));
 }
 
+// A root part never saved keeps its materials' files under its part name; its first save carries them to
+// its file's directory and into the file.
+TEST_F(EmbeddedMaterials, TheFirstSaveOfANewPartCarriesItsMaterialFiles) {
+  PART_set_filename_of_part(part_, "");
+  IrayMaterial("gold");
+  const std::string unnamed = table_->GetTheMaterialDirOfPart(part_, false);
+  ASSERT_TRUE(fs::exists(unnamed + "/gold.xml"));
+  ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
+  EXPECT_EQ(Folder(file_, "materialsXML/gold"), "<gold/>");
+  auto gold = std::make_unique<SH_material_s>();
+  tag_t material = NULL_TAG;
+  ASSERT_EQ(MATTEX__find_material_by_name_and_renderType_of_part(part_, "gold", &material, gold.get(), 0), 1);
+  EXPECT_EQ(Read(gold->iray_xml_path), "<gold/>");
+
+  // A save that fails leaves a new part without the file's name.
+  const tag_t fresh = NewPart("fresh", PART_UNITS_MM);
+  EXPECT_NE(PART_save(fresh, (dir_ / "no" / "such" / "folder" / "fresh.prt").c_str()), 0);
+  EXPECT_STREQ(PART_ask_filename_of_part(fresh), "");
+}
+
 // An XML file that is missing is first made from the undefined material; when it cannot be made
 // nothing is written and nothing is raised. A folder that cannot be written raises its code.
 TEST_F(EmbeddedMaterials, AMissingXmlFileIsMadeFromTheUndefinedMaterialFirst) {

@@ -125,11 +125,11 @@ TEST_F(MaterialPartTableTest, RenamingASavedPartCopiesItsFilesToTheNewNamesDirec
   PART_rename(bolt, (dir_ / "screw.prt").c_str());
   EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false) + "/steel.xml"));
 
-  // A part never saved has nothing on disk under its former name to carry over.
+  // A part never saved has nothing on disk under its former name: the directory it had goes along.
   const tag_t fresh = PartWithFile("fresh", (dir_ / "fresh.prt").string());
   const std::string fresh_dir = Fill(fresh, {"glass.xml"});
   PART_rename(fresh, (dir_ / "renamed.prt").c_str());
-  EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "renamed.prt").c_str(), false)));
+  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "renamed.prt").c_str(), false) + "/glass.xml"));
 
   // A copy of a part takes its material files along, as a rename does.
   ASSERT_EQ(PART_copy_part(bolt, (dir_ / "copy.prt").c_str()), 0);
@@ -193,6 +193,43 @@ TEST_F(MaterialPartTableTest, TracesGoToTheSystemLogUnderTheTablesToken) {
   RDEBUG__enabled = false;
   EXPECT_NE(SYSLOG_ask_contents().find("Part::MaterialPartTable::ProcessSaveAs()\n\t "), std::string::npos)
       << SYSLOG_ask_contents();
+}
+
+// A component's material without its file takes nothing of the root part's material of that name.
+TEST_F(MaterialPartTableTest, AComponentsMissingMaterialFileIsNotTakenFromTheRootPart) {
+  PART_set_filename_of_part(part_, (dir_ / "gear.prt").c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  std::ofstream(Fill(part_, {}) + "/gold.xml") << "<root/>";
+  const tag_t component = PartWithFile("bolt", (dir_ / "bolt.prt").string());
+  CONTEXT_set_work_part(component);
+  const tag_t gold = NewMaterial("gold", 6);
+  ASSERT_EQ(OM_ask_owning_part(TAG_ask_pointer_of_tag(gold)), component);
+  table_->CopyXmlFromPartDirToWorkDir(gold);
+  EXPECT_FALSE(Exists(work_ + "gold.xml"));
+  CONTEXT_set_work_part(part_);
+}
+
+// A table made after its root part was opened has heard no root name: a save-as still takes the files.
+TEST_F(MaterialPartTableTest, ATableThatHeardNoRootNameStillCopiesOnSaveAs) {
+  PART_set_filename_of_part(part_, (dir_ / "gear.prt").c_str());
+  CONTEXT_set_display_part(part_);
+  MaterialPartTable::DeleteInstance();
+  table_ = MaterialPartTable::GetInstance();
+  ASSERT_TRUE(table_->GetRootPartName().empty());
+  Fill(part_, {"gold.xml"});
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+  const std::string copy = (dir_ / "copy" / "gear.prt").string();
+  fs::create_directories(dir_ / "copy");
+  ASSERT_EQ(PART_save_as(part_, copy.c_str()), 0);
+  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(copy.c_str(), false) + "/gold.xml"));
+
+  // Without a root part the table names no material files.
+  CONTEXT_set_display_part(NULL_TAG);
+  MaterialPartTable::DeleteInstance();
+  table_ = MaterialPartTable::GetInstance();
+  EXPECT_EQ(table_->GenerateXmlFileName(UString("gold"), part_), "");
+  EXPECT_EQ(table_->GenerateTifFileName(UString("gold"), part_), "");
 }
 
 TEST_F(MaterialPartTableTest, MaterialFilesAreCopiedToTheWorkingDirectoryAndTheTableEndsWithIt) {

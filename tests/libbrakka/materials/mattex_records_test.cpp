@@ -345,6 +345,17 @@ TEST(MattexNames, PartDirectoriesAreShortUniquePerFolderAndNeverEmpty) {
                 long_leaf.substr(long_leaf.size() - 16).c_str());
   EXPECT_EQ(hashed, expected);
   EXPECT_EQ(MATTEX__short_part_leaf("con.prt").rfind("con_", 0), 0u) << "a device name is never used as it is";
+  // A reserved name is hashed with no last characters to add; the checksum is Adler-32 run twice over the leaf.
+  const auto twice = [](const std::string& s) {
+    const auto* b = reinterpret_cast<const Bytef*>(s.data());
+    return adler32(adler32(1, b, static_cast<uInt>(s.size())), b, static_cast<uInt>(s.size()));
+  };
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "_%lx_", twice("con"));
+  EXPECT_EQ(MATTEX__short_part_leaf("con.prt"), "con" + std::string(hex));
+  EXPECT_NE(MATTEX__short_part_leaf((std::string(20, 'a') + "x" + std::string(20, 'b') + ".prt").c_str()),
+            MATTEX__short_part_leaf((std::string(20, 'a') + "y" + std::string(20, 'b') + ".prt").c_str()))
+      << "long names differing in the middle only";
   EXPECT_EQ(MATTEX__short_part_leaf(""), "");
   EXPECT_EQ(MATTEX__short_part_leaf("/work/"), "");
 
