@@ -8,6 +8,8 @@
 #include <ja_group_builder.h>
 #include <kora/boolean_features.h>
 #include <kora/bref.h>
+#include <kora/cm_qk_bodies.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_navigator.h>
@@ -18,8 +20,6 @@
 #include <kora/sketcher_session.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
-#include <kora/cm_qk_bodies.h>
-#include <kora/context.h>
 
 #include <algorithm>
 #include <iterator>

@@ -119,7 +119,8 @@ int B::CheckBodiesInGroup(std::vector<tag_t>& offending) const {
     for (tag_t tag : candidates) {
       if (tag == NULL_TAG) continue;
       tag_t feature = MOD_UI_ask_frec_of_disp_entity(tag);
-      if (feature == NULL_TAG && Groups::IsSolidBody(tag)) feature = BREF_ask_root_feature(BREF_ask_bref_of_eidbody(tag));
+      if (feature == NULL_TAG && Groups::IsSolidBody(tag))
+        feature = BREF_ask_root_feature(BREF_ask_bref_of_eidbody(tag));
       if (feature == NULL_TAG) continue;
       // The group's user is made from the group: a body of that feature or a later one would
       // make the user depend on itself.

@@ -11,11 +11,11 @@
 #include <kora/feature_parms.h>
 #include <kora/features.h>
 #include <kora/link_contexts.h>
+#include <kora/om.h>
+#include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
-#include <kora/om.h>
-#include <kora/part.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 

@@ -23,8 +23,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM::AccessMember<&PART_MODULE::name>},
     {&PART_MODULEClassId, &PART_MODULE::kindAttId, "kind", nullptr, nullptr, 2, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&PART_MODULE::kind>},
-    {&PART_MODULEClassId, &PART_MODULE::objectsAttId, "objects", nullptr, nullptr, 3, OM_ATT_TAG,
-     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&PART_MODULE::objects>},
+    {&PART_MODULEClassId, &PART_MODULE::objectsAttId, "objects", nullptr, nullptr, 3, OM_ATT_TAG, OM_ELEMENTS_VARIABLE,
+     0, 0, OM::AccessMember<&PART_MODULE::objects>},
 };
 
 OM::ClassRegistrant g_registrant(OM::SchemaClassRegistration(
@@ -97,7 +97,8 @@ using Kora::ModlFeature::PART_MODULE;
 
 void PARTMODULE_load_library() {
   using namespace Kora::ModlFeature;
-  if (!g_loaded) g_loaded = std::make_unique<Kora::System::LibraryCallbackRegistrant>(typeid(IPartModuleUtils).name(), &g_utils);
+  if (!g_loaded)
+    g_loaded = std::make_unique<Kora::System::LibraryCallbackRegistrant>(typeid(IPartModuleUtils).name(), &g_utils);
 }
 
 void PARTMODULE_unload_library() {
@@ -130,8 +131,8 @@ void PARTMODULE_add_object(tag_t module, tag_t object) {
   PART_MODULE* into = Kora::ModlFeature::CheckedModule(module);
   const Kora::OM::Object* pointer = OM_ask_object_of_tag(object);
   if (OM_ask_owning_part(pointer) != OM_ask_owning_part(into)) {
-    ERROR_raise(__FILE__, __LINE__, PARTMODULE_ERR_OTHER_PART, "Object %u lies in another part than module %u",
-                object, module);
+    ERROR_raise(__FILE__, __LINE__, PARTMODULE_ERR_OTHER_PART, "Object %u lies in another part than module %u", object,
+                module);
   }
   PART_MODULE* from = Kora::ModlFeature::HolderOf(object);
   if (from == into) return;

@@ -5,24 +5,24 @@
 #include <kora/diagnostics.h>
 #include <kora/drawing_view_locks.h>
 #include <kora/dynamic_extract.h>
-#include <kora/features.h>
 #include <kora/feature_update.h>
+#include <kora/features.h>
 #include <kora/jam.h>
 #include <kora/located_entities.h>
-#include <kora/view.h>
 #include <kora/obj_names.h>
-#include <kora/part_navigator.h>
+#include <kora/object_naming.h>
 #include <kora/part.h>
+#include <kora/part_navigator.h>
 #include <kora/selection.h>
 #include <kora/sketch_group_constraints.h>
 #include <kora/sketcher.h>
 #include <kora/sketcher_session.h>
-#include <kora/undo.h>
-#include <kora/update_log.h>
-#include <kora/object_naming.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
 #include <kora/vdg.h>
+#include <kora/view.h>
 
 #include <algorithm>
 

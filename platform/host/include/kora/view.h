@@ -24,8 +24,8 @@ class VIEW_view : public OM::TaggedObject {
   tag_t sxline = NULL_TAG;  // the section line of a section view, see <kora/sx_view.h>
   int32_t type = 0;         // the host's view type number (VIEW_set_type)
   bool locked = false;      // see <kora/drawing_view_locks.h>
-  static OM::AttributeId nameAttId, drafting_memberAttId, versionAttId, facetAttId, shadowAttId, sxlineAttId,
-      typeAttId, lockedAttId;
+  static OM::AttributeId nameAttId, drafting_memberAttId, versionAttId, facetAttId, shadowAttId, sxlineAttId, typeAttId,
+      lockedAttId;
 };
 
 extern OM::ClassIdentifier VIEW_viewClassId;
