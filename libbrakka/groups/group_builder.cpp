@@ -152,7 +152,9 @@ tag_t B::GetOwningObject() const { return Live(m_owningObject) ? m_owningObject-
 
 void B::SetOwningObject(tag_t object) {
   OM::Object* owner = object != NULL_TAG ? TAG_ask_pointer_of_tag(object) : nullptr;
-  if (owner != nullptr && !IsSketchObject(owner)) ERROR_note(__FILE__, __LINE__, "The given sketch doesn't exist");
+  if (MACH__checking_level >= 1 && owner != nullptr && !IsSketchObject(owner)) {
+    ERROR_note(__FILE__, __LINE__, "The given sketch doesn't exist");
+  }
   OM::SetReferencedObject(this, m_owningObjectAttId, owner);
 }
 

@@ -40,6 +40,8 @@ std::string Filled(const char* text, const std::string& name) {
 }
 
 std::string DisplayedName(tag_t feature) {
+  // A controller whose client feature was deleted still holds the group: it has no name to show.
+  if (feature == NULL_TAG || !FREC_is_frec(feature)) return "";
   FREC_name_composition_s composition;
   char* name = FREC_ask_displayed_name(feature, &composition);
   std::string text = name != nullptr ? name : "";
@@ -89,7 +91,9 @@ int CheckOneGroup(tag_t group) {
       if (!DE_IsControllerFeature(top->askTag())) continue;
       const auto* controller =
           dynamic_cast<const Kora::ModlUtils::DynamicExtract::ControllerParms*>(FREC_ask_parms_of_frec(top->askTag()));
-      const tag_t client = controller != nullptr ? controller->AskAssociatedFeature() : NULL_TAG;
+      tag_t client = controller != nullptr ? controller->AskAssociatedFeature() : NULL_TAG;
+      // Without its client the controller itself is what uses the group.
+      if (client == NULL_TAG || !FREC_is_frec(client)) client = top->askTag();
       Log(GROUP_UNGROUP_ERR_USED_BY_BOOLEAN, Filled(kUsedByFeature, DisplayedName(client)));
       code = GROUP_UNGROUP_ERR_USED_BY_FEATURE;
     }

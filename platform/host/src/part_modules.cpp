@@ -71,8 +71,13 @@ class PartModuleUtils : public IPartModuleUtils {
   }
   bool IsPartModuleUsed(tag_t part) const override { return !PARTMODULE_ask_modules(part).empty(); }
   tag_t AskModuleOfObject(tag_t object, tag_t* containing) const override {
-    if (containing != nullptr) *containing = MakingFeatureOf(object);
-    return PARTMODULE_ask_module_of_object(object);
+    const tag_t feature = MakingFeatureOf(object);
+    if (containing != nullptr) *containing = feature;
+    // An object not placed in a module itself lies where the feature that made it lies: every asker gets
+    // one answer for the module of an object.
+    const tag_t own = PARTMODULE_ask_module_of_object(object);
+    if (own == NULL_TAG && feature != NULL_TAG && feature != object) return PARTMODULE_ask_module_of_object(feature);
+    return own;
   }
   // A feature placed in a module stands for what it made.
   bool AcceptsContainingObject(tag_t containing) const override {

@@ -116,6 +116,21 @@ TEST_F(GroupBuilderBodies, ABooleanOfTheGroupRefusesLateOwnAndPromotedBodies) {
   EXPECT_NE(boolean, NULL_TAG);
 }
 
+// A group a feature uses, and no boolean, takes only bodies made before that user; the refusal shows no body.
+TEST_F(GroupBuilderBodies, AGroupAFeatureUsesTakesOnlyEarlierBodies) {
+  const tag_t earlier = BodyOfNewFeature("EARLIER");
+  const tag_t g = MakeGroup(part_, "G");
+  FREC_create_feature(part_, "USER", {g});
+  const tag_t later = BodyOfNewFeature("LATER");
+  EXPECT_EQ(AddTo(g, earlier)->validate_nothrow(), 0);
+  Kora::Diagnostic::ClearLoggedDiagnostics();
+  EXPECT_EQ(AddTo(g, later)->validate_nothrow(), GROUP_BUILDER_ERR_BODY_NOT_EARLIER);
+  const auto& logged = Kora::Diagnostic::AskLoggedDiagnostics();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].code, GROUP_BUILDER_ERR_BODY_NOT_EARLIER);
+  EXPECT_TRUE(logged[0].shown.empty());
+}
+
 // A boolean's body references are its operands' (its target's, then its tool bodies'), so the
 // references a body is known by are the ones a boolean names.
 TEST_F(GroupBuilderBodies, ABooleanNamesTheReferencesOfItsOperandBodies) {

@@ -2,6 +2,7 @@
 // group state each leaves and its undo; the validation codes; the ungroup check's codes and
 // diagnostics.
 #include <group_builder.h>
+#include <kora/boolean_features.h>
 #include <kora/diagnostics.h>
 #include <kora/drawing_view_locks.h>
 #include <kora/dynamic_extract.h>
@@ -461,6 +462,11 @@ TEST_F(GroupBuilderTest, ValidationRefusesObjectsOfAnotherPartModule) {
     return b->validate_nothrow();
   };
   EXPECT_EQ(validate(kAdd, {inside}, g), 0);
+  // An object not placed itself lies where the feature that made it lies, as membership reads it.
+  const tag_t made = Line(3);
+  PARTMODULE_add_object(m1, FREC_create_feature(part_, "LINE", {made}));
+  EXPECT_EQ(validate(kAdd, {inside, made}, g), 0);
+  EXPECT_EQ(GROUP_add_member(g, made), 0);
   EXPECT_EQ(validate(kAdd, {inside, outside, designed}, g), GROUP_BUILDER_ERR_OTHER_PART_MODULE)
       << "the first object of another module decides";
   EXPECT_EQ(validate(kEdit, {inside, designed, outside}, g), GROUP_BUILDER_ERR_OTHER_DESIGN_GROUP);
@@ -539,12 +545,65 @@ TEST_F(GroupBuilderTest, AGroupADynamicExtractControllerReferencesMayNotBeUngrou
     EXPECT_EQ(logged[0].text, "This group has been used in " + DisplayedName(client) + ", and cannot be ungrouped.");
   }
   EXPECT_EQ(GROUP_is_valid_for_ungroup(Group({Line(2)}, "FREE"), 0), 0);
+
+  // A controller whose client was deleted still holds its group: it names itself, and nothing raises.
+  const tag_t orphaned = Group({Line(3)}, "ORPHANED");
+  const tag_t gone = FREC_create_feature(part_, "GONE", {});
+  const tag_t controller = DE_create_controller_feature(part_, gone, {orphaned}, {});
+  UPDATE_delete_objects_immediately(1, &gone);
+  Kora::Diagnostic::ClearLoggedDiagnostics();
+  EXPECT_EQ(GROUP_is_valid_for_ungroup(orphaned, 0), GROUP_UNGROUP_ERR_USED_BY_FEATURE);
+  const auto& logged = Kora::Diagnostic::AskLoggedDiagnostics();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].text, "This group has been used in " + DisplayedName(controller) + ", and cannot be ungrouped.");
+}
+
+// A boolean using the group is named in the first text (no comma); a group with a user and a legacy finish
+// symbol answers for its user.
+TEST_F(GroupBuilderTest, AGroupABooleanUsesNamesItAndAUserWinsOverAFinishSymbol) {
+  const tag_t g = Group({Line(0)}, "G");
+  const tag_t boolean =
+      FREC_create_boolean_feature(part_, "UNITE", Kora::ModlFeature::BooleanParametersClassId, NULL_TAG, {g});
+  Kora::Diagnostic::ClearLoggedDiagnostics();
+  EXPECT_EQ(GROUP_is_valid_for_ungroup(g, 0), GROUP_UNGROUP_ERR_USED_BY_BOOLEAN);
+  ASSERT_EQ(Kora::Diagnostic::AskLoggedDiagnostics().size(), 1u);
+  EXPECT_EQ(Kora::Diagnostic::AskLoggedDiagnostics()[0].text,
+            "This group has been used in " + DisplayedName(boolean) + " and cannot be ungrouped.");
+
+  const double origin[3] = {0, 0, 0};
+  const tag_t both = Group({Line(1), ANN_FINISH_create_legacy_symbol(part_, origin)}, "BOTH");
+  FREC_create_feature(part_, "USER", {both});
+  EXPECT_EQ(GROUP_is_valid_for_ungroup(both, 0), GROUP_UNGROUP_ERR_USED_BY_FEATURE);
+}
+
+// Without a checking level the owner is set with no note; at level 1 a non-sketch owner is noted.
+TEST_F(GroupBuilderTest, ANonSketchOwnerIsNotedOnlyWhenChecking) {
+  const tag_t line = Line(0);
+  const int level = MACH__checking_level;
+  for (int checking : {0, 1}) {
+    MACH__checking_level = checking;
+    SYSLOG_clear();
+    GroupBuilder* b = Builder(kNew, {}, NULL_TAG, "N");
+    b->SetOwningObject(line);
+    EXPECT_EQ(b->GetOwningObject(), line);
+    EXPECT_EQ(SYSLOG_ask_contents().find("The given sketch doesn't exist") != std::string::npos, checking == 1);
+  }
+  MACH__checking_level = level;
 }
 
 TEST_F(GroupBuilderTest, AGroupHoldingALegacyFinishSymbolMayNotBeUngrouped) {
   const double origin[3] = {0, 0, 0};
   const tag_t g = Group({Line(0), ANN_FINISH_create_legacy_symbol(part_, origin)}, "G");
   EXPECT_EQ(GROUP_is_valid_for_ungroup(g, 0), GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL);
+  // Nor edited, with a text of its own.
+  GroupBuilder* edit = Builder(kEdit, {Line(3)}, NULL_TAG, "");
+  edit->GetGroupInAction()->SetValue(g);
+  Kora::Diagnostic::ClearLoggedDiagnostics();
+  EXPECT_EQ(edit->validate_nothrow(), GROUP_UNGROUP_ERR_LEGACY_FINISH_SYMBOL);
+  ASSERT_FALSE(Kora::Diagnostic::AskLoggedDiagnostics().empty());
+  EXPECT_EQ(Kora::Diagnostic::AskLoggedDiagnostics().back().text,
+            "The selected group contains a legacy surface finish symbol. No additional objects may be added to this "
+            "group");
   EXPECT_EQ(GROUP_is_valid_for_ungroup(Group({Line(1)}, "PLAIN"), 0), 0);
 }
 
