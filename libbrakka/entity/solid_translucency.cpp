@@ -473,6 +473,10 @@ int ES_write_translucency(unsigned int object, int translucency, bool facet) {
   return write_translucency(object, translucency, facet);
 }
 
+int BASE_OBJECT_set_translucency(unsigned int object, int translucency, int facet) {
+  return write_translucency(object, translucency, facet != 0);
+}
+
 int ES_write_translucency_conv(unsigned int object, int translucency) {
   return write_translucency(object, translucency, false);
 }

@@ -3,9 +3,11 @@
 #include <groups.h>
 #include <kora/error.h>
 #include <kora/feature_duals.h>
+#include <kora/modelling_tasks.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/part_navigator.h>
+#include <kora/sketcher.h>
 
 #include "groups/groups_internal.h"
 
@@ -87,7 +89,7 @@ void RefreshSketchFeatureForSketchGroups(tag_t owner) {
   if (owner == NULL_TAG || TAG_ask_pointer_of_tag(owner) == nullptr) return;
   if (RM_is_entity(owner) && RM_ask_entity_type(owner) == MODL_SKETCH_ENTITY_TYPE &&
       PART_is_cmod_data_loaded(PART_ask_part_of_object(owner))) {
-    const tag_t feature = SKETCH_ask_feature_of_sketch(owner);
+    const tag_t feature = frec_by_eid(owner);
     if (feature != NULL_TAG) PN_refresh_for_objects({feature});
   }
   PN_refresh_for_objects({owner});
@@ -97,4 +99,17 @@ void GroupRefreshActiveSketchGroupsInPartnav(tag_t owner) {
   if (owner == NULL_TAG) return;
   const tag_t active = GROUP_get_active_group(owner);
   if (active != NULL_TAG) PN_refresh_for_objects({active});
+}
+
+// The sketcher edits its own sketch object, which stands beside the sketch entity that owns groups;
+// the modelling tasks may also name the feature the two share.
+bool Kora::Groups::IsSketchBeingEdited(tag_t sketch) {
+  const tag_t task = SKETCH_ask_active_sketch();
+  if (task == NULL_TAG) return false;
+  if (sketch == NULL_TAG || task == sketch) return true;
+  const tag_t feature = frec_by_eid(sketch);
+  if (feature == NULL_TAG) return false;
+  const bool sketcher_sketch =
+      Kora::OM::TagToTypedPointer<Kora::SKETCH_new_sketch>(task, Kora::SKETCH_new_sketchClassId) != nullptr;
+  return task == feature || (sketcher_sketch && SKET_ask_feature_of_sketch(task) == feature);
 }

@@ -102,7 +102,7 @@ void B::InitCreate(PART_part* part, GROUP* group) {
   SetGroupName(OM::UserObjectName::Get(group));
   SetUniqueMembershipOption(group->is_unique_membership_group());
   SetSketchGroupType(group->m_sketchGroupType);
-  if (SKET_ask_active_sketch() != NULL_TAG) SetActivegroupOption(group->get_active_property());
+  if (Groups::IsSketchBeingEdited(NULL_TAG)) SetActivegroupOption(group->get_active_property());
   Automation::UnjournalledInterface<SelectObject_Interface>("QVOpen.SelectObject")
       ->SetValue(GetGroupInAction(), group_tag);
   // A member that is gone reads as tag 0; the list holds only live objects.
@@ -171,7 +171,7 @@ void B::SetGroupProperties(tag_t group) {
     g->SetSketchGroupType(static_cast<JA_GATEWAY_GROUP_BUILDER_sketch_type>(m_sketchGroupType & 0xFF));
   }
   const tag_t owner = GetOwningObject();
-  if (SKET_ask_active_sketch() == NULL_TAG || group == NULL_TAG || owner == NULL_TAG) return;
+  if (!Groups::IsSketchBeingEdited(NULL_TAG) || group == NULL_TAG || owner == NULL_TAG) return;
   if (m_activegroupOption) {
     GROUP_activate(group, owner);
   } else {

@@ -25,9 +25,7 @@
 
 namespace {
 
-constexpr int kColourItem = 3;
-constexpr int kFontItem = 4;
-constexpr int kWidthItem = 5;
+constexpr int kKindItem = 1;
 
 // While set, highlighting a group leaves its members alone.
 bool g_members_not_highlighted = false;
@@ -50,8 +48,7 @@ int TranslucencyOf(tag_t object) {
 }
 
 DisplayData GroupData(tag_t group) {
-  return {RM_ask_display_item(group, kColourItem), ES_ask_line_font(group), ES_ask_line_width(group),
-          TranslucencyOf(group)};
+  return {ES_ask_entity_color(group), ES_ask_line_font(group), ES_ask_line_width(group), TranslucencyOf(group)};
 }
 
 // What an occurrence shows: its own overrides over its prototype's data.
@@ -70,13 +67,13 @@ void Write(tag_t object, const DisplayData& data, const DisplayData* except) {
     BASE_OBJECT_set_color(object, data.colour);
   }
   if (ValidFont(data.font) && RM_is_valid_line_font(data.font) && (except == nullptr || data.font != except->font)) {
-    ES_set_object_line_font(object, data.font);
+    BASE_OBJECT_set_font(object, data.font);
   }
   if (ValidWidth(data.width) && RM_is_valid_width(data.width) && (except == nullptr || data.width != except->width)) {
-    ES_set_object_line_width(object, data.width);
+    BASE_OBJECT_set_line_width(object, data.width);
   }
   if (ValidTranslucency(data.translucency) && (except == nullptr || data.translucency != except->translucency)) {
-    ES_write_translucency(object, data.translucency, false);
+    BASE_OBJECT_set_translucency(object, data.translucency, 0);
   }
 }
 
@@ -204,14 +201,13 @@ void GROUP_set_valid_display_properties(tag_t part) {
   int colour = 0, font = 0, width = 0;
   ES_ask_creation_display_data(CONTEXT_ask_work_part(), 0, -1, 0, &colour, &font, &width);
   for (tag_t g : groups) {
-    const int c = RM_ask_display_item(g, kColourItem), f = RM_ask_display_item(g, kFontItem),
-              w = RM_ask_display_item(g, kWidthItem);
+    const int c = ES_ask_entity_color(g), f = ES_ask_line_font(g), w = ES_ask_line_width(g);
     if ((!ValidColour(c) || c == 2) && !ValidFont(f) && !ValidWidth(w)) {
       Kora::Groups::GroupOf(g)->SetDisplayProperty(false);
     }
     if (!ValidColour(c)) BASE_OBJECT_set_color(g, colour);
-    if (!ValidFont(f)) ES_set_object_line_font(g, font);
-    if (!ValidWidth(w)) ES_set_object_line_width(g, width);
+    if (!ValidFont(f)) BASE_OBJECT_set_font(g, font);
+    if (!ValidWidth(w)) BASE_OBJECT_set_line_width(g, width);
   }
 }
 
@@ -221,6 +217,6 @@ void ES_move_layer_0_group(tag_t group) {
   const std::vector<tag_t> members = RM_ask_group_members(group);
   const tag_t first = members.empty() ? NULL_TAG : members.front();
   const int layer = first != NULL_TAG && RM_is_entity(first) ? ES_ask_entity_layer(first) : 0;
-  RM_set_display_data(g, RM_ask_display_item(group, 1), layer, RM_ask_display_item(group, kColourItem),
-                      RM_ask_display_item(group, kFontItem));
+  RM_set_display_data(g, RM_ask_display_item(group, kKindItem), layer, ES_ask_entity_color(group),
+                      ES_ask_line_font(group));
 }

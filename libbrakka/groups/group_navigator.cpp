@@ -62,9 +62,7 @@ bool Groups::IsEffectivityFilteredPmi(tag_t object) {
 char* GROUP::ask_icon_name() const {
   const tag_t sketch = OwningSketch(askTag());
   if (sketch == NULL_TAG) return SM_string_copy_persistent("group");
-  // The sketch being edited, as the modelling tasks hold it: the sketcher's own sketch objects
-  // stand beside the sketch entities that own groups.
-  if (SKETCH_ask_active_sketch() != sketch || !get_active_property()) return SM_string_copy_persistent("sketch_group");
+  if (!Groups::IsSketchBeingEdited(sketch) || !get_active_property()) return SM_string_copy_persistent("sketch_group");
   return SM_string_copy_persistent("group_active");
 }
 

@@ -33,6 +33,9 @@ const Annot::EffectivityManager* PmiEffectivityInForce();
 // A PMI annotation that PMI effectivity filters out of view: it stays when its group is deleted or
 // copied, since the user cannot see it go.
 bool IsEffectivityFilteredPmi(tag_t object);
+// Whether the sketch (a sketch entity) is the one being edited: the modelling tasks name it, its
+// feature, or a sketcher sketch of that feature. With NULL_TAG: whether any sketch is being edited.
+bool IsSketchBeingEdited(tag_t sketch);
 // Forgets the customer default read and the notification reason.
 void ResetModuleState();
 

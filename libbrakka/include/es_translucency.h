@@ -52,6 +52,9 @@ BRAKKA_EXTERN_C bool ES_in_component_with_specific_translucency(unsigned int obj
 // Translucency 0 to 100, or 254 (faces only); with `facet` the dependent faceted bodies are told.
 BRAKKA_EXPORT int ES_write_translucency(unsigned int object, int translucency, bool facet = true);
 BRAKKA_EXTERN_C int ES_write_translucency_conv(unsigned int object, int translucency);
+// The translucency as a displayable object's own setter gives it (ES_write_translucency); `facet`
+// non-zero tells the dependent faceted bodies.
+BRAKKA_EXPORT int BASE_OBJECT_set_translucency(unsigned int object, int translucency, int facet);
 BRAKKA_EXTERN_C int ES_write_translucency_inherit_conv(unsigned int object);
 // The customer default translucency (cdUIaskTranslucency).
 BRAKKA_EXPORT int ES_write_def_translucency(unsigned int object, bool facet = true);

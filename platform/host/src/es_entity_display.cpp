@@ -23,6 +23,8 @@ bool ES_is_blanked(tag_t entity) { return ItemOf(entity, RM_DISPLAY_ITEM_BLANK) 
 
 void ES_write_blank_status(tag_t entity, int blank) { ES_set_object_blank_status(entity, blank); }
 
+int ES_ask_entity_color(tag_t entity) { return ItemOf(entity, RM_DISPLAY_ITEM_COLOUR); }
+
 int ES_ask_line_font(tag_t entity) { return ItemOf(entity, RM_DISPLAY_ITEM_FONT); }
 
 int ES_ask_line_width(tag_t entity) { return ItemOf(entity, RM_DISPLAY_ITEM_WIDTH); }

@@ -97,6 +97,13 @@ tag_t SKETCH_ask_feature_of_sketch(tag_t sketch) {
   return entity != nullptr && FREC_is_frec(entity->feature) ? entity->feature : NULL_TAG;
 }
 
+tag_t frec_by_eid(tag_t entity) {
+  if (Kora::SketchOf(entity) != nullptr) return SKETCH_ask_feature_of_sketch(entity);
+  tag_t feature = NULL_TAG;
+  if (FREC_is_frec(entity) || !MODL_map_object_to_dual_object(entity, &feature)) return NULL_TAG;
+  return FREC_is_frec(feature) ? feature : NULL_TAG;
+}
+
 int SKETCH_ask_sketch_type(tag_t sketch) {
   const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
   return entity != nullptr ? entity->type : -1;

@@ -1,6 +1,7 @@
 // Active groups of an owner, adding to the active group, the navigator refreshes, the display
 // data members take over, the change notification and the legacy group routines.
 #include <kora/part_navigator.h>
+#include <kora/part_structure.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/sketch_group_constraints.h>
@@ -104,6 +105,44 @@ TEST_F(GroupActivation, NewObjectsOfTheOwnerJoinItsActiveGroup) {
   const tag_t both[] = {loose, own};
   EXPECT_TRUE(GROUP_add_entities_to_active_group(sketch_, both, 2));
   EXPECT_EQ(Members(a_), std::vector<tag_t>{own});
+}
+
+TEST_F(GroupActivation, RefreshesReachTheOwnerItsFeatureAndTheNestedGroups) {
+  const tag_t feature = SKETCH_ask_feature_of_sketch(sketch_);
+  const tag_t deep = Group({}), sub = Group({});
+  GROUP_set_sketch_scope(deep, sketch_);
+  GROUP_set_sketch_scope(sub, sketch_);
+  ASSERT_EQ(GROUP_add_member(sub, deep), 0);
+  ASSERT_EQ(GROUP_add_member(a_, sub), 0);
+  GROUP_activate(a_, sketch_);
+  const tag_t own = Line(0);
+  SKETCH_add_curve(feature, own, false);
+  using Counts = std::vector<int>;  // feature, sketch, a, sub, deep
+  struct Case {
+    const char* what;
+    bool fully_loaded;
+    std::function<void()> refresh;
+    Counts counts;
+  } cases[] = {
+      {"group and owner", true, [&] { GROUP_refresh_group_and_owner_in_partnav(a_); }, Counts{1, 1, 1, 1, 1}},
+      {"feature data not loaded", false, [&] { GROUP_refresh_group_and_owner_in_partnav(a_); },
+       Counts{0, 1, 1, 1, 1}},
+      {"a sketch owner", true, [&] { RefreshSketchFeatureForSketchGroups(sketch_); }, Counts{1, 1, 0, 0, 0}},
+      {"the owner's active group", true, [&] { GroupRefreshActiveSketchGroupsInPartnav(sketch_); },
+       Counts{0, 0, 1, 0, 0}},
+      {"adding to the active group", true, [&] { EXPECT_TRUE(GROUP_add_entities_to_active_group(sketch_, &own, 1)); },
+       Counts{1, 1, 1, 1, 1}},
+      {"nothing for no group", true, [&] { GROUP_refresh_group_and_owner_in_partnav(NULL_TAG); }, Counts{0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    PART_set_fully_loaded(part_, c.fully_loaded);
+    PN_clear_updated_objects();
+    c.refresh();
+    Counts counts;
+    for (tag_t t : {feature, sketch_, a_, sub, deep}) counts.push_back(PN_ask_refresh_count(t));
+    EXPECT_EQ(counts, c.counts) << c.what;
+  }
+  PART_set_fully_loaded(part_, true);
 }
 
 TEST_F(GroupActivation, MembersTakeOverValidDisplayDataOfTheGroup) {

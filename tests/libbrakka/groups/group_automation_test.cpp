@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "groups_fixture.h"
 
@@ -127,6 +128,28 @@ TEST_F(GroupAutomation, SetGroupActiveNeedsAGroupThatAnEntityOwns) {
   EXPECT_FALSE(GROUP_is_active(sketch_group));
   EXPECT_EQ(Journal::Records().back().class_name, "QVOpen.Group");
   EXPECT_EQ(Journal::Records().back().method, "SetGroupActive");
+}
+
+// A group prints no property of its own: the superclass part only while its class is printed.
+TEST_F(GroupAutomation, AGroupPrintsItsSuperclassPartOnlyWhileItsClassIsPrinted) {
+  const tag_t g = Group({Line(0)});
+  const std::string open = "<tag " + std::to_string(g) + " group 0>\n";
+  const std::string superclass = "  class QVOpen.DisplayableObject " + std::to_string(g) + "  0\n";
+  const std::string close = "  custom QVOpen.Group group\n</tag>\n";
+  struct Case {
+    const char* printed_class;
+    std::string expected;
+  } cases[] = {
+      {"QVOpen.Group", open + superclass + close},
+      {"QVOpen.GroupBuilder", open + close},
+  };
+  for (const Case& c : cases) {
+    Kora::JAM::Autotest::EnableAPIPrint(c.printed_class);
+    Kora::JAM::Autotest::ClearOutput();
+    Kora::JAM::Autotest::PrintTagged(g, "QVOpen.Group", "group");
+    EXPECT_EQ(Kora::JAM::Autotest::Output(), c.expected) << c.printed_class;
+    Kora::JAM::Autotest::DisableAPIPrint();
+  }
 }
 
 TEST_F(GroupAutomation, TheOwnerKnowsEachPropertyByEitherSpellingInAnyCase) {

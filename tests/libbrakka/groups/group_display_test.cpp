@@ -56,6 +56,7 @@ TEST_F(GroupDisplay, MembersTakeTheGroupsDataAndItsAssemblyOverrides) {
   const tag_t group_occ = OCC_find_occurrence(part_occ, g, true);
   ES__write_color(group_occ, 7, false);
   ES_set_object_line_width(group_occ, 6);
+  ES_write_translucency(group_occ, 70, false);
   CONTEXT_set_work_part_quiet(part_);
 
   const tag_t line = Line(0);
@@ -70,6 +71,7 @@ TEST_F(GroupDisplay, MembersTakeTheGroupsDataAndItsAssemblyOverrides) {
   EXPECT_TRUE(RM_ask_occ_width_override(line_occ, &width));
   EXPECT_EQ(width, 6);
   EXPECT_FALSE(RM_ask_occ_font_override(line_occ, &font)) << "the group occurrence shows the group's own font";
+  EXPECT_EQ(Translucency(line_occ), 70);
 
   // A feature record joins but shows nothing: no display data of its own, none in the assembly.
   const tag_t feature = FREC_create_feature(part_, "F(1)", {});

@@ -7,6 +7,7 @@
 #include <kora/modelling_tasks.h>
 #include <kora/object_icons.h>
 #include <kora/part_navigator.h>
+#include <kora/sketcher.h>
 #include <kora/sm.h>
 #include <kora/vdg.h>
 #include <kora/view.h>
@@ -76,6 +77,30 @@ TEST_F(GroupNavigator, IconsFollowTheOwnerAndTheActiveSketch) {
   EXPECT_EQ(Icon(of_other), "sketch_group") << "active, but its sketch is not being edited";
   SKETCH_set_active_sketch(NULL_TAG);
   EXPECT_EQ(Icon(active), "sketch_group");
+}
+
+TEST_F(GroupNavigator, TheSketchBeingEditedIsFoundThroughItsFeatureAndTheSketchersSketch) {
+  const tag_t sketcher = SKET_create(part_, "SKETCH_002");
+  const tag_t feature = SKET_ask_feature_of_sketch(sketcher);
+  const tag_t sketch = SKETCH_create_sketch_of_feature(feature);
+  const tag_t g = SketchGroup(sketch);
+  GROUP_activate(g, sketch);
+  const tag_t other = SKET_create(part_, "SKETCH_003");
+  struct Case {
+    const char* what;
+    tag_t task;
+    const char* icon;
+  } cases[] = {
+      {"the sketch entity", sketch, "group_active"},
+      {"the sketcher's sketch of its feature", sketcher, "group_active"},
+      {"its feature", feature, "group_active"},
+      {"another sketcher sketch", other, "sketch_group"},
+      {"the feature of another sketch", SKET_ask_feature_of_sketch(other), "sketch_group"},
+  };
+  for (const Case& c : cases) {
+    SKETCH_set_active_sketch(c.task);
+    EXPECT_EQ(Icon(g), c.icon) << c.what;
+  }
 }
 
 TEST_F(GroupNavigator, OnlyTheNavigatorsOwnTreeShowsVisibleGroups) {

@@ -14,6 +14,8 @@ int ES_set_layer(tag_t entity, int layer);
 // Blank status (display item 6): true when blanked.
 bool ES_is_blanked(tag_t entity);
 void ES_write_blank_status(tag_t entity, int blank);
+// Colour (display item 3).
+int ES_ask_entity_color(tag_t entity);
 // Line font and width (display items 4 and 5).
 int ES_ask_line_font(tag_t entity);
 int ES_ask_line_width(tag_t entity);

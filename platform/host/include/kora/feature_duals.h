@@ -26,6 +26,10 @@ tag_t SKETCH_create_sketch_of_feature(tag_t feature);
 // The feature of a sketch, and the sketch of a feature (NULL_TAG when none).
 tag_t SKETCH_ask_feature_of_sketch(tag_t sketch);
 tag_t SKETCH_ask_sketch_of_feature(tag_t feature);
+// The feature record of an entity: a sketch's feature (SKETCH_ask_feature_of_sketch), else the
+// feature an object other than a feature record stands for (MODL_map_object_to_dual_object);
+// NULL_TAG when it has none.
+tag_t frec_by_eid(tag_t entity);
 // An old sketch: a sketch of sketch type 0 made before sketches had parameters of their own. Its
 // feature (named `feature_name`) makes the sketch (FREC_ask_body_eid), refers to the curves after
 // it, holds them and stands for it. Answers the sketch.

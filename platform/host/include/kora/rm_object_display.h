@@ -85,6 +85,10 @@ void ES__write_color(tag_t entity, int colour, bool redisplay);
 // The colour of a displayable object as the object's own setter gives it (ES__write_color with
 // redisplay).
 void BASE_OBJECT_set_color(tag_t object, int colour);
+// The line width and line font of a displayable object as its own setters give them
+// (ES_set_object_line_width, ES_set_object_line_font): an entity occurrence gets an override.
+void BASE_OBJECT_set_line_width(tag_t object, int width);
+void BASE_OBJECT_set_font(tag_t object, int font);
 // The colour of an entity as the legacy entity writer gives it: the entity's own colour alone
 // (ES__write_color with redisplay); a body's faces and edges keep theirs.
 void ES_write_color(tag_t entity, int colour);
