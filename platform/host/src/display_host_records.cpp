@@ -1,14 +1,17 @@
-// Host records of display data kept outside the record manager: the bulletin-board processing
-// count, attribute displays asked for, grid counts the associativity kept, and the
-// facetted-face and ULP questions of the modelling and mathematics libraries.
+// Host display data: the bulletin-board processing count, the attribute displays of entities (as
+// their records), grid counts the associativity kept, and the facetted-face and ULP questions of
+// the modelling and mathematics libraries.
 #include <kora/asso_grid.h>
 #include <kora/attr_display.h>
 #include <kora/error.h>
 #include <kora/math_ulp.h>
 #include <kora/modl_facets.h>
+#include <kora/occ.h>
 #include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 
 #include <algorithm>
@@ -34,36 +37,38 @@ std::map<tag_t, std::array<int, 2>>& OldGridCounts() {
 }  // namespace
 
 namespace {
-struct AttributeDisplay {
-  tag_t view = NULL_TAG;
-  double location[3] = {0.0, 0.0, 0.0};
-};
-std::map<tag_t, AttributeDisplay>& AttributeDisplays() {
-  static std::map<tag_t, AttributeDisplay> displays;
-  return displays;
+const int kViewKey = ES_ATT_DISPLAY_VIEW_KEY;
+const int kLocationKey = ES_ATT_DISPLAY_LOCATION_KEY;
+const int kNoCompanion = 0;
+const int kFirst = 1;
+const int kOne = 1;
+
+bool CanHaveDisplay(tag_t object) {
+  return object != NULL_TAG && TAG_ask_pointer_of_tag(object) != nullptr && RM_is_entity(object) &&
+         !OCC_is_occurrence(object);
 }
+bool HasDisplay(tag_t object) { return CanHaveDisplay(object) && rm503(&object, &kViewKey) > 0; }
 }  // namespace
 
 bool ES_add_attribute_display(tag_t object, tag_t view) {
   ++g_at020_calls;
   g_at020_last = object;
-  auto [it, made] = AttributeDisplays().try_emplace(object);
-  if (made) it->second.view = view;
-  return made;
+  if (!CanHaveDisplay(object) || HasDisplay(object)) return false;
+  const double origin[3] = {0.0, 0.0, 0.0};
+  rm204(&object, &kViewKey, &kNoCompanion, &kOne, &view);
+  rm203(&object, &kLocationKey, &kOne, origin);
+  return true;
 }
 void ES_edit_att_display_location(tag_t object, const double location[3]) {
-  auto it = AttributeDisplays().find(object);
-  if (it != AttributeDisplays().end()) std::copy(location, location + 3, it->second.location);
+  if (HasDisplay(object)) rm413(&object, &kLocationKey, &kFirst, &kOne, location);
 }
 void ES_edit_att_display_view(tag_t object, tag_t view) {
-  auto it = AttributeDisplays().find(object);
-  if (it != AttributeDisplays().end()) it->second.view = view;
+  if (HasDisplay(object)) rm414(&object, &kViewKey, &kNoCompanion, &kFirst, &kOne, &view);
 }
 bool ES_ask_att_display(tag_t object, tag_t* view, double location[3]) {
-  auto it = AttributeDisplays().find(object);
-  if (it == AttributeDisplays().end()) return false;
-  if (view != nullptr) *view = it->second.view;
-  if (location != nullptr) std::copy(it->second.location, it->second.location + 3, location);
+  if (!HasDisplay(object)) return false;
+  if (view != nullptr) rm404(&object, &kViewKey, &kFirst, &kOne, view);
+  if (location != nullptr) rm403(&object, &kLocationKey, &kFirst, &kOne, location);
   return true;
 }
 bool ES_read_att_display_location(tag_t object, double location[3]) {
@@ -74,7 +79,6 @@ tag_t AT020__ask_last_object() { return g_at020_last; }
 void AT020__reset() {
   g_at020_calls = 0;
   g_at020_last = NULL_TAG;
-  AttributeDisplays().clear();
 }
 
 bool ASSO_ask_old_grid_counts(tag_t face, int counts[2]) {

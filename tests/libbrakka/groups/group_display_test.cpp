@@ -10,12 +10,17 @@
 #include <kora/pick_contexts.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/syslog.h>
+#include <kora/undo.h>
 #include <kora/vdg.h>
 #include <kora/view.h>
 #include <legacy_attr.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "groups_fixture.h"
 
@@ -185,6 +190,43 @@ TEST_F(GroupDisplay, PickedAtTheStoredLocationElseAtTheFirstMember) {
   const double low[3] = {-51, -51, -1}, high[3] = {-49, -49, 1};
   Kora::Display::AreaTestContext around_stored(low, high);
   EXPECT_TRUE(group->ask_in_selection_area(around_stored));
+}
+
+// The stored location is the group's own: undone with an edit, filed with the part.
+TEST_F(GroupDisplay, TheStoredLocationIsUndoneAndFiledWithTheGroup) {
+  const tag_t view = VIEW_create(part_, "TOP", false);
+  const tag_t g = Group({Line(0)}, "LOCATED");
+  const double first[3] = {1, 2, 3}, second[3] = {4, 5, 6};
+  ASSERT_TRUE(ES_add_attribute_display(g, view));
+  ES_edit_att_display_location(g, first);
+  const auto point = [](tag_t group) {
+    Kora::Display::AttentionPointContext attention;
+    if (!Kora::Groups::GroupOf(group)->ask_attention_point(attention)) return std::vector<double>{};
+    return std::vector<double>(attention.AskPoint(), attention.AskPoint() + 3);
+  };
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "move");
+  ES_edit_att_display_location(g, second);
+  EXPECT_EQ(point(g), (std::vector<double>{4, 5, 6}));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(point(g), (std::vector<double>{1, 2, 3})) << "undone";
+
+  char pattern[] = "/tmp/group_location_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string file = std::string(pattern) + "/located.prt";
+  const int view_type = RM_ask_entity_type(view);
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+  std::vector<tag_t> groups;
+  GROUP_ask_all_groups(part_, groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(point(groups[0]), (std::vector<double>{1, 2, 3})) << "reopened";
+  tag_t shown_in = NULL_TAG;
+  ASSERT_TRUE(ES_ask_att_display(groups[0], &shown_in, nullptr));
+  EXPECT_NE(shown_in, NULL_TAG);
+  EXPECT_EQ(RM_ask_entity_type(shown_in), view_type);
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
 }
 
 }  // namespace
