@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace {
+// Made once and kept to the end of the process: its nodes are object-manager objects, which must
+// not be deleted after the manager has gone.
+Kora::PARTNAV_nav*& Navigator() {
+  static Kora::PARTNAV_nav* nav = new Kora::PARTNAV_nav();
+  return nav;
+}
 std::vector<tag_t>& Updated() {
   static std::vector<tag_t> tags;
   return tags;
@@ -20,10 +25,6 @@ std::map<tag_t, int>& Refreshed() {
 std::vector<tag_t>& Created() {
   static std::vector<tag_t> tags;
   return tags;
-}
-std::set<tag_t>& Nodes() {
-  static std::set<tag_t> nodes;
-  return nodes;
 }
 int& InterfaceRootUpdates() {
   static int count = 0;
@@ -55,15 +56,26 @@ int PN_ask_refresh_count(tag_t object) {
 void PN_update_product_interface_root_node_up_to_date_status() { ++InterfaceRootUpdates(); }
 int PN_ask_product_interface_root_node_updates() { return InterfaceRootUpdates(); }
 
+Kora::PARTNAV_nav* PN_ask_part_navigator() { return Navigator(); }
+
 void PN_notify_object_created(tag_t object) {
   if (object == NULL_TAG) return;
   Created().push_back(object);
   const auto* shown = dynamic_cast<const Kora::OM::TaggedObject*>(TAG_ask_pointer_of_tag(object));
-  if (shown != nullptr && shown->is_displayable_in_part_nav(0)) Nodes().insert(object);
+  if (shown == nullptr || !shown->is_displayable_in_part_nav(0)) return;
+  Kora::PARTNAV_nav* nav = PN_ask_part_navigator();
+  for (tag_t node : nav->AskNodesOfObject(NULL_TAG, object)) {
+    if (nav->AskParentOfNode(node) == NULL_TAG) return;
+  }
+  nav->AddNode(object, NULL_TAG);
 }
 const std::vector<tag_t>& PN_ask_created_objects() { return Created(); }
-void PN_remove_object_node(tag_t object) { Nodes().erase(object); }
-bool PN_has_object_node(tag_t object) { return Nodes().count(object) != 0; }
+void PN_remove_object_node(tag_t object) {
+  if (object != NULL_TAG) PN_ask_part_navigator()->RemoveNodesOfObject(object);
+}
+bool PN_has_object_node(tag_t object) {
+  return object != NULL_TAG && !PN_ask_part_navigator()->AskNodesOfObject(NULL_TAG, object).empty();
+}
 
 Kora::UString PN_ask_node_class_name(tag_t object) {
   if (!PN_has_object_node(object)) return Kora::UString();

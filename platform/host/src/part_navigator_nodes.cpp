@@ -4,6 +4,7 @@
 #include <kora/part_navigator.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Kora {
 
@@ -40,20 +41,42 @@ PARTNAV_nav::~PARTNAV_nav() {
   }
 }
 
+namespace {
+// A node shows for as long as its node object lives: undoing the step that made it takes it away.
+bool IsLive(tag_t node) { return node != NULL_TAG && TAG_ask_pointer_of_tag(node) != nullptr; }
+}  // namespace
+
+void PARTNAV_nav::Index(size_t at) {
+  const Node& node = nodes_[at];
+  at_[node.tag] = at;
+  children_[node.parent].push_back(node.tag);
+  if (node.object != NULL_TAG) of_object_[node.object].push_back(node.tag);
+}
+
 tag_t PARTNAV_nav::AddNode(tag_t object, tag_t parent) {
-  const tag_t tag = OM::ObjectFactory::CreateObject(g_node_class)->askTag();
+  OM::Object* made = OM::ObjectFactory::CreateObject(g_node_class);
+  // The navigator's nodes belong to no part: they are the session's view of the parts.
+  OM_set_owning_part(made, NULL_TAG);
+  const tag_t tag = made->askTag();
   nodes_.push_back({tag, object, parent, false, {}, {}});
+  Index(nodes_.size() - 1);
   return tag;
 }
 
 const PARTNAV_nav::Node* PARTNAV_nav::Find(tag_t node) const {
-  auto it = std::find_if(nodes_.begin(), nodes_.end(), [node](const Node& n) { return n.tag == node; });
-  return it != nodes_.end() ? &*it : nullptr;
+  if (!IsLive(node)) return nullptr;
+  auto it = at_.find(node);
+  return it != at_.end() ? &nodes_[it->second] : nullptr;
 }
 
 tag_t PARTNAV_nav::AskObjectOfNode(tag_t node) const {
   const Node* n = Find(node);
   return n != nullptr ? n->object : NULL_TAG;
+}
+
+tag_t PARTNAV_nav::AskParentOfNode(tag_t node) const {
+  const Node* n = Find(node);
+  return n != nullptr ? n->parent : NULL_TAG;
 }
 
 tag_t PARTNAV_nav::AddFolder(tag_t parent, const char* name, const char* icon) {
@@ -75,8 +98,11 @@ std::string PARTNAV_nav::AskFolderIcon(tag_t node) const { return IsFolder(node)
 
 std::vector<tag_t> PARTNAV_nav::AskChildren(tag_t parent) const {
   std::vector<tag_t> children;
-  for (const Node& node : nodes_) {
-    if (node.parent == parent) children.push_back(node.tag);
+  if (parent != NULL_TAG && Find(parent) == nullptr) return children;
+  auto it = children_.find(parent);
+  if (it == children_.end()) return children;
+  for (tag_t child : it->second) {
+    if (IsLive(child)) children.push_back(child);
   }
   return children;
 }
@@ -92,19 +118,41 @@ void PARTNAV_nav::ExpandNode(tag_t node, bool timestamp) {
   }
 }
 
+// A node below a node that is gone is gone too.
 bool PARTNAV_nav::IsBelow(tag_t node, tag_t root) const {
   for (tag_t at = node; at != NULL_TAG;) {
     if (at == root) return true;
-    auto it = std::find_if(nodes_.begin(), nodes_.end(), [at](const Node& n) { return n.tag == at; });
-    at = it != nodes_.end() ? it->parent : NULL_TAG;
+    const Node* n = Find(at);
+    if (n == nullptr) return false;
+    at = n->parent;
   }
   return root == NULL_TAG;
 }
 
+void PARTNAV_nav::RemoveNodesOfObject(tag_t object) {
+  std::vector<tag_t> doomed = AskNodesOfObject(NULL_TAG, object);
+  if (doomed.empty()) return;
+  for (size_t i = 0; i < doomed.size(); ++i) {
+    auto it = children_.find(doomed[i]);
+    if (it != children_.end()) doomed.insert(doomed.end(), it->second.begin(), it->second.end());
+  }
+  for (tag_t tag : doomed) {
+    if (OM::Object* o = TAG_ask_pointer_of_tag(tag)) OM_delete_object(o);
+  }
+  // Nodes that are gone (these, and those undone) leave the tree; the look-ups are made again.
+  std::erase_if(nodes_, [](const Node& n) { return !IsLive(n.tag); });
+  at_.clear();
+  children_.clear();
+  of_object_.clear();
+  for (size_t at = 0; at < nodes_.size(); ++at) Index(at);
+}
+
 std::vector<tag_t> PARTNAV_nav::AskNodesOfObject(tag_t root, tag_t object) const {
   std::vector<tag_t> found;
-  for (const Node& node : nodes_) {
-    if (node.object == object && object != NULL_TAG && IsBelow(node.tag, root)) found.push_back(node.tag);
+  auto it = object != NULL_TAG ? of_object_.find(object) : of_object_.end();
+  if (it == of_object_.end()) return found;
+  for (tag_t node : it->second) {
+    if (IsLive(node) && IsBelow(node, root)) found.push_back(node);
   }
   return found;
 }

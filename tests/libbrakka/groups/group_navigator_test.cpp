@@ -40,19 +40,22 @@ class GroupNavigator : public GroupsFixture {
     for (tag_t m : members) EXPECT_EQ(GROUP_add_member(g, m), 0);
     return g;
   }
-  // The nodes below the group's node after it is expanded: each an object, or a folder as
-  // "folder name/icon" with its objects.
+  // The nodes below the group's node in the part navigator after it is expanded: each an object,
+  // or a folder as "folder name/icon" with its objects. The node goes again afterwards.
   struct Shown {
     std::vector<tag_t> top;
     std::vector<std::string> folders;
     std::vector<tag_t> in_folders;
   };
   static Shown Expand(tag_t group, bool timestamp) {
-    Kora::PARTNAV_nav nav;
-    const tag_t node = nav.AddNode(group, NULL_TAG);
-    nav.ExpandNode(node, timestamp);
+    Kora::PARTNAV_nav& nav = *PN_ask_part_navigator();
+    PN_notify_object_created(group);
+    const std::vector<tag_t> nodes = nav.AskNodesOfObject(NULL_TAG, group);
+    EXPECT_EQ(nodes.size(), 1u);
     Shown shown;
-    for (tag_t child : nav.AskChildren(node)) {
+    if (nodes.empty()) return shown;
+    nav.ExpandNode(nodes[0], timestamp);
+    for (tag_t child : nav.AskChildren(nodes[0])) {
       if (!nav.IsFolder(child)) {
         shown.top.push_back(nav.AskObjectOfNode(child));
         continue;
@@ -60,6 +63,7 @@ class GroupNavigator : public GroupsFixture {
       shown.folders.push_back(nav.AskFolderName(child) + "/" + nav.AskFolderIcon(child));
       for (tag_t inner : nav.AskChildren(child)) shown.in_folders.push_back(nav.AskObjectOfNode(inner));
     }
+    PN_remove_object_node(group);
     return shown;
   }
 };
@@ -116,6 +120,27 @@ TEST_F(GroupNavigator, OnlyTheNavigatorsOwnTreeShowsVisibleGroups) {
   EXPECT_TRUE(PN_has_object_node(shown));
   EXPECT_FALSE(PN_has_object_node(hidden));
   PN_remove_object_node(shown);
+}
+
+// The navigator's notifications fill its one tree: a group's node is expanded there, and removing
+// the group's node takes its members' nodes with it.
+TEST_F(GroupNavigator, AGroupsNodeInThePartNavigatorExpandsToItsMembers) {
+  const tag_t a = Line(0), b = Line(1);
+  const tag_t g = Group({a, b});
+  Kora::PARTNAV_nav& nav = *PN_ask_part_navigator();
+  PN_notify_object_created(g);
+  PN_notify_object_created(g);
+  const std::vector<tag_t> nodes = nav.AskNodesOfObject(NULL_TAG, g);
+  ASSERT_EQ(nodes.size(), 1u) << "one top node however often it is told";
+  nav.ExpandNode(nodes[0], false);
+  std::vector<tag_t> below;
+  for (tag_t child : nav.AskChildren(nodes[0])) below.push_back(nav.AskObjectOfNode(child));
+  EXPECT_EQ(below, (std::vector<tag_t>{a, b}));
+  EXPECT_TRUE(PN_has_object_node(a));
+  PN_remove_object_node(g);
+  EXPECT_FALSE(PN_has_object_node(g));
+  EXPECT_FALSE(PN_has_object_node(a)) << "the members' nodes went with the group's";
+  EXPECT_TRUE(nav.AskChildren(nodes[0]).empty());
 }
 
 TEST_F(GroupNavigator, FilteredPmiGoesIntoItsFolderOrIsLeftOut) {

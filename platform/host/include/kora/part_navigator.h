@@ -6,16 +6,24 @@
 #include <kora/ustring.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct PARTNAV_substructure_s;
 
+namespace Kora {
+class PARTNAV_nav;
+}
+// The part navigator of the session: the one tree of nodes the notifications below fill.
+Kora::PARTNAV_nav* PN_ask_part_navigator();
 // Tells the navigator that the object was made: a tagged object that the navigator displays
-// (TaggedObject::is_displayable_in_part_nav) gets a node, kept until removed.
+// (TaggedObject::is_displayable_in_part_nav) gets a top node, kept until removed.
 void PN_notify_object_created(tag_t object);
 // The objects told made since the last clear, in order (with a node or not).
 const std::vector<tag_t>& PN_ask_created_objects();
+// Removes every node of the object from the navigator, with the nodes below them.
 void PN_remove_object_node(tag_t object);
+// Whether a node of the navigator shows the object.
 bool PN_has_object_node(tag_t object);
 // The kind a node shows for its object (TaggedObject::ask_user_class_name); "" without a node.
 Kora::UString PN_ask_node_class_name(tag_t object);
@@ -44,7 +52,8 @@ int PN_ask_product_interface_root_node_updates();
 // ---- Navigator trees: nodes and roots -------------------------------------------------------------
 // A navigator shows a tree of nodes, each node showing one object; the same object may be shown by
 // several nodes (a product interface under its part and under its container). Nodes are transient
-// host objects (tags) owned by their navigator and deleted with it.
+// host objects (tags) owned by their navigator and deleted with it; a node whose object the undo
+// of its making deleted is gone, with the nodes below it.
 namespace Kora {
 class PARTNAV_nav {
  public:
@@ -56,6 +65,8 @@ class PARTNAV_nav {
   // A new node showing the object below `parent` (NULL_TAG: a top node); answers its tag.
   tag_t AddNode(tag_t object, tag_t parent);
   tag_t AskObjectOfNode(tag_t node) const;
+  // The node right above (NULL_TAG for a top node).
+  tag_t AskParentOfNode(tag_t node) const;
   // The root the navigator shows now (NULL_TAG: the whole tree).
   tag_t AskCurrentRoot() const { return root_; }
   void SetCurrentRoot(tag_t node) { root_ = node; }
@@ -65,6 +76,8 @@ class PARTNAV_nav {
   // A folder below `parent`: a node that shows no object but a name and an icon.
   tag_t AddFolder(tag_t parent, const char* name, const char* icon);
   bool IsFolder(tag_t node) const;
+  // Removes every node that shows the object, with the nodes below them.
+  void RemoveNodesOfObject(tag_t object);
   // The name and icon of a folder ("" for another node).
   std::string AskFolderName(tag_t node) const;
   std::string AskFolderIcon(tag_t node) const;
@@ -86,7 +99,12 @@ class PARTNAV_nav {
     std::string icon;
   };
   const Node* Find(tag_t node) const;
+  void Index(size_t at);
   std::vector<Node> nodes_;
+  // Look-ups of the nodes in the order made: by node, below each parent, and of each object.
+  std::unordered_map<tag_t, size_t> at_;
+  std::unordered_map<tag_t, std::vector<tag_t>> children_;
+  std::unordered_map<tag_t, std::vector<tag_t>> of_object_;
   tag_t root_ = NULL_TAG;
 };
 // What objects that show in the navigator offer besides their body-rule substructure.
