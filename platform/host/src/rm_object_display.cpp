@@ -1,6 +1,7 @@
 // Line-font and width tables, the colour, font, width and blank writers of displayable objects,
-// and the attribute overrides of entity and part occurrences (kept beside the occurrences, which
-// are made on demand and never filed).
+// and the attribute overrides of entity and part occurrences (kept by the assembly that shows
+// them, since the occurrences are made on demand and never filed).
+#include <kora/assy.h>
 #include <kora/dss.h>
 #include <kora/error.h>
 #include <kora/occ.h>
@@ -10,9 +11,9 @@
 #include <kora/rm_object_display.h>
 #include <kora/rm_records.h>
 
+#include <algorithm>
 #include <iterator>
-#include <map>
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -32,19 +33,6 @@ const RM_width_entry_s kWidths[] = {
     {RM_OBJECT_WIDTH_6, 0.70},     {RM_OBJECT_WIDTH_7, 1.00},    {RM_OBJECT_WIDTH_8, 1.40},   {RM_OBJECT_WIDTH_9, 2.00},
 };
 
-struct Overrides {
-  std::optional<int> colour;
-  std::optional<int> font;
-  std::optional<int> width;
-  std::map<int, int> records;
-  bool translucent = false;
-};
-
-std::map<tag_t, Overrides>& Store() {
-  static std::map<tag_t, Overrides> store;
-  return store;
-}
-
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
 
 bool IsEntityOccurrence(tag_t tag) { return IsLive(tag) && OCC_is_occurrence(tag) && !OCC_is_part_occurrence(tag); }
@@ -54,38 +42,183 @@ bool CanCarryOverrides(tag_t tag) {
   return OCC_is_part_occurrence(tag) || RM_CanOccHaveAttributeOverrides(tag);
 }
 
-// The overrides of a live occurrence, or null. Entries of occurrences that died are dropped on the
-// way: tags are never handed out twice, so nothing else can find them.
-Overrides* Find(tag_t occurrence) {
-  auto it = Store().find(occurrence);
-  if (it == Store().end()) return nullptr;
-  if (!IsLive(occurrence)) {
-    Store().erase(it);
-    return nullptr;
+constexpr int32_t kColourSet = 1;
+constexpr int32_t kFontSet = 2;
+constexpr int32_t kWidthSet = 4;
+constexpr int32_t kTranslucent = 8;
+// Named by the occurrence itself: an occurrence the part structure records, which no component
+// chain names.
+constexpr int32_t kOwnOccurrence = 16;
+
+Kora::OM::ClassIdentifier OccOverridesClassId = 0;
+
+// The attribute overrides of one occurrence. Occurrences are made on demand and never filed, so the
+// overrides are kept by the root part of the assembly that shows them, named by the components
+// from the root down to the part occurrence and, for an entity occurrence, its prototype: they are
+// filed with the assembly, undone with its other objects, and go when a component or the
+// prototype goes.
+class OccOverrides : public Kora::OM::TaggedObject {
+ public:
+  OccOverrides(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::OM::TaggedObject(class_id, argument) {}
+  void on_reference_deleted(Kora::OM::Object*, const Kora::OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+    *action = OM_deleted_ref_delete_referencer;
   }
-  return &it->second;
+  Kora::OM::TagVla path;
+  tag_t prototype = NULL_TAG;
+  int32_t set = 0;
+  int32_t colour = 0;
+  int32_t font = 0;
+  int32_t width = 0;
+  Kora::OM::IntVla records;  // pairs of record key and value
+  static inline Kora::OM::AttributeId pathAttId, prototypeAttId, setAttId, colourAttId, fontAttId, widthAttId,
+      recordsAttId;
+};
+
+const Kora::OM::AttributeDescriptor kOverrideAttributes[] = {
+    {&OccOverridesClassId, &OccOverrides::pathAttId, "path", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
+     0, Kora::OM::AccessMember<&OccOverrides::path>},
+    {&OccOverridesClassId, &OccOverrides::prototypeAttId, "prototype", nullptr, nullptr, 2, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, Kora::OM::AccessMember<&OccOverrides::prototype>},
+    {&OccOverridesClassId, &OccOverrides::setAttId, "set", nullptr, nullptr, 3, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&OccOverrides::set>},
+    {&OccOverridesClassId, &OccOverrides::colourAttId, "colour", nullptr, nullptr, 4, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&OccOverrides::colour>},
+    {&OccOverridesClassId, &OccOverrides::fontAttId, "font", nullptr, nullptr, 5, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&OccOverrides::font>},
+    {&OccOverridesClassId, &OccOverrides::widthAttId, "width", nullptr, nullptr, 6, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+     Kora::OM::AccessMember<&OccOverrides::width>},
+    {&OccOverridesClassId, &OccOverrides::recordsAttId, "records", nullptr, nullptr, 7, OM_ATT_INT,
+     OM_ELEMENTS_VARIABLE, 0, 0, Kora::OM::AccessMember<&OccOverrides::records>},
+};
+
+Kora::OM::ClassRegistration OverridesRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::RM_occurrence_overrides";
+  r.class_id = &OccOverridesClassId;
+  r.class_number = 1000;
+  r.attribute_count = static_cast<int>(std::size(kOverrideAttributes));
+  r.attributes = kOverrideAttributes;
+  r.superclass = "Kora::OM::TaggedObject";
+  r.schema_module = "Kora::RM";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<OccOverrides>;
+  r.size = Kora::OM::Object::SizeOfObjectFunction<OccOverrides>;
+  return r;
+}
+Kora::OM::ClassRegistrant g_overrides(OverridesRegistration());
+
+// What names an occurrence's overrides, and the part that keeps them.
+struct OverrideKey {
+  std::vector<tag_t> path;
+  tag_t prototype = NULL_TAG;
+  bool own = false;
+  tag_t root = NULL_TAG;
+};
+
+std::vector<tag_t> PathOf(tag_t part_occ) {
+  std::vector<tag_t> path;
+  for (tag_t at = part_occ; at != NULL_TAG && OCC_ask_parent_part_occ(at) != NULL_TAG;
+       at = OCC_ask_parent_part_occ(at)) {
+    path.push_back(OCC_ask_component_of_part_occ(at));
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
-Overrides& ForWrite(tag_t occurrence) {
+OverrideKey KeyOf(tag_t occurrence) {
+  OverrideKey key;
+  tag_t prototype = NULL_TAG;
+  switch (ASSY__ask_occurrence_kind(TAG_ask_pointer_of_tag(occurrence), &prototype)) {
+    case 1:
+      key.path = PathOf(occurrence);
+      key.root = OCC_ask_root_part_of_part_occ(occurrence);
+      break;
+    case 2: {
+      const tag_t part_occ = OCC_ask_part_occurrence(occurrence);
+      key.path = PathOf(part_occ);
+      key.prototype = prototype;
+      key.root = OCC_ask_root_part_of_part_occ(part_occ);
+      break;
+    }
+    default:
+      key.prototype = occurrence;
+      key.own = true;
+      key.root = OM_ask_owning_part(TAG_ask_pointer_of_tag(occurrence));
+      break;
+  }
+  return key;
+}
+
+bool Names(const OccOverrides& o, const OverrideKey& key) {
+  return o.prototype == key.prototype && ((o.set & kOwnOccurrence) != 0) == key.own &&
+         OM_ask_tags(&o, OccOverrides::pathAttId) == key.path;
+}
+
+// The overrides of a live occurrence, or null.
+OccOverrides* Find(tag_t occurrence) {
+  if (!IsLive(occurrence) || !OCC_is_occurrence(occurrence)) return nullptr;
+  const OverrideKey key = KeyOf(occurrence);
+  std::vector<Kora::OM::Object*> candidates;
+  const tag_t named_by = key.prototype != NULL_TAG ? key.prototype : key.path.empty() ? NULL_TAG : key.path.back();
+  if (named_by != NULL_TAG) {
+    if (Kora::OM::Object* o = TAG_ask_pointer_of_tag(named_by)) candidates = OM_ask_referencing_objects(o);
+  } else {
+    candidates = OM_ask_objects_of_class(OccOverridesClassId, false);
+  }
+  for (Kora::OM::Object* o : candidates) {
+    auto* overrides = Kora::OM::TagToTypedPointer<OccOverrides>(o->askTag(), OccOverridesClassId);
+    if (overrides != nullptr && OM_ask_owning_part(overrides) == key.root && Names(*overrides, key)) return overrides;
+  }
+  return nullptr;
+}
+
+OccOverrides& ForWrite(tag_t occurrence) {
   if (!CanCarryOverrides(occurrence)) {
     ERROR_raise(__FILE__, __LINE__, RM_DISPLAY_ERR_NO_OVERRIDE, "Object %u cannot carry attribute overrides",
                 occurrence);
   }
-  return Store()[occurrence];
+  if (OccOverrides* found = Find(occurrence)) return *found;
+  const OverrideKey key = KeyOf(occurrence);
+  auto* made = static_cast<OccOverrides*>(OM_create_object(OccOverridesClassId));
+  OM_set_owning_part(made, key.root);
+  OM_vset_array_length(made, OccOverrides::pathAttId, static_cast<int>(key.path.size()), 0);
+  if (!key.path.empty()) OM_set_tags(made, OccOverrides::pathAttId, 0, static_cast<int>(key.path.size()), key.path.data());
+  OM_set_tag(made, OccOverrides::prototypeAttId, key.prototype);
+  if (key.own) OM_set_int(made, OccOverrides::setAttId, kOwnOccurrence);
+  return *made;
 }
 
-bool Discard(tag_t occurrence, std::optional<int> Overrides::*member) {
-  Overrides* o = Find(occurrence);
-  if (o == nullptr || !(o->*member).has_value()) return false;
-  (o->*member).reset();
+// Overrides that hold nothing any more are not kept.
+void Tidy(OccOverrides& o) {
+  if ((o.set & ~kOwnOccurrence) == 0 && o.records.Length() == 0) OM_delete_object(&o);
+}
+
+void Put(tag_t occurrence, int32_t bit, const Kora::OM::AttributeId& value_id, int value) {
+  OccOverrides& o = ForWrite(occurrence);
+  OM_set_int(&o, value_id, value);
+  if ((o.set & bit) == 0) OM_set_int(&o, OccOverrides::setAttId, o.set | bit);
+}
+
+bool Discard(tag_t occurrence, int32_t bit) {
+  OccOverrides* o = Find(occurrence);
+  if (o == nullptr || (o->set & bit) == 0) return false;
+  OM_set_int(o, OccOverrides::setAttId, o->set & ~bit);
+  Tidy(*o);
   return true;
 }
 
-bool Ask(tag_t occurrence, std::optional<int> Overrides::*member, int* value) {
-  Overrides* o = Find(occurrence);
-  if (o == nullptr || !(o->*member).has_value()) return false;
-  if (value != nullptr) *value = *(o->*member);
+bool Ask(tag_t occurrence, int32_t bit, const Kora::OM::AttributeId& value_id, int* value) {
+  const OccOverrides* o = Find(occurrence);
+  if (o == nullptr || (o->set & bit) == 0) return false;
+  if (value != nullptr) *value = OM_ask_int(o, value_id);
   return true;
+}
+
+// The position of the record's key in the pairs, -1 without one.
+int RecordAt(const OccOverrides& o, int key) {
+  for (int i = 0; i + 1 < o.records.Length(); i += 2) {
+    if (OM_ask_int_elem(&o, OccOverrides::recordsAttId, i) == key) return i;
+  }
+  return -1;
 }
 
 [[noreturn]] void BadValue(const char* what, int value, tag_t object) {
@@ -123,7 +256,7 @@ bool RM_is_valid_width(int width) {
 void ES__write_color(tag_t entity, int colour, bool redisplay) {
   if ((colour < 0 || colour > 216) && colour != RM_COLOUR_INHERIT_FROM_BODY) BadValue("colour", colour, entity);
   if (OCC_is_occurrence(entity)) {
-    ForWrite(entity).colour = colour;
+    Put(entity, kColourSet, OccOverrides::colourAttId, colour);
   } else {
     WriteItem(entity, RM_DISPLAY_ITEM_COLOUR, colour);
   }
@@ -133,7 +266,7 @@ void ES__write_color(tag_t entity, int colour, bool redisplay) {
 void ES_set_object_line_font(tag_t object, int font) {
   if (!RM_is_valid_line_font(font)) BadValue("line font", font, object);
   if (OCC_is_occurrence(object)) {
-    ForWrite(object).font = font;
+    Put(object, kFontSet, OccOverrides::fontAttId, font);
     return;
   }
   WriteItem(object, RM_DISPLAY_ITEM_FONT, font);
@@ -142,7 +275,7 @@ void ES_set_object_line_font(tag_t object, int font) {
 void ES_set_object_line_width(tag_t object, int width) {
   if (!RM_is_valid_width(width)) BadValue("width", width, object);
   if (OCC_is_occurrence(object)) {
-    ForWrite(object).width = width;
+    Put(object, kWidthSet, OccOverrides::widthAttId, width);
     return;
   }
   WriteItem(object, RM_DISPLAY_ITEM_WIDTH, width);
@@ -162,9 +295,9 @@ void ES__write_subentity_blank(tag_t entity, int blank) { ES_set_object_blank_st
 int ES_ask_color_with_inheritance(tag_t object) {
   int colour = 0;
   if (IsEntityOccurrence(object)) {
-    if (Ask(object, &Overrides::colour, &colour)) return colour;
+    if (Ask(object, kColourSet, OccOverrides::colourAttId, &colour)) return colour;
     const tag_t part_occ = OCC_ask_part_occurrence(object);
-    if (part_occ != NULL_TAG && Ask(part_occ, &Overrides::colour, &colour)) return colour;
+    if (part_occ != NULL_TAG && Ask(part_occ, kColourSet, OccOverrides::colourAttId, &colour)) return colour;
   }
   int words[5] = {0, 0, 0, 0, 0};
   const tag_t entity = ES__find_prototype_of_occ(object);
@@ -182,48 +315,68 @@ bool RM_is_entity_displayable(tag_t entity) {
   return object != nullptr && object->IsOfClass(Kora::RM_displayable_entityClassId);
 }
 
-bool RM_ask_occ_color_override(tag_t occurrence, int* colour) { return Ask(occurrence, &Overrides::colour, colour); }
-bool RM_ask_occ_font_override(tag_t occurrence, int* font) { return Ask(occurrence, &Overrides::font, font); }
-bool RM_ask_occ_width_override(tag_t occurrence, int* width) { return Ask(occurrence, &Overrides::width, width); }
+bool RM_ask_occ_color_override(tag_t occurrence, int* colour) {
+  return Ask(occurrence, kColourSet, OccOverrides::colourAttId, colour);
+}
+bool RM_ask_occ_font_override(tag_t occurrence, int* font) {
+  return Ask(occurrence, kFontSet, OccOverrides::fontAttId, font);
+}
+bool RM_ask_occ_width_override(tag_t occurrence, int* width) {
+  return Ask(occurrence, kWidthSet, OccOverrides::widthAttId, width);
+}
 
-bool RM_discard_ent_occ_color(tag_t occurrence) { return Discard(occurrence, &Overrides::colour); }
-bool RM_discard_ent_occ_font(tag_t occurrence) { return Discard(occurrence, &Overrides::font); }
-bool RM_discard_ent_occ_density(tag_t occurrence) { return Discard(occurrence, &Overrides::width); }
-bool RM_discard_part_occ_color(tag_t part_occ) { return Discard(part_occ, &Overrides::colour); }
-bool RM_discard_part_occ_font(tag_t part_occ) { return Discard(part_occ, &Overrides::font); }
-bool RM_discard_part_occ_width(tag_t part_occ) { return Discard(part_occ, &Overrides::width); }
+bool RM_discard_ent_occ_color(tag_t occurrence) { return Discard(occurrence, kColourSet); }
+bool RM_discard_ent_occ_font(tag_t occurrence) { return Discard(occurrence, kFontSet); }
+bool RM_discard_ent_occ_density(tag_t occurrence) { return Discard(occurrence, kWidthSet); }
+bool RM_discard_part_occ_color(tag_t part_occ) { return Discard(part_occ, kColourSet); }
+bool RM_discard_part_occ_font(tag_t part_occ) { return Discard(part_occ, kFontSet); }
+bool RM_discard_part_occ_width(tag_t part_occ) { return Discard(part_occ, kWidthSet); }
 
 bool RM_ask_occ_override_record(tag_t occurrence, int key, int* value) {
-  Overrides* o = Find(occurrence);
-  if (o == nullptr) return false;
-  auto it = o->records.find(key);
-  if (it == o->records.end()) return false;
-  if (value != nullptr) *value = it->second;
+  const OccOverrides* o = Find(occurrence);
+  const int at = o != nullptr ? RecordAt(*o, key) : -1;
+  if (at < 0) return false;
+  if (value != nullptr) *value = OM_ask_int_elem(o, OccOverrides::recordsAttId, at + 1);
   return true;
 }
 
-void RM_write_occ_override_record(tag_t occurrence, int key, int value) { ForWrite(occurrence).records[key] = value; }
+void RM_write_occ_override_record(tag_t occurrence, int key, int value) {
+  OccOverrides& o = ForWrite(occurrence);
+  int at = RecordAt(o, key);
+  if (at < 0) {
+    at = o.records.Length();
+    OM_vset_array_length(&o, OccOverrides::recordsAttId, at + 2, 0);
+    OM_set_int_elem(&o, OccOverrides::recordsAttId, at, key);
+  }
+  OM_set_int_elem(&o, OccOverrides::recordsAttId, at + 1, value);
+}
 
 bool RM_delete_occ_override_record(tag_t occurrence, int key) {
-  Overrides* o = Find(occurrence);
-  return o != nullptr && o->records.erase(key) > 0;
+  OccOverrides* o = Find(occurrence);
+  const int at = o != nullptr ? RecordAt(*o, key) : -1;
+  if (at < 0) return false;
+  OM_vremove_elems(o, OccOverrides::recordsAttId, at, 2);
+  Tidy(*o);
+  return true;
 }
 
 bool RM_ask_part_occ_translucency_set(tag_t part_occ) {
-  Overrides* o = Find(part_occ);
-  return o != nullptr && o->translucent;
+  const OccOverrides* o = Find(part_occ);
+  return o != nullptr && (o->set & kTranslucent) != 0;
 }
 
 bool RM_set_part_occ_translucent(tag_t part_occ, bool translucent) {
   if (!OCC_is_part_occurrence(part_occ)) {
     ERROR_raise(__FILE__, __LINE__, RM_DISPLAY_ERR_NO_OVERRIDE, "Object %u is no part occurrence", part_occ);
   }
-  Overrides* o = Find(part_occ);
-  if (o == nullptr && !translucent) return false;
-  Overrides& overrides = o != nullptr ? *o : ForWrite(part_occ);
-  const bool changed = overrides.translucent != translucent;
-  overrides.translucent = translucent;
-  return changed;
+  if (RM_ask_part_occ_translucency_set(part_occ) == translucent) return false;
+  if (translucent) {
+    OccOverrides& o = ForWrite(part_occ);
+    OM_set_int(&o, OccOverrides::setAttId, o.set | kTranslucent);
+  } else {
+    Discard(part_occ, kTranslucent);
+  }
+  return true;
 }
 
 void BASE_OBJECT_set_color(tag_t object, int colour) { ES__write_color(object, colour, true); }

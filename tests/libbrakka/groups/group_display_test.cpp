@@ -42,6 +42,20 @@ class GroupDisplay : public GroupsFixture {
     AT020__reset();
     GroupsFixture::TearDown();
   }
+  // An assembly of the part whose occurrence of the group shows colour 7, width 6 and
+  // translucency 70; answers the part occurrence.
+  tag_t AssemblyOverriding(tag_t group) {
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const tag_t root = NewPart("assembly", PART_UNITS_MM);
+    ASSY_create_component(root, part_, "PART", identity, "");
+    const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root)).front();
+    const tag_t group_occ = OCC_find_occurrence(part_occ, group, true);
+    ES__write_color(group_occ, 7, false);
+    ES_set_object_line_width(group_occ, 6);
+    ES_write_translucency(group_occ, 70, false);
+    CONTEXT_set_work_part_quiet(part_);
+    return part_occ;
+  }
   // A group passing on colour 5 and translucency 40.
   tag_t DisplayGroup() {
     const tag_t g = Group({});
@@ -54,16 +68,7 @@ class GroupDisplay : public GroupsFixture {
 
 TEST_F(GroupDisplay, MembersTakeTheGroupsDataAndItsAssemblyOverrides) {
   const tag_t g = DisplayGroup();
-  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const tag_t root = NewPart("assembly", PART_UNITS_MM);
-  ASSY_create_component(root, part_, "PART", identity, "");
-  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root)).front();
-  const tag_t group_occ = OCC_find_occurrence(part_occ, g, true);
-  ES__write_color(group_occ, 7, false);
-  ES_set_object_line_width(group_occ, 6);
-  ES_write_translucency(group_occ, 70, false);
-  CONTEXT_set_work_part_quiet(part_);
-
+  const tag_t part_occ = AssemblyOverriding(g);
   const tag_t line = Line(0);
   ASSERT_EQ(GROUP_add_member(g, line), 0);
   EXPECT_EQ(RM_ask_display_item(line, 3), 5);
@@ -92,6 +97,25 @@ TEST_F(GroupDisplay, MembersTakeTheGroupsDataAndItsAssemblyOverrides) {
   EXPECT_EQ(RM_ask_display_item(light, 3), 5);
   const tag_t light_occ = OCC_find_occurrence(part_occ, light, true);
   EXPECT_FALSE(RM_ask_occ_color_override(light_occ, &colour));
+}
+
+// The overrides an add gave the member's occurrence are the assembly's: undone with the add.
+TEST_F(GroupDisplay, AssemblyOverridesOfAnAddAreUndoneWithIt) {
+  const tag_t g = DisplayGroup();
+  const tag_t part_occ = AssemblyOverriding(g);
+  const tag_t line = Line(0);
+  const tag_t line_occ = OCC_find_occurrence(part_occ, line, true);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "add");
+  ASSERT_EQ(GROUP_add_member(g, line), 0);
+  int colour = 0, width = 0;
+  ASSERT_TRUE(RM_ask_occ_color_override(line_occ, &colour));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_TRUE(Members(g).empty());
+  EXPECT_FALSE(RM_ask_occ_color_override(line_occ, &colour));
+  EXPECT_FALSE(RM_ask_occ_width_override(line_occ, &width));
+  EXPECT_EQ(Translucency(line_occ), Translucency(line)) << "the prototype's again";
+  ASSERT_TRUE(RM_ask_occ_color_override(OCC_find_occurrence(part_occ, g, false), &colour));
+  EXPECT_EQ(colour, 7) << "the group's occurrence keeps what was set before the mark";
 }
 
 TEST_F(GroupDisplay, ViewDependentDraftingCurvesKeepTheirOwnData) {

@@ -8,6 +8,8 @@
 #include <kora/legacy_commons.h>
 #include <kora/math_ulp.h>
 #include <kora/occ.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/part_release.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
@@ -15,9 +17,13 @@
 #include <kora/rm_object_display.h>
 #include <kora/sm.h>
 #include <kora/solid_parameter.h>
+#include <kora/undo.h>
 #include <support/records_fixture.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace records_test {
@@ -132,6 +138,54 @@ TEST_F(DisplayServices, OccurrenceOverridesShadowThePrototypeUntilDiscarded) {
   EXPECT_TRUE(RM_set_part_occ_translucent(part_occ, true));
   EXPECT_FALSE(RM_set_part_occ_translucent(part_occ, true)) << "no change";
   EXPECT_TRUE(RM_ask_part_occ_translucency_set(part_occ));
+}
+
+// The overrides are the assembly's: undone with its other changes, and filed with it.
+TEST_F(DisplayServices, OccurrenceOverridesAreUndoneAndFiledWithTheAssembly) {
+  tag_t part_occ = NULL_TAG, occurrence = NULL_TAG, prototype = NULL_TAG;
+  MakeOccurrence(&part_occ, &occurrence, &prototype);
+  ES__write_color(occurrence, 186, false);
+  RM_write_occ_override_record(occurrence, 0x11EE0, 0x4032);
+  ES_set_object_line_width(part_occ, RM_OBJECT_WIDTH_3);
+  RM_set_part_occ_translucent(part_occ, true);
+  struct Shown {
+    int colour = -1, record = -1, width = -1;
+    bool translucent = false;
+    bool operator==(const Shown&) const = default;
+  };
+  const auto shown = [](tag_t entity_occ, tag_t component_occ) {
+    Shown s;
+    RM_ask_occ_color_override(entity_occ, &s.colour);
+    RM_ask_occ_override_record(entity_occ, 0x11EE0, &s.record);
+    RM_ask_occ_width_override(component_occ, &s.width);
+    s.translucent = RM_ask_part_occ_translucency_set(component_occ);
+    return s;
+  };
+  const Shown set{186, 0x4032, RM_OBJECT_WIDTH_3, true};
+  ASSERT_TRUE(shown(occurrence, part_occ) == set);
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "overrides");
+  ES__write_color(occurrence, 6, false);
+  RM_delete_occ_override_record(occurrence, 0x11EE0);
+  RM_discard_part_occ_width(part_occ);
+  RM_set_part_occ_translucent(part_occ, false);
+  EXPECT_TRUE(shown(occurrence, part_occ) == (Shown{6, -1, -1, false}));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_TRUE(shown(occurrence, part_occ) == set) << "undone";
+
+  const std::string stem = (std::filesystem::temp_directory_path() / ("overrides_" + std::to_string(::getpid()))).string();
+  const std::string child_file = stem + "_child.kprt", assembly_file = stem + "_assembly.kprt";
+  ASSERT_EQ(PART_save(PART_ask_part_of_object(prototype), child_file.c_str()), 0);
+  ASSERT_EQ(PART_save(part_, assembly_file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  ASSERT_EQ(PART_open(assembly_file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  std::filesystem::remove(child_file);
+  std::filesystem::remove(assembly_file);
+  const std::vector<tag_t> children = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_));
+  ASSERT_EQ(children.size(), 1u);
+  const tag_t reopened = OCC_find_occurrence(children[0], prototype, true);
+  ASSERT_NE(reopened, NULL_TAG);
+  EXPECT_TRUE(shown(reopened, children[0]) == set) << "filed with the assembly";
 }
 
 TEST_F(DisplayServices, PartReleaseDensityAndTolerances) {

@@ -110,8 +110,10 @@ int ES_ask_color_with_inheritance(tag_t object);
 // Entity occurrences of displayable entities can carry attribute overrides: a colour, a font, a
 // width and override records (one integer each, by record key: the display word of an occurrence).
 // Part occurrences carry a colour, a font, a width, override records and the flag that their
-// translucency is set. Overrides belong to the occurrence and go with it; like occurrences, they
-// are never filed.
+// translucency is set. Occurrences are made on demand and never filed, so the overrides are kept
+// by the root part of the assembly, named by the components down to the part occurrence and the
+// entity's prototype: filed with the assembly, undone with it, and gone with a component or the
+// prototype. An occurrence made again finds the overrides of the one before.
 bool RM_CanOccHaveAttributeOverrides(tag_t occurrence);
 // Whether an entity (an occurrence: its prototype) is a displayable entity.
 bool RM_is_entity_displayable(tag_t entity);
