@@ -202,12 +202,11 @@ void GROUP_set_valid_display_properties(tag_t part) {
   ES_ask_creation_display_data(CONTEXT_ask_work_part(), 0, -1, 0, &colour, &font, &width);
   for (tag_t g : groups) {
     const int c = ES_ask_entity_color(g), f = ES_ask_line_font(g), w = ES_ask_line_width(g);
-    if ((!ValidColour(c) || c == 2) && !ValidFont(f) && !ValidWidth(w)) {
-      Kora::Groups::GroupOf(g)->SetDisplayProperty(false);
-    }
-    if (!ValidColour(c)) BASE_OBJECT_set_color(g, colour);
-    if (!ValidFont(f)) BASE_OBJECT_set_font(g, font);
-    if (!ValidWidth(w)) BASE_OBJECT_set_line_width(g, width);
+    Kora::GROUP* group = Kora::Groups::GroupOf(g);
+    if ((!ValidColour(c) || c == 2) && !ValidFont(f) && !ValidWidth(w)) group->SetDisplayProperty(false);
+    if (!ValidColour(c)) group->set_color(colour);
+    if (!ValidFont(f)) group->set_line_font(font);
+    if (!ValidWidth(w)) group->set_line_width(width);
   }
 }
 

@@ -382,4 +382,8 @@ bool RM_set_part_occ_translucent(tag_t part_occ, bool translucent) {
 void BASE_OBJECT_set_color(tag_t object, int colour) { ES__write_color(object, colour, true); }
 void BASE_OBJECT_set_line_width(tag_t object, int width) { ES_set_object_line_width(object, width); }
 void BASE_OBJECT_set_font(tag_t object, int font) { ES_set_object_line_font(object, font); }
+
+void Kora::RM_displayable_entity::set_color(int colour) { BASE_OBJECT_set_color(askTag(), colour); }
+void Kora::RM_displayable_entity::set_line_font(int font) { BASE_OBJECT_set_font(askTag(), font); }
+void Kora::RM_displayable_entity::set_line_width(int width) { BASE_OBJECT_set_line_width(askTag(), width); }
 void ES_write_color(tag_t entity, int colour) { ES__write_color(entity, colour, true); }

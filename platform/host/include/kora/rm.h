@@ -64,6 +64,11 @@ class RM_displayable_entity : public RM_entity {
   // written back when it changes; an entity without display data holds no width. Classes that
   // keep further widths convert them too.
   virtual void MigrateLineWidth(Part::ILineWidthConverter& converter);
+  // The entity's own setters of its colour, line font and line width: the object display writers
+  // (BASE_OBJECT_set_color, BASE_OBJECT_set_font, BASE_OBJECT_set_line_width).
+  void set_color(int colour);
+  void set_line_font(int font);
+  void set_line_width(int width);
   // Highlights the entity in the context (kora/highlight.h); the base highlights the entity itself.
   virtual void highlight(Display::IHighlightContext& context);
   // Puts the point a pick's attention goes to into the context (kora/pick_contexts.h); the base
