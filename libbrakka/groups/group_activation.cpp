@@ -1,5 +1,5 @@
 // Active groups of an owner and how groups show in the part navigator: activation, the owner's
-// active group, adding to it, and the refreshes after membership changes.
+// active group, adding to it, the refreshes after membership changes, and the sketch being edited.
 #include <groups.h>
 #include <kora/error.h>
 #include <kora/feature_duals.h>
