@@ -32,6 +32,8 @@ OM::AttributeId Topol::gemkor_tagAttId;
 OM::AttributeId Topol::entity_formAttId;
 OM::AttributeId SubBody::parentAttId;
 OM::AttributeId Face::transl_shadedAttId;
+OM::AttributeId Face::m_shedMaterialAttId;
+OM::AttributeId Body::m_shedMaterialAttId;
 OM::AttributeId Body::element_setAttId;
 OM::AttributeId Body::sleepy_element_setAttId;
 OM::AttributeId Body::extra_element_setAttId;
@@ -234,6 +236,13 @@ void Body::LoadExactRepresentation() {
 
 void Topol::sleep_state_changed(bool asleep) { ES_solid_set_sleep_state(askTag(), asleep); }
 
+void Body::SetSHEDMaterial(tag_t shed_material) {
+  OM_set_pointer(this, m_shedMaterialAttId, shed_material != NULL_TAG ? OM_ask_object_of_tag(shed_material) : nullptr);
+}
+void Face::SetSHEDMaterial(tag_t shed_material) {
+  OM_set_pointer(this, m_shedMaterialAttId, shed_material != NULL_TAG ? OM_ask_object_of_tag(shed_material) : nullptr);
+}
+
 void Body::ReBuildOSets() {
   ES_solid_body_cre_element_sets(askTag());
   std::vector<SubBody*> misplaced;
@@ -319,6 +328,7 @@ const OM::AttributeDescriptor kTopolAttributes[] = {
      OM::AccessMember<&Topol::entity_form>},
 };
 const char* const kOsetClassName = "Kora::OM::Oset";
+const char* const kShedMaterialClassName = "Kora::Display::SimpleHighEndDisplayMaterial";
 const char* const kLatentClassName = "Kora::QGLOAD_latent_qg_body";
 constexpr uint64_t kTrue = 1;
 const OM::AttributeDescriptor kBodyAttributes[] = {
@@ -340,6 +350,8 @@ const OM::AttributeDescriptor kBodyAttributes[] = {
      OM_ATT_REFERENCE, OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::m_exactRepresentation>},
     {&BodyClassId, &Body::lw_proxy_setAttId, "lw_proxy_set", nullptr, &kOsetClassName, 12, OM_ATT_REFERENCE,
      OM_ELEMENTS_ONE, OM_ATT_FLAG_OWNED, 0, OM::AccessMember<&Body::lw_proxy_set>},
+    {&BodyClassId, &Body::m_shedMaterialAttId, "m_shedMaterial", nullptr, &kShedMaterialClassName, 13,
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Body::m_shedMaterial>},
 };
 const OM::AttributeDescriptor kSubBodyAttributes[] = {
     {&SubBodyClassId, &SubBody::parentAttId, "parent", nullptr, &kBodyClassName, 3, OM_ATT_REFERENCE, OM_ELEMENTS_ONE,
@@ -349,18 +361,20 @@ const OM::AttributeDescriptor kSubBodyAttributes[] = {
 const OM::AttributeDescriptor kFaceAttributes[] = {
     {&FaceClassId, &Face::transl_shadedAttId, "transl_shaded", nullptr, nullptr, 1, OM_ATT_SHORT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Face::transl_shaded>},
+    {&FaceClassId, &Face::m_shedMaterialAttId, "m_shedMaterial", nullptr, &kShedMaterialClassName, 2, OM_ATT_REFERENCE,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Face::m_shedMaterial>},
 };
 
 OM::ClassRegistrant g_topol(Registration("Kora::Solid::Topol", &TopolClassId, "Kora::RM_displayable_entity", 1, nullptr,
                                          nullptr, 2, kTopolAttributes, OM_CLASS_FLAG_ABSTRACT));
 OM::ClassRegistrant g_body(Registration("Kora::Solid::Body", &BodyClassId, "Kora::Solid::Topol", 1,
                                         OM::Object::CustomConstructObjectFunction<Body>,
-                                        OM::Object::SizeOfObjectFunction<Body>, 9, kBodyAttributes));
+                                        OM::Object::SizeOfObjectFunction<Body>, 10, kBodyAttributes));
 OM::ClassRegistrant g_sub_body(Registration("Kora::Solid::SubBody", &SubBodyClassId, "Kora::Solid::Topol", 1, nullptr,
                                             nullptr, 1, kSubBodyAttributes, OM_CLASS_FLAG_ABSTRACT));
 OM::ClassRegistrant g_face(Registration("Kora::Solid::Face", &FaceClassId, "Kora::Solid::SubBody", 1,
                                         OM::Object::CustomConstructObjectFunction<Face>,
-                                        OM::Object::SizeOfObjectFunction<Face>, 1, kFaceAttributes));
+                                        OM::Object::SizeOfObjectFunction<Face>, 2, kFaceAttributes));
 OM::ClassRegistrant g_edge(Registration("Kora::Solid::Edge", &EdgeClassId, "Kora::Solid::SubBody", 1,
                                         OM::Object::CustomConstructObjectFunction<Edge>,
                                         OM::Object::SizeOfObjectFunction<Edge>));

@@ -77,6 +77,9 @@ class Body : public Topol {
   static std::vector<Body*> AskBodyList();
   // The lightweight proxies that stand for elements while the body is lightweight (null: none).
   OM::Oset* LWProxySet() const { return static_cast<OM::Oset*>(lw_proxy_set); }
+  // The SHED material the display shows on the body (NULL_TAG: none), and setting it.
+  tag_t GetSHEDMaterial() const { return m_shedMaterial != nullptr ? m_shedMaterial->askTag() : NULL_TAG; }
+  void SetSHEDMaterial(tag_t shed_material);
 
   OM::Object* element_set = nullptr;
   OM::Object* sleepy_element_set = nullptr;
@@ -89,6 +92,7 @@ class Body : public Topol {
   // The exact representation while it is kept in a stored partition (owned).
   OM::Object* m_exactRepresentation = nullptr;
   OM::Object* lw_proxy_set = nullptr;
+  OM::Object* m_shedMaterial = nullptr;
   static OM::AttributeId element_setAttId;
   static OM::AttributeId sleepy_element_setAttId;
   static OM::AttributeId extra_element_setAttId;
@@ -98,6 +102,7 @@ class Body : public Topol {
   static OM::AttributeId m_cachedBodyBoxAttId;
   static OM::AttributeId m_exactRepresentationAttId;
   static OM::AttributeId lw_proxy_setAttId;
+  static OM::AttributeId m_shedMaterialAttId;
 };
 
 // An element of a body (a face or an edge); `parent` names the body (null when none).
@@ -121,6 +126,11 @@ class Face : public SubBody {
   // (14-15), each of which may be inherited from the body.
   int16_t transl_shaded = 0;
   static OM::AttributeId transl_shadedAttId;
+  // The SHED material the display shows on the face (NULL_TAG: none), and setting it.
+  tag_t GetSHEDMaterial() const { return m_shedMaterial != nullptr ? m_shedMaterial->askTag() : NULL_TAG; }
+  void SetSHEDMaterial(tag_t shed_material);
+  OM::Object* m_shedMaterial = nullptr;
+  static OM::AttributeId m_shedMaterialAttId;
 };
 
 class Edge : public SubBody {

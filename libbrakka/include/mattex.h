@@ -340,6 +340,11 @@ BRAKKA_EXPORT void ES_delete_texture(tag_t texture);
 BRAKKA_EXPORT void ES_EnumerateMattexClassesForLoad(tag_t part, std::vector<int>* class_ids);
 BRAKKA_EXPORT void ES_EnumerateShedClassesForLoad(tag_t part, std::vector<int>* class_ids);
 BRAKKA_EXPORT bool ES_PartHasMattexData(tag_t part);
+// The SHED material shown on an entity occurrence, a solid body or face, or a faceted body
+// (NULL_TAG for none and for any other object), and whether there is one. A null or dead tag is
+// reported as a failed assertion.
+BRAKKA_EXPORT tag_t ES_GetSHEDMaterial(tag_t object);
+BRAKKA_EXPORT bool ES_has_shed_material(tag_t object);
 
 // ---- Copies between entities --------------------------------------------------------------------
 // Gives a target without materials and textures the material and texture pairs of the source:

@@ -1,10 +1,14 @@
 // Links of displayable entities to render materials and textures: linking, unlinking, clearing by
 // render type, reading the linked materials and textures (loading their classes on demand), the
-// entities using one, duplicate and unique names, and whether a part holds material data.
+// entities using one, duplicate and unique names, the SHED materials of displayable objects, and
+// whether a part holds material data.
 #include <cgfx_material.h>
+#include <entity/solid_topol.h>
+#include <facet/facet_topols.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/obj_names.h>
+#include <kora/occ.h>
 #include <kora/occ_shadow.h>
 #include <kora/part.h>
 #include <kora/rm_records.h>
@@ -65,6 +69,16 @@ std::vector<tag_t> ReadList(tag_t entity, int key) {
   return tags;
 }
 
+// A material, texture or entity deleted since it was linked leaves its tag in the lists until
+// they are next written: it is no link, and must not read as a first link that is not loaded
+// (which would hide every other link of the entity).
+std::vector<tag_t> LiveList(tag_t entity, int key) {
+  std::vector<tag_t> tags = ReadList(entity, key);
+  tags.erase(std::remove_if(tags.begin(), tags.end(), [](tag_t t) { return TAG_ask_pointer_of_tag(t) == nullptr; }),
+             tags.end());
+  return tags;
+}
+
 void HandOut(const std::vector<tag_t>& tags, int* count, tag_t** out, bool persistent = false) {
   *count = static_cast<int>(tags.size());
   *out = nullptr;
@@ -84,7 +98,7 @@ void FreeCallers(tag_t** out) {
 std::vector<tag_t> ReadLinks(const LinkKind& kind, tag_t entity) {
   const tag_t real = OCC_ask_real_occurrence(entity);
   if (!IsLoadedObject(real)) return {};
-  std::vector<tag_t> links = ReadList(real, kind.key);
+  std::vector<tag_t> links = LiveList(real, kind.key);
   bool loaded = links.empty() || IsLoadedObject(links.front());
   bool load_on_demand = false;
   if (!links.empty() && !loaded) {
@@ -94,7 +108,9 @@ std::vector<tag_t> ReadLinks(const LinkKind& kind, tag_t entity) {
     ES_EnumerateShedClassesForLoad(NULL_TAG, &classes);
     DISPLAY_EnumerateRootClassesForLoad(real, &classes);
     if (DisplayLoadClassesOnDemand(PartOf(real), static_cast<int>(classes.size()), classes.data())) {
-      loaded = IsLoadedObject(links.front());
+      // What stood in for an unloaded object is the object once loaded: the list is read again.
+      links = LiveList(real, kind.key);
+      loaded = links.empty() || IsLoadedObject(links.front());
     }
     if (!loaded) links.clear();
   }
@@ -148,7 +164,7 @@ void ReadUsers(const LinkKind& kind, tag_t linked, int want_list, int* count, ta
   *entities = nullptr;
   *count = 0;
   if (!IsLoadedObject(linked)) return;
-  const std::vector<tag_t> users = ReadList(linked, kind.companion);
+  const std::vector<tag_t> users = LiveList(linked, kind.companion);
   if (want_list != 0) {
     HandOut(users, count, entities, persistent);
   } else {
@@ -169,7 +185,7 @@ int ReadName(tag_t tag, char* name) {
 
 bool HasLinks(const LinkKind& kind, tag_t entity) {
   const tag_t real = OCC_ask_real_occurrence(entity);
-  return IsLoadedObject(real) && rm503(&real, &kind.key) > 0;
+  return IsLoadedObject(real) && !LiveList(real, kind.key).empty();
 }
 
 int FindDuplicate(const LinkKind& kind, tag_t linked, tag_t* duplicate) {
@@ -186,7 +202,7 @@ int FindDuplicate(const LinkKind& kind, tag_t linked, tag_t* duplicate) {
 }
 
 int UserCount(const LinkKind& kind, tag_t linked) {
-  return IsLoadedObject(linked) ? rm503(&linked, &kind.companion) : 0;
+  return IsLoadedObject(linked) ? static_cast<int>(LiveList(linked, kind.companion).size()) : 0;
 }
 
 void FixName(const LinkKind& kind, tag_t linked, tag_t existing) {
@@ -219,6 +235,21 @@ void SplitNumberedName(const std::string& name, std::string* base, int* number) 
 
 // The first entity of the part's chain of the type.
 tag_t HeadOfType(tag_t part, int type) { return RM_cycle_entities_by_type(part, type); }
+
+// The SHED material an object shows, asked of its class in the display's order: entity
+// occurrences, solid bodies, solid faces, faceted bodies; none for any other class.
+tag_t ShedMaterialOf(tag_t tag) {
+  const Kora::OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  if (object == nullptr) {
+    ERROR_report_assertion(__FILE__, __LINE__, "Never condition true: %s", "object == nullptr");
+    return NULL_TAG;
+  }
+  if (OCC_is_entity_occurrence(tag)) return OCC_ask_shed_material_of_entity_occ(tag);
+  if (const auto* body = dynamic_cast<const Kora::Solid::Body*>(object)) return body->GetSHEDMaterial();
+  if (const auto* face = dynamic_cast<const Kora::Solid::Face*>(object)) return face->GetSHEDMaterial();
+  if (const auto* facet = dynamic_cast<const Kora::FACET::body*>(object)) return facet->GetSHEDMaterial();
+  return NULL_TAG;
+}
 
 bool IsLivePart(tag_t part) {
   return part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr && PART_is_part(part);
@@ -371,6 +402,9 @@ void ES_EnumerateShedClassesForLoad(tag_t part, std::vector<int>* class_ids) {
     class_ids->push_back(Kora::Display::SimpleHighEndDisplayMaterialClassId);
   }
 }
+
+tag_t ES_GetSHEDMaterial(tag_t object) { return ShedMaterialOf(object); }
+bool ES_has_shed_material(tag_t object) { return ShedMaterialOf(object) != NULL_TAG; }
 
 bool ES_PartHasMattexData(tag_t part) {
   if (part == NULL_TAG) return false;

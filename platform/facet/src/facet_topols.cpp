@@ -20,13 +20,15 @@ OM::AttributeId body::m_sourceAttId, body::m_loadedAttId, body::m_modifiedAttId,
     body::m_translAttId, body::m_positionsAttId, body::m_normalsAttId, body::m_facetStartsAttId,
     body::m_facetVerticesAttId, body::m_facetNormalsAttId, body::m_facetHintsAttId, body::m_colourRunsAttId,
     body::m_sourceNameAttId, body::m_bboxAttId, body::m_modelArgsAttId, body::m_topologyBuiltAttId,
-    body::m_topologyDoneAttId, body::m_smoothEdgeAngleAttId, body::m_jtStandAloneAttId, body::m_kernelBodyAttId;
+    body::m_topologyDoneAttId, body::m_smoothEdgeAngleAttId, body::m_jtStandAloneAttId, body::m_kernelBodyAttId,
+    body::m_shedMaterialAttId;
 
 namespace {
 
 constexpr uint64_t kTrue = 1;
 const double kNoAngle = -1.0;
 const uint64_t kNoAngleBits = std::bit_cast<uint64_t>(kNoAngle);
+const char* const kShedMaterialClassName = "Kora::Display::SimpleHighEndDisplayMaterial";
 const OM::AttributeDescriptor kAttributes[] = {
     {&bodyClassId, &body::m_sourceAttId, "source", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&body::m_source>},
@@ -68,6 +70,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_jtStandAlone>},
     {&bodyClassId, &body::m_kernelBodyAttId, "kernel_body", nullptr, nullptr, 20, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&body::m_kernelBody>},
+    {&bodyClassId, &body::m_shedMaterialAttId, "m_shedMaterial", nullptr, &kShedMaterialClassName, 21, OM_ATT_REFERENCE,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_shedMaterial>},
 };
 
 OM::ClassRegistration Registration() {
@@ -124,6 +128,10 @@ void FACET_ask_loaded_dep_topols(tag_t entity, int* count, tag_t** topols) {
   std::memcpy(*topols, found.data(), found.size() * sizeof(tag_t));
 }
 
+void FACET_set_shed_material(tag_t topol, tag_t shed_material) {
+  OM_set_pointer(BodyOf(topol), body::m_shedMaterialAttId,
+                 shed_material != NULL_TAG ? OM_ask_object_of_tag(shed_material) : nullptr);
+}
 void FACET_set_topology_modified(tag_t topol) { OM_set_logical(BodyOf(topol), body::m_modifiedAttId, true); }
 bool FACET_is_topology_modified(tag_t topol) { return BodyOf(topol)->m_modified; }
 bool FACET_is_topology_out_of_date(tag_t topol) { return BodyOf(topol)->m_out_of_date; }

@@ -123,12 +123,17 @@ class EntityOcc : public OM::TaggedObject {
  public:
   EntityOcc(OM::ClassIdentifier class_id, void* argument) : OM::TaggedObject(class_id, argument) {}
 
-  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
-    *action = OM_deleted_ref_delete_referencer;
+  // The occurrence goes with what it shows; a SHED material deleted merely leaves it.
+  void on_reference_deleted(OM::Object*, const OM::AttributeId& attribute, OM_deleted_ref_action_t* action) override {
+    if (!attribute.IsBound() || attribute.askNumber() != shedMaterialAttId.askNumber()) {
+      *action = OM_deleted_ref_delete_referencer;
+    }
   }
   tag_t prototype = NULL_TAG;
   tag_t part_occ = NULL_TAG;
-  static inline OM::AttributeId prototypeAttId, partOccAttId;
+  // The SHED material the display shows on this occurrence in place of its prototype's.
+  OM::Object* m_shedMaterial = nullptr;
+  static inline OM::AttributeId prototypeAttId, partOccAttId, shedMaterialAttId;
 };
 
 // A named set of a part's entities. Filed with the part.
@@ -192,11 +197,14 @@ const OM::AttributeDescriptor kPartOccAttributes[] = {
     {&PartOccClassId, &PartOcc::partRefAttId, "part_ref", nullptr, nullptr, 4, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&PartOcc::part_ref>},
 };
+const char* const kShedMaterialClassName = "Kora::Display::SimpleHighEndDisplayMaterial";
 const OM::AttributeDescriptor kEntityOccAttributes[] = {
     {&EntityOccClassId, &EntityOcc::prototypeAttId, "prototype", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&EntityOcc::prototype>},
     {&EntityOccClassId, &EntityOcc::partOccAttId, "part_occ", nullptr, nullptr, 2, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&EntityOcc::part_occ>},
+    {&EntityOccClassId, &EntityOcc::shedMaterialAttId, "m_shedMaterial", nullptr, &kShedMaterialClassName, 3,
+     OM_ATT_REFERENCE, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&EntityOcc::m_shedMaterial>},
 };
 const OM::AttributeDescriptor kRefSetAttributes[] = {
     {&RefSetClassId, &RefSet::nameAttId, "name", nullptr, nullptr, 1, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
@@ -211,7 +219,7 @@ OM::ClassRegistrant g_component(Registration("Kora::ASSY_component", &ComponentC
 OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 4, kPartOccAttributes,
                                             OM::Object::CustomConstructObjectFunction<PartOcc>,
                                             OM::Object::SizeOfObjectFunction<PartOcc>, OM_CLASS_FLAG_TRANSIENT));
-OM::ClassRegistrant g_entity_occ(Registration("Kora::ASSY_entity_occurrence", &EntityOccClassId, 2,
+OM::ClassRegistrant g_entity_occ(Registration("Kora::ASSY_entity_occurrence", &EntityOccClassId, 3,
                                               kEntityOccAttributes,
                                               OM::Object::CustomConstructObjectFunction<EntityOcc>,
                                               OM::Object::SizeOfObjectFunction<EntityOcc>, OM_CLASS_FLAG_TRANSIENT));
@@ -895,6 +903,22 @@ tag_t OCC_ask_root_part_occ(tag_t part) {
 }
 
 bool OCC_is_part_occurrence(tag_t tag) { return Typed<PartOcc>(tag, PartOccClassId) != nullptr; }
+
+bool OCC_is_entity_occurrence(tag_t tag) { return Typed<EntityOcc>(tag, EntityOccClassId) != nullptr; }
+
+tag_t OCC_ask_shed_material_of_entity_occ(tag_t entity_occ) {
+  const EntityOcc* e = Typed<EntityOcc>(entity_occ, EntityOccClassId);
+  return e != nullptr && e->m_shedMaterial != nullptr ? e->m_shedMaterial->askTag() : NULL_TAG;
+}
+
+void OCC_set_shed_material_of_entity_occ(tag_t entity_occ, tag_t shed_material) {
+  EntityOcc* e = Typed<EntityOcc>(entity_occ, EntityOccClassId);
+  if (e == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, ASSY_ERR_NOT_OCCURRENCE, "Tag %u is no entity occurrence", entity_occ);
+  }
+  OM_set_pointer(e, EntityOcc::shedMaterialAttId,
+                 shed_material != NULL_TAG ? OM_ask_object_of_tag(shed_material) : nullptr);
+}
 
 std::vector<tag_t> OCC_ask_children_of_part_occ(tag_t part_occ) { return ChildrenOfPartOcc(part_occ, true); }
 

@@ -4,6 +4,7 @@
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/link_sources.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -13,9 +14,11 @@
 #include <kora/rm_modified.h>
 #include <kora/rm_object_records.h>
 #include <kora/rm_records.h>
+#include <kora/sm.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -429,7 +432,68 @@ void PutTags(tag_t entity, Record& r, size_t at, int count, const tag_t* tags, i
   }
 }
 
+// Records hold tags of other parts' objects as side facts do: closing a part turns the tags that
+// the records of the session's other entities hold of its objects into stubs of its file, and
+// opening a part turns its stubs back into its objects. A one-tag item whose object the opened
+// part holds no more goes; a tag inside a wider item becomes none.
+void RemapRecordTags(const std::function<bool(tag_t)>& applies, const OM_tag_remap_fn& remap) {
+  for (Kora::OM::Object* object : OM_ask_objects_of_class(StoreClassId, true)) {
+    auto* s = static_cast<Store*>(object);
+    if (s->records == nullptr || !applies(s->entity)) continue;
+    bool logged = false;
+    for (auto& [key, r] : *s->records) {
+      Compact(r);
+      const bool one_tag_items = RM_item_width_of_key(key) == 1;
+      for (size_t u = r.units.size(); u-- > 0;) {
+        if (r.is_tag[u] != 1 || r.units[u] == NULL_TAG) continue;
+        const tag_t mapped = remap(r.units[u]);
+        if (mapped == r.units[u]) continue;
+        if (!logged) {
+          Kora::OM::OM__log(s);
+          logged = true;
+        }
+        r.positions.reset();
+        if (mapped == NULL_TAG && one_tag_items) {
+          r.units.erase(r.units.begin() + static_cast<long>(u));
+          r.is_tag.erase(r.is_tag.begin() + static_cast<long>(u));
+        } else {
+          r.units[u] = mapped;
+        }
+      }
+    }
+  }
+}
+
+OM_side_facts_filer_s RecordTagsFiler() {
+  OM_side_facts_filer_s filer;
+  filer.name = "RM record tags";
+  // The records are filed with their stores: only their remapping goes this way.
+  filer.write = [](OM_filing_stream_s*, tag_t) { return false; };
+  filer.read = [](OM_filing_stream_s*, tag_t) {};
+  filer.remap = RemapRecordTags;
+  return filer;
+}
+const OM_side_facts_registrant g_record_tags(RecordTagsFiler());
+
 }  // namespace
+
+std::vector<std::string> RM_ask_files_of_unloaded_tags(tag_t part) {
+  std::vector<std::string> files;
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    const auto* s = dynamic_cast<const Store*>(object);
+    if (s == nullptr || s->records == nullptr) continue;
+    for (const auto& [key, r] : *s->records) {
+      for (size_t u = 0; u < r.units.size(); ++u) {
+        if (r.is_tag[u] != 1 || r.units[u] == NULL_TAG || TAG_ask_tag_loaded(r.units[u])) continue;
+        char* file = PART_resolve_filename_of_rog(OM_ask_root_object_group_of_stub(r.units[u]), part);
+        if (file == nullptr) continue;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.emplace_back(file);
+        SM_free(file);
+      }
+    }
+  }
+  return files;
+}
 
 // ---- Appending ---------------------------------------------------------------------------------
 

@@ -7,7 +7,9 @@
 #include <kora/error.h>
 #include <kora/math_convert.h>
 #include <kora/optional_attributes.h>
+#include <kora/part.h>
 #include <kora/part_close.h>
+#include <kora/part_loading.h>
 #include <kora/part_state.h>
 #include <kora/rm_records.h>
 #include <kora/sh_mattex.h>
@@ -417,8 +419,23 @@ void DISPLAY_EnumerateRootClassesForLoad(tag_t entity, std::vector<int>* class_i
   class_ids->push_back(OM_ask_object_class(TAG_ask_pointer_of_tag(entity)));
 }
 
-bool DisplayLoadClassesOnDemand(tag_t part, int /*count*/, const int* /*class_ids*/) {
-  return part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr;
+bool DisplayLoadClassesOnDemand(tag_t part, int count, const int* class_ids) {
+  if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr || !PART_is_part(part)) return false;
+  if (count <= 0 || class_ids == nullptr) return true;
+  // A part's own objects are loaded all together here: what its entities refer to and is not
+  // loaded lives in parts not loaded, and those are loaded whole (the work part stays).
+  const tag_t work = CONTEXT_ask_work_part();
+  bool loaded = true;
+  for (const std::string& file : RM_ask_files_of_unloaded_tags(part)) {
+    PART_load_status_s status;
+    tag_t opened = NULL_TAG;
+    if (PART_load(file.c_str(), &opened, &status) != 0) loaded = false;
+    PART_free_load_status(&status);
+  }
+  if (CONTEXT_ask_work_part() != work && work != NULL_TAG && TAG_ask_pointer_of_tag(work) != nullptr) {
+    CONTEXT_set_work_part_quiet(work);
+  }
+  return loaded;
 }
 
 void ES_MATTEX_set_conversion_functions(ES_MATTEX_conversion_fn material, ES_MATTEX_conversion_fn texture) {

@@ -1,14 +1,18 @@
 // Links of entities to materials and textures: both sides of a link, render-type filters and
 // clearing, unlinking, undo, names of duplicates and unique names; and copying the material and
 // texture pairs of one entity to another.
+#include <entity/solid_topol.h>
+#include <facet/facet_topols.h>
 #include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/obj_names.h>
 #include <kora/occ.h>
 #include <kora/occ_shadow.h>
+#include <kora/part_files.h>
 #include <kora/phys_mat.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
+#include <kora/tag_handles.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
 
@@ -54,7 +58,28 @@ class LocaleGuard {
   std::string saved_;
 };
 
-using Links = MattexFixture;
+class Links : public MattexFixture {
+ protected:
+  struct Placed {
+    tag_t prototype = NULL_TAG;
+    tag_t occurrence = NULL_TAG;
+  };
+  // A displayable entity of a new part placed once in the work part, and its occurrence there (the
+  // work part stays).
+  Placed PlaceNewEntity() {
+    const tag_t assembly = part_;
+    const tag_t leaf = NewPart("mattex_leaf", PART_UNITS_MM);
+    Placed placed;
+    placed.prototype = NewDisplayable(leaf);
+    CONTEXT_set_work_part_quiet(assembly);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSY_create_component(assembly, leaf, "LEAF", identity, nullptr);
+    const std::vector<tag_t> part_occs = OCC_ask_part_occs_in_part(leaf, assembly);
+    EXPECT_EQ(part_occs.size(), 1u);
+    if (!part_occs.empty()) placed.occurrence = OCC_find_occurrence(part_occs[0], placed.prototype, true);
+    return placed;
+  }
+};
 
 TEST_F(Links, LinksAreTwoWayAndAnIrayPlusMaterialMarksThePart) {
   const tag_t face = NewDisplayable();
@@ -90,6 +115,27 @@ TEST_F(Links, OnlyLiveMaterialsAndTexturesAreLinked) {
   ES_link_material(face, good);
   EXPECT_EQ(Materials(face), std::vector<tag_t>{good});
   EXPECT_TRUE(Textures(face).empty());
+}
+
+TEST_F(Links, AMaterialDeletedAfterLinkingIsNoLinkAndHidesNoOther) {
+  const tag_t face = NewDisplayable();
+  const tag_t first = NewMaterial("first", 2), second = NewMaterial("second", 2);
+  ES_link_material(face, first);
+  ES_link_material(face, second);
+  OM_delete_object_of_tag(first);
+  EXPECT_EQ(Materials(face), std::vector<tag_t>{second});
+  EXPECT_TRUE(ES_ObjectHasMaterial(face));
+  const tag_t gone = NewDisplayable();
+  ES_link_material(gone, second);
+  OM_delete_object_of_tag(gone);
+  int users = 0;
+  tag_t* entities = nullptr;
+  ES_read_material_objects(second, 1, &users, &entities);
+  ASSERT_EQ(users, 1) << "a deleted entity uses nothing";
+  EXPECT_EQ(entities[0], face);
+  SM_free(entities);
+  ES_clear_material_links_of_all_render_types(face);
+  EXPECT_FALSE(ES_ObjectHasMaterial(face));
 }
 
 TEST_F(Links, ReadsFilterByRenderTypeOnlyInMarkedParts) {
@@ -135,16 +181,9 @@ TEST_F(Links, ReadsFilterByRenderTypeOnlyInMarkedParts) {
 // An entity occurrence has no links of its own: a shadow of it shows those of the entity it
 // occurs of, through its real occurrence.
 TEST_F(Links, AShadowOccurrenceShowsTheLinksOfItsRealOccurrence) {
-  const tag_t assembly = part_;
-  const tag_t leaf = NewPart("mattex_leaf", PART_UNITS_MM);
-  const tag_t face = NewDisplayable(leaf);
-  CONTEXT_set_work_part_quiet(assembly);
-  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  ASSY_create_component(assembly, leaf, "LEAF", identity, nullptr);
-  const std::vector<tag_t> part_occs = OCC_ask_part_occs_in_part(leaf, assembly);
-  ASSERT_EQ(part_occs.size(), 1u);
-  const tag_t occurrence = OCC_find_occurrence(part_occs[0], face, true);
-  const tag_t shadow = OCC_ask_shadow_occurrence(OCC_create_shadow_part(assembly), occurrence);
+  const auto [face, occurrence] = PlaceNewEntity();
+  ASSERT_NE(occurrence, NULL_TAG);
+  const tag_t shadow = OCC_ask_shadow_occurrence(OCC_create_shadow_part(part_), occurrence);
   ASSERT_NE(OCC_ask_real_occurrence(shadow), shadow);
   const tag_t paint = NewMaterial("paint", 2);
   const tag_t grain = NewTexture("grain", 1);
@@ -154,6 +193,124 @@ TEST_F(Links, AShadowOccurrenceShowsTheLinksOfItsRealOccurrence) {
   EXPECT_EQ(Textures(shadow), std::vector<tag_t>{grain});
   EXPECT_TRUE(ES_ObjectHasMaterial(shadow));
   EXPECT_TRUE(ES_ObjectHasTexture(shadow));
+}
+
+// Loads a part a component or an unloaded object names by opening its file.
+tag_t OpenByFile(const char*, const char* file_name) {
+  tag_t part = NULL_TAG;
+  return file_name != nullptr && PART_open(file_name, &part) == 0 ? part : NULL_TAG;
+}
+class PartLoaderGuard {
+ public:
+  explicit PartLoaderGuard(ASSY_part_loader_fn_t loader) : former_(ASSY_register_part_loader(loader)) {}
+  ~PartLoaderGuard() { ASSY_register_part_loader(former_); }
+  PartLoaderGuard(const PartLoaderGuard&) = delete;
+  PartLoaderGuard& operator=(const PartLoaderGuard&) = delete;
+
+ private:
+  ASSY_part_loader_fn_t former_;
+};
+
+// A face linked to a material of another part: once that part is closed, reading the face's
+// links loads the part of the material and answers the material.
+TEST_F(Links, ReadingLoadsWhereAnUnloadedMaterialLives) {
+  const tag_t holder = part_;
+  const tag_t face = NewDisplayable(holder);
+  const tag_t library = NewPart("mattex_library", PART_UNITS_MM);
+  ES_link_material(face, NewMaterial("paint", 2));
+  ES_link_material(face, NewMaterial("lacquer", 2));
+  // The holder is saved first, so that the library's file can name the face by the holder's file.
+  const std::string library_file = (dir_ / "library.prt").string();
+  ASSERT_EQ(PART_save(holder, (dir_ / "holder.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  ASSERT_EQ(PART_save(library, library_file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  CONTEXT_set_work_part_quiet(holder);
+  PART_close(library);
+  ASSERT_EQ(ES_ObjectHasMaterial(face), true) << "the links stay, to objects not loaded";
+
+  // Where the part cannot be had, there is nothing to read.
+  {
+    const PartLoaderGuard none(nullptr);
+    EXPECT_TRUE(Materials(face).empty());
+  }
+  const PartLoaderGuard loader(OpenByFile);
+  const std::vector<tag_t> loaded = Materials(face);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(mattex::UserNameOf(loaded[0]), "paint");
+  EXPECT_EQ(mattex::UserNameOf(loaded[1]), "lacquer");
+  EXPECT_EQ(OM_ask_owning_part(TAG_ask_pointer_of_tag(loaded[0])), PART_ask_part_of_filename_tol(library_file.c_str(), false));
+  EXPECT_EQ(CONTEXT_ask_work_part(), holder) << "loading keeps the work part";
+  int users = 0;
+  tag_t* entities = nullptr;
+  ES_read_material_objects(loaded[0], 1, &users, &entities);
+  ASSERT_EQ(users, 1);
+  EXPECT_EQ(entities[0], face) << "the material's side names the face again";
+  SM_free(entities);
+}
+
+tag_t NewShed(tag_t part) {
+  return RM_init_entity(OM_create_object(Kora::Display::SimpleHighEndDisplayMaterialClassId), part);
+}
+
+// Each displayable class that can show a SHED material is asked for its own.
+TEST_F(Links, ShedMaterialsAreAskedOfTheObjectsOwnClass) {
+  const auto [prototype, occurrence] = PlaceNewEntity();
+  ASSERT_NE(occurrence, NULL_TAG);
+  auto* face = static_cast<Kora::Solid::Face*>(OM_create_object(Kora::Solid::FaceClassId));
+  auto* body = static_cast<Kora::Solid::Body*>(OM_create_object(Kora::Solid::BodyClassId));
+  RM_init_entity(face, part_);
+  RM_init_entity(body, part_);
+  const tag_t facet = FACET_create_body(NULL_TAG);
+  const tag_t sheds[] = {NewShed(part_), NewShed(part_), NewShed(part_), NewShed(part_)};
+  OCC_set_shed_material_of_entity_occ(occurrence, sheds[0]);
+  body->SetSHEDMaterial(sheds[1]);
+  face->SetSHEDMaterial(sheds[2]);
+  FACET_set_shed_material(facet, sheds[3]);
+  const tag_t bare = RM_init_entity(OM_create_object(Kora::Solid::FaceClassId), part_);
+  struct Case {
+    tag_t object;
+    tag_t shed;
+  };
+  const Case cases[] = {{occurrence, sheds[0]}, {body->askTag(), sheds[1]}, {face->askTag(), sheds[2]},
+                        {facet, sheds[3]},      {bare, NULL_TAG},          {prototype, NULL_TAG},
+                        {NewMaterial("plain", 2), NULL_TAG}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ES_GetSHEDMaterial(c.object), c.shed) << c.object;
+    EXPECT_EQ(ES_has_shed_material(c.object), c.shed != NULL_TAG) << c.object;
+  }
+
+  // A SHED material deleted leaves what showed it, without one.
+  OM_delete_object_of_tag(sheds[0]);
+  OM_delete_object_of_tag(sheds[2]);
+  ASSERT_NE(TAG_ask_pointer_of_tag(occurrence), nullptr);
+  EXPECT_FALSE(ES_has_shed_material(occurrence));
+  EXPECT_FALSE(ES_has_shed_material(face->askTag()));
+
+  const int before = ERROR_ask_reported_assertions();
+  SYSLOG_clear();
+  EXPECT_EQ(ES_GetSHEDMaterial(NULL_TAG), NULL_TAG);
+  EXPECT_FALSE(ES_has_shed_material(sheds[0]));
+  EXPECT_EQ(ERROR_ask_reported_assertions() - before, 2);
+  EXPECT_NE(SYSLOG_ask_contents().find("Never condition true: object == nullptr"), std::string::npos);
+}
+
+TEST_F(Links, AFacesShedMaterialIsFiledWithIt) {
+  auto* face = static_cast<Kora::Solid::Face*>(OM_create_object(Kora::Solid::FaceClassId));
+  RM_init_entity(face, part_);
+  face->SetSHEDMaterial(NewShed(part_));
+  char pattern[] = "/tmp/mattex_shed_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string file = std::string(pattern) + "/shed.prt";
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  std::filesystem::remove_all(pattern);
+  std::vector<tag_t> faces;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::Solid::FaceClassId, true)) faces.push_back(o->askTag());
+  ASSERT_EQ(faces.size(), 1u);
+  const tag_t shed = ES_GetSHEDMaterial(faces[0]);
+  ASSERT_NE(shed, NULL_TAG);
+  EXPECT_EQ(RM_ask_entity_type(shed), RM_shed_material_type);
+  EXPECT_EQ(OM_ask_owning_part(TAG_ask_pointer_of_tag(shed)), part_);
 }
 
 TEST_F(Links, ClassesToLoadAreAllForNoPartAndNoneForALoadedPart) {

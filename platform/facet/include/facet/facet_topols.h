@@ -35,10 +35,13 @@ class body : public RM_displayable_entity {
   double m_smoothEdgeAngle = -1.0;  // edges between facets within this angle are hidden (-1: none)
   bool m_jtStandAlone = false;      // a JT-derived body without a precise counterpart
   int32_t m_kernelBody = 0;         // the kernel body the model stands for (0: none)
+  OM::Object* m_shedMaterial = nullptr;  // the SHED material the display shows on it
+  // The SHED material (NULL_TAG: none).
+  tag_t GetSHEDMaterial() const { return m_shedMaterial != nullptr ? m_shedMaterial->askTag() : NULL_TAG; }
   static OM::AttributeId m_sourceAttId, m_loadedAttId, m_modifiedAttId, m_out_of_dateAttId, m_translAttId,
       m_positionsAttId, m_normalsAttId, m_facetStartsAttId, m_facetVerticesAttId, m_facetNormalsAttId,
       m_facetHintsAttId, m_colourRunsAttId, m_sourceNameAttId, m_bboxAttId, m_modelArgsAttId, m_topologyBuiltAttId,
-      m_topologyDoneAttId, m_smoothEdgeAngleAttId, m_jtStandAloneAttId, m_kernelBodyAttId;
+      m_topologyDoneAttId, m_smoothEdgeAngleAttId, m_jtStandAloneAttId, m_kernelBodyAttId, m_shedMaterialAttId;
 };
 extern OM::ClassIdentifier bodyClassId;
 
@@ -53,6 +56,8 @@ tag_t FACET_create_body(tag_t source);
 // The loaded faceted bodies made for the entity, in order of creation: an SM array the caller
 // frees (count 0 and null when none).
 void FACET_ask_loaded_dep_topols(tag_t entity, int* count, tag_t** topols);
+// Gives a faceted body the SHED material the display shows on it (NULL_TAG: none).
+void FACET_set_shed_material(tag_t topol, tag_t shed_material);
 void FACET_set_topology_modified(tag_t topol);
 bool FACET_is_topology_modified(tag_t topol);
 bool FACET_is_topology_out_of_date(tag_t topol);

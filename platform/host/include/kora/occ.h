@@ -74,6 +74,13 @@ std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type);
 // occurrence; nothing for any other tag.
 void OCC_reject_occurrence(tag_t tag);
 
+// The SHED material the display shows on an entity occurrence in place of its prototype's (session
+// data, as occurrences are): NULL_TAG when it has none or the tag is no entity occurrence. Setting
+// it (NULL_TAG: none) raises ASSY_ERR_NOT_OCCURRENCE for a tag that is no entity occurrence.
+bool OCC_is_entity_occurrence(tag_t tag);
+tag_t OCC_ask_shed_material_of_entity_occ(tag_t entity_occ);
+void OCC_set_shed_material_of_entity_occ(tag_t entity_occ, tag_t shed_material);
+
 // ---- Transforms -------------------------------------------------------------------------------
 // Sixteen doubles by rows (translation in elements 3, 7, 11). The kernel form maps the prototype
 // part's kernel coordinates (metres) into the root part's; the model form maps them into the root

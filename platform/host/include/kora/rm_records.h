@@ -123,6 +123,10 @@ bool RM_has_records(tag_t entity);
 // are not among them. Reads of an occurrence see its prototype's.
 std::vector<int> RM_ask_record_keys(tag_t entity);
 
+// The files of the unloaded objects (stubs) that the records of the part's entities hold tags of,
+// each once, in the order first met: what loading them would bring in.
+std::vector<std::string> RM_ask_files_of_unloaded_tags(tag_t part);
+
 // ---- Text records ------------------------------------------------------------------------------------
 // A text record is a list of elements, numbered from 1.
 int RM_ask_string_element_count(tag_t entity, int key);

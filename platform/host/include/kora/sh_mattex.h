@@ -383,7 +383,9 @@ struct SH_RT_state_s {
 SH_RT_state_s SH_RT__ask_state();
 
 // Classes of a part loaded on demand: the display root classes an entity needs, and loading classes
-// in a part (true when they are loaded; in this host every class of a loaded part is).
+// for a part. This host loads a part's own objects all together, so what a loaded part's records
+// refer to and is not loaded lives in parts not loaded: loading loads those parts whole (through
+// PART_load and its part loader) and answers whether all of them loaded; false for no live part.
 void DISPLAY_EnumerateRootClassesForLoad(tag_t entity, std::vector<int>* class_ids);
 bool DisplayLoadClassesOnDemand(tag_t part, int count, const int* class_ids);
 
