@@ -80,6 +80,8 @@ BRAKKA_EXTERN_C int JT2QV_import_jt_file_into_part(tag_t part, const char* jt_fi
 
 // The module could not be loaded, so the import read nothing.
 constexpr int JT2QV_ERR_MODULE_NOT_LOADED = 641116;
+// A JT matrix that was no rigid motion was replaced by the identity.
+constexpr int JT2QV_WARN_BAD_MATRIX = 641236;
 // QKII_JT2QV_MODULE names a path, not a bare module name.
 constexpr int JT2QV_ERR_BAD_MODULE_NAME = 641115;
 
@@ -157,6 +159,10 @@ class BRAKKA_EXPORT Importer {
   void AddWarning(int code);
   // Applies the kernel transform to the kernel body; a kernel failure r becomes warning 820000 + r.
   void TransformBody(int kernel_body, int kernel_transform);
+  // The kernel transform of a JT matrix (0 and false for the identity). A matrix that is no rigid
+  // motion is replaced by the identity, and the load status is told (JT2QV_WARN_BAD_MATRIX): the
+  // body then stands where the file did not put it.
+  bool CreateTransform(const double matrix[16], int* kernel_transform);
   // The default face colour, or the palette colour nearest to the default material when there is
   // none yet.
   int DetermineDefaultFaceColor() const;

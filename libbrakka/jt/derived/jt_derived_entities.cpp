@@ -1,12 +1,22 @@
 // The JT-derived mark of entities made by a JT import, and the attributes a JT node hands on to
 // the objects made for it.
+#include <facet/facet_topols.h>
 #include <kora/error.h>
 #include <kora/obj_names.h>
+#include <kora/om_check_control.h>
+#include <kora/part.h>
+#include <kora/part_load.h>
+#include <kora/rdebug.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
+#include <kora/tag_handles.h>
+#include <kora/update_log.h>
 #include <kora/part_structure.h>
 #include <kora/tag.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 
 #include <algorithm>
+#include <cstdarg>
 
 #include "jt/derived/jt_part_attributes.h"
 
@@ -58,4 +68,142 @@ Kora::UString PART_jt_add_attributes(int count, const tag_t* objects, const Kora
     Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(objects[i]), name);
   }
   return name;
+}
+
+// ---- Facet association and clean-up ----------------------------------------------------------------
+
+namespace {
+
+constexpr int kFacetBodyType = 139;
+
+void Reassociation(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Reassociation(const char* format, ...) {
+  if (!RDEBUG_ask_flag("FACET_JT_REASSOC_DEBUG", 1)) return;
+  va_list args;
+  va_start(args, format);
+  ERROR_vlprintf(format, args);
+  va_end(args);
+  ERROR_lprintf("\n");
+}
+
+bool JtInterop() { return RDEBUG_ask_flag("JT_interop", 1) != 0; }
+
+const char* ClassName(const Kora::OM::Object* object) {
+  const char* name = object ? OM_ask_class_name(object->askClassId()) : nullptr;
+  return name ? name : "?";
+}
+
+const char* PartFileName(tag_t part) {
+  const char* name = PART_ask_filename_of_part(part);
+  return name ? name : "";
+}
+
+}  // namespace
+
+bool PART_note_facet_body_associativity(tag_t part, unsigned subfile_id, int bodies_in_node, int kernel_body_count,
+                                        const int* kernel_bodies) {
+  if (MACH__checking_level != 0) {
+    if (kernel_body_count <= 0 || kernel_bodies == nullptr || kernel_bodies[0] == 0) {
+      ERROR_report_assertion(__FILE__, __LINE__, "kernel_body_count > 0 && kernel_bodies[0] != QW_ENTITY_null");
+    }
+    if (bodies_in_node < kernel_body_count) {
+      ERROR_report_assertion(__FILE__, __LINE__, "bodies_in_node >= kernel_body_count");
+    }
+  }
+  if (bodies_in_node != 1 || kernel_body_count != 1) {
+    Reassociation("Cannot associate facet subfileid %u with %d (%d) QW bodies", subfile_id, bodies_in_node,
+                  kernel_body_count);
+    return false;
+  }
+  const int kernel_body = kernel_bodies ? kernel_bodies[0] : 0;
+  if (kernel_body == 0) {
+    Reassociation("Cannot associate facet subfileid %u with QW_ENTITY_null", subfile_id);
+    return false;
+  }
+  // The handle's check is the class of what it names: a facet model is looked for.
+  const tag_t facet = TAG_ask_tag_of_handle_info_tol(TAG_ask_file_id_of_tag(part), subfile_id,
+                                                     static_cast<uint32_t>(Kora::FACET::bodyClassId));
+  if (facet == NULL_TAG) {
+    Reassociation("Cannot associate facet NULL for subfileid %u", subfile_id);
+    return false;
+  }
+  if (!FACET_is_facet_body(facet)) {
+    if (MACH__checking_level != 0) {
+      ERROR_report_assertion(__FILE__, __LINE__, "Subfileid %u (tag %u) is %s", subfile_id, facet,
+                             ClassName(TAG_ask_pointer_of_tag(facet)));
+    }
+    return false;
+  }
+  if (UPDATE_is_object_logged_to_delete(facet)) {
+    Reassociation("Cannot associate delete-logged facet %u", facet);
+    return false;
+  }
+  if (!PART_is_entity_jt_derived(facet)) {
+    ERROR_report_assertion(__FILE__, __LINE__, "Facet %u isn't JT-derived", facet);
+    return false;
+  }
+  if (!FACET_can_associate_with_pk_body(facet, kernel_body)) {
+    Reassociation("Cannot associate facet %u with solid %u", facet, static_cast<unsigned>(kernel_body));
+    return false;
+  }
+  Reassociation("Can associate facet %u with solid %u", facet, static_cast<unsigned>(kernel_body));
+  FACET_set_facet_topol_for_pk_body(kernel_body, facet);
+  return true;
+}
+
+int PART_jt_delete_facet_bodies_before_import(tag_t part, bool keep_stand_alone) {
+  int count = 0;
+  for (tag_t body = RM_cycle_entities_by_type(part, kFacetBodyType); body != NULL_TAG;
+       body = RM_next_entity_of_type(body)) {
+    if (!PART_is_entity_jt_derived(body)) continue;
+    if (keep_stand_alone && FACET_is_jt_derived_stand_alone(body)) continue;
+    UPDATE_log_entity_to_delete(body);
+    ++count;
+  }
+  if (JtInterop()) {
+    ERROR_lprintf("Deleted %d facetted bodies before JT file import (%s)\n", count, PartFileName(part));
+    ERROR_lprintf(keep_stand_alone ? "\t (this is excluding JT derived stand-alone facetted bodies)\n"
+                                   : "\t (this is all JT derived facetted bodies)\n");
+  }
+  return count;
+}
+
+int PART_jt_delete_unused_facet_bodies_after_brep_import(tag_t part) {
+  int count = 0;
+  for (tag_t body = RM_cycle_entities_by_type(part, kFacetBodyType); body != NULL_TAG;
+       body = RM_next_entity_of_type(body)) {
+    if (!PART_is_entity_jt_derived(body) || FACET_is_jt_derived_stand_alone(body)) continue;
+    if (OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(body)) != 0) continue;
+    UPDATE_log_entity_to_delete(body);
+    ++count;
+  }
+  if (JtInterop()) ERROR_lprintf("Deleted %d unused facetted bodies after brep import (%s)\n", count, PartFileName(part));
+  return count;
+}
+
+int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype, bool check_references) {
+  int count = 0;
+  for (tag_t entity = RM_cycle_entities_by_type(part, type); entity != NULL_TAG;
+       entity = RM_next_entity_of_type(entity)) {
+    if (subtype != -1 && RM_ask_entity_subtype(entity) != subtype) continue;
+    if (!PART_is_entity_jt_derived(entity)) continue;
+    if (check_references) {
+      Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
+      if (OM_count_referencing_top_objects(object) > 0) {
+        if (JtInterop()) {
+          ERROR_lprintf("JT derived object &%p is referenced by the following top objects:\n",
+                        static_cast<void*>(object));
+          for (Kora::OM::Object* holder : OM_ask_referencing_objects(object)) {
+            Kora::OM::Object* top = OM_ask_top_object(holder);
+            ERROR_lprintf("  %s %u\n", ClassName(top), top->askTag());
+          }
+          ERROR_lprintf("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\n");
+        }
+        continue;
+      }
+    }
+    UPDATE_log_entity_to_delete(entity);
+    ++count;
+  }
+  return count;
 }

@@ -9,7 +9,7 @@
 #include <kora/qkmgr.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <kora/rdebug.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 
 #include <cstdio>
 

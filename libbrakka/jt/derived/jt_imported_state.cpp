@@ -5,7 +5,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/toggles.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 
 #include "jt/derived/jt_part_attributes.h"
 

@@ -7,7 +7,7 @@
 #include <kora/pman.h>
 #include <kora/rdebug.h>
 #include <kora/toggles.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 #include <strings.h>
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <kora/error.h>
 #include <kora/undo.h>
 #include <kora/undo_qg.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -143,6 +143,13 @@ void Importer::AddWarning(int code) {
 void Importer::TransformBody(int kernel_body, int kernel_transform) {
   const int result = Part::Jt2qvUtils::TransformBody(kernel_body, kernel_transform);
   if (result != 0) AddWarning(820000 + result);
+}
+
+bool Importer::CreateTransform(const double matrix[16], int* kernel_transform) {
+  bool replaced = false;
+  const bool made = Part::Jt2qvUtils::CreateTransform(matrix, kernel_transform, &replaced);
+  if (replaced) AddWarning(JT2QV_WARN_BAD_MATRIX);
+  return made;
 }
 
 int Importer::StartTimer() {

@@ -10,7 +10,7 @@
 #include <kora/refset_names.h>
 #include <kora/rm_object_display.h>
 #include <kora/update_log.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 #include <qx_geometry.h>
 #include <uico.h>
 

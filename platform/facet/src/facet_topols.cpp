@@ -1,6 +1,7 @@
 // Faceted bodies of the facet library: their class, made for a source solid entity, and their
 // modified, out-of-date, loaded and display-word states.
 #include <facet/facet_topols.h>
+#include <gemkor/qw_entity.h>
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/sm.h>
@@ -312,6 +313,13 @@ bool FACET_is_jt_derived_stand_alone(tag_t model) { return BodyOf(model)->m_jtSt
 
 void FACET_set_facet_topol_for_pk_body(int kernel_body, tag_t model) {
   OM_set_int(BodyOf(model), body::m_kernelBodyAttId, kernel_body);
+}
+
+bool FACET_can_associate_with_pk_body(tag_t model, int kernel_body) {
+  const body* b = BodyOf(model);
+  if (kernel_body == 0 || (b->m_kernelBody != 0 && b->m_kernelBody != kernel_body)) return false;
+  QW_LOGICAL_t live = QW_LOGICAL_false;
+  return QW_ENTITY_is(kernel_body, &live) == 0 && live;
 }
 
 tag_t FACET_ask_facet_topol_of_pk_body(int kernel_body) {

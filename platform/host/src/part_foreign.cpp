@@ -104,6 +104,32 @@ ForeignData* EstablishForeignData(tag_t part) {
 
 }  // namespace Kora::Part
 
+namespace {
+
+std::tm TmOfDate(const date_s& date) {
+  std::tm tm{};
+  tm.tm_year = date.year - 1900;
+  tm.tm_mon = date.month;
+  tm.tm_mday = date.day;
+  tm.tm_hour = date.hour;
+  tm.tm_min = date.minute;
+  tm.tm_sec = date.second;
+  return tm;
+}
+
+date_s DateOfTm(const std::tm& tm) {
+  date_s out;
+  out.year = tm.tm_year + 1900;
+  out.month = tm.tm_mon;
+  out.day = tm.tm_mday;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec;
+  return out;
+}
+
+}  // namespace
+
 bool PART_is_derived_from_foreign(tag_t part) {
   const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
   return data != nullptr && data->IsDerivedFromForeign();
@@ -139,14 +165,7 @@ int PART_get_os_date(const char* path, date_s* date) {
   if (path == nullptr || stat(path, &st) != 0) return PART_FOREIGN_ERR_NO_OS_DATE;
   std::tm local{};
   if (localtime_r(&st.st_mtime, &local) == nullptr) return PART_FOREIGN_ERR_NO_OS_DATE;
-  if (date) {
-    date->year = local.tm_year + 1900;
-    date->month = local.tm_mon;
-    date->day = local.tm_mday;
-    date->hour = local.tm_hour;
-    date->minute = local.tm_min;
-    date->second = local.tm_sec;
-  }
+  if (date) *date = DateOfTm(local);
   return 0;
 }
 
@@ -161,13 +180,7 @@ bool CFI_is_jt_file(const char* name) {
 char* CFI_map_directory_name(const char* name) { return name ? SM_string_copy(name) : nullptr; }
 
 int32_t CLOCK_date_to_time(const date_s& date) {
-  std::tm tm{};
-  tm.tm_year = date.year - 1900;
-  tm.tm_mon = date.month;
-  tm.tm_mday = date.day;
-  tm.tm_hour = date.hour;
-  tm.tm_min = date.minute;
-  tm.tm_sec = date.second;
+  std::tm tm = TmOfDate(date);
   const std::time_t t = timegm(&tm);
   if (t > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (t < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -178,38 +191,18 @@ date_s CLOCK_time_to_date(int32_t time) {
   const std::time_t t = time;
   std::tm tm{};
   gmtime_r(&t, &tm);
-  date_s out;
-  out.year = tm.tm_year + 1900;
-  out.month = tm.tm_mon;
-  out.day = tm.tm_mday;
-  out.hour = tm.tm_hour;
-  out.minute = tm.tm_min;
-  out.second = tm.tm_sec;
-  return out;
+  return DateOfTm(tm);
 }
 
 namespace Kora::System::Time {
 
 date_s UTCToLocal(const date_s& utc) {
   if (DATE_is_null_date(utc)) return utc;
-  std::tm tm{};
-  tm.tm_year = utc.year - 1900;
-  tm.tm_mon = utc.month;
-  tm.tm_mday = utc.day;
-  tm.tm_hour = utc.hour;
-  tm.tm_min = utc.minute;
-  tm.tm_sec = utc.second;
+  std::tm tm = TmOfDate(utc);
   const std::time_t t = timegm(&tm);
   std::tm local{};
   localtime_r(&t, &local);
-  date_s out;
-  out.year = local.tm_year + 1900;
-  out.month = local.tm_mon;
-  out.day = local.tm_mday;
-  out.hour = local.tm_hour;
-  out.minute = local.tm_min;
-  out.second = local.tm_sec;
-  return out;
+  return DateOfTm(local);
 }
 
 }  // namespace Kora::System::Time

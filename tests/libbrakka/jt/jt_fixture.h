@@ -7,7 +7,7 @@
 #include <jt2qv.h>
 #include <kora/syslog.h>
 #include <kora/toggles.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 #include <stdlib.h>
 #include <support/solids_fixture.h>
 

@@ -100,6 +100,8 @@ void FACET_set_jt_derived_stand_alone(tag_t model, bool stand_alone);
 bool FACET_is_jt_derived_stand_alone(tag_t model);
 // The model stands for the kernel body (it is that body's facet topology).
 void FACET_set_facet_topol_for_pk_body(int kernel_body, tag_t model);
+// Whether the model may stand for the kernel body: it stands for no other one and the body lives.
+bool FACET_can_associate_with_pk_body(tag_t model, int kernel_body);
 // The facet model that stands for the kernel body, NULL_TAG when none.
 tag_t FACET_ask_facet_topol_of_pk_body(int kernel_body);
 // Whether the tag names a faceted body.

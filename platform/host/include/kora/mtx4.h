@@ -40,3 +40,13 @@ void MTX4_transform_point(const double matrix[16], const double point[3], double
 void MTX4_transform_direction(const double matrix[16], const double direction[3], double result[3]);
 // The determinant of the 3x3 linear part (negative for a reflection).
 double MTX4_linear_determinant(const double matrix[16]);
+
+// Whether the matrix is the identity within the tolerance, element by element.
+bool MTX4_is_identity(const double matrix[16], double tolerance);
+// Repairs a matrix handed in from a foreign file for use as a rigid transform: a rotation block
+// that is orthonormal within 1e-3 is made exactly so (answers 1; 0 when nothing needed doing); a
+// matrix that is no rigid motion (a scale, a mirror, a degenerate block or projective terms) is
+// replaced by the identity (answers 3). `mode` 1 is the only mode; `report` is not used.
+int MTX4_fixup_foreign(double matrix[16], int mode, void* report);
+// Writes the title and the matrix, a row per line, to the system log.
+void MTX4_lprintf(const char* title, const double matrix[16]);

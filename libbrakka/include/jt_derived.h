@@ -11,6 +11,7 @@
 #include <kora/ustring.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Imported-state bits.
@@ -156,13 +157,35 @@ BRAKKA_EXPORT Kora::UString PART_jt_add_attributes(int count, const tag_t* objec
 BRAKKA_EXPORT Kora::UString PART_jt_add_attributes(tag_t object, const Kora::Attr::DescVector& descs,
                                                    const std::vector<Kora::Attr::Attr>& values);
 
+// Tells the facet library that the part's JT-derived facet model of the subfile id stands for the
+// one kernel body of a JT part node of one body; false (traced under "FACET_JT_REASSOC_DEBUG")
+// when it cannot.
+BRAKKA_EXPORT bool PART_note_facet_body_associativity(tag_t part, unsigned subfile_id, int bodies_in_node,
+                                                      int kernel_body_count, const int* kernel_bodies);
+// Log JT-derived entities of the part for deletion at the next update and answer how many: facet
+// models before a JT file import (stand-alone ones kept when asked); facet models that nothing
+// refers to after the B-rep import (stand-alone ones kept); entities of a type and subtype (-1:
+// all), those that top objects refer to kept when references are checked.
+BRAKKA_EXPORT int PART_jt_delete_facet_bodies_before_import(tag_t part, bool keep_stand_alone);
+BRAKKA_EXPORT int PART_jt_delete_unused_facet_bodies_after_brep_import(tag_t part);
+BRAKKA_EXPORT int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype, bool check_references);
+
 namespace Kora::Part {
 // Kernel-body utilities of JT import.
 class BRAKKA_EXPORT Jt2qvUtils {
  public:
   Jt2qvUtils() = delete;
-  // The kernel transform of a JT matrix (16 doubles by rows): false and 0 for the identity.
-  static bool CreateTransform(const double matrix[16], int* transform);
+  // Writes the density on each body that has none (a negative one), on every body when forced or
+  // when QKII_JT_OVERRIDE_QY_DENSITY is set.
+  static void ApplyJtDensity(const std::vector<int>& bodies, double density, bool force);
+  // Stamps each body with its running number (reference id), the JT part node name and, when
+  // given, the geometry-override text, replacing earlier stamps; drops disjoined-body marks.
+  static void ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t part, std::string node_name,
+                                        std::string geometry_override);
+  // The kernel transform of a JT matrix (16 doubles by rows): false and 0 for the identity. A
+  // matrix that is no rigid motion is replaced by the identity, and `replaced` (may be null) says
+  // so, for the caller to warn of.
+  static bool CreateTransform(const double matrix[16], int* transform, bool* replaced = nullptr);
   // Transforms the kernel body; answers the kernel's failure code (0 on success).
   static int TransformBody(int kernel_body, int kernel_transform);
 };

@@ -1,0 +1,216 @@
+// JT-derived entities and the JT body utilities: the JT-derived mark, the association of a facet
+// model with its kernel body, the clean-up of JT-derived entities, densities, tracking attributes
+// and transforms of JT matrices.
+#include <es_density.h>
+#include <facet/facet_topols.h>
+#include <gemkor/qw_attrib.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_geom.h>
+#include <gemkor/qw_session.h>
+#include <kora/obj_names.h>
+#include <kora/part_files.h>
+#include <kora/qx_jt_att.h>
+#include <kora/rdebug.h>
+#include <kora/sm.h>
+#include <kora/tag_handles.h>
+#include <kora/update_log.h>
+
+#include <cmath>
+#include <string>
+
+#include "jt_fixture.h"
+
+namespace jt_test {
+namespace {
+
+using DerivedTest = JtTest;
+
+std::vector<int> Attribs(int owner, int attdef) {
+  int n = 0;
+  int* attribs = nullptr;
+  EXPECT_EQ(QW_ENTITY_ask_attribs(owner, attdef, &n, &attribs), 0);
+  std::vector<int> out(attribs, attribs + n);
+  QW_MEMORY_free(attribs);
+  return out;
+}
+
+int IntField(int attrib, int field) {
+  int value = -99;
+  QW_ATTRIB_ask_nth_int(attrib, field, 0, &value);
+  return value;
+}
+
+std::string TextField(int attrib, int field) {
+  char* text = nullptr;
+  QW_ATTRIB_ask_ustring(attrib, field, &text);
+  std::string out = text ? text : "";
+  QW_MEMORY_free(text);
+  return out;
+}
+
+tag_t JtFacetModel(tag_t part) {
+  const tag_t model = FACET_create_model_with_bbox(part, "Modelvane", nullptr, 0, 0);
+  PART_mark_entity_as_jt_derived(model);
+  return model;
+}
+
+TEST_F(DerivedTest, MarkIsAnIntegerAttributeThatReplacesAStringOne) {
+  const tag_t model = FACET_create_model_with_bbox(part_, "Modelvane", nullptr, 0, 0);
+  EXPECT_FALSE(PART_is_entity_jt_derived(model));
+  Kora::Attr::SetUserAttribute(model, Kora::Attr::Desc(Kora::UString("QKII_JT_DERIVED"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(Kora::UString("old")));
+  EXPECT_FALSE(PART_is_entity_jt_derived(model));
+  PART_mark_entity_as_jt_derived(model);
+  EXPECT_TRUE(PART_is_entity_jt_derived(model));
+  PART_foreign_wipe_jt_association(model);
+  EXPECT_FALSE(PART_is_entity_jt_derived(model));
+}
+
+TEST_F(DerivedTest, AttributesGoOnTheFirstObjectAndTheOthersShareItsName) {
+  const tag_t objects[2] = {JtFacetModel(part_), JtFacetModel(part_)};
+  Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(objects[0]), Kora::UString("NODE_7"));
+  const Kora::UString name =
+      PART_jt_add_attributes(2, objects, {Kora::Attr::Desc(Kora::UString("CAD_PART"), Kora::Attr::String)},
+                             {Kora::Attr::Attr::MakeString(Kora::UString("bracket"))});
+  EXPECT_EQ(name, Kora::UString("NODE_7"));
+  Kora::Attr::Attr value;
+  EXPECT_TRUE(Kora::Attr::GetUserAttribute(objects[0], Kora::Attr::Desc(Kora::UString("CAD_PART"), Kora::Attr::String),
+                                           &value));
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(objects[1],
+                                            Kora::Attr::Desc(Kora::UString("CAD_PART"), Kora::Attr::String), &value));
+  EXPECT_TRUE(Kora::Attr::GetUserAttribute(
+      objects[1], Kora::Attr::Desc(Kora::UString("QKII_JT_NO_ATTRIBUTES"), Kora::Attr::AnyType), &value));
+  EXPECT_EQ(Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(objects[1])), Kora::UString("NODE_7"));
+}
+
+TEST_F(DerivedTest, FacetModelStandsForTheOneKernelBodyOfItsNode) {
+  const std::string file = FileName("assoc.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  const tag_t model = JtFacetModel(part_);
+  char* handle = TAG_ask_stripped_handle_of_tag(model);
+  uint32_t subfile = 0, check = 0;
+  unsigned char version = 0;
+  char* name = nullptr;
+  ASSERT_TRUE(TAG_decompose_handle(handle, &version, &name, &subfile, &check));
+  SM_free(handle);
+  SM_free(name);
+  const int block = MakeBlock();
+  const bool was_enabled = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("FACET_JT_REASSOC_DEBUG", 1);
+  const int two[2] = {block, block};
+  EXPECT_FALSE(PART_note_facet_body_associativity(part_, subfile, 2, 2, two));
+  EXPECT_NE(SYSLOG_ask_contents().find("Cannot associate facet subfileid " + std::to_string(subfile) +
+                                       " with 2 (2) QW bodies\n"),
+            std::string::npos);
+  EXPECT_FALSE(PART_note_facet_body_associativity(part_, subfile + 1000, 1, 1, &block));
+  EXPECT_EQ(FACET_ask_facet_topol_of_pk_body(block), NULL_TAG);
+  EXPECT_TRUE(PART_note_facet_body_associativity(part_, subfile, 1, 1, &block));
+  EXPECT_EQ(FACET_ask_facet_topol_of_pk_body(block), model);
+  // Deleted-to-be models are not taken.
+  const int other = MakeBlock();
+  UPDATE_log_entity_to_delete(model);
+  EXPECT_FALSE(PART_note_facet_body_associativity(part_, subfile, 1, 1, &other));
+  RDEBUG_clear_all();
+  RDEBUG__enabled = was_enabled;
+}
+
+TEST_F(DerivedTest, CleanUpLogsOnlyJtDerivedEntitiesForDeletion) {
+  const tag_t alone = JtFacetModel(part_);
+  FACET_set_jt_derived_stand_alone(alone, true);
+  const tag_t paired = JtFacetModel(part_);
+  const tag_t own = FACET_create_model_with_bbox(part_, "not from JT", nullptr, 0, 0);
+  EXPECT_EQ(PART_jt_delete_facet_bodies_before_import(part_, true), 1);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(paired));
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(alone));
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(own));
+  EXPECT_EQ(PART_jt_delete_facet_bodies_before_import(part_, false), 2);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(alone));
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(own));
+}
+
+TEST_F(DerivedTest, DensityIsWrittenWhereThereIsNoneUnlessForcedOrOverridden) {
+  const int with_zero = MakeBlock();
+  const int without = MakeBlock();
+  ES_set_gemkor_body_density(with_zero, 0.0);
+  Kora::Part::Jt2qvUtils::ApplyJtDensity({with_zero, without}, 7800.0, false);
+  double density = -5;
+  ES_ask_gemkor_body_density(with_zero, &density);
+  EXPECT_DOUBLE_EQ(density, 0.0);
+  ES_ask_gemkor_body_density(without, &density);
+  EXPECT_DOUBLE_EQ(density, 7800.0);
+  Kora::Part::Jt2qvUtils::ApplyJtDensity({with_zero}, 2700.0, true);
+  ES_ask_gemkor_body_density(with_zero, &density);
+  EXPECT_DOUBLE_EQ(density, 2700.0);
+  setenv("QKII_JT_OVERRIDE_QY_DENSITY", "1", 1);
+  Kora::Part::Jt2qvUtils::ApplyJtDensity({with_zero, without}, 1000.0, false);
+  unsetenv("QKII_JT_OVERRIDE_QY_DENSITY");
+  ES_ask_gemkor_body_density(without, &density);
+  EXPECT_DOUBLE_EQ(density, 1000.0);
+}
+
+TEST_F(DerivedTest, TrackingAttributesNumberTheBodiesAndReplaceEarlierOnes) {
+  const std::vector<int> bodies = {MakeBlock(), MakeBlock(), MakeBlock()};
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "", "");
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "BRACKET_1", "");
+  const int reference = QX_JT_ATT_GetReferenceIdTrackingAttdef();
+  const int vis_node = QX_JT_ATT_GetVisNodeNameTrackingAttdef();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<int> ids = Attribs(bodies[i], reference);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(IntField(ids[0], 0), static_cast<int>(i));
+    const std::vector<int> names = Attribs(bodies[i], vis_node);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(TextField(names[0], 0), "BRACKET_1");
+    EXPECT_EQ(IntField(names[0], 1), static_cast<int>(i));
+    EXPECT_TRUE(Attribs(bodies[i], QX_JT_ATT_GetGeomOverrideTrackingAttdef()).empty());
+  }
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes({bodies[0]}, part_, "", "override-7");
+  const std::vector<int> names = Attribs(bodies[0], vis_node);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(TextField(names[0], 0), "<emptyVisNodeName>");
+  const std::vector<int> overrides = Attribs(bodies[0], QX_JT_ATT_GetGeomOverrideTrackingAttdef());
+  ASSERT_EQ(overrides.size(), 1u);
+  EXPECT_EQ(TextField(overrides[0], 0), "override-7");
+}
+
+TEST_F(DerivedTest, BadJtMatrixBecomesTheIdentityAndTheLoadIsWarned) {
+  QF_PART_load_status_s status;
+  Kora::Jt2qv::Importer importer;
+  importer.Initialize(part_, Kora::UString("bad.jt"), &status, false, false, false, 0);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int transform = -1;
+  EXPECT_FALSE(importer.CreateTransform(identity, &transform));
+  EXPECT_EQ(transform, 0);
+
+  const double turn_and_move[16] = {0, -1, 0, 0.5, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(importer.CreateTransform(turn_and_move, &transform));
+  EXPECT_NE(transform, 0);
+  EXPECT_TRUE(status.entries.empty());
+
+  const double squashed[16] = {2, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_TRUE(importer.CreateTransform(squashed, &transform));
+  QW_TRANSF_sf_s made{};
+  ASSERT_EQ(QW_TRANSF_ask(transform, &made), 0);
+  EXPECT_DOUBLE_EQ(made.matrix[0][0], 1.0);
+  EXPECT_DOUBLE_EQ(made.matrix[0][3], 0.0);
+  EXPECT_EQ(PART_count_load_status_warnings(&status, JT2QV_WARN_BAD_MATRIX), 1);
+  EXPECT_NE(SYSLOG_ask_contents().find("The bad matrix\n"), std::string::npos);
+}
+
+TEST_F(DerivedTest, TransformBodyMovesTheBody) {
+  const int body = MakeBlock();
+  QW_BOX_s before{}, after{};
+  ASSERT_EQ(QW_TOPOL_find_box(body, &before), 0);
+  const double move[16] = {1, 0, 0, 0.25, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int transform = 0;
+  ASSERT_TRUE(Kora::Part::Jt2qvUtils::CreateTransform(move, &transform));
+  EXPECT_EQ(Kora::Part::Jt2qvUtils::TransformBody(body, transform), 0);
+  ASSERT_EQ(QW_TOPOL_find_box(body, &after), 0);
+  EXPECT_NEAR(after.coord[0] - before.coord[0], 0.25, 1e-9);
+}
+
+}  // namespace
+}  // namespace jt_test
