@@ -60,6 +60,10 @@ BRAKKA_EXPORT int PART_foreign_jt_ask_update_type(tag_t part);
 // path (SM text), whether it exists, its current date, the recorded date, update type and B-rep.
 BRAKKA_EXPORT bool PART_ask_jt_part_details(tag_t part, char** path, bool* exists, date_s* current_date,
                                             date_s* recorded_date, int* update_type, bool* brep);
+// The same for a JT-derived part (false for another), and whether its JT file changed since the
+// date the record holds (`changed` is never null).
+BRAKKA_EXPORT bool PART_jt_get_checked_details(tag_t part, char** path, bool* exists, date_s* current_date,
+                                               date_s* recorded_date, int* update_type, bool* brep, bool* changed);
 // Where the recorded JT name is found: the name itself, else beside the part file (SM text).
 BRAKKA_EXPORT char* PART_jt_resolve_file_path(const char* part_file, const char* jt_name);
 BRAKKA_EXPORT bool PART_is_jt_derived(tag_t part);
@@ -157,6 +161,14 @@ BRAKKA_EXPORT Kora::UString PART_jt_add_attributes(int count, const tag_t* objec
 BRAKKA_EXPORT Kora::UString PART_jt_add_attributes(tag_t object, const Kora::Attr::DescVector& descs,
                                                    const std::vector<Kora::Attr::Attr>& values);
 
+// Whether stable names of the JT file's entities were imported with the part.
+BRAKKA_EXPORT bool PART_jt_contains_stable_names(tag_t part);
+// For a part with stable names and a JT reference manager: the entry "RM ENTITY:<object name>" of
+// the entity's type is removed, and put back for the entity unless it is being deleted. False when
+// nothing was handled (no stable names, no manager, an unnamed entity).
+BRAKKA_EXPORT bool PART_jt_update_jt_reference_entry(tag_t part, tag_t entity, bool deleting);
+// The host object of the part's JT reference entry of the name and type, NULL_TAG when none.
+BRAKKA_EXPORT tag_t PART_jt_find_object_by_jt_reference(tag_t part, const char* name, int type);
 // Tells the facet library that the part's JT-derived facet model of the subfile id stands for the
 // one kernel body of a JT part node of one body; false (traced under "FACET_JT_REASSOC_DEBUG")
 // when it cannot.

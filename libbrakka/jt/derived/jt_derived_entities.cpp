@@ -5,6 +5,7 @@
 #include <kora/obj_names.h>
 #include <kora/om_check_control.h>
 #include <kora/part.h>
+#include <kora/part_foreign.h>
 #include <kora/part_load.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <string>
 
 #include "jt/derived/jt_part_attributes.h"
 
@@ -75,6 +77,7 @@ Kora::UString PART_jt_add_attributes(int count, const tag_t* objects, const Kora
 namespace {
 
 constexpr int kFacetBodyType = 139;
+constexpr const char* kReferenceKey = "RM ENTITY:";
 
 void Reassociation(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Reassociation(const char* format, ...) {
@@ -99,6 +102,31 @@ const char* PartFileName(tag_t part) {
 }
 
 }  // namespace
+
+bool PART_jt_contains_stable_names(tag_t part) { return PART_has_omnidex_data_imported(part); }
+
+bool PART_jt_update_jt_reference_entry(tag_t part, tag_t entity, bool deleting) {
+  if (part == NULL_TAG || entity == NULL_TAG || !PART_jt_contains_stable_names(part)) return false;
+  Kora::Part::JtReferenceManager* manager = Kora::Part::AskJtReferenceManager(part);
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
+  if (manager == nullptr || object == nullptr) return false;
+  const Kora::UString name = Kora::OM::UserObjectName::Get(object);
+  if (name.empty()) return false;
+  const std::string key = std::string(kReferenceKey) + name.utf8_str();
+  int type = 0, subtype = 0;
+  RM_ask_type_subtype_of_object(entity, &type, &subtype);
+  manager->RemoveJtRefToQvObject(key.c_str(), type);
+  if (!deleting) manager->InsertJtRefToQvObject(key.c_str(), type, static_cast<Kora::OM::TaggedObject*>(object));
+  return true;
+}
+
+tag_t PART_jt_find_object_by_jt_reference(tag_t part, const char* name, int type) {
+  if (part == NULL_TAG || name == nullptr || *name == '\0') return NULL_TAG;
+  const Kora::Part::JtReferenceManager* manager = Kora::Part::AskJtReferenceManager(part);
+  if (manager == nullptr) return NULL_TAG;
+  const Kora::OM::TaggedObject* found = manager->LookupQvObjectFromJtRef((std::string(kReferenceKey) + name).c_str(), type);
+  return found ? found->askTag() : NULL_TAG;
+}
 
 bool PART_note_facet_body_associativity(tag_t part, unsigned subfile_id, int bodies_in_node, int kernel_body_count,
                                         const int* kernel_bodies) {
@@ -156,7 +184,9 @@ int PART_jt_delete_facet_bodies_before_import(tag_t part, bool keep_stand_alone)
   for (tag_t body = RM_cycle_entities_by_type(part, kFacetBodyType); body != NULL_TAG;
        body = RM_next_entity_of_type(body)) {
     if (!PART_is_entity_jt_derived(body)) continue;
-    if (keep_stand_alone && FACET_is_jt_derived_stand_alone(body)) continue;
+    const bool goes = !(keep_stand_alone && FACET_is_jt_derived_stand_alone(body));
+    PART_jt_update_jt_reference_entry(part, body, goes);
+    if (!goes) continue;
     UPDATE_log_entity_to_delete(body);
     ++count;
   }
@@ -199,9 +229,11 @@ int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype
           }
           ERROR_lprintf("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\n");
         }
+        PART_jt_update_jt_reference_entry(part, entity, false);
         continue;
       }
     }
+    PART_jt_update_jt_reference_entry(part, entity, true);
     UPDATE_log_entity_to_delete(entity);
     ++count;
   }

@@ -185,6 +185,25 @@ bool PART_ask_jt_part_details(tag_t part, char** path, bool* exists, date_s* cur
   return true;
 }
 
+bool PART_jt_get_checked_details(tag_t part, char** path, bool* exists, date_s* current_date, date_s* recorded_date,
+                                 int* update_type, bool* brep, bool* changed) {
+  *changed = false;
+  if (path) *path = nullptr;
+  if (!PART_is_jt_derived(part)) return false;
+  date_s current = null_date;
+  date_s recorded = null_date;
+  bool present = false;
+  const bool usable = PART_ask_jt_part_details(part, path, &present, &current, &recorded, update_type, brep);
+  // The part is out of date with its JT file when the file changed after the date recorded.
+  if (usable && present && !DATE_is_null_date(current)) {
+    *changed = CLOCK_date_to_time(current) != CLOCK_date_to_time(recorded);
+  }
+  if (exists) *exists = present;
+  if (current_date) *current_date = current;
+  if (recorded_date) *recorded_date = recorded;
+  return usable;
+}
+
 bool PART_is_jt_derived(tag_t part) {
   if (part == NULL_TAG) return false;
   if (PART_is_derived_from_foreign(part) &&

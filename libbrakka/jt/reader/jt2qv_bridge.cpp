@@ -102,11 +102,8 @@ int JT2QV_import_jt_data(void* partition, const char* jt_file, const JT2QV_impor
     SYS_TIMER_delete(timer);
     ERROR_raise(__FILE__, __LINE__, status, "Cannot set UNDO mark");
   }
-  int result = 0;
-  try {
-    result = State().table->import(partition, jt_file, options, importer);
-  } catch (Kora::Error::Exception& e) {
-    e.AddSourcePlace(__FILE__, __LINE__);
+  // Whatever the module raises, the part goes back to the mark before the error goes on.
+  const auto roll_back = [&] {
     kernel_settings.Restore();
     SYS_TIMER_delete(timer);
     if (const int undo = UNDO_QK_undo_to_mark(mark); undo != 0) {
@@ -115,6 +112,16 @@ int JT2QV_import_jt_data(void* partition, const char* jt_file, const JT2QV_impor
     if (const int del = UNDO_QK_delete_mark(mark); del != 0) {
       ERROR_raise(__FILE__, __LINE__, del, "Cannot delete UNDO mark");
     }
+  };
+  int result = 0;
+  try {
+    result = State().table->import(partition, jt_file, options, importer);
+  } catch (Kora::Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__);
+    roll_back();
+    throw;
+  } catch (...) {
+    roll_back();
     throw;
   }
   kernel_settings.Restore();

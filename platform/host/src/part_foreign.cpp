@@ -20,7 +20,9 @@ OM::ClassIdentifier ForeignDataClassId = 0;
 OM::AttributeId ForeignData::m_derivedFromForeignAttId, ForeignData::m_foreignTypeNameAttId,
     ForeignData::m_hasJtImportedStateAttId, ForeignData::m_jtImportedStateAttId, ForeignData::m_hasJtSmartLWStateAttId,
     ForeignData::m_jtSmartLWStateAttId, ForeignData::m_hasJtFileContentsCacheAttId,
-    ForeignData::m_jtFileContentsCacheAttId;
+    ForeignData::m_jtFileContentsCacheAttId, ForeignData::m_omnidexDataImportedAttId;
+OM::ClassIdentifier JtReferenceManagerClassId = 0;
+OM::AttributeId JtReferenceManager::m_keysAttId, JtReferenceManager::m_typesAttId, JtReferenceManager::m_objectsAttId;
 
 namespace {
 
@@ -33,25 +35,111 @@ const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_hasJtImportedState, 3, OM_ATT_LOGICAL),     FD_ATT(m_jtImportedState, 4, OM_ATT_INT),
     FD_ATT(m_hasJtSmartLWState, 5, OM_ATT_LOGICAL),      FD_ATT(m_jtSmartLWState, 6, OM_ATT_INT),
     FD_ATT(m_hasJtFileContentsCache, 7, OM_ATT_LOGICAL), FD_ATT(m_jtFileContentsCache, 8, OM_ATT_INT),
+    FD_ATT(m_omnidexDataImported, 9, OM_ATT_LOGICAL),
 };
 #undef FD_ATT
 
-OM::ClassRegistration Registration() {
+// The registration of a stored per-part class of this module.
+template <class T>
+OM::ClassRegistration PartClassRegistration(const char* name, OM::ClassIdentifier* class_id,
+                                            const OM::AttributeDescriptor* attributes, size_t count) {
   OM::ClassRegistration r;
-  r.name = "Kora::Part::ForeignData";
-  r.class_id = &ForeignDataClassId;
+  r.name = name;
+  r.class_id = class_id;
   r.class_number = 1;
-  r.attribute_count = static_cast<int>(std::size(kAttributes));
-  r.attributes = kAttributes;
+  r.attribute_count = static_cast<int>(count);
+  r.attributes = attributes;
   r.superclass = "Kora::OM::StorableObject";
   r.schema_module = "Kora::Part";
-  r.create = OM::Object::CustomConstructObjectFunction<ForeignData>;
-  r.size = OM::Object::SizeOfObjectFunction<ForeignData>;
+  r.create = OM::Object::CustomConstructObjectFunction<T>;
+  r.size = OM::Object::SizeOfObjectFunction<T>;
   return r;
 }
-OM::ClassRegistrant g_registrant(Registration());
+OM::ClassRegistrant g_registrant(PartClassRegistration<ForeignData>("Kora::Part::ForeignData", &ForeignDataClassId,
+                                                                    kAttributes, std::size(kAttributes)));
+
+const OM::AttributeDescriptor kManagerAttributes[] = {
+    {&JtReferenceManagerClassId, &JtReferenceManager::m_keysAttId, "keys", nullptr, nullptr, 1, OM_ATT_TEXT,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&JtReferenceManager::m_keys>},
+    {&JtReferenceManagerClassId, &JtReferenceManager::m_typesAttId, "types", nullptr, nullptr, 2, OM_ATT_INT,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&JtReferenceManager::m_types>},
+    {&JtReferenceManagerClassId, &JtReferenceManager::m_objectsAttId, "objects", nullptr, nullptr, 3, OM_ATT_TAG,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&JtReferenceManager::m_objects>},
+};
+
+OM::ClassRegistrant g_manager_registrant(PartClassRegistration<JtReferenceManager>(
+    "Kora::Part::JtReferenceManager", &JtReferenceManagerClassId, kManagerAttributes, std::size(kManagerAttributes)));
+
+template <class T>
+T* FindOfPart(OM::ClassIdentifier class_id, tag_t part) {
+  if (part == NULL_TAG || !PART_is_part(part)) return nullptr;
+  for (OM::Object* object : OM_ask_objects_of_class(class_id, false)) {
+    if (OM_ask_owning_part(object) == part) return static_cast<T*>(object);
+  }
+  return nullptr;
+}
+
+template <class T>
+T* EstablishOfPart(OM::ClassIdentifier class_id, tag_t part) {
+  if (part == NULL_TAG || !PART_is_part(part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_FOREIGN_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  }
+  if (T* found = FindOfPart<T>(class_id, part)) return found;
+  OM::Object* made = OM_create_object(class_id);
+  OM_set_owning_part(made, part);
+  return static_cast<T*>(made);
+}
 
 }  // namespace
+
+void ForeignData::SetOmnidexDataImported(bool imported) {
+  OM_set_logical(this, m_omnidexDataImportedAttId, imported);
+}
+
+int JtReferenceManager::Find(const char* key, int type) const {
+  for (int i = 0; i < m_types.Length(); ++i) {
+    const char* k = m_keys.Get(i);
+    if (m_types.Get(i) == type && std::strcmp(k ? k : "", key ? key : "") == 0) return i;
+  }
+  return -1;
+}
+
+void JtReferenceManager::InsertJtRefToQvObject(const char* key, int type, OM::TaggedObject* object) {
+  int at = Find(key, type);
+  if (at < 0) {
+    at = m_types.Length();
+    OM_vset_array_length(this, m_keysAttId, at + 1, 0);
+    OM_vset_array_length(this, m_typesAttId, at + 1, 0);
+    OM_vset_array_length(this, m_objectsAttId, at + 1, 0);
+    OM_set_text_elem(this, m_keysAttId, at, key ? key : "");
+    OM_set_int_elem(this, m_typesAttId, at, type);
+  }
+  OM_set_tag_elem(this, m_objectsAttId, at, object ? object->askTag() : NULL_TAG);
+}
+
+bool JtReferenceManager::RemoveJtRefToQvObject(const char* key, int type) {
+  const int at = Find(key, type);
+  if (at < 0) return false;
+  OM_vremove_elems(this, m_keysAttId, at, 1);
+  OM_vremove_elems(this, m_typesAttId, at, 1);
+  OM_vremove_elems(this, m_objectsAttId, at, 1);
+  return true;
+}
+
+OM::TaggedObject* JtReferenceManager::LookupQvObjectFromJtRef(const char* key, int type) const {
+  const int at = Find(key, type);
+  const tag_t tag = at < 0 ? NULL_TAG : m_objects.Get(at);
+  OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return object != nullptr ? static_cast<OM::TaggedObject*>(object) : nullptr;
+}
+
+JtReferenceManager* AskJtReferenceManager(tag_t part) {
+  return FindOfPart<JtReferenceManager>(JtReferenceManagerClassId, part);
+}
+
+JtReferenceManager* EstablishJtReferenceManager(tag_t part) {
+  return EstablishOfPart<JtReferenceManager>(JtReferenceManagerClassId, part);
+}
 
 void ForeignData::SetDerivedFromForeign(bool derived, const char* type_name) {
   OM_set_logical(this, m_derivedFromForeignAttId, derived);
@@ -84,23 +172,9 @@ void ForeignData::RemoveJtFileContentsCache() {
   OM_set_int(this, m_jtFileContentsCacheAttId, 0);
 }
 
-ForeignData* AskForeignData(tag_t part) {
-  if (part == NULL_TAG || !PART_is_part(part)) return nullptr;
-  for (OM::Object* object : OM_ask_objects_of_class(ForeignDataClassId, false)) {
-    if (OM_ask_owning_part(object) == part) return static_cast<ForeignData*>(object);
-  }
-  return nullptr;
-}
+ForeignData* AskForeignData(tag_t part) { return FindOfPart<ForeignData>(ForeignDataClassId, part); }
 
-ForeignData* EstablishForeignData(tag_t part) {
-  if (part == NULL_TAG || !PART_is_part(part)) {
-    ERROR_raise(__FILE__, __LINE__, PART_FOREIGN_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
-  }
-  if (ForeignData* found = AskForeignData(part)) return found;
-  OM::Object* made = OM_create_object(ForeignDataClassId);
-  OM_set_owning_part(made, part);
-  return static_cast<ForeignData*>(made);
-}
+ForeignData* EstablishForeignData(tag_t part) { return EstablishOfPart<ForeignData>(ForeignDataClassId, part); }
 
 }  // namespace Kora::Part
 
@@ -129,6 +203,11 @@ date_s DateOfTm(const std::tm& tm) {
 }
 
 }  // namespace
+
+bool PART_has_omnidex_data_imported(tag_t part) {
+  const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
+  return data != nullptr && data->HasOmnidexDataImported();
+}
 
 bool PART_is_derived_from_foreign(tag_t part) {
   const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);

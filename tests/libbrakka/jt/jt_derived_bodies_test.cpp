@@ -10,6 +10,7 @@
 #include <gemkor/qw_session.h>
 #include <kora/obj_names.h>
 #include <kora/part_files.h>
+#include <kora/part_foreign.h>
 #include <kora/qx_jt_att.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
@@ -128,6 +129,25 @@ TEST_F(DerivedTest, CleanUpLogsOnlyJtDerivedEntitiesForDeletion) {
   EXPECT_EQ(PART_jt_delete_facet_bodies_before_import(part_, false), 2);
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(alone));
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(own));
+}
+
+TEST_F(DerivedTest, JtReferenceEntriesFollowTheEntitiesThatStayOrGo) {
+  const tag_t alone = JtFacetModel(part_);
+  FACET_set_jt_derived_stand_alone(alone, true);
+  const tag_t paired = JtFacetModel(part_);
+  Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(alone), Kora::UString("ALONE"));
+  Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(paired), Kora::UString("PAIRED"));
+  // Without stable names the part keeps no entries.
+  EXPECT_FALSE(PART_jt_update_jt_reference_entry(part_, alone, false));
+  Kora::Part::EstablishForeignData(part_)->SetOmnidexDataImported(true);
+  Kora::Part::EstablishJtReferenceManager(part_);
+  EXPECT_TRUE(PART_jt_update_jt_reference_entry(part_, alone, false));
+  EXPECT_TRUE(PART_jt_update_jt_reference_entry(part_, paired, false));
+  EXPECT_EQ(PART_jt_find_object_by_jt_reference(part_, "PAIRED", FACET_ENTITY_TYPE), paired);
+  PART_jt_delete_facet_bodies_before_import(part_, true);
+  EXPECT_EQ(PART_jt_find_object_by_jt_reference(part_, "PAIRED", FACET_ENTITY_TYPE), NULL_TAG);
+  EXPECT_EQ(PART_jt_find_object_by_jt_reference(part_, "ALONE", FACET_ENTITY_TYPE), alone);
+  EXPECT_EQ(Kora::Part::AskJtReferenceManager(part_)->AskEntryCount(), 1);
 }
 
 TEST_F(DerivedTest, DensityIsWrittenWhereThereIsNoneUnlessForcedOrOverridden) {

@@ -12,6 +12,8 @@
 #include <kora/toggles.h>
 #include <support/records_fixture.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "jt_fixture.h"
@@ -99,6 +101,20 @@ TEST_F(DetailsTest, WriterKeepsTheDateWithoutRefreshAndTakesTheFileDateWithIt) {
   EXPECT_EQ(date, CLOCK_date_to_time(os_date));
   // Bookkeeping, not a change of the user's: the part's transient flag is as it was.
   EXPECT_FALSE(PART_ask_transient_modification(part_));
+}
+
+TEST_F(DetailsTest, CheckedDetailsSayWhenTheJtFileChangedSinceTheRecord) {
+  const std::string jt = WriteJt("changing.jt", "");
+  bool changed = true;
+  EXPECT_FALSE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
+  EXPECT_FALSE(changed);
+  PART_foreign_jt_set_jt_details(part_, jt.c_str(), PART_JT_UPDATE_FACETS, false, true);
+  EXPECT_TRUE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
+  EXPECT_FALSE(changed);
+  const std::filesystem::path file(jt);
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(120));
+  EXPECT_TRUE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
+  EXPECT_TRUE(changed);
 }
 
 TEST_F(DetailsTest, JtDerivedByRecordOrByForeignTypeAndPathFoundBesideThePart) {

@@ -36,6 +36,10 @@ class ForeignData : public OM::StorableObject {
   uint32_t GetJtSmartLWState() const { return static_cast<uint32_t>(m_jtSmartLWState); }
   void SetJtSmartLWState(uint32_t state);
 
+  // Whether stable names of the JT file's entities were imported with the part.
+  bool HasOmnidexDataImported() const { return m_omnidexDataImported; }
+  void SetOmnidexDataImported(bool imported);
+
   bool HasJtFileContentsCache() const { return m_hasJtFileContentsCache; }
   uint32_t GetJtFileContentsCache() const { return static_cast<uint32_t>(m_jtFileContentsCache); }
   void SetJtFileContentsCache(uint32_t flags);
@@ -49,12 +53,41 @@ class ForeignData : public OM::StorableObject {
   int32_t m_jtSmartLWState = 0;
   bool m_hasJtFileContentsCache = false;
   int32_t m_jtFileContentsCache = 0;
+  bool m_omnidexDataImported = false;
 
   static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
       m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
-      m_jtFileContentsCacheAttId;
+      m_jtFileContentsCacheAttId, m_omnidexDataImportedAttId;
 };
 extern OM::ClassIdentifier ForeignDataClassId;
+
+// "Kora::Part::JtReferenceManager": one per part at most, stored and undone with it. Maps a key
+// text and a host entity type to the host object that stands for a named JT entity.
+class JtReferenceManager : public OM::StorableObject {
+ public:
+  JtReferenceManager(OM::ClassIdentifier class_id, void* argument) : OM::StorableObject(class_id, argument) {}
+  // Adds the entry, or gives an entry of the key and type the object.
+  void InsertJtRefToQvObject(const char* key, int type, OM::TaggedObject* object);
+  // Removes the entry of the key and type; false when there is none.
+  bool RemoveJtRefToQvObject(const char* key, int type);
+  // The object of the key and type, null when none (or when it was deleted).
+  OM::TaggedObject* LookupQvObjectFromJtRef(const char* key, int type) const;
+  int AskEntryCount() const { return m_types.Length(); }
+
+  OM::Utf8StringVla m_keys;
+  OM::IntVla m_types;
+  OM::TagVla m_objects;
+  static OM::AttributeId m_keysAttId, m_typesAttId, m_objectsAttId;
+
+ private:
+  int Find(const char* key, int type) const;
+};
+extern OM::ClassIdentifier JtReferenceManagerClassId;
+
+// The part's JT reference manager, null when it has none; made on demand by the establishing form
+// (PART_FOREIGN_ERR_NOT_A_PART for a tag that is no part).
+JtReferenceManager* AskJtReferenceManager(tag_t part);
+JtReferenceManager* EstablishJtReferenceManager(tag_t part);
 
 // The part's foreign data, or null when it has none (also for a tag that is no part).
 ForeignData* AskForeignData(tag_t part);
@@ -62,6 +95,9 @@ ForeignData* AskForeignData(tag_t part);
 ForeignData* EstablishForeignData(tag_t part);
 
 }  // namespace Kora::Part
+
+// Whether stable names of the JT file's entities were imported with the part.
+bool PART_has_omnidex_data_imported(tag_t part);
 
 // Whether the part was made from a foreign file, and whether of the named foreign type.
 bool PART_is_derived_from_foreign(tag_t part);
