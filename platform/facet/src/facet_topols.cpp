@@ -69,7 +69,7 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_smoothEdgeAngle>},
     {&bodyClassId, &body::m_jtStandAloneAttId, "jt_stand_alone", nullptr, nullptr, 19, OM_ATT_LOGICAL,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_jtStandAlone>},
-    {&bodyClassId, &body::m_kernelBodyAttId, "kernel_body", nullptr, nullptr, 20, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
+    {&bodyClassId, &body::m_kernelBodyAttId, "kernel_body", nullptr, nullptr, 20, OM_ATT_KI_TAG, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&body::m_kernelBody>},
     {&bodyClassId, &body::m_shedMaterialAttId, "m_shedMaterial", nullptr, &kShedMaterialClassName, 21, OM_ATT_REFERENCE,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_shedMaterial>},
@@ -80,7 +80,6 @@ OM::ClassRegistration Registration() {
   r.name = "Kora::FACET::body";
   r.class_id = &bodyClassId;
   r.class_number = 1;
-  r.flags = OM_CLASS_FLAG_TRANSIENT;
   r.attribute_count = static_cast<int>(std::size(kAttributes));
   r.attributes = kAttributes;
   r.superclass = "Kora::RM_displayable_entity";
@@ -312,7 +311,7 @@ void FACET_set_jt_derived_stand_alone(tag_t model, bool stand_alone) {
 bool FACET_is_jt_derived_stand_alone(tag_t model) { return BodyOf(model)->m_jtStandAlone; }
 
 void FACET_set_facet_topol_for_pk_body(int kernel_body, tag_t model) {
-  OM_set_int(BodyOf(model), body::m_kernelBodyAttId, kernel_body);
+  OM_set_ki_tag(BodyOf(model), body::m_kernelBodyAttId, kernel_body);
 }
 
 bool FACET_can_associate_with_pk_body(tag_t model, int kernel_body) {

@@ -1,11 +1,13 @@
 // The imported and smart lightweight states of JT-derived parts, what a save keeps of them, the
 // JT file information and the load-state tests built on them.
+#include <facet/facet_topols.h>
 #include <kora/attr.h>
 #include <kora/om_attribute_ranges.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
 #include <kora/refset_names.h>
+#include <kora/rm_records.h>
 #include <kora/toggles.h>
 #include <kora/undo.h>
 #include <support/records_fixture.h>
@@ -99,6 +101,13 @@ TEST_F(StateTest, SaveKeepsTheImportedStateAndDropsTheFileInformation) {
   SetContents(PART_JT_CONTENTS_KERNEL_BREP);
   SetAttr("QKII_JT_FILE_VERSION", Kora::Attr::Attr::MakeString(Kora::UString("9|1")));
   PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_PMI | PART_JT_STATE_NONPMI_WIREFRAME);
+  const tag_t model = FACET_create_model_with_bbox(part_, "Modelvane", nullptr, 0, 0);
+  const double corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const int vertices[3] = {FACET_ask_vertex_index(model, corners[0]), FACET_ask_vertex_index(model, corners[1]),
+                           FACET_ask_vertex_index(model, corners[2])};
+  FACET_topol_add_fct_with_hints(model, 3, vertices, nullptr, nullptr);
+  FACET_set_jt_derived_stand_alone(model, true);
+  PART_mark_entity_as_jt_derived(model);
   PART_foreign_jt_prepare_for_save(part_);
   EXPECT_FALSE(PART_jt_has_file_contents(part_));
   EXPECT_FALSE(PART_jt_ask_file_version(part_, nullptr, nullptr));
@@ -114,6 +123,15 @@ TEST_F(StateTest, SaveKeepsTheImportedStateAndDropsTheFileInformation) {
   EXPECT_EQ(state, 7u | 8u | 32u);
   EXPECT_TRUE(PART_is_jt_derived(reopened));
   EXPECT_TRUE(PART_jt_has_pmi_imported_state(reopened));
+  // The facets the state counts are there too.
+  const tag_t facets = RM_cycle_entities_by_type(reopened, FACET_ENTITY_TYPE);
+  ASSERT_NE(facets, NULL_TAG);
+  EXPECT_EQ(FACET_ask_number_of_facets(facets), 1);
+  EXPECT_TRUE(FACET_is_jt_derived_stand_alone(facets));
+  EXPECT_TRUE(PART_is_entity_jt_derived(facets));
+  double positions[9];
+  ASSERT_EQ(FACET_ask_facet_vertices(facets, 0, 3, positions, nullptr), 3);
+  EXPECT_DOUBLE_EQ(positions[3], 1.0);
 }
 
 TEST_F(StateTest, SmartLightweightStateFromCounts) {

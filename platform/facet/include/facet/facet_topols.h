@@ -8,7 +8,8 @@
 
 namespace Kora::FACET {
 
-// "Kora::FACET::body": a transient record-manager entity of its part, made for a source entity.
+// "Kora::FACET::body": a record-manager entity of its part, made for a source entity or standing
+// alone (a facet model, as JT import makes them); filed and undone with the part.
 class body : public RM_displayable_entity {
  public:
   body(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
