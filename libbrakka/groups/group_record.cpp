@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "groups/groups_internal.h"
 
@@ -109,6 +110,30 @@ void GROUP::set_active_property(bool active) { OM_set_logical(this, active_prope
 bool GROUP::get_active_property() const { return active_property; }
 
 char* GROUP::ask_journal_class_name() { return SM_string_copy("QVOpen.Group"); }
+
+void* GROUP::GetInterfaceByName(const char* name) {
+  if (name != nullptr) {
+    if (std::strcmp(name, OM::IFeatureReferenceTraverseFilter::kName) == 0) {
+      return static_cast<OM::IFeatureReferenceTraverseFilter*>(this);
+    }
+    if (std::strcmp(name, OM::IXferHooks::kName) == 0) return static_cast<OM::IXferHooks*>(this);
+    if (std::strcmp(name, Attr::IUserAttributeSourceHolder::kName) == 0) {
+      return static_cast<Attr::IUserAttributeSourceHolder*>(this);
+    }
+  }
+  return RM_displayable_entity::GetInterfaceByName(name);
+}
+
+void* GROUP::GetInterfaceByTypeInfo(const std::type_info& type) {
+  if (type == typeid(OM::IFeatureReferenceTraverseFilter)) return static_cast<OM::IFeatureReferenceTraverseFilter*>(this);
+  if (type == typeid(OM::IXferHooks)) return static_cast<OM::IXferHooks*>(this);
+  if (type == typeid(Attr::IUserAttributeSourceHolder)) return static_cast<Attr::IUserAttributeSourceHolder*>(this);
+  return RM_displayable_entity::GetInterfaceByTypeInfo(type);
+}
+
+bool GROUP::CanIgnoreReferenceViaAttribute(const OM::AttributeId& attribute) const {
+  return Groups::IsAttribute(attribute, m_attributeSourceAttId);
+}
 
 OM::Object* GROUP::GetUserAttributeSource() const { return HasAttributeSource() ? m_attributeSource : nullptr; }
 

@@ -1,6 +1,8 @@
 // Group upkeep: what a membership change tells the groups that hold the group, the change
 // notification that other modules subscribe to, and the group's own update and reference handling.
+#include <entity/solid_topol.h>
 #include <groups.h>
+#include <kora/bref.h>
 #include <kora/cm_qk_bodies.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -95,12 +97,18 @@ void GROUP::notify_on_update(OM::Object* referencer, const OM::AttributeId& attr
   RM_displayable_entity::notify_on_update(referencer, attribute, referenced, changed_flags, propagate);
   const GROUP_notify_data_s data{static_cast<int32_t>(askTag()), 0};
   GROUP_notify_on_change_cb(&data);
+  Kora::Attr::ProcessImplementNotifyOnUpdate(this, "Group", 1);
+}
+
+void GROUP::OnReferenceResolved(const OM::AttributeId& attribute) {
+  Kora::Attr::ProcessImplementOnReferenceResolved(this, attribute, "Object Group");
 }
 
 int GROUP::update() {
   if (RDEBUG_ask_flag("Attr_Update", 1) != 0) {
     ERROR_lprintf("\nAttr_Update: GROUP::update %d (&%p)\n", static_cast<int>(askTag()), static_cast<void*>(this));
   }
+  Kora::Attr::CacheUserAttributes(this, 1);
   return 1;
 }
 
@@ -114,6 +122,76 @@ void GROUP::fixup_after_transfer() {
   OM_delete_object(owned);
   if (get_active_property()) set_active_property(false);
   GROUP_refresh_group_and_owner_in_partnav(askTag());
+}
+
+namespace {
+
+void ShowFilteredPmiMessage(const char* ending) {
+  const std::string message =
+      std::string("There are PMI objects which are members of the group but are not displayed because of \n"
+                  "PMI Effectivity Management. These PMI objects will not be ") +
+      ending;
+  mtInformationDialog(Kora::UString("Message"), Kora::UString(message.c_str()), 1);
+}
+
+// A solid body that no feature made stays behind: its copy would be a body nothing can rebuild.
+bool IsBodyWithoutFeatures(const Kora::OM::Object* object) {
+  if (dynamic_cast<const Kora::Solid::Body*>(object) == nullptr) return false;
+  const tag_t bref = BREF_ask_bref_of_eidbody(object->askTag());
+  return BREF_ask_frecs_of_bref(bref).empty();
+}
+
+}  // namespace
+
+void GROUP::prepare_for_xfer(OM_traverse_data_s*, OM_xfer_data_s*) {
+  if (HasGroupEffectivityFilteredPMI()) ShowFilteredPmiMessage("copied.");
+}
+
+void GROUP::traverse_on_xfer(const OM::AttributeId& attribute, OM::Object* referenced, int record_code,
+                             OM_traverse_data_s* traversal, OM_xfer_data_s* xfer, bool* traverse) {
+  if (record_code == GROUP_MEMBER_RECORD_KEY && IsBodyWithoutFeatures(referenced)) *traverse = false;
+  Part::BaseXferAppData* data = xfer != nullptr ? xfer->app_data : nullptr;
+  if (data != nullptr && data->traversal_hook != nullptr) {
+    data->traversal_hook(this, attribute, referenced, traversal, xfer, traverse);
+  }
+}
+
+void GROUP::fixup_xfered_object(OM::Object* original, OM_xfer_data_s* xfer) {
+  const tag_t groupTag = askTag();
+  const char* never = groupTag == NULL_TAG   ? "groupTag == NULL_TAG"
+                      : original == nullptr ? "original == nullptr"
+                      : xfer == nullptr     ? "xferData == nullptr"
+                                            : nullptr;
+  if (never != nullptr) {
+    ERROR_report_assertion(__FILE__, __LINE__, "Never condition true: %s", never);
+  } else if (xfer->app_data != nullptr && xfer->app_data->prune_unmapped_members) {
+    // The copy still lists what the original held: what the transfer did not copy leaves it.
+    for (tag_t member : RM_ask_group_members(groupTag)) {
+      OM::Object* object = member == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(member);
+      const OM::Object* copy = OM_lookup_in_map(xfer, object);
+      if (object != nullptr && (copy == nullptr || copy == object)) GROUP_remove_member_without_refresh(groupTag, member);
+    }
+  }
+  const auto* from = dynamic_cast<const GROUP*>(original);
+  if (GROUP_scope* copied_scope = ask_group_scope(); copied_scope != nullptr && from != nullptr) {
+    const auto* owned = dynamic_cast<const GROUP_owner_scope*>(from->ask_group_scope());
+    const OM::Object* owner =
+        owned == nullptr || owned->owner_tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(owned->owner_tag);
+    const bool owner_copied = owned != nullptr && OM_lookup_in_map(xfer, owner) != nullptr;
+    if (from->ask_group_scope() == nullptr || (owned != nullptr && !owner_copied)) {
+      set_group_scope(nullptr);
+      OM_delete_object(copied_scope);
+      if (get_active_property()) set_active_property(false);
+      GROUP_refresh_group_and_owner_in_partnav(groupTag);
+    }
+  }
+  // The copy keeps an attribute source only when the caller asks it and gave it one of its own.
+  const bool keep_source = xfer != nullptr && xfer->app_data != nullptr && xfer->app_data->keep_attribute_sources &&
+                           (GetUserAttributeSource() == nullptr || from == nullptr ||
+                            GetUserAttributeSource() != from->GetUserAttributeSource());
+  if (!keep_source) {
+    Attr::RemoveUserAttributeSourceReference(groupTag, Attr::ATTR_SOURCE_REFERENCE | Attr::ATTR_SOURCE_CACHE);
+  }
 }
 
 bool GROUP::on_logged_to_delete() {
@@ -184,14 +262,6 @@ bool OutlivesGroup(tag_t member) {
 bool LogMemberToDelete(tag_t* member, int, int, void*) {
   if (*member != NULL_TAG && !OutlivesGroup(*member)) UPDATE_log_entity_to_delete(*member);
   return false;
-}
-
-void ShowFilteredPmiMessage(const char* ending) {
-  const std::string message =
-      std::string("There are PMI objects which are members of the group but are not displayed because of \n"
-                  "PMI Effectivity Management. These PMI objects will not be ") +
-      ending;
-  mtInformationDialog(Kora::UString("Message"), Kora::UString(message.c_str()), 1);
 }
 
 }  // namespace

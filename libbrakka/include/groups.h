@@ -4,14 +4,18 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <kora/attr_inheritance.h>
 #include <kora/callback.h>
+#include <kora/feature_reference_filter.h>
 #include <kora/group_walks.h>
 #include <kora/groups.h>
 #include <kora/om.h>
 #include <kora/om_sub_object.h>
 #include <kora/part_navigator.h>
 #include <kora/rm.h>
+#include <kora/rm_occurrenceability.h>
 #include <kora/tag.h>
+#include <kora/xfer.h>
 
 #include <cstdint>
 #include <set>
@@ -54,8 +58,14 @@ class IPartModuleUtils;
 class GROUP_scope;
 
 // A named, displayable object of a part that gathers other objects of the part without owning
-// them. Its members are record-manager relationships (kora/groups.h), not attributes.
-class BRAKKA_EXPORT GROUP : public RM_displayable_entity, public IPartnavMethods {
+// them. Its members are record-manager relationships (kora/groups.h), not attributes. Beside its
+// navigator and feature-reference interfaces it takes the host's hooks of copying transfers and
+// of user-attribute sources.
+class BRAKKA_EXPORT GROUP : public RM_displayable_entity,
+                            public IPartnavMethods,
+                            public OM::IFeatureReferenceTraverseFilter,
+                            public OM::IXferHooks,
+                            public Attr::IUserAttributeSourceHolder {
  public:
   enum GroupApplicationId : int32_t {};
 
@@ -124,10 +134,29 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity, public IPartnavMethods
   void notify_on_update(OM::Object* referencer, const OM::AttributeId& attribute, OM::Object* referenced,
                         unsigned changed_flags, bool* propagate) override;
 
+  // The feature-reference interface answers for its name, the host's hooks for theirs.
+  void* GetInterfaceByName(const char* name) override;
+  void* GetInterfaceByTypeInfo(const std::type_info& type) override;
+  OM::Object* GetBaseOMObject() override { return this; }
+  const OM::Object* GetBaseOMObject() const override { return this; }
+  // A group that is merely another's attribute source is no input of the features of its inheritor.
+  bool CanIgnoreReferenceViaAttribute(const OM::AttributeId& attribute) const override;
+  // Groups take part in occurrences as the host's kind 3.
+  RM_occurrenceability_type_t ask_occurrenceability_type() const { return static_cast<RM_occurrenceability_type_t>(3); }
+
+  // Copying to another part: the message about PMI that is not copied, bodies without features
+  // left out, and the copy's members, scope and attribute source fixed up.
+  void prepare_for_xfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) override;
+  void traverse_on_xfer(const OM::AttributeId& attribute, OM::Object* referenced, int record_code,
+                        OM_traverse_data_s* traversal, OM_xfer_data_s* xfer, bool* traverse) override;
+  void fixup_xfered_object(OM::Object* original, OM_xfer_data_s* xfer) override;
+  // A resolved source reference makes the inherited attributes again.
+  void OnReferenceResolved(const OM::AttributeId& attribute);
+
   // The user-attribute source: another group, or none.
-  OM::Object* GetUserAttributeSource() const;
-  const OM::AttributeId& GetUserAttributeSourceAttId() const { return m_attributeSourceAttId; }
-  void SetUserAttributeSource(OM::Object* source);
+  OM::Object* GetUserAttributeSource() const override;
+  const OM::AttributeId& GetUserAttributeSourceAttId() const override { return m_attributeSourceAttId; }
+  void SetUserAttributeSource(OM::Object* source) override;
 
   OM::Object* scope = nullptr;
   OM::Object* m_groupProcessedSet = nullptr;

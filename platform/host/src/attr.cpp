@@ -2,6 +2,7 @@
 // its holder and referring to it, found through the holder's back references; set, read, removed
 // and retitled through Kora::Attr.
 #include <kora/attr.h>
+#include <kora/attr_inheritance.h>
 #include <kora/error.h>
 #include <kora/exp.h>
 #include <kora/om.h>
@@ -304,7 +305,8 @@ Attr Attr::MakeBoolean(bool value) {
 
 bool GetUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {
   UserAttribute* a = Find(holder, desc);
-  if (a == nullptr) return false;
+  // Without one of its own, the holder shows what it inherits from its source.
+  if (a == nullptr) return GetInheritedUserAttribute(holder, desc, attr);
   if (attr != nullptr) *attr = ValueOf(*a);
   return true;
 }
@@ -402,7 +404,10 @@ AttributeChangeResult SetUserAttribute(tag_t holder, const Desc& desc, const Att
       result.unit_changed = true;
     }
   }
-  if (result.Changed()) PART_note_object_modified(holder);
+  if (result.Changed()) {
+    PART_note_object_modified(holder);
+    NotifyUserAttributeInheritors(holder);
+  }
   return result;
 }
 
@@ -411,6 +416,7 @@ bool RemoveAll(tag_t holder, const std::vector<UserAttribute*>& found) {
   if (found.empty()) return false;
   for (UserAttribute* a : found) OM_delete_object(a);
   PART_note_object_modified(holder);
+  NotifyUserAttributeInheritors(holder);
   return true;
 }
 }  // namespace

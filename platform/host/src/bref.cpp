@@ -131,6 +131,12 @@ tag_t BREF_ask_root_feature(tag_t bref) {
   return r != nullptr ? static_cast<tag_t>(r->m_feature) : NULL_TAG;
 }
 
+std::vector<tag_t> BREF_ask_frecs_of_bref(tag_t bref) {
+  const tag_t feature = BREF_ask_root_feature(bref);
+  if (feature == NULL_TAG || TAG_ask_pointer_of_tag(feature) == nullptr) return {};
+  return {feature};
+}
+
 std::vector<tag_t> BREF_ask_top_brefs(tag_t feature) {
   std::vector<tag_t> top;
   for (Kora::BREF_body_ref* r : Kora::AllRefs()) {

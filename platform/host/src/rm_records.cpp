@@ -16,6 +16,8 @@
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
+#include "rm_internal.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -1070,4 +1072,76 @@ bool RM_cycle_relationships(RM_relationship_cycle_s* cycle, int* record_code, in
 void RM_abort_relationship_cycle(RM_relationship_cycle_s* cycle) {
   cycle->open = false;
   cycle->relationships.clear();
+}
+
+// ---- Shared with the host's copying transfer ---------------------------------------------------
+
+bool RM__is_record_store(const Kora::OM::Object* object) { return dynamic_cast<const Store*>(object) != nullptr; }
+
+void RM__copy_records(tag_t from, tag_t to) {
+  Store* source = FindStore(from);
+  if (source == nullptr || source->records == nullptr) return;
+  struct Copied {
+    int key;
+    int companion;
+    std::vector<uint32_t> units;
+    std::vector<uint8_t> is_tag;
+    std::vector<std::string> texts;
+  };
+  std::vector<Copied> copies;
+  for (auto& [key, r] : *source->records) {
+    if ((key & RM_COMPANION_BIT) != 0) continue;
+    Compact(r);
+    copies.push_back({key, r.companion, r.units, r.is_tag, r.texts});
+  }
+  if (copies.empty()) return;
+  const tag_t e = WriteEntity(to);
+  for (const Copied& c : copies) {
+    Record& r = (*StoreForWrite(e)->records)[c.key];
+    Compact(r);
+    r.positions.reset();
+    const size_t at = r.units.size();
+    r.units.resize(at + c.units.size(), 0);
+    r.is_tag.resize(r.units.size(), 0);
+    for (size_t i = 0; i < c.units.size(); ++i) {
+      if (c.is_tag[i] == 1) {
+        const tag_t held = c.units[i];
+        PutTags(e, r, at + i, 1, &held, c.companion);
+      } else {
+        r.units[at + i] = c.units[i];
+      }
+    }
+    r.texts.insert(r.texts.end(), c.texts.begin(), c.texts.end());
+  }
+}
+
+void RM__map_record_tags(tag_t entity, const std::function<tag_t(tag_t)>& map) {
+  Store* s = FindStore(entity);
+  if (s == nullptr || s->records == nullptr) return;
+  std::vector<int> keys;
+  for (const auto& entry : *s->records) {
+    if ((entry.first & RM_COMPANION_BIT) == 0) keys.push_back(entry.first);
+  }
+  for (int key : keys) {
+    Record& r = WriteRecord(entity, key);
+    for (size_t i = 0; i < r.units.size(); ++i) {
+      if (r.is_tag[i] != 1 || r.units[i] == NULL_TAG) continue;
+      const tag_t mapped = map(r.units[i]);
+      if (mapped != r.units[i]) PutTags(entity, r, i, 1, &mapped, r.companion);
+    }
+  }
+}
+
+std::vector<RM__record_reference_s> RM__ask_record_references(tag_t entity) {
+  std::vector<RM__record_reference_s> references;
+  Store* s = FindStore(entity);
+  if (s == nullptr || s->records == nullptr) return references;
+  for (auto& [key, r] : *s->records) {
+    if ((key & RM_COMPANION_BIT) != 0) continue;
+    Compact(r);
+    for (size_t i = 0; i < r.units.size(); ++i) {
+      if (r.is_tag[i] == 1 && r.units[i] != NULL_TAG) references.push_back({key, r.units[i]});
+    }
+  }
+  return references;
 }

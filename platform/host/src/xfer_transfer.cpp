@@ -2,13 +2,17 @@
 // dependents, the kernel copy through the registered kernel function, the move with kernel tags
 // mapped to their copies, and the fix-up in the receiving part.
 #include <kora/error.h>
+#include <kora/om_copy.h>
 #include <kora/part.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/xfer.h>
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "om_internal.h"
+#include "rm_internal.h"
 
 using Kora::OM::MethodicObject;
 using Kora::OM::Object;
@@ -74,16 +78,128 @@ XFER_kernel_fn_t XFER_register_kernel_fn(XFER_kernel_fn_t fn) {
   return previous;
 }
 
-std::vector<tag_t> XFER_transfer_objects(const std::vector<tag_t>& objects, tag_t to_part) {
+namespace {
+
+// The part the objects come from; raises for a receiving tag that is no part and for a null or
+// dead object tag.
+tag_t SourcePart(const std::vector<tag_t>& objects, tag_t to_part) {
   if (!PART_is_part(to_part)) {
     ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", to_part);
   }
-  Manager& m = Manager::Get();
   tag_t from_part = NULL_TAG;
   for (tag_t tag : objects) {
-    Object* o = OM_ask_object_of_tag(tag);  // raises for a null or dead tag
+    Object* o = OM_ask_object_of_tag(tag);
     if (from_part == NULL_TAG) from_part = OM_ask_owning_part(o);
   }
+  return from_part;
+}
+
+Kora::OM::IXferHooks* HooksOf(Object* object) {
+  return object == nullptr ? nullptr : static_cast<Kora::OM::IXferHooks*>(object->GetInterfaceByName(Kora::OM::IXferHooks::kName));
+}
+
+// Takes the entities the records of each object taken refer to, unless the referencing object
+// keeps one out (asking the caller's traversal hook as it sees fit); the objects taken on the way
+// are walked in turn.
+void TakeRecordReferences(OM_traverse_data_s* walk, OM_xfer_data_s* xfer, tag_t to_part) {
+  Manager& m = Manager::Get();
+  for (size_t i = 0; i < walk->order.size(); ++i) {
+    Entry* e = m.EntryOfTag(walk->order[i]);
+    if (e == nullptr || !RM_is_entity(walk->order[i])) continue;
+    for (const RM__record_reference_s& reference : RM__ask_record_references(walk->order[i])) {
+      Entry* held = m.EntryOfTag(reference.tag);
+      if (held == nullptr || held->part == to_part || walk->taken.count(reference.tag) != 0) continue;
+      bool traverse = true;
+      if (Kora::OM::IXferHooks* hooks = HooksOf(e->object)) {
+        hooks->traverse_on_xfer(RM_ask_records_attribute(), held->object, reference.key, walk, xfer, &traverse);
+      }
+      if (traverse) Take(walk, reference.tag, to_part);
+    }
+  }
+}
+
+// Turns the copy's references to copied objects into references to their copies.
+void MapReferences(Entry* copy, const std::map<tag_t, tag_t>& map) {
+  Kora::OM::detail::UnlinkOutgoing(copy);
+  Kora::OM::detail::ForEachReferenceElement(copy, [&](const Kora::OM::detail::AttributeDef& def, void* element) {
+    if (def.kind == OM_ATT_REFERENCE) {
+      auto& pointer = *static_cast<Object**>(element);
+      if (pointer == nullptr) return;
+      const auto it = map.find(pointer->askTag());
+      if (it != map.end()) pointer = TAG_ask_pointer_of_tag(it->second);
+    } else {
+      auto& tag = *static_cast<tag_t*>(element);
+      const auto it = map.find(tag);
+      if (it != map.end()) tag = it->second;
+    }
+  });
+  Kora::OM::detail::LinkOutgoing(copy);
+  Kora::OM::detail::SetContentsChangedBehind(copy);
+}
+
+}  // namespace
+
+Object* OM_lookup_in_map(const OM_xfer_data_s* xfer, const Object* original) {
+  if (xfer == nullptr || original == nullptr) return nullptr;
+  const auto it = xfer->object_map.find(original->askTag());
+  return it == xfer->object_map.end() ? nullptr : TAG_ask_pointer_of_tag(it->second);
+}
+
+std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to_part,
+                                     Kora::Part::BaseXferAppData* app_data) {
+  const tag_t from_part = SourcePart(objects, to_part);
+  Manager& m = Manager::Get();
+  OM_traverse_data_s walk;
+  for (tag_t tag : objects) Take(&walk, tag, to_part);
+  if (walk.order.empty()) return {};
+  XferData data(from_part);
+  OM_xfer_data_s* xfer = &data.xfer;
+  xfer->app_data = app_data;
+  TakeRecordReferences(&walk, xfer, to_part);
+  // An entity's records are copied with it, never as an object of their own.
+  std::vector<tag_t> originals;
+  for (tag_t tag : walk.order) {
+    Entry* e = m.EntryOfTag(tag);
+    if (e != nullptr && !RM__is_record_store(e->object)) originals.push_back(tag);
+  }
+  for (tag_t tag : originals) {
+    if (Kora::OM::IXferHooks* hooks = HooksOf(m.EntryOfTag(tag)->object)) hooks->prepare_for_xfer(&walk, xfer);
+  }
+  for (tag_t tag : originals) {
+    Object* copy = OM_copy_object(m.EntryOfTag(tag)->object);
+    OM_set_owning_part(copy, to_part);
+    xfer->object_map[tag] = copy->askTag();
+  }
+  std::vector<tag_t> copies;
+  for (tag_t tag : originals) {
+    const tag_t copy_tag = xfer->object_map[tag];
+    Entry* copy = m.EntryOfTag(copy_tag);
+    const tag_t owner = m.EntryOfTag(tag)->owner;
+    if (const auto it = xfer->object_map.find(owner); owner != NULL_TAG && it != xfer->object_map.end()) {
+      OM_set_object_owner(copy->object, TAG_ask_pointer_of_tag(it->second));
+    }
+    MapReferences(copy, xfer->object_map);
+    // The copy's records name what the original's name until the fix-ups have seen them.
+    if (RM_is_entity(tag)) RM__copy_records(tag, copy_tag);
+    copies.push_back(copy_tag);
+  }
+  for (tag_t tag : originals) {
+    Object* copy = TAG_ask_pointer_of_tag(xfer->object_map[tag]);
+    if (Kora::OM::IXferHooks* hooks = HooksOf(copy)) hooks->fixup_xfered_object(m.EntryOfTag(tag)->object, xfer);
+  }
+  const auto mapped = [&](tag_t held) {
+    const auto it = xfer->object_map.find(held);
+    return it == xfer->object_map.end() ? held : it->second;
+  };
+  for (tag_t copy : copies) {
+    if (TAG_ask_pointer_of_tag(copy) != nullptr && RM_is_entity(copy)) RM__map_record_tags(copy, mapped);
+  }
+  return copies;
+}
+
+std::vector<tag_t> XFER_transfer_objects(const std::vector<tag_t>& objects, tag_t to_part) {
+  const tag_t from_part = SourcePart(objects, to_part);
+  Manager& m = Manager::Get();
   OM_traverse_data_s walk;
   for (tag_t tag : objects) Take(&walk, tag, to_part);
   if (walk.order.empty()) return {};

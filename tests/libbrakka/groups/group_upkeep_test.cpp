@@ -1,10 +1,13 @@
 // Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
 // repair of invalid display data and of groups on layer 0.
 #include <kora/annot.h>
+#include <kora/attr.h>
+#include <kora/attr_inheritance.h>
 #include <kora/duc.h>
 #include <kora/es_entity_display.h>
 #include <kora/feature_update.h>
 #include <kora/feature_parms.h>
+#include <kora/feature_reference_filter.h>
 #include <kora/features.h>
 #include <kora/located_entities.h>
 #include <kora/mach.h>
@@ -17,6 +20,7 @@
 #include <kora/xfer.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
+#include <kora/part.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
@@ -332,6 +336,161 @@ TEST_F(GroupUsers, FeaturesOfTheGroupItsSubgroupsOrItsHolders) {
   EXPECT_TRUE(DUC_is_object_on_duc_set(uses_g));
   EXPECT_TRUE(UPDATE_is_entity_logged(uses_holder));
   DUC_undelay_object(uses_g);
+}
+
+}  // namespace
+}  // namespace records_test
+
+namespace records_test {
+namespace {
+
+// Copying groups to another part, and what a group inherits from its attribute source.
+class GroupCopies : public GroupsFixture {
+ protected:
+  void TearDown() override {
+    UPDATE_clear_logs();
+    ANNOT_stop_module();
+    RTENV_set_qkmanager_active(false);
+    PMAN_clear_builtin(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT);
+    MT_clear_shown_dialogs();
+    Kora::Attr::ResetInheritedUserAttributes();
+    GroupsFixture::TearDown();
+  }
+  // The copy of the group among the copies a copying transfer answered.
+  static tag_t CopiedGroup(const std::vector<tag_t>& copies) {
+    for (tag_t c : copies) {
+      if (RM_is_group(c)) return c;
+    }
+    return NULL_TAG;
+  }
+  static std::string Material(tag_t holder) {
+    Kora::Attr::Attr value;
+    if (!Kora::Attr::GetUserAttribute(holder, Kora::Attr::Desc("MATERIAL", Kora::Attr::String), &value)) return "";
+    return value.GetString().str();
+  }
+  // The receiving part, made once the groups to copy are (it becomes the work part).
+  tag_t Target() {
+    if (target_ == NULL_TAG) target_ = NewPart("group_copies", PART_UNITS_MM);
+    return target_;
+  }
+  tag_t target_ = NULL_TAG;
+};
+
+TEST_F(GroupCopies, ACopyWithoutItsOwnerHasNoScopeAndIsInactive) {
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_000");
+  const tag_t line = Line(0);
+  const tag_t g = Group({line});
+  GROUP_set_sketch_scope(g, sketch);
+  GROUP_activate(g, sketch);
+  const std::vector<tag_t> copies = XFER_copy_objects({g}, Target(), nullptr);
+  const tag_t copy = CopiedGroup(copies);
+  ASSERT_NE(copy, NULL_TAG);
+  EXPECT_EQ(PART_ask_part_of_object(copy), Target());
+  EXPECT_EQ(GROUP_ask_scope(copy), nullptr);
+  EXPECT_FALSE(GROUP_is_active(copy));
+  ASSERT_EQ(Members(copy).size(), 1u);
+  EXPECT_NE(Members(copy)[0], line) << "the member is copied with the group";
+  EXPECT_EQ(PART_ask_part_of_object(Members(copy)[0]), target_);
+  EXPECT_EQ(GROUP_ask_owning_entity_for_update(g), sketch) << "the original keeps its scope";
+  EXPECT_TRUE(GROUP_is_active(g));
+  EXPECT_EQ(Members(g), std::vector<tag_t>{line});
+
+  // Copied with its owner, the copy is scoped to the owner's copy.
+  const tag_t with_owner = CopiedGroup(XFER_copy_objects({g, sketch}, Target(), nullptr));
+  const tag_t owner = GROUP_ask_owning_entity_for_update(with_owner);
+  EXPECT_NE(owner, NULL_TAG);
+  EXPECT_NE(owner, sketch);
+  EXPECT_EQ(PART_ask_part_of_object(owner), target_);
+  EXPECT_TRUE(GROUP_is_active(with_owner));
+}
+
+// A caller that keeps one object out of the copy through its traversal hook.
+struct LeaveOut : Kora::Part::BaseXferAppData {
+  tag_t left_out = NULL_TAG;
+  static void Hook(Kora::OM::Object*, const Kora::OM::AttributeId&, Kora::OM::Object* referenced, OM_traverse_data_s*,
+                   OM_xfer_data_s* xfer, bool* traverse) {
+    if (referenced->askTag() == static_cast<LeaveOut*>(xfer->app_data)->left_out) *traverse = false;
+  }
+};
+
+TEST_F(GroupCopies, PruningLeavesOnlyTheCopiedMembersInTheCopy) {
+  const tag_t copied = Line(0), left = Line(1);
+  const tag_t g = Group({copied, left});
+  LeaveOut data;
+  data.left_out = left;
+  data.traversal_hook = LeaveOut::Hook;
+  const tag_t kept = CopiedGroup(XFER_copy_objects({g}, Target(), &data));
+  ASSERT_EQ(Members(kept).size(), 2u);
+  EXPECT_EQ(Members(kept)[1], left) << "without pruning a member left behind stays listed";
+
+  data.prune_unmapped_members = true;
+  const tag_t pruned = CopiedGroup(XFER_copy_objects({g}, Target(), &data));
+  ASSERT_EQ(Members(pruned).size(), 1u);
+  EXPECT_EQ(PART_ask_part_of_object(Members(pruned)[0]), target_);
+  EXPECT_EQ(RM_ask_holding_groups(left), (std::vector<tag_t>{g, kept})) << "the pruned copy left no back record";
+}
+
+TEST_F(GroupCopies, CopyingTellsOfHiddenPmiAndDropsTheAttributeSource) {
+  const double origin[3] = {0, 0, 0};
+  const tag_t hidden = ANNOT_create_note(part_, origin);
+  const tag_t g = Group({hidden}), source = Group({});
+  Kora::Groups::GroupOf(g)->SetUserAttributeSource(TAG_ask_pointer_of_tag(source));
+  ANNOT_start_module();
+  ANNOT_ask_module_root()->AskEffectivityManager()->SetFilteredOutByPMIEffectivity(hidden, true);
+  RTENV_set_qkmanager_active(true);
+  PMAN_set_builtin(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT, "1");
+  const tag_t copy = CopiedGroup(XFER_copy_objects({g}, Target(), nullptr));
+  const std::vector<MT_dialog_record_s>& dialogs = MT_ask_shown_dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].message,
+            "There are PMI objects which are members of the group but are not displayed because of \n"
+            "PMI Effectivity Management. These PMI objects will not be copied.");
+  EXPECT_EQ(Kora::Groups::GroupOf(copy)->GetUserAttributeSource(), nullptr);
+  EXPECT_EQ(Kora::Groups::GroupOf(g)->GetUserAttributeSource(), TAG_ask_pointer_of_tag(source));
+
+  // The caller may keep the source the copy came with.
+  Kora::Part::BaseXferAppData keep;
+  keep.keep_attribute_sources = true;
+  const tag_t kept = CopiedGroup(XFER_copy_objects({g}, Target(), &keep));
+  EXPECT_EQ(Kora::Groups::GroupOf(kept)->GetUserAttributeSource(), nullptr)
+      << "a source the same as the original's is not the caller's own";
+}
+
+TEST_F(GroupCopies, AGroupShowsWhatItsSourceHoldsAfterTheUpdate) {
+  const tag_t a = Group({}), b = Group({});
+  Kora::GROUP* group = Kora::Groups::GroupOf(a);
+  group->SetUserAttributeSource(TAG_ask_pointer_of_tag(b));
+  const Kora::Attr::Desc material("MATERIAL", Kora::Attr::String);
+  Kora::Attr::SetUserAttribute(b, material, Kora::Attr::Attr::MakeString("steel"));
+  EXPECT_TRUE(UPDATE_is_entity_logged(a)) << "the source's change reaches its inheritor";
+  UPDATE_do_update();
+  EXPECT_EQ(Material(a), "steel");
+  Kora::Attr::SetUserAttribute(b, material, Kora::Attr::Attr::MakeString("brass"));
+  EXPECT_EQ(Material(a), "steel") << "the cache follows in the update";
+  UPDATE_do_update();
+  EXPECT_EQ(Material(a), "brass");
+  Kora::Attr::SetUserAttribute(a, material, Kora::Attr::Attr::MakeString("oak"));
+  EXPECT_EQ(Material(a), "oak") << "an attribute of its own hides the inherited one";
+  EXPECT_EQ(Kora::Attr::ListInheritedUserAttributes(a).size(), 1u);
+
+  // A resolved source reference caches at once; without a source nothing is inherited.
+  const tag_t c = Group({});
+  Kora::Groups::GroupOf(c)->SetUserAttributeSource(TAG_ask_pointer_of_tag(b));
+  EXPECT_EQ(Material(c), "");
+  Kora::Groups::GroupOf(c)->OnReferenceResolved(Kora::GROUP::m_attributeSourceAttId);
+  EXPECT_EQ(Material(c), "brass");
+  Kora::Groups::GroupOf(c)->SetUserAttributeSource(nullptr);
+  EXPECT_EQ(Material(c), "");
+}
+
+TEST_F(GroupCopies, AFeatureOfAnInheritorIsNoUserOfItsSource) {
+  const tag_t a = Group({}), b = Group({});
+  Kora::Groups::GroupOf(a)->SetUserAttributeSource(TAG_ask_pointer_of_tag(b));
+  const tag_t feature = FREC_create_feature(part_, "USES_A(1)", {a});
+  EXPECT_EQ(OM_ask_features_reaching_object(a), std::vector<tag_t>{feature});
+  EXPECT_TRUE(OM_ask_features_reaching_object(b).empty());
+  const tag_t direct = FREC_create_feature(part_, "USES_B(2)", {b});
+  EXPECT_EQ(OM_ask_features_reaching_object(b), std::vector<tag_t>{direct});
 }
 
 }  // namespace

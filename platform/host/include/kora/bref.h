@@ -26,6 +26,9 @@ std::vector<tag_t> BREF_ask_top_brefs(tag_t feature);
 // Every reference below the reference (depth first, each once), without the reference itself.
 std::vector<tag_t> BREF_ask_all_brefs_of_bref(tag_t bref);
 
+// The live feature records the reference serves (its own feature); none for a tag that is no
+// reference or a reference whose feature is gone.
+std::vector<tag_t> BREF_ask_frecs_of_bref(tag_t bref);
 // The first reference to the kernel body of a solid body entity (an occurrence: its prototype's);
 // NULL_TAG for none.
 tag_t BREF_ask_bref_of_eidbody(tag_t solid);

@@ -6,7 +6,12 @@
 #include <kora/om.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
+
+namespace Kora::Part {
+class BaseXferAppData;
+}
 
 // What a transfer keeps for the kernel: the part whose foreign-surface entities may have to
 // travel, whether feature body references are prepared, the body and partition maps (each key
@@ -26,6 +31,11 @@ struct OM_xfer_data_s {
   OM_xfer_kernel_record_s* kernel = nullptr;
   // Objects added to the transfer as dependents, in the order prepared, each once.
   std::vector<tag_t> dependents;
+  // A copying transfer (XFER_copy_objects): each object copied to its copy, read through
+  // OM_lookup_in_map; empty for a move.
+  std::map<tag_t, tag_t> object_map;
+  // What the caller of a copying transfer tells the objects it copies; may be null.
+  Kora::Part::BaseXferAppData* app_data = nullptr;
 };
 
 // The traversal state of the object walk (opaque to the kernel side).
@@ -56,3 +66,57 @@ XFER_kernel_fn_t XFER_register_kernel_fn(XFER_kernel_fn_t fn);
 // and runs the kernel release phase. Objects already in `to_part` are left out. Raises
 // PART_ERR_NOT_A_PART for a receiving tag that is no part. Answers the objects moved, in order.
 std::vector<tag_t> XFER_transfer_objects(const std::vector<tag_t>& objects, tag_t to_part);
+
+// ---- Copying transfers ----------------------------------------------------------------------------
+struct OM_traverse_data_s;
+
+namespace Kora::Part {
+// The application data of a copying transfer: what its caller asks of the objects copied.
+// Callers derive their own data from it.
+class BaseXferAppData {
+ public:
+  virtual ~BaseXferAppData() = default;
+  // What the objects copied ask, in their traverse_on_xfer, of the references the copy walks; it
+  // may clear `traverse` to keep the referenced object out of the copy.
+  using TraversalHook = void (*)(OM::Object* object, const OM::AttributeId& attribute, OM::Object* referenced,
+                                 OM_traverse_data_s* traversal, OM_xfer_data_s* xfer, bool* traverse);
+  // Copies of groups keep only the members that were copied with them.
+  bool prune_unmapped_members = false;
+  // Copies keep the user-attribute source they were copied with.
+  bool keep_attribute_sources = false;
+  TraversalHook traversal_hook = nullptr;
+};
+}  // namespace Kora::Part
+
+namespace Kora::OM {
+// The hooks by which an object takes part in a copying transfer (found by GetInterfaceByName
+// with kName). prepare_for_xfer runs on each object taken, before anything is copied;
+// traverse_on_xfer for each record reference of an object taken (the records attribute, the
+// referenced object, the record's code), where `traverse` (true on entry) says whether the
+// referenced object is copied too; fixup_xfered_object runs on each copy, in the receiving part,
+// once every copy exists: its attributes name the copies by then, its records still name what the
+// original's name (they are turned to the copies after every fix-up).
+class IXferHooks {
+ public:
+  static constexpr const char* kName = "Kora::OM::IXferHooks";
+  virtual void prepare_for_xfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) = 0;
+  virtual void traverse_on_xfer(const AttributeId& attribute, Object* referenced, int record_code,
+                                OM_traverse_data_s* traversal, OM_xfer_data_s* xfer, bool* traverse) = 0;
+  virtual void fixup_xfered_object(Object* original, OM_xfer_data_s* xfer) = 0;
+
+ protected:
+  virtual ~IXferHooks() = default;
+};
+}  // namespace Kora::OM
+
+// The copy the transfer made of the object; null when it made none.
+Kora::OM::Object* OM_lookup_in_map(const OM_xfer_data_s* xfer, const Kora::OM::Object* original);
+
+// Copies the objects into `to_part` and answers the copies, in the order taken. The copy takes the
+// objects given, the objects they own and the entities their records refer to (a group's members),
+// unless a traversal hook keeps one out; each copy's attributes and records are the original's
+// with references to copied objects turned to their copies (others name what the original
+// names). Objects already in `to_part` are left out. PART_ERR_NOT_A_PART for a receiving tag
+// that is no part.
+std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to_part,
+                                     Kora::Part::BaseXferAppData* app_data);
