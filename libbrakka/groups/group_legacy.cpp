@@ -104,8 +104,12 @@ void es1510(const tag_t* group, const int* index, tag_t* member) { ES_read_group
 
 void es1512(const tag_t* group, GROUP_walk_fn_t fn) {
   const tag_t start = ES__find_prototype_of_occ(*group);
-  // The legacy routines report nothing: a start that is no group is no walk.
-  if (!IsGroup(start) && !IsSketch(start)) return;
+  if (start == NULL_TAG || TAG_ask_pointer_of_tag(start) == nullptr) return;
+  // A start that is no group or sketch has no members: the walk reports it alone.
+  if (!IsGroup(start) && !IsSketch(start)) {
+    Call(fn, start);
+    return;
+  }
   std::vector<tag_t> path;
   Walk(start, fn, path);
 }

@@ -80,7 +80,7 @@ TEST_F(LegacyNotify, GroupWalkReportsEachGroupBeforeItsMembersAndSketchCurvesBef
   EXPECT_EQ(g_seen, (std::vector<tag_t>{sketch, c1, c2}));
   g_seen.clear();
   es1512(&feature, Record);
-  EXPECT_TRUE(g_seen.empty()) << "a start that is no group is no walk";
+  EXPECT_EQ(g_seen, std::vector<tag_t>{feature}) << "a start that is no group is reported alone";
 }
 
 TEST_F(LegacyNotify, OccurrenceOfAGroupWalksThePrototypeAndOtherEntitiesGetTheCallbackOnce) {
@@ -114,7 +114,7 @@ TEST_F(LegacyNotify, OccurrenceOfAGroupWalksThePrototypeAndOtherEntitiesGetTheCa
 
   g_seen.clear();
   es1512(&line, Record);
-  EXPECT_TRUE(g_seen.empty()) << "a start that is no group is no walk";
+  EXPECT_EQ(g_seen, std::vector<tag_t>{line}) << "a start that is no group is reported alone";
 }
 
 // A referencer whose tag record `key` points at the geometry: the back reference lands in the

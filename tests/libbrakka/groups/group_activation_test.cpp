@@ -208,7 +208,7 @@ TEST_F(GroupLegacy, DepthFirstWalksAndTheFirstLeaf) {
   EXPECT_EQ(g_walked, (std::vector<tag_t>{top, empty, sub, sub_member, curve}));
   g_walked.clear();
   es1512(&curve, Walked);
-  EXPECT_TRUE(g_walked.empty()) << "a start that is no group is no walk, and no error";
+  EXPECT_EQ(g_walked, std::vector<tag_t>{curve}) << "a start that is no group is reported alone";
 
   tag_t start = top, first = 1;
   es1516(&start, &first);
@@ -254,6 +254,18 @@ TEST_F(GroupLegacy, UngroupingMovesMembersToTheHoldingGroup) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(deep), nullptr);
   EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
   EXPECT_NE(TAG_ask_pointer_of_tag(asleep), nullptr);
+  UPDATE_clear_logs();
+
+  // Inside a holding group the leaves of every level move up to it, in walk order.
+  const tag_t d = Line(3), e = Line(4);
+  const tag_t sub = Group({e});
+  tag_t held = Group({d, sub});
+  const tag_t keeper = Group({held});
+  es1523(&held);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(held), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(sub), nullptr);
+  EXPECT_EQ(Members(keeper), (std::vector<tag_t>{NULL_TAG, d, e}));
+  EXPECT_EQ(RM_ask_holding_groups(e), std::vector<tag_t>{keeper});
   UPDATE_clear_logs();
 }
 

@@ -1,6 +1,7 @@
 // Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
 // repair of invalid display data and of groups on layer 0.
 #include <kora/annot.h>
+#include <kora/boolean_features.h>
 #include <kora/attr.h>
 #include <kora/attr_inheritance.h>
 #include <kora/duc.h>
@@ -156,6 +157,24 @@ TEST_F(GroupUpkeep, DeletionKeepsTheGroupAndThePmiThatEffectivityHides) {
   GROUP_log_to_delete(g);
   for (tag_t t : {g, line, hidden, shown}) EXPECT_TRUE(UPDATE_is_object_logged_to_delete(t)) << t;
   EXPECT_TRUE(MT_ask_shown_dialogs().empty());
+}
+
+TEST_F(GroupUpkeep, AGroupAFeatureStillNeedsTakesTheBooleansThatUseItAlong) {
+  const tag_t g = Group({Line(0)});
+  const tag_t holder = Group({g});
+  const Kora::OM::ClassIdentifier parms = OM_lookup_class("Kora::ModlFeature::BooleanParameters");
+  const tag_t of_group = FREC_create_boolean_feature(part_, "UNITE", parms, Line(8), {g});
+  const tag_t of_holder = FREC_create_boolean_feature(part_, "UNITE", parms, Line(9), {holder});
+  UPDATE_clear_logs();
+  UPDATE_log_object_to_delete(g);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(of_group));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(of_holder)) << "a boolean of a holding group goes too";
+
+  // Once every feature that uses the group goes anyway, nothing more goes with it.
+  UPDATE_clear_logs();
+  UPDATE_log_object_to_delete(of_group);
+  UPDATE_log_object_to_delete(g);
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(of_holder));
 }
 
 TEST_F(GroupUpkeep, FullUngroupMovesLeavesToTheHolderAndDeletesTheGroups) {
@@ -345,16 +364,11 @@ namespace records_test {
 namespace {
 
 // Copying groups to another part, and what a group inherits from its attribute source.
-class GroupCopies : public GroupsFixture {
+class GroupCopies : public GroupUpkeep {
  protected:
   void TearDown() override {
-    UPDATE_clear_logs();
-    ANNOT_stop_module();
-    RTENV_set_qkmanager_active(false);
-    PMAN_clear_builtin(ANNOT_INFER_PMI_EFFECTIVITY_DEFAULT);
-    MT_clear_shown_dialogs();
     Kora::Attr::ResetInheritedUserAttributes();
-    GroupsFixture::TearDown();
+    GroupUpkeep::TearDown();
   }
   // The copy of the group among the copies a copying transfer answered.
   static tag_t CopiedGroup(const std::vector<tag_t>& copies) {
