@@ -22,6 +22,8 @@ const EnumTable& SketchTypes() {
   return table;
 }
 
+}  // namespace
+
 class GroupBuilderPropertyOwner : public Kora::Automation::TableOwner<I, JA_GroupBuilder> {
  public:
   GroupBuilderPropertyOwner()
@@ -41,11 +43,15 @@ class GroupBuilderPropertyOwner : public Kora::Automation::TableOwner<I, JA_Grou
                                    &I::set_sketch_group_type)}) {}
 };
 
-GroupBuilderPropertyOwner g_builder_owner;
-
 // A group has no property of its own: every operation is the superclass owner's.
-ForwardingPropertyOwner g_group_owner(kGroupClass, "QVOpen.DisplayableObject");
+class GroupPropertyOwner : public ForwardingPropertyOwner {
+ public:
+  GroupPropertyOwner() : ForwardingPropertyOwner(kGroupClass, "QVOpen.DisplayableObject") {}
+};
 
+namespace {
+GroupBuilderPropertyOwner g_builder_owner;
+GroupPropertyOwner g_group_owner;
 }  // namespace
 
 }  // namespace Kora::JAM
