@@ -39,16 +39,25 @@ std::string HeaderExtension(const std::vector<unsigned char>& data) {
   return extension.size() < 2 ? std::string() : extension;
 }
 
+// Blanks that end an older store's header after a path with blanks in it: far more than file
+// content ends its first 1024 bytes with.
+constexpr size_t kPathHeaderPadding = 16;
+
 // A header naming no extension: the first 1024 bytes are one word (or none) and blanks after it.
-// Files without extension are stored behind such a header; older stores hold the file's path there.
+// Files without extension are stored behind such a header; older stores hold the file's path
+// there, which may have blanks of its own: then the text is printable and the padding long.
 bool IsHeaderWithoutExtension(const std::vector<unsigned char>& data) {
   if (data.size() < kHeader) return false;
   size_t i = 0;
   while (i < kHeader && data[i] != ' ' && data[i] != 0) ++i;
   if (i == kHeader) return false;
   // Headers are padded with blanks (0x20) only; zero bytes are file content.
-  for (; i < kHeader; ++i) {
-    if (data[i] != ' ') return false;
+  size_t end = kHeader;
+  while (end > 0 && data[end - 1] == ' ') --end;
+  if (end <= i) return true;
+  if (kHeader - end < kPathHeaderPadding) return false;
+  for (size_t k = 0; k < end; ++k) {
+    if (data[k] < 0x20 || data[k] == 0x7F) return false;
   }
   return true;
 }
@@ -219,8 +228,15 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   const std::string leaf = LeafOnly(display.front().str() + (has_header ? extension : ".mw"));
   const size_t skip = has_header ? std::min(kHeader, data.size()) : 0;
   if (leaf.empty() || data.size() <= skip) return;
-  std::string target;
-  if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), leaf.c_str(), &target) != 0) return;
+  // Each area exports into a folder of its own: stores of one name in two areas are two files.
+  std::string directory, target;
+  const std::string area_folder = LeafOnly(GetUsageAreaFolder(area).str());
+  if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), area_folder.c_str(), &directory) != 0) return;
+  if (CFI_create_directory_path(directory.c_str()) != 0) {
+    ERROR_note(__FILE__, __LINE__, "The folder %s for embedded files could not be made", directory.c_str());
+    return;
+  }
+  if (CFI_merge_fspec(directory.c_str(), leaf.c_str(), &target) != 0) return;
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data() + skip), static_cast<std::streamsize>(data.size() - skip));
   out.close();

@@ -89,7 +89,9 @@ BRAKKA_EXPORT bool DoesStoreKeyExist(tag_t part, UsageArea area, const UString& 
 BRAKKA_EXPORT bool DoesFileStoreExist(tag_t part, UsageArea area, const char* file_name);
 // The host file type and extension (with ".") of what the store holds: 0 or a host error code.
 BRAKKA_EXPORT int GetStoreType(tag_t part, const UString& key, UsageArea area, int* type, UString& extension);
-// Copies the store's file to the temporary directory; the path, or "" when nothing was written
+// Copies the store's file into the area's folder of the temporary directory (its folder name without
+// "/", made when missing), so that stores of one name in two areas never share a file; the path,
+// or "" when nothing was written
 // (no such store, an area without display name, a name that gives no file name of its own, no
 // file bytes, a failed write).
 BRAKKA_EXPORT void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path);

@@ -35,7 +35,7 @@ TEST_F(EmbeddedStores, AFileIsStoredBehindItsExtensionHeaderAndExportedBack) {
   EXPECT_EQ(extension.str(), ".xlsx");
   UString path;
   ExportStore(part_, "/General/calc", 3, path);
-  EXPECT_EQ(path.str(), Temp("calc.xlsx"));
+  EXPECT_EQ(path.str(), Temp("General/calc.xlsx"));
   EXPECT_EQ(Read(path.str()), "cells and sums");
 }
 
@@ -48,7 +48,7 @@ TEST_F(EmbeddedStores, AStoreWithoutHeaderIsAWorksheetExportedWhole) {
   EXPECT_EQ(extension.str(), ".mw");
   UString path;
   ExportStore(part_, "/mathworksheet/bracket", 0, path);
-  EXPECT_EQ(path.str(), Temp("bracket.mw"));
+  EXPECT_EQ(path.str(), Temp("mathworksheet/bracket.mw"));
   EXPECT_EQ(Read(path.str()), "<?xml version=\"1.0\"?><worksheet/>");
 }
 
@@ -82,6 +82,7 @@ TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
   fs::create_directories(root_ / "in" / "v1.2");
   ASSERT_EQ(StoreFile(part_, 3, "notes", Input("v1.2/notes", "read me").c_str()), 0);
   PutStore("/General/old", Header((root_ / "in" / "old").string()) + "old bytes");
+  PutStore("/General/spaced", Header((root_ / "in" / "My Files" / "spaced").string()) + "spaced bytes");
   PutStore("/General/odd", Header("x-y") + "odd bytes");
   struct Case {
     const char* key;
@@ -91,15 +92,39 @@ TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
   const Case cases[] = {{"/General/Makefile", "Makefile", "all: x"},
                         {"/General/notes", "notes", "read me"},
                         {"/General/old", "old", "old bytes"},
+                        {"/General/spaced", "spaced", "spaced bytes"},
                         {"/General/odd", "odd", "odd bytes"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     UString path;
     ExportStore(part_, c.key, 3, path);
-    EXPECT_EQ(path.str(), Temp(c.leaf));
+    EXPECT_EQ(path.str(), Temp(std::string("General/") + c.leaf));
     EXPECT_EQ(Read(path.str()), c.bytes);
   }
   EXPECT_EQ(Store("/General/Makefile"), Header("") + "all: x");
+}
+
+TEST_F(EmbeddedStores, StoresOfOneNameInTwoAreasExportToTwoFiles) {
+  PutStore("/mathworksheet/calc", Header("txt") + "worksheet area");
+  PutStore("/General/calc", Header("txt") + "general area");
+  UString worksheet, general;
+  ExportStore(part_, "/mathworksheet/calc", 0, worksheet);
+  ExportStore(part_, "/General/calc", 3, general);
+  EXPECT_NE(worksheet, general);
+  EXPECT_EQ(Read(worksheet.str()), "worksheet area");
+  EXPECT_EQ(Read(general.str()), "general area");
+}
+
+// Worksheet text that happens to end its first 1024 bytes in a blank is no header.
+TEST_F(EmbeddedStores, ABlankAtTheHeadersEndAloneMakesNoHeader) {
+  std::string text = "<?xml version=\"1.0\"?><worksheet>";
+  while (text.size() < 1023) text += "x y ";
+  text.resize(1023);
+  text += " </worksheet>";
+  PutStore("/mathworksheet/sheet", text);
+  UString path;
+  ExportStore(part_, "/mathworksheet/sheet", 0, path);
+  EXPECT_EQ(Read(path.str()), text);
 }
 
 TEST_F(EmbeddedStores, StoresAreListedByArea) {
@@ -145,23 +170,24 @@ TEST_F(EmbeddedStores, ExportsStayInsideTheTemporaryDirectory) {
 
   PutStore("/General/../../escape", Header("txt") + "data");
   ExportStore(part_, "/General/../../escape", 3, path);
-  EXPECT_EQ(path.str(), Temp("escape.txt"));
+  EXPECT_EQ(path.str(), Temp("General/escape.txt"));
   PutStore("/General/up", Header("/../../up2") + "data");
   ExportStore(part_, "/General/up", 3, path);
-  EXPECT_EQ(path.str(), Temp("up")) << "a header naming a path names no extension";
+  EXPECT_EQ(path.str(), Temp("General/up")) << "a header naming a path names no extension";
   EXPECT_EQ(Read(path.str()), "data");
   PutStore("/General/..", Header("txt") + "data");
   ExportStore(part_, "/General/..", 3, path);
-  EXPECT_EQ(path.str(), Temp("...txt"));
+  EXPECT_EQ(path.str(), Temp("General/...txt"));
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     const std::string where = entry.path().parent_path().string();
     if (entry.is_regular_file() && entry.path().extension() != ".prt") {
-      EXPECT_TRUE(where == (root_ / "tmp").string() || where == (root_ / "in").string()) << entry.path();
+      EXPECT_TRUE(where == (root_ / "tmp" / "General").string() || where == (root_ / "in").string()) << entry.path();
     }
   }
   EXPECT_FALSE(fs::exists(root_.parent_path() / "escape.txt"));
   EXPECT_FALSE(fs::exists(root_.parent_path() / "up2"));
   EXPECT_FALSE(fs::exists(root_ / "up2"));
+  EXPECT_FALSE(fs::exists(root_ / "tmp" / "up2"));
 
   // A store holding only its header has no file to give.
   PutStore("/General/hollow", Header("txt"));
