@@ -9,6 +9,7 @@
 #include <kora/xfer.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "om_internal.h"
@@ -94,6 +95,18 @@ tag_t SourcePart(const std::vector<tag_t>& objects, tag_t to_part) {
   return from_part;
 }
 
+// What a transfer takes (the objects given and what they own) and, when it takes anything, its
+// transfer data.
+struct Transfer {
+  OM_traverse_data_s walk;
+  std::optional<XferData> data;
+  Transfer(const std::vector<tag_t>& objects, tag_t to_part) {
+    const tag_t from_part = SourcePart(objects, to_part);
+    for (tag_t tag : objects) Take(&walk, tag, to_part);
+    if (!walk.order.empty()) data.emplace(from_part);
+  }
+};
+
 Kora::OM::IXferHooks* HooksOf(Object* object) {
   return object == nullptr ? nullptr : static_cast<Kora::OM::IXferHooks*>(object->GetInterfaceByName(Kora::OM::IXferHooks::kName));
 }
@@ -147,13 +160,11 @@ Object* OM_lookup_in_map(const OM_xfer_data_s* xfer, const Object* original) {
 
 std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to_part,
                                      Kora::Part::BaseXferAppData* app_data) {
-  const tag_t from_part = SourcePart(objects, to_part);
+  Transfer transfer(objects, to_part);
+  if (!transfer.data) return {};
   Manager& m = Manager::Get();
-  OM_traverse_data_s walk;
-  for (tag_t tag : objects) Take(&walk, tag, to_part);
-  if (walk.order.empty()) return {};
-  XferData data(from_part);
-  OM_xfer_data_s* xfer = &data.xfer;
+  OM_traverse_data_s& walk = transfer.walk;
+  OM_xfer_data_s* xfer = &transfer.data->xfer;
   xfer->app_data = app_data;
   TakeRecordReferences(&walk, xfer, to_part);
   // An entity's records are copied with it, never as an object of their own.
@@ -198,14 +209,11 @@ std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to
 }
 
 std::vector<tag_t> XFER_transfer_objects(const std::vector<tag_t>& objects, tag_t to_part) {
-  const tag_t from_part = SourcePart(objects, to_part);
+  Transfer transfer(objects, to_part);
+  if (!transfer.data) return {};
   Manager& m = Manager::Get();
-  OM_traverse_data_s walk;
-  for (tag_t tag : objects) Take(&walk, tag, to_part);
-  if (walk.order.empty()) return {};
-
-  XferData data(from_part);
-  OM_xfer_data_s* xfer = &data.xfer;
+  OM_traverse_data_s& walk = transfer.walk;
+  OM_xfer_data_s* xfer = &transfer.data->xfer;
   size_t dependents_seen = 0;
   for (size_t i = 0; i < walk.order.size(); ++i) {
     if (Entry* e = m.EntryOfTag(walk.order[i])) {
