@@ -151,7 +151,7 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity,
                         OM_traverse_data_s* traversal, OM_xfer_data_s* xfer, bool* traverse) override;
   void fixup_xfered_object(OM::Object* original, OM_xfer_data_s* xfer) override;
   // A resolved source reference makes the inherited attributes again.
-  void OnReferenceResolved(const OM::AttributeId& attribute);
+  void OnReferenceResolved(const OM::AttributeId& attribute) override;
 
   // The user-attribute source: another group, or none.
   OM::Object* GetUserAttributeSource() const override;

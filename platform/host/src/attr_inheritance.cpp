@@ -2,6 +2,7 @@
 // from its source, read where the holder has no attribute of its own, and told of the source's
 // changes through the holder's update notice.
 #include <kora/attr_inheritance.h>
+#include <kora/part_close.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
 #include <kora/update_log.h>
@@ -58,6 +59,27 @@ bool Matches(const Desc& found, const Desc& desc) {
   if (desc.HasElementIndex() && found.GetElementIndex() != desc.GetElementIndex()) return false;
   return desc.GetType() == AnyType || desc.GetType() == found.GetType();
 }
+
+// The holders of an opened part hear that their source references are resolved.
+void ResolveSourcesOfOpenedPart(tag_t part) {
+  for (OM::Object* object : OM_ask_objects_of_part(part)) {
+    IUserAttributeSourceHolder* holder = AskUserAttributeSourceHolder(object);
+    if (holder != nullptr && holder->GetUserAttributeSource() != nullptr) {
+      holder->OnReferenceResolved(holder->GetUserAttributeSourceAttId());
+    }
+  }
+}
+
+void ForgetCachesOfClosingPart(tag_t part) {
+  for (OM::Object* object : OM_ask_objects_of_part(part)) Caches().erase(object->askTag());
+}
+
+const struct PartFns {
+  PartFns() {
+    PART_register_open_fn(ResolveSourcesOfOpenedPart);
+    PART_register_close_fn(ForgetCachesOfClosingPart);
+  }
+} g_part_fns;
 
 }  // namespace
 

@@ -22,9 +22,12 @@
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
 #include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "groups_fixture.h"
@@ -495,6 +498,21 @@ TEST_F(GroupCopies, AGroupShowsWhatItsSourceHoldsAfterTheUpdate) {
   EXPECT_EQ(Material(c), "brass");
   Kora::Groups::GroupOf(c)->SetUserAttributeSource(nullptr);
   EXPECT_EQ(Material(c), "");
+
+  // Opened again, an inheritor shows its source's attributes before any update.
+  Kora::Groups::GroupOf(c)->SetUserAttributeSource(TAG_ask_pointer_of_tag(b));
+  char folder[] = "/tmp/group_sources_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/sources.prt";
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  ASSERT_EQ(PART_open(file.c_str(), &part_), 0);
+  std::filesystem::remove_all(folder);
+  std::vector<tag_t> groups;
+  GROUP_ask_all_groups(part_, groups);
+  std::vector<std::string> shown;
+  for (tag_t g : groups) shown.push_back(Material(g));
+  EXPECT_EQ(shown, (std::vector<std::string>{"oak", "brass", "brass"}));
 }
 
 TEST_F(GroupCopies, AFeatureOfAnInheritorIsNoUserOfItsSource) {

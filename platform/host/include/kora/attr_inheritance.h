@@ -4,7 +4,8 @@
 // CacheUserAttributes and read by GetUserAttribute (kora/attr.h) and ListInheritedUserAttributes.
 // A change to a source's user attributes is told to the objects that inherit from it (their
 // notify_on_update, through RM_notify_update), whose processing logs them for update, and their
-// update makes the cache again. The cache is the host's working state: not filed, not undone.
+// update makes the cache again. The cache is the host's working state: not filed, not undone; a
+// part's holders make it again when the part is opened, and closing the part drops theirs.
 #pragma once
 
 #include <kora/attr.h>
@@ -25,6 +26,9 @@ class IUserAttributeSourceHolder {
   virtual const OM::AttributeId& GetUserAttributeSourceAttId() const = 0;
   // Sets the source (null: none); a holder may refuse a source it cannot take.
   virtual void SetUserAttributeSource(OM::Object* source) = 0;
+  // A reference of the holder was resolved: a holder read from a part file hears it of its source
+  // attribute once the part is open (ProcessImplementOnReferenceResolved does the inheriting's part).
+  virtual void OnReferenceResolved(const OM::AttributeId& attribute) = 0;
 
  protected:
   virtual ~IUserAttributeSourceHolder() = default;
