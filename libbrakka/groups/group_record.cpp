@@ -125,7 +125,8 @@ void* GROUP::GetInterfaceByName(const char* name) {
 }
 
 void* GROUP::GetInterfaceByTypeInfo(const std::type_info& type) {
-  if (type == typeid(OM::IFeatureReferenceTraverseFilter)) return static_cast<OM::IFeatureReferenceTraverseFilter*>(this);
+  if (type == typeid(OM::IFeatureReferenceTraverseFilter))
+    return static_cast<OM::IFeatureReferenceTraverseFilter*>(this);
   if (type == typeid(OM::IXferHooks)) return static_cast<OM::IXferHooks*>(this);
   if (type == typeid(Attr::IUserAttributeSourceHolder)) return static_cast<Attr::IUserAttributeSourceHolder*>(this);
   return RM_displayable_entity::GetInterfaceByTypeInfo(type);

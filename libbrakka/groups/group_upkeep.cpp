@@ -11,9 +11,9 @@
 #include <kora/feature_references.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
+#include <kora/located_entities.h>
 #include <kora/rdebug.h>
 #include <kora/rm_records.h>
-#include <kora/located_entities.h>
 #include <kora/solid_render.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
@@ -128,8 +128,9 @@ namespace {
 
 void ShowFilteredPmiMessage(const char* ending) {
   const std::string message =
-      std::string("There are PMI objects which are members of the group but are not displayed because of \n"
-                  "PMI Effectivity Management. These PMI objects will not be ") +
+      std::string(
+          "There are PMI objects which are members of the group but are not displayed because of \n"
+          "PMI Effectivity Management. These PMI objects will not be ") +
       ending;
   mtInformationDialog(Kora::UString("Message"), Kora::UString(message.c_str()), 1);
 }
@@ -158,7 +159,7 @@ void GROUP::traverse_on_xfer(const OM::AttributeId& attribute, OM::Object* refer
 
 void GROUP::fixup_xfered_object(OM::Object* original, OM_xfer_data_s* xfer) {
   const tag_t groupTag = askTag();
-  const char* never = groupTag == NULL_TAG   ? "groupTag == NULL_TAG"
+  const char* never = groupTag == NULL_TAG  ? "groupTag == NULL_TAG"
                       : original == nullptr ? "original == nullptr"
                       : xfer == nullptr     ? "xferData == nullptr"
                                             : nullptr;
@@ -169,7 +170,8 @@ void GROUP::fixup_xfered_object(OM::Object* original, OM_xfer_data_s* xfer) {
     for (tag_t member : RM_ask_group_members(groupTag)) {
       OM::Object* object = member == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(member);
       const OM::Object* copy = OM_lookup_in_map(xfer, object);
-      if (object != nullptr && (copy == nullptr || copy == object)) GROUP_remove_member_without_refresh(groupTag, member);
+      if (object != nullptr && (copy == nullptr || copy == object))
+        GROUP_remove_member_without_refresh(groupTag, member);
     }
   }
   const auto* from = dynamic_cast<const GROUP*>(original);

@@ -69,8 +69,7 @@ namespace {
 using Kora::LocatedEntity;
 
 Kora::OM::ClassIdentifier g_base = 0, g_note = 0, g_dim = 0, g_bndry = 0, g_cline = 0, g_cae = 0, g_mesh = 0, g_sx = 0,
-                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0,
-                          g_feature_dimension = 0;
+                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0, g_feature_dimension = 0;
 
 // The values are attributes, so that undo and part files carry them.
 const Kora::OM::AttributeDescriptor kAttributes[] = {
@@ -88,8 +87,8 @@ const Kora::OM::AttributeDescriptor kOrdinateOriginAttributes[] = {
 };
 
 const Kora::OM::AttributeDescriptor kFeatureDimensionAttributes[] = {
-    {&g_feature_dimension, &Kora::DIM_feature_dimension::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, 0,
-     0, 0, Kora::OM::AccessMember<&Kora::DIM_feature_dimension::feature>},
+    {&g_feature_dimension, &Kora::DIM_feature_dimension::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, 0, 0,
+     0, Kora::OM::AccessMember<&Kora::DIM_feature_dimension::feature>},
 };
 
 template <class T>

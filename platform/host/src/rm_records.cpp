@@ -16,8 +16,6 @@
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
-#include "rm_internal.h"
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -26,6 +24,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "rm_internal.h"
 
 int RM__record_type_codes[2048][2] = {};
 

@@ -108,7 +108,9 @@ struct Transfer {
 };
 
 Kora::OM::IXferHooks* HooksOf(Object* object) {
-  return object == nullptr ? nullptr : static_cast<Kora::OM::IXferHooks*>(object->GetInterfaceByName(Kora::OM::IXferHooks::kName));
+  return object == nullptr
+             ? nullptr
+             : static_cast<Kora::OM::IXferHooks*>(object->GetInterfaceByName(Kora::OM::IXferHooks::kName));
 }
 
 // Takes the entities the records of each object taken refer to, unless the referencing object

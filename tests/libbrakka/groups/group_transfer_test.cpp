@@ -45,8 +45,8 @@ TEST_F(GroupTransferBodies, ABodyWithoutFeaturesIsNotCarriedIntoTheCopy) {
   };
   for (const Case& c : cases) {
     bool traverse = true;
-    group->traverse_on_xfer(RM_ask_records_attribute(), TAG_ask_pointer_of_tag(c.member), c.record_code, nullptr,
-                            &xfer, &traverse);
+    group->traverse_on_xfer(RM_ask_records_attribute(), TAG_ask_pointer_of_tag(c.member), c.record_code, nullptr, &xfer,
+                            &traverse);
     EXPECT_EQ(traverse, c.carried) << c.what;
   }
 }

@@ -1,29 +1,29 @@
 // Group upkeep: the fix-up of stored groups, deletion with members, full ungrouping, and the
 // repair of invalid display data and of groups on layer 0.
 #include <kora/annot.h>
-#include <kora/boolean_features.h>
 #include <kora/attr.h>
 #include <kora/attr_inheritance.h>
+#include <kora/boolean_features.h>
 #include <kora/duc.h>
 #include <kora/es_entity_display.h>
-#include <kora/feature_update.h>
 #include <kora/feature_parms.h>
 #include <kora/feature_reference_filter.h>
+#include <kora/feature_update.h>
 #include <kora/features.h>
 #include <kora/located_entities.h>
 #include <kora/mach.h>
-#include <kora/solid_render.h>
-#include <kora/ui_dialogs.h>
-#include <kora/view.h>
-#include <kora/rdebug.h>
-#include <kora/reference_entities.h>
-#include <kora/syslog.h>
-#include <kora/xfer.h>
-#include <kora/rm_entity_header.h>
-#include <kora/rm_object_display.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/rdebug.h>
+#include <kora/reference_entities.h>
+#include <kora/rm_entity_header.h>
+#include <kora/rm_object_display.h>
+#include <kora/solid_render.h>
+#include <kora/syslog.h>
+#include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
+#include <kora/view.h>
+#include <kora/xfer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,7 +127,8 @@ TEST_F(GroupUpkeep, DeletionTakesMembersAtEveryLevel) {
                {"a drop curve", drop},
                {"a dimension its feature needs", needed}};
   for (const Kept& k : stays) EXPECT_FALSE(UPDATE_is_object_logged_to_delete(k.member)) << k.what;
-  EXPECT_EQ(Members(inner), (std::vector<tag_t>{b, drop, needed, freed})) << "the sketch leaves the group that listed it";
+  EXPECT_EQ(Members(inner), (std::vector<tag_t>{b, drop, needed, freed}))
+      << "the sketch leaves the group that listed it";
 }
 
 TEST_F(GroupUpkeep, DeletionKeepsTheGroupAndThePmiThatEffectivityHides) {
