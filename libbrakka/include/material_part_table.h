@@ -99,6 +99,8 @@ class BRAKKA_EXPORT MaterialPartTable {
   // What the host's part close and rename notifications run.
   void ProcessPartClose(tag_t part);
   void ProcessRenameOrCopy(tag_t part, const char* old_file_name);
+  // A new member of a family: the template's material files go to the member's directory.
+  void ProcessNewFamilyMember(tag_t family_template, int member_index);
 
   // Copies the material files of part file `source` into the material directory of part file
   // `target`: 0, or -1 when the target directory cannot be made (or there is no table).

@@ -226,9 +226,10 @@ void MaterialPartTable::UploadIRayMaterialPreviewToQaf(const UString& part_file,
   std::unique_ptr<Vuvorov::ImageIO::Image> image = Vuvorov::ImageIO::ImageFactory::CreateImageFromFile(tif, true);
   const bool loaded = image != nullptr;
   // A preview keeps the size the palette shows; an image already 64 wide or high is kept as it is.
-  const bool resized = loaded && (image->GetWidth() == kPreviewSize || image->GetHeight() == kPreviewSize ||
-                                  (image->Resize(kPreviewSize, kPreviewSize) &&
-                                   image->Write(tif, Vuvorov::ImageIO::IMAGE_FORMAT_TIFF, 0) == 0));
+  const bool resized =
+      loaded &&
+      (image->GetWidth() == kPreviewSize || image->GetHeight() == kPreviewSize ||
+       (image->Resize(kPreviewSize, kPreviewSize) && image->Write(tif, Vuvorov::ImageIO::IMAGE_FORMAT_TIFF, 0) == 0));
   if (!resized) {
     Trace(kTraceToken, "\t Could not convert preview file from 135x135 to 64x64\n");
     return;
@@ -249,8 +250,7 @@ bool MaterialPartTable::EmbedIrayPlusMaterialFilesToPart(tag_t material, tag_t p
         part_file.utf8_str());
   UploadIRayMaterialXmlToQaf(part_file, FolderOf(kXmlFolder, m).c_str(), xml.c_str(), part, description.get());
   const std::string preview = SH_RT_IrayPlus_get_material_palette_preview_file_name(m.c_str());
-  UploadIRayMaterialPreviewToQaf(part_file, FolderOf(kTifFolder, m).c_str(), preview.c_str(), part,
-                                 description.get());
+  UploadIRayMaterialPreviewToQaf(part_file, FolderOf(kTifFolder, m).c_str(), preview.c_str(), part, description.get());
   return true;
 }
 
@@ -358,7 +358,8 @@ bool MaterialPartTable::ExtractIRayMaterialPreviewFromQaf(tag_t part, const char
   return ReadFolderIntoFile(*this, source, folder, output, kTifFileType, 1);
 }
 
-int MaterialPartTable::DeleteIrayMaterialQafFromPart(const UString& part_file, const UString& material_file_name) const {
+int MaterialPartTable::DeleteIrayMaterialQafFromPart(const UString& part_file,
+                                                     const UString& material_file_name) const {
   const std::string xml = FolderOf(kXmlFolder, material_file_name.str());
   bool exists = false;
   bool in_session = false;
@@ -497,6 +498,11 @@ void OnSave(int /*reason*/, const void* call_data, void* /*client*/) {
   const tag_t saved = *static_cast<const tag_t*>(call_data);
   // A part never saved has no file its folders could be addressed by until this save ends.
   if (saved != root || *PART_ask_filename_of_part(root) == '\0') return;
+  // Only a part with materials rendered by Iray+ has files to embed: no other save makes the table.
+  if (SH_ask_rendering_engine() != SH_RENDERER_IRAY_PLUS ||
+      RM_cycle_entities_by_type(root, RM_material_type) == NULL_TAG) {
+    return;
+  }
   MaterialPartTable::GetInstance()->ProcessSave();
 }
 

@@ -6,9 +6,11 @@
 #include <kora/context.h>
 #include <kora/context_events.h>
 #include <kora/error.h>
+#include <kora/mach.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_close.h>
+#include <kora/part_families.h>
 #include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/qkmgr.h>
@@ -144,6 +146,12 @@ void OnSaveAs(int /*reason*/, const void* call_data, void* /*client*/) {
   MaterialPartTable::GetInstance()->ProcessSaveAs(data->file_name);
 }
 
+void OnNewFamilyMember(int /*reason*/, const void* call_data, void* /*client*/) {
+  const auto* data = static_cast<const PART_new_family_member_data_s*>(call_data);
+  if (data != nullptr)
+    MaterialPartTable::GetInstance()->ProcessNewFamilyMember(data->family_template, data->member_index);
+}
+
 void OnRename(int /*reason*/, const void* call_data, void* /*client*/) {
   const auto* data = static_cast<const PART_rename_data_s*>(call_data);
   if (data != nullptr) MaterialPartTable::GetInstance()->ProcessRenameOrCopy(data->part, data->old_file_name);
@@ -187,6 +195,7 @@ void RegisterNotifications() {
   CALLBACK_add_function(PART_start_save_reason, OnStartSave, nullptr);
   CALLBACK_add_function(PART_start_save_as_reason, OnStartSave, nullptr);
   CALLBACK_add_function(PART_post_copy_part_reason, OnRename, nullptr);
+  CALLBACK_add_function(PART_new_family_member_reason, OnNewFamilyMember, nullptr);
 }
 
 }  // namespace
@@ -442,25 +451,62 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
     return;
   }
   const tag_t root = CONTEXT_ask_root_part();
+  // The root part's name as the table had it before this change of name.
+  const std::string table_root_name = root_part_name_.str();
   bool copied = false;
   if (root != NULL_TAG && root_part_ != NULL_TAG && part == root && part != root_part_) {
     CopyMaterialDirectory(old_name.c_str(), now.c_str());
     copied = true;
   }
   if (part == root_part_ && root_part_name_.str() != now) root_part_name_ = UString(now);
-  if (copied || old_name == now) return;
-  if (!PART_is_new_part(part)) {
-    CopyMaterialDirectory(old_name.c_str(), now.c_str());
-  } else {
-    // A part never saved has nothing under its former name on disk: only the directory it had goes along.
-    const std::string from =
-        old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
-    try {
-      CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
-    } catch (const Error::Exception& e) {
-      ERROR_note(__FILE__, __LINE__, "Material files of a renamed new part not carried (%d)", e.askCode());
+  FAM_instance_data_s family;
+  const tag_t instance = PART_ask_family_instance(part);
+  if (instance != NULL_TAG && FAM_ask_data_of_instance(instance, &family) == 0) {
+    // A member of the root part's family gives the template the material files it was made with.
+    if (family.family_template != NULL_TAG && family.family_template == root) {
+      const std::string from = GetTheMaterialDirOfPart(table_root_name.c_str(), false);
+      const std::string to = GetTheMaterialDirOfPart(family.family_template, false);
+      if (to.empty() || (!CFI_directory_exists(to.c_str()) && CFI_create_directory_path(to.c_str()) != 0)) {
+        ERROR_note(__FILE__, __LINE__, "Save As: Failed to create material directory!");
+        return;
+      }
+      if (!from.empty() && from != to) CopyFilesOfType(from, to, kXmlFileType);
+    }
+  } else if (PART_is_family_template(part)) {
+    const std::string from = part == root_part_ ? table_root_name : old_name;
+    CopyMaterialDirectory(from.c_str(), now.c_str());
+  } else if (!copied && old_name != now) {
+    if (!PART_is_new_part(part)) {
+      CopyMaterialDirectory(old_name.c_str(), now.c_str());
+    } else {
+      // A part never saved has nothing under its former name on disk: only the directory it had goes along.
+      const std::string from =
+          old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
+      try {
+        CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
+      } catch (const Error::Exception& e) {
+        ERROR_note(__FILE__, __LINE__, "Material files of a renamed new part not carried (%d)", e.askCode());
+      }
     }
   }
+}
+
+void MaterialPartTable::ProcessNewFamilyMember(tag_t family_template, int member_index) {
+  if (QKMGR_is_crash_recovery_mode() || !SH_IrayPlus_is_SessionInIrayPlusMode() || family_template == NULL_TAG) return;
+  std::string member;
+  if (RTENV_ask_qkmanager_active()) {
+    char* name = QKMGR_ask_family_member_name(family_template, member_index);
+    member = name != nullptr ? name : "";
+    SM_free(name);
+  } else {
+    // The member file lies beside its template's, named after its row.
+    std::string folder, leaf;
+    CFI_split_fspec(PART_ask_filename_of_part(family_template), &folder, &leaf);
+    const std::string row = FAM_ask_member_name(family_template, member_index);
+    if (!row.empty()) member = (folder.empty() ? "" : WithSeparator(folder)) + row + ".prt";
+  }
+  if (member.empty()) return;
+  CopyMaterialDirectory(PART_ask_filename_of_part(family_template), member.c_str());
 }
 
 }  // namespace Kora::Part

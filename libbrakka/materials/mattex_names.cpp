@@ -2,9 +2,9 @@
 // the working material path, and the Iray+ XML file of a material there.
 #include <kora/cfi.h>
 #include <kora/error.h>
+#include <kora/mach.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
-#include <kora/mach.h>
 #include <kora/part_state.h>
 #include <kora/qkmgr.h>
 #include <kora/sm.h>

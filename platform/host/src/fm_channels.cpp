@@ -1,9 +1,8 @@
 // The host's legacy file channels over the system's files: temporary names, specifications by
-// file type, and channels of 16-bit words.
+// file type, and channels of 16-bit words and of whole files.
 #include <kora/cfi.h>
 #include <kora/fm_channels.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -159,16 +158,14 @@ void Transfer(const int* channel, const int* count, const void* buffer, bool wri
 
 void fm1107(const int* channel, const int* count, int16_t* values, int* status) {
   if (status != nullptr) ++S().reads;
-  Transfer(channel, count, values, false, status, [&](std::FILE* f, size_t n) {
-    return std::fread(values, sizeof(int16_t), n, f) == n ? 0 : FM_ERR_END;
-  });
+  Transfer(channel, count, values, false, status,
+           [&](std::FILE* f, size_t n) { return std::fread(values, sizeof(int16_t), n, f) == n ? 0 : FM_ERR_END; });
 }
 
 void fm1207(const int* channel, const int* count, const int16_t* values, int* status) {
   if (status != nullptr) ++S().writes;
-  Transfer(channel, count, values, true, status, [&](std::FILE* f, size_t n) {
-    return std::fwrite(values, sizeof(int16_t), n, f) == n ? 0 : FM_ERR_IO;
-  });
+  Transfer(channel, count, values, true, status,
+           [&](std::FILE* f, size_t n) { return std::fwrite(values, sizeof(int16_t), n, f) == n ? 0 : FM_ERR_IO; });
 }
 
 void fm1310(const int* channel, int* position, int* status) {

@@ -1030,7 +1030,6 @@ int SavePart(const char* operation, tag_t part, const char* file_name, bool save
 
 }  // namespace
 
-
 const int PART_post_copy_part_reason = CALLBACK_add_reason("PART: post copy part");
 
 int PART_copy_part(tag_t part, const char* new_file_name) {

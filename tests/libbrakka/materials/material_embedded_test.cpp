@@ -150,8 +150,7 @@ TEST_F(EmbeddedMaterials, AMissingXmlFileIsMadeFromTheUndefinedMaterialFirst) {
   EXPECT_NE(Folder(file_, "materialsXML/steel").find("name=\"steel\""), std::string::npos);
 
   const std::string unmakeable = (dir_ / "no" / "steel.xml").string();
-  table_->UploadIRayMaterialXmlToQaf(UString(file_), "materialsXML/none", unmakeable.c_str(), part_,
-                                     description.get());
+  table_->UploadIRayMaterialXmlToQaf(UString(file_), "materialsXML/none", unmakeable.c_str(), part_, description.get());
   EXPECT_EQ(Folder(file_, "materialsXML/none"), "<none>");
 
   const int code = records_test::ErrorCodeOf([&] {

@@ -3,6 +3,7 @@
 #include <kora/context.h>
 #include <kora/mach.h>
 #include <kora/part.h>
+#include <kora/part_families.h>
 #include <kora/part_files.h>
 #include <kora/qkmgr.h>
 #include <kora/rdebug.h>
@@ -163,6 +164,40 @@ TEST_F(MaterialPartTableTest, NewPartsHaveDirectoriesOfTheirOwnThatFollowThemOnT
   ASSERT_EQ(PART_save_as(other, (dir_ / "washer.prt").c_str()), 0);
   EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(other, false) + "/rubber.xml"));
   EXPECT_TRUE(Exists(other_dir + "/rubber.xml")) << "the former directory stays until its part closes";
+}
+
+// A new family member starts with its template's material files; a member renamed gives the
+// root template the XML files of the root part's name, and a template renamed takes those of the
+// name the table had for it.
+TEST_F(MaterialPartTableTest, FamiliesCarryTheirMaterialFilesBetweenTemplateAndMembers) {
+  const std::string bolt = (dir_ / "bolt.prt").string();
+  PART_set_filename_of_part(part_, bolt.c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  const std::string template_dir = Fill(part_, {"steel.xml", "steel.tif"});
+  FAM_create_family(part_, {"bolt_m6", "bolt_m8"});
+  tag_t member = NULL_TAG;
+  ASSERT_EQ(FAM_create_member(part_, 1, &member), 0);
+  EXPECT_EQ(std::string(PART_ask_filename_of_part(member)), (dir_ / "bolt_m8.prt").string());
+  const std::string member_dir = table_->GetTheMaterialDirOfPart(member, false);
+  EXPECT_TRUE(Exists(member_dir + "/steel.xml"));
+  EXPECT_TRUE(Exists(member_dir + "/steel.tif"));
+
+  const std::string saved_as = (dir_ / "saved_as.prt").string();
+  table_->SetRootPartName(UString(saved_as));
+  const std::string saved_dir = table_->GetTheMaterialDirOfPart(saved_as.c_str(), true);
+  for (const char* f : {"chrome.xml", "chrome.tif"}) std::ofstream(saved_dir + "/" + f) << f;
+  PART_rename(member, (dir_ / "m8_renamed.prt").c_str());
+  EXPECT_TRUE(Exists(template_dir + "/chrome.xml"));
+  EXPECT_FALSE(Exists(template_dir + "/chrome.tif")) << "only XML files go to the template";
+  EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "m8_renamed.prt").c_str(), false)))
+      << "a member's own files stay where they are";
+
+  const std::string renamed = (dir_ / "template.prt").string();
+  PART_rename(part_, renamed.c_str());
+  const std::string renamed_dir = table_->GetTheMaterialDirOfPart(renamed.c_str(), false);
+  EXPECT_TRUE(Exists(renamed_dir + "/chrome.tif"));
+  EXPECT_EQ(table_->GetRootPartName().str(), renamed);
 }
 
 // Under data management a managed part's directory is named by its number and revision, made

@@ -5,6 +5,8 @@
 #include <kora/fm_channels.h>
 #include <kora/image_io.h>
 #include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_families.h>
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
 #include <kora/replace.h>
@@ -151,6 +153,33 @@ TEST_F(MaterialFileServices, DataManagementNamesAndResolvesParts) {
   EXPECT_TRUE(resolved[0].available);
   EXPECT_EQ(resolved[1].part_file, "@DB/200/B");
   EXPECT_FALSE(resolved[1].available) << "a file known by name only holds nothing to fetch";
+}
+
+// Family members know their template and row; their files lie beside the template's, or are named
+// by data management after the row and the template's revision; the facts go with the parts.
+TEST_F(MaterialFileServices, FamilyMembersKnowTheirTemplateAndRow) {
+  const tag_t bolt = PART_create("fam_bolt", PART_UNITS_MM);
+  PART_set_filename_of_part(bolt, File("bolt.prt").c_str());
+  FAM_create_family(bolt, {"bolt m6", "bolt_m8"});
+  EXPECT_TRUE(PART_is_family_template(bolt));
+  tag_t member = NULL_TAG;
+  EXPECT_EQ(FAM_create_member(bolt, 2, &member), FAM_ERR_BAD_MEMBER);
+  ASSERT_EQ(FAM_create_member(bolt, 1, &member), 0);
+  EXPECT_EQ(std::string(PART_ask_filename_of_part(member)), File("bolt_m8.prt"));
+  FAM_instance_data_s data;
+  ASSERT_EQ(FAM_ask_data_of_instance(PART_ask_family_instance(member), &data), 0);
+  EXPECT_EQ(data.family_template, bolt);
+  EXPECT_EQ(data.member_index, 1);
+  EXPECT_EQ(PART_ask_family_instance(bolt), NULL_TAG);
+  EXPECT_EQ(FAM_ask_data_of_instance(bolt, &data), FAM_ERR_NOT_INSTANCE);
+
+  PART_set_filename_of_part(bolt, "@DB/900/C");
+  char* spec = QKMGR_ask_family_member_name(bolt, 0);
+  EXPECT_STREQ(spec, "@DB/bolt_m6/C");
+  SM_free(spec);
+  PART_close(member);
+  PART_close(bolt);
+  EXPECT_FALSE(PART_is_family_template(bolt));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/cfi_storage.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
-#include <kora/mach.h>
 #include <kora/qaf.h>
 #include <kora/qkmgr_files.h>
 #include <kora/sm.h>
@@ -191,7 +191,8 @@ TEST_F(PartPrivateStorage, APartKeepsTheFileItCameFromThroughSaveAsAndCopy) {
   EXPECT_FALSE(PART_is_part_loaded_tol(File().c_str()));
 
   On(PART_post_copy_part_reason, [](int, const void* data, void* self) {
-    static_cast<PartPrivateStorage*>(self)->seen_.push_back(static_cast<const PART_rename_data_s*>(data)->old_file_name);
+    static_cast<PartPrivateStorage*>(self)->seen_.push_back(
+        static_cast<const PART_rename_data_s*>(data)->old_file_name);
   });
   ASSERT_EQ(PART_copy_part(part_, File("third.prt").c_str()), 0);
   EXPECT_STREQ(PART_ask_filename_of_part(part_), File("third.prt").c_str());
