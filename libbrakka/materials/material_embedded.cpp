@@ -182,20 +182,23 @@ static bool ReadFolderIntoFile(const MaterialPartTable& table, const std::string
   }
   if (!read || output == nullptr || *output == '\0') return false;
   if (!table.GenerateXmlFileDirectory(UString(output))) return false;
+  // The bytes go to a file beside the output that replaces it once whole, so that a write that
+  // fails leaves the file there was, never a part of the new one.
+  const std::string partial = std::string(output) + ".partial";
   Channel out;
-  if (CFI_open_file_(output, 3, file_type, flag, out.get()) != 0) {
+  if (CFI_open_file_(partial.c_str(), 3, file_type, flag, out.get()) != 0) {
     ERROR_note(__FILE__, __LINE__, "Failed to open file");
     return false;
   }
   int status = 0;
   const int count = static_cast<int>(length);
   fm1203(out.get(), &count, reinterpret_cast<const char*>(data.get()), &status);
-  if (status != 0) {
-    ERROR_note(__FILE__, __LINE__, "Failed to write file!");
-    return false;
-  }
-  if (out.Close() != 0) {
-    ERROR_note(__FILE__, __LINE__, "Failed to close file");
+  const char* failure = status != 0 ? "Failed to write file!" : out.Close() != 0 ? "Failed to close file" : nullptr;
+  if (failure == nullptr && CFI_rename_file(partial.c_str(), output, 0) != 0) failure = "Failed to close file";
+  if (failure != nullptr) {
+    ERROR_note(__FILE__, __LINE__, "%s", failure);
+    if (*out.get() != 0) out.Close();
+    CFI_delete_file(partial.c_str(), 0);
     return false;
   }
   return true;

@@ -3,10 +3,12 @@
 // loaded, and the deletion of a material's folders. Everything happens below the test's directory.
 #include <kora/context.h>
 #include <kora/image_io.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/qaf.h>
 #include <kora/qkmgr.h>
+#include <kora/qkmgr_files.h>
 #include <kora/sh_rt_iray_plus.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
@@ -43,6 +45,8 @@ class EmbeddedMaterials : public MaterialTableFixture {
   }
   void TearDown() override {
     QAF__fail_next_closes(0);
+    RTENV_set_qkmanager_active(false);
+    QKMGR_forget_database_files();
     MaterialTableFixture::TearDown();
   }
 
@@ -202,6 +206,32 @@ TEST_F(EmbeddedMaterials, AfterASaveAsTheOldFileIsReadUntilTheNewOneExists) {
   const std::string tif = (dir_ / "gold.tif").string();
   EXPECT_TRUE(table_->ExtractIRayMaterialPreviewFromQaf(part_, "materialsTif/gold", tif.c_str()));
   EXPECT_EQ(Read(tif), "preview");
+}
+
+// Under data management a root part whose managed file does not resolve takes its previews from
+// the file it had before, when data management holds that one; else it has none.
+TEST_F(EmbeddedMaterials, UnderDataManagementAnUnresolvedPartReadsItsFormerFile) {
+  const tag_t donor = NewPart("donor", PART_UNITS_MM);
+  const std::string donor_file = (dir_ / "donor.prt").string();
+  PART_set_filename_of_part(donor, donor_file.c_str());
+  PutFolder(donor_file, "materialsTif/gold", "preview");
+  ASSERT_EQ(PART_save(donor, donor_file.c_str()), 0);
+  PART_close(donor);
+  RTENV_set_qkmanager_active(true);
+  ASSERT_EQ(QKMGR_check_in_database_file("@DB/500/A", donor_file.c_str()), 0);
+  PART_set_filename_of_part(part_, "@DB/500/B");
+  table_->SetRootPartName(UString("@DB/500/B"));
+  table_->SetOldRootPartName(UString("@DB/500/A"));
+  table_->SetOldRootPart(part_);
+
+  const std::string tif = (dir_ / "gold.tif").string();
+  EXPECT_TRUE(table_->ExtractIRayMaterialPreviewFromQaf(part_, "materialsTif/gold", tif.c_str()));
+  EXPECT_EQ(Read(tif), "preview");
+  QKMGR_forget_database_files();
+  SYSLOG_clear();
+  EXPECT_FALSE(table_->ExtractIRayMaterialPreviewFromQaf(part_, "materialsTif/gold", tif.c_str()));
+  EXPECT_NE(SYSLOG_ask_contents().find("ExtractIRayMaterialPreviewFromQaf from an invalid part."), std::string::npos);
+  RTENV_set_qkmanager_active(false);
 }
 
 // The XML folders of a part file not loaded are written into a directory under the last name each
