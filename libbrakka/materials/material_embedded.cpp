@@ -499,7 +499,7 @@ void OnSave(int /*reason*/, const void* call_data, void* /*client*/) {
   const tag_t root = CONTEXT_ask_root_part();
   if (root == NULL_TAG || call_data == nullptr) return;
   const tag_t saved = *static_cast<const tag_t*>(call_data);
-  // A part never saved has no file its folders could be addressed by until this save ends.
+  // A part with no file name has no folders to address (a first save names the part as it begins).
   if (saved != root || *PART_ask_filename_of_part(root) == '\0') return;
   // Only a part with materials rendered by Iray+ has files to embed: no other save makes the table.
   if (SH_ask_rendering_engine() != SH_RENDERER_IRAY_PLUS ||

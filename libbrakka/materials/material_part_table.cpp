@@ -22,6 +22,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "materials/material_part_table_internal.h"
 #include "materials/mattex_internal.h"
@@ -417,9 +418,17 @@ void MaterialPartTable::ProcessPartClose(tag_t part) {
       Trace(kTraceToken, "Part::MaterialPartTable::ProcessPartClose()\n\t %s \n", dir.c_str());
       // A part without a base name has no directory of its own: the working material directory
       // and anything outside it are never the part's to delete.
-      if (IsPartMaterialDirectory(dir) && CFI_directory_exists(dir.c_str())) {
-        if (const int code = CFI_delete_directory_recursively(dir.c_str()); code != 0) {
-          ERROR_raise(__FILE__, __LINE__, code, "Failed to delete material directory (%s)", dir.c_str());
+      // So does the directory its part name gave it before its first save: a later part of that name
+      // must not find its files.
+      std::vector<std::string> directories{dir};
+      if (const std::string unnamed = mattex::UnnamedPartMaterialDir(part); unnamed != dir) {
+        directories.push_back(unnamed);
+      }
+      for (const std::string& own : directories) {
+        if (IsPartMaterialDirectory(own) && CFI_directory_exists(own.c_str())) {
+          if (const int code = CFI_delete_directory_recursively(own.c_str()); code != 0) {
+            ERROR_raise(__FILE__, __LINE__, code, "Failed to delete material directory (%s)", own.c_str());
+          }
         }
       }
     }

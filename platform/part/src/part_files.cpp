@@ -415,9 +415,10 @@ void WriteUndoPartition(tag_t part, int id, const Kora::Part::UndoPartition& und
 
 // The libraries put what they keep of the part into its private storage (the save notification),
 // then the storage goes into the file after the objects.
-void AppendPrivateStorage(tag_t part, const std::string& written_file, std::vector<unsigned char>* front) {
+void AppendPrivateStorage(tag_t part, const std::string& written_file, const std::string& former_name,
+                          std::vector<unsigned char>* front) {
   PART_extra_migration_save_s data{0, part, CFI_open_part_storage(part, written_file.c_str()),
-                                   Kora::UString(PART_ask_filename_of_part(part))};
+                                   Kora::UString(former_name)};
   struct Close {
     CFI_storage_t storage;
     ~Close() { CFI_close_storage(storage); }
@@ -430,7 +431,7 @@ void AppendPrivateStorage(tag_t part, const std::string& written_file, std::vect
   front->insert(front->end(), storage.begin(), storage.end());
 }
 
-void WritePartFile(tag_t part, const char* file_name) {
+void WritePartFile(tag_t part, const char* file_name, const std::string& former_name) {
   std::vector<unsigned char> front;
   // The part's undo partitions are found from its objects below; its stored ones are listed here.
   std::vector<Kora::Part::PartitionInfo> stored;
@@ -481,7 +482,7 @@ void WritePartFile(tag_t part, const char* file_name) {
       front.insert(front.end(), names.begin(), names.end());
     }
   }
-  AppendPrivateStorage(part, out.Path(), &front);
+  AppendPrivateStorage(part, out.Path(), former_name, &front);
 
   // Filing the objects gave every body they refer to its stored id; the bodies they refer to
   // outside the part's main and stored partitions are the part's undo partitions.
@@ -998,12 +999,29 @@ PART_FILE_failure_s PART_FILES_ask_last_failure() { return LastFailure(); }
 
 namespace {
 
+// Whether two file names name one file (a name not given names none).
+bool SameFile(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr || *a == '\0' || *b == '\0') return false;
+  std::error_code ec_a, ec_b;
+  const std::filesystem::path pa = std::filesystem::absolute(a, ec_a).lexically_normal();
+  const std::filesystem::path pb = std::filesystem::absolute(b, ec_b).lexically_normal();
+  return !ec_a && !ec_b ? pa == pb : std::string(a) == b;
+}
+
 // A save of either kind: the caller's start reason is raised once the arguments are known good.
 int SavePart(const char* operation, tag_t part, const char* file_name, bool save_as) {
   bool named = false;
+  std::string former;  // the part's file name before the save ("" for a part never named)
   const int status = Boundary(operation, file_name, [&] {
     if (file_name == nullptr || file_name[0] == '\0') Fail(PART_FILE_ERR_BAD_NAME, 0, "A part file needs a file name");
     if (!PART_is_part(part)) Fail(PART_ERR_NOT_A_PART, 0, "Tag %u is not a loaded part", part);
+    // Two loaded parts never share a file: the other part's file and its in-part stores stay its own.
+    for (tag_t other : PART_ask_parts()) {
+      if (other != part && SameFile(PART_ask_filename_of_part(other), file_name)) {
+        Fail(PART_FILE_ERR_BAD_NAME, 0, "%s is the file of another loaded part", file_name);
+      }
+    }
+    former = PART_ask_filename_of_part(part) != nullptr ? PART_ask_filename_of_part(part) : "";
     // A part never named takes the file's name as its save begins, so that whoever hears of the save can
     // address the file it is going to (a failed save takes the name back).
     if (const char* named_now = PART_ask_filename_of_part(part); named_now == nullptr || *named_now == '\0') {
@@ -1016,7 +1034,7 @@ int SavePart(const char* operation, tag_t part, const char* file_name, bool save
     } else {
       CALLBACK_call_list(PART_start_save_reason, &part);
     }
-    PART_EVENTS_run_event(PART_EVENT_SAVE, part, [&] { WritePartFile(part, file_name); });
+    PART_EVENTS_run_event(PART_EVENT_SAVE, part, [&] { WritePartFile(part, file_name, former); });
     // What the file now holds is no longer a change.
     RM_clear_modified(part);
   });

@@ -338,6 +338,11 @@ TEST_F(CgfxMaterials, CopiesOwnCopiesOfTheAttributesAndTheyAreFiledWithThePart) 
   EXPECT_STREQ(Attribute<CgfxAttributeString>(reopened, "diffuseTex")->GetValue(), "wood.png");
   EXPECT_EQ(reopened->GetAttributeObjects(0)->AskParentCgfxMaterial(), reopened);
   EXPECT_STREQ(reopened->GetCgFXFileName(), "look.cgfx") << "the material's own strings are filed too";
+  // Filed as object-manager strings: a part file holds them under that kind.
+  for (const Kora::OM::AttributeId* id : {&CgfxMaterial::m_cgfxArchiveMaterialFileNameAttId,
+                                          &CgfxMaterial::m_cgfxFileNameAttId, &CgfxMaterial::m_currentTechniqueNameAttId}) {
+    EXPECT_EQ(id->askKind(), OM_ATT_STRING) << id->askName();
+  }
 }
 
 TEST_F(CgfxMaterials, NamesJournalIdentifiersAndRenaming) {

@@ -164,6 +164,10 @@ TEST_F(MaterialPartTableTest, NewPartsHaveDirectoriesOfTheirOwnThatFollowThemOnT
   ASSERT_EQ(PART_save_as(other, (dir_ / "washer.prt").c_str()), 0);
   EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(other, false) + "/rubber.xml"));
   EXPECT_TRUE(Exists(other_dir + "/rubber.xml")) << "the former directory stays until its part closes";
+  PART_close(other);
+  EXPECT_FALSE(Exists(other_dir)) << "and goes with it";
+  const tag_t again = NewPart("washer", PART_UNITS_MM);
+  EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart(again, false) + "/rubber.xml")) << "a new part of that name";
 }
 
 // A new family member starts with its template's material files; a member renamed gives the

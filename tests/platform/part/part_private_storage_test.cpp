@@ -250,6 +250,27 @@ TEST_F(PartPrivateStorage, NotificationsSeeTheStorageAsItIsFiledAndRead) {
   EXPECT_EQ(seen_, (std::vector<std::string>{"save file", "delete storage", "read run time"}));
 }
 
+// The save notification names the file the part had before the save ("" for one never named), and a
+// part is never saved to the file of another loaded part.
+TEST_F(PartPrivateStorage, ASaveTellsTheFormerNameAndKeepsToAFileOfItsOwn) {
+  On(PART_save_extra_migration_data_reason, [](int, const void* data, void* self) {
+    static_cast<PartPrivateStorage*>(self)->seen_.push_back(
+        static_cast<const PART_extra_migration_save_s*>(data)->file_spec.str());
+  });
+  const tag_t fresh = PART_create("fresh", PART_UNITS_MM);
+  ASSERT_EQ(PART_save(fresh, File("fresh.prt").c_str()), 0);
+  ASSERT_EQ(PART_save(fresh, File("fresh.prt").c_str()), 0);
+  EXPECT_EQ(seen_, (std::vector<std::string>{"", File("fresh.prt")}));
+
+  ASSERT_EQ(PART_save(part_, File().c_str()), 0);
+  const tag_t other = PART_create("other", PART_UNITS_MM);
+  EXPECT_EQ(PART_save(other, File().c_str()), PART_FILE_ERR_BAD_NAME);
+  EXPECT_EQ(PART_save(other, (dir_ / "." / "storage.prt").c_str()), PART_FILE_ERR_BAD_NAME) << "spelt otherwise";
+  EXPECT_STREQ(PART_ask_filename_of_part(other), "") << "a refused save leaves the part unnamed";
+  EXPECT_EQ(PART_save_as(fresh, File().c_str()), PART_FILE_ERR_BAD_NAME);
+  EXPECT_STREQ(PART_ask_filename_of_part(fresh), File("fresh.prt").c_str());
+}
+
 TEST_F(PartPrivateStorage, ADamagedStorageSectionFailsTheOpen) {
   CFI_storage_t root = CFI_open_part_storage(part_, nullptr);
   PutStream(root, "Loose", "0123456789");
