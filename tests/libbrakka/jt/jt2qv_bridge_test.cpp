@@ -2,6 +2,7 @@
 // import that fills the part, and an import whose module raises half way.
 #include <facet/facet_topols.h>
 #include <gemkor/ki.h>
+#include <gemkor/qw_entity.h>
 #include <gemkor/qw_session.h>
 #include <kora/ldr.h>
 #include <kora/part_files.h>
@@ -130,6 +131,39 @@ TEST_F(BridgeTest, ModuleRaisingHalfWayLeavesNoTraceAndRestoresTheKernelSession)
   const std::string file = FileName("after_failure.prt");
   EXPECT_EQ(PART_save(part_, file.c_str()), 0);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+}
+
+TEST_F(BridgeTest, OptionsChooseWhatTheModuleHandsOverAndCleanupDropsItsKernelBodies) {
+  const std::string jt = WriteJt("mixed.jt", std::string(kTwoBodies) +
+                                                 "brep qy block 0.01 0.02 0.03\n"
+                                                 "brep jt cylinder 0.01 0.05\n"
+                                                 "points 0 0 0  1 1 1\n");
+  struct Case {
+    uint32_t flags;
+    int facet_bodies;
+    int kernel_bodies;
+  };
+  const Case cases[] = {{JT2QV_OPTION_FACETS, 1, 0}, {JT2QV_OPTION_PRECISE | JT2QV_OPTION_WIREFRAME, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Kora::Jt2qv::Importer importer;
+    importer.Initialize(part_, Kora::UString(jt), nullptr, false, false, false, 0);
+    JT2QV_import_options options;
+    options.flags = c.flags;
+    int partition = 1;
+    ASSERT_EQ(JT2QV_import_jt_data(&partition, jt.c_str(), &options, &importer), 0);
+    EXPECT_EQ(importer.AskNewBodies()->Count(), c.facet_bodies);
+    EXPECT_EQ(importer.HasBrepData(), c.kernel_bodies > 0);
+    ASSERT_EQ(importer.AskKernelBodiesSeen().size(), static_cast<size_t>(c.kernel_bodies));
+    const std::set<int> seen = importer.AskKernelBodiesSeen();
+    importer.Cleanup();
+    for (int body : seen) {
+      QW_LOGICAL_t live = QW_LOGICAL_true;
+      QW_ENTITY_is(body, &live);
+      EXPECT_FALSE(live);
+    }
+    EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+  }
 }
 
 TEST_F(BridgeTest, ImportIntoPartStoresTheFileContentsAndVersion) {
