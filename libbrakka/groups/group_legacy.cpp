@@ -160,10 +160,10 @@ void es1523(tag_t* group) {
   *group = ES__find_prototype_of_occ(*group);
   if (!IsGroup(*group)) return;
   const tag_t holding = GROUP_ask_group_of_object(*group);
-  if (ES_count_group_members(*group) > 0) {
-    std::vector<tag_t> path;
-    Dissolve(*group, holding, path);
-  }
+  // An empty group has nothing to dissolve and stays as it is.
+  if (ES_count_group_members(*group) == 0) return;
+  std::vector<tag_t> path;
+  Dissolve(*group, holding, path);
   DeleteNowWhenActive(*group);
 }
 

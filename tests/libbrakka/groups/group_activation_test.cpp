@@ -267,6 +267,11 @@ TEST_F(GroupLegacy, UngroupingMovesMembersToTheHoldingGroup) {
   EXPECT_EQ(Members(keeper), (std::vector<tag_t>{NULL_TAG, d, e}));
   EXPECT_EQ(RM_ask_holding_groups(e), std::vector<tag_t>{keeper});
   UPDATE_clear_logs();
+
+  // An empty group has nothing to dissolve and stays.
+  tag_t empty = Group({});
+  es1523(&empty);
+  EXPECT_NE(TAG_ask_pointer_of_tag(empty), nullptr);
 }
 
 }  // namespace
