@@ -247,7 +247,7 @@ UNITS_length_e PART_jt_get_default_length_units() {
   OptionState& s = Options();
   if (s.default_units) return *s.default_units;
   static const EnvironmentVariable variable("QKII_JT2QV_DEFAULT_UNITS");
-  if (!variable.IsSet()) return UNITS_length_millimetre;
+  if (!variable.IsSet()) return UNITS_length_metre;
   const UNITS_length_e unit = UNITS_get_length_unit(variable.GetValue().c_str());
   if (unit == UNITS_length_none) {
     ERROR_raise(__FILE__, __LINE__, PART_JT_ERR_BAD_DEFAULT_UNITS,

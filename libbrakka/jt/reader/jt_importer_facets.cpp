@@ -21,8 +21,11 @@ namespace Kora::Jt2qv {
 
 namespace {
 
-constexpr int kFacetOutsideModel = 1165007;  // a facet the facet library cannot take
+// The facet library refuses a facet it cannot place; the import skips that facet and goes on.
+constexpr int kFacetRefused = 1165007;
 constexpr const char* kLightweightRefset = "LIGHTWEIGHT";
+// Edges between facets closer than this angle (radians) are smooth and not drawn.
+constexpr double kSmoothEdgeAngle = 0.311;
 
 int ClosestColour(double red, double green, double blue) {
   const double rgb[3] = {red, green, blue};
@@ -92,9 +95,10 @@ int Importer::ProcessFacet(int vertex_count, const double* vertices, const doubl
     }
     m_lastFacet = FACET_topol_add_fct_with_hints(m_currentFacetBody, vertex_count, vertex_index, normal_index, hints);
   } catch (Kora::Error::Exception& e) {
-    if (e.askCode() != kFacetOutsideModel && e.askCode() != FACET_ERR_BAD_FACET) throw;
-    e.AddSourcePlace(__FILE__, __LINE__);
+    if (e.askCode() != kFacetRefused) throw;
+    e.AddSourcePlace(__FILE__, __LINE__, 0);
     e.Report();
+    e.EndCatch(0);
   }
   return 0;
 }
@@ -127,7 +131,7 @@ int Importer::EndFacetBody(bool first, bool has_precise, const RefsetNameSet& re
     UPDATE_log_entity_to_delete(body);
     return 0;
   }
-  FACET_hide_smooth_edges(body, 0.311);
+  FACET_hide_smooth_edges(body, kSmoothEdgeAngle);
   FACET_set_topology_creation_done(body);
   if (OM::Set* set = SetOf(m_newBodies)) set->Insert(body);
   if (OM::Set* set = SetOf(m_colouredBodies)) set->Insert(body);

@@ -237,6 +237,8 @@ int FACET_topol_add_fct_with_hints(tag_t model, int count, const int* vertices, 
   bool good = count >= 3 && vertices != nullptr;
   for (int i = 0; good && i < count; ++i) {
     good = vertices[i] >= 0 && vertices[i] < n_vertices && (normals == nullptr || normals[i] < n_normals);
+    // A facet that passes through one vertex twice has collapsed: it bounds no face.
+    for (int j = 0; good && j < i; ++j) good = vertices[j] != vertices[i];
   }
   if (!good) ERROR_raise(__FILE__, __LINE__, FACET_ERR_BAD_FACET, "Bad facet of %d vertices for model %u", count, model);
   const int id = Kora::FACET::facet_count(b);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "jt_fixture.h"
 
@@ -176,8 +177,14 @@ TEST_F(DetailsTest, OverridesReturnWhatTheyReplacedAndWinOverDefaults) {
   EXPECT_TRUE(PART_jt_set_interop_feature_enabled_override(false));
 }
 
+TEST_F(DetailsTest, LengthUnitsCarryTheHostCodes) {
+  // JT details and the reader's options store these numbers.
+  const std::pair<const char*, int> cases[] = {{"Millimeters", 2}, {"m", 5}, {"inch", 7}};
+  for (const auto& [name, code] : cases) EXPECT_EQ(static_cast<int>(UNITS_get_length_unit(name)), code) << name;
+}
+
 TEST_F(DetailsTest, DefaultLengthUnitsMustNameAUnit) {
-  EXPECT_EQ(PART_jt_get_default_length_units(), UNITS_length_millimetre);
+  EXPECT_EQ(PART_jt_get_default_length_units(), UNITS_length_metre);
   setenv("QKII_JT2QV_DEFAULT_UNITS", "cubits", 1);
   EXPECT_EQ(records_test::ErrorCodeOf([] { PART_jt_get_default_length_units(); }), PART_JT_ERR_BAD_DEFAULT_UNITS);
   setenv("QKII_JT2QV_DEFAULT_UNITS", "Inches", 1);

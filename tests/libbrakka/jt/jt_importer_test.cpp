@@ -8,6 +8,7 @@
 #include <kora/refset_names.h>
 #include <kora/rm_object_display.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 #include <uico.h>
 
 #include "jt_fixture.h"
@@ -153,6 +154,63 @@ TEST_F(ImporterTest, FacetsTakeTranslucencyAndLoseOnlyTheirZeroNormals) {
   EXPECT_EQ(importer_.AskLastFacet(), 0);
 }
 
+TEST_F(ImporterTest, FacetsAreMappedProjectivelySharedAndClosedWithSmoothEdgesHidden) {
+  // A quarter turn about z, a translation, and a projective divisor of 2.
+  const double transform[16] = {0, -1, 0, 4, 1, 0, 0, 6, 0, 0, 1, 8, 0, 0, 0, 2};
+  importer_.StartFacetBody(nullptr, 0, 0);
+  const tag_t body = importer_.AskCurrentFacetBody();
+  const double a[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double b[9] = {1, 0, 0, 1, 1, 0, 0, 1, 0};
+  const double normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 2};
+  importer_.ProcessFacet(3, a, normals, nullptr, transform);
+  importer_.ProcessFacet(3, b, normals, nullptr, transform);
+  importer_.EndFacetBody(false, false, {}, {}, {});
+  double positions[9];
+  int normal_index[3];
+  ASSERT_EQ(FACET_ask_facet_vertices(body, 0, 3, positions, normal_index), 3);
+  // (1, 0, 0) turns to (0, 1, 0), moves to (4, 7, 8) and is halved.
+  EXPECT_DOUBLE_EQ(positions[3], 2.0);
+  EXPECT_DOUBLE_EQ(positions[4], 3.5);
+  EXPECT_DOUBLE_EQ(positions[5], 4.0);
+  // Equal positions share a vertex, equal unit normals a normal: four vertices, one normal.
+  auto* model = static_cast<Kora::FACET::body*>(OM_ask_object_of_tag(body));
+  EXPECT_EQ(model->m_positions.Length(), 12);
+  EXPECT_EQ(model->m_normals.Length(), 3);
+  EXPECT_TRUE(FACET_is_topology_creation_done(body));
+  EXPECT_DOUBLE_EQ(FACET_ask_smooth_edge_angle(body), 0.311);
+  EXPECT_TRUE(PART_is_entity_jt_derived(body));
+  EXPECT_TRUE(importer_.AskNewBodies()->Contains(body));
+  EXPECT_FALSE(importer_.IsFacetBodyOpen());
+}
+
+TEST_F(ImporterTest, FacetTheFacetLibraryRefusesIsSkippedAndReported) {
+  importer_.StartFacetBody(nullptr, 0, 0);
+  const tag_t body = importer_.AskCurrentFacetBody();
+  const double good[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double collapsed[9] = {0, 0, 0, 1, 0, 0, 1, 0, 0};  // one vertex twice
+  importer_.ProcessFacet(3, good, nullptr, nullptr, kIdentity);
+  EXPECT_NO_THROW(importer_.ProcessFacet(3, collapsed, nullptr, nullptr, kIdentity));
+  EXPECT_EQ(importer_.AskLastFacet(), 0);
+  EXPECT_EQ(FACET_ask_number_of_facets(body), 1);
+  EXPECT_NE(SYSLOG_ask_contents().find("1165007"), std::string::npos);
+  importer_.ProcessFacet(3, good, nullptr, nullptr, kIdentity);
+  EXPECT_EQ(importer_.AskLastFacet(), 1);
+}
+
+TEST_F(ImporterTest, BodyWithoutFacetsIsLoggedForDeletionAndStrayCallsDoNothing) {
+  const double tri[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  importer_.ProcessFacet(3, tri, nullptr, nullptr, kIdentity);  // before any body
+  importer_.EndFacetBody(false, false, {}, {}, {});             // no body open
+  EXPECT_EQ(importer_.AskNewBodies()->Count(), 0);
+  importer_.StartFacetBody(nullptr, 0, 0);
+  const tag_t body = importer_.AskCurrentFacetBody();
+  importer_.EndFacetBody(false, false, {}, {}, {});
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(body));
+  EXPECT_FALSE(importer_.AskNewBodies()->Contains(body));
+  EXPECT_EQ(importer_.AskProcessLod(0, 7), 1);
+  EXPECT_EQ(importer_.AskProcessLod(1, 0), 0);
+}
+
 TEST_F(ImporterTest, BodyWithPreciseCounterpartStaysOutOfTheModelReferenceSet) {
   const tag_t lightweight = OCC_create_ref_set(part_, "LIGHTWEIGHT");
   const tag_t model = OCC_create_ref_set(part_, "MODEL");
@@ -192,6 +250,9 @@ TEST_F(ImporterTest, PostImportColoursEveryBodyWithTheFinalDefaultFaceColour) {
   importer_.SetFaceMaterial(blue, blue, blue, blue);
   importer_.ProcessFacet(3, vertices, vertices, nullptr, kIdentity);
   importer_.EndFacetBody(false, false, {}, {}, {});
+  const double grey[3] = {0.8, 0.8, 0.8};
+  importer_.PostImport(1);  // a failed import recolours nothing
+  EXPECT_EQ(ES_ask_color_with_inheritance(early), UICO_ask_closest_color(0, grey, 1));
   importer_.PostImport(0);
   const double rgb[3] = {0, 0, 1};
   EXPECT_EQ(ES_ask_color_with_inheritance(early), UICO_ask_closest_color(0, rgb, 1));

@@ -69,7 +69,9 @@ void FACET_set_body_transl(tag_t body, int word);
 int FACET_ask_body_transl(tag_t body);
 
 // ---- Facet models: meshes of faceted bodies -------------------------------------------------------
-constexpr int FACET_ERR_BAD_FACET = 905002;  // fewer than three vertices, or an index of no vertex or normal
+// A facet the library cannot take: fewer than three vertices, an index of no vertex or normal, or
+// one vertex twice.
+constexpr int FACET_ERR_BAD_FACET = 1165007;
 
 // A standalone facet model in the part (NULL_TAG: the work part) with the source name, the box
 // (six doubles, minimum then maximum; null: none) and two integers of its maker, kept as given.

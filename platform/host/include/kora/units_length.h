@@ -1,16 +1,17 @@
 // Length units of the host by code, and the unit a name (or symbol) gives.
 #pragma once
 
+// The codes are the host's: stored JT details and the reader module's options carry them.
 enum UNITS_length_e : int {
   UNITS_length_none = 0,
   UNITS_length_micrometre = 1,
-  UNITS_length_centimetre = 2,
-  UNITS_length_metre = 3,
-  UNITS_length_inch = 4,
-  UNITS_length_millimetre = 5,
+  UNITS_length_millimetre = 2,
+  UNITS_length_centimetre = 3,
+  UNITS_length_kilometre = 4,
+  UNITS_length_metre = 5,
   UNITS_length_foot = 6,
-  UNITS_length_yard = 7,
-  UNITS_length_kilometre = 8,
+  UNITS_length_inch = 7,
+  UNITS_length_yard = 8,
   UNITS_length_mile = 9,
 };
 
