@@ -24,7 +24,12 @@
 
 namespace Kora::Jt2qv {
 class Importer;
-}
+
+struct UStringHash {
+  size_t operator()(const UString& s) const { return std::hash<std::string>{}(s.utf8_str()); }
+};
+using RefsetNameSet = std::unordered_set<UString, UStringHash>;
+}  // namespace Kora::Jt2qv
 
 // Bits of JT2QV_import_options::flags.
 constexpr uint32_t JT2QV_OPTION_TRACE = 0x1;
@@ -47,11 +52,19 @@ struct JT2QV_import_options {
 // Kinds of B-rep the module hands in: kernel transmit data, or B-rep it converts itself.
 enum JT2QV_brep_type_t : int { JT2QV_qy_brep = 0, JT2QV_jt_brep = 1 };
 
-// Attributes of a wireframe element: its layer, colour (-1: the current material) and name.
+// Display attributes, name, reference sets and JT attributes of a wireframe element.
 struct JT2QV_wf_attrib_data_t {
-  int layer = 0;
-  int colour = -1;
-  const char* name = nullptr;
+  int line_style = -1;  // JT line style 0 to 6; others leave the font alone
+  int line_width = -1;  // host line width; -1 leaves the width alone
+  bool visible = true;
+  Kora::UString name;                  // the user name when not empty
+  int layer = 0;                       // 1 to 256; others take the wireframe layer of the customer defaults
+  int colour = -1;                     // palette colour; -1: the nearest to `rgb`
+  double rgb[3] = {-1.0, -1.0, -1.0};  // a component of exactly -1 sets no colour
+  unsigned element_id = 0;             // the JT element id, kept when not 0
+  Kora::Jt2qv::RefsetNameSet refsets;
+  Kora::Attr::DescVector descs;
+  std::vector<Kora::Attr::Attr> values;
 };
 
 // The opaque product-structure node of the module's B-rep batches.
@@ -90,11 +103,6 @@ namespace Kora::Jt2qv {
 struct ColorRGBA {
   double red = 0.0, green = 0.0, blue = 0.0, alpha = 1.0;
 };
-
-struct UStringHash {
-  size_t operator()(const UString& s) const { return std::hash<std::string>{}(s.utf8_str()); }
-};
-using RefsetNameSet = std::unordered_set<UString, UStringHash>;
 
 // The callback object of one JT import into one part. It has no base class: its virtual
 // operations are the module's interface, and the module relies on their order.
@@ -166,6 +174,46 @@ class BRAKKA_EXPORT Importer {
   // The default face colour, or the palette colour nearest to the default material when there is
   // none yet.
   int DetermineDefaultFaceColor() const;
+
+  // The host solids of kernel bodies that had solids before the module handed them in: never new.
+  OM::Set* AskBodiesAlreadyPresent() const { return SetOf(m_bodiesAlreadyPresent); }
+
+  // The JT density onto the kernel bodies: those without a density of their own, every body with
+  // `type` JT2QV_jt_brep (B-rep the module converted has no density worth keeping).
+  void ApplyJtDensityToBodies(int count, const int* bodies, JT2QV_brep_type_t type);
+  // A kernel body's own density wins over a JT density it disagrees with; a body without one
+  // leaves the JT density alone.
+  void CompareJtAndBodyDensities(int kernel_body);
+  // Makes a physical material of the JT material name and density and links the solid to it
+  // (a batch of several solids gets none).
+  void AssignMaterialToBodies(int count, const tag_t* solids) const;
+
+  // A batch of the module's kernel bodies as solids of the part: copied (unless they have solids
+  // already), transformed, given density, colours and material, grouped in a feature set when
+  // there are several, put in reference sets and marked JT-derived.
+  int ProcessBrepsForSimpleFeature(const char* datastore, int unused, int body_count, const int* bodies,
+                                   bool have_solids, const double transform[16], VisPartNode* node, bool disjoined,
+                                   JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
+                                   const Attr::DescVector& descs, const std::vector<Attr::Attr>& values);
+  // The same batch as one interop feature of the part, reusing the part's interop feature of the
+  // batch's datastore when there is one.
+  int ProcessBrepsForInteropFeature(const char* datastore, int unused, int body_count, const int* bodies,
+                                    bool have_solids, const double transform[16], VisPartNode* node, bool disjoined,
+                                    JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
+                                    const Attr::DescVector& descs, const std::vector<Attr::Attr>& values);
+  // Deletes the part's interop features that no batch of this import reused.
+  void DeleteUnusedInteropFeatures();
+  // The simplest curve through the polyline's points (placed by the transform, in the part's
+  // unit): a line, an arc or full circle, else a B-curve through them; 0 when the points meet in
+  // one. `analytic` says whether it is a line or an arc, `planar` whether the points lie in a plane.
+  tag_t CreateCurveFromPoints(const std::vector<Math::Point3>& points, const double transform[16], bool* analytic,
+                              bool* planar);
+  // Whether the points lie on one circle (within 0.001), with its normal, centre and radius.
+  static bool IsCircularArc(int count, const Math::Point3* points, bool* is_planar, bool* is_closed, double normal[3],
+                            double centre[3], double* radius);
+  // Puts the solids (those not present before the import) in the named reference sets, or in the
+  // model reference set when no names are given and the file has no reference sets of its own.
+  void AddSolidsToRefsets(const RefsetNameSet& refsets, int count, const tag_t* solids);
 
   // What the import learnt of the JT file's part attributes and units.
   UNITS_length_e AskLengthUnit() const { return m_lengthUnit; }

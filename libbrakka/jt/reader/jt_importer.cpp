@@ -209,8 +209,7 @@ void Importer::RedrawObjects() {
 }
 
 void Importer::Cleanup() {
-  // Interop features of the part that this import did not reuse go with the interop-feature
-  // import; this importer builds none yet, so there are none to delete.
+  DeleteUnusedInteropFeatures();
   m_uniqueIdInteropFeatureMap.reset();
   m_featureMapBuilt = false;
   for (int body : m_kernelBodiesSeen) {

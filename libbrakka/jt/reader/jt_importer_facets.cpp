@@ -1,7 +1,7 @@
 // The JT importer's facet bodies and materials: facet models of the host facet library built one
 // bracket per body from the module's facets, coloured from the part's palette, put in reference
-// sets and marked JT-derived; and the importer's operations for precise bodies and wireframe,
-// which keep the module's kernel bodies for the clean-up.
+// sets and marked JT-derived; the current and default materials, and the level of detail the
+// import reads.
 #include <facet/facet_topols.h>
 #include <jt2qv.h>
 #include <kora/error.h>
@@ -164,36 +164,6 @@ void Importer::PostImport(int status) {
   if (const OM::Set* set = SetOf(m_colouredBodies)) {
     for (tag_t body : set->Members()) ES_write_color(body, colour);
   }
-}
-
-// Precise bodies and wireframe: the module's kernel bodies are kept for the clean-up, which
-// deletes them; solids, curves and points are not made from them by this importer yet.
-void Importer::PreProcessBreps(const char*, const char*, JT2QV_brep_type_t, int body_count, const int* bodies) {
-  for (int i = 0; bodies != nullptr && i < body_count; ++i) NoteKernelBodySeen(bodies[i]);
-}
-
-void Importer::PostProcessBreps(JT2QV_brep_type_t) {}
-
-int Importer::ProcessBreps(const char*, int, int body_count, const int* bodies, bool, const double[16], VisPartNode*,
-                           bool, bool, JT2QV_brep_type_t, const RefsetNameSet&, bool request_check,
-                           const Attr::DescVector&, const std::vector<Attr::Attr>&) {
-  if (request_check) m_requestBodyCheck = true;
-  for (int i = 0; bodies != nullptr && i < body_count; ++i) NoteKernelBodySeen(bodies[i]);
-  return 0;
-}
-
-int Importer::ProcessPolyline(const std::vector<Math::Point3>&, const double[16], const JT2QV_wf_attrib_data_t*) {
-  return 0;
-}
-
-int Importer::ProcessPoints(const std::vector<Math::Point3>&, const std::vector<ColorRGBA>&, const double[16],
-                            const RefsetNameSet&, const Attr::DescVector&, const std::vector<Attr::Attr>&, unsigned) {
-  return 0;
-}
-
-int Importer::ProcessWireframe(int, int, const double*, const double*, const double[16],
-                               const JT2QV_wf_attrib_data_t*, const char*, int) {
-  return 0;
 }
 
 }  // namespace Kora::Jt2qv

@@ -2,6 +2,7 @@
 // modified, out-of-date, loaded and display-word states.
 #include <facet/facet_topols.h>
 #include <gemkor/qw_entity.h>
+#include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/sm.h>
@@ -329,6 +330,21 @@ tag_t FACET_ask_facet_topol_of_pk_body(int kernel_body) {
     if (static_cast<body*>(object)->m_kernelBody == kernel_body) return object->askTag();
   }
   return NULL_TAG;
+}
+
+bool FACET_empty_qw_body_to_facet_body_map() {
+  bool held = false;
+  for (Kora::OM::Object* object : OM_ask_objects_of_class(Kora::FACET::bodyClassId, true)) {
+    if (static_cast<body*>(object)->m_kernelBody == 0) continue;
+    OM_set_ki_tag(object, body::m_kernelBodyAttId, 0);
+    held = true;
+  }
+  return held;
+}
+
+void FACET_inherit_facet_topol_from_qw_body_of_solid(tag_t solid) {
+  const tag_t model = FACET_ask_facet_topol_of_pk_body(BREF_ask_kernel_tag_of_solid(solid));
+  if (model != NULL_TAG) OM_set_tag(BodyOf(model), body::m_sourceAttId, solid);
 }
 
 bool FACET_is_facet_body(tag_t tag) {

@@ -294,3 +294,26 @@ void e0831(const tag_t* curve, double header[11]) {
   const double w = b.poles[3];
   for (int k = 0; k < 3; ++k) header[8 + k] = b.poles[static_cast<size_t>(k)] / w;
 }
+
+tag_t BCRVFIT_thru_pts(tag_t part, int count, const double* points) {
+  if (count < 2 || points == nullptr) return NULL_TAG;
+  CURVE_bcurve_s data;
+  data.n_poles = count;
+  data.order = 2;
+  double t = 0.0;
+  data.knots.push_back(0.0);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      const double* a = points + 3 * (i - 1);
+      const double* b = points + 3 * i;
+      const double step = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                    (b[2] - a[2]) * (b[2] - a[2]));
+      if (!(step > 0.0)) return NULL_TAG;
+      t += step;
+    }
+    data.knots.push_back(t);
+    data.poles.insert(data.poles.end(), {points[3 * i], points[3 * i + 1], points[3 * i + 2], 1.0});
+  }
+  data.knots.push_back(t);
+  return CURVE_create_bcurve(part, data);
+}

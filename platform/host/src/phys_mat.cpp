@@ -2,6 +2,7 @@
 // that make, find, link and read them.
 #include <kora/context.h>
 #include <kora/error.h>
+#include <kora/exp.h>
 #include <kora/obj_names.h>
 #include <kora/phys_mat.h>
 #include <kora/rm_records.h>
@@ -156,4 +157,23 @@ int PHYS_MAT_set_weight_density(tag_t material, double weight_density) {
   if (!std::isfinite(weight_density)) return PHYS_MAT_ERR_BAD_OBJECT;
   OM_set_real(m, PHYS_MAT_material::weight_densityAttId, weight_density);
   return 0;
+}
+
+void SFMAT_init_matl_prop(SFMAT_matl_prop_s* properties) { *properties = SFMAT_matl_prop_s{}; }
+
+int PHYS_MAT_create_material(const char* name, const char*, const char*, int, const SFMAT_matl_prop_s* properties,
+                             int, tag_t* material) {
+  *material = NULL_TAG;
+  double density = PHYS_MAT_NO_DENSITY;
+  if (properties != nullptr && properties->density.kind == 1) {
+    namespace Unit = Kora::Part::Unit;
+    double value = 0.0;
+    const Unit::TypeRef& unit = properties->density.unit;
+    if (!unit.IsValid() || Unit::GetMeasure(unit).GetMeasure() != Unit::MEASURE_DENSITY ||
+        EXP_kf_ask_value_of_exp(properties->density.expression, &value) != 0) {
+      return PHYS_MAT_ERR_BAD_OBJECT;
+    }
+    density = Unit::Convert(unit, Unit::GetGemkorType(Unit::MeasureRef(Unit::MEASURE_DENSITY)), value);
+  }
+  return PHYS_MAT_create_material_with_density(name, density, material);
 }

@@ -82,6 +82,23 @@ tag_t REFSET_ask_model(tag_t part) {
   return NULL_TAG;
 }
 
+tag_t REFSET_ask_lightweight(tag_t part) {
+  return PART_is_part(part) ? OCC_find_ref_set_by_name(part, REFSET_LIGHTWEIGHT_NAME) : NULL_TAG;
+}
+
+bool OCC_add_to_named_reference_set(tag_t part, const char* name, tag_t member) {
+  const tag_t ref_set = PART_is_part(part) && name != nullptr ? OCC_find_ref_set_by_name(part, name) : NULL_TAG;
+  return ref_set != NULL_TAG && OCC_add_to_reference_set(ref_set, member, false);
+}
+
+tag_t REFSET_establish_refset(tag_t part, const char* name, bool* established) {
+  if (established != nullptr) *established = false;
+  if (!PART_is_part(part) || name == nullptr || *name == '\0') return NULL_TAG;
+  if (const tag_t found = OCC_find_ref_set_by_name(part, name); found != NULL_TAG) return found;
+  if (established != nullptr) *established = true;
+  return OCC_create_ref_set(part, name);
+}
+
 void REFSET_ask_displayable_members(tag_t ref_set, int* count, tag_t** members) {
   *count = 0;
   *members = nullptr;

@@ -192,7 +192,20 @@ void UPDATE_clear_logs() {
   Created().clear();
 }
 
+namespace {
+bool g_updates_locked = false;
+}
+
+bool UPDATE_lock_updates(bool locked) {
+  const bool was = g_updates_locked;
+  g_updates_locked = locked;
+  return was;
+}
+
+bool UPDATE_ask_updates_locked() { return g_updates_locked; }
+
 int UPDATE_do_update() {
+  if (g_updates_locked) return 0;
   ++UpdatesRun();
   EXP__update_changed_interpart_exps();
   UPDATE_process_logs();

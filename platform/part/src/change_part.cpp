@@ -20,6 +20,8 @@ CHANGE_PART_solid_creator_t CHANGE_PART_register_solid_creator(CHANGE_PART_solid
   return former;
 }
 
+CHANGE_PART_solid_creator_t CHANGE_PART_ask_solid_creator() { return g_creator; }
+
 int change_part(int kernel_body, tag_t part) {
   if (part == NULL_TAG) part = CONTEXT_ask_work_part();
   if (part == NULL_TAG || !PART_is_part(part)) return CHANGE_PART_ERR_NOT_A_PART;

@@ -7,8 +7,10 @@
 #include <kora/undo.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,21 +22,24 @@ void Kernel(QW_ERROR_code_t code, const char* what, int body) {
   if (code != 0) ERROR_raise(__FILE__, __LINE__, MONIKER_ERR_KERNEL, "%s of body %d: kernel code %d", what, body, code);
 }
 
-int BodyIdDefinition() {
+// The body attribute definition of that name with its fields, made when the session has none.
+int BodyDefinition(const char* name, std::initializer_list<int> fields) {
   int attdef = 0;
-  if (QW_ATTDEF_find(kBodyIdName, &attdef) == 0 && attdef != 0) return attdef;
+  if (QW_ATTDEF_find(name, &attdef) == 0 && attdef != 0) return attdef;
   static const int owners[] = {QW_CLASS_body};
-  static const int fields[] = {QW_ATTRIB_field_real_c, QW_ATTRIB_field_string_c};
+  const std::vector<int> types(fields);
   QW_ATTDEF_sf_s sf;
-  sf.name = kBodyIdName;
+  sf.name = name;
   sf.attdef_class = QW_ATTDEF_class_01_c;
   sf.n_owner_types = 1;
   sf.owner_types = owners;
-  sf.n_fields = static_cast<int>(std::size(fields));
-  sf.field_types = fields;
-  Kernel(QW_ATTDEF_create(&sf, &attdef), "Body id definition", 0);
+  sf.n_fields = static_cast<int>(types.size());
+  sf.field_types = types.data();
+  Kernel(QW_ATTDEF_create(&sf, &attdef), name, 0);
   return attdef;
 }
+
+int BodyIdDefinition() { return BodyDefinition(kBodyIdName, {QW_ATTRIB_field_real_c, QW_ATTRIB_field_string_c}); }
 
 bool IsBody(int tag) {
   int cls = 0;
@@ -67,7 +72,21 @@ void TakeMonikerBack(void* record) {
 
 void ForgetMonikerRecord(void* record) { delete static_cast<MadeMoniker*>(record); }
 
+int BodyGuidDefinition() { return BodyDefinition("MONIKER/BODY_GUID", {QW_ATTRIB_field_string_c}); }
+
 }  // namespace
+
+bool MONIKER_body_has_body_guid(int body) {
+  if (!IsBody(body)) return false;
+  int attrib = 0;
+  return QW_ENTITY_ask_first_attrib(body, BodyGuidDefinition(), &attrib) == 0 && attrib != 0;
+}
+
+void MONIKER_body_set_body_guid(int body, const char* guid) {
+  int attrib = 0;
+  Kernel(QW_ATTRIB_create_empty(body, BodyGuidDefinition(), &attrib), "Body GUID", body);
+  Kernel(QW_ATTRIB_set_string(attrib, 0, guid), "Body GUID text", body);
+}
 
 bool MONIKER_ask_moniker_allowed() { return g_allowed; }
 void MONIKER_set_moniker_allowed(bool allowed) { g_allowed = allowed; }

@@ -262,6 +262,7 @@ TEST_F(ImporterTest, PostImportColoursEveryBodyWithTheFinalDefaultFaceColour) {
 TEST_F(ImporterTest, CleanupDeletesTheKernelBodiesTheModuleHandedIn) {
   const int block = MakeBlock();
   importer_.PreProcessBreps("", "", JT2QV_qy_brep, 1, &block);
+  importer_.ProcessBreps("", 0, 1, &block, false, kIdentity, nullptr, false, false, JT2QV_qy_brep, {}, false, {}, {});
   importer_.Cleanup();
   QW_LOGICAL_t live = QW_LOGICAL_true;
   QW_ENTITY_is(block, &live);

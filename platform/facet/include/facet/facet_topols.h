@@ -107,5 +107,10 @@ void FACET_set_facet_topol_for_pk_body(int kernel_body, tag_t model);
 bool FACET_can_associate_with_pk_body(tag_t model, int kernel_body);
 // The facet model that stands for the kernel body, NULL_TAG when none.
 tag_t FACET_ask_facet_topol_of_pk_body(int kernel_body);
+// Forgets which kernel body each facet model stands for; true when a model stood for one.
+bool FACET_empty_qw_body_to_facet_body_map();
+// The facet model that stands for the solid's kernel body becomes the solid's faceted body: it is
+// made for the solid from now on. Nothing when no model stands for that body.
+void FACET_inherit_facet_topol_from_qw_body_of_solid(tag_t solid);
 // Whether the tag names a faceted body.
 bool FACET_is_facet_body(tag_t tag);

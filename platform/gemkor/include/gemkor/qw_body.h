@@ -87,6 +87,12 @@ QW_ERROR_code_t QW_BODY_ask_fins(int body, int* n_fins, int** fins);
 // Solid regions (one per solid piece of the body).
 QW_ERROR_code_t QW_BODY_ask_regions(int body, int* n_regions, int** regions);
 QW_ERROR_code_t QW_BODY_ask_first_edge(int body, int* edge);
+// Combines the bodies into the region's body without joining them: their faces (and the region's
+// body's own) become pieces of one body, which keeps its tag, attributes and the tags of its
+// topology; the other bodies' topology gets new tags in it, and they are gone as bodies. Every
+// body must be of the region's body's type and none the region's own. A body without regions (a
+// sheet) is given as itself.
+QW_ERROR_code_t QW_REGION_combine_bodies(int region, int n_bodies, const int* bodies);
 
 // Mass properties of one or more topols (bodies, faces or edges) together: the evaluation of
 // QW_TOPOL_eval_mass_props in gemkor/qw_mass.h at `accuracy` (0 to 1; more is taken as 1), each

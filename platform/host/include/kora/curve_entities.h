@@ -69,6 +69,10 @@ tag_t CURVE_create_conic(tag_t part, int subtype, const double matrix[9], const 
                          double t0, double t1);
 tag_t CURVE_create_spline(tag_t part, const CURVE_bcurve_s& data);
 tag_t CURVE_create_bcurve(tag_t part, const CURVE_bcurve_s& data);
+// A B-curve of the part through the points in order (count of them, three doubles each): each
+// point a pole at its chord-length knot, of degree one, so that the curve passes through every
+// point. NULL_TAG for fewer than two points or two equal neighbours.
+tag_t BCRVFIT_thru_pts(tag_t part, int count, const double* points);
 // Gives a spline or B-curve a new record (checked as at creation; undoable).
 void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data);
 // The curve entity of the tag (CURVE_ERR_NOT_CURVE when it is none).

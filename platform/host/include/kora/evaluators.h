@@ -86,6 +86,29 @@ BCURVE_DATA* ev091u(tag_t curve);
 // per span of the curve with more spans, ends included), their points lie within the tolerance
 // (model units) of each other. A null or unusable curve is always different.
 bool BCEV_is_different_bcurve(const BCURVE_DATA* a, const BCURVE_DATA* b, double tolerance);
+// Analytic forms of an evaluator B-curve within the tolerance (model units), found at its points
+// at the same fractions of its domain as BCEV_is_different_bcurve samples. An arc: its frame (rows
+// x, y and the normal; x towards the curve's start), its centre in that frame (as CURVE_create_arc
+// takes it), radius and angles from 0 along the curve's direction (2 pi for a closed curve). A
+// line: its ends. False when the curve is not of that form; a null or unusable curve is none.
+struct EV_arc_s {
+  double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double centre[3] = {0, 0, 0};
+  double radius = 0.0;
+  double start_angle = 0.0;
+  double end_angle = 0.0;
+};
+bool ev_cnvt_cv_2_arc(const BCURVE_DATA* curve, double tolerance, EV_arc_s* arc);
+bool ev_cnvt_cv_2_line(const BCURVE_DATA* curve, double tolerance, double ends[6]);
+// An ellipse that is no circle: its frame (rows: major axis, minor axis, normal), its centre in that
+// frame, its radii and the parameters of its ends along the curve (as CURVE_create_conic takes them).
+struct EV_ellipse_s {
+  double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double centre[3] = {0, 0, 0};
+  double a = 0.0, b = 0.0;
+  double t0 = 0.0, t1 = 0.0;
+};
+bool ev_cnvt_cv_2_ellipse(const BCURVE_DATA* curve, double tolerance, EV_ellipse_s* ellipse);
 // A B-curve entity of the work part from the curve (its poles, knots, counts and periodic flag);
 // raises EV_ERR_GEOMETRY_FAILED for a null or unusable curve.
 tag_t k0990c(const BCURVE_DATA* curve);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kora/om.h>
+#include <kora/part_unit.h>
 
 // The weight density of a material that has none.
 constexpr double PHYS_MAT_NO_DENSITY = -777777.0;
@@ -45,3 +46,27 @@ bool PHYS_MAT_link_material_in_update(tag_t source, tag_t target);
 int MATL_ask_material(tag_t object, tag_t* material);
 int PHYS_MAT_ask_weight_density(tag_t material, double* weight_density);
 int PHYS_MAT_set_weight_density(tag_t material, double weight_density);
+
+// ---- Materials made from a property record ----------------------------------------------------
+
+// A material property of the host's material library: how its value is given (kind 1: by an
+// expression), the expression, the value type (4: a number) and the unit type of the value.
+struct SFMAT_matl_prop_entry_s {
+  int kind = 0;
+  tag_t expression = NULL_TAG;
+  int value_type = 0;
+  Kora::Part::Unit::TypeRef unit;
+};
+// The properties a material is made with; only the density is read here.
+struct SFMAT_matl_prop_s {
+  SFMAT_matl_prop_entry_s density;
+};
+// Clears the record: no property given.
+void SFMAT_init_matl_prop(SFMAT_matl_prop_s* properties);
+// A new material in the work part named `name` with the properties (description and category
+// may be empty or null; `flags` and `mode` as the library passes them). The weight density is the
+// density entry's expression value, read in its unit type and kept in kilograms per cubic metre;
+// without a density entry the material has none. 0, or PHYS_MAT_ERR_BAD_OBJECT as the plain
+// creation gives it and for a density entry whose expression or unit type cannot be read.
+int PHYS_MAT_create_material(const char* name, const char* description, const char* category, int flags,
+                             const SFMAT_matl_prop_s* properties, int mode, tag_t* material);

@@ -29,6 +29,16 @@ bool REFSET_is_name_model_refset_name(tag_t part, const char* name);
 // The part's model reference set: its first set, in the order of ASSY_ask_model_reference_sets,
 // whose name is a model reference-set name (exact); NULL_TAG when none or no loaded part.
 tag_t REFSET_ask_model(tag_t part);
+// The part's lightweight reference set, which shows lightweight (faceted) representations: its set
+// named REFSET_LIGHTWEIGHT_NAME; NULL_TAG when none or no loaded part.
+constexpr const char* REFSET_LIGHTWEIGHT_NAME = "LIGHTWEIGHT";
+tag_t REFSET_ask_lightweight(tag_t part);
+// Adds the entity to the part's reference set of that exact name; false when the part has no such
+// set or the entity was a member already.
+bool OCC_add_to_named_reference_set(tag_t part, const char* name, tag_t member);
+// The part's reference set of that name, made when it has none (`established` says so; may be
+// null). NULL_TAG for no loaded part or an empty name.
+tag_t REFSET_establish_refset(tag_t part, const char* name, bool* established);
 // The members of the reference set that are shown: live, awake displayable entities, in member
 // order. Count and an SM array the caller frees (null for none); a tag that is no reference set
 // raises as OCC_ask_ref_set_members does.

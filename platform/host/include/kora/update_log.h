@@ -55,6 +55,10 @@ int UPDATE_delete_objects_immediately(int count, const tag_t* objects);
 // take their sources' values again (EXP__update_changed_interpart_exps), then the logs are
 // processed (UPDATE_process_logs); answers 0.
 int UPDATE_do_update();
+// While updates are locked an operation's update does nothing (answers 0): the logs wait for the
+// first update after the lock is lifted. Locking answers whether updates were locked before.
+bool UPDATE_lock_updates(bool locked);
+bool UPDATE_ask_updates_locked();
 // How many updates UPDATE_do_update has run in this process.
 int UPDATE_ask_n_updates();
 // The same update, hidden: it shows no message and the part navigator hears nothing of it (no

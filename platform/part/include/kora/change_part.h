@@ -13,6 +13,8 @@ constexpr int CHANGE_PART_ERR_CREATE_FAILED = 1230003;  // the creator made no h
 // tag, NULL_TAG when it made none. Answers the former function; null unregisters.
 using CHANGE_PART_solid_creator_t = tag_t (*)(int kernel_body, tag_t part);
 CHANGE_PART_solid_creator_t CHANGE_PART_register_solid_creator(CHANGE_PART_solid_creator_t creator);
+// The registered function, null when none.
+CHANGE_PART_solid_creator_t CHANGE_PART_ask_solid_creator();
 
 // Moves the kernel body into the part (NULL_TAG: the work part) and makes its host body there.
 // Answers 0, a CHANGE_PART_ERR_* code, or 820000 plus the kernel's failure code (913 or 914 for a

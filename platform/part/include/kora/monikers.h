@@ -26,6 +26,11 @@ std::vector<MONIKER_body_id_s> MONIKER_body_ask_body_id_attrib(int body);
 // Adds a body id given by an application (importers of other systems' bodies).
 void MONIKER_body_add_body_id_attrib(int body, int id, const char* application);
 
+// The body GUID moniker a body carries when its source system gave it a lasting identity
+// ("MONIKER/BODY_GUID", one string field).
+bool MONIKER_body_has_body_guid(int body);
+void MONIKER_body_set_body_guid(int body, const char* guid);
+
 // The moniker of a body of the part: its first body id, made when it has none with the next id
 // of the part (one above the largest id on the bodies of the part's kernel partition) and an empty
 // application text. Answers the id; 0 while monikers are not allowed (nothing made). A moniker

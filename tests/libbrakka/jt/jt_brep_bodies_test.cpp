@@ -1,0 +1,271 @@
+// Precise bodies of a JT import: batches of the module's kernel bodies become solids of the part,
+// with copies, transforms, merged sheets, face colours, feature sets, reference sets and density.
+#include <es_density.h>
+#include <es_solid_colors.h>
+#include <es_solids.h>
+#include <facet/facet_jt_interop.h>
+#include <facet/facet_topols.h>
+#include <gemkor/qw_attrib.h>
+#include <gemkor/qw_body.h>
+#include <gemkor/qw_entity.h>
+#include <gemkor/qw_query_body.h>
+#include <gemkor/qw_query_surf.h>
+#include <kora/bref.h>
+#include <kora/es_entity_display.h>
+#include <kora/feature_sets.h>
+#include <kora/obj_names.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/phys_mat.h>
+#include <kora/refset.h>
+#include <kora/refset_names.h>
+#include <kora/sm.h>
+#include <qx_display_attributes.h>
+#include <stdlib.h>
+#include <uico.h>
+
+#include "jt/reader/jt_brep_internal.h"
+#include "jt_geometry_fixture.h"
+
+namespace jt_geometry_test {
+namespace {
+
+using Kora::UString;
+
+class JtBrepBodiesTest : public JtGeometryTest {
+ protected:
+  int Sheet(double z) {
+    Kora::Part::KernelPartitionScope scope(part_);
+    const QW_VECTOR_s points[3] = {{{0, 0, z}}, {{0.01, 0.002, z}}, {{0.02, 0, z}}};
+    const QW_VECTOR_s sweep{{0, 0.01, 0}};
+    int body = 0;
+    EXPECT_EQ(QW_BODY_create_sheet_swept(3, points, &sweep, &body), 0);
+    return body;
+  }
+  int Wire() {
+    const int block = MakeBlock();
+    int n = 0;
+    int* edges = nullptr;
+    QW_BODY_ask_edges(block, &n, &edges);
+    int wire = 0;
+    QW_EDGE_make_wire_body_o_s options;
+    EXPECT_EQ(QW_EDGE_make_wire_body(1, edges, &options, &wire), 0);
+    QW_MEMORY_free(edges);
+    return wire;
+  }
+  void Batch(const std::vector<int>& bodies, JT2QV_brep_type_t type = JT2QV_qy_brep, bool disjoined = false,
+             const double* transform = kIdentity, const Kora::Jt2qv::RefsetNameSet& refsets = {}) {
+    importer_->ProcessBreps("datastore", 0, static_cast<int>(bodies.size()), bodies.data(), false, transform, nullptr,
+                            disjoined, false, type, refsets, false, {}, {});
+  }
+  std::vector<tag_t> NewSolids() const {
+    std::vector<tag_t> solids;
+    for (tag_t body : importer_->AskNewBodies()->Members()) {
+      if (!FACET_is_facet_body(body)) solids.push_back(body);
+    }
+    return solids;
+  }
+  static tag_t FeatureOf(tag_t solid) { return BREF_ask_root_feature(BREF_ask_bref_of_eidbody(solid)); }
+  static bool Disjoined(tag_t solid) {
+    int attrib = 0;
+    QW_ENTITY_ask_first_attrib(ES_solid_ask_gemkor_tag(solid), Kora::Jt2qv::Brep::DisjoinedBodyAttdef(), &attrib);
+    return attrib != 0;
+  }
+};
+
+TEST_F(JtBrepBodiesTest, LoneBodyBecomesAMovedColouredSolidOfItsOwnCopy) {
+  const int block = MakeBlock();
+  const double red[3] = {1, 0, 0};
+  int n = 0;
+  int* faces = nullptr;
+  QW_BODY_ask_faces(block, &n, &faces);
+  for (int i = 0; i < n; ++i) QX_set_color(faces[i], red, true);
+  QX_set_translucency(faces[0], 0.5, true);
+  QW_MEMORY_free(faces);
+  QW_BOX_s before;
+  ASSERT_EQ(QW_TOPOL_find_box(block, &before), 0);
+  const double shift[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Batch({block}, JT2QV_qy_brep, false, shift);
+
+  const std::vector<tag_t> solids = NewSolids();
+  ASSERT_EQ(solids.size(), 1u);
+  const tag_t solid = solids[0];
+  const int kernel = ES_solid_ask_gemkor_tag(solid);
+  EXPECT_NE(kernel, block);  // the module's body stays the module's, for the clean-up
+  EXPECT_EQ(importer_->AskKernelBodiesSeen().count(block), 1u);
+  QW_BOX_s box;
+  ASSERT_EQ(QW_TOPOL_find_box(kernel, &box), 0);
+  EXPECT_NEAR(box.coord[0], before.coord[0] + 0.5, 1e-9);
+  EXPECT_NEAR(box.coord[1], before.coord[1], 1e-9);
+  EXPECT_TRUE(PART_is_entity_jt_derived(solid));
+  EXPECT_TRUE(importer_->AskColouredBodies()->Contains(solid));
+  ASSERT_NE(FeatureOf(solid), NULL_TAG);
+  EXPECT_FALSE(FSET_frec_is_a_member(FeatureOf(solid)));
+
+  int colour = 0;
+  ES_read_solid_color(solid, &colour);
+  EXPECT_EQ(colour, UICO_ask_closest_color(0, red, 1));
+  int count = 0;
+  unsigned int* host_faces = nullptr;
+  ES_solid_ask_faces(solid, false, &count, &host_faces);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; ++i) {
+    ES_read_face_color(host_faces[i], &colour);
+    EXPECT_EQ(colour, UICO_ask_closest_color(0, red, 1));
+  }
+  SM_free(host_faces);
+
+  importer_->Cleanup();
+  QW_LOGICAL_t alive = QW_LOGICAL_true;
+  QW_ENTITY_is(block, &alive);
+  EXPECT_FALSE(alive);
+  QW_ENTITY_is(kernel, &alive);
+  EXPECT_TRUE(alive);
+}
+
+TEST_F(JtBrepBodiesTest, BodiesWithSolidsKeepThemAndGetAFeatureNamedAfterTheFirst) {
+  const solids_fixture::SolidEntities first = MakeSolids(MakeBlock(), 1);
+  const solids_fixture::SolidEntities second = MakeSolids(MakeBlock(), 2);
+  Kora::Attr::SetUserAttribute(first.body, Kora::Attr::Desc(UString("Name"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(UString("BRACKET")));
+  const int bodies[2] = {first.kernel_body, second.kernel_body};
+  importer_->ProcessBreps("ds", 0, 2, bodies, true, kIdentity, nullptr, false, false, JT2QV_qy_brep, {}, false, {}, {});
+  // The module's bodies are the solids' own: neither copied nor left for the clean-up.
+  EXPECT_TRUE(importer_->AskKernelBodiesSeen().empty());
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(first.body), first.kernel_body);
+  EXPECT_EQ(NewSolids(), (std::vector<tag_t>{first.body, second.body}));
+  const tag_t feature = FeatureOf(first.body);
+  ASSERT_NE(feature, NULL_TAG);
+  EXPECT_STREQ(OM_ask_object_name(feature), "BRACKET");
+  EXPECT_NE(FSET_frec_ask_group_of_member(feature), NULL_TAG);
+  EXPECT_FALSE(PART_is_entity_jt_derived(first.body));
+}
+
+TEST_F(JtBrepBodiesTest, SolidsTakeThePlaceOfTheFacetBodiesTheirNodeNames) {
+  FileThePart();
+  const tag_t lone = FacetBody();
+  VisPartNode node;
+  node.subfile_id = SubfileId(lone);
+  const int block = MakeBlock();
+  importer_->ProcessBreps("ds", 0, 1, &block, false, kIdentity, &node, false, false, JT2QV_qy_brep, {}, false, {}, {});
+  auto* model = static_cast<Kora::FACET::body*>(OM_ask_object_of_tag(lone));
+  EXPECT_EQ(model->m_source, NewSolids().back());
+
+  // A node of two bodies is split into one node per body, in body order.
+  const tag_t first = FacetBody(), second = FacetBody();
+  VisPartNode pair;
+  pair.body_subfile_ids = {SubfileId(first), SubfileId(second)};
+  const int blocks[2] = {MakeBlock(), MakeCylinder()};
+  importer_->ProcessBreps("ds", 0, 2, blocks, false, kIdentity, &pair, false, false, JT2QV_qy_brep, {}, false, {}, {});
+  const std::vector<tag_t> solids = NewSolids();
+  ASSERT_EQ(solids.size(), 3u);
+  EXPECT_EQ(static_cast<Kora::FACET::body*>(OM_ask_object_of_tag(first))->m_source, solids[1]);
+  EXPECT_EQ(static_cast<Kora::FACET::body*>(OM_ask_object_of_tag(second))->m_source, solids[2]);
+  // The map of kernel bodies to facet bodies holds nothing after a batch.
+  EXPECT_FALSE(FACET_empty_qw_body_to_facet_body_map());
+}
+
+TEST_F(JtBrepBodiesTest, SeveralBodiesShareAFeatureSetAndWireBodiesAreSkipped) {
+  importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+  importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 12);
+  Batch({MakeBlock(), Wire(), MakeCylinder(), MakeBlock()});
+  EXPECT_NE(SYSLOG_ask_contents().find("has body type: QW_BODY_type_wire_c.  Ignoring this body.\n"),
+            std::string::npos);
+  const std::vector<tag_t> solids = NewSolids();
+  ASSERT_EQ(solids.size(), 3u);
+  const tag_t set = FSET_frec_ask_group_of_member(FeatureOf(solids[0]));
+  ASSERT_NE(set, NULL_TAG);
+  EXPECT_TRUE(PART_is_entity_jt_derived(set));
+  for (tag_t solid : solids) {
+    EXPECT_EQ(FSET_frec_ask_group_of_member(FeatureOf(solid)), set);
+    EXPECT_EQ(ES_ask_entity_layer(solid), 12);
+  }
+}
+
+TEST_F(JtBrepBodiesTest, SheetsMergeIntoOneDisjoinedBodyAboveTheThreshold) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    JT2QV_brep_type_t type;
+    bool disjoined;
+    int sheets;
+    size_t solids;
+  };
+  const Case cases[] = {
+      {"QKII_JT2QV_MERGE_QY_SHEETS", "3", JT2QV_qy_brep, false, 5, 1},
+      {"QKII_JT2QV_MERGE_QY_SHEETS", "9", JT2QV_qy_brep, false, 5, 5},
+      {"QKII_JT2QV_MERGE_QY_SHEETS", "many", JT2QV_qy_brep, false, 2, 1},
+      {"QKII_JT2QV_MERGE_QY_SHEETS", "1", JT2QV_qy_brep, false, 2, 1},
+      {nullptr, nullptr, JT2QV_qy_brep, false, 2, 2},
+      {nullptr, nullptr, JT2QV_jt_brep, true, 2, 1},
+      {"QKII_JT2QV_CREATE_DISJOINED_BODY", "no", JT2QV_jt_brep, true, 2, 2},
+      {nullptr, nullptr, JT2QV_jt_brep, false, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.value ? c.value : "-") << " " << c.type << c.disjoined);
+    ResetOptions();
+    if (c.variable != nullptr) setenv(c.variable, c.value, 1);
+    importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+    importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 0);
+    std::vector<int> sheets;
+    for (int i = 0; i < c.sheets; ++i) sheets.push_back(Sheet(0.01 * i));
+    Batch(sheets, c.type, c.disjoined);
+    const std::vector<tag_t> solids = NewSolids();
+    ASSERT_EQ(solids.size(), c.solids);
+    EXPECT_EQ(Disjoined(solids[0]), c.solids == 1);
+    if (c.solids == 1) {
+      int n = 0;
+      int* faces = nullptr;
+      QW_BODY_ask_faces(ES_solid_ask_gemkor_tag(solids[0]), &n, &faces);
+      EXPECT_EQ(n, c.sheets);
+      QW_MEMORY_free(faces);
+    }
+  }
+}
+
+TEST_F(JtBrepBodiesTest, NamedReferenceSetsTakeSolidsOutOfTheModelSetUnlessNamed) {
+  const tag_t model = OCC_create_ref_set(part_, "MODEL");
+  const tag_t named = OCC_create_ref_set(part_, "A");
+  const tag_t solid = MakeSolids(MakeBlock(), 1).body;
+  struct Case {
+    Kora::Jt2qv::RefsetNameSet names;
+    bool in_model, in_named;
+  };
+  const Case cases[] = {
+      {{}, true, false},
+      {{UString("A")}, false, true},
+      {{UString("MODEL"), UString("A")}, true, true},
+  };
+  for (const Case& c : cases) {
+    OCC_add_to_reference_set(model, solid, false);
+    OCC_delete_from_ref_set(named, solid);
+    importer_->AddSolidsToRefsets(c.names, 1, &solid);
+    EXPECT_EQ(OCC_ref_set_member(model, solid), c.in_model) << c.names.size();
+    EXPECT_EQ(OCC_ref_set_member(named, solid), c.in_named) << c.names.size();
+  }
+  // A solid that was there before the import is left where it is.
+  importer_->AskBodiesAlreadyPresent()->Insert(solid);
+  importer_->AddSolidsToRefsets({UString("A")}, 1, &solid);
+  EXPECT_TRUE(OCC_ref_set_member(model, solid));
+}
+
+TEST_F(JtBrepBodiesTest, LoneSolidTakesTheJtDensityAndMaterial) {
+  importer_->AddPartAttributes(
+      {Kora::Attr::Desc(UString("CAD_DENSITY"), Kora::Attr::String),
+       Kora::Attr::Desc(UString("CAD_MATERIAL_NAME"), Kora::Attr::String)},
+      {Kora::Attr::Attr::MakeString(UString("7.85e-6")), Kora::Attr::Attr::MakeString(UString("STEEL"))});
+  importer_->SetCurrentUnits(UNITS_length_millimetre, Kora::Jt2qv::Importer::UnitsFromFile);
+  Batch({MakeBlock()});
+  const std::vector<tag_t> solids = NewSolids();
+  ASSERT_EQ(solids.size(), 1u);
+  double density = 0.0;
+  ES_ask_gemkor_body_density(ES_solid_ask_gemkor_tag(solids[0]), &density);
+  EXPECT_NEAR(density, 7850.0, 1e-6);
+  EXPECT_NEAR(BREF_ask_density_of_bref(BREF_ask_bref_of_eidbody(solids[0])), 7850.0, 1e-6);
+  tag_t material = NULL_TAG;
+  MATL_ask_material(solids[0], &material);
+  EXPECT_STREQ(OM_ask_object_name(material), "STEEL");
+}
+
+}  // namespace
+}  // namespace jt_geometry_test

@@ -1,0 +1,141 @@
+// Interop features of a JT import: a batch becomes one feature of its datastore, an earlier
+// import's feature is built again, features no batch reused go at the clean-up, and the update
+// lock the import asked for is kept around the build.
+#include <facet/facet_jt_interop.h>
+#include <facet/facet_topols.h>
+#include <kora/es_entity_display.h>
+#include <kora/features.h>
+#include <kora/interop_features.h>
+#include <kora/layer_manager.h>
+#include <kora/monikers.h>
+#include <kora/update_log.h>
+
+#include "jt_geometry_fixture.h"
+
+namespace jt_geometry_test {
+namespace {
+
+using Kora::UString;
+
+class JtInteropFeaturesTest : public JtGeometryTest {
+ protected:
+  void TearDown() override {
+    UPDATE_lock_updates(false);
+    JtGeometryTest::TearDown();
+  }
+  void Restart(bool status_driven, bool lock_updates) {
+    importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+    importer_->Initialize(part_, UString("part.jt"), nullptr, status_driven, lock_updates, false, 0);
+  }
+  void Batch(const char* datastore, const std::vector<int>& bodies) {
+    importer_->ProcessBreps(datastore, 0, static_cast<int>(bodies.size()), bodies.data(), false, kIdentity, nullptr,
+                            false, true, JT2QV_qy_brep, {}, false, {}, {});
+  }
+  // An interop feature an earlier import left in the part.
+  tag_t Earlier(const char* id) {
+    OMNIDEX_init();
+    const auto* factory = static_cast<const Kora::Interop::FeatureFactory*>(OMNIDEX_ask_pvtbl(INTEROP_FEATURE_FACTORY));
+    const int body = MakeBlock();
+    auto builder = factory->create_builder(part_, 1, &body, 0, id, "JT_BODY", "old.jt", 0.0);
+    EXPECT_TRUE(builder->Create());
+    return builder->GetFeatureManager()->AskFeature();
+  }
+  std::vector<Kora::Interop::FeatureEntry> Features() const { return Kora::Interop::Part(part_).FindAllFeatures(); }
+};
+
+TEST_F(JtInteropFeaturesTest, BatchBecomesOneFeatureOfItsDatastore) {
+  const int plain = MakeBlock();
+  Batch("ds1", {plain, MakeCylinder()});
+  const int guid = MakeBlock();
+  MONIKER_body_set_body_guid(guid, "{4c1d}");
+  Batch("ds2", {guid});
+
+  const std::vector<Kora::Interop::FeatureEntry> features = Features();
+  ASSERT_EQ(features.size(), 2u);
+  EXPECT_EQ(features[0].unique_id, UString("ds1"));
+  EXPECT_STREQ(FREC_ask_name(features[0].feature), "JT_BODY");
+  EXPECT_STREQ(FREC_ask_name(features[1].feature), "JT_ASSOCIATIVE_BODY");
+  const std::vector<tag_t> solids = FREC_ask_bodies(features[0].feature);
+  ASSERT_EQ(solids.size(), 2u);
+  for (tag_t solid : solids) {
+    EXPECT_TRUE(importer_->AskNewBodies()->Contains(solid));
+    EXPECT_FALSE(importer_->AskColouredBodies()->Contains(solid));
+    EXPECT_TRUE(PART_is_entity_jt_derived(solid));
+  }
+  EXPECT_EQ(importer_->AskKernelBodiesSeen().count(plain), 1u);
+}
+
+TEST_F(JtInteropFeaturesTest, SingleEarlierFeatureIsBuiltAgainWhateverItsId) {
+  const tag_t earlier = Earlier("other");
+  const std::vector<tag_t> old_solids = FREC_ask_bodies(earlier);
+  Restart(true, false);
+  Batch("ds1", {MakeBlock()});
+  importer_->Cleanup();
+
+  const std::vector<Kora::Interop::FeatureEntry> features = Features();
+  ASSERT_EQ(features.size(), 1u);
+  EXPECT_EQ(features[0].feature, earlier);
+  EXPECT_EQ(features[0].unique_id, UString("ds1"));
+  EXPECT_NE(FREC_ask_bodies(earlier), old_solids);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(old_solids[0]));
+}
+
+TEST_F(JtInteropFeaturesTest, FeaturesNoBatchReusedAreDeletedAtCleanUp) {
+  const tag_t a = Earlier("a");
+  const tag_t b = Earlier("b");
+  const tag_t kept = Earlier("ds1");
+  Restart(true, false);
+  Batch("ds1", {MakeBlock()});
+  importer_->Cleanup();
+  EXPECT_FALSE(FREC_is_frec(a));
+  EXPECT_FALSE(FREC_is_frec(b));
+  ASSERT_EQ(Features().size(), 1u);
+  EXPECT_EQ(Features()[0].feature, kept);
+}
+
+TEST_F(JtInteropFeaturesTest, FeatureSolidTakesThePlaceOfItsNodesFacetBody) {
+  FileThePart();
+  const tag_t facet = FacetBody();
+  VisPartNode node;
+  node.subfile_id = SubfileId(facet);
+  const int body = MakeBlock();
+  importer_->ProcessBreps("ds1", 0, 1, &body, false, kIdentity, &node, false, true, JT2QV_qy_brep, {}, false, {}, {});
+  ASSERT_EQ(Features().size(), 1u);
+  const std::vector<tag_t> solids = FREC_ask_bodies(Features()[0].feature);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_EQ(static_cast<Kora::FACET::body*>(OM_ask_object_of_tag(facet))->m_source, solids[0]);
+}
+
+TEST_F(JtInteropFeaturesTest, FeatureSolidsGoOnTheImportLayerUnlessTheBodiesHadSolids) {
+  importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+  importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 7);
+  const int work_layer = LAYER_ask_work_layer();
+  Batch("ds1", {MakeBlock()});
+  EXPECT_EQ(ES_ask_entity_layer(FREC_ask_bodies(Features()[0].feature)[0]), 7);
+  EXPECT_EQ(LAYER_ask_work_layer(), work_layer);
+
+  const solids_fixture::SolidEntities had = MakeSolids(MakeBlock(), 1);
+  importer_->ProcessBreps("ds2", 0, 1, &had.kernel_body, true, kIdentity, nullptr, false, true, JT2QV_qy_brep, {},
+                          false, {}, {});
+  ASSERT_EQ(Features().size(), 2u);
+  EXPECT_EQ(ES_ask_entity_layer(FREC_ask_bodies(Features()[1].feature)[0]), work_layer);
+  EXPECT_TRUE(importer_->AskBodiesAlreadyPresent()->Contains(had.body));
+}
+
+TEST_F(JtInteropFeaturesTest, UpdateLockOfTheImportIsLiftedForOneHiddenUpdateAndRestored) {
+  Restart(false, true);
+  UPDATE_lock_updates(true);
+  const int hidden = UPDATE_ask_n_hidden_updates();
+  Batch("ds1", {MakeBlock()});
+  EXPECT_EQ(UPDATE_ask_n_hidden_updates(), hidden + 1);
+  EXPECT_TRUE(UPDATE_ask_updates_locked());
+
+  Restart(false, false);
+  UPDATE_lock_updates(false);
+  Batch("ds2", {MakeBlock()});
+  EXPECT_FALSE(UPDATE_ask_updates_locked());
+  EXPECT_EQ(Features().size(), 2u);
+}
+
+}  // namespace
+}  // namespace jt_geometry_test
