@@ -5,6 +5,8 @@
 
 #include <brakka_export.h>
 #include <kora/attr.h>
+#include <kora/om.h>
+#include <kora/qf_load_status.h>
 #include <kora/tag.h>
 #include <kora/timer.h>
 #include <kora/units_length.h>
@@ -202,3 +204,33 @@ class BRAKKA_EXPORT Jt2qvUtils {
   static int TransformBody(int kernel_body, int kernel_transform);
 };
 }  // namespace Kora::Part
+
+// ---- Import of JT-derived parts ------------------------------------------------------------------
+// Codes of the import entry points (0 is success).
+constexpr int PART_JT_ERR_FULL_LOAD_FAILED = 641079;  // the part's full load failed without a code
+constexpr int PART_JT_WARN_FILE_NOT_FOUND = 641117;   // the part's JT file cannot be found
+constexpr int PART_JT_BODY_CHECK_REQUESTED = 641122;  // read, but the bodies want a check
+constexpr int PART_JT_ERR_NO_NATIVE_FILE = 1020001;   // no JT file for an override import
+
+// Host notifications of JT imports and their call data.
+constexpr const char* PART_OPEN_FOREIGN_REASON = "PART_open_foreign_reason";
+constexpr const char* PART_FOREIGN_START_IMPORT_JT_REASON = "PART_foreign_start_import_jt_reason";
+constexpr const char* PART_FOREIGN_END_IMPORT_JT_REASON = "PART_foreign_end_import_jt_reason";
+struct PART_open_foreign_cbdata_s {
+  int event_kind;  // 7: JT data were imported into the part
+  tag_t part;
+  int unused;
+};
+struct PART_foreign_import_jt_cbdata_s {
+  tag_t part;
+  bool precise;  // at the start: B-rep is read; at the end: the part holds precise data
+};
+
+BRAKKA_EXPORT int PART_jt_import_all(tag_t part, QF_PART_load_status_s* status);
+BRAKKA_EXPORT int PART_jt_import_all(tag_t part, QF_PART_load_status_s* status, bool redraw);
+// Imports whatever the part still lacks, precise data included.
+BRAKKA_EXPORT int PART_jt_force_import_all(tag_t part, QF_PART_load_status_s* status, bool redraw);
+BRAKKA_EXPORT int PART_jt_import_pmi(tag_t part, QF_PART_load_status_s* status);
+BRAKKA_EXPORT int PART_jt_import_wireframe(tag_t part, QF_PART_load_status_s* status, bool redraw);
+// Reads the JT file into the part for an override; the objects it made go into the set.
+BRAKKA_EXPORT int PART_import_jt_file_as_override(tag_t part, const char* jt_file, Kora::OM::Set* objects);

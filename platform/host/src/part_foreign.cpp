@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 namespace Kora::Part {
 
@@ -23,6 +24,7 @@ OM::AttributeId ForeignData::m_derivedFromForeignAttId, ForeignData::m_foreignTy
     ForeignData::m_jtFileContentsCacheAttId, ForeignData::m_omnidexDataImportedAttId;
 OM::ClassIdentifier JtReferenceManagerClassId = 0;
 OM::AttributeId JtReferenceManager::m_keysAttId, JtReferenceManager::m_typesAttId, JtReferenceManager::m_objectsAttId;
+OM::AttributeId ForeignData::m_missingJtFileReportedAttId, ForeignData::m_foreignFilenameAttId;
 
 namespace {
 
@@ -36,6 +38,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_hasJtSmartLWState, 5, OM_ATT_LOGICAL),      FD_ATT(m_jtSmartLWState, 6, OM_ATT_INT),
     FD_ATT(m_hasJtFileContentsCache, 7, OM_ATT_LOGICAL), FD_ATT(m_jtFileContentsCache, 8, OM_ATT_INT),
     FD_ATT(m_omnidexDataImported, 9, OM_ATT_LOGICAL),
+    FD_ATT(m_missingJtFileReported, 10, OM_ATT_LOGICAL),  FD_ATT(m_foreignFilename, 11, OM_ATT_TEXT),
 };
 #undef FD_ATT
 
@@ -167,6 +170,12 @@ void ForeignData::SetJtFileContentsCache(uint32_t flags) {
   OM_set_int(this, m_jtFileContentsCacheAttId, static_cast<int32_t>(flags));
 }
 
+void ForeignData::SetMissingJtFileReported(bool reported) {
+  OM_set_logical(this, m_missingJtFileReportedAttId, reported);
+}
+
+void ForeignData::SetForeignFilename(const char* name) { OM_set_text(this, m_foreignFilenameAttId, name ? name : ""); }
+
 void ForeignData::RemoveJtFileContentsCache() {
   OM_set_logical(this, m_hasJtFileContentsCacheAttId, false);
   OM_set_int(this, m_jtFileContentsCacheAttId, 0);
@@ -231,6 +240,32 @@ bool PART_set_transient_mod(tag_t part) {
 }
 
 void PART_clear_transient_mod(tag_t part) { PART_set_transient_modification(part, false); }
+
+const char* PART_ask_foreign_filename(tag_t part) {
+  const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
+  return data != nullptr ? data->AskForeignFilename() : "";
+}
+
+void PART__set_foreign_filename(tag_t part, const char* name) {
+  Kora::Part::EstablishForeignData(part)->SetForeignFilename(name);
+}
+
+namespace {
+std::set<tag_t>& PartsBeingImported() {
+  static std::set<tag_t> parts;
+  return parts;
+}
+}  // namespace
+
+void PART_set_jt_being_imported(tag_t part, bool being_imported) {
+  if (being_imported) {
+    PartsBeingImported().insert(part);
+  } else {
+    PartsBeingImported().erase(part);
+  }
+}
+
+bool PART_is_jt_being_imported(tag_t part) { return PartsBeingImported().count(part) != 0; }
 
 bool PART_check_foreign_file_existence(const char* path) {
   if (path == nullptr || *path == '\0') return false;

@@ -193,9 +193,14 @@ class Reader {
     } else if (s.word == "end" && in_body_) {
       in_body_ = false;
       importer_->EndFacetBody(HasWord(body_, "first"), HasWord(body_, "precise"), Refsets(body_), {}, {});
-    } else if (s.word == "brep" && Wants(JT2QV_OPTION_PRECISE)) {
+    } else if (s.word == "brep" && !Wants(JT2QV_OPTION_PRECISE)) {
+      // A reader knows the file holds B-rep even when it is not asked to read it.
+      if (!brep_seen_) importer_->SetHasBrepData(true);
+      brep_seen_ = true;
+    } else if (s.word == "brep") {
       if (!brep_open_) {
         brep_open_ = true;
+        brep_seen_ = true;
         importer_->StartBrep(false);
         importer_->SetHasBrepData(true);
       }
@@ -250,6 +255,7 @@ class Reader {
   Statement body_;
   bool in_body_ = false;
   bool brep_open_ = false;
+  bool brep_seen_ = false;
   unsigned element_id_ = 0;
 };
 

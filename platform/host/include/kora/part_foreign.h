@@ -45,6 +45,13 @@ class ForeignData : public OM::StorableObject {
   void SetJtFileContentsCache(uint32_t flags);
   void RemoveJtFileContentsCache();
 
+  // Set once a JT import found the part's JT file missing and said so.
+  bool IsMissingJtFileReported() const { return m_missingJtFileReported; }
+  void SetMissingJtFileReported(bool reported);
+  // The foreign file the part's data were last read from ("" for none).
+  const char* AskForeignFilename() const { return m_foreignFilename ? m_foreignFilename : ""; }
+  void SetForeignFilename(const char* name);
+
   bool m_derivedFromForeign = false;
   char* m_foreignTypeName = nullptr;
   bool m_hasJtImportedState = false;
@@ -54,7 +61,10 @@ class ForeignData : public OM::StorableObject {
   bool m_hasJtFileContentsCache = false;
   int32_t m_jtFileContentsCache = 0;
   bool m_omnidexDataImported = false;
+  bool m_missingJtFileReported = false;
+  char* m_foreignFilename = nullptr;
 
+  static OM::AttributeId m_missingJtFileReportedAttId, m_foreignFilenameAttId;
   static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
       m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
       m_jtFileContentsCacheAttId, m_omnidexDataImportedAttId;
@@ -110,6 +120,14 @@ void PART_set_derived_from_foreign(tag_t part, bool derived, const char* type_na
 // transient modification already, so that the caller clears it only when it was not.
 bool PART_set_transient_mod(tag_t part);
 void PART_clear_transient_mod(tag_t part);
+
+// The foreign file name of the part ("" without foreign data); the setter makes the foreign data.
+const char* PART_ask_foreign_filename(tag_t part);
+void PART__set_foreign_filename(tag_t part, const char* name);
+
+// Whether a JT import of the part runs now (a session fact, never filed).
+void PART_set_jt_being_imported(tag_t part, bool being_imported);
+bool PART_is_jt_being_imported(tag_t part);
 
 // Whether a foreign file exists at the path.
 bool PART_check_foreign_file_existence(const char* path);

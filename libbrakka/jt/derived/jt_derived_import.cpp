@@ -1,0 +1,496 @@
+// Import on demand into a JT-derived part: what is still to read, the import transaction with its
+// undo marks and notifications, what the part records after it, and the exported entry points.
+#include "jt/derived/jt_derived_import.h"
+
+#include <kora/callback.h>
+#include <kora/env.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
+#include <kora/part_load.h>
+#include <kora/part_state.h>
+#include <kora/pman.h>
+#include <kora/rdebug.h>
+#include <kora/refset_names.h>
+#include <kora/sm.h>
+#include <kora/timer.h>
+#include <kora/toggles.h>
+#include <kora/undo.h>
+#include <massprops.h>
+#include <part_jt.h>
+
+#include <memory>
+#include <string>
+
+#include "jt/derived/jt_part_attributes.h"
+
+namespace Kora::Part::ForeignJt {
+
+namespace {
+
+constexpr int kNoImportantMark = UNDO_QK_ERR_NO_MARK_OF_TYPE;
+constexpr int kOpenForeignJtImported = 7;
+
+bool SmartLightweightInPartialLoad() {
+  Toggles::FeatureToggle toggle("Assemblies_JTSmartLightweightInPartialLW", "Production");
+  Toggles::FeatureToggleManager::GetInstance().RegisterFeatureToggle(toggle);
+  return toggle.GetState() == UString("On");
+}
+
+void Notify(const char* reason, const void* data) { CALLBACK_call_list(CALLBACK_add_reason(reason), data); }
+
+void NotifyOpenForeign(tag_t part) {
+  const PART_open_foreign_cbdata_s data{kOpenForeignJtImported, part, 0};
+  Notify(PART_OPEN_FOREIGN_REASON, &data);
+}
+
+bool StatusFailed(const QF_PART_load_status_s& status) {
+  for (const auto& entry : status.entries) {
+    if (entry.is_error) return true;
+  }
+  return false;
+}
+
+std::string PartFileName(tag_t part) {
+  const char* name = PART_ask_name(part);
+  return name != nullptr ? name : "";
+}
+
+// Brings the part to a full load; an empty answer lets the import run, any other is its result.
+int EnsureFullyLoaded(tag_t part) {
+  QF_PART_load_status_s local;
+  if (const int code = PART_ensure_this_part_fully_loaded(part); code != 0) {
+    PART_add_error_to_load_status(&local, PartFileName(part).c_str(), code);
+  }
+  if (local.entries.empty()) return 0;
+  if (StatusFailed(local))
+    return local.entries.front().code != 0 ? local.entries.front().code : PART_JT_ERR_FULL_LOAD_FAILED;
+  return local.entries.front().code;
+}
+
+// The host's mass values asserted by the JT file do not survive an import that read the bodies.
+void RemoveAssertedMassAttributes(tag_t part) {
+  static const bool enabled = System::EnvironmentVariable("QV_ENABLE_JT_MASS_PROPS").IsSet();
+  if (!enabled || MASSPR_ask_cache_state_of_part(part) != MASSPR_asserted) return;
+  for (const char* title : {"ASSERTED_VOLUME", "ASSERTED_DENSITY", "ASSERTED_SURFACE_AREA", "ASSERTED_MASS",
+                            "ASSERTED_CENTER_OF_GRAVITY"}) {
+    Jt2qv::Internal::Remove(part, title, Attr::String);
+  }
+}
+
+}  // namespace
+
+void MergeLoadStatus(const QF_PART_load_status_s& from, QF_PART_load_status_s* into) {
+  if (into == nullptr) return;
+  into->entries.insert(into->entries.end(), from.entries.begin(), from.entries.end());
+}
+
+RefsetKind AskRefsetKind(tag_t ref_set) {
+  if (ref_set == NULL_TAG) return RefsetEntirePart;
+  if (REFSET_is_name_empty_refset_name(ASSY_get_name_of_ref_set(ref_set).utf8_str())) return RefsetEmpty;
+  return RefsetEntirePart;
+}
+
+void ReportToLoadStatus(const std::string& jt_file, int code, QF_PART_load_status_s* status) {
+  if (status == nullptr) return;
+  if (StatusFailed(*status)) {
+    PART_add_error_to_load_status(status, jt_file.c_str(), code);
+  } else {
+    PART_add_warning_to_load_status(status, jt_file.c_str(), code);
+  }
+}
+
+Importer::Importer(tag_t part, const std::string& jt_file, IForeignInformation* foreign_information)
+    : m_partTag(part), m_jtFilespec(jt_file), m_foreignInformation(foreign_information) {
+  if (part == NULL_TAG) ERROR_report_assertion(__FILE__, __LINE__, "part_tag must be valid");
+  m_interopFeatures = InteropFeaturesEnabled(part);
+  m_lightweight = part == NULL_TAG || !ShouldImportPreciseData(part, true);
+  const bool smart_lw = SmartLightweightInPartialLoad();
+  m_wireframe = smart_lw && part != NULL_TAG && PART_is_part_fully_loaded(part);
+  m_nonPmiWireframe = smart_lw;
+  if (RDEBUG_ask_flag("JT_interop", 1)) {
+    ERROR_lprintf("Jt Importer created for %s load\n", m_lightweight ? "lightweight" : "precise");
+  }
+  bool layer_option = true;
+  if (PMAN_ask_logical("Gateway_JT_import_model_geometry_layer_option", &layer_option) == 0 && !layer_option) {
+    int layer = 0;
+    if (PMAN_ask_int("Gateway_JT_import_model_geometry_layer", &layer) == 0) m_modelLayer = layer;
+  }
+}
+
+Importer::~Importer() {
+  if (MACH__checking_level != 0 && m_jtPartition != 0) {
+    ERROR_report_assertion(__FILE__, __LINE__, "m_jtPartition == NULL_TAG");
+  }
+  delete m_jt2qvImporter;
+}
+
+bool Importer::IsFileRead() const { return PART_jt_has_file_read(m_partTag); }
+bool Importer::IsPreciseImported() const { return PART_jt_has_precise_data_imported(m_partTag); }
+bool Importer::AreFacetsImported() const { return PART_jt_has_facet_data_imported(m_partTag); }
+bool Importer::IsNonPmiWireframeImported() const { return PART_jt_has_nonpmi_wireframe_imported(m_partTag); }
+bool Importer::IsPmiImported() const { return PART_jt_has_pmi_imported_state(m_partTag); }
+bool Importer::IsWireframeImported() const { return PART_jt_has_wireframe_ref_geometry_imported(m_partTag); }
+
+bool Importer::HasDataToImport() const {
+  return m_readFile || m_readFacets || m_readBrep || m_wireframe || m_pmi || m_nonPmiWireframe;
+}
+
+void Importer::AddToLoadStatus(int code, bool fatal) {
+  if (m_loadStatus == nullptr) {
+    ERROR_report_assertion(
+        __FILE__, __LINE__,
+        "The method Kora::Part::ForeignJt::Importer::AddToLoadStatus() needs a non-NULL m_loadStatus.");
+    return;
+  }
+  if (fatal) {
+    PART_add_error_to_load_status(m_loadStatus, PartFileName(m_partTag).c_str(), code);
+  } else {
+    PART_add_warning_to_load_status(m_loadStatus, PartFileName(m_partTag).c_str(), code);
+  }
+}
+
+bool Importer::EnsureJtFilespec() {
+  if (m_jtFilespec.empty()) {
+    char* path = nullptr;
+    bool exists = false;
+    if (PART_ask_jt_part_details(m_partTag, &path, &exists, nullptr, nullptr, nullptr, nullptr) && exists && path) {
+      m_jtFilespec = path;
+    }
+    SM_free(path);
+  }
+  if (!m_jtFilespec.empty()) return true;
+  if (PART_jt_is_derived_from_virtual_file(m_partTag)) return false;
+  const ForeignData* data = AskForeignData(m_partTag);
+  if (data != nullptr && data->IsMissingJtFileReported()) return false;
+  AddToLoadStatus(PART_JT_WARN_FILE_NOT_FOUND, false);
+  EstablishForeignData(m_partTag)->SetMissingJtFileReported(true);
+  return false;
+}
+
+void Importer::SelectOptions(RefsetKind kind, bool component_load) {
+  (void)component_load;
+  m_readFile = m_readBrep = m_readFacets = false;
+  const bool smart_lw = SmartLightweightInPartialLoad();
+  const bool pmi_by_load_option = PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled();
+  m_nonPmiWireframe = smart_lw && !IsNonPmiWireframeImported();
+  m_wireframe = smart_lw && PART_is_part_fully_loaded(m_partTag);
+  if (!pmi_by_load_option) m_pmi = false;
+  const bool lightweight = m_lightweight;
+  const bool file_read = IsFileRead();
+  const bool precise = IsPreciseImported();
+  const bool facets = AreFacetsImported();
+  const bool wireframe = IsWireframeImported();
+  const bool pmi = IsPmiImported();
+  switch (kind) {
+    case RefsetEntirePart:
+    case RefsetModel:
+    case RefsetJt:
+      if (kind == RefsetJt) {
+        ERROR_report_assertion(__FILE__, __LINE__,
+                               "Asked to read a specified reference set but no reference set tag given");
+      }
+      m_readFile = !file_read;
+      m_readBrep = !lightweight && !precise;
+      m_readFacets = kind == RefsetModel ? lightweight && !facets : !facets;
+      if (!m_pmi && !PART_foreign_jt_should_import_pmi_and_refgeom(precise || !lightweight)) return;
+      if (kind != RefsetModel) m_wireframe = !wireframe;
+      m_pmi = !pmi;
+      break;
+    default:
+      m_readFile = !file_read;
+      m_readFacets = m_pmi = m_wireframe = false;
+      break;
+  }
+}
+
+void Importer::RecordImportedState(bool file_without_brep) {
+  if (!m_recordDetails) return;
+  uint32_t bits = 0;
+  if (m_readFacets) bits |= PART_JT_STATE_FACETS;
+  if (m_readBrep) {
+    bits |= PART_JT_STATE_PRECISE | PART_JT_STATE_FACETS;
+  } else if (file_without_brep) {
+    bits |= PART_JT_STATE_PRECISE;
+  }
+  if (bits != 0) PART_foreign_jt_add_imported_state(m_partTag, bits);
+  if (m_nonPmiWireframe) PART_jt_set_nonpmi_wireframe_imported(m_partTag, 1);
+  const bool smart_lw = SmartLightweightInPartialLoad();
+  const bool pmi_by_load_option = PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled();
+  const bool no_pmi_wanted = !pmi_by_load_option && !PART_foreign_jt_should_import_pmi_and_refgeom(true);
+  if (!smart_lw && no_pmi_wanted) {
+    PART_foreign_jt_add_imported_state(
+        m_partTag, PART_JT_STATE_PMI | PART_JT_STATE_NONPMI_WIREFRAME | PART_JT_STATE_WIREFRAME_REF_GEOMETRY);
+    return;
+  }
+  bits = 0;
+  if (m_pmi || (smart_lw && no_pmi_wanted)) bits |= PART_JT_STATE_PMI;
+  if (m_wireframe) bits |= PART_JT_STATE_WIREFRAME_REF_GEOMETRY;
+  if (m_nonPmiWireframe) bits |= PART_JT_STATE_NONPMI_WIREFRAME;
+  if (bits != 0) PART_foreign_jt_add_imported_state(m_partTag, bits);
+}
+
+int Importer::Import(OM::Set* objects) {
+  if (m_jtFilespec.empty()) {
+    ERROR_report_assertion(__FILE__, __LINE__, "No JT file to import from");
+    return 0;
+  }
+  if (m_readBrep) m_readFacets = PART_is_jt_derived(m_partTag) ? !AreFacetsImported() : true;
+  if (!HasDataToImport()) return 0;
+
+  const bool was_transient = m_transientMod && PART_set_transient_mod(m_partTag);
+  SYS_TIMER_t timer = SYS_TIMER_create();
+  SYS_TIMER_start(timer);
+  const PART_foreign_import_jt_cbdata_s start{m_partTag, m_readBrep};
+  Notify(PART_FOREIGN_START_IMPORT_JT_REASON, &start);
+  int result = 0;
+  std::unique_ptr<Error::Exception> held;
+  try {
+    result = ImportThroughPartition();
+    if (result == 0) result = ReadJtFile(objects);
+    const PART_foreign_import_jt_cbdata_s end{m_partTag, PART_jt_has_precise_data_imported(m_partTag)};
+    Notify(PART_FOREIGN_END_IMPORT_JT_REASON, &end);
+    SYS_TIMER_stop(timer);
+    ERROR_lprintf("Imported data from \"%s\" cpu %8.3f, real %8.3f\n", m_jtFilespec.c_str(), SYS_TIMER_ask_cpu(timer),
+                  SYS_TIMER_ask_real(timer));
+  } catch (Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__);
+    held = e.Clone();
+  }
+  RemoveAssertedMassAttributes(m_partTag);
+  if (m_transientMod && !was_transient) PART_clear_transient_mod(m_partTag);
+  SYS_TIMER_delete(timer);
+  if (held) held->Rethrow();
+  return result;
+}
+
+int Importer::ImportWithUndo() {
+  if (m_jtFilespec.empty()) {
+    ERROR_report_assertion(__FILE__, __LINE__, "No JT file to import from");
+    return 0;
+  }
+  const bool was_being_imported = PART_is_jt_being_imported(m_partTag);
+  const int mark = SetImportMark("Import from JT File");
+  int important = 0;
+  if (UNDO_QK_ask_latest_important_mark(&important) == kNoImportantMark) UNDO_QK_set_mark_importance(mark, true);
+  int result = 0;
+  try {
+    if (!was_being_imported) PART_set_jt_being_imported(m_partTag, true);
+    result = Import(nullptr);
+    UNDO_QK_delete_mark(mark);
+  } catch (Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__, 0);
+    result = e.askCode();
+    if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
+      ERROR_lprintf("Failed to undo after unsuccessful JT file load: %d\n", r);
+    }
+    UNDO_QK_delete_mark(mark);
+    if (!was_being_imported) PART_set_jt_being_imported(m_partTag, false);
+    // The part is back as it was; only internal errors and failed assertions go further.
+    if (e.ShouldRethrow()) throw;
+    e.EndCatch(0);
+    return result;
+  }
+  if (!was_being_imported) PART_set_jt_being_imported(m_partTag, false);
+  return result;
+}
+
+int Importer::ImportReferenceSetContents(bool component_load) {
+  // A file that cannot be found was not read: nothing counts as imported, so that the part is
+  // read once its file is back.
+  if (!EnsureJtFilespec()) return PART_JT_WARN_FILE_NOT_FOUND;
+  m_transientMod = RTENV_ask_qkmanager_active();
+  if (MACH__checking_level != 0 && !component_load && m_refsetTag != NULL_TAG) {
+    ERROR_report_assertion(__FILE__, __LINE__, "is_component_load || m_refsetTag == NULL_TAG");
+  }
+  SelectOptions(AskRefsetKind(m_refsetTag), component_load);
+  return ImportWithUndo();
+}
+
+int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
+  if (PART_is_jt_for_reference_set_imported(m_partTag, ref_set)) {
+    ERROR_report_assertion(__FILE__, __LINE__, "Data for refset of type %d is already imported",
+                           static_cast<int>(AskRefsetKind(ref_set)));
+    return 0;
+  }
+  if (PART_is_jt_being_imported(m_partTag)) {
+    ERROR_report_assertion(__FILE__, __LINE__,
+                           "Already in the process of loading the refset contents for refset of type %d",
+                           static_cast<int>(AskRefsetKind(ref_set)));
+    return 0;
+  }
+  if (!EnsureJtFilespec()) return 0;
+  m_refsetTag = ref_set;
+  const bool managed = RTENV_ask_qkmanager_active();
+  const bool was_transient = PART_ask_transient_modification(m_partTag);
+  const int mark = SetImportMark("Load Refset from JT File");
+  try {
+    PART_set_jt_being_imported(m_partTag, true);
+    if (managed) PART_set_transient_mod(m_partTag);
+    const int result = ImportReferenceSetContents(component_load);
+    PART_set_jt_being_imported(m_partTag, false);
+    if (managed && !was_transient) PART_clear_transient_mod(m_partTag);
+    if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
+      ERROR_lprintf("Failed to delete undo mark after successful update from JT file: %d\n", r);
+      ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
+    }
+    return result;
+  } catch (Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__);
+    PART_set_jt_being_imported(m_partTag, false);
+    if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
+      ERROR_raise(__FILE__, __LINE__, r, "Failed to undo after unsuccessful update from JT file");
+    }
+    if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
+      ERROR_lprintf("Failed to delete undo mark after unsuccessful update from JT file: %d\n", r);
+      ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
+    }
+    throw;
+  }
+}
+
+namespace {
+
+// What every import operation does first: nothing for a part that is not JT-derived, holds what
+// the operation wants or is being imported already; the part fully loaded otherwise. Answers
+// whether the import may run, with the result to return when it may not.
+bool Prologue(Importer& importer, bool nothing_left, int* result) {
+  *result = 0;
+  const tag_t part = importer.m_partTag;
+  if (!PART_is_jt_derived(part) || nothing_left || PART_is_jt_being_imported(part)) return false;
+  if (!importer.EnsureJtFilespec()) return false;
+  *result = EnsureFullyLoaded(part);
+  return *result == 0;
+}
+
+}  // namespace
+
+int Importer::ImportAll() {
+  int result = 0;
+  if (!Prologue(*this, PART_is_jt_derived(m_partTag) && PART_jt_is_fully_loaded(m_partTag), &result)) {
+    if (result != 0) ReportToLoadStatus(m_jtFilespec, result, m_loadStatus);
+    return result;
+  }
+  QF_PART_load_status_s* caller_status = m_loadStatus;
+  QF_PART_load_status_s local;
+  if (m_loadStatus == nullptr) m_loadStatus = &local;
+  if (ConsistentJtPartMode()) m_lightweight = false;
+  if (PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled()) m_pmi = true;
+  if (!PART_is_jt_for_reference_set_imported(m_partTag, NULL_TAG)) result = LoadReferenceSetData(NULL_TAG, false);
+  m_loadStatus = caller_status;
+  if (result != 0 && result != PART_JT_BODY_CHECK_REQUESTED) {
+    ReportToLoadStatus(m_jtFilespec, result, m_loadStatus);
+    return result;
+  }
+  NotifyOpenForeign(m_partTag);
+  return result;
+}
+
+int Importer::ImportForReferenceSet(tag_t ref_set) {
+  int result = 0;
+  if (!Prologue(*this, PART_is_jt_for_reference_set_imported(m_partTag, ref_set), &result)) return result;
+  if (ConsistentJtPartMode()) m_lightweight = false;
+  if (PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled()) m_pmi = true;
+  if (!PART_is_jt_for_reference_set_imported(m_partTag, ref_set)) result = LoadReferenceSetData(ref_set, true);
+  if (result == 0 || result == PART_JT_BODY_CHECK_REQUESTED) NotifyOpenForeign(m_partTag);
+  return result;
+}
+
+int Importer::ImportPmi() {
+  int result = 0;
+  if (!Prologue(*this, false, &result)) return result;
+  m_readFile = m_readFacets = false;
+  m_pmi = m_wireframe = true;
+  result = ImportWithUndo();
+  if (result == 0) NotifyOpenForeign(m_partTag);
+  return result;
+}
+
+int Importer::ImportWireframe() {
+  int result = 0;
+  if (!Prologue(*this, false, &result)) return result;
+  m_readFile = m_readFacets = m_pmi = m_wireframe = false;
+  m_nonPmiWireframe = true;
+  result = ImportWithUndo();
+  if (result == 0) NotifyOpenForeign(m_partTag);
+  return result;
+}
+
+}  // namespace Kora::Part::ForeignJt
+
+using Kora::Part::ForeignJt::Importer;
+
+int PART_jt_import_all(tag_t part, QF_PART_load_status_s* status) { return PART_jt_import_all(part, status, false); }
+
+int PART_jt_import_all(tag_t part, QF_PART_load_status_s* status, bool redraw) {
+  Importer importer(part);
+  importer.m_loadStatus = status;
+  importer.m_redraw = redraw;
+  return importer.ImportAll();
+}
+
+int PART_jt_force_import_all(tag_t part, QF_PART_load_status_s* status, bool redraw) {
+  const bool trace = RDEBUG_ask_flag("JT_interop", 1);
+  if (part == NULL_TAG) {
+    if (MACH__checking_level != 0) ERROR_report_assertion(__FILE__, __LINE__, "partTag != NULL_TAG");
+    if (trace) ERROR_lprintf("PART_jt_force_import_all: NULL_TAG so nothing to load\n");
+    return 0;
+  }
+  if (!PART_is_jt_derived(part)) {
+    if (trace) ERROR_lprintf("PART_jt_force_import_all: part is not Jt derived\n");
+    return 0;
+  }
+  if (PART_jt_is_fully_loaded(part)) {
+    if (trace) ERROR_lprintf("PART_jt_force_import_all: all data loaded\n");
+    return 0;
+  }
+  if (trace) ERROR_lprintf("PART_jt_force_import_all: part is jt derived part with data to load\n");
+  QF_PART_load_status_s local;
+  const bool previous = PART_jt_set_import_of_precise_data_override(true);
+  struct Restore {
+    bool previous;
+    QF_PART_load_status_s* local;
+    QF_PART_load_status_s* caller;
+    ~Restore() {
+      PART_jt_set_import_of_precise_data_override(previous);
+      Kora::Part::ForeignJt::MergeLoadStatus(*local, caller);
+    }
+  } restore{previous, &local, status};
+  const int result = PART_jt_import_all(part, &local, redraw);
+  if (result != 0) {
+    const char* name = PART_ask_name(part);
+    if (trace) ERROR_lprintf("PART_jt_force_import_all: failed to load data for %s with status %d\n", name, result);
+    // The import has reported its failure for the part already; one entry for it is enough.
+    const bool reported =
+        PART_count_load_status_warnings(&local, result) + PART_count_load_status_errors(&local, result) != 0;
+    if (!reported) PART_add_warning_to_load_status(&local, name != nullptr ? name : "", result);
+  }
+  return result;
+}
+
+int PART_jt_import_pmi(tag_t part, QF_PART_load_status_s* status) {
+  Importer importer(part);
+  importer.m_loadStatus = status;
+  return importer.ImportPmi();
+}
+
+int PART_jt_import_wireframe(tag_t part, QF_PART_load_status_s* status, bool redraw) {
+  Importer importer(part);
+  importer.m_loadStatus = status;
+  importer.m_redraw = redraw;
+  return importer.ImportWireframe();
+}
+
+int PART_import_jt_file_as_override(tag_t part, const char* jt_file, Kora::OM::Set* objects) {
+  if (jt_file == nullptr || !PART_check_foreign_file_existence(jt_file)) {
+    ERROR_raise(__FILE__, __LINE__, PART_JT_ERR_NO_NATIVE_FILE, "Failed to find native JT file %s\n",
+                jt_file != nullptr ? jt_file : "NULL");
+  }
+  PART_ensure_this_part_fully_loaded(part);
+  Importer importer(part, jt_file);
+  importer.m_readBrep = importer.m_readFacets = importer.m_redraw = importer.m_jtInterop = true;
+  importer.m_updateAfterImport = importer.m_recordDetails = importer.m_transientMod = false;
+  importer.m_interopFeatures = importer.m_standardImport = importer.m_setForeignFilename = false;
+  return importer.Import(objects);
+}

@@ -1,0 +1,281 @@
+// The read pass of a JT-derived part's import: the partition import of a part that knows nothing
+// of its file yet, then the read of the JT file through the JT reader module under its own undo
+// mark, and the details and reports written after it.
+#include <facet/facet_jt_partition.h>
+#include <jt2qv.h>
+#include <kora/env.h>
+#include <kora/error.h>
+#include <kora/link_source_states.h>
+#include <kora/mach.h>
+#include <kora/part_foreign.h>
+#include <kora/rdebug.h>
+#include <kora/syslog.h>
+#include <kora/ui_dialogs.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
+#include <part_jt.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "jt/derived/jt_derived_import.h"
+
+namespace Kora::Part::ForeignJt {
+
+namespace {
+
+// The one failure of the reader that the pass answers as its result instead of passing it on.
+constexpr int kAcknowledgedReadFailure = 3855000;
+constexpr int kNoJt2qvImporter = 101;
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+const char* OnOff(bool value) { return value ? "on" : "off"; }
+
+const Facet::JT::PartitionOperations& Partitions() { return *Facet::JT::GetPartitionOperations(); }
+
+// The default length unit of JT files, read once per process.
+UNITS_length_e DefaultLengthUnit() {
+  static std::optional<UNITS_length_e> unit;
+  if (!unit) {
+    unit = PART_jt_get_default_length_units();
+    ERROR_lprintf("JT2QV: default length units set to %d.\n", static_cast<int>(*unit));
+  }
+  return *unit;
+}
+
+void UndoToMark(int mark) {
+  if (UNDO_QK_undo_to_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Failed to undo to mark");
+}
+
+void DeleteMark(int mark) {
+  if (const int r = UNDO_QK_delete_mark(mark); r != 0) ERROR_lprintf("Failed to delete undo mark %d\n", r);
+}
+
+// Keeps the reader's acknowledged failure as the result, and holds any other to pass it on once
+// the pass has cleaned up.
+int TakeFailure(Kora::Error::Exception& e, std::unique_ptr<Kora::Error::Exception>* held) {
+  if (e.askCode() == kAcknowledgedReadFailure) {
+    e.AddSourcePlace(__FILE__, __LINE__, 0);
+    e.EndCatch(0);
+    return e.askCode();
+  }
+  *held = e.Clone();
+  return e.askCode();
+}
+
+void ShowLoadingStatus(const std::string& jt_file) {
+  const std::filesystem::path path(jt_file);
+  char text[1024];
+  if (!path.has_parent_path() || !path.has_filename()) {
+    std::snprintf(text, sizeof text, "Loading %s", jt_file.c_str());
+  } else {
+    std::snprintf(text, sizeof text, "Loading %s from %s", path.filename().c_str(), path.parent_path().c_str());
+  }
+  mtStatusAreaImmediate(UString(text));
+}
+
+void ReportInvalidBodies(const std::string& jt_file) {
+  ERROR_lprintf("JT2QV: JT file %s contains some invalid bodies.\n", jt_file.c_str());
+  LISTING_WINDOW_open();
+  LISTING_WINDOW_write_line(("While importing " + jt_file + ": Some invalid bodies were encountered.").c_str());
+  LISTING_WINDOW_write("Please see log file for more details.\n\n");
+  LISTING_WINDOW_close();
+}
+
+// The update type the details record gets after a read, from what the part holds now and what
+// this read asked for.
+int UpdateTypeAfterRead(tag_t part, bool read_brep, bool read_facets, bool brep_in_file) {
+  const int held = PART_foreign_jt_update_type_of_imported_state(part);
+  if ((read_brep && brep_in_file) || held == PART_JT_UPDATE_PRECISE) return PART_JT_UPDATE_PRECISE;
+  if (read_facets || held == PART_JT_UPDATE_FACETS) return PART_JT_UPDATE_FACETS;
+  if (read_brep) return held;
+  return PART_JT_UPDATE_FILE_READ;
+}
+
+}  // namespace
+
+int SetImportMark(const char* name) {
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, name, &status);
+  if (status != 0 || mark == 0) ERROR_severe(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Failed to set undo mark");
+  return mark;
+}
+
+void Importer::OpenPartition() {
+  if (m_jtFilespec.empty()) {
+    ERROR_report_assertion(__FILE__, __LINE__, "No JT filename to open");
+    return;
+  }
+  if (MACH__checking_level != 0 && m_jtPartition != 0) {
+    ERROR_report_assertion(__FILE__, __LINE__, "m_jtPartition == NULL_TAG");
+  }
+  if (MACH__checking_level != 0 && !PART_foreign_is_jt_file(m_jtFilespec.c_str())) {
+    ERROR_report_assertion(__FILE__, __LINE__, "PART_foreign_is_jt_file(filespec)");
+  }
+  m_jtPartition = Partitions().open(m_partTag, m_jtFilespec.c_str(), m_foreignInformation);
+}
+
+void Importer::ClosePartition() {
+  if (m_jtPartition == 0) return;
+  Partitions().close(m_jtPartition);
+  m_jtPartition = 0;
+}
+
+JT2QV_import_options Importer::BuildReaderOptions() const {
+  JT2QV_import_options options;
+  const bool sheets = ImportBrepAsSheets();
+  if (RDEBUG_ask_flag("JT_interop_jt2qv", 1)) options.flags |= JT2QV_OPTION_TRACE;
+  if (m_readBrep) options.flags |= JT2QV_OPTION_PRECISE;
+  if (sheets) options.flags |= JT2QV_OPTION_SHEETS;
+  if (m_readFacets) options.flags |= JT2QV_OPTION_FACETS;
+  if (m_topLevelOnly) options.flags |= JT2QV_OPTION_TOP_LEVEL_ONLY;
+  if (m_standardImport) options.flags |= JT2QV_OPTION_STANDARD;
+  if (m_wireframe || m_nonPmiWireframe) options.flags |= JT2QV_OPTION_WIREFRAME;
+  if (m_interopFeatures) options.flags |= JT2QV_OPTION_INTEROP_FEATURES;
+  options.default_length_unit = DefaultLengthUnit();
+  options.sheet_options = sheets ? BrepSheetsImportOption() : 0x1006E;
+  if (RecoverColourFromJtBrep()) options.sheet_options |= 0x40000;
+  options.trailing = 1;
+  return options;
+}
+
+int Importer::ImportThroughPartition() {
+  if (PART_jt_has_file_contents(m_partTag)) return 0;
+  if (m_jtFilespec.empty()) {
+    ERROR_report_assertion(__FILE__, __LINE__, "No JT filename to import from");
+    return 0;
+  }
+  PART__set_foreign_filename(m_partTag, m_jtFilespec.c_str());
+  OpenPartition();
+  int result = 0;
+  int mark = 0;
+  std::unique_ptr<Kora::Error::Exception> held;
+  try {
+    mark = SetImportMark("Import from JT File");
+    result = JT2QV_import_jt_file_into_part(m_partTag, m_jtFilespec.c_str(), Partitions().reader_handle(m_jtPartition),
+                                            m_recordDetails);
+  } catch (Kora::Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__);
+    if (mark != 0) UndoToMark(mark);
+    result = TakeFailure(e, &held);
+  }
+  ClosePartition();
+  if (mark != 0) DeleteMark(mark);
+  if (held) held->Rethrow();
+  return result;
+}
+
+int Importer::ReadJtFile(OM::Set* objects) {
+  if (!HasDataToImport()) return 0;
+  if (RDEBUG_ask_flag("JT_interop", 1)) {
+    ERROR_lprintf("JT_interop: About to perform JT import for [%s], with options:\n",
+                  m_jtFilespec.empty() ? "<null>" : m_jtFilespec.c_str());
+    ERROR_lprintf("            ... read_brep = %s", YesNo(m_readBrep));
+    ERROR_lprintf("            ... read_facets = %s\n", YesNo(m_readFacets));
+  }
+  if (m_setForeignFilename) PART__set_foreign_filename(m_partTag, m_jtFilespec.c_str());
+  ShowLoadingStatus(m_jtFilespec);
+
+  OM::Set* created = OM_create_tag_set();
+  const tag_t created_tag = created->askTag();
+  if (MACH__checking_level != 0 && m_jt2qvImporter != nullptr) {
+    ERROR_report_assertion(__FILE__, __LINE__, "m_jt2qvImporter == NULL");
+  }
+  delete m_jt2qvImporter;
+  m_jt2qvImporter = new Jt2qv::Importer();
+  m_jt2qvImporter->Initialize(m_partTag, UString(m_jtFilespec), m_loadStatus, m_precisePresent, m_initOption, m_redraw,
+                              m_modelLayer);
+
+  bool body_check = false, invalid_bodies = false, brep_in_file = false;
+  int result = 0;
+  int mark = 0;
+  std::unique_ptr<Kora::Error::Exception> held;
+  try {
+    OpenPartition();
+    mark = SetImportMark("Import JT File Contents");
+    result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file);
+    if (m_redraw) m_jt2qvImporter->RedrawObjects();
+  } catch (Kora::Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__);
+    if (mark != 0) UndoToMark(mark);
+    result = TakeFailure(e, &held);
+  }
+
+  // The undo may have taken the set back with the objects it held.
+  created = static_cast<OM::Set*>(TAG_ask_pointer_of_tag(created_tag));
+  if (!held && objects != nullptr && created != nullptr) {
+    for (tag_t member : created->Members()) {
+      if (TAG_ask_pointer_of_tag(member) != nullptr && !UPDATE_is_entity_logged_to_delete(member)) {
+        objects->Insert(member);
+      }
+    }
+  }
+
+  ClosePartition();
+  if (mark != 0) DeleteMark(mark);
+  if (created != nullptr) {
+    created->Clear();
+    OM_delete_object(created);
+  }
+  m_jt2qvImporter->Cleanup();
+  delete m_jt2qvImporter;
+  m_jt2qvImporter = nullptr;
+  if (held) held->Rethrow();
+
+  if (m_recordDetails && (m_readFacets || m_readBrep || m_readFile)) {
+    const int type = UpdateTypeAfterRead(m_partTag, m_readBrep, m_readFacets, brep_in_file);
+    PART_foreign_jt_set_jt_details(m_partTag, m_jtFilespec.c_str(), type, brep_in_file, type != PART_JT_UPDATE_NONE);
+  }
+  if (m_updateAfterImport) UPDATE_do_update();
+  if (invalid_bodies) ReportInvalidBodies(m_jtFilespec);
+  if (RDEBUG_ask_flag("JT_interop", 1)) {
+    ERROR_lprintf("JT_interop: After we have performed JT import for [%s]:\n", m_jtFilespec.c_str());
+    ERROR_lprintf("            ... read_facets = %s", YesNo(m_readFacets));
+    ERROR_lprintf("            ... read_brep = %s", YesNo(m_readBrep));
+    ERROR_lprintf("            ... contains B-rep data = %d\n\n", brep_in_file ? 1 : 0);
+  }
+  return body_check ? PART_JT_BODY_CHECK_REQUESTED : result;
+}
+
+int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_bodies, bool* brep_in_file) {
+  *body_check = *invalid_bodies = *brep_in_file = false;
+  if (m_jt2qvImporter == nullptr) {
+    ERROR_report_assertion(__FILE__, __LINE__, "No Jt2qv::Importer");
+    return kNoJt2qvImporter;
+  }
+  ERROR_lprintf("Jt Import Options for %s:\n", m_jtFilespec.c_str());
+  ERROR_lprintf("\tBreps:       %s\n", OnOff(m_readBrep));
+  ERROR_lprintf("\tFacets:      %s\n", OnOff(m_readFacets));
+  ERROR_lprintf("\tWireframe:   %s\n", OnOff(m_wireframe));
+  ERROR_lprintf("\tNon Pmi Wireframe:   %s\n", OnOff(m_nonPmiWireframe));
+  ERROR_lprintf("\tPMI:         %s\n", OnOff(m_pmi));
+  if (RDEBUG_ask_flag("JT_interop", 1)) ERROR_lprintf("\tComponents:  %s\n", m_topLevelOnly ? "no" : "yes");
+  static const bool traceback = System::EnvironmentVariable("QKII_JT_IMPORT_TRACEBACK").IsSet();
+  if (traceback || RDEBUG_ask_flag("JT_interop_import_traceback", 1)) {
+    ERROR_lprintf("Importing JT data for %s from here\n", m_jtFilespec.c_str());
+  }
+
+  const JT2QV_import_options options = BuildReaderOptions();
+  m_jt2qvImporter->SetDefaultMaterial(-1, -1, -1, -1);
+  int result = 0;
+  if (m_readFile || m_readBrep || m_readFacets || m_wireframe || m_nonPmiWireframe) {
+    result = JT2QV_import_jt_data(Partitions().reader_handle(m_jtPartition), Partitions().file_name(m_jtPartition),
+                                  &options, m_jt2qvImporter);
+    ERROR_lprintf("JT file '%s' %s brep data\n", m_jtFilespec.c_str(),
+                  m_jt2qvImporter->HasBrepData() ? "contained" : "did not contain");
+  }
+  if (const OM::Set* made = m_jt2qvImporter->AskNewBodies()) {
+    for (tag_t member : made->Members()) created->Insert(member);
+  }
+  *body_check = m_jt2qvImporter->ShouldRequestBodyCheck();
+  *brep_in_file = m_jt2qvImporter->HasBrepData();
+  *invalid_bodies = m_jt2qvImporter->HasInvalidBodies();
+
+  if (m_recordDetails && m_readFile) PART_foreign_jt_add_imported_state(m_partTag, PART_JT_STATE_FILE_READ);
+  RecordImportedState(!m_jt2qvImporter->HasBrepData());
+  return result;
+}
+
+}  // namespace Kora::Part::ForeignJt

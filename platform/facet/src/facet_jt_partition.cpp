@@ -1,0 +1,55 @@
+// The facet library's JT partitions: a table of open partitions by handle, each the part and the
+// JT file it was opened for.
+#include <facet/facet_jt_partition.h>
+
+#include <map>
+
+namespace Kora::Facet::JT {
+
+namespace {
+
+struct Partition {
+  tag_t part = NULL_TAG;
+  std::string file;
+};
+
+std::map<unsigned, Partition>& Open() {
+  static std::map<unsigned, Partition> open;
+  return open;
+}
+
+unsigned OpenPartition(tag_t part, const char* jt_file, Kora::Part::IForeignInformation* /*info*/) {
+  static unsigned next = 0;
+  const unsigned handle = ++next;
+  Open()[handle] = Partition{part, jt_file != nullptr ? jt_file : ""};
+  return handle;
+}
+
+void ClosePartition(unsigned partition) { Open().erase(partition); }
+
+void* ReaderHandle(unsigned partition) {
+  auto it = Open().find(partition);
+  return it == Open().end() ? nullptr : &it->second;
+}
+
+const char* FileName(unsigned partition) {
+  auto it = Open().find(partition);
+  return it == Open().end() ? "" : it->second.file.c_str();
+}
+
+void Forget(tag_t part, const char* jt_file) {
+  const std::string file = jt_file != nullptr ? jt_file : "";
+  for (auto it = Open().begin(); it != Open().end();) {
+    it = it->second.part == part && it->second.file == file ? Open().erase(it) : std::next(it);
+  }
+}
+
+const PartitionOperations kOperations = {OpenPartition, ClosePartition, ReaderHandle, FileName, Forget};
+
+}  // namespace
+
+const PartitionOperations* GetPartitionOperations() { return &kOperations; }
+
+int AskOpenPartitionCount() { return static_cast<int>(Open().size()); }
+
+}  // namespace Kora::Facet::JT

@@ -1,0 +1,235 @@
+// Import into JT-derived parts: the first read of a part's file, forced imports of what is left,
+// roll-back of a read that fails, a missing JT file, parts with nothing to import, and the options
+// the read hands to the reader module.
+#include "jt/derived/jt_derived_import.h"
+
+#include <facet/facet_jt_partition.h>
+#include <facet/facet_topols.h>
+#include <kora/callback.h>
+#include <kora/part_foreign.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+
+#include <string>
+#include <tuple>
+
+#include "jt/derived/jt_part_attributes.h"
+#include "jt_fixture.h"
+
+namespace jt_test {
+namespace {
+
+using Kora::Part::ForeignJt::Importer;
+namespace Internal = Kora::Jt2qv::Internal;
+
+// Facets of one body, a second body and one precise block.
+const char* const kFacetsAndBrep =
+    "units mm\n"
+    "contents jtbrep\n"
+    "facet_body\n"
+    "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+    "end\n"
+    "facet_body\n"
+    "triangle 0 0 0  0.02 0 0  0 0.02 0\n"
+    "end\n"
+    "brep qy block 0.01 0.02 0.03\n";
+
+class DerivedImportTest : public JtTest {
+ protected:
+  void SetUp() override {
+    JtTest::SetUp();
+    setenv("QKII_JT_DISABLE_PMI_IMPORT", "1", 1);
+  }
+  void TearDown() override {
+    unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
+    JtTest::TearDown();
+  }
+
+  // Makes the fixture's part one derived from the JT file, as opening the file does.
+  void MakeJtDerived(const std::string& jt_file) {
+    PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+    PART_foreign_jt_set_jt_details(part_, jt_file.c_str(), PART_JT_UPDATE_NONE, false, true);
+  }
+
+  // The first read of the part's file: its facets, and the file itself.
+  int FirstRead(const std::string& jt_file) {
+    Importer importer(part_, jt_file);
+    importer.m_readFile = importer.m_readFacets = true;
+    importer.m_loadStatus = &status_;
+    return importer.Import(nullptr);
+  }
+
+  uint32_t State() {
+    uint32_t state = 0;
+    PART_foreign_jt_ask_imported_state(part_, &state);
+    return state;
+  }
+
+  int UpdateType() {
+    int type = -9;
+    int version = 0;
+    char* name = PART_foreign_jt_read_jt_details(part_, nullptr, &type, nullptr, &version);
+    SM_free(name);
+    EXPECT_EQ(version, 2);
+    return type;
+  }
+
+  static size_t FacetModels() { return OM_ask_objects_of_class(Kora::FACET::bodyClassId, true).size(); }
+
+  QF_PART_load_status_s status_;
+};
+
+TEST_F(DerivedImportTest, FirstReadMakesAFacetPartAndRecordsFileAndFacets) {
+  const std::string jt = WriteJt("first.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  EXPECT_EQ(FirstRead(jt), 0);
+  EXPECT_EQ(State() & 7u, PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+  EXPECT_EQ(UpdateType(), PART_JT_UPDATE_FACETS);
+  EXPECT_TRUE(PART_jt_has_file_contents(part_));
+  EXPECT_GT(FacetModels(), 0u);
+  EXPECT_STREQ(PART_ask_foreign_filename(part_), jt.c_str());
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+  EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+}
+
+TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride) {
+  const std::string jt = WriteJt("forced.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  ASSERT_FALSE(PART_jt_has_precise_data_imported(part_));
+
+  int started = 0, ended = 0, opened = 0;
+  const auto count = [](int, const void*, void* counter) { ++*static_cast<int*>(counter); };
+  const auto a = CALLBACK_add_function(CALLBACK_add_reason(PART_FOREIGN_START_IMPORT_JT_REASON), count, &started);
+  const auto b = CALLBACK_add_function(CALLBACK_add_reason(PART_FOREIGN_END_IMPORT_JT_REASON), count, &ended);
+  const auto c = CALLBACK_add_function(CALLBACK_add_reason(PART_OPEN_FOREIGN_REASON), count, &opened);
+  const int marks = UNDO_QK_ask_mark_count();
+  const int result = PART_jt_force_import_all(part_, &status_, false);
+  CALLBACK_remove_function(a);
+  CALLBACK_remove_function(b);
+  CALLBACK_remove_function(c);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(State() & 7u, 7u);
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
+  EXPECT_EQ(UpdateType(), PART_JT_UPDATE_PRECISE);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  EXPECT_FALSE(PART_is_jt_being_imported(part_));
+  EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
+  EXPECT_EQ(std::make_tuple(started, ended, opened), std::make_tuple(1, 1, 1));
+  EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+  // All there is was read: a second forced import finds nothing left.
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_EQ(started, 1);
+}
+
+TEST_F(DerivedImportTest, AFailureInTheReadRollsThePartBack) {
+  const std::string good = WriteJt("good.jt", kFacetsAndBrep);
+  MakeJtDerived(good);
+  ASSERT_EQ(FirstRead(good), 0);
+  const uint32_t state = State();
+  const size_t models = FacetModels();
+  const int marks = UNDO_QK_ask_mark_count();
+
+  // The same file, now failing once it has given the part an attribute and a precise body.
+  WriteJt("good.jt",
+          "units mm\n"
+          "attribute string HALF_READ yes\n"
+          "brep qy block 0.01 0.01 0.01\n"
+          "fail 641999\n");
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 641999);
+  EXPECT_EQ(State(), state);
+  EXPECT_EQ(FacetModels(), models);
+  EXPECT_FALSE(Internal::HasAttribute(part_, "HALF_READ", Kora::Attr::String));
+  EXPECT_EQ(UpdateType(), PART_JT_UPDATE_FACETS);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  EXPECT_FALSE(PART_is_jt_being_imported(part_));
+  EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
+  EXPECT_EQ(PART_count_load_status_warnings(&status_, 641999), 1);
+  EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+}
+
+TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
+  MakeJtDerived(dir_ + "/gone.jt");
+  // Only what the details record gives: nothing of the file counts as read.
+  const uint32_t before = PART_foreign_jt_initial_imported_state(part_);
+  ASSERT_EQ(before & 7u, 0u);
+  EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
+  EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_WARN_FILE_NOT_FOUND), 1);
+  EXPECT_EQ(State(), before);
+  EXPECT_FALSE(PART_jt_has_file_read(part_));
+
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_EQ(PART_jt_import_pmi(part_, &status_), 0);
+  EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_WARN_FILE_NOT_FOUND), 1);
+  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(Kora::Part::AskForeignData(part_)->IsMissingJtFileReported());
+}
+
+TEST_F(DerivedImportTest, TheMissingFileReportIsUndoneWithThePart) {
+  MakeJtDerived(dir_ + "/gone.jt");
+  PART_jt_import_all(part_, &status_);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "before");
+  Kora::Part::EstablishForeignData(part_)->SetMissingJtFileReported(false);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  UNDO_QK_delete_mark(mark);
+  EXPECT_TRUE(Kora::Part::AskForeignData(part_)->IsMissingJtFileReported());
+  Kora::Part::AskForeignData(part_)->SetMissingJtFileReported(false);
+  EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
+  EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_WARN_FILE_NOT_FOUND), 2);
+}
+
+TEST_F(DerivedImportTest, PartsWithNothingToImportAreLeftAlone) {
+  const std::string jt = WriteJt("busy.jt", kFacetsAndBrep);
+  struct Case {
+    const char* what;
+    bool jt_derived;
+    bool being_imported;
+  };
+  for (const Case& c : {Case{"not JT-derived", false, false}, Case{"being imported", true, true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.jt_derived) MakeJtDerived(jt);
+    PART_set_jt_being_imported(part_, c.being_imported);
+    const size_t models = FacetModels();
+    EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
+    EXPECT_EQ(PART_jt_force_import_all(part_, &status_, true), 0);
+    EXPECT_EQ(PART_jt_import_pmi(part_, &status_), 0);
+    EXPECT_EQ(PART_jt_import_wireframe(part_, &status_, false), 0);
+    EXPECT_EQ(FacetModels(), models);
+    EXPECT_FALSE(PART_jt_has_file_contents(part_));
+    EXPECT_TRUE(status_.entries.empty());
+    PART_set_jt_being_imported(part_, false);
+  }
+  EXPECT_EQ(PART_jt_force_import_all(NULL_TAG, &status_, false), 0);
+}
+
+TEST_F(DerivedImportTest, ReaderOptionsFollowWhatIsRead) {
+  struct Case {
+    bool brep, facets, top_level, standard, wireframe, interop;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {false, true, true, true, false, false,
+       JT2QV_OPTION_FACETS | JT2QV_OPTION_TOP_LEVEL_ONLY | JT2QV_OPTION_STANDARD},
+      {true, false, false, false, true, true,
+       JT2QV_OPTION_PRECISE | JT2QV_OPTION_WIREFRAME | JT2QV_OPTION_INTEROP_FEATURES},
+  };
+  for (const Case& c : cases) {
+    Importer importer(part_, "a.jt");
+    importer.m_readBrep = c.brep;
+    importer.m_readFacets = c.facets;
+    importer.m_topLevelOnly = c.top_level;
+    importer.m_standardImport = c.standard;
+    importer.m_wireframe = false;
+    importer.m_nonPmiWireframe = c.wireframe;
+    importer.m_interopFeatures = c.interop;
+    const JT2QV_import_options options = importer.BuildReaderOptions();
+    EXPECT_EQ(options.flags & ~JT2QV_OPTION_SHEETS, c.flags);
+    EXPECT_EQ(options.sheet_options & ~0x40000u,
+              (options.flags & JT2QV_OPTION_SHEETS) ? Kora::Part::ForeignJt::BrepSheetsImportOption() : 0x1006Eu);
+    EXPECT_EQ(options.trailing, 1);
+  }
+}
+
+}  // namespace
+}  // namespace jt_test
