@@ -18,7 +18,7 @@
 #include <kora/toggles.h>
 #include <kora/undo.h>
 #include <massprops.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 
 #include <memory>
 #include <string>

@@ -13,7 +13,7 @@
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
-#include <part_jt.h>
+#include <jt_derived.h>
 
 #include <cstdio>
 #include <filesystem>
