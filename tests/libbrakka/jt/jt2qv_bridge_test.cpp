@@ -138,12 +138,13 @@ TEST_F(BridgeTest, OptionsChooseWhatTheModuleHandsOverAndCleanupDropsItsKernelBo
                                                  "brep qy block 0.01 0.02 0.03\n"
                                                  "brep jt cylinder 0.01 0.05\n"
                                                  "points 0 0 0  1 1 1\n");
+  // New bodies are the facet bodies made, or the solids made of the precise bodies handed over.
   struct Case {
     uint32_t flags;
-    int facet_bodies;
+    int new_bodies;
     int kernel_bodies;
   };
-  const Case cases[] = {{JT2QV_OPTION_FACETS, 1, 0}, {JT2QV_OPTION_PRECISE | JT2QV_OPTION_WIREFRAME, 0, 2}};
+  const Case cases[] = {{JT2QV_OPTION_FACETS, 1, 0}, {JT2QV_OPTION_PRECISE | JT2QV_OPTION_WIREFRAME, 2, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     Kora::Jt2qv::Importer importer;
@@ -152,8 +153,8 @@ TEST_F(BridgeTest, OptionsChooseWhatTheModuleHandsOverAndCleanupDropsItsKernelBo
     options.flags = c.flags;
     int partition = 1;
     ASSERT_EQ(JT2QV_import_jt_data(&partition, jt.c_str(), &options, &importer), 0);
-    EXPECT_EQ(importer.AskNewBodies()->Count(), c.facet_bodies);
-    EXPECT_EQ(importer.HasBrepData(), c.kernel_bodies > 0);
+    EXPECT_EQ(importer.AskNewBodies()->Count(), c.new_bodies);
+    EXPECT_TRUE(importer.HasBrepData()) << "the file holds precise data, whether or not it is read now";
     ASSERT_EQ(importer.AskKernelBodiesSeen().size(), static_cast<size_t>(c.kernel_bodies));
     const std::set<int> seen = importer.AskKernelBodiesSeen();
     importer.Cleanup();
