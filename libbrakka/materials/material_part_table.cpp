@@ -468,6 +468,22 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
     copied = true;
   }
   if (part == root_part_ && root_part_name_.str() != now) root_part_name_ = UString(now);
+  // A part's own files follow it to its new name; a part never saved has nothing under its former
+  // name on disk, so only the directory it had goes along.
+  const auto carry_own_files = [&] {
+    if (copied || old_name == now) return;
+    if (!PART_is_new_part(part)) {
+      CopyMaterialDirectory(old_name.c_str(), now.c_str());
+      return;
+    }
+    const std::string from =
+        old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
+    try {
+      CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
+    } catch (const Error::Exception& e) {
+      ERROR_note(__FILE__, __LINE__, "Material files of a renamed new part not carried (%d)", e.askCode());
+    }
+  };
   FAM_instance_data_s family;
   const tag_t instance = PART_ask_family_instance(part);
   if (instance != NULL_TAG && FAM_ask_data_of_instance(instance, &family) == 0) {
@@ -477,26 +493,18 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
       const std::string to = GetTheMaterialDirOfPart(family.family_template, false);
       if (to.empty() || (!CFI_directory_exists(to.c_str()) && CFI_create_directory_path(to.c_str()) != 0)) {
         ERROR_note(__FILE__, __LINE__, "Save As: Failed to create material directory!");
-        return;
+      } else if (!from.empty() && from != to) {
+        CopyFilesOfType(from, to, kXmlFileType);
       }
-      if (!from.empty() && from != to) CopyFilesOfType(from, to, kXmlFileType);
     }
+    // The member keeps its own definitions under its new name: left behind, a later save of it would
+    // embed the undefined material in their place.
+    carry_own_files();
   } else if (PART_is_family_template(part)) {
     const std::string from = part == root_part_ ? table_root_name : old_name;
     CopyMaterialDirectory(from.c_str(), now.c_str());
-  } else if (!copied && old_name != now) {
-    if (!PART_is_new_part(part)) {
-      CopyMaterialDirectory(old_name.c_str(), now.c_str());
-    } else {
-      // A part never saved has nothing under its former name on disk: only the directory it had goes along.
-      const std::string from =
-          old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
-      try {
-        CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
-      } catch (const Error::Exception& e) {
-        ERROR_note(__FILE__, __LINE__, "Material files of a renamed new part not carried (%d)", e.askCode());
-      }
-    }
+  } else {
+    carry_own_files();
   }
 }
 

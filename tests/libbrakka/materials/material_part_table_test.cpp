@@ -194,8 +194,9 @@ TEST_F(MaterialPartTableTest, FamiliesCarryTheirMaterialFilesBetweenTemplateAndM
   PART_rename(member, (dir_ / "m8_renamed.prt").c_str());
   EXPECT_TRUE(Exists(template_dir + "/chrome.xml"));
   EXPECT_FALSE(Exists(template_dir + "/chrome.tif")) << "only XML files go to the template";
-  EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "m8_renamed.prt").c_str(), false)))
-      << "a member's own files stay where they are";
+  const std::string renamed_member_dir = table_->GetTheMaterialDirOfPart((dir_ / "m8_renamed.prt").c_str(), false);
+  EXPECT_TRUE(Exists(renamed_member_dir + "/steel.xml")) << "a member's own files follow it";
+  EXPECT_TRUE(Exists(renamed_member_dir + "/steel.tif"));
 
   const std::string renamed = (dir_ / "template.prt").string();
   PART_rename(part_, renamed.c_str());
