@@ -6,6 +6,7 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/math_convert.h>
+#include <kora/occ.h>
 #include <kora/optional_attributes.h>
 #include <kora/part.h>
 #include <kora/part_close.h>
@@ -423,10 +424,25 @@ bool DisplayLoadClassesOnDemand(tag_t part, int count, const int* class_ids) {
   if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr || !PART_is_part(part)) return false;
   if (count <= 0 || class_ids == nullptr) return true;
   // A part's own objects are loaded all together here: what its entities refer to and is not
-  // loaded lives in parts not loaded, and those are loaded whole (the work part stays).
+  // loaded lives in parts not loaded, and those are loaded whole (the work part stays). The part's
+  // entity occurrences read the records of their prototypes, so what those name counts too.
+  std::vector<tag_t> readers{part};
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    const tag_t tag = OM_ask_object_tag(object);
+    if (!OCC_is_entity_occurrence(tag)) continue;
+    Kora::OM::Object* prototype = TAG_ask_pointer_of_tag(OCC_ask_prototype_of_occ(tag));
+    const tag_t owner = prototype != nullptr ? OM_ask_owning_part(prototype) : NULL_TAG;
+    if (owner != NULL_TAG && std::find(readers.begin(), readers.end(), owner) == readers.end()) readers.push_back(owner);
+  }
+  std::vector<std::string> files;
+  for (const tag_t reader : readers) {
+    for (std::string& file : RM_ask_files_of_unloaded_tags(reader)) {
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+    }
+  }
   const tag_t work = CONTEXT_ask_work_part();
   bool loaded = true;
-  for (const std::string& file : RM_ask_files_of_unloaded_tags(part)) {
+  for (const std::string& file : files) {
     PART_load_status_s status;
     tag_t opened = NULL_TAG;
     if (PART_load(file.c_str(), &opened, &status) != 0) loaded = false;

@@ -247,6 +247,29 @@ TEST_F(Links, ReadingLoadsWhereAnUnloadedMaterialLives) {
   SM_free(entities);
 }
 
+// An occurrence reads the records of the entity it occurs of, so what loads on demand is what
+// that entity's part names, not the assembly's own records.
+TEST_F(Links, ReadingThroughAnOccurrenceLoadsWhereItsPrototypesMaterialsLive) {
+  const auto [face, occurrence] = PlaceNewEntity();
+  ASSERT_NE(occurrence, NULL_TAG);
+  const tag_t leaf = OM_ask_owning_part(TAG_ask_pointer_of_tag(face));
+  const tag_t library = NewPart("mattex_library", PART_UNITS_MM);
+  ES_link_material(face, NewMaterial("paint", 2));
+  ES_link_material(face, NewMaterial("lacquer", 2));
+  ASSERT_EQ(PART_save(leaf, (dir_ / "leaf.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  ASSERT_EQ(PART_save(library, (dir_ / "library.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  CONTEXT_set_work_part_quiet(part_);
+  PART_close(library);
+  ASSERT_TRUE(ES_ObjectHasMaterial(occurrence));
+
+  const PartLoaderGuard loader(OpenByFile);
+  const std::vector<tag_t> loaded = Materials(occurrence);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(mattex::UserNameOf(loaded[0]), "paint");
+  EXPECT_EQ(mattex::UserNameOf(loaded[1]), "lacquer");
+  EXPECT_EQ(CONTEXT_ask_work_part(), part_);
+}
+
 tag_t NewShed(tag_t part) {
   return RM_init_entity(OM_create_object(Kora::Display::SimpleHighEndDisplayMaterialClassId), part);
 }

@@ -386,6 +386,7 @@ SH_RT_state_s SH_RT__ask_state();
 // for a part. This host loads a part's own objects all together, so what a loaded part's records
 // refer to and is not loaded lives in parts not loaded: loading loads those parts whole (through
 // PART_load and its part loader) and answers whether all of them loaded; false for no live part.
+// The records the part's entity occurrences read (their prototypes' parts) count as the part's.
 void DISPLAY_EnumerateRootClassesForLoad(tag_t entity, std::vector<int>* class_ids);
 bool DisplayLoadClassesOnDemand(tag_t part, int count, const int* class_ids);
 
