@@ -157,7 +157,12 @@ void RemoveLinks(const LinkKind& kind, tag_t entity, Pick pick) {
 }
 
 void ClearOfRenderType(const LinkKind& kind, tag_t entity, int render_type) {
-  RemoveLinks(kind, entity, [&](tag_t linked) { return kind.of_render_type(kind.type_of(linked), render_type); });
+  // Only a loaded object tells its render type: the read's load step brings in what it can, and a
+  // link whose object still cannot be had is kept rather than guessed at.
+  ReadLinks(kind, entity);
+  RemoveLinks(kind, entity, [&](tag_t linked) {
+    return IsLoadedObject(linked) && kind.of_render_type(kind.type_of(linked), render_type);
+  });
 }
 
 void ReadUsers(const LinkKind& kind, tag_t linked, int want_list, int* count, tag_t** entities, bool persistent) {

@@ -270,6 +270,31 @@ TEST_F(Links, ReadingThroughAnOccurrenceLoadsWhereItsPrototypesMaterialsLive) {
   EXPECT_EQ(CONTEXT_ask_work_part(), part_);
 }
 
+// The render type of a material not loaded is unknown: clearing by render type loads it first,
+// and where it cannot be had its link stays.
+TEST_F(Links, ClearingByRenderTypeKeepsLinksToMaterialsNotLoaded) {
+  const tag_t holder = part_;
+  const tag_t face = NewDisplayable(holder);
+  const tag_t library = NewPart("mattex_library", PART_UNITS_MM);
+  ES_link_material(face, NewMaterial("glass", 6));
+  ES_link_material(face, NewMaterial("plain", 2));
+  ASSERT_EQ(PART_save(holder, (dir_ / "holder.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  ASSERT_EQ(PART_save(library, (dir_ / "library.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  CONTEXT_set_work_part_quiet(holder);
+  PART_close(library);
+  SH_set_rendering_engine(SH_RENDERER_STANDARD);
+  {
+    const PartLoaderGuard none(nullptr);
+    ES_clear_material_links(face);
+    ES_clear_material_links_of_render_type(face, 0);
+  }
+  const PartLoaderGuard loader(OpenByFile);
+  ES_clear_material_links(face);
+  const std::vector<tag_t> left = Materials(face);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(mattex::UserNameOf(left[0]), "glass") << "the Iray+ material is not the standard renderer's";
+}
+
 tag_t NewShed(tag_t part) {
   return RM_init_entity(OM_create_object(Kora::Display::SimpleHighEndDisplayMaterialClassId), part);
 }
