@@ -439,6 +439,14 @@ void PutTags(tag_t entity, Record& r, size_t at, int count, const tag_t* tags, i
 // opening a part turns its stubs back into its objects. A one-tag item whose object the opened
 // part holds no more goes; a tag inside a wider item becomes none.
 void RemapRecordTags(const std::function<bool(tag_t)>& applies, const OM_tag_remap_fn& remap) {
+  // A link whose other side was filed as none (its entity had no file to name) comes back one-sided:
+  // the reopened object is given its back reference again once every store is remapped.
+  struct BackReference {
+    tag_t from;
+    tag_t to;
+    int companion;
+  };
+  std::vector<BackReference> restored;
   for (Kora::OM::Object* object : OM_ask_objects_of_class(StoreClassId, true)) {
     auto* s = static_cast<Store*>(object);
     if (s->records == nullptr || !applies(s->entity)) continue;
@@ -459,10 +467,25 @@ void RemapRecordTags(const std::function<bool(tag_t)>& applies, const OM_tag_rem
           r.units.erase(r.units.begin() + static_cast<long>(u));
           r.is_tag.erase(r.is_tag.begin() + static_cast<long>(u));
         } else {
+          if (r.companion != 0 && mapped != NULL_TAG && !TAG_ask_tag_loaded(r.units[u]) && TAG_ask_tag_loaded(mapped)) {
+            restored.push_back({s->entity, mapped, r.companion});
+          }
           r.units[u] = mapped;
         }
       }
     }
+  }
+  for (const BackReference& link : restored) {
+    if (!RM_is_entity(link.to)) continue;
+    const Store* back = FindStore(link.to);
+    bool present = false;
+    if (back != nullptr && back->records != nullptr) {
+      if (auto it = back->records->find(link.companion); it != back->records->end()) {
+        const Record& users = it->second;
+        for (size_t u = 0; u < users.units.size() && !present; ++u) present = users.is_tag[u] == 1 && users.units[u] == link.from;
+      }
+    }
+    if (!present) AddBackReference(link.from, link.to, link.companion);
   }
 }
 

@@ -295,6 +295,27 @@ TEST_F(Links, ClearingByRenderTypeKeepsLinksToMaterialsNotLoaded) {
   EXPECT_EQ(mattex::UserNameOf(left[0]), "glass") << "the Iray+ material is not the standard renderer's";
 }
 
+// A library saved while the face's part had no file could not name the face among the material's
+// users; reopened, the material names it again, so it is not taken for unused.
+TEST_F(Links, AMaterialReopenedNamesTheFaceOfAPartNeverSaved) {
+  const tag_t face = NewDisplayable(part_);
+  const tag_t library = NewPart("mattex_library", PART_UNITS_MM);
+  ES_link_material(face, NewMaterial("paint", 2));
+  ASSERT_EQ(PART_save(library, (dir_ / "library.prt").c_str()), 0) << PART_FILES_ask_last_failure().message;
+  CONTEXT_set_work_part_quiet(part_);
+  PART_close(library);
+
+  const PartLoaderGuard loader(OpenByFile);
+  const std::vector<tag_t> loaded = Materials(face);
+  ASSERT_EQ(loaded.size(), 1u);
+  int users = 0;
+  tag_t* entities = nullptr;
+  ES_read_material_objects(loaded[0], 1, &users, &entities);
+  ASSERT_EQ(users, 1);
+  EXPECT_EQ(entities[0], face);
+  SM_free(entities);
+}
+
 tag_t NewShed(tag_t part) {
   return RM_init_entity(OM_create_object(Kora::Display::SimpleHighEndDisplayMaterialClassId), part);
 }
