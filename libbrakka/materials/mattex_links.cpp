@@ -139,9 +139,11 @@ void Link(const LinkKind& kind, tag_t entity, tag_t linked) {
                 kind.entity_type);
   }
   const tag_t real = OCC_ask_real_occurrence(entity);
-  if (kind.type_of(linked) == kind.iray_type) DISPLAY_SetPartHasIrayPlusMattexData(PartOf(real), 1);
   const int one = 1;
   rm204(&real, &kind.key, &kind.companion, &one, &linked);
+  // Marked only once the link is made: a refused entity (none, gone, or an occurrence, whose
+  // records are its prototype's) must not turn on render-type filtering in some other part.
+  if (kind.type_of(linked) == kind.iray_type) DISPLAY_SetPartHasIrayPlusMattexData(PartOf(real), 1);
 }
 
 // Removes, from the last link to the first, each one the test picks (positions still to visit

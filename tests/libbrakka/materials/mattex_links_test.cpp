@@ -178,6 +178,22 @@ TEST_F(Links, ReadsFilterByRenderTypeOnlyInMarkedParts) {
   EXPECT_TRUE(Materials(face).empty());
 }
 
+// A link refused by the record manager leaves no part marked as holding Iray+ data.
+TEST_F(Links, ARefusedLinkMarksNoPart) {
+  const auto [face, occurrence] = PlaceNewEntity();
+  ASSERT_NE(occurrence, NULL_TAG);
+  const tag_t iray = NewMaterial("glass", 6);
+  const tag_t gone = NewDisplayable();
+  OM_delete_object(TAG_ask_pointer_of_tag(gone));
+  for (const tag_t entity : {NULL_TAG, gone, occurrence}) {
+    SCOPED_TRACE(entity);
+    DISPLAY_SetPartHasIrayPlusMattexData(part_, 0);
+    EXPECT_NE(records_test::ErrorCodeOf([&] { ES_link_material(entity, iray); }), 0);
+    EXPECT_EQ(DISPLAY_GetPartHasIrayPlusMattexData(part_), 0);
+  }
+  EXPECT_EQ(DISPLAY_GetPartHasIrayPlusMattexData(OM_ask_owning_part(TAG_ask_pointer_of_tag(face))), 0);
+}
+
 // An entity occurrence has no links of its own: a shadow of it shows those of the entity it
 // occurs of, through its real occurrence.
 TEST_F(Links, AShadowOccurrenceShowsTheLinksOfItsRealOccurrence) {
