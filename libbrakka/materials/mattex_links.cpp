@@ -93,9 +93,9 @@ void FreeCallers(tag_t** out) {
   *out = nullptr;
 }
 
-// The links of the entity's real occurrence, loading the classes of its part when the first linked
-// object is not loaded yet.
-std::vector<tag_t> ReadLinks(const LinkKind& kind, tag_t entity) {
+// The material or texture links of the entity's real occurrence, loading the classes of its part
+// when the first linked object is not loaded yet.
+std::vector<tag_t> es_read_material_links(const LinkKind& kind, tag_t entity) {
   const tag_t real = OCC_ask_real_occurrence(entity);
   if (!IsLoadedObject(real)) return {};
   std::vector<tag_t> links = LiveList(real, kind.key);
@@ -161,7 +161,7 @@ void RemoveLinks(const LinkKind& kind, tag_t entity, Pick pick) {
 void ClearOfRenderType(const LinkKind& kind, tag_t entity, int render_type) {
   // Only a loaded object tells its render type: the read's load step brings in what it can, and a
   // link whose object still cannot be had is kept rather than guessed at.
-  ReadLinks(kind, entity);
+  es_read_material_links(kind, entity);
   RemoveLinks(kind, entity, [&](tag_t linked) {
     return IsLoadedObject(linked) && kind.of_render_type(kind.type_of(linked), render_type);
   });
@@ -280,21 +280,22 @@ void ES_clear_material_links_of_all_render_types(tag_t entity) {
 
 void ES_read_object_material(tag_t entity, int* count, tag_t** materials) {
   FreeCallers(materials);
-  HandOut(OfRenderType(kMaterials, entity, ReadLinks(kMaterials, entity), CurrentRenderType()), count, materials);
+  HandOut(OfRenderType(kMaterials, entity, es_read_material_links(kMaterials, entity), CurrentRenderType()), count,
+          materials);
 }
 void ES_read_object_material(tag_t entity, bool* has_any, int* count, tag_t** materials) {
   FreeCallers(materials);
-  const std::vector<tag_t> links = ReadLinks(kMaterials, entity);
+  const std::vector<tag_t> links = es_read_material_links(kMaterials, entity);
   *has_any = !links.empty();
   HandOut(OfRenderType(kMaterials, entity, links, CurrentRenderType()), count, materials);
 }
 void ES_read_object_material_of_all_render_types(tag_t entity, int* count, tag_t** materials) {
   FreeCallers(materials);
-  HandOut(ReadLinks(kMaterials, entity), count, materials);
+  HandOut(es_read_material_links(kMaterials, entity), count, materials);
 }
 void ES_read_object_material_of_render_type(tag_t entity, int* count, tag_t** materials, int render_type) {
   FreeCallers(materials);
-  HandOut(OfRenderType(kMaterials, entity, ReadLinks(kMaterials, entity), render_type), count, materials);
+  HandOut(OfRenderType(kMaterials, entity, es_read_material_links(kMaterials, entity), render_type), count, materials);
 }
 void ES_read_material_objects(tag_t material, int want_list, int* count, tag_t** entities) {
   ReadUsers(kMaterials, material, want_list, count, entities, false);
@@ -348,21 +349,22 @@ void ES_clear_texture_links_of_all_render_types(tag_t entity) {
 }
 void ES_read_object_texture(tag_t entity, int* count, tag_t** textures) {
   FreeCallers(textures);
-  HandOut(OfRenderType(kTextures, entity, ReadLinks(kTextures, entity), CurrentRenderType()), count, textures);
+  HandOut(OfRenderType(kTextures, entity, es_read_material_links(kTextures, entity), CurrentRenderType()), count,
+          textures);
 }
 void ES_read_object_texture(tag_t entity, bool* has_any, int* count, tag_t** textures) {
   FreeCallers(textures);
-  const std::vector<tag_t> links = ReadLinks(kTextures, entity);
+  const std::vector<tag_t> links = es_read_material_links(kTextures, entity);
   *has_any = !links.empty();
   HandOut(OfRenderType(kTextures, entity, links, CurrentRenderType()), count, textures);
 }
 void ES_read_object_texture_of_all_render_types(tag_t entity, int* count, tag_t** textures) {
   FreeCallers(textures);
-  HandOut(ReadLinks(kTextures, entity), count, textures);
+  HandOut(es_read_material_links(kTextures, entity), count, textures);
 }
 void ES_read_object_texture_of_render_type(tag_t entity, int* count, tag_t** textures, int render_type) {
   FreeCallers(textures);
-  HandOut(OfRenderType(kTextures, entity, ReadLinks(kTextures, entity), render_type), count, textures);
+  HandOut(OfRenderType(kTextures, entity, es_read_material_links(kTextures, entity), render_type), count, textures);
 }
 void ES_read_texture_objects(tag_t texture, int want_list, int* count, tag_t** entities) {
   ReadUsers(kTextures, texture, want_list, count, entities, true);

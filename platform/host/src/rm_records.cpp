@@ -482,7 +482,9 @@ void RemapRecordTags(const std::function<bool(tag_t)>& applies, const OM_tag_rem
     if (back != nullptr && back->records != nullptr) {
       if (auto it = back->records->find(link.companion); it != back->records->end()) {
         const Record& users = it->second;
-        for (size_t u = 0; u < users.units.size() && !present; ++u) present = users.is_tag[u] == 1 && users.units[u] == link.from;
+        for (size_t u = 0; u < users.units.size() && !present; ++u) {
+          present = users.is_tag[u] == 1 && users.units[u] == link.from;
+        }
       }
     }
     if (!present) AddBackReference(link.from, link.to, link.companion);

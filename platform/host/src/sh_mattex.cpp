@@ -432,7 +432,9 @@ bool DisplayLoadClassesOnDemand(tag_t part, int count, const int* class_ids) {
     if (!OCC_is_entity_occurrence(tag)) continue;
     Kora::OM::Object* prototype = TAG_ask_pointer_of_tag(OCC_ask_prototype_of_occ(tag));
     const tag_t owner = prototype != nullptr ? OM_ask_owning_part(prototype) : NULL_TAG;
-    if (owner != NULL_TAG && std::find(readers.begin(), readers.end(), owner) == readers.end()) readers.push_back(owner);
+    if (owner != NULL_TAG && std::find(readers.begin(), readers.end(), owner) == readers.end()) {
+      readers.push_back(owner);
+    }
   }
   std::vector<std::string> files;
   for (const tag_t reader : readers) {
