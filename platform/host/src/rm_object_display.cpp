@@ -49,6 +49,11 @@ constexpr int32_t kTranslucent = 8;
 // Named by the occurrence itself: an occurrence the part structure records, which no component
 // chain names.
 constexpr int32_t kOwnOccurrence = 16;
+// The overrides of an entity occurrence. Its prototype can read back as none (filed while the
+// component part had no file, or gone from the component's file), and it must then never stand
+// for the part occurrence of the same components.
+constexpr int32_t kEntityOccurrence = 32;
+constexpr int32_t kKindBits = kOwnOccurrence | kEntityOccurrence;
 
 Kora::OM::ClassIdentifier OccOverridesClassId = 0;
 
@@ -62,6 +67,12 @@ class OccOverrides : public Kora::OM::TaggedObject {
   OccOverrides(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::OM::TaggedObject(class_id, argument) {}
   void on_reference_deleted(Kora::OM::Object*, const Kora::OM::AttributeId&, OM_deleted_ref_action_t* action) override {
     *action = OM_deleted_ref_delete_referencer;
+  }
+  // Closing a component part is no deletion: the prototype and the components become stubs that
+  // the part's reopening maps back, so the overrides outlive the close.
+  void ask_deleted_reference_action(Kora::OM::Object*, const Kora::OM::AttributeId&,
+                                    OM_deleted_ref_action_t* action) const override {
+    *action = OM_deleted_ref_default;
   }
   Kora::OM::TagVla path;
   tag_t prototype = NULL_TAG;
@@ -148,8 +159,17 @@ OverrideKey KeyOf(tag_t occurrence) {
   return key;
 }
 
+bool IsOwn(const OccOverrides& o) { return (o.set & kOwnOccurrence) != 0; }
+
+// Overrides filed before the entity bit was kept are known by their prototype.
+bool IsOfEntity(const OccOverrides& o) {
+  return (o.set & kEntityOccurrence) != 0 || (o.prototype != NULL_TAG && !IsOwn(o));
+}
+
+bool IsEntityKey(const OverrideKey& key) { return key.prototype != NULL_TAG && !key.own; }
+
 bool Names(const OccOverrides& o, const OverrideKey& key) {
-  return o.prototype == key.prototype && ((o.set & kOwnOccurrence) != 0) == key.own &&
+  return o.prototype == key.prototype && IsOwn(o) == key.own && IsOfEntity(o) == IsEntityKey(key) &&
          OM_ask_tags(&o, OccOverrides::pathAttId) == key.path;
 }
 
@@ -184,12 +204,13 @@ OccOverrides& ForWrite(tag_t occurrence) {
   if (!key.path.empty()) OM_set_tags(made, OccOverrides::pathAttId, 0, static_cast<int>(key.path.size()), key.path.data());
   OM_set_tag(made, OccOverrides::prototypeAttId, key.prototype);
   if (key.own) OM_set_int(made, OccOverrides::setAttId, kOwnOccurrence);
+  if (IsEntityKey(key)) OM_set_int(made, OccOverrides::setAttId, kEntityOccurrence);
   return *made;
 }
 
 // Overrides that hold nothing any more are not kept.
 void Tidy(OccOverrides& o) {
-  if ((o.set & ~kOwnOccurrence) == 0 && o.records.Length() == 0) OM_delete_object(&o);
+  if ((o.set & ~kKindBits) == 0 && o.records.Length() == 0) OM_delete_object(&o);
 }
 
 void Put(tag_t occurrence, int32_t bit, const Kora::OM::AttributeId& value_id, int value) {

@@ -188,6 +188,59 @@ TEST_F(DisplayServices, OccurrenceOverridesAreUndoneAndFiledWithTheAssembly) {
   EXPECT_TRUE(shown(reopened, children[0]) == set) << "filed with the assembly";
 }
 
+// Closing a component part deletes none of the objects the assembly's overrides name: they come
+// back with the part, and are filed with the assembly as before.
+TEST_F(DisplayServices, OccurrenceOverridesOutliveTheCloseOfTheirComponentPart) {
+  tag_t part_occ = NULL_TAG, occurrence = NULL_TAG, prototype = NULL_TAG;
+  MakeOccurrence(&part_occ, &occurrence, &prototype);
+  ES__write_color(occurrence, 186, false);
+  const std::string stem = (std::filesystem::temp_directory_path() / ("close_" + std::to_string(::getpid()))).string();
+  const std::string child_file = stem + "_child.kprt", assembly_file = stem + "_assembly.kprt";
+  tag_t child = PART_ask_part_of_object(prototype);
+  ASSERT_EQ(PART_save(child, child_file.c_str()), 0);
+  ASSERT_EQ(PART_save(part_, assembly_file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  // The override of the reopened prototype in the component occurrence of the open assembly.
+  const auto colour_shown = [&](tag_t component_part) {
+    int colour = -1;
+    const std::vector<tag_t> children = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_));
+    if (children.size() != 1) return -2;
+    for (Kora::OM::Object* o : OM_ask_objects_of_part(component_part)) {
+      if (!o->IsOfClass(RecordsTestDisplayableClassId)) continue;
+      const tag_t reopened = OCC_find_occurrence(children[0], o->askTag(), true);
+      if (reopened != NULL_TAG) RM_ask_occ_color_override(reopened, &colour);
+    }
+    return colour;
+  };
+  PART_close(child);
+  ASSERT_EQ(PART_open(child_file.c_str(), &child), 0) << PART_FILES_ask_last_failure().message;
+  EXPECT_EQ(colour_shown(child), 186) << "the component part reopened";
+
+  ASSERT_EQ(PART_save(part_, assembly_file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  ASSERT_EQ(PART_open(assembly_file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  std::filesystem::remove(child_file);
+  std::filesystem::remove(assembly_file);
+  EXPECT_EQ(colour_shown(child), 186) << "filed with the assembly";
+}
+
+// An entity occurrence's override whose prototype reads back as none (the component part had no
+// file when the assembly was saved) never becomes the override of the part occurrence.
+TEST_F(DisplayServices, AnEntityOverrideWithoutItsPrototypeIsNoPartOccurrenceOverride) {
+  tag_t part_occ = NULL_TAG, occurrence = NULL_TAG, prototype = NULL_TAG;
+  MakeOccurrence(&part_occ, &occurrence, &prototype);
+  ES__write_color(occurrence, 186, false);
+  const std::string assembly_file =
+      (std::filesystem::temp_directory_path() / ("unfiled_" + std::to_string(::getpid()) + ".kprt")).string();
+  ASSERT_EQ(PART_save(part_, assembly_file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(part_);
+  ASSERT_EQ(PART_open(assembly_file.c_str(), &part_), 0) << PART_FILES_ask_last_failure().message;
+  std::filesystem::remove(assembly_file);
+  const std::vector<tag_t> children = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_));
+  ASSERT_EQ(children.size(), 1u);
+  int colour = -1;
+  EXPECT_FALSE(RM_ask_occ_color_override(children[0], &colour)) << colour;
+}
+
 TEST_F(DisplayServices, PartReleaseDensityAndTolerances) {
   EXPECT_EQ(PART_ask_release_number(part_), PART_CURRENT_RELEASE);
   PART_set_release_number(part_, 38);
