@@ -73,11 +73,11 @@ class PartModuleUtils : public IPartModuleUtils {
   tag_t AskModuleOfObject(tag_t object, tag_t* containing) const override {
     const tag_t feature = MakingFeatureOf(object);
     if (containing != nullptr) *containing = feature;
-    // An object not placed in a module itself lies where the feature that made it lies: every asker gets
-    // one answer for the module of an object.
-    const tag_t own = PARTMODULE_ask_module_of_object(object);
-    if (own == NULL_TAG && feature != NULL_TAG && feature != object) return PARTMODULE_ask_module_of_object(feature);
-    return own;
+    // An object lies where the feature that made it lies when that feature is placed in a module
+    // (whether or not the object is placed itself): every asker gets one answer for the module of
+    // an object.
+    if (feature != object && AcceptsContainingObject(feature)) return PARTMODULE_ask_module_of_object(feature);
+    return PARTMODULE_ask_module_of_object(object);
   }
   // A feature placed in a module stands for what it made.
   bool AcceptsContainingObject(tag_t containing) const override {

@@ -467,6 +467,12 @@ TEST_F(GroupBuilderTest, ValidationRefusesObjectsOfAnotherPartModule) {
   PARTMODULE_add_object(m1, FREC_create_feature(part_, "LINE", {made}));
   EXPECT_EQ(validate(kAdd, {inside, made}, g), 0);
   EXPECT_EQ(GROUP_add_member(g, made), 0);
+  // A feature placed in a module stands for what it made even when that lies in another.
+  const tag_t placed = Line(4);
+  PARTMODULE_add_object(m2, placed);
+  PARTMODULE_add_object(m1, FREC_create_feature(part_, "LINE2", {placed}));
+  EXPECT_EQ(GROUP_add_member(g, placed), 0);
+  EXPECT_EQ(validate(kAdd, {inside, placed}, g), 0);
   EXPECT_EQ(validate(kAdd, {inside, outside, designed}, g), GROUP_BUILDER_ERR_OTHER_PART_MODULE)
       << "the first object of another module decides";
   EXPECT_EQ(validate(kEdit, {inside, designed, outside}, g), GROUP_BUILDER_ERR_OTHER_DESIGN_GROUP);
