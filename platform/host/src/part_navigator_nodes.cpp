@@ -149,7 +149,9 @@ void PARTNAV_nav::RemoveNodesOfObject(tag_t object) {
 
 std::vector<tag_t> PARTNAV_nav::AskNodesOfObject(tag_t root, tag_t object) const {
   std::vector<tag_t> found;
-  auto it = object != NULL_TAG ? of_object_.find(object) : of_object_.end();
+  // A deleted object shows no node; the node itself stays, so that an undo of the deletion shows
+  // it again.
+  auto it = IsLive(object) ? of_object_.find(object) : of_object_.end();
   if (it == of_object_.end()) return found;
   for (tag_t node : it->second) {
     if (IsLive(node) && IsBelow(node, root)) found.push_back(node);

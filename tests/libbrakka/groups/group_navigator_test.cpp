@@ -10,6 +10,8 @@
 #include <kora/sketcher.h>
 #include <kora/sm.h>
 #include <kora/vdg.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
 #include <kora/view.h>
 
 #include <string>
@@ -141,6 +143,17 @@ TEST_F(GroupNavigator, AGroupsNodeInThePartNavigatorExpandsToItsMembers) {
   EXPECT_FALSE(PN_has_object_node(g));
   EXPECT_FALSE(PN_has_object_node(a)) << "the members' nodes went with the group's";
   EXPECT_TRUE(nav.AskChildren(nodes[0]).empty());
+}
+
+TEST_F(GroupNavigator, ADeletedGroupShowsNoNodeTillItsDeletionIsUndone) {
+  tag_t g = Group({Line(0)});
+  PN_notify_object_created(g);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "delete");
+  UPDATE_delete_objects_immediately(1, &g);
+  EXPECT_FALSE(PN_has_object_node(g));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_TRUE(PN_has_object_node(g));
+  PN_remove_object_node(g);
 }
 
 TEST_F(GroupNavigator, FilteredPmiGoesIntoItsFolderOrIsLeftOut) {
