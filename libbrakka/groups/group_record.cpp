@@ -10,6 +10,7 @@
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,12 +140,15 @@ bool GROUP::CanIgnoreReferenceViaAttribute(const OM::AttributeId& attribute) con
 OM::Object* GROUP::GetUserAttributeSource() const { return HasAttributeSource() ? m_attributeSource : nullptr; }
 
 void GROUP::SetUserAttributeSource(OM::Object* source) {
+  const OM::Object* before = GetUserAttributeSource();
   if (source == nullptr) {
     if (HasAttributeSource()) SetAttributeSource(nullptr);
-    return;
+  } else {
+    if (MACH__checking_level > 0 && source == this) ERROR_assertion_failed(__FILE__, __LINE__, "source != this");
+    if (source != this && source->IsOfClass(ThisClassId)) SetAttributeSource(source);
   }
-  if (MACH__checking_level > 0 && source == this) ERROR_assertion_failed(__FILE__, __LINE__, "source != this");
-  if (source != this && source->IsOfClass(ThisClassId)) SetAttributeSource(source);
+  // What the group inherits is made again from the new source by its update.
+  if (GetUserAttributeSource() != before) UPDATE_log_object_to_be_updated(askTag());
 }
 
 }  // namespace Kora

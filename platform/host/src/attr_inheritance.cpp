@@ -5,6 +5,7 @@
 #include <kora/part_close.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
@@ -17,9 +18,21 @@ namespace {
 
 using Values = std::vector<std::pair<Desc, Attr>>;
 
-std::unordered_map<tag_t, Values>& Caches() {
-  static std::unordered_map<tag_t, Values> caches;
+// What a holder inherited, and the source it was made from: a cache made from another source than
+// the holder's present one stands for nothing.
+struct Cache {
+  tag_t source = NULL_TAG;
+  Values values;
+};
+
+std::unordered_map<tag_t, Cache>& Caches() {
+  static std::unordered_map<tag_t, Cache> caches;
   return caches;
+}
+
+// A cache changes with the step that changed what it was made from, so undo puts it back with them.
+void LogCacheForUndo(tag_t holder) {
+  if (!UNDO_QK_is_undoing()) UNDO_log_map_entry(Caches(), holder);
 }
 
 OM::Object* SourceOf(OM::Object* holder) {
@@ -92,14 +105,20 @@ void CacheUserAttributes(OM::Object* holder, int flag) {
   if (holder == nullptr) return;
   const tag_t tag = holder->askTag();
   std::set<const OM::Object*> seen{holder};
-  Values values = Offered(SourceOf(holder), seen);
+  OM::Object* source = SourceOf(holder);
+  Values values = Offered(source, seen);
+  const tag_t source_tag = source == nullptr ? NULL_TAG : source->askTag();
   auto& caches = Caches();
   const auto it = caches.find(tag);
-  const bool changed = it == caches.end() ? !values.empty() : !SameValues(it->second, values);
-  if (values.empty()) {
-    caches.erase(tag);
-  } else {
-    caches[tag] = std::move(values);
+  const bool changed = it == caches.end() ? !values.empty() : !SameValues(it->second.values, values);
+  const bool kept = !changed && (it == caches.end() || it->second.source == source_tag);
+  if (!kept) {
+    LogCacheForUndo(tag);
+    if (values.empty()) {
+      caches.erase(tag);
+    } else {
+      caches[tag] = Cache{source_tag, std::move(values)};
+    }
   }
   if (changed && flag == 1) NotifyUserAttributeInheritors(tag);
 }
@@ -108,9 +127,11 @@ void ProcessImplementNotifyOnUpdate(OM::Object* holder, const char* class_text, 
   (void)class_text;
   (void)flag;
   if (holder == nullptr || !RM_is_entity(holder->askTag())) return;
-  // A holder without a source has nothing to inherit again; one that lost it drops its cache.
+  // A holder without a source has nothing to inherit again; one that lost it drops its cache. Told
+  // while an update runs (a holder whose source is itself a holder that just cached), it is updated
+  // by that update, so that chains follow.
   if (SourceOf(holder) != nullptr || Caches().count(holder->askTag()) != 0) {
-    UPDATE_log_entity_to_update(holder->askTag());
+    UPDATE_log_object_to_be_updated(holder->askTag());
   }
 }
 
@@ -132,15 +153,20 @@ void RemoveUserAttributeSourceReference(tag_t holder, int option) {
       source_holder->SetUserAttributeSource(nullptr);
     }
   }
-  if ((option & ATTR_SOURCE_CACHE) != 0) Caches().erase(holder);
+  if ((option & ATTR_SOURCE_CACHE) != 0 && Caches().count(holder) != 0) {
+    LogCacheForUndo(holder);
+    Caches().erase(holder);
+  }
 }
 
 Values ListInheritedUserAttributes(tag_t holder) {
   OM::Object* h = holder == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(holder);
   // A holder that lost its source (undo, another part's change) inherits nothing.
-  if (h == nullptr || SourceOf(h) == nullptr) return {};
+  const OM::Object* source = h == nullptr ? nullptr : SourceOf(h);
+  if (source == nullptr) return {};
   const auto it = Caches().find(holder);
-  return it == Caches().end() ? Values{} : it->second;
+  if (it == Caches().end() || it->second.source != source->askTag()) return {};
+  return it->second.values;
 }
 
 bool GetInheritedUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {

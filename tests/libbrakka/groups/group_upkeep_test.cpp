@@ -21,6 +21,7 @@
 #include <kora/solid_render.h>
 #include <kora/syslog.h>
 #include <kora/ui_dialogs.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 #include <kora/view.h>
 #include <kora/xfer.h>
@@ -514,6 +515,36 @@ TEST_F(GroupCopies, AGroupShowsWhatItsSourceHoldsAfterTheUpdate) {
   std::vector<std::string> shown;
   for (tag_t g : groups) shown.push_back(Material(g));
   EXPECT_EQ(shown, (std::vector<std::string>{"oak", "brass", "brass"}));
+}
+
+// What a group inherits follows a chain of sources in one update, is undone with the change it
+// came from, and never shows a former source's values.
+TEST_F(GroupCopies, InheritedAttributesFollowChainsUndoAndANewSource) {
+  const tag_t a = Group({}), b = Group({}), c = Group({});
+  Kora::Groups::GroupOf(a)->SetUserAttributeSource(TAG_ask_pointer_of_tag(b));
+  Kora::Groups::GroupOf(b)->SetUserAttributeSource(TAG_ask_pointer_of_tag(c));
+  const Kora::Attr::Desc material("MATERIAL", Kora::Attr::String);
+  Kora::Attr::SetUserAttribute(c, material, Kora::Attr::Attr::MakeString("steel"));
+  UPDATE_do_update();
+  EXPECT_EQ(Material(b), "steel");
+  EXPECT_EQ(Material(a), "steel") << "two links down, in the same update";
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "brass");
+  Kora::Attr::SetUserAttribute(c, material, Kora::Attr::Attr::MakeString("brass"));
+  UPDATE_do_update();
+  ASSERT_EQ(Material(a), "brass");
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(Material(b), "steel");
+  EXPECT_EQ(Material(a), "steel") << "undone with the source's change";
+
+  const tag_t d = Group({});
+  Kora::Attr::SetUserAttribute(d, material, Kora::Attr::Attr::MakeString("pine"));
+  Kora::Groups::GroupOf(a)->SetUserAttributeSource(nullptr);
+  Kora::Groups::GroupOf(a)->SetUserAttributeSource(TAG_ask_pointer_of_tag(d));
+  EXPECT_NE(Material(a), "steel") << "the former source's values";
+  EXPECT_TRUE(UPDATE_is_object_logged(a)) << "a new source is made again in the update";
+  UPDATE_do_update();
+  EXPECT_EQ(Material(a), "pine");
 }
 
 TEST_F(GroupCopies, AFeatureOfAnInheritorIsNoUserOfItsSource) {

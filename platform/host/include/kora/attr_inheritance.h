@@ -4,8 +4,10 @@
 // CacheUserAttributes and read by GetUserAttribute (kora/attr.h) and ListInheritedUserAttributes.
 // A change to a source's user attributes is told to the objects that inherit from it (their
 // notify_on_update, through RM_notify_update), whose processing logs them for update, and their
-// update makes the cache again. The cache is the host's working state: not filed, not undone; a
-// part's holders make it again when the part is opened, and closing the part drops theirs.
+// update makes the cache again. The cache is the host's working state, not filed: a part's holders
+// make it again when the part is opened, and closing the part drops theirs. Undo puts it back with
+// the step that changed it, and a cache made from another source than the holder's present one
+// stands for nothing.
 #pragma once
 
 #include <kora/attr.h>
