@@ -228,10 +228,13 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   const std::string leaf = LeafOnly(display.front().str() + (has_header ? extension : ".mw"));
   const size_t skip = has_header ? std::min(kHeader, data.size()) : 0;
   if (leaf.empty() || data.size() <= skip) return;
-  // Each area exports into a folder of its own: stores of one name in two areas are two files.
-  std::string directory, target;
+  // Each area of each part exports into a folder of its own: stores of one name in two areas, or
+  // in two parts made from one template, are two files, and exporting one never overwrites the
+  // other while it is being edited.
+  std::string area_directory, directory, target;
   const std::string area_folder = LeafOnly(GetUsageAreaFolder(area).str());
-  if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), area_folder.c_str(), &directory) != 0) return;
+  if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), area_folder.c_str(), &area_directory) != 0) return;
+  if (CFI_merge_fspec(area_directory.c_str(), std::to_string(part).c_str(), &directory) != 0) return;
   if (CFI_create_directory_path(directory.c_str()) != 0) {
     ERROR_note(__FILE__, __LINE__, "The folder %s for embedded files could not be made", directory.c_str());
     return;

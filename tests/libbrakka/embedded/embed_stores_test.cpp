@@ -35,7 +35,7 @@ TEST_F(EmbeddedStores, AFileIsStoredBehindItsExtensionHeaderAndExportedBack) {
   EXPECT_EQ(extension.str(), ".xlsx");
   UString path;
   ExportStore(part_, "/General/calc", 3, path);
-  EXPECT_EQ(path.str(), Temp("General/calc.xlsx"));
+  EXPECT_EQ(path.str(), Exported("General", "calc.xlsx"));
   EXPECT_EQ(Read(path.str()), "cells and sums");
 }
 
@@ -48,7 +48,7 @@ TEST_F(EmbeddedStores, AStoreWithoutHeaderIsAWorksheetExportedWhole) {
   EXPECT_EQ(extension.str(), ".mw");
   UString path;
   ExportStore(part_, "/mathworksheet/bracket", 0, path);
-  EXPECT_EQ(path.str(), Temp("mathworksheet/bracket.mw"));
+  EXPECT_EQ(path.str(), Exported("mathworksheet", "bracket.mw"));
   EXPECT_EQ(Read(path.str()), "<?xml version=\"1.0\"?><worksheet/>");
 }
 
@@ -98,21 +98,26 @@ TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
     SCOPED_TRACE(c.key);
     UString path;
     ExportStore(part_, c.key, 3, path);
-    EXPECT_EQ(path.str(), Temp(std::string("General/") + c.leaf));
+    EXPECT_EQ(path.str(), Exported("General", c.leaf));
     EXPECT_EQ(Read(path.str()), c.bytes);
   }
   EXPECT_EQ(Store("/General/Makefile"), Header("") + "all: x");
 }
 
-TEST_F(EmbeddedStores, StoresOfOneNameInTwoAreasExportToTwoFiles) {
+TEST_F(EmbeddedStores, StoresOfOneNameInTwoAreasOrTwoPartsExportToTwoFiles) {
   PutStore("/mathworksheet/calc", Header("txt") + "worksheet area");
   PutStore("/General/calc", Header("txt") + "general area");
-  UString worksheet, general;
+  const tag_t twin = PART_create("twin", PART_UNITS_MM);
+  PART_set_filename_of_part(twin, (root_ / "twin.prt").c_str());
+  PutStore("/General/calc", Header("txt") + "the twin's", twin);
+  UString worksheet, general, twins;
   ExportStore(part_, "/mathworksheet/calc", 0, worksheet);
   ExportStore(part_, "/General/calc", 3, general);
-  EXPECT_NE(worksheet, general);
+  ExportStore(twin, "/General/calc", 3, twins);
+  EXPECT_EQ(std::set<UString>({worksheet, general, twins}).size(), 3u);
   EXPECT_EQ(Read(worksheet.str()), "worksheet area");
   EXPECT_EQ(Read(general.str()), "general area");
+  EXPECT_EQ(Read(twins.str()), "the twin's");
 }
 
 // Worksheet text that happens to end its first 1024 bytes in a blank is no header.
@@ -170,18 +175,19 @@ TEST_F(EmbeddedStores, ExportsStayInsideTheTemporaryDirectory) {
 
   PutStore("/General/../../escape", Header("txt") + "data");
   ExportStore(part_, "/General/../../escape", 3, path);
-  EXPECT_EQ(path.str(), Temp("General/escape.txt"));
+  EXPECT_EQ(path.str(), Exported("General", "escape.txt"));
   PutStore("/General/up", Header("/../../up2") + "data");
   ExportStore(part_, "/General/up", 3, path);
-  EXPECT_EQ(path.str(), Temp("General/up")) << "a header naming a path names no extension";
+  EXPECT_EQ(path.str(), Exported("General", "up")) << "a header naming a path names no extension";
   EXPECT_EQ(Read(path.str()), "data");
   PutStore("/General/..", Header("txt") + "data");
   ExportStore(part_, "/General/..", 3, path);
-  EXPECT_EQ(path.str(), Temp("General/...txt"));
+  EXPECT_EQ(path.str(), Exported("General", "...txt"));
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     const std::string where = entry.path().parent_path().string();
     if (entry.is_regular_file() && entry.path().extension() != ".prt") {
-      EXPECT_TRUE(where == (root_ / "tmp" / "General").string() || where == (root_ / "in").string()) << entry.path();
+      EXPECT_TRUE(where == fs::path(Exported("General", "")).parent_path().string() || where == (root_ / "in").string())
+          << entry.path();
     }
   }
   EXPECT_FALSE(fs::exists(root_.parent_path() / "escape.txt"));

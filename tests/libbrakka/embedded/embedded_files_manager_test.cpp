@@ -28,7 +28,7 @@ TEST_F(EmbeddedFilesManagers, AGlobalManagerExportsOnceAndDeletesAtTheEnd) {
   EXPECT_TRUE(IsAllocatedGlobalEmbeddedFilesManager());
   UString first, second;
   EXPECT_FALSE(ConvertInternalFileToQV(part_, kNotes, first));
-  ASSERT_EQ(first.str(), Temp("General/notes.txt"));
+  ASSERT_EQ(first.str(), Exported("General", "notes.txt"));
   fs::remove(first.str());  // a second export would write the file again
   EXPECT_FALSE(ConvertInternalFileToQV(part_, kNotes, second));
   EXPECT_EQ(second, first);

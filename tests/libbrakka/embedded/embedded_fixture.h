@@ -51,6 +51,10 @@ class EmbeddedFilesTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::string Temp(const std::string& name) const { return (root_ / "tmp" / name).string(); }
+  // Where the part's store of the area folder exports to.
+  std::string Exported(const std::string& area_folder, const std::string& leaf, tag_t part = NULL_TAG) const {
+    return (root_ / "tmp" / area_folder / std::to_string(part == NULL_TAG ? part_ : part) / leaf).string();
+  }
   // The whole store, header included; "<none>" when the part has no such store.
   std::string Store(const std::string& key, tag_t part = NULL_TAG) const {
     QAF_folder_t folder = nullptr;
@@ -66,9 +70,10 @@ class EmbeddedFilesTest : public ::testing::Test {
     return data;
   }
   // A store written directly, without the header StoreFile puts in front.
-  void PutStore(const std::string& key, const std::string& data) const {
+  void PutStore(const std::string& key, const std::string& data, tag_t part = NULL_TAG) const {
     QAF_folder_t folder = nullptr;
-    ASSERT_EQ(QAF_open_folder(PART_ask_filename_of_part(part_), key.c_str(), "NT", &folder), 0);
+    ASSERT_EQ(QAF_open_folder(PART_ask_filename_of_part(part == NULL_TAG ? part_ : part), key.c_str(), "NT", &folder),
+              0);
     ASSERT_EQ(QAF_write_data(folder, static_cast<int64_t>(data.size()), data.data()), 0);
     QAF_close_folder(folder);
   }
