@@ -34,7 +34,9 @@ std::vector<tag_t> OM_ask_features_reaching_object(tag_t object) {
     Kora::OM::Object* current = pending.front();
     pending.pop_front();
     for (Kora::OM::Object* referencer : OM_ask_referencing_objects(current)) {
-      if (!seen.insert(referencer).second || IsIgnored(referencer, current)) continue;
+      // A referencer met through ignored references only is not yet seen: it may still be reached
+      // through another object it refers to.
+      if (IsIgnored(referencer, current) || !seen.insert(referencer).second) continue;
       if (FREC_is_frec(referencer->askTag())) {
         features.push_back(referencer->askTag());
       } else {

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "groups_fixture.h"
@@ -555,6 +556,15 @@ TEST_F(GroupCopies, AFeatureOfAnInheritorIsNoUserOfItsSource) {
   EXPECT_TRUE(OM_ask_features_reaching_object(b).empty());
   const tag_t direct = FREC_create_feature(part_, "USES_B(2)", {b});
   EXPECT_EQ(OM_ask_features_reaching_object(b), std::vector<tag_t>{direct});
+
+  // Reached through its owner scope as well, the inheritor's feature uses the source.
+  const tag_t scoped = Group({});
+  Kora::GROUP* g = Kora::Groups::GroupOf(scoped);
+  g->SetUserAttributeSource(TAG_ask_pointer_of_tag(b));
+  g->set_group_scope(Kora::GROUP_owner_scopeFactory::object(g, b));
+  const tag_t through_scope = FREC_create_feature(part_, "USES_SCOPED(3)", {scoped});
+  const std::vector<tag_t> reaching = OM_ask_features_reaching_object(b);
+  EXPECT_EQ(std::set<tag_t>(reaching.begin(), reaching.end()), (std::set<tag_t>{direct, through_scope}));
 }
 
 }  // namespace
