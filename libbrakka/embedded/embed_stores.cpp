@@ -225,7 +225,10 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   const std::string extension = HeaderExtension(data);
   const bool has_header = !extension.empty() || IsHeaderWithoutExtension(data);
   // The key comes from the part file: only its last name may name the file, inside the directory.
-  const std::string leaf = LeafOnly(display.front().str() + (has_header ? extension : ".mw"));
+  // A header naming no extension in the worksheet area still holds a worksheet, as its type says.
+  const bool worksheet_area = area == JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet;
+  const std::string suffix = !extension.empty() ? extension : has_header && !worksheet_area ? "" : ".mw";
+  const std::string leaf = LeafOnly(display.front().str() + suffix);
   const size_t skip = has_header ? std::min(kHeader, data.size()) : 0;
   if (leaf.empty() || data.size() <= skip) return;
   // Each area of each part exports into a folder of its own: stores of one name in two areas, or

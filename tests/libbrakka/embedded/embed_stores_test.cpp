@@ -102,6 +102,15 @@ TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
     EXPECT_EQ(Read(path.str()), c.bytes);
   }
   EXPECT_EQ(Store("/General/Makefile"), Header("") + "all: x");
+
+  // In the worksheet area such a store is a worksheet, by its type and by its exported file.
+  PutStore("/mathworksheet/plain", Header("") + "sheet bytes");
+  int type = 0;
+  UString extension, path;
+  ASSERT_EQ(GetStoreType(part_, "/mathworksheet/plain", 0, &type, extension), 0);
+  ExportStore(part_, "/mathworksheet/plain", 0, path);
+  EXPECT_EQ(path.str(), Exported("mathworksheet", "plain" + extension.str()));
+  EXPECT_EQ(Read(path.str()), "sheet bytes");
 }
 
 TEST_F(EmbeddedStores, StoresOfOneNameInTwoAreasOrTwoPartsExportToTwoFiles) {
