@@ -182,10 +182,8 @@ tag_t GROUP_ask_group_of_object(tag_t object) {
 }
 
 int GROUP_ask_all_owning_groups(tag_t object, tag_t** groups) {
-  if (object == NULL_TAG) {
-    *groups = nullptr;
-    return 0;
-  }
+  *groups = nullptr;
+  if (object == NULL_TAG) return 0;
   const tag_t prototype = ES__find_prototype_of_occ(object);
   if (!RM_is_entity_groupable(prototype)) return 0;
   std::vector<tag_t> holding = RM_ask_holding_groups(prototype);

@@ -291,6 +291,10 @@ TEST_F(GroupMembership, UniqueMembershipAndTheGroupOfAnObject) {
   ASSERT_EQ(GROUP_ask_all_owning_groups(shared, &groups), 2);
   EXPECT_EQ(std::vector<tag_t>(groups, groups + 2), (std::vector<tag_t>{a, b}));
   SM_free(groups);
+  tag_t stale = shared;
+  groups = &stale;
+  EXPECT_EQ(GROUP_ask_all_owning_groups(part_, &groups), 0) << "a part is in no group";
+  EXPECT_EQ(groups, nullptr);
   EXPECT_TRUE(GROUP_is_member(b, shared));
   EXPECT_TRUE(GROUP_is_member_of_some_group(shared));
   EXPECT_FALSE(GROUP_is_member_of_some_group(NewEntity()));
