@@ -142,7 +142,9 @@ class BRAKKA_EXPORT GROUP : public RM_displayable_entity,
   // A group that is merely another's attribute source is no input of the features of its inheritor.
   bool CanIgnoreReferenceViaAttribute(const OM::AttributeId& attribute) const override;
   // Groups take part in occurrences as the host's kind 3.
-  RM_occurrenceability_type_t ask_occurrenceability_type() const { return static_cast<RM_occurrenceability_type_t>(3); }
+  RM_occurrenceability_type_t ask_occurrenceability_type() const override {
+    return static_cast<RM_occurrenceability_type_t>(3);
+  }
 
   // Copying to another part: the message about PMI that is not copied, bodies without features
   // left out, and the copy's members, scope and attribute source fixed up.

@@ -122,6 +122,11 @@ TEST_F(GroupRecord, TheAttributeSourceIsAnotherGroupOrNone) {
   SM_free(name);
 }
 
+TEST_F(GroupRecord, TheHostAsksAGroupsOccurrenceKindThroughTheEntity) {
+  const Kora::RM_entity* entity = G(ES_create_group(part_));
+  EXPECT_EQ(entity->ask_occurrenceability_type(), 3);
+}
+
 TEST_F(GroupRecord, EnumerationSkipsDeadGroupsAndTheAnyTestLooksAtTheFirstOnly) {
   const tag_t first = ES_create_group(part_);
   const tag_t second = ES_create_group(part_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kora/om.h>
+#include <kora/rm_occurrenceability.h>
 
 // Error codes of the record manager.
 constexpr int RM_ERR_NOT_ENTITY = 656001;   // the object is not a Kora::RM_entity
@@ -39,6 +40,12 @@ class RM_entity : public OM::VersionedObject {
   // The body that the entity is an element of (a face or edge of a solid body); NULL_TAG for an
   // entity that is no element of a body. The classes of solid entities answer it.
   virtual tag_t ask_body_of_element() const { return NULL_TAG; }
+  // How the entity takes part in occurrences of its part; the base answers 0, no kind of its own.
+  // The occurrence model makes entity occurrences of every entity whatever its kind, so the answer
+  // is the class's statement to the host, not a condition of OCC_find_occurrence.
+  virtual RM_occurrenceability_type_t ask_occurrenceability_type() const {
+    return static_cast<RM_occurrenceability_type_t>(0);
+  }
 
   int32_t m_entityType = 0;
   int32_t m_entitySubtype = 0;
