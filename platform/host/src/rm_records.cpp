@@ -487,7 +487,10 @@ void RemapRecordTags(const std::function<bool(tag_t)>& applies, const OM_tag_rem
         }
       }
     }
-    if (!present) AddBackReference(link.from, link.to, link.companion);
+    if (present) continue;
+    // Putting back what the file could not say is no change of the reopened part.
+    const Kora::Part::ScopedTransientMod transient(OM_ask_owning_part(TAG_ask_pointer_of_tag(link.to)));
+    AddBackReference(link.from, link.to, link.companion);
   }
 }
 

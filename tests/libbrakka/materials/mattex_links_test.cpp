@@ -9,6 +9,7 @@
 #include <kora/occ.h>
 #include <kora/occ_shadow.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/phys_mat.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
@@ -330,6 +331,8 @@ TEST_F(Links, AMaterialReopenedNamesTheFaceOfAPartNeverSaved) {
   ASSERT_EQ(users, 1);
   EXPECT_EQ(entities[0], face);
   SM_free(entities);
+  EXPECT_FALSE(PART_ask_modified(OM_ask_owning_part(TAG_ask_pointer_of_tag(loaded[0]))))
+      << "a part loaded on demand is not changed by its reopening";
 }
 
 tag_t NewShed(tag_t part) {
