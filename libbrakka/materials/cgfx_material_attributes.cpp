@@ -4,6 +4,7 @@
 #include <cgfx_parameter.h>
 #include <cg/cgGL.h>
 #include <kora/error.h>
+#include <kora/jam.h>
 #include <kora/sh_lwa_user_data.h>
 #include <kora/sm.h>
 
@@ -161,7 +162,7 @@ T* CreateFrom(OM::ClassIdentifier class_id, OM::Object* owner, const CGparameter
 // ---- The base attribute -------------------------------------------------------------------------
 
 OM::SidContext CgfxAttribute::ask_sid_context() const {
-  return OM::SidContext{OM_ask_owning_part(this), UString(".CgfxAttrs")};
+  return JAM_create_naming_context(OM_ask_owning_part(this), UString(".CgfxAttrs"));
 }
 
 char* CgfxAttribute::ask_journal_class_name() { return SM_string_copy("QVOpen.Display.CgfxAttr"); }

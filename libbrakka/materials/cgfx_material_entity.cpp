@@ -3,6 +3,7 @@
 // renderer user data its attributes are written to and read from.
 #include <cgfx_material.h>
 #include <cgfx_parameter.h>
+#include <kora/jam.h>
 #include <kora/legacy_errors.h>
 #include <kora/obj_names.h>
 #include <kora/om_copy.h>
@@ -99,7 +100,7 @@ bool Rename(const char* old_name, const std::string& new_name,
 }  // namespace
 
 OM::SidContext CgfxMaterial::ask_sid_context() const {
-  return OM::SidContext{OM_ask_owning_part(this), UString(".CgfxMattex")};
+  return JAM_create_naming_context(OM_ask_owning_part(this), UString(".CgfxMattex"));
 }
 
 char* CgfxMaterial::ask_journal_class_name() { return SM_string_copy("QVOpen.Display.CgfxMattex"); }

@@ -2,6 +2,7 @@
 // component to the renderer, values as text and values copied between attributes.
 #include <iray_plus_mat_attribute.h>
 #include <kora/error.h>
+#include <kora/jam.h>
 #include <kora/rdebug.h>
 #include <kora/sh_rt_iray_plus.h>
 #include <kora/sm.h>
@@ -271,7 +272,7 @@ T* CreateIn(OM::ClassIdentifier class_id, OM::Object* owner) {
 // ---- The base attribute -------------------------------------------------------------------------
 
 OM::SidContext IrayPlusMatAttribute::ask_sid_context() const {
-  return OM::SidContext{OM_ask_owning_part(this), UString(".IrayPlusMatAttrs")};
+  return JAM_create_naming_context(OM_ask_owning_part(this), UString(".IrayPlusMatAttrs"));
 }
 
 char* IrayPlusMatAttribute::ask_journal_class_name() {

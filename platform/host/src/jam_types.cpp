@@ -310,6 +310,10 @@ int JAM_find_object(const char* collection_class, tag_t collection, const char* 
   return described->find_object(collection, identifier, found);
 }
 
+Kora::OM::SidContext JAM_create_naming_context(tag_t part, const Kora::UString& name) {
+  return Kora::OM::SidContext{part, name};
+}
+
 tag_t JAM_get_canned_tag(JAM_canned_tag_t canned) {
   switch (canned) {
     case JAM_CANNED_TAG_DISPLAY_PART:

@@ -74,6 +74,10 @@ enum JAM_canned_tag_t {
 // for a value that is no canned tag.
 tag_t JAM_get_canned_tag(JAM_canned_tag_t canned);
 
+// The naming context of a part's objects of one kind (".IrayPlusMatAttrs", ".CgfxAttrs", ...): the context a
+// journal names those objects in, unique within it.
+Kora::OM::SidContext JAM_create_naming_context(tag_t part, const Kora::UString& name);
+
 // A member's replay function: performs the call a record describes and stores its status in it.
 using JAM_replay_fn_t = void (*)(Kora::JAM::Call& call);
 // A class initialisation or tear-down of a binding file.
