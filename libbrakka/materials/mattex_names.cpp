@@ -93,11 +93,9 @@ std::string CutToChars(const std::string& text, int chars) {
 }
 
 void CopyBounded(char* buffer, int bytes, const char* text) {
-  std::string s = TextOf(text);
-  size_t keep = std::min(s.size(), static_cast<size_t>(bytes - 1));
-  while (keep > 0 && keep < s.size() && IsContinuation(static_cast<unsigned char>(s[keep]))) --keep;
-  std::memcpy(buffer, s.data(), keep);
-  buffer[keep] = '\0';
+  const std::string kept = FirstBytes(TextOf(text), static_cast<size_t>(bytes - 1));
+  std::memcpy(buffer, kept.data(), kept.size());
+  buffer[kept.size()] = '\0';
 }
 
 std::string FitFileName(const char* text) {
