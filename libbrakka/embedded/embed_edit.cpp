@@ -84,9 +84,15 @@ void CollectWorksheetFeatures(tag_t part, tag_t leave_out, std::vector<tag_t>& f
 }
 
 bool IsStoreUsedByFeatures(const UString& key, UsageArea area, const std::vector<tag_t>& features) {
+  // A feature's worksheet is a store of the worksheet folder, whatever area the caller is looking
+  // at: a store of another area that has the worksheet's name is a different file. An area without
+  // folder names stores by their whole key.
+  const bool bare = GetUsageAreaFolder(area).empty();
   for (tag_t feature : features) {
     const UString name = WorksheetOf(feature);
-    if (!name.empty() && StoreKey(area, name.c_str()).equal_i(key)) return true;
+    if (name.empty()) continue;
+    if (StoreKey(JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet, name.c_str()).equal_i(key)) return true;
+    if (bare && name.equal_i(key)) return true;
   }
   return false;
 }
@@ -108,6 +114,9 @@ void DeleteFile(int mode, tag_t part, tag_t feature, UsageArea area, const char*
 
 int RenameFile(int /*unused*/, tag_t part, UsageArea area, const UString& old_key, const UString& new_key) {
   if (old_key == new_key || !DoesStoreKeyExist(part, area, old_key)) return 0;
+  // A key without usage-area folder has no reference name: that raises before anything changed.
+  const UString old_reference = ReferenceOf(old_key);
+  const UString new_reference = ReferenceOf(new_key);
   // A store stays in its area: the area's listing and its features find it only under the area's
   // own folder, spelt as the area spells it.
   if (const UString folder = GetUsageAreaFolder(area);
@@ -123,9 +132,6 @@ int RenameFile(int /*unused*/, tag_t part, UsageArea area, const UString& old_ke
                new_key.c_str());
     return EMBED_ERR_NO_FREE_NAME;
   }
-  // Reference names first: a key without usage-area folder raises before anything changed.
-  const UString old_reference = ReferenceOf(old_key);
-  const UString new_reference = ReferenceOf(new_key);
   std::vector<unsigned char> data;
   if (int rc = ReadStore(part, old_key, &data); rc != 0) return rc;
   // An empty store is moved too: it is the only copy of what the user embedded.
@@ -143,6 +149,13 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   UString path = path_given;
   RemoveNlmPrefixes(old_key);
   RemoveNlmPrefixes(path);
+  // The store's name drops "#" and "'", but the file is read where it is: under the path as given
+  // when that exists, so that a folder such as "o'neil" neither fails nor yields a namesake.
+  const UString source = CFI_ask_file_exist(path_given.c_str()) == 0 ? path_given : path;
+  // An area without folder would give a store no area lists and no expression can name.
+  if (GetUsageAreaFolder(area).empty()) {
+    ERROR_raise(__FILE__, __LINE__, EMBED_ERR_NO_AREA_FOLDER, "Usage area %d has no folder for embedded files", area);
+  }
   std::string base;
   if (CFI_remove_extension(path.c_str(), &base) != 0) return EMBED_ERR_EMPTY_FILE;
   char* leaf = CFI_ask_os_leaf(base.c_str());
@@ -152,7 +165,7 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   if (new_key.empty()) return EMBED_ERR_EMPTY_FILE;
   // The new content is checked before the old store is touched, so a failed replacement keeps it.
   std::vector<unsigned char> bytes;
-  if (int rc = ReadWholeFile(path.str(), &bytes); rc != 0) return rc;
+  if (int rc = ReadWholeFile(source.str(), &bytes); rc != 0) return rc;
   if (bytes.empty()) return EMBED_ERR_EMPTY_FILE;
 
   if (!(new_key == old_key)) {
@@ -162,12 +175,13 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
         (!old_key.equal_i(new_key) && DoesStoreKeyExist(part, -1, new_key))) {
       UString unique;
       if (int rc = CreateUniqueFilename(part, area, path, unique); rc != 0) return rc;
+      if (unique.empty()) return EMBED_ERR_EMPTY_FILE;
       new_key = StoreKey(area, unique.c_str());
     }
     UString new_reference;
     GenerateInternalReferenceNameInArea(new_key, area, new_reference);
     const UString old_reference = ReferenceOf(old_key);
-    if (int rc = StoreFile(part, -1, new_key.c_str(), path.c_str()); rc != 0) return rc;
+    if (int rc = StoreFile(part, -1, new_key.c_str(), source.c_str()); rc != 0) return rc;
     PointFeatures(part, old_key, new_key);
     if (!old_reference.empty() && !new_reference.empty()) {
       EXP_EmbeddedFileRenamed(part, IsDesignLogicArea(area), old_reference, new_reference);
@@ -182,7 +196,7 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   // put back, so the store is never left without either.
   std::vector<unsigned char> old_data;
   const bool had_store = DoesStoreKeyExist(part, area, new_key) && ReadStore(part, new_key, &old_data) == 0;
-  if (int rc = StoreFile(part, -1, new_key.c_str(), path.c_str()); rc != 0) {
+  if (int rc = StoreFile(part, -1, new_key.c_str(), source.c_str()); rc != 0) {
     if (had_store) WriteStore(part, new_key, old_data);
     return rc;
   }

@@ -23,6 +23,22 @@ namespace {
 
 constexpr size_t kHeader = EMBED_STORE_HEADER_LENGTH;
 
+// The word of a blank-padded header, as an extension with its leading ".", when it has 2 to 20
+// bytes and no path separator; "" otherwise.
+std::string PaddedHeaderExtension(const std::vector<unsigned char>& data) {
+  const size_t limit = std::min(kHeader, data.size());
+  size_t end = 0;
+  while (end < limit && data[end] != ' ' && data[end] != 0) ++end;
+  if (end < 2 || end > 20) return std::string();
+  std::string extension = ".";
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = data[i];
+    if (c == '/' || c == '\\' || c == ':' || c == '.' || c < 0x20 || c == 0x7F) return std::string();
+    extension += static_cast<char>(c);
+  }
+  return extension;
+}
+
 // The extension a header names, with its leading "."; "" when the store has no header.
 std::string HeaderExtension(const std::vector<unsigned char>& data) {
   std::string extension = ".";
@@ -222,8 +238,11 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   if (ReadStore(part, key, &data) != 0) return;
   // The same header test as the store's type: a store without header whose first word could pass
   // for an extension (a worksheet beginning "<?xml ") is still exported whole.
-  const std::string extension = HeaderExtension(data);
+  std::string extension = HeaderExtension(data);
   const bool has_header = !extension.empty() || IsHeaderWithoutExtension(data);
+  // Export keeps any extension the header names, not only letters and digits ("model.a_b"), as long
+  // as it cannot reach outside the file's leaf.
+  if (extension.empty() && has_header) extension = PaddedHeaderExtension(data);
   // The key comes from the part file: only its last name may name the file, inside the directory.
   // A header naming no extension in the worksheet area still holds a worksheet, as its type says.
   const bool worksheet_area = area == JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet;
@@ -257,9 +276,13 @@ int CreateUniqueFilename(tag_t part, UsageArea area, const UString& file_path, U
   std::string base;
   if (int rc = CFI_remove_extension(file_path.c_str(), &base); rc != 0) return rc;
   if (base.size() == file_path.size() && !base.empty()) {
-    const size_t dot = file_path.str().rfind('.');
-    if (dot == 0) return EMBED_ERR_BAD_FOLDER;
-    if (dot != std::string::npos) base = file_path.str().substr(0, dot);
+    // A leaf that is only an extension ("dir/.xlsx") names no store, wherever its directory is.
+    const std::string& path = file_path.str();
+    const size_t slash = path.find_last_of("/\\");
+    const size_t leaf_start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == leaf_start) return EMBED_ERR_BAD_FOLDER;
+    if (dot != std::string::npos && dot > leaf_start) base = path.substr(0, dot);
   }
   char* leaf_text = CFI_ask_os_leaf(base.c_str());
   if (leaf_text == nullptr) return 0;

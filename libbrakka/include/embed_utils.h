@@ -108,10 +108,11 @@ BRAKKA_EXPORT bool IsStoreUsedByFeatures(const UString& key, UsageArea area, con
 BRAKKA_EXPORT void DeleteFile(int mode, tag_t part, tag_t feature, UsageArea area, const char* file_name);
 // Renames a store with its features and expressions: 0 or a host error code
 // (EMBED_ERR_NO_FREE_NAME when another store has the new key, EMBED_ERR_BAD_FOLDER for a new key
-// outside the area's folder).
+// in another area's folder); raises EMBED_ERR_NO_AREA_FOLDER for a key without usage-area folder.
 BRAKKA_EXPORT int RenameFile(int unused, tag_t part, UsageArea area, const UString& old_key, const UString& new_key);
 // Replaces a store's content by a file (under the file's leaf name): 0 or a host error code. A
-// file that cannot be stored leaves the old store as it was.
+// file that cannot be stored leaves the old store as it was; raises EMBED_ERR_NO_AREA_FOLDER for an
+// area without folder.
 BRAKKA_EXPORT int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key, const UString& path);
 BRAKKA_EXPORT bool SearchForInternalFile(tag_t part, const UString& name, int type, UString& file_name,
                                          UString& reference_name);

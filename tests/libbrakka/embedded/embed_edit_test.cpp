@@ -3,6 +3,7 @@
 #include <kora/cfi.h>
 #include <kora/exp.h>
 #include <kora/worksheet_features.h>
+#include <support/records_fixture.h>
 
 #include <algorithm>
 
@@ -43,6 +44,21 @@ TEST_F(EmbeddedEdits, DeleteKeepsOrDropsAStoreOthersUseByMode) {
     EXPECT_EQ(Store("/mathworksheet/bracket") != "<none>", c.store_kept);
     EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), c.second_uses);
     EXPECT_EQ(MapleParms::GetEmbeddedWorksheetName(first_).str(), "bracket") << "the feature asking is left alone";
+  }
+}
+
+// The features' worksheets are stores of the worksheet folder: deleting a store of another area
+// that has the worksheet's name neither unlinks the features nor is kept for them.
+TEST_F(EmbeddedEdits, DeleteInAnotherAreaLeavesTheWorksheetFeaturesAlone) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    PutStore("/mathworksheet/bracket", "sheet");
+    PutStore("/General/bracket", Header("txt") + "notes");
+    DeleteFile(mode, part_, first_, 3, "bracket");
+    EXPECT_EQ(Store("/General/bracket"), "<none>");
+    EXPECT_EQ(Store("/mathworksheet/bracket"), "sheet");
+    EXPECT_EQ(MapleParms::GetEmbeddedWorksheetName(first_).str(), "bracket");
+    EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
   }
 }
 
@@ -89,12 +105,16 @@ TEST_F(EmbeddedEdits, RenameRefusesTakenKeysAndKeepsEmptyAndCaseOnlyStores) {
   EXPECT_EQ(Store("/General/blank"), "");
   EXPECT_EQ(Store("/General/empty"), "<none>");
 
-  // Nor out of its area's folder, spelt as the area spells it, where neither the area's listing
-  // nor its features would find it again.
-  for (const char* outside : {"/general/a2", "/DesignLogic/a", "/a"}) {
-    EXPECT_EQ(RenameFile(0, part_, 3, "/General/a", outside), EMBED_ERR_BAD_FOLDER) << outside;
-    EXPECT_EQ(Store("/General/a"), "first") << outside;
+  // Nor into another area's folder, where neither the area's listing nor its features would find
+  // it again; a key without usage-area folder (also a folder spelt otherwise) raises before any change.
+  EXPECT_EQ(RenameFile(0, part_, 3, "/General/a", "/DesignLogic/a"), EMBED_ERR_BAD_FOLDER);
+  for (const char* outside : {"/general/a2", "/a"}) {
+    EXPECT_EQ(records_test::ErrorCodeOf([&] { RenameFile(0, part_, 3, "/General/a", outside); }),
+              EMBED_ERR_NO_AREA_FOLDER)
+        << outside;
+    EXPECT_EQ(Store(outside), "<none>") << outside;
   }
+  EXPECT_EQ(Store("/General/a"), "first");
   EXPECT_EQ(RenameFile(0, part_, 0, "/mathworksheet/none", "/General/y"), 0) << "no such store";
   PutStore("/mathworksheet/x", "sheet");
   EXPECT_EQ(RenameFile(0, part_, 0, "/mathworksheet/x", "/General/y"), EMBED_ERR_BAD_FOLDER);
@@ -129,6 +149,39 @@ TEST_F(EmbeddedEdits, ReplaceUnderANewLeafRenamesAndUnderTheSameLeafRebinds) {
   EXPECT_TRUE(WORKSHEET_FEATURE_is_update_logged(first_));
   ASSERT_EQ(ReplaceFile(2, part_, 0, "/mathworksheet/#arm_1'", Input("arm_1.mw", "newest").c_str()), 0);
   EXPECT_EQ(Store("/mathworksheet/arm_1"), Header("mw") + "newest");
+}
+
+// A file named only by an extension, or an area without folder, would make a store no area lists
+// and no expression names: the replacement is refused and the old store stays.
+TEST_F(EmbeddedEdits, ReplaceRefusesFilesAndAreasThatNameNoStore) {
+  PutStore("/General/a", Header("xlsx") + "a");
+  PutStore("/General/b", Header("xlsx") + "b");
+  PutStore("/General/.xlsx", Header("xlsx") + "x");
+  // The leaf ".xlsx" is taken, and a name that is only an extension has no free form.
+  const std::string only_extension = Input(".xlsx", "y");
+  EXPECT_EQ(ReplaceFile(2, part_, 3, "/General/b", only_extension.c_str()), EMBED_ERR_BAD_FOLDER);
+  EXPECT_EQ(Store("/General/b"), Header("xlsx") + "b");
+  std::vector<UString> names;
+  FindAllPartStores(part_, 3, names);
+  EXPECT_EQ(names.size(), 3u);
+
+  const tag_t uses = EXP_create_expression(part_, "String", "calc=\"@EMBEDREF@General@a\"");
+  const std::string other = Input("other.xlsx", "o");
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { ReplaceFile(2, part_, -1, "/General/a", other.c_str()); }),
+            EMBED_ERR_NO_AREA_FOLDER);
+  EXPECT_EQ(Store("/General/a"), Header("xlsx") + "a");
+  EXPECT_EQ(Store("other"), "<none>");
+  EXPECT_EQ(EXP_ask_formula(uses).str(), "\"@EMBEDREF@General@a\"");
+}
+
+// The store's name drops "#" and "'", the file is still read from where it lies.
+TEST_F(EmbeddedEdits, ReplaceReadsAFileWhosePathHasQuotes) {
+  PutStore("/General/calc", Header("xlsx") + "old");
+  fs::create_directories(root_ / "in" / "o'neil");
+  const std::string quoted = Input("o'neil/it's.xlsx", "quoted");
+  ASSERT_EQ(ReplaceFile(2, part_, 3, "/General/calc", quoted.c_str()), 0);
+  EXPECT_EQ(Store("/General/its"), Header("xlsx") + "quoted");
+  EXPECT_EQ(Store("/General/calc"), "<none>");
 }
 
 // A replacement whose new file cannot be stored leaves the old content in place.

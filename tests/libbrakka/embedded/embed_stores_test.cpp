@@ -76,7 +76,7 @@ TEST_F(EmbeddedStores, OnlyExtensionsOfTwoToTwentyCharactersMakeAHeader) {
 }
 
 // A file without extension is exported as it was embedded, and so are older stores whose header
-// holds a path or a word that is no extension.
+// holds a path; an extension of other characters than letters and digits is kept.
 TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
   ASSERT_EQ(StoreFile(part_, 3, "Makefile", Input("Makefile", "all: x").c_str()), 0);
   fs::create_directories(root_ / "in" / "v1.2");
@@ -93,7 +93,7 @@ TEST_F(EmbeddedStores, AHeaderWithoutExtensionIsNeverExported) {
                         {"/General/notes", "notes", "read me"},
                         {"/General/old", "old", "old bytes"},
                         {"/General/spaced", "spaced", "spaced bytes"},
-                        {"/General/odd", "odd", "odd bytes"}};
+                        {"/General/odd", "odd.x-y", "odd bytes"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     UString path;
@@ -172,6 +172,15 @@ TEST_F(EmbeddedStores, UnreadableOrEmptyFilesAreNotStored) {
   EXPECT_EQ(StoreFile(part_, 3, "empty", Input("empty.txt", "").c_str()), EMBED_ERR_EMPTY_FILE);
   EXPECT_EQ(Store("/General/gone"), "<none>");
   EXPECT_EQ(Store("/General/empty"), "<none>");
+}
+
+// The in-part store's own refusals reach the caller as they are, and nothing is stored.
+TEST_F(EmbeddedStores, AStoreThatCannotBeWrittenAnswersItsCode) {
+  const tag_t unnamed = PART_create("unnamed", PART_UNITS_MM);
+  EXPECT_EQ(StoreFile(unnamed, 3, "calc", Input("calc.txt", "data").c_str()), QAF_ERR_NO_PART);
+  std::vector<UString> names;
+  FindAllPartStores(unnamed, 3, names);
+  EXPECT_TRUE(names.empty());
 }
 
 // Keys and headers come from the part file: an area without display name, a key that climbs out
