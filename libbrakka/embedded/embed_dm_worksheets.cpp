@@ -26,7 +26,7 @@ using ModlFeature::MapleParms;
 constexpr int kWorksheetRelation = 64;
 
 void ReportFalse(const char* condition) {
-  ERROR_report_assertion(__FILE__, __LINE__, "Always condition false: %s", condition);
+  ERROR_report_assertion("Embed_Utils", __LINE__, "Always condition false: %s", condition);
 }
 
 tag_t PartOf(tag_t feature) {
@@ -75,7 +75,7 @@ Memory::SharedPtr<IPlmObject> AskQJWorksheetPlmObject(const UString& name) {
     start = at + 1;
   }
   parts.push_back(text.substr(start));
-  if ((parts.size() != 2 && parts.size() != 3) || parts[1].empty()) return nullptr;
+  if ((parts.size() != 2 && parts.size() != 3) || !parts[0].empty() || parts[1].empty()) return nullptr;
   auto* service = ServiceFactory::GetCAEStorageManagementService();
   if (service == nullptr) {
     ReportFalse("StorageMgmtService != nullptr");

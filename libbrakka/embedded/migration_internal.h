@@ -7,6 +7,9 @@
 
 namespace QV::Migration {
 
+// The source key of the migration module's notes in the system log.
+inline constexpr const char* kSourceKey = "MigrationUtils";
+
 // The file GetReportFile writes the report's text to, beside the stream's own file.
 Kora::UString ReportTextFileOf(const Kora::UString& stream_file);
 // Every byte of the file; false when it cannot be read.

@@ -217,7 +217,7 @@ bool CMMPrivateDataImp::Compress(Bytes& out, const Bytes& in) const {
   out.clear();
   z_stream zs = NewStream();
   if (Z_deflateInit_(&zs, 9, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
-    ERROR_note(__FILE__, __LINE__, "Migration data could not be compressed: %s", zs.msg != nullptr ? zs.msg : "");
+    ERROR_note(kSourceKey, __LINE__, "Migration data could not be compressed: %s", zs.msg != nullptr ? zs.msg : "");
     return false;
   }
   zs.next_in = const_cast<Bytef*>(in.data());
@@ -232,7 +232,7 @@ bool CMMPrivateDataImp::Compress(Bytes& out, const Bytes& in) const {
   } while (rc == Z_OK);
   Z_deflateEnd(&zs);
   if (rc != Z_STREAM_END) {
-    ERROR_note(__FILE__, __LINE__, "Migration data could not be compressed (zlib %d)", rc);
+    ERROR_note(kSourceKey, __LINE__, "Migration data could not be compressed (zlib %d)", rc);
     out.clear();
     return false;
   }
@@ -245,7 +245,7 @@ bool CMMPrivateDataImp::Decompress(Bytes& out, const Bytes& in, size_t limit) co
   zs.next_in = const_cast<Bytef*>(in.data());
   zs.avail_in = static_cast<uInt>(in.size());
   if (Z_inflateInit_(&zs, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
-    ERROR_note(__FILE__, __LINE__, "Migration data could not be decompressed: %s", zs.msg != nullptr ? zs.msg : "");
+    ERROR_note(kSourceKey, __LINE__, "Migration data could not be decompressed: %s", zs.msg != nullptr ? zs.msg : "");
     return false;
   }
   unsigned char window[kWindow];
@@ -266,9 +266,9 @@ bool CMMPrivateDataImp::Decompress(Bytes& out, const Bytes& in, size_t limit) co
   // What a damaged stream gave up to the damage is no report: the caller gets nothing.
   if (too_long || rc != Z_STREAM_END) {
     if (too_long) {
-      ERROR_note(__FILE__, __LINE__, "Migration data inflate to more than %zu bytes and are refused", limit);
+      ERROR_note(kSourceKey, __LINE__, "Migration data inflate to more than %zu bytes and are refused", limit);
     } else {
-      ERROR_note(__FILE__, __LINE__, "Migration data are damaged and could not be decompressed (zlib %d)", rc);
+      ERROR_note(kSourceKey, __LINE__, "Migration data are damaged and could not be decompressed (zlib %d)", rc);
     }
     out.clear();
     return false;
@@ -317,12 +317,12 @@ void ReadStreams(tag_t part, CFI_storage_t node) {
     return e.kind == CFI_STORAGE_CHILD_STORAGE && UString(e.name).equal_i(CMM_REPORT_STORAGE);
   });
   if (!has_report) {
-    ERROR_note(__FILE__, __LINE__, "%s: %s folder does not exist.\n", kReadCb, CMM_REPORT_STORAGE);
+    ERROR_note(kSourceKey, __LINE__, "%s: %s folder does not exist.\n", kReadCb, CMM_REPORT_STORAGE);
     return;
   }
   StorageCloser report;
   if (CFI_open_storage(node, CMM_REPORT_STORAGE, "R", &report.storage) != 0) {
-    ERROR_note(__FILE__, __LINE__, "%s: Failed to open %s folder in private storage\n", kReadCb, CMM_REPORT_STORAGE);
+    ERROR_note(kSourceKey, __LINE__, "%s: Failed to open %s folder in private storage\n", kReadCb, CMM_REPORT_STORAGE);
     return;
   }
   CFI_ask_storage_contents(report.storage, &entries);
@@ -331,7 +331,7 @@ void ReadStreams(tag_t part, CFI_storage_t node) {
       if (!UString(entry.name).equal_i(name)) continue;
       CFI_stream_t stream = nullptr;
       if (CFI_open_stream(report.storage, name, "R", &stream) != 0) {
-        ERROR_note(__FILE__, __LINE__, "%s: Failed to open \"%s\" in private storage\n", kReadCb, name);
+        ERROR_note(kSourceKey, __LINE__, "%s: Failed to open \"%s\" in private storage\n", kReadCb, name);
         continue;
       }
       int64_t size = 0;
@@ -341,9 +341,9 @@ void ReadStreams(tag_t part, CFI_storage_t node) {
         int64_t got = 0;
         CFI_read_from_stream(stream, size, bytes.data(), &got);
         if (GetMigrationPrivateData()->AddStreamData(part, name, bytes.data(), static_cast<size_t>(got))) {
-          ERROR_note(__FILE__, __LINE__, "%s: %d bytes are added to \"%s\"\n", kReadCb, static_cast<int>(got), name);
+          ERROR_note(kSourceKey, __LINE__, "%s: %d bytes are added to \"%s\"\n", kReadCb, static_cast<int>(got), name);
         } else {
-          ERROR_note(__FILE__, __LINE__, "%s: Failed to add to \"%s\"\n", kReadCb, name);
+          ERROR_note(kSourceKey, __LINE__, "%s: Failed to add to \"%s\"\n", kReadCb, name);
         }
       }
       CFI_close_stream(stream);
@@ -359,12 +359,12 @@ void ContentMigrationReadPrivateDataCb(int reason, const void* data, void*) {
   const auto* read = static_cast<const PART_extra_migration_read_s*>(data);
   try {
     if (read->storage == nullptr || !IsStorageFileOnDisk(read->storage)) {
-      ERROR_note(__FILE__, __LINE__, "%s: Storage file not found on disk or is invalid.\n", kReadCb);
+      ERROR_note(kSourceKey, __LINE__, "%s: Storage file not found on disk or is invalid.\n", kReadCb);
       return;
     }
     ReadStreams(read->part, read->storage);
   } catch (...) {
-    ERROR_note(__FILE__, __LINE__, "%s: Unable to open Migration private storage.\n", kReadCb);
+    ERROR_note(kSourceKey, __LINE__, "%s: Unable to open Migration private storage.\n", kReadCb);
   }
 }
 
@@ -376,7 +376,7 @@ void WriteStreams(const PART_extra_migration_save_s& save) {
     bool exists = false, in_session = false;
     if (QAF_does_folder_exist(save.file_spec.c_str(), CMM_REPORT_STORAGE, &exists, &in_session) == 0 && exists &&
         QAF_delete_folder(save.file_spec.c_str(), CMM_REPORT_STORAGE) == 0) {
-      ERROR_note(__FILE__, __LINE__, "%s: Deleted %s folder in private storage.\n", kWriteCb, CMM_REPORT_STORAGE);
+      ERROR_note(kSourceKey, __LINE__, "%s: Deleted %s folder in private storage.\n", kWriteCb, CMM_REPORT_STORAGE);
     }
   }
   std::vector<UString> names;
@@ -385,21 +385,21 @@ void WriteStreams(const PART_extra_migration_save_s& save) {
   bool has_child = false;
   CFI_ask_if_storage_child_exists(save.storage, CMM_REPORT_STORAGE, &has_child);
   if (has_child) {
-    ERROR_note(__FILE__, __LINE__, "%s: Delete %s folder in private storage.\n", kWriteCb, CMM_REPORT_STORAGE);
+    ERROR_note(kSourceKey, __LINE__, "%s: Delete %s folder in private storage.\n", kWriteCb, CMM_REPORT_STORAGE);
     mode = "W";
   }
   StorageCloser report;
   for (const UString& name : names) {
     UString path;
     if (!data->GetStreamFile(save.part, name, &path)) {
-      ERROR_note(__FILE__, __LINE__, "%s: Private data not found: %s\n", kWriteCb, name.c_str());
+      ERROR_note(kSourceKey, __LINE__, "%s: Private data not found: %s\n", kWriteCb, name.c_str());
       continue;
     }
     Bytes bytes;
     ReadBinaryFile(path.str(), &bytes);
     if (bytes.empty()) continue;
     if (report.storage == nullptr && CFI_open_storage(save.storage, CMM_REPORT_STORAGE, mode, &report.storage) != 0) {
-      ERROR_note(__FILE__, __LINE__, "%s: Failed to open private storage for %s.\n", kWriteCb, CMM_REPORT_STORAGE);
+      ERROR_note(kSourceKey, __LINE__, "%s: Failed to open private storage for %s.\n", kWriteCb, CMM_REPORT_STORAGE);
       return;
     }
     CFI_stream_t stream = nullptr;
@@ -417,21 +417,21 @@ void ContentMigrationWritePrivateDataCb(int reason, const void* data, void*) {
   const auto* save = static_cast<const PART_extra_migration_save_s*>(data);
   try {
     if (save->storage == nullptr) {
-      ERROR_note(__FILE__, __LINE__, "%s: Storage file not defined.\n", kWriteCb);
+      ERROR_note(kSourceKey, __LINE__, "%s: Storage file not defined.\n", kWriteCb);
       return;
     }
     char* name = CFI_ask_storage_name(save->storage);
     const bool on_disk = name != nullptr && CFI_is_file(name);
     SM_free(name);
     if (!on_disk) {
-      ERROR_note(__FILE__, __LINE__, "%s: Storage file not found on disk or is invalid.\n", kWriteCb);
+      ERROR_note(kSourceKey, __LINE__, "%s: Storage file not found on disk or is invalid.\n", kWriteCb);
       return;
     }
     WriteStreams(*save);
   } catch (const std::exception& e) {
-    ERROR_note(__FILE__, __LINE__, "%s: Unable to create private storage. %s\n", kWriteCb, e.what());
+    ERROR_note(kSourceKey, __LINE__, "%s: Unable to create private storage. %s\n", kWriteCb, e.what());
   } catch (...) {
-    ERROR_note(__FILE__, __LINE__, "%s: Unable to create private storage.\n", kWriteCb);
+    ERROR_note(kSourceKey, __LINE__, "%s: Unable to create private storage.\n", kWriteCb);
   }
 }
 

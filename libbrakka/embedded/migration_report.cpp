@@ -258,7 +258,7 @@ int ParseAndWalk(const char* xml, size_t length, Walk walk) {
   if (document == nullptr) return 0;
   const int status = Xml()->parse_memory(document, xml, static_cast<int>(length), "utf-8");
   if (status != QKXML_OK) {
-    ERROR_note(__FILE__, __LINE__, "\n%s\n", Xml()->error_text(document));
+    ERROR_note(kSourceKey, __LINE__, "\n%s\n", Xml()->error_text(document));
   } else {
     for (QKXML_node_t element : Elements(Xml()->get_root_element(document))) walk(element);
   }
@@ -290,7 +290,7 @@ bool CMMMigrationReport::WriteReport(tag_t part, const UString& path) {
   if (path.empty() || part == NULL_TAG) return false;
   Bytes text;
   if (!ReadBinaryFile(path.str(), &text)) {
-    ERROR_note(__FILE__, __LINE__, "The migration report %s cannot be read.", path.c_str());
+    ERROR_note(kSourceKey, __LINE__, "The migration report %s cannot be read.", path.c_str());
     return false;
   }
   CMMPrivateDataImp* data = GetMigrationPrivateData();
@@ -306,7 +306,7 @@ bool CMMMigrationReport::WriteReport(tag_t part, const UString& path) {
   try {
     CreateReportAttributes(reinterpret_cast<const char*>(text.data()), text.size());
   } catch (...) {
-    ERROR_note(__FILE__, __LINE__, "Failed to create Migration Report attributes.");
+    ERROR_note(kSourceKey, __LINE__, "Failed to create Migration Report attributes.");
   }
   return stored;
 }
@@ -316,7 +316,7 @@ bool CMMMigrationReport::WriteToPrivateStorage(tag_t part, const char* name, std
   if (part == NULL_TAG || data == nullptr) return false;
   const std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   if (bytes.empty()) {
-    ERROR_note(__FILE__, __LINE__, "Managed private storage is unsupported in this version of QV.\n");
+    ERROR_note(kSourceKey, __LINE__, "Managed private storage is unsupported in this version of QV.\n");
     return false;
   }
   // The answer is whether the bytes were kept: a stream file that cannot be written is a failure.
@@ -362,9 +362,9 @@ bool CMMMigrationReport::ReadFromPrivateStorage(tag_t part, const char* name, st
       reached = true;
     }
   } catch (const std::exception&) {
-    ERROR_note(__FILE__, __LINE__, "Exception\n");
+    ERROR_note(kSourceKey, __LINE__, "Exception\n");
   } catch (...) {
-    ERROR_note(__FILE__, __LINE__, "Unknown Exception\n");
+    ERROR_note(kSourceKey, __LINE__, "Unknown Exception\n");
   }
   return reached;
 }
@@ -378,7 +378,7 @@ bool CMMMigrationReport::RemoveFromPrivateStorage(tag_t part, const char* name) 
   bool exists = false, in_session = false;
   if (QAF_does_folder_exist(spec, CMM_REPORT_STORAGE, &exists, &in_session) == 0 && exists &&
       QAF_delete_folder(spec, CMM_REPORT_STORAGE) == 0) {
-    ERROR_note(__FILE__, __LINE__, "+++Deleted %s folder in private storage.\n", CMM_REPORT_STORAGE);
+    ERROR_note(kSourceKey, __LINE__, "+++Deleted %s folder in private storage.\n", CMM_REPORT_STORAGE);
   }
   return removed;
 }
@@ -390,8 +390,10 @@ bool CMMMigrationReport::HasReport(tag_t part) {
 
 UString CMMMigrationReport::GetReportFile(tag_t part) {
   std::ostringstream text;
+  // The read makes the private data when nothing has yet: ask for it only after the read.
+  if (!ReadFromPrivateStorage(part, CMM_PRIVATE_DATA, text)) return UString();
   CMMPrivateDataImp* data = FindMigrationPrivateData();
-  if (!ReadFromPrivateStorage(part, CMM_PRIVATE_DATA, text) || data == nullptr) return UString();
+  if (data == nullptr) return UString();
   UString stream_file;
   if (!data->GetStreamFile(part, CMM_PRIVATE_DATA, &stream_file)) {
     // Read from the part file: the stream is tracked from now on, compressed as it is stored.
@@ -418,7 +420,7 @@ std::vector<Kora::Math::Point3> CMMMigrationReport::ReadFailedPoints(tag_t part)
   if (!ReadFromPrivateStorage(part, CMM_PRIVATE_DATA, text)) return points;
   const std::string xml = text.str();
   if (readParseXML(xml.data(), xml.size(), part, &points, nullptr) != 0) {
-    ERROR_note(__FILE__, __LINE__, "Failed to parse CMM Migration Report.");
+    ERROR_note(kSourceKey, __LINE__, "Failed to parse CMM Migration Report.");
   }
   return points;
 }
@@ -434,7 +436,7 @@ std::vector<tag_t> CMMMigrationReport::GetFailedFaces(const UString& path, std::
 }
 
 int CMMMigrationReport::CreateReportAttributes(const char* xml, size_t length) {
-  Category() = Kora::System::L10N::Localize("MigrationUtils", "CMMReport", "Migration", "CMM Report Attributes");
+  Category() = Kora::System::L10N::Localize(kSourceKey, "CMMReport", "Migration", "CMM Report Attributes");
   return ParseAndWalk(xml, length, [](QKXML_node_t element) { CreateReportAttributesOfElement(element); });
 }
 

@@ -59,6 +59,8 @@ TEST_F(DataManagementWorksheets, WorksheetNamesGiveObjectsOfOneOrTwoIdentifiers)
   EXPECT_EQ(AskQJWorksheetPlmObject("/A/B"), second);
   EXPECT_EQ(AskQJWorksheetPlmObject("/A/B/C"), nullptr);
   EXPECT_EQ(AskQJWorksheetPlmObject("//B"), nullptr);
+  DM_SERVICES_add_object("B", "");
+  EXPECT_EQ(AskQJWorksheetPlmObject("A/B"), nullptr) << "a name without its leading slash";
   EXPECT_EQ(AskQJWorksheetPlmObject(""), nullptr);
 
   // A missing service is reported and the answer stays null.

@@ -87,6 +87,18 @@ TEST_F(MigrationReports, AReportIsStoredCompressedAndReadBackAsText) {
   EXPECT_FALSE(report_.HasReport(part_));
 }
 
+// Asking for the report's file of a part read before anything in the session made the migration
+// data answers the file at once.
+TEST_F(MigrationReports, TheFirstAskForAReportFileAnswersIt) {
+  Bytes compressed;
+  ASSERT_TRUE(data_->Compress(compressed, B(kReport)));
+  PutPartStream("CMM_PRIVATE_DATA", S(compressed));
+  ASSERT_EQ(PART_save(part_, File().c_str()), 0);
+  QV::Migration::MIGRATION__reset_private_data();
+  ASSERT_EQ(QV::Migration::FindMigrationPrivateData(), nullptr);
+  EXPECT_EQ(Read(report_.GetReportFile(part_).str()), kReport);
+}
+
 // Streams a part holds without the session having loaded them (the part was read before the
 // callbacks were registered) are kept by a save, and a report deleted from such a part is gone.
 TEST_F(MigrationReports, StreamsNeverLoadedAreKeptAndTheirDeletionSticks) {
