@@ -13,6 +13,7 @@
 
 using Kora::GROUP;
 using Kora::Groups::GroupOf;
+using Kora::Groups::PrototypeGroupOf;
 
 tag_t GROUP_get_active_group(tag_t owner) {
   if (owner == NULL_TAG) {
@@ -29,13 +30,27 @@ tag_t GROUP_get_active_group(tag_t owner) {
   return NULL_TAG;
 }
 
+namespace {
+
+// Activation belongs to a group of the owner's own part: an occurrence of one changes nothing,
+// any other tag is refused.
+void RaiseUnlessGroupOccurrence(tag_t tag) {
+  if (PrototypeGroupOf(tag) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NOT_A_GROUP, "Given group is not a group: %u", tag);
+  }
+}
+
+}  // namespace
+
 void GROUP_activate(tag_t group, tag_t owner) {
   if (group == NULL_TAG || owner == NULL_TAG) {
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "NULL_TAG is passed for activation of Group ");
   }
-  // A tag that is no group changes nothing: the owner keeps its active group.
   GROUP* g = GroupOf(group);
-  if (g == nullptr) return;
+  if (g == nullptr) {
+    RaiseUnlessGroupOccurrence(group);
+    return;
+  }
   const tag_t current = GROUP_get_active_group(owner);
   if (current == group) return;
   if (current != NULL_TAG) GROUP_deactivate(current);
@@ -49,14 +64,19 @@ void GROUP_deactivate(tag_t group) {
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "NULL_TAG is passed for de-activation of Group ");
   }
   GROUP* g = GroupOf(group);
-  if (g == nullptr || !g->get_active_property()) return;
+  if (g == nullptr) {
+    RaiseUnlessGroupOccurrence(group);
+    return;
+  }
+  if (!g->get_active_property()) return;
   g->set_active_property(false);
   PN_refresh_for_objects({group});
   Kora::Groups::PropagateGroupEdit(group);
 }
 
 bool GROUP_is_active(tag_t tag) {
-  const GROUP* g = tag == NULL_TAG ? nullptr : GroupOf(tag);
+  // An occurrence of a group is as active as its prototype.
+  const GROUP* g = tag == NULL_TAG ? nullptr : PrototypeGroupOf(tag);
   return g != nullptr && g->get_active_property();
 }
 

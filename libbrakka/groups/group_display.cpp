@@ -147,9 +147,10 @@ void Kora::GROUP::highlight(Display::IHighlightContext& context) {
   }
   try {
     HighlightMembers members;
-    OM::Set* processed = OM_create_tag_set();
-    ES_loop_over_group(askTag(), true, false, CollectToHighlight, &members, processed);
-    OM_delete_object(processed);
+    // The set of groups walked goes with the walk, also when the walk raises.
+    const std::unique_ptr<OM::Set, void (*)(OM::Set*)> processed(OM_create_tag_set(),
+                                                                  [](OM::Set* set) { OM_delete_object(set); });
+    ES_loop_over_group(askTag(), true, false, CollectToHighlight, &members, processed.get());
     for (tag_t g : members.groups) {
       copy->SetCurrentObject(g);
       copy->Highlight();
@@ -189,7 +190,8 @@ bool Kora::GROUP::ask_in_selection_area(Display::AreaTestContext& context) {
 void GROUP_set_highlight_mode(bool off) { g_members_not_highlighted = off; }
 
 bool GROUP_is_display_property_inherited(tag_t group) {
-  const Kora::GROUP* g = group == NULL_TAG ? nullptr : Kora::Groups::GroupOf(group);
+  // An occurrence of a group passes on what its prototype does.
+  const Kora::GROUP* g = group == NULL_TAG ? nullptr : Kora::Groups::PrototypeGroupOf(group);
   return g != nullptr && g->m_displayProperty;
 }
 

@@ -325,7 +325,8 @@ void GROUP_log_to_delete(tag_t group) {
 
 void GroupAdjustDCSYSComponents(tag_t part) {
   if (part == NULL_TAG) return;
-  // A coordinate system met in several groups brings its components into the first only.
+  // A coordinate system brings its components into every group that lists it; a component once
+  // brought in is not walked again as a coordinate system of its own.
   std::set<tag_t> handled;
   std::vector<tag_t> groups;
   GROUP_ask_all_groups(part, groups);

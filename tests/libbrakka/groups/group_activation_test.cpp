@@ -47,7 +47,8 @@ TEST_F(GroupActivation, AnOwnerHasOneActiveGroup) {
   EXPECT_EQ(GROUP_get_active_group(sketch_), a_);
 
   const tag_t line = Line(0);
-  GROUP_activate(line, sketch_);
+  EXPECT_EQ(ErrorCodeOf([&] { GROUP_activate(line, sketch_); }), GROUP_ERR_NOT_A_GROUP);
+  EXPECT_EQ(ErrorCodeOf([&] { GROUP_deactivate(line); }), GROUP_ERR_NOT_A_GROUP);
   EXPECT_EQ(GROUP_get_active_group(sketch_), a_) << "a tag that is no group changes nothing";
 
   GROUP_deactivate(a_);

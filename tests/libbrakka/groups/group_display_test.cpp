@@ -66,6 +66,19 @@ class GroupDisplay : public GroupsFixture {
   }
 };
 
+// An occurrence of a group reads as its prototype: active with it, passing its display data on.
+TEST_F(GroupDisplay, AGroupOccurrenceReadsAsItsPrototype) {
+  const tag_t g = DisplayGroup();
+  const tag_t part_occ = AssemblyOverriding(g);
+  const tag_t group_occ = OCC_find_occurrence(part_occ, g, false);
+  ASSERT_NE(group_occ, NULL_TAG);
+  EXPECT_TRUE(GROUP_is_display_property_inherited(group_occ));
+  Kora::Groups::GroupOf(g)->set_active_property(true);
+  EXPECT_TRUE(GROUP_is_active(group_occ));
+  Kora::Groups::GroupOf(g)->SetDisplayProperty(false);
+  EXPECT_FALSE(GROUP_is_display_property_inherited(group_occ));
+}
+
 TEST_F(GroupDisplay, MembersTakeTheGroupsDataAndItsAssemblyOverrides) {
   const tag_t g = DisplayGroup();
   const tag_t part_occ = AssemblyOverriding(g);
