@@ -113,7 +113,20 @@ std::string DisplayOfSpec(int kind, const std::string& spec) {
 
 }  // namespace
 
+namespace {
+bool g_transient_retainable = false;
+}  // namespace
+
+bool PART_set_transient_retainable_mod_in_progress(bool on) {
+  const bool was = g_transient_retainable;
+  g_transient_retainable = on;
+  return was;
+}
+
+bool PART_ask_transient_retainable_mod_in_progress() { return g_transient_retainable; }
+
 bool PART_ask_transient_modification(tag_t part) {
+  if (g_transient_retainable && part != NULL_TAG) return true;
   auto it = Transient().find(part);
   return it != Transient().end() && (it->second.scopes > 0 || it->second.flag);
 }

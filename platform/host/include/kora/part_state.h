@@ -17,6 +17,11 @@ bool PART_ask_transient_modification(tag_t part);
 // The explicit flag: set it, and clear it again, around a write. A scope (below) keeps the part in
 // a transient modification whatever the flag says.
 void PART_set_transient_modification(tag_t part, bool on);
+// The part layer's transient-retainable mode: while it is on, every part is in a transient
+// modification (its changes are kept and filed but do not mark it modified). Answers whether the
+// mode was on before the call.
+bool PART_set_transient_retainable_mod_in_progress(bool on);
+bool PART_ask_transient_retainable_mod_in_progress();
 
 namespace Kora::Part {
 

@@ -1,0 +1,29 @@
+// The default reference-set list, the model reference set's name and the empty-set test.
+#include <kora/assy.h>
+#include <kora/pman.h>
+#include <kora/refset_defaults.h>
+#include <kora/refset_names.h>
+#include <kora/refset_settings.h>
+#include <kora/sm.h>
+
+std::vector<std::string> OCC_ask_default_ref_set_list() {
+  int count = 0;
+  char** names = nullptr;
+  std::vector<std::string> list;
+  if (PMAN_ask_string_list(ASSY_DEFAULT_REFSETS_DEFAULT, &count, &names) == 0) {
+    for (int i = 0; i < count; ++i) list.emplace_back(names[i]);
+  }
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  if (list.empty()) list = {ASSY_USE_MODEL_REFSET, "Entire Part", REFSET_EMPTY_NAME};
+  return list;
+}
+
+std::string cdUIaskModelReferenceSet() {
+  const std::vector<std::string> models = ASSY_ask_model_reference_sets();
+  return models.empty() ? std::string() : models.front();
+}
+
+bool OCC_is_empty_reference_set(tag_t ref_set) {
+  return OCC_is_ref_set(ref_set) && REFSET_is_name_empty_refset_name(ASSY_get_name_of_ref_set(ref_set).utf8_str());
+}
