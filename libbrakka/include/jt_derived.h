@@ -75,6 +75,10 @@ BRAKKA_EXPORT void PART_foreign_clear_jt_association_for_part(tag_t part);
 BRAKKA_EXPORT bool PART_foreign_jt_contains_brep_data(tag_t part, bool* loaded);
 // Whether the part carries the attribute "QKII_JT_PMI_IMPORTED".
 BRAKKA_EXPORT bool PART_jt_is_pmi_imported(tag_t part);
+// Whether a JT import may still warn of assorted parts (true at load; a structure import sets it
+// at the start of each importer run).
+BRAKKA_EXPORT bool PART_jt_get_assorted_part_warning_message_flag();
+BRAKKA_EXPORT void PART_jt_set_assorted_part_warning_message_flag(bool flag);
 
 // ---- Imported state and smart lightweight state ------------------------------------------------
 BRAKKA_EXPORT void PART_foreign_jt_add_imported_state(tag_t part, uint32_t bits);

@@ -18,7 +18,9 @@ namespace Kora::Part::ForeignJt {
 // What a reference set asks of a JT-derived part.
 enum RefsetKind : int { RefsetEntirePart = 1, RefsetModel = 2, RefsetEmpty = 3, RefsetJt = 4 };
 
+// The kind of a reference set (1 for none), and the kind of the host's default reference set.
 RefsetKind AskRefsetKind(tag_t ref_set);
+RefsetKind AskDefaultRefsetKind();
 
 class Importer {
  public:

@@ -9,6 +9,7 @@
 #include <kora/mach.h>
 #include <kora/part_foreign.h>
 #include <kora/rdebug.h>
+#include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "jt/derived/jt_derived_import.h"
+#include "jt/derived/jt_pmi_import.h"
 
 namespace Kora::Part::ForeignJt {
 
@@ -274,6 +276,21 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
   *invalid_bodies = m_jt2qvImporter->HasInvalidBodies();
 
   if (m_recordDetails && m_readFile) PART_foreign_jt_add_imported_state(m_partTag, PART_JT_STATE_FILE_READ);
+  if (result == 0 && (m_pmi || m_wireframe)) {
+    PART_lcxml_import_request_s request;
+    request.wireframe = m_wireframe;
+    request.pmi = m_pmi;
+    request.update = request.stable_names = true;
+    request.revision = 1;
+    int count = 0;
+    int* codes = nullptr;
+    // The PMI import undoes its own failure; what it reports only warns of the read.
+    const int code = ImportPmiAndRefGeometry(m_partTag, m_pmiTag, Partitions().file_name(m_jtPartition), nullptr,
+                                             request, &count, &codes);
+    if (code != 0) AddToLoadStatus(code, false);
+    for (int i = 0; i < count; ++i) AddToLoadStatus(codes[i], false);
+    SM_free(codes);
+  }
   RecordImportedState(!m_jt2qvImporter->HasBrepData());
   return result;
 }
