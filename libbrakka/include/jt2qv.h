@@ -44,7 +44,7 @@ constexpr uint32_t JT2QV_OPTION_INTEROP_FEATURES = 0x100;
 // What the module reads; built for each import by the caller.
 struct JT2QV_import_options {
   uint32_t flags = 0;
-  int32_t default_length_unit = UNITS_length_millimetre;
+  int32_t default_length_unit = UNITS_length_metre;  // for files that give no units
   uint32_t sheet_options = 0;
   uint8_t trailing = 1;
 };

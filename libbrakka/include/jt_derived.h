@@ -145,6 +145,8 @@ BRAKKA_EXPORT bool ConsistentJtPartMode();
 BRAKKA_EXPORT ImportPmiRefGeomOption AskPmiOption();
 BRAKKA_EXPORT PreciseDataOption AskPreciseDataOption();
 BRAKKA_EXPORT bool ShouldImportPreciseData(tag_t part, bool only_when_present);
+// The default length unit handed to JT reads; the first call of the process logs it by name.
+BRAKKA_EXPORT UNITS_length_e DefaultLengthUnitOfReads();
 // Forgets every cached option and override, as at process start (tests).
 BRAKKA_EXPORT void ResetOptions();
 }  // namespace Kora::Part::ForeignJt

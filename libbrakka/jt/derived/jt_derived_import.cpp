@@ -2,6 +2,7 @@
 // undo marks and notifications, what the part records after it, and the exported entry points.
 #include "jt/derived/jt_derived_import.h"
 
+#include <facet/facet_jt_partition.h>
 #include <kora/callback.h>
 #include <kora/env.h>
 #include <kora/error.h>
@@ -12,6 +13,7 @@
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
+#include <kora/refset_jt.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <kora/timer.h>
@@ -99,6 +101,7 @@ Importer::Importer(tag_t part, const std::string& jt_file, IForeignInformation* 
     : m_partTag(part), m_jtFilespec(jt_file), m_foreignInformation(foreign_information) {
   if (part == NULL_TAG) ERROR_report_assertion(__FILE__, __LINE__, "part_tag must be valid");
   m_interopFeatures = InteropFeaturesEnabled(part);
+  m_jtInterop = Facet::JT::FACET_JT_support_jt_interop();
   m_lightweight = part == NULL_TAG || !ShouldImportPreciseData(part, true);
   const bool smart_lw = SmartLightweightInPartialLoad();
   m_wireframe = smart_lw && part != NULL_TAG && PART_is_part_fully_loaded(part);
@@ -177,6 +180,16 @@ void Importer::SelectOptions(RefsetKind kind, bool component_load) {
   const bool facets = AreFacetsImported();
   const bool wireframe = IsWireframeImported();
   const bool pmi = IsPmiImported();
+  if (kind == RefsetJt && m_refsetTag != NULL_TAG) {
+    // What the set's JT members are decides what is read for it.
+    m_readFile = !file_read;
+    m_readFacets = Assy::ReferenceSet::HasJtLightweightMembers(m_refsetTag) && !facets;
+    m_readBrep = !lightweight && Assy::ReferenceSet::HasJtBrepMembers(m_refsetTag) && !precise;
+    if (!m_pmi && !PART_foreign_jt_should_import_pmi_and_refgeom(m_readBrep || precise)) return;
+    m_wireframe = Assy::ReferenceSet::HasJtWireframeMembers(m_refsetTag) && !wireframe;
+    m_pmi = !pmi;
+    return;
+  }
   switch (kind) {
     case RefsetEntirePart:
     case RefsetModel:

@@ -54,7 +54,7 @@ class Importer {
   // The read pass.
   int ImportThroughPartition();
   int ReadJtFile(OM::Set* objects);
-  int ImportContents(OM::Set* created, bool* body_check, bool* invalid_bodies, bool* brep_in_file);
+  int ImportContents(OM::Set* created, bool* body_check, bool* invalid_bodies, bool* brep_in_file, bool* no_units);
   void OpenPartition();
   void ClosePartition();
   // The reader options this importer asks of the JT reader module.

@@ -6,6 +6,7 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
+#include <kora/refset_jt.h>
 #include <kora/qkmgr.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
@@ -231,6 +232,10 @@ void PART_foreign_clear_jt_association_for_part(tag_t part) {
     Remove(part, kDetailsTitle, Kora::Attr::String);
   } catch (const Kora::Error::Exception& e) {
     ERROR_severe(__FILE__, __LINE__, e.askCode(), "%s", e.askMessage().c_str());
+  }
+  // A part that no longer comes from a JT file has nothing left to load for its JT sets.
+  for (tag_t ref_set : OCC_ask_ref_sets_of_part(part)) {
+    if (Kora::Assy::ReferenceSet::HasJtMembers(ref_set)) Kora::Assy::ReferenceSet::ResetJtMemberData(ref_set);
   }
   if (Kora::Part::AskForeignData(part) != nullptr) PART_set_derived_from_foreign(part, false, nullptr);
 }

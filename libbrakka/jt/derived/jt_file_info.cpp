@@ -4,13 +4,17 @@
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
+#include <kora/part_state.h>
 #include <kora/rdebug.h>
+#include <kora/refset_jt.h>
 #include <kora/refset_names.h>
+#include <kora/refset_settings.h>
 #include <kora/sm.h>
 #include <jt_derived.h>
 
 #include <cstdio>
 
+#include "jt/derived/jt_derived_import.h"
 #include "jt/derived/jt_part_attributes.h"
 
 namespace {
@@ -172,6 +176,8 @@ bool PART_jt_is_fully_loaded(tag_t part) {
   if (!Kora::Part::ForeignJt::ShouldImportPreciseData(part, Kora::Part::ForeignJt::ConsistentJtPartMode())) {
     required &= ~PART_JT_STATE_PRECISE;
   }
+  // A part first made in the session asks no PMI of a file it holds entirely.
+  if (PART_ask_initially_transient(part) && PART_foreign_jt_is_brep_data_loaded(part)) required &= ~PART_JT_STATE_PMI;
   return AllSet(StateOf(part), required);
 }
 
@@ -180,10 +186,36 @@ bool PART_jt_has_empty_refset_data(tag_t part) {
   return (StateOf(part) & PART_JT_STATE_FILE_READ) != 0;
 }
 
-bool PART_is_jt_for_reference_set_imported(tag_t part, tag_t ref_set) {
-  if (NotJtDerived(part)) return true;
-  if (ref_set != NULL_TAG && REFSET_is_name_empty_refset_name(ASSY_get_name_of_ref_set(ref_set).utf8_str())) {
-    return PART_jt_has_empty_refset_data(part);
+namespace {
+
+// Whether the owner of a set with JT members holds the kinds of data its members are.
+bool JtMembersImported(tag_t ref_set) {
+  using Kora::Assy::ReferenceSet;
+  if (ref_set == NULL_TAG) {
+    if (MACH__checking_level != 0) ERROR_report_assertion(__FILE__, __LINE__, "refset != ((tag_t)0)");
+    return true;
   }
-  return PART_foreign_jt_is_brep_data_loaded(part);
+  if (!OCC_is_ref_set(ref_set)) return true;
+  const tag_t owner = PART_ask_part_of_object(ref_set);
+  if (ReferenceSet::HasJtLightweightMembers(ref_set) && !PART_jt_has_facet_data_imported(owner)) return false;
+  if (ReferenceSet::HasJtBrepMembers(ref_set) && !PART_jt_has_precise_data_imported(owner)) return false;
+  if (ReferenceSet::HasJtWireframeMembers(ref_set)) {
+    if ((StateOf(owner) & PART_JT_STATE_WIREFRAME_REF_GEOMETRY) == 0) return false;
+    if (!PART_jt_has_nonpmi_wireframe_imported(owner)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PART_is_jt_for_reference_set_imported(tag_t part, tag_t ref_set) {
+  using namespace Kora::Part::ForeignJt;
+  if (NotJtDerived(part)) return true;
+  switch (AskRefsetKind(ref_set)) {
+    case RefsetEntirePart: return PART_foreign_jt_is_brep_data_loaded(part);
+    case RefsetModel: return PART_jt_has_precise_data_imported(part);
+    case RefsetEmpty: return PART_jt_has_empty_refset_data(part);
+    case RefsetJt: return JtMembersImported(ref_set);
+  }
+  return true;
 }

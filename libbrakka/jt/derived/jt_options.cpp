@@ -33,6 +33,7 @@ struct OptionState {
   std::optional<bool> reuse_facets;
   std::optional<int> pmi_default;
   std::optional<UNITS_length_e> default_units;
+  bool default_units_logged = false;
   bool base_parts_logged = false;
 };
 
@@ -191,6 +192,16 @@ bool ShouldImportPreciseData(tag_t part, bool only_when_present) {
     return PART_jt_ask_brep_kinds(part, nullptr, &kernel_brep) && kernel_brep;
   }
   return false;
+}
+
+UNITS_length_e DefaultLengthUnitOfReads() {
+  const UNITS_length_e unit = PART_jt_get_default_length_units();
+  OptionState& s = Options();
+  if (!s.default_units_logged) {
+    s.default_units_logged = true;
+    ERROR_lprintf("JT2QV: default length units set to %s.\n", UNITS_get_length_name(unit));
+  }
+  return unit;
 }
 
 void ResetOptions() { Options() = OptionState(); }

@@ -12,6 +12,7 @@
 #include <kora/part_state.h>
 #include <kora/rdebug.h>
 #include <kora/refset_defaults.h>
+#include <kora/refset_jt.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <kora/timer.h>
@@ -301,9 +302,8 @@ RefsetKind AskDefaultRefsetKind() {
 RefsetKind AskRefsetKind(tag_t ref_set) {
   if (ref_set == NULL_TAG) return RefsetEntirePart;
   if (OCC_is_empty_reference_set(ref_set)) return RefsetEmpty;
-  // The host tells model reference sets by their names.
-  const tag_t part = PART_ask_part_of_object(ref_set);
-  if (REFSET_is_name_model_refset_name(part, ASSY_get_name_of_ref_set(ref_set).utf8_str())) return RefsetModel;
+  if (PART_are_jt_refsets_enabled() && Assy::ReferenceSet::HasJtMembers(ref_set)) return RefsetJt;
+  if (OCC_ask_ref_set_subtype(ref_set) == OCC_REF_SET_SUBTYPE_MODEL) return RefsetModel;
   return RefsetEntirePart;
 }
 

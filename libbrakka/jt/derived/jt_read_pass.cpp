@@ -4,6 +4,8 @@
 #include <facet/facet_jt_partition.h>
 #include <jt2qv.h>
 #include <kora/env.h>
+#include <kora/es_entity_display.h>
+#include <facet/facet_topols.h>
 #include <kora/error.h>
 #include <kora/link_source_states.h>
 #include <kora/mach.h>
@@ -18,7 +20,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "jt/derived/jt_derived_import.h"
@@ -36,16 +39,6 @@ const char* YesNo(bool value) { return value ? "yes" : "no"; }
 const char* OnOff(bool value) { return value ? "on" : "off"; }
 
 const Facet::JT::PartitionOperations& Partitions() { return *Facet::JT::GetPartitionOperations(); }
-
-// The default length unit of JT files, read once per process.
-UNITS_length_e DefaultLengthUnit() {
-  static std::optional<UNITS_length_e> unit;
-  if (!unit) {
-    unit = PART_jt_get_default_length_units();
-    ERROR_lprintf("JT2QV: default length units set to %d.\n", static_cast<int>(*unit));
-  }
-  return *unit;
-}
 
 void UndoToMark(int mark) {
   if (UNDO_QK_undo_to_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Failed to undo to mark");
@@ -84,6 +77,53 @@ void ReportInvalidBodies(const std::string& jt_file) {
   LISTING_WINDOW_write_line(("While importing " + jt_file + ": Some invalid bodies were encountered.").c_str());
   LISTING_WINDOW_write("Please see log file for more details.\n\n");
   LISTING_WINDOW_close();
+}
+
+void ReportNoUnits(const std::string& jt_file) {
+  const char* unit = UNITS_get_length_name(DefaultLengthUnitOfReads());
+  ERROR_lprintf("JT2QV: No units specified. Assuming default units %s for %s\n", unit, jt_file.c_str());
+  const std::string text = jt_file +
+                           ": JT file does not specify any measurement units. The following default measurement "
+                           "units were assumed - " +
+                           unit;
+  LISTING_WINDOW_open();
+  LISTING_WINDOW_write_line(text.c_str());
+  LISTING_WINDOW_close();
+}
+
+// Whether facets the part has may stay beside the B-rep of its file (the file unchanged).
+bool FacetsReusable(tag_t part) { return ReuseJtFacets() && PART_jt_facets_may_stay_with_brep(part); }
+
+// Reads the facets of the file through the facet library's own JT reader and makes the facet
+// models it reads JT-derived; those that stand for precise bodies are dropped unless the part
+// keeps its facets beside the B-rep. False when the reader read nothing.
+bool ReadFacetsThroughInterop(Facet::JT::InteropReader* reader, tag_t part, const JT2QV_import_options& options,
+                              unsigned unit, int layer, bool brep_in_file, bool* no_units,
+                              std::vector<tag_t>* created) {
+  *no_units = false;
+  if (reader == nullptr) return false;
+  const bool defaulted = unit == 0;
+  const UNITS_length_e length = defaulted ? DefaultLengthUnitOfReads() : static_cast<UNITS_length_e>(unit);
+  reader->SetUnitName(UNITS_get_length_name(length));
+  reader->SetOptions(options.flags);
+  std::vector<tag_t> bodies;
+  bool file_without_units = false;
+  const bool ok = reader->Read(part, true, &bodies, &file_without_units);
+  *no_units = defaulted && file_without_units;
+  if (bodies.empty()) return ok;
+  const bool keep_all = brep_in_file ? FacetsReusable(part) : true;
+  const bool version_good = PART_jt_facets_may_stay_with_brep(part);
+  for (tag_t body : bodies) {
+    if (!keep_all && !FACET_is_jt_derived_stand_alone(body)) {
+      UPDATE_log_entity_to_delete(body);
+      continue;
+    }
+    if (!version_good) UPDATE_log_entity_to_update(body);
+    if (layer != 0) ES_set_layer(body, layer);
+    PART_mark_entity_as_jt_derived(body);
+    created->push_back(body);
+  }
+  return ok;
 }
 
 // The update type the details record gets after a read, from what the part holds now and what
@@ -136,7 +176,7 @@ JT2QV_import_options Importer::BuildReaderOptions() const {
   if (m_standardImport) options.flags |= JT2QV_OPTION_STANDARD;
   if (m_wireframe || m_nonPmiWireframe) options.flags |= JT2QV_OPTION_WIREFRAME;
   if (m_interopFeatures) options.flags |= JT2QV_OPTION_INTEROP_FEATURES;
-  options.default_length_unit = DefaultLengthUnit();
+  options.default_length_unit = DefaultLengthUnitOfReads();
   options.sheet_options = sheets ? BrepSheetsImportOption() : 0x1006E;
   if (RecoverColourFromJtBrep()) options.sheet_options |= 0x40000;
   options.trailing = 1;
@@ -190,20 +230,23 @@ int Importer::ReadJtFile(OM::Set* objects) {
   m_jt2qvImporter->Initialize(m_partTag, UString(m_jtFilespec), m_loadStatus, m_precisePresent, m_initOption, m_redraw,
                               m_modelLayer);
 
-  bool body_check = false, invalid_bodies = false, brep_in_file = false;
+  bool body_check = false, invalid_bodies = false, brep_in_file = false, no_units = false;
   int result = 0;
   int mark = 0;
   std::unique_ptr<Kora::Error::Exception> held;
   try {
     OpenPartition();
     mark = SetImportMark("Import JT File Contents");
-    result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file);
+    result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file, &no_units);
     if (m_redraw) m_jt2qvImporter->RedrawObjects();
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     if (mark != 0) UndoToMark(mark);
     result = TakeFailure(e, &held);
   }
+
+  // The solids of the file's B-rep take the place of the facet models made for them.
+  if (m_readBrep && brep_in_file) PART_jt_delete_unused_facet_bodies_after_brep_import(m_partTag);
 
   // The undo may have taken the set back with the objects it held.
   created = static_cast<OM::Set*>(TAG_ask_pointer_of_tag(created_tag));
@@ -231,6 +274,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
     PART_foreign_jt_set_jt_details(m_partTag, m_jtFilespec.c_str(), type, brep_in_file, type != PART_JT_UPDATE_NONE);
   }
   if (m_updateAfterImport) UPDATE_do_update();
+  if (no_units) ReportNoUnits(m_jtFilespec);
   if (invalid_bodies) ReportInvalidBodies(m_jtFilespec);
   if (RDEBUG_ask_flag("JT_interop", 1)) {
     ERROR_lprintf("JT_interop: After we have performed JT import for [%s]:\n", m_jtFilespec.c_str());
@@ -241,8 +285,9 @@ int Importer::ReadJtFile(OM::Set* objects) {
   return body_check ? PART_JT_BODY_CHECK_REQUESTED : result;
 }
 
-int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_bodies, bool* brep_in_file) {
-  *body_check = *invalid_bodies = *brep_in_file = false;
+int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_bodies, bool* brep_in_file,
+                             bool* no_units) {
+  *body_check = *invalid_bodies = *brep_in_file = *no_units = false;
   if (m_jt2qvImporter == nullptr) {
     ERROR_report_assertion(__FILE__, __LINE__, "No Jt2qv::Importer");
     return kNoJt2qvImporter;
@@ -259,8 +304,23 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
     ERROR_lprintf("Importing JT data for %s from here\n", m_jtFilespec.c_str());
   }
 
-  const JT2QV_import_options options = BuildReaderOptions();
+  std::shared_ptr<Facet::JT::InteropReader> interop;
+  if (m_jtInterop && m_readFacets) {
+    if (const Facet::JT::InteropOperations* operations = Facet::JT::GetInteropOperations()) {
+      interop = operations->open_reader(m_jtPartition);
+    }
+  }
+  JT2QV_import_options options = BuildReaderOptions();
   m_jt2qvImporter->SetDefaultMaterial(-1, -1, -1, -1);
+  if (interop) {
+    const bool brep = (options.flags & JT2QV_OPTION_PRECISE) != 0 && PART_foreign_jt_contains_brep_data(m_partTag, nullptr);
+    std::vector<tag_t> read;
+    if (ReadFacetsThroughInterop(interop.get(), m_partTag, options, m_units, m_modelLayer, brep, no_units, &read)) {
+      // The module does not read the facets again.
+      options.flags &= ~JT2QV_OPTION_FACETS;
+      for (tag_t body : read) created->Insert(body);
+    }
+  }
   int result = 0;
   if (m_readFile || m_readBrep || m_readFacets || m_wireframe || m_nonPmiWireframe) {
     result = JT2QV_import_jt_data(Partitions().reader_handle(m_jtPartition), Partitions().file_name(m_jtPartition),
@@ -271,6 +331,7 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
   if (const OM::Set* made = m_jt2qvImporter->AskNewBodies()) {
     for (tag_t member : made->Members()) created->Insert(member);
   }
+  if (interop) interop->Finish();
   *body_check = m_jt2qvImporter->ShouldRequestBodyCheck();
   *brep_in_file = m_jt2qvImporter->HasBrepData();
   *invalid_bodies = m_jt2qvImporter->HasInvalidBodies();

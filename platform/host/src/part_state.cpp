@@ -42,6 +42,8 @@ struct PartFacts {
   bool incomplete = false;
   bool workset = false;
   bool augmented = false;
+  bool transient = false;
+  bool initially_transient = false;
 };
 std::map<tag_t, PartFacts>& Facts() {
   static std::map<tag_t, PartFacts> facts;
@@ -244,6 +246,21 @@ bool PART_is_augmented_data_part(tag_t part) {
 void PART_set_augmented_data_part(tag_t part, bool augmented) {
   Facts()[part].augmented = augmented;
   HOST_note_change();
+}
+bool PART_ask_transient_object(tag_t part) {
+  const PartFacts* f = FactsOf(part);
+  return f != nullptr && f->transient;
+}
+void PART_set_transient_object(tag_t part, bool transient) {
+  PartFacts& f = Facts()[part];
+  f.transient = transient;
+  // A part made transient stays initially transient for the session, also once it is saved.
+  if (transient) f.initially_transient = true;
+  HOST_note_change();
+}
+bool PART_ask_initially_transient(tag_t part) {
+  const PartFacts* f = FactsOf(part);
+  return f != nullptr && f->initially_transient;
 }
 
 bool RTENV_ask_cpd_active() { return g_cpd_active; }

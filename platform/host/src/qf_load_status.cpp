@@ -85,3 +85,19 @@ double UNITS_length_in_metres(UNITS_length_e unit) {
   }
   return 0.0;
 }
+
+const char* UNITS_get_length_name(UNITS_length_e unit) {
+  switch (unit) {
+    case UNITS_length_micrometre: return "Micrometers";
+    case UNITS_length_millimetre: return "Millimeters";
+    case UNITS_length_centimetre: return "Centimeters";
+    case UNITS_length_kilometre: return "Kilometers";
+    case UNITS_length_metre: return "Meters";
+    case UNITS_length_foot: return "Feet";
+    case UNITS_length_inch: return "Inches";
+    case UNITS_length_yard: return "Yards";
+    case UNITS_length_mile: return "Miles";
+    case UNITS_length_none: break;
+  }
+  return "";
+}

@@ -1,5 +1,6 @@
 // The stand-in JT reader module: reads the test format of README.md and calls the importer back
 // as a JT reader would, or fills a part with facet models directly for the import into a part.
+#include <facet/facet_jt_test_file.h>
 #include <facet/facet_topols.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
@@ -8,10 +9,11 @@
 #include <kora/attr.h>
 #include <kora/error.h>
 #include <kora/part_foreign.h>
+#include <kora/refset_jt.h>
+#include <kora/refset_names.h>
 #include <kora/units_length.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,42 +24,10 @@ using Kora::Jt2qv::ColorRGBA;
 using Kora::Jt2qv::Importer;
 using Kora::Jt2qv::RefsetNameSet;
 
-struct Statement {
-  std::string word;
-  std::vector<std::string> args;
-};
+using Statement = Kora::Facet::JT::TestStatement;
 
-// The statements of the file, or false when it is not of the test format.
-bool ReadStatements(const char* path, std::vector<Statement>* out, int* status) {
-  std::ifstream in(path ? path : "");
-  if (!in) {
-    *status = 2;
-    return false;
-  }
-  std::string line;
-  if (!std::getline(in, line) || line.rfind("JT2QV-TEST 1", 0) != 0) {
-    *status = 1;
-    return false;
-  }
-  while (std::getline(in, line)) {
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    Statement s;
-    if (!(words >> s.word)) continue;
-    for (std::string w; words >> w;) s.args.push_back(w);
-    out->push_back(std::move(s));
-  }
-  return true;
-}
-
-double Num(const Statement& s, size_t i) { return i < s.args.size() ? std::atof(s.args[i].c_str()) : 0.0; }
-
-bool HasWord(const Statement& s, const char* word) {
-  for (const std::string& a : s.args) {
-    if (a == word) return true;
-  }
-  return false;
-}
+double Num(const Statement& s, size_t i) { return Kora::Facet::JT::TestNumber(s, i); }
+bool HasWord(const Statement& s, const char* word) { return Kora::Facet::JT::TestHasWord(s, word); }
 
 std::string Option(const Statement& s, const char* key) {
   const std::string prefix = std::string(key) + "=";
@@ -74,36 +44,6 @@ RefsetNameSet Refsets(const Statement& s) {
     if (!name.empty()) names.insert(Kora::UString(name));
   }
   return names;
-}
-
-// The facet's own normal (the first three vertices), for facets given without one.
-void FacetNormal(const std::vector<double>& v, double n[3]) {
-  const double a[3] = {v[3] - v[0], v[4] - v[1], v[5] - v[2]};
-  const double b[3] = {v[6] - v[0], v[7] - v[1], v[8] - v[2]};
-  n[0] = a[1] * b[2] - a[2] * b[1];
-  n[1] = a[2] * b[0] - a[0] * b[2];
-  n[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// The vertices and per-vertex normals of a triangle or polygon statement.
-bool FacetOf(const Statement& s, std::vector<double>* vertices, std::vector<double>* normals) {
-  size_t first = 0;
-  size_t count = 3;
-  if (s.word == "polygon") {
-    count = static_cast<size_t>(Num(s, 0));
-    first = 1;
-  }
-  if (count < 3 || s.args.size() < first + 3 * count) return false;
-  for (size_t i = 0; i < 3 * count; ++i) vertices->push_back(Num(s, first + i));
-  double n[3];
-  const size_t at = first + 3 * count;
-  if (s.args.size() >= at + 4 && s.args[at] == "normal") {
-    for (int k = 0; k < 3; ++k) n[k] = Num(s, at + 1 + static_cast<size_t>(k));
-  } else {
-    FacetNormal(*vertices, n);
-  }
-  for (size_t i = 0; i < count; ++i) normals->insert(normals->end(), n, n + 3);
-  return true;
 }
 
 void AttributeOf(const Statement& s, Kora::Attr::DescVector* descs, std::vector<Kora::Attr::Attr>* values) {
@@ -144,6 +84,12 @@ class Reader {
   Reader(const JT2QV_import_options& options, Importer* importer) : options_(options), importer_(importer) {}
 
   void Run(const std::vector<Statement>& statements) {
+    // A file that gives no units is read in the caller's default unit, and the importer is told so.
+    bool units = false;
+    for (const Statement& s : statements) units = units || s.word == "units";
+    if (!units) {
+      importer_->SetCurrentUnits(static_cast<UNITS_length_e>(options_.default_length_unit), Importer::UnitsDefaulted);
+    }
     for (const Statement& s : statements) Step(s);
     FlushAttributes();
     if (brep_open_) importer_->EndBrep(true);
@@ -186,7 +132,7 @@ class Reader {
       if (in_body_) importer_->StartFacetBody(nullptr, 0, 0);
     } else if ((s.word == "triangle" || s.word == "polygon") && in_body_) {
       std::vector<double> vertices, normals;
-      if (FacetOf(s, &vertices, &normals)) {
+      if (Kora::Facet::JT::TestFacetOf(s, &vertices, &normals)) {
         importer_->ProcessFacet(static_cast<int>(vertices.size() / 3), vertices.data(), normals.data(), nullptr,
                                 transform_);
       }
@@ -262,7 +208,7 @@ class Reader {
 int Import(void* /*partition*/, const char* jt_file, const JT2QV_import_options* options, Importer* importer) {
   std::vector<Statement> statements;
   int status = 0;
-  if (!ReadStatements(jt_file, &statements, &status)) return status;
+  if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
   const JT2QV_import_options defaults;
   Reader(options ? *options : defaults, importer).Run(statements);
   return 0;
@@ -280,8 +226,7 @@ uint32_t ContentsFlag(const std::string& word) {
 int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool /*record_details*/) {
   std::vector<Statement> statements;
   int status = 0;
-  if (!ReadStatements(jt_file, &statements, &status)) return status;
-  tag_t model = NULL_TAG;
+  if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
   for (const Statement& s : statements) {
     if (s.word == "contents") {
       uint32_t flags = 0;
@@ -291,22 +236,18 @@ int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool /*
       const std::string text = std::to_string(static_cast<int>(Num(s, 0))) + "|" + std::to_string(static_cast<int>(Num(s, 1)));
       Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("QKII_JT_FILE_VERSION"), Kora::Attr::String),
                                    Kora::Attr::Attr::MakeString(Kora::UString(text)));
-    } else if (s.word == "facet_body") {
-      model = FACET_create_model_with_bbox(part, "Modelvane", nullptr, 0, 0);
-    } else if ((s.word == "triangle" || s.word == "polygon") && model != NULL_TAG) {
-      std::vector<double> vertices, normals;
-      if (!FacetOf(s, &vertices, &normals)) continue;
-      const int count = static_cast<int>(vertices.size() / 3);
-      std::vector<int> vi(static_cast<size_t>(count));
-      for (int i = 0; i < count; ++i) vi[static_cast<size_t>(i)] = FACET_ask_vertex_index(model, &vertices[3 * static_cast<size_t>(i)]);
-      FACET_topol_add_fct_with_hints(model, count, vi.data(), nullptr, nullptr);
-    } else if (s.word == "end" && model != NULL_TAG) {
-      FACET_rebuild_topology(model);
-      FACET_set_topology_creation_done(model);
-      FACET_set_jt_derived_stand_alone(model, true);
-      model = NULL_TAG;
+    } else if (s.word == "refset" && !s.args.empty()) {
+      // A reference set of the file: the part gets it with the kinds of JT data its members are,
+      // so that a later load for the set knows what to read.
+      const tag_t ref_set = REFSET_establish_refset(part, s.args[0].c_str(), nullptr);
+      int kinds = 0;
+      if (HasWord(s, "lightweight")) kinds |= Kora::Assy::ReferenceSet::JtLightweight;
+      if (HasWord(s, "brep")) kinds |= Kora::Assy::ReferenceSet::JtBrep;
+      if (HasWord(s, "wireframe")) kinds |= Kora::Assy::ReferenceSet::JtWireframe;
+      if (ref_set != NULL_TAG && kinds != 0) Kora::Assy::ReferenceSet::AddJtMemberKinds(ref_set, kinds);
     }
   }
+  Kora::Facet::JT::MakeTestFacetModels(part, statements);
   return 0;
 }
 

@@ -7,6 +7,12 @@
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
 #include <kora/part_foreign.h>
+#include <kora/assy.h>
+#include <kora/refset.h>
+#include <kora/refset_jt.h>
+#include <kora/rm_records.h>
+#include <kora/syslog.h>
+#include <kora/update_log.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 
@@ -39,8 +45,10 @@ class DerivedImportTest : public JtTest {
   void SetUp() override {
     JtTest::SetUp();
     setenv("QKII_JT_DISABLE_PMI_IMPORT", "1", 1);
+    LISTING_WINDOW_clear();
   }
   void TearDown() override {
+    Kora::Facet::JT::FACET_JT_set_jt_interop(false);
     unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
     JtTest::TearDown();
   }
@@ -121,6 +129,142 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   // All there is was read: a second forced import finds nothing left.
   EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
   EXPECT_EQ(started, 1);
+}
+
+TEST_F(DerivedImportTest, PreciseBodiesReplaceTheFacetsMadeForThem) {
+  const std::string jt = WriteJt("replace.jt",
+                                 "units mm\n"
+                                 "contents jtbrep\n"
+                                 "facet_body precise\n"
+                                 "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+                                 "end\n"
+                                 "facet_body\n"
+                                 "triangle 0 0 0  0.02 0 0  0 0.02 0\n"
+                                 "end\n"
+                                 "brep qy block 0.01 0.02 0.03\n");
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const auto derived_facets = [this] {
+    std::vector<tag_t> found;
+    for (tag_t body = RM_cycle_entities_by_type(part_, 139); body != NULL_TAG; body = RM_next_entity_of_type(body)) {
+      if (PART_is_entity_jt_derived(body)) found.push_back(body);
+    }
+    return found;
+  };
+  ASSERT_EQ(derived_facets().size(), 2u);
+
+  ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  // Only the facets that stand on their own are left beside the solid.
+  const std::vector<tag_t> left = derived_facets();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(FACET_is_jt_derived_stand_alone(left[0]));
+  EXPECT_NE(RM_cycle_entities_by_type(part_, 70), NULL_TAG);
+}
+
+TEST_F(DerivedImportTest, FacetsReadByTheFacetLibraryAreNotReadAgainAndMissingUnitsAreReported) {
+  Kora::Facet::JT::FACET_JT_set_jt_interop(true);
+  const char* const facets =
+      "facet_body\n"
+      "material 1 0 0 1\n"
+      "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+      "end\n";
+  struct Case {
+    const char* leaf;
+    std::string statements;
+    int reports;
+  };
+  const Case cases[] = {{"no_units.jt", facets, 1}, {"units.jt", std::string("units mm\n") + facets, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const std::string jt = WriteJt(c.leaf, c.statements);
+    MakeJtDerived(jt);
+    LISTING_WINDOW_clear();
+    SYSLOG_clear();
+    ASSERT_EQ(FirstRead(jt), 0);
+    std::vector<tag_t> derived;
+    for (tag_t body = RM_cycle_entities_by_type(part_, 139); body != NULL_TAG; body = RM_next_entity_of_type(body)) {
+      if (PART_is_entity_jt_derived(body)) derived.push_back(body);
+    }
+    // One facet model of the file's one body: the module did not read the facets a second time.
+    ASSERT_EQ(derived.size(), 1u);
+    EXPECT_TRUE(PART_jt_has_facet_data_imported(part_));
+    const std::string listing = LISTING_WINDOW_ask_contents();
+    EXPECT_EQ(Count(listing, "JT file does not specify any measurement units"), c.reports) << listing;
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "JT2QV: No units specified. Assuming default units Meters for " + jt),
+              c.reports);
+    if (c.reports > 0) {
+      EXPECT_NE(listing.find(jt + ": JT file"), std::string::npos);
+    }
+    for (tag_t body : derived) UPDATE_delete_objects_immediately(1, &body);
+    PART_jt_remove_file_information(part_);
+    Kora::Part::AskForeignData(part_)->RemoveJtImportedState();
+  }
+}
+
+TEST_F(DerivedImportTest, AJtReferenceSetAsksForTheDataItsMembersAre) {
+  const std::string jt = WriteJt("refsets.jt",
+                                 "units mm\n"
+                                 "contents jtbrep refsets\n"
+                                 "refset HEAVY brep\n"
+                                 "refset LIGHT lightweight\n"
+                                 "facet_body precise\n"
+                                 "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+                                 "end\n"
+                                 "brep qy block 0.01 0.02 0.03\n");
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const tag_t heavy = OCC_find_ref_set_by_name(part_, "HEAVY");
+  const tag_t light = OCC_find_ref_set_by_name(part_, "LIGHT");
+  ASSERT_NE(heavy, NULL_TAG);
+  ASSERT_NE(light, NULL_TAG);
+  EXPECT_EQ(Kora::Part::ForeignJt::AskRefsetKind(heavy), Kora::Part::ForeignJt::RefsetJt);
+  EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, light));
+  EXPECT_FALSE(PART_is_jt_for_reference_set_imported(part_, heavy));
+
+  {
+    // The set of facets asks for nothing more; the set of B-rep for the precise data only.
+    Importer importer(part_, jt);
+    importer.m_lightweight = false;
+    importer.m_refsetTag = light;
+    importer.SelectOptions(Kora::Part::ForeignJt::RefsetJt, true);
+    EXPECT_FALSE(importer.m_readFacets || importer.m_readBrep || importer.m_readFile);
+    importer.m_refsetTag = heavy;
+    importer.SelectOptions(Kora::Part::ForeignJt::RefsetJt, true);
+    EXPECT_TRUE(importer.m_readBrep);
+    EXPECT_FALSE(importer.m_readFacets || importer.m_readFile);
+    importer.m_loadStatus = &status_;
+    EXPECT_EQ(importer.LoadReferenceSetData(heavy, true), 0);
+  }
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
+  EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, heavy));
+
+  // With JT reference sets switched off the set is an ordinary one, which asks for everything.
+  setenv("QKII_JT_READ_REFSETS", "off", 1);
+  EXPECT_EQ(Kora::Part::ForeignJt::AskRefsetKind(heavy), Kora::Part::ForeignJt::RefsetEntirePart);
+  unsetenv("QKII_JT_READ_REFSETS");
+
+  // A part that no longer comes from its JT file keeps its sets but no JT members.
+  PART_foreign_clear_jt_association_for_part(part_);
+  EXPECT_FALSE(Kora::Assy::ReferenceSet::HasJtMembers(heavy));
+  EXPECT_EQ(OCC_find_ref_set_by_name(part_, "HEAVY"), heavy);
+}
+
+TEST_F(DerivedImportTest, TheModelReferenceSetAsksForPreciseData) {
+  const std::string jt = WriteJt("model.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const std::vector<std::string> names = ASSY_ask_model_reference_sets();
+  ASSY_set_model_reference_sets({"MODEL"});
+  const tag_t model = OCC_create_ref_set(part_, "MODEL");
+  const tag_t other = OCC_create_ref_set(part_, "OTHER");
+  EXPECT_EQ(Kora::Part::ForeignJt::AskRefsetKind(model), Kora::Part::ForeignJt::RefsetModel);
+  EXPECT_EQ(Kora::Part::ForeignJt::AskRefsetKind(other), Kora::Part::ForeignJt::RefsetEntirePart);
+  EXPECT_FALSE(PART_is_jt_for_reference_set_imported(part_, model));
+  // Precise data are all the model set needs; an ordinary set also needs PMI and wireframe.
+  PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_PRECISE);
+  EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, model));
+  EXPECT_FALSE(PART_is_jt_for_reference_set_imported(part_, other));
+  ASSY_set_model_reference_sets(names);
 }
 
 TEST_F(DerivedImportTest, AFailureInTheReadRollsThePartBack) {

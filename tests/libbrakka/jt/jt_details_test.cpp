@@ -181,6 +181,12 @@ TEST_F(DetailsTest, LengthUnitsCarryTheHostCodes) {
   // JT details and the reader's options store these numbers.
   const std::pair<const char*, int> cases[] = {{"Millimeters", 2}, {"m", 5}, {"inch", 7}};
   for (const auto& [name, code] : cases) EXPECT_EQ(static_cast<int>(UNITS_get_length_unit(name)), code) << name;
+  // Reports name units by the host's name, which reads back as the same unit.
+  for (int code = UNITS_length_micrometre; code <= UNITS_length_mile; ++code) {
+    const auto unit = static_cast<UNITS_length_e>(code);
+    EXPECT_EQ(UNITS_get_length_unit(UNITS_get_length_name(unit)), unit) << code;
+  }
+  EXPECT_STREQ(UNITS_get_length_name(UNITS_length_none), "");
 }
 
 TEST_F(DetailsTest, DefaultLengthUnitsMustNameAUnit) {

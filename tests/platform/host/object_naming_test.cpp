@@ -12,6 +12,7 @@
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/refset.h>
+#include <kora/refset_jt.h>
 #include <kora/refset_settings.h>
 #include <kora/str.h>
 #include <kora/undo.h>
@@ -19,6 +20,7 @@
 #include <kora/view.h>
 #include <kora/view_names.h>
 #include <support/group_support.h>
+#include "om_test_support.h"
 #include <support/records_fixture.h>
 #include <unistd.h>
 
@@ -167,7 +169,9 @@ TEST_F(ObjectNaming, NameLocationsOfDisplayableObjects) {
 
 TEST_F(ObjectNaming, NameFactsAndSettingsAreSavedWithThePart) {
   const tag_t part = NewPart("naming_saved", PART_UNITS_MM);
-  OCC_set_ref_set_add_components(OCC_create_ref_set(part, "ADDING"), true);
+  const tag_t adding = OCC_create_ref_set(part, "ADDING");
+  OCC_set_ref_set_add_components(adding, true);
+  Kora::Assy::ReferenceSet::AddJtMemberKinds(adding, Kora::Assy::ReferenceSet::JtBrep);
   OCC_create_ref_set(part, "PLAIN");
   const double at[3] = {1.0, 2.0, 3.0};
   ASSERT_EQ(DISPLAYABLE_OBJECT_set_name_location(MakeGroup(part, "G"), at), 0);
@@ -182,6 +186,9 @@ TEST_F(ObjectNaming, NameFactsAndSettingsAreSavedWithThePart) {
   std::filesystem::remove(file);
   EXPECT_TRUE(OCC_ask_ref_set_add_components(OCC_find_ref_set_by_name(reopened, "ADDING")));
   EXPECT_FALSE(OCC_ask_ref_set_add_components(OCC_find_ref_set_by_name(reopened, "PLAIN")));
+  EXPECT_EQ(Kora::Assy::ReferenceSet::AskJtMemberKinds(OCC_find_ref_set_by_name(reopened, "ADDING")),
+            Kora::Assy::ReferenceSet::JtBrep);
+  EXPECT_FALSE(Kora::Assy::ReferenceSet::HasJtMembers(OCC_find_ref_set_by_name(reopened, "PLAIN")));
   const std::vector<tag_t> groups = PART_ask_entities_of_type(reopened, GROUP_ENTITY_TYPE);
   ASSERT_EQ(groups.size(), 1u);
   double got[3] = {0.0, 0.0, 0.0};
@@ -198,6 +205,30 @@ TEST_F(ObjectNaming, NameFactsAndSettingsAreSavedWithThePart) {
   }
   EXPECT_EQ(views, 2);
   EXPECT_EQ(canned, 1);
+}
+
+TEST_F(ObjectNaming, JtMembersOfReferenceSetsAreUndoneAndResetAndTheModelSetHasItsSubtype) {
+  using Kora::Assy::ReferenceSet;
+  const tag_t set = OCC_create_ref_set(part_, "JTSET");
+  EXPECT_FALSE(ReferenceSet::HasJtMembers(set));
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "jt members");
+  ReferenceSet::AddJtMemberKinds(set, ReferenceSet::JtLightweight);
+  ReferenceSet::AddJtMemberKinds(set, ReferenceSet::JtWireframe);
+  EXPECT_TRUE(ReferenceSet::HasJtLightweightMembers(set) && ReferenceSet::HasJtWireframeMembers(set));
+  EXPECT_FALSE(ReferenceSet::HasJtBrepMembers(set));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  UNDO_QK_delete_mark(mark);
+  EXPECT_FALSE(ReferenceSet::HasJtMembers(set));
+  ReferenceSet::AddJtMemberKinds(set, ReferenceSet::JtBrep);
+  ReferenceSet::ResetJtMemberData(set);
+  EXPECT_EQ(ReferenceSet::AskJtMemberKinds(set), 0);
+  OM_EXPECT_CODE(ReferenceSet::AddJtMemberKinds(part_, ReferenceSet::JtBrep), ASSY_ERR_NOT_REF_SET);
+
+  const std::vector<std::string> names = ASSY_ask_model_reference_sets();
+  ASSY_set_model_reference_sets({"MODEL"});
+  EXPECT_EQ(OCC_ask_ref_set_subtype(set), 0);
+  EXPECT_EQ(OCC_ask_ref_set_subtype(OCC_create_ref_set(part_, "MODEL")), OCC_REF_SET_SUBTYPE_MODEL);
+  ASSY_set_model_reference_sets(names);
 }
 
 TEST_F(ObjectNaming, ViewSetAndDrawingNameChecks) {

@@ -130,6 +130,12 @@ TEST_F(PartStateTest, FactsOfPartsAndTheContext) {
   EXPECT_TRUE(p->IsSubset());
   PART_set_subset_part(part_, false);
   EXPECT_FALSE(PART_is_augmented_data_part(part_));
+  // A part stays initially transient once it has been transient.
+  EXPECT_FALSE(PART_ask_initially_transient(part_));
+  PART_set_transient_object(part_, true);
+  PART_set_transient_object(part_, false);
+  EXPECT_FALSE(PART_ask_transient_object(part_));
+  EXPECT_TRUE(PART_ask_initially_transient(part_));
   EXPECT_EQ(Kora::Part::Context::GetCoreRootPartTag(), CONTEXT_ask_root_part());
   EXPECT_EQ(Kora::Part::Context::GetActiveRootPartTag(), CONTEXT_ask_display_part());
   EXPECT_EQ(Kora::Part::Context::GetActiveWorkOccTag(), CONTEXT_ask_work_occ());

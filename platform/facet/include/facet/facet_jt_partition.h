@@ -5,7 +5,10 @@
 
 #include <kora/tag.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Kora::Part {
 class IForeignInformation;
@@ -26,6 +29,39 @@ struct PartitionOperations {
 };
 
 const PartitionOperations* GetPartitionOperations();
+
+// The facet library's own reader of a JT file's facets (its JT interop), opened on a partition.
+class InteropReader {
+ public:
+  explicit InteropReader(unsigned partition) : partition_(partition) {}
+  // The length unit the file is read in when it gives none, by name.
+  void SetUnitName(const char* name) { unit_name_ = name != nullptr ? name : ""; }
+  void SetOptions(uint32_t flags) { flags_ = flags; }
+  // Reads the file's facet bodies into the part, one facet model each, in file order (those that
+  // stand for precise bodies not stand-alone); `no_units` says the file gave no units. False, and
+  // nothing made, for a partition that is not open or a file that cannot be read. The part flag
+  // (read the part's own bodies only) changes nothing for files of one part.
+  bool Read(tag_t part, bool part_flag, std::vector<tag_t>* bodies, bool* no_units);
+  // Ends the read; a finished reader reads nothing more.
+  void Finish() { finished_ = true; }
+  const std::string& UnitName() const { return unit_name_; }
+
+ private:
+  unsigned partition_ = 0;
+  std::string unit_name_;
+  uint32_t flags_ = 0;
+  bool finished_ = false;
+};
+
+struct InteropOperations {
+  std::shared_ptr<InteropReader> (*open_reader)(unsigned partition);
+};
+
+// The JT interop operations; null while the library's JT interop is off.
+const InteropOperations* GetInteropOperations();
+// Whether the library reads JT facets itself. Off as the library starts; the host switches it.
+bool FACET_JT_support_jt_interop();
+void FACET_JT_set_jt_interop(bool on);
 
 // How many partitions are open now (tests check that a read leaves none open).
 int AskOpenPartitionCount();

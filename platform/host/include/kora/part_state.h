@@ -99,6 +99,12 @@ bool PART_is_workset(tag_t part);
 void PART_set_workset(tag_t part, bool workset);
 bool PART_is_augmented_data_part(tag_t part);
 void PART_set_augmented_data_part(tag_t part, bool augmented);
+// A transient part lives in the session only (the data-management loader makes parts of foreign
+// files so before any native file of them exists). A part once made transient is initially
+// transient for the rest of the session, also after it stops being transient.
+bool PART_ask_transient_object(tag_t part);
+void PART_set_transient_object(tag_t part, bool transient);
+bool PART_ask_initially_transient(tag_t part);
 // Collaborative design mode of the data-management integration (off at load).
 bool RTENV_ask_cpd_active();
 void RTENV_set_cpd_active(bool active);

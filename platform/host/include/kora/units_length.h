@@ -18,5 +18,7 @@ enum UNITS_length_e : int {
 // The unit of the name or symbol ("mm", "Millimeters", "in", "inch", ...; any case),
 // UNITS_length_none when it names none.
 UNITS_length_e UNITS_get_length_unit(const char* name);
+// The unit's name as the host shows it ("Millimeters", "Meters", ...; "" for none).
+const char* UNITS_get_length_name(UNITS_length_e unit);
 // Metres in one unit (0 for none).
 double UNITS_length_in_metres(UNITS_length_e unit);
