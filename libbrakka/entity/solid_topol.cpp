@@ -14,8 +14,10 @@
 #include <qgload.h>
 #include <qgload_latent.h>
 #include <qx_table.h>
+#include <qx_transfer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -267,6 +269,43 @@ std::vector<tag_t>& BodyList() {
   return bodies;
 }
 }  // namespace
+
+void* Body::GetInterfaceByName(const char* name) {
+  if (std::strcmp(name, OM::IXferHooks::kName) == 0) return static_cast<OM::IXferHooks*>(this);
+  return Topol::GetInterfaceByName(name);
+}
+
+void Body::prepare_for_xfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) {
+  QX_prexfer_body_ki_tag(GetGemkorTag(), traversal, xfer);
+  // The copy's element sets must name faces and edges of its own, standing for the copied kernel
+  // body's, never the original's.
+  for (OM::Oset* set : {ElementSet(), SleepyElementSet()}) {
+    if (set == nullptr) continue;
+    for (int i = 0; i < set->Count(); ++i) {
+      if (OM::Object* element = set->ObjectAt(i)) XFER_prepare_dependent(traversal, xfer, element->askTag());
+    }
+  }
+}
+
+void Body::fixup_xfered_object(OM::Object* /*original*/, OM_xfer_data_s* /*xfer*/) {
+  // The copy and its copied elements hold the copied kernel body's tags by now; they stand for them
+  // in the kernel tag table. A tag the table gives to another entity already stays with it.
+  const auto enter = [](Topol* entity) {
+    const int kernel_tag = entity->gemkor_tag;
+    const unsigned int host = entity->askTag();
+    if (kernel_tag > 0 && QX_lookup_object(kernel_tag) == nullptr) qxadtb(&kernel_tag, &host);
+  };
+  enter(this);
+  for (OM::Oset* set : {ElementSet(), SleepyElementSet()}) {
+    if (set == nullptr) continue;
+    for (int i = 0; i < set->Count(); ++i) {
+      OM::Object* element = set->ObjectAt(i);
+      if (element != nullptr && element->IsOfClass(SubBodyClassId) && OM_ask_owning_part(element) == OM_ask_owning_part(this)) {
+        enter(static_cast<SubBody*>(element));
+      }
+    }
+  }
+}
 
 void Body::InsertIntoBodyList() {
   std::vector<tag_t>& list = BodyList();

@@ -5,6 +5,7 @@
 #include <brakka_export.h>
 #include <kora/om.h>
 #include <kora/rm.h>
+#include <kora/xfer.h>
 
 #include <cstdint>
 #include <vector>
@@ -41,9 +42,12 @@ class Topol : public Kora::RM_displayable_entity {
 
 // A body. Its elements stand in `element_set` while awake and in `sleepy_element_set` while
 // asleep; `extra_element_set` holds further objects attached to the body.
-class Body : public Topol {
+class Body : public Topol, private OM::IXferHooks {
  public:
   Body(OM::ClassIdentifier class_id, void* argument) : Topol(class_id, argument) {}
+  // A body copied into another part takes a copy of its kernel body and its faces and edges with
+  // it (the copying transfer's hooks).
+  void* GetInterfaceByName(const char* name) override;
   OM::Oset* ElementSet() const { return static_cast<OM::Oset*>(element_set); }
   OM::Oset* SleepyElementSet() const { return static_cast<OM::Oset*>(sleepy_element_set); }
   OM::Oset* ExtraElementSet() const { return static_cast<OM::Oset*>(extra_element_set); }
@@ -103,6 +107,12 @@ class Body : public Topol {
   static OM::AttributeId m_exactRepresentationAttId;
   static OM::AttributeId lw_proxy_setAttId;
   static OM::AttributeId m_shedMaterialAttId;
+
+ private:
+  void prepare_for_xfer(OM_traverse_data_s* traversal, OM_xfer_data_s* xfer) override;
+  void traverse_on_xfer(const OM::AttributeId&, OM::Object*, int, OM_traverse_data_s*, OM_xfer_data_s*,
+                        bool*) override {}
+  void fixup_xfered_object(OM::Object* original, OM_xfer_data_s* xfer) override;
 };
 
 // An element of a body (a face or an edge); `parent` names the body (null when none).

@@ -40,7 +40,8 @@ struct XferData {
   XferData& operator=(const XferData&) = delete;
 };
 
-// Takes the object and, recursively, the objects it owns.
+// Takes the object and, recursively, what goes with it: the objects it owns and the objects its
+// owned attributes reference (a body's element sets), as a deletion takes them.
 void Take(OM_traverse_data_s* walk, tag_t tag, tag_t to_part) {
   Manager& m = Manager::Get();
   std::vector<tag_t> pending{tag};
@@ -51,7 +52,12 @@ void Take(OM_traverse_data_s* walk, tag_t tag, tag_t to_part) {
     if (e == nullptr || e->part == to_part || !walk->taken.insert(t).second) continue;
     walk->order.push_back(t);
     std::vector<tag_t> owned = m.OwnedBy(t);
+    Kora::OM::detail::ForEachReferenceElement(e, [&](const Kora::OM::detail::AttributeDef& def, void* element) {
+      if ((def.flags & OM_ATT_FLAG_OWNED) == 0) return;
+      if (Entry* target = Kora::OM::detail::ReferencedEntry(def, element)) owned.push_back(target->tag);
+    });
     std::sort(owned.rbegin(), owned.rend());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
     pending.insert(pending.end(), owned.begin(), owned.end());
   }
 }
@@ -175,9 +181,25 @@ std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to
     Entry* e = m.EntryOfTag(tag);
     if (e != nullptr && !RM__is_record_store(e->object)) originals.push_back(tag);
   }
-  for (tag_t tag : originals) {
-    if (Kora::OM::IXferHooks* hooks = HooksOf(m.EntryOfTag(tag)->object)) hooks->prepare_for_xfer(&walk, xfer);
+  // Preparing an object may add dependents (a body's faces and edges), which are copied too and
+  // prepared in turn.
+  size_t dependents_seen = 0;
+  for (size_t i = 0; i < originals.size(); ++i) {
+    if (Kora::OM::IXferHooks* hooks = HooksOf(m.EntryOfTag(originals[i])->object)) {
+      hooks->prepare_for_xfer(&walk, xfer);
+    }
+    for (; dependents_seen < xfer->dependents.size(); ++dependents_seen) {
+      const size_t taken = walk.order.size();
+      Take(&walk, xfer->dependents[dependents_seen], to_part);
+      for (size_t t = taken; t < walk.order.size(); ++t) {
+        Entry* e = m.EntryOfTag(walk.order[t]);
+        if (e != nullptr && !RM__is_record_store(e->object)) originals.push_back(walk.order[t]);
+      }
+    }
   }
+  // The kernel data the objects recorded are copied: the originals keep theirs, so there is no
+  // release phase.
+  if (g_kernel_fn != nullptr) g_kernel_fn(XFER_KERNEL_COPY, xfer);
   for (tag_t tag : originals) {
     Object* copy = OM_copy_object(m.EntryOfTag(tag)->object);
     OM_set_owning_part(copy, to_part);
@@ -192,6 +214,7 @@ std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to
       OM_set_object_owner(copy->object, TAG_ask_pointer_of_tag(it->second));
     }
     MapReferences(copy, xfer->object_map);
+    MapKernelTags(copy, xfer->tag_map);
     // The copy's records name what the original's name until the fix-ups have seen them.
     if (RM_is_entity(tag)) RM__copy_records(tag, copy_tag);
     copies.push_back(copy_tag);

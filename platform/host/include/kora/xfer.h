@@ -90,12 +90,12 @@ class BaseXferAppData {
 
 namespace Kora::OM {
 // The hooks by which an object takes part in a copying transfer (found by GetInterfaceByName
-// with kName). prepare_for_xfer runs on each object taken, before anything is copied;
-// traverse_on_xfer for each record reference of an object taken (the records attribute, the
+// with kName). prepare_for_xfer runs on each object taken, before anything is copied (it may
+// record kernel data to copy and add dependents to copy with it); traverse_on_xfer for each record reference of an object taken (the records attribute, the
 // referenced object, the record's code), where `traverse` (true on entry) says whether the
 // referenced object is copied too; fixup_xfered_object runs on each copy, in the receiving part,
-// once every copy exists: its attributes name the copies by then, its records still name what the
-// original's name (they are turned to the copies after every fix-up).
+// once every copy exists: its attributes name the copies (and the copied kernel data) by then,
+// its records still name what the original's name (they are turned to the copies after every fix-up).
 class IXferHooks {
  public:
   static constexpr const char* kName = "Kora::OM::IXferHooks";
@@ -114,9 +114,11 @@ Kora::OM::Object* OM_lookup_in_map(const OM_xfer_data_s* xfer, const Kora::OM::O
 
 // Copies the objects into `to_part` and answers the copies, in the order taken. The copy takes the
 // objects given, the objects they own and the entities their records refer to (a group's members),
-// unless a traversal hook keeps one out; each copy's attributes and records are the original's
-// with references to copied objects turned to their copies (others name what the original
-// names). Objects already in `to_part` are left out. PART_ERR_NOT_A_PART for a receiving tag
-// that is no part.
+// unless a traversal hook keeps one out, and the dependents their prepare_for_xfer adds
+// (XFER_prepare_dependent); the kernel copy phase then copies the kernel data they recorded. Each
+// copy's attributes and records are the original's with references to copied objects turned to
+// their copies (others name what the original names) and kernel tags the tag map holds turned to
+// the copied kernel data's; the originals keep their kernel data. Objects already in `to_part` are
+// left out. PART_ERR_NOT_A_PART for a receiving tag that is no part.
 std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to_part,
                                      Kora::Part::BaseXferAppData* app_data);
