@@ -22,5 +22,9 @@ void NoteStoreError(int code);
 // The last name of a path ("" for none, "." or ".."), so that a name read from a part file
 // cannot reach outside the directory it is joined to.
 std::string LeafOnly(const std::string& name);
+// The folder the part's stores of the area export to (false for an area without folder).
+bool ExportDirectory(tag_t part, UsageArea area, std::string* directory);
+// Whether the path is a file exported from a store of another part than this one.
+bool IsExportOfAnotherPart(tag_t part, const UString& path);
 
 }  // namespace Kora::Embed::Utils

@@ -11,6 +11,7 @@
 #include <kora/sm.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -227,6 +228,39 @@ int GetStoreType(tag_t part, const UString& key, UsageArea area, int* type, UStr
   return 0;
 }
 
+namespace {
+
+// The folder of the area's exports, beside the other areas' in the temporary directory.
+bool AreaDirectory(UsageArea area, std::string* directory) {
+  const std::string area_folder = LeafOnly(GetUsageAreaFolder(area).str());
+  return !area_folder.empty() &&
+         CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), area_folder.c_str(), directory) == 0;
+}
+
+}  // namespace
+
+// Each area of each part exports into a folder of its own: stores of one name in two areas, or in
+// two parts made from one template, are two files, and exporting one never overwrites the other
+// while it is being edited.
+bool ExportDirectory(tag_t part, UsageArea area, std::string* directory) {
+  std::string area_directory;
+  return AreaDirectory(area, &area_directory) &&
+         CFI_merge_fspec(area_directory.c_str(), std::to_string(part).c_str(), directory) == 0;
+}
+
+bool IsExportOfAnotherPart(tag_t part, const UString& path) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path.str()).lexically_normal().parent_path();
+  for (UsageArea area = 0; area <= JA_EMBED_MANAGER_BUILDER_UsageAreaTypesGeneral; ++area) {
+    std::string area_directory;
+    if (!AreaDirectory(area, &area_directory) || folder.parent_path() != fs::path(area_directory).lexically_normal()) {
+      continue;
+    }
+    return folder.filename() != std::to_string(part);
+  }
+  return false;
+}
+
 void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) {
   path = UString();
   if (key.empty()) return;
@@ -250,13 +284,8 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   const std::string leaf = LeafOnly(display.front().str() + suffix);
   const size_t skip = has_header ? std::min(kHeader, data.size()) : 0;
   if (leaf.empty() || data.size() <= skip) return;
-  // Each area of each part exports into a folder of its own: stores of one name in two areas, or
-  // in two parts made from one template, are two files, and exporting one never overwrites the
-  // other while it is being edited.
-  std::string area_directory, directory, target;
-  const std::string area_folder = LeafOnly(GetUsageAreaFolder(area).str());
-  if (CFI_merge_fspec(CFI_ask_temporary_directory().c_str(), area_folder.c_str(), &area_directory) != 0) return;
-  if (CFI_merge_fspec(area_directory.c_str(), std::to_string(part).c_str(), &directory) != 0) return;
+  std::string directory, target;
+  if (!ExportDirectory(part, area, &directory)) return;
   if (CFI_create_directory_path(directory.c_str()) != 0) {
     ERROR_note(__FILE__, __LINE__, "The folder %s for embedded files could not be made", directory.c_str());
     return;

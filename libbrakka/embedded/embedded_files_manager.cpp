@@ -5,6 +5,7 @@
 #include <kora/feature_update.h>
 #include <kora/l10n.h>
 
+#include "embedded/embed_internal.h"
 #include "embedded/embedded_files_internal.h"
 
 namespace Kora::Brakka {
@@ -84,18 +85,19 @@ bool ConvertInternalFileToQV(tag_t part, const UString& name, UString& path) {
   path = UString();
   if (!IsProperInternalReferenceNameFormat(name)) return false;
   EmbeddedFilesManager* manager = Global();
-  if (manager != nullptr) {
-    const UString known = manager->FindExportedFileInMap(name);
-    if (!known.empty()) {
-      path = known;
-      return false;
-    }
+  // A reference name does not say whose store it names: the file remembered for it may be another
+  // part's store of the same name, which this part must never read.
+  const UString known = manager != nullptr ? manager->FindExportedFileInMap(name) : UString();
+  if (!known.empty() && !Embed::Utils::IsExportOfAnotherPart(part, known)) {
+    path = known;
+    return false;
   }
   UString exported;
   Embed::Utils::ExportInternalReferenceName(part, name, exported);
   if (exported.empty()) return false;
   path = exported;
-  if (manager == nullptr) return true;
+  // The name's entry stays with the part that exported it first, so no manager tracks this file.
+  if (manager == nullptr || !known.empty()) return true;
   manager->StoreExportedFileInMap(name, exported);
   return false;
 }

@@ -80,6 +80,27 @@ TEST_F(EmbeddedFilesManagers, FilesLiveUntilTheOutermostManagerEnds) {
   EXPECT_TRUE(kept.ExportedFiles().empty());
 }
 
+// Two parts made from one template hold stores of one reference name: each reads its own file.
+// The name's entry stays with the first part; the second part's file is the caller's to delete.
+TEST_F(EmbeddedFilesManagers, TwoPartsWithOneReferenceNameEachGetTheirOwnFile) {
+  const tag_t twin = PART_create("twin", PART_UNITS_MM);
+  PART_set_filename_of_part(twin, (root_ / "twin.prt").c_str());
+  PutStore("/General/notes", Header("txt") + "the twin's", twin);
+  new EmbeddedFilesManager(true);
+  UString first, twins, again;
+  EXPECT_FALSE(ConvertInternalFileToQV(part_, kNotes, first));
+  EXPECT_TRUE(ConvertInternalFileToQV(twin, kNotes, twins));
+  EXPECT_FALSE(ConvertInternalFileToQV(part_, kNotes, again));
+  EXPECT_EQ(again, first);
+  ASSERT_NE(twins, first);
+  EXPECT_EQ(Read(first.str()), "notes");
+  EXPECT_EQ(Read(twins.str()), "the twin's");
+  EXPECT_EQ(GetGlobalEmbeddedFilesManager()->FindExportedFileInMap(kNotes), first);
+  FreeGlobalEmbeddedFilesManager();
+  EXPECT_FALSE(fs::exists(first.str()));
+  EXPECT_TRUE(fs::exists(twins.str())) << "no manager tracks the twin's file";
+}
+
 // Once the callbacks are in, every update has a manager of its own: what a feature exports while
 // it recomputes is gone when the update ends.
 TEST_F(EmbeddedFilesManagers, EveryUpdateHasAManagerOfItsOwn) {
