@@ -88,6 +88,14 @@ void MergeLoadStatus(const QF_PART_load_status_s& from, QF_PART_load_status_s* i
   into->entries.insert(into->entries.end(), from.entries.begin(), from.entries.end());
 }
 
+RefsetKind AskRefsetKind(tag_t ref_set) {
+  if (ref_set == NULL_TAG) return RefsetEntirePart;
+  if (REFSET_is_name_empty_refset_name(ASSY_get_name_of_ref_set(ref_set).utf8_str())) return RefsetEmpty;
+  if (PART_are_jt_refsets_enabled() && Assy::ReferenceSet::HasJtMembers(ref_set)) return RefsetJt;
+  if (OCC_ask_ref_set_subtype(ref_set) == OCC_REF_SET_SUBTYPE_MODEL) return RefsetModel;
+  return RefsetEntirePart;
+}
+
 void ReportToLoadStatus(const std::string& jt_file, int code, QF_PART_load_status_s* status) {
   if (status == nullptr) return;
   if (StatusFailed(*status)) {

@@ -1,6 +1,6 @@
 // Import of a JT-derived part's PMI and wireframe reference geometry through the host's LCXML part
 // import and PMI view processing, under its own undo mark; the markers and switches of that
-// import, the assorted-part warning flag, and the reference-set kinds of JT-derived parts.
+// import, the assorted-part warning flag, and the kind of the default reference set.
 #include "jt/derived/jt_pmi_import.h"
 
 #include <kora/assy_jt_load.h>
@@ -12,7 +12,6 @@
 #include <kora/part_state.h>
 #include <kora/rdebug.h>
 #include <kora/refset_defaults.h>
-#include <kora/refset_jt.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <kora/timer.h>
@@ -280,7 +279,7 @@ int ImportPmiAndRefGeometry(tag_t part, tag_t top_part, const char* jt_file, con
   return result;
 }
 
-// ---- Reference-set kinds ------------------------------------------------------------------------
+// ---- The default reference-set kind -------------------------------------------------------------
 
 RefsetKind AskDefaultRefsetKind() {
   const std::vector<std::string> list = OCC_ask_default_ref_set_list();
@@ -299,13 +298,6 @@ RefsetKind AskDefaultRefsetKind() {
   return kind;
 }
 
-RefsetKind AskRefsetKind(tag_t ref_set) {
-  if (ref_set == NULL_TAG) return RefsetEntirePart;
-  if (OCC_is_empty_reference_set(ref_set)) return RefsetEmpty;
-  if (PART_are_jt_refsets_enabled() && Assy::ReferenceSet::HasJtMembers(ref_set)) return RefsetJt;
-  if (OCC_ask_ref_set_subtype(ref_set) == OCC_REF_SET_SUBTYPE_MODEL) return RefsetModel;
-  return RefsetEntirePart;
-}
 
 }  // namespace Kora::Part::ForeignJt
 

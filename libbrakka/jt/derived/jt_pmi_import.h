@@ -1,6 +1,5 @@
 // Import of a JT-derived part's PMI and wireframe reference geometry from the LCXML document of
-// its JT file, the markers it leaves on the part, its switches, and the reference-set kinds that
-// decide what a use of a JT-derived part needs.
+// its JT file, the markers it leaves on the part, and its switches.
 #pragma once
 
 #include <kora/tag.h>

@@ -1,9 +1,8 @@
-// The default reference-set list, the model reference set's name and the empty-set test.
+// The default reference-set list and the model reference set's name.
 #include <kora/assy.h>
 #include <kora/pman.h>
 #include <kora/refset_defaults.h>
 #include <kora/refset_names.h>
-#include <kora/refset_settings.h>
 #include <kora/sm.h>
 
 std::vector<std::string> OCC_ask_default_ref_set_list() {
@@ -22,8 +21,4 @@ std::vector<std::string> OCC_ask_default_ref_set_list() {
 std::string cdUIaskModelReferenceSet() {
   const std::vector<std::string> models = ASSY_ask_model_reference_sets();
   return models.empty() ? std::string() : models.front();
-}
-
-bool OCC_is_empty_reference_set(tag_t ref_set) {
-  return OCC_is_ref_set(ref_set) && REFSET_is_name_empty_refset_name(ASSY_get_name_of_ref_set(ref_set).utf8_str());
 }

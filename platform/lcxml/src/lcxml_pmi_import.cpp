@@ -60,34 +60,23 @@ class PartImport {
   }
 
   void Notes(const Object* product) {
-    for (const Object* note : Section(product, "PMI", "Note")) {
+    Each(product, "PMI", "Note", [&](const Object* note) {
       double origin[3];
-      if (!Point(note, "origin", scale_, origin)) {
-        Fail(note);
-        continue;
-      }
-      Made(note, ANNOT_create_note(part_, origin));
-    }
+      return Point(note, "origin", scale_, origin) ? ANNOT_create_note(part_, origin) : NULL_TAG;
+    });
   }
 
   void ReferenceGeometry(const Object* product) {
-    for (const Object* line : Section(product, "RefGeometry", "Line")) {
+    Each(product, "RefGeometry", "Line", [&](const Object* line) {
       double start[3], end[3];
-      if (!Point(line, "start", scale_, start) || !Point(line, "end", scale_, end) ||
-          (start[0] == end[0] && start[1] == end[1] && start[2] == end[2])) {
-        Fail(line);
-        continue;
-      }
-      Made(line, ES_create_line_in_part(part_, start, end));
-    }
-    for (const Object* point : Section(product, "RefGeometry", "Point")) {
+      if (!Point(line, "start", scale_, start) || !Point(line, "end", scale_, end)) return NULL_TAG;
+      if (start[0] == end[0] && start[1] == end[1] && start[2] == end[2]) return NULL_TAG;
+      return ES_create_line_in_part(part_, start, end);
+    });
+    Each(product, "RefGeometry", "Point", [&](const Object* point) {
       double at[3];
-      if (!Point(point, "at", scale_, at)) {
-        Fail(point);
-        continue;
-      }
-      Made(point, POINT_create(part_, at));
-    }
+      return Point(point, "at", scale_, at) ? POINT_create(part_, at) : NULL_TAG;
+    });
   }
 
   void HandBack(int* error_count, int** errors) const {
@@ -99,6 +88,20 @@ class PartImport {
   }
 
  private:
+  // Makes an object of each element of the type in the product's section; an element `make`
+  // makes nothing of is listed as an error.
+  template <typename Make>
+  void Each(const Object* product, const char* section, const char* type, const Make& make) {
+    for (const Object* element : Section(product, section, type)) {
+      const tag_t made = make(element);
+      if (made == NULL_TAG) {
+        Fail(element);
+      } else {
+        Made(element, made);
+      }
+    }
+  }
+
   void Fail(const Object* object) {
     const char* id = object->AskAttribute("id");
     ERROR_lprintf("LCXML: %s %s describes nothing that can be imported\n", object->Type().c_str(), id ? id : "");

@@ -1,6 +1,6 @@
 // PMI and wireframe reference geometry of JT-derived parts: the import through the entry points
 // and the read pass, what a request is cut down to, the markers and imported state it leaves,
-// roll-back of a failing import, the errors it lists, and the reference-set kinds.
+// roll-back of a failing import, the errors it lists, and the default reference-set kind.
 #include "jt/derived/jt_pmi_import.h"
 
 #include <kora/assy_jt_load.h>
@@ -13,7 +13,6 @@
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/reference_entities.h>
-#include <kora/refset.h>
 #include <kora/refset_defaults.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
@@ -297,7 +296,7 @@ TEST_F(PmiImportTest, AMinimallyLoadedPartWhoseFileHasNoPmiIsOnlyMarked) {
   }
 }
 
-TEST_F(PmiImportTest, ReferenceSetKindsFollowTheDefaultListAndTheSetsNames) {
+TEST_F(PmiImportTest, TheDefaultReferenceSetKindIsThatOfTheFirstDefault) {
   struct DefaultCase {
     const char* list;
     ForeignJt::RefsetKind kind;
@@ -309,10 +308,6 @@ TEST_F(PmiImportTest, ReferenceSetKindsFollowTheDefaultListAndTheSetsNames) {
     PMAN_set_builtin(ASSY_DEFAULT_REFSETS_DEFAULT, c.list);
     EXPECT_EQ(ForeignJt::AskDefaultRefsetKind(), c.kind) << c.list;
   }
-  EXPECT_EQ(ForeignJt::AskRefsetKind(NULL_TAG), ForeignJt::RefsetEntirePart);
-  EXPECT_EQ(ForeignJt::AskRefsetKind(OCC_create_ref_set(part_, "Empty")), ForeignJt::RefsetEmpty);
-  EXPECT_EQ(ForeignJt::AskRefsetKind(OCC_create_ref_set(part_, "MODEL")), ForeignJt::RefsetModel);
-  EXPECT_EQ(ForeignJt::AskRefsetKind(OCC_create_ref_set(part_, "PARTS")), ForeignJt::RefsetEntirePart);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // What the assembly and part layers tell JT imports: the minimal-load option of JT files, the
-// include-JT-imported-state flag, the default reference-set list with the empty-set test, and the
-// transient-retainable mode.
+// include-JT-imported-state flag, the default reference-set list, and the transient-retainable mode.
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/pman.h>
-#include <kora/refset.h>
 #include <kora/refset_defaults.h>
 #include <kora/part_state.h>
 
@@ -46,12 +44,6 @@ TEST_F(JtPartLoadingTest, TheDefaultListComesFromTheCustomerDefault) {
   PMAN_set_builtin(ASSY_DEFAULT_REFSETS_DEFAULT, "Empty; MODEL");
   EXPECT_EQ(OCC_ask_default_ref_set_list(), (std::vector<std::string>{"Empty", "MODEL"}));
   EXPECT_EQ(cdUIaskModelReferenceSet(), ASSY_ask_model_reference_sets().front());
-}
-
-TEST_F(JtPartLoadingTest, OnlyTheSetNamedEmptyIsTheEmptySet) {
-  EXPECT_TRUE(OCC_is_empty_reference_set(OCC_create_ref_set(part_, "EMPTY")));
-  EXPECT_FALSE(OCC_is_empty_reference_set(OCC_create_ref_set(part_, "MODEL")));
-  EXPECT_FALSE(OCC_is_empty_reference_set(part_));
 }
 
 TEST_F(JtPartLoadingTest, TheRetainableModeKeepsEveryPartInATransientModification) {
