@@ -11,9 +11,14 @@
 #include <jt_derived.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/monikers.h>
 #include <kora/mtx4.h>
+#include <kora/part_state.h>
 #include <kora/qx_jt_att.h>
+#include <kora/rdebug.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,144 @@ void ReportFailedTransform(int error, int body, int transform) {
   QW_MEMORY_free(faults);
 }
 
+std::vector<int> Attribs(int owner, int attdef) {
+  int n = 0;
+  int* attribs = nullptr;
+  if (attdef == 0 || QW_ENTITY_ask_attribs(owner, attdef, &n, &attribs) != 0) return {};
+  std::vector<int> out(attribs, attribs + n);
+  QW_MEMORY_free(attribs);
+  return out;
+}
+
+std::vector<int> Ints(int attrib, int field) {
+  int n = 0;
+  int* values = nullptr;
+  if (QW_ATTRIB_ask_ints(attrib, field, &n, &values) != 0) return {};
+  std::vector<int> out(values, values + n);
+  QW_MEMORY_free(values);
+  return out;
+}
+
+std::vector<double> Doubles(int attrib, int field) {
+  int n = 0;
+  double* values = nullptr;
+  if (QW_ATTRIB_ask_doubles(attrib, field, &n, &values) != 0) return {};
+  std::vector<double> out(values, values + n);
+  QW_MEMORY_free(values);
+  return out;
+}
+
+std::string Text(int attrib, int field) {
+  char* text = nullptr;
+  if (QW_ATTRIB_ask_ustring(attrib, field, &text) != 0) return {};
+  std::string out = text != nullptr ? text : "";
+  QW_MEMORY_free(text);
+  return out;
+}
+
+std::vector<int> Topology(int body, bool faces) {
+  int n = 0;
+  int* entities = nullptr;
+  const int error = faces ? QW_BODY_ask_faces(body, &n, &entities) : QW_BODY_ask_edges(body, &n, &entities);
+  if (error != 0) return {};
+  std::vector<int> out(entities, entities + n);
+  QW_MEMORY_free(entities);
+  return out;
+}
+
+int FindDefinition(const char* name) {
+  int attdef = 0;
+  return QW_ATTDEF_find(name, &attdef) == 0 ? attdef : 0;
+}
+
+using GuidTable = std::map<int, std::string>;
+
+// The GUIDs the body's GUID table attributes list, by GUID index.
+void CollectMonikerGuids(int body, int table_def, bool trace, GuidTable* table) {
+  const std::vector<int> attribs = Attribs(body, table_def);
+  if (trace) {
+    ERROR_lprintf("GetMonikerGuids: Body{%d} has %d attributes of type MONIKER/GUID_TABLE_ATTRIB\n", body,
+                  static_cast<int>(attribs.size()));
+  }
+  for (int attrib : attribs) {
+    const std::string guid = Text(attrib, 0);
+    const std::vector<int> index = Ints(attrib, 2);
+    if (index.empty() || guid.empty()) continue;
+    (*table)[index[0]] = guid;
+    if (trace) ERROR_lprintf("GetMonikerGuids: for Body{%d} adding guid{%s} at guidIndex{%d}\n", body, guid.c_str(), index[0]);
+  }
+}
+
+// Gives each face of the body the GUID its moniker data name, with the face index, as the JT
+// tracking attribute later updates find the face by.
+void AssignMonikerGuids(int body, int data_def, const GuidTable& table, bool trace) {
+  const int guid_def = QX_JT_ATT_GetMonikerGuidTrackingAttdef();
+  const std::vector<int> faces = Topology(body, true);
+  if (trace) ERROR_lprintf("AssignMonikerGuidAttributes: Body{%d} has %d faces\n", body, static_cast<int>(faces.size()));
+  for (int face : faces) {
+    DeleteAttributes(face, guid_def);
+    const std::vector<int> data = Attribs(face, data_def);
+    if (data.empty()) continue;
+    const std::vector<int> guid_index = Ints(data[0], 0);
+    const std::vector<int> face_index = Ints(data[0], 1);
+    if (guid_index.empty() || face_index.empty()) continue;
+    const auto found = table.find(guid_index[0]);
+    const std::string guid = found != table.end() ? found->second : std::string();
+    int attrib = 0;
+    if (guid_def != 0 && QW_ATTRIB_create_empty(face, guid_def, &attrib) == 0) {
+      QW_ATTRIB_set_ustring(attrib, 0, guid.c_str());
+      QW_ATTRIB_set_ints(attrib, 1, 1, &face_index[0]);
+    }
+    if (!trace) continue;
+    ERROR_lprintf("AssignMonikerGuidAttributes: Face{%d}, GuidIndex{%d}, FaceIndex{%d}\n", face, guid_index[0],
+                  face_index[0]);
+    if (data.size() < 2) continue;
+    ERROR_lprintf("\t\t Face{%d} has more than 1 MONIKER/MONIKER_DATA_ATTRIB attributes specified\n", face);
+    for (int other : data) {
+      const std::vector<int> g = Ints(other, 0);
+      const std::vector<int> f = Ints(other, 1);
+      const int gi = g.empty() ? -1 : g[0];
+      const auto named = table.find(gi);
+      ERROR_lprintf("\t\t GuidIndex{%d}, Guid{%s} and FaceIndex{%d}\n", gi,
+                    named != table.end() ? named->second.c_str() : "", f.empty() ? -1 : f[0]);
+    }
+  }
+}
+
+// The body ids other systems gave the body become its JT body monikers.
+void ApplyBodyMonikers(int body, int body_id_def) {
+  const std::vector<int> ids = Attribs(body, body_id_def);
+  if (ids.empty()) return;
+  const int moniker_def = QX_JT_ATT_GetBodyMonikerTrackingAttdef();
+  if (moniker_def == 0) {
+    if (MACH__checking_level != 0) ERROR_report_assertion(__FILE__, __LINE__, "body moniker attribute definition");
+    return;
+  }
+  DeleteAttributes(body, moniker_def);
+  for (int id : ids) {
+    const std::vector<double> values = Doubles(id, 0);
+    if (values.empty()) continue;
+    int attrib = 0;
+    if (QW_ATTRIB_create_empty(body, moniker_def, &attrib) == 0) QW_ATTRIB_set_doubles(attrib, 0, 1, &values[0]);
+  }
+}
+
+void TraceEntityIds(int body) {
+  const int id_def = QX_JT_ATT_GetQyEntityIdAttdef();
+  if (id_def == 0) return;
+  for (const bool faces : {true, false}) {
+    for (int entity : Topology(body, faces)) {
+      const std::vector<int> attribs = Attribs(entity, id_def);
+      if (attribs.size() < 2) continue;
+      ERROR_lprintf("Gemkor %s {%d} has %d QY_ENTITY_IDs:\n", faces ? "Face" : "Edge", entity,
+                    static_cast<int>(attribs.size()));
+      for (int attrib : attribs) {
+        for (int value : Ints(attrib, 0)) ERROR_lprintf("\t%d\n", value);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void Jt2qvUtils::ApplyJtDensity(const std::vector<int>& bodies, double density, bool force) {
@@ -96,8 +239,14 @@ void Jt2qvUtils::ApplyJtDensity(const std::vector<int>& bodies, double density, 
   }
 }
 
-void Jt2qvUtils::ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t /*part*/, std::string node_name,
+void Jt2qvUtils::ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t part, std::string node_name,
                                            std::string geometry_override) {
+  if (RDEBUG_ask_flag("JT_moniker_delete", 1)) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      ERROR_lprintf("JT_moniker_delete: stripping monikers from body[%d]: %d\n", static_cast<int>(i), bodies[i]);
+      MONIKER_strip_body(bodies[i]);
+    }
+  }
   if (node_name.empty()) node_name = "<emptyVisNodeName>";
   const int reference_id = QX_JT_ATT_GetReferenceIdTrackingAttdef();
   const int vis_node = QX_JT_ATT_GetVisNodeNameTrackingAttdef();
@@ -118,9 +267,32 @@ void Jt2qvUtils::ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t
       }
     }
     ++n;
+    if (MACH__checking_level >= 1) TraceEntityIds(body);
   }
-  // Moniker GUIDs come with parts made transient from data management, which this host does not
-  // make: the bodies keep the moniker attributes the reader gave them.
+  // Only parts made in the session keep the faces' JT monikers, from the monikers the bodies came with.
+  if (!PART_ask_initially_transient(part) || !OM::IsCreateJtMonikerRefCacheEnabled()) return;
+  const int table_def = FindDefinition("MONIKER/GUID_TABLE_ATTRIB");
+  const int data_def = FindDefinition("MONIKER/MONIKER_DATA_ATTRIB");
+  const int body_id_def = FindDefinition("MONIKER/BODY_ID_ATTRIB");
+  const bool trace = RDEBUG_ask_flag("MONIKER_debug_info", 1) != 0;
+  if (table_def != 0 && data_def != 0) {
+    int with_tables = 0;
+    for (int body : bodies) with_tables += Attribs(body, table_def).empty() ? 0 : 1;
+    GuidTable table;
+    if (with_tables <= 1) {
+      for (int body : bodies) CollectMonikerGuids(body, table_def, trace, &table);
+      for (int body : bodies) AssignMonikerGuids(body, data_def, GuidTable(table), trace);
+    } else {
+      // Each body is given the GUIDs of the bodies before it and its own.
+      for (int body : bodies) {
+        CollectMonikerGuids(body, table_def, trace, &table);
+        AssignMonikerGuids(body, data_def, GuidTable(table), trace);
+      }
+    }
+  }
+  if (body_id_def != 0) {
+    for (int body : bodies) ApplyBodyMonikers(body, body_id_def);
+  }
 }
 
 bool Jt2qvUtils::CreateTransform(const double matrix[16], int* transform, bool* replaced) {

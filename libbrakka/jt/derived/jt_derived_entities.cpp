@@ -91,6 +91,26 @@ void Reassociation(const char* format, ...) {
 
 bool JtInterop() { return RDEBUG_ask_flag("JT_interop", 1) != 0; }
 
+// Whether a top object that keeps a JT-derived entity alive refers to it: collectors and groups of
+// selections, features, smart objects and positioning constraints, in that order. Anything else
+// (a reference set listing it, say) does not keep it. A class the host does not have counts none.
+bool IsKeptByReferences(const Kora::OM::Object* object) {
+  static const char* const kKeepers[][2] = {
+      {"Kora::SC_entity_group", nullptr},
+      {"Kora::SC_collector", nullptr},
+      {"Kora::FEATURE_RECORD", "Kora::FREC_feature"},
+      {"Kora::SO", "Kora::SO_parms"},
+      {"Kora::GENPOS_constraint_ref_data", nullptr},
+      {"Kora::Genpos::RefDataPath", nullptr},
+  };
+  for (const auto& names : kKeepers) {
+    Kora::OM::ClassIdentifier id = OM_lookup_class(names[0]);
+    if (id == 0 && names[1] != nullptr) id = OM_lookup_class(names[1]);
+    if (id != 0 && OM_count_referencing_top_objects(object, id) > 0) return true;
+  }
+  return false;
+}
+
 const char* ClassName(const Kora::OM::Object* object) {
   const char* name = object ? OM_ask_class_name(object->askClassId()) : nullptr;
   return name ? name : "?";
@@ -219,7 +239,7 @@ int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype
     if (!PART_is_entity_jt_derived(entity)) continue;
     if (check_references) {
       Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
-      if (OM_count_referencing_top_objects(object) > 0) {
+      if (IsKeptByReferences(object)) {
         if (JtInterop()) {
           ERROR_lprintf("JT derived object &%p is referenced by the following top objects:\n",
                         static_cast<void*>(object));

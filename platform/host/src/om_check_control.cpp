@@ -87,12 +87,22 @@ OM_check_status_t OM_check_part_objects(tag_t part, OM_check_control_s* control)
   return status;
 }
 
-int OM_count_referencing_top_objects(const Kora::OM::Object* object) {
+namespace {
+
+int CountReferencingTops(const Kora::OM::Object* object, Kora::OM::ClassIdentifier class_id, bool any_class) {
   std::set<const Kora::OM::Object*> tops;
   const Kora::OM::Object* own = OM_ask_top_object(object);
   for (const Kora::OM::Object* referencer : OM_ask_referencing_objects(object)) {
     const Kora::OM::Object* top = OM_ask_top_object(referencer);
-    if (top != own) tops.insert(top);
+    if (top != own && (any_class || (class_id != 0 && top->IsOfClass(class_id)))) tops.insert(top);
   }
   return static_cast<int>(tops.size());
+}
+
+}  // namespace
+
+int OM_count_referencing_top_objects(const Kora::OM::Object* object) { return CountReferencingTops(object, 0, true); }
+
+int OM_count_referencing_top_objects(const Kora::OM::Object* object, Kora::OM::ClassIdentifier class_id) {
+  return CountReferencingTops(object, class_id, false);
 }

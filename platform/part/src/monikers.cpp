@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,6 +88,50 @@ void MONIKER_body_set_body_guid(int body, const char* guid) {
   Kernel(QW_ATTRIB_create_empty(body, BodyGuidDefinition(), &attrib), "Body GUID", body);
   Kernel(QW_ATTRIB_set_string(attrib, 0, guid), "Body GUID text", body);
 }
+
+namespace {
+
+bool g_jt_moniker_cache = true;
+
+bool IsMonikerDefinition(int attdef) {
+  char* name = nullptr;
+  int cls = 0, n_fields = 0;
+  int* types = nullptr;
+  if (QW_ATTDEF_ask(attdef, &name, &cls, &n_fields, &types) != 0) return false;
+  const bool moniker = name != nullptr && std::string(name).rfind("MONIKER/", 0) == 0;
+  QW_MEMORY_free(name);
+  QW_MEMORY_free(types);
+  return moniker;
+}
+
+void StripMonikers(int owner) {
+  int n = 0;
+  int* attribs = nullptr;
+  if (QW_ENTITY_ask_attribs(owner, 0, &n, &attribs) != 0) return;
+  std::vector<int> doomed;
+  for (int i = 0; i < n; ++i) {
+    int attdef = 0;
+    if (QW_ATTRIB_ask_attdef(attribs[i], &attdef) == 0 && IsMonikerDefinition(attdef)) doomed.push_back(attribs[i]);
+  }
+  QW_MEMORY_free(attribs);
+  if (!doomed.empty()) QW_ENTITY_delete(static_cast<int>(doomed.size()), doomed.data());
+}
+
+}  // namespace
+
+void MONIKER_strip_body(int body) {
+  if (!IsBody(body)) return;
+  StripMonikers(body);
+  int n = 0;
+  int* faces = nullptr;
+  if (QW_BODY_ask_faces(body, &n, &faces) != 0) return;
+  const std::vector<int> all(faces, faces + n);
+  QW_MEMORY_free(faces);
+  for (int face : all) StripMonikers(face);
+}
+
+bool Kora::OM::IsCreateJtMonikerRefCacheEnabled() { return g_jt_moniker_cache; }
+void Kora::OM::SetCreateJtMonikerRefCacheEnabled(bool enabled) { g_jt_moniker_cache = enabled; }
 
 bool MONIKER_ask_moniker_allowed() { return g_allowed; }
 void MONIKER_set_moniker_allowed(bool allowed) { g_allowed = allowed; }

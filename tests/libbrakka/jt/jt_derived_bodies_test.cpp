@@ -8,11 +8,15 @@
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_session.h>
+#include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
+#include <kora/part_state.h>
 #include <kora/qx_jt_att.h>
 #include <kora/rdebug.h>
+#include <kora/refset.h>
+#include <kora/selection_intent.h>
 #include <kora/sm.h>
 #include <kora/tag_handles.h>
 #include <kora/update_log.h>
@@ -131,6 +135,19 @@ TEST_F(DerivedTest, CleanUpLogsOnlyJtDerivedEntitiesForDeletion) {
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(own));
 }
 
+TEST_F(DerivedTest, OnlyCollectorsFeaturesAndTheirKindKeepAReferencedJtEntity) {
+  const tag_t collected = JtFacetModel(part_);
+  const tag_t listed = JtFacetModel(part_);
+  SC_create_collector(part_, {collected});
+  // A reference set lists what it shows; that is no use that keeps the entity.
+  OCC_add_to_reference_set(OCC_create_ref_set(part_, "SHOWN"), listed, false);
+  EXPECT_EQ(PART_jt_delete_jt_derived_entities_of_type(part_, FACET_ENTITY_TYPE, -1, true), 1);
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(collected));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(listed));
+  // Without the check every JT-derived entity of the type goes.
+  EXPECT_EQ(PART_jt_delete_jt_derived_entities_of_type(part_, FACET_ENTITY_TYPE, -1, false), 2);
+}
+
 TEST_F(DerivedTest, JtReferenceEntriesFollowTheEntitiesThatStayOrGo) {
   const tag_t alone = JtFacetModel(part_);
   FACET_set_jt_derived_stand_alone(alone, true);
@@ -194,6 +211,73 @@ TEST_F(DerivedTest, TrackingAttributesNumberTheBodiesAndReplaceEarlierOnes) {
   const std::vector<int> overrides = Attribs(bodies[0], QX_JT_ATT_GetGeomOverrideTrackingAttdef());
   ASSERT_EQ(overrides.size(), 1u);
   EXPECT_EQ(TextField(overrides[0], 0), "override-7");
+}
+
+// A kernel definition of moniker attributes, as bodies of other systems bring them.
+int MonikerDefinition(const char* name, int owner, std::vector<int> fields) {
+  int attdef = 0;
+  if (QW_ATTDEF_find(name, &attdef) == 0 && attdef != 0) return attdef;
+  QW_ATTDEF_sf_s sf;
+  sf.name = name;
+  sf.attdef_class = QW_ATTDEF_class_06_c;
+  sf.n_owner_types = 1;
+  sf.owner_types = &owner;
+  sf.n_fields = static_cast<int>(fields.size());
+  sf.field_types = fields.data();
+  EXPECT_EQ(QW_ATTDEF_create(&sf, &attdef), 0);
+  return attdef;
+}
+
+TEST_F(DerivedTest, BodiesOfAPartMadeInTheSessionGiveTheirFacesTheirMonikerGuids) {
+  const int table = MonikerDefinition("MONIKER/GUID_TABLE_ATTRIB", QW_CLASS_body,
+                                      {QW_ATTRIB_field_ustring_c, QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c});
+  const int data =
+      MonikerDefinition("MONIKER/MONIKER_DATA_ATTRIB", QW_CLASS_face, {QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c});
+  const int body = MakeBlock();
+  int attrib = 0;
+  ASSERT_EQ(QW_ATTRIB_create_empty(body, table, &attrib), 0);
+  QW_ATTRIB_set_ustring(attrib, 0, "GUID-A");
+  const int index = 7;
+  QW_ATTRIB_set_ints(attrib, 2, 1, &index);
+  int n_faces = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(QW_BODY_ask_faces(body, &n_faces, &faces), 0);
+  ASSERT_GE(n_faces, 2);
+  const int first[2] = {7, 3}, second[2] = {9, 4};  // the second names a GUID no body lists
+  for (int k = 0; k < 2; ++k) {
+    const int* values = k == 0 ? first : second;
+    ASSERT_EQ(QW_ATTRIB_create_empty(faces[k], data, &attrib), 0);
+    QW_ATTRIB_set_ints(attrib, 0, 1, &values[0]);
+    QW_ATTRIB_set_ints(attrib, 1, 1, &values[1]);
+  }
+  MONIKER_body_add_body_id_attrib(body, 42, "other system");
+  const int guid = QX_JT_ATT_GetMonikerGuidTrackingAttdef();
+  const int moniker = QX_JT_ATT_GetBodyMonikerTrackingAttdef();
+
+  // A part loaded from its own file keeps no JT monikers.
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes({body}, part_, "NODE", "");
+  EXPECT_TRUE(Attribs(faces[0], guid).empty());
+  EXPECT_TRUE(Attribs(body, moniker).empty());
+
+  PART_set_transient_object(part_, true);
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes({body}, part_, "NODE", "");
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes({body}, part_, "NODE", "");
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<int> on_face = Attribs(faces[k], guid);
+    ASSERT_EQ(on_face.size(), 1u) << k;
+    EXPECT_EQ(TextField(on_face[0], 0), k == 0 ? "GUID-A" : "");
+    EXPECT_EQ(IntField(on_face[0], 1), k == 0 ? 3 : 4);
+  }
+  const std::vector<int> monikers = Attribs(body, moniker);
+  ASSERT_EQ(monikers.size(), 1u);
+  double id = 0.0;
+  QW_ATTRIB_ask_nth_double(monikers[0], 0, 0, &id);
+  EXPECT_DOUBLE_EQ(id, 42.0);
+  QW_MEMORY_free(faces);
+
+  // Stripping takes the body's monikers off it and its faces.
+  MONIKER_strip_body(body);
+  EXPECT_FALSE(MONIKER_body_has_body_id_attrib(body));
 }
 
 TEST_F(DerivedTest, BadJtMatrixBecomesTheIdentityAndTheLoadIsWarned) {

@@ -29,6 +29,8 @@ OM_check_status_t OM_escalate_status(OM_check_status_t a, OM_check_status_t b);
 
 // How many distinct top objects (OM_ask_top_object) of other objects refer to the object.
 int OM_count_referencing_top_objects(const Kora::OM::Object* object);
+// The same, counting only top objects of the class or its subclasses (none for class 0).
+int OM_count_referencing_top_objects(const Kora::OM::Object* object, Kora::OM::ClassIdentifier class_id);
 
 // A checker of the objects of a class and its subclasses.
 using OM_object_checker_fn_t = OM_check_status_t (*)(Kora::OM::Object* object, OM_check_control_s* control,

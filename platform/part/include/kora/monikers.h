@@ -31,6 +31,17 @@ void MONIKER_body_add_body_id_attrib(int body, int id, const char* application);
 bool MONIKER_body_has_body_guid(int body);
 void MONIKER_body_set_body_guid(int body, const char* guid);
 
+// Takes every moniker off the body and its faces: body ids, the body GUID and the moniker
+// attributes other systems' bodies come with (any definition named "MONIKER/...").
+void MONIKER_strip_body(int body);
+
+namespace Kora::OM {
+// Whether parts made in the session keep a cache of the JT monikers of their bodies' faces (on at
+// start), which JT imports into such parts fill.
+bool IsCreateJtMonikerRefCacheEnabled();
+void SetCreateJtMonikerRefCacheEnabled(bool enabled);
+}  // namespace Kora::OM
+
 // The moniker of a body of the part: its first body id, made when it has none with the next id
 // of the part (one above the largest id on the bodies of the part's kernel partition) and an empty
 // application text. Answers the id; 0 while monikers are not allowed (nothing made). A moniker
