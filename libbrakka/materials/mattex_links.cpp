@@ -11,6 +11,7 @@
 #include <kora/occ.h>
 #include <kora/occ_shadow.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
@@ -262,6 +263,21 @@ bool IsLivePart(tag_t part) {
   return part != NULL_TAG && TAG_ask_pointer_of_tag(part) != nullptr && PART_is_part(part);
 }
 
+// Whether the tag is a loaded part with its record-manager part; a missing one is reported as a
+// broken assertion, in its "never true" or "always false" wording.
+bool IsPartWithRecords(tag_t part, bool always_false_wording) {
+  const bool no_part = !IsLivePart(part);
+  if (!no_part && PART_ask_rm_part_of_part(part).has_value()) return true;
+  if (always_false_wording) {
+    ERROR_report_assertion(__FILE__, __LINE__, "Always condition false: %s",
+                           no_part ? "part != nullptr" : "rmPart != nullptr");
+  } else {
+    ERROR_report_assertion(__FILE__, __LINE__, "Never condition true: %s",
+                           no_part ? "part == nullptr" : "rmPart == nullptr");
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Materials ----------------------------------------------------------------------------------
@@ -391,10 +407,7 @@ void ES_EnumerateMattexClassesForLoad(tag_t part, std::vector<int>* class_ids) {
     class_ids->push_back(Kora::ES_texture_typeClassId);
     return;
   }
-  if (!IsLivePart(part)) {
-    ERROR_report_assertion(__FILE__, __LINE__, "Never condition true: %s", "part == nullptr");
-    return;
-  }
+  if (!IsPartWithRecords(part, false)) return;
   const tag_t material = HeadOfType(part, RM_material_type);
   if (material != NULL_TAG && !TAG_ask_tag_loaded(material)) add_materials();
   const tag_t texture = HeadOfType(part, RM_texture_type);
@@ -402,10 +415,7 @@ void ES_EnumerateMattexClassesForLoad(tag_t part, std::vector<int>* class_ids) {
 }
 
 void ES_EnumerateShedClassesForLoad(tag_t part, std::vector<int>* class_ids) {
-  if (part != NULL_TAG && !IsLivePart(part)) {
-    ERROR_report_assertion(__FILE__, __LINE__, "Always condition false: %s", "part != nullptr");
-    return;
-  }
+  if (part != NULL_TAG && !IsPartWithRecords(part, true)) return;
   const tag_t head = part != NULL_TAG ? HeadOfType(part, RM_shed_material_type) : NULL_TAG;
   if (part == NULL_TAG || (head != NULL_TAG && !TAG_ask_tag_loaded(head))) {
     class_ids->push_back(Kora::Display::SimpleHighEndDisplayMaterialClassId);
@@ -417,9 +427,6 @@ bool ES_has_shed_material(tag_t object) { return ShedMaterialOf(object) != NULL_
 
 bool ES_PartHasMattexData(tag_t part) {
   if (part == NULL_TAG) return false;
-  if (!IsLivePart(part)) {
-    ERROR_report_assertion(__FILE__, __LINE__, "Never condition true: %s", "part == nullptr");
-    return false;
-  }
+  if (!IsPartWithRecords(part, false)) return false;
   return HeadOfType(part, RM_material_type) != NULL_TAG || HeadOfType(part, RM_texture_type) != NULL_TAG;
 }

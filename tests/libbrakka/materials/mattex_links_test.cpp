@@ -8,6 +8,7 @@
 #include <kora/obj_names.h>
 #include <kora/occ.h>
 #include <kora/occ_shadow.h>
+#include <kora/part_attribute.h>
 #include <kora/part_files.h>
 #include <kora/part_state.h>
 #include <kora/phys_mat.h>
@@ -430,6 +431,21 @@ TEST_F(Links, ClassesToLoadAreAllForNoPartAndNoneForALoadedPart) {
   const std::string log = SYSLOG_ask_contents();
   EXPECT_NE(log.find("Never condition true: part == nullptr"), std::string::npos) << log;
   EXPECT_NE(log.find("Always condition false: part != nullptr"), std::string::npos) << log;
+
+  // So is a part without its record-manager part.
+  const tag_t bare = NewPart("bare", PART_UNITS_MM);
+  OM_delete_object_of_tag(PART_find_part_attribute(bare));
+  ASSERT_FALSE(PART_ask_rm_part_of_part(bare).has_value());
+  const int again = ERROR_ask_reported_assertions();
+  SYSLOG_clear();
+  ES_EnumerateMattexClassesForLoad(bare, &ids);
+  ES_EnumerateShedClassesForLoad(bare, &ids);
+  EXPECT_FALSE(ES_PartHasMattexData(bare));
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(ERROR_ask_reported_assertions() - again, 3);
+  const std::string bare_log = SYSLOG_ask_contents();
+  EXPECT_NE(bare_log.find("Never condition true: rmPart == nullptr"), std::string::npos) << bare_log;
+  EXPECT_NE(bare_log.find("Always condition false: rmPart != nullptr"), std::string::npos) << bare_log;
 }
 
 TEST_F(Links, UnlinkingRemovesEveryLinkToTheMaterialAndUndoBringsThemBack) {
