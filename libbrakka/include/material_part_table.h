@@ -8,7 +8,9 @@
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Kora::Part {
 
@@ -93,9 +95,12 @@ class BRAKKA_EXPORT MaterialPartTable {
   // directory under the material file name: false for an empty or missing file or no part.
   bool CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, const char* material_file_name) const;
 
-  // A save of the root (or work) part under a new file name: its material directory is copied to
-  // the new name's, and the table keeps the former name so embedded files are still found there.
+  // A save of a part under a new file name (the work part when none is given): its material
+  // directory (the root part's under the name the table keeps for it) is copied to the new name's,
+  // and for the host's root part the table keeps the former name so embedded files are still found
+  // there.
   void ProcessSaveAs(const char* new_part_file_name);
+  void ProcessSaveAs(tag_t part, const char* new_part_file_name);
   // What the host's part close and rename notifications run.
   void ProcessPartClose(tag_t part);
   void ProcessRenameOrCopy(tag_t part, const char* old_file_name);
@@ -110,10 +115,17 @@ class BRAKKA_EXPORT MaterialPartTable {
   MaterialPartTable();
   ~MaterialPartTable() = default;
 
+  // Copies the material directory of one part file to another's for the part, and remembers the
+  // source as a former directory of the part, which goes when the part closes.
+  void CopyDirectoryOfPart(tag_t part, const char* source, const char* target);
+  void KeepFormerDirectory(tag_t part, const std::string& dir);
+
   UString root_part_name_;
   UString old_root_part_name_;
   tag_t root_part_ = NULL_TAG;
   tag_t old_root_part_ = NULL_TAG;
+  // The directories each part's files were copied away from by a save-as or rename.
+  std::map<tag_t, std::vector<std::string>> former_dirs_;
 };
 
 }  // namespace Kora::Part

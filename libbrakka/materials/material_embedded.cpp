@@ -290,6 +290,9 @@ bool MaterialPartTable::ExtractIRayMaterialXmlFromQaf(tag_t part, const char* fo
   if (QKMGR_is_crash_recovery_mode() || part == NULL_TAG || folder == nullptr || *folder == '\0') return false;
   const std::string f = PART_ask_filename_of_part(part);
   const std::string old_name = old_root_part_name_.str();
+  // The root part's former name is the root part's file only: a component's materials of the same
+  // names are other materials.
+  const bool root = part == root_part_;
   std::string source = f;
   if (PART_exists_on_disk(f.c_str()) && !PART_is_new_part(part)) {
     source = f;
@@ -298,10 +301,10 @@ bool MaterialPartTable::ExtractIRayMaterialXmlFromQaf(tag_t part, const char* fo
     const std::string original = PART_ask_original_filename(part);
     if (PART_exists_on_disk(original.c_str())) {
       source = original;
-    } else if (PART_exists_on_disk(old_name.c_str())) {
+    } else if (root && PART_exists_on_disk(old_name.c_str())) {
       source = old_name;
     }
-  } else if (root_part_name_ != old_root_part_name_) {
+  } else if (root && root_part_name_ != old_root_part_name_) {
     if (!PART_exists_on_disk(old_name.c_str())) {
       Trace(kTraceToken, "\t oldPartName (%s) doesnt exist - return false for: %s\n", old_name.c_str(), folder);
       return false;
@@ -317,7 +320,8 @@ bool MaterialPartTable::ExtractIRayMaterialPreviewFromQaf(tag_t part, const char
   if (QKMGR_is_crash_recovery_mode() || part == NULL_TAG || folder == nullptr || *folder == '\0') return false;
   const std::string f = PART_ask_filename_of_part(part);
   const std::string old_name = old_root_part_name_.str();
-  const bool names_differ = root_part_name_ != old_root_part_name_;
+  const bool root = part == root_part_;
+  const bool names_differ = root && root_part_name_ != old_root_part_name_;
   std::string source = f;
   if (RTENV_ask_qkmanager_active() && IsManaged(f)) {
     auto usable = [](const std::string& file) { return CFI_is_file(file.c_str()) || Resolves(file); };
@@ -327,7 +331,7 @@ bool MaterialPartTable::ExtractIRayMaterialPreviewFromQaf(tag_t part, const char
       const std::string original = PART_ask_original_filename(part);
       if (usable(original)) {
         source = original;
-      } else if (CFI_is_file(old_name.c_str())) {
+      } else if (root && CFI_is_file(old_name.c_str())) {
         source = old_name;
       }
     } else if (names_differ) {
@@ -344,7 +348,7 @@ bool MaterialPartTable::ExtractIRayMaterialPreviewFromQaf(tag_t part, const char
       const std::string original = PART_ask_original_filename(part);
       if (CFI_ask_file_exist(original.c_str()) == 0) {
         source = original;
-      } else if (CFI_ask_file_exist(old_name.c_str()) == 0) {
+      } else if (root && CFI_ask_file_exist(old_name.c_str()) == 0) {
         source = old_name;
       }
     } else if (names_differ) {

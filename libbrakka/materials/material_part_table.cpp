@@ -21,7 +21,9 @@
 #include <mattex.h>
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "materials/material_part_table_internal.h"
@@ -63,6 +65,13 @@ std::string WithSeparator(const std::string& dir) {
   return !dir.empty() && dir.back() != '/' && dir.back() != '\\' ? dir + "/" : dir;
 }
 
+int CopyMaterialFile(const std::string& from, const std::string& to, int type) {
+  // The host's mode 3 copies only to a new file: a file already there (written under this name
+  // before, or another part's material of this name) is replaced with mode 1.
+  const int mode = CFI_ask_file_exist(to.c_str()) == 0 ? 1 : 3;
+  return CFI_copy_file(from.c_str(), to.c_str(), mode, type, type);
+}
+
 }  // namespace material_table
 
 namespace Kora::Part {
@@ -83,6 +92,16 @@ bool IsPartMaterialDirectory(const std::string& dir) {
   return leaf.find_first_of("/\\") == std::string::npos && leaf != "." && leaf != "..";
 }
 
+// Whether a loaded part other than `except` has the directory as its material directory.
+bool IsDirectoryOfLoadedPart(const std::string& dir, tag_t except) {
+  for (tag_t part : PART_ask_parts()) {
+    if (part != except && (MATTEX__working_material_dir(part) == dir || mattex::UnnamedPartMaterialDir(part) == dir)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 struct CopyInto {
   std::string target;
   int type;
@@ -97,7 +116,7 @@ int CopyFoundFile(const char* file, void* data) {
   char* leaf = CFI_ask_os_leaf(file);
   const std::string to = WithSeparator(into->target) + (leaf != nullptr ? leaf : "");
   SM_free(leaf);
-  if (CFI_copy_file(file, to.c_str(), 3, into->type, into->type) != 0) {
+  if (CopyMaterialFile(file, to, into->type) != 0) {
     ERROR_note(__FILE__, __LINE__, "Can not copy file: %s to new place", file);
   }
   return 0;
@@ -144,7 +163,7 @@ void OnSaveAs(int /*reason*/, const void* call_data, void* /*client*/) {
       DISPLAY_GetPartHasIrayPlusMattexData() != 1) {
     return;
   }
-  MaterialPartTable::GetInstance()->ProcessSaveAs(data->file_name);
+  MaterialPartTable::GetInstance()->ProcessSaveAs(data->part, data->file_name);
 }
 
 void OnNewFamilyMember(int /*reason*/, const void* call_data, void* /*client*/) {
@@ -227,7 +246,7 @@ MaterialPartTable* MaterialPartTable::GetInstance() {
 void MaterialPartTable::DeleteInstance() {
   if (m_staticMaterialPartTableManager == nullptr) return;
   std::string work = SH_get_working_material_path();
-  if (!work.empty()) work.pop_back();
+  if (!work.empty() && (work.back() == '/' || work.back() == '\\')) work.pop_back();
   // The host refuses a root or an empty name, so a working path of "/" deletes nothing.
   if (!work.empty() && CFI_directory_exists(work.c_str())) CFI_delete_directory_recursively(work.c_str());
   delete m_staticMaterialPartTableManager;
@@ -329,8 +348,9 @@ void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
   const std::string work = SH_get_working_material_path();
   std::string xml = dir + m + ".xml";
   std::string tif = dir + m + ".tif";
-  if (CFI_ask_file_exist(xml.c_str()) != 0 && CONTEXT_ask_root_part() == root_part_) {
-    // A root part renamed since its files were written keeps them under its former directory.
+  if (CFI_ask_file_exist(xml.c_str()) != 0 && part == root_part_ && CONTEXT_ask_root_part() == root_part_) {
+    // A root part renamed since its files were written keeps them under its former directory; a
+    // component's material of the same name is another material.
     const std::string former = GetTheMaterialDirOfPart(root_part_name_.utf8_str(), false);
     const std::string current = root_part_ != NULL_TAG ? GetTheMaterialDirOfPart(root_part_, false) : "";
     if (!former.empty() && former != current) {
@@ -338,12 +358,8 @@ void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
       tif = former + "/" + m + ".tif";
     }
   }
-  if (CFI_ask_file_exist(xml.c_str()) == 0) {
-    CFI_copy_file(xml.c_str(), (work + m + ".xml").c_str(), 3, kXmlFileType, kXmlFileType);
-  }
-  if (CFI_ask_file_exist(tif.c_str()) == 0) {
-    CFI_copy_file(tif.c_str(), (work + m + ".tif").c_str(), 3, kTifFileType, kTifFileType);
-  }
+  if (CFI_ask_file_exist(xml.c_str()) == 0) CopyMaterialFile(xml, work + m + ".xml", kXmlFileType);
+  if (CFI_ask_file_exist(tif.c_str()) == 0) CopyMaterialFile(tif, work + m + ".tif", kTifFileType);
 }
 
 bool MaterialPartTable::CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, const char* material_file_name) const {
@@ -361,13 +377,11 @@ bool MaterialPartTable::CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, 
   if (dir.empty()) return false;
   const std::string target = dir + "/" + material_file_name + ".xml";
   if (target == xml) return true;
-  CFI_copy_file(xml, target.c_str(), CFI_ask_file_exist(target.c_str()) == 0 ? 1 : 3, kXmlFileType, kXmlFileType);
+  CopyMaterialFile(xml, target, kXmlFileType);
   std::string preview = xml;
   if (const size_t dot = preview.rfind(".xml"); dot != std::string::npos) preview.replace(dot, 4, ".tif");
   if (preview != xml && CFI_ask_file_exist(preview.c_str()) == 0) {
-    const std::string tif = dir + "/" + material_file_name + ".tif";
-    CFI_copy_file(preview.c_str(), tif.c_str(), CFI_ask_file_exist(tif.c_str()) == 0 ? 1 : 3, kTifFileType,
-                  kTifFileType);
+    CopyMaterialFile(preview, dir + "/" + material_file_name + ".tif", kTifFileType);
   }
   return true;
 }
@@ -394,23 +408,42 @@ int MaterialPartTable::CopyMaterialDirectory(const char* source, const char* tar
 }
 
 void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {
+  ProcessSaveAs(CONTEXT_ask_work_part(), new_part_file_name);
+}
+
+void MaterialPartTable::ProcessSaveAs(tag_t part, const char* new_part_file_name) {
   if (QKMGR_is_crash_recovery_mode() || new_part_file_name == nullptr) return;
   std::string old_name = root_part_name_.str();
-  const tag_t work = CONTEXT_ask_work_part();
-  if (work != root_part_ && work != NULL_TAG) old_name = PART_ask_filename_of_part(work);
+  if (part != root_part_ && part != NULL_TAG) old_name = PART_ask_filename_of_part(part);
   // A table made after its root part was opened has heard no root name yet.
-  if (old_name.empty() && work != NULL_TAG) old_name = PART_ask_filename_of_part(work);
+  if (old_name.empty() && part != NULL_TAG) old_name = PART_ask_filename_of_part(part);
   Trace(kTraceToken, "Part::MaterialPartTable::ProcessSaveAs()\n\t %s \n\t %s \n\t %u \n\t %u \n",
-        work != NULL_TAG ? PART_ask_filename_of_part(work) : "", old_name.c_str(), root_part_, old_root_part_);
-  CopyMaterialDirectory(old_name.c_str(), new_part_file_name);
-  if (work != NULL_TAG && CONTEXT_ask_root_part() == work) {
+        part != NULL_TAG ? PART_ask_filename_of_part(part) : "", old_name.c_str(), root_part_, old_root_part_);
+  CopyDirectoryOfPart(part, old_name.c_str(), new_part_file_name);
+  if (part != NULL_TAG && CONTEXT_ask_root_part() == part) {
     old_root_part_name_ = UString(old_name);
-    old_root_part_ = work;
+    old_root_part_ = part;
     root_part_name_ = UString(new_part_file_name);
   }
 }
 
+void MaterialPartTable::CopyDirectoryOfPart(tag_t part, const char* source, const char* target) {
+  CopyMaterialDirectory(source, target);
+  KeepFormerDirectory(part, GetTheMaterialDirOfPart(source, false));
+}
+
+void MaterialPartTable::KeepFormerDirectory(tag_t part, const std::string& dir) {
+  if (part == NULL_TAG || dir.empty()) return;
+  std::vector<std::string>& former = former_dirs_[part];
+  if (std::find(former.begin(), former.end(), dir) == former.end()) former.push_back(dir);
+}
+
 void MaterialPartTable::ProcessPartClose(tag_t part) {
+  std::vector<std::string> former;
+  if (const auto it = former_dirs_.find(part); it != former_dirs_.end()) {
+    former = std::move(it->second);
+    former_dirs_.erase(it);
+  }
   if (!SH_IrayPlus_is_SessionInIrayPlusMode() || part == NULL_TAG) return;
   try {
     if (!QKMGR_is_crash_recovery_mode()) {
@@ -423,6 +456,15 @@ void MaterialPartTable::ProcessPartClose(tag_t part) {
       std::vector<std::string> directories{dir};
       if (const std::string unnamed = mattex::UnnamedPartMaterialDir(part); unnamed != dir) {
         directories.push_back(unnamed);
+      }
+      // The directories of the files the part was saved as or renamed from hold what it had under
+      // those names: left behind, the former file opened again would read them before its own
+      // embedded files. One that is a loaded part's directory now is that part's.
+      for (const std::string& other : former) {
+        if (std::find(directories.begin(), directories.end(), other) == directories.end() &&
+            !IsDirectoryOfLoadedPart(other, part)) {
+          directories.push_back(other);
+        }
       }
       for (const std::string& own : directories) {
         if (IsPartMaterialDirectory(own) && CFI_directory_exists(own.c_str())) {
@@ -464,7 +506,7 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
   const std::string table_root_name = root_part_name_.str();
   bool copied = false;
   if (root != NULL_TAG && root_part_ != NULL_TAG && part == root && part != root_part_) {
-    CopyMaterialDirectory(old_name.c_str(), now.c_str());
+    CopyDirectoryOfPart(part, old_name.c_str(), now.c_str());
     copied = true;
   }
   if (part == root_part_ && root_part_name_.str() != now) root_part_name_ = UString(now);
@@ -473,11 +515,12 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
   const auto carry_own_files = [&] {
     if (copied || old_name == now) return;
     if (!PART_is_new_part(part)) {
-      CopyMaterialDirectory(old_name.c_str(), now.c_str());
+      CopyDirectoryOfPart(part, old_name.c_str(), now.c_str());
       return;
     }
     const std::string from =
         old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
+    KeepFormerDirectory(part, from);
     try {
       CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
     } catch (const Error::Exception& e) {
@@ -502,7 +545,7 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
     carry_own_files();
   } else if (PART_is_family_template(part)) {
     const std::string from = part == root_part_ ? table_root_name : old_name;
-    CopyMaterialDirectory(from.c_str(), now.c_str());
+    CopyDirectoryOfPart(part, from.c_str(), now.c_str());
   } else {
     carry_own_files();
   }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "materials/material_part_table_internal.h"
 #include "materials/mattex_internal.h"
 
 namespace mattex {
@@ -173,5 +174,6 @@ std::string MATTEX__iray_material_xml_path(tag_t material) {
   }
   const std::string dir = MATTEX__working_material_dir(OM_ask_owning_part(TAG_ask_pointer_of_tag(material)));
   if (dir.empty()) return "";
-  return dir + "/" + CFI_replace_invalid_characters_in_filespec(mattex::UserNameOf(material).c_str()) + ".xml";
+  // The name the material part table writes the file under.
+  return dir + "/" + material_table::MaterialFileNameOf(material) + ".xml";
 }

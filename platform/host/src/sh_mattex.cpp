@@ -380,7 +380,12 @@ const char* SH_get_working_material_path() {
   if (s.working_material_path.empty()) s.working_material_path = CFI_ask_temporary_directory() + "/materials/";
   return s.working_material_path.c_str();
 }
-void SH_set_working_material_path(const char* path) { TheState().working_material_path = path != nullptr ? path : ""; }
+void SH_set_working_material_path(const char* path) {
+  std::string& work = TheState().working_material_path;
+  work = path != nullptr ? path : "";
+  // Callers join names straight onto the path: it always ends with a separator.
+  if (!work.empty() && work.back() != '/' && work.back() != '\\') work += '/';
+}
 
 void DISPLAY_SetPartHasIrayPlusMattexData(tag_t part, int has_data) {
   if (part == NULL_TAG) part = CONTEXT_ask_work_part();

@@ -50,10 +50,6 @@ class EmbeddedMaterials : public MaterialTableFixture {
     MaterialTableFixture::TearDown();
   }
 
-  static std::string Read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   // An Iray+ material of the work part with its XML file in the part's material directory and,
   // when a size is given, its palette preview of that size.
   tag_t IrayMaterial(const char* name, int width = 0, int height = 0) {
@@ -206,6 +202,43 @@ TEST_F(EmbeddedMaterials, AfterASaveAsTheOldFileIsReadUntilTheNewOneExists) {
   const std::string tif = (dir_ / "gold.tif").string();
   EXPECT_TRUE(table_->ExtractIRayMaterialPreviewFromQaf(part_, "materialsTif/gold", tif.c_str()));
   EXPECT_EQ(Read(tif), "preview");
+}
+
+// A part saved as another file takes the directory of its former file with it when it closes, so
+// that the former file opened again reads the definitions it holds, not the ones edited since.
+TEST_F(EmbeddedMaterials, ClosingASavedAsPartRemovesItsFormerDirectory) {
+  IrayMaterial("gold");
+  ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
+  const std::string former_dir = table_->GetTheMaterialDirOfPart(part_, false);
+  std::ofstream(former_dir + "/gold.xml") << "<v2/>";
+  fs::create_directories(dir_ / "copy");
+  ASSERT_EQ(PART_save_as(part_, (dir_ / "copy" / "gear.prt").c_str()), 0);
+  ASSERT_NE(table_->GetTheMaterialDirOfPart(part_, false), former_dir);
+  PART_close(part_);
+  EXPECT_FALSE(fs::exists(former_dir));
+
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file_.c_str(), &reopened), 0);
+  CONTEXT_set_display_part(reopened);
+  auto gold = std::make_unique<SH_material_s>();
+  tag_t material = NULL_TAG;
+  ASSERT_EQ(MATTEX__find_material_by_name_and_renderType_of_part(reopened, "gold", &material, gold.get(), 0), 1);
+  EXPECT_EQ(Read(gold->iray_xml_path), "<gold/>");
+}
+
+// A component not on disk reads its own file only: the root part's former file is no source of it.
+TEST_F(EmbeddedMaterials, AComponentIsNeverReadFromTheRootPartsFormerFile) {
+  PutFolder(file_, "materialsXML/gold", "<root/>");
+  ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
+  table_->SetOldRootPartName(UString(file_));
+  table_->SetRootPartName(UString((dir_ / "renamed.prt").string()));
+  const tag_t component = NewPart("bolt", PART_UNITS_MM);
+  PART_set_filename_of_part(component, (dir_ / "bolt.prt").c_str());
+  const std::string out = (dir_ / "gold.xml").string();
+  EXPECT_FALSE(table_->ExtractIRayMaterialXmlFromQaf(component, "materialsXML/gold", out.c_str()));
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(table_->ExtractIRayMaterialXmlFromQaf(part_, "materialsXML/gold", out.c_str()))
+      << "the root part itself still is";
 }
 
 // Under data management a root part whose managed file does not resolve takes its previews from

@@ -2,6 +2,8 @@
 // do to them, and the root part it follows. Everything happens below the test's own directory.
 #include <kora/context.h>
 #include <kora/mach.h>
+#include <kora/obj_names.h>
+#include <kora/om_check_control.h>
 #include <kora/part.h>
 #include <kora/part_families.h>
 #include <kora/part_files.h>
@@ -141,6 +143,87 @@ TEST_F(MaterialPartTableTest, RenamingASavedPartCopiesItsFilesToTheNewNamesDirec
   EXPECT_EQ(table_->GetRootPartName().str(), (dir_ / "root.prt").string());
 }
 
+// A copy replaces what its target already holds: a part renamed back to a name it had takes the
+// files edited since, and the working copy of a material is the last one asked for.
+TEST_F(MaterialPartTableTest, CopiesReplaceTheFilesAlreadyInTheirTarget) {
+  const tag_t bolt = NewPart("bolt", PART_UNITS_MM);
+  const std::string bolt_file = (dir_ / "bolt.prt").string();
+  ASSERT_EQ(PART_save(bolt, bolt_file.c_str()), 0);
+  const std::string bolt_dir = Fill(bolt, {"steel.xml"});
+  PART_rename(bolt, (dir_ / "screw.prt").c_str());
+  std::ofstream(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false) + "/steel.xml") << "edited";
+  PART_rename(bolt, bolt_file.c_str());
+  EXPECT_EQ(Read(bolt_dir + "/steel.xml"), "edited");
+
+  tag_t golds[2] = {NULL_TAG, NULL_TAG};
+  const char* contents[2] = {"<first/>", "<second/>"};
+  for (int i = 0; i < 2; ++i) {
+    const tag_t part = PartWithFile(i == 0 ? "one" : "two", (dir_ / (i == 0 ? "one.prt" : "two.prt")).string());
+    CONTEXT_set_work_part(part);
+    golds[i] = NewMaterial("gold", 6);
+    std::ofstream(Fill(part, {}) + "/gold.xml") << contents[i];
+  }
+  CONTEXT_set_work_part(part_);
+  fs::create_directories(work_);
+  for (int i = 0; i < 2; ++i) {
+    table_->CopyXmlFromPartDirToWorkDir(golds[i]);
+    EXPECT_EQ(Read(work_ + "gold.xml"), contents[i]);
+  }
+}
+
+// A save-as of a part that is not the work part takes that part's own files and leaves the root's
+// names alone.
+TEST_F(MaterialPartTableTest, ASaveAsOfAComponentTakesItsOwnFilesAndKeepsTheRootsName) {
+  const std::string gear = (dir_ / "gear.prt").string();
+  PART_set_filename_of_part(part_, gear.c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  Fill(part_, {"gold.xml"});
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+  const tag_t component = PartWithFile("bolt", (dir_ / "bolt.prt").string());
+  CONTEXT_set_work_part(part_);
+  Fill(component, {"steel.xml"});
+  fs::create_directories(dir_ / "copy");
+  const std::string copy = (dir_ / "copy" / "bolt.prt").string();
+  ASSERT_EQ(PART_save_as(component, copy.c_str()), 0);
+  const std::string copy_dir = table_->GetTheMaterialDirOfPart(copy.c_str(), false);
+  EXPECT_TRUE(Exists(copy_dir + "/steel.xml"));
+  EXPECT_FALSE(Exists(copy_dir + "/gold.xml"));
+  EXPECT_EQ(table_->GetRootPartName().str(), gear);
+  EXPECT_EQ(table_->AskRootPart(), part_);
+}
+
+// A working material path set without its closing separator still names one directory: its end
+// removes that directory and nothing beside it.
+TEST_F(MaterialPartTableTest, AWorkingPathWithoutItsSeparatorEndsWithThatDirectoryOnly) {
+  SH_set_working_material_path((dir_ / "materials").c_str());
+  fs::create_directories(dir_ / "material");
+  std::ofstream(dir_ / "material" / "keep.txt") << "sibling";
+  const std::string part_dir = Fill(part_, {"gold.xml"});
+  EXPECT_EQ(part_dir.rfind((dir_ / "materials").string() + "/", 0), 0u) << part_dir;
+  MaterialPartTable::DeleteInstance();
+  table_ = MaterialPartTable::GetInstance();
+  EXPECT_TRUE(Exists((dir_ / "material" / "keep.txt").string()));
+  EXPECT_FALSE(Exists(part_dir));
+}
+
+// An Iray+ material whose name is longer than a material file name holds is checked by the file the
+// table keeps for it: a file under the whole name is not that file.
+TEST_F(MaterialPartTableTest, ALongMaterialNameIsCheckedByTheFileTheTableKeeps) {
+  SH_set_rendering_engine(SH_RENDERER_IRAY_PLUS);
+  const tag_t material = NewMaterial("gold", 6);
+  const std::string name(140, 'g');
+  OM_set_object_name(material, name.c_str());
+  const std::string kept = table_->GetPathInWorkingDir(material);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(MATTEX__iray_material_xml_path(material), kept);
+  std::ofstream(table_->GetTheMaterialDirOfPart(part_, true) + "/" + name + ".xml") << "<whole/>";
+  OM_check_control_s control;
+  EXPECT_EQ(mattex::MaterialOf(material)->check_validity(&control), 5);
+  std::ofstream(kept) << "<gold/>";
+  EXPECT_EQ(mattex::MaterialOf(material)->check_validity(&control), 0);
+}
+
 // Parts never saved are named by their whole part name, apart from each other and from files of that leaf.
 TEST_F(MaterialPartTableTest, NewPartsHaveDirectoriesOfTheirOwnThatFollowThemOnTheirFirstSave) {
   const tag_t left = NewPart("gear.left", PART_UNITS_MM);
@@ -245,6 +328,13 @@ TEST_F(MaterialPartTableTest, AComponentsMissingMaterialFileIsNotTakenFromTheRoo
   CONTEXT_set_work_part(component);
   const tag_t gold = NewMaterial("gold", 6);
   ASSERT_EQ(OM_ask_owning_part(TAG_ask_pointer_of_tag(gold)), component);
+  table_->CopyXmlFromPartDirToWorkDir(gold);
+  EXPECT_FALSE(Exists(work_ + "gold.xml"));
+
+  // Nor from the directory of a former name of the root part.
+  const std::string former = (dir_ / "former.prt").string();
+  std::ofstream(table_->GetTheMaterialDirOfPart(former.c_str(), true) + "/gold.xml") << "<former/>";
+  table_->SetRootPartName(UString(former));
   table_->CopyXmlFromPartDirToWorkDir(gold);
   EXPECT_FALSE(Exists(work_ + "gold.xml"));
   CONTEXT_set_work_part(part_);

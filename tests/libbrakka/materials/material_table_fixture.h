@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 
 #include "mattex_fixture.h"
 
@@ -40,6 +41,10 @@ class MaterialTableFixture : public MattexFixture {
     return part;
   }
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+  static std::string Read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
 
   Kora::Part::MaterialPartTable* table_ = nullptr;
   std::string work_;

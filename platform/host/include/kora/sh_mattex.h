@@ -354,7 +354,8 @@ std::vector<SH_palette_copy_s> SH__ask_working_palette_copies();
 void SHED_ask_current_reflection_map_file_name(tag_t shed_material, char* buffer);
 void SH_setup_valid_image_file_name(tag_t entity, int kind, const char* name, char* valid_name);
 
-// The working material directory of the session (ends with a separator), and setting it.
+// The working material directory of the session (ends with a separator), and setting it (a path
+// set without its closing separator gets one; null or "" gives back the default).
 const char* SH_get_working_material_path();
 void SH_set_working_material_path(const char* path);
 
