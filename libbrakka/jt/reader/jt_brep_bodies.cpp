@@ -24,6 +24,7 @@
 #include <kora/es_entity_display.h>
 #include <kora/feature_sets.h>
 #include <kora/obj_names.h>
+#include <kora/qx_jt_att.h>
 #include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
@@ -34,6 +35,8 @@
 #include <qx_table.h>
 #include <uico.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -78,8 +81,9 @@ void ReadMergeQySheets() {
   Opts().merge_qy_sheets = true;
   char* end = nullptr;
   const long n = std::strtol(value.c_str(), &end, 10);
-  // A text that is no number, or a number of one or less, merges any two sheets.
-  Opts().qy_threshold = end != value.c_str() && n > 1 && n < 1000000 ? static_cast<int>(n) : 1;
+  // A text that is no number, or a number of one or less, merges any two sheets; a number too big
+  // for an int still means a threshold no batch reaches.
+  if (end != value.c_str() && n > 1) Opts().qy_threshold = static_cast<int>(std::min<long>(n, INT_MAX));
   ERROR_lprintf("JT2QV: QKII_JT2QV_MERGE_QY_SHEETS is set to %s \n", value.c_str());
 }
 
@@ -93,12 +97,18 @@ int FirstRegionOrBody(int body) {
   return region;
 }
 
+// 0 when the target could not be copied.
 int CombineSheets(const std::vector<int>& sheets, bool copy) {
   const int target = copy ? CopyIntoNewPartition(sheets[0]) : sheets[0];
+  if (target == 0) return 0;
   std::vector<int> copies;
   for (size_t i = 1; i < sheets.size(); ++i) {
     int c = 0;
-    if (QW_ENTITY_copy(sheets[i], &c) == 0) copies.push_back(c);
+    if (const int code = QW_ENTITY_copy(sheets[i], &c); code == 0) {
+      copies.push_back(c);
+    } else {
+      ERROR_lprintf("+++ Could not copy sheet body %d to combine it (error %d): it is left out\n", sheets[i], code);
+    }
   }
   if (!copies.empty()) {
     QW_REGION_combine_bodies(FirstRegionOrBody(target), static_cast<int>(copies.size()), copies.data());
@@ -112,23 +122,16 @@ int CombineSheets(const std::vector<int>& sheets, bool copy) {
 
 }  // namespace
 
-int DisjoinedBodyAttdef() {
-  int attdef = 0;
-  QW_ATTDEF_find("QV/DisjoinedBodyTracking", &attdef);
-  if (attdef != 0) return attdef;
-  const int owners[] = {QW_CLASS_body};
-  QW_ATTDEF_sf_s sf;
-  sf.name = "QV/DisjoinedBodyTracking";
-  sf.attdef_class = QW_ATTDEF_class_01_c;
-  sf.n_owner_types = 1;
-  sf.owner_types = owners;
-  QW_ATTDEF_create(&sf, &attdef);
-  return attdef;
-}
+int DisjoinedBodyAttdef() { return QX_JT_ATT_GetDisjoinedBodyTrackingAttdef(); }
 
 int CopyIntoNewPartition(int body) {
   int copy = 0, partition = 0;
-  if (QW_ENTITY_copy(body, &copy) != 0) return body;
+  // Never the module's body itself: the clean-up deletes that, and a solid made of it would be left
+  // without its kernel body.
+  if (const int code = QW_ENTITY_copy(body, &copy); code != 0) {
+    ERROR_lprintf("+++ Could not copy body %d (error %d): it is not imported\n", body, code);
+    return 0;
+  }
   if (UNDO_QG_create_partition(&partition) == 0) UNDO_CM_move_body_partition(copy, partition);
   return copy;
 }
@@ -151,9 +154,10 @@ std::optional<std::vector<int>> MergeSheets(JT2QV_brep_type_t type, bool disjoin
   std::vector<int> merged;
   for (int body : others) {
     if (BodyType(body) == QW_BODY_type_wire_c) continue;
-    merged.push_back(copy ? CopyIntoNewPartition(body) : body);
+    const int kept = copy ? CopyIntoNewPartition(body) : body;
+    if (kept != 0) merged.push_back(kept);
   }
-  merged.push_back(CombineSheets(sheets, copy));
+  if (const int combined = CombineSheets(sheets, copy); combined != 0) merged.push_back(combined);
   return merged;
 }
 
@@ -291,7 +295,9 @@ int Importer::ProcessBrepsForSimpleFeature(const char*, int, int body_count, con
       ERROR_lprintf("QW body %d has body type: %s.  Ignoring this body.\n", bodies[i], "QW_BODY_type_wire_c");
       continue;
     }
-    if (!merged) work.push_back(have_solids ? bodies[i] : Brep::CopyIntoNewPartition(bodies[i]));
+    if (merged) continue;
+    const int body = have_solids ? bodies[i] : Brep::CopyIntoNewPartition(bodies[i]);
+    if (body != 0) work.push_back(body);
   }
   const int m = static_cast<int>(work.size());
   if (Debug("JT_interop_detailed")) {

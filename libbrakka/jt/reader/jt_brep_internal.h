@@ -10,13 +10,14 @@
 namespace Kora::Jt2qv::Brep {
 
 // The batch that replaces `bodies` when its sheets are to be combined into one disjoined body:
-// the other bodies (copied into new kernel undo partitions with `copy`), then the combined body.
+// the other bodies (copied into new kernel undo partitions with `copy`), then the combined body;
+// bodies that could not be copied are left out.
 // None when the batch stays as it is (wire bodies are left for the caller to skip).
 std::optional<std::vector<int>> MergeSheets(JT2QV_brep_type_t type, bool disjoined, int count, const int* bodies,
                                             bool copy);
 // The attribute definition that marks a body combined from several sheets.
 int DisjoinedBodyAttdef();
-// Copies the kernel body into a new kernel undo partition.
+// Copies the kernel body into a new kernel undo partition; 0 (logged) when it cannot be copied.
 int CopyIntoNewPartition(int body);
 // The text of the solid's "Name" attribute, empty without one: the name of a batch whose solids
 // were there before the import.

@@ -96,6 +96,12 @@ void Importer::CompareJtAndBodyDensities(int kernel_body) {
 
 void Importer::AssignMaterialToBodies(int count, const tag_t* solids) const {
   if (m_jtMaterialName.empty() || count > 1) return;
+  // Without a density of the file the material would take the importer's placeholder value and
+  // give the solid a mass nobody asked for.
+  if (!m_hasJtDensity) {
+    ERROR_lprintf("+++ Did not attempt to create material %s without a JT density\n", m_jtMaterialName.utf8_str());
+    return;
+  }
   if (m_jtDensity <= 0.0) {
     ERROR_lprintf("+++ Did not attempt to create material with density <= 0.0\n");
     return;
@@ -122,11 +128,14 @@ void Importer::AssignMaterialToBodies(int count, const tag_t* solids) const {
   }
 
   namespace Unit = Part::Unit;
+  // Both sides in the host's language: a translated unit name still finds its unit type.
   char localised[256] = "";
   nat110(unit_name, localised, sizeof localised);
   Unit::TypeRef unit;
   for (const Unit::TypeRef& type : Unit::GetTypes(m_part, Unit::MeasureRef(Unit::MEASURE_DENSITY))) {
-    if (strcasecmp(Unit::GetName(type).utf8_str(), localised) == 0) {
+    char type_name[256] = "";
+    nat110(Unit::GetName(type).utf8_str(), type_name, sizeof type_name);
+    if (strcasecmp(type_name, localised) == 0) {
       unit = type;
       break;
     }

@@ -115,13 +115,15 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
   if (Debug("JT_interop")) ERROR_lprintf("Processing breps of datastore %s\n", datastore != nullptr ? datastore : "");
 
   // The feature an earlier import of this datastore made; a part with a single interop feature
-  // takes this batch into it whatever its id.
+  // takes this batch into it whatever its id. Only a status-driven build takes the batch into it:
+  // otherwise the batch makes a new feature, and the earlier one stays in the map so that the
+  // clean-up removes it rather than leave its solids beside the new ones.
   tag_t existing = NULL_TAG;
   if (m_uniqueIdInteropFeatureMap) {
     auto& map = *m_uniqueIdInteropFeatureMap;
     auto it = map.find(datastore != nullptr ? datastore : "");
     if (it == map.end() && map.size() == 1) it = map.begin();
-    if (it != map.end()) {
+    if (it != map.end() && m_statusDrivenFeatures) {
       existing = it->second;
       map.erase(it);
     }
@@ -138,7 +140,10 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
   if (!have_solids && CreateTransform(transform, &kernel_transform)) {
     for (int body : list) {
       int copy = 0;
-      if (QW_ENTITY_copy(body, &copy) != 0) continue;
+      if (const int code = QW_ENTITY_copy(body, &copy); code != 0) {
+        ERROR_lprintf("+++ Could not copy body %d to transform it (error %d): it is not imported\n", body, code);
+        continue;
+      }
       TransformBody(copy, kernel_transform);
       copies.push_back(copy);
     }

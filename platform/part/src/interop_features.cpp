@@ -11,11 +11,13 @@
 #include <kora/features.h>
 #include <kora/interop_features.h>
 #include <kora/layer_manager.h>
+#include <kora/occ_solids.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/update_log.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -73,8 +75,13 @@ class FeatureBuilder final : public Builder {
     const CHANGE_PART_solid_creator_t creator = CHANGE_PART_ask_solid_creator();
     if (creator == nullptr) return false;
     std::vector<tag_t> solids;
-    // The feature owns copies of the bodies it is given, in the part's kernel partition.
+    // The feature owns copies of the bodies it is given, in the part's kernel partition. A body
+    // that is a solid's already is that solid: a copy would leave the part with two solids of it.
     for (int body : bodies_) {
+      if (const tag_t solid = OCC_solid_occ_of_ptag_no_checking(body, NULL_TAG); solid != NULL_TAG) {
+        solids.push_back(solid);
+        continue;
+      }
       int copy = 0;
       if (QW_ENTITY_copy(body, &copy) != 0) continue;
       // The feature's body stands for the facet body the given one stood for.
@@ -92,7 +99,9 @@ class FeatureBuilder final : public Builder {
     tag_t feature = existing != NULL_TAG && FREC_is_frec(existing) ? existing : NULL_TAG;
     if (feature != NULL_TAG) {
       // Built again: the feature keeps its tag and takes the new solids in place of its old ones.
-      for (tag_t old : FREC_ask_bodies(feature)) UPDATE_log_entity_to_delete(old);
+      for (tag_t old : FREC_ask_bodies(feature)) {
+        if (std::find(solids.begin(), solids.end(), old) == solids.end()) UPDATE_log_entity_to_delete(old);
+      }
       FREC_set_bodies(feature, solids);
     } else {
       feature = FREC_create_feature(part_, type_name_.c_str(), solids);
@@ -116,7 +125,18 @@ class FeatureDeleter final : public Deleter {
   explicit FeatureDeleter(tag_t feature) : feature_(feature) {}
   void Delete() override {
     if (!FREC_is_frec(feature_)) ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "No feature %u", feature_);
-    std::vector<tag_t> objects = FREC_ask_bodies(feature_);
+    // A solid that another interop feature of the part holds too (taken over by a later import)
+    // stays with that feature.
+    std::vector<tag_t> shared;
+    for (const FeatureEntry& other : Part(PART_ask_part_of_object(feature_)).FindAllFeatures()) {
+      if (other.feature == feature_) continue;
+      const std::vector<tag_t> bodies = FREC_ask_bodies(other.feature);
+      shared.insert(shared.end(), bodies.begin(), bodies.end());
+    }
+    std::vector<tag_t> objects;
+    for (tag_t body : FREC_ask_bodies(feature_)) {
+      if (std::find(shared.begin(), shared.end(), body) == shared.end()) objects.push_back(body);
+    }
     objects.push_back(feature_);
     UPDATE_delete_objects_immediately(static_cast<int>(objects.size()), objects.data());
   }

@@ -7,14 +7,15 @@
 
 namespace {
 
-int Definition(const char* name, std::vector<int> owners, std::vector<int> fields) {
+int Definition(const char* name, std::vector<int> owners, std::vector<int> fields,
+               int attdef_class = QW_ATTDEF_class_06_c) {
   QW_LOGICAL_t running = QW_LOGICAL_false;
   if (QW_SESSION_is_running(&running) != 0 || !running) return 0;
   int attdef = 0;
   if (QW_ATTDEF_find(name, &attdef) == 0 && attdef != 0) return attdef;
   QW_ATTDEF_sf_s sf;
   sf.name = name;
-  sf.attdef_class = QW_ATTDEF_class_06_c;  // several per owner: replaced by delete and create
+  sf.attdef_class = attdef_class;
   sf.n_owner_types = static_cast<int>(owners.size());
   sf.owner_types = owners.data();
   sf.n_fields = static_cast<int>(fields.size());
@@ -29,6 +30,8 @@ constexpr int kReal = QW_ATTRIB_field_real_c;
 
 }  // namespace
 
+// The tracking definitions allow several attributes per owner: they are replaced by delete and
+// create.
 int QX_JT_ATT_GetReferenceIdTrackingAttdef() { return Definition("QX_JT/REFERENCE_ID", {QW_CLASS_body}, {kInt}); }
 int QX_JT_ATT_GetVisNodeNameTrackingAttdef() {
   return Definition("QX_JT/VIS_NODE_NAME", {QW_CLASS_body}, {kText, kInt});
@@ -36,7 +39,10 @@ int QX_JT_ATT_GetVisNodeNameTrackingAttdef() {
 int QX_JT_ATT_GetGeomOverrideTrackingAttdef() {
   return Definition("QX_JT/GEOM_OVERRIDE", {QW_CLASS_body}, {kText, kInt});
 }
-int QX_JT_ATT_GetDisjoinedBodyTrackingAttdef() { return Definition("QX_JT/DISJOINED_BODY", {QW_CLASS_body}, {}); }
+// The import's own mark of a body combined from several sheets: one mark per body at most.
+int QX_JT_ATT_GetDisjoinedBodyTrackingAttdef() {
+  return Definition("QV/DisjoinedBodyTracking", {QW_CLASS_body}, {}, QW_ATTDEF_class_01_c);
+}
 int QX_JT_ATT_GetMonikerGuidTrackingAttdef() {
   return Definition("QX_JT/MONIKER_GUID", {QW_CLASS_face}, {kText, kInt});
 }

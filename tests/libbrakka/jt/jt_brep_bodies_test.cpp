@@ -5,7 +5,9 @@
 #include <es_solids.h>
 #include <facet/facet_jt_interop.h>
 #include <facet/facet_topols.h>
+#include <gemkor/ki.h>
 #include <gemkor/qw_attrib.h>
+#include <gemkor/qw_debug.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_body.h>
@@ -16,6 +18,7 @@
 #include <kora/obj_names.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/qx_jt_att.h>
 #include <kora/phys_mat.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
@@ -196,6 +199,7 @@ TEST_F(JtBrepBodiesTest, SheetsMergeIntoOneDisjoinedBodyAboveTheThreshold) {
       {"QKII_JT2QV_MERGE_QY_SHEETS", "9", JT2QV_qy_brep, false, 5, 5},
       {"QKII_JT2QV_MERGE_QY_SHEETS", "many", JT2QV_qy_brep, false, 2, 1},
       {"QKII_JT2QV_MERGE_QY_SHEETS", "1", JT2QV_qy_brep, false, 2, 1},
+      {"QKII_JT2QV_MERGE_QY_SHEETS", "5000000", JT2QV_qy_brep, false, 2, 2},
       {nullptr, nullptr, JT2QV_qy_brep, false, 2, 2},
       {nullptr, nullptr, JT2QV_jt_brep, true, 2, 1},
       {"QKII_JT2QV_CREATE_DISJOINED_BODY", "no", JT2QV_jt_brep, true, 2, 2},
@@ -221,6 +225,38 @@ TEST_F(JtBrepBodiesTest, SheetsMergeIntoOneDisjoinedBodyAboveTheThreshold) {
       QW_MEMORY_free(faces);
     }
   }
+}
+
+TEST_F(JtBrepBodiesTest, TrackingAttributesClearADisjoinedMarkTheBodyBroughtIn) {
+  // A body of an earlier combined import carries the mark; this batch did not combine it.
+  const int block = MakeBlock();
+  int mark = 0;
+  ASSERT_EQ(QW_ATTRIB_create_empty(block, QX_JT_ATT_GetDisjoinedBodyTrackingAttdef(), &mark), 0);
+  int found = 0;
+  QW_ENTITY_ask_first_attrib(block, Kora::Jt2qv::Brep::DisjoinedBodyAttdef(), &found);
+  ASSERT_EQ(found, mark);
+  importer_->PreProcessBreps("node", "", JT2QV_qy_brep, 1, &block);
+  QW_ENTITY_ask_first_attrib(block, Kora::Jt2qv::Brep::DisjoinedBodyAttdef(), &found);
+  EXPECT_EQ(found, 0);
+}
+
+TEST_F(JtBrepBodiesTest, BodyThatCannotBeCopiedIsLeftOutAndNoSolidLosesItsKernelBody) {
+  // A reader that switched the kernel's error handler off sees failures as codes.
+  KI_disable_qw_error_handler();
+  const int lost = MakeBlock();
+  const int kept = MakeBlock();
+  QW_DEBUG__fail_next_call("QW_ENTITY_copy", QW_ERROR_no_memory);
+  Batch({lost, kept});
+  KI_enable_qw_error_handler();
+  EXPECT_NE(SYSLOG_ask_contents().find("Could not copy body"), std::string::npos);
+  const std::vector<tag_t> solids = NewSolids();
+  ASSERT_EQ(solids.size(), 1u);
+  importer_->Cleanup();
+  QW_LOGICAL_t alive = QW_LOGICAL_false;
+  QW_ENTITY_is(ES_solid_ask_gemkor_tag(solids[0]), &alive);
+  EXPECT_TRUE(alive);
+  QW_ENTITY_is(lost, &alive);
+  EXPECT_FALSE(alive);
 }
 
 TEST_F(JtBrepBodiesTest, NamedReferenceSetsTakeSolidsOutOfTheModelSetUnlessNamed) {

@@ -2,6 +2,7 @@
 // against a body's own density, and the physical material made for a lone solid.
 #include <es_density.h>
 #include <kora/exp.h>
+#include <kora/legacy_errors.h>
 #include <kora/part_unit.h>
 #include <kora/phys_mat.h>
 #include <stdlib.h>
@@ -144,9 +145,24 @@ TEST_F(JtDensityTest, LoneSolidGetsAMaterialInTheFileUnitsWithAFreeName) {
     }
   }
   EXPECT_TRUE(have_expression);
+
+  // The host's language names the unit types too: a translated name still finds its type.
+  NAT_set_translation("KilogramPerCubicMilliMeter", "kg pro mm3");
+  const tag_t translated = Solid();
+  importer_->AssignMaterialToBodies(1, &translated);
+  NAT_clear_translations();
+  EXPECT_NEAR(MaterialDensity(translated), 7850.0, 1e-6);
 }
 
 TEST_F(JtDensityTest, MaterialIsLeftOutWhereItCannotBeRight) {
+  // A material name without a density: the importer's placeholder density is no material's.
+  importer_->AddPartAttributes({Desc(UString("CAD_MATERIAL_NAME"), Kora::Attr::String)},
+                               {Attr::MakeString(UString("GUESS"))});
+  importer_->SetCurrentUnits(UNITS_length_millimetre, Kora::Jt2qv::Importer::UnitsFromFile);
+  const tag_t unknown = Solid();
+  importer_->AssignMaterialToBodies(1, &unknown);
+  EXPECT_EQ(MaterialDensity(unknown), -1.0);
+
   // Grams per cubic millimetre have no host unit: the value goes in kilograms per cubic metre.
   Attributes(7.85e-3, "grams", "ALU");
   importer_->SetCurrentUnits(UNITS_length_millimetre, Kora::Jt2qv::Importer::UnitsFromFile);

@@ -8,6 +8,9 @@
 #include <kora/interop_features.h>
 #include <kora/layer_manager.h>
 #include <kora/monikers.h>
+#include <kora/obj_names.h>
+#include <kora/part_structure.h>
+#include <kora/rm.h>
 #include <kora/update_log.h>
 
 #include "jt_geometry_fixture.h"
@@ -41,6 +44,15 @@ class JtInteropFeaturesTest : public JtGeometryTest {
     return builder->GetFeatureManager()->AskFeature();
   }
   std::vector<Kora::Interop::FeatureEntry> Features() const { return Kora::Interop::Part(part_).FindAllFeatures(); }
+  size_t SolidCount() const {
+    size_t n = 0;
+    for (tag_t entity : PART_ask_entities_of_type(part_, 70)) n += RM_ask_entity_subtype(entity) == 0 ? 1 : 0;
+    return n;
+  }
+  void BatchOfSolid(const char* datastore, int kernel_body) {
+    importer_->ProcessBreps(datastore, 0, 1, &kernel_body, true, kIdentity, nullptr, false, true, JT2QV_qy_brep, {},
+                            false, {}, {});
+  }
 };
 
 TEST_F(JtInteropFeaturesTest, BatchBecomesOneFeatureOfItsDatastore) {
@@ -114,11 +126,13 @@ TEST_F(JtInteropFeaturesTest, FeatureSolidsGoOnTheImportLayerUnlessTheBodiesHadS
   EXPECT_EQ(ES_ask_entity_layer(FREC_ask_bodies(Features()[0].feature)[0]), 7);
   EXPECT_EQ(LAYER_ask_work_layer(), work_layer);
 
+  // Solids that were there keep their layer, and the work layer stays.
   const solids_fixture::SolidEntities had = MakeSolids(MakeBlock(), 1);
-  importer_->ProcessBreps("ds2", 0, 1, &had.kernel_body, true, kIdentity, nullptr, false, true, JT2QV_qy_brep, {},
-                          false, {}, {});
+  const int layer = ES_ask_entity_layer(had.body);
+  BatchOfSolid("ds2", had.kernel_body);
   ASSERT_EQ(Features().size(), 2u);
-  EXPECT_EQ(ES_ask_entity_layer(FREC_ask_bodies(Features()[1].feature)[0]), work_layer);
+  EXPECT_EQ(ES_ask_entity_layer(FREC_ask_bodies(Features()[1].feature)[0]), layer);
+  EXPECT_EQ(LAYER_ask_work_layer(), work_layer);
   EXPECT_TRUE(importer_->AskBodiesAlreadyPresent()->Contains(had.body));
 }
 
@@ -135,6 +149,37 @@ TEST_F(JtInteropFeaturesTest, UpdateLockOfTheImportIsLiftedForOneHiddenUpdateAnd
   Batch("ds2", {MakeBlock()});
   EXPECT_FALSE(UPDATE_ask_updates_locked());
   EXPECT_EQ(Features().size(), 2u);
+}
+
+TEST_F(JtInteropFeaturesTest, BodiesThatHadSolidsBecomeAFeatureOfThoseSolids) {
+  const solids_fixture::SolidEntities had = MakeSolids(MakeBlock(), 1);
+  Kora::Attr::SetUserAttribute(had.body, Kora::Attr::Desc(UString("Name"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(UString("BRACKET")));
+  const size_t solids = SolidCount();
+  BatchOfSolid("ds1", had.kernel_body);
+  ASSERT_EQ(Features().size(), 1u);
+  const tag_t feature = Features()[0].feature;
+  EXPECT_EQ(FREC_ask_bodies(feature), std::vector<tag_t>{had.body});
+  EXPECT_EQ(SolidCount(), solids);
+  EXPECT_EQ(ES_solid_ask_gemkor_tag(had.body), had.kernel_body);
+  EXPECT_FALSE(importer_->AskNewBodies()->Contains(had.body));
+  EXPECT_STREQ(OM_ask_object_name(feature), "BRACKET");
+}
+
+TEST_F(JtInteropFeaturesTest, NewFeatureReplacesTheEarlierOneOfItsDatastoreWithoutLosingSharedSolids) {
+  // Not status-driven, the batch makes a new feature: the earlier one of its datastore goes at the
+  // clean-up, but a solid the new one took over stays.
+  const tag_t earlier = Earlier("ds1");
+  const tag_t shared = FREC_ask_bodies(earlier)[0];
+  Restart(false, false);
+  BatchOfSolid("ds1", ES_solid_ask_gemkor_tag(shared));
+  ASSERT_EQ(Features().size(), 2u);
+  importer_->Cleanup();
+  ASSERT_EQ(Features().size(), 1u);
+  EXPECT_NE(Features()[0].feature, earlier);
+  EXPECT_FALSE(FREC_is_frec(earlier));
+  EXPECT_EQ(FREC_ask_bodies(Features()[0].feature), std::vector<tag_t>{shared});
+  EXPECT_NE(OM_ask_object_of_tag(shared), nullptr);
 }
 
 }  // namespace

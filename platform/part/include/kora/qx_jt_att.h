@@ -8,7 +8,8 @@ int QX_JT_ATT_GetReferenceIdTrackingAttdef();
 int QX_JT_ATT_GetVisNodeNameTrackingAttdef();
 // Body: field 0 text, the geometry-override text; field 1 integer, the running number.
 int QX_JT_ATT_GetGeomOverrideTrackingAttdef();
-// Body: no fields (the body came from a disjoined JT body).
+// Body: no fields, one per body ("QV/DisjoinedBodyTracking": the body was combined from several
+// sheets).
 int QX_JT_ATT_GetDisjoinedBodyTrackingAttdef();
 // Face: field 0 text, the GUID; field 1 integer, the face index.
 int QX_JT_ATT_GetMonikerGuidTrackingAttdef();
