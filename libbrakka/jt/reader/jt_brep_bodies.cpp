@@ -13,6 +13,14 @@
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_session.h>
+#include <gemkor/qw_part.h>
+#include <kora/cfi_files.h>
+#include <kora/checksum_stream.h>
+#include <kora/monikers.h>
+#include <kora/object_naming.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
+#include <legacy_attr.h>
 #include <jt2qv.h>
 #include <jt_derived.h>
 #include <kora/attr.h>
@@ -38,7 +46,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -244,6 +254,48 @@ void ColourFaces(tag_t solid, int kernel_body) {
   QW_MEMORY_free(faces);
 }
 
+// Writes the kernel body of the solid to a transmit file in the temporary directory, for a look
+// at what the reader handed in.
+void DumpKernelBody(tag_t part, tag_t solid) {
+  int body = ES_solid_ask_gemkor_tag(solid);
+  const std::string leaf = std::filesystem::path(PART_ask_filename_of_part(part)).filename().string();
+  char name[512];
+  std::snprintf(name, sizeof name, "JtInterop_QWBody_%s_%u", leaf.c_str(), TAG_ask_sub_file_id_of_tag(solid));
+  const std::string file = (std::filesystem::path(CFI_ask_temporary_directory()) / name).string();
+  ERROR_lprintf("Dumping Gemkor Body for SolidBody{%u} in file {%s}\n", solid, file.c_str());
+  if (const int code = QW_PART_transmit(1, &body, file.c_str(), nullptr); code != 0) {
+    ERROR_lprintf("+++ Could not transmit body %d to %s (error %d)\n", body, file.c_str(), code);
+  }
+}
+
+// Names the solid's faces after the monikers their source system gave them.
+void NameFacesFromMonikers(tag_t solid) {
+  int n = 0;
+  int* faces = nullptr;
+  QW_BODY_ask_faces(ES_solid_ask_gemkor_tag(solid), &n, &faces);
+  const std::vector<int> kernel_faces(faces, faces + n);
+  QW_MEMORY_free(faces);
+  for (int kernel_face : kernel_faces) {
+    MONIKER_face_id_s moniker;
+    if (!MONIKER_face_ask_face_id(kernel_face, &moniker)) continue;
+    unsigned int face = 0;
+    QX_look_checking(kernel_face, &face);
+    if (face == 0) continue;
+    std::string text = "FACE MONIKER " + std::to_string(moniker.first) + " " + std::to_string(moniker.second);
+    if (!moniker.text.empty()) text += " " + moniker.text;
+    UString upper;
+    if (NAME_validate_and_uppercase_name(UString(text), &upper) == 0) {
+      OM_set_object_name(face, upper.utf8_str());
+      ERROR_lprintf("assigned face %u name %s\n", face, upper.utf8_str());
+    } else {
+      OM_set_object_name(face, "BAD NAME SEE SYSLOG");
+      ERROR_lprintf("Failed to assign face name %s\n", text.c_str());
+    }
+    const tag_t shown = face;
+    at020(&shown);
+  }
+}
+
 }  // namespace
 
 void Importer::PreProcessBreps(const char* first, const char* second, JT2QV_brep_type_t type, int body_count,
@@ -410,11 +462,23 @@ void Importer::AddSolidsToRefsets(const RefsetNameSet& refsets, int count, const
   }
 }
 
-void Importer::PostProcessBreps(JT2QV_brep_type_t) {
+void Importer::PostProcessBreps(JT2QV_brep_type_t type) {
+  std::vector<tag_t> solids;
   for (tag_t body : AskNewBodies()->Members()) {
-    int type = 0, subtype = 0;
-    RM_ask_entity_type_and_subtype(body, &type, &subtype);
-    if (type == 70 && subtype == 0 && m_layer != 0) ES_set_layer(body, m_layer);
+    int entity_type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(body, &entity_type, &subtype);
+    if (entity_type != 70 || subtype != 0) continue;
+    solids.push_back(body);
+    if (m_layer != 0) ES_set_layer(body, m_layer);
+  }
+  if (Debug("JT_interop_ps_body_dump")) {
+    for (tag_t solid : solids) DumpKernelBody(m_part, solid);
+  }
+  if (Debug("JT_moniker_face_names")) {
+    for (tag_t solid : solids) NameFacesFromMonikers(solid);
+  }
+  if (!solids.empty()) {
+    Part::EstablishJtReferenceManager(m_part)->ProcessSolidRefIdAttributes(solids, type == JT2QV_qy_brep);
   }
 }
 

@@ -75,6 +75,22 @@ void ForgetMonikerRecord(void* record) { delete static_cast<MadeMoniker*>(record
 
 int BodyGuidDefinition() { return BodyDefinition("MONIKER/BODY_GUID", {QW_ATTRIB_field_string_c}); }
 
+int FaceIdDefinition() {
+  int attdef = 0;
+  if (QW_ATTDEF_find("MONIKER/FACE_ID", &attdef) == 0 && attdef != 0) return attdef;
+  static const int owners[] = {QW_CLASS_face};
+  static const int fields[] = {QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c, QW_ATTRIB_field_string_c};
+  QW_ATTDEF_sf_s sf;
+  sf.name = "MONIKER/FACE_ID";
+  sf.attdef_class = QW_ATTDEF_class_01_c;
+  sf.n_owner_types = 1;
+  sf.owner_types = owners;
+  sf.n_fields = 3;
+  sf.field_types = fields;
+  Kernel(QW_ATTDEF_create(&sf, &attdef), "MONIKER/FACE_ID", 0);
+  return attdef;
+}
+
 }  // namespace
 
 bool MONIKER_body_has_body_guid(int body) {
@@ -182,4 +198,25 @@ int MONIKER_CM_create_moniker_of_body(tag_t part, int body) {
   MONIKER_body_add_body_id_attrib(body, largest + 1, "");
   UNDO_set_handler(TakeMonikerBack, ForgetMonikerRecord, new MadeMoniker{body, Attribs(body).back()});
   return largest + 1;
+}
+
+bool MONIKER_face_ask_face_id(int face, MONIKER_face_id_s* id) {
+  int attrib = 0;
+  if (face == 0 || QW_ENTITY_ask_first_attrib(face, FaceIdDefinition(), &attrib) != 0 || attrib == 0) return false;
+  Kernel(QW_ATTRIB_ask_nth_int(attrib, 0, 0, &id->first), "Face id", face);
+  Kernel(QW_ATTRIB_ask_nth_int(attrib, 1, 0, &id->second), "Face id", face);
+  char* text = nullptr;
+  Kernel(QW_ATTRIB_ask_string(attrib, 2, &text), "Face id text", face);
+  id->text = text != nullptr ? text : "";
+  QW_MEMORY_free(text);
+  return true;
+}
+
+void MONIKER_face_set_face_id(int face, int first, int second, const char* text) {
+  int attrib = 0;
+  QW_ENTITY_ask_first_attrib(face, FaceIdDefinition(), &attrib);
+  if (attrib == 0) Kernel(QW_ATTRIB_create_empty(face, FaceIdDefinition(), &attrib), "New face id", face);
+  Kernel(QW_ATTRIB_set_ints(attrib, 0, 1, &first), "Face id", face);
+  Kernel(QW_ATTRIB_set_ints(attrib, 1, 1, &second), "Face id", face);
+  Kernel(QW_ATTRIB_set_string(attrib, 2, text != nullptr ? text : ""), "Face id text", face);
 }

@@ -17,15 +17,22 @@
 #include <kora/feature_sets.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
+#include <kora/monikers.h>
+#include <kora/obj_names.h>
 #include <kora/part_files.h>
+#include <kora/part_foreign.h>
+#include <kora/rdebug.h>
 #include <kora/qx_jt_att.h>
 #include <kora/phys_mat.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <qx_display_attributes.h>
+#include <qx_table.h>
 #include <stdlib.h>
 #include <uico.h>
+
+#include <filesystem>
 
 #include "jt/reader/jt_brep_internal.h"
 #include "jt_geometry_fixture.h"
@@ -257,6 +264,63 @@ TEST_F(JtBrepBodiesTest, BodyThatCannotBeCopiedIsLeftOutAndNoSolidLosesItsKernel
   EXPECT_TRUE(alive);
   QW_ENTITY_is(lost, &alive);
   EXPECT_FALSE(alive);
+}
+
+TEST_F(JtBrepBodiesTest, AfterTheBatchSolidsAreKnownByTheirJtReferenceAndFacesByTheirMonikers) {
+  const int blocks[2] = {MakeBlock(), MakeBlock()};
+  importer_->PreProcessBreps("node", "", JT2QV_qy_brep, 2, blocks);
+  Batch({blocks[0], blocks[1]});
+  const std::vector<tag_t> solids = NewSolids();
+  ASSERT_EQ(solids.size(), 2u);
+  int n = 0;
+  int* faces = nullptr;
+  QW_BODY_ask_faces(ES_solid_ask_gemkor_tag(solids[0]), &n, &faces);
+  ASSERT_GE(n, 2);
+  const int named = faces[0], bad = faces[1];
+  QW_MEMORY_free(faces);
+  MONIKER_face_set_face_id(named, 4, 17, "top");
+  MONIKER_face_set_face_id(bad, 5, 1, "tab\there");
+
+  const char* tmp = getenv("TMPDIR");
+  const std::string old_tmp = tmp != nullptr ? tmp : "";
+  setenv("TMPDIR", dir_.c_str(), 1);  // the dump goes into the test's own folder
+  const bool was_enabled = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("JT_moniker_face_names", 1);
+  RDEBUG_set_flag("JT_interop_ps_body_dump", 1);
+  importer_->PostProcessBreps(JT2QV_qy_brep);
+  RDEBUG_clear_all();
+  RDEBUG__enabled = was_enabled;
+  if (tmp != nullptr) {
+    setenv("TMPDIR", old_tmp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+
+  const Kora::Part::JtReferenceManager* manager = Kora::Part::AskJtReferenceManager(part_);
+  ASSERT_NE(manager, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const Kora::OM::TaggedObject* found = manager->LookupQvObjectFromJtRef(("QY BODY:node:" + std::to_string(i)).c_str(), 70);
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(found->askTag(), solids[static_cast<size_t>(i)]);
+  }
+  unsigned int face = 0;
+  QX_look_checking(named, &face);
+  EXPECT_STREQ(OM_ask_object_name(face), "FACE MONIKER 4 17 TOP");
+  QX_look_checking(bad, &face);
+  EXPECT_STREQ(OM_ask_object_name(face), "BAD NAME SEE SYSLOG");
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("Failed to assign face name FACE MONIKER 5 1 tab\there\n"), std::string::npos);
+  const std::string dump = "Dumping Gemkor Body for SolidBody{" + std::to_string(solids[0]) + "} in file {";
+  const size_t at = log.find(dump);
+  ASSERT_NE(at, std::string::npos);
+  const std::string file = log.substr(at + dump.size(), log.find('}', at + dump.size()) - at - dump.size());
+  EXPECT_EQ(file.rfind(dir_ + "/JtInterop_QWBody_", 0), 0u) << file;
+  bool written = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    written = written || entry.path().filename().string().rfind("JtInterop_QWBody_", 0) == 0;
+  }
+  EXPECT_TRUE(written);
 }
 
 TEST_F(JtBrepBodiesTest, NamedReferenceSetsTakeSolidsOutOfTheModelSetUnlessNamed) {

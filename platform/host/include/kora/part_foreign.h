@@ -9,6 +9,7 @@
 #include <kora/timer.h>
 
 #include <cstdint>
+#include <vector>
 
 constexpr int PART_FOREIGN_ERR_NOT_A_PART = 645201;  // the tag names no loaded part
 constexpr int PART_FOREIGN_ERR_NO_OS_DATE = 645202;  // the file has no date the system can give
@@ -83,6 +84,11 @@ class JtReferenceManager : public OM::StorableObject {
   // The object of the key and type, null when none (or when it was deleted).
   OM::TaggedObject* LookupQvObjectFromJtRef(const char* key, int type) const;
   int AskEntryCount() const { return m_types.Length(); }
+  // Enters each imported solid (entity type 70) under the JT reference its kernel body's tracking
+  // attributes name: "QY BODY:" (kernel transmit bodies, `is_qy`) or "JT BODY:", then the JT part
+  // node name, ":" and the body's reference number. Solids without a reference number are left
+  // out. Defined by the host's part library, which reads the kernel attributes.
+  void ProcessSolidRefIdAttributes(const std::vector<tag_t>& solids, bool is_qy);
 
   OM::Utf8StringVla m_keys;
   OM::IntVla m_types;

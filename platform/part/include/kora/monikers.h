@@ -1,4 +1,4 @@
-// Monikers of kernel bodies: the identity a body keeps across files and sessions, held on the
+// Monikers of kernel bodies and faces: the identity a body keeps across files and sessions, held on the
 // body as "MONIKER/BODY_ID_ATTRIB" attributes (field 0 the id, a real; field 1 the text of the
 // application that gave it), and the process-wide switch that allows making them.
 #pragma once
@@ -41,6 +41,15 @@ namespace Kora::OM {
 bool IsCreateJtMonikerRefCacheEnabled();
 void SetCreateJtMonikerRefCacheEnabled(bool enabled);
 }  // namespace Kora::OM
+// The moniker a face keeps from its source system ("MONIKER/FACE_ID": two numbers and a text,
+// empty when it has none). The ask answers false for a face without one.
+struct MONIKER_face_id_s {
+  int first = 0;
+  int second = 0;
+  std::string text;
+};
+bool MONIKER_face_ask_face_id(int face, MONIKER_face_id_s* id);
+void MONIKER_face_set_face_id(int face, int first, int second, const char* text);
 
 // The moniker of a body of the part: its first body id, made when it has none with the next id
 // of the part (one above the largest id on the bodies of the part's kernel partition) and an empty
