@@ -22,6 +22,8 @@ struct AssyPreferences {
   bool linkra_positioning = false;
   bool update_design_element_position = true;
   bool staging_view = true;
+  int partial_load = 1;
+  bool lightweight_representations = false;
 };
 AssyPreferences& Prefs() {
   static AssyPreferences prefs;
@@ -69,6 +71,11 @@ void ASSY_set_update_design_element_position_on_load(bool on) { Prefs().update_d
 void ASSY_enable_staging_view() { Prefs().staging_view = true; }
 void ASSY_disable_staging_view() { Prefs().staging_view = false; }
 bool ASSY_is_staging_view_enabled() { return Prefs().staging_view; }
+int ASSY_ask_partial_load_option() { return Prefs().partial_load; }
+void ASSY_set_partial_load_option(int value) { Prefs().partial_load = value; }
+bool ASSY_ask_use_lightweight_representations() { return Prefs().lightweight_representations; }
+void ASSY_set_use_lightweight_representations(bool on) { Prefs().lightweight_representations = on; }
+
 void ASSY__reset_preferences() { Prefs() = AssyPreferences{}; }
 
 PART_desc_style_t PART_ask_part_desc_style() {

@@ -24,7 +24,8 @@ OM::AttributeId ForeignData::m_derivedFromForeignAttId, ForeignData::m_foreignTy
     ForeignData::m_jtFileContentsCacheAttId, ForeignData::m_omnidexDataImportedAttId;
 OM::ClassIdentifier JtReferenceManagerClassId = 0;
 OM::AttributeId JtReferenceManager::m_keysAttId, JtReferenceManager::m_typesAttId, JtReferenceManager::m_objectsAttId;
-OM::AttributeId ForeignData::m_missingJtFileReportedAttId, ForeignData::m_foreignFilenameAttId;
+OM::AttributeId ForeignData::m_missingJtFileReportedAttId, ForeignData::m_foreignFilenameAttId,
+    ForeignData::m_foreignSourceMissingAttId;
 
 namespace {
 
@@ -39,6 +40,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_hasJtFileContentsCache, 7, OM_ATT_LOGICAL), FD_ATT(m_jtFileContentsCache, 8, OM_ATT_INT),
     FD_ATT(m_omnidexDataImported, 9, OM_ATT_LOGICAL),
     FD_ATT(m_missingJtFileReported, 10, OM_ATT_LOGICAL),  FD_ATT(m_foreignFilename, 11, OM_ATT_TEXT),
+    FD_ATT(m_foreignSourceMissing, 12, OM_ATT_LOGICAL),
 };
 #undef FD_ATT
 
@@ -173,6 +175,8 @@ void ForeignData::SetJtFileContentsCache(uint32_t flags) {
 void ForeignData::SetMissingJtFileReported(bool reported) {
   OM_set_logical(this, m_missingJtFileReportedAttId, reported);
 }
+
+void ForeignData::SetForeignSourceExists(bool exists) { OM_set_logical(this, m_foreignSourceMissingAttId, !exists); }
 
 void ForeignData::SetForeignFilename(const char* name) { OM_set_text(this, m_foreignFilenameAttId, name ? name : ""); }
 

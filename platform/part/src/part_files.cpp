@@ -1010,6 +1010,9 @@ bool SameFile(const char* a, const char* b) {
 
 // A save of either kind: the caller's start reason is raised once the arguments are known good.
 int SavePart(const char* operation, tag_t part, const char* file_name, bool save_as) {
+  // The name may be the part's own file name, whose text the save replaces.
+  const std::string target = file_name != nullptr ? file_name : "";
+  if (file_name != nullptr) file_name = target.c_str();
   bool named = false;
   std::string former;  // the part's file name before the save ("" for a part never named)
   const int status = Boundary(operation, file_name, [&] {

@@ -24,7 +24,12 @@ void ASSY_set_manipulator_handle_position_preference(int value);
 // 0 the work part's, 1 the context's positioning task collection (0).
 int ASSY_ask_positioning_task_collection_option_for_design_elements();
 void ASSY_set_positioning_task_collection_option_for_design_elements(int value);
+// Whether parts of components load partially: 0 fully, above 0 partially (1).
+int ASSY_ask_partial_load_option();
+void ASSY_set_partial_load_option(int value);
 // Logical options.
+bool ASSY_ask_use_lightweight_representations();  // load lightweight representations of bodies (false)
+void ASSY_set_use_lightweight_representations(bool on);
 bool ASSY_ask_verify_pft_option();  // check newer revisions of template parts (false)
 void ASSY_set_verify_pft_option(bool on);
 bool ASSY_ask_use_trushape();  // (false)

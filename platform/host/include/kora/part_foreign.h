@@ -52,6 +52,9 @@ class ForeignData : public OM::StorableObject {
   // The foreign file the part's data were last read from ("" for none).
   const char* AskForeignFilename() const { return m_foreignFilename ? m_foreignFilename : ""; }
   void SetForeignFilename(const char* name);
+  // Whether the foreign file was there when the part was made from it.
+  bool DoesForeignSourceExist() const { return !m_foreignSourceMissing; }
+  void SetForeignSourceExists(bool exists);
 
   bool m_derivedFromForeign = false;
   char* m_foreignTypeName = nullptr;
@@ -64,8 +67,9 @@ class ForeignData : public OM::StorableObject {
   bool m_omnidexDataImported = false;
   bool m_missingJtFileReported = false;
   char* m_foreignFilename = nullptr;
+  bool m_foreignSourceMissing = false;
 
-  static OM::AttributeId m_missingJtFileReportedAttId, m_foreignFilenameAttId;
+  static OM::AttributeId m_missingJtFileReportedAttId, m_foreignFilenameAttId, m_foreignSourceMissingAttId;
   static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
       m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
       m_jtFileContentsCacheAttId, m_omnidexDataImportedAttId;

@@ -1,0 +1,140 @@
+// Foreign file types of the host part layer: a format registers a name, its trace tokens and a
+// table of functions; the part layer opens files through a type by calling the type's load
+// functions, and the parts made while it does are marked as made from that type. Also the part
+// layer's services those load functions use: typed name mapping, anonymous part names, new parts
+// made for a foreign file and the start-save callbacks.
+#pragma once
+
+#include <kora/callback.h>
+#include <kora/qf_load_status.h>
+#include <kora/tag.h>
+
+#include <string>
+#include <vector>
+
+// Load options of the part layer: the anonymous load (a part with a made-up name, never saved
+// under the foreign file's name).
+constexpr int PART_LOAD_ANONYMOUS = 400;
+
+// Units a load asks for: metric, inches, or not given (resolved by the format from the site's
+// QK_initialUnits).
+enum PART_units : int { PART_units_metric = 0, PART_units_inches = 1, PART_units_not_given = 2 };
+
+// Codes of the foreign-type layer.
+constexpr int PART_FOREIGN_TYPE_ERR_BAD = 645210;          // a null or empty type name, or no table
+constexpr int PART_FOREIGN_TYPE_ERR_UNKNOWN = 645211;      // no foreign type of that name
+constexpr int PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE = 645212;  // the type does not take the file
+constexpr int PART_FOREIGN_TYPE_ERR_NO_PART = 645213;      // the type's load gave no part
+
+// The function table of a foreign file type, in the host's order. Entries 3, 5, 7 and 9 are the
+// host's own; a format leaves them as PART_foreign_init_fns sets them.
+using PART_foreign_host_fn_t = int (*)();
+struct PART_foreign_file_type_fns_s {
+  bool (*is_file)(const char* file);                                                              // 0
+  tag_t (*load_part)(const char* file, int options, void* structure, QF_PART_load_status_s* status);  // 1
+  bool (*map_name)(const char* file, char** part_name, int* flags);                               // 2
+  PART_foreign_host_fn_t host_3;                                                                  // 3
+  bool (*update)(tag_t part, const char* file, void* request);                                    // 4
+  PART_foreign_host_fn_t host_5;                                                                  // 5
+  char* (*ask_foreign_filename)(tag_t part);                                                      // 6
+  PART_foreign_host_fn_t host_7;                                                                  // 7
+  tag_t (*load_anonymous)(const char* file, QF_PART_load_status_s* status);                       // 8
+  PART_foreign_host_fn_t host_9;                                                                  // 9
+  tag_t (*load_for_reference_set)(const char* file, int options, const char* ref_set, void* unused, int units,
+                                  QF_PART_load_status_s* status);                                 // 10
+  bool (*ask_status_strings)(tag_t part, tag_t part_occ, char** key, char** text);                // 11
+  int (*count_out_of_date)(int count, const tag_t* parts);                                        // 12
+  bool (*ask_auto_update)();                                                                      // 13
+};
+
+// The host's defaults: no file is of the type, loads give no part, names map as the host maps
+// foreign names (PART_map_foreign_name), there is nothing to update, ask or tell.
+void PART_foreign_init_fns(PART_foreign_file_type_fns_s* fns);
+
+// Registers the type (a later registration of the name replaces its table) and its trace tokens
+// with the host's debug tokens. 0, or PART_FOREIGN_TYPE_ERR_BAD.
+int PART_register_foreign_file_type(const char* name, const PART_foreign_file_type_fns_s* fns,
+                                    const std::vector<std::string>& trace_tokens);
+// The table of the type, null when none is registered under the name.
+const PART_foreign_file_type_fns_s* PART_ask_foreign_file_type_fns(const char* name);
+// The trace tokens the type registered, in order (none for an unknown type).
+std::vector<std::string> PART_ask_foreign_file_type_trace_tokens(const char* name);
+// The name of the first registered type (in registration order) whose file test takes the file;
+// null when none does.
+const char* PART_ask_foreign_file_type_of_file(const char* file);
+// The foreign type whose load is running now (innermost), null outside any.
+const char* PART_ask_foreign_type_being_loaded();
+// Forgets every registered type (tests).
+void PART_reset_foreign_file_types();
+
+// Opens the file as a part through the named type: its anonymous load for PART_LOAD_ANONYMOUS,
+// else its load function. The parts made by the part layer during the load are marked as made
+// from the type. Answers 0 and the part, or a code above with *part NULL_TAG; what the load met is
+// in the status. A coded error the load raises is added to the status for the file and answered;
+// internal errors go on.
+int PART_open_foreign(const char* file, const char* type_name, int options, QF_PART_load_status_s* status,
+                      tag_t* part);
+
+// ---- Names -----------------------------------------------------------------------------------------
+// For a file the test takes: true, and `*part_name` the file with its leaf's extension ".ext"
+// replaced by "_ext.prt" ("/d/a.jt" gives "/d/a_jt.prt"; an SM text). False and null otherwise.
+bool PART__map_typed_foreign_name(const char* file, bool (*type_test)(const char*), char** part_name);
+// The leaf of a file specification (the text after its last "/" or "\\"): a new SM text.
+char* PART_get_leaf(const char* file);
+// Anonymous part names: "<leaf>~anon<n>", n counting up in the process; an SM text.
+char* PART_create_anonymous_name(const char* leaf);
+bool PART_is_anonymous_name(const char* name);
+// Whether the two file specifications have the same leaf, letters compared without case.
+bool STR_compare_leaf_i(const char* a, const char* b);
+// The file of the leaf in the folder of the part's file (the leaf alone for a part without one);
+// an SM text.
+char* PART_ask_path_of_leaf(tag_t part, const char* leaf);
+// Whether a native part file of the name exists (a part file, not any file).
+bool PART_foreign_check_qv_part_existence(const char* part_name);
+
+// ---- Parts made for foreign files ----------------------------------------------------------------
+// A new part for the part file name: named by the leaf without its extension, with that file name,
+// of the units (PART_units_inches gives an inch part, any other a metric one), made the work part.
+// With `check` the name must not be taken by a loaded part's file name (PART_ERR_NAME_IN_USE). A
+// part made inside a foreign load is marked as made from the type being loaded. The application
+// type -1 is a modelling part; `values` are not used by this host.
+tag_t PART_create_part_with_check(const char* part_name, int application_type, int units, const void* values,
+                                  bool check);
+namespace Kora::Part {
+// A part made for a foreign file that is not yet saved: without a template a new part as
+// PART_create_part_with_check makes it (no name check); with one, the template part file opened as
+// a new part of that name and file name (the template's codes of PART_open raise). Marked as made
+// from the type being loaded, as PART_create_part_with_check does.
+tag_t EstablishTransientBasePart(const char* part_name, const char* template_file, int units);
+// The site's template part files of JT parts by units (PART_units_metric or PART_units_inches):
+// null when none is set, and a null file clears it.
+const char* GetJtTemplateFile(int units);
+void SetJtTemplateFile(int units, const char* file);
+// Whether parts of other formats are read natively into multi-CAD parts (off).
+bool IsNativePolycadEnabled();
+void SetNativePolycadEnabled(bool enabled);
+}  // namespace Kora::Part
+
+// Whether the part's load synchronisation with data management was done; a part made by
+// PART_create_part_with_check starts with it not done until the format says so. A session fact.
+void PART_set_load_sync_done(tag_t part, bool done);
+bool PART_is_load_sync_done(tag_t part);
+// Whether data management raised the part's foreign load state above the state it was loaded in
+// (the part is to get all its foreign data). A session fact the integration sets.
+void PART_set_foreign_elevated_state(tag_t part, bool elevated);
+bool PART_is_foreign_in_elevated_state(tag_t part);
+// Clears the part's modified state (its entities' marks).
+void PART_clear_modified(tag_t part);
+
+// ---- Foreign sources -------------------------------------------------------------------------------
+// Whether the foreign file a part was made from was there when the part was made; a part without
+// foreign data has its source. Stored with the part's foreign data and undone with it.
+void PART_set_foreign_source_exists(tag_t part, bool exists);
+bool PART_does_foreign_source_exist(tag_t part);
+
+// ---- Start-save callbacks --------------------------------------------------------------------------
+// Functions called when a save (a save under a new name) of a part starts; the call data begin with
+// the part's tag.
+CALLBACK_registered_fn_s PART_add_start_save_cb(CALLBACK_fn_t fn, void* client_data);
+CALLBACK_registered_fn_s PART_add_start_saveas_cb(CALLBACK_fn_t fn, void* client_data);
+

@@ -1,0 +1,188 @@
+// Foreign file types of the part layer: registering a type, opening files through it and the
+// marking of the parts it makes, the names, new parts and templates its loads use, the start-save
+// callbacks and the visibility of customer defaults.
+#include <gtest/gtest.h>
+#include <kora/callback.h>
+#include <kora/error.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/part_foreign.h>
+#include <kora/part_foreign_types.h>
+#include <kora/pman_visibility.h>
+#include <kora/rdebug.h>
+#include <kora/sm.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kToy = "Toy File";
+
+bool IsToyFile(const char* file) {
+  const size_t n = std::strlen(file);
+  return n > 4 && std::strcmp(file + n - 4, ".toy") == 0;
+}
+
+// A toy format whose loads make a new part of the mapped name.
+tag_t LoadToy(const char* file, int, void*, QF_PART_load_status_s*) {
+  char* name = nullptr;
+  if (!PART__map_typed_foreign_name(file, IsToyFile, &name)) return NULL_TAG;
+  const tag_t part = PART_create_part_with_check(name, -1, PART_units_metric, nullptr, true);
+  SM_free(name);
+  return part;
+}
+tag_t LoadToyAnonymously(const char* file, QF_PART_load_status_s*) {
+  char* leaf = PART_get_leaf(file);
+  char* name = PART_create_anonymous_name(leaf);
+  const tag_t part = PART_create_part_with_check(name, -1, PART_units_inches, nullptr, false);
+  SM_free(leaf);
+  SM_free(name);
+  return part;
+}
+tag_t LoadNothing(const char*, int, void*, QF_PART_load_status_s*) { return NULL_TAG; }
+
+class PartForeignTypesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("foreign_types_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    PART_reset_foreign_file_types();
+    PART_foreign_init_fns(&fns_);
+    fns_.is_file = IsToyFile;
+    fns_.load_part = LoadToy;
+    fns_.load_anonymous = LoadToyAnonymously;
+    ASSERT_EQ(PART_register_foreign_file_type(kToy, &fns_, {"TOY_trace", "TOY_detail"}), 0);
+  }
+  void TearDown() override {
+    for (tag_t part : PART_ask_parts()) PART_close(part);
+    PART_reset_foreign_file_types();
+    PMAN_reset_visibility_cbs();
+    fs::remove_all(dir_);
+  }
+  std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+
+  PART_foreign_file_type_fns_s fns_{};
+  fs::path dir_;
+};
+
+TEST_F(PartForeignTypesTest, FilesOpenThroughTheirTypeAndItsPartsAreMarked) {
+  QF_PART_load_status_s status;
+  tag_t part = 1;
+  EXPECT_EQ(PART_open_foreign(Path("a.toy").c_str(), "Other File", 0, &status, &part), PART_FOREIGN_TYPE_ERR_UNKNOWN);
+  EXPECT_EQ(part, NULL_TAG);
+  EXPECT_EQ(PART_open_foreign(Path("a.prt").c_str(), kToy, 0, &status, &part), PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE);
+
+  ASSERT_EQ(PART_open_foreign(Path("a.toy").c_str(), kToy, 0, &status, &part), 0);
+  EXPECT_STREQ(PART_ask_name(part), "a_toy");
+  EXPECT_STREQ(PART_ask_filename_of_part(part), Path("a_toy.prt").c_str());
+  EXPECT_TRUE(PART_is_derived_from_foreign_by_type_name(part, kToy));
+  EXPECT_EQ(PART_ask_foreign_type_being_loaded(), nullptr);
+  // The name check: a second part of the same file name is refused, and the load says why.
+  EXPECT_EQ(PART_open_foreign(Path("a.toy").c_str(), kToy, 0, &status, &part), PART_ERR_NAME_IN_USE);
+  EXPECT_EQ(PART_count_load_status_errors(&status, PART_ERR_NAME_IN_USE), 1);
+
+  tag_t anonymous = NULL_TAG;
+  ASSERT_EQ(PART_open_foreign(Path("a.toy").c_str(), kToy, PART_LOAD_ANONYMOUS, &status, &anonymous), 0);
+  EXPECT_TRUE(PART_is_anonymous_name(PART_ask_name(anonymous)));
+  EXPECT_STREQ(PART_ask_filename_of_part(anonymous), "");
+  EXPECT_EQ(PART_ask_units(anonymous), PART_UNITS_INCH);
+
+  // Parts made outside a foreign load are nobody's.
+  const tag_t own = PART_create_part_with_check(Path("b_toy.prt").c_str(), -1, PART_units_metric, nullptr, true);
+  EXPECT_FALSE(PART_is_derived_from_foreign(own));
+
+  EXPECT_STREQ(PART_ask_foreign_file_type_of_file("/d/x.toy"), kToy);
+  EXPECT_TRUE(RDEBUG_is_token_registered("TOY_detail"));
+  // A later registration of the name replaces its table.
+  fns_.load_part = LoadNothing;
+  ASSERT_EQ(PART_register_foreign_file_type(kToy, &fns_, {}), 0);
+  EXPECT_EQ(PART_open_foreign(Path("c.toy").c_str(), kToy, 0, &status, &part), PART_FOREIGN_TYPE_ERR_NO_PART);
+  EXPECT_EQ(PART_register_foreign_file_type("", &fns_, {}), PART_FOREIGN_TYPE_ERR_BAD);
+}
+
+TEST_F(PartForeignTypesTest, NamesOfForeignFiles) {
+  struct Case {
+    const char* file;
+    const char* mapped;  // null: not mapped
+  };
+  const Case cases[] = {{"/d/a.toy", "/d/a_toy.prt"},
+                        {"/d/v1.toy.d/a.toy", "/d/v1.toy.d/a_toy.prt"},
+                        {"a.toy", "a_toy.prt"},
+                        {"/d/a.prt", nullptr},
+                        {"", nullptr}};
+  for (const Case& c : cases) {
+    char* mapped = reinterpret_cast<char*>(1);
+    EXPECT_EQ(PART__map_typed_foreign_name(c.file, IsToyFile, &mapped), c.mapped != nullptr) << c.file;
+    EXPECT_STREQ(mapped, c.mapped) << c.file;
+    SM_free(mapped);
+  }
+  EXPECT_TRUE(STR_compare_leaf_i("/a/B.JT", "c\\b.jt"));
+  EXPECT_FALSE(STR_compare_leaf_i("/a/b.jt", "/a/bb.jt"));
+  char* first = PART_create_anonymous_name("x.prt");
+  char* second = PART_create_anonymous_name("x.prt");
+  EXPECT_STRNE(first, second);
+  EXPECT_TRUE(PART_is_anonymous_name(first));
+  EXPECT_FALSE(PART_is_anonymous_name("x.prt"));
+  SM_free(first);
+  SM_free(second);
+  const tag_t part = PART_create("here", PART_UNITS_MM);
+  PART_set_filename_of_part(part, "/p/q/here.prt");
+  char* path = PART_ask_path_of_leaf(part, "template.prt");
+  EXPECT_STREQ(path, "/p/q/template.prt");
+  SM_free(path);
+}
+
+TEST_F(PartForeignTypesTest, BasePartsStartFromTheirTemplate) {
+  const tag_t template_part = PART_create("template", PART_UNITS_INCH);
+  ASSERT_EQ(PART_save(template_part, Path("template.prt").c_str()), 0);
+  PART_close(template_part);
+  EXPECT_FALSE(PART_foreign_check_qv_part_existence(Path("missing.prt").c_str()));
+  EXPECT_TRUE(PART_foreign_check_qv_part_existence(Path("template.prt").c_str()));
+
+  const tag_t base = Kora::Part::EstablishTransientBasePart(Path("base_toy.prt").c_str(),
+                                                            Path("template.prt").c_str(), PART_units_metric);
+  EXPECT_STREQ(PART_ask_name(base), "base_toy");
+  EXPECT_STREQ(PART_ask_filename_of_part(base), Path("base_toy.prt").c_str());
+  EXPECT_EQ(PART_ask_units(base), PART_UNITS_INCH);
+  EXPECT_TRUE(PART_is_new_part(base));
+  try {
+    Kora::Part::EstablishTransientBasePart(Path("other_toy.prt").c_str(), Path("missing.prt").c_str(), 0);
+    ADD_FAILURE() << "a missing template made a part";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_NE(e.askCode(), 0);
+  }
+  EXPECT_EQ(Kora::Part::GetJtTemplateFile(PART_units_inches), nullptr);
+  Kora::Part::SetJtTemplateFile(PART_units_inches, "/t/inch.prt");
+  EXPECT_STREQ(Kora::Part::GetJtTemplateFile(PART_units_inches), "/t/inch.prt");
+  EXPECT_EQ(Kora::Part::GetJtTemplateFile(PART_units_metric), nullptr);
+}
+
+TEST_F(PartForeignTypesTest, StartSaveCallbacksSeeThePartAndDefaultsTheirVisibility) {
+  const tag_t part = PART_create("saved", PART_UNITS_MM);
+  tag_t seen[2] = {NULL_TAG, NULL_TAG};
+  const auto note = [](int, const void* data, void* into) { *static_cast<tag_t*>(into) = *static_cast<const tag_t*>(data); };
+  const CALLBACK_registered_fn_s save = PART_add_start_save_cb(note, &seen[0]);
+  const CALLBACK_registered_fn_s save_as = PART_add_start_saveas_cb(note, &seen[1]);
+  ASSERT_EQ(PART_save(part, Path("saved.prt").c_str()), 0);
+  ASSERT_EQ(PART_save_as(part, Path("saved2.prt").c_str()), 0);
+  CALLBACK_remove_function(save);
+  CALLBACK_remove_function(save_as);
+  EXPECT_EQ(seen[0], part);
+  EXPECT_EQ(seen[1], part);
+  // A save under the part's own file name, whose text the save replaces.
+  EXPECT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+
+  EXPECT_TRUE(PMAN_is_default_visible("Any_Default"));
+  PMAN_add_visibility_cb("Any_Default", [](const char*) { return false; });
+  EXPECT_FALSE(PMAN_is_default_visible("Any_Default"));
+  EXPECT_TRUE(PMAN_is_default_visible("Other_Default"));
+}
+
+}  // namespace
