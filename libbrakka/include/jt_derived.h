@@ -211,6 +211,19 @@ class BRAKKA_EXPORT Jt2qvUtils {
 };
 }  // namespace Kora::Part
 
+// ---- The "JT File" foreign file type ------------------------------------------------------------
+namespace Kora::Part {
+class IForeignInformation;
+}
+// Registers the type's table and trace tokens with the part layer, the visibility of the JT
+// customer defaults, and the clean-up of JT facts at the start of every save.
+BRAKKA_EXPORT void PART_register_jt_file_type();
+// A new JT-derived part of the name for the JT file, facets read when the file is there (units:
+// 0 metric, 1 inches, 2 the site's initial units).
+BRAKKA_EXPORT tag_t PART_foreign_jt_create_qv_part(const char* part_name, const char* jt_file,
+                                                   QF_PART_load_status_s* status,
+                                                   Kora::Part::IForeignInformation* foreign_information, int units);
+
 // ---- Import of JT-derived parts ------------------------------------------------------------------
 // Codes of the import entry points (0 is success).
 constexpr int PART_JT_ERR_FULL_LOAD_FAILED = 641079;  // the part's full load failed without a code

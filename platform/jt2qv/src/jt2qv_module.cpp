@@ -3,6 +3,7 @@
 #include <facet/facet_jt_test_file.h>
 #include <facet/facet_topols.h>
 #include <gemkor/ki.h>
+#include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_session.h>
 #include <jt2qv.h>
@@ -13,7 +14,11 @@
 #include <kora/refset_names.h>
 #include <kora/units_length.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +84,22 @@ int MakeKernelBody(const Statement& s) {
   return body;
 }
 
+// A reader hands a body's JT colour ("R,G,B") on as the kernel colour of each of its faces.
+void ColourKernelFaces(int body, const std::string& colour) {
+  double rgb[3] = {0, 0, 0};
+  if (colour.empty() || std::sscanf(colour.c_str(), "%lf,%lf,%lf", &rgb[0], &rgb[1], &rgb[2]) != 3) return;
+  int attdef = 0;
+  if (QW_ATTDEF_find("KDL/ZOVA_COLOUR", &attdef) != 0 || attdef == 0) return;
+  int n = 0;
+  int* faces = nullptr;
+  QW_BODY_ask_faces(body, &n, &faces);
+  for (int i = 0; i < n; ++i) {
+    int attrib = 0;
+    if (QW_ATTRIB_create_empty(faces[i], attdef, &attrib) == 0) QW_ATTRIB_set_doubles(attrib, 0, 3, rgb);
+  }
+  QW_MEMORY_free(faces);
+}
+
 class Reader {
  public:
   Reader(const JT2QV_import_options& options, Importer* importer) : options_(options), importer_(importer) {}
@@ -92,6 +113,7 @@ class Reader {
     }
     for (const Statement& s : statements) Step(s);
     FlushAttributes();
+    ProcessBatch();
     if (brep_open_) importer_->EndBrep(true);
     importer_->PostImport(0);
   }
@@ -152,10 +174,16 @@ class Reader {
       }
       const JT2QV_brep_type_t type = !s.args.empty() && s.args[0] == "jt" ? JT2QV_jt_brep : JT2QV_qy_brep;
       const int body = MakeKernelBody(s);
-      importer_->PreProcessBreps("", "", type, 1, &body);
-      importer_->ProcessBreps("", 0, 1, &body, false, transform_, nullptr, false, false, type, Refsets(s), false, {},
-                              {});
-      importer_->PostProcessBreps(type);
+      ColourKernelFaces(body, Option(s, "colour"));
+      batch_.push_back(body);
+      batch_type_ = type;
+      batch_refsets_ = Refsets(s);
+      if (!batching_) ProcessBatch();
+    } else if (s.word == "batch") {
+      batching_ = true;
+    } else if (s.word == "end_batch") {
+      batching_ = false;
+      ProcessBatch();
     } else if (s.word == "wire" && Wants(JT2QV_OPTION_WIREFRAME)) {
       const int degree = static_cast<int>(Num(s, 0));
       const int poles = static_cast<int>(Num(s, 1));
@@ -202,6 +230,21 @@ class Reader {
   bool in_body_ = false;
   bool brep_open_ = false;
   bool brep_seen_ = false;
+  // The kernel bodies of the batch being read, handed over together.
+  bool batching_ = false;
+  std::vector<int> batch_;
+  JT2QV_brep_type_t batch_type_ = JT2QV_qy_brep;
+  RefsetNameSet batch_refsets_;
+
+  void ProcessBatch() {
+    if (batch_.empty()) return;
+    const int n = static_cast<int>(batch_.size());
+    importer_->PreProcessBreps("", "", batch_type_, n, batch_.data());
+    importer_->ProcessBreps("", 0, n, batch_.data(), false, transform_, nullptr, false, false, batch_type_,
+                            batch_refsets_, false, {}, {});
+    importer_->PostProcessBreps(batch_type_);
+    batch_.clear();
+  }
   unsigned element_id_ = 0;
 };
 
@@ -223,15 +266,33 @@ uint32_t ContentsFlag(const std::string& word) {
   return 0;
 }
 
-int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool /*record_details*/) {
+// What a reader's partition import records on a part it read: the details record (version 2, the
+// file's time, facets, the file's B-rep and name) and the file read with its facets.
+void RecordDetails(tag_t part, const char* jt_file, uint32_t contents) {
+  struct stat st{};
+  const long long time = stat(jt_file, &st) == 0 ? static_cast<long long>(st.st_mtime) : 0;
+  const bool brep = (contents & 3u) != 0;
+  const std::string record = "2|" + std::to_string(time) + "|0|1|" + (brep ? "1" : "0") + "|" + jt_file;
+  const bool was_transient = PART_set_transient_mod(part);
+  Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("QKII_JT_DETAILS"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(Kora::UString(record)));
+  if (!was_transient) PART_clear_transient_mod(part);
+  Kora::Part::ForeignData* data = Kora::Part::EstablishForeignData(part);
+  const uint32_t held = data->HasJtImportedState() ? data->GetJtImportedState() : 0;
+  data->SetJtImportedState(held | 3u);
+}
+
+int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool record_details) {
   std::vector<Statement> statements;
   int status = 0;
   if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
+  uint32_t contents = 0;
   for (const Statement& s : statements) {
     if (s.word == "contents") {
       uint32_t flags = 0;
       for (const std::string& w : s.args) flags |= ContentsFlag(w);
       Kora::Part::EstablishForeignData(part)->SetJtFileContentsCache(flags);
+      contents = flags;
     } else if (s.word == "version") {
       const std::string text = std::to_string(static_cast<int>(Num(s, 0))) + "|" + std::to_string(static_cast<int>(Num(s, 1)));
       Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("QKII_JT_FILE_VERSION"), Kora::Attr::String),
@@ -248,6 +309,7 @@ int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool /*
     }
   }
   Kora::Facet::JT::MakeTestFacetModels(part, statements);
+  if (record_details) RecordDetails(part, jt_file, contents);
   return 0;
 }
 
