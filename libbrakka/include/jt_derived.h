@@ -224,6 +224,16 @@ BRAKKA_EXPORT tag_t PART_foreign_jt_create_qv_part(const char* part_name, const 
                                                    QF_PART_load_status_s* status,
                                                    Kora::Part::IForeignInformation* foreign_information, int units);
 
+// Part names a caller chooses for JT files, in a table that lives from its init to its free (a
+// second init or a free without one is an assertion report). Names are exact byte strings; an
+// entry is never replaced. A lookup answers the table's own text, valid while the entry stays.
+BRAKKA_EXPORT void PART_foreign_jt_init_overridden_mapped_names();
+BRAKKA_EXPORT void PART_foreign_jt_free_overridden_mapped_names();
+BRAKKA_EXPORT bool PART_foreign_jt_is_overridden_mapped_names_active();
+BRAKKA_EXPORT bool PART_foreign_jt_add_overridden_mapped_name(const char* jt_file, const char* part_name);
+BRAKKA_EXPORT bool PART_foreign_jt_remove_overridden_mapped_name(const char* jt_file);
+BRAKKA_EXPORT const char* PART_foreign_jt_lookup_overridden_mapped_name(const char* jt_file);
+
 // ---- Import of JT-derived parts ------------------------------------------------------------------
 // Codes of the import entry points (0 is success).
 constexpr int PART_JT_ERR_FULL_LOAD_FAILED = 641079;  // the part's full load failed without a code

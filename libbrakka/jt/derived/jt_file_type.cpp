@@ -339,7 +339,9 @@ tag_t create_host_part(const std::string& jt_file, const std::string& part_name,
   if (IsNativePolycadEnabled()) {
     return EstablishTransientBasePart(part_name.c_str(), PolycadTemplate(jt_file).c_str(), units);
   }
-  const tag_t part = PART_create_part_with_check(part_name.c_str(), -1, units, nullptr, true);
+  // A name the caller chose for the JT file is taken as it is, without the host's name check.
+  const bool check = PART_foreign_jt_lookup_overridden_mapped_name(jt_file.c_str()) == nullptr;
+  const tag_t part = PART_create_part_with_check(part_name.c_str(), -1, units, nullptr, check);
   PART_set_load_sync_done(part, false);
   return part;
 }
@@ -364,6 +366,10 @@ tag_t jt_load_part(const char* jt_file, int options, void* /*structure*/, QF_PAR
 bool jt_map_name(const char* jt_file, char** part_name, int* flags) {
   if (part_name != nullptr) *part_name = nullptr;
   if (flags != nullptr) *flags = 0;
+  if (const char* chosen = PART_foreign_jt_lookup_overridden_mapped_name(jt_file)) {
+    if (part_name != nullptr) *part_name = SM_string_copy(chosen);
+    return true;
+  }
   return PART__map_typed_foreign_name(jt_file, CFI_is_jt_file, part_name);
 }
 

@@ -82,6 +82,7 @@ class JtFileTypeTest : public JtTest {
     PMAN_clear_builtin("QK_initialUnits");
     PMAN_clear_builtin("Gateway_JT_ForeignAutoUpdate");
     RTENV_set_qkmanager_active(false);
+    if (PART_foreign_jt_is_overridden_mapped_names_active()) PART_foreign_jt_free_overridden_mapped_names();
     JtTest::TearDown();
     ResetHost();
   }
@@ -284,6 +285,30 @@ TEST_F(JtFileTypeTest, ReferenceSetLoadsImportTheJtPartButLeaveANativePartAlone)
             native);
   EXPECT_FALSE(PART_is_jt_derived(native));
   EXPECT_EQ(FacetModels(native), 0u);
+}
+
+TEST_F(JtFileTypeTest, ANameChosenForTheJtFileNamesItsPart) {
+  const std::string jt = WriteJt("bracket.jt", kBracket);
+  const std::string chosen = dir_ + "/chosen.prt";
+  EXPECT_FALSE(PART_foreign_jt_add_overridden_mapped_name(jt.c_str(), chosen.c_str()));  // no table yet
+  PART_foreign_jt_init_overridden_mapped_names();
+  ASSERT_TRUE(PART_foreign_jt_add_overridden_mapped_name(jt.c_str(), chosen.c_str()));
+  EXPECT_FALSE(PART_foreign_jt_add_overridden_mapped_name(jt.c_str(), "other.prt"));
+  EXPECT_EQ(PART_foreign_jt_lookup_overridden_mapped_name((dir_ + "/BRACKET.jt").c_str()), nullptr);
+
+  LoadFacetsFirst();
+  const tag_t part = Open(jt, kLightweightLoad);
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_STREQ(PART_ask_filename_of_part(part), chosen.c_str());
+  EXPECT_EQ(State(part), PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+
+  PART_foreign_jt_free_overridden_mapped_names();
+  EXPECT_FALSE(PART_foreign_jt_is_overridden_mapped_names_active());
+  EXPECT_EQ(PART_foreign_jt_lookup_overridden_mapped_name(jt.c_str()), nullptr);
+  // The usual name now: the part of the chosen name is not the JT file's.
+  const tag_t usual = Open(jt, kLightweightLoad);
+  EXPECT_NE(usual, part);
+  EXPECT_STREQ(PART_ask_filename_of_part(usual), (dir_ + "/bracket_jt.prt").c_str());
 }
 
 TEST_F(JtFileTypeTest, TheLoadedPartOfAJtFileIsFoundByItsLeafOnly) {
