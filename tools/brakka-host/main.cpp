@@ -147,6 +147,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   init();
+  // The host registers the foreign file types of the formats the library reads.
+  if (auto register_jt = reinterpret_cast<init_fn>(dlsym(handle, "_Z26PART_register_jt_file_typev"))) {
+    register_jt();
+  } else {
+    std::fprintf(stderr, "brakka-host: the JT file type is not exported: %s\n", dlerror());
+  }
   std::printf("brakka-host: library started\n");
   int status = 1;
   try {
