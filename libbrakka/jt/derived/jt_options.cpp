@@ -1,6 +1,7 @@
 // The options that steer a JT import, each resolved from its environment variable, customer
 // default or toggle (most once per process, logged once), and the four internal overrides that
 // callers set for the length of one operation.
+#include <kora/cm_modelling.h>
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/mach.h>
@@ -93,7 +94,7 @@ bool ImportBrepAsSheets() {
   return *s.brep_as_sheets;
 }
 
-bool InteropFeaturesEnabled(tag_t) {
+bool InteropFeaturesEnabled(tag_t part) {
   OptionState& s = Options();
   if (s.interop_override) {
     ERROR_lprintf("JT_interop: interop feature creation disabled via internal override\n");
@@ -104,7 +105,10 @@ bool InteropFeaturesEnabled(tag_t) {
     ERROR_lprintf(*s.interop_features ? "JT_interop: Associative features are enabled\n"
                                       : "JT_interop: Associative features are disabled\n");
   }
-  return *s.interop_features;
+  if (!*s.interop_features || part == NULL_TAG) return *s.interop_features;
+  // A part modelled without associativity gets no features that follow their JT source.
+  const CM_part_s* modeller = PART_ask_cm_part_of_part(part);
+  return modeller == nullptr || !modeller->associativity_off;
 }
 
 bool ExpandedInstanceGraphEnabled() {

@@ -2,6 +2,7 @@
 // JT-derived test, the JT file path, and the import options with their overrides.
 #include <kora/attr.h>
 #include <kora/attr_catalog.h>
+#include <kora/cm_modelling.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -175,6 +176,16 @@ TEST_F(DetailsTest, OverridesReturnWhatTheyReplacedAndWinOverDefaults) {
   EXPECT_FALSE(PART_jt_set_interop_feature_enabled_override(true));
   EXPECT_FALSE(Kora::Part::ForeignJt::InteropFeaturesEnabled(part_));
   EXPECT_TRUE(PART_jt_set_interop_feature_enabled_override(false));
+}
+
+TEST_F(DetailsTest, APartModelledWithoutAssociativityGetsNoInteropFeatures) {
+  PMAN_set_builtin("Gateway_JT_brep_associativity", "1");
+  EXPECT_TRUE(Kora::Part::ForeignJt::InteropFeaturesEnabled(part_));
+  PART_ask_cm_part_of_part(part_)->associativity_off = true;
+  EXPECT_FALSE(Kora::Part::ForeignJt::InteropFeaturesEnabled(part_));
+  EXPECT_TRUE(Kora::Part::ForeignJt::InteropFeaturesEnabled(NULL_TAG));
+  PART_ask_cm_part_of_part(part_)->associativity_off = false;
+  PMAN_clear_builtin("Gateway_JT_brep_associativity");
 }
 
 TEST_F(DetailsTest, LengthUnitsCarryTheHostCodes) {

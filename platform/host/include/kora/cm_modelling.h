@@ -16,6 +16,9 @@ struct CM_part_s {
   // Whether the part is divided into part modules: the part-module library's answer
   // (IPartModuleUtils::IsPartModuleUsed, kora/modelling_tasks.h); false while it is not loaded.
   bool HasPartModules() const;
+  // Whether the part is modelled without associativity (the modeller's switch of the part): its
+  // imports make plain bodies, no features that follow their source.
+  bool associativity_off = false;
 };
 CM_part_s* CM__ask_current_part_ptr();
 // The modeller's part record of a loaded part (null for a tag that names no loaded part); the
