@@ -3,6 +3,7 @@
 #include "jt/derived/jt_derived_import.h"
 
 #include <facet/facet_jt_partition.h>
+#include <kora/assy.h>
 #include <kora/callback.h>
 #include <kora/env.h>
 #include <kora/error.h>
@@ -19,6 +20,7 @@
 #include <kora/timer.h>
 #include <kora/toggles.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 #include <massprops.h>
 #include <jt_derived.h>
 
@@ -251,9 +253,16 @@ int Importer::Import(OM::Set* objects) {
     ERROR_report_assertion(__FILE__, __LINE__, "No JT file to import from");
     return 0;
   }
+  // A piece part holds the geometry of every node of its JT file.
+  if (ASSY_is_piece_part(m_partTag)) m_topLevelOnly = false;
   if (m_readBrep) m_readFacets = PART_is_jt_derived(m_partTag) ? !AreFacetsImported() : true;
   if (!HasDataToImport()) return 0;
 
+  // Smart lightweight solids are brought up to date by the update that ends the read, so a lock
+  // left by the caller is lifted for the import, and only once there is something to import, so
+  // that the lock is always put back.
+  const bool unlocked = UPDATE_ask_updates_locked() && !UPDATE_is_running() && PART_foreign_jt_has_jt_smart_lw(m_partTag);
+  if (unlocked) UPDATE_lock_updates(false);
   const bool was_transient = m_transientMod && PART_set_transient_mod(m_partTag);
   SYS_TIMER_t timer = SYS_TIMER_create();
   SYS_TIMER_start(timer);
@@ -274,6 +283,7 @@ int Importer::Import(OM::Set* objects) {
     held = e.Clone();
   }
   RemoveAssertedMassAttributes(m_partTag);
+  if (unlocked) UPDATE_lock_updates(true);
   if (m_transientMod && !was_transient) PART_clear_transient_mod(m_partTag);
   SYS_TIMER_delete(timer);
   if (held) held->Rethrow();

@@ -267,6 +267,23 @@ TEST_F(DerivedImportTest, TheModelReferenceSetAsksForPreciseData) {
   ASSY_set_model_reference_sets(names);
 }
 
+TEST_F(DerivedImportTest, ALockedUpdateRunsForSmartLightweightPartsAndIsLockedAgain) {
+  const std::string jt = WriteJt("locked.jt", kFacetsAndBrep);
+  for (const bool smart : {false, true}) {
+    SCOPED_TRACE(smart);
+    MakeJtDerived(jt);
+    if (smart) Kora::Part::EstablishForeignData(part_)->SetJtSmartLWState(1);
+    const bool before = UPDATE_lock_updates(true);
+    const int updates = UPDATE_ask_n_updates();
+    ASSERT_EQ(FirstRead(jt), 0);
+    EXPECT_EQ(UPDATE_ask_n_updates() - updates, smart ? 1 : 0);
+    EXPECT_TRUE(UPDATE_ask_updates_locked());
+    UPDATE_lock_updates(before);
+    PART_jt_remove_file_information(part_);
+    Kora::Part::AskForeignData(part_)->RemoveJtImportedState();
+  }
+}
+
 TEST_F(DerivedImportTest, AFailureInTheReadRollsThePartBack) {
   const std::string good = WriteJt("good.jt", kFacetsAndBrep);
   MakeJtDerived(good);
