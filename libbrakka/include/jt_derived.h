@@ -189,6 +189,15 @@ BRAKKA_EXPORT bool PART_note_facet_body_associativity(tag_t part, unsigned subfi
 BRAKKA_EXPORT int PART_jt_delete_facet_bodies_before_import(tag_t part, bool keep_stand_alone);
 BRAKKA_EXPORT int PART_jt_delete_unused_facet_bodies_after_brep_import(tag_t part);
 BRAKKA_EXPORT int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype, bool check_references);
+// Whether the part's JT facets may stay beside the B-rep of an unchanged file: facet reuse is
+// allowed and the file's facets fit its B-rep.
+BRAKKA_EXPORT bool PART_jt_facets_reusable(tag_t part, bool modified);
+// Logs the JT-derived facet models that cannot be reused for deletion (all of them when forced or
+// the file changed, else those that do not stand alone when the file has B-rep), then forgets the
+// part's partition of the changed file and takes the facets out of the imported state unless
+// stand-alone facets stay.
+BRAKKA_EXPORT void PART_jt_remove_derived_facets(tag_t part, bool brep_in_file, bool force, bool modified,
+                                                 const char* jt_file);
 
 namespace Kora::Part {
 // Kernel-body utilities of JT import.

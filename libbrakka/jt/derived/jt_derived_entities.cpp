@@ -1,5 +1,6 @@
 // The JT-derived mark of entities made by a JT import, and the attributes a JT node hands on to
 // the objects made for it.
+#include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
 #include <kora/error.h>
 #include <kora/obj_names.h>
@@ -258,4 +259,19 @@ int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype
     ++count;
   }
   return count;
+}
+
+bool PART_jt_facets_reusable(tag_t part, bool modified) {
+  return !modified && Kora::Part::ForeignJt::ReuseJtFacets() && PART_jt_facets_may_stay_with_brep(part);
+}
+
+void PART_jt_remove_derived_facets(tag_t part, bool brep_in_file, bool force, bool modified, const char* jt_file) {
+  if (!force && PART_jt_facets_reusable(part, modified)) return;
+  ERROR_lprintf("Deleting existing derived facets because we can't reuse them\n");
+  if (modified) ERROR_lprintf("Deleting existing derived facets because the JT file is modified on disk\n");
+  const bool all = force || modified;
+  const bool keep_stand_alone = brep_in_file && !all;
+  PART_jt_delete_facet_bodies_before_import(part, keep_stand_alone);
+  if (all && jt_file != nullptr) Kora::Facet::JT::GetPartitionOperations()->forget(part, jt_file);
+  if (!keep_stand_alone) PART_foreign_jt_clear_imported_state(part, PART_JT_STATE_FACETS);
 }

@@ -302,6 +302,10 @@ int Importer::ImportWithUndo() {
   int result = 0;
   try {
     if (!was_being_imported) PART_set_jt_being_imported(m_partTag, true);
+    // Facets that cannot stay beside the precise bodies make way for them.
+    if (m_readBrep && PART_foreign_jt_contains_brep_data(m_partTag, nullptr)) {
+      PART_jt_remove_derived_facets(m_partTag, true, false, false, m_jtFilespec.c_str());
+    }
     result = Import(nullptr);
     UNDO_QK_delete_mark(mark);
   } catch (Error::Exception& e) {

@@ -148,6 +148,48 @@ TEST_F(DerivedTest, OnlyCollectorsFeaturesAndTheirKindKeepAReferencedJtEntity) {
   EXPECT_EQ(PART_jt_delete_jt_derived_entities_of_type(part_, FACET_ENTITY_TYPE, -1, false), 2);
 }
 
+TEST_F(DerivedTest, FacetsThatCannotBeReusedMakeWayForTheBrep) {
+  struct Case {
+    const char* what;
+    bool brep, force, modified, reuse;
+    bool alone_goes, paired_goes, facets_kept;
+  };
+  const Case cases[] = {
+      {"reusable", true, false, false, true, false, false, true},
+      {"reuse switched off", true, false, false, false, false, true, true},
+      {"forced", true, true, false, true, true, true, false},
+      {"file changed", true, false, true, true, true, true, false},
+      {"no B-rep", false, false, false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kora::Part::ForeignJt::ResetOptions();
+    if (c.reuse) {
+      unsetenv("QKII_DONT_REUSE_JT_FACETS");
+    } else {
+      setenv("QKII_DONT_REUSE_JT_FACETS", "1", 1);
+    }
+    // Kernel B-rep beside facets of a file version that fits it.
+    Kora::Part::EstablishForeignData(part_)->SetJtFileContentsCache(PART_JT_CONTENTS_KERNEL_BREP);
+    Kora::Attr::SetUserAttribute(part_, Kora::Attr::Desc(Kora::UString("QKII_JT_FILE_VERSION"), Kora::Attr::String),
+                                 Kora::Attr::Attr::MakeString(Kora::UString("9|5")));
+    PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_FACETS);
+    const tag_t alone = JtFacetModel(part_);
+    FACET_set_jt_derived_stand_alone(alone, true);
+    const tag_t paired = JtFacetModel(part_);
+    PART_jt_remove_derived_facets(part_, c.brep, c.force, c.modified, "a.jt");
+    EXPECT_EQ(UPDATE_is_object_logged_to_delete(alone), c.alone_goes);
+    EXPECT_EQ(UPDATE_is_object_logged_to_delete(paired), c.paired_goes);
+    uint32_t state = 0;
+    PART_foreign_jt_ask_imported_state(part_, &state);
+    EXPECT_EQ((state & PART_JT_STATE_FACETS) != 0, c.facets_kept);
+    UPDATE_do_delete_no_update();
+    UPDATE_delete_objects_immediately(1, &alone);
+    UPDATE_delete_objects_immediately(1, &paired);
+  }
+  unsetenv("QKII_DONT_REUSE_JT_FACETS");
+}
+
 TEST_F(DerivedTest, JtReferenceEntriesFollowTheEntitiesThatStayOrGo) {
   const tag_t alone = JtFacetModel(part_);
   FACET_set_jt_derived_stand_alone(alone, true);
