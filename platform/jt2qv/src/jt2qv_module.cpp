@@ -1,10 +1,12 @@
 // The stand-in JT reader module: reads the test format of README.md and calls the importer back
 // as a JT reader would, or fills a part with facet models directly for the import into a part.
+#include <facet/facet_jt_interop.h>
 #include <facet/facet_jt_test_file.h>
 #include <facet/facet_topols.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
+#include <gemkor/qw_query_surf.h>
 #include <gemkor/qw_session.h>
 #include <jt2qv.h>
 #include <kora/attr.h>
@@ -12,12 +14,15 @@
 #include <kora/part_foreign.h>
 #include <kora/refset_jt.h>
 #include <kora/refset_names.h>
+#include <kora/sm.h>
+#include <kora/tag_handles.h>
 #include <kora/units_length.h>
 
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +38,18 @@ using Statement = Kora::Facet::JT::TestStatement;
 
 double Num(const Statement& s, size_t i) { return Kora::Facet::JT::TestNumber(s, i); }
 bool HasWord(const Statement& s, const char* word) { return Kora::Facet::JT::TestHasWord(s, word); }
+
+// The JT sub-file id of a host object: the number of its handle in its part's file.
+uint32_t SubfileId(tag_t object) {
+  char* handle = TAG_ask_stripped_handle_of_tag(object);
+  unsigned char version = 0;
+  char* file = nullptr;
+  uint32_t number = 0, check = 0;
+  if (handle != nullptr) TAG_decompose_handle(handle, &version, &file, &number, &check);
+  SM_free(handle);
+  SM_free(file);
+  return number;
+}
 
 std::string Option(const Statement& s, const char* key) {
   const std::string prefix = std::string(key) + "=";
@@ -78,6 +95,12 @@ int MakeKernelBody(const Statement& s) {
   int body = 0;
   if (s.args.size() >= 2 && s.args[1] == "cylinder") {
     QW_BODY_create_solid_cyl(Num(s, 2), Num(s, 3), nullptr, &body);
+  } else if (s.args.size() >= 2 && s.args[1] == "sheet") {
+    // A flat sheet of width by length at the height: a straight profile swept sideways.
+    const double w = Num(s, 2), z = Num(s, 4);
+    const QW_VECTOR_s points[3] = {{{0, 0, z}}, {{w / 2, 0, z}}, {{w, 0, z}}};
+    const QW_VECTOR_s sweep{{0, Num(s, 3), 0}};
+    QW_BODY_create_sheet_swept(3, points, &sweep, &body);
   } else {
     QW_BODY_create_solid_block(Num(s, 2), Num(s, 3), Num(s, 4), nullptr, &body);
   }
@@ -102,7 +125,8 @@ void ColourKernelFaces(int body, const std::string& colour) {
 
 class Reader {
  public:
-  Reader(const JT2QV_import_options& options, Importer* importer) : options_(options), importer_(importer) {}
+  Reader(const JT2QV_import_options& options, const char* jt_file, Importer* importer)
+      : options_(options), leaf_(std::filesystem::path(jt_file ? jt_file : "").filename().string()), importer_(importer) {}
 
   void Run(const std::vector<Statement>& statements) {
     // A file that gives no units is read in the caller's default unit, and the importer is told so.
@@ -113,7 +137,6 @@ class Reader {
     }
     for (const Statement& s : statements) Step(s);
     FlushAttributes();
-    ProcessBatch();
     if (brep_open_) importer_->EndBrep(true);
     importer_->PostImport(0);
   }
@@ -161,29 +184,25 @@ class Reader {
     } else if (s.word == "end" && in_body_) {
       in_body_ = false;
       importer_->EndFacetBody(HasWord(body_, "first"), HasWord(body_, "precise"), Refsets(body_), {}, {});
-    } else if (s.word == "brep" && !Wants(JT2QV_OPTION_PRECISE)) {
+      if (importer_->AskCurrentFacetBody() != NULL_TAG) facets_.push_back(importer_->AskCurrentFacetBody());
+    } else if ((s.word == "brep" || s.word == "brep_batch") && !Wants(JT2QV_OPTION_PRECISE)) {
       // A reader knows the file holds B-rep even when it is not asked to read it.
       if (!brep_seen_) importer_->SetHasBrepData(true);
       brep_seen_ = true;
-    } else if (s.word == "brep") {
-      if (!brep_open_) {
-        brep_open_ = true;
-        brep_seen_ = true;
-        importer_->StartBrep(false);
-        importer_->SetHasBrepData(true);
-      }
-      const JT2QV_brep_type_t type = !s.args.empty() && s.args[0] == "jt" ? JT2QV_jt_brep : JT2QV_qy_brep;
-      const int body = MakeKernelBody(s);
-      ColourKernelFaces(body, Option(s, "colour"));
-      batch_.push_back(body);
-      batch_type_ = type;
-      batch_refsets_ = Refsets(s);
-      if (!batching_) ProcessBatch();
-    } else if (s.word == "batch") {
-      batching_ = true;
-    } else if (s.word == "end_batch") {
-      batching_ = false;
-      ProcessBatch();
+      skipping_batch_ = s.word == "brep_batch";
+    } else if (s.word == "brep_batch") {
+      batch_ = s;
+      batch_bodies_.clear();
+      in_batch_ = true;
+    } else if (s.word == "brep" && in_batch_) {
+      batch_bodies_.push_back(MakeColouredBody(s));
+    } else if (s.word == "end" && in_batch_) {
+      in_batch_ = false;
+      HandBatch(batch_, batch_bodies_);
+    } else if (s.word == "end" && skipping_batch_) {
+      skipping_batch_ = false;
+    } else if (s.word == "brep" && !skipping_batch_) {
+      HandBatch(s, {MakeColouredBody(s)});
     } else if (s.word == "wire" && Wants(JT2QV_OPTION_WIREFRAME)) {
       const int degree = static_cast<int>(Num(s, 0));
       const int poles = static_cast<int>(Num(s, 1));
@@ -220,8 +239,50 @@ class Reader {
     }
   }
 
+  // One batch of kernel bodies through the importer's three B-rep steps. The batch's node stands
+  // for the facet bodies read since the last batch, one node body per facet body.
+  // A body of a `brep` statement, with the JT colour it names on its faces.
+  static int MakeColouredBody(const Statement& s) {
+    const int body = MakeKernelBody(s);
+    ColourKernelFaces(body, Option(s, "colour"));
+    return body;
+  }
+
+  void HandBatch(const Statement& spec, std::vector<int> bodies) {
+    if (!brep_open_) {
+      brep_open_ = true;
+      brep_seen_ = true;
+      importer_->StartBrep(false);
+      importer_->SetHasBrepData(true);
+    }
+    const JT2QV_brep_type_t type = !spec.args.empty() && spec.args[0] == "jt" ? JT2QV_jt_brep : JT2QV_qy_brep;
+    std::string datastore = Option(spec, "datastore");
+    if (datastore.empty()) datastore = leaf_;
+    const std::string name = Option(spec, "name");
+    VisPartNode node;
+    const bool has_node = HasWord(spec, "node") && !facets_.empty();
+    if (has_node && facets_.size() == 1) {
+      node.subfile_id = SubfileId(facets_[0]);
+    } else if (has_node) {
+      for (tag_t facet : facets_) node.body_subfile_ids.push_back(SubfileId(facet));
+    }
+    facets_.clear();
+    const int n = static_cast<int>(bodies.size());
+    importer_->PreProcessBreps(name.c_str(), "", type, n, bodies.data());
+    importer_->ProcessBreps(datastore.c_str(), 0, n, bodies.data(), false, transform_, has_node ? &node : nullptr,
+                            HasWord(spec, "disjoined"), Wants(JT2QV_OPTION_INTEROP_FEATURES), type, Refsets(spec),
+                            false, {}, {});
+    importer_->PostProcessBreps(type);
+  }
+
   const JT2QV_import_options& options_;
+  std::string leaf_;
   Importer* importer_;
+  Statement batch_;
+  std::vector<int> batch_bodies_;
+  std::vector<tag_t> facets_;
+  bool in_batch_ = false;
+  bool skipping_batch_ = false;
   Kora::Attr::DescVector descs_;
   std::vector<Kora::Attr::Attr> values_;
   double transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -230,21 +291,6 @@ class Reader {
   bool in_body_ = false;
   bool brep_open_ = false;
   bool brep_seen_ = false;
-  // The kernel bodies of the batch being read, handed over together.
-  bool batching_ = false;
-  std::vector<int> batch_;
-  JT2QV_brep_type_t batch_type_ = JT2QV_qy_brep;
-  RefsetNameSet batch_refsets_;
-
-  void ProcessBatch() {
-    if (batch_.empty()) return;
-    const int n = static_cast<int>(batch_.size());
-    importer_->PreProcessBreps("", "", batch_type_, n, batch_.data());
-    importer_->ProcessBreps("", 0, n, batch_.data(), false, transform_, nullptr, false, false, batch_type_,
-                            batch_refsets_, false, {}, {});
-    importer_->PostProcessBreps(batch_type_);
-    batch_.clear();
-  }
   unsigned element_id_ = 0;
 };
 
@@ -253,7 +299,7 @@ int Import(void* /*partition*/, const char* jt_file, const JT2QV_import_options*
   int status = 0;
   if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
   const JT2QV_import_options defaults;
-  Reader(options ? *options : defaults, importer).Run(statements);
+  Reader(options ? *options : defaults, jt_file, importer).Run(statements);
   return 0;
 }
 

@@ -56,10 +56,10 @@ const char* const kBracket =
     "material 1 0 0 1\n"
     "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
     "end\n"
-    "batch\n"
+    "brep_batch qy\n"
     "brep qy block 0.01 0.02 0.03 colour=1,0,0\n"
     "brep qy block 0.02 0.02 0.02 colour=1,0,0\n"
-    "end_batch\n";
+    "end\n";
 
 tag_t OpenPart(const char*, const char* file_name) {
   tag_t part = NULL_TAG;

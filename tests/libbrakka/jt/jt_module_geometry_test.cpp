@@ -4,11 +4,16 @@
 #include <es_density.h>
 #include <es_solids.h>
 #include <facet/facet_topols.h>
+#include <kora/bref.h>
 #include <kora/curve_entities.h>
+#include <kora/feature_sets.h>
+#include <kora/features.h>
+#include <kora/interop_features.h>
 #include <kora/ldr.h>
 #include <kora/phys_mat.h>
 #include <kora/rm.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "jt_geometry_fixture.h"
@@ -54,6 +59,64 @@ TEST_F(JtGeometryTest, ModuleReadOfEveryKindOfGeometryFillsThePart) {
   for (tag_t object : importer_->AskNewWireframe()->Members()) types.push_back(RM_ask_entity_type(object));
   // The straight wire as a line, the point, and the polyline's three points as an arc.
   EXPECT_EQ(types, (std::vector<int>{CURVE_TYPE_LINE, 2, CURVE_TYPE_ARC}));
+}
+
+TEST_F(JtGeometryTest, ModuleBatchesReachInteropFeaturesFeatureSetsAndTheirFacetNodes) {
+  FileThePart();
+  const std::string path = FileName("batches.jt");
+  std::ofstream(path) << "JT2QV-TEST 1\n"
+                         "units mm\n"
+                         "facet_body precise\n"
+                         "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+                         "end\n"
+                         "brep qy block 0.01 0.02 0.03 node datastore=ds1\n"
+                         "brep_batch qy\n"
+                         "brep qy block 0.01 0.01 0.01\n"
+                         "brep qy cylinder 0.005 0.01\n"
+                         "brep qy block 0.02 0.01 0.01\n"
+                         "end\n"
+                         "brep_batch jt disjoined\n"
+                         "brep jt sheet 0.01 0.01 0\n"
+                         "brep jt sheet 0.01 0.01 0.02\n"
+                         "end\n";
+  const auto* module = static_cast<const JT2QV_module_interface*>(
+      LDR_load_module("jt2qv", "JT2QV_init_module", JT2QV_INTERFACE_VERSION));
+  ASSERT_NE(module, nullptr);
+  JT2QV_import_options options;
+  options.flags = JT2QV_OPTION_FACETS | JT2QV_OPTION_PRECISE | JT2QV_OPTION_INTEROP_FEATURES;
+  ASSERT_EQ(module->import(nullptr, path.c_str(), &options, importer_.get()), 0);
+
+  // Each batch is one interop feature of its datastore (the file's leaf name by default).
+  const std::vector<Kora::Interop::FeatureEntry> features = Kora::Interop::Part(part_).FindAllFeatures();
+  ASSERT_EQ(features.size(), 3u);
+  EXPECT_EQ(features[0].unique_id, Kora::UString("ds1"));
+  EXPECT_EQ(features[1].unique_id, Kora::UString("batches.jt"));
+  EXPECT_EQ(FREC_ask_bodies(features[1].feature).size(), 3u);
+  // The two sheets were combined into one body.
+  EXPECT_EQ(FREC_ask_bodies(features[2].feature).size(), 1u);
+  // The node of the first batch is the facet body read before it: the solid takes its place.
+  tag_t facet = NULL_TAG;
+  for (tag_t body : importer_->AskNewBodies()->Members()) {
+    if (FACET_is_facet_body(body)) facet = body;
+  }
+  ASSERT_NE(facet, NULL_TAG);
+  EXPECT_EQ(static_cast<Kora::FACET::body*>(OM_ask_object_of_tag(facet))->m_source,
+            FREC_ask_bodies(features[0].feature)[0]);
+  importer_->Cleanup();
+
+  // Without interop features a batch of several solids shares one feature set.
+  importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+  importer_->Initialize(part_, Kora::UString("batches.jt"), &status_, false, false, false, 0);
+  options.flags = JT2QV_OPTION_PRECISE;
+  ASSERT_EQ(module->import(nullptr, path.c_str(), &options, importer_.get()), 0);
+  std::vector<tag_t> sets;
+  for (tag_t body : importer_->AskNewBodies()->Members()) {
+    const tag_t set = FSET_frec_ask_group_of_member(BREF_ask_root_feature(BREF_ask_bref_of_eidbody(body)));
+    if (set != NULL_TAG && std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+  }
+  EXPECT_EQ(sets.size(), 1u);
+  EXPECT_EQ(importer_->AskNewBodies()->Members().size(), 5u);
+  importer_->Cleanup();
 }
 
 }  // namespace
