@@ -6,6 +6,8 @@
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/om.h>
+#include <kora/part_close.h>
+#include <kora/part_state.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_object_display.h>
@@ -212,6 +214,23 @@ OccOverrides& ForWrite(tag_t occurrence) {
 void Tidy(OccOverrides& o) {
   if ((o.set & ~kKindBits) == 0 && o.records.Length() == 0) OM_delete_object(&o);
 }
+
+// The overrides of an entity occurrence whose prototype read back as none (the component part had
+// no file when the assembly was saved, or the object is gone from the component's file) can never
+// be matched again: they go once a part is opened, rather than being filed with the assembly for
+// good. Dropping what can no longer be reached is no change of the assembly.
+void DropUnreachableEntityOverrides(tag_t /*opened*/) {
+  std::vector<OccOverrides*> unreachable;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(OccOverridesClassId, false)) {
+    auto* overrides = static_cast<OccOverrides*>(o);
+    if ((overrides->set & kEntityOccurrence) != 0 && overrides->prototype == NULL_TAG) unreachable.push_back(overrides);
+  }
+  for (OccOverrides* overrides : unreachable) {
+    const Kora::Part::ScopedTransientMod transient(OM_ask_owning_part(overrides));
+    OM_delete_object(overrides);
+  }
+}
+const bool g_drop_registered = (PART_register_open_fn(DropUnreachableEntityOverrides), true);
 
 void Put(tag_t occurrence, int32_t bit, const Kora::OM::AttributeId& value_id, int value) {
   OccOverrides& o = ForWrite(occurrence);

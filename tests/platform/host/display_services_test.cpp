@@ -239,6 +239,9 @@ TEST_F(DisplayServices, AnEntityOverrideWithoutItsPrototypeIsNoPartOccurrenceOve
   ASSERT_EQ(children.size(), 1u);
   int colour = -1;
   EXPECT_FALSE(RM_ask_occ_color_override(children[0], &colour)) << colour;
+  // Such an override can never be reached again, so the reopened assembly keeps none.
+  EXPECT_TRUE(OM_ask_objects_of_class(OM_lookup_class("Kora::RM_occurrence_overrides"), false).empty());
+  EXPECT_FALSE(PART_ask_modified(part_));
 }
 
 TEST_F(DisplayServices, PartReleaseDensityAndTolerances) {
