@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "groups_fixture.h"
 
@@ -203,6 +204,31 @@ TEST_F(GroupAutomation, GetAllListsTheTenPropertiesInOrder) {
   EXPECT_EQ(setters, (std::vector<std::string>{"ActionType", "GroupName", "UniqueMembershipOption", "ActivegroupOption",
                                                "UngroupLevel", "OwningObject", "GroupDisplayProperties",
                                                "SketchGroupType"}));
+}
+
+// An owner of the group's superclass that records what reaches it.
+class DisplayableProbe : public Kora::Property::Owner {
+ public:
+  DisplayableProbe() {
+    Kora::JAM::PropertyMapper::RegisterPropertyOwner("QVOpen.DisplayableObject", "QVOpen.QVObject", this);
+  }
+  int SetPropertyValue(void* object, const char* name, Kora::Property::Value*) override {
+    seen = {object, name};
+    return 77;
+  }
+  std::pair<void*, std::string> seen;
+};
+
+// A group has an owner of its own, under its superclass, and every property goes on to that one.
+TEST_F(GroupAutomation, AGroupsPropertiesAreItsSuperclassOwners) {
+  Kora::Property::Owner* group_owner = Kora::JAM::PropertyMapper::GetPropertyOwner("QVOpen.Group");
+  EXPECT_EQ(Kora::JAM::PropertyMapper::GetOwnerClassName(group_owner), "QVOpen.Group");
+  DisplayableProbe probe;
+  EXPECT_EQ(Kora::JAM::PropertyMapper::GetSuperclassOwner(group_owner), &probe);
+  Kora::OM::Object* group = TAG_ask_pointer_of_tag(Group({Line(0)}));
+  Kora::Property::Integer colour;
+  EXPECT_EQ(group_owner->SetPropertyValue(group, "Color", &colour), 77);
+  EXPECT_EQ(probe.seen, (std::pair<void*, std::string>{group, "Color"}));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 #include "groups_fixture.h"
 
@@ -474,6 +475,14 @@ TEST_F(GroupCopies, CopyingTellsOfHiddenPmiAndDropsTheAttributeSource) {
   const tag_t kept = CopiedGroup(XFER_copy_objects({g}, Target(), &keep));
   EXPECT_EQ(Kora::Groups::GroupOf(kept)->GetUserAttributeSource(), nullptr)
       << "a source the same as the original's is not the caller's own";
+  // Copied together with its source, the copy keeps the source's copy.
+  std::vector<tag_t> copied_groups;
+  for (tag_t c : XFER_copy_objects({g, source}, Target(), &keep)) {
+    if (RM_is_group(c)) copied_groups.push_back(c);
+  }
+  ASSERT_EQ(copied_groups.size(), 2u);
+  EXPECT_EQ(Kora::Groups::GroupOf(copied_groups[0])->GetUserAttributeSource(),
+            TAG_ask_pointer_of_tag(copied_groups[1]));
 }
 
 TEST_F(GroupCopies, AGroupShowsWhatItsSourceHoldsAfterTheUpdate) {
@@ -565,6 +574,14 @@ TEST_F(GroupCopies, AFeatureOfAnInheritorIsNoUserOfItsSource) {
   const tag_t through_scope = FREC_create_feature(part_, "USES_SCOPED(3)", {scoped});
   const std::vector<tag_t> reaching = OM_ask_features_reaching_object(b);
   EXPECT_EQ(std::set<tag_t>(reaching.begin(), reaching.end()), (std::set<tag_t>{direct, through_scope}));
+
+  // Asked by type, the group answers the same filter, which leads back to the group.
+  auto* filter = static_cast<Kora::OM::IFeatureReferenceTraverseFilter*>(
+      g->GetInterfaceByTypeInfo(typeid(Kora::OM::IFeatureReferenceTraverseFilter)));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter, g->GetInterfaceByName(Kora::OM::IFeatureReferenceTraverseFilter::kName));
+  EXPECT_EQ(filter->GetBaseOMObject(), static_cast<Kora::OM::Object*>(g));
+  EXPECT_TRUE(filter->CanIgnoreReferenceViaAttribute(Kora::GROUP::m_attributeSourceAttId));
 }
 
 }  // namespace
