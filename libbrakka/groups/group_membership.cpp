@@ -225,6 +225,13 @@ void GROUP_ask_group_of_member(tag_t object, tag_t* group) {
 
 bool GROUP_is_member(tag_t group, tag_t object) {
   if (group == NULL_TAG || object == NULL_TAG) return false;
+  // Between a group and an object of a part the group's list answers as the object's back records
+  // would (the two are written together): the record store finds the object in the list through its
+  // index of the list's tags, so the test costs the same at any length of the list, and an object
+  // the list does not hold needs no further test. Occurrences are answered in their context.
+  if (RM_is_group(group) && !OCC_is_occurrence(object)) {
+    return RM_record_holds_tag(group, MemberKey(), object) && RM_is_entity_groupable(object);
+  }
   tag_t* groups = nullptr;
   const int count = GROUP_ask_all_owning_groups(object, &groups);
   const bool found = std::find(groups, groups + count, group) != groups + count;

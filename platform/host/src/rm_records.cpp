@@ -55,7 +55,7 @@ struct Record {
   // Units removed by tag and still in place: a removal by tag costs the same at any length, and
   // the next read or other write closes the gaps at once.
   size_t removed = 0;
-  // Built by the first removal by tag, kept in step by appends and removals by tag, dropped by
+  // Built by the first removal or test by tag, kept in step by appends and removals by tag, dropped by
   // any other write (which may move items). Never filed: undo and filing rebuild it on demand.
   std::unique_ptr<TagPositions> positions;
 };
@@ -601,6 +601,38 @@ void rm222(const tag_t* entity, const int* key, const int* first, const int* cou
 
 void rm310(const tag_t* entity, const int* key, const int* item) { DeleteItems(*entity, *key, *item, 1); }
 
+namespace {
+
+// The positions of the tags of a one-unit tag record, built on first use.
+TagPositions& PositionsOf(Record& r) {
+  if (!r.positions) {
+    r.positions = std::make_unique<TagPositions>();
+    for (size_t at = 0; at < r.units.size(); ++at) {
+      if (r.is_tag[at] == 1) (*r.positions)[r.units[at]].push_back(at);
+    }
+  }
+  return *r.positions;
+}
+
+}  // namespace
+
+bool RM_record_holds_tag(tag_t entity, int key, tag_t tag) {
+  Store* s = FindStore(ReadEntity(entity));
+  if (s == nullptr || s->records == nullptr) return false;
+  auto it = s->records->find(key);
+  if (it == s->records->end()) return false;
+  Record& r = it->second;
+  if (RM_item_width_of_key(key) == 1 && (key & 0x1F) == 1) {
+    const TagPositions& positions = PositionsOf(r);
+    const auto held = positions.find(tag);
+    return held != positions.end() && !held->second.empty();
+  }
+  for (size_t at = 0; at < r.units.size(); ++at) {
+    if (r.is_tag[at] == 1 && r.units[at] == tag) return true;
+  }
+  return false;
+}
+
 bool RM_remove_first_tag_item(tag_t entity, int key, tag_t tag) {
   entity = WriteEntity(entity);
   Store* found = FindStore(entity);
@@ -620,13 +652,7 @@ bool RM_remove_first_tag_item(tag_t entity, int key, tag_t tag) {
     return false;
   }
   Record* r = &it->second;
-  if (!r->positions) {
-    r->positions = std::make_unique<TagPositions>();
-    for (size_t at = 0; at < r->units.size(); ++at) {
-      if (r->is_tag[at] == 1) (*r->positions)[r->units[at]].push_back(at);
-    }
-  }
-  auto held = r->positions->find(tag);
+  auto held = PositionsOf(*r).find(tag);
   if (held == r->positions->end() || held->second.empty()) return false;
   StoreForWrite(entity);  // logs the records as they were for undo
   const size_t at = held->second.front();

@@ -257,17 +257,22 @@ TEST_F(GroupMembership, RemovalTakesTheFirstEntryAndCleaningDropsTheDead) {
   ASSERT_TRUE(GROUP_create_relationships(g, kept));
   GROUP_remove_member(g, line);
   EXPECT_EQ(Members(g), (std::vector<tag_t>{gone, line, kept}));
+  EXPECT_TRUE(GROUP_is_member(g, line)) << "listed once more";
   GROUP_remove_member(g, Line(5));
   EXPECT_EQ(Members(g).size(), 3u) << "an object that is no member changes nothing";
 
   OM_delete_object_of_tag(gone);
   EXPECT_EQ(Members(g), (std::vector<tag_t>{NULL_TAG, line, kept}));
+  EXPECT_FALSE(GROUP_is_member(g, gone));
   EXPECT_EQ(ES_count_group_members(g), 3);
   GROUP_clean_group_member(g);
   EXPECT_EQ(Members(g), (std::vector<tag_t>{line, kept}));
   tag_t member = NULL_TAG;
   ES_read_group_member(g, 2, &member);
   EXPECT_EQ(member, kept);
+  GROUP_remove_member(g, line);
+  EXPECT_FALSE(GROUP_is_member(g, line));
+  EXPECT_TRUE(GROUP_is_member(g, kept));
 }
 
 TEST_F(GroupMembership, UniqueMembershipAndTheGroupOfAnObject) {
@@ -401,8 +406,11 @@ TEST_F(GroupMembership, StateChangesAreUndone) {
     s.change();
     EXPECT_EQ(Members(outer), s.outer_members) << s.what;
     EXPECT_EQ(Members(inner), s.inner_members) << s.what;
+    for (tag_t m : s.outer_members) EXPECT_TRUE(m == NULL_TAG || GROUP_is_member(outer, m)) << s.what;
     ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0) << s.what;
     EXPECT_EQ(Members(outer), std::vector<tag_t>{a}) << s.what << " undone";
+    EXPECT_TRUE(GROUP_is_member(outer, a)) << s.what << " undone";
+    EXPECT_FALSE(GROUP_is_member(outer, b) || GROUP_is_member(outer, inner)) << s.what << " undone";
     EXPECT_EQ(RM_ask_holding_groups(a), std::vector<tag_t>{outer}) << s.what << " undone";
     EXPECT_TRUE(RM_ask_holding_groups(inner).empty()) << s.what << " undone";
     EXPECT_TRUE(Members(inner).empty()) << s.what << " undone";

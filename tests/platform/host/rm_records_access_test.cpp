@@ -186,12 +186,14 @@ TEST_F(RmRecords, RemovalByTagTakesTheFirstItemAndKeepsReadsUndoAndFilingWhole) 
   const int mark = UNDO_QK_set_mark(1, "removal by tag");
   EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, a));
   EXPECT_EQ(rm503(&holder, &kTags1), 3) << "counted before any read closes the gap";
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, a)) << "in its second item";
   EXPECT_EQ(rm503(&a, &kTags1Back), 1);
   // Appends after a removal, and removals after those, keep to the first item holding the tag.
   rm204(&holder, &kTags1, &kTags1Back, &one, &b);
   EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, b));
   EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, c));
   EXPECT_FALSE(RM_remove_first_tag_item(holder, kTags1, c));
+  EXPECT_FALSE(RM_record_holds_tag(holder, kTags1, c));
   EXPECT_EQ(items(), (std::vector<tag_t>{a, b}));
   EXPECT_EQ(rm503(&b, &kTags1Back), 1);
   EXPECT_EQ(rm503(&c, &kTags1Back), 0);
@@ -200,11 +202,13 @@ TEST_F(RmRecords, RemovalByTagTakesTheFirstItemAndKeepsReadsUndoAndFilingWhole) 
   const int item1 = 1;
   rm310(&holder, &kTags1, &item1);
   EXPECT_EQ(rm503(&holder, &kTags1), 0);
+  EXPECT_FALSE(RM_record_holds_tag(holder, kTags1, b)) << "removed by item";
   EXPECT_FALSE(RM_remove_first_tag_item(holder, kTags1, b));
 
   UNDO_QK_undo_to_mark(mark);
   EXPECT_EQ(items(), (std::vector<tag_t>{a, b, a, c}));
   EXPECT_EQ(rm503(&a, &kTags1Back), 2);
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, c)) << "the index follows the restored record";
   EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, b)) << "the index follows the restored record";
   EXPECT_TRUE(RM_remove_first_tag_item(holder, kTags1, a));
 

@@ -67,6 +67,10 @@ void rm312(const tag_t* entity, const int* key, const int* item);
 bool RM_remove_first_tag_item(tag_t entity, int key, tag_t tag);
 
 // ---- Reading and rewriting whole items -----------------------------------------------------------
+// Whether some item of the record holds the tag. For records of one tag per item it is answered
+// through the same index of the record's tags, so the test costs the same whatever the record's
+// length. Reads of an occurrence see its prototype's.
+bool RM_record_holds_tag(tag_t entity, int key, tag_t tag);
 void rm402(const tag_t* entity, const int* key, const int* first, const int* count, int* values);
 void rm403(const tag_t* entity, const int* key, const int* first, const int* count, double* values);
 void rm404(const tag_t* entity, const int* key, const int* first, const int* count, tag_t* tags);
