@@ -98,23 +98,19 @@ std::vector<int> Attribs(int owner, int attdef) {
   return out;
 }
 
-std::vector<int> Ints(int attrib, int field) {
+// The values of a field of an attribute, by the kernel's enquiry for the field's type.
+template <class T>
+std::vector<T> FieldValues(QW_ERROR_code_t (*ask)(int, int, int*, T**), int attrib, int field) {
   int n = 0;
-  int* values = nullptr;
-  if (QW_ATTRIB_ask_ints(attrib, field, &n, &values) != 0) return {};
-  std::vector<int> out(values, values + n);
+  T* values = nullptr;
+  if (ask(attrib, field, &n, &values) != 0) return {};
+  std::vector<T> out(values, values + n);
   QW_MEMORY_free(values);
   return out;
 }
 
-std::vector<double> Doubles(int attrib, int field) {
-  int n = 0;
-  double* values = nullptr;
-  if (QW_ATTRIB_ask_doubles(attrib, field, &n, &values) != 0) return {};
-  std::vector<double> out(values, values + n);
-  QW_MEMORY_free(values);
-  return out;
-}
+std::vector<int> Ints(int attrib, int field) { return FieldValues(QW_ATTRIB_ask_ints, attrib, field); }
+std::vector<double> Doubles(int attrib, int field) { return FieldValues(QW_ATTRIB_ask_doubles, attrib, field); }
 
 std::string Text(int attrib, int field) {
   char* text = nullptr;
