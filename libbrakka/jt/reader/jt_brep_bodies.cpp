@@ -24,6 +24,7 @@
 #include <jt2qv.h>
 #include <jt_derived.h>
 #include <kora/attr.h>
+#include <kora/attr_inheritance.h>
 #include <kora/bref.h>
 #include <kora/cm_modelling.h>
 #include <kora/cm_qk_bodies.h>
@@ -316,6 +317,8 @@ int Importer::ProcessBreps(const char* datastore, int unused, int body_count, co
     ERROR_report_assertion(__FILE__, __LINE__, "The map of kernel bodies to facet bodies was not empty before a batch");
   }
   try {
+    // The batch writes many attributes on its solids: their inheritors update once, after it.
+    const Attr::ScopedChangePropagationLock lock;
     if (as_interop_feature) {
       ProcessBrepsForInteropFeature(datastore, unused, body_count, bodies, have_solids, transform, node, disjoined,
                                     type, refsets, request_check, descs, values);

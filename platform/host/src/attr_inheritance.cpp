@@ -2,6 +2,7 @@
 // from its source, read where the holder has no attribute of its own, and told of the source's
 // changes through the holder's update notice.
 #include <kora/attr_inheritance.h>
+#include <kora/error.h>
 #include <kora/part_close.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_ops.h>
@@ -185,7 +186,42 @@ bool GetInheritedUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {
   return true;
 }
 
+namespace {
+
+struct PropagationLock {
+  int depth = 0;
+  std::vector<tag_t> held;
+};
+PropagationLock& Lock() {
+  static PropagationLock lock;
+  return lock;
+}
+
+}  // namespace
+
+ScopedChangePropagationLock::ScopedChangePropagationLock() { ++Lock().depth; }
+
+ScopedChangePropagationLock::~ScopedChangePropagationLock() {
+  if (--Lock().depth > 0) return;
+  const std::vector<tag_t> held = std::move(Lock().held);
+  Lock().held.clear();
+  // A destructor raises nothing: a failing notification is logged and the others still go out.
+  for (tag_t holder : held) {
+    try {
+      NotifyUserAttributeInheritors(holder);
+    } catch (Error::Exception& error) {
+      ERROR_lprintf("Attribute change of %u was not passed on: error %d\n", holder, error.askCode());
+      error.EndCatch(0);
+    }
+  }
+}
+
 void NotifyUserAttributeInheritors(tag_t holder) {
+  if (Lock().depth > 0) {
+    std::vector<tag_t>& held = Lock().held;
+    if (std::find(held.begin(), held.end(), holder) == held.end()) held.push_back(holder);
+    return;
+  }
   OM::Object* h = holder == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(holder);
   if (h == nullptr) return;
   std::vector<tag_t> inheritors;

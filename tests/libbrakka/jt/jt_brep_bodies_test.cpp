@@ -12,6 +12,7 @@
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_surf.h>
+#include <kora/attr_inheritance.h>
 #include <kora/bref.h>
 #include <kora/es_entity_display.h>
 #include <kora/feature_sets.h>
@@ -30,10 +31,12 @@
 #include <qx_display_attributes.h>
 #include <qx_table.h>
 #include <stdlib.h>
+#include <support/group_support.h>
 #include <uico.h>
 
 #include <filesystem>
 
+#include "groups/groups_internal.h"
 #include "jt/reader/jt_brep_internal.h"
 #include "jt_geometry_fixture.h"
 
@@ -321,6 +324,27 @@ TEST_F(JtBrepBodiesTest, AfterTheBatchSolidsAreKnownByTheirJtReferenceAndFacesBy
     written = written || entry.path().filename().string().rfind("JtInterop_QWBody_", 0) == 0;
   }
   EXPECT_TRUE(written);
+}
+
+TEST_F(JtBrepBodiesTest, AttributeChangesReachInheritorsAfterTheLockNotDuringIt) {
+  const tag_t source = MakeGroup(part_, nullptr), holder = MakeGroup(part_, nullptr);
+  Kora::Groups::GroupOf(holder)->SetUserAttributeSource(TAG_ask_pointer_of_tag(source));
+  UPDATE_clear_logs();
+  const Kora::Attr::Desc material(UString("MATERIAL"), Kora::Attr::String);
+  {
+    const Kora::Attr::ScopedChangePropagationLock outer;
+    {
+      const Kora::Attr::ScopedChangePropagationLock inner;
+      Kora::Attr::SetUserAttribute(source, material, Kora::Attr::Attr::MakeString(UString("steel")));
+    }
+    Kora::Attr::SetUserAttribute(source, material, Kora::Attr::Attr::MakeString(UString("brass")));
+    EXPECT_FALSE(UPDATE_is_entity_logged(holder));
+  }
+  EXPECT_TRUE(UPDATE_is_entity_logged(holder));
+  // Nothing is held over for a later lock.
+  UPDATE_clear_logs();
+  { const Kora::Attr::ScopedChangePropagationLock again; }
+  EXPECT_FALSE(UPDATE_is_entity_logged(holder));
 }
 
 TEST_F(JtBrepBodiesTest, NamedReferenceSetsTakeSolidsOutOfTheModelSetUnlessNamed) {

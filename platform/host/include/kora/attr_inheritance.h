@@ -59,6 +59,17 @@ std::vector<std::pair<Desc, Attr>> ListInheritedUserAttributes(tag_t holder);
 bool GetInheritedUserAttribute(tag_t holder, const Desc& desc, Attr* attr);
 // Tells the objects that inherit from the holder that its user attributes changed.
 void NotifyUserAttributeInheritors(tag_t holder);
+
+// Holds the telling back while it lives (nested locks: until the outermost ends): each holder
+// whose attributes changed meanwhile is told once at the end, in the order of its first change,
+// so that an operation writing many attributes does not update the inheritors after each one.
+class ScopedChangePropagationLock {
+ public:
+  ScopedChangePropagationLock();
+  ~ScopedChangePropagationLock();
+  ScopedChangePropagationLock(const ScopedChangePropagationLock&) = delete;
+  ScopedChangePropagationLock& operator=(const ScopedChangePropagationLock&) = delete;
+};
 // Forgets every cache (tests).
 void ResetInheritedUserAttributes();
 
