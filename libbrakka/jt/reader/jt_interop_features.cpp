@@ -11,6 +11,7 @@
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/rdebug.h>
+#include <kora/tserr_report.h>
 #include <kora/update_log.h>
 #include <qx_table.h>
 
@@ -33,6 +34,19 @@ const Interop::FeatureFactory& Factory() {
   if (factory == nullptr) ERROR_internal(__FILE__, __LINE__, "The interop feature factory is not available");
   return *factory;
 }
+
+// Switches the host's failure reports off while the feature is made (the import logs what goes
+// wrong itself) and puts the former setting back however the creation ends.
+class FailureReportsOff {
+ public:
+  FailureReportsOff() : saved_(TSERR_set_reports_enabled(false)) {}
+  ~FailureReportsOff() { TSERR_set_reports_enabled(saved_); }
+  FailureReportsOff(const FailureReportsOff&) = delete;
+  FailureReportsOff& operator=(const FailureReportsOff&) = delete;
+
+ private:
+  bool saved_;
+};
 
 // Puts the work layer back however the feature's creation ends.
 class WorkLayerScope {
@@ -175,7 +189,8 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
     }
     bool created = false;
     if (!m_statusDrivenFeatures) {
-      WorkLayerScope layer(have_solids ? 0 : m_layer);
+      const FailureReportsOff reports;
+      const WorkLayerScope layer(have_solids ? 0 : m_layer);
       created = builder->Create();
     } else {
       unsigned status = 12;

@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/legacy_errors.h>
 #include <kora/syslog.h>
+#include <kora/tserr_report.h>
 #include <kora/ui_dialogs.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@ struct LegacyErrorState {
   std::vector<LEGACY_ERROR_event_s> events;
   int pending_script_code = 0;
   int cmerr_inits = 0;
+  bool reports_enabled = true;
 };
 LegacyErrorState& State() {
   static LegacyErrorState state;
@@ -67,6 +69,10 @@ std::string Counted(const char* message, const int* length) {
 
 void tserr(const int* severity, const int* length, const char* message, const int* /*mode*/) {
   std::string text = Counted(message, length);
+  if (!State().reports_enabled) {
+    SYSLOG_write(("Failure report not shown: " + text + "\n").c_str());
+    return;
+  }
   State().events.push_back({"tserr", severity != nullptr ? *severity : 0, text});
   LISTING_WINDOW_write_line(text.c_str());
 }
@@ -152,5 +158,13 @@ void CMERR_init() { ++State().cmerr_inits; }
 int CMERR_ask_init_calls() { return State().cmerr_inits; }
 
 const std::vector<LEGACY_ERROR_event_s>& LEGACY_ERROR_ask_events() { return State().events; }
+bool TSERR_set_reports_enabled(bool on) {
+  const bool old = State().reports_enabled;
+  State().reports_enabled = on;
+  return old;
+}
+
+bool TSERR_ask_reports_enabled() { return State().reports_enabled; }
+
 void LEGACY_ERROR_clear_events() { State().events.clear(); }
 void LEGACY_ERROR_reset() { State() = LegacyErrorState{}; }

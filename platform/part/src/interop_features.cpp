@@ -15,6 +15,7 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/tserr_report.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
@@ -45,6 +46,13 @@ void SetText(tag_t feature, const char* title, const char* text) {
 bool IsInterop(tag_t feature) {
   Attr::Attr value;
   return Attr::GetUserAttribute(feature, Attr::Desc(UString(kUniqueIdTitle), Attr::String), &value);
+}
+
+// The user hears of a body the feature could not take, unless the caller handles it.
+void ReportBodyLeftOut(int body, int code) {
+  const std::string text = "The interop feature could not take body " + std::to_string(body) +
+                           (code != 0 ? " (kernel error " + std::to_string(code) + ")" : std::string());
+  TSERR_report_error(1, text.c_str(), 1, 0);
 }
 
 class BuiltFeature final : public FeatureManager {
@@ -83,14 +91,23 @@ class FeatureBuilder final : public Builder {
         continue;
       }
       int copy = 0;
-      if (QW_ENTITY_copy(body, &copy) != 0) continue;
+      if (const int code = QW_ENTITY_copy(body, &copy); code != 0) {
+        ReportBodyLeftOut(body, code);
+        continue;
+      }
       // The feature's body stands for the facet body the given one stood for.
       if (const tag_t facet = FACET_ask_facet_topol_of_pk_body(body); facet != NULL_TAG) {
         FACET_set_facet_topol_for_pk_body(copy, facet);
       }
-      if (QW_BODY_change_partition(copy, PART_ask_kernel_partition(part_)) != 0) continue;
+      if (const int code = QW_BODY_change_partition(copy, PART_ask_kernel_partition(part_)); code != 0) {
+        ReportBodyLeftOut(body, code);
+        continue;
+      }
       const tag_t solid = creator(copy, part_);
-      if (solid == NULL_TAG) continue;
+      if (solid == NULL_TAG) {
+        ReportBodyLeftOut(body, 0);
+        continue;
+      }
       // New solids go on the work layer, as every entity the host makes does.
       ES_set_layer(solid, LAYER_ask_work_layer());
       solids.push_back(solid);

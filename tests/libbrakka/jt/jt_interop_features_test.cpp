@@ -2,6 +2,8 @@
 // import's feature is built again, features no batch reused go at the clean-up, and the update
 // lock the import asked for is kept around the build.
 #include <facet/facet_jt_interop.h>
+#include <gemkor/ki.h>
+#include <gemkor/qw_debug.h>
 #include <facet/facet_topols.h>
 #include <kora/es_entity_display.h>
 #include <kora/features.h>
@@ -11,6 +13,8 @@
 #include <kora/obj_names.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/legacy_errors.h>
+#include <kora/tserr_report.h>
 #include <kora/update_log.h>
 
 #include "jt_geometry_fixture.h"
@@ -180,6 +184,24 @@ TEST_F(JtInteropFeaturesTest, NewFeatureReplacesTheEarlierOneOfItsDatastoreWitho
   EXPECT_FALSE(FREC_is_frec(earlier));
   EXPECT_EQ(FREC_ask_bodies(Features()[0].feature), std::vector<tag_t>{shared});
   EXPECT_NE(OM_ask_object_of_tag(shared), nullptr);
+}
+
+TEST_F(JtInteropFeaturesTest, BuilderFailuresAreLoggedNotReportedAndReportsComeBackOn) {
+  // A reader that switched the kernel's error handler off sees failures as codes.
+  KI_disable_qw_error_handler();
+  const int lost = MakeBlock();
+  const int kept = MakeBlock();
+  LEGACY_ERROR_clear_events();
+  QW_DEBUG__fail_next_call("QW_ENTITY_copy", QW_ERROR_no_memory);
+  Batch("ds1", {lost, kept});
+  KI_enable_qw_error_handler();
+  EXPECT_TRUE(LEGACY_ERROR_ask_events().empty());
+  EXPECT_NE(SYSLOG_ask_contents().find("Failure report not shown: The interop feature could not take body " +
+                                       std::to_string(lost)),
+            std::string::npos);
+  EXPECT_TRUE(TSERR_ask_reports_enabled());
+  ASSERT_EQ(Features().size(), 1u);
+  EXPECT_EQ(FREC_ask_bodies(Features()[0].feature).size(), 1u);
 }
 
 }  // namespace
