@@ -210,6 +210,41 @@ void NoteFacetAssociativity(tag_t part, VisPartNode* node, const std::vector<int
 
 void ResetOptions() { Opts() = Options{}; }
 
+void LogAttributes(const char* what, int entity) {
+  int n = 0;
+  int* attribs = nullptr;
+  QW_ENTITY_ask_attribs(entity, 0, &n, &attribs);
+  const std::vector<int> list(attribs, attribs + n);
+  QW_MEMORY_free(attribs);
+  ERROR_lprintf("+++ %s %d has %d attributes\n", what, entity, n);
+  for (int attrib : list) {
+    int attdef = 0;
+    char* name = nullptr;
+    int cls = 0, n_fields = 0;
+    int* fields = nullptr;
+    if (QW_ATTRIB_ask_attdef(attrib, &attdef) == 0) QW_ATTDEF_ask(attdef, &name, &cls, &n_fields, &fields);
+    ERROR_lprintf("+++     attribute %d: %s\n", attrib, name != nullptr ? name : "<unknown>");
+    QW_MEMORY_free(name);
+    QW_MEMORY_free(fields);
+  }
+}
+
+void LogBodyDetails(int body) {
+  LogAttributes("body", body);
+  int n = 0;
+  int* faces = nullptr;
+  QW_BODY_ask_faces(body, &n, &faces);
+  const std::vector<int> list(faces, faces + n);
+  QW_MEMORY_free(faces);
+  for (int face : list) {
+    LogAttributes("face", face);
+    MONIKER_face_id_s moniker;
+    if (MONIKER_face_ask_face_id(face, &moniker)) {
+      ERROR_lprintf("+++     moniker %d %d %s\n", moniker.first, moniker.second, moniker.text.c_str());
+    }
+  }
+}
+
 }  // namespace Brep
 
 namespace {
@@ -253,6 +288,7 @@ void ColourFaces(tag_t solid, int kernel_body) {
     }
   }
   QW_MEMORY_free(faces);
+  if (Debug("JT_interop_brep_body_detailed")) Brep::LogBodyDetails(kernel_body);
 }
 
 // Writes the kernel body of the solid to a transmit file in the temporary directory, for a look

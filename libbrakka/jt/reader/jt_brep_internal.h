@@ -26,6 +26,10 @@ int BodyType(int body);
 // Ties the facet bodies of the part node (one node per body, split when there are several) to the
 // kernel bodies, so that each solid made of them takes its facet body's place.
 void NoteFacetAssociativity(tag_t part, VisPartNode* node, const std::vector<int>& bodies);
+// Debug dumps: the kernel attributes of an entity (by definition name), and those of a body and
+// of each of its faces with the faces' monikers.
+void LogAttributes(const char* what, int entity);
+void LogBodyDetails(int body);
 // Forgets the options read (tests).
 void ResetOptions();
 

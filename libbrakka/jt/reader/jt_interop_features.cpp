@@ -1,6 +1,7 @@
 // The JT importer's interop features: a batch of kernel bodies becomes one interop feature of the
 // part, reusing the feature an earlier import of the same datastore made, built under the update
 // lock the import asks for; features of the part that no batch reused go at the clean-up.
+#include <es_solids.h>
 #include <facet/facet_topols.h>
 #include <gemkor/qw_entity.h>
 #include <jt2qv.h>
@@ -83,6 +84,7 @@ void PostProcessInteropFeatures(Importer& importer, Interop::FeatureManager* man
     if (!importer.AskBodiesAlreadyPresent()->Contains(solid)) importer.AskNewBodies()->Insert(solid);
     FACET_inherit_facet_topol_from_qw_body_of_solid(solid);
     PART_mark_entity_as_jt_derived(solid);
+    if (Debug("JT_interop_brep_body_detailed")) Brep::LogBodyDetails(ES_solid_ask_gemkor_tag(solid));
   }
   UString name;
   if (!have_solids) {
@@ -110,6 +112,7 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
       QW_ENTITY_ask_class(bodies[i], &cls);
       ERROR_lprintf("+++ body %d (%d of %d) has class %d\n", bodies[i], i + 1, body_count, cls);
     }
+    for (int i = 0; i < body_count; ++i) Brep::LogBodyDetails(bodies[i]);
   }
   if (body_count <= 0) return 0;
   if (!m_featureMapBuilt) {

@@ -3,7 +3,9 @@
 // lock the import asked for is kept around the build.
 #include <facet/facet_jt_interop.h>
 #include <gemkor/ki.h>
+#include <gemkor/qw_body.h>
 #include <gemkor/qw_debug.h>
+#include <gemkor/qw_session.h>
 #include <facet/facet_topols.h>
 #include <kora/es_entity_display.h>
 #include <kora/features.h>
@@ -12,6 +14,7 @@
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part_structure.h>
+#include <kora/rdebug.h>
 #include <kora/rm.h>
 #include <kora/legacy_errors.h>
 #include <kora/tserr_report.h>
@@ -202,6 +205,33 @@ TEST_F(JtInteropFeaturesTest, BuilderFailuresAreLoggedNotReportedAndReportsComeB
   EXPECT_TRUE(TSERR_ask_reports_enabled());
   ASSERT_EQ(Features().size(), 1u);
   EXPECT_EQ(FREC_ask_bodies(Features()[0].feature).size(), 1u);
+}
+
+TEST_F(JtInteropFeaturesTest, DetailedDebugDumpsTheBodiesAndFacesOfEitherKindOfBatch) {
+  const bool was_enabled = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("JT_interop_brep_body_detailed", 1);
+  for (bool interop : {true, false}) {
+    SCOPED_TRACE(interop);
+    SYSLOG_clear();
+    int body = MakeBlock();
+    int n = 0;
+    int* faces = nullptr;
+    QW_BODY_ask_faces(body, &n, &faces);
+    MONIKER_face_set_face_id(faces[0], 3, 9, "side");
+    QW_MEMORY_free(faces);
+    importer_->ProcessBreps("ds1", 0, 1, &body, false, kIdentity, nullptr, false, interop, JT2QV_qy_brep, {}, false,
+                            {}, {});
+    const std::string log = SYSLOG_ask_contents();
+    EXPECT_NE(log.find("attribute"), std::string::npos);
+    EXPECT_NE(log.find(": MONIKER/FACE_ID\n"), std::string::npos);
+    EXPECT_NE(log.find("+++     moniker 3 9 side\n"), std::string::npos);
+    if (interop) {
+      EXPECT_NE(log.find("+++ body " + std::to_string(body) + " (1 of 1) has class"), std::string::npos);
+    }
+  }
+  RDEBUG_clear_all();
+  RDEBUG__enabled = was_enabled;
 }
 
 }  // namespace
