@@ -61,6 +61,15 @@ int DeleteStore(tag_t part, const UString& key) {
   return rc;
 }
 
+// The usage area whose folder a key lies in, -1 for none.
+UsageArea AreaOfKey(const UString& key) {
+  UString name;
+  bool found = false;
+  UsageArea area = -1;
+  StripUsageAreaFolder(key, &name, &found, &area);
+  return found ? area : -1;
+}
+
 // The reference name of a key, "" when it has no usage-area folder.
 UString ReferenceOf(const UString& key) {
   UString name;
@@ -83,16 +92,15 @@ void CollectWorksheetFeatures(tag_t part, tag_t leave_out, std::vector<tag_t>& f
   }
 }
 
-bool IsStoreUsedByFeatures(const UString& key, UsageArea area, const std::vector<tag_t>& features) {
+bool IsStoreUsedByFeatures(const UString& key, UsageArea /*area*/, const std::vector<tag_t>& features) {
   // A feature's worksheet is a store of the worksheet folder, whatever area the caller is looking
-  // at: a store of another area that has the worksheet's name is a different file. An area without
-  // folder names stores by their whole key.
-  const bool bare = GetUsageAreaFolder(area).empty();
+  // at: a store of another area, or a key without folder, that has the worksheet's name is a
+  // different file.
   for (tag_t feature : features) {
     const UString name = WorksheetOf(feature);
-    if (name.empty()) continue;
-    if (StoreKey(JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet, name.c_str()).equal_i(key)) return true;
-    if (bare && name.equal_i(key)) return true;
+    if (!name.empty() && StoreKey(JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet, name.c_str()).equal_i(key)) {
+      return true;
+    }
   }
   return false;
 }
@@ -117,10 +125,10 @@ int RenameFile(int /*unused*/, tag_t part, UsageArea area, const UString& old_ke
   // A key without usage-area folder has no reference name: that raises before anything changed.
   const UString old_reference = ReferenceOf(old_key);
   const UString new_reference = ReferenceOf(new_key);
-  // A store stays in its area: the area's listing and its features find it only under the area's
-  // own folder, spelt as the area spells it.
-  if (const UString folder = GetUsageAreaFolder(area);
-      !folder.empty() && new_key.str().rfind(folder.str() + "/", 0) != 0) {
+  // A store stays in its folder: the area's listing and its features find it only there, spelt as
+  // the area spells it (features name their worksheet by its leaf in the worksheet folder).
+  if (const UString folder = GetUsageAreaFolder(AreaOfKey(old_key));
+      new_key.str().rfind(folder.str() + "/", 0) != 0) {
     ERROR_note(__FILE__, __LINE__, "Embedded file %s is not renamed: %s lies outside %s", old_key.c_str(),
                new_key.c_str(), folder.c_str());
     return EMBED_ERR_BAD_FOLDER;
@@ -168,6 +176,13 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   if (int rc = ReadWholeFile(source.str(), &bytes); rc != 0) return rc;
   if (bytes.empty()) return EMBED_ERR_EMPTY_FILE;
 
+  // The file goes into the area's folder: a store of another folder would move out of its own,
+  // where its features and its area's listing find it.
+  if (const UsageArea old_area = AreaOfKey(old_key); old_area != -1 && old_area != area) {
+    ERROR_note(__FILE__, __LINE__, "Embedded file %s is not replaced: it lies outside %s", old_key.c_str(),
+               GetUsageAreaFolder(area).c_str());
+    return EMBED_ERR_BAD_FOLDER;
+  }
   if (!(new_key == old_key)) {
     // Any store of that key, whatever its spelling, is taken: it is never written over, so the file gets a
     // free name (an old store whose key differs only in case moves to that name too).

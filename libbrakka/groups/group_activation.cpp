@@ -32,12 +32,10 @@ tag_t GROUP_get_active_group(tag_t owner) {
 
 namespace {
 
-// Activation belongs to a group of the owner's own part: an occurrence of one changes nothing,
-// any other tag is refused.
-void RaiseUnlessGroupOccurrence(tag_t tag) {
-  if (PrototypeGroupOf(tag) == nullptr) {
-    ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NOT_A_GROUP, "Given group is not a group: %u", tag);
-  }
+// Activation belongs to a group itself: an occurrence of one, which reads as active with its
+// prototype, is refused like any other tag, rather than seeming to change what it cannot.
+[[noreturn]] void RaiseNotAGroup(tag_t tag) {
+  ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NOT_A_GROUP, "Given group is not a group: %u", tag);
 }
 
 }  // namespace
@@ -47,10 +45,7 @@ void GROUP_activate(tag_t group, tag_t owner) {
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "NULL_TAG is passed for activation of Group ");
   }
   GROUP* g = GroupOf(group);
-  if (g == nullptr) {
-    RaiseUnlessGroupOccurrence(group);
-    return;
-  }
+  if (g == nullptr) RaiseNotAGroup(group);
   const tag_t current = GROUP_get_active_group(owner);
   if (current == group) return;
   if (current != NULL_TAG) GROUP_deactivate(current);
@@ -64,10 +59,7 @@ void GROUP_deactivate(tag_t group) {
     ERROR_raise(__FILE__, __LINE__, GROUP_ERR_NULL_GROUP, "NULL_TAG is passed for de-activation of Group ");
   }
   GROUP* g = GroupOf(group);
-  if (g == nullptr) {
-    RaiseUnlessGroupOccurrence(group);
-    return;
-  }
+  if (g == nullptr) RaiseNotAGroup(group);
   if (!g->get_active_property()) return;
   g->set_active_property(false);
   PN_refresh_for_objects({group});

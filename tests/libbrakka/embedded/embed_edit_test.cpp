@@ -62,6 +62,24 @@ TEST_F(EmbeddedEdits, DeleteInAnotherAreaLeavesTheWorksheetFeaturesAlone) {
   }
 }
 
+// Nor does a key without folder, nor an edit through an area the worksheet is not in, take the
+// worksheet out of its folder.
+TEST_F(EmbeddedEdits, EditsThroughAnotherAreaKeepTheWorksheetInItsFolder) {
+  PutStore("/mathworksheet/bracket", "sheet");
+  PutStore("bracket", "bare");
+  DeleteFile(1, part_, NULL_TAG, -1, "bracket");
+  EXPECT_EQ(Store("bracket"), "<none>");
+  EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
+
+  EXPECT_EQ(RenameFile(0, part_, -1, "/mathworksheet/bracket", "/General/x"), EMBED_ERR_BAD_FOLDER);
+  EXPECT_EQ(ReplaceFile(2, part_, 3, "/mathworksheet/bracket", Input("notes.txt", "n").c_str()), EMBED_ERR_BAD_FOLDER);
+  EXPECT_EQ(Store("/mathworksheet/bracket"), "sheet");
+  EXPECT_EQ(Store("/General/x"), "<none>");
+  EXPECT_EQ(Store("/General/notes"), "<none>");
+  EXPECT_EQ(MapleParms::GetEmbeddedWorksheetName(first_).str(), "bracket");
+  EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
+}
+
 TEST_F(EmbeddedEdits, RenameMovesTheStoreWithFeaturesAndExpressions) {
   PutStore("/mathworksheet/bracket", "sheet");
   const tag_t uses = EXP_create_expression(part_, "String", "sheet=\"@EMBEDREF@mathworksheet@bracket\"");
