@@ -86,19 +86,27 @@ bool ConvertInternalFileToQV(tag_t part, const UString& name, UString& path) {
   if (!IsProperInternalReferenceNameFormat(name)) return false;
   EmbeddedFilesManager* manager = Global();
   // A reference name does not say whose store it names: the file remembered for it may be another
-  // part's store of the same name, which this part must never read.
+  // part's store of the same name, which this part must never read. Such a part's own file is
+  // remembered under the name and the part, so the manager still tracks and deletes it.
   const UString known = manager != nullptr ? manager->FindExportedFileInMap(name) : UString();
-  if (!known.empty() && !Embed::Utils::IsExportOfAnotherPart(part, known)) {
+  const bool another_part = !known.empty() && part != NULL_TAG && Embed::Utils::IsExportOfAnotherPart(part, known);
+  if (!known.empty() && !another_part) {
     path = known;
     return false;
+  }
+  const UString key = another_part ? UString::Format("%s\n%u", name.c_str(), part) : name;
+  if (another_part) {
+    if (const UString own = manager->FindExportedFileInMap(key); !own.empty()) {
+      path = own;
+      return false;
+    }
   }
   UString exported;
   Embed::Utils::ExportInternalReferenceName(part, name, exported);
   if (exported.empty()) return false;
   path = exported;
-  // The name's entry stays with the part that exported it first, so no manager tracks this file.
-  if (manager == nullptr || !known.empty()) return true;
-  manager->StoreExportedFileInMap(name, exported);
+  if (manager == nullptr) return true;
+  manager->StoreExportedFileInMap(key, exported);
   return false;
 }
 

@@ -87,18 +87,20 @@ TEST_F(EmbeddedFilesManagers, TwoPartsWithOneReferenceNameEachGetTheirOwnFile) {
   PART_set_filename_of_part(twin, (root_ / "twin.prt").c_str());
   PutStore("/General/notes", Header("txt") + "the twin's", twin);
   new EmbeddedFilesManager(true);
-  UString first, twins, again;
+  UString first, twins, again, twins_again;
   EXPECT_FALSE(ConvertInternalFileToQV(part_, kNotes, first));
-  EXPECT_TRUE(ConvertInternalFileToQV(twin, kNotes, twins));
+  EXPECT_FALSE(ConvertInternalFileToQV(twin, kNotes, twins)) << "the manager tracks the twin's file too";
   EXPECT_FALSE(ConvertInternalFileToQV(part_, kNotes, again));
+  EXPECT_FALSE(ConvertInternalFileToQV(twin, kNotes, twins_again));
   EXPECT_EQ(again, first);
+  EXPECT_EQ(twins_again, twins);
   ASSERT_NE(twins, first);
   EXPECT_EQ(Read(first.str()), "notes");
   EXPECT_EQ(Read(twins.str()), "the twin's");
   EXPECT_EQ(GetGlobalEmbeddedFilesManager()->FindExportedFileInMap(kNotes), first);
   FreeGlobalEmbeddedFilesManager();
   EXPECT_FALSE(fs::exists(first.str()));
-  EXPECT_TRUE(fs::exists(twins.str())) << "no manager tracks the twin's file";
+  EXPECT_FALSE(fs::exists(twins.str()));
 }
 
 // Once the callbacks are in, every update has a manager of its own: what a feature exports while
