@@ -38,6 +38,7 @@ TEST_F(MigrationPrivateData, DamagedOrOversizedStreamsAreRefused) {
     SYSLOG_clear();
     EXPECT_FALSE(data_->Decompress(out, bad));
     EXPECT_TRUE(out.empty());
+    EXPECT_NE(SYSLOG_ask_contents().find("Note from MigrationUtils:"), std::string::npos);
     EXPECT_NE(SYSLOG_ask_contents().find("could not be decompressed"), std::string::npos);
   }
   EXPECT_FALSE(data_->Decompress(out, packed, 4096));
