@@ -49,66 +49,8 @@ bool Count(tag_t*, int, int, void* data) {
   return false;
 }
 
-void BM_GroupMembership(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::string size = std::to_string(n);
-  const tag_t part = PART_create(("group_bench_" + std::to_string(++g_part_number)).c_str(), PART_UNITS_MM);
-  const std::vector<tag_t> objects = Lines(part, n);
-  for (auto _ : state) {
-    const tag_t group = ES_create_group(part);
-    int failures = 0;
-    const double add = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : objects) failures += GROUP_add_member_without_refresh(group, o) != 0 ? 1 : 0;
-    });
-    size_t found = 0;
-    const double test = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : objects) found += GROUP_is_member(group, o) ? 1 : 0;
-    });
-    size_t walked = 0;
-    const double walk =
-        NanosecondsPer(objects.size(), [&] { ES_loop_over_group(group, false, true, Count, &walked, nullptr); });
-    // Removal in the order of adding: each removes the group's first entry.
-    const double remove = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : objects) GROUP_remove_member_without_refresh(group, o);
-    });
-    if (failures != 0 || found != objects.size() || walked != objects.size() || ES_count_group_members(group) != 0) {
-      state.SkipWithError("group membership went wrong");
-      return;
-    }
-    PerOp()["add/" + size] = add;
-    PerOp()["test/" + size] = test;
-    PerOp()["walk/" + size] = walk;
-    PerOp()["remove/" + size] = remove;
-
-    std::unordered_set<tag_t> set;
-    const double set_add = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : objects) set.insert(o);
-    });
-    size_t set_found = 0;
-    const double set_test = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : objects) set_found += set.count(o);
-    });
-    size_t set_walked = 0;
-    const double set_walk = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : set) set_walked += o != NULL_TAG ? 1 : 0;
-    });
-    const double set_remove = NanosecondsPer(objects.size(), [&] {
-      for (tag_t o : objects) set.erase(o);
-    });
-    benchmark::DoNotOptimize(set_found + set_walked);
-    PerOp()["set add/" + size] = set_add;
-    PerOp()["set test/" + size] = set_test;
-    PerOp()["set walk/" + size] = set_walk;
-    PerOp()["set remove/" + size] = set_remove;
-    state.counters["add_ns"] = add;
-    state.counters["test_ns"] = test;
-    state.counters["walk_ns"] = walk;
-    state.counters["remove_ns"] = remove;
-    UPDATE_clear_logs();
-  }
-}
-BENCHMARK(BM_GroupMembership)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
+// The nested walk runs first, on the heap as the program starts, so that the leftovers of the
+// membership work at 100,000 members never weigh on it.
 void BM_NestedGroupWalk(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const tag_t part = PART_create(("group_walk_bench_" + std::to_string(++g_part_number)).c_str(), PART_UNITS_MM);
@@ -139,6 +81,69 @@ void BM_NestedGroupWalk(benchmark::State& state) {
   UPDATE_clear_logs();
 }
 BENCHMARK(BM_NestedGroupWalk)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GroupMembership(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string size = std::to_string(n);
+  const tag_t part = PART_create(("group_bench_" + std::to_string(++g_part_number)).c_str(), PART_UNITS_MM);
+  const std::vector<tag_t> objects = Lines(part, n);
+  for (auto _ : state) {
+    // The set first, on the heap as the part's objects left it: what the group's work frees later
+    // (its list's index among it) never scatters the set's nodes.
+    std::unordered_set<tag_t> set;
+    const double set_add = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : objects) set.insert(o);
+    });
+    size_t set_found = 0;
+    const double set_test = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : objects) set_found += set.count(o);
+    });
+    size_t set_walked = 0;
+    const double set_walk = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : set) set_walked += o != NULL_TAG ? 1 : 0;
+    });
+    const double set_remove = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : objects) set.erase(o);
+    });
+    benchmark::DoNotOptimize(set_found + set_walked);
+    PerOp()["set add/" + size] = set_add;
+    PerOp()["set test/" + size] = set_test;
+    PerOp()["set walk/" + size] = set_walk;
+    PerOp()["set remove/" + size] = set_remove;
+    const tag_t group = ES_create_group(part);
+    int failures = 0;
+    const double add = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : objects) failures += GROUP_add_member_without_refresh(group, o) != 0 ? 1 : 0;
+    });
+    size_t found = 0;
+    const double test = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : objects) found += GROUP_is_member(group, o) ? 1 : 0;
+    });
+    size_t walked = 0;
+    const double walk =
+        NanosecondsPer(objects.size(), [&] { ES_loop_over_group(group, false, true, Count, &walked, nullptr); });
+    // Removal in the order of adding: each removes the group's first entry.
+    const double remove = NanosecondsPer(objects.size(), [&] {
+      for (tag_t o : objects) GROUP_remove_member_without_refresh(group, o);
+    });
+    if (failures != 0 || found != objects.size() || walked != objects.size() || ES_count_group_members(group) != 0) {
+      state.SkipWithError("group membership went wrong");
+      return;
+    }
+    PerOp()["add/" + size] = add;
+    PerOp()["test/" + size] = test;
+    PerOp()["walk/" + size] = walk;
+    PerOp()["remove/" + size] = remove;
+
+    state.counters["add_ns"] = add;
+    state.counters["test_ns"] = test;
+    state.counters["walk_ns"] = walk;
+    state.counters["remove_ns"] = remove;
+    UPDATE_clear_logs();
+  }
+}
+BENCHMARK(BM_GroupMembership)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

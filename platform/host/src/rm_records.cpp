@@ -622,7 +622,9 @@ bool RM_record_holds_tag(tag_t entity, int key, tag_t tag) {
   auto it = s->records->find(key);
   if (it == s->records->end()) return false;
   Record& r = it->second;
-  if (RM_item_width_of_key(key) == 1 && (key & 0x1F) == 1) {
+  // A short record is read in place: an index of its tags would cost more than it saves.
+  constexpr size_t kIndexedLength = 32;
+  if (RM_item_width_of_key(key) == 1 && (key & 0x1F) == 1 && (r.positions || r.units.size() > kIndexedLength)) {
     const TagPositions& positions = PositionsOf(r);
     const auto held = positions.find(tag);
     return held != positions.end() && !held->second.empty();

@@ -226,6 +226,31 @@ TEST_F(RmRecords, RemovalByTagTakesTheFirstItemAndKeepsReadsUndoAndFilingWhole) 
   EXPECT_EQ(rm503(&copy, &kTags1), 2);
 }
 
+// A record long enough to be tested through its index of tags answers as it reads after every
+// kind of write.
+TEST_F(RmRecords, TheTagTestOfALongRecordFollowsItsWrites) {
+  const tag_t holder = NewEntity();
+  std::vector<tag_t> tags;
+  for (int i = 0; i < 40; ++i) tags.push_back(NewEntity());
+  const int count = static_cast<int>(tags.size()), one = 1, item1 = 1;
+  rm204(&holder, &kTags1, &kTags1Back, &count, tags.data());
+  const int mark = UNDO_QK_set_mark(1, "long record");
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, tags[0]));
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, tags[39]));
+  EXPECT_FALSE(RM_record_holds_tag(holder, kTags1, holder));
+  rm310(&holder, &kTags1, &item1);
+  EXPECT_FALSE(RM_record_holds_tag(holder, kTags1, tags[0])) << "removed by item";
+  rm414(&holder, &kTags1, &kTags1Back, &item1, &one, &tags[0]);
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, tags[0])) << "rewritten into the first item";
+  EXPECT_FALSE(RM_record_holds_tag(holder, kTags1, tags[1]));
+  const tag_t added = NewEntity();
+  rm204(&holder, &kTags1, &kTags1Back, &one, &added);
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, added)) << "appended";
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_TRUE(RM_record_holds_tag(holder, kTags1, tags[1])) << "restored";
+  EXPECT_FALSE(RM_record_holds_tag(holder, kTags1, added));
+}
+
 TEST_F(RmRecords, TextRecordsStatesAndCycles) {
   const tag_t e = NewEntity();
   const int key = 0x605a4;
