@@ -36,23 +36,25 @@ class BRAKKA_EXPORT MaterialPartTable {
   // Whether the display reports Iray+ material data for the part.
   bool CheckPartInIrayMode(tag_t part) const;
 
+  // Texts are handed out in the host's memory (SM_alloc; the caller frees them with SM_free), null
+  // for none.
   // The part's material directory (created with its parents when `create` and missing; a failure
-  // to create it raises): "" without a part or for a file name that has no base name.
-  std::string GetTheMaterialDirOfPart(tag_t part, bool create) const;
-  std::string GetTheMaterialDirOfPart(const char* part_file_name, bool create) const;
+  // to create it raises): null without a part or for a file name that has no base name.
+  char* GetTheMaterialDirOfPart(tag_t part, bool create) const;
+  char* GetTheMaterialDirOfPart(const char* part_file_name, bool create) const;
   // The XML and preview files of a material file name in the part's material directory (created
-  // when missing); "" without a part.
-  std::string GenerateXmlFileName(const UString& material_file_name, tag_t part) const;
-  std::string GenerateTifFileName(const UString& material_file_name, tag_t part) const;
-  // The part's material directory, created when missing; "" without a part or root part name.
-  std::string GenerateXmlFileDirectory(const UString& material_file_name, tag_t part) const;
+  // when missing); null without a part or root part.
+  char* GenerateXmlFileName(const UString& material_file_name, tag_t part) const;
+  char* GenerateTifFileName(const UString& material_file_name, tag_t part) const;
+  // The part's material directory, created when missing; null without a part or root part name.
+  char* GenerateXmlFileDirectory(const UString& material_file_name, tag_t part) const;
   // Makes the directory of the file when missing: false for an empty path, a path without
   // directory or a directory that cannot be made.
   bool GenerateXmlFileDirectory(const UString& xml_file) const;
-  // The XML file of an Iray+ material entity in its part's directory ("" for anything else), and
-  // of a material file name in the work part's directory ("" without work part).
-  std::string GetPathInWorkingDir(tag_t material) const;
-  std::string GetPathInWorkingDir(const char* material_file_name) const;
+  // The XML file of an Iray+ material entity in its part's directory (null for anything else), and
+  // of a material file name in the work part's directory (null without work part).
+  char* GetPathInWorkingDir(tag_t material) const;
+  char* GetPathInWorkingDir(const char* material_file_name) const;
   // Copies the material's XML and preview files from its part's directory (or, for the root part
   // after a rename, from the directory of its former name) to the working material path.
   void CopyXmlFromPartDirToWorkDir(tag_t material) const;
@@ -113,7 +115,13 @@ class BRAKKA_EXPORT MaterialPartTable {
 
  private:
   MaterialPartTable();
-  ~MaterialPartTable() = default;
+  // Host code may hold the table through a class of its own.
+  virtual ~MaterialPartTable() = default;
+
+  // The files of a material file name in the part's material directory ("" for none).
+  std::string XmlFileOf(const std::string& material_file_name, tag_t part) const;
+  std::string TifFileOf(const std::string& material_file_name, tag_t part) const;
+  std::string PathInWorkingDirOf(tag_t material) const;
 
   // Copies the material directory of one part file to another's for the part, and remembers the
   // source as a former directory of the part, which goes when the part closes.

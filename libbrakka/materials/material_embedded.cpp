@@ -247,7 +247,7 @@ bool MaterialPartTable::EmbedIrayPlusMaterialFilesToPart(tag_t material, tag_t p
   auto description = std::make_unique<SH_material_s>();
   MATTEX_read_material(material, description.get());
   std::string xml = description->iray_xml_path;
-  if (xml.empty() || !CFI_is_file(xml.c_str())) xml = GetPathInWorkingDir(material);
+  if (xml.empty() || !CFI_is_file(xml.c_str())) xml = PathInWorkingDirOf(material);
   const std::string m = MaterialFileNameOf(material);
   Trace(kTraceToken, "Part::MaterialPartTable::EmbedIrayPlusMaterialFilesToPart()\n\t %s \n\t %s \n", m.c_str(),
         part_file.utf8_str());
@@ -455,7 +455,7 @@ bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t mat
   // A read makes no directory of its own: one is made only for files extracted into it.
   std::string dir;
   try {
-    dir = GetTheMaterialDirOfPart(part, false);
+    dir = MaterialDirOfPart(part, false);
   } catch (const Error::Exception& e) {
     ERROR_note(__FILE__, __LINE__, "No material directory for material %u (%d)", entity, e.askCode());
   }
@@ -472,8 +472,8 @@ bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t mat
       answer = xml;
     } else if (part == root_part_) {
       // The root part renamed since its files were written keeps them under its former name.
-      const std::string former = GetTheMaterialDirOfPart(root_part_name_.utf8_str(), false);
-      const std::string current = GetTheMaterialDirOfPart(PART_ask_filename_of_part(part), false);
+      const std::string former = MaterialDirOfFile(root_part_name_.utf8_str(), false);
+      const std::string current = MaterialDirOfFile(PART_ask_filename_of_part(part), false);
       const std::string candidate = former + "/" + m + ".xml";
       if (!former.empty() && !current.empty() && former != current && CFI_ask_file_exist(candidate.c_str()) == 0) {
         answer = candidate;

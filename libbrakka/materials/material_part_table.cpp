@@ -20,8 +20,8 @@
 #include <material_part_table.h>
 #include <mattex.h>
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -230,7 +230,7 @@ void CarryMaterialFilesOfFirstSave(tag_t part, const char* file_name) {
   const std::string from = mattex::UnnamedPartMaterialDir(part);
   if (from.empty() || !CFI_directory_exists(from.c_str())) return;
   try {
-    CopyMaterialFiles(from, MaterialPartTable::GetInstance()->GetTheMaterialDirOfPart(file_name, true));
+    CopyMaterialFiles(from, MaterialDirOfFile(file_name, true));
   } catch (const Error::Exception& e) {
     ERROR_note(__FILE__, __LINE__, "Material files of a new part not carried to its file's directory (%d)", e.askCode());
   }
@@ -261,6 +261,10 @@ bool MaterialPartTable::CheckPartInIrayMode(tag_t part) const {
   return part != NULL_TAG && DISPLAY_GetPartHasIrayPlusMattexData(part) == 1;
 }
 
+}  // namespace Kora::Part
+
+namespace material_table {
+
 namespace {
 std::string CreatedWhenAsked(const std::string& dir, bool create) {
   if (create && !dir.empty() && !CFI_directory_exists(dir.c_str())) {
@@ -272,7 +276,7 @@ std::string CreatedWhenAsked(const std::string& dir, bool create) {
 }
 }  // namespace
 
-std::string MaterialPartTable::GetTheMaterialDirOfPart(tag_t part, bool create) const {
+std::string MaterialDirOfPart(tag_t part, bool create) {
   if (part == NULL_TAG) {
     ERROR_note(__FILE__, __LINE__, "GetTheMaterialDirOfPart part_tag is NULL!");
     return "";
@@ -280,13 +284,41 @@ std::string MaterialPartTable::GetTheMaterialDirOfPart(tag_t part, bool create) 
   return CreatedWhenAsked(MATTEX__working_material_dir(part), create);
 }
 
-std::string MaterialPartTable::GetTheMaterialDirOfPart(const char* part_file_name, bool create) const {
+std::string MaterialDirOfFile(const char* part_file_name, bool create) {
   if (part_file_name == nullptr) {
     ERROR_note(__FILE__, __LINE__, "GetTheMaterialDirOfPart part_name is NULL!");
     return "";
   }
   const std::string leaf = MATTEX__short_part_leaf(part_file_name);
   return CreatedWhenAsked(leaf.empty() ? "" : SH_get_working_material_path() + leaf, create);
+}
+
+}  // namespace material_table
+
+namespace Kora::Part {
+
+namespace {
+// A text handed to the caller in the host's memory: null for none.
+char* Handed(const std::string& text) { return text.empty() ? nullptr : SM_string_copy(text.c_str()); }
+}  // namespace
+
+char* MaterialPartTable::GetTheMaterialDirOfPart(tag_t part, bool create) const {
+  return Handed(MaterialDirOfPart(part, create));
+}
+char* MaterialPartTable::GetTheMaterialDirOfPart(const char* part_file_name, bool create) const {
+  return Handed(MaterialDirOfFile(part_file_name, create));
+}
+char* MaterialPartTable::GenerateXmlFileName(const UString& material_file_name, tag_t part) const {
+  return Handed(XmlFileOf(material_file_name.str(), part));
+}
+char* MaterialPartTable::GenerateTifFileName(const UString& material_file_name, tag_t part) const {
+  return Handed(TifFileOf(material_file_name.str(), part));
+}
+char* MaterialPartTable::GetPathInWorkingDir(tag_t material) const { return Handed(PathInWorkingDirOf(material)); }
+char* MaterialPartTable::GetPathInWorkingDir(const char* material_file_name) const {
+  const tag_t work = CONTEXT_ask_work_part();
+  if (work == NULL_TAG || material_file_name == nullptr) return nullptr;
+  return Handed(XmlFileOf(material_file_name, work));
 }
 
 namespace {
@@ -296,21 +328,21 @@ std::string FileInDirectory(const std::string& dir, const std::string& material_
 }
 }  // namespace
 
-std::string MaterialPartTable::GenerateXmlFileName(const UString& material_file_name, tag_t part) const {
+std::string MaterialPartTable::XmlFileOf(const std::string& material_file_name, tag_t part) const {
   if (part == NULL_TAG || root_part_ == NULL_TAG) return "";
-  const std::string xml = FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".xml");
+  const std::string xml = FileInDirectory(MaterialDirOfPart(part, true), material_file_name, ".xml");
   Trace(kDetailToken, "Part::MaterialPartTable::GenerateXmlFileName()\n\t %s \n", xml.c_str());
   return xml;
 }
 
-std::string MaterialPartTable::GenerateTifFileName(const UString& material_file_name, tag_t part) const {
+std::string MaterialPartTable::TifFileOf(const std::string& material_file_name, tag_t part) const {
   if (part == NULL_TAG || root_part_ == NULL_TAG) return "";
-  return FileInDirectory(GetTheMaterialDirOfPart(part, true), material_file_name.str(), ".tif");
+  return FileInDirectory(MaterialDirOfPart(part, true), material_file_name, ".tif");
 }
 
-std::string MaterialPartTable::GenerateXmlFileDirectory(const UString& /*material_file_name*/, tag_t part) const {
-  if (part == NULL_TAG || root_part_name_.empty()) return "";
-  return GetTheMaterialDirOfPart(part, true);
+char* MaterialPartTable::GenerateXmlFileDirectory(const UString& /*material_file_name*/, tag_t part) const {
+  if (part == NULL_TAG || root_part_name_.empty()) return nullptr;
+  return Handed(MaterialDirOfPart(part, true));
 }
 
 bool MaterialPartTable::GenerateXmlFileDirectory(const UString& xml_file) const {
@@ -324,19 +356,12 @@ bool MaterialPartTable::GenerateXmlFileDirectory(const UString& xml_file) const 
   return true;
 }
 
-std::string MaterialPartTable::GetPathInWorkingDir(tag_t material) const {
+std::string MaterialPartTable::PathInWorkingDirOf(tag_t material) const {
   if (material == NULL_TAG || RM_ask_entity_type(material) != RM_material_type ||
       MATTEX_read_material_type(material) != mattex::kIrayPlusMaterialType) {
     return "";
   }
-  return GenerateXmlFileName(UString(MaterialFileNameOf(material)),
-                             OM_ask_owning_part(TAG_ask_pointer_of_tag(material)));
-}
-
-std::string MaterialPartTable::GetPathInWorkingDir(const char* material_file_name) const {
-  const tag_t work = CONTEXT_ask_work_part();
-  if (work == NULL_TAG || material_file_name == nullptr) return "";
-  return GenerateXmlFileName(UString(material_file_name), work);
+  return XmlFileOf(MaterialFileNameOf(material), OM_ask_owning_part(TAG_ask_pointer_of_tag(material)));
 }
 
 void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
@@ -344,15 +369,15 @@ void MaterialPartTable::CopyXmlFromPartDirToWorkDir(tag_t material) const {
   const tag_t part = entity != nullptr ? OM_ask_owning_part(entity) : NULL_TAG;
   if (part == NULL_TAG) return;
   const std::string m = MaterialFileNameOf(material);
-  const std::string dir = WithSeparator(GetTheMaterialDirOfPart(part, true));
+  const std::string dir = WithSeparator(MaterialDirOfPart(part, true));
   const std::string work = SH_get_working_material_path();
   std::string xml = dir + m + ".xml";
   std::string tif = dir + m + ".tif";
   if (CFI_ask_file_exist(xml.c_str()) != 0 && part == root_part_ && CONTEXT_ask_root_part() == root_part_) {
     // A root part renamed since its files were written keeps them under its former directory; a
     // component's material of the same name is another material.
-    const std::string former = GetTheMaterialDirOfPart(root_part_name_.utf8_str(), false);
-    const std::string current = root_part_ != NULL_TAG ? GetTheMaterialDirOfPart(root_part_, false) : "";
+    const std::string former = MaterialDirOfFile(root_part_name_.utf8_str(), false);
+    const std::string current = root_part_ != NULL_TAG ? MaterialDirOfPart(root_part_, false) : "";
     if (!former.empty() && former != current) {
       xml = former + "/" + m + ".xml";
       tif = former + "/" + m + ".tif";
@@ -369,7 +394,7 @@ bool MaterialPartTable::CopyXmlIntoMatHierarchyDir(const char* xml, tag_t part, 
   }
   std::string dir;
   try {
-    dir = GetTheMaterialDirOfPart(part, true);
+    dir = MaterialDirOfPart(part, true);
   } catch (const Error::Exception& e) {
     ERROR_note(__FILE__, __LINE__, "CopyXmlIntoMatHierarchyDir() cannot make the material directory (%d)", e.askCode());
     return false;
@@ -392,10 +417,10 @@ int MaterialPartTable::CopyMaterialDirectory(const char* source, const char* tar
     return -1;
   }
   const MaterialPartTable& table = *m_staticMaterialPartTableManager;
-  const std::string from = table.GetTheMaterialDirOfPart(source, false);
+  const std::string from = MaterialDirOfFile(source, false);
   std::string to;
   try {
-    to = table.GetTheMaterialDirOfPart(target, true);
+    to = MaterialDirOfFile(target, true);
   } catch (const Error::Exception&) {
     to.clear();
   }
@@ -429,7 +454,7 @@ void MaterialPartTable::ProcessSaveAs(tag_t part, const char* new_part_file_name
 
 void MaterialPartTable::CopyDirectoryOfPart(tag_t part, const char* source, const char* target) {
   CopyMaterialDirectory(source, target);
-  KeepFormerDirectory(part, GetTheMaterialDirOfPart(source, false));
+  KeepFormerDirectory(part, MaterialDirOfFile(source, false));
 }
 
 void MaterialPartTable::KeepFormerDirectory(tag_t part, const std::string& dir) {
@@ -447,7 +472,7 @@ void MaterialPartTable::ProcessPartClose(tag_t part) {
   if (!SH_IrayPlus_is_SessionInIrayPlusMode() || part == NULL_TAG) return;
   try {
     if (!QKMGR_is_crash_recovery_mode()) {
-      const std::string dir = GetTheMaterialDirOfPart(part, false);
+      const std::string dir = MaterialDirOfPart(part, false);
       Trace(kTraceToken, "Part::MaterialPartTable::ProcessPartClose()\n\t %s \n", dir.c_str());
       // A part without a base name has no directory of its own: the working material directory
       // and anything outside it are never the part's to delete.
@@ -519,10 +544,10 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
       return;
     }
     const std::string from =
-        old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : GetTheMaterialDirOfPart(old_name.c_str(), false);
+        old_name.empty() ? mattex::UnnamedPartMaterialDir(part) : MaterialDirOfFile(old_name.c_str(), false);
     KeepFormerDirectory(part, from);
     try {
-      CopyMaterialFiles(from, GetTheMaterialDirOfPart(now.c_str(), true));
+      CopyMaterialFiles(from, MaterialDirOfFile(now.c_str(), true));
     } catch (const Error::Exception& e) {
       ERROR_note(__FILE__, __LINE__, "Material files of a renamed new part not carried (%d)", e.askCode());
     }
@@ -532,8 +557,8 @@ void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_nam
   if (instance != NULL_TAG && FAM_ask_data_of_instance(instance, &family) == 0) {
     // A member of the root part's family gives the template the material files it was made with.
     if (family.family_template != NULL_TAG && family.family_template == root) {
-      const std::string from = GetTheMaterialDirOfPart(table_root_name.c_str(), false);
-      const std::string to = GetTheMaterialDirOfPart(family.family_template, false);
+      const std::string from = MaterialDirOfFile(table_root_name.c_str(), false);
+      const std::string to = MaterialDirOfPart(family.family_template, false);
       if (to.empty() || (!CFI_directory_exists(to.c_str()) && CFI_create_directory_path(to.c_str()) != 0)) {
         ERROR_note(__FILE__, __LINE__, "Save As: Failed to create material directory!");
       } else if (!from.empty() && from != to) {

@@ -23,6 +23,10 @@ void Trace(const char* token, const char* format, ...) __attribute__((format(pri
 // The material file name of an entity: its name with characters invalid in file names replaced.
 std::string MaterialFileNameOf(tag_t material);
 std::string WithSeparator(const std::string& dir);
+// The material directory of a part or of a part file, made when `create` and missing (a failure
+// raises): "" for none.
+std::string MaterialDirOfPart(tag_t part, bool create);
+std::string MaterialDirOfFile(const char* part_file_name, bool create);
 // Copies a material file, replacing one already at the target: the host's copy status.
 int CopyMaterialFile(const std::string& from, const std::string& to, int type);
 

@@ -54,7 +54,7 @@ class EmbeddedMaterials : public MaterialTableFixture {
   // when a size is given, its palette preview of that size.
   tag_t IrayMaterial(const char* name, int width = 0, int height = 0) {
     const tag_t material = NewMaterial(name, mattex::kIrayPlusMaterialType);
-    std::ofstream(table_->GenerateXmlFileName(UString(name), part_)) << "<" << name << "/>";
+    std::ofstream(Text(table_->GenerateXmlFileName(UString(name), part_))) << "<" << name << "/>";
     if (width > 0) {
       raster_test::WriteBitmap(SH_RT_IrayPlus_get_material_palette_preview_file_name(name), width, height);
     }
@@ -76,6 +76,17 @@ class EmbeddedMaterials : public MaterialTableFixture {
     std::ofstream(file, std::ios::binary) << bytes;
     auto image = Kora::Vuvorov::ImageIO::ImageFactory::CreateImageFromFile(file.c_str(), false);
     return image != nullptr ? std::make_pair(image->GetWidth(), image->GetHeight()) : std::make_pair(0, 0);
+  }
+
+  // The part file opened again as the root part, and its material of the name as a read gives it.
+  std::unique_ptr<SH_material_s> ReadAfterReopening(const char* name) {
+    tag_t reopened = NULL_TAG;
+    EXPECT_EQ(PART_open(file_.c_str(), &reopened), 0);
+    CONTEXT_set_display_part(reopened);
+    auto description = std::make_unique<SH_material_s>();
+    tag_t material = NULL_TAG;
+    EXPECT_EQ(MATTEX__find_material_by_name_and_renderType_of_part(reopened, name, &material, description.get(), 0), 1);
+    return description;
   }
 
   std::string file_;
@@ -105,15 +116,10 @@ TEST_F(EmbeddedMaterials, TheRootPartsMaterialsTravelWithItsFileAndComeBackWhenR
   EXPECT_EQ(Folder(file_, "materialsXML/logo"), "<logo/>");
   EXPECT_EQ(Folder(file_, "materialsTif/logo"), "<none>") << "a logo decal's image is no preview";
 
-  const std::string dir = table_->GetTheMaterialDirOfPart(part_, false);
+  const std::string dir = Text(table_->GetTheMaterialDirOfPart(part_, false));
   PART_close(part_);
   ASSERT_FALSE(fs::exists(dir)) << "closing the part took its material directory";
-  tag_t reopened = NULL_TAG;
-  ASSERT_EQ(PART_open(file_.c_str(), &reopened), 0);
-  CONTEXT_set_display_part(reopened);
-  auto gold = std::make_unique<SH_material_s>();
-  tag_t material = NULL_TAG;
-  ASSERT_EQ(MATTEX__find_material_by_name_and_renderType_of_part(reopened, "gold", &material, gold.get(), 0), 1);
+  const auto gold = ReadAfterReopening("gold");
   EXPECT_EQ(std::string(gold->iray_xml_path), dir + "/gold.xml");
   EXPECT_EQ(Read(gold->iray_xml_path), "<gold/>");
   EXPECT_EQ(SizeOf(Read(dir + "/gold.tif")), std::make_pair(64, 64));
@@ -124,7 +130,7 @@ TEST_F(EmbeddedMaterials, TheRootPartsMaterialsTravelWithItsFileAndComeBackWhenR
 TEST_F(EmbeddedMaterials, TheFirstSaveOfANewPartCarriesItsMaterialFiles) {
   PART_set_filename_of_part(part_, "");
   IrayMaterial("gold");
-  const std::string unnamed = table_->GetTheMaterialDirOfPart(part_, false);
+  const std::string unnamed = Text(table_->GetTheMaterialDirOfPart(part_, false));
   ASSERT_TRUE(fs::exists(unnamed + "/gold.xml"));
   ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
   EXPECT_EQ(Folder(file_, "materialsXML/gold"), "<gold/>");
@@ -209,20 +215,15 @@ TEST_F(EmbeddedMaterials, AfterASaveAsTheOldFileIsReadUntilTheNewOneExists) {
 TEST_F(EmbeddedMaterials, ClosingASavedAsPartRemovesItsFormerDirectory) {
   IrayMaterial("gold");
   ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
-  const std::string former_dir = table_->GetTheMaterialDirOfPart(part_, false);
+  const std::string former_dir = Text(table_->GetTheMaterialDirOfPart(part_, false));
   std::ofstream(former_dir + "/gold.xml") << "<v2/>";
   fs::create_directories(dir_ / "copy");
   ASSERT_EQ(PART_save_as(part_, (dir_ / "copy" / "gear.prt").c_str()), 0);
-  ASSERT_NE(table_->GetTheMaterialDirOfPart(part_, false), former_dir);
+  ASSERT_NE(Text(table_->GetTheMaterialDirOfPart(part_, false)), former_dir);
   PART_close(part_);
   EXPECT_FALSE(fs::exists(former_dir));
 
-  tag_t reopened = NULL_TAG;
-  ASSERT_EQ(PART_open(file_.c_str(), &reopened), 0);
-  CONTEXT_set_display_part(reopened);
-  auto gold = std::make_unique<SH_material_s>();
-  tag_t material = NULL_TAG;
-  ASSERT_EQ(MATTEX__find_material_by_name_and_renderType_of_part(reopened, "gold", &material, gold.get(), 0), 1);
+  const auto gold = ReadAfterReopening("gold");
   EXPECT_EQ(Read(gold->iray_xml_path), "<gold/>");
 }
 
@@ -297,7 +298,7 @@ TEST_F(EmbeddedMaterials, FilesOfAPartFileLandOnlyInsideTheDirectoryAskedFor) {
   fs::remove_all(into);
   const std::string target_file = (dir_ / "target.prt").string();
   ASSERT_EQ(MaterialPartTable::CopyMaterialDirectory(source_file.c_str(), target_file.c_str()), 0);
-  const std::string target = table_->GetTheMaterialDirOfPart(target_file.c_str(), false);
+  const std::string target = Text(table_->GetTheMaterialDirOfPart(target_file.c_str(), false));
   EXPECT_EQ(Read(target + "/gold.xml"), "<gold/>");
 }
 

@@ -9,10 +9,13 @@
 #include <kora/part_files.h>
 #include <kora/qkmgr.h>
 #include <kora/rdebug.h>
+#include <kora/sm.h>
 #include <kora/syslog.h>
 #include <material_part_table.h>
 
+#include <cstring>
 #include <fstream>
+#include <type_traits>
 
 #include "material_table_fixture.h"
 
@@ -38,7 +41,7 @@ TEST_F(MaterialPartTableTest, ClosingAPartDeletesItsOwnDirectoryAndNothingElse) 
   // A file name without a base name names no directory: closing its part must not take the
   // working directory with it.
   const tag_t nameless = PartWithFile("nameless", (dir_ / "folder" / "").string());
-  EXPECT_EQ(table_->GetTheMaterialDirOfPart(nameless, true), "");
+  EXPECT_EQ(Text(table_->GetTheMaterialDirOfPart(nameless, true)), "");
   PART_close(nameless);
   EXPECT_TRUE(Exists(work_ + "keep.txt"));
 
@@ -109,7 +112,7 @@ TEST_F(MaterialPartTableTest, SaveAsCopiesTheRootPartsMaterialFilesAndKeepsItsFo
   DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
 
   ASSERT_EQ(PART_save_as(part_, new_file.c_str()), 0);
-  const std::string new_dir = table_->GetTheMaterialDirOfPart(new_file.c_str(), false);
+  const std::string new_dir = Text(table_->GetTheMaterialDirOfPart(new_file.c_str(), false));
   ASSERT_NE(new_dir, old_dir);
   EXPECT_TRUE(Exists(new_dir + "/gold.xml"));
   EXPECT_TRUE(Exists(new_dir + "/gold.tif"));
@@ -126,17 +129,17 @@ TEST_F(MaterialPartTableTest, RenamingASavedPartCopiesItsFilesToTheNewNamesDirec
   ASSERT_EQ(PART_save(bolt, saved.c_str()), 0);
   Fill(bolt, {"steel.xml"});
   PART_rename(bolt, (dir_ / "screw.prt").c_str());
-  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false) + "/steel.xml"));
+  EXPECT_TRUE(Exists(Text(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false)) + "/steel.xml"));
 
   // A part never saved has nothing on disk under its former name: the directory it had goes along.
   const tag_t fresh = PartWithFile("fresh", (dir_ / "fresh.prt").string());
   const std::string fresh_dir = Fill(fresh, {"glass.xml"});
   PART_rename(fresh, (dir_ / "renamed.prt").c_str());
-  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "renamed.prt").c_str(), false) + "/glass.xml"));
+  EXPECT_TRUE(Exists(Text(table_->GetTheMaterialDirOfPart((dir_ / "renamed.prt").c_str(), false)) + "/glass.xml"));
 
   // A copy of a part takes its material files along, as a rename does.
   ASSERT_EQ(PART_copy_part(bolt, (dir_ / "copy.prt").c_str()), 0);
-  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart((dir_ / "copy.prt").c_str(), false) + "/steel.xml"));
+  EXPECT_TRUE(Exists(Text(table_->GetTheMaterialDirOfPart((dir_ / "copy.prt").c_str(), false)) + "/steel.xml"));
 
   // Renaming the table's root part updates the name it keeps.
   PART_rename(part_, (dir_ / "root.prt").c_str());
@@ -151,7 +154,7 @@ TEST_F(MaterialPartTableTest, CopiesReplaceTheFilesAlreadyInTheirTarget) {
   ASSERT_EQ(PART_save(bolt, bolt_file.c_str()), 0);
   const std::string bolt_dir = Fill(bolt, {"steel.xml"});
   PART_rename(bolt, (dir_ / "screw.prt").c_str());
-  std::ofstream(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false) + "/steel.xml") << "edited";
+  std::ofstream(Text(table_->GetTheMaterialDirOfPart((dir_ / "screw.prt").c_str(), false)) + "/steel.xml") << "edited";
   PART_rename(bolt, bolt_file.c_str());
   EXPECT_EQ(Read(bolt_dir + "/steel.xml"), "edited");
 
@@ -186,7 +189,7 @@ TEST_F(MaterialPartTableTest, ASaveAsOfAComponentTakesItsOwnFilesAndKeepsTheRoot
   fs::create_directories(dir_ / "copy");
   const std::string copy = (dir_ / "copy" / "bolt.prt").string();
   ASSERT_EQ(PART_save_as(component, copy.c_str()), 0);
-  const std::string copy_dir = table_->GetTheMaterialDirOfPart(copy.c_str(), false);
+  const std::string copy_dir = Text(table_->GetTheMaterialDirOfPart(copy.c_str(), false));
   EXPECT_TRUE(Exists(copy_dir + "/steel.xml"));
   EXPECT_FALSE(Exists(copy_dir + "/gold.xml"));
   EXPECT_EQ(table_->GetRootPartName().str(), gear);
@@ -214,14 +217,48 @@ TEST_F(MaterialPartTableTest, ALongMaterialNameIsCheckedByTheFileTheTableKeeps) 
   const tag_t material = NewMaterial("gold", 6);
   const std::string name(140, 'g');
   OM_set_object_name(material, name.c_str());
-  const std::string kept = table_->GetPathInWorkingDir(material);
+  const std::string kept = Text(table_->GetPathInWorkingDir(material));
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(MATTEX__iray_material_xml_path(material), kept);
-  std::ofstream(table_->GetTheMaterialDirOfPart(part_, true) + "/" + name + ".xml") << "<whole/>";
+  std::ofstream(Text(table_->GetTheMaterialDirOfPart(part_, true)) + "/" + name + ".xml") << "<whole/>";
   OM_check_control_s control;
   EXPECT_EQ(mattex::MaterialOf(material)->check_validity(&control), 5);
   std::ofstream(kept) << "<gold/>";
   EXPECT_EQ(mattex::MaterialOf(material)->check_validity(&control), 0);
+}
+
+// Host code frees what the table hands out with SM_free and tests for none with null, and may
+// hold the table through a class of its own.
+TEST_F(MaterialPartTableTest, TextsAreHandedOutInHostMemoryAndNullForNone) {
+  static_assert(std::has_virtual_destructor_v<MaterialPartTable>);
+  const tag_t gold = NewMaterial("gold", 6);
+  char* texts[] = {table_->GetTheMaterialDirOfPart(part_, true),
+                   table_->GetTheMaterialDirOfPart((dir_ / "gear.prt").c_str(), false),
+                   table_->GenerateXmlFileName(UString("gold"), part_),
+                   table_->GenerateTifFileName(UString("gold"), part_),
+                   table_->GetPathInWorkingDir(gold),
+                   table_->GetPathInWorkingDir("gold")};
+  for (char* text : texts) {
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(SM_ask_block_bytes(text), std::strlen(text)) << text;
+    SM_free(text);
+  }
+  table_->SetRootPartName(UString((dir_ / "gear.prt").string()));
+  char* directory = table_->GenerateXmlFileDirectory(UString("gold"), part_);
+  EXPECT_NE(directory, nullptr);
+  SM_free(directory);
+
+  const tag_t nameless = PartWithFile("nameless", (dir_ / "folder" / "").string());
+  EXPECT_EQ(table_->GetTheMaterialDirOfPart(NULL_TAG, false), nullptr);
+  EXPECT_EQ(table_->GetTheMaterialDirOfPart(nameless, true), nullptr);
+  EXPECT_EQ(table_->GetTheMaterialDirOfPart(static_cast<const char*>(nullptr), false), nullptr);
+  EXPECT_EQ(table_->GenerateXmlFileName(UString("gold"), NULL_TAG), nullptr);
+  EXPECT_EQ(table_->GetPathInWorkingDir(NewMaterial("plain", 0)), nullptr);
+  table_->SetRootPartName(UString());
+  EXPECT_EQ(table_->GenerateXmlFileDirectory(UString("gold"), part_), nullptr);
+  CONTEXT_set_work_part(NULL_TAG);
+  EXPECT_EQ(table_->GetPathInWorkingDir("gold"), nullptr);
+  CONTEXT_set_work_part(part_);
 }
 
 // Parts never saved are named by their whole part name, apart from each other and from files of that leaf.
@@ -230,27 +267,28 @@ TEST_F(MaterialPartTableTest, NewPartsHaveDirectoriesOfTheirOwnThatFollowThemOnT
   const tag_t right = NewPart("gear.right", PART_UNITS_MM);
   const tag_t filed = PartWithFile("gear", "gear.prt");
   const std::string right_dir = Fill(right, {"steel.xml"});
-  EXPECT_NE(table_->GetTheMaterialDirOfPart(left, false), right_dir);
-  EXPECT_NE(table_->GetTheMaterialDirOfPart(filed, false), right_dir);
-  EXPECT_NE(table_->GetTheMaterialDirOfPart(filed, false), table_->GetTheMaterialDirOfPart(left, false));
+  EXPECT_NE(Text(table_->GetTheMaterialDirOfPart(left, false)), right_dir);
+  EXPECT_NE(Text(table_->GetTheMaterialDirOfPart(filed, false)), right_dir);
+  EXPECT_NE(Text(table_->GetTheMaterialDirOfPart(filed, false)), Text(table_->GetTheMaterialDirOfPart(left, false)));
   Fill(left, {"brass.xml"});
   PART_close(left);
   EXPECT_TRUE(Exists(right_dir + "/steel.xml")) << "closing one new part leaves the other's files";
 
   // The first save names the directory by the file: the files go along.
   ASSERT_EQ(PART_save(right, (dir_ / "gear_right.prt").c_str()), 0);
-  const std::string saved_dir = table_->GetTheMaterialDirOfPart(right, false);
+  const std::string saved_dir = Text(table_->GetTheMaterialDirOfPart(right, false));
   ASSERT_NE(saved_dir, right_dir);
   EXPECT_TRUE(Exists(saved_dir + "/steel.xml"));
   const tag_t other = NewPart("washer", PART_UNITS_MM);
   const std::string other_dir = Fill(other, {"rubber.xml"});
   ASSERT_EQ(PART_save_as(other, (dir_ / "washer.prt").c_str()), 0);
-  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(other, false) + "/rubber.xml"));
+  EXPECT_TRUE(Exists(Text(table_->GetTheMaterialDirOfPart(other, false)) + "/rubber.xml"));
   EXPECT_TRUE(Exists(other_dir + "/rubber.xml")) << "the former directory stays until its part closes";
   PART_close(other);
   EXPECT_FALSE(Exists(other_dir)) << "and goes with it";
   const tag_t again = NewPart("washer", PART_UNITS_MM);
-  EXPECT_FALSE(Exists(table_->GetTheMaterialDirOfPart(again, false) + "/rubber.xml")) << "a new part of that name";
+  EXPECT_FALSE(Exists(Text(table_->GetTheMaterialDirOfPart(again, false)) + "/rubber.xml"))
+      << "a new part of that name";
 }
 
 // A new family member starts with its template's material files; a member renamed gives the
@@ -266,24 +304,25 @@ TEST_F(MaterialPartTableTest, FamiliesCarryTheirMaterialFilesBetweenTemplateAndM
   tag_t member = NULL_TAG;
   ASSERT_EQ(FAM_create_member(part_, 1, &member), 0);
   EXPECT_EQ(std::string(PART_ask_filename_of_part(member)), (dir_ / "bolt_m8.prt").string());
-  const std::string member_dir = table_->GetTheMaterialDirOfPart(member, false);
+  const std::string member_dir = Text(table_->GetTheMaterialDirOfPart(member, false));
   EXPECT_TRUE(Exists(member_dir + "/steel.xml"));
   EXPECT_TRUE(Exists(member_dir + "/steel.tif"));
 
   const std::string saved_as = (dir_ / "saved_as.prt").string();
   table_->SetRootPartName(UString(saved_as));
-  const std::string saved_dir = table_->GetTheMaterialDirOfPart(saved_as.c_str(), true);
+  const std::string saved_dir = Text(table_->GetTheMaterialDirOfPart(saved_as.c_str(), true));
   for (const char* f : {"chrome.xml", "chrome.tif"}) std::ofstream(saved_dir + "/" + f) << f;
   PART_rename(member, (dir_ / "m8_renamed.prt").c_str());
   EXPECT_TRUE(Exists(template_dir + "/chrome.xml"));
   EXPECT_FALSE(Exists(template_dir + "/chrome.tif")) << "only XML files go to the template";
-  const std::string renamed_member_dir = table_->GetTheMaterialDirOfPart((dir_ / "m8_renamed.prt").c_str(), false);
+  const std::string renamed_member_dir =
+      Text(table_->GetTheMaterialDirOfPart((dir_ / "m8_renamed.prt").c_str(), false));
   EXPECT_TRUE(Exists(renamed_member_dir + "/steel.xml")) << "a member's own files follow it";
   EXPECT_TRUE(Exists(renamed_member_dir + "/steel.tif"));
 
   const std::string renamed = (dir_ / "template.prt").string();
   PART_rename(part_, renamed.c_str());
-  const std::string renamed_dir = table_->GetTheMaterialDirOfPart(renamed.c_str(), false);
+  const std::string renamed_dir = Text(table_->GetTheMaterialDirOfPart(renamed.c_str(), false));
   EXPECT_TRUE(Exists(renamed_dir + "/chrome.tif"));
   EXPECT_EQ(table_->GetRootPartName().str(), renamed);
 }
@@ -292,13 +331,14 @@ TEST_F(MaterialPartTableTest, FamiliesCarryTheirMaterialFilesBetweenTemplateAndM
 // valid, wherever the file is kept; any other file by its legal base name and its folder.
 TEST_F(MaterialPartTableTest, UnderDataManagementDirectoriesAreNamedByNumberAndRevision) {
   RTENV_set_qkmanager_active(true);
-  const std::string managed = table_->GetTheMaterialDirOfPart("@DB/12 34/A:B", false);
-  const std::string plain = table_->GetTheMaterialDirOfPart((dir_ / "my bracket.prt").c_str(), false);
+  const std::string managed = Text(table_->GetTheMaterialDirOfPart("@DB/12 34/A:B", false));
+  const std::string plain = Text(table_->GetTheMaterialDirOfPart((dir_ / "my bracket.prt").c_str(), false));
   RTENV_set_qkmanager_active(false);
   EXPECT_EQ(managed, work_ + "12_34_A_B");
   EXPECT_EQ(plain.rfind(work_ + "my_bracket_", 0), 0u) << plain;
-  EXPECT_EQ(table_->GetTheMaterialDirOfPart((dir_ / "my bracket.prt").c_str(), false).rfind(work_ + "my bracket_", 0),
-            0u)
+  EXPECT_EQ(
+      Text(table_->GetTheMaterialDirOfPart((dir_ / "my bracket.prt").c_str(), false)).rfind(work_ + "my bracket_", 0),
+      0u)
       << "without data management the simple name stays";
 }
 
@@ -333,7 +373,7 @@ TEST_F(MaterialPartTableTest, AComponentsMissingMaterialFileIsNotTakenFromTheRoo
 
   // Nor from the directory of a former name of the root part.
   const std::string former = (dir_ / "former.prt").string();
-  std::ofstream(table_->GetTheMaterialDirOfPart(former.c_str(), true) + "/gold.xml") << "<former/>";
+  std::ofstream(Text(table_->GetTheMaterialDirOfPart(former.c_str(), true)) + "/gold.xml") << "<former/>";
   table_->SetRootPartName(UString(former));
   table_->CopyXmlFromPartDirToWorkDir(gold);
   EXPECT_FALSE(Exists(work_ + "gold.xml"));
@@ -352,14 +392,14 @@ TEST_F(MaterialPartTableTest, ATableThatHeardNoRootNameStillCopiesOnSaveAs) {
   const std::string copy = (dir_ / "copy" / "gear.prt").string();
   fs::create_directories(dir_ / "copy");
   ASSERT_EQ(PART_save_as(part_, copy.c_str()), 0);
-  EXPECT_TRUE(Exists(table_->GetTheMaterialDirOfPart(copy.c_str(), false) + "/gold.xml"));
+  EXPECT_TRUE(Exists(Text(table_->GetTheMaterialDirOfPart(copy.c_str(), false)) + "/gold.xml"));
 
   // Without a root part the table names no material files.
   CONTEXT_set_display_part(NULL_TAG);
   MaterialPartTable::DeleteInstance();
   table_ = MaterialPartTable::GetInstance();
-  EXPECT_EQ(table_->GenerateXmlFileName(UString("gold"), part_), "");
-  EXPECT_EQ(table_->GenerateTifFileName(UString("gold"), part_), "");
+  EXPECT_EQ(Text(table_->GenerateXmlFileName(UString("gold"), part_)), "");
+  EXPECT_EQ(Text(table_->GenerateTifFileName(UString("gold"), part_)), "");
 }
 
 TEST_F(MaterialPartTableTest, MaterialFilesAreCopiedToTheWorkingDirectoryAndTheTableEndsWithIt) {
@@ -368,8 +408,8 @@ TEST_F(MaterialPartTableTest, MaterialFilesAreCopiedToTheWorkingDirectoryAndTheT
   table_->CopyXmlFromPartDirToWorkDir(material);
   EXPECT_TRUE(Exists(work_ + "gold.xml"));
   EXPECT_TRUE(Exists(work_ + "gold.tif"));
-  EXPECT_EQ(table_->GetPathInWorkingDir(material), table_->GenerateXmlFileName(UString("gold"), part_));
-  EXPECT_EQ(table_->GetPathInWorkingDir(NewMaterial("plain", 0)), "") << "only Iray+ materials";
+  EXPECT_EQ(Text(table_->GetPathInWorkingDir(material)), Text(table_->GenerateXmlFileName(UString("gold"), part_)));
+  EXPECT_EQ(Text(table_->GetPathInWorkingDir(NewMaterial("plain", 0))), "") << "only Iray+ materials";
 
   std::ofstream(dir_ / "outside.txt") << "outside";
   MaterialPartTable::DeleteInstance();

@@ -4,6 +4,7 @@
 
 #include <kora/part.h>
 #include <kora/qkmgr.h>
+#include <kora/sm.h>
 #include <material_part_table.h>
 
 #include <fstream>
@@ -31,7 +32,7 @@ class MaterialTableFixture : public MattexFixture {
 
   // The part's material directory, made and holding the files named.
   std::string Fill(tag_t part, std::initializer_list<const char*> files) {
-    const std::string dir = table_->GetTheMaterialDirOfPart(part, true);
+    const std::string dir = Text(table_->GetTheMaterialDirOfPart(part, true));
     for (const char* f : files) std::ofstream(dir + "/" + f) << f;
     return dir;
   }
@@ -39,6 +40,12 @@ class MaterialTableFixture : public MattexFixture {
     const tag_t part = NewPart(stem, PART_UNITS_MM);
     PART_set_filename_of_part(part, file.c_str());
     return part;
+  }
+  // A text the table handed out, freed as its callers free it: "" for none.
+  static std::string Text(char* text) {
+    std::string copy = text != nullptr ? text : "";
+    SM_free(text);
+    return copy;
   }
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
   static std::string Read(const std::string& file) {

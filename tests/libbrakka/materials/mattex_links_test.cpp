@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mattex_fixture.h"
@@ -420,32 +421,23 @@ TEST_F(Links, ClassesToLoadAreAllForNoPartAndNoneForALoadedPart) {
   ES_EnumerateShedClassesForLoad(part_, &ids);
   EXPECT_TRUE(ids.empty()) << "the heads of the part's chains are loaded";
 
-  // A tag that names no part is reported and adds nothing.
-  const int before = ERROR_ask_reported_assertions();
-  SYSLOG_clear();
-  ES_EnumerateMattexClassesForLoad(material, &ids);
-  ES_EnumerateShedClassesForLoad(material, &ids);
-  EXPECT_FALSE(ES_PartHasMattexData(material));
-  EXPECT_TRUE(ids.empty());
-  EXPECT_EQ(ERROR_ask_reported_assertions() - before, 3);
-  const std::string log = SYSLOG_ask_contents();
-  EXPECT_NE(log.find("Never condition true: part == nullptr"), std::string::npos) << log;
-  EXPECT_NE(log.find("Always condition false: part != nullptr"), std::string::npos) << log;
-
-  // So is a part without its record-manager part.
+  // A tag that names no part, and a part without its record-manager part, are reported and add
+  // nothing.
   const tag_t bare = NewPart("bare", PART_UNITS_MM);
   OM_delete_object_of_tag(PART_find_part_attribute(bare));
   ASSERT_FALSE(PART_ask_rm_part_of_part(bare).has_value());
-  const int again = ERROR_ask_reported_assertions();
-  SYSLOG_clear();
-  ES_EnumerateMattexClassesForLoad(bare, &ids);
-  ES_EnumerateShedClassesForLoad(bare, &ids);
-  EXPECT_FALSE(ES_PartHasMattexData(bare));
-  EXPECT_TRUE(ids.empty());
-  EXPECT_EQ(ERROR_ask_reported_assertions() - again, 3);
-  const std::string bare_log = SYSLOG_ask_contents();
-  EXPECT_NE(bare_log.find("Never condition true: rmPart == nullptr"), std::string::npos) << bare_log;
-  EXPECT_NE(bare_log.find("Always condition false: rmPart != nullptr"), std::string::npos) << bare_log;
+  for (const auto& [tag, missing] : {std::pair{material, "part"}, std::pair{bare, "rmPart"}}) {
+    const int before = ERROR_ask_reported_assertions();
+    SYSLOG_clear();
+    ES_EnumerateMattexClassesForLoad(tag, &ids);
+    ES_EnumerateShedClassesForLoad(tag, &ids);
+    EXPECT_FALSE(ES_PartHasMattexData(tag));
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(ERROR_ask_reported_assertions() - before, 3) << missing;
+    const std::string log = SYSLOG_ask_contents();
+    EXPECT_NE(log.find(std::string("Never condition true: ") + missing + " == nullptr"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("Always condition false: ") + missing + " != nullptr"), std::string::npos) << log;
+  }
 }
 
 TEST_F(Links, UnlinkingRemovesEveryLinkToTheMaterialAndUndoBringsThemBack) {
