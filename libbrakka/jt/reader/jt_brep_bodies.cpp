@@ -13,6 +13,9 @@
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_session.h>
+#include <gemkor/qw_simplify.h>
+#include <kora/body_heal.h>
+#include <kora/pman.h>
 #include <gemkor/qw_part.h>
 #include <kora/cfi_files.h>
 #include <kora/checksum_stream.h>
@@ -108,8 +111,29 @@ int FirstRegionOrBody(int body) {
   return region;
 }
 
+// Simplifies the sheets as the customer default asks: 1 the kernel's own simplification, 2 the
+// host's body healing; other values leave them as they are.
+void SimplifySheets(const std::vector<int>& sheets) {
+  int mode = 0;
+  if (PMAN_ask_int("Gateway_JT_brep_simplification", &mode) != 0 || (mode != 1 && mode != 2)) return;
+  int simplified = 0;
+  for (int sheet : sheets) {
+    int n = 0;
+    int code = 0;
+    if (mode == 1) {
+      code = QW_BODY_simplify_geom(sheet, QW_LOGICAL_true, &n);
+    } else {
+      const BODY_HEAL_simplify_options_s options;
+      code = BODY_HEAL_simplify(sheet, &options, &n);
+    }
+    if (code == 0 && n > 0) ++simplified;
+  }
+  ERROR_lprintf("+++ Simplified %d out of %d bodies\n", simplified, static_cast<int>(sheets.size()));
+}
+
 // 0 when the target could not be copied.
 int CombineSheets(const std::vector<int>& sheets, bool copy) {
+  SimplifySheets(sheets);
   const int target = copy ? CopyIntoNewPartition(sheets[0]) : sheets[0];
   if (target == 0) return 0;
   std::vector<int> copies;

@@ -12,6 +12,7 @@
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_surf.h>
+#include <gemkor/qw_topol.h>
 #include <kora/attr_inheritance.h>
 #include <kora/bref.h>
 #include <kora/es_entity_display.h>
@@ -25,6 +26,7 @@
 #include <kora/rdebug.h>
 #include <kora/qx_jt_att.h>
 #include <kora/phys_mat.h>
+#include <kora/pman.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
@@ -345,6 +347,53 @@ TEST_F(JtBrepBodiesTest, AttributeChangesReachInheritorsAfterTheLockNotDuringIt)
   UPDATE_clear_logs();
   { const Kora::Attr::ScopedChangePropagationLock again; }
   EXPECT_FALSE(UPDATE_is_entity_logged(holder));
+}
+
+TEST_F(JtBrepBodiesTest, SheetsAreSimplifiedBeforeTheyAreCombinedWhenTheDefaultAsks) {
+  struct Case {
+    const char* mode;
+    bool simplified;
+  };
+  const Case cases[] = {{"1", true}, {"2", true}, {"0", false}};
+  setenv("QKII_JT2QV_MERGE_QY_SHEETS", "1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PMAN_set_builtin("Gateway_JT_brep_simplification", c.mode);
+    SYSLOG_clear();
+    importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+    importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 0);
+    std::vector<int> sheets;
+    for (double z : {0.0, 0.01}) {
+      // A straight profile swept sideways: flat, but not on a plane surface.
+      Kora::Part::KernelPartitionScope scope(part_);
+      const QW_VECTOR_s points[3] = {{{0, 0, z}}, {{0.01, 0, z}}, {{0.02, 0, z}}};
+      const QW_VECTOR_s sweep{{0, 0.01, 0}};
+      int body = 0;
+      ASSERT_EQ(QW_BODY_create_sheet_swept(3, points, &sweep, &body), 0);
+      sheets.push_back(body);
+    }
+    Batch(sheets);
+    const std::vector<tag_t> solids = NewSolids();
+    ASSERT_EQ(solids.size(), 1u);
+    const int combined = ES_solid_ask_gemkor_tag(solids[0]);
+    int n = 0;
+    int* faces = nullptr;
+    QW_BODY_ask_faces(combined, &n, &faces);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i) {
+      int surf = 0, cls = 0;
+      QW_FACE_ask_surf(faces[i], &surf);
+      QW_ENTITY_ask_class(surf, &cls);
+      EXPECT_EQ(cls == QW_CLASS_plane, c.simplified) << i;
+    }
+    QW_MEMORY_free(faces);
+    int n_faults = 0;
+    QW_BODY_check_fault_s* faults = nullptr;
+    EXPECT_EQ(QW_BODY_check(combined, nullptr, &n_faults, &faults), 0);
+    EXPECT_EQ(n_faults, 0);
+    QW_MEMORY_free(faults);
+    EXPECT_EQ(SYSLOG_ask_contents().find("+++ Simplified 2 out of 2 bodies\n") != std::string::npos, c.simplified);
+  }
 }
 
 TEST_F(JtBrepBodiesTest, NamedReferenceSetsTakeSolidsOutOfTheModelSetUnlessNamed) {

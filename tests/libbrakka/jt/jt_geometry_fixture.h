@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kora/part.h>
+#include <kora/pman.h>
 #include <kora/sm.h>
 #include <kora/tag_handles.h>
 #include <kora/update_log.h>
@@ -36,6 +37,7 @@ class JtGeometryTest : public jt_test::JtTest {
                              "QV_JT2QV_CONVERT_POLYLINE_TO_ARC", "QKII_JT_DISABLE_ASSIGN_MATERIAL"}) {
       unsetenv(name);
     }
+    PMAN_clear_builtin("Gateway_JT_brep_simplification");
     Kora::Jt2qv::Brep::ResetOptions();
     Kora::Jt2qv::Wireframe::ResetPolylineOptions();
     UPDATE_clear_logs();  // what one test logged for the update is no other test's
