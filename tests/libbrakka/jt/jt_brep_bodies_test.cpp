@@ -124,10 +124,15 @@ TEST_F(JtBrepBodiesTest, LoneBodyBecomesAMovedColouredSolidOfItsOwnCopy) {
   unsigned int* host_faces = nullptr;
   ES_solid_ask_faces(solid, false, &count, &host_faces);
   ASSERT_GT(count, 0);
+  int translucent = 0;
   for (int i = 0; i < count; ++i) {
     ES_read_face_color(host_faces[i], &colour);
     EXPECT_EQ(colour, UICO_ask_closest_color(0, red, 1));
+    int translucency = 0;
+    ES_read_translucency(host_faces[i], &translucency);
+    translucent += translucency == 50 ? 1 : 0;
   }
+  EXPECT_EQ(translucent, 1);
   SM_free(host_faces);
 
   importer_->Cleanup();

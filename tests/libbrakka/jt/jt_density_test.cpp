@@ -121,6 +121,17 @@ TEST_F(JtDensityTest, BodyDensityWinsOverADisagreeingJtDensityButNoDensityDoesNo
   EXPECT_NEAR(importer_->AskJtDensity(), 7850.002e-9, 1e-18);
 }
 
+TEST_F(JtDensityTest, MaterialTakesTheDensityOfABodyThatDisagreedWithTheFile) {
+  Attributes(7.85e-6, "kilograms", "ALU");
+  importer_->SetCurrentUnits(UNITS_length_millimetre, Kora::Jt2qv::Importer::UnitsFromFile);
+  const int own = MakeBlock();
+  ES_set_gemkor_body_density(own, 2700.0);
+  importer_->CompareJtAndBodyDensities(own);
+  const tag_t solid = Solid();
+  importer_->AssignMaterialToBodies(1, &solid);
+  EXPECT_NEAR(MaterialDensity(solid), 2700.0, 1e-6);
+}
+
 TEST_F(JtDensityTest, LoneSolidGetsAMaterialInTheFileUnitsWithAFreeName) {
   Attributes(7.85e-6, "kilograms", "STEEL");
   importer_->SetCurrentUnits(UNITS_length_millimetre, Kora::Jt2qv::Importer::UnitsFromFile);

@@ -1,10 +1,12 @@
 // Interop features of a JT import: a batch becomes one feature of its datastore, an earlier
 // import's feature is built again, features no batch reused go at the clean-up, and the update
 // lock the import asked for is kept around the build.
+#include <es_solids.h>
 #include <facet/facet_jt_interop.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_debug.h>
+#include <gemkor/qw_query_body.h>
 #include <gemkor/qw_session.h>
 #include <facet/facet_topols.h>
 #include <kora/es_entity_display.h>
@@ -82,6 +84,20 @@ TEST_F(JtInteropFeaturesTest, BatchBecomesOneFeatureOfItsDatastore) {
     EXPECT_TRUE(PART_is_entity_jt_derived(solid));
   }
   EXPECT_EQ(importer_->AskKernelBodiesSeen().count(plain), 1u);
+}
+
+TEST_F(JtInteropFeaturesTest, PlacedBatchBuildsTheFeatureFromPlacedCopiesAndLeavesTheBodiesAlone) {
+  const int block = MakeBlock();
+  QW_BOX_s before;
+  ASSERT_EQ(QW_TOPOL_find_box(block, &before), 0);
+  const double shift[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  importer_->ProcessBreps("ds1", 0, 1, &block, false, shift, nullptr, false, true, JT2QV_qy_brep, {}, false, {}, {});
+  ASSERT_EQ(Features().size(), 1u);
+  QW_BOX_s placed, kept;
+  ASSERT_EQ(QW_TOPOL_find_box(ES_solid_ask_gemkor_tag(FREC_ask_bodies(Features()[0].feature)[0]), &placed), 0);
+  ASSERT_EQ(QW_TOPOL_find_box(block, &kept), 0);
+  EXPECT_NEAR(placed.coord[0], before.coord[0] + 0.5, 1e-9);
+  EXPECT_NEAR(kept.coord[0], before.coord[0], 1e-9);
 }
 
 TEST_F(JtInteropFeaturesTest, SingleEarlierFeatureIsBuiltAgainWhateverItsId) {
