@@ -57,7 +57,7 @@ class PlanarFaces : public BRepTools_Modification {
   }
   int Count() const { return planes_.Extent(); }
 
-  Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& location,
+  Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface, TopLoc_Location& location,
                               Standard_Real& tolerance, Standard_Boolean& reverse_wires,
                               Standard_Boolean& reverse_face) override {
     const Handle(Geom_Plane)* plane = planes_.Seek(face);
@@ -72,12 +72,12 @@ class PlanarFaces : public BRepTools_Modification {
     reverse_face = Standard_False;
     return Standard_True;
   }
-  Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
+  Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve) &, TopLoc_Location&, Standard_Real&) override {
     return Standard_False;
   }
   Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
-  Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
-                              const TopoDS_Face&, Handle(Geom2d_Curve)& curve, Standard_Real& tolerance) override {
+  Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&, const TopoDS_Face&,
+                              Handle(Geom2d_Curve) & curve, Standard_Real& tolerance) override {
     const Handle(Geom_Plane)* plane = planes_.Seek(face);
     if (plane == nullptr) return Standard_False;
     // The edge's curve in the face's frame, put into the plane's parameters.

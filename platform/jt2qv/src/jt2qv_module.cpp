@@ -126,7 +126,9 @@ void ColourKernelFaces(int body, const std::string& colour) {
 class Reader {
  public:
   Reader(const JT2QV_import_options& options, const char* jt_file, Importer* importer)
-      : options_(options), leaf_(std::filesystem::path(jt_file ? jt_file : "").filename().string()), importer_(importer) {}
+      : options_(options),
+        leaf_(std::filesystem::path(jt_file ? jt_file : "").filename().string()),
+        importer_(importer) {}
 
   void Run(const std::vector<Statement>& statements) {
     // A file that gives no units is read in the caller's default unit, and the importer is told so.

@@ -7,8 +7,8 @@
 #include <facet/facet_topols.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_attrib.h>
-#include <gemkor/qw_debug.h>
 #include <gemkor/qw_body.h>
+#include <gemkor/qw_debug.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_query_surf.h>
@@ -17,16 +17,15 @@
 #include <kora/bref.h>
 #include <kora/es_entity_display.h>
 #include <kora/feature_sets.h>
-#include <kora/obj_names.h>
-#include <kora/part.h>
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
+#include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
-#include <kora/rdebug.h>
-#include <kora/qx_jt_att.h>
 #include <kora/phys_mat.h>
 #include <kora/pman.h>
+#include <kora/qx_jt_att.h>
+#include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
@@ -310,7 +309,8 @@ TEST_F(JtBrepBodiesTest, AfterTheBatchSolidsAreKnownByTheirJtReferenceAndFacesBy
   const Kora::Part::JtReferenceManager* manager = Kora::Part::AskJtReferenceManager(part_);
   ASSERT_NE(manager, nullptr);
   for (int i = 0; i < 2; ++i) {
-    const Kora::OM::TaggedObject* found = manager->LookupQvObjectFromJtRef(("QY BODY:node:" + std::to_string(i)).c_str(), 70);
+    const Kora::OM::TaggedObject* found =
+        manager->LookupQvObjectFromJtRef(("QY BODY:node:" + std::to_string(i)).c_str(), 70);
     ASSERT_NE(found, nullptr) << i;
     EXPECT_EQ(found->askTag(), solids[static_cast<size_t>(i)]);
   }

@@ -3,22 +3,22 @@
 // lock the import asked for is kept around the build.
 #include <es_solids.h>
 #include <facet/facet_jt_interop.h>
+#include <facet/facet_topols.h>
 #include <gemkor/ki.h>
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_debug.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_session.h>
-#include <facet/facet_topols.h>
 #include <kora/es_entity_display.h>
 #include <kora/features.h>
 #include <kora/interop_features.h>
 #include <kora/layer_manager.h>
+#include <kora/legacy_errors.h>
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part_structure.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
-#include <kora/legacy_errors.h>
 #include <kora/tserr_report.h>
 #include <kora/update_log.h>
 
@@ -236,8 +236,8 @@ TEST_F(JtInteropFeaturesTest, DetailedDebugDumpsTheBodiesAndFacesOfEitherKindOfB
     QW_BODY_ask_faces(body, &n, &faces);
     MONIKER_face_set_face_id(faces[0], 3, 9, "side");
     QW_MEMORY_free(faces);
-    importer_->ProcessBreps("ds1", 0, 1, &body, false, kIdentity, nullptr, false, interop, JT2QV_qy_brep, {}, false,
-                            {}, {});
+    importer_->ProcessBreps("ds1", 0, 1, &body, false, kIdentity, nullptr, false, interop, JT2QV_qy_brep, {}, false, {},
+                            {});
     const std::string log = SYSLOG_ask_contents();
     EXPECT_NE(log.find("attribute"), std::string::npos);
     EXPECT_NE(log.find(": MONIKER/FACE_ID\n"), std::string::npos);

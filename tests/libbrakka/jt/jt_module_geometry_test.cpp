@@ -21,6 +21,11 @@
 namespace jt_geometry_test {
 namespace {
 
+const JT2QV_module_interface* Module() {
+  return static_cast<const JT2QV_module_interface*>(
+      LDR_load_module("jt2qv", "JT2QV_init_module", JT2QV_INTERFACE_VERSION));
+}
+
 TEST_F(JtGeometryTest, ModuleReadOfEveryKindOfGeometryFillsThePart) {
   const std::string path = FileName("geometry.jt");
   std::ofstream(path) << "JT2QV-TEST 1\n"
@@ -36,8 +41,7 @@ TEST_F(JtGeometryTest, ModuleReadOfEveryKindOfGeometryFillsThePart) {
                          "wire 1 2 0 0 0 1 0.01 0 0 1 0 0 1 1\n"
                          "points 0 0 0.01\n"
                          "polyline 0 0 0 0.01 0.005 0 0.02 0 0\n";
-  const auto* module = static_cast<const JT2QV_module_interface*>(
-      LDR_load_module("jt2qv", "JT2QV_init_module", JT2QV_INTERFACE_VERSION));
+  const JT2QV_module_interface* module = Module();
   ASSERT_NE(module, nullptr);
   JT2QV_import_options options;
   options.flags = JT2QV_OPTION_FACETS | JT2QV_OPTION_PRECISE | JT2QV_OPTION_WIREFRAME;
@@ -79,8 +83,7 @@ TEST_F(JtGeometryTest, ModuleBatchesReachInteropFeaturesFeatureSetsAndTheirFacet
                          "brep jt sheet 0.01 0.01 0\n"
                          "brep jt sheet 0.01 0.01 0.02\n"
                          "end\n";
-  const auto* module = static_cast<const JT2QV_module_interface*>(
-      LDR_load_module("jt2qv", "JT2QV_init_module", JT2QV_INTERFACE_VERSION));
+  const JT2QV_module_interface* module = Module();
   ASSERT_NE(module, nullptr);
   JT2QV_import_options options;
   options.flags = JT2QV_OPTION_FACETS | JT2QV_OPTION_PRECISE | JT2QV_OPTION_INTEROP_FEATURES;
