@@ -80,7 +80,10 @@ void ReportFailedTransform(int error, int body, int transform) {
                 type_error == 0 ? BodyTypeName(type) : "UNKNOWN");
   int n_faults = 0;
   QW_BODY_check_fault_s* faults = nullptr;
-  const int check_error = QW_BODY_check(body, nullptr, &n_faults, &faults);
+  // Ten faults say enough of what is wrong with the body.
+  QW_BODY_check_o_s check_options;
+  check_options.max_faults = 10;
+  const int check_error = QW_BODY_check(body, &check_options, &n_faults, &faults);
   ERROR_lprintf("+++ QW_BODY_check: returned error code %d and number of faults: %d\n", check_error, n_faults);
   for (int i = 0; i < n_faults; ++i) {
     ERROR_lprintf("+++ body %d: fault [%d] code %d entity 1 %d entity 2 %d\n", body, i, faults[i].state,
