@@ -12,6 +12,7 @@ packages=(
   pigz libabsl-dev
   libssl-dev
   libfreeimage-dev
+  libassimp-dev libminizip-dev
 )
 
 missing=()

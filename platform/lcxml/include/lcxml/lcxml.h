@@ -5,6 +5,7 @@
 
 #include <kora/ustring.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ class Object {
   const std::string& Type() const { return type_; }
   // The attribute's value, null when the object has none of that name.
   const char* AskAttribute(const char* name) const;
+  const std::vector<std::pair<std::string, std::string>>& Attributes() const { return attributes_; }
   const std::string& Text() const { return text_; }
   const Object* Parent() const { return parent_; }
   Document* AskDocument() const { return document_; }
@@ -47,7 +49,16 @@ class Object {
   std::vector<std::unique_ptr<Object>> children_;
 };
 
-// A loaded document: the file it was read from and its root element.
+// One triangle mesh of a document, placed in its space: coordinates in metres (x, y, z of each
+// vertex), three vertex indices (from 0) per triangle, counter-clockwise seen from outside.
+struct Mesh {
+  std::string name;
+  std::vector<double> positions;
+  std::vector<uint32_t> triangles;
+};
+
+// A loaded document: the file it was read from and its root element; a document a translator
+// made also holds the meshes of what it translated.
 class Document {
  public:
   explicit Document(std::string file) : file_(std::move(file)) {}
@@ -63,9 +74,13 @@ class Document {
 
   Object* MakeRoot(std::string type);
 
+  const std::vector<Mesh>& Meshes() const { return meshes_; }
+  void AddMesh(Mesh mesh) { meshes_.push_back(std::move(mesh)); }
+
  private:
   std::string file_;
   std::unique_ptr<Object> root_;
+  std::vector<Mesh> meshes_;
 };
 
 // How a file is loaded: the application it is read for ("JT" reads JT files too).

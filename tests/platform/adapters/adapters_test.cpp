@@ -1,0 +1,306 @@
+// The export adapter modules, driven through the LCXML library's function table: every file is
+// read back, OBJ and 3MF through the Open Asset Import Library (counts and bounding boxes), IFC
+// as a STEP physical file whose entities and references are checked.
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+#include <lcxml/lcxml_export.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kora::Lcxml::Mesh;
+
+// A small assembly, placed: a 10 mm cube at the origin and a tetrahedron beside it whose
+// coordinates have no short decimal form in millimetres or inches.
+Mesh Cube() {
+  Mesh m{"cube", {}, {}};
+  for (int i = 0; i < 8; ++i) {
+    m.positions.insert(m.positions.end(), {(i & 1) * 0.01, ((i >> 1) & 1) * 0.01, ((i >> 2) & 1) * 0.01});
+  }
+  m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  return m;
+}
+
+Mesh Tetrahedron() {
+  const double a = 0.02 + 1.0 / 3000.0, b = 0.03 + std::sqrt(2.0) / 1000.0;
+  return Mesh{"tetra one", {a, 0, 0, b, 0, 0, a, 0.01, 0, a, 0, -0.0123456789}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}};
+}
+
+struct Box {
+  double min[3], max[3];
+};
+
+// The two meshes' box in metres.
+Box AssemblyBox() {
+  Box box{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
+  for (const Mesh& m : {Cube(), Tetrahedron()}) {
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      box.min[i % 3] = std::min(box.min[i % 3], m.positions[i]);
+      box.max[i % 3] = std::max(box.max[i % 3], m.positions[i]);
+    }
+  }
+  return box;
+}
+
+std::vector<std::string> g_errors;
+void CollectError(const char* text) { g_errors.emplace_back(text); }
+
+class Adapters : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/adapters_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    g_errors.clear();
+    vtbl_ = QKLCXML_ask_pvtbl();
+    document_ = LCXML_document_create("assembly");
+    ASSERT_EQ(LCXML_document_add_mesh(document_, Cube()), 0);
+    ASSERT_EQ(LCXML_document_add_mesh(document_, Tetrahedron()), 0);
+  }
+  void TearDown() override {
+    vtbl_->release_document(document_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  QKLCXML_adapter_config_t Configure(const char* format, const std::map<std::string, std::string>& options) {
+    options3mf_.m_error = CollectError;
+    const QKLCXML_adapter_config_t config = vtbl_->create_adapter_configuration(format, &options3mf_);
+    for (const auto& [key, value] : options) EXPECT_EQ(vtbl_->set_configuration_option(config, key.c_str(), value.c_str()), 0);
+    return config;
+  }
+
+  std::string Write(const char* format, const std::string& leaf, const std::map<std::string, std::string>& options) {
+    const std::string file = dir_ + "/" + leaf;
+    EXPECT_EQ(vtbl_->write_document(document_, file.c_str(), Configure(format, options)), 0) << format;
+    return file;
+  }
+
+  static std::string Text(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  // What the importer found: vertex and triangle counts and the box of every mesh (the files
+  // place nothing, so the meshes are in the model's space).
+  struct Found {
+    unsigned meshes = 0, vertices = 0, triangles = 0;
+    Box box{{1e30, 1e30, 1e30}, {-1e30, -1e30, -1e30}};
+  };
+
+  static Found Import(const std::string& file) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(file, aiProcess_JoinIdenticalVertices);
+    Found found;
+    EXPECT_NE(scene, nullptr) << importer.GetErrorString();
+    if (scene == nullptr) return found;
+    found.meshes = scene->mNumMeshes;
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+      const aiMesh* mesh = scene->mMeshes[i];
+      found.vertices += mesh->mNumVertices;
+      for (unsigned f = 0; f < mesh->mNumFaces; ++f) found.triangles += mesh->mFaces[f].mNumIndices == 3;
+      for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        const aiVector3D& p = mesh->mVertices[v];
+        const double xyz[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+          found.box.min[k] = std::min(found.box.min[k], xyz[k]);
+          found.box.max[k] = std::max(found.box.max[k], xyz[k]);
+        }
+      }
+    }
+    return found;
+  }
+
+  static void ExpectBox(const Found& found, double factor) {
+    const Box expected = AssemblyBox();
+    for (int k = 0; k < 3; ++k) {
+      // The importer keeps single precision.
+      EXPECT_NEAR(found.box.min[k], expected.min[k] * factor, 1e-5 * factor) << k;
+      EXPECT_NEAR(found.box.max[k], expected.max[k] * factor, 1e-5 * factor) << k;
+    }
+  }
+
+  std::string dir_;
+  const QKLCXML_vtbl_t* vtbl_ = nullptr;
+  Kora::Lcxml::Document* document_ = nullptr;
+  Kora::Lcxml::ConfigurationOptions3MF options3mf_;
+};
+
+TEST_F(Adapters, ObjReadsBackInEachUnitWithNumbersThatReadBackExactly) {
+  const struct {
+    const char* unit;
+    double factor;
+  } cases[] = {{"MILLIMETERS", 1000.0}, {"INCHES", 1.0 / 0.0254}, {"MICROMETERS", 1e6}, {"", 1000.0}};
+  for (const auto& c : cases) {
+    const std::string file = Write("OBJ", "model.obj", {{"adapters/OBJWriter/ObjExportUnits", c.unit}});
+    const Found found = Import(file);
+    EXPECT_EQ(found.meshes, 2u) << c.unit;
+    EXPECT_EQ(found.vertices, 12u) << c.unit;
+    EXPECT_EQ(found.triangles, 16u) << c.unit;
+    ExpectBox(found, c.factor);
+
+    // Every coordinate reads back as the very double that was scaled.
+    std::vector<double> expected;
+    for (const Mesh& m : {Cube(), Tetrahedron()}) {
+      for (double v : m.positions) expected.push_back(v * c.factor);
+    }
+    std::vector<double> read;
+    std::istringstream lines(Text(file));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("v ", 0) != 0) continue;
+      const char* p = line.c_str() + 2;
+      for (int k = 0; k < 3; ++k) {
+        char* end = nullptr;
+        read.push_back(std::strtod(p, &end));
+        p = end;
+      }
+    }
+    EXPECT_EQ(read, expected) << c.unit;
+    EXPECT_NE(Text(file).find("o tetra_one\n"), std::string::npos) << "object names are one word";
+  }
+}
+
+TEST_F(Adapters, ThreeMfPackageReadsBackInItsModelUnitWithEscapedMetadata) {
+  const struct {
+    const char* units;
+    double factor;
+  } cases[] = {{"millimeters", 1000.0}, {"inches", 1.0 / 0.0254}, {"", 1000.0}};
+  for (const auto& c : cases) {
+    const std::string file = Write("3MF", "model.3mf",
+                                   {{"adapters/3MF/3MFWriter/OutputUnits", c.units},
+                                    {"adapters/3MF/3MFWriter/3mfTitle", "Bracket <A&B>"}});
+    const Found found = Import(file);
+    EXPECT_EQ(found.meshes, 2u) << c.units;
+    EXPECT_EQ(found.vertices, 12u) << c.units;
+    EXPECT_EQ(found.triangles, 16u) << c.units;
+    ExpectBox(found, c.factor);
+  }
+}
+
+// The entities of a STEP physical file by number, after checking its sections, that each
+// entity is one "#n=NAME(...);" with balanced parentheses outside strings, and that every
+// reference names an entity of the file.
+std::map<int, std::string> ParsePart21(const std::string& text) {
+  std::map<int, std::string> entities;
+  EXPECT_EQ(text.rfind("ISO-10303-21;\nHEADER;\n", 0), 0u);
+  const size_t data = text.find("\nDATA;\n");
+  const size_t end = text.rfind("ENDSEC;\nEND-ISO-10303-21;\n");
+  EXPECT_NE(data, std::string::npos);
+  EXPECT_EQ(end + std::string("ENDSEC;\nEND-ISO-10303-21;\n").size(), text.size());
+  EXPECT_LT(text.find("ENDSEC;"), data) << "the header section ends before the data";
+  std::istringstream lines(text.substr(data + 7, end - data - 7));
+  std::string line;
+  const std::regex entity(R"(#(\d+)=([A-Z0-9]+)\((.*)\);)");
+  std::set<int> references;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, entity)) {
+      ADD_FAILURE() << "not an entity: " << line.substr(0, 80);
+      continue;
+    }
+    int depth = 1;
+    bool quoted = false;
+    const std::string args = match[3];
+    for (size_t i = 0; i < args.size(); ++i) {
+      const char ch = args[i];
+      if (ch == '\'') quoted = !quoted;
+      if (quoted) continue;
+      if (ch == '(') ++depth;
+      if (ch == ')') --depth;
+      EXPECT_GT(depth, 0) << line;
+      if (ch == '#') references.insert(std::atoi(args.c_str() + i + 1));
+    }
+    EXPECT_FALSE(quoted) << line;
+    EXPECT_EQ(depth, 1) << line;
+    const int id = std::stoi(match[1]);
+    EXPECT_TRUE(entities.emplace(id, match[2].str() + "(" + args + ")").second) << "entity #" << id << " twice";
+  }
+  for (int r : references) EXPECT_TRUE(entities.count(r)) << "#" << r << " is referred to but not defined";
+  return entities;
+}
+
+std::map<std::string, int> CountByType(const std::map<int, std::string>& entities) {
+  std::map<std::string, int> counts;
+  for (const auto& [id, text] : entities) ++counts[text.substr(0, text.find('('))];
+  return counts;
+}
+
+TEST_F(Adapters, IfcIsAWellFormedPart21FileOfFacetedBrepsOrTriangulatedFaceSets) {
+  const std::string ifc2x3 = Write("IFC", "model2x3.ifc",
+                                   {{"adapters/IFC/IFCWriter/IfcFileFormat", "ifc2x3"},
+                                    {"adapters/IFC/IFCWriter/OutputUnits", "MILLIMETERS"},
+                                    {"adapters/IFC/IFCWriter/IfcOriginatingSystem", "QV 2406 'test'"}});
+  const std::string text2x3 = Text(ifc2x3);
+  auto counts = CountByType(ParsePart21(text2x3));
+  EXPECT_NE(text2x3.find("FILE_SCHEMA(('IFC2X3'));"), std::string::npos);
+  EXPECT_NE(text2x3.find("'QV 2406 ''test'''"), std::string::npos) << "quotes in strings are doubled";
+  EXPECT_EQ(counts["IFCFACETEDBREP"], 2);
+  EXPECT_EQ(counts["IFCFACE"], 16);
+  EXPECT_EQ(counts["IFCCARTESIANPOINT"], 12 + 1);
+  EXPECT_EQ(counts["IFCBUILDINGELEMENTPROXY"], 2);
+  EXPECT_EQ(counts["IFCSIUNIT"], 1);
+  EXPECT_EQ(counts["IFCPROJECT"], 1);
+  EXPECT_NE(text2x3.find("IFCCARTESIANPOINT((10.,10.,10.))"), std::string::npos) << "reals carry a decimal point";
+
+  const std::string ifc4 = Write("IFC", "model4.ifc",
+                                 {{"adapters/IFC/IFCWriter/IfcFileFormat", "ifc4"},
+                                  {"adapters/IFC/IFCWriter/ExportFacetsAsTriangulatedFaceSet", "true"},
+                                  {"adapters/IFC/IFCWriter/OutputUnits", "INCHES"}});
+  const std::string text4 = Text(ifc4);
+  counts = CountByType(ParsePart21(text4));
+  EXPECT_NE(text4.find("FILE_SCHEMA(('IFC4'));"), std::string::npos);
+  EXPECT_EQ(counts["IFCTRIANGULATEDFACESET"], 2);
+  EXPECT_EQ(counts["IFCFACETEDBREP"], 0);
+  EXPECT_EQ(counts["IFCCONVERSIONBASEDUNIT"], 1);
+  EXPECT_NE(text4.find("(1,3,2),(1,2,4)"), std::string::npos) << "face set indices count from 1";
+}
+
+TEST_F(Adapters, FailuresAreCodesAndTheAdapterReportsThroughTheErrorCallback) {
+  const std::string file = dir_ + "/x.obj";
+  EXPECT_EQ(vtbl_->write_document(nullptr, file.c_str(), 0), LCXML_ERR_NO_DOCUMENT);
+  EXPECT_EQ(vtbl_->write_document(document_, file.c_str(), 12345), LCXML_ERR_BAD_CONFIGURATION);
+  EXPECT_EQ(vtbl_->set_configuration_option(12345, "k", "v"), LCXML_ERR_BAD_CONFIGURATION);
+  EXPECT_EQ(vtbl_->write_document(document_, file.c_str(), Configure("STL", {})), LCXML_ERR_NO_ADAPTER);
+  for (const char* format : {"OBJ", "IFC", "3MF"}) {
+    g_errors.clear();
+    const std::string bad = dir_ + "/no/such/dir/x";
+    EXPECT_EQ(vtbl_->write_document(document_, bad.c_str(), Configure(format, {})), LCXML_ERR_ADAPTER_FAILED) << format;
+    EXPECT_EQ(g_errors.size(), 1u) << format;
+  }
+  Mesh bad{"bad", {0, 0, 0, 1, 1, 1}, {0, 1, 2}};
+  EXPECT_EQ(LCXML_document_add_mesh(document_, bad), LCXML_ERR_BAD_MESH);
+  EXPECT_EQ(LCXML_document_add_mesh(document_, Mesh{"short", {0, 0}, {}}), LCXML_ERR_BAD_MESH);
+  EXPECT_EQ(document_->Meshes().size(), 2u);
+}
+
+TEST_F(Adapters, WithoutConfigurationTheDocumentIsWrittenAsLcxml) {
+  const std::string file = dir_ + "/model.lcxml";
+  ASSERT_EQ(vtbl_->write_document(document_, file.c_str(), 0), 0);
+  QKLCXML_init();
+  Kora::Lcxml::Document* read = LCXML_document_load(file.c_str(), Kora::Lcxml::LoadOptions());
+  ASSERT_NE(read, nullptr);
+  const auto meshes = read->FindAllOfType("Mesh");
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_STREQ(meshes[1]->AskAttribute("name"), "tetra one");
+  EXPECT_EQ(meshes[0]->FirstChildOfType("Triangles")->Text().substr(0, 12), "0 2 1 1 2 3 ");
+  LCXML_document_free(read);
+  QKLCXML__reset();
+}
+
+}  // namespace
