@@ -1,0 +1,148 @@
+// The seam to the external visualization translator module: its interface table (fixed slot
+// order, interface version 4000), the option record of translations that write no JT data, and
+// the bridge entry points through which the host and the library reach the module.
+#pragma once
+
+#include <brakka_export.h>
+#include <kora/tag.h>
+#include <kora/ustring.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Kora::Lcxml {
+class Document;
+}
+
+// A toolkit entity the translator hands out (tri-strip sets of facet bodies); opaque here.
+struct VjkRefCounted;
+using LVTRANS_vjk_list_t = std::vector<VjkRefCounted*>;
+
+// Which motion option a motion call sets or asks; passed to the module as a number.
+using LVTRANS_tessConfigOption_t = int;
+
+// What the module is told to translate when no JT data is written (export through an adapter).
+// The layout is what the module reads: ten switches, the object switch at 10, the object map at
+// 16, four tolerances from 32, their two switches at 64 and 65, the format at 72, a switch at 76.
+struct LVTRANS_export_nonJT_options_s {
+  bool switches[10] = {true, true, true, true, false, false, true, true, true, true};
+  bool export_objects = false;
+  std::map<tag_t, std::vector<tag_t>> objects;  // part (or part occurrence) -> objects of it
+  double chord_tolerance = 0.0;
+  double angular_tolerance = 0.0;  // degrees
+  double max_facet_width = 0.0;
+  double max_curve_chord_length = 0.0;
+  bool max_facet_width_applies = false;
+  bool max_curve_chord_length_applies = false;
+  int32_t format = 6;  // 2 3MF, 4 Wavefront OBJ, 5 IFC
+  bool mesh_export = false;
+};
+
+constexpr int LVTRANS_INTERFACE_VERSION = 4000;
+
+// Translation modes of slot 1.
+constexpr int LVTRANS_MODE_PART = 0;
+constexpr int LVTRANS_MODE_ASSEMBLY = 1;
+constexpr int LVTRANS_MODE_STRUCTURE = 2;
+
+// The module's table of operations, in slot order (slots 0 and 7 are never called).
+struct LVTRANS_module_interface {
+  void* slot0;
+  int (*translate)(tag_t object, int mode, const char* name, const char* folder, const char* config_file,
+                   void* context, Kora::Lcxml::Document** document, LVTRANS_export_nonJT_options_s* options,
+                   bool flag1, bool flag2);
+  // The JT name is read and may be replaced by the module.
+  int (*translate_refset)(tag_t part, Kora::UString* jt_name, int n_objects, const tag_t* objects,
+                          const int* object_flags, const char* folder, const char* config_file, void* data,
+                          bool promotion);
+  int (*translate_object)(tag_t object, const char* text1, const char* text2, const char* text3, void* context);
+  int (*export_motion)(tag_t part, const char* folder, const char* name, void* motion_data, int count);
+  int (*set_motion_option)(LVTRANS_tessConfigOption_t option, bool on);
+  int (*get_motion_option)(LVTRANS_tessConfigOption_t option);
+  void* slot7;
+  int (*read_config_file)(const char* file, void* data, int flag);
+  int (*save_config_file)(const char* file);
+  // The value comes back as host memory (SM_free) or null.
+  int (*get_config_option)(const char* name, int* integer, char** value);
+  int (*get_lod_options)(void* record);
+  int (*update_config_option)(const char* name, const char* value);
+  int (*update_lod_options)(void* record);
+  int (*update_config_object)();
+  int (*delete_config_object)();
+  int (*polycad_and_lcxml_option)();
+  int (*check_config_object)();
+  void (*start_error_reporter)(const char* file, void* context);
+  void (*stop_error_reporter)(int flag);
+  void (*update)(int flag, const char* text);
+  void (*report_message)(int code, int count, va_list arguments);
+  bool (*check_for_vismerge)();
+  bool (*check_layer_visibility)(tag_t object, const int* layers, int flag);
+  bool (*generate_lcxml)(tag_t part, const char* text1, int number1, int number2, const char* text2, bool flag,
+                         const char* text3);
+  int (*dss_regen_for_file_interoperate)();
+  int (*export_design_features)(tag_t part, void* data);
+  void* augmented_parts[4];  // slots 27 to 30
+  // A host-allocated text.
+  char* (*generate_os_file_name)(const Kora::UString* identifier, const char* part_file, int mode,
+                                 const char* text1, const char* text2, bool flag1, bool flag2);
+  int (*delete_polycad_object)();
+  int (*set_external_matrix)(void* record);
+  LVTRANS_vjk_list_t (*create_tri_strip_sets)(tag_t facet_body);
+  void (*delete_vjk_entities)(const LVTRANS_vjk_list_t& entities);
+  int (*prepare)();
+};
+
+// ---- Bridge entry points ---------------------------------------------------------------------
+BRAKKA_EXPORT int LVTRANS_QK_set_motion_options(LVTRANS_tessConfigOption_t option, bool on);
+BRAKKA_EXPORT int LVTRANS_QK_get_motion_options(LVTRANS_tessConfigOption_t option);
+BRAKKA_EXPORT int LVTRANS_QK_read_config_file(const char* file, void* data, int flag);
+BRAKKA_EXPORT int LVTRANS_QK_save_config_file(const char* file);
+// The value is host memory or null; the caller frees it.
+BRAKKA_EXPORT int LVTRANS_QK_get_config_option(const char* name, int* integer, char** value);
+BRAKKA_EXPORT int LVTRANS_QK_get_lod_option(void* record);
+BRAKKA_EXPORT int LVTRANS_QK_update_config_option(const char* name, const char* value);
+BRAKKA_EXPORT int LVTRANS_QK_update_lod_option(void* record);
+BRAKKA_EXPORT int LVTRANS_QK_update_config_object();
+BRAKKA_EXPORT int LVTRANS_QK_delete_config_object();
+BRAKKA_EXPORT int LVTRANS_QK_get_polycad_and_lcxml_option();
+BRAKKA_EXPORT int LVTRANS_QK_check_config_options();
+BRAKKA_EXPORT void LVTRANS_QK_setup_start_errorreporter(const char* file, void* context);
+BRAKKA_EXPORT void LVTRANS_QK_stop_reporting(int flag);
+BRAKKA_EXPORT void LVTRANS_QK_update(int flag, const char* text);
+BRAKKA_EXPORT void LVTRANS_QK_report_message(int code, int count, ...);
+BRAKKA_EXPORT bool LVTRANS_QK_check_layer_visibility(tag_t object, const int* layers, int flag);
+BRAKKA_EXPORT bool LVTRANS_QK_generate_lcxml(tag_t part, const char* text1, int number1, int number2,
+                                             const char* text2, bool flag, const char* text3);
+BRAKKA_EXPORT int LVTRANS_QK_call_dss_regen_for_file_interoperate();
+BRAKKA_EXPORT int LVTRANS_QK_KPD_export_designfeatures(tag_t part, void* data);
+BRAKKA_EXPORT char* LVTRANS_QK_generate_OSFileName(const Kora::UString* identifier, const char* part_file, int mode,
+                                                   const char* text1, const char* text2, bool flag1, bool flag2);
+BRAKKA_EXPORT int LVTRANS_QK_delete_polycad_object();
+BRAKKA_EXPORT int LVTRANS_QK_set_external_matrix(void* record);
+BRAKKA_EXPORT LVTRANS_vjk_list_t LVTRANS_QK_CreateVjkTriStripSetsFromFacetBody(tag_t facet_body);
+BRAKKA_EXPORT void LVTRANS_QK_DeleteVjkEntities(const LVTRANS_vjk_list_t& entities);
+BRAKKA_EXPORT bool LVTRANS_QK_check_for_Vismerge();
+
+BRAKKA_EXPORT int LVTRANS_QK_translate_part(tag_t part, const char* folder, const char* name, const char* config_file,
+                                            void* context);
+BRAKKA_EXPORT int LVTRANS_QK_translate_assembly(tag_t part, const char* folder, const char* name,
+                                                const char* config_file, void* context);
+BRAKKA_EXPORT int LVTRANS_QK_translate_assembly_structure(tag_t part, const char* folder, const char* name,
+                                                          const char* config_file, void* context);
+BRAKKA_EXPORT int LVTRANS_QK_translate_assembly_as_LCXML(tag_t part, const char* folder, const char* name,
+                                                         const char* config_file, void* context,
+                                                         Kora::Lcxml::Document** document,
+                                                         LVTRANS_export_nonJT_options_s* options, bool flag1,
+                                                         bool flag2);
+BRAKKA_EXPORT int LVTRANS_QK_translate_object(tag_t object, const char* text1, const char* text2, const char* text3,
+                                              void* context);
+BRAKKA_EXPORT int LVTRANS_QK_export_motion(tag_t part, const char* folder, const char* name, const void* filing,
+                                           void* motion_data, int count, bool file_motion);
+
+BRAKKA_EXPORT void LVTRANS_QK_SetPreferencesJTConfigFile(const char* file);
+// A host-allocated copy of the held name, or null.
+BRAKKA_EXPORT char* LVTRANS_QK_GetPreferencesJTConfigFile();
+BRAKKA_EXPORT void LVTRANS_QK_disable_qw_error_handler();
+BRAKKA_EXPORT void LVTRANS_QK_enable_qw_error_handler();

@@ -1,0 +1,332 @@
+// The stand-in visualization translator module: keeps the translator configuration, and
+// translates the facet models of parts and objects into JT files of the test format the JT
+// reader module reads (platform/jt2qv/README.md) or into LCXML documents of the host's LCXML
+// library (platform/lcxml/README.md), as README.md describes.
+#include <facet/facet_topols.h>
+#include <gemkor/qw_session.h>
+#include <kora/attr.h>
+#include <kora/error.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/sm.h>
+#include <lcxml/lcxml.h>
+#include <lvtrans.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct VjkRefCounted {
+  tag_t facet_body = NULL_TAG;
+  int triangles = 0;
+};
+
+namespace {
+
+struct ModuleState {
+  std::map<std::string, std::string> options = {{"useRefsets", "DEFAULT"}};
+  std::map<int, bool> motion_options;
+  std::string error_report_file;
+  int preparations = 0;
+};
+
+ModuleState& State() {
+  static ModuleState state;
+  return state;
+}
+
+std::string Option(const char* name) {
+  const auto& options = State().options;
+  const auto it = options.find(name);
+  return it != options.end() ? it->second : std::string();
+}
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The facet models that stand for an object: a facet model itself, or the loaded facet models
+// made for a solid body or face.
+void AddFacetModelsOf(tag_t object, std::vector<tag_t>* models) {
+  if (object == NULL_TAG) return;
+  if (FACET_is_facet_body(object)) {
+    models->push_back(object);
+    return;
+  }
+  int count = 0;
+  tag_t* topols = nullptr;
+  FACET_ask_loaded_dep_topols(object, &count, &topols);
+  for (int i = 0; i < count; ++i) models->push_back(topols[i]);
+  SM_free(topols);
+}
+
+std::vector<tag_t> FacetModelsOfPart(tag_t part) {
+  return part != NULL_TAG ? PART_ask_entities_of_type(part, FACET_ENTITY_TYPE) : std::vector<tag_t>();
+}
+
+// The triangles of a facet model: each facet fanned from its first vertex, three positions each.
+std::vector<double> TrianglesOf(tag_t model) {
+  std::vector<double> out;
+  std::vector<double> positions;
+  for (int facet = FACET_ask_next_facet(model, -1); facet >= 0; facet = FACET_ask_next_facet(model, facet)) {
+    const int n = FACET_ask_facet_vertices(model, facet, 0, nullptr, nullptr);
+    positions.resize(3 * static_cast<size_t>(n));
+    FACET_ask_facet_vertices(model, facet, n, positions.data(), nullptr);
+    for (int i = 1; i + 1 < n; ++i) {
+      for (const int v : {0, i, i + 1}) {
+        out.insert(out.end(), positions.begin() + 3 * v, positions.begin() + 3 * v + 3);
+      }
+    }
+  }
+  return out;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// A JT file of the test format: one facet body per model.
+int WriteJtFile(const std::filesystem::path& file, const std::vector<tag_t>& models) {
+  std::ofstream out(file, std::ios::trunc);
+  if (!out) {
+    ERROR_lprintf("LVTRANS: cannot write %s\n", file.c_str());
+    return 1;
+  }
+  out << "JT2QV-TEST 1\n# written by the visualization translator\n";
+  for (const tag_t model : models) {
+    const std::vector<double> triangles = TrianglesOf(model);
+    out << "facet_body\n";
+    for (size_t t = 0; t + 9 <= triangles.size(); t += 9) {
+      out << "triangle";
+      for (size_t i = 0; i < 9; ++i) out << ' ' << Number(triangles[t + i]);
+      out << '\n';
+    }
+    out << "end\n";
+  }
+  return out.good() ? 0 : 1;
+}
+
+// The product of the translation as an LCXML document: one product revision view holding one
+// mesh per facet model (vertices in metres, triangles as vertex indices from 0).
+Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<tag_t>& models) {
+  Kora::Lcxml::Document* document = LCXML_document_create(name.c_str());
+  Kora::Lcxml::Object* graph = document->MakeRoot("PLMXML")->AddChild("ProductDef")->AddChild("InstanceGraph");
+  graph->AddAttribute("rootRefs", "p1");
+  Kora::Lcxml::Object* view = graph->AddChild("ProductRevisionView");
+  view->AddAttribute("id", "p1");
+  view->AddAttribute("name", name);
+  view->AddAttribute("type", "assembly");
+  int index = 0;
+  for (const tag_t model : models) {
+    const std::vector<double> triangles = TrianglesOf(model);
+    std::string vertices, faces;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      if (!vertices.empty()) vertices += ' ';
+      vertices += Number(triangles[i]);
+    }
+    for (size_t v = 0; v < triangles.size() / 3; ++v) {
+      if (!faces.empty()) faces += ' ';
+      faces += std::to_string(v);
+    }
+    Kora::Lcxml::Object* mesh = view->AddChild("Mesh");
+    mesh->AddAttribute("id", "m" + std::to_string(++index));
+    mesh->AddAttribute("vertices", vertices);
+    mesh->AddAttribute("triangles", faces);
+  }
+  return document;
+}
+
+// What a translation leaves behind it: the part notes the file it was translated into, and the
+// translator turns the kernel's argument checks off for its own speed without turning them back.
+void RecordTranslation(tag_t part, const std::string& output) {
+  if (part != NULL_TAG && PART_is_part(part)) {
+    Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("LVTRANS_OUTPUT"), Kora::Attr::String),
+                                 Kora::Attr::Attr::MakeString(Kora::UString(output)));
+  }
+  QW_SESSION_set_check_arguments(QW_LOGICAL_false);
+  if (const int code = std::atoi(Option("failTranslationWithCode").c_str()); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, code, "Translation of %s failed", output.c_str());
+  }
+}
+
+std::filesystem::path OutputFile(const char* folder, const std::string& name) {
+  std::filesystem::path file = folder != nullptr ? folder : "";
+  return file / (name + ".jt");
+}
+
+int Translate(tag_t object, int /*mode*/, const char* name, const char* folder, const char* /*config_file*/,
+              void* /*context*/, Kora::Lcxml::Document** document, LVTRANS_export_nonJT_options_s* options,
+              bool /*flag1*/, bool /*flag2*/) {
+  std::vector<tag_t> models;
+  if (object != NULL_TAG) {
+    models = FacetModelsOfPart(object);
+  } else if (options != nullptr) {
+    for (const auto& [part, objects] : options->objects) {
+      for (const tag_t o : objects) AddFacetModelsOf(o, &models);
+    }
+  }
+  const std::string leaf = name != nullptr ? name : "";
+  if (document != nullptr) {
+    RecordTranslation(object, leaf);
+    *document = MakeDocument(leaf, models);
+    return 0;
+  }
+  const std::filesystem::path file = OutputFile(folder, leaf);
+  RecordTranslation(object, file.string());
+  return WriteJtFile(file, models);
+}
+
+int TranslateRefset(tag_t part, Kora::UString* jt_name, int n_objects, const tag_t* objects, const int* /*flags*/,
+                    const char* folder, const char* /*config_file*/, void* /*data*/, bool /*promotion*/) {
+  if (jt_name == nullptr) return 1;
+  std::vector<tag_t> models;
+  for (int i = 0; i < n_objects; ++i) AddFacetModelsOf(objects[i], &models);
+  const std::filesystem::path file = OutputFile(folder, jt_name->utf8_str());
+  RecordTranslation(part, file.string());
+  return WriteJtFile(file, models) == 0 ? 0 : 1;
+}
+
+int TranslateObject(tag_t object, const char* folder, const char* name, const char* /*text3*/, void* /*context*/) {
+  std::vector<tag_t> models;
+  AddFacetModelsOf(object, &models);
+  const std::filesystem::path file = OutputFile(folder, name != nullptr ? name : "");
+  RecordTranslation(PART_ask_part_of_object(object), file.string());
+  return WriteJtFile(file, models);
+}
+
+// Motion data go to an XML description and a VFM file of the name's base.
+int ExportMotion(tag_t /*part*/, const char* folder, const char* name, void* /*motion_data*/, int count) {
+  const std::filesystem::path base = std::filesystem::path(folder != nullptr ? folder : "") /
+                                     std::filesystem::path(name != nullptr ? name : "").stem();
+  std::ofstream xml(base.string() + ".xml"), vfm(base.string() + ".vfm");
+  xml << "<Motion frames=\"" << count << "\"/>\n";
+  vfm << "VFM " << count << '\n';
+  return xml.good() && vfm.good() ? 0 : 1;
+}
+
+int SetMotionOption(LVTRANS_tessConfigOption_t option, bool on) {
+  State().motion_options[option] = on;
+  return 0;
+}
+
+int GetMotionOption(LVTRANS_tessConfigOption_t option) {
+  const auto it = State().motion_options.find(option);
+  return it != State().motion_options.end() && it->second ? 1 : 0;
+}
+
+// Configuration files hold one "name = value" a line; "#" starts a comment line.
+int ReadConfigFile(const char* file, void* /*data*/, int /*flag*/) {
+  std::ifstream in(file != nullptr ? file : "");
+  if (!in) return 1;
+  for (std::string line; std::getline(in, line);) {
+    const std::string text = Trim(line);
+    const size_t equals = text.find('=');
+    if (text.empty() || text[0] == '#' || equals == std::string::npos) continue;
+    State().options[Trim(text.substr(0, equals))] = Trim(text.substr(equals + 1));
+  }
+  return 0;
+}
+
+int SaveConfigFile(const char* file) {
+  std::ofstream out(file != nullptr ? file : "", std::ios::trunc);
+  if (!out) return 1;
+  for (const auto& [name, value] : State().options) out << name << " = " << value << '\n';
+  return out.good() ? 0 : 1;
+}
+
+int GetConfigOption(const char* name, int* integer, char** value) {
+  if (value != nullptr) *value = nullptr;
+  if (integer != nullptr) *integer = 0;
+  const auto it = name != nullptr ? State().options.find(name) : State().options.end();
+  if (it == State().options.end()) return 1;
+  if (integer != nullptr) *integer = std::atoi(it->second.c_str());
+  if (value != nullptr) *value = SM_string_copy(it->second.c_str());
+  return 0;
+}
+
+int UpdateConfigOption(const char* name, const char* value) {
+  if (name == nullptr || *name == '\0') return 1;
+  State().options[name] = value != nullptr ? value : "";
+  return 0;
+}
+
+int NoRecord(void*) { return 0; }
+int Nothing() { return 0; }
+
+int PolycadAndLcxmlOption() {
+  const int value = std::atoi(Option("PolycadAndLCXML").c_str());
+  return value >= 0 && value <= 2 ? value : 0;
+}
+
+void StartErrorReporter(const char* file, void*) { State().error_report_file = file != nullptr ? file : ""; }
+void StopErrorReporter(int) { State().error_report_file.clear(); }
+void Update(int, const char*) {}
+
+void ReportMessage(int code, int count, va_list) {
+  if (State().error_report_file.empty()) return;
+  std::ofstream out(State().error_report_file, std::ios::app);
+  out << "message " << code << " with " << count << " arguments\n";
+}
+
+bool CheckForVismerge() {
+  const std::string value = Option("vismerge");
+  return value == "true" || value == "TRUE" || value == "1";
+}
+
+bool LayerVisibility(tag_t, const int*, int) { return true; }
+
+bool GenerateLcxml(tag_t, const char*, int, int, const char*, bool, const char*) { return false; }
+
+int ExportDesignFeatures(tag_t, void*) { return 0; }
+
+// The name the operating system's file gets: the identifier, else the part file's base name.
+char* GenerateOsFileName(const Kora::UString* identifier, const char* part_file, int, const char*, const char*, bool,
+                         bool) {
+  if (identifier != nullptr && identifier->utf8_str()[0] != '\0') return SM_string_copy(identifier->utf8_str());
+  return SM_string_copy(std::filesystem::path(part_file != nullptr ? part_file : "").stem().c_str());
+}
+
+LVTRANS_vjk_list_t CreateTriStripSets(tag_t facet_body) {
+  std::vector<tag_t> models;
+  AddFacetModelsOf(facet_body, &models);
+  LVTRANS_vjk_list_t sets;
+  for (const tag_t model : models) {
+    sets.push_back(new VjkRefCounted{model, static_cast<int>(TrianglesOf(model).size() / 9)});
+  }
+  return sets;
+}
+
+void DeleteVjkEntities(const LVTRANS_vjk_list_t& entities) {
+  for (VjkRefCounted* entity : entities) delete entity;
+}
+
+int Prepare() {
+  ++State().preparations;
+  return 0;
+}
+
+const LVTRANS_module_interface kInterface = {
+    nullptr, Translate, TranslateRefset, TranslateObject, ExportMotion, SetMotionOption, GetMotionOption, nullptr,
+    ReadConfigFile, SaveConfigFile, GetConfigOption, NoRecord, UpdateConfigOption, NoRecord, Nothing, Nothing,
+    PolycadAndLcxmlOption, Nothing, StartErrorReporter, StopErrorReporter, Update, ReportMessage, CheckForVismerge,
+    LayerVisibility, GenerateLcxml, Nothing, ExportDesignFeatures, {nullptr, nullptr, nullptr, nullptr},
+    GenerateOsFileName, Nothing, NoRecord, CreateTriStripSets, DeleteVjkEntities, Prepare};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void* LVTRANS_init_module(int interface_version) {
+  return interface_version == LVTRANS_INTERFACE_VERSION ? const_cast<LVTRANS_module_interface*>(&kInterface) : nullptr;
+}
+
+// How often the per-use preparation ran, and a fresh configuration (tests).
+extern "C" __attribute__((visibility("default"))) int LVTRANS__ask_preparations() { return State().preparations; }
+extern "C" __attribute__((visibility("default"))) void LVTRANS__reset() { State() = ModuleState(); }
