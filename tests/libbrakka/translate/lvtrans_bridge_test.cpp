@@ -1,0 +1,162 @@
+// The translator bridge: loading once and preparing per translation, a loader that hands over no
+// table, translations that fail half way, the timing lines, and the kernel error handler.
+#include <gemkor/ki.h>
+#include <gemkor/qw_session.h>
+#include <kora/attr.h>
+#include <kora/error.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+
+#include "translate_fixture.h"
+
+namespace translate_test {
+namespace {
+
+using BridgeTest = TranslateTest;
+
+bool HasOutputNote(tag_t part) {
+  Kora::Attr::Attr attr;
+  return Kora::Attr::GetUserAttribute(part, Kora::Attr::Desc(Kora::UString("LVTRANS_OUTPUT"), Kora::Attr::String),
+                                      &attr);
+}
+
+QW_LOGICAL_t CheckArguments() {
+  QW_LOGICAL_t check = QW_LOGICAL_false;
+  QW_SESSION_ask_check_arguments(&check);
+  return check;
+}
+
+void* NoTable(int) { return nullptr; }
+
+TEST_F(BridgeTest, PassThroughLoadsAndPreparesOnceWhileEveryTranslationPreparesAgain) {
+  EXPECT_EQ(LVTRANS_QK_update_config_option("vismerge", "false"), 0);
+  EXPECT_EQ(LVTRANS_QK_update_config_option("PolycadAndLCXML", "1"), 0);
+  EXPECT_EQ(Preparations(), 1);
+  // Loading leaves the kernel error handler off; pass-through calls after it do not touch it.
+  EXPECT_FALSE(KI_is_qw_error_handler_enabled());
+  KI_enable_qw_error_handler();
+  EXPECT_EQ(LVTRANS_QK_get_polycad_and_lcxml_option(), 1);
+  EXPECT_TRUE(KI_is_qw_error_handler_enabled());
+
+  MakeStrip(part_, 1);
+  ASSERT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "a", nullptr, nullptr), 0);
+  ASSERT_EQ(LVTRANS_QK_translate_assembly(part_, dir_.c_str(), "b", nullptr, nullptr), 0);
+  EXPECT_EQ(Preparations(), 3);
+  EXPECT_TRUE(KI_is_qw_error_handler_enabled());
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+}
+
+TEST_F(BridgeTest, LoaderWithoutTableGivesErrorCodesAndNeverCallsThrough) {
+  struct Case {
+    const char* what;
+    std::map<std::string, void*> symbols;
+    int code;
+  };
+  const Case cases[] = {
+      {"entry point answers no table", {{"LVTRANS_init_module", reinterpret_cast<void*>(&NoTable)}},
+       LDR_ERR_ENTRY_POINT_FAILED},
+      {"no entry point", {}, LDR_ERR_NO_ENTRY_POINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kora::Lvtrans::ResetBridge();
+    LDR_register_builtin_module("lvtrans", c.symbols);
+    EXPECT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), c.code);
+    EXPECT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "a", nullptr, nullptr), c.code);
+    EXPECT_FALSE(LVTRANS_QK_check_for_Vismerge());
+    EXPECT_EQ(LVTRANS_QK_generate_OSFileName(nullptr, "x.prt", 0, nullptr, nullptr, true, false), nullptr);
+    EXPECT_TRUE(LVTRANS_QK_CreateVjkTriStripSetsFromFacetBody(MakeStrip(part_, 1)).empty());
+    EXPECT_EQ(Kora::Lvtrans::Table(), nullptr);
+    EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Translated data"), 0);
+  }
+  // Once the real module can be found it loads.
+  LDR_unregister_builtin_module("lvtrans");
+  EXPECT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+}
+
+TEST_F(BridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack) {
+  MakeStrip(part_, 2);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "4321"), 0);
+  ASSERT_EQ(CheckArguments(), QW_LOGICAL_true);
+  const int marks = UNDO_QK_ask_mark_count();
+  try {
+    LVTRANS_QK_translate_part(part_, dir_.c_str(), "broken", nullptr, nullptr);
+    ADD_FAILURE() << "the failure did not reach the caller";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 4321);
+  }
+  EXPECT_FALSE(HasOutputNote(part_));
+  EXPECT_EQ(CheckArguments(), QW_LOGICAL_true);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+
+  // A translation that succeeds keeps what the module did to the part, not its kernel settings.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "0"), 0);
+  ASSERT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "fine", nullptr, nullptr), 0);
+  EXPECT_TRUE(HasOutputNote(part_));
+  EXPECT_EQ(CheckArguments(), QW_LOGICAL_true);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+}
+
+TEST_F(BridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects) {
+  const tag_t model = MakeStrip(part_, 1);
+  const std::string nowhere = dir_ + "/no/such/folder";
+  struct Case {
+    const char* what;
+    int (*translate)(tag_t, const char*, const char*, const char*, void*);
+    const char* line;
+    int lines;
+  };
+  const Case cases[] = {
+      {"part", LVTRANS_QK_translate_part, "  LVTRANS: Translated data for part [out] in: CPU time:  ", 1},
+      {"assembly", LVTRANS_QK_translate_assembly, "  LVTRANS: Translated data for assembly [out]", 0},
+      {"structure", LVTRANS_QK_translate_assembly_structure, "  LVTRANS: Translated data for assembly [out]", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SYSLOG_clear();
+    EXPECT_EQ(c.translate(part_, nowhere.c_str(), "out", nullptr, nullptr), 1);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), c.line), c.lines);
+    SYSLOG_clear();
+    EXPECT_EQ(c.translate(part_, dir_.c_str(), "out", nullptr, nullptr), 0);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "\n See translator log for more details.\n"), 1);
+  }
+  SYSLOG_clear();
+  EXPECT_EQ(LVTRANS_QK_translate_object(model, nowhere.c_str(), "o", nullptr, nullptr), 1);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "  LVTRANS: Translated data for [" + std::to_string(model) + "] in: "), 1);
+}
+
+TEST_F(BridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
+  EXPECT_EQ(LVTRANS_QK_GetPreferencesJTConfigFile(), nullptr);
+  LVTRANS_QK_SetPreferencesJTConfigFile("first.config");
+  LVTRANS_QK_SetPreferencesJTConfigFile(nullptr);
+  char* held = LVTRANS_QK_GetPreferencesJTConfigFile();
+  EXPECT_STREQ(held, "first.config");
+  SM_free(held);
+  LVTRANS_QK_SetPreferencesJTConfigFile("second.config");
+  held = LVTRANS_QK_GetPreferencesJTConfigFile();
+  EXPECT_STREQ(held, "second.config");
+  SM_free(held);
+}
+
+TEST_F(BridgeTest, VismergeCheckLeavesTheErrorHandlerAsItWas) {
+  for (const bool enabled : {true, false}) {
+    enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
+    ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", enabled ? "true" : "0"), 0);
+    enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
+    EXPECT_EQ(LVTRANS_QK_check_for_Vismerge(), enabled);
+    EXPECT_EQ(KI_is_qw_error_handler_enabled(), enabled);
+  }
+  KI_enable_qw_error_handler();
+}
+
+TEST_F(BridgeTest, TriStripSetsOfAFacetBody) {
+  EXPECT_TRUE(LVTRANS_QK_CreateVjkTriStripSetsFromFacetBody(NULL_TAG).empty());
+  const LVTRANS_vjk_list_t sets = LVTRANS_QK_CreateVjkTriStripSetsFromFacetBody(MakeStrip(part_, 4));
+  EXPECT_EQ(sets.size(), 1u);
+  LVTRANS_QK_DeleteVjkEntities(sets);
+  LVTRANS_QK_DeleteVjkEntities({});
+}
+
+}  // namespace
+}  // namespace translate_test
