@@ -12,7 +12,7 @@
 namespace translate_test {
 namespace {
 
-using BridgeTest = TranslateTest;
+using LvtransBridgeTest = TranslateTest;
 
 bool HasOutputNote(tag_t part) {
   Kora::Attr::Attr attr;
@@ -28,7 +28,7 @@ QW_LOGICAL_t CheckArguments() {
 
 void* NoTable(int) { return nullptr; }
 
-TEST_F(BridgeTest, PassThroughLoadsAndPreparesOnceWhileEveryTranslationPreparesAgain) {
+TEST_F(LvtransBridgeTest, PassThroughLoadsAndPreparesOnceWhileEveryTranslationPreparesAgain) {
   EXPECT_EQ(LVTRANS_QK_update_config_option("vismerge", "false"), 0);
   EXPECT_EQ(LVTRANS_QK_update_config_option("PolycadAndLCXML", "1"), 0);
   EXPECT_EQ(Preparations(), 1);
@@ -46,7 +46,7 @@ TEST_F(BridgeTest, PassThroughLoadsAndPreparesOnceWhileEveryTranslationPreparesA
   EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
 }
 
-TEST_F(BridgeTest, LoaderWithoutTableGivesErrorCodesAndNeverCallsThrough) {
+TEST_F(LvtransBridgeTest, LoaderWithoutTableGivesErrorCodesAndNeverCallsThrough) {
   struct Case {
     const char* what;
     std::map<std::string, void*> symbols;
@@ -75,7 +75,7 @@ TEST_F(BridgeTest, LoaderWithoutTableGivesErrorCodesAndNeverCallsThrough) {
   EXPECT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
 }
 
-TEST_F(BridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack) {
+TEST_F(LvtransBridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack) {
   MakeStrip(part_, 2);
   ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "4321"), 0);
   ASSERT_EQ(CheckArguments(), QW_LOGICAL_true);
@@ -98,7 +98,7 @@ TEST_F(BridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack) {
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
 }
 
-TEST_F(BridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects) {
+TEST_F(LvtransBridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects) {
   const tag_t model = MakeStrip(part_, 1);
   const std::string nowhere = dir_ + "/no/such/folder";
   struct Case {
@@ -126,7 +126,7 @@ TEST_F(BridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects) {
   EXPECT_EQ(Count(SYSLOG_ask_contents(), "  LVTRANS: Translated data for [" + std::to_string(model) + "] in: "), 1);
 }
 
-TEST_F(BridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
+TEST_F(LvtransBridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
   EXPECT_EQ(LVTRANS_QK_GetPreferencesJTConfigFile(), nullptr);
   LVTRANS_QK_SetPreferencesJTConfigFile("first.config");
   LVTRANS_QK_SetPreferencesJTConfigFile(nullptr);
@@ -139,7 +139,7 @@ TEST_F(BridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
   SM_free(held);
 }
 
-TEST_F(BridgeTest, VismergeCheckLeavesTheErrorHandlerAsItWas) {
+TEST_F(LvtransBridgeTest, VismergeCheckLeavesTheErrorHandlerAsItWas) {
   for (const bool enabled : {true, false}) {
     enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
     ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", enabled ? "true" : "0"), 0);
@@ -150,7 +150,7 @@ TEST_F(BridgeTest, VismergeCheckLeavesTheErrorHandlerAsItWas) {
   KI_enable_qw_error_handler();
 }
 
-TEST_F(BridgeTest, TriStripSetsOfAFacetBody) {
+TEST_F(LvtransBridgeTest, TriStripSetsOfAFacetBody) {
   EXPECT_TRUE(LVTRANS_QK_CreateVjkTriStripSetsFromFacetBody(NULL_TAG).empty());
   const LVTRANS_vjk_list_t sets = LVTRANS_QK_CreateVjkTriStripSetsFromFacetBody(MakeStrip(part_, 4));
   EXPECT_EQ(sets.size(), 1u);

@@ -18,7 +18,7 @@
 namespace translate_test {
 namespace {
 
-using ModuleTest = TranslateTest;
+using LvtransModuleTest = TranslateTest;
 
 size_t Words(const char* text) {
   std::istringstream in(text != nullptr ? text : "");
@@ -27,7 +27,7 @@ size_t Words(const char* text) {
   return n;
 }
 
-TEST_F(ModuleTest, TranslatedPartReadsBackThroughTheJtReader) {
+TEST_F(LvtransModuleTest, TranslatedPartReadsBackThroughTheJtReader) {
   MakeStrip(part_, 3);
   MakeStrip(part_, 2);
   ASSERT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "model", nullptr, nullptr), 0);
@@ -47,7 +47,7 @@ TEST_F(ModuleTest, TranslatedPartReadsBackThroughTheJtReader) {
   EXPECT_EQ(std::vector<double>(corners, corners + 9), (std::vector<double>{1, 0, 0, 2, 0, 0, 1, 1, 0.5}));
 }
 
-TEST_F(ModuleTest, LcxmlDocumentHoldsOneMeshPerModelOfThePartOrOfTheChosenObjects) {
+TEST_F(LvtransModuleTest, LcxmlDocumentHoldsOneMeshPerModelOfThePartOrOfTheChosenObjects) {
   const tag_t three = MakeStrip(part_, 3);
   MakeStrip(part_, 1);
   struct Case {
@@ -77,7 +77,7 @@ TEST_F(ModuleTest, LcxmlDocumentHoldsOneMeshPerModelOfThePartOrOfTheChosenObject
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/export.jt"));
 }
 
-TEST_F(ModuleTest, ConfigurationReadsUpdatesAndSavesOptions) {
+TEST_F(LvtransModuleTest, ConfigurationReadsUpdatesAndSavesOptions) {
   const std::string file = dir_ + "/lvtrans.config";
   std::ofstream(file) << "# translator settings\nuseRefsets = A, B\nautoNameSanitize=true\nno value here\n";
   ASSERT_EQ(LVTRANS_QK_read_config_file(file.c_str(), nullptr, 0), 0);
