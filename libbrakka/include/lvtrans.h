@@ -146,3 +146,23 @@ BRAKKA_EXPORT void LVTRANS_QK_SetPreferencesJTConfigFile(const char* file);
 BRAKKA_EXPORT char* LVTRANS_QK_GetPreferencesJTConfigFile();
 BRAKKA_EXPORT void LVTRANS_QK_disable_qw_error_handler();
 BRAKKA_EXPORT void LVTRANS_QK_enable_qw_error_handler();
+
+// ---- JT file names, configuration file lookup and small services -----------------------------
+// Texture quality of the translator: 0 none, 1 low, 2 high.
+enum LVTRANS_texture_quality_e { LVTRANS_TEXTURE_NONE = 0, LVTRANS_TEXTURE_LOW = 1, LVTRANS_TEXTURE_HIGH = 2 };
+
+// The folder and the leaf name of the JT file of a part file (for a reference set or, null, the
+// whole part); each out-parameter may be null, and gets host memory.
+BRAKKA_EXPORT void LVTRANS_QK_ask_jt_dir_and_leaf(const char* part_file_spec, const char* refset_name, char** folder,
+                                                  char** leaf);
+// The part's name and folder as the translator gets them (host memory); nothing for a null part.
+BRAKKA_EXPORT void LVTRANS_QK_get_part_name(tag_t part, char** name, char** folder);
+// Whether a tessellation configuration file can be found.
+BRAKKA_EXPORT bool LVTRANS_QK_check_config_file();
+// The reference-set name with "," "=" and "\" escaped by a backslash.
+BRAKKA_EXPORT Kora::UString LVTRANS_QK_cleanseRefsetname(const char* name);
+BRAKKA_EXPORT const char* LVTRANS_QK_map_enum_to_texture_quality(int value);
+BRAKKA_EXPORT int LVTRANS_QK_map_texture_quality_to_enum(const char* word);
+BRAKKA_EXPORT bool LVTRANS_QK_isStudioMode();
+// The part of the file, loaded when it is not loaded yet; null when it cannot be loaded.
+BRAKKA_EXPORT tag_t LVTRANS_QK_load_part(const char* file_name);

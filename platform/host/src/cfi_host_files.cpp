@@ -28,6 +28,7 @@ constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_WORKSHEET, "mw"},
                                    {303, "xml"},
                                    {304, "csv"},
                                    {36, "tif"},
+                                   {270, "config"},
                                    {CFI_FILE_TYPE_XML_DATA, "xml"}};
 
 const FileType* TypeOf(int type) {
