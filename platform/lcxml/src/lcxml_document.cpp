@@ -206,8 +206,6 @@ Document* LCXML_document_load(const char* file, const Kora::Lcxml::LoadOptions& 
 
 void LCXML_document_free(Document* document) { delete document; }
 
-Document* LCXML_document_create(const char* file) { return new Document(file != nullptr ? file : ""); }
-
 const Object* PLM2QV_ask_root_product(const Document* document) {
   if (document == nullptr) return nullptr;
   const std::vector<const Object*> views = document->FindAllOfType("ProductRevisionView");

@@ -10,6 +10,7 @@
 #include <kora/part_structure.h>
 #include <kora/sm.h>
 #include <lcxml/lcxml.h>
+#include <lcxml/lcxml_export.h>
 #include <lvtrans.h>
 
 #include <cstdio>

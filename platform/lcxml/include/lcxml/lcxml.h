@@ -125,9 +125,8 @@ void QKLCXML__reset();
 // External entities and network access are never used. The caller frees the document.
 Kora::Lcxml::Document* LCXML_document_load(const char* file, const Kora::Lcxml::LoadOptions& options);
 void LCXML_document_free(Kora::Lcxml::Document* document);
-// A new empty document (no root yet) of the given file name, built by its maker through
-// `MakeRoot` and the objects' building calls; freed with LCXML_document_free.
-Kora::Lcxml::Document* LCXML_document_create(const char* file);
+// A new document is made by LCXML_document_create (lcxml/lcxml_export.h) and built through
+// `MakeRoot` (which replaces its root) and the objects' building calls; freed with LCXML_document_free.
 
 // The root product of a document: the product revision view the instance graph's first root
 // reference names, else the first product revision view; null when there is none.
