@@ -269,7 +269,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
   m_jt2qvImporter = nullptr;
   if (held) held->Rethrow();
 
-  if (m_recordDetails && (m_readFacets || m_readBrep || m_readFile)) {
+  if (m_recordDetails && result == 0 && (m_readFacets || m_readBrep || m_readFile)) {
     const int type = UpdateTypeAfterRead(m_partTag, m_readBrep, m_readFacets, brep_in_file);
     PART_foreign_jt_set_jt_details(m_partTag, m_jtFilespec.c_str(), type, brep_in_file, type != PART_JT_UPDATE_NONE);
   }
@@ -322,7 +322,9 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
     }
   }
   int result = 0;
+  bool reader_ran = false;
   if (m_readFile || m_readBrep || m_readFacets || m_wireframe || m_nonPmiWireframe) {
+    reader_ran = true;
     result = JT2QV_import_jt_data(Partitions().reader_handle(m_jtPartition), Partitions().file_name(m_jtPartition),
                                   &options, m_jt2qvImporter);
     ERROR_lprintf("JT file '%s' %s brep data\n", m_jtFilespec.c_str(),
@@ -336,8 +338,11 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
   *brep_in_file = m_jt2qvImporter->HasBrepData();
   *invalid_bodies = m_jt2qvImporter->HasInvalidBodies();
 
+  // A reader that answered a failure (not loaded, say) read nothing: nothing is recorded as held, so
+  // a later read asks for it again.
+  if (result != 0) return result;
   if (m_recordDetails && m_readFile) PART_foreign_jt_add_imported_state(m_partTag, PART_JT_STATE_FILE_READ);
-  if (result == 0 && (m_pmi || m_wireframe)) {
+  if (m_pmi || m_wireframe) {
     PART_lcxml_import_request_s request;
     request.wireframe = m_wireframe;
     request.pmi = m_pmi;
@@ -351,8 +356,11 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
     if (code != 0) AddToLoadStatus(code, false);
     for (int i = 0; i < count; ++i) AddToLoadStatus(codes[i], false);
     SM_free(codes);
+    // A failed PMI import was undone: it stays to be asked for again.
+    if (code != 0) m_pmi = m_wireframe = false;
   }
-  RecordImportedState(!m_jt2qvImporter->HasBrepData());
+  // Only a read of the file can tell that it holds no B-rep: a PMI import alone tells nothing.
+  RecordImportedState(reader_ran && !m_jt2qvImporter->HasBrepData());
   return result;
 }
 

@@ -131,6 +131,25 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   EXPECT_EQ(started, 1);
 }
 
+// A reader module that cannot be loaded reads nothing: the part keeps what it held and asks again.
+TEST_F(DerivedImportTest, AReaderThatIsNotLoadedRecordsNothing) {
+  const std::string jt = WriteJt("unloaded.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const int type = UpdateType();
+  JT2QV__reset_module_state();
+  setenv("QKII_JT2QV_MODULE", "no_such_jt_reader", 1);
+  PART_jt_force_import_all(part_, &status_, false);  // the failed load raises once, and is rolled back
+  PART_jt_force_import_all(part_, &status_, false);  // then the bridge answers that nothing is loaded
+  unsetenv("QKII_JT2QV_MODULE");
+  JT2QV__reset_module_state();
+  EXPECT_EQ(State() & 7u, PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+  EXPECT_FALSE(PART_jt_has_precise_data_imported(part_));
+  EXPECT_EQ(UpdateType(), type);
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
+}
+
 TEST_F(DerivedImportTest, PreciseBodiesReplaceTheFacetsMadeForThem) {
   const std::string jt = WriteJt("replace.jt",
                                  "units mm\n"

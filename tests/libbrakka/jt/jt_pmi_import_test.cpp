@@ -144,6 +144,32 @@ TEST_F(PmiImportTest, ImportingPmiBringsAnnotationsViewsAndReferenceGeometryOnce
   EXPECT_EQ(Entities(ANNOT_ENTITY_TYPE), 2u);
 }
 
+// A PMI import does not read the file's bodies: a file with B-rep still has its precise data to read.
+TEST_F(PmiImportTest, APmiImportLeavesThePreciseDataToRead) {
+  const std::string jt = WriteJt("brep.jt", std::string("units mm\ncontents jtbrep\n") +
+                                                "facet_body\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n" +
+                                                "brep qy block 0.01 0.02 0.03\n" +
+                                                Product("", "<PMI><Note origin=\"0 0 0\"/></PMI>"));
+  OpenJt(jt);
+  ASSERT_EQ(PART_jt_import_pmi(part_, &status_), 0);
+  EXPECT_TRUE(PART_jt_is_pmi_imported(part_));
+  EXPECT_EQ(State() & PART_JT_STATE_PRECISE, 0u);
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
+}
+
+// A PMI import that fails in a read is asked for again by the next one.
+TEST_F(PmiImportTest, AFailedPmiImportInAReadIsNotRecordedAsHeld) {
+  const std::string jt = WriteJt("again.jt", std::string("units mm\nfacet_body\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n") +
+                                                 Product("", "<PMI><Note origin=\"0 0 0\"/><View name=\"\"/></PMI>"));
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_set_jt_details(part_, jt.c_str(), PART_JT_UPDATE_NONE, false, true);
+  EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
+  EXPECT_TRUE(PART_jt_has_facet_data_imported(part_));
+  EXPECT_EQ(State() & PART_JT_STATE_PMI, 0u);
+  EXPECT_FALSE(PART_jt_is_pmi_imported(part_));
+}
+
 TEST_F(PmiImportTest, AReadWithPmiChosenImportsItAndWarnsOfWhatItCouldNotImport) {
   const std::string jt = WriteJt("read.jt", std::string("units mm\nfacet_body\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n") +
                                                 Product("", "<PMI><Note origin=\"0 0 0\"/><Note origin=\"0 0\"/></PMI>"));
