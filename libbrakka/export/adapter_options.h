@@ -18,26 +18,26 @@ std::string LengthText(double length);
 std::string AngleText(double degrees);
 std::string FacetSizeText(double chord_tolerance, double unit_factor);
 
-struct IfcSettings {
+// What the IFC and OBJ exporters both pass: the tolerances in the part's unit with the factor to
+// the output unit, and the caller's log file (null for none).
+struct FacetSettings {
   std::string output_directory;
-  std::string release_build;  // the host's release version build string
-  bool english = false;       // the active root part's length unit
-  int file_format = 0;        // 0 IFC2x3, any other IFC4
   double chord_tolerance = 0.0;
   double angular_tolerance = 0.0;  // degrees
   double unit_factor = 1.0;
   const char* log_file = nullptr;
 };
+
+struct IfcSettings : FacetSettings {
+  std::string release_build;  // the host's release version build string
+  bool english = false;       // the active root part's length unit
+  int file_format = 0;        // 0 IFC2x3, any other IFC4
+};
 OptionList IfcOptions(const IfcSettings& settings);
 
-struct ObjSettings {
-  std::string output_directory;
+struct ObjSettings : FacetSettings {
   int units = 0;  // 0 mm, 1 in, 2 m, 3 cm, 4 ft, 5 micrometres
   int flags = 0;  // bit of value 2: flatten the assembly
-  double chord_tolerance = 0.0;
-  double angular_tolerance = 0.0;  // degrees
-  double unit_factor = 1.0;
-  const char* log_file = nullptr;
 };
 // Units outside 0 to 5 are reported as an assertion and written as millimetres.
 OptionList ObjOptions(const ObjSettings& settings);
