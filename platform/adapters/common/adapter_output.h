@@ -72,4 +72,23 @@ class TextOutput {
   bool failed_ = false;
 };
 
+// Writes a text file through a TextOutput that `body` fills: 0, or 2 when the file cannot be
+// opened and 3 when it cannot be completed (each reported through the error callback).
+template <typename Body>
+int WriteTextFile(const LCXML_adapter_input_s& input, const char* file, const Body& body) {
+  FileSink sink(file);
+  if (!sink.IsOpen()) {
+    Report(input.error, std::string("Cannot open ") + file + " for writing");
+    return 2;
+  }
+  TextOutput out(sink);
+  body(out);
+  const bool flushed = out.Flush();
+  if (!sink.Close() || !flushed) {
+    Report(input.error, std::string("Could not write ") + file);
+    return 3;
+  }
+  return 0;
+}
+
 }  // namespace Kora::LcxmlAdapter

@@ -237,18 +237,7 @@ class IfcWriter {
 extern "C" __attribute__((visibility("default"))) int LCXML_ADAPTER_write(const LCXML_adapter_input_s* input,
                                                                           const char* file) {
   if (input == nullptr || file == nullptr) return 1;
-  FileSink sink(file);
-  if (!sink.IsOpen()) {
-    Report(input->error, std::string("Cannot open ") + file + " for writing");
-    return 2;
-  }
-  TextOutput out(sink);
-  IfcWriter(*input, file, out).Write();
-  const bool flushed = out.Flush();
-  if (!sink.Close() || !flushed) {
-    Report(input->error, std::string("Could not write ") + file);
-    return 3;
-  }
-  Report(input->log, "IFC: wrote " + std::to_string(input->mesh_count) + " elements to " + file);
-  return 0;
+  const int rc = WriteTextFile(*input, file, [&](TextOutput& out) { IfcWriter(*input, file, out).Write(); });
+  if (rc == 0) Report(input->log, "IFC: wrote " + std::to_string(input->mesh_count) + " elements to " + file);
+  return rc;
 }

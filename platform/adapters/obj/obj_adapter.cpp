@@ -29,33 +29,24 @@ std::string ObjectName(const LCXML_adapter_mesh_s& mesh, size_t index) {
 extern "C" __attribute__((visibility("default"))) int LCXML_ADAPTER_write(const LCXML_adapter_input_s* input,
                                                                           const char* file) {
   if (input == nullptr || file == nullptr) return 1;
-  FileSink sink(file);
-  if (!sink.IsOpen()) {
-    Report(input->error, std::string("Cannot open ") + file + " for writing");
-    return 2;
-  }
   const double factor = UnitFactor(*input);
-  TextOutput out(sink);
-  out << "# Wavefront OBJ of " << (input->document_name ? input->document_name : "") << '\n';
-  size_t first_vertex = 1;  // OBJ vertex numbers run on across objects
-  for (size_t m = 0; m < input->mesh_count; ++m) {
-    const LCXML_adapter_mesh_s& mesh = input->meshes[m];
-    out << "o " << ObjectName(mesh, m) << '\n';
-    for (size_t v = 0; v < mesh.vertex_count; ++v) {
-      const double* p = mesh.positions + 3 * v;
-      out << "v " << p[0] * factor << ' ' << p[1] * factor << ' ' << p[2] * factor << '\n';
+  const int rc = WriteTextFile(*input, file, [&](TextOutput& out) {
+    out << "# Wavefront OBJ of " << (input->document_name ? input->document_name : "") << '\n';
+    size_t first_vertex = 1;  // OBJ vertex numbers run on across objects
+    for (size_t m = 0; m < input->mesh_count; ++m) {
+      const LCXML_adapter_mesh_s& mesh = input->meshes[m];
+      out << "o " << ObjectName(mesh, m) << '\n';
+      for (size_t v = 0; v < mesh.vertex_count; ++v) {
+        const double* p = mesh.positions + 3 * v;
+        out << "v " << p[0] * factor << ' ' << p[1] * factor << ' ' << p[2] * factor << '\n';
+      }
+      for (size_t t = 0; t < mesh.triangle_count; ++t) {
+        const uint32_t* f = mesh.triangles + 3 * t;
+        out << "f " << first_vertex + f[0] << ' ' << first_vertex + f[1] << ' ' << first_vertex + f[2] << '\n';
+      }
+      first_vertex += mesh.vertex_count;
     }
-    for (size_t t = 0; t < mesh.triangle_count; ++t) {
-      const uint32_t* f = mesh.triangles + 3 * t;
-      out << "f " << first_vertex + f[0] << ' ' << first_vertex + f[1] << ' ' << first_vertex + f[2] << '\n';
-    }
-    first_vertex += mesh.vertex_count;
-  }
-  Report(input->log, "OBJ: wrote " + std::to_string(input->mesh_count) + " meshes to " + file);
-  const bool flushed = out.Flush();
-  if (!sink.Close() || !flushed) {
-    Report(input->error, std::string("Could not write ") + file);
-    return 3;
-  }
-  return 0;
+  });
+  if (rc == 0) Report(input->log, "OBJ: wrote " + std::to_string(input->mesh_count) + " meshes to " + file);
+  return rc;
 }
