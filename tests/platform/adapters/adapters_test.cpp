@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <lcxml/lcxml_export.h>
+#include <unzip.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -55,6 +56,9 @@ Box AssemblyBox() {
   }
   return box;
 }
+
+std::vector<std::string> PackageEntries(const std::string& file);
+std::string PackageEntry(const std::string& file, const char* entry);
 
 std::vector<std::string> g_errors;
 void CollectError(const char* text) { g_errors.emplace_back(text); }
@@ -190,7 +194,42 @@ TEST_F(Adapters, ThreeMfPackageReadsBackInItsModelUnitWithEscapedMetadata) {
     EXPECT_EQ(found.vertices, 12u) << c.units;
     EXPECT_EQ(found.triangles, 16u) << c.units;
     ExpectBox(found, c.factor);
+
+    const std::vector<std::string> entries = {"[Content_Types].xml", "_rels/.rels", "3D/3dmodel.model"};
+    EXPECT_EQ(PackageEntries(file), entries);
+    const std::string model = PackageEntry(file, "3D/3dmodel.model");
+    EXPECT_NE(model.find(std::string("<model unit=\"") + (c.factor == 1000.0 ? "millimeter" : "inch") + "\""),
+              std::string::npos);
+    EXPECT_NE(model.find("<metadata name=\"Title\">Bracket &lt;A&amp;B&gt;</metadata>"), std::string::npos);
+    EXPECT_EQ(model.find("name=\"Designer\""), std::string::npos) << "unset metadata is left out";
   }
+}
+
+// The names of a zip package's entries in their order, and the text of one entry.
+std::vector<std::string> PackageEntries(const std::string& file) {
+  std::vector<std::string> names;
+  unzFile zip = unzOpen64(file.c_str());
+  if (zip == nullptr) return names;
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+    char name[256];
+    unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name, nullptr, 0, nullptr, 0);
+    names.emplace_back(name);
+  }
+  unzClose(zip);
+  return names;
+}
+
+std::string PackageEntry(const std::string& file, const char* entry) {
+  std::string text;
+  unzFile zip = unzOpen64(file.c_str());
+  if (zip == nullptr) return text;
+  if (unzLocateFile(zip, entry, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+    char buffer[4096];
+    for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    unzCloseCurrentFile(zip);
+  }
+  unzClose(zip);
+  return text;
 }
 
 // The entities of a STEP physical file by number, after checking its sections, that each
