@@ -109,3 +109,26 @@ void LDR_register_builtin_module(const char* name, const std::map<std::string, v
 }
 
 void LDR_unregister_builtin_module(const char* name) { modules().erase(name ? name : ""); }
+
+void* LDR_load_image(const char* name, int /*flags*/) {
+  LDR_module_t module = nullptr;
+  return LDR_load_module(name, &module) == LDR_OK ? module : nullptr;
+}
+
+void* LDR_find_image_by_name(const char* name, int /*flags*/) {
+  if (name == nullptr) return nullptr;
+  auto it = modules().find(name);
+  return it == modules().end() ? nullptr : it->second.get();
+}
+
+int LDR_unload_image(void* image, int /*flags*/) {
+  auto& all = modules();
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    if (it->second.get() != image) continue;
+    if (it->second->builtin) return LDR_OK;
+    dlclose(it->second->handle);
+    all.erase(it);
+    return LDR_OK;
+  }
+  return LDR_MODULE_NOT_FOUND;
+}

@@ -5,6 +5,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <kora/ldr.h>
 #include <lcxml/lcxml_export.h>
 #include <unzip.h>
 #include <stdlib.h>
@@ -326,6 +327,19 @@ TEST_F(Adapters, FailuresAreCodesAndTheAdapterReportsThroughTheErrorCallback) {
   EXPECT_EQ(LCXML_document_add_mesh(document_, bad), LCXML_ERR_BAD_MESH);
   EXPECT_EQ(LCXML_document_add_mesh(document_, Mesh{"short", {0, 0}, {}}), LCXML_ERR_BAD_MESH);
   EXPECT_EQ(document_->Meshes().size(), 2u);
+}
+
+TEST_F(Adapters, AnUnloadedAdapterImageLoadsAfreshForTheNextWrite) {
+  void* image = LDR_load_image("lcxmlAdapterOBJ", 0);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(LDR_find_image_by_name("lcxmlAdapterOBJ", 0), image);
+  EXPECT_EQ(LDR_unload_image(image, 1), LDR_OK);
+  EXPECT_EQ(LDR_find_image_by_name("lcxmlAdapterOBJ", 0), nullptr);
+  EXPECT_EQ(LDR_unload_image(image, 1), LDR_MODULE_NOT_FOUND);
+  EXPECT_EQ(Import(Write("OBJ", "again.obj", {})).triangles, 16u) << "the write loads the module again";
+  EXPECT_NE(LDR_find_image_by_name("lcxmlAdapterOBJ", 0), nullptr);
+  EXPECT_EQ(LDR_load_image("lcxmlAdapterSTL", 0), nullptr);
+  EXPECT_EQ(LDR_find_image_by_name("lcxmlAdapterSTL", 0), nullptr);
 }
 
 TEST_F(Adapters, WithoutConfigurationTheDocumentIsWrittenAsLcxml) {

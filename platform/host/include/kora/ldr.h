@@ -32,6 +32,17 @@ int LDR_find_symbol(LDR_module_t module, const char* symbol, void** address);
 using LDR_entry_point_fn_t = void* (*)(int interface_version);
 void* LDR_load_module(const char* name, const char* entry_point, int interface_version);
 
+// The image calls of the loader (libraries the host loads for a command and unloads after it).
+// `flags` are the host's and change nothing here. Loading is LDR_load_module's (once per name);
+// null when the module cannot be loaded.
+void* LDR_load_image(const char* name, int flags);
+// The image of the name when it is loaded, else null (nothing is loaded).
+void* LDR_find_image_by_name(const char* name, int flags);
+// Unloads the image: its shared object is closed and its name forgotten, so a later load loads
+// it afresh. LDR_MODULE_NOT_FOUND for a handle of no loaded image. A module registered in the
+// process stays registered (its code is the process's own).
+int LDR_unload_image(void* image, int flags);
+
 // Registers (or replaces) an in-process module with its symbol table; unregistering forgets it.
 void LDR_register_builtin_module(const char* name, const std::map<std::string, void*>& symbols);
 void LDR_unregister_builtin_module(const char* name);
