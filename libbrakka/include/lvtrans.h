@@ -4,6 +4,7 @@
 #pragma once
 
 #include <brakka_export.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
 
@@ -166,3 +167,20 @@ BRAKKA_EXPORT int LVTRANS_QK_map_texture_quality_to_enum(const char* word);
 BRAKKA_EXPORT bool LVTRANS_QK_isStudioMode();
 // The part of the file, loaded when it is not loaded yet; null when it cannot be loaded.
 BRAKKA_EXPORT tag_t LVTRANS_QK_load_part(const char* file_name);
+
+// ---- Reference-set selection, promotion geometries and part tests ----------------------------
+
+// A list of reference sets (a null tag stands for a name the part does not have).
+using LVTRANS_refset_list_t = std::vector<tag_t, Kora::Memory::SMAlloc<tag_t>>;
+
+// The reference sets of the part that a useRefsets value names: "DEFAULT" one per model
+// reference-set name (the part's model reference set where it has none of that name), "ALL" none,
+// "ALL_NAMED" every one, else a "," separated list of names ("\" escapes the next character).
+BRAKKA_EXPORT void LVTRANS_QK_get_refsets(tag_t part, const char* use_refsets, LVTRANS_refset_list_t& refsets);
+// Whether a non-null reference set of the list holds the object.
+BRAKKA_EXPORT bool LVTRANS_QK_is_object_refset_member(tag_t object, LVTRANS_refset_list_t refsets);
+// The geometries of a promotion JT file of the part occurrence: the given ones, then the bodies of
+// its part that the useRefsets value adds, each once (for a list value only members of the list).
+BRAKKA_EXPORT void LVTRANS_QK_get_all_promotion_part_occ_geometries(tag_t part_occ, const tag_t* geometries, int count,
+                                                                    const char* use_refsets,
+                                                                    LVTRANS_refset_list_t& out);
