@@ -184,3 +184,18 @@ BRAKKA_EXPORT bool LVTRANS_QK_is_object_refset_member(tag_t object, LVTRANS_refs
 BRAKKA_EXPORT void LVTRANS_QK_get_all_promotion_part_occ_geometries(tag_t part_occ, const tag_t* geometries, int count,
                                                                     const char* use_refsets,
                                                                     LVTRANS_refset_list_t& out);
+
+// ---- Reference-set contents for translation --------------------------------------------------
+// The objects that go into the translation of a reference set (null: the whole part): a count and
+// a host-allocated array the caller frees.
+BRAKKA_EXPORT void LVTRANS_QK_determine_refset_contents(tag_t refset, tag_t part, int* count, tag_t** objects);
+// Translates the objects given, or (none given) the contents of the named reference set of the
+// part ("None": the whole part), into the JT file of the JT name in the folder; 1 when there is
+// nothing to translate, "Empty" or a reference set the part lacks.
+BRAKKA_EXPORT int LVTRANS_QK_translate_refset(tag_t part, const Kora::UString& refset_name, int count,
+                                              const tag_t* objects, const int* object_flags, const char* folder,
+                                              Kora::UString* jt_name, const char* config_file, void* data,
+                                              bool promotion);
+BRAKKA_EXPORT int LVTRANS_QK_translate_refset(tag_t part, const char* refset_name, int count, const tag_t* objects,
+                                              const int* object_flags, const char* folder, Kora::UString* jt_name,
+                                              const char* config_file, void* data, bool promotion);

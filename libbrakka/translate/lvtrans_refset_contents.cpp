@@ -1,0 +1,197 @@
+// What goes into the translation of a reference set or of a whole part: the part's own geometry
+// and bodies, and facet bodies whose defining solid is not translated anyway; and the translation
+// of a reference set through the module.
+#include <facet/facet_topols.h>
+#include <gemkor/ki.h>
+#include <kora/assy.h>
+#include <kora/error.h>
+#include <kora/es_entity_display.h>
+#include <kora/occ.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/prom.h>
+#include <kora/refset.h>
+#include <kora/refset_names.h>
+#include <kora/rm.h>
+#include <kora/rm_records.h>
+#include <kora/sm.h>
+#include <kora/update_log.h>
+#include <lvtrans.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "translate/lvtrans_bridge_internal.h"
+#include "translate/lvtrans_names_internal.h"
+
+namespace {
+
+constexpr int kSolidType = 70;
+constexpr int kBodySubtype = 0;
+
+// Every object once, in the order admitted.
+struct Contents {
+  std::vector<tag_t> order;
+  std::set<tag_t> held;
+  void Admit(tag_t object) {
+    if (held.insert(object).second) order.push_back(object);
+  }
+};
+
+tag_t DefinitionOf(tag_t facet_body) {
+  auto* body = dynamic_cast<Kora::FACET::body*>(OM_ask_object_of_tag(facet_body));
+  return body != nullptr ? body->m_source : NULL_TAG;
+}
+
+// Whether the definition of a facet body is left out of the translation by useRefsets, so that its
+// facet body must stand for it (only a merged translation leaves definitions out).
+bool IsUnchosen(tag_t definition, bool vismerge) {
+  if (!vismerge) return false;
+  const std::string value = Kora::Lvtrans::ConfigOption("useRefsets");
+  if (value.empty() || value == "ALL") return false;
+  if (value == "ALL_NAMED") return OCC_ask_ref_sets_of_member(definition).empty();
+  const tag_t part = PART_ask_part_of_object(definition);
+  LVTRANS_refset_list_t refsets;
+  if (value == "DEFAULT") {
+    for (const std::string& name : ASSY_ask_model_reference_sets()) {
+      const tag_t found = OCC_find_ref_set_by_name(part, name.c_str());
+      if (found != NULL_TAG) refsets.push_back(found);
+    }
+    if (refsets.empty()) refsets.push_back(REFSET_ask_model(part));
+  } else {
+    LVTRANS_QK_get_refsets(part, value.c_str(), refsets);
+  }
+  // A set of one of the names that holds the definition chooses it.
+  for (const tag_t refset : refsets) {
+    if (refset != NULL_TAG && OCC_ref_set_member(refset, definition)) return false;
+  }
+  return true;
+}
+
+void AdmitObject(Contents* contents, tag_t refset, tag_t object, bool wanted, bool vismerge) {
+  if (UPDATE_is_object_logged_to_delete(object) || !RM_is_entity(object)) return;
+  const int type = RM_ask_entity_type(object);
+  if (type < 2 || type > FACET_ENTITY_TYPE) return;
+  switch (type) {
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 9:
+      if (!OCC_is_occurrence(object) && wanted) contents->Admit(object);
+      return;
+    case kSolidType:
+      // Promoted bodies go in through the occurrences that show them in the assembly.
+      if (RM_ask_entity_subtype(object) == kBodySubtype && !PROM_is_object_a_promotion(object) && wanted) {
+        contents->Admit(object);
+      }
+      return;
+    case FACET_ENTITY_TYPE: {
+      if (OCC_is_occurrence(object)) return;
+      const tag_t definition = DefinitionOf(object);
+      if (definition == NULL_TAG) {
+        if (wanted) contents->Admit(object);
+        return;
+      }
+      if (OCC_is_occurrence(definition)) return;
+      if (vismerge && ES_is_blanked(definition)) return;
+      const bool unchosen = IsUnchosen(definition, vismerge);
+      if (refset == NULL_TAG) {
+        if (!unchosen) return;
+      } else if (RM_is_alive(definition) && OCC_ref_set_member(refset, definition) && !unchosen) {
+        return;
+      }
+      if (wanted) contents->Admit(object);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void LVTRANS_QK_determine_refset_contents(tag_t refset, tag_t part, int* count, tag_t** objects) {
+  const bool vismerge = LVTRANS_QK_check_for_Vismerge();
+  Contents contents;
+  if (refset == NULL_TAG) {
+    for (const int type : {kSolidType, FACET_ENTITY_TYPE}) {
+      for (const tag_t object : PART_ask_entities_of_type(part, type)) {
+        AdmitObject(&contents, refset, object, es0022(&object) == ES_STATUS_ACTIVE, vismerge);
+      }
+    }
+  } else {
+    for (const tag_t member : OCC_ask_ref_set_members(refset)) {
+      AdmitObject(&contents, refset, member, RM_ask_alive_state(member), vismerge);
+    }
+  }
+  *count = static_cast<int>(contents.order.size());
+  *objects = nullptr;
+  if (contents.order.empty()) return;
+  *objects = static_cast<tag_t*>(SM_alloc(contents.order.size() * sizeof(tag_t)));
+  std::copy(contents.order.begin(), contents.order.end(), *objects);
+}
+
+int LVTRANS_QK_translate_refset(tag_t part, const Kora::UString& refset_name, int count, const tag_t* objects,
+                                const int* object_flags, const char* folder, Kora::UString* jt_name,
+                                const char* config_file, void* data, bool promotion) {
+  return Kora::Lvtrans::RunGuarded([&] {
+    const bool vismerge = LVTRANS_QK_check_for_Vismerge();
+    const char* name = refset_name.utf8_str();
+    int n = count;
+    const tag_t* list = objects;
+    const int* flags = object_flags;
+    tag_t* collected = nullptr;
+    if (count == 0 || objects == nullptr) {
+      n = 0;
+      list = nullptr;
+      flags = nullptr;
+      if (std::strcmp(name, "Empty") == 0) return 1;
+      if (!vismerge) {
+        tag_t refset = NULL_TAG;
+        if (std::strcmp(name, "None") != 0) {
+          refset = OCC_find_ref_set_by_name(part, name);
+          if (refset == NULL_TAG) {
+            ERROR_lprintf("**** LVTRANS_QK_translate_refset: Asked to translate refset %s which could not be found in "
+                          "part %u\n",
+                          name, part);
+            return 1;
+          }
+        }
+        LVTRANS_QK_determine_refset_contents(refset, part, &n, &collected);
+        list = collected;
+        if (n == 0) {
+          ERROR_lprintf("**** LVTRANS_QK: Nothing to translate for Lumivue - no data generated\n");
+          return 1;
+        }
+      }
+    }
+    const int load = Kora::Lvtrans::LoadModule();
+    if (load != 0) {
+      SM_free(collected);
+      return load;
+    }
+    Kora::Lvtrans::TranslationTimer timer;
+    int result = 1;
+    try {
+      result = Kora::Lvtrans::Table()->translate_refset(part, jt_name, n, list, flags, folder, config_file, data,
+                                                         promotion);
+    } catch (...) {
+      SM_free(collected);
+      throw;
+    }
+    timer.LogNamed(Kora::Lvtrans::kRefsetTimingLine, name);
+    KI_enable_qw_error_handler();
+    SM_free(collected);
+    return result;
+  });
+}
+
+int LVTRANS_QK_translate_refset(tag_t part, const char* refset_name, int count, const tag_t* objects,
+                                const int* object_flags, const char* folder, Kora::UString* jt_name,
+                                const char* config_file, void* data, bool promotion) {
+  return LVTRANS_QK_translate_refset(part, Kora::UString(refset_name), count, objects, object_flags, folder, jt_name,
+                                     config_file, data, promotion);
+}

@@ -1,0 +1,107 @@
+// The contents of a reference set's translation: own bodies and geometry, facet bodies standing
+// for definitions that are not translated, and the translation of a reference set by name.
+#include <kora/refset.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "translate_fixture.h"
+
+namespace translate_test {
+namespace {
+
+class LvtransContentsTest : public TranslateTest {
+ protected:
+  void SetUp() override {
+    TranslateTest::SetUp();
+    for (int i = 0; i < 2; ++i) bodies_[i] = MakeSolids(MakeBlock(), 20 + i).body;
+    facets_of_first_ = FACET_create_body(bodies_[0]);
+    standalone_ = MakeStrip(part_, 2);
+    light_ = OCC_create_ref_set(part_, "Light");
+    OCC_add_to_reference_set(light_, bodies_[1], false);
+    OCC_add_to_reference_set(light_, standalone_, false);
+  }
+  std::vector<tag_t> Contents(tag_t refset) {
+    int n = -1;
+    tag_t* objects = nullptr;
+    LVTRANS_QK_determine_refset_contents(refset, part_, &n, &objects);
+    std::vector<tag_t> out(objects, objects + n);
+    SM_free(objects);
+    return out;
+  }
+  static int TrianglesIn(const std::string& jt) {
+    std::ifstream in(jt);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("triangle ", 0) == 0;
+    return n;
+  }
+
+  tag_t bodies_[2] = {};
+  tag_t facets_of_first_ = NULL_TAG;
+  tag_t standalone_ = NULL_TAG;
+  tag_t light_ = NULL_TAG;
+};
+
+TEST_F(LvtransContentsTest, FacetBodiesGoInOnlyForDefinitionsLeftOut) {
+  // The whole part: its bodies, and the facet model that stands for no body.
+  EXPECT_EQ(Contents(NULL_TAG), (std::vector<tag_t>{bodies_[0], bodies_[1], standalone_}));
+  EXPECT_EQ(Contents(light_), (std::vector<tag_t>{bodies_[1], standalone_}));
+
+  // A merged translation of "Light" leaves the first body out, so its facets stand for it.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "Light"), 0);
+  EXPECT_EQ(Contents(NULL_TAG), (std::vector<tag_t>{bodies_[0], bodies_[1], facets_of_first_, standalone_}));
+  OCC_add_to_reference_set(light_, bodies_[0], false);
+  EXPECT_EQ(Contents(NULL_TAG), (std::vector<tag_t>{bodies_[0], bodies_[1], standalone_}));
+  // Its facets in the set beside it stay out while it is chosen.
+  OCC_add_to_reference_set(light_, facets_of_first_, false);
+  EXPECT_EQ(Contents(light_), (std::vector<tag_t>{bodies_[1], standalone_, bodies_[0]}));
+}
+
+TEST_F(LvtransContentsTest, TranslateRefsetByNameOrObjects) {
+  struct Case {
+    const char* name;
+    int result;
+    const char* log;
+  };
+  OCC_create_ref_set(part_, "Bare");
+  const Case refused[] = {
+      {"Empty", 1, nullptr},
+      {"Missing", 1, "**** LVTRANS_QK_translate_refset: Asked to translate refset Missing which could not be found in part "},
+      {"Bare", 1, "**** LVTRANS_QK: Nothing to translate for Lumivue - no data generated\n"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    SYSLOG_clear();
+    Kora::UString jt("refused");
+    EXPECT_EQ(LVTRANS_QK_translate_refset(part_, c.name, 0, nullptr, nullptr, dir_.c_str(), &jt, nullptr, nullptr,
+                                          false),
+              c.result);
+    if (c.log != nullptr) {
+      EXPECT_EQ(Count(SYSLOG_ask_contents(), c.log), 1);
+    }
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Translated data for reference set"), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/refused.jt"));
+
+  SYSLOG_clear();
+  Kora::UString jt("hub__Light");
+  ASSERT_EQ(LVTRANS_QK_translate_refset(part_, "Light", 0, nullptr, nullptr, dir_.c_str(), &jt, nullptr, nullptr,
+                                        false),
+            0);
+  EXPECT_EQ(TrianglesIn(dir_ + "/hub__Light.jt"), 2);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "  LVTRANS: Translated data for reference set [Light] in: CPU time:  "), 1);
+
+  const tag_t more = MakeStrip(part_, 5);
+  Kora::UString given("given");
+  ASSERT_EQ(LVTRANS_QK_translate_refset(part_, "Light", 1, &more, nullptr, dir_.c_str(), &given, nullptr, nullptr,
+                                        false),
+            0);
+  EXPECT_EQ(TrianglesIn(dir_ + "/given.jt"), 5);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+}
+
+}  // namespace
+}  // namespace translate_test
