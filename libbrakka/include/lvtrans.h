@@ -199,3 +199,5 @@ BRAKKA_EXPORT int LVTRANS_QK_translate_refset(tag_t part, const Kora::UString& r
 BRAKKA_EXPORT int LVTRANS_QK_translate_refset(tag_t part, const char* refset_name, int count, const tag_t* objects,
                                               const int* object_flags, const char* folder, Kora::UString* jt_name,
                                               const char* config_file, void* data, bool promotion);
+// Whether the part is a design feature of data management (its managed file is of that type).
+BRAKKA_EXPORT bool LVTRANS_QK_is_part_df(tag_t part);

@@ -1,6 +1,9 @@
 // Reference sets of a useRefsets value, membership in a list of them, and the geometries that go
 // into the promotion JT file of a component.
 #include <kora/assy.h>
+#include <kora/external_file_references.h>
+#include <kora/mach.h>
+#include <kora/part.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/part_structure.h>
@@ -168,4 +171,10 @@ void LVTRANS_QK_get_all_promotion_part_occ_geometries(tag_t part_occ, const tag_
     ERROR_lprintf("Final List of geometries for promotion\n");
     for (const tag_t g : out) ERROR_lprintf("[%d]\n", g);
   }
+}
+
+bool LVTRANS_QK_is_part_df(tag_t part) {
+  if (part == NULL_TAG || !RTENV_ask_qkmanager_active()) return false;
+  const char* file = PART_ask_filename_of_part(part);
+  return file != nullptr && Kora::System::FileSpec::IsOfType(Kora::UString(file), "QJINDesignFeature");
 }

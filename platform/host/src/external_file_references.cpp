@@ -3,6 +3,7 @@
 #include <kora/cfi.h>
 #include <kora/error.h>
 #include <kora/external_file_references.h>
+#include <kora/qkmgr.h>
 #include <kora/sm.h>
 
 #include <cstring>
@@ -179,6 +180,11 @@ bool FileSpec::IsOfType(const UString& spec, const char* type) {
   if (std::strcmp(type, "QJINExtRef") == 0) return ext_ref;
   if (std::strcmp(type, "QJINFull") == 0) return full;
   if (std::strcmp(type, "Native") == 0) return !ext_ref && !full && !text.empty();
+  if (std::strcmp(type, "QJINDesignFeature") == 0 && full) {
+    char part_type[QKMGR_MAX_PART_TYPE + 1] = "";
+    return QKMGR_decode_part_filename(text.c_str(), nullptr, nullptr, part_type, nullptr) &&
+           std::strcmp(part_type, type) == 0;
+  }
   return false;
 }
 

@@ -1,6 +1,7 @@
 // Reference sets of useRefsets values, membership in a list of them, and the geometries of a
 // component's promotion JT file.
 #include <kora/assy.h>
+#include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/refset.h>
@@ -91,6 +92,28 @@ TEST_F(LvtransRefsetsTest, PromotionGeometriesAddThePartsBodiesOnce) {
                                                      c.value, out);
     EXPECT_EQ(Plain(out), c.out);
   }
+}
+
+TEST_F(LvtransRefsetsTest, DesignFeaturePartsAreManagedFilesOfThatType) {
+  struct Case {
+    const char* file;
+    bool managed;
+    bool df;
+  };
+  const Case cases[] = {
+      {"@DB/4711/A/QJINDesignFeature", true, true},
+      {"@DB/4711/A/QJINDesignFeature", false, false},
+      {"@DB/4711/A/master", true, false},
+      {"/parts/QJINDesignFeature.prt", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.managed ? " managed" : ""));
+    RTENV_set_qkmanager_active(c.managed);
+    PART_set_filename_of_part(part_, c.file);
+    EXPECT_EQ(LVTRANS_QK_is_part_df(part_), c.df);
+  }
+  RTENV_set_qkmanager_active(false);
+  EXPECT_FALSE(LVTRANS_QK_is_part_df(NULL_TAG));
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ class FileType {
 class FileSpec {
  public:
   explicit FileSpec(const UString& spec) : spec_(spec) {}
-  // "QJINExtRef" (a managed external file), "QJINFull" (a managed part spec) or "Native".
+  // "QJINExtRef" (a managed external file), "QJINFull" (a managed part spec) or "Native";
+  // "QJINDesignFeature" for a managed part spec whose part type is that (a design feature).
   static bool IsOfType(const UString& spec, const char* type);
   // The name a command line gives the file, a new SM text the caller frees: a managed spec as it
   // is, a native one expanded to a full path.
