@@ -3,8 +3,12 @@
 // they were whatever the module does while it is loaded or translating.
 #include <gemkor/ki.h>
 #include <gemkor/qw_session.h>
+#include <kora/cfi_files.h>
 #include <kora/error.h>
 #include <kora/ldr.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/qkmgr_motion.h>
 #include <kora/sm.h>
 #include <kora/timer.h>
 #include <kora/undo.h>
@@ -170,6 +174,10 @@ void ResetBridge() {
 namespace {
 
 using Kora::Lvtrans::EnsureLoaded;
+
+// Host file types of the motion files: the VFM data and its XML description.
+constexpr int kMotionVfmFileType = 158;
+constexpr int kMotionXmlFileType = 181;
 using Kora::Lvtrans::Table;
 
 // One call forwarded to its slot, loading first; `failed` is what the entry answers when the
@@ -390,12 +398,31 @@ int LVTRANS_QK_translate_object(tag_t object, const char* text1, const char* tex
   });
 }
 
-int LVTRANS_QK_export_motion(tag_t part, const char* folder, const char* name, const void* /*filing*/,
-                             void* motion_data, int count, bool /*file_motion*/) {
-  return Kora::Lvtrans::RunGuarded([&] {
+int LVTRANS_QK_export_motion(tag_t part, const char* folder, const char* name, const void* filing,
+                             void* motion_data, int count, bool file_motion) {
+  const int result = Kora::Lvtrans::RunGuarded([&] {
     if (const int code = Kora::Lvtrans::LoadModule(); code != 0) return code;
     return Table()->export_motion(part, folder, name, motion_data, count);
   });
+  if (!RTENV_ask_qkmanager_active() || result != 0 || !file_motion) return result;
+  std::string base, xml, vfm;
+  CFI_remove_extension(name, &base);
+  CFI_merge_filespec(folder, base.c_str(), kMotionXmlFileType, &xml);
+  CFI_merge_filespec(folder, base.c_str(), kMotionVfmFileType, &vfm);
+  if (CFI_ask_file_exist(xml.c_str()) != 0) {
+    ERROR_lprintf("LVTRANS: Translator has failed to create the required xml file for motion at: %s \n", xml.c_str());
+    return 1;
+  }
+  if (CFI_ask_file_exist(vfm.c_str()) != 0) {
+    ERROR_lprintf("LVTRANS: Translator has failed to create the required vfm file for motion at: %s \n", vfm.c_str());
+    return 1;
+  }
+  const char* part_file = PART_ask_filename_of_part(part);
+  if (const int code = QKMGR_save_motion_data(part_file, 0, filing, 2, {xml, vfm}); code != 0) {
+    ERROR_lprintf("LVTRANS: QKMGR failed to vault the motion files in QJE. Error Code: %d \n", code);
+    return code;
+  }
+  return 0;
 }
 
 void LVTRANS_QK_SetPreferencesJTConfigFile(const char* file) {

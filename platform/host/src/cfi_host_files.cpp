@@ -29,6 +29,8 @@ constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_WORKSHEET, "mw"},
                                    {304, "csv"},
                                    {36, "tif"},
                                    {270, "config"},
+                                   {158, "vfm"},
+                                   {181, "xml"},
                                    {CFI_FILE_TYPE_XML_DATA, "xml"}};
 
 const FileType* TypeOf(int type) {

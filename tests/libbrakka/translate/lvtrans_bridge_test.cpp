@@ -4,8 +4,13 @@
 #include <gemkor/qw_session.h>
 #include <kora/attr.h>
 #include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/qkmgr_files.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
+
+#include <filesystem>
 
 #include "translate_fixture.h"
 
@@ -124,6 +129,44 @@ TEST_F(LvtransBridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects)
   SYSLOG_clear();
   EXPECT_EQ(LVTRANS_QK_translate_object(model, nowhere.c_str(), "o", nullptr, nullptr), 1);
   EXPECT_EQ(Count(SYSLOG_ask_contents(), "  LVTRANS: Translated data for [" + std::to_string(model) + "] in: "), 1);
+}
+
+TEST_F(LvtransBridgeTest, MotionFilesAreFiledOnlyForManagedPartsThatAskForIt) {
+  const std::string xml_spec = "@DB/4711/A/motion/crank.xml";
+  const std::string vfm_spec = "@DB/4711/A/motion/crank.vfm";
+  const auto filed = [](const std::string& spec) {
+    int status = -1;
+    QKMGR_check_file_existence(spec.c_str(), &status);
+    return status == 0;
+  };
+  struct Case {
+    const char* what;
+    bool managed;
+    bool file_motion;
+    const char* part_file;
+    int result;
+    bool filed;
+  };
+  const Case cases[] = {
+      {"no data management", false, true, "@DB/4711/A", 0, false},
+      {"not asked to file", true, false, "@DB/4711/A", 0, false},
+      {"native part", true, true, "/parts/crank.prt", QKMGR_ERR_NOT_MANAGED_STRING, false},
+      {"filed", true, true, "@DB/4711/A", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QKMGR_forget_database_files();
+    RTENV_set_qkmanager_active(c.managed);
+    PART_set_filename_of_part(part_, c.part_file);
+    EXPECT_EQ(LVTRANS_QK_export_motion(part_, dir_.c_str(), "crank.vfm", nullptr, nullptr, 24, c.file_motion), c.result);
+    EXPECT_EQ(filed(xml_spec), c.filed);
+    EXPECT_EQ(filed(vfm_spec), c.filed);
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/crank.xml"));
+  }
+  // A translator that wrote nothing fails before anything is filed.
+  EXPECT_EQ(LVTRANS_QK_export_motion(part_, (dir_ + "/none").c_str(), "crank.vfm", nullptr, nullptr, 1, true), 1);
+  RTENV_set_qkmanager_active(false);
+  QKMGR_forget_database_files();
 }
 
 TEST_F(LvtransBridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
