@@ -210,6 +210,7 @@ ScopedChangePropagationLock::~ScopedChangePropagationLock() {
     try {
       NotifyUserAttributeInheritors(holder);
     } catch (Error::Exception& error) {
+      error.AddSourcePlace(__FILE__, __LINE__, 0);
       ERROR_lprintf("Attribute change of %u was not passed on: error %d\n", holder, error.askCode());
       error.EndCatch(0);
     }

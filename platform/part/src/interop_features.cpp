@@ -55,6 +55,28 @@ void ReportBodyLeftOut(int body, int code) {
   TSERR_report_error(1, text.c_str(), 1, 0);
 }
 
+class CopyGuard {
+ public:
+  explicit CopyGuard(int copy) : copy_(copy) {}
+  ~CopyGuard() {
+    if (copy_ == 0) return;
+    try {
+      QW_LOGICAL_t alive = QW_LOGICAL_false;
+      if (QW_ENTITY_is(copy_, &alive) == 0 && alive) QW_ENTITY_delete(1, &copy_);
+    } catch (Error::Exception& error) {
+      error.AddSourcePlace(__FILE__, __LINE__, 0);
+      ERROR_lprintf("Interop feature: copy %d was not deleted: error %d\n", copy_, error.askCode());
+      error.EndCatch(0);
+    }
+  }
+  CopyGuard(const CopyGuard&) = delete;
+  CopyGuard& operator=(const CopyGuard&) = delete;
+  void Keep() { copy_ = 0; }
+
+ private:
+  int copy_;
+};
+
 class BuiltFeature final : public FeatureManager {
  public:
   std::vector<tag_t> AskSolids() const override { return solids; }
@@ -95,6 +117,8 @@ class FeatureBuilder final : public Builder {
         ReportBodyLeftOut(body, code);
         continue;
       }
+      // A copy that does not become a solid goes again, however its making ends.
+      CopyGuard guard(copy);
       // The feature's body stands for the facet body the given one stood for.
       if (const tag_t facet = FACET_ask_facet_topol_of_pk_body(body); facet != NULL_TAG) {
         FACET_set_facet_topol_for_pk_body(copy, facet);
@@ -108,6 +132,7 @@ class FeatureBuilder final : public Builder {
         ReportBodyLeftOut(body, 0);
         continue;
       }
+      guard.Keep();
       // New solids go on the work layer, as every entity the host makes does.
       ES_set_layer(solid, LAYER_ask_work_layer());
       solids.push_back(solid);

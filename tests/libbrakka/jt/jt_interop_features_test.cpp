@@ -9,6 +9,7 @@
 #include <gemkor/qw_debug.h>
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_session.h>
+#include <kora/error.h>
 #include <kora/es_entity_display.h>
 #include <kora/features.h>
 #include <kora/interop_features.h>
@@ -248,6 +249,38 @@ TEST_F(JtInteropFeaturesTest, DetailedDebugDumpsTheBodiesAndFacesOfEitherKindOfB
   }
   RDEBUG_clear_all();
   RDEBUG__enabled = was_enabled;
+}
+
+TEST_F(JtInteropFeaturesTest, KernelFailureInTheBuildLeavesTheBatchCleanedUpAndPassesOn) {
+  importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+  importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 7);
+  const int work_layer = LAYER_ask_work_layer();
+  const int block = MakeBlock();
+  int partition = 0;
+  QW_ENTITY_ask_partition(block, &partition);
+  int before = 0;
+  int* bodies = nullptr;
+  QW_PARTITION_ask_bodies(partition, &before, &bodies);
+  QW_MEMORY_free(bodies);
+  const double shift[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  QW_DEBUG__fail_next_call("QW_BODY_change_partition", QW_ERROR_no_memory);
+  try {
+    importer_->ProcessBreps("ds1", 0, 1, &block, false, shift, nullptr, false, true, JT2QV_qy_brep, {}, false, {}, {});
+    ADD_FAILURE() << "the kernel failure went nowhere";
+  } catch (Kora::Error::Exception& error) {
+    EXPECT_EQ(error.askCode(), 820000 + QW_ERROR_no_memory);
+    error.EndCatch(0);
+  }
+  QW_DEBUG__fail_next_call(nullptr, 0);
+  EXPECT_TRUE(TSERR_ask_reports_enabled());
+  EXPECT_EQ(LAYER_ask_work_layer(), work_layer);
+  EXPECT_FALSE(FACET_empty_qw_body_to_facet_body_map());
+  EXPECT_TRUE(Features().empty());
+  // The placed copy the feature was to be built from is gone with the batch.
+  int after = 0;
+  QW_PARTITION_ask_bodies(partition, &after, &bodies);
+  QW_MEMORY_free(bodies);
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
