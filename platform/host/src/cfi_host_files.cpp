@@ -30,8 +30,12 @@ constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_WORKSHEET, "mw"},
                                    {36, "tif"},
                                    {270, "config"},
                                    {158, "vfm"},
-                                   {181, "xml"},
-                                   {CFI_FILE_TYPE_XML_DATA, "xml"}};
+                                   {CFI_FILE_TYPE_XML_DATA, "xml"},
+                                   {CFI_FILE_TYPE_LCXML, "lcxml"},
+                                   {CFI_FILE_TYPE_LCXML_RETAINED, "plmxml"},
+                                   {CFI_FILE_TYPE_WAVEFRONT_OBJ, "obj"},
+                                   {CFI_FILE_TYPE_3MF, "3mf"},
+                                   {CFI_FILE_TYPE_IFC, "ifc"}};
 
 const FileType* TypeOf(int type) {
   for (const FileType& t : kFileTypes) {
@@ -88,6 +92,34 @@ int CFI_merge_filespec(const char* directory, const char* name, int type, std::s
   const FileType* t = TypeOf(type);
   if (t != nullptr && leaf.find('.', LeafStart(leaf)) == std::string::npos) leaf = leaf + "." + t->extension;
   return CFI_merge_fspec(directory, leaf.c_str(), fspec);
+}
+
+int CFI_add_extension(const char* base, int type, std::string* name) {
+  if (name == nullptr) return CFI_ERR_BAD_MODE;
+  name->clear();
+  if (base == nullptr || base[0] == '\0') return CFI_ERR_BAD_NAME;
+  const FileType* t = TypeOf(type);
+  if (t == nullptr) return CFI_ERR_BAD_MODE;
+  *name = std::string(base) + "." + t->extension;
+  return 0;
+}
+
+int CFI_split_filespec(const char* fspec, int /*type*/, std::string* directory, std::string* name) {
+  return CFI_split_fspec(fspec, directory, name);
+}
+
+int CFI_get_default_directory(int /*kind*/, std::string* directory) {
+  if (directory == nullptr) return CFI_ERR_BAD_MODE;
+  std::error_code error;
+  *directory = std::filesystem::current_path(error).string();
+  return error ? CFI_ERR_IO : 0;
+}
+
+int CFI_set_default_directory(int /*kind*/, const char* directory) {
+  if (directory == nullptr || directory[0] == '\0') return CFI_ERR_BAD_NAME;
+  std::error_code error;
+  std::filesystem::current_path(directory, error);
+  return error ? CFI_ERR_NO_DIRECTORY : 0;
 }
 
 int CFI_remove_extension(const char* fspec, std::string* base) {

@@ -25,6 +25,23 @@ int CFI_ask_full_extension(int type, char** extension);
 // The type of an extension (without "."; any case); -1 and CFI_ERR_BAD_MODE for one of no type.
 int CFI_ask_type_from_full_extension(const char* extension, int* type);
 
+// Types of the export files: 133 the LCXML data a translator writes "lcxml", 163 LCXML kept for
+// inspection "plmxml", 306 Wavefront OBJ "obj", 355 3MF "3mf", 373 IFC "ifc".
+constexpr int CFI_FILE_TYPE_LCXML = 133;
+constexpr int CFI_FILE_TYPE_LCXML_RETAINED = 163;
+constexpr int CFI_FILE_TYPE_WAVEFRONT_OBJ = 306;
+constexpr int CFI_FILE_TYPE_3MF = 355;
+constexpr int CFI_FILE_TYPE_IFC = 373;
+// The base name with the extension of the type after a "." (CFI_ERR_BAD_MODE for a type without
+// one, CFI_ERR_BAD_NAME for a null or empty base).
+int CFI_add_extension(const char* base, int type, std::string* name);
+// CFI_split_fspec; the type (-1 for any) changes nothing.
+int CFI_split_filespec(const char* fspec, int type, std::string* directory, std::string* name);
+// The process's default directory, where relative names are found (`kind` 1, the only one here),
+// and its change: CFI_ERR_NO_DIRECTORY when the directory cannot be made the default.
+int CFI_get_default_directory(int kind, std::string* directory);
+int CFI_set_default_directory(int kind, const char* directory);
+
 // Joins a directory and a simple name as CFI_merge_fspec does; a type with an extension adds it
 // (after a ".") when the name has no extension.
 int CFI_merge_filespec(const char* directory, const char* name, int type, std::string* fspec);
