@@ -1,6 +1,6 @@
 // The export adapter modules, driven through the LCXML library's function table: every file is
-// read back, OBJ and 3MF through the Open Asset Import Library (counts and bounding boxes), IFC
-// as a STEP physical file whose entities and references are checked.
+// read back, OBJ, 3MF and IFC2x3 through the Open Asset Import Library (counts and bounding
+// boxes), IFC also as a STEP physical file whose entities and references are checked.
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -297,6 +297,12 @@ TEST_F(Adapters, IfcIsAWellFormedPart21FileOfFacetedBrepsOrTriangulatedFaceSets)
   EXPECT_EQ(counts["IFCSIUNIT"], 1);
   EXPECT_EQ(counts["IFCPROJECT"], 1);
   EXPECT_NE(text2x3.find("IFCCARTESIANPOINT((10.,10.,10.))"), std::string::npos) << "reals carry a decimal point";
+  // The importer library reads IFC2x3 faceted B-reps too (in the file's millimetres).
+  const Found found = Import(ifc2x3);
+  EXPECT_EQ(found.meshes, 2u);
+  EXPECT_EQ(found.vertices, 12u);
+  EXPECT_EQ(found.triangles, 16u);
+  ExpectBox(found, 1000.0);
 
   const std::string ifc4 = Write("IFC", "model4.ifc",
                                  {{"adapters/IFC/IFCWriter/IfcFileFormat", "ifc4"},
