@@ -4,8 +4,10 @@
 // library (platform/lcxml/README.md), as README.md describes.
 #include <facet/facet_topols.h>
 #include <gemkor/qw_session.h>
+#include <kora/assy.h>
 #include <kora/attr.h>
 #include <kora/error.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/sm.h>
@@ -13,6 +15,7 @@
 #include <lcxml/lcxml_export.h>
 #include <lvtrans.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,8 +75,49 @@ std::vector<tag_t> FacetModelsOfPart(tag_t part) {
   return part != NULL_TAG ? PART_ask_entities_of_type(part, FACET_ENTITY_TYPE) : std::vector<tag_t>();
 }
 
+// A facet model where the translation puts it: a transform by rows (metres) from the model's own
+// coordinates.
+struct Placed {
+  tag_t model = NULL_TAG;
+  double transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+void Multiply(const double a[16], const double b[16], double out[16]) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      out[4 * r + c] = 0;
+      for (int k = 0; k < 4; ++k) out[4 * r + c] += a[4 * r + k] * b[4 * k + c];
+    }
+  }
+}
+
+// Metres in one model unit of the part.
+double MetresPerUnit(tag_t part) { return PART_ask_units(part) == PART_UNITS_INCH ? 0.0254 : 0.001; }
+
+// The facet models of the part shown by a part occurrence, then those of its components, each
+// placed by the components' placements down the tree.
+void AddAssemblyModels(tag_t part_occ, const double placement[16], std::vector<Placed>* out) {
+  const tag_t part = OCC_ask_part_of_part_occ(part_occ);
+  if (part == NULL_TAG) return;
+  for (const tag_t model : FacetModelsOfPart(part)) {
+    Placed placed;
+    placed.model = model;
+    std::copy(placement, placement + 16, placed.transform);
+    out->push_back(placed);
+  }
+  for (const tag_t child : OCC_ask_children_of_part_occ(part_occ)) {
+    double local[16];
+    ASSY_ask_component_placement(OCC_ask_component_of_part_occ(child), local);
+    // Placements are in the parent's model units; the facets are in metres.
+    for (const int i : {3, 7, 11}) local[i] *= MetresPerUnit(part);
+    double combined[16];
+    Multiply(placement, local, combined);
+    AddAssemblyModels(child, combined, out);
+  }
+}
+
 // The triangles of a facet model: each facet fanned from its first vertex, three positions each.
-std::vector<double> TrianglesOf(tag_t model) {
+std::vector<double> TrianglesOf(tag_t model, const double* transform = nullptr) {
   std::vector<double> out;
   std::vector<double> positions;
   for (int facet = FACET_ask_next_facet(model, -1); facet >= 0; facet = FACET_ask_next_facet(model, facet)) {
@@ -82,7 +126,15 @@ std::vector<double> TrianglesOf(tag_t model) {
     FACET_ask_facet_vertices(model, facet, n, positions.data(), nullptr);
     for (int i = 1; i + 1 < n; ++i) {
       for (const int v : {0, i, i + 1}) {
-        out.insert(out.end(), positions.begin() + 3 * v, positions.begin() + 3 * v + 3);
+        const double* p = &positions[3 * static_cast<size_t>(v)];
+        if (transform == nullptr) {
+          out.insert(out.end(), p, p + 3);
+          continue;
+        }
+        for (int r = 0; r < 3; ++r) {
+          out.push_back(transform[4 * r] * p[0] + transform[4 * r + 1] * p[1] + transform[4 * r + 2] * p[2] +
+                        transform[4 * r + 3]);
+        }
       }
     }
   }
@@ -96,15 +148,15 @@ std::string Number(double value) {
 }
 
 // A JT file of the test format: one facet body per model.
-int WriteJtFile(const std::filesystem::path& file, const std::vector<tag_t>& models) {
+int WriteJtFile(const std::filesystem::path& file, const std::vector<Placed>& models) {
   std::ofstream out(file, std::ios::trunc);
   if (!out) {
     ERROR_lprintf("LVTRANS: cannot write %s\n", file.c_str());
     return 1;
   }
   out << "JT2QV-TEST 1\n# written by the visualization translator\n";
-  for (const tag_t model : models) {
-    const std::vector<double> triangles = TrianglesOf(model);
+  for (const Placed& placed : models) {
+    const std::vector<double> triangles = TrianglesOf(placed.model, placed.transform);
     out << "facet_body\n";
     for (size_t t = 0; t + 9 <= triangles.size(); t += 9) {
       out << "triangle";
@@ -118,7 +170,7 @@ int WriteJtFile(const std::filesystem::path& file, const std::vector<tag_t>& mod
 
 // The product of the translation as an LCXML document: one product revision view holding one
 // mesh per facet model (vertices in metres, triangles as vertex indices from 0).
-Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<tag_t>& models) {
+Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<Placed>& models) {
   Kora::Lcxml::Document* document = LCXML_document_create(name.c_str());
   Kora::Lcxml::Object* graph = document->MakeRoot("PLMXML")->AddChild("ProductDef")->AddChild("InstanceGraph");
   graph->AddAttribute("rootRefs", "p1");
@@ -127,8 +179,8 @@ Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<t
   view->AddAttribute("name", name);
   view->AddAttribute("type", "assembly");
   int index = 0;
-  for (const tag_t model : models) {
-    const std::vector<double> triangles = TrianglesOf(model);
+  for (const Placed& placed : models) {
+    const std::vector<double> triangles = TrianglesOf(placed.model, placed.transform);
     std::string vertices, faces;
     for (size_t i = 0; i < triangles.size(); ++i) {
       if (!vertices.empty()) vertices += ' ';
@@ -164,16 +216,27 @@ std::filesystem::path OutputFile(const char* folder, const std::string& name) {
   return file / (name + ".jt");
 }
 
-int Translate(tag_t object, int /*mode*/, const char* name, const char* folder, const char* /*config_file*/,
+std::vector<Placed> Unplaced(const std::vector<tag_t>& models) {
+  std::vector<Placed> out(models.size());
+  for (size_t i = 0; i < models.size(); ++i) out[i].model = models[i];
+  return out;
+}
+
+int Translate(tag_t object, int mode, const char* name, const char* folder, const char* /*config_file*/,
               void* /*context*/, Kora::Lcxml::Document** document, LVTRANS_export_nonJT_options_s* options,
               bool /*flag1*/, bool /*flag2*/) {
-  std::vector<tag_t> models;
-  if (object != NULL_TAG) {
-    models = FacetModelsOfPart(object);
+  std::vector<Placed> models;
+  if (object != NULL_TAG && mode != LVTRANS_MODE_PART) {
+    const Placed identity;
+    AddAssemblyModels(OCC_ask_root_part_occ(object), identity.transform, &models);
+  } else if (object != NULL_TAG) {
+    models = Unplaced(FacetModelsOfPart(object));
   } else if (options != nullptr) {
+    std::vector<tag_t> chosen;
     for (const auto& [part, objects] : options->objects) {
-      for (const tag_t o : objects) AddFacetModelsOf(o, &models);
+      for (const tag_t o : objects) AddFacetModelsOf(o, &chosen);
     }
+    models = Unplaced(chosen);
   }
   const std::string leaf = name != nullptr ? name : "";
   if (document != nullptr) {
@@ -193,7 +256,7 @@ int TranslateRefset(tag_t part, Kora::UString* jt_name, int n_objects, const tag
   for (int i = 0; i < n_objects; ++i) AddFacetModelsOf(objects[i], &models);
   const std::filesystem::path file = OutputFile(folder, jt_name->utf8_str());
   RecordTranslation(part, file.string());
-  return WriteJtFile(file, models) == 0 ? 0 : 1;
+  return WriteJtFile(file, Unplaced(models)) == 0 ? 0 : 1;
 }
 
 int TranslateObject(tag_t object, const char* folder, const char* name, const char* /*text3*/, void* /*context*/) {
@@ -201,7 +264,7 @@ int TranslateObject(tag_t object, const char* folder, const char* name, const ch
   AddFacetModelsOf(object, &models);
   const std::filesystem::path file = OutputFile(folder, name != nullptr ? name : "");
   RecordTranslation(PART_ask_part_of_object(object), file.string());
-  return WriteJtFile(file, models);
+  return WriteJtFile(file, Unplaced(models));
 }
 
 // Motion data go to an XML description and a VFM file of the name's base.

@@ -1,6 +1,7 @@
 // The stand-in translator module through the bridge: a translated part's JT file reads back
 // through the JT reader module, LCXML documents of parts and of chosen objects, and the
 // translator configuration.
+#include <kora/assy.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/sm.h>
@@ -75,6 +76,36 @@ TEST_F(LvtransModuleTest, LcxmlDocumentHoldsOneMeshPerModelOfThePartOrOfTheChose
   }
   // A document translation writes no JT file.
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/export.jt"));
+}
+
+TEST_F(LvtransModuleTest, AssemblyTranslationPlacesEachComponentsFacets) {
+  const tag_t wheel = PART_create((dir_ + "/wheel.prt").c_str(), PART_UNITS_MM);
+  MakeStrip(wheel, 1);
+  MakeStrip(part_, 2);
+  // The wheel 100 mm along x and turned a quarter about z.
+  const double placement[16] = {0, -1, 0, 100, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSY_create_component(part_, wheel, "WHEEL", placement, nullptr);
+  Kora::Lcxml::Document* document = nullptr;
+  LVTRANS_export_nonJT_options_s options;
+  ASSERT_EQ(LVTRANS_QK_translate_assembly_as_LCXML(part_, dir_.c_str(), "car", nullptr, nullptr, &document, &options,
+                                                   true, false),
+            0);
+  const std::vector<const Kora::Lcxml::Object*> meshes = PLM2QV_ask_root_product(document)->ChildrenOfType("Mesh");
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(Words(meshes[0]->AskAttribute("triangles")), 6u);
+  std::istringstream wheel_vertices(meshes[1]->AskAttribute("vertices"));
+  std::vector<double> first(9);
+  for (double& v : first) wheel_vertices >> v;
+  // The strip's triangle (0 0 0) (1 0 0) (0 1 0.5) turned and moved.
+  const std::vector<double> expected = {0.1, 0, 0, 0.1, 1, 0, -0.9, 0, 0.5};
+  for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(first[i], expected[i], 1e-12) << i;
+  LCXML_document_free(document);
+  // A part translation takes the part's own facets only.
+  ASSERT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "car", nullptr, nullptr), 0);
+  std::ifstream jt(dir_ + "/car.jt");
+  int bodies = 0;
+  for (std::string line; std::getline(jt, line);) bodies += line == "facet_body";
+  EXPECT_EQ(bodies, 1);
 }
 
 TEST_F(LvtransModuleTest, ConfigurationReadsUpdatesAndSavesOptions) {
