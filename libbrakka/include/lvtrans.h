@@ -201,3 +201,13 @@ BRAKKA_EXPORT int LVTRANS_QK_translate_refset(tag_t part, const char* refset_nam
                                               const char* config_file, void* data, bool promotion);
 // Whether the part is a design feature of data management (its managed file is of that type).
 BRAKKA_EXPORT bool LVTRANS_QK_is_part_df(tag_t part);
+// The contents of a reference set's translation (null: the whole part) sorted into the part's own
+// objects and the objects of each component part occurrence, with the components' flags (1
+// reached through a promotion, 2 through a body occurrence), the objects' flags, and the
+// components reached through promotions. Every array is host memory the caller frees (the
+// per-component arrays each, then the arrays holding them).
+BRAKKA_EXPORT void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n_own, tag_t** own,
+                                                              int* n_components, tag_t** part_occs,
+                                                              int** component_flags, int** object_counts,
+                                                              tag_t*** object_arrays, int* n_promoted,
+                                                              tag_t** promoted, int*** object_flags);

@@ -19,6 +19,7 @@
 #include <lvtrans.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ namespace {
 constexpr int kSolidType = 70;
 constexpr int kBodySubtype = 0;
 
-// Every object once, in the order admitted.
+// Every object once, in the order admitted, with its flag (2: admitted as itself).
 struct Contents {
   std::vector<tag_t> order;
   std::set<tag_t> held;
@@ -39,6 +40,14 @@ struct Contents {
     if (held.insert(object).second) order.push_back(object);
   }
 };
+
+template <typename T>
+T* HostCopy(const std::vector<T>& values) {
+  if (values.empty()) return nullptr;
+  auto* out = static_cast<T*>(SM_alloc(values.size() * sizeof(T)));
+  std::copy(values.begin(), values.end(), out);
+  return out;
+}
 
 tag_t DefinitionOf(tag_t facet_body) {
   auto* body = dynamic_cast<Kora::FACET::body*>(OM_ask_object_of_tag(facet_body));
@@ -128,10 +137,132 @@ void LVTRANS_QK_determine_refset_contents(tag_t refset, tag_t part, int* count, 
     }
   }
   *count = static_cast<int>(contents.order.size());
-  *objects = nullptr;
-  if (contents.order.empty()) return;
-  *objects = static_cast<tag_t*>(SM_alloc(contents.order.size() * sizeof(tag_t)));
-  std::copy(contents.order.begin(), contents.order.end(), *objects);
+  *objects = HostCopy(contents.order);
+}
+
+namespace {
+
+// The reference-set names that choose objects for a sorted collection; none (no filter) for an
+// unset value, "ALL" and "ALL_NAMED".
+std::vector<std::string> NameFilter(tag_t part, const std::string& value, bool vismerge) {
+  std::vector<std::string> names;
+  if (value == "DEFAULT") {
+    for (const std::string& name : ASSY_ask_model_reference_sets()) {
+      if (OCC_find_ref_set_by_name(part, name.c_str()) != NULL_TAG) names.push_back(name);
+    }
+    if (names.empty()) {
+      const tag_t model = REFSET_ask_model(part);
+      if (vismerge && model != NULL_TAG) names.push_back(OCC_ask_ref_set_name(model));
+      if (!vismerge) names = ASSY_ask_model_reference_sets();
+    }
+  } else if (!value.empty() && value != "ALL" && value != "ALL_NAMED") {
+    LVTRANS_refset_list_t refsets;
+    LVTRANS_QK_get_refsets(part, value.c_str(), refsets);
+    for (const tag_t refset : refsets) {
+      if (refset != NULL_TAG) names.push_back(OCC_ask_ref_set_name(refset));
+    }
+  }
+  return names;
+}
+
+bool PassesFilter(tag_t part, tag_t object, const std::string& value, const std::vector<std::string>& names,
+                  bool vismerge) {
+  if (value == "ALL_NAMED") return !OCC_ask_ref_sets_of_member(object).empty();
+  if (names.empty() || !vismerge) return true;
+  for (const std::string& name : names) {
+    const tag_t refset = OCC_find_ref_set_by_name(part, name.c_str());
+    if (refset != NULL_TAG && OCC_ref_set_member(refset, object)) return true;
+  }
+  return false;
+}
+
+// Every part occurrence below the root, depth first.
+void PartOccsBelow(tag_t part_occ, std::vector<tag_t>* out) {
+  for (const tag_t child : OCC_ask_children_of_part_occ(part_occ)) {
+    out->push_back(child);
+    PartOccsBelow(child, out);
+  }
+}
+
+}  // namespace
+
+void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n_own, tag_t** own, int* n_components,
+                                                tag_t** part_occs, int** component_flags, int** object_counts,
+                                                tag_t*** object_arrays, int* n_promoted, tag_t** promoted,
+                                                int*** object_flags) {
+  const bool vismerge = LVTRANS_QK_check_for_Vismerge();
+  const std::string value = Kora::Lvtrans::ConfigOption("useRefsets");
+  const std::vector<std::string> names = refset == NULL_TAG ? NameFilter(part, value, vismerge)
+                                                            : std::vector<std::string>();
+  Contents own_objects;
+  std::map<tag_t, Contents> components;
+  std::map<tag_t, int> flags;
+
+  if (PART_is_fully_loaded(part)) {
+    for (const tag_t body : PART_ask_entities_of_type(part, kSolidType)) {
+      if (RM_ask_entity_subtype(body) != kBodySubtype) continue;
+      if (refset == NULL_TAG && !PassesFilter(part, body, value, names, vismerge)) continue;
+      if (refset == NULL_TAG) AdmitObject(&own_objects, refset, body, RM_ask_alive_state(body), vismerge);
+    }
+    // Bodies of components: their occurrences in the part occurrences that show them. A part
+    // occurrence shows only what its component's reference set holds, so a body its reference
+    // set leaves out never comes here.
+    std::vector<tag_t> below;
+    PartOccsBelow(OCC_ask_root_part_occ(part), &below);
+    for (const tag_t part_occ : below) {
+      if (OCC_ask_part_of_part_occ(part_occ) == NULL_TAG) continue;
+      for (const tag_t body_occ : OCC_cycle_ents_in_part_occ(part_occ, kSolidType)) {
+        if (RM_ask_entity_subtype(OCC_ask_prototype(body_occ)) != kBodySubtype) continue;
+        if (refset == NULL_TAG && value == "ALL_NAMED" && OCC_ask_ref_sets_of_member(OCC_ask_prototype(body_occ)).empty()) {
+          continue;
+        }
+        flags.emplace(part_occ, 2);
+        components[part_occ].Admit(body_occ);
+      }
+    }
+  }
+  if (refset == NULL_TAG) {
+    const std::vector<int> types = vismerge ? std::vector<int>{FACET_ENTITY_TYPE, 3, 5, 6, 9, 2}
+                                            : std::vector<int>{FACET_ENTITY_TYPE};
+    for (const int type : types) {
+      for (const tag_t object : PART_ask_entities_of_type(part, type)) {
+        if (!PassesFilter(part, object, value, names, vismerge)) continue;
+        AdmitObject(&own_objects, refset, object, RM_ask_alive_state(object), vismerge);
+      }
+    }
+  } else {
+    for (const tag_t member : OCC_ask_ref_set_members(refset)) {
+      AdmitObject(&own_objects, refset, member, RM_ask_alive_state(member), vismerge);
+    }
+  }
+
+  *n_own = static_cast<int>(own_objects.order.size());
+  *own = HostCopy(own_objects.order);
+  std::vector<tag_t> occs;
+  std::vector<int> occ_flags, counts;
+  for (const auto& [part_occ, flag] : flags) {
+    occs.push_back(part_occ);
+    occ_flags.push_back(flag);
+    counts.push_back(static_cast<int>(components[part_occ].order.size()));
+  }
+  *n_components = static_cast<int>(occs.size());
+  *part_occs = HostCopy(occs);
+  *component_flags = HostCopy(occ_flags);
+  *object_counts = HostCopy(counts);
+  *object_arrays = nullptr;
+  *object_flags = nullptr;
+  if (!occs.empty()) {
+    *object_arrays = static_cast<tag_t**>(SM_alloc(occs.size() * sizeof(tag_t*)));
+    *object_flags = static_cast<int**>(SM_alloc(occs.size() * sizeof(int*)));
+    for (size_t i = 0; i < occs.size(); ++i) {
+      const std::vector<tag_t>& objects = components[occs[i]].order;
+      (*object_arrays)[i] = HostCopy(objects);
+      (*object_flags)[i] = HostCopy(std::vector<int>(objects.size(), 2));
+    }
+  }
+  // Components are reached through promotions only where the part holds promoted bodies.
+  *n_promoted = 0;
+  *promoted = nullptr;
 }
 
 int LVTRANS_QK_translate_refset(tag_t part, const Kora::UString& refset_name, int count, const tag_t* objects,

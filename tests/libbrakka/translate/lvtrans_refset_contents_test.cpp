@@ -1,5 +1,8 @@
 // The contents of a reference set's translation: own bodies and geometry, facet bodies standing
 // for definitions that are not translated, and the translation of a reference set by name.
+#include <kora/assy.h>
+#include <kora/occ.h>
+#include <kora/part.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
@@ -101,6 +104,66 @@ TEST_F(LvtransContentsTest, TranslateRefsetByNameOrObjects) {
             0);
   EXPECT_EQ(TrianglesIn(dir_ + "/given.jt"), 5);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+}
+
+struct Sorted {
+  std::vector<tag_t> own;
+  std::vector<tag_t> part_occs;
+  std::vector<int> flags;
+  std::vector<std::vector<tag_t>> objects;
+};
+
+Sorted Categorize(tag_t refset, tag_t part) {
+  int n_own = 0, n_components = 0, n_promoted = 0;
+  tag_t *own = nullptr, *part_occs = nullptr, *promoted = nullptr;
+  int *flags = nullptr, *counts = nullptr;
+  tag_t** arrays = nullptr;
+  int** object_flags = nullptr;
+  LVTRANS_QK_categorize_assy_refset_contents(refset, part, &n_own, &own, &n_components, &part_occs, &flags, &counts,
+                                             &arrays, &n_promoted, &promoted, &object_flags);
+  Sorted sorted{{own, own + n_own}, {part_occs, part_occs + n_components}, {flags, flags + n_components}, {}};
+  for (int i = 0; i < n_components; ++i) {
+    sorted.objects.emplace_back(arrays[i], arrays[i] + counts[i]);
+    for (int k = 0; k < counts[i]; ++k) EXPECT_EQ(object_flags[i][k], 2);
+    SM_free(arrays[i]);
+    SM_free(object_flags[i]);
+  }
+  for (void* block : {static_cast<void*>(own), static_cast<void*>(part_occs), static_cast<void*>(flags),
+                      static_cast<void*>(counts), static_cast<void*>(arrays), static_cast<void*>(object_flags),
+                      static_cast<void*>(promoted)}) {
+    SM_free(block);
+  }
+  return sorted;
+}
+
+TEST_F(LvtransContentsTest, SortedContentsKeepEachComponentsBodiesApart) {
+  const tag_t assembly = PART_create((dir_ + "/car.prt").c_str(), PART_UNITS_MM);
+  const tag_t own_strip = MakeStrip(assembly, 1);
+  ASSY_create_component(assembly, part_, "WHEEL", nullptr, nullptr);
+  const tag_t wheel = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).at(0);
+  const tag_t first = OCC_find_occurrence(wheel, bodies_[0], true);
+  const tag_t second = OCC_find_occurrence(wheel, bodies_[1], true);
+
+  Sorted sorted = Categorize(NULL_TAG, assembly);
+  EXPECT_EQ(sorted.own, (std::vector<tag_t>{own_strip}));
+  EXPECT_EQ(sorted.part_occs, (std::vector<tag_t>{wheel}));
+  EXPECT_EQ(sorted.flags, (std::vector<int>{2}));
+  ASSERT_EQ(sorted.objects.size(), 1u);
+  EXPECT_EQ(sorted.objects[0], (std::vector<tag_t>{first, second}));
+
+  // Only what some reference set holds, in the assembly and in its components.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL_NAMED"), 0);
+  sorted = Categorize(NULL_TAG, assembly);
+  EXPECT_TRUE(sorted.own.empty());
+  ASSERT_EQ(sorted.objects.size(), 1u);
+  EXPECT_EQ(sorted.objects[0], (std::vector<tag_t>{second}));
+
+  // A reference set of the assembly: its members are the own objects.
+  const tag_t top = OCC_create_ref_set(assembly, "Top");
+  OCC_add_to_reference_set(top, own_strip, false);
+  sorted = Categorize(top, assembly);
+  EXPECT_EQ(sorted.own, (std::vector<tag_t>{own_strip}));
+  EXPECT_EQ(sorted.part_occs, (std::vector<tag_t>{wheel}));
 }
 
 }  // namespace
