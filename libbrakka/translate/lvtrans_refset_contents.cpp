@@ -10,6 +10,7 @@
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
+#include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/rm.h>
@@ -263,6 +264,22 @@ void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n
   // Components are reached through promotions only where the part holds promoted bodies.
   *n_promoted = 0;
   *promoted = nullptr;
+  if (RDEBUG_ask_flag("LVTRANS_jt", 1) == 0) return;
+  const char* refset_name = refset != NULL_TAG ? OCC_ask_ref_set_name(refset) : nullptr;
+  ERROR_lprintf("\ncategorize_assy_refset_contents of part=%d name=%s\n", part, refset_name ? refset_name : "NULL");
+  ERROR_lprintf("assy_objs size n_assy_objs=%d\n", *n_own);
+  for (int i = 0; i < *n_own; ++i) ERROR_lprintf("assy_objs[%d]=[%d]\n", i, (*own)[i]);
+  ERROR_lprintf("part_occ_tags size n_obj_arrays=%d\n", *n_components);
+  for (int i = 0; i < *n_components; ++i) {
+    const tag_t component = OCC_ask_component_of_part_occ(occs[i]);
+    const char* component_name = component != NULL_TAG ? ASSY_ask_component_name(component) : nullptr;
+    ERROR_lprintf("part_occ_tags[%d]=[%d]     component_name=%s\n", i, occs[i],
+                  component_name != nullptr && *component_name != '\0' ? component_name : "NULL");
+    ERROR_lprintf("part_occ_flags[%d]=[%d]\n", i, occ_flags[i]);
+    ERROR_lprintf("obj_array_lengths[%d]=[%d]\n", i, counts[i]);
+    for (int k = 0; k < counts[i]; ++k) ERROR_lprintf("obj_arrays[%d,%d]=[%d]\n", i, k, (*object_arrays)[i][k]);
+  }
+  ERROR_lprintf("all_part_occs size n_all_part_occs=%d\n", *n_promoted);
 }
 
 int LVTRANS_QK_translate_refset(tag_t part, const Kora::UString& refset_name, int count, const tag_t* objects,

@@ -3,6 +3,7 @@
 #include <kora/assy.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/rdebug.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
@@ -161,9 +162,17 @@ TEST_F(LvtransContentsTest, SortedContentsKeepEachComponentsBodiesApart) {
   // A reference set of the assembly: its members are the own objects.
   const tag_t top = OCC_create_ref_set(assembly, "Top");
   OCC_add_to_reference_set(top, own_strip, false);
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("LVTRANS_jt", 1);
+  SYSLOG_clear();
   sorted = Categorize(top, assembly);
+  const std::string log = SYSLOG_ask_contents();
+  RDEBUG_clear_all();
+  RDEBUG__enabled = false;
   EXPECT_EQ(sorted.own, (std::vector<tag_t>{own_strip}));
   EXPECT_EQ(sorted.part_occs, (std::vector<tag_t>{wheel}));
+  EXPECT_EQ(Count(log, "categorize_assy_refset_contents of part=" + std::to_string(assembly) + " name=Top\n"), 1);
+  EXPECT_EQ(Count(log, "part_occ_tags[0]=[" + std::to_string(wheel) + "]     component_name=WHEEL\n"), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <facet/facet_topols.h>
 #include <gtest/gtest.h>
 #include <kora/ldr.h>
+#include <kora/rdebug.h>
 #include <kora/syslog.h>
 #include <lvtrans.h>
 #include <support/solids_fixture.h>
@@ -43,6 +44,8 @@ class TranslateTest : public solids_fixture::SolidsTest {
     LDR_unregister_builtin_module("lvtrans");
     Kora::Lvtrans::ResetBridge();
     ModuleSymbol<void (*)()>("LVTRANS__reset")();
+    RDEBUG_clear_all();
+    RDEBUG__enabled = false;
     SYSLOG_clear();
   }
 
