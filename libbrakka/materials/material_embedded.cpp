@@ -281,7 +281,13 @@ void MaterialPartTable::ProcessSave() const {
     if (IsSkippedOnSave(description->name)) continue;
     if (SH_ask_rendering_engine() == SH_RENDERER_IRAY_PLUS &&
         description->material_type == mattex::kIrayPlusMaterialType) {
-      EmbedIrayPlusMaterialFilesToWorkPart(m);
+      // The root's own materials go into the root's file whichever part is the work part: its
+      // directory goes when it closes, so what is not embedded now would be lost.
+      if (CheckPartInIrayMode(root)) {
+        EmbedIrayPlusMaterialFilesToPart(m, root);
+      } else {
+        Trace(kTraceToken, "MaterialPartTable::ProcessSave() root part not in iray mode. Skip embed material.\n");
+      }
     }
   }
 }

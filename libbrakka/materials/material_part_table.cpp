@@ -342,7 +342,13 @@ std::string MaterialPartTable::TifFileOf(const std::string& material_file_name, 
 
 char* MaterialPartTable::GenerateXmlFileDirectory(const UString& /*material_file_name*/, tag_t part) const {
   if (part == NULL_TAG || root_part_name_.empty()) return nullptr;
-  return Handed(MaterialDirOfPart(part, true));
+  const std::string dir = MaterialDirOfPart(part, false);
+  if (!dir.empty() && !CFI_directory_exists(dir.c_str())) {
+    if (const int code = CFI_create_directory_path(dir.c_str()); code != 0) {
+      ERROR_raise(__FILE__, __LINE__, code, "Failed to create material directory!");
+    }
+  }
+  return Handed(dir);
 }
 
 bool MaterialPartTable::GenerateXmlFileDirectory(const UString& xml_file) const {
@@ -438,13 +444,15 @@ void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {
 
 void MaterialPartTable::ProcessSaveAs(tag_t part, const char* new_part_file_name) {
   if (QKMGR_is_crash_recovery_mode() || new_part_file_name == nullptr) return;
-  std::string old_name = root_part_name_.str();
-  if (part != root_part_ && part != NULL_TAG) old_name = PART_ask_filename_of_part(part);
-  // A table made after its root part was opened has heard no root name yet.
-  if (old_name.empty() && part != NULL_TAG) old_name = PART_ask_filename_of_part(part);
+  // The part's files are in the directory of the file it has now: after a save-as that failed, the
+  // table's root name is still the failed target's. Only a part without a file takes the table's name.
+  std::string old_name = part != NULL_TAG ? PART_ask_filename_of_part(part) : "";
+  if (old_name.empty()) old_name = root_part_name_.str();
   Trace(kTraceToken, "Part::MaterialPartTable::ProcessSaveAs()\n\t %s \n\t %s \n\t %u \n\t %u \n",
         part != NULL_TAG ? PART_ask_filename_of_part(part) : "", old_name.c_str(), root_part_, old_root_part_);
   CopyDirectoryOfPart(part, old_name.c_str(), new_part_file_name);
+  // Should the save fail, the copy made for it goes when the part closes.
+  KeepFormerDirectory(part, MaterialDirOfFile(new_part_file_name, false));
   if (part != NULL_TAG && CONTEXT_ask_root_part() == part) {
     old_root_part_name_ = UString(old_name);
     old_root_part_ = part;

@@ -168,8 +168,9 @@ int WriteJtFile(const std::filesystem::path& file, const std::vector<Placed>& mo
   return out.good() ? 0 : 1;
 }
 
-// The product of the translation as an LCXML document: one product revision view holding one
-// mesh per facet model (vertices in metres, triangles as vertex indices from 0).
+// The product of the translation as an LCXML document: one product revision view, and one mesh
+// per facet model in the document's meshes, which the export adapters write (vertices in metres,
+// one per triangle corner, triangles as vertex indices from 0).
 Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<Placed>& models) {
   Kora::Lcxml::Document* document = LCXML_document_create(name.c_str());
   Kora::Lcxml::Object* graph = document->MakeRoot("PLMXML")->AddChild("ProductDef")->AddChild("InstanceGraph");
@@ -180,20 +181,12 @@ Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<P
   view->AddAttribute("type", "assembly");
   int index = 0;
   for (const Placed& placed : models) {
-    const std::vector<double> triangles = TrianglesOf(placed.model, placed.transform);
-    std::string vertices, faces;
-    for (size_t i = 0; i < triangles.size(); ++i) {
-      if (!vertices.empty()) vertices += ' ';
-      vertices += Number(triangles[i]);
-    }
-    for (size_t v = 0; v < triangles.size() / 3; ++v) {
-      if (!faces.empty()) faces += ' ';
-      faces += std::to_string(v);
-    }
-    Kora::Lcxml::Object* mesh = view->AddChild("Mesh");
-    mesh->AddAttribute("id", "m" + std::to_string(++index));
-    mesh->AddAttribute("vertices", vertices);
-    mesh->AddAttribute("triangles", faces);
+    Kora::Lcxml::Mesh mesh;
+    mesh.name = "m" + std::to_string(++index);
+    mesh.positions = TrianglesOf(placed.model, placed.transform);
+    mesh.triangles.resize(mesh.positions.size() / 3);
+    for (size_t v = 0; v < mesh.triangles.size(); ++v) mesh.triangles[v] = static_cast<uint32_t>(v);
+    LCXML_document_add_mesh(document, std::move(mesh));
   }
   return document;
 }

@@ -227,6 +227,17 @@ TEST_F(EmbeddedMaterials, ClosingASavedAsPartRemovesItsFormerDirectory) {
   EXPECT_EQ(Read(gold->iray_xml_path), "<gold/>");
 }
 
+// The root's materials are embedded by its save whichever part is the work part: the directory
+// they are edited in goes when the root closes.
+TEST_F(EmbeddedMaterials, ASaveOfTheRootEmbedsItsMaterialsWhileAComponentIsTheWorkPart) {
+  IrayMaterial("gold");
+  ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
+  std::ofstream(Text(table_->GenerateXmlFileName(UString("gold"), part_))) << "<v2/>";
+  CONTEXT_set_work_part(NewPart("bolt", PART_UNITS_MM));
+  ASSERT_EQ(PART_save(part_, file_.c_str()), 0);
+  EXPECT_EQ(Folder(file_, "materialsXML/gold"), "<v2/>");
+}
+
 // A component not on disk reads its own file only: the root part's former file is no source of it.
 TEST_F(EmbeddedMaterials, AComponentIsNeverReadFromTheRootPartsFormerFile) {
   PutFolder(file_, "materialsXML/gold", "<root/>");

@@ -196,6 +196,39 @@ TEST_F(MaterialPartTableTest, ASaveAsOfAComponentTakesItsOwnFilesAndKeepsTheRoot
   EXPECT_EQ(table_->AskRootPart(), part_);
 }
 
+// A save-as that failed leaves the part where it was: the next one copies the files the part has now.
+TEST_F(MaterialPartTableTest, ASaveAsAfterAFailedOneCopiesThePartsCurrentFiles) {
+  const std::string file = (dir_ / "gear.prt").string();
+  PART_set_filename_of_part(part_, file.c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);  // the table learns the root part's name
+  const std::string dir = Fill(part_, {"gold.xml"});
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+  EXPECT_NE(PART_save_as(part_, (dir_ / "no" / "such" / "gear.prt").c_str()), 0);
+  std::ofstream(dir + "/gold.xml") << "v2";
+  fs::create_directories(dir_ / "copy");
+  const std::string copy = (dir_ / "copy" / "gear.prt").string();
+  ASSERT_EQ(PART_save_as(part_, copy.c_str()), 0);
+  EXPECT_EQ(Read(Text(table_->GetTheMaterialDirOfPart(copy.c_str(), false)) + "/gold.xml"), "v2");
+  EXPECT_EQ(table_->GetOldRootPartName().str(), file);
+}
+
+// A material directory that cannot be made is refused with the table's own words.
+TEST_F(MaterialPartTableTest, AMaterialDirectoryThatCannotBeMadeIsRaised) {
+  PART_set_filename_of_part(part_, (dir_ / "gear.prt").c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  const std::string dir = Text(table_->GetTheMaterialDirOfPart(part_, false));
+  fs::create_directories(fs::path(dir).parent_path());
+  std::ofstream(dir) << "a file where the directory goes";
+  try {
+    SM_free(table_->GenerateXmlFileDirectory(UString("gold"), part_));
+    ADD_FAILURE() << "no raise";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Failed to create material directory!"), std::string::npos) << e.what();
+  }
+}
+
 // A working material path set without its closing separator still names one directory: its end
 // removes that directory and nothing beside it.
 TEST_F(MaterialPartTableTest, AWorkingPathWithoutItsSeparatorEndsWithThatDirectoryOnly) {

@@ -21,13 +21,6 @@ namespace {
 
 using LvtransModuleTest = TranslateTest;
 
-size_t Words(const char* text) {
-  std::istringstream in(text != nullptr ? text : "");
-  size_t n = 0;
-  for (std::string word; in >> word;) ++n;
-  return n;
-}
-
 TEST_F(LvtransModuleTest, TranslatedPartReadsBackThroughTheJtReader) {
   MakeStrip(part_, 3);
   MakeStrip(part_, 2);
@@ -68,10 +61,10 @@ TEST_F(LvtransModuleTest, LcxmlDocumentHoldsOneMeshPerModelOfThePartOrOfTheChose
     const Kora::Lcxml::Object* product = PLM2QV_ask_root_product(document);
     ASSERT_NE(product, nullptr);
     EXPECT_STREQ(product->AskAttribute("name"), "export");
-    const std::vector<const Kora::Lcxml::Object*> meshes = product->ChildrenOfType("Mesh");
+    const std::vector<Kora::Lcxml::Mesh>& meshes = document->Meshes();
     ASSERT_EQ(meshes.size(), c.meshes);
-    EXPECT_EQ(Words(meshes[0]->AskAttribute("triangles")), 9u);
-    EXPECT_EQ(Words(meshes[0]->AskAttribute("vertices")), 27u);
+    EXPECT_EQ(meshes[0].triangles.size(), 9u);
+    EXPECT_EQ(meshes[0].positions.size(), 27u);
     LCXML_document_free(document);
   }
   // A document translation writes no JT file.
@@ -90,12 +83,11 @@ TEST_F(LvtransModuleTest, AssemblyTranslationPlacesEachComponentsFacets) {
   ASSERT_EQ(LVTRANS_QK_translate_assembly_as_LCXML(part_, dir_.c_str(), "car", nullptr, nullptr, &document, &options,
                                                    true, false),
             0);
-  const std::vector<const Kora::Lcxml::Object*> meshes = PLM2QV_ask_root_product(document)->ChildrenOfType("Mesh");
+  const std::vector<Kora::Lcxml::Mesh>& meshes = document->Meshes();
   ASSERT_EQ(meshes.size(), 2u);
-  EXPECT_EQ(Words(meshes[0]->AskAttribute("triangles")), 6u);
-  std::istringstream wheel_vertices(meshes[1]->AskAttribute("vertices"));
-  std::vector<double> first(9);
-  for (double& v : first) wheel_vertices >> v;
+  EXPECT_EQ(meshes[0].triangles.size(), 6u);
+  ASSERT_GE(meshes[1].positions.size(), 9u);
+  const std::vector<double> first(meshes[1].positions.begin(), meshes[1].positions.begin() + 9);
   // The strip's triangle (0 0 0) (1 0 0) (0 1 0.5) turned and moved.
   const std::vector<double> expected = {0.1, 0, 0, 0.1, 1, 0, -0.9, 0, 0.5};
   for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(first[i], expected[i], 1e-12) << i;
