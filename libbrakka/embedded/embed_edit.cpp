@@ -125,11 +125,15 @@ int RenameFile(int /*unused*/, tag_t part, UsageArea area, const UString& old_ke
   // A key without usage-area folder has no reference name: that raises before anything changed.
   const UString old_reference = ReferenceOf(old_key);
   const UString new_reference = ReferenceOf(new_key);
-  // A store stays in its folder: the area's listing and its features find it only there, spelt as
-  // the area spells it (features name their worksheet by its leaf in the worksheet folder).
-  if (const UString folder = GetUsageAreaFolder(AreaOfKey(old_key));
-      new_key.str().rfind(folder.str() + "/", 0) != 0) {
-    ERROR_note(__FILE__, __LINE__, "Embedded file %s is not renamed: %s lies outside %s", old_key.c_str(),
+  // A store stays in its folder, named by one leaf: the area's listing and its features find it only
+  // there, spelt as the area spells it (features name their worksheet by its leaf in the worksheet
+  // folder), so an empty or nested name would lose it.
+  const UString folder = GetUsageAreaFolder(AreaOfKey(old_key));
+  const std::string prefix = folder.str() + "/";
+  const bool one_leaf = new_key.str().rfind(prefix, 0) == 0 && new_key.str().size() > prefix.size() &&
+                        new_key.str().find('/', prefix.size()) == std::string::npos;
+  if (!one_leaf) {
+    ERROR_note(__FILE__, __LINE__, "Embedded file %s is not renamed: %s is no leaf of %s", old_key.c_str(),
                new_key.c_str(), folder.c_str());
     return EMBED_ERR_BAD_FOLDER;
   }

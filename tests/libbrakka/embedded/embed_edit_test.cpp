@@ -71,7 +71,9 @@ TEST_F(EmbeddedEdits, EditsThroughAnotherAreaKeepTheWorksheetInItsFolder) {
   EXPECT_EQ(Store("bracket"), "<none>");
   EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
 
-  EXPECT_EQ(RenameFile(0, part_, -1, "/mathworksheet/bracket", "/General/x"), EMBED_ERR_BAD_FOLDER);
+  for (const char* elsewhere : {"/General/x", "/mathworksheet/sub/x", "/mathworksheet/"}) {
+    EXPECT_EQ(RenameFile(0, part_, -1, "/mathworksheet/bracket", elsewhere), EMBED_ERR_BAD_FOLDER) << elsewhere;
+  }
   EXPECT_EQ(ReplaceFile(2, part_, 3, "/mathworksheet/bracket", Input("notes.txt", "n").c_str()), EMBED_ERR_BAD_FOLDER);
   EXPECT_EQ(Store("/mathworksheet/bracket"), "sheet");
   EXPECT_EQ(Store("/General/x"), "<none>");

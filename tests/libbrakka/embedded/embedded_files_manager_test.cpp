@@ -98,6 +98,9 @@ TEST_F(EmbeddedFilesManagers, TwoPartsWithOneReferenceNameEachGetTheirOwnFile) {
   EXPECT_EQ(Read(first.str()), "notes");
   EXPECT_EQ(Read(twins.str()), "the twin's");
   EXPECT_EQ(GetGlobalEmbeddedFilesManager()->FindExportedFileInMap(kNotes), first);
+  UString for_no_part;
+  EXPECT_FALSE(ConvertInternalFileToQV(NULL_TAG, kNotes, for_no_part));
+  EXPECT_EQ(for_no_part, first) << "a call for no part gets the remembered file";
   FreeGlobalEmbeddedFilesManager();
   EXPECT_FALSE(fs::exists(first.str()));
   EXPECT_FALSE(fs::exists(twins.str()));

@@ -77,6 +77,7 @@ TEST_F(GroupDisplay, AGroupOccurrenceReadsAsItsPrototype) {
   EXPECT_TRUE(GROUP_is_active(group_occ));
   // Activation is the group's own: through an occurrence it is refused, not seemingly done.
   EXPECT_EQ(records_test::ErrorCodeOf([&] { GROUP_deactivate(group_occ); }), GROUP_ERR_NOT_A_GROUP);
+  EXPECT_EQ(records_test::ErrorCodeOf([&] { GROUP_activate(group_occ, part_occ); }), GROUP_ERR_NOT_A_GROUP);
   EXPECT_TRUE(GROUP_is_active(g));
   Kora::Groups::GroupOf(g)->SetDisplayProperty(false);
   EXPECT_FALSE(GROUP_is_display_property_inherited(group_occ));
