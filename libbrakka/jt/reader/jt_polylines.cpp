@@ -11,7 +11,9 @@
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/rm_object_display.h>
+#include <kora/so_visibility.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 #include <qx_geometry.h>
 
 #include <cmath>
@@ -227,9 +229,9 @@ tag_t Importer::CreateCurveFromPoints(const std::vector<Math::Point3>& points, c
     if (m_currentColour != -1) ES_write_color(curve, m_currentColour);
   } catch (Error::Exception& error) {
     error.AddSourcePlace(__FILE__, __LINE__, 0);
-    if (UNDO_QK_undo_to_mark(mark) != 0) {
+    if (const int undo = UNDO_QK_undo_to_mark(mark); undo != 0) {
       error.EndCatch(0);
-      ERROR_raise(__FILE__, __LINE__, kNoCurve, "Failed to undo after unsuccessful BCURVE creation");
+      ERROR_raise(__FILE__, __LINE__, undo, "Failed to undo after unsuccessful BCURVE creation");
     }
     for (size_t i = 0; i < kept.size(); ++i) {
       ERROR_lprintf("Point %d is %f, %f, %f\n", static_cast<int>(i), kept[i].x, kept[i].y, kept[i].z);
@@ -255,7 +257,12 @@ int Importer::ProcessPolyline(const std::vector<Math::Point3>& points, const dou
   tag_t curve = CreateCurveFromPoints(points, transform, &analytic, &planar);
   if (curve == NULL_TAG) return 0;
   if (!analytic && planar) {
-    const int mark = UNDO_QK_set_mark(1, "Identify Analytics");
+    int status = 0;
+    const int mark = UNDO_QK_set_mark(1, "Identify Analytics", &status);
+    if (mark == 0) {
+      ERROR_report_assertion(__FILE__, __LINE__, "The function UNDO_QK_set_mark() returned error %d.", status);
+      return status;
+    }
     int result = 0;
     tag_t converted = NULL_TAG;
     try {
@@ -288,9 +295,14 @@ int Importer::ProcessPolyline(const std::vector<Math::Point3>& points, const dou
   } else {
     Wireframe::ApplyAttributes(curve, record);
   }
+  if (Wireframe::TakeOverByEarlier(GetPartToCreateObjectsIn(), curve) != NULL_TAG) {
+    UPDATE_log_object_to_delete(curve);
+    return 0;
+  }
   PART_mark_entity_as_jt_derived(curve);
   for (const UString& name : record.refsets) OCC_add_to_named_reference_set(m_part, name.utf8_str(), curve);
   PART_jt_add_attributes(curve, record.descs, record.values);
+  SO_set_visibility_option(curve, 1);
   AskNewWireframe()->Insert(curve);
   return 0;
 }

@@ -1,17 +1,20 @@
 // The JT importer's wireframe curves and points: rational B-curves of the JT file as lines (where
 // their poles lie on one) or B-curves of the part, placed by the module's transform and given the
 // element's display attributes, and point sets as points; with the services the polylines share.
+#include <curve_edits.h>
 #include <jt2qv.h>
 #include <jt_derived.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
+#include <kora/es_geom_entities.h>
 #include <kora/evaluators.h>
 #include <kora/legacy_curves.h>
 #include <kora/legacy_math.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
+#include <kora/part_foreign.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
 #include <kora/reference_entities.h>
@@ -65,6 +68,62 @@ struct LineSegment {
   double length2;
   double tol2;
 };
+
+// Whether any of the numbers differs by more than the takeover tolerance.
+bool Differ(const double* a, const double* b, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (std::fabs(a[i] - b[i]) > kCoincident) return true;
+  }
+  return false;
+}
+
+// Gives the earlier curve the new one's geometry where it differs; false for a kind that cannot
+// take over.
+bool TakeOverGeometry(tag_t earlier, tag_t curve, int type) {
+  switch (type) {
+    case POINT_ENTITY_TYPE: {
+      double old_at[3], new_at[3];
+      ES_ask_coordinates_of_point(earlier, old_at);
+      ES_ask_coordinates_of_point(curve, new_at);
+      if (Differ(old_at, new_at, 3)) POINT_set_coordinates(earlier, new_at);
+      return true;
+    }
+    case CURVE_TYPE_LINE:
+    case CURVE_TYPE_ARC:
+    case CURVE_TYPE_CONIC: {
+      const CurveEntity& o = CURVE_ask_entity(earlier);
+      const CurveEntity& n = CURVE_ask_entity(curve);
+      bool differs = false;
+      if (type == CURVE_TYPE_LINE) {
+        differs = Differ(o.start, n.start, 3) || Differ(o.end, n.end, 3);
+      } else {
+        // The frame counts too: an arc or conic turned about its centre has the same values.
+        const double ov[4] = {o.a, o.b, o.t0, o.t1}, nv[4] = {n.a, n.b, n.t0, n.t1};
+        differs = Differ(o.centre, n.centre, 3) || Differ(ov, nv, 4) || Differ(o.matrix, n.matrix, 9);
+      }
+      if (differs) CURVE_copy_geometry(earlier, curve);
+      return true;
+    }
+    case CURVE_TYPE_BCURVE: {
+      BCURVE_DATA* o = ev091u(earlier);
+      BCURVE_DATA* n = nullptr;
+      try {
+        n = ev091u(curve);
+        if (BCEV_is_different_bcurve(o, n, kCoincident)) j0990c(earlier, n);
+      } catch (...) {
+        BCEV_free_bcurve_uw(o);
+        BCEV_free_bcurve_uw(n);
+        throw;
+      }
+      BCEV_free_bcurve_uw(o);
+      BCEV_free_bcurve_uw(n);
+      return true;
+    }
+    default:
+      ERROR_report_assertion(__FILE__, __LINE__, "An unexpected entity type was found");
+      return false;
+  }
+}
 
 bool Collinear(const Math::Point3& a, const Math::Point3& b, const Math::Point3& c, double tolerance) {
   const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
@@ -127,6 +186,24 @@ bool IsLine(const std::vector<Math::Point3>& points, double tolerance, bool pole
     if (!segment.Holds(points[i])) return false;
   }
   return true;
+}
+
+tag_t TakeOverByEarlier(tag_t part, tag_t curve) {
+  int type = 0, subtype = 0;
+  RM_ask_type_subtype_of_object(curve, &type, &subtype);
+  switch (type) {
+    case POINT_ENTITY_TYPE:
+    case CURVE_TYPE_LINE:
+    case CURVE_TYPE_ARC:
+    case CURVE_TYPE_CONIC:
+    case CURVE_TYPE_BCURVE: break;
+    default: return NULL_TAG;
+  }
+  const char* name = OM_ask_object_name(curve);
+  if (name == nullptr || *name == '\0') return NULL_TAG;
+  const tag_t earlier = PART_jt_find_object_by_jt_reference(part, name, type);
+  if (earlier == NULL_TAG || earlier == curve || RM_ask_entity_subtype(earlier) != subtype) return NULL_TAG;
+  return TakeOverGeometry(earlier, curve, type) ? earlier : NULL_TAG;
 }
 
 void FinishCurve(Importer& importer, tag_t curve, const RefsetNameSet& refsets, bool for_other_part) {
@@ -230,7 +307,8 @@ tag_t CreateBcurve(tag_t part, const CURVE_bcurve_s& data) {
 }  // namespace
 
 int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, const double* knots,
-                               const double transform[16], const JT2QV_wf_attrib_data_t* attributes, const char*, int) {
+                               const double transform[16], const JT2QV_wf_attrib_data_t* attributes, const char* reference,
+                               int reference_id) {
   if (RDEBUG_ask_flag("JT_interop_detailed", 1)) {
     ERROR_lprintf("Got new curve data:\n");
     for (int i = 0; i < pole_count; ++i) {
@@ -292,8 +370,10 @@ int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, 
     WorkPartScope context(part);
     const int mark = UNDO_QK_set_mark(1, "Identify Analytics");
     try {
-      // A B-curve the evaluator cannot take (CURVE_ERR_BAD_DATA) is left as it is.
-      converted = Wireframe::identify_wf_analytics_and_set_attribs(curve, record);
+      // Only a B-curve the host accepts is worth converting.
+      int code = 0;
+      BC_validate_bcurve_entity(curve, &code);
+      if (code == 0) converted = Wireframe::identify_wf_analytics_and_set_attribs(curve, record);
     } catch (Error::Exception& error) {
       // The curve stays the B-curve it was.
       error.AddSourcePlace(__FILE__, __LINE__, 0);
@@ -309,7 +389,15 @@ int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, 
   } else {
     Wireframe::ApplyAttributes(curve, record);
   }
-  Wireframe::FinishCurve(*this, curve, record.refsets, for_other_part);
+  if (const tag_t earlier = Wireframe::TakeOverByEarlier(part, curve); earlier != NULL_TAG) {
+    UPDATE_log_object_to_delete(curve);
+    curve = earlier;
+  } else {
+    Wireframe::FinishCurve(*this, curve, record.refsets, for_other_part);
+  }
+  if (Part::JtReferenceManager* manager = Part::AskJtReferenceManager(part)) {
+    manager->ProcessWireframeReferences(reference, reference_id, curve);
+  }
   return 0;
 }
 

@@ -25,6 +25,11 @@ bool IsLine(const std::vector<Math::Point3>& points, double tolerance, bool pole
 // import's new wireframe and put in the named reference sets (made when the part has none).
 void FinishCurve(Importer& importer, tag_t curve, const RefsetNameSet& refsets, bool for_other_part);
 
+// When an earlier import of the JT file left a curve of the same name, type and subtype in the
+// part (its JT reference entry), that curve takes over: it gets the new geometry where it differs
+// and stands for the new curve, which the caller drops. NULL_TAG when nothing takes over.
+tag_t TakeOverByEarlier(tag_t part, tag_t curve);
+
 // The B-curve as an arc or a line of its part where it is one within the host's length
 // tolerance: the new curve takes the record's attributes and the old one is logged for deletion.
 // NULL_TAG when it is neither (the curve stays as it is).

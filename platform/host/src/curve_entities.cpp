@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/om.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -275,6 +276,24 @@ void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data) {
   auto& edited = const_cast<Kora::CurveEntity&>(c);
   Kora::OM::OM__log(&edited);
   edited.bcurve = data;
+}
+
+void CURVE_copy_geometry(tag_t curve, tag_t from) {
+  const Kora::CurveEntity& source = CURVE_ask_entity(from);
+  auto& target = const_cast<Kora::CurveEntity&>(CURVE_ask_entity(curve));
+  if (target.askEntityType() != source.askEntityType() || RM_ask_entity_subtype(curve) != RM_ask_entity_subtype(from)) {
+    ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "Curve %u is not of the kind of curve %u", curve, from);
+  }
+  Kora::OM::OM__log(&target);
+  std::copy(source.start, source.start + 3, target.start);
+  std::copy(source.end, source.end + 3, target.end);
+  std::copy(source.matrix, source.matrix + 9, target.matrix);
+  std::copy(source.centre, source.centre + 3, target.centre);
+  target.a = source.a;
+  target.b = source.b;
+  target.t0 = source.t0;
+  target.t1 = source.t1;
+  target.bcurve = source.bcurve;
 }
 
 void e0831(const tag_t* curve, double header[11]) {

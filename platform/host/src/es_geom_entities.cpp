@@ -297,9 +297,37 @@ void get_unique_reals(int count, const double* values, int* n_unique, double** u
   if (!sorted.empty()) std::memcpy(*unique, sorted.data(), sorted.size() * sizeof(double));
 }
 
+namespace {
+
+// The checks of a B-curve entity over the curve entity's own record.
+int ValidateCurveRecord(const CURVE_bcurve_s& b) {
+  if (b.order < 2) return BC_ERR_ORDER;
+  if (b.n_poles < b.order || static_cast<int>(b.poles.size()) != 4 * b.n_poles) return BC_ERR_POLE_COUNT;
+  if (static_cast<int>(b.knots.size()) != b.n_poles + b.order) return BC_ERR_KNOT_COUNT;
+  for (size_t i = 0; i < b.knots.size(); ++i) {
+    if (!std::isfinite(b.knots[i]) || (i > 0 && b.knots[i] < b.knots[i - 1])) return BC_ERR_KNOTS_FALL;
+  }
+  for (int i = 0; i < b.n_poles; ++i) {
+    const double* p = &b.poles[4 * static_cast<size_t>(i)];
+    if (!(p[3] > 0.0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || !std::isfinite(p[3])) {
+      return BC_ERR_BAD_POLE;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 void BC_validate_bcurve_entity(tag_t curve, int* error_code) {
   *error_code = 0;
   const tag_t c = ES__find_prototype_of_occ(curve);
+  if (CURVE_is_curve(c)) {
+    const Kora::CurveEntity& entity = CURVE_ask_entity(c);
+    *error_code = entity.askEntityType() == CURVE_TYPE_BCURVE || entity.askEntityType() == CURVE_TYPE_SPLINE
+                      ? ValidateCurveRecord(entity.bcurve)
+                      : BC_ERR_ORDER;
+    return;
+  }
   int header[3] = {0, 0, 0};
   const int one = 1;
   if (rm503(&c, &kBcurveHeader) >= 1) rm402(&c, &kBcurveHeader, &one, &one, header);

@@ -5,6 +5,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
+#include <kora/rm.h>
 #include <kora/sm.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <string>
 
 namespace Kora::Part {
 
@@ -136,6 +138,15 @@ OM::TaggedObject* JtReferenceManager::LookupQvObjectFromJtRef(const char* key, i
   const tag_t tag = at < 0 ? NULL_TAG : m_objects.Get(at);
   OM::Object* object = tag != NULL_TAG ? TAG_ask_pointer_of_tag(tag) : nullptr;
   return object != nullptr ? static_cast<OM::TaggedObject*>(object) : nullptr;
+}
+
+void JtReferenceManager::ProcessWireframeReferences(const char* reference, int reference_id, tag_t curve) {
+  const std::string text = reference != nullptr ? reference : "";
+  if (text.empty() && reference_id == 0) return;
+  auto* object = static_cast<OM::TaggedObject*>(TAG_ask_pointer_of_tag(curve));
+  if (object == nullptr) return;
+  const std::string key = "JT WIRE:" + text + ":" + std::to_string(reference_id);
+  InsertJtRefToQvObject(key.c_str(), RM_ask_entity_type(curve), object);
 }
 
 JtReferenceManager* AskJtReferenceManager(tag_t part) {

@@ -5,6 +5,9 @@
 #include <kora/refset.h>
 #include <kora/rm.h>
 #include <kora/rm_jt_ids.h>
+#include <kora/rm_records.h>
+#include <kora/so_visibility.h>
+#include <kora/undo.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -60,7 +63,34 @@ TEST_F(JtPolylinesTest, PointsBecomeTheSimplestCurveThatFitsThem) {
     ASSERT_NE(curve, NULL_TAG);
     EXPECT_EQ(RM_ask_entity_type(curve), c.type);
     EXPECT_TRUE(PART_is_entity_jt_derived(curve));
+    EXPECT_EQ(SO_ask_visibility_option(curve), 1);
   }
+}
+
+TEST_F(JtPolylinesTest, PolylinesAndPointsArePlacedInThePartUnit) {
+  // The translation is in metres like the points: 0.1 m lands 100 mm along.
+  const double shift[16] = {1, 0, 0, 0.1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  importer_->ProcessPolyline({{0, 0, 0}, {0.01, 0, 0}}, shift, nullptr);
+  importer_->ProcessPoints({{0.002, 0, 0}}, {}, shift, {}, {}, {}, 0);
+  std::vector<tag_t> made = importer_->AskNewWireframe()->Members();
+  ASSERT_EQ(made.size(), 2u);
+  double ends[6];
+  es0310(&made[0], ends);
+  EXPECT_NEAR(ends[0], 100.0, 1e-9);
+  EXPECT_NEAR(ends[3], 110.0, 1e-9);
+  double xyz[3];
+  es0210(&made[1], xyz);
+  EXPECT_NEAR(xyz[0], 102.0, 1e-9);
+}
+
+TEST_F(JtPolylinesTest, FailedCreationIsUndoneAndItsPointsLogged) {
+  const int marks = UNDO_QK_ask_mark_count();
+  const double broken[16] = {1, 0, 0, NAN, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(importer_->ProcessPolyline({{0, 0, 0}, {0.01, 0, 0}}, broken, nullptr), 0);
+  EXPECT_EQ(importer_->AskNewWireframe()->Count(), 0);
+  EXPECT_EQ(RM_cycle_entities_by_type(part_, CURVE_TYPE_LINE), NULL_TAG);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  EXPECT_NE(SYSLOG_ask_contents().find("Point 1 is "), std::string::npos);
 }
 
 TEST_F(JtPolylinesTest, ArcsHaveTheRadiusAndSweepOfTheirPoints) {

@@ -6,12 +6,15 @@
 #include <kora/legacy_curves.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
+#include <kora/part_foreign.h>
 #include <kora/pman.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
 #include <kora/rm_jt_ids.h>
 #include <kora/rm_object_display.h>
 #include <kora/rm_records.h>
+#include <kora/syslog.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 #include <uico.h>
 
@@ -221,6 +224,124 @@ TEST_F(JtWireframeTest, PointsTakeTheirOwnColoursOrTheCurrentOne) {
   made = importer_->AskNewWireframe()->Members();
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(ES_ask_color_with_inheritance(made[2]), Closest(0, 1, 0));
+}
+
+// A part with stable names that an earlier import of the same JT file left a named curve in.
+class JtWireframeUpdateTest : public JtWireframeTest {
+ protected:
+  void SetUp() override {
+    JtWireframeTest::SetUp();
+    Kora::Part::EstablishForeignData(part_)->SetOmnidexDataImported(true);
+    Kora::Part::EstablishJtReferenceManager(part_);
+  }
+  void Remember(tag_t curve, const char* name) {
+    OM_set_object_name(curve, name);
+    ASSERT_TRUE(PART_jt_update_jt_reference_entry(part_, curve, false));
+  }
+  // The next import of the file.
+  void Reimport() {
+    importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+    importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 0);
+    UPDATE_clear_logs();
+  }
+  // Imports the curve of the row under the name, as a B-curve of four poles or as a polyline.
+  void Import(bool polyline, const std::vector<double>& xyz, const char* name) {
+    JT2QV_wf_attrib_data_t record;
+    record.name = UString(name);
+    if (polyline) {
+      std::vector<Kora::Math::Point3> points;
+      for (size_t i = 0; i + 2 < xyz.size(); i += 3) points.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
+      importer_->ProcessPolyline(points, kIdentity, &record);
+      return;
+    }
+    std::vector<double> poles;
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3) poles.insert(poles.end(), {xyz[i], xyz[i + 1], xyz[i + 2], 1.0});
+    const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    importer_->ProcessWireframe(3, 4, poles.data(), knots, kIdentity, &record, "", 0);
+  }
+};
+
+TEST_F(JtWireframeUpdateTest, EarlierCurveOfTheNameTakesOverTheNewOne) {
+  const std::vector<double> straight = {0, 0, 0, 0.01, 0, 0, 0.02, 0, 0, 0.03, 0, 0};
+  const std::vector<double> moved = {0, 0, 0, 0.01, 0, 0, 0.02, 0, 0, 0.031, 0, 0};
+  const std::vector<double> arch = {0, 0, 0, 0.01, 0.02, 0, 0.03, 0.02, 0, 0.04, 0, 0};
+  const std::vector<double> higher = {0, 0, 0, 0.01, 0.03, 0, 0.03, 0.02, 0, 0.04, 0, 0};
+  struct Case {
+    const char* what;
+    bool polyline;
+    const std::vector<double>& first;
+    const std::vector<double>& second;
+    double expected_end_x;  // millimetres, of the earlier curve's end (lines) or last pole
+  };
+  const Case cases[] = {
+      {"same line", false, straight, straight, 30.0},
+      {"moved line", false, straight, moved, 31.0},
+      {"same B-curve", false, arch, arch, 40.0},
+      {"changed B-curve", false, arch, higher, 40.0},
+      {"same polyline", true, straight, straight, 30.0},
+      {"moved polyline", true, straight, moved, 31.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reimport();
+    Import(c.polyline, c.first, c.what);
+    ASSERT_EQ(importer_->AskNewWireframe()->Count(), 1);
+    const tag_t earlier = importer_->AskNewWireframe()->Members()[0];
+    Remember(earlier, c.what);
+    Reimport();
+    Import(c.polyline, c.second, c.what);
+    EXPECT_EQ(importer_->AskNewWireframe()->Count(), 0);
+    const std::vector<tag_t> dropped = UPDATE_ask_objects_to_delete();
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_NE(dropped[0], earlier);
+    EXPECT_EQ(RM_ask_entity_type(dropped[0]), RM_ask_entity_type(earlier));
+    const Kora::CurveEntity& kept = CURVE_ask_entity(earlier);
+    if (kept.askEntityType() == CURVE_TYPE_LINE) {
+      EXPECT_NEAR(kept.end[0], c.expected_end_x, 1e-9);
+    } else {
+      ASSERT_EQ(kept.bcurve.n_poles, 4);
+      EXPECT_NEAR(kept.bcurve.poles[5], (c.second[4]) * 1000.0, 1e-9);
+      EXPECT_NEAR(kept.bcurve.poles[12], c.expected_end_x, 1e-9);
+    }
+  }
+}
+
+TEST_F(JtWireframeUpdateTest, EarlierCurveOfAnotherKindLetsTheNewOneIn) {
+  const double at[3] = {0, 0, 0}, along[3] = {1, 0, 0};
+  const tag_t infinite = CURVE_create_infinite_line(part_, at, along);
+  Remember(infinite, "AXIS");
+  Import(false, {0, 0, 0, 0.01, 0, 0, 0.02, 0, 0, 0.03, 0, 0}, "AXIS");
+  ASSERT_EQ(importer_->AskNewWireframe()->Count(), 1);
+  EXPECT_TRUE(UPDATE_ask_objects_to_delete().empty());
+  EXPECT_NEAR(CURVE_ask_entity(infinite).end[0], 1.0, 1e-12);
+}
+
+TEST_F(JtWireframeUpdateTest, ReferenceManagerReceivesTheCurveOfAWireframeReference) {
+  const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  importer_->ProcessWireframe(3, 4, kArch.data(), knots, kIdentity, nullptr, "EDGE_REF", 7);
+  ASSERT_EQ(importer_->AskNewWireframe()->Count(), 1);
+  const Kora::OM::TaggedObject* found =
+      Kora::Part::AskJtReferenceManager(part_)->LookupQvObjectFromJtRef("JT WIRE:EDGE_REF:7", CURVE_TYPE_BCURVE);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->askTag(), importer_->AskNewWireframe()->Members()[0]);
+}
+
+TEST_F(JtWireframeTest, WithoutAReferenceManagerNoneIsMade) {
+  const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  importer_->ProcessWireframe(3, 4, kArch.data(), knots, kIdentity, nullptr, "EDGE_REF", 7);
+  EXPECT_EQ(importer_->AskNewWireframe()->Count(), 1);
+  EXPECT_EQ(Kora::Part::AskJtReferenceManager(part_), nullptr);
+}
+
+TEST_F(JtWireframeTest, FailedBcurveCreationLeavesNoCurveAndNoMark) {
+  const int marks = UNDO_QK_ask_mark_count();
+  const double falling[8] = {0, 0, 0, 0, 1, 1, 0.5, 1};
+  EXPECT_EQ(importer_->ProcessWireframe(3, 4, kArch.data(), falling, kIdentity, nullptr, "", 0), 0);
+  EXPECT_EQ(importer_->AskNewWireframe()->Count(), 0);
+  EXPECT_EQ(RM_cycle_entities_by_type(part_, CURVE_TYPE_BCURVE), NULL_TAG);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  EXPECT_NE(SYSLOG_ask_contents().find("JT_interop: Failed to create BCURVE from JT data for unknown reason\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ tag_t CURVE_create_bcurve(tag_t part, const CURVE_bcurve_s& data);
 tag_t BCRVFIT_thru_pts(tag_t part, int count, const double* points);
 // Gives a spline or B-curve a new record (checked as at creation; undoable).
 void CURVE_edit_bcurve(tag_t curve, const CURVE_bcurve_s& data);
+// Gives the curve the defining data of another curve of the same type and subtype (ends, frame,
+// centre, values, angles or parameters and B-curve record; undoable). CURVE_ERR_NOT_CURVE when
+// either is no curve or they are of different kinds.
+void CURVE_copy_geometry(tag_t curve, tag_t from);
 // The curve entity of the tag (CURVE_ERR_NOT_CURVE when it is none).
 const Kora::CurveEntity& CURVE_ask_entity(tag_t curve);
 bool CURVE_is_curve(tag_t object);

@@ -93,6 +93,10 @@ class JtReferenceManager : public OM::StorableObject {
   // node name, ":" and the body's reference number. Solids without a reference number are left
   // out. Defined by the host's part library, which reads the kernel attributes.
   void ProcessSolidRefIdAttributes(const std::vector<tag_t>& solids, bool is_qy);
+  // Enters an imported wireframe curve under the JT reference the reader gave it:
+  // "JT WIRE:" followed by the reference text, ":" and the reference number, with the curve's
+  // entity type. A curve without a reference (empty text and number 0) is left out.
+  void ProcessWireframeReferences(const char* reference, int reference_id, tag_t curve);
 
   OM::Utf8StringVla m_keys;
   OM::IntVla m_types;
