@@ -186,6 +186,10 @@ int Importer::EndBrep(bool success) {
     if (const int r = UNDO_QK_undo_to_mark(m_brepUndoMark); r != 0) {
       ERROR_lprintf("Failed to undo after unsuccessful JT file load: %d\n", r);
     }
+    // The features the undone batches reused are the part's again: a later bracket, and the
+    // clean-up, must see the part as it was restored, not what the undone read took from it.
+    m_uniqueIdInteropFeatureMap.reset();
+    m_featureMapBuilt = false;
   }
   if (const int r = UNDO_QK_delete_mark(m_brepUndoMark); r != 0) {
     ERROR_lprintf("Failed to delete undo mark after unsuccessful JT file load: %d\n", r);

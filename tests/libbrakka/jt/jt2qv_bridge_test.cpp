@@ -103,6 +103,24 @@ TEST_F(BridgeTest, RefusedModuleRaisesOnceThenAnswersNotLoadedWithoutLogging) {
   }
 }
 
+TEST_F(BridgeTest, ModuleEndingWellAlsoRestoresTheKernelSession) {
+  const std::string jt = WriteJt("disturbing.jt", std::string(kTwoBodies) + "disturb_kernel\n");
+  Kora::Jt2qv::Importer importer;
+  importer.Initialize(part_, Kora::UString(jt), nullptr, false, false, false, 0);
+  QW_LOGICAL_t check_before = QW_LOGICAL_false;
+  QW_SESSION_ask_check_arguments(&check_before);
+  const bool handler_before = KI_is_qw_error_handler_enabled();
+  int partition = 1;
+  const JT2QV_import_options options = FacetOptions();
+  EXPECT_EQ(JT2QV_import_jt_data(&partition, jt.c_str(), &options, &importer), 0);
+  EXPECT_EQ(importer.AskNewBodies()->Count(), 1);
+  QW_LOGICAL_t check_after = QW_LOGICAL_false;
+  QW_SESSION_ask_check_arguments(&check_after);
+  EXPECT_EQ(check_after, check_before);
+  EXPECT_EQ(KI_is_qw_error_handler_enabled(), handler_before);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+}
+
 TEST_F(BridgeTest, ModuleRaisingHalfWayLeavesNoTraceAndRestoresTheKernelSession) {
   const std::string jt = WriteJt("broken.jt", std::string(kTwoBodies) +
                                                   "disturb_kernel\n"

@@ -2,7 +2,9 @@
 // B-rep undo bracket, missing load statuses, and the facet callbacks' colours and normals.
 #include <facet/facet_topols.h>
 #include <gemkor/qw_entity.h>
+#include <kora/dss.h>
 #include <kora/error.h>
+#include <kora/es_entity_display.h>
 #include <kora/part_structure.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
@@ -63,6 +65,15 @@ TEST_F(ImporterTest, UnitsWarningReachesTheLoadStatusOnlyForDefaultedUnitsWithou
       EXPECT_EQ(status_.entries[0].file_name, "parts/bracket.jt");
     }
     EXPECT_EQ(Count(SYSLOG_ask_contents(), "JT2QV: This warning not displayed to user: "), c.not_shown_lines);
+    // The line carries the host's text of the code.
+    EXPECT_EQ(SYSLOG_ask_contents().find("Unknown error code"), std::string::npos);
+  }
+}
+
+TEST_F(ImporterTest, JtCodesHaveTheirMessages) {
+  for (int code : {641079, 641115, 641116, 641117, 641122, 641234, 641235, 641236}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(ERROR_decode(code).find("Unknown error code"), std::string::npos);
   }
 }
 
@@ -237,6 +248,37 @@ TEST_F(ImporterTest, BodyWithPreciseCounterpartStaysOutOfTheModelReferenceSet) {
   const tag_t named = importer_.AskCurrentFacetBody();
   EXPECT_TRUE(OCC_ref_set_member(lightweight, named));
   EXPECT_FALSE(OCC_ref_set_member(model, named));
+}
+
+TEST_F(ImporterTest, FacetBodyTakesTheImportLayerAndItsJtAttributes) {
+  Kora::Jt2qv::Importer importer;
+  importer.Initialize(part_, Kora::UString("parts/bracket.jt"), &status_, false, false, false, 9);
+  const double vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  importer.StartFacetBody(nullptr, 0, 0);
+  importer.ProcessFacet(3, vertices, vertices, nullptr, kIdentity);
+  const Kora::Attr::Desc part_name(Kora::UString("CAD_PART"), Kora::Attr::String);
+  importer.EndFacetBody(false, false, {}, {part_name}, {Kora::Attr::Attr::MakeString(Kora::UString("bracket"))});
+  const tag_t body = importer.AskCurrentFacetBody();
+  EXPECT_EQ(ES_ask_entity_layer(body), 9);
+  Kora::Attr::Attr value;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(body, part_name, &value));
+  EXPECT_EQ(value.GetString(), Kora::UString("bracket"));
+}
+
+TEST_F(ImporterTest, RedrawRegeneratesColouredBodiesAndNewWireframeOnlyWhenAsked) {
+  const double vertices[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  for (bool redraw : {false, true}) {
+    SCOPED_TRACE(redraw);
+    Kora::Jt2qv::Importer importer;
+    importer.Initialize(part_, Kora::UString("parts/bracket.jt"), &status_, false, false, redraw, 0);
+    importer.StartFacetBody(nullptr, 0, 0);
+    importer.ProcessFacet(3, vertices, vertices, nullptr, kIdentity);
+    importer.EndFacetBody(false, false, {}, {}, {});
+    importer.ProcessPoints({{0, 0, 0.001}}, {}, kIdentity, {}, {}, {}, 0);
+    DSS_reset_calls();
+    importer.RedrawObjects();
+    EXPECT_EQ(DSS_ask_calls().regen, redraw ? 2 : 0);
+  }
 }
 
 TEST_F(ImporterTest, PostImportColoursEveryBodyWithTheFinalDefaultFaceColour) {

@@ -129,6 +129,19 @@ TEST_F(JtInteropFeaturesTest, FeaturesNoBatchReusedAreDeletedAtCleanUp) {
   EXPECT_EQ(Features()[0].feature, kept);
 }
 
+TEST_F(JtInteropFeaturesTest, FailedBrepBracketLeavesEarlierFeaturesToTheCleanUp) {
+  // The bracket's batch reuses ds1, then the read fails and is undone: ds1 is the part's again
+  // and must survive the clean-up beside ds2.
+  Earlier("ds1");
+  Earlier("ds2");
+  Restart(true, false);
+  importer_->StartBrep(false);
+  Batch("ds1", {MakeBlock()});
+  importer_->EndBrep(false);
+  importer_->Cleanup();
+  EXPECT_EQ(Features().size(), 2u);
+}
+
 TEST_F(JtInteropFeaturesTest, FeatureSolidTakesThePlaceOfItsNodesFacetBody) {
   FileThePart();
   const tag_t facet = FacetBody();
