@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,28 @@ void AttributeOf(const Statement& s, Kora::Attr::DescVector* descs, std::vector<
     descs->emplace_back(title, Kora::Attr::String);
     values->push_back(Kora::Attr::Attr::MakeString(Kora::UString(text)));
   }
+}
+
+// The statement's numbers, its key=value options left out.
+Statement NumbersOf(const Statement& s) {
+  Statement numbers{s.word, {}};
+  for (const std::string& a : s.args) {
+    if (a.find('=') == std::string::npos) numbers.args.push_back(a);
+  }
+  return numbers;
+}
+
+// The wireframe record of a `wire` or `polyline` statement's options.
+JT2QV_wf_attrib_data_t WireframeRecordOf(const Statement& s) {
+  JT2QV_wf_attrib_data_t record;
+  if (const std::string name = Option(s, "name"); !name.empty()) record.name = Kora::UString(name);
+  if (const std::string layer = Option(s, "layer"); !layer.empty()) record.layer = std::atoi(layer.c_str());
+  if (const std::string colour = Option(s, "colour"); !colour.empty()) record.colour = std::atoi(colour.c_str());
+  if (const std::string id = Option(s, "id"); !id.empty()) {
+    record.element_id = static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10));
+  }
+  record.refsets = Refsets(s);
+  return record;
 }
 
 std::vector<Kora::Math::Point3> PointsOf(const Statement& s) {
@@ -206,21 +229,22 @@ class Reader {
     } else if (s.word == "brep" && !skipping_batch_) {
       HandBatch(s, {MakeColouredBody(s)});
     } else if (s.word == "wire" && Wants(JT2QV_OPTION_WIREFRAME)) {
-      const int degree = static_cast<int>(Num(s, 0));
-      const int poles = static_cast<int>(Num(s, 1));
+      const Statement numbers = NumbersOf(s);
+      const int degree = static_cast<int>(Num(numbers, 0));
+      const int poles = static_cast<int>(Num(numbers, 1));
       std::vector<double> data;
-      for (size_t i = 2; i < s.args.size(); ++i) data.push_back(Num(s, i));
+      for (size_t i = 2; i < numbers.args.size(); ++i) data.push_back(Num(numbers, i));
       if (poles < 1 || data.size() < static_cast<size_t>(4 * poles + poles + degree + 1)) return;
-      JT2QV_wf_attrib_data_t attributes;
-      importer_->ProcessWireframe(degree, poles, data.data(), data.data() + 4 * poles, transform_, &attributes, "",
-                                  0);
+      const JT2QV_wf_attrib_data_t attributes = WireframeRecordOf(s);
+      importer_->ProcessWireframe(degree, poles, data.data(), data.data() + 4 * poles, transform_, &attributes,
+                                  Option(s, "ref").c_str(), std::atoi(Option(s, "refid").c_str()));
     } else if (s.word == "points" && Wants(JT2QV_OPTION_WIREFRAME)) {
       const std::vector<Kora::Math::Point3> points = PointsOf(s);
       importer_->ProcessPoints(points, std::vector<ColorRGBA>(points.size(), current_), transform_, {}, {}, {},
                                ++element_id_);
     } else if (s.word == "polyline" && Wants(JT2QV_OPTION_WIREFRAME)) {
-      JT2QV_wf_attrib_data_t attributes;
-      importer_->ProcessPolyline(PointsOf(s), transform_, &attributes);
+      const JT2QV_wf_attrib_data_t attributes = WireframeRecordOf(s);
+      importer_->ProcessPolyline(PointsOf(NumbersOf(s)), transform_, &attributes);
     } else if (s.word == "timer") {
       importer_->StartTimer();
       importer_->ReadTimer(s.args.empty() ? "" : s.args[0].c_str(), 0);

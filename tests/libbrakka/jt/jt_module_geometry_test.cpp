@@ -9,9 +9,15 @@
 #include <kora/feature_sets.h>
 #include <kora/features.h>
 #include <kora/interop_features.h>
+#include <kora/es_entity_display.h>
 #include <kora/ldr.h>
+#include <kora/obj_names.h>
+#include <kora/part_foreign.h>
+#include <kora/refset.h>
 #include <kora/phys_mat.h>
 #include <kora/rm.h>
+#include <kora/rm_jt_ids.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 #include <fstream>
@@ -63,6 +69,49 @@ TEST_F(JtGeometryTest, ModuleReadOfEveryKindOfGeometryFillsThePart) {
   for (tag_t object : importer_->AskNewWireframe()->Members()) types.push_back(RM_ask_entity_type(object));
   // The straight wire as a line, the point, and the polyline's three points as an arc.
   EXPECT_EQ(types, (std::vector<int>{CURVE_TYPE_LINE, 2, CURVE_TYPE_ARC}));
+}
+
+TEST_F(JtGeometryTest, ModuleWireframeRecordsCarryNamesAndUpdateEarlierCurvesInPlace) {
+  Kora::Part::EstablishForeignData(part_)->SetOmnidexDataImported(true);
+  Kora::Part::EstablishJtReferenceManager(part_);
+  const auto* module = static_cast<const JT2QV_module_interface*>(
+      LDR_load_module("jt2qv", "JT2QV_init_module", JT2QV_INTERFACE_VERSION));
+  ASSERT_NE(module, nullptr);
+  JT2QV_import_options options;
+  options.flags = JT2QV_OPTION_WIREFRAME;
+  const auto read = [&](const char* wire_end) {
+    const std::string path = FileName("wires.jt");
+    std::ofstream(path) << "JT2QV-TEST 1\n"
+                           "units mm\n"
+                           "wire 1 2 0 0 0 1 "
+                        << wire_end
+                        << " 0 0 1 0 0 1 1 name=EDGE layer=9 refsets=WIRES id=4 ref=E7 refid=3\n"
+                           "polyline 0 0 0 0 0.01 0 name=SIDE\n";
+    importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+    importer_->Initialize(part_, Kora::UString("wires.jt"), &status_, false, false, false, 0);
+    UPDATE_clear_logs();
+    ASSERT_EQ(module->import(nullptr, path.c_str(), &options, importer_.get()), 0);
+  };
+  read("0.01");
+  const std::vector<tag_t> first = importer_->AskNewWireframe()->Members();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_STREQ(OM_ask_object_name(first[0]), "EDGE");
+  EXPECT_EQ(ES_ask_entity_layer(first[0]), 9);
+  EXPECT_EQ(RM_ask_transient_jt_id(first[0]), 4u);
+  EXPECT_TRUE(OCC_ref_set_member(OCC_find_ref_set_by_name(part_, "WIRES"), first[0]));
+  EXPECT_STREQ(OM_ask_object_name(first[1]), "SIDE");
+  const Kora::OM::TaggedObject* referenced =
+      Kora::Part::AskJtReferenceManager(part_)->LookupQvObjectFromJtRef("JT WIRE:E7:3", CURVE_TYPE_LINE);
+  ASSERT_NE(referenced, nullptr);
+  EXPECT_EQ(referenced->askTag(), first[0]);
+  for (tag_t curve : first) ASSERT_TRUE(PART_jt_update_jt_reference_entry(part_, curve, false));
+
+  // The file changed: the wire is longer, the polyline the same. The earlier curves stay.
+  read("0.02");
+  EXPECT_EQ(importer_->AskNewWireframe()->Count(), 0);
+  EXPECT_EQ(UPDATE_ask_objects_to_delete().size(), 2u);
+  EXPECT_NEAR(CURVE_ask_entity(first[0]).end[0], 20.0, 1e-9);
+  EXPECT_NEAR(CURVE_ask_entity(first[1]).end[1], 10.0, 1e-9);
 }
 
 TEST_F(JtGeometryTest, ModuleBatchesReachInteropFeaturesFeatureSetsAndTheirFacetNodes) {
