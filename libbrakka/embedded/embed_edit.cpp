@@ -61,6 +61,13 @@ int DeleteStore(tag_t part, const UString& key) {
   return rc;
 }
 
+// Whether expressions can name a store of this leaf: their reference names split at "@", read a
+// '"' as a quote and trim blanks, so a leaf with those would be named as another.
+bool IsReferableLeaf(const std::string& leaf) {
+  return !leaf.empty() && leaf.find_first_of("@\"") == std::string::npos && leaf.front() != ' ' &&
+         leaf.back() != ' ';
+}
+
 // The usage area whose folder a key lies in, -1 for none.
 UsageArea AreaOfKey(const UString& key) {
   UString name;
@@ -132,7 +139,7 @@ int RenameFile(int /*unused*/, tag_t part, UsageArea area, const UString& old_ke
   const std::string prefix = folder.str() + "/";
   const bool one_leaf = new_key.str().rfind(prefix, 0) == 0 && new_key.str().size() > prefix.size() &&
                         new_key.str().find('/', prefix.size()) == std::string::npos;
-  if (!one_leaf) {
+  if (!one_leaf || !IsReferableLeaf(new_key.str().substr(prefix.size()))) {
     ERROR_note(__FILE__, __LINE__, "Embedded file %s is not renamed: %s is no leaf of %s", old_key.c_str(),
                new_key.c_str(), folder.c_str());
     return EMBED_ERR_BAD_FOLDER;
@@ -172,9 +179,11 @@ int ReplaceFile(int mode, tag_t part, UsageArea area, const UString& old_key_giv
   if (CFI_remove_extension(path.c_str(), &base) != 0) return EMBED_ERR_EMPTY_FILE;
   char* leaf = CFI_ask_os_leaf(base.c_str());
   if (leaf == nullptr) return EMBED_ERR_EMPTY_FILE;
+  const bool referable = IsReferableLeaf(leaf);
   UString new_key = StoreKey(area, leaf);
   SM_free(leaf);
   if (new_key.empty()) return EMBED_ERR_EMPTY_FILE;
+  if (!referable) return EMBED_ERR_BAD_FOLDER;
   // The new content is checked before the old store is touched, so a failed replacement keeps it.
   std::vector<unsigned char> bytes;
   if (int rc = ReadWholeFile(source.str(), &bytes); rc != 0) return rc;

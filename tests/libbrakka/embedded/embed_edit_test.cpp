@@ -71,13 +71,15 @@ TEST_F(EmbeddedEdits, EditsThroughAnotherAreaKeepTheWorksheetInItsFolder) {
   EXPECT_EQ(Store("bracket"), "<none>");
   EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
 
-  for (const char* elsewhere : {"/General/x", "/mathworksheet/sub/x", "/mathworksheet/"}) {
+  for (const char* elsewhere : {"/General/x", "/mathworksheet/sub/x", "/mathworksheet/", "/mathworksheet/a@b",
+                                "/mathworksheet/a\"b", "/mathworksheet/ab "}) {
     EXPECT_EQ(RenameFile(0, part_, -1, "/mathworksheet/bracket", elsewhere), EMBED_ERR_BAD_FOLDER) << elsewhere;
   }
   EXPECT_EQ(ReplaceFile(2, part_, 3, "/mathworksheet/bracket", Input("notes.txt", "n").c_str()), EMBED_ERR_BAD_FOLDER);
   EXPECT_EQ(Store("/mathworksheet/bracket"), "sheet");
   EXPECT_EQ(Store("/General/x"), "<none>");
   EXPECT_EQ(Store("/General/notes"), "<none>");
+  EXPECT_EQ(ReplaceFile(2, part_, 0, "/mathworksheet/bracket", Input("a@b.mw", "n").c_str()), EMBED_ERR_BAD_FOLDER);
   EXPECT_EQ(MapleParms::GetEmbeddedWorksheetName(first_).str(), "bracket");
   EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
 }

@@ -81,7 +81,8 @@ TEST_F(EmbeddedFilesManagers, FilesLiveUntilTheOutermostManagerEnds) {
 }
 
 // Two parts made from one template hold stores of one reference name: each reads its own file.
-// The name's entry stays with the first part; the second part's file is the caller's to delete.
+// The name's entry stays with the first part; the second part's file is tracked under the name and
+// the part, and goes with the manager too.
 TEST_F(EmbeddedFilesManagers, TwoPartsWithOneReferenceNameEachGetTheirOwnFile) {
   const tag_t twin = PART_create("twin", PART_UNITS_MM);
   PART_set_filename_of_part(twin, (root_ / "twin.prt").c_str());
