@@ -74,6 +74,8 @@ class BRAKKA_EXPORT MaterialPartTable {
   bool EmbedIrayPlusMaterialFilesToWorkPart(tag_t material) const;
   // Embeds every Iray+ material of the root part (what a save of the root part runs).
   void ProcessSave() const;
+  // The save of one part: its own Iray+ materials go into its file.
+  void ProcessSave(tag_t part) const;
   // Write the file into the folder of the part file: the XML file (made from the undefined
   // material first when it is missing) and the preview (scaled to 64 by 64; none for a logo
   // decal). A file or folder failure raises.

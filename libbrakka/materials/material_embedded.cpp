@@ -269,24 +269,25 @@ bool MaterialPartTable::EmbedIrayPlusMaterialFilesToWorkPart(tag_t material) con
   return true;
 }
 
-void MaterialPartTable::ProcessSave() const {
+void MaterialPartTable::ProcessSave() const { ProcessSave(CONTEXT_ask_root_part()); }
+
+void MaterialPartTable::ProcessSave(tag_t part) const {
   if (QKMGR_is_crash_recovery_mode()) return;
-  const tag_t root = CONTEXT_ask_root_part();
-  if (root == NULL_TAG) return;
+  if (part == NULL_TAG) return;
   // What a new part's materials were written to must be in its file's directory before it is embedded.
-  CarryMaterialFilesOfFirstSave(root, PART_ask_filename_of_part(root));
+  CarryMaterialFilesOfFirstSave(part, PART_ask_filename_of_part(part));
   auto description = std::make_unique<SH_material_s>();
-  for (tag_t m = RM_cycle_entities_by_type(root, RM_material_type); m != NULL_TAG; m = RM_next_entity_of_type(m)) {
+  for (tag_t m = RM_cycle_entities_by_type(part, RM_material_type); m != NULL_TAG; m = RM_next_entity_of_type(m)) {
     MATTEX_read_material(m, description.get());
     if (IsSkippedOnSave(description->name)) continue;
     if (SH_ask_rendering_engine() == SH_RENDERER_IRAY_PLUS &&
         description->material_type == mattex::kIrayPlusMaterialType) {
-      // The root's own materials go into the root's file whichever part is the work part: its
-      // directory goes when it closes, so what is not embedded now would be lost.
-      if (CheckPartInIrayMode(root)) {
-        EmbedIrayPlusMaterialFilesToPart(m, root);
+      // The part's own materials go into its file whichever part is the work part: its directory
+      // goes when it closes, so what is not embedded now would be lost.
+      if (CheckPartInIrayMode(part)) {
+        EmbedIrayPlusMaterialFilesToPart(m, part);
       } else {
-        Trace(kTraceToken, "MaterialPartTable::ProcessSave() root part not in iray mode. Skip embed material.\n");
+        Trace(kTraceToken, "MaterialPartTable::ProcessSave() part not in iray mode. Skip embed material.\n");
       }
     }
   }
@@ -504,19 +505,19 @@ bool MaterialPartTable::GetEmbeddedIrayPlusMaterialFilesFromLinkedPart(tag_t mat
 
 namespace {
 
-// The root part's Iray+ materials go into its file with every save of it.
+// A part's Iray+ materials go into its file with every save of it: the root's, and a component's
+// saved on its own, whose material directory goes when it closes.
 void OnSave(int /*reason*/, const void* call_data, void* /*client*/) {
-  const tag_t root = CONTEXT_ask_root_part();
-  if (root == NULL_TAG || call_data == nullptr) return;
+  if (call_data == nullptr) return;
   const tag_t saved = *static_cast<const tag_t*>(call_data);
   // A part with no file name has no folders to address (a first save names the part as it begins).
-  if (saved != root || *PART_ask_filename_of_part(root) == '\0') return;
+  if (saved == NULL_TAG || *PART_ask_filename_of_part(saved) == '\0') return;
   // Only a part with materials rendered by Iray+ has files to embed: no other save makes the table.
   if (SH_ask_rendering_engine() != SH_RENDERER_IRAY_PLUS ||
-      RM_cycle_entities_by_type(root, RM_material_type) == NULL_TAG) {
+      RM_cycle_entities_by_type(saved, RM_material_type) == NULL_TAG) {
     return;
   }
-  MaterialPartTable::GetInstance()->ProcessSave();
+  MaterialPartTable::GetInstance()->ProcessSave(saved);
 }
 
 void OnSaveAs(int reason, const void* call_data, void* client) {

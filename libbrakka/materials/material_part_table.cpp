@@ -160,7 +160,7 @@ void OnTerminate() {
 void OnSaveAs(int /*reason*/, const void* call_data, void* /*client*/) {
   const auto* data = static_cast<const PART_save_as_data_s*>(call_data);
   if (data == nullptr || QKMGR_is_crash_recovery_mode() || !SH_IrayPlus_is_SessionInIrayPlusMode() ||
-      DISPLAY_GetPartHasIrayPlusMattexData() != 1) {
+      DISPLAY_GetPartHasIrayPlusMattexData(data->part) != 1) {
     return;
   }
   MaterialPartTable::GetInstance()->ProcessSaveAs(data->part, data->file_name);

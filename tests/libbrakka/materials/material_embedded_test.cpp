@@ -238,6 +238,19 @@ TEST_F(EmbeddedMaterials, ASaveOfTheRootEmbedsItsMaterialsWhileAComponentIsTheWo
   EXPECT_EQ(Folder(file_, "materialsXML/gold"), "<v2/>");
 }
 
+// A component saved on its own embeds its own materials: its directory goes when it closes.
+TEST_F(EmbeddedMaterials, AComponentSavedOnItsOwnEmbedsItsOwnMaterials) {
+  const std::string bolt_file = (dir_ / "bolt.prt").string();
+  const tag_t bolt = NewPart("bolt", PART_UNITS_MM);
+  PART_set_filename_of_part(bolt, bolt_file.c_str());
+  DISPLAY_SetPartHasIrayPlusMattexData(bolt, 1);
+  CONTEXT_set_work_part(bolt);
+  NewMaterial("steel", mattex::kIrayPlusMaterialType);
+  std::ofstream(Text(table_->GenerateXmlFileName(UString("steel"), bolt))) << "<steel/>";
+  ASSERT_EQ(PART_save(bolt, bolt_file.c_str()), 0);
+  EXPECT_EQ(Folder(bolt_file, "materialsXML/steel"), "<steel/>");
+}
+
 // A component not on disk reads its own file only: the root part's former file is no source of it.
 TEST_F(EmbeddedMaterials, AComponentIsNeverReadFromTheRootPartsFormerFile) {
   PutFolder(file_, "materialsXML/gold", "<root/>");

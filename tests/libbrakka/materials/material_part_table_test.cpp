@@ -186,6 +186,8 @@ TEST_F(MaterialPartTableTest, ASaveAsOfAComponentTakesItsOwnFilesAndKeepsTheRoot
   const tag_t component = PartWithFile("bolt", (dir_ / "bolt.prt").string());
   CONTEXT_set_work_part(part_);
   Fill(component, {"steel.xml"});
+  // The saved part's own mark decides, not the work part's.
+  DISPLAY_SetPartHasIrayPlusMattexData(component, 1);
   fs::create_directories(dir_ / "copy");
   const std::string copy = (dir_ / "copy" / "bolt.prt").string();
   ASSERT_EQ(PART_save_as(component, copy.c_str()), 0);
