@@ -146,6 +146,25 @@ void NoteStoreError(int code) {
   ERROR_note(__FILE__, __LINE__, "%s", text != nullptr ? text : ERROR_decode(code).c_str());
 }
 
+// The path of an export inside its directory: the key's names below the area folder without
+// empty, "." and ".." names, so that a nested store has a file of its own and none climbs out.
+std::string ExportRelativePath(const std::string& name) {
+  std::string path, word;
+  const auto flush = [&] {
+    if (!word.empty() && word != "." && word != "..") path += (path.empty() ? "" : "/") + word;
+    word.clear();
+  };
+  for (char c : name) {
+    if (c == '/' || c == '\\') {
+      flush();
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return path;
+}
+
 std::string LeafOnly(const std::string& name) {
   const size_t slash = name.find_last_of("/\\");
   const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -277,11 +296,11 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
   // Export keeps any extension the header names, not only letters and digits ("model.a_b"), as long
   // as it cannot reach outside the file's leaf.
   if (extension.empty() && has_header) extension = PaddedHeaderExtension(data);
-  // The key comes from the part file: only its last name may name the file, inside the directory.
+  // The key comes from the part file: its names may only name a file inside the directory.
   // A header naming no extension in the worksheet area still holds a worksheet, as its type says.
   const bool worksheet_area = area == JA_EMBED_MANAGER_BUILDER_UsageAreaTypesMathWorksheet;
   const std::string suffix = !extension.empty() ? extension : has_header && !worksheet_area ? "" : ".mw";
-  const std::string leaf = LeafOnly(display.front().str() + suffix);
+  const std::string leaf = ExportRelativePath(display.front().str() + suffix);
   const size_t skip = has_header ? std::min(kHeader, data.size()) : 0;
   if (leaf.empty() || data.size() <= skip) return;
   std::string directory, target;
@@ -291,6 +310,13 @@ void ExportStore(tag_t part, const UString& key, UsageArea area, UString& path) 
     return;
   }
   if (CFI_merge_fspec(directory.c_str(), leaf.c_str(), &target) != 0) return;
+  if (const size_t slash = leaf.rfind('/'); slash != std::string::npos) {
+    std::string nested;
+    if (CFI_merge_fspec(directory.c_str(), leaf.substr(0, slash).c_str(), &nested) != 0 ||
+        CFI_create_directory_path(nested.c_str()) != 0) {
+      return;
+    }
+  }
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data() + skip), static_cast<std::streamsize>(data.size() - skip));
   out.close();

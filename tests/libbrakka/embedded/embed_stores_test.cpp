@@ -174,6 +174,19 @@ TEST_F(EmbeddedStores, UnreadableOrEmptyFilesAreNotStored) {
   EXPECT_EQ(Store("/General/empty"), "<none>");
 }
 
+// Two stores of one last name in one area never share an exported file.
+TEST_F(EmbeddedStores, ANestedStoreExportsToAFileOfItsOwn) {
+  PutStore("/General/x", Header("txt") + "top");
+  PutStore("/General/sub/x", Header("txt") + "nested");
+  UString top, nested;
+  ExportStore(part_, "/General/x", 3, top);
+  ExportStore(part_, "/General/sub/x", 3, nested);
+  EXPECT_EQ(top.str(), Exported("General", "x.txt"));
+  EXPECT_EQ(nested.str(), Exported("General", "sub/x.txt"));
+  EXPECT_EQ(Read(top.str()), "top");
+  EXPECT_EQ(Read(nested.str()), "nested");
+}
+
 // The in-part store's own refusals reach the caller as they are, and nothing is stored.
 TEST_F(EmbeddedStores, AStoreThatCannotBeWrittenAnswersItsCode) {
   const tag_t unnamed = PART_create("unnamed", PART_UNITS_MM);
