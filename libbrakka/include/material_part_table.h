@@ -108,6 +108,8 @@ class BRAKKA_EXPORT MaterialPartTable {
   // What the host's part close and rename notifications run.
   void ProcessPartClose(tag_t part);
   void ProcessRenameOrCopy(tag_t part, const char* old_file_name);
+  // A save of the part reached its file: the names its save-as gave the table stand.
+  void ProcessSaveComplete(tag_t part);
   // A new member of a family: the template's material files go to the member's directory.
   void ProcessNewFamilyMember(tag_t family_template, int member_index);
 
@@ -136,6 +138,17 @@ class BRAKKA_EXPORT MaterialPartTable {
   tag_t old_root_part_ = NULL_TAG;
   // The directories each part's files were copied away from by a save-as or rename.
   std::map<tag_t, std::vector<std::string>> former_dirs_;
+
+  // The root's names before a save-as that has not reached its file yet: should the save fail, the
+  // table names the root by the file it kept, and later copies take the files it has now.
+  struct PendingSaveAs {
+    std::string target;
+    UString root_part_name;
+    UString old_root_part_name;
+    tag_t old_root_part = NULL_TAG;
+  };
+  void RestoreFailedSaveAs();
+  std::map<tag_t, PendingSaveAs> pending_save_as_;
 };
 
 }  // namespace Kora::Part

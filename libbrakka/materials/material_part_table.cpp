@@ -166,6 +166,10 @@ void OnSaveAs(int /*reason*/, const void* call_data, void* /*client*/) {
   MaterialPartTable::GetInstance()->ProcessSaveAs(data->part, data->file_name);
 }
 
+void OnSaveComplete(int /*reason*/, const void* call_data, void* /*client*/) {
+  if (call_data != nullptr) MaterialPartTable::GetInstance()->ProcessSaveComplete(*static_cast<const tag_t*>(call_data));
+}
+
 void OnNewFamilyMember(int /*reason*/, const void* call_data, void* /*client*/) {
   const auto* data = static_cast<const PART_new_family_member_data_s*>(call_data);
   if (data != nullptr)
@@ -216,6 +220,7 @@ void RegisterNotifications() {
   CALLBACK_add_function(PART_start_save_as_reason, OnStartSave, nullptr);
   CALLBACK_add_function(PART_post_copy_part_reason, OnRename, nullptr);
   CALLBACK_add_function(PART_new_family_member_reason, OnNewFamilyMember, nullptr);
+  CALLBACK_add_function(PART_save_complete_reason, OnSaveComplete, nullptr);
 }
 
 }  // namespace
@@ -444,6 +449,7 @@ void MaterialPartTable::ProcessSaveAs(const char* new_part_file_name) {
 
 void MaterialPartTable::ProcessSaveAs(tag_t part, const char* new_part_file_name) {
   if (QKMGR_is_crash_recovery_mode() || new_part_file_name == nullptr) return;
+  RestoreFailedSaveAs();
   // The part's files are in the directory of the file it has now: after a save-as that failed, the
   // table's root name is still the failed target's. Only a part without a file takes the table's name.
   std::string old_name = part != NULL_TAG ? PART_ask_filename_of_part(part) : "";
@@ -454,6 +460,7 @@ void MaterialPartTable::ProcessSaveAs(tag_t part, const char* new_part_file_name
   // Should the save fail, the copy made for it goes when the part closes.
   KeepFormerDirectory(part, MaterialDirOfFile(new_part_file_name, false));
   if (part != NULL_TAG && CONTEXT_ask_root_part() == part) {
+    pending_save_as_[part] = {new_part_file_name, root_part_name_, old_root_part_name_, old_root_part_};
     old_root_part_name_ = UString(old_name);
     old_root_part_ = part;
     root_part_name_ = UString(new_part_file_name);
@@ -471,7 +478,23 @@ void MaterialPartTable::KeepFormerDirectory(tag_t part, const std::string& dir) 
   if (std::find(former.begin(), former.end(), dir) == former.end()) former.push_back(dir);
 }
 
+void MaterialPartTable::ProcessSaveComplete(tag_t part) { pending_save_as_.erase(part); }
+
+void MaterialPartTable::RestoreFailedSaveAs() {
+  for (auto it = pending_save_as_.begin(); it != pending_save_as_.end();) {
+    const tag_t part = it->first;
+    const bool failed = !PART_is_part(part) || it->second.target != PART_ask_filename_of_part(part);
+    if (failed && part == root_part_) {
+      root_part_name_ = it->second.root_part_name;
+      old_root_part_name_ = it->second.old_root_part_name;
+      old_root_part_ = it->second.old_root_part;
+    }
+    it = pending_save_as_.erase(it);
+  }
+}
+
 void MaterialPartTable::ProcessPartClose(tag_t part) {
+  RestoreFailedSaveAs();
   std::vector<std::string> former;
   if (const auto it = former_dirs_.find(part); it != former_dirs_.end()) {
     former = std::move(it->second);
@@ -522,6 +545,7 @@ void MaterialPartTable::ProcessPartClose(tag_t part) {
 
 void MaterialPartTable::ProcessRenameOrCopy(tag_t part, const char* old_file_name) {
   if (!SH_IrayPlus_is_SessionInIrayPlusMode() || part == NULL_TAG) return;
+  RestoreFailedSaveAs();
   const std::string now = PART_ask_filename_of_part(part);
   const std::string old_name = old_file_name != nullptr ? old_file_name : "";
   Trace("SH_RTS_IrayPlus", "Part::MaterialPartTable::ProcessRenameOrCopy()\n\t %s \n\t %s \n", old_name.c_str(),

@@ -362,6 +362,25 @@ TEST_F(MaterialPartTableTest, FamiliesCarryTheirMaterialFilesBetweenTemplateAndM
   EXPECT_EQ(table_->GetRootPartName().str(), renamed);
 }
 
+// A save-as of the root that failed leaves the table naming the root by the file it kept: a member's
+// rename then gives the template the files it has now, not the failed target's copy of them.
+TEST_F(MaterialPartTableTest, AFailedSaveAsOfTheTemplateLeavesItsFamilyItsCurrentFiles) {
+  const std::string bolt = (dir_ / "bolt.prt").string();
+  PART_set_filename_of_part(part_, bolt.c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  const std::string template_dir = Fill(part_, {"steel.xml"});
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+  FAM_create_family(part_, {"bolt_m6", "bolt_m8"});
+  tag_t member = NULL_TAG;
+  ASSERT_EQ(FAM_create_member(part_, 1, &member), 0);
+  EXPECT_NE(PART_save_as(part_, (dir_ / "no" / "such" / "bolt.prt").c_str()), 0);
+  std::ofstream(template_dir + "/steel.xml") << "v2";
+  PART_rename(member, (dir_ / "m8_renamed.prt").c_str());
+  EXPECT_EQ(Read(template_dir + "/steel.xml"), "v2");
+  EXPECT_EQ(table_->GetRootPartName().str(), bolt);
+}
+
 // Under data management a managed part's directory is named by its number and revision, made
 // valid, wherever the file is kept; any other file by its legal base name and its folder.
 TEST_F(MaterialPartTableTest, UnderDataManagementDirectoriesAreNamedByNumberAndRevision) {
