@@ -12,6 +12,7 @@
 #include <kora/sm.h>
 #include <kora/worksheet_features.h>
 
+#include <cctype>
 #include <string>
 
 #include "embedded/embed_internal.h"
@@ -64,8 +65,9 @@ int DeleteStore(tag_t part, const UString& key) {
 // Whether expressions can name a store of this leaf: their reference names split at "@", read a
 // '"' as a quote and trim blanks, so a leaf with those would be named as another.
 bool IsReferableLeaf(const std::string& leaf) {
-  return !leaf.empty() && leaf.find_first_of("@\"") == std::string::npos && leaf.front() != ' ' &&
-         leaf.back() != ' ';
+  return !leaf.empty() && leaf.find_first_of("@\"") == std::string::npos &&
+         !std::isspace(static_cast<unsigned char>(leaf.front())) &&
+         !std::isspace(static_cast<unsigned char>(leaf.back()));
 }
 
 // The usage area whose folder a key lies in, -1 for none.

@@ -146,23 +146,19 @@ void NoteStoreError(int code) {
   ERROR_note(__FILE__, __LINE__, "%s", text != nullptr ? text : ERROR_decode(code).c_str());
 }
 
-// The path of an export inside its directory: the key's names below the area folder without
-// empty, "." and ".." names, so that a nested store has a file of its own and none climbs out.
+// The path of an export inside its directory: the key's names below the area folder, "" when one
+// of them is empty, "." or "..", or holds a backslash, so that every store has a file of its own and
+// none climbs out.
 std::string ExportRelativePath(const std::string& name) {
-  std::string path, word;
-  const auto flush = [&] {
-    if (!word.empty() && word != "." && word != "..") path += (path.empty() ? "" : "/") + word;
-    word.clear();
-  };
-  for (char c : name) {
-    if (c == '/' || c == '\\') {
-      flush();
-    } else {
-      word += c;
-    }
+  if (name.empty() || name.find('\\') != std::string::npos) return std::string();
+  size_t start = 0;
+  while (true) {
+    const size_t slash = name.find('/', start);
+    const std::string word = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (word.empty() || word == "." || word == "..") return std::string();
+    if (slash == std::string::npos) return name;
+    start = slash + 1;
   }
-  flush();
-  return path;
 }
 
 std::string LeafOnly(const std::string& name) {
@@ -269,13 +265,16 @@ bool ExportDirectory(tag_t part, UsageArea area, std::string* directory) {
 
 bool IsExportOfAnotherPart(tag_t part, const UString& path) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(path.str()).lexically_normal().parent_path();
+  const fs::path file = fs::path(path.str()).lexically_normal();
   for (UsageArea area = 0; area <= JA_EMBED_MANAGER_BUILDER_UsageAreaTypesGeneral; ++area) {
     std::string area_directory;
-    if (!AreaDirectory(area, &area_directory) || folder.parent_path() != fs::path(area_directory).lexically_normal()) {
+    if (!AreaDirectory(area, &area_directory)) continue;
+    // The first name below the area's folder is the part's: a nested store's file lies deeper.
+    const fs::path relative = file.lexically_relative(fs::path(area_directory).lexically_normal());
+    if (relative.empty() || *relative.begin() == ".." || std::distance(relative.begin(), relative.end()) < 2) {
       continue;
     }
-    return folder.filename() != std::to_string(part);
+    return relative.begin()->string() != std::to_string(part);
   }
   return false;
 }

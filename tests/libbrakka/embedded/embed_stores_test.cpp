@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "embedded/embed_internal.h"
 #include "embedded_fixture.h"
 
 namespace embedded_test {
@@ -183,6 +184,8 @@ TEST_F(EmbeddedStores, ANestedStoreExportsToAFileOfItsOwn) {
   ExportStore(part_, "/General/sub/x", 3, nested);
   EXPECT_EQ(top.str(), Exported("General", "x.txt"));
   EXPECT_EQ(nested.str(), Exported("General", "sub/x.txt"));
+  EXPECT_FALSE(IsExportOfAnotherPart(part_, nested));
+  EXPECT_TRUE(IsExportOfAnotherPart(part_ + 1, nested)) << "the part's folder is the first below the area's";
   EXPECT_EQ(Read(top.str()), "top");
   EXPECT_EQ(Read(nested.str()), "nested");
 }
@@ -204,9 +207,12 @@ TEST_F(EmbeddedStores, ExportsStayInsideTheTemporaryDirectory) {
   ExportStore(part_, "/General/calc", 7, path);
   EXPECT_TRUE(path.empty());
 
-  PutStore("/General/../../escape", Header("txt") + "data");
-  ExportStore(part_, "/General/../../escape", 3, path);
-  EXPECT_EQ(path.str(), Exported("General", "escape.txt"));
+  // A key that climbs, or whose names another key's spell too, gives no file at all.
+  for (const char* climbing : {"/General/../../escape", "/General/a//b", "/General/a\\b"}) {
+    PutStore(climbing, Header("txt") + "data");
+    ExportStore(part_, climbing, 3, path);
+    EXPECT_TRUE(path.empty()) << climbing;
+  }
   PutStore("/General/up", Header("/../../up2") + "data");
   ExportStore(part_, "/General/up", 3, path);
   EXPECT_EQ(path.str(), Exported("General", "up")) << "a header naming a path names no extension";
