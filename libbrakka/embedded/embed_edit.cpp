@@ -62,10 +62,11 @@ int DeleteStore(tag_t part, const UString& key) {
   return rc;
 }
 
-// Whether expressions can name a store of this leaf: their reference names split at "@", read a
-// '"' as a quote and trim blanks, so a leaf with those would be named as another.
+// Whether expressions can name a store of this leaf and an export can give its file: reference
+// names split at "@", read a '"' as a quote and trim white space, and exports refuse a backslash,
+// "." and "..".
 bool IsReferableLeaf(const std::string& leaf) {
-  return !leaf.empty() && leaf.find_first_of("@\"") == std::string::npos &&
+  return !leaf.empty() && leaf != "." && leaf != ".." && leaf.find_first_of("@\"\\") == std::string::npos &&
          !std::isspace(static_cast<unsigned char>(leaf.front())) &&
          !std::isspace(static_cast<unsigned char>(leaf.back()));
 }

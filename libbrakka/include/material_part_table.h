@@ -148,6 +148,7 @@ class BRAKKA_EXPORT MaterialPartTable {
     tag_t old_root_part = NULL_TAG;
   };
   void RestoreFailedSaveAs();
+  std::map<tag_t, PendingSaveAs>::iterator EndSaveAs(std::map<tag_t, PendingSaveAs>::iterator it);
   std::map<tag_t, PendingSaveAs> pending_save_as_;
 };
 

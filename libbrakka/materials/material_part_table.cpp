@@ -478,19 +478,26 @@ void MaterialPartTable::KeepFormerDirectory(tag_t part, const std::string& dir) 
   if (std::find(former.begin(), former.end(), dir) == former.end()) former.push_back(dir);
 }
 
-void MaterialPartTable::ProcessSaveComplete(tag_t part) { pending_save_as_.erase(part); }
+// A save that completes under another file than the save-as's target (a plain save after a failed
+// save-as) ends that save-as as failed too.
+void MaterialPartTable::ProcessSaveComplete(tag_t part) {
+  if (const auto it = pending_save_as_.find(part); it != pending_save_as_.end()) EndSaveAs(it);
+}
 
 void MaterialPartTable::RestoreFailedSaveAs() {
-  for (auto it = pending_save_as_.begin(); it != pending_save_as_.end();) {
-    const tag_t part = it->first;
-    const bool failed = !PART_is_part(part) || it->second.target != PART_ask_filename_of_part(part);
-    if (failed && part == root_part_) {
-      root_part_name_ = it->second.root_part_name;
-      old_root_part_name_ = it->second.old_root_part_name;
-      old_root_part_ = it->second.old_root_part;
-    }
-    it = pending_save_as_.erase(it);
+  for (auto it = pending_save_as_.begin(); it != pending_save_as_.end();) it = EndSaveAs(it);
+}
+
+std::map<tag_t, MaterialPartTable::PendingSaveAs>::iterator MaterialPartTable::EndSaveAs(
+    std::map<tag_t, PendingSaveAs>::iterator it) {
+  const tag_t part = it->first;
+  const bool failed = !PART_is_part(part) || it->second.target != PART_ask_filename_of_part(part);
+  if (failed && part == root_part_) {
+    root_part_name_ = it->second.root_part_name;
+    old_root_part_name_ = it->second.old_root_part_name;
+    old_root_part_ = it->second.old_root_part;
   }
+  return pending_save_as_.erase(it);
 }
 
 void MaterialPartTable::ProcessPartClose(tag_t part) {

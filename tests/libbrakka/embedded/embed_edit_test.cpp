@@ -72,7 +72,8 @@ TEST_F(EmbeddedEdits, EditsThroughAnotherAreaKeepTheWorksheetInItsFolder) {
   EXPECT_EQ(BodyByEquation::GetEmbeddedWorksheetName(second_).str(), "bracket");
 
   for (const char* elsewhere : {"/General/x", "/mathworksheet/sub/x", "/mathworksheet/", "/mathworksheet/a@b",
-                                "/mathworksheet/a\"b", "/mathworksheet/ab ", "/mathworksheet/ab\t"}) {
+                                "/mathworksheet/a\"b", "/mathworksheet/ab ", "/mathworksheet/ab\t",
+                                "/mathworksheet/a\\b", "/mathworksheet/.."}) {
     EXPECT_EQ(RenameFile(0, part_, -1, "/mathworksheet/bracket", elsewhere), EMBED_ERR_BAD_FOLDER) << elsewhere;
   }
   EXPECT_EQ(ReplaceFile(2, part_, 3, "/mathworksheet/bracket", Input("notes.txt", "n").c_str()), EMBED_ERR_BAD_FOLDER);

@@ -198,6 +198,20 @@ TEST_F(MaterialPartTableTest, ASaveAsOfAComponentTakesItsOwnFilesAndKeepsTheRoot
   EXPECT_EQ(table_->AskRootPart(), part_);
 }
 
+// A save-as copies the files of the saved part by its own Iray+ mark, whatever the work part's is.
+TEST_F(MaterialPartTableTest, ASaveAsReadsTheSavedPartsOwnMark) {
+  PART_set_filename_of_part(part_, (dir_ / "gear.prt").c_str());
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  Fill(part_, {"gold.xml"});
+  DISPLAY_SetPartHasIrayPlusMattexData(part_, 1);
+  CONTEXT_set_work_part(PartWithFile("bolt", (dir_ / "bolt.prt").string()));
+  fs::create_directories(dir_ / "copy");
+  const std::string copy = (dir_ / "copy" / "gear.prt").string();
+  ASSERT_EQ(PART_save_as(part_, copy.c_str()), 0);
+  EXPECT_TRUE(Exists(Text(table_->GetTheMaterialDirOfPart(copy.c_str(), false)) + "/gold.xml"));
+}
+
 // A save-as that failed leaves the part where it was: the next one copies the files the part has now.
 TEST_F(MaterialPartTableTest, ASaveAsAfterAFailedOneCopiesThePartsCurrentFiles) {
   const std::string file = (dir_ / "gear.prt").string();
@@ -375,6 +389,7 @@ TEST_F(MaterialPartTableTest, AFailedSaveAsOfTheTemplateLeavesItsFamilyItsCurren
   tag_t member = NULL_TAG;
   ASSERT_EQ(FAM_create_member(part_, 1, &member), 0);
   EXPECT_NE(PART_save_as(part_, (dir_ / "no" / "such" / "bolt.prt").c_str()), 0);
+  ASSERT_EQ(PART_save(part_, bolt.c_str()), 0) << "a plain save after it ends the failed one too";
   std::ofstream(template_dir + "/steel.xml") << "v2";
   PART_rename(member, (dir_ / "m8_renamed.prt").c_str());
   EXPECT_EQ(Read(template_dir + "/steel.xml"), "v2");
