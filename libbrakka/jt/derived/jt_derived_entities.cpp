@@ -77,7 +77,6 @@ Kora::UString PART_jt_add_attributes(int count, const tag_t* objects, const Kora
 
 namespace {
 
-constexpr int kFacetBodyType = 139;
 constexpr const char* kReferenceKey = "RM ENTITY:";
 
 void Reassociation(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -202,7 +201,7 @@ bool PART_note_facet_body_associativity(tag_t part, unsigned subfile_id, int bod
 
 int PART_jt_delete_facet_bodies_before_import(tag_t part, bool keep_stand_alone) {
   int count = 0;
-  for (tag_t body = RM_cycle_entities_by_type(part, kFacetBodyType); body != NULL_TAG;
+  for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
        body = RM_next_entity_of_type(body)) {
     if (!PART_is_entity_jt_derived(body)) continue;
     const bool goes = !(keep_stand_alone && FACET_is_jt_derived_stand_alone(body));
@@ -221,7 +220,7 @@ int PART_jt_delete_facet_bodies_before_import(tag_t part, bool keep_stand_alone)
 
 int PART_jt_delete_unused_facet_bodies_after_brep_import(tag_t part) {
   int count = 0;
-  for (tag_t body = RM_cycle_entities_by_type(part, kFacetBodyType); body != NULL_TAG;
+  for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
        body = RM_next_entity_of_type(body)) {
     if (!PART_is_entity_jt_derived(body) || FACET_is_jt_derived_stand_alone(body)) continue;
     if (OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(body)) != 0) continue;

@@ -36,12 +36,6 @@ namespace {
 constexpr int kNoImportantMark = UNDO_QK_ERR_NO_MARK_OF_TYPE;
 constexpr int kOpenForeignJtImported = 7;
 
-bool SmartLightweightInPartialLoad() {
-  Toggles::FeatureToggle toggle("Assemblies_JTSmartLightweightInPartialLW", "Production");
-  Toggles::FeatureToggleManager::GetInstance().RegisterFeatureToggle(toggle);
-  return toggle.GetState() == UString("On");
-}
-
 void Notify(const char* reason, const void* data) { CALLBACK_call_list(CALLBACK_add_reason(reason), data); }
 
 void NotifyOpenForeign(tag_t part) {
@@ -84,6 +78,13 @@ void RemoveAssertedMassAttributes(tag_t part) {
 }
 
 }  // namespace
+
+bool SmartLightweightInPartialLoad() {
+  // Registered with every ask: the toggle stays known however often its manager is reset.
+  Toggles::FeatureToggle toggle("Assemblies_JTSmartLightweightInPartialLW", "Production");
+  Toggles::FeatureToggleManager::GetInstance().RegisterFeatureToggle(toggle);
+  return toggle.GetState() == UString("On");
+}
 
 void MergeLoadStatus(const QF_PART_load_status_s& from, QF_PART_load_status_s* into) {
   if (into == nullptr) return;

@@ -101,4 +101,7 @@ void MergeLoadStatus(const QF_PART_load_status_s& from, QF_PART_load_status_s* i
 // failed already, else as a warning. Nothing without a status.
 void ReportToLoadStatus(const std::string& jt_file, int code, QF_PART_load_status_s* status);
 
+// Whether smart lightweight data count in a partial load (a production toggle).
+bool SmartLightweightInPartialLoad();
+
 }  // namespace Kora::Part::ForeignJt

@@ -88,12 +88,6 @@ bool ImportAtOnce(int options) {
            ASSY_ask_use_lightweight_representations());
 }
 
-bool SmartLightweightInPartialLoad() {
-  Toggles::FeatureToggle toggle("Assemblies_JTSmartLightweightInPartialLW", "Production");
-  Toggles::FeatureToggleManager::GetInstance().RegisterFeatureToggle(toggle);
-  return toggle.GetState() == UString("On");
-}
-
 // The native part file of the name, loaded as the host loads parts; its failures go to the status.
 tag_t LoadNativePart(const std::string& part_name, QF_PART_load_status_s* status) {
   PART_load_status_s native;

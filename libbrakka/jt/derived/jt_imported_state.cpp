@@ -7,6 +7,7 @@
 #include <kora/toggles.h>
 #include <jt_derived.h>
 
+#include "jt/derived/jt_derived_import.h"
 #include "jt/derived/jt_part_attributes.h"
 
 namespace {
@@ -17,16 +18,7 @@ constexpr const char* kLegacyStateTitle = "QKII_JT_IMPORTED_STATE";
 constexpr const char* kNonPmiWireframeTitle = "QKII_JT_WIREFRAME_NONREF_GEOMETRY_IMPORTED";
 constexpr const char* kRefGeometryTitle = "QKII_JT_WIREFRAME_REF_GEOMETRY_IMPORTED";
 
-bool SmartLightweightInPartialLoad() {
-  static const bool registered = [] {
-    Kora::Toggles::FeatureToggleManager::GetInstance().RegisterFeatureToggle(
-        Kora::Toggles::FeatureToggle("Assemblies_JTSmartLightweightInPartialLW", "Production"));
-    return true;
-  }();
-  (void)registered;
-  return Kora::Toggles::FeatureToggle("Assemblies_JTSmartLightweightInPartialLW", "Production").GetState() ==
-         Kora::UString("On");
-}
+using Kora::Part::ForeignJt::SmartLightweightInPartialLoad;
 
 void NeedPart(tag_t part) {
   if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr) {

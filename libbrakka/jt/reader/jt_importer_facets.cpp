@@ -22,7 +22,6 @@ namespace Kora::Jt2qv {
 namespace {
 
 // The facet library refuses a facet it cannot place; the import skips that facet and goes on.
-constexpr int kFacetRefused = 1165007;
 constexpr const char* kLightweightRefset = "LIGHTWEIGHT";
 // Edges between facets closer than this angle (radians) are smooth and not drawn.
 constexpr double kSmoothEdgeAngle = 0.311;
@@ -95,7 +94,7 @@ int Importer::ProcessFacet(int vertex_count, const double* vertices, const doubl
     }
     m_lastFacet = FACET_topol_add_fct_with_hints(m_currentFacetBody, vertex_count, vertex_index, normal_index, hints);
   } catch (Kora::Error::Exception& e) {
-    if (e.askCode() != kFacetRefused) throw;
+    if (e.askCode() != FACET_ERR_BAD_FACET) throw;
     e.AddSourcePlace(__FILE__, __LINE__, 0);
     e.Report();
     e.EndCatch(0);
