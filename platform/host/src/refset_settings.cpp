@@ -69,12 +69,19 @@ struct SettingsKey {
 }  // namespace
 }  // namespace Kora
 
+namespace {
+
+const Kora::RefSetSettingsRecord* SettingsOf(tag_t ref_set) {
+  if (!IsRefSet(ref_set)) return nullptr;
+  return static_cast<const Kora::RefSetSettingsRecord*>(RM_find_object_record(ref_set, REF_SET_SETTINGS_RECORD_KEY));
+}
+
+}  // namespace
+
 bool OCC_is_ref_set(tag_t tag) { return IsRefSet(tag); }
 
 bool OCC_ask_ref_set_add_components(tag_t ref_set) {
-  if (!IsRefSet(ref_set)) return false;
-  const auto* record =
-      static_cast<const Kora::RefSetSettingsRecord*>(RM_find_object_record(ref_set, REF_SET_SETTINGS_RECORD_KEY));
+  const Kora::RefSetSettingsRecord* record = SettingsOf(ref_set);
   return record != nullptr && record->m_addComponents;
 }
 
@@ -93,14 +100,6 @@ bool Kora::Assy::ReferenceSetUtils::DoesReferenceSetExist(tag_t part, const Kora
   return false;
 }
 
-namespace {
-
-const Kora::RefSetSettingsRecord* SettingsOf(tag_t ref_set) {
-  if (!IsRefSet(ref_set)) return nullptr;
-  return static_cast<const Kora::RefSetSettingsRecord*>(RM_find_object_record(ref_set, REF_SET_SETTINGS_RECORD_KEY));
-}
-
-}  // namespace
 
 int OCC_ask_ref_set_subtype(tag_t ref_set) {
   if (!IsRefSet(ref_set)) return 0;

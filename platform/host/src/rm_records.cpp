@@ -476,18 +476,7 @@ void RemapRecordTags(const std::function<bool(tag_t)>& applies, const OM_tag_rem
     }
   }
   for (const BackReference& link : restored) {
-    if (!RM_is_entity(link.to)) continue;
-    const Store* back = FindStore(link.to);
-    bool present = false;
-    if (back != nullptr && back->records != nullptr) {
-      if (auto it = back->records->find(link.companion); it != back->records->end()) {
-        const Record& users = it->second;
-        for (size_t u = 0; u < users.units.size() && !present; ++u) {
-          present = users.is_tag[u] == 1 && users.units[u] == link.from;
-        }
-      }
-    }
-    if (present) continue;
+    if (!RM_is_entity(link.to) || RM_record_holds_tag(link.to, link.companion, link.from)) continue;
     // Putting back what the file could not say is no change of the reopened part.
     const Kora::Part::ScopedTransientMod transient(OM_ask_owning_part(TAG_ask_pointer_of_tag(link.to)));
     AddBackReference(link.from, link.to, link.companion);

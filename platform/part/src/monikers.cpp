@@ -23,11 +23,12 @@ void Kernel(QW_ERROR_code_t code, const char* what, int body) {
   if (code != 0) ERROR_raise(__FILE__, __LINE__, MONIKER_ERR_KERNEL, "%s of body %d: kernel code %d", what, body, code);
 }
 
-// The body attribute definition of that name with its fields, made when the session has none.
-int BodyDefinition(const char* name, std::initializer_list<int> fields) {
+// The attribute definition of that name for entities of the owner class with its fields, made when
+// the session has none.
+int Definition(const char* name, int owner, std::initializer_list<int> fields) {
   int attdef = 0;
   if (QW_ATTDEF_find(name, &attdef) == 0 && attdef != 0) return attdef;
-  static const int owners[] = {QW_CLASS_body};
+  const int owners[] = {owner};
   const std::vector<int> types(fields);
   QW_ATTDEF_sf_s sf;
   sf.name = name;
@@ -39,6 +40,8 @@ int BodyDefinition(const char* name, std::initializer_list<int> fields) {
   Kernel(QW_ATTDEF_create(&sf, &attdef), name, 0);
   return attdef;
 }
+
+int BodyDefinition(const char* name, std::initializer_list<int> fields) { return Definition(name, QW_CLASS_body, fields); }
 
 int BodyIdDefinition() { return BodyDefinition(kBodyIdName, {QW_ATTRIB_field_real_c, QW_ATTRIB_field_string_c}); }
 
@@ -76,19 +79,8 @@ void ForgetMonikerRecord(void* record) { delete static_cast<MadeMoniker*>(record
 int BodyGuidDefinition() { return BodyDefinition("MONIKER/BODY_GUID", {QW_ATTRIB_field_string_c}); }
 
 int FaceIdDefinition() {
-  int attdef = 0;
-  if (QW_ATTDEF_find("MONIKER/FACE_ID", &attdef) == 0 && attdef != 0) return attdef;
-  static const int owners[] = {QW_CLASS_face};
-  static const int fields[] = {QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c, QW_ATTRIB_field_string_c};
-  QW_ATTDEF_sf_s sf;
-  sf.name = "MONIKER/FACE_ID";
-  sf.attdef_class = QW_ATTDEF_class_01_c;
-  sf.n_owner_types = 1;
-  sf.owner_types = owners;
-  sf.n_fields = 3;
-  sf.field_types = fields;
-  Kernel(QW_ATTDEF_create(&sf, &attdef), "MONIKER/FACE_ID", 0);
-  return attdef;
+  return Definition("MONIKER/FACE_ID", QW_CLASS_face,
+                    {QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c, QW_ATTRIB_field_string_c});
 }
 
 }  // namespace
