@@ -9,6 +9,7 @@
 #include <kora/ustring.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,17 +140,18 @@ class BRAKKA_EXPORT MaterialPartTable {
   // The directories each part's files were copied away from by a save-as or rename.
   std::map<tag_t, std::vector<std::string>> former_dirs_;
 
-  // The root's names before a save-as that has not reached its file yet: should the save fail, the
-  // table names the root by the file it kept, and later copies take the files it has now.
+  // The root's names before a save-as that has not reached its file yet (one at a time: the next
+  // table operation ends it): should the save fail, the table names the root by the file it kept,
+  // and later copies take the files it has now.
   struct PendingSaveAs {
+    tag_t part = NULL_TAG;
     std::string target;
     UString root_part_name;
     UString old_root_part_name;
     tag_t old_root_part = NULL_TAG;
   };
   void RestoreFailedSaveAs();
-  std::map<tag_t, PendingSaveAs>::iterator EndSaveAs(std::map<tag_t, PendingSaveAs>::iterator it);
-  std::map<tag_t, PendingSaveAs> pending_save_as_;
+  std::optional<PendingSaveAs> pending_save_as_;
 };
 
 }  // namespace Kora::Part

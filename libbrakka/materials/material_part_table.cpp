@@ -460,7 +460,7 @@ void MaterialPartTable::ProcessSaveAs(tag_t part, const char* new_part_file_name
   // Should the save fail, the copy made for it goes when the part closes.
   KeepFormerDirectory(part, MaterialDirOfFile(new_part_file_name, false));
   if (part != NULL_TAG && CONTEXT_ask_root_part() == part) {
-    pending_save_as_[part] = {new_part_file_name, root_part_name_, old_root_part_name_, old_root_part_};
+    pending_save_as_ = PendingSaveAs{part, new_part_file_name, root_part_name_, old_root_part_name_, old_root_part_};
     old_root_part_name_ = UString(old_name);
     old_root_part_ = part;
     root_part_name_ = UString(new_part_file_name);
@@ -481,23 +481,19 @@ void MaterialPartTable::KeepFormerDirectory(tag_t part, const std::string& dir) 
 // A save that completes under another file than the save-as's target (a plain save after a failed
 // save-as) ends that save-as as failed too.
 void MaterialPartTable::ProcessSaveComplete(tag_t part) {
-  if (const auto it = pending_save_as_.find(part); it != pending_save_as_.end()) EndSaveAs(it);
+  if (pending_save_as_ && pending_save_as_->part == part) RestoreFailedSaveAs();
 }
 
 void MaterialPartTable::RestoreFailedSaveAs() {
-  for (auto it = pending_save_as_.begin(); it != pending_save_as_.end();) it = EndSaveAs(it);
-}
-
-std::map<tag_t, MaterialPartTable::PendingSaveAs>::iterator MaterialPartTable::EndSaveAs(
-    std::map<tag_t, PendingSaveAs>::iterator it) {
-  const tag_t part = it->first;
-  const bool failed = !PART_is_part(part) || it->second.target != PART_ask_filename_of_part(part);
-  if (failed && part == root_part_) {
-    root_part_name_ = it->second.root_part_name;
-    old_root_part_name_ = it->second.old_root_part_name;
-    old_root_part_ = it->second.old_root_part;
+  if (!pending_save_as_) return;
+  const PendingSaveAs& pending = *pending_save_as_;
+  const bool failed = !PART_is_part(pending.part) || pending.target != PART_ask_filename_of_part(pending.part);
+  if (failed && pending.part == root_part_) {
+    root_part_name_ = pending.root_part_name;
+    old_root_part_name_ = pending.old_root_part_name;
+    old_root_part_ = pending.old_root_part;
   }
-  return pending_save_as_.erase(it);
+  pending_save_as_.reset();
 }
 
 void MaterialPartTable::ProcessPartClose(tag_t part) {
