@@ -74,10 +74,7 @@ bool IsUnchosen(tag_t definition, bool vismerge) {
     LVTRANS_QK_get_refsets(part, value.c_str(), refsets);
   }
   // A set of one of the names that holds the definition chooses it.
-  for (const tag_t refset : refsets) {
-    if (refset != NULL_TAG && OCC_ref_set_member(refset, definition)) return false;
-  }
-  return true;
+  return !LVTRANS_QK_is_object_refset_member(definition, refsets);
 }
 
 void AdmitObject(Contents* contents, tag_t refset, tag_t object, bool wanted, bool vismerge) {
