@@ -63,10 +63,10 @@ int DeleteStore(tag_t part, const UString& key) {
 }
 
 // Whether expressions can name a store of this leaf and an export can give its file: reference
-// names split at "@", read a '"' as a quote and trim white space, and exports refuse a backslash,
-// "." and "..".
+// names split at "@", read a '"' as a quote and trim white space, and the leaf must be one name an
+// export accepts.
 bool IsReferableLeaf(const std::string& leaf) {
-  return !leaf.empty() && leaf != "." && leaf != ".." && leaf.find_first_of("@\"\\") == std::string::npos &&
+  return leaf.find_first_of("/@\"") == std::string::npos && !ExportRelativePath(leaf).empty() &&
          !std::isspace(static_cast<unsigned char>(leaf.front())) &&
          !std::isspace(static_cast<unsigned char>(leaf.back()));
 }

@@ -22,6 +22,9 @@ void NoteStoreError(int code);
 // The last name of a path ("" for none, "." or ".."), so that a name read from a part file
 // cannot reach outside the directory it is joined to.
 std::string LeafOnly(const std::string& name);
+// The path of an export inside its directory: the key's names below the area folder, "" when one
+// of them is empty, "." or "..", or holds a backslash.
+std::string ExportRelativePath(const std::string& name);
 // The folder the part's stores of the area export to (false for an area without folder).
 bool ExportDirectory(tag_t part, UsageArea area, std::string* directory);
 // Whether the path is a file exported from a store of another part than this one.

@@ -24,36 +24,43 @@ namespace {
 
 constexpr size_t kHeader = EMBED_STORE_HEADER_LENGTH;
 
+// The header's first word, up to a blank or zero byte, with a leading "."; "" when a byte of it is not
+// allowed. `ended` tells whether a blank or zero byte ended it inside the header.
+template <class Allowed>
+std::string HeaderWord(const std::vector<unsigned char>& data, Allowed allowed, bool& ended) {
+  const size_t limit = std::min(kHeader, data.size());
+  std::string word = ".";
+  for (size_t i = 0; i < limit; ++i) {
+    const unsigned char c = data[i];
+    ended = c == 0 || c == ' ';
+    if (ended) return word;
+    if (!allowed(c)) return std::string();
+    word += static_cast<char>(c);
+  }
+  ended = false;
+  return word;
+}
+
+// An extension of 2 to 20 bytes after its ".".
+bool HasExtensionLength(const std::string& word) { return word.size() >= 3 && word.size() <= 21; }
+
 // The word of a blank-padded header, as an extension with its leading ".", when it has 2 to 20
 // bytes and no path separator; "" otherwise.
 std::string PaddedHeaderExtension(const std::vector<unsigned char>& data) {
-  const size_t limit = std::min(kHeader, data.size());
-  size_t end = 0;
-  while (end < limit && data[end] != ' ' && data[end] != 0) ++end;
-  if (end < 2 || end > 20) return std::string();
-  std::string extension = ".";
-  for (size_t i = 0; i < end; ++i) {
-    const unsigned char c = data[i];
-    if (c == '/' || c == '\\' || c == ':' || c == '.' || c < 0x20 || c == 0x7F) return std::string();
-    extension += static_cast<char>(c);
-  }
-  return extension;
+  bool ended = false;
+  const std::string word = HeaderWord(
+      data,
+      [](unsigned char c) { return c != '/' && c != '\\' && c != ':' && c != '.' && c >= 0x20 && c != 0x7F; },
+      ended);
+  return HasExtensionLength(word) ? word : std::string();
 }
 
 // The extension a header names, with its leading "."; "" when the store has no header.
 std::string HeaderExtension(const std::vector<unsigned char>& data) {
-  std::string extension = ".";
-  const size_t limit = std::min(kHeader, data.size());
-  for (size_t i = 0; i < limit; ++i) {
-    const unsigned char c = data[i];
-    if (c == 0 || c == ' ') {
-      const size_t appended = extension.size() - 1;
-      return appended >= 2 && appended <= 20 ? extension : std::string();
-    }
-    if (!std::isalnum(c)) return std::string();
-    extension += static_cast<char>(c);
-  }
-  return extension.size() < 2 ? std::string() : extension;
+  bool ended = false;
+  const std::string word = HeaderWord(data, [](unsigned char c) { return std::isalnum(c) != 0; }, ended);
+  if (!ended) return word.size() < 2 ? std::string() : word;
+  return HasExtensionLength(word) ? word : std::string();
 }
 
 // Blanks that end an older store's header after a path with blanks in it: far more than file

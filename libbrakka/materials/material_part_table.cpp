@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -92,14 +93,15 @@ bool IsPartMaterialDirectory(const std::string& dir) {
   return leaf.find_first_of("/\\") == std::string::npos && leaf != "." && leaf != "..";
 }
 
-// Whether a loaded part other than `except` has the directory as its material directory.
-bool IsDirectoryOfLoadedPart(const std::string& dir, tag_t except) {
+// The material directories of the loaded parts other than `except`.
+std::set<std::string> DirectoriesOfLoadedParts(tag_t except) {
+  std::set<std::string> directories;
   for (tag_t part : PART_ask_parts()) {
-    if (part != except && (MATTEX__working_material_dir(part) == dir || mattex::UnnamedPartMaterialDir(part) == dir)) {
-      return true;
-    }
+    if (part == except) continue;
+    directories.insert(MATTEX__working_material_dir(part));
+    directories.insert(mattex::UnnamedPartMaterialDir(part));
   }
-  return false;
+  return directories;
 }
 
 struct CopyInto {
@@ -519,9 +521,9 @@ void MaterialPartTable::ProcessPartClose(tag_t part) {
       // The directories of the files the part was saved as or renamed from hold what it had under
       // those names: left behind, the former file opened again would read them before its own
       // embedded files. One that is a loaded part's directory now is that part's.
+      const std::set<std::string> loaded = former.empty() ? std::set<std::string>() : DirectoriesOfLoadedParts(part);
       for (const std::string& other : former) {
-        if (std::find(directories.begin(), directories.end(), other) == directories.end() &&
-            !IsDirectoryOfLoadedPart(other, part)) {
+        if (std::find(directories.begin(), directories.end(), other) == directories.end() && !loaded.contains(other)) {
           directories.push_back(other);
         }
       }

@@ -160,21 +160,32 @@ void RemoveUserAttributeSourceReference(tag_t holder, int option) {
   }
 }
 
-Values ListInheritedUserAttributes(tag_t holder) {
+namespace {
+
+// The holder's cached inheritance, null when it has none now. A holder that lost its source (undo,
+// another part's change) inherits nothing.
+const Values* InheritedOf(tag_t holder) {
   OM::Object* h = holder == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(holder);
-  // A holder that lost its source (undo, another part's change) inherits nothing.
   const OM::Object* source = h == nullptr ? nullptr : SourceOf(h);
-  if (source == nullptr) return {};
+  if (source == nullptr) return nullptr;
   const auto it = Caches().find(holder);
-  if (it == Caches().end() || it->second.source != source->askTag()) return {};
-  return it->second.values;
+  if (it == Caches().end() || it->second.source != source->askTag()) return nullptr;
+  return &it->second.values;
+}
+
+}  // namespace
+
+Values ListInheritedUserAttributes(tag_t holder) {
+  const Values* values = InheritedOf(holder);
+  return values != nullptr ? *values : Values{};
 }
 
 bool GetInheritedUserAttribute(tag_t holder, const Desc& desc, Attr* attr) {
+  const Values* values = InheritedOf(holder);
+  if (values == nullptr) return false;
   const Attr* found = nullptr;
   int element = 0;
-  const Values values = ListInheritedUserAttributes(holder);
-  for (const auto& [d, a] : values) {
+  for (const auto& [d, a] : *values) {
     if (!Matches(d, desc)) continue;
     if (found == nullptr || d.GetElementIndex() < element) {
       found = &a;

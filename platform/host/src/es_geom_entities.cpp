@@ -300,20 +300,31 @@ void get_unique_reals(int count, const double* values, int* n_unique, double** u
 namespace {
 
 // The checks of a B-curve entity over the curve entity's own record.
-int ValidateCurveRecord(const CURVE_bcurve_s& b) {
-  if (b.order < 2) return BC_ERR_ORDER;
-  if (b.n_poles < b.order || static_cast<int>(b.poles.size()) != 4 * b.n_poles) return BC_ERR_POLE_COUNT;
-  if (static_cast<int>(b.knots.size()) != b.n_poles + b.order) return BC_ERR_KNOT_COUNT;
-  for (size_t i = 0; i < b.knots.size(); ++i) {
-    if (!std::isfinite(b.knots[i]) || (i > 0 && b.knots[i] < b.knots[i - 1])) return BC_ERR_KNOTS_FALL;
+// BC_ERR_KNOTS_FALL unless the knots are finite and non-decreasing.
+int CheckKnots(const double* knots, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return BC_ERR_KNOTS_FALL;
   }
-  for (int i = 0; i < b.n_poles; ++i) {
-    const double* p = &b.poles[4 * static_cast<size_t>(i)];
+  return 0;
+}
+
+// BC_ERR_BAD_POLE unless every homogeneous pole is finite with a positive weight.
+int CheckPoles(const double* poles, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double* p = &poles[4 * static_cast<size_t>(i)];
     if (!(p[3] > 0.0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || !std::isfinite(p[3])) {
       return BC_ERR_BAD_POLE;
     }
   }
   return 0;
+}
+
+int ValidateCurveRecord(const CURVE_bcurve_s& b) {
+  if (b.order < 2) return BC_ERR_ORDER;
+  if (b.n_poles < b.order || static_cast<int>(b.poles.size()) != 4 * b.n_poles) return BC_ERR_POLE_COUNT;
+  if (static_cast<int>(b.knots.size()) != b.n_poles + b.order) return BC_ERR_KNOT_COUNT;
+  if (const int code = CheckKnots(b.knots.data(), b.knots.size()); code != 0) return code;
+  return CheckPoles(b.poles.data(), b.n_poles);
 }
 
 }  // namespace
@@ -347,22 +358,10 @@ void BC_validate_bcurve_entity(tag_t curve, int* error_code) {
   }
   std::vector<double> knots(static_cast<size_t>(nk));
   rm403(&c, &kKnots, &one, &nk, knots.data());
-  for (int i = 0; i < nk; ++i) {
-    if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) {
-      *error_code = BC_ERR_KNOTS_FALL;
-      return;
-    }
-  }
+  if ((*error_code = CheckKnots(knots.data(), knots.size())) != 0) return;
   std::vector<double> poles(static_cast<size_t>(4 * n));
   rm403(&c, &kPoles, &one, &n, poles.data());
-  for (int i = 0; i < n; ++i) {
-    const double* p = &poles[4 * static_cast<size_t>(i)];
-    if (!(p[3] > 0.0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
-        !std::isfinite(p[3])) {
-      *error_code = BC_ERR_BAD_POLE;
-      return;
-    }
-  }
+  *error_code = CheckPoles(poles.data(), n);
 }
 
 const char* CRV_ERRORS_return_error_msg(int code) {

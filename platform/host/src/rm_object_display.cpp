@@ -175,10 +175,8 @@ bool Names(const OccOverrides& o, const OverrideKey& key) {
          OM_ask_tags(&o, OccOverrides::pathAttId) == key.path;
 }
 
-// The overrides of a live occurrence, or null.
-OccOverrides* Find(tag_t occurrence) {
-  if (!IsLive(occurrence) || !OCC_is_occurrence(occurrence)) return nullptr;
-  const OverrideKey key = KeyOf(occurrence);
+// The overrides filed under the key, or null.
+OccOverrides* FindByKey(const OverrideKey& key) {
   std::vector<Kora::OM::Object*> candidates;
   const tag_t named_by = key.prototype != NULL_TAG ? key.prototype : key.path.empty() ? NULL_TAG : key.path.back();
   if (named_by != NULL_TAG) {
@@ -193,13 +191,21 @@ OccOverrides* Find(tag_t occurrence) {
   return nullptr;
 }
 
+// The overrides of a live occurrence, or null.
+OccOverrides* Find(tag_t occurrence) {
+  if (!IsLive(occurrence) || !OCC_is_occurrence(occurrence)) return nullptr;
+  return FindByKey(KeyOf(occurrence));
+}
+
 OccOverrides& ForWrite(tag_t occurrence) {
   if (!CanCarryOverrides(occurrence)) {
     ERROR_raise(__FILE__, __LINE__, RM_DISPLAY_ERR_NO_OVERRIDE, "Object %u cannot carry attribute overrides",
                 occurrence);
   }
-  if (OccOverrides* found = Find(occurrence)) return *found;
   const OverrideKey key = KeyOf(occurrence);
+  if (OCC_is_occurrence(occurrence)) {
+    if (OccOverrides* found = FindByKey(key)) return *found;
+  }
   auto* made = static_cast<OccOverrides*>(OM_create_object(OccOverridesClassId));
   OM_set_owning_part(made, key.root);
   OM_vset_array_length(made, OccOverrides::pathAttId, static_cast<int>(key.path.size()), 0);

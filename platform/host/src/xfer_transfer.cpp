@@ -177,10 +177,11 @@ std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to
   TakeRecordReferences(&walk, xfer, to_part);
   // An entity's records are copied with it, never as an object of their own.
   std::vector<tag_t> originals;
-  for (tag_t tag : walk.order) {
+  const auto add_original = [&](tag_t tag) {
     Entry* e = m.EntryOfTag(tag);
     if (e != nullptr && !RM__is_record_store(e->object)) originals.push_back(tag);
-  }
+  };
+  for (tag_t tag : walk.order) add_original(tag);
   // Preparing an object may add dependents (a body's faces and edges), which are copied too and
   // prepared in turn.
   size_t dependents_seen = 0;
@@ -191,10 +192,7 @@ std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to
     for (; dependents_seen < xfer->dependents.size(); ++dependents_seen) {
       const size_t taken = walk.order.size();
       Take(&walk, xfer->dependents[dependents_seen], to_part);
-      for (size_t t = taken; t < walk.order.size(); ++t) {
-        Entry* e = m.EntryOfTag(walk.order[t]);
-        if (e != nullptr && !RM__is_record_store(e->object)) originals.push_back(walk.order[t]);
-      }
+      for (size_t t = taken; t < walk.order.size(); ++t) add_original(walk.order[t]);
     }
   }
   // The kernel data the objects recorded are copied: the originals keep theirs, so there is no
