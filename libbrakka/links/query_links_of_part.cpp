@@ -10,7 +10,7 @@
 #include <kora/feature_parms.h>
 #include <kora/feature_sets.h>
 #include <kora/features.h>
-#include <kora/foreign_part_names.h>
+#include <kora/foreign_file_types.h>
 #include <kora/ip_links.h>
 #include <kora/link_contexts.h>
 #include <kora/mach.h>

@@ -2,7 +2,6 @@
 #include <kora/cfi.h>
 #include <kora/part_file.h>
 
-#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -23,20 +22,8 @@ std::string& last_mesh_name() {
 }
 
 bool g_other_cad = false;
-struct ForeignType {
-  int type;
-  bool kernel;
-};
-std::map<std::string, ForeignType>& foreign_types() {
-  static std::map<std::string, ForeignType> m;
-  return m;
-}
 std::shared_ptr<Kora::QY::Stream>& current_stream() {
   static std::shared_ptr<Kora::QY::Stream> s;
-  return s;
-}
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -82,28 +69,6 @@ std::string PART_ask_last_gemkor_mesh_name() { return last_mesh_name(); }
 
 void QY_set_other_cad_interop_mode(bool on) { g_other_cad = on; }
 bool QY_ask_other_cad_interop_mode() { return g_other_cad; }
-
-void QY_register_foreign_file_type(const char* extension, int type, bool is_kernel_file) {
-  foreign_types()[lower(extension)] = ForeignType{type, is_kernel_file};
-}
-void QY_clear_foreign_file_types() { foreign_types().clear(); }
-
-int QY_ask_foreign_file_type(const char* fspec) { return CFI_get_file_type_(fspec); }
-
-int CFI_get_file_type_(const char* fspec) {
-  std::string s = fspec ? fspec : "";
-  size_t slash = s.rfind('/');
-  size_t dot = s.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
-  auto it = foreign_types().find(lower(s.substr(dot + 1)));
-  return it == foreign_types().end() ? 0 : it->second.type;
-}
-
-bool QY_is_kernel_file_type(int type) {
-  for (auto& [ext, t] : foreign_types())
-    if (t.type == type) return t.kernel;
-  return false;
-}
 
 void QY_set_current_stream(std::shared_ptr<Kora::QY::Stream> stream) { current_stream() = std::move(stream); }
 std::shared_ptr<Kora::QY::Stream> PART_ask_current_qy_stream() { return current_stream(); }

@@ -36,16 +36,21 @@
 #include "part_internal.h"
 
 namespace {
-// The file each loaded part was first opened from or saved to in the session: a session fact.
-std::map<tag_t, std::string>& OriginalFiles() {
-  static std::map<tag_t, std::string> files;
+// The file each loaded part was first opened from or saved to in the session, and whether it was
+// opened from it: a session fact.
+struct OriginalFile {
+  std::string file;
+  bool opened = false;
+};
+std::map<tag_t, OriginalFile>& OriginalFiles() {
+  static std::map<tag_t, OriginalFile> files;
   return files;
 }
 void ForgetOriginalFile(tag_t part) { OriginalFiles().erase(part); }
-void NoteOriginalFile(tag_t part, const char* file_name) {
+void NoteOriginalFile(tag_t part, const char* file_name, bool opened) {
   static const bool registered = (PART_register_close_fn(ForgetOriginalFile), true);
   (void)registered;
-  OriginalFiles().emplace(part, file_name);
+  OriginalFiles().emplace(part, OriginalFile{file_name, opened});
 }
 }  // namespace
 
@@ -532,7 +537,7 @@ void WritePartFile(tag_t part, const char* file_name, const std::string& former_
   out.WriteAt(head_at, SegmentHead(preamble, segment));
   out.Commit(file_name);
   PART_set_filename_of_part(part, file_name);
-  NoteOriginalFile(part, file_name);
+  NoteOriginalFile(part, file_name, false);
   PART__set_new_part(part, false);
   // The pieces now lie in the new file (a former file of the name is gone).
   std::error_code ec;
@@ -903,7 +908,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   PART_resolve_kernel_references(part, partition);
   for (int undo : undo_partitions) PART_resolve_kernel_references(part, undo);
   PART_set_filename_of_part(part, file_name);
-  NoteOriginalFile(part, file_name);
+  NoteOriginalFile(part, file_name, true);
   if (!c.storage.empty()) CFI_decode_part_storage(part, c.storage.data(), c.storage.size());
   {
     PART_extra_migration_read_s data{0, part, CFI_open_part_storage(part, file_name)};
@@ -1076,8 +1081,13 @@ bool PART_is_part_loaded_tol(const char* file_name) {
 
 const char* PART_ask_original_filename(tag_t part) {
   const auto it = OriginalFiles().find(part);
-  if (it != OriginalFiles().end()) return it->second.c_str();
+  if (it != OriginalFiles().end()) return it->second.file.c_str();
   return PART_is_part(part) ? PART_ask_filename_of_part(part) : "";
+}
+
+const char* PART_ask_loaded_os_file(tag_t part) {
+  const auto it = OriginalFiles().find(part);
+  return it != OriginalFiles().end() && it->second.opened ? it->second.file.c_str() : nullptr;
 }
 
 int PART_save(tag_t part, const char* file_name) { return SavePart("PART_save", part, file_name, false); }

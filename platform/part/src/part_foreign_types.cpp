@@ -1,33 +1,22 @@
-// The foreign file types of the part layer, opening a file through a type, and the names, parts
-// and callbacks the types' load functions use.
+// Opening a file through a foreign file type of the host's registry, and the names, parts and
+// callbacks the types' load functions use.
 #include <kora/error.h>
-#include <kora/foreign_part_names.h>
+#include <kora/foreign_file_types.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
 #include <kora/part_state.h>
-#include <kora/rdebug.h>
 #include <kora/rm_modified.h>
 #include <kora/sm.h>
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
-
-struct ForeignType {
-  std::string name;
-  PART_foreign_file_type_fns_s fns;
-  std::vector<std::string> tokens;
-};
-
-std::vector<ForeignType>& Types() {
-  static std::vector<ForeignType> types;
-  return types;
-}
 
 std::vector<std::string>& TypesBeingLoaded() {
   static std::vector<std::string> names;
@@ -53,20 +42,17 @@ std::set<tag_t>& Elevated() {
   return parts;
 }
 
+std::map<tag_t, std::string>& OsFilesToUse() {
+  static std::map<tag_t, std::string> files;
+  return files;
+}
+
 void SetMember(std::set<tag_t>& set, tag_t part, bool member) {
   if (member) {
     set.insert(part);
   } else {
     set.erase(part);
   }
-}
-
-const ForeignType* FindType(const char* name) {
-  if (name == nullptr) return nullptr;
-  for (const ForeignType& type : Types()) {
-    if (type.name == name) return &type;
-  }
-  return nullptr;
 }
 
 // Keeps the type as the one being loaded for the scope.
@@ -99,90 +85,30 @@ void MarkMadeFromForeign(tag_t part) {
   if (!TypesBeingLoaded().empty()) PART_set_derived_from_foreign(part, true, TypesBeingLoaded().back().c_str());
 }
 
-bool NoFile(const char*) { return false; }
-tag_t NoPart(const char*, int, void*, QF_PART_load_status_s*) { return NULL_TAG; }
-bool HostMapName(const char* file, char** part_name, int* flags) {
-  if (flags) *flags = 0;
-  return PART_map_foreign_name(file, part_name);
-}
-int HostEntry() { return 0; }
-bool NoUpdate(tag_t, const char*, void*) { return false; }
-char* NoForeignFilename(tag_t) { return nullptr; }
-tag_t NoAnonymousPart(const char*, QF_PART_load_status_s*) { return NULL_TAG; }
-tag_t NoReferenceSetPart(const char*, int, const char*, void*, int, QF_PART_load_status_s*) { return NULL_TAG; }
-bool NoStatusStrings(tag_t, tag_t, char** key, char** text) {
-  if (key) *key = nullptr;
-  if (text) *text = nullptr;
-  return false;
-}
-int NoneOutOfDate(int, const tag_t*) { return 0; }
-bool NoAutoUpdate() { return false; }
-
 }  // namespace
-
-void PART_foreign_init_fns(PART_foreign_file_type_fns_s* fns) {
-  *fns = PART_foreign_file_type_fns_s{NoFile,           NoPart,           HostMapName,     HostEntry,
-                                      NoUpdate,         HostEntry,        NoForeignFilename, HostEntry,
-                                      NoAnonymousPart,  HostEntry,        NoReferenceSetPart, NoStatusStrings,
-                                      NoneOutOfDate,    NoAutoUpdate};
-}
-
-int PART_register_foreign_file_type(const char* name, const PART_foreign_file_type_fns_s* fns,
-                                    const std::vector<std::string>& trace_tokens) {
-  if (name == nullptr || *name == '\0' || fns == nullptr) return PART_FOREIGN_TYPE_ERR_BAD;
-  for (const std::string& token : trace_tokens) RDEBUG_register_token(token.c_str());
-  for (ForeignType& type : Types()) {
-    if (type.name == name) {
-      type.fns = *fns;
-      type.tokens = trace_tokens;
-      return 0;
-    }
-  }
-  Types().push_back(ForeignType{name, *fns, trace_tokens});
-  return 0;
-}
-
-const PART_foreign_file_type_fns_s* PART_ask_foreign_file_type_fns(const char* name) {
-  const ForeignType* type = FindType(name);
-  return type != nullptr ? &type->fns : nullptr;
-}
-
-std::vector<std::string> PART_ask_foreign_file_type_trace_tokens(const char* name) {
-  const ForeignType* type = FindType(name);
-  return type != nullptr ? type->tokens : std::vector<std::string>();
-}
-
-const char* PART_ask_foreign_file_type_of_file(const char* file) {
-  if (file == nullptr || *file == '\0') return nullptr;
-  for (const ForeignType& type : Types()) {
-    if (type.fns.is_file != nullptr && type.fns.is_file(file)) return type.name.c_str();
-  }
-  return nullptr;
-}
 
 const char* PART_ask_foreign_type_being_loaded() {
   return TypesBeingLoaded().empty() ? nullptr : TypesBeingLoaded().back().c_str();
 }
 
 void PART_reset_foreign_file_types() {
-  Types().clear();
+  QY_clear_foreign_file_types();
   TypesBeingLoaded().clear();
   LoadSyncDone().clear();
   Elevated().clear();
+  OsFilesToUse().clear();
   Site() = SiteSettings();
 }
 
 int PART_open_foreign(const char* file, const char* type_name, int options, QF_PART_load_status_s* status,
                       tag_t* part) {
   *part = NULL_TAG;
-  const ForeignType* type = FindType(type_name);
+  const PART_foreign_file_type_fns_s* type = PART_ask_foreign_file_type_fns(type_name);
   if (type == nullptr) return PART_FOREIGN_TYPE_ERR_UNKNOWN;
-  if (file == nullptr || type->fns.is_file == nullptr || !type->fns.is_file(file)) {
-    return PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE;
-  }
+  if (file == nullptr || type->is_file == nullptr || !type->is_file(file)) return PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE;
   // The table is copied: a load may register types.
-  const PART_foreign_file_type_fns_s fns = type->fns;
-  LoadingScope scope(type->name);
+  const PART_foreign_file_type_fns_s fns = *type;
+  LoadingScope scope(type_name);
   try {
     if (options == PART_LOAD_ANONYMOUS) {
       *part = fns.load_anonymous != nullptr ? fns.load_anonymous(file, status) : NULL_TAG;
@@ -303,6 +229,19 @@ bool PART_is_load_sync_done(tag_t part) { return LoadSyncDone().count(part) != 0
 
 void PART_set_foreign_elevated_state(tag_t part, bool elevated) { SetMember(Elevated(), part, elevated); }
 bool PART_is_foreign_in_elevated_state(tag_t part) { return Elevated().count(part) != 0; }
+
+void PART_set_os_file_to_use(tag_t part, const char* file) {
+  if (file == nullptr) {
+    OsFilesToUse().erase(part);
+  } else {
+    OsFilesToUse()[part] = file;
+  }
+}
+
+const char* PART_ask_os_file_to_use(tag_t part) {
+  const auto it = OsFilesToUse().find(part);
+  return it != OsFilesToUse().end() ? it->second.c_str() : nullptr;
+}
 
 void PART_clear_modified(tag_t part) { RM_clear_modified(part); }
 

@@ -11,7 +11,7 @@
 #include <kora/feature_groups.h>
 #include <kora/feature_sets.h>
 #include <kora/features.h>
-#include <kora/foreign_part_names.h>
+#include <kora/foreign_file_types.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_file.h>

@@ -45,6 +45,10 @@ tag_t LoadToyAnonymously(const char* file, QF_PART_load_status_s*) {
   return part;
 }
 tag_t LoadNothing(const char*, int, void*, QF_PART_load_status_s*) { return NULL_TAG; }
+bool MapToy(const char* file, char** part_name, int* flags) {
+  if (flags) *flags = 0;
+  return PART__map_typed_foreign_name(file, IsToyFile, part_name);
+}
 
 class PartForeignTypesTest : public ::testing::Test {
  protected:
@@ -137,6 +141,75 @@ TEST_F(PartForeignTypesTest, NamesOfForeignFiles) {
   char* path = PART_ask_path_of_leaf(part, "template.prt");
   EXPECT_STREQ(path, "/p/q/template.prt");
   SM_free(path);
+}
+
+// Formats and the file types the kernel reads through QY streams are one registry: each question
+// of a file is answered from it, and a format's own name mapping is the host's mapping of its files.
+TEST_F(PartForeignTypesTest, OneRegistryAnswersForFormatsAndKernelFileTypes) {
+  QY_register_foreign_file_type("FRN", 7, true);
+  struct Case {
+    const char* file;
+    const char* type;    // null: no foreign file
+    int file_type;       // the host file-type number
+    const char* mapped;  // null: not mapped
+  };
+  const Case cases[] = {{"/d/a.toy", kToy, 0, "/d/a.prt"},  // the host's extension rule first
+                        {"/d/a.frn", "frn", 7, "/d/a.prt"},
+                        {"/d.frn/a", nullptr, 0, nullptr},
+                        {"/d/a.prt", nullptr, 0, nullptr},
+                        {nullptr, nullptr, 0, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file != nullptr ? c.file : "<null>");
+    EXPECT_STREQ(PART_ask_foreign_file_type_of_file(c.file), c.type);
+    EXPECT_EQ(PART_is_foreign_file_type(c.file), c.type != nullptr);
+    EXPECT_EQ(QY_ask_foreign_file_type(c.file), c.file_type);
+    char* mapped = reinterpret_cast<char*>(1);
+    EXPECT_EQ(PART_map_foreign_name(c.file, &mapped), c.mapped != nullptr);
+    EXPECT_STREQ(mapped, c.mapped);
+    SM_free(mapped);
+  }
+  EXPECT_TRUE(QY_is_kernel_file_type(7));
+  EXPECT_FALSE(QY_is_kernel_file_type(0));
+
+  // A format that maps its names itself: the host's mapping of its files is the format's, and the
+  // table's own default entry still ends at the extension rule.
+  fns_.map_name = MapToy;
+  ASSERT_EQ(PART_register_foreign_file_type(kToy, &fns_, {}), 0);
+  char* mapped = nullptr;
+  ASSERT_TRUE(PART_map_foreign_name("/d/v1.toy.d/a.toy", &mapped));
+  EXPECT_STREQ(mapped, "/d/v1.toy.d/a_toy.prt");
+  SM_free(mapped);
+  PART_foreign_file_type_fns_s defaults;
+  PART_foreign_init_fns(&defaults);
+  int flags = -1;
+  ASSERT_TRUE(defaults.map_name("/d/b.frn", &mapped, &flags));
+  EXPECT_STREQ(mapped, "/d/b.prt");
+  EXPECT_EQ(flags, 0);
+  SM_free(mapped);
+
+  QY_clear_foreign_file_types();
+  EXPECT_EQ(PART_ask_foreign_file_type_fns(kToy), nullptr);
+  EXPECT_FALSE(PART_is_foreign_file_type("/d/a.frn"));
+}
+
+// The operating-system files of a part: the one it was loaded from is known only for a part
+// opened from it; the one to use is what data management said, until it says none.
+TEST_F(PartForeignTypesTest, OperatingSystemFilesOfParts) {
+  const tag_t part = PART_create("os_files", PART_UNITS_MM);
+  EXPECT_EQ(PART_ask_loaded_os_file(part), nullptr);
+  const std::string file = Path("os_files.prt");
+  ASSERT_EQ(PART_save(part, file.c_str()), 0);
+  EXPECT_EQ(PART_ask_loaded_os_file(part), nullptr);
+  PART_close(part);
+  tag_t opened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &opened), 0);
+  EXPECT_STREQ(PART_ask_loaded_os_file(opened), file.c_str());
+
+  EXPECT_EQ(PART_ask_os_file_to_use(opened), nullptr);
+  PART_set_os_file_to_use(opened, "/d/native.prt");
+  EXPECT_STREQ(PART_ask_os_file_to_use(opened), "/d/native.prt");
+  PART_set_os_file_to_use(opened, nullptr);
+  EXPECT_EQ(PART_ask_os_file_to_use(opened), nullptr);
 }
 
 TEST_F(PartForeignTypesTest, BasePartsStartFromTheirTemplate) {

@@ -3,6 +3,8 @@
 // the indexed-I/O context of kernel data, and the current QY stream of foreign-file import.
 #pragma once
 
+#include <kora/foreign_file_types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,16 +90,6 @@ class Stream {
 // The host's other-CAD interop mode (off by default).
 void QY_set_other_cad_interop_mode(bool on);
 bool QY_ask_other_cad_interop_mode();
-// Foreign file types by extension (the text after the last "."; any case). Type numbers are the
-// host's own and > 0.
-void QY_register_foreign_file_type(const char* extension, int type, bool is_kernel_file);
-void QY_clear_foreign_file_types();
-// The foreign type of a file name, 0 when it is none.
-int QY_ask_foreign_file_type(const char* fspec);
-bool QY_is_kernel_file_type(int type);
-// The host file type of a file name: the foreign file types registered by extension are the host's
-// file types (0 for any other name).
-int CFI_get_file_type_(const char* fspec);
 // The QY stream of the part the host is reading now (null when none).
 void QY_set_current_stream(std::shared_ptr<Kora::QY::Stream> stream);
 std::shared_ptr<Kora::QY::Stream> PART_ask_current_qy_stream();

@@ -52,6 +52,9 @@ int PART_save_as(tag_t part, const char* file_name);
 // The file the part was first opened from or saved to in the session, which a later save under a
 // new name or a rename leaves as it was; the part's file name until it has one; "" for no part.
 const char* PART_ask_original_filename(tag_t part);
+// The operating-system file the part was loaded from in the session (its first open), null for a
+// part made or first saved in the session.
+const char* PART_ask_loaded_os_file(tag_t part);
 // The copy of a part under a new file name (the session goes on with the copy): the part's file,
 // when there is one, is copied to the new name, the part takes that name, and
 // PART_post_copy_part_reason is raised with the part and its former file name

@@ -1,11 +1,12 @@
-// Foreign file types of the host part layer: a format registers a name, its trace tokens and a
-// table of functions; the part layer opens files through a type by calling the type's load
+// Foreign file types of the host part layer (the types themselves are the host registry's,
+// kora/foreign_file_types.h): the part layer opens files through a type by calling the type's load
 // functions, and the parts made while it does are marked as made from that type. Also the part
 // layer's services those load functions use: typed name mapping, anonymous part names, new parts
 // made for a foreign file and the start-save callbacks.
 #pragma once
 
 #include <kora/callback.h>
+#include <kora/foreign_file_types.h>
 #include <kora/qf_load_status.h>
 #include <kora/tag.h>
 
@@ -20,51 +21,14 @@ constexpr int PART_LOAD_ANONYMOUS = 400;
 // QK_initialUnits).
 enum PART_units : int { PART_units_metric = 0, PART_units_inches = 1, PART_units_not_given = 2 };
 
-// Codes of the foreign-type layer.
-constexpr int PART_FOREIGN_TYPE_ERR_BAD = 645210;          // a null or empty type name, or no table
+// Codes of the foreign-type layer (645210, a bad registration, is the registry's).
 constexpr int PART_FOREIGN_TYPE_ERR_UNKNOWN = 645211;      // no foreign type of that name
 constexpr int PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE = 645212;  // the type does not take the file
 constexpr int PART_FOREIGN_TYPE_ERR_NO_PART = 645213;      // the type's load gave no part
 
-// The function table of a foreign file type, in the host's order. Entries 3, 5, 7 and 9 are the
-// host's own; a format leaves them as PART_foreign_init_fns sets them.
-using PART_foreign_host_fn_t = int (*)();
-struct PART_foreign_file_type_fns_s {
-  bool (*is_file)(const char* file);                                                              // 0
-  tag_t (*load_part)(const char* file, int options, void* structure, QF_PART_load_status_s* status);  // 1
-  bool (*map_name)(const char* file, char** part_name, int* flags);                               // 2
-  PART_foreign_host_fn_t host_3;                                                                  // 3
-  bool (*update)(tag_t part, const char* file, void* request);                                    // 4
-  PART_foreign_host_fn_t host_5;                                                                  // 5
-  char* (*ask_foreign_filename)(tag_t part);                                                      // 6
-  PART_foreign_host_fn_t host_7;                                                                  // 7
-  tag_t (*load_anonymous)(const char* file, QF_PART_load_status_s* status);                       // 8
-  PART_foreign_host_fn_t host_9;                                                                  // 9
-  tag_t (*load_for_reference_set)(const char* file, int options, const char* ref_set, void* unused, int units,
-                                  QF_PART_load_status_s* status);                                 // 10
-  bool (*ask_status_strings)(tag_t part, tag_t part_occ, char** key, char** text);                // 11
-  int (*count_out_of_date)(int count, const tag_t* parts);                                        // 12
-  bool (*ask_auto_update)();                                                                      // 13
-};
-
-// The host's defaults: no file is of the type, loads give no part, names map as the host maps
-// foreign names (PART_map_foreign_name), there is nothing to update, ask or tell.
-void PART_foreign_init_fns(PART_foreign_file_type_fns_s* fns);
-
-// Registers the type (a later registration of the name replaces its table) and its trace tokens
-// with the host's debug tokens. 0, or PART_FOREIGN_TYPE_ERR_BAD.
-int PART_register_foreign_file_type(const char* name, const PART_foreign_file_type_fns_s* fns,
-                                    const std::vector<std::string>& trace_tokens);
-// The table of the type, null when none is registered under the name.
-const PART_foreign_file_type_fns_s* PART_ask_foreign_file_type_fns(const char* name);
-// The trace tokens the type registered, in order (none for an unknown type).
-std::vector<std::string> PART_ask_foreign_file_type_trace_tokens(const char* name);
-// The name of the first registered type (in registration order) whose file test takes the file;
-// null when none does.
-const char* PART_ask_foreign_file_type_of_file(const char* file);
 // The foreign type whose load is running now (innermost), null outside any.
 const char* PART_ask_foreign_type_being_loaded();
-// Forgets every registered type (tests).
+// Forgets every registered type and the layer's session facts (tests).
 void PART_reset_foreign_file_types();
 
 // Opens the file as a part through the named type: its anonymous load for PART_LOAD_ANONYMOUS,
@@ -123,6 +87,10 @@ bool PART_is_load_sync_done(tag_t part);
 // (the part is to get all its foreign data). A session fact the integration sets.
 void PART_set_foreign_elevated_state(tag_t part, bool elevated);
 bool PART_is_foreign_in_elevated_state(tag_t part);
+// The operating-system file data management has the part use in place of its own (null when
+// none; a null file clears it). A session fact the integration sets.
+void PART_set_os_file_to_use(tag_t part, const char* file);
+const char* PART_ask_os_file_to_use(tag_t part);
 // Clears the part's modified state (its entities' marks).
 void PART_clear_modified(tag_t part);
 
