@@ -4,9 +4,11 @@
 
 #include <facet/facet_jt_partition.h>
 #include <kora/assy.h>
+#include <kora/assy_jt_load.h>
 #include <kora/callback.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/foreign_file_types.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "jt/derived/jt_file_type.h"
 #include "jt/derived/jt_part_attributes.h"
 
 namespace Kora::Part::ForeignJt {
@@ -99,12 +102,20 @@ RefsetKind AskRefsetKind(tag_t ref_set) {
   return RefsetEntirePart;
 }
 
+std::string LoadStatusNameOfJtFile(const std::string& jt_file) {
+  char* mapped = nullptr;
+  const std::string name = PART_map_foreign_name(jt_file.c_str(), &mapped) ? mapped : jt_file;
+  SM_free(mapped);
+  return name;
+}
+
 void ReportToLoadStatus(const std::string& jt_file, int code, QF_PART_load_status_s* status) {
   if (status == nullptr) return;
+  const std::string name = LoadStatusNameOfJtFile(jt_file);
   if (StatusFailed(*status)) {
-    PART_add_error_to_load_status(status, jt_file.c_str(), code);
+    PART_add_error_to_load_status(status, name.c_str(), code);
   } else {
-    PART_add_warning_to_load_status(status, jt_file.c_str(), code);
+    PART_add_warning_to_load_status(status, name.c_str(), code);
   }
 }
 
@@ -382,13 +393,33 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
 
 namespace {
 
+// The part no longer pretends to hold only part of its JT data while it is imported into; what it
+// pretends is decided again from what it holds once the operation is over.
+class IncludeStateScope {
+ public:
+  IncludeStateScope() = default;
+  IncludeStateScope(const IncludeStateScope&) = delete;
+  IncludeStateScope& operator=(const IncludeStateScope&) = delete;
+  ~IncludeStateScope() {
+    if (part_ != NULL_TAG) ApplyIncludeJtImportedStateDecision(part_);
+  }
+  void Clear(tag_t part) {
+    PART_clear_include_jt_imported_state(part);
+    part_ = part;
+  }
+
+ private:
+  tag_t part_ = NULL_TAG;
+};
+
 // What every import operation does first: nothing for a part that is not JT-derived, holds what
 // the operation wants or is being imported already; the part fully loaded otherwise. Answers
 // whether the import may run, with the result to return when it may not.
-bool Prologue(Importer& importer, bool nothing_left, int* result) {
+bool Prologue(Importer& importer, bool nothing_left, int* result, IncludeStateScope* include_state) {
   *result = 0;
   const tag_t part = importer.m_partTag;
   if (!PART_is_jt_derived(part) || nothing_left || PART_is_jt_being_imported(part)) return false;
+  include_state->Clear(part);
   if (!importer.EnsureJtFilespec()) return false;
   *result = EnsureFullyLoaded(part);
   return *result == 0;
@@ -398,7 +429,8 @@ bool Prologue(Importer& importer, bool nothing_left, int* result) {
 
 int Importer::ImportAll() {
   int result = 0;
-  if (!Prologue(*this, PART_is_jt_derived(m_partTag) && PART_jt_is_fully_loaded(m_partTag), &result)) {
+  IncludeStateScope include_state;
+  if (!Prologue(*this, PART_is_jt_derived(m_partTag) && PART_jt_is_fully_loaded(m_partTag), &result, &include_state)) {
     if (result != 0) ReportToLoadStatus(m_jtFilespec, result, m_loadStatus);
     return result;
   }
@@ -419,7 +451,8 @@ int Importer::ImportAll() {
 
 int Importer::ImportForReferenceSet(tag_t ref_set) {
   int result = 0;
-  if (!Prologue(*this, PART_is_jt_for_reference_set_imported(m_partTag, ref_set), &result)) return result;
+  IncludeStateScope include_state;
+  if (!Prologue(*this, PART_is_jt_for_reference_set_imported(m_partTag, ref_set), &result, &include_state)) return result;
   if (ConsistentJtPartMode()) m_lightweight = false;
   if (PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled()) m_pmi = true;
   if (!PART_is_jt_for_reference_set_imported(m_partTag, ref_set)) result = LoadReferenceSetData(ref_set, true);
@@ -429,7 +462,8 @@ int Importer::ImportForReferenceSet(tag_t ref_set) {
 
 int Importer::ImportPmi() {
   int result = 0;
-  if (!Prologue(*this, false, &result)) return result;
+  IncludeStateScope include_state;
+  if (!Prologue(*this, false, &result, &include_state)) return result;
   m_readFile = m_readFacets = false;
   m_pmi = m_wireframe = true;
   result = ImportWithUndo();
@@ -439,7 +473,8 @@ int Importer::ImportPmi() {
 
 int Importer::ImportWireframe() {
   int result = 0;
-  if (!Prologue(*this, false, &result)) return result;
+  IncludeStateScope include_state;
+  if (!Prologue(*this, false, &result, &include_state)) return result;
   m_readFile = m_readFacets = m_pmi = m_wireframe = false;
   m_nonPmiWireframe = true;
   result = ImportWithUndo();
@@ -517,6 +552,7 @@ int PART_import_jt_file_as_override(tag_t part, const char* jt_file, Kora::OM::S
     ERROR_raise(__FILE__, __LINE__, PART_JT_ERR_NO_NATIVE_FILE, "Failed to find native JT file %s\n",
                 jt_file != nullptr ? jt_file : "NULL");
   }
+  PART_clear_include_jt_imported_state(part);
   PART_ensure_this_part_fully_loaded(part);
   Importer importer(part, jt_file);
   importer.m_readBrep = importer.m_readFacets = importer.m_redraw = importer.m_jtInterop = true;

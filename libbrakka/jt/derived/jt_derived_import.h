@@ -97,6 +97,9 @@ int SetImportMark(const char* name);
 // Appends the entries of one load status to another (null: nothing).
 void MergeLoadStatus(const QF_PART_load_status_s& from, QF_PART_load_status_s* into);
 
+// The name the load status gives the part of a JT file: its part file name (the file itself when
+// the host maps it to none).
+std::string LoadStatusNameOfJtFile(const std::string& jt_file);
 // Adds the code to the status for the part of the JT file: as an error when the status has
 // failed already, else as a warning. Nothing without a status.
 void ReportToLoadStatus(const std::string& jt_file, int code, QF_PART_load_status_s* status);

@@ -3,8 +3,10 @@
 // loads or creates that part; and the first partition import on a new part.
 #include "jt/derived/jt_file_type.h"
 
+#include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
 #include <kora/dm_feature_query.h>
+#include <kora/env.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
@@ -15,6 +17,7 @@
 #include <kora/part_foreign_types.h>
 #include <kora/part_load.h>
 #include <kora/part_loading.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/pman.h>
 #include <kora/pman_visibility.h>
@@ -71,13 +74,14 @@ void FailLoadStatus(QF_PART_load_status_s* status, const std::string& file, int 
   PART_add_error_to_load_status(status, file.c_str(), code);
 }
 
-// What an import after creation answered: a read that only asks for a body check is no failure.
+// What an import after creation answered, for the part file of the JT file, as the import's own
+// entries name it: a read that only asks for a body check is no failure.
 void ReportImportResult(QF_PART_load_status_s* status, const std::string& jt_file, int result) {
   if (result == 0) return;
   if (result == PART_JT_BODY_CHECK_REQUESTED) {
     ReportToLoadStatus(jt_file, result, status);
   } else {
-    FailLoadStatus(status, jt_file, result);
+    FailLoadStatus(status, LoadStatusNameOfJtFile(jt_file), result);
   }
 }
 
@@ -193,6 +197,50 @@ SaveCallbacks& SaveCallbacksOfType() {
 
 }  // namespace
 
+namespace {
+
+// The policy of QKII_JT_PRETEND_PARTIAL_LOAD for the part.
+bool PretendPartialLoadPolicy(tag_t part) {
+  const System::EnvironmentVariable variable("QKII_JT_PRETEND_PARTIAL_LOAD");
+  if (variable.HasValueNoCase("OFF") || variable.HasValueNoCase("NO")) return false;
+  if (PART_is_foreign_in_elevated_state(part)) return false;
+  if (RTENV_ask_qkmanager_active()) return true;
+  if (IsNativePolycadEnabled() && PART_ask_transient_object(part)) return true;
+  return variable.HasValueNoCase("ALL");
+}
+
+bool TransientOrInitiallyTransient(tag_t part) {
+  return PART_ask_transient_object(part) || PART_ask_initially_transient(part);
+}
+
+// Whether what the part holds comes from its JT file rather than from a part file of its own.
+bool StandsOnJtFile(tag_t part) {
+  if (PART_is_new_part(part)) return true;
+  if (!RTENV_ask_qkmanager_active()) return !PART_foreign_check_qv_part_existence(PART_ask_filename_of_part(part));
+  if (TransientOrInitiallyTransient(part)) return true;
+  if (PART_ask_os_file_to_use(part) != nullptr) return false;
+  return PART_ask_loaded_os_file(part) == nullptr;
+}
+
+}  // namespace
+
+bool ShouldIncludeJtImportedState(tag_t part) {
+  if (part == NULL_TAG || !PART_is_part(part) || PART_is_anonymous_name(PART_ask_filename_of_part(part))) return false;
+  if (!PretendPartialLoadPolicy(part)) return false;
+  if (PART_jt_is_fully_loaded(part)) return false;
+  if (!StandsOnJtFile(part)) return false;
+  if (RTENV_ask_qkmanager_active() && TransientOrInitiallyTransient(part)) return true;
+  return PART_check_foreign_file_existence(PART_ask_foreign_filename(part));
+}
+
+void ApplyIncludeJtImportedStateDecision(tag_t part) {
+  if (ShouldIncludeJtImportedState(part)) {
+    PART_set_include_jt_imported_state(part);
+  } else {
+    PART_clear_include_jt_imported_state(part);
+  }
+}
+
 Loader::Loader(const std::string& jt_file, QF_PART_load_status_s* status, IForeignInformation* foreign_information)
     : m_loadStatus(status), m_jtFile(jt_file), m_foreignInformation(foreign_information) {}
 
@@ -214,7 +262,10 @@ tag_t Loader::Load(int options, bool import_all, bool* created) {
   InitialiseLoadStatus(m_loadStatus);
   std::string name;
   if (!MapName(m_jtFile, &name)) return NULL_TAG;
-  if (const tag_t loaded = find_loaded_jt_part(m_jtFile, name); loaded != NULL_TAG) return loaded;
+  if (const tag_t loaded = find_loaded_jt_part(m_jtFile, name); loaded != NULL_TAG) {
+    PART_clear_include_jt_imported_state(loaded);
+    return loaded;
+  }
   if (PART_foreign_check_qv_part_existence(name.c_str())) return LoadNativePart(name, m_loadStatus);
   if (const tag_t known = PART_ask_part_of_filename_tol(name.c_str(), false);
       known != NULL_TAG && PART_ask_load_state_of_part(known) == PART_LOAD_STATE_NOT_LOADED) {
@@ -222,7 +273,10 @@ tag_t Loader::Load(int options, bool import_all, bool* created) {
   }
   const tag_t part = CreateAndImport(name, import_all);
   *created = true;
-  if (part != NULL_TAG && PART_is_fully_loaded(part)) ReadAndRewriteDetails(part, m_jtFile, import_all);
+  if (part != NULL_TAG && PART_is_fully_loaded(part)) {
+    ReadAndRewriteDetails(part, m_jtFile, import_all);
+    ApplyIncludeJtImportedStateDecision(part);
+  }
   return part;
 }
 
@@ -245,6 +299,10 @@ tag_t Loader::CreatePart(const std::string& part_name, int units) {
   if (!exists) {
     ERROR_lprintf("Source JT file %s does not exist - creating empty part\n", m_jtFile.c_str());
     PART_set_foreign_source_exists(part, false);
+    // The caller learns that the part is empty for want of its file, once: later imports of the
+    // part do not report it again.
+    PART_add_warning_to_load_status(m_loadStatus, part_name.c_str(), PART_JT_WARN_FILE_NOT_FOUND);
+    EstablishForeignData(part)->SetMissingJtFileReported(true);
     return part;
   }
   Importer importer(part, m_jtFile, m_foreignInformation);
@@ -271,6 +329,7 @@ tag_t Loader::LoadForReferenceSet(int options, const char* ref_set_name, void* /
   tag_t part = PART_is_part_loaded_tol(name.c_str()) ? PART_ask_part_of_filename_tol(name.c_str(), false) : NULL_TAG;
   const bool partial = part != NULL_TAG && PART_partially_loaded(part);
   if (part != NULL_TAG && !partial && !PART_is_jt_derived(part)) return part;
+  if (part != NULL_TAG) PART_clear_include_jt_imported_state(part);
   if ((part == NULL_TAG || partial) && PART_foreign_check_qv_part_existence(name.c_str())) {
     if (const tag_t native = LoadNativePart(name, m_loadStatus); native != NULL_TAG) {
       part = native;
@@ -288,6 +347,7 @@ tag_t Loader::LoadForReferenceSet(int options, const char* ref_set_name, void* /
                            ? importer.ImportForReferenceSet(OCC_find_ref_set_by_name(part, Text(ref_set_name).c_str()))
                            : importer.ImportAll();
     ReportImportResult(m_loadStatus, m_jtFile, result);
+    ApplyIncludeJtImportedStateDecision(part);
   }
   return part;
 }

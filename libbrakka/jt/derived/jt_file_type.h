@@ -56,6 +56,13 @@ bool jt_ask_auto_update();
 // foreign source and that file exist.
 char* jt_ask_part_jt_file(tag_t part);
 
+// Whether the part's load pretends that the part's JT data are partly loaded, so that what it
+// still lacks is read when it is needed: the policy of QKII_JT_PRETEND_PARTIAL_LOAD for a part of
+// a name that is not anonymous, that lacks JT data and stands on a JT file that is there.
+bool ShouldIncludeJtImportedState(tag_t part);
+// Sets the part's include-JT-imported-state flag when the decision holds, clears it otherwise.
+void ApplyIncludeJtImportedStateDecision(tag_t part);
+
 // The trace tokens the type registers, in order.
 extern const char* const kJtTraceTokens[13];
 

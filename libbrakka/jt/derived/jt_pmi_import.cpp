@@ -45,9 +45,23 @@ bool NewImportMethod() {
   return toggle.GetState() == UString("On");
 }
 
+// The part's file name; a part without one (not yet saved, anonymous) by its name.
 std::string PartFileName(tag_t part) {
+  const char* file = PART_ask_filename_of_part(part);
+  if (file != nullptr && *file != '\0') return file;
   const char* name = PART_ask_name(part);
   return name != nullptr ? name : "";
+}
+
+// Reference geometry an earlier import made can be updated only when the part has it, and found
+// again only through stable names: without them a second import would make it all again.
+void LimitWireframeRequest(tag_t part, bool stable_names, PART_lcxml_import_request_s* request) {
+  if (!request->wireframe) return;
+  if (!IsWireframeImported(part)) {
+    request->update = false;
+  } else if (!stable_names) {
+    request->wireframe = false;
+  }
 }
 
 // Step 6's test: the host loads the part's JT file minimally and the part's JT data are still to
@@ -136,7 +150,14 @@ bool IsWireframeImported(tag_t part) { return AskInteger(part, kWireframeTitle).
 
 bool IsPmiImported(tag_t part) { return PART_jt_is_pmi_imported(part); }
 
-void SetPmiImported(tag_t part, bool imported) { SetString(part, kPmiImportedTitle, imported ? "1" : "0"); }
+// The marker counts by its presence, so a part whose PMI is not imported carries none.
+void SetPmiImported(tag_t part, bool imported) {
+  if (imported) {
+    SetString(part, kPmiImportedTitle, "1");
+  } else {
+    Remove(part, kPmiImportedTitle, Attr::String);
+  }
+}
 
 void SetWireframeImported(tag_t part, int value) {
   TransientModBracket bracket(part);
@@ -163,15 +184,7 @@ int ImportPmiAndRefGeometry(tag_t part, tag_t top_part, const char* jt_file, con
     ERROR_lprintf("Import of JT wireframe reference geometry is disabled\n");
   }
   const bool stable_names = PART_jt_contains_stable_names(part);
-  if (request.wireframe) {
-    // Reference geometry an earlier import made can be updated only when the part has it, and
-    // found again only through stable names.
-    if (!IsWireframeImported(part)) {
-      request.update = false;
-    } else if (!stable_names) {
-      request.wireframe = false;
-    }
-  }
+  LimitWireframeRequest(part, stable_names, &request);
   if (!request.pmi && !request.wireframe) return 0;
   if (!stable_names) request.stable_names = false;
 
@@ -219,7 +232,10 @@ int ImportPmiAndRefGeometry(tag_t part, tag_t top_part, const char* jt_file, con
     }
 
     if (object != nullptr) {
-      if (!request.wireframe && PLM2QV_ask_flag(object, "PMI_ASSOCIATIVE_UPDATE_TYPES", false)) request.wireframe = true;
+      if (!request.wireframe && PLM2QV_ask_flag(object, "PMI_ASSOCIATIVE_UPDATE_TYPES", false)) {
+        request.wireframe = true;
+        LimitWireframeRequest(part, stable_names, &request);
+      }
       if (request.pmi) {
         PART_foreign_jt_add_imported_state(part, PART_JT_STATE_PMI);
         ERROR_lprintf("JT2QV: Importing PMI for %s\n", PartFileName(part).c_str());

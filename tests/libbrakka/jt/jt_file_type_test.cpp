@@ -9,10 +9,12 @@
 #include <es_solids.h>
 #include <facet/facet_topols.h>
 #include <kora/assy.h>
+#include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
 #include <kora/bref.h>
 #include <kora/context.h>
 #include <kora/feature_sets.h>
+#include <kora/foreign_file_types.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
@@ -79,6 +81,8 @@ class JtFileTypeTest : public JtTest {
     ASSY_register_part_loader(former_loader_);
     unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
     unsetenv("QKII_CREATE_JT_BASE_PARTS");
+    unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
+    ASSY__reset_jt_load_state();
     PMAN_clear_builtin("QK_initialUnits");
     PMAN_clear_builtin("Gateway_JT_ForeignAutoUpdate");
     RTENV_set_qkmanager_active(false);
@@ -216,6 +220,9 @@ TEST_F(JtFileTypeTest, AnOpenThatReadsEverythingFailsTheLoadButKeepsTheFacetPart
   EXPECT_TRUE(Solids(part).empty());
   EXPECT_EQ(PART_count_load_status_errors(&status_, 641998), 1);
   EXPECT_EQ(PART_count_load_status_warnings(&status_, 641998), 0);
+  // The entry names the part's file, not the JT file.
+  ASSERT_EQ(status_.entries.size(), 1u);
+  EXPECT_EQ(status_.entries[0].file_name, dir_ + "/failing_jt.prt");
 }
 
 TEST_F(JtFileTypeTest, ALoadedPartOrAPartFileOnDiskIsUsedWithoutReadingTheJtFile) {
@@ -245,6 +252,79 @@ TEST_F(JtFileTypeTest, ALoadedPartOrAPartFileOnDiskIsUsedWithoutReadingTheJtFile
   EXPECT_EQ(FacetModels(reopened), 1u);
 }
 
+// A load decides whether the part pretends to hold part of its JT data; an import into it, or a
+// load that finds it loaded, takes the pretence away until it is decided again.
+TEST_F(JtFileTypeTest, APartPretendsToHoldPartOfItsJtDataWhereThePolicySaysSo) {
+  LoadFacetsFirst();
+  const std::string jt = WriteJt("bracket.jt", kBracket);
+  const tag_t part = Open(jt, kLightweightLoad);
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_FALSE(PART_include_jt_imported_state(part));
+
+  struct Case {
+    const char* policy;  // null: unset
+    bool managed, elevated, expected;
+  };
+  const Case cases[] = {
+      {nullptr, false, false, false}, {"all", false, false, true},  {"some", false, false, false},
+      {nullptr, true, false, true},   {"Off", true, false, false},  {"NO", true, false, false},
+      {"ALL", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.policy != nullptr ? c.policy : "<unset>") + (c.managed ? " managed" : "") +
+                 (c.elevated ? " elevated" : ""));
+    if (c.policy != nullptr) {
+      setenv("QKII_JT_PRETEND_PARTIAL_LOAD", c.policy, 1);
+    } else {
+      unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
+    }
+    RTENV_set_qkmanager_active(c.managed);
+    PART_set_foreign_elevated_state(part, c.elevated);
+    EXPECT_EQ(ForeignJt::ShouldIncludeJtImportedState(part), c.expected);
+  }
+  RTENV_set_qkmanager_active(false);
+  PART_set_foreign_elevated_state(part, false);
+
+  // The load that makes the part applies the decision; one that finds the part loaded clears it.
+  setenv("QKII_JT_PRETEND_PARTIAL_LOAD", "ALL", 1);
+  const tag_t other = Open(WriteJt("other.jt", kBracket), kLightweightLoad);
+  ASSERT_NE(other, NULL_TAG);
+  EXPECT_TRUE(PART_include_jt_imported_state(other));
+  EXPECT_EQ(Open(dir_ + "/other.jt", kLightweightLoad), other);
+  EXPECT_FALSE(PART_include_jt_imported_state(other));
+
+  // An import clears it for its length and decides it again after; a part holding everything
+  // pretends nothing.
+  PART_set_include_jt_imported_state(other);
+  EXPECT_EQ(PART_jt_force_import_all(other, &status_, false), 0);
+  EXPECT_EQ(SYSLOG_ask_contents().find("pretend partially loaded"), std::string::npos);
+  EXPECT_EQ(Solids(other).size(), 2u);
+  EXPECT_FALSE(PART_jt_is_fully_loaded(other));  // no wireframe was read
+  EXPECT_TRUE(PART_include_jt_imported_state(other));
+  PART_foreign_jt_add_imported_state(other, PART_JT_STATE_ALL);
+  EXPECT_FALSE(ForeignJt::ShouldIncludeJtImportedState(other));
+
+  // A part with a part file of its own stands on that file, not on its JT file; nor does a part
+  // made without its JT file.
+  ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+  EXPECT_FALSE(ForeignJt::ShouldIncludeJtImportedState(part));
+  // Under data management a part stands on its JT file unless it was loaded from a file of its
+  // own or data management has it use one.
+  RTENV_set_qkmanager_active(true);
+  EXPECT_TRUE(ForeignJt::ShouldIncludeJtImportedState(part));
+  PART_set_os_file_to_use(part, (dir_ + "/native.prt").c_str());
+  EXPECT_FALSE(ForeignJt::ShouldIncludeJtImportedState(part));
+  PART_set_os_file_to_use(part, nullptr);
+  RTENV_set_qkmanager_active(false);
+  PART_set_include_jt_imported_state(part);
+  EXPECT_EQ(PART_jt_import_pmi(part, &status_), 0);
+  EXPECT_FALSE(PART_include_jt_imported_state(part));
+  const tag_t empty = Open(dir_ + "/gone.jt", kLightweightLoad);
+  ASSERT_NE(empty, NULL_TAG);
+  EXPECT_FALSE(PART_include_jt_imported_state(empty));
+  unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
+}
+
 TEST_F(JtFileTypeTest, AMissingJtFileGivesAnEmptyPartWithoutSource) {
   const std::string jt = dir_ + "/gone.jt";
   const tag_t part = Open(jt, 0);
@@ -254,8 +334,15 @@ TEST_F(JtFileTypeTest, AMissingJtFileGivesAnEmptyPartWithoutSource) {
             std::string::npos);
   EXPECT_EQ(Details(part), "<none>");
   EXPECT_EQ(FacetModels(part), 0u);
-  EXPECT_TRUE(status_.entries.empty());
+  // The open says why the part is empty, for the part's file, and a later import says it no more.
+  ASSERT_EQ(status_.entries.size(), 1u);
+  EXPECT_EQ(status_.entries[0].code, PART_JT_WARN_FILE_NOT_FOUND);
+  EXPECT_EQ(status_.entries[0].file_name, dir_ + "/gone_jt.prt");
+  EXPECT_FALSE(status_.entries[0].is_error);
   EXPECT_EQ(ForeignJt::jt_ask_part_jt_file(part), nullptr);
+  QF_PART_load_status_s later;
+  EXPECT_EQ(PART_jt_import_all(part, &later), 0);
+  EXPECT_TRUE(later.entries.empty());
 }
 
 TEST_F(JtFileTypeTest, AnonymousLoadsMakeAPartOfNoFileAndWriteNoDetails) {
@@ -410,6 +497,11 @@ TEST_F(JtFileTypeTest, TheTypeAnswersForItsFilesAndParts) {
   ASSERT_TRUE(Fns().map_name("/d/x.jt/a.jt", &name, &flags));
   EXPECT_STREQ(name, "/d/x.jt/a_jt.prt");
   EXPECT_EQ(flags, 0);
+  SM_free(name);
+  // The host's own questions of a JT file are answered by the type.
+  EXPECT_TRUE(PART_is_foreign_file_type("/d/a.jt"));
+  ASSERT_TRUE(PART_map_foreign_name("/d/a.jt", &name));
+  EXPECT_STREQ(name, "/d/a_jt.prt");
   SM_free(name);
 
   EXPECT_FALSE(Fns().ask_auto_update());

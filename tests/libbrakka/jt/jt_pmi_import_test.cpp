@@ -120,6 +120,8 @@ TEST_F(PmiImportTest, ImportingPmiBringsAnnotationsViewsAndReferenceGeometryOnce
   const std::string jt = WriteJt("pmi.jt", kWithPmi);
   OpenJt(jt);
   ASSERT_FALSE(PART_jt_is_pmi_imported(part_));
+  const std::string part_file = dir_ + "/pmi_jt.prt";  // the log names the part by its file
+  PART_set_filename_of_part(part_, part_file.c_str());
   const int marks = UNDO_QK_ask_mark_count();
 
   EXPECT_EQ(PART_jt_import_pmi(part_, &status_), 0);
@@ -137,11 +139,16 @@ TEST_F(PmiImportTest, ImportingPmiBringsAnnotationsViewsAndReferenceGeometryOnce
   EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
   EXPECT_TRUE(status_.entries.empty());
   EXPECT_NE(Log().find("Imported PMI and reference geometry data from \"" + jt + "\""), std::string::npos);
+  EXPECT_NE(Log().find("JT2QV: Importing PMI for " + part_file + "\n"), std::string::npos);
 
   // Both kinds are recorded as held: the read pass asks for them no more.
   QF_PART_load_status_s again;
   EXPECT_EQ(PART_jt_import_all(part_, &again), 0);
   EXPECT_EQ(Entities(ANNOT_ENTITY_TYPE), 2u);
+
+  // The marker counts by its presence: one set to not imported is gone.
+  ForeignJt::SetPmiImported(part_, false);
+  EXPECT_FALSE(PART_jt_is_pmi_imported(part_));
 }
 
 // A PMI import does not read the file's bodies: a file with B-rep still has its precise data to read.
@@ -288,6 +295,12 @@ TEST_F(PmiImportTest, TheRootObjectsFlagAddsReferenceGeometryToAPmiRequest) {
   EXPECT_EQ(Entities(POINT_ENTITY_TYPE), 1u);
   EXPECT_TRUE(ForeignJt::IsWireframeImported(part_));
   EXPECT_NE(Log().find("Imported PMI and reference geometry data from"), std::string::npos);
+
+  // The flag adds only what could be found again: without stable names the point stays one.
+  SYSLOG_clear();
+  EXPECT_EQ(Import(jt, true, false), 0);
+  EXPECT_EQ(Entities(POINT_ENTITY_TYPE), 1u);
+  EXPECT_NE(Log().find("Imported PMI data from"), std::string::npos);
 }
 
 TEST_F(PmiImportTest, OnlyTheTopPartGetsPmiViewsUnlessTheNewMethodIsOn) {
