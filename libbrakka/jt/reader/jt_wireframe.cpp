@@ -26,6 +26,7 @@
 #include <kora/undo.h>
 #include <kora/update_log.h>
 #include <qx_geometry.h>
+#include <transform_entities.h>
 #include <uico.h>
 
 #include <cmath>
@@ -320,10 +321,9 @@ int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, 
   }
   const tag_t part = GetPartToCreateObjectsIn();
   const double factor = Wireframe::UnitFactor(part);
-  double placement[16];
-  const bool placed = Wireframe::PlacementInPartUnits(transform, factor, placement);
 
-  // Cartesian poles in the part's unit, where the module's transform puts them, and their weights.
+  // Cartesian poles in the part's unit and their weights; the module's transform places the
+  // curve once it is made.
   std::vector<Math::Point3> points(pole_count);
   std::vector<double> weights(pole_count, 1.0);
   bool degenerate = true;
@@ -331,10 +331,7 @@ int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, 
     const double* p = poles + 4 * i;
     const double w = p[3] > 1e-10 ? p[3] : 1.0;
     weights[i] = w;
-    const double scaled[3] = {p[0] / w * factor, p[1] / w * factor, p[2] / w * factor};
-    double at[3] = {scaled[0], scaled[1], scaled[2]};
-    if (placed) transform_point_homogeneous(placement, scaled, at);
-    points[i] = {at[0], at[1], at[2]};
+    points[i] = {p[0] / w * factor, p[1] / w * factor, p[2] / w * factor};
     if (i > 0 && Wireframe::Distance2(points[i], points[i - 1]) > 1e-20) degenerate = false;
   }
   if (degenerate) {
@@ -388,6 +385,12 @@ int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, 
     curve = converted;
   } else {
     Wireframe::ApplyAttributes(curve, record);
+  }
+  if (double placement[16]; Wireframe::PlacementInPartUnits(transform, factor, placement)) {
+    int status = 0;
+    transform_entities(placement, &curve, 1, TRANSFORM_MOVE, TRANSFORM_KEEP_LAYER, TRANSFORM_NO_TRACE, nullptr, nullptr,
+                       &status);
+    if (status != TRANSFORM_OK) ERROR_lprintf("JT2QV: Failed to transform object %u with error %d\n", curve, status);
   }
   if (const tag_t earlier = Wireframe::TakeOverByEarlier(part, curve); earlier != NULL_TAG) {
     UPDATE_log_object_to_delete(curve);

@@ -12,9 +12,9 @@ namespace Kora::Jt2qv::Wireframe {
 
 // The module's metres in the part's unit: 1000 for a metric part, 39.37007874015748 for an inch part.
 double UnitFactor(tag_t part);
-// The module's transform for coordinates already in the part's unit: only its translation is in
-// metres, so only the translation is scaled; the projective terms stay as they are. False for the
-// identity (within 1e-10), which places nothing.
+// The module's transform for objects already in the part's unit: only its translation is in
+// metres, so only the translation is scaled; the last row stays as it is. False for the identity
+// (within 1e-10), which places nothing.
 bool PlacementInPartUnits(const double transform[16], double factor, double placed[16]);
 // Applies the record: font, width, blank status, layer, user name, colour and JT element id.
 void ApplyAttributes(tag_t object, const JT2QV_wf_attrib_data_t& record);

@@ -6,6 +6,7 @@
 #include <kora/hgeom.h>
 #include <kora/legacy_faces.h>
 #include <kora/om.h>
+#include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
@@ -310,6 +311,19 @@ void TransformSurface(const tag_t* s, const int* kind, const double t[13], const
   *out = target;
 }
 
+tag_t CreateLike(tag_t curve, int type, const CurveData& data) {
+  const tag_t part = PartOf(curve);
+  switch (type) {
+    case CURVE_TYPE_LINE: return CURVE_create_line(part, data.start, data.end);
+    case CURVE_TYPE_ARC: return CURVE_create_arc(part, data.matrix, data.centre, data.a, data.t0, data.t1);
+    case CURVE_TYPE_CONIC:
+      return CURVE_create_conic(part, RM_ask_entity_subtype(curve), data.matrix, data.centre, data.a, data.b, data.t0,
+                                data.t1);
+    case CURVE_TYPE_SPLINE: return CURVE_create_spline(part, data.bcurve);
+    default: return CURVE_create_bcurve(part, data.bcurve);
+  }
+}
+
 }  // namespace
 
 void em200c(const tag_t* curve, const int* /*kind*/, const double t[13], const int* move, tag_t* new_curve) {
@@ -325,21 +339,62 @@ void em200c(const tag_t* curve, const int* /*kind*/, const double t[13], const i
   CurveData data = Read(*c);
   TransformCurveData(t, type, data);
   if (*move != 0) {
+    Kora::OM::OM__log(c);
     Write(data, *c);
     return;
   }
-  const tag_t part = PartOf(*curve);
-  switch (type) {
-    case CURVE_TYPE_LINE: *new_curve = CURVE_create_line(part, data.start, data.end); break;
-    case CURVE_TYPE_ARC: *new_curve = CURVE_create_arc(part, data.matrix, data.centre, data.a, data.t0, data.t1); break;
-    case CURVE_TYPE_CONIC:
-      *new_curve = CURVE_create_conic(part, RM_ask_entity_subtype(*curve), data.matrix, data.centre, data.a, data.b,
-                                      data.t0, data.t1);
-      break;
-    case CURVE_TYPE_SPLINE: *new_curve = CURVE_create_spline(part, data.bcurve); break;
-    default: *new_curve = CURVE_create_bcurve(part, data.bcurve); break;
-  }
+  *new_curve = CreateLike(*curve, type, data);
 }
+
+bool RM_is_entity_transformable(tag_t entity) {
+  if (entity == NULL_TAG || !RM_is_entity(entity)) return false;
+  return RM_ask_entity_type(entity) == POINT_ENTITY_TYPE || CURVE_is_curve(entity);
+}
+
+bool RM_is_entity_shearable(tag_t entity) {
+  if (!RM_is_entity_transformable(entity)) return false;
+  const int type = RM_ask_entity_type(entity);
+  return type != CURVE_TYPE_ARC && type != CURVE_TYPE_CONIC;
+}
+
+void TRANS_apply_matrix_to_curve(const tag_t* curve, const double m[12], const int* move, tag_t* new_curve) {
+  *new_curve = *curve;
+  const int type = RM_ask_entity_type(*curve);
+  if (!CURVE_is_curve(*curve)) {
+    ERROR_raise(__FILE__, __LINE__, CURVE_ERR_NOT_CURVE, "%u is no curve entity", *curve);
+  }
+  if (type == CURVE_TYPE_ARC || type == CURVE_TYPE_CONIC) {
+    ERROR_raise(__FILE__, __LINE__, TRANS_ERR_NOT_SHEARABLE, "Curve %u of type %d cannot take an affine map", *curve,
+                type);
+  }
+  const auto map = [m](double p[3]) {
+    double q[3];
+    for (int i = 0; i < 3; ++i) q[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
+    std::copy(q, q + 3, p);
+  };
+  auto* c = static_cast<Kora::CurveEntity*>(OM_ask_object_of_tag(*curve));
+  CurveData data = Read(*c);
+  if (type == CURVE_TYPE_LINE) {
+    map(data.start);
+    map(data.end);
+  } else {
+    std::vector<double>& poles = data.bcurve.poles;
+    for (size_t i = 0; i + 3 < poles.size(); i += 4) {
+      const double w = poles[i + 3];
+      if (w == 0.0) continue;
+      double p[3] = {poles[i] / w, poles[i + 1] / w, poles[i + 2] / w};
+      map(p);
+      for (int k = 0; k < 3; ++k) poles[i + static_cast<size_t>(k)] = p[k] * w;
+    }
+  }
+  if (*move != 0) {
+    Kora::OM::OM__log(c);
+    Write(data, *c);
+    return;
+  }
+  *new_curve = CreateLike(*curve, type, data);
+}
+
 
 void em216(const tag_t* s, const int* k, const double t[13], const int* m, tag_t* o) { TransformSurface(s, k, t, m, o); }
 void em217(const tag_t* s, const int* k, const double t[13], const int* m, tag_t* o) { TransformSurface(s, k, t, m, o); }

@@ -3,6 +3,7 @@
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/es_entity_display.h>
+#include <kora/evc.h>
 #include <kora/legacy_curves.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
@@ -153,6 +154,44 @@ TEST_F(JtWireframeTest, BcurvesThatAreArcsOrEllipsesBecomeThem) {
     // The B-curve it was made from goes at the next update.
     EXPECT_EQ(UPDATE_ask_objects_to_delete().size(), 1u);
   }
+}
+
+TEST_F(JtWireframeTest, CurvesArePlacedByTheHostsTransformOfObjectsAndAFailedPlacementIsLogged) {
+  // A rational quarter circle of radius 0.01 m, which the import makes an arc.
+  const double w = std::sqrt(0.5);
+  const std::vector<double> quarter = {0.01, 0, 0, 1, 0.01 * w, 0.01 * w, 0, w, 0, 0.01, 0, 1};
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const auto arc = [&](const double* transform) {
+    importer_ = std::make_unique<Kora::Jt2qv::Importer>();
+    importer_->Initialize(part_, UString("part.jt"), nullptr, false, false, false, 0);
+    importer_->ProcessWireframe(2, 3, quarter.data(), knots, transform, nullptr, "", 0);
+    const std::vector<tag_t> made = importer_->AskNewWireframe()->Members();
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(RM_ask_entity_type(made.at(0)), CURVE_TYPE_ARC);
+    return made.at(0);
+  };
+  const int marks = UNDO_QK_ask_mark_count();
+  // A quarter turn about z and a shift of (0.1, 0, 0) m, as the module hands it (metres).
+  const double turn[16] = {0, -1, 0, 0.1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  tag_t placed = arc(turn);
+  double centre[3], matrix[9], radius = 0, t0 = 0, t1 = 0, start[3];
+  e0509(&placed, centre, &radius, matrix, &t0, &t1);
+  EXPECT_NEAR(radius, 10.0, 1e-6);
+  e0500(&placed, &t0, start);
+  EXPECT_NEAR(start[0], 100.0, 1e-6);  // (10, 0, 0) mm turned to (0, 10, 0) and shifted
+  EXPECT_NEAR(start[1], 10.0, 1e-6);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+
+  // An arc cannot be stretched: the host refuses and the arc stays where it was made.
+  SYSLOG_clear();
+  const double stretch[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  placed = arc(stretch);
+  e0509(&placed, centre, &radius, matrix, &t0, &t1);
+  e0500(&placed, &t0, start);
+  EXPECT_NEAR(start[0], 10.0, 1e-6);
+  const std::string expected = "JT2QV: Failed to transform object " + std::to_string(placed) + " with error 4";
+  EXPECT_NE(SYSLOG_ask_contents().find(expected), std::string::npos) << SYSLOG_ask_contents();
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
 }
 
 TEST_F(JtWireframeTest, RecordGivesFontWidthBlankLayerNameColourAndElementId) {

@@ -61,5 +61,16 @@ void em243(const tag_t* s, const int* kind, const double transform[13], const in
 void em266(const tag_t* s, const int* kind, const double transform[13], const int* move, tag_t* new_surface);
 // A box (origin and three edge vectors): the origin as a point, the vectors by scale * M.
 void em2box(const double box[12], const double transform[13], double result[12]);
+// Which entities the transform of objects can move: points and curve entities (types 2, 3, 5, 6,
+// 8 and 9), the kinds whose per-type transforms this host has. Shearable are those whose image
+// under any affine map is an entity of the same kind: points, lines, splines and B-curves (an arc
+// or conic would stop being one).
+bool RM_is_entity_transformable(tag_t entity);
+bool RM_is_entity_shearable(tag_t entity);
+// A curve under a general affine map (3 x 4 by rows: the linear part and the translation in the
+// last column), moved in place (move 1) or copied into a new curve of the same kind (move 0).
+// TRANS_ERR_NOT_SHEARABLE for an arc or conic, whose image would be another kind of curve.
+constexpr int TRANS_ERR_NOT_SHEARABLE = 656150;
+void TRANS_apply_matrix_to_curve(const tag_t* curve, const double matrix[12], const int* move, tag_t* new_curve);
 // The host's matrix test: 1 when a row of the 3 x 3 matrix is not of unit length (within 1e-9).
 void h750(const double matrix[9], int* needs_normalising);
