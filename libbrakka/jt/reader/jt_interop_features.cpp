@@ -136,12 +136,14 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
   // otherwise the batch makes a new feature, and the earlier one stays in the map so that the
   // clean-up removes it rather than leave its solids beside the new ones.
   tag_t existing = NULL_TAG;
+  std::string existing_id;
   if (m_uniqueIdInteropFeatureMap) {
     auto& map = *m_uniqueIdInteropFeatureMap;
     auto it = map.find(datastore != nullptr ? datastore : "");
     if (it == map.end() && map.size() == 1) it = map.begin();
     if (it != map.end() && m_statusDrivenFeatures) {
       existing = it->second;
+      existing_id = it->first;
       map.erase(it);
     }
   }
@@ -154,7 +156,8 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
   const int m = static_cast<int>(list.size());
   std::vector<int> copies;
   int kernel_transform = 0;
-  if (!have_solids && CreateTransform(transform, &kernel_transform)) {
+  const bool placed = !have_solids && CreateTransform(transform, &kernel_transform);
+  if (placed) {
     for (int body : list) {
       int copy = 0;
       if (const int code = QW_ENTITY_copy(body, &copy); code != 0) {
@@ -165,6 +168,13 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
       copies.push_back(copy);
     }
     QW_ENTITY_delete(1, &kernel_transform);
+    if (copies.empty()) {
+      // The reader's bodies are not where the file places them: a feature of them would stand in
+      // the wrong place. An earlier feature of the datastore is left to the clean-up, as for a
+      // datastore the file no longer has.
+      if (existing != NULL_TAG) m_uniqueIdInteropFeatureMap->emplace(existing_id, existing);
+      return 0;
+    }
   } else if (have_solids) {
     for (int body : list) {
       unsigned int solid = 0;
@@ -172,7 +182,7 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
       if (solid != 0) AskBodiesAlreadyPresent()->Insert(solid);
     }
   }
-  std::vector<int>& feature_bodies = copies.empty() ? list : copies;
+  std::vector<int>& feature_bodies = placed ? copies : list;
   if (!have_solids) {
     ApplyJtDensityToBodies(static_cast<int>(feature_bodies.size()), feature_bodies.data(), type);
     if (m_hasJtDensity && type == JT2QV_qy_brep && m == 1) CompareJtAndBodyDensities(feature_bodies[0]);

@@ -101,6 +101,19 @@ TEST_F(JtInteropFeaturesTest, PlacedBatchBuildsTheFeatureFromPlacedCopiesAndLeav
   EXPECT_NEAR(kept.coord[0], before.coord[0], 1e-9);
 }
 
+TEST_F(JtInteropFeaturesTest, PlacedBatchWhoseCopiesAllFailBuildsNothingInTheWrongPlace) {
+  const int block = MakeBlock();
+  const double shift[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  KI_disable_qw_error_handler();
+  QW_DEBUG__fail_next_call("QW_ENTITY_copy", QW_ERROR_no_memory);
+  importer_->ProcessBreps("ds1", 0, 1, &block, false, shift, nullptr, false, true, JT2QV_qy_brep, {}, false, {}, {});
+  KI_enable_qw_error_handler();
+  EXPECT_NE(SYSLOG_ask_contents().find("Could not copy body " + std::to_string(block)), std::string::npos);
+  // The reader's body is where the file has it before the shift: no feature may hold it.
+  EXPECT_TRUE(Features().empty());
+  EXPECT_EQ(SolidCount(), 0u);
+}
+
 TEST_F(JtInteropFeaturesTest, SingleEarlierFeatureIsBuiltAgainWhateverItsId) {
   const tag_t earlier = Earlier("other");
   const std::vector<tag_t> old_solids = FREC_ask_bodies(earlier);
