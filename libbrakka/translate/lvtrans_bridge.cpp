@@ -2,6 +2,7 @@
 // the host loader, forwards each entry to its slot, and keeps the kernel session and the part as
 // they were whatever the module does while it is loaded or translating.
 #include <gemkor/ki.h>
+#include <gemkor/qw_error.h>
 #include <gemkor/qw_session.h>
 #include <kora/cfi_files.h>
 #include <kora/error.h>
@@ -49,13 +50,15 @@ const LVTRANS_module_interface* LoadTable() {
   return table;
 }
 
-// The kernel settings a module may change while it runs.
+// The kernel settings a module may change while it runs: argument checking, the error callbacks
+// (a translator registers its own to report kernel failures) and the frustrum.
 class KernelSettings {
  public:
   KernelSettings() {
     if (QW_SESSION_ask_check_arguments(&check_arguments_) != 0) {
       ERROR_raise(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Error in QW_SESSION_ask_check_arguments()");
     }
+    QW_ERROR_ask_callbacks(&error_callbacks_);
     frustrum_ = QW_SESSION__copy_frustrum();
   }
   ~KernelSettings() { Restore(); }
@@ -64,12 +67,14 @@ class KernelSettings {
   void Restore() {
     if (frustrum_ == nullptr) return;
     QW_SESSION_set_check_arguments(check_arguments_);
+    QW_ERROR_register_callbacks(&error_callbacks_);
     QW_SESSION__restore_frustrum(frustrum_);
     frustrum_ = nullptr;
   }
 
  private:
   QW_LOGICAL_t check_arguments_ = QW_LOGICAL_true;
+  QW_ERROR_callbacks_s error_callbacks_{};
   QW_SESSION_frustrum_copy_s* frustrum_ = nullptr;
 };
 
@@ -340,9 +345,14 @@ void LVTRANS_QK_DeleteVjkEntities(const LVTRANS_vjk_list_t& entities) {
 }
 
 bool LVTRANS_QK_check_for_Vismerge() {
-  // Only the kernel error handling is at stake here: no undo mark, no other saved state.
+  // Only the kernel error handling is at stake here: no undo mark, no other saved state. The
+  // loading step switches the host's handler off and the module's preparation registers its own
+  // callbacks; both come back as they were.
+  QW_ERROR_callbacks_s callbacks{};
+  QW_ERROR_ask_callbacks(&callbacks);
   const bool handler_enabled = KI_is_qw_error_handler_enabled();
-  const auto restore = [handler_enabled] {
+  const auto restore = [&callbacks, handler_enabled] {
+    QW_ERROR_register_callbacks(&callbacks);
     if (handler_enabled) {
       KI_enable_qw_error_handler();
     } else {

@@ -13,9 +13,10 @@ namespace Kora::Lvtrans {
 int LoadModule();
 // The table held; null until a load succeeded.
 const LVTRANS_module_interface* Table();
-// Runs the body with the kernel session's argument checking and frustrum saved and an undo mark
-// "LVTRANS mark" set: a normal end puts the settings back and deletes the mark; an error leaving
-// the body puts them back, undoes to the mark, deletes it and goes on to the caller.
+// Runs the body with the kernel session's argument checking, error callbacks and frustrum saved
+// and an undo mark "LVTRANS mark" set: a normal end puts the settings back and deletes the mark;
+// an error leaving the body puts them back, undoes to the mark, deletes it and goes on to the
+// caller.
 int RunGuarded(const std::function<int()>& body);
 // Writes a timing line of a translation ("%s" or "%u" first, then CPU and real seconds).
 class TranslationTimer {

@@ -120,15 +120,9 @@ int CallScope::finish(int code, int entity, const char* detail) {
   if (code == 0) return 0;
   k.last = LastError{code, severity_of(code), function_, routine_, entity};
   if (code == QW_ERROR_internal && detail && *detail) ERROR_lprintf("Gemkor: %s: %s\n", function_, detail);
-  bool hit = in_list(hits_, code);
-  bool active = k.handler_installed && k.handler_enabled && !hit;
-  if (flags_ & kLegacy) {
-    if (active) ERROR_lprintf("Gemkor: %s failed with ifail %d (%s)\n", function_, code, error_text(code));
-    return code;
-  }
-  if (active && !(k.ignore_mild && severity_of(code) == QW_ERROR_mild)) {
-    ERROR_raise(__FILE__, __LINE__, 820000 + code, "Gemkor ifail %d from %s", code, function_);
-  }
+  if (in_list(hits_, code) || k.error_callbacks.handler_fn == nullptr) return code;
+  const QW_ERROR_sf_s error{code, severity_of(code), function_, routine_, entity};
+  k.error_callbacks.handler_fn(&error, (flags_ & kLegacy) ? QW_LOGICAL_true : QW_LOGICAL_false);
   return code;
 }
 
@@ -432,5 +426,16 @@ QW_ERROR_code_t QW_ERROR_clear_last(QW_LOGICAL_t* was_error) {
 }
 
 const char* QW_ERROR_ask_text(QW_ERROR_code_t code) { return error_text(code); }
+
+QW_ERROR_code_t QW_ERROR_register_callbacks(const QW_ERROR_callbacks_s* callbacks) {
+  K().error_callbacks = callbacks != nullptr ? *callbacks : QW_ERROR_callbacks_s{};
+  return 0;
+}
+
+QW_ERROR_code_t QW_ERROR_ask_callbacks(QW_ERROR_callbacks_s* callbacks) {
+  if (!callbacks) return QW_ERROR_bad_value;
+  *callbacks = K().error_callbacks;
+  return 0;
+}
 
 }  // extern "C"

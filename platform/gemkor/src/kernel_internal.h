@@ -3,6 +3,7 @@
 // failures into codes or, through the installed error handler, into raised host errors.
 #pragma once
 
+#include <gemkor/qw_error.h>
 #include <gemkor/qw_frustrum.h>
 #include <gemkor/qw_types.h>
 
@@ -246,7 +247,8 @@ struct Kernel {
   int journal_channel = 0;
   std::string journal_line;
 
-  bool handler_installed = false;
+  // The error callbacks the kernel's failures go through (gemkor/qw_error.h).
+  QW_ERROR_callbacks_s error_callbacks{};
   bool handler_enabled = true;
   bool ignore_mild = false;
   std::vector<int> hit_list;

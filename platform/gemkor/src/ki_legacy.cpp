@@ -72,6 +72,20 @@ void copy_text(const char* from, char* text, int* text_length) {
 
 const unsigned kKi = kNeedsSession | kLegacy;
 
+// The host's handler of kernel failures: while enabled, a failing QW_ call raises host error
+// 820000 + code (mild ones only while they are not ignored); a failing older-interface routine
+// answers its ifail and leaves a line in the system log.
+QW_ERROR_code_t HostErrorHandler(const QW_ERROR_sf_s* error, QW_LOGICAL_t older_interface) {
+  const Kernel& k = K();
+  if (!k.handler_enabled) return 0;
+  if (older_interface) {
+    ERROR_lprintf("Gemkor: %s failed with ifail %d (%s)\n", error->function, error->code, error_text(error->code));
+    return 0;
+  }
+  if (k.ignore_mild && error->severity == QW_ERROR_mild) return 0;
+  ERROR_raise(__FILE__, __LINE__, 820000 + error->code, "Gemkor ifail %d from %s", error->code, error->function);
+}
+
 }  // namespace
 }  // namespace gemkor
 
@@ -111,10 +125,9 @@ void ouintp(const int* parameter, int* int_value, double* real_value, int* ifail
 }
 
 int KI_init_qw() {
-  Kernel& k = K();
-  if (!k.running) return QW_ERROR_not_started;
-  k.handler_installed = true;
-  return 0;
+  if (!K().running) return QW_ERROR_not_started;
+  const QW_ERROR_callbacks_s callbacks{HostErrorHandler};
+  return QW_ERROR_register_callbacks(&callbacks);
 }
 
 int KI_InitQP() { return K().running ? 0 : QW_ERROR_not_started; }

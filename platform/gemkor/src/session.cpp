@@ -56,7 +56,7 @@ void end_session_state() {
   k.partitions.clear();
   k.current_partition = 0;
   k.attdefs_by_name.clear();
-  k.handler_installed = false;
+  k.error_callbacks = QW_ERROR_callbacks_s{};
   k.hit_list.clear();
   k.smp_mode = QW_SESSION_smp_off_c;
   k.smp_threads = 0;

@@ -3,6 +3,7 @@
 // reader module reads (platform/jt2qv/README.md) or into LCXML documents of the host's LCXML
 // library (platform/lcxml/README.md), as README.md describes.
 #include <facet/facet_topols.h>
+#include <gemkor/qw_error.h>
 #include <gemkor/qw_session.h>
 #include <kora/assy.h>
 #include <kora/attr.h>
@@ -260,14 +261,21 @@ int TranslateObject(tag_t object, const char* folder, const char* name, const ch
   return WriteJtFile(file, Unplaced(models));
 }
 
-// Motion data go to an XML description and a VFM file of the name's base.
+// Motion data go to a VFM file of the name's base, holding the frames, and an XML description
+// beside it. A motion of no frames has no VFM file to write. The frames are what the export
+// makes: a description that cannot be written is only noted in the log.
 int ExportMotion(tag_t /*part*/, const char* folder, const char* name, void* /*motion_data*/, int count) {
   const std::filesystem::path base = std::filesystem::path(folder != nullptr ? folder : "") /
                                      std::filesystem::path(name != nullptr ? name : "").stem();
-  std::ofstream xml(base.string() + ".xml"), vfm(base.string() + ".vfm");
+  if (count > 0) {
+    std::ofstream vfm(base.string() + ".vfm");
+    vfm << "VFM " << count << '\n';
+    if (!vfm.good()) return 1;
+  }
+  std::ofstream xml(base.string() + ".xml");
   xml << "<Motion frames=\"" << count << "\"/>\n";
-  vfm << "VFM " << count << '\n';
-  return xml.good() && vfm.good() ? 0 : 1;
+  if (!xml.good()) ERROR_lprintf("LVTRANS: cannot write the motion description %s.xml\n", base.c_str());
+  return 0;
 }
 
 int SetMotionOption(LVTRANS_tessConfigOption_t option, bool on) {
@@ -366,8 +374,20 @@ void DeleteVjkEntities(const LVTRANS_vjk_list_t& entities) {
   for (VjkRefCounted* entity : entities) delete entity;
 }
 
+// Kernel failures while the translator works go into its error report (when one is started),
+// not to the host: every preparation registers this handler and leaves it registered.
+QW_ERROR_code_t ReportKernelFailure(const QW_ERROR_sf_s* error, QW_LOGICAL_t) {
+  if (!State().error_report_file.empty()) {
+    std::ofstream out(State().error_report_file, std::ios::app);
+    out << "kernel failure " << error->code << " in " << (error->function != nullptr ? error->function : "") << '\n';
+  }
+  return 0;
+}
+
 int Prepare() {
   ++State().preparations;
+  const QW_ERROR_callbacks_s callbacks{ReportKernelFailure};
+  QW_ERROR_register_callbacks(&callbacks);
   return 0;
 }
 

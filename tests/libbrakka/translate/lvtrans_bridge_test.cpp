@@ -1,6 +1,7 @@
 // The translator bridge: loading once and preparing per translation, a loader that hands over no
 // table, translations that fail half way, the timing lines, and the kernel error handler.
 #include <gemkor/ki.h>
+#include <gemkor/qw_error.h>
 #include <gemkor/qw_session.h>
 #include <kora/attr.h>
 #include <kora/error.h>
@@ -30,6 +31,15 @@ QW_LOGICAL_t CheckArguments() {
   QW_SESSION_ask_check_arguments(&check);
   return check;
 }
+
+QW_ERROR_handler_f ErrorHandler() {
+  QW_ERROR_callbacks_s callbacks{};
+  QW_ERROR_ask_callbacks(&callbacks);
+  return callbacks.handler_fn;
+}
+
+// A handler of the host's own, to tell from the one the translator registers.
+QW_ERROR_code_t HostHandler(const QW_ERROR_sf_s*, QW_LOGICAL_t) { return 0; }
 
 void* NoTable(int) { return nullptr; }
 
@@ -84,6 +94,8 @@ TEST_F(LvtransBridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack)
   MakeStrip(part_, 2);
   ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "4321"), 0);
   ASSERT_EQ(CheckArguments(), QW_LOGICAL_true);
+  const QW_ERROR_callbacks_s host{HostHandler};
+  ASSERT_EQ(QW_ERROR_register_callbacks(&host), 0);
   const int marks = UNDO_QK_ask_mark_count();
   try {
     LVTRANS_QK_translate_part(part_, dir_.c_str(), "broken", nullptr, nullptr);
@@ -93,6 +105,7 @@ TEST_F(LvtransBridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack)
   }
   EXPECT_FALSE(HasOutputNote(part_));
   EXPECT_EQ(CheckArguments(), QW_LOGICAL_true);
+  EXPECT_EQ(ErrorHandler(), &HostHandler);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
 
   // A translation that succeeds keeps what the module did to the part, not its kernel settings.
@@ -100,7 +113,14 @@ TEST_F(LvtransBridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack)
   ASSERT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "fine", nullptr, nullptr), 0);
   EXPECT_TRUE(HasOutputNote(part_));
   EXPECT_EQ(CheckArguments(), QW_LOGICAL_true);
+  EXPECT_EQ(ErrorHandler(), &HostHandler);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+
+  // Loading the module for a pass-through call is guarded as well; once loaded, a pass-through
+  // call runs no preparation, so nothing registers the translator's callbacks.
+  Kora::Lvtrans::ResetBridge();
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  EXPECT_EQ(ErrorHandler(), &HostHandler);
 }
 
 TEST_F(LvtransBridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects) {
@@ -165,6 +185,29 @@ TEST_F(LvtransBridgeTest, MotionFilesAreFiledOnlyForManagedPartsThatAskForIt) {
   }
   // A translator that wrote nothing fails before anything is filed.
   EXPECT_EQ(LVTRANS_QK_export_motion(part_, (dir_ + "/none").c_str(), "crank.vfm", nullptr, nullptr, 1, true), 1);
+
+  // A translator that answers success without one of the files: nothing is filed and the file
+  // left out is named.
+  std::filesystem::create_directory(dir_ + "/gear.xml");
+  struct Missing {
+    const char* name;
+    int frames;
+    std::string line;
+  };
+  const Missing missing[] = {
+      {"gear.vfm", 5,
+       "LVTRANS: Translator has failed to create the required xml file for motion at: " + dir_ + "/gear.xml \n"},
+      {"still.vfm", 0,
+       "LVTRANS: Translator has failed to create the required vfm file for motion at: " + dir_ + "/still.vfm \n"},
+  };
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(m.name);
+    QKMGR_forget_database_files();
+    SYSLOG_clear();
+    EXPECT_EQ(LVTRANS_QK_export_motion(part_, dir_.c_str(), m.name, nullptr, nullptr, m.frames, true), 1);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), m.line), 1) << SYSLOG_ask_contents();
+    EXPECT_FALSE(filed("@DB/4711/A/motion/" + std::filesystem::path(m.name).stem().string() + ".vfm"));
+  }
   RTENV_set_qkmanager_active(false);
   QKMGR_forget_database_files();
 }
@@ -183,12 +226,15 @@ TEST_F(LvtransBridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
 }
 
 TEST_F(LvtransBridgeTest, VismergeCheckLeavesTheErrorHandlerAsItWas) {
+  const QW_ERROR_callbacks_s host{HostHandler};
   for (const bool enabled : {true, false}) {
     enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
     ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", enabled ? "true" : "0"), 0);
     enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
+    ASSERT_EQ(QW_ERROR_register_callbacks(&host), 0);
     EXPECT_EQ(LVTRANS_QK_check_for_Vismerge(), enabled);
     EXPECT_EQ(KI_is_qw_error_handler_enabled(), enabled);
+    EXPECT_EQ(ErrorHandler(), &HostHandler);
   }
   KI_enable_qw_error_handler();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <facet/facet_topols.h>
+#include <gemkor/qw_error.h>
 #include <gtest/gtest.h>
 #include <kora/ldr.h>
 #include <kora/rdebug.h>
@@ -35,9 +36,11 @@ class TranslateTest : public solids_fixture::SolidsTest {
   void SetUp() override {
     SolidsTest::SetUp();
     Reset();
+    QW_ERROR_ask_callbacks(&error_callbacks_);
   }
   void TearDown() override {
     Reset();
+    QW_ERROR_register_callbacks(&error_callbacks_);
     SolidsTest::TearDown();
   }
   static void Reset() {
@@ -62,6 +65,8 @@ class TranslateTest : public solids_fixture::SolidsTest {
     }
     return model;
   }
+
+  QW_ERROR_callbacks_s error_callbacks_{};
 
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;

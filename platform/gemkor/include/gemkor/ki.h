@@ -17,7 +17,8 @@ void KI_ouintp(const int* parameter, int* int_value, double* real_value, int* if
 void seintp(const int* parameter, const int* int_value, const double* real_value, int* ifail);
 void ouintp(const int* parameter, int* int_value, double* real_value, int* ifail);
 
-// Installs the kernel error handler for the running session (QW_SESSION_stop removes it). With
+// Installs the kernel error handler for the running session: registers it as the kernel's error
+// callbacks (gemkor/qw_error.h; QW_SESSION_stop removes them). With
 // the handler installed and enabled, a failing QW_ call raises host error 820000 + code unless
 // the code is on the hit list, or the failure is mild while mild failures are ignored; a failing
 // KI_ routine writes a line to the system log unless its code is on the hit list.
