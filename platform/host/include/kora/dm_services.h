@@ -70,11 +70,17 @@ class IFileService {
       const std::vector<std::pair<UString, UString>>& data_sets, const UString& directory) = 0;
 };
 
+namespace Translation {
+class ITranslationService;  // kora/dm_translation.h
+}
+
 class ServiceFactory {
  public:
   // Null while the services are switched off.
   static ICAEStorageManagementService* GetCAEStorageManagementService();
   static IFileService* GetFileService();
+  // The translation service: there whenever the data-management integration is active.
+  static Translation::ITranslationService* GetTranslationService();
 };
 
 }  // namespace Services

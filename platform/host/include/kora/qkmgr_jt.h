@@ -1,0 +1,90 @@
+// JT data of parts in the data-management integration: the settings that decide whether a save
+// writes visualization data, the integration's capabilities, model types and start-up folder, and
+// the JT datasets an item revision holds (its own, by name, and the override JT files of its
+// components), which the translation service (kora/dm_translation.h) files into as well.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Kora::PDM {
+class FileIdentifier;
+}
+
+constexpr int QKMGR_ERR_NO_JT_DATASET = 941030;       // the item revision holds no JT dataset of that name
+constexpr int QKMGR_ERR_JT_FILE_UNREADABLE = 941031;  // the JT file to file cannot be read
+
+// ---- Settings ---------------------------------------------------------------------------------------
+// The host's save-visualization setting: what the session set, else the customer default
+// "Assemblies_SaveLumivueData" (off when it has no value). ASSY_forget_save_lumivue drops the
+// session's choice again.
+bool ASSY_ask_save_lumivue();
+void ASSY_set_save_lumivue(bool on);
+void ASSY_forget_save_lumivue();
+// Whether a save of the part files a JT dataset: the customer default "QKMGR_SaveLumivueDataset"
+// (on when it has no value) for a part whose file is a managed spec with a revision; false otherwise.
+bool QKMGR_ask_save_lumivue_dataset(tag_t part);
+// The identifier of the part's item revision, "<number>/<revision>", as a new SM text the caller
+// frees; null for a part whose file is no managed spec with a revision.
+char* QKMGR_ask_qk_dataset_id(tag_t part);
+// What the data-management server supports ("Delete_JT_File_Support", "Assembly_Arrangements", ...):
+// nothing until the server reports it.
+bool QKMGR_ask_capability(const char* name);
+void QKMGR_set_capability(const char* name, bool on);
+// The folder the integration works in: the one it was started in, else the process's default
+// directory. The text is the host's, valid until the next call.
+const char* QKMGR_startup_directory();
+void QKMGR_set_startup_directory(const char* folder);
+// Model types: a managed file's type is its part-type field, the master type when it has none.
+std::string QKMGR_get_model_type(const Kora::PDM::FileIdentifier& file);
+const char* QKMGR_ask_master_model_type();  // "master"
+const char* QKMGR_ask_spec_model_type();    // "specification" (drawings)
+// JT editing in the integration (off at load).
+bool RTENV_ask_jt_editing_active();
+void RTENV_set_jt_editing_active(bool active);
+
+// ---- JT datasets ------------------------------------------------------------------------------------
+// A JT dataset of an item revision: its name, the bytes of the JT file filed (none for an empty
+// override), whether it is the revision's primary JT, and for an override the sub-file id of the
+// component it stands for (0 for the revision's own datasets).
+struct QKMGR_jt_dataset_s {
+  std::string name;
+  std::string bytes;
+  bool has_file = false;
+  bool primary = false;
+  uint32_t component = 0;
+};
+// Files the JT file as the dataset "<number>_<revision>" (the primary JT) or
+// "<number>_<revision>_<name>" of the part file's item revision, replacing one of that name; the
+// dataset name comes back when asked. 0, QKMGR_ERR_NOT_MANAGED_STRING for a part file that is no
+// managed spec with a revision, QKMGR_ERR_JT_FILE_UNREADABLE when the file cannot be read.
+int QKMGR_import_jt_file(const char* part_file, bool primary, const char* name, const char* jt_file,
+                         std::string* dataset_name);
+// Files the JT file (null: an empty override, which shows nothing of the component) as the override
+// of the component of the part occurrence, named as above; replaces the component's override.
+int QKMGR_import_override_jt_file(const char* part_file, bool primary, const char* name, const char* jt_file,
+                                  tag_t part_occ);
+// Deletes the dataset of that name (primary: the primary JT); the JT file named stays on disk.
+// 0, QKMGR_ERR_NOT_MANAGED_STRING, or QKMGR_ERR_NO_JT_DATASET.
+int QKMGR_delete_jt_file(const char* part_file, bool primary, const char* name, const char* jt_file);
+// Deletes the overrides of components that are not among the part occurrences' components.
+int QKMGR_analyze_override_jt_datasets(const char* part_file, int count, const tag_t* part_occs);
+// The datasets of the item revision of (number, revision), overrides after the revision's own, each
+// in name order; and the same for a part file (none for one that is no managed spec).
+std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets_of_revision(const std::string& number,
+                                                                  const std::string& revision);
+std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets(const char* part_file);
+// Files a dataset of the revision as the translation service commits it (replacing one of the name).
+void QKMGR__file_jt_dataset(const std::string& number, const std::string& revision, const QKMGR_jt_dataset_s& dataset);
+// Forgets every dataset, capability, start-up folder and setting above (tests).
+void QKMGR_forget_jt_datasets();
+
+namespace Kora::Part::SheetUtils {
+// Whether the part is a sheet of a piping and instrumentation diagram (set by the diagram
+// application that makes it; forgotten when the part closes).
+bool IsSheet(tag_t part);
+void SetSheet(tag_t part, bool sheet);
+}  // namespace Kora::Part::SheetUtils
