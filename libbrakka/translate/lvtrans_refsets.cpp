@@ -19,6 +19,8 @@
 #include <set>
 #include <string>
 
+#include "translate/lvtrans_save_internal.h"
+
 namespace {
 
 constexpr int kSolidType = 70;
@@ -177,4 +179,8 @@ bool LVTRANS_QK_is_part_df(tag_t part) {
   if (part == NULL_TAG || !RTENV_ask_qkmanager_active()) return false;
   const char* file = PART_ask_filename_of_part(part);
   return file != nullptr && Kora::System::FileSpec::IsOfType(Kora::UString(file), "QJINDesignFeature");
+}
+
+std::vector<std::string> Kora::Lvtrans::SplitRefsetNames(const char* value) {
+  return value != nullptr ? SplitNames(value) : std::vector<std::string>();
 }

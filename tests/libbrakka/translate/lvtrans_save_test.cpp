@@ -1,0 +1,334 @@
+// JT data written on save: the reference sets useRefsets chooses on a part's save, read back
+// through the JT reader; a translation that fails on save; filing of the JT data in data
+// management, its staging folder, and deleting the datasets of reference sets a part lacks.
+#include <gemkor/qw_session.h>
+#include <jt2qv.h>
+#include <kora/attr.h>
+#include <kora/cfi.h>
+#include <kora/dm_services.h>
+#include <kora/dm_translation.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_files.h>
+#include <kora/part_structure.h>
+#include <kora/pman.h>
+#include <kora/qkmgr_jt.h>
+#include <kora/refset.h>
+#include <kora/ui_status.h>
+#include <kora/undo.h>
+#include <lvtrans_save.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "jt/reader/jt2qv_bridge_internal.h"
+#include "translate/lvtrans_save_internal.h"
+#include "translate_fixture.h"
+
+namespace translate_test {
+namespace {
+
+class LvtransSaveTest : public TranslateTest {
+ protected:
+  void SetUp() override {
+    TranslateTest::SetUp();
+    ResetSave();
+    ASSY_set_save_lumivue(true);
+  }
+  void TearDown() override {
+    ResetSave();
+    TranslateTest::TearDown();
+  }
+  static void ResetSave() {
+    ASSY_forget_save_lumivue();
+    QKMGR_forget_jt_datasets();
+    DM_TRANSLATION_reset();
+    DM_SERVICES_reset();
+    RTENV_set_qkmanager_active(false);
+    PMAN_clear_builtin("Assemblies_SaveLumivueData");
+    Kora::Lvtrans::ResetSaveState();
+    UI_clear_status_history();
+    unsetenv("QKII_TMP_DIR");
+  }
+
+  // A part with a strip of `model_triangles` in "MODEL" and one of `light_triangles` in "LIGHT".
+  static tag_t MakePart(const std::string& file, int model_triangles, int light_triangles) {
+    const tag_t part = NamedPart(file);
+    OCC_add_to_reference_set(OCC_create_ref_set(part, "MODEL"), MakeStrip(part, model_triangles), false);
+    OCC_add_to_reference_set(OCC_create_ref_set(part, "LIGHT"), MakeStrip(part, light_triangles), false);
+    return part;
+  }
+
+  static tag_t NamedPart(const std::string& file) {
+    const tag_t part = PART_create(file.c_str(), PART_UNITS_MM);
+    PART_set_filename_of_part(part, file.c_str());
+    return part;
+  }
+
+  // The JT files of the folder, by leaf.
+  static std::set<std::string> JtFiles(const std::string& folder) {
+    std::set<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".jt") out.insert(entry.path().filename().string());
+    }
+    return out;
+  }
+
+  // The facets of each facet model a JT file reads back as, through the JT reader module.
+  std::vector<int> ReadBack(const std::string& jt_file) {
+    JT2QV__reset_module_state();
+    const tag_t copy = PART_create((dir_ + "/readback" + std::to_string(++readbacks_) + ".prt").c_str(), PART_UNITS_MM);
+    int partition = 1;
+    EXPECT_EQ(JT2QV_import_jt_file_into_part(copy, jt_file.c_str(), &partition, false), 0);
+    std::vector<int> facets;
+    for (const tag_t model : PART_ask_entities_of_type(copy, FACET_ENTITY_TYPE)) {
+      facets.push_back(FACET_ask_number_of_facets(model));
+    }
+    PART_close(copy);
+    return facets;
+  }
+
+  std::vector<int> ReadBackBytes(const std::string& bytes) {
+    const std::string file = dir_ + "/dataset" + std::to_string(++readbacks_) + ".jt";
+    std::ofstream(file, std::ios::binary) << bytes;
+    return ReadBack(file);
+  }
+
+  int readbacks_ = 0;
+};
+
+bool HasOutputNote(tag_t part) {
+  Kora::Attr::Attr attr;
+  return Kora::Attr::GetUserAttribute(part, Kora::Attr::Desc(Kora::UString("LVTRANS_OUTPUT"), Kora::Attr::String),
+                                      &attr);
+}
+
+TEST_F(LvtransSaveTest, PartSaveWritesTheJtFilesUseRefsetsChooses) {
+  struct Case {
+    const char* use_refsets;
+    std::map<std::string, std::vector<int>> files;  // leaf -> facets read back
+  };
+  const Case cases[] = {
+      {"DEFAULT", {{"wheel__MODEL.jt", {3}}}},
+      {"ALL", {{"wheel__MODEL.jt", {3}}, {"wheel__LIGHT.jt", {2}}}},
+      {"LIGHT", {{"wheel__LIGHT.jt", {2}}}},
+      {"LIGHT\\,X , MODEL", {{"wheel__MODEL.jt", {3}}}},
+  };
+  // The save's own switch is the customer default.
+  ASSY_forget_save_lumivue();
+  PMAN_set_builtin("Assemblies_SaveLumivueData", "true");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use_refsets);
+    const std::string folder = dir_ + "/" + std::to_string(&c - cases);
+    std::filesystem::create_directories(folder);
+    const tag_t part = MakePart(folder + "/wheel.prt", 3, 2);
+    ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", c.use_refsets), 0);
+    ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+
+    std::set<std::string> expected;
+    for (const auto& [leaf, facets] : c.files) expected.insert(leaf);
+    EXPECT_EQ(JtFiles(folder), expected);
+    for (const auto& [leaf, facets] : c.files) EXPECT_EQ(ReadBack(folder + "/" + leaf), facets) << leaf;
+    // The status area told the user and was cleared again.
+    ASSERT_FALSE(UI_ask_status_history().empty());
+    EXPECT_EQ(UI_ask_status_history().front(), "Saving JT data for part wheel");
+    EXPECT_EQ(UI_ask_status(), "");
+    UI_clear_status_history();
+    PART_close(part);
+  }
+}
+
+TEST_F(LvtransSaveTest, NothingIsWrittenWhileSavingIsOffOrUseRefsetsIsUnset) {
+  const tag_t part = MakePart(dir_ + "/wheel.prt", 1, 1);
+  ASSY_set_save_lumivue(false);
+  EXPECT_FALSE(
+      LVTRANS_QK_save_lumivue_data(part, NULL_TAG, {Kora::UString("MODEL")}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_TRUE(UI_ask_status_history().empty());
+  ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+  EXPECT_TRUE(JtFiles(dir_).empty());
+
+  ASSY_set_save_lumivue(true);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", ""), 0);
+  EXPECT_FALSE(
+      LVTRANS_QK_save_lumivue_data(part, NULL_TAG, {Kora::UString("MODEL")}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_EQ(UI_ask_status_history().size(), 2u);
+  EXPECT_EQ(UI_ask_status(), "");
+  EXPECT_TRUE(JtFiles(dir_).empty());
+}
+
+TEST_F(LvtransSaveTest, SingleSavesOfTheWholePartEmptyAndKeptFiles) {
+  // "ALL" on a part without reference sets writes the whole part once.
+  const tag_t bare = NamedPart(dir_ + "/bare.prt");
+  MakeStrip(bare, 4);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  EXPECT_TRUE(LVTRANS_QK_save_lumivue_data(bare, NULL_TAG, {}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_EQ(JtFiles(dir_), (std::set<std::string>{"bare__None.jt"}));
+  EXPECT_EQ(ReadBack(dir_ + "/bare__None.jt"), (std::vector<int>{4}));
+
+  const tag_t part = MakePart(dir_ + "/wheel.prt", 1, 1);
+  EXPECT_FALSE(
+      Kora::Lvtrans::SaveRefsetJtData(part, Kora::UString("Empty"), false, nullptr, false, nullptr, nullptr, nullptr));
+  // A file the caller asked to keep stays as it was.
+  const std::string kept = dir_ + "/wheel__MODEL.jt";
+  std::ofstream(kept) << "kept";
+  SYSLOG_clear();
+  EXPECT_FALSE(
+      Kora::Lvtrans::SaveRefsetJtData(part, Kora::UString("MODEL"), true, nullptr, true, nullptr, nullptr, nullptr));
+  EXPECT_NE(SYSLOG_ask_contents().find("Did not regenerate jt file " + kept + " - as requested\n"), std::string::npos);
+  std::ifstream in(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+  EXPECT_EQ(JtFiles(dir_), (std::set<std::string>{"bare__None.jt", "wheel__MODEL.jt"}));
+}
+
+TEST_F(LvtransSaveTest, FailedTranslationOnSaveIsUndoneAndThePartStillSaves) {
+  const tag_t part = MakePart(dir_ + "/wheel.prt", 2, 1);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "4321"), 0);
+  const int marks = UNDO_QK_ask_mark_count();
+  try {
+    LVTRANS_QK_save_lumivue_data(part, OCC_find_ref_set_by_name(part, "MODEL"), {Kora::UString("MODEL")}, nullptr,
+                                 false, true, nullptr, nullptr);
+    ADD_FAILURE() << "the failure did not reach the caller";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 4321);
+  }
+  QW_LOGICAL_t check = QW_LOGICAL_false;
+  QW_SESSION_ask_check_arguments(&check);
+  EXPECT_EQ(check, QW_LOGICAL_true);
+  EXPECT_FALSE(HasOutputNote(part));
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  // File-name checks are back on and the status area is clear.
+  EXPECT_TRUE(CFI_set_char_checking(true));
+  EXPECT_EQ(UI_ask_status(), "");
+
+  // The save of the part itself goes on and says why its JT data are missing.
+  SYSLOG_clear();
+  ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+  EXPECT_NE(SYSLOG_ask_contents().find("**** LVTRANS: JT data of part " + std::to_string(part) +
+                                       " were not saved: error 4321\n"),
+            std::string::npos);
+  EXPECT_FALSE(HasOutputNote(part));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/wheel.prt"));
+}
+
+class LvtransFilingTest : public LvtransSaveTest {
+ protected:
+  void SetUp() override {
+    LvtransSaveTest::SetUp();
+    RTENV_set_qkmanager_active(true);
+    QKMGR_set_startup_directory(dir_.c_str());
+    part_ = MakePart("@DB/4711/A", 3, 2);
+  }
+  std::string Staging() const { return dir_ + "/qvjt_" + std::to_string(getpid()); }
+  static std::map<std::string, QKMGR_jt_dataset_s> Datasets() {
+    std::map<std::string, QKMGR_jt_dataset_s> out;
+    for (const QKMGR_jt_dataset_s& d : QKMGR_ask_jt_datasets("@DB/4711/A")) out[d.name] = d;
+    return out;
+  }
+  bool SaveModel(QKTOLV::qktolv_data_s* data) {
+    return LVTRANS_QK_save_lumivue_data(part_, OCC_find_ref_set_by_name(part_, "MODEL"), {Kora::UString("MODEL")},
+                                        nullptr, false, true, nullptr, data);
+  }
+  tag_t part_ = NULL_TAG;
+};
+
+TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationService) {
+  // Without a translation record the JT file is imported as the revision's primary JT dataset.
+  ASSERT_TRUE(SaveModel(nullptr));
+  auto datasets = Datasets();
+  ASSERT_EQ(datasets.count("4711_A"), 1u);
+  EXPECT_TRUE(datasets["4711_A"].primary);
+  EXPECT_EQ(ReadBackBytes(datasets["4711_A"].bytes), (std::vector<int>{3}));
+  // The staging folder of a single save is gone afterwards.
+  EXPECT_FALSE(std::filesystem::exists(Staging()));
+
+  // With a record the translation service files it under the JT name.
+  QKTOLV::qktolv_data_s data{};
+  ASSERT_TRUE(SaveModel(&data));
+  datasets = Datasets();
+  ASSERT_EQ(datasets.count("MODEL$.jt"), 1u);
+  EXPECT_EQ(ReadBackBytes(datasets["MODEL$.jt"].bytes), (std::vector<int>{3}));
+  EXPECT_FALSE(data.nothing_translated);
+}
+
+TEST_F(LvtransFilingTest, BulkSavesCollectTheirFilesInOneStagingFolder) {
+  QKTOLV::qktolv_jt_names_s names{};
+  QKTOLV::qktolv_data_s data{};
+  data.bulk = true;
+  data.jt_names = &names;
+  ASSERT_TRUE(SaveModel(&data));
+  const std::string staging = dir_ + "/qvjt_bulkjtupload_" + std::to_string(getpid());
+  EXPECT_EQ(data.staging_folder.str(), staging);
+  ASSERT_NE(names.jt_file, nullptr);
+  ASSERT_NE(names.leaf, nullptr);
+  EXPECT_STREQ(names.leaf, "MODEL");
+  // Nothing is filed yet: the bulk upload reads the file from the staging folder, kept for it.
+  EXPECT_TRUE(Datasets().empty());
+  EXPECT_EQ(ReadBack(names.jt_file), (std::vector<int>{3}));
+
+  // A later save reuses the folder; one that was given another folder is reported.
+  ASSERT_TRUE(SaveModel(&data));
+  EXPECT_TRUE(std::filesystem::exists(names.jt_file));
+  data.staging_folder = Kora::UString(dir_ + "/elsewhere");
+  SYSLOG_clear();
+  ASSERT_TRUE(SaveModel(&data));
+  EXPECT_NE(SYSLOG_ask_contents().find("+++ The staging directory for JTs is not common. The existing one is: " + dir_ +
+                                       "/elsewhere, and the new one is: " + staging + "\n"),
+            std::string::npos);
+  SM_free(names.jt_file);
+  SM_free(names.leaf);
+}
+
+TEST_F(LvtransFilingTest, FailedStagingFolderNamesTheFolderThatFailed) {
+  const std::string nowhere = dir_ + "/no/such/startup";
+  QKMGR_set_startup_directory(nowhere.c_str());
+  SYSLOG_clear();
+  EXPECT_FALSE(SaveModel(nullptr));
+  EXPECT_NE(SYSLOG_ask_contents().find("+++ Failed to create directory for JT Write at: " + nowhere + "/qvjt_" +
+                                       std::to_string(getpid()) + "\n"),
+            std::string::npos);
+  EXPECT_TRUE(Datasets().empty());
+}
+
+TEST_F(LvtransFilingTest, ListedReferenceSetsThePartLacksLoseTheirDatasetOnlyWhereDataManagementCanDelete) {
+  const std::string jt = dir_ + "/old.jt";
+  std::ofstream(jt) << "JT2QV-TEST 1\n";
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "LIGHT,GONE"), 0);
+  struct Case {
+    bool capability;
+    bool dataset;
+    bool kept;
+  };
+  for (const Case& c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.capability << c.dataset);
+    ASSERT_EQ(QKMGR_import_jt_file("@DB/4711/A", false, "GONE", jt.c_str(), nullptr), 0);
+    QKMGR_set_capability("Delete_JT_File_Support", c.capability);
+    // Without the dataset the save is no filing one: a managed part has no folder to write beside.
+    EXPECT_EQ(LVTRANS_QK_save_lumivue_data(part_, NULL_TAG, {}, nullptr, false, c.dataset, nullptr, nullptr),
+              c.dataset);
+    EXPECT_EQ(Datasets().count("4711_A_GONE"), c.kept ? 1u : 0u);
+    if (c.dataset) {
+      EXPECT_EQ(ReadBackBytes(Datasets()["4711_A_LIGHT"].bytes), (std::vector<int>{2}));
+    }
+  }
+}
+
+TEST_F(LvtransFilingTest, DrawingsAndSheetsAreNotTranslated) {
+  const tag_t drawing = NamedPart("@DB/4711/A/specification/sheet1");
+  MakeStrip(drawing, 1);
+  SYSLOG_clear();
+  EXPECT_FALSE(Kora::Lvtrans::SaveRefsetJtData(drawing, Kora::UString("None"), false, nullptr, false, "4711/A", nullptr,
+                                               nullptr));
+  EXPECT_NE(SYSLOG_ask_contents().find("**** QV_JT translation not supported for drawing specifcations \n"),
+            std::string::npos);
+  Kora::Part::SheetUtils::SetSheet(part_, true);
+  EXPECT_FALSE(SaveModel(nullptr));
+  EXPECT_NE(SYSLOG_ask_contents().find("**** QV_JT translation not supported for P&ID sheets \n"), std::string::npos);
+  EXPECT_TRUE(Datasets().empty());
+}
+
+}  // namespace
+}  // namespace translate_test
