@@ -23,6 +23,7 @@
 #include <kora/sm.h>
 #include <lvtrans.h>
 #include <lvtrans_save.h>
+#include <qkinterop.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -436,6 +437,7 @@ void RefsetSave::FileOwnJt(int result) {
   } else {
     std::string dataset;
     filed = QKMGR_import_jt_file(part_file_.c_str(), primary, name.c_str(), jt_file_.c_str(), &dataset) == 0;
+    if (filed) QKINTEROP_set_lvdset_record(part_, dataset.c_str(), dataset_id_);
   }
   if (filed) {
     ERROR_lprintf("++++ Saved JT file [%s] in Vaultara Integration\n", jt_file_.c_str());

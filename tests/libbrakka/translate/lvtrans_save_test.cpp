@@ -3,6 +3,7 @@
 // management, its staging folder, and deleting the datasets of reference sets a part lacks.
 #include <gemkor/qw_session.h>
 #include <jt2qv.h>
+#include <kora/assy.h>
 #include <kora/attr.h>
 #include <kora/cfi.h>
 #include <kora/dm_services.h>
@@ -10,11 +11,14 @@
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/pman.h>
 #include <kora/qkmgr_jt.h>
 #include <kora/refset.h>
+#include <kora/rm_lvdset.h>
+#include <kora/rm_records.h>
 #include <kora/ui_status.h>
 #include <kora/undo.h>
 #include <lvtrans_save.h>
@@ -50,6 +54,7 @@ class LvtransSaveTest : public TranslateTest {
     DM_SERVICES_reset();
     RTENV_set_qkmanager_active(false);
     PMAN_clear_builtin("Assemblies_SaveLumivueData");
+    ASSY_set_model_reference_sets({"MODEL"});
     Kora::Lvtrans::ResetSaveState();
     UI_clear_status_history();
     unsetenv("QKII_TMP_DIR");
@@ -184,6 +189,22 @@ TEST_F(LvtransSaveTest, SingleSavesOfTheWholePartEmptyAndKeptFiles) {
   EXPECT_EQ(JtFiles(dir_), (std::set<std::string>{"bare__None.jt", "wheel__MODEL.jt"}));
 }
 
+TEST_F(LvtransSaveTest, AllSavesEachReferenceSetUnderItsOwnNameAndFailsWhenNothingWasWritten) {
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  // Without a reference set asked for, the whole part comes first.
+  const tag_t mixed = NamedPart(dir_ + "/mixed.prt");
+  OCC_add_to_reference_set(OCC_create_ref_set(mixed, "Rear"), MakeStrip(mixed, 2), false);
+  MakeStrip(mixed, 1);
+  EXPECT_TRUE(LVTRANS_QK_save_lumivue_data(mixed, NULL_TAG, {}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_EQ(JtFiles(dir_), (std::set<std::string>{"mixed__None.jt", "mixed__Rear.jt"}));
+  EXPECT_EQ(ReadBack(dir_ + "/mixed__Rear.jt"), (std::vector<int>{2}));
+
+  const tag_t hollow = NamedPart(dir_ + "/hollow.prt");
+  OCC_create_ref_set(hollow, "Bare");
+  EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(hollow, NULL_TAG, {}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_EQ(JtFiles(dir_).size(), 2u);
+}
+
 TEST_F(LvtransSaveTest, FailedTranslationOnSaveIsUndoneAndThePartStillSaves) {
   const tag_t part = MakePart(dir_ + "/wheel.prt", 2, 1);
   ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "4321"), 0);
@@ -242,6 +263,8 @@ TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationServ
   ASSERT_EQ(datasets.count("4711_A"), 1u);
   EXPECT_TRUE(datasets["4711_A"].primary);
   EXPECT_EQ(ReadBackBytes(datasets["4711_A"].bytes), (std::vector<int>{3}));
+  // The viewer finds the dataset through the part's record of it.
+  EXPECT_EQ(RM_read_string_element(PART_ask_part_attribute(part_), RM_LVDSET_RECORD_KEY, 1), "4711_A 4711/A");
   // The staging folder of a single save is gone afterwards.
   EXPECT_FALSE(std::filesystem::exists(Staging()));
 
@@ -252,6 +275,38 @@ TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationServ
   ASSERT_EQ(datasets.count("MODEL$.jt"), 1u);
   EXPECT_EQ(ReadBackBytes(datasets["MODEL$.jt"].bytes), (std::vector<int>{3}));
   EXPECT_FALSE(data.nothing_translated);
+}
+
+TEST_F(LvtransFilingTest, MergedTranslationNamesItsFileFromUseRefsets) {
+  struct Case {
+    const char* use_refsets;
+    std::vector<std::string> model_names;
+    const char* dataset;
+  };
+  const Case cases[] = {
+      {"DEFAULT", {"MODEL"}, "MODEL$.jt"},
+      {"ALL", {"MODEL"}, "MODEL$.jt"},
+      // The customer default's set is missing: the set holding what is shown names the file.
+      {"DEFAULT", {"PRIMARY"}, "MODEL$.jt"},
+      {"ALL", {"PRIMARY"}, "PRIMARY$.jt"},
+  };
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.use_refsets << " " << c.model_names.front());
+    QKMGR_forget_jt_datasets();
+    QKMGR_set_startup_directory(dir_.c_str());
+    ASSY_set_save_lumivue(true);
+    DM_TRANSLATION_reset();
+    ASSY_set_model_reference_sets(c.model_names);
+    ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", c.use_refsets), 0);
+    QKTOLV::qktolv_data_s data{};
+    SYSLOG_clear();
+    EXPECT_TRUE(SaveModel(&data)) << SYSLOG_ask_contents();
+    std::vector<std::string> names;
+    for (const auto& [name, dataset] : Datasets()) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{c.dataset});
+  }
+  ASSY_set_model_reference_sets({"MODEL"});
 }
 
 TEST_F(LvtransFilingTest, BulkSavesCollectTheirFilesInOneStagingFolder) {
