@@ -115,13 +115,16 @@ bool HasOutputNote(tag_t part) {
 TEST_F(LvtransSaveTest, PartSaveWritesTheJtFilesUseRefsetsChooses) {
   struct Case {
     const char* use_refsets;
+    std::vector<std::string> model_names;
     std::map<std::string, std::vector<int>> files;  // leaf -> facets read back
   };
   const Case cases[] = {
-      {"DEFAULT", {{"wheel__MODEL.jt", {3}}}},
-      {"ALL", {{"wheel__MODEL.jt", {3}}, {"wheel__LIGHT.jt", {2}}}},
-      {"LIGHT", {{"wheel__LIGHT.jt", {2}}}},
-      {"LIGHT\\,X , MODEL", {{"wheel__MODEL.jt", {3}}}},
+      {"DEFAULT", {"MODEL"}, {{"wheel__MODEL.jt", {3}}}},
+      // Further model names are saved beside the model reference set, where the part has them.
+      {"DEFAULT", {"MODEL", "LIGHT", "OTHER"}, {{"wheel__MODEL.jt", {3}}, {"wheel__LIGHT.jt", {2}}}},
+      {"ALL", {"MODEL"}, {{"wheel__MODEL.jt", {3}}, {"wheel__LIGHT.jt", {2}}}},
+      {"LIGHT", {"MODEL"}, {{"wheel__LIGHT.jt", {2}}}},
+      {"LIGHT\\,X , MODEL", {"MODEL"}, {{"wheel__MODEL.jt", {3}}}},
   };
   // The save's own switch is the customer default.
   ASSY_forget_save_lumivue();
@@ -132,6 +135,7 @@ TEST_F(LvtransSaveTest, PartSaveWritesTheJtFilesUseRefsetsChooses) {
     std::filesystem::create_directories(folder);
     const tag_t part = MakePart(folder + "/wheel.prt", 3, 2);
     ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", c.use_refsets), 0);
+    ASSY_set_model_reference_sets(c.model_names);
     ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
 
     std::set<std::string> expected;
@@ -275,6 +279,24 @@ TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationServ
   ASSERT_EQ(datasets.count("MODEL$.jt"), 1u);
   EXPECT_EQ(ReadBackBytes(datasets["MODEL$.jt"].bytes), (std::vector<int>{3}));
   EXPECT_FALSE(data.nothing_translated);
+
+  // A dataset that holds the current file already is left as it is.
+  QKMGR_forget_jt_datasets();
+  ASSY_set_save_lumivue(true);
+  QKMGR_set_startup_directory(dir_.c_str());
+  data.up_to_date = true;
+  SYSLOG_clear();
+  ASSERT_TRUE(SaveModel(&data));
+  EXPECT_NE(SYSLOG_ask_contents().find("++++ File is already up to date... using the version stored in Vaultara\n"),
+            std::string::npos);
+  EXPECT_TRUE(Datasets().empty());
+
+  // A reference set with nothing to show is told back through the record.
+  OCC_create_ref_set(part_, "BARE");
+  QKTOLV::qktolv_data_s bare{};
+  EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(part_, OCC_find_ref_set_by_name(part_, "BARE"), {Kora::UString("BARE")},
+                                            nullptr, false, true, nullptr, &bare));
+  EXPECT_TRUE(bare.nothing_translated);
 }
 
 TEST_F(LvtransFilingTest, MergedTranslationNamesItsFileFromUseRefsets) {
