@@ -50,22 +50,17 @@ namespace {
 constexpr const char* kDeleteJtCapability = "Delete_JT_File_Support";
 constexpr const char* kArrangementsCapability = "Assembly_Arrangements";
 
-// Process-wide switches, each read through its environment-variable object made on first use.
-const Kora::System::EnvironmentVariable& OldOverrideJt() {
-  static const Kora::System::EnvironmentVariable variable("QKII_LV_OLD_OVERRIDE_JT");
-  return variable;
-}
-const Kora::System::EnvironmentVariable& RetainToolBody() {
-  static const Kora::System::EnvironmentVariable variable("QKII_LV_RETAIN_TOOL_BODY");
-  return variable;
-}
-const Kora::System::EnvironmentVariable& LcxmlOnSave() {
-  static const Kora::System::EnvironmentVariable variable("QKII_LV_GENERATE_LCXML_IN_FILE_SAVE_OLD");
-  return variable;
-}
-const Kora::System::EnvironmentVariable& PdiUpload() {
-  static const Kora::System::EnvironmentVariable variable("QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT");
-  return variable;
+// Process-wide switches, read through environment-variable objects made on first use.
+struct Switches {
+  Kora::System::EnvironmentVariable old_override_jt{"QKII_LV_OLD_OVERRIDE_JT"};
+  Kora::System::EnvironmentVariable retain_tool_body{"QKII_LV_RETAIN_TOOL_BODY"};
+  Kora::System::EnvironmentVariable lcxml_on_save{"QKII_LV_GENERATE_LCXML_IN_FILE_SAVE_OLD"};
+  Kora::System::EnvironmentVariable pdi_upload{"QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT"};
+};
+
+const Switches& Env() {
+  static const Switches switches;
+  return switches;
 }
 
 std::optional<bool>& OldPromotionFlag() {
@@ -432,7 +427,7 @@ void RefsetSave::FileOwnJt(int result) {
     primary = !named_config_;
   }
   bool filed = false;
-  if (!PdiUpload().IsSet() && data_ != nullptr) {
+  if (!Env().pdi_upload.IsSet() && data_ != nullptr) {
     filed = LVTRANS_QK_upload_jt_file(part_, primary, Kora::UString(name), Kora::UString(jt_file_));
   } else {
     std::string dataset;
@@ -479,7 +474,7 @@ void RefsetSave::SavePromotionJts(const Collected& collected) {
       ERROR_lprintf("save_lumivue_data_for_ref_set create overide i=%d part_occ_tags[i]=%d", int(i), part_occ);
     std::vector<tag_t> translated = objects;
     std::vector<int> flags = collected.object_flags[i];
-    if (vismerge_ && !OldOverrideJt().IsEnabled()) {
+    if (vismerge_ && !Env().old_override_jt.IsEnabled()) {
       LVTRANS_refset_list_t all;
       LVTRANS_QK_get_all_promotion_part_occ_geometries(part_occ, objects.data(), static_cast<int>(objects.size()),
                                                        use_refsets_.c_str(), all);
@@ -509,7 +504,7 @@ void RefsetSave::SavePromotionJts(const Collected& collected) {
     } else if (vismerge_) {
       ERROR_report_assertion(__FILE__, __LINE__,
                              "Promotion JT File was not found for Vaultara Integration processing.");
-    } else if (!RetainToolBody().IsEnabled()) {
+    } else if (!Env().retain_tool_body.IsEnabled()) {
       if (Traced()) {
         ERROR_lprintf("save_JT_data_for_refset +++ create empty overide i=%d part_occ_tags[i]=%d", int(i), part_occ);
       }
@@ -529,7 +524,8 @@ void RefsetSave::AnalyzeOverrides(const Collected& collected) {
 void RefsetSave::CleanUp() { LVTRANS_QK_delete_polycad_object(); }
 
 void RefsetSave::GenerateLcxml() {
-  if (!LcxmlOnSave().IsEnabled() || dm_ || data_ != nullptr || !Kora::Display::PartApi::IsActiveDisplayedPart(part_)) {
+  if (!Env().lcxml_on_save.IsEnabled() || dm_ || data_ != nullptr ||
+      !Kora::Display::PartApi::IsActiveDisplayedPart(part_)) {
     return;
   }
   if (config_file_ == nullptr) LVTRANS_QK_read_config_file(nullptr, nullptr, 1);

@@ -58,6 +58,7 @@ class LvtransSaveTest : public TranslateTest {
     Kora::Lvtrans::ResetSaveState();
     UI_clear_status_history();
     unsetenv("QKII_TMP_DIR");
+    unsetenv("QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT");
   }
 
   // A part with a strip of `model_triangles` in "MODEL" and one of `light_triangles` in "LIGHT".
@@ -279,6 +280,15 @@ TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationServ
   ASSERT_EQ(datasets.count("MODEL$.jt"), 1u);
   EXPECT_EQ(ReadBackBytes(datasets["MODEL$.jt"].bytes), (std::vector<int>{3}));
   EXPECT_FALSE(data.nothing_translated);
+  // The switch to the older filing imports it even with a record.
+  setenv("QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT", "1", 1);
+  QKMGR_forget_jt_datasets();
+  ASSY_set_save_lumivue(true);
+  QKMGR_set_startup_directory(dir_.c_str());
+  ASSERT_TRUE(SaveModel(&data));
+  EXPECT_EQ(Datasets().count("4711_A"), 1u);
+  EXPECT_EQ(Datasets().count("MODEL$.jt"), 0u);
+  unsetenv("QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT");
 
   // A dataset that holds the current file already is left as it is.
   QKMGR_forget_jt_datasets();
