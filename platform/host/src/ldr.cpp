@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -18,6 +19,11 @@ struct Module {
 std::map<std::string, std::unique_ptr<Module>>& modules() {
   static std::map<std::string, std::unique_ptr<Module>> all;
   return all;
+}
+
+std::set<std::string>& refused() {
+  static std::set<std::string> names;
+  return names;
 }
 
 bool ends_with_dll(const std::string& name) {
@@ -58,7 +64,7 @@ int LDR_load_module(const char* name, LDR_module_t* module) {
     *module = it->second.get();
     return LDR_OK;
   }
-  if (ends_with_dll(name)) return LDR_MODULE_NOT_FOUND;
+  if (ends_with_dll(name) || refused().count(name) != 0) return LDR_MODULE_NOT_FOUND;
   void* handle = open_shared_object(name);
   if (handle == nullptr) return LDR_MODULE_NOT_FOUND;
   auto loaded = std::make_unique<Module>();
@@ -131,4 +137,14 @@ int LDR_unload_image(void* image, int /*flags*/) {
     return LDR_OK;
   }
   return LDR_MODULE_NOT_FOUND;
+}
+
+void LDR_refuse_module(const char* name, bool refuse) {
+  if (name == nullptr) {
+    refused().clear();
+  } else if (refuse) {
+    refused().insert(name);
+  } else {
+    refused().erase(name);
+  }
 }

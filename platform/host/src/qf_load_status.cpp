@@ -101,3 +101,8 @@ const char* UNITS_get_length_name(UNITS_length_e unit) {
   }
   return "";
 }
+
+double UNITS_get_conversion_factor(UNITS_length_e from, UNITS_length_e to) {
+  const double to_metres = UNITS_length_in_metres(to);
+  return to_metres == 0.0 ? 0.0 : UNITS_length_in_metres(from) / to_metres;
+}

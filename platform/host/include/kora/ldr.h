@@ -46,3 +46,8 @@ int LDR_unload_image(void* image, int flags);
 // Registers (or replaces) an in-process module with its symbol table; unregistering forgets it.
 void LDR_register_builtin_module(const char* name, const std::map<std::string, void*>& symbols);
 void LDR_unregister_builtin_module(const char* name);
+
+// ---- Fault injection (tests) ------------------------------------------------------------------
+// While refused, a module of that name that is not loaded yet cannot be loaded (as when its file
+// is missing); a loaded one stays loaded. Refusing nothing (null) lifts every refusal.
+void LDR_refuse_module(const char* name, bool refuse);

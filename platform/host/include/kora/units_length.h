@@ -22,3 +22,5 @@ UNITS_length_e UNITS_get_length_unit(const char* name);
 const char* UNITS_get_length_name(UNITS_length_e unit);
 // Metres in one unit (0 for none).
 double UNITS_length_in_metres(UNITS_length_e unit);
+// How many of `to` make one `from` (0 when either names no unit).
+double UNITS_get_conversion_factor(UNITS_length_e from, UNITS_length_e to);

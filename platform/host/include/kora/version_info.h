@@ -11,6 +11,9 @@ class VersionInformation {
   static int GetReleaseVersion();
   // The release as shown to users: "Release " and the number.
   static std::string GetProductReleaseDisplayName();
+  // The release and its build as files written by the host name their originating system:
+  // "<release>.0.0.<build>".
+  static std::string GetReleaseVersionBuildString();
 };
 
 }  // namespace Kora::System
