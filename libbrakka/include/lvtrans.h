@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Kora::Lcxml {
@@ -24,22 +25,51 @@ using LVTRANS_vjk_list_t = std::vector<VjkRefCounted*>;
 // Which motion option a motion call sets or asks; passed to the module as a number.
 using LVTRANS_tessConfigOption_t = int;
 
+// The objects an export takes, by part (or part occurrence), in the record the module reads. The
+// map itself lives behind one pointer, so the record's layout never depends on how this compiler's
+// library lays out a map: the slot is 16 bytes, the owning pointer first. Copies are deep.
+class LVTRANS_export_object_map {
+ public:
+  using Map = std::map<tag_t, std::vector<tag_t>>;
+  LVTRANS_export_object_map() : map_(std::make_unique<Map>()) {}
+  LVTRANS_export_object_map(const LVTRANS_export_object_map& other) : map_(std::make_unique<Map>(*other.map_)) {}
+  LVTRANS_export_object_map& operator=(const LVTRANS_export_object_map& other) {
+    if (this != &other) *map_ = *other.map_;
+    return *this;
+  }
+  ~LVTRANS_export_object_map() = default;
+
+  std::vector<tag_t>& operator[](tag_t key) { return (*map_)[key]; }
+  Map::const_iterator begin() const { return map_->begin(); }
+  Map::const_iterator end() const { return map_->end(); }
+  Map::const_iterator find(tag_t key) const { return map_->find(key); }
+  size_t size() const { return map_->size(); }
+  bool empty() const { return map_->empty(); }
+
+ private:
+  std::unique_ptr<Map> map_;
+  uint64_t reserved_ = 0;
+};
+
 // What the module is told to translate when no JT data is written (export through an adapter).
 // The layout is what the module reads: ten switches, the object switch at 10, the object map at
 // 16, four tolerances from 32, their two switches at 64 and 65, the format at 72, a switch at 76.
 struct LVTRANS_export_nonJT_options_s {
   bool switches[10] = {true, true, true, true, false, false, true, true, true, true};
   bool export_objects = false;
-  std::map<tag_t, std::vector<tag_t>> objects;  // part (or part occurrence) -> objects of it
+  LVTRANS_export_object_map objects;  // part (or part occurrence) -> objects of it
   double chord_tolerance = 0.0;
   double angular_tolerance = 0.0;  // degrees
   double max_facet_width = 0.0;
   double max_curve_chord_length = 0.0;
   bool max_facet_width_applies = false;
   bool max_curve_chord_length_applies = false;
+  uint8_t reserved[6] = {};  // keeps the format at 72
   int32_t format = 6;  // 2 3MF, 4 Wavefront OBJ, 5 IFC
   bool mesh_export = false;
 };
+static_assert(sizeof(LVTRANS_export_object_map) == 16);
+static_assert(sizeof(LVTRANS_export_nonJT_options_s) == 80);
 
 constexpr int LVTRANS_INTERFACE_VERSION = 4000;
 

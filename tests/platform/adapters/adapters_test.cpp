@@ -1,14 +1,11 @@
 // The export adapter modules, driven through the LCXML library's function table: every file is
 // read back, OBJ, 3MF and IFC2x3 through the Open Asset Import Library (counts and bounding
 // boxes), IFC also as a STEP physical file whose entities and references are checked.
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <kora/ldr.h>
 #include <lcxml/lcxml_export.h>
-#include <unzip.h>
 #include <stdlib.h>
+#include <support/mesh_readback.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,6 +21,14 @@
 namespace {
 
 using Kora::Lcxml::Mesh;
+using mesh_readback::Box;
+using mesh_readback::CountByType;
+using mesh_readback::Found;
+using mesh_readback::Import;
+using mesh_readback::PackageEntries;
+using mesh_readback::PackageEntry;
+using mesh_readback::ParsePart21;
+using mesh_readback::Text;
 
 // A small assembly, placed: a 10 mm cube at the origin and a tetrahedron beside it whose
 // coordinates have no short decimal form in millimetres or inches.
@@ -42,10 +47,6 @@ Mesh Tetrahedron() {
   return Mesh{"tetra one", {a, 0, 0, b, 0, 0, a, 0.01, 0, a, 0, -0.0123456789}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}};
 }
 
-struct Box {
-  double min[3], max[3];
-};
-
 // The two meshes' box in metres.
 Box AssemblyBox() {
   Box box{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
@@ -57,9 +58,6 @@ Box AssemblyBox() {
   }
   return box;
 }
-
-std::vector<std::string> PackageEntries(const std::string& file);
-std::string PackageEntry(const std::string& file, const char* entry);
 
 std::vector<std::string> g_errors;
 void CollectError(const char* text) { g_errors.emplace_back(text); }
@@ -94,51 +92,7 @@ class Adapters : public testing::Test {
     return file;
   }
 
-  static std::string Text(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  // What the importer found: vertex and triangle counts and the box of every mesh (the files
-  // place nothing, so the meshes are in the model's space).
-  struct Found {
-    unsigned meshes = 0, vertices = 0, triangles = 0;
-    Box box{{1e30, 1e30, 1e30}, {-1e30, -1e30, -1e30}};
-  };
-
-  static Found Import(const std::string& file) {
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(file, aiProcess_JoinIdenticalVertices);
-    Found found;
-    EXPECT_NE(scene, nullptr) << importer.GetErrorString();
-    if (scene == nullptr) return found;
-    found.meshes = scene->mNumMeshes;
-    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
-      const aiMesh* mesh = scene->mMeshes[i];
-      found.vertices += mesh->mNumVertices;
-      for (unsigned f = 0; f < mesh->mNumFaces; ++f) found.triangles += mesh->mFaces[f].mNumIndices == 3;
-      for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-        const aiVector3D& p = mesh->mVertices[v];
-        const double xyz[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-          found.box.min[k] = std::min(found.box.min[k], xyz[k]);
-          found.box.max[k] = std::max(found.box.max[k], xyz[k]);
-        }
-      }
-    }
-    return found;
-  }
-
-  static void ExpectBox(const Found& found, double factor) {
-    const Box expected = AssemblyBox();
-    for (int k = 0; k < 3; ++k) {
-      // The importer keeps single precision.
-      EXPECT_NEAR(found.box.min[k], expected.min[k] * factor, 1e-5 * factor) << k;
-      EXPECT_NEAR(found.box.max[k], expected.max[k] * factor, 1e-5 * factor) << k;
-    }
-  }
+  static void ExpectBox(const Found& found, double factor) { mesh_readback::ExpectBox(found, AssemblyBox(), factor); }
 
   std::string dir_;
   const QKLCXML_vtbl_t* vtbl_ = nullptr;
@@ -204,81 +158,6 @@ TEST_F(Adapters, ThreeMfPackageReadsBackInItsModelUnitWithEscapedMetadata) {
     EXPECT_NE(model.find("<metadata name=\"Title\">Bracket &lt;A&amp;B&gt;</metadata>"), std::string::npos);
     EXPECT_EQ(model.find("name=\"Designer\""), std::string::npos) << "unset metadata is left out";
   }
-}
-
-// The names of a zip package's entries in their order, and the text of one entry.
-std::vector<std::string> PackageEntries(const std::string& file) {
-  std::vector<std::string> names;
-  unzFile zip = unzOpen64(file.c_str());
-  if (zip == nullptr) return names;
-  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-    char name[256];
-    unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name, nullptr, 0, nullptr, 0);
-    names.emplace_back(name);
-  }
-  unzClose(zip);
-  return names;
-}
-
-std::string PackageEntry(const std::string& file, const char* entry) {
-  std::string text;
-  unzFile zip = unzOpen64(file.c_str());
-  if (zip == nullptr) return text;
-  if (unzLocateFile(zip, entry, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-    char buffer[4096];
-    for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    unzCloseCurrentFile(zip);
-  }
-  unzClose(zip);
-  return text;
-}
-
-// The entities of a STEP physical file by number, after checking its sections, that each
-// entity is one "#n=NAME(...);" with balanced parentheses outside strings, and that every
-// reference names an entity of the file.
-std::map<int, std::string> ParsePart21(const std::string& text) {
-  std::map<int, std::string> entities;
-  EXPECT_EQ(text.rfind("ISO-10303-21;\nHEADER;\n", 0), 0u);
-  const size_t data = text.find("\nDATA;\n");
-  const size_t end = text.rfind("ENDSEC;\nEND-ISO-10303-21;\n");
-  EXPECT_NE(data, std::string::npos);
-  EXPECT_EQ(end + std::string("ENDSEC;\nEND-ISO-10303-21;\n").size(), text.size());
-  EXPECT_LT(text.find("ENDSEC;"), data) << "the header section ends before the data";
-  std::istringstream lines(text.substr(data + 7, end - data - 7));
-  std::string line;
-  const std::regex entity(R"(#(\d+)=([A-Z0-9]+)\((.*)\);)");
-  std::set<int> references;
-  while (std::getline(lines, line)) {
-    std::smatch match;
-    if (!std::regex_match(line, match, entity)) {
-      ADD_FAILURE() << "not an entity: " << line.substr(0, 80);
-      continue;
-    }
-    int depth = 1;
-    bool quoted = false;
-    const std::string args = match[3];
-    for (size_t i = 0; i < args.size(); ++i) {
-      const char ch = args[i];
-      if (ch == '\'') quoted = !quoted;
-      if (quoted) continue;
-      if (ch == '(') ++depth;
-      if (ch == ')') --depth;
-      EXPECT_GT(depth, 0) << line;
-      if (ch == '#') references.insert(std::atoi(args.c_str() + i + 1));
-    }
-    EXPECT_FALSE(quoted) << line;
-    EXPECT_EQ(depth, 1) << line;
-    const int id = std::stoi(match[1]);
-    EXPECT_TRUE(entities.emplace(id, match[2].str() + "(" + args + ")").second) << "entity #" << id << " twice";
-  }
-  for (int r : references) EXPECT_TRUE(entities.count(r)) << "#" << r << " is referred to but not defined";
-  return entities;
-}
-
-std::map<std::string, int> CountByType(const std::map<int, std::string>& entities) {
-  std::map<std::string, int> counts;
-  for (const auto& [id, text] : entities) ++counts[text.substr(0, text.find('('))];
-  return counts;
 }
 
 TEST_F(Adapters, IfcIsAWellFormedPart21FileOfFacetedBrepsOrTriangulatedFaceSets) {
