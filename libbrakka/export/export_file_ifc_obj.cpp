@@ -20,17 +20,7 @@
 namespace Kora::Part {
 namespace {
 
-constexpr const char* kIfcLibrary = "lcxmlAdapterIFC";
-constexpr const char* kObjLibrary = "lcxmlAdapterOBJ";
 constexpr const char* kObjUnits[] = {"MILLIMETERS", "INCHES", "METERS", "CENTIMETERS", "FEET", "MICROMETERS"};
-
-void Load(const char* library, int code, const char* detail) {
-  if (LDR_load_image(library, 0) == nullptr) ERROR_raise(__FILE__, __LINE__, code, "%s", detail);
-}
-
-void Unload(const char* library) {
-  if (void* image = LDR_find_image_by_name(library, 0)) LDR_unload_image(image, 1);
-}
 
 // The tolerances are in the length unit of the part exported (of the work part for a set of
 // objects): the factor takes them into the output unit.
@@ -48,90 +38,115 @@ bool RootPartIsEnglish() {
   return Unit::IsEnglish(Unit::GetInfoType(root, Unit::MeasureRef(Unit::MEASURE_LENGTH)));
 }
 
+}  // namespace
+
+struct IfcExportFormat {
+  static constexpr const char* kLibrary = "lcxmlAdapterIFC";
+  static constexpr int kLoadFailure = EXPORT_ERR_CANNOT_LOAD_IFC_LIBRARY;
+  static constexpr const char* kLoadFailureText = "Could not load IFC adapter library";
+  static constexpr const char* kName = "IFC";
+  static constexpr int kFileType = CFI_FILE_TYPE_IFC;
+  static constexpr TessConfig::Format kFormat = TessConfig::Format::Ifc;
+
+  // Units from the active root part, the file format from the caller.
+  static AdapterOptions::OptionList Options(const AdapterOptions::FacetSettings& facets,
+                                            const Lcxml::ConfigurationOptionsIfc* options, tag_t part) {
+    AdapterOptions::IfcSettings s;
+    static_cast<AdapterOptions::FacetSettings&>(s) = facets;
+    s.english = RootPartIsEnglish();
+    s.release_build = System::VersionInformation::GetReleaseVersionBuildString();
+    s.file_format = options != nullptr ? options->m_fileFormat : 0;
+    s.unit_factor = UnitFactor(part, s.english ? "INCHES" : "MILLIMETERS");
+    return AdapterOptions::IfcOptions(s);
+  }
+};
+
+struct WavefrontObjExportFormat {
+  static constexpr const char* kLibrary = "lcxmlAdapterOBJ";
+  static constexpr int kLoadFailure = EXPORT_ERR_CANNOT_LOAD_OBJ_LIBRARY;
+  static constexpr const char* kLoadFailureText = "Could not load OBJ adapter library";
+  static constexpr const char* kName = "OBJ";
+  static constexpr int kFileType = CFI_FILE_TYPE_WAVEFRONT_OBJ;
+  static constexpr TessConfig::Format kFormat = TessConfig::Format::WavefrontObj;
+
+  // Units and the flattening flag from the caller.
+  static AdapterOptions::OptionList Options(const AdapterOptions::FacetSettings& facets,
+                                            const Lcxml::ConfigurationOptionsWavefrontObj* options, tag_t part) {
+    AdapterOptions::ObjSettings s;
+    static_cast<AdapterOptions::FacetSettings&>(s) = facets;
+    s.units = options != nullptr ? options->m_units : 0;
+    s.flags = options != nullptr ? options->m_flags : 0;
+    // Units outside the table are written as millimetres (the option list reports them).
+    s.unit_factor = UnitFactor(part, s.units >= 0 && s.units <= 5 ? kObjUnits[s.units] : kObjUnits[0]);
+    return AdapterOptions::ObjOptions(s);
+  }
+};
+
+template <typename Format, typename Options>
+ExportFileFacetFormat<Format, Options>::ExportFileFacetFormat(unsigned int part, std::vector<tag_t> objects,
+                                                              Kora::UString file_name, double chord_tolerance,
+                                                              double angular_tolerance, Options* options,
+                                                              const char* log_file)
+    : ExportFileBase(part, std::move(objects), std::move(file_name)),
+      m_chordTolerance(chord_tolerance),
+      m_angularTolerance(angular_tolerance),
+      m_logFile(log_file),
+      m_options(options) {}
+
+template <typename Format, typename Options>
+void ExportFileFacetFormat<Format, Options>::LoadAdapterLibrary() {
+  if (LDR_load_image(Format::kLibrary, 0) == nullptr) {
+    ERROR_raise(__FILE__, __LINE__, Format::kLoadFailure, "%s", Format::kLoadFailureText);
+  }
+}
+
+template <typename Format, typename Options>
+void ExportFileFacetFormat<Format, Options>::UnloadAdapterLibrary() {
+  if (void* image = LDR_find_image_by_name(Format::kLibrary, 0)) LDR_unload_image(image, 1);
+}
+
+template <typename Format, typename Options>
+void ExportFileFacetFormat<Format, Options>::PopulateTessConfigOption() {
+  TessConfig::PopulateForFormat(*m_tessOptions, Format::kFormat);
+}
+
+template <typename Format, typename Options>
+void ExportFileFacetFormat<Format, Options>::PopulateAdapterConfiguration() {
+  AdapterOptions::FacetSettings facets;
+  facets.output_directory = OutputDirectory(Format::kFileType);
+  m_adapterConfig = QKLCXML_ask_pvtbl()->create_adapter_configuration(Format::kName, nullptr);
+  facets.chord_tolerance = m_chordTolerance;
+  facets.angular_tolerance = m_angularTolerance;
+  facets.log_file = m_logFile;
+  AdapterOptions::Apply(m_adapterConfig, Format::Options(facets, m_options, m_part));
+}
+
 // A whole part needs only the mesh switch; a set of objects goes by part, in the format's number.
-void PopulateMeshExport(const ExportFileBase& exporter, LVTRANS_export_nonJT_options_s& options,
-                        TessConfig::Format format) {
-  if (exporter.AskPartToTranslate() == NULL_TAG) {
+template <typename Format, typename Options>
+void ExportFileFacetFormat<Format, Options>::PopulateExportNonJTOptions(LVTRANS_export_nonJT_options_s& options) {
+  if (m_part == NULL_TAG) {
     options.export_objects = true;
-    options.format = static_cast<int32_t>(format);
-    exporter.GroupObjects(options);
+    options.format = static_cast<int32_t>(Format::kFormat);
+    GroupObjects(options);
   }
   options.mesh_export = true;
 }
 
-}  // namespace
+template class ExportFileFacetFormat<IfcExportFormat, Lcxml::ConfigurationOptionsIfc>;
+template class ExportFileFacetFormat<WavefrontObjExportFormat, Lcxml::ConfigurationOptionsWavefrontObj>;
 
 ExportFileIfc::ExportFileIfc(unsigned int part, std::vector<tag_t> objects, Kora::UString file_name,
                              double chord_tolerance, double angular_tolerance,
                              Kora::Lcxml::ConfigurationOptionsIfc* options, const char* log_file)
-    : ExportFileBase(part, std::move(objects), std::move(file_name)),
-      m_chordTolerance(chord_tolerance),
-      m_angularTolerance(angular_tolerance),
-      m_logFile(log_file),
-      m_options(options) {}
+    : ExportFileFacetFormat(part, std::move(objects), std::move(file_name), chord_tolerance, angular_tolerance,
+                            options, log_file) {}
 
-void ExportFileIfc::LoadAdapterLibrary() {
-  Load(kIfcLibrary, EXPORT_ERR_CANNOT_LOAD_IFC_LIBRARY, "Could not load IFC adapter library");
-}
-void ExportFileIfc::UnloadAdapterLibrary() { Unload(kIfcLibrary); }
-
-void ExportFileIfc::PopulateTessConfigOption() {
-  TessConfig::PopulateForFormat(*m_tessOptions, TessConfig::Format::Ifc);
-}
-
-void ExportFileIfc::PopulateAdapterConfiguration() {
-  AdapterOptions::IfcSettings s;
-  s.output_directory = OutputDirectory(CFI_FILE_TYPE_IFC);
-  m_adapterConfig = QKLCXML_ask_pvtbl()->create_adapter_configuration("IFC", nullptr);
-  s.english = RootPartIsEnglish();
-  s.release_build = System::VersionInformation::GetReleaseVersionBuildString();
-  s.file_format = m_options != nullptr ? m_options->m_fileFormat : 0;
-  s.chord_tolerance = m_chordTolerance;
-  s.angular_tolerance = m_angularTolerance;
-  s.unit_factor = UnitFactor(m_part, s.english ? "INCHES" : "MILLIMETERS");
-  s.log_file = m_logFile;
-  AdapterOptions::Apply(m_adapterConfig, AdapterOptions::IfcOptions(s));
-}
-
-void ExportFileIfc::PopulateExportNonJTOptions(LVTRANS_export_nonJT_options_s& options) {
-  PopulateMeshExport(*this, options, TessConfig::Format::Ifc);
-}
-
-ExportFileWavefrontObj::ExportFileWavefrontObj(unsigned int part, std::vector<tag_t> objects, Kora::UString file_name,
-                                               double chord_tolerance, double angular_tolerance,
+ExportFileWavefrontObj::ExportFileWavefrontObj(unsigned int part, std::vector<tag_t> objects,
+                                               Kora::UString file_name, double chord_tolerance,
+                                               double angular_tolerance,
                                                Kora::Lcxml::ConfigurationOptionsWavefrontObj* options,
                                                const char* log_file)
-    : ExportFileBase(part, std::move(objects), std::move(file_name)),
-      m_chordTolerance(chord_tolerance),
-      m_angularTolerance(angular_tolerance),
-      m_logFile(log_file),
-      m_options(options) {}
-
-void ExportFileWavefrontObj::LoadAdapterLibrary() {
-  Load(kObjLibrary, EXPORT_ERR_CANNOT_LOAD_OBJ_LIBRARY, "Could not load OBJ adapter library");
-}
-void ExportFileWavefrontObj::UnloadAdapterLibrary() { Unload(kObjLibrary); }
-
-void ExportFileWavefrontObj::PopulateTessConfigOption() {
-  TessConfig::PopulateForFormat(*m_tessOptions, TessConfig::Format::WavefrontObj);
-}
-
-void ExportFileWavefrontObj::PopulateAdapterConfiguration() {
-  AdapterOptions::ObjSettings s;
-  s.output_directory = OutputDirectory(CFI_FILE_TYPE_WAVEFRONT_OBJ);
-  m_adapterConfig = QKLCXML_ask_pvtbl()->create_adapter_configuration("OBJ", nullptr);
-  s.units = m_options != nullptr ? m_options->m_units : 0;
-  s.flags = m_options != nullptr ? m_options->m_flags : 0;
-  s.chord_tolerance = m_chordTolerance;
-  s.angular_tolerance = m_angularTolerance;
-  // Units outside the table are written as millimetres (the option list reports them).
-  s.unit_factor = UnitFactor(m_part, s.units >= 0 && s.units <= 5 ? kObjUnits[s.units] : kObjUnits[0]);
-  s.log_file = m_logFile;
-  AdapterOptions::Apply(m_adapterConfig, AdapterOptions::ObjOptions(s));
-}
-
-void ExportFileWavefrontObj::PopulateExportNonJTOptions(LVTRANS_export_nonJT_options_s& options) {
-  PopulateMeshExport(*this, options, TessConfig::Format::WavefrontObj);
-}
+    : ExportFileFacetFormat(part, std::move(objects), std::move(file_name), chord_tolerance, angular_tolerance,
+                            options, log_file) {}
 
 }  // namespace Kora::Part

@@ -1,6 +1,7 @@
 // brakka-host: a small host program. Loads libbrakka.so at run time and starts it, makes a part
 // with a few bodies, saves it compressed, closes and reopens it, shows the bodies' volumes before
-// and after, then the listing window and the system log, and runs the termination functions.
+// and after, runs the assembly and export demos, then shows the listing window and the system log,
+// and runs the termination functions.
 #include <dlfcn.h>
 #include <gemkor/gemkor.h>
 #include <kora/callback.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "assembly_demo.h"
+#include "export_demo.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brakka-host: %s\n", e.what());
   }
   BRAKKA_HOST_run_assembly_demo();
+  BRAKKA_HOST_run_export_demo();
   std::printf("=== listing window ===\n%s", LISTING_WINDOW_ask_contents().c_str());
   std::printf("=== system log ===\n%s", SYSLOG_ask_contents().c_str());
   SYS_run_termination_fns();

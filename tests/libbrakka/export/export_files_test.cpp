@@ -224,6 +224,14 @@ class ExportFiles : public translate_test::TranslateTest {
     }
   }
 
+  // A whole-part OBJ export of the part into the output directory.
+  std::unique_ptr<ExportFileBase> WholePartObj(const char* leaf, Kora::Lcxml::ConfigurationOptionsWavefrontObj* options,
+                                               double chord_tolerance) {
+    return std::make_unique<ExportFileWavefrontObj>(part_, std::vector<tag_t>{},
+                                                    Kora::UString((out_ + "/" + leaf).c_str()), chord_tolerance, 15.0,
+                                                    options, nullptr);
+  }
+
   fs::path saved_directory_;
   std::string out_;
   std::vector<tag_t> own_;
@@ -375,11 +383,7 @@ TEST_F(ExportFiles, EachExporterSetsItsAdapterOptions) {
         {"adapters/IFC/logging/LogFileName", "/logs/ifc.log"}},
        0},
       {"OBJ in micrometres, flattened, without a log file",
-       [&] {
-         return std::make_unique<ExportFileWavefrontObj>(part_, std::vector<tag_t>{},
-                                                         Kora::UString((out_ + "/a.obj").c_str()), 0.5, 15.0,
-                                                         &micrometres, nullptr);
-       },
+       [&] { return WholePartObj("a.obj", &micrometres, 0.5); },
        {{"adapters/OBJ/OBJWriter/OutputDir", out_.c_str()},
         {"adapters/OBJWriter/ObjExportUnits", "MICROMETERS"},
         {"adapters/OBJWriter/CurveChordTol", "500.000000000"},
@@ -388,11 +392,7 @@ TEST_F(ExportFiles, EachExporterSetsItsAdapterOptions) {
         {"adapters/OBJ/logging/LogFileName", nullptr}},
        0},
       {"OBJ in units it does not know",
-       [&] {
-         return std::make_unique<ExportFileWavefrontObj>(part_, std::vector<tag_t>{},
-                                                         Kora::UString((out_ + "/b.obj").c_str()), 0.5, 15.0,
-                                                         &unknown_units, nullptr);
-       },
+       [&] { return WholePartObj("b.obj", &unknown_units, 0.5); },
        {{"adapters/OBJWriter/ObjExportUnits", "MILLIMETERS"}, {"adapters/OBJWriter/CurveChordTol", "0.500000000"}},
        1},
   };
@@ -463,13 +463,7 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
     const char* translator_failure;
     int code;
   };
-  const auto make_obj = [&](const char* leaf) {
-    return [&, leaf]() -> std::unique_ptr<ExportFileBase> {
-      return std::make_unique<ExportFileWavefrontObj>(part_, std::vector<tag_t>{},
-                                                      Kora::UString((out_ + "/" + leaf).c_str()), 0.1, 15.0, &obj,
-                                                      nullptr);
-    };
-  };
+  const auto make_obj = [&](const char* leaf) { return [&, leaf] { return WholePartObj(leaf, &obj, 0.1); }; };
   const Case cases[] = {
       {"3MF library missing",
        [&]() -> std::unique_ptr<ExportFileBase> {
