@@ -15,6 +15,7 @@
 #include <kora/part.h>
 #include <kora/part_modeling_prefs.h>
 #include <kora/part_structure.h>
+#include <kora/syslog.h>
 #include <kora/undo.h>
 #include <stdlib.h>
 #include <support/mesh_readback.h>
@@ -456,6 +457,8 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
   Kora::Lcxml::ConfigurationOptionsIfc ifc;
   Kora::Lcxml::ConfigurationOptionsWavefrontObj obj;
   fs::create_directories(out_ + "/taken.obj");
+  fs::create_directories(out_ + "/taken.3mf");
+  LISTING_WINDOW_clear();
   struct Case {
     const char* what;
     std::function<std::unique_ptr<ExportFileBase>()> make;
@@ -480,6 +483,12 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
       {"OBJ library missing", make_obj("a.obj"), "lcxmlAdapterOBJ", nullptr, EXPORT_ERR_CANNOT_LOAD_OBJ_LIBRARY},
       {"translator fails", make_obj("a.obj"), nullptr, "4321", EXPORT_ERR_TRANSLATE_FAILED},
       {"adapter cannot write the file", make_obj("taken.obj"), nullptr, nullptr, EXPORT_ERR_TRANSLATE_FAILED},
+      {"3MF adapter cannot write the file",
+       [&]() -> std::unique_ptr<ExportFileBase> {
+         return std::make_unique<ExportFile3mf>(part_, std::vector<tag_t>{},
+                                                Kora::UString((out_ + "/taken.3mf").c_str()), 0.1, 15.0, false, true);
+       },
+       nullptr, nullptr, EXPORT_ERR_TRANSLATE_FAILED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -503,6 +512,10 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
     ExpectNoTrace(marks, before);
     LDR_refuse_module(nullptr, false);
   }
+  // The 3MF adapter's error reached the listing window through the exporter's callbacks, although
+  // it was made not to show messages.
+  EXPECT_TRUE(Kora::Part::AdapterMessageHandler::GetInstance()->IsErrorMessageReceived());
+  EXPECT_NE(LISTING_WINDOW_ask_contents().find("Error: "), std::string::npos) << LISTING_WINDOW_ask_contents();
   EXPECT_FALSE(fs::exists(out_ + "/a.obj"));
 }
 
