@@ -519,6 +519,19 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
   EXPECT_FALSE(fs::exists(out_ + "/a.obj"));
 }
 
+TEST_F(ExportFiles, WithDebuggingTheLcxmlDataIsKeptBesideTheFileAndTheChoicesLogged) {
+  MakeAssembly();
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("EXPORT_RETAIN_LCXML", 1);
+  const std::string file = out_ + "/kept.3mf";
+  ExportFile3mf exporter(part_, {}, Kora::UString(file.c_str()), 0.1, 15.0, true, true);
+  ExportLeavingNoTrace(exporter);
+  EXPECT_EQ(mesh_readback::Import(file).triangles, 3u);
+  const std::string kept = mesh_readback::Text(out_ + "/kept.plmxml");
+  EXPECT_EQ(Count(kept, "<Mesh"), 2) << kept.substr(0, 200);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "Adapter Config Option: adapters/3MF/FlattenAssembly: false \n"), 1);
+}
+
 TEST_F(ExportFiles, AnOutputFileInAMissingDirectoryIsWrittenInTheDefaultDirectory) {
   MakeAssembly();
   const std::string cwd = dir_ + "/cwd";
