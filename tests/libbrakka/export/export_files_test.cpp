@@ -6,6 +6,7 @@
 #include <export_errors.h>
 #include <export_file_3mf.h>
 #include <export_file_ifc_obj.h>
+#include <export_tess_config.h>
 #include <kora/assy.h>
 #include <kora/attr.h>
 #include <kora/cfi_files.h>
@@ -517,6 +518,20 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
   EXPECT_TRUE(Kora::Part::AdapterMessageHandler::GetInstance()->IsErrorMessageReceived());
   EXPECT_NE(LISTING_WINDOW_ask_contents().find("Error: "), std::string::npos) << LISTING_WINDOW_ask_contents();
   EXPECT_FALSE(fs::exists(out_ + "/a.obj"));
+}
+
+TEST_F(ExportFiles, ACopyOwnsItsTessellationSettings) {
+  Kora::Lcxml::ConfigurationOptionsWavefrontObj obj;
+  ExportFileWavefrontObj original(part_, {7, 8}, Kora::UString("/x/a.obj"), 0.1, 15.0, &obj, "log");
+  ExportFileWavefrontObj copy = original;
+  original.PopulateTessConfigOption();
+  EXPECT_EQ(original.AskTessConfigOptions().m_numLODs, 1);
+  EXPECT_EQ(copy.AskTessConfigOptions().m_numLODs, 3) << "the copy keeps the defaults it was made with";
+  EXPECT_EQ(copy.AskObjects(), (std::vector<tag_t>{7, 8}));
+  EXPECT_EQ(copy.AskOutputFileName().str(), "/x/a.obj");
+  copy = original;
+  EXPECT_EQ(copy.AskTessConfigOptions().m_numLODs, 1);
+  EXPECT_NE(&copy.AskTessConfigOptions(), &original.AskTessConfigOptions());
 }
 
 TEST_F(ExportFiles, WithDebuggingTheLcxmlDataIsKeptBesideTheFileAndTheChoicesLogged) {
