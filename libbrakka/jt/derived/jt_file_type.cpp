@@ -8,6 +8,7 @@
 #include <kora/dm_feature_query.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/foreign_file_types.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -21,6 +22,7 @@
 #include <kora/part_structure.h>
 #include <kora/pman.h>
 #include <kora/pman_visibility.h>
+#include <kora/rdebug.h>
 #include <kora/context.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
@@ -45,7 +47,8 @@ const char* const kJtTraceTokens[13] = {
 
 namespace {
 
-// Load options the routes test.
+// Load options the routes test, and the one a minimal load adds for its part.
+constexpr int kLoadOptionMinimalJtPart = 16;
 constexpr int kLoadOptionKeepPartialImport = 0x1000;
 constexpr int kLoadOptionNoStructure = 0x40000;
 constexpr int kLoadOptionLightweight = 0x80000;
@@ -85,11 +88,19 @@ void ReportImportResult(QF_PART_load_status_s* status, const std::string& jt_fil
   }
 }
 
-// Whether the load reads all the JT data at once rather than facets first: not for a lightweight
-// component load while parts load fully with lightweight representations.
-bool ImportAtOnce(int options) {
+// Whether the load reads all the JT data at once rather than facets first: not under a minimal
+// load, nor for a lightweight component load while parts load fully with lightweight representations.
+bool ImportAtOnce(const char* jt_file, int options) {
+  if (ASSY_should_load_jt_minimally_(jt_file)) return false;
   return !((options & kLoadOptionLightweight) != 0 && ASSY_ask_partial_load_option() == 0 &&
            ASSY_ask_use_lightweight_representations());
+}
+
+// A minimal load tells the host of the part contexts of its parts.
+void RegisterMinimalLoadListener(const char* jt_file) {
+  if (ASSY_should_load_jt_minimally_(jt_file)) {
+    Assy::StructureDescription::Utils::RegisterLoadJTMinimallyPartContextEventListener();
+  }
 }
 
 // The native part file of the name, loaded as the host loads parts; its failures go to the status.
@@ -116,9 +127,10 @@ bool MapName(const std::string& jt_file, std::string* part_name) {
 
 tag_t jt_load_with_loader(const char* jt_file, int options, QF_PART_load_status_s* status) {
   if (options == PART_LOAD_ANONYMOUS) return jt_load_anonymous(jt_file, status);
+  RegisterMinimalLoadListener(jt_file);
   Loader loader(Text(jt_file), status, nullptr);
   bool created = false;
-  return loader.Load(options, ImportAtOnce(options), &created);
+  return loader.Load(options, ImportAtOnce(jt_file, options), &created);
 }
 
 tag_t jt_load_with_structure_or_loader(const char* jt_file, int options, QF_PART_load_status_s* status) {
@@ -153,6 +165,18 @@ void ReadAndRewriteDetails(tag_t part, const std::string& jt_file, bool import_a
   if (recorded.text != nullptr && STR_compare_leaf_i(recorded.text, jt_file.c_str())) return;
   if (!PART_check_foreign_file_existence(jt_file.c_str())) return;
   PART_foreign_jt_set_jt_details(part, jt_file.c_str(), update_type, brep, update_type != PART_JT_UPDATE_NONE);
+}
+
+// Under a minimal load the part keeps the box its structure description gives it, so that it has
+// extents before any geometry is read.
+void StoreMinimalLoadBox(tag_t part, const std::string& jt_file, const std::string& part_name) {
+  if (!ASSY_should_load_jt_minimally_(jt_file.c_str())) return;
+  const Assy::StructureDescription::Part* described = Assy::StructureDescription::FindPart(part_name.c_str());
+  double box[6];
+  if (described == nullptr || !described->GetBoundingBox(box)) return;
+  ForeignData* data = EstablishForeignData(part);
+  data->SetBoundingBox(box);
+  data->SetBoundingBoxState(1);
 }
 
 // The template of a native multi-CAD part: "template.prt" beside the JT file, else the work part's.
@@ -369,7 +393,10 @@ tag_t create_jt_part(const std::string& jt_file, const std::string& part_name, Q
   tag_t part = NULL_TAG;
   try {
     part = create_host_part(jt_file, part_name, units, status, foreign_information);
-    if (part != NULL_TAG) PART__set_foreign_filename(part, jt_file.c_str());
+    if (part != NULL_TAG) {
+      PART__set_foreign_filename(part, jt_file.c_str());
+      StoreMinimalLoadBox(part, jt_file, part_name);
+    }
     if (part != NULL_TAG && RTENV_ask_qkmanager_active()) PART_clear_modified(part);
   } catch (const std::exception& error) {
     Error::Severe severe = Error::Severe::Convert(error);
@@ -414,6 +441,27 @@ tag_t find_loaded_jt_part(const std::string& jt_file, const std::string& part_na
 }
 
 tag_t jt_load_part(const char* jt_file, int options, void* /*structure*/, QF_PART_load_status_s* status) {
+  if (!ASSY_should_load_jt_minimally_(jt_file)) return jt_load_part_traditional(jt_file, options, status);
+  SmText part_file;
+  if (!PART_map_foreign_name(jt_file, &part_file.text)) {
+    ERROR_raise(__FILE__, __LINE__, PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE, "Failed to map foreign filename");
+  }
+  const LoadJtOperations& operations = GetLoadJtOperations();
+  if (operations.IsPartFileLoadedMinimally(part_file.text)) {
+    const tag_t part = jt_load_with_loader(jt_file, options | kLoadOptionMinimalJtPart, status);
+    if (part != NULL_TAG) {
+      if (ASSY_should_load_top_level_jt_geometry_during_minimal_load()) PART_jt_import_all(part, status, false);
+      operations.NoteJtPartLoaded(part, jt_file);
+    }
+    return part;
+  }
+  if (RDEBUG_ask_flag("Facet_JT_MonolithicDetection", 1)) {
+    ERROR_lprintf("Facet_JT_MonolithicDetection: '%s' is detected as monolithic JT file.\n", jt_file);
+    ERROR_lprintf(
+        "Facet_JT_MonolithicDetection: Currently we don't have minimal load support for monolithic JT files. "
+        "Switching to traditional load for this JT\n");
+  }
+  Assy::ScopedVisualizeGeometryOption no_geometry_shown(false);
   return jt_load_part_traditional(jt_file, options, status);
 }
 
@@ -525,6 +573,7 @@ void PART_register_jt_file_type() {
 
 tag_t PART_foreign_jt_create_qv_part(const char* part_name, const char* jt_file, QF_PART_load_status_s* status,
                                      Kora::Part::IForeignInformation* foreign_information, int units) {
+  ForeignJt::RegisterMinimalLoadListener(jt_file);
   ForeignJt::Loader loader(jt_file != nullptr ? jt_file : "", status, foreign_information);
   return loader.CreatePart(part_name != nullptr ? part_name : "", units);
 }

@@ -64,12 +64,12 @@ void LimitWireframeRequest(tag_t part, bool stable_names, PART_lcxml_import_requ
   }
 }
 
-// Step 6's test: the host loads the part's JT file minimally and the part's JT data are still to
-// be read (no facets yet), which is what the host's load-JT operations report of such a file.
+// The host loads the part's JT file minimally and its load-JT operations report the part's file
+// as still loaded minimally.
 bool MinimalJtLoadPending(tag_t part) {
-  const char* file = PART_ask_foreign_filename(part);
-  if (file == nullptr || *file == '\0') file = PART_ask_name(part);
-  return ASSY_should_load_jt_minimally_(file) && PART_is_jt_derived(part) && !PART_jt_has_facet_data_imported(part);
+  const char* jt_file = PART_ask_foreign_filename(part);
+  return ASSY_should_load_jt_minimally_(jt_file) &&
+         GetLoadJtOperations().IsPartFileLoadedMinimally(PART_ask_filename_of_part(part));
 }
 
 // The file holds PMI or reference geometry (content bits 4 and 8); a part without the cache

@@ -28,12 +28,14 @@ OM::ClassIdentifier JtReferenceManagerClassId = 0;
 OM::AttributeId JtReferenceManager::m_keysAttId, JtReferenceManager::m_typesAttId, JtReferenceManager::m_objectsAttId;
 OM::AttributeId ForeignData::m_missingJtFileReportedAttId, ForeignData::m_foreignFilenameAttId,
     ForeignData::m_foreignSourceMissingAttId;
+OM::AttributeId ForeignData::m_boundingBoxAttId, ForeignData::m_boundingBoxStateAttId;
 
 namespace {
 
-#define FD_ATT(member, number, kind)                                                                  \
-  {&ForeignDataClassId, &ForeignData::member##AttId, #member, nullptr, nullptr, number, kind, OM_ELEMENTS_ONE, 0, \
+#define FD_ATT_N(member, number, kind, count)                                                    \
+  {&ForeignDataClassId, &ForeignData::member##AttId, #member, nullptr, nullptr, number, kind, count, 0, \
    0, OM::AccessMember<&ForeignData::member>}
+#define FD_ATT(member, number, kind) FD_ATT_N(member, number, kind, OM_ELEMENTS_ONE)
 
 const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_derivedFromForeign, 1, OM_ATT_LOGICAL),     FD_ATT(m_foreignTypeName, 2, OM_ATT_TEXT),
@@ -43,8 +45,10 @@ const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_omnidexDataImported, 9, OM_ATT_LOGICAL),
     FD_ATT(m_missingJtFileReported, 10, OM_ATT_LOGICAL),  FD_ATT(m_foreignFilename, 11, OM_ATT_TEXT),
     FD_ATT(m_foreignSourceMissing, 12, OM_ATT_LOGICAL),
+    FD_ATT_N(m_boundingBox, 13, OM_ATT_REAL, 6),         FD_ATT(m_boundingBoxState, 14, OM_ATT_INT),
 };
 #undef FD_ATT
+#undef FD_ATT_N
 
 // The registration of a stored per-part class of this module.
 template <class T>
@@ -188,6 +192,14 @@ void ForeignData::SetMissingJtFileReported(bool reported) {
 }
 
 void ForeignData::SetForeignSourceExists(bool exists) { OM_set_logical(this, m_foreignSourceMissingAttId, !exists); }
+
+void ForeignData::GetBoundingBox(double box[6]) const {
+  for (int i = 0; i < 6; ++i) box[i] = m_boundingBox[i];
+}
+
+void ForeignData::SetBoundingBox(const double box[6]) { OM_set_reals(this, m_boundingBoxAttId, 0, 6, box); }
+
+void ForeignData::SetBoundingBoxState(int state) { OM_set_int(this, m_boundingBoxStateAttId, state); }
 
 void ForeignData::SetForeignFilename(const char* name) { OM_set_text(this, m_foreignFilenameAttId, name ? name : ""); }
 

@@ -12,6 +12,7 @@
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
 #include <kora/bref.h>
+#include <kora/callback.h>
 #include <kora/context.h>
 #include <kora/feature_sets.h>
 #include <kora/foreign_file_types.h>
@@ -250,6 +251,69 @@ TEST_F(JtFileTypeTest, ALoadedPartOrAPartFileOnDiskIsUsedWithoutReadingTheJtFile
   EXPECT_EQ(State(reopened), PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
   EXPECT_EQ(Details(reopened), details);
   EXPECT_EQ(FacetModels(reopened), 1u);
+}
+
+// Under a minimal load a JT file its assembly's structure names is made a facet part with the box
+// the structure gives, and becomes the part of that description; a file it does not name is
+// monolithic and loads as usual, with its geometry not shown.
+TEST_F(JtFileTypeTest, MinimalLoadsMakeFacetPartsOfTheFilesTheStructureNames) {
+  namespace Description = Kora::Assy::StructureDescription;
+  ASSY_set_load_jt_minimally(true);
+  const std::string jt = WriteJt("bracket.jt", kBracket);
+  const double box[6] = {0, 0, 0, 10, 20, 30};
+  Description::DescribePart((dir_ + "/bracket_jt.prt").c_str())->SetBoundingBox(box);
+  ASSERT_TRUE(Kora::Part::GetLoadJtOperations().IsPartFileLoadedMinimally((dir_ + "/bracket_jt.prt").c_str()));
+
+  const tag_t part = Open(jt, 0);
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_EQ(State(part), PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+  EXPECT_TRUE(Solids(part).empty());
+  EXPECT_EQ(Description::FindPart((dir_ + "/bracket_jt.prt").c_str())->GetPartTag(), part);
+  const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->AskBoundingBoxState(), 1);
+  double stored[6];
+  data->GetBoundingBox(stored);
+  EXPECT_EQ(std::vector<double>(stored, stored + 6), std::vector<double>(box, box + 6));
+  EXPECT_TRUE(Description::Utils::IsLoadJTMinimallyPartContextEventListenerRegistered());
+  // Working in the part raises its load above minimal.
+  CONTEXT_set_work_part(part_);
+  CONTEXT_set_work_part(part);
+  EXPECT_FALSE(Kora::Part::GetLoadJtOperations().IsPartFileLoadedMinimally((dir_ + "/bracket_jt.prt").c_str()));
+
+  // A minimal load that reads the top-level geometry at once.
+  ASSY_set_load_top_level_jt_geometry_during_minimal_load(true);
+  Description::DescribePart((dir_ + "/top_jt.prt").c_str());
+  const tag_t top = Open(WriteJt("top.jt", kBracket), 0);
+  ASSERT_NE(top, NULL_TAG);
+  EXPECT_EQ(Solids(top).size(), 2u);
+  ASSY_set_load_top_level_jt_geometry_during_minimal_load(false);
+
+  // A file no structure names.
+  const bool was_enabled = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("Facet_JT_MonolithicDetection", 1);
+  const std::string whole = WriteJt("whole.jt", kBracket);
+  // The new part becomes the work part while the load runs: what it sees of the option then.
+  static bool shown_in_load;
+  shown_in_load = true;
+  const CALLBACK_registered_fn_s seen = CALLBACK_add_function(
+      CALLBACK_add_reason(CONTEXT_WORK_PART_CHANGED_REASON),
+      [](int, const void*, void*) { shown_in_load = ASSY_ask_visualize_geometry_option(); }, nullptr);
+  CONTEXT_set_work_part(part_);
+  const tag_t monolithic = Open(whole, 0);
+  CALLBACK_remove_function(seen);
+  ASSERT_NE(monolithic, NULL_TAG);
+  EXPECT_FALSE(shown_in_load);
+  EXPECT_EQ(State(monolithic), PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+  EXPECT_EQ(Kora::Part::AskForeignData(monolithic)->AskBoundingBoxState(), 0);
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("Facet_JT_MonolithicDetection: '" + whole + "' is detected as monolithic JT file.\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("Switching to traditional load for this JT\n"), std::string::npos);
+  EXPECT_TRUE(ASSY_ask_visualize_geometry_option());
+  RDEBUG_clear_all();
+  RDEBUG__enabled = was_enabled;
 }
 
 // A load decides whether the part pretends to hold part of its JT data; an import into it, or a

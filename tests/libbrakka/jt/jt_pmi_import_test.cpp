@@ -328,8 +328,10 @@ TEST_F(PmiImportTest, AMinimallyLoadedPartWhoseFileHasNoPmiIsOnlyMarked) {
     PART_foreign_jt_remove_imported_state(part_);
     Kora::Jt2qv::Internal::Remove(part_, "QKII_JT_PMI_IMPORTED", Kora::Attr::String);
     PART__set_foreign_filename(part_, (dir_ + "/minimal.jt").c_str());
+    PART_set_filename_of_part(part_, (dir_ + "/minimal_jt.prt").c_str());
     Kora::Part::EstablishForeignData(part_)->SetJtFileContentsCache(c.contents);
     ASSY_set_load_jt_minimally(true);
+    Kora::Assy::StructureDescription::DescribePart((dir_ + "/minimal_jt.prt").c_str());
     EXPECT_EQ(Import(dir_ + "/minimal.jt", true, false), c.result);
     EXPECT_EQ(PART_jt_is_pmi_imported(part_), c.result == 0);
   }

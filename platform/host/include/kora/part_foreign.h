@@ -55,6 +55,12 @@ class ForeignData : public OM::StorableObject {
   // Whether the foreign file was there when the part was made from it.
   bool DoesForeignSourceExist() const { return !m_foreignSourceMissing; }
   void SetForeignSourceExists(bool exists);
+  // The part's box as the structure description of a minimal load gave it (x, y, z low then high,
+  // model units), and the state of that box: 0 none, 1 taken from the description.
+  void GetBoundingBox(double box[6]) const;
+  void SetBoundingBox(const double box[6]);
+  int AskBoundingBoxState() const { return m_boundingBoxState; }
+  void SetBoundingBoxState(int state);
 
   bool m_derivedFromForeign = false;
   char* m_foreignTypeName = nullptr;
@@ -68,8 +74,11 @@ class ForeignData : public OM::StorableObject {
   bool m_missingJtFileReported = false;
   char* m_foreignFilename = nullptr;
   bool m_foreignSourceMissing = false;
+  double m_boundingBox[6] = {};
+  int32_t m_boundingBoxState = 0;
 
   static OM::AttributeId m_missingJtFileReportedAttId, m_foreignFilenameAttId, m_foreignSourceMissingAttId;
+  static OM::AttributeId m_boundingBoxAttId, m_boundingBoxStateAttId;
   static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
       m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
       m_jtFileContentsCacheAttId, m_omnidexDataImportedAttId;
