@@ -9,6 +9,7 @@
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/foreign_file_types.h>
+#include <kora/jt_standard_part_data.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -390,11 +391,14 @@ tag_t Loader::LoadAnonymous() {
 tag_t create_jt_part(const std::string& jt_file, const std::string& part_name, QF_PART_load_status_s* status,
                      IForeignInformation* foreign_information, int units) {
   units = ResolveUnits(units);
+  QKMGR_fill_qvpart_table_with_jt_info(jt_file.c_str());
   tag_t part = NULL_TAG;
   try {
     part = create_host_part(jt_file, part_name, units, status, foreign_information);
     if (part != NULL_TAG) {
       PART__set_foreign_filename(part, jt_file.c_str());
+      EstablishJtStandardPartData();
+      PopulateJtStandardPartDataOnPart(part, GetJtStandardPartData());
       StoreMinimalLoadBox(part, jt_file, part_name);
     }
     if (part != NULL_TAG && RTENV_ask_qkmanager_active()) PART_clear_modified(part);
@@ -412,8 +416,16 @@ tag_t create_jt_part(const std::string& jt_file, const std::string& part_name, Q
 }
 
 tag_t create_host_part(const std::string& jt_file, const std::string& part_name, int units,
-                       QF_PART_load_status_s* /*status*/, IForeignInformation* /*foreign_information*/) {
-  if (PART_should_create_jt_base_parts()) return EstablishTransientBasePart(part_name.c_str(), nullptr, units);
+                       QF_PART_load_status_s* /*status*/, IForeignInformation* foreign_information) {
+  if (!PART_is_anonymous_name(part_name.c_str())) {
+    const tag_t temporary =
+        QKMGR_foreign_make_tmp_part(jt_file.c_str(), part_name.c_str(), foreign_information, units);
+    if (temporary != NULL_TAG) return temporary;
+  }
+  // Standard-part data come in place of a template's.
+  if (PART_should_create_jt_base_parts() || IsJtStandardPartDataEnabled()) {
+    return EstablishTransientBasePart(part_name.c_str(), nullptr, units);
+  }
   if (const char* template_file = GetJtTemplateFile(units)) {
     return EstablishTransientBasePart(part_name.c_str(), template_file, units);
   }

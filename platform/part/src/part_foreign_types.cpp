@@ -2,6 +2,7 @@
 // callbacks the types' load functions use.
 #include <kora/error.h>
 #include <kora/foreign_file_types.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
@@ -40,6 +41,12 @@ SiteSettings& Site() {
 std::set<tag_t>& Elevated() {
   static std::set<tag_t> parts;
   return parts;
+}
+
+// The integration's table of parts made from foreign files: the file and its part file name.
+std::map<std::string, std::string>& QvPartTable() {
+  static std::map<std::string, std::string> table;
+  return table;
 }
 
 std::map<tag_t, std::string>& OsFilesToUse() {
@@ -97,6 +104,7 @@ void PART_reset_foreign_file_types() {
   LoadSyncDone().clear();
   Elevated().clear();
   OsFilesToUse().clear();
+  QvPartTable().clear();
   Site() = SiteSettings();
 }
 
@@ -244,6 +252,28 @@ const char* PART_ask_os_file_to_use(tag_t part) {
 }
 
 void PART_clear_modified(tag_t part) { RM_clear_modified(part); }
+
+void QKMGR_fill_qvpart_table_with_jt_info(const char* jt_file) {
+  if (!RTENV_ask_qkmanager_active() || jt_file == nullptr) return;
+  char* part_file = nullptr;
+  if (PART_map_foreign_name(jt_file, &part_file)) QvPartTable()[jt_file] = part_file;
+  SM_free(part_file);
+}
+
+const char* QKMGR_ask_qvpart_table_part_name(const char* jt_file) {
+  if (jt_file == nullptr) return nullptr;
+  const auto it = QvPartTable().find(jt_file);
+  return it != QvPartTable().end() ? it->second.c_str() : nullptr;
+}
+
+tag_t QKMGR_foreign_make_tmp_part(const char* foreign_file, const char* part_name,
+                                  Kora::Part::IForeignInformation* /*foreign_information*/, int units) {
+  if (!RTENV_ask_qkmanager_active() || foreign_file == nullptr) return NULL_TAG;
+  const tag_t part = PART_create_part_with_check(part_name, -1, units, nullptr, false);
+  PART_set_transient_object(part, true);
+  QvPartTable()[foreign_file] = part_name != nullptr ? part_name : "";
+  return part;
+}
 
 void PART_set_foreign_source_exists(tag_t part, bool exists) {
   Kora::Part::EstablishForeignData(part)->SetForeignSourceExists(exists);

@@ -16,11 +16,13 @@
 #include <kora/context.h>
 #include <kora/feature_sets.h>
 #include <kora/foreign_file_types.h>
+#include <kora/jt_standard_part_data.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/tag_handles.h>
 #include <kora/part_foreign.h>
@@ -34,6 +36,7 @@
 #include <uico.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,8 @@ class JtFileTypeTest : public JtTest {
     unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
     unsetenv("QKII_CREATE_JT_BASE_PARTS");
     unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
+    unsetenv("QKII_JT_READ_STANDARD_PART_ATTRIBUTES");
+    Kora::Part::ResetJtStandardPartData();
     ASSY__reset_jt_load_state();
     PMAN_clear_builtin("QK_initialUnits");
     PMAN_clear_builtin("Gateway_JT_ForeignAutoUpdate");
@@ -503,6 +508,75 @@ TEST_F(JtFileTypeTest, UnitsNotGivenComeFromTheSiteInitialUnits) {
     EXPECT_EQ(PART_ask_units(part), c.expected);
     EXPECT_STREQ(PART_ask_foreign_filename(part), jt.c_str());
   }
+}
+
+// Under data management the part of a JT file is the integration's temporary part, which stands
+// on its JT file; its table holds the file.
+TEST_F(JtFileTypeTest, DataManagementMakesTheTemporaryPartOfAJtFile) {
+  const std::string jt = WriteJt("managed.jt", kBracket);
+  const std::string name = dir_ + "/managed_jt.prt";
+  RTENV_set_qkmanager_active(true);
+  const tag_t part = PART_foreign_jt_create_qv_part(name.c_str(), jt.c_str(), &status_, nullptr, PART_units_metric);
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_TRUE(PART_ask_transient_object(part));
+  EXPECT_TRUE(PART_is_jt_derived(part));
+  EXPECT_STREQ(QKMGR_ask_qvpart_table_part_name(jt.c_str()), name.c_str());
+  EXPECT_EQ(State(part), PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+  EXPECT_TRUE(ForeignJt::ShouldIncludeJtImportedState(part));
+
+  // An anonymous part is never the integration's.
+  const tag_t anonymous = Open(jt, PART_LOAD_ANONYMOUS);
+  ASSERT_NE(anonymous, NULL_TAG);
+  EXPECT_FALSE(PART_ask_transient_object(anonymous));
+  RTENV_set_qkmanager_active(false);
+  EXPECT_EQ(QKMGR_ask_qvpart_table_part_name((dir_ + "/other.jt").c_str()), nullptr);
+}
+
+// A site's standard attributes go on every new JT part, which is then made without the JT template.
+TEST_F(JtFileTypeTest, StandardPartDataGoOnNewJtPartsInPlaceOfTheTemplate) {
+  const std::string csv = dir_ + "/standard.csv";
+  std::ofstream(csv) << "Type,Name,Value\n"
+                     << "Type:=Attribute,Attribute Name:=Material,Attribute Value:=Steel,Category:=NA,Locked:=Yes please\n"
+                     << "Type:=Attribute,Attribute Name:=Supplier,Attribute Value:=Acme,Category:=Fasteners,Locked:=yes\n"
+                     << "Type:=Property,Enforce Piece Part:=No\n"
+                     << "Type:=Property,Enforce Piece Part:=Yes\n"
+                     << "Type:=Remark,Text:=ignored\n";
+  setenv("QKII_JT_READ_STANDARD_PART_ATTRIBUTES", csv.c_str(), 1);
+  PMAN_set_builtin("QK_initialUnits", "1");
+  const tag_t template_part = PART_create("jt_template", PART_UNITS_INCH);
+  const std::string template_file = dir_ + "/jt_template.prt";
+  ASSERT_EQ(PART_save(template_part, template_file.c_str()), 0);
+  PART_close(template_part);
+  Kora::Part::SetJtTemplateFile(PART_units_metric, template_file.c_str());
+
+  const int assertions = ERROR_ask_reported_assertions();
+  const std::string jt = WriteJt("standard.jt", kBracket);
+  const tag_t part = PART_foreign_jt_create_qv_part((dir_ + "/standard_jt.prt").c_str(), jt.c_str(), &status_,
+                                                    nullptr, PART_units_metric);
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions + 1);  // the remark line
+  EXPECT_EQ(PART_ask_units(part), PART_UNITS_MM);              // not the inch template
+  const Kora::Part::JtStandardPartData* data = Kora::Part::GetJtStandardPartData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->enforcePiecePart);
+  ASSERT_EQ(data->attributes.size(), 2u);
+  EXPECT_EQ(Internal::AskString(part, "Material").value_or(""), "Steel");
+  const Kora::Attr::Desc supplier(Kora::UString("Fasteners"), Kora::UString("Supplier"), Kora::Attr::String);
+  Kora::Attr::Attr value;
+  ASSERT_TRUE(Kora::Attr::GetUserAttribute(part, supplier, &value));
+  EXPECT_EQ(std::string(value.GetString().utf8_str()), "Acme");
+  EXPECT_FALSE(Kora::Attr::IsUserAttributeLocked(part, supplier));
+  EXPECT_TRUE(Kora::Attr::IsUserAttributeLocked(
+      part, Kora::Attr::Desc(Kora::UString("Material"), Kora::Attr::String)));
+  EXPECT_NE(SYSLOG_ask_contents().find("takes precedence over QKII_JT_TEMPLATE_FILE"), std::string::npos);
+
+  // The file is read once in the process.
+  std::ofstream(csv) << "Type\nType:=Attribute,Attribute Name:=Late,Attribute Value:=1\n";
+  const tag_t second = PART_foreign_jt_create_qv_part((dir_ + "/second_jt.prt").c_str(), jt.c_str(), &status_,
+                                                      nullptr, PART_units_metric);
+  ASSERT_NE(second, NULL_TAG);
+  EXPECT_TRUE(Internal::HasAttribute(second, "Material", Kora::Attr::String));
+  EXPECT_FALSE(Internal::HasAttribute(second, "Late", Kora::Attr::String));
 }
 
 TEST_F(JtFileTypeTest, MultiCadPartsStartFromTheNearestTemplate) {

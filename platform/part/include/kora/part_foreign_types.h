@@ -94,6 +94,21 @@ const char* PART_ask_os_file_to_use(tag_t part);
 // Clears the part's modified state (its entities' marks).
 void PART_clear_modified(tag_t part);
 
+// ---- Data management of foreign files -------------------------------------------------------------
+namespace Kora::Part {
+class IForeignInformation;
+}
+// While the integration is active, it enters the JT file in its table of parts with the part file
+// name the host maps it to (a JT file no type maps is not entered); nothing otherwise.
+void QKMGR_fill_qvpart_table_with_jt_info(const char* jt_file);
+// The part file name the integration's table holds for the JT file, null when it holds none.
+const char* QKMGR_ask_qvpart_table_part_name(const char* jt_file);
+// The integration's temporary part for a foreign file while it is active: a new part of the name
+// and units (PART_create_part_with_check, no name check), transient (PART_set_transient_object)
+// and held in its table for the file. NULL_TAG while the integration is inactive.
+tag_t QKMGR_foreign_make_tmp_part(const char* foreign_file, const char* part_name,
+                                  Kora::Part::IForeignInformation* foreign_information, int units);
+
 // ---- Foreign sources -------------------------------------------------------------------------------
 // Whether the foreign file a part was made from was there when the part was made; a part without
 // foreign data has its source. Stored with the part's foreign data and undone with it.
