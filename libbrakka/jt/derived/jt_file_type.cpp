@@ -250,7 +250,11 @@ bool StandsOnJtFile(tag_t part) {
 }  // namespace
 
 bool ShouldIncludeJtImportedState(tag_t part) {
-  if (part == NULL_TAG || !PART_is_part(part) || PART_is_anonymous_name(PART_ask_filename_of_part(part))) return false;
+  if (part == NULL_TAG || !PART_is_part(part)) return false;
+  // An anonymous part has no file name in this host: its name says that it is anonymous.
+  if (PART_is_anonymous_name(PART_ask_filename_of_part(part)) || PART_is_anonymous_name(PART_ask_name(part))) {
+    return false;
+  }
   if (!PretendPartialLoadPolicy(part)) return false;
   if (PART_jt_is_fully_loaded(part)) return false;
   if (!StandsOnJtFile(part)) return false;

@@ -391,6 +391,10 @@ TEST_F(JtFileTypeTest, APartPretendsToHoldPartOfItsJtDataWhereThePolicySaysSo) {
   const tag_t empty = Open(dir_ + "/gone.jt", kLightweightLoad);
   ASSERT_NE(empty, NULL_TAG);
   EXPECT_FALSE(PART_include_jt_imported_state(empty));
+  const tag_t anonymous = Open(dir_ + "/other.jt", PART_LOAD_ANONYMOUS);
+  ASSERT_NE(anonymous, NULL_TAG);
+  PART_foreign_jt_remove_imported_state(anonymous);  // it lacks JT data: only its name says no
+  EXPECT_FALSE(ForeignJt::ShouldIncludeJtImportedState(anonymous));
   unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
 }
 
