@@ -231,6 +231,9 @@ BRAKKA_EXPORT int LVTRANS_QK_translate_refset(tag_t part, const char* refset_nam
                                               const char* config_file, void* data, bool promotion);
 // Whether the part is a design feature of data management (its managed file is of that type).
 BRAKKA_EXPORT bool LVTRANS_QK_is_part_df(tag_t part);
+// Whether the part is a knowledge-configured element of the product-design integration: neither a
+// workset nor a subset, its first instance a design-occurrence instance of the KCE kind.
+BRAKKA_EXPORT bool LVTRANS_QK_is_part_kce(tag_t part);
 // The contents of a reference set's translation (null: the whole part) sorted into the part's own
 // objects and the objects of each component part occurrence, with the components' flags (1
 // reached through a promotion, 2 through a body occurrence), the objects' flags, and the

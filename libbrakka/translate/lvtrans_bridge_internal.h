@@ -40,5 +40,8 @@ extern const char* const kObjectTimingLine;
 
 // Forgets the table and the preferences file name, as at process start (the module stays mapped).
 void ResetBridge();
+// Forgets whether the product-design integration was found active, so that the next KCE test of
+// a part reads it again.
+void ForgetKpdActive();
 
 }  // namespace Kora::Lvtrans

@@ -1,11 +1,13 @@
 // Reference sets of a useRefsets value, membership in a list of them, and the geometries that go
 // into the promotion JT file of a component.
 #include <kora/assy.h>
+#include <kora/design_occurrence.h>
 #include <kora/external_file_references.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
 #include <kora/rdebug.h>
@@ -14,8 +16,11 @@
 #include <kora/rm.h>
 #include <lvtrans.h>
 
+#include "translate/lvtrans_bridge_internal.h"
+
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -183,4 +188,28 @@ bool LVTRANS_QK_is_part_df(tag_t part) {
 
 std::vector<std::string> Kora::Lvtrans::SplitRefsetNames(const char* value) {
   return value != nullptr ? SplitNames(value) : std::vector<std::string>();
+}
+
+namespace {
+
+// Whether the product-design integration is active, read on first need: it is chosen when the
+// host starts and stays so.
+std::optional<bool>& KpdActive() {
+  static std::optional<bool> active;
+  return active;
+}
+
+}  // namespace
+
+void Kora::Lvtrans::ForgetKpdActive() { KpdActive().reset(); }
+
+bool LVTRANS_QK_is_part_kce(tag_t part) {
+  if (!KpdActive().has_value()) KpdActive() = RTENV_ask_kpd_active();
+  if (!*KpdActive() || part == NULL_TAG) return false;
+  const auto* part_object = dynamic_cast<const Kora::PART_part*>(OM_ask_object_of_tag(part));
+  if (part_object == nullptr || part_object->IsWorkset() || part_object->IsSubset()) return false;
+  // A KCE part holds its content through one instance of that kind, made first.
+  const std::vector<tag_t> instances = ASSY_ask_components_of_part(PART_ask_occ_part_of_part(part));
+  return !instances.empty() && ASSY_is_design_occurrence_instance(instances.front()) &&
+         ASSY_ask_design_occurrence_kind(instances.front()) == ASSY_DESIGN_OCCURRENCE_KIND_KCE;
 }

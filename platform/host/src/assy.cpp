@@ -3,6 +3,7 @@
 // look-up indexes of components, children, roots and reference sets.
 #include <kora/assy.h>
 #include <kora/context.h>
+#include <kora/design_occurrence.h>
 #include <kora/error.h>
 #include <kora/host_change.h>
 #include <kora/occ.h>
@@ -37,6 +38,7 @@ OM::ClassIdentifier ComponentClassId = 0;
 OM::ClassIdentifier PartOccClassId = 0;
 OM::ClassIdentifier EntityOccClassId = 0;
 OM::ClassIdentifier RefSetClassId = 0;
+OM::ClassIdentifier Core::DesignOccurrenceInstanceClassId = 0;
 
 class Component;
 class PartOcc;
@@ -82,6 +84,15 @@ class Component : public OM::TaggedObject {
   tag_t child = NULL_TAG;
   double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   static inline OM::AttributeId nameAttId, childNameAttId, childFileAttId, refSetAttId, childAttId, placementAttId;
+};
+
+// An instance the product-design integration makes for a design occurrence: a component with
+// the kind of its design occurrence. Filed with the parent.
+class DesignOccurrenceInstance : public Component {
+ public:
+  DesignOccurrenceInstance(OM::ClassIdentifier class_id, void* argument) : Component(class_id, argument) {}
+  int32_t kind = 0;
+  static inline OM::AttributeId kindAttId;
 };
 
 // A part seen through a chain of components under a root part. Never filed.
@@ -216,6 +227,19 @@ const OM::AttributeDescriptor kRefSetAttributes[] = {
 OM::ClassRegistrant g_component(Registration("Kora::ASSY_component", &ComponentClassId, 6, kComponentAttributes,
                                              OM::Object::CustomConstructObjectFunction<Component>,
                                              OM::Object::SizeOfObjectFunction<Component>, 0));
+const OM::AttributeDescriptor kDesignOccurrenceInstanceAttributes[] = {
+    {&Core::DesignOccurrenceInstanceClassId, &DesignOccurrenceInstance::kindAttId, "kind", nullptr, nullptr, 1,
+     OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&DesignOccurrenceInstance::kind>},
+};
+OM::ClassRegistration DesignOccurrenceInstanceRegistration() {
+  OM::ClassRegistration r = Registration("Kora::Assy::Core::DesignOccurrenceInstance",
+                                         &Core::DesignOccurrenceInstanceClassId, 1, kDesignOccurrenceInstanceAttributes,
+                                         OM::Object::CustomConstructObjectFunction<DesignOccurrenceInstance>,
+                                         OM::Object::SizeOfObjectFunction<DesignOccurrenceInstance>, 0);
+  r.superclass = "Kora::ASSY_component";
+  return r;
+}
+OM::ClassRegistrant g_design_occurrence_instance(DesignOccurrenceInstanceRegistration());
 OM::ClassRegistrant g_part_occ(Registration("Kora::ASSY_part_occurrence", &PartOccClassId, 4, kPartOccAttributes,
                                             OM::Object::CustomConstructObjectFunction<PartOcc>,
                                             OM::Object::SizeOfObjectFunction<PartOcc>, OM_CLASS_FLAG_TRANSIENT));
@@ -259,6 +283,16 @@ template <class T>
 T* Typed(tag_t tag, OM::ClassIdentifier id) {
   OM::Object* o = TAG_ask_pointer_of_tag(tag);
   return o != nullptr && id != 0 && o->askClassId() == id ? static_cast<T*>(o) : nullptr;
+}
+
+// Components are the one assembly class with a subclass: a design-occurrence instance is a
+// component too.
+template <>
+Component* Typed<Component>(tag_t tag, OM::ClassIdentifier id) {
+  OM::Object* o = TAG_ask_pointer_of_tag(tag);
+  if (o == nullptr || id == 0) return nullptr;
+  const OM::ClassIdentifier class_id = o->askClassId();
+  return class_id == id || class_id == Core::DesignOccurrenceInstanceClassId ? static_cast<Component*>(o) : nullptr;
 }
 
 Component* AskComponent(tag_t tag) {
@@ -515,8 +549,40 @@ void SyncPartReferencesAbove(tag_t part);
 
 // ---- Components ---------------------------------------------------------------------------------
 
+namespace {
+
+tag_t CreateComponent(Kora::OM::ClassIdentifier class_id, tag_t parent_part, tag_t child_part, const char* name,
+                      const double placement[16], const char* ref_set);
+
+}  // namespace
+
 tag_t ASSY_create_component(tag_t parent_part, tag_t child_part, const char* name, const double placement[16],
                             const char* ref_set) {
+  return CreateComponent(ComponentClassId, parent_part, child_part, name, placement, ref_set);
+}
+
+tag_t ASSY_create_design_occurrence_instance(tag_t parent_part, tag_t child_part, const char* name,
+                                             const double placement[16], const char* ref_set, int kind) {
+  const tag_t tag = CreateComponent(Kora::Assy::Core::DesignOccurrenceInstanceClassId, parent_part, child_part, name,
+                                    placement, ref_set);
+  OM_set_int(TAG_ask_pointer_of_tag(tag), DesignOccurrenceInstance::kindAttId, kind);
+  return tag;
+}
+
+bool ASSY_is_design_occurrence_instance(tag_t tag) {
+  const Kora::OM::Object* o = TAG_ask_pointer_of_tag(tag);
+  return o != nullptr && o->askClassId() == Kora::Assy::Core::DesignOccurrenceInstanceClassId;
+}
+
+int ASSY_ask_design_occurrence_kind(tag_t instance) {
+  if (!ASSY_is_design_occurrence_instance(instance)) return -1;
+  return static_cast<const DesignOccurrenceInstance*>(TAG_ask_pointer_of_tag(instance))->kind;
+}
+
+namespace {
+
+tag_t CreateComponent(Kora::OM::ClassIdentifier class_id, tag_t parent_part, tag_t child_part, const char* name,
+                      const double placement[16], const char* ref_set) {
   CheckPart(parent_part);
   CheckPart(child_part);
   // The child must not contain the parent anywhere below it.
@@ -540,7 +606,7 @@ tag_t ASSY_create_component(tag_t parent_part, tag_t child_part, const char* nam
   }
   CheckRigid(m);
   const uint64_t before = Rebuilt(ComponentIndex(), LiveComponents()).generation;
-  auto* c = static_cast<Component*>(OM_create_object(ComponentClassId));
+  auto* c = static_cast<Component*>(OM_create_object(class_id));
   OM_set_owning_part(c, parent_part);
   LiveComponents().Touch();  // in its part only now
   NoteMade(ComponentIndex(), LiveComponents(), before, parent_part, c->GetTag());
@@ -554,6 +620,8 @@ tag_t ASSY_create_component(tag_t parent_part, tag_t child_part, const char* nam
   SyncPartReferencesAbove(parent_part);
   return tag;
 }
+
+}  // namespace
 
 void ASSY_delete_component(tag_t component) {
   const tag_t parent = OM_ask_owning_part(AskComponent(component));

@@ -1,9 +1,11 @@
 // Reference sets of useRefsets values, membership in a list of them, and the geometries of a
 // component's promotion JT file.
 #include <kora/assy.h>
+#include <kora/design_occurrence.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 
@@ -114,6 +116,48 @@ TEST_F(LvtransRefsetsTest, DesignFeaturePartsAreManagedFilesOfThatType) {
   }
   RTENV_set_qkmanager_active(false);
   EXPECT_FALSE(LVTRANS_QK_is_part_df(NULL_TAG));
+}
+
+TEST_F(LvtransRefsetsTest, KcePartsStartWithAnInstanceOfTheKceKind) {
+  const tag_t content = PART_create((dir_ + "/content.prt").c_str(), PART_UNITS_MM);
+  const tag_t other = PART_create((dir_ + "/other.prt").c_str(), PART_UNITS_MM);
+  const tag_t kce = PART_create((dir_ + "/kce.prt").c_str(), PART_UNITS_MM);
+  ASSY_create_design_occurrence_instance(kce, content, "CONTENT", nullptr, nullptr, ASSY_DESIGN_OCCURRENCE_KIND_KCE);
+  const tag_t later = PART_create((dir_ + "/later.prt").c_str(), PART_UNITS_MM);
+  ASSY_create_component(later, other, "FIRST", nullptr, nullptr);
+  ASSY_create_design_occurrence_instance(later, content, "CONTENT", nullptr, nullptr, ASSY_DESIGN_OCCURRENCE_KIND_KCE);
+  const tag_t kind_3 = PART_create((dir_ + "/kind3.prt").c_str(), PART_UNITS_MM);
+  ASSY_create_design_occurrence_instance(kind_3, content, "CONTENT", nullptr, nullptr, 3);
+
+  // The integration's state is read once: switching it on later changes nothing.
+  EXPECT_FALSE(LVTRANS_QK_is_part_kce(kce));
+  RTENV_set_kpd_active(true);
+  EXPECT_FALSE(LVTRANS_QK_is_part_kce(kce));
+  Kora::Lvtrans::ForgetKpdActive();
+
+  struct Case {
+    const char* what;
+    tag_t part;
+    bool kce;
+  };
+  const Case cases[] = {
+      {"first instance of the KCE kind", kce, true},
+      {"a plain component first", later, false},
+      {"another kind", kind_3, false},
+      {"no instances", content, false},
+      {"null", NULL_TAG, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LVTRANS_QK_is_part_kce(c.part), c.kce);
+  }
+  PART_set_workset(kce, true);
+  EXPECT_FALSE(LVTRANS_QK_is_part_kce(kce));
+  PART_set_workset(kce, false);
+  PART_set_subset_part(kce, true);
+  EXPECT_FALSE(LVTRANS_QK_is_part_kce(kce));
+  PART_set_subset_part(kce, false);
+  RTENV_set_kpd_active(false);
 }
 
 }  // namespace

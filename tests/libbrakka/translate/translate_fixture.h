@@ -46,6 +46,7 @@ class TranslateTest : public solids_fixture::SolidsTest {
   static void Reset() {
     LDR_unregister_builtin_module("lvtrans");
     Kora::Lvtrans::ResetBridge();
+    Kora::Lvtrans::ForgetKpdActive();
     ModuleSymbol<void (*)()>("LVTRANS__reset")();
     RDEBUG_clear_all();
     RDEBUG__enabled = false;
