@@ -7,6 +7,7 @@
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
 #include <kora/occ.h>
+#include <kora/pdm_design_features.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
@@ -14,11 +15,14 @@
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/rm.h>
+#include <kora/rm_hidden.h>
+#include <kora/rm_owning_records.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 #include <lvtrans.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -32,13 +36,28 @@ namespace {
 
 constexpr int kSolidType = 70;
 constexpr int kBodySubtype = 0;
+constexpr int kSplineType = 9;
+// Object flags: a promoted body's occurrence admitted for a merged translation, anything else.
+constexpr int kPromotedFlag = 1;
+constexpr int kAdmittedFlag = 2;
+// Component flags: reached through a promotion, through an occurrence of a body.
+constexpr int kThroughPromotion = 1;
+constexpr int kThroughBodyOccurrence = 2;
 
-// Every object once, in the order admitted, with its flag (2: admitted as itself).
+// Every object once, in the order admitted, with the flag of its first admission.
 struct Contents {
   std::vector<tag_t> order;
-  std::set<tag_t> held;
-  void Admit(tag_t object) {
-    if (held.insert(object).second) order.push_back(object);
+  std::map<tag_t, int> flags;
+  void Admit(tag_t object, int flag) {
+    if (flags.emplace(object, flag).second) order.push_back(object);
+  }
+  void Remove(tag_t object) {
+    if (flags.erase(object) != 0) order.erase(std::find(order.begin(), order.end(), object));
+  }
+  std::vector<int> Flags() const {
+    std::vector<int> out;
+    for (const tag_t object : order) out.push_back(flags.at(object));
+    return out;
   }
 };
 
@@ -53,6 +72,24 @@ T* HostCopy(const std::vector<T>& values) {
 tag_t DefinitionOf(tag_t facet_body) {
   auto* body = dynamic_cast<Kora::FACET::body*>(OM_ask_object_of_tag(facet_body));
   return body != nullptr ? body->m_source : NULL_TAG;
+}
+
+bool IsBody(tag_t object) {
+  return RM_is_entity(object) && RM_ask_entity_type(object) == kSolidType &&
+         RM_ask_entity_subtype(object) == kBodySubtype;
+}
+
+std::vector<tag_t> BodiesOf(tag_t part) {
+  std::vector<tag_t> bodies;
+  for (const tag_t solid : PART_ask_entities_of_type(part, kSolidType)) {
+    if (RM_ask_entity_subtype(solid) == kBodySubtype) bodies.push_back(solid);
+  }
+  return bodies;
+}
+
+// An occurrence has no state of its own: it lives while what it shows lives.
+bool IsAlive(tag_t object) {
+  return RM_ask_alive_state(OCC_is_occurrence(object) ? OCC_ask_prototype(object) : object);
 }
 
 // Whether the definition of a facet body is left out of the translation by useRefsets, so that its
@@ -77,6 +114,24 @@ bool IsUnchosen(tag_t definition, bool vismerge) {
   return !LVTRANS_QK_is_object_refset_member(definition, refsets);
 }
 
+// A promoted body goes in as its occurrence in the component it was promoted through, so that it
+// lands with that component's objects; the occurrence is made (hidden) the first time it is
+// needed. A merged translation takes it whatever its state.
+void AdmitPromotedBody(Contents* contents, tag_t body, bool vismerge) {
+  tag_t occurrence = PROM_ask_occurrence(body);
+  if (occurrence == NULL_TAG) {
+    const tag_t source = PROM_ask_source_part_occ(body);
+    if (source == NULL_TAG) return;
+    occurrence = Kora::OCC::CreatePromotedOccurrence(source, body);
+    RM_set_hidden(occurrence, true);
+  }
+  if (vismerge) {
+    contents->Admit(occurrence, kPromotedFlag);
+  } else if (IsAlive(occurrence)) {
+    contents->Admit(occurrence, kAdmittedFlag);
+  }
+}
+
 void AdmitObject(Contents* contents, tag_t refset, tag_t object, bool wanted, bool vismerge) {
   if (UPDATE_is_object_logged_to_delete(object) || !RM_is_entity(object)) return;
   const int type = RM_ask_entity_type(object);
@@ -86,20 +141,22 @@ void AdmitObject(Contents* contents, tag_t refset, tag_t object, bool wanted, bo
     case 3:
     case 5:
     case 6:
-    case 9:
-      if (!OCC_is_occurrence(object) && wanted) contents->Admit(object);
+    case kSplineType:
+      if (!OCC_is_entity_occurrence(object) && wanted) contents->Admit(object, kAdmittedFlag);
       return;
     case kSolidType:
-      // Promoted bodies go in through the occurrences that show them in the assembly.
-      if (RM_ask_entity_subtype(object) == kBodySubtype && !PROM_is_object_a_promotion(object) && wanted) {
-        contents->Admit(object);
+      if (RM_ask_entity_subtype(object) != kBodySubtype) return;
+      if (PROM_is_object_a_promotion(object)) {
+        AdmitPromotedBody(contents, object, vismerge);
+      } else if (wanted) {
+        contents->Admit(object, kAdmittedFlag);
       }
       return;
     case FACET_ENTITY_TYPE: {
-      if (OCC_is_occurrence(object)) return;
+      if (OCC_is_entity_occurrence(object)) return;
       const tag_t definition = DefinitionOf(object);
       if (definition == NULL_TAG) {
-        if (wanted) contents->Admit(object);
+        if (wanted) contents->Admit(object, kAdmittedFlag);
         return;
       }
       if (OCC_is_occurrence(definition)) return;
@@ -110,11 +167,90 @@ void AdmitObject(Contents* contents, tag_t refset, tag_t object, bool wanted, bo
       } else if (RM_is_alive(definition) && OCC_ref_set_member(refset, definition) && !unchosen) {
         return;
       }
-      if (wanted) contents->Admit(object);
+      if (wanted) contents->Admit(object, kAdmittedFlag);
       return;
     }
     default:
       return;
+  }
+}
+
+// The reference set of its part that a component shows; NULL_TAG for the entire part.
+tag_t UsedRefsetOf(tag_t instance) {
+  const char* name = ASSY_ask_component_ref_set(instance);
+  if (name == nullptr || *name == '\0') return NULL_TAG;
+  const tag_t child = ASSY_ask_child_part_of_component(instance);
+  return child != NULL_TAG ? OCC_find_ref_set_by_name(child, name) : NULL_TAG;
+}
+
+// Whether a component in the translated reference set shows what stands for `shown` (a promotion's
+// base, or a body occurrence's prototype): it does unless the reference set the component uses
+// leaves a loaded `shown` out. A failure to tell is reported and counts as showing it.
+bool InstanceShows(tag_t instance, tag_t shown) {
+  try {
+    const tag_t used = UsedRefsetOf(instance);
+    return used == NULL_TAG || !TAG_ask_tag_loaded(shown) || OCC_ref_set_member(used, shown);
+  } catch (const Kora::Error::Exception& e) {
+    ERROR_note(__FILE__, __LINE__, "Cannot tell whether instance %u shows %u: error %d", instance, shown,
+               e.askCode());
+    return true;
+  }
+}
+
+// Geometry owned by records of type 200 (subtypes 2 and 3) is made for those records and stays out.
+void RemoveOwnedGeometry(tag_t part, Contents* contents) {
+  if (contents->order.empty() || !PART_is_fully_loaded(part)) return;
+  for (const tag_t record : PART_ask_entities_of_type(part, RM_OWNING_RECORD_TYPE)) {
+    const int subtype = RM_ask_entity_subtype(record);
+    if (subtype != 2 && subtype != 3) continue;
+    for (const tag_t owned : RM_ask_owned_objects(record)) contents->Remove(owned);
+  }
+}
+
+// A KCE part's design features show their own objects (welds and the like): their geometry is the
+// features', not the part's.
+void RemoveDesignFeatureGeometry(tag_t part, Contents* contents) {
+  const bool traced = RDEBUG_ask_flag("LVTRANS_jt", 1) != 0;
+  if (traced) {
+    ERROR_lprintf("LVTRANS_jt: filter_kpd_weld_design_feature_geoms of KCE part=%d name=%s", part,
+                  PART_ask_name(part));
+  }
+  for (const tag_t feature : PART_ask_entities_of_type(part, PDM_DESIGN_FEATURE_TYPE)) {
+    const auto* design_feature = dynamic_cast<const Kora::Part::PdmDesignFeature*>(OM_ask_object_of_tag(feature));
+    if (design_feature == nullptr) continue;
+    const std::vector<tag_t> objects = design_feature->GetDisplayableObjects();
+    if (traced) {
+      ERROR_lprintf("LVTRANS_jt: DF tag: %d \n", feature);
+      ERROR_lprintf("LVTRANS_jt:       Number of geometric objects in DF: %d \n", static_cast<int>(objects.size()));
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+      contents->Remove(objects[i]);
+      if (!traced) continue;
+      const int index = static_cast<int>(i);
+      ERROR_lprintf("LVTRANS_jt:       geometric object[%d] tag : %d \n", index, objects[i]);
+      const int type = RM_is_entity(objects[i]) ? RM_ask_entity_type(objects[i]) : 0;
+      if (type == kSplineType) {
+        ERROR_lprintf("LVTRANS_jt:       geometric object[%d] type : QF_spline_type \n", index);
+      } else {
+        ERROR_lprintf("LVTRANS_jt:       geometric object[%d] type : %d \n", index, type);
+      }
+    }
+  }
+}
+
+// The bodies of the part that stand for bodies of components it holds in the reference set:
+// promotions through an instance among the members, unless that instance's own reference set
+// leaves the promotion's base out.
+void AdmitPromotionsOfMembers(tag_t part, tag_t refset, const std::vector<tag_t>& members, Contents* contents,
+                              bool vismerge) {
+  if (!PART_is_fully_loaded(part)) return;
+  for (const tag_t body : BodiesOf(part)) {
+    if (!PROM_is_object_a_promotion(body) || PROM_is_object_homeless(body)) continue;
+    const tag_t instance = OCC_ask_instance_of_part_occ(PROM_ask_source_part_occ(body));
+    if (instance == NULL_TAG || std::find(members.begin(), members.end(), instance) == members.end()) continue;
+    if (InstanceShows(instance, PROM_ask_base_of_pto(body))) {
+      AdmitObject(contents, refset, body, RM_ask_alive_state(body), vismerge);
+    }
   }
 }
 
@@ -130,10 +266,11 @@ void LVTRANS_QK_determine_refset_contents(tag_t refset, tag_t part, int* count, 
       }
     }
   } else {
-    for (const tag_t member : OCC_ask_ref_set_members(refset)) {
-      AdmitObject(&contents, refset, member, RM_ask_alive_state(member), vismerge);
-    }
+    const std::vector<tag_t> members = OCC_ask_ref_set_members(refset);
+    AdmitPromotionsOfMembers(part, refset, members, &contents, vismerge);
+    for (const tag_t member : members) AdmitObject(&contents, refset, member, RM_ask_alive_state(member), vismerge);
   }
+  RemoveOwnedGeometry(part, &contents);
   *count = static_cast<int>(contents.order.size());
   *objects = HostCopy(contents.order);
 }
@@ -163,9 +300,13 @@ std::vector<std::string> NameFilter(tag_t part, const std::string& value, bool v
   return names;
 }
 
+bool InSomeRefset(tag_t object) {
+  return !OCC_ask_ref_sets_of_member(OCC_is_occurrence(object) ? OCC_ask_prototype(object) : object).empty();
+}
+
 bool PassesFilter(tag_t part, tag_t object, const std::string& value, const std::vector<std::string>& names,
                   bool vismerge) {
-  if (value == "ALL_NAMED") return !OCC_ask_ref_sets_of_member(object).empty();
+  if (value == "ALL_NAMED") return InSomeRefset(object);
   if (names.empty() || !vismerge) return true;
   for (const std::string& name : names) {
     const tag_t refset = OCC_find_ref_set_by_name(part, name.c_str());
@@ -182,66 +323,136 @@ void PartOccsBelow(tag_t part_occ, std::vector<tag_t>* out) {
   }
 }
 
+// The instance of the part occurrence's ancestor one level below the root.
+tag_t TopInstanceOf(tag_t part_occ) {
+  tag_t top = part_occ;
+  for (tag_t parent = OCC_ask_parent_part_occ(top); parent != NULL_TAG && OCC_ask_parent_part_occ(parent) != NULL_TAG;
+       parent = OCC_ask_parent_part_occ(parent)) {
+    top = parent;
+  }
+  return OCC_ask_instance_of_part_occ(top);
+}
+
+// The sorted collection being made: the part's own objects, each component's objects with the
+// component's flag, and the components reached through promotions.
+struct Sorting {
+  tag_t part = NULL_TAG;
+  tag_t refset = NULL_TAG;
+  bool vismerge = false;
+  std::string value;
+  std::vector<std::string> names;  // the name filter of a collection without a reference set
+  std::vector<tag_t> members;
+  Contents own;
+  std::map<tag_t, Contents> components;
+  std::map<tag_t, int> flags;
+  Contents promoted;
+
+  // Whether a body of a component (or a promotion, standing for `shown`) is left out because the
+  // translated reference set holds its top component, whose own reference set leaves it out.
+  bool LeftOutByMembers(tag_t part_occ, tag_t shown) const {
+    if (refset == NULL_TAG) return false;
+    const tag_t instance = OCC_ask_instance_of_part_occ(part_occ);
+    if (instance == NULL_TAG || instance != TopInstanceOf(part_occ)) return false;
+    if (std::find(members.begin(), members.end(), instance) == members.end()) return false;
+    return !InstanceShows(instance, shown);
+  }
+  // A later promotion turns a component reached through a body occurrence into one reached through
+  // a promotion, never the reverse.
+  void Flag(tag_t part_occ, int flag) {
+    if (flag == kThroughPromotion) {
+      flags[part_occ] = flag;
+    } else {
+      flags.emplace(part_occ, flag);
+    }
+  }
+  void AdmitToComponent(tag_t part_occ, int flag, tag_t object, bool wanted) {
+    Flag(part_occ, flag);
+    AdmitObject(&components[part_occ], refset, object, wanted, vismerge);
+  }
+
+  void AdmitPromotion(tag_t body) {
+    const tag_t source = PROM_ask_source_part_occ(body);
+    if (source == NULL_TAG) return;
+    promoted.Admit(source, kAdmittedFlag);
+    if (vismerge && OCC_ask_part_of_part_occ(source) == NULL_TAG) {
+      const tag_t component = OCC_ask_component_of_part_occ(source);
+      if (component != NULL_TAG) LVTRANS_QK_load_part(ASSY_ask_component_child_file(component));
+    }
+    if (OCC_ask_part_of_part_occ(source) == NULL_TAG) return;
+    if (refset == NULL_TAG && value == "ALL_NAMED" && !InSomeRefset(body)) return;
+    if (LeftOutByMembers(source, PROM_ask_base_of_pto(body))) return;
+    AdmitToComponent(source, kThroughPromotion, body, RM_ask_alive_state(body));
+  }
+
+  void CollectBodies() {
+    for (const tag_t body : BodiesOf(part)) {
+      if (PROM_is_object_a_promotion(body) && !PROM_is_object_homeless(body)) {
+        AdmitPromotion(body);
+        continue;
+      }
+      if (refset != NULL_TAG || !PassesFilter(part, body, value, names, vismerge)) continue;
+      AdmitObject(&own, refset, body, RM_ask_alive_state(body), vismerge);
+    }
+    // Bodies of components: their occurrences in the part occurrences that show them. A part
+    // occurrence shows only what its component's reference set holds.
+    std::vector<tag_t> below;
+    PartOccsBelow(OCC_ask_root_part_occ(part), &below);
+    for (const tag_t part_occ : below) {
+      if (OCC_ask_part_of_part_occ(part_occ) == NULL_TAG) continue;
+      for (const tag_t body_occ : OCC_cycle_ents_in_part_occ(part_occ, kSolidType)) {
+        const tag_t prototype = OCC_ask_prototype(body_occ);
+        if (!IsBody(prototype)) continue;
+        if (refset == NULL_TAG && value == "ALL_NAMED" && !InSomeRefset(prototype)) continue;
+        if (LeftOutByMembers(part_occ, prototype)) continue;
+        Flag(part_occ, kThroughBodyOccurrence);
+        components[part_occ].Admit(body_occ, kAdmittedFlag);
+      }
+    }
+  }
+};
+
 }  // namespace
 
 void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n_own, tag_t** own, int* n_components,
                                                 tag_t** part_occs, int** component_flags, int** object_counts,
                                                 tag_t*** object_arrays, int* n_promoted, tag_t** promoted,
                                                 int*** object_flags) {
-  const bool vismerge = LVTRANS_QK_check_for_Vismerge();
-  const std::string value = Kora::Lvtrans::ConfigOption("useRefsets");
-  const std::vector<std::string> names = refset == NULL_TAG ? NameFilter(part, value, vismerge)
-                                                            : std::vector<std::string>();
-  Contents own_objects;
-  std::map<tag_t, Contents> components;
-  std::map<tag_t, int> flags;
-
-  if (PART_is_fully_loaded(part)) {
-    for (const tag_t body : PART_ask_entities_of_type(part, kSolidType)) {
-      if (RM_ask_entity_subtype(body) != kBodySubtype) continue;
-      if (refset == NULL_TAG && !PassesFilter(part, body, value, names, vismerge)) continue;
-      if (refset == NULL_TAG) AdmitObject(&own_objects, refset, body, RM_ask_alive_state(body), vismerge);
-    }
-    // Bodies of components: their occurrences in the part occurrences that show them. A part
-    // occurrence shows only what its component's reference set holds, so a body its reference
-    // set leaves out never comes here.
-    std::vector<tag_t> below;
-    PartOccsBelow(OCC_ask_root_part_occ(part), &below);
-    for (const tag_t part_occ : below) {
-      if (OCC_ask_part_of_part_occ(part_occ) == NULL_TAG) continue;
-      for (const tag_t body_occ : OCC_cycle_ents_in_part_occ(part_occ, kSolidType)) {
-        if (RM_ask_entity_subtype(OCC_ask_prototype(body_occ)) != kBodySubtype) continue;
-        if (refset == NULL_TAG && value == "ALL_NAMED" && OCC_ask_ref_sets_of_member(OCC_ask_prototype(body_occ)).empty()) {
-          continue;
-        }
-        flags.emplace(part_occ, 2);
-        components[part_occ].Admit(body_occ);
-      }
-    }
-  }
+  Sorting sorting;
+  sorting.part = part;
+  sorting.refset = refset;
+  sorting.vismerge = LVTRANS_QK_check_for_Vismerge();
+  sorting.value = Kora::Lvtrans::ConfigOption("useRefsets");
   if (refset == NULL_TAG) {
-    const std::vector<int> types = vismerge ? std::vector<int>{FACET_ENTITY_TYPE, 3, 5, 6, 9, 2}
-                                            : std::vector<int>{FACET_ENTITY_TYPE};
+    sorting.names = NameFilter(part, sorting.value, sorting.vismerge);
+  } else {
+    sorting.members = OCC_ask_ref_set_members(refset);
+  }
+  if (PART_is_fully_loaded(part)) sorting.CollectBodies();
+  if (refset == NULL_TAG) {
+    const std::vector<int> types = sorting.vismerge ? std::vector<int>{FACET_ENTITY_TYPE, 3, 5, 6, kSplineType, 2}
+                                                    : std::vector<int>{FACET_ENTITY_TYPE};
     for (const int type : types) {
       for (const tag_t object : PART_ask_entities_of_type(part, type)) {
-        if (!PassesFilter(part, object, value, names, vismerge)) continue;
-        AdmitObject(&own_objects, refset, object, RM_ask_alive_state(object), vismerge);
+        if (!PassesFilter(part, object, sorting.value, sorting.names, sorting.vismerge)) continue;
+        AdmitObject(&sorting.own, refset, object, RM_ask_alive_state(object), sorting.vismerge);
       }
     }
   } else {
-    for (const tag_t member : OCC_ask_ref_set_members(refset)) {
-      AdmitObject(&own_objects, refset, member, RM_ask_alive_state(member), vismerge);
+    for (const tag_t member : sorting.members) {
+      AdmitObject(&sorting.own, refset, member, RM_ask_alive_state(member), sorting.vismerge);
     }
   }
+  RemoveOwnedGeometry(part, &sorting.own);
+  if (LVTRANS_QK_is_part_kce(part)) RemoveDesignFeatureGeometry(part, &sorting.own);
 
-  *n_own = static_cast<int>(own_objects.order.size());
-  *own = HostCopy(own_objects.order);
+  *n_own = static_cast<int>(sorting.own.order.size());
+  *own = HostCopy(sorting.own.order);
   std::vector<tag_t> occs;
   std::vector<int> occ_flags, counts;
-  for (const auto& [part_occ, flag] : flags) {
+  for (const auto& [part_occ, flag] : sorting.flags) {
     occs.push_back(part_occ);
     occ_flags.push_back(flag);
-    counts.push_back(static_cast<int>(components[part_occ].order.size()));
+    counts.push_back(static_cast<int>(sorting.components[part_occ].order.size()));
   }
   *n_components = static_cast<int>(occs.size());
   *part_occs = HostCopy(occs);
@@ -253,14 +464,13 @@ void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n
     *object_arrays = static_cast<tag_t**>(SM_alloc(occs.size() * sizeof(tag_t*)));
     *object_flags = static_cast<int**>(SM_alloc(occs.size() * sizeof(int*)));
     for (size_t i = 0; i < occs.size(); ++i) {
-      const std::vector<tag_t>& objects = components[occs[i]].order;
-      (*object_arrays)[i] = HostCopy(objects);
-      (*object_flags)[i] = HostCopy(std::vector<int>(objects.size(), 2));
+      const Contents& objects = sorting.components[occs[i]];
+      (*object_arrays)[i] = HostCopy(objects.order);
+      (*object_flags)[i] = HostCopy(objects.Flags());
     }
   }
-  // Components are reached through promotions only where the part holds promoted bodies.
-  *n_promoted = 0;
-  *promoted = nullptr;
+  *n_promoted = static_cast<int>(sorting.promoted.order.size());
+  *promoted = HostCopy(sorting.promoted.order);
   if (RDEBUG_ask_flag("LVTRANS_jt", 1) == 0) return;
   const char* refset_name = refset != NULL_TAG ? OCC_ask_ref_set_name(refset) : nullptr;
   ERROR_lprintf("\ncategorize_assy_refset_contents of part=%d name=%s\n", part, refset_name ? refset_name : "NULL");
@@ -277,6 +487,7 @@ void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n
     for (int k = 0; k < counts[i]; ++k) ERROR_lprintf("obj_arrays[%d,%d]=[%d]\n", i, k, (*object_arrays)[i][k]);
   }
   ERROR_lprintf("all_part_occs size n_all_part_occs=%d\n", *n_promoted);
+  for (int i = 0; i < *n_promoted; ++i) ERROR_lprintf("all_part_occs[%d]=[%d]\n", i, (*promoted)[i]);
 }
 
 int LVTRANS_QK_translate_refset(tag_t part, const Kora::UString& refset_name, int count, const tag_t* objects,

@@ -14,6 +14,7 @@
 #include <kora/part_attribute.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
+#include <kora/prom.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
 
@@ -1051,6 +1052,28 @@ tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
   auto* e = static_cast<EntityOcc*>(OM_create_object(EntityOccClassId));
   OM_set_owning_part(e, RootPartOf(p));
   OM_set_tag(e, EntityOcc::prototypeAttId, prototype);
+  OM_set_tag(e, EntityOcc::partOccAttId, part_occ);
+  OM_set_object_owner(e, p);
+  return e->GetTag();
+}
+
+tag_t Kora::OCC::CreatePromotedOccurrence(tag_t part_occ, tag_t promotion) {
+  PartOcc* p = AskPartOcc(part_occ);
+  if (!PROM_is_object_a_promotion(promotion)) {
+    ERROR_raise(__FILE__, __LINE__, PROM_ERR_NOT_PROMOTION, "Object %u is no promotion", promotion);
+  }
+  Kora::OM::Object* proto = TAG_ask_pointer_of_tag(promotion);
+  if (OM_ask_owning_part(proto) != RootPartOf(p)) {
+    ERROR_raise(__FILE__, __LINE__, PROM_ERR_BAD_OBJECT, "Part occurrence %u is not in the part of promotion %u",
+                part_occ, promotion);
+  }
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(proto)) {
+    auto* e = dynamic_cast<EntityOcc*>(o);
+    if (e != nullptr && e->part_occ == part_occ && e->prototype == promotion) return e->GetTag();
+  }
+  auto* e = static_cast<EntityOcc*>(OM_create_object(EntityOccClassId));
+  OM_set_owning_part(e, RootPartOf(p));
+  OM_set_tag(e, EntityOcc::prototypeAttId, promotion);
   OM_set_tag(e, EntityOcc::partOccAttId, part_occ);
   OM_set_object_owner(e, p);
   return e->GetTag();

@@ -26,6 +26,7 @@ struct Promotion {
   std::vector<tag_t> booleaned;
   bool has_transform = false;
   std::array<double, 16> transform{};
+  tag_t source_part_occ = NULL_TAG;  // as set; else the first part occurrence of the base's part
 };
 
 std::map<tag_t, Promotion>& Records() {
@@ -280,3 +281,34 @@ void PROM_object_transferred_cb(const Kora::OM::Set* elements, tag_t from, tag_t
 
 const std::vector<PROM_transfer_s>& PROM_ask_transfers() { return Transfers(); }
 void PROM_clear_transfers() { Transfers().clear(); }
+
+void PROM_set_source_part_occ(tag_t promotion, tag_t part_occ) {
+  HOST_note_change();
+  Promotion& p = NeedPromotion(promotion);
+  if (part_occ != NULL_TAG &&
+      (!OCC_is_part_occurrence(part_occ) || OCC_ask_root_part_of_part_occ(part_occ) != PartOf(promotion))) {
+    ERROR_raise(__FILE__, __LINE__, PROM_ERR_BAD_OBJECT, "Tag %u is no part occurrence in the part of promotion %u",
+                part_occ, promotion);
+  }
+  p.source_part_occ = part_occ;
+}
+
+tag_t PROM_ask_source_part_occ(tag_t promotion) {
+  const Promotion* p = Find(promotion);
+  if (p == nullptr) return NULL_TAG;
+  if (p->source_part_occ != NULL_TAG && OCC_is_part_occurrence(p->source_part_occ)) return p->source_part_occ;
+  if (!TAG_ask_tag_loaded(p->base)) return NULL_TAG;
+  const tag_t home = OM_ask_owning_part(TAG_ask_pointer_of_tag(promotion));
+  const tag_t base_part = OM_ask_owning_part(TAG_ask_pointer_of_tag(p->base));
+  const std::vector<tag_t> occurrences = OCC_ask_part_occs_in_part(base_part, home);
+  return occurrences.empty() ? NULL_TAG : occurrences.front();
+}
+
+tag_t PROM_ask_occurrence(tag_t promotion) {
+  const tag_t source = PROM_ask_source_part_occ(promotion);
+  if (source == NULL_TAG) return NULL_TAG;
+  for (const tag_t occurrence : OCC_ask_occurrences_of(promotion)) {
+    if (OCC_ask_part_occurrence(occurrence) == source) return occurrence;
+  }
+  return NULL_TAG;
+}

@@ -58,9 +58,10 @@ std::string Trim(const std::string& text) {
 }
 
 // The facet models that stand for an object: a facet model itself, or the loaded facet models
-// made for a solid body or face.
+// made for a solid body or face; an occurrence stands for what it shows.
 void AddFacetModelsOf(tag_t object, std::vector<tag_t>* models) {
   if (object == NULL_TAG) return;
+  if (OCC_is_occurrence(object)) object = OCC_ask_prototype(object);
   if (FACET_is_facet_body(object)) {
     models->push_back(object);
     return;

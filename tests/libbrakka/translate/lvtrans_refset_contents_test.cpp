@@ -1,10 +1,16 @@
 // The contents of a reference set's translation: own bodies and geometry, facet bodies standing
 // for definitions that are not translated, and the translation of a reference set by name.
 #include <kora/assy.h>
+#include <kora/design_occurrence.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/pdm_design_features.h>
+#include <kora/prom.h>
 #include <kora/rdebug.h>
 #include <kora/refset.h>
+#include <kora/rm_hidden.h>
+#include <kora/rm_owning_records.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 
@@ -112,6 +118,8 @@ struct Sorted {
   std::vector<tag_t> part_occs;
   std::vector<int> flags;
   std::vector<std::vector<tag_t>> objects;
+  std::vector<std::vector<int>> object_flags;
+  std::vector<tag_t> promoted;
 };
 
 Sorted Categorize(tag_t refset, tag_t part) {
@@ -122,10 +130,15 @@ Sorted Categorize(tag_t refset, tag_t part) {
   int** object_flags = nullptr;
   LVTRANS_QK_categorize_assy_refset_contents(refset, part, &n_own, &own, &n_components, &part_occs, &flags, &counts,
                                              &arrays, &n_promoted, &promoted, &object_flags);
-  Sorted sorted{{own, own + n_own}, {part_occs, part_occs + n_components}, {flags, flags + n_components}, {}};
+  Sorted sorted{{own, own + n_own},
+                {part_occs, part_occs + n_components},
+                {flags, flags + n_components},
+                {},
+                {},
+                {promoted, promoted + n_promoted}};
   for (int i = 0; i < n_components; ++i) {
     sorted.objects.emplace_back(arrays[i], arrays[i] + counts[i]);
-    for (int k = 0; k < counts[i]; ++k) EXPECT_EQ(object_flags[i][k], 2);
+    sorted.object_flags.emplace_back(object_flags[i], object_flags[i] + counts[i]);
     SM_free(arrays[i]);
     SM_free(object_flags[i]);
   }
@@ -151,6 +164,8 @@ TEST_F(LvtransContentsTest, SortedContentsKeepEachComponentsBodiesApart) {
   EXPECT_EQ(sorted.flags, (std::vector<int>{2}));
   ASSERT_EQ(sorted.objects.size(), 1u);
   EXPECT_EQ(sorted.objects[0], (std::vector<tag_t>{first, second}));
+  EXPECT_EQ(sorted.object_flags[0], (std::vector<int>{2, 2}));
+  EXPECT_TRUE(sorted.promoted.empty());
 
   // Only what some reference set holds, in the assembly and in its components.
   ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL_NAMED"), 0);
@@ -173,6 +188,121 @@ TEST_F(LvtransContentsTest, SortedContentsKeepEachComponentsBodiesApart) {
   EXPECT_EQ(sorted.part_occs, (std::vector<tag_t>{wheel}));
   EXPECT_EQ(Count(log, "categorize_assy_refset_contents of part=" + std::to_string(assembly) + " name=Top\n"), 1);
   EXPECT_EQ(Count(log, "part_occ_tags[0]=[" + std::to_string(wheel) + "]     component_name=WHEEL\n"), 1);
+}
+
+// An assembly (the fixture's part) holding a component "WHEEL" of a wheel part, and a body of the
+// assembly promoted from the wheel's body through that component.
+class LvtransPromotionsTest : public TranslateTest {
+ protected:
+  void SetUp() override {
+    TranslateTest::SetUp();
+    assembly_ = part_;
+    wheel_ = PART_create((dir_ + "/wheel.prt").c_str(), PART_UNITS_MM);
+    part_ = wheel_;
+    base_ = MakeSolids(MakeBlock(), 40).body;
+    part_ = assembly_;
+    light_ = OCC_create_ref_set(wheel_, "Light");
+    instance_ = ASSY_create_component(assembly_, wheel_, "WHEEL", nullptr, nullptr);
+    wheel_occ_ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly_)).at(0);
+    promotion_ = MakeSolids(MakeBlock(), 41).body;
+    PROM_make_promotion(promotion_, base_);
+  }
+  std::vector<tag_t> Contents(tag_t refset) {
+    int n = -1;
+    tag_t* objects = nullptr;
+    LVTRANS_QK_determine_refset_contents(refset, assembly_, &n, &objects);
+    std::vector<tag_t> out(objects, objects + n);
+    SM_free(objects);
+    return out;
+  }
+
+  tag_t assembly_ = NULL_TAG, wheel_ = NULL_TAG, base_ = NULL_TAG, light_ = NULL_TAG;
+  tag_t instance_ = NULL_TAG, wheel_occ_ = NULL_TAG, promotion_ = NULL_TAG;
+};
+
+TEST_F(LvtransPromotionsTest, PromotedBodiesGoInAsTheirOccurrenceInTheSourceComponent) {
+  const std::vector<tag_t> whole = Contents(NULL_TAG);
+  ASSERT_EQ(whole.size(), 1u);
+  const tag_t occurrence = whole[0];
+  EXPECT_NE(occurrence, promotion_);
+  EXPECT_EQ(PROM_ask_occurrence(promotion_), occurrence);
+  EXPECT_EQ(OCC_ask_prototype(occurrence), promotion_);
+  EXPECT_EQ(OCC_ask_part_occurrence(occurrence), wheel_occ_);
+  EXPECT_TRUE(RM_is_hidden(occurrence));
+  EXPECT_EQ(Contents(NULL_TAG), whole) << "the occurrence made once is used again";
+
+  // A reference set holding the component takes the promotion while the component's own
+  // reference set shows the base; as a member too, it is collected once.
+  const tag_t top = OCC_create_ref_set(assembly_, "Top");
+  OCC_add_to_reference_set(top, instance_, false);
+  EXPECT_EQ(Contents(top), whole);
+  ASSY_set_component_ref_set(instance_, "Light");
+  EXPECT_TRUE(Contents(top).empty());
+  OCC_add_to_reference_set(light_, base_, false);
+  EXPECT_EQ(Contents(top), whole);
+  OCC_add_to_reference_set(top, promotion_, false);
+  EXPECT_EQ(Contents(top), whole);
+
+  // Only a merged translation takes a promotion that is not alive.
+  RM_condemn_entity(promotion_);
+  EXPECT_TRUE(Contents(NULL_TAG).empty());
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  EXPECT_EQ(Contents(NULL_TAG), whole);
+  RM_reprieve_entity(promotion_);
+
+  // A promotion whose component went has no occurrence to go in as.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "false"), 0);
+  ASSY_delete_component(instance_);
+  EXPECT_TRUE(Contents(NULL_TAG).empty());
+}
+
+TEST_F(LvtransPromotionsTest, SortedContentsTellComponentsReachedThroughPromotions) {
+  // The wheel's body also reaches the component through its occurrence: the promotion wins.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  const Sorted sorted = Categorize(NULL_TAG, assembly_);
+  const tag_t occurrence = PROM_ask_occurrence(promotion_);
+  ASSERT_NE(occurrence, NULL_TAG);
+  EXPECT_TRUE(sorted.own.empty());
+  EXPECT_EQ(sorted.part_occs, (std::vector<tag_t>{wheel_occ_}));
+  EXPECT_EQ(sorted.flags, (std::vector<int>{1}));
+  ASSERT_EQ(sorted.objects.size(), 1u);
+  EXPECT_EQ(sorted.objects[0], (std::vector<tag_t>{occurrence, OCC_find_occurrence(wheel_occ_, base_, true)}));
+  EXPECT_EQ(sorted.object_flags[0], (std::vector<int>{1, 2}));
+  EXPECT_EQ(sorted.promoted, (std::vector<tag_t>{wheel_occ_}));
+}
+
+TEST_F(LvtransPromotionsTest, GeometryOfOwningRecordsAndOfKcePartsDesignFeaturesStaysOut) {
+  const tag_t strips[3] = {MakeStrip(assembly_, 1), MakeStrip(assembly_, 1), MakeStrip(assembly_, 1)};
+  const tag_t keeps = RM_create_owning_record(assembly_, 1);
+  const tag_t owns = RM_create_owning_record(assembly_, 3);
+  RM_add_owned_object(keeps, strips[0]);
+  RM_add_owned_object(owns, strips[1]);
+  const tag_t all = OCC_create_ref_set(assembly_, "All");
+  for (const tag_t strip : strips) OCC_add_to_reference_set(all, strip, false);
+  EXPECT_EQ(Contents(all), (std::vector<tag_t>{strips[0], strips[2]}));
+
+  const tag_t feature = PDM_create_design_feature(assembly_);
+  PDM_add_design_feature_object(feature, strips[2]);
+  RTENV_set_kpd_active(true);
+  EXPECT_EQ(Categorize(all, assembly_).own, (std::vector<tag_t>{strips[0], strips[2]})) << "not a KCE part";
+
+  // A KCE part: its first instance holds its content.
+  ASSY_delete_component(instance_);
+  const tag_t content = PART_create((dir_ + "/content.prt").c_str(), PART_UNITS_MM);
+  ASSY_create_design_occurrence_instance(assembly_, content, "CONTENT", nullptr, nullptr,
+                                         ASSY_DESIGN_OCCURRENCE_KIND_KCE);
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("LVTRANS_jt", 1);
+  SYSLOG_clear();
+  EXPECT_EQ(Categorize(all, assembly_).own, (std::vector<tag_t>{strips[0]}));
+  const std::string log = SYSLOG_ask_contents();
+  RDEBUG_clear_all();
+  RDEBUG__enabled = false;
+  RTENV_set_kpd_active(false);
+  EXPECT_EQ(Count(log, "LVTRANS_jt: DF tag: " + std::to_string(feature) + " \n"), 1);
+  EXPECT_EQ(Count(log, "LVTRANS_jt:       geometric object[0] tag : " + std::to_string(strips[2]) + " \n"), 1);
+  EXPECT_EQ(Count(log, "LVTRANS_jt:       geometric object[0] type : 139 \n"), 1);
 }
 
 }  // namespace

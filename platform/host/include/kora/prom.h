@@ -97,3 +97,26 @@ void PROM_object_transferred_cb(const Kora::OM::Set* elements, tag_t from, tag_t
 // The transfers told since the last clear, oldest first.
 const std::vector<PROM_transfer_s>& PROM_ask_transfers();
 void PROM_clear_transfers();
+
+// ---- Source part occurrences and promoted occurrences -------------------------------------------
+// The source part occurrence of a promotion: the part occurrence, in the promotion part's own
+// tree, of the component its base was promoted through. Unless set, the first part occurrence of
+// the base's part in the promotion's part; NULL_TAG when there is none (the promotion is homeless),
+// when the base is not loaded, and for an object that is no promotion. Setting it (NULL_TAG: back
+// to the first) raises PROM_ERR_NOT_PROMOTION for an object that is no promotion and
+// PROM_ERR_BAD_OBJECT for a tag that is no part occurrence of the promotion's part's tree.
+void PROM_set_source_part_occ(tag_t promotion, tag_t part_occ);
+tag_t PROM_ask_source_part_occ(tag_t promotion);
+// The promoted occurrence of a promotion: the entity occurrence that shows the promoted body in
+// its source part occurrence, so that it goes with that component's objects (a translation writes
+// it into the component's data). NULL_TAG until one is made, and after it went with its part
+// occurrence or its promotion.
+tag_t PROM_ask_occurrence(tag_t promotion);
+
+namespace Kora::OCC {
+// Makes the promoted occurrence of a promotion in a part occurrence of the promotion's part's tree
+// (answers the one there when it exists): an entity occurrence owned by that part occurrence, never
+// filed. Raises PROM_ERR_NOT_PROMOTION for an object that is no promotion, ASSY_ERR_NOT_OCCURRENCE
+// for a tag that is no part occurrence and PROM_ERR_BAD_OBJECT for one in another part's tree.
+tag_t CreatePromotedOccurrence(tag_t part_occ, tag_t promotion);
+}  // namespace Kora::OCC
