@@ -376,7 +376,8 @@ struct Sorting {
     promoted.Admit(source, kAdmittedFlag);
     if (vismerge && OCC_ask_part_of_part_occ(source) == NULL_TAG) {
       const tag_t component = OCC_ask_component_of_part_occ(source);
-      if (component != NULL_TAG) LVTRANS_QK_load_part(ASSY_ask_component_child_file(component));
+      const char* file = component != NULL_TAG ? ASSY_ask_component_child_file(component) : nullptr;
+      if (file != nullptr && *file != '\0') LVTRANS_QK_load_part(file);
     }
     if (OCC_ask_part_of_part_occ(source) == NULL_TAG) return;
     if (refset == NULL_TAG && value == "ALL_NAMED" && !InSomeRefset(body)) return;

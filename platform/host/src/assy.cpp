@@ -1039,11 +1039,13 @@ std::vector<tag_t> OCC_ask_part_occs_in_part(tag_t part, tag_t root_part) {
 
 // ---- Entity occurrences -----------------------------------------------------------------------
 
-tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
-  PartOcc* p = AskPartOcc(part_occ);
-  const tag_t part = ShownPart(p);
-  Kora::OM::Object* proto = TAG_ask_pointer_of_tag(prototype);
-  if (part == NULL_TAG || proto == nullptr || OM_ask_owning_part(proto) != part || prototype == part) return NULL_TAG;
+namespace {
+
+// The occurrence of the prototype in the part occurrence, made (owned by the part occurrence, in
+// the root part) when missing and asked to.
+tag_t FindEntityOcc(PartOcc* p, Kora::OM::Object* proto, bool create) {
+  const tag_t part_occ = p->GetTag();
+  const tag_t prototype = proto->askTag();
   for (Kora::OM::Object* o : OM_ask_referencing_objects(proto)) {
     auto* e = dynamic_cast<EntityOcc*>(o);
     if (e != nullptr && e->part_occ == part_occ && e->prototype == prototype) return e->GetTag();
@@ -1057,6 +1059,16 @@ tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
   return e->GetTag();
 }
 
+}  // namespace
+
+tag_t OCC_find_occurrence(tag_t part_occ, tag_t prototype, bool create) {
+  PartOcc* p = AskPartOcc(part_occ);
+  const tag_t part = ShownPart(p);
+  Kora::OM::Object* proto = TAG_ask_pointer_of_tag(prototype);
+  if (part == NULL_TAG || proto == nullptr || OM_ask_owning_part(proto) != part || prototype == part) return NULL_TAG;
+  return FindEntityOcc(p, proto, create);
+}
+
 tag_t Kora::OCC::CreatePromotedOccurrence(tag_t part_occ, tag_t promotion) {
   PartOcc* p = AskPartOcc(part_occ);
   if (!PROM_is_object_a_promotion(promotion)) {
@@ -1067,16 +1079,7 @@ tag_t Kora::OCC::CreatePromotedOccurrence(tag_t part_occ, tag_t promotion) {
     ERROR_raise(__FILE__, __LINE__, PROM_ERR_BAD_OBJECT, "Part occurrence %u is not in the part of promotion %u",
                 part_occ, promotion);
   }
-  for (Kora::OM::Object* o : OM_ask_referencing_objects(proto)) {
-    auto* e = dynamic_cast<EntityOcc*>(o);
-    if (e != nullptr && e->part_occ == part_occ && e->prototype == promotion) return e->GetTag();
-  }
-  auto* e = static_cast<EntityOcc*>(OM_create_object(EntityOccClassId));
-  OM_set_owning_part(e, RootPartOf(p));
-  OM_set_tag(e, EntityOcc::prototypeAttId, promotion);
-  OM_set_tag(e, EntityOcc::partOccAttId, part_occ);
-  OM_set_object_owner(e, p);
-  return e->GetTag();
+  return FindEntityOcc(p, proto, true);
 }
 
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {

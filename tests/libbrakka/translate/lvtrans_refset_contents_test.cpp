@@ -22,6 +22,15 @@
 namespace translate_test {
 namespace {
 
+std::vector<tag_t> FlatContents(tag_t refset, tag_t part) {
+  int n = -1;
+  tag_t* objects = nullptr;
+  LVTRANS_QK_determine_refset_contents(refset, part, &n, &objects);
+  std::vector<tag_t> out(objects, objects + n);
+  SM_free(objects);
+  return out;
+}
+
 class LvtransContentsTest : public TranslateTest {
  protected:
   void SetUp() override {
@@ -33,14 +42,7 @@ class LvtransContentsTest : public TranslateTest {
     OCC_add_to_reference_set(light_, bodies_[1], false);
     OCC_add_to_reference_set(light_, standalone_, false);
   }
-  std::vector<tag_t> Contents(tag_t refset) {
-    int n = -1;
-    tag_t* objects = nullptr;
-    LVTRANS_QK_determine_refset_contents(refset, part_, &n, &objects);
-    std::vector<tag_t> out(objects, objects + n);
-    SM_free(objects);
-    return out;
-  }
+  std::vector<tag_t> Contents(tag_t refset) { return FlatContents(refset, part_); }
   static int TrianglesIn(const std::string& jt) {
     std::ifstream in(jt);
     int n = 0;
@@ -207,14 +209,7 @@ class LvtransPromotionsTest : public TranslateTest {
     promotion_ = MakeSolids(MakeBlock(), 41).body;
     PROM_make_promotion(promotion_, base_);
   }
-  std::vector<tag_t> Contents(tag_t refset) {
-    int n = -1;
-    tag_t* objects = nullptr;
-    LVTRANS_QK_determine_refset_contents(refset, assembly_, &n, &objects);
-    std::vector<tag_t> out(objects, objects + n);
-    SM_free(objects);
-    return out;
-  }
+  std::vector<tag_t> Contents(tag_t refset) { return FlatContents(refset, assembly_); }
 
   tag_t assembly_ = NULL_TAG, wheel_ = NULL_TAG, base_ = NULL_TAG, light_ = NULL_TAG;
   tag_t instance_ = NULL_TAG, wheel_occ_ = NULL_TAG, promotion_ = NULL_TAG;
