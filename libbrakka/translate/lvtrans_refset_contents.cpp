@@ -9,6 +9,7 @@
 #include <kora/occ.h>
 #include <kora/pdm_design_features.h>
 #include <kora/part.h>
+#include <kora/part_load.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
 #include <kora/rdebug.h>
@@ -199,7 +200,7 @@ bool InstanceShows(tag_t instance, tag_t shown) {
 
 // Geometry owned by records of type 200 (subtypes 2 and 3) is made for those records and stays out.
 void RemoveOwnedGeometry(tag_t part, Contents* contents) {
-  if (contents->order.empty() || !PART_is_fully_loaded(part)) return;
+  if (contents->order.empty() || !RM_entity_chain_is_fully_loaded(part, RM_OWNING_RECORD_TYPE)) return;
   for (const tag_t record : PART_ask_entities_of_type(part, RM_OWNING_RECORD_TYPE)) {
     const int subtype = RM_ask_entity_subtype(record);
     if (subtype != 2 && subtype != 3) continue;
@@ -243,7 +244,7 @@ void RemoveDesignFeatureGeometry(tag_t part, Contents* contents) {
 // leaves the promotion's base out.
 void AdmitPromotionsOfMembers(tag_t part, tag_t refset, const std::vector<tag_t>& members, Contents* contents,
                               bool vismerge) {
-  if (!PART_is_fully_loaded(part)) return;
+  if (!RM_entity_chain_is_fully_loaded(part, kSolidType)) return;
   for (const tag_t body : BodiesOf(part)) {
     if (!PROM_is_object_a_promotion(body) || PROM_is_object_homeless(body)) continue;
     const tag_t instance = OCC_ask_instance_of_part_occ(PROM_ask_source_part_occ(body));
@@ -402,7 +403,10 @@ struct Sorting {
       if (OCC_ask_part_of_part_occ(part_occ) == NULL_TAG) continue;
       for (const tag_t body_occ : OCC_cycle_ents_in_part_occ(part_occ, kSolidType)) {
         const tag_t prototype = OCC_ask_prototype(body_occ);
-        if (!IsBody(prototype)) continue;
+        // A body goes in with its state, as the part's own bodies do.
+        if (!IsBody(prototype) || UPDATE_is_object_logged_to_delete(prototype) || !RM_ask_alive_state(prototype)) {
+          continue;
+        }
         if (refset == NULL_TAG && value == "ALL_NAMED" && !InSomeRefset(prototype)) continue;
         if (LeftOutByMembers(part_occ, prototype)) continue;
         Flag(part_occ, kThroughBodyOccurrence);
@@ -428,7 +432,7 @@ void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n
   } else {
     sorting.members = OCC_ask_ref_set_members(refset);
   }
-  if (PART_is_fully_loaded(part)) sorting.CollectBodies();
+  if (RM_entity_chain_is_fully_loaded(part, kSolidType)) sorting.CollectBodies();
   if (refset == NULL_TAG) {
     const std::vector<int> types = sorting.vismerge ? std::vector<int>{FACET_ENTITY_TYPE, 3, 5, 6, kSplineType, 2}
                                                     : std::vector<int>{FACET_ENTITY_TYPE};

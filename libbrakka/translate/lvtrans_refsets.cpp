@@ -8,6 +8,7 @@
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
+#include <kora/part_load.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
 #include <kora/rdebug.h>
@@ -133,7 +134,7 @@ void LVTRANS_QK_get_all_promotion_part_occ_geometries(tag_t part_occ, const tag_
   LVTRANS_refset_list_t listed;
   if (part != NULL_TAG && use_refsets != nullptr) {
     if (all) {
-      if (PART_is_fully_loaded(part)) {
+      if (RM_entity_chain_is_fully_loaded(part, kSolidType)) {
         for (const tag_t body : PART_ask_entities_of_type(part, kSolidType)) {
           if (RM_ask_entity_subtype(body) == kBodySubtype) bodies.insert(body);
         }

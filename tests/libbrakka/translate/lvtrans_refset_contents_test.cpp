@@ -168,6 +168,10 @@ TEST_F(LvtransContentsTest, SortedContentsKeepEachComponentsBodiesApart) {
   EXPECT_EQ(sorted.objects[0], (std::vector<tag_t>{first, second}));
   EXPECT_EQ(sorted.object_flags[0], (std::vector<int>{2, 2}));
   EXPECT_TRUE(sorted.promoted.empty());
+  // A component's body that is not alive stays out, as the part's own would.
+  RM_condemn_entity(bodies_[0]);
+  EXPECT_EQ(Categorize(NULL_TAG, assembly).objects.at(0), (std::vector<tag_t>{second}));
+  RM_reprieve_entity(bodies_[0]);
 
   // Only what some reference set holds, in the assembly and in its components.
   ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL_NAMED"), 0);
