@@ -259,16 +259,30 @@ TEST_F(LvtransPromotionsTest, SortedContentsTellComponentsReachedThroughPromotio
   // The wheel's body also reaches the component through its occurrence: the promotion wins.
   ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
   ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
-  const Sorted sorted = Categorize(NULL_TAG, assembly_);
+  Sorted sorted = Categorize(NULL_TAG, assembly_);
   const tag_t occurrence = PROM_ask_occurrence(promotion_);
   ASSERT_NE(occurrence, NULL_TAG);
+  const std::vector<tag_t> wheel_objects{occurrence, OCC_find_occurrence(wheel_occ_, base_, true)};
   EXPECT_TRUE(sorted.own.empty());
   EXPECT_EQ(sorted.part_occs, (std::vector<tag_t>{wheel_occ_}));
   EXPECT_EQ(sorted.flags, (std::vector<int>{1}));
   ASSERT_EQ(sorted.objects.size(), 1u);
-  EXPECT_EQ(sorted.objects[0], (std::vector<tag_t>{occurrence, OCC_find_occurrence(wheel_occ_, base_, true)}));
+  EXPECT_EQ(sorted.objects[0], wheel_objects);
   EXPECT_EQ(sorted.object_flags[0], (std::vector<int>{1, 2}));
   EXPECT_EQ(sorted.promoted, (std::vector<tag_t>{wheel_occ_}));
+
+  // A reference set holding the component: what the component's own reference set leaves out
+  // stays out, promotion and body alike, while the component still counts as promoted.
+  const tag_t top = OCC_create_ref_set(assembly_, "Top");
+  OCC_add_to_reference_set(top, instance_, false);
+  ASSY_set_component_ref_set(instance_, "Light");
+  sorted = Categorize(top, assembly_);
+  EXPECT_TRUE(sorted.part_occs.empty());
+  EXPECT_EQ(sorted.promoted, (std::vector<tag_t>{wheel_occ_}));
+  OCC_add_to_reference_set(light_, base_, false);
+  sorted = Categorize(top, assembly_);
+  ASSERT_EQ(sorted.objects.size(), 1u);
+  EXPECT_EQ(sorted.objects[0], wheel_objects);
 }
 
 TEST_F(LvtransPromotionsTest, GeometryOfOwningRecordsAndOfKcePartsDesignFeaturesStaysOut) {
