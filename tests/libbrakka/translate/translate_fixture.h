@@ -6,6 +6,7 @@
 #include <facet/facet_topols.h>
 #include <gemkor/qw_error.h>
 #include <gtest/gtest.h>
+#include <kora/design_occurrence.h>
 #include <kora/ldr.h>
 #include <kora/rdebug.h>
 #include <kora/syslog.h>
@@ -47,6 +48,7 @@ class TranslateTest : public solids_fixture::SolidsTest {
     LDR_unregister_builtin_module("lvtrans");
     Kora::Lvtrans::ResetBridge();
     Kora::Lvtrans::ForgetKpdActive();
+    RTENV_set_kpd_active(false);
     ModuleSymbol<void (*)()>("LVTRANS__reset")();
     RDEBUG_clear_all();
     RDEBUG__enabled = false;
