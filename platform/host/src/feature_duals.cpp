@@ -27,19 +27,24 @@ class SketchEntity : public RM_displayable_entity {
   tag_t feature = NULL_TAG;
   // Files written before old sketches existed hold only sketches of type 1.
   int type = 1;
-  static OM::AttributeId featureAttId, typeAttId;
+  // The sketch's placement: its X, Y and Z axes, then its origin (absolute coordinates).
+  double matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  static OM::AttributeId featureAttId, typeAttId, matrixAttId;
 };
 OM::AttributeId SketchEntity::featureAttId;
 OM::AttributeId SketchEntity::typeAttId;
+OM::AttributeId SketchEntity::matrixAttId;
 
 const OM::AttributeDescriptor kSketchAttributes[] = {
     {&SKETCH_sketchClassId, &SketchEntity::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
      0, OM::AccessMember<&SketchEntity::feature>},
     {&SKETCH_sketchClassId, &SketchEntity::typeAttId, "type", nullptr, nullptr, 2, OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&SketchEntity::type>},
+    {&SKETCH_sketchClassId, &SketchEntity::matrixAttId, "matrix", nullptr, nullptr, 3, OM_ATT_REAL, 12, 0, 0,
+     OM::AccessMember<&SketchEntity::matrix>},
 };
 OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration("Kora::SKETCH", "Kora::SKETCH_sketch", &SKETCH_sketchClassId,
-                                                         "Kora::RM_displayable_entity", 0, 2, kSketchAttributes,
+                                                         "Kora::RM_displayable_entity", 0, 3, kSketchAttributes,
                                                          OM::Object::CustomConstructObjectFunction<SketchEntity>,
                                                          OM::Object::SizeOfObjectFunction<SketchEntity>));
 
@@ -107,6 +112,31 @@ tag_t frec_by_eid(tag_t entity) {
 int SKETCH_ask_sketch_type(tag_t sketch) {
   const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
   return entity != nullptr ? entity->type : -1;
+}
+
+int SKET_ask_sketch_type(tag_t sketch) { return SKETCH_ask_sketch_type(sketch); }
+
+void SKET_ask_sketch_matrix(tag_t sketch, double x_axis[3], double y_axis[3], double z_axis[3], double origin[3]) {
+  const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
+  if (entity == nullptr) ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch", sketch);
+  double* out[4] = {x_axis, y_axis, z_axis, origin};
+  for (int row = 0; row < 4; ++row) {
+    for (int i = 0; i < 3; ++i) out[row][i] = entity->matrix[3 * row + i];
+  }
+}
+
+void SKET_set_sketch_matrix(tag_t sketch, const double x_axis[3], const double y_axis[3], const double origin[3]) {
+  Kora::SketchEntity* entity = Kora::SketchOf(sketch);
+  if (entity == nullptr) ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch", sketch);
+  const double z_axis[3] = {x_axis[1] * y_axis[2] - x_axis[2] * y_axis[1], x_axis[2] * y_axis[0] - x_axis[0] * y_axis[2],
+                            x_axis[0] * y_axis[1] - x_axis[1] * y_axis[0]};
+  double values[12];
+  const double* rows[4] = {x_axis, y_axis, z_axis, origin};
+  for (int row = 0; row < 4; ++row) {
+    for (int i = 0; i < 3; ++i) values[3 * row + i] = rows[row][i];
+  }
+  OM_set_reals(entity, Kora::SketchEntity::matrixAttId, 0, 12, values);
+  PART_note_object_modified(sketch);
 }
 
 bool SKET_is_old_sketch(tag_t feature) {

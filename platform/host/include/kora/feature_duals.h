@@ -43,6 +43,14 @@ tag_t SKETCH_create_internal_sketch(tag_t owner_feature);
 // The sketch type: 0 for an old sketch, 1 for the sketch of a sketch feature and for an internal
 // sketch, -1 for a tag that is no live sketch.
 int SKETCH_ask_sketch_type(tag_t sketch);
+// The same under the sketcher's name.
+int SKET_ask_sketch_type(tag_t sketch);
+// The placement of a sketch: its X, Y and Z axes and its origin (a new sketch lies on the XY plane
+// at the absolute origin). The set takes the X and Y axes (unit and perpendicular) and the origin;
+// the Z axis is their cross product. Logged for undo and filed with the sketch;
+// SKETCH_ERR_NOT_SKETCH for a tag that is no sketch.
+void SKET_ask_sketch_matrix(tag_t sketch, double x_axis[3], double y_axis[3], double z_axis[3], double origin[3]);
+void SKET_set_sketch_matrix(tag_t sketch, const double x_axis[3], const double y_axis[3], const double origin[3]);
 
 // The dual of the object: for a feature the object it makes, for such an object (or an
 // occurrence of one) its feature. An internal sketch and its feature are no duals; an old sketch and

@@ -7,3 +7,6 @@ int VEC3_unitize(const double vector[3], double tolerance, double* magnitude, do
 // Whether the vectors are parallel (either sense): the sine of their angle is at most the
 // tolerance. A vector of no length is parallel to nothing.
 bool VEC3_is_parallel(const double a[3], const double b[3], double tolerance);
+// Whether the vectors are perpendicular: the cosine of their angle is at most the tolerance. A
+// vector of no length is perpendicular to everything.
+bool VEC3_is_perpendicular(const double a[3], const double b[3], double tolerance);

@@ -1,0 +1,41 @@
+// Knowledge applications as the library reads them: an object (a feature record) linked to the
+// knowledge instance that made it, the instance's rules and their values, the tokens that name
+// rules, and the features a body reference went through. Links, instances and rule values are
+// session facts kept by tag and undone with the objects' changes.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <string>
+
+constexpr int KBL_ERR_NO_INSTANCE = 658901;  // the number names no knowledge instance
+constexpr int KBL_ERR_NO_RULE = 658902;      // the instance has no rule of that name
+
+// Knowledge instances: made of a class name, numbered from 1 in the process.
+int KBL_create_instance(const char* class_name);
+// Gives the rule of the instance a text value (replacing any).
+void KBL_set_rule_text(int instance, const char* rule, const char* value);
+// A value of a rule, made by KBL_ask_value_of_rule and deleted with KBL_delete_value.
+struct KBL_value_s {
+  std::string text;
+};
+// The value of the instance's rule named by the token: 0 and a new value, or a code above (the
+// value null).
+int KBL_ask_value_of_rule(int instance, int token, KBL_value_s** value);
+void KBL_delete_value(KBL_value_s* value);
+// The token of a rule name written "%name" (the "%" marks a name of the knowledge language); the
+// same text gives the same token. 0 for a null text or one without the mark.
+int DFK_ask_token(const char* text);
+
+// Links an object to a knowledge instance (0 unlinks). The link of an object, NULL_TAG when it has
+// none; the link's instance (its tag is the object's own link record).
+tag_t KLINK_link_object(tag_t object, int instance);
+tag_t KLINK_ask_klink_of_object(tag_t object);
+int KLINK_ask_instance(tag_t klink);
+
+// The features a body reference went through: those of the reference and of every reference below
+// it, each once, as an SM array the caller frees (count 0 and null for none).
+void BREF_ask_all_frecs_of_bref(tag_t bref, int* count, tag_t** frecs);
+
+// Forgets every instance and link (tests).
+void KBL__reset();

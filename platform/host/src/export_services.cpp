@@ -1,0 +1,54 @@
+// Registries of the libraries the export commands reach, the sketch object copy mark of parts and
+// the naming-templates dialog on save.
+#include <kora/error.h>
+#include <kora/export_services.h>
+#include <kora/part.h>
+#include <kora/ui_dialogs.h>
+#include <kora/undo.h>
+
+#include <map>
+#include <string>
+
+namespace {
+Kora::Part::FreeformClipboardQuery g_freeform = nullptr;
+Kora::Part::FaceHandOff g_face_hand_off = nullptr;
+std::map<tag_t, bool>& ObjectCopyParts() {
+  static std::map<tag_t, bool> parts;
+  return parts;
+}
+}  // namespace
+
+namespace Kora::Part {
+FreeformClipboardQuery RegisterFreeformClipboardQuery(FreeformClipboardQuery query) {
+  const FreeformClipboardQuery before = g_freeform;
+  g_freeform = query;
+  return before;
+}
+FreeformClipboardQuery AskFreeformClipboardQuery() { return g_freeform; }
+FaceHandOff RegisterFaceHandOff(FaceHandOff hand_off) {
+  const FaceHandOff before = g_face_hand_off;
+  g_face_hand_off = hand_off;
+  return before;
+}
+FaceHandOff AskFaceHandOff() { return g_face_hand_off; }
+}  // namespace Kora::Part
+
+namespace Kora::Sketch {
+void MarkEntityAsObjectCopy(tag_t part) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is no part", part);
+  UNDO_log_map_entry(ObjectCopyParts(), part);
+  ObjectCopyParts()[part] = true;
+}
+bool IsEntityObjectCopy(tag_t part) {
+  const auto it = ObjectCopyParts().find(part);
+  return it != ObjectCopyParts().end() && it->second && PART_is_part(part);
+}
+}  // namespace Kora::Sketch
+
+int PART_get_name_templates_dialog_on_save(tag_t part, int mode) {
+  (void)mode;
+  const char* file = PART_is_part(part) ? PART_ask_filename_of_part(part) : "";
+  const int answer = mtQuestionDialog(Kora::UString("Name Templates"),
+                                      Kora::UString((std::string("Name the part ") + file).c_str()), {"OK", "Cancel"});
+  return answer == 2 ? -3 : 0;
+}

@@ -1,0 +1,135 @@
+// The receiving side of clipboard part data: the temporary part file of a data type, the part and
+// sketches loaded from it, the paste of sketch curves under a transform, and the test of bodies
+// made by the "DART" knowledge application.
+#include <kora/bref.h>
+#include <kora/cfi_files.h>
+#include <kora/context.h>
+#include <kora/features.h>
+#include <kora/legacy_entity_data.h>
+#include <kora/rm_records.h>
+#include <kora/sm.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "export_part_fixture.h"
+
+namespace {
+
+using Kora::Part::ClipboardUtils;
+using Kora::Part::ExportUtils;
+
+class ClipboardPartData : public ExportPartTest {
+ protected:
+  // Copies the selection to the clipboard as an export does.
+  void CopyToClipboard(std::vector<tag_t> objects) {
+    Kora::OM::Set* selection = Selection(objects);
+    Kora::OM::Set* dependents = OM_create_tag_set();
+    XFER_data_map_s* map = nullptr;
+    int rule = EXPORT_XFER_RULE_ASK, status = 0;
+    tag_t target = NULL_TAG;
+    ExportUtils::CreateXferMap(selection, PART_transfer_copy, &map, dependents, &rule, &status);
+    ExportUtils::ExportToFile(nullptr, false, true, false, static_cast<int>(objects.size()), objects.data(), rule,
+                              nullptr, &map, &target, &status);
+    OM_delete_object(selection);
+    OM_delete_object(dependents);
+  }
+  std::vector<tag_t> Lines(tag_t part) {
+    std::vector<tag_t> out;
+    for (tag_t t = RM_cycle_entities_by_type(part, 3); t != NULL_TAG; t = RM_next_entity_of_type(t)) out.push_back(t);
+    return out;
+  }
+};
+
+TEST_F(ClipboardPartData, TheDataOfATypeIsWrittenToAFile) {
+  EXPECT_EQ(ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_PART_3D, nullptr), nullptr);
+  EXPECT_TRUE(TempFiles().empty()) << "no data, no file";
+
+  const std::string bytes(3000, 'x');  // more than two blocks
+  CLIPBOARD_write(CLIPBOARD_establish_datatype("QV_Test_Bytes"), bytes.data(), static_cast<int>(bytes.size()), 1);
+  char* path = ClipboardUtils::GetPartName("QV_Test_Bytes", nullptr);
+  ASSERT_NE(path, nullptr);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+  EXPECT_EQ(PART_ask_parts().size(), 1u) << "nothing is loaded without a part out-parameter";
+  // Loading bytes that are no part file fails.
+  tag_t part = 7;
+  EXPECT_EQ(ClipboardUtils::GetPartName("QV_Test_Bytes", &part), nullptr);
+  EXPECT_EQ(part, NULL_TAG);
+  SM_free(path);
+
+  int count = -1;
+  unsigned int* sketches = reinterpret_cast<unsigned int*>(&count);
+  EXPECT_EQ(ClipboardUtils::GetSketchTags(EXPORT_CLIPBOARD_SKETCH_2D, &part, &count, &sketches), nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(sketches, nullptr);
+}
+
+TEST_F(ClipboardPartData, SketchCurvesArePastedUnderTheTransform) {
+  const tag_t a = Line({1, 0, 0}, {2, 0, 0});
+  Sketch("PASTE_ME", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {a});
+  CopyToClipboard({a});
+  ASSERT_TRUE(CLIPBOARD_check(CLIPBOARD_establish_datatype(EXPORT_CLIPBOARD_SKETCH_2D)));
+
+  tag_t part = NULL_TAG;
+  int count = 0;
+  unsigned int* sketches = nullptr;
+  char* path = ClipboardUtils::GetSketchTags(EXPORT_CLIPBOARD_SKETCH_2D, &part, &count, &sketches);
+  ASSERT_NE(path, nullptr);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(RM_ask_entity_type(sketches[0]), MODL_SKETCH_ENTITY_TYPE);
+  EXPECT_EQ(PART_ask_part_of_object(sketches[0]), part);
+  SM_free(sketches);
+  CFI_delete_file(path, 0);
+  SM_free(path);
+  PART_close(part);
+  CONTEXT_set_work_part(part_);
+
+  // A quarter turn about z and a shift: the line from (1,0,0) to (2,0,0) lands on (10,1,5)-(10,2,5).
+  double matrix[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+  double translation[3] = {10, 0, 5};
+  const size_t before = Lines(part_).size();
+  ClipboardUtils::ImportSketch(EXPORT_CLIPBOARD_SKETCH_2D, matrix, translation);
+  const std::vector<tag_t> lines = Lines(part_);
+  ASSERT_EQ(lines.size(), before + 1);
+  double ends[6];
+  ES_ask_coordinates_of_line(lines.back(), ends);
+  const double expected[6] = {10, 1, 5, 10, 2, 5};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(ends[i], expected[i], 1e-12) << i;
+  EXPECT_TRUE(TempFiles().empty()) << "the temporary part file is deleted";
+}
+
+TEST_F(ClipboardPartData, APartWithoutSketchesPastesNothing) {
+  CopyToClipboard({Line({0, 0, 0}, {0, 0, 1}), Point(0, 0, 0)});
+  const size_t before = Lines(part_).size();
+  double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double translation[3] = {0, 0, 0};
+  ClipboardUtils::ImportSketch(EXPORT_CLIPBOARD_PART_3D, matrix, translation);
+  EXPECT_EQ(Lines(part_).size(), before);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(ClipboardPartData, ABodyIsDartWhenAFeatureOfItsNameRuleSaysExactlyDart) {
+  const solids_fixture::SolidEntities dart = MakeSolids(MakeBlock(), 1);
+  const solids_fixture::SolidEntities darts = MakeSolids(MakeCylinder(), 2);
+  const solids_fixture::SolidEntities plain = MakeSolids(MakeBlock(), 3);
+  const tag_t dart_feature = MakeFeature(part_, dart, "DART_FEATURE");
+  const tag_t darts_feature = MakeFeature(part_, darts, "DARTS_FEATURE");
+  const int dart_app = KBL_create_instance("DartApplication");
+  KBL_set_rule_text(dart_app, "ask_name", "DART");
+  const int darts_app = KBL_create_instance("DartsApplication");
+  KBL_set_rule_text(darts_app, "ask_name", "DARTS");
+  KLINK_link_object(dart_feature, dart_app);
+  KLINK_link_object(darts_feature, darts_app);
+  MakeFeature(part_, plain, "PLAIN");
+
+  EXPECT_TRUE(Kora::Part::ImportUtils::CheckForDart(dart.body));
+  EXPECT_TRUE(Kora::Part::ImportUtils::CheckForDart(Occurrence(dart.body))) << "an occurrence reads its prototype";
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(dart.faces.front())) << "a face is no body";
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(darts.body)) << "a longer name that begins with DART";
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(plain.body)) << "a feature of no knowledge application";
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(NULL_TAG));
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(part_));
+}
+
+}  // namespace

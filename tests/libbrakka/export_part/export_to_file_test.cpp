@@ -1,0 +1,279 @@
+// Export of selected objects to a part file and the clipboard: the transfer map of a selection,
+// the clipboard data type the rule and the objects choose, the clean-up of temporary files and
+// parts, the undo of an export, moves, and the saves of exported parts.
+#include <kora/cfi_files.h>
+#include <kora/es_entity_display.h>
+#include <kora/export_services.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_export.h>
+#include <kora/part_files.h>
+#include <kora/part_previews.h>
+#include <kora/rm_records.h>
+#include <kora/ui_dialogs.h>
+#include <kora/undo.h>
+#include <kora/update_log.h>
+#include <kora/view.h>
+
+#include <cstring>
+#include <functional>
+
+#include "export_part_fixture.h"
+
+namespace {
+
+using Kora::Part::ExportUtils;
+
+class ExportToFile : public ExportPartTest {
+ protected:
+  void TearDown() override {
+    Kora::Part::RegisterFreeformClipboardQuery(nullptr);
+    RTENV_set_qkmanager_active(false);
+    MT_clear_dialog_answers();
+    ExportPartTest::TearDown();
+  }
+  // Prepares and exports the selection; answers the rule used. Raises what the export raises.
+  int Export(std::vector<tag_t> objects, const char* file, bool move, bool clipboard, bool save,
+             tag_t* target = nullptr) {
+    Kora::OM::Set* selection = Selection(objects);
+    Kora::OM::Set* dependents = OM_create_tag_set();
+    XFER_data_map_s* map = nullptr;
+    int rule = EXPORT_XFER_RULE_ASK, status = -1;
+    tag_t part = NULL_TAG;
+    try {
+      ExportUtils::CreateXferMap(selection, move ? PART_transfer_move : PART_transfer_copy, &map, dependents, &rule,
+                                 &status);
+      EXPECT_EQ(status, 0);
+      Kora::Math::Point3 origin;
+      ExportUtils::ExportToFile(file, move, clipboard, save, static_cast<int>(objects.size()), objects.data(), rule,
+                                &origin, &map, &part, &status);
+    } catch (...) {
+      ExportUtils::CleanUpDataMap(&map);
+      OM_delete_object(selection);
+      OM_delete_object(dependents);
+      throw;
+    }
+    EXPECT_EQ(map, nullptr) << "the export consumes the map";
+    EXPECT_EQ(status, 0);
+    if (target != nullptr) *target = part;
+    OM_delete_object(selection);
+    OM_delete_object(dependents);
+    return rule;
+  }
+  static std::vector<tag_t> EntitiesOfType(tag_t part, int type) {
+    std::vector<tag_t> out;
+    for (tag_t t = RM_cycle_entities_by_type(part, type); t != NULL_TAG; t = RM_next_entity_of_type(t))
+      out.push_back(t);
+    return out;
+  }
+};
+
+const char* const kTypes[] = {EXPORT_CLIPBOARD_SKETCH_2D, EXPORT_CLIPBOARD_SKETCH_3D, EXPORT_CLIPBOARD_PART_2D,
+                              EXPORT_CLIPBOARD_PART_3D, EXPORT_CLIPBOARD_FREEFORM};
+
+// The one data type the clipboard holds, "" when it holds none or several.
+std::string HeldType() {
+  std::string held;
+  for (const char* type : kTypes) {
+    if (!CLIPBOARD_check(CLIPBOARD_establish_datatype(type))) continue;
+    if (!held.empty()) return "";
+    held = type;
+  }
+  return held;
+}
+
+TEST_F(ExportToFile, ClipboardCopiesPickTheRuleAndTheDataType) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<tag_t>()> selection;
+    int rule;
+    const char* type;
+    bool freeform = false;
+  };
+  const Case cases[] = {
+      {"three points in one plane",
+       [&] {
+         return std::vector<tag_t>{Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0)};
+       },
+       3, EXPORT_CLIPBOARD_PART_3D},
+      {"the same, with the free-form library asking for its own form",
+       [&] {
+         return std::vector<tag_t>{Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0)};
+       },
+       3, EXPORT_CLIPBOARD_FREEFORM, true},
+      {"curves out of one plane",
+       [&] {
+         return std::vector<tag_t>{Line({0, 0, 0}, {1, 0, 0}), Line({0, 0, 0}, {0, 1, 1}), Line({0, 0, 0}, {0, 0, 1})};
+       },
+       4, EXPORT_CLIPBOARD_PART_3D},
+      {"a curve of one sketch",
+       [&] {
+         const tag_t a = Line({0, 0, 0}, {1, 0, 0});
+         Sketch("ONE", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {a});
+         return std::vector<tag_t>{a};
+       },
+       7, EXPORT_CLIPBOARD_SKETCH_2D},
+      {"curves of two sketches on parallel planes",
+       [&] {
+         const tag_t a = Line({0, 0, 0}, {1, 0, 0}), b = Line({0, 0, 4}, {1, 0, 4});
+         Sketch("LOW", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {a});
+         Sketch("HIGH", {1, 0, 0}, {0, 1, 0}, {0, 0, 4}, {b});
+         return std::vector<tag_t>{a, b};
+       },
+       8, EXPORT_CLIPBOARD_SKETCH_3D},
+      {"a point of a drawing's member view",
+       [&] {
+         const tag_t p = Point(1, 1, 0);
+         ES_VDG_make_dependent(p, VIEW_create(part_, "SHEET_VIEW", true));
+         return std::vector<tag_t>{p, Point(2, 1, 0)};
+       },
+       3, EXPORT_CLIPBOARD_PART_2D},
+  };
+  for (const Case& c : cases) {
+    Kora::Part::RegisterFreeformClipboardQuery(c.freeform ? +[] { return true; } : nullptr);
+    const size_t parts = PART_ask_parts().size();
+    EXPECT_EQ(Export(c.selection(), nullptr, false, true, false), c.rule) << c.what;
+    EXPECT_EQ(HeldType(), c.type) << c.what;
+    EXPECT_TRUE(TempFiles().empty()) << c.what << ": the saved temporary part is deleted";
+    EXPECT_EQ(PART_ask_parts().size(), parts) << c.what << ": and unloaded";
+  }
+}
+
+TEST_F(ExportToFile, ClipboardDataIsThePartWithTheCopiedObjects) {
+  const tag_t a = Point(0, 0, 0), b = Point(3, 0, 0);
+  Export({a, b}, nullptr, false, true, false);
+  // The bytes are a whole part file: written back they open as a part holding copies.
+  tag_t pasted = NULL_TAG;
+  char* path = Kora::Part::ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_PART_3D, &pasted);
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(pasted, NULL_TAG);
+  const std::vector<tag_t> points = EntitiesOfType(pasted, 2);
+  ASSERT_EQ(points.size(), 2u);
+  double p[3];
+  ES_ask_coordinates_of_point(points[1], p);
+  EXPECT_DOUBLE_EQ(p[0], 3.0);
+  EXPECT_NE(TAG_ask_pointer_of_tag(a), nullptr) << "a copy leaves the source objects";
+  CFI_delete_file(path, 0);
+  SM_free(path);
+}
+
+TEST_F(ExportToFile, UndoingTheExportEmptiesTheClipboard) {
+  const tag_t a = Point(0, 0, 0);
+  const int before = UNDO_QK_set_mark(UNDO_QK_visible, "copy command");
+  const int marks = UNDO_QK_ask_mark_count();
+  Export({a}, nullptr, false, true, false);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks) << "the export's own mark is gone";
+  ASSERT_EQ(HeldType(), EXPORT_CLIPBOARD_PART_3D);
+  // A later mark undone does not touch the clipboard.
+  const int later = UNDO_QK_set_mark(UNDO_QK_visible, "later");
+  ASSERT_EQ(UNDO_QK_undo_to_mark(later), 0);
+  EXPECT_EQ(HeldType(), EXPORT_CLIPBOARD_PART_3D);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(before), 0);
+  EXPECT_EQ(HeldType(), "");
+  int size = -1;
+  void* data = nullptr;
+  EXPECT_EQ(CLIPBOARD_get(CLIPBOARD_establish_datatype(EXPORT_CLIPBOARD_SKETCHER_CURVES), &size, &data), 0);
+  EXPECT_EQ(size, 0) << "the sketcher curves were written empty";
+}
+
+TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
+  const std::string copy_file = FileName("copied.prt");
+  const tag_t a = Line({0, 0, 0}, {1, 0, 0}), b = Point(0, 0, 2);
+  Export({a, b}, copy_file.c_str(), false, false, true);
+  EXPECT_NE(TAG_ask_pointer_of_tag(a), nullptr);
+  EXPECT_FALSE(PART_is_part_loaded_tol(copy_file.c_str())) << "the saved part is unloaded";
+  tag_t opened = NULL_TAG;
+  ASSERT_EQ(PART_open(copy_file.c_str(), &opened), 0) << PART_FILES_ask_last_failure().message;
+  EXPECT_EQ(EntitiesOfType(opened, 3).size(), 1u);
+  EXPECT_EQ(EntitiesOfType(opened, 2).size(), 1u);
+  PART_close(opened);
+  CONTEXT_set_work_part(part_);
+
+  // A move takes the objects out of the work part; a target made in the session stays loaded.
+  tag_t target = NULL_TAG;
+  const std::string move_file = FileName("moved.prt");
+  Export({a}, move_file.c_str(), true, false, false, &target);
+  ASSERT_NE(target, NULL_TAG);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(a) != nullptr ? PART_ask_part_of_object(a) : NULL_TAG, target)
+      << "the moved line lives in the new part";
+  EXPECT_EQ(EntitiesOfType(part_, 3).size(), 0u);
+  EXPECT_EQ(EntitiesOfType(part_, 2).size(), 1u);
+}
+
+TEST_F(ExportToFile, SelectionsThatCannotBePreparedRaiseTheirCodes) {
+  const tag_t line = Line({0, 0, 0}, {1, 0, 0});
+  const tag_t group = Group({line});
+  const tag_t point = Point(0, 0, 0);
+  UPDATE_log_entity_to_delete(point);
+  const solids_fixture::SolidEntities solids = MakeSolids(MakeBlock(), 1);
+  const struct {
+    const char* what;
+    std::vector<tag_t> selection;
+    int code;
+  } cases[] = {
+      {"a group whose one member is its only dependent", {group}, EXPORT_PART_ERR_ONLY_DEPENDENTS},
+      {"an object logged for deletion", {line, point}, EXPORT_PART_ERR_PREPARE_REFUSED},
+      {"an occurrence the transfer cannot take", {Occurrence(solids.body)}, EXPORT_PART_ERR_PREPARE_FAILED},
+  };
+  for (const auto& c : cases) {
+    Kora::OM::Set* selection = Selection(c.selection);
+    Kora::OM::Set* dependents = OM_create_tag_set();
+    XFER_data_map_s* map = nullptr;
+    int rule = EXPORT_XFER_RULE_ASK, status = -1;
+    EXPECT_EQ(ErrorCodeOf(
+                  [&] { ExportUtils::CreateXferMap(selection, PART_transfer_copy, &map, dependents, &rule, &status); }),
+              c.code)
+        << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(map, nullptr) << c.what << ": the map is deleted";
+    OM_delete_object(selection);
+    OM_delete_object(dependents);
+  }
+  UPDATE_clear_logs();
+}
+
+TEST_F(ExportToFile, FailuresLeaveNoMarkAndReachTheCaller) {
+  const int marks = UNDO_QK_ask_mark_count();
+  XFER_data_map_s* map = nullptr;
+  tag_t part = NULL_TAG;
+  int status = 0;
+  unsigned int none[1] = {0};
+  EXPECT_EQ(ErrorCodeOf([&] {
+              ExportUtils::ExportToFile(nullptr, false, true, false, 0, none, 3, nullptr, &map, &part, &status);
+            }),
+            EXPORT_PART_ERR_NO_OBJECTS);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  // A target part given without a file name.
+  part = part_;
+  unsigned int one[1] = {Point(0, 0, 0)};
+  EXPECT_EQ(ErrorCodeOf([&] {
+              ExportUtils::ExportToFile(nullptr, false, false, true, 1, one, 3, nullptr, &map, &part, &status);
+            }),
+            EXPORT_PART_ERR_NO_OBJECTS);
+}
+
+TEST_F(ExportToFile, SavesOfExportedPartsTolerateTheirWarnings) {
+  const std::string file = FileName("previewed.prt");
+  tag_t part = PART_create(file.c_str(), PART_UNITS_MM);
+  PART_set_filename_of_part(part, file.c_str());
+  PART_set_mv_preview_flags(part, 1);
+  EXPECT_EQ(ExportUtils::ExportSaveAndUnloadPart(&part, false), PART_SAVE_WARN_NO_MODEL_VIEW_PREVIEWS);
+  EXPECT_EQ(part, NULL_TAG) << "the part is unloaded all the same";
+  EXPECT_EQ(CFI_ask_file_exist(file.c_str()), 0);
+
+  // Under data management the naming dialog comes first; cancelling it saves nothing.
+  const std::string managed = FileName("managed.prt");
+  part = PART_create(managed.c_str(), PART_UNITS_MM);
+  PART_set_filename_of_part(part, managed.c_str());
+  RTENV_set_qkmanager_active(true);
+  MT_queue_dialog_answer(2);
+  EXPECT_EQ(ExportUtils::ExportSaveAndUnloadPart(&part, true), EXPORT_PART_NAMING_CANCELLED);
+  EXPECT_NE(part, NULL_TAG);
+  EXPECT_NE(CFI_ask_file_exist(managed.c_str()), 0);
+  // A save that fails raises its code.
+  PART_set_filename_of_part(part, (dir_ + "/no/such/folder/x.prt").c_str());
+  EXPECT_NE(ErrorCodeOf([&] { ExportUtils::ExportSaveAndUnloadPart(&part, true); }), 0);
+}
+
+}  // namespace
