@@ -1,0 +1,171 @@
+// Augmented data parts: the translator entries of the Gendex paradigm and the contents of an
+// augmented part's translation (promoted bodies of its source part and its own objects).
+#include <kora/augmented_parts.h>
+#include <kora/error.h>
+#include <kora/occ.h>
+#include <kora/part.h>
+#include <kora/part_lwo.h>
+#include <kora/part_state.h>
+#include <kora/sm.h>
+#include <lvtrans.h>
+#include <lvtrans_gendex.h>
+
+#include <utility>
+#include <vector>
+
+#include "translate/lvtrans_bridge_internal.h"
+
+namespace {
+
+constexpr const char* kUnit = __FILE__;
+constexpr int kSlotTranslate = 0;  // slots 27 to 30 in order
+constexpr int kSlotTranslateOnSave = 1;
+constexpr int kSlotProcess = 2;
+constexpr int kSlotFind = 3;
+
+// The module's operation of an augmented-part slot, loading the module when none is held; null
+// when it cannot be loaded or offers none.
+template <typename Fn>
+Fn Slot(int index) {
+  if (Kora::Lvtrans::Table() == nullptr) {
+    int code = 0;
+    Kora::Lvtrans::RunGuarded([&] {
+      code = Kora::Lvtrans::LoadModule();
+      return 0;
+    });
+    if (code != 0) return nullptr;
+  }
+  const LVTRANS_module_interface* table = Kora::Lvtrans::Table();
+  void* slot = table != nullptr ? table->augmented_parts[index] : nullptr;
+  if (slot == nullptr) ERROR_lprintf("**** LVTRANS: the translator module has no augmented-part slot %d\n", 27 + index);
+  return reinterpret_cast<Fn>(slot);
+}
+
+// The sorted contents of a part: its own objects and, per component, its flag and objects.
+struct Sorted {
+  std::vector<tag_t> own;
+  struct Component {
+    int flag = 0;
+    std::vector<tag_t> objects;
+    std::vector<int> object_flags;
+  };
+  std::vector<Component> components;
+};
+
+Sorted Categorize(tag_t part) {
+  int n_own = 0, n_components = 0, n_promoted = 0;
+  tag_t *own = nullptr, *part_occs = nullptr, *promoted = nullptr;
+  int *flags = nullptr, *counts = nullptr;
+  tag_t** arrays = nullptr;
+  int** object_flags = nullptr;
+  LVTRANS_QK_categorize_assy_refset_contents(NULL_TAG, part, &n_own, &own, &n_components, &part_occs, &flags, &counts,
+                                             &arrays, &n_promoted, &promoted, &object_flags);
+  Sorted sorted;
+  sorted.own.assign(own, own + n_own);
+  for (int i = 0; i < n_components; ++i) {
+    Sorted::Component c;
+    c.flag = flags[i];
+    c.objects.assign(arrays[i], arrays[i] + counts[i]);
+    c.object_flags.assign(object_flags[i], object_flags[i] + counts[i]);
+    sorted.components.push_back(std::move(c));
+    SM_free(arrays[i]);
+    SM_free(object_flags[i]);
+  }
+  for (void* block :
+       {static_cast<void*>(own), static_cast<void*>(part_occs), static_cast<void*>(promoted), static_cast<void*>(flags),
+        static_cast<void*>(counts), static_cast<void*>(arrays), static_cast<void*>(object_flags)}) {
+    SM_free(block);
+  }
+  return sorted;
+}
+
+// The promoted body that stands for a source object in the part; the object itself only when
+// sources are kept.
+void AppendStandIn(tag_t part, tag_t source_object, bool keep_sources, std::vector<tag_t>* objects) {
+  const tag_t body = Kora::Assy::Core::GetPromotedBodyOccOfSourcePartObject(part, source_object);
+  if (body != NULL_TAG) {
+    objects->push_back(body);
+  } else if (keep_sources) {
+    objects->push_back(source_object);
+  }
+}
+
+// The source part of an augmented part: the part its occurrence part's instance shows.
+tag_t SourcePart(tag_t part) {
+  const tag_t occurrence_part = OCC_ask_root_part_occ(part);
+  if (occurrence_part == NULL_TAG) {
+    ERROR_report_assertion(kUnit, __LINE__, "OCC part of supplied part is either not present or not loaded");
+    return NULL_TAG;
+  }
+  const std::vector<tag_t> children = OCC_ask_children_of_part_occ(occurrence_part);
+  if (children.empty() || OCC_ask_component_of_part_occ(children.front()) == NULL_TAG) {
+    ERROR_report_assertion(kUnit, __LINE__, "Child instance of supplied part is either not present or not loaded");
+    return NULL_TAG;
+  }
+  const tag_t source = OCC_ask_part_of_part_occ(children.front());
+  if (source == NULL_TAG || !PART_is_part(source)) {
+    ERROR_report_assertion(kUnit, __LINE__, "Child part of supplied part is either not present or not loaded");
+    return NULL_TAG;
+  }
+  return source;
+}
+
+}  // namespace
+
+bool LVTRANS_QK_Gendex_translate_augmentedpart(tag_t part, bool flag, const char* text, Kora::UString* text_object,
+                                               const char* text2, void* address) {
+  const auto slot = Slot<LVTRANS_gendex_translate_fn_t>(kSlotTranslate);
+  return slot != nullptr && slot(part, flag, text, text_object, text2, address);
+}
+
+bool LVTRANS_QK_Gendex_translate_augmentedpart_onsave(tag_t part, const char* text, Kora::UString* text_object,
+                                                      const char* text2, void* address) {
+  const auto slot = Slot<LVTRANS_gendex_translate_onsave_fn_t>(kSlotTranslateOnSave);
+  return slot != nullptr && slot(part, text, text_object, text2, address);
+}
+
+void LVTRANS_QK_Gendex_ProcessAugmentedPart(tag_t part, QKTOLV::qktolv_data_s* data, Kora::UString* first,
+                                            Kora::UString* second) {
+  if (const auto slot = Slot<LVTRANS_gendex_process_fn_t>(kSlotProcess)) slot(part, data, first, second);
+}
+
+tag_t LVTRANS_QK_Gendex_FindAugmentedPartTag(std::shared_ptr<Kora::DataManagement::IPlmObject> object) {
+  const auto slot = Slot<LVTRANS_gendex_find_fn_t>(kSlotFind);
+  if (slot == nullptr) return NULL_TAG;
+  // The slot holds a count of its own; ours goes when this call returns.
+  return slot(object);
+}
+
+void LVTRANS_QK_Gendex_get_augmentedpart_contents(tag_t part, bool keep_sources, std::vector<tag_t>* objects) {
+  if (!PART_is_augmented_data_part(part)) {
+    ERROR_report_assertion(kUnit, __LINE__, "Supplied part is not an augmented part");
+    return;
+  }
+  PART_recreate_lwos(part);
+  const Sorted sorted = Categorize(part);
+  int promoted = 0;
+  for (const Sorted::Component& c : sorted.components) promoted += c.flag == 1 ? 1 : 0;
+  if (promoted > 1) return;
+  if (promoted == 1) {
+    std::vector<tag_t> set_aside;
+    for (const Sorted::Component& c : sorted.components) {
+      if (c.flag != 1) continue;
+      for (size_t i = 0; i < c.objects.size(); ++i) {
+        if (c.object_flags[i] != 2) {
+          set_aside.push_back(c.objects[i]);
+          continue;
+        }
+        AppendStandIn(part, c.objects[i], keep_sources, objects);
+      }
+    }
+    objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
+    objects->insert(objects->end(), set_aside.begin(), set_aside.end());
+    return;
+  }
+  const tag_t source = SourcePart(part);
+  if (source == NULL_TAG) return;
+  // As for promoted components: the promoted body stands for its source object, which goes in
+  // itself only when sources are kept.
+  for (tag_t object : Categorize(source).own) AppendStandIn(part, object, keep_sources, objects);
+  objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
+}

@@ -1,0 +1,159 @@
+// Augmented data parts: the objects their translation takes from the source part and from
+// themselves, and the translator entries that hand them to the module.
+#include <kora/assy.h>
+#include <kora/dm_services.h>
+#include <kora/error.h>
+#include <kora/ldr.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/prom.h>
+#include <lvtrans.h>
+#include <lvtrans_gendex.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "libbrakka/translate/translate_fixture.h"
+
+namespace {
+
+class GendexAugmentedParts : public translate_test::TranslateTest {
+ protected:
+  // The work part is the source: two bodies; the augmented part shows it through one component
+  // and holds a promotion of the first body and a body of its own.
+  void SetUp() override {
+    TranslateTest::SetUp();
+    source_ = part_;
+    first_ = MakeSolids(MakeBlock(), 1).body;
+    second_ = MakeSolids(MakeCylinder(), 2).body;
+    augmented_ = PART_create((std::string(PART_ask_name(source_)) + "_augmented").c_str(), PART_UNITS_MM);
+    PART_set_augmented_data_part(augmented_, true);
+    part_ = augmented_;
+    promoted_ = MakeSolids(MakeBlock(), 3).body;
+    own_ = MakeSolids(MakeBlock(), 4).body;
+    part_ = source_;
+    PROM_make_promotion(promoted_, first_);
+  }
+  void AddSource() {
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSY_create_component(augmented_, source_, "SOURCE", identity, "");
+  }
+  tag_t source_ = NULL_TAG, augmented_ = NULL_TAG;
+  tag_t first_ = NULL_TAG, second_ = NULL_TAG, promoted_ = NULL_TAG, own_ = NULL_TAG;
+};
+
+TEST_F(GendexAugmentedParts, PromotedBodiesStandForTheirSourceObjects) {
+  AddSource();
+  constexpr tag_t kHeld = 999999;
+  std::vector<tag_t> objects{kHeld};
+  LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, false, &objects);
+  EXPECT_EQ(objects, (std::vector<tag_t>{kHeld, promoted_, own_})) << "appended; a source without promotion left out";
+  objects.clear();
+  LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, true, &objects);
+  EXPECT_EQ(objects, (std::vector<tag_t>{promoted_, second_, own_})) << "kept sources go in as themselves";
+}
+
+TEST_F(GendexAugmentedParts, PartsThatAreNoAugmentedPartsOrHaveNoSourceGiveNothing) {
+  const struct {
+    const char* what;
+    tag_t part;
+    const char* report;
+    bool source_unloaded;  // the component to the source is made first, then the source unloaded
+  } cases[] = {
+      {"a part that is no augmented part", source_, "Supplied part is not an augmented part", false},
+      {"an augmented part without a component", augmented_, "Child instance of supplied part is either not present",
+       false},
+      {"an augmented part whose source is not loaded", augmented_, "Child part of supplied part is either not present",
+       true},
+  };
+  for (const auto& c : cases) {
+    if (c.source_unloaded) {
+      AddSource();
+      PART_unload(source_);
+    }
+    const int reported = ERROR_ask_reported_assertions();
+    std::vector<tag_t> objects;
+    LVTRANS_QK_Gendex_get_augmentedpart_contents(c.part, true, &objects);
+    EXPECT_TRUE(objects.empty()) << c.what;
+    EXPECT_EQ(ERROR_ask_reported_assertions(), reported + 1) << c.what;
+    EXPECT_NE(SYSLOG_ask_contents().find(c.report), std::string::npos) << c.what;
+  }
+}
+
+// A module whose augmented-part slots note what they were given.
+struct SlotCalls {
+  tag_t part = NULL_TAG;
+  bool flag = false;
+  std::string text;
+  Kora::UString* text_object = nullptr;
+  void* address = nullptr;
+  int calls = 0;
+  std::shared_ptr<Kora::DataManagement::IPlmObject> kept;
+};
+SlotCalls g_calls;
+int Prepare() { return 0; }
+bool Translate(tag_t part, bool flag, const char* text, Kora::UString* object, const char*, void* address) {
+  g_calls = {part, flag, text, object, address, g_calls.calls + 1, g_calls.kept};
+  *object = Kora::UString("translated");
+  return true;
+}
+bool TranslateOnSave(tag_t part, const char* text, Kora::UString* object, const char*, void*) {
+  g_calls.part = part, g_calls.text = text, g_calls.text_object = object, ++g_calls.calls;
+  return false;
+}
+void Process(tag_t part, QKTOLV::qktolv_data_s*, Kora::UString* first, Kora::UString*) {
+  g_calls.part = part, g_calls.text_object = first, ++g_calls.calls;
+}
+tag_t Find(std::shared_ptr<Kora::DataManagement::IPlmObject> object) {
+  g_calls.kept = object;
+  ++g_calls.calls;
+  return 4242;
+}
+LVTRANS_module_interface MakeTable() {
+  LVTRANS_module_interface table{};
+  table.prepare = Prepare;
+  table.augmented_parts[0] = reinterpret_cast<void*>(&Translate);
+  table.augmented_parts[1] = reinterpret_cast<void*>(&TranslateOnSave);
+  table.augmented_parts[2] = reinterpret_cast<void*>(&Process);
+  table.augmented_parts[3] = reinterpret_cast<void*>(&Find);
+  return table;
+}
+void* InitModule(int) {
+  static LVTRANS_module_interface table = MakeTable();
+  return &table;
+}
+
+TEST_F(GendexAugmentedParts, EntriesForwardToTheModulesSlots) {
+  g_calls = SlotCalls{};
+  LDR_register_builtin_module("lvtrans", {{"LVTRANS_init_module", reinterpret_cast<void*>(&InitModule)}});
+  Kora::UString text("before");
+  int address = 0;
+  EXPECT_TRUE(LVTRANS_QK_Gendex_translate_augmentedpart(augmented_, true, "job", &text, "x", &address));
+  EXPECT_EQ(g_calls.part, augmented_);
+  EXPECT_TRUE(g_calls.flag);
+  EXPECT_EQ(g_calls.text, "job");
+  EXPECT_EQ(g_calls.address, &address);
+  EXPECT_STREQ(text.c_str(), "translated") << "the text object goes in and out";
+  EXPECT_FALSE(LVTRANS_QK_Gendex_translate_augmentedpart_onsave(source_, "save", &text, nullptr, nullptr));
+  EXPECT_EQ(g_calls.part, source_);
+  LVTRANS_QK_Gendex_ProcessAugmentedPart(augmented_, nullptr, &text, nullptr);
+  EXPECT_EQ(g_calls.text_object, &text);
+
+  auto object = std::make_shared<Kora::DataManagement::IPlmObject>(Kora::UString("item"), Kora::UString("rev"));
+  EXPECT_EQ(LVTRANS_QK_Gendex_FindAugmentedPartTag(object), 4242u);
+  EXPECT_EQ(object.use_count(), 2) << "the slot keeps its own count; the entry's is released";
+  EXPECT_EQ(g_calls.calls, 4);
+  g_calls.kept.reset();
+}
+
+TEST_F(GendexAugmentedParts, AModuleWithoutTheSlotsIsNeverCalledThrough) {
+  // The stand-in module offers no augmented-part operations.
+  Kora::UString text("before");
+  EXPECT_FALSE(LVTRANS_QK_Gendex_translate_augmentedpart(augmented_, true, "job", &text, "x", nullptr));
+  EXPECT_EQ(LVTRANS_QK_Gendex_FindAugmentedPartTag(nullptr), NULL_TAG);
+  EXPECT_STREQ(text.c_str(), "before");
+  EXPECT_NE(SYSLOG_ask_contents().find("no augmented-part slot 27"), std::string::npos);
+}
+
+}  // namespace
