@@ -4,6 +4,7 @@
 #include <groups.h>
 #include <kora/cfi_files.h>
 #include <kora/clipboard.h>
+#include <kora/cm_modelling.h>
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
@@ -17,6 +18,7 @@
 #include <kora/part_previews.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
+#include <kora/sketcher.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
@@ -153,14 +155,23 @@ void PutOnClipboard(const std::string& file, int rule, int count, const unsigned
   UnloadPartsOfFile(file);
 }
 
-// The transfer of a move takes the objects themselves into the target part; what it left in the
-// source (an object reached through an occurrence, say) is deleted there.
-void DeleteMovedObjects(int count, const unsigned int* objects, tag_t target) {
+// The sources of a move go once the target holds their copies: through the active sketch while
+// the sketch task edits it, else by an update. An occurrence stands for its prototype.
+void DeleteMovedObjects(int count, const unsigned int* objects) {
+  std::vector<tag_t> left;
   for (int i = 0; i < count; ++i) {
     if (objects[i] == NULL_TAG || TAG_ask_pointer_of_tag(objects[i]) == nullptr) continue;
     const tag_t object = OCC_is_occurrence(objects[i]) ? OCC_ask_prototype_of_occ(objects[i]) : objects[i];
-    if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr) continue;
-    if (PART_ask_part_of_object(object) == target) continue;
+    if (object != NULL_TAG && TAG_ask_pointer_of_tag(object) != nullptr) left.push_back(object);
+  }
+  const tag_t sketch = SKET_ask_active_sketch();
+  if (sketch != NULL_TAG && Sketch::IsSketchTaskActive()) {
+    std::vector<tag_t> errors;
+    Sketch::DeleteObjectsInSketch(sketch, left, &errors);
+    for (tag_t failed : errors) ERROR_lprintf("Export to file: the sketch could not delete object %u\n", failed);
+    return;
+  }
+  for (tag_t object : left) {
     if (RM_ask_entity_type(object) == kGroupType) {
       GROUP_log_to_delete(object);
     } else {
@@ -168,6 +179,15 @@ void DeleteMovedObjects(int count, const unsigned int* objects, tag_t target) {
     }
   }
   UPDATE_process_logs();
+}
+
+// The modeller's per-part switch of the work part goes with its objects.
+void CopyModelSetting(tag_t work, tag_t part) {
+  CM_part_s* from = work != NULL_TAG ? PART_ask_cm_part_of_part(work) : nullptr;
+  CM_part_s* to = PART_ask_cm_part_of_part(part);
+  if (from == nullptr || to == nullptr) return;
+  UNDO_save_bytes(&to->associativity_off, sizeof to->associativity_off);
+  to->associativity_off = from->associativity_off;
 }
 
 // Hands selected faces of the work part to the direct-modelling library, when it registered.
@@ -219,19 +239,22 @@ void ExportWorker(const char* file_name, bool move, bool to_clipboard, bool save
   *status = 1;
   if (count == 0) ERROR_raise(kUnit, __LINE__, EXPORT_PART_ERR_NO_OBJECTS, "No objects to export");
   std::string name;
+  const tag_t work = CONTEXT_ask_work_part();
   if (*target_part == NULL_TAG) {
     *target_part = CreateTargetPart(file_name, objects, &name);
+    // The new part receives the objects; the work part stays where the user works.
+    if (work != NULL_TAG) CONTEXT_set_work_part_quiet(work);
   } else if (file_name == nullptr) {
     ERROR_raise(kUnit, __LINE__, EXPORT_PART_ERR_NO_OBJECTS, "A target part needs a file name");
   } else {
     name = file_name;
   }
   const tag_t part = *target_part;
-  const tag_t work = CONTEXT_ask_work_part();
   if (rule == EXPORT_XFER_RULE_SKETCHES) Sketch::MarkEntityAsObjectCopy(part);
   PART_set_mv_preview_flags(part, 0);
   if (work != NULL_TAG) XFER_copy_display_data(work, part);
   ExportUtils::ExportMergeSketchAndTolData(*map, part);
+  CopyModelSetting(work, part);
   XFER_transfer_all_xfer_sets(*map, part, kDeclashMode, move ? PART_transfer_move : PART_transfer_copy);
   HandOffSelectedFaces(count, objects, part);
   // The transfer consumed the map.
@@ -243,7 +266,7 @@ void ExportWorker(const char* file_name, bool move, bool to_clipboard, bool save
     }
   }
   if (to_clipboard) PutOnClipboard(name, rule, count, objects);
-  if (move) DeleteMovedObjects(count, objects, part);
+  if (move) DeleteMovedObjects(count, objects);
   *status = 0;
 }
 

@@ -3,13 +3,17 @@
 #include <kora/error.h>
 #include <kora/export_services.h>
 #include <kora/part.h>
+#include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
 
 #include <map>
 #include <string>
 
 namespace {
+bool g_sketch_task_active = false;
+int g_sketch_deletes = 0;
 Kora::Part::FreeformClipboardQuery g_freeform = nullptr;
 Kora::Part::FaceHandOff g_face_hand_off = nullptr;
 std::map<tag_t, bool>& ObjectCopyParts() {
@@ -43,6 +47,23 @@ bool IsEntityObjectCopy(tag_t part) {
   const auto it = ObjectCopyParts().find(part);
   return it != ObjectCopyParts().end() && it->second && PART_is_part(part);
 }
+bool IsSketchTaskActive() { return g_sketch_task_active; }
+void SetSketchTaskActive(bool active) { g_sketch_task_active = active; }
+int DeleteObjectsInSketch(tag_t sketch, const std::vector<tag_t>& objects, std::vector<tag_t>* errors) {
+  SKET_ask_sketch(sketch);
+  ++g_sketch_deletes;
+  for (tag_t object : objects) {
+    if (object == NULL_TAG || TAG_ask_pointer_of_tag(object) == nullptr ||
+        PART_ask_part_of_object(object) == NULL_TAG) {
+      errors->push_back(object);
+      continue;
+    }
+    UPDATE_log_object_to_delete(object);
+  }
+  UPDATE_do_delete_no_update();
+  return 0;
+}
+int AskSketchDeleteCount() { return g_sketch_deletes; }
 }  // namespace Kora::Sketch
 
 int PART_get_name_templates_dialog_on_save(tag_t part, int mode) {

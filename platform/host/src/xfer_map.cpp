@@ -143,6 +143,7 @@ void XFER_copy_display_data(tag_t from_part, tag_t to_part) {
 
 std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, int declash, int operation) {
   (void)declash;
+  (void)operation;
   if (map == nullptr) ERROR_raise(__FILE__, __LINE__, XFER_ERR_BAD_MAP, "No transfer data map");
   std::vector<tag_t> arrived;
   for (const auto& set : map->sets) {
@@ -150,8 +151,8 @@ std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_pa
     std::vector<tag_t> objects = set->objects;
     const std::vector<tag_t> dependents = Dependents(*set, &left_out);
     objects.insert(objects.end(), dependents.begin(), dependents.end());
-    const std::vector<tag_t> done = operation == PART_transfer_move ? XFER_transfer_objects(objects, to_part)
-                                                                    : XFER_copy_objects(objects, to_part, nullptr);
+    // A move leaves the sources to its caller, who deletes them once the target is complete.
+    const std::vector<tag_t> done = XFER_copy_objects(objects, to_part, nullptr);
     arrived.insert(arrived.end(), done.begin(), done.end());
   }
   return arrived;

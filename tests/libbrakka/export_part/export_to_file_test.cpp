@@ -2,6 +2,7 @@
 // the clipboard data type the rule and the objects choose, the clean-up of temporary files and
 // parts, the undo of an export, moves, and the saves of exported parts.
 #include <kora/cfi_files.h>
+#include <kora/cm_modelling.h>
 #include <kora/es_entity_display.h>
 #include <kora/export_services.h>
 #include <kora/mach.h>
@@ -10,6 +11,7 @@
 #include <kora/part_files.h>
 #include <kora/part_previews.h>
 #include <kora/rm_records.h>
+#include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
@@ -26,7 +28,13 @@ using Kora::Part::ExportUtils;
 
 class ExportToFile : public ExportPartTest {
  protected:
+  void SetUp() override {
+    ExportPartTest::SetUp();
+    deletes_before_ = Kora::Sketch::AskSketchDeleteCount();
+  }
   void TearDown() override {
+    Kora::Sketch::SetSketchTaskActive(false);
+    SKETCHER__reset_session();
     Kora::Part::RegisterFreeformClipboardQuery(nullptr);
     RTENV_set_qkmanager_active(false);
     MT_clear_dialog_answers();
@@ -60,6 +68,7 @@ class ExportToFile : public ExportPartTest {
     OM_delete_object(dependents);
     return rule;
   }
+  int deletes_before_ = 0;
   static std::vector<tag_t> EntitiesOfType(tag_t part, int type) {
     std::vector<tag_t> out;
     for (tag_t t = RM_cycle_entities_by_type(part, type); t != NULL_TAG; t = RM_next_entity_of_type(t))
@@ -189,15 +198,34 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   PART_close(opened);
   CONTEXT_set_work_part(part_);
 
-  // A move takes the objects out of the work part; a target made in the session stays loaded.
+  // A move leaves copies in the new part, which stays in the session when it is not saved, and
+  // deletes the sources by an update; the modeller's switch of the work part goes with them.
+  PART_ask_cm_part_of_part(part_)->associativity_off = true;
+  SKUTIL_set_curve_color(part_, 77);
   tag_t target = NULL_TAG;
-  const std::string move_file = FileName("moved.prt");
-  Export({a}, move_file.c_str(), true, false, false, &target);
+  Export({a}, FileName("moved.prt").c_str(), true, false, false, &target);
   ASSERT_NE(target, NULL_TAG);
-  EXPECT_EQ(TAG_ask_pointer_of_tag(a) != nullptr ? PART_ask_part_of_object(a) : NULL_TAG, target)
-      << "the moved line lives in the new part";
+  EXPECT_EQ(CONTEXT_ask_work_part(), part_);
+  EXPECT_EQ(SKUTIL_ask_curve_color(target), 77) << "the part's display data go with the objects";
+  EXPECT_EQ(EntitiesOfType(target, 3).size(), 1u);
+  EXPECT_TRUE(PART_ask_cm_part_of_part(target)->associativity_off);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_EQ(EntitiesOfType(part_, 3).size(), 0u);
   EXPECT_EQ(EntitiesOfType(part_, 2).size(), 1u);
+  EXPECT_EQ(Kora::Sketch::AskSketchDeleteCount(), deletes_before_);
+}
+
+TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {
+  const tag_t point = Point(1, 1, 0);
+  const tag_t other = Point(2, 1, 0);
+  UPDATE_log_entity_to_update(other);
+  SKET_set_active_sketch(SKET_create(part_, "ACTIVE_SKETCH"));
+  Kora::Sketch::SetSketchTaskActive(true);
+  Export({point}, FileName("sketch_move.prt").c_str(), true, false, true);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(point), nullptr);
+  EXPECT_EQ(Kora::Sketch::AskSketchDeleteCount(), deletes_before_ + 1);
+  EXPECT_EQ(UPDATE_ask_entities_to_update(), std::vector<tag_t>{other}) << "no update ran";
+  UPDATE_clear_logs();
 }
 
 TEST_F(ExportToFile, SelectionsThatCannotBePreparedRaiseTheirCodes) {

@@ -25,6 +25,16 @@ namespace Kora::Sketch {
 // Marks a part made to hold copies of sketch objects; a session fact of the part, undone with it.
 void MarkEntityAsObjectCopy(tag_t part);
 bool IsEntityObjectCopy(tag_t part);
+// Whether the session edits the active sketch in the sketch task, where a command's deletions go
+// through the sketch (false at load; the sketch task sets it).
+bool IsSketchTaskActive();
+void SetSketchTaskActive(bool active);
+// Deletes the objects as the sketch's own delete does: each is deleted without an update of the
+// model (the sketch solves its curves again itself), and leaves the sketch's lists. Objects that
+// cannot be deleted (gone, or of no part) are handed back in `errors`. SKETCHER_ERR_NOT_SKETCH
+// for a tag that names no sketch object; else 0. Counted for the tests.
+int DeleteObjectsInSketch(tag_t sketch, const std::vector<tag_t>& objects, std::vector<tag_t>* errors);
+int AskSketchDeleteCount();
 }  // namespace Kora::Sketch
 
 // The naming-templates dialog shown before a managed part is saved (a question dialog of

@@ -66,9 +66,10 @@ void XFER_delete_map(XFER_data_map_s* map);
 int XFER_merge_sketch_and_tol_data(const XFER_set_s* set, tag_t to_part);
 // Copies the display data kept with a part (its sketch colours) to another part.
 void XFER_copy_display_data(tag_t from_part, tag_t to_part);
-// Moves (PART_transfer_move) or copies every set's objects with their dependents into the part
-// (objects already there are left out). `declash` is the host's name-clash mode, passed through.
-// Answers the objects that arrived (the moved objects, or the copies), in order.
+// Copies every set's objects with their dependents into the part (objects already there are left
+// out). For a move (PART_transfer_move) the sources stay until the caller deletes them, once
+// the receiving part is complete, so that a failure on the way loses nothing. `declash` is the
+// host's name-clash mode, passed through. Answers the copies, in order.
 std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, int declash, int operation);
 
 // Copies the objects into the part (XFER_copy_objects) and moves the copies by the transform
