@@ -70,8 +70,9 @@ void WriteClipboardFile(const std::string& path, const unsigned char* bytes, int
 }  // namespace
 
 char* ClipboardUtils::GetPartName(const char* data_type, unsigned int* part) {
+  // Without a data type there is nothing to read back.
   const int type = CLIPBOARD_establish_datatype(data_type);
-  if (data_type != nullptr && !CLIPBOARD_check(type)) return nullptr;
+  if (type == 0 || !CLIPBOARD_check(type)) return nullptr;
   const std::string path = TemporaryPartPath();
   int size = 0;
   void* data = nullptr;

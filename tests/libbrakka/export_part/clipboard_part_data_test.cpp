@@ -43,6 +43,7 @@ class ClipboardPartData : public ExportPartTest {
 
 TEST_F(ClipboardPartData, TheDataOfATypeIsWrittenToAFile) {
   EXPECT_EQ(ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_PART_3D, nullptr), nullptr);
+  EXPECT_EQ(ClipboardUtils::GetPartName(nullptr, nullptr), nullptr);
   EXPECT_TRUE(TempFiles().empty()) << "no data, no file";
 
   const std::string bytes(3000, 'x');  // more than two blocks
