@@ -336,7 +336,7 @@ bool ExportUtils::ExportCompleteXferData(OM::Set* objects, ErrorCallback error_c
       set->operation = operation;
       const int this_status = XFER_add_dependents(set, dependents);
       if (MACH__checking_level != 0 && this_status != 0 && this_status != PART_warn_objects_not_exported) {
-        ERROR_assertion_failed(kUnit, __LINE__, "this_status == 0 || this_status == PART_warn_objects_not_exported");
+        ERROR_report_assertion(kUnit, __LINE__, "this_status == 0 || this_status == PART_warn_objects_not_exported");
       }
       XFER_ask_displayable_objects(set, displayable);
     }

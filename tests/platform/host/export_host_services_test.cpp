@@ -1,13 +1,16 @@
-// The clipboard's data types and held bytes, and the coplanarity test of curve entities with the
-// perpendicularity test it shares with its callers.
+// The clipboard's data types and held bytes, the coplanarity test of curve entities with the
+// perpendicularity test it shares with its callers, and copies moved under a transform.
 #include <gtest/gtest.h>
 #include <kora/clipboard.h>
 #include <kora/curve_entities.h>
 #include <kora/curve_planes.h>
 #include <kora/error.h>
+#include <kora/legacy_entity_data.h>
 #include <kora/part.h>
+#include <kora/reference_entities.h>
 #include <kora/sm.h>
 #include <kora/vec3.h>
+#include <kora/xfer_map.h>
 
 #include <cstring>
 #include <string>
@@ -99,6 +102,45 @@ TEST(Vec3Perpendicular, TheCosineIsHeldToTheTolerance) {
   EXPECT_FALSE(VEC3_is_perpendicular(x, slant, 1e-4));
   EXPECT_TRUE(VEC3_is_perpendicular(x, slant, 1e-2));
   EXPECT_TRUE(VEC3_is_perpendicular(x, none, 0.0)) << "no length: perpendicular to everything";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XferTransform, CopiesAreMovedByTheMotion) {
+  const tag_t from = PART_create("xfer_transform_from", PART_UNITS_MM);
+  const tag_t to = PART_create("xfer_transform_to", PART_UNITS_MM);
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double centre[3] = {1, 0, 0};
+  const double at[3] = {2, 0, 0};
+  const double poles[6] = {0, 0, 0, 1, 0, 0};
+  const std::vector<tag_t> originals = {CURVE_create_arc(from, frame, centre, 1.0, 0.0, 1.0), POINT_create(from, at),
+                                        BCRVFIT_thru_pts(from, 2, poles)};
+  // A quarter turn about z, then a shift.
+  const double motion[16] = {0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 1};
+  const std::vector<tag_t> copies = XFER_copy_objects_with_transform(originals, to, motion);
+  ASSERT_EQ(copies.size(), 3u);
+  double model_centre[3], radius = 0, normal[3];
+  ES_ask_center_radius_normal(copies[0], model_centre, &radius, normal);
+  const double expected_centre[3] = {10, 1, 5}, expected_normal[3] = {0, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(model_centre[i], expected_centre[i], 1e-12) << i;
+    EXPECT_NEAR(normal[i], expected_normal[i], 1e-12) << i;
+  }
+  EXPECT_DOUBLE_EQ(radius, 1.0);
+  double p[3];
+  ES_ask_coordinates_of_point(copies[1], p);
+  EXPECT_NEAR(p[0], 10, 1e-12);
+  EXPECT_NEAR(p[1], 2, 1e-12);
+  EXPECT_NEAR(p[2], 5, 1e-12);
+  const CURVE_bcurve_s& moved = CURVE_ask_entity(copies[2]).bcurve;
+  EXPECT_NEAR(moved.poles[4] / moved.poles[7], 10, 1e-12);
+  EXPECT_NEAR(moved.poles[5] / moved.poles[7], 1, 1e-12);
+  ES_ask_center_radius_normal(originals[0], model_centre, &radius, normal);
+  EXPECT_NEAR(model_centre[0], 1, 1e-12) << "the original stays";
+  PART_close(to);
+  PART_close(from);
 }
 
 }  // namespace
