@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "export_part/gendex_internal.h"
 #include "translate/lvtrans_bridge_internal.h"
 
 namespace {
@@ -41,18 +42,11 @@ Fn Slot(int index) {
   return reinterpret_cast<Fn>(slot);
 }
 
-// The sorted contents of a part: its own objects and, per component, its flag and objects.
-struct Sorted {
-  std::vector<tag_t> own;
-  struct Component {
-    int flag = 0;
-    std::vector<tag_t> objects;
-    std::vector<int> object_flags;
-  };
-  std::vector<Component> components;
-};
+using Sorted = Kora::Lvtrans::SortedContents;
 
-Sorted Categorize(tag_t part) {
+}  // namespace
+
+Kora::Lvtrans::SortedContents Kora::Lvtrans::CategorizeWholePart(tag_t part) {
   int n_own = 0, n_components = 0, n_promoted = 0;
   tag_t *own = nullptr, *part_occs = nullptr, *promoted = nullptr;
   int *flags = nullptr, *counts = nullptr;
@@ -78,6 +72,8 @@ Sorted Categorize(tag_t part) {
   }
   return sorted;
 }
+
+namespace {
 
 // The promoted body that stands for a source object in the part; the object itself only when
 // sources are kept.
@@ -142,30 +138,35 @@ void LVTRANS_QK_Gendex_get_augmentedpart_contents(tag_t part, bool keep_sources,
     return;
   }
   PART_recreate_lwos(part);
-  const Sorted sorted = Categorize(part);
-  int promoted = 0;
-  for (const Sorted::Component& c : sorted.components) promoted += c.flag == 1 ? 1 : 0;
-  if (promoted > 1) return;
-  if (promoted == 1) {
-    std::vector<tag_t> set_aside;
-    for (const Sorted::Component& c : sorted.components) {
-      if (c.flag != 1) continue;
-      for (size_t i = 0; i < c.objects.size(); ++i) {
-        if (c.object_flags[i] != 2) {
-          set_aside.push_back(c.objects[i]);
-          continue;
-        }
-        AppendStandIn(part, c.objects[i], keep_sources, objects);
-      }
-    }
-    objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
-    objects->insert(objects->end(), set_aside.begin(), set_aside.end());
-    return;
-  }
+  const Sorted sorted = Kora::Lvtrans::CategorizeWholePart(part);
+  if (Kora::Lvtrans::AppendPromotedComponentContents(part, sorted, keep_sources, objects)) return;
   const tag_t source = SourcePart(part);
   if (source == NULL_TAG) return;
   // As for promoted components: the promoted body stands for its source object, which goes in
   // itself only when sources are kept.
-  for (tag_t object : Categorize(source).own) AppendStandIn(part, object, keep_sources, objects);
+  for (tag_t object : Kora::Lvtrans::CategorizeWholePart(source).own)
+    AppendStandIn(part, object, keep_sources, objects);
   objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
+}
+
+bool Kora::Lvtrans::AppendPromotedComponentContents(tag_t part, const SortedContents& sorted, bool keep_sources,
+                                                    std::vector<tag_t>* objects) {
+  int promoted = 0;
+  for (const Sorted::Component& c : sorted.components) promoted += c.flag == 1 ? 1 : 0;
+  if (promoted == 0) return false;
+  if (promoted > 1) return true;
+  std::vector<tag_t> set_aside;
+  for (const Sorted::Component& c : sorted.components) {
+    if (c.flag != 1) continue;
+    for (size_t i = 0; i < c.objects.size(); ++i) {
+      if (c.object_flags[i] == 2) {
+        AppendStandIn(part, c.objects[i], keep_sources, objects);
+      } else {
+        set_aside.push_back(c.objects[i]);
+      }
+    }
+  }
+  objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
+  objects->insert(objects->end(), set_aside.begin(), set_aside.end());
+  return true;
 }

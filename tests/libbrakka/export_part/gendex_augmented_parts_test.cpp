@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "export_part/gendex_internal.h"
 #include "libbrakka/translate/translate_fixture.h"
 
 namespace {
@@ -52,6 +53,29 @@ TEST_F(GendexAugmentedParts, PromotedBodiesStandForTheirSourceObjects) {
   objects.clear();
   LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, true, &objects);
   EXPECT_EQ(objects, (std::vector<tag_t>{promoted_, second_, own_})) << "kept sources go in as themselves";
+}
+
+TEST_F(GendexAugmentedParts, OnePromotedComponentGivesItsStandInsThenOwnThenOtherObjects) {
+  using Kora::Lvtrans::SortedContents;
+  constexpr tag_t kOtherObject = 888888;  // an object of flag 1: set aside
+  SortedContents sorted;
+  sorted.own = {own_};
+  sorted.components.push_back({2, {77777}, {2}});  // a component reached through a body occurrence
+  sorted.components.push_back({1, {first_, kOtherObject, second_}, {2, 1, 2}});
+  std::vector<tag_t> objects;
+  EXPECT_TRUE(Kora::Lvtrans::AppendPromotedComponentContents(augmented_, sorted, false, &objects));
+  EXPECT_EQ(objects, (std::vector<tag_t>{promoted_, own_, kOtherObject}));
+  objects.clear();
+  EXPECT_TRUE(Kora::Lvtrans::AppendPromotedComponentContents(augmented_, sorted, true, &objects));
+  EXPECT_EQ(objects, (std::vector<tag_t>{promoted_, second_, own_, kOtherObject}));
+
+  sorted.components.push_back({1, {second_}, {2}});
+  objects.clear();
+  EXPECT_TRUE(Kora::Lvtrans::AppendPromotedComponentContents(augmented_, sorted, true, &objects));
+  EXPECT_TRUE(objects.empty()) << "two promoted components give nothing";
+  sorted.components.clear();
+  EXPECT_FALSE(Kora::Lvtrans::AppendPromotedComponentContents(augmented_, sorted, true, &objects))
+      << "without one the source part decides";
 }
 
 TEST_F(GendexAugmentedParts, PartsThatAreNoAugmentedPartsOrHaveNoSourceGiveNothing) {

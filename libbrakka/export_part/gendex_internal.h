@@ -1,0 +1,32 @@
+// Internals of the augmented-part contents that the tests reach: the sorted contents of a part
+// and how they become the objects of an augmented part's translation.
+#pragma once
+
+#include <kora/tag.h>
+
+#include <vector>
+
+namespace Kora::Lvtrans {
+
+// A part's contents sorted as the translation sorts them: its own objects and, per component, the
+// component's flag (1 reached through promotions) and objects with their flags.
+struct SortedContents {
+  std::vector<tag_t> own;
+  struct Component {
+    int flag = 0;
+    std::vector<tag_t> objects;
+    std::vector<int> object_flags;
+  };
+  std::vector<Component> components;
+};
+
+SortedContents CategorizeWholePart(tag_t part);
+// Appends the objects of an augmented part whose contents hold promoted components: with exactly
+// one, its objects of flag 2 as the promoted bodies that stand for them (themselves only when
+// sources are kept), the part's own objects, then the component's other objects. Answers false,
+// appending nothing, when the contents hold no promoted component (the source part decides then);
+// true otherwise (nothing appended for more than one).
+bool AppendPromotedComponentContents(tag_t part, const SortedContents& sorted, bool keep_sources,
+                                     std::vector<tag_t>* objects);
+
+}  // namespace Kora::Lvtrans
