@@ -41,11 +41,6 @@ constexpr int kOpenForeignJtImported = 7;
 
 void Notify(const char* reason, const void* data) { CALLBACK_call_list(CALLBACK_add_reason(reason), data); }
 
-void NotifyOpenForeign(tag_t part) {
-  const PART_open_foreign_cbdata_s data{kOpenForeignJtImported, part, 0};
-  Notify(PART_OPEN_FOREIGN_REASON, &data);
-}
-
 bool StatusFailed(const QF_PART_load_status_s& status) {
   for (const auto& entry : status.entries) {
     if (entry.is_error) return true;
@@ -81,6 +76,11 @@ void RemoveAssertedMassAttributes(tag_t part) {
 }
 
 }  // namespace
+
+void NotifyOpenForeign(tag_t part) {
+  const PART_open_foreign_cbdata_s data{kOpenForeignJtImported, part, 0};
+  Notify(PART_OPEN_FOREIGN_REASON, &data);
+}
 
 bool SmartLightweightInPartialLoad() {
   // Registered with every ask: the toggle stays known however often its manager is reset.

@@ -9,6 +9,8 @@
 
 #include <string>
 
+struct PART_jt_update_request_s;
+
 namespace Kora::Part {
 class IForeignInformation;
 }
@@ -43,6 +45,9 @@ class Importer {
   bool EnsureJtFilespec();
   bool HasDataToImport() const;
   void AddToLoadStatus(int code, bool fatal);
+  // Updates the part in place from its JT file (the request may be null); false when it did not run.
+  bool UpdateFromJtFile(PART_jt_update_request_s* request);
+  bool IsJtFileModified();
 
   bool IsFileRead() const;
   bool IsPreciseImported() const;
@@ -103,6 +108,9 @@ std::string LoadStatusNameOfJtFile(const std::string& jt_file);
 // Adds the code to the status for the part of the JT file: as an error when the status has
 // failed already, else as a warning. Nothing without a status.
 void ReportToLoadStatus(const std::string& jt_file, int code, QF_PART_load_status_s* status);
+
+// Raises the host's open-foreign notification for JT data imported into the part.
+void NotifyOpenForeign(tag_t part);
 
 // Whether smart lightweight data count in a partial load (a production toggle).
 bool SmartLightweightInPartialLoad();

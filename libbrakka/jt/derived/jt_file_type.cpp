@@ -9,7 +9,6 @@
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/foreign_file_types.h>
-#include <kora/jt_standard_part_data.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -30,11 +29,13 @@
 #include <kora/tag_handles.h>
 #include <kora/toggles.h>
 #include <jt_derived.h>
+#include <jt_standard_part.h>
 
 #include <filesystem>
 #include <string>
 
 #include "jt/derived/jt_derived_import.h"
+#include "jt/update/jt_update_internal.h"
 
 namespace Kora::Part::ForeignJt {
 
@@ -559,10 +560,12 @@ void PART_register_jt_file_type() {
   fns.is_file = PART_foreign_is_jt_file;
   fns.load_part = ForeignJt::jt_load_part;
   fns.map_name = ForeignJt::jt_map_name;
+  fns.update = ForeignJt::jt_update_part;
   fns.ask_foreign_filename = ForeignJt::jt_ask_foreign_filename;
   fns.load_anonymous = ForeignJt::jt_load_anonymous;
   fns.load_for_reference_set = ForeignJt::jt_load_for_reference_set;
   fns.ask_status_strings = ForeignJt::jt_ask_status_strings;
+  fns.check_out_of_date = ForeignJt::jt_check_out_of_date;
   fns.ask_auto_update = ForeignJt::jt_ask_auto_update;
   PART_register_foreign_file_type(PART_JT_FOREIGN_TYPE_NAME, &fns,
                                   std::vector<std::string>(std::begin(ForeignJt::kJtTraceTokens),

@@ -11,20 +11,6 @@ namespace Kora::Part {
 class IForeignInformation;
 }
 
-namespace Kora::Part {
-struct JtStandardPartData;
-
-// Whether the site gives every JT part standard attributes and properties (QKII_JT_READ_STANDARD_PART_ATTRIBUTES
-// names their CSV file); the first ask that finds it on says so in the log.
-bool IsJtStandardPartDataEnabled();
-// The data read from the file, null while the site gives none.
-const JtStandardPartData* GetJtStandardPartData();
-// Reads the file once in the process (1020002 when it cannot be read; a later call reads it no more).
-void EstablishJtStandardPartData();
-// Forgets the data and that they were read, as at process start (tests).
-void ResetJtStandardPartData();
-}  // namespace Kora::Part
-
 namespace Kora::Part::ForeignJt {
 
 // One load call of one JT file.

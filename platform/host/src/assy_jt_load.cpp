@@ -1,5 +1,6 @@
 // The session's minimal-load option for JT files, the structure description of minimal loads and
 // the load-JT operations answering from it, and the include-JT-imported-state flags.
+#include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/callback.h>
 #include <kora/context.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -18,6 +20,7 @@ struct LoadState {
   bool minimal = false;
   bool top_level_geometry = false;
   bool visualize_geometry = true;
+  bool top_level_pmi_on_update = false;
   bool listener = false;
   CALLBACK_registered_fn_s listener_record{};
 };
@@ -152,6 +155,27 @@ void PART_set_include_jt_imported_state(tag_t part) {
 }
 
 void PART_clear_include_jt_imported_state(tag_t part) { Included().erase(part); }
+
+bool ASSY_should_load_top_level_jt_pmi_during_update_part() { return State().top_level_pmi_on_update; }
+
+void ASSY_set_load_top_level_jt_pmi_during_update_part(bool on) { State().top_level_pmi_on_update = on; }
+
+bool ASSY_is_top_level_jt_part(tag_t part) {
+  if (!PART_is_part(part) || !PART_is_derived_from_foreign(part)) return false;
+  // Components are matched by the child's file (or name) they remember, so that the question loads
+  // no part.
+  const std::string file = PART_ask_filename_of_part(part) != nullptr ? PART_ask_filename_of_part(part) : "";
+  const std::string name = PART_ask_name(part) != nullptr ? PART_ask_name(part) : "";
+  for (tag_t other : PART_ask_parts()) {
+    if (other == part) continue;
+    for (tag_t component : ASSY_ask_components_of_part(other)) {
+      const std::string child_file = ASSY_ask_component_child_file(component);
+      const char* child_name = ASSY_ask_component_child_name(component);
+      if ((!file.empty() && child_file == file) || (child_name != nullptr && name == child_name)) return false;
+    }
+  }
+  return true;
+}
 
 void ASSY__reset_jt_load_state() {
   if (State().listener) CALLBACK_remove_function(State().listener_record);

@@ -60,7 +60,7 @@ bool NoStatusStrings(tag_t, tag_t, char** key, char** text) {
   if (text) *text = nullptr;
   return false;
 }
-int NoneOutOfDate(int, const tag_t*) { return 0; }
+int NoneOutOfDate(int, PART_foreign_out_of_date_s*) { return 0; }
 bool NoAutoUpdate() { return false; }
 
 bool Takes(const ForeignType& type, const char* file) {

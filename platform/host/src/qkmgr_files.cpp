@@ -87,6 +87,12 @@ void QKMGR_remove_database_file(const char* spec) {
 
 void QKMGR_forget_database_files() { HeldFiles().clear(); }
 
+std::vector<std::string> QKMGR_ask_database_files() {
+  std::vector<std::string> specs;
+  for (const auto& held : HeldFiles()) specs.push_back(held.first);
+  return specs;
+}
+
 char* QKMGR__generate_leaf_name(const char* spec) {
   if (spec == nullptr) return nullptr;
   return SM_string_copy(LeafOf(spec).c_str());

@@ -16,7 +16,7 @@
 #include <kora/context.h>
 #include <kora/feature_sets.h>
 #include <kora/foreign_file_types.h>
-#include <kora/jt_standard_part_data.h>
+#include <jt_standard_part.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "jt/derived/jt_part_attributes.h"
+#include "jt/standard/jt_standard_part_internal.h"
 #include "jt_fixture.h"
 
 namespace jt_test {
@@ -87,7 +88,7 @@ class JtFileTypeTest : public JtTest {
     unsetenv("QKII_CREATE_JT_BASE_PARTS");
     unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
     unsetenv("QKII_JT_READ_STANDARD_PART_ATTRIBUTES");
-    Kora::Part::ResetJtStandardPartData();
+    Kora::Part::ForeignJt::ResetStandardPartData();
     ASSY__reset_jt_load_state();
     PMAN_clear_builtin("QK_initialUnits");
     PMAN_clear_builtin("Gateway_JT_ForeignAutoUpdate");
@@ -562,7 +563,7 @@ TEST_F(JtFileTypeTest, StandardPartDataGoOnNewJtPartsInPlaceOfTheTemplate) {
   EXPECT_EQ(PART_ask_units(part), PART_UNITS_MM);              // not the inch template
   const Kora::Part::JtStandardPartData* data = Kora::Part::GetJtStandardPartData();
   ASSERT_NE(data, nullptr);
-  EXPECT_TRUE(data->enforcePiecePart);
+  EXPECT_TRUE(data->enforce_piece_part);
   ASSERT_EQ(data->attributes.size(), 2u);
   EXPECT_EQ(Internal::AskString(part, "Material").value_or(""), "Steel");
   const Kora::Attr::Desc supplier(Kora::UString("Fasteners"), Kora::UString("Supplier"), Kora::Attr::String);

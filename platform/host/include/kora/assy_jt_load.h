@@ -93,5 +93,12 @@ void JtOrNoDatasetElevateLoadStateFromMinimalToPartial(tag_t part);
 bool PART_include_jt_imported_state(tag_t part);
 void PART_set_include_jt_imported_state(tag_t part);
 void PART_clear_include_jt_imported_state(tag_t part);
+// Whether an update of a JT part from its file reads the PMI of the top-level part too (off at
+// start).
+bool ASSY_should_load_top_level_jt_pmi_during_update_part();
+void ASSY_set_load_top_level_jt_pmi_during_update_part(bool on);
+// The JT load operations' top-level test: a loaded part made from a foreign file that no loaded
+// part holds as a component's child (the root of what was opened).
+bool ASSY_is_top_level_jt_part(tag_t part);
 // Forgets the options, the descriptions and every flag, as at process start (tests).
 void ASSY__reset_jt_load_state();

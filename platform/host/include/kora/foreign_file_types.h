@@ -12,6 +12,8 @@
 
 // The function table of a foreign file type, in the host's order. Entries 3, 5, 7 and 9 are the
 // host's own; a format leaves them as PART_foreign_init_fns sets them.
+struct PART_foreign_out_of_date_s;  // kora/part_foreign_update.h
+
 using PART_foreign_host_fn_t = int (*)();
 struct PART_foreign_file_type_fns_s {
   bool (*is_file)(const char* file);                                                              // 0
@@ -27,7 +29,7 @@ struct PART_foreign_file_type_fns_s {
   tag_t (*load_for_reference_set)(const char* file, int options, const char* ref_set, void* unused, int units,
                                   QF_PART_load_status_s* status);                                 // 10
   bool (*ask_status_strings)(tag_t part, tag_t part_occ, char** key, char** text);                // 11
-  int (*count_out_of_date)(int count, const tag_t* parts);                                        // 12
+  int (*check_out_of_date)(int count, PART_foreign_out_of_date_s* records);                       // 12
   bool (*ask_auto_update)();                                                                      // 13
 };
 

@@ -22,6 +22,8 @@ void QKMGR_add_database_file(const char* spec);
 int QKMGR_check_in_database_file(const char* spec, const char* local_file);
 void QKMGR_remove_database_file(const char* spec);
 void QKMGR_forget_database_files();
+// Every spec data management holds, in spec order.
+std::vector<std::string> QKMGR_ask_database_files();
 
 // The leaf name of a spec, a new SM text the caller frees: "<number>_<revision>" of a managed spec
 // ("<number>" without revision), the last path component of any other; null for null.

@@ -1,0 +1,340 @@
+// Updates of JT-derived parts from their JT files: the date test and its time-zone tolerance, the
+// out-of-date check the host runs through the "JT File" type, updates in place (by type, back to
+// facets, to precise data) with their roll-back, assemblies loaded again, and JT datasets that
+// data management replaced or removed.
+#include <es_solids.h>
+#include <facet/facet_topols.h>
+#include <jt_update.h>
+#include <kora/assy.h>
+#include <kora/assy_jt_load.h>
+#include <kora/assy_preferences.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
+#include <kora/part_foreign_types.h>
+#include <kora/part_foreign_update.h>
+#include <kora/part_state.h>
+#include <kora/part_structure.h>
+#include <kora/pman_visibility.h>
+#include <kora/qkmgr_files.h>
+#include <kora/qkmgr_foreign_links.h>
+#include <kora/rm_records.h>
+#include <kora/sm.h>
+#include <kora/undo.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "jt/update/jt_update_internal.h"
+#include "jt_fixture.h"
+
+namespace jt_test {
+namespace {
+
+namespace ForeignJt = Kora::Part::ForeignJt;
+
+constexpr int kLightweightLoad = 0x80000;
+constexpr int32_t kFileTime = 1700000000;
+
+// Facets of one body, and two blocks of precise data.
+const char* const kPlate =
+    "units mm\n"
+    "contents jtbrep\n"
+    "facet_body\n"
+    "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+    "end\n"
+    "brep_batch qy\n"
+    "brep qy block 0.01 0.02 0.03\n"
+    "brep qy block 0.02 0.02 0.02\n"
+    "end\n";
+
+class JtUpdateTest : public JtTest {
+ protected:
+  void SetUp() override {
+    JtTest::SetUp();
+    ResetHost();
+    setenv("QKII_JT_DISABLE_PMI_IMPORT", "1", 1);
+    PART_register_jt_file_type();
+    ASSY_set_partial_load_option(0);
+    ASSY_set_use_lightweight_representations(true);
+  }
+  void TearDown() override {
+    unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
+    unsetenv("QKII_TIMEZONE_CORRECTION_FOR_JT_UPDATE");
+    RTENV_set_qkmanager_active(false);
+    JtTest::TearDown();
+    ResetHost();
+  }
+  static void ResetHost() {
+    PART_reset_foreign_file_types();
+    PMAN_reset_visibility_cbs();
+    ASSY__reset_preferences();
+    ASSY__reset_jt_load_state();
+    PART__reset_foreign_statuses();
+    QKMGR__reset_foreign_links();
+    QKMGR_forget_database_files();
+    ForeignJt::ResetUpdateOptions();
+  }
+
+  tag_t Open(const std::string& jt_file) {
+    tag_t part = NULL_TAG;
+    EXPECT_EQ(PART_open_foreign(jt_file.c_str(), PART_JT_FOREIGN_TYPE_NAME, kLightweightLoad, &status_, &part), 0);
+    return part;
+  }
+  static void SetTime(const std::string& file, int32_t time) {
+    const utimbuf times{time, time};
+    ASSERT_EQ(utime(file.c_str(), &times), 0);
+  }
+  static int32_t RecordedDate(tag_t part) {
+    int date = 0;
+    SM_free(PART_foreign_jt_ask_jt_details(part, &date, nullptr, nullptr));
+    return date;
+  }
+  static int32_t LocalTime(const std::string& file) {
+    date_s date = null_date;
+    PART_get_os_date(file.c_str(), &date);
+    return CLOCK_date_to_time(date);
+  }
+  static uint32_t State(tag_t part) {
+    uint32_t state = 0;
+    PART_foreign_jt_ask_imported_state(part, &state);
+    return state;
+  }
+  static size_t Solids(tag_t part) {
+    size_t n = 0;
+    for (tag_t entity : PART_ask_entities_of_type(part, ES_SOLID_ENTITY_TYPE)) {
+      if (ES_solid_is_a_body(entity) && !FACET_is_facet_body(entity)) ++n;
+    }
+    return n;
+  }
+  static size_t FacetModels(tag_t part) {
+    size_t n = 0;
+    for (Kora::OM::Object* model : OM_ask_objects_of_class(Kora::FACET::bodyClassId, true)) {
+      if (OM_ask_owning_part(model) == part) ++n;
+    }
+    return n;
+  }
+  static std::vector<tag_t> JtDerivedFacets(tag_t part) {
+    std::vector<tag_t> found;
+    for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
+         body = RM_next_entity_of_type(body)) {
+      if (PART_is_entity_jt_derived(body)) found.push_back(body);
+    }
+    return found;
+  }
+  static PART_foreign_out_of_date_s Check(tag_t part) {
+    std::vector<PART_foreign_out_of_date_s> records;
+    EXPECT_EQ(PART_check_foreign_parts_out_of_date({part}, &records), 1);
+    return records.empty() ? PART_foreign_out_of_date_s() : records.front();
+  }
+  // A JT-derived part whose details name the data-management dataset.
+  static tag_t ManagedJtPart(const char* part_file, const char* dataset) {
+    const tag_t part = PART_create(part_file, PART_UNITS_MM);
+    PART_set_filename_of_part(part, part_file);
+    PART_set_derived_from_foreign(part, true, PART_JT_FOREIGN_TYPE_NAME);
+    PART_foreign_jt_set_jt_details(part, dataset, PART_JT_UPDATE_FACETS, false, false);
+    return part;
+  }
+
+  QF_PART_load_status_s status_;
+};
+
+TEST_F(JtUpdateTest, FileDatesAgainstTheRecordedDate) {
+  const std::string jt = WriteJt("dated.jt", kPlate);
+  const std::string part_file = dir_ + "/dated_jt.prt";
+  WriteJt("dated_jt.prt", "");
+  SetTime(jt, kFileTime);
+  const int32_t t = LocalTime(jt);
+  struct Case {
+    int32_t difference;
+    bool version_1;
+    bool zone_correction;
+    bool out_of_date;
+  };
+  const Case cases[] = {
+      {0, false, false, false},     {0, true, false, false},      {3600, true, false, false},
+      {3600, false, false, true},   {-3600, true, false, false},  {7200, true, false, true},
+      {7200, true, true, false},    {19800, true, true, false},   {7201, true, true, true},
+      {90000, true, true, false},   {97200, true, true, true},    {7200, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difference << (c.version_1 ? " v1" : " v2") << (c.zone_correction ? " tz" : ""));
+    if (c.zone_correction) {
+      setenv("QKII_TIMEZONE_CORRECTION_FOR_JT_UPDATE", "1", 1);
+    } else {
+      unsetenv("QKII_TIMEZONE_CORRECTION_FOR_JT_UPDATE");
+    }
+    ForeignJt::ResetUpdateOptions();
+    EXPECT_EQ(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), t - c.difference, c.version_1),
+              c.out_of_date);
+  }
+
+  // Without a recorded date the part file's own date decides.
+  SetTime(part_file, kFileTime - 10);
+  EXPECT_TRUE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), 0, false));
+  SetTime(part_file, kFileTime + 10);
+  EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), 0, false));
+  // Dates that cannot be read count as up to date.
+  EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), (dir_ + "/gone.jt").c_str(), 1, false));
+  EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date((dir_ + "/gone.prt").c_str(), jt.c_str(), 0, false));
+  // A data-management dataset outside data management.
+  EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), "@DB/100/A/JT/plate.jt", 1, false));
+}
+
+TEST_F(JtUpdateTest, ATouchedFileIsOutOfDateAndTheUpdateReadsItAgain) {
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  SetTime(jt, kFileTime);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+
+  PART_foreign_out_of_date_s record = Check(part);
+  EXPECT_TRUE(record.done);
+  EXPECT_EQ(record.out_of_date, 0u);
+  EXPECT_EQ(std::string(record.file_name.utf8_str()), jt);
+  EXPECT_EQ(PART_ask_foreign_status(part), PART_FOREIGN_STATUS_UP_TO_DATE);
+
+  tag_t read_before = NULL_TAG;
+  for (int32_t touched : {kFileTime + 100, kFileTime + 200}) {
+    SCOPED_TRACE(touched);
+    SetTime(jt, touched);
+    EXPECT_EQ(Check(part).out_of_date, 1u);
+    EXPECT_EQ(PART_ask_foreign_status(part), PART_FOREIGN_STATUS_OUT_OF_DATE);
+
+    const int marks = UNDO_QK_ask_mark_count();
+    EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_FACETS), 0);
+    EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+    EXPECT_EQ(RecordedDate(part), LocalTime(jt));
+    EXPECT_EQ(PART_ask_foreign_status(part), PART_FOREIGN_STATUS_UP_TO_DATE);
+    EXPECT_EQ(Check(part).out_of_date, 0u);
+    EXPECT_EQ(State(part) & 7u, PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+    EXPECT_FALSE(PART_ask_modified(part));
+    // The facets read from the changed file take the place of those read from it before.
+    const std::vector<tag_t> read = JtDerivedFacets(part);
+    ASSERT_EQ(read.size(), 1u);
+    if (read_before != NULL_TAG) {
+      EXPECT_EQ(TAG_ask_pointer_of_tag(read_before), nullptr);
+    }
+    read_before = read.front();
+  }
+}
+
+TEST_F(JtUpdateTest, RevertToFacetsAndExtractExactDataSwapWhatThePartHolds) {
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+
+  EXPECT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+  EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_PRECISE);
+  EXPECT_EQ(Solids(part), 2u);
+  EXPECT_NE(State(part) & PART_JT_STATE_PRECISE, 0u);
+
+  const int marks = UNDO_QK_ask_mark_count();
+  EXPECT_EQ(PART_foreign_jt_revert_to_facets(part, jt.c_str()), 0);
+  EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_FACETS);
+  EXPECT_EQ(Solids(part), 0u);
+  EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
+  EXPECT_EQ(State(part) & (PART_JT_STATE_PRECISE | PART_JT_STATE_FACETS), PART_JT_STATE_FACETS);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+}
+
+TEST_F(JtUpdateTest, AnUpdateThatFailsPutsThePartBack) {
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  const int32_t date = RecordedDate(part);
+  const uint32_t state = State(part);
+  const int marks = UNDO_QK_ask_mark_count();
+
+  WriteJt("plate.jt", "units mm\nbrep qy block 0.01 0.01 0.01\nfail 641999\n");
+  SetTime(jt, kFileTime + 500);
+  try {
+    PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE);
+    ADD_FAILURE() << "the failed read did not come through";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 641999);
+  }
+  EXPECT_EQ(RecordedDate(part), date);
+  EXPECT_EQ(State(part), state);
+  EXPECT_EQ(FacetModels(part), 1u);
+  EXPECT_EQ(Solids(part), 0u);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+  EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
+}
+
+TEST_F(JtUpdateTest, AReadThatAnswersAFailureLeavesThePartAsItWas) {
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  ASSERT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+  const uint32_t state = State(part);
+  const int marks = UNDO_QK_ask_mark_count();
+
+  // The reader cannot read what the file became: nothing is read, and nothing the part held goes.
+  std::ofstream(jt) << "not a JT file\n";
+  const int result = PART_foreign_jt_revert_to_facets(part, jt.c_str());
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(Solids(part), 2u);
+  EXPECT_EQ(State(part), state);
+  EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_PRECISE);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+}
+
+TEST_F(JtUpdateTest, PartsThatCannotBeUpdatedSaySo) {
+  // No JT file to update from.
+  const tag_t plain = PART_create("plain", PART_UNITS_MM);
+  EXPECT_EQ(PART_foreign_jt_revert_to_facets(plain, (dir_ + "/gone.jt").c_str()), PART_JT_ERR_NOTHING_TO_UPDATE_FROM);
+  EXPECT_EQ(PART_update_jt_file(NULL_TAG, "x.jt", 0), PART_JT_ERR_NOTHING_TO_UPDATE_FROM);
+
+  // An assembly outside data management comes again from its file: the part is left as it is.
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  ASSY_create_component(part, plain, "plain", nullptr, nullptr);
+  const int32_t date = RecordedDate(part);
+  SetTime(jt, kFileTime + 900);
+  EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE), 0);
+  EXPECT_EQ(RecordedDate(part), date);
+  EXPECT_EQ(Solids(part), 0u);
+}
+
+TEST_F(JtUpdateTest, DatasetsDataManagementReplacedOrRemoved) {
+  RTENV_set_qkmanager_active(true);
+  QKMGR_set_foreign_autorelink(true);
+
+  // Still held: the part is up to date with it.
+  QKMGR_add_database_file("@DB/100/A/JT/plate.jt");
+  const tag_t held = ManagedJtPart("@DB/100/A/model/plate", "@DB/100/A/JT/plate.jt");
+  EXPECT_EQ(Check(held).out_of_date, 0u);
+
+  // Replaced: the part follows the new dataset and is out of date until it is read from it.
+  QKMGR_record_dataset_replacement("@DB/100/A/JT/plate.jt", "@DB/100/B/JT/plate.jt");
+  const PART_foreign_out_of_date_s record = Check(held);
+  EXPECT_EQ(record.out_of_date, 1u);
+  EXPECT_EQ(std::string(record.file_name.utf8_str()), "@DB/100/B/JT/plate.jt");
+  char* name = PART_foreign_jt_ask_jt_details(held, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(name, "@DB/100/B/JT/plate.jt");
+  SM_free(name);
+  EXPECT_STREQ(QKMGR_ask_foreign_table_part_file("@DB/100/B/JT/plate.jt"), "@DB/100/A/model/plate");
+  PART__set_foreign_status_up_to_date(held);
+  EXPECT_FALSE(QKMGR_ask_foreign_relinked("@DB/100/A/model/plate"));
+
+  // Removed: the part loses its JT association and is not out of date.
+  const tag_t removed = ManagedJtPart("@DB/200/A/model/gone", "@DB/200/A/JT/gone.jt");
+  EXPECT_EQ(Check(removed).out_of_date, 0u);
+  EXPECT_FALSE(PART_is_jt_derived(removed));
+
+  // Without the automatic relink, another JT dataset of the item revision is taken.
+  QKMGR_set_foreign_autorelink(false);
+  QKMGR_add_database_file("@DB/300/A/JT/renamed.jt");
+  const tag_t renamed = ManagedJtPart("@DB/300/A/model/old", "@DB/300/A/JT/old.jt");
+  const PART_foreign_out_of_date_s other = Check(renamed);
+  EXPECT_EQ(std::string(other.file_name.utf8_str()), "@DB/300/A/JT/renamed.jt");
+  EXPECT_EQ(other.out_of_date, 1u);
+}
+
+}  // namespace
+}  // namespace jt_test
