@@ -9,6 +9,7 @@
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
+#include <kora/interop_features.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
@@ -232,9 +233,17 @@ TEST_F(JtUpdateTest, RevertToFacetsAndExtractExactDataSwapWhatThePartHolds) {
   EXPECT_EQ(Solids(part), 2u);
   EXPECT_NE(State(part) & PART_JT_STATE_PRECISE, 0u);
 
+  // An interop feature an earlier import of the file left in the part goes with the precise data.
+  OMNIDEX_init();
+  const auto* factory = static_cast<const Kora::Interop::FeatureFactory*>(OMNIDEX_ask_pvtbl(INTEROP_FEATURE_FACTORY));
+  const int body = MakeBlock();
+  ASSERT_TRUE(factory->create_builder(part, 1, &body, 0, "plate-1", "JT_BODY", jt.c_str(), 0.0)->Create());
+  ASSERT_EQ(Kora::Interop::Part(part).FindAllFeatures().size(), 1u);
+
   const int marks = UNDO_QK_ask_mark_count();
   EXPECT_EQ(PART_foreign_jt_revert_to_facets(part, jt.c_str()), 0);
   EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_FACETS);
+  EXPECT_TRUE(Kora::Interop::Part(part).FindAllFeatures().empty());
   EXPECT_EQ(Solids(part), 0u);
   EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
   EXPECT_EQ(State(part) & (PART_JT_STATE_PRECISE | PART_JT_STATE_FACETS), PART_JT_STATE_FACETS);
@@ -283,7 +292,7 @@ TEST_F(JtUpdateTest, AReadThatAnswersAFailureLeavesThePartAsItWas) {
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
 }
 
-TEST_F(JtUpdateTest, PartsThatCannotBeUpdatedSaySo) {
+TEST_F(JtUpdateTest, FilesMissingAndAssembliesAreNotUpdatedInPlace) {
   // No JT file to update from.
   const tag_t plain = PART_create("plain", PART_UNITS_MM);
   EXPECT_EQ(PART_foreign_jt_revert_to_facets(plain, (dir_ + "/gone.jt").c_str()), PART_JT_ERR_NOTHING_TO_UPDATE_FROM);
@@ -299,6 +308,14 @@ TEST_F(JtUpdateTest, PartsThatCannotBeUpdatedSaySo) {
   EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE), 0);
   EXPECT_EQ(RecordedDate(part), date);
   EXPECT_EQ(Solids(part), 0u);
+
+  // Unless the top-level part's PMI is read on updates: the opened part is updated in place.
+  ASSY_set_load_top_level_jt_pmi_during_update_part(true);
+  EXPECT_TRUE(ForeignJt::is_top_level_pmi_part(part));
+  EXPECT_FALSE(ForeignJt::is_top_level_pmi_part(plain));
+  EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE), 0);
+  EXPECT_EQ(RecordedDate(part), LocalTime(jt));
+  EXPECT_EQ(Solids(part), 2u);
 }
 
 TEST_F(JtUpdateTest, DatasetsDataManagementReplacedOrRemoved) {
