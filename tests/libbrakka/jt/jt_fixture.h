@@ -4,7 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <es_solids.h>
+#include <facet/facet_topols.h>
 #include <jt2qv.h>
+#include <kora/part_structure.h>
+#include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <kora/toggles.h>
 #include <jt_derived.h>
@@ -13,6 +17,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "jt/reader/jt2qv_bridge_internal.h"
 
@@ -47,6 +52,36 @@ class JtTest : public solids_fixture::SolidsTest {
     const std::string path = dir_ + "/" + leaf;
     std::ofstream(path) << "JT2QV-TEST 1\n" << statements;
     return path;
+  }
+
+  // What a JT-derived part holds: its imported-state bits, its solids that are no facet bodies, its
+  // facet models, and the facet models marked JT-derived.
+  static uint32_t State(tag_t part) {
+    uint32_t state = 0;
+    PART_foreign_jt_ask_imported_state(part, &state);
+    return state;
+  }
+  static size_t Solids(tag_t part) {
+    size_t n = 0;
+    for (tag_t entity : PART_ask_entities_of_type(part, ES_SOLID_ENTITY_TYPE)) {
+      if (ES_solid_is_a_body(entity) && !FACET_is_facet_body(entity)) ++n;
+    }
+    return n;
+  }
+  static size_t FacetModels(tag_t part) {
+    size_t n = 0;
+    for (Kora::OM::Object* model : OM_ask_objects_of_class(Kora::FACET::bodyClassId, true)) {
+      if (OM_ask_owning_part(model) == part) ++n;
+    }
+    return n;
+  }
+  static std::vector<tag_t> JtDerivedFacets(tag_t part) {
+    std::vector<tag_t> found;
+    for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
+         body = RM_next_entity_of_type(body)) {
+      if (PART_is_entity_jt_derived(body)) found.push_back(body);
+    }
+    return found;
   }
 
   static int Count(const std::string& text, const std::string& what) {

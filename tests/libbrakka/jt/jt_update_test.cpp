@@ -100,33 +100,6 @@ class JtUpdateTest : public JtTest {
     PART_get_os_date(file.c_str(), &date);
     return CLOCK_date_to_time(date);
   }
-  static uint32_t State(tag_t part) {
-    uint32_t state = 0;
-    PART_foreign_jt_ask_imported_state(part, &state);
-    return state;
-  }
-  static size_t Solids(tag_t part) {
-    size_t n = 0;
-    for (tag_t entity : PART_ask_entities_of_type(part, ES_SOLID_ENTITY_TYPE)) {
-      if (ES_solid_is_a_body(entity) && !FACET_is_facet_body(entity)) ++n;
-    }
-    return n;
-  }
-  static size_t FacetModels(tag_t part) {
-    size_t n = 0;
-    for (Kora::OM::Object* model : OM_ask_objects_of_class(Kora::FACET::bodyClassId, true)) {
-      if (OM_ask_owning_part(model) == part) ++n;
-    }
-    return n;
-  }
-  static std::vector<tag_t> JtDerivedFacets(tag_t part) {
-    std::vector<tag_t> found;
-    for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
-         body = RM_next_entity_of_type(body)) {
-      if (PART_is_entity_jt_derived(body)) found.push_back(body);
-    }
-    return found;
-  }
   static PART_foreign_out_of_date_s Check(tag_t part) {
     std::vector<PART_foreign_out_of_date_s> records;
     EXPECT_EQ(PART_check_foreign_parts_out_of_date({part}, &records), 1);
@@ -232,6 +205,13 @@ TEST_F(JtUpdateTest, RevertToFacetsAndExtractExactDataSwapWhatThePartHolds) {
   EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_PRECISE);
   EXPECT_EQ(Solids(part), 2u);
   EXPECT_NE(State(part) & PART_JT_STATE_PRECISE, 0u);
+
+  // An update without a request reads again what the part's details say it holds.
+  SetTime(jt, kFileTime + 300);
+  EXPECT_EQ(PART__foreign_update_part(part, jt.c_str(), nullptr), 0);
+  EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_PRECISE);
+  EXPECT_EQ(RecordedDate(part), LocalTime(jt));
+  EXPECT_EQ(Solids(part), 2u);
 
   // An interop feature an earlier import of the file left in the part goes with the precise data.
   OMNIDEX_init();
