@@ -154,14 +154,21 @@ bool Importer::UpdateFromJtFile(PART_jt_update_request_s* request) {
     m_readFile = true;
     m_precisePresent = type == PART_JT_UPDATE_PRECISE && brep_in_file && precise_loaded;
   };
+  // What a reference set asks for is chosen once the update took away what the file gave, so that
+  // the choice reads again what the set needs of it.
+  const bool by_reference_set = request != nullptr && request->update_type == PART_JT_UPDATE_NONE;
+  const auto choose_pmi = [&] {
+    if (m_pmi || PART_foreign_jt_should_import_pmi_and_refgeom(m_readBrep || (brep_in_file && precise_loaded))) {
+      m_pmi = m_wireframe = true;
+    } else if (ASSY_should_load_top_level_jt_pmi_during_update_part() && request != nullptr && request->import_pmi &&
+               is_top_level_pmi_part(m_partTag)) {
+      m_pmi = m_wireframe = true;
+    }
+  };
   bool keep_mark = false;
   bool force = true;
   if (request != nullptr) {
-    if (request->update_type != PART_JT_UPDATE_NONE) {
-      read_for_type(request->update_type);
-    } else {
-      SelectOptions(request->entire_part_kind ? RefsetEntirePart : AskDefaultRefsetKind(), true);
-    }
+    if (!by_reference_set) read_for_type(request->update_type);
     keep_mark = request->keep_undo_mark;
     force = request->force;
     m_redraw = request->redraw;
@@ -171,12 +178,7 @@ bool Importer::UpdateFromJtFile(PART_jt_update_request_s* request) {
     read_for_type(PART_foreign_jt_ask_update_type(m_partTag));
   }
 
-  if (m_pmi || PART_foreign_jt_should_import_pmi_and_refgeom(m_readBrep || (brep_in_file && precise_loaded))) {
-    m_pmi = m_wireframe = true;
-  } else if (ASSY_should_load_top_level_jt_pmi_during_update_part() && request != nullptr && request->import_pmi &&
-             is_top_level_pmi_part(m_partTag)) {
-    m_pmi = m_wireframe = true;
-  }
+  if (!by_reference_set) choose_pmi();
   m_transientMod = transient;
 
   int status = 0;
@@ -203,6 +205,10 @@ bool Importer::UpdateFromJtFile(PART_jt_update_request_s* request) {
     remove_derived_solids(m_partTag, m_readBrep, m_interopFeatures);
     remove_derived_wireframe(m_partTag);
     UPDATE_do_update_no_message();
+    if (by_reference_set) {
+      SelectOptions(request->entire_part_kind ? RefsetEntirePart : AskDefaultRefsetKind(), true);
+      choose_pmi();
+    }
     const int result = Import(nullptr);
     if (request != nullptr) request->result = result;
     if (result != 0 && result != PART_JT_BODY_CHECK_REQUESTED) {

@@ -230,6 +230,24 @@ TEST_F(JtUpdateTest, RevertToFacetsAndExtractExactDataSwapWhatThePartHolds) {
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
 }
 
+TEST_F(JtUpdateTest, AnUpdateByReferenceSetReadsAgainWhatItTookAway) {
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  ASSERT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+  ASSERT_EQ(Solids(part), 2u);
+
+  PART_jt_update_request_s request;
+  request.entire_part_kind = true;
+  request.force = true;
+  EXPECT_TRUE(ForeignJt::jt_update_part(part, jt.c_str(), &request));
+  EXPECT_EQ(request.result, 0);
+  // What the part says it holds is what it holds.
+  EXPECT_EQ(Solids(part) != 0, (State(part) & PART_JT_STATE_PRECISE) != 0) << State(part);
+  EXPECT_EQ(JtDerivedFacets(part).empty() && FacetModels(part) == 0, (State(part) & PART_JT_STATE_FACETS) == 0);
+  EXPECT_EQ(Solids(part), 2u);
+}
+
 TEST_F(JtUpdateTest, AnUpdateThatFailsPutsThePartBack) {
   const std::string jt = WriteJt("plate.jt", kPlate);
   const tag_t part = Open(jt);
