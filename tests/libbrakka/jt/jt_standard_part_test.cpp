@@ -8,6 +8,7 @@
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
 #include <kora/pman_visibility.h>
+#include <kora/syslog.h>
 #include <kora/assy_preferences.h>
 
 #include <fstream>
@@ -148,6 +149,8 @@ TEST_F(JtStandardPartTest, ANewJtPartGetsTheDataInPlaceOfTheTemplatePart) {
   EXPECT_TRUE(PART_ask_enforce_piece_part(part));
   EXPECT_FALSE(Kora::Attr::GetUserAttribute(
       part, Kora::Attr::Desc(Kora::UString("FROM_TEMPLATE"), Kora::Attr::String), &value));
+  // The site is told once that the file wins over the template part.
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "QKII_JT_READ_STANDARD_PART_ATTRIBUTES takes precedence"), 1);
   Part::SetJtTemplateFile(PART_units_metric, nullptr);
   Part::SetJtTemplateFile(PART_units_inches, nullptr);
 }

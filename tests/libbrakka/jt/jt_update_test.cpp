@@ -157,6 +157,21 @@ TEST_F(JtUpdateTest, FileDatesAgainstTheRecordedDate) {
   EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date((dir_ + "/gone.prt").c_str(), jt.c_str(), 0, false));
   // A data-management dataset outside data management.
   EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), "@DB/100/A/JT/plate.jt", 1, false));
+
+  // A transient part read natively as a multi-CAD part is up to date whatever the dates say.
+  const tag_t native = PART_create("dated_jt", PART_UNITS_MM);
+  PART_set_filename_of_part(native, part_file.c_str());
+  PART_set_transient_object(native, true);
+  ASSERT_TRUE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), 1, false));
+  Kora::Part::SetNativePolycadEnabled(true);
+  EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), 1, false));
+  Kora::Part::SetNativePolycadEnabled(false);
+  // Under data management only where the integration allows native imports.
+  QKMGR_set_native_mode(true);
+  RTENV_set_qkmanager_active(true);
+  EXPECT_TRUE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), 1, false));
+  QKMGR_set_native_polycad_import_allowed(true);
+  EXPECT_FALSE(ForeignJt::is_jt_file_out_of_date(part_file.c_str(), jt.c_str(), 1, false));
 }
 
 TEST_F(JtUpdateTest, ATouchedFileIsOutOfDateAndTheUpdateReadsItAgain) {
