@@ -263,6 +263,29 @@ TEST_F(JtUpdateTest, AnUpdateByReferenceSetReadsAgainWhatItTookAway) {
   EXPECT_EQ(Solids(part), 2u);
 }
 
+TEST_F(JtUpdateTest, AKeptMarkLetsTheUserUndoTheUpdate) {
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  const int marks = UNDO_QK_ask_mark_count();
+
+  PART_jt_update_request_s request;
+  request.update_type = PART_JT_UPDATE_PRECISE;
+  request.keep_undo_mark = true;
+  ASSERT_TRUE(ForeignJt::jt_update_part(part, jt.c_str(), &request));
+  EXPECT_EQ(request.result, 0);
+  ASSERT_EQ(UNDO_QK_ask_mark_count(), marks + 1);
+  const int mark = UNDO_QK_ask_last_mark();
+  EXPECT_STREQ(UNDO_QK_ask_mark_name(mark), "Update from JT File");
+  EXPECT_EQ(UNDO_QK_ask_mark_visibility(mark), UNDO_QK_visible);
+  EXPECT_EQ(Solids(part), 2u);
+
+  EXPECT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(Solids(part), 0u);
+  EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_FACETS);
+  EXPECT_EQ(State(part) & 7u, PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
+}
+
 TEST_F(JtUpdateTest, AnUpdateThatFailsPutsThePartBack) {
   const std::string jt = WriteJt("plate.jt", kPlate);
   const tag_t part = Open(jt);
