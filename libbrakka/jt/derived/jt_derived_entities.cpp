@@ -2,7 +2,9 @@
 // the objects made for it.
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
+#include <kora/collections.h>
 #include <kora/error.h>
+#include <kora/groups.h>
 #include <kora/obj_names.h>
 #include <kora/om_check_control.h>
 #include <kora/part.h>
@@ -107,6 +109,17 @@ bool IsKeptByReferences(const Kora::OM::Object* object) {
     Kora::OM::ClassIdentifier id = OM_lookup_class(names[0]);
     if (id == 0 && names[1] != nullptr) id = OM_lookup_class(names[1]);
     if (id != 0 && OM_count_referencing_top_objects(object, id) > 0) return true;
+  }
+  return false;
+}
+
+// Whether a group or a collection entity holds the entity: either leaves a back record of its
+// member relationship on it. Reference sets, the import's own lists among them, hold members by
+// attribute and make no use of a facet model that a solid replaced.
+bool HeldByLegacyRecords(tag_t entity) {
+  for (const int type : {GROUP_MEMBER_RECORD_TYPE, COLLECTION_MEMBER_FIELD}) {
+    const int key = RM__record_type_codes[type][1];
+    if (key != 0 && rm503(&entity, &key) != 0) return true;
   }
   return false;
 }
@@ -223,7 +236,7 @@ int PART_jt_delete_unused_facet_bodies_after_brep_import(tag_t part) {
   for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
        body = RM_next_entity_of_type(body)) {
     if (!PART_is_entity_jt_derived(body) || FACET_is_jt_derived_stand_alone(body)) continue;
-    if (OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(body)) != 0) continue;
+    if (HeldByLegacyRecords(body)) continue;
     UPDATE_log_entity_to_delete(body);
     ++count;
   }

@@ -6,6 +6,8 @@
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
+#include <kora/collections.h>
+#include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/assy.h>
 #include <kora/refset.h>
@@ -151,33 +153,61 @@ TEST_F(DerivedImportTest, AReaderThatIsNotLoadedRecordsNothing) {
 }
 
 TEST_F(DerivedImportTest, PreciseBodiesReplaceTheFacetsMadeForThem) {
-  const std::string jt = WriteJt("replace.jt",
-                                 "units mm\n"
-                                 "contents jtbrep\n"
-                                 "facet_body precise\n"
-                                 "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
-                                 "end\n"
-                                 "facet_body\n"
-                                 "triangle 0 0 0  0.02 0 0  0 0.02 0\n"
-                                 "end\n"
-                                 "brep qy block 0.01 0.02 0.03\n");
-  MakeJtDerived(jt);
-  ASSERT_EQ(FirstRead(jt), 0);
-  const auto derived_facets = [this] {
-    std::vector<tag_t> found;
-    for (tag_t body = RM_cycle_entities_by_type(part_, 139); body != NULL_TAG; body = RM_next_entity_of_type(body)) {
-      if (PART_is_entity_jt_derived(body)) found.push_back(body);
-    }
-    return found;
+  // Facets that cannot stay beside the B-rep go before the read; a file whose facets may stay
+  // keeps them through the read, and those made for solids go after it. A reference set of the
+  // file listing them is no use of them.
+  // A facet model a collection holds is in use and stays.
+  struct Case {
+    const char* leaf;
+    const char* header;
+    bool collected;
   };
-  ASSERT_EQ(derived_facets().size(), 2u);
+  const Case cases[] = {
+      {"replace.jt", "contents jtbrep\n", false},
+      {"reused.jt", "version 9 0\ncontents kernelbrep\n", false},
+      {"reused_listed.jt", "version 9 0\ncontents kernelbrep refsets\nrefset A lightweight\n", false},
+      {"reused_collected.jt", "version 9 0\ncontents kernelbrep\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const bool listed = std::string(c.header).find("refset A") != std::string::npos;
+    const std::string jt = WriteJt(c.leaf, std::string("units mm\n") + c.header + "facet_body precise" +
+                                               (listed ? " refsets=A" : "") +
+                                               "\n"
+                                               "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+                                               "end\n"
+                                               "facet_body\n"
+                                               "triangle 0 0 0  0.02 0 0  0 0.02 0\n"
+                                               "end\n"
+                                               "brep qy block 0.01 0.02 0.03\n");
+    if (&c != cases) part_ = PART_create(c.leaf, PART_UNITS_MM);  // a part of its own, made the work part
+    MakeJtDerived(jt);
+    ASSERT_EQ(FirstRead(jt), 0);
+    const auto derived_facets = [this] {
+      std::vector<tag_t> found;
+      for (tag_t body = RM_cycle_entities_by_type(part_, 139); body != NULL_TAG; body = RM_next_entity_of_type(body)) {
+        if (PART_is_entity_jt_derived(body) && !UPDATE_is_object_logged_to_delete(body)) found.push_back(body);
+      }
+      return found;
+    };
+    ASSERT_EQ(derived_facets().size(), 2u);
+    if (listed) {
+      ASSERT_EQ(OCC_ask_ref_set_members(OCC_find_ref_set_by_name(part_, "A")).size(), 1u);
+    }
 
-  ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
-  // Only the facets that stand on their own are left beside the solid.
-  const std::vector<tag_t> left = derived_facets();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(FACET_is_jt_derived_stand_alone(left[0]));
-  EXPECT_NE(RM_cycle_entities_by_type(part_, 70), NULL_TAG);
+    if (c.collected) {
+      for (tag_t body : derived_facets()) {
+        if (!FACET_is_jt_derived_stand_alone(body)) COLENT_add_member(COLENT_create(part_), body);
+      }
+    }
+
+    ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+    // Only the facets that stand on their own (or are held) are left beside the solid.
+    const std::vector<tag_t> left = derived_facets();
+    ASSERT_EQ(left.size(), c.collected ? 2u : 1u);
+    EXPECT_TRUE(FACET_is_jt_derived_stand_alone(left[0]) || c.collected);
+    EXPECT_NE(RM_cycle_entities_by_type(part_, 70), NULL_TAG);
+  }
 }
 
 TEST_F(DerivedImportTest, FacetsReadByTheFacetLibraryAreNotReadAgainAndMissingUnitsAreReported) {
