@@ -181,16 +181,15 @@ bool PART_note_facet_body_associativity(tag_t part, unsigned subfile_id, int bod
     Reassociation("Cannot associate facet subfileid %u with QW_ENTITY_null", subfile_id);
     return false;
   }
-  // The handle's check is the class of what it names: a facet model is looked for.
-  const tag_t facet = TAG_ask_tag_of_handle_info_tol(TAG_ask_file_id_of_tag(part), subfile_id,
-                                                     static_cast<uint32_t>(Kora::FACET::bodyClassId));
+  // Looked up whatever its class, so that an object of another class at the id is reported as such.
+  const tag_t facet = TAG_ask_tag_of_handle_info_tol(TAG_ask_file_id_of_tag(part), subfile_id, 0);
   if (facet == NULL_TAG) {
     Reassociation("Cannot associate facet NULL for subfileid %u", subfile_id);
     return false;
   }
   if (!FACET_is_facet_body(facet)) {
     if (MACH__checking_level != 0) {
-      ERROR_report_assertion(__FILE__, __LINE__, "Subfileid %u (tag %u) is %s", subfile_id, facet,
+      ERROR_report_assertion(__FILE__, __LINE__, "Subfileid %d (tag %u) is %s", static_cast<int>(subfile_id), facet,
                              ClassName(TAG_ask_pointer_of_tag(facet)));
     }
     return false;

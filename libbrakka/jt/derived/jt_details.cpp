@@ -12,7 +12,6 @@
 #include <kora/sm.h>
 #include <jt_derived.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,15 +32,15 @@ struct Details {
   bool brep = true;
 };
 
-// Parses the record without a conversion that could run past the text: the five numbers, then the
-// rest of the line, which may itself hold "|", is the file name. Answers the fields matched.
+// Parses the record without a conversion that could run past the text or wrap a number: the five
+// numbers, then the rest of the line, which may itself hold "|", is the file name. Answers the
+// fields matched.
 int ParseRecord(const std::string& text, int numbers[5], std::string* file) {
-  int consumed = -1;
-  const int matched = std::sscanf(text.c_str(), "%d|%d|%d|%d|%d|%n", &numbers[0], &numbers[1], &numbers[2],
-                                  &numbers[3], &numbers[4], &consumed);
-  if (matched < 5 || consumed < 0) return matched < 0 ? 0 : matched;
-  const std::string rest = text.substr(static_cast<size_t>(consumed));
-  *file = rest.substr(0, rest.find('\n'));
+  const char* rest = nullptr;
+  const int matched = ReadSeparatedInts(text.c_str(), '|', 5, numbers, &rest);
+  if (matched < 5 || rest == nullptr) return matched;
+  const std::string name(rest);
+  *file = name.substr(0, name.find('\n'));
   return file->empty() ? 5 : 6;
 }
 
@@ -97,10 +96,10 @@ void PART_foreign_jt_set_jt_details(tag_t part, const char* jt_file, int update_
   bool kept = false;
   if (!refresh_date) {
     if (const auto text = AskString(part, kDetailsTitle)) {
-      int v = 0, d = 0;
-      if (std::sscanf(text->c_str(), "%d|%d|", &v, &d) == 2) {
-        version = v;
-        date = d;
+      int kept_fields[2] = {0, 0};
+      if (ReadSeparatedInts(text->c_str(), '|', 2, kept_fields, nullptr) == 2) {
+        version = kept_fields[0];
+        date = kept_fields[1];
         kept = true;
       } else {
         ERROR_lprintf("Corrupted %s (%s) encountered\n", kDetailsTitle, text->c_str());

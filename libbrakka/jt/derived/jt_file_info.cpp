@@ -12,7 +12,6 @@
 #include <kora/sm.h>
 #include <jt_derived.h>
 
-#include <cstdio>
 
 #include "jt/derived/jt_derived_import.h"
 #include "jt/derived/jt_part_attributes.h"
@@ -114,13 +113,11 @@ bool PART_jt_ask_file_version(tag_t part, int* major, int* minor) {
   if (minor) *minor = 0;
   const auto text = AskString(part, kFileVersionTitle);
   if (!text) return false;
-  int a = 0, b = 0;
-  const int matched = std::sscanf(text->c_str(), "%d|%d", &a, &b);
-  if (matched < 2) {
-    ERROR_lprintf("Corrupted %s (%s) encountered, match %d\n", kFileVersionTitle, text->c_str(), matched < 0 ? 0 : matched);
-  }
-  if (major) *major = matched >= 1 ? a : 0;
-  if (minor) *minor = matched >= 2 ? b : 0;
+  int numbers[2] = {0, 0};
+  const int matched = ReadSeparatedInts(text->c_str(), '|', 2, numbers, nullptr);
+  if (matched < 2) ERROR_lprintf("Corrupted %s (%s) encountered, match %d\n", kFileVersionTitle, text->c_str(), matched);
+  if (major) *major = numbers[0];
+  if (minor) *minor = numbers[1];
   return true;
 }
 

@@ -169,7 +169,8 @@ PreciseDataOption AskPreciseDataOption() {
     if (variable.HasValueNoCase("CONFORMING")) return PreciseConforming;
     return PreciseRule;
   }
-  const int value = CustomerInt("Gateway_JT_ForeignInitialBrep", 3);
+  // A site that sets nothing imports no precise data until it is asked for.
+  const int value = CustomerInt("Gateway_JT_ForeignInitialBrep", PreciseNone);
   if (value >= 0 && value <= 2) return static_cast<PreciseDataOption>(value);
   ERROR_report_assertion(__FILE__, __LINE__, "Invalid customer default option %d for Gateway_JT_ForeignInitialBrep",
                          value);

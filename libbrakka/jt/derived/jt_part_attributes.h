@@ -6,6 +6,9 @@
 #include <kora/part_foreign.h>
 #include <kora/tag.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -26,6 +29,28 @@ class TransientModBracket {
   tag_t part_;
   bool was_set_;
 };
+
+// Reads up to `count` decimal integers from the start of the text, each but the last followed by
+// the separator, as "%d|%d|..." scans them, except that a number outside the range of an int ends
+// the read unmatched rather than wrapping. Answers how many were read; `*rest` (may be null) is
+// the text after the separator that follows the last one read, null when none follows it.
+inline int ReadSeparatedInts(const char* text, char separator, int count, int* values, const char** rest) {
+  if (rest) *rest = nullptr;
+  const char* at = text;
+  int read = 0;
+  while (read < count) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at || errno == ERANGE || value < INT_MIN || value > INT_MAX) break;
+    values[read++] = static_cast<int>(value);
+    at = end;
+    if (*at != separator) break;
+    ++at;
+    if (read == count && rest) *rest = at;
+  }
+  return read;
+}
 
 inline std::optional<std::string> AskString(tag_t holder, const char* title) {
   Attr::Attr value;

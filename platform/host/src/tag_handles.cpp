@@ -109,7 +109,7 @@ tag_t TAG_ask_tag_of_handle_info_tol(tag_t file_id, uint32_t number, uint32_t ch
   auto it = n.of_number.find({file_id, number});
   if (it == n.of_number.end()) return NULL_TAG;
   Kora::OM::Object* pointer = TAG_ask_pointer_of_tag(it->second);
-  if (pointer == nullptr || static_cast<uint32_t>(pointer->askClassId()) != check) return NULL_TAG;
+  if (pointer == nullptr || (check != 0 && static_cast<uint32_t>(pointer->askClassId()) != check)) return NULL_TAG;
   if (PART_ask_part_of_object(it->second) != file_id) return NULL_TAG;
   return it->second;
 }

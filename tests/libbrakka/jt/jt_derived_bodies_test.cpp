@@ -8,6 +8,7 @@
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_session.h>
+#include <kora/error.h>
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part_files.h>
@@ -70,6 +71,11 @@ TEST_F(DerivedTest, MarkIsAnIntegerAttributeThatReplacesAStringOne) {
   EXPECT_TRUE(PART_is_entity_jt_derived(model));
   PART_foreign_wipe_jt_association(model);
   EXPECT_FALSE(PART_is_entity_jt_derived(model));
+  // An occurrence reads its prototype's attributes, yet was made by no import.
+  const tag_t body = MakeSolids(MakeBlock(), 1).body;
+  PART_mark_entity_as_jt_derived(body);
+  EXPECT_TRUE(PART_is_entity_jt_derived(body));
+  EXPECT_FALSE(PART_is_entity_jt_derived(Occurrence(body)));
 }
 
 TEST_F(DerivedTest, AttributesGoOnTheFirstObjectAndTheOthersShareItsName) {
@@ -89,18 +95,32 @@ TEST_F(DerivedTest, AttributesGoOnTheFirstObjectAndTheOthersShareItsName) {
   EXPECT_EQ(Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(objects[1])), Kora::UString("NODE_7"));
 }
 
+uint32_t SubfileIdOf(tag_t object) {
+  char* handle = TAG_ask_stripped_handle_of_tag(object);
+  uint32_t subfile = 0, check = 0;
+  unsigned char version = 0;
+  char* name = nullptr;
+  EXPECT_TRUE(TAG_decompose_handle(handle, &version, &name, &subfile, &check));
+  SM_free(handle);
+  SM_free(name);
+  return subfile;
+}
+
 TEST_F(DerivedTest, FacetModelStandsForTheOneKernelBodyOfItsNode) {
   const std::string file = FileName("assoc.prt");
   ASSERT_EQ(PART_save(part_, file.c_str()), 0);
   const tag_t model = JtFacetModel(part_);
-  char* handle = TAG_ask_stripped_handle_of_tag(model);
-  uint32_t subfile = 0, check = 0;
-  unsigned char version = 0;
-  char* name = nullptr;
-  ASSERT_TRUE(TAG_decompose_handle(handle, &version, &name, &subfile, &check));
-  SM_free(handle);
-  SM_free(name);
+  const uint32_t subfile = SubfileIdOf(model);
   const int block = MakeBlock();
+  // The id of an object that is no facet model is reported as what it is.
+  const tag_t solid = MakeSolids(MakeBlock(), 1).body;
+  const int assertions = ERROR_ask_reported_assertions();
+  SYSLOG_clear();
+  EXPECT_FALSE(PART_note_facet_body_associativity(part_, SubfileIdOf(solid), 1, 1, &block));
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions + 1);
+  EXPECT_NE(SYSLOG_ask_contents().find("Subfileid " + std::to_string(SubfileIdOf(solid)) + " (tag " +
+                                       std::to_string(solid) + ") is "),
+            std::string::npos);
   const bool was_enabled = RDEBUG__enabled;
   RDEBUG__enabled = true;
   RDEBUG_set_flag("FACET_JT_REASSOC_DEBUG", 1);

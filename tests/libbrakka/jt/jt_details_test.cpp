@@ -3,6 +3,7 @@
 #include <kora/attr.h>
 #include <kora/attr_catalog.h>
 #include <kora/cm_modelling.h>
+#include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
@@ -58,6 +59,9 @@ TEST_F(DetailsTest, ReaderReturnsWhatParsesAndLogsWhatIsCorrupt) {
       {"2|5|1", nullptr, 0, -1, true, "Corrupted QKII_JT_DETAILS (2|5|1) encountered, match 3\n"},
       {"2|5|1|1|1|", nullptr, 0, -1, true, "Corrupted QKII_JT_DETAILS (2|5|1|1|1|) encountered, match 5\n"},
       {"2|5|2|1|0|first line\nsecond", "first line", LocalOf(5), 2, false, nullptr},
+      // A number no int holds is corrupt, not wrapped into another date.
+      {"2|4294967297|0|1|0|x.jt", nullptr, 0, -1, true,
+       "Corrupted QKII_JT_DETAILS (2|4294967297|0|1|0|x.jt) encountered, match 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
@@ -158,8 +162,37 @@ TEST_F(DetailsTest, PreciseDataOptionFromVariableUnlessConsistentJtPartMode) {
     setenv("QKII_JT_IMPORT_PRECISE_DATA_OPTION", c.value, 1);
     EXPECT_EQ(Kora::Part::ForeignJt::AskPreciseDataOption(), c.option) << c.value;
   }
+  // Unset, the customer default decides: none when the site sets nothing, a bad value is reported.
+  unsetenv("QKII_JT_IMPORT_PRECISE_DATA_OPTION");
+  const int assertions = ERROR_ask_reported_assertions();
+  EXPECT_EQ(Kora::Part::ForeignJt::AskPreciseDataOption(), Kora::Part::ForeignJt::PreciseNone);
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions);
+  PMAN_set_builtin("Gateway_JT_ForeignInitialBrep", "1");
+  EXPECT_EQ(Kora::Part::ForeignJt::AskPreciseDataOption(), Kora::Part::ForeignJt::PreciseAll);
+  PMAN_set_builtin("Gateway_JT_ForeignInitialBrep", "7");
+  EXPECT_EQ(Kora::Part::ForeignJt::AskPreciseDataOption(), Kora::Part::ForeignJt::PreciseConforming);
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions + 1);
+  PMAN_clear_builtin("Gateway_JT_ForeignInitialBrep");
   Kora::Toggles::FeatureToggleManager::GetInstance().SetState(kToggle, "Off");
   EXPECT_EQ(Kora::Part::ForeignJt::AskPreciseDataOption(), Kora::Part::ForeignJt::PreciseNone);
+}
+
+TEST_F(DetailsTest, ConditionalPmiImportAsksForPermissionAndNoStructure) {
+  struct Case {
+    const char* structure;
+    bool allow_conditional;
+    bool imported;
+  };
+  const Case cases[] = {{"1", true, false}, {"0", true, true}, {"0", false, false}, {"1", false, false}};
+  PMAN_set_builtin("Gateway_JT_LoadPmiAndRefGeom", "2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.structure) + (c.allow_conditional ? " allowed" : " not allowed"));
+    PMAN_set_builtin("Gateway_JT_import_structure", c.structure);
+    EXPECT_EQ(PART_foreign_jt_should_import_pmi_and_refgeom(c.allow_conditional), c.imported);
+    EXPECT_FALSE(PART_foreign_jt_is_import_pmi_and_refgeom_disabled());
+  }
+  PMAN_clear_builtin("Gateway_JT_import_structure");
+  PMAN_clear_builtin("Gateway_JT_LoadPmiAndRefGeom");
 }
 
 TEST_F(DetailsTest, OverridesReturnWhatTheyReplacedAndWinOverDefaults) {

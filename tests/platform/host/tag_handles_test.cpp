@@ -55,6 +55,7 @@ TEST_F(TagHandlesTest, HandlesNameTheSameObjectUntilItDies) {
   EXPECT_EQ(TAG_ask_file_id_of_filename_tol("/work/bracket.prt", version + 1), NULL_TAG);
   EXPECT_EQ(TAG_ask_tag_of_handle_info_tol(part, number, check), a);
   EXPECT_EQ(TAG_ask_tag_of_handle_info_tol(part, number, check + 1), NULL_TAG);  // another class
+  EXPECT_EQ(TAG_ask_tag_of_handle_info_tol(part, number, 0), a);  // any class
   EXPECT_EQ(TAG_ask_tag_of_handle_tol(hb.c_str()), b);
 
   EXP_delete_expression(a);

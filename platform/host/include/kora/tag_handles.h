@@ -29,7 +29,8 @@ bool TAG_decompose_handle(const char* handle, unsigned char* version, char** fil
 // and none while several revisions are loaded); NULL_TAG for another version byte, a null or empty
 // name, or no such part.
 tag_t TAG_ask_file_id_of_filename_tol(const char* file_name, unsigned char version);
-// The live object of that number in the file whose class id is still the check; NULL_TAG otherwise.
+// The live object of that number in the file whose class id is still the check (a check of 0
+// takes an object of any class, for callers that judge the class themselves); NULL_TAG otherwise.
 tag_t TAG_ask_tag_of_handle_info_tol(tag_t file_id, uint32_t number, uint32_t check);
 // The three steps above in one; NULL_TAG for a null handle or one that names nothing loaded.
 tag_t TAG_ask_tag_of_handle_tol(const char* handle);
