@@ -2,12 +2,14 @@
 // JT file path it resolves to, and the tests built on it (JT-derived, virtual file, B-rep content).
 #include <kora/attr_catalog.h>
 #include <kora/dm_feature_query.h>
+#include <kora/dm_services.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/refset_jt.h>
 #include <kora/qkmgr.h>
+#include <kora/qkmgr_files.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
 #include <jt_derived.h>
@@ -81,6 +83,18 @@ bool ReadDetails(tag_t part, Details* out) {
 
 bool IsDataManagementSpec(const char* name) { return name != nullptr && QKMGR_is_managed_file_name_string(name); }
 
+// The local date data management recorded for the part file it is loading as the JT file; the null
+// date outside such a load, where the operating system dates the file.
+date_s ManagedFileDate(const char* jt_file) {
+  if (!RTENV_ask_qkmanager_active() || !QKMGR__during_load_operation() || !QKMGR_is_qkmanager_part_spec(jt_file)) {
+    return null_date;
+  }
+  auto* service = Kora::DataManagement::Services::ServiceFactory::GetBasicPartService();
+  const auto identifier = service ? service->GetPartIdentifier(Kora::UString(jt_file)) : nullptr;
+  const auto object = identifier ? identifier->GetPartObject() : nullptr;
+  return object ? object->GetLastModifiedDate() : null_date;
+}
+
 const char* LeafOf(const char* name) {
   if (const char* slash = std::strrchr(name, '/')) return slash + 1;
   if (const char* backslash = std::strrchr(name, '\\')) return backslash + 1;
@@ -107,10 +121,11 @@ void PART_foreign_jt_set_jt_details(tag_t part, const char* jt_file, int update_
     }
   }
   if (!kept) {
-    date_s os_date = null_date;
-    if (jt_file != nullptr && PART_get_os_date(jt_file, &os_date) == 0) {
-      date = CLOCK_date_to_time(Kora::System::Time::LocalToUTC(os_date));
+    date_s file_date = ManagedFileDate(jt_file);
+    if (DATE_is_null_date(file_date) && jt_file != nullptr && PART_get_os_date(jt_file, &file_date) != 0) {
+      file_date = null_date;
     }
+    if (!DATE_is_null_date(file_date)) date = CLOCK_date_to_time(Kora::System::Time::LocalToUTC(file_date));
     version = 2;
   }
   const std::string record = std::to_string(version) + "|" + std::to_string(date) + "|" + std::to_string(update_type) +
@@ -220,7 +235,7 @@ bool PART_jt_is_derived_from_virtual_file(tag_t part) {
 bool PART_foreign_is_jt_file(const char* name) {
   const bool active = RTENV_ask_qkmanager_active();
   const bool spec = IsDataManagementSpec(name);
-  if (active && spec) return CFI_is_jt_file(name);
+  if (active && spec) return QKMGR_is_jt_file_string(name);
   if (spec) return false;
   return CFI_is_jt_file(name);
 }

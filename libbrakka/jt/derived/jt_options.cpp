@@ -5,6 +5,7 @@
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/mach.h>
+#include <kora/part_foreign_types.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
 #include <kora/toggles.h>
@@ -274,6 +275,7 @@ UNITS_length_e PART_jt_get_default_length_units() {
 }
 
 bool PART_should_create_jt_base_parts() {
+  if (QKMGR_IsNativePolycadEnabledForImport()) return true;
   static const EnvironmentVariable variable("QKII_CREATE_JT_BASE_PARTS");
   const bool enabled = variable.IsEnabled();
   OptionState& s = Options();

@@ -2,12 +2,14 @@
 // leaf names and full specs, file-string decoding, existence checks, ".jt" name toggling, and the
 // local copies fetched for reading and released again.
 #include <kora/dm_feature_query.h>
+#include <kora/dm_services.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
 #include <kora/replace.h>
 #include <kora/sm.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -25,6 +27,7 @@ namespace {
 struct HeldFile {
   std::string contents;
   std::string extension;
+  date_s modified = CLOCK_ask_date_time();
 };
 
 std::map<std::string, HeldFile>& HeldFiles() {
@@ -79,6 +82,64 @@ int QKMGR_check_in_database_file(const char* spec, const char* local_file) {
   held.extension = std::filesystem::path(local_file).extension().string();
   HeldFiles()[spec] = std::move(held);
   return 0;
+}
+
+bool QKMGR_is_qkmanager_part_spec(const char* text) { return text != nullptr && QKMGR_is_hookup_full_name(text); }
+
+bool QKMGR_is_jt_file_string(const char* spec) {
+  if (spec == nullptr) return false;
+  const auto held = HeldFiles().find(spec);
+  return held != HeldFiles().end() && strcasecmp(held->second.extension.c_str(), ".jt") == 0;
+}
+
+namespace {
+int g_load_operations = 0;
+}  // namespace
+
+bool QKMGR__during_load_operation() { return g_load_operations > 0; }
+Kora::PDM::LoadOperation::LoadOperation() { ++g_load_operations; }
+Kora::PDM::LoadOperation::~LoadOperation() { --g_load_operations; }
+
+namespace {
+
+using namespace Kora::DataManagement::Services;
+
+class HeldPartObject : public IPartObject {
+ public:
+  explicit HeldPartObject(date_s modified) : modified_(modified) {}
+  date_s GetLastModifiedDate() const override { return modified_; }
+
+ private:
+  date_s modified_;
+};
+
+class HeldPartIdentifier : public IPartIdentifier {
+ public:
+  explicit HeldPartIdentifier(const Kora::UString& spec) : spec_(spec) {}
+  const Kora::UString& GetSpec() const override { return spec_; }
+  std::shared_ptr<IPartObject> GetPartObject() const override {
+    const auto held = HeldFiles().find(spec_.utf8_str());
+    if (held == HeldFiles().end()) return nullptr;
+    return std::make_shared<HeldPartObject>(held->second.modified);
+  }
+
+ private:
+  Kora::UString spec_;
+};
+
+class HeldBasicPartService : public IBasicPartService {
+ public:
+  std::shared_ptr<IPartIdentifier> GetPartIdentifier(const Kora::UString& spec) override {
+    if (HeldFiles().count(spec.utf8_str()) == 0) return nullptr;
+    return std::make_shared<HeldPartIdentifier>(spec);
+  }
+};
+
+}  // namespace
+
+IBasicPartService* ServiceFactory::GetBasicPartService() {
+  static HeldBasicPartService service;
+  return RTENV_ask_qkmanager_active() ? &service : nullptr;
 }
 
 void QKMGR_remove_database_file(const char* spec) {

@@ -8,6 +8,7 @@
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
 #include <kora/part_state.h>
+#include <kora/qkmgr_files.h>
 #include <kora/rm_modified.h>
 #include <kora/sm.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -117,6 +119,9 @@ int PART_open_foreign(const char* file, const char* type_name, int options, QF_P
   // The table is copied: a load may register types.
   const PART_foreign_file_type_fns_s fns = *type;
   LoadingScope scope(type_name);
+  // The integration loads what it manages: what the type reads meanwhile sees its load running.
+  std::optional<Kora::PDM::LoadOperation> managed_load;
+  if (RTENV_ask_qkmanager_active()) managed_load.emplace();
   try {
     if (options == PART_LOAD_ANONYMOUS) {
       *part = fns.load_anonymous != nullptr ? fns.load_anonymous(file, status) : NULL_TAG;
@@ -273,6 +278,10 @@ tag_t QKMGR_foreign_make_tmp_part(const char* foreign_file, const char* part_nam
   PART_set_transient_object(part, true);
   QvPartTable()[foreign_file] = part_name != nullptr ? part_name : "";
   return part;
+}
+
+bool QKMGR_IsNativePolycadEnabledForImport() {
+  return RTENV_ask_qkmanager_active() && Kora::Part::IsNativePolycadEnabled();
 }
 
 void PART_set_foreign_source_exists(tag_t part, bool exists) {

@@ -8,6 +8,9 @@
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
+#include <kora/part_foreign_types.h>
+#include <kora/qkmgr_files.h>
+#include <kora/timer.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/sm.h>
@@ -15,6 +18,7 @@
 #include <support/records_fixture.h>
 
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -121,6 +125,45 @@ TEST_F(DetailsTest, CheckedDetailsSayWhenTheJtFileChangedSinceTheRecord) {
   std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(120));
   EXPECT_TRUE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
   EXPECT_TRUE(changed);
+}
+
+// Under data management the JT file is a held file: it is dated by data management while it loads
+// it, known as a JT file by what was checked in, and native multi-CAD import asks for base parts.
+TEST_F(DetailsTest, DataManagementDatesAndKnowsTheJtFilesItHolds) {
+  struct Managed {
+    Managed() { RTENV_set_qkmanager_active(true); }
+    ~Managed() {
+      CLOCK_use_system_clocks();
+      QKMGR_forget_database_files();
+      Kora::Part::SetNativePolycadEnabled(false);
+      RTENV_set_qkmanager_active(false);
+    }
+  } managed;
+  const std::string jt = WriteJt("held.jt", "");
+  const std::string native = FileName("held.prt");
+  std::ofstream(native) << "part";
+  CLOCK_set_fake(0, 0, 1700000000);
+  const date_s checked_in = CLOCK_ask_date_time();
+  ASSERT_EQ(QKMGR_check_in_database_file("@DB/1/A", jt.c_str()), 0);
+  ASSERT_EQ(QKMGR_check_in_database_file("@DB/2/A", native.c_str()), 0);
+  CLOCK_use_system_clocks();
+
+  {
+    Kora::PDM::LoadOperation load;
+    PART_foreign_jt_set_jt_details(part_, "@DB/1/A", PART_JT_UPDATE_FACETS, true, true);
+  }
+  const int utc = CLOCK_date_to_time(Kora::System::Time::LocalToUTC(checked_in));
+  EXPECT_EQ(Record(), "2|" + std::to_string(utc) + "|0|1|1|@DB/1/A");
+  // Outside its loads the spec has no date the system could give.
+  PART_foreign_jt_set_jt_details(part_, "@DB/1/A", PART_JT_UPDATE_FACETS, true, true);
+  EXPECT_EQ(Record(), "2|0|0|1|1|@DB/1/A");
+
+  EXPECT_TRUE(PART_foreign_is_jt_file("@DB/1/A"));
+  EXPECT_FALSE(PART_foreign_is_jt_file("@DB/2/A"));
+
+  EXPECT_FALSE(PART_should_create_jt_base_parts());
+  Kora::Part::SetNativePolycadEnabled(true);
+  EXPECT_TRUE(PART_should_create_jt_base_parts());
 }
 
 TEST_F(DetailsTest, JtDerivedByRecordOrByForeignTypeAndPathFoundBesideThePart) {

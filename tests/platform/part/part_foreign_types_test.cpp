@@ -3,11 +3,15 @@
 // callbacks and the visibility of customer defaults.
 #include <gtest/gtest.h>
 #include <kora/callback.h>
+#include <kora/dm_services.h>
 #include <kora/error.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
+#include <kora/mach.h>
+#include <kora/qkmgr_files.h>
+#include <kora/timer.h>
 #include <kora/pman_visibility.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
@@ -15,6 +19,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -109,6 +114,56 @@ TEST_F(PartForeignTypesTest, FilesOpenThroughTheirTypeAndItsPartsAreMarked) {
   ASSERT_EQ(PART_register_foreign_file_type(kToy, &fns_, {}), 0);
   EXPECT_EQ(PART_open_foreign(Path("c.toy").c_str(), kToy, 0, &status, &part), PART_FOREIGN_TYPE_ERR_NO_PART);
   EXPECT_EQ(PART_register_foreign_file_type("", &fns_, {}), PART_FOREIGN_TYPE_ERR_BAD);
+}
+
+bool g_loaded_during_managed_load = false;
+tag_t LoadToyNotingTheManagedLoad(const char* file, int options, void* structure, QF_PART_load_status_s* status) {
+  g_loaded_during_managed_load = QKMGR__during_load_operation();
+  return LoadToy(file, options, structure, status);
+}
+
+// While data management is active it loads what the part layer opens, and what it holds carries
+// the date it was checked in.
+TEST_F(PartForeignTypesTest, TheIntegrationLoadsForeignFilesItHolds) {
+  fns_.load_part = LoadToyNotingTheManagedLoad;
+  ASSERT_EQ(PART_register_foreign_file_type(kToy, &fns_, {}), 0);
+  QF_PART_load_status_s status;
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(PART_open_foreign(Path("a.toy").c_str(), kToy, 0, &status, &part), 0);
+  EXPECT_FALSE(g_loaded_during_managed_load);
+  RTENV_set_qkmanager_active(true);
+  ASSERT_EQ(PART_open_foreign(Path("b.toy").c_str(), kToy, 0, &status, &part), 0);
+  EXPECT_TRUE(g_loaded_during_managed_load);
+  EXPECT_FALSE(QKMGR__during_load_operation());
+  EXPECT_FALSE(QKMGR_IsNativePolycadEnabledForImport());
+  Kora::Part::SetNativePolycadEnabled(true);
+  EXPECT_TRUE(QKMGR_IsNativePolycadEnabledForImport());
+
+  const std::string jt = Path("held.jt");
+  std::ofstream(jt) << "JT";
+  CLOCK_set_fake(0, 0, 1700000000);
+  const date_s checked_in = CLOCK_ask_date_time();
+  EXPECT_EQ(QKMGR_check_in_database_file("@DB/7/A", jt.c_str()), 0);
+  CLOCK_use_system_clocks();
+  QKMGR_add_database_file("@DB/8/A");
+  EXPECT_TRUE(QKMGR_is_jt_file_string("@DB/7/A"));
+  EXPECT_FALSE(QKMGR_is_jt_file_string("@DB/8/A"));
+  EXPECT_TRUE(QKMGR_is_qkmanager_part_spec("@DB/7/A"));
+  EXPECT_FALSE(QKMGR_is_qkmanager_part_spec("@DB/7"));
+  using Kora::DataManagement::Services::ServiceFactory;
+  ASSERT_NE(ServiceFactory::GetBasicPartService(), nullptr);
+  const auto identifier = ServiceFactory::GetBasicPartService()->GetPartIdentifier(Kora::UString("@DB/7/A"));
+  ASSERT_NE(identifier, nullptr);
+  const date_s modified = identifier->GetPartObject()->GetLastModifiedDate();
+  EXPECT_EQ(CLOCK_date_to_time(modified), CLOCK_date_to_time(checked_in));
+  EXPECT_EQ(ServiceFactory::GetBasicPartService()->GetPartIdentifier(Kora::UString("@DB/9/A")), nullptr);
+  QKMGR_remove_database_file("@DB/7/A");
+  EXPECT_EQ(identifier->GetPartObject(), nullptr);
+
+  QKMGR_forget_database_files();
+  Kora::Part::SetNativePolycadEnabled(false);
+  RTENV_set_qkmanager_active(false);
+  EXPECT_EQ(ServiceFactory::GetBasicPartService(), nullptr);
 }
 
 TEST_F(PartForeignTypesTest, NamesOfForeignFiles) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <kora/tag.h>
+#include <kora/timer.h>
 #include <kora/ustring.h>
 
 #include <cstdint>
@@ -70,6 +71,30 @@ class IFileService {
       const std::vector<std::pair<UString, UString>>& data_sets, const UString& directory) = 0;
 };
 
+// The part object data management keeps for a held part file (kora/qkmgr_files.h).
+class IPartObject {
+ public:
+  virtual ~IPartObject() = default;
+  // When the file was last changed in data management (local calendar date).
+  virtual date_s GetLastModifiedDate() const = 0;
+};
+
+// The identifier of a held part file; the same spec gives an equal identifier.
+class IPartIdentifier {
+ public:
+  virtual ~IPartIdentifier() = default;
+  virtual const UString& GetSpec() const = 0;
+  // The part object, null once data management holds the file no longer.
+  virtual std::shared_ptr<IPartObject> GetPartObject() const = 0;
+};
+
+class IBasicPartService {
+ public:
+  virtual ~IBasicPartService() = default;
+  // The identifier of the part file a managed spec names, null when data management holds none.
+  virtual std::shared_ptr<IPartIdentifier> GetPartIdentifier(const UString& spec) = 0;
+};
+
 namespace Translation {
 class ITranslationService;  // kora/dm_translation.h
 }
@@ -81,6 +106,8 @@ class ServiceFactory {
   static IFileService* GetFileService();
   // The translation service: there whenever the data-management integration is active.
   static Translation::ITranslationService* GetTranslationService();
+  // The basic part service over the held part files: there whenever the integration is active.
+  static IBasicPartService* GetBasicPartService();
 };
 
 }  // namespace Services

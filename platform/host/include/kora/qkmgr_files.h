@@ -16,7 +16,9 @@ constexpr int QKMGR_SPEC_TYPE_LEAF = 2;     // the leaf name of a file data mana
 
 // Files held by data management (a managed spec with a revision; other texts are ignored). A file
 // added by name holds no contents; one checked in holds the bytes of the local file given (and
-// keeps its extension for the copies fetched of it, kora/replace.h): 0,
+// keeps its extension for the copies fetched of it, kora/replace.h). Each records the local date
+// and time (CLOCK_ask_date_time) it was added or last checked in, which the basic part service of
+// kora/dm_services.h answers as its part object's last modification: 0,
 // QKMGR_ERR_NOT_MANAGED_STRING, or QKMGR_ERR_FILE_NOT_FOUND when the local file cannot be read.
 void QKMGR_add_database_file(const char* spec);
 int QKMGR_check_in_database_file(const char* spec, const char* local_file);
@@ -24,6 +26,25 @@ void QKMGR_remove_database_file(const char* spec);
 void QKMGR_forget_database_files();
 // Every spec data management holds, in spec order.
 std::vector<std::string> QKMGR_ask_database_files();
+
+// Whether the text is a managed spec of a part file data management can hold (number and revision).
+bool QKMGR_is_qkmanager_part_spec(const char* text);
+// Whether the managed spec names a JT file data management holds: one checked in from a file whose
+// extension is ".jt" (any case).
+bool QKMGR_is_jt_file_string(const char* spec);
+
+// Whether a load by the integration runs now. The part layer opens foreign files inside one while
+// the integration is active; the scopes nest.
+bool QKMGR__during_load_operation();
+namespace Kora::PDM {
+class LoadOperation {
+ public:
+  LoadOperation();
+  ~LoadOperation();
+  LoadOperation(const LoadOperation&) = delete;
+  LoadOperation& operator=(const LoadOperation&) = delete;
+};
+}  // namespace Kora::PDM
 
 // The leaf name of a spec, a new SM text the caller frees: "<number>_<revision>" of a managed spec
 // ("<number>" without revision), the last path component of any other; null for null.

@@ -109,6 +109,10 @@ const char* QKMGR_ask_qvpart_table_part_name(const char* jt_file);
 tag_t QKMGR_foreign_make_tmp_part(const char* foreign_file, const char* part_name,
                                   Kora::Part::IForeignInformation* foreign_information, int units);
 
+// Whether the integration reads parts of other formats natively into multi-CAD parts when it
+// imports them: while it is active and the part layer reads them so (Kora::Part::IsNativePolycadEnabled).
+bool QKMGR_IsNativePolycadEnabledForImport();
+
 // ---- Foreign sources -------------------------------------------------------------------------------
 // Whether the foreign file a part was made from was there when the part was made; a part without
 // foreign data has its source. Stored with the part's foreign data and undone with it.
