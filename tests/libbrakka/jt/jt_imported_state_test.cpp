@@ -2,10 +2,13 @@
 // JT file information and the load-state tests built on them.
 #include <facet/facet_topols.h>
 #include <kora/attr.h>
+#include <kora/error.h>
+#include <kora/mach.h>
 #include <kora/om_attribute_ranges.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
+#include <kora/part_state.h>
 #include <kora/refset_names.h>
 #include <kora/rm_records.h>
 #include <kora/toggles.h>
@@ -221,6 +224,48 @@ TEST_F(StateTest, FileInformationAnswersFromTheCacheElseFromTheDetails) {
   EXPECT_EQ(major, 9);
   EXPECT_EQ(minor, 0);
   EXPECT_EQ(SYSLOG_ask_contents(), "Corrupted QKII_JT_FILE_VERSION (9) encountered, match 1\n");
+}
+
+TEST_F(StateTest, FileInformationOfPartsNotFromJtHasFixedAnswers) {
+  SetContents(PART_JT_CONTENTS_REFSETS | PART_JT_CONTENTS_KERNEL_BREP);
+  const int assertions = ERROR_ask_reported_assertions();
+  EXPECT_FALSE(PART_has_jt_refsets(part_));
+  EXPECT_TRUE(PART_jt_facets_may_stay_with_brep(part_));
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions + 2);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "Function only makes sense for JT derived files"), 2);
+}
+
+TEST_F(StateTest, RemovingFileInformationTakesTheLegacyContentsAttributeOfAnyType) {
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  SetContents(PART_JT_CONTENTS_JT_BREP);
+  SetAttr("QKII_JT_FILE_VERSION", Kora::Attr::Attr::MakeString(Kora::UString("9|1")));
+  SetAttr("QKII_JT_FILE_CONTENTS", Kora::Attr::Attr::MakeInteger(3));
+  PART_jt_remove_file_information(NULL_TAG);
+  PART_jt_remove_file_information(part_);
+  Kora::Attr::Attr value;
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(
+      part_, Kora::Attr::Desc(Kora::UString("QKII_JT_FILE_CONTENTS"), Kora::Attr::AnyType), &value));
+  EXPECT_FALSE(PART_jt_has_file_contents(part_));
+  EXPECT_FALSE(PART_jt_ask_file_version(part_, nullptr, nullptr));
+  EXPECT_FALSE(PART_ask_transient_modification(part_));
+}
+
+// Without the file's contents the kind of its B-rep is a guess, which checking says when the file is there.
+TEST_F(StateTest, BrepKindOfAFileNotYetReadIsAssumedAndSaidSo) {
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  const std::string jt = WriteJt("kind.jt", "");
+  PART_foreign_jt_set_jt_details(part_, jt.c_str(), PART_JT_UPDATE_FACETS, true, true);
+  SYSLOG_clear();
+  bool jt_brep = false, kernel_brep = true;
+  EXPECT_TRUE(PART_jt_ask_brep_kinds(part_, &jt_brep, &kernel_brep));
+  EXPECT_TRUE(jt_brep);
+  EXPECT_FALSE(kernel_brep);
+  EXPECT_EQ(SYSLOG_ask_contents(), "Asked to check for brep type in JT file " + jt +
+                                       " but type information not retrieved yet - assuming JT brep\n");
+  MACH__checking_level = 0;
+  SYSLOG_clear();
+  EXPECT_TRUE(PART_jt_ask_brep_kinds(part_, nullptr, nullptr));
+  EXPECT_EQ(SYSLOG_ask_contents(), "");
 }
 
 TEST_F(StateTest, JtReferenceSetsFollowTheCacheUnlessDisabled) {
