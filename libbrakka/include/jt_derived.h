@@ -272,3 +272,26 @@ BRAKKA_EXPORT int PART_jt_import_pmi(tag_t part, QF_PART_load_status_s* status);
 BRAKKA_EXPORT int PART_jt_import_wireframe(tag_t part, QF_PART_load_status_s* status, bool redraw);
 // Reads the JT file into the part for an override; the objects it made go into the set.
 BRAKKA_EXPORT int PART_import_jt_file_as_override(tag_t part, const char* jt_file, Kora::OM::Set* objects);
+
+// ---- Imports for reference sets and assembly contexts --------------------------------------------
+// What a component's reference set still lacks (codes as the import entry points answer them; a
+// host error becomes its code, added to the status for the part's file when one is given); the
+// switch form keeps a status of its own.
+BRAKKA_EXPORT int PART_import_jt_data_for_reference_set(tag_t part, tag_t ref_set, QF_PART_load_status_s* status);
+BRAKKA_EXPORT int PART_import_jt_for_reference_set_switch(tag_t part, tag_t ref_set);
+// Imports what the occurrence's reference set (or, for a root occurrence or none, the whole part)
+// still lacks, precise data included, and updates; failures go to the status. The flag is unused.
+BRAKKA_EXPORT void PART_jt_import_remaining_data_for_context(tag_t part, tag_t part_occ, bool flag,
+                                                             QF_PART_load_status_s* status);
+// Whether nothing is left to import for the occurrence (0: the whole part).
+BRAKKA_EXPORT bool PART_jt_is_all_data_for_context_loaded(tag_t part, tag_t part_occ);
+// Brings all remaining data into a new JT-derived part before its first save, unless it holds
+// precise data already or QKII_JT_EXTRACT_EXACT_DATA_ON_SAVE is off; answers the import's code.
+BRAKKA_EXPORT int PART_jt_import_remaining_data_on_save(tag_t part);
+// A part whose load pretends to hold its JT data (the include-JT-imported-state flag) while they
+// are not all imported.
+BRAKKA_EXPORT bool PART_is_jt_considered_partially_loaded(tag_t part);
+namespace Kora {
+class PART_part;
+}
+BRAKKA_EXPORT bool PART_is_jt_considered_partially_loaded_p(const Kora::PART_part* part);
