@@ -123,6 +123,18 @@ void CSET_remove_member(tag_t set, tag_t component) {
 
 std::vector<tag_t> CSET_ask_members(tag_t set) { return OM_ask_tags(Set(set), ComponentSet::membersAttId); }
 
+std::vector<tag_t> CSET_flatten(tag_t set) {
+  std::vector<tag_t> out;
+  const std::vector<tag_t> members = CSET_ask_members(set);
+  const tag_t root = OCC_ask_root_part_occ(PART_ask_part_of_object(set));
+  for (tag_t component : members) {
+    for (tag_t child : OCC_ask_children_of_part_occ(root)) {
+      if (OCC_ask_component_of_part_occ(child) == component) out.push_back(child);
+    }
+  }
+  return out;
+}
+
 bool CSET_is_member_of_set(tag_t set, tag_t part_occ) {
   const std::vector<tag_t> members = CSET_ask_members(set);
   for (tag_t p = part_occ; p != NULL_TAG && OCC_is_part_occurrence(p); p = OCC_ask_parent_part_occ(p)) {

@@ -144,3 +144,9 @@ void DM_SERVICES_add_data_set_file(const char* reference, const char* named_refe
 void DM_SERVICES_set_download_under_names(bool on) { Kora::DataManagement::S().under_names = on; }
 
 void DM_SERVICES_reset() { Kora::DataManagement::S() = {}; }
+
+std::shared_ptr<Kora::DataManagement::IPlmObject> DM_SERVICES_find_object(const char* first, const char* second) {
+  const auto& objects = Kora::DataManagement::S().objects;
+  auto it = objects.find({Kora::UString(first), Kora::UString(second)});
+  return it != objects.end() ? it->second : nullptr;
+}

@@ -116,6 +116,14 @@ void OCC_set_pdi_comp_handle(tag_t instance, const char* handle) {
   }
 }
 
+tag_t OCC_ask_instance_of_pdi_comp_handle(const char* handle) {
+  if (handle == nullptr) return NULL_TAG;
+  for (const auto& [instance, text] : ComponentHandles()) {
+    if (text == handle && ASSY_is_component(instance)) return instance;
+  }
+  return NULL_TAG;
+}
+
 void OCC__reset_pdi_comp_handles() { ComponentHandles().clear(); }
 
 bool Kora::OCC::IsPartOfPartOccConsideredLoaded(tag_t part_occ) {

@@ -22,6 +22,8 @@ void CSET_add_member(tag_t set, tag_t component);
 void CSET_remove_member(tag_t set, tag_t component);
 std::vector<tag_t> CSET_ask_members(tag_t set);
 bool CSET_is_member_of_set(tag_t set, tag_t part_occ);
+// The part occurrences of the set's members in the tree of the set's part, in member order.
+std::vector<tag_t> CSET_flatten(tag_t set);
 // Brings the set up to date with the assembly (drops members that are no longer components of its
 // part); answers how often sets were updated in the process.
 int CSET_update_cset(tag_t set);

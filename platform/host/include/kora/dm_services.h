@@ -139,3 +139,5 @@ void DM_SERVICES_add_data_set_file(const char* reference, const char* named_refe
 void DM_SERVICES_set_download_under_names(bool on);
 // Forgets every object, data set and relation, and switches the services off.
 void DM_SERVICES_reset();
+// The object of the identifiers when data management holds one (nothing is made); null otherwise.
+std::shared_ptr<Kora::DataManagement::IPlmObject> DM_SERVICES_find_object(const char* first, const char* second);

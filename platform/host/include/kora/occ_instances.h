@@ -44,6 +44,8 @@ void OCC_delete_instance_path(OCC_instance_path_s* path);
 // as a new SM text the caller frees; null when it has none. Setting null or "" removes it.
 char* OCC_ask_pdi_comp_handle(tag_t instance);
 void OCC_set_pdi_comp_handle(tag_t instance, const char* handle);
+// The live instance of the component handle (the first made); NULL_TAG when none has it.
+tag_t OCC_ask_instance_of_pdi_comp_handle(const char* handle);
 // Forgets every component handle (tests).
 void OCC__reset_pdi_comp_handles();
 

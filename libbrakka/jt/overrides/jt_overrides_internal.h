@@ -1,0 +1,44 @@
+// What the finders and the creation of multi-CAD overrides share: the gate, the traces, the records
+// made from the synchroniser's entries and the pending-part set.
+#pragma once
+
+#include <jt_overrides.h>
+
+#include <functional>
+#include <set>
+
+namespace Kora::Part::ForeignJt::Overrides {
+
+// The integration is active and "QKMGR_ImportJtOverrides" is true (asked on every call).
+bool GateOpen();
+// Writes one trace line (and the separate "\n" write, unless `newline` is false) while debugging of
+// "Part_Polycad_Override" is on.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceNoNewline(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool Tracing();
+// The debug name of an object for the traces.
+std::string Name(tag_t tag);
+
+// Appends the record of one override entry, its elements turned into tags by `resolve`; the context
+// part goes into `context_parts` when given.
+void AppendRecord(const IOverrideEntry& entry, const std::function<tag_t(const PathElementPtr&)>& resolve,
+                  JtOverrideMap& overrides, std::set<tag_t>* context_parts);
+// The downloaded file of a ticket (an SM text, null when the download gave nothing).
+char* DownloadTicket(const UString& ticket);
+
+// Creation without the gate (the minimal-load driver has passed it).
+void CreateOverrides(JtOverrideMap& overrides);
+
+// The process-wide set of parts whose pending flag was set here.
+std::set<tag_t>& PendingParts();
+// Clears a part's pending state: the trace, the flag and the host's part-read notification.
+void ClearPending(tag_t part, const char* trace_format);
+// The finder of minimal loads: overrides of the occurrence parts matched against the arrangement
+// information of their transient assemblies.
+void FindOverridesForMinimalLoad(const std::set<tag_t>& occ_parts, JtOverrideMap& overrides);
+
+// Forgets the pending-part set and the delay counter, as at load (tests).
+void ResetOverrideState();
+int AskDelayCounter();
+
+}  // namespace Kora::Part::ForeignJt::Overrides

@@ -1,0 +1,355 @@
+// Multi-CAD JT overrides: what data management's structure synchroniser, the loaded instance paths
+// and the arrangements of minimal loads yield as override records, their creation as override
+// promotions in the context part, the gate, and the pending state with its delayed post-processing.
+#include <jt_overrides.h>
+#include <kora/assy.h>
+#include <kora/assy_structure_description.h>
+#include <kora/callback.h>
+#include <kora/cset.h>
+#include <kora/devlog.h>
+#include <kora/dm_services.h>
+#include <kora/dm_structure.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/occ.h>
+#include <kora/occ_instances.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
+#include <kora/part_polycad.h>
+#include <kora/part_state.h>
+#include <kora/pman.h>
+#include <kora/prom_overrides.h>
+#include <kora/rdebug.h>
+#include <kora/sm.h>
+#include <kora/update_log.h>
+
+#include <filesystem>
+
+#include "jt/derived/jt_derived_import.h"
+#include "jt/overrides/jt_overrides_internal.h"
+#include "jt_fixture.h"
+
+namespace jt_test {
+namespace {
+
+namespace Overrides = Kora::Part::ForeignJt::Overrides;
+
+const char* const kComponentJt =
+    "units mm\n"
+    "contents jtbrep\n"
+    "brep qy block 0.01 0.02 0.03\n";
+const char* const kOverrideJt =
+    "units mm\n"
+    "contents jtbrep\n"
+    "brep qy cylinder 0.01 0.02\n";
+
+class OverridesTest : public JtTest {
+ protected:
+  void SetUp() override {
+    JtTest::SetUp();
+    setenv("QKII_JT_DISABLE_PMI_IMPORT", "1", 1);
+    Reset();
+    RTENV_set_qkmanager_active(true);
+    PMAN_set_builtin("QKMGR_ImportJtOverrides", "true");
+    DM_STRUCTURE_set_download_directory(dir_.c_str());
+
+    // The component: a transient JT-derived part holding a precise block.
+    component_jt_ = WriteJt("component.jt", kComponentJt);
+    PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+    PART_foreign_jt_set_jt_details(part_, component_jt_.c_str(), PART_JT_UPDATE_NONE, false, true);
+    ASSERT_EQ(PART_jt_force_import_all(part_, nullptr, false), 0);
+    PART_set_transient_object(part_, true);
+    // The context: a transient assembly of the component that data management knows.
+    context_ = PART_create("context", PART_UNITS_MM);
+    PART_set_transient_object(context_, true);
+    PART_set_filename_of_part(context_, (dir_ + "/context.prt").c_str());
+    DM_SERVICES_add_object((dir_ + "/context.prt").c_str(), "");
+    instance_ = ASSY_create_component(context_, part_, "jt", nullptr, "");
+    OCC_set_pdi_comp_handle(instance_, "H1");
+    DM_STRUCTURE_add_ticket_file("T1", std::string("JT2QV-TEST 1\n") + kOverrideJt);
+  }
+  void TearDown() override {
+    Reset();
+    RTENV_set_qkmanager_active(false);
+    PMAN_clear_builtin("QKMGR_ImportJtOverrides");
+    unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
+    JtTest::TearDown();
+  }
+  static void Reset() {
+    DM_STRUCTURE_reset();
+    DM_SERVICES_reset();
+    OCC__reset_pdi_comp_handles();
+    PART__reset_polycad_state();
+    PROM__reset_override_promotions();
+    ASSY__reset_structure_descriptions();
+    Overrides::ResetOverrideState();
+    DEVLOG_clear();
+  }
+
+  tag_t ComponentOcc() { return OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(context_)).at(0); }
+
+  static void FreeAll(JtOverrideMap& map) {
+    for (auto& [key, records] : map) {
+      for (JtOverrideData& r : records) {
+        SM_free(r.m_instances);
+        SM_free(r.m_file);
+        r.m_instances = nullptr;
+        r.m_file = nullptr;
+      }
+    }
+  }
+
+  // The one record of the map: the component's instance below the context, with the ticket's file.
+  void ExpectComponentRecord(const JtOverrideMap& map) {
+    ASSERT_EQ(map.size(), 1u);
+    ASSERT_EQ(map.begin()->first, instance_);
+    ASSERT_EQ(map.begin()->second.size(), 1u);
+    const JtOverrideData& r = map.begin()->second[0];
+    EXPECT_EQ(r.m_numInstances, 1);
+    EXPECT_EQ(r.m_instances[0], instance_);
+    EXPECT_EQ(r.m_part, context_);
+    ASSERT_NE(r.m_file, nullptr);
+    EXPECT_EQ(std::filesystem::path(r.m_file).parent_path(), std::filesystem::path(dir_));
+  }
+
+  // Creation made the override body of the context stand for the component's block.
+  void ExpectPromotion() {
+    const std::vector<PROM_override_promotion_s> promotions = PROM_ask_override_promotions(context_);
+    ASSERT_EQ(promotions.size(), 1u);
+    EXPECT_EQ(OCC_ask_prototype_of_occ(promotions[0].source), PART_ask_entities_of_type(part_, 70).at(0));
+    EXPECT_EQ(OCC_ask_part_occurrence(promotions[0].source), ComponentOcc());
+    EXPECT_EQ(PART_ask_part_of_object(promotions[0].result), context_);
+    EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating promotion from body occurrence for non-QV: "),
+              std::string::npos);
+  }
+
+  std::string component_jt_;
+  tag_t context_ = NULL_TAG;
+  tag_t instance_ = NULL_TAG;
+};
+
+TEST_F(OverridesTest, AStandInSynchroniserYieldsOverridePromotions) {
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  ExpectComponentRecord(map);
+  PART_foreign_jt_create_overrides(map);
+  // Creation freed what the record held.
+  EXPECT_EQ(map.begin()->second[0].m_file, nullptr);
+  EXPECT_EQ(map.begin()->second[0].m_instances, nullptr);
+  ExpectPromotion();
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(context_));
+}
+
+TEST_F(OverridesTest, InstancePathsBelowOccurrencePartsAndComponentSetsAreAskedByHandles) {
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  const auto sync = DM_STRUCTURE_create_synchronizer();
+  {
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides_for_occ_parts({part_}, sync, map);
+    ExpectComponentRecord(map);
+    FreeAll(map);
+  }
+  {
+    const tag_t set = CSET_create(context_, "all");
+    CSET_add_member(set, instance_);
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides_for_cset(set, sync, map);
+    ExpectComponentRecord(map);
+    PART_foreign_jt_create_overrides(map);
+    ExpectPromotion();
+  }
+  {
+    // An instance data management does not know describes no path.
+    OCC_set_pdi_comp_handle(instance_, nullptr);
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides_for_occ_parts({part_}, sync, map);
+    EXPECT_TRUE(map.empty());
+  }
+}
+
+TEST_F(OverridesTest, AClosedGateFindsAndCreatesNothing) {
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  const auto sync = DM_STRUCTURE_create_synchronizer();
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active);
+    RTENV_set_qkmanager_active(active);
+    PMAN_set_builtin("QKMGR_ImportJtOverrides", active ? "false" : "true");
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides(sync, map);
+    PART_foreign_jt_find_overrides_for_occ_parts({part_}, sync, map);
+    EXPECT_TRUE(map.empty());
+    PART_foreign_jt_find_overrides(nullptr, map);
+    EXPECT_TRUE(map.empty());
+    // A record of the caller's stays the caller's.
+    JtOverrideData record;
+    record.m_instances = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+    map[instance_].push_back(record);
+    PART_foreign_jt_create_overrides(map);
+    EXPECT_NE(map[instance_][0].m_instances, nullptr);
+    FreeAll(map);
+  }
+  EXPECT_TRUE(PROM_ask_override_promotions(context_).empty());
+}
+
+TEST_F(OverridesTest, RecordsOfOneComponentAfterTheFirstAndIncompleteOnesAreSkippedAndFreed) {
+  const tag_t second = ASSY_create_component(context_, part_, "jt2", nullptr, "");
+  OCC_set_pdi_comp_handle(second, "H2");
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  DM_STRUCTURE_add_override({"H2"}, -1, "NO SUCH TICKET");
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("Part_Polycad_Override", 1);
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  ASSERT_EQ(map[instance_].size(), 2u);
+  ASSERT_EQ(map[second].size(), 1u);
+  EXPECT_EQ(map[second][0].m_file, nullptr);
+  PART_foreign_jt_create_overrides(map);
+  RDEBUG_clear_all();
+  RDEBUG__enabled = false;
+  for (const auto& [key, records] : map) {
+    for (const JtOverrideData& r : records) EXPECT_EQ(r.m_instances, nullptr);
+  }
+  EXPECT_EQ(PROM_ask_override_promotions(context_).size(), 1u);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "PolycadOverrides: Skipped override creation for path with child part occ"), 2);
+}
+
+TEST_F(OverridesTest, AFailedCreationFreesTheRecordsItHadNotVisitedYet) {
+  DM_STRUCTURE_add_ticket_file("BAD", "JT2QV-TEST 1\nunits mm\nbrep qy block 0.01 0.01 0.01\nfail 641999\n");
+  const tag_t second = ASSY_create_component(context_, part_, "jt2", nullptr, "");
+  OCC_set_pdi_comp_handle(second, "H2");
+  DM_STRUCTURE_add_override({"H1"}, -1, "BAD");
+  DM_STRUCTURE_add_override({"H2"}, -1, "T1");
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  ASSERT_EQ(map.size(), 2u);
+  try {
+    PART_foreign_jt_create_overrides(map);
+    ADD_FAILURE() << "the failed import went unreported";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 641999);
+  }
+  for (const auto& [key, records] : map) {
+    for (const JtOverrideData& r : records) {
+      EXPECT_EQ(r.m_instances, nullptr);
+      EXPECT_EQ(r.m_file, nullptr);
+    }
+  }
+  EXPECT_TRUE(PROM_ask_override_promotions(context_).empty());
+}
+
+TEST_F(OverridesTest, AnAnchoredOverrideHasTheAnchorsChildAsItsContext) {
+  // The context of an anchored override is the part below the anchor: here the component, whose
+  // own instances are none, so the record names the anchor's child and nothing below it.
+  DM_STRUCTURE_add_override({"H1"}, 0, "T1");
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  ASSERT_EQ(map[instance_].size(), 1u);
+  EXPECT_EQ(map[instance_][0].m_part, part_);
+  EXPECT_EQ(map[instance_][0].m_numInstances, 0);
+  FreeAll(map);
+}
+
+TEST_F(OverridesTest, OnlyNewTransientPartsOfLoadedAssembliesWaitForTheirOverrides) {
+  const tag_t waiting = PART_create("waiting", PART_UNITS_MM);
+  PART_set_transient_object(waiting, true);
+  ASSY_create_component(context_, waiting, "w", nullptr, "");
+  const tag_t alone = PART_create("alone", PART_UNITS_MM);
+  PART_set_transient_object(alone, true);
+  const tag_t native = PART_create("native", PART_UNITS_MM);
+  ASSY_create_component(context_, native, "n", nullptr, "");
+  const auto object = [](tag_t part) { return dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(part)); };
+  struct Case {
+    const char* what;
+    tag_t part;
+    bool pending;
+  };
+  const Case cases[] = {{"instanced transient", waiting, true},
+                        {"not instanced", alone, false},
+                        {"not transient", native, false},
+                        {"with foreign data", part_, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PART_set_pending_polycad_overrides(object(c.part));
+    EXPECT_EQ(PART_is_pending_polycad_overrides(object(c.part)), c.pending);
+  }
+  EXPECT_EQ(Overrides::PendingParts(), std::set<tag_t>{waiting});
+}
+
+TEST_F(OverridesTest, PostProcessingWaitsForTheLastUndelayAndForPendingParts) {
+  const tag_t waiting = PART_create("waiting", PART_UNITS_MM);
+  PART_set_transient_object(waiting, true);
+  ASSY_create_component(context_, waiting, "w", nullptr, "");
+  auto* object = dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(waiting));
+  int read = 0;
+  const auto count = [](int, const void*, void* n) { ++*static_cast<int*>(n); };
+  const auto cb = CALLBACK_add_function(PART_notify_part_read_reason, count, &read);
+
+  const int updates = UPDATE_ask_n_updates();
+  PART_post_process_polycad_overrides();  // nothing pending: no update
+  EXPECT_EQ(UPDATE_ask_n_updates(), updates);
+
+  PART_set_pending_polycad_overrides(object);
+  PART_polycad_override_delay_post_processing();
+  PART_post_process_polycad_overrides();
+  EXPECT_TRUE(PART_is_pending_polycad_overrides(object));
+  PART_polycad_override_undelay_post_processing();
+  EXPECT_TRUE(PART_is_pending_polycad_overrides(object));
+  PART_post_process_polycad_overrides();
+  EXPECT_FALSE(PART_is_pending_polycad_overrides(object));
+  EXPECT_EQ(read, 1);
+  EXPECT_EQ(UPDATE_ask_n_updates(), updates + 1);
+  EXPECT_TRUE(Overrides::PendingParts().empty());
+
+  // An undelay without its delay is reported and leaves the counter alone.
+  const int reports = ERROR_ask_reported_assertions();
+  PART_polycad_override_undelay_post_processing();
+  EXPECT_EQ(ERROR_ask_reported_assertions(), reports + 1);
+  EXPECT_EQ(Overrides::AskDelayCounter(), 0);
+  CALLBACK_remove_function(cb);
+}
+
+TEST_F(OverridesTest, CreationClearsThePendingStateOfItsContextParts) {
+  // The context waits for its overrides as a part instanced by a loaded assembly would.
+  const tag_t top = PART_create("top", PART_UNITS_MM);
+  ASSY_create_component(top, context_, "ctx", nullptr, "");
+  PART_set_pending_polycad_overrides(dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(context_)));
+  ASSERT_TRUE(PART_is_pending_polycad_overrides_creation(context_));
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  const int recalculated = OCC__ask_visibility_recalculations();
+  PART_foreign_jt_create_overrides(map);
+  EXPECT_FALSE(PART_is_pending_polycad_overrides_creation(context_));
+  EXPECT_GT(OCC__ask_visibility_recalculations(), recalculated);
+}
+
+TEST_F(OverridesTest, AMinimalLoadMatchesArrangementOverridesByOccurrenceNames) {
+  using Override = Kora::DataManagement::Model::Load::IArrangementInformation::ArrangementAbsOccDataOverride;
+  DM_STRUCTURE_add_arrangement((dir_ + "/context.prt").c_str(), "default",
+                               {Override{{Kora::UString("jt")}, 0x08, Kora::UString("T1")},
+                                Override{{Kora::UString("other")}, 0x08, Kora::UString("T1")},
+                                Override{{Kora::UString("jt"), Kora::UString("more")}, 0x08, Kora::UString("T1")},
+                                Override{{Kora::UString("jt")}, 0x01, Kora::UString("T1")}});
+  PART_set_pending_polycad_overrides(dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(context_)));
+  Overrides::PendingParts().insert(context_);
+  PART_set_pending_polycad_overrides_creation(context_, true);
+  Kora::Assy::StructureDescription::Part* description = ASSY_describe_part_for_minimal_load(context_);
+  const int requests = DM_STRUCTURE_ask_arrangement_requests();
+  const int updates = UPDATE_ask_n_updates();
+  PART_foreign_jt_create_overrides_for_minimal_load({description});
+  EXPECT_GT(DM_STRUCTURE_ask_arrangement_requests(), requests);
+  // Only the JT override named by the component's occurrence is kept and created.
+  EXPECT_EQ(PART_ask_jt_override_info(context_).size(), 3u);
+  ExpectPromotion();
+  EXPECT_FALSE(PART_is_pending_polycad_overrides_creation(context_));
+  EXPECT_TRUE(Overrides::PendingParts().empty());
+  EXPECT_GT(OCC__ask_regenerated_part_occs(), 0);
+  EXPECT_GT(UPDATE_ask_n_updates(), updates);
+  EXPECT_EQ(Overrides::AskDelayCounter(), 0);
+  EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
+}
+
+}  // namespace
+}  // namespace jt_test
