@@ -204,8 +204,13 @@ bool ImportOverrideBodies(tag_t source_part, tag_t context_part, const char* fil
     Trace("PolycadOverrides: part %u is not transient, so not importing override data", context_part);
     return false;
   }
-  if (without_foreign_data->count(context_part) == 0 && AskForeignData(context_part) == nullptr) {
-    without_foreign_data->insert(context_part);
+  if (without_foreign_data->count(context_part) == 0) {
+    const ForeignData* data = AskForeignData(context_part);
+    if (data != nullptr && data->ContainsJtOverrideRef(file)) {
+      Trace("PolycadOverrides: part %u refers to jt override file which is already imported", context_part);
+      return false;
+    }
+    if (data == nullptr) without_foreign_data->insert(context_part);
   }
   const int code = PART_import_jt_file_as_override(context_part, file, bodies);
   Trace("PolycadOverrides: imported %u bodies from jt override file for part %u",
@@ -215,6 +220,7 @@ bool ImportOverrideBodies(tag_t source_part, tag_t context_part, const char* fil
                 Name(context_part).c_str());
   }
   if (bodies->Count() == 0 || AskForeignData(context_part) == nullptr) return false;
+  AskForeignData(context_part)->InsertJtOverrideRef(file);
   if (without_foreign_data->count(context_part) != 0) {
     PART_foreign_jt_add_imported_state(context_part, PART_JT_STATE_FACETS | PART_JT_STATE_PRECISE);
   }
@@ -335,6 +341,8 @@ void MatchOverrideBodiesByName(tag_t context_part, tag_t part_occ, OM::Set* bodi
   CreateConsumedPromotions(map, context_part, part_occ);
 }
 
-void ClearOverrideReferences(tag_t) {}
+void ClearOverrideReferences(tag_t part) {
+  if (ForeignData* data = AskForeignData(part)) data->ClearJtOverrideRefs();
+}
 
 }  // namespace Kora::Part::ForeignJt::Overrides

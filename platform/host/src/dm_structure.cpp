@@ -35,6 +35,7 @@ class Arrangement : public IArrangementInformation {
 struct State {
   std::vector<StoredOverride> overrides;
   std::map<std::string, std::string> tickets;
+  std::map<std::string, std::string> downloaded;  // ticket -> the local copy
   std::map<std::shared_ptr<IPlmObject>, std::vector<ArrangementInformationPtr>> arrangements;
   std::string download_directory;
   int downloads = 0;
@@ -133,7 +134,7 @@ class StructureProviderService : public Kora::DataManagement::Services::IStructu
       std::unordered_map<std::shared_ptr<IPlmObject>, std::vector<ArrangementInformationPtr>>& answer,
       Kora::DataManagement::OperationError& error) override {
     ++S().arrangement_requests;
-    error.code = 0;
+    error.messages.clear();
     for (const auto& part : parts) {
       auto it = S().arrangements.find(part);
       if (it != S().arrangements.end()) answer[part] = it->second;
@@ -196,6 +197,12 @@ int QKMGR_download_files_from_tickets(int count, const char* const* tickets, cha
       continue;
     }
     std::error_code error;
+    // A ticket downloaded before answers its local copy while that is there, as a file cache does.
+    auto copy = S().downloaded.find(it->first);
+    if (copy != S().downloaded.end() && std::filesystem::exists(copy->second, error)) {
+      files[i] = SM_string_copy(copy->second.c_str());
+      continue;
+    }
     const std::filesystem::path directory = S().download_directory.empty()
                                                 ? std::filesystem::temp_directory_path(error)
                                                 : std::filesystem::path(S().download_directory);
@@ -207,6 +214,7 @@ int QKMGR_download_files_from_tickets(int count, const char* const* tickets, cha
       status = 1;
       continue;
     }
+    S().downloaded[it->first] = file.string();
     files[i] = SM_string_copy(file.string().c_str());
   }
   return status;

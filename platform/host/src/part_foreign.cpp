@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace Kora::Part {
@@ -28,7 +29,8 @@ OM::ClassIdentifier JtReferenceManagerClassId = 0;
 OM::AttributeId JtReferenceManager::m_keysAttId, JtReferenceManager::m_typesAttId, JtReferenceManager::m_objectsAttId;
 OM::AttributeId ForeignData::m_missingJtFileReportedAttId, ForeignData::m_foreignFilenameAttId,
     ForeignData::m_foreignSourceMissingAttId;
-OM::AttributeId ForeignData::m_boundingBoxAttId, ForeignData::m_boundingBoxStateAttId;
+OM::AttributeId ForeignData::m_boundingBoxAttId, ForeignData::m_boundingBoxStateAttId,
+    ForeignData::m_jtOverrideRefsAttId;
 
 namespace {
 
@@ -46,6 +48,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_missingJtFileReported, 10, OM_ATT_LOGICAL),  FD_ATT(m_foreignFilename, 11, OM_ATT_TEXT),
     FD_ATT(m_foreignSourceMissing, 12, OM_ATT_LOGICAL),
     FD_ATT_N(m_boundingBox, 13, OM_ATT_REAL, 6),         FD_ATT(m_boundingBoxState, 14, OM_ATT_INT),
+    FD_ATT(m_jtOverrideRefs, 15, OM_ATT_TEXT),
 };
 #undef FD_ATT
 #undef FD_ATT_N
@@ -202,6 +205,25 @@ void ForeignData::SetBoundingBox(const double box[6]) { OM_set_reals(this, m_bou
 void ForeignData::SetBoundingBoxState(int state) { OM_set_int(this, m_boundingBoxStateAttId, state); }
 
 void ForeignData::SetForeignFilename(const char* name) { OM_set_text(this, m_foreignFilenameAttId, name ? name : ""); }
+
+bool ForeignData::ContainsJtOverrideRef(const char* file) const {
+  if (file == nullptr || m_jtOverrideRefs == nullptr) return false;
+  std::istringstream lines(m_jtOverrideRefs);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == file) return true;
+  }
+  return false;
+}
+
+void ForeignData::InsertJtOverrideRef(const char* file) {
+  if (file == nullptr || file[0] == '\0' || ContainsJtOverrideRef(file)) return;
+  std::string refs = m_jtOverrideRefs != nullptr ? m_jtOverrideRefs : "";
+  refs += file;
+  refs += '\n';
+  OM_set_text(this, m_jtOverrideRefsAttId, refs.c_str());
+}
+
+void ForeignData::ClearJtOverrideRefs() { OM_set_text(this, m_jtOverrideRefsAttId, ""); }
 
 void ForeignData::RemoveJtFileContentsCache() {
   OM_set_logical(this, m_hasJtFileContentsCacheAttId, false);

@@ -239,6 +239,26 @@ TEST_F(OverridesTest, AFailedCreationFreesTheRecordsItHadNotVisitedYet) {
   EXPECT_TRUE(PROM_ask_override_promotions(context_).empty());
 }
 
+TEST_F(OverridesTest, AnOverrideFileIsReadOnceIntoAPartThatHadForeignDataBefore) {
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  const auto run = [this] {
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+    PART_foreign_jt_create_overrides(map);
+    return PART_ask_entities_of_type(context_, 70).size();
+  };
+  // Without foreign data before the run, the run forgets the files it read: the next reads again.
+  const size_t first = run();
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs(), std::string());
+  const size_t second = run();
+  EXPECT_GT(second, first);
+  // The second run's part had foreign data of its own: the file stays recorded and is not read again.
+  EXPECT_NE(std::string(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs()), "");
+  EXPECT_EQ(run(), second);
+  EXPECT_EQ(PROM_ask_override_promotions(context_).size(), 1u);
+}
+
 TEST_F(OverridesTest, AnAnchoredOverrideHasTheAnchorsChildAsItsContext) {
   // The context of an anchored override is the part below the anchor: here the component, whose
   // own instances are none, so the record names the anchor's child and nothing below it.

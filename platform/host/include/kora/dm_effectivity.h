@@ -8,6 +8,7 @@
 // out", "No units".
 #pragma once
 
+#include <kora/dm_operation_error.h>
 #include <kora/om.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
@@ -64,11 +65,7 @@ class EffectivityTable {
 using EffectivityTablePtr = std::shared_ptr<EffectivityTable>;
 }  // namespace Core
 
-// Errors a conversion reports instead of raising.
-struct OperationError {
-  std::vector<std::string> messages;
-  bool HasErrors() const { return !messages.empty(); }
-};
+// Errors a conversion reports instead of raising: OperationError (kora/dm_operation_error.h).
 
 // The data-management side of a design: its effectivity range as a table (null when the design
 // has no range).

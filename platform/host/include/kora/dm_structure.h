@@ -9,6 +9,7 @@
 // objects of DM_SERVICES_add_object whose first identifier is the part's file name (second empty).
 #pragma once
 
+#include <kora/dm_operation_error.h>
 #include <kora/dm_services.h>
 #include <kora/tag.h>
 #include <kora/ustring.h>
@@ -66,12 +67,6 @@ class IArrangementInformation {
 
 using ArrangementInformationPtr = std::shared_ptr<Model::Load::IArrangementInformation>;
 using JtOverrideInfo = std::vector<Model::Load::IArrangementInformation::ArrangementAbsOccDataOverride>;
-
-// What a data-management call reports of its failure (0: none).
-struct OperationError {
-  int code = 0;
-  UString message;
-};
 
 namespace Services {
 
@@ -174,7 +169,8 @@ void DM_STRUCTURE_set_download_directory(const char* directory);
 void DM_STRUCTURE_reset();
 
 // Downloads the files of the tickets: files[i] is the local path of ticket i's file, a new SM text,
-// or null when the ticket names no file. Answers 0, or 1 when a ticket gave nothing.
+// or null when the ticket names no file; a ticket downloaded before answers the same local copy while
+// it is there. Answers 0, or 1 when a ticket gave nothing.
 int QKMGR_download_files_from_tickets(int count, const char* const* tickets, char** files);
 // Whether the integration reads assemblies' arrangements as it loads them (off at start).
 bool QKMGR_do_assembly_arrangements_on_load();

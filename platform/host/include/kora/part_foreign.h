@@ -61,6 +61,12 @@ class ForeignData : public OM::StorableObject {
   void SetBoundingBox(const double box[6]);
   int AskBoundingBoxState() const { return m_boundingBoxState; }
   void SetBoundingBoxState(int state);
+  // The JT override files read into the part (multi-CAD overrides), one per line of one text.
+  bool ContainsJtOverrideRef(const char* file) const;
+  const char* AskJtOverrideRefs() const { return m_jtOverrideRefs ? m_jtOverrideRefs : ""; }
+  void InsertJtOverrideRef(const char* file);
+  // Empties the text, logging the object for undo first.
+  void ClearJtOverrideRefs();
 
   bool m_derivedFromForeign = false;
   char* m_foreignTypeName = nullptr;
@@ -75,10 +81,11 @@ class ForeignData : public OM::StorableObject {
   char* m_foreignFilename = nullptr;
   bool m_foreignSourceMissing = false;
   double m_boundingBox[6] = {};
+  char* m_jtOverrideRefs = nullptr;
   int32_t m_boundingBoxState = 0;
 
   static OM::AttributeId m_missingJtFileReportedAttId, m_foreignFilenameAttId, m_foreignSourceMissingAttId;
-  static OM::AttributeId m_boundingBoxAttId, m_boundingBoxStateAttId;
+  static OM::AttributeId m_boundingBoxAttId, m_boundingBoxStateAttId, m_jtOverrideRefsAttId;
   static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
       m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
       m_jtFileContentsCacheAttId, m_omnidexDataImportedAttId;

@@ -1,0 +1,160 @@
+// The host models multi-CAD loads ask: instances and instance paths of assemblies, component
+// handles, data management's overrides answered by the structure synchroniser, downloads by ticket,
+// override promotions and the context state saver.
+#include <kora/assy.h>
+#include <kora/context.h>
+#include <kora/dm_services.h>
+#include <kora/dm_structure.h>
+#include <kora/occ.h>
+#include <kora/occ_instances.h>
+#include <kora/part.h>
+#include <kora/prom_overrides.h>
+#include <kora/rm.h>
+#include <kora/sm.h>
+#include <kora/tag_handles.h>
+#include <support/records_fixture.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace records_test {
+namespace {
+
+class MulticadStructureTest : public RecordsFixture {
+ protected:
+  void SetUp() override {
+    RecordsFixture::SetUp();
+    DM_STRUCTURE_reset();
+    DM_SERVICES_reset();
+    OCC__reset_pdi_comp_handles();
+    PROM__reset_override_promotions();
+    top_ = NewPart("top", PART_UNITS_MM);
+    mid_ = NewPart("mid", PART_UNITS_MM);
+    leaf_ = NewPart("leaf", PART_UNITS_MM);
+    upper_ = ASSY_create_component(top_, mid_, "upper", nullptr, "");
+    lower_ = ASSY_create_component(mid_, leaf_, "lower", nullptr, "");
+    CONTEXT_set_work_part(top_);
+  }
+  void TearDown() override {
+    DM_STRUCTURE_reset();
+    DM_SERVICES_reset();
+    OCC__reset_pdi_comp_handles();
+    PROM__reset_override_promotions();
+    RecordsFixture::TearDown();
+  }
+  tag_t LeafOcc() {
+    const tag_t mid = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top_)).at(0);
+    return OCC_ask_children_of_part_occ(mid).at(0);
+  }
+  tag_t top_ = NULL_TAG, mid_ = NULL_TAG, leaf_ = NULL_TAG, upper_ = NULL_TAG, lower_ = NULL_TAG;
+};
+
+TEST_F(MulticadStructureTest, InstancePathsLeadBackToTheirPartOccurrences) {
+  int count = 0;
+  tag_t* instances = nullptr;
+  OCC_ask_path_of_part_occ(LeafOcc(), &count, &instances);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(instances[0], lower_);
+  EXPECT_EQ(instances[1], upper_);
+  OCC_instance_path_s* path = OCC_build_ipath_of_instances(instances, count);
+  EXPECT_EQ(OCC_ask_part_occ_of_ipath(path), LeafOcc());
+  OCC_delete_instance_path(path);
+  // Instances that do not chain lead nowhere.
+  const tag_t reversed[2] = {instances[1], instances[0]};
+  path = OCC_build_ipath_of_instances(reversed, 2);
+  EXPECT_EQ(OCC_ask_part_occ_of_ipath(path), NULL_TAG);
+  OCC_delete_instance_path(path);
+  SM_free(instances);
+
+  EXPECT_EQ(OCC_ask_parent_of_instance(lower_), mid_);
+  EXPECT_EQ(OCC_ask_child_of_instance(lower_), leaf_);
+  EXPECT_EQ(OCC_cycle_instances_of_part(mid_), std::vector<tag_t>{lower_});
+  EXPECT_TRUE(OCC_is_root_part_occ(OCC_ask_root_part_occ(top_)));
+  EXPECT_FALSE(OCC_is_root_part_occ(LeafOcc()));
+}
+
+TEST_F(MulticadStructureTest, TheSynchroniserAnswersOverridesInTermsOfLoadedInstances) {
+  OCC_set_pdi_comp_handle(upper_, "U");
+  OCC_set_pdi_comp_handle(lower_, "L");
+  DM_STRUCTURE_add_override({"U", "L"}, -1, "T");
+  const auto sync = DM_STRUCTURE_create_synchronizer();
+
+  Kora::Part::OverrideQueryAnswer all;
+  sync->QueryOverrides(all);
+  ASSERT_EQ(all.size(), 1u);
+  const Kora::Part::OverrideEntryPtr entry = *all.begin()->second.begin();
+  const auto elements = entry->GetOccurrencePath();
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(sync->ResolvePathElement(elements[0]), upper_);
+  EXPECT_EQ(sync->ResolvePathElement(entry->GetKeyElement()), lower_);
+  EXPECT_EQ(entry->GetAnchorElement(), nullptr);
+  EXPECT_EQ(entry->GetOverrideFileTicket(), Kora::UString("T"));
+
+  // A path query answers the override whose component handles are the path's, with its tag handles.
+  Kora::Part::PathQuery query;
+  auto path = std::make_shared<Kora::Part::HandlePairPath>();
+  path->push_back(std::make_shared<std::pair<std::string, std::string>>("tagU", "U"));
+  path->push_back(std::make_shared<std::pair<std::string, std::string>>("tagL", "L"));
+  query[Kora::DataManagement::PartIdentifier(Kora::UString("top.prt"))].insert(path);
+  Kora::Part::OverrideQueryAnswer answer;
+  sync->QueryOverridesOfPaths(query, answer);
+  ASSERT_EQ(answer.size(), 1u);
+  const Kora::Part::OverrideEntryPtr found = *answer.begin()->second.begin();
+  EXPECT_EQ(found->GetHandleOfElement(found->GetKeyElement()), "tagL");
+  path->pop_back();
+  answer.clear();
+  sync->QueryOverridesOfPaths(query, answer);
+  EXPECT_TRUE(answer.empty());
+
+  EXPECT_EQ(Kora::DataManagement::PartIdentifier(Kora::UString("top.prt")).GetPartObject(), nullptr);
+  DM_SERVICES_add_object("top.prt", "");
+  EXPECT_NE(Kora::DataManagement::PartIdentifier(Kora::UString("top.prt")).GetPartObject(), nullptr);
+}
+
+TEST_F(MulticadStructureTest, TicketsDownloadTheirFilesOnce) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("multicad_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  DM_STRUCTURE_set_download_directory(dir.c_str());
+  DM_STRUCTURE_add_ticket_file("../T", "bytes");
+  const char* tickets[2] = {"../T", "unknown"};
+  char* files[2] = {nullptr, nullptr};
+  EXPECT_EQ(QKMGR_download_files_from_tickets(2, tickets, files), 1);
+  ASSERT_NE(files[0], nullptr);
+  EXPECT_EQ(files[1], nullptr);
+  // The copy lies in the download directory whatever the ticket says.
+  EXPECT_EQ(std::filesystem::path(files[0]).parent_path(), dir);
+  std::stringstream bytes;
+  bytes << std::ifstream(files[0]).rdbuf();
+  EXPECT_EQ(bytes.str(), "bytes");
+  char* again = nullptr;
+  EXPECT_EQ(QKMGR_download_files_from_tickets(1, tickets, &again), 0);
+  EXPECT_STREQ(again, files[0]);
+  SM_free(files[0]);
+  SM_free(again);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(MulticadStructureTest, OverridePromotionsReplaceOrConsumeBodyOccurrencesOfTheirContext) {
+  const tag_t body = NewEntity(leaf_);
+  const tag_t result = NewEntity(top_);
+  const tag_t source = OCC_establish_occ_setting_vis(LeafOcc(), body);
+  ASSERT_NE(source, NULL_TAG);
+  EXPECT_EQ(PROM_create_override_promotion(body, result), PROM_ERR_BAD_OVERRIDE_SOURCE);
+  EXPECT_EQ(PROM_create_override_promotion(source, result), 0);
+  // A consumed promotion's context is the work part, which the saver changes for its function only.
+  CONTEXT_set_work_part(mid_);
+  {
+    Kora::Part::Context::CoreContextStateSaver saver;
+    saver.ExecuteWithWorkPart(top_, [&] { EXPECT_EQ(PROM_create_override_promotion(source, NULL_TAG), 0); });
+    EXPECT_EQ(CONTEXT_ask_work_part(), top_);
+  }
+  EXPECT_EQ(CONTEXT_ask_work_part(), mid_);
+  const auto promotions = PROM_ask_override_promotions(top_);
+  ASSERT_EQ(promotions.size(), 1u);
+  EXPECT_EQ(promotions[0].result, NULL_TAG);
+  EXPECT_EQ(PROM_ask_top_prom_of_solid_in_assy(body, LeafOcc()), NULL_TAG);
+}
+
+}  // namespace
+}  // namespace records_test
