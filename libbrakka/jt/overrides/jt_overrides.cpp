@@ -116,11 +116,11 @@ void Trace(const char* format, ...) {
   ERROR_lprintf("\n");
 }
 
+// The lines whose own text ends them.
 void TraceNoNewline(const char* format, ...) {
-  if (!Tracing()) return;
   va_list args;
   va_start(args, format);
-  ERROR_vlprintf(format, args);
+  if (Tracing()) ERROR_vlprintf(format, args);
   va_end(args);
 }
 
