@@ -2,7 +2,7 @@
 // bodies' occurrences deleted, and the bodies made to stand for the component's through override
 // promotions, by the one body there is or by the tracking names JT import wrote on the bodies.
 #include <es_solids.h>
-#include <facet/facet_topols.h>
+#include <facet/facet_solid_links.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_session.h>
@@ -57,11 +57,8 @@ bool IsFacetBody(tag_t entity) {
   return type == kFacetBodyType;
 }
 
-// A facet body of a solid stands for that solid; a stand-alone one is a body of its own.
-bool IsStandAloneFacetBody(tag_t entity) {
-  auto* body = dynamic_cast<const Kora::FACET::body*>(TAG_ask_pointer_of_tag(entity));
-  return body != nullptr && (body->m_source == NULL_TAG || !IsSolid(body->m_source));
-}
+// A facet body of a solid stands for that solid; one of no solid is a body of its own.
+bool IsStandAloneFacetBody(tag_t entity) { return IsFacetBody(entity) && FACET_ask_solid_body(entity) == NULL_TAG; }
 
 bool CondemnedAndSleeping(tag_t solid) { return RM_ask_sleep_state(solid) && RM_is_condemned(solid); }
 
@@ -239,6 +236,19 @@ bool ImportOverrideBodies(tag_t source_part, tag_t context_part, const char* fil
   if (load != 0) {
     ERROR_raise(__FILE__, __LINE__, load, "Failed to load data for source partof override %s", Name(source_part).c_str());
   }
+
+  // The override's solids stand for themselves: facets made for them go.
+  std::vector<tag_t> dropped;
+  for (tag_t body : bodies->Members()) {
+    tag_t facet = NULL_TAG;
+    if (!IsSolid(body) || !FACET_solid_has_avail_facet(body, &facet)) continue;
+    FACET_disassociate_from_def_no_refacet_no_update(facet);
+    Trace("PolycadOverrides: disassociating facet body %s for imported override body %s\n", Name(facet).c_str(),
+          Name(body).c_str());
+    UPDATE_log_entity_to_delete(facet);
+    if (bodies->Contains(facet)) dropped.push_back(facet);
+  }
+  for (tag_t facet : dropped) bodies->Remove(facet);
   return true;
 }
 
