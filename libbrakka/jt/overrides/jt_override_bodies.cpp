@@ -209,7 +209,12 @@ bool ImportOverrideBodies(tag_t source_part, tag_t context_part, const char* fil
     }
     if (data == nullptr) without_foreign_data->insert(context_part);
   }
-  const int code = PART_import_jt_file_as_override(context_part, file, bodies);
+  // What the import makes goes into the work part: the context part is it while the import runs.
+  int code = 0;
+  {
+    Context::CoreContextStateSaver saver;
+    saver.ExecuteWithWorkPart(context_part, [&] { code = PART_import_jt_file_as_override(context_part, file, bodies); });
+  }
   Trace("PolycadOverrides: imported %u bodies from jt override file for part %u",
         static_cast<unsigned>(bodies->Count()), context_part);
   if (code != 0) {

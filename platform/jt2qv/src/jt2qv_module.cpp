@@ -294,7 +294,7 @@ class Reader {
     }
     facets_.clear();
     const int n = static_cast<int>(bodies.size());
-    importer_->PreProcessBreps(name.c_str(), "", type, n, bodies.data());
+    importer_->PreProcessBreps(name.c_str(), Option(spec, "override").c_str(), type, n, bodies.data());
     importer_->ProcessBreps(datastore.c_str(), 0, n, bodies.data(), false, transform_, has_node ? &node : nullptr,
                             HasWord(spec, "disjoined"), Wants(JT2QV_OPTION_INTEROP_FEATURES), type, Refsets(spec),
                             false, {}, {});

@@ -32,21 +32,21 @@ constexpr int kReal = QW_ATTRIB_field_real_c;
 
 // The tracking definitions allow several attributes per owner: they are replaced by delete and
 // create.
-int QX_JT_ATT_GetReferenceIdTrackingAttdef() { return Definition("QX_JT/REFERENCE_ID", {QW_CLASS_body}, {kInt}); }
+int QX_JT_ATT_GetReferenceIdTrackingAttdef() { return Definition("QV/ReferenceIdTracking", {QW_CLASS_body}, {kInt}); }
 int QX_JT_ATT_GetVisNodeNameTrackingAttdef() {
-  return Definition("QX_JT/VIS_NODE_NAME", {QW_CLASS_body}, {kText, kInt});
+  return Definition("QV/VisNodeNameTrackingUtf16", {QW_CLASS_body}, {kText, kInt});
 }
 int QX_JT_ATT_GetGeomOverrideTrackingAttdef() {
-  return Definition("QX_JT/GEOM_OVERRIDE", {QW_CLASS_body}, {kText, kInt});
+  return Definition("QV/GeomOverrideTrackingUtf16", {QW_CLASS_body}, {kText, kInt});
 }
 // The import's own mark of a body combined from several sheets: one mark per body at most.
 int QX_JT_ATT_GetDisjoinedBodyTrackingAttdef() {
   return Definition("QV/DisjoinedBodyTracking", {QW_CLASS_body}, {}, QW_ATTDEF_class_01_c);
 }
 int QX_JT_ATT_GetMonikerGuidTrackingAttdef() {
-  return Definition("QX_JT/MONIKER_GUID", {QW_CLASS_face}, {kText, kInt});
+  return Definition("QV/MonikerGuidTracking", {QW_CLASS_face}, {kText, kInt});
 }
-int QX_JT_ATT_GetBodyMonikerTrackingAttdef() { return Definition("QX_JT/BODY_MONIKER", {QW_CLASS_body}, {kReal}); }
+int QX_JT_ATT_GetBodyMonikerTrackingAttdef() { return Definition("QV/BodyMonikerTracking", {QW_CLASS_body}, {kReal}); }
 int QX_JT_ATT_GetQyEntityIdAttdef() {
-  return Definition("QX_JT/QY_ENTITY_ID", {QW_CLASS_face, QW_CLASS_edge}, {kInt});
+  return Definition("QY_ENTITY_ID", {QW_CLASS_face, QW_CLASS_edge}, {kInt});
 }

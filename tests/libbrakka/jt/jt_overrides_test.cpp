@@ -5,6 +5,7 @@
 #include <kora/assy.h>
 #include <kora/assy_structure_description.h>
 #include <kora/callback.h>
+#include <kora/context.h>
 #include <kora/cset.h>
 #include <kora/devlog.h>
 #include <kora/dm_services.h>
@@ -19,6 +20,7 @@
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/prom_overrides.h>
+#include <kora/rm.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
@@ -54,11 +56,7 @@ class OverridesTest : public JtTest {
     DM_STRUCTURE_set_download_directory(dir_.c_str());
 
     // The component: a transient JT-derived part holding a precise block.
-    component_jt_ = WriteJt("component.jt", kComponentJt);
-    PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
-    PART_foreign_jt_set_jt_details(part_, component_jt_.c_str(), PART_JT_UPDATE_NONE, false, true);
-    ASSERT_EQ(PART_jt_force_import_all(part_, nullptr, false), 0);
-    PART_set_transient_object(part_, true);
+    MakeComponentPart(part_, "component.jt", kComponentJt);
     // The context: a transient assembly of the component that data management knows.
     context_ = PART_create("context", PART_UNITS_MM);
     PART_set_transient_object(context_, true);
@@ -84,6 +82,15 @@ class OverridesTest : public JtTest {
     ASSY__reset_structure_descriptions();
     Overrides::ResetOverrideState();
     DEVLOG_clear();
+  }
+
+  // Makes the part a transient JT-derived part of the JT statements, its precise data read.
+  void MakeComponentPart(tag_t part, const char* leaf, const char* statements) {
+    const std::string jt = WriteJt(leaf, statements);
+    PART_set_derived_from_foreign(part, true, PART_JT_FOREIGN_TYPE_NAME);
+    PART_foreign_jt_set_jt_details(part, jt.c_str(), PART_JT_UPDATE_NONE, false, true);
+    ASSERT_EQ(PART_jt_force_import_all(part, nullptr, false), 0);
+    PART_set_transient_object(part, true);
   }
 
   tag_t ComponentOcc() { return OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(context_)).at(0); }
@@ -116,14 +123,25 @@ class OverridesTest : public JtTest {
   void ExpectPromotion() {
     const std::vector<PROM_override_promotion_s> promotions = PROM_ask_override_promotions(context_);
     ASSERT_EQ(promotions.size(), 1u);
-    EXPECT_EQ(OCC_ask_prototype_of_occ(promotions[0].source), PART_ask_entities_of_type(part_, 70).at(0));
+    EXPECT_EQ(OCC_ask_prototype_of_occ(promotions[0].source), Solids(part_).at(0));
     EXPECT_EQ(OCC_ask_part_occurrence(promotions[0].source), ComponentOcc());
     EXPECT_EQ(PART_ask_part_of_object(promotions[0].result), context_);
     EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating promotion from body occurrence for non-QV: "),
               std::string::npos);
   }
 
-  std::string component_jt_;
+  static std::string Name(tag_t tag) { return OM_ask_debug_object_name_of_tag(tag); }
+  // The solid bodies of a part (entities of type 70 and subtype 0; faces and edges are of type 70 too).
+  static std::vector<tag_t> Solids(tag_t part) {
+    std::vector<tag_t> solids;
+    for (tag_t entity : PART_ask_entities_of_type(part, 70)) {
+      int type = 0, subtype = 0;
+      RM_ask_entity_type_and_subtype(entity, &type, &subtype);
+      if (subtype == 0) solids.push_back(entity);
+    }
+    return solids;
+  }
+
   tag_t context_ = NULL_TAG;
   tag_t instance_ = NULL_TAG;
 };
@@ -245,7 +263,7 @@ TEST_F(OverridesTest, AnOverrideFileIsReadOnceIntoAPartThatHadForeignDataBefore)
     JtOverrideMap map;
     PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
     PART_foreign_jt_create_overrides(map);
-    return PART_ask_entities_of_type(context_, 70).size();
+    return Solids(context_).size();
   };
   // Without foreign data before the run, the run forgets the files it read: the next reads again.
   const size_t first = run();
@@ -257,6 +275,47 @@ TEST_F(OverridesTest, AnOverrideFileIsReadOnceIntoAPartThatHadForeignDataBefore)
   EXPECT_NE(std::string(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs()), "");
   EXPECT_EQ(run(), second);
   EXPECT_EQ(PROM_ask_override_promotions(context_).size(), 1u);
+}
+
+TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndConsumeTheRest) {
+  // A component of bodies named by their nodes; the override file names what each of its bodies replaces.
+  const tag_t named = PART_create("named", PART_UNITS_MM);
+  MakeComponentPart(named, "named.jt",
+                    "units mm\n"
+                    "contents jtbrep\n"
+                    "brep qy block 0.01 0.01 0.01 name=body_1\n"
+                    "brep qy block 0.02 0.02 0.02 name=body_2\n"
+                    "brep qy block 0.03 0.03 0.03 name=body_3\n");
+  const std::vector<tag_t> solids = Solids(named);
+  ASSERT_EQ(solids.size(), 3u);
+  OCC_set_pdi_comp_handle(ASSY_create_component(context_, named, "named", nullptr, ""), "H3");
+  DM_STRUCTURE_add_ticket_file("T3", "JT2QV-TEST 1\nunits mm\ncontents jtbrep\n"
+                                     "brep qy cylinder 0.01 0.02 name=o1 override=assy_part_1\n"
+                                     "brep qy cylinder 0.01 0.03 name=body_2\n");
+  DM_STRUCTURE_add_override({"H3"}, -1, "T3");
+  const tag_t work = PART_create("elsewhere", PART_UNITS_MM);
+  CONTEXT_set_work_part(work);
+
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  SYSLOG_clear();
+  PART_foreign_jt_create_overrides(map);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "Unable to match source body"), 0);
+  EXPECT_EQ(CONTEXT_ask_work_part(), work);
+
+  EXPECT_TRUE(PROM_ask_override_promotions(work).empty());
+  std::map<std::string, tag_t> results;  // component body name -> the body standing for it
+  for (const PROM_override_promotion_s& p : PROM_ask_override_promotions(context_)) {
+    results[Name(OCC_ask_prototype_of_occ(p.source))] = p.result;
+  }
+  ASSERT_EQ(results.size(), 2u);
+  // body_1 is replaced through the name after its path; body_3, named by nothing, is consumed;
+  // body_2 keeps its own geometry, and the override body of that name goes.
+  EXPECT_NE(results[Name(solids[0])], NULL_TAG);
+  EXPECT_EQ(results.count(Name(solids[1])), 0u);
+  ASSERT_EQ(results.count(Name(solids[2])), 1u);
+  EXPECT_EQ(results[Name(solids[2])], NULL_TAG);
+  EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
 }
 
 TEST_F(OverridesTest, AnAnchoredOverrideHasTheAnchorsChildAsItsContext) {
