@@ -186,6 +186,28 @@ TEST_F(OverridesTest, InstancePathsBelowOccurrencePartsAndComponentSetsAreAskedB
   }
 }
 
+TEST_F(OverridesTest, PathsCutAtInstancesDataManagementDoesNotKnowAreAskedOnce) {
+  // Two more uses of the context under a transient top, by components data management does not
+  // know: their prefixes start below them, so all three give the same path.
+  const tag_t top = PART_create("top", PART_UNITS_MM);
+  PART_set_transient_object(top, true);
+  ASSY_create_component(top, context_, "a", nullptr, "");
+  ASSY_create_component(top, context_, "b", nullptr, "");
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("Part_Polycad_Override", 1);
+  SYSLOG_clear();
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides_for_occ_parts({part_}, DM_STRUCTURE_create_synchronizer(), map);
+  RDEBUG_clear_all();
+  RDEBUG__enabled = false;
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_EQ(Count(log, "PolycadOverrides: Path  considered for finding overrides"), 1);
+  EXPECT_EQ(Count(log, "PolycadOverrides: Path duplicate, not considered for finding overrides"), 2);
+  ExpectComponentRecord(map);
+  FreeAll(map);
+}
+
 TEST_F(OverridesTest, AClosedGateFindsAndCreatesNothing) {
   DM_STRUCTURE_add_override({"H1"}, -1, "T1");
   const auto sync = DM_STRUCTURE_create_synchronizer();
