@@ -123,7 +123,8 @@ bool WriteEntry(zipFile zip, const char* name, int zip64, const Body& body) {
 extern "C" __attribute__((visibility("default"))) int LCXML_ADAPTER_write(const LCXML_adapter_input_s* input,
                                                                           const char* file) {
   if (input == nullptr || file == nullptr) return 1;
-  zipFile zip = zipOpen64(file, APPEND_STATUS_CREATE);
+  StagedFile staged(file);
+  zipFile zip = staged.Name().empty() ? nullptr : zipOpen64(staged.Name().c_str(), APPEND_STATUS_CREATE);
   if (zip == nullptr) {
     Report(input->error, std::string("Cannot open ") + file + " for writing");
     return 2;
@@ -133,7 +134,7 @@ extern "C" __attribute__((visibility("default"))) int LCXML_ADAPTER_write(const 
                   WriteEntry(zip, "_rels/.rels", 0, [](TextOutput& out) { out << kRelationships; }) &&
                   WriteEntry(zip, "3D/3dmodel.model", 1, [&](TextOutput& out) { WriteModel(*input, out); });
   const bool closed = zipClose(zip, nullptr) == ZIP_OK;
-  if (!ok || !closed) {
+  if (!ok || !closed || !staged.PutInPlace()) {
     Report(input->error, std::string("Could not write the 3MF package ") + file);
     return 3;
   }

@@ -2,6 +2,7 @@
 #include "adapter_output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -26,6 +27,30 @@ double MetresTo(std::string_view unit) {
 
 void Report(LCXML_adapter_message_fn_t callback, const std::string& text) {
   if (callback != nullptr) callback(text.c_str());
+}
+
+StagedFile::StagedFile(const char* target) : target_(target != nullptr ? target : "") {
+  if (target_.empty()) return;
+  // Created exclusively, so that neither an earlier leftover nor a concurrent export's file is
+  // ever written over; the permissions are those of any new file.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = target_ + ".partial" + (attempt > 0 ? std::to_string(attempt) : std::string());
+    if (std::FILE* made = std::fopen(name.c_str(), "wbx")) {
+      std::fclose(made);
+      staged_ = std::move(name);
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
+}
+
+StagedFile::~StagedFile() {
+  if (!placed_ && !staged_.empty()) std::remove(staged_.c_str());
+}
+
+bool StagedFile::PutInPlace() {
+  placed_ = !staged_.empty() && std::rename(staged_.c_str(), target_.c_str()) == 0;
+  return placed_;
 }
 
 bool FileSink::Close() {

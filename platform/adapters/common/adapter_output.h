@@ -43,6 +43,26 @@ class FileSink : public Sink {
   std::FILE* file_;
 };
 
+// A file written under a new name beside its target and renamed over the target only once it is
+// complete, so that a write that fails half way leaves an earlier file of that name as it was.
+class StagedFile {
+ public:
+  explicit StagedFile(const char* target);
+  // Removes what was written unless it was put in place.
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  // The (empty) file to write, "" when none could be made beside the target.
+  const std::string& Name() const { return staged_; }
+  // Renames the written file over the target: false when it cannot take the target's place.
+  bool PutInPlace();
+
+ private:
+  std::string target_;
+  std::string staged_;
+  bool placed_ = false;
+};
+
 // Text built in a fixed buffer and handed to the sink whenever it fills, so that the memory an
 // export needs does not grow with the size of the model.
 class TextOutput {
@@ -72,11 +92,13 @@ class TextOutput {
   bool failed_ = false;
 };
 
-// Writes a text file through a TextOutput that `body` fills: 0, or 2 when the file cannot be
-// opened and 3 when it cannot be completed (each reported through the error callback).
+// Writes a text file through a TextOutput that `body` fills, staged beside the file: 0, or 2 when
+// the file cannot be opened and 3 when it cannot be completed (each reported through the error
+// callback, and an earlier file of the name left as it was).
 template <typename Body>
 int WriteTextFile(const LCXML_adapter_input_s& input, const char* file, const Body& body) {
-  FileSink sink(file);
+  StagedFile staged(file);
+  FileSink sink(staged.Name().c_str());
   if (!sink.IsOpen()) {
     Report(input.error, std::string("Cannot open ") + file + " for writing");
     return 2;
@@ -84,7 +106,7 @@ int WriteTextFile(const LCXML_adapter_input_s& input, const char* file, const Bo
   TextOutput out(sink);
   body(out);
   const bool flushed = out.Flush();
-  if (!sink.Close() || !flushed) {
+  if (!sink.Close() || !flushed || !staged.PutInPlace()) {
     Report(input.error, std::string("Could not write ") + file);
     return 3;
   }

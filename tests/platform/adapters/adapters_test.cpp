@@ -6,9 +6,12 @@
 #include <lcxml/lcxml_export.h>
 #include <stdlib.h>
 #include <support/mesh_readback.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -212,6 +215,42 @@ TEST_F(Adapters, FailuresAreCodesAndTheAdapterReportsThroughTheErrorCallback) {
   EXPECT_EQ(LCXML_document_add_mesh(document_, bad), LCXML_ERR_BAD_MESH);
   EXPECT_EQ(LCXML_document_add_mesh(document_, Mesh{"short", {0, 0}, {}}), LCXML_ERR_BAD_MESH);
   EXPECT_EQ(document_->Meshes().size(), 2u);
+}
+
+// A write cut short by a file size limit (as by a full disk) in a child process: its code, and
+// whether the earlier file of the name is still there as it was, alone in its directory.
+TEST_F(Adapters, AWriteThatFailsHalfWayLeavesTheEarlierFileAsItWas) {
+  constexpr char kEarlier[] = "an earlier export\n";
+  const auto listing = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().string());
+    return names;
+  };
+  for (const auto& [format, leaf] : {std::pair{"OBJ", "model.obj"}, {"IFC", "model.ifc"}, {"3MF", "model.3mf"}}) {
+    SCOPED_TRACE(format);
+    const std::string file = dir_ + "/" + leaf;
+    std::ofstream(file, std::ios::binary) << kEarlier;
+    const QKLCXML_adapter_config_t config = Configure(format, {});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64, 64};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(vtbl_->write_document(document_, file.c_str(), config) == LCXML_ERR_ADAPTER_FAILED ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut write answers the adapter's failure";
+    EXPECT_EQ(Text(file), kEarlier);
+    EXPECT_EQ(listing(), std::vector<std::string>{file}) << "nothing is left beside the file";
+
+    // A write that completes replaces the earlier file.
+    ASSERT_EQ(vtbl_->write_document(document_, file.c_str(), config), 0);
+    EXPECT_EQ(Import(file).triangles, 16u);
+    EXPECT_EQ(listing(), std::vector<std::string>{file});
+    std::filesystem::remove(file);
+  }
 }
 
 TEST_F(Adapters, AnUnloadedAdapterImageLoadsAfreshForTheNextWrite) {
