@@ -227,15 +227,27 @@ int Translate(tag_t object, int mode, const char* name, const char* folder, cons
   } else if (object != NULL_TAG) {
     models = Unplaced(FacetModelsOfPart(object));
   } else if (options != nullptr) {
-    std::vector<tag_t> chosen;
-    for (const auto& [part, objects] : options->objects) {
+    for (const auto& [key, objects] : options->objects) {
+      // Objects shown through a part occurrence go where the assembly shows them; those of a
+      // part stay in its own coordinates.
+      Placed where;
+      if (OCC_is_part_occurrence(key)) OCC_ask_qg_xform_of_part_occ(key, where.transform);
+      std::vector<tag_t> chosen;
       for (const tag_t o : objects) AddFacetModelsOf(o, &chosen);
+      for (const tag_t model : chosen) {
+        where.model = model;
+        models.push_back(where);
+      }
     }
-    models = Unplaced(chosen);
   }
   const std::string leaf = name != nullptr ? name : "";
   if (document != nullptr) {
     RecordTranslation(object, leaf);
+    // A translator that answers success without its product, as a broken one may.
+    if (Option("translateWithoutDocument") == "1") {
+      *document = nullptr;
+      return 0;
+    }
     *document = MakeDocument(leaf, models);
     return 0;
   }

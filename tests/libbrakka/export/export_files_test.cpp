@@ -451,6 +451,16 @@ TEST_F(ExportFiles, FilesOfASmallAssemblyReadBack) {
   fs::remove(obj);
   ExportLeavingNoTrace(to_obj);
   EXPECT_EQ(mesh_readback::Import(obj).triangles, 3u);
+
+  // The same two meshes chosen as objects: the wheel's occurrence is where the assembly shows it.
+  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_)).at(0);
+  const std::vector<tag_t> objects = {own_[0], OCC_find_occurrence(part_occ, wheel_strip_, true)};
+  const std::string chosen = out_ + "/chosen.obj";
+  ExportFileWavefrontObj to_chosen(NULL_TAG, objects, Kora::UString(chosen.c_str()), 0.1, 15.0, &millimetres, nullptr);
+  ExportLeavingNoTrace(to_chosen);
+  const mesh_readback::Found found = mesh_readback::Import(chosen);
+  EXPECT_EQ(found.triangles, 3u);
+  mesh_readback::ExpectBox(found, AssemblyBox(), 1000.0);
 }
 
 TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
@@ -466,6 +476,7 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
     const char* refused_library;
     const char* translator_failure;
     int code;
+    bool no_document = false;
   };
   const auto make_obj = [&](const char* leaf) { return [&, leaf] { return WholePartObj(leaf, &obj, 0.1); }; };
   const Case cases[] = {
@@ -483,6 +494,8 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
        "lcxmlAdapterIFC", nullptr, EXPORT_ERR_CANNOT_LOAD_IFC_LIBRARY},
       {"OBJ library missing", make_obj("a.obj"), "lcxmlAdapterOBJ", nullptr, EXPORT_ERR_CANNOT_LOAD_OBJ_LIBRARY},
       {"translator fails", make_obj("a.obj"), nullptr, "4321", EXPORT_ERR_TRANSLATE_FAILED},
+      {"translator answers success without a document", make_obj("a.obj"), nullptr, nullptr,
+       EXPORT_ERR_TRANSLATE_FAILED, true},
       {"adapter cannot write the file", make_obj("taken.obj"), nullptr, nullptr, EXPORT_ERR_TRANSLATE_FAILED},
       {"3MF adapter cannot write the file",
        [&]() -> std::unique_ptr<ExportFileBase> {
@@ -502,6 +515,7 @@ TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
     }
     ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", c.translator_failure ? c.translator_failure : "0"),
               0);
+    ASSERT_EQ(LVTRANS_QK_update_config_option("translateWithoutDocument", c.no_document ? "1" : "0"), 0);
     const int marks = UNDO_QK_ask_mark_count();
     const fs::path before = fs::current_path();
     try {
