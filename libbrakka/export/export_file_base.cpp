@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "export/temporary_directory.h"
 #include "export/tess_config_file.h"
 
 namespace Kora::Part {
@@ -121,6 +122,11 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
 
   std::string directory, name, base, lcxml_name;
   CFI_split_filespec(m_outputFileName.c_str(), -1, &directory, &name);
+  // A name without a file part would translate and then write nothing: that is no export.
+  if (name.empty()) {
+    ERROR_raise(__FILE__, __LINE__, EXPORT_ERR_TRANSLATE_FAILED, "The output file name \"%s\" names no file",
+                m_outputFileName.c_str());
+  }
   CFI_remove_extension(name.c_str(), &base);
   CFI_add_extension(base.c_str(), CFI_FILE_TYPE_LCXML, &lcxml_name);
 
@@ -128,17 +134,14 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   CFI_get_default_directory(1, &output_directory);
   if (!directory.empty() && CFI_directory_exists(directory.c_str()) &&
       CFI_set_default_directory(1, directory.c_str()) == 0) {
-    output_directory = directory;
+    // Read back rather than kept as given: a relative directory would name another place once
+    // the temporary directory is the default one.
+    if (const int code = CFI_get_default_directory(1, &output_directory); code != 0) {
+      ERROR_raise(__FILE__, __LINE__, code, "Cannot ask the output directory %s", directory.c_str());
+    }
   }
 
-  std::string unique;
-  if (const int code = CFI_create_unique_filename(&unique); code != 0) {
-    ERROR_raise(__FILE__, __LINE__, code, "Cannot name a temporary directory in %s", output_directory.c_str());
-  }
-  const std::string temp = output_directory + "/" + unique;
-  if (const int code = CFI_create_directory_path(temp.c_str()); code != 0) {
-    ERROR_raise(__FILE__, __LINE__, code, "Cannot create the temporary directory %s", temp.c_str());
-  }
+  const std::string temp = CreateTemporaryDirectory(output_directory);
   *temp_directory = temp;
   if (const int code = CFI_set_default_directory(1, temp.c_str()); code != 0) {
     ERROR_raise(__FILE__, __LINE__, code, "Cannot work in the temporary directory %s", temp.c_str());
@@ -147,7 +150,11 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   PopulateTessConfigOption();
   CreateTessConfigOptionFile();
   const std::string config_file = temp + "/" + kConfigLeaf;
-  CFI_set_default_directory(1, output_directory.c_str());
+  // The translator and the adapter write relative to the default directory: left in the
+  // temporary one, the output would be deleted with it.
+  if (const int code = CFI_set_default_directory(1, output_directory.c_str()); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, code, "Cannot return to the output directory %s", output_directory.c_str());
+  }
 
   Lcxml::Document* made = nullptr;
   int result = 0;
@@ -166,16 +173,14 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   LoadAdapterLibrary();
   PopulateAdapterConfiguration();
 
-  if (!name.empty()) {
-    const QKLCXML_vtbl_t* lcxml = QKLCXML_ask_pvtbl();
-    if (const int code = lcxml->write_document(document.get(), name.c_str(), m_adapterConfig); code != 0) {
-      ERROR_raise(__FILE__, __LINE__, code, "Writing %s/%s failed", output_directory.c_str(), name.c_str());
-    }
-    if (RDEBUG__enabled && RDEBUG_ask_flag("EXPORT_RETAIN_LCXML", 1) == 1) {
-      std::string retained;
-      CFI_merge_filespec(output_directory.c_str(), base.c_str(), CFI_FILE_TYPE_LCXML_RETAINED, &retained);
-      lcxml->write_document(document.get(), retained.c_str(), 0);
-    }
+  const QKLCXML_vtbl_t* lcxml = QKLCXML_ask_pvtbl();
+  if (const int code = lcxml->write_document(document.get(), name.c_str(), m_adapterConfig); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, code, "Writing %s/%s failed", output_directory.c_str(), name.c_str());
+  }
+  if (RDEBUG__enabled && RDEBUG_ask_flag("EXPORT_RETAIN_LCXML", 1) == 1) {
+    std::string retained;
+    CFI_merge_filespec(output_directory.c_str(), base.c_str(), CFI_FILE_TYPE_LCXML_RETAINED, &retained);
+    lcxml->write_document(document.get(), retained.c_str(), 0);
   }
 }
 

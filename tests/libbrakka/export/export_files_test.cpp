@@ -9,6 +9,7 @@
 #include <export_tess_config.h>
 #include <kora/assy.h>
 #include <kora/attr.h>
+#include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/context.h>
 #include <kora/error.h>
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "export/temporary_directory.h"
 #include "libbrakka/translate/translate_fixture.h"
 
 namespace {
@@ -220,7 +222,9 @@ class ExportFiles : public translate_test::TranslateTest {
     EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_FALSE(HasTranslatorNote(part_)) << "what the translator did is undone";
-    for (const auto& entry : fs::directory_iterator(out_)) {
+    // Anywhere below the test's directory: a temporary directory made in the wrong place is
+    // left nested in another one.
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
       EXPECT_FALSE(entry.is_directory() && entry.path().filename().string().rfind("kq", 0) == 0)
           << "temporary directory left: " << entry.path();
     }
@@ -574,6 +578,67 @@ TEST_F(ExportFiles, AnOutputFileInAMissingDirectoryIsWrittenInTheDefaultDirector
   EXPECT_EQ(mesh_readback::Import(cwd + "/model.obj").triangles, 3u);
   EXPECT_FALSE(fs::exists(dir_ + "/missing"));
   for (const auto& entry : fs::directory_iterator(cwd)) EXPECT_FALSE(entry.is_directory()) << entry.path();
+}
+
+TEST_F(ExportFiles, AnOutputNameRelativeToTheDefaultDirectoryIsWrittenThere) {
+  MakeAssembly();
+  fs::current_path(dir_);
+  Kora::Lcxml::ConfigurationOptionsWavefrontObj obj;
+  for (const char* name : {"./rel.obj", "out/rel.obj", "out/./rel.obj"}) {
+    SCOPED_TRACE(name);
+    fs::remove(dir_ + "/" + name);
+    ExportFileWavefrontObj exporter(part_, {}, Kora::UString(name), 0.1, 15.0, &obj, nullptr);
+    ExportLeavingNoTrace(exporter);
+    EXPECT_EQ(mesh_readback::Import(dir_ + "/" + name).triangles, 3u);
+  }
+}
+
+TEST_F(ExportFiles, AnOutputNameWithoutAFilePartFailsBeforeTranslating) {
+  MakeAssembly();
+  Kora::Lcxml::ConfigurationOptionsWavefrontObj obj;
+  Handed handed;
+  Recording<ExportFileWavefrontObj> exporter(&handed, part_, std::vector<tag_t>{},
+                                             Kora::UString((out_ + "/").c_str()), 0.1, 15.0, &obj, nullptr);
+  const int marks = UNDO_QK_ask_mark_count();
+  const fs::path before = fs::current_path();
+  try {
+    exporter.Translate();
+    ADD_FAILURE() << "an export that writes nothing succeeded";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), EXPORT_ERR_TRANSLATE_FAILED);
+    EXPECT_NE(e.askMessage().find("names no file"), std::string::npos) << e.askMessage();
+  }
+  EXPECT_EQ(handed.calls, 0) << "the translator is not reached";
+  ExpectNoTrace(marks, before);
+}
+
+TEST_F(ExportFiles, TheTemporaryDirectoryIsNeverOneThatWasThere) {
+  fs::create_directories(out_ + "/kqtaken/kept");
+  std::ofstream(out_ + "/kqfile") << "x";
+  std::vector<std::string> names = {"kqtaken", "kqfile", "kqfresh"};
+  size_t next = 0;
+  const auto from_list = [&](std::string* name) {
+    *name = names.at(next++ % names.size());
+    return 0;
+  };
+  EXPECT_EQ(Kora::Part::CreateTemporaryDirectory(out_, from_list), out_ + "/kqfresh");
+  EXPECT_TRUE(fs::is_directory(out_ + "/kqfresh"));
+  EXPECT_TRUE(fs::is_directory(out_ + "/kqtaken/kept"));
+
+  // Names that are all taken, and a source that cannot name: errors, and nothing made.
+  names = {"kqtaken", "kqfile"};
+  const std::function<int(std::string*)> failing = [](std::string*) { return CFI_ERR_NAME_TOO_LONG; };
+  const std::pair<std::function<int(std::string*)>, int> sources[] = {{from_list, CFI_ERR_IO},
+                                                                      {failing, CFI_ERR_NAME_TOO_LONG}};
+  for (const auto& [source, code] : sources) {
+    try {
+      Kora::Part::CreateTemporaryDirectory(out_, source);
+      ADD_FAILURE() << "a directory was made";
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), code) << e.askMessage();
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 3);
 }
 
 }  // namespace
