@@ -584,7 +584,7 @@ TEST_F(ExportFiles, AnOutputNameRelativeToTheDefaultDirectoryIsWrittenThere) {
   MakeAssembly();
   fs::current_path(dir_);
   Kora::Lcxml::ConfigurationOptionsWavefrontObj obj;
-  for (const char* name : {"./rel.obj", "out/rel.obj", "out/./rel.obj"}) {
+  for (const char* name : {"./rel.obj", "out/rel.obj", "out/./rel.obj", "out/../out/rel.obj"}) {
     SCOPED_TRACE(name);
     fs::remove(dir_ + "/" + name);
     ExportFileWavefrontObj exporter(part_, {}, Kora::UString(name), 0.1, 15.0, &obj, nullptr);
