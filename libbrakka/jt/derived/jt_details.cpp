@@ -89,9 +89,9 @@ date_s ManagedFileDate(const char* jt_file) {
   if (!RTENV_ask_qkmanager_active() || !QKMGR__during_load_operation() || !QKMGR_is_qkmanager_part_spec(jt_file)) {
     return null_date;
   }
-  auto* service = Kora::DataManagement::Services::ServiceFactory::GetBasicPartService();
-  const auto identifier = service ? service->GetPartIdentifier(Kora::UString(jt_file)) : nullptr;
-  const auto object = identifier ? identifier->GetPartObject() : nullptr;
+  const auto object = Kora::DataManagement::Services::ServiceFactory::GetBasicPartService()
+                          ->GetPartIdentifier(Kora::UString(jt_file))
+                          .GetPartObject();
   return object ? object->GetLastModifiedDate() : null_date;
 }
 

@@ -166,7 +166,7 @@ void FindOverridesOfPaths(const std::set<tag_t>& occ_parts, IStructureSynchroniz
     if (!complete || pairs->empty()) continue;
     const tag_t context = OCC_ask_part_of_occ_part_tol(OCC_ask_parent_of_instance(path->front()));
     if (context == NULL_TAG) continue;
-    DataManagement::PartIdentifier identifier = DataManagement::Services::GetBasicPartService()->GetPartIdentifier(
+    DataManagement::PartIdentifier identifier = DataManagement::Services::ServiceFactory::GetBasicPartService()->GetPartIdentifier(
         UString(PART_ask_filename_of_part(context)));
     if (identifier.GetPartObject() != nullptr) query[identifier].insert(pairs);
   }
@@ -232,7 +232,7 @@ void FetchArrangementInformation(const std::set<tag_t>& parts) {
   std::vector<std::pair<std::shared_ptr<DataManagement::IPlmObject>, tag_t>> pairs;
   std::unordered_set<std::shared_ptr<DataManagement::IPlmObject>> request;
   for (tag_t part : parts) {
-    auto object = DataManagement::Services::GetBasicPartService()
+    auto object = DataManagement::Services::ServiceFactory::GetBasicPartService()
                       ->GetPartIdentifier(UString(PART_ask_filename_of_part(part)))
                       .GetPartObject();
     pairs.emplace_back(object, part);

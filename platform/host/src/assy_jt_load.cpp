@@ -85,7 +85,7 @@ void Part::SetBoundingBox(const double box[6]) {
   has_box_ = true;
 }
 
-tag_t Part::GetPartTag() const { return part_ != NULL_TAG && PART_is_part(part_) ? part_ : NULL_TAG; }
+tag_t Part::GetPartPart() const { return part_ != NULL_TAG && PART_is_part(part_) ? part_ : NULL_TAG; }
 
 Part* DescribePart(const char* part_file) {
   if (part_file == nullptr || *part_file == '\0') return nullptr;
@@ -93,6 +93,8 @@ Part* DescribePart(const char* part_file) {
   if (!known) known = std::make_unique<Part>(part_file);
   return known.get();
 }
+
+void ForgetDescriptions() { Descriptions().clear(); }
 
 Part* FindPart(const char* part_file) {
   if (part_file == nullptr) return nullptr;
@@ -129,7 +131,7 @@ void LoadJtOperations::NoteJtPartLoaded(tag_t part, const char* jt_file) const {
   Assy::StructureDescription::Part* described =
       Assy::StructureDescription::FindPart(mapped ? part_file : PART_ask_filename_of_part(part));
   SM_free(part_file);
-  if (described != nullptr) described->SetPartTag(part);
+  if (described != nullptr) described->SetPartPart(part);
 }
 
 const LoadJtOperations& GetLoadJtOperations() {
@@ -181,5 +183,5 @@ void ASSY__reset_jt_load_state() {
   if (State().listener) CALLBACK_remove_function(State().listener_record);
   State() = LoadState();
   Included().clear();
-  Descriptions().clear();
+  Kora::Assy::StructureDescription::ForgetDescriptions();
 }

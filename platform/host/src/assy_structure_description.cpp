@@ -1,4 +1,5 @@
 // Structure descriptions of minimally loaded multi-CAD parts and their JT override information.
+#include <kora/assy_jt_load.h>
 #include <kora/assy_structure_description.h>
 #include <kora/part.h>
 #include <kora/part_close.h>
@@ -8,7 +9,6 @@
 namespace {
 
 struct PartFacts {
-  std::unique_ptr<Kora::Assy::StructureDescription::Part> description;
   Kora::DataManagement::JtOverrideInfo overrides;
 };
 
@@ -31,11 +31,13 @@ PartFacts* FactsOf(tag_t part, bool make) {
   return &Facts()[part];
 }
 
-}  // namespace
-
-tag_t Kora::Assy::StructureDescription::Part::GetPartPart() const {
-  return PART_is_part(part_part_) ? part_part_ : NULL_TAG;
+// The name a part's description goes by: its file, or its name while it has none.
+const char* DescriptionKey(tag_t part) {
+  const char* file = PART_ask_filename_of_part(part);
+  return file != nullptr && *file != '\0' ? file : PART_ask_name(part);
 }
+
+}  // namespace
 
 Kora::DataManagement::JtOverrideInfo Kora::Assy::StructureDescription::Part::GetJtOverridesFromArrangementInfo() const {
   using Info = Kora::DataManagement::Model::Load::IArrangementInformation;
@@ -51,16 +53,17 @@ Kora::DataManagement::JtOverrideInfo Kora::Assy::StructureDescription::Part::Get
 }
 
 Kora::Assy::StructureDescription::Part* PART_ask_structure_part(tag_t part) {
-  PartFacts* facts = FactsOf(part, false);
-  return facts != nullptr ? facts->description.get() : nullptr;
+  return PART_is_part(part) ? Kora::Assy::StructureDescription::FindPart(DescriptionKey(part)) : nullptr;
 }
 
 Kora::Assy::StructureDescription::Part* ASSY_describe_part_for_minimal_load(tag_t part) {
-  PartFacts* facts = FactsOf(part, true);
-  if (facts == nullptr) return nullptr;
+  if (!PART_is_part(part)) return nullptr;
+  Kora::Assy::StructureDescription::Part* description = Kora::Assy::StructureDescription::DescribePart(DescriptionKey(part));
+  if (description == nullptr) return nullptr;
+  description->SetPartPart(part);
   std::vector<Kora::DataManagement::ArrangementInformationPtr> arrangements;
   if (QKMGR_do_assembly_arrangements_on_load()) {
-    auto object = Kora::DataManagement::Services::GetBasicPartService()
+    auto object = Kora::DataManagement::Services::ServiceFactory::GetBasicPartService()
                       ->GetPartIdentifier(Kora::UString(PART_ask_filename_of_part(part)))
                       .GetPartObject();
     if (object != nullptr) {
@@ -72,8 +75,8 @@ Kora::Assy::StructureDescription::Part* ASSY_describe_part_for_minimal_load(tag_
       arrangements = answer[object];
     }
   }
-  facts->description = std::make_unique<Kora::Assy::StructureDescription::Part>(part, std::move(arrangements));
-  return facts->description.get();
+  description->SetArrangementInfo(std::move(arrangements));
+  return description;
 }
 
 const Kora::DataManagement::JtOverrideInfo& PART_ask_jt_override_info(tag_t part) {
@@ -86,4 +89,7 @@ void PART_set_jt_override_info(tag_t part, Kora::DataManagement::JtOverrideInfo 
   if (PartFacts* facts = FactsOf(part, true)) facts->overrides = std::move(info);
 }
 
-void ASSY__reset_structure_descriptions() { Facts().clear(); }
+void ASSY__reset_structure_descriptions() {
+  Facts().clear();
+  Kora::Assy::StructureDescription::ForgetDescriptions();
+}

@@ -120,13 +120,6 @@ class Synchronizer : public Kora::Part::IStructureSynchronizer {
   }
 };
 
-class BasicPartService : public Kora::DataManagement::Services::IBasicPartService {
- public:
-  Kora::DataManagement::PartIdentifier GetPartIdentifier(const UString& file_name) override {
-    return Kora::DataManagement::PartIdentifier(file_name);
-  }
-};
-
 class StructureProviderService : public Kora::DataManagement::Services::IStructureProviderService {
  public:
   void GetArrangementInformation(
@@ -143,15 +136,6 @@ class StructureProviderService : public Kora::DataManagement::Services::IStructu
 };
 
 }  // namespace
-
-std::shared_ptr<IPlmObject> Kora::DataManagement::PartIdentifier::GetPartObject() const {
-  return DM_SERVICES_find_object(file_name_.utf8_str(), "");
-}
-
-Kora::DataManagement::Services::IBasicPartService* Kora::DataManagement::Services::GetBasicPartService() {
-  static BasicPartService service;
-  return &service;
-}
 
 Kora::DataManagement::Services::IStructureProviderService*
 Kora::DataManagement::Services::GetStructureProviderService() {

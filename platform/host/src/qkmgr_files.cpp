@@ -28,6 +28,8 @@ struct HeldFile {
   std::string contents;
   std::string extension;
   date_s modified = CLOCK_ask_date_time();
+  // The object data management answers for the file when it was given none under that name.
+  std::shared_ptr<Kora::DataManagement::IPlmObject> object;
 };
 
 std::map<std::string, HeldFile>& HeldFiles() {
@@ -104,42 +106,34 @@ namespace {
 
 using namespace Kora::DataManagement::Services;
 
-class HeldPartObject : public IPartObject {
+class BasicPartService : public IBasicPartService {
  public:
-  explicit HeldPartObject(date_s modified) : modified_(modified) {}
-  date_s GetLastModifiedDate() const override { return modified_; }
-
- private:
-  date_s modified_;
-};
-
-class HeldPartIdentifier : public IPartIdentifier {
- public:
-  explicit HeldPartIdentifier(const Kora::UString& spec) : spec_(spec) {}
-  const Kora::UString& GetSpec() const override { return spec_; }
-  std::shared_ptr<IPartObject> GetPartObject() const override {
-    const auto held = HeldFiles().find(spec_.utf8_str());
-    if (held == HeldFiles().end()) return nullptr;
-    return std::make_shared<HeldPartObject>(held->second.modified);
-  }
-
- private:
-  Kora::UString spec_;
-};
-
-class HeldBasicPartService : public IBasicPartService {
- public:
-  std::shared_ptr<IPartIdentifier> GetPartIdentifier(const Kora::UString& spec) override {
-    if (HeldFiles().count(spec.utf8_str()) == 0) return nullptr;
-    return std::make_shared<HeldPartIdentifier>(spec);
+  Kora::DataManagement::PartIdentifier GetPartIdentifier(const Kora::UString& file_name) override {
+    return Kora::DataManagement::PartIdentifier(file_name);
   }
 };
 
 }  // namespace
 
+// A part's object is the one data management was given under its file name; a held file's carries
+// the date it was added or last checked in. A file data management no longer holds has none unless
+// it was given one.
+std::shared_ptr<Kora::DataManagement::IPlmObject> Kora::DataManagement::PartIdentifier::GetPartObject() const {
+  const std::string name = file_name_.utf8_str();
+  auto object = DM_SERVICES_find_object(name.c_str(), "");
+  const auto held = HeldFiles().find(name);
+  if (held == HeldFiles().end()) return object;
+  if (object == nullptr) {
+    if (!held->second.object) held->second.object = std::make_shared<IPlmObject>(file_name_, Kora::UString());
+    object = held->second.object;
+  }
+  object->SetLastModifiedDate(held->second.modified);
+  return object;
+}
+
 IBasicPartService* ServiceFactory::GetBasicPartService() {
-  static HeldBasicPartService service;
-  return RTENV_ask_qkmanager_active() ? &service : nullptr;
+  static BasicPartService service;
+  return &service;
 }
 
 void QKMGR_remove_database_file(const char* spec) {

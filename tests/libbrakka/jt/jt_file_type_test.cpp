@@ -274,7 +274,7 @@ TEST_F(JtFileTypeTest, MinimalLoadsMakeFacetPartsOfTheFilesTheStructureNames) {
   ASSERT_NE(part, NULL_TAG);
   EXPECT_EQ(State(part), PART_JT_STATE_FILE_READ | PART_JT_STATE_FACETS);
   EXPECT_TRUE(Solids(part).empty());
-  EXPECT_EQ(Description::FindPart((dir_ + "/bracket_jt.prt").c_str())->GetPartTag(), part);
+  EXPECT_EQ(Description::FindPart((dir_ + "/bracket_jt.prt").c_str())->GetPartPart(), part);
   const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->AskBoundingBoxState(), 1);

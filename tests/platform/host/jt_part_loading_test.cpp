@@ -49,7 +49,7 @@ TEST_F(JtPartLoadingTest, AMinimalLoadsStructureSaysWhichPartFilesAreLoadedMinim
   EXPECT_FALSE(operations.IsPartFileLoadedMinimally("/d/b_jt.prt"));
 
   operations.NoteJtPartLoaded(part_, "/d/a.jt");
-  EXPECT_EQ(described->GetPartTag(), part_);
+  EXPECT_EQ(described->GetPartPart(), part_);
   Description::Utils::RegisterLoadJTMinimallyPartContextEventListener();
   Description::Utils::RegisterLoadJTMinimallyPartContextEventListener();
   const tag_t other = PART_create("jt_loading_work", PART_UNITS_MM);

@@ -151,19 +151,17 @@ TEST_F(PartForeignTypesTest, TheIntegrationLoadsForeignFilesItHolds) {
   EXPECT_TRUE(QKMGR_is_qkmanager_part_spec("@DB/7/A"));
   EXPECT_FALSE(QKMGR_is_qkmanager_part_spec("@DB/7"));
   using Kora::DataManagement::Services::ServiceFactory;
-  ASSERT_NE(ServiceFactory::GetBasicPartService(), nullptr);
   const auto identifier = ServiceFactory::GetBasicPartService()->GetPartIdentifier(Kora::UString("@DB/7/A"));
-  ASSERT_NE(identifier, nullptr);
-  const date_s modified = identifier->GetPartObject()->GetLastModifiedDate();
+  ASSERT_NE(identifier.GetPartObject(), nullptr);
+  const date_s modified = identifier.GetPartObject()->GetLastModifiedDate();
   EXPECT_EQ(CLOCK_date_to_time(modified), CLOCK_date_to_time(checked_in));
-  EXPECT_EQ(ServiceFactory::GetBasicPartService()->GetPartIdentifier(Kora::UString("@DB/9/A")), nullptr);
+  EXPECT_EQ(ServiceFactory::GetBasicPartService()->GetPartIdentifier(Kora::UString("@DB/9/A")).GetPartObject(), nullptr);
   QKMGR_remove_database_file("@DB/7/A");
-  EXPECT_EQ(identifier->GetPartObject(), nullptr);
+  EXPECT_EQ(identifier.GetPartObject(), nullptr);
 
   QKMGR_forget_database_files();
   Kora::Part::SetNativePolycadEnabled(false);
   RTENV_set_qkmanager_active(false);
-  EXPECT_EQ(ServiceFactory::GetBasicPartService(), nullptr);
 }
 
 TEST_F(PartForeignTypesTest, NamesOfForeignFiles) {

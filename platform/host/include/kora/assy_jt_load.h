@@ -4,6 +4,7 @@
 // consults, and the include-JT-imported-state flag of parts whose JT data a load pretends to hold.
 #pragma once
 
+#include <kora/assy_structure_description.h>
 #include <kora/tag.h>
 
 #include <string>
@@ -35,32 +36,12 @@ class ScopedVisualizeGeometryOption {
 
 namespace Kora::Assy::StructureDescription {
 
-// One part file a minimal load of an assembly names: its box in model units (optional), the host
-// part loaded for it (none until one is), and whether the part's load went beyond minimal.
-class Part {
- public:
-  explicit Part(std::string part_file) : part_file_(std::move(part_file)) {}
-  const std::string& GetPartFile() const { return part_file_; }
-  // The box as x, y, z low then x, y, z high: false when the description has none.
-  bool GetBoundingBox(double box[6]) const;
-  void SetBoundingBox(const double box[6]);
-  tag_t GetPartTag() const;
-  void SetPartTag(tag_t part) { part_ = part; }
-  bool IsElevated() const { return elevated_; }
-  void SetElevated(bool elevated) { elevated_ = elevated; }
-
- private:
-  std::string part_file_;
-  bool has_box_ = false;
-  double box_[6] = {};
-  tag_t part_ = NULL_TAG;
-  bool elevated_ = false;
-};
-
 // The description of the part file (a part file name, compared as written), made when the
 // assembly's minimal load names it; null when no minimal load names the file.
 Part* DescribePart(const char* part_file);
 Part* FindPart(const char* part_file);
+// Forgets every description (tests).
+void ForgetDescriptions();
 
 namespace Utils {
 // Registers, once, the listener of part-context events of minimal JT loads: a minimally loaded

@@ -7,29 +7,47 @@
 #include <kora/tag.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Kora::Assy::StructureDescription {
 
+// One part file a minimal load of an assembly names: its box in model units (optional), the host
+// part loaded for it (none until one is), whether the part's load went beyond minimal, and the
+// arrangement information data management gave for the part's assembly.
 class Part {
  public:
-  Part(tag_t part_part, std::vector<DataManagement::ArrangementInformationPtr> arrangements)
-      : part_part_(part_part), arrangements_(std::move(arrangements)) {}
-  // The host part described (NULL_TAG once it is gone).
+  explicit Part(std::string part_file) : part_file_(std::move(part_file)) {}
+  const std::string& GetPartFile() const { return part_file_; }
+  // The box as x, y, z low then x, y, z high: false when the description has none.
+  bool GetBoundingBox(double box[6]) const;
+  void SetBoundingBox(const double box[6]);
+  // The host part described (NULL_TAG until one is loaded and once it is gone).
   tag_t GetPartPart() const;
+  void SetPartPart(tag_t part) { part_ = part; }
+  bool IsElevated() const { return elevated_; }
+  void SetElevated(bool elevated) { elevated_ = elevated; }
   const std::vector<DataManagement::ArrangementInformationPtr>& GetArrangementInfo() const { return arrangements_; }
+  void SetArrangementInfo(std::vector<DataManagement::ArrangementInformationPtr> arrangements) {
+    arrangements_ = std::move(arrangements);
+  }
   // The overrides of every arrangement that are JT overrides (kind flag 0x08), in order.
   DataManagement::JtOverrideInfo GetJtOverridesFromArrangementInfo() const;
 
  private:
-  tag_t part_part_;
+  std::string part_file_;
+  bool has_box_ = false;
+  double box_[6] = {};
+  tag_t part_ = NULL_TAG;
+  bool elevated_ = false;
   std::vector<DataManagement::ArrangementInformationPtr> arrangements_;
 };
 
 }  // namespace Kora::Assy::StructureDescription
 
-// The structure-description part of a host part (the part's optional structure-part attribute),
-// null when it carries none. A minimal load describes a part from data management's arrangements
+// The structure-description part of a host part (the description of its part file), null when it
+// carries none. A minimal load describes a part from data management's arrangements
 // of the part's file (with arrangements off, or when data management has none, the description has
 // no arrangement information); session facts, a closed part's go.
 Kora::Assy::StructureDescription::Part* PART_ask_structure_part(tag_t part);

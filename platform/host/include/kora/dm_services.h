@@ -25,9 +25,31 @@ class IPlmObject {
   virtual ~IPlmObject() = default;
   const UString& FirstIdentifier() const { return first_; }
   const UString& SecondIdentifier() const { return second_; }
+  // When data management last changed the object's file (local calendar date; null for none).
+  date_s GetLastModifiedDate() const { return modified_; }
+  void SetLastModifiedDate(const date_s& modified) { modified_ = modified; }
 
  private:
   UString first_, second_;
+  date_s modified_ = null_date;
+};
+
+// The identifier of a part in data management: its file name (a managed spec for a held file), and
+// the object data management holds for it (null when it holds none).
+class PartIdentifier {
+ public:
+  PartIdentifier() = default;
+  explicit PartIdentifier(UString file_name) : file_name_(std::move(file_name)) {}
+  const UString& FileName() const { return file_name_; }
+  std::shared_ptr<IPlmObject> GetPartObject() const;
+  bool operator==(const PartIdentifier& other) const { return file_name_ == other.file_name_; }
+
+ private:
+  UString file_name_;
+};
+
+struct PartIdentifierHasher {
+  size_t operator()(const PartIdentifier& id) const { return std::hash<std::string>()(id.FileName().utf8_str()); }
 };
 
 // A relation of a part to an object of data management.
@@ -71,28 +93,11 @@ class IFileService {
       const std::vector<std::pair<UString, UString>>& data_sets, const UString& directory) = 0;
 };
 
-// The part object data management keeps for a held part file (kora/qkmgr_files.h).
-class IPartObject {
- public:
-  virtual ~IPartObject() = default;
-  // When the file was last changed in data management (local calendar date).
-  virtual date_s GetLastModifiedDate() const = 0;
-};
-
-// The identifier of a held part file; the same spec gives an equal identifier.
-class IPartIdentifier {
- public:
-  virtual ~IPartIdentifier() = default;
-  virtual const UString& GetSpec() const = 0;
-  // The part object, null once data management holds the file no longer.
-  virtual std::shared_ptr<IPartObject> GetPartObject() const = 0;
-};
-
 class IBasicPartService {
  public:
   virtual ~IBasicPartService() = default;
-  // The identifier of the part file a managed spec names, null when data management holds none.
-  virtual std::shared_ptr<IPartIdentifier> GetPartIdentifier(const UString& spec) = 0;
+  // The identifier of the part of the file name or managed spec.
+  virtual PartIdentifier GetPartIdentifier(const UString& file_name) = 0;
 };
 
 namespace Translation {
@@ -106,7 +111,7 @@ class ServiceFactory {
   static IFileService* GetFileService();
   // The translation service: there whenever the data-management integration is active.
   static Translation::ITranslationService* GetTranslationService();
-  // The basic part service over the held part files: there whenever the integration is active.
+  // The basic part service over the parts data management holds (always there).
   static IBasicPartService* GetBasicPartService();
 };
 

@@ -25,24 +25,6 @@
 
 namespace Kora::DataManagement {
 
-// The identifier of a part in data management: its file name, and the object data management holds
-// for it (null when it holds none).
-class PartIdentifier {
- public:
-  PartIdentifier() = default;
-  explicit PartIdentifier(UString file_name) : file_name_(std::move(file_name)) {}
-  const UString& FileName() const { return file_name_; }
-  std::shared_ptr<IPlmObject> GetPartObject() const;
-  bool operator==(const PartIdentifier& other) const { return file_name_ == other.file_name_; }
-
- private:
-  UString file_name_;
-};
-
-struct PartIdentifierHasher {
-  size_t operator()(const PartIdentifier& id) const { return std::hash<std::string>()(id.FileName().utf8_str()); }
-};
-
 namespace Model::Load {
 // Arrangement information of an assembly in data management: per absolute occurrence of the
 // arrangement, the overrides data management keeps for it.
@@ -70,13 +52,6 @@ using JtOverrideInfo = std::vector<Model::Load::IArrangementInformation::Arrange
 
 namespace Services {
 
-class IBasicPartService {
- public:
-  virtual ~IBasicPartService() = default;
-  // The identifier of the part of the file name.
-  virtual PartIdentifier GetPartIdentifier(const UString& file_name) = 0;
-};
-
 class IStructureProviderService {
  public:
   virtual ~IStructureProviderService() = default;
@@ -88,7 +63,6 @@ class IStructureProviderService {
 };
 
 // The services of the multi-CAD structure (always there, as the integration is).
-IBasicPartService* GetBasicPartService();
 IStructureProviderService* GetStructureProviderService();
 
 }  // namespace Services
