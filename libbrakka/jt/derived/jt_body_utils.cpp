@@ -5,12 +5,14 @@
 #include <gemkor/ki.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
+#include <gemkor/qw_body_transform.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
 #include <gemkor/qw_session.h>
 #include <jt_derived.h>
 #include <kora/env.h>
 #include <kora/error.h>
+#include <kora/local_ops.h>
 #include <kora/mach.h>
 #include <kora/monikers.h>
 #include <kora/mtx4.h>
@@ -69,6 +71,10 @@ void ReportFailedTransform(int error, int body, int transform) {
     for (int i = 0; i < 16; ++i) m[i] = sf.matrix[i / 4][i % 4];
     MTX4_lprintf("+++ This is the matrix used:", m);
   }
+  int n_transform_faults = 0;
+  const int transform_error = QW_TRANSF_check(transform, QW_LOGICAL_true, QW_LOGICAL_true, &n_transform_faults);
+  ERROR_lprintf("+++ QW_TRANSF_check: returned error code %d and number of faults: %d\n", transform_error,
+                n_transform_faults);
   QW_BOX_s box{};
   const int box_error = QW_TOPOL_find_box(body, &box);
   ERROR_lprintf("+++ QW_TOPOL_find_box: returned error code %d and box:\n", box_error);
@@ -314,16 +320,34 @@ bool Jt2qvUtils::CreateTransform(const double matrix[16], int* transform, bool* 
 }
 
 int Jt2qvUtils::TransformBody(int kernel_body, int kernel_transform) {
+  QW_BODY_transform_2_o_s options;
+  options.o_t_version = 2;
+  options.keep_identifiers = QW_LOGICAL_true;
+  options.check_token = 18341;
+  options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(0);
+  QW_TOPOL_track_r_s tracking{0, nullptr};
+  QW_TOPOL_local_r_s results{0, 0, nullptr};
   KI__set_ignore_mild_errors(true);
   int error = 0;
   try {
-    error = QW_BODY_transform(kernel_body, kernel_transform);
+    error = QW_BODY_transform_2(kernel_body, kernel_transform, 1e-6, &options, &tracking, &results);
   } catch (const Kora::Error::Exception& e) {
     KI__set_ignore_mild_errors(false);
+    QW_TOPOL_track_r_f(&tracking);
+    QW_TOPOL_local_r_f(&results);
     ERROR_severe(__FILE__, __LINE__, e.askCode(), "%s", e.askMessage().c_str());
   }
   KI__set_ignore_mild_errors(false);
-  if (error != 0) ReportFailedTransform(error, kernel_body, kernel_transform);
+  if (error == 0) {
+    if (results.status != QW_BODY_transform_ok_c && results.status != QW_BODY_transform_converted_c) {
+      ERROR_lprintf("+++ QW_BODY_transform_2: returned status %d and %d error entities\n", results.status,
+                    results.n_error_entities);
+    }
+  } else {
+    ReportFailedTransform(error, kernel_body, kernel_transform);
+  }
+  QW_TOPOL_track_r_f(&tracking);
+  QW_TOPOL_local_r_f(&results);
   return error;
 }
 

@@ -142,4 +142,7 @@ int JT2QV_import_jt_file_into_part(tag_t part, const char* jt_file, void* partit
   return State().table->import_into_part(part, jt_file, partition, record_details);
 }
 
-void JT2QV__reset_module_state() { State() = ModuleState(); }
+void JT2QV__reset_module_state() {
+  State() = ModuleState();
+  JT2QV__reset_importer_reports();
+}

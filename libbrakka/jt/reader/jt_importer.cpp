@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "jt/reader/jt2qv_bridge_internal.h"
+
 namespace Kora::Jt2qv {
 
 namespace {
@@ -105,6 +107,11 @@ void Importer::SetCurrentUnits(UNITS_length_e unit, UnitsStatus status) {
   }
 }
 
+namespace {
+// The missing load status is a fault of the caller: said once a process, not once a warning.
+bool g_missingStatusReported = false;
+}  // namespace
+
 void Importer::AddPartAttributes(const Attr::DescVector& descs, const std::vector<Attr::Attr>& values) {
   PART_jt_add_attributes(m_part, descs, values);
   bool found_material = false;
@@ -129,9 +136,8 @@ void Importer::AddPartAttributes(const Attr::DescVector& descs, const std::vecto
 
 void Importer::AddWarning(int code) {
   if (m_loadStatus == nullptr) {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
+    if (!g_missingStatusReported) {
+      g_missingStatusReported = true;
       ERROR_report_assertion(__FILE__, __LINE__,
                              "The method Kora::Jt2qv::Importer::AddWarning() needs a non-NULL m_loadStatus.");
     }
@@ -224,3 +230,5 @@ void Importer::Cleanup() {
 }
 
 }  // namespace Kora::Jt2qv
+
+void JT2QV__reset_importer_reports() { Kora::Jt2qv::g_missingStatusReported = false; }

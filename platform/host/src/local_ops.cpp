@@ -8,6 +8,8 @@ int g_boolean_update = 0;
 
 int GetLocalOpsUpdateOptionFromLastUpdatedVersion() { return g_update; }
 
+int GetLocalOpsUpdateOptionFromAlgorithmVersion(int /*version*/) { return 24330; }
+
 void LOCALOPS_set_last_updated_option(int update) { g_update = update; }
 
 int GetQwBooleanUpdateOptionFromLastUpdatedVersion() { return g_boolean_update; }

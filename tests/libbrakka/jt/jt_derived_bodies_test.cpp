@@ -7,6 +7,7 @@
 #include <gemkor/qw_body.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_geom.h>
+#include <gemkor/qw_query_body.h>
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
 #include <kora/monikers.h>
@@ -376,6 +377,43 @@ TEST_F(DerivedTest, TransformBodyMovesTheBody) {
   EXPECT_EQ(Kora::Part::Jt2qvUtils::TransformBody(body, transform), 0);
   ASSERT_EQ(QW_TOPOL_find_box(body, &after), 0);
   EXPECT_NEAR(after.coord[0] - before.coord[0], 0.25, 1e-9);
+}
+
+TEST_F(DerivedTest, ABodyTheKernelCannotMoveIsReportedAndWarnsTheLoad) {
+  QF_PART_load_status_s status;
+  Kora::Jt2qv::Importer importer;
+  importer.Initialize(part_, Kora::UString("far.jt"), &status, false, false, false, 0);
+  const int body = MakeBlock();
+  QW_BOX_s before{}, after{};
+  ASSERT_EQ(QW_TOPOL_find_box(body, &before), 0);
+  // A kilometre along x puts the block outside the kernel's size box, which it refuses mildly.
+  const double far[16] = {1, 0, 0, 1000, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int transform = 0;
+  ASSERT_TRUE(importer.CreateTransform(far, &transform));
+  SYSLOG_clear();
+  importer.TransformBody(body, transform);
+  EXPECT_EQ(PART_count_load_status_warnings(&status, 820000 + QW_ERROR_size_box), 1);
+  const std::string log = SYSLOG_ask_contents();
+  for (const std::string& line :
+       {"+++ QW_BODY_transform_2: returned error code 911 attempting to transform body " + std::to_string(body),
+        std::string("+++ QW_TRANSF_check: returned error code 0 and number of faults: 0"),
+        std::string("+++ QW_BODY_ask_type: returned error code 0 and body type: QW_BODY_type_solid_c"),
+        std::string("+++ QW_BODY_check: returned error code 0 and number of faults: 0")}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(log.find("returned status"), std::string::npos) << "the status line is for transforms that succeed";
+  ASSERT_EQ(QW_TOPOL_find_box(body, &after), 0);
+  EXPECT_DOUBLE_EQ(after.coord[0], before.coord[0]);
+
+  // Without a load status the warning has nowhere to go: the caller's fault is said once.
+  Kora::Jt2qv::Importer bare;
+  bare.Initialize(part_, Kora::UString("far.jt"), nullptr, false, false, false, 0);
+  const int assertions = ERROR_ask_reported_assertions();
+  bare.TransformBody(body, transform);
+  bare.TransformBody(body, transform);
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions + 1);
+  EXPECT_NE(SYSLOG_ask_contents().find("Kora::Jt2qv::Importer::AddWarning() needs a non-NULL m_loadStatus."),
+            std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <kora/refset_names.h>
 #include <kora/rm_object_display.h>
 #include <kora/undo.h>
+#include <kora/undo_qg.h>
 #include <kora/update_log.h>
 #include <uico.h>
 
@@ -130,6 +131,20 @@ TEST_F(ImporterTest, FailedBrepBracketUndoesEverythingSinceItsStart) {
   importer_.EndBrep(true);
   EXPECT_NE(TAG_ask_pointer_of_tag(made), nullptr);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+}
+
+TEST_F(ImporterTest, BrepBracketCanOpenAKernelUndoPartitionForTheBodies) {
+  const int before = UNDO_QG_ask_current_partition();
+  importer_.StartBrep(true);
+  const int partition = UNDO_QG_ask_current_partition();
+  EXPECT_NE(partition, before);
+  int cls = 0;
+  ASSERT_EQ(QW_ENTITY_ask_class(partition, &cls), 0);
+  EXPECT_EQ(cls, QW_CLASS_partition);
+  EXPECT_STREQ(UNDO_QK_ask_mark_name(UNDO_QK_ask_last_mark()), "Get b-rep data from JT File");
+  importer_.EndBrep(true);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+  UNDO_QG_set_current_partition(before);
 }
 
 TEST_F(ImporterTest, DefaultMaterialTakesOnlyNonNegativeComponents) {

@@ -5,6 +5,9 @@
 // The update token for the version the work part was last updated in (24330 for parts of the
 // current version, the kernel's first update of local operations).
 int GetLocalOpsUpdateOptionFromLastUpdatedVersion();
+// The update token of a version of the local-operations algorithm: version 0 is the current
+// algorithm, whose token is 24330, as is every later version this host knows.
+int GetLocalOpsUpdateOptionFromAlgorithmVersion(int version);
 // Sets the token a part's last update gave (the part-open code does on loading a part).
 void LOCALOPS_set_last_updated_option(int update);
 
