@@ -64,7 +64,7 @@ struct JT2QV_wf_attrib_data_t {
   unsigned element_id = 0;             // the JT element id, kept when not 0
   Kora::Jt2qv::RefsetNameSet refsets;
   Kora::Attr::DescVector descs;
-  std::vector<Kora::Attr::Attr> values;
+  Kora::Attr::AttrVector values;
 };
 
 // The opaque product-structure node of the module's B-rep batches.
@@ -120,7 +120,7 @@ class BRAKKA_EXPORT Importer {
   virtual void SetDefaultMaterial(double red, double green, double blue, double alpha);
   virtual int StartFacetBody(const double* bbox, int first, int second);
   virtual int EndFacetBody(bool first, bool has_precise, const RefsetNameSet& refsets, const Attr::DescVector& descs,
-                           const std::vector<Attr::Attr>& values);
+                           const Attr::AttrVector& values);
   virtual int SetFaceMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse, const ColorRGBA& colour,
                               const ColorRGBA& emission);
   virtual int ProcessFacet(int vertex_count, const double* vertices, const double* normals, const int* hints,
@@ -135,19 +135,19 @@ class BRAKKA_EXPORT Importer {
   virtual int ProcessBreps(const char* datastore, int unused, int body_count, const int* bodies, bool have_solids,
                            const double transform[16], VisPartNode* node, bool disjoined, bool as_interop_feature,
                            JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
-                           const Attr::DescVector& descs, const std::vector<Attr::Attr>& values);
+                           const Attr::DescVector& descs, const Attr::AttrVector& values);
   virtual int EndBrep(bool success);
   virtual int ProcessPolyline(const std::vector<Math::Point3>& points, const double transform[16],
                               const JT2QV_wf_attrib_data_t* attributes);
   virtual int ProcessPoints(const std::vector<Math::Point3>& points, const std::vector<ColorRGBA>& colours,
                             const double transform[16], const RefsetNameSet& refsets, const Attr::DescVector& descs,
-                            const std::vector<Attr::Attr>& values, unsigned element_id);
+                            const Attr::AttrVector& values, unsigned element_id);
   virtual int ProcessWireframe(int degree, int pole_count, const double* poles, const double* knots,
                                const double transform[16], const JT2QV_wf_attrib_data_t* attributes,
                                const char* reference_name, int reference_id);
   virtual int SetCurrentMaterial(const ColorRGBA& ambient, const ColorRGBA& diffuse, const ColorRGBA& colour,
                                  const ColorRGBA& emission);
-  virtual void AddPartAttributes(const Attr::DescVector& descs, const std::vector<Attr::Attr>& values);
+  virtual void AddPartAttributes(const Attr::DescVector& descs, const Attr::AttrVector& values);
   virtual void SetCurrentUnits(UNITS_length_e unit, UnitsStatus status);
   virtual void PostImport(int status);
   virtual void SetHasInvalidBodies(bool value);
@@ -194,13 +194,13 @@ class BRAKKA_EXPORT Importer {
   int ProcessBrepsForSimpleFeature(const char* datastore, int unused, int body_count, const int* bodies,
                                    bool have_solids, const double transform[16], VisPartNode* node, bool disjoined,
                                    JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
-                                   const Attr::DescVector& descs, const std::vector<Attr::Attr>& values);
+                                   const Attr::DescVector& descs, const Attr::AttrVector& values);
   // The same batch as one interop feature of the part, reusing the part's interop feature of the
   // batch's datastore when there is one.
   int ProcessBrepsForInteropFeature(const char* datastore, int unused, int body_count, const int* bodies,
                                     bool have_solids, const double transform[16], VisPartNode* node, bool disjoined,
                                     JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
-                                    const Attr::DescVector& descs, const std::vector<Attr::Attr>& values);
+                                    const Attr::DescVector& descs, const Attr::AttrVector& values);
   // Deletes the part's interop features that no batch of this import reused.
   void DeleteUnusedInteropFeatures();
   // The simplest curve through the polyline's points (placed by the transform, in the part's

@@ -128,6 +128,7 @@ BRAKKA_EXPORT bool PART_jt_set_import_of_pmi_and_refgeom_override(bool value);
 BRAKKA_EXPORT bool PART_jt_set_import_of_precise_data_override(bool value);
 BRAKKA_EXPORT bool PART_jt_set_import_structure_enabled_override(bool value);
 BRAKKA_EXPORT bool PART_jt_set_interop_feature_enabled_override(bool value);
+BRAKKA_EXPORT bool PART_jt_should_unresolved_refs_be_cleared(tag_t part);
 // The error PART_jt_get_default_length_units raises for a QKII_JT2QV_DEFAULT_UNITS naming no unit.
 constexpr int PART_JT_ERR_BAD_DEFAULT_UNITS = 1035000;
 

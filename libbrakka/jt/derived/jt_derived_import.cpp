@@ -75,6 +75,14 @@ void RemoveAssertedMassAttributes(tag_t part) {
   }
 }
 
+// An import reads the part's JT data in full, so the part can no longer count as partially
+// loaded by standing on its JT file.
+void EndPretendPartialLoad(tag_t part) {
+  if (!PART_include_jt_imported_state(part)) return;
+  ERROR_report_assertion(__FILE__, __LINE__, "Part should not be pretend partially loaded at this stage");
+  PART_clear_include_jt_imported_state(part);
+}
+
 }  // namespace
 
 void NotifyOpenForeign(tag_t part) {
@@ -303,6 +311,7 @@ int Importer::Import(OM::Set* objects) {
 }
 
 int Importer::ImportWithUndo() {
+  EndPretendPartialLoad(m_partTag);
   if (m_jtFilespec.empty()) {
     ERROR_report_assertion(__FILE__, __LINE__, "No JT file to import from");
     return 0;
@@ -338,6 +347,7 @@ int Importer::ImportWithUndo() {
 }
 
 int Importer::ImportReferenceSetContents(bool component_load) {
+  EndPretendPartialLoad(m_partTag);
   // A file that cannot be found was not read: nothing counts as imported, so that the part is
   // read once its file is back.
   if (!EnsureJtFilespec()) return PART_JT_WARN_FILE_NOT_FOUND;

@@ -1,11 +1,16 @@
 // The options that steer a JT import, each resolved from its environment variable, customer
 // default or toggle (most once per process, logged once), and the four internal overrides that
 // callers set for the length of one operation.
+#include <kora/assy_jt_load.h>
 #include <kora/cm_modelling.h>
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/mach.h>
+#include <kora/optional_attributes.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
+#include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
 #include <kora/toggles.h>
@@ -15,6 +20,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+
+#include "jt/derived/jt_file_type.h"
 
 namespace {
 
@@ -297,4 +304,9 @@ bool PART_jt_set_import_structure_enabled_override(bool value) {
 }
 bool PART_jt_set_interop_feature_enabled_override(bool value) {
   return SetOverride(Options().interop_override, value, "whether Jt interop feature is enabled");
+}
+
+bool PART_jt_should_unresolved_refs_be_cleared(tag_t part) {
+  if (!PART_is_jt_derived(part) || !Kora::Part::ForeignJt::ShouldIncludeJtImportedState(part)) return true;
+  return PART_jt_is_fully_loaded(part);
 }

@@ -371,7 +371,7 @@ void Importer::PreProcessBreps(const char* first, const char* second, JT2QV_brep
 int Importer::ProcessBreps(const char* datastore, int unused, int body_count, const int* bodies, bool have_solids,
                            const double transform[16], VisPartNode* node, bool disjoined, bool as_interop_feature,
                            JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
-                           const Attr::DescVector& descs, const std::vector<Attr::Attr>& values) {
+                           const Attr::DescVector& descs, const Attr::AttrVector& values) {
   if (Debug("JT_moniker_face_names")) as_interop_feature = false;
   if (FACET_empty_qw_body_to_facet_body_map()) {
     ERROR_report_assertion(__FILE__, __LINE__, "The map of kernel bodies to facet bodies was not empty before a batch");
@@ -398,7 +398,7 @@ int Importer::ProcessBreps(const char* datastore, int unused, int body_count, co
 int Importer::ProcessBrepsForSimpleFeature(const char*, int, int body_count, const int* bodies, bool have_solids,
                                            const double transform[16], VisPartNode* node, bool disjoined,
                                            JT2QV_brep_type_t type, const RefsetNameSet& refsets, bool request_check,
-                                           const Attr::DescVector& descs, const std::vector<Attr::Attr>& values) {
+                                           const Attr::DescVector& descs, const Attr::AttrVector& values) {
   if (body_count <= 0) return 0;
   m_requestBodyCheck = m_requestBodyCheck || request_check;
   const std::optional<std::vector<int>> merged = Brep::MergeSheets(type, disjoined, body_count, bodies, true);

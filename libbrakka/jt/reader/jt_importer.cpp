@@ -112,7 +112,7 @@ namespace {
 bool g_missingStatusReported = false;
 }  // namespace
 
-void Importer::AddPartAttributes(const Attr::DescVector& descs, const std::vector<Attr::Attr>& values) {
+void Importer::AddPartAttributes(const Attr::DescVector& descs, const Attr::AttrVector& values) {
   PART_jt_add_attributes(m_part, descs, values);
   bool found_material = false;
   bool found_mass_units = false;

@@ -21,8 +21,6 @@ namespace Kora::Jt2qv {
 
 namespace {
 
-// The facet library refuses a facet it cannot place; the import skips that facet and goes on.
-constexpr const char* kLightweightRefset = "LIGHTWEIGHT";
 // Edges between facets closer than this angle (radians) are smooth and not drawn.
 constexpr double kSmoothEdgeAngle = 0.311;
 
@@ -120,7 +118,7 @@ int Importer::SetCurrentMaterial(const ColorRGBA&, const ColorRGBA&, const Color
 int Importer::AskProcessLod(int level, int) { return level == 0 ? 1 : 0; }
 
 int Importer::EndFacetBody(bool first, bool has_precise, const RefsetNameSet& refsets, const Attr::DescVector& descs,
-                           const std::vector<Attr::Attr>& values) {
+                           const Attr::AttrVector& values) {
   if (!m_facetBodyOpen) return 0;
   m_facetBodyOpen = false;
   m_lastFacet = 0;
@@ -138,7 +136,7 @@ int Importer::EndFacetBody(bool first, bool has_precise, const RefsetNameSet& re
   FACET_set_jt_derived_stand_alone(body, !has_precise);
   UPDATE_log_entity_to_update(body);
   if (refsets.empty() && !PART_has_jt_refsets(m_part)) {
-    if (const tag_t lightweight = OCC_find_ref_set_by_name(m_part, kLightweightRefset); lightweight != NULL_TAG) {
+    if (const tag_t lightweight = REFSET_ask_lightweight(m_part); lightweight != NULL_TAG) {
       OCC_add_to_reference_set(lightweight, body, false);
     }
     if (const tag_t model = REFSET_ask_model(m_part); model != NULL_TAG && !(first && has_precise)) {

@@ -76,7 +76,7 @@ void DeleteBodies(std::vector<int>& bodies) {
 }
 
 void PostProcessInteropFeatures(Importer& importer, Interop::FeatureManager* manager, const RefsetNameSet& refsets,
-                                const Attr::DescVector& descs, const std::vector<Attr::Attr>& values,
+                                const Attr::DescVector& descs, const Attr::AttrVector& values,
                                 bool have_solids) {
   if (manager == nullptr) return;
   std::vector<tag_t> solids = manager->AskSolids();
@@ -104,7 +104,7 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
                                             bool have_solids, const double transform[16], VisPartNode* node,
                                             bool disjoined, JT2QV_brep_type_t type, const RefsetNameSet& refsets,
                                             bool request_check, const Attr::DescVector& descs,
-                                            const std::vector<Attr::Attr>& values) {
+                                            const Attr::AttrVector& values) {
   if (Debug("JT_interop_brep_body_detailed")) {
     for (int i = 0; i < body_count; ++i) ERROR_lprintf("+++ body %d (%d of %d)\n", bodies[i], i + 1, body_count);
     for (int i = 0; i < body_count; ++i) {

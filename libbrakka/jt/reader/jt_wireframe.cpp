@@ -406,7 +406,7 @@ int Importer::ProcessWireframe(int degree, int pole_count, const double* poles, 
 
 int Importer::ProcessPoints(const std::vector<Math::Point3>& points, const std::vector<ColorRGBA>& colours,
                             const double transform[16], const RefsetNameSet& refsets, const Attr::DescVector& descs,
-                            const std::vector<Attr::Attr>& values, unsigned element_id) {
+                            const Attr::AttrVector& values, unsigned element_id) {
   const tag_t part = GetPartToCreateObjectsIn();
   const double factor = Wireframe::UnitFactor(part);
   for (size_t i = 0; i < points.size(); ++i) {

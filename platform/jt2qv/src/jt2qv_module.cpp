@@ -69,7 +69,7 @@ RefsetNameSet Refsets(const Statement& s) {
   return names;
 }
 
-void AttributeOf(const Statement& s, Kora::Attr::DescVector* descs, std::vector<Kora::Attr::Attr>* values) {
+void AttributeOf(const Statement& s, Kora::Attr::DescVector* descs, Kora::Attr::AttrVector* values) {
   if (s.args.size() < 3) return;
   std::string text = s.args[2];
   for (size_t i = 3; i < s.args.size(); ++i) text += " " + s.args[i];
@@ -310,7 +310,7 @@ class Reader {
   bool in_batch_ = false;
   bool skipping_batch_ = false;
   Kora::Attr::DescVector descs_;
-  std::vector<Kora::Attr::Attr> values_;
+  Kora::Attr::AttrVector values_;
   double transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ColorRGBA current_{0.8, 0.8, 0.8, 1.0};
   Statement body_;

@@ -2,6 +2,7 @@
 // roll-back of a read that fails, a missing JT file, parts with nothing to import, and the options
 // the read hands to the reader module.
 #include "jt/derived/jt_derived_import.h"
+#include "jt/derived/jt_file_type.h"
 
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
@@ -10,6 +11,9 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/assy.h>
+#include <kora/assy_jt_load.h>
+#include <kora/error.h>
+#include <kora/part_foreign_types.h>
 #include <kora/refset.h>
 #include <kora/refset_jt.h>
 #include <kora/rm_records.h>
@@ -18,6 +22,7 @@
 #include <kora/sm.h>
 #include <kora/undo.h>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 
@@ -131,6 +136,69 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   // All there is was read: a second forced import finds nothing left.
   EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
   EXPECT_EQ(started, 1);
+}
+
+TEST_F(DerivedImportTest, APartStandingOnItsJtFileCountsAsPartiallyLoadedUntilItsDataAreRead) {
+  const std::string jt = WriteJt("pretend.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  using Kora::Part::ForeignJt::ShouldIncludeJtImportedState;
+  struct Case {
+    const char* policy;
+    bool elevated;
+    bool include;
+  } cases[] = {
+      {nullptr, false, false}, {"ALL", false, true}, {"ALL", true, false},
+      {"off", false, false},   {"No", false, false}, {"SOME", false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.policy != nullptr) {
+      setenv("QKII_JT_PRETEND_PARTIAL_LOAD", c.policy, 1);
+    } else {
+      unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
+    }
+    PART_set_foreign_elevated_state(part_, c.elevated);
+    EXPECT_EQ(ShouldIncludeJtImportedState(part_), c.include) << (c.policy ? c.policy : "unset") << c.elevated;
+  }
+  PART_set_foreign_elevated_state(part_, false);
+  setenv("QKII_JT_PRETEND_PARTIAL_LOAD", "ALL", 1);
+  // Its references are not to be cleared while it counts as partially loaded.
+  EXPECT_FALSE(PART_jt_should_unresolved_refs_be_cleared(part_));
+
+  // An import clears the flag first, so that no step of it sees a pretend partial load, and
+  // decides it again after: here the file's PMI is not read, so the part still counts as partial.
+  Kora::Part::ForeignJt::ApplyIncludeJtImportedStateDecision(part_);
+  ASSERT_TRUE(PART_include_jt_imported_state(part_));
+  const std::string kSaid = "Part should not be pretend partially loaded at this stage";
+  SYSLOG_clear();
+  ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_EQ(SYSLOG_ask_contents().find(kSaid), std::string::npos);
+  ASSERT_FALSE(PART_jt_is_fully_loaded(part_));
+  EXPECT_TRUE(PART_include_jt_imported_state(part_));
+
+  // An import transaction that finds the flag set says so and clears it.
+  Importer importer(part_, jt);
+  EXPECT_EQ(importer.ImportWithUndo(), 0);
+  EXPECT_NE(SYSLOG_ask_contents().find(kSaid), std::string::npos);
+  EXPECT_FALSE(PART_include_jt_imported_state(part_));
+
+  // With every JT datum of the part there, it is whole.
+  PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_ALL);
+  EXPECT_FALSE(ShouldIncludeJtImportedState(part_));
+  EXPECT_TRUE(PART_jt_should_unresolved_refs_be_cleared(part_));
+}
+
+TEST_F(DerivedImportTest, APartWhoseJtFileIsGoneIsNeverPartial) {
+  setenv("QKII_JT_PRETEND_PARTIAL_LOAD", "ALL", 1);
+  EXPECT_FALSE(Kora::Part::ForeignJt::ShouldIncludeJtImportedState(NULL_TAG));
+  // Not JT-derived: its references may always be cleared.
+  EXPECT_TRUE(PART_jt_should_unresolved_refs_be_cleared(part_));
+  const std::string jt = WriteJt("gone.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  std::remove(jt.c_str());
+  EXPECT_FALSE(Kora::Part::ForeignJt::ShouldIncludeJtImportedState(part_));
+  EXPECT_TRUE(PART_jt_should_unresolved_refs_be_cleared(part_));
 }
 
 // A reader module that cannot be loaded reads nothing: the part keeps what it held and asks again.

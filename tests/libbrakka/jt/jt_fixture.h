@@ -26,7 +26,7 @@ namespace jt_test {
 inline const char* const kJtVariables[] = {
     "QKII_JT2QV_MODULE",          "QKII_JT2QV_DEFAULT_UNITS",          "QKII_NO_JT2QV_DEFAULT_UNITS_WARNING",
     "QKII_JT_READ_REFSETS",       "QKII_JT_IMPORT_PRECISE_DATA_OPTION", "QKII_JT2QV_IMPORT_SHEETS_OPTIONS",
-    "QKII_ENABLE_JT_LOAD_OPTIONS_FOR_PMI",
+    "QKII_ENABLE_JT_LOAD_OPTIONS_FOR_PMI", "QKII_JT_PRETEND_PARTIAL_LOAD",
 };
 
 class JtTest : public solids_fixture::SolidsTest {

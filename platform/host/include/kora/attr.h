@@ -142,6 +142,9 @@ class Attr {
   int element_index_ = 0;
 };
 
+// Values in order (those of the descriptions of a DescVector, for example).
+using AttrVector = std::vector<Attr>;
+
 // What a set changed, in this order: made the attribute (or the array element), its unit, its
 // value (with its alias, expression and reference mark), its cache or out-of-date marks (or its
 // category). True when any.
