@@ -2,8 +2,11 @@
 // the objects made for it.
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
+#include <es_solids.h>
+#include <kora/bref.h>
 #include <kora/collections.h>
 #include <kora/error.h>
+#include <kora/features.h>
 #include <kora/groups.h>
 #include <kora/obj_names.h>
 #include <kora/om_check_control.h>
@@ -122,6 +125,14 @@ bool HeldByLegacyRecords(tag_t entity) {
     if (key != 0 && rm503(&entity, &key) != 0) return true;
   }
   return false;
+}
+
+// A solid body whose root feature the rule-based engineering application made is that
+// application's to keep or remove, whatever the JT file now holds.
+bool IsRuleBasedSolid(tag_t entity) {
+  if (RM_ask_entity_type(entity) != ES_SOLID_ENTITY_TYPE || RM_ask_entity_subtype(entity) != 0) return false;
+  const tag_t bref = BREF_ask_bref_of_eidbody(entity);
+  return bref != NULL_TAG && KF_is_kf_feature(BREF_ask_root_feature(bref));
 }
 
 const char* ClassName(const Kora::OM::Object* object) {
@@ -264,6 +275,10 @@ int PART_jt_delete_jt_derived_entities_of_type(tag_t part, int type, int subtype
         PART_jt_update_jt_reference_entry(part, entity, false);
         continue;
       }
+    }
+    if (IsRuleBasedSolid(entity)) {
+      PART_jt_update_jt_reference_entry(part, entity, false);
+      continue;
     }
     PART_jt_update_jt_reference_entry(part, entity, true);
     UPDATE_log_entity_to_delete(entity);

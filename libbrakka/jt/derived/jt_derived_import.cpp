@@ -75,15 +75,13 @@ void RemoveAssertedMassAttributes(tag_t part) {
   }
 }
 
-// An import reads the part's JT data in full, so the part can no longer count as partially
-// loaded by standing on its JT file.
+}  // namespace
+
 void EndPretendPartialLoad(tag_t part) {
   if (!PART_include_jt_imported_state(part)) return;
   ERROR_report_assertion(__FILE__, __LINE__, "Part should not be pretend partially loaded at this stage");
   PART_clear_include_jt_imported_state(part);
 }
-
-}  // namespace
 
 void NotifyOpenForeign(tag_t part) {
   const PART_open_foreign_cbdata_s data{kOpenForeignJtImported, part, 0};

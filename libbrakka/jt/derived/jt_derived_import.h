@@ -114,5 +114,8 @@ void NotifyOpenForeign(tag_t part);
 
 // Whether smart lightweight data count in a partial load (a production toggle).
 bool SmartLightweightInPartialLoad();
+// A read takes the part's JT data in full: a part found still counting as partially loaded by
+// standing on its JT file is reported (an assertion) and no longer counts so.
+void EndPretendPartialLoad(tag_t part);
 
 }  // namespace Kora::Part::ForeignJt

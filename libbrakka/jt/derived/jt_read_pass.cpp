@@ -217,6 +217,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
     ERROR_lprintf("            ... read_brep = %s", YesNo(m_readBrep));
     ERROR_lprintf("            ... read_facets = %s\n", YesNo(m_readFacets));
   }
+  EndPretendPartialLoad(m_partTag);
   if (m_setForeignFilename) PART__set_foreign_filename(m_partTag, m_jtFilespec.c_str());
   ShowLoadingStatus(m_jtFilespec);
 

@@ -10,6 +10,8 @@
 #include <gemkor/qw_query_body.h>
 #include <gemkor/qw_session.h>
 #include <kora/error.h>
+#include <es_solids.h>
+#include <kora/features.h>
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part_files.h>
@@ -167,6 +169,18 @@ TEST_F(DerivedTest, OnlyCollectorsFeaturesAndTheirKindKeepAReferencedJtEntity) {
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(listed));
   // Without the check every JT-derived entity of the type goes.
   EXPECT_EQ(PART_jt_delete_jt_derived_entities_of_type(part_, FACET_ENTITY_TYPE, -1, false), 2);
+}
+
+TEST_F(DerivedTest, ASolidOfARuleBasedFeatureStaysWhenItsJtSolidsGo) {
+  using solids_fixture::SolidEntities;
+  const SolidEntities ruled = MakeSolids(MakeBlock(), 1);
+  const SolidEntities plain = MakeSolids(MakeBlock(), 2);
+  KF_mark_kf_feature(MakeFeature(part_, ruled, "RULED"));
+  MakeFeature(part_, plain, "PLAIN");
+  for (const SolidEntities* s : {&ruled, &plain}) PART_mark_entity_as_jt_derived(s->body);
+  EXPECT_EQ(PART_jt_delete_jt_derived_entities_of_type(part_, ES_SOLID_ENTITY_TYPE, 0, false), 1);
+  EXPECT_FALSE(UPDATE_is_object_logged_to_delete(ruled.body));
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(plain.body));
 }
 
 TEST_F(DerivedTest, FacetsThatCannotBeReusedMakeWayForTheBrep) {

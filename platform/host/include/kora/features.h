@@ -67,6 +67,12 @@ std::vector<tag_t> PARTNAV_askFeatureDependency(tag_t feature);
 // The feature's own parents, in the order added (FREC_ERR_NOT_FEATURE for no feature record).
 std::vector<tag_t> PARTNAV_askFeatureParents(tag_t feature);
 
+// Features of the rule-based engineering application: the application marks each feature record
+// it makes as its own (filed and undone with the record). Marking a tag that is no feature record
+// raises FREC_ERR_NOT_FEATURE; the test answers false for any tag that is none.
+void KF_mark_kf_feature(tag_t feature);
+bool KF_is_kf_feature(tag_t feature);
+
 // Suppression: 1 for a suppressed feature, 0 otherwise (also for a tag that is no feature).
 int SUP_ask_suppress_flag(tag_t feature);
 void SUP_set_suppress_flag(tag_t feature, int flag);
