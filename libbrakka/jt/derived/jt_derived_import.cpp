@@ -75,6 +75,21 @@ void RemoveAssertedMassAttributes(tag_t part) {
   }
 }
 
+// The part layer's transient-retainable mode for the length of an import, switched off again
+// only by the import that switched it on.
+class RetainableModification {
+ public:
+  RetainableModification() : switched_(!PART_set_transient_retainable_mod_in_progress(true)) {}
+  ~RetainableModification() {
+    if (switched_) PART_set_transient_retainable_mod_in_progress(false);
+  }
+  RetainableModification(const RetainableModification&) = delete;
+  RetainableModification& operator=(const RetainableModification&) = delete;
+
+ private:
+  bool switched_;
+};
+
 }  // namespace
 
 void EndPretendPartialLoad(tag_t part) {
@@ -314,6 +329,9 @@ int Importer::ImportWithUndo() {
     ERROR_report_assertion(__FILE__, __LINE__, "No JT file to import from");
     return 0;
   }
+  // What the import adds comes from the JT file: it is kept and filed without marking the part
+  // modified.
+  const RetainableModification retainable;
   const bool was_being_imported = PART_is_jt_being_imported(m_partTag);
   const int mark = SetImportMark("Import from JT File");
   int important = 0;
@@ -374,6 +392,7 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
   const bool managed = RTENV_ask_qkmanager_active();
   const bool was_transient = PART_ask_transient_modification(m_partTag);
   const int mark = SetImportMark("Load Refset from JT File");
+  const RetainableModification retainable;
   try {
     PART_set_jt_being_imported(m_partTag, true);
     if (managed) PART_set_transient_mod(m_partTag);

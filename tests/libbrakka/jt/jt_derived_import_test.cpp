@@ -16,6 +16,8 @@
 #include <kora/part_foreign_types.h>
 #include <kora/refset.h>
 #include <kora/refset_jt.h>
+#include <kora/part_state.h>
+#include <kora/rm_modified.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <kora/update_log.h>
@@ -112,6 +114,8 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   MakeJtDerived(jt);
   ASSERT_EQ(FirstRead(jt), 0);
   ASSERT_FALSE(PART_jt_has_precise_data_imported(part_));
+  // What the import reads from the file is no change of the user's.
+  RM_clear_modified(part_);
 
   int started = 0, ended = 0, opened = 0;
   const auto count = [](int, const void*, void* counter) { ++*static_cast<int*>(counter); };
@@ -125,6 +129,7 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   CALLBACK_remove_function(c);
 
   EXPECT_EQ(result, 0);
+  EXPECT_FALSE(PART_ask_modified(part_));
   EXPECT_EQ(State() & 7u, 7u);
   EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
   EXPECT_EQ(UpdateType(), PART_JT_UPDATE_PRECISE);
@@ -133,6 +138,7 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
   EXPECT_EQ(std::make_tuple(started, ended, opened), std::make_tuple(1, 1, 1));
   EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+  EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
   // All there is was read: a second forced import finds nothing left.
   EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
   EXPECT_EQ(started, 1);
