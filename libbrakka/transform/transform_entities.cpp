@@ -12,6 +12,7 @@
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/sketches.h>
 #include <kora/trans_ops.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
@@ -174,12 +175,23 @@ tag_t TransformOne(tag_t object, const double* matrix, bool similar, const doubl
   return result;
 }
 
-// Whether a move must be refused before anything changes: an occurrence cannot be moved by its
-// part's transform of objects.
+// Whether a move must be refused before anything changes: an occurrence is placed by its
+// assembly, and the curves of a sketch by the sketch (a copy leaves both alone).
 int CheckMovable(const tag_t* tags, int count, int mode) {
   if (mode != TRANSFORM_MOVE && mode != TRANSFORM_MOVE_WITH_PARENTS) return TRANSFORM_OK;
   for (int i = 0; i < count; ++i) {
     if (OCC_is_occurrence(tags[i])) return TRANSFORM_OCCURRENCE;
+    if (!RM_is_entity(tags[i])) continue;
+    switch (RM_ask_entity_type(tags[i])) {
+      case POINT_ENTITY_TYPE:
+      case CURVE_TYPE_LINE:
+      case CURVE_TYPE_ARC:
+      case CURVE_TYPE_CONIC:
+      case CURVE_TYPE_BCURVE:
+        if (!ES_find_sketch_of_member(tags[i]).empty()) return TRANSFORM_SKETCH;
+        break;
+      default: break;
+    }
   }
   return TRANSFORM_OK;
 }

@@ -99,6 +99,22 @@ void SKETCH_add_curve(tag_t sketch, tag_t curve, bool reference) {
   if (reference) Kora::Append(p, Kora::SKETCH_PARMS::referencesAttId, curve);
 }
 
+std::vector<tag_t> ES_find_sketch_of_member(tag_t entity) {
+  std::vector<tag_t> sketches;
+  Kora::OM::Object* member = TAG_ask_pointer_of_tag(entity);
+  if (member == nullptr) return sketches;
+  for (Kora::OM::Object* o : OM_ask_referencing_objects(member)) {
+    if (!o->IsOfClass(Kora::SKETCH_PARMSClassId)) continue;
+    const auto* parms = static_cast<const Kora::SKETCH_PARMS*>(o);
+    const std::vector<tag_t> curves = parms->AskCurves();
+    if (std::find(curves.begin(), curves.end(), entity) != curves.end() &&
+        std::find(sketches.begin(), sketches.end(), parms->feature) == sketches.end()) {
+      sketches.push_back(parms->feature);
+    }
+  }
+  return sketches;
+}
+
 Kora::OM::Object* FREC_ask_parms_of_frec(tag_t feature) {
   if (!FREC_is_frec(feature)) return nullptr;
   for (Kora::OM::Object* o : OM_ask_referencing_objects(TAG_ask_pointer_of_tag(feature))) {

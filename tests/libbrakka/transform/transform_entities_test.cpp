@@ -7,6 +7,7 @@
 #include <kora/evc.h>
 #include <kora/reference_entities.h>
 #include <kora/rm_records.h>
+#include <kora/sketches.h>
 #include <kora/trans_ops.h>
 #include <kora/undo.h>
 #include <transform_entities.h>
@@ -133,6 +134,8 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
   const tag_t line = Line({0, 0, 0}, {1, 0, 0});
   const tag_t arc = CURVE_create_arc(part_, kIdentity3, kOrigin, 5, 0, 1);
   const tag_t other = NewEntity(part_);
+  const tag_t sketched = Line({0, 0, 1}, {1, 0, 1});
+  SKETCH_add_curve(SKETCH_create(part_, "SKETCH"), sketched, false);
   struct Case {
     const char* what;
     std::vector<tag_t> tags;
@@ -146,6 +149,7 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
       {"an entity of no transformable kind", {line, other}, kTurnAndShift, TRANSFORM_MOVE, 0, 2,
        TRANSFORM_NOT_TRANSFORMABLE},
       {"an arc stretched", {line, arc}, kStretchX, TRANSFORM_MOVE, 0, 2, TRANSFORM_NOT_SHEARABLE},
+      {"a curve of a sketch", {line, sketched}, kTurnAndShift, TRANSFORM_MOVE, 0, 2, TRANSFORM_SKETCH},
   };
   for (const Case& c : cases) {
     int status = -1;
@@ -156,6 +160,10 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
     e0309(&line, s, e);
     ExpectNear(e, {1, 0, 0});
   }
+  // A copy of the sketch's curve is no curve of the sketch.
+  std::vector<tag_t> copy;
+  EXPECT_EQ(Transform(kTurnAndShift, {sketched}, TRANSFORM_COPY, &copy), TRANSFORM_OK);
+  EXPECT_TRUE(ES_find_sketch_of_member(copy[0]).empty());
 }
 
 TEST_F(TransformEntitiesTest, AnAffineMapStretchesLinesAndBcurvesAndAFailedCopyIsRolledBack) {

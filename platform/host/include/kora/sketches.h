@@ -67,6 +67,9 @@ class ISketchContext : public OM::IBaseOMInterface {
 tag_t SKETCH_create(tag_t part, const char* name);
 // Adds a curve entity of the sketch's part to the sketch, as a reference curve when asked.
 void SKETCH_add_curve(tag_t sketch, tag_t curve, bool reference);
+// The sketches whose curves include the entity, in the order their parameter objects refer to it;
+// none for an entity of no sketch or a tag that names nothing.
+std::vector<tag_t> ES_find_sketch_of_member(tag_t entity);
 // The parameter object of a feature record; null for a feature without one or another tag.
 Kora::OM::Object* FREC_ask_parms_of_frec(tag_t feature);
 // True when the curve is one of the sketch's reference curves.
