@@ -1,6 +1,8 @@
 // The transform of objects: points and curves moved and copied by similarities and by affine maps,
 // the statuses of refused lists, the rollback of a transform the host fails, and trace lines.
 #include <groups.h>
+#include <kora/assy.h>
+#include <kora/occ.h>
 #include <gtest/gtest.h>
 #include <kora/curve_entities.h>
 #include <kora/es_entity_display.h>
@@ -160,6 +162,16 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
     e0309(&line, s, e);
     ExpectNear(e, {1, 0, 0});
   }
+  // An occurrence is placed by its assembly: a move of one is refused before the line moves.
+  const tag_t root = NewPart("transform_root", 0);
+  ASSY_create_component(root, part_, "CHILD", nullptr, "");
+  const tag_t occurrence = OCC_find_occurrence(OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(root)).at(0), line,
+                                               true);
+  ASSERT_NE(occurrence, NULL_TAG);
+  EXPECT_EQ(Transform(kTurnAndShift, {line, occurrence}, TRANSFORM_MOVE), TRANSFORM_OCCURRENCE);
+  double s[3], e[3];
+  e0309(&line, s, e);
+  ExpectNear(e, {1, 0, 0});
   // A copy of the sketch's curve is no curve of the sketch.
   std::vector<tag_t> copy;
   EXPECT_EQ(Transform(kTurnAndShift, {sketched}, TRANSFORM_COPY, &copy), TRANSFORM_OK);
