@@ -288,6 +288,11 @@ int Importer::Import(OM::Set* objects) {
   }
   // A piece part holds the geometry of every node of its JT file.
   if (ASSY_is_piece_part(m_partTag)) m_topLevelOnly = false;
+  // A part loaded minimally reads no more than its file's top level, when the host asks so.
+  if (!m_topLevelOnly && ASSY_should_load_jt_minimally_(m_jtFilespec.c_str()) &&
+      Kora::Part::GetLoadJtOperations().IsPartFileLoadedMinimally(PART_ask_filename_of_part(m_partTag)) && ASSY_should_load_top_level_jt_geometry_during_minimal_load()) {
+    m_topLevelOnly = true;
+  }
   if (m_readBrep) m_readFacets = PART_is_jt_derived(m_partTag) ? !AreFacetsImported() : true;
   if (!HasDataToImport()) return 0;
 

@@ -487,6 +487,35 @@ TEST_F(DerivedImportTest, PartsWithNothingToImportAreLeftAlone) {
   EXPECT_EQ(PART_jt_force_import_all(NULL_TAG, &status_, false), 0);
 }
 
+TEST_F(DerivedImportTest, AMinimallyLoadedPartReadsOnlyTheTopLevelWhenTheHostAsks) {
+  const std::string jt = WriteJt("minimal.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  // A part file the structure of a minimal load names is loaded minimally until its load is raised.
+  struct Case {
+    bool minimal, top_level_geometry, described, elevated, top_level_only;
+  } cases[] = {
+      {true, true, true, false, true},
+      {true, false, true, false, false},
+      {false, true, true, false, false},
+      {true, true, false, false, false},
+      {true, true, true, true, false},
+  };
+  const std::string part_file = dir_ + "/minimal_jt.prt";
+  PART_set_filename_of_part(part_, part_file.c_str());
+  for (const Case& c : cases) {
+    Kora::Assy::StructureDescription::ForgetDescriptions();
+    if (c.described) Kora::Assy::StructureDescription::DescribePart(part_file.c_str())->SetElevated(c.elevated);
+    ASSY_set_load_jt_minimally(c.minimal);
+    ASSY_set_load_top_level_jt_geometry_during_minimal_load(c.top_level_geometry);
+    Importer importer(part_, jt);
+    importer.m_topLevelOnly = false;
+    importer.Import(nullptr);
+    EXPECT_EQ(importer.m_topLevelOnly, c.top_level_only)
+        << c.minimal << c.top_level_geometry << c.described << c.elevated;
+  }
+  ASSY__reset_jt_load_state();
+}
+
 TEST_F(DerivedImportTest, ReaderOptionsFollowWhatIsRead) {
   struct Case {
     bool brep, facets, top_level, standard, wireframe, interop;
