@@ -58,6 +58,10 @@ std::string SanitizeFileName(const std::string& text) {
 
 namespace {
 
+// The host's callers know a file-layer failure, code 1020000 + n or host number -n, as 640000 + n.
+constexpr int kHostFileErrorBase = 640000;
+constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
+
 bool DebugLevel1() { return RDEBUG_ask_flag("LVTRANS_jt", 1) != 0; }
 
 bool Opens(const std::string& file) {
@@ -75,7 +79,8 @@ void LVTRANS_QK_ask_jt_dir_and_leaf(const char* part_file_spec, const char* refs
     int code = CFI_validate_fspec(spec.c_str());
     if (code == 0) code = CFI_split_fspec(spec.c_str(), &directory, &name);
     if (code != 0) {
-      ERROR_raise(__FILE__, __LINE__, code, "Failed to split filespec \"%s\"", spec.c_str());
+      const int raised = code > 0 ? code - kFileLayerToHostOffset : kHostFileErrorBase - code;
+      ERROR_raise(__FILE__, __LINE__, raised, "Failed to split filespec \"%s\"", spec.c_str());
     }
     *folder = SM_string_copy(directory.c_str());
   }

@@ -69,8 +69,17 @@ TEST_F(LvtransNamesTest, JtFolderAndLeafOfAPartFile) {
   char* leaf = nullptr;
   LVTRANS_QK_ask_jt_dir_and_leaf("axle.prt", "Light", nullptr, &leaf);
   EXPECT_EQ(Take(leaf), "axle__Light");
-  for (const char* bad : {"", "bad\x01name.prt"}) {
-    EXPECT_THROW(LVTRANS_QK_ask_jt_dir_and_leaf(bad, "Light", &leaf, nullptr), Kora::Error::Exception);
+  // A name the file layer refuses (its code 1020005) is raised as 640005, the number the host's
+  // callers know a bad file name by.
+  for (const std::string bad : {"", "bad\x01name.prt"}) {
+    SCOPED_TRACE(bad);
+    try {
+      LVTRANS_QK_ask_jt_dir_and_leaf(bad.c_str(), "Light", &leaf, nullptr);
+      ADD_FAILURE() << "a bad specification was split";
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askCode(), 640005);
+      EXPECT_EQ(e.askMessage(), "Failed to split filespec \"" + bad + "\"");
+    }
   }
 }
 
