@@ -165,7 +165,9 @@ void AdmitObject(Contents* contents, tag_t refset, tag_t object, bool wanted, bo
       const bool unchosen = IsUnchosen(definition, vismerge);
       if (refset == NULL_TAG) {
         if (!unchosen) return;
-      } else if (RM_is_alive(definition) && OCC_ref_set_member(refset, definition) && !unchosen) {
+      } else if (TAG_ask_tag_loaded(definition) && OCC_ref_set_member(refset, definition) && !unchosen) {
+        // A condemned definition is still loaded and still the set's: its facets must not bring
+        // back what was deleted from the set's translation.
         return;
       }
       if (wanted) contents->Admit(object, kAdmittedFlag);
@@ -278,38 +280,42 @@ void LVTRANS_QK_determine_refset_contents(tag_t refset, tag_t part, int* count, 
 
 namespace {
 
-// The reference-set names that choose objects for a sorted collection; none (no filter) for an
-// unset value, "ALL" and "ALL_NAMED".
-std::vector<std::string> NameFilter(tag_t part, const std::string& value, bool vismerge) {
-  std::vector<std::string> names;
+// The reference-set names that choose objects for a sorted collection. Only an unset value, "ALL"
+// and "ALL_NAMED" set no filter: "DEFAULT" and a list filter even when the part has none of their
+// sets, and then nothing passes.
+struct NameFilter {
+  bool on = false;
+  std::vector<std::string> names;  // those the part has
+};
+
+NameFilter NameFilterOf(tag_t part, const std::string& value, bool vismerge) {
+  NameFilter filter;
   if (value == "DEFAULT") {
+    filter.on = true;
     for (const std::string& name : ASSY_ask_model_reference_sets()) {
-      if (OCC_find_ref_set_by_name(part, name.c_str()) != NULL_TAG) names.push_back(name);
+      if (OCC_find_ref_set_by_name(part, name.c_str()) != NULL_TAG) filter.names.push_back(name);
     }
-    if (names.empty()) {
-      const tag_t model = REFSET_ask_model(part);
-      if (vismerge && model != NULL_TAG) names.push_back(OCC_ask_ref_set_name(model));
-      if (!vismerge) names = ASSY_ask_model_reference_sets();
-    }
+    const tag_t model = REFSET_ask_model(part);
+    if (filter.names.empty() && vismerge && model != NULL_TAG) filter.names.push_back(OCC_ask_ref_set_name(model));
   } else if (!value.empty() && value != "ALL" && value != "ALL_NAMED") {
+    filter.on = true;
     LVTRANS_refset_list_t refsets;
     LVTRANS_QK_get_refsets(part, value.c_str(), refsets);
     for (const tag_t refset : refsets) {
-      if (refset != NULL_TAG) names.push_back(OCC_ask_ref_set_name(refset));
+      if (refset != NULL_TAG) filter.names.push_back(OCC_ask_ref_set_name(refset));
     }
   }
-  return names;
+  return filter;
 }
 
 bool InSomeRefset(tag_t object) {
   return !OCC_ask_ref_sets_of_member(OCC_is_occurrence(object) ? OCC_ask_prototype(object) : object).empty();
 }
 
-bool PassesFilter(tag_t part, tag_t object, const std::string& value, const std::vector<std::string>& names,
-                  bool vismerge) {
+bool PassesFilter(tag_t part, tag_t object, const std::string& value, const NameFilter& filter, bool vismerge) {
   if (value == "ALL_NAMED") return InSomeRefset(object);
-  if (names.empty() || !vismerge) return true;
-  for (const std::string& name : names) {
+  if (!filter.on || !vismerge) return true;
+  for (const std::string& name : filter.names) {
     const tag_t refset = OCC_find_ref_set_by_name(part, name.c_str());
     if (refset != NULL_TAG && OCC_ref_set_member(refset, object)) return true;
   }
@@ -341,7 +347,7 @@ struct Sorting {
   tag_t refset = NULL_TAG;
   bool vismerge = false;
   std::string value;
-  std::vector<std::string> names;  // the name filter of a collection without a reference set
+  NameFilter names;  // the name filter of a collection without a reference set
   std::vector<tag_t> members;
   Contents own;
   std::map<tag_t, Contents> components;
@@ -428,7 +434,7 @@ void LVTRANS_QK_categorize_assy_refset_contents(tag_t refset, tag_t part, int* n
   sorting.vismerge = LVTRANS_QK_check_for_Vismerge();
   sorting.value = Kora::Lvtrans::ConfigOption("useRefsets");
   if (refset == NULL_TAG) {
-    sorting.names = NameFilter(part, sorting.value, sorting.vismerge);
+    sorting.names = NameFilterOf(part, sorting.value, sorting.vismerge);
   } else {
     sorting.members = OCC_ask_ref_set_members(refset);
   }

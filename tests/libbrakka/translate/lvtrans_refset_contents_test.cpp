@@ -70,6 +70,13 @@ TEST_F(LvtransContentsTest, FacetBodiesGoInOnlyForDefinitionsLeftOut) {
   // Its facets in the set beside it stay out while it is chosen.
   OCC_add_to_reference_set(light_, facets_of_first_, false);
   EXPECT_EQ(Contents(light_), (std::vector<tag_t>{bodies_[1], standalone_, bodies_[0]}));
+
+  // A condemned definition is still loaded and still the set's: its facets do not bring back what
+  // was deleted from the set's translation.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "false"), 0);
+  RM_condemn_entity(bodies_[0]);
+  EXPECT_EQ(Contents(light_), (std::vector<tag_t>{bodies_[1], standalone_}));
+  RM_reprieve_entity(bodies_[0]);
 }
 
 TEST_F(LvtransContentsTest, TranslateRefsetByNameOrObjects) {
@@ -196,6 +203,28 @@ TEST_F(LvtransContentsTest, SortedContentsKeepEachComponentsBodiesApart) {
   EXPECT_EQ(Count(log, "part_occ_tags[0]=[" + std::to_string(wheel) + "]     component_name=WHEEL\n"), 1);
 }
 
+TEST_F(LvtransContentsTest, SortedContentsOfAMergedTranslationKeepToTheNamedSets) {
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  struct Case {
+    const char* use_refsets;
+    std::vector<tag_t> own;
+  };
+  // The fixture's part has no set of a model name and so no model reference set: "DEFAULT" names
+  // nothing it holds, as a list of names it lacks does, and both leave every own object out.
+  const Case cases[] = {
+      {"ALL", {bodies_[0], bodies_[1], standalone_}},
+      {"Light", {bodies_[1], standalone_}},
+      {"Missing, Light", {bodies_[1], standalone_}},
+      {"Missing", {}},
+      {"DEFAULT", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use_refsets);
+    ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", c.use_refsets), 0);
+    EXPECT_EQ(Categorize(NULL_TAG, part_).own, c.own);
+  }
+}
+
 // An assembly (the fixture's part) holding a component "WHEEL" of a wheel part, and a body of the
 // assembly promoted from the wheel's body through that component.
 class LvtransPromotionsTest : public TranslateTest {
@@ -253,6 +282,13 @@ TEST_F(LvtransPromotionsTest, PromotedBodiesGoInAsTheirOccurrenceInTheSourceComp
   ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "false"), 0);
   ASSY_delete_component(instance_);
   EXPECT_TRUE(Contents(NULL_TAG).empty());
+}
+
+TEST_F(LvtransPromotionsTest, PromotionGeometryStandsForTheBaseItWasPromotedFrom) {
+  // The promotion shows the wheel's body, so the wheel's copy of it is not added beside it.
+  LVTRANS_refset_list_t out;
+  LVTRANS_QK_get_all_promotion_part_occ_geometries(wheel_occ_, &promotion_, 1, "ALL", out);
+  EXPECT_EQ(std::vector<tag_t>(out.begin(), out.end()), (std::vector<tag_t>{promotion_}));
 }
 
 TEST_F(LvtransPromotionsTest, SortedContentsTellComponentsReachedThroughPromotions) {
