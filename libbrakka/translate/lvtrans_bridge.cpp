@@ -150,6 +150,13 @@ int RunGuarded(const std::function<int()>& body) {
     severe.AddSourcePlace(__FILE__, __LINE__);
     roll_back();
     throw severe;
+  } catch (...) {
+    // A module may throw anything (kernel failures of the modeller are no standard exceptions):
+    // the part and the kernel must come back all the same, and the caller gets a host error.
+    Kora::Error::Severe severe(ERROR_CODE_STANDARD_EXCEPTION, "Unknown exception in the translator module");
+    severe.AddSourcePlace(__FILE__, __LINE__);
+    roll_back();
+    throw severe;
   }
   kernel.Restore();
   DeleteMark(mark);
@@ -345,30 +352,23 @@ void LVTRANS_QK_DeleteVjkEntities(const LVTRANS_vjk_list_t& entities) {
 }
 
 bool LVTRANS_QK_check_for_Vismerge() {
-  // Only the kernel error handling is at stake here: no undo mark, no other saved state. The
-  // loading step switches the host's handler off and the module's preparation registers its own
-  // callbacks; both come back as they were.
+  // A query: no undo mark and nothing else saved but the error callbacks, which the module's
+  // preparation replaces with its own. Like every load, it leaves the kernel error handler off.
   QW_ERROR_callbacks_s callbacks{};
   QW_ERROR_ask_callbacks(&callbacks);
-  const bool handler_enabled = KI_is_qw_error_handler_enabled();
-  const auto restore = [&callbacks, handler_enabled] {
-    QW_ERROR_register_callbacks(&callbacks);
-    if (handler_enabled) {
-      KI_enable_qw_error_handler();
-    } else {
-      KI_disable_qw_error_handler();
-    }
-  };
   bool answer = false;
   try {
     answer = Kora::Lvtrans::LoadModule() == 0 && Table()->check_for_vismerge();
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     const std::unique_ptr<Kora::Error::Exception> copy = e.Clone();
-    restore();
+    QW_ERROR_register_callbacks(&callbacks);
     copy->Rethrow();
+  } catch (...) {
+    QW_ERROR_register_callbacks(&callbacks);
+    throw;
   }
-  restore();
+  QW_ERROR_register_callbacks(&callbacks);
   return answer;
 }
 

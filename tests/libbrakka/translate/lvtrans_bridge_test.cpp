@@ -12,6 +12,7 @@
 #include <kora/undo.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "translate_fixture.h"
 
@@ -42,6 +43,42 @@ QW_ERROR_handler_f ErrorHandler() {
 QW_ERROR_code_t HostHandler(const QW_ERROR_sf_s*, QW_LOGICAL_t) { return 0; }
 
 void* NoTable(int) { return nullptr; }
+
+// The host error that a failing translation of the part gave its caller; null when none came or
+// what came was no host error.
+std::unique_ptr<Kora::Error::Exception> TranslationError(tag_t part, const std::string& folder) {
+  try {
+    LVTRANS_QK_translate_part(part, folder.c_str(), "broken", nullptr, nullptr);
+  } catch (const Kora::Error::Exception& e) {
+    return e.Clone();
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+// A module that throws something that is no host error. Its translation notes its output on the
+// part and replaces the kernel error callbacks before it throws; its Vismerge answer only replaces
+// the callbacks.
+const QW_ERROR_callbacks_s kForeignCallbacks{};
+void* ThrowingTable(int) {
+  static LVTRANS_module_interface table = [] {
+    LVTRANS_module_interface t{};
+    t.prepare = [] { return 0; };
+    t.translate = [](tag_t part, int, const char*, const char*, const char*, void*, Kora::Lcxml::Document**,
+                     LVTRANS_export_nonJT_options_s*, bool, bool) -> int {
+      Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("LVTRANS_OUTPUT"), Kora::Attr::String),
+                                   Kora::Attr::Attr::MakeString(Kora::UString("half")));
+      QW_ERROR_register_callbacks(&kForeignCallbacks);
+      throw 7;
+    };
+    t.check_for_vismerge = []() -> bool {
+      QW_ERROR_register_callbacks(&kForeignCallbacks);
+      throw 7;
+    };
+    return t;
+  }();
+  return &table;
+}
 
 TEST_F(LvtransBridgeTest, PassThroughLoadsAndPreparesOnceWhileEveryTranslationPreparesAgain) {
   EXPECT_EQ(LVTRANS_QK_update_config_option("vismerge", "false"), 0);
@@ -97,12 +134,9 @@ TEST_F(LvtransBridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack)
   const QW_ERROR_callbacks_s host{HostHandler};
   ASSERT_EQ(QW_ERROR_register_callbacks(&host), 0);
   const int marks = UNDO_QK_ask_mark_count();
-  try {
-    LVTRANS_QK_translate_part(part_, dir_.c_str(), "broken", nullptr, nullptr);
-    ADD_FAILURE() << "the failure did not reach the caller";
-  } catch (const Kora::Error::Exception& e) {
-    EXPECT_EQ(e.askCode(), 4321);
-  }
+  const std::unique_ptr<Kora::Error::Exception> error = TranslationError(part_, dir_);
+  ASSERT_NE(error, nullptr) << "the failure did not reach the caller as a host error";
+  EXPECT_EQ(error->askCode(), 4321);
   EXPECT_FALSE(HasOutputNote(part_));
   EXPECT_EQ(CheckArguments(), QW_LOGICAL_true);
   EXPECT_EQ(ErrorHandler(), &HostHandler);
@@ -120,6 +154,24 @@ TEST_F(LvtransBridgeTest, FailedTranslationIsUndoneAndTheKernelSettingsComeBack)
   // call runs no preparation, so nothing registers the translator's callbacks.
   Kora::Lvtrans::ResetBridge();
   ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  EXPECT_EQ(ErrorHandler(), &HostHandler);
+}
+
+TEST_F(LvtransBridgeTest, ForeignExceptionsAreUndoneAndPassOn) {
+  LDR_register_builtin_module("lvtrans", {{"LVTRANS_init_module", reinterpret_cast<void*>(&ThrowingTable)}});
+  const QW_ERROR_callbacks_s host{HostHandler};
+  ASSERT_EQ(QW_ERROR_register_callbacks(&host), 0);
+  const int marks = UNDO_QK_ask_mark_count();
+  const std::unique_ptr<Kora::Error::Exception> error = TranslationError(part_, dir_);
+  ASSERT_NE(error, nullptr) << "the failure did not reach the caller as a host error";
+  EXPECT_EQ(error->askCode(), ERROR_CODE_STANDARD_EXCEPTION);
+  EXPECT_NE(dynamic_cast<const Kora::Error::Severe*>(error.get()), nullptr);
+  EXPECT_FALSE(HasOutputNote(part_));
+  EXPECT_EQ(ErrorHandler(), &HostHandler);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+
+  // The Vismerge check has no mark: it puts the callbacks back and lets the exception go on.
+  EXPECT_THROW(LVTRANS_QK_check_for_Vismerge(), int);
   EXPECT_EQ(ErrorHandler(), &HostHandler);
 }
 
@@ -225,15 +277,16 @@ TEST_F(LvtransBridgeTest, PreferencesConfigFileKeepsTheLastNameGiven) {
   SM_free(held);
 }
 
-TEST_F(LvtransBridgeTest, VismergeCheckLeavesTheErrorHandlerAsItWas) {
+TEST_F(LvtransBridgeTest, VismergeCheckPutsBackTheErrorCallbacksAndLeavesTheHandlerOff) {
   const QW_ERROR_callbacks_s host{HostHandler};
-  for (const bool enabled : {true, false}) {
-    enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
-    ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", enabled ? "true" : "0"), 0);
-    enabled ? KI_enable_qw_error_handler() : KI_disable_qw_error_handler();
+  for (const bool vismerge : {true, false}) {
+    SCOPED_TRACE(vismerge);
+    ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", vismerge ? "true" : "0"), 0);
+    KI_enable_qw_error_handler();
     ASSERT_EQ(QW_ERROR_register_callbacks(&host), 0);
-    EXPECT_EQ(LVTRANS_QK_check_for_Vismerge(), enabled);
-    EXPECT_EQ(KI_is_qw_error_handler_enabled(), enabled);
+    EXPECT_EQ(LVTRANS_QK_check_for_Vismerge(), vismerge);
+    // Like every run of the loading step, the check leaves the kernel error handler off.
+    EXPECT_FALSE(KI_is_qw_error_handler_enabled());
     EXPECT_EQ(ErrorHandler(), &HostHandler);
   }
   KI_enable_qw_error_handler();
