@@ -10,6 +10,7 @@
 #include <lvtrans.h>
 #include <lvtrans_gendex.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -75,16 +76,36 @@ Kora::Lvtrans::SortedContents Kora::Lvtrans::CategorizeWholePart(tag_t part) {
 
 namespace {
 
-// The promoted body that stands for a source object in the part; the object itself only when
-// sources are kept.
-void AppendStandIn(tag_t part, tag_t source_object, bool keep_sources, std::vector<tag_t>* objects) {
-  const tag_t body = Kora::Assy::Core::GetPromotedBodyOccOfSourcePartObject(part, source_object);
-  if (body != NULL_TAG) {
-    objects->push_back(body);
-  } else if (keep_sources) {
-    objects->push_back(source_object);
+// Appends to the caller's vector, each object once: a promoted occurrence stands for its
+// promotion and for the component body the promotion was made of, and a merged translation lists
+// it among the component's objects as well. What the vector held before is the caller's.
+class Appender {
+ public:
+  Appender(tag_t part, bool keep_sources, std::vector<tag_t>* objects)
+      : part_(part), keep_sources_(keep_sources), objects_(objects) {}
+  void Add(tag_t object) {
+    if (added_.insert(object).second) objects_->push_back(object);
   }
-}
+  void AddAll(const std::vector<tag_t>& objects) {
+    for (const tag_t object : objects) Add(object);
+  }
+  // The promoted body that stands for a source object in the part; the object itself only when
+  // sources are kept.
+  void AddStandIn(tag_t source_object) {
+    const tag_t body = Kora::Assy::Core::GetPromotedBodyOccOfSourcePartObject(part_, source_object);
+    if (body != NULL_TAG) {
+      Add(body);
+    } else if (keep_sources_) {
+      Add(source_object);
+    }
+  }
+
+ private:
+  tag_t part_;
+  bool keep_sources_;
+  std::vector<tag_t>* objects_;
+  std::set<tag_t> added_;
+};
 
 // The source part of an augmented part: the part its occurrence part's instance shows.
 tag_t SourcePart(tag_t part) {
@@ -144,9 +165,9 @@ void LVTRANS_QK_Gendex_get_augmentedpart_contents(tag_t part, bool keep_sources,
   if (source == NULL_TAG) return;
   // As for promoted components: the promoted body stands for its source object, which goes in
   // itself only when sources are kept.
-  for (tag_t object : Kora::Lvtrans::CategorizeWholePart(source).own)
-    AppendStandIn(part, object, keep_sources, objects);
-  objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
+  Appender appender(part, keep_sources, objects);
+  for (const tag_t object : Kora::Lvtrans::CategorizeWholePart(source).own) appender.AddStandIn(object);
+  appender.AddAll(sorted.own);
 }
 
 bool Kora::Lvtrans::AppendPromotedComponentContents(tag_t part, const SortedContents& sorted, bool keep_sources,
@@ -155,18 +176,19 @@ bool Kora::Lvtrans::AppendPromotedComponentContents(tag_t part, const SortedCont
   for (const Sorted::Component& c : sorted.components) promoted += c.flag == 1 ? 1 : 0;
   if (promoted == 0) return false;
   if (promoted > 1) return true;
+  Appender appender(part, keep_sources, objects);
   std::vector<tag_t> set_aside;
   for (const Sorted::Component& c : sorted.components) {
     if (c.flag != 1) continue;
     for (size_t i = 0; i < c.objects.size(); ++i) {
       if (c.object_flags[i] == 2) {
-        AppendStandIn(part, c.objects[i], keep_sources, objects);
+        appender.AddStandIn(c.objects[i]);
       } else {
         set_aside.push_back(c.objects[i]);
       }
     }
   }
-  objects->insert(objects->end(), sorted.own.begin(), sorted.own.end());
-  objects->insert(objects->end(), set_aside.begin(), set_aside.end());
+  appender.AddAll(sorted.own);
+  appender.AddAll(set_aside);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <kora/dm_services.h>
 #include <kora/error.h>
 #include <kora/ldr.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/prom.h>
@@ -46,13 +47,35 @@ class GendexAugmentedParts : public translate_test::TranslateTest {
 
 TEST_F(GendexAugmentedParts, PromotedBodiesStandForTheirSourceObjects) {
   AddSource();
-  constexpr tag_t kHeld = 999999;
-  std::vector<tag_t> objects{kHeld};
+  const tag_t source_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(augmented_)).front();
+  // The contents show the component's bodies through occurrences, and the promotion through its
+  // promoted occurrence; a merged translation also lists that among the component's objects.
+  for (const bool vismerge : {false, true}) {
+    SCOPED_TRACE(vismerge ? "merged" : "not merged");
+    ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", vismerge ? "true" : "false"), 0);
+    constexpr tag_t kHeld = 999999;
+    std::vector<tag_t> objects{kHeld};
+    LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, false, &objects);
+    const tag_t promoted_occ = PROM_ask_occurrence(promoted_);
+    ASSERT_NE(promoted_occ, NULL_TAG);
+    EXPECT_EQ(objects, (std::vector<tag_t>{kHeld, promoted_occ, own_}))
+        << "appended once; a source without promotion left out";
+    objects.clear();
+    LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, true, &objects);
+    EXPECT_EQ(objects, (std::vector<tag_t>{promoted_occ, OCC_find_occurrence(source_occ, second_, false), own_}))
+        << "a kept source goes in as the component shows it";
+  }
+}
+
+TEST_F(GendexAugmentedParts, WithoutPromotionsTheSourcePartsObjectsGoInOnlyWhenKept) {
+  AddSource();
+  PROM_remove_promotion(promoted_);
+  std::vector<tag_t> objects;
   LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, false, &objects);
-  EXPECT_EQ(objects, (std::vector<tag_t>{kHeld, promoted_, own_})) << "appended; a source without promotion left out";
+  EXPECT_EQ(objects, (std::vector<tag_t>{promoted_, own_}));
   objects.clear();
   LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, true, &objects);
-  EXPECT_EQ(objects, (std::vector<tag_t>{promoted_, second_, own_})) << "kept sources go in as themselves";
+  EXPECT_EQ(objects, (std::vector<tag_t>{first_, second_, promoted_, own_}));
 }
 
 TEST_F(GendexAugmentedParts, OnePromotedComponentGivesItsStandInsThenOwnThenOtherObjects) {
