@@ -36,6 +36,7 @@
 
 #include "jt/derived/jt_derived_import.h"
 #include "jt/update/jt_update_internal.h"
+#include "jt/lcxml/jt_structure_load.h"
 
 namespace Kora::Part::ForeignJt {
 
@@ -92,11 +93,7 @@ void ReportImportResult(QF_PART_load_status_s* status, const std::string& jt_fil
 
 // Whether the load reads all the JT data at once rather than facets first: not under a minimal
 // load, nor for a lightweight component load while parts load fully with lightweight representations.
-bool ImportAtOnce(const char* jt_file, int options) {
-  if (ASSY_should_load_jt_minimally_(jt_file)) return false;
-  return !((options & kLoadOptionLightweight) != 0 && ASSY_ask_partial_load_option() == 0 &&
-           ASSY_ask_use_lightweight_representations());
-}
+bool ImportAtOnce(const char* jt_file, int options) { return Structure::ImportJtDataAtOnce(jt_file, options); }
 
 // A minimal load tells the host of the part contexts of its parts.
 void RegisterMinimalLoadListener(const char* jt_file) {
@@ -135,16 +132,19 @@ tag_t jt_load_with_loader(const char* jt_file, int options, QF_PART_load_status_
   return loader.Load(options, ImportAtOnce(jt_file, options), &created);
 }
 
-tag_t jt_load_with_structure_or_loader(const char* jt_file, int options, QF_PART_load_status_s* status) {
-  if (!RTENV_ask_qkmanager_active() && options != PART_LOAD_ANONYMOUS && (options & kLoadOptionNoStructure) == 0) {
-    // This host has no reader of the product structure of JT files: the part comes alone.
-    ERROR_lprintf("JT_interop: no structure reader for %s, loading the JT part alone\n", Text(jt_file).c_str());
+tag_t jt_load_with_structure_or_loader(const char* jt_file, int options, void* structure,
+                                       QF_PART_load_status_s* status) {
+  if (!RTENV_ask_qkmanager_active() && !Structure::IsStructureLoadRunning() && options != PART_LOAD_ANONYMOUS &&
+      (options & kLoadOptionNoStructure) == 0) {
+    return Structure::LoadJtWithStructure(jt_file, options, structure, status);
   }
   return jt_load_with_loader(jt_file, options, status);
 }
 
-tag_t jt_load_part_traditional(const char* jt_file, int options, QF_PART_load_status_s* status) {
-  if (PART_foreign_jt_is_structure_reading_enabled()) return jt_load_with_structure_or_loader(jt_file, options, status);
+tag_t jt_load_part_traditional(const char* jt_file, int options, void* structure, QF_PART_load_status_s* status) {
+  if (PART_foreign_jt_is_structure_reading_enabled()) {
+    return jt_load_with_structure_or_loader(jt_file, options, structure, status);
+  }
   const tag_t part = jt_load_with_loader(jt_file, options, status);
   if (part != NULL_TAG && RTENV_ask_qkmanager_active() && PART_is_foreign_in_elevated_state(part)) {
     if (options != 0 && (options & kLoadOptionKeepPartialImport) == 0) {
@@ -457,8 +457,8 @@ tag_t find_loaded_jt_part(const std::string& jt_file, const std::string& part_na
   return PART_is_part_fully_loaded(part) ? part : NULL_TAG;
 }
 
-tag_t jt_load_part(const char* jt_file, int options, void* /*structure*/, QF_PART_load_status_s* status) {
-  if (!ASSY_should_load_jt_minimally_(jt_file)) return jt_load_part_traditional(jt_file, options, status);
+tag_t jt_load_part(const char* jt_file, int options, void* structure, QF_PART_load_status_s* status) {
+  if (!ASSY_should_load_jt_minimally_(jt_file)) return jt_load_part_traditional(jt_file, options, structure, status);
   SmText part_file;
   if (!PART_map_foreign_name(jt_file, &part_file.text)) {
     ERROR_raise(__FILE__, __LINE__, PART_FOREIGN_TYPE_ERR_NOT_OF_TYPE, "Failed to map foreign filename");
@@ -479,7 +479,7 @@ tag_t jt_load_part(const char* jt_file, int options, void* /*structure*/, QF_PAR
         "Switching to traditional load for this JT\n");
   }
   Assy::ScopedVisualizeGeometryOption no_geometry_shown(false);
-  return jt_load_part_traditional(jt_file, options, status);
+  return jt_load_part_traditional(jt_file, options, structure, status);
 }
 
 bool jt_map_name(const char* jt_file, char** part_name, int* flags) {
@@ -487,6 +487,15 @@ bool jt_map_name(const char* jt_file, char** part_name, int* flags) {
   if (flags != nullptr) *flags = 0;
   if (const char* chosen = PART_foreign_jt_lookup_overridden_mapped_name(jt_file)) {
     if (part_name != nullptr) *part_name = SM_string_copy(chosen);
+    return true;
+  }
+  // An assembly node of a running structure load has the part file the load chose for it.
+  if (char* chosen = nullptr; Structure::PartFileOfJtPath(jt_file, &chosen)) {
+    if (part_name != nullptr) {
+      *part_name = chosen;
+    } else {
+      SM_free(chosen);
+    }
     return true;
   }
   return PART__map_typed_foreign_name(jt_file, CFI_is_jt_file, part_name);

@@ -2,6 +2,7 @@
 // text transfer, positions, and the write fault-injection hook.
 #include <fcntl.h>
 #include <kora/cfi.h>
+#include <kora/cfi_characters.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -402,10 +403,17 @@ int CFI_validate_fspec(const char* fspec) {
   return 0;
 }
 
+int CFI_ask_character_valid(char c) {
+  if (c == '\0' || is_control(static_cast<unsigned char>(c)) || std::strchr("<>|\"*?:/\\", c) != nullptr) {
+    return CFI_CHARACTER_INVALID;
+  }
+  return CFI_CHARACTER_VALID;
+}
+
 std::string CFI_replace_invalid_characters_in_filespec(const char* name) {
   std::string out = name != nullptr ? name : "";
   for (char& c : out) {
-    if (is_control(static_cast<unsigned char>(c)) || std::strchr("<>|\"*?:/\\", c) != nullptr) c = '_';
+    if (CFI_ask_character_valid(c) != CFI_CHARACTER_VALID) c = '_';
   }
   return out;
 }

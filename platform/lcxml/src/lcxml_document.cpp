@@ -145,6 +145,7 @@ Document* OneProduct(const std::string& file) {
   view->AddAttribute("id", "p1");
   view->AddAttribute("name", std::filesystem::path(file).stem().string());
   view->AddAttribute("type", "solid");
+  document->MarkSingleProductOfJtFile();
   return document;
 }
 

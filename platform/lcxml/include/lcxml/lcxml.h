@@ -77,8 +77,14 @@ class Document {
   const std::vector<Mesh>& Meshes() const { return meshes_; }
   void AddMesh(Mesh mesh) { meshes_.push_back(std::move(mesh)); }
 
+  // Whether the document is the one product the reader made for a JT file that holds no LCXML
+  // of its own (a monolithic JT file, which has no product structure to import).
+  bool IsSingleProductOfJtFile() const { return single_product_; }
+  void MarkSingleProductOfJtFile() { single_product_ = true; }
+
  private:
   std::string file_;
+  bool single_product_ = false;
   std::unique_ptr<Object> root_;
   std::vector<Mesh> meshes_;
 };

@@ -1,0 +1,17 @@
+// Load options of the assembly library beside the component load option (kora/part_loading.h):
+// whether loads bring in the parts' Linkra information, and the printing of the load options to
+// the system log that a load does before it starts.
+#pragma once
+
+// Linkra load options: 0 the parts' Linkra information is not loaded, 1 it is (the start value).
+int ASSY_ask_load_linkra_option();
+void ASSY_set_load_linkra_option(int option);
+
+// Writes the component, Linkra, partial and lightweight load options to the system log, once per
+// call, while printing is on (on at start).
+void ASSY_print_load_options_to_log();
+void ASSY_set_print_load_options(bool on);
+bool ASSY_ask_print_load_options();
+
+// Both options back to their start values (tests).
+void ASSY__reset_load_options();
