@@ -60,6 +60,10 @@ class StructureWalk {
     parts_.emplace(view, part);
     order_.emplace_back(view, part);
     path_.insert(view);
+    // A part that has its components already (loaded before, or met twice in one structure) keeps
+    // them: its structure is not made again.
+    const bool build =
+        options_.build_assembly && ASSY_ask_components_of_part(part).empty() && built_.insert(part).second;
     for (const Object* instance : Instances(view)) {
       Kora::Lcxml::Handle handle;
       const char* part_ref = instance->AskAttribute("partRef");
@@ -73,7 +77,7 @@ class StructureWalk {
       const bool seen = parts_.count(child) != 0;
       const tag_t child_part = seen ? parts_[child] : PartOf(child);
       if (child_part == NULL_TAG) continue;
-      if (options_.build_assembly) {
+      if (build) {
         double placement[16];
         Placement(instance, part, placement);
         const char* name = instance->AskAttribute("name");
@@ -120,6 +124,7 @@ class StructureWalk {
   std::map<const Object*, tag_t> parts_;
   std::vector<std::pair<const Object*, tag_t>> order_;
   std::set<const Object*> path_;
+  std::set<tag_t> built_;
 };
 
 }  // namespace

@@ -128,7 +128,8 @@ class JtStructureLoadTest : public JtTest {
 TEST_F(JtStructureLoadTest, AnLcxmlSampleLoadsAsAnAssembly) {
   WriteCar();
   const int marks = UNDO_QK_ask_mark_count();
-  const tag_t car = Open(WriteJt("car.jt", std::string(kFacets) + kCar));
+  const std::string car_file = WriteJt("car.jt", std::string(kFacets) + kCar);
+  const tag_t car = Open(car_file);
   ASSERT_NE(car, NULL_TAG);
   EXPECT_EQ(ChildLeaves(car), (std::vector<std::string>{"wheel_jt.prt", "wheel_jt.prt", "axle_jt.prt",
                                                          "frame%351_assembly_frame.prt"}));
@@ -161,6 +162,11 @@ TEST_F(JtStructureLoadTest, AnLcxmlSampleLoadsAsAnAssembly) {
   EXPECT_EQ(ASSY_ask_load_linkra_option(), 1);
   EXPECT_TRUE(ASSY_ask_print_load_options());
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+
+  // Opened again, the loaded assembly keeps its structure as it is.
+  EXPECT_EQ(Open(car_file), car);
+  EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
+  EXPECT_EQ(ASSY_ask_components_of_part(frame).size(), 1u);
 }
 
 TEST_F(JtStructureLoadTest, AnAssemblyNodeIsNamedByItsAdapterLabel) {
