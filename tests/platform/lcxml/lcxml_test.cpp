@@ -1,6 +1,8 @@
 // The host's LCXML reader and PMI import: documents from LCXML and JT files, references and flags,
-// what the part import makes of a product (and what it lists as errors), and PMI views.
+// what the part import makes of a product (and what it lists as errors), PMI views, and the
+// product-structure importer with the queries its callers use.
 #include <gtest/gtest.h>
+#include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/dss_view_orientation.h>
@@ -15,6 +17,7 @@
 #include <kora/undo.h>
 #include <kora/view.h>
 #include <lcxml/lcxml_pmi.h>
+#include <lcxml/plm2qv_import.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -287,6 +290,164 @@ TEST_F(LcxmlTest, AViewWithoutANameOrWithABadMatrixStopsTheProcessing) {
     }
     EXPECT_EQ(code, c.code) << c.view;
   }
+}
+
+// ---- The product-structure importer -------------------------------------------------------
+
+// An assembly "top" with a bolt placed twice, a virtual leaf and a view whose part fails; the
+// bolt's instance list names the top again.
+const char* const kStructure =
+    "JT2QV-TEST 1\n"
+    "lcxml <PLMXML><ProductDef><InstanceGraph rootRefs=\"top\">\n"
+    "lcxml <ProductRevisionView id=\"top\" name=\"top\" type=\"assembly\" instanceRefs=\"i1 i2 i3 i4\"/>\n"
+    "lcxml <Instance id=\"i1\" name=\"left\" partRef=\"#bolt\" transform=\"1 0 0 0.01 0 1 0 0 0 0 1 0 0 0 0 1\"/>\n"
+    "lcxml <Instance id=\"i2\" partRef=\"#bolt\" transform=\"1 0 0 0 0 1 0 0.02 0 0 1 0 0 0 0 1\"/>\n"
+    "lcxml <Instance id=\"i3\" partRef=\"#virtual\"/>\n"
+    "lcxml <Instance id=\"i4\" partRef=\"#none\"/>\n"
+    "lcxml <Instance id=\"i5\" partRef=\"#top\"/>\n"
+    "lcxml <ProductRevisionView id=\"bolt\" name=\"bolt\" type=\"solid\" instanceRefs=\"i5\" units=\"mm\">\n"
+    "lcxml <ApplicationRef application=\"Other\" label=\"x\"/><ApplicationRef application=\"JTAdapter\" label=\"B:\"/>\n"
+    "lcxml </ProductRevisionView>\n"
+    "lcxml <ProductRevisionView id=\"virtual\" name=\"virtual\" type=\"solid\"/>\n"
+    "lcxml <ProductRevisionView id=\"none\" name=\"none\" type=\"solid\"/>\n"
+    "lcxml </InstanceGraph></ProductDef></PLMXML>\n";
+
+// What the callbacks were asked, in order.
+struct Calls {
+  bool structure = true;
+  std::vector<std::string> created;
+  std::vector<std::string> features;
+  std::vector<std::string> product_pmi;
+  int document_pmi = 0;
+  tag_t bolt = NULL_TAG;
+};
+
+std::string Name(const Object* view) { return view != nullptr ? view->AskAttribute("name") : "<null>"; }
+
+bool StructureTest(const Object* root, void* context) {
+  EXPECT_EQ(root->Type(), "PLMXML");
+  return static_cast<Calls*>(context)->structure;
+}
+
+tag_t CreatePart(PLM2QV_import_s* import, const Object* view, void* context) {
+  auto* calls = static_cast<Calls*>(context);
+  calls->created.push_back(Name(view));
+  if (Name(view) == "virtual") ERROR_raise(__FILE__, __LINE__, PLM2QV_ERR_PART_NOT_REQUIRED, "not required");
+  if (Name(view) == "none") {
+    PLM2QV_add_message_with_object(import, PLM2QV_MESSAGE_ERROR, "no part", view);
+    return NULL_TAG;
+  }
+  calls->bolt = PART_create("plm2qv_bolt", PART_UNITS_MM);
+  PART__set_foreign_filename(calls->bolt, "/jt/bolt.jt");
+  return calls->bolt;
+}
+
+bool ImportFeatureData(const Object* view, const char* uri, tag_t, QF_PART_load_status_s*, void* context) {
+  static_cast<Calls*>(context)->features.push_back(Name(view) + " " + uri);
+  return true;
+}
+
+void ImportProductPmi(tag_t, const Object* view, void* context) {
+  static_cast<Calls*>(context)->product_pmi.push_back(Name(view));
+}
+
+void ImportDocumentPmi(tag_t, const Kora::Lcxml::Document*, void* context) {
+  ++static_cast<Calls*>(context)->document_pmi;
+}
+
+class Plm2qvImportTest : public LcxmlTest {
+ protected:
+  void SetUp() override {
+    LcxmlTest::SetUp();
+    top_ = part_;
+    PLM2QV_init_options(&options_);
+    options_.application = "JT";
+    options_.build_assembly = true;
+    options_.structure_test = StructureTest;
+    options_.create_part = CreatePart;
+    options_.import_feature_data = ImportFeatureData;
+    options_.import_product_pmi = ImportProductPmi;
+    options_.import_document_pmi = ImportDocumentPmi;
+    options_.user_context = &calls_;
+  }
+  void TearDown() override {
+    UNDO_QK_delete_all_marks();
+    if (calls_.bolt != NULL_TAG) PART_close(calls_.bolt);
+    LcxmlTest::TearDown();
+  }
+  int ImportCode(const std::string& file) {
+    try {
+      PLM2QV_import_lcxml(file.c_str(), top_, options_);
+    } catch (Kora::Error::Exception& error) {
+      error.AddSourcePlace(__FILE__, __LINE__, 0);
+      error.EndCatch(0);
+      return error.askCode();
+    }
+    return 0;
+  }
+
+  tag_t top_ = NULL_TAG;
+  PLM2QV_options_s options_;
+  Calls calls_;
+};
+
+TEST_F(Plm2qvImportTest, TheStructureBecomesComponentsOfTheCallbacksParts) {
+  const std::string file = Write("top.jt", kStructure);
+  const std::vector<PLM2QV_import_s::Message> messages = PLM2QV_import_lcxml(file.c_str(), top_, options_);
+  // Each view is asked once; the virtual leaf and the view without a part get no component, and
+  // the instance that names the top from below is left out.
+  EXPECT_EQ(calls_.created, (std::vector<std::string>{"bolt", "virtual", "none"}));
+  const std::vector<tag_t> components = ASSY_ask_components_of_part(top_);
+  ASSERT_EQ(components.size(), 2u);
+  EXPECT_EQ(ASSY_ask_child_part_of_component(components[0]), calls_.bolt);
+  EXPECT_STREQ(ASSY_ask_component_name(components[0]), "left");
+  double placement[16];
+  ASSY_ask_component_placement(components[1], placement);
+  EXPECT_DOUBLE_EQ(placement[7], 20.0);
+  EXPECT_TRUE(ASSY_ask_components_of_part(calls_.bolt).empty());
+
+  EXPECT_EQ(calls_.features, (std::vector<std::string>{"top file://" + file, "bolt file:///jt/bolt.jt"}));
+  EXPECT_EQ(calls_.product_pmi, std::vector<std::string>{"bolt"});
+  EXPECT_EQ(calls_.document_pmi, 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "no part");
+}
+
+TEST_F(Plm2qvImportTest, WithoutStructureOnlyTheRootIsImported) {
+  calls_.structure = false;
+  const std::string file = Write("top.jt", kStructure);
+  PLM2QV_import_lcxml(file.c_str(), top_, options_);
+  EXPECT_TRUE(calls_.created.empty());
+  EXPECT_TRUE(ASSY_ask_components_of_part(top_).empty());
+  EXPECT_EQ(calls_.features, std::vector<std::string>{"top file://" + file});
+}
+
+TEST_F(Plm2qvImportTest, FilesWithoutProductStructureAreRefused) {
+  EXPECT_EQ(ImportCode(Write("mono.jt", "JT2QV-TEST 1\nunits mm\n")), PLM2QV_ERR_MONOLITHIC);
+  EXPECT_EQ(ImportCode(dir_ + "/missing.jt"), PLM2QV_ERR_NOT_LOADED);
+  EXPECT_EQ(ImportCode(Write("empty.jt", "JT2QV-TEST 1\nlcxml <PLMXML/>\n")), PLM2QV_ERR_NO_ROOT_PRODUCT);
+  EXPECT_TRUE(calls_.features.empty());
+}
+
+TEST_F(Plm2qvImportTest, TheReadersQueriesOfViews) {
+  DocumentPtr document = Load(Write("top.jt", kStructure));
+  ASSERT_TRUE(document);
+  const Object* bolt = document->FindById("bolt").at(0);
+  const Object* top = document->FindById("top").at(0);
+  char* label = nullptr;
+  EXPECT_TRUE(PLM2QV_ask_label_value_from_app(bolt, "JTAdapter", &label));
+  EXPECT_STREQ(label, "B:");
+  SM_free(label);
+  EXPECT_FALSE(PLM2QV_ask_label_value_from_app(top, "JTAdapter", &label));
+  EXPECT_EQ(label, nullptr);
+  EXPECT_EQ(PLM2QV_ask_units(bolt), UNITS_length_millimetre);
+  EXPECT_EQ(PLM2QV_ask_units(top), UNITS_length_metre);
+
+  char* file = PART_ask_ext_uri_data(PLM2QV_make_file_uri("/a/b.jt").c_str());
+  EXPECT_STREQ(file, "/a/b.jt");
+  SM_free(file);
+  EXPECT_EQ(PART_ask_ext_uri_data("file://"), nullptr);
+  EXPECT_EQ(PART_ask_ext_uri_data("http://a/b.jt"), nullptr);
 }
 
 }  // namespace
