@@ -2,6 +2,7 @@
 // context of one such load, and the callbacks the host's LCXML importer calls to test the
 // document for structure, make the part of each view and import each part's feature data.
 #include <jt_derived.h>
+#include <jt_update.h>
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/assy_load_options.h>
@@ -15,6 +16,7 @@
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
+#include <kora/part_foreign_update.h>
 #include <kora/part_foreign_types.h>
 #include <kora/part_load.h>
 #include <kora/part_loading.h>
@@ -36,6 +38,7 @@
 #include "jt/derived/jt_file_type.h"
 #include "jt/derived/jt_pmi_import.h"
 #include "jt/lcxml/jt_structure_load.h"
+#include "jt/update/jt_update_internal.h"
 
 namespace Kora::Part::ForeignJt::Structure {
 
@@ -46,8 +49,6 @@ using Lcxml::Object;
 constexpr int kLoadOptionKeepPartialImport = 0x1000;
 constexpr int kLoadOptionLightweight = 0x80000;
 constexpr int kCodeNotFound = PART_JT_ERR_NO_NATIVE_FILE;
-// The part layer's code of a foreign update that did not run.
-constexpr int kCodeNotUpdated = 645220;
 
 // One structure load: the part files chosen for assembly nodes by their made-up JT paths, and
 // whether the document has structure.
@@ -263,15 +264,9 @@ tag_t CreatePart(PLM2QV_import_s* import, const Object* view, void* user_context
 int CheckForeignStatus(tag_t part, int* state) {
   *state = 0;
   if (!PART_is_part(part)) return PART_ERR_NOT_A_PART;
-  bool changed = false, exists = false;
-  char* path = nullptr;
-  const bool details = PART_jt_get_checked_details(part, &path, &exists, nullptr, nullptr, nullptr, nullptr, &changed);
-  SM_free(path);
-  if (!details || !exists) {
-    *state = 2;
-  } else if (changed) {
-    *state = 1;
-  }
+  std::string jt_file;
+  const bool out_of_date = check_part_jt_out_of_date(part, &jt_file);
+  *state = jt_file.empty() ? 2 : out_of_date ? 1 : 0;
   return 0;
 }
 
@@ -293,14 +288,34 @@ void ImportPmi(ImportContext* context, tag_t part, const Object* view, const std
   SM_free(errors);
 }
 
-// Updates the part from its changed JT file through the JT File type's update; false when it did
-// not run.
-bool UpdateFromJtFile(tag_t part, const std::string& jt_name) {
-  const PART_foreign_file_type_fns_s* fns = PART_ask_foreign_file_type_fns(PART_JT_FOREIGN_TYPE_NAME);
-  return fns != nullptr && fns->update != nullptr && fns->update(part, jt_name.c_str(), nullptr);
+// Updates the part from its JT file through the part layer's foreign update: a component of a
+// lightweight load in consistent-part mode gets its facets, any other part what its reference set
+// asks, with PMI and the entire part when the load asked for nothing but keeping a partial import.
+void UpdateFromJtFile(ImportContext* context, tag_t part, const Object* view, const std::string& jt_name,
+                      QF_PART_load_status_s* messages, bool piece) {
+  PART_jt_update_request_s request;
+  request.update_type = PART_JT_UPDATE_NONE;
+  if (ConsistentJtPartMode() && part != context->top_part && context->lightweight) {
+    request.update_type = PART_JT_UPDATE_FACETS;
+  } else if ((context->flags & ~static_cast<uint32_t>(kLoadOptionKeepPartialImport)) == 0) {
+    request.import_pmi = request.entire_part_kind = true;
+  }
+  request.messages = messages;
+  request.units = static_cast<unsigned>(PLM2QV_ask_units(view));
+  request.pmi_tag = context->top_part;
+  request.lcxml_representation = const_cast<Object*>(view);
+  request.force = true;
+  request.unused = piece;
+  request.result = 0;
+  request.load_status = context->status;
+  const int code = PART__foreign_update_part(part, jt_name.c_str(), &request);
+  const int failure = code != 0 ? code : request.result != PART_JT_BODY_CHECK_REQUESTED ? request.result : 0;
+  if (failure != 0) {
+    ERROR_raise(__FILE__, __LINE__, failure, "Failed to import feature data from %s", jt_name.c_str());
+  }
 }
 
-bool ImportFeatureData(const Object* view, const char* uri, tag_t part, QF_PART_load_status_s* /*status*/,
+bool ImportFeatureData(const Object* view, const char* uri, tag_t part, QF_PART_load_status_s* status,
                        void* user_context) {
   auto* context = static_cast<ImportContext*>(user_context);
   int state = 0;
@@ -317,10 +332,7 @@ bool ImportFeatureData(const Object* view, const char* uri, tag_t part, QF_PART_
   if (error == 0 && must_import) {
     if (real && !PART_check_foreign_file_existence(jt_name.c_str())) real = false;
     if (real) {
-      if (!UpdateFromJtFile(part, jt_name)) {
-        ERROR_raise(__FILE__, __LINE__, kCodeNotUpdated, "Failed to import feature data from %s",
-                    jt_name.c_str());
-      }
+      UpdateFromJtFile(context, part, view, jt_name, status, piece);
     } else if (piece) {
       ERROR_lprintf("+++JT2QV: Unable to locate component JT file - %s \n", jt_name.c_str());
       ERROR_raise(__FILE__, __LINE__, kCodeNotFound, "Failed to find %s", jt_name.c_str());

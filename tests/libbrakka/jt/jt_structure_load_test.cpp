@@ -2,6 +2,7 @@
 // parts and built assembly nodes, documents without structure open as one part, a missing
 // component file undoes the load, and the rules for JT paths, file names and user values.
 #include "jt/lcxml/jt_structure_load.h"
+#include "jt/update/jt_update_internal.h"
 
 #include <kora/assy.h>
 #include <kora/assy_load_options.h>
@@ -18,6 +19,9 @@
 #include <kora/undo.h>
 #include <lcxml/lcxml.h>
 #include <stdlib.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <memory>
@@ -167,6 +171,26 @@ TEST_F(JtStructureLoadTest, AnLcxmlSampleLoadsAsAnAssembly) {
   EXPECT_EQ(Open(car_file), car);
   EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
   EXPECT_EQ(ASSY_ask_components_of_part(frame).size(), 1u);
+}
+
+TEST_F(JtStructureLoadTest, AComponentWhoseFileChangedIsUpdatedWhenTheAssemblyOpensAgain) {
+  WriteCar();
+  const std::string car_file = WriteJt("car.jt", std::string(kFacets) + kCar);
+  const tag_t car = Open(car_file);
+  ASSERT_NE(car, NULL_TAG);
+  const tag_t wheel = Child(car, 0);
+  ASSERT_EQ(FacetModels(wheel), 1u);
+
+  const std::string wheel_file = WriteJt("wheel.jt", std::string(kFacets) + "facet_body\ntriangle 0 0 0  0 0.01 0  0 0 0.01\nend\n");
+  const utimbuf later{time(nullptr) + 100, time(nullptr) + 100};
+  ASSERT_EQ(utime(wheel_file.c_str(), &later), 0);
+  EXPECT_EQ(Open(car_file), car);
+  EXPECT_EQ(Child(car, 0), wheel);
+  // The facets read from the changed file take the place of those read from it before.
+  EXPECT_EQ(JtDerivedFacets(wheel).size(), 2u);
+  std::string checked;
+  EXPECT_FALSE(Kora::Part::ForeignJt::check_part_jt_out_of_date(wheel, &checked));
+  EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
 }
 
 TEST_F(JtStructureLoadTest, AnAssemblyNodeIsNamedByItsAdapterLabel) {
