@@ -219,8 +219,12 @@ tag_t LoadPartOfJtName(ImportContext* context, const std::string& jt_name) {
   const char* type = PART_ask_foreign_file_type_of_file(jt_name.c_str());
   PART_open_foreign(jt_name.c_str(), type != nullptr ? type : PART_JT_FOREIGN_TYPE_NAME, 0, &own, &part);
   ASSY_set_component_load_option(component_option);
-  const bool failed = HasErrors(own);
+  bool failed = HasErrors(own);
   if (failed) ERROR_lprintf("Failed to load %s\n", jt_name.c_str());
+  if (failed && ASSY_ask_load_failure_action() == ASSY_LOAD_FAILURE_IGNORE) {
+    std::erase_if(own.entries, [](const QF_PART_load_status_s::Entry& entry) { return entry.is_error; });
+    failed = false;
+  }
   if (context->status != nullptr) {
     context->status->entries.insert(context->status->entries.end(), own.entries.begin(), own.entries.end());
   }

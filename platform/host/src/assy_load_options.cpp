@@ -1,4 +1,4 @@
-// The Linkra load option of the assembly library and the printing of the load options to the log.
+// The Linkra load option and failure action of the assembly library, and the printing of the load options to the log.
 #include <kora/assy_load_options.h>
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
@@ -8,11 +8,15 @@ namespace {
 
 int g_linkra_option = 1;
 bool g_print_load_options = true;
+int g_failure_action = ASSY_LOAD_FAILURE_REPORT;
 
 }  // namespace
 
 int ASSY_ask_load_linkra_option() { return g_linkra_option; }
 void ASSY_set_load_linkra_option(int option) { g_linkra_option = option; }
+
+int ASSY_ask_load_failure_action() { return g_failure_action; }
+void ASSY_set_load_failure_action(int action) { g_failure_action = action; }
 
 void ASSY_print_load_options_to_log() {
   if (!g_print_load_options) return;
@@ -27,4 +31,5 @@ bool ASSY_ask_print_load_options() { return g_print_load_options; }
 void ASSY__reset_load_options() {
   g_linkra_option = 1;
   g_print_load_options = true;
+  g_failure_action = ASSY_LOAD_FAILURE_REPORT;
 }
