@@ -89,6 +89,7 @@ class JtStructureLoadTest : public JtTest {
     unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
     unsetenv("QKII_JT_DISABLE_WIREFRAME_REF_GEOMETRY_IMPORT");
     unsetenv("QKII_USE_JT_FILE_CONTEXT");
+    unsetenv("QKII_PROCESS_LCXML_JT_ATTRIBUTES");
     PMAN_clear_builtin("Gateway_JT_import_structure");
     PMAN_clear_builtin("QK_initialUnits");
     PART_reset_foreign_file_types();
@@ -191,6 +192,37 @@ TEST_F(JtStructureLoadTest, AComponentWhoseFileChangedIsUpdatedWhenTheAssemblyOp
   std::string checked;
   EXPECT_FALSE(Kora::Part::ForeignJt::check_part_jt_out_of_date(wheel, &checked));
   EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
+}
+
+TEST_F(JtStructureLoadTest, PartsReadFromRealJtFilesTakeUserValuesOnlyWhenAsked) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    if (asked) setenv("QKII_PROCESS_LCXML_JT_ATTRIBUTES", "1", 1);
+    const std::string leaf = asked ? "nut_b" : "nut_a";
+    const std::string nut = WriteJt((leaf + ".jt").c_str(), kFacets);
+    WriteJt((leaf + "_2.jt").c_str(), kFacets);
+    const std::string top_file = WriteJt(
+        (leaf + "_top.jt").c_str(),
+        std::string(kFacets) +
+            "lcxml <PLMXML><ProductDef><InstanceGraph rootRefs=\"t\">\n"
+            "lcxml <ProductRevisionView id=\"t\" name=\"t\" type=\"assembly\" instanceRefs=\"i1 i2\"/>\n"
+            "lcxml <Instance id=\"i1\" partRef=\"#n\"/><Instance id=\"i2\" partRef=\"#m\"/>\n"
+            "lcxml <ProductRevisionView id=\"n\" name=\"n\" type=\"solid\"><UserData name=\"JtFileName\">\n"
+            "lcxml <UserValue title=\"JtFileName\" value=\"" + leaf + "\"/><UserValue title=\"Grade\" value=\"8.8\"/>\n"
+            "lcxml </UserData></ProductRevisionView>\n"
+            "lcxml <ProductRevisionView id=\"m\" name=\"m\" type=\"solid\"><UserData name=\"JtFileName\">\n"
+            "lcxml <UserValue title=\"JtFileName\" value=\"" + leaf + "_2\"/></UserData></ProductRevisionView>\n"
+            "lcxml </InstanceGraph></ProductDef></PLMXML>\n");
+    const tag_t top = Open(top_file);
+    ASSERT_NE(top, NULL_TAG);
+    // A part that is current with its file keeps what it has.
+    EXPECT_FALSE(Internal::HasAttribute(Child(top, 0), "Grade", Kora::Attr::String));
+    // One read again from its changed file takes the view's values when asked to.
+    const utimbuf later{time(nullptr) + 100, time(nullptr) + 100};
+    ASSERT_EQ(utime(nut.c_str(), &later), 0);
+    ASSERT_EQ(Open(top_file), top);
+    EXPECT_EQ(Internal::HasAttribute(Child(top, 0), "Grade", Kora::Attr::String), asked);
+  }
 }
 
 TEST_F(JtStructureLoadTest, AnAssemblyNodeIsNamedByItsAdapterLabel) {
