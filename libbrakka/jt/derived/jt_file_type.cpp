@@ -92,7 +92,8 @@ void ReportImportResult(QF_PART_load_status_s* status, const std::string& jt_fil
 }
 
 // Whether the load reads all the JT data at once rather than facets first: not under a minimal
-// load, nor for a lightweight component load while parts load fully with lightweight representations.
+// load, for a lightweight component load while parts load fully with lightweight representations,
+// nor for a part of a load with product structure.
 bool ImportAtOnce(const char* jt_file, int options) { return Structure::ImportJtDataAtOnce(jt_file, options); }
 
 // A minimal load tells the host of the part contexts of its parts.
