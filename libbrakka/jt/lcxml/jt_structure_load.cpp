@@ -90,12 +90,6 @@ bool LightweightComponents() {
   return ASSY_ask_partial_load_option() == 0 && ASSY_ask_use_lightweight_representations();
 }
 
-std::string DirectoryOf(const std::string& file) {
-  const size_t slash = file.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
-
 // The objects the view's instances place below it.
 std::vector<const Object*> ChildProducts(const Object* view) {
   std::vector<const Object*> children;
@@ -171,7 +165,7 @@ std::string ChooseJtName(ImportContext* context, const Object* view, bool* real)
   }
   const std::string leaf = EscapeNameForFile(name + "_" + Text(view->AskAttribute("id")) + "_" + type, false);
   std::string jt_name;
-  if (CFI_merge_fspec(DirectoryOf(context->jt_file).c_str(), (leaf + ".jt").c_str(), &jt_name) != 0) {
+  if (CFI_merge_fspec(FolderOfFile(context->jt_file).c_str(), (leaf + ".jt").c_str(), &jt_name) != 0) {
     ERROR_raise(__FILE__, __LINE__, PLM2QV_ERR_NO_FILENAME, "Failed to produce filename for %s\n", name.c_str());
   }
   return jt_name;
@@ -253,7 +247,7 @@ tag_t CreatePart(PLM2QV_import_s* import, const Object* view, void* user_context
     std::string part_name = AssemblyPartName(view);
     if (part_name.size() < 4 || part_name.compare(part_name.size() - 4, 4, ".prt") != 0) part_name += ".prt";
     std::string part_file;
-    if (CFI_merge_fspec(DirectoryOf(context->jt_file).c_str(), part_name.c_str(), &part_file) != 0) {
+    if (CFI_merge_fspec(FolderOfFile(context->jt_file).c_str(), part_name.c_str(), &part_file) != 0) {
       part_file = part_name;
     }
     Context()->part_files.emplace(jt_name, part_file);

@@ -29,6 +29,8 @@ bool PartFileOfJtPath(const char* jt_path, char** part_file);
 bool DiffuseColourOfObject(const Lcxml::Object* object, double* red, double* green, double* blue, double* alpha);
 
 // ---- Names ---------------------------------------------------------------------------------------
+// The folder of a file ("." for a bare name), where the files of its structure are looked for.
+std::string FolderOfFile(const std::string& file);
 // The JT file name a view's "JtFileName" user data give ("" for none).
 std::string JtFileNameOfObject(const Lcxml::Object* object);
 // Where that JT file is: in the folder of the opened JT file (a name that is absolute or climbs out

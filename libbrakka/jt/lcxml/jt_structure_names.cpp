@@ -80,13 +80,13 @@ bool LeavesFolder(const std::string& name) {
   return false;
 }
 
-std::string DirectoryOf(const std::string& file) {
+}  // namespace
+
+std::string FolderOfFile(const std::string& file) {
   const size_t slash = file.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : file.substr(0, slash);
 }
-
-}  // namespace
 
 std::string JtFileNameOfObject(const Object* object) {
   const std::vector<const Object*> values = JtFileNameValues(object);
@@ -121,7 +121,7 @@ std::optional<std::string> JtFilePathOfObject(const Object* object, const std::s
                   opened_file.c_str(), leaf.c_str());
     name = leaf;
   }
-  std::string path = DirectoryOf(opened_file);
+  std::string path = FolderOfFile(opened_file);
   if (path.back() != '/') path += '/';
   path += name;
   if (!CFI_is_jt_file(path.c_str())) path += ".jt";
