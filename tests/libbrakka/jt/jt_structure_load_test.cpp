@@ -9,6 +9,7 @@
 #include <kora/assy_preferences.h>
 #include <kora/attr.h>
 #include <kora/env.h>
+#include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
@@ -16,7 +17,9 @@
 #include <kora/part_loading.h>
 #include <kora/pman.h>
 #include <kora/syslog.h>
+#include <kora/toggles.h>
 #include <kora/undo.h>
+#include <kora/view.h>
 #include <lcxml/lcxml.h>
 #include <stdlib.h>
 #include <utime.h>
@@ -223,6 +226,43 @@ TEST_F(JtStructureLoadTest, PartsReadFromRealJtFilesTakeUserValuesOnlyWhenAsked)
     ASSERT_EQ(Open(top_file), top);
     EXPECT_EQ(Internal::HasAttribute(Child(top, 0), "Grade", Kora::Attr::String), asked);
   }
+}
+
+TEST_F(JtStructureLoadTest, TheCadNeutralPmiImportRunsWhileTheHostAsksForIt) {
+  WriteJt("bracket.jt", kFacets);
+  WriteJt("bolt.jt", kFacets);
+  const auto views = [](tag_t part) {
+    size_t n = 0;
+    for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) n += VIEW_is_view(o->askTag()) ? 1 : 0;
+    return n;
+  };
+  std::vector<size_t> found;
+  for (const char* state : {"Off", "On"}) {
+    SCOPED_TRACE(state);
+    Kora::Toggles::FeatureToggleManager::GetInstance().SetState("CADNeutralPMI_NewImportMethod", state);
+    const std::string leaf = std::string("pmi_") + state;
+    const tag_t top = Open(WriteJt(
+        (leaf + ".jt").c_str(),
+        std::string(kFacets) +
+            "lcxml <PLMXML><ProductDef><InstanceGraph rootRefs=\"t\">\n"
+            "lcxml <ProductRevisionView id=\"t\" name=\"t\" type=\"assembly\" instanceRefs=\"i1 i2\">\n"
+            "lcxml <PMI><View name=\"TOP PMI\" matrix=\"1 0 0 0 1 0 0 0 1\"/></PMI></ProductRevisionView>\n"
+            "lcxml <Instance id=\"i1\" partRef=\"#a\"/><Instance id=\"i2\" partRef=\"#bracket\"/>\n"
+            "lcxml <Instance id=\"i3\" partRef=\"#bolt\"/>\n"
+            "lcxml <ProductRevisionView id=\"a\" name=\"" + leaf + "\" type=\"assembly\" instanceRefs=\"i3\">\n"
+            "lcxml <PMI><View name=\"SUB PMI\" matrix=\"1 0 0 0 1 0 0 0 1\"/></PMI></ProductRevisionView>\n"
+            "lcxml <ProductRevisionView id=\"bracket\" name=\"bracket\" type=\"solid\"><UserData name=\"JtFileName\">\n"
+            "lcxml <UserValue title=\"JtFileName\" value=\"bracket\"/></UserData></ProductRevisionView>\n"
+            "lcxml <ProductRevisionView id=\"bolt\" name=\"bolt\" type=\"solid\"><UserData name=\"JtFileName\">\n"
+            "lcxml <UserValue title=\"JtFileName\" value=\"bolt\"/></UserData></ProductRevisionView>\n"
+            "lcxml </InstanceGraph></ProductDef></PLMXML>\n"));
+    ASSERT_NE(top, NULL_TAG);
+    found.push_back(views(top));
+    found.push_back(views(Child(top, 0)));
+  }
+  // Each part gets the views of its own product.
+  EXPECT_EQ(found[2], found[0] + 1);
+  EXPECT_EQ(found[3], found[1] + 1);
 }
 
 TEST_F(JtStructureLoadTest, AnAssemblyNodeIsNamedByItsAdapterLabel) {
