@@ -49,7 +49,10 @@ TEST_F(GendexAugmentedParts, PromotedBodiesStandForTheirSourceObjects) {
   AddSource();
   const tag_t source_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(augmented_)).front();
   // The contents show the component's bodies through occurrences, and the promotion through its
-  // promoted occurrence; a merged translation also lists that among the component's objects.
+  // promoted occurrence; a merged translation also lists that among the component's objects. The
+  // augmented part has no model reference set, so a merged translation takes its own objects only
+  // when useRefsets names no sets.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
   for (const bool vismerge : {false, true}) {
     SCOPED_TRACE(vismerge ? "merged" : "not merged");
     ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", vismerge ? "true" : "false"), 0);
