@@ -191,22 +191,20 @@ void OnSave(tag_t part) {
   try {
     LVTRANS_QK_save_lumivue_data(part, REFSET_ask_model(part), names, nullptr, false, true, nullptr, nullptr);
   } catch (Kora::Error::Exception& e) {
-    // The part's own save goes on: its visualization data are written again by the next save.
+    // The part file is written already and stays so: its visualization data come with the next save.
     ERROR_lprintf("**** LVTRANS: JT data of part %u were not saved: error %d\n", part, e.askCode());
   }
 }
 
-void OnStartSave(int /*reason*/, const void* call_data, void* /*client*/) {
+// Raised once the part file is written, when the part carries the file it was saved to: a save
+// under another name writes the JT data beside (or, managed, into the revision of) the new file,
+// never over those of the file it came from.
+void OnSaveComplete(int /*reason*/, const void* call_data, void* /*client*/) {
   if (call_data != nullptr) OnSave(*static_cast<const tag_t*>(call_data));
 }
 
-void OnStartSaveAs(int /*reason*/, const void* call_data, void* /*client*/) {
-  if (call_data != nullptr) OnSave(static_cast<const PART_save_as_data_s*>(call_data)->part);
-}
-
 [[maybe_unused]] const bool registered = [] {
-  CALLBACK_add_function(PART_start_save_reason, OnStartSave, nullptr);
-  CALLBACK_add_function(PART_start_save_as_reason, OnStartSaveAs, nullptr);
+  CALLBACK_add_function(PART_save_complete_reason, OnSaveComplete, nullptr);
   return true;
 }();
 

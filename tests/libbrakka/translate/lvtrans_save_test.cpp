@@ -152,6 +152,23 @@ TEST_F(LvtransSaveTest, PartSaveWritesTheJtFilesUseRefsetsChooses) {
   }
 }
 
+TEST_F(LvtransSaveTest, SaveUnderANewNameWritesBesideTheNewFileAndLeavesTheOldOnes) {
+  for (const char* sub : {"a", "b", "c"}) std::filesystem::create_directories(dir_ + "/" + sub);
+  const tag_t part = MakePart(dir_ + "/a/wheel.prt", 3, 2);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "DEFAULT"), 0);
+  const std::string old_jt = dir_ + "/a/wheel__MODEL.jt";
+  std::ofstream(old_jt) << "marker";
+  ASSERT_EQ(PART_save_as(part, (dir_ + "/b/tyre.prt").c_str()), 0);
+  EXPECT_EQ(JtFiles(dir_ + "/b"), (std::set<std::string>{"tyre__MODEL.jt"}));
+  EXPECT_EQ(ReadBack(dir_ + "/b/tyre__MODEL.jt"), (std::vector<int>{3}));
+  // A save naming another file does the same.
+  ASSERT_EQ(PART_save(part, (dir_ + "/c/rim.prt").c_str()), 0);
+  EXPECT_EQ(JtFiles(dir_ + "/c"), (std::set<std::string>{"rim__MODEL.jt"}));
+  std::ifstream in(old_jt);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "marker");
+  EXPECT_EQ(JtFiles(dir_ + "/a"), (std::set<std::string>{"wheel__MODEL.jt"}));
+}
+
 TEST_F(LvtransSaveTest, NothingIsWrittenWhileSavingIsOffOrUseRefsetsIsUnset) {
   const tag_t part = MakePart(dir_ + "/wheel.prt", 1, 1);
   ASSY_set_save_lumivue(false);
@@ -307,6 +324,28 @@ TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationServ
   EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(part_, OCC_find_ref_set_by_name(part_, "BARE"), {Kora::UString("BARE")},
                                             nullptr, false, true, nullptr, &bare));
   EXPECT_TRUE(bare.nothing_translated);
+}
+
+TEST_F(LvtransFilingTest, SaveAsAnotherRevisionFilesIntoThatRevisionOnly) {
+  const std::string jt = dir_ + "/old.jt";
+  std::ofstream(jt) << "JT2QV-TEST 1\n";
+  ASSERT_EQ(QKMGR_import_jt_file("@DB/4711/A", true, "MODEL", jt.c_str(), nullptr), 0);
+  // The stand-in writes managed part files relative to the working folder.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::create_directories(dir_ + "/@DB/4711");
+  std::filesystem::current_path(dir_);
+  const int saved = PART_save_as(part_, "@DB/4711/B");
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(saved, 0);
+  const auto old = Datasets();
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old.begin()->second.bytes, "JT2QV-TEST 1\n");
+  std::vector<std::string> filed;
+  for (const QKMGR_jt_dataset_s& d : QKMGR_ask_jt_datasets("@DB/4711/B")) {
+    filed.push_back(d.name);
+    EXPECT_EQ(ReadBackBytes(d.bytes), (std::vector<int>{3})) << d.name;
+  }
+  EXPECT_EQ(filed, std::vector<std::string>{"4711_B"});
 }
 
 TEST_F(LvtransFilingTest, MergedTranslationNamesItsFileFromUseRefsets) {
