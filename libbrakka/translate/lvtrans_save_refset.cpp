@@ -52,6 +52,7 @@ constexpr const char* kArrangementsCapability = "Assembly_Arrangements";
 
 // Process-wide switches, read through environment-variable objects made on first use.
 struct Switches {
+  Kora::System::EnvironmentVariable async_kpd{"QKII_LV_ASYNCHRONOUS_KPD_DF_TRANSLATION"};
   Kora::System::EnvironmentVariable old_override_jt{"QKII_LV_OLD_OVERRIDE_JT"};
   Kora::System::EnvironmentVariable retain_tool_body{"QKII_LV_RETAIN_TOOL_BODY"};
   Kora::System::EnvironmentVariable lcxml_on_save{"QKII_LV_GENERATE_LCXML_IN_FILE_SAVE_OLD"};
@@ -374,9 +375,19 @@ void RefsetSave::SaveOwnJt(const Collected& collected) {
     if (quiet != nullptr) jt_name = Kora::UString(quiet);
     SM_free(quiet);
   }
-  const int result = LVTRANS_QK_translate_refset(part_, refset_name_, static_cast<int>(collected.own.size()),
-                                                 collected.own.empty() ? nullptr : collected.own.data(), nullptr,
-                                                 Folder().c_str(), &jt_name, config_file_, data_, true);
+  // A KCE part is translated without promotions; when its JT data go into data management with a
+  // record, its design features are exported in place of the translation (in a bulk upload only
+  // when they are translated asynchronously).
+  const bool kce = LVTRANS_QK_is_part_kce(part_);
+  int result = 1;
+  if (kce && Kora::Lvtrans::ConfigOption("importIntoVaultara") == "true" && data_ != nullptr &&
+      (!bulk_ || Env().async_kpd.IsEnabled())) {
+    result = LVTRANS_QK_KPD_export_designfeatures(part_, data_);
+  } else {
+    result = LVTRANS_QK_translate_refset(part_, refset_name_, static_cast<int>(collected.own.size()),
+                                         collected.own.empty() ? nullptr : collected.own.data(), nullptr,
+                                         Folder().c_str(), &jt_name, config_file_, data_, !kce);
+  }
   if (result == 0) {
     succeeded_ = true;
     leaf_ = jt_name.str();

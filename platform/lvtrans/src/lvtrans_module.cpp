@@ -38,6 +38,8 @@ struct ModuleState {
   std::map<int, bool> motion_options;
   std::string error_report_file;
   int preparations = 0;
+  // The module's calls that leave nothing else to see (design features, LCXML, the promotion flag).
+  std::string calls;
 };
 
 ModuleState& State() {
@@ -257,11 +259,18 @@ int Translate(tag_t object, int mode, const char* name, const char* folder, cons
 }
 
 int TranslateRefset(tag_t part, Kora::UString* jt_name, int n_objects, const tag_t* objects, const int* /*flags*/,
-                    const char* folder, const char* /*config_file*/, void* /*data*/, bool /*promotion*/) {
+                    const char* folder, const char* /*config_file*/, void* /*data*/, bool promotion) {
   if (jt_name == nullptr) return 1;
+  State().calls += "translate_refset " + jt_name->str() + " promotion " + (promotion ? "1" : "0") + "\n";
   std::vector<tag_t> models;
   for (int i = 0; i < n_objects; ++i) AddFacetModelsOf(objects[i], &models);
   const std::filesystem::path file = OutputFile(folder, jt_name->utf8_str());
+  // A reference set's output folder is the translator's to make, as a save may name one it has not
+  // made (its staging folder under the temporary folder); only the last level, in a folder that is.
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directory(file.parent_path(), ec);
+  }
   RecordTranslation(part, file.string());
   return WriteJtFile(file, Unplaced(models)) == 0 ? 0 : 1;
 }
@@ -362,9 +371,19 @@ bool CheckForVismerge() {
 
 bool LayerVisibility(tag_t, const int*, int) { return true; }
 
-bool GenerateLcxml(tag_t, const char*, int, int, const char*, bool, const char*) { return false; }
+bool GenerateLcxml(tag_t part, const char*, int, int number2, const char* text2, bool, const char*) {
+  State().calls += "generate_lcxml " + std::to_string(part) + " " + std::to_string(number2) + " " +
+                   (text2 != nullptr ? text2 : "") + "\n";
+  return true;
+}
 
-int ExportDesignFeatures(tag_t, void*) { return 0; }
+int ExportDesignFeatures(tag_t part, void*) {
+  State().calls += "export_design_features " + std::to_string(part) + "\n";
+  return 0;
+}
+
+// A configuration the translator finds fault with answers the option "checkConfigObject".
+int CheckConfigObject() { return std::atoi(Option("checkConfigObject").c_str()); }
 
 // The name the operating system's file gets: the identifier, else the part file's base name.
 char* GenerateOsFileName(const Kora::UString* identifier, const char* part_file, int, const char*, const char*, bool,
@@ -407,7 +426,7 @@ int Prepare() {
 const LVTRANS_module_interface kInterface = {
     nullptr, Translate, TranslateRefset, TranslateObject, ExportMotion, SetMotionOption, GetMotionOption, nullptr,
     ReadConfigFile, SaveConfigFile, GetConfigOption, NoRecord, UpdateConfigOption, NoRecord, Nothing, Nothing,
-    PolycadAndLcxmlOption, Nothing, StartErrorReporter, StopErrorReporter, Update, ReportMessage, CheckForVismerge,
+    PolycadAndLcxmlOption, CheckConfigObject, StartErrorReporter, StopErrorReporter, Update, ReportMessage, CheckForVismerge,
     LayerVisibility, GenerateLcxml, Nothing, ExportDesignFeatures, {nullptr, nullptr, nullptr, nullptr},
     GenerateOsFileName, Nothing, NoRecord, CreateTriStripSets, DeleteVjkEntities, Prepare};
 
@@ -420,3 +439,5 @@ extern "C" __attribute__((visibility("default"))) void* LVTRANS_init_module(int 
 // How often the per-use preparation ran, and a fresh configuration (tests).
 extern "C" __attribute__((visibility("default"))) int LVTRANS__ask_preparations() { return State().preparations; }
 extern "C" __attribute__((visibility("default"))) void LVTRANS__reset() { State() = ModuleState(); }
+// The calls noted since the last reset, one line each (tests).
+extern "C" __attribute__((visibility("default"))) const char* LVTRANS__ask_calls() { return State().calls.c_str(); }

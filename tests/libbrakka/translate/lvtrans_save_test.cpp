@@ -348,6 +348,49 @@ TEST_F(LvtransFilingTest, SaveAsAnotherRevisionFilesIntoThatRevisionOnly) {
   EXPECT_EQ(filed, std::vector<std::string>{"4711_B"});
 }
 
+TEST_F(LvtransFilingTest, KcePartExportsItsDesignFeaturesOrTranslatesWithoutPromotions) {
+  const auto calls = ModuleSymbol<const char* (*)()>("LVTRANS__ask_calls");
+  const auto reset = ModuleSymbol<void (*)()>("LVTRANS__reset");
+  const std::string exported = "export_design_features " + std::to_string(part_) + "\n";
+  const std::string without = "translate_refset MODEL promotion 0\n";
+  struct Case {
+    bool kce;
+    const char* import;
+    bool record;
+    bool bulk;
+    bool async;
+    std::string call;
+  };
+  const Case cases[] = {
+      {false, "true", true, false, false, "translate_refset MODEL promotion 1\n"},
+      {true, "true", true, false, false, exported},
+      {true, "TRUE", true, false, false, without},
+      {true, "true", false, false, false, without},
+      // A bulk upload names its files by the item.
+      {true, "true", true, true, false, "translate_refset 4711 promotion 0\n"},
+      {true, "true", true, true, true, exported},
+  };
+  const tag_t content = PART_create((dir_ + "/content.prt").c_str(), PART_UNITS_MM);
+  ASSY_create_design_occurrence_instance(part_, content, "CONTENT", nullptr, nullptr, ASSY_DESIGN_OCCURRENCE_KIND_KCE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kce << c.import << c.record << c.bulk << c.async);
+    Kora::Lvtrans::ForgetKpdActive();
+    RTENV_set_kpd_active(c.kce);
+    reset();
+    ASSERT_EQ(LVTRANS_QK_update_config_option("importIntoVaultara", c.import), 0);
+    if (c.async) setenv("QKII_LV_ASYNCHRONOUS_KPD_DF_TRANSLATION", "1", 1);
+    QKTOLV::qktolv_jt_names_s names{};
+    QKTOLV::qktolv_data_s data{};
+    data.bulk = c.bulk;
+    data.jt_names = &names;
+    EXPECT_TRUE(SaveModel(c.record ? &data : nullptr));
+    unsetenv("QKII_LV_ASYNCHRONOUS_KPD_DF_TRANSLATION");
+    EXPECT_EQ(calls(), c.call);
+    SM_free(names.jt_file);
+    SM_free(names.leaf);
+  }
+}
+
 TEST_F(LvtransFilingTest, MergedTranslationNamesItsFileFromUseRefsets) {
   struct Case {
     const char* use_refsets;
