@@ -105,33 +105,25 @@ void SetHostText(char** field, const std::string& text) {
 // The folder the JT files of a filing save are written in: made under the data-management
 // start-up folder (reused by a bulk upload, made afresh otherwise), else placed under
 // QKII_TMP_DIR without being made. Empty when neither gives one.
-struct Staging {
-  std::string folder;
-  bool made = false;
-};
-
-Staging MakeStagingFolder(bool bulk) {
+std::string MakeStagingFolder(bool bulk) {
   const std::string name = (bulk ? "qvjt_bulkjtupload_" : "qvjt_") + std::to_string(getpid());
   const std::string startup = QKMGR_startup_directory();
   std::string folder;
   CFI_merge_fspec(startup.c_str(), name.c_str(), &folder);
-  Staging staging;
   bool ok = !startup.empty() && CFI_directory_exists(startup.c_str()) && access(startup.c_str(), W_OK) == 0;
   if (ok && CFI_directory_exists(folder.c_str()) && !bulk) ok = CFI_delete_directory_recursively(folder.c_str()) == 0;
   if (ok && !CFI_directory_exists(folder.c_str())) ok = CFI_create_directory_path(folder.c_str()) == 0;
-  if (ok) {
-    staging.folder = folder;
-    staging.made = true;
-    return staging;
-  }
+  if (ok) return folder;
   const char* tmp = std::getenv("QKII_TMP_DIR");
   if (tmp == nullptr) {
     // The folder that could not be made is what the user needs to look at.
     ERROR_lprintf("+++ Failed to create directory for JT Write at: %s\n", folder.c_str());
-    return staging;
+    return "";
   }
-  CFI_merge_fspec(tmp, name.c_str(), &staging.folder);
-  return staging;
+  // The translator makes this one as it writes into it.
+  std::string fallback;
+  CFI_merge_fspec(tmp, name.c_str(), &fallback);
+  return fallback;
 }
 
 // The leaf of a filing save's JT file: the reference-set name, or under a merged translation the
@@ -228,8 +220,11 @@ class RefsetSave {
         jt_folder_(jt_folder != nullptr ? jt_folder : ""),
         data_(data) {}
   ~RefsetSave() {
-    // A staging folder of a single save holds only what it filed; a bulk upload reads it later.
-    if (staging_.made && !bulk_) CFI_delete_directory_recursively(staging_.folder.c_str());
+    // A staging folder of a single save holds only what it filed, whoever made it; a bulk upload
+    // reads it later.
+    if (!staging_.empty() && !bulk_ && CFI_directory_exists(staging_.c_str())) {
+      CFI_delete_directory_recursively(staging_.c_str());
+    }
   }
   RefsetSave(const RefsetSave&) = delete;
   RefsetSave& operator=(const RefsetSave&) = delete;
@@ -263,7 +258,7 @@ class RefsetSave {
   std::string part_file_;
   bool dm_ = false, filing_ = false, master_ = true, bulk_ = false, vismerge_ = false, named_config_ = false;
   std::string use_refsets_;
-  Staging staging_;
+  std::string staging_;
   std::string folder_, leaf_, jt_file_;
   bool succeeded_ = false;
 };
@@ -289,13 +284,13 @@ bool RefsetSave::SetUp() {
       return false;
     }
     staging_ = MakeStagingFolder(bulk_);
-    if (staging_.folder.empty()) return false;
+    if (staging_.empty()) return false;
     if (config_file_ == nullptr && data_ == nullptr) LVTRANS_QK_read_config_file(nullptr, nullptr, 1);
     use_refsets_ = Kora::Lvtrans::ConfigOption("useRefsets");
     const std::string named = Kora::Lvtrans::ConfigOption("configureFileName");
     named_config_ = named == "true" || named == "TRUE";
     leaf_ = FilingLeaf(part_, part_file_.c_str(), refset_name_, vismerge_, use_refsets_);
-    folder_ = staging_.folder;
+    folder_ = staging_;
   } else {
     DirAndLeaf(part_file_.c_str(), refset_name_.utf8_str(), &folder_, &leaf_);
   }

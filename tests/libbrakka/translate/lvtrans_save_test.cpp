@@ -462,6 +462,19 @@ TEST_F(LvtransFilingTest, FailedStagingFolderNamesTheFolderThatFailed) {
   EXPECT_TRUE(Datasets().empty());
 }
 
+TEST_F(LvtransFilingTest, StagingFolderUnderTheTemporaryFolderIsUsedAndRemoved) {
+  QKMGR_set_startup_directory((dir_ + "/no/such/startup").c_str());
+  const std::string tmp = dir_ + "/tmp";
+  std::filesystem::create_directories(tmp);
+  setenv("QKII_TMP_DIR", tmp.c_str(), 1);
+  SYSLOG_clear();
+  EXPECT_TRUE(SaveModel(nullptr)) << SYSLOG_ask_contents();
+  auto datasets = Datasets();
+  ASSERT_EQ(datasets.count("4711_A"), 1u);
+  EXPECT_EQ(ReadBackBytes(datasets["4711_A"].bytes), (std::vector<int>{3}));
+  EXPECT_FALSE(std::filesystem::exists(tmp + "/qvjt_" + std::to_string(getpid())));
+}
+
 TEST_F(LvtransFilingTest, ListedReferenceSetsThePartLacksLoseTheirDatasetOnlyWhereDataManagementCanDelete) {
   const std::string jt = dir_ + "/old.jt";
   std::ofstream(jt) << "JT2QV-TEST 1\n";
