@@ -458,7 +458,10 @@ void RefsetSave::SavePromotionJts(const Collected& collected) {
       const tag_t component_part = OCC_ask_part_of_part_occ(part_occ);
       const tag_t component = OCC_ask_component_of_part_occ(part_occ);
       const char* component_refset = component != NULL_TAG ? ASSY_ask_component_ref_set(component) : nullptr;
-      const bool whole = component_refset == nullptr || std::strcmp(component_refset, "None") == 0;
+      // A component that shows its entire part (no reference set: "" in this host) is named as one
+      // showing "None".
+      const bool whole =
+          component_refset == nullptr || *component_refset == '\0' || std::strcmp(component_refset, "None") == 0;
       std::string own_leaf;
       const char* component_file = component_part != NULL_TAG ? PART_ask_filename_of_part(component_part) : "";
       DirAndLeaf(component_file, whole ? refset_name_.utf8_str() : component_refset, nullptr, &own_leaf);

@@ -6,15 +6,18 @@
 #include <kora/assy.h>
 #include <kora/attr.h>
 #include <kora/cfi.h>
+#include <kora/checksum_stream.h>
 #include <kora/dm_services.h>
 #include <kora/dm_translation.h>
 #include <kora/error.h>
 #include <kora/mach.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/part_files.h>
 #include <kora/part_structure.h>
 #include <kora/pman.h>
+#include <kora/prom.h>
 #include <kora/qkmgr_jt.h>
 #include <kora/refset.h>
 #include <kora/rm_lvdset.h>
@@ -255,6 +258,108 @@ TEST_F(LvtransSaveTest, FailedTranslationOnSaveIsUndoneAndThePartStillSaves) {
             std::string::npos);
   EXPECT_FALSE(HasOutputNote(part));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/wheel.prt"));
+}
+
+// An assembly whose component WHEEL shows a block of its part, optionally promoted into the
+// assembly, beside a component of an empty part.
+class LvtransPromotionSaveTest : public LvtransSaveTest {
+ protected:
+  void Build(const std::string& file, bool promoted) {
+    const tag_t work = part_;
+    car_ = NamedPart(file);
+    wheel_ = NamedPart(dir_ + "/wheel.prt");
+    part_ = wheel_;
+    const tag_t base = MakeSolids(MakeBlock(), 40).body;
+    wheel_instance_ = ASSY_create_component(car_, wheel_, "WHEEL", nullptr, nullptr);
+    spare_ = NamedPart(dir_ + "/spare.prt");
+    ASSY_create_component(car_, spare_, "SPARE", nullptr, nullptr);
+    if (promoted) {
+      part_ = car_;
+      PROM_make_promotion(MakeSolids(MakeBlock(), 41).body, base);
+    }
+    part_ = work;
+  }
+  void Close() {
+    for (const tag_t part : {car_, wheel_, spare_}) PART_close(part);
+  }
+  std::string SubFile() const { return std::to_string(TAG_ask_sub_file_id_of_tag(wheel_instance_)); }
+  tag_t car_ = NULL_TAG, wheel_ = NULL_TAG, spare_ = NULL_TAG, wheel_instance_ = NULL_TAG;
+};
+
+TEST_F(LvtransPromotionSaveTest, PromotedComponentsGetPromotionJtFilesOrOverrides) {
+  struct Case {
+    bool promoted;
+    bool filing;
+    bool bulk;
+    bool result;
+    std::vector<std::string> overrides;
+  };
+  const Case cases[] = {
+      {true, false, false, true, {}},
+      // A component reached only through its body occurrences gets nothing of its own.
+      {false, false, false, false, {}},
+      {true, true, false, true, {"CAR_A_None"}},
+      {true, true, true, true, {"CAR_A_None_PROMOTION"}},
+      {false, true, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.promoted << c.filing << c.bulk);
+    const std::string folder = dir_ + "/" + std::to_string(&c - cases);
+    std::filesystem::create_directories(folder);
+    QKMGR_forget_jt_datasets();
+    RTENV_set_qkmanager_active(c.filing);
+    QKMGR_set_startup_directory(folder.c_str());
+    QKMGR_set_capability("Assembly_Arrangements", true);
+    Build(c.filing ? "@DB/CAR/A" : folder + "/car.prt", c.promoted);
+    QKTOLV::qktolv_jt_names_s names{};
+    QKTOLV::qktolv_data_s data{};
+    data.bulk = c.bulk;
+    data.jt_names = &names;
+    EXPECT_EQ(Kora::Lvtrans::SaveRefsetJtData(car_, Kora::UString("None"), false, nullptr, false,
+                                              c.filing ? "CAR/A" : nullptr, nullptr, &data),
+              c.result);
+    EXPECT_EQ(data.nothing_translated, !c.promoted);
+    std::vector<std::string> filed;
+    for (const QKMGR_jt_dataset_s& d : QKMGR_ask_jt_datasets("@DB/CAR/A")) {
+      filed.push_back(d.name);
+      EXPECT_TRUE(d.has_file) << d.name;
+      EXPECT_EQ(d.component, TAG_ask_sub_file_id_of_tag(wheel_instance_)) << d.name;
+    }
+    // The promotion is an override of the component, never the assembly's own JT.
+    EXPECT_EQ(filed, c.overrides);
+    if (!c.filing) {
+      const std::set<std::string> files =
+          c.promoted ? std::set<std::string>{"wheel__None_" + SubFile() + "_PROM_car__None.jt"} : std::set<std::string>{};
+      EXPECT_EQ(JtFiles(folder), files);
+    }
+    SM_free(names.jt_file);
+    SM_free(names.leaf);
+    Close();
+  }
+}
+
+TEST_F(LvtransPromotionSaveTest, OverridesOfComponentsThatWentAreDroppedOnTheNextSave) {
+  RTENV_set_qkmanager_active(true);
+  QKMGR_set_startup_directory(dir_.c_str());
+  QKMGR_set_capability("Assembly_Arrangements", true);
+  Build("@DB/CAR/A", true);
+  const auto save = [&] {
+    return Kora::Lvtrans::SaveRefsetJtData(car_, Kora::UString("None"), false, nullptr, false, "CAR/A", nullptr,
+                                           nullptr);
+  };
+  ASSERT_TRUE(save());
+  ASSERT_EQ(QKMGR_ask_jt_datasets("@DB/CAR/A").size(), 1u);
+  ASSY_delete_component(wheel_instance_);
+  EXPECT_FALSE(save());
+  EXPECT_TRUE(QKMGR_ask_jt_datasets("@DB/CAR/A").empty());
+  // A part analyses its overrides only while it has components.
+  ASSERT_EQ(QKMGR_import_override_jt_file("@DB/CAR/A", false, "None", nullptr,
+                                          OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(car_)).at(0)),
+            0);
+  for (const tag_t component : ASSY_ask_components_of_part(car_)) ASSY_delete_component(component);
+  EXPECT_FALSE(save());
+  EXPECT_EQ(QKMGR_ask_jt_datasets("@DB/CAR/A").size(), 1u);
+  Close();
 }
 
 class LvtransFilingTest : public LvtransSaveTest {
