@@ -134,12 +134,12 @@ class Service : public ITranslationService {
     for (const TranslationObjectDataPtr& data : Store().Of(object)) {
       auto& uploaded = TranslationStore::Uploaded(*data);
       for (const auto& [name, bytes] : uploaded) {
-        QKMGR_jt_dataset_s dataset;
-        dataset.name = name.str();
-        dataset.bytes = bytes;
-        dataset.has_file = true;
-        QKMGR__file_jt_dataset(object.FirstIdentifier().str(), object.SecondIdentifier().str(), dataset);
-        committed = true;
+        if (QKMGR__commit_jt_dataset(object.FirstIdentifier().str(), object.SecondIdentifier().str(), name.str(),
+                                     bytes)) {
+          committed = true;
+        } else {
+          TranslationStore::Note(error, 2, "Not a JT dataset file name: " + name.str());
+        }
       }
       if (!uploaded.empty()) TranslationStore::SetTarget(*data);
       uploaded.clear();

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -67,6 +68,15 @@ uint32_t ComponentKey(tag_t part_occ) {
 }
 
 void ForgetSheet(tag_t part) { S().sheets.erase(part); }
+
+// One revision has one primary JT.
+void FileOwnDataset(const RevisionKey& revision, const QKMGR_jt_dataset_s& dataset) {
+  auto& datasets = S().own[revision];
+  if (dataset.primary) {
+    for (auto& [name, other] : datasets) other.primary = false;
+  }
+  datasets[dataset.name] = dataset;
+}
 
 }  // namespace
 
@@ -125,9 +135,10 @@ int QKMGR_import_jt_file(const char* part_file, bool primary, const char* name, 
   QKMGR_jt_dataset_s dataset;
   if (!ReadFile(jt_file, &dataset.bytes)) return QKMGR_ERR_JT_FILE_UNREADABLE;
   dataset.name = DatasetName(*revision, primary, name);
+  dataset.jt_name = name != nullptr ? name : "";
   dataset.has_file = true;
   dataset.primary = primary;
-  QKMGR__file_jt_dataset(revision->first, revision->second, dataset);
+  FileOwnDataset(*revision, dataset);
   if (dataset_name != nullptr) *dataset_name = dataset.name;
   return 0;
 }
@@ -142,6 +153,7 @@ int QKMGR_import_override_jt_file(const char* part_file, bool primary, const cha
     dataset.has_file = true;
   }
   dataset.name = DatasetName(*revision, primary, name);
+  dataset.jt_name = name != nullptr ? name : "";
   dataset.primary = primary;
   dataset.component = ComponentKey(part_occ);
   S().overrides[*revision][dataset.component] = dataset;
@@ -190,13 +202,24 @@ std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets(const char* part_file) {
                   : std::vector<QKMGR_jt_dataset_s>();
 }
 
-void QKMGR__file_jt_dataset(const std::string& number, const std::string& revision, const QKMGR_jt_dataset_s& dataset) {
-  auto& datasets = S().own[{number, revision}];
-  // One revision has one primary JT.
-  if (dataset.primary) {
-    for (auto& [name, other] : datasets) other.primary = false;
-  }
-  datasets[dataset.name] = dataset;
+bool QKMGR__commit_jt_dataset(const std::string& number, const std::string& revision, const std::string& file_name,
+                              const std::string& bytes) {
+  const auto ends = [&](const char* tail) {
+    const size_t n = std::strlen(tail);
+    return file_name.size() > n && file_name.compare(file_name.size() - n, n, tail) == 0;
+  };
+  const bool primary = ends("$.jt");
+  if (!primary && !ends(".jt")) return false;
+  const std::string jt_name = file_name.substr(0, file_name.size() - (primary ? 4 : 3));
+  const RevisionKey key{number, revision};
+  QKMGR_jt_dataset_s dataset;
+  dataset.name = DatasetName(key, primary, jt_name.c_str());
+  dataset.jt_name = jt_name;
+  dataset.bytes = bytes;
+  dataset.has_file = true;
+  dataset.primary = primary;
+  FileOwnDataset(key, dataset);
+  return true;
 }
 
 void QKMGR_forget_jt_datasets() { S() = State(); }

@@ -376,6 +376,14 @@ class LvtransFilingTest : public LvtransSaveTest {
     for (const QKMGR_jt_dataset_s& d : QKMGR_ask_jt_datasets("@DB/4711/A")) out[d.name] = d;
     return out;
   }
+  // The translations the translation service keeps for the part's revision.
+  std::vector<Kora::DataManagement::Services::Translation::TranslationObjectDataPtr> Translations() const {
+    auto* service = Kora::DataManagement::Services::ServiceFactory::GetTranslationService();
+    Kora::DataManagement::Services::Translation::OperationError error;
+    return service->GetTranslationStatus(
+        service->GetTranslationHandle(Kora::DataManagement::QKMGR_ask_plm_object_of_part(part_), Kora::UString()),
+        &error);
+  }
   bool SaveModel(QKTOLV::qktolv_data_s* data) {
     return LVTRANS_QK_save_lumivue_data(part_, OCC_find_ref_set_by_name(part_, "MODEL"), {Kora::UString("MODEL")},
                                         nullptr, false, true, nullptr, data);
@@ -395,21 +403,26 @@ TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationServ
   // The staging folder of a single save is gone afterwards.
   EXPECT_FALSE(std::filesystem::exists(Staging()));
 
-  // With a record the translation service files it under the JT name.
+  // With a record the translation service files it: the same primary dataset, now holding what
+  // the service committed.
   QKTOLV::qktolv_data_s data{};
+  OCC_add_to_reference_set(OCC_find_ref_set_by_name(part_, "MODEL"), MakeStrip(part_, 4), false);
   ASSERT_TRUE(SaveModel(&data));
   datasets = Datasets();
-  ASSERT_EQ(datasets.count("MODEL$.jt"), 1u);
-  EXPECT_EQ(ReadBackBytes(datasets["MODEL$.jt"].bytes), (std::vector<int>{3}));
+  ASSERT_EQ(datasets.size(), 1u);
+  EXPECT_TRUE(datasets["4711_A"].primary);
+  EXPECT_EQ(datasets["4711_A"].jt_name, "MODEL");
+  EXPECT_EQ(ReadBackBytes(datasets["4711_A"].bytes), (std::vector<int>{3, 4}));
   EXPECT_FALSE(data.nothing_translated);
   // The switch to the older filing imports it even with a record.
   setenv("QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT", "1", 1);
   QKMGR_forget_jt_datasets();
+  DM_TRANSLATION_reset();
   ASSY_set_save_lumivue(true);
   QKMGR_set_startup_directory(dir_.c_str());
   ASSERT_TRUE(SaveModel(&data));
   EXPECT_EQ(Datasets().count("4711_A"), 1u);
-  EXPECT_EQ(Datasets().count("MODEL$.jt"), 0u);
+  EXPECT_TRUE(Translations().empty());
   unsetenv("QKII_LV_ENABLE_PDI_CALL_TO_UPLOAD_JT");
 
   // A dataset that holds the current file already is left as it is.
@@ -500,14 +513,14 @@ TEST_F(LvtransFilingTest, MergedTranslationNamesItsFileFromUseRefsets) {
   struct Case {
     const char* use_refsets;
     std::vector<std::string> model_names;
-    const char* dataset;
+    const char* jt_name;
   };
   const Case cases[] = {
-      {"DEFAULT", {"MODEL"}, "MODEL$.jt"},
-      {"ALL", {"MODEL"}, "MODEL$.jt"},
+      {"DEFAULT", {"MODEL"}, "MODEL"},
+      {"ALL", {"MODEL"}, "MODEL"},
       // The customer default's set is missing: the set holding what is shown names the file.
-      {"DEFAULT", {"PRIMARY"}, "MODEL$.jt"},
-      {"ALL", {"PRIMARY"}, "PRIMARY$.jt"},
+      {"DEFAULT", {"PRIMARY"}, "MODEL"},
+      {"ALL", {"PRIMARY"}, "PRIMARY"},
   };
   ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
   for (const Case& c : cases) {
@@ -521,9 +534,10 @@ TEST_F(LvtransFilingTest, MergedTranslationNamesItsFileFromUseRefsets) {
     QKTOLV::qktolv_data_s data{};
     SYSLOG_clear();
     EXPECT_TRUE(SaveModel(&data)) << SYSLOG_ask_contents();
+    // The merged translation is the revision's primary JT, filed under the name it was given.
     std::vector<std::string> names;
-    for (const auto& [name, dataset] : Datasets()) names.push_back(name);
-    EXPECT_EQ(names, std::vector<std::string>{c.dataset});
+    for (const auto& [name, dataset] : Datasets()) names.push_back(name + " " + dataset.jt_name);
+    EXPECT_EQ(names, std::vector<std::string>{std::string("4711_A ") + c.jt_name});
   }
   ASSY_set_model_reference_sets({"MODEL"});
 }
@@ -601,6 +615,18 @@ TEST_F(LvtransFilingTest, ListedReferenceSetsThePartLacksLoseTheirDatasetOnlyWhe
       EXPECT_EQ(ReadBackBytes(Datasets()["4711_A_LIGHT"].bytes), (std::vector<int>{2}));
     }
   }
+}
+
+TEST_F(LvtransFilingTest, DatasetFiledThroughTheServiceIsDeletedWithItsReferenceSet) {
+  QKMGR_set_capability("Delete_JT_File_Support", true);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "LIGHT"), 0);
+  QKTOLV::qktolv_data_s data{};
+  ASSERT_TRUE(LVTRANS_QK_save_lumivue_data(part_, NULL_TAG, {}, nullptr, false, true, nullptr, &data));
+  ASSERT_EQ(Datasets().count("4711_A_LIGHT"), 1u);
+  EXPECT_FALSE(Datasets()["4711_A_LIGHT"].primary);
+  OCC_delete_ref_set(OCC_find_ref_set_by_name(part_, "LIGHT"));
+  EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(part_, NULL_TAG, {}, nullptr, false, true, nullptr, &data));
+  EXPECT_TRUE(Datasets().empty());
 }
 
 TEST_F(LvtransFilingTest, DrawingsAndSheetsAreNotTranslated) {

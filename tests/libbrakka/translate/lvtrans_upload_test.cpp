@@ -92,7 +92,8 @@ TEST_F(LvtransUploadTest, OnlyASevereCommitErrorFailsTheUpload) {
     }
     const std::vector<std::string> filed = DatasetNames("4711", "A");
     if (c.result) {
-      EXPECT_EQ(filed, std::vector<std::string>{c.dataset_flag ? "MODEL$.jt" : "MODEL.jt"});
+      // "$.jt" files the revision's primary JT.
+      EXPECT_EQ(filed, std::vector<std::string>{c.dataset_flag ? "4711_A" : "4711_A_MODEL"});
     } else {
       EXPECT_TRUE(filed.empty());
     }
@@ -138,7 +139,7 @@ TEST_F(LvtransUploadTest, AugmentedDataPartFilesIntoItsDesignElement) {
   EXPECT_EQ(matching->GetDatasetFileName().str(), "MODEL$.jt");
   EXPECT_TRUE(matching->HasTarget());
   EXPECT_EQ(DatasetNames(object->FirstIdentifier().str(), object->SecondIdentifier().str()),
-            std::vector<std::string>{"MODEL$.jt"});
+            std::vector<std::string>{object->FirstIdentifier().str() + "_" + object->SecondIdentifier().str()});
 }
 
 TEST_F(LvtransUploadTest, PartWithoutDataManagementObjectIsRefused) {

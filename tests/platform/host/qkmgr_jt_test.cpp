@@ -105,6 +105,9 @@ TEST_F(QkmgrJtTest, TranslationServiceCommitsOnlyWhatWasUploaded) {
   EXPECT_TRUE(data->HasTarget());
   ASSERT_EQ(QKMGR_ask_jt_datasets("@DB/4711/A").size(), 1u);
   EXPECT_EQ(QKMGR_ask_jt_datasets("@DB/4711/A")[0].bytes, "jt bytes");
+  // Named as an import names it, so that deleting the dataset finds it.
+  EXPECT_EQ(QKMGR_ask_jt_datasets("@DB/4711/A")[0].name, "4711_A_MODEL");
+  EXPECT_EQ(QKMGR_delete_jt_file("@DB/4711/A", false, "MODEL", nullptr), 0);
   // The same object asked again keeps its translations.
   const auto again = service->GetTranslationHandle(DM_SERVICES_add_object("4711", "A"), Kora::UString());
   EXPECT_EQ(service->GetTranslationStatus(again, &fine), std::vector<Translation::TranslationObjectDataPtr>{data});

@@ -47,11 +47,14 @@ bool RTENV_ask_jt_editing_active();
 void RTENV_set_jt_editing_active(bool active);
 
 // ---- JT datasets ------------------------------------------------------------------------------------
-// A JT dataset of an item revision: its name, the bytes of the JT file filed (none for an empty
-// override), whether it is the revision's primary JT, and for an override the sub-file id of the
-// component it stands for (0 for the revision's own datasets).
+// A JT dataset of an item revision: its name, the JT name it was filed with, the bytes of the JT
+// file filed (none for an empty override), whether it is the revision's primary JT, and for an
+// override the sub-file id of the component it stands for (0 for the revision's own datasets).
+// Every way of filing names a revision's own datasets by one rule: "<number>_<revision>" for the
+// primary JT, "<number>_<revision>_<JT name>" for the others.
 struct QKMGR_jt_dataset_s {
   std::string name;
+  std::string jt_name;
   std::string bytes;
   bool has_file = false;
   bool primary = false;
@@ -77,8 +80,11 @@ int QKMGR_analyze_override_jt_datasets(const char* part_file, int count, const t
 std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets_of_revision(const std::string& number,
                                                                   const std::string& revision);
 std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets(const char* part_file);
-// Files a dataset of the revision as the translation service commits it (replacing one of the name).
-void QKMGR__file_jt_dataset(const std::string& number, const std::string& revision, const QKMGR_jt_dataset_s& dataset);
+// Files the bytes the translation service commits under a dataset file name into the revision's
+// datasets: "<JT name>$.jt" is the primary JT, "<JT name>.jt" another one, named by the rule above
+// (replacing one of the name). False for a file name that is neither.
+bool QKMGR__commit_jt_dataset(const std::string& number, const std::string& revision, const std::string& file_name,
+                              const std::string& bytes);
 // Forgets every dataset, capability, start-up folder and setting above (tests).
 void QKMGR_forget_jt_datasets();
 
