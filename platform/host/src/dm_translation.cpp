@@ -100,7 +100,8 @@ class Service : public ITranslationService {
   TranslationObjectDataPtr CreateObjectDataForTranslationHandle(const TranslationHandlePtr& handle,
                                                                 OperationError* error) override {
     if (Store().Report("CreateObjectDataForTranslationHandle", error) || handle == nullptr) return nullptr;
-    auto data = std::make_shared<TranslationObjectData>(JT_TRANSLATION_TYPE);
+    // Made for this handle, so it is the translation a later upload through the handle matches.
+    auto data = std::make_shared<TranslationObjectData>(JT_TRANSLATION_TYPE, true);
     Store().Of(*handle->Object()).push_back(data);
     return data;
   }
@@ -141,7 +142,11 @@ class Service : public ITranslationService {
           TranslationStore::Note(error, 2, "Not a JT dataset file name: " + name.str());
         }
       }
-      if (!uploaded.empty()) TranslationStore::SetTarget(*data);
+      // What is committed is not uploaded again by a later upload of another translation.
+      if (!uploaded.empty()) {
+        TranslationStore::SetTarget(*data);
+        data->GetUploadOptions().upload = 0;
+      }
       uploaded.clear();
     }
     if (!committed) TranslationStore::Note(error, 3, "Nothing was uploaded to commit for " + handle->GetName().str());

@@ -142,6 +142,28 @@ TEST_F(LvtransUploadTest, AugmentedDataPartFilesIntoItsDesignElement) {
             std::vector<std::string>{object->FirstIdentifier().str() + "_" + object->SecondIdentifier().str()});
 }
 
+TEST_F(LvtransUploadTest, TranslationMadeByAnUploadIsTheOneLaterUploadsFill) {
+  const tag_t workset = NamedPart("@DB/W1/A");
+  const tag_t augmented = NamedPart(dir_ + "/augmented.prt");
+  PART_set_augmented_data_part(augmented, true);
+  auto* element = Kora::Assy::Core::CreateModelElementRevision(workset, Kora::Assy::Core::ModelElementRevisionClassId);
+  element->SetOverridePart(augmented);
+  const auto object = Kora::DataManagement::QKMGR_ask_plm_object_of_model_element(element);
+  auto* service = Kora::DataManagement::Services::ServiceFactory::GetTranslationService();
+  const auto handle = service->GetTranslationHandle(object, Kora::UString());
+  for (int upload = 1; upload <= 3; ++upload) {
+    SCOPED_TRACE(upload);
+    SYSLOG_clear();
+    ASSERT_TRUE(Upload(augmented, true));
+    Translation::OperationError error;
+    const auto translations = service->GetTranslationStatus(handle, &error);
+    ASSERT_EQ(translations.size(), 1u);
+    EXPECT_EQ(translations[0]->GetUploadOptions().upload, 0) << "committed, not uploaded again";
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Found existing target JT"), upload == 1 ? 0 : 1);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Did not find  existing target JT"), upload == 1 ? 1 : 0);
+  }
+}
+
 TEST_F(LvtransUploadTest, PartWithoutDataManagementObjectIsRefused) {
   const tag_t local = NamedPart(dir_ + "/local.prt");
   SYSLOG_clear();

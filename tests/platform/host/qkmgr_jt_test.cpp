@@ -103,6 +103,7 @@ TEST_F(QkmgrJtTest, TranslationServiceCommitsOnlyWhatWasUploaded) {
   service->CommitTranslation(handle, &fine);
   EXPECT_FALSE(fine.HasErrors());
   EXPECT_TRUE(data->HasTarget());
+  EXPECT_EQ(data->GetUploadOptions().upload, 0);
   ASSERT_EQ(QKMGR_ask_jt_datasets("@DB/4711/A").size(), 1u);
   EXPECT_EQ(QKMGR_ask_jt_datasets("@DB/4711/A")[0].bytes, "jt bytes");
   // Named as an import names it, so that deleting the dataset finds it.
@@ -114,6 +115,7 @@ TEST_F(QkmgrJtTest, TranslationServiceCommitsOnlyWhatWasUploaded) {
 
   // A mapped file that cannot be read is a severe upload error.
   data->SetFileMapping({{Kora::UString("MODEL.jt"), Kora::UString(dir_ + "/gone.jt")}});
+  data->GetUploadOptions().upload = 1;
   Translation::OperationError unreadable;
   service->UploadTranslationData(handle, &unreadable);
   EXPECT_EQ(unreadable.severity, 3);

@@ -96,7 +96,7 @@ class ITranslationService {
   // The object's translations, in the order they were made.
   virtual std::vector<TranslationObjectDataPtr> GetTranslationStatus(const TranslationHandlePtr& handle,
                                                                      OperationError* error) = 0;
-  // A new JT translation of the object, without target.
+  // A new JT translation of the object, without target, matching the handle it was made for.
   virtual TranslationObjectDataPtr CreateObjectDataForTranslationHandle(const TranslationHandlePtr& handle,
                                                                         OperationError* error) = 0;
   // Records the metadata of a new translation beside the targets it replaces.
@@ -106,7 +106,8 @@ class ITranslationService {
   // Reads the mapped files of every translation whose upload switch is 1 (severity 3 for a file that
   // cannot be read).
   virtual void UploadTranslationData(const TranslationHandlePtr& handle, OperationError* error) = 0;
-  // Makes the uploaded files datasets of the object's revision (severity 3 when nothing was uploaded).
+  // Makes the uploaded files datasets of the object's revision (severity 3 when nothing was uploaded)
+  // and clears the upload switch of each translation committed.
   virtual void CommitTranslation(const TranslationHandlePtr& handle, OperationError* error) = 0;
 };
 
