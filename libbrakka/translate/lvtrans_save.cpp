@@ -5,6 +5,7 @@
 #include <kora/callback.h>
 #include <kora/cfi.h>
 #include <kora/error.h>
+#include <kora/foreign_file_types.h>
 #include <kora/l10n.h>
 #include <kora/mach.h>
 #include <kora/part.h>
@@ -16,7 +17,6 @@
 #include <kora/ui_dialogs.h>
 #include <lvtrans.h>
 #include <lvtrans_save.h>
-#include <strings.h>
 
 #include <cctype>
 #include <memory>
@@ -55,14 +55,6 @@ bool SaveForRefset(tag_t part, const Kora::UString& name, bool primary, const ch
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-// Host file type 2 is the part file.
-bool IsPartFile(const char* file) {
-  const std::string name = file != nullptr ? file : "";
-  const size_t dot = name.find_last_of('.');
-  return dot != std::string::npos && name.find('/', dot) == std::string::npos &&
-         strcasecmp(name.c_str() + dot + 1, "prt") == 0;
 }
 
 class SaveLumivue {
@@ -159,7 +151,7 @@ bool LVTRANS_QK_save_lumivue_data(tag_t part, tag_t refset, const std::vector<Ko
                                   QKTOLV::qktolv_data_s* data) {
   const bool dm = RTENV_ask_qkmanager_active();
   if (!ASSY_ask_save_lumivue() || (dm && !QKMGR_ask_save_lumivue_dataset(part))) return false;
-  if (IsPartFile(PART_ask_filename_of_part(part))) {
+  if (CFI_get_file_type_(PART_ask_filename_of_part(part)) == CFI_PART_FILE_TYPE) {
     char* shown = PART_name_for_display(1, part);
     const Kora::UString format = Kora::System::L10N::Localize("lvtrans", "SavingJtData", "Saving JT data for part %s");
     mtStatusAreaImmediate(Kora::UString::Format(format.utf8_str(), shown != nullptr ? shown : ""));

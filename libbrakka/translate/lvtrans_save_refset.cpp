@@ -203,9 +203,6 @@ bool AnyPromoted(const Collected& c) {
   return false;
 }
 
-// A part with no components of its own.
-bool IsPiecePart(tag_t part) { return OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part)).empty(); }
-
 // One save's state, so that every way out cleans up the same.
 class RefsetSave {
  public:
@@ -523,7 +520,7 @@ void RefsetSave::SavePromotionJts(const Collected& collected) {
 }
 
 void RefsetSave::AnalyzeOverrides(const Collected& collected) {
-  if (OldPromotion() || !filing_ || !QKMGR_ask_capability(kArrangementsCapability) || !master_ || IsPiecePart(part_)) {
+  if (OldPromotion() || !filing_ || !QKMGR_ask_capability(kArrangementsCapability) || !master_ || ASSY_is_piece_part(part_)) {
     return;
   }
   QKMGR_analyze_override_jt_datasets(part_file_.c_str(), static_cast<int>(collected.promoted.size()),

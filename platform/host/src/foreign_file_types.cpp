@@ -161,7 +161,10 @@ int QY_ask_foreign_file_type(const char* fspec) {
   return 0;
 }
 
-int CFI_get_file_type_(const char* fspec) { return QY_ask_foreign_file_type(fspec); }
+int CFI_get_file_type_(const char* fspec) {
+  if (const int foreign = QY_ask_foreign_file_type(fspec); foreign != 0) return foreign;
+  return fspec != nullptr && ExtensionOf(fspec) == "prt" ? CFI_PART_FILE_TYPE : 0;
+}
 
 bool QY_is_kernel_file_type(int type) {
   for (const ForeignType& entry : Types()) {

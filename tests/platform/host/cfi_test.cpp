@@ -237,6 +237,10 @@ TEST(PartFileTest, QyStreamsBecomeReadOnlyChannelsAndForeignTypesGoByExtension) 
   QY_register_foreign_file_type("kfx", 8, true);
   EXPECT_EQ(QY_ask_foreign_file_type("/d/model.frn"), 7);
   EXPECT_EQ(QY_ask_foreign_file_type("/d.frn/model"), 0);
+  // Beside the foreign types the host knows its own part files.
+  EXPECT_EQ(CFI_get_file_type_("/d/model.frn"), 7);
+  EXPECT_EQ(CFI_get_file_type_("/d/model.PRT"), CFI_PART_FILE_TYPE);
+  EXPECT_EQ(CFI_get_file_type_("/d.prt/model"), 0);
   EXPECT_FALSE(QY_is_kernel_file_type(7));
   EXPECT_TRUE(QY_is_kernel_file_type(8));
   auto stream = std::make_shared<Kora::QY::Stream>(std::vector<unsigned char>{'h', 'i'});

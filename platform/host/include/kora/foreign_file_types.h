@@ -68,5 +68,8 @@ void QY_clear_foreign_file_types();
 // The host file-type number of the type that takes the file, 0 when none does or it has none.
 int QY_ask_foreign_file_type(const char* fspec);
 bool QY_is_kernel_file_type(int type);
-// The host file type of a file name (QY_ask_foreign_file_type).
+// The host file type of a file name: that of the foreign type that takes it
+// (QY_ask_foreign_file_type), else CFI_PART_FILE_TYPE for a native part file (extension "prt",
+// any case), else 0.
+constexpr int CFI_PART_FILE_TYPE = 2;
 int CFI_get_file_type_(const char* fspec);
