@@ -530,7 +530,8 @@ void RefsetSave::AnalyzeOverrides(const Collected& collected) {
 void RefsetSave::CleanUp() { LVTRANS_QK_delete_polycad_object(); }
 
 void RefsetSave::GenerateLcxml() {
-  if (!Env().lcxml_on_save.IsEnabled() || dm_ || data_ != nullptr ||
+  const bool root = OCC_ask_root_part_of_part_occ(OCC_ask_root_part_occ(part_)) == part_;
+  if (!Env().lcxml_on_save.IsEnabled() || dm_ || data_ != nullptr || !root ||
       !Kora::Display::PartApi::IsActiveDisplayedPart(part_)) {
     return;
   }

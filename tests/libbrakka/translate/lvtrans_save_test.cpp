@@ -6,6 +6,7 @@
 #include <kora/assy.h>
 #include <kora/attr.h>
 #include <kora/cfi.h>
+#include <kora/context.h>
 #include <kora/checksum_stream.h>
 #include <kora/dm_services.h>
 #include <kora/dm_translation.h>
@@ -228,6 +229,46 @@ TEST_F(LvtransSaveTest, AllSavesEachReferenceSetUnderItsOwnNameAndFailsWhenNothi
   OCC_create_ref_set(hollow, "Bare");
   EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(hollow, NULL_TAG, {}, nullptr, false, true, nullptr, nullptr));
   EXPECT_EQ(JtFiles(dir_).size(), 2u);
+}
+
+TEST_F(LvtransSaveTest, DisplayedPartAsksForLcxmlWhenTheSwitchAndTheOptionSaySo) {
+  const auto calls = ModuleSymbol<const char* (*)()>("LVTRANS__ask_calls");
+  const tag_t car = MakePart(dir_ + "/car.prt", 1, 1);
+  const tag_t wheel = MakePart(dir_ + "/wheel.prt", 1, 1);
+  ASSY_create_component(car, wheel, "WHEEL", nullptr, nullptr);
+  const tag_t shown = CONTEXT_ask_display_part();
+  CONTEXT_set_display_part(car);
+  const std::string lcxml = "generate_lcxml " + std::to_string(car) + " ";
+  struct Case {
+    bool enabled;
+    const char* option;
+    tag_t part;
+    std::string call;
+  };
+  const Case cases[] = {
+      {true, "1", car, lcxml + "1 " + dir_ + "\n"},
+      {true, "2", car, lcxml + "0 " + dir_ + "\n"},
+      {true, "0", car, ""},
+      {false, "1", car, ""},
+      {true, "1", wheel, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.enabled << c.option << c.part);
+    if (c.enabled) setenv("QKII_LV_GENERATE_LCXML_IN_FILE_SAVE_OLD", "1", 1);
+    ModuleSymbol<void (*)()>("LVTRANS__reset")();
+    ASSERT_EQ(LVTRANS_QK_update_config_option("PolycadAndLCXML", c.option), 0);
+    EXPECT_TRUE(Kora::Lvtrans::SaveRefsetJtData(c.part, Kora::UString("MODEL"), true, "given.config", false, nullptr,
+                                                nullptr, nullptr));
+    unsetenv("QKII_LV_GENERATE_LCXML_IN_FILE_SAVE_OLD");
+    std::string lines = calls();
+    // Only the LCXML request matters here.
+    std::string asked;
+    for (size_t at = lines.find("generate_lcxml"); at != std::string::npos; at = lines.find("generate_lcxml", at + 1)) {
+      asked += lines.substr(at, lines.find('\n', at) + 1 - at);
+    }
+    EXPECT_EQ(asked, c.call);
+  }
+  CONTEXT_set_display_part(shown);
 }
 
 TEST_F(LvtransSaveTest, FailedTranslationOnSaveIsUndoneAndThePartStillSaves) {
