@@ -290,6 +290,8 @@ bool RefsetSave::SetUp() {
     folder_ = staging_;
   } else {
     DirAndLeaf(part_file_.c_str(), refset_name_.utf8_str(), &folder_, &leaf_);
+    // A merged save picks its promotion geometries by useRefsets: without it they would all go.
+    use_refsets_ = Kora::Lvtrans::ConfigOption("useRefsets");
   }
   jt_file_ = JtFile(Folder(), leaf_);
   if (filing_) {

@@ -261,7 +261,8 @@ int Translate(tag_t object, int mode, const char* name, const char* folder, cons
 int TranslateRefset(tag_t part, Kora::UString* jt_name, int n_objects, const tag_t* objects, const int* /*flags*/,
                     const char* folder, const char* /*config_file*/, void* /*data*/, bool promotion) {
   if (jt_name == nullptr) return 1;
-  State().calls += "translate_refset " + jt_name->str() + " promotion " + (promotion ? "1" : "0") + "\n";
+  State().calls += "translate_refset " + jt_name->str() + " objects " + std::to_string(n_objects) + " promotion " +
+                   (promotion ? "1" : "0") + "\n";
   std::vector<tag_t> models;
   for (int i = 0; i < n_objects; ++i) AddFacetModelsOf(objects[i], &models);
   const std::filesystem::path file = OutputFile(folder, jt_name->utf8_str());

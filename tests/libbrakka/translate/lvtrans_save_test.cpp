@@ -379,6 +379,20 @@ TEST_F(LvtransPromotionSaveTest, PromotedComponentsGetPromotionJtFilesOrOverride
   }
 }
 
+TEST_F(LvtransPromotionSaveTest, MergedSaveOutsideDataManagementKeepsThePromotionGeometries) {
+  Build(dir_ + "/car.prt", true);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  EXPECT_TRUE(
+      Kora::Lvtrans::SaveRefsetJtData(car_, Kora::UString("None"), false, nullptr, false, nullptr, nullptr, nullptr));
+  // The promotion, which stands for the component's body it shows as well.
+  const std::string calls = ModuleSymbol<const char* (*)()>("LVTRANS__ask_calls")();
+  EXPECT_NE(calls.find("translate_refset wheel_" + SubFile() + "_PROM_car objects 1 promotion 1\n"),
+            std::string::npos)
+      << calls;
+  Close();
+}
+
 TEST_F(LvtransPromotionSaveTest, OverridesOfComponentsThatWentAreDroppedOnTheNextSave) {
   RTENV_set_qkmanager_active(true);
   QKMGR_set_startup_directory(dir_.c_str());
@@ -511,7 +525,7 @@ TEST_F(LvtransFilingTest, KcePartExportsItsDesignFeaturesOrTranslatesWithoutProm
   const auto calls = ModuleSymbol<const char* (*)()>("LVTRANS__ask_calls");
   const auto reset = ModuleSymbol<void (*)()>("LVTRANS__reset");
   const std::string exported = "export_design_features " + std::to_string(part_) + "\n";
-  const std::string without = "translate_refset MODEL promotion 0\n";
+  const std::string without = "translate_refset MODEL objects 1 promotion 0\n";
   struct Case {
     bool kce;
     const char* import;
@@ -521,12 +535,12 @@ TEST_F(LvtransFilingTest, KcePartExportsItsDesignFeaturesOrTranslatesWithoutProm
     std::string call;
   };
   const Case cases[] = {
-      {false, "true", true, false, false, "translate_refset MODEL promotion 1\n"},
+      {false, "true", true, false, false, "translate_refset MODEL objects 1 promotion 1\n"},
       {true, "true", true, false, false, exported},
       {true, "TRUE", true, false, false, without},
       {true, "true", false, false, false, without},
       // A bulk upload names its files by the item.
-      {true, "true", true, true, false, "translate_refset 4711 promotion 0\n"},
+      {true, "true", true, true, false, "translate_refset 4711 objects 1 promotion 0\n"},
       {true, "true", true, true, true, exported},
   };
   const tag_t content = PART_create((dir_ + "/content.prt").c_str(), PART_UNITS_MM);
