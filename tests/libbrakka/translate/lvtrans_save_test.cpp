@@ -271,6 +271,22 @@ TEST_F(LvtransSaveTest, DisplayedPartAsksForLcxmlWhenTheSwitchAndTheOptionSaySo)
   CONTEXT_set_display_part(shown);
 }
 
+TEST_F(LvtransSaveTest, MergedSaveWhoseConfigurationIsFaultedEndsAtOnceLeavingItsStatus) {
+  const tag_t part = MakePart(dir_ + "/wheel.prt", 1, 1);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("checkConfigObject", "1"), 0);
+  EXPECT_TRUE(
+      LVTRANS_QK_save_lumivue_data(part, NULL_TAG, {Kora::UString("MODEL")}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_EQ(UI_ask_status(), "Saving JT data for part wheel");
+  EXPECT_TRUE(JtFiles(dir_).empty());
+  // A configuration found sound saves the whole part once.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("checkConfigObject", "0"), 0);
+  EXPECT_TRUE(
+      LVTRANS_QK_save_lumivue_data(part, NULL_TAG, {Kora::UString("MODEL")}, nullptr, false, true, nullptr, nullptr));
+  EXPECT_EQ(UI_ask_status(), "");
+  EXPECT_EQ(JtFiles(dir_), (std::set<std::string>{"wheel.jt"}));
+}
+
 TEST_F(LvtransSaveTest, FailedTranslationOnSaveIsUndoneAndThePartStillSaves) {
   const tag_t part = MakePart(dir_ + "/wheel.prt", 2, 1);
   ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", "4321"), 0);
@@ -681,6 +697,19 @@ TEST_F(LvtransFilingTest, DatasetFiledThroughTheServiceIsDeletedWithItsReference
   EXPECT_FALSE(Datasets()["4711_A_LIGHT"].primary);
   OCC_delete_ref_set(OCC_find_ref_set_by_name(part_, "LIGHT"));
   EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(part_, NULL_TAG, {}, nullptr, false, true, nullptr, &data));
+  EXPECT_TRUE(Datasets().empty());
+}
+
+TEST_F(LvtransFilingTest, TranslationThatFailsIsReportedAndNothingIsFiled) {
+  const std::string folder = dir_ + "/no/such";
+  SYSLOG_clear();
+  EXPECT_FALSE(LVTRANS_QK_save_lumivue_data(part_, OCC_find_ref_set_by_name(part_, "MODEL"), {Kora::UString("MODEL")},
+                                            nullptr, false, true, folder.c_str(), nullptr));
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("++++ Failed to import JT file in Vaultara Integration for reference set MODEL\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("++++ Failed to import JT file [" + folder + "/MODEL.jt] in Vaultara Integration\n"),
+            std::string::npos);
   EXPECT_TRUE(Datasets().empty());
 }
 
