@@ -5,6 +5,7 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/host_change.h>
+#include <kora/interop_host.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -183,6 +184,7 @@ void PART_note_object_modified(tag_t object) {
   if (part != NULL_TAG && PART_ask_transient_modification(part)) return;
   RM_set_modified(object);
   PART__note_object_version(object);
+  RM_notify_entity_modified(object, RM_MODIFIED_CHANGED);
 }
 
 bool PART_ask_modified(tag_t part) { return PART_is_part(part) && RM_ask_part_modified(part); }

@@ -9,6 +9,8 @@ constexpr int kBuild = 1;
 
 int VersionInformation::GetReleaseVersion() { return PART_CURRENT_RELEASE; }
 
+int VersionInformation::GetLegacyQKReleaseVersion() { return PART_CURRENT_RELEASE; }
+
 std::string VersionInformation::GetProductReleaseDisplayName() {
   return "Release " + std::to_string(PART_CURRENT_RELEASE);
 }

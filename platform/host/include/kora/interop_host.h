@@ -1,0 +1,70 @@
+// Host services the viewer interop relies on: file types and links of received names, the process
+// identifier, the record manager's entity-modified callbacks, the data-management interop switches,
+// and the interop parts of the bookmark and part modules (the handlers they register with a
+// session's socket reader and what those handlers received).
+#pragma once
+
+#include <kora/interop.h>
+#include <kora/tag.h>
+
+#include <string>
+#include <vector>
+
+// ---- File services -------------------------------------------------------------------------------
+// Host file types the interop dispatches on, besides those of kora/cfi_files.h.
+constexpr int CFI_FILE_TYPE_PART = 2;        // ".prt"
+constexpr int CFI_FILE_TYPE_BOOKMARK = 112;  // ".bkm"
+constexpr int CFI_FILE_TYPE_PALETTE = 117;   // ".pal"
+// The host file type of a name from its extension (any case); 0 for a name of no known type. A
+// null or empty name is CFI_ERR_BAD_NAME.
+int CFI_get_file_type(const char* fspec, int* type);
+// What a link names, followed to the end (relative links against their own folder), as a new SM
+// text the caller frees. `version` -1 asks the file itself. CFI_ERR_NOT_FOUND when the name is no
+// link (or a link that cannot be read); `*resolved` is then null.
+int CFI_resolve_link(const char* fspec, int version, char** resolved);
+
+// ---- Process -------------------------------------------------------------------------------------
+// The process identifier; `*status` 0. A test may make the next asks fail with a status.
+void fm2370(int* process_id, int* status);
+void FM_set_process_id_failure(int status);
+
+// ---- Record manager ------------------------------------------------------------------------------
+// Reasons of an entity-modified call.
+constexpr int RM_MODIFIED_CREATED = 0;
+constexpr int RM_MODIFIED_CHANGED = 1;
+constexpr int RM_MODIFIED_GEOMETRY = 2;
+constexpr int RM_MODIFIED_DELETED = 3;
+using RM_entity_modified_fn_t = void (*)(tag_t entity, int reason, void* data);
+// Registers a function the record manager calls when an entity of a part changes (the host's note of
+// a modified object calls it with RM_MODIFIED_CHANGED). A function registered again with the same
+// data is registered once.
+void RM_register_entity_modified_fn(RM_entity_modified_fn_t fn, void* data);
+void RM_unregister_entity_modified_fn(RM_entity_modified_fn_t fn, void* data);
+void RM_notify_entity_modified(tag_t entity, int reason);
+
+// ---- Data management -----------------------------------------------------------------------------
+// Whether the data-management system is of the generation after 2007, and of version 10 (both off
+// unless switched on).
+bool QKMGR_is_post_qj2007();
+void QKMGR_set_post_qj2007(bool on);
+bool QKMGR_ask_qj_is_v10();
+void QKMGR_set_qj_is_v10(bool on);
+
+// ---- Bookmark and part modules -------------------------------------------------------------------
+void BKM_init_module();
+void BKMPLM_init_module();
+// Each registers its handlers with the session's socket reader: the bookmark module a stream
+// handler of bookmark files (the document is kept as received), the LCXML bookmark module a stream
+// handler of LCXML files (the content is written to the name handed over), the part module a
+// filename handler of part files (the name is kept as a part to open).
+void BKM_init_interop(Kora::INTEROP* session);
+void BKMPLM_init_interop(Kora::INTEROP* session);
+void PART_init_interop(Kora::INTEROP* session);
+// What the handlers received since the last clear, in order.
+struct INTEROP_received_s {
+  std::vector<std::string> bookmarks;         // bookmark documents
+  std::vector<std::string> lcxml_files;       // files written from LCXML streams
+  std::vector<std::string> parts_to_open;     // part file names
+};
+const INTEROP_received_s& INTEROP_ask_received();
+void INTEROP_clear_received();

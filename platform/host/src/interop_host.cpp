@@ -1,0 +1,151 @@
+// Host services of the viewer interop: received names' types and links, the process identifier,
+// entity-modified callbacks, data-management switches and the modules' interop handlers.
+#include <kora/cfi.h>
+#include <kora/cfi_files.h>
+#include <kora/error.h>
+#include <kora/interop_host.h>
+#include <kora/sm.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace {
+
+struct Extension {
+  const char* extension;
+  int type;
+};
+constexpr Extension kInteropTypes[] = {
+    {"prt", CFI_FILE_TYPE_PART}, {"bkm", CFI_FILE_TYPE_BOOKMARK}, {"pal", CFI_FILE_TYPE_PALETTE}};
+
+int g_process_id_failure = 0;
+bool g_post_qj2007 = false;
+bool g_qj_is_v10 = false;
+
+std::vector<std::pair<RM_entity_modified_fn_t, void*>>& ModifiedFns() {
+  static std::vector<std::pair<RM_entity_modified_fn_t, void*>> fns;
+  return fns;
+}
+
+INTEROP_received_s& Received() {
+  static INTEROP_received_s received;
+  return received;
+}
+
+void ReceiveBookmark(const char* filename, Kora::INTEROP_input_socket* socket, void* data) {
+  (void)filename;
+  (void)data;
+  std::string document;
+  char buffer[4096];
+  for (size_t n; (n = socket->read_stream(buffer, sizeof buffer)) > 0;) document.append(buffer, n);
+  Received().bookmarks.push_back(std::move(document));
+}
+
+void ReceiveLcxml(const char* filename, Kora::INTEROP_input_socket* socket, void* data) {
+  (void)data;
+  if (filename == nullptr) return;
+  std::ofstream out(filename, std::ios::binary | std::ios::trunc);
+  char buffer[4096];
+  for (size_t n; (n = socket->read_stream(buffer, sizeof buffer)) > 0;) out.write(buffer, static_cast<std::streamsize>(n));
+  if (!out.flush()) ERROR_raise(__FILE__, __LINE__, CFI_ERR_IO, "Failed to write %s", filename);
+  Received().lcxml_files.emplace_back(filename);
+}
+
+void ReceivePart(const char* filename, void* data) {
+  (void)data;
+  if (filename != nullptr) Received().parts_to_open.emplace_back(filename);
+}
+
+}  // namespace
+
+int CFI_get_file_type(const char* fspec, int* type) {
+  if (type == nullptr) return CFI_ERR_BAD_MODE;
+  *type = 0;
+  if (fspec == nullptr || fspec[0] == '\0') return CFI_ERR_BAD_NAME;
+  const std::string spec(fspec);
+  const size_t leaf = spec.find_last_of("/\\");
+  const size_t dot = spec.find_last_of('.');
+  if (dot == std::string::npos || (leaf != std::string::npos && dot < leaf)) return 0;
+  std::string extension = spec.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const Extension& e : kInteropTypes) {
+    if (extension == e.extension) {
+      *type = e.type;
+      return 0;
+    }
+  }
+  int known = 0;
+  if (CFI_ask_type_from_full_extension(extension.c_str(), &known) == 0) *type = known;
+  return 0;
+}
+
+int CFI_resolve_link(const char* fspec, int version, char** resolved) {
+  (void)version;
+  if (resolved == nullptr) return CFI_ERR_BAD_MODE;
+  *resolved = nullptr;
+  if (fspec == nullptr || fspec[0] == '\0') return CFI_ERR_BAD_NAME;
+  std::error_code error;
+  std::filesystem::path path(fspec);
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return CFI_ERR_NOT_FOUND;
+  // A cycle of links ends after as many steps as the system itself follows.
+  for (int step = 0; step < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)); ++step) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) return CFI_ERR_NOT_FOUND;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  *resolved = SM_string_copy(path.lexically_normal().string().c_str());
+  return 0;
+}
+
+void fm2370(int* process_id, int* status) {
+  *status = g_process_id_failure;
+  *process_id = g_process_id_failure == 0 ? static_cast<int>(getpid()) : 0;
+}
+
+void FM_set_process_id_failure(int status) { g_process_id_failure = status; }
+
+void RM_register_entity_modified_fn(RM_entity_modified_fn_t fn, void* data) {
+  auto& fns = ModifiedFns();
+  if (std::find(fns.begin(), fns.end(), std::make_pair(fn, data)) == fns.end()) fns.emplace_back(fn, data);
+}
+
+void RM_unregister_entity_modified_fn(RM_entity_modified_fn_t fn, void* data) {
+  std::erase(ModifiedFns(), std::make_pair(fn, data));
+}
+
+void RM_notify_entity_modified(tag_t entity, int reason) {
+  const auto fns = ModifiedFns();
+  for (const auto& [fn, data] : fns) fn(entity, reason, data);
+}
+
+bool QKMGR_is_post_qj2007() { return g_post_qj2007; }
+void QKMGR_set_post_qj2007(bool on) { g_post_qj2007 = on; }
+bool QKMGR_ask_qj_is_v10() { return g_qj_is_v10; }
+void QKMGR_set_qj_is_v10(bool on) { g_qj_is_v10 = on; }
+
+void BKM_init_module() {}
+void BKMPLM_init_module() {}
+
+void BKM_init_interop(Kora::INTEROP* session) {
+  if (session != nullptr) session->get_socket_reader()->register_stream_handler(CFI_FILE_TYPE_BOOKMARK, ReceiveBookmark, nullptr);
+}
+
+void BKMPLM_init_interop(Kora::INTEROP* session) {
+  if (session == nullptr) return;
+  session->get_socket_reader()->register_stream_handler(CFI_FILE_TYPE_LCXML, ReceiveLcxml, nullptr);
+  session->get_socket_reader()->register_stream_handler(CFI_FILE_TYPE_LCXML_RETAINED, ReceiveLcxml, nullptr);
+}
+
+void PART_init_interop(Kora::INTEROP* session) {
+  if (session != nullptr) session->get_socket_reader()->register_filename_handler(CFI_FILE_TYPE_PART, ReceivePart, nullptr);
+}
+
+const INTEROP_received_s& INTEROP_ask_received() { return Received(); }
+void INTEROP_clear_received() { Received() = {}; }
