@@ -211,6 +211,12 @@ BRAKKA_EXPORT void QKINTEROP_delete_part_info_map(Kora::QKINTEROP_part_info_map*
 BRAKKA_EXPORT bool QKINTEROP_is_post_qj2007();
 // A copy of the prefix (SM text) for a request that may carry a host path; null otherwise.
 BRAKKA_EXPORT char* QKINTEROP_get_hostpath(bool no_host, const char* prefix);
+// Writes the bookmark packet of a request into the socket and ends the packet: an LCXML bookmark
+// as the stream file "dummy.lcxml" while the bookmark module exchanges LCXML, else the XML bookmark
+// as a bookmark stream.
+struct BKM_save_options_s;
+BRAKKA_EXPORT void QKINTEROP_write_bookmark_packets(tag_t root, Kora::INTEROP_output_socket* socket,
+                                                    const BKM_save_options_s* options);
 // The record manager's entity-modified callback of the session object.
 BRAKKA_EXPORT void QKINTEROP_entity_modified_cb(tag_t entity, int reason, void* session);
 // "QKINTEROP: " and the formatted text in the system log, while the trace token is on.

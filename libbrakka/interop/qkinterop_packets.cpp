@@ -215,3 +215,24 @@ void QKINTEROP_socket_reader::process_message(INTEROP_input_socket* socket) {
 }
 
 }  // namespace Kora
+
+void QKINTEROP_write_bookmark_packets(tag_t root, Kora::INTEROP_output_socket* socket,
+                                      const BKM_save_options_s* options) {
+  using namespace Kora;
+  int status = 0;
+  if (BKMPLM_interop_lcxml()) {
+    if (socket->begin_packet(kStreamFilename) != 0 || socket->write_string("dummy.lcxml") != 0) {
+      ERROR_raise(__FILE__, __LINE__, QKINTEROP_ERR_SEND_FILENAME, "Failed to send filename");
+    }
+    status = BKMPLM_output_bookmark_to_stream(root, options, socket);
+  } else {
+    status = socket->begin_packet(kBookmarkStream);
+    if (status == 0) {
+      const std::unique_ptr<INTEROP_xmlp_output> output = INTEROP_xmlp_outputFactory::object(socket);
+      status = BKM_output_bookmark(root, options, nullptr, output.get());
+    }
+  }
+  if (status == 0) status = socket->end_packet();
+  // A bookmark the peer never fully received must not pass for a sent request.
+  if (status != 0) ERROR_raise(__FILE__, __LINE__, status, "Failed to send the bookmark");
+}

@@ -4,6 +4,7 @@
 #include <kora/cfi_files.h>
 #include <kora/error.h>
 #include <kora/interop_host.h>
+#include <kora/part.h>
 #include <kora/sm.h>
 
 #include <unistd.h>
@@ -62,7 +63,68 @@ void ReceivePart(const char* filename, void* data) {
   if (filename != nullptr) Received().parts_to_open.emplace_back(filename);
 }
 
+bool g_interop_lcxml = false;
+
+std::string Escaped(const char* text) {
+  std::string out;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    switch (*c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += *c;
+    }
+  }
+  return out;
+}
+
+// The element of the root component: its part and, when the callback knows one, its JT file.
+std::string Component(tag_t root, const BKM_save_options_s* options, const char* element) {
+  char* spec = nullptr;
+  char* version = nullptr;
+  bool managed = false;
+  if (options != nullptr && options->jt_callback != nullptr) {
+    options->jt_callback(root, options->jt_data, &spec, &managed, &version);
+  }
+  std::string out = std::string("<") + element + " part=\"" + Escaped(PART_ask_name(root)) + "\"";
+  if (spec != nullptr) {
+    out += " jt=\"" + Escaped(spec) + "\" managed=\"" + (managed ? "1" : "0") + "\" version=\"" + Escaped(version) + "\"";
+  }
+  SM_free(spec);
+  SM_free(version);
+  return out + "/>";
+}
+
+std::string Attributes(const BKM_save_options_s* options) {
+  const int flags = options != nullptr ? options->flags : 0;
+  std::string out = " flags=\"" + std::to_string(flags) + "\"";
+  if (options != nullptr && options->host_path != nullptr) out += " hostpath=\"" + Escaped(options->host_path) + "\"";
+  return out;
+}
+
 }  // namespace
+
+bool BKMPLM_interop_lcxml() { return g_interop_lcxml; }
+void BKMPLM_set_interop_lcxml(bool on) { g_interop_lcxml = on; }
+
+std::unique_ptr<Kora::INTEROP_xmlp_output> Kora::INTEROP_xmlp_outputFactory::object(INTEROP_output_socket* socket) {
+  return std::make_unique<INTEROP_xmlp_output>(socket);
+}
+
+int BKM_output_bookmark(tag_t root, const BKM_save_options_s* options, const char* text, Kora::INTEROP_xmlp_output* output) {
+  std::string document = "<?xml version=\"1.0\"?>\n<Bookmark" + Attributes(options) + ">";
+  if (text != nullptr) document += "<Text>" + Escaped(text) + "</Text>";
+  document += Component(root, options, "Component") + "</Bookmark>\n";
+  return output->write(document);
+}
+
+int BKMPLM_output_bookmark_to_stream(tag_t root, const BKM_save_options_s* options, Kora::INTEROP_output_socket* socket) {
+  const std::string document =
+      "<?xml version=\"1.0\"?>\n<LCXML><Bookmark" + Attributes(options) + ">" + Component(root, options, "ProductInstance") +
+      "</Bookmark></LCXML>\n";
+  return socket->write_stream(document.data(), document.size());
+}
 
 int CFI_get_file_type(const char* fspec, int* type) {
   if (type == nullptr) return CFI_ERR_BAD_MODE;

@@ -162,6 +162,11 @@ TEST_F(InteropPacketsTest, UnknownPacketTypesAreRefused) {
     EXPECT_EQ(Deliver({{7, {Text("before")}}, {type, {Text("x")}}, {2, {Text("after.prt")}}}), QKINTEROP_ERR_PACKET_TYPE);
     EXPECT_TRUE(INTEROP_ask_received().parts_to_open.empty()) << "the message ends at the refused packet";
   }
+  // A packet of type 0 inside a message is refused too; the checking level reports it first.
+  EXPECT_EQ(Deliver({{0, {}}}), ERROR_CODE_ASSERTION);
+  MACH__checking_level = 0;
+  EXPECT_EQ(Deliver({{0, {}}}), QKINTEROP_ERR_PACKET_TYPE);
+  MACH__checking_level = 1;
   EXPECT_EQ(options_.calls, 0);
   // Options of a refused message do not reach the handlers with the next one.
   ASSERT_EQ(Deliver({{7, {Text("fresh")}}}), 0);
@@ -212,6 +217,56 @@ TEST_F(InteropPacketsTest, MalformedMessagesAreRefused) {
   // The session still takes a sound message afterwards.
   EXPECT_EQ(Deliver({{7, {Text("ok")}}}), 0);
   EXPECT_EQ(options_.calls, 1);
+}
+
+void JtOfComponent(tag_t component, void* data, char** spec, bool* is_qkmgr_spec, char** version) {
+  *spec = SM_sprintf("%s/%u.jt", static_cast<const char*>(data), component);
+  *is_qkmgr_spec = false;
+  *version = SM_string_copy("AsSaved 1");
+}
+
+TEST_F(InteropPacketsTest, WrittenBookmarkPacketsReadBackThroughTheReader) {
+  BKM_save_options_s options;
+  options.flags = 0x11F;
+  options.jt_callback = JtOfComponent;
+  options.jt_data = const_cast<char*>("/jt");
+  for (const bool lcxml : {false, true}) {
+    SCOPED_TRACE(lcxml ? "LCXML" : "XML");
+    BKMPLM_set_interop_lcxml(lcxml);
+    std::vector<unsigned char> bytes;
+    {
+      auto out = INTEROP_output_socket::ToBytes(&bytes);
+      QKINTEROP_write_bookmark_packets(part_, out.get(), &options);
+      ASSERT_EQ(out->end_message(), 0);
+    }
+    auto in = INTEROP_input_socket::FromBytes(bytes);
+    session_->get_socket_reader()->process_message(in.get());
+  }
+  BKMPLM_set_interop_lcxml(false);
+  const std::string jt = "jt=\"/jt/" + std::to_string(part_) + ".jt\"";
+  const INTEROP_received_s& received = INTEROP_ask_received();
+  ASSERT_EQ(received.bookmarks.size(), 1u);
+  EXPECT_NE(received.bookmarks[0].find("<Bookmark flags=\"287\">"), std::string::npos);
+  EXPECT_NE(received.bookmarks[0].find(jt), std::string::npos);
+  ASSERT_EQ(received.lcxml_files, std::vector<std::string>{InFolder("dummy.lcxml")});
+  std::ifstream lcxml(InFolder("dummy.lcxml"));
+  const std::string document(std::istreambuf_iterator<char>(lcxml), {});
+  EXPECT_NE(document.find("<LCXML>"), std::string::npos);
+  EXPECT_NE(document.find(jt), std::string::npos);
+}
+
+TEST_F(InteropPacketsTest, BookmarkToAClosedPeerIsAFailure) {
+  for (const bool lcxml : {true, false}) {
+    SCOPED_TRACE(lcxml ? "LCXML" : "XML");
+    BKMPLM_set_interop_lcxml(lcxml);
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    close(fds[1]);
+    auto out = INTEROP_output_socket::FromDescriptor(fds[0]);
+    EXPECT_EQ(ErrorCodeOf([&] { QKINTEROP_write_bookmark_packets(part_, out.get(), nullptr); }),
+              lcxml ? QKINTEROP_ERR_SEND_FILENAME : INTEROP_ERR_SOCKET);
+  }
+  BKMPLM_set_interop_lcxml(false);
 }
 
 TEST(InteropFraming, UnreadDataOfAPacketArePassedOver) {

@@ -7,6 +7,7 @@
 #include <kora/interop.h>
 #include <kora/tag.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,39 @@ void BKMPLM_init_module();
 void BKM_init_interop(Kora::INTEROP* session);
 void BKMPLM_init_interop(Kora::INTEROP* session);
 void PART_init_interop(Kora::INTEROP* session);
+// Writing a bookmark of the displayed part for another application. The JT callback answers, for
+// a component (a part or part occurrence), its JT file specification, whether that is a
+// data-management specification, and its version text (new SM texts or null).
+using BKM_jt_callback_t = void (*)(tag_t component, void* data, char** spec, bool* is_qkmgr_spec, char** version);
+struct BKM_save_options_s {
+  int flags = 0;
+  BKM_jt_callback_t jt_callback = nullptr;
+  void* jt_data = nullptr;
+  const char* host_path = nullptr;
+};
+// Whether the bookmark module exchanges LCXML bookmarks with other applications (off by default).
+bool BKMPLM_interop_lcxml();
+void BKMPLM_set_interop_lcxml(bool on);
+namespace Kora {
+// XML written into the current packet of an output socket as its stream data.
+class INTEROP_xmlp_output {
+ public:
+  explicit INTEROP_xmlp_output(INTEROP_output_socket* socket) : socket_(socket) {}
+  int write(const std::string& text) { return socket_->write_stream(text.data(), text.size()); }
+
+ private:
+  INTEROP_output_socket* socket_;
+};
+struct INTEROP_xmlp_outputFactory {
+  static std::unique_ptr<INTEROP_xmlp_output> object(INTEROP_output_socket* socket);
+};
+}  // namespace Kora
+// The bookmark of the root part: the part, the options' flags and host path, and the JT file of
+// the root component as the callback gives it. 0, or the socket's status.
+int BKM_output_bookmark(tag_t root, const BKM_save_options_s* options, const char* text, Kora::INTEROP_xmlp_output* output);
+// The same bookmark as an LCXML document, written as stream data of the socket's current packet.
+int BKMPLM_output_bookmark_to_stream(tag_t root, const BKM_save_options_s* options, Kora::INTEROP_output_socket* socket);
+
 // What the handlers received since the last clear, in order.
 struct INTEROP_received_s {
   std::vector<std::string> bookmarks;         // bookmark documents
