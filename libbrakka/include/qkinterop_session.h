@@ -63,6 +63,8 @@ class BRAKKA_EXPORT QKINTEROP : public INTEROP {
   virtual OM::AutoSet* get_modified_parts() const;
   virtual uint16_t get_server_port() const;
 
+  // A session that goes stops hearing of changed entities.
+  void cascade_destroy() override;
   // Adds the part to the modified parts, making the set on first use.
   void note_modified_part(tag_t part);
 

@@ -126,10 +126,7 @@ int HighestInstanceNumber(const std::vector<std::string>& value_names, const std
 void SetCheckedOutFilesCheckIn(CheckInFn fn) { g_check_in = fn; }
 
 void Reset() {
-  if (g_session != nullptr && OM_is_valid_pointer(g_session)) {
-    RM_unregister_entity_modified_fn(QKINTEROP_entity_modified_cb, g_session);
-    OM_delete_object(g_session);
-  }
+  if (g_session != nullptr && OM_is_valid_pointer(g_session)) OM_delete_object(g_session);
   g_session = nullptr;
   g_file_open_begin = nullptr;
   g_file_open_end = nullptr;
@@ -160,6 +157,11 @@ void QKINTEROP::init_object(INTEROP_manager_s* manager, INTEROP_type_t type, voi
   if (key.get() == nullptr || REG_store_int(key.get(), name.c_str(), ask_server_port()) != 0) {
     ERROR_lprintf("QKINTEROP: Failed to write port number in Registry \n");
   }
+}
+
+void QKINTEROP::cascade_destroy() {
+  RM_unregister_entity_modified_fn(QKINTEROP_entity_modified_cb, this);
+  INTEROP::cascade_destroy();
 }
 
 bool QKINTEROP::can_accept_message() { return INTEROP_can_respond(ask_manager()); }

@@ -179,6 +179,23 @@ TEST_F(InteropSessionTest, ChangedBodiesMarkTheirPartModified) {
   PART_note_object_modified(solids.body);
   ASSERT_NE(session->get_modified_parts(), nullptr);
   EXPECT_EQ(session->get_modified_parts()->Members(), std::vector<tag_t>{part_});
+
+  // Once the session is gone, changes reach nothing.
+  QKINTEROPInternal::Reset();
+  PART_note_object_modified(solids.body);
+}
+
+int g_file_opens = 0;
+
+TEST_F(InteropSessionTest, FileOpenOperationsCallTheHostsCallbacks) {
+  g_file_opens = 0;
+  QKINTEROP_init_module(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, [] { g_file_opens += 1; },
+                        [] { g_file_opens += 10; });
+  QKINTEROP_begin_file_open_op();
+  QKINTEROP_end_file_open_op();
+  EXPECT_EQ(g_file_opens, 11);
+  EXPECT_TRUE(SYSLOG_ask_contents().find("Registering modified function") == std::string::npos)
+      << "without a context the session does not follow changes";
 }
 
 TEST_F(InteropSessionTest, TemporaryFoldersAreTidiedByPort) {
