@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -219,11 +220,14 @@ INTEROP_socket_writer* INTEROP::get_socket_writer() {
 
 const char* INTEROP::establish_tmp_dir(const char* name, const char* registry_key) {
   if (has_tmp_dir_) return tmp_dir_.c_str();
-  const std::string folder = CFI_ask_temporary_directory() + "/" + (name != nullptr ? name : "interop") + "_" +
-                             std::to_string(getpid()) + "_" + std::to_string(port_);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return "";
+  // Made new and private (mkdtemp), so that no folder or link another user placed in a shared
+  // temporary directory receives what peers send.
+  std::string pattern = CFI_ask_temporary_directory() + "/" + (name != nullptr ? name : "interop") + "_" +
+                        std::to_string(getpid()) + "_" + std::to_string(port_) + "_XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) return "";
+  const std::string folder(buffer.data());
   tmp_dir_ = folder;
   has_tmp_dir_ = true;
   if (registry_key != nullptr) {

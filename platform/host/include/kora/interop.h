@@ -171,8 +171,8 @@ class INTEROP : public OM::MethodicObject {
   // Made by create_socket_reader / create_socket_writer on first use, deleted with this object.
   virtual INTEROP_socket_reader* get_socket_reader();
   virtual INTEROP_socket_writer* get_socket_writer();
-  // The session's temporary folder: made on first ask as "<name>_<pid>_<port>" below the host's
-  // temporary directory and recorded under the registry key (value name the folder, value the
+  // The session's temporary folder: made on first ask, private to the user, as
+  // "<name>_<pid>_<port>_<six characters>" below the host's temporary directory and recorded under the registry key (value name the folder, value the
   // port), so that other applications and a later tidy find it. "" when it cannot be made.
   virtual const char* establish_tmp_dir(const char* name, const char* registry_key);
   virtual void set_tmp_dir(const char* folder);
