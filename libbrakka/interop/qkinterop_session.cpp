@@ -46,23 +46,6 @@ void (*g_file_open_end)() = nullptr;
 QKINTEROPInternal::CheckInFn g_check_in = nullptr;
 QKINTEROP* g_session = nullptr;
 
-class RegistryKey {
- public:
-  explicit RegistryKey(const char* key) { REG_init_info(key, &info_); }
-  ~RegistryKey() { REG_free_info(info_); }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  REG_info_s* get() const { return info_; }
-  std::vector<REG_value_info_s> Values() const {
-    std::vector<REG_value_info_s> values;
-    if (info_ != nullptr) REG_query_immediate_key_info(info_, &values);
-    return values;
-  }
-
- private:
-  REG_info_s* info_ = nullptr;
-};
-
 // The leading decimal number of a word, as "%d" reads it; false without one or outside an int.
 bool ReadNumber(const std::string& word, int* number) {
   errno = 0;
@@ -149,7 +132,7 @@ void QKINTEROP::init_object(INTEROP_manager_s* manager, INTEROP_type_t type, voi
   }
   if (ask_server_port() == 0) return;
   const std::string label = QKINTEROPInternal::SessionLabel();
-  RegistryKey key(QKINTEROP_RUNNING_APPLICATIONS_KEY);
+  const REG_key key(QKINTEROP_RUNNING_APPLICATIONS_KEY);
   std::vector<std::string> names;
   for (const REG_value_info_s& value : key.Values()) names.push_back(value.name);
   const int highest = QKINTEROPInternal::HighestInstanceNumber(names, label);
@@ -179,7 +162,7 @@ int QKINTEROP::ask_applications(std::vector<INTEROP_app_info_s>* list, int argc,
   }
   const bool managed = RTENV_ask_qkmanager_active();
   {
-    RegistryKey running(QKINTEROP_RUNNING_APPLICATIONS_KEY);
+    const REG_key running(QKINTEROP_RUNNING_APPLICATIONS_KEY);
     for (const REG_value_info_s& value : running.Values()) {
       int port = 0;
       if (value.kind != REG_KIND_INT || REG_ask_int(running.get(), value.name.c_str(), &port) != 0) continue;
@@ -192,7 +175,7 @@ int QKINTEROP::ask_applications(std::vector<INTEROP_app_info_s>* list, int argc,
     }
   }
   if (!add_application_from_cmd_opts_to_app_info(argc, argv, &count, list)) {
-    RegistryKey installed(QKINTEROP_INSTALLED_APPLICATIONS_KEY);
+    const REG_key installed(QKINTEROP_INSTALLED_APPLICATIONS_KEY);
     for (const REG_value_info_s& value : installed.Values()) {
       if (value.kind != REG_KIND_STRING) continue;
       char* path = nullptr;
@@ -216,7 +199,7 @@ int QKINTEROP::ask_applications(std::vector<INTEROP_app_info_s>* list, int argc,
 
 uint16_t QKINTEROP::get_port_for_app(const INTEROP_app_info_s& entry) {
   if (entry.port != 0) return entry.port;
-  RegistryKey running(QKINTEROP_RUNNING_APPLICATIONS_KEY);
+  const REG_key running(QKINTEROP_RUNNING_APPLICATIONS_KEY);
   int port = 0;
   if (running.get() == nullptr || REG_ask_int(running.get(), entry.name.c_str(), &port) != 0) return 0;
   return static_cast<uint16_t>(port);

@@ -62,21 +62,6 @@ int Connect(uint16_t port) {
   return fd;
 }
 
-// Each registry value of the key as (name, kind).
-std::vector<REG_value_info_s> ValuesOf(REG_info_s* key) {
-  std::vector<REG_value_info_s> values;
-  if (key != nullptr) REG_query_immediate_key_info(key, &values);
-  return values;
-}
-
-struct RegKey {
-  explicit RegKey(const char* name) { REG_init_info(name, &info); }
-  ~RegKey() { REG_free_info(info); }
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  REG_info_s* info = nullptr;
-};
-
 // The value of "-<option>=<value>" among the arguments; null without one.
 const char* OptionValue(int argc, char** argv, const char* option) {
   const size_t length = std::strlen(option);
@@ -231,8 +216,8 @@ const char* INTEROP::establish_tmp_dir(const char* name, const char* registry_ke
   tmp_dir_ = folder;
   has_tmp_dir_ = true;
   if (registry_key != nullptr) {
-    RegKey key(registry_key);
-    if (key.info != nullptr) REG_store_int(key.info, folder.c_str(), port_);
+    const REG_key key(registry_key);
+    if (key.get() != nullptr) REG_store_int(key.get(), folder.c_str(), port_);
   }
   return tmp_dir_.c_str();
 }
@@ -333,23 +318,23 @@ bool INTEROP_add_app_entry(const char* name, bool flag, uint16_t port, const cha
 }
 
 void INTEROP_delete_port_reg_entry(const char* registry_key, uint16_t port) {
-  Kora::RegKey key(registry_key);
-  for (const REG_value_info_s& v : Kora::ValuesOf(key.info)) {
+  const REG_key key(registry_key);
+  for (const REG_value_info_s& v : key.Values()) {
     int value = 0;
-    if (v.kind == REG_KIND_INT && REG_ask_int(key.info, v.name.c_str(), &value) == 0 && value == port) {
-      REG_delete_value(key.info, v.name.c_str());
+    if (v.kind == REG_KIND_INT && REG_ask_int(key.get(), v.name.c_str(), &value) == 0 && value == port) {
+      REG_delete_value(key.get(), v.name.c_str());
     }
   }
 }
 
 void INTEROP_tidy_tmp_dirs(const char* registry_key, uint16_t port) {
-  Kora::RegKey key(registry_key);
-  for (const REG_value_info_s& v : Kora::ValuesOf(key.info)) {
+  const REG_key key(registry_key);
+  for (const REG_value_info_s& v : key.Values()) {
     int value = 0;
-    if (v.kind != REG_KIND_INT || REG_ask_int(key.info, v.name.c_str(), &value) != 0 || value != port) continue;
+    if (v.kind != REG_KIND_INT || REG_ask_int(key.get(), v.name.c_str(), &value) != 0 || value != port) continue;
     std::error_code error;
     std::filesystem::remove_all(v.name, error);
-    REG_delete_value(key.info, v.name.c_str());
+    REG_delete_value(key.get(), v.name.c_str());
   }
 }
 

@@ -57,14 +57,22 @@ int IndexOfTag(const OM::TagVla& keys, tag_t key) {
   return -1;
 }
 
+// Grows the key and value arrays of a map by one entry and answers its index.
+int AppendEntry(OM::Object* map, const OM::AttributeId& keys, const OM::AttributeId& values, int length) {
+  OM_vset_array_length(map, keys, length + 1, 0);
+  OM_vset_array_length(map, values, length + 1, 0);
+  return length;
+}
+
+}  // namespace
+
+// A new map or set in the part of its owner (part-less for none).
 template <class Map>
-Map* Create(OM::ClassIdentifier class_id, OM::Object* owner) {
+static Map* CreateMap(OM::ClassIdentifier class_id, OM::Object* owner) {
   auto* map = static_cast<Map*>(OM_create_object(class_id));
   OM_set_owning_part(map, owner != nullptr ? OM_ask_owning_part(owner) : NULL_TAG);
   return map;
 }
-
-}  // namespace
 
 void OM_tag_object_map::init_map() {
   if (Count() == 0) return;
@@ -74,9 +82,7 @@ void OM_tag_object_map::init_map() {
 
 bool OM_tag_object_map::Insert(tag_t key, OM::Object* value) {
   if (key == NULL_TAG || IndexOfTag(keys, key) >= 0) return false;
-  const int at = keys.Length();
-  OM_vset_array_length(this, keysAttId, at + 1, 0);
-  OM_vset_array_length(this, valuesAttId, at + 1, 0);
+  const int at = AppendEntry(this, keysAttId, valuesAttId, keys.Length());
   keys.SetValue(at, key);
   values.SetValue(at, value);
   return true;
@@ -135,9 +141,7 @@ void OM_string_object_map::Insert(const char* key, OM::Object* value) {
   const char* k = key != nullptr ? key : "";
   int at = IndexOfText(keys, k);
   if (at < 0) {
-    at = keys.Length();
-    OM_vset_array_length(this, keysAttId, at + 1, 0);
-    OM_vset_array_length(this, valuesAttId, at + 1, 0);
+    at = AppendEntry(this, keysAttId, valuesAttId, keys.Length());
     keys.SetValue(at, k);
   }
   values.SetValue(at, value);
@@ -165,9 +169,7 @@ std::vector<OM::Object*> OM_string_object_map::Values() const {
 void OM_tag_int_map::Insert(tag_t key, int value) {
   int at = IndexOfTag(keys, key);
   if (at < 0) {
-    at = keys.Length();
-    OM_vset_array_length(this, keysAttId, at + 1, 0);
-    OM_vset_array_length(this, valuesAttId, at + 1, 0);
+    at = AppendEntry(this, keysAttId, valuesAttId, keys.Length());
     keys.SetValue(at, key);
   }
   values.SetValue(at, value);
@@ -189,13 +191,13 @@ bool OM_tag_int_map::Remove(tag_t key) {
 }
 
 OM_tag_object_map* OM_tag_object_mapFactory::create(OM::Object* owner) {
-  return Create<OM_tag_object_map>(OM_tag_object_mapClassId, owner);
+  return CreateMap<OM_tag_object_map>(OM_tag_object_mapClassId, owner);
 }
 OM_string_object_map* OM_string_object_mapFactory::create(OM::Object* owner) {
-  return Create<OM_string_object_map>(OM_string_object_mapClassId, owner);
+  return CreateMap<OM_string_object_map>(OM_string_object_mapClassId, owner);
 }
 OM_tag_int_map* OM_tag_int_mapFactory::create(OM::Object* owner) {
-  return Create<OM_tag_int_map>(OM_tag_int_mapClassId, owner);
+  return CreateMap<OM_tag_int_map>(OM_tag_int_mapClassId, owner);
 }
 
 }  // namespace Kora
@@ -210,10 +212,6 @@ ClassRegistrant g_auto_set(SchemaClassRegistration("Kora::OM", "Kora::OM::AutoSe
                                                    Object::SizeOfObjectFunction<AutoSet>));
 }  // namespace
 
-AutoSet* AutoSetFactory::create(Object* owner) {
-  auto* set = static_cast<AutoSet*>(OM_create_object(AutoSetClassId));
-  OM_set_owning_part(set, owner != nullptr ? OM_ask_owning_part(owner) : NULL_TAG);
-  return set;
-}
+AutoSet* AutoSetFactory::create(Object* owner) { return CreateMap<AutoSet>(AutoSetClassId, owner); }
 
 }  // namespace Kora::OM

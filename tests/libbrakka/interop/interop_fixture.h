@@ -67,29 +67,19 @@ class InteropTest : public solids_fixture::SolidsTest {
 
   // The integer values of a registry key by name.
   static std::map<std::string, int> IntValues(const char* key) {
-    REG_info_s* info = nullptr;
-    REG_init_info(key, &info);
-    std::vector<REG_value_info_s> values;
-    REG_query_immediate_key_info(info, &values);
+    const REG_key open(key);
     std::map<std::string, int> out;
-    for (const REG_value_info_s& v : values) {
+    for (const REG_value_info_s& v : open.Values()) {
       int value = 0;
-      if (v.kind == REG_KIND_INT && REG_ask_int(info, v.name.c_str(), &value) == 0) out[v.name] = value;
+      if (v.kind == REG_KIND_INT && REG_ask_int(open.get(), v.name.c_str(), &value) == 0) out[v.name] = value;
     }
-    REG_free_info(info);
     return out;
   }
   static void StoreInt(const char* key, const std::string& name, int value) {
-    REG_info_s* info = nullptr;
-    REG_init_info(key, &info);
-    ASSERT_EQ(REG_store_int(info, name.c_str(), value), 0);
-    REG_free_info(info);
+    ASSERT_EQ(REG_store_int(REG_key(key).get(), name.c_str(), value), 0);
   }
   static void StoreString(const char* key, const std::string& name, const std::string& value) {
-    REG_info_s* info = nullptr;
-    REG_init_info(key, &info);
-    ASSERT_EQ(REG_store_string(info, name.c_str(), value.c_str()), 0);
-    REG_free_info(info);
+    ASSERT_EQ(REG_store_string(REG_key(key).get(), name.c_str(), value.c_str()), 0);
   }
 
   int context_ = 0;

@@ -40,3 +40,22 @@ int REG_store_int(REG_info_s* info, const char* name, int value);
 int REG_store_string(REG_info_s* info, const char* name, const char* value);
 // 0, or REG_ERR_NO_VALUE when the key holds no value of that name.
 int REG_delete_value(REG_info_s* info, const char* name);
+
+// An open key for the life of a scope; `get()` is null when the key could not be opened.
+class REG_key {
+ public:
+  explicit REG_key(const char* key) { REG_init_info(key, &info_); }
+  ~REG_key() { REG_free_info(info_); }
+  REG_key(const REG_key&) = delete;
+  REG_key& operator=(const REG_key&) = delete;
+  REG_info_s* get() const { return info_; }
+  // The values directly under the key (none when it could not be opened).
+  std::vector<REG_value_info_s> Values() const {
+    std::vector<REG_value_info_s> values;
+    if (info_ != nullptr) REG_query_immediate_key_info(info_, &values);
+    return values;
+  }
+
+ private:
+  REG_info_s* info_ = nullptr;
+};
