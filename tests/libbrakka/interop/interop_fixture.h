@@ -44,6 +44,8 @@ class InteropTest : public solids_fixture::SolidsTest {
   }
   void TearDown() override {
     Kora::QKINTEROPInternal::Reset();
+    Kora::QKINTEROPInternal::SetRequestFns({});
+    BKMPLM_set_interop_lcxml(false);
     FM_set_process_id_failure(0);
     RTENV_set_qkmanager_active(false);
     QKMGR_set_post_qj2007(false);

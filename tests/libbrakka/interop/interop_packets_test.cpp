@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <kora/part.h>
+
 #include <fstream>
 
 #include "interop_fixture.h"
@@ -267,6 +269,39 @@ TEST_F(InteropPacketsTest, BookmarkToAClosedPeerIsAFailure) {
               lcxml ? QKINTEROP_ERR_SEND_FILENAME : INTEROP_ERR_SOCKET);
   }
   BKMPLM_set_interop_lcxml(false);
+}
+
+tag_t g_root = NULL_TAG;
+void SendBookmark(QKINTEROP_socket_writer* /*writer*/, INTEROP_output_socket* socket) {
+  QKINTEROP_write_bookmark_packets(g_root, socket, nullptr);
+}
+
+TEST_F(InteropPacketsTest, RequestReachesAnotherRunningSessionOverItsPort) {
+  // Another session of the host, as a second process would run it, listening at a port of its own.
+  const uint16_t port = INTEROP_ask_free_port();
+  auto* other = static_cast<QKINTEROP*>(OM_create_object(QKINTEROPClassId));
+  other->INTEROP::init_object(nullptr, 1, true, port, nullptr);
+  BKM_init_interop(other);
+  QKINTEROPInternal::RequestFns fns;
+  fns.send_via_socket = SendBookmark;
+  QKINTEROPInternal::SetRequestFns(fns);
+  g_root = part_;
+
+  auto* writer = static_cast<QKINTEROP_socket_writer*>(session_->get_socket_writer());
+  writer->set_options(true, nullptr);
+  const char* arguments[] = {"-pim=yes"};
+  writer->interoperate_via_socket(0, {"Other", false, port, ""}, 1, arguments);
+  EXPECT_EQ(writer->ask_last_arguments(), std::vector<std::string>{"-pim=yes"});
+  EXPECT_TRUE(OM_ask_logical(writer, QKINTEROP_socket_writer::m_isPersistentAttId));
+  ASSERT_TRUE(INTEROP_serve_one_message(other, 2000));
+  ASSERT_EQ(INTEROP_ask_received().bookmarks.size(), 1u);
+  EXPECT_NE(INTEROP_ask_received().bookmarks[0].find(std::string("part=\"") + PART_ask_name(part_) + "\""),
+            std::string::npos);
+
+  OM_delete_object(other);
+  EXPECT_EQ(ErrorCodeOf([&] { writer->interoperate_via_socket(0, {"Other", false, port, ""}, 0, nullptr); }),
+            INTEROP_ERR_NO_APPLICATION);
+  QKINTEROPInternal::SetRequestFns({});
 }
 
 TEST(InteropFraming, UnreadDataOfAPacketArePassedOver) {

@@ -185,6 +185,16 @@ TEST_F(InteropSessionTest, ChangedBodiesMarkTheirPartModified) {
   PART_note_object_modified(solids.body);
 }
 
+TEST_F(InteropSessionTest, VersionOfAPartIsItsTemporaryTranslations) {
+  QKINTEROP* session = Start(0);
+  EXPECT_EQ(session->get_version_for_part(part_), 0);
+  OM_tag_int_map* versions = OM_tag_int_mapFactory::create(nullptr);
+  OM_set_pointer(session, QKINTEROP::jt_versionsAttId, versions);
+  versions->Insert(part_, 3);
+  EXPECT_EQ(session->get_version_for_part(part_), 3);
+  EXPECT_EQ(session->get_version_for_part(part_ + 1), 0);
+}
+
 int g_file_opens = 0;
 
 TEST_F(InteropSessionTest, FileOpenOperationsCallTheHostsCallbacks) {
