@@ -66,6 +66,17 @@ TEST_F(InteropSessionTest, WithoutPortNothingIsAnnounced) {
   EXPECT_EQ(values.count("Other 1"), 1u);
 }
 
+TEST_F(InteropSessionTest, RegistryWriteFailureIsOnlyLogged) {
+  // A registry file that cannot be replaced (a folder stands at its name).
+  setenv("QK_REGISTRY_FILE", dir_.c_str(), 1);
+  QKINTEROP* session = Start(INTEROP_ask_free_port());
+  ASSERT_NE(session, nullptr);
+  EXPECT_NE(SYSLOG_ask_contents().find("QKINTEROP: Failed to write port number in Registry \n"), std::string::npos);
+  std::vector<INTEROP_app_info_s> list;
+  EXPECT_EQ(session->ask_applications(&list, 0, nullptr), 1);
+  std::filesystem::remove(dir_ + ".lock");
+}
+
 TEST_F(InteropSessionTest, InstanceNumbersAreParsedWithinBounds) {
   using QKINTEROPInternal::HighestInstanceNumber;
   const std::string label = "Pelorin V42";
