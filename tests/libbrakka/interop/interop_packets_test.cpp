@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <kora/cfi.h>
 #include <kora/part.h>
 
 #include <fstream>
@@ -188,6 +189,7 @@ TEST_F(InteropPacketsTest, ReceivedNamesMustBeLeavesOfTheInteropFolder) {
   }
   EXPECT_FALSE(std::filesystem::exists(outside));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/escape.lcxml"));
+  EXPECT_TRUE(CFI_set_char_checking(true)) << "the host's name checking is back on after each refusal";
   EXPECT_TRUE(INTEROP_ask_received().lcxml_files.empty());
   EXPECT_TRUE(INTEROP_ask_received().parts_to_open.empty());
 
