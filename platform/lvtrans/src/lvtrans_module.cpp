@@ -10,6 +10,7 @@
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/sm.h>
 #include <lcxml/lcxml.h>
@@ -195,10 +196,12 @@ Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<P
   return document;
 }
 
-// What a translation leaves behind it: the part notes the file it was translated into, and the
-// translator turns the kernel's argument checks off for its own speed without turning them back.
+// What a translation leaves behind it: the part notes the file it was translated into (a note, no
+// change of the part: a save that writes JT data leaves the part saved), and the translator turns
+// the kernel's argument checks off for its own speed without turning them back.
 void RecordTranslation(tag_t part, const std::string& output) {
   if (part != NULL_TAG && PART_is_part(part)) {
+    const Kora::Part::ScopedTransientMod note(part);
     Kora::Attr::SetUserAttribute(part, Kora::Attr::Desc(Kora::UString("LVTRANS_OUTPUT"), Kora::Attr::String),
                                  Kora::Attr::Attr::MakeString(Kora::UString(output)));
   }
