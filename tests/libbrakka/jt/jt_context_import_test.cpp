@@ -20,17 +20,6 @@
 namespace jt_test {
 namespace {
 
-// Facets of one body, a precise block and two JT reference sets: one of facets, one of B-rep.
-const char* const kWithRefsets =
-    "units mm\n"
-    "contents jtbrep refsets\n"
-    "refset HEAVY brep\n"
-    "refset LIGHT lightweight\n"
-    "facet_body precise\n"
-    "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
-    "end\n"
-    "brep qy block 0.01 0.02 0.03\n";
-
 class ContextImportTest : public JtTest {
  protected:
   void SetUp() override {

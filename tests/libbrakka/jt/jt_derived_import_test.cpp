@@ -325,15 +325,7 @@ TEST_F(DerivedImportTest, FacetsReadByTheFacetLibraryAreNotReadAgainAndMissingUn
 }
 
 TEST_F(DerivedImportTest, AJtReferenceSetAsksForTheDataItsMembersAre) {
-  const std::string jt = WriteJt("refsets.jt",
-                                 "units mm\n"
-                                 "contents jtbrep refsets\n"
-                                 "refset HEAVY brep\n"
-                                 "refset LIGHT lightweight\n"
-                                 "facet_body precise\n"
-                                 "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
-                                 "end\n"
-                                 "brep qy block 0.01 0.02 0.03\n");
+  const std::string jt = WriteJt("refsets.jt", kWithRefsets);
   MakeJtDerived(jt);
   ASSERT_EQ(FirstRead(jt), 0);
   const tag_t heavy = OCC_find_ref_set_by_name(part_, "HEAVY");

@@ -102,4 +102,15 @@ inline const char* const kTwoBodies =
     "facet_body\n"
     "end\n";
 
+// Facets of one body, a precise block and two JT reference sets: one of facets, one of B-rep.
+inline const char* const kWithRefsets =
+    "units mm\n"
+    "contents jtbrep refsets\n"
+    "refset HEAVY brep\n"
+    "refset LIGHT lightweight\n"
+    "facet_body precise\n"
+    "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+    "end\n"
+    "brep qy block 0.01 0.02 0.03\n";
+
 }  // namespace jt_test
