@@ -85,6 +85,18 @@ class TranslationStore {
 
 namespace {
 
+class ObjectHandle : public IPDMTranslationObjectHandle {
+ public:
+  explicit ObjectHandle(std::shared_ptr<IPlmObject> object) : object_(std::move(object)) {}
+  std::map<std::string, std::string> GetProperties() const override {
+    return {{"item", object_->FirstIdentifier().utf8_str()}, {"revision", object_->SecondIdentifier().utf8_str()}};
+  }
+  std::shared_ptr<IPlmObject> GetObject() const override { return object_; }
+
+ private:
+  std::shared_ptr<IPlmObject> object_;
+};
+
 class Service : public ITranslationService {
  public:
   TranslationHandlePtr GetTranslationHandle(const std::shared_ptr<IPlmObject>& object, const UString&) override {
@@ -150,6 +162,20 @@ class Service : public ITranslationService {
       uploaded.clear();
     }
     if (!committed) TranslationStore::Note(error, 3, "Nothing was uploaded to commit for " + handle->GetName().str());
+  }
+
+  PDMTranslationObjectHandlePtr GetPDMTranslationObjectHandle(const std::shared_ptr<IPlmObject>& object) override {
+    if (object == nullptr) return nullptr;
+    return std::make_shared<ObjectHandle>(object);
+  }
+
+  PDMTranslationObjectHandlePtr CreatePDMTranslationObjectHandle(
+      const std::map<std::string, std::string>& properties) override {
+    const auto item = properties.find("item");
+    if (item == properties.end() || item->second.empty()) return nullptr;
+    const auto revision = properties.find("revision");
+    const std::string second = revision != properties.end() ? revision->second : "";
+    return GetPDMTranslationObjectHandle(DM_SERVICES_find_object(item->second.c_str(), second.c_str()));
   }
 
  private:

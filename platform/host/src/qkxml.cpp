@@ -412,7 +412,9 @@ const QKXML_function_table_s kTable = {create_parser_context,
                                        qkxml_dom::parse_memory,
                                        qkxml_dom::error_text,
                                        qkxml_dom::node_text,
-                                       qkxml_dom::qualified_name};
+                                       qkxml_dom::qualified_name,
+                                       qkxml_dom::save_to_memory,
+                                       qkxml_dom::attribute_at};
 
 }  // namespace
 

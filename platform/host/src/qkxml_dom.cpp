@@ -145,12 +145,55 @@ int parse_file(QKXML_document_t document, const char* path, const char* encoding
   FILE* probe = std::fopen(path, "rb");
   if (probe == nullptr) return QKXML_CANNOT_OPEN_FILE;
   std::fclose(probe);
+  document->error.clear();
+  xmlResetLastError();
   xmlDocPtr read = xmlReadFile(path, encoding, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (read == nullptr) return QKXML_NOT_WELL_FORMED;
+  if (read == nullptr) {
+    const xmlError* e = xmlGetLastError();
+    document->error = e != nullptr && e->message != nullptr ? e->message : "the file is not well-formed XML";
+    while (!document->error.empty() && document->error.back() == '\n') document->error.pop_back();
+    return QKXML_NOT_WELL_FORMED;
+  }
   FreeDetached(*document);
   document->texts.clear();
   xmlFreeDoc(document->doc);
   document->doc = read;
+  return QKXML_OK;
+}
+
+int save_to_memory(QKXML_document_t document, char** text, int* length) {
+  if (text != nullptr) *text = nullptr;
+  if (length != nullptr) *length = 0;
+  if (!IsDocument(document) || text == nullptr) return QKXML_BAD_ARGUMENT;
+  xmlChar* bytes = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(document->doc, &bytes, &size, document->encoding.c_str(), 1);
+  if (bytes == nullptr) return QKXML_CANNOT_SAVE;
+  char* copy = static_cast<char*>(SM_alloc(static_cast<size_t>(size) + 1));
+  std::memcpy(copy, bytes, static_cast<size_t>(size));
+  copy[size] = '\0';
+  xmlFree(bytes);
+  *text = copy;
+  if (length != nullptr) *length = size;
+  return QKXML_OK;
+}
+
+int attribute_at(QKXML_node_t element, int index, const char** name, const char** value) {
+  if (name != nullptr) *name = nullptr;
+  if (value != nullptr) *value = nullptr;
+  xmlNodePtr e = Node(element);
+  if (e == nullptr || e->type != XML_ELEMENT_NODE || index < 0) return QKXML_BAD_ARGUMENT;
+  QKXML_document_t document = DocumentOf(e);
+  if (document == nullptr) return QKXML_BAD_ARGUMENT;
+  xmlAttrPtr attribute = e->properties;
+  for (int i = 0; attribute != nullptr && i < index; ++i) attribute = attribute->next;
+  if (attribute == nullptr) return QKXML_NO_ATTRIBUTE;
+  xmlChar* content = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+  document->texts.push_back(
+      std::make_unique<std::string>(content != nullptr ? reinterpret_cast<const char*>(content) : ""));
+  xmlFree(content);
+  if (name != nullptr) *name = reinterpret_cast<const char*>(attribute->name);
+  if (value != nullptr) *value = document->texts.back()->c_str();
   return QKXML_OK;
 }
 

@@ -23,5 +23,7 @@ int parse_memory(QKXML_document_t document, const char* bytes, int length, const
 const char* error_text(QKXML_document_t document);
 const char* node_text(QKXML_node_t node);
 const char* qualified_name(QKXML_node_t element);
+int save_to_memory(QKXML_document_t document, char** text, int* length);
+int attribute_at(QKXML_node_t element, int index, const char** name, const char** value);
 
 }  // namespace qkxml_dom

@@ -87,6 +87,19 @@ class TranslationHandle {
 };
 using TranslationHandlePtr = std::shared_ptr<TranslationHandle>;
 
+// An object of a translation request as data management names it: its properties travel as name
+// and value pairs (UTF-8), from which the service builds the handle again. The stand-in's handles
+// are those of the objects data management holds, with the properties "item" (first identifier)
+// and "revision" (second identifier).
+class IPDMTranslationObjectHandle {
+ public:
+  virtual ~IPDMTranslationObjectHandle() = default;
+  virtual std::map<std::string, std::string> GetProperties() const = 0;
+  // The object the handle stands for (null when data management holds none).
+  virtual std::shared_ptr<IPlmObject> GetObject() const = 0;
+};
+using PDMTranslationObjectHandlePtr = std::shared_ptr<IPDMTranslationObjectHandle>;
+
 class ITranslationService {
  public:
   virtual ~ITranslationService() = default;
@@ -109,6 +122,11 @@ class ITranslationService {
   // Makes the uploaded files datasets of the object's revision (severity 3 when nothing was uploaded)
   // and clears the upload switch of each translation committed.
   virtual void CommitTranslation(const TranslationHandlePtr& handle, OperationError* error) = 0;
+  // The handle of a data-management object (null for a null object).
+  virtual PDMTranslationObjectHandlePtr GetPDMTranslationObjectHandle(const std::shared_ptr<IPlmObject>& object) = 0;
+  // The handle the properties name; null when they name no object data management holds.
+  virtual PDMTranslationObjectHandlePtr CreatePDMTranslationObjectHandle(
+      const std::map<std::string, std::string>& properties) = 0;
 };
 
 }  // namespace Services::Translation

@@ -116,6 +116,11 @@ struct QKXML_function_table_s {
   // The element's name with its namespace prefix ("lcxml_report:Issue"; element_name gives the
   // local name alone); null for another node.
   const char* (*qualified_name)(QKXML_node_t element);
+  // Writes the document, indented, into a new SM text (freed with SM_free) with its length.
+  int (*save_to_memory)(QKXML_document_t document, char** text, int* length);
+  // The element's attribute at `index` in document order (texts valid while the document lives);
+  // QKXML_NO_ATTRIBUTE past the last.
+  int (*attribute_at)(QKXML_node_t element, int index, const char** name, const char** value);
 };
 
 // Null until QKXML_init.
