@@ -70,3 +70,11 @@ int DIR_walk_directory(const char* directory, int type, DIR_walk_fn_t fn, void* 
 // Copies a file: mode 1 replaces an existing target, mode 3 refuses one (CFI_ERR_IO); the file
 // types are the host's and change nothing here. CFI_ERR_NOT_FOUND without the source.
 int CFI_copy_file(const char* from, const char* to, int mode, int from_type, int to_type);
+
+// Directory listings: the entries of a directory (its files and sub-directories, without "." and
+// ".."), in name order as they were when it was opened. Open answers CFI_ERR_NOT_FOUND for a name
+// that is no readable directory; reading answers CFI_ERR_END_OF_FILE after the last entry.
+struct CFI_directory_s;
+int CFI_open_directory(const char* directory, CFI_directory_s** listing);
+int CFI_read_next_directory_entry(CFI_directory_s* listing, std::string* name);
+void CFI_close_directory(CFI_directory_s* listing);

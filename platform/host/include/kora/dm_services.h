@@ -103,6 +103,7 @@ class IBasicPartService {
 namespace Translation {
 class ITranslationService;  // kora/dm_translation.h
 }
+class IReservationService;  // kora/dm_reservation.h
 
 class ServiceFactory {
  public:
@@ -113,6 +114,8 @@ class ServiceFactory {
   static Translation::ITranslationService* GetTranslationService();
   // The basic part service over the parts data management holds (always there).
   static IBasicPartService* GetBasicPartService();
+  // The reservation (check-out) service: there whenever the data-management integration is active.
+  static IReservationService* GetReservationService();
 };
 
 }  // namespace Services
