@@ -9,6 +9,7 @@
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
 #include <kora/qkmgr_jt.h>
+#include <kora/part_name_generator.h>
 #include <kora/sm.h>
 #include <strings.h>
 
@@ -35,6 +36,7 @@ struct State {
   std::map<RevisionKey, std::map<std::string, QKMGR_jt_dataset_s>> own;
   std::map<RevisionKey, std::map<uint32_t, QKMGR_jt_dataset_s>> overrides;
   std::set<tag_t> sheets;
+  bool qj_v10 = true;
 };
 
 State& S() {
@@ -220,6 +222,43 @@ bool QKMGR__commit_jt_dataset(const std::string& number, const std::string& revi
   dataset.primary = primary;
   FileOwnDataset(key, dataset);
   return true;
+}
+
+int QKMGR_ask_jt_id(const char* part_file, const char* ref_set, int* kind, std::string* dataset_name) {
+  if (kind != nullptr) *kind = QKMGR_JT_ID_NONE;
+  if (dataset_name != nullptr) dataset_name->clear();
+  const auto revision = RevisionOf(part_file);
+  if (!revision) return QKMGR_ERR_NOT_MANAGED_STRING;
+  const auto own = S().own.find(*revision);
+  if (own == S().own.end() || own->second.empty()) return 0;
+  const std::map<std::string, QKMGR_jt_dataset_s>& datasets = own->second;
+  int found = QKMGR_JT_ID_OTHER_INSTEAD;
+  std::string name = datasets.begin()->first;
+  const std::string wanted = DatasetName(*revision, false, ref_set);
+  if (ref_set != nullptr && *ref_set != '\0' && datasets.count(wanted) != 0) {
+    found = QKMGR_JT_ID_FOUND;
+    name = wanted;
+  } else {
+    for (const auto& [dataset, record] : datasets) {
+      if (!record.primary) continue;
+      found = QKMGR_JT_ID_PRIMARY_INSTEAD;
+      name = dataset;
+      break;
+    }
+  }
+  if (kind != nullptr) *kind = found;
+  if (dataset_name != nullptr) *dataset_name = name;
+  return 0;
+}
+
+bool QKMGR_ask_qj_is_v10() { return S().qj_v10; }
+void QKMGR_set_qj_is_v10(bool v10) { S().qj_v10 = v10; }
+
+std::string QKMGR_ask_base_name_of_file(const char* part_file) {
+  const std::string spec = part_file != nullptr ? part_file : "";
+  const auto names = Kora::Part::PartNameGenerator::GenerateBaseFileNames({Kora::UString(spec)});
+  const auto found = names.find(spec);
+  return found != names.end() ? found->second.utf8_str() : "";
 }
 
 void QKMGR_forget_jt_datasets() { S() = State(); }

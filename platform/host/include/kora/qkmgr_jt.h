@@ -80,11 +80,22 @@ int QKMGR_analyze_override_jt_datasets(const char* part_file, int count, const t
 std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets_of_revision(const std::string& number,
                                                                   const std::string& revision);
 std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets(const char* part_file);
-// Files the bytes the translation service commits under a dataset file name into the revision's
-// datasets: "<JT name>$.jt" is the primary JT, "<JT name>.jt" another one, named by the rule above
-// (replacing one of the name). False for a file name that is neither.
-bool QKMGR__commit_jt_dataset(const std::string& number, const std::string& revision, const std::string& file_name,
-                              const std::string& bytes);
+// Which JT dataset of the part file's item revision shows the reference set: status 0 and a kind
+// with the dataset's name; QKMGR_ERR_NOT_MANAGED_STRING for a part file that is no managed spec
+// with a revision. Kinds: 0 the revision has no JT dataset; 2 none of the reference set, the
+// primary JT named instead; 3 none of the reference set and no primary JT, the first other dataset
+// named instead; 4 the reference set's own dataset ("<number>_<revision>_<reference set>").
+constexpr int QKMGR_JT_ID_NONE = 0;
+constexpr int QKMGR_JT_ID_PRIMARY_INSTEAD = 2;
+constexpr int QKMGR_JT_ID_OTHER_INSTEAD = 3;
+constexpr int QKMGR_JT_ID_FOUND = 4;
+int QKMGR_ask_jt_id(const char* part_file, const char* ref_set, int* kind, std::string* dataset_name);
+// Whether the data-management system is of version 10 (true unless set otherwise; a setting).
+bool QKMGR_ask_qj_is_v10();
+void QKMGR_set_qj_is_v10(bool v10);
+// The base file name of a part file or managed spec, as the integration names its files: the leaf
+// without its extension, "<number>_<revision>" for a managed spec (as the part name generator).
+std::string QKMGR_ask_base_name_of_file(const char* part_file);
 // Forgets every dataset, capability, start-up folder and setting above (tests).
 void QKMGR_forget_jt_datasets();
 

@@ -1,0 +1,198 @@
+// The JT files that show parts to the viewer: folders and leaves, native files and mirror folders,
+// data-management specifications, and the visualization datasets of managed parts with their
+// LVDSET records.
+#include <interop/interop_jt_resolution_internal.h>
+#include <kora/assy.h>
+#include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_attribute.h>
+#include <kora/part_state.h>
+#include <kora/qkmgr_jt.h>
+#include <kora/refset.h>
+#include <kora/rm_lvdset.h>
+#include <kora/rm_records.h>
+#include <kora/sm.h>
+#include <qkinterop.h>
+#include <qkinterop_jt.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/solids_fixture.h"
+
+namespace {
+
+namespace Internal = Kora::QKINTEROPJtInternal;
+
+std::string Take(char* text) {
+  std::string out = text != nullptr ? text : "(null)";
+  SM_free(text);
+  return out;
+}
+
+class InteropJtResolution : public solids_fixture::SolidsTest {
+ protected:
+  void SetUp() override {
+    SolidsTest::SetUp();
+    Reset();
+    ASSY_set_model_reference_sets({"MODEL"});
+  }
+  void TearDown() override {
+    Reset();
+    SolidsTest::TearDown();
+  }
+  static void Reset() {
+    Internal::ResetSessionSettings();
+    QKMGR_forget_jt_datasets();
+    RTENV_set_qkmanager_active(false);
+    unsetenv("QKII_LUMIVUE_DIR");
+    unsetenv("QKII_INTEROP_DONT_REVERT_TO_MODEL_JT");
+  }
+  static tag_t NamedPart(const std::string& file, std::initializer_list<const char*> sets) {
+    const tag_t part = PART_create(file.c_str(), PART_UNITS_MM);
+    PART_set_filename_of_part(part, file.c_str());
+    for (const char* set : sets) OCC_create_ref_set(part, set);
+    return part;
+  }
+  void Touch(const std::string& file) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file) << "jt";
+  }
+  static std::string Lvdset(tag_t part) {
+    const tag_t holder = PART_find_part_attribute(part);
+    if (RM_ask_string_element_count(holder, RM_LVDSET_RECORD_KEY) == 0) return "(none)";
+    return RM_read_string_element(holder, RM_LVDSET_RECORD_KEY, 1);
+  }
+};
+
+TEST_F(InteropJtResolution, MirrorFoldersOfPartFolders) {
+  const struct {
+    const char* folder;
+    const char* mirror;
+  } cases[] = {
+      {"C:\\parts", "B\\C_drive\\parts"},
+      {"d:parts", "B\\d_drive\\parts"},
+      {"\\\\server\\share", "B/root_server\\share"},
+      {"\\\\", "B/root"},
+      {"/work/parts", "B/dir_work/parts"},
+      {"parts", "B/dir_parts"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Internal::MirrorFolder("B", c.folder), c.mirror) << c.folder;
+}
+
+TEST_F(InteropJtResolution, NativeFilesBesideThePartOrInTheMirror) {
+  const std::string parts = dir_ + "/parts";
+  const std::string part_file = parts + "/wheel.prt";
+  char* folder = nullptr;
+  char* leaf = nullptr;
+  QKINTEROP_ask_jt_dir_and_leaf(part_file.c_str(), "MODEL", &folder, &leaf);
+  EXPECT_EQ(Take(folder), parts);
+  EXPECT_EQ(Take(leaf), "wheel__MODEL");
+  QKINTEROP_ask_jt_dir_and_leaf(part_file.c_str(), nullptr, nullptr, &leaf);
+  EXPECT_EQ(Take(leaf), "wheel");
+
+  const std::string mirror_base = dir_ + "/mirror";
+  setenv("QKII_LUMIVUE_DIR", mirror_base.c_str(), 1);
+  EXPECT_EQ(Take(QKINTEROP_get_native_jt_spec(part_file.c_str(), "MODEL")), "(null)");
+  const std::string mirrored = Internal::MirrorFolder(mirror_base, parts) + "/wheel__MODEL.jt";
+  Touch(mirrored);
+  EXPECT_EQ(Take(QKINTEROP_get_native_jt_spec(part_file.c_str(), "MODEL")), mirrored);
+  // The mirror base is read once per session.
+  unsetenv("QKII_LUMIVUE_DIR");
+  EXPECT_EQ(Take(QKINTEROP_get_native_jt_spec(part_file.c_str(), "MODEL")), mirrored);
+  Internal::ResetSessionSettings();
+  EXPECT_EQ(Take(QKINTEROP_get_native_jt_spec(part_file.c_str(), "MODEL")), "(null)");
+
+  Touch(parts + "/wheel__MODEL.jt");
+  setenv("QKII_LUMIVUE_DIR", mirror_base.c_str(), 1);
+  EXPECT_EQ(Take(QKINTEROP_find_native_jt_file(part_file.c_str(), "MODEL", &leaf)), parts + "/wheel__MODEL.jt");
+  EXPECT_EQ(Take(leaf), "wheel__MODEL");
+}
+
+TEST_F(InteropJtResolution, APartFileThatCannotBeSplitRaisesTheFileFailure) {
+  try {
+    QKINTEROP_get_native_jt_spec("", "MODEL");
+    ADD_FAILURE() << "an empty part file name was split";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 640005);  // the file layer's bad name
+    EXPECT_EQ(e.askMessage(), "Failed to split filespec \"\"");
+  }
+}
+
+TEST_F(InteropJtResolution, DataManagementSpecifications) {
+  const tag_t part = NamedPart("@DB/4711/A", {"MODEL", "LIGHT"});
+  const tag_t plain = NamedPart("@DB/4712/A", {});
+  const struct {
+    bool v10;
+    tag_t part;
+    const char* ref_set;
+    const char* spec;
+  } cases[] = {
+      {true, part, "MODEL", "/ds,AAAAAAAAAAAAAA/MODEL$.jt"},
+      {true, part, "LIGHT", "/ds,AAAAAAAAAAAAAA/LIGHT.jt"},
+      {true, NULL_TAG, "MODEL", "/ds,AAAAAAAAAAAAAA/MODEL.jt"},
+      {true, plain, "None", "/ds,AAAAAAAAAAAAAA/None$.jt"},  // no model set and no set of the name
+      {false, part, "MODEL", "&dataset=ds&ref_set=MODEL"},
+  };
+  for (const auto& c : cases) {
+    QKMGR_set_qj_is_v10(c.v10);
+    EXPECT_EQ(Take(QKINTEROP_format_qkmgr_jt_spec(c.part, "ds", c.ref_set)), c.spec) << c.ref_set;
+  }
+}
+
+TEST_F(InteropJtResolution, VisualizationDatasetsOfManagedParts) {
+  RTENV_set_qkmanager_active(true);
+  const std::string jt = dir_ + "/any.jt";
+  Touch(jt);
+  struct Case {
+    const char* what;
+    const char* part_file;
+    const char* record;  // the LVDSET record before, null for none
+    const char* ref_set;
+    bool dont_revert;
+    const char* dataset;
+    const char* use;
+    const char* record_after;
+  };
+  const Case cases[] = {
+      {"the reference set's own dataset", "@DB/4711/A", nullptr, "LIGHT", false, "4711_A_LIGHT", "LIGHT",
+       "4711_A_LIGHT 4711/A"},
+      {"reverting to the model", "@DB/4711/A", nullptr, "OTHER", false, "4711_A", "MODEL", "4711_A 4711/A"},
+      {"no reverting", "@DB/4711/A", nullptr, "OTHER", true, "(null)", "(null)", "(none)"},
+      {"a record of another identifier", "@DB/4711/A", "REC 9999/Z", "MODEL", false, "4711_A", "MODEL",
+       "4711_A 4711/A"},
+      {"the record of the part", "@DB/4711/A", "REC 4711/A", "MODEL", false, "REC", "MODEL", "REC 4711/A"},
+      {"a record read for the model only", "@DB/4711/A", "REC 4711/A", "LIGHT", false, "4711_A_LIGHT", "LIGHT",
+       "4711_A_LIGHT 4711/A"},
+      {"a record without identifier, no reverting", "@DB/4711/A", "REC", "LIGHT", true, "REC", "LIGHT", "REC"},
+      {"no model set: the entire part", "@DB/4713/A", nullptr, "OTHER", false, "4713_A", "None", "4713_A 4713/A"},
+      {"no datasets", "@DB/4714/A", nullptr, "MODEL", false, "(null)", "(null)", "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    RTENV_set_qkmanager_active(true);
+    ASSERT_EQ(QKMGR_import_jt_file("@DB/4711/A", true, "", jt.c_str(), nullptr), 0);
+    ASSERT_EQ(QKMGR_import_jt_file("@DB/4711/A", false, "LIGHT", jt.c_str(), nullptr), 0);
+    ASSERT_EQ(QKMGR_import_jt_file("@DB/4713/A", true, "", jt.c_str(), nullptr), 0);
+    if (c.dont_revert) setenv("QKII_INTEROP_DONT_REVERT_TO_MODEL_JT", "1", 1);
+    const bool with_model = std::string(c.part_file) != "@DB/4713/A";
+    const tag_t part = with_model ? NamedPart(c.part_file, {"MODEL", "LIGHT"}) : NamedPart(c.part_file, {"LIGHT"});
+    if (c.record != nullptr) {
+      const std::string record = c.record;
+      const size_t blank = record.find(' ');
+      QKINTEROP_set_lvdset_record(part, record.substr(0, blank).c_str(),
+                                  blank == std::string::npos ? nullptr : record.substr(blank + 1).c_str());
+    }
+    char* use = nullptr;
+    EXPECT_EQ(Take(QKINTEROP_find_lvdset_dataset(part, c.part_file, c.ref_set, &use)), c.dataset);
+    EXPECT_EQ(Take(use), c.use);
+    EXPECT_EQ(Lvdset(part), c.record_after);
+    EXPECT_FALSE(PART_ask_modified(part)) << "the record is no change of the part";
+    PART_close(part);
+  }
+}
+
+}  // namespace
