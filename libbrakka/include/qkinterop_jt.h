@@ -23,3 +23,10 @@ BRAKKA_EXPORT char* QKINTEROP_get_native_jt_spec(const char* part_file, const ch
 // management is remembered in the part's LVDSET record.
 BRAKKA_EXPORT char* QKINTEROP_find_lvdset_dataset(tag_t part, const char* part_file, const char* ref_set,
                                                   char** ref_set_to_use);
+
+// Whether the data-management system serves JT files itself (a release after 2007): false without
+// the integration; QKII_INTEROP_POST_QJ2007 decides when set, the system otherwise.
+BRAKKA_EXPORT bool QKINTEROP_is_post_qj2007();
+// The web prefix through which the viewer reaches data management's JT files; null without the
+// integration. An empty address raises 3075001; no application name to find raises 3075005.
+BRAKKA_EXPORT char* QKINTEROP_get_qkmgr_prefix(const char* web_server);

@@ -8,6 +8,7 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
+#include <kora/pman.h>
 #include <kora/qkmgr_jt.h>
 #include <kora/rdebug.h>
 #include <kora/refset_defaults.h>
@@ -33,6 +34,11 @@ constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
 
 std::optional<std::string> g_mirror_base;
 std::optional<bool> g_revert_allowed;
+std::optional<std::string> g_app_name;
+
+constexpr int kErrInvalidWebServer = 3075001;
+constexpr int kErrNoAppName = 3075005;
+constexpr const char* kAppNameSetting = "QKMGR_WebServerAppName";
 
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Trace(const char* format, ...) {
@@ -121,6 +127,43 @@ std::string RecordedDataset(tag_t part, const char* part_file, const std::string
   return "";
 }
 
+// The customer default of the application name; a default that cannot be read is reported and
+// passed over, as the other places of the name may still give one.
+std::string AppNameDefault() {
+  std::string value;
+  try {
+    if (PMAN_get_string(kAppNameSetting, &value) != 0) value.clear();
+  } catch (const std::exception& e) {
+    Kora::Error::Severe::Convert(e).Report();
+    value.clear();
+  }
+  return value;
+}
+
+const std::string& ConfiguredAppName() {
+  if (!g_app_name) {
+    std::string name = Kora::System::EnvironmentVariable(kAppNameSetting).GetValue();
+    if (name.empty()) name = AppNameDefault();
+    if (name.empty()) name = QKMGR_ask_qj_pref_deployed_app_name();
+    if (name.empty()) {
+      ERROR_raise(__FILE__, __LINE__, kErrNoAppName, "No application name specified in QKMGR_WebServerAppName.");
+    }
+    g_app_name = name;
+  }
+  return *g_app_name;
+}
+
+bool HasComponent(const std::string& address, const std::string& name) {
+  size_t start = 0;
+  while (start <= address.size()) {
+    size_t end = address.find('/', start);
+    if (end == std::string::npos) end = address.size();
+    if (address.compare(start, end - start, name) == 0 && end - start == name.size()) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace Kora::QKINTEROPJtInternal {
@@ -143,6 +186,7 @@ std::string MirrorFolder(const std::string& base, const std::string& folder) {
 void ResetSessionSettings() {
   g_mirror_base.reset();
   g_revert_allowed.reset();
+  g_app_name.reset();
 }
 
 }  // namespace Kora::QKINTEROPJtInternal
@@ -226,4 +270,34 @@ char* QKINTEROP_find_lvdset_dataset(tag_t part, const char* part_file, const cha
   if (part != NULL_TAG) QKINTEROP_set_lvdset_record(part, dataset.c_str(), part_id.text);
   if (ref_set_to_use != nullptr) *ref_set_to_use = Copy(use);
   return Copy(dataset);
+}
+
+bool QKINTEROP_is_post_qj2007() {
+  if (!RTENV_ask_qkmanager_active()) return false;
+  static const Kora::System::EnvironmentVariable setting("QKII_INTEROP_POST_QJ2007");
+  if (setting.IsDisabled()) return false;
+  if (setting.IsSet()) return true;
+  return QKMGR_is_post_qj2007();
+}
+
+char* QKINTEROP_get_qkmgr_prefix(const char* web_server) {
+  if (!RTENV_ask_qkmanager_active()) return nullptr;
+  if (web_server == nullptr || *web_server == '\0') {
+    ERROR_raise(__FILE__, __LINE__, kErrInvalidWebServer, "Invalid Vaultara web server was specified: \"%s\"",
+                web_server != nullptr ? web_server : "<null>");
+  }
+  const bool v10 = QKMGR_ask_qj_is_v10();
+  std::string name;
+  if (!QKMGR_ask_qj_has_configurable_app_name()) {
+    name = v10 ? "qj" : "cgi-bin";
+  } else {
+    name = ConfiguredAppName();
+  }
+  std::string prefix = web_server;
+  if (!HasComponent(prefix, name)) {
+    if (prefix.back() != '/') prefix += "/";
+    prefix += name;
+  }
+  if (!QKINTEROP_is_post_qj2007()) prefix += v10 ? "/FileAccess" : "/kvan?KVAN_file=en/system/getjt";
+  return Copy(prefix);
 }

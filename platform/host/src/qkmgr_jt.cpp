@@ -37,6 +37,9 @@ struct State {
   std::map<RevisionKey, std::map<uint32_t, QKMGR_jt_dataset_s>> overrides;
   std::set<tag_t> sheets;
   bool qj_v10 = true;
+  bool configurable_app_name = false;
+  std::string deployed_app_name;
+  bool post_qj2007 = false;
 };
 
 State& S() {
@@ -260,6 +263,13 @@ std::string QKMGR_ask_base_name_of_file(const char* part_file) {
   const auto found = names.find(spec);
   return found != names.end() ? found->second.utf8_str() : "";
 }
+
+bool QKMGR_ask_qj_has_configurable_app_name() { return S().configurable_app_name; }
+void QKMGR_set_qj_has_configurable_app_name(bool configurable) { S().configurable_app_name = configurable; }
+std::string QKMGR_ask_qj_pref_deployed_app_name() { return S().deployed_app_name; }
+void QKMGR_set_qj_pref_deployed_app_name(const char* name) { S().deployed_app_name = name != nullptr ? name : ""; }
+bool QKMGR_is_post_qj2007() { return S().post_qj2007; }
+void QKMGR_set_post_qj2007(bool post) { S().post_qj2007 = post; }
 
 void QKMGR_forget_jt_datasets() { S() = State(); }
 

@@ -8,6 +8,7 @@
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/part_state.h>
+#include <kora/pman.h>
 #include <kora/qkmgr_jt.h>
 #include <kora/refset.h>
 #include <kora/rm_lvdset.h>
@@ -193,6 +194,84 @@ TEST_F(InteropJtResolution, VisualizationDatasetsOfManagedParts) {
     EXPECT_FALSE(PART_ask_modified(part)) << "the record is no change of the part";
     PART_close(part);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class InteropWebPrefix : public InteropJtResolution {
+ protected:
+  void TearDown() override {
+    unsetenv("QKMGR_WebServerAppName");
+    unsetenv("QKII_INTEROP_POST_QJ2007");
+    PMAN_clear_builtin("QKMGR_WebServerAppName");
+    InteropJtResolution::TearDown();
+  }
+  static int RaisedCode(const char* address) {
+    try {
+      SM_free(QKINTEROP_get_qkmgr_prefix(address));
+    } catch (const Kora::Error::Exception& e) {
+      return e.askCode();
+    }
+    return 0;
+  }
+};
+
+TEST_F(InteropWebPrefix, PrefixesOfTheWebServer) {
+  EXPECT_EQ(Take(QKINTEROP_get_qkmgr_prefix("http://dm")), "(null)") << "without the integration";
+  RTENV_set_qkmanager_active(true);
+  struct Case {
+    const char* what;
+    bool v10, configurable, post;
+    const char* address;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"version 10", true, false, false, "http://dm", "http://dm/qj/FileAccess"},
+      {"older", false, false, false, "http://dm/", "http://dm/cgi-bin/kvan?KVAN_file=en/system/getjt"},
+      {"the name stands in the address", true, false, false, "http://dm/qj", "http://dm/qj/FileAccess"},
+      {"a name inside a component is no component", true, false, false, "http://dm/qjx", "http://dm/qjx/qj/FileAccess"},
+      {"after 2007", true, false, true, "http://dm:8080/qj/", "http://dm:8080/qj/"},
+      {"the deployed name", true, true, false, "http://dm", "http://dm/deployed/FileAccess"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Internal::ResetSessionSettings();
+    QKMGR_set_qj_is_v10(c.v10);
+    QKMGR_set_qj_has_configurable_app_name(c.configurable);
+    QKMGR_set_qj_pref_deployed_app_name("deployed");
+    QKMGR_set_post_qj2007(c.post);
+    EXPECT_EQ(Take(QKINTEROP_get_qkmgr_prefix(c.address)), c.prefix);
+  }
+}
+
+TEST_F(InteropWebPrefix, ConfiguredApplicationNamesAndErrors) {
+  RTENV_set_qkmanager_active(true);
+  QKMGR_set_qj_has_configurable_app_name(true);
+  EXPECT_EQ(RaisedCode(""), 3075001);
+  EXPECT_EQ(RaisedCode(nullptr), 3075001);
+  EXPECT_EQ(RaisedCode("http://dm"), 3075005);
+
+  PMAN_set_builtin("QKMGR_WebServerAppName", "fromdefault");
+  QKMGR_set_qj_pref_deployed_app_name("deployed");
+  setenv("QKMGR_WebServerAppName", "fromenv", 1);
+  EXPECT_EQ(Take(QKINTEROP_get_qkmgr_prefix("http://dm")), "http://dm/fromenv/FileAccess");
+  unsetenv("QKMGR_WebServerAppName");
+  EXPECT_EQ(Take(QKINTEROP_get_qkmgr_prefix("http://dm")), "http://dm/fromenv/FileAccess") << "found once per session";
+  Internal::ResetSessionSettings();
+  EXPECT_EQ(Take(QKINTEROP_get_qkmgr_prefix("http://dm")), "http://dm/fromdefault/FileAccess");
+
+  // The environment overrides the system's own answer on the release.
+  setenv("QKII_INTEROP_POST_QJ2007", "1", 1);
+  EXPECT_TRUE(QKINTEROP_is_post_qj2007());
+  setenv("QKII_INTEROP_POST_QJ2007", "no", 1);
+  QKMGR_set_post_qj2007(true);
+  EXPECT_FALSE(QKINTEROP_is_post_qj2007());
+  unsetenv("QKII_INTEROP_POST_QJ2007");
+  EXPECT_TRUE(QKINTEROP_is_post_qj2007());
+  RTENV_set_qkmanager_active(false);
+  EXPECT_FALSE(QKINTEROP_is_post_qj2007());
 }
 
 }  // namespace

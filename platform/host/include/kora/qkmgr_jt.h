@@ -96,6 +96,15 @@ void QKMGR_set_qj_is_v10(bool v10);
 // The base file name of a part file or managed spec, as the integration names its files: the leaf
 // without its extension, "<number>_<revision>" for a managed spec (as the part name generator).
 std::string QKMGR_ask_base_name_of_file(const char* part_file);
+// The web server of the data-management system: whether its application name is configurable (off
+// unless set), the application name its preferences deploy ("" for none) and whether the system is
+// of a release after 2007, which serves JT files itself (off unless set). Settings of the stand-in.
+bool QKMGR_ask_qj_has_configurable_app_name();
+void QKMGR_set_qj_has_configurable_app_name(bool configurable);
+std::string QKMGR_ask_qj_pref_deployed_app_name();
+void QKMGR_set_qj_pref_deployed_app_name(const char* name);
+bool QKMGR_is_post_qj2007();
+void QKMGR_set_post_qj2007(bool post);
 // Forgets every dataset, capability, start-up folder and setting above (tests).
 void QKMGR_forget_jt_datasets();
 
