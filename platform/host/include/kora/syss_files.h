@@ -11,6 +11,9 @@ namespace Kora::System {
 // Opens the file as the C library does (same modes); null for a null or empty name or mode, or
 // when the file cannot be opened. The caller closes it with fclose.
 FILE* SYSS_fopen(const char* name, const char* mode);
+// Deletes the file as the C library's unlink does: 0, or the system's error number (ENOENT for a
+// null or empty name).
+int SYSS_unlink(const char* name);
 
 }  // namespace Kora::System
 
