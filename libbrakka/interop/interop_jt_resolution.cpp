@@ -1,6 +1,8 @@
 // The JT files that show parts to the viewer: native files, mirror folders and the visualization
 // datasets of managed parts.
 #include <interop/interop_jt_resolution_internal.h>
+#include <interop/interop_jt_spec.h>
+#include <kora/dm_feature_query.h>
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/env.h>
@@ -301,3 +303,31 @@ char* QKINTEROP_get_qkmgr_prefix(const char* web_server) {
   if (!QKINTEROP_is_post_qj2007()) prefix += v10 ? "/FileAccess" : "/kvan?KVAN_file=en/system/getjt";
   return Copy(prefix);
 }
+
+namespace Kora::QKINTEROPJt {
+
+std::string JtLeaf(const char* part_file, const char* ref_set) {
+  return Leaf(part_file != nullptr ? part_file : "", ref_set);
+}
+
+void FindManagedOrNativeJtSpec(const char* part_file, tag_t part, const char* ref_set, bool skip_qkmgr,
+                               JtSpec* result) {
+  if (RTENV_ask_qkmanager_active() && QKMGR_is_hookup_full_name(part_file) && !skip_qkmgr) {
+    char* use = nullptr;
+    const SmText dataset(QKINTEROP_find_lvdset_dataset(part, part_file, ref_set, &use));
+    const SmText used(use);
+    if (dataset.text != nullptr) {
+      result->spec = SmText(QKINTEROP_format_qkmgr_jt_spec(part, dataset.text, used.text)).str();
+      result->is_qkmgr_spec = true;
+    }
+    return;
+  }
+  const SmText native(QKINTEROP_find_native_jt_file(part_file, ref_set, nullptr));
+  if (native.text == nullptr) {
+    result->requires_translation = true;
+    return;
+  }
+  result->spec = native.str();
+}
+
+}  // namespace Kora::QKINTEROPJt

@@ -2,6 +2,7 @@
 // data-management specifications, and the visualization datasets of managed parts with their
 // LVDSET records.
 #include <interop/interop_jt_resolution_internal.h>
+#include <interop/interop_jt_spec.h>
 #include <kora/assy.h>
 #include <kora/error.h>
 #include <kora/mach.h>
@@ -272,6 +273,67 @@ TEST_F(InteropWebPrefix, ConfiguredApplicationNamesAndErrors) {
   EXPECT_TRUE(QKINTEROP_is_post_qj2007());
   RTENV_set_qkmanager_active(false);
   EXPECT_FALSE(QKINTEROP_is_post_qj2007());
+}
+
+}  // namespace
+
+namespace {
+
+// What the JT search asks of the interop session: its translation count of a part and its folder.
+struct Session {
+  int version = 0;
+  std::string folder;
+  int get_version_for_part(tag_t) const { return version; }
+  const char* establish_tmp_dir(const char* name, const char*) const {
+    EXPECT_STREQ(name, "QKPV");
+    return folder.c_str();
+  }
+};
+
+TEST_F(InteropJtResolution, TheJtFileOfARequest) {
+  namespace Jt = Kora::QKINTEROPJt;
+  const std::string parts = dir_ + "/parts";
+  const std::string part_file = parts + "/wheel.prt";
+  const tag_t part = NamedPart(part_file, {"MODEL"});
+  Session session{0, dir_ + "/session"};
+
+  Jt::JtSpec spec = Jt::FindJtSpec(&session, part_file.c_str(), part, "MODEL", false);
+  EXPECT_EQ(spec.spec, "");
+  EXPECT_EQ(spec.leaf, "wheel__MODEL");
+  EXPECT_TRUE(spec.requires_translation) << "no JT file anywhere";
+
+  Touch(parts + "/wheel__MODEL.jt");
+  spec = Jt::FindJtSpec(&session, part_file.c_str(), part, "MODEL", false);
+  EXPECT_EQ(spec.spec, parts + "/wheel__MODEL.jt");
+  EXPECT_FALSE(spec.requires_translation);
+
+  // A part the session translated is shown by its translation, and translated again when that
+  // file is gone (the native file still shows it meanwhile).
+  session.version = 1;
+  spec = Jt::FindJtSpec(&session, part_file.c_str(), part, "MODEL", false);
+  EXPECT_EQ(spec.spec, parts + "/wheel__MODEL.jt");
+  EXPECT_TRUE(spec.requires_translation);
+  Touch(session.folder + "/wheel__MODEL.jt");
+  spec = Jt::FindJtSpec(&session, part_file.c_str(), part, "MODEL", false);
+  EXPECT_EQ(spec.spec, session.folder + "/wheel__MODEL.jt");
+  EXPECT_FALSE(spec.requires_translation);
+  EXPECT_EQ(Jt::FindJtSpec<Session>(nullptr, part_file.c_str(), part, "MODEL", false).spec,
+            parts + "/wheel__MODEL.jt");
+
+  // A managed part: its dataset, unless the lookup is skipped; no native file is looked for.
+  RTENV_set_qkmanager_active(true);
+  const tag_t managed = NamedPart("@DB/4711/A", {"MODEL"});
+  const std::string jt = dir_ + "/any.jt";
+  Touch(jt);
+  ASSERT_EQ(QKMGR_import_jt_file("@DB/4711/A", false, "MODEL", jt.c_str(), nullptr), 0);
+  spec = Jt::FindJtSpec<Session>(nullptr, "@DB/4711/A", managed, "MODEL", false);
+  EXPECT_EQ(spec.spec, "/4711_A_MODEL,AAAAAAAAAAAAAA/MODEL$.jt");
+  EXPECT_TRUE(spec.is_qkmgr_spec);
+  EXPECT_FALSE(spec.requires_translation);
+  spec = Jt::FindJtSpec<Session>(nullptr, "@DB/4711/A", managed, "MODEL", true);
+  EXPECT_EQ(spec.spec, "");
+  EXPECT_FALSE(spec.is_qkmgr_spec);
+  EXPECT_TRUE(spec.requires_translation);
 }
 
 }  // namespace

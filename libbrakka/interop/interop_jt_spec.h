@@ -1,0 +1,50 @@
+// The JT file of a part and reference set for a viewer request: a translation the session made, a
+// data-management dataset of a managed part, or a native JT file.
+#pragma once
+
+#include <kora/cfi_files.h>
+#include <kora/tag.h>
+
+#include <string>
+
+namespace Kora::QKINTEROPJt {
+
+// The session's temporary folder of translations: its name and the registry key that records it.
+constexpr const char* kTmpDirName = "QKPV";
+constexpr const char* kTmpDirKey = "HKEY_CURRENT_USER\\Software\\Pelorin Solutions\\Interop Tmp Directories\\";
+
+struct JtSpec {
+  std::string spec;  // "" when none was found
+  bool is_qkmgr_spec = false;
+  std::string leaf;
+  bool requires_translation = false;
+};
+
+// The search past the session's own translations: a managed part's dataset, else a native file.
+void FindManagedOrNativeJtSpec(const char* part_file, tag_t part, const char* ref_set, bool skip_qkmgr,
+                               JtSpec* result);
+std::string JtLeaf(const char* part_file, const char* ref_set);
+
+// The whole search. The session (null for none) gives its translation count of a part and its
+// temporary folder (get_version_for_part, establish_tmp_dir): a part it translated already is shown
+// by its translation when that file is there, and needs translating again when it is not.
+template <class Session>
+JtSpec FindJtSpec(Session* session, const char* part_file, tag_t part, const char* ref_set, bool skip_qkmgr) {
+  JtSpec result;
+  result.leaf = JtLeaf(part_file, ref_set);
+  if (session != nullptr && part != NULL_TAG && session->get_version_for_part(part) > 0) {
+    const char* folder = session->establish_tmp_dir(kTmpDirName, kTmpDirKey);
+    std::string candidate;
+    if (folder != nullptr && *folder != '\0' &&
+        CFI_merge_filespec(folder, (result.leaf + ".jt").c_str(), CFI_FILE_TYPE_NONE, &candidate) == 0 &&
+        CFI_is_file(candidate.c_str())) {
+      result.spec = candidate;
+      return result;
+    }
+    result.requires_translation = true;
+  }
+  FindManagedOrNativeJtSpec(part_file, part, ref_set, skip_qkmgr, &result);
+  return result;
+}
+
+}  // namespace Kora::QKINTEROPJt
