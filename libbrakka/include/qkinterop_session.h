@@ -19,9 +19,11 @@ constexpr int QKINTEROP_ERR_INVALID_WEB_SERVER = 3075001;
 constexpr int QKINTEROP_ERR_PART_LOAD = 3075002;
 constexpr int QKINTEROP_ERR_DIFFERENT_VERSION = 3075003;
 constexpr int QKINTEROP_ERR_PAX_OPEN = 3075004;
+// No application name of the data-management web server to build the JT prefix with.
+constexpr int QKINTEROP_ERR_NO_APP_NAME = 3075005;
 // A file name received from another application that names no plain file of the session's
 // interop folder.
-constexpr int QKINTEROP_ERR_RECEIVED_NAME = 3075005;
+constexpr int QKINTEROP_ERR_RECEIVED_NAME = 3075006;
 // Codes of the interop library's range the socket reader and writer raise.
 constexpr int QKINTEROP_ERR_SEND_FILENAME = 3070010;
 constexpr int QKINTEROP_ERR_READ_STREAM_FILENAME = 3070011;

@@ -21,6 +21,7 @@
 #include <lvtrans.h>
 #include <qkinterop.h>
 #include <qkinterop_jt.h>
+#include <qkinterop_session.h>
 
 #include <cctype>
 #include <cstdarg>
@@ -38,8 +39,8 @@ std::optional<std::string> g_mirror_base;
 std::optional<bool> g_revert_allowed;
 std::optional<std::string> g_app_name;
 
-constexpr int kErrInvalidWebServer = 3075001;
-constexpr int kErrNoAppName = 3075005;
+constexpr int kErrInvalidWebServer = QKINTEROP_ERR_INVALID_WEB_SERVER;
+constexpr int kErrNoAppName = QKINTEROP_ERR_NO_APP_NAME;
 constexpr const char* kAppNameSetting = "QKMGR_WebServerAppName";
 
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -272,14 +273,6 @@ char* QKINTEROP_find_lvdset_dataset(tag_t part, const char* part_file, const cha
   if (part != NULL_TAG) QKINTEROP_set_lvdset_record(part, dataset.c_str(), part_id.text);
   if (ref_set_to_use != nullptr) *ref_set_to_use = Copy(use);
   return Copy(dataset);
-}
-
-bool QKINTEROP_is_post_qj2007() {
-  if (!RTENV_ask_qkmanager_active()) return false;
-  static const Kora::System::EnvironmentVariable setting("QKII_INTEROP_POST_QJ2007");
-  if (setting.IsDisabled()) return false;
-  if (setting.IsSet()) return true;
-  return QKMGR_is_post_qj2007();
 }
 
 char* QKINTEROP_get_qkmgr_prefix(const char* web_server) {

@@ -11,6 +11,7 @@
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/version_info.h>
+#include <reservation_service_helper.h>
 
 #include <cerrno>
 #include <climits>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "interop/checkout_reservation_internal.h"
 #include "interop/qkinterop_internal.h"
 
 namespace Kora {
@@ -43,7 +45,8 @@ const ERROR_message_s kMessages[] = {
 
 void (*g_file_open_begin)() = nullptr;
 void (*g_file_open_end)() = nullptr;
-QKINTEROPInternal::CheckInFn g_check_in = nullptr;
+// What a crashed session left checked out is checked in by the reservation service.
+QKINTEROPInternal::CheckInFn g_check_in = &Kora::ReservationServiceHelper::ReadAutoCheckedOutPartFilesAndCheckInFiles;
 QKINTEROP* g_session = nullptr;
 
 // The leading decimal number of a word, as "%d" reads it; false without one or outside an int.
@@ -259,6 +262,10 @@ QKINTEROP* QKINTEROP_init_module(void* context, bool (*can_respond)(), void* (*a
   BKMPLM_init_module();
   RDEBUG_register_token("QKINTEROP_TRACE");
   g_session = QKINTEROPFactory::object(manager, 0, context);
+  // The session's reservation file is named after the port it serves.
+  Kora::ReservationServiceHelperInternal::SetServerPortSource([]() -> uint16_t {
+    return g_session != nullptr && OM_is_valid_pointer(g_session) ? g_session->get_server_port() : 0;
+  });
   PART_init_interop(g_session);
   BKM_init_interop(g_session);
   BKMPLM_init_interop(g_session);

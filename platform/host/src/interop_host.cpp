@@ -26,8 +26,6 @@ constexpr Extension kInteropTypes[] = {
     {"prt", CFI_FILE_TYPE_PART}, {"bkm", CFI_FILE_TYPE_BOOKMARK}, {"pal", CFI_FILE_TYPE_PALETTE}};
 
 int g_process_id_failure = 0;
-bool g_post_qj2007 = false;
-bool g_qj_is_v10 = false;
 
 std::vector<std::pair<RM_entity_modified_fn_t, void*>>& ModifiedFns() {
   static std::vector<std::pair<RM_entity_modified_fn_t, void*>> fns;
@@ -187,10 +185,6 @@ void RM_notify_entity_modified(tag_t entity, int reason) {
   for (const auto& [fn, data] : fns) fn(entity, reason, data);
 }
 
-bool QKMGR_is_post_qj2007() { return g_post_qj2007; }
-void QKMGR_set_post_qj2007(bool on) { g_post_qj2007 = on; }
-bool QKMGR_ask_qj_is_v10() { return g_qj_is_v10; }
-void QKMGR_set_qj_is_v10(bool on) { g_qj_is_v10 = on; }
 
 void BKM_init_module() {}
 void BKMPLM_init_module() {}

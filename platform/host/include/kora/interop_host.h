@@ -5,6 +5,7 @@
 #pragma once
 
 #include <kora/interop.h>
+#include <kora/qkmgr_jt.h>
 #include <kora/tag.h>
 
 #include <memory>
@@ -44,12 +45,8 @@ void RM_unregister_entity_modified_fn(RM_entity_modified_fn_t fn, void* data);
 void RM_notify_entity_modified(tag_t entity, int reason);
 
 // ---- Data management -----------------------------------------------------------------------------
-// Whether the data-management system is of the generation after 2007, and of version 10 (both off
-// unless switched on).
-bool QKMGR_is_post_qj2007();
-void QKMGR_set_post_qj2007(bool on);
-bool QKMGR_ask_qj_is_v10();
-void QKMGR_set_qj_is_v10(bool on);
+// Whether the data-management system is of the generation after 2007, and of version 10: the
+// data-management settings of kora/qkmgr_jt.h.
 
 // ---- Bookmark and part modules -------------------------------------------------------------------
 void BKM_init_module();

@@ -80,6 +80,11 @@ int QKMGR_analyze_override_jt_datasets(const char* part_file, int count, const t
 std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets_of_revision(const std::string& number,
                                                                   const std::string& revision);
 std::vector<QKMGR_jt_dataset_s> QKMGR_ask_jt_datasets(const char* part_file);
+// Files the bytes the translation service commits under a dataset file name into the revision's
+// datasets: "<JT name>$.jt" is the primary JT, "<JT name>.jt" another one, named by the rule above
+// (replacing one of the name). False for a file name that is neither.
+bool QKMGR__commit_jt_dataset(const std::string& number, const std::string& revision, const std::string& file_name,
+                              const std::string& bytes);
 // Which JT dataset of the part file's item revision shows the reference set: status 0 and a kind
 // with the dataset's name; QKMGR_ERR_NOT_MANAGED_STRING for a part file that is no managed spec
 // with a revision. Kinds: 0 the revision has no JT dataset; 2 none of the reference set, the
