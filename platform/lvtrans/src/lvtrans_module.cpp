@@ -39,6 +39,8 @@ struct ModuleState {
   std::map<int, bool> motion_options;
   std::string error_report_file;
   int preparations = 0;
+  // Kernel memory taken through the module's own frustrum.
+  int kernel_allocations = 0;
   // The module's calls that leave nothing else to see (design features, LCXML, the promotion flag).
   std::string calls;
 };
@@ -196,6 +198,41 @@ Kora::Lcxml::Document* MakeDocument(const std::string& name, const std::vector<P
   return document;
 }
 
+// Kernel memory of a translator that keeps its own: the blocks are host memory of the module's
+// area, so the host's free callback can still free what was handed out here after the host's
+// callbacks are back.
+SM_area_t ModuleArea() {
+  static const SM_area_t area = SM_create_area("Lvtrans", 0);
+  return area;
+}
+
+void ModuleAlloc(int* nbytes, char** memory, int* ifail) {
+  ++State().kernel_allocations;
+  *memory = static_cast<char*>(SM_alloc_in_area(ModuleArea(), *nbytes > 0 ? static_cast<size_t>(*nbytes) : 0));
+  *ifail = *memory != nullptr ? 0 : 1;
+}
+
+void ModuleFree(int* /*nbytes*/, char** memory, int* ifail) {
+  SM_free(*memory);
+  *ifail = 0;
+}
+
+// With "ownKernelMemory" on, the translator registers a frustrum of memory callbacks of its own,
+// uses it and leaves it registered.
+void RegisterOwnFrustrum() {
+  if (Option("ownKernelMemory") != "1") return;
+  static QW_FRU_malloc_f* alloc_cell = &ModuleAlloc;
+  static QW_FRU_mfree_f* free_cell = &ModuleFree;
+  QW_FRU_table_s table{};
+  table.version = 1;
+  table.fmallo = &alloc_cell;
+  table.fmfree = &free_cell;
+  QW_SESSION_register_fru_2(&table);
+  int n = 0;
+  int* partitions = nullptr;
+  if (QW_SESSION_ask_partitions(&n, &partitions) == 0) QW_MEMORY_free(partitions);
+}
+
 // What a translation leaves behind it: the part notes the file it was translated into (a note, no
 // change of the part: a save that writes JT data leaves the part saved), and the translator turns
 // the kernel's argument checks off for its own speed without turning them back.
@@ -206,6 +243,7 @@ void RecordTranslation(tag_t part, const std::string& output) {
                                  Kora::Attr::Attr::MakeString(Kora::UString(output)));
   }
   QW_SESSION_set_check_arguments(QW_LOGICAL_false);
+  RegisterOwnFrustrum();
   if (const int code = std::atoi(Option("failTranslationWithCode").c_str()); code != 0) {
     ERROR_raise(__FILE__, __LINE__, code, "Translation of %s failed", output.c_str());
   }
@@ -443,5 +481,9 @@ extern "C" __attribute__((visibility("default"))) void* LVTRANS_init_module(int 
 // How often the per-use preparation ran, and a fresh configuration (tests).
 extern "C" __attribute__((visibility("default"))) int LVTRANS__ask_preparations() { return State().preparations; }
 extern "C" __attribute__((visibility("default"))) void LVTRANS__reset() { State() = ModuleState(); }
+// How many kernel memory requests reached the module's own frustrum (tests).
+extern "C" __attribute__((visibility("default"))) int LVTRANS__ask_kernel_allocations() {
+  return State().kernel_allocations;
+}
 // The calls noted since the last reset, one line each (tests).
 extern "C" __attribute__((visibility("default"))) const char* LVTRANS__ask_calls() { return State().calls.c_str(); }

@@ -175,6 +175,43 @@ TEST_F(LvtransBridgeTest, ForeignExceptionsAreUndoneAndPassOn) {
   EXPECT_EQ(ErrorHandler(), &HostHandler);
 }
 
+// The area of the memory the kernel hands out now, which tells whose frustrum serves it.
+SM_area_t KernelMemoryArea() {
+  int n = 0;
+  int* partitions = nullptr;
+  if (QW_SESSION_ask_partitions(&n, &partitions) != 0) return SM_NULL_AREA;
+  const SM_area_t area = SM_ask_area_of_block(partitions);
+  QW_MEMORY_free(partitions);
+  return area;
+}
+
+TEST_F(LvtransBridgeTest, AFrustrumTheTranslatorRegistersIsPutBackAfterItsTranslation) {
+  MakeStrip(part_, 1);
+  ASSERT_EQ(LVTRANS_QK_update_config_option("ownKernelMemory", "1"), 0);
+  const auto module_allocations = ModuleSymbol<int (*)()>("LVTRANS__ask_kernel_allocations");
+  const SM_area_t host_area = KernelMemoryArea();
+  ASSERT_NE(host_area, SM_NULL_AREA);
+  struct Case {
+    const char* what;
+    const char* fail_code;
+  };
+  for (const Case& c : {Case{"translation that succeeds", "0"}, Case{"translation that fails half way", "4321"}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(LVTRANS_QK_update_config_option("failTranslationWithCode", c.fail_code), 0);
+    const int before = module_allocations();
+    if (std::string(c.fail_code) == "0") {
+      EXPECT_EQ(LVTRANS_QK_translate_part(part_, dir_.c_str(), "own", nullptr, nullptr), 0);
+    } else {
+      EXPECT_NE(TranslationError(part_, dir_), nullptr);
+    }
+    const int after = module_allocations();
+    EXPECT_GT(after, before) << "the translator's own frustrum was never in force";
+    // Kernel memory comes from the host's callbacks again, and none through the translator's.
+    EXPECT_EQ(KernelMemoryArea(), host_area);
+    EXPECT_EQ(module_allocations(), after);
+  }
+}
+
 TEST_F(LvtransBridgeTest, TimingLinesOfFailedTranslationsOnlyForPartsAndObjects) {
   const tag_t model = MakeStrip(part_, 1);
   const std::string nowhere = dir_ + "/no/such/folder";
