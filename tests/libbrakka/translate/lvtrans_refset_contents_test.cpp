@@ -120,6 +120,33 @@ TEST_F(LvtransContentsTest, TranslateRefsetByNameOrObjects) {
             0);
   EXPECT_EQ(TrianglesIn(dir_ + "/given.jt"), 5);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+
+  // Under Vismerge the translator gathers the contents itself: without objects it is called with
+  // none for any name, a missing or empty set too; only "Empty" still stops before it.
+  ASSERT_EQ(LVTRANS_QK_update_config_option("vismerge", "true"), 0);
+  const auto calls = ModuleSymbol<const char* (*)()>("LVTRANS__ask_calls");
+  struct Merged {
+    const char* name;
+    int result;
+  };
+  const Merged merged[] = {{"Light", 0}, {"Missing", 0}, {"Bare", 0}, {"Empty", 1}};
+  for (const Merged& c : merged) {
+    SCOPED_TRACE(std::string("Vismerge ") + c.name);
+    SYSLOG_clear();
+    const std::string leaf = std::string("merged_") + c.name;
+    Kora::UString merged_jt(leaf.c_str());
+    EXPECT_EQ(LVTRANS_QK_translate_refset(part_, c.name, 0, nullptr, nullptr, dir_.c_str(), &merged_jt, nullptr,
+                                          nullptr, false),
+              c.result);
+    const int called = c.result == 0 ? 1 : 0;
+    EXPECT_EQ(Count(calls(), "translate_refset " + leaf + " objects 0 promotion 0\n"), called);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Translated data for reference set [" + std::string(c.name) + "]"), called);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Nothing to translate"), 0);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "could not be found"), 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/merged_Light.jt"));
+  EXPECT_EQ(TrianglesIn(dir_ + "/merged_Light.jt"), 0);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
 }
 
 struct Sorted {
