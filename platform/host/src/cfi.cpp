@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -524,11 +525,32 @@ int CFI_delete_file(const char* fspec) {
   return 0;
 }
 
+namespace {
+
+std::mutex g_unique_mutex;
+std::deque<std::string> g_offered_names;
+
+// Free means nothing at all goes by that name: a directory or a link (even one to nothing) taken
+// as free would have the caller write into or through something that is not its own.
+bool NameIsFree(const std::string& name) {
+  struct stat st {};
+  return lstat(name.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
 int CFI_create_unique_filename(std::string* name) {
-  static std::mutex mutex;
   static uint64_t counter = 0;
   static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(g_unique_mutex);
+  while (!g_offered_names.empty()) {
+    std::string n = std::move(g_offered_names.front());
+    g_offered_names.pop_front();
+    if (NameIsFree(n)) {
+      *name = std::move(n);
+      return 0;
+    }
+  }
   for (int attempt = 0; attempt < 1000; ++attempt) {
     uint64_t value = (static_cast<uint64_t>(getpid()) << 32) ^ (static_cast<uint64_t>(time(nullptr)) << 12) ^ ++counter;
     value *= 0x9E3779B97F4A7C15ull;
@@ -537,13 +559,21 @@ int CFI_create_unique_filename(std::string* name) {
       n += digits[value % 36];
       value /= 36;
     }
-    bool exists = false;
-    if (CFI_file_exists(n.c_str(), &exists) == 0 && !exists) {
+    if (NameIsFree(n)) {
       *name = n;
       return 0;
     }
   }
   return CFI_ERR_IO;
+}
+
+void CFI__offer_unique_name(const char* name) {
+  std::lock_guard lock(g_unique_mutex);
+  if (name == nullptr) {
+    g_offered_names.clear();
+  } else {
+    g_offered_names.emplace_back(name);
+  }
 }
 
 void CFI_fail_nth_write(int nth, int code) {

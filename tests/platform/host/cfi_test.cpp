@@ -22,6 +22,7 @@ class CfiTest : public ::testing::Test {
   }
   void TearDown() override {
     CFI_fail_nth_write(0, 0);
+    CFI__offer_unique_name(nullptr);
     std::filesystem::remove_all(dir_);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -188,6 +189,26 @@ TEST_F(CfiTest, FileSpecificationsSplitMergeExpandAndCheckCharacters) {
   EXPECT_EQ(CFI_create_unique_filename(&u2), 0);
   EXPECT_NE(u1, u2);
   EXPECT_EQ(u1.size(), 14u);
+}
+
+TEST_F(CfiTest, AUniqueNameNamesNothingInTheCurrentDirectory) {
+  struct InDirectory {
+    explicit InDirectory(const std::filesystem::path& dir) : was(std::filesystem::current_path()) {
+      std::filesystem::current_path(dir);
+    }
+    ~InDirectory() { std::filesystem::current_path(was); }
+    std::filesystem::path was;
+  } in(dir_);
+  std::filesystem::create_directory("kqfolder");
+  std::ofstream("kqfile") << "x";
+  std::filesystem::create_symlink("kqnothing", "kqdangling");
+  for (const char* taken : {"kqfolder", "kqfile", "kqdangling", "kqfree"}) CFI__offer_unique_name(taken);
+  std::string name;
+  EXPECT_EQ(CFI_create_unique_filename(&name), 0);
+  EXPECT_EQ(name, "kqfree");
+  EXPECT_EQ(CFI_create_unique_filename_nouser(&name), 0);
+  EXPECT_NE(name, "kqfree");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
 }
 
 TEST_F(CfiTest, DirectoryWalksGoByTypeInNameOrderAndDeletionRefusesRootsAndClimbs) {

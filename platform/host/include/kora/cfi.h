@@ -133,8 +133,8 @@ int CFI_file_exists(const char* fspec, bool* exists);
 int CFI_ask_file_dates(const char* fspec, int version, int dates[2]);
 bool CFI_directory_exists(const char* directory);
 int CFI_delete_file(const char* fspec);
-// A simple name, new in this process and not naming a file in the current directory: "kq"
-// followed by twelve small letters and digits.
+// A simple name, new in this process and naming nothing in the current directory (no file,
+// directory or link): "kq" followed by twelve small letters and digits.
 int CFI_create_unique_filename(std::string* name);
 
 // ---- Fault injection (tests) ------------------------------------------------------------------
@@ -143,3 +143,6 @@ int CFI_create_unique_filename(std::string* name);
 void CFI_fail_nth_write(int nth, int code);
 // Writes counted since the last CFI_fail_nth_write.
 int CFI_ask_write_count();
+// CFI_create_unique_filename tries the names offered here first, in the order offered, each
+// once, before names of its own; null forgets those not tried yet.
+void CFI__offer_unique_name(const char* name);
