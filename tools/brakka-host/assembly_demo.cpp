@@ -42,16 +42,35 @@ namespace {
 constexpr double kInch = 0.0254;  // metres
 constexpr double kMm = 0.001;
 
-// The part files of this run, removed at the end.
+// The part files of this run by part name.
 std::map<std::string, std::string>& FilesByPart() {
   static std::map<std::string, std::string> files;
   return files;
 }
 
-std::string DemoFile(const std::string& leaf) {
+std::filesystem::path DemoFolder() {
   const char* tmp = std::getenv("QKII_TMP_DIR");
-  std::filesystem::path dir = tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string();
-  return (dir / ("brakka_assy_" + std::to_string(::getpid()) + "_" + leaf + ".kprt")).string();
+  return tmp && *tmp ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path();
+}
+
+// Every file of this run starts so: the part files and what their saves write beside them.
+std::string DemoPrefix() { return "brakka_assy_" + std::to_string(::getpid()) + "_"; }
+
+std::string DemoFile(const std::string& leaf) { return (DemoFolder() / (DemoPrefix() + leaf + ".kprt")).string(); }
+
+// A save may write more than the part file (its JT data, named after the part file), so the run
+// removes everything of its own prefix rather than only the files it named.
+void RemoveDemoFiles() {
+  std::error_code ec;
+  std::vector<std::filesystem::path> own;
+  const std::string prefix = DemoPrefix();
+  for (const auto& entry : std::filesystem::directory_iterator(DemoFolder(), ec)) {
+    if (entry.is_regular_file(ec) && entry.path().filename().string().rfind(prefix, 0) == 0) {
+      own.push_back(entry.path());
+    }
+  }
+  for (const std::filesystem::path& file : own) std::filesystem::remove(file, ec);
+  FilesByPart().clear();
 }
 
 bool Check(int ifail, const char* call) {
@@ -380,7 +399,5 @@ void BRAKKA_HOST_run_assembly_demo() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "brakka-host: assembly demo: %s\n", e.what());
   }
-  std::error_code ec;
-  for (const auto& [name, file] : FilesByPart()) std::filesystem::remove(file, ec);
-  FilesByPart().clear();
+  RemoveDemoFiles();
 }
