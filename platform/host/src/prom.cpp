@@ -1,17 +1,20 @@
 // The promotion records: each promotion object with the body it promotes and whether it is still
 // bare, and the states derived from them. A record whose object has died no longer counts.
+#include <kora/context.h>
 #include <kora/host_change.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/prom.h>
+#include <kora/prom_overrides.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -27,11 +30,23 @@ struct Promotion {
   bool has_transform = false;
   std::array<double, 16> transform{};
   tag_t source_part_occ = NULL_TAG;  // as set; else the first part occurrence of the base's part
+  // Of override promotions: the body occurrence the promotion stands for in its context part, and
+  // when it was made, so that a context answers them in that order.
+  tag_t override_source = NULL_TAG;
+  tag_t override_context = NULL_TAG;
+  uint64_t override_order = 0;
 };
 
 std::map<tag_t, Promotion>& Records() {
   static std::map<tag_t, Promotion> records;
   return records;
+}
+
+// Consumed override promotions: records with no promotion object, which take the source body out
+// of their context part.
+std::vector<Promotion>& ConsumedOverrides() {
+  static std::vector<Promotion> consumed;
+  return consumed;
 }
 
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
@@ -311,4 +326,102 @@ tag_t PROM_ask_occurrence(tag_t promotion) {
     if (OCC_ask_part_occurrence(occurrence) == source) return occurrence;
   }
   return NULL_TAG;
+}
+
+// ---- Override promotions --------------------------------------------------------------------------
+
+namespace {
+
+// A consumed promotion of a closed context goes with it (tags are never handed out again).
+void ForgetConsumedOfClosedContexts() {
+  auto& consumed = ConsumedOverrides();
+  consumed.erase(std::remove_if(consumed.begin(), consumed.end(),
+                                [](const Promotion& p) { return !PART_is_part(p.override_context); }),
+                 consumed.end());
+}
+
+// The override promotions of the base through the part occurrence in the context go: it is about
+// to be promoted anew.
+void ForgetOverridesOf(tag_t base, tag_t part_occ, tag_t context) {
+  const auto same = [&](const Promotion& p) {
+    return p.override_source != NULL_TAG && p.base == base && p.source_part_occ == part_occ &&
+           p.override_context == context;
+  };
+  auto& records = Records();
+  for (auto it = records.begin(); it != records.end();) {
+    if (!same(it->second)) {
+      ++it;
+      continue;
+    }
+    if (IsLive(it->first) && RM_is_entity(it->first)) RM_set_promoted_state(it->first, false);
+    it = records.erase(it);
+  }
+  auto& consumed = ConsumedOverrides();
+  consumed.erase(std::remove_if(consumed.begin(), consumed.end(), same), consumed.end());
+}
+
+}  // namespace
+
+int PROM_create_override_promotion(tag_t source, tag_t result) {
+  if (!OCC_is_entity_occurrence(source)) return PROM_ERR_BAD_OVERRIDE_SOURCE;
+  const tag_t context = result != NULL_TAG ? PART_ask_part_of_object(result) : CONTEXT_ask_work_part();
+  if (!PART_is_part(context) || (result != NULL_TAG && !IsLive(result))) return PROM_ERR_BAD_OVERRIDE_RESULT;
+  // The promotion stands for the occurrence's body, which lies in a component of the context. An
+  // occurrence that shows a promotion of the context stands for what that promotion stands for.
+  tag_t base = OCC_ask_prototype_of_occ(source);
+  if (IsLive(base) && OM_ask_owning_part(TAG_ask_pointer_of_tag(base)) == context) {
+    base = PROM_ask_base_of_promotion(base);
+  }
+  if (!IsLive(base) || OM_ask_owning_part(TAG_ask_pointer_of_tag(base)) == context) {
+    return PROM_ERR_BAD_OVERRIDE_SOURCE;
+  }
+  const tag_t part_occ = OCC_ask_part_occurrence(source);
+  if (result != NULL_TAG) {
+    const Promotion* held = Find(result);
+    if (held != nullptr && held->base != base && IsLive(held->base)) return PROM_ERR_BAD_OVERRIDE_RESULT;
+  }
+  HOST_note_change();
+  ForgetConsumedOfClosedContexts();
+  ForgetOverridesOf(base, part_occ, context);
+  static uint64_t made_count = 0;
+  Promotion made;
+  made.base = base;
+  made.source_part_occ = part_occ;
+  made.override_source = source;
+  made.override_context = context;
+  made.override_order = ++made_count;
+  if (result == NULL_TAG) {
+    ConsumedOverrides().push_back(made);
+    return 0;
+  }
+  Records()[result] = made;
+  if (RM_is_entity(result)) RM_set_promoted_state(result, true);
+  return 0;
+}
+
+std::vector<PROM_override_promotion_s> PROM_ask_override_promotions(tag_t context_part) {
+  ForgetConsumedOfClosedContexts();
+  std::vector<std::pair<uint64_t, PROM_override_promotion_s>> made;
+  for (const auto& [promotion, record] : Records()) {
+    if (record.override_source != NULL_TAG && record.override_context == context_part && IsLive(promotion)) {
+      made.push_back({record.override_order, {context_part, record.override_source, promotion}});
+    }
+  }
+  for (const Promotion& record : ConsumedOverrides()) {
+    if (record.override_context == context_part) {
+      made.push_back({record.override_order, {context_part, record.override_source, NULL_TAG}});
+    }
+  }
+  std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PROM_override_promotion_s> out;
+  for (const auto& [order, promotion] : made) out.push_back(promotion);
+  return out;
+}
+
+void PROM__reset_override_promotions() {
+  auto& records = Records();
+  for (auto it = records.begin(); it != records.end();) {
+    it = it->second.override_source != NULL_TAG ? records.erase(it) : std::next(it);
+  }
+  ConsumedOverrides().clear();
 }

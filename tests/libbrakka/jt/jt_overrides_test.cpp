@@ -19,6 +19,7 @@
 #include <kora/part_polycad.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/prom.h>
 #include <kora/prom_overrides.h>
 #include <kora/rm.h>
 #include <kora/rdebug.h>
@@ -128,6 +129,11 @@ class OverridesTest : public JtTest {
     EXPECT_EQ(PART_ask_part_of_object(promotions[0].result), context_);
     EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating promotion from body occurrence for non-QV: "),
               std::string::npos);
+    // The host's promotion model knows it: the result promotes the block through the component.
+    const tag_t block = Solids(part_).at(0);
+    EXPECT_EQ(PROM_ask_promotions_of(block), std::vector<tag_t>{promotions[0].result});
+    EXPECT_EQ(PROM_ask_source_part_occ(promotions[0].result), ComponentOcc());
+    EXPECT_EQ(PROM_ask_top_prom_of_solid_in_assy(block, ComponentOcc()), promotions[0].result);
   }
 
   static std::string Name(tag_t tag) { return OM_ask_debug_object_name_of_tag(tag); }
@@ -296,7 +302,11 @@ TEST_F(OverridesTest, AnOverrideFileIsReadOnceIntoAPartThatHadForeignDataBefore)
   // The second run's part had foreign data of its own: the file stays recorded and is not read again.
   EXPECT_NE(std::string(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs()), "");
   EXPECT_EQ(run(), second);
-  EXPECT_EQ(PROM_ask_override_promotions(context_).size(), 1u);
+  // The second read's body was promoted anew in place of the first one's.
+  const std::vector<PROM_override_promotion_s> promotions = PROM_ask_override_promotions(context_);
+  ASSERT_EQ(promotions.size(), 1u);
+  EXPECT_EQ(PROM_ask_promotions_of(Solids(part_).at(0)), std::vector<tag_t>{promotions[0].result});
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "Failed to create"), 0);
 }
 
 TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndConsumeTheRest) {

@@ -8,6 +8,7 @@
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
 #include <kora/part.h>
+#include <kora/prom.h>
 #include <kora/prom_overrides.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
@@ -142,6 +143,21 @@ TEST_F(MulticadStructureTest, OverridePromotionsReplaceOrConsumeBodyOccurrencesO
   ASSERT_NE(source, NULL_TAG);
   EXPECT_EQ(PROM_create_override_promotion(body, result), PROM_ERR_BAD_OVERRIDE_SOURCE);
   EXPECT_EQ(PROM_create_override_promotion(source, result), 0);
+  // The result is a promotion of the body through its component, as the promotion queries see it.
+  EXPECT_EQ(PROM_ask_base_of_promotion(result), body);
+  EXPECT_EQ(PROM_ask_source_part_occ(result), LeafOcc());
+  EXPECT_EQ(PROM_ask_top_prom_of_solid_in_assy(body, LeafOcc()), result);
+  // What the context shows of it in the component stands for the body: promoting through it again
+  // replaces the first result.
+  const tag_t shown = OCC_establish_occ_setting_vis(LeafOcc(), result);
+  ASSERT_NE(shown, NULL_TAG);
+  const tag_t again = NewEntity(top_);
+  EXPECT_EQ(PROM_create_override_promotion(shown, again), 0);
+  EXPECT_FALSE(PROM_is_object_a_promotion(result));
+  EXPECT_EQ(PROM_ask_promotions_of(body), std::vector<tag_t>{again});
+  // A result stands for one body only.
+  EXPECT_EQ(PROM_create_override_promotion(OCC_establish_occ_setting_vis(LeafOcc(), NewEntity(leaf_)), again),
+            PROM_ERR_BAD_OVERRIDE_RESULT);
   // A consumed promotion's context is the work part, which the saver changes for its function only.
   CONTEXT_set_work_part(mid_);
   {

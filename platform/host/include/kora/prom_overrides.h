@@ -21,7 +21,12 @@ struct PROM_override_promotion_s {
 
 // Makes the override promotion; answers 0 or one of the codes above. The context of a promotion with
 // a result is the result's part, of a consumed one the work part; a source promoted again in the same
-// context is promoted anew. Session facts: a closed context part's go.
+// context is promoted anew. A promotion with a result is one of the promotion model (kora/prom.h): the
+// result is a promotion of the source's body through the source's part occurrence, so the queries of
+// promotions see it. A source that shows a promotion of the context (its promoted occurrence) stands
+// for that promotion's base, so that a body the context has promoted already is promoted anew. A
+// source of any other body of the context itself, or a result that is already the promotion of
+// another body, is refused. Session facts: a closed context part's go.
 int PROM_create_override_promotion(tag_t source, tag_t result);
 // The override promotions made in the context part, in the order made.
 std::vector<PROM_override_promotion_s> PROM_ask_override_promotions(tag_t context_part);
@@ -29,7 +34,8 @@ std::vector<PROM_override_promotion_s> PROM_ask_override_promotions(tag_t contex
 // the body, or of a promotion of it, that lies in the tree's root part); NULL_TAG when none.
 tag_t PROM_ask_top_prom_of_solid_in_assy(tag_t body, tag_t part_occ);
 // The occurrence of the entity in the part occurrence, made when missing, with the visibility its
-// component shows (this host shows every occurrence it makes).
+// component shows (this host shows every occurrence it makes); for a promotion of the part
+// occurrence's root part, its promoted occurrence there (Kora::OCC::CreatePromotedOccurrence).
 tag_t OCC_establish_occ_setting_vis(tag_t part_occ, tag_t entity);
 // Forgets every override promotion (tests).
 void PROM__reset_override_promotions();
