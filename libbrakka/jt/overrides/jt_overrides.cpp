@@ -245,7 +245,11 @@ void PART_set_pending_polycad_overrides(const Kora::PART_part* part) {
                    Overrides::Name(tag).c_str());
 }
 
-void PART_polycad_override_delay_post_processing() { ++Overrides::g_delayPostProcessingCounter; }
+void PART_polycad_override_delay_post_processing() {
+  // Gated as undelay is, so that a pair made while overrides are off leaves the counter as it was.
+  if (!Overrides::GateOpen()) return;
+  ++Overrides::g_delayPostProcessingCounter;
+}
 
 void PART_polycad_override_undelay_post_processing() {
   if (!Overrides::GateOpen()) return;

@@ -421,6 +421,22 @@ TEST_F(OverridesTest, PostProcessingWaitsForTheLastUndelayAndForPendingParts) {
   CALLBACK_remove_function(cb);
 }
 
+TEST_F(OverridesTest, AClosedGateLeavesTheDelayCounterAlone) {
+  const tag_t waiting = PART_create("waiting", PART_UNITS_MM);
+  PART_set_transient_object(waiting, true);
+  ASSY_create_component(context_, waiting, "w", nullptr, "");
+  // A load bracketed while overrides are off must not hold back post-processing once they are on.
+  PMAN_set_builtin("QKMGR_ImportJtOverrides", "false");
+  PART_polycad_override_delay_post_processing();
+  PART_polycad_override_undelay_post_processing();
+  PMAN_set_builtin("QKMGR_ImportJtOverrides", "true");
+  EXPECT_EQ(Overrides::AskDelayCounter(), 0);
+  auto* object = dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(waiting));
+  PART_set_pending_polycad_overrides(object);
+  PART_post_process_polycad_overrides();
+  EXPECT_FALSE(PART_is_pending_polycad_overrides(object));
+}
+
 TEST_F(OverridesTest, CreationClearsThePendingStateOfItsContextParts) {
   // The context waits for its overrides as a part instanced by a loaded assembly would.
   const tag_t top = PART_create("top", PART_UNITS_MM);
