@@ -39,6 +39,7 @@ void FreeRecord(JtOverrideData& record) {
 }
 
 // What a failed creation run still holds: the records not yet visited (and the one that failed).
+// Records already freed hold nulls, so freeing them again is harmless.
 void FreeRemainingRecords(JtOverrideMap& overrides) {
   for (auto& [key, records] : overrides) {
     for (JtOverrideData& record : records) FreeRecord(record);
@@ -98,6 +99,8 @@ void RecalculateVisibility(tag_t part) {
 }
 
 }  // namespace
+
+OwnedOverrideMap::~OwnedOverrideMap() { FreeRemainingRecords(map); }
 
 bool GateOpen() {
   if (!RTENV_ask_qkmanager_active()) return false;
@@ -188,8 +191,8 @@ void CreateOverrides(JtOverrideMap& overrides) {
   }
 }
 
-std::set<tag_t>& PendingParts() {
-  static std::set<tag_t> parts;
+PendingPartSet& PendingParts() {
+  static PendingPartSet parts;
   return parts;
 }
 
@@ -197,6 +200,13 @@ void ClearPending(tag_t part, const char* trace_format) {
   Trace(trace_format, Name(part).c_str());
   PART_set_pending_polycad_overrides_creation(part, false);
   PART__notify_part_read(part);
+}
+
+void ClearPendingIfWaiting(tag_t part) {
+  // A part whose creation already cleared it has been told of its read once.
+  if (part != NULL_TAG && PART_is_pending_polycad_overrides_creation(part)) {
+    ClearPending(part, "PolycadOverrides: Clearing reference resolution delay for %s\n");
+  }
 }
 
 void ResetOverrideState() {
@@ -263,11 +273,7 @@ void PART_polycad_override_undelay_post_processing() {
 void PART_post_process_polycad_overrides() {
   if (!Overrides::GateOpen()) return;
   if (Overrides::g_delayPostProcessingCounter > 0 || Overrides::PendingParts().empty()) return;
-  for (tag_t part : Overrides::PendingParts()) {
-    if (part != NULL_TAG && PART_is_pending_polycad_overrides_creation(part)) {
-      Overrides::ClearPending(part, "PolycadOverrides: Clearing reference resolution delay for %s\n");
-    }
-  }
+  for (const Kora::SafeTag& part : Overrides::PendingParts()) Overrides::ClearPendingIfWaiting(part);
   Overrides::PendingParts().clear();
   UPDATE_do_update();
 }
@@ -293,9 +299,10 @@ void PART_foreign_jt_create_overrides_for_minimal_load(
   };
   ++Overrides::g_delayPostProcessingCounter;
   try {
-    JtOverrideMap overrides;
-    Overrides::FindOverridesForMinimalLoad(occ_parts, overrides);
-    Overrides::CreateOverrides(overrides);
+    // The finder may fail after it found some records: they are this driver's to free.
+    Overrides::OwnedOverrideMap overrides;
+    Overrides::FindOverridesForMinimalLoad(occ_parts, overrides.map);
+    Overrides::CreateOverrides(overrides.map);
   } catch (const std::exception& e) {
     hold(e);
   }
@@ -303,8 +310,11 @@ void PART_foreign_jt_create_overrides_for_minimal_load(
   if (!held) {
     try {
       std::vector<tag_t> part_occs;
-      for (tag_t part : Overrides::PendingParts()) {
-        Overrides::ClearPending(part, "PolycadOverrides: Clearing reference resolution delay for %s\n");
+      for (const Kora::SafeTag& pending : Overrides::PendingParts()) {
+        // A part closed since it was set pending reads as the null tag and is passed over.
+        const tag_t part = pending;
+        if (part == NULL_TAG) continue;
+        Overrides::ClearPendingIfWaiting(part);
         for (tag_t part_occ : OCC_ask_part_occs_of_occ_part(PART_ask_occ_part_of_part(part))) {
           part_occs.push_back(part_occ);
         }

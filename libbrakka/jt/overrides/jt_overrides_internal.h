@@ -3,6 +3,7 @@
 #pragma once
 
 #include <jt_overrides.h>
+#include <kora/safe_tag.h>
 
 #include <functional>
 #include <set>
@@ -29,10 +30,26 @@ char* DownloadTicket(const UString& ticket);
 // Creation without the gate (the minimal-load driver has passed it).
 void CreateOverrides(JtOverrideMap& overrides);
 
-// The process-wide set of parts whose pending flag was set here.
-std::set<tag_t>& PendingParts();
+// The process-wide set of parts whose pending flag was set here, in the order of the tags kept (a
+// closed part's entry reads as the null tag but keeps its place).
+struct ByKeptTag {
+  bool operator()(const SafeTag& a, const SafeTag& b) const { return a.GetKeptTag() < b.GetKeptTag(); }
+};
+using PendingPartSet = std::set<SafeTag, ByKeptTag>;
+PendingPartSet& PendingParts();
 // Clears a part's pending state: the trace, the flag and the host's part-read notification.
 void ClearPending(tag_t part, const char* trace_format);
+// Clears it as post-processing does: only for a live part whose flag is still set.
+void ClearPendingIfWaiting(tag_t part);
+
+// A map of records owned by the code that made it: whatever is left in it is freed when it goes.
+struct OwnedOverrideMap {
+  OwnedOverrideMap() = default;
+  ~OwnedOverrideMap();
+  OwnedOverrideMap(const OwnedOverrideMap&) = delete;
+  OwnedOverrideMap& operator=(const OwnedOverrideMap&) = delete;
+  JtOverrideMap map;
+};
 // The finder of minimal loads: overrides of the occurrence parts matched against the arrangement
 // information of their transient assemblies.
 void FindOverridesForMinimalLoad(const std::set<tag_t>& occ_parts, JtOverrideMap& overrides);

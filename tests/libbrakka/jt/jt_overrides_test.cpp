@@ -23,6 +23,7 @@
 #include <kora/prom_overrides.h>
 #include <kora/rm.h>
 #include <kora/rdebug.h>
+#include <kora/safe_tag.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
@@ -134,6 +135,27 @@ class OverridesTest : public JtTest {
     EXPECT_EQ(PROM_ask_promotions_of(block), std::vector<tag_t>{promotions[0].result});
     EXPECT_EQ(PROM_ask_source_part_occ(promotions[0].result), ComponentOcc());
     EXPECT_EQ(PROM_ask_top_prom_of_solid_in_assy(block, ComponentOcc()), promotions[0].result);
+  }
+
+  // The tags of the pending-part set as they were kept.
+  static std::vector<tag_t> PendingTags() {
+    std::vector<tag_t> tags;
+    for (const Kora::SafeTag& part : Overrides::PendingParts()) tags.push_back(part.GetKeptTag());
+    return tags;
+  }
+
+  // A transient context of its own holding the component under the occurrence name "jt", whose
+  // arrangement gives the component the override of ticket T1.
+  tag_t MakeArrangedContext(const char* name) {
+    using Override = Kora::DataManagement::Model::Load::IArrangementInformation::ArrangementAbsOccDataOverride;
+    const tag_t context = PART_create(name, PART_UNITS_MM);
+    PART_set_transient_object(context, true);
+    const std::string file = dir_ + "/" + name + ".prt";
+    PART_set_filename_of_part(context, file.c_str());
+    DM_SERVICES_add_object(file.c_str(), "");
+    ASSY_create_component(context, part_, "jt", nullptr, "");
+    DM_STRUCTURE_add_arrangement(file.c_str(), "default", {Override{{Kora::UString("jt")}, 0x08, Kora::UString("T1")}});
+    return context;
   }
 
   static std::string Name(tag_t tag) { return OM_ask_debug_object_name_of_tag(tag); }
@@ -385,7 +407,7 @@ TEST_F(OverridesTest, OnlyNewTransientPartsOfLoadedAssembliesWaitForTheirOverrid
     PART_set_pending_polycad_overrides(object(c.part));
     EXPECT_EQ(PART_is_pending_polycad_overrides(object(c.part)), c.pending);
   }
-  EXPECT_EQ(Overrides::PendingParts(), std::set<tag_t>{waiting});
+  EXPECT_EQ(PendingTags(), std::vector<tag_t>{waiting});
 }
 
 TEST_F(OverridesTest, PostProcessingWaitsForTheLastUndelayAndForPendingParts) {
@@ -476,6 +498,61 @@ TEST_F(OverridesTest, AMinimalLoadMatchesArrangementOverridesByOccurrenceNames) 
   EXPECT_GT(UPDATE_ask_n_updates(), updates);
   EXPECT_EQ(Overrides::AskDelayCounter(), 0);
   EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
+}
+
+TEST_F(OverridesTest, AMinimalLoadFreesTheRecordsItFoundWhenFindingFails) {
+  // The first context gives a record; loading the second fails before it gives its own.
+  const tag_t first = MakeArrangedContext("first");
+  const tag_t second = MakeArrangedContext("second");
+  PART_set_fully_loaded(second, false);
+  const auto refuse = [](int, const void* data, void* failing) {
+    if (*static_cast<const tag_t*>(data) == *static_cast<tag_t*>(failing)) {
+      ERROR_raise(__FILE__, __LINE__, 641998, "cannot load the second context");
+    }
+  };
+  tag_t failing = second;
+  const auto cb = CALLBACK_add_function(PART_fully_loaded_reason, refuse, &failing);
+  SM_area_statistics_s before{};
+  ASSERT_TRUE(SM_ask_area_statistics(SM_ask_system_transient_area(), &before));
+  try {
+    PART_foreign_jt_create_overrides_for_minimal_load(
+        {ASSY_describe_part_for_minimal_load(first), ASSY_describe_part_for_minimal_load(second)});
+    ADD_FAILURE() << "the failed load went unreported";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 641998);
+  }
+  CALLBACK_remove_function(cb);
+  SM_area_statistics_s after{};
+  ASSERT_TRUE(SM_ask_area_statistics(SM_ask_system_transient_area(), &after));
+  EXPECT_EQ(after.transient_in_use, before.transient_in_use);
+  EXPECT_TRUE(PROM_ask_override_promotions(first).empty());
+  EXPECT_EQ(Overrides::AskDelayCounter(), 0);
+  EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
+}
+
+TEST_F(OverridesTest, AMinimalLoadTellsOfReadPartsOnlyWhileTheyLiveAndWait) {
+  // A part that waited and was closed since, and a context whose creation already cleared it.
+  const tag_t holder = PART_create("holder", PART_UNITS_MM);
+  const tag_t closed = PART_create("closed", PART_UNITS_MM);
+  PART_set_transient_object(closed, true);
+  ASSY_create_component(holder, closed, "c", nullptr, "");
+  PART_set_pending_polycad_overrides(dynamic_cast<Kora::PART_part*>(TAG_ask_pointer_of_tag(closed)));
+  ASSERT_EQ(PendingTags(), std::vector<tag_t>{closed});
+  PART_close(closed);
+  const tag_t context = MakeArrangedContext("arranged");
+  Overrides::PendingParts().insert(context);
+  PART_set_pending_polycad_overrides_creation(context, true);
+
+  std::vector<tag_t> read;
+  const auto note = [](int, const void* data, void* parts) {
+    static_cast<std::vector<tag_t>*>(parts)->push_back(*static_cast<const tag_t*>(data));
+  };
+  const auto cb = CALLBACK_add_function(PART_notify_part_read_reason, note, &read);
+  EXPECT_NO_THROW(PART_foreign_jt_create_overrides_for_minimal_load({ASSY_describe_part_for_minimal_load(context)}));
+  CALLBACK_remove_function(cb);
+  EXPECT_EQ(read, std::vector<tag_t>{context});
+  EXPECT_FALSE(PART_is_pending_polycad_overrides_creation(context));
+  EXPECT_TRUE(Overrides::PendingParts().empty());
 }
 
 }  // namespace
