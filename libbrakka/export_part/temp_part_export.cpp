@@ -6,6 +6,7 @@
 #include <kora/error.h>
 #include <kora/l10n.h>
 #include <kora/part_export.h>
+#include <kora/qkmgr_jt.h>
 #include <kora/xfer_map.h>
 #include <part_export_utils.h>
 
@@ -18,20 +19,26 @@ namespace {
 constexpr const char* kUnit = __FILE__;
 constexpr int kHandled = 0;
 
-// Writes visualization data with saves again when the export is done, however it ends.
+// Saves of the export write no visualization data; afterwards the setting is what it was: the
+// session's own choice when it had made one, else the customer default again.
 class SaveLumivueOff {
  public:
-  SaveLumivueOff() : was_on_(ASSY_ask_save_lumivue()) {
-    if (was_on_) ASSY_set_save_lumivue(false);
+  SaveLumivueOff() : had_session_choice_(ASSY_ask_session_save_lumivue(&session_choice_)) {
+    if (ASSY_ask_save_lumivue()) ASSY_set_save_lumivue(false);
   }
   ~SaveLumivueOff() {
-    if (was_on_) ASSY_set_save_lumivue(true);
+    if (had_session_choice_) {
+      ASSY_set_save_lumivue(session_choice_);
+    } else {
+      ASSY_forget_save_lumivue();
+    }
   }
   SaveLumivueOff(const SaveLumivueOff&) = delete;
   SaveLumivueOff& operator=(const SaveLumivueOff&) = delete;
 
  private:
-  bool was_on_;
+  bool session_choice_ = false;
+  bool had_session_choice_;
 };
 
 // The temporary part name: a unique name in the QKII_TMP_DIR folder with the part extension.

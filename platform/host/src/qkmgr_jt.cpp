@@ -92,6 +92,11 @@ bool ASSY_ask_save_lumivue() {
 }
 void ASSY_set_save_lumivue(bool on) { S().save_lumivue = on; }
 void ASSY_forget_save_lumivue() { S().save_lumivue.reset(); }
+bool ASSY_ask_session_save_lumivue(bool* on) {
+  if (!S().save_lumivue) return false;
+  if (on != nullptr) *on = *S().save_lumivue;
+  return true;
+}
 
 bool QKMGR_ask_save_lumivue_dataset(tag_t part) {
   if (!PART_is_part(part) || !RevisionOf(PART_ask_filename_of_part(part))) return false;

@@ -1,4 +1,4 @@
-// Export of objects into a part file, the save modes of exports and the save-lumivue preference.
+// Export of objects into a part file and the save modes of exports.
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/part.h>
@@ -12,8 +12,6 @@
 
 namespace {
 
-bool g_save_lumivue = true;
-
 bool Exportable(tag_t tag) {
   return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr && RM_is_entity(tag) && !PART_is_part(tag) &&
          !OCC_is_occurrence(tag) && PART_ask_part_of_object(tag) != NULL_TAG;
@@ -22,9 +20,6 @@ bool Exportable(tag_t tag) {
 bool IsWarning(int code) { return code == PART_SAVE_WARN_NO_MODEL_VIEW_PREVIEWS; }
 
 }  // namespace
-
-bool ASSY_ask_save_lumivue() { return g_save_lumivue; }
-void ASSY_set_save_lumivue(bool on) { g_save_lumivue = on; }
 
 int PART_export_part(const char* file_name, int count, const tag_t* objects, const PART_export_options_s* options) {
   (void)options;

@@ -2,9 +2,10 @@
 // into, the visualization-data preference during the export, and the failures it answers.
 #include <export_errors.h>
 #include <kora/callback.h>
-#include <kora/part_export.h>
 #include <kora/part_files.h>
 #include <kora/part_state.h>
+#include <kora/pman.h>
+#include <kora/qkmgr_jt.h>
 #include <kora/syslog.h>
 
 #include <cstring>
@@ -17,9 +18,17 @@ using Kora::Part::ExportUtils;
 
 class TempPartExport : public ExportPartTest {
  protected:
+  void SetUp() override {
+    ExportPartTest::SetUp();
+    ResetLumivue();
+  }
   void TearDown() override {
-    ASSY_set_save_lumivue(true);
+    ResetLumivue();
     ExportPartTest::TearDown();
+  }
+  static void ResetLumivue() {
+    ASSY_forget_save_lumivue();
+    PMAN_clear_builtin("Assemblies_SaveLumivueData");
   }
   static void NoteLumivue(int, const void*, void* seen) {
     static_cast<std::vector<bool>*>(seen)->push_back(ASSY_ask_save_lumivue());
@@ -27,6 +36,7 @@ class TempPartExport : public ExportPartTest {
 };
 
 TEST_F(TempPartExport, WritesTheObjectsUnderANewNameWithoutVisualizationData) {
+  ASSY_set_save_lumivue(true);
   std::vector<bool> during_save;
   const CALLBACK_registered_fn_s registered = CALLBACK_add_function(PART_start_save_reason, NoteLumivue, &during_save);
   unsigned int objects[2] = {Point(1, 2, 3), Line({0, 0, 0}, {1, 0, 0})};
@@ -46,6 +56,46 @@ TEST_F(TempPartExport, WritesTheObjectsUnderANewNameWithoutVisualizationData) {
   char second[3073] = "";
   EXPECT_EQ(ExportUtils::CreateTempPartFromEntities(objects, 1, second, sizeof second), 0);
   EXPECT_STRNE(name, second);
+}
+
+// The export switches the save-visualization setting off for its own save only: a session's
+// choice comes back as it was, and without one the customer default rules again, also when it
+// changes after the export.
+TEST_F(TempPartExport, PutsTheVisualizationSettingBackAsItWas) {
+  struct {
+    const char* what;
+    const char* default_value;  // null: no customer default
+    int session;                // -1: no session choice
+  } cases[] = {{"default off", "false", -1},
+               {"default on", "true", -1},
+               {"no default", nullptr, -1},
+               {"session on over default off", "false", 1},
+               {"session off over default on", "true", 0}};
+  for (const auto& c : cases) {
+    ResetLumivue();
+    if (c.default_value != nullptr) PMAN_set_builtin("Assemblies_SaveLumivueData", c.default_value);
+    if (c.session >= 0) ASSY_set_save_lumivue(c.session == 1);
+    const bool before = ASSY_ask_save_lumivue();
+    EXPECT_EQ(before, c.session >= 0 ? c.session == 1 : c.default_value != nullptr && *c.default_value == 't')
+        << c.what << ": the setting is the host's own";
+    std::vector<bool> during_save;
+    const CALLBACK_registered_fn_s registered =
+        CALLBACK_add_function(PART_start_save_reason, NoteLumivue, &during_save);
+    unsigned int objects[1] = {Point(1, 2, 3)};
+    char name[3073] = "";
+    EXPECT_EQ(ExportUtils::CreateTempPartFromEntities(objects, 1, name, sizeof name), 0) << c.what;
+    CALLBACK_remove_function(registered);
+    EXPECT_EQ(during_save, std::vector<bool>{false}) << c.what;
+    EXPECT_EQ(ASSY_ask_save_lumivue(), before) << c.what;
+    bool session = false;
+    EXPECT_EQ(ASSY_ask_session_save_lumivue(&session), c.session >= 0) << c.what << ": no session choice pinned";
+    if (c.session < 0) {
+      PMAN_set_builtin("Assemblies_SaveLumivueData", before ? "false" : "true");
+      EXPECT_EQ(ASSY_ask_save_lumivue(), !before) << c.what << ": the default rules again";
+    } else {
+      EXPECT_EQ(session, c.session == 1) << c.what;
+    }
+  }
 }
 
 TEST_F(TempPartExport, FailsWithoutANameRatherThanExportingUnderTheBuffer) {

@@ -24,6 +24,9 @@ constexpr int QKMGR_ERR_JT_FILE_UNREADABLE = 941031;  // the JT file to file can
 bool ASSY_ask_save_lumivue();
 void ASSY_set_save_lumivue(bool on);
 void ASSY_forget_save_lumivue();
+// Whether the session made its own choice (then in *on), so that a caller that switches the
+// setting for a while can put back exactly what was there.
+bool ASSY_ask_session_save_lumivue(bool* on);
 // Whether a save of the part files a JT dataset: the customer default "QKMGR_SaveLumivueDataset"
 // (on when it has no value) for a part whose file is a managed spec with a revision; false otherwise.
 bool QKMGR_ask_save_lumivue_dataset(tag_t part);

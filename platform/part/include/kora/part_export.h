@@ -1,6 +1,5 @@
 // Exporting objects of a part into a new part file, the part saves of the export and clipboard
-// commands (a save mode, the save failures of one save gathered into one result) and the
-// assembly preference of writing visualization data with every part save.
+// commands (a save mode, the save failures of one save gathered into one result).
 #pragma once
 
 #include <kora/tag.h>
@@ -21,10 +20,6 @@ struct PART_export_options_s {
 // PART_FILE_ERR_BAD_NAME (no name), PART_ERR_NOT_A_PART (no object of a part, nothing written) or
 // the save's status. Never raises.
 int PART_export_part(const char* file_name, int count, const tag_t* objects, const PART_export_options_s* options);
-
-// Whether every part save also writes the part's visualization data (true at load).
-bool ASSY_ask_save_lumivue();
-void ASSY_set_save_lumivue(bool on);
 
 // Save modes: the save of a part bound for the clipboard, and of an exported part.
 constexpr int PART_SAVE_MODE_CLIPBOARD = 12;
