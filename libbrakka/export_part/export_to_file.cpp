@@ -156,8 +156,9 @@ void PutOnClipboard(const std::string& file, int rule, int count, const unsigned
 }
 
 // The sources of a move go once the target holds their copies: through the active sketch while
-// the sketch task edits it, else by an update. An occurrence stands for its prototype.
-void DeleteMovedObjects(int count, const unsigned int* objects) {
+// the sketch task edits it, else by the update of the export's operation, whose failures fail the
+// move. An occurrence stands for its prototype.
+void DeleteMovedObjects(int count, const unsigned int* objects, int mark) {
   std::vector<tag_t> left;
   for (int i = 0; i < count; ++i) {
     if (objects[i] == NULL_TAG || TAG_ask_pointer_of_tag(objects[i]) == nullptr) continue;
@@ -178,7 +179,11 @@ void DeleteMovedObjects(int count, const unsigned int* objects) {
       UPDATE_log_entity_to_delete(object);
     }
   }
-  UPDATE_process_logs();
+  int n_errors = 0;
+  if (const int code = UPDATE_do_update_counting(mark, &n_errors); code != 0) {
+    ERROR_raise(kUnit, __LINE__, code, "Failed to update with %d errors after part-export of %d objects", n_errors,
+                count);
+  }
 }
 
 // The modeller's per-part switch of the work part goes with its objects.
@@ -234,8 +239,8 @@ tag_t CreateTargetPart(const char* file_name, const unsigned int* objects, std::
   }
 }
 
-void ExportWorker(const char* file_name, bool move, bool to_clipboard, bool save, int count, unsigned int* objects,
-                  int rule, XFER_data_map_s** map, unsigned int* target_part, int* status) {
+void ExportWorker(int mark, const char* file_name, bool move, bool to_clipboard, bool save, int count,
+                  unsigned int* objects, int rule, XFER_data_map_s** map, unsigned int* target_part, int* status) {
   *status = 1;
   if (count == 0) ERROR_raise(kUnit, __LINE__, EXPORT_PART_ERR_NO_OBJECTS, "No objects to export");
   std::string name;
@@ -266,7 +271,7 @@ void ExportWorker(const char* file_name, bool move, bool to_clipboard, bool save
     }
   }
   if (to_clipboard) PutOnClipboard(name, rule, count, objects);
-  if (move) DeleteMovedObjects(count, objects);
+  if (move) DeleteMovedObjects(count, objects, mark);
   *status = 0;
 }
 
@@ -374,7 +379,7 @@ void ExportUtils::ExportToFile(const char* file_name, bool move, bool to_clipboa
   if (mark == 0) ERROR_severe(kUnit, __LINE__, set_status, "Failed to set undo mark");
   std::unique_ptr<Error::Exception> kept;
   try {
-    ExportWorker(file_name, move, to_clipboard, save, count, objects, rule, map, target_part, status);
+    ExportWorker(mark, file_name, move, to_clipboard, save, count, objects, rule, map, target_part, status);
   } catch (Error::Exception& e) {
     e.AddSourcePlace(kUnit, __LINE__);
     kept = e.Clone();

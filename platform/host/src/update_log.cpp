@@ -1,4 +1,5 @@
 // The update's logs of entities to update and objects to delete.
+#include <kora/error.h>
 #include <kora/features.h>
 #include <kora/link_contexts.h>
 #include <kora/om.h>
@@ -6,9 +7,11 @@
 #include <kora/part_state.h>
 #include <kora/rm.h>
 #include <kora/rm_modified.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -117,7 +120,35 @@ std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
 void UPDATE_log_entity_created(tag_t entity) { Log(Created(), entity); }
 std::vector<tag_t> UPDATE_ask_entities_created() { return Created(); }
 
-int UPDATE_process_logs() {
+namespace {
+
+// Failures of entity updates, gathered by a counting update.
+struct UpdateFailures {
+  int count = 0;
+  int first_code = 0;
+  void Note(tag_t tag, int code, const char* text) {
+    ERROR_lprintf("Update: entity %u failed to update (%d): %s\n", tag, code, text);
+    if (count++ == 0) first_code = code;
+  }
+};
+
+// Updates the entity; with `failures` a failure is counted rather than ending the update.
+void UpdateEntity(Kora::RM_entity* entity, UpdateFailures* failures) {
+  if (failures == nullptr) {
+    entity->update();
+    return;
+  }
+  const tag_t tag = entity->askTag();
+  try {
+    if (const int code = entity->update(); code != 0) failures->Note(tag, code, "update answered a failure");
+  } catch (const Kora::Error::Exception& e) {
+    failures->Note(tag, e.askCode(), e.askMessage().c_str());
+  } catch (const std::exception& e) {
+    failures->Note(tag, 0, e.what());
+  }
+}
+
+int ProcessLogs(UpdateFailures* failures) {
   // Entities logged for update update themselves first; what they log for deletion goes too.
   const std::vector<tag_t> to_update = ToUpdate();
   ToUpdate().clear();
@@ -128,14 +159,14 @@ int UPDATE_process_logs() {
       ~Running() { g_running = was; }
     } running;
     for (tag_t tag : to_update) {
-      if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
+      if (Kora::RM_entity* entity = LiveEntity(tag)) UpdateEntity(entity, failures);
     }
     // What the updating entities logged to be updated goes in the same update.
     while (!ToBeUpdated().empty()) {
       const std::vector<tag_t> more = ToBeUpdated();
       ToBeUpdated().clear();
       for (tag_t tag : more) {
-        if (Kora::RM_entity* entity = LiveEntity(tag)) entity->update();
+        if (Kora::RM_entity* entity = LiveEntity(tag)) UpdateEntity(entity, failures);
       }
     }
   }
@@ -148,6 +179,10 @@ int UPDATE_process_logs() {
   }
   return deleted;
 }
+
+}  // namespace
+
+int UPDATE_process_logs() { return ProcessLogs(nullptr); }
 
 int UPDATE_do_delete_no_update() {
   const std::vector<tag_t> doomed = ToDelete();
@@ -210,6 +245,19 @@ int UPDATE_do_update() {
   EXP__update_changed_interpart_exps();
   UPDATE_process_logs();
   return 0;
+}
+
+int UPDATE_do_update_counting(int mark, int* n_errors) {
+  if (n_errors != nullptr) *n_errors = 0;
+  if (!UNDO_QK_ask_mark_exist(mark)) return UPDATE_ERR_NO_MARK;
+  if (g_updates_locked) return 0;
+  ++UpdatesRun();
+  EXP__update_changed_interpart_exps();
+  UpdateFailures failures;
+  ProcessLogs(&failures);
+  if (n_errors != nullptr) *n_errors = failures.count;
+  if (failures.count == 0) return 0;
+  return failures.first_code != 0 ? failures.first_code : UPDATE_ERR_ENTITIES_FAILED;
 }
 
 int UPDATE_ask_n_updates() { return UpdatesRun(); }

@@ -26,6 +26,19 @@ namespace {
 
 using Kora::Part::ExportUtils;
 
+// An entity whose update fails with a coded error.
+constexpr int kFailedUpdateCode = 674999;
+Kora::OM::ClassIdentifier FailingUpdateClassId = 0;
+class FailingUpdate : public Kora::RM_entity {
+ public:
+  FailingUpdate(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
+  int update() override { ERROR_raise(__FILE__, __LINE__, kFailedUpdateCode, "this entity cannot update"); }
+};
+Kora::OM::ClassRegistrant g_failing_update(Kora::OM::SchemaClassRegistration(
+    "Kora::ExportToFileTest", "Kora::ExportToFileTestFailingUpdate", &FailingUpdateClassId, "Kora::RM_entity", 0, 0,
+    nullptr, Kora::OM::Object::CustomConstructObjectFunction<FailingUpdate>,
+    Kora::OM::Object::SizeOfObjectFunction<FailingUpdate>));
+
 class ExportToFile : public ExportPartTest {
  protected:
   void SetUp() override {
@@ -213,6 +226,28 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   EXPECT_EQ(EntitiesOfType(part_, 3).size(), 0u);
   EXPECT_EQ(EntitiesOfType(part_, 2).size(), 1u);
   EXPECT_EQ(Kora::Sketch::AskSketchDeleteCount(), deletes_before_);
+}
+
+// The update that deletes a move's sources runs to its end when an entity fails to update: the
+// move fails with the count, and no source is left for a later, unrelated update to delete.
+TEST_F(ExportToFile, AMoveFailsWithTheErrorsOfItsUpdate) {
+  const tag_t a = Point(1, 0, 0), b = Point(2, 0, 0);
+  Kora::OM::Object* failing = OM_create_object(FailingUpdateClassId);
+  UPDATE_log_entity_to_update(failing->askTag());
+  try {
+    Export({a, b}, FileName("failed_move.prt").c_str(), true, false, false);
+    ADD_FAILURE() << "the move succeeded";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), kFailedUpdateCode);
+    EXPECT_NE(e.askMessage().find("Failed to update with 1 errors after part-export of 2 objects"), std::string::npos)
+        << e.askMessage();
+  }
+  EXPECT_TRUE(UPDATE_ask_objects_to_delete().empty());
+  EXPECT_TRUE(UPDATE_ask_entities_to_update().empty());
+  EXPECT_EQ(TAG_ask_pointer_of_tag(a), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(b), nullptr);
+  EXPECT_FALSE(UNDO_QK_ask_mark_exist(UNDO_QK_ask_last_mark(), "Export to file")) << "the mark is deleted";
+  OM_delete_object(failing);
 }
 
 TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {

@@ -55,6 +55,16 @@ int UPDATE_delete_objects_immediately(int count, const tag_t* objects);
 // take their sources' values again (EXP__update_changed_interpart_exps), then the logs are
 // processed (UPDATE_process_logs); answers 0.
 int UPDATE_do_update();
+// Failures of the counting update below.
+constexpr int UPDATE_ERR_ENTITIES_FAILED = 895030;  // entities failed to update (their count is answered)
+constexpr int UPDATE_ERR_NO_MARK = 895031;          // the operation's undo mark does not exist
+// The update that ends an operation started at an undo mark: as UPDATE_do_update, but an entity
+// whose update() raises or answers non-zero is counted (and logged) and the update goes on, so
+// that the deletions are still done and nothing waits in the logs for an unrelated update.
+// Answers 0, or the first failing entity's code (UPDATE_ERR_ENTITIES_FAILED when it had none)
+// with the count in *n_errors; UPDATE_ERR_NO_MARK, updating nothing, for a mark that does not
+// exist. Locked updates answer 0 and leave the logs.
+int UPDATE_do_update_counting(int mark, int* n_errors);
 // While updates are locked an operation's update does nothing (answers 0): the logs wait for the
 // first update after the lock is lifted. Locking answers whether updates were locked before.
 bool UPDATE_lock_updates(bool locked);
