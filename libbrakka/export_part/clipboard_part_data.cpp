@@ -12,6 +12,7 @@
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_files.h>
+#include <kora/part_loading.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
@@ -82,13 +83,19 @@ char* ClipboardUtils::GetPartName(const char* data_type, unsigned int* part) {
   if (part != nullptr) {
     // The clipboard part is loaded beside the work part, not in its place.
     const tag_t work = CONTEXT_ask_work_part();
-    const int status = PART_open(path.c_str(), part);
+    // Loaded as a part with its components, so that an assembly whose components cannot be had
+    // is no clipboard part to paste from.
+    PART_load_status_s load_status;
+    const int status = PART_load(path.c_str(), part, &load_status);
+    const bool components_failed = load_status.n_parts > 0;
+    PART_free_load_status(&load_status);
     if (work != NULL_TAG && PART_is_part(work)) CONTEXT_set_work_part_quiet(work);
-    if (status != 0) {
+    if (status != 0 || *part == NULL_TAG) {
       // Nothing refers to the file of data that does not load.
       CFI_delete_file(path.c_str(), 0);
       return nullptr;
     }
+    if (components_failed) return nullptr;
   }
   return SmCopy(path);
 }

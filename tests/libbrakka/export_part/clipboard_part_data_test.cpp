@@ -5,7 +5,9 @@
 #include <kora/cfi_files.h>
 #include <kora/context.h>
 #include <kora/features.h>
+#include <kora/assy.h>
 #include <kora/legacy_entity_data.h>
+#include <kora/part_files.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
@@ -40,6 +42,38 @@ class ClipboardPartData : public ExportPartTest {
     return out;
   }
 };
+
+// Clipboard data of an assembly are a part to paste from only when its components load too.
+TEST_F(ClipboardPartData, AnAssemblyWhoseComponentCannotBeHadIsNoClipboardPart) {
+  const std::string component_file = dir_ + "/wheel.prt", assembly_file = dir_ + "/cart.prt";
+  const tag_t component = PART_create(component_file.c_str(), PART_UNITS_MM);
+  PART_set_filename_of_part(component, component_file.c_str());
+  ASSERT_EQ(PART_save(component, component_file.c_str()), 0);
+  const tag_t assembly = PART_create(assembly_file.c_str(), PART_UNITS_MM);
+  PART_set_filename_of_part(assembly, assembly_file.c_str());
+  ASSY_create_component(assembly, component, "WHEEL", nullptr, "");
+  ASSERT_EQ(PART_save(assembly, assembly_file.c_str()), 0);
+  std::ifstream in(assembly_file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  CLIPBOARD_write(CLIPBOARD_establish_datatype(EXPORT_CLIPBOARD_PART_3D), bytes.data(), static_cast<int>(bytes.size()),
+                  1);
+  PART_close(assembly);
+  PART_close(component);
+  for (const bool component_there : {true, false}) {
+    SCOPED_TRACE(component_there ? "component there" : "component missing");
+    if (!component_there) std::filesystem::remove(component_file);
+    tag_t part = NULL_TAG;
+    char* path = ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_PART_3D, &part);
+    EXPECT_NE(part, NULL_TAG) << "the assembly itself loads";
+    EXPECT_EQ(path != nullptr, component_there);
+    if (part != NULL_TAG) PART_close(part);
+    for (tag_t p : PART_ask_parts()) {
+      if (p != part_ && PART_is_part(p)) PART_close(p);
+    }
+    SM_free(path);
+  }
+  CONTEXT_set_work_part(part_);
+}
 
 TEST_F(ClipboardPartData, TheDataOfATypeIsWrittenToAFile) {
   EXPECT_EQ(ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_PART_3D, nullptr), nullptr);

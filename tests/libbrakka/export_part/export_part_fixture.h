@@ -5,12 +5,14 @@
 
 #include <groups.h>
 #include <kora/clipboard.h>
+#include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/feature_duals.h>
 #include <kora/knowledge.h>
 #include <kora/part.h>
+#include <kora/part_files.h>
 #include <kora/reference_entities.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
@@ -39,8 +41,11 @@ class ExportPartTest : public solids_fixture::SolidsTest {
     KBL__reset();
     setenv("TMPDIR", dir_.c_str(), 1);
     setenv("QKII_TMP_DIR", dir_.c_str(), 1);
+    // The host application's part loader opens the part files components name.
+    former_loader_ = ASSY_register_part_loader(OpenPartFile);
   }
   void TearDown() override {
+    ASSY_register_part_loader(former_loader_);
     unsetenv("QKII_TMP_DIR");
     unsetenv("TMPDIR");
     CLIPBOARD__reset();
@@ -48,6 +53,12 @@ class ExportPartTest : public solids_fixture::SolidsTest {
     SolidsTest::TearDown();
     Kora::Groups::ResetModuleState();
   }
+
+  static tag_t OpenPartFile(const char*, const char* file_name) {
+    tag_t part = NULL_TAG;
+    return file_name != nullptr && *file_name != '\0' && PART_open(file_name, &part) == 0 ? part : NULL_TAG;
+  }
+  ASSY_part_loader_fn_t former_loader_ = nullptr;
 
   tag_t Point(double x, double y, double z) {
     const double p[3] = {x, y, z};

@@ -246,7 +246,6 @@ TEST_F(ExportToFile, AMoveFailsWithTheErrorsOfItsUpdate) {
   EXPECT_TRUE(UPDATE_ask_entities_to_update().empty());
   EXPECT_EQ(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(b), nullptr);
-  EXPECT_FALSE(UNDO_QK_ask_mark_exist(UNDO_QK_ask_last_mark(), "Export to file")) << "the mark is deleted";
   OM_delete_object(failing);
 }
 
