@@ -119,27 +119,64 @@ bool BringFarPointTo(std::vector<Point>* points, size_t from, const double origi
   return false;
 }
 
+double DistanceFromLine(const double p[3], const double start[3], const Vec& direction) {
+  const double length = Length(direction);
+  if (length == 0) return Length(Minus(p, start));
+  return Length(Cross(direction, Minus(p, start))) / length;
+}
+
+// The plane of a line and points: fixed by the first point off the line, open (and so fitting)
+// when every point lies on it, since a line alone lies in any plane through it.
+bool LineAndPointsFit(const double start[3], const Vec& direction, const std::vector<Point>& points, Plane* plane,
+                      double tol) {
+  for (const Point& p : points) {
+    if (DistanceFromLine(p.p, start, direction) > tol) {
+      SetPlane(plane, start, Cross(direction, Minus(start, p.p)));
+      return PointsFit(points, 0, *plane, tol);
+    }
+  }
+  return true;
+}
+
+// Whether every curve is a line on the line of the first one; then the curves leave the plane
+// open as one line does.
+bool CollinearLines(const std::vector<tag_t>& curves, double start[3], Vec* direction, double tol) {
+  if (RM_ask_entity_type(curves.front()) != kLineType) return false;
+  double ends[6];
+  ES_ask_coordinates_of_line(curves.front(), ends);
+  std::copy(ends, ends + 3, start);
+  *direction = Minus(ends, ends + 3);
+  if (Length(*direction) <= tol) return false;
+  for (tag_t curve : curves) {
+    if (RM_ask_entity_type(curve) != kLineType) return false;
+    ES_ask_coordinates_of_line(curve, ends);
+    if (DistanceFromLine(ends, start, *direction) > tol || DistanceFromLine(ends + 3, start, *direction) > tol) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool PlanarityTest(const std::vector<tag_t>& curves, std::vector<Point> points, Plane* plane) {
   const double tol = TOLER_ask_distance_tol();
+  double start[3];
+  Vec direction;
+  if (!curves.empty() && CollinearLines(curves, start, &direction, tol)) {
+    return LineAndPointsFit(start, direction, points, plane, tol);
+  }
   if (curves.size() == 1 && RM_ask_entity_type(curves.front()) == kLineType) {
-    if (points.size() < 2) return true;
+    // A line too short to give a direction: its start with the points.
     double ends[6];
     ES_ask_coordinates_of_line(curves.front(), ends);
-    const double* start = ends;
-    const Vec direction = Minus(ends, ends + 3);
-    if (!BringFarPointTo(&points, 0, start, tol)) return true;
-    SetPlane(plane, start, Cross(direction, Minus(start, points.front().p)));
-    return PointsFit(points, 1, *plane, tol);
+    points.insert(points.begin(), Point{{ends[0], ends[1], ends[2]}});
   }
-  if (curves.empty()) {
+  if (curves.empty() || (curves.size() == 1 && RM_ask_entity_type(curves.front()) == kLineType)) {
     if (points.size() < 3) return true;
     const double* p0 = points.front().p;
     if (!BringFarPointTo(&points, 1, p0, tol)) return true;
-    const Vec d1 = Minus(p0, points[1].p);
-    if (!BringFarPointTo(&points, 2, p0, tol)) return true;
-    const Vec d2 = Minus(p0, points[2].p);
-    SetPlane(plane, p0, Cross(d1, d2));
-    return PointsFit(points, 3, *plane, tol);
+    // Points on one line leave the plane open as a line does.
+    return LineAndPointsFit(p0, Minus(p0, points[1].p), std::vector<Point>(points.begin() + 2, points.end()), plane,
+                            tol);
   }
   const double tolerances[3] = {tol, tol, TOLER_ask_angular_tol()};
   double point[3], normal[3];

@@ -100,6 +100,11 @@ TEST_F(XferRule, CurvesWithSketchesNeedTheSketchesInTheirPlane) {
   // A line alone leaves its plane open: the sketch holding it decides.
   EXPECT_EQ(RuleOf({Line({0, 0, 0}, {0, 3, 0}), in_sketch}), 5);
   EXPECT_EQ(RuleOf({Line({0, 0, 0}, {0, 0, 3}), in_sketch}), 6);
+  // So do lines on one line, and points on one line.
+  EXPECT_EQ(RuleOf({Line({0, 0, 0}, {0, 3, 0}), Line({0, 4, 0}, {0, 6, 0}), in_sketch}), 5);
+  EXPECT_EQ(RuleOf({Line({0, 0, 0}, {0, 0, 3}), Line({0, 0, 4}, {0, 0, 6}), in_sketch}), 6);
+  EXPECT_EQ(RuleOf({Point(1, 1, 0), Point(2, 2, 0), Point(3, 3, 0), in_sketch}), 5);
+  EXPECT_EQ(RuleOf({Point(1, 1, 0), Point(2, 2, 0), Point(3, 3, 0), Point(0, 0, 1), in_sketch}), 6);
 }
 
 }  // namespace
