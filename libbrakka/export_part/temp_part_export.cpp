@@ -11,6 +11,7 @@
 #include <part_export_utils.h>
 
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace Kora::Part {
@@ -96,7 +97,11 @@ int ExportUtils::CreateTempPartFromEntities(unsigned int* objects, int count, ch
     e.AddSourcePlace(kUnit, __LINE__, kHandled);
     e.Report();
     e.EndCatch(kHandled);
-    return e.askCode();
+    // An internal error carries no code, and must not read as an export that succeeded.
+    return e.askCode() != 0 ? e.askCode() : EXPORT_ERR_FAIL_TO_CREATE_TEMP_PART;
+  } catch (const std::exception& e) {
+    ERROR_lprintf("Export to a temporary part failed: %s\n", e.what());
+    return EXPORT_ERR_FAIL_TO_CREATE_TEMP_PART;
   }
 }
 

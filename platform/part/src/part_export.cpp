@@ -10,6 +10,8 @@
 #include <kora/xfer.h>
 #include <kora/xfer_map.h>
 
+#include <exception>
+
 namespace {
 
 bool Exportable(tag_t tag) {
@@ -46,6 +48,10 @@ int PART_export_part(const char* file_name, int count, const tag_t* objects, con
   } catch (const Kora::Error::Exception& e) {
     ERROR_lprintf("PART_export_part: %s failed: %s\n", file_name, e.askMessage().c_str());
     status = e.askCode() != 0 ? e.askCode() : PART_FILE_ERR_FAILED;
+  } catch (const std::exception& e) {
+    // A save callback's own failure fails the export like any other.
+    ERROR_lprintf("PART_export_part: %s failed: %s\n", file_name, e.what());
+    status = PART_FILE_ERR_FAILED;
   }
   if (part != NULL_TAG && PART_is_part(part)) PART_close(part);
   if (work != NULL_TAG && PART_is_part(work)) CONTEXT_set_work_part_quiet(work);

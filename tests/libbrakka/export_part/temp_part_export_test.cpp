@@ -9,6 +9,7 @@
 #include <kora/syslog.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "export_part_fixture.h"
 
@@ -137,6 +138,14 @@ TEST_F(TempPartExport, AnswersTheExportsOwnFailures) {
   // Nothing that can be exported is a failure, not a success without a file.
   unsigned int none[1] = {Occurrence(solids.body)};
   EXPECT_EQ(ExportUtils::CreateTempPartFromEntities(none, 1, name, sizeof name), PART_ERR_NOT_A_PART);
+
+  // A save that fails outside the host's errors is a failed export, not a success or an escape.
+  const CALLBACK_registered_fn_s registered = CALLBACK_add_function(
+      PART_start_save_reason, [](int, const void*, void*) { throw std::runtime_error("the save broke"); }, nullptr);
+  unsigned int point[1] = {Point(0, 0, 0)};
+  EXPECT_EQ(ExportUtils::CreateTempPartFromEntities(point, 1, name, sizeof name), PART_FILE_ERR_FAILED);
+  CALLBACK_remove_function(registered);
+  EXPECT_FALSE(PART_is_part_loaded_tol(name)) << "the part of the failed export is closed";
 }
 
 }  // namespace
