@@ -240,7 +240,8 @@ tag_t CreateTargetPart(const char* file_name, const unsigned int* objects, std::
 }
 
 void ExportWorker(int mark, const char* file_name, bool move, bool to_clipboard, bool save, int count,
-                  unsigned int* objects, int rule, XFER_data_map_s** map, unsigned int* target_part, int* status) {
+                  unsigned int* objects, int rule, const Math::Point3* origin, XFER_data_map_s** map,
+                  unsigned int* target_part, int* status) {
   *status = 1;
   if (count == 0) ERROR_raise(kUnit, __LINE__, EXPORT_PART_ERR_NO_OBJECTS, "No objects to export");
   std::string name;
@@ -260,8 +261,13 @@ void ExportWorker(int mark, const char* file_name, bool move, bool to_clipboard,
   if (work != NULL_TAG) XFER_copy_display_data(work, part);
   ExportUtils::ExportMergeSketchAndTolData(*map, part);
   CopyModelSetting(work, part);
-  XFER_transfer_all_xfer_sets(*map, part, kDeclashMode, move ? PART_transfer_move : PART_transfer_copy);
+  const std::vector<tag_t> copies =
+      XFER_transfer_all_xfer_sets(*map, part, kDeclashMode, move ? PART_transfer_move : PART_transfer_copy);
   HandOffSelectedFaces(count, objects, part);
+  // The new sketches keep where the caller placed them from.
+  const double reference_origin[3] = {origin != nullptr ? origin->x : 0.0, origin != nullptr ? origin->y : 0.0,
+                                      origin != nullptr ? origin->z : 0.0};
+  Sketch::MergeNewSketchesAfterXfer(part, copies, origin != nullptr ? reference_origin : nullptr);
   // The transfer consumed the map.
   ExportUtils::CleanUpDataMap(map);
   if (save || to_clipboard) {
@@ -373,13 +379,12 @@ void ExportUtils::CleanUpDataMap(XFER_data_map_s** map) {
 void ExportUtils::ExportToFile(const char* file_name, bool move, bool to_clipboard, bool save, int count,
                                unsigned int* objects, int rule, Math::Point3* origin, XFER_data_map_s** map,
                                unsigned int* target_part, int* status) {
-  (void)origin;
   int set_status = 0;
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, kExportMarkName, &set_status);
   if (mark == 0) ERROR_severe(kUnit, __LINE__, set_status, "Failed to set undo mark");
   std::unique_ptr<Error::Exception> kept;
   try {
-    ExportWorker(mark, file_name, move, to_clipboard, save, count, objects, rule, map, target_part, status);
+    ExportWorker(mark, file_name, move, to_clipboard, save, count, objects, rule, origin, map, target_part, status);
   } catch (Error::Exception& e) {
     e.AddSourcePlace(kUnit, __LINE__);
     kept = e.Clone();

@@ -2,7 +2,9 @@
 // the naming-templates dialog on save.
 #include <kora/error.h>
 #include <kora/export_services.h>
+#include <kora/feature_duals.h>
 #include <kora/part.h>
+#include <kora/rm.h>
 #include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
@@ -42,6 +44,17 @@ void MarkEntityAsObjectCopy(tag_t part) {
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is no part", part);
   UNDO_log_map_entry(ObjectCopyParts(), part);
   ObjectCopyParts()[part] = true;
+}
+int MergeNewSketchesAfterXfer(tag_t part, const std::vector<tag_t>& copies, const double origin[3]) {
+  int merged = 0;
+  for (tag_t copy : copies) {
+    if (copy == NULL_TAG || TAG_ask_pointer_of_tag(copy) == nullptr) continue;
+    if (RM_ask_entity_type(copy) != MODL_SKETCH_ENTITY_TYPE || SKETCH_ask_sketch_type(copy) < 0) continue;
+    if (PART_ask_part_of_object(copy) != part) continue;
+    if (origin != nullptr) SKET_set_reference_origin(copy, origin);
+    ++merged;
+  }
+  return merged;
 }
 bool IsEntityObjectCopy(tag_t part) {
   const auto it = ObjectCopyParts().find(part);

@@ -29,11 +29,14 @@ class SketchEntity : public RM_displayable_entity {
   int type = 1;
   // The sketch's placement: its X, Y and Z axes, then its origin (absolute coordinates).
   double matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  static OM::AttributeId featureAttId, typeAttId, matrixAttId;
+  // The point the sketch's curves were placed about when they came from another part.
+  double reference_origin[3] = {0, 0, 0};
+  static OM::AttributeId featureAttId, typeAttId, matrixAttId, referenceOriginAttId;
 };
 OM::AttributeId SketchEntity::featureAttId;
 OM::AttributeId SketchEntity::typeAttId;
 OM::AttributeId SketchEntity::matrixAttId;
+OM::AttributeId SketchEntity::referenceOriginAttId;
 
 const OM::AttributeDescriptor kSketchAttributes[] = {
     {&SKETCH_sketchClassId, &SketchEntity::featureAttId, "feature", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_ONE, 0,
@@ -42,9 +45,11 @@ const OM::AttributeDescriptor kSketchAttributes[] = {
      OM::AccessMember<&SketchEntity::type>},
     {&SKETCH_sketchClassId, &SketchEntity::matrixAttId, "matrix", nullptr, nullptr, 3, OM_ATT_REAL, 12, 0, 0,
      OM::AccessMember<&SketchEntity::matrix>},
+    {&SKETCH_sketchClassId, &SketchEntity::referenceOriginAttId, "reference_origin", nullptr, nullptr, 4, OM_ATT_REAL, 3,
+     0, 0, OM::AccessMember<&SketchEntity::reference_origin>},
 };
 OM::ClassRegistrant g_sketch(OM::SchemaClassRegistration("Kora::SKETCH", "Kora::SKETCH_sketch", &SKETCH_sketchClassId,
-                                                         "Kora::RM_displayable_entity", 0, 3, kSketchAttributes,
+                                                         "Kora::RM_displayable_entity", 0, 4, kSketchAttributes,
                                                          OM::Object::CustomConstructObjectFunction<SketchEntity>,
                                                          OM::Object::SizeOfObjectFunction<SketchEntity>));
 
@@ -136,6 +141,19 @@ void SKET_set_sketch_matrix(tag_t sketch, const double x_axis[3], const double y
     for (int i = 0; i < 3; ++i) values[3 * row + i] = rows[row][i];
   }
   OM_set_reals(entity, Kora::SketchEntity::matrixAttId, 0, 12, values);
+  PART_note_object_modified(sketch);
+}
+
+void SKET_ask_reference_origin(tag_t sketch, double origin[3]) {
+  const Kora::SketchEntity* entity = Kora::SketchOf(sketch);
+  if (entity == nullptr) ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch", sketch);
+  for (int i = 0; i < 3; ++i) origin[i] = entity->reference_origin[i];
+}
+
+void SKET_set_reference_origin(tag_t sketch, const double origin[3]) {
+  Kora::SketchEntity* entity = Kora::SketchOf(sketch);
+  if (entity == nullptr) ERROR_raise(__FILE__, __LINE__, SKETCH_ERR_NOT_SKETCH, "Tag %u is no sketch", sketch);
+  OM_set_reals(entity, Kora::SketchEntity::referenceOriginAttId, 0, 3, origin);
   PART_note_object_modified(sketch);
 }
 

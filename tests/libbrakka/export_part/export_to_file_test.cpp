@@ -55,7 +55,7 @@ class ExportToFile : public ExportPartTest {
   }
   // Prepares and exports the selection; answers the rule used. Raises what the export raises.
   int Export(std::vector<tag_t> objects, const char* file, bool move, bool clipboard, bool save,
-             tag_t* target = nullptr) {
+             tag_t* target = nullptr, Kora::Math::Point3 origin = {}) {
     Kora::OM::Set* selection = Selection(objects);
     Kora::OM::Set* dependents = OM_create_tag_set();
     XFER_data_map_s* map = nullptr;
@@ -65,7 +65,6 @@ class ExportToFile : public ExportPartTest {
       ExportUtils::CreateXferMap(selection, move ? PART_transfer_move : PART_transfer_copy, &map, dependents, &rule,
                                  &status);
       EXPECT_EQ(status, 0);
-      Kora::Math::Point3 origin;
       ExportUtils::ExportToFile(file, move, clipboard, save, static_cast<int>(objects.size()), objects.data(), rule,
                                 &origin, &map, &part, &status);
     } catch (...) {
@@ -247,6 +246,24 @@ TEST_F(ExportToFile, AMoveFailsWithTheErrorsOfItsUpdate) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(b), nullptr);
   OM_delete_object(failing);
+}
+
+// A sketch that comes into the new part keeps the origin the caller placed it from, in the file.
+TEST_F(ExportToFile, NewSketchesKeepTheOriginTheyWereExportedFrom) {
+  const tag_t curve = Line({0, 0, 0}, {1, 0, 0});
+  Sketch("PLACED", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {curve});
+  const std::string file = FileName("placed.prt");
+  EXPECT_EQ(Export({curve}, file.c_str(), false, false, true, nullptr, Kora::Math::Point3{5, 0, 0}),
+            EXPORT_XFER_RULE_SKETCHES);
+  tag_t opened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &opened), 0) << PART_FILES_ask_last_failure().message;
+  const std::vector<tag_t> sketches = EntitiesOfType(opened, MODL_SKETCH_ENTITY_TYPE);
+  ASSERT_EQ(sketches.size(), 1u);
+  double origin[3] = {-1, -1, -1};
+  SKET_ask_reference_origin(sketches.front(), origin);
+  EXPECT_EQ(std::vector<double>(origin, origin + 3), (std::vector<double>{5, 0, 0}));
+  PART_close(opened);
+  CONTEXT_set_work_part(part_);
 }
 
 TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {

@@ -35,6 +35,9 @@ void SetSketchTaskActive(bool active);
 // for a tag that names no sketch object; else 0. Counted for the tests.
 int DeleteObjectsInSketch(tag_t sketch, const std::vector<tag_t>& objects, std::vector<tag_t>* errors);
 int AskSketchDeleteCount();
+// Merges the sketches a transfer made into the part: each sketch among the copies that lives in
+// the part takes the origin as its reference origin (null: left as it is). Answers how many.
+int MergeNewSketchesAfterXfer(tag_t part, const std::vector<tag_t>& copies, const double origin[3]);
 }  // namespace Kora::Sketch
 
 // The naming-templates dialog shown before a managed part is saved (a question dialog of

@@ -51,6 +51,11 @@ int SKET_ask_sketch_type(tag_t sketch);
 // SKETCH_ERR_NOT_SKETCH for a tag that is no sketch.
 void SKET_ask_sketch_matrix(tag_t sketch, double x_axis[3], double y_axis[3], double z_axis[3], double origin[3]);
 void SKET_set_sketch_matrix(tag_t sketch, const double x_axis[3], const double y_axis[3], const double origin[3]);
+// The reference origin of a sketch: the point its curves were placed about when they came into
+// the part from another (the absolute origin for a sketch made here). Logged for undo and filed
+// with the sketch; SKETCH_ERR_NOT_SKETCH for a tag that is no sketch.
+void SKET_ask_reference_origin(tag_t sketch, double origin[3]);
+void SKET_set_reference_origin(tag_t sketch, const double origin[3]);
 
 // The dual of the object: for a feature the object it makes, for such an object (or an
 // occurrence of one) its feature. An internal sketch and its feature are no duals; an old sketch and
