@@ -4,13 +4,13 @@
 #include <kora/export_services.h>
 #include <kora/feature_duals.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/rm.h>
 #include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
 
-#include <map>
 #include <string>
 
 namespace {
@@ -18,10 +18,6 @@ bool g_sketch_task_active = false;
 int g_sketch_deletes = 0;
 Kora::Part::FreeformClipboardQuery g_freeform = nullptr;
 Kora::Part::FaceHandOff g_face_hand_off = nullptr;
-std::map<tag_t, bool>& ObjectCopyParts() {
-  static std::map<tag_t, bool> parts;
-  return parts;
-}
 }  // namespace
 
 namespace Kora::Part {
@@ -40,10 +36,14 @@ FaceHandOff AskFaceHandOff() { return g_face_hand_off; }
 }  // namespace Kora::Part
 
 namespace Kora::Sketch {
+// The mark is a field of the part attribute, so that it is undone and filed with the part: the
+// part the clipboard or a file brings back is still a sketch object copy.
 void MarkEntityAsObjectCopy(tag_t part) {
   if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is no part", part);
-  UNDO_log_map_entry(ObjectCopyParts(), part);
-  ObjectCopyParts()[part] = true;
+  auto* holder = OM::TagToTypedPointer<PART_attribute>(PART_ensure_part_attribute(part), PART_attributeClassId);
+  if (holder != nullptr && !holder->m_sketchObjectCopy) {
+    OM_set_logical(holder, PART_attribute::m_sketchObjectCopyAttId, true);
+  }
 }
 int MergeNewSketchesAfterXfer(tag_t part, const std::vector<tag_t>& copies, const double origin[3]) {
   int merged = 0;
@@ -57,8 +57,8 @@ int MergeNewSketchesAfterXfer(tag_t part, const std::vector<tag_t>& copies, cons
   return merged;
 }
 bool IsEntityObjectCopy(tag_t part) {
-  const auto it = ObjectCopyParts().find(part);
-  return it != ObjectCopyParts().end() && it->second && PART_is_part(part);
+  const auto* holder = OM::TagToTypedPointer<PART_attribute>(PART_find_part_attribute(part), PART_attributeClassId);
+  return holder != nullptr && holder->m_sketchObjectCopy;
 }
 bool IsSketchTaskActive() { return g_sketch_task_active; }
 void SetSketchTaskActive(bool active) { g_sketch_task_active = active; }

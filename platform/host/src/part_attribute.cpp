@@ -16,6 +16,7 @@ OM::ClassIdentifier PART_attributeClassId = 0;
 OM::AttributeId PART_attribute::m_infoUnitsAttId;
 OM::AttributeId PART_attribute::m_weightDataFlagsAttId;
 OM::AttributeId PART_attribute::m_containsProductInterfaceAttId;
+OM::AttributeId PART_attribute::m_sketchObjectCopyAttId;
 
 namespace {
 
@@ -28,6 +29,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ATT_INT, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_weightDataFlags>},
     {&PART_attributeClassId, &PART_attribute::m_containsProductInterfaceAttId, "contains_product_interface", nullptr,
      nullptr, 3, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_containsProductInterface>},
+    {&PART_attributeClassId, &PART_attribute::m_sketchObjectCopyAttId, "sketch_object_copy", nullptr, nullptr, 4,
+     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_sketchObjectCopy>},
 };
 
 OM::ClassRegistration Registration() {
@@ -35,7 +38,7 @@ OM::ClassRegistration Registration() {
   r.name = "Kora::PART_attribute";
   r.class_id = &PART_attributeClassId;
   r.class_number = 1000;
-  r.attribute_count = 3;
+  r.attribute_count = 4;
   r.attributes = kAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::PART";

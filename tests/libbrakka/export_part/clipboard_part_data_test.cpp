@@ -4,6 +4,7 @@
 #include <kora/bref.h>
 #include <kora/cfi_files.h>
 #include <kora/context.h>
+#include <kora/export_services.h>
 #include <kora/features.h>
 #include <kora/assy.h>
 #include <kora/legacy_entity_data.h>
@@ -73,6 +74,19 @@ TEST_F(ClipboardPartData, AnAssemblyWhoseComponentCannotBeHadIsNoClipboardPart) 
     SM_free(path);
   }
   CONTEXT_set_work_part(part_);
+}
+
+// A copy of sketch objects is marked as such, and the part read back from the clipboard still is.
+TEST_F(ClipboardPartData, ThePartOfCopiedSketchObjectsIsMarkedAsSuch) {
+  const tag_t curve = Line({0, 0, 0}, {1, 0, 0});
+  Sketch("COPIED", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {curve});
+  CopyToClipboard({curve});
+  tag_t part = NULL_TAG;
+  char* path = ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_SKETCH_2D, &part);
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(Kora::Sketch::IsEntityObjectCopy(part));
+  EXPECT_FALSE(Kora::Sketch::IsEntityObjectCopy(part_));
+  SM_free(path);
 }
 
 TEST_F(ClipboardPartData, TheDataOfATypeIsWrittenToAFile) {

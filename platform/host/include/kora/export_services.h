@@ -22,7 +22,8 @@ FaceHandOff AskFaceHandOff();
 }  // namespace Kora::Part
 
 namespace Kora::Sketch {
-// Marks a part made to hold copies of sketch objects; a session fact of the part, undone with it.
+// Marks a part made to hold copies of sketch objects; undone and filed with the part (a field of
+// its part attribute). PART_ERR_NOT_A_PART for a tag that is no part.
 void MarkEntityAsObjectCopy(tag_t part);
 bool IsEntityObjectCopy(tag_t part);
 // Whether the session edits the active sketch in the sketch task, where a command's deletions go

@@ -27,9 +27,11 @@ class PART_attribute : public RM_entity {
   int32_t m_infoUnits = -1;       // information-unit system, -1: the part's units decide
   int32_t m_weightDataFlags = 0;  // the part's weight-data flags (update on save)
   bool m_containsProductInterface = false;
+  bool m_sketchObjectCopy = false;  // the part was made to hold copies of sketch objects
   static OM::AttributeId m_infoUnitsAttId;
   static OM::AttributeId m_weightDataFlagsAttId;
   static OM::AttributeId m_containsProductInterfaceAttId;
+  static OM::AttributeId m_sketchObjectCopyAttId;
 };
 
 extern OM::ClassIdentifier PART_attributeClassId;
