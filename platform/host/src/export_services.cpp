@@ -3,6 +3,7 @@
 #include <kora/error.h>
 #include <kora/export_services.h>
 #include <kora/feature_duals.h>
+#include <kora/modelling_tasks.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/rm.h>
@@ -14,7 +15,6 @@
 #include <string>
 
 namespace {
-bool g_sketch_task_active = false;
 int g_sketch_deletes = 0;
 Kora::Part::FreeformClipboardQuery g_freeform = nullptr;
 Kora::Part::FaceHandOff g_face_hand_off = nullptr;
@@ -60,8 +60,8 @@ bool IsEntityObjectCopy(tag_t part) {
   const auto* holder = OM::TagToTypedPointer<PART_attribute>(PART_find_part_attribute(part), PART_attributeClassId);
   return holder != nullptr && holder->m_sketchObjectCopy;
 }
-bool IsSketchTaskActive() { return g_sketch_task_active; }
-void SetSketchTaskActive(bool active) { g_sketch_task_active = active; }
+// The sketch task is the edit of the active sketch: one state, which the sketch edit sets.
+bool IsSketchTaskActive() { return IsSketchActive(); }
 int DeleteObjectsInSketch(tag_t sketch, const std::vector<tag_t>& objects, std::vector<tag_t>* errors) {
   SKET_ask_sketch(sketch);
   ++g_sketch_deletes;

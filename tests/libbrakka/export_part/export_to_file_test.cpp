@@ -46,7 +46,6 @@ class ExportToFile : public ExportPartTest {
     deletes_before_ = Kora::Sketch::AskSketchDeleteCount();
   }
   void TearDown() override {
-    Kora::Sketch::SetSketchTaskActive(false);
     SKETCHER__reset_session();
     Kora::Part::RegisterFreeformClipboardQuery(nullptr);
     RTENV_set_qkmanager_active(false);
@@ -270,8 +269,8 @@ TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {
   const tag_t point = Point(1, 1, 0);
   const tag_t other = Point(2, 1, 0);
   UPDATE_log_entity_to_update(other);
+  // Editing the sketch is the sketch task.
   SKET_set_active_sketch(SKET_create(part_, "ACTIVE_SKETCH"));
-  Kora::Sketch::SetSketchTaskActive(true);
   Export({point}, FileName("sketch_move.prt").c_str(), true, false, true);
   EXPECT_EQ(TAG_ask_pointer_of_tag(point), nullptr);
   EXPECT_EQ(Kora::Sketch::AskSketchDeleteCount(), deletes_before_ + 1);

@@ -27,9 +27,8 @@ namespace Kora::Sketch {
 void MarkEntityAsObjectCopy(tag_t part);
 bool IsEntityObjectCopy(tag_t part);
 // Whether the session edits the active sketch in the sketch task, where a command's deletions go
-// through the sketch (false at load; the sketch task sets it).
+// through the sketch: while a sketch is being edited (SKET_set_active_sketch starts and ends it).
 bool IsSketchTaskActive();
-void SetSketchTaskActive(bool active);
 // Deletes the objects as the sketch's own delete does: each is deleted without an update of the
 // model (the sketch solves its curves again itself), and leaves the sketch's lists. Objects that
 // cannot be deleted (gone, or of no part) are handed back in `errors`. SKETCHER_ERR_NOT_SKETCH
