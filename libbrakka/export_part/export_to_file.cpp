@@ -21,6 +21,7 @@
 #include <kora/sketcher.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
+#include <kora/undo_recyclable.h>
 #include <kora/update_log.h>
 #include <kora/view.h>
 #include <part_export_utils.h>
@@ -382,6 +383,8 @@ void ExportUtils::ExportToFile(const char* file_name, bool move, bool to_clipboa
   int set_status = 0;
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, kExportMarkName, &set_status);
   if (mark == 0) ERROR_severe(kUnit, __LINE__, set_status, "Failed to set undo mark");
+  // The marks the libraries of the export set must not trim the one it deletes and updates against.
+  UNDO_QK_set_mark_recyclable(mark, false);
   std::unique_ptr<Error::Exception> kept;
   try {
     ExportWorker(mark, file_name, move, to_clipboard, save, count, objects, rule, origin, map, target_part, status);

@@ -5,6 +5,7 @@
 #include <kora/host_change.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
+#include <kora/undo_recyclable.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,7 @@ struct Mark {
   int visibility = 0;
   std::string name;
   bool important = false;
+  bool recyclable = true;  // trimming may take it
   size_t position = 0;  // records from here on were made after the mark
 };
 
@@ -130,6 +132,17 @@ void DeleteMarkAt(size_t index) {
   }
   s.marks.erase(s.marks.begin() + static_cast<std::ptrdiff_t>(index));
   Fire(UNDO_QK_MISC_MARK_DELETED, mark.id, mark.visibility);
+}
+
+// Trims the oldest recyclable marks until the history holds no more than its limit, or only
+// marks that must stay.
+void TrimToHistoryLimit() {
+  UndoState& s = State();
+  while (s.history_limit > 0 && static_cast<int>(s.marks.size()) > s.history_limit) {
+    const auto it = std::find_if(s.marks.begin(), s.marks.end(), [](const Mark& m) { return m.recyclable; });
+    if (it == s.marks.end()) return;
+    DeleteMarkAt(static_cast<size_t>(it - s.marks.begin()));
+  }
 }
 
 int UndoTo(size_t index) {
@@ -242,7 +255,7 @@ int UNDO_QK_set_mark(int visibility, const char* name, int* status) {
   s.marks.push_back(mark);
   ++s.serial;
   if (status != nullptr) *status = UNDO_QK_REQ_OK;
-  while (s.history_limit > 0 && static_cast<int>(s.marks.size()) > s.history_limit) DeleteMarkAt(0);
+  TrimToHistoryLimit();
   Fire(UNDO_QK_MISC_MARK_SET, mark.id, mark.visibility);
   return mark.id;
 }
@@ -338,7 +351,19 @@ void UNDO_QK_set_history_limit(int marks) {
   UndoState& s = State();
   s.history_limit = marks < 0 ? 0 : marks;
   if (s.undoing) return;
-  while (s.history_limit > 0 && static_cast<int>(s.marks.size()) > s.history_limit) DeleteMarkAt(0);
+  TrimToHistoryLimit();
+}
+
+int UNDO_QK_set_mark_recyclable(int mark, bool recyclable) {
+  const int index = FindMark(mark);
+  if (index < 0) return UNDO_QK_ERR_NO_SUCH_MARK;
+  State().marks[static_cast<size_t>(index)].recyclable = recyclable;
+  return UNDO_QK_REQ_OK;
+}
+
+bool UNDO_QK_ask_mark_recyclable(int mark) {
+  const int index = FindMark(mark);
+  return index >= 0 && State().marks[static_cast<size_t>(index)].recyclable;
 }
 
 void UNDO_QK_check_recyclable() {

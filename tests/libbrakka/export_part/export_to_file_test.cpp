@@ -1,6 +1,7 @@
 // Export of selected objects to a part file and the clipboard: the transfer map of a selection,
 // the clipboard data type the rule and the objects choose, the clean-up of temporary files and
 // parts, the undo of an export, moves, and the saves of exported parts.
+#include <kora/callback.h>
 #include <kora/cfi_files.h>
 #include <kora/cm_modelling.h>
 #include <kora/es_entity_display.h>
@@ -10,6 +11,7 @@
 #include <kora/part_export.h>
 #include <kora/part_files.h>
 #include <kora/part_previews.h>
+#include <kora/part_state.h>
 #include <kora/rm_records.h>
 #include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
@@ -50,6 +52,7 @@ class ExportToFile : public ExportPartTest {
     Kora::Part::RegisterFreeformClipboardQuery(nullptr);
     RTENV_set_qkmanager_active(false);
     MT_clear_dialog_answers();
+    UNDO_QK_set_history_limit(0);
     ExportPartTest::TearDown();
   }
   // Prepares and exports the selection; answers the rule used. Raises what the export raises.
@@ -263,6 +266,22 @@ TEST_F(ExportToFile, NewSketchesKeepTheOriginTheyWereExportedFrom) {
   EXPECT_EQ(std::vector<double>(origin, origin + 3), (std::vector<double>{5, 0, 0}));
   PART_close(opened);
   CONTEXT_set_work_part(part_);
+}
+
+// Under a short undo history, marks set while the export runs (here by a save callback) do not
+// trim the export's own mark, which the move's update works against and the export deletes.
+TEST_F(ExportToFile, TheExportsMarkOutlivesTheMarksSetWhileItRuns) {
+  UNDO_QK_set_history_limit(1);
+  const CALLBACK_registered_fn_s registered = CALLBACK_add_function(
+      PART_start_save_reason, [](int, const void*, void*) { UNDO_QK_set_mark(UNDO_QK_visible, "Saved", nullptr); },
+      nullptr);
+  const tag_t point = Point(3, 0, 0);
+  EXPECT_NO_THROW(Export({point}, FileName("limited.prt").c_str(), true, false, true));
+  CALLBACK_remove_function(registered);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(point), nullptr) << "the move deleted its source";
+  for (int m = 1; m <= UNDO_QK_ask_last_mark(); ++m) {
+    EXPECT_FALSE(UNDO_QK_ask_mark_exist(m, "Export to file")) << "mark " << m;
+  }
 }
 
 TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {
