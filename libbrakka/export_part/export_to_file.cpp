@@ -21,6 +21,7 @@
 #include <kora/sketcher.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
+#include <kora/undo_cm_deltas.h>
 #include <kora/undo_recyclable.h>
 #include <kora/update_log.h>
 #include <kora/view.h>
@@ -335,6 +336,11 @@ bool ExportUtils::ExportCompleteXferData(OM::Set* objects, ErrorCallback error_c
                                          OM_xfer_application_data_s* app_data) {
   (void)flags;
   *status = 0;
+  // The parts of the selection are read completely before anything of them is prepared.
+  for (tag_t object : objects != nullptr ? objects->Members() : std::vector<tag_t>{}) {
+    const tag_t owner = TAG_ask_pointer_of_tag(object) != nullptr ? PART_ask_part_of_object(object) : NULL_TAG;
+    if (owner != NULL_TAG) UNDO_CM_load_deltas(owner);
+  }
   if (!ExportCheckXferData(*prepare_needed, prepare_again, displayable, map)) return true;
   if (*rule == EXPORT_XFER_RULE_ASK) *rule = ExportAskXferRule(objects);
   const bool sketch_only = *rule == EXPORT_XFER_RULE_SKETCHES || *rule == EXPORT_XFER_RULE_SKETCHES_3D;

@@ -8,6 +8,7 @@
 #include <kora/part_load.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
+#include <kora/undo_cm_deltas.h>
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ int PART_ensure_this_part_fully_loaded(tag_t part) {
   CALLBACK_call_list(PART_fully_loaded_reason, &part);
   return 0;
 }
+
+int UNDO_CM_load_deltas(tag_t part) { return PART_ensure_this_part_fully_loaded(part); }
 
 bool RM_entity_chain_is_fully_loaded(tag_t part, int) { return PART_is_part_fully_loaded(part); }
 bool RM_entity_chain_is_unloaded(tag_t part, int) { return !PART_is_part_fully_loaded(part); }

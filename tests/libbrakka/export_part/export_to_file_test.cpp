@@ -10,8 +10,10 @@
 #include <kora/part.h>
 #include <kora/part_export.h>
 #include <kora/part_files.h>
+#include <kora/part_load.h>
 #include <kora/part_previews.h>
 #include <kora/part_state.h>
+#include <kora/part_structure.h>
 #include <kora/rm_records.h>
 #include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
@@ -282,6 +284,13 @@ TEST_F(ExportToFile, TheExportsMarkOutlivesTheMarksSetWhileItRuns) {
   for (int m = 1; m <= UNDO_QK_ask_last_mark(); ++m) {
     EXPECT_FALSE(UNDO_QK_ask_mark_exist(m, "Export to file")) << "mark " << m;
   }
+}
+
+TEST_F(ExportToFile, ThePartsOfASelectionAreReadCompletelyBeforeTheyArePrepared) {
+  const tag_t point = Point(1, 2, 3);
+  PART_set_fully_loaded(part_, false);
+  Export({point}, FileName("complete.prt").c_str(), false, false, true);
+  EXPECT_TRUE(PART_is_part_fully_loaded(part_));
 }
 
 TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {
