@@ -205,10 +205,16 @@ void HandOffSelectedFaces(int count, const unsigned int* objects, tag_t new_part
   std::vector<tag_t> faces;
   for (int i = 0; i < count; ++i) {
     tag_t object = objects[i];
-    if (RM_ask_entity_type(object) != kSolidType || RM_ask_entity_subtype(object) != 2) continue;
+    // An occurrence is a face by what it shows.
+    const tag_t entity = OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object;
+    if (RM_ask_entity_type(entity) != kSolidType || RM_ask_entity_subtype(entity) != 2) continue;
+    // A face shown through the work occurrence is the work part's own face; one shown through
+    // another occurrence of the part stays as shown.
     if (OCC_is_occurrence(object)) {
       const tag_t prototype = OCC_ask_prototype_of_occ(object);
-      if (PART_ask_part_of_object(prototype) == work) object = prototype;
+      if (PART_ask_part_of_object(prototype) == work && OCC_ask_part_occurrence(object) == CONTEXT_ask_work_occ()) {
+        object = prototype;
+      }
     }
     faces.push_back(object);
   }

@@ -1,12 +1,14 @@
 // Export of selected objects to a part file and the clipboard: the transfer map of a selection,
 // the clipboard data type the rule and the objects choose, the clean-up of temporary files and
 // parts, the undo of an export, moves, and the saves of exported parts.
+#include <kora/assy.h>
 #include <kora/callback.h>
 #include <kora/cfi_files.h>
 #include <kora/cm_modelling.h>
 #include <kora/es_entity_display.h>
 #include <kora/export_services.h>
 #include <kora/mach.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_export.h>
 #include <kora/part_files.h>
@@ -52,6 +54,7 @@ class ExportToFile : public ExportPartTest {
   void TearDown() override {
     SKETCHER__reset_session();
     Kora::Part::RegisterFreeformClipboardQuery(nullptr);
+    Kora::Part::RegisterFaceHandOff(nullptr);
     RTENV_set_qkmanager_active(false);
     MT_clear_dialog_answers();
     UNDO_QK_set_history_limit(0);
@@ -291,6 +294,41 @@ TEST_F(ExportToFile, ThePartsOfASelectionAreReadCompletelyBeforeTheyArePrepared)
   PART_set_fully_loaded(part_, false);
   Export({point}, FileName("complete.prt").c_str(), false, false, true);
   EXPECT_TRUE(PART_is_part_fully_loaded(part_));
+}
+
+// Selected faces go to the direct-modelling library as the work part's own faces only where they
+// are shown through the work occurrence.
+TEST_F(ExportToFile, FacesOfTheWorkOccurrenceAreHandedOffAsTheWorkPartsOwn) {
+  static std::vector<tag_t> handed;
+  handed.clear();
+  Kora::Part::RegisterFaceHandOff(
+      [](const std::vector<tag_t>& faces, tag_t, std::vector<tag_t>*) { handed = faces; });
+  const solids_fixture::SolidEntities solids = MakeSolids(MakeBlock(), 1);
+  const tag_t work = part_;
+  const tag_t display = PART_create(FileName("shown_twice.prt").c_str(), PART_UNITS_MM);
+  ASSY_create_component(display, work, "FIRST", nullptr, "");
+  ASSY_create_component(display, work, "SECOND", nullptr, "");
+  const std::vector<tag_t> shown = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(display));
+  ASSERT_EQ(shown.size(), 2u);
+  CONTEXT_set_display_part(display);
+  CONTEXT_set_work_occ(shown[0]);
+  ASSERT_EQ(CONTEXT_ask_work_part(), work);
+  const tag_t face = solids.faces.front();
+  std::vector<tag_t> selected{OCC_find_occurrence(shown[0], face, true), OCC_find_occurrence(shown[1], face, true)};
+  // An ordinary selection prepares the map; the faces then go with the export.
+  Kora::OM::Set* selection = Selection({Point(0, 0, 0)});
+  Kora::OM::Set* dependents = OM_create_tag_set();
+  XFER_data_map_s* map = nullptr;
+  int rule = EXPORT_XFER_RULE_ASK, status = -1;
+  tag_t target = NULL_TAG;
+  ExportUtils::CreateXferMap(selection, PART_transfer_copy, &map, dependents, &rule, &status);
+  ExportUtils::ExportToFile(FileName("faces.prt").c_str(), false, false, false, static_cast<int>(selected.size()),
+                            selected.data(), rule, nullptr, &map, &target, &status);
+  OM_delete_object(selection);
+  OM_delete_object(dependents);
+  EXPECT_EQ(handed, (std::vector<tag_t>{face, selected[1]}));
+  CONTEXT_set_display_part(work);
+  CONTEXT_set_work_part(work);
 }
 
 TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {
