@@ -142,12 +142,24 @@ void TransformPoles(const double t[13], std::vector<double>& poles) {
   }
 }
 
-// Frame rows (axes) and a centre given in the frame, moved together.
+// Frame rows (axes) and a centre given in the frame, moved together. The in-plane axes take the
+// scale's sign along: a negative scale maps every point through -M, so axes turned by M alone
+// would put the curve half a turn round its normal. The normal is made from the moved axes, which
+// keeps the frame right-handed when the map mirrors.
 void TransformFrame(const double t[13], double matrix[9], double centre[3]) {
   double model[3];
   h100(matrix, centre, model);
   TRANS_apply_to_point(t, model, model);
-  for (int r = 0; r < 3; ++r) TRANS_apply_to_vector(t, matrix + 3 * r, matrix + 3 * r);
+  const double sign = t[12] < 0.0 ? -1.0 : 1.0;
+  for (int r = 0; r < 2; ++r) {
+    TRANS_apply_to_vector(t, matrix + 3 * r, matrix + 3 * r);
+    for (int i = 0; i < 3; ++i) matrix[3 * r + i] *= sign;
+  }
+  const double* x = matrix;
+  const double* y = matrix + 3;
+  matrix[6] = x[1] * y[2] - x[2] * y[1];
+  matrix[7] = x[2] * y[0] - x[0] * y[2];
+  matrix[8] = x[0] * y[1] - x[1] * y[0];
   for (int r = 0; r < 3; ++r) {
     centre[r] = matrix[3 * r] * model[0] + matrix[3 * r + 1] * model[1] + matrix[3 * r + 2] * model[2];
   }

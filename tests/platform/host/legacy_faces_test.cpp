@@ -9,6 +9,9 @@
 #include <kora/rm_records.h>
 #include <kora/trans_ops.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "support/records_fixture.h"
 
 namespace {
@@ -193,6 +196,62 @@ TEST_F(LegacyFaces, TransformsOfPointsCurvesAndBoxes) {
   const double stretched[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
   h750(stretched, &needs);
   EXPECT_EQ(needs, 1);
+}
+
+// A mirror comes as a rotation with a negative scale (or a reflecting matrix): every point of a
+// moved arc or ellipse is where the map puts the original's point, and its frame stays right-handed.
+TEST_F(LegacyFaces, MirroredArcsAndEllipsesKeepEveryPointWhereTheMapPutsIt) {
+  struct Case {
+    const char* name;
+    double t[13];
+  };
+  const Case cases[] = {
+      {"point reflection", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, -1}},
+      {"half turn, scale -2, shift", {-1, 0, 0, 0, -1, 0, 0, 0, 1, 1, 2, 3, -2}},
+      {"reflection in x = 0", {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"quarter turn, scale 3", {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 3}},
+  };
+  const double tilted[9] = {1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6}, centre[3] = {1, 2, 0.5};
+  // The frame, centre and radii of an arc (b = a) or ellipse.
+  struct Frame {
+    double matrix[9], centre[3], a, b;
+  };
+  const auto frame_of = [](tag_t curve, bool arc) {
+    const Kora::CurveEntity& e = CURVE_ask_entity(curve);
+    Frame f{};
+    std::copy(e.matrix, e.matrix + 9, f.matrix);
+    std::copy(e.centre, e.centre + 3, f.centre);
+    f.a = e.a;
+    f.b = arc ? e.a : e.b;
+    return f;
+  };
+  const auto point_of = [](const Frame& c, double angle, double out[3]) {
+    const double in_frame[3] = {c.centre[0] + c.a * std::cos(angle), c.centre[1] + c.b * std::sin(angle), c.centre[2]};
+    h100(c.matrix, in_frame, out);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t arc = CURVE_create_arc(NULL_TAG, tilted, centre, 1.5, 0.2, 2.0);
+    const tag_t ellipse = CURVE_create_conic(NULL_TAG, CURVE_CONIC_ELLIPSE, tilted, centre, 2.0, 1.0, 0.0, 3.0);
+    for (tag_t curve : {arc, ellipse}) {
+      const Frame before = frame_of(curve, curve == arc);
+      const int kind = 1, copy = 0;
+      tag_t moved = NULL_TAG;
+      em200c(&curve, &kind, c.t, &copy, &moved);
+      const Frame after = frame_of(moved, curve == arc);
+      for (double angle : {0.2, 1.0, 2.0}) {
+        double original[3], expected[3], got[3];
+        point_of(before, angle, original);
+        TRANS_apply_to_point(c.t, original, expected);
+        point_of(after, angle, got);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], expected[i], 1e-12) << "angle " << angle << " axis " << i;
+      }
+      const double* m = after.matrix;
+      const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                         m[2] * (m[3] * m[7] - m[4] * m[6]);
+      EXPECT_NEAR(det, 1.0, 1e-12);
+    }
+  }
 }
 
 }  // namespace
