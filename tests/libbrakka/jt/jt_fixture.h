@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <es_solids.h>
 #include <facet/facet_topols.h>
+#include <gemkor/ki.h>
 #include <jt2qv.h>
 #include <kora/part_structure.h>
 #include <kora/rm_records.h>
 #include <kora/syslog.h>
 #include <kora/toggles.h>
+#include <kora/undo.h>
 #include <jt_derived.h>
 #include <stdlib.h>
 #include <support/solids_fixture.h>
@@ -33,6 +35,11 @@ class JtTest : public solids_fixture::SolidsTest {
  protected:
   void SetUp() override {
     SolidsTest::SetUp();
+    // Process-wide session state an earlier test may rightly have left: a mark kept for the
+    // user's undo, and the kernel error handler that loading the translator module on a save
+    // switches off. Every test starts as a fresh session does.
+    UNDO_QK_delete_all_marks();
+    KI_enable_qw_error_handler();
     for (const char* name : kJtVariables) unsetenv(name);
     JT2QV__reset_module_state();
     Kora::Part::ForeignJt::ResetOptions();
