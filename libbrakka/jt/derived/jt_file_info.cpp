@@ -5,6 +5,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
+#include <kora/qkmgr_jt.h>
 #include <kora/rdebug.h>
 #include <kora/refset_jt.h>
 #include <kora/refset_names.h>
@@ -33,8 +34,16 @@ bool DetailsSayBrep(tag_t part) {
 }
 
 uint32_t RequiredForEntirePart() {
-  // Deferred data import leaves PMI to later; this host's data management defers nothing.
-  return PART_JT_STATE_ALL;
+  // A load of data management that defers data import brings the PMI in later: a part is
+  // complete without it meanwhile.
+  const int deferred = QKMGR_foreign_is_deferred_data_import_active();
+  if (deferred != 1 && deferred != 2) return PART_JT_STATE_ALL;
+  if (RDEBUG_ask_flag("JT_interop", 1)) {
+    ERROR_lprintf(
+        "JT_interop: Deferred data import active, hence PMI imported state is ignored when checking for load "
+        "status\n");
+  }
+  return PART_JT_STATE_ALL & ~PART_JT_STATE_PMI;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the start-up folder, and the JT datasets of item revisions, one store for every way of filing.
 #include <kora/cfi_files.h>
 #include <kora/checksum_stream.h>
+#include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_close.h>
@@ -32,6 +33,7 @@ struct State {
   std::string startup_directory;
   std::string answered_directory;
   bool jt_editing = false;
+  int deferred_import = 0;
   // Per revision: datasets by name (own) and by component (overrides).
   std::map<RevisionKey, std::map<std::string, QKMGR_jt_dataset_s>> own;
   std::map<RevisionKey, std::map<uint32_t, QKMGR_jt_dataset_s>> overrides;
@@ -137,6 +139,9 @@ const char* QKMGR_ask_spec_model_type() { return "specification"; }
 
 bool RTENV_ask_jt_editing_active() { return S().jt_editing; }
 void RTENV_set_jt_editing_active(bool active) { S().jt_editing = active; }
+
+int QKMGR_foreign_is_deferred_data_import_active() { return RTENV_ask_qkmanager_active() ? S().deferred_import : 0; }
+void QKMGR_set_deferred_data_import(int kind) { S().deferred_import = kind; }
 
 int QKMGR_import_jt_file(const char* part_file, bool primary, const char* name, const char* jt_file,
                          std::string* dataset_name) {

@@ -9,6 +9,8 @@
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
+#include <kora/qkmgr_jt.h>
+#include <kora/rdebug.h>
 #include <kora/refset_names.h>
 #include <kora/rm_records.h>
 #include <kora/toggles.h>
@@ -188,6 +190,35 @@ TEST_F(StateTest, FacetsAndFileReadAloneLeaveTheEntirePartToLoad) {
   EXPECT_FALSE(PART_is_jt_for_reference_set_imported(part_, NULL_TAG));
   const tag_t empty = ASSY_find_ref_from_name(part_, "Empty");
   EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, empty));
+}
+
+// While data management defers the data import of its loads, PMI comes later: a part with
+// everything else counts as entirely loaded, and one first made in the session as fully loaded.
+TEST_F(StateTest, DeferredDataImportLeavesPmiOutOfTheEntirePart) {
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_ALL & ~PART_JT_STATE_PMI);
+  PART_set_transient_object(part_, true);
+  PART_set_transient_object(part_, false);
+  RTENV_set_qkmanager_active(true);
+  const bool was_enabled = RDEBUG__enabled;
+  RDEBUG__enabled = true;
+  RDEBUG_set_flag("JT_interop", 1);
+  for (const int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    QKMGR_set_deferred_data_import(kind);
+    SYSLOG_clear();
+    EXPECT_EQ(PART_foreign_jt_is_brep_data_loaded(part_), kind != 0);
+    EXPECT_EQ(PART_jt_is_fully_loaded(part_), kind != 0);
+    EXPECT_EQ(SYSLOG_ask_contents().find("JT_interop: Deferred data import active, hence PMI imported state is "
+                                         "ignored when checking for load status\n") != std::string::npos,
+              kind != 0);
+  }
+  // Only the integration's own loads defer.
+  RTENV_set_qkmanager_active(false);
+  EXPECT_FALSE(PART_foreign_jt_is_brep_data_loaded(part_));
+  RDEBUG_clear_all();
+  RDEBUG__enabled = was_enabled;
+  QKMGR_forget_jt_datasets();
 }
 
 TEST_F(StateTest, FileInformationAnswersFromTheCacheElseFromTheDetails) {

@@ -48,6 +48,10 @@ const char* QKMGR_ask_spec_model_type();    // "specification" (drawings)
 // JT editing in the integration (off at load).
 bool RTENV_ask_jt_editing_active();
 void RTENV_set_jt_editing_active(bool active);
+// Deferred data import of the integration's loads: 0 none (at load), 1 or 2 for the two kinds in
+// which the PMI of JT parts is brought in later. Only an active integration defers: 0 otherwise.
+int QKMGR_foreign_is_deferred_data_import_active();
+void QKMGR_set_deferred_data_import(int kind);
 
 // ---- JT datasets ------------------------------------------------------------------------------------
 // A JT dataset of an item revision: its name, the JT name it was filed with, the bytes of the JT
