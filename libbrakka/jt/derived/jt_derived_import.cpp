@@ -5,6 +5,7 @@
 #include <facet/facet_jt_partition.h>
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
+#include <kora/assy_preferences.h>
 #include <kora/callback.h>
 #include <kora/env.h>
 #include <kora/error.h>
@@ -210,14 +211,16 @@ bool Importer::EnsureJtFilespec() {
 }
 
 void Importer::SelectOptions(RefsetKind kind, bool component_load) {
-  (void)component_load;
   m_readFile = m_readBrep = m_readFacets = false;
   const bool smart_lw = SmartLightweightInPartialLoad();
   const bool pmi_by_load_option = PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled();
   m_nonPmiWireframe = smart_lw && !IsNonPmiWireframeImported();
   m_wireframe = smart_lw && PART_is_part_fully_loaded(m_partTag);
   if (!pmi_by_load_option) m_pmi = false;
-  const bool lightweight = m_lightweight;
+  // A component loaded where the host shows lightweight representations of bodies reads none of
+  // their precise data, unless every JT part is to be consistent with its file.
+  const bool lightweight =
+      m_lightweight || (!ConsistentJtPartMode() && component_load && ASSY_ask_use_lightweight_representations());
   const bool file_read = IsFileRead();
   const bool precise = IsPreciseImported();
   const bool facets = AreFacetsImported();
@@ -485,8 +488,12 @@ int Importer::ImportForReferenceSet(tag_t ref_set) {
   int result = 0;
   IncludeStateScope include_state;
   if (!Prologue(*this, PART_is_jt_for_reference_set_imported(m_partTag, ref_set), &result, &include_state)) return result;
-  if (ConsistentJtPartMode()) m_lightweight = false;
-  if (PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled()) m_pmi = true;
+  // Lightweight representations of the host keep a consistent part lightweight and without PMI.
+  const bool lightweight_representations = ASSY_ask_use_lightweight_representations();
+  if (ConsistentJtPartMode() && !lightweight_representations) m_lightweight = false;
+  if (PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled() && !lightweight_representations) {
+    m_pmi = true;
+  }
   if (!PART_is_jt_for_reference_set_imported(m_partTag, ref_set)) result = LoadReferenceSetData(ref_set, true);
   if (result == 0 || result == PART_JT_BODY_CHECK_REQUESTED) NotifyOpenForeign(m_partTag);
   return result;

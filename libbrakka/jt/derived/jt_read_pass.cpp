@@ -40,9 +40,11 @@ const char* OnOff(bool value) { return value ? "on" : "off"; }
 
 const Facet::JT::PartitionOperations& Partitions() { return *Facet::JT::GetPartitionOperations(); }
 
-void UndoToMark(int mark) {
-  if (UNDO_QK_undo_to_mark(mark) != 0) ERROR_severe(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Failed to undo to mark");
-}
+// Undoes to the mark; false when the host could not. The caller raises that once the partition,
+// the mark and the reader are cleaned up, so that none of them outlives the failure.
+bool UndoToMark(int mark) { return mark == 0 || UNDO_QK_undo_to_mark(mark) == 0; }
+
+void RaiseUndoFailure() { ERROR_severe(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Failed to undo to mark"); }
 
 void DeleteMark(int mark) {
   if (const int r = UNDO_QK_delete_mark(mark); r != 0) ERROR_lprintf("Failed to delete undo mark %d\n", r);
@@ -193,6 +195,7 @@ int Importer::ImportThroughPartition() {
   OpenPartition();
   int result = 0;
   int mark = 0;
+  bool undone = true;
   std::unique_ptr<Kora::Error::Exception> held;
   try {
     mark = SetImportMark("Import from JT File");
@@ -200,11 +203,12 @@ int Importer::ImportThroughPartition() {
                                             m_recordDetails);
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
-    if (mark != 0) UndoToMark(mark);
+    undone = UndoToMark(mark);
     result = TakeFailure(e, &held);
   }
   ClosePartition();
   if (mark != 0) DeleteMark(mark);
+  if (!undone) RaiseUndoFailure();
   if (held) held->Rethrow();
   return result;
 }
@@ -234,6 +238,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
   bool body_check = false, invalid_bodies = false, brep_in_file = false, no_units = false;
   int result = 0;
   int mark = 0;
+  bool undone = true;
   std::unique_ptr<Kora::Error::Exception> held;
   try {
     OpenPartition();
@@ -242,7 +247,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
     if (m_redraw) m_jt2qvImporter->RedrawObjects();
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
-    if (mark != 0) UndoToMark(mark);
+    undone = UndoToMark(mark);
     result = TakeFailure(e, &held);
   }
 
@@ -268,6 +273,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
   m_jt2qvImporter->Cleanup();
   delete m_jt2qvImporter;
   m_jt2qvImporter = nullptr;
+  if (!undone) RaiseUndoFailure();
   if (held) held->Rethrow();
 
   if (m_recordDetails && result == 0 && (m_readFacets || m_readBrep || m_readFile)) {

@@ -16,6 +16,7 @@
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <kora/tag_handles.h>
+#include <kora/undo.h>
 #include <kora/units_length.h>
 
 #include <sys/stat.h>
@@ -260,6 +261,9 @@ class Reader {
       QW_FRU_table_s empty{};
       empty.version = 1;
       QW_SESSION_register_fru_2(&empty);
+    } else if (s.word == "irreversible") {
+      // A reader that runs a host operation which cannot be undone: every undo mark goes.
+      UNDO_QK_reset_mark_list("JT reader");
     } else if (s.word == "fail") {
       ERROR_raise(__FILE__, __LINE__, static_cast<int>(Num(s, 0)), "The JT reader failed in the middle of its read");
     }

@@ -12,6 +12,7 @@
 #include <kora/part_foreign.h>
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
+#include <kora/assy_preferences.h>
 #include <kora/error.h>
 #include <kora/part_foreign_types.h>
 #include <kora/refset.h>
@@ -58,6 +59,7 @@ class DerivedImportTest : public JtTest {
   }
   void TearDown() override {
     Kora::Facet::JT::FACET_JT_set_jt_interop(false);
+    ASSY_set_use_lightweight_representations(false);
     unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
     JtTest::TearDown();
   }
@@ -382,6 +384,43 @@ TEST_F(DerivedImportTest, TheModelReferenceSetAsksForPreciseData) {
   ASSY_set_model_reference_sets(names);
 }
 
+// Where the host shows lightweight representations of bodies, a component reads no precise data
+// unless every JT part is to be consistent with its file; a consistent part loaded for a reference
+// set stays as lightweight as it was made.
+TEST_F(DerivedImportTest, LightweightRepresentationsKeepComponentsFromReadingPreciseData) {
+  const std::string jt = WriteJt("components.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  struct Case {
+    bool consistent, representations, component, read_brep;
+  };
+  const Case cases[] = {
+      {false, false, true, true},
+      {false, true, true, false},
+      {false, true, false, true},
+      {true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.consistent << c.representations << c.component);
+    Kora::Toggles::FeatureToggleManager::GetInstance().SetState("Assemblies_DisableConsistentJtPrt",
+                                                                c.consistent ? "Off" : "On");
+    ASSY_set_use_lightweight_representations(c.representations);
+    Importer importer(part_, jt);
+    importer.m_lightweight = false;
+    importer.SelectOptions(Kora::Part::ForeignJt::RefsetEntirePart, c.component);
+    EXPECT_EQ(importer.m_readBrep, c.read_brep);
+  }
+  Kora::Toggles::FeatureToggleManager::GetInstance().Reset();
+
+  ASSERT_EQ(FirstRead(jt), 0);
+  const tag_t ref_set = OCC_create_ref_set(part_, "OTHER");
+  ASSY_set_use_lightweight_representations(true);
+  EXPECT_EQ(Importer(part_).ImportForReferenceSet(ref_set), 0);
+  EXPECT_EQ(Solids(part_), 0u);
+  ASSY_set_use_lightweight_representations(false);
+  EXPECT_EQ(Importer(part_).ImportForReferenceSet(ref_set), 0);
+  EXPECT_EQ(Solids(part_), 1u);
+}
+
 TEST_F(DerivedImportTest, ALockedUpdateRunsForSmartLightweightPartsAndIsLockedAgain) {
   const std::string jt = WriteJt("locked.jt", kFacetsAndBrep);
   for (const bool smart : {false, true}) {
@@ -423,6 +462,32 @@ TEST_F(DerivedImportTest, AFailureInTheReadRollsThePartBack) {
   EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
   EXPECT_EQ(PART_count_load_status_warnings(&status_, 641999), 1);
   EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+}
+
+// A read that ran something the host cannot undo and then failed cannot be rolled back: the
+// failure is raised only once the read's partition, marks and reader are cleaned up.
+TEST_F(DerivedImportTest, AReadThatCannotBeRolledBackStillClosesWhatItOpened) {
+  const std::string jt = WriteJt("irreversible.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  WriteJt("irreversible.jt",
+          "units mm\n"
+          "brep qy block 0.01 0.01 0.01\n"
+          "irreversible\n"
+          "fail 641999\n");
+  const int assertions = ERROR_ask_reported_assertions();
+  try {
+    PART_jt_force_import_all(part_, &status_, false);
+    ADD_FAILURE() << "the failed roll-back went unsaid";
+  } catch (const Kora::Error::Exception& e) {
+    // The import's own mark went with the others: its roll-back says so with the host's code.
+    EXPECT_EQ(e.askCode(), UNDO_QK_ERR_NO_SUCH_MARK);
+  }
+  EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+  EXPECT_EQ(UNDO_QK_ask_mark_count(), 0);
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions) << SYSLOG_ask_contents();
+  EXPECT_FALSE(PART_is_jt_being_imported(part_));
+  EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
 }
 
 TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
