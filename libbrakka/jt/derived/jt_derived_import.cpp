@@ -415,6 +415,8 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
   } catch (Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     PART_set_jt_being_imported(m_partTag, false);
+    // A part left transient would let later edits of the user go unmarked and be lost at close.
+    if (managed && !was_transient) PART_clear_transient_mod(m_partTag);
     if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
       ERROR_raise(__FILE__, __LINE__, r, "Failed to undo after unsuccessful update from JT file");
     }

@@ -8,6 +8,7 @@
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
 #include <kora/collections.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/assy.h>
@@ -488,6 +489,13 @@ TEST_F(DerivedImportTest, AReadThatCannotBeRolledBackStillClosesWhatItOpened) {
   EXPECT_EQ(ERROR_ask_reported_assertions(), assertions) << SYSLOG_ask_contents();
   EXPECT_FALSE(PART_is_jt_being_imported(part_));
   EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
+
+  // Under data management the part is no longer transient after the failure either, so that the
+  // user's later edits mark it modified.
+  RTENV_set_qkmanager_active(true);
+  EXPECT_ANY_THROW(PART_jt_force_import_all(part_, &status_, false));
+  EXPECT_FALSE(PART_ask_transient_modification(part_));
+  RTENV_set_qkmanager_active(false);
 }
 
 TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
