@@ -3,6 +3,10 @@
 // mark, and the details and reports written after it.
 #include <facet/facet_jt_partition.h>
 #include <jt2qv.h>
+#include <es_solids.h>
+#include <facet/facet_solid_links.h>
+#include <kora/context.h>
+#include <kora/dss_view.h>
 #include <kora/env.h>
 #include <kora/es_entity_display.h>
 #include <facet/facet_topols.h>
@@ -11,6 +15,7 @@
 #include <kora/mach.h>
 #include <kora/part_foreign.h>
 #include <kora/rdebug.h>
+#include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/ui_dialogs.h>
@@ -128,6 +133,36 @@ bool ReadFacetsThroughInterop(Facet::JT::InteropReader* reader, tag_t part, cons
   return ok;
 }
 
+// The part of the read is the root and the work part while its file is read, so that whatever
+// the host makes "in the work part" goes into it and not into the user's; the user's context
+// comes back however the read ends.
+class ReadContextScope {
+ public:
+  explicit ReadContextScope(tag_t part) : saved_(CONTEXT_ask_root_part_context()) {
+    CONTEXT_set_root_and_work_part_quiet(part);
+  }
+  ~ReadContextScope() {
+    if (saved_.root_part != NULL_TAG || saved_.work_part != NULL_TAG) CONTEXT_restore_root_part_context_quiet(saved_);
+  }
+  ReadContextScope(const ReadContextScope&) = delete;
+  ReadContextScope& operator=(const ReadContextScope&) = delete;
+
+ private:
+  CONTEXT_root_part_context_s saved_;
+};
+
+// Solids of the read that the facet library shows by facets are drawn again in every view.
+void RegenerateFacetedSolids(const OM::Set& created) {
+  std::vector<tag_t> solids;
+  for (tag_t member : created.Members()) {
+    if (TAG_ask_pointer_of_tag(member) == nullptr || !RM_is_entity(member)) continue;
+    if (RM_ask_entity_type(member) != ES_SOLID_ENTITY_TYPE) continue;
+    tag_t facet = NULL_TAG;
+    if (FACET_solid_has_avail_facet(member, &facet)) solids.push_back(member);
+  }
+  if (!solids.empty()) DSS_REGEN_regen_objs_in_views(0, nullptr, static_cast<int>(solids.size()), solids.data());
+}
+
 // The update type the details record gets after a read, from what the part holds now and what
 // this read asked for.
 int UpdateTypeAfterRead(tag_t part, bool read_brep, bool read_facets, bool brep_in_file) {
@@ -243,8 +278,14 @@ int Importer::ReadJtFile(OM::Set* objects) {
   try {
     OpenPartition();
     mark = SetImportMark("Import JT File Contents");
-    result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file, &no_units);
-    if (m_redraw) m_jt2qvImporter->RedrawObjects();
+    {
+      const ReadContextScope context(m_partTag);
+      result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file, &no_units);
+    }
+    if (m_redraw) {
+      m_jt2qvImporter->RedrawObjects();
+      RegenerateFacetedSolids(*created);
+    }
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     undone = UndoToMark(mark);

@@ -8,6 +8,8 @@
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
 #include <kora/collections.h>
+#include <kora/context.h>
+#include <kora/dss.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
@@ -496,6 +498,33 @@ TEST_F(DerivedImportTest, AReadThatCannotBeRolledBackStillClosesWhatItOpened) {
   EXPECT_ANY_THROW(PART_jt_force_import_all(part_, &status_, false));
   EXPECT_FALSE(PART_ask_transient_modification(part_));
   RTENV_set_qkmanager_active(false);
+}
+
+// A JT part is read as the root and work part: its solids and their features go into it however
+// the user's context stands, the faceted solids are drawn again when asked, and the user's work
+// part is back afterwards, also after a failed read.
+TEST_F(DerivedImportTest, APartIsReadIntoItselfWhateverTheWorkPart) {
+  const std::string jt = WriteJt("elsewhere.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const tag_t other = PART_create("work_elsewhere", PART_UNITS_MM);
+  CONTEXT_set_work_part(other);
+  CONTEXT_set_display_part(other);
+  DSS_reset_calls();
+
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, true), 0);
+  EXPECT_EQ(Solids(part_), 1u);
+  EXPECT_EQ(Solids(other), 0u);
+  EXPECT_EQ(CONTEXT_ask_work_part(), other);
+  EXPECT_EQ(CONTEXT_ask_display_part(), other);
+  EXPECT_GT(DSS_ask_calls().regen, 0);
+
+  WriteJt("elsewhere.jt", "units mm\nattribute string HALF_READ yes\nfail 641999\n");
+  PART_jt_remove_file_information(part_);
+  MakeJtDerived(jt);
+  EXPECT_ANY_THROW(FirstRead(jt));
+  EXPECT_EQ(CONTEXT_ask_work_part(), other);
+  EXPECT_EQ(CONTEXT_ask_display_part(), other);
 }
 
 TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
