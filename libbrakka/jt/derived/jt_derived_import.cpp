@@ -14,6 +14,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_load.h>
+#include <kora/part_polycad.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
@@ -314,6 +315,8 @@ int Importer::Import(OM::Set* objects) {
   try {
     result = ImportThroughPartition();
     if (result == 0) result = ReadJtFile(objects);
+    // Listeners of completely read parts hear of the data the import added.
+    PART__notify_part_read(m_partTag);
     const PART_foreign_import_jt_cbdata_s end{m_partTag, PART_jt_has_precise_data_imported(m_partTag)};
     Notify(PART_FOREIGN_END_IMPORT_JT_REASON, &end);
     SYS_TIMER_stop(timer);

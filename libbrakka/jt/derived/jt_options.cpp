@@ -10,6 +10,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
+#include <kora/part_polycad.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
@@ -307,6 +308,8 @@ bool PART_jt_set_interop_feature_enabled_override(bool value) {
 }
 
 bool PART_jt_should_unresolved_refs_be_cleared(tag_t part) {
+  // The multi-CAD overrides still to be made for the part resolve those references.
+  if (PART_is_pending_polycad_overrides_creation(part)) return false;
   if (!PART_is_jt_derived(part) || !Kora::Part::ForeignJt::ShouldIncludeJtImportedState(part)) return true;
   return PART_jt_is_fully_loaded(part);
 }

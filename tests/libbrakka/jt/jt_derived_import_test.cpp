@@ -18,6 +18,7 @@
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
 #include <kora/part_foreign_types.h>
+#include <kora/part_polycad.h>
 #include <kora/refset.h>
 #include <kora/refset_jt.h>
 #include <kora/part_state.h>
@@ -127,11 +128,29 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   const auto a = CALLBACK_add_function(CALLBACK_add_reason(PART_FOREIGN_START_IMPORT_JT_REASON), count, &started);
   const auto b = CALLBACK_add_function(CALLBACK_add_reason(PART_FOREIGN_END_IMPORT_JT_REASON), count, &ended);
   const auto c = CALLBACK_add_function(CALLBACK_add_reason(PART_OPEN_FOREIGN_REASON), count, &opened);
+  // Listeners of completely read parts hear of it once the precise data are there.
+  struct Read {
+    tag_t part;
+    int times = 0;
+    bool precise = false;
+  } read{part_};
+  const auto d = CALLBACK_add_function(
+      PART_notify_part_read_reason,
+      [](int, const void* data, void* seen) {
+        auto* r = static_cast<Read*>(seen);
+        if (*static_cast<const tag_t*>(data) != r->part) return;
+        ++r->times;
+        r->precise = PART_jt_has_precise_data_imported(r->part);
+      },
+      &read);
   const int marks = UNDO_QK_ask_mark_count();
   const int result = PART_jt_force_import_all(part_, &status_, false);
   CALLBACK_remove_function(a);
   CALLBACK_remove_function(b);
   CALLBACK_remove_function(c);
+  CALLBACK_remove_function(d);
+  EXPECT_EQ(read.times, 1);
+  EXPECT_TRUE(read.precise);
 
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(PART_ask_modified(part_));
@@ -197,6 +216,10 @@ TEST_F(DerivedImportTest, APartStandingOnItsJtFileCountsAsPartiallyLoadedUntilIt
   PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_ALL);
   EXPECT_FALSE(ShouldIncludeJtImportedState(part_));
   EXPECT_TRUE(PART_jt_should_unresolved_refs_be_cleared(part_));
+  // Multi-CAD overrides still to be made for it keep its references, whole or not.
+  PART_set_pending_polycad_overrides_creation(part_, true);
+  EXPECT_FALSE(PART_jt_should_unresolved_refs_be_cleared(part_));
+  PART_set_pending_polycad_overrides_creation(part_, false);
 }
 
 TEST_F(DerivedImportTest, APartWhoseJtFileIsGoneIsNeverPartial) {
