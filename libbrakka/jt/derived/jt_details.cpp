@@ -7,6 +7,7 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
+#include <kora/part_foreign_update.h>
 #include <kora/refset_jt.h>
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "jt/derived/jt_part_attributes.h"
 
@@ -209,8 +211,14 @@ bool PART_jt_get_checked_details(tag_t part, char** path, bool* exists, date_s* 
   date_s recorded = null_date;
   bool present = false;
   const bool usable = PART_ask_jt_part_details(part, path, &present, &current, &recorded, update_type, brep);
-  // The part is out of date with its JT file when the file changed after the date recorded.
-  if (usable && present && !DATE_is_null_date(current)) {
+  // The host's foreign status, checked afresh, knows what dates alone do not: data management's
+  // relinks, records kept in local time, parts of native multi-CAD import. A part that the check
+  // of its foreign type does not deal with is out of date when its file changed since the record.
+  std::vector<PART_foreign_out_of_date_s> records;
+  PART_check_foreign_parts_out_of_date({part}, &records);
+  if (!records.empty() && records.front().done) {
+    *changed = PART_ask_foreign_status(part) == PART_FOREIGN_STATUS_OUT_OF_DATE;
+  } else if (usable && present && !DATE_is_null_date(current)) {
     *changed = CLOCK_date_to_time(current) != CLOCK_date_to_time(recorded);
   }
   if (exists) *exists = present;

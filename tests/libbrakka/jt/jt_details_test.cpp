@@ -8,6 +8,7 @@
 #include <kora/part.h>
 #include <kora/part_files.h>
 #include <kora/part_foreign.h>
+#include <kora/part_foreign_update.h>
 #include <kora/part_foreign_types.h>
 #include <kora/qkmgr_files.h>
 #include <kora/timer.h>
@@ -23,6 +24,7 @@
 #include <string>
 #include <utility>
 
+#include "jt/derived/jt_file_type.h"
 #include "jt_fixture.h"
 
 namespace jt_test {
@@ -125,6 +127,23 @@ TEST_F(DetailsTest, CheckedDetailsSayWhenTheJtFileChangedSinceTheRecord) {
   std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(120));
   EXPECT_TRUE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
   EXPECT_TRUE(changed);
+
+  // A part of the JT type is checked by the host's check of that type. A record without a date is
+  // out of date only with a file newer than the part file, however the dates differ.
+  PART_register_jt_file_type();
+  PART_foreign_clear_jt_association_for_part(part_);
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_set_jt_details(part_, jt.c_str(), PART_JT_UPDATE_FACETS, false, false);
+  const std::string part_file = FileName("checked.prt");
+  ASSERT_EQ(PART_save(part_, part_file.c_str()), 0);
+  std::filesystem::last_write_time(part_file, std::filesystem::last_write_time(file) + std::chrono::seconds(60));
+  EXPECT_TRUE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(PART_ask_foreign_status(part_), PART_FOREIGN_STATUS_UP_TO_DATE);
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(part_file) + std::chrono::seconds(60));
+  EXPECT_TRUE(PART_jt_get_checked_details(part_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &changed));
+  EXPECT_TRUE(changed);
+  PART__reset_foreign_statuses();
 }
 
 // Under data management the JT file is a held file: it is dated by data management while it loads
