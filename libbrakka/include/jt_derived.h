@@ -142,6 +142,9 @@ BRAKKA_EXPORT bool InteropFeaturesEnabled(tag_t part);
 BRAKKA_EXPORT bool ExpandedInstanceGraphEnabled();
 BRAKKA_EXPORT bool RecoverColourFromJtBrep();
 BRAKKA_EXPORT bool ReuseJtFacets();
+// Whether an import that read the bodies drops the mass values the part asserted before
+// (QV_ENABLE_JT_MASS_PROPS enabled; read once).
+BRAKKA_EXPORT bool JtMassPropertiesEnabled();
 BRAKKA_EXPORT bool ConsistentJtPartMode();
 BRAKKA_EXPORT ImportPmiRefGeomOption AskPmiOption();
 BRAKKA_EXPORT PreciseDataOption AskPreciseDataOption();

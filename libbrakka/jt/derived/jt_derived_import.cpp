@@ -69,8 +69,7 @@ int EnsureFullyLoaded(tag_t part) {
 
 // The host's mass values asserted by the JT file do not survive an import that read the bodies.
 void RemoveAssertedMassAttributes(tag_t part) {
-  static const bool enabled = System::EnvironmentVariable("QV_ENABLE_JT_MASS_PROPS").IsSet();
-  if (!enabled || MASSPR_ask_cache_state_of_part(part) != MASSPR_asserted) return;
+  if (!JtMassPropertiesEnabled() || MASSPR_ask_cache_state_of_part(part) != MASSPR_asserted) return;
   for (const char* title : {"ASSERTED_VOLUME", "ASSERTED_DENSITY", "ASSERTED_SURFACE_AREA", "ASSERTED_MASS",
                             "ASSERTED_CENTER_OF_GRAVITY"}) {
     Jt2qv::Internal::Remove(part, title, Attr::String);

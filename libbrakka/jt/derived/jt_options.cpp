@@ -41,6 +41,7 @@ struct OptionState {
   std::optional<bool> expanded_graph;
   std::optional<bool> colour_recovery;
   std::optional<bool> reuse_facets;
+  std::optional<bool> jt_mass_props;
   std::optional<int> pmi_default;
   std::optional<UNITS_length_e> default_units;
   bool default_units_logged = false;
@@ -148,6 +149,12 @@ bool ReuseJtFacets() {
     if (!*s.reuse_facets) ERROR_lprintf("Not reusing existing facets because of %s\n", variable.Name().c_str());
   }
   return *s.reuse_facets;
+}
+
+bool JtMassPropertiesEnabled() {
+  OptionState& s = Options();
+  if (!s.jt_mass_props) s.jt_mass_props = EnvironmentVariable("QV_ENABLE_JT_MASS_PROPS").IsEnabled();
+  return *s.jt_mass_props;
 }
 
 ImportPmiRefGeomOption AskPmiOption() {

@@ -28,6 +28,7 @@
 #include <kora/update_log.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
+#include <massprops.h>
 
 #include <cstdio>
 #include <string>
@@ -548,6 +549,36 @@ TEST_F(DerivedImportTest, APartIsReadIntoItselfWhateverTheWorkPart) {
   EXPECT_ANY_THROW(FirstRead(jt));
   EXPECT_EQ(CONTEXT_ask_work_part(), other);
   EXPECT_EQ(CONTEXT_ask_display_part(), other);
+}
+
+// Mass values the part asserted give way to the bodies an import read only while the variable
+// is enabled: a value that disables it keeps them.
+TEST_F(DerivedImportTest, AssertedMassValuesGoOnlyWhenTheVariableIsEnabled) {
+  const std::string jt = WriteJt("mass.jt", kFacetsAndBrep);
+  const char* const kTitles[] = {"ASSERTED_VOLUME", "ASSERTED_DENSITY", "ASSERTED_SURFACE_AREA", "ASSERTED_MASS",
+                                 "ASSERTED_CENTER_OF_GRAVITY"};
+  struct Case {
+    const char* value;
+    bool removed;
+  };
+  for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{nullptr, false}}) {
+    SCOPED_TRACE(c.value != nullptr ? c.value : "unset");
+    if (c.value != nullptr) {
+      setenv("QV_ENABLE_JT_MASS_PROPS", c.value, 1);
+    } else {
+      unsetenv("QV_ENABLE_JT_MASS_PROPS");
+    }
+    Kora::Part::ForeignJt::ResetOptions();
+    PART_jt_remove_file_information(part_);
+    MakeJtDerived(jt);
+    for (const char* title : kTitles) Internal::SetString(part_, title, "1");
+    MASSPR_set_cache_state_of_part(part_, MASSPR_asserted);
+    ASSERT_EQ(FirstRead(jt), 0);
+    for (const char* title : kTitles) {
+      EXPECT_EQ(Internal::HasAttribute(part_, title, Kora::Attr::String), !c.removed) << title;
+    }
+  }
+  unsetenv("QV_ENABLE_JT_MASS_PROPS");
 }
 
 TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
