@@ -11,6 +11,7 @@
 #include <kora/error.h>
 #include <kora/foreign_file_types.h>
 #include <kora/mach.h>
+#include <kora/occ_parts.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_load.h>
@@ -454,12 +455,20 @@ class IncludeStateScope {
 // What every import operation does first: nothing for a part that is not JT-derived, holds what
 // the operation wants or is being imported already; the part fully loaded otherwise. Answers
 // whether the import may run, with the result to return when it may not.
-bool Prologue(Importer& importer, bool nothing_left, int* result, IncludeStateScope* include_state) {
+// A wireframe import needs no full load: a part loaded minimally is only raised to a partial load.
+bool Prologue(Importer& importer, bool nothing_left, int* result, IncludeStateScope* include_state,
+              bool full_load = true) {
   *result = 0;
   const tag_t part = importer.m_partTag;
   if (!PART_is_jt_derived(part) || nothing_left || PART_is_jt_being_imported(part)) return false;
   include_state->Clear(part);
   if (!importer.EnsureJtFilespec()) return false;
+  if (!full_load) {
+    if (PART_ask_occ_part_of_part(part) != NULL_TAG && !PART_is_part_fully_loaded(part)) {
+      Kora::Part::JtOrNoDatasetElevateLoadStateFromMinimalToPartial(part);
+    }
+    return true;
+  }
   *result = EnsureFullyLoaded(part);
   return *result == 0;
 }
@@ -517,7 +526,7 @@ int Importer::ImportPmi() {
 int Importer::ImportWireframe() {
   int result = 0;
   IncludeStateScope include_state;
-  if (!Prologue(*this, false, &result, &include_state)) return result;
+  if (!Prologue(*this, false, &result, &include_state, false)) return result;
   m_readFile = m_readFacets = m_pmi = m_wireframe = false;
   m_nonPmiWireframe = true;
   result = ImportWithUndo();

@@ -18,7 +18,9 @@
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
 #include <kora/part_foreign_types.h>
+#include <kora/part_load.h>
 #include <kora/part_polycad.h>
+#include <kora/part_structure.h>
 #include <kora/refset.h>
 #include <kora/refset_jt.h>
 #include <kora/part_state.h>
@@ -633,6 +635,19 @@ TEST_F(DerivedImportTest, PartsWithNothingToImportAreLeftAlone) {
     PART_set_jt_being_imported(part_, false);
   }
   EXPECT_EQ(PART_jt_force_import_all(NULL_TAG, &status_, false), 0);
+}
+
+// A wireframe import reads what it needs without loading the part fully: a partially loaded part
+// stays so.
+TEST_F(DerivedImportTest, AWireframeImportLeavesAPartiallyLoadedPartPartial) {
+  const std::string jt = WriteJt("wires.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  PART_set_fully_loaded(part_, false);
+  ASSERT_TRUE(PART_partially_loaded(part_));
+  EXPECT_EQ(PART_jt_import_wireframe(part_, &status_, false), 0);
+  EXPECT_TRUE(PART_partially_loaded(part_));
+  PART_set_fully_loaded(part_, true);
 }
 
 TEST_F(DerivedImportTest, AMinimallyLoadedPartReadsOnlyTheTopLevelWhenTheHostAsks) {
