@@ -575,7 +575,8 @@ int PART_jt_force_import_all(tag_t part, QF_PART_load_status_s* status, bool red
     }
   } restore{previous, &local, status};
   const int result = PART_jt_import_all(part, &local, redraw);
-  if (result != 0) {
+  // A body check the reader asks for is the caller's to run, no failure of the load.
+  if (result != 0 && result != PART_JT_BODY_CHECK_REQUESTED) {
     const char* name = PART_ask_name(part);
     if (trace) ERROR_lprintf("PART_jt_force_import_all: failed to load data for %s with status %d\n", name, result);
     // The import has reported its failure for the part already; one entry for it is enough.

@@ -301,7 +301,7 @@ class Reader {
     importer_->PreProcessBreps(name.c_str(), Option(spec, "override").c_str(), type, n, bodies.data());
     importer_->ProcessBreps(datastore.c_str(), 0, n, bodies.data(), false, transform_, has_node ? &node : nullptr,
                             HasWord(spec, "disjoined"), Wants(JT2QV_OPTION_INTEROP_FEATURES), type, Refsets(spec),
-                            false, {}, {});
+                            HasWord(spec, "check"), {}, {});
     importer_->PostProcessBreps(type);
   }
 

@@ -583,6 +583,25 @@ TEST_F(DerivedImportTest, AssertedMassValuesGoOnlyWhenTheVariableIsEnabled) {
   unsetenv("QV_ENABLE_JT_MASS_PROPS");
 }
 
+// A body check the reader asks for is handed back as the result of a forced import, and the load
+// is not told of it as of a failure; the import counts as done.
+TEST_F(DerivedImportTest, ABodyCheckAskedForIsAResultAndNoLoadWarning) {
+  const std::string jt = WriteJt("check.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  WriteJt("check.jt", "units mm\ncontents jtbrep\nbrep qy block 0.01 0.02 0.03 check\n");
+  int opened = 0;
+  const auto count = [](int, const void*, void* counter) { ++*static_cast<int*>(counter); };
+  const auto registration = CALLBACK_add_function(CALLBACK_add_reason(PART_OPEN_FOREIGN_REASON), count, &opened);
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), PART_JT_BODY_CHECK_REQUESTED);
+  CALLBACK_remove_function(registration);
+  EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_BODY_CHECK_REQUESTED) +
+                PART_count_load_status_errors(&status_, PART_JT_BODY_CHECK_REQUESTED),
+            0);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Solids(part_), 1u);
+}
+
 TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
   MakeJtDerived(dir_ + "/gone.jt");
   // Only what the details record gives: nothing of the file counts as read.
