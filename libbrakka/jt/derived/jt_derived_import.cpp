@@ -500,7 +500,9 @@ int Importer::ImportAll() {
 int Importer::ImportForReferenceSet(tag_t ref_set) {
   int result = 0;
   IncludeStateScope include_state;
-  if (!Prologue(*this, PART_is_jt_for_reference_set_imported(m_partTag, ref_set), &result, &include_state)) return result;
+  // Only a JT-derived part is asked about its sets: for any other the question is itself a fault.
+  const bool imported = PART_is_jt_derived(m_partTag) && PART_is_jt_for_reference_set_imported(m_partTag, ref_set);
+  if (!Prologue(*this, imported, &result, &include_state)) return result;
   // Lightweight representations of the host keep a consistent part lightweight and without PMI.
   const bool lightweight_representations = ASSY_ask_use_lightweight_representations();
   if (ConsistentJtPartMode() && !lightweight_representations) m_lightweight = false;

@@ -644,10 +644,16 @@ TEST_F(DerivedImportTest, PartsWithNothingToImportAreLeftAlone) {
     if (c.jt_derived) MakeJtDerived(jt);
     PART_set_jt_being_imported(part_, c.being_imported);
     const size_t models = FacetModels();
+    const int assertions = ERROR_ask_reported_assertions();
     EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
     EXPECT_EQ(PART_jt_force_import_all(part_, &status_, true), 0);
     EXPECT_EQ(PART_jt_import_pmi(part_, &status_), 0);
     EXPECT_EQ(PART_jt_import_wireframe(part_, &status_, false), 0);
+    EXPECT_EQ(Importer(part_).ImportForReferenceSet(NULL_TAG), 0);
+    // Leaving a part alone is no fault of the caller's.
+    if (!c.jt_derived) {
+      EXPECT_EQ(ERROR_ask_reported_assertions(), assertions);
+    }
     EXPECT_EQ(FacetModels(), models);
     EXPECT_FALSE(PART_jt_has_file_contents(part_));
     EXPECT_TRUE(status_.entries.empty());
