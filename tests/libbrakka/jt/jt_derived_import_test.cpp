@@ -493,6 +493,23 @@ TEST_F(DerivedImportTest, AFailureInTheReadRollsThePartBack) {
   EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
 }
 
+// The reader's one acknowledged failure is the read's result: what it made is undone, nothing more
+// is recorded, and the import asks again later.
+TEST_F(DerivedImportTest, TheAcknowledgedReadFailureIsTheResultAndUndoesTheRead) {
+  const std::string jt = WriteJt("acknowledged.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const uint32_t state = State();
+  WriteJt("acknowledged.jt", "units mm\nattribute string HALF_READ yes\nbrep qy block 0.01 0.01 0.01\nfail 3855000\n");
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 3855000);
+  EXPECT_EQ(State(), state);
+  EXPECT_EQ(Solids(part_), 0u);
+  EXPECT_FALSE(Internal::HasAttribute(part_, "HALF_READ", Kora::Attr::String));
+  EXPECT_EQ(UpdateType(), PART_JT_UPDATE_FACETS);
+  EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+  EXPECT_FALSE(PART_jt_has_precise_data_imported(part_));
+}
+
 // A read that ran something the host cannot undo and then failed cannot be rolled back: the
 // failure is raised only once the read's partition, marks and reader are cleaned up.
 TEST_F(DerivedImportTest, AReadThatCannotBeRolledBackStillClosesWhatItOpened) {
