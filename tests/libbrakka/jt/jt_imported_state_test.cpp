@@ -192,6 +192,18 @@ TEST_F(StateTest, FacetsAndFileReadAloneLeaveTheEntirePartToLoad) {
   EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, empty));
 }
 
+// A part is fully loaded without its precise data while none are to be imported, and not once
+// they are asked for.
+TEST_F(StateTest, FullLoadAsksForPreciseDataOnlyWhenTheyAreToBeImported) {
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_ALL & ~PART_JT_STATE_PRECISE);
+  EXPECT_TRUE(PART_jt_is_fully_loaded(part_));
+  EXPECT_FALSE(PART_foreign_jt_is_brep_data_loaded(part_));
+  const bool previous = PART_jt_set_import_of_precise_data_override(true);
+  EXPECT_FALSE(PART_jt_is_fully_loaded(part_));
+  PART_jt_set_import_of_precise_data_override(previous);
+}
+
 // While data management defers the data import of its loads, PMI comes later: a part with
 // everything else counts as entirely loaded, and one first made in the session as fully loaded.
 TEST_F(StateTest, DeferredDataImportLeavesPmiOutOfTheEntirePart) {
