@@ -412,10 +412,11 @@ tag_t create_jt_part(const std::string& jt_file, const std::string& part_name, Q
     Error::Severe severe = Error::Severe::Convert(error);
     severe.AddSourcePlace(__FILE__, __LINE__, 0);
     PART_add_error_to_load_status(status, part_name.c_str(), severe.askCode());
+    // Internal errors and failed assertions go on to the caller; others only fail this part.
     if (!severe.ShouldRethrow() || ERROR_is_out_of_memory_code(severe.askCode())) {
       severe.EndCatch(0);
     } else {
-      severe.Report();
+      severe.Rethrow();
     }
   }
   return part;
@@ -548,7 +549,8 @@ bool jt_ask_status_strings(tag_t part, tag_t part_occ, char** key, char** text) 
     }
   }
   if (PART_jt_is_derived_from_virtual_file(part)) return false;
-  const bool all_loaded = PART_jt_is_fully_loaded(part);
+  // What the context shows counts, not data it never asks for.
+  const bool all_loaded = PART_jt_is_all_data_for_context_loaded(part, part_occ);
   *key = SM_string_copy(all_loaded ? "open_lv" : "open_lv_partial");
   *text = SM_string_copy(all_loaded ? "JT derived" : "Some JT data unloaded");
   return true;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "jt/derived/jt_derived_import.h"
+#include "jt/derived/jt_file_type.h"
 #include "jt/update/jt_update_internal.h"
 
 namespace Kora::Part::ForeignJt {
@@ -52,6 +53,23 @@ int LoadFullyForUpdate(tag_t part, QF_PART_load_status_s* status) {
   if (status->entries.empty()) return 0;
   const int code = status->entries.front().code;
   return code != 0 ? code : PART_JT_ERR_FULL_LOAD_FAILED;
+}
+
+// Runs the update with the part's include-JT-imported-state flag cleared, and decides the flag
+// again however the update ends, so that a part still lacking JT data keeps pretending to be
+// partly loaded and has the rest read when it is needed.
+template <typename Update>
+int DecidingIncludeJtImportedState(tag_t part, Update update) {
+  PART_clear_include_jt_imported_state(part);
+  int result = 0;
+  try {
+    result = update();
+  } catch (...) {
+    ApplyIncludeJtImportedStateDecision(part);
+    throw;
+  }
+  ApplyIncludeJtImportedStateDecision(part);
+  return result;
 }
 
 void AssertAtCheckingLevel(bool holds, const char* expression) {
@@ -274,20 +292,21 @@ int UpdateInPlace(tag_t part, const char* jt_file, PART_jt_update_request_s requ
   Importer importer(part, Text(jt_file));
   AssertAtCheckingLevel(!importer.m_jtFilespec.empty(), "!m_jtFilespec.empty()");
   AssertAtCheckingLevel(importer.m_partTag != NULL_TAG, "m_partTag != NULL_TAG");
-  PART_clear_include_jt_imported_state(part);
-  QF_PART_load_status_s local;
-  if (const int code = LoadFullyForUpdate(part, &local); code != 0) return code;
-  if (importer.m_loadStatus == nullptr) importer.m_loadStatus = &local;
-  try {
-    return importer.UpdateFromJtFile(&request) ? request.result : PART_JT_ERR_NOTHING_TO_UPDATE_FROM;
-  } catch (const Error::Exception&) {
-    throw;
-  } catch (const std::exception& error) {
-    if (!extract) throw;
-    Error::Severe severe = Error::Severe::Convert(error);
-    severe.AddSourcePlace(__FILE__, __LINE__);
-    severe.Rethrow();
-  }
+  return DecidingIncludeJtImportedState(part, [&] {
+    QF_PART_load_status_s local;
+    if (const int code = LoadFullyForUpdate(part, &local); code != 0) return code;
+    if (importer.m_loadStatus == nullptr) importer.m_loadStatus = &local;
+    try {
+      return importer.UpdateFromJtFile(&request) ? request.result : PART_JT_ERR_NOTHING_TO_UPDATE_FROM;
+    } catch (const Error::Exception&) {
+      throw;
+    } catch (const std::exception& error) {
+      if (!extract) throw;
+      Error::Severe severe = Error::Severe::Convert(error);
+      severe.AddSourcePlace(__FILE__, __LINE__);
+      severe.Rethrow();
+    }
+  });
 }
 
 }  // namespace
@@ -302,28 +321,31 @@ int PART_update_jt_file(tag_t part, const char* jt_file, int update_type) {
     if (part == NULL_TAG) ERROR_report_assertion(__FILE__, __LINE__, "part_tag != NULL_TAG");
   }
   if (part == NULL_TAG || jt_file == nullptr) return PART_JT_ERR_NOTHING_TO_UPDATE_FROM;
-  PART_clear_include_jt_imported_state(part);
-  QF_PART_load_status_s status;
-  if (const int code = ForeignJt::LoadFullyForUpdate(part, &status); code != 0) return code;
-  const bool managed = RTENV_ask_qkmanager_active();
-  bool import_pmi = false;
-  if (ASSY_should_load_top_level_jt_pmi_during_update_part() && ForeignJt::is_top_level_pmi_part(part) && !managed) {
-    import_pmi = true;
-  } else if (!ASSY_is_piece_part(part) && !managed) {
-    // An assembly comes again from its file with its structure.
-    QF_PART_load_status_s reload;
-    tag_t loaded = NULL_TAG;
-    return PART__load_foreign(jt_file, 0, &reload, &loaded);
-  }
-  PART_jt_update_request_s request;
-  request.update_type = update_type;
-  request.import_pmi = import_pmi;
-  request.redraw = request.force = true;
-  if (import_pmi && MACH__checking_level != 0 && managed) {
-    ERROR_report_assertion(__FILE__, __LINE__, "!RTENV_ask_qkmanager_active()");
-  }
-  const int code = PART__foreign_update_part(part, jt_file, &request);
-  return code != 0 ? code : request.result;
+  return ForeignJt::DecidingIncludeJtImportedState(part, [&] {
+    QF_PART_load_status_s status;
+    if (const int code = ForeignJt::LoadFullyForUpdate(part, &status); code != 0) return code;
+    const bool managed = RTENV_ask_qkmanager_active();
+    bool import_pmi = false;
+    if (ASSY_should_load_top_level_jt_pmi_during_update_part() && ForeignJt::is_top_level_pmi_part(part) && !managed) {
+      import_pmi = true;
+    } else if (!ASSY_is_piece_part(part) && !managed && PART_foreign_jt_is_structure_reading_enabled()) {
+      // An assembly comes again from its file with its structure, which reads again the parts
+      // whose files changed. Without structure reading a load would find the part loaded and read
+      // nothing: the part is updated in place instead.
+      QF_PART_load_status_s reload;
+      tag_t loaded = NULL_TAG;
+      return PART__load_foreign(jt_file, 0, &reload, &loaded);
+    }
+    PART_jt_update_request_s request;
+    request.update_type = update_type;
+    request.import_pmi = import_pmi;
+    request.redraw = request.force = true;
+    if (import_pmi && MACH__checking_level != 0 && managed) {
+      ERROR_report_assertion(__FILE__, __LINE__, "!RTENV_ask_qkmanager_active()");
+    }
+    const int code = PART__foreign_update_part(part, jt_file, &request);
+    return code != 0 ? code : request.result;
+  });
 }
 
 int PART_foreign_jt_revert_to_facets(tag_t part, const char* jt_file) {

@@ -5,6 +5,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
+#include <kora/qkmgr_files.h>
 #include <kora/rm.h>
 #include <kora/sm.h>
 #include <sys/stat.h>
@@ -324,6 +325,11 @@ bool PART_check_foreign_file_existence(const char* path) {
 
 int PART_get_os_date(const char* path, date_s* date) {
   if (date) *date = null_date;
+  // A file data management holds is dated by its check-in, not by any local copy.
+  if (date_s held = null_date; QKMGR__ask_held_file_date(path, &held)) {
+    if (date) *date = held;
+    return 0;
+  }
   struct stat st{};
   if (path == nullptr || stat(path, &st) != 0) return PART_FOREIGN_ERR_NO_OS_DATE;
   std::tm local{};

@@ -142,6 +142,15 @@ void QKMGR_remove_database_file(const char* spec) {
 
 void QKMGR_forget_database_files() { HeldFiles().clear(); }
 
+bool QKMGR__ask_held_file_date(const char* spec, date_s* date) {
+  *date = null_date;
+  if (spec == nullptr) return false;
+  const auto held = HeldFiles().find(spec);
+  if (held == HeldFiles().end()) return false;
+  *date = held->second.modified;
+  return true;
+}
+
 std::vector<std::string> QKMGR_ask_database_files() {
   std::vector<std::string> specs;
   for (const auto& held : HeldFiles()) specs.push_back(held.first);

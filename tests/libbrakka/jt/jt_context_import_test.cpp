@@ -9,12 +9,14 @@
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
 #include <kora/refset.h>
+#include <kora/sm.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <stdlib.h>
 
 #include "jt/derived/jt_context_import_internal.h"
 #include "jt/derived/jt_derived_import.h"
+#include "jt/derived/jt_file_type.h"
 #include "jt_fixture.h"
 
 namespace jt_test {
@@ -60,6 +62,15 @@ TEST_F(ContextImportTest, AComponentGetsWhatItsReferenceSetLacksWithPreciseDataF
   // Facets are all the light set shows; the heavy one wants the B-rep.
   EXPECT_TRUE(PART_jt_is_all_data_for_context_loaded(part_, light));
   EXPECT_FALSE(PART_jt_is_all_data_for_context_loaded(part_, heavy));
+  // The status the host shows of a component is that of what its context needs.
+  for (const auto& [occ, expected] : {std::pair{light, "open_lv"}, std::pair{heavy, "open_lv_partial"}}) {
+    char* key = nullptr;
+    char* text = nullptr;
+    ASSERT_TRUE(Kora::Part::ForeignJt::jt_ask_status_strings(part_, occ, &key, &text));
+    EXPECT_STREQ(key, expected);
+    SM_free(key);
+    SM_free(text);
+  }
 
   const int updates = UPDATE_ask_n_updates();
   PART_jt_import_remaining_data_for_context(part_, light, false, &status_);

@@ -173,9 +173,12 @@ TEST_F(DetailsTest, DataManagementDatesAndKnowsTheJtFilesItHolds) {
   }
   const int utc = CLOCK_date_to_time(Kora::System::Time::LocalToUTC(checked_in));
   EXPECT_EQ(Record(), "2|" + std::to_string(utc) + "|0|1|1|@DB/1/A");
-  // Outside its loads the spec has no date the system could give.
+  // Outside its loads the host dates the spec by the same check-in.
   PART_foreign_jt_set_jt_details(part_, "@DB/1/A", PART_JT_UPDATE_FACETS, true, true);
-  EXPECT_EQ(Record(), "2|0|0|1|1|@DB/1/A");
+  EXPECT_EQ(Record(), "2|" + std::to_string(utc) + "|0|1|1|@DB/1/A");
+  // A spec data management does not hold has no date at all.
+  PART_foreign_jt_set_jt_details(part_, "@DB/9/A", PART_JT_UPDATE_FACETS, true, true);
+  EXPECT_EQ(Record(), "2|0|0|1|1|@DB/9/A");
 
   EXPECT_TRUE(PART_foreign_is_jt_file("@DB/1/A"));
   EXPECT_FALSE(PART_foreign_is_jt_file("@DB/2/A"));

@@ -676,6 +676,41 @@ TEST_F(JtFileTypeTest, TheTypeAnswersForItsFilesAndParts) {
   EXPECT_EQ(key, nullptr);
 }
 
+TEST_F(JtFileTypeTest, PartCreationFailuresGoToTheStatusAndInternalErrorsGoOn) {
+  const std::string jt = WriteJt("bracket.jt", kBracket);
+  struct Case {
+    int code;
+    bool goes_on;
+  };
+  for (const Case c : {Case{641999, false}, Case{ERROR_CODE_INTERNAL, true}}) {
+    SCOPED_TRACE(c.code);
+    static int raised;
+    raised = c.code;
+    const std::string name = "bracket" + std::to_string(c.code);
+    const CALLBACK_registered_fn_s failing = CALLBACK_add_function(
+        PART_create_part_reason,
+        [](int, const void*, void*) {
+          if (raised == ERROR_CODE_INTERNAL) ERROR_internal(__FILE__, __LINE__, "part creation broke");
+          ERROR_raise(__FILE__, __LINE__, raised, "part creation failed");
+        },
+        nullptr);
+    QF_PART_load_status_s status;
+    bool went_on = false;
+    try {
+      EXPECT_EQ(PART_foreign_jt_create_qv_part(name.c_str(), jt.c_str(), &status, nullptr, PART_units_metric),
+                NULL_TAG);
+    } catch (const Kora::Error::Exception& e) {
+      went_on = true;
+      EXPECT_EQ(e.askCode(), c.code);
+    }
+    CALLBACK_remove_function(failing);
+    EXPECT_EQ(went_on, c.goes_on);
+    ASSERT_EQ(status.entries.size(), 1u);
+    EXPECT_EQ(status.entries.front().code, c.code);
+    EXPECT_EQ(status.entries.front().file_name, name);
+  }
+}
+
 TEST_F(JtFileTypeTest, JtCustomerDefaultsShowWhereTheyApply) {
   struct Case {
     const char* name;

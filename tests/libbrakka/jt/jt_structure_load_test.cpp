@@ -4,6 +4,7 @@
 #include "jt/lcxml/jt_structure_load.h"
 #include "jt/update/jt_update_internal.h"
 
+#include <jt_update.h>
 #include <kora/assy.h>
 #include <kora/assy_load_options.h>
 #include <kora/assy_preferences.h>
@@ -194,6 +195,30 @@ TEST_F(JtStructureLoadTest, AComponentWhoseFileChangedIsUpdatedWhenTheAssemblyOp
   EXPECT_EQ(JtDerivedFacets(wheel).size(), 2u);
   std::string checked;
   EXPECT_FALSE(Kora::Part::ForeignJt::check_part_jt_out_of_date(wheel, &checked));
+  EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
+}
+
+TEST_F(JtStructureLoadTest, AnUpdateOfTheAssemblyReadsItsChangedComponentsAgain) {
+  WriteCar();
+  const std::string car_file = WriteJt("car.jt", std::string(kFacets) + kCar);
+  const tag_t car = Open(car_file);
+  ASSERT_NE(car, NULL_TAG);
+  const tag_t wheel = Child(car, 0);
+  const tag_t bracket = Child(Child(car, 3), 0);
+  const std::vector<tag_t> bracket_facets = JtDerivedFacets(bracket);
+
+  const std::string wheel_file =
+      WriteJt("wheel.jt", std::string(kFacets) + "facet_body\ntriangle 0 0 0  0 0.01 0  0 0 0.01\nend\n");
+  const utimbuf later{time(nullptr) + 100, time(nullptr) + 100};
+  ASSERT_EQ(utime(wheel_file.c_str(), &later), 0);
+  std::string checked;
+  ASSERT_TRUE(Kora::Part::ForeignJt::check_part_jt_out_of_date(wheel, &checked));
+
+  EXPECT_EQ(PART_update_jt_file(car, car_file.c_str(), PART_JT_UPDATE_FACETS), 0);
+  EXPECT_EQ(JtDerivedFacets(wheel).size(), 2u);
+  EXPECT_FALSE(Kora::Part::ForeignJt::check_part_jt_out_of_date(wheel, &checked));
+  // A component whose file did not change keeps what it read.
+  EXPECT_EQ(JtDerivedFacets(bracket), bracket_facets);
   EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
 }
 

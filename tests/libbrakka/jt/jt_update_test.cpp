@@ -22,6 +22,7 @@
 #include <kora/qkmgr_foreign_links.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <kora/timer.h>
 #include <kora/undo.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -66,6 +67,8 @@ class JtUpdateTest : public JtTest {
   void TearDown() override {
     unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
     unsetenv("QKII_TIMEZONE_CORRECTION_FOR_JT_UPDATE");
+    unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
+    CLOCK_use_system_clocks();
     RTENV_set_qkmanager_active(false);
     JtTest::TearDown();
     ResetHost();
@@ -328,30 +331,74 @@ TEST_F(JtUpdateTest, AReadThatAnswersAFailureLeavesThePartAsItWas) {
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
 }
 
-TEST_F(JtUpdateTest, FilesMissingAndAssembliesAreNotUpdatedInPlace) {
+TEST_F(JtUpdateTest, MissingFilesAreNotUpdatedFromAndAssembliesWithoutStructureAreUpdatedInPlace) {
   // No JT file to update from.
   const tag_t plain = PART_create("plain", PART_UNITS_MM);
   EXPECT_EQ(PART_foreign_jt_revert_to_facets(plain, (dir_ + "/gone.jt").c_str()), PART_JT_ERR_NOTHING_TO_UPDATE_FROM);
   EXPECT_EQ(PART_update_jt_file(NULL_TAG, "x.jt", 0), PART_JT_ERR_NOTHING_TO_UPDATE_FROM);
 
-  // An assembly outside data management comes again from its file: the part is left as it is.
+  // An assembly whose structure is not read could not come again from its file: it is read again
+  // in place and keeps its components.
   const std::string jt = WriteJt("plate.jt", kPlate);
   const tag_t part = Open(jt);
   ASSERT_NE(part, NULL_TAG);
   ASSY_create_component(part, plain, "plain", nullptr, nullptr);
-  const int32_t date = RecordedDate(part);
   SetTime(jt, kFileTime + 900);
-  EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE), 0);
-  EXPECT_EQ(RecordedDate(part), date);
-  EXPECT_EQ(Solids(part), 0u);
-
-  // Unless the top-level part's PMI is read on updates: the opened part is updated in place.
-  ASSY_set_load_top_level_jt_pmi_during_update_part(true);
-  EXPECT_TRUE(ForeignJt::is_top_level_pmi_part(part));
-  EXPECT_FALSE(ForeignJt::is_top_level_pmi_part(plain));
   EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE), 0);
   EXPECT_EQ(RecordedDate(part), LocalTime(jt));
   EXPECT_EQ(Solids(part), 2u);
+  EXPECT_EQ(ASSY_ask_components_of_part(part).size(), 1u);
+
+  // The top-level part whose PMI is read on updates is the opened one, not its components.
+  ASSY_set_load_top_level_jt_pmi_during_update_part(true);
+  EXPECT_TRUE(ForeignJt::is_top_level_pmi_part(part));
+  EXPECT_FALSE(ForeignJt::is_top_level_pmi_part(plain));
+}
+
+TEST_F(JtUpdateTest, APartStillLackingJtDataPretendsToBePartlyLoadedAfterEachUpdate) {
+  setenv("QKII_JT_PRETEND_PARTIAL_LOAD", "ALL", 1);
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  ASSERT_TRUE(PART_include_jt_imported_state(part));
+
+  // Each way of updating the part decides again; none reads the wireframe the part lacks.
+  SetTime(jt, kFileTime + 100);
+  EXPECT_EQ(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_FACETS), 0);
+  EXPECT_TRUE(PART_include_jt_imported_state(part));
+  EXPECT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+  EXPECT_TRUE(PART_include_jt_imported_state(part));
+  EXPECT_EQ(PART_foreign_jt_revert_to_facets(part, jt.c_str()), 0);
+  EXPECT_TRUE(PART_include_jt_imported_state(part));
+
+  // An update that fails decides too: the part it puts back still lacks the same data.
+  WriteJt("plate.jt", "units mm\nbrep qy block 0.01 0.01 0.01\nfail 641999\n");
+  SetTime(jt, kFileTime + 200);
+  EXPECT_THROW(PART_update_jt_file(part, jt.c_str(), PART_JT_UPDATE_PRECISE), Kora::Error::Exception);
+  EXPECT_TRUE(PART_include_jt_imported_state(part));
+}
+
+TEST_F(JtUpdateTest, AManagedJtDatasetCheckedInAgainIsOutOfDate) {
+  RTENV_set_qkmanager_active(true);
+  const char* const dataset = "@DB/100/A/JT/plate.jt";
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  CLOCK_set_fake(0, 0, kFileTime);
+  ASSERT_EQ(QKMGR_check_in_database_file(dataset, jt.c_str()), 0);
+  tag_t part = NULL_TAG;
+  {
+    Kora::PDM::LoadOperation load;
+    part = ManagedJtPart("@DB/100/A/model/plate", dataset);
+  }
+  ASSERT_NE(RecordedDate(part), 0);
+  EXPECT_EQ(Check(part).out_of_date, 0u);
+
+  // The dataset's date is the check-in's, whatever the local copy's.
+  SetTime(jt, kFileTime + 5000);
+  EXPECT_EQ(Check(part).out_of_date, 0u);
+  CLOCK_set_fake(0, 0, kFileTime + 600);
+  ASSERT_EQ(QKMGR_check_in_database_file(dataset, jt.c_str()), 0);
+  EXPECT_EQ(Check(part).out_of_date, 1u);
+  EXPECT_EQ(PART_ask_foreign_status(part), PART_FOREIGN_STATUS_OUT_OF_DATE);
 }
 
 TEST_F(JtUpdateTest, DatasetsDataManagementReplacedOrRemoved) {

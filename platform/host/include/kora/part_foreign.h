@@ -161,8 +161,9 @@ bool PART_is_jt_being_imported(tag_t part);
 
 // Whether a foreign file exists at the path.
 bool PART_check_foreign_file_existence(const char* path);
-// The file's last modification as a local calendar date; 0, or PART_FOREIGN_ERR_NO_OS_DATE (the
-// date is then the null date).
+// The file's last modification as a local calendar date (for a spec data management holds, the
+// date it was added or last checked in); 0, or PART_FOREIGN_ERR_NO_OS_DATE (the date is then the
+// null date).
 int PART_get_os_date(const char* path, date_s* date);
 // Whether the name is of a JT file (extension ".jt", any case).
 bool CFI_is_jt_file(const char* name);

@@ -3,6 +3,8 @@
 // name between its part file and its visualization (".jt") form.
 #pragma once
 
+#include <kora/timer.h>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ void QKMGR_add_database_file(const char* spec);
 int QKMGR_check_in_database_file(const char* spec, const char* local_file);
 void QKMGR_remove_database_file(const char* spec);
 void QKMGR_forget_database_files();
+// The date data management recorded for the file it holds under the spec (added or last checked
+// in): false, with the null date, for a spec it does not hold.
+bool QKMGR__ask_held_file_date(const char* spec, date_s* date);
 // Every spec data management holds, in spec order.
 std::vector<std::string> QKMGR_ask_database_files();
 
